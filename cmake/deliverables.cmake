@@ -1,0 +1,25 @@
+# Helpers that give every deliverable and test program the same link rules.
+
+# A procedural deliverable (tolva, skiv, the models, idelaunch) carries libgcc,
+# libstdc++ and winpthread inside itself and needs only system DLLs; the C
+# runtime stays the shared system one, so all deliverables use one heap.
+function(qor_static_runtime target)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
+
+# A procedural DLL: no "lib" prefix, exports named exactly by its .def file.
+function(qor_procedural_dll target def_file)
+  set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  target_sources(${target} PRIVATE ${def_file})
+  qor_static_runtime(${target})
+endfunction()
+
+# One GoogleTest program, registered with CTest and run under Wine.
+function(qor_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
+  qor_static_runtime(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 300)
+endfunction()

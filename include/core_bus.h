@@ -1,0 +1,117 @@
+/* What a model sees of the simulator core besides RDI: the bus record with its
+ * cycle count, the core events with their codes, and the hook records and
+ * sub-codes of RDIInfo_AddCoreHook and RDIInfo_RemoveCoreHook. */
+#ifndef QOR_CORE_BUS_H
+#define QOR_CORE_BUS_H
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct CoreBus;
+struct BusTransaction;
+struct BusRegion;
+struct BusCallback;
+struct MemoryMapDecoder;
+
+typedef int CoreBus_AccessProc(struct CoreBus *bus, struct BusTransaction *transaction);
+typedef int CoreBus_RequestProc(int request_type, struct BusRegion *region);
+typedef void CoreBus_DestroyProc(struct CoreBus *bus);
+
+/* Sixteen words; plug-ins read and write it, so every word keeps its place. */
+typedef struct CoreBus {
+  uint32_t cycles_low;              /* words 0-1: 64-bit cycle count, only moves forward */
+  uint32_t cycles_high;
+  uint32_t clock_ratio;             /* core cycles per bus cycle */
+  uint32_t width_code;              /* log2 of the width in bits */
+  CoreBus_AccessProc *access;
+  void *access_state;
+  CoreBus_RequestProc *request;
+  struct MemoryMapDecoder *decoder;
+  CoreBus_DestroyProc *destroy;
+  uint32_t zero9[4];                /* words 9-12 */
+  struct BusCallback *callbacks;    /* word 13: timed callbacks, earliest first */
+  uint32_t zero14[2];               /* words 14-15 */
+} CoreBus;
+
+static_assert(sizeof(void *) != 4 || sizeof(CoreBus) == 64, "CoreBus is 16 words");
+static_assert(offsetof(CoreBus, cycles_high) == 4, "the cycle count is words 0-1");
+static_assert(sizeof(void *) != 4 || offsetof(CoreBus, access) == 16, "the access function is word 4");
+static_assert(sizeof(void *) != 4 || offsetof(CoreBus, destroy) == 32, "the destructor is word 8");
+static_assert(sizeof(void *) != 4 || offsetof(CoreBus, callbacks) == 52, "the callback list is word 13");
+
+/* The 64-bit cycle count of a bus. */
+static inline uint64_t CoreBus_Cycles(const CoreBus *bus) {
+  return ((uint64_t)bus->cycles_high << 32) | bus->cycles_low;
+}
+static inline void CoreBus_SetCycles(CoreBus *bus, uint64_t cycles) {
+  bus->cycles_low = (uint32_t)cycles;
+  bus->cycles_high = (uint32_t)(cycles >> 32);
+}
+
+/* An event passed to the core-event listeners. */
+typedef struct CoreEvent {
+  uint32_t code;
+  uint32_t argument1;
+  uint32_t argument2;
+} CoreEvent;
+
+static_assert(sizeof(CoreEvent) == 12, "CoreEvent is three words");
+
+/* Codes of the events the core raises. */
+enum {
+  CoreEvent_ModeChange = 25,               /* (R15, new mode) */
+  CoreEvent_DebuggerCallStart = 0x40008,   /* (Lisk flag, 0) */
+  CoreEvent_DebuggerCallEnd = 0x40009,
+  CoreEvent_AgentReady = 0x50001,
+  CoreEvent_Reset = 0x50002,               /* (open type, 0); also the reset exception's hook code */
+  CoreEvent_ByteOrder = 0x50005,           /* (big-endian flag, 0) */
+  CoreEvent_ResetLevel = 0x50007,          /* (the value given to RDIInfo_ResetLevel, 0) */
+  CoreEvent_VectorBase = 0x50008,          /* (new V bit, 0) */
+  CoreEvent_SignalBase = 28473             /* signal n of 200-210 raises the event n + 28473 */
+};
+
+/* A core-event listener: function(data, event). */
+typedef int CoreEventHandler(void *data, const CoreEvent *event);
+
+/* A hook record as the core keeps it in its lists: {next, function, data}. */
+typedef struct CoreHookRecord {
+  struct CoreHookRecord *next;
+  void *function;
+  void *data;
+} CoreHookRecord;
+
+static_assert(sizeof(void *) != 4 || sizeof(CoreHookRecord) == 12, "a hook record is three words");
+
+/* Argument 1 of RDIInfo_AddCoreHook, RDIInfo_RemoveCoreHook and
+ * RDIInfo_FindCoreHook. */
+typedef struct CoreHookRequest {
+  uint32_t sub_code;
+  uint32_t parameter;
+} CoreHookRequest;
+
+/* Sub-codes of the hook requests. */
+enum {
+  CoreHook_ScheduleScaled = 1,      /* a timed event in memory-bus cycles */
+  CoreHook_ExceptionHook = 2,
+  CoreHook_EventListener = 3,
+  CoreHook_InstallCoprocessor = 4,
+  CoreHook_KindList = 6,            /* parameter: the hook kind 0-31 */
+  CoreHook_InstructionListener = 7,
+  CoreHook_InstructionSupplier = 8,
+  CoreHook_DataAccess = 11,
+  CoreHook_InstructionHook = 12,
+  CoreHook_FurtherChain = 14,
+  CoreHook_Schedule = 256,
+  CoreHook_ScheduleAt = 257
+};
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,27 @@
+// Host services of the utility library that touch files and the process image:
+// the only place where the shared utility code calls the operating system.
+#ifndef QOR_HOST_FILES_H
+#define QOR_HOST_FILES_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// True when the path names an existing file that is not a directory.
+int file_exists(const char *path);
+
+// Writes the directory of the running program (without a trailing separator)
+// into the buffer; returns 0 when it does not fit or cannot be found.
+int host_program_directory(char *buffer, size_t size);
+
+// Writes the full path of the module (library or program) that holds this
+// code into the buffer; returns 0 when it does not fit or cannot be found.
+int host_library_path(char *buffer, size_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
