@@ -1,0 +1,189 @@
+// Writes split file-name parts back as a name in any of the four styles,
+// translating separators and the current- and parent-directory markers.
+#include "fname.h"
+
+#include <string.h>
+
+namespace {
+
+char separator_of(unsigned style) {
+  switch (style) {
+  case FNAME_STYLE_DOT: return '.';
+  case FNAME_STYLE_SLASH: return '/';
+  case FNAME_STYLE_COLON: return ':';
+  default: return '\\';
+  }
+}
+
+// The style of parts whose style byte names none of the four (the split by
+// '/' keeps such a value): the one its separator belongs to.
+unsigned style_of_separator(char separator) {
+  switch (separator) {
+  case '.': return FNAME_STYLE_DOT;
+  case '/': return FNAME_STYLE_SLASH;
+  case ':': return FNAME_STYLE_COLON;
+  default: return FNAME_STYLE_BACKSLASH;
+  }
+}
+
+// '/' inside a component of a dot name stands for the '.' of the other styles.
+enum Swap { NoSwap, SlashToDot, DotToSlash };
+
+// The output, stopping at the end of the buffer.
+class Writer {
+public:
+  Writer(char *buffer, size_t size) : buffer_(buffer), size_(size) {}
+
+  void put(char c) {
+    if (length_ < size_) {
+      buffer_[length_++] = c;
+    } else {
+      overflow_ = true;
+    }
+  }
+  void put(const char *p, size_t n, Swap swap = NoSwap) {
+    for (size_t i = 0; i < n; i++) {
+      char c = p[i];
+      if (swap == SlashToDot && c == '/') c = '.';
+      if (swap == DotToSlash && c == '.') c = '/';
+      put(c);
+    }
+  }
+  void put(const char *text) { put(text, strlen(text)); }
+  bool ends_with(char c) const { return length_ > 0 && buffer_[length_ - 1] == c; }
+  void drop_last() {
+    if (length_ > 0) length_--;
+  }
+  size_t length() const { return length_; }
+  // The name and its terminator fit.
+  bool fits() const { return !overflow_ && length_ < size_; }
+
+private:
+  char *buffer_;
+  size_t size_;
+  size_t length_ = 0;
+  bool overflow_ = false;
+};
+
+bool component_is(const char *p, size_t n, const char *text) { return n == strlen(text) && memcmp(p, text, n) == 0; }
+
+bool is_parent_marker(unsigned style, const char *p, size_t n) {
+  if (style == FNAME_STYLE_DOT) return component_is(p, n, "^");
+  if (style == FNAME_STYLE_COLON) return n == 0;
+  return component_is(p, n, "..");
+}
+
+bool is_current_marker(unsigned style, const char *p, size_t n) {
+  if (style == FNAME_STYLE_DOT) return component_is(p, n, "@");
+  if (style == FNAME_STYLE_COLON) return false;
+  return component_is(p, n, ".");
+}
+
+void write_root(Writer &w, const fname_parts *parts, unsigned in, unsigned out) {
+  char sep = separator_of(out);
+  bool rooted = parts->flags & FNAME_ROOTED;
+  if (!parts->root) {
+    if (rooted) {
+      if (out == FNAME_STYLE_DOT) w.put("$.");
+      else if (out != FNAME_STYLE_COLON) w.put(sep);
+    } else if (out == FNAME_STYLE_COLON) {
+      w.put(':');
+    }
+    return;
+  }
+  w.put(parts->root, parts->root_length);
+  if (out != FNAME_STYLE_SLASH && out != in && !w.ends_with(':')) w.put(':');
+  if (parts->flags & FNAME_ROOT_SLASH) {
+    if (out == FNAME_STYLE_DOT) w.put(':');
+    else if (out != FNAME_STYLE_COLON) w.put(sep);
+  } else if (rooted || out == FNAME_STYLE_SLASH) {
+    if (out == FNAME_STYLE_DOT) {
+      if (in == FNAME_STYLE_DOT && !(parts->flags & FNAME_BARE_PREFIX)) w.put('.');
+      else w.put("$.");
+    } else if (out != FNAME_STYLE_COLON) {
+      w.put(sep);
+    }
+  }
+}
+
+void write_directory(Writer &w, const fname_parts *parts, unsigned in, unsigned out, Swap swap, bool leaf_follows) {
+  if (!parts->dir) return;
+  char in_sep = separator_of(in);
+  const char *p = parts->dir;
+  const char *end = parts->dir + parts->dir_length;
+  for (;;) {
+    const char *component_end = static_cast<const char *>(memchr(p, in_sep, size_t(end - p)));
+    bool more = component_end != nullptr;
+    if (!component_end) component_end = end;
+    size_t n = size_t(component_end - p);
+    if (!is_current_marker(in, p, n)) { // the current directory is left out with its separator
+      if (is_parent_marker(in, p, n)) {
+        if (out == FNAME_STYLE_DOT) w.put('^');
+        else if (out != FNAME_STYLE_COLON) w.put("..");
+      } else {
+        w.put(p, n, swap);
+      }
+      if (out == FNAME_STYLE_COLON || more || leaf_follows) w.put(separator_of(out));
+    }
+    if (!more) break;
+    p = component_end + 1;
+  }
+}
+
+void write_leaf(Writer &w, const fname_parts *parts, unsigned out, Swap swap) {
+  if (out == FNAME_STYLE_DOT && parts->ext && !(parts->flags & FNAME_ROOT_SLASH)) { // ext.name
+    w.put(parts->ext, parts->ext_length);
+    if (parts->name_length) {
+      w.put('.');
+      w.put(parts->name, parts->name_length, swap);
+    }
+    return;
+  }
+  w.put(parts->name, parts->name_length, swap);
+  if (parts->ext) {
+    w.put(out == FNAME_STYLE_DOT ? '/' : '.');
+    w.put(parts->ext, parts->ext_length);
+  }
+}
+
+uint8_t byte_offset(size_t offset) { return offset > 255 ? 255 : uint8_t(offset); }
+
+} // namespace
+
+extern "C" int fname_unparse(fname_parts *parts, int style, char *buffer, size_t size) {
+  if (!buffer || size == 0) return -1;
+  buffer[0] = '\0';
+  if (!parts) return -1;
+  unsigned out = unsigned(style) & FNAME_STYLE_MASK;
+  if (out == 0) out = FNAME_STYLE_BACKSLASH;
+  if (out > FNAME_STYLE_COLON) return -1;
+  unsigned in = parts->style & FNAME_STYLE_MASK;
+  if (in < FNAME_STYLE_DOT || in > FNAME_STYLE_COLON) in = style_of_separator(parts->separator);
+  Swap swap = NoSwap;
+  if (in == FNAME_STYLE_DOT && out != FNAME_STYLE_DOT) swap = SlashToDot;
+  if (in != FNAME_STYLE_DOT && out == FNAME_STYLE_DOT) swap = DotToSlash;
+
+  Writer w(buffer, size);
+  write_root(w, parts, in, out);
+  bool leaf_follows = parts->name_length > 0 || parts->ext;
+  write_directory(w, parts, in, out, swap, leaf_follows);
+  size_t leaf_offset = w.length();
+  if (out == FNAME_STYLE_COLON && w.ends_with(':')) leaf_offset--;
+  write_leaf(w, parts, out, swap);
+  if (style & FNAME_DIRECTORY_FORM) {
+    if (out == FNAME_STYLE_COLON) {
+      if (w.ends_with(':')) w.drop_last();
+    } else if (w.length() > 0) {
+      w.put(separator_of(out));
+    }
+    leaf_offset = w.length();
+  }
+  parts->leaf_offset = byte_offset(leaf_offset);
+  // A name that does not fit is refused whole: a cut name may name another file.
+  if (!w.fits()) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  buffer[w.length()] = '\0';
+  return int(w.length());
+}

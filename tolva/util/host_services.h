@@ -1,0 +1,105 @@
+// Host services of the toolbox: file status and times, threads with their
+// registry, recursive locks, manual-reset events, and the code page's lead bytes.
+#ifndef QOR_HOST_SERVICES_H
+#define QOR_HOST_SERVICES_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- File status and time (results from the runtime library's file status) ---- */
+
+enum {
+  HOST_PATH_MISSING = 0,
+  HOST_PATH_FILE = 2,      /* an existing path that is not a directory */
+  HOST_PATH_DIRECTORY = 4  /* a directory, or a bare drive name that cannot be read */
+};
+
+/* Modification time in seconds since 1970, the change time when the
+ * modification time is 0; -1 when the status cannot be read. */
+int64_t host_file_mtime(const char *path);
+/* Size in bytes; -1 when the status cannot be read. */
+int64_t host_file_size(const char *path);
+int host_path_kind(const char *path);
+/* Sets the access and modification time; 1, or -1 on failure. */
+int host_set_file_time(const char *path, int64_t time);
+/* The current time in seconds since 1970. */
+int64_t host_time(void);
+/* Whether the stream's descriptor is a terminal. */
+int host_isatty(FILE *stream);
+/* The plain modification time, the owner and group numbers and the 16-bit
+ * mode of a path; -1 when the status cannot be read. */
+int64_t host_file_modified(const char *path);
+int32_t host_file_owner(const char *path);
+int32_t host_file_group(const char *path);
+int32_t host_file_mode(const char *path);
+
+/* ---- Threads ----
+ * Every thread made here is recorded in the thread registry (thread id to
+ * handle) before it can run, and leaves it when it ends. */
+
+typedef void thread_function(void *argument);
+
+/* Answers of thread_kill. */
+enum {
+  THREAD_KILL_FAILED = 0,     /* not a registered thread, or it could not be ended */
+  THREAD_KILL_ENDED = 1,      /* the thread ended by itself within the wait */
+  THREAD_KILL_TERMINATED = 2  /* the thread was still running and was terminated */
+};
+
+/* Starts function(argument) on a new thread (stack_size 0: the host's
+ * default); returns the thread id, 0 when it could not be started. */
+uint32_t thread_create(size_t stack_size, thread_function *function, void *argument);
+/* Removes the calling thread from the registry and ends it with exit code 0. */
+void thread_exit(void);
+/* Ends a registered thread.  The owner asks the thread to stop in its own way
+ * first; thread_kill then waits up to wait_ms (HOST_WAIT_FOREVER allowed) for
+ * it to end, and terminates it only when it is still running after that.
+ * The registry entry is removed and the handle closed either way.  A thread
+ * cannot kill itself (it uses thread_exit).  Returns a THREAD_KILL_ answer. */
+int thread_kill(uint32_t thread_id, uint32_t wait_ms);
+
+/* ---- Locks: recursive for the owning thread, with a nesting count ---- */
+
+typedef struct host_lock host_lock;
+
+/* A new lock, NULL when memory runs out. */
+host_lock *lock_new(void);
+void lock_free(host_lock *lock);
+/* Enters the lock; returns the nesting count after the increment (-1 for NULL). */
+int lock_enter(host_lock *lock);
+/* Returns the nesting count after the decrement, counted while the lock is
+ * still held, and leaves the lock (-1 for NULL). */
+int lock_leave(host_lock *lock);
+
+/* ---- Manual-reset events and handles ---- */
+
+typedef void *host_event;
+
+enum { HOST_WAIT_FOREVER = 0xFFFFFFFFu };
+
+/* A manual-reset event, signalled when initial_state is 1; NULL on failure. */
+host_event event_new(int initial_state);
+/* Signal or clear the event; the host's result (nonzero on success). */
+int event_set(host_event event);
+int event_reset(host_event event);
+/* 0 when the object was signalled, 1 on time-out or failure. */
+int event_wait(void *handle, uint32_t timeout_ms);
+/* Closes an event handle; the host's result (nonzero on success). */
+int handle_close(void *handle);
+
+/* ---- Code page ---- */
+
+/* Fills width[b] with 2 for each lead byte of the system's ANSI code page
+ * and 1 for every other byte. */
+void host_ansi_lead_bytes(unsigned char width[256]);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

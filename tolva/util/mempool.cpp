@@ -1,0 +1,57 @@
+// Bump-allocating memory pools: blocks of zero-filled bytes handed out in
+// pieces that are multiples of 4; the newest block heads the chain.
+#include "containers.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+
+namespace {
+
+mempool *new_block(uint32_t size, uint32_t default_size) {
+  // Sized in 64 bits so that a huge request cannot wrap the allocation size.
+  uint64_t bytes = uint64_t(sizeof(mempool)) + size;
+  if (bytes > SIZE_MAX) return nullptr;
+  void *memory = calloc(1, static_cast<size_t>(bytes));
+  if (!memory) return nullptr;
+  mempool *block = static_cast<mempool *>(memory);
+  block->size = size;
+  block->default_size = default_size;
+  block->data = block + 1;
+  return block;
+}
+
+} // namespace
+
+extern "C" {
+
+mempool *mempool_new(uint32_t size) { return new_block(size, size); }
+
+void *mempool_alloc(mempool **pool, uint32_t count) {
+  if (!pool || !*pool) return nullptr;
+  // Rounding a count within 3 of 2^32 up to a multiple of 4 would wrap it to
+  // a tiny piece: such a request is refused.
+  if (count > UINT32_MAX - 3) return nullptr;
+  uint32_t rounded = (count + 3u) & ~3u;
+  mempool *block = *pool;
+  if (block->size - block->used < rounded) {
+    mempool *fresh = new_block(rounded > block->default_size ? rounded : block->default_size, block->default_size);
+    if (!fresh) return nullptr;
+    fresh->next = block;
+    *pool = fresh;
+    block = fresh;
+  }
+  void *piece = static_cast<char *>(block->data) + block->used;
+  block->used += rounded;
+  return piece;
+}
+
+mempool *mempool_free(mempool *pool) {
+  while (pool) {
+    mempool *older = pool->next;
+    free(pool);
+    pool = older;
+  }
+  return nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,217 @@
+// The formatting pass of the positional formatter: copies the format, printing
+// each conversion with the runtime library from the argument table.
+#include "nls_conversion.h"
+#include "nls_format.h"
+
+#include <limits.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <initializer_list>
+
+namespace {
+
+// Where the text goes: a bounded buffer or a stream.  `length` counts every
+// character of the text, also those that did not fit the buffer.
+class Output {
+public:
+  Output(char *buffer, size_t size) : buffer_(size ? buffer : nullptr), size_(buffer ? size : 0) {}
+  explicit Output(FILE *stream) : stream_(stream) {}
+
+  void text(const char *p, size_t n) {
+    if (stream_) {
+      length_ += fwrite(p, 1, n, stream_);
+      return;
+    }
+    if (length_ + 1 < size_) {
+      size_t room = size_ - 1 - length_;
+      memcpy(buffer_ + length_, p, n < room ? n : room);
+    }
+    length_ += n;
+  }
+
+  template <typename... Values>
+  void convert(const char *subformat, Values... values) {
+    int n;
+    if (stream_) {
+      n = fprintf(stream_, subformat, values...);
+    } else if (length_ < size_) {
+      size_t room = size_ - length_;
+      if (room > INT_MAX) room = INT_MAX;
+      n = snprintf(buffer_ + length_, room, subformat, values...);
+    } else {
+      n = snprintf(nullptr, 0, subformat, values...);
+    }
+    if (n > 0) length_ += size_t(n);
+  }
+
+  // Terminates the buffer behind what fitted.
+  void finish() {
+    if (size_) buffer_[length_ < size_ ? length_ : size_ - 1] = '\0';
+  }
+
+  size_t length() const { return length_; }
+
+private:
+  char *buffer_ = nullptr;
+  size_t size_ = 0;
+  FILE *stream_ = nullptr;
+  size_t length_ = 0;
+};
+
+// A 32-bit word of any word-sized argument (integers, texts, addresses).
+bool word_of(const NlsArg &arg, int32_t *word) {
+  switch (arg.kind) {
+  case NlsArg_Word: *word = arg.word; return true;
+  case NlsArg_Text: *word = int32_t(uintptr_t(arg.text)); return true;
+  case NlsArg_Pointer: *word = int32_t(uintptr_t(arg.pointer)); return true;
+  default: return false;
+  }
+}
+
+const NlsArg *entry_of(const NlsArgTable *table, const NlsItem &item) {
+  if (item.position < 0 || item.position >= NLS_MAX_ARGS) return nullptr;
+  return &table->entries[item.position];
+}
+
+// The sub-format handed to the runtime: '%', flags, width, precision, 'l' and
+// the letter, without the position prefixes.
+bool build_subformat(const NlsConversion &c, char *out, size_t size) {
+  size_t need = 1 + c.flags_length + (c.width_star.present ? 1 : c.width_length) + 1 +
+                (c.precision_star.present ? 1 : c.precision_length) + 2 + 1;
+  if (need > size) return false;
+  char *p = out;
+  *p++ = '%';
+  memcpy(p, c.flags, c.flags_length);
+  p += c.flags_length;
+  if (c.width_star.present) {
+    *p++ = '*';
+  } else {
+    memcpy(p, c.width, c.width_length);
+    p += c.width_length;
+  }
+  if (c.has_precision) {
+    *p++ = '.';
+    if (c.precision_star.present) {
+      *p++ = '*';
+    } else {
+      memcpy(p, c.precision, c.precision_length);
+      p += c.precision_length;
+    }
+  }
+  if (c.long_flag) *p++ = 'l';
+  *p++ = c.letter;
+  *p = '\0';
+  return true;
+}
+
+template <typename Value>
+void convert_with_stars(Output &out, const char *subformat, int star_count, const int *stars, Value value) {
+  switch (star_count) {
+  case 0: out.convert(subformat, value); break;
+  case 1: out.convert(subformat, stars[0], value); break;
+  default: out.convert(subformat, stars[0], stars[1], value); break;
+  }
+}
+
+// Prints one conversion; false when its arguments are missing or of the wrong
+// kind, so that the caller prints it as it stands.
+bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *table) {
+  if (!c.complete) return false;
+  int stars[2];
+  int star_count = 0;
+  for (const NlsItem *star : {&c.width_star, &c.precision_star}) {
+    if (!star->present) continue;
+    const NlsArg *arg = entry_of(table, *star);
+    if (!arg || arg->kind != NlsArg_Word) return false;
+    stars[star_count++] = arg->word;
+  }
+  if (c.type == NlsType_None) return true; // letters of no type print nothing
+  if (c.letter == 'n') return true;        // never stores through an argument
+  const NlsArg *arg = entry_of(table, c.letter_item);
+  if (!arg) return false;
+  char subformat[64];
+  if (!build_subformat(c, subformat, sizeof subformat)) return false;
+  if (c.type == NlsType_Double) {
+    if (arg->kind != NlsArg_Double) return false;
+    convert_with_stars(out, subformat, star_count, stars, arg->number);
+    return true;
+  }
+  if (c.letter == 's') {
+    if (arg->kind != NlsArg_Text) return false;
+    convert_with_stars(out, subformat, star_count, stars, arg->text);
+    return true;
+  }
+  int32_t word;
+  if (!word_of(*arg, &word)) return false;
+  if (c.letter == 'p') {
+    convert_with_stars(out, subformat, star_count, stars, reinterpret_cast<void *>(uintptr_t(uint32_t(word))));
+  } else if (c.long_flag) {
+    convert_with_stars(out, subformat, star_count, stars, long(word));
+  } else {
+    convert_with_stars(out, subformat, star_count, stars, int(word));
+  }
+  return true;
+}
+
+void format_text(Output &out, const char *format, const NlsArgTable *table) {
+  if (!format) return;
+  if (!table || !table->usable) { // more arguments than the table takes
+    out.text(format, strlen(format));
+    return;
+  }
+  int next_position = 0;
+  const char *p = format;
+  for (;;) {
+    const char *percent = strchr(p, '%');
+    if (!percent) {
+      out.text(p, strlen(p));
+      return;
+    }
+    out.text(p, size_t(percent - p));
+    if (percent[1] == '%' || percent[1] == '\0') {
+      out.text("%", 1);
+      if (percent[1] == '\0') return;
+      p = percent + 2;
+      continue;
+    }
+    NlsConversion c = nls_read_conversion(percent, &next_position);
+    if (!print_conversion(out, c, table)) out.text(c.start, size_t(c.end - c.start));
+    p = c.end;
+  }
+}
+
+} // namespace
+
+int nls_vsnprintf(char *buffer, size_t size, const char *format, const NlsArgTable *table) {
+  Output out(buffer, size);
+  format_text(out, format, table);
+  out.finish();
+  return int(out.length() + 1);
+}
+
+int nls_vsprintf(char *buffer, const char *format, const NlsArgTable *table) {
+  return nls_vsnprintf(buffer, SIZE_MAX, format, table);
+}
+
+int nls_fprintf_va(FILE *stream, const char *format, const NlsArgTable *table) {
+  if (!stream) return 0;
+  Output out(stream);
+  format_text(out, format, table);
+  return int(out.length());
+}
+
+int nls_snprintf_list(char *buffer, size_t size, const char *format, NlsArgList list) {
+  NlsArgTable table;
+  return nls_vsnprintf(buffer, size, format, nls_scan_args(&table, format, list));
+}
+
+int nls_sprintf_list(char *buffer, const char *format, NlsArgList list) {
+  NlsArgTable table;
+  return nls_vsprintf(buffer, format, nls_scan_args(&table, format, list));
+}
+
+int nls_fprintf_list(FILE *stream, const char *format, NlsArgList list) {
+  NlsArgTable table;
+  return nls_fprintf_va(stream, format, nls_scan_args(&table, format, list));
+}
