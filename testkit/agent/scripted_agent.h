@@ -1,0 +1,247 @@
+// A scripted in-process RDI agent for tests: agent and module vectors over
+// memory, banked registers, coprocessor registers and points, with stops, Info
+// answers and refusals scripted by the test, and a log of every call.
+#ifndef TESTKIT_AGENT_SCRIPTED_AGENT_H
+#define TESTKIT_AGENT_SCRIPTED_AGENT_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent_coprocessors.h"
+#include "agent_memory.h"
+#include "agent_points.h"
+#include "agent_registers.h"
+#include "call_log.h"
+#include "hostif.h"
+#include "rdi.h"
+#include "rdi_info.h"
+
+namespace testkit {
+
+class ScriptedAgent;
+
+// Where a handle leads: the agent itself (module kAgentTarget) or a module.
+// Agent and module handles point at one of these.
+struct AgentEndpoint {
+  ScriptedAgent *agent;
+  int module;
+};
+
+// Info table entries may be limited to one module, to the agent handle
+// (kAgentTarget), or apply to every handle.
+constexpr int kAnyTarget = -3;
+
+struct ModuleSetup {
+  std::string type = "Qor";  // the 8-byte type field
+  std::string name;          // the 8-byte name field (cut to 8 characters)
+  std::string long_name;     // when set: the name field is "'" and bytes 12-15 point here
+  bool own_vector = true;    // false: the record's vector word is NULL (the agent's vector)
+  int open_result = RDIError_NoError;  // what RDI_Open answers
+};
+
+// One stop, used by the next RDI_Execute or RDI_Step.
+struct ScriptedStop {
+  int result = RDIError_NoError;          // what the call returns
+  std::optional<uint32_t> pc;             // the stopping module's new program counter
+  RDI_PointHandle point = RDI_NoPointHandle;  // stored through the point-handle pointer
+  int module = kAgentTarget;              // the module reported as stopped; kAgentTarget: the one named
+  bool wait_for_stop_request = false;     // block until RDI_Info(RDIInfo_Signal, 147)
+
+  static ScriptedStop with(int result, std::optional<uint32_t> pc = std::nullopt,
+                           RDI_PointHandle point = RDI_NoPointHandle);
+  // Runs until another thread sends the stop request, then stops with 147.
+  static ScriptedStop until_stop_request(std::optional<uint32_t> pc = std::nullopt);
+};
+
+struct InfoRequest {
+  int module;     // module index, or kAgentTarget
+  unsigned code;
+  void *arg1;
+  void *arg2;
+};
+using InfoHandler = std::function<int(const InfoRequest &)>;
+
+struct ConfigBlock {
+  uint32_t declared_size = 0;  // the RDI_AddConfig size
+  std::vector<uint8_t> data;   // every RDI_LoadConfigData piece, in order
+};
+
+class ScriptedAgent {
+ public:
+  ScriptedAgent();
+  ~ScriptedAgent();
+  ScriptedAgent(const ScriptedAgent &) = delete;
+  ScriptedAgent &operator=(const ScriptedAgent &) = delete;
+
+  // The agent vector to hand to a controller.  RDI_OpenAgent without the
+  // reopen bit opens the newest ScriptedAgent alive.
+  const RDI_ProcVec *vector() const { return &agent_vector_; }
+  RDI_AgentHandle handle() { return &agent_endpoint_; }
+  void set_open_result(int result);
+  bool opened() const;
+  unsigned open_type() const;
+  ToolConf *opened_config() const;
+  const HostIF *opened_hostif() const;
+
+  // Modules, listed by RDIInfo_Modules in the order added.
+  int add_module(const ModuleSetup &setup);
+  size_t module_count() const;
+  RDI_ModuleHandle module_handle(int module);
+  RDIModuleEntry module_entry(int module) const;
+  bool module_opened(int module) const;
+  // Leaves an entry null in the agent vector (kAgentTarget) or a module's vector.
+  void withhold_entry(RDI_EntryIndex entry, int module = kAgentTarget);
+
+  // Memory, shared by all modules; bytes are in target order.
+  void set_big_endian(bool big_endian);
+  void add_unreadable_range(uint32_t low, uint32_t size);
+  void add_unwritable_range(uint32_t low, uint32_t size);
+  void set_memory_fault_result(int result);  // the answer of a refused transfer (5 at start)
+  void store_bytes(uint32_t address, const std::vector<uint8_t> &bytes);
+  std::vector<uint8_t> load_bytes(uint32_t address, uint32_t count) const;
+  void store_word(uint32_t address, uint32_t value);
+  uint32_t load_word(uint32_t address) const;
+  void store_half(uint32_t address, uint16_t value);
+  uint16_t load_half(uint32_t address) const;
+
+  // Registers of a module (AgentRegister numbers; mode 255 the current mode).
+  void set_register(int module, unsigned mode, unsigned reg, uint32_t value);
+  uint32_t register_value(int module, unsigned mode, unsigned reg) const;
+
+  // Coprocessor registers of a module.
+  void define_coprocessor(int module, unsigned number, const std::vector<unsigned> &sizes_in_words);
+  void set_coprocessor_register(int module, unsigned number, unsigned reg,
+                                const std::vector<uint32_t> &words);
+  std::vector<uint32_t> coprocessor_register(int module, unsigned number, unsigned reg) const;
+
+  // Points.
+  void set_point_handles(RDI_PointHandle first, uint32_t step);
+  void refuse_point_at(uint32_t address, int result);
+  std::vector<AgentPoint> points() const;
+
+  // Execution: each RDI_Execute or RDI_Step takes the next scripted stop; with
+  // none left it answers 0 and changes nothing.
+  void script_stop(const ScriptedStop &stop);
+  size_t scripted_stops_left() const;
+  // Blocks the calling thread until an RDI_Execute or RDI_Step is waiting for
+  // the stop request.
+  void wait_until_running();
+
+  // Info answers, looked up by code: a module's own entry first, then one for
+  // kAnyTarget.  A fixed answer writes its words through the two arguments.
+  void answer_info(unsigned code, int result, const std::vector<uint32_t> &arg1_words = {},
+                   const std::vector<uint32_t> &arg2_words = {}, int module = kAnyTarget);
+  void on_info(unsigned code, InfoHandler handler, int module = kAnyTarget);
+
+  // The next call of the entry answers `result` and does nothing else.
+  void refuse_next(RDI_EntryIndex entry, int result);
+
+  void set_cpu_names(const std::vector<std::string> &names);
+  void set_driver_names(const std::vector<std::string> &names);
+  void set_error_text(int code, const std::string &text);
+  std::vector<ConfigBlock> config_blocks() const;
+  std::vector<uint8_t> loaded_agent() const;
+
+  CallLog &log() { return log_; }
+  const CallLog &log() const { return log_; }
+
+  // The entries' work, called by the vector with the endpoint a handle led to
+  // (null for an unknown handle).
+  int serve_open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *hostif);
+  int serve_close_agent(AgentEndpoint *target);
+  int serve_open(AgentEndpoint *target, unsigned type, ToolConf *config, const HostIF *hostif);
+  int serve_close(AgentEndpoint *target);
+  int serve_read(AgentEndpoint *target, uint32_t source, void *destination, uint32_t *count,
+                 unsigned access);
+  int serve_write(AgentEndpoint *target, const void *source, uint32_t destination, uint32_t *count,
+                  unsigned access);
+  int serve_cpu_read(AgentEndpoint *target, unsigned mode, uint32_t mask, uint32_t *values);
+  int serve_cpu_write(AgentEndpoint *target, unsigned mode, uint32_t mask, const uint32_t *values);
+  int serve_cp_read(AgentEndpoint *target, unsigned number, uint32_t mask, uint32_t *values);
+  int serve_cp_write(AgentEndpoint *target, unsigned number, uint32_t mask, const uint32_t *values);
+  int serve_set_point(AgentEndpoint *target, bool watch, uint32_t address, unsigned type,
+                      unsigned data_type, uint32_t bound, RDI_ThreadHandle thread,
+                      RDI_PointHandle *point);
+  int serve_clear_point(AgentEndpoint *target, bool watch, RDI_PointHandle point);
+  int serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle *module, unsigned stop_others,
+                unsigned count, RDI_PointHandle *point);
+  int serve_info(AgentEndpoint *target, unsigned code, void *arg1, void *arg2);
+  int serve_point_inquiry(AgentEndpoint *target, uint32_t *address, unsigned type, unsigned data_type,
+                          uint32_t *bound);
+  int serve_add_config(AgentEndpoint *target, uint32_t size);
+  int serve_load_config_data(AgentEndpoint *target, uint32_t size, const char *data);
+  int serve_select_config(AgentEndpoint *target, unsigned aspect, const char *name, unsigned version_kind,
+                          unsigned requested, unsigned *actual);
+  const RDI_NameList *serve_names(AgentEndpoint *target, bool cpu);
+  int serve_err_mess(AgentEndpoint *target, char *buffer, int length, int code);
+  int serve_load_agent(AgentEndpoint *target, uint32_t destination, uint32_t size,
+                       RDI_GetBufferProc *read_piece, void *read_argument);
+  int serve_target_is_dead(AgentEndpoint *target);
+
+  // The endpoint behind a handle of this agent, or null.  A null handle leads
+  // to the first module (or the agent when it has none).
+  AgentEndpoint *endpoint_for(const void *handle);
+
+ private:
+  struct Module;
+  struct InfoEntry {
+    InfoHandler handler;  // set, or else the fixed answer below
+    int result = 0;
+    std::vector<uint32_t> arg1_words;
+    std::vector<uint32_t> arg2_words;
+  };
+  struct NameTable {
+    std::vector<std::string> texts;
+    std::vector<const char *> pointers;
+    RDI_NameList list{0, nullptr};
+  };
+
+  Module &module_at(int module);
+  const Module &module_at(int module) const;
+  // The module whose registers a call on this endpoint uses, or null.
+  Module *module_of(AgentEndpoint *target);
+  bool take_forced(RDI_EntryIndex entry, int *result);
+  int module_number(AgentEndpoint *target) const;
+  static void set_names(NameTable &table, const std::vector<std::string> &names);
+  int answer_modules(void *arg1, void *arg2);
+  const InfoEntry *info_entry(int module, unsigned code) const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable run_state_;
+  AgentEndpoint agent_endpoint_;
+  RDI_ProcVec agent_vector_;
+  std::vector<std::unique_ptr<Module>> modules_;
+
+  int open_result_ = RDIError_NoError;
+  bool opened_ = false;
+  unsigned open_type_ = 0;
+  ToolConf *opened_config_ = nullptr;
+  const HostIF *opened_hostif_ = nullptr;
+
+  AgentMemory memory_;
+  int memory_fault_result_ = RDIError_DataAbort;
+  AgentPoints points_;
+  std::deque<ScriptedStop> stops_;
+  bool waiting_for_stop_ = false;
+  bool stop_requested_ = false;
+  std::map<std::pair<int, unsigned>, InfoEntry> info_table_;
+  std::map<RDI_EntryIndex, std::deque<int>> forced_;
+  NameTable cpu_names_;
+  NameTable driver_names_;
+  std::map<int, std::string> error_texts_;
+  std::vector<ConfigBlock> config_blocks_;
+  std::vector<uint8_t> loaded_agent_;
+  CallLog log_;
+};
+
+}  // namespace testkit
+
+#endif

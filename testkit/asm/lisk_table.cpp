@@ -1,0 +1,95 @@
+// Data of the Lisk instruction table, in the order forms are tried for a name.
+#include "lisk_table.h"
+
+namespace testkit::asm_ {
+
+namespace {
+
+const LiskRow kLiskRows[] = {
+    {"LSL", LiskForm::shift_immediate, 0x0000, 0},
+    {"LSR", LiskForm::shift_immediate, 0x0800, 0},
+    {"ASR", LiskForm::shift_immediate, 0x1000, 0},
+    {"ADD", LiskForm::add_sub_register, 0x1800, 0},
+    {"SUB", LiskForm::add_sub_register, 0x1A00, 0},
+    {"ADD", LiskForm::add_sub_small, 0x1C00, 0},
+    {"SUB", LiskForm::add_sub_small, 0x1E00, 0},
+    {"MOV", LiskForm::immediate8, 0x2000, 0},
+    {"CMP", LiskForm::immediate8, 0x2800, 0},
+    {"ADD", LiskForm::immediate8, 0x3000, 0},
+    {"SUB", LiskForm::immediate8, 0x3800, 0},
+    {"MOV", LiskForm::move_low, 0x1C00, 0},
+    {"AND", LiskForm::alu, 0x4000, 0},
+    {"EOR", LiskForm::alu, 0x4040, 0},
+    {"LSL", LiskForm::alu, 0x4080, 0},
+    {"LSR", LiskForm::alu, 0x40C0, 0},
+    {"ASR", LiskForm::alu, 0x4100, 0},
+    {"ADC", LiskForm::alu, 0x4140, 0},
+    {"SBC", LiskForm::alu, 0x4180, 0},
+    {"ROR", LiskForm::alu, 0x41C0, 0},
+    {"TST", LiskForm::alu, 0x4200, 0},
+    {"NEG", LiskForm::alu, 0x4240, 0},
+    {"CMP", LiskForm::alu, 0x4280, 0},
+    {"CMN", LiskForm::alu, 0x42C0, 0},
+    {"ORR", LiskForm::alu, 0x4300, 0},
+    {"MUL", LiskForm::alu, 0x4340, 0},
+    {"BIC", LiskForm::alu, 0x4380, 0},
+    {"MVN", LiskForm::alu, 0x43C0, 0},
+    {"ADD", LiskForm::high_register, 0x4400, 0},
+    {"CMP", LiskForm::high_register, 0x4500, 0},
+    {"MOV", LiskForm::high_register, 0x4600, 0},
+    {"CPY", LiskForm::copy, 0x4600, 0},
+    {"NOP", LiskForm::no_operation, 0x46C0, 0},
+    {"BX", LiskForm::branch_exchange, 0x4700, 0},
+    {"BLX", LiskForm::branch_exchange, 0x4780, 0},
+    {"LDR", LiskForm::literal_load, 0x4800, 4},
+    {"STR", LiskForm::register_offset, 0x5000, 0},
+    {"STRH", LiskForm::register_offset, 0x5200, 0},
+    {"STRB", LiskForm::register_offset, 0x5400, 0},
+    {"LDRSB", LiskForm::register_offset, 0x5600, 0},
+    {"LDR", LiskForm::register_offset, 0x5800, 0},
+    {"LDRH", LiskForm::register_offset, 0x5A00, 0},
+    {"LDRB", LiskForm::register_offset, 0x5C00, 0},
+    {"LDRSH", LiskForm::register_offset, 0x5E00, 0},
+    {"STR", LiskForm::immediate_offset, 0x6000, 4},
+    {"LDR", LiskForm::immediate_offset, 0x6800, 4},
+    {"STRB", LiskForm::immediate_offset, 0x7000, 1},
+    {"LDRB", LiskForm::immediate_offset, 0x7800, 1},
+    {"STRH", LiskForm::immediate_offset, 0x8000, 2},
+    {"LDRH", LiskForm::immediate_offset, 0x8800, 2},
+    {"STR", LiskForm::stack_offset, 0x9000, 4},
+    {"LDR", LiskForm::stack_offset, 0x9800, 4},
+    {"ADR", LiskForm::address, 0xA000, 4},
+    {"ADD", LiskForm::add_stack, 0xA800, 4},
+    {"ADD", LiskForm::adjust_stack, 0xB000, 4},
+    {"SUB", LiskForm::adjust_stack, 0xB080, 4},
+    {"SEXT16", LiskForm::extend, 0xB200, 0},
+    {"SEXT8", LiskForm::extend, 0xB240, 0},
+    {"UEXT16", LiskForm::extend, 0xB280, 0},
+    {"UEXT8", LiskForm::extend, 0xB2C0, 0},
+    {"REV", LiskForm::extend, 0xBA00, 0},
+    {"REV16", LiskForm::extend, 0xBA40, 0},
+    {"REVSH", LiskForm::extend, 0xBAC0, 0},
+    {"PUSH", LiskForm::push_pop, 0xB400, 14},
+    {"POP", LiskForm::push_pop, 0xBC00, 15},
+    {"BKPT", LiskForm::breakpoint, 0xBE00, 0},
+    {"SETEND", LiskForm::set_endian, 0xB650, 0},
+    {"CPSIE", LiskForm::change_state, 0xB660, 0},
+    {"CPSID", LiskForm::change_state, 0xB670, 0},
+    {"STMIA", LiskForm::multiple, 0xC000, 0},
+    {"LDMIA", LiskForm::multiple, 0xC800, 0},
+    {"B", LiskForm::cond_branch, 0xD000, 0},
+    {"SWI", LiskForm::software_interrupt, 0xDF00, 0},
+    {"B", LiskForm::branch, 0xE000, 0},
+    {"BL", LiskForm::long_branch, 0xF800, 0},
+    {"BLX", LiskForm::long_branch, 0xE800, 0},
+    {"DCI", LiskForm::raw_halfword, 0x0000, 0},
+};
+
+}  // namespace
+
+const LiskRow *lisk_rows(size_t &count) {
+  count = sizeof(kLiskRows) / sizeof(kLiskRows[0]);
+  return kLiskRows;
+}
+
+}  // namespace testkit::asm_

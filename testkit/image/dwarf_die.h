@@ -1,0 +1,53 @@
+// Debugging information entries (DIEs) with explicit attribute forms, and the
+// encoder that writes them as .debug_info units with their .debug_abbrev tables.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "byte_order.h"
+
+namespace testkit::image {
+
+struct DieAttribute {
+  std::uint32_t attribute = 0;
+  std::uint32_t form = 0;
+  std::int64_t value = 0;           // constants, addresses, flags, data8
+  std::vector<std::uint8_t> block;  // block forms
+  std::string text;                 // FORM_string
+  int target = -1;                  // reference forms: label of the DIE referred to
+  std::uint32_t indirect_form = 0;  // FORM_indirect: the form the value is written in
+
+  static DieAttribute constant(std::uint32_t attribute, std::uint32_t form, std::int64_t value);
+  static DieAttribute string(std::uint32_t attribute, const std::string& text);
+  static DieAttribute bytes(std::uint32_t attribute, std::uint32_t form, std::vector<std::uint8_t> block);
+  static DieAttribute reference(std::uint32_t attribute, std::uint32_t form, int target);
+};
+
+struct Die {
+  std::uint32_t tag = 0;
+  std::vector<DieAttribute> attributes;
+  std::vector<Die> children;  // a DIE has children exactly when this is not empty
+  int label = -1;             // names the DIE for references; unique over all units
+};
+
+struct InfoSections {
+  std::vector<std::uint8_t> info;
+  std::vector<std::uint8_t> abbrev;
+  std::vector<std::uint32_t> unit_offsets;     // .debug_info offset of each unit header
+  std::vector<std::uint32_t> unit_sizes;       // bytes of each unit, header included
+  std::map<int, std::uint32_t> label_offsets;  // .debug_info offset of each labelled DIE
+};
+
+// Writes each root DIE as one unit: header (length, version 2, abbreviation
+// offset, address size 4), the entries in depth-first order with a null entry
+// ending each list of children.  Each unit gets its own abbreviation table,
+// codes numbered from 1 in order of first use.  References: ref1, ref2, ref4 and
+// ref_udata count from the referring unit's header, ref_addr from the section
+// start.  False with a message on an unknown label, an unsupported form or a
+// value that does not fit its form.
+bool encode_info(const std::vector<Die>& units, ByteOrder order, InfoSections& out, std::string& error);
+
+}  // namespace testkit::image

@@ -1,0 +1,165 @@
+// The declarative description of a program's DWARF 2 debug data: compile units
+// with their types, globals, procedures, line programs, and the call-frame data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dwarf_constants.h"
+#include "dwarf_expr.h"
+#include "dwarf_frame.h"
+#include "dwarf_line.h"
+
+namespace testkit::image {
+
+// A type of a compile unit, named by its index in CompileUnit::types.
+using TypeId = int;
+constexpr TypeId kVoid = -1;
+
+enum class TypeKind {
+  base,         // name, byte_size, encoding
+  pointer,      // target
+  constant,     // target (DW_TAG_const_type)
+  volatile_of,  // target (DW_TAG_volatile_type)
+  type_name,    // name, target (DW_TAG_typedef)
+  array,        // target is the element type; dimensions
+  structure,    // name, byte_size, members
+  class_type,   // name, byte_size, members
+  union_type,   // name, byte_size, members
+  enumeration,  // name, byte_size, enumerators
+  subroutine,   // target is the result type; parameters
+};
+
+struct Member {
+  std::string name;
+  TypeId type = kVoid;
+  std::uint32_t offset = 0;  // byte offset in the aggregate (DW_OP_plus_uconst)
+  // Bit fields: bit_size nonzero; bit_offset counts from the most significant bit
+  // of a container of container_size bytes (DW_AT_byte_size of the member).
+  std::uint32_t bit_size = 0;
+  std::uint32_t bit_offset = 0;
+  std::uint32_t container_size = 0;
+};
+
+struct Enumerator {
+  std::string name;
+  std::int32_t value = 0;
+};
+
+struct Dimension {
+  std::int32_t lower = 0;
+  std::int32_t upper = 0;  // inclusive
+};
+
+struct Parameter {
+  std::string name;  // may be empty
+  TypeId type = kVoid;
+};
+
+struct Type {
+  TypeKind kind = TypeKind::base;
+  std::string name;
+  std::uint32_t byte_size = 0;
+  std::uint32_t encoding = 0;  // dw::ATE_*
+  TypeId target = kVoid;
+  std::vector<Member> members;
+  std::vector<Enumerator> enumerators;
+  std::vector<Dimension> dimensions;
+  std::vector<Parameter> parameters;
+};
+
+// One entry of a location list: the expression holds for [begin, end).
+struct LocationRange {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  Expr expr;
+};
+
+// A location: none, one expression (a block), or a location list in .debug_loc.
+struct Location {
+  enum class Kind { none, expression, list };
+  Kind kind = Kind::none;
+  Expr expr;
+  std::vector<LocationRange> ranges;  // absolute addresses
+
+  static Location at(Expr e) {
+    Location l;
+    l.kind = Kind::expression;
+    l.expr = std::move(e);
+    return l;
+  }
+  static Location list(std::vector<LocationRange> r) {
+    Location l;
+    l.kind = Kind::list;
+    l.ranges = std::move(r);
+    return l;
+  }
+};
+
+struct Variable {
+  std::string name;
+  TypeId type = kVoid;
+  Location location;
+  bool external = false;
+  std::uint32_t decl_file = 0;  // 0: not given
+  std::uint32_t decl_line = 0;
+  std::optional<std::int32_t> const_value;
+};
+
+struct LexicalBlock {
+  std::uint32_t low_pc = 0;
+  std::uint32_t high_pc = 0;
+  std::vector<Variable> variables;
+  std::vector<LexicalBlock> blocks;
+};
+
+struct Subprogram {
+  std::string name;
+  TypeId result = kVoid;
+  std::uint32_t low_pc = 0;
+  std::uint32_t high_pc = 0;
+  bool external = true;
+  Location frame_base;
+  std::vector<Variable> parameters;
+  std::vector<Variable> locals;
+  std::vector<LexicalBlock> blocks;
+  std::uint32_t decl_file = 0;
+  std::uint32_t decl_line = 0;
+  // With a frame base given as a location list: the base address of the location
+  // lists of this and the unit's later procedures (the maker's attribute 0x2002).
+  std::optional<std::uint32_t> location_list_base;
+};
+
+struct CompileUnit {
+  std::string name;
+  std::string producer;
+  std::uint32_t language = dw::LANG_C;
+  std::uint32_t low_pc = 0;
+  std::uint32_t high_pc = 0;
+  std::optional<LineProgram> lines;
+  std::vector<Type> types;
+  std::vector<Variable> globals;
+  std::vector<Subprogram> subprograms;
+
+  TypeId add_type(Type t) {
+    types.push_back(std::move(t));
+    return static_cast<TypeId>(types.size() - 1);
+  }
+};
+
+struct DebugInfo {
+  std::vector<CompileUnit> units;
+  FrameInfo frames;
+};
+
+// Shorthands for the usual types.
+Type base_type(const std::string& name, std::uint32_t encoding, std::uint32_t byte_size);
+Type pointer_to(TypeId target);
+Type const_of(TypeId target);
+Type typedef_of(const std::string& name, TypeId target);
+Type array_of(TypeId element, std::vector<Dimension> dimensions);
+Type struct_type(const std::string& name, std::uint32_t byte_size, std::vector<Member> members);
+
+}  // namespace testkit::image

@@ -1,0 +1,132 @@
+// Tests of the conversion from an assembler result (built by hand here) to an
+// image description and a line program.
+#include <gtest/gtest.h>
+
+#include "assembly_image.h"
+
+namespace testkit::image {
+namespace {
+
+asm_::Result two_sections() {
+  asm_::Result r;
+  asm_::Section text;
+  text.name = ".text";
+  text.address = 0x8000;
+  text.bytes.assign(0x20, 0);
+  text.code = true;
+  asm_::Section data;
+  data.name = ".data";
+  data.address = 0x9000;
+  data.bytes.assign(8, 1);
+  data.writable = true;
+  r.sections = {text, data};
+  r.mapping_symbols = {{"$a", 0x8000, 0}, {"$t", 0x8010, 0}, {"$b", 0x8018, 0}, {"$d", 0x801C, 0}, {"$d", 0x9000, 1}};
+  r.symbols = {
+      {"start", 0x8000, 16, 0, true, asm_::SymbolType::function},
+      {"lisk_helper", 0x8012, 4, 0, false, asm_::SymbolType::function},
+      {"after_pair", 0x801A, 2, 0, false, asm_::SymbolType::function},
+      {"table", 0x9000, 8, 1, true, asm_::SymbolType::object},
+      {"label", 0x8004, 0, 0, false, asm_::SymbolType::none},
+      {"limit", 0x100, 0, -1, true, asm_::SymbolType::none},
+  };
+  r.line_marks = {
+      {0x8010, 0, "prog.c", 12, 3},
+      {0x8000, 0, "prog.c", 10, 0},
+      {0x8004, 0, "util.h", 2, 0},
+      {0x8004, 0, "prog.c", 11, 5},
+  };
+  return r;
+}
+
+TEST(AssemblyImageTest, SectionsAndSymbols) {
+  AssembledImage a = convert_assembly(two_sections(), ByteOrder::big, 0x8000);
+  ASSERT_TRUE(a.ok()) << a.error;
+  EXPECT_EQ(a.image.order, ByteOrder::big);
+  EXPECT_EQ(a.image.entry, 0x8000u);
+  ASSERT_EQ(a.image.sections.size(), 2u);
+  EXPECT_EQ(a.image.sections[0].name, ".text");
+  EXPECT_TRUE(a.image.sections[0].code);
+  EXPECT_FALSE(a.image.sections[0].writable);
+  EXPECT_EQ(a.image.sections[0].bytes.size(), 0x20u);
+  EXPECT_EQ(a.image.sections[1].address, 0x9000u);
+  EXPECT_TRUE(a.image.sections[1].writable);
+
+  struct Expected {
+    const char* name;
+    std::uint32_t value, size;
+    const char* section;
+    bool global;
+    SymbolType type;
+  };
+  const Expected expected[] = {
+      {"$a", 0x8000, 0, ".text", false, SymbolType::function},
+      {"$t", 0x8010, 0, ".text", false, SymbolType::lisk_code},
+      {"$b", 0x8018, 0, ".text", false, SymbolType::lisk_code},
+      {"$d", 0x801C, 0, ".text", false, SymbolType::object},
+      {"$d", 0x9000, 0, ".data", false, SymbolType::object},
+      {"start", 0x8000, 16, ".text", true, SymbolType::function},
+      {"lisk_helper", 0x8012, 4, ".text", false, SymbolType::lisk_code},
+      {"after_pair", 0x801A, 2, ".text", false, SymbolType::lisk_code},
+      {"table", 0x9000, 8, ".data", true, SymbolType::object},
+      {"label", 0x8004, 0, ".text", false, SymbolType::none},
+      {"limit", 0x100, 0, "", true, SymbolType::none},
+  };
+  ASSERT_EQ(a.image.symbols.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Symbol& s = a.image.symbols[i];
+    EXPECT_EQ(s.name, expected[i].name) << i;
+    EXPECT_EQ(s.value, expected[i].value) << s.name;
+    EXPECT_EQ(s.size, expected[i].size) << s.name;
+    EXPECT_EQ(s.section, expected[i].section) << s.name;
+    EXPECT_EQ(s.global, expected[i].global) << s.name;
+    EXPECT_EQ(s.type, expected[i].type) << s.name;
+  }
+}
+
+TEST(AssemblyImageTest, LineMarksBecomeOneSequencePerSection) {
+  AssembledImage a = convert_assembly(two_sections(), ByteOrder::little, 0x8000);
+  ASSERT_TRUE(a.ok()) << a.error;
+  ASSERT_EQ(a.lines.files.size(), 2u);
+  EXPECT_EQ(a.lines.files[0].name, "prog.c");
+  EXPECT_EQ(a.lines.files[1].name, "util.h");
+  EXPECT_EQ(a.lines.files[1].directory, 0u);
+  ASSERT_EQ(a.lines.sequences.size(), 1u);
+  const LineSequence& s = a.lines.sequences[0];
+  EXPECT_EQ(s.end_address, 0x8020u);
+  struct Row {
+    std::uint32_t address, file, line, column;
+  };
+  const Row rows[] = {{0x8000, 1, 10, 0}, {0x8004, 2, 2, 0}, {0x8004, 1, 11, 5}, {0x8010, 1, 12, 3}};
+  ASSERT_EQ(s.rows.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.rows[i].address, rows[i].address) << i;
+    EXPECT_EQ(s.rows[i].file, rows[i].file) << i;
+    EXPECT_EQ(s.rows[i].line, rows[i].line) << i;
+    EXPECT_EQ(s.rows[i].column, rows[i].column) << i;
+    EXPECT_TRUE(s.rows[i].is_stmt) << i;
+  }
+}
+
+TEST(AssemblyImageTest, FailuresAreReported) {
+  struct Case {
+    const char* what;
+    void (*change)(asm_::Result&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"assembly errors", [](asm_::Result& r) { r.errors = {{7, "unknown mnemonic"}, {9, "other"}}; },
+       "the assembly failed: line 7: unknown mnemonic"},
+      {"mark outside", [](asm_::Result& r) { r.line_marks[0].section = 5; },
+       "a line mark for prog.c lies outside every section"},
+      {"negative line", [](asm_::Result& r) { r.line_marks[2].line = -1; },
+       "a line mark for util.h has a negative line or column"},
+  };
+  for (const Case& c : cases) {
+    asm_::Result r = two_sections();
+    c.change(r);
+    EXPECT_EQ(convert_assembly(r, ByteOrder::little, 0).error, c.message) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace testkit::image

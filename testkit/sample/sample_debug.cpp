@@ -1,0 +1,176 @@
+// The sample program's DWARF 2 description.  Declared positions are lines of
+// sample.c; code ranges and location ranges come from the labels of sample.s.
+#include "sample_debug.h"
+
+#include <map>
+
+#include "dwarf_producer.h"
+
+namespace testkit::sample {
+namespace {
+
+using namespace testkit::image;
+
+constexpr unsigned kFramePointer = 11;
+constexpr unsigned kStackPointer = 13;
+constexpr unsigned kLinkRegister = 14;
+constexpr std::uint32_t kSourceFile = 1;  // sample.c, the first file of the line program
+
+class Labels {
+ public:
+  explicit Labels(const asm_::Result& assembled) {
+    for (const asm_::Symbol& s : assembled.symbols) values_[s.name] = s.value;
+  }
+  std::uint32_t operator()(const std::string& name) {
+    auto found = values_.find(name);
+    if (found != values_.end()) return found->second;
+    if (missing_.empty()) missing_ = name;
+    return 0;
+  }
+  const std::string& missing() const { return missing_; }
+
+ private:
+  std::map<std::string, std::uint32_t> values_;
+  std::string missing_;
+};
+
+Variable variable(const std::string& name, TypeId type, Location location, std::uint32_t line) {
+  Variable v;
+  v.name = name;
+  v.type = type;
+  v.location = std::move(location);
+  v.decl_file = kSourceFile;
+  v.decl_line = line;
+  return v;
+}
+
+Subprogram procedure(const std::string& name, TypeId result, std::uint32_t low, std::uint32_t high,
+                     std::uint32_t line) {
+  Subprogram s;
+  s.name = name;
+  s.result = result;
+  s.low_pc = low;
+  s.high_pc = high;
+  s.decl_file = kSourceFile;
+  s.decl_line = line;
+  return s;
+}
+
+// A frame base equal to the CFA of a procedure that pushes `pushed` bytes in its
+// first instruction: sp before the push, sp + pushed after it.
+Location pushed_frame_base(std::uint32_t start, std::uint32_t after_push, std::uint32_t end, std::int32_t pushed) {
+  return Location::list({{start, after_push, Expr().breg(kStackPointer, 0)},
+                         {after_push, end, Expr().breg(kStackPointer, pushed)}});
+}
+
+}  // namespace
+
+bool describe_sample(const asm_::Result& assembled, const LineProgram& lines, DebugInfo& out,
+                     std::string& error) {
+  Labels at(assembled);
+  CompileUnit unit;
+  unit.name = "sample.c";
+  unit.producer = maker_producer(700);
+  unit.language = dw::LANG_C;
+  unit.low_pc = at("scale");
+  unit.high_pc = at("main_end");
+  unit.lines = lines;
+
+  TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
+  TypeId t_point = unit.add_type(struct_type("point", 8, {{"x", t_int, 0}, {"y", t_int, 4}}));
+  TypeId t_point_ptr = unit.add_type(pointer_to(t_point));
+  TypeId t_table = unit.add_type(array_of(t_int, {{0, 3}}));
+
+  Variable counter = variable("counter", t_int, Location::at(Expr().addr(at("counter"))), 7);
+  counter.external = true;
+  Variable table = variable("table", t_table, Location::at(Expr().addr(at("table"))), 8);
+  table.external = true;
+  unit.globals = {counter, table};
+
+  // scale: a leaf that never moves sp; value is in r0 until it is doubled.
+  Subprogram scale = procedure("scale", t_int, at("scale"), at("scale_end"), 10);
+  scale.frame_base = Location::at(Expr().breg(kStackPointer, 0));
+  scale.parameters = {
+      variable("value", t_int, Location::list({{at("scale"), at("scale_doubled"), Expr().reg(0)}}), 10)};
+
+  // add_point: pushes r4 and lr; p moves from r0 to r4, which later holds sum.
+  Subprogram add_point = procedure("add_point", t_int, at("add_point"), at("add_point_end"), 15);
+  add_point.frame_base = pushed_frame_base(at("add_point"), at("add_point_body"), at("add_point_end"), 8);
+  add_point.parameters = {variable("p", t_point_ptr,
+                                   Location::list({{at("add_point"), at("add_point_p_kept"), Expr().reg(0)},
+                                                   {at("add_point_p_kept"), at("add_point_sum"), Expr().reg(4)}}),
+                                   15)};
+  add_point.locals = {
+      variable("sum", t_int, Location::list({{at("add_point_sum"), at("add_point_end"), Expr().reg(4)}}), 17)};
+
+  // fill: r11 is the frame base; pt lives on the stack below it.
+  Subprogram fill = procedure("fill", t_int, at("fill"), at("fill_end"), 22);
+  fill.frame_base = Location::at(Expr().reg(kFramePointer));
+  fill.parameters = {variable("count", t_int,
+                              Location::list({{at("fill"), at("fill_count_kept"), Expr().reg(0)},
+                                              {at("fill_count_kept"), at("fill_end"), Expr().reg(5)}}),
+                              22)};
+  fill.locals = {variable("pt", t_point, Location::at(Expr().fbreg(-8)), 24),
+                 variable("i", t_int, Location::at(Expr().reg(4)), 25),
+                 variable("total", t_int, Location::at(Expr().reg(6)), 26)};
+
+  // main: pushes r4 and lr; result is kept in r4.
+  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 36);
+  main.frame_base = pushed_frame_base(at("main"), at("main_body"), at("main_end"), 8);
+  main.locals = {variable("result", t_int, Location::list({{at("main_result"), at("main_end"), Expr().reg(4)}}), 38)};
+
+  unit.subprograms = {scale, add_point, fill, main};
+  out.units = {unit};
+
+  // Call frames: the CFA is sp on entry; each push moves it and records where
+  // the saved registers lie below it.
+  Cie cie;
+  cie.code_alignment = 4;
+  cie.data_alignment = -4;
+  cie.return_register = kLinkRegister;
+  cie.initial.def_cfa(kStackPointer, 0);
+  out.frames.cies = {cie};
+
+  Fde scale_frame;
+  scale_frame.start = at("scale");
+  scale_frame.length = at("scale_end") - at("scale");
+
+  Fde add_point_frame;
+  add_point_frame.start = at("add_point");
+  add_point_frame.length = at("add_point_end") - at("add_point");
+  add_point_frame.instructions.advance(at("add_point_body") - at("add_point"))
+      .def_cfa_offset(8)
+      .offset(kLinkRegister, -4)
+      .offset(4, -8);
+
+  Fde fill_frame;
+  fill_frame.start = at("fill");
+  fill_frame.length = at("fill_end") - at("fill");
+  fill_frame.instructions.advance(at("fill_saved") - at("fill"))
+      .def_cfa_offset(20)
+      .offset(kLinkRegister, -4)
+      .offset(kFramePointer, -8)
+      .offset(6, -12)
+      .offset(5, -16)
+      .offset(4, -20)
+      .advance(at("fill_framed") - at("fill_saved"))
+      .def_cfa_register(kFramePointer);
+
+  Fde main_frame;
+  main_frame.start = at("main");
+  main_frame.length = at("main_end") - at("main");
+  main_frame.instructions.advance(at("main_body") - at("main"))
+      .def_cfa_offset(8)
+      .offset(kLinkRegister, -4)
+      .offset(4, -8);
+
+  out.frames.fdes = {scale_frame, add_point_frame, fill_frame, main_frame};
+
+  if (!at.missing().empty()) {
+    error = "the sample assembly has no label '" + at.missing() + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace testkit::sample
