@@ -1,0 +1,48 @@
+// The toolbox's growable text buffer (Dbg_Buf) and the appenders that error
+// and stop-reason texts are written with.
+#ifndef TOLVA_DBG_BUF_H
+#define TOLVA_DBG_BUF_H
+
+#include <stdint.h>
+
+#include "message_file.h"
+
+extern "C" {
+
+struct Dbg_Buf;
+typedef void Dbg_BufFullProc(Dbg_Buf *buffer);
+
+// A text buffer: data always terminated after a successful append.
+struct Dbg_Buf {
+  char *data;
+  int32_t size;       // capacity of data in bytes
+  int32_t length;     // characters held, not counting the terminator
+  Dbg_BufFullProc *on_full;  // called once when an append does not fit, or null
+  int32_t owned;      // -1 when the toolbox made the buffer (Dbg_NewBuf)
+};
+
+enum { DbgBuf_Owned = -1 };
+
+// A new owned buffer of `size` bytes (zeroed), growing by doubling.
+int Dbg_NewBuf(Dbg_Buf **out, int size);
+// Frees an owned buffer and its text; a client's buffer is left alone.  0.
+int Dbg_FreeBuf(Dbg_Buf *buffer);
+
+}  // extern "C"
+
+// Appends a text (null appends "<NULL>"), cut when it does not fit after one
+// call of on_full: then 0x1007.
+int Dbg_StringToBuf(Dbg_Buf *buffer, const char *text);
+// Appends the text of a message tag.
+int Dbg_MsgToBuf(Dbg_Buf *buffer, const char *tag);
+// Formats a tag's text with positional arguments into a 256-byte area, then
+// appends it.
+int dbg_buf_msg_printf_list(Dbg_Buf *buffer, const char *tag, NlsArgList list);
+
+template <typename... Args>
+int Dbg_BufMsgPrintf(Dbg_Buf *buffer, const char *tag, const Args &...args) {
+  const NlsArg list[] = {NlsArg(args)..., NlsArg()};
+  return dbg_buf_msg_printf_list(buffer, tag, NlsArgList{list, int(sizeof...(Args))});
+}
+
+#endif

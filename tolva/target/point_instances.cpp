@@ -1,0 +1,91 @@
+// Point instances: finding them by address and handle, lifting them out of
+// the target and restoring them with a nesting count, and suspending and
+// reinstating every breakpoint of the controller.
+#include "point_instances.h"
+
+#include <stdlib.h>
+
+#include "controller_internal.h"
+#include "dbg_errors.h"
+#include "rdi_layer.h"
+#include "toolbox_api.h"
+
+namespace {
+
+// The instances a breakpoint is carried by: its whole chain for a procedure
+// exit, else its one first instance.
+template <typename Visit>
+int for_each_instance(DbgController *controller, Visit visit) {
+  for (DbgBreakpoint *breakpoint = controller->breakpoints; breakpoint; breakpoint = breakpoint->next) {
+    for (DbgPointInstance *instance = breakpoint->first_instance; instance; instance = instance->next_same) {
+      int result = visit(instance);
+      if (result != 0) return result;
+      if (breakpoint->position.kind != DbgBreak_ProcExit) break;
+    }
+  }
+  return 0;
+}
+
+void free_instance_list(void *arg) {
+  DbgController *controller = static_cast<DbgController *>(arg);
+  while (DbgPointInstance *instance = controller->free_instances) {
+    controller->free_instances = instance->next;
+    free(instance);
+  }
+  while (DbgPointInstance *instance = controller->point_instances) {
+    controller->point_instances = instance->next;
+    free(instance);
+  }
+}
+
+}  // namespace
+
+DbgPointInstance *dbg_find_point_at(DbgProcessorState *state, uint32_t address) {
+  address &= ~1u;
+  for (DbgPointInstance *instance = state->controller->point_instances; instance; instance = instance->next)
+    if (instance->state == state && instance->address == address) return instance;
+  return nullptr;
+}
+
+DbgPointInstance *dbg_find_point_by_handle(DbgProcessorState *state, RDI_PointHandle handle) {
+  for (DbgPointInstance *instance = state->controller->point_instances; instance; instance = instance->next)
+    if (instance->state == state && instance->handle == handle) return instance;
+  return nullptr;
+}
+
+bool dbg_range_has_points(DbgProcessorState *state, uint32_t low, uint64_t high) {
+  // The end stays as given: an instance at the last byte of the range is
+  // overlapped by it.
+  low &= ~1u;
+  for (DbgPointInstance *instance = state->controller->point_instances; instance; instance = instance->next)
+    if (instance->state == state && instance->address >= low && instance->address < high) return true;
+  return false;
+}
+
+int dbg_lift_point(DbgProcessorState *state, DbgPointInstance *instance) {
+  if (instance->lift_count++ != 0) return 0;
+  return dbg_rdi_clear_break(state, instance->handle);
+}
+
+int dbg_restore_point(DbgProcessorState *state, DbgPointInstance *instance) {
+  if (instance->lift_count <= 0) return ErrMess_Internal;
+  if (--instance->lift_count != 0 || (instance->flags & DbgPoint_Unresolved)) return 0;
+  unsigned type = (instance->flags & DbgPoint_Lisk) ? RDIPoint_Lisk : RDIPoint_Exact;
+  return dbg_rdi_set_break(state, instance->address, type, 0, &instance->handle);
+}
+
+int dbg_register_point_free_list(DbgProcessorState *state) {
+  return dbg_on_finalise(state, free_instance_list, state->controller);
+}
+
+extern "C" int Dbg_SuspendAllBreakPoints(DbgProcessorState *state) {
+  if (!state || !state->controller) return ErrMess_DeviceNotFound;
+  return for_each_instance(state->controller,
+                           [](DbgPointInstance *instance) { return dbg_lift_point(instance->state, instance); });
+}
+
+extern "C" int Dbg_ReinstateAllBreakPoints(DbgProcessorState *state) {
+  if (!state || !state->controller) return ErrMess_DeviceNotFound;
+  return for_each_instance(state->controller,
+                           [](DbgPointInstance *instance) { return dbg_restore_point(instance->state, instance); });
+}

@@ -1,0 +1,66 @@
+// Breakpoints as the target carries them: the point instances of the
+// controller, each one RDI breakpoint at one address of one processor, which
+// memory access lifts and restores around its transfers.
+#ifndef TOLVA_POINT_INSTANCES_H
+#define TOLVA_POINT_INSTANCES_H
+
+#include <stdint.h>
+
+#include "dbg_target.h"
+
+struct Dbg_Expr;
+
+// A breakpoint position: kind 0 procedure position, 1 procedure exit,
+// 2 address (the address in the first word).
+struct DbgBreakPosition {
+  int32_t kind;
+  uint32_t words[6];
+};
+
+enum { DbgBreak_ProcPos = 0, DbgBreak_ProcExit = 1, DbgBreak_Address = 2 };
+
+struct DbgBreakpoint {
+  DbgPointInstance *first_instance;
+  int32_t number;
+  int32_t initial_count;
+  int32_t current_count;
+  DbgBreakPosition position;
+  char *condition;
+  void *hit_proc;
+  void *hit_arg;
+  int32_t reserved;
+  int32_t status;
+  uint32_t hardware_resource;
+  int32_t instruction_set;
+  Dbg_Expr *parsed_condition;
+  DbgBreakpoint *next;        // the controller's list, by number
+};
+
+enum { DbgPoint_Lisk = 0x1, DbgPoint_Unresolved = 0x2 };
+
+struct DbgPointInstance {
+  DbgPointInstance *next;          // the controller's instances, or the free list
+  DbgPointInstance *next_same;     // the next instance of the same breakpoint
+  DbgBreakpoint *owner;
+  DbgBreakpoint *second_owner;
+  uint32_t address;                // bit 0 clear
+  uint32_t flags;
+  int32_t reserved;
+  DbgProcessorState *state;
+  RDI_PointHandle handle;
+  int32_t lift_count;              // 0 while set at the target
+};
+
+// The instance of this processor at the address (bit 0 ignored), or null.
+DbgPointInstance *dbg_find_point_at(DbgProcessorState *state, uint32_t address);
+DbgPointInstance *dbg_find_point_by_handle(DbgProcessorState *state, RDI_PointHandle handle);
+// True when an instance of this processor lies in [low, high) (bit 0 of low
+// clear).
+bool dbg_range_has_points(DbgProcessorState *state, uint32_t low, uint64_t high);
+// Lifts an instance out of the target (nested); restores it.
+int dbg_lift_point(DbgProcessorState *state, DbgPointInstance *instance);
+int dbg_restore_point(DbgProcessorState *state, DbgPointInstance *instance);
+// Registers the freeing of the instance free list on the finalisation list.
+int dbg_register_point_free_list(DbgProcessorState *state);
+
+#endif

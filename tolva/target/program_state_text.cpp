@@ -1,0 +1,84 @@
+// Dbg_ProgramStateToChars: the message text of each stop reason, with the
+// number of the breakpoint that was hit and the target's own error text.
+#include "program_state_text.h"
+
+#include <stdint.h>
+
+#include <string>
+
+#include "dbg_buf.h"
+#include "dbg_target.h"
+#include "memory_access.h"
+#include "point_instances.h"
+#include "rdi_info.h"
+#include "rdi_layer.h"
+
+namespace {
+
+enum { ErrorTextLimit = 255, FirstPrintable = 0x20 };
+
+// The tag of each program state that is rendered by its tag alone; null for
+// the states rendered otherwise (0, 1, 17, 22, 23).
+const char *const state_tags[] = {
+    nullptr,                                // 0
+    nullptr,                                // 1 breakpoint
+    "PSMess_UnknownWatchPoint",             // 2
+    "PSMess_StepDone",                      // 3
+    "PSMess_Interrupted",                   // 4
+    "PSMess_Stopped",                       // 5
+    "PSMess_Waiting",                       // 6
+    "PSMess_ExternalOrUnknownWatchPoint",   // 7
+    "PSMess_LostWatch",                     // 8
+    "PSMess_BranchThrough0",                // 9
+    "PSMess_Undef",                         // 10
+    "PSMess_CaughtSWI",                     // 11
+    "PSMess_Prefetch",                      // 12
+    "PSMess_Abort",                         // 13
+    "PSMess_AddrExcept",                    // 14
+    "PSMess_CaughtIRQ",                     // 15
+    "PSMess_CaughtFIQ",                     // 16
+    nullptr,                                // 17 target error
+    "PSMess_CallFailed",                    // 18
+    "PSMess_CallReturned",                  // 19
+    "PSMess_Broken",                        // 20
+    "PSMess_UnknownBreak",                  // 21
+};
+
+enum { BreakpointState = 1, TargetErrorState = 17 };
+
+// The target's error text: Info 0x201 gives the address of its error block,
+// a word (the error number) followed by the text up to a byte below 0x20.
+std::string target_error_text(DbgProcessorState *state) {
+  uint32_t address = 0;
+  if (dbg_rdi_info(state, RDIError, &address, nullptr) != 0) address = 0;
+  if (address == 0) return "Unknown cause!";
+  std::string text;
+  for (uint32_t at = address + 4; text.size() < ErrorTextLimit; ++at) {
+    uint8_t byte = 0;
+    if (dbg_read_byte(state, &byte, at) != 0 || byte < FirstPrintable) break;
+    text.push_back(char(byte));
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int Dbg_ProgramStateToChars(DbgProcessorState *state, int program_state, Dbg_Buf *buf) {
+  if (!state || !buf) return 0;
+  if (program_state == BreakpointState) {
+    const DbgPointInstance *hit = state->task ? state->task->stop_instance : nullptr;
+    if (hit && hit->owner)
+      Dbg_BufMsgPrintf(buf, "PSMess_BreakpointNumbered", int(hit->owner->number));
+    else
+      Dbg_MsgToBuf(buf, "PSMess_Breakpoint");
+  } else if (program_state == TargetErrorState) {
+    std::string text = target_error_text(state);
+    Dbg_BufMsgPrintf(buf, "PSMess_Error", text.c_str());
+  } else if (program_state >= 0 && program_state < int(sizeof state_tags / sizeof state_tags[0]) &&
+             state_tags[program_state]) {
+    Dbg_MsgToBuf(buf, state_tags[program_state]);
+  } else {
+    Dbg_BufMsgPrintf(buf, "PSMess_Unknown", program_state);
+  }
+  return 0;
+}

@@ -1,0 +1,131 @@
+// Tasks: further views of the same agent whose processor states are copies
+// of another task's, made, deleted, attached and detached by the client.
+#include <stdlib.h>
+#include <string.h>
+
+#include "controller_internal.h"
+#include "dbg_errors.h"
+#include "memory_cache.h"
+#include "point_instances.h"
+#include "rdi_layer.h"
+#include "text_compare.h"
+#include "toolbox_api.h"
+
+namespace {
+
+// A copy of a processor state for another task.  The copy owns its own kind
+// data, temporary-break table and memory cache, and is linked into no module
+// tree, so that neither task ever frees what the other still uses.
+DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
+  DbgProcessorState *state = static_cast<DbgProcessorState *>(malloc(sizeof(DbgProcessorState)));
+  if (!state) return nullptr;
+  memcpy(state, source, sizeof *state);
+  state->task = task;
+  state->next = nullptr;
+  state->parent = nullptr;
+  state->first_child = nullptr;
+  state->next_sibling = nullptr;
+  state->temp_breaks = nullptr;
+  state->cache.buckets = nullptr;
+  state->cache.bucket_count = 0;
+  state->cache.block_count = 0;
+  state->kind_data = nullptr;
+  if (state->program_state != DbgState_Deselected) state->program_state = DbgState_Stopped;
+  if (source->kind_data && source->kind_data_size) {
+    state->kind_data = malloc(source->kind_data_size);
+    if (!state->kind_data) {
+      free(state);
+      return nullptr;
+    }
+    memcpy(state->kind_data, source->kind_data, source->kind_data_size);
+  }
+  if (state->program_state != DbgState_Deselected && memcache_init(state) != 0) {
+    dbg_state_free(state);
+    return nullptr;
+  }
+  return state;
+}
+
+int copy_states(DbgTask *task, const DbgTask *source) {
+  DbgProcessorState **tail = &task->first_state;
+  for (const DbgProcessorState *each = source->first_state; each; each = each->next) {
+    DbgProcessorState *copy = copy_state(each, task);
+    if (!copy) return ErrMess_OutOfStore;
+    *tail = copy;
+    tail = &copy->next;
+  }
+  return 0;
+}
+
+// The copy of `state` in `task`: the state at the same place in the list.
+DbgProcessorState *counterpart(const DbgTask *source, const DbgProcessorState *state, DbgTask *task) {
+  DbgProcessorState *copy = task->first_state;
+  for (const DbgProcessorState *each = source->first_state; each && copy; each = each->next, copy = copy->next)
+    if (each == state) return copy;
+  return nullptr;
+}
+
+struct TaskSwitchCall {
+  DbgProcessorState *state;
+};
+
+int call_task_switch(const DbgCallbackEntry *entry, void *context) {
+  TaskSwitchCall *call = static_cast<TaskSwitchCall *>(context);
+  return reinterpret_cast<Dbg_TaskSwitchProc *>(entry->proc)(entry->arg, call->state);
+}
+
+}  // namespace
+
+extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source, int share_images) {
+  if (!out || !source || !source->task) return ErrMess_DeviceNotFound;
+  *out = nullptr;
+  DbgController *controller = source->controller;
+  const DbgTask *from = source->task;
+  DbgTask *task = static_cast<DbgTask *>(calloc(1, sizeof(DbgTask)));
+  if (!task) return ErrMess_OutOfStore;
+  task->controller = controller;
+  task->download_block_size = from->download_block_size;
+  int result = copy_states(task, from);
+  if (result == 0 && task->first_state && (task->first_state->features & DbgFeature_SystemDescription))
+    result = dbg_link_child_modules(task);
+  if (result == 0 && share_images && from->command_line) {
+    task->command_line = text_dup(from->command_line);
+    if (!task->command_line) result = ErrMess_OutOfStore;
+  }
+  if (result != 0) {
+    dbg_task_free(task);
+    return result;
+  }
+  task->top_of_memory = from->top_of_memory;
+  task->current_state = from->current_state ? counterpart(from, from->current_state, task) : nullptr;
+  task->vector_catch = share_images ? from->vector_catch : -1;
+  task->next = controller->first_task;
+  controller->first_task = task;
+  for (DbgProcessorState *state = task->first_state; state && result == 0; state = state->next)
+    result = dbg_state_reset(state);
+  if (result == 0 && task->first_state) dbg_register_point_free_list(task->first_state);
+  if (result != 0) {
+    dbg_task_free(task);
+    return result;
+  }
+  *out = task->first_state;
+  return 0;
+}
+
+extern "C" int Dbg_DeleteTask(DbgProcessorState *state) {
+  if (!state || !state->task) return ErrMess_DeviceNotFound;
+  dbg_task_free(state->task);
+  return 0;
+}
+
+extern "C" int Dbg_AttachTask(DbgProcessorState *state) {
+  if (!state || !state->controller) return ErrMess_DeviceNotFound;
+  if (state->ops.refresh_registers) state->ops.refresh_registers(state, 1);
+  TaskSwitchCall call = {state};
+  return dbg_callback_call_each(&state->controller->on_task_switch, call_task_switch, &call);
+}
+
+extern "C" int Dbg_DetachTask(DbgProcessorState *state) {
+  if (state && state->ops.fp_flush) state->ops.fp_flush(state);
+  return 0;
+}
