@@ -1,0 +1,63 @@
+/* The decoders: each decides what an encoding is and describes it in a
+ * DisasmInsn; disasm_entries.cpp joins them to the text maker. */
+#ifndef QOR_DISASM_DECODE_H
+#define QOR_DISASM_DECODE_H
+
+#include "disasm_insn.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* Bits hi..lo of a word, shifted down. */
+static inline uint32_t bits_of(uint32_t word, unsigned hi, unsigned lo) {
+  return (word >> lo) & (0xFFFFFFFFu >> (31 - (hi - lo)));
+}
+static inline uint32_t bit_of(uint32_t word, unsigned n) { return (word >> n) & 1; }
+static inline int32_t sign_extend(uint32_t value, unsigned width) {
+  uint32_t sign = 1u << (width - 1);
+  value &= (sign << 1) - 1;
+  return static_cast<int32_t>((value ^ sign) - sign);
+}
+
+/* Condition letters of a Qor word: "2" for the unconditional coprocessor
+ * forms, "NV" for condition 15 elsewhere, nothing for condition 14. */
+const char *qor_condition(uint32_t instr);
+
+/* decode_qor.cpp: a whole Qor word, the unconditional rewrite included. */
+void decode_qor(uint32_t instr, uint32_t address, int address32, DisasmInsn *insn);
+/* decode_qor_unconditional.cpp: condition 15 words that are not PLD, BLX or
+ * coprocessor forms (SRS, RFE, SETEND, CPS or undefined). */
+void decode_qor_unconditional(uint32_t instr, DisasmInsn *insn);
+/* decode_qor_media.cpp: bits 27-24 = 6 or 7 with bit 4 set. */
+void decode_qor_media(uint32_t instr, DisasmInsn *insn);
+/* decode_qor_transfer.cpp. */
+void decode_single_transfer(uint32_t instr, uint32_t address, DisasmInsn *insn);
+void decode_extra_transfer(uint32_t instr, DisasmInsn *insn);
+void decode_block_transfer(uint32_t instr, DisasmInsn *insn);
+/* Rm and its shift, as the register form of a second operand. */
+void decode_shifted_register(uint32_t instr, DisasmInsn *insn);
+
+/* The address operand of single and coprocessor transfers: base bits 19-16,
+ * P, U, W and L from the word; `offset` the magnitude of an immediate offset;
+ * `size` the access size for the symbol callback. */
+enum TransferAddressForm {
+  TRANSFER_SINGLE,       /* I (bit 25) selects a shifted-register offset */
+  TRANSFER_COPROCESSOR,  /* unindexed form with P, W clear and U set prints "{option}" */
+  TRANSFER_IMMEDIATE     /* immediate offsets only (single-transfer form of coprocessor loads) */
+};
+void decode_transfer_address(uint32_t instr, uint32_t address, uint32_t offset, int size,
+                             enum TransferAddressForm form, DisasmInsn *insn);
+
+/* decode_coprocessor.cpp: bits 27-24 = 12 to 14, through the decoder list. */
+void decode_coprocessor(uint32_t instr, uint32_t address, DisasmInsn *insn);
+
+/* decode_lisk.cpp: returns 2, or 4 for a branch-with-link pair. */
+unsigned decode_lisk(uint32_t halfword, uint32_t next, uint32_t address, DisasmInsn *insn);
+
+/* decode_brisa.cpp: returns the instruction length. */
+unsigned decode_brisa(const uint8_t *bytes, size_t available, uint32_t address, DisasmInsn *insn);
+
+/* decode_fiddock.cpp. */
+void decode_fiddock(uint32_t instr, uint32_t address, DisasmInsn *insn);
+
+#endif

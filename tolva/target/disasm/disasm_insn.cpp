@@ -1,0 +1,186 @@
+// Building the decoded form of an instruction: mnemonic parts, operand tokens
+// and notes, each bounded by the record's fixed arrays.
+#include "disasm_insn.h"
+#include "disasm_tables.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+void copy_bounded(char *dest, size_t size, const char *text) {
+  size_t length = strlen(dest);
+  while (*text != '\0' && length + 1 < size) dest[length++] = *text++;
+  dest[length] = '\0';
+}
+
+DisasmToken *add_token(DisasmInsn *insn, int kind) {
+  // The decoders add a bounded number of operands; a record that is full
+  // keeps what it has rather than write past its array.
+  if (insn->token_count >= DISASM_MAX_TOKENS) return nullptr;
+  DisasmToken *token = &insn->tokens[insn->token_count++];
+  memset(token, 0, sizeof *token);
+  token->kind = static_cast<uint8_t>(kind);
+  return token;
+}
+
+void add_value_token(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
+  DisasmToken *token = add_token(insn, kind);
+  if (token == nullptr) return;
+  token->text = text;
+  token->value = value;
+}
+
+void add_note(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
+  if (insn->note_count >= DISASM_MAX_NOTES) return;
+  DisasmNote *note = &insn->notes[insn->note_count++];
+  note->kind = static_cast<uint8_t>(kind);
+  note->text = text;
+  note->value = value;
+}
+
+}  // namespace
+
+const char kDisasmUndefinedNote[] = "Undefined";
+
+void insn_init(DisasmInsn *insn, DisasmSymbolProc symbol, void *symbol_arg) {
+  insn_clear_text(insn);
+  insn_clear_notes(insn);
+  insn->symbol = symbol;
+  insn->symbol_arg = symbol_arg;
+}
+
+void insn_clear_text(DisasmInsn *insn) {
+  insn->name[0] = '\0';
+  insn->condition = "";
+  insn->suffix[0] = '\0';
+  insn->operand_column = 0;
+  insn->trim_trailing_comma = 0;
+  insn->token_count = 0;
+}
+
+void insn_clear_notes(DisasmInsn *insn) { insn->note_count = 0; }
+
+void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, const char *suffix) {
+  insn->name[0] = '\0';
+  copy_bounded(insn->name, sizeof insn->name, name);
+  insn->condition = condition != nullptr ? condition : "";
+  insn->suffix[0] = '\0';
+  if (suffix != nullptr) copy_bounded(insn->suffix, sizeof insn->suffix, suffix);
+  insn->operand_column = DISASM_OPERAND_COLUMN;
+}
+
+void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *condition, ...) {
+  const char *dollar = strchr(templ, '$');
+  size_t name_length = dollar != nullptr ? static_cast<size_t>(dollar - templ) : strlen(templ);
+  if (name_length >= sizeof insn->name) name_length = sizeof insn->name - 1;
+  memcpy(insn->name, templ, name_length);
+  insn->name[name_length] = '\0';
+  insn->condition = condition != nullptr ? condition : "";
+  insn->suffix[0] = '\0';
+  if (dollar != nullptr) {
+    va_list args;
+    va_start(args, condition);
+    vsnprintf(insn->suffix, sizeof insn->suffix, dollar + 1, args);
+    va_end(args);
+  }
+  insn->operand_column = DISASM_OPERAND_COLUMN;
+}
+
+void disasm_opcode_column(DisasmInsn *insn, const char *name, unsigned column) {
+  disasm_opcode(insn, name, "", "");
+  insn->operand_column = static_cast<uint8_t>(column);
+}
+
+void insn_name_append(DisasmInsn *insn, const char *text) { copy_bounded(insn->name, sizeof insn->name, text); }
+
+void insn_suffix_append(DisasmInsn *insn, const char *text) {
+  copy_bounded(insn->suffix, sizeof insn->suffix, text);
+}
+
+void insn_text(DisasmInsn *insn, const char *text) { add_value_token(insn, DISASM_TOK_TEXT, text, 0); }
+
+void disasm_register(DisasmInsn *insn, unsigned reg) { add_value_token(insn, DISASM_TOK_CORE_REG, nullptr, reg & 15); }
+
+void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) insn_text(insn, ",");
+    disasm_register(insn, (instr >> lows[i]) & 15);
+  }
+}
+
+void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) {
+  insn_format(insn, kFiddockRegisterFormats[(reg >> 2) & 3], static_cast<long>(reg & 3));
+}
+
+void insn_ostra_reg(DisasmInsn *insn, unsigned reg) { add_value_token(insn, DISASM_TOK_OSTRA_REG, nullptr, reg & 7); }
+
+void insn_number(DisasmInsn *insn, uint32_t value) { add_value_token(insn, DISASM_TOK_NUMBER, nullptr, value); }
+
+void insn_immediate(DisasmInsn *insn, uint32_t value) {
+  insn_text(insn, "#");
+  insn_number(insn, value);
+}
+
+void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude) {
+  insn_text(insn, up ? "#" : "#-");
+  insn_number(insn, magnitude);
+}
+
+void insn_hex(DisasmInsn *insn, uint32_t value) { add_value_token(insn, DISASM_TOK_HEX, nullptr, value); }
+
+void insn_format(DisasmInsn *insn, const char *format, long value) {
+  add_value_token(insn, DISASM_TOK_FORMAT, format, static_cast<uint32_t>(value));
+}
+
+void insn_core_list(DisasmInsn *insn, uint32_t mask) {
+  add_value_token(insn, DISASM_TOK_CORE_LIST, nullptr, mask & 0xFFFF);
+}
+
+void insn_fiddock_list(DisasmInsn *insn, uint32_t mask) {
+  add_value_token(insn, DISASM_TOK_FIDDOCK_LIST, nullptr, mask & 0xFFFF);
+}
+
+void insn_field_triple(DisasmInsn *insn, uint32_t fields) {
+  add_value_token(insn, DISASM_TOK_FIELD_TRIPLE, nullptr, fields & 0xFFFFFF);
+}
+
+void insn_pad(DisasmInsn *insn, unsigned column) { add_value_token(insn, DISASM_TOK_PAD, nullptr, column); }
+
+void insn_symbol_begin(DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size) {
+  DisasmToken *token = add_token(insn, DISASM_TOK_SYMBOL);
+  if (token == nullptr) return;
+  token->symbol_kind = static_cast<uint8_t>(kind);
+  token->symbol_size = static_cast<uint8_t>(size);
+  token->value = address;
+  token->offset = offset;
+}
+
+void insn_symbol_end(DisasmInsn *insn) { add_token(insn, DISASM_TOK_SYMBOL_END); }
+
+int insn_symbol_accepts(const DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size) {
+  if (insn->symbol == nullptr) return 0;
+  // The probe writes into a scratch line: only the answer matters here.
+  char scratch[128];
+  scratch[0] = '\0';
+  char *end = insn->symbol(kind, offset, address, size, insn->symbol_arg, scratch, sizeof scratch);
+  return end != nullptr && end > scratch && end < scratch + sizeof scratch;
+}
+
+void insn_note(DisasmInsn *insn, const char *text) { add_note(insn, DISASM_NOTE_TEXT, text, 0); }
+
+void insn_note_format(DisasmInsn *insn, const char *format, long value) {
+  add_note(insn, DISASM_NOTE_FORMAT, format, static_cast<uint32_t>(value));
+}
+
+void insn_note_field(DisasmInsn *insn, const char *name, uint32_t value, uint32_t expected) {
+  if (value != expected) add_note(insn, DISASM_NOTE_FIELD, name, value);
+}
+
+void insn_undefined(DisasmInsn *insn, uint32_t instr) {
+  insn_clear_text(insn);
+  disasm_opcode(insn, "DCI", "", "");
+  insn_hex(insn, instr);
+  insn_note(insn, kDisasmUndefinedNote);
+}

@@ -1,0 +1,274 @@
+// The text of a decoded instruction: mnemonic field and operand column,
+// registers, the number rules, register lists, symbol callbacks and the notes,
+// written into the caller's buffer and cut where it ends.
+#include "disasm_insn.h"
+#include "disasm_settings.h"
+#include "disasm_tables.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// A bounded line: characters past the last byte but one are dropped, so the
+// terminator always fits.  `column` counts every character asked for, written
+// or not, so that blank fills stay right whatever was cut.
+struct LineText {
+  char *start;
+  char *pos;
+  char *last;  // the byte kept for the terminator
+  size_t column;
+};
+
+void put_char(LineText &t, char c) {
+  if (t.pos < t.last) *t.pos++ = c;
+  ++t.column;
+}
+
+void put_text(LineText &t, const char *text) {
+  if (text == nullptr) return;
+  while (*text != '\0') put_char(t, *text++);
+}
+
+void put_unsigned(LineText &t, unsigned long value, unsigned base) {
+  char digits[24];
+  size_t n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[value % base];
+    value /= base;
+  } while (value != 0);
+  while (n > 0) put_char(t, digits[--n]);
+}
+
+void put_hex(LineText &t, uint32_t value) {
+  put_text(t, disasm_hex_prefix());
+  put_unsigned(t, value, 16);
+}
+
+// Numbers below 10 are decimal, others the prefix and lower-case hexadecimal.
+void put_number(LineText &t, uint32_t value) {
+  if (value < 10) put_unsigned(t, value, 10);
+  else put_hex(t, value);
+}
+
+// True when the format's conversion is hexadecimal: its argument is then
+// printed as the unsigned 32-bit value.
+bool format_is_hex(const char *format) {
+  const char *p = strchr(format, '%');
+  if (p == nullptr) return false;
+  ++p;
+  while (*p != '\0' && strchr("0123456789.-+ #l", *p) != nullptr) ++p;
+  return *p == 'x' || *p == 'X';
+}
+
+void format_value(char *text, size_t size, const char *format, uint32_t value) {
+  if (format_is_hex(format)) snprintf(text, size, format, static_cast<unsigned long>(value));
+  else snprintf(text, size, format, static_cast<long>(static_cast<int32_t>(value)));
+}
+
+void put_format(LineText &t, const char *format, uint32_t value) {
+  char text[64];
+  format_value(text, sizeof text, format, value);
+  put_text(t, text);
+}
+
+void pad_to(LineText &t, size_t column) {
+  do put_char(t, ' ');
+  while (t.column < column);
+}
+
+void put_core_reg(LineText &t, unsigned reg) {
+  const char *const *names = disasm_core_names();
+  if (names != nullptr && names[reg] != nullptr) {
+    put_text(t, names[reg]);
+  } else if (reg == 15) {
+    put_text(t, "pc");
+  } else {
+    put_char(t, 'r');
+    put_unsigned(t, reg, 10);
+  }
+}
+
+void put_ostra_reg(LineText &t, unsigned reg) {
+  const char *const *names = disasm_ostra_names();
+  if (names != nullptr && names[reg] != nullptr) {
+    put_text(t, names[reg]);
+  } else {
+    put_char(t, 'f');
+    put_unsigned(t, reg, 10);
+  }
+}
+
+void put_fiddock_reg(LineText &t, unsigned reg) { put_format(t, kFiddockRegisterFormats[reg >> 2], reg & 3); }
+
+// "{", the set registers ascending separated by ","; a run of at least
+// `min_run` registers is written first "-" last; "}".
+void put_register_list(LineText &t, uint32_t mask, unsigned min_run, void (*put_reg)(LineText &, unsigned)) {
+  put_char(t, '{');
+  bool first = true;
+  unsigned reg = 0;
+  while (reg < 16) {
+    if ((mask & (1u << reg)) == 0) {
+      ++reg;
+      continue;
+    }
+    unsigned end = reg;
+    while (end + 1 < 16 && (mask & (1u << (end + 1))) != 0) ++end;
+    unsigned run = end - reg + 1;
+    if (run >= min_run) {
+      if (!first) put_char(t, ',');
+      put_reg(t, reg);
+      put_char(t, '-');
+      put_reg(t, end);
+      first = false;
+    } else {
+      for (unsigned r = reg; r <= end; ++r) {
+        if (!first) put_char(t, ',');
+        put_reg(t, r);
+        first = false;
+      }
+    }
+    reg = end + 1;
+  }
+  put_char(t, '}');
+}
+
+void put_core_reg_fn(LineText &t, unsigned reg) { put_core_reg(t, reg); }
+
+// The Fiddock X, Y and Z fields: for each with bits 1-0 set, the letter, the
+// step ("++", "--", "+n", "-n"), and " n<n>w<w>"; separated by ",".
+void put_field_triple(LineText &t, uint32_t fields) {
+  static const char kLetters[] = "XYZ";
+  bool first = true;
+  for (unsigned i = 0; i < 3; ++i) {
+    uint32_t f = (fields >> (8 * i)) & 0xFF;
+    unsigned size_code = f & 3;
+    if (size_code == 0) continue;
+    if (!first) put_char(t, ',');
+    first = false;
+    put_char(t, kLetters[i]);
+    unsigned m = (f >> 4) & 3;
+    if (f & 8) {
+      if (m == 0) put_text(t, "--");
+      else {
+        put_char(t, '-');
+        put_unsigned(t, m + 1, 10);
+      }
+    } else {
+      if (m == 0) put_text(t, "++");
+      else {
+        put_char(t, '+');
+        put_unsigned(t, m + 1, 10);
+      }
+    }
+    unsigned n = 1u << size_code;  // 2, 4 or 8
+    unsigned w = (f & 0x80) ? 2 : n;
+    put_text(t, " n");
+    put_unsigned(t, n, 10);
+    put_char(t, 'w');
+    put_unsigned(t, w, 10);
+  }
+}
+
+// Offers a symbol to the callback at the current position; true when it
+// wrote one.
+bool put_symbol(LineText &t, const DisasmInsn *insn, const DisasmToken &token) {
+  if (insn->symbol == nullptr) return false;
+  size_t room = static_cast<size_t>(t.last - t.pos) + 1;
+  char *end = insn->symbol(token.symbol_kind, token.offset, token.value, token.symbol_size, insn->symbol_arg, t.pos,
+                           room);
+  if (end == nullptr || end <= t.pos) return false;
+  if (end > t.last) end = t.last;  // a callback that ignored its room: keep the terminator's byte
+  t.column += static_cast<size_t>(end - t.pos);
+  t.pos = end;
+  return true;
+}
+
+size_t skip_to_symbol_end(const DisasmInsn *insn, size_t i) {
+  int depth = 0;
+  for (; i < insn->token_count; ++i) {
+    if (insn->tokens[i].kind == DISASM_TOK_SYMBOL) ++depth;
+    else if (insn->tokens[i].kind == DISASM_TOK_SYMBOL_END && --depth == 0) return i;
+  }
+  return i;
+}
+
+void put_token(LineText &t, const DisasmToken &token) {
+  switch (token.kind) {
+    case DISASM_TOK_TEXT: put_text(t, token.text); break;
+    case DISASM_TOK_CORE_REG: put_core_reg(t, token.value); break;
+    case DISASM_TOK_OSTRA_REG: put_ostra_reg(t, token.value); break;
+    case DISASM_TOK_NUMBER: put_number(t, token.value); break;
+    case DISASM_TOK_HEX: put_hex(t, token.value); break;
+    case DISASM_TOK_FORMAT: put_format(t, token.text, token.value); break;
+    case DISASM_TOK_CORE_LIST: put_register_list(t, token.value, 3, put_core_reg_fn); break;
+    case DISASM_TOK_FIDDOCK_LIST: put_register_list(t, token.value, 2, put_fiddock_reg); break;
+    case DISASM_TOK_FIELD_TRIPLE: put_field_triple(t, token.value); break;
+    case DISASM_TOK_PAD: pad_to(t, token.value); break;
+    default: break;
+  }
+}
+
+// Appends src to the note text, cut at the note buffer's size.
+void note_append(char *notes, size_t &length, const char *src) {
+  while (*src != '\0' && length + 1 < DISASM_NOTE_TEXT_SIZE) notes[length++] = *src++;
+  notes[length] = '\0';
+}
+
+void collect_notes(const DisasmInsn *insn, char *notes) {
+  size_t length = 0;
+  notes[0] = '\0';
+  for (size_t i = 0; i < insn->note_count; ++i) {
+    const DisasmNote &note = insn->notes[i];
+    char text[DISASM_NOTE_TEXT_SIZE];
+    switch (note.kind) {
+      case DISASM_NOTE_FORMAT:
+        format_value(text, sizeof text, note.text, note.value);
+        break;
+      case DISASM_NOTE_FIELD:
+        snprintf(text, sizeof text, "%s = %s%lx", note.text, disasm_hex_prefix(),
+                 static_cast<unsigned long>(note.value));
+        break;
+      default:
+        snprintf(text, sizeof text, "%s", note.text);
+        break;
+    }
+    if (length > 0) note_append(notes, length, ", ");
+    note_append(notes, length, text);
+  }
+}
+
+}  // namespace
+
+size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size) {
+  if (out == nullptr || out_size == 0) return 0;
+  LineText t{out, out, out + out_size - 1, 0};
+
+  put_text(t, insn->name);
+  put_text(t, insn->condition);
+  put_text(t, insn->suffix);
+  if (insn->operand_column != 0) pad_to(t, insn->operand_column);
+
+  for (size_t i = 0; i < insn->token_count; ++i) {
+    const DisasmToken &token = insn->tokens[i];
+    if (token.kind == DISASM_TOK_SYMBOL) {
+      if (put_symbol(t, insn, token)) i = skip_to_symbol_end(insn, i);
+      continue;
+    }
+    put_token(t, token);
+  }
+
+  if (insn->trim_trailing_comma && t.pos > t.start && t.pos[-1] == ',') {
+    --t.pos;
+    --t.column;
+  }
+
+  char notes[DISASM_NOTE_TEXT_SIZE];
+  collect_notes(insn, notes);
+  if (notes[0] != '\0') {
+    put_text(t, " ; ? ");
+    put_text(t, notes);
+  }
+  *t.pos = '\0';
+  return static_cast<size_t>(t.pos - t.start);
+}
