@@ -1,0 +1,78 @@
+// The simulator's configuration: loading the *.ami and *.dsc files along the
+// configuration path, the sections and the variant merge, the clock keys and
+// the processor-name list that RDI_CPUNames reports.
+#ifndef SKIV_CORE_CONFIGURATION_H
+#define SKIV_CORE_CONFIGURATION_H
+
+#include <stdint.h>
+
+#include "hostif.h"
+#include "rdi.h"
+#include "toolconf.h"
+
+struct SkivAgentContext;
+
+// The header every configuration file begins with.
+#define Vantul_FileHeader ";; Vantor configuration file type 3"
+
+enum {
+  Vantul_PathTextSize = 256,      // the table path in the missing-variant message
+  Vantul_MaximumVariantDepth = 32 // a longer variant chain is taken to be a loop
+};
+
+// ---- Files and directory walks ----
+// A per-file step: function(record, directory, file name); non-zero stops the walk.
+typedef int Vantul_FileProc(void *record, const char *directory, const char *file);
+
+// The record of a configuration-file walk.
+struct VantulLoadRecord {
+  ToolConf *config;
+  const HostIF *host;
+  uint32_t file_count;
+};
+
+int Vantul_LoadConfFiles(ToolConf *config, const HostIF *host);
+int Vantul_LoadConf(void *record, const char *directory, const char *file);
+int Vantul_WalkPath(Vantul_FileProc *function, void *record, const char *directories, const char *variables,
+                    const char *pattern);
+// The directories already walked; NULL: a set of the call's own.
+struct VantulDirectorySet;
+int Vantul_WalkDirs(Vantul_FileProc *function, void *record, const char *list, const char *pattern,
+                    VantulDirectorySet *walked);
+int Vantul_WalkDir(Vantul_FileProc *function, void *record, const char *directory, const char *pattern);
+
+// Host service: calls visit(context, name) for every file of the directory
+// ("" the current one, "X:" that drive's current one) the pattern may match,
+// in name order; stops at and returns the first non-zero answer.
+typedef int Skiv_DirectoryVisit(void *context, const char *name);
+int Skiv_HostListDirectory(const char *directory, const char *pattern, Skiv_DirectoryVisit *visit, void *context);
+
+// ---- Sections and variants ----
+// The entry `name` of the first section (PROCESSORS, PERIPHERALSETS, MEMORIES,
+// PERIPHERALS, BOARDS) of the tree's root that has it; the section's name and
+// table are reported.  NULL when no section has it.
+ToolConf *Vantul_FindSection(ToolConf *table, const char *name, const char **section_name,
+                             ToolConf **section_table);
+int Vantul_ExpandInstance(ToolConf *instance, const char *name);
+int Vantul_ApplyVariant(ToolConf *instance, const char *name);
+// Adds what the destination lacks (or holds without a value) from the source,
+// child tables recursively; 129 when the source contains the destination.
+int Vantul_MergeInto(ToolConf *destination, ToolConf *source);
+void Skiv_DefaultProcessor(ToolConf *given, ToolConf *processors, ToolConf *copy);
+int Skiv_IsMetaInstance(const char *tag);
+
+// ---- Clocks ----
+uint32_t Skiv_CoreClock(ToolConf *config);
+uint32_t Skiv_MemoryClock(ToolConf *config);
+int Skiv_IsEmulatedClock(ToolConf *config);
+double Skiv_FormatFrequency(double value, const char **unit, int binary);
+
+// ---- Processor names ----
+int Skiv_LoadConfiguration(SkivAgentContext *context, ToolConf *supplied, ToolConf *extra);
+const RDI_NameList *Skiv_CPUNamesFromToolconf(SkivAgentContext *context);
+// The display form of a PROCESSORS tag (XSTRAL is shown as XStral); malloc'd.
+char *Skiv_ProcessorDisplayName(const char *tag);
+// The name order of the processor list: <0, 0 or >0.
+int Skiv_CompareProcessorNames(const char *a, const char *b);
+
+#endif

@@ -1,0 +1,46 @@
+// The requests a model makes of the simulator core through the core's module
+// record: events, timed callbacks, hooks and event handlers.  Model libraries
+// compile these in; each calls the RDI_Info entry of the core's vector.
+#ifndef SKIV_CORE_CORE_REQUESTS_H
+#define SKIV_CORE_CORE_REQUESTS_H
+
+#include <stdint.h>
+
+#include "core_bus.h"
+#include "rdi.h"
+
+// A timed event as the core schedules it: seven words.
+struct CoreEventRecord {
+  void *handle;                // word 0: the core writes the event's handle here
+  void (*callback)(void *argument);
+  void *argument;
+  uint32_t due_low;
+  uint32_t due_high;
+  uint32_t period_low;         // 0: one-shot
+  uint32_t period_high;
+};
+
+// A hook made by Core_AddHook: the core's three-word record, then a count and
+// a user word for the hooks that count occurrences.
+struct CountingHook {
+  CountingHook *next;
+  void *callback;
+  void *state;
+  uint32_t count;
+  uint32_t user;
+};
+
+int Core_RaiseEvent(const RDIModuleEntry *core, uint32_t code, uint32_t argument1, uint32_t argument2);
+void *Core_ScheduleEvent(const RDIModuleEntry *core, CoreEventRecord *record);
+void *Core_ScheduleEventAt(const RDIModuleEntry *core, CoreEventRecord *record);
+void *Core_ScheduleCallback(const RDIModuleEntry *core, void (*callback)(void *), void *argument, uint32_t due_low,
+                            uint32_t due_high, uint32_t period_low, uint32_t period_high);
+void *Core_ScheduleCallbackAt(const RDIModuleEntry *core, void (*callback)(void *), void *argument, uint32_t due_low,
+                              uint32_t due_high, uint32_t period_low, uint32_t period_high);
+int Core_Deschedule(const RDIModuleEntry *core, void *handle);
+CountingHook *Core_AddHook(const RDIModuleEntry *core, uint32_t kind, void *function, void *data);
+int Core_RemoveHook(const RDIModuleEntry *core, uint32_t kind, CountingHook *record);
+void *Core_InstallEventHandler(const RDIModuleEntry *core, uint32_t event_class, CoreEventHandler *function,
+                               void *data);
+
+#endif

@@ -1,0 +1,46 @@
+// The core reset that every processor open performs: run state, counters and
+// lines cleared, the reset exception taken without counting a cycle, PC 0,
+// the reset event raised and the flat memory's window and statistics renewed.
+#include "core/instance.h"
+
+#include <string.h>
+
+#include "core/processor_state.h"
+#include "core/run_control.h"
+
+void Skiv_ResetCore(SkivState *state, unsigned open_type) {
+  state->DebuggerCallNext = 0;
+  state->StopReason = 0;
+  state->CheckLevel = 0;
+  state->PointCount = 0;
+  state->RunState = SkivRun_Stopped;
+  state->TraceOn = 0;
+  state->AbortEnable = 1;
+  state->FIQEnable = 1;
+  state->IRQEnable = 1;
+  state->AbortLatch = 0;
+
+  Skiv_SetCoreCycles(state, 0);
+  state->InstructionCount = 0;
+  CoreBus_SetCycles(&state->Buses.LoadStoreBus, 0);
+  CoreBus_SetCycles(&state->Buses.ExternalBus, 0);
+  state->ResetLine = 0;
+  state->AbortLine = 0;
+  state->FIQLine = 0;
+  state->IRQLine = 0;
+  state->LoadPending = 0;
+  state->StorePending = 0;
+  memset(state->RegReady, 0, sizeof state->RegReady);
+  memset(state->RegFree, 0, sizeof state->RegFree);
+  state->HighVectors = 0;
+  state->BranchPrediction = 0;
+
+  state->DebuggerAccessDepth++;
+  Skiv_TakeException(state, SkivVector_Reset, 0);
+  state->DebuggerAccessDepth--;
+  Skiv_WritePC(state, 0);
+
+  Skiv_RaiseEvent(state, CoreEvent_Reset, open_type, 0);
+  Skiv_ResetFlatMemory(&state->Memory);
+  state->UpdateCheckLevelOp(state);
+}

@@ -1,0 +1,41 @@
+// The simulator instance: creation from the configuration tree, the core reset
+// of every processor open, destruction, the processor variants and the
+// run-loop table the instance selects from.
+#ifndef SKIV_CORE_INSTANCE_H
+#define SKIV_CORE_INSTANCE_H
+
+#include <stdint.h>
+
+#include "core/skiv_state.h"
+
+SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostIF *hostif, void *open_record);
+void Skiv_ResetCore(SkivState *state, unsigned open_type);
+void Skiv_FreeInstance(SkivState *state);
+// The number of instances alive in this process; the process-wide SORDI state
+// is reset when the last one goes.
+uint32_t Skiv_LiveInstances(void);
+void Skiv_NoteInstanceCreated(void);
+
+// ---- Processor variants and run loops ----
+struct SkivVariant {
+  const char *name;
+  uint32_t cp15_id;            // default of CP15_IDREGVALUE
+  uint32_t cpsr_write_mask;
+};
+struct SkivRunLoopEntry {
+  const char *name;
+  SkivRunLoopProc *loop;       // NULL: the loop is not part of this build
+};
+
+extern const SkivVariant Skiv_Variants[SkivVariant_Count];
+// The variant names as a NULL-ended list, in variant order.
+extern const char *const Skiv_VariantNames[SkivVariant_Count + 1];
+// Two entries per variant: ACCURACY 0-49, then 50-99.
+extern const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count];
+
+// Selects the loop for the accuracy (capped at 99) and the variant; 0.
+int Skiv_SelectRunLoop(SkivState *state, uint32_t accuracy);
+uint32_t Skiv_GetAccuracy(const SkivState *state);
+const char *Skiv_RunLoopName(const SkivState *state);
+
+#endif

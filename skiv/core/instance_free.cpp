@@ -1,0 +1,45 @@
+// Destruction of a simulator instance, in the order that keeps every model
+// able to close before the core state it uses goes; also used to release a
+// partly built instance when its creation fails.
+#include "core/instance.h"
+
+#include <stdlib.h>
+
+#include "core/event_queue.h"
+#include "core/hook_lists.h"
+#include "core/point_lists.h"
+#include "core/target_variables.h"
+#include "rdi/agent.h"
+#include "rdi/sordi_target.h"
+
+namespace {
+
+uint32_t live_instances = 0;
+
+} // namespace
+
+void Skiv_NoteInstanceCreated(void) { ++live_instances; }
+
+uint32_t Skiv_LiveInstances(void) { return live_instances; }
+
+void Skiv_FreeInstance(SkivState *state) {
+  if (!state) return;
+  Skiv_FreeAgentContext(&state->AgentContext);
+  Skiv_FreeBuses(&state->Buses);
+  Skiv_FreeEventQueue(state);
+  Skiv_FreeFlatMemory(&state->Memory);
+  if (!state->IsSubAgent && state->WorkingConfig != state->GivenConfig) ToolConf_Reset(state->WorkingConfig);
+  state->WorkingConfig = nullptr;
+  SkivVector_Free(&state->ModuleList);
+  SkivVector_Free(&state->AgentChildList);
+  SkivVector_Free(&state->ChildModuleList);
+  Skiv_FreeTargetVariables(state);
+  Skiv_FreeInfoChain(state);
+  Skiv_FreeHookLists(state);
+  Skiv_FreePoints(state);
+  free(state->ProcessorName);
+  delete state;
+  // The kept configuration, the yield callback and the relay belong to the
+  // process: they stay while any instance is still open.
+  if (live_instances > 0 && --live_instances == 0) Sordi_ResetGlobals();
+}

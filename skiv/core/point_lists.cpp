@@ -1,0 +1,31 @@
+// The breakpoint and watchpoint lists: look-up by handle (the record's
+// address) and release.
+#include "core/point_lists.h"
+
+#include <stdlib.h>
+
+SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, uint32_t handle) {
+  for (SkivBreakpoint *point = state->BreakList; point; point = point->next)
+    if (uint32_t(reinterpret_cast<uintptr_t>(point)) == handle) return point;
+  return nullptr;
+}
+
+SkivWatchpoint *Skiv_FindWatchpoint(const SkivState *state, uint32_t handle) {
+  for (SkivWatchpoint *point = state->WatchList; point; point = point->next)
+    if (uint32_t(reinterpret_cast<uintptr_t>(point)) == handle) return point;
+  return nullptr;
+}
+
+void Skiv_FreePoints(SkivState *state) {
+  while (state->BreakList) {
+    SkivBreakpoint *next = state->BreakList->next;
+    free(state->BreakList);
+    state->BreakList = next;
+  }
+  while (state->WatchList) {
+    SkivWatchpoint *next = state->WatchList->next;
+    free(state->WatchList);
+    state->WatchList = next;
+  }
+  state->PendingWatchHit.point = nullptr;
+}

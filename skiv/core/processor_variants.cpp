@@ -1,0 +1,42 @@
+// The processor variants an instance can simulate and the run-loop table,
+// two loops per variant chosen by ACCURACY.
+#include "core/instance.h"
+
+#include "core/processor_state.h"
+
+const SkivVariant Skiv_Variants[SkivVariant_Count] = {
+    {"Corvel-B", 0x4104A200u, SkivCPSR_DefaultWriteMask},
+    {"Corvel-A", 0x4104A200u, SkivCPSR_CorvelAWriteMask},
+    {"XSTRAL", 0x69052000u, SkivCPSR_DefaultWriteMask},
+    {"xxxNULLxxx", 0x4104A200u, SkivCPSR_DefaultWriteMask},
+    {"Corvel-C", 0x4104A200u, SkivCPSR_DefaultWriteMask},
+};
+
+const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B", "Corvel-A", "XSTRAL", "xxxNULLxxx",
+                                                               "Corvel-C", nullptr};
+
+// The execute loops come with their own parts of the simulator; until a loop
+// is present its entry stays empty and a run reports that it cannot execute.
+const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count] = {
+    {"SkivFast", nullptr},   {"SkivTimed", nullptr},   // Corvel-B
+    {"SkivFast", nullptr},   {"SkivTimed", nullptr},   // Corvel-A
+    {"SkivXStral", nullptr}, {"SkivXStral", nullptr},  // XSTRAL
+    {"SkivFast", nullptr},   {"SkivTimed", nullptr},   // xxxNULLxxx
+    {"TraceModel", nullptr}, {"TraceModel", nullptr},  // Corvel-C
+};
+
+namespace {
+
+uint32_t loop_index(const SkivState *state) { return state->Accuracy / 50 + 2 * (state->Variant % SkivVariant_Count); }
+
+} // namespace
+
+int Skiv_SelectRunLoop(SkivState *state, uint32_t accuracy) {
+  state->Accuracy = accuracy > 99 ? 99 : accuracy;
+  state->RunLoop = Skiv_RunLoops[loop_index(state)].loop;
+  return RDIError_NoError;
+}
+
+uint32_t Skiv_GetAccuracy(const SkivState *state) { return state->Accuracy; }
+
+const char *Skiv_RunLoopName(const SkivState *state) { return Skiv_RunLoops[loop_index(state)].name; }

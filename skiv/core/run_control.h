@@ -1,0 +1,44 @@
+// Run control: the run entries, the stop operation, the check level that tells
+// the execute loops what to test on each pass, the stop request that may come
+// from another thread, and the yield point the loops pass after each instruction.
+#ifndef SKIV_CORE_RUN_CONTROL_H
+#define SKIV_CORE_RUN_CONTROL_H
+
+#include <stdint.h>
+
+#include "core/skiv_state.h"
+
+// Check levels, highest first: each level does its own checks and those below.
+enum {
+  SkivCheck_None = 0,
+  SkivCheck_Events = 1,
+  SkivCheck_MemoryModel = 2,
+  SkivCheck_Points = 3,
+  SkivCheck_Stopping = 4,
+  SkivCheck_Bytecode = 5,
+  SkivCheck_Interrupts = 6,
+  SkivCheck_DebuggerCall = 7
+};
+
+enum { Skiv_YieldInterval = 512 };
+
+void Skiv_UpdateCheckLevel(SkivState *state);
+void Skiv_StopRun(SkivState *state, int reason);
+// Recomputes the check level and runs the selected loop once.
+void Skiv_RunLoop(SkivState *state);
+void Skiv_RunExecute(SkivState *state);
+void Skiv_RunStep(SkivState *state);
+// True when the selected loop is present in this build.
+int Skiv_RunLoopAvailable(const SkivState *state);
+
+// Asks a running loop to stop with 147; safe from any thread.
+void Skiv_RequestStop(SkivState *state);
+// Forgets a stop request made before the run began.
+void Skiv_ClearStopRequest(SkivState *state);
+// Stops the run with 147 when a stop request is pending.
+void Skiv_HonourStopRequest(SkivState *state);
+// Counts an executed instruction; every 512th calls the host's yield callback
+// and then honours a pending stop request.
+void Skiv_CountInstruction(SkivState *state);
+
+#endif

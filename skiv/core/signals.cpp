@@ -1,0 +1,139 @@
+// The signal codes through which models and the debugger drive the core's
+// lines, the byte-order signal, event raising and the small state operations
+// that the loops and the memory system use.
+#include "core/processor_state.h"
+
+#include "core/event_queue.h"
+#include "core/instance_errors.h"
+#include "core/run_control.h"
+#include "rdi_info.h"
+
+namespace {
+
+enum {
+  Signal_FirstEvent = 200,
+  Signal_LastEvent = 210,
+  Signal_EventOnly200 = 200,
+  Signal_EventOnly205 = 205,
+  Signal_IRQ = 206,
+  Signal_FIQ = 207,
+  Signal_ControlBit7 = 223,
+  Signal_ControlBit11 = 227,
+  Signal_ControlBit13 = 229,
+  Signal_ControlBit15 = 231,
+  Signal_Control = 248,
+  Signal_AdvanceToEvent = 249,
+  AdvanceLimit = 1000
+};
+
+bool is_control_signal(uint32_t code) {
+  return code == Signal_ControlBit7 || code == Signal_ControlBit11 || code == Signal_ControlBit13 ||
+         code == Signal_ControlBit15 || code == Signal_Control;
+}
+
+// Moves simulated time from event to event until a line is active, the queue
+// is empty or the limit is reached.
+void advance_to_events(SkivState *state) {
+  for (int i = 0; i < AdvanceLimit; ++i) {
+    if (state->AbortLine || state->FIQLine || state->IRQLine || !state->EventQueue) return;
+    uint64_t due = Skiv_EventDue(state->EventQueue);
+    if (due > Skiv_CoreCycles(state)) Skiv_SetCoreCycles(state, due);
+    Skiv_RunDueEvents(state);
+  }
+}
+
+} // namespace
+
+int Skiv_SetSignal(SkivState *state, uint32_t code, uint32_t value) {
+  if (code >= Signal_FirstEvent && code <= Signal_LastEvent)
+    Skiv_RaiseEvent(state, code + CoreEvent_SignalBase, value, 0);
+  switch (code) {
+  case Signal_EventOnly200:
+  case Signal_EventOnly205:
+    return RDIError_NoError;
+  case Signal_IRQ:
+    Skiv_SetIRQLatch(state, value);
+    return RDIError_NoError;
+  case Signal_FIQ:
+    Skiv_SetFIQLatch(state, value);
+    return RDIError_NoError;
+  case Signal_AdvanceToEvent:
+    if (value) advance_to_events(state);
+    return RDIError_NoError;
+  default:
+    break;
+  }
+  if (is_control_signal(code)) {
+    Skiv_Fatal(state, "Skiv_SetSignal: signal %lu needs the system control coprocessor, which this simulator "
+                      "build does not have\n", (unsigned long)code);
+    return RDIError_UnimplementedMessage;
+  }
+  Skiv_Fatal(state, "Skiv_SetSignal does not understand %ul=0x%lx\n", (unsigned)code, (unsigned long)code);
+  return RDIError_UnimplementedMessage;
+}
+
+uint32_t Skiv_GetSignal(SkivState *state, uint32_t code) {
+  switch (code) {
+  case Signal_IRQ:
+    return state->IRQLatch;
+  case Signal_FIQ:
+    return state->FIQLatch;
+  case Signal_ControlBit7:
+  case Signal_Control:
+    Skiv_Fatal(state, "Skiv_GetSignal: signal %lu needs the system control coprocessor, which this simulator "
+                      "build does not have\n", (unsigned long)code);
+    return 0;
+  default:
+    Skiv_Fatal(state, "Skiv_GetSignal does not understand %lu=0x%08lx\n", (unsigned long)code, (unsigned long)code);
+    return 0;
+  }
+}
+
+void Skiv_SetBigEndian(SkivState *state, uint32_t flag) {
+  state->DataBigEndian = flag;
+  state->DataBigEndianCopy = flag;
+  state->Memory.MemBigEndian = state->MemoryFollowsSignal ? flag : state->BigEndian;
+  Skiv_RaiseEvent(state, CoreEvent_ByteOrder, flag, 0);
+}
+
+uint32_t Skiv_IsDataBigEndian(const SkivState *state) { return state->DataBigEndian; }
+
+int Skiv_RaiseEvent(SkivState *state, uint32_t code, uint32_t argument1, uint32_t argument2) {
+  CoreEvent event = {code, argument1, argument2};
+  const RDI_ProcVec *vector = state->OwnModule.rdi;
+  if (!vector || !vector->info) return RDIError_NoError;
+  return vector->info(state->OwnModule.handle, RDIInfo_RaiseEvent, &event, nullptr);
+}
+
+void Skiv_PointAdded(SkivState *state) {
+  state->PointCount++;
+  state->UpdateCheckLevelOp(state);
+}
+
+void Skiv_PointRemoved(SkivState *state) {
+  if (state->PointCount) state->PointCount--;
+  state->UpdateCheckLevelOp(state);
+}
+
+void Skiv_SetTrace(SkivState *state, uint32_t on) {
+  state->TraceOn = on != 0;
+  state->UpdateCheckLevelOp(state);
+}
+
+uint32_t Skiv_MemAbort(SkivState *state) {
+  state->AbortFlag = 1;
+  return 0xEFFFFFFFu;
+}
+
+void Skiv_MemAbortFor(SkivState *state, uint32_t kind, uint32_t *data) {
+  state->AbortFlag = 1;
+  const bool instruction_side = (kind & MemAccess_DataSide) == 0;
+  const bool read = (kind & MemAccess_Write) == 0;
+  if (instruction_side && read && data) *data = 0xEFFFFFFFu;
+}
+
+void Skiv_ClearMemAbort(SkivState *state) { state->AbortFlag = 0; }
+
+uint32_t Skiv_MemAborted(const SkivState *state) { return state->AbortFlag; }
+
+uint32_t Skiv_IsPrivileged(const SkivState *state) { return state->PrivilegedAccess; }

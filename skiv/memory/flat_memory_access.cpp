@@ -1,0 +1,178 @@
+// The flat memory's access entry: idle cycles, the peripheral window in front of the
+// external bus, and byte, halfword, word and double-word transfers within the chunks.
+#include <stdlib.h>
+
+#include "flat_memory.h"
+#include "rdi.h"
+
+namespace {
+
+// Stop reason of an internal fault: the toolbox must not read it as an ordinary stop.
+constexpr int kStopInternalFault = RDIError_UnableToInitialise;
+constexpr int kStopOutOfMemory = RDIError_OutOfStore;
+
+constexpr uint32_t kPageShift = 16;
+constexpr uint32_t kOffsetMask = 0xFFFF;
+
+inline uint32_t WordIndex(uint32_t address) { return (address & kOffsetMask) >> 2; }
+
+// Bit position of a byte or halfword lane within a host-order word; the lane is
+// mirrored when the memory is big-endian.
+inline uint32_t ByteShift(uint32_t address, bool big_endian) {
+  return 8 * ((address & 3) ^ (big_endian ? 3u : 0u));
+}
+inline uint32_t HalfwordShift(uint32_t address, bool big_endian) {
+  return 8 * ((address & 2) ^ (big_endian ? 2u : 0u));
+}
+
+// Where the second word of a double word lives: the next word of the same chunk, or the
+// first word of the next page when the first word is the last of its chunk.
+struct WordPlace {
+  uint32_t page;
+  uint32_t index;
+};
+
+inline WordPlace SecondWordPlace(uint32_t address) {
+  uint32_t second = (address & ~3u) + 4;  // wraps from the top of memory to 0
+  return WordPlace{second >> kPageShift, WordIndex(second)};
+}
+
+uint32_t *OwnChunk(FlatMemoryModel *memory, uint32_t page, uint32_t address) {
+  uint32_t *chunk = memory->PageTable[page];
+  if (chunk != Skiv_FillPage())
+    return chunk;
+  return Skiv_AllocMemChunk(memory, address);
+}
+
+void StopRun(FlatMemoryModel *memory, int reason) {
+  if (memory->Core.stop != NULL)
+    memory->Core.stop(memory->Core.context, reason);
+}
+
+int OfferToPeripherals(FlatMemoryModel *memory, uint32_t address, uint32_t *data, MemAccessKind kind) {
+  CoreBus *bus = memory->ExternalBus;
+  if (bus == NULL || bus->access == NULL)
+    return MemAccess_NotDecoded;
+  BusTransaction transaction{};
+  transaction.kind = kind;
+  transaction.data = data;
+  transaction.decode_count = 1;
+  transaction.address = address;
+  return bus->access(bus, &transaction);
+}
+
+int Read(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint32_t width) {
+  const uint32_t *chunk = memory->PageTable[address >> kPageShift];
+  const uint32_t word = chunk[WordIndex(address)];
+  const bool big_endian = memory->MemBigEndian != 0;
+  switch (width) {
+    case MemAccess_Byte:
+      *data = (word >> ByteShift(address, big_endian)) & 0xFF;
+      return MemAccess_Done;
+    case MemAccess_Halfword:
+      *data = (word >> HalfwordShift(address, big_endian)) & 0xFFFF;
+      return MemAccess_Done;
+    case MemAccess_Word:
+      *data = word;
+      return MemAccess_Done;
+    default: {  // double word
+      const WordPlace second = SecondWordPlace(address);
+      data[0] = word;
+      data[1] = memory->PageTable[second.page][second.index];
+      return MemAccess_DoneDouble;
+    }
+  }
+}
+
+int Write(FlatMemoryModel *memory, uint32_t address, const uint32_t *data, uint32_t width) {
+  const uint32_t page = address >> kPageShift;
+  const bool big_endian = memory->MemBigEndian != 0;
+  if (width == MemAccess_DoubleWord) {
+    // Both chunks are made before either word is written, so a double word that
+    // cannot be stored whole is not stored at all.
+    const WordPlace second = SecondWordPlace(address);
+    uint32_t *first_chunk = OwnChunk(memory, page, address);
+    if (first_chunk == NULL)
+      return MemAccess_Abort;
+    uint32_t *second_chunk = OwnChunk(memory, second.page, (address & ~3u) + 4);
+    if (second_chunk == NULL)
+      return MemAccess_Abort;
+    first_chunk[WordIndex(address)] = data[0];
+    second_chunk[second.index] = data[1];
+    return MemAccess_DoneDouble;
+  }
+  uint32_t *chunk = OwnChunk(memory, page, address);
+  if (chunk == NULL)
+    return MemAccess_Abort;
+  uint32_t &word = chunk[WordIndex(address)];
+  switch (width) {
+    case MemAccess_Byte: {
+      const uint32_t shift = ByteShift(address, big_endian);
+      word = (word & ~(0xFFu << shift)) | ((*data & 0xFFu) << shift);
+      break;
+    }
+    case MemAccess_Halfword: {
+      const uint32_t shift = HalfwordShift(address, big_endian);
+      word = (word & ~(0xFFFFu << shift)) | ((*data & 0xFFFFu) << shift);
+      break;
+    }
+    default:  // word
+      word = *data;
+      break;
+  }
+  return MemAccess_Done;
+}
+
+}  // namespace
+
+uint32_t *Skiv_AllocMemChunk(FlatMemoryModel *memory, uint32_t address) {
+  const uint32_t page = address >> kPageShift;
+  if (memory->PageTable[page] != Skiv_FillPage())
+    return memory->PageTable[page];
+  uint32_t *chunk = static_cast<uint32_t *>(malloc(FlatMemory_ChunkBytes));
+  if (chunk == NULL) {
+    // The page stays on the fill page; the write that asked for the chunk is dropped.
+    if (memory->Core.fatal != NULL)
+      memory->Core.fatal(memory->Core.context, "Vantor can't allocate memory chunk");
+    StopRun(memory, kStopOutOfMemory);
+    return NULL;
+  }
+  memory->PageTable[page] = chunk;
+  // The newest fill hook decides the chunk's first contents; with only the default one
+  // the chunk reads as the fill page did.
+  FillHook *hook = memory->FillHooks;
+  if (hook != NULL && hook->function != NULL)
+    hook->function(hook, address, chunk, FlatMemory_ChunkBytes);
+  else
+    FlatMem_DefaultFill(NULL, address, chunk, FlatMemory_ChunkBytes);
+  return chunk;
+}
+
+int Skiv_FlatMemAccess(void *state, uint32_t address, uint32_t *data, MemAccessKind kind) {
+  FlatMemoryModel *memory = static_cast<FlatMemoryModel *>(state);
+  if ((kind & MemAccess_NoTransfer) != 0 && (kind & MemAccess_Sequential) == 0)
+    return MemAccess_Done;  // an idle cycle carries no address or data
+
+  const uint32_t width = kind & MemAccess_WidthMask;
+  if (width < MemAccess_Byte || width > MemAccess_DoubleWord || data == NULL) {
+    // No transfer of this shape exists: the run stops as for any internal fault and
+    // the caller sees an access that did not happen.
+    StopRun(memory, kStopInternalFault);
+    return MemAccess_Abort;
+  }
+
+  if (memory->PeripheralLow <= address && address <= memory->PeripheralHigh) {
+    const int answer = OfferToPeripherals(memory, address, data, kind);
+    if (answer != MemAccess_NotDecoded)
+      return answer;
+  }
+
+  if ((kind & MemAccess_Write) != 0)
+    return Write(memory, address, data, width);
+  return Read(memory, address, data, width);
+}
+
+int Skiv_FlatAccessOnBus(FlatMemoryModel *memory, CoreBus *, uint32_t address, uint32_t *data,
+                         MemAccessKind kind) {
+  return memory->FlatMemory.access(memory->FlatMemory.state, address, data, kind);
+}
