@@ -94,9 +94,11 @@ enum { DbgVector_Registers = 0x1, DbgVector_FloatingPoint = 0x2, DbgVector_Stepp
 // ---- Operation slots ------------------------------------------------------
 
 // The symbol procedure handed to a disassembler: (kind, value, address,
-// size, record, text position) -> the new text end.
-typedef char *DbgDisasmSymbolProc(int kind, uint32_t value, uint32_t address, int size, void *record,
-                                  char *position);
+// size, record, text position, room at the position) -> the new text end; it
+// writes at most room - 1 characters, and answers the position unchanged to
+// decline.
+typedef char *DbgDisasmSymbolProc(int kind, int32_t value, uint32_t address, int size, void *record,
+                                  char *position, size_t room);
 
 // Step-out breakpoint record filled by return_position.
 struct DbgStepOutBreak {
@@ -109,8 +111,9 @@ struct DbgStepOutBreak {
 // depends on the processor; a module kind's set-up fills them.  Slots 0-17
 // and 49-55 are mandatory.
 struct DbgOperationSlots {
-  int (*disassemble)(DbgProcessorState *, uint32_t address, int form, const uint8_t *code, uint32_t *length,
-                     char *text, DbgDisasmSymbolProc *symbols, void *symbols_arg);                 // 0
+  int (*disassemble)(DbgProcessorState *, uint32_t address, int form, const uint8_t *code, size_t code_size,
+                     uint32_t *length, char *text, size_t text_size, DbgDisasmSymbolProc *symbols,
+                     void *symbols_arg);                                                           // 0
   uint32_t (*current_pc)(DbgProcessorState *);                                                     // 1
   uint32_t (*current_sp)(DbgProcessorState *);                                                     // 2
   void (*set_sp)(DbgProcessorState *, uint32_t value);                                             // 3
@@ -155,10 +158,10 @@ struct DbgOperationSlots {
   int (*fp_number_for_type)(DbgProcessorState *, const void *type, int number, int *ok);           // 39
   int (*unknown_kind_hook)(DbgProcessorState *, void *arg);                                        // 40
   int (*reload_coprocessors)(DbgProcessorState *);                                                 // 41
-  int (*describe_coprocessor)(DbgProcessorState *, int coprocessor, void *description);            // 42
-  int (*describe_coprocessor_rdi)(DbgProcessorState *, int coprocessor, void *description);        // 43
-  int (*set_coprocessor_format)(DbgProcessorState *, int coprocessor, int reg, void *format);      // 44
-  int (*read_coprocessor)(DbgProcessorState *, int coprocessor, uint32_t mask, uint32_t *values);  // 45
+  int (*describe_coprocessor)(DbgProcessorState *, int coprocessor, const void *description);      // 42
+  int (*describe_coprocessor_rdi)(DbgProcessorState *, int coprocessor, const void *description);  // 43
+  int (*set_coprocessor_format)(DbgProcessorState *, int coprocessor, int reg, const void *format); // 44
+  int (*read_coprocessor)(DbgProcessorState *, int coprocessor, uint32_t *values);                 // 45
   int (*write_coprocessor)(DbgProcessorState *, int coprocessor, int reg, const uint32_t *value);  // 46
   int (*coprocessor_registers)(DbgProcessorState *, int coprocessor, const RegisterDescriptor **table,
                                int *count);                                                        // 47
@@ -278,6 +281,10 @@ struct DbgTask {
   DbgImageNode *images;              // the task's symbol tables (image list)
   char *command_line;
   uint32_t download_block_size;
+
+  // Target procedure calls: the results of the last call, a floating-point
+  // result area of four words (slot 28 writes it), then four integer words.
+  uint32_t call_results[8];
 };
 
 struct DbgController {
@@ -330,6 +337,12 @@ struct DbgController {
   void *yield_arg;
 
   DbgMemRegion *memory_regions;     // the memory map sent at initialisation
+
+  // Expressions: the value-history procedure and its argument, and the flag
+  // that forbids procedure calls in expressions (no mangled file names).
+  int (*history_proc)(void *arg, int32_t number, struct Dbg_Value *value);
+  void *history_arg;
+  int32_t no_mangled_file_names;
 };
 
 // The host's byte order: 0 little-endian, 1 big-endian.

@@ -8,15 +8,16 @@
 #include "module_kinds.h"
 
 int test_core_discard_result = 0;
+DbgKindSetupProc *test_core_setup_override = nullptr;
 
 namespace {
 
 TestCoreData *data(DbgProcessorState *state) { return static_cast<TestCoreData *>(state->kind_data); }
 
-int disassemble(DbgProcessorState *, uint32_t, int, const uint8_t *, uint32_t *length, char *text,
-                DbgDisasmSymbolProc *, void *) {
+int disassemble(DbgProcessorState *, uint32_t, int, const uint8_t *, size_t, uint32_t *length, char *text,
+                size_t text_size, DbgDisasmSymbolProc *, void *) {
   *length = 4;
-  text[0] = '\0';
+  if (text_size > 0) text[0] = '\0';
   return 0;
 }
 uint32_t current_pc(DbgProcessorState *state) { return data(state)->pc; }
@@ -113,6 +114,7 @@ int allocate_core_data(DbgProcessorState *state) {
 }
 
 int setup_test_core(DbgProcessorState *state) {
+  if (test_core_setup_override) return test_core_setup_override(state);
   int result = allocate_core_data(state);
   if (result == 0) fill_core_slots(state->ops);
   return result;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "dbg_target.h"
+#include "module_kinds.h"
 
 // The kind data of the test core.
 struct TestCoreData {
@@ -26,5 +27,9 @@ extern int test_core_discard_result;
 constexpr int kTestPrizmSetupFailure = 0x1026;
 
 TestCoreData *test_core_data(DbgProcessorState *state);
+
+// When set, modules of the core and unknown kinds are set up by this
+// procedure in place of the test core (the core kind's own tests set it).
+extern DbgKindSetupProc *test_core_setup_override;
 
 #endif

@@ -1,0 +1,164 @@
+// Expression trees: the nodes the parser makes from a source-language
+// expression and the evaluator walks, and the parse and evaluation operations.
+#ifndef TOLVA_DBG_EXPR_H
+#define TOLVA_DBG_EXPR_H
+
+#include <stdint.h>
+
+#include "dbg_environment.h"
+#include "dbg_value.h"
+#include "type_spec.h"
+
+struct DbgProcessorState;
+struct Dbg_DeclItem;
+
+// Node kinds (the first field of every node).
+enum : int32_t {
+  DbgExpr_Variable = 0,
+  DbgExpr_Constant = 1,
+  DbgExpr_Operator = 2,
+  DbgExpr_Name = 3,
+  DbgExpr_Cast = 4,
+  DbgExpr_Call = 5,
+  DbgExpr_Procedure = 6,
+  DbgExpr_History = 7,
+  DbgExpr_Conditional = 8,   // evaluated, never made by the parser
+  DbgExpr_Sequence = 9       // evaluated, never made by the parser
+};
+
+// Operator codes of operator nodes.
+enum : int32_t {
+  DbgOp_Multiply = 0,
+  DbgOp_Divide = 1,
+  DbgOp_Remainder = 2,
+  DbgOp_Add = 3,
+  DbgOp_Subtract = 4,
+  DbgOp_ShiftLeft = 5,
+  DbgOp_ShiftRight = 6,
+  DbgOp_Less = 7,
+  DbgOp_LessEqual = 8,
+  DbgOp_Greater = 9,
+  DbgOp_GreaterEqual = 10,
+  DbgOp_Equal = 11,
+  DbgOp_NotEqual = 12,
+  DbgOp_BitAnd = 13,
+  DbgOp_BitXor = 14,
+  DbgOp_BitOr = 15,
+  DbgOp_LogicalAnd = 16,
+  DbgOp_LogicalOr = 17,
+  DbgOp_Member = 18,
+  DbgOp_PointerMember = 19,
+  DbgOp_Indirect = 20,
+  DbgOp_AddressOf = 21,
+  DbgOp_Subscript = 22,
+  DbgOp_Negate = 23,
+  DbgOp_LogicalNot = 24,
+  DbgOp_Complement = 25
+};
+
+// Parse flags.
+enum : int {
+  DbgParse_HeapNodes = 0x1,     // nodes from the heap; the caller frees the tree with Dbg_FreeExpr
+  DbgParse_NeedsEnd = 0x2,      // the expression must be ended by '=' or ':'
+  DbgParse_LowLevelOnly = 0x4   // unprefixed names are low-level symbols only
+};
+
+// The sort of the element type of an array cast written without a type name:
+// it stands for the type of the operand until the cast is first evaluated.
+enum : uint8_t { DbgSort_OperandType = 11 };
+
+// Instruction-set modes of procedure nodes: 0 lets the code at the address decide.
+enum : int32_t { DbgExprMode_ByCode = 0, DbgExprMode_Lisk = 16, DbgExprMode_Qor = 32 };
+
+struct Dbg_Expr {
+  int32_t kind;
+};
+
+struct Dbg_ExprVariable : Dbg_Expr {
+  Dbg_DeclItem *item;
+  Dbg_Environment env;         // the environment the declaration was found in
+};
+
+struct Dbg_ExprConstant : Dbg_Expr {
+  Dbg_ImmediateValue value;
+};
+
+struct Dbg_ExprOperator : Dbg_Expr {
+  int32_t op;
+  Dbg_Expr *left;
+  Dbg_Expr *right;             // null for prefix operators
+};
+
+struct Dbg_ExprName : Dbg_Expr {
+  char text[1];                // NUL-terminated, as long as the name
+};
+
+struct Dbg_ExprCast : Dbg_Expr {
+  Dbg_TypeSpec type;
+  Dbg_Expr *operand;
+  int32_t made_arrays;         // array records of the dimensions, outermost first along the element chain
+};
+
+struct Dbg_ExprCall : Dbg_Expr {
+  Dbg_Expr *callee;            // a procedure node
+  int32_t count;
+  Dbg_Expr *arguments[1];      // count of them
+};
+
+struct Dbg_ExprProcedure : Dbg_Expr {
+  uint32_t address;
+  Dbg_TypeSpec result;
+  int32_t mode;                // DbgExprMode_
+  int32_t return_kind;
+};
+
+struct Dbg_ExprHistory : Dbg_Expr {
+  int32_t number;
+};
+
+struct Dbg_ExprConditional : Dbg_Expr {
+  Dbg_Expr *condition;
+  Dbg_Expr *then_expr;
+  Dbg_Expr *else_expr;
+};
+
+struct Dbg_ExprSequence : Dbg_Expr {
+  Dbg_Expr *first;
+  Dbg_Expr *second;
+};
+
+extern "C" {
+
+// The value-history procedure: fills the value of history entry `number`;
+// 0 when the entry exists.
+typedef int Dbg_HistoryProc(void *arg, int32_t number, Dbg_Value *value);
+
+// ---- Parsing ----
+int Dbg_ParseExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, Dbg_Expr **tree,
+                  int flags);
+int Dbg_ParseExprCheckEnd(DbgProcessorState *state, Dbg_Environment *env, char *text, Dbg_Expr **tree, int flags);
+void Dbg_FreeExpr(Dbg_Expr *tree);
+int Dbg_IsCastToArrayType(DbgProcessorState *state, const Dbg_Expr *tree);
+int Dbg_SetInputRadix(DbgProcessorState *state, int radix);
+int Dbg_CopyType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
+void Dbg_FreeCopiedType(Dbg_TypeSpec *type);
+
+// ---- Evaluation ----
+int Dbg_ParsedExprToValue(DbgProcessorState *state, Dbg_Environment *env, Dbg_Expr *tree, Dbg_Value *value);
+int Dbg_EvalExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, int flags, Dbg_Value *value);
+int Dbg_EvalExpr_ep(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, int flags,
+                    Dbg_Value *value);
+int Dbg_TypeOfExpr(DbgProcessorState *state, Dbg_Expr *tree, Dbg_TypeSpec *type);
+int Dbg_ExprToVar(const Dbg_Expr *tree, Dbg_DeclItem **item, Dbg_Environment *env);
+int Dbg_RegisterHistoryProc(DbgProcessorState *state, Dbg_HistoryProc *proc, void *arg);
+// Follows typedefs to the type they name, adding their pointer depths; 1
+// when at least one typedef was stripped.
+int Dbg_PruneType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
+
+}  // extern "C"
+
+// An array type (pointer depth 0, typedefs stripped) becomes a pointer to its
+// element type; other types are left.  0, or 0x103A for a subrange.
+int dbg_decay_array(Dbg_TypeSpec *type);
+
+#endif

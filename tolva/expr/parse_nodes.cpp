@@ -1,0 +1,125 @@
+// Node memory of the expression parser: the module-wide arena emptied by every
+// parse, heap nodes for trees the caller keeps, and the freeing of heap trees.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "parse_internal.h"
+#include "type_records.h"
+
+namespace {
+
+uintptr_t arena[ExprArenaWords];
+size_t arena_used;  // words
+
+size_t words_for(size_t bytes) { return (bytes + sizeof(uintptr_t) - 1) / sizeof(uintptr_t); }
+
+// Frees the array records a cast made for its dimensions (the outermost
+// first, along the element chain).
+void free_cast_arrays(Dbg_ExprCast *cast) {
+  Dbg_TypeSpec type = cast->type;
+  for (int32_t i = 0; i < cast->made_arrays && type.sort == DbgSort_Array; ++i) {
+    Dbg_ArrayRecord *record = reinterpret_cast<Dbg_ArrayRecord *>(type.detail);
+    if (!record) break;
+    type = record->element;
+    free(record);
+  }
+}
+
+}  // namespace
+
+void expr_arena_reset() { arena_used = 0; }
+
+void *expr_alloc(ExprParseState *ps, size_t bytes) {
+  size_t words = words_for(bytes);
+  if (ps->heap) {
+    void *block = calloc(words, sizeof(uintptr_t));
+    if (!block) expr_fail(ps, ErrMess_ExprOutOfStore);
+    try {
+      ps->heap_blocks.push_back(block);
+    } catch (...) {
+      free(block);
+      expr_fail(ps, ErrMess_ExprOutOfStore);
+    }
+    return block;
+  }
+  if (words > ExprArenaWords - arena_used) expr_fail(ps, ErrMess_ExprOutOfStore);
+  void *block = &arena[arena_used];
+  memset(block, 0, words * sizeof(uintptr_t));
+  arena_used += words;
+  return block;
+}
+
+ExprMemoryMark expr_memory_mark(const ExprParseState *ps) { return ExprMemoryMark{arena_used, ps->heap_blocks.size()}; }
+
+void expr_memory_release(ExprParseState *ps, const ExprMemoryMark &mark) {
+  if (ps->heap) {
+    for (size_t i = mark.heap_blocks; i < ps->heap_blocks.size(); ++i) free(ps->heap_blocks[i]);
+    ps->heap_blocks.resize(mark.heap_blocks);
+  } else if (mark.arena_words <= arena_used) {
+    arena_used = mark.arena_words;
+  }
+}
+
+Dbg_ExprOperator *expr_new_operator(ExprParseState *ps, int32_t op) {
+  Dbg_ExprOperator *node = static_cast<Dbg_ExprOperator *>(expr_alloc(ps, sizeof(Dbg_ExprOperator)));
+  node->kind = DbgExpr_Operator;
+  node->op = op;
+  return node;
+}
+
+Dbg_ExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0) {
+  Dbg_ExprConstant *node = static_cast<Dbg_ExprConstant *>(expr_alloc(ps, sizeof(Dbg_ExprConstant)));
+  node->kind = DbgExpr_Constant;
+  node->value.type = dbg_primitive_type(code);
+  node->value.contents[0] = word0;
+  return node;
+}
+
+Dbg_ExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length) {
+  Dbg_ExprName *node = static_cast<Dbg_ExprName *>(expr_alloc(ps, offsetof(Dbg_ExprName, text) + length + 1));
+  node->kind = DbgExpr_Name;
+  memcpy(node->text, text, length);
+  node->text[length] = '\0';
+  return node;
+}
+
+extern "C" void Dbg_FreeExpr(Dbg_Expr *tree) {
+  if (!tree) return;
+  switch (tree->kind) {
+    case DbgExpr_Operator: {
+      Dbg_ExprOperator *node = static_cast<Dbg_ExprOperator *>(tree);
+      Dbg_FreeExpr(node->left);
+      Dbg_FreeExpr(node->right);
+      break;
+    }
+    case DbgExpr_Cast: {
+      Dbg_ExprCast *node = static_cast<Dbg_ExprCast *>(tree);
+      Dbg_FreeExpr(node->operand);
+      free_cast_arrays(node);
+      break;
+    }
+    case DbgExpr_Call: {
+      Dbg_ExprCall *node = static_cast<Dbg_ExprCall *>(tree);
+      Dbg_FreeExpr(node->callee);
+      for (int32_t i = node->count - 1; i >= 0; --i) Dbg_FreeExpr(node->arguments[i]);
+      break;
+    }
+    case DbgExpr_Conditional: {
+      Dbg_ExprConditional *node = static_cast<Dbg_ExprConditional *>(tree);
+      Dbg_FreeExpr(node->condition);
+      Dbg_FreeExpr(node->then_expr);
+      Dbg_FreeExpr(node->else_expr);
+      break;
+    }
+    case DbgExpr_Sequence: {
+      Dbg_ExprSequence *node = static_cast<Dbg_ExprSequence *>(tree);
+      Dbg_FreeExpr(node->first);
+      Dbg_FreeExpr(node->second);
+      break;
+    }
+    default:
+      break;
+  }
+  free(tree);
+}

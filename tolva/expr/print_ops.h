@@ -1,0 +1,82 @@
+// Value and type printing: a value as text driven by the format texts, a type
+// described in words or spelled as C++, the scalar/aggregate classification
+// of values with element access, the format texts themselves and small
+// string helpers.
+#ifndef TOLVA_PRINT_OPS_H
+#define TOLVA_PRINT_OPS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dbg_buf.h"
+#include "dbg_value.h"
+#include "decl_api.h"
+
+struct DbgProcessorState;
+
+extern "C" {
+
+// Called for each element or member of an aggregate that Dbg_ValToChars
+// prints: nonzero to go on with the next one, 0 to stop.
+typedef int Dbg_ElementProc(DbgProcessorState *state, Dbg_Value *element, const char *member_name, Dbg_Buf *buffer,
+                            void *arg);
+
+int Dbg_TypeToChars(const Dbg_TypeSpec *type, Dbg_Buf *buffer);
+int Dbg_ValToChars(DbgProcessorState *state, Dbg_Value *value, int unused, Dbg_ElementProc *element_proc,
+                   void *element_arg, const char *format, Dbg_Buf *buffer);
+// 0 scalar, 1 union, 2 structure or class, 3 array; *count the elements.
+int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *value, int32_t *count);
+int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value, int32_t n, const char **name, Dbg_Value *out,
+                     int32_t *member);
+int Dbgcpp_ParTypeToChars(const Dbg_DeclSpec *decl, Dbg_Buf *buffer);
+int Dbg_CIStrCmp(const char *a, const char *b);
+int Dbg_CIStrnCmp(const char *a, const char *b, size_t n);
+
+}  // extern "C"
+
+// The sort of a type: 0 scalar (pointers too), 1 union, 2 structure or
+// class, 3 array; typedefs are followed.
+int dbg_aggregate_sort(const Dbg_TypeSpec *type);
+
+// ---- Format texts ----
+// Classes of format text, by the primitive code of an immediate.
+enum DbgFormatClass {
+  DbgFormat_Int,
+  DbgFormat_UnsignedInt,
+  DbgFormat_Float,
+  DbgFormat_SignedByte,
+  DbgFormat_UnsignedByte,
+  DbgFormat_String,
+  DbgFormat_Complex,
+  DbgFormat_Pointer,
+  DbgFormat_Count
+};
+// The code that selects the pointer class when a format is set.
+enum { DbgFormatCode_Pointer = 264 };
+
+// The class of a primitive code (pointer: the pointer class).
+DbgFormatClass dbg_format_class(uint32_t code, bool pointer);
+// The class a format code sets (codes above the pointer class and unknown
+// codes set the int class).
+DbgFormatClass dbg_format_class_of_setting(uint32_t code);
+// 0 when the text is an acceptable format, else 0x107C.
+int dbg_check_format(const char *format);
+// Copies a format text into the text of the class the code selects, kept for
+// the processor's controller: 0, 0x107C for a null or refused text, 0x1005.
+int dbg_set_format(DbgProcessorState *state, uint32_t code, const char *format);
+// The controller's text of a class (its default until one is set).
+const char *dbg_format_text(DbgProcessorState *state, DbgFormatClass format_class);
+
+// ---- C++ spelling ----
+// The C++ spelling of a type around a declarator name into out; suffix is
+// null at the top level.
+int dbgcpp_type_to_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix,
+                        const Dbg_DeclItem *decl);
+
+// ---- String helpers ----
+// A heap copy of a text (null for null).
+char *dbg_strdup(const char *text);
+// Copies n characters and terminates the copy.
+void dbg_copy_chars(char *destination, const char *source, size_t n);
+
+#endif

@@ -1,0 +1,79 @@
+// Where a value lives: the processor a location names, moving locations
+// resolved at their environment's program counter, accessor calls, and
+// registers that a frame saved in memory.
+#include "dbg_errors.h"
+#include "dwarf2_loc.h"
+#include "value_ops.h"
+
+namespace {
+
+enum { LocationPieces = 32 };
+
+}  // namespace
+
+DbgProcessorState *dbg_value_processor(DbgProcessorState *state, const Dbg_Value *value) {
+  uintptr_t named = 0;
+  switch (value->kind) {
+    case DbgValue_Register:
+    case DbgValue_Accessor:
+      named = value->location[2];
+      break;
+    case DbgValue_TargetMemory:
+      named = value->location[1];
+      break;
+    case DbgValue_Moving:
+      named = value->location[3];
+      break;
+    default:
+      break;
+  }
+  return named ? reinterpret_cast<DbgProcessorState *>(named) : state;
+}
+
+int dbg_deref_moving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *out) {
+  dbg_copy_value(out, in);
+  if (in->kind != DbgValue_Moving) return 0;
+  Dbg_DeclItem *item = reinterpret_cast<Dbg_DeclItem *>(in->location[0]);
+  Dbg_Environment *env = reinterpret_cast<Dbg_Environment *>(in->location[2]);
+  DbgProcessorState *processor = dbg_value_processor(state, in);
+  if (!item || item->kind != DbgDecl_Variable) return ErrMess_NotVar;
+  if (!env) return ErrMess_ActivationNotPresent;
+  Dbg_VarItem *decl = static_cast<Dbg_VarItem *>(item);
+  // The list runs from the first location word to the end of its section
+  // (the cached word holds that extent); its offsets are relative to the
+  // base in the second location word.
+  Dbg_LocPiece pieces[LocationPieces];
+  int32_t count = LocationPieces;
+  int32_t length = -int32_t(decl->cached_location);
+  int result = dwarf2_eval_location(processor, reinterpret_cast<const uint8_t *>(decl->location[0]), length,
+                                    env->address, uint32_t(decl->location[1]), &count, pieces);
+  if (result != 0) return result;
+  result = dbg_location_to_value(processor, env, decl, out, count, pieces, 0);
+  if (result != 0) return result;
+  if (out->kind == DbgValue_Register) out->location[1] = in->location[1];
+  return 0;
+}
+
+extern "C" int Dbg_DerefMoving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *out) {
+  if (!in || !out) return ErrMess_Internal;
+  return dbg_deref_moving(state, in, out);
+}
+
+int dbg_call_accessor(DbgProcessorState *state, Dbg_Value *value, int direction, Dbg_ImmediateValue *immediate) {
+  Dbg_AccessorProc *accessor = reinterpret_cast<Dbg_AccessorProc *>(value->location[0]);
+  if (!accessor) return ErrMess_Internal;
+  return accessor(dbg_value_processor(state, value), direction, value, immediate);
+}
+
+extern "C" int Dbg_RealLocation(DbgProcessorState *state, Dbg_Value *value) {
+  if (!value || value->kind != DbgValue_Register) return 1;
+  DbgProcessorState *processor = dbg_value_processor(state, value);
+  uint32_t saved =
+      dbg_frame_saved_reg_address(processor, int(value->location[0]), uint32_t(value->location[1]));
+  if (saved == 0) return 0;
+  value->kind = DbgValue_TargetMemory;
+  value->location[0] = saved;
+  value->location[1] = reinterpret_cast<uintptr_t>(processor);
+  value->location[2] = 0;
+  return 1;
+}

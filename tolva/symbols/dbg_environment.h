@@ -1,0 +1,99 @@
+// The environment record: the symbol table, procedure, innermost block, stack
+// frame and source position in which names are looked up and values read,
+// and the operations on environments and stack frames.
+#ifndef TOLVA_DBG_ENVIRONMENT_H
+#define TOLVA_DBG_ENVIRONMENT_H
+
+#include <stdint.h>
+
+struct DbgProcessorState;
+struct DbgStepOutBreak;
+struct Dbg_SymTable;
+struct Dbg_DeclItem;
+struct Dbg_ProcItem;
+struct Dbg_Block;
+struct Dbg_SourceFile;
+struct Dbg_AddressRange;
+
+// A source position: the last words of an environment, and a record of its own.
+struct Dbg_SourcePos {
+  Dbg_SourceFile *file;
+  int32_t line;
+  uint16_t statement;          // the statement within the line, 1 the first
+  uint16_t column;
+  uint16_t end_column;         // column of the next statement on the line, 0 when none
+  void *statement_entry;       // the statement entry found for the position
+};
+
+struct Dbg_Environment {
+  Dbg_SymTable *table;
+  Dbg_DeclItem *procedure;     // a table's $root item when the address lies in no procedure
+  Dbg_Block *block;            // the innermost block holding the address
+  int32_t activation;          // 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost
+  int32_t frame_known;         // 1 when address, frame address and frame base describe a real frame
+  uint32_t address;
+  uint32_t frame_address;      // the caller's stack pointer, 0 when not known
+  uint32_t frame_base;
+  Dbg_SourcePos position;
+};
+
+// ---- The current environment of a processor ----
+
+// The processor's current environment (made on the "#" table when first
+// asked for); null only when memory runs out.
+Dbg_Environment *dbg_env_current(DbgProcessorState *state);
+// The address range of the current environment's statement, filled when the
+// current environment is made (the line-lookup hint of the stepping code).
+Dbg_AddressRange *dbg_env_statement_range(DbgProcessorState *state);
+// The processor's placeholder procedure "...", standing for frames that are
+// not unwound.
+Dbg_DeclItem *dbg_env_placeholder(DbgProcessorState *state);
+// Clears the line-lookup hint and remakes the current environment at pc.
+int dbg_env_set_current(DbgProcessorState *state, uint32_t pc);
+// Makes env for pc in the innermost frame, filling hint (may be null) with
+// the address range of the pc's statement.
+int dbg_env_set_from_pc(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, Dbg_AddressRange *hint);
+// Drops what the environments keep for a processor state that goes away.
+void dbg_env_forget_state(DbgProcessorState *state);
+
+// ---- Environment records ----
+
+// Sets the environment's block: the last block of its procedure (its own and
+// those chained after it) whose range holds the address, else its own block.
+void dbg_env_find_block(Dbg_Environment *env);
+void dbg_env_copy(Dbg_Environment *out, const Dbg_Environment *in);
+// 1 when the two environments have the same frame address.
+int dbg_env_same_frame(const Dbg_Environment *a, const Dbg_Environment *b);
+uint32_t dbg_env_frame_address(const Dbg_Environment *env);
+// The environment's frame base plus offset.
+uint32_t offsetinenv(DbgProcessorState *state, const Dbg_Environment *env, int32_t offset);
+// The table and its $root item (and the root's block).
+void dbg_env_set_file_scope(Dbg_Environment *env, Dbg_SymTable *table);
+
+// ---- Stack frames ----
+
+// Finds the frame of an environment whose frame is not known, by its
+// activation: 0, 0x1004, or the failures of the walk.
+int dbg_env_locate_frame(DbgProcessorState *state, Dbg_Environment *env);
+// Makes the saved-register record and the frame base that location
+// expressions read describe the environment's frame (locating it first when
+// it is not known).
+int dbg_env_select_frame(DbgProcessorState *state, Dbg_Environment *env);
+// Makes the saved-register record describe the frame of that frame address.
+int dbg_frame_select(DbgProcessorState *state, uint32_t frame_address);
+// Where a register of a frame is saved; 0 when it is not (also for frame
+// address 0 and for the current frame).
+uint32_t dbg_frame_saved_reg_address(DbgProcessorState *state, int reg, uint32_t frame_address);
+// Sets up env as the frame of pc under the saved-register record: its frame
+// base and canonical frame address.
+int dbg_frame_setup(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc);
+// Steps env one frame outward (to the caller) without looking up procedures.
+int outerstack(DbgProcessorState *state, Dbg_Environment *env);
+
+// ---- Breakpoints of the stepping code ----
+
+// Sets an agent breakpoint at address for the stepping code unless a
+// breakpoint already holds it (Lisk half-word form when lisk is set).
+int dbg_env_set_temp_break(DbgProcessorState *state, uint32_t address, int lisk, DbgStepOutBreak *out);
+
+#endif

@@ -1,0 +1,73 @@
+// Lists of debug sections for the three debug-table readers, and running
+// the readers over them in their fixed order.
+#include "debug_sections.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "pending_areas.h"
+#include "symtab.h"
+
+namespace {
+
+// The readers in the order an image's tables are read: older tables, DWARF 1, DWARF 2.
+Dbg_DebugTableReader *const kReaders[DbgSections_Lists] = {oldsym_read, dwarf1_read, dwarf2_read};
+
+}  // namespace
+
+void debug_sections_init(Dbg_DebugSectionLists *lists) {
+  for (int i = 0; i < DbgSections_Lists; ++i) {
+    lists->heads[i] = nullptr;
+    lists->tails[i] = &lists->heads[i];
+  }
+}
+
+int debug_sections_add(Dbg_DebugSectionLists *lists, int list, const char *name, uint32_t file_offset,
+                       uint32_t size) {
+  size_t length = name ? strlen(name) : 0;
+  Dbg_DebugSection *section = static_cast<Dbg_DebugSection *>(calloc(1, sizeof(Dbg_DebugSection) + length));
+  if (!section) return ErrMess_OutOfStore;
+  if (name) {
+    memcpy(section->name_text, name, length + 1);
+    section->name = section->name_text;
+  }
+  section->file_offset = file_offset;
+  section->size = size;
+  *lists->tails[list] = section;
+  lists->tails[list] = &section->next;
+  return 0;
+}
+
+void debug_sections_free(Dbg_DebugSectionLists *lists) {
+  for (int i = 0; i < DbgSections_Lists; ++i) {
+    while (lists->heads[i]) {
+      Dbg_DebugSection *next = lists->heads[i]->next;
+      free(lists->heads[i]);
+      lists->heads[i] = next;
+    }
+    lists->tails[i] = &lists->heads[i];
+  }
+}
+
+void debug_sections_set_languages(Dbg_SymTable *table, const Dbg_ProducerRecord *producer) {
+  table->areas.language = producer->language;
+  if (producer->language == 0 && producer->languages > 1) table->areas.language = 1;
+  table->areas.languages = producer->languages;
+}
+
+int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSectionLists *lists,
+                        uint32_t entry) {
+  Dbg_ProducerRecord producer = {entry, 0, 0};
+  int kept = 0;
+  for (int i = 0; i < DbgSections_Lists; ++i) {
+    int result = kReaders[i](state, file, table, lists->heads[i], &producer);
+    if (result == 0) continue;
+    if (!dbg_error_is_warning(result)) return result;
+    kept = result;
+  }
+  if (lists->heads[DbgSections_Older] && (lists->heads[DbgSections_Dwarf1] || lists->heads[DbgSections_Dwarf2]))
+    kept = ErrMess_MixedImage;
+  debug_sections_set_languages(table, &producer);
+  return kept;
+}

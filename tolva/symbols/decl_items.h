@@ -1,0 +1,189 @@
+// The high-level side of a symbol table: declaration items, the blocks that
+// nest them, the name index that finds them by name, the makers the debug
+// readers use and the lookups of names in scopes and environments.
+#ifndef TOLVA_DECL_ITEMS_H
+#define TOLVA_DECL_ITEMS_H
+
+#include <stdint.h>
+
+#include "type_spec.h"
+
+struct DbgProcessorState;
+struct Dbg_SymTable;
+struct Dbg_SourceFile;
+struct Dbg_Environment;
+struct Dbg_Value;
+struct Dbg_DeclItem;
+
+// Kinds of an item.
+enum : int32_t {
+  DbgDecl_Hidden = 0,          // made by a reader and hidden from name lookup
+  DbgDecl_TypeName = 1,
+  DbgDecl_Variable = 2,
+  DbgDecl_Procedure = 3,
+  DbgDecl_Enumerator = 4,
+  DbgDecl_ProcedureLike = 5,
+  DbgDecl_OpenProcedure = 6,   // a procedure of the older tables without an end item
+  DbgDecl_ClassScope = 7
+};
+
+// Flag bits the readers set.
+enum : uint32_t {
+  DbgDeclFlag_Virtual = 0x1,
+  DbgDeclFlag_Inlined = 0x2,
+  DbgDeclFlag_Protected = 0x10,
+  DbgDeclFlag_Private = 0x20,
+  DbgDeclFlag_NestedTypes = 0x4000000,   // the scope holds nested types
+  DbgDeclFlag_EmptyRange = 0x8000000,    // high pc not above low pc
+  DbgDeclFlag_Declaration = 0x10000000,
+  DbgDeclFlag_Parameter = 0x20000000,
+  DbgDeclFlag_Artificial = 0x40000000
+};
+
+// Scope bits (0 to 3) of a variable's storage word.
+enum : uint32_t {
+  DbgScope_External = 1,
+  DbgScope_NotExternal = 2,
+  DbgScope_InProcedure = 3,
+  DbgScope_Mask = 0xF
+};
+
+// Storage classes (bits 4 to 7) and static kinds (bits 8 to 15).
+enum : uint32_t {
+  DbgStorage_Expression = 0x10,
+  DbgStorage_List = 0x20,
+  DbgStorage_Register = 0x30,
+  DbgStorage_Debugger = 0x40,
+  DbgStorage_Accessor = 0x50,
+  DbgStorage_Constant = 0x60,
+  DbgStorage_ClassMask = 0xF0,
+  DbgStorage_Static = 0x100,
+  DbgStorage_StaticAddress = 0x200,
+  DbgStorage_FrameOffset = 0x300,
+  DbgStorage_StackOffset = 0x400,
+  DbgStorage_FrameRegister = 0x500,
+  DbgStorage_KindMask = 0xFF00
+};
+
+struct Dbg_Block {
+  Dbg_Block *next;             // the next block of the same owner
+  Dbg_Block *enclosing;
+  int32_t block_number;
+  Dbg_DeclItem *owner;         // the procedure or class scope
+  Dbg_DeclItem *procedures;    // procedures and procedure-like items declared here
+  Dbg_DeclItem *declarations;  // variables, type names, enumerators and class scopes
+  uint32_t start;
+  uint32_t end;                // the address after the last
+  Dbg_DeclItem **procedure_tail;
+  Dbg_DeclItem **declaration_tail;
+};
+
+struct Dbg_DeclItem {
+  Dbg_DeclItem *same_name;     // the next (older) item of the same name
+  Dbg_Block *scope;            // null for a $root item
+  Dbg_SymTable *table;
+  Dbg_DeclItem *scope_link;    // the next item of the same block list
+  int32_t kind;
+  const char *name;
+  Dbg_TypeSpec type;
+  uint32_t position;           // (file << 16) | line as the reader set it
+  uint32_t flags;
+};
+
+// The procedure that spells a value of a variable (its declaration's).
+typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const void *contents, uint32_t arg);
+
+struct Dbg_VarItem : Dbg_DeclItem {
+  Dbg_PrintProc *print_proc;
+  uint32_t print_arg;          // 0 without a print procedure
+  uint32_t storage;            // scope bits, class and static kind
+  uintptr_t location[2];       // first and second location words
+  uintptr_t cached_location;
+  uint32_t scope_start;        // in scope from block start + this offset
+};
+
+struct Dbg_ProcItem : Dbg_DeclItem {
+  Dbg_Block block;
+  Dbg_DeclItem *class_scope;   // the class a member function was read in
+  uint32_t entry;              // -1 for $root
+  Dbg_SourceFile *file;
+  void *stop_node;             // statement nodes of the older tables
+  void *start_node;
+  int32_t argument_count;
+  uint32_t build_number;       // of the producing compiler (compile-unit items)
+  int32_t return_count;        // -1 when the return addresses are not known
+  uint32_t returns[1];         // return_count of them
+};
+
+struct Dbg_ClassItem : Dbg_DeclItem {
+  Dbg_Block block;             // the members
+  uint32_t words[7];
+};
+
+struct Dbg_EnumeratorItem : Dbg_DeclItem {
+  int32_t value;
+};
+
+// ---- The name index ----
+
+enum { DbgNames_Buckets = 1017 };
+
+struct Dbg_NameNode {
+  Dbg_NameNode *next;
+  Dbg_DeclItem *newest;        // the newest item of the name
+  const char *name;
+};
+
+struct Dbg_HeldRecord;
+
+struct Dbg_NameIndex {
+  Dbg_NameNode *scopes[DbgNames_Buckets];        // procedures, procedure-like items, class scopes
+  Dbg_NameNode *declarations[DbgNames_Buckets];  // variables, type names, enumerators
+  Dbg_ProcItem *root;                            // the $root item
+  Dbg_HeldRecord *held;                          // type-name records not yet made items
+};
+
+// Whether an item is a table's $root item.
+inline bool dbg_hl_is_root(const Dbg_DeclItem *item) { return item && !item->scope; }
+// The procedure or class scope whose block declares the item (null for $root).
+inline Dbg_DeclItem *dbg_hl_owner(const Dbg_DeclItem *item) {
+  return item && item->scope ? item->scope->owner : nullptr;
+}
+// The block of a procedure-like item or class scope; null for other kinds.
+Dbg_Block *dbg_hl_block_of(Dbg_DeclItem *item);
+
+// Makes the table's name index with its $root item: 0 or 0x1005.
+int dbg_hl_new_name_index(Dbg_SymTable *table);
+// Frees every item of the index and the index.
+void dbg_hl_free_name_index(Dbg_SymTable *table);
+// The table's $root item (null for a table without a name index).
+Dbg_ProcItem *dbg_hl_root(const Dbg_SymTable *table);
+
+// ---- Makers (items from the general heap; null when memory runs out) ----
+Dbg_ProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
+                              Dbg_TypeSpec type);
+Dbg_VarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
+                            uint32_t storage);
+Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type);
+// Makes the record (when given) a type-name item, else a new one.
+Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                  Dbg_DeclItem *record);
+Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block,
+                                          Dbg_TypeSpec type, int32_t value);
+// A zeroed record that a reader may later hand to dbg_hl_new_typename; the
+// table frees it with its items whether or not it was made an item.
+Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
+
+// ---- Lookups ----
+
+// Among the items of the name in one hash array of a name index (kind
+// nonzero, block owned by owner, any owner when null), newest first: the n-th
+// (n > 0), or the only one (n == 0: 0x103D when there is a second, *item
+// holding the newest); 0x101A when none.
+int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item,
+                     Dbg_NameNode *const *buckets, int n);
+// The name as seen from an environment (blocks innermost outwards, or the
+// environment's procedure as owner, then the line as a tie-break).
+int dbg_hl_find_in_env(const char *name, const Dbg_Environment *env, Dbg_DeclItem **item);
+
+#endif

@@ -1,0 +1,163 @@
+// The makers of declaration items: each item is taken from the general heap,
+// put at the head of its name's list in the name index and appended to the
+// list of the block that declares it.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_value.h"
+#include "decl_items.h"
+#include "llsym.h"
+#include "symtab.h"
+
+namespace {
+
+// Which list of a block and which hash array an item of a kind goes to.
+struct KindPlacement {
+  int32_t kind;
+  bool procedure_list;
+  bool scope_array;
+};
+
+const KindPlacement kPlacements[] = {
+    {DbgDecl_TypeName, false, false},   {DbgDecl_Variable, false, false},
+    {DbgDecl_Procedure, true, true},    {DbgDecl_Enumerator, false, false},
+    {DbgDecl_ProcedureLike, true, true}, {DbgDecl_OpenProcedure, true, true},
+    {DbgDecl_ClassScope, false, true},
+};
+
+const KindPlacement &placement_of(int32_t kind) {
+  for (const KindPlacement &placement : kPlacements)
+    if (placement.kind == kind) return placement;
+  return kPlacements[0];
+}
+
+void init_block(Dbg_Block *block, Dbg_DeclItem *owner) {
+  memset(block, 0, sizeof *block);
+  block->owner = owner;
+  block->procedure_tail = &block->procedures;
+  block->declaration_tail = &block->declarations;
+}
+
+// Sets the common fields, enters the item in the name index and appends it
+// to the block; false when the name node cannot be had.
+bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const char *name, Dbg_Block *block,
+                Dbg_TypeSpec type) {
+  if (!name) name = "";
+  item->kind = kind;
+  item->name = name;
+  item->table = table;
+  item->scope = block;
+  item->type = type;
+  item->scope_link = nullptr;
+
+  const KindPlacement &placement = placement_of(kind);
+  Dbg_NameIndex *index = table->name_index;
+  Dbg_NameNode **buckets = placement.scope_array ? index->scopes : index->declarations;
+  Dbg_NameNode **bucket = &buckets[llsym_hash(name) % DbgNames_Buckets];
+  Dbg_NameNode *node = *bucket;
+  while (node && strcmp(node->name, name) != 0) node = node->next;
+  if (!node) {
+    node = static_cast<Dbg_NameNode *>(calloc(1, sizeof(Dbg_NameNode)));
+    if (!node) return false;
+    node->name = name;
+    node->next = *bucket;
+    *bucket = node;
+  }
+  item->same_name = node->newest;
+  node->newest = item;
+
+  if (block) {
+    Dbg_DeclItem **&tail = placement.procedure_list ? block->procedure_tail : block->declaration_tail;
+    *tail = item;
+    tail = &item->scope_link;
+  }
+  return true;
+}
+
+template <typename Item>
+Item *new_item(Dbg_SymTable *table, size_t size) {
+  if (!table || !table->name_index) return nullptr;
+  return static_cast<Item *>(calloc(1, size));
+}
+
+}  // namespace
+
+Dbg_Block *dbg_hl_block_of(Dbg_DeclItem *item) {
+  if (!item) return nullptr;
+  switch (item->kind) {
+    case DbgDecl_Procedure:
+    case DbgDecl_ProcedureLike:
+    case DbgDecl_OpenProcedure: return &static_cast<Dbg_ProcItem *>(item)->block;
+    case DbgDecl_ClassScope: return &static_cast<Dbg_ClassItem *>(item)->block;
+    default: return nullptr;
+  }
+}
+
+Dbg_ProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
+                              Dbg_TypeSpec type) {
+  size_t returns = return_count > 1 ? size_t(return_count) - 1 : 0;
+  Dbg_ProcItem *item = new_item<Dbg_ProcItem>(table, sizeof(Dbg_ProcItem) + returns * sizeof(uint32_t));
+  if (!item) return nullptr;
+  init_block(&item->block, item);
+  item->return_count = return_count < 0 ? -1 : return_count;
+  if (!enter_item(table, item, DbgDecl_Procedure, name, block, type)) {
+    free(item);
+    return nullptr;
+  }
+  return item;
+}
+
+Dbg_VarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
+                            uint32_t storage) {
+  Dbg_VarItem *item = new_item<Dbg_VarItem>(table, sizeof(Dbg_VarItem));
+  if (!item) return nullptr;
+  Dbg_TypeSpec type = {};
+  if (descriptor) {
+    type = descriptor->type;
+    item->print_proc = descriptor->print_proc;
+    if (item->print_proc) item->print_arg = descriptor->print_arg;
+  }
+  item->storage = storage;
+  if (!enter_item(table, item, DbgDecl_Variable, name, block, type)) {
+    free(item);
+    return nullptr;
+  }
+  return item;
+}
+
+Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type) {
+  Dbg_ClassItem *item = new_item<Dbg_ClassItem>(table, sizeof(Dbg_ClassItem));
+  if (!item) return nullptr;
+  init_block(&item->block, item);
+  if (!enter_item(table, item, DbgDecl_ClassScope, name, block, type)) {
+    free(item);
+    return nullptr;
+  }
+  return item;
+}
+
+Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                  Dbg_DeclItem *record) {
+  Dbg_DeclItem *item = record ? record : new_item<Dbg_DeclItem>(table, sizeof(Dbg_DeclItem));
+  if (!item || !table || !table->name_index) return nullptr;
+  memset(item, 0, sizeof *item);
+  if (!enter_item(table, item, DbgDecl_TypeName, name, block, type)) {
+    // A caller's record stays with the caller (held by the table); a new one goes.
+    item->kind = DbgDecl_Hidden;
+    if (!record) free(item);
+    return nullptr;
+  }
+  return item;
+}
+
+Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block,
+                                          Dbg_TypeSpec type, int32_t value) {
+  Dbg_EnumeratorItem *item = new_item<Dbg_EnumeratorItem>(table, sizeof(Dbg_EnumeratorItem));
+  if (!item) return nullptr;
+  item->value = value;
+  if (!enter_item(table, item, DbgDecl_Enumerator, name, block, type)) {
+    free(item);
+    return nullptr;
+  }
+  return item;
+}

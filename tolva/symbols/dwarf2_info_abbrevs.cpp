@@ -1,0 +1,137 @@
+// Abbreviation tables of .debug_abbrev: parsing a table once per distinct
+// position, finding the table of a unit, and the correction of abbreviation
+// offsets that point up to three bytes past the start of their table.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "dwarf2_info.h"
+
+namespace {
+
+// Codes above this many per defined code (plus a margin) are not believed:
+// the dense code array would be far larger than the table.
+const uint32_t kCodesPerEntry = 64;
+const uint32_t kCodeMargin = 256;
+
+// A table position is the start of a table when it is the section start or
+// the three bytes before it are zero (the end of the previous table).
+bool table_start(const dbgread_reader *reader, uint32_t position) {
+  if (position == 0) return true;
+  if (position < 3 || position > reader->abbrev_size) return false;
+  const uint8_t *bytes = reader->abbrev_buffer + position;
+  return bytes[-1] == 0 && bytes[-2] == 0 && bytes[-3] == 0;
+}
+
+struct TableShape {
+  uint32_t largest_code;
+  uint32_t entries;
+  uint32_t pairs;
+};
+
+// First pass over a table: its largest code, its codes and its pairs.
+bool measure_table(const dbgread_reader *reader, uint32_t position, TableShape *shape) {
+  DbgCursor cursor = dbg_cursor(reader->abbrev_buffer, reader->abbrev_size);
+  cursor.position += position;
+  *shape = TableShape{0, 0, 0};
+  for (;;) {
+    uint32_t code = dbgread_uleb(&cursor);
+    if (cursor.overrun) return false;
+    if (code == 0) return true;
+    if (code > shape->largest_code) shape->largest_code = code;
+    ++shape->entries;
+    dbgread_uleb(&cursor);                 // tag
+    if (!dbg_cursor_take(&cursor, 1)) return false;
+    for (;;) {
+      uint32_t attribute = dbgread_uleb(&cursor);
+      dbgread_uleb(&cursor);               // form
+      if (cursor.overrun) return false;
+      ++shape->pairs;
+      if (attribute == 0) break;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t dwarf2_correct_abbrev_offset(const dbgread_reader *reader, uint32_t offset) {
+  if (table_start(reader, offset)) return offset;
+  for (uint32_t back = 1; back <= 3 && back <= offset; ++back)
+    if (table_start(reader, offset - back)) return offset - back;
+  return offset;
+}
+
+const dwarf2_abbrev_table *dwarf2_find_abbrevs(const dbgread_reader *reader, uint32_t position) {
+  for (const dwarf2_abbrev_table *table = reader->parsed; table; table = table->next)
+    if (table->position == position) return table;
+  return nullptr;
+}
+
+int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
+  if (dwarf2_find_abbrevs(reader, position)) return 0;
+  if (position >= reader->abbrev_size) return ErrMess_BadDbgDataItem;
+  TableShape shape;
+  if (!measure_table(reader, position, &shape) ||
+      uint64_t(shape.largest_code) > uint64_t(shape.entries) * kCodesPerEntry + kCodeMargin) {
+    dbg_set_error_detail(".debug_abbrev", int(position));
+    return ErrMess_BadDbgDataItem;
+  }
+  uint32_t count = shape.largest_code + 1;
+  size_t size = sizeof(dwarf2_abbrev_table) + count * sizeof(dwarf2_abbrev) + shape.pairs * 2 * sizeof(uint32_t);
+  dwarf2_abbrev_table *table = static_cast<dwarf2_abbrev_table *>(calloc(1, size));
+  if (!table) return ErrMess_OutOfStore;
+  table->position = position;
+  table->count = count;
+  table->entries = reinterpret_cast<dwarf2_abbrev *>(table + 1);
+  uint32_t *pairs = reinterpret_cast<uint32_t *>(table->entries + count);
+  static const uint32_t kNoSpecs[2] = {0, 0};
+  for (uint32_t code = 0; code < count; ++code) table->entries[code].specs = kNoSpecs;
+
+  // Second pass: fill the element of each code.
+  DbgCursor cursor = dbg_cursor(reader->abbrev_buffer, reader->abbrev_size);
+  cursor.position += position;
+  for (;;) {
+    uint32_t code = dbgread_uleb(&cursor);
+    if (code == 0) break;
+    dwarf2_abbrev *element = &table->entries[code];
+    element->tag = dbgread_uleb(&cursor);
+    element->has_children = *dbg_cursor_take(&cursor, 1);
+    element->specs = pairs;
+    for (;;) {
+      uint32_t attribute = dbgread_uleb(&cursor);
+      uint32_t form = dbgread_uleb(&cursor);
+      *pairs++ = attribute;
+      *pairs++ = form;
+      if (attribute == 0) break;
+    }
+  }
+  table->next = reader->parsed;
+  reader->parsed = table;
+  return 0;
+}
+
+const dwarf2_abbrev_table *dwarf2_unit_abbrevs(dbgread_reader *reader, uint32_t offset) {
+  dbgread_unit_pair *unit = dbgread_unit_find(&reader->info, reader->info.buffer + offset);
+  if (!unit || uint64_t(unit->key) + 10 > reader->info.size) return nullptr;
+  DbgCursor cursor = dbg_cursor(reader->info.buffer, reader->info.size);
+  cursor.position += unit->key + 6;
+  uint32_t abbrev_offset = dbgread_word(reader->info.state, &cursor);
+  return dwarf2_find_abbrevs(reader, dwarf2_correct_abbrev_offset(reader, abbrev_offset));
+}
+
+int dwarf2_abbrev_of_code(dbgread_reader *reader, const dwarf2_abbrev_table *table, uint32_t code,
+                          const dwarf2_abbrev **abbrev) {
+  (void)reader;
+  if (!table || code >= table->count || (code != 0 && table->entries[code].tag == 0))
+    return ErrMess_BadDbgDataItem;
+  *abbrev = &table->entries[code];
+  return 0;
+}
+
+void dwarf2_free_abbrevs(dbgread_reader *reader) {
+  while (reader->parsed) {
+    dwarf2_abbrev_table *next = reader->parsed->next;
+    free(reader->parsed);
+    reader->parsed = next;
+  }
+}

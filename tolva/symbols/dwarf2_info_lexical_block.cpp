@@ -1,0 +1,31 @@
+// Lexical blocks: a block record over the entry's address range, appended to
+// its procedure's block chain, with the entries inside it read into it.
+#include "dbg_errors.h"
+#include "dwarf2_info.h"
+
+namespace {
+enum : uint32_t { kAtLowPc = 0x11, kAtHighPc = 0x12 };
+}
+
+int dbgread_lexical_block(dbgread_reader *reader, dbgread_entry *entry) {
+  dbgread_context &info = reader->info;
+  Dbg_Block *first = dbg_hl_block_of(entry->owner);
+  if (!first) return dbgread_bad_item(reader, entry->offset);
+  const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc);
+  const dbgread_attribute *high = dbgread_find_attribute(&info, kAtHighPc);
+  Dbg_Block *block = static_cast<Dbg_Block *>(symtab_alloc(info.table, sizeof(Dbg_Block)));
+  if (!block) return ErrMess_OutOfStore;
+  block->enclosing = entry->scope;
+  block->owner = entry->owner;
+  block->start = low ? low->value : 0xFFFFFFFFu;
+  block->end = high ? high->value : 0xFFFFFFFFu;
+  block->procedure_tail = &block->procedures;
+  block->declaration_tail = &block->declarations;
+  Dbg_Block *last = first;
+  while (last->next) last = last->next;
+  last->next = block;
+
+  entry->children_read = 1;
+  if (!entry->has_children) return 0;
+  return reader->callbacks.read_dies(reader, entry->owner, block, DbgCtx_LexicalBlock, nullptr);
+}

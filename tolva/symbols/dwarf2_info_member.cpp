@@ -1,0 +1,179 @@
+// Member and inheritance entries of an aggregate: the member record with its
+// byte offset and type, bit fields with their storage unit, the C++ spellings
+// of compiler-made member names, and static members as variables.
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "dwarf2_info.h"
+
+namespace {
+
+enum : uint32_t {
+  kTagInheritance = 0x1C,
+  kAtSibling = 0x01, kAtLocationOld = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C,
+  kAtBitSize = 0x0D, kAtVirtualOld = 0x30, kAtAccessibility = 0x32, kAtDataMemberLocation = 0x38,
+  kAtDeclFile = 0x3A, kAtDeclLine = 0x3B, kAtDeclaration = 0x3C, kAtVirtuality = 0x4C
+};
+
+const uint8_t kOpPlusUconst = 0x23;
+const uint8_t kOpConstantWord = 0x04;
+
+// Storage units of bit fields by their byte size.
+struct Container {
+  uint32_t byte_size;
+  uint8_t code;
+};
+const Container kContainers[] = {{1, 6}, {2, 7}, {4, 8}, {8, 9}};
+const Container kDefaultContainer = {4, 8};
+
+struct MemberAttributes {
+  const char *name;
+  Dbg_TypeSpec type;
+  bool has_offset;
+  int32_t byte_offset;
+  bool has_byte_size;
+  uint32_t byte_size;
+  uint32_t bit_offset;
+  bool has_bit_size;
+  uint32_t bit_size;
+  uint32_t flags;
+  uint32_t decl_file;
+  uint32_t decl_line;
+  bool declaration;
+};
+
+// The byte offset a member location block gives.
+bool offset_of(const dbgread_reader *reader, const dbgread_attribute &attribute, int32_t *offset) {
+  if (!attribute.is_block || attribute.value < 1) return false;
+  DbgCursor cursor = dbg_cursor(attribute.data + 1, attribute.value - 1);
+  uint32_t value = 0;
+  if (attribute.data[0] == kOpPlusUconst) value = dbgread_uleb(&cursor);
+  else if (attribute.data[0] == kOpConstantWord) value = dbgread_word(reader->info.state, &cursor);
+  else return false;
+  if (cursor.overrun) return false;
+  *offset = int32_t(value);
+  return true;
+}
+
+int read_attributes(dbgread_reader *reader, MemberAttributes *member) {
+  dbgread_context &info = reader->info;
+  *member = MemberAttributes{};
+  member->type = dbg_primitive_type(DbgPrim_Void);
+  member->byte_offset = -1;
+  for (int32_t i = 0; i < info.attribute_count; ++i) {
+    const dbgread_attribute attribute = info.attributes[i];
+    int result = 0;
+    if (dbgread_is_type_attribute(attribute.code)) {
+      result = reader->callbacks.read_type_attr(reader, &attribute, &member->type);
+      if (result != 0) return result;
+      continue;
+    }
+    switch (attribute.code) {
+      case kAtSibling:
+      case kAtVirtualOld:
+      case kAtVirtuality: break;
+      case kAtBitOffset: member->bit_offset = attribute.value; break;
+      case kAtBitSize: member->has_bit_size = true, member->bit_size = attribute.value; break;
+      case kAtByteSize: member->has_byte_size = true, member->byte_size = attribute.value; break;
+      case kAtLocationOld:
+      case kAtDataMemberLocation:
+        if (offset_of(reader, attribute, &member->byte_offset)) member->has_offset = true;
+        break;
+      case kAtName: member->name = dbgread_string_of(reader, &attribute); break;
+      case kAtAccessibility: member->flags |= dbgread_access_flags(attribute.value); break;
+      case kAtDeclFile: member->decl_file = attribute.value; break;
+      case kAtDeclLine: member->decl_line = attribute.value; break;
+      case kAtDeclaration: member->declaration = true; break;
+      default: result = dbgread_strict_check(&info); break;
+    }
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int bit_field_type(dbgread_reader *reader, const MemberAttributes &member, Dbg_TypeSpec *type) {
+  Dbg_BitFieldRecord *record =
+      static_cast<Dbg_BitFieldRecord *>(symtab_alloc(reader->info.table, sizeof(Dbg_BitFieldRecord)));
+  if (!record) return ErrMess_OutOfStore;
+  Container container = kDefaultContainer;
+  uint32_t byte_offset = 0;
+  if (member.has_byte_size && member.has_offset) {
+    for (const Container &candidate : kContainers)
+      if (candidate.byte_size == member.byte_size) container = candidate;
+    byte_offset = uint32_t(member.byte_offset);
+  }
+  int32_t position = int32_t(container.byte_size * 8) - int32_t(member.bit_offset) - int32_t(member.bit_size);
+  record->declared = member.type;
+  record->container_code = container.code;
+  record->container_size = uint8_t(container.byte_size);
+  record->byte_offset = byte_offset;
+  record->bit_size = uint8_t(member.bit_size > 0xFF ? 0xFF : member.bit_size);
+  record->bit_position = uint8_t(position > 0 ? position : 0);
+  *type = dbg_type_of(DbgSort_BitField, 0, reinterpret_cast<uintptr_t>(record));
+  return 0;
+}
+
+// The C++ spelling of a member's name.
+const char *member_name(dbgread_reader *reader, const dbgread_entry *entry, const MemberAttributes &member) {
+  Dbg_SymTable *table = reader->info.table;
+  if (dbgread_cplusplus(reader)) {
+    if (entry->tag == kTagInheritance) {
+      const Dbg_TypeSpec &base = member.type;
+      const Dbg_AggregateRecord *record = nullptr;
+      if (base.sort == DbgSort_Structure || base.sort == DbgSort_Class || base.sort == DbgSort_Union)
+        record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(base));
+      return dbgread_pool_concat(table, "::", record && record->name ? record->name : "BASECLASS");
+    }
+    if (member.name && (strncmp(member.name, "__P_", 4) == 0 || strncmp(member.name, "__K_", 4) == 0))
+      return dbgread_pool_concat(table, "::", member.name + 4);
+    if (member.name && strncmp(member.name, "__C_", 4) == 0) return dbgread_pool_string(table, "::CORE_OF_CLASS");
+  }
+  return member.name ? dbgread_pool_string(table, member.name) : nullptr;
+}
+
+}  // namespace
+
+int dbgread_member(dbgread_reader *reader, dbgread_entry *entry) {
+  dbgread_context &info = reader->info;
+  dbgread_member_list *list = static_cast<dbgread_member_list *>(entry->collector);
+  if (!list) return dbgread_bad_item(reader, entry->offset);
+  MemberAttributes member;
+  int result = read_attributes(reader, &member);
+  if (result != 0) return result;
+
+  Dbg_MemberRecord *node = static_cast<Dbg_MemberRecord *>(symtab_alloc(info.table, sizeof(Dbg_MemberRecord)));
+  if (!node) return ErrMess_OutOfStore;
+  node->kind = member.declaration ? DbgMember_Static : DbgMember_Plain;
+  node->byte_offset = member.byte_offset;
+  node->type = member.type;
+  if (member.has_bit_size) {
+    result = bit_field_type(reader, member, &node->type);
+    if (result != 0) return result;
+  }
+  node->name = member_name(reader, entry, member);
+  bool named = member.name || (dbgread_cplusplus(reader) && entry->tag == kTagInheritance);
+  if (named && !node->name) return ErrMess_OutOfStore;
+  node->position = dbgread_position_word(member.decl_file, member.decl_line);
+  node->flags = member.flags;
+
+  if (member.declaration) {
+    dbgread_new_variable variable = {};
+    variable.name = node->name;
+    variable.type = member.type;
+    variable.scope = entry->scope;
+    variable.scope_bits = dbgread_scope_bits(entry->scope, false);
+    variable.flags = member.flags | DbgDeclFlag_Declaration;
+    variable.position = node->position;
+    Dbg_VarItem *item = nullptr;
+    result = reader->callbacks.make_variable(reader, &variable, &item);
+    if (result != 0) return result;
+    if (item) {
+      result = dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
+      if (result != 0) return result;
+    }
+  }
+  *list->tail = node;
+  list->tail = &node->next;
+  ++list->count;
+  return 0;
+}

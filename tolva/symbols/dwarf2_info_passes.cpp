@@ -1,0 +1,118 @@
+// The two passes over .debug_info: the first checks every unit header,
+// corrects and parses its abbreviation table and maps the unit starts; the
+// second reads each unit into the symbol table.
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "debug_sections.h"
+#include "dwarf2_info.h"
+#include "image_load.h"
+
+namespace {
+
+const uint32_t kUnitHeaderSize = 10;   // length, version, abbreviation offset
+const uint32_t kVersion = 2;
+
+struct UnitHeader {
+  uint32_t length;
+  uint32_t version;
+  uint32_t abbrev_offset;
+};
+
+bool read_header(const dbgread_reader *reader, uint32_t offset, UnitHeader *header) {
+  if (uint64_t(offset) + kUnitHeaderSize > reader->info.size) return false;
+  DbgCursor cursor = dbg_cursor(reader->info.buffer, reader->info.size);
+  cursor.position += offset;
+  header->length = dbgread_word(reader->info.state, &cursor);
+  header->version = dbgread_half(reader->info.state, &cursor);
+  header->abbrev_offset = dbgread_word(reader->info.state, &cursor);
+  return !cursor.overrun;
+}
+
+// Units may be padded to a multiple of 4: the rounded cursor is kept only
+// when a plausible header lies there.
+uint32_t aligned_unit_start(const dbgread_reader *reader, uint32_t cursor) {
+  uint32_t rounded = (cursor + 3) & ~3u;
+  if (rounded == cursor || rounded < cursor) return cursor;
+  UnitHeader header;
+  if (!read_header(reader, rounded, &header)) return cursor;
+  bool plausible = header.version == kVersion && header.length <= reader->info.size &&
+                   header.abbrev_offset <= reader->abbrev_size;
+  return plausible ? rounded : cursor;
+}
+
+// First pass over one unit: the header check, the map entry and the table.
+int map_unit(dbgread_reader *reader, uint32_t start, uint32_t *next) {
+  UnitHeader header;
+  if (!read_header(reader, start, &header)) return dbgread_bad_item(reader, start);
+  int result = dbgread_unit_add(&reader->info, start, const_cast<uint8_t *>(reader->abbrev_buffer) +
+                                                          (header.abbrev_offset < reader->abbrev_size
+                                                               ? header.abbrev_offset
+                                                               : 0));
+  if (result != 0) return result;
+  // A unit must lie inside the section, with its table inside .debug_abbrev.
+  if (header.version != kVersion || header.length > reader->info.size - start - 4 ||
+      header.abbrev_offset >= reader->abbrev_size)
+    return dbgread_bad_item(reader, start);
+
+  uint32_t offset = dwarf2_correct_abbrev_offset(reader, header.abbrev_offset);
+  if (offset != header.abbrev_offset)
+    dbgread_report(reader, ErrMess_DbgTable_Corrupt,
+                   "WARNING: Had to correct pointer to abbreviation table from 0x%lx to 0x%lx\n",
+                   (unsigned long)header.abbrev_offset, (unsigned long)offset);
+  result = dwarf2_read_abbrevs(reader, offset);
+  if (result != 0) return result;
+  *next = start + header.length + 4;
+  return 0;
+}
+
+void note_language(const dbgread_reader *reader, Dbg_ProducerRecord *producer) {
+  if (!producer) return;
+  const dbgread_context &info = reader->info;
+  if (producer->entry >= info.unit_low_pc && producer->entry < info.unit_high_pc)
+    producer->language = info.unit_language;
+  if (info.unit_language >= 0 && info.unit_language < 32) producer->languages |= 1u << info.unit_language;
+}
+
+int read_passes(dbgread_reader *reader, Dbg_ProducerRecord *producer) {
+  dbgread_context &info = reader->info;
+
+  // First pass: every unit header.
+  uint32_t cursor = 0;
+  int result = 0;
+  while (info.size > 8 && cursor < info.size - 8) {
+    cursor = aligned_unit_start(reader, cursor);
+    uint32_t next = cursor;
+    result = map_unit(reader, cursor, &next);
+    if (result != 0) return result;
+    cursor = next;
+  }
+  result = dbgread_unit_map_build(&info);
+  if (result != 0) return result;
+
+  // Second pass: the units.
+  cursor = 0;
+  while (info.size > 8 && cursor < info.size - 8) {
+    info.offset = aligned_unit_start(reader, cursor);
+    result = dwarf2_read_unit(reader);
+    if (result != 0) return result;
+    result = dbg_check_interrupted(info.state);
+    if (result != 0) return result;
+    note_language(reader, producer);
+    cursor = info.offset;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int dwarf2_read_info(DbgProcessorState *state, Dbg_SymTable *table, dbgread_reader *reader,
+                     Dbg_ProducerRecord *producer) {
+  if (!reader->abbrev_buffer) return ErrMess_BadQIF;
+  int result = dwarf2_reader_init(reader, state, table);
+  if (result == 0) result = read_passes(reader, producer);
+  dwarf2_reader_free(reader);
+  // The line reader fills the reader data of these files again.
+  for (dwarf2_line_file *node = reader->line_files; node; node = node->next) node->file->reader_data = nullptr;
+  return result;
+}

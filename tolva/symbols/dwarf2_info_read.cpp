@@ -1,0 +1,124 @@
+// The DWARF 2 reader of one image: takes .debug_info, .debug_abbrev,
+// .debug_loc, .debug_line and .debug_frame from the image reader's section
+// list, reads the information, then hands the line programs to the line
+// reader and .debug_frame to the frame index.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "debug_sections.h"
+#include "dwarf2_info.h"
+#include "image_load.h"
+#include "image_readers.h"
+#include "pending_areas.h"
+
+namespace {
+
+enum SectionRole { Role_Info, Role_Abbrev, Role_Loc, Role_Line, Role_Frame, Role_Macros, Role_Count };
+
+struct SectionName {
+  const char *name;
+  SectionRole role;
+};
+
+// Section names are compared exactly; .debug_macinfo is recognised and not read.
+const SectionName kSectionNames[] = {
+    {".debug_info", Role_Info},   {".debug_abbrev", Role_Abbrev}, {".debug_loc", Role_Loc},
+    {".debug_line", Role_Line},   {".debug_frame", Role_Frame},   {".debug_macinfo", Role_Macros},
+};
+
+void find_sections(Dbg_DebugSection *sections, const Dbg_DebugSection *found[Role_Count]) {
+  for (int role = 0; role < Role_Count; ++role) found[role] = nullptr;
+  for (const Dbg_DebugSection *section = sections; section; section = section->next) {
+    if (!section->name) continue;
+    for (const SectionName &known : kSectionNames)
+      if (strcmp(section->name, known.name) == 0 && !found[known.role]) found[known.role] = section;
+  }
+}
+
+// A section kept for the table's life, in its pools.
+int read_into_pools(FILE *file, Dbg_SymTable *table, const Dbg_DebugSection *section, uint8_t **buffer) {
+  *buffer = nullptr;
+  int64_t length = image_file_length(file);
+  if (length < 0 || int64_t(section->file_offset) + int64_t(section->size) > length) return ErrMess_FileTooShort;
+  *buffer = static_cast<uint8_t *>(symtab_alloc(table, section->size ? section->size : 1));
+  if (!*buffer) return ErrMess_OutOfStore;
+  return image_read_at(file, section->file_offset, section->size, *buffer);
+}
+
+// The result of the steps: the first error, else the last warning.
+struct Outcome {
+  int error = 0;
+  int32_t warning = 0;
+  void note(int result) {
+    if (result == 0) return;
+    if (dbg_error_is_warning(result)) warning = result;
+    else if (error == 0) error = result;
+  }
+  int result() const { return error != 0 ? error : warning; }
+};
+
+int check_files(DbgProcessorState *state, Dbg_SymTable *table) {
+  for (Dbg_SourceFile *file = table->source_files; file; file = file->next) {
+    int result = dbg_check_interrupted(state);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
+                Dbg_ProducerRecord *producer) {
+  dwarf2_frame_free(state);
+  const Dbg_DebugSection *found[Role_Count];
+  find_sections(sections, found);
+  dbgread_reader *reader = static_cast<dbgread_reader *>(calloc(1, sizeof(dbgread_reader)));
+  if (!reader) return ErrMess_OutOfStore;
+
+  Outcome outcome;
+  uint8_t *loc = nullptr;
+  uint8_t *abbrev = nullptr;
+  uint8_t *info = nullptr;
+  if (found[Role_Loc] && found[Role_Loc]->size != 0) outcome.note(read_into_pools(file, table, found[Role_Loc], &loc));
+  if (outcome.error == 0 && found[Role_Abbrev])
+    outcome.note(image_read_block(file, found[Role_Abbrev]->file_offset, found[Role_Abbrev]->size, &abbrev));
+  if (outcome.error == 0 && found[Role_Info])
+    outcome.note(image_read_block(file, found[Role_Info]->file_offset, found[Role_Info]->size, &info));
+
+  if (outcome.error == 0 && info) {
+    reader->info.buffer = info;
+    reader->info.size = found[Role_Info]->size;
+    reader->abbrev_buffer = abbrev;
+    reader->abbrev_size = abbrev ? found[Role_Abbrev]->size : 0;
+    reader->loc_buffer = loc;
+    reader->loc_size = loc ? found[Role_Loc]->size : 0;
+    outcome.note(dwarf2_read_info(state, table, reader, producer));
+  }
+  free(info);
+  free(abbrev);
+  reader->info.buffer = nullptr;
+  reader->abbrev_buffer = nullptr;
+
+  if (outcome.error == 0 && found[Role_Line]) {
+    uint8_t *lines = nullptr;
+    int result = read_into_pools(file, table, found[Role_Line], &lines);
+    if (result == 0)
+      result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files,
+                                 &reader->info.warning, reader->line_programs);
+    outcome.note(result);
+    if (outcome.error == 0 && found[Role_Info]) outcome.note(check_files(state, table));
+  }
+  reader->line_programs = dynarr_free(reader->line_programs);
+
+  if (outcome.error == 0 && found[Role_Frame]) {
+    uint8_t *frames = nullptr;
+    int result = read_into_pools(file, table, found[Role_Frame], &frames);
+    if (result == 0) result = dwarf2_frame_index(state, table, frames, found[Role_Frame]->size);
+    outcome.note(result);
+  }
+  outcome.note(reader->info.warning);
+  int result = outcome.result();
+  free(reader);
+  return result;
+}

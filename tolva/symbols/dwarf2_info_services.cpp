@@ -1,0 +1,90 @@
+// Small services of the debug-entry routines: position words, access bits,
+// nested-type marks, scope bits, bad-item details, reader messages and pool
+// strings.
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "dwarf2_info.h"
+#include "host_print.h"
+
+namespace {
+
+// Type attributes: the four DWARF 1 type forms and DW_AT_type.
+const uint32_t kTypeAttributes[] = {0x05, 0x06, 0x07, 0x08, 0x49};
+
+}  // namespace
+
+uint32_t dbgread_position_word(uint32_t file, uint32_t line) {
+  uint32_t high = file < 0x10000 ? file : 0;
+  uint32_t low = line < 0x10000 ? line : 0;
+  return high << 16 | low;
+}
+
+bool dbgread_is_type_attribute(uint32_t code) {
+  for (uint32_t type : kTypeAttributes)
+    if (type == code) return true;
+  return false;
+}
+
+uint32_t dbgread_access_flags(uint32_t value) {
+  if (value == 2) return DbgDeclFlag_Protected;
+  if (value == 3) return DbgDeclFlag_Private;
+  return 0;
+}
+
+void dbgread_mark_nested(Dbg_DeclItem *item) {
+  for (; item && !(item->flags & DbgDeclFlag_NestedTypes); item = dbg_hl_owner(item))
+    item->flags |= DbgDeclFlag_NestedTypes;
+}
+
+uint32_t dbgread_scope_bits(const Dbg_Block *scope, bool external) {
+  // Inside a procedure: the scope's owner is itself declared below a table's root.
+  const Dbg_DeclItem *owner = scope ? scope->owner : nullptr;
+  const Dbg_DeclItem *above = dbg_hl_owner(owner);
+  if (above && !dbg_hl_is_root(above)) return DbgScope_InProcedure;
+  return external ? DbgScope_External : DbgScope_NotExternal;
+}
+
+int dbgread_bad_item(dbgread_reader *reader, uint32_t offset) {
+  dbg_set_error_detail(reader->info.section_name, int(offset));
+  return ErrMess_BadDbgDataItem;
+}
+
+void dbgread_report(dbgread_reader *reader, int warning, const char *format, ...) {
+  dbgread_report_header(reader->info.state, reader->info.warning);
+  va_list args;
+  va_start(args, format);
+  dbg_host_vprintf(reader->info.state, format, args);
+  va_end(args);
+  reader->info.warning = warning;
+}
+
+const char *dbgread_pool_concat(Dbg_SymTable *table, const char *a, const char *b, const char *c, const char *d) {
+  const char *parts[] = {a, b, c, d};
+  size_t length = 0;
+  for (const char *part : parts)
+    if (part) length += strlen(part);
+  if (length > 0xFFFFFFu) return nullptr;
+  char *piece = static_cast<char *>(symtab_alloc(table, uint32_t(length + 2)));
+  if (!piece) return nullptr;
+  piece[0] = char(uint8_t(length));
+  char *text = piece + 1;
+  for (const char *part : parts) {
+    if (!part) continue;
+    size_t size = strlen(part);
+    memcpy(text, part, size);
+    text += size;
+  }
+  *text = '\0';
+  return piece + 1;
+}
+
+const char *dbgread_string_of(const dbgread_reader *reader, const dbgread_attribute *attribute) {
+  if (!attribute || !attribute->is_block || !attribute->data) return nullptr;
+  const uint8_t *end = reader->info.buffer + reader->info.size;
+  const uint8_t *terminator = attribute->data + attribute->value;
+  if (terminator < attribute->data || terminator >= end || *terminator != 0) return nullptr;
+  return reinterpret_cast<const char *>(attribute->data);
+}

@@ -1,0 +1,156 @@
+// Procedure entries (subprograms and inlined subroutines): the procedure item
+// with its range, entry address and flags, its parameters and locals, and
+// the hiding of declarations and of C++ members the user never names.
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "dwarf2_info.h"
+#include "env_member_names.h"
+
+namespace {
+
+enum : uint32_t {
+  kAtSibling = 0x01, kAtName = 0x03, kAtMemberRef = 0x14, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtInline = 0x20,
+  kAtVirtualOld = 0x30, kAtAccessibility = 0x32, kAtArtificial = 0x34, kAtDeclFile = 0x3A, kAtDeclLine = 0x3B,
+  kAtDeclaration = 0x3C, kAtExternal = 0x3F, kAtFrameBase = 0x40, kAtSpecification = 0x47, kAtVirtuality = 0x4C,
+  kAtEntryOffset = 0x2000, kAtBodyOffset = 0x2001, kAtListBase = 0x2002, kAtMakerFlag = 0x202,
+  kAtEntryAddress = 0x203
+};
+
+// Names a C++ user never calls by name.
+const char *const kHiddenPrefixes[] = {"__ct__", "__dt__", "__as__", "<Anon"};
+
+struct ProcAttributes {
+  const char *name;
+  bool name_from_specification;
+  int nested_specification;
+  Dbg_TypeSpec type;
+  uint32_t low_pc;
+  uint32_t high_pc;
+  bool has_low;
+  bool has_high;
+  uint32_t flags;
+  uint32_t decl_file;
+  uint32_t decl_line;
+  bool declaration;
+  bool inlined;
+  int entry_kind;            // 0 low pc, 1 low pc + offset, 2 absolute
+  uint32_t entry_value;
+};
+
+int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
+  dbgread_context &info = reader->info;
+  *proc = ProcAttributes{};
+  proc->name = "<NULL>";
+  proc->type = dbg_primitive_type(DbgPrim_Void);
+  proc->low_pc = proc->high_pc = 0xFFFFFFFFu;
+  // The specification's message names the low pc wherever it stands.
+  if (const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc)) proc->low_pc = low->value;
+  for (int32_t i = 0; i < info.attribute_count; ++i) {
+    const dbgread_attribute attribute = info.attributes[i];
+    int result = 0;
+    if (dbgread_is_type_attribute(attribute.code)) {
+      result = reader->callbacks.read_type_attr(reader, &attribute, &proc->type);
+      if (result != 0) return result;
+      continue;
+    }
+    switch (attribute.code) {
+      case kAtSibling:
+      case kAtExternal:
+      case kAtFrameBase:
+      case kAtBodyOffset:
+      case kAtListBase:
+      case kAtMakerFlag: break;
+      case kAtName:
+        if (const char *name = dbgread_string_of(reader, &attribute)) proc->name = name;
+        break;
+      case kAtLowPc: proc->low_pc = attribute.value, proc->has_low = true; break;
+      case kAtHighPc: proc->high_pc = attribute.value, proc->has_high = true; break;
+      case kAtMemberRef: {
+        Dbg_TypeSpec member;
+        result = attribute.is_block ? 0 : reader->callbacks.type_of_ref(reader, attribute.value, &member);
+        if (result == ErrMess_OutOfStore) return result;
+        break;
+      }
+      case kAtInline:
+        if (attribute.value == 1 || attribute.value == 3) proc->inlined = true;
+        break;
+      case kAtVirtualOld:
+      case kAtVirtuality:
+        if (attribute.value != 0) proc->flags |= DbgDeclFlag_Virtual;
+        break;
+      case kAtAccessibility: proc->flags |= dbgread_access_flags(attribute.value); break;
+      case kAtArtificial:
+        if (attribute.value == 1) proc->flags |= DbgDeclFlag_Artificial;
+        break;
+      case kAtDeclFile: proc->decl_file = attribute.value; break;
+      case kAtDeclLine: proc->decl_line = attribute.value; break;
+      case kAtDeclaration: proc->declaration = true; break;
+      case kAtSpecification: {
+        Dbg_DeclItem *declaration = nullptr;
+        result = dbgread_specification(reader, attribute.value, proc->low_pc, &proc->name, &proc->type, &declaration,
+                                       &proc->nested_specification);
+        if (result != 0) return result;
+        proc->name_from_specification = true;
+        break;
+      }
+      case kAtEntryOffset: proc->entry_kind = 1, proc->entry_value = attribute.value; break;
+      case kAtEntryAddress: proc->entry_kind = 2, proc->entry_value = attribute.value; break;
+      default: result = dbgread_strict_check(&info); break;
+    }
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+bool hidden_cplusplus_name(const char *name) {
+  for (const char *prefix : kHiddenPrefixes)
+    if (strncmp(name, prefix, strlen(prefix)) == 0) return true;
+  bool qualified = strstr(name, "::") != nullptr;
+  return qualified && (dbg_env_is_ctor_name(name) || dbg_env_is_dtor_name(name) || dbg_env_is_assign_name(name));
+}
+
+}  // namespace
+
+int dbgread_subprogram(dbgread_reader *reader, dbgread_entry *entry) {
+  dbgread_context &info = reader->info;
+  ProcAttributes proc;
+  int result = read_attributes(reader, &proc);
+  if (result != 0) return result;
+  bool cplusplus = dbgread_cplusplus(reader);
+  bool in_class_body = entry->context == DbgCtx_Aggregate;
+
+  const char *name = proc.name_from_specification ? proc.name : dbgread_pool_string(info.table, proc.name);
+  Dbg_ProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
+  if (!item) return ErrMess_OutOfStore;
+  item->argument_count = 0;
+  if ((in_class_body && cplusplus) || proc.name_from_specification || proc.declaration ||
+      (proc.inlined && !proc.has_low && !proc.has_high))
+    item->kind = DbgDecl_Hidden;
+
+  if (entry->has_children) {
+    entry->children_read = 1;
+    result = reader->callbacks.read_dies(reader, item, &item->block, DbgCtx_Procedure, nullptr);
+    if (result != 0) return result;
+  }
+  if (cplusplus && item->kind == DbgDecl_Procedure && item->argument_count == 0 && hidden_cplusplus_name(item->name))
+    item->kind = DbgDecl_Hidden;
+  if (proc.nested_specification) dbgread_mark_nested(entry->owner);
+
+  switch (proc.entry_kind) {
+    case 1: item->entry = proc.entry_value + proc.low_pc; break;
+    case 2: item->entry = proc.entry_value; break;
+    default: item->entry = proc.low_pc; break;
+  }
+  item->block.start = proc.low_pc;
+  item->block.end = proc.high_pc;
+  item->file = info.unit_file;
+  item->class_scope = in_class_body ? entry->owner : nullptr;
+  item->position = dbgread_position_word(proc.decl_file, proc.decl_line);
+  item->flags |= proc.flags;
+  if (proc.inlined) item->flags |= DbgDeclFlag_Inlined;
+  if (proc.declaration) item->flags |= DbgDeclFlag_Declaration;
+  if (proc.high_pc <= proc.low_pc) item->flags |= DbgDeclFlag_EmptyRange;
+  if (proc.declaration) return dbgread_decl_map_add(&info.decl_map, entry->offset, item, 0, 0);
+  return 0;
+}

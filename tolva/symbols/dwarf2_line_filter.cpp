@@ -1,0 +1,74 @@
+// The same-address filter of line rows, and the lookup of the innermost
+// procedure of a compile unit that it uses.
+#include "dwarf2_line_filter.h"
+
+#include "decl_items.h"
+
+namespace {
+
+// Blocks nest no deeper than this in any image; a deeper chain is corrupt.
+const int kMaxNesting = 256;
+
+bool holds(const Dbg_Block &block, uint32_t address) { return address >= block.start && address < block.end; }
+
+// Depth first through the procedures declared in the block: those declared
+// inside a procedure's blocks come before the procedure itself.
+const Dbg_ProcItem *innermost_in(const Dbg_Block *block, uint32_t address, int depth) {
+  if (depth > kMaxNesting) return nullptr;
+  for (const Dbg_DeclItem *item = block->procedures; item; item = item->scope_link) {
+    const Dbg_ProcItem *procedure = static_cast<const Dbg_ProcItem *>(item);
+    for (const Dbg_Block *inner = &procedure->block; inner; inner = inner->next)
+      if (const Dbg_ProcItem *found = innermost_in(inner, address, depth + 1)) return found;
+    if (holds(procedure->block, address)) return procedure;
+  }
+  return nullptr;
+}
+
+// Whether a row at the last row's address is passed over: the innermost
+// procedure there was built without a build number and declares its
+// position, and the row lies outside it.
+bool passed_over(const Dbg_LineFilter *filter, const Dbg_LineRow *row) {
+  if (!filter->procedure || filter->unit_build_number != 0 || filter->procedure->position == 0) return false;
+  uint32_t declared_file = filter->procedure->position >> 16;
+  int32_t declared_line = int32_t(filter->procedure->position & 0xFFFFu);
+  uint32_t row_file = row->file ? uint32_t(row->file - filter->table->files) : 0;
+  if (row_file != declared_file) return true;
+  return row->file == filter->last_file && (row->line < declared_line || row->line >= filter->last_line);
+}
+
+}  // namespace
+
+const Dbg_ProcItem *dwarf2_line_innermost_proc(const Dbg_ProcItem *unit, uint32_t address) {
+  if (!unit) return nullptr;
+  for (const Dbg_Block *block = &unit->block; block; block = block->next)
+    if (const Dbg_ProcItem *found = innermost_in(block, address, 0)) return found;
+  return holds(unit->block, address) ? unit : nullptr;
+}
+
+void dwarf2_line_filter_init(Dbg_LineFilter *filter, const Dbg_SourceFile *file, const Dbg_LineTable *table,
+                             Dbg_LineRowProc *inner, void *inner_arg) {
+  *filter = Dbg_LineFilter{};
+  filter->file = file;
+  filter->table = table;
+  filter->inner = inner;
+  filter->inner_arg = inner_arg;
+}
+
+int dwarf2_line_filter_row(DbgProcessorState *state, const Dbg_LineRow *row, const uint8_t *position, void *arg) {
+  Dbg_LineFilter *filter = static_cast<Dbg_LineFilter *>(arg);
+  // The end of a sequence is never passed over: it closes the last range.
+  if (filter->has_last && !row->end_sequence && row->address == filter->last_address) {
+    if (!filter->looked_up) {
+      filter->looked_up = 1;
+      const Dbg_ProcItem *unit = filter->file ? static_cast<const Dbg_ProcItem *>(filter->file->unit_item) : nullptr;
+      filter->procedure = dwarf2_line_innermost_proc(unit, row->address);
+      filter->unit_build_number = unit ? unit->build_number : 0;
+    }
+    if (passed_over(filter, row)) return 0;
+  }
+  filter->has_last = 1;
+  filter->last_address = row->address;
+  filter->last_file = row->file;
+  filter->last_line = row->line;
+  return filter->inner(state, row, position, filter->inner_arg);
+}

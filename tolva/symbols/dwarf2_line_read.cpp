@@ -1,0 +1,336 @@
+// Reading .debug_line: each line program a compile unit names is cut into
+// sequences, which every source file of the program shares, and each file of
+// the program's file table gets its source-file record.
+#include <stdlib.h>
+#include <string.h>
+
+#include "byte_cursor.h"
+#include "dbg_errors.h"
+#include "dbgread.h"
+#include "dwarf2_line.h"
+#include "dwarf2_line_index.h"
+#include "dwarf2_line_report.h"
+#include "fname.h"
+#include "image_load.h"
+
+namespace {
+
+enum { kFullNameSize = 260, kProgramsSeenBuckets = 61 };
+
+const char kBadProgram[] = "ERROR: DW_AT_stmt_list in compile unit 0x%lx points to invalid line info program 0x%lx\n";
+const char kBadDirectory[] =
+    "WARNING: Directory index entry for file '%s' at position 0x%lx out of range (set to zero)\n";
+
+struct ReadContext {
+  DbgProcessorState *state;
+  Dbg_SymTable *table;
+  const uint8_t *section;
+  uint32_t size;
+  int32_t *warning;
+};
+
+// The NUL-terminated text at the cursor, which passes it; null when the text
+// runs past the end.
+const char *take_string(DbgCursor *cursor) {
+  const uint8_t *start = cursor->position;
+  const void *nul = memchr(start, 0, dbg_cursor_left(cursor));
+  if (!nul) {
+    cursor->position = cursor->end;
+    cursor->overrun = 1;
+    return nullptr;
+  }
+  cursor->position = static_cast<const uint8_t *>(nul) + 1;
+  return reinterpret_cast<const char *>(start);
+}
+
+// Reads the directory and file tables into the table record.  false for a
+// header that is cut or unsound (reported by the caller); true with
+// *out_of_memory set when the pools ran dry.
+bool read_header_tables(ReadContext *read, DbgCursor *cursor, Dbg_LineTable *table, bool *out_of_memory) {
+  // Count first, then fill from the table's pools.
+  DbgCursor counting = *cursor;
+  int32_t directories = 0;
+  for (;;) {
+    const char *text = take_string(&counting);
+    if (!text) return false;
+    if (!*text) break;
+    ++directories;
+  }
+  int32_t files = 0;
+  for (;;) {
+    const char *name = take_string(&counting);
+    if (!name) return false;
+    if (!*name) break;
+    dbgread_uleb(&counting);
+    dbgread_uleb(&counting);
+    dbgread_uleb(&counting);
+    if (counting.overrun) return false;
+    ++files;
+  }
+
+  table->directory_count = directories;
+  table->file_count = files;
+  table->directories = static_cast<const char **>(
+      symtab_alloc(read->table, uint32_t(sizeof(const char *) * (uint32_t(directories) + 1))));
+  table->files = static_cast<Dbg_LineFileEntry *>(
+      symtab_alloc(read->table, uint32_t(sizeof(Dbg_LineFileEntry) * (uint32_t(files) + 1))));
+  if (!table->directories || !table->files) {
+    *out_of_memory = true;
+    return true;
+  }
+  table->directories[0] = "";
+  for (int32_t i = 1; i <= directories; ++i) table->directories[i] = take_string(cursor);
+  take_string(cursor);
+  for (int32_t i = 1; i <= files; ++i) {
+    uint32_t entry_offset = uint32_t(cursor->position - read->section);
+    Dbg_LineFileEntry *entry = &table->files[i];
+    entry->name = take_string(cursor);
+    entry->directory = dbgread_uleb(cursor);
+    dbgread_uleb(cursor);
+    dbgread_uleb(cursor);
+    if (entry->directory > uint32_t(directories)) {
+      dwarf2_load_problem(read->state, read->warning, kBadDirectory, entry->name, (unsigned long)entry_offset);
+      entry->directory = 0;
+    }
+  }
+  take_string(cursor);
+  return true;
+}
+
+// The running summary of the rows of the sequence being read.
+struct SequenceFold {
+  ReadContext *read;
+  Dbg_LineSequenceList *list;
+  const Dbg_LineTable *table;
+  const uint8_t *sequence_start;
+  bool has_rows;
+  Dbg_LineSequence summary;
+  bool out_of_memory;
+};
+
+int fold_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *position, void *arg) {
+  SequenceFold *fold = static_cast<SequenceFold *>(arg);
+  Dbg_LineSequence *s = &fold->summary;
+  // A row names its file entry even when no DW_LNS_set_file chose it (file 1).
+  if (row->file) row->file->used = 1;
+  if (!row->end_sequence) {
+    if (!fold->has_rows) {
+      fold->has_rows = true;
+      s->low_address = row->address;
+      s->first_line = s->lowest_line = s->highest_line = row->line;
+      s->first_column = row->column;
+      s->lines_ascending = 1;
+    } else {
+      if (row->line < s->highest_line) s->lines_ascending = 0;
+      if (row->line < s->lowest_line) s->lowest_line = row->line;
+      if (row->line > s->highest_line) s->highest_line = row->line;
+    }
+    return 0;
+  }
+  if (fold->has_rows) {
+    Dbg_LineSequence *sequence =
+        static_cast<Dbg_LineSequence *>(symtab_alloc(fold->read->table, sizeof(Dbg_LineSequence)));
+    if (!sequence) {
+      fold->out_of_memory = true;
+      return 1;
+    }
+    *sequence = *s;
+    sequence->next = nullptr;
+    sequence->high_address = row->address;
+    sequence->start = fold->sequence_start;
+    sequence->end = position;
+    sequence->table = *fold->table;
+    sequence->cache_slot = lineidx_invalid_slot();
+    if (fold->list->last) fold->list->last->next = sequence;
+    else fold->list->first = sequence;
+    fold->list->last = sequence;
+  }
+  fold->has_rows = false;
+  fold->sequence_start = position;
+  return 0;
+}
+
+// Whether two names are the same with '/' and '\' taken as equal.
+bool same_name(const char *a, const char *b) {
+  for (;; ++a, ++b) {
+    char ca = *a == '/' ? '\\' : *a;
+    char cb = *b == '/' ? '\\' : *b;
+    if (ca != cb) return false;
+    if (!ca) return true;
+  }
+}
+
+// The full name of a file entry: its directory in the host's style followed
+// by the name.  false when it does not fit kFullNameSize bytes.
+bool full_entry_name(const Dbg_LineTable *table, const Dbg_LineFileEntry *entry, char (&name)[kFullNameSize]) {
+  size_t length = 0;
+  if (entry->directory != 0) {
+    fname_parts parts = {};
+    parts.style = FNAME_STYLE_BACKSLASH;
+    if (fname_nparse(table->directories[entry->directory], nullptr, &parts) != 0) return false;
+    int written = fname_unparse(&parts, FNAME_STYLE_BACKSLASH | FNAME_DIRECTORY_FORM, name, sizeof name);
+    if (written < 0) return false;
+    length = size_t(written);
+  }
+  size_t entry_length = strlen(entry->name);
+  if (length + entry_length + 1 > sizeof name) return false;
+  memcpy(name + length, entry->name, entry_length + 1);
+  return true;
+}
+
+// Gives every used file entry its list of source files.
+bool attach_entries(ReadContext *read, Dbg_LineTable *table, dwarf2_line_file *collected,
+                    Dbg_LineSequenceList *list) {
+  Dbg_SourceFile *unit_file = collected->file;
+  for (int32_t i = 1; i <= table->file_count; ++i) {
+    Dbg_LineFileEntry *entry = &table->files[i];
+    if (!entry->used) continue;
+    Dbg_LineSourceNode **tail = &entry->files;
+    for (dwarf2_line_file *node = collected; node; node = node->next) {
+      if (node->program_offset != collected->program_offset) continue;
+      Dbg_LineSourceNode *source =
+          static_cast<Dbg_LineSourceNode *>(symtab_alloc(read->table, sizeof(Dbg_LineSourceNode)));
+      if (!source) return false;
+      source->file = node->file;
+      *tail = source;
+      tail = &source->next;
+    }
+    char name[kFullNameSize];
+    // A name too long to join stays with the unit's file.
+    if (!full_entry_name(table, entry, name) || same_name(name, unit_file->name)) continue;
+    Dbg_SourceFile *file = srcfile_find_or_add(read->table, name, 0, 0);
+    if (!file) return false;
+    file->flags = unit_file->flags;
+    file->language = unit_file->language;
+    file->unit_item = unit_file->unit_item;
+    file->line_info = unit_file->line_info;
+    file->reader_data = list;
+    Dbg_LineSourceNode *source =
+        static_cast<Dbg_LineSourceNode *>(symtab_alloc(read->table, sizeof(Dbg_LineSourceNode)));
+    if (!source) return false;
+    source->file = file;
+    source->next = entry->files;
+    entry->files = source;
+  }
+  return true;
+}
+
+// Reads one line program: 0, or 0x1005 when memory runs out.
+int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, dwarf2_line_file *files) {
+  DbgCursor cursor = dbg_cursor(read->section + offset, read->size - offset);
+  uint32_t unit_length = dbgread_word(read->state, &cursor);
+  uint32_t version = dbgread_half(read->state, &cursor);
+  dbgread_word(read->state, &cursor);  // header_length: the tables are read to their ends instead
+  bool sound = !cursor.overrun && version == 2 && unit_length <= read->size - offset - 4;
+  const uint8_t *unit_end = read->section + offset + 4 + (sound ? unit_length : 0);
+
+  Dbg_LineTable table = {};
+  if (sound) {
+    cursor.end = unit_end;
+    table.header = cursor.position;
+    const uint8_t *fields = dbg_cursor_take(&cursor, DbgLineHeader_OpcodeLengths);
+    // Opcode base 0 leaves no room for opcode 0; a line range of 0 would divide by zero.
+    sound = fields && fields[DbgLineHeader_OpcodeBase] != 0 && fields[DbgLineHeader_LineRange] != 0 &&
+            dbg_cursor_take(&cursor, size_t(fields[DbgLineHeader_OpcodeBase]) - 1) != nullptr;
+  }
+  bool out_of_memory = false;
+  if (sound) sound = read_header_tables(read, &cursor, &table, &out_of_memory) && !cursor.overrun;
+  if (out_of_memory) return ErrMess_OutOfStore;
+  if (!sound) {
+    dwarf2_load_problem(read->state, read->warning, kBadProgram, (unsigned long)unit_cursor, (unsigned long)offset);
+    return 0;
+  }
+
+  // The source files of the compile units that use this program.
+  dwarf2_line_file *collected = nullptr;
+  for (dwarf2_line_file *node = files; node; node = node->next)
+    if (node->program_offset == offset) {
+      collected = node;
+      break;
+    }
+  if (!collected) return 0;
+
+  Dbg_LineSequenceList *list =
+      static_cast<Dbg_LineSequenceList *>(symtab_alloc(read->table, sizeof(Dbg_LineSequenceList)));
+  if (!list) return ErrMess_OutOfStore;
+  for (dwarf2_line_file *node = collected; node; node = node->next)
+    if (node->program_offset == offset && node->file) node->file->reader_data = list;
+
+  // One run over the whole program cuts it into sequences.
+  Dbg_LineSequence whole = {};
+  whole.start = cursor.position;
+  whole.end = unit_end;
+  whole.table = table;
+  SequenceFold fold = {};
+  fold.read = read;
+  fold.list = list;
+  fold.table = &table;
+  fold.sequence_start = whole.start;
+  Dbg_LineRow row;
+  dwarf2_line_row_init(&row, &table);
+  int result = dwarf2_line_program(read->state, &whole, &row, fold_row, &fold);
+  if (fold.out_of_memory) return ErrMess_OutOfStore;
+  if (result != 0)
+    dwarf2_load_problem(read->state, read->warning, kBadProgram, (unsigned long)unit_cursor, (unsigned long)offset);
+
+  // The sequences' copies of the table share its entry array, so they see
+  // the files the entries get now.
+  if (!attach_entries(read, &table, collected, list)) return ErrMess_OutOfStore;
+  return 0;
+}
+
+// The line-program list in the order the units were read (the chunk chain
+// holds the newest chunk first).
+int ordered_programs(dynarr *programs, const struct dwarf2_line_program ***out, int32_t *count) {
+  *out = nullptr;
+  *count = 0;
+  int32_t total = 0;
+  for (dynarr *chunk = programs; chunk; chunk = chunk->next) total += chunk->used;
+  if (total == 0) return 0;
+  const struct dwarf2_line_program **order =
+      static_cast<const struct dwarf2_line_program **>(malloc(sizeof(*order) * size_t(total)));
+  if (!order) return ErrMess_OutOfStore;
+  int32_t end = total;
+  for (dynarr *chunk = programs; chunk; chunk = chunk->next) {
+    end -= chunk->used;
+    for (int i = 0; i < chunk->used; ++i)
+      order[end + i] = static_cast<const struct dwarf2_line_program *>(chunk->data) + i;
+  }
+  *out = order;
+  *count = total;
+  return 0;
+}
+
+}  // namespace
+
+int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size,
+                      dwarf2_line_file *files, int32_t *warning, dynarr *programs) {
+  if (!table) return ErrMess_DbgTableFormat;
+  table->release_hook = lineidx_release_table;
+  const struct dwarf2_line_program **order;
+  int32_t count;
+  int result = ordered_programs(programs, &order, &count);
+  if (result != 0) return result;
+  // A program named by several units is read once: its sequences are shared.
+  ihash_table *seen = count > 0 ? ihash_new(kProgramsSeenBuckets) : nullptr;
+  if (count > 0 && !seen) result = ErrMess_OutOfStore;
+
+  ReadContext read = {state, table, buffer, size, warning};
+  for (int32_t i = 0; i < count && result == 0; ++i) {
+    uint32_t offset = order[i]->program_offset;
+    if (!buffer || offset >= size) {
+      result = ErrMess_DbgTableFormat;
+      break;
+    }
+    if (ihash_find(seen, int32_t(offset))) continue;
+    if (!ihash_insert(seen, int32_t(offset), nullptr)) {
+      result = ErrMess_OutOfStore;
+      break;
+    }
+    result = read_program(&read, offset, order[i]->unit_cursor, files);
+    if (result == 0) result = dbg_check_interrupted(state);
+  }
+  ihash_free(seen);
+  free(order);
+  return result;
+}

@@ -1,0 +1,426 @@
+// The DWARF 2 location-expression machine: runs one expression on the shared
+// value stack and gives the pieces of the object it locates.
+#include <stdlib.h>
+
+#include "byte_cursor.h"
+#include "dbg_errors.h"
+#include "dbgread.h"
+#include "dwarf2_frame_state.h"
+#include "dwarf2_loc.h"
+#include "memory_access.h"
+#include "toolbox_api.h"
+
+namespace {
+
+// Opcodes of the machine.
+enum {
+  kOpAddr = 0x03,
+  kOpDeref = 0x06,
+  kOpConst1u = 0x08,
+  kOpConst1s = 0x09,
+  kOpConst2u = 0x0A,
+  kOpConst2s = 0x0B,
+  kOpConst4u = 0x0C,
+  kOpConst4s = 0x0D,
+  kOpConst8u = 0x0E,
+  kOpConst8s = 0x0F,
+  kOpConstu = 0x10,
+  kOpConsts = 0x11,
+  kOpDup = 0x12,
+  kOpDrop = 0x13,
+  kOpOver = 0x14,
+  kOpPick = 0x15,
+  kOpSwap = 0x16,
+  kOpRot = 0x17,
+  kOpXderef = 0x18,
+  kOpAbs = 0x19,
+  kOpAnd = 0x1A,
+  kOpDiv = 0x1B,
+  kOpMinus = 0x1C,
+  kOpMod = 0x1D,
+  kOpMul = 0x1E,
+  kOpNeg = 0x1F,
+  kOpNot = 0x20,
+  kOpOr = 0x21,
+  kOpPlus = 0x22,
+  kOpPlusUconst = 0x23,
+  kOpShl = 0x24,
+  kOpShr = 0x25,
+  kOpShra = 0x26,
+  kOpXor = 0x27,
+  kOpBra = 0x28,
+  kOpEq = 0x29,
+  kOpGe = 0x2A,
+  kOpGt = 0x2B,
+  kOpLe = 0x2C,
+  kOpLt = 0x2D,
+  kOpNe = 0x2E,
+  kOpSkip = 0x2F,
+  kOpLit0 = 0x30,
+  kOpLit31 = 0x4F,
+  kOpReg0 = 0x50,
+  kOpReg31 = 0x6F,
+  kOpBreg0 = 0x70,
+  kOpBreg31 = 0x8F,
+  kOpRegx = 0x90,
+  kOpFbreg = 0x91,
+  kOpBregx = 0x92,
+  kOpPiece = 0x93,
+  kOpDerefSize = 0x94,
+  kOpXderefSize = 0x95
+};
+
+Dbg_LocStack *shared_stack = nullptr;
+
+class Machine {
+ public:
+  Machine(DbgProcessorState *state, Dbg_LocStack *stack, int32_t capacity, Dbg_LocPiece *pieces)
+      : state_(state), stack_(stack), capacity_(capacity), pieces_(pieces) {}
+
+  int run(const uint8_t *expression, uint32_t length);
+  int32_t piece_count() const { return count_; }
+
+ private:
+  int push(uint32_t value);
+  int pop(uint32_t *value);
+  int pop2(uint32_t *top, uint32_t *second);
+  int add_piece(int32_t kind, uint32_t value);
+  int binary(uint8_t opcode);
+  int read_sized(uint32_t address, uint32_t size);
+  int step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool *left_value);
+  int jump(DbgCursor *cursor, const uint8_t *start, int32_t displacement);
+
+  DbgProcessorState *state_;
+  Dbg_LocStack *stack_;
+  int32_t capacity_;
+  Dbg_LocPiece *pieces_;
+  int32_t count_ = 0;
+  int32_t offset_ = 0;
+  bool piece_met_ = false;
+};
+
+int Machine::push(uint32_t value) {
+  if (stack_->depth == stack_->capacity) {
+    if (stack_->capacity > INT32_MAX - DbgLocStack_Step) return ErrMess_OutOfStore;
+    int32_t capacity = stack_->capacity + DbgLocStack_Step;
+    void *grown = realloc(stack_->entries, sizeof(uint32_t) * size_t(capacity));
+    if (!grown) return ErrMess_OutOfStore;
+    stack_->entries = static_cast<uint32_t *>(grown);
+    stack_->capacity = capacity;
+  }
+  stack_->entries[stack_->depth++] = value;
+  return 0;
+}
+
+int Machine::pop(uint32_t *value) {
+  if (stack_->depth < 1) return ErrMess_AtStackTop;
+  *value = stack_->entries[--stack_->depth];
+  return 0;
+}
+
+int Machine::pop2(uint32_t *top, uint32_t *second) {
+  if (stack_->depth < 2) return ErrMess_AtStackTop;
+  *top = stack_->entries[--stack_->depth];
+  *second = stack_->entries[--stack_->depth];
+  return 0;
+}
+
+int Machine::add_piece(int32_t kind, uint32_t value) {
+  if (count_ >= capacity_) return ErrMess_BufferFull;
+  pieces_[count_++] = Dbg_LocPiece{kind, offset_, value};
+  return 0;
+}
+
+// An arithmetic right shift that does not depend on the host's shift of
+// negative numbers.
+uint32_t shift_right_arithmetic(uint32_t value, uint32_t by) {
+  uint32_t shifted = value >> by;
+  if ((value & 0x80000000u) && by > 0) shifted |= ~(~0u >> by);
+  return shifted;
+}
+
+int Machine::binary(uint8_t opcode) {
+  uint32_t top, second;
+  if (int result = pop2(&top, &second)) return result;
+  const int32_t s_top = int32_t(top), s_second = int32_t(second);
+  uint32_t value = 0;
+  switch (opcode) {
+    case kOpAnd: value = second & top; break;
+    case kOpOr: value = second | top; break;
+    case kOpXor: value = second ^ top; break;
+    case kOpPlus: value = second + top; break;
+    case kOpMul: value = second * top; break;
+    case kOpMinus: value = second - top; break;
+    case kOpDiv:
+      if (top == 0) return ErrMess_DivideByZero;
+      // The most negative value divided by -1 does not fit: it stays itself.
+      value = (s_second == INT32_MIN && s_top == -1) ? second : uint32_t(s_second / s_top);
+      break;
+    case kOpMod:
+      if (top == 0) return ErrMess_DivideByZero;
+      value = second % top;
+      break;
+    case kOpShl: value = second << (top & 31u); break;
+    case kOpShr: value = second >> (top & 31u); break;
+    case kOpShra: value = shift_right_arithmetic(second, top & 31u); break;
+    case kOpEq: value = s_top == s_second; break;
+    case kOpGe: value = s_top >= s_second; break;
+    case kOpGt: value = s_top > s_second; break;
+    case kOpLe: value = s_top <= s_second; break;
+    case kOpLt: value = s_top < s_second; break;
+    case kOpNe: value = s_top != s_second; break;
+    default: break;
+  }
+  return push(value);
+}
+
+int Machine::read_sized(uint32_t address, uint32_t size) {
+  int result;
+  uint32_t value = 0;
+  switch (size) {
+    case 1: {
+      uint8_t byte = 0;
+      result = dbg_read_byte(state_, &byte, address);
+      value = byte;
+      break;
+    }
+    case 2: {
+      uint16_t half = 0;
+      result = Dbg_ReadHalf(state_, address, &half);
+      value = half;
+      break;
+    }
+    case 4: result = dbg_read_word(state_, &value, address); break;
+    default: return ErrMess_NotFound;
+  }
+  return result != 0 ? result : push(value);
+}
+
+int Machine::jump(DbgCursor *cursor, const uint8_t *start, int32_t displacement) {
+  // Only a place inside the expression (or its very end) can be jumped to.
+  ptrdiff_t here = cursor->position - start;
+  ptrdiff_t target = here + displacement;
+  if (target < 0 || target > cursor->end - start) return ErrMess_DbgTableFormat;
+  cursor->position = start + target;
+  return 0;
+}
+
+int Machine::step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool *left_value) {
+  uint32_t a = 0, b = 0;
+  int result = 0;
+  *left_value = true;
+  if (opcode >= kOpLit0 && opcode <= kOpLit31) return push(opcode - kOpLit0);
+  if (opcode >= kOpReg0 && opcode <= kOpReg31) {
+    *left_value = false;
+    return add_piece(DbgLocPiece_Register, opcode - kOpReg0);
+  }
+  if (opcode >= kOpBreg0 && opcode <= kOpBreg31) {
+    int32_t offset = dbgread_sleb(cursor);
+    if (cursor->overrun) return ErrMess_DbgTableFormat;
+    if ((result = dwarf2_reg_value(state_, opcode - kOpBreg0, &a)) != 0) return result;
+    return push(a + uint32_t(offset));
+  }
+  switch (opcode) {
+    case kOpAddr:
+    case kOpConst4u:
+    case kOpConst4s: a = dbgread_word(state_, cursor); break;
+    case kOpConst1u:
+    case kOpConst1s: {
+      const uint8_t *byte = dbg_cursor_take(cursor, 1);
+      if (byte) a = opcode == kOpConst1s ? uint32_t(int32_t(int8_t(*byte))) : *byte;
+      break;
+    }
+    case kOpConst2u: a = dbgread_half(state_, cursor); break;
+    case kOpConst2s: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
+    case kOpConst8u:
+    case kOpConst8s: dbg_cursor_take(cursor, 8); break;  // the value is not kept: 0
+    case kOpConstu: a = dbgread_uleb(cursor); break;
+    case kOpConsts: a = uint32_t(dbgread_sleb(cursor)); break;
+    case kOpPlusUconst: b = dbgread_uleb(cursor); break;
+    case kOpPick:
+    case kOpDerefSize:
+    case kOpXderefSize: {
+      const uint8_t *byte = dbg_cursor_take(cursor, 1);
+      if (byte) a = *byte;
+      break;
+    }
+    case kOpBra:
+    case kOpSkip: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
+    case kOpRegx: a = dbgread_uleb(cursor); break;
+    case kOpFbreg: a = uint32_t(dbgread_sleb(cursor)); break;
+    case kOpBregx:
+      a = dbgread_uleb(cursor);                 // the register, then its offset
+      b = uint32_t(dbgread_sleb(cursor));
+      break;
+    case kOpPiece: b = dbgread_uleb(cursor); break;
+    default: break;
+  }
+  if (cursor->overrun) return ErrMess_DbgTableFormat;
+
+  switch (opcode) {
+    case kOpAddr:
+    case kOpConst1u:
+    case kOpConst1s:
+    case kOpConst2u:
+    case kOpConst2s:
+    case kOpConst4u:
+    case kOpConst4s:
+    case kOpConst8u:
+    case kOpConst8s:
+    case kOpConstu:
+    case kOpConsts: return push(a);
+    case kOpDeref:
+      if ((result = pop(&a)) != 0) return result;
+      return read_sized(a, 4);
+    case kOpDup:
+      if (stack_->depth < 1) return ErrMess_AtStackTop;
+      return push(stack_->entries[stack_->depth - 1]);
+    case kOpDrop: return pop(&a);
+    case kOpOver:
+      if (stack_->depth < 2) return ErrMess_AtStackTop;
+      return push(stack_->entries[stack_->depth - 2]);
+    case kOpPick:
+      if (int32_t(a) >= stack_->depth) return ErrMess_AtStackTop;
+      return push(stack_->entries[stack_->depth - 1 - int32_t(a)]);
+    case kOpSwap:
+      if ((result = pop2(&a, &b)) != 0) return result;
+      push(a);
+      return push(b);
+    case kOpRot: {
+      if (stack_->depth < 3) return ErrMess_AtStackTop;
+      uint32_t *e = stack_->entries + stack_->depth - 3;
+      uint32_t top = e[2];
+      e[2] = e[1];
+      e[1] = e[0];
+      e[0] = top;
+      return 0;
+    }
+    case kOpXderef:
+      if ((result = pop2(&a, &b)) != 0) return result;
+      return read_sized(a, 4);
+    case kOpAbs:
+    case kOpNeg:
+    case kOpNot:
+      if ((result = pop(&a)) != 0) return result;
+      if (opcode == kOpNot) return push(~a);
+      if (opcode == kOpAbs && int32_t(a) >= 0) return push(a);
+      return push(0u - a);
+    case kOpAnd:
+    case kOpDiv:
+    case kOpMinus:
+    case kOpMod:
+    case kOpMul:
+    case kOpOr:
+    case kOpPlus:
+    case kOpShl:
+    case kOpShr:
+    case kOpShra:
+    case kOpXor:
+    case kOpEq:
+    case kOpGe:
+    case kOpGt:
+    case kOpLe:
+    case kOpLt:
+    case kOpNe: return binary(opcode);
+    case kOpPlusUconst:
+      if ((result = pop(&a)) != 0) return result;
+      return push(a + b);
+    case kOpBra:
+      *left_value = false;
+      if ((result = pop(&b)) != 0) return result;
+      return b != 0 ? jump(cursor, start, int32_t(a)) : 0;
+    case kOpSkip:
+      *left_value = false;
+      return jump(cursor, start, int32_t(a));
+    case kOpRegx:
+      *left_value = false;
+      return add_piece(DbgLocPiece_Register, a);
+    case kOpFbreg: {
+      int32_t offset = int32_t(a);
+      Dbg_Dwarf2StateRecords *records = dwarf2_state_records(state_);
+      if (!records) return ErrMess_OutOfStore;
+      if (!records->frame_regs.frame_base_known) return ErrMess_ActivationNotPresent;
+      return push(records->frame_regs.frame_base + uint32_t(offset));
+    }
+    case kOpBregx:
+      if ((result = dwarf2_reg_value(state_, a, &a)) != 0) return result;
+      return push(a + b);
+    case kOpPiece:
+      *left_value = false;
+      return 0;  // the machine's loop handles the piece itself
+    case kOpDerefSize:
+      if ((result = pop(&b)) != 0) return result;
+      return read_sized(b, a);
+    case kOpXderefSize: {
+      uint32_t space;
+      if ((result = pop2(&b, &space)) != 0) return result;
+      return read_sized(b, a);
+    }
+    default:
+      *left_value = false;
+      return 0;
+  }
+}
+
+int Machine::run(const uint8_t *expression, uint32_t length) {
+  if (!expression || length == 0) return ErrMess_VarRemoved;
+  DbgCursor cursor = dbg_cursor(expression, length);
+  bool left_value = false;
+  int32_t budget = DbgLoc_OperationBudget;
+  while (cursor.position < cursor.end) {
+    if (count_ >= capacity_) return ErrMess_BufferFull;
+    if (--budget < 0) return ErrMess_DbgTableFormat;
+    uint8_t opcode = *cursor.position++;
+    if (opcode == kOpPiece) {
+      uint32_t size = dbgread_uleb(&cursor);
+      if (cursor.overrun) return ErrMess_DbgTableFormat;
+      if (left_value) {
+        uint32_t address;
+        if (int result = pop(&address)) return result;
+        if (int result = add_piece(DbgLocPiece_Address, address)) return result;
+      }
+      piece_met_ = true;
+      offset_ += int32_t(size);
+      left_value = false;
+      continue;
+    }
+    bool left = false;
+    if (int result = step(opcode, &cursor, expression, &left)) return result;
+    // A register piece takes the place of a value; jumps and operations the
+    // machine does not know leave what the operation before them left.
+    bool register_piece = (opcode >= kOpReg0 && opcode <= kOpReg31) || opcode == kOpRegx;
+    if (left || register_piece) left_value = left;
+  }
+  if (left_value && !piece_met_) {
+    uint32_t address;
+    if (int result = pop(&address)) return result;
+    if (int result = add_piece(DbgLocPiece_Address, address)) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Dbg_LocStack *dwarf2_loc_stack() {
+  if (shared_stack) return shared_stack;
+  Dbg_LocStack *stack = static_cast<Dbg_LocStack *>(calloc(1, sizeof(Dbg_LocStack)));
+  if (!stack) return nullptr;
+  stack->entries = static_cast<uint32_t *>(calloc(DbgLocStack_Step, sizeof(uint32_t)));
+  if (!stack->entries) {
+    free(stack);
+    return nullptr;
+  }
+  stack->capacity = DbgLocStack_Step;
+  shared_stack = stack;
+  return stack;
+}
+
+int dwarf2_loc_machine(DbgProcessorState *state, Dbg_LocStack *stack, const uint8_t *expression, int32_t length,
+                       int32_t *count, Dbg_LocPiece *pieces) {
+  if (!stack || !count) return ErrMess_OutOfStore;
+  stack->depth = 0;
+  Machine machine(state, stack, pieces ? *count : 0, pieces);
+  int result = length > 0 ? machine.run(expression, uint32_t(length)) : ErrMess_VarRemoved;
+  *count = machine.piece_count();
+  return result;
+}

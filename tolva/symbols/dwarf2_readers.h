@@ -1,0 +1,59 @@
+// Where the DWARF 2 information reader meets the DWARF 2 line-number reader
+// and the call-frame unwinder: the line programs the compile units name, and
+// the entries of those readers that dwarf2_read calls for one image.
+#ifndef TOLVA_DWARF2_READERS_H
+#define TOLVA_DWARF2_READERS_H
+
+#include <stdint.h>
+
+#include "containers.h"
+#include "symtab.h"
+
+struct DbgProcessorState;
+
+// The reader data of a compile unit's source file that has DW_AT_stmt_list:
+// a node of the line-table list (12 bytes from the table's pools).  The
+// information reader clears the file's reader-data pointer once all units are
+// read; the line reader fills it again with the file's sequence list.
+struct dwarf2_line_file {
+  dwarf2_line_file *next;
+  uint32_t program_offset;      // offset of the unit's line program in .debug_line
+  Dbg_SourceFile *file;
+};
+
+// One element of the line-program list (a dynarr of 32 elements a chunk): a
+// line program named by a compile unit, in the order the units were read.
+struct dwarf2_line_program {
+  uint32_t program_offset;      // offset in .debug_line
+  uint32_t unit_cursor;         // .debug_info offset of the naming unit's entry
+};
+
+enum { Dwarf2_LineProgramChunk = 32 };
+
+// Location lists point into the table's kept .debug_loc and are bounded by
+// its end: a frame-base record of a list holds -(bytes from the list to the
+// section's end) as its expression length, and a variable of storage class
+// 0x20 holds the list at its first location word, the list's base address at
+// its second and that byte count at its cached-location word.
+
+// ---- The line-number reader ----
+
+// Reads every line program of the list into sequences of the listed source
+// files; keeps .debug_line (the buffer lives in the table's pools).  Warnings
+// go to *warning; returns 0 or an error that ends the reading.
+int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size,
+                      dwarf2_line_file *files, int32_t *warning, dynarr *programs);
+
+// The line-information operations of a source file with a DWARF 2 line program.
+extern const Dbg_LineInfoOps dwarf2_line_info;
+
+// ---- The call-frame unwinder ----
+
+// Builds the table's frame index over .debug_frame (a buffer in the table's
+// pools): 0, 0x1005 or 0x1001.
+int dwarf2_frame_index(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size);
+
+// Frees the processor state's frame-information cache.
+void dwarf2_frame_free(DbgProcessorState *state);
+
+#endif

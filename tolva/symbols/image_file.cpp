@@ -1,0 +1,84 @@
+// Reading an image file: positioned reads with their failure codes, and
+// opening a file and offering its first bytes to each image reader in turn.
+#include "image_readers.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+
+const DbgImageReader dbg_image_readers[2] = {
+    {image_qif_identify, image_qif_read_header, image_qif_read_debug},
+    {image_elf_identify, image_elf_read_header, image_elf_read_debug},
+};
+
+int image_read(FILE *file, uint32_t length, void *buffer) {
+  if (length == 0) return 0;
+  size_t got = fread(buffer, 1, length, file);
+  if (got == length) return 0;
+  return feof(file) ? ErrMess_FileTooShort : ErrMess_FileReadFail;
+}
+
+int image_read_at(FILE *file, uint32_t offset, uint32_t length, void *buffer) {
+  if (offset > uint32_t(0x7FFFFFFF) || fseek(file, long(offset), SEEK_SET) != 0) return ErrMess_FileTooShort;
+  return image_read(file, length, buffer);
+}
+
+int64_t image_file_length(FILE *file) {
+  long here = ftell(file);
+  if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
+  long length = ftell(file);
+  fseek(file, here, SEEK_SET);
+  return length;
+}
+
+int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buffer) {
+  *buffer = nullptr;
+  int64_t file_length = image_file_length(file);
+  if (file_length < 0 || int64_t(offset) + int64_t(length) > file_length) return ErrMess_FileTooShort;
+  *buffer = static_cast<uint8_t *>(malloc(length ? length : 1));
+  if (!*buffer) return ErrMess_OutOfStore;
+  int result = image_read_at(file, offset, length, *buffer);
+  if (result != 0) {
+    free(*buffer);
+    *buffer = nullptr;
+  }
+  return result;
+}
+
+void image_info_free(Dbg_ImageInfo *info) {
+  while (info->load_areas) {
+    Dbg_LoadArea *next = info->load_areas->next;
+    free(info->load_areas);
+    info->load_areas = next;
+  }
+  info->load_area_count = 0;
+  while (info->exec_sections) {
+    Dbg_ExecSection *next = info->exec_sections->next;
+    free(info->exec_sections);
+    info->exec_sections = next;
+  }
+  free(info->header_copy);
+  info->header_copy = nullptr;
+}
+
+int image_open(DbgProcessorState *state, const char *path, Dbg_ImageInfo *info, FILE **file) {
+  *file = path ? fopen(path, "rb") : nullptr;
+  if (!*file) return ErrMess_FileNotFound;
+  info->load_area_count = 0;
+  info->load_areas = nullptr;
+  info->header_copy = nullptr;
+  info->exec_sections = nullptr;
+
+  uint8_t first[DbgImage_IdentifySize];
+  if (fread(first, 1, sizeof first, *file) != sizeof first) return ErrMess_BadQIF;
+  for (int i = 0; i < int(sizeof dbg_image_readers / sizeof dbg_image_readers[0]); ++i) {
+    int result = dbg_image_readers[i].identify(state, info, first, *file);
+    if (result != 0) return result;
+    if (info->header_copy) {
+      info->reader = i;
+      return dbg_image_readers[i].read_header(state, info, *file);
+    }
+  }
+  return ErrMess_BadQIF;
+}

@@ -1,0 +1,90 @@
+// Reading an image's symbols and debug data without downloading it: the
+// table is made, the image's bytes go into the memory cache only, and the
+// client is told.
+#include <stdlib.h>
+
+#include "dbg_errors.h"
+#include "dbg_target.h"
+#include "host_services.h"
+#include "image_areas.h"
+#include "image_load.h"
+#include "image_readers.h"
+#include "pending_areas.h"
+#include "symbols_api.h"
+#include "symtab_tasks.h"
+
+namespace {
+
+enum { kStateLoaded = 0, kStateStopped = 5 };
+
+int read_symbols(DbgProcessorState *state, DbgTaskImages *task, const char *path, Dbg_SymTable **out) {
+  Dbg_ImageInfo info = {};
+  FILE *file = nullptr;
+  int result = image_open(state, path, &info, &file);
+  Dbg_SymTable *table = nullptr;
+  if (result == 0) {
+    table = Dbg_NewSymTable(state, path);
+    if (!table) result = ErrMess_OutOfStore;
+  }
+  if (result == 0) {
+    if (out) *out = table;
+    *table->info = info;
+    info = Dbg_ImageInfo{};
+
+    // The new table is the last image while its debug data is read.
+    Dbg_SymTable *earlier = task->last_image;
+    if (earlier) table->info->entry = 0;
+    task->last_image = table;
+    result = dbg_image_readers[table->info->reader].read_debug(table->info, state, file, table);
+    bool failed = result != 0 && !dbg_error_is_warning(result);
+    if (earlier) {
+      // An earlier image deleted because the new one overlaps it is gone.
+      task->last_image = symtab_task_holds(state, earlier) ? earlier : nullptr;
+    } else if (failed) {
+      task->last_image = nullptr;
+    } else {
+      state->program_state = kStateLoaded;
+    }
+
+    image_set_ranges(state, table, table->info);
+    table->image_time = int32_t(host_file_mtime(path));
+    uint32_t buffer_size;
+    uint8_t *buffer = image_transfer_buffer(state, &buffer_size);
+    if (buffer) {
+      int cached = image_download(state, table, image_write_cache, file, buffer, buffer_size, nullptr);
+      if (result == 0 || dbg_error_is_warning(result)) {
+        if (cached != 0) result = cached;
+      }
+      free(buffer);
+    }
+    table->info->has_entry = 0;
+    image_tell_client(state, table);
+    if (state->executing && state->ops.current_pc && state->ops.current_pc(state) == 0)
+      image_env_set_current(state, table->info->entry);
+    image_info_free(table->info);
+  }
+  image_info_free(&info);
+  if (file) fclose(file);
+
+  if (result == 0 || dbg_error_is_warning(result)) return result;
+  if (result != ErrMess_NoImage) state->program_state = kStateStopped;
+  if (table && symtab_task_holds(state, table)) Dbg_DeleteSymbols(state, &table);
+  if (out) *out = nullptr;
+  return result;
+}
+
+}  // namespace
+
+extern "C" int Dbg_ReadSymbols(DbgProcessorState *state, const char *path, Dbg_SymTable **out) {
+  if (out) *out = nullptr;
+  if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
+  DbgStateImages *images = symtab_state_images(state, true);
+  DbgTaskImages *task = symtab_task_images(state->task, true);
+  if (!images || !task) return ErrMess_OutOfStore;
+  images->loading = 1;
+  images->long_operation = 1;
+  int result = read_symbols(state, task, path, out);
+  images->long_operation = 0;
+  images->loading = 0;
+  return result;
+}

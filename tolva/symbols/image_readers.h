@@ -1,0 +1,59 @@
+// Opening an image file and handing it to the image readers (QIF, then ELF),
+// each a vector of identify, read-header and read-debug-data entries.
+#ifndef TOLVA_IMAGE_READERS_H
+#define TOLVA_IMAGE_READERS_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "symtab.h"
+
+struct DbgProcessorState;
+
+enum { DbgImage_IdentifySize = 32 };
+
+struct DbgImageReader {
+  // Recognition is signalled by setting the info's header copy.
+  int (*identify)(DbgProcessorState *state, Dbg_ImageInfo *info, const uint8_t *first, FILE *file);
+  int (*read_header)(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file);
+  int (*read_debug)(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_SymTable *table);
+};
+
+// The readers in the order a file is offered to them: QIF, then ELF.
+extern const DbgImageReader dbg_image_readers[2];
+
+// Seeks and reads: 0x1035 when the seek fails or the file ends first,
+// 0x1036 on another read error.
+int image_read_at(FILE *file, uint32_t offset, uint32_t length, void *buffer);
+// Reads at the current position, with the same results.
+int image_read(FILE *file, uint32_t length, void *buffer);
+// The file's length in bytes (the position is kept); -1 when unknown.
+int64_t image_file_length(FILE *file);
+// Reads [offset, offset + length) into a new heap buffer; a range that does
+// not lie inside the file gives 0x1035 without reading.
+int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buffer);
+
+// Opens the file and lets the readers recognise it; the open file is handed
+// back in every case (null when it could not be opened).
+int image_open(DbgProcessorState *state, const char *path, Dbg_ImageInfo *info, FILE **file);
+
+// Frees the info's load-area and executable-section lists and its header copy.
+void image_info_free(Dbg_ImageInfo *info);
+
+// The readers' entries.
+int image_qif_identify(DbgProcessorState *state, Dbg_ImageInfo *info, const uint8_t *first, FILE *file);
+int image_qif_read_header(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file);
+int image_qif_read_debug(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_SymTable *table);
+int image_elf_identify(DbgProcessorState *state, Dbg_ImageInfo *info, const uint8_t *first, FILE *file);
+int image_elf_read_header(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file);
+int image_elf_read_debug(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_SymTable *table);
+
+// Builds the table's areas and load regions from the info (after the
+// low-level symbols were read).
+int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInfo *info);
+
+// Enters a low-level symbol-table area held in memory (the older tables'
+// layout, also at the end of a QIF debug area): 0 or 0x1038.
+int oldsym_read_symbols(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *area, uint32_t size);
+
+#endif

@@ -1,0 +1,78 @@
+// Downloading a table's image to the target again from its file.
+#include <stdlib.h>
+
+#include "dbg_errors.h"
+#include "dbg_target.h"
+#include "image_areas.h"
+#include "image_load.h"
+#include "pending_areas.h"
+#include "symbols_api.h"
+#include "symtab_tasks.h"
+#include "toolbox_api.h"
+
+namespace {
+
+enum { kStateLoaded = 0, kStateStopped = 5, kDataBreakBuckets = 17 };
+
+int reload(DbgProcessorState *state, DbgTaskImages *task, Dbg_SymTable *table, FILE *file) {
+  int result = image_prepare_target(state);
+  if (result != 0) {
+    fclose(file);
+    return result;
+  }
+  task->stack_chunks = 0;
+
+  uint32_t buffer_size;
+  uint8_t *buffer = image_transfer_buffer(state, &buffer_size);
+  if (!buffer) {
+    result = ErrMess_OutOfStore;
+  } else {
+    image_notify_target(state, table);
+    result = image_download(state, table, image_write_target, file, buffer, buffer_size, nullptr);
+    free(buffer);
+  }
+  fclose(file);
+  if (result != 0) {
+    Dbg_ReinstateAllBreakPoints(state);
+    return result;
+  }
+
+  image_record_in_task(task, table);
+  image_fp_config(state, table, &table->areas);
+  bool has_entry = table->info && table->info->has_entry;
+  if (has_entry) image_reopen_target(state);
+  image_tell_client(state, table);
+  ihash_table *fresh = ihash_new(kDataBreakBuckets);
+  if (fresh) {
+    ihash_free(table->data_breaks);
+    table->data_breaks = fresh;
+  }
+  state->program_state = kStateLoaded;
+  result = image_resolve_breakpoints(state);
+  int reinstated = Dbg_ReinstateAllBreakPoints(state);
+  if (result == 0) result = reinstated;
+  if (result == 0 && !has_entry) result = ErrMess_NoEntryPoint;
+  return result;
+}
+
+}  // namespace
+
+extern "C" int Dbg_Reload(DbgProcessorState *state, Dbg_SymTable *table) {
+  if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
+  if (!symtab_is_live(table) || !symtab_task_holds(state, table)) return ErrMess_NoSuchSymTable;
+  // The file is opened before anything is touched: a file that has gone
+  // changes nothing.
+  DbgStateImages *images = symtab_state_images(state, true);
+  DbgTaskImages *task = symtab_task_images(state->task, true);
+  if (!images || !task) return ErrMess_OutOfStore;
+  FILE *file = fopen(table->name, "rb");
+  if (!file) return ErrMess_FileNotFound;
+  images->loading = 1;
+  images->long_operation = 1;
+  int result = reload(state, task, table, file);
+  images->long_operation = 0;
+  images->loading = 0;
+  if (result == 0 || dbg_error_is_warning(result)) image_env_at_pc(state);
+  else state->program_state = kStateStopped;
+  return result;
+}

@@ -1,0 +1,125 @@
+// Low-level (linker) symbols of a symbol table: the name index, the address
+// array with its anonymous code and data markers, and their lookups.
+#ifndef TOLVA_LLSYM_H
+#define TOLVA_LLSYM_H
+
+#include <stdint.h>
+
+struct DbgProcessorState;
+struct Dbg_SymTable;
+
+// Kind bits of a low-level symbol.
+enum : uint32_t {
+  LLSym_type_known = 0x001,
+  LLSym_data = 0x002,
+  LLSym_qor_code = 0x004,
+  LLSym_lisk_code = 0x008,
+  LLSym_lisk_bl = 0x010,
+  LLSym_fn_pointer = 0x020,
+  LLSym_litpoolend = 0x040,
+  LLSym_vtable = 0x080,
+  LLSym_veneer = 0x100,
+  LLSym_sized = 0x200,
+  LLSym_var_fn_call = 0x400
+};
+
+// The bits a symbol keeps through merging and classification.
+enum : uint32_t { LLSym_own_bits = LLSym_vtable | LLSym_veneer | LLSym_sized | LLSym_var_fn_call };
+
+// Kinds of llsym_add.
+enum { LLKind_QorCode = 0, LLKind_LiskCode = 1, LLKind_Data = 2, LLKind_Absolute = 3 };
+
+struct Dbg_LLSymbol {
+  uint32_t address;
+  int32_t line;              // assembly line number, set when the index is finished
+  uint32_t kind;
+  char name[1];              // empty for an anonymous marker
+};
+
+// A named symbol's node in its hash chain.
+struct Dbg_LLSymNode {
+  Dbg_LLSymNode *next;
+  Dbg_LLSymbol symbol;
+};
+
+enum { LLSym_BucketCount = 1017 };
+
+struct Dbg_LLSymIndex {
+  Dbg_LLSymNode *buckets[LLSym_BucketCount];
+  int32_t count;
+  int32_t capacity;
+  Dbg_LLSymbol **by_address;
+  int32_t mapping_symbols;   // a "$" + lower-case letter name was added
+};
+
+extern "C" {
+
+// What lies at an address (the answer of Dbg_AsmSym).
+struct Dbg_LLSymKind {
+  int32_t width;             // 4 Qor code, 2 Lisk code, natural data width, 0 unknown
+  uint32_t address;          // address of the covering symbol
+  const char *name;          // its name for an exact match with a name, else null
+  int32_t lisk_bl;
+  int32_t data;
+  int32_t fn_pointer;
+  int32_t veneer;
+  int32_t sized;
+  int32_t var_fn_call;
+};
+
+// A position relative to a low-level symbol.
+struct Dbg_LLPos {
+  Dbg_SymTable *table;
+  const char *name;
+  int32_t offset;
+};
+
+typedef int Dbg_LLSymProc(DbgProcessorState *state, const char *name, uint32_t address, void *arg);
+
+}  // extern "C"
+
+// The name hash shared with the name index: h = 33h + c over signed characters.
+uint32_t llsym_hash(const char *name);
+
+// ---- Making ----
+int llsym_new_index(Dbg_SymTable *table);
+void llsym_free_index(Dbg_SymTable *table);
+int llsym_add(Dbg_SymTable *table, const char *name, int kind, uint32_t address, int sized);
+int llsym_mark_qor_code(Dbg_SymTable *table, uint32_t address);
+int llsym_mark_lisk_code(Dbg_SymTable *table, uint32_t address);
+int llsym_mark_data(Dbg_SymTable *table, uint32_t address);
+void llsym_finish_index(Dbg_SymTable *table);
+
+// ---- Lookups ----
+// The named symbol of that name (letter case ignored within the name's
+// bucket); null when absent.
+const Dbg_LLSymbol *llsym_find(const Dbg_SymTable *table, const char *name);
+int llsym_lookup(const Dbg_SymTable *table, const char *name, int32_t *value);
+int llsym_lookup_address(const Dbg_SymTable *table, const char *name, uint32_t *address);
+int llsym_lookup_all(DbgProcessorState *state, const char *name, uint32_t *value);
+const char *llsym_nearest_named(DbgProcessorState *state, uint32_t address, uint32_t *symbol_address,
+                                Dbg_SymTable **table);
+// The nearest named symbol at or below the address in one table; null when none.
+const Dbg_LLSymbol *llsym_nearest_named_in(const Dbg_SymTable *table, uint32_t address);
+int llsym_code_state_at(DbgProcessorState *state, uint32_t address, int *lisk);
+int llsym_is_data_at(const Dbg_SymTable *table, uint32_t address);
+int llsym_data_width_at(const Dbg_SymTable *table, uint32_t address);
+
+// ---- Walks ----
+typedef int LLSymKindProc(const Dbg_LLSymKind *kind, void *arg);
+int llsym_enumerate_addresses(const Dbg_SymTable *table, LLSymKindProc *proc, void *arg);
+int llsym_count_addresses(const Dbg_SymTable *table);
+typedef int LLSymNameProc(const char *name, uint32_t address, void *arg);
+// 0, the first nonzero proc result, or 0x1005 when the pattern cannot be compiled.
+int llsym_enumerate_matching(const Dbg_SymTable *table, const char *pattern, LLSymNameProc *proc, void *arg);
+
+// ---- Internals shared by the index files ----
+// Index of the covering entry of an address in the address array, -1 when none.
+int llsym_covering_index(const Dbg_LLSymIndex *index, uint32_t address);
+// The natural width (4, 2 or 1) at an address, capped at cap and bounded by
+// the next higher symbol address.
+int llsym_natural_width(const Dbg_LLSymIndex *index, uint32_t address, int cap);
+// Whether a name contains neither '$' nor '!'.
+bool llsym_plain_name(const char *name);
+
+#endif

@@ -1,0 +1,150 @@
+// Making the low-level symbol index of a table and adding symbols and
+// anonymous code and data markers to it.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "llsym.h"
+#include "symtab.h"
+
+namespace {
+
+bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+// The kind bits a symbol kind stands for on its own.
+uint32_t bits_of_kind(int kind) {
+  switch (kind) {
+    case LLKind_QorCode: return LLSym_qor_code;
+    case LLKind_LiskCode: return LLSym_lisk_code;
+    case LLKind_Data: return LLSym_data;
+    default: return 0;
+  }
+}
+
+// The marker bits of the mapping symbols "$" + lower-case letter; 0 for the
+// letters that add nothing.
+uint32_t mapping_symbol_bits(char letter) {
+  switch (letter) {
+    case 'a': return LLSym_type_known | LLSym_qor_code;
+    case 't': return LLSym_type_known | LLSym_lisk_code;
+    case 'b': return LLSym_type_known | LLSym_lisk_bl | LLSym_lisk_code;
+    case 'd': return LLSym_type_known | LLSym_data;
+    case 'f': return LLSym_type_known | LLSym_fn_pointer | LLSym_data;
+    case 'p': return LLSym_type_known | LLSym_var_fn_call;
+    default: return 0;
+  }
+}
+
+// Appends an entry to the address array, growing it to count * 6/5 + 100.
+int append_entry(Dbg_LLSymIndex *index, Dbg_LLSymbol *symbol) {
+  if (index->count >= index->capacity) {
+    int64_t wanted = int64_t(index->count) * 6 / 5 + 100;
+    if (wanted > int64_t(INT32_MAX / int32_t(sizeof(Dbg_LLSymbol *)))) return ErrMess_OutOfStore;
+    void *grown = realloc(index->by_address, size_t(wanted) * sizeof(Dbg_LLSymbol *));
+    if (!grown) return ErrMess_OutOfStore;
+    index->by_address = static_cast<Dbg_LLSymbol **>(grown);
+    index->capacity = int32_t(wanted);
+  }
+  index->by_address[index->count++] = symbol;
+  return 0;
+}
+
+int add_marker(Dbg_SymTable *table, uint32_t address, uint32_t kind) {
+  Dbg_LLSymbol *marker = static_cast<Dbg_LLSymbol *>(symtab_alloc(table, sizeof(Dbg_LLSymbol)));
+  if (!marker) return ErrMess_OutOfStore;
+  marker->address = address;
+  marker->kind = kind;
+  return append_entry(table->llsyms, marker);
+}
+
+int add_named(Dbg_SymTable *table, const char *name, uint32_t address, uint32_t kind) {
+  Dbg_LLSymIndex *index = table->llsyms;
+  size_t length = strlen(name);
+  Dbg_LLSymNode *node = static_cast<Dbg_LLSymNode *>(calloc(1, sizeof(Dbg_LLSymNode) + length));
+  if (!node) return ErrMess_OutOfStore;
+  node->symbol.address = address;
+  node->symbol.kind = kind;
+  memcpy(node->symbol.name, name, length + 1);
+  int result = append_entry(index, &node->symbol);
+  if (result != 0) {
+    free(node);
+    return result;
+  }
+  Dbg_LLSymNode **bucket = &index->buckets[llsym_hash(name) % LLSym_BucketCount];
+  node->next = *bucket;
+  *bucket = node;
+  return 0;
+}
+
+}  // namespace
+
+uint32_t llsym_hash(const char *name) {
+  uint32_t h = 0;
+  for (const char *c = name; *c; ++c) h = 33u * h + uint32_t(int32_t(static_cast<signed char>(*c)));
+  return h;
+}
+
+bool llsym_plain_name(const char *name) { return !strchr(name, '$') && !strchr(name, '!'); }
+
+int llsym_new_index(Dbg_SymTable *table) {
+  if (table->llsyms) return 0;
+  table->llsyms = static_cast<Dbg_LLSymIndex *>(calloc(1, sizeof(Dbg_LLSymIndex)));
+  return table->llsyms ? 0 : ErrMess_OutOfStore;
+}
+
+void llsym_free_index(Dbg_SymTable *table) {
+  Dbg_LLSymIndex *index = table ? table->llsyms : nullptr;
+  if (!index) return;
+  for (Dbg_LLSymNode *&head : index->buckets) {
+    while (head) {
+      Dbg_LLSymNode *next = head->next;
+      free(head);
+      head = next;
+    }
+  }
+  free(index->by_address);
+  index->by_address = nullptr;
+  index->count = 0;
+  index->capacity = 0;
+  index->mapping_symbols = 0;
+}
+
+int llsym_add(Dbg_SymTable *table, const char *name, int kind, uint32_t address, int sized) {
+  if (!table || !table->llsyms || !name) return ErrMess_OutOfStore;
+  bool veneer = strstr(name, "$Ven$") != nullptr;
+
+  if (!veneer && (name[0] == '$' || starts_with(name, "x$lit"))) {
+    if (name[0] == '$') {
+      if (name[1] >= 'a' && name[1] <= 'z') {
+        table->llsyms->mapping_symbols = 1;
+        uint32_t bits = mapping_symbol_bits(name[1]);
+        return bits ? add_marker(table, address, bits) : 0;
+      }
+      if (name[1] == 'A') return add_marker(table, address, LLSym_type_known | LLSym_fn_pointer | LLSym_data);
+      if (name[1] == 'T') return add_marker(table, address, LLSym_type_known | LLSym_lisk_bl | LLSym_lisk_code);
+      return add_marker(table, address, bits_of_kind(kind));
+    }
+    if (starts_with(name, "x$litpool_e")) return add_marker(table, (address + 1u) & ~1u, LLSym_litpoolend);
+    return add_marker(table, address, LLSym_data);
+  }
+
+  if (starts_with(name, "x$") || name[0] == '\0' || starts_with(name, "BuildAttributes$$")) return 0;
+  bool plain = llsym_plain_name(name);
+  if (kind == LLKind_Absolute && plain) return 0;
+
+  uint32_t bits = 0;
+  if (veneer) bits = bits_of_kind(kind) | LLSym_veneer;
+  else if (plain) bits = bits_of_kind(kind);
+  if (sized) bits |= LLSym_sized;
+  return add_named(table, name, address, bits);
+}
+
+int llsym_mark_qor_code(Dbg_SymTable *table, uint32_t address) {
+  return llsym_add(table, "$$", LLKind_QorCode, address, 0);
+}
+
+int llsym_mark_lisk_code(Dbg_SymTable *table, uint32_t address) {
+  return llsym_add(table, "$$", LLKind_LiskCode, address, 0);
+}
+
+int llsym_mark_data(Dbg_SymTable *table, uint32_t address) { return llsym_add(table, "$$", LLKind_Data, address, 0); }

@@ -1,0 +1,30 @@
+// The entries of pending_areas.h while their areas are not part of the
+// toolbox yet: each does nothing and reports success; the area that arrives
+// replaces its entry here with its own operation.
+#include "pending_areas.h"
+
+// Search paths arrive with the source-file area; until then no table has any.
+void symtab_search_paths_free(Dbg_SymTable *) {}
+
+// The line-range cache arrives with the text decoder.
+void symtab_line_ranges_forget(Dbg_SymTable *) {}
+
+// Debugger variables arrive with their own area.
+int symtab_enter_variables(DbgProcessorState *, Dbg_SymTable *) { return 0; }
+
+// Environments arrive with the environment area; until then there is no
+// current environment to remake or to move off a table.
+void image_env_set_current(DbgProcessorState *, uint32_t) {}
+void image_env_leave_table(DbgProcessorState *, Dbg_SymTable *) {}
+void image_env_after_failed_load(DbgProcessorState *) {}
+
+// Watchpoints arrive with the watchpoint area; until then none exist.
+int image_delete_watchpoints(DbgProcessorState *) { return 0; }
+// Breakpoint positions arrive with the breakpoint area; until then no
+// breakpoint needs its position looked up again after a load.
+int image_resolve_breakpoints(DbgProcessorState *) { return 0; }
+
+// The older-table and DWARF 1 readers arrive with their own changes; until
+// then an image's debug sections are found and listed but not read.
+int oldsym_read(DbgProcessorState *, FILE *, Dbg_SymTable *, Dbg_DebugSection *, Dbg_ProducerRecord *) { return 0; }
+int dwarf1_read(DbgProcessorState *, FILE *, Dbg_SymTable *, Dbg_DebugSection *, Dbg_ProducerRecord *) { return 0; }

@@ -1,0 +1,106 @@
+// Source-file records of a symbol table: making and finding them by name,
+// the base name of a compile unit, and the vector of a file without lines.
+#include <stdlib.h>
+#include <string.h>
+
+#include "dbg_errors.h"
+#include "fname.h"
+#include "symtab.h"
+
+namespace {
+
+enum { kNameArea = 256 };
+
+int no_address_to_pos(DbgProcessorState *, Dbg_SourceFile *, uint32_t, int, Dbg_LineInfoPos *, Dbg_AddressRange *,
+                      int) {
+  return ErrMess_LineNotFound;
+}
+int no_pos_to_address(DbgProcessorState *, Dbg_SourceFile *, Dbg_LineInfoPos *, uint32_t *) {
+  return ErrMess_LineNotFound;
+}
+int no_address_ranges(DbgProcessorState *, Dbg_SourceFile *, int32_t, int32_t, Dbg_LineRangeProc *, void *, void *) {
+  return 0;
+}
+int no_holds_line(DbgProcessorState *, Dbg_SourceFile *, int32_t) { return 0; }
+int no_holds_address(DbgProcessorState *, Dbg_SourceFile *, uint32_t) { return 0; }
+
+// The form in which a source-file name is stored: a name that does not
+// begin with '<' is split and written back in its own style.  `stored`
+// receives the text (or points at the name itself when it is kept as
+// given); the extension letter is set.
+const char *stored_form(const char *name, char (&area)[kNameArea], uint8_t *extension) {
+  *extension = 0;
+  if (name[0] == '<') return name;
+  fname_parts parts = {};
+  parts.style = FNAME_STYLE_BACKSLASH;
+  if (fname_nparse(name, "c C h H s S", &parts) != 0) return name;
+  if (parts.ext && parts.ext_length > 0) *extension = uint8_t(parts.ext[0]);
+  if (fname_unparse(&parts, fname_style(&parts), area, sizeof area) < 0) return name;
+  return area;
+}
+
+Dbg_SourceFile *make_record(Dbg_SymTable *table, const char *text, uint8_t extension) {
+  size_t length = strlen(text);
+  Dbg_SourceFile *file = static_cast<Dbg_SourceFile *>(calloc(1, sizeof(Dbg_SourceFile) + length));
+  if (!file) return nullptr;
+  memcpy(file->name_text, text, length + 1);
+  file->name = file->name_text;
+  file->name_length = uint8_t(length);
+  file->extension = extension;
+  file->line_info = &dbg_no_line_info;
+  file->next = table->source_files;
+  table->source_files = file;
+  return file;
+}
+
+}  // namespace
+
+const Dbg_LineInfoOps dbg_no_line_info = {no_address_to_pos, no_pos_to_address, no_address_ranges,
+                                          no_holds_line,     no_holds_address,  nullptr};
+
+Dbg_SourceFile *srcfile_new(Dbg_SymTable *table, const char *name) {
+  if (!table || !name) return nullptr;
+  char area[kNameArea];
+  uint8_t extension;
+  const char *text = stored_form(name, area, &extension);
+  return make_record(table, text, extension);
+}
+
+Dbg_SourceFile *srcfile_find_or_add(Dbg_SymTable *table, const char *name, uint32_t data_size, int force) {
+  if (!table || !name) return nullptr;
+  char area[kNameArea];
+  uint8_t extension;
+  const char *text = stored_form(name, area, &extension);
+
+  Dbg_SourceFile *file = nullptr;
+  for (Dbg_SourceFile *f = table->source_files; f; f = f->next) {
+    if (strcmp(f->name, text) == 0) {
+      file = f;
+      break;
+    }
+  }
+  if (file && data_size == 0 && !force) return file;
+  if (file && ((file->flags & DbgSourceFile_ReaderOwned) || file->reader_data)) file = nullptr;
+  if (!file) file = make_record(table, text, extension);
+  if (!file) return nullptr;
+  if (data_size != 0) {
+    file->reader_data = symtab_alloc(table, data_size);
+    if (!file->reader_data) return nullptr;
+  }
+  return file;
+}
+
+char *symtab_base_name(const char *text, int length, char *buffer, size_t size) {
+  if (!buffer || size == 0) return buffer;
+  buffer[0] = '\0';
+  if (!text || length <= 0) return buffer;
+  size_t count = size_t(length) < size - 1 ? size_t(length) : size - 1;
+  memcpy(buffer, text, count);
+  buffer[count] = '\0';
+  fname_parts parts = {};
+  parts.style = FNAME_STYLE_BACKSLASH;
+  if (fname_nparse(buffer, "c C s S o O", &parts) != 0 || !parts.name) return buffer;
+  memmove(buffer, parts.name, parts.name_length);
+  buffer[parts.name_length] = '\0';
+  return buffer;
+}

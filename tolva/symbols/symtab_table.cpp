@@ -1,0 +1,229 @@
+// The life of a symbol table: making it (and the one "$" table of a
+// controller), its pools, the use count, emptying and deleting it, and the
+// record of which tables exist.
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+#include <unordered_set>
+
+#include "controller_internal.h"
+#include "dbg_errors.h"
+#include "dbg_target.h"
+#include "llsym.h"
+#include "pending_areas.h"
+#include "symbols_api.h"
+#include "symtab.h"
+#include "symtab_tasks.h"
+
+namespace {
+
+enum {
+  kSmallPiece = 16,
+  kMiddlePiece = 256,
+  kSmallBlock = 4096,
+  kMiddleBlock = 32768,
+  kLargeBlock = 256,
+  kUnitFileChunk = 64,
+  kDataBreakBuckets = 17
+};
+
+// Every table made and not yet freed.  Exported calls check a client's table
+// pointer here, so a table that was deleted is refused instead of read.
+std::unordered_set<const Dbg_SymTable *> &live_tables() {
+  static std::unordered_set<const Dbg_SymTable *> tables;
+  return tables;
+}
+
+// Frees whatever parts of a table were made, and the record.
+void discard(Dbg_SymTable *table) {
+  llsym_free_index(table);
+  free(table->llsyms);
+  dynarr_free(table->unit_files);
+  mempool_free(table->small_pool);
+  mempool_free(table->middle_pool);
+  mempool_free(table->large_pool);
+  ihash_free(table->data_breaks);
+  symtab_free_record(table);
+}
+
+// At finalisation every task's tables go (its last image first), then the
+// image-load procedures and the records kept for the controller.
+void symtab_finalise(void *arg) {
+  DbgController *controller = static_cast<DbgController *>(arg);
+  for (DbgTask *task = controller->first_task; task; task = task->next) {
+    DbgProcessorState *state = task->first_state;
+    if (!state) continue;
+    Dbg_SymTable *last = symtab_last_image(state);
+    if (last) Dbg_DeleteSymbols(state, &last);
+    while (task->images) {
+      Dbg_SymTable *table = task->images->table;
+      Dbg_DeleteSymbols(state, &table);
+    }
+  }
+  dbg_callback_clear(&controller->on_image_load);
+  symtab_forget_controller(controller);
+}
+
+}  // namespace
+
+void symtab_free_record(Dbg_SymTable *table) {
+  live_tables().erase(table);
+  free(table);
+}
+
+bool symtab_is_live(const Dbg_SymTable *table) {
+  return table && live_tables().count(table) != 0;
+}
+
+void *symtab_alloc(Dbg_SymTable *table, uint32_t size) {
+  if (!table) return nullptr;
+  mempool **pool = size <= kSmallPiece ? &table->small_pool : size <= kMiddlePiece ? &table->middle_pool
+                                                                                   : &table->large_pool;
+  return mempool_alloc(pool, size);
+}
+
+void symtab_retain(Dbg_SymTable *table) {
+  if (table) ++table->reference_count;
+}
+
+Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
+  if (!table) return nullptr;
+  if (--table->reference_count > 0) return nullptr;
+
+  llsym_free_index(table);
+  free(table->llsyms);
+  table->llsyms = nullptr;
+  symtab_name_index_free(table);
+  table->frame_bases = nullptr;
+  free(table->areas.areas);
+  table->areas.areas = nullptr;
+  table->areas.area_count = 0;
+  free(table->load_regions);
+  table->load_regions = nullptr;
+  table->load_region_count = 0;
+  free(table->section_ranges);
+  table->section_ranges = nullptr;
+  table->section_range_count = 0;
+  if (table->release_hook) table->release_hook(table->source_files);
+  while (table->source_files) {
+    Dbg_SourceFile *next = table->source_files->next;
+    free(table->source_files);
+    table->source_files = next;
+  }
+  table->unit_files = dynarr_free(table->unit_files);
+  table->small_pool = mempool_free(table->small_pool);
+  table->middle_pool = mempool_free(table->middle_pool);
+  table->large_pool = mempool_free(table->large_pool);
+  table->info = nullptr;
+  ihash_free(table->data_breaks);
+  table->data_breaks = nullptr;
+  symtab_line_ranges_forget(table);
+  table->reference_count = 1;
+  return table;
+}
+
+void symtab_register_finalise(DbgProcessorState *state) {
+  if (state && state->controller) dbg_on_finalise(state, symtab_finalise, state->controller);
+}
+
+Dbg_SymTable *symtab_hash_table(DbgProcessorState *state) {
+  DbgStateImages *images = symtab_state_images(state, true);
+  if (!images) return nullptr;
+  if (!symtab_is_live(images->symbols) || !symtab_task_holds(state, images->symbols))
+    images->symbols = Dbg_NewSymTable(state, "#");
+  return images->symbols;
+}
+
+extern "C" {
+
+Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
+  if (!state || !state->task || !state->controller || !name) return nullptr;
+  DbgControllerImages *controller = symtab_controller_images(state->controller, true);
+  if (!controller) return nullptr;
+  bool variables = strcmp(name, "$") == 0;
+  if (variables && symtab_is_live(controller->variables_table)) return controller->variables_table;
+  symtab_register_finalise(state);
+
+  size_t length = strlen(name);
+  Dbg_SymTable *table = static_cast<Dbg_SymTable *>(calloc(1, sizeof(Dbg_SymTable) + length));
+  if (!table) return nullptr;
+  try {
+    live_tables().insert(table);
+  } catch (const std::bad_alloc &) {
+    free(table);
+    return nullptr;
+  }
+  DbgImageNode *node = static_cast<DbgImageNode *>(calloc(1, sizeof(DbgImageNode)));
+  table->unit_files = dynarr_new(kUnitFileChunk, sizeof(Dbg_UnitFile));
+  table->small_pool = mempool_new(kSmallBlock);
+  table->middle_pool = mempool_new(kMiddleBlock);
+  table->large_pool = mempool_new(kLargeBlock);
+  table->data_breaks = ihash_new(kDataBreakBuckets);
+  if (!node || !table->unit_files || !table->small_pool || !table->middle_pool || !table->large_pool ||
+      !table->data_breaks || llsym_new_index(table) != 0) {
+    free(node);
+    discard(table);
+    return nullptr;
+  }
+  table->info = static_cast<Dbg_ImageInfo *>(symtab_alloc(table, sizeof(Dbg_ImageInfo)));
+  if (!table->info || symtab_name_index_new(table) != 0) {
+    free(node);
+    discard(table);
+    return nullptr;
+  }
+
+  memcpy(table->name_text, name, length + 1);
+  table->name = table->name_text;
+  table->name_length = uint8_t(length);
+  table->search_tail = &table->search_paths;
+  table->image_time = -1;
+  table->reference_count = 1;
+  node->table = table;
+  node->next = state->task->images;
+  state->task->images = node;
+
+  if (variables) {
+    controller->variables_table = table;
+    symtab_enter_variables(state, table);
+  }
+  return table;
+}
+
+int Dbg_DeleteSymbols(DbgProcessorState *state, Dbg_SymTable **handle) {
+  if (!state || !state->task || !handle) return ErrMess_NoSuchSymTable;
+  Dbg_SymTable *table = *handle;
+  DbgImageNode **link = &state->task->images;
+  while (*link && (*link)->table != table) link = &(*link)->next;
+  if (!*link || !table) return ErrMess_NoSuchSymTable;
+
+  DbgImageNode *node = *link;
+  *link = node->next;
+  DbgTask *task = state->task;
+  DbgTaskImages *task_images = symtab_task_images(task);
+  if (task_images && task_images->last_image == table) task_images->last_image = nullptr;
+  image_env_leave_table(state, table);
+  symtab_search_paths_free(table);
+  if (symtab_release(table)) {
+    DbgControllerImages *controller = symtab_controller_images(state->controller);
+    if (controller && controller->variables_table == table) controller->variables_table = nullptr;
+    for (DbgProcessorState *other = task->first_state; other; other = other->next) {
+      DbgStateImages *images = symtab_state_images(other);
+      if (images && images->symbols == table) images->symbols = nullptr;
+    }
+    symtab_free_record(table);
+  }
+  free(node);
+  *handle = nullptr;
+  return 0;
+}
+
+int Dbg_RelocateSymbols(DbgProcessorState *, ...) { return ErrMess_NotImplemented; }
+
+Dbg_ImageAreaInfo *Dbg_ImageAreas(Dbg_SymTable *table) {
+  return symtab_is_live(table) ? &table->areas : nullptr;
+}
+
+Dbg_SymTable *Dbg_LastImage(DbgProcessorState *state) { return symtab_last_image(state); }
+
+}  // extern "C"

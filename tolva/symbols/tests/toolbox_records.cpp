@@ -1,0 +1,102 @@
+// The controller, task and processor state the symbol tests run against.
+#include "toolbox_records.h"
+
+#include <cstdio>
+
+#include "symbols_api.h"
+#include "symtab_tasks.h"
+
+namespace symbols_test {
+
+namespace {
+
+int count_discard(DbgProcessorState *state) {
+  ++static_cast<ToolboxRecords *>(state->kind_data)->discard_calls;
+  return 0;
+}
+
+uint32_t report_pc(DbgProcessorState *state) { return static_cast<ToolboxRecords *>(state->kind_data)->pc; }
+
+}  // namespace
+
+ToolboxRecords::ToolboxRecords(int target_order) : agent_(new testkit::ScriptedAgent) {
+  agent_->add_module(testkit::ModuleSetup{});
+  agent_->set_big_endian(target_order == DbgOrder_Big);
+
+  controller_.first_task = &task_;
+  controller_.byte_order = target_order;
+  controller_.byte_order_differs = target_order == DbgOrder_Big ? 1 : 0;
+  controller_.image_byte_order_differs = controller_.byte_order_differs;
+  controller_.fp_kind = 1;
+  controller_.agent = agent_->vector();
+  controller_.agent_handle = agent_->handle();
+
+  task_.controller = &controller_;
+  task_.first_state = &state_;
+  task_.download_block_size = 64;
+
+  state_.task = &task_;
+  state_.controller = &controller_;
+  state_.kind_data = this;
+  state_.rdi = agent_->module_entry(0).rdi ? agent_->module_entry(0).rdi : agent_->vector();
+  state_.handle = agent_->module_handle(0);
+  state_.ops.discard_calls = count_discard;
+  state_.ops.current_pc = report_pc;
+  state_.program_state = DbgState_Stopped;
+}
+
+DbgPointInstance *ToolboxRecords::set_breakpoint(uint32_t address) {
+  auto breakpoint = std::make_unique<DbgBreakpoint>();
+  auto instance = std::make_unique<DbgPointInstance>();
+  instance->address = address;
+  instance->state = &state_;
+  instance->owner = breakpoint.get();
+  breakpoint->first_instance = instance.get();
+  breakpoint->position.kind = DbgBreak_Address;
+  breakpoint->position.words[0] = address;
+  state_.rdi->set_break(state_.handle, address, RDIPoint_Exact, 0, nullptr, &instance->handle);
+  instance->next = controller_.point_instances;
+  controller_.point_instances = instance.get();
+  breakpoint->next = controller_.breakpoints;
+  controller_.breakpoints = breakpoint.get();
+  breakpoints_.push_back(std::move(breakpoint));
+  instances_.push_back(std::move(instance));
+  return instances_.back().get();
+}
+
+ToolboxRecords::~ToolboxRecords() {
+  while (task_.images) {
+    Dbg_SymTable *table = task_.images->table;
+    Dbg_DeleteSymbols(&state_, &table);
+  }
+  symtab_forget_controller(&controller_);
+  dbg_callback_clear(&controller_.on_finalise);
+  dbg_callback_clear(&controller_.on_image_load);
+  state_.kind_data = nullptr;
+}
+
+Dbg_SymTable *ToolboxRecords::new_table(const char *name) { return Dbg_NewSymTable(&state_, name); }
+
+std::vector<std::string> ToolboxRecords::table_names() const {
+  std::vector<std::string> names;
+  for (const DbgImageNode *node = task_.images; node; node = node->next) names.push_back(node->table->name);
+  return names;
+}
+
+ScratchFile::ScratchFile(const std::string &name, const std::vector<uint8_t> &bytes) : path_("symbols_" + name) {
+  FILE *file = std::fopen(path_.c_str(), "wb");
+  if (file) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+}
+
+ScratchFile::~ScratchFile() { std::remove(path_.c_str()); }
+
+std::vector<uint8_t> word_bytes(uint32_t value, bool big_endian) {
+  std::vector<uint8_t> bytes(4);
+  for (int i = 0; i < 4; ++i) bytes[big_endian ? 3 - i : i] = uint8_t(value >> (8 * i));
+  return bytes;
+}
+
+}  // namespace symbols_test

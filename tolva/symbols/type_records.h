@@ -1,0 +1,135 @@
+// The sorts of a type reference, the primitive type codes, and the type
+// records that references of the other sorts point to.
+#ifndef TOLVA_TYPE_RECORDS_H
+#define TOLVA_TYPE_RECORDS_H
+
+#include <stdint.h>
+
+#include "type_spec.h"
+
+struct Dbg_DeclItem;
+
+// Sorts of a Dbg_TypeSpec; for every sort but primitive the detail word
+// points to the sort's record below.
+enum : uint8_t {
+  DbgSort_Primitive = 0,
+  DbgSort_Array = 1,
+  DbgSort_Structure = 2,
+  DbgSort_Class = 3,
+  DbgSort_Union = 4,
+  DbgSort_Enumeration = 5,
+  DbgSort_Function = 6,
+  DbgSort_Subrange = 7,
+  DbgSort_Set = 8,
+  DbgSort_Typedef = 9,
+  DbgSort_BitField = 10
+};
+
+// Primitive type codes (the detail word of sort 0).
+enum : int32_t {
+  DbgPrim_Void = 0,
+  DbgPrim_Bool = 1,
+  DbgPrim_SignedChar = 2,
+  DbgPrim_Short = 3,
+  DbgPrim_Int = 4,
+  DbgPrim_LongLong = 5,
+  DbgPrim_Char = 6,
+  DbgPrim_UnsignedShort = 7,
+  DbgPrim_UnsignedInt = 8,
+  DbgPrim_UnsignedLongLong = 9,
+  DbgPrim_Float = 10,
+  DbgPrim_Double = 11,
+  DbgPrim_LongDouble = 12,
+  DbgPrim_ComplexFloat = 13,
+  DbgPrim_ComplexDouble = 14,
+  DbgPrim_String = 15,
+  DbgPrim_Function = 16
+};
+
+// Bound flags of an array record.
+enum : uint32_t {
+  DbgArray_LowerUndefined = 0x1,
+  DbgArray_LowerConstant = 0x2,
+  DbgArray_UpperUndefined = 0x4,
+  DbgArray_UpperConstant = 0x8
+};
+
+struct Dbg_ArrayRecord {
+  uint32_t bound_flags;
+  Dbg_TypeSpec element;
+  int32_t lower;
+  int32_t upper;
+};
+
+// Kinds of an aggregate's member.
+enum { DbgMember_Plain = 0, DbgMember_Static = 2 };
+
+struct Dbg_MemberRecord {
+  Dbg_MemberRecord *next;
+  int32_t kind;
+  int32_t byte_offset;         // -1 when not known
+  Dbg_TypeSpec type;
+  const char *name;
+  uint32_t position;
+  uint32_t flags;
+};
+
+// Structure, class and union.
+struct Dbg_AggregateRecord {
+  int32_t member_count;
+  uint32_t byte_size;
+  uint32_t incomplete;         // bit 0: only declared, its members are elsewhere
+  const char *name;
+  Dbg_MemberRecord **members;  // in declaration order
+};
+
+struct Dbg_EnumerationRecord {
+  int32_t base_code;           // primitive code of the values
+  const char *name;
+  int32_t count;
+  Dbg_DeclItem **enumerators;  // enumerator items in declaration order
+};
+
+struct Dbg_FunctionParam {
+  Dbg_TypeSpec type;
+  const char *name;
+};
+
+struct Dbg_FunctionRecord {
+  Dbg_TypeSpec result;
+  int32_t parameter_count;
+  Dbg_FunctionParam *parameters;
+};
+
+struct Dbg_SubrangeRecord {
+  int32_t storage_code;
+  int32_t base_code;
+  int32_t lower;
+  int32_t upper;
+};
+
+struct Dbg_BitFieldRecord {
+  Dbg_TypeSpec declared;
+  uint8_t container_code;      // primitive code of the storage unit
+  uint8_t container_size;      // its size in bytes
+  uint8_t bit_size;
+  uint8_t bit_position;        // from the least significant bit of the container
+  uint32_t byte_offset;        // of the container in the aggregate
+};
+
+// The record of a reference, or null for a primitive type.
+inline void *dbg_type_record(const Dbg_TypeSpec &type) {
+  return type.sort == DbgSort_Primitive ? nullptr : reinterpret_cast<void *>(type.detail);
+}
+
+inline Dbg_TypeSpec dbg_type_of(uint8_t sort, uint8_t pointer_depth, uintptr_t detail) {
+  Dbg_TypeSpec type;
+  type.sort = sort;
+  type.pointer_depth = pointer_depth;
+  type.detail = detail;
+  return type;
+}
+
+inline Dbg_TypeSpec dbg_primitive_type(int32_t code) { return dbg_type_of(DbgSort_Primitive, 0, uintptr_t(code)); }
+
+#endif
