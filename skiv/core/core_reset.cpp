@@ -5,14 +5,18 @@
 
 #include <string.h>
 
+#include "core/points.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
+#include "loops/fetch.h"
 
 void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   state->DebuggerCallNext = 0;
   state->StopReason = 0;
   state->CheckLevel = 0;
-  state->PointCount = 0;
+  // Breakpoints stay listed across a reset and must stay counted, or the loops
+  // would stop testing them; a pending watch hit belongs to the old run.
+  Skiv_RecountPoints(state);
   state->RunState = SkivRun_Stopped;
   state->TraceOn = 0;
   state->AbortEnable = 1;
@@ -34,6 +38,7 @@ void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   memset(state->RegFree, 0, sizeof state->RegFree);
   state->HighVectors = 0;
   state->BranchPrediction = 0;
+  Skiv_ResetExecutePath(state);
 
   state->DebuggerAccessDepth++;
   Skiv_TakeException(state, SkivVector_Reset, 0);

@@ -17,6 +17,7 @@
 #include "core/processor_state.h"
 #include "core/run_control.h"
 #include "core/target_variables.h"
+#include "loops/fetch.h"
 #include "rdi/agent.h"
 #include "rdi/processor.h"
 #include "rdi_info.h"
@@ -265,6 +266,7 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   state->EventQueue = nullptr;
   state->NextEventDue = ~0ull;
   Skiv_InitCoprocessors(state);
+  Skiv_InitExecutePath(state);
   if (!set_up_memory(state, config)) return fail(state);
   if (Skiv_RegisterPassThroughHook(state) != RDIError_NoError) {
     Skiv_OutOfMemory(state, "the hook lists");

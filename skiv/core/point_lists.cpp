@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include "core/hook_lists.h"
+
 SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, uint32_t handle) {
   for (SkivBreakpoint *point = state->BreakList; point; point = point->next)
     if (uint32_t(reinterpret_cast<uintptr_t>(point)) == handle) return point;
@@ -27,5 +29,10 @@ void Skiv_FreePoints(SkivState *state) {
     free(state->WatchList);
     state->WatchList = next;
   }
+  // Without watchpoints the data-access path needs no watch hook.
+  if (state->WatchHook) Skiv_RemoveHookCopy(&state->DataAccessHooks, state->WatchHook);
+  state->WatchHook = nullptr;
   state->PendingWatchHit.point = nullptr;
+  state->PointCount = 0;
+  if (state->UpdateCheckLevelOp) state->UpdateCheckLevelOp(state);
 }

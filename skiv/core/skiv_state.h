@@ -137,6 +137,15 @@ static_assert(sizeof(void *) != 4 || sizeof(SkivDebuggerCallRequest) == 48, "a d
 // level 7: 1 with the next instruction, -1 when there is none.
 typedef int SkivInstructionSupplier(CoreHookRecord *hook, uint32_t *instruction);
 
+// One entry of the branch target buffer.
+struct SkivBtbEntry {
+  uint32_t Valid;
+  uint32_t BranchAddress;
+  uint32_t Target;
+  uint32_t State;              // 0-1 predict taken, 2-3 predict not taken
+};
+enum { Skiv_BtbEntryCount = 128 };
+
 // The operations of later parts that the instance calls through the record.
 typedef int SkivRunLoopProc(SkivState *state);
 typedef void SkivStateOp(SkivState *state);
@@ -250,6 +259,21 @@ struct SkivState {
   void *FetchRecordLink;        // the running loop's current fetch record
   SkivStateOp *PostInstructionHook;
   uint32_t IDRegister;          // CP15 ID
+
+  // execute path: the fetch fast path, the branch target buffer and the words
+  // the loops keep for loads, stores and the Brisa hand-over
+  uint32_t FetchTag;            // MVA AND FetchMask of the line held; all ones: none
+  uint32_t FetchMask;
+  const uint32_t *FetchLine;    // the words of that line (or of FetchBuffer)
+  uint32_t FetchBuffer[2];      // one prefetch-bus-width unit read uncached
+  SkivBtbEntry Btb[Skiv_BtbEntryCount];
+  uint32_t BrisaImmediate;      // immediate of a generated instruction, else 0
+  uint32_t BrisaEnabled;        // BXB enters the bytecode state
+  uint32_t BrisaLastIndex;      // second-operand register of the last register-form data processing
+  uint32_t BrisaLastLoad;       // word loaded by the last LDR
+  uint32_t SavedBase;           // base kept by the double-word address computation
+  uint32_t PreloadDepth;        // non-zero while a preload's access runs
+  uint32_t DebugEnable;         // BKPT takes the prefetch abort while set
 
   // points
   SkivBreakpoint *BreakList;

@@ -5,6 +5,7 @@
 
 #include "core/processor_state.h"
 #include "debugger_transfer.h"
+#include "memory/bus_access.h"
 #include "rdi/agent.h"
 
 namespace {
@@ -102,5 +103,7 @@ int Corvel_Write(RDI_ModuleHandle module, const void *source, uint32_t destinati
   CoreBus_SetCycles(&state->Buses.PrefetchBus, prefetch);
   CoreBus_SetCycles(&state->Buses.LoadStoreBus, load_store);
   CoreBus_SetCycles(&state->Buses.ExternalBus, external);
+  // Instruction words the fetch buffer holds may just have been replaced.
+  Skiv_InvalidateFetchPath(state);
   return result;
 }

@@ -1,12 +1,13 @@
 // The processor RDI vector "SKIV": open and close of the processor, register
-// and coprocessor-register access, and the run entries.
+// access and the run entries; the point and coprocessor-register entries have
+// files of their own.
 #include "rdi/processor.h"
 
 #include "core/console.h"
-#include "core/coprocessors.h"
 #include "core/hook_lists.h"
 #include "core/instance.h"
 #include "core/point_lists.h"
+#include "core/points.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
 #include "rdi/agent.h"
@@ -24,10 +25,10 @@ const RDI_ProcVec Skiv_ProcessorVector = {
     Corvel_CPUWrite,
     Corvel_CPRead,
     Corvel_CPWrite,
-    nullptr,  // breakpoints and watchpoints come with their own part of the simulator
-    nullptr,
-    nullptr,
-    nullptr,
+    Corvel_SetBreak,
+    Corvel_ClearBreak,
+    Corvel_SetWatch,
+    Corvel_ClearWatch,
     Corvel_Execute,
     Corvel_Step,
     Corvel_Info,
@@ -36,7 +37,7 @@ const RDI_ProcVec Skiv_ProcessorVector = {
 
 namespace {
 
-enum { RegisterMaskBits = 19, CoprocessorMaskBits = 32 };
+enum { RegisterMaskBits = 19 };
 
 SkivState *state_of(RDI_ModuleHandle module) { return static_cast<SkivState *>(module); }
 
@@ -67,35 +68,6 @@ void log_registers(SkivState *state, const char *entry, unsigned mode, uint32_t 
   for (unsigned bit = 0; bit < RegisterMaskBits; ++bit) {
     if (!(mask & (1u << bit))) continue;
     Corvel_LogPrintf(state->Host, "%c%.8lx", shown % 4 == 0 ? '\n' : ' ', (unsigned long)values[shown]);
-    ++shown;
-  }
-  Corvel_LogPrintf(state->Host, "\n");
-}
-
-uint32_t register_words(SkivState *state, unsigned coprocessor, unsigned reg) {
-  int words = Skiv_CallCoprocessor(state, CoprocessorKind_Describe, coprocessor, CoprocessorRequest_RegisterSize,
-                                   reg, nullptr);
-  return words > 0 ? uint32_t(words) : 1;
-}
-
-uint32_t register_count(SkivState *state, unsigned coprocessor) {
-  int count = Skiv_CallCoprocessor(state, CoprocessorKind_Describe, coprocessor, CoprocessorRequest_RegisterCount,
-                                   0, nullptr);
-  if (count < 0) return 0;
-  return uint32_t(count) < uint32_t(CoprocessorMaskBits) ? uint32_t(count) : uint32_t(CoprocessorMaskBits);
-}
-
-// The coprocessor-register log: per register its number and its words.
-void log_coprocessor(SkivState *state, const char *entry, unsigned coprocessor, uint32_t mask, const uint32_t *values,
-                     uint32_t count) {
-  Corvel_LogPrintf(state->Host, "%s: CPnum=%d mask=%.8lx", entry, int(coprocessor), (unsigned long)mask);
-  unsigned shown = 0;
-  const uint32_t *value = values;
-  for (uint32_t reg = 0; reg < count; ++reg) {
-    if (!(mask & (1u << reg))) continue;
-    Corvel_LogPrintf(state->Host, "%c%2d", shown % 4 == 0 ? '\n' : ' ', int(reg));
-    const uint32_t words = register_words(state, coprocessor, reg);
-    for (uint32_t w = 0; w < words; ++w) Corvel_LogPrintf(state->Host, " %.8lx", (unsigned long)*value++);
     ++shown;
   }
   Corvel_LogPrintf(state->Host, "\n");
@@ -178,43 +150,6 @@ int Corvel_CPUWrite(RDI_ModuleHandle module, unsigned mode, uint32_t mask, const
   unsigned count = 0;
   for (unsigned bit = 0; bit < RegisterMaskBits; ++bit)
     if (mask & (1u << bit)) write_register(state, asked, bit, values[count++]);
-  return RDIError_NoError;
-}
-
-int Corvel_CPRead(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, uint32_t *values) {
-  SkivState *state = state_of(module);
-  if (!state) return RDIError_NotInitialised;
-  if (coprocessor >= Skiv_CoprocessorCount) return RDIError_UnknownCoPro;
-  if (!values) return RDIError_BadValue;
-  const uint32_t count = register_count(state, coprocessor);
-  uint32_t next = 0;
-  for (uint32_t reg = 0; reg < count; ++reg) {
-    if (!(mask & (1u << reg))) continue;
-    int result = Skiv_CallCoprocessor(state, CoprocessorKind_DebugRead, coprocessor, CoprocessorRequest_DebugRead,
-                                      reg, &values[next]);
-    if (result == CoprocessorResult_Cannot) return RDIError_UnknownCoPro;
-    next += register_words(state, coprocessor, reg);
-  }
-  if (Skiv_Logging(state)) log_coprocessor(state, "Corvel_CPRead", coprocessor, mask, values, count);
-  return RDIError_NoError;
-}
-
-int Corvel_CPWrite(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, const uint32_t *values) {
-  SkivState *state = state_of(module);
-  if (!state) return RDIError_NotInitialised;
-  if (coprocessor >= Skiv_CoprocessorCount) return RDIError_UnknownCoPro;
-  if (!values) return RDIError_BadValue;
-  const uint32_t count = register_count(state, coprocessor);
-  if (Skiv_Logging(state)) log_coprocessor(state, "Corvel_CPWrite", coprocessor, mask, values, count);
-  uint32_t next = 0;
-  for (uint32_t reg = 0; reg < count; ++reg) {
-    if (!(mask & (1u << reg))) continue;
-    uint32_t words[16];
-    const uint32_t size = register_words(state, coprocessor, reg);
-    for (uint32_t w = 0; w < size && w < 16; ++w) words[w] = values[next + w];
-    Skiv_CallCoprocessor(state, CoprocessorKind_DebugWrite, coprocessor, CoprocessorRequest_DebugWrite, reg, words);
-    next += size;
-  }
   return RDIError_NoError;
 }
 

@@ -112,8 +112,9 @@ const RefusalCase refusal_cases[] = {
      "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build does not have.\n"},
     {"BrisaNotBuilt", processor_file("Corvel-A", {"QORJAVAV1EXTENSIONS=TRUE"}), "MYCORE", true,
      "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build does not have.\n"},
-    {"ModelNotBuilt", processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=kyn", "}"}), "MYCORE", true,
-     "SKIV: plug-in model META_FP (kyn) cannot be loaded: this simulator build has no plug-in model loader.\n"},
+    {"ModelLibraryNotFound",
+     processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=nosuchmodel", "}"}), "MYCORE", true,
+     "nosuchmodel.dll: Dynamic library loader: file not found"},
     {"ModelWithoutLibrary", processor_file("Corvel-A", {"{ META_FP=KYN", "BOUNCECYCLES=3", "}"}), "MYCORE", true,
      "Missing MODEL_DLL_FILENAME for instance:META_FP type:KYN."},
     {"MissingVariant", config_file({"{ PROCESSORS", "{ MYCORE=NOSUCH", "HASMMU=FALSE", "VANTOR=Corvel-A", "}",
@@ -229,8 +230,7 @@ TEST(AgentOpen, ProcessorVectorOffersItsEntries) {
   ASSERT_NE(vector, nullptr);
   const void *const *entries = reinterpret_cast<const void *const *>(&vector->open_agent);
   for (int i = 0; i < RDIEntry_Count; ++i) {
-    const bool offered = (i >= RDIEntry_Open && i <= RDIEntry_CPWrite) ||
-                         (i >= RDIEntry_Execute && i <= RDIEntry_Info);
+    const bool offered = i >= RDIEntry_Open && i <= RDIEntry_Info;
     EXPECT_EQ(entries[i] != nullptr, offered) << "entry " << i;
   }
 }

@@ -43,8 +43,10 @@ class ModelServices : public ::testing::Test {
     ASSERT_EQ(model_vector->open_agent(&model, 0, setup->config.tree(), simulator.host().hostif(), &record), 0);
   }
   void TearDown() override {
-    // The simulator goes first: the model's region and listener stay registered
-    // with it until then.
+    // The simulator goes first: the model's listener and Info extension stay
+    // registered with it until then.  The region comes off the bus before,
+    // since the bus goes with the simulator.
+    if (model) model_info(TestModel_RemoveRegion, nullptr, nullptr);
     simulator.close_agent();
     if (model) model_vector->close_agent(model);
   }

@@ -47,7 +47,7 @@ struct FixedCase {
 
 const FixedCase fixed_cases[] = {
     {"Target", RDIInfo_Target, 0, true, 0x8000u, "RDIInfo_Target\n"},
-    {"PointsWithoutWatchSupport", RDIInfo_Points, 0, true, 4355u, "RDIInfo_Points\n"},
+    {"PointsWithWatchSupport", RDIInfo_Points, 0, true, 4607u, "RDIInfo_Points\n"},
     {"Step", RDIInfo_Step, 0, true, 4u, "RDIInfo_Step\n"},
     {"Mmu", RDIInfo_MMU, 0, true, 0x6E6F6E65u, "RDIInfo_MMU\n"},
     {"CoprocessorDescriptions", RDIInfo_HasCoproDescriptions, 0, false, 0, ""},
@@ -474,20 +474,20 @@ TEST_F(ProcessorInfo, CoprocessorDescriptionsAreTheControllersWithSdm) {
 }
 
 TEST_F(ProcessorInfo, RunWithoutAnExecuteLoopFailsCleanly) {
-  open({{"RDI_LOG", "1"}});
+  open({{"RDI_LOG", "1"}, {"ACCURACY", "49"}});
   const RDI_ProcVec *vector = simulator.processor_vector();
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
   EXPECT_EQ(vector->execute(simulator.agent(), &module, 0, &point), 129);
   EXPECT_EQ(point, RDI_NoPointHandle);
   EXPECT_EQ(simulator.host().text(),
-            "Corvel_Execute\nSKIV: the SkivTimed execute loop is not part of this simulator build; nothing can be "
+            "Corvel_Execute\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
             "run.\n => 129 0xffffffff\n");
   EXPECT_EQ(simulator.host().pauses(), 1);
   simulator.host().clear();
   EXPECT_EQ(vector->step(simulator.agent(), &module, 0, 1, &point), 129);
   EXPECT_EQ(simulator.host().text(),
-            "Corvel_Step\nSKIV: the SkivTimed execute loop is not part of this simulator build; nothing can be "
+            "Corvel_Step\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
             "run.\n => 129 0xffffffff\n");
 }
 
@@ -533,9 +533,10 @@ TEST_F(ProcessorInfo, DebuggerCallRequests) {
   EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 154);
   EXPECT_EQ(simulator.host().text(), "");
   request[10] = 0;
+  ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 49), 0);  // the fast loop is not in this build
   EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 129);
   EXPECT_EQ(simulator.host().text(),
-            "SKIV: a debugger call needs the SkivTimed execute loop, which this simulator build does not have.\n");
+            "SKIV: a debugger call needs the SkivFast execute loop, which this simulator build does not have.\n");
 }
 
 } // namespace

@@ -179,10 +179,15 @@ int open_agent(RDI_AgentHandle *agent, unsigned, ToolConf *, const HostIF *, voi
   return RDIError_NoError;
 }
 
+void remove_region(ModelState *model) {
+  if (model->region.bus) model->region.bus->request(BusRequest_Remove, &model->region);
+  model->region.bus = nullptr;
+}
+
 int close_agent(RDI_AgentHandle agent) {
   ModelState *model = static_cast<ModelState *>(agent);
   if (!model) return RDIError_NotInitialised;
-  if (model->region.bus) model->region.bus->request(BusRequest_Remove, &model->region);
+  remove_region(model);
   free(model);
   return RDIError_NoError;
 }
@@ -256,6 +261,9 @@ int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument
     return RDIError_NoError;
   case TestModel_KindHook:
     return kind_hook(model, static_cast<int *>(argument1));
+  case TestModel_RemoveRegion:
+    remove_region(model);
+    return RDIError_NoError;
   default:
     return RDIError_UnimplementedMessage;
   }

@@ -16,6 +16,7 @@ enum TestModelRequest : unsigned {
   TestModel_Deschedule = 0x7008,     // argument 1: handle; answers the Core:Descheduler service's answer
   TestModel_KeyedHooks = 0x7009,     // argument 1: out TestModelKeyedHooks
   TestModel_KindHook = 0x700A,       // adds and removes a hook of kind 5; argument 1: out two answers
+  TestModel_RemoveRegion = 0x700B,   // takes the bus region off the core's bus while the core is there
   TestModel_Answer = 0x7100          // the code the model's Info extension answers with 5
 };
 

@@ -1,0 +1,48 @@
+// Instruction fetch for the execute loops: the fetch record, the fetch entry
+// that hides the instruction-set state, the Lisk-to-Qor translation, and the
+// execute path's state at instance creation and core reset.
+#ifndef SKIV_LOOPS_FETCH_H
+#define SKIV_LOOPS_FETCH_H
+
+#include <stdint.h>
+
+#include "core/skiv_state.h"
+
+// What a fetch hands the loop: eight words, kept by the loop for the
+// instruction it executes.
+struct FetchRecord {
+  uint32_t instruction;      // word 0: the instruction in 32-bit form
+  uint32_t raw;              // word 1: the fetched word or halfword
+  uint32_t address;          // word 2: the instruction address
+  uint32_t next_address;     // word 3: the instruction address again
+  uint32_t cycles_low;       // words 4-5: the core cycle count after the fetch
+  uint32_t cycles_high;
+  uint32_t instruction_set;  // word 6
+  uint32_t size;             // word 7: instruction size in bytes
+};
+static_assert(sizeof(FetchRecord) == 32, "a fetch record is eight words");
+
+enum {
+  FetchSet_Qor = 0,
+  FetchSet_Lisk = 1,
+  FetchSet_Bytecode = 2
+};
+
+// The undefined instruction a Lisk encoding without a 32-bit equivalent becomes.
+enum : uint32_t { Skiv_LiskUndefined = 0xE7FFFFFFu, Skiv_AbortedFetch = 0xEFFFFFFFu };
+
+// Fetches the instruction R15 addresses (R15 - 8 in the 32-bit state, R15 - 4
+// in the Lisk state) through the core's memory path with the prefetch-unit
+// bus's count as the time, and fills the record.
+void Skiv_Fetch(SkivState *state, FetchRecord *record);
+// The 32-bit instruction equivalent to a Lisk halfword; the halves of a long
+// branch prepare R14.  An aborted fetch (0xEFFFFFFF) passes through unchanged.
+uint32_t Skiv_LiskToQor(SkivState *state, uint32_t halfword);
+
+// Instance creation: the operations and words the execute path owns.
+void Skiv_InitExecutePath(SkivState *state);
+// Core reset: the fetch fast path forgotten and the branch target buffer
+// cleared to zero.
+void Skiv_ResetExecutePath(SkivState *state);
+
+#endif

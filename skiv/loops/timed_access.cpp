@@ -1,0 +1,69 @@
+// Timed data accesses shared by the execute loops: word runs on the
+// load/store unit (paired into double words on a 64-bit unit), one read at the
+// core's time, and the scaled register offset of the single transfers.
+#include "timed_loop.h"
+
+#include "memory/bus_access.h"
+#include "timed_timing.h"
+
+namespace {
+
+enum { WideUnitWidthCode = 5 };  // a load/store unit wider than 32 bits pairs words
+
+typedef int TimedEntry(void *state, uint32_t address, uint32_t *data, MemAccessKind kind, uint64_t *time);
+
+uint64_t run_words(SkivState *state, TimedEntry *entry, uint32_t address, uint32_t *words, uint32_t kind,
+                   uint32_t count, uint64_t *times) {
+  if (Skiv_CoreCycles(state) > Skiv_LsuCycles(state)) SkivTimed_SetLsuCycles(state, Skiv_CoreCycles(state));
+  uint64_t last = Skiv_LsuCycles(state);
+  const bool wide = state->Buses.LoadStoreBus.width_code > WideUnitWidthCode;
+  uint32_t i = 0;
+  while (i < count) {
+    const uint32_t here = address + 4 * i;
+    uint64_t time = Skiv_LsuCycles(state);
+    // On a wide unit a word at an address with bit 2 set, and a last odd
+    // word, go alone; every other pair goes as one double word.
+    if (wide && i + 1 < count && !(here & 4u)) {
+      entry(state, here, &words[i], kind + 1, &time);
+      times[i] = times[i + 1] = time;
+      i += 2;
+    } else {
+      entry(state, here, &words[i], kind, &time);
+      times[i] = time;
+      i += 1;
+    }
+    last = time;
+  }
+  return last;
+}
+
+} // namespace
+
+uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
+                      uint64_t *times) {
+  return run_words(state, Skiv_CachedDataRead, address, words, kind, count, times);
+}
+
+uint64_t Skiv_LSUWrite(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
+                       uint64_t *times) {
+  return run_words(state, Skiv_CachedDataWrite, address, words, kind, count, times);
+}
+
+uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind) {
+  uint64_t time = Skiv_CoreCycles(state);
+  Skiv_CachedDataRead(state, address, words, kind, &time);
+  return time;
+}
+
+uint32_t Skiv_ScaledRegisterOffset(SkivState *state, uint32_t instruction) {
+  SkivTimed_AddCycles(state, 1);
+  const uint32_t value = state->R[instruction & 15u];
+  const uint32_t amount = (instruction >> 7) & 31u;
+  switch ((instruction >> 5) & 3u) {
+  case 0: return value << amount;                                              // LSL
+  case 1: return amount ? value >> amount : 0;                                 // LSR, 0 meaning 32
+  case 2: return uint32_t(int32_t(value) >> (amount ? amount : 31));           // ASR, 0 meaning 32
+  default: return amount ? (value >> amount) | (value << (32 - amount))        // ROR
+                         : state->C << 31 | value >> 1;                        // RRX
+  }
+}

@@ -1,0 +1,81 @@
+// Multiplies in the timed loop: MUL and MLA, the long forms, the flags they
+// set and the multiplier's early termination by the size of Rs.
+#include "timed_loop.h"
+
+#include "timed_timing.h"
+
+namespace {
+
+enum : uint32_t { SBit = 1u << 20 };
+
+enum MultiplyForm : uint32_t { MUL = 0, MLA = 1, Undefined2 = 2, Undefined3 = 3, UMULL = 4, UMLAL = 5, SMULL = 6, SMLAL = 7 };
+
+} // namespace
+
+uint32_t Skiv_MultiplierCycles(uint32_t value) {
+  // The bits that differ from bit 31: a value whose differing bits all lie
+  // below bit 16 finishes early.
+  const uint32_t differing = value ^ (uint32_t(int32_t(value) >> 31));
+  return differing >= 0x10000u ? 1u : 0u;
+}
+
+void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
+  const uint32_t form = (instruction >> 21) & 7u;
+  const bool set_flags = (instruction & SBit) != 0;
+  const uint32_t rd = (instruction >> 16) & 15u, rn = (instruction >> 12) & 15u;
+  const uint32_t rs = (instruction >> 8) & 15u, rm = instruction & 15u;
+  if (form == Undefined2 || form == Undefined3) {
+    Skiv_UndefinedInstruction(state, instruction);
+    return;
+  }
+
+  SkivTimed_LoadUse(state, rm);
+  SkivTimed_LoadUse(state, rs);
+  const uint32_t k = Skiv_MultiplierCycles(state->R[rs]);
+  SkivTimed_AddCycles(state, 1);
+
+  if (form == MUL || form == MLA) {
+    if (form == MLA) {
+      SkivTimed_LoadUse(state, rn);
+      SkivTimed_AddCycles(state, 1);
+      if (k) SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+    } else {
+      SkivTimed_AddCycles(state, k);
+      SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+    }
+    SkivTimed_StoreRead(state, rd);
+    uint32_t result = 0;
+    if (rd != rm) {
+      result = state->R[rm] * state->R[rs];
+      if (form == MLA) result += state->R[rn];
+    }
+    state->R[rd] = result;
+    if (set_flags) Skiv_SetNZ(state, result);
+    return;
+  }
+
+  // Long forms: RdHi in bits 19-16, RdLo in bits 15-12.
+  const uint32_t high = rd, low = rn;
+  SkivTimed_AddCycles(state, k + 1);
+  const bool accumulate = form == UMLAL || form == SMLAL;
+  if (accumulate) {
+    SkivTimed_LoadUse(state, low);
+    SkivTimed_LoadUse(state, high);
+  }
+  SkivTimed_MarkLoaded(state, high, Skiv_CoreCycles(state) + 1);
+  SkivTimed_StoreRead(state, low);
+  SkivTimed_StoreRead(state, high);
+
+  uint64_t product;
+  if (form == SMULL || form == SMLAL)
+    product = uint64_t(int64_t(int32_t(state->R[rm])) * int64_t(int32_t(state->R[rs])));
+  else
+    product = uint64_t(state->R[rm]) * state->R[rs];
+  if (accumulate) product += uint64_t(state->R[high]) << 32 | state->R[low];
+  state->R[high] = uint32_t(product >> 32);
+  state->R[low] = uint32_t(product);
+  if (set_flags) {
+    state->N = uint32_t(product >> 63);
+    state->Z = product == 0;
+  }
+}

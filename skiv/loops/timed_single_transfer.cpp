@@ -1,0 +1,236 @@
+// Single word and byte transfers of the timed loop: the decode of the offset,
+// the unaligned hint and the addressing mode, the loads and stores with their
+// unaligned rules and timing, and the preload.
+#include "timed_loop.h"
+
+#include "core/processor_state.h"
+#include "timed_timing.h"
+
+namespace {
+
+enum : uint32_t {
+  RegisterFormBit = 1u << 25,
+  PreIndexBit = 1u << 24,
+  UpBit = 1u << 23,
+  ByteBit = 1u << 22,
+  WriteBackBit = 1u << 21,
+  LoadBit = 1u << 20,
+  ShiftBits = 0xFF0u,
+  RegisterShiftBit = 0x10u,
+  LineMask = ~31u
+};
+
+enum : uint32_t {
+  KindByteRead = 259,
+  KindWordRead = 261,
+  KindByteWrite = 275,
+  KindWordWrite = 277
+};
+
+typedef void SingleHandler(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                           uint32_t write_back);
+
+uint32_t rd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
+uint32_t rn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
+
+// The offset of an immediate or register-form transfer, with Rm's interlock.
+// Answers false for the undefined register form with bit 4 set.
+bool transfer_offset(SkivState *state, uint32_t instruction, uint32_t *offset) {
+  if (!(instruction & RegisterFormBit)) {
+    *offset = (instruction & 0xFFFu) + state->BrisaImmediate;
+    return true;
+  }
+  if (instruction & RegisterShiftBit) return false;
+  const uint32_t rm = instruction & 15u;
+  *offset = (instruction & ShiftBits) ? Skiv_ScaledRegisterOffset(state, instruction) : state->R[rm];
+  SkivTimed_LoadUse(state, rm);
+  return true;
+}
+
+// The end of a load: write-back, the destination's interlocks and the write
+// of the value (the PC takes it as a branch).
+void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_t completion, uint32_t new_base,
+                 uint32_t write_back, bool word) {
+  if (write_back) state->R[rn_of(instruction)] = new_base;
+  const uint32_t rd = rd_of(instruction);
+  SkivTimed_StoreRead(state, rd);
+  if (rd != 15) {
+    state->R[rd] = value;
+    SkivTimed_MarkLoaded(state, rd, completion);
+    return;
+  }
+  if (word) {
+    // A word loaded into the PC selects the Lisk state by its bit 0.
+    if (!state->BytecodeState) state->LiskState = value & 1u;
+    SkivTimed_WritePC(state, value);
+    SkivTimed_AddCycles(state, 1);
+    return;
+  }
+  SkivTimed_WritePC(state, value);
+  SkivTimed_MarkLoaded(state, rd, completion);
+}
+
+// Steps 1-2 of every load and store: one cycle, then the two counters together.
+void start_load(SkivState *state) {
+  SkivTimed_AddCycles(state, 1);
+  SkivTimed_Synchronise(state);
+}
+
+// The store's data register: interlock, synchronisation, value (R15 in its +8 form).
+uint32_t start_store(SkivState *state, uint32_t instruction) {
+  SkivTimed_AddCycles(state, 1);
+  SkivTimed_LoadUse(state, rd_of(instruction));
+  SkivTimed_Synchronise(state);
+  return state->R[rd_of(instruction)];
+}
+
+void finish_store(SkivState *state, uint32_t instruction, uint64_t completion, uint32_t new_base,
+                  uint32_t write_back) {
+  SkivTimed_RaiseCycles(state, completion - 1);
+  if (state->AbortFlag) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
+  if (write_back) state->R[rn_of(instruction)] = new_base;
+}
+
+uint32_t rotate_right(uint32_t value, uint32_t bits) { return bits ? (value >> bits) | (value << (32 - bits)) : value; }
+
+// The handlers by the unaligned hint and bits 22 and 20 (byte, load).
+SingleHandler *const handlers[2][2][2] = {
+    {{SkivTimed_STR, SkivTimed_LDR}, {SkivTimed_STRB, SkivTimed_LDRB}},
+    {{SkivTimed_STRUnaligned, SkivTimed_LDRUnaligned}, {SkivTimed_STRB, SkivTimed_LDRB}},
+};
+
+} // namespace
+
+void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
+  uint32_t offset;
+  if (!transfer_offset(state, instruction, &offset)) {
+    Skiv_UndefinedInstruction(state, instruction);
+    return;
+  }
+  const uint32_t rn = rn_of(instruction);
+  SkivTimed_LoadUse(state, rn);
+  const uint32_t base = state->R[rn];
+  const uint32_t unaligned = ((base | offset) & 3u) ? 1u : 0u;
+  const uint32_t moved = (instruction & UpBit) ? base + offset : base - offset;
+
+  uint32_t address, new_base, write_back;
+  const bool pre = (instruction & PreIndexBit) != 0, writes_back = (instruction & WriteBackBit) != 0;
+  if (!pre) {
+    address = base;
+    new_base = moved;
+    write_back = 1;
+  } else {
+    address = moved;
+    new_base = writes_back ? moved : base;
+    write_back = writes_back ? 1 : 0;
+  }
+  // The Lisk PC-relative load reads from the word-aligned PC.
+  if (state->LiskState && rn == 15 && pre && !writes_back && (instruction & UpBit) && (instruction & LoadBit) &&
+      !(instruction & ByteBit))
+    address = (base & ~3u) + offset;
+
+  SingleHandler *handler = handlers[unaligned][(instruction & ByteBit) ? 1 : 0][(instruction & LoadBit) ? 1 : 0];
+  if (!pre && writes_back) {
+    // The T forms make their access unprivileged.
+    state->PrivilegedAccess = 0;
+    handler(state, instruction, address, new_base, write_back);
+    state->PrivilegedAccess = (state->Mode & 3u) != 0;
+    return;
+  }
+  handler(state, instruction, address, new_base, write_back);
+}
+
+void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+  start_load(state);
+  uint32_t value = 0;
+  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindWordRead);
+  if (state->AbortFlag) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
+  state->BrisaLastLoad = value;
+  finish_load(state, instruction, value, completion, new_base, write_back, true);
+}
+
+void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                            uint32_t write_back) {
+  start_load(state);
+  uint32_t value = 0;
+  uint64_t time;
+  const uint64_t completion = Skiv_LSURead(state, address & ~3u, &value, KindWordRead, 1, &time);
+  if (state->AbortFlag) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
+  value = rotate_right(value, 8 * (address & 3u));
+  SkivTimed_ClearStatusBit9(state);
+  finish_load(state, instruction, value, completion, new_base, write_back, true);
+}
+
+void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+  start_load(state);
+  uint32_t value = 0;
+  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
+  if (state->AbortFlag) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
+  finish_load(state, instruction, value & 0xFFu, completion, new_base, write_back, false);
+}
+
+void SkivTimed_LDRSB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                     uint32_t write_back) {
+  start_load(state);
+  uint32_t value = 0;
+  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
+  if (state->AbortFlag) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
+  finish_load(state, instruction, uint32_t(int32_t(int8_t(value & 0xFFu))), completion, new_base, write_back, false);
+}
+
+void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+  uint32_t value = start_store(state, instruction);
+  uint64_t time;
+  const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindWordWrite, 1, &time);
+  finish_store(state, instruction, completion, new_base, write_back);
+}
+
+void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                            uint32_t write_back) {
+  uint32_t value = start_store(state, instruction);
+  uint64_t time;
+  const uint64_t completion = Skiv_LSUWrite(state, address & ~3u, &value, KindWordWrite, 1, &time);
+  if (!state->AbortFlag) SkivTimed_ClearStatusBit9(state);
+  finish_store(state, instruction, completion, new_base, write_back);
+}
+
+void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+  uint32_t value = start_store(state, instruction) & 0xFFu;
+  uint64_t time;
+  const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindByteWrite, 1, &time);
+  finish_store(state, instruction, completion, new_base, write_back);
+}
+
+void SkivTimed_PLD(SkivState *state, uint32_t instruction) {
+  uint32_t offset;
+  if (!transfer_offset(state, instruction, &offset)) {
+    Skiv_UndefinedInstruction(state, instruction);
+    return;
+  }
+  const uint32_t rn = rn_of(instruction);
+  SkivTimed_LoadUse(state, rn);
+  SkivTimed_Synchronise(state);
+  const uint32_t address = (instruction & UpBit) ? state->R[rn] + offset : state->R[rn] - offset;
+  SkivTimed_AddCycles(state, 1);
+  // A preload never delays the core: its completion is not looked at.
+  uint32_t word = 0;
+  state->PreloadDepth++;
+  Skiv_ReadAtCoreTime(state, address & LineMask, &word, KindWordRead);
+  state->PreloadDepth--;
+  if (state->AbortFlag) Skiv_DataAbort(state, instruction);
+}

@@ -1,0 +1,66 @@
+// The bus access through which all timed traffic leaves the core: the memory
+// bus catches up with the requester, wait states repeat the access, the memory
+// bus's due callbacks run and an abort answer becomes the core's memory abort.
+#include "bus_access.h"
+
+#include "core/processor_state.h"
+
+namespace {
+
+// A bus whose ratio was left at 0 counts one core cycle per bus cycle; a ratio
+// of 0 would never let the memory bus catch up.
+uint32_t ratio_of(const CoreBus *bus) { return bus->clock_ratio ? bus->clock_ratio : 1u; }
+
+// Bus cycles as core cycles.  Most buses run at the core clock, so the
+// multiplication is left out for them.
+uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return ratio == 1 ? cycles : cycles * ratio; }
+
+} // namespace
+
+uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, uint32_t *data,
+                        MemAccessKind kind) {
+  const MemoryInterface &flat = state->Memory.FlatMemory;
+  const uint64_t requested = in_core_cycles(CoreBus_Cycles(requester), ratio_of(requester));
+  if (kind & MemAccess_Untimed) {
+    flat.access(flat.state, address, data, kind);
+    return requested;
+  }
+
+  CoreBus *memory = state->Memory.MemoryBus;
+  const uint32_t ratio = ratio_of(memory);
+  uint64_t count = CoreBus_Cycles(memory);
+  if (in_core_cycles(count, ratio) < requested) {
+    if (flat.access == Skiv_FlatMemAccess) {
+      // The flat memory answers an idle cycle at once without looking at it,
+      // so the bus can be brought up to the requester in one step.
+      count = ratio == 1 ? requested : (requested + ratio - 1) / ratio;
+    } else {
+      uint32_t idle = 0;
+      while (in_core_cycles(count, ratio) < requested) {
+        ++count;
+        CoreBus_SetCycles(memory, count);
+        flat.access(flat.state, 0, &idle, MemAccess_Idle);
+      }
+    }
+  }
+
+  int answer;
+  do {
+    ++count;
+    CoreBus_SetCycles(memory, count);
+    answer = flat.access(flat.state, address, data, kind);
+  } while (answer == MemAccess_Wait);
+
+  if (memory->callbacks) {
+    Skiv_EventQueueRun(&memory->callbacks, BusCallbackMode_Call, uint32_t(count), uint32_t(count >> 32));
+    Skiv_EventQueueRun(&memory->callbacks, BusCallbackMode_Retire, uint32_t(count), uint32_t(count >> 32));
+  }
+  if (answer == MemAccess_Abort) Skiv_RaiseBusAbort(state, kind, data);
+  return in_core_cycles(count, ratio);
+}
+
+void Skiv_RaiseBusAbort(SkivState *state, MemAccessKind kind, uint32_t *data) {
+  // The abort selector of the core's memory callbacks raises the abort for the
+  // access; without a cached memory system the core answers it itself.
+  Skiv_MemAbortFor(state, kind, data);
+}
