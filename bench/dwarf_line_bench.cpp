@@ -87,7 +87,8 @@ int main() {
   task.first_state = &state;
   state.task = &task;
   state.controller = &controller;
-  symtab_state_images(&state, true)->long_operation = 1;
+  state.long_operation = 1;
+  controller.line_index_switch = 1;
   Dbg_SymTable *table = Dbg_NewSymTable(&state, "bench");
   if (!table) return 1;
 
@@ -154,7 +155,6 @@ int main() {
               unsigned(addresses_found), unsigned(kLookups));
 
   Dbg_DeleteSymbols(&state, &table);
-  dwarf2_state_records_free(&state);
-  symtab_forget_controller(&controller);
+  dbg_state_free_frame_records(&state);
   return 0;
 }

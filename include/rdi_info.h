@@ -4,6 +4,9 @@
 #ifndef QOR_RDI_INFO_H
 #define QOR_RDI_INFO_H
 
+#include <stddef.h>
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -77,7 +80,8 @@ typedef enum RDIInfoCode {
   RDIInfo_SetCPAccessCodeAddress = 0x19F,
   RDIInfo_GetRestartCodeAddress = 0x1A0,
   RDIInfo_SetRestartCodeAddress = 0x1A1,
-  RDIInfo_Cycles = 0x200,
+  RDIInfo_Cycles = 0x200,               /* (counters out, two words each, high word first, as many as
+                                           RDIInfo_RequestCyclesDesc names; words written out or null) */
   RDIError = 0x201,                     /* out: address of the target's error block */
   RDIInfo_RequestCyclesDesc = 0x202,
   RDI_Set_Cmdline = 0x300,
@@ -161,6 +165,24 @@ enum {
 /* Sub-code of a registered target variable n in the core-value requests:
  * RDICoreValue_TargetVariable + n. */
 #define RDICoreValue_TargetVariable 0xFFFF0000u
+
+/* The record RDIInfo_TargetVarCount fills: argument 1 is the group number (0
+ * the root group), argument 2 points to a record of this size.  A caller that
+ * wants only the number of variables of the group (the count of 228-byte
+ * descriptions RDIInfo_TargetVarDescriptions then copies) reads
+ * variable_count; it never passes a bare count word. */
+typedef struct RDITargetVarGroup {
+  uint32_t group;
+  char name[60];
+  char description[128];
+  uint32_t variable_count;  /* offset 192 */
+  uint32_t subgroup_count;  /* offset 196 */
+} RDITargetVarGroup;
+
+#if defined(__cplusplus)
+static_assert(sizeof(RDITargetVarGroup) == 200, "a target-variable group record is 200 bytes");
+static_assert(offsetof(RDITargetVarGroup, variable_count) == 192, "the variable count is at offset 192");
+#endif
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "core/skiv_state.h"
+#include "rdi_info.h"
 
 // One description: 228 bytes.
 struct SkivTargetVarDescription {
@@ -17,15 +18,8 @@ struct SkivTargetVarDescription {
 };
 static_assert(sizeof(SkivTargetVarDescription) == Skiv_TargetVarDescriptionSize, "a description is 228 bytes");
 
-// One group record of Info 1793: 200 bytes.
-struct SkivTargetVarGroup {
-  uint32_t group;
-  char name[60];
-  char description[128];
-  uint32_t variable_count;
-  uint32_t subgroup_count;
-};
-static_assert(sizeof(SkivTargetVarGroup) == 200, "a group record is 200 bytes");
+// One group record of Info 1793: the record the toolbox passes for it.
+typedef RDITargetVarGroup SkivTargetVarGroup;
 
 // Requests passed to a variable's callback.
 enum {

@@ -1,6 +1,8 @@
 // The cycle counters of the processor: their values (RDIInfo_Cycles) and
-// their names (RDIInfo_RequestCyclesDesc), the memory model's four counters
-// included while memory statistics are on.
+// their names (RDIInfo_RequestCyclesDesc).  Both always list the same six
+// counters, the memory model's four reading 0 while memory statistics are off,
+// so that a controller that sized its buffers from the names never receives
+// more or fewer counters than it named.
 #include "rdi/processor.h"
 
 #include <string.h>
@@ -37,17 +39,20 @@ bool put_name(uint8_t *slots, uint32_t slot_count, const char *name) {
 } // namespace
 
 int Skiv_InfoCycles(SkivState *state, uint32_t *words, uint32_t *next_index) {
-  if (!words || !next_index) return RDIError_BadValue;
+  if (!words) return RDIError_BadValue;
+  // A caller that passes no index word still gets the counters; the
+  // extensions append after them through a local index.
+  uint32_t local_index = 0;
+  if (!next_index) next_index = &local_index;
   uint32_t index = 0;
   append_counter(words, &index, state->InstructionCount);
   append_counter(words, &index, Skiv_CoreCycles(state));
-  if (state->Memory.MemStatsEnabled) {
-    const MemStats *stats = state->Memory.FlatMemory.statistics(state->Memory.FlatMemory.state);
-    append_counter(words, &index, stats->s_cycles);
-    append_counter(words, &index, stats->n_cycles);
-    append_counter(words, &index, stats->i_cycles);
-    append_counter(words, &index, stats->c_cycles);
-  }
+  MemStats counted = {};
+  if (state->Memory.MemStatsEnabled) counted = *state->Memory.FlatMemory.statistics(state->Memory.FlatMemory.state);
+  append_counter(words, &index, counted.s_cycles);
+  append_counter(words, &index, counted.n_cycles);
+  append_counter(words, &index, counted.i_cycles);
+  append_counter(words, &index, counted.c_cycles);
   *next_index = index;
   return Skiv_InfoChainFirst(state, RDIInfo_Cycles, words, next_index, RDIError_NoError);
 }
@@ -59,8 +64,7 @@ int Skiv_RequestCyclesDesc(SkivState *state, uint32_t *slot_count, uint8_t *slot
   state->CycleNamesAsked = 1;
   bool full = false;
   for (const char *name : core_counter_names) full |= !put_name(slots, offered, name);
-  if (state->Memory.MemStatsEnabled)
-    for (const char *name : memory_counter_names) full |= !put_name(slots, offered, name);
+  for (const char *name : memory_counter_names) full |= !put_name(slots, offered, name);
   Skiv_InfoChain(state, RDIInfo_RequestCyclesDesc, slot_count, slots, RDIError_UnimplementedMessage);
   if (offered > 1 && (offered < 3 || slots[2 * NameSlotSize] == 0)) return RDIError_UnimplementedMessage;
   uint32_t filled = 0;

@@ -83,8 +83,12 @@ int run(SkivState *state, void (*entry)(SkivState *), RDI_PointHandle *point) {
   state->LastPointHit = RDI_NoPointHandle;
   state->BreakGapLow = 0;
   state->BreakGapHigh = 0;
-  Skiv_ClearStopRequest(state);
+  // A stop request that came in after the controller started the request but
+  // before the run began is kept, so that the run honours it at its first
+  // yield point instead of losing it; what is left pending when the run ends
+  // belonged to this run and is dropped.
   entry(state);
+  Skiv_ClearStopRequest(state);
   if (point) *point = state->LastPointHit;
   if (Skiv_Logging(state))
     Corvel_LogPrintf(state->Host, " => %d %#x\n", int(state->StopReason), unsigned(state->LastPointHit));

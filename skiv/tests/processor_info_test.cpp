@@ -104,10 +104,25 @@ TEST_F(ProcessorInfo, CyclesAreInstructionsCoreCyclesAndTheMemoryCounters) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(words[i], 0u) << i;
   EXPECT_EQ(words[12], 0xEEEEEEEEu);
 
+  // Without memory statistics the six counters are still delivered, the
+  // memory model's four as 0, so that they match the six names.
   EXPECT_EQ(write_core_value(RDIWriteCore_MemoryServices, 0), 0);
+  memset(words, 0xEE, sizeof words);
   next = 99;
   EXPECT_EQ(simulator.info(RDIInfo_Cycles, words, &next), 0);
-  EXPECT_EQ(next, 4u);
+  EXPECT_EQ(next, 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(words[i], 0u) << i;
+  EXPECT_EQ(words[12], 0xEEEEEEEEu);
+}
+
+TEST_F(ProcessorInfo, CyclesWithoutAnIndexWordStillFillTheCounters) {
+  open();
+  uint32_t words[16];
+  memset(words, 0xEE, sizeof words);
+  EXPECT_EQ(simulator.info(RDIInfo_Cycles, words, nullptr), 0);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(words[i], 0u) << i;
+  EXPECT_EQ(words[12], 0xEEEEEEEEu);
+  EXPECT_NE(simulator.info(RDIInfo_Cycles, nullptr, nullptr), 0) << "no buffer: refused";
 }
 
 struct NamesCase {
@@ -123,7 +138,12 @@ const NamesCase names_cases[] = {
     {"AllSix", true, 8, 0, 6, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
     {"BufferFull", true, 4, 153, 4, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles"}},
     {"OneSlot", true, 1, 153, 1, {"Instructions"}},
-    {"WithoutStatistics", false, 8, 254, 8, {"Instructions", "Core_Cycles"}},
+    {"WithoutStatistics",
+     false,
+     8,
+     0,
+     6,
+     {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
 };
 
 class CycleNames : public ProcessorInfo, public ::testing::WithParamInterface<NamesCase> {};

@@ -1,5 +1,5 @@
-// The toolbox's growable text buffer (Dbg_Buf) and the appenders that error
-// and stop-reason texts are written with.
+// The toolbox's growable text buffer (Dbg_Buf) and the appenders that every
+// text the toolbox produces is written with.
 #ifndef TOLVA_DBG_BUF_H
 #define TOLVA_DBG_BUF_H
 
@@ -28,13 +28,24 @@ int Dbg_NewBuf(Dbg_Buf **out, int size);
 // Frees an owned buffer and its text; a client's buffer is left alone.  0.
 int Dbg_FreeBuf(Dbg_Buf *buffer);
 
-}  // extern "C"
-
+// Appends one character; 0x1007 when fewer than 2 bytes are free after one
+// call of on_full.
+int Dbg_CharToBuf(Dbg_Buf *buffer, int character);
 // Appends a text (null appends "<NULL>"), cut when it does not fit after one
 // call of on_full: then 0x1007.
 int Dbg_StringToBuf(Dbg_Buf *buffer, const char *text);
 // Appends the text of a message tag.
 int Dbg_MsgToBuf(Dbg_Buf *buffer, const char *tag);
+// Formats with the runtime library's rules into a 256-byte area, then
+// appends; a text longer than 255 characters is cut and gives 0x1007.
+int Dbg_BufPrintf(Dbg_Buf *buffer, const char *format, ...);
+// The exported form of Dbg_BufMsgPrintf for clients: the arguments are taken
+// by the conversions of the tag's text (position order), then formatted as
+// dbg_buf_msg_printf_list does.
+int dbg_buf_msg_printf_export(Dbg_Buf *buffer, const char *tag, ...);
+
+}  // extern "C"
+
 // Formats a tag's text with positional arguments into a 256-byte area, then
 // appends it.
 int dbg_buf_msg_printf_list(Dbg_Buf *buffer, const char *tag, NlsArgList list);

@@ -6,6 +6,7 @@
 
 #include "dbg_errors.h"
 #include "dbg_target.h"
+#include "llsym.h"
 #include "parse_internal.h"
 #include "scope_text.h"
 #include "type_records.h"

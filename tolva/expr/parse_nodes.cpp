@@ -77,7 +77,7 @@ Dbg_ExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t w
 }
 
 Dbg_ExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length) {
-  Dbg_ExprName *node = static_cast<Dbg_ExprName *>(expr_alloc(ps, offsetof(Dbg_ExprName, text) + length + 1));
+  Dbg_ExprName *node = static_cast<Dbg_ExprName *>(expr_alloc(ps, sizeof(Dbg_ExprName) + length));
   node->kind = DbgExpr_Name;
   memcpy(node->text, text, length);
   node->text[length] = '\0';

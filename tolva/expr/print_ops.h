@@ -1,7 +1,6 @@
-// Value and type printing: a value as text driven by the format texts, a type
-// described in words or spelled as C++, the scalar/aggregate classification
-// of values with element access, the format texts themselves and small
-// string helpers.
+// Value and type printing: values as text through the format texts, types in
+// words and as C++, scalar or aggregate values with element access, and the
+// format texts and string helpers the printers use.
 #ifndef TOLVA_PRINT_OPS_H
 #define TOLVA_PRINT_OPS_H
 

@@ -52,7 +52,17 @@ extern "C" int Dbg_FreeBuf(Dbg_Buf *buffer) {
   return 0;
 }
 
+int Dbg_CharToBuf(Dbg_Buf *buffer, int character) {
+  if (!buffer || !buffer->data) return ErrMess_Internal;
+  if (buffer->size - buffer->length < 2 && buffer->on_full) buffer->on_full(buffer);
+  if (buffer->size - buffer->length < 2) return ErrMess_BufferFull;
+  buffer->data[buffer->length++] = char(character);
+  buffer->data[buffer->length] = '\0';
+  return 0;
+}
+
 int Dbg_StringToBuf(Dbg_Buf *buffer, const char *text) {
+  if (!buffer || !buffer->data) return ErrMess_Internal;
   if (!text) text = "<NULL>";
   int32_t length = int32_t(strlen(text));
   if (buffer->size - buffer->length <= length && buffer->on_full) buffer->on_full(buffer);

@@ -38,14 +38,17 @@ int dbg_deref_moving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *o
   DbgProcessorState *processor = dbg_value_processor(state, in);
   if (!item || item->kind != DbgDecl_Variable) return ErrMess_NotVar;
   if (!env) return ErrMess_ActivationNotPresent;
+  if (!processor) return ErrMess_DeviceNotFound;
   Dbg_VarItem *decl = static_cast<Dbg_VarItem *>(item);
   // The list runs from the first location word to the end of its section
   // (the cached word holds that extent); its offsets are relative to the
   // base in the second location word.
+  int result = dbg_env_select_frame(processor, env);
+  if (result != 0) return result;
   Dbg_LocPiece pieces[LocationPieces];
   int32_t count = LocationPieces;
   int32_t length = -int32_t(decl->cached_location);
-  int result = dwarf2_eval_location(processor, reinterpret_cast<const uint8_t *>(decl->location[0]), length,
+  result = dwarf2_eval_location(processor, reinterpret_cast<const uint8_t *>(decl->location[0]), length,
                                     env->address, uint32_t(decl->location[1]), &count, pieces);
   if (result != 0) return result;
   result = dbg_location_to_value(processor, env, decl, out, count, pieces, 0);

@@ -53,10 +53,12 @@ int frame_stack_pointer(DbgProcessorState *state, uint32_t frame_address, uint32
 
 int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value) {
   // The location machine reads the registers and frame base of the selected
-  // frame: make them the environment's when its frame is known.
-  if (env && env->frame_known) {
+  // frame: make them the environment's.  A frame that cannot be located
+  // leaves the frame base unknown, so that a static variable still has its
+  // address while a frame-relative one fails in the machine.
+  if (env && env->procedure && !dbg_hl_is_root(env->procedure)) {
     int result = dbg_env_select_frame(state, env);
-    if (result != 0) return result;
+    if (result != 0 && env->frame_known) return result;
   }
   Dbg_LocPiece pieces[LocationPieces];
   int32_t count = LocationPieces;

@@ -19,20 +19,20 @@ struct Dbg_AddressRange;
 struct Dbg_SourcePos {
   Dbg_SourceFile *file;
   int32_t line;
-  uint16_t statement;          // the statement within the line, 1 the first
+  uint16_t statement;  // the statement within the line, 1 the first
   uint16_t column;
-  uint16_t end_column;         // column of the next statement on the line, 0 when none
-  void *statement_entry;       // the statement entry found for the position
+  uint16_t end_column;    // column of the next statement on the line, 0 when none
+  void *statement_entry;  // the statement entry found for the position
 };
 
 struct Dbg_Environment {
   Dbg_SymTable *table;
-  Dbg_DeclItem *procedure;     // a table's $root item when the address lies in no procedure
-  Dbg_Block *block;            // the innermost block holding the address
-  int32_t activation;          // 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost
-  int32_t frame_known;         // 1 when address, frame address and frame base describe a real frame
+  Dbg_DeclItem *procedure;  // a table's $root item when the address lies in no procedure
+  Dbg_Block *block;         // the innermost block holding the address
+  int32_t activation;       // 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost
+  int32_t frame_known;      // 1 when address, frame address and frame base describe a real frame
   uint32_t address;
-  uint32_t frame_address;      // the caller's stack pointer, 0 when not known
+  uint32_t frame_address;  // the caller's stack pointer, 0 when not known
   uint32_t frame_base;
   Dbg_SourcePos position;
 };

@@ -11,19 +11,19 @@
 
 // Location kinds of a value.
 enum : int32_t {
-  DbgValue_Register = 0,       // words: register number, frame address, processor state
-  DbgValue_TargetMemory = 1,   // words: address, processor state
-  DbgValue_Immediate = 2,      // the object's bytes, up to 16
-  DbgValue_DebuggerMemory = 3, // words: host address
-  DbgValue_Accessor = 4,       // words: accessor procedure, accessor argument, processor state
-  DbgValue_Moving = 5          // words: declaration, frame address, environment, processor state
+  DbgValue_Register = 0,        // words: register number, frame address, processor state
+  DbgValue_TargetMemory = 1,    // words: address, processor state
+  DbgValue_Immediate = 2,       // the object's bytes, up to 16
+  DbgValue_DebuggerMemory = 3,  // words: host address
+  DbgValue_Accessor = 4,        // words: accessor procedure, accessor argument, processor state
+  DbgValue_Moving = 5           // words: declaration, frame address, environment, processor state
 };
 
 struct Dbg_Value {
   Dbg_TypeSpec type;
   int32_t kind;
   Dbg_PrintProc *print_proc;
-  uint32_t print_arg;          // meaningful only with a print procedure
+  uint32_t print_arg;  // meaningful only with a print procedure
   int32_t count;
   uintptr_t location[4];
 };

@@ -20,7 +20,7 @@ extern "C" {
 // A declaration handle held by the client.
 struct Dbg_DeclSpec {
   Dbg_DeclItem *item;
-  uintptr_t words[2];          // filled by the lookup or enumeration that made the handle
+  uintptr_t words[2];  // filled by the lookup or enumeration that made the handle
 };
 
 // A procedure position.
@@ -60,8 +60,7 @@ int Dbg_VarsAtSameAddress(const Dbg_DeclSpec *a, const Dbg_DeclSpec *b);
 int Dbg_ArgCountOfDeclSpec(const Dbg_DeclSpec *decl);
 int Dbg_VarsDecribedForDeclSpec(const Dbg_DeclSpec *decl);
 const char *Dbg_FileNameOfDeclSpec(const Dbg_DeclSpec *decl);
-int Dbg_DeclSpecToEnvironment(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbg_Environment *env,
-                              int complete);
+int Dbg_DeclSpecToEnvironment(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbg_Environment *env, int complete);
 
 // ---- Type tests ----
 void Dbg_PrimitiveTypeToTypeSpec(Dbg_TypeSpec *type, int code);
@@ -86,13 +85,12 @@ int32_t Dbg_StatisticsSize(DbgProcessorState *state);
 
 // ---- Internal operations ----
 
-int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,
-                          uint32_t *start, int32_t *size);
+int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl, uint32_t *start,
+                          int32_t *size);
 int dbg_hl_filepos_to_address(DbgProcessorState *state, const Dbg_FilePos *position, Dbg_SourcePos *source,
                               uint32_t *address);
-int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor,
-                          uintptr_t location, uint32_t storage, int32_t code, Dbg_PrintProc *print_proc,
-                          uint32_t print_arg);
+int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
+                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uint32_t print_arg);
 int dbg_hl_enter_base_types(DbgProcessorState *state);
 
 // The type-name items of "long", "signed" and "unsigned" that the controller

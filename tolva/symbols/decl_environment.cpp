@@ -22,8 +22,8 @@ Dbg_DeclItem *environment_owner(Dbg_DeclItem *item) {
 }
 
 uint32_t entry_of(const Dbg_DeclItem *item) {
-  bool procedure = item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike ||
-                   item->kind == DbgDecl_OpenProcedure;
+  bool procedure =
+      item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike || item->kind == DbgDecl_OpenProcedure;
   return procedure ? static_cast<const Dbg_ProcItem *>(item)->entry : 0;
 }
 
@@ -48,8 +48,8 @@ extern "C" int Dbg_DeclSpecToEnvironment(DbgProcessorState *state, const Dbg_Dec
   return 0;
 }
 
-int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,
-                          uint32_t *start, int32_t *size) {
+int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl, uint32_t *start,
+                          int32_t *size) {
   *start = 0;
   *size = -1;
   if (!decl || !decl->item) return ErrMess_NotFound;

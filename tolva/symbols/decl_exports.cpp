@@ -13,8 +13,8 @@ struct ClientClass {
 };
 
 const ClientClass kClientClasses[] = {
-    {DbgStorage_Constant, 1},    {DbgStorage_Static, 1},       {DbgStorage_StaticAddress, 2},
-    {DbgStorage_FrameOffset, 3}, {DbgStorage_StackOffset, 3},  {DbgStorage_FrameRegister, 3},
+    {DbgStorage_Constant, 1},    {DbgStorage_Static, 1},      {DbgStorage_StaticAddress, 2},
+    {DbgStorage_FrameOffset, 3}, {DbgStorage_StackOffset, 3}, {DbgStorage_FrameRegister, 3},
 };
 
 const Dbg_DeclItem *item_of(const Dbg_DeclSpec *decl) { return decl ? decl->item : nullptr; }

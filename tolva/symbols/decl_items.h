@@ -17,13 +17,13 @@ struct Dbg_DeclItem;
 
 // Kinds of an item.
 enum : int32_t {
-  DbgDecl_Hidden = 0,          // made by a reader and hidden from name lookup
+  DbgDecl_Hidden = 0,  // made by a reader and hidden from name lookup
   DbgDecl_TypeName = 1,
   DbgDecl_Variable = 2,
   DbgDecl_Procedure = 3,
   DbgDecl_Enumerator = 4,
   DbgDecl_ProcedureLike = 5,
-  DbgDecl_OpenProcedure = 6,   // a procedure of the older tables without an end item
+  DbgDecl_OpenProcedure = 6,  // a procedure of the older tables without an end item
   DbgDecl_ClassScope = 7
 };
 
@@ -33,20 +33,15 @@ enum : uint32_t {
   DbgDeclFlag_Inlined = 0x2,
   DbgDeclFlag_Protected = 0x10,
   DbgDeclFlag_Private = 0x20,
-  DbgDeclFlag_NestedTypes = 0x4000000,   // the scope holds nested types
-  DbgDeclFlag_EmptyRange = 0x8000000,    // high pc not above low pc
+  DbgDeclFlag_NestedTypes = 0x4000000,  // the scope holds nested types
+  DbgDeclFlag_EmptyRange = 0x8000000,   // high pc not above low pc
   DbgDeclFlag_Declaration = 0x10000000,
   DbgDeclFlag_Parameter = 0x20000000,
   DbgDeclFlag_Artificial = 0x40000000
 };
 
 // Scope bits (0 to 3) of a variable's storage word.
-enum : uint32_t {
-  DbgScope_External = 1,
-  DbgScope_NotExternal = 2,
-  DbgScope_InProcedure = 3,
-  DbgScope_Mask = 0xF
-};
+enum : uint32_t { DbgScope_External = 1, DbgScope_NotExternal = 2, DbgScope_InProcedure = 3, DbgScope_Mask = 0xF };
 
 // Storage classes (bits 4 to 7) and static kinds (bits 8 to 15).
 enum : uint32_t {
@@ -66,27 +61,27 @@ enum : uint32_t {
 };
 
 struct Dbg_Block {
-  Dbg_Block *next;             // the next block of the same owner
+  Dbg_Block *next;  // the next block of the same owner
   Dbg_Block *enclosing;
   int32_t block_number;
   Dbg_DeclItem *owner;         // the procedure or class scope
   Dbg_DeclItem *procedures;    // procedures and procedure-like items declared here
   Dbg_DeclItem *declarations;  // variables, type names, enumerators and class scopes
   uint32_t start;
-  uint32_t end;                // the address after the last
+  uint32_t end;  // the address after the last
   Dbg_DeclItem **procedure_tail;
   Dbg_DeclItem **declaration_tail;
 };
 
 struct Dbg_DeclItem {
-  Dbg_DeclItem *same_name;     // the next (older) item of the same name
-  Dbg_Block *scope;            // null for a $root item
+  Dbg_DeclItem *same_name;  // the next (older) item of the same name
+  Dbg_Block *scope;         // null for a $root item
   Dbg_SymTable *table;
-  Dbg_DeclItem *scope_link;    // the next item of the same block list
+  Dbg_DeclItem *scope_link;  // the next item of the same block list
   int32_t kind;
   const char *name;
   Dbg_TypeSpec type;
-  uint32_t position;           // (file << 16) | line as the reader set it
+  uint32_t position;  // (file << 16) | line as the reader set it
   uint32_t flags;
 };
 
@@ -95,28 +90,28 @@ typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const 
 
 struct Dbg_VarItem : Dbg_DeclItem {
   Dbg_PrintProc *print_proc;
-  uint32_t print_arg;          // 0 without a print procedure
-  uint32_t storage;            // scope bits, class and static kind
-  uintptr_t location[2];       // first and second location words
+  uint32_t print_arg;     // 0 without a print procedure
+  uint32_t storage;       // scope bits, class and static kind
+  uintptr_t location[2];  // first and second location words
   uintptr_t cached_location;
-  uint32_t scope_start;        // in scope from block start + this offset
+  uint32_t scope_start;  // in scope from block start + this offset
 };
 
 struct Dbg_ProcItem : Dbg_DeclItem {
   Dbg_Block block;
-  Dbg_DeclItem *class_scope;   // the class a member function was read in
-  uint32_t entry;              // -1 for $root
+  Dbg_DeclItem *class_scope;  // the class a member function was read in
+  uint32_t entry;             // -1 for $root
   Dbg_SourceFile *file;
-  void *stop_node;             // statement nodes of the older tables
+  void *stop_node;  // statement nodes of the older tables
   void *start_node;
   int32_t argument_count;
-  uint32_t build_number;       // of the producing compiler (compile-unit items)
-  int32_t return_count;        // -1 when the return addresses are not known
-  uint32_t returns[1];         // return_count of them
+  uint32_t build_number;  // of the producing compiler (compile-unit items)
+  int32_t return_count;   // -1 when the return addresses are not known
+  uint32_t returns[1];    // return_count of them
 };
 
 struct Dbg_ClassItem : Dbg_DeclItem {
-  Dbg_Block block;             // the members
+  Dbg_Block block;  // the members
   uint32_t words[7];
 };
 
@@ -130,7 +125,7 @@ enum { DbgNames_Buckets = 1017 };
 
 struct Dbg_NameNode {
   Dbg_NameNode *next;
-  Dbg_DeclItem *newest;        // the newest item of the name
+  Dbg_DeclItem *newest;  // the newest item of the name
   const char *name;
 };
 
@@ -168,8 +163,8 @@ Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block
 // Makes the record (when given) a type-name item, else a new one.
 Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
                                   Dbg_DeclItem *record);
-Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block,
-                                          Dbg_TypeSpec type, int32_t value);
+Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                          int32_t value);
 // A zeroed record that a reader may later hand to dbg_hl_new_typename; the
 // table frees it with its items whether or not it was made an item.
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
@@ -180,8 +175,8 @@ Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
 // nonzero, block owned by owner, any owner when null), newest first: the n-th
 // (n > 0), or the only one (n == 0: 0x103D when there is a second, *item
 // holding the newest); 0x101A when none.
-int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item,
-                     Dbg_NameNode *const *buckets, int n);
+int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, Dbg_NameNode *const *buckets,
+                     int n);
 // The name as seen from an environment (blocks innermost outwards, or the
 // environment's procedure as owner, then the line as a tie-break).
 int dbg_hl_find_in_env(const char *name, const Dbg_Environment *env, Dbg_DeclItem **item);

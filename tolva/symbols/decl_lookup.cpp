@@ -39,8 +39,8 @@ bool in_scope_at(const Dbg_DeclItem *item, const Dbg_Block *block, uint32_t addr
 
 }  // namespace
 
-int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item,
-                     Dbg_NameNode *const *buckets, int n) {
+int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, Dbg_NameNode *const *buckets,
+                     int n) {
   Dbg_DeclItem *first = nullptr;
   int seen = 0;
   for (Dbg_DeclItem *candidate = newest_of(buckets, name); candidate; candidate = candidate->same_name) {

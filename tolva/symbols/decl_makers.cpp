@@ -19,9 +19,8 @@ struct KindPlacement {
 };
 
 const KindPlacement kPlacements[] = {
-    {DbgDecl_TypeName, false, false},   {DbgDecl_Variable, false, false},
-    {DbgDecl_Procedure, true, true},    {DbgDecl_Enumerator, false, false},
-    {DbgDecl_ProcedureLike, true, true}, {DbgDecl_OpenProcedure, true, true},
+    {DbgDecl_TypeName, false, false},   {DbgDecl_Variable, false, false},    {DbgDecl_Procedure, true, true},
+    {DbgDecl_Enumerator, false, false}, {DbgDecl_ProcedureLike, true, true}, {DbgDecl_OpenProcedure, true, true},
     {DbgDecl_ClassScope, false, true},
 };
 
@@ -138,6 +137,7 @@ Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block
 
 Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
                                   Dbg_DeclItem *record) {
+  if (record && record->kind != DbgDecl_Hidden) return record;  // already made an item
   Dbg_DeclItem *item = record ? record : new_item<Dbg_DeclItem>(table, sizeof(Dbg_DeclItem));
   if (!item || !table || !table->name_index) return nullptr;
   memset(item, 0, sizeof *item);
@@ -150,8 +150,8 @@ Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Blo
   return item;
 }
 
-Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block,
-                                          Dbg_TypeSpec type, int32_t value) {
+Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                          int32_t value) {
   Dbg_EnumeratorItem *item = new_item<Dbg_EnumeratorItem>(table, sizeof(Dbg_EnumeratorItem));
   if (!item) return nullptr;
   item->value = value;

@@ -18,8 +18,8 @@ void dbg_dec_find_statement(Dbg_DeclItem *procedure, Dbg_SourcePos *position);
 // The innermost procedure holding an address: 0, or 0x1043 when none.
 int dbg_dec_proc_of(DbgProcessorState *state, uint32_t address, Dbg_DeclItem **procedure);
 // The source position of an address in a procedure.
-int dbg_dec_address_to_pos(DbgProcessorState *state, Dbg_DeclItem *procedure, uint32_t address,
-                           Dbg_SourcePos *position, Dbg_AddressRange *range, int flag);
+int dbg_dec_address_to_pos(DbgProcessorState *state, Dbg_DeclItem *procedure, uint32_t address, Dbg_SourcePos *position,
+                           Dbg_AddressRange *range, int flag);
 // The procedure a procedure position names.
 int dbg_dec_procdesc_to_item(DbgProcessorState *state, const Dbg_ProcPos *position, Dbg_DeclItem **item);
 // A source position to an address through its file's line information.
@@ -30,8 +30,7 @@ extern "C" int Dbg_TypeSize(DbgProcessorState *state, const Dbg_TypeSpec *type, 
 
 // ---- C++ extension calls ----
 // The address of a variable declaration in an environment.
-int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,
-                          Dbg_Environment *env);
+int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state, Dbg_Environment *env);
 // The source files of a name whose line information holds the line, with
 // their compile-unit items, in list order.  *count holds the room and
 // receives the number found: 0, 0x103D when more were found than there is

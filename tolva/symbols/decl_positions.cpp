@@ -25,14 +25,13 @@ struct FileList {
 
   int collect(DbgProcessorState *state, const Dbg_FilePos *position) {
     count = kFileRoom;
-    int result = dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units,
-                                         &count);
+    int result =
+        dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units, &count);
     if (result != ErrMess_Ambiguous) return result;
     files = static_cast<Dbg_SourceFile **>(malloc(size_t(count) * sizeof *files));
     units = static_cast<Dbg_DeclItem **>(malloc(size_t(count) * sizeof *units));
     if (!files || !units) return ErrMess_OutOfStore;
-    return dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units,
-                                   &count);
+    return dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units, &count);
   }
 };
 
@@ -90,8 +89,9 @@ int Dbg_AddressToProcPos(DbgProcessorState *state, uint32_t address, Dbg_ProcPos
   Dbg_AddressRange range = {};
   result = dbg_dec_address_to_pos(state, procedure, address, &source, &range, 0);
   if (result != 0) return result;
-  *position = Dbg_ProcPos{procedure->table, source.file ? source.file->name : nullptr, procedure->name,
-                          source.line, source.statement, source.column};
+  *position = Dbg_ProcPos{procedure->table, source.file ? source.file->name : nullptr,
+                          procedure->name,  source.line,
+                          source.statement, source.column};
   return 0;
 }
 
@@ -110,8 +110,7 @@ int Dbg_ProcDescToLine(DbgProcessorState *state, Dbg_ProcPos *position, Dbg_Line
 }
 
 int Dbg_ProcPosToAddress(DbgProcessorState *state, const Dbg_ProcPos *position, uint32_t *address) {
-  Dbg_FilePos by_line = {position->table, position->file_name, position->line, position->statement,
-                         position->column};
+  Dbg_FilePos by_line = {position->table, position->file_name, position->line, position->statement, position->column};
   Dbg_SourcePos source = {};
   if (position->table && position->file_name && position->line != 0)
     return dbg_hl_filepos_to_address(state, &by_line, &source, address);

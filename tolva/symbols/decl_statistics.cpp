@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "controller_internal.h"
 #include "dbg_int64.h"
 #include "decl_api.h"
 #include "toolbox_api.h"
@@ -18,13 +19,22 @@ std::unordered_map<const DbgProcessorState *, Dbg_StatisticsBuffers> &statistics
   return map;
 }
 
+// At finalisation the records of the controller's processor states go.
+void forget_statistics(void *arg) {
+  const DbgController *controller = static_cast<const DbgController *>(arg);
+  for (const DbgTask *task = controller->first_task; task; task = task->next)
+    for (const DbgProcessorState *state = task->first_state; state; state = state->next) statistics().erase(state);
+}
+
 }  // namespace
 
 void dbg_hl_set_statistics(const DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers) {
   try {
     statistics()[state] = buffers;
   } catch (const std::bad_alloc &) {
+    return;
   }
+  if (state->controller) dbg_on_finalise(const_cast<DbgProcessorState *>(state), forget_statistics, state->controller);
 }
 
 Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state) {
@@ -42,7 +52,7 @@ extern "C" void *Dbg_StatisticsInc(DbgProcessorState *state, int keep, void *pre
   for (int32_t i = 0; i < buffers.count; ++i) {
     uint32_t pair[2];
     memcpy(pair, now + 8 * i, sizeof pair);
-    Dbg_Int64 absolute = {pair[1], int32_t(pair[0])};   // the agent sends the high word first
+    Dbg_Int64 absolute = {pair[1], int32_t(pair[0])};  // the agent sends the high word first
     Dbg_Int64 earlier;
     memcpy(&earlier, before + 8 * i, sizeof earlier);
     Dbg_Int64 increase;

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "controller_internal.h"
 #include "dbg_errors.h"
 #include "dbgread.h"
 #include "decl_api.h"
@@ -29,9 +30,9 @@ struct BaseTypeName {
 };
 
 const BaseTypeName kBaseTypeNames[] = {
-    {"void", DbgPrim_Void},  {"char", DbgPrim_Char},          {"short", DbgPrim_Short},
-    {"int", DbgPrim_Int},    {"long", DbgPrim_Int},           {"signed", DbgPrim_Int},
-    {"unsigned", DbgPrim_UnsignedInt}, {"float", DbgPrim_Float}, {"double", DbgPrim_Double},
+    {"void", DbgPrim_Void},     {"char", DbgPrim_Char},  {"short", DbgPrim_Short},          {"int", DbgPrim_Int},
+    {"long", DbgPrim_Int},      {"signed", DbgPrim_Int}, {"unsigned", DbgPrim_UnsignedInt}, {"float", DbgPrim_Float},
+    {"double", DbgPrim_Double},
 };
 
 std::unordered_map<const DbgController *, Dbg_BaseTypeItems> &base_type_items() {
@@ -55,6 +56,9 @@ Dbg_VarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_
   return item;
 }
 
+// At finalisation the controller's kept items go with its tables.
+void forget_base_type_items(void *arg) { base_type_items().erase(static_cast<const DbgController *>(arg)); }
+
 int declare_device(DbgProcessorState *, DbgProcessorState *device, void *) {
   if (device->ops.declare_registers) device->ops.declare_registers(device);
   if (!(device->features & DbgFeature_SystemDescription) && device->ops.unknown_kind_hook)
@@ -69,9 +73,7 @@ extern "C" int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Va
   uint32_t storage = 0;
   uintptr_t location = value->location[0];
   switch (value->kind) {
-    case DbgValue_Register:
-      storage = value->location[1] != 0 ? DbgStorage_FrameRegister : DbgStorage_Register;
-      break;
+    case DbgValue_Register: storage = value->location[1] != 0 ? DbgStorage_FrameRegister : DbgStorage_Register; break;
     case DbgValue_TargetMemory: storage = DbgStorage_StaticAddress; break;
     case DbgValue_DebuggerMemory: storage = DbgStorage_Debugger; break;
     case DbgValue_Accessor:
@@ -85,9 +87,8 @@ extern "C" int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Va
   return new_root_variable(table, name, value, storage, location) ? 0 : ErrMess_OutOfStore;
 }
 
-int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor,
-                          uintptr_t location, uint32_t storage, int32_t code, Dbg_PrintProc *print_proc,
-                          uint32_t print_arg) {
+int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
+                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uint32_t print_arg) {
   Dbg_SymTable *table = symtab_hash_table(state);
   if (!table) return ErrMess_OutOfStore;
   Dbg_Value descriptor = {};
@@ -122,6 +123,7 @@ int dbg_hl_enter_base_types(DbgProcessorState *state) {
   } catch (const std::bad_alloc &) {
     return ErrMess_OutOfStore;
   }
+  dbg_on_finalise(state, forget_base_type_items, state->controller);
   return 0;
 }
 

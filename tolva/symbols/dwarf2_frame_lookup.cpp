@@ -81,13 +81,11 @@ int32_t find_entry(const Dbg_FrameIndex *index, uint32_t pc) {
 }
 
 Dbg_FrameCache *frame_cache(DbgProcessorState *state, const Dbg_FrameIndex *index) {
-  Dbg_Dwarf2StateRecords *records = dwarf2_state_records(state);
-  if (!records) return nullptr;
-  Dbg_FrameCache *cache = records->frame_cache;
+  Dbg_FrameCache *cache = state->frame_cache;
   if (!cache) {
     cache = static_cast<Dbg_FrameCache *>(calloc(1, sizeof(Dbg_FrameCache)));
     if (!cache) return nullptr;
-    records->frame_cache = cache;
+    state->frame_cache = cache;
     cache->pc = kNoPc;
   }
   // Entries filled from another index (another table, or one since rebuilt) are dropped.
@@ -190,8 +188,7 @@ int dwarf2_find_frame(DbgProcessorState *state, uint32_t pc, const Dbg_CfaRules 
 }
 
 void dwarf2_frame_free(DbgProcessorState *state) {
-  Dbg_Dwarf2StateRecords *records = dwarf2_state_records_find(state);
-  if (!records) return;
-  free(records->frame_cache);
-  records->frame_cache = nullptr;
+  if (!state) return;
+  free(state->frame_cache);
+  state->frame_cache = nullptr;
 }

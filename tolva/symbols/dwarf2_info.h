@@ -21,16 +21,16 @@ struct Dbg_ProducerRecord;
 
 // One abbreviation code of a table.
 struct dwarf2_abbrev {
-  uint32_t tag;                // 0 for a code the table does not define
+  uint32_t tag;  // 0 for a code the table does not define
   uint8_t has_children;
-  const uint32_t *specs;       // pairs {attribute, form}, ending with attribute 0
+  const uint32_t *specs;  // pairs {attribute, form}, ending with attribute 0
 };
 
 struct dwarf2_abbrev_table {
   dwarf2_abbrev_table *next;
-  uint32_t position;           // offset in .debug_abbrev
-  uint32_t count;              // largest code + 1
-  dwarf2_abbrev *entries;      // indexed by code
+  uint32_t position;       // offset in .debug_abbrev
+  uint32_t count;          // largest code + 1
+  dwarf2_abbrev *entries;  // indexed by code
 };
 
 // ---- The entry being read ----
@@ -48,26 +48,26 @@ enum {
 };
 
 struct dbgread_entry {
-  uint32_t offset;             // .debug_info offset of the entry
+  uint32_t offset;  // .debug_info offset of the entry
   uint32_t tag;
   int32_t has_children;
   Dbg_DeclItem *owner;
   Dbg_Block *scope;
   int32_t context;
-  void *collector;             // what the walk of the entry's level fills
-  int32_t children_read;       // set by a routine that walked the children
+  void *collector;        // what the walk of the entry's level fills
+  int32_t children_read;  // set by a routine that walked the children
 };
 
 // What a location attribute gives a variable.
 struct dbgread_location {
-  uint32_t storage;            // DbgStorage_Expression or DbgStorage_List (no scope bits)
+  uint32_t storage;  // DbgStorage_Expression or DbgStorage_List (no scope bits)
   uintptr_t words[2];
   uintptr_t cached;
 };
 
 // A variable to be made by the make-variable callback.
 struct dbgread_new_variable {
-  const char *name;            // null: no item
+  const char *name;  // null: no item
   Dbg_TypeSpec type;
   Dbg_Block *scope;
   const dbgread_attribute *location;     // null when none
@@ -120,24 +120,24 @@ enum { DbgRead_TypeChainLimit = 64, DbgRead_NestingLimit = 512 };
 // reader adds to it.
 struct dbgread_reader {
   dbgread_context info;
-  dwarf2_line_file *line_files;          // the line-table list
+  dwarf2_line_file *line_files;  // the line-table list
   dbgread_callbacks callbacks;
-  dynarr *line_programs;                 // dwarf2_line_program elements
-  int32_t maker;                         // the unit's producer is the maker's compiler
+  dynarr *line_programs;  // dwarf2_line_program elements
+  int32_t maker;          // the unit's producer is the maker's compiler
   uint32_t build_number;
   const uint8_t *abbrev_buffer;
   uint32_t abbrev_size;
-  const dwarf2_abbrev_table *abbrevs;    // the current unit's table
-  const dwarf2_abbrev *abbrev;           // the current entry's abbreviation
-  uint32_t entry_offset;                 // .debug_info offset of the current entry
-  dwarf2_abbrev_table *parsed;           // every table parsed so far
-  const uint8_t *loc_buffer;             // the kept .debug_loc, or null
+  const dwarf2_abbrev_table *abbrevs;  // the current unit's table
+  const dwarf2_abbrev *abbrev;         // the current entry's abbreviation
+  uint32_t entry_offset;               // .debug_info offset of the current entry
+  dwarf2_abbrev_table *parsed;         // every table parsed so far
+  const uint8_t *loc_buffer;           // the kept .debug_loc, or null
   uint32_t loc_size;
   uint32_t unit_end;
-  uint32_t loc_base;                     // base address of location lists
+  uint32_t loc_base;  // base address of location lists
   Dbg_ProcItem *unit_item;
-  int32_t unit_abandoned;                // a value of an unknown form ended the unit
-  int32_t nesting;                       // depth of the entry walk
+  int32_t unit_abandoned;  // a value of an unknown form ended the unit
+  int32_t nesting;         // depth of the entry walk
   int32_t type_chain_depth;
   uint32_t type_chain[DbgRead_TypeChainLimit];  // derived-type entries being decoded
 };
@@ -166,8 +166,7 @@ int dwarf2_read_entry_attributes(dbgread_reader *reader, const dwarf2_abbrev *ab
 // Passes over the children of an entry whose attributes were read.
 int dwarf2_skip_children(dbgread_reader *reader);
 // Looks an abbreviation code up: 0x1038 when it is not defined.
-int dwarf2_abbrev_of_code(dbgread_reader *reader, const dwarf2_abbrev_table *table, uint32_t code,
-                          const dwarf2_abbrev **abbrev);
+int dwarf2_abbrev_of_code(const dwarf2_abbrev_table *table, uint32_t code, const dwarf2_abbrev **abbrev);
 
 int dwarf2_read_type_attr(dbgread_reader *reader, const dbgread_attribute *attribute, Dbg_TypeSpec *type);
 int dwarf2_type_of_ref(dbgread_reader *reader, uint32_t offset, Dbg_TypeSpec *type);

@@ -40,11 +40,11 @@ bool measure_table(const dbgread_reader *reader, uint32_t position, TableShape *
     if (code == 0) return true;
     if (code > shape->largest_code) shape->largest_code = code;
     ++shape->entries;
-    dbgread_uleb(&cursor);                 // tag
+    dbgread_uleb(&cursor);  // tag
     if (!dbg_cursor_take(&cursor, 1)) return false;
     for (;;) {
       uint32_t attribute = dbgread_uleb(&cursor);
-      dbgread_uleb(&cursor);               // form
+      dbgread_uleb(&cursor);  // form
       if (cursor.overrun) return false;
       ++shape->pairs;
       if (attribute == 0) break;
@@ -119,11 +119,8 @@ const dwarf2_abbrev_table *dwarf2_unit_abbrevs(dbgread_reader *reader, uint32_t 
   return dwarf2_find_abbrevs(reader, dwarf2_correct_abbrev_offset(reader, abbrev_offset));
 }
 
-int dwarf2_abbrev_of_code(dbgread_reader *reader, const dwarf2_abbrev_table *table, uint32_t code,
-                          const dwarf2_abbrev **abbrev) {
-  (void)reader;
-  if (!table || code >= table->count || (code != 0 && table->entries[code].tag == 0))
-    return ErrMess_BadDbgDataItem;
+int dwarf2_abbrev_of_code(const dwarf2_abbrev_table *table, uint32_t code, const dwarf2_abbrev **abbrev) {
+  if (!table || code >= table->count || (code != 0 && table->entries[code].tag == 0)) return ErrMess_BadDbgDataItem;
   *abbrev = &table->entries[code];
   return 0;
 }

@@ -11,7 +11,11 @@ namespace {
 
 enum : uint32_t {
   kTagUnion = 0x17,
-  kAtName = 0x03, kAtByteSize = 0x0B, kAtAccessibility = 0x32, kAtArtificial = 0x34, kAtDeclFile = 0x3A,
+  kAtName = 0x03,
+  kAtByteSize = 0x0B,
+  kAtAccessibility = 0x32,
+  kAtArtificial = 0x34,
+  kAtDeclFile = 0x3A,
   kAtDeclLine = 0x3B
 };
 
@@ -47,8 +51,7 @@ void read_attributes(const dbgread_reader *reader, AggregateAttributes *aggregat
   }
 }
 
-int add_type_name(dbgread_reader *reader, Dbg_Block *scope, const char *prefix, const char *name,
-                  Dbg_TypeSpec type) {
+int add_type_name(dbgread_reader *reader, Dbg_Block *scope, const char *prefix, const char *name, Dbg_TypeSpec type) {
   Dbg_SymTable *table = reader->info.table;
   const char *text = dbgread_pool_concat(table, prefix, name);
   Dbg_DeclItem *item = text ? dbg_hl_new_typename(table, text, scope, type, nullptr) : nullptr;

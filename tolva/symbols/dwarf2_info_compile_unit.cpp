@@ -8,8 +8,16 @@
 namespace {
 
 enum : uint32_t {
-  kAtSibling = 0x01, kAtName = 0x03, kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12,
-  kAtLanguage = 0x13, kAtProducer = 0x25, kAtMacroInfo = 0x43, kAtMakerFirst = 0x800, kAtMakerSecond = 0x810
+  kAtSibling = 0x01,
+  kAtName = 0x03,
+  kAtStmtList = 0x10,
+  kAtLowPc = 0x11,
+  kAtHighPc = 0x12,
+  kAtLanguage = 0x13,
+  kAtProducer = 0x25,
+  kAtMacroInfo = 0x43,
+  kAtMakerFirst = 0x800,
+  kAtMakerSecond = 0x810
 };
 
 enum : uint8_t { kFileNoLines = 2, kFileWithLines = 3, kFileFromMaker = 4 };
@@ -123,7 +131,8 @@ int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_inf
   if (result != 0) return result;
 
   Dbg_ProcItem *root = dbg_hl_root(table);
-  Dbg_ProcItem *item = root ? dbg_hl_new_proc(table, name, &root->block, -1, dbg_primitive_type(DbgPrim_Void)) : nullptr;
+  Dbg_ProcItem *item =
+      root ? dbg_hl_new_proc(table, name, &root->block, -1, dbg_primitive_type(DbgPrim_Void)) : nullptr;
   if (!item) return ErrMess_OutOfStore;
   item->argument_count = -1;
   item->build_number = build;

@@ -42,39 +42,39 @@ struct TagRule {
 };
 
 const TagRule kTagRules[] = {
-    {0x01, kAnyContext, read_array, Misplaced_Bad},                // array type
-    {0x02, kAnyContext, dbgread_aggregate, Misplaced_Bad},         // class type
-    {0x04, kAnyContext, read_enumeration, Misplaced_Bad},          // enumeration type
+    {0x01, kAnyContext, read_array, Misplaced_Bad},                    // array type
+    {0x02, kAnyContext, dbgread_aggregate, Misplaced_Bad},             // class type
+    {0x04, kAnyContext, read_enumeration, Misplaced_Bad},              // enumeration type
     {0x05, kInSubroutineType, dbgread_param_type, Misplaced_Ignored},  // formal parameter
     {0x05, kInProcedure, dbgread_variable, Misplaced_Ignored},
-    {0x0A, kAnyContext, read_nothing, Misplaced_Bad},              // label
-    {0x0B, kAnyContext, dbgread_lexical_block, Misplaced_Bad},     // lexical block
-    {0x0C, kAnyContext, dbgread_variable, Misplaced_Bad},          // variable of the older tag
-    {0x0D, kInAggregate, dbgread_member, Misplaced_Bad},           // member
-    {0x0F, kAnyContext, read_cached_type, Misplaced_Bad},          // pointer type
-    {0x10, kAnyContext, read_cached_type, Misplaced_Bad},          // reference type
-    {0x13, kAnyContext, dbgread_aggregate, Misplaced_Bad},         // structure type
-    {0x15, kAnyContext, dbgread_subroutine_type, Misplaced_Bad},   // subroutine type
-    {0x16, kAnyContext, dbgread_typedef, Misplaced_Bad},           // typedef
-    {0x17, kAnyContext, dbgread_aggregate, Misplaced_Bad},         // union type
-    {0x18, kAnyContext, read_nothing, Misplaced_Bad},              // unspecified parameters
-    {0x1C, kInAggregate, dbgread_member, Misplaced_Bad},           // inheritance
-    {0x1D, kAnyContext, read_procedure, Misplaced_Bad},            // inlined subroutine
-    {0x1F, kAnyContext, read_nothing, Misplaced_Bad},              // pointer to member type
-    {0x20, kAnyContext, read_nothing, Misplaced_Bad},              // set type
-    {0x21, kInArray, read_subrange, Misplaced_Bad},                // subrange type
-    {0x24, kAnyContext, read_cached_type, Misplaced_Bad},          // base type
-    {0x26, kAnyContext, read_cached_type, Misplaced_Bad},          // const type
-    {0x28, kInEnumeration, read_enumerator, Misplaced_Bad},        // enumerator
-    {0x2E, kAnyContext, read_procedure, Misplaced_Bad},            // subprogram
-    {0x2F, kAnyContext, read_nothing, Misplaced_Bad},              // template type parameter
-    {0x30, kAnyContext, read_nothing, Misplaced_Bad},              // template value parameter
-    {0x34, kAnyContext, dbgread_variable, Misplaced_Bad},          // variable
-    {0x35, kAnyContext, read_cached_type, Misplaced_Bad},          // volatile type
+    {0x0A, kAnyContext, read_nothing, Misplaced_Bad},             // label
+    {0x0B, kAnyContext, dbgread_lexical_block, Misplaced_Bad},    // lexical block
+    {0x0C, kAnyContext, dbgread_variable, Misplaced_Bad},         // variable of the older tag
+    {0x0D, kInAggregate, dbgread_member, Misplaced_Bad},          // member
+    {0x0F, kAnyContext, read_cached_type, Misplaced_Bad},         // pointer type
+    {0x10, kAnyContext, read_cached_type, Misplaced_Bad},         // reference type
+    {0x13, kAnyContext, dbgread_aggregate, Misplaced_Bad},        // structure type
+    {0x15, kAnyContext, dbgread_subroutine_type, Misplaced_Bad},  // subroutine type
+    {0x16, kAnyContext, dbgread_typedef, Misplaced_Bad},          // typedef
+    {0x17, kAnyContext, dbgread_aggregate, Misplaced_Bad},        // union type
+    {0x18, kAnyContext, read_nothing, Misplaced_Bad},             // unspecified parameters
+    {0x1C, kInAggregate, dbgread_member, Misplaced_Bad},          // inheritance
+    {0x1D, kAnyContext, read_procedure, Misplaced_Bad},           // inlined subroutine
+    {0x1F, kAnyContext, read_nothing, Misplaced_Bad},             // pointer to member type
+    {0x20, kAnyContext, read_nothing, Misplaced_Bad},             // set type
+    {0x21, kInArray, read_subrange, Misplaced_Bad},               // subrange type
+    {0x24, kAnyContext, read_cached_type, Misplaced_Bad},         // base type
+    {0x26, kAnyContext, read_cached_type, Misplaced_Bad},         // const type
+    {0x28, kInEnumeration, read_enumerator, Misplaced_Bad},       // enumerator
+    {0x2E, kAnyContext, read_procedure, Misplaced_Bad},           // subprogram
+    {0x2F, kAnyContext, read_nothing, Misplaced_Bad},             // template type parameter
+    {0x30, kAnyContext, read_nothing, Misplaced_Bad},             // template value parameter
+    {0x34, kAnyContext, dbgread_variable, Misplaced_Bad},         // variable
+    {0x35, kAnyContext, read_cached_type, Misplaced_Bad},         // volatile type
 };
 
-int walk_children(dbgread_reader *reader, dbgread_entry *entry, Dbg_DeclItem *owner, Dbg_Block *scope,
-                  int context, void *collector) {
+int walk_children(dbgread_reader *reader, dbgread_entry *entry, Dbg_DeclItem *owner, Dbg_Block *scope, int context,
+                  void *collector) {
   entry->children_read = 1;
   if (!entry->has_children) return 0;
   return reader->callbacks.read_dies(reader, owner, scope, context, collector);
@@ -100,8 +100,8 @@ int read_subrange(dbgread_reader *reader, dbgread_entry *entry) {
   record->lower = lower && !lower->is_block ? int32_t(lower->value) : 0;
   bool upper_given = upper && !upper->is_block;
   record->upper = upper_given ? int32_t(upper->value) : 0;
-  record->bound_flags = upper_given ? DbgArray_LowerConstant | DbgArray_UpperConstant
-                                    : DbgArray_LowerConstant | DbgArray_UpperUndefined;
+  record->bound_flags =
+      upper_given ? DbgArray_LowerConstant | DbgArray_UpperConstant : DbgArray_LowerConstant | DbgArray_UpperUndefined;
   return 0;
 }
 
@@ -181,7 +181,7 @@ int read_origin_attributes(dbgread_reader *reader, uint32_t entry_offset) {
   cursor.position += offset;
   uint32_t code = dbgread_uleb(&cursor);
   const dwarf2_abbrev *abbrev = nullptr;
-  if (cursor.overrun || dwarf2_abbrev_of_code(reader, table, code, &abbrev) != 0 || abbrev->tag == 0)
+  if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &abbrev) != 0 || abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *spec = abbrev->specs; spec[0] != 0; spec += 2) {
     if (info.attribute_count >= DbgRead_MaxAttributes) return ErrMess_BufferFull;
@@ -226,7 +226,7 @@ int dwarf2_skip_children(dbgread_reader *reader) {
     uint32_t entry_offset = info.offset;
     uint32_t code = dbgread_ctx_uleb(&info);
     const dwarf2_abbrev *abbrev = nullptr;
-    if (info.overrun || dwarf2_abbrev_of_code(reader, reader->abbrevs, code, &abbrev) != 0)
+    if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0)
       return dbgread_bad_item(reader, entry_offset);
     if (abbrev->tag == 0) {
       --depth;
@@ -265,7 +265,7 @@ int dwarf2_read_dies(dbgread_reader *reader, Dbg_DeclItem *owner, Dbg_Block *sco
     entry.offset = info.offset;
     uint32_t code = dbgread_ctx_uleb(&info);
     const dwarf2_abbrev *abbrev = nullptr;
-    if (info.overrun || dwarf2_abbrev_of_code(reader, reader->abbrevs, code, &abbrev) != 0) {
+    if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0) {
       result = dbgread_bad_item(reader, entry.offset);
       break;
     }

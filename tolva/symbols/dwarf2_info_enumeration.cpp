@@ -10,8 +10,7 @@ namespace {
 
 // Base primitive codes by byte size 0 to 4, for signed and unsigned values.
 const int32_t kSignedBase[] = {DbgPrim_Void, DbgPrim_SignedChar, DbgPrim_Short, DbgPrim_Void, DbgPrim_Int};
-const int32_t kUnsignedBase[] = {DbgPrim_Void, DbgPrim_Char, DbgPrim_UnsignedShort, DbgPrim_Void,
-                                 DbgPrim_UnsignedInt};
+const int32_t kUnsignedBase[] = {DbgPrim_Void, DbgPrim_Char, DbgPrim_UnsignedShort, DbgPrim_Void, DbgPrim_UnsignedInt};
 const uint32_t kWideSize = 8;
 
 int32_t base_code(uint32_t byte_size, bool negative) {
@@ -65,11 +64,15 @@ int dbgread_enumeration(dbgread_reader *reader, dbgread_entry *entry, const char
     const dbgread_enumerator_node *node = reinterpret_cast<const dbgread_enumerator_node *>(items[index]);
     const char *text = dbgread_pool_string(table, node->name ? node->name : "");
     items[index] = text ? dbg_hl_new_enumerator(table, text, entry->scope, type, node->value) : nullptr;
-    if (!items[index]) result = ErrMess_OutOfStore;
-    else record->count = index + 1;
+    if (!items[index])
+      result = ErrMess_OutOfStore;
+    else
+      record->count = index + 1;
   }
-  if (result == 0) record->enumerators = items;
-  else if (record) record->count = 0;
+  if (result == 0)
+    record->enumerators = items;
+  else if (record)
+    record->count = 0;
   free_nodes(enumerators);
   return result;
 }

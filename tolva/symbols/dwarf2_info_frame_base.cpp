@@ -12,8 +12,8 @@ enum : uint32_t {
   kAtLowPc = 0x11,
   kAtHighPc = 0x12,
   kAtFrameBase = 0x40,
-  kAtBodyOffset = 0x2001,     // the body starts this far behind the low pc
-  kAtListBase = 0x2002        // the base address of location lists from this procedure on
+  kAtBodyOffset = 0x2001,  // the body starts this far behind the low pc
+  kAtListBase = 0x2002     // the base address of location lists from this procedure on
 };
 
 uint32_t constant_of(const dbgread_attribute *attribute, uint32_t otherwise) {
@@ -106,7 +106,7 @@ int dwarf2_frame_base_record(dbgread_reader *reader, uint32_t entry_offset) {
     reader->loc_base = constant_of(base, reader->loc_base);
   ListSummary summary;
   if (!summarise_list(reader, offset, &summary)) return dbgread_bad_item(reader, entry_offset);
-  if (summary.empty) return 0;   // a list that covers nothing needs no record
+  if (summary.empty) return 0;  // a list that covers nothing needs no record
   fields.start = summary.first_begin + reader->loc_base;
   fields.size = summary.last_end + reader->loc_base - fields.start;
   fields.expression = reader->loc_buffer + offset;

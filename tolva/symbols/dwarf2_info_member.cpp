@@ -10,9 +10,19 @@ namespace {
 
 enum : uint32_t {
   kTagInheritance = 0x1C,
-  kAtSibling = 0x01, kAtLocationOld = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C,
-  kAtBitSize = 0x0D, kAtVirtualOld = 0x30, kAtAccessibility = 0x32, kAtDataMemberLocation = 0x38,
-  kAtDeclFile = 0x3A, kAtDeclLine = 0x3B, kAtDeclaration = 0x3C, kAtVirtuality = 0x4C
+  kAtSibling = 0x01,
+  kAtLocationOld = 0x02,
+  kAtName = 0x03,
+  kAtByteSize = 0x0B,
+  kAtBitOffset = 0x0C,
+  kAtBitSize = 0x0D,
+  kAtVirtualOld = 0x30,
+  kAtAccessibility = 0x32,
+  kAtDataMemberLocation = 0x38,
+  kAtDeclFile = 0x3A,
+  kAtDeclLine = 0x3B,
+  kAtDeclaration = 0x3C,
+  kAtVirtuality = 0x4C
 };
 
 const uint8_t kOpPlusUconst = 0x23;
@@ -47,9 +57,12 @@ bool offset_of(const dbgread_reader *reader, const dbgread_attribute &attribute,
   if (!attribute.is_block || attribute.value < 1) return false;
   DbgCursor cursor = dbg_cursor(attribute.data + 1, attribute.value - 1);
   uint32_t value = 0;
-  if (attribute.data[0] == kOpPlusUconst) value = dbgread_uleb(&cursor);
-  else if (attribute.data[0] == kOpConstantWord) value = dbgread_word(reader->info.state, &cursor);
-  else return false;
+  if (attribute.data[0] == kOpPlusUconst)
+    value = dbgread_uleb(&cursor);
+  else if (attribute.data[0] == kOpConstantWord)
+    value = dbgread_word(reader->info.state, &cursor);
+  else
+    return false;
   if (cursor.overrun) return false;
   *offset = int32_t(value);
   return true;

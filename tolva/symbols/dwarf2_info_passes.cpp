@@ -10,7 +10,7 @@
 
 namespace {
 
-const uint32_t kUnitHeaderSize = 10;   // length, version, abbreviation offset
+const uint32_t kUnitHeaderSize = 10;  // length, version, abbreviation offset
 const uint32_t kVersion = 2;
 
 struct UnitHeader {
@@ -36,8 +36,8 @@ uint32_t aligned_unit_start(const dbgread_reader *reader, uint32_t cursor) {
   if (rounded == cursor || rounded < cursor) return cursor;
   UnitHeader header;
   if (!read_header(reader, rounded, &header)) return cursor;
-  bool plausible = header.version == kVersion && header.length <= reader->info.size &&
-                   header.abbrev_offset <= reader->abbrev_size;
+  bool plausible =
+      header.version == kVersion && header.length <= reader->info.size && header.abbrev_offset <= reader->abbrev_size;
   return plausible ? rounded : cursor;
 }
 
@@ -45,15 +45,13 @@ uint32_t aligned_unit_start(const dbgread_reader *reader, uint32_t cursor) {
 int map_unit(dbgread_reader *reader, uint32_t start, uint32_t *next) {
   UnitHeader header;
   if (!read_header(reader, start, &header)) return dbgread_bad_item(reader, start);
-  int result = dbgread_unit_add(&reader->info, start, const_cast<uint8_t *>(reader->abbrev_buffer) +
-                                                          (header.abbrev_offset < reader->abbrev_size
-                                                               ? header.abbrev_offset
-                                                               : 0));
-  if (result != 0) return result;
   // A unit must lie inside the section, with its table inside .debug_abbrev.
   if (header.version != kVersion || header.length > reader->info.size - start - 4 ||
       header.abbrev_offset >= reader->abbrev_size)
     return dbgread_bad_item(reader, start);
+  int result =
+      dbgread_unit_add(&reader->info, start, const_cast<uint8_t *>(reader->abbrev_buffer + header.abbrev_offset));
+  if (result != 0) return result;
 
   uint32_t offset = dwarf2_correct_abbrev_offset(reader, header.abbrev_offset);
   if (offset != header.abbrev_offset)

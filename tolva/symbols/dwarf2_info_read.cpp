@@ -23,8 +23,8 @@ struct SectionName {
 
 // Section names are compared exactly; .debug_macinfo is recognised and not read.
 const SectionName kSectionNames[] = {
-    {".debug_info", Role_Info},   {".debug_abbrev", Role_Abbrev}, {".debug_loc", Role_Loc},
-    {".debug_line", Role_Line},   {".debug_frame", Role_Frame},   {".debug_macinfo", Role_Macros},
+    {".debug_info", Role_Info}, {".debug_abbrev", Role_Abbrev}, {".debug_loc", Role_Loc},
+    {".debug_line", Role_Line}, {".debug_frame", Role_Frame},   {".debug_macinfo", Role_Macros},
 };
 
 void find_sections(Dbg_DebugSection *sections, const Dbg_DebugSection *found[Role_Count]) {
@@ -52,8 +52,10 @@ struct Outcome {
   int32_t warning = 0;
   void note(int result) {
     if (result == 0) return;
-    if (dbg_error_is_warning(result)) warning = result;
-    else if (error == 0) error = result;
+    if (dbg_error_is_warning(result))
+      warning = result;
+    else if (error == 0)
+      error = result;
   }
   int result() const { return error != 0 ? error : warning; }
 };
@@ -104,8 +106,8 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_D
     uint8_t *lines = nullptr;
     int result = read_into_pools(file, table, found[Role_Line], &lines);
     if (result == 0)
-      result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files,
-                                 &reader->info.warning, reader->line_programs);
+      result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files, &reader->info.warning,
+                                 reader->line_programs);
     outcome.note(result);
     if (outcome.error == 0 && found[Role_Info]) outcome.note(check_files(state, table));
   }

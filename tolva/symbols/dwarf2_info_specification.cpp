@@ -16,8 +16,7 @@ const char *const kUnnamed = "<NULL>";
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 // The member's own name as a qualified name spells it.
-void member_name(const Dbg_DeclItem *declaration, const Dbg_DeclItem *owner, const char **first,
-                 const char **second) {
+void member_name(const Dbg_DeclItem *declaration, const Dbg_DeclItem *owner, const char **first, const char **second) {
   const char *name = declaration->name ? declaration->name : kUnnamed;
   const char *class_name = owner->name ? owner->name : kUnnamed;
   *second = nullptr;

@@ -10,10 +10,26 @@
 namespace {
 
 enum : uint32_t {
-  kAtSibling = 0x01, kAtName = 0x03, kAtMemberRef = 0x14, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtInline = 0x20,
-  kAtVirtualOld = 0x30, kAtAccessibility = 0x32, kAtArtificial = 0x34, kAtDeclFile = 0x3A, kAtDeclLine = 0x3B,
-  kAtDeclaration = 0x3C, kAtExternal = 0x3F, kAtFrameBase = 0x40, kAtSpecification = 0x47, kAtVirtuality = 0x4C,
-  kAtEntryOffset = 0x2000, kAtBodyOffset = 0x2001, kAtListBase = 0x2002, kAtMakerFlag = 0x202,
+  kAtSibling = 0x01,
+  kAtName = 0x03,
+  kAtMemberRef = 0x14,
+  kAtLowPc = 0x11,
+  kAtHighPc = 0x12,
+  kAtInline = 0x20,
+  kAtVirtualOld = 0x30,
+  kAtAccessibility = 0x32,
+  kAtArtificial = 0x34,
+  kAtDeclFile = 0x3A,
+  kAtDeclLine = 0x3B,
+  kAtDeclaration = 0x3C,
+  kAtExternal = 0x3F,
+  kAtFrameBase = 0x40,
+  kAtSpecification = 0x47,
+  kAtVirtuality = 0x4C,
+  kAtEntryOffset = 0x2000,
+  kAtBodyOffset = 0x2001,
+  kAtListBase = 0x2002,
+  kAtMakerFlag = 0x202,
   kAtEntryAddress = 0x203
 };
 
@@ -34,7 +50,7 @@ struct ProcAttributes {
   uint32_t decl_line;
   bool declaration;
   bool inlined;
-  int entry_kind;            // 0 low pc, 1 low pc + offset, 2 absolute
+  int entry_kind;  // 0 low pc, 1 low pc + offset, 2 absolute
   uint32_t entry_value;
 };
 

@@ -28,9 +28,12 @@ int dbgread_param_type(dbgread_reader *reader, dbgread_entry *entry) {
   for (int32_t i = 0; i < info.attribute_count; ++i) {
     const dbgread_attribute attribute = info.attributes[i];
     int result = 0;
-    if (dbgread_is_type_attribute(attribute.code)) result = reader->callbacks.read_type_attr(reader, &attribute, &type);
-    else if (attribute.code == kAtName) name = dbgread_string_of(reader, &attribute);
-    else if (attribute.code != kAtSibling) result = dbgread_strict_check(&info);
+    if (dbgread_is_type_attribute(attribute.code))
+      result = reader->callbacks.read_type_attr(reader, &attribute, &type);
+    else if (attribute.code == kAtName)
+      name = dbgread_string_of(reader, &attribute);
+    else if (attribute.code != kAtSibling)
+      result = dbgread_strict_check(&info);
     if (result != 0) return result;
   }
   const char *pooled = name ? dbgread_pool_string(info.table, name) : nullptr;
@@ -56,8 +59,10 @@ int dbgread_subroutine_type(dbgread_reader *reader, dbgread_entry *entry) {
   record->result = dbg_primitive_type(DbgPrim_Void);
   for (int32_t i = 0; i < info.attribute_count; ++i) {
     const dbgread_attribute attribute = info.attributes[i];
-    if (dbgread_is_type_attribute(attribute.code)) result = reader->callbacks.read_type_attr(reader, &attribute, &record->result);
-    else if (attribute.code != kAtSibling) result = dbgread_strict_check(&info);
+    if (dbgread_is_type_attribute(attribute.code))
+      result = reader->callbacks.read_type_attr(reader, &attribute, &record->result);
+    else if (attribute.code != kAtSibling)
+      result = dbgread_strict_check(&info);
     if (result != 0) return result;
   }
 

@@ -19,9 +19,12 @@ int dbgread_typedef(dbgread_reader *reader, dbgread_entry *entry) {
   const char *name = nullptr;
   for (int32_t i = 0; i < info.attribute_count; ++i) {
     const dbgread_attribute attribute = info.attributes[i];
-    if (dbgread_is_type_attribute(attribute.code)) result = reader->callbacks.read_type_attr(reader, &attribute, &named);
-    else if (attribute.code == kAtName) name = dbgread_string_of(reader, &attribute);
-    else result = dbgread_strict_check(&info);
+    if (dbgread_is_type_attribute(attribute.code))
+      result = reader->callbacks.read_type_attr(reader, &attribute, &named);
+    else if (attribute.code == kAtName)
+      name = dbgread_string_of(reader, &attribute);
+    else
+      result = dbgread_strict_check(&info);
     if (result != 0) return result;
   }
   if (!name) {

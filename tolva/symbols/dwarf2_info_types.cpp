@@ -8,9 +8,20 @@
 namespace {
 
 enum : uint32_t {
-  kTagArray = 0x01, kTagClass = 0x02, kTagEnumeration = 0x04, kTagPointer = 0x0F, kTagReference = 0x10,
-  kTagStructure = 0x13, kTagSubroutineType = 0x15, kTagTypedef = 0x16, kTagUnion = 0x17, kTagSet = 0x20,
-  kTagSubrange = 0x21, kTagBase = 0x24, kTagConst = 0x26, kTagVolatile = 0x35
+  kTagArray = 0x01,
+  kTagClass = 0x02,
+  kTagEnumeration = 0x04,
+  kTagPointer = 0x0F,
+  kTagReference = 0x10,
+  kTagStructure = 0x13,
+  kTagSubroutineType = 0x15,
+  kTagTypedef = 0x16,
+  kTagUnion = 0x17,
+  kTagSet = 0x20,
+  kTagSubrange = 0x21,
+  kTagBase = 0x24,
+  kTagConst = 0x26,
+  kTagVolatile = 0x35
 };
 
 enum : uint32_t { kAtName = 0x03, kAtByteSize = 0x0B, kAtEncoding = 0x3E, kAtType = 0x49 };
@@ -22,14 +33,14 @@ struct EncodingRow {
 };
 
 const EncodingRow kEncodings[] = {
-    {1, {8, 8, 8, 8, 8}},        // address
-    {2, {2, 3, 4, 5, 5}},        // boolean
-    {3, {14, 14, 14, 13, 14}},   // complex float
-    {4, {12, 12, 10, 11, 12}},   // float
-    {5, {2, 3, 4, 5, 5}},        // signed
-    {6, {2, 2, 2, 2, 2}},        // signed char
-    {7, {6, 7, 8, 9, 9}},        // unsigned
-    {8, {6, 6, 6, 6, 6}},        // unsigned char
+    {1, {8, 8, 8, 8, 8}},       // address
+    {2, {2, 3, 4, 5, 5}},       // boolean
+    {3, {14, 14, 14, 13, 14}},  // complex float
+    {4, {12, 12, 10, 11, 12}},  // float
+    {5, {2, 3, 4, 5, 5}},       // signed
+    {6, {2, 2, 2, 2, 2}},       // signed char
+    {7, {6, 7, 8, 9, 9}},       // unsigned
+    {8, {6, 6, 6, 6, 6}},       // unsigned char
 };
 
 int size_column(uint32_t byte_size) {
@@ -65,8 +76,7 @@ int read_entry_values(dbgread_reader *reader, uint32_t offset, EntryValues *valu
   DbgCursor cursor = dbg_cursor(info.buffer, info.size);
   cursor.position += offset;
   uint32_t code = dbgread_uleb(&cursor);
-  if (cursor.overrun || dwarf2_abbrev_of_code(reader, table, code, &values->abbrev) != 0 ||
-      values->abbrev->tag == 0)
+  if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &values->abbrev) != 0 || values->abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *spec = values->abbrev->specs; spec[0] != 0; spec += 2) {
     dbgread_attribute value;
@@ -125,8 +135,7 @@ int base_type(dbgread_reader *reader, uint32_t offset, const EntryValues &values
     int result = dbgread_strict_check(&reader->info);
     if (result != 0) return result;
   }
-  if (!values.has_byte_size || (values.byte_size != 0 && !values.has_encoding))
-    return dbgread_bad_item(reader, offset);
+  if (!values.has_byte_size || (values.byte_size != 0 && !values.has_encoding)) return dbgread_bad_item(reader, offset);
   int32_t code = DbgPrim_Void;
   if (values.byte_size != 0) {
     const EncodingRow *row = nullptr;

@@ -6,7 +6,7 @@
 namespace {
 
 const uint32_t kTagCompileUnit = 0x11;
-const uint32_t kHeaderSize = 11;   // length, version, abbreviation offset, address size
+const uint32_t kHeaderSize = 11;  // length, version, abbreviation offset, address size
 
 void reset_unit(dbgread_reader *reader, uint32_t start, uint32_t end) {
   dbgread_context &info = reader->info;
@@ -44,16 +44,16 @@ int dwarf2_read_unit(dbgread_reader *reader) {
   }
   reader->abbrevs = dwarf2_find_abbrevs(reader, dwarf2_correct_abbrev_offset(reader, abbrev_offset));
   if (!reader->abbrevs) {
-    dbgread_report(reader, ErrMess_DbgTable_Corrupt, "ERROR: Abbreviation table at 0x%lx at position 0x%lx was not found\n",
-                   (unsigned long)abbrev_offset, (unsigned long)info.offset);
+    dbgread_report(reader, ErrMess_DbgTable_Corrupt,
+                   "ERROR: Abbreviation table at 0x%lx at position 0x%lx was not found\n", (unsigned long)abbrev_offset,
+                   (unsigned long)info.offset);
     return ErrMess_DbgTable_Corrupt;
   }
 
   uint32_t entry_offset = info.offset;
   uint32_t code = dbgread_ctx_uleb(&info);
   const dwarf2_abbrev *abbrev = nullptr;
-  if (info.overrun || dwarf2_abbrev_of_code(reader, reader->abbrevs, code, &abbrev) != 0 ||
-      abbrev->tag != kTagCompileUnit)
+  if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0 || abbrev->tag != kTagCompileUnit)
     return dbgread_bad_item(reader, entry_offset);
   reader->abbrev = abbrev;
   reader->entry_offset = entry_offset;

@@ -10,9 +10,20 @@ namespace {
 
 enum : uint32_t {
   kTagFormalParameter = 0x05,
-  kAtSibling = 0x01, kAtLocation = 0x02, kAtName = 0x03, kAtMemberRef = 0x14, kAtConstValue = 0x1C,
-  kAtDefaultValue = 0x1E, kAtStartScope = 0x2C, kAtAccessibility = 0x32, kAtArtificial = 0x34,
-  kAtDeclFile = 0x3A, kAtDeclLine = 0x3B, kAtDeclaration = 0x3C, kAtExternal = 0x3F, kAtSpecification = 0x47
+  kAtSibling = 0x01,
+  kAtLocation = 0x02,
+  kAtName = 0x03,
+  kAtMemberRef = 0x14,
+  kAtConstValue = 0x1C,
+  kAtDefaultValue = 0x1E,
+  kAtStartScope = 0x2C,
+  kAtAccessibility = 0x32,
+  kAtArtificial = 0x34,
+  kAtDeclFile = 0x3A,
+  kAtDeclLine = 0x3B,
+  kAtDeclaration = 0x3C,
+  kAtExternal = 0x3F,
+  kAtSpecification = 0x47
 };
 
 const uint8_t kOpAddr = 0x03;
@@ -29,7 +40,7 @@ struct VarAttributes {
   bool declaration;
   bool external;
   bool specification;
-  bool name_in_pool;         // the name came from the specification
+  bool name_in_pool;  // the name came from the specification
 };
 
 // The address of a location that is a plain DW_OP_addr, else 0.
@@ -84,8 +95,8 @@ int read_attributes(dbgread_reader *reader, VarAttributes *variable) {
         int nested = 0;
         variable->external = true;
         variable->specification = true;
-        result = dbgread_specification(reader, attribute.value, address_of(reader, variable->location),
-                                       &variable->name, &variable->type, &declaration, &nested);
+        result = dbgread_specification(reader, attribute.value, address_of(reader, variable->location), &variable->name,
+                                       &variable->type, &declaration, &nested);
         variable->name_in_pool = true;
         break;
       }

@@ -41,7 +41,6 @@ struct Slot {
 
 Slot slots[LineIdx_Slots];
 int32_t use_counts[LineIdx_Slots];
-int line_index_on = 1;
 
 bool valid_slot(int slot) { return slot >= 0 && slot < LineIdx_Slots; }
 
@@ -132,8 +131,9 @@ StmtNode *select_group(LineNode *line, const Dbg_LineIndexQuery *query) {
 
 int lineidx_invalid_slot() { return -1; }
 
-int dwarf2_line_index_switch() { return line_index_on; }
-void dwarf2_set_line_index_switch(int on) { line_index_on = on ? 1 : 0; }
+int dwarf2_line_index_switch(const DbgProcessorState *state) {
+  return state && state->controller && state->controller->line_index_switch ? 1 : 0;
+}
 
 int32_t lineidx_use_count(int slot) { return valid_slot(slot) ? use_counts[slot] : 0; }
 const Dbg_LineSequence *lineidx_owner(int slot) { return valid_slot(slot) ? slots[slot].owner : nullptr; }

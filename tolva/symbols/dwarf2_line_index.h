@@ -37,8 +37,7 @@ void lineidx_release_table(Dbg_SourceFile *files);
 
 // The controller's line-index switch: position-to-address searches go through
 // the cache while it is on (it is on from initialisation).
-int dwarf2_line_index_switch();
-void dwarf2_set_line_index_switch(int on);
+int dwarf2_line_index_switch(const DbgProcessorState *state);
 
 // The slot's use count (0 free), and its owner.
 int32_t lineidx_use_count(int slot);

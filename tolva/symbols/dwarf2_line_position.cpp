@@ -201,7 +201,7 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, Dbg_LineI
     if (line < sequence->lowest_line || line > sequence->highest_line) continue;
     Candidate candidate = {};
     int result;
-    if (dwarf2_line_index_switch()) {
+    if (dwarf2_line_index_switch(state)) {
       Dbg_LineInfoPos query = *position;
       result = dwarf2_stmt_search(state, sequence, file->name, &query, has_column, &candidate.address);
       candidate.column = query.column;

@@ -54,11 +54,10 @@ int dwarf2_eval_loclist(DbgProcessorState *state, const uint8_t *expression, int
 
 int dwarf2_reg_value(DbgProcessorState *state, uint32_t reg, uint32_t *value) {
   if (!state || !value) return ErrMess_BadReg;
-  const Dbg_Dwarf2StateRecords *records = dwarf2_state_records_find(state);
-  const Dbg_FrameRegs *regs = records ? &records->frame_regs : nullptr;
-  if (regs && reg < DbgFrame_Registers && regs->saved[reg] != 0) return dbg_read_word(state, value, regs->saved[reg]);
+  const Dbg_FrameRegs *regs = &state->frame_regs;
+  if (reg < DbgFrame_Registers && regs->saved[reg] != 0) return dbg_read_word(state, value, regs->saved[reg]);
   int sp = state->ops.sp_register_number ? state->ops.sp_register_number(state) : -1;
-  if (regs && sp >= 0 && reg == uint32_t(sp) && regs->frame_address != 0) {
+  if (sp >= 0 && reg == uint32_t(sp) && regs->frame_address != 0) {
     *value = regs->frame_address;
     return 0;
   }

@@ -337,10 +337,8 @@ int Machine::step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool 
       return add_piece(DbgLocPiece_Register, a);
     case kOpFbreg: {
       int32_t offset = int32_t(a);
-      Dbg_Dwarf2StateRecords *records = dwarf2_state_records(state_);
-      if (!records) return ErrMess_OutOfStore;
-      if (!records->frame_regs.frame_base_known) return ErrMess_ActivationNotPresent;
-      return push(records->frame_regs.frame_base + uint32_t(offset));
+      if (!state_ || !state_->frame_regs.frame_base_known) return ErrMess_ActivationNotPresent;
+      return push(state_->frame_regs.frame_base + uint32_t(offset));
     }
     case kOpBregx:
       if ((result = dwarf2_reg_value(state_, a, &a)) != 0) return result;

@@ -17,15 +17,15 @@ struct DbgProcessorState;
 // read; the line reader fills it again with the file's sequence list.
 struct dwarf2_line_file {
   dwarf2_line_file *next;
-  uint32_t program_offset;      // offset of the unit's line program in .debug_line
+  uint32_t program_offset;  // offset of the unit's line program in .debug_line
   Dbg_SourceFile *file;
 };
 
 // One element of the line-program list (a dynarr of 32 elements a chunk): a
 // line program named by a compile unit, in the order the units were read.
 struct dwarf2_line_program {
-  uint32_t program_offset;      // offset in .debug_line
-  uint32_t unit_cursor;         // .debug_info offset of the naming unit's entry
+  uint32_t program_offset;  // offset in .debug_line
+  uint32_t unit_cursor;     // .debug_info offset of the naming unit's entry
 };
 
 enum { Dwarf2_LineProgramChunk = 32 };

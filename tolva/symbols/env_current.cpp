@@ -23,8 +23,7 @@ void clear_position(Dbg_SourcePos *position) {
 // The "#" table of a processor without making one: null when it has none or
 // when it is the table given.
 Dbg_SymTable *existing_hash_table(const DbgProcessorState *state, const Dbg_SymTable *except) {
-  const DbgStateImages *images = symtab_state_images(state);
-  Dbg_SymTable *table = images ? images->symbols : nullptr;
+  Dbg_SymTable *table = state->symbols;
   if (table == except || !symtab_is_live(table) || !symtab_task_holds(state, table)) return nullptr;
   return table;
 }

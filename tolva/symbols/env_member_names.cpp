@@ -7,14 +7,14 @@
 namespace {
 
 struct Components {
-  const char *last;       // after the last "::"
-  const char *before;     // the component before it, null when there is none
+  const char *last;    // after the last "::"
+  const char *before;  // the component before it, null when there is none
   size_t before_length;
 };
 
 Components split(const char *name) {
   Components parts = {name, nullptr, 0};
-  const char *previous = nullptr;   // start of the component before the last
+  const char *previous = nullptr;  // start of the component before the last
   for (const char *scan = strstr(name, "::"); scan; scan = strstr(scan + 2, "::")) {
     previous = parts.last;
     parts.last = scan + 2;

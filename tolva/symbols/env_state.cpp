@@ -1,9 +1,6 @@
 // What each processor state keeps of environments: its current environment,
 // the address range of the current statement and the placeholder procedure
-// "...", made on first use and dropped with the controller.
-#include <stdlib.h>
-#include <string.h>
-
+// "...", made on first use over the processor's "#" table.
 #include <new>
 #include <unordered_map>
 
@@ -18,10 +15,14 @@ namespace {
 // Flags of the placeholder procedure.
 const uint32_t kPlaceholderFlags = 0x80000000u;
 
+// The record is made over the processor's "#" table and belongs to it: a
+// record whose table is gone (the state was freed and another made at its
+// address, or the table was deleted) is made anew.
 struct EnvState {
+  Dbg_SymTable *hash_table;
   Dbg_Environment current;
   Dbg_AddressRange statement_range;
-  Dbg_ProcItem *placeholder;
+  Dbg_ProcItem *placeholder;      // in the "#" table's pools
 };
 
 std::unordered_map<const DbgProcessorState *, EnvState> &records() {
@@ -34,7 +35,7 @@ std::unordered_map<const DbgProcessorState *, EnvState> &records() {
 Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
   Dbg_ProcItem *root = dbg_hl_root(table);
   if (!root) return nullptr;
-  Dbg_ProcItem *item = static_cast<Dbg_ProcItem *>(calloc(1, sizeof(Dbg_ProcItem)));
+  Dbg_ProcItem *item = static_cast<Dbg_ProcItem *>(symtab_alloc(table, sizeof(Dbg_ProcItem)));
   if (!item) return nullptr;
   item->scope = &root->block;
   item->table = table;
@@ -47,9 +48,8 @@ Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
   return item;
 }
 
-void drop(std::unordered_map<const DbgProcessorState *, EnvState>::iterator found) {
-  free(found->second.placeholder);
-  records().erase(found);
+bool still_valid(const DbgProcessorState *state, const EnvState &record) {
+  return record.hash_table == state->symbols && symtab_is_live(record.hash_table);
 }
 
 // At finalisation every processor state of the controller loses its record.
@@ -63,10 +63,12 @@ EnvState *env_state(DbgProcessorState *state) {
   if (!state) return nullptr;
   auto &map = records();
   auto found = map.find(state);
-  if (found != map.end()) return &found->second;
+  if (found != map.end() && still_valid(state, found->second)) return &found->second;
+  if (found != map.end()) map.erase(found);
   Dbg_SymTable *hash_table = symtab_hash_table(state);
   if (!hash_table) return nullptr;
   EnvState record = {};
+  record.hash_table = hash_table;
   record.placeholder = new_placeholder(hash_table);
   if (!record.placeholder) return nullptr;
   dbg_env_set_file_scope(&record.current, hash_table);
@@ -77,7 +79,6 @@ EnvState *env_state(DbgProcessorState *state) {
     if (state->controller) dbg_on_finalise(state, forget_controller, state->controller);
     return made;
   } catch (const std::bad_alloc &) {
-    free(record.placeholder);
     return nullptr;
   }
 }
@@ -89,6 +90,11 @@ Dbg_Environment *dbg_env_current(DbgProcessorState *state) {
   return record ? &record->current : nullptr;
 }
 
+Dbg_Environment *env_current_existing(const DbgProcessorState *state) {
+  auto found = records().find(state);
+  return found != records().end() && still_valid(state, found->second) ? &found->second.current : nullptr;
+}
+
 Dbg_AddressRange *dbg_env_statement_range(DbgProcessorState *state) {
   EnvState *record = env_state(state);
   return record ? &record->statement_range : nullptr;
@@ -96,23 +102,7 @@ Dbg_AddressRange *dbg_env_statement_range(DbgProcessorState *state) {
 
 Dbg_DeclItem *dbg_env_placeholder(DbgProcessorState *state) {
   EnvState *record = env_state(state);
-  if (!record) return nullptr;
-  // The "#" table it hangs from may have been deleted and made anew.
-  if (!symtab_is_live(record->placeholder->table)) {
-    Dbg_ProcItem *fresh = new_placeholder(symtab_hash_table(state));
-    if (!fresh) return nullptr;
-    free(record->placeholder);
-    record->placeholder = fresh;
-  }
-  return record->placeholder;
+  return record ? record->placeholder : nullptr;
 }
 
-Dbg_Environment *env_current_existing(const DbgProcessorState *state) {
-  auto found = records().find(state);
-  return found != records().end() ? &found->second.current : nullptr;
-}
-
-void dbg_env_forget_state(DbgProcessorState *state) {
-  auto found = records().find(state);
-  if (found != records().end()) drop(found);
-}
+void dbg_env_forget_state(DbgProcessorState *state) { records().erase(state); }

@@ -41,7 +41,6 @@ bool ranges_overlap(uint32_t a, uint32_t a_size, uint32_t b, uint32_t b_size) {
 }  // namespace
 
 bool image_check_overlap(DbgProcessorState *state, Dbg_SymTable *table, uint32_t start, uint32_t limit) {
-  const DbgStateImages *images = symtab_state_images(state);
   bool met = false;
   bool restart;
   do {
@@ -53,12 +52,12 @@ bool image_check_overlap(DbgProcessorState *state, Dbg_SymTable *table, uint32_t
         uint32_t c = other->areas.areas[i].start, f = other->areas.areas[i].limit;
         if (!ranges_overlap(start, limit - start, c, f - c)) continue;
         met = true;
-        if (!images || !images->image_overlap) {
+        if (!state->image_overlap) {
           Dbg_DeleteSymbols(state, &other);
           restart = true;
           break;
         }
-        images->image_overlap(images->image_callback_arg, state, other, c, f, table, start, limit);
+        state->image_overlap(state->image_callback_arg, state, other, c, f, table, start, limit);
       }
     }
   } while (restart);
@@ -105,8 +104,7 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
   table->areas.rw_limit = info->rw_limit;
 
   int result = 0;
-  const DbgStateImages *images = symtab_state_images(state);
-  if (overlapped && images && images->image_confirm && !images->image_confirm(images->image_callback_arg, state, table))
+  if (overlapped && state->image_confirm && !state->image_confirm(state->image_callback_arg, state, table))
     result = ErrMess_NoImage;
 
   while (info->load_areas) {

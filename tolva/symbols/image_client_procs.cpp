@@ -5,24 +5,21 @@
 
 #include "dbg_errors.h"
 #include "dbg_target.h"
-#include "symtab_tasks.h"
 
 extern "C" {
 
 int Dbgcpp_Register_Ask_LoadOppositeBytesexImage(DbgProcessorState *state, Dbgcpp_AskOppositeByteOrderProc *ask) {
-  DbgControllerImages *images = state ? symtab_controller_images(state->controller, true) : nullptr;
-  if (!images) return state && state->controller ? ErrMess_OutOfStore : ErrMess_DeviceNotFound;
-  images->ask_opposite_byte_order = ask;
+  if (!state || !state->controller) return ErrMess_DeviceNotFound;
+  state->controller->ask_opposite_byte_order = ask;
   return 0;
 }
 
 void Dbgcpp_InstallMultipleImageCallbacks(DbgProcessorState *state, Dbg_ImageOverlapProc *overlap,
                                           Dbg_ImageConfirmProc *confirm, void *argument) {
-  DbgStateImages *images = symtab_state_images(state, true);
-  if (!images) return;
-  images->image_overlap = overlap;
-  images->image_confirm = confirm;
-  images->image_callback_arg = argument;
+  if (!state) return;
+  state->image_overlap = overlap;
+  state->image_confirm = confirm;
+  state->image_callback_arg = argument;
 }
 
 }  // extern "C"

@@ -4,7 +4,6 @@
 #define TOLVA_IMAGE_CLIENT_PROCS_H
 
 #include "symtab.h"
-#include "symtab_tasks.h"
 
 extern "C" {
 

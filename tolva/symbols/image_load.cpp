@@ -146,7 +146,7 @@ void image_tell_client(DbgProcessorState *state, Dbg_SymTable *table) {
       &call);
 }
 
-void image_record_in_task(DbgTaskImages *task, const Dbg_SymTable *table) {
+void image_record_in_task(DbgTask *task, const Dbg_SymTable *table) {
   uint32_t chunks;
   if (llsym_lookup_address(table, "_Stack_DeallocateChunks", &chunks) && chunks != 0) task->stack_chunks = 1;
   task->image_ro_base = table->areas.ro_base;
@@ -160,8 +160,7 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
                void *writer_arg) {
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
   if (out) *out = nullptr;
-  DbgTaskImages *task = symtab_task_images(state->task, true);
-  if (!task) return ErrMess_OutOfStore;
+  DbgTask *task = state->task;
   if (!path && !task->last_image) return ErrMess_FileNotFound;
   // The path may be the name of a table that this load deletes.
   char *name = strdup(path ? path : task->last_image->name);
@@ -241,12 +240,10 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
 extern "C" int Dbg_LoadFile(DbgProcessorState *state, const char *path, Dbg_SymTable **out) {
   if (out) *out = nullptr;
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
-  DbgStateImages *images = symtab_state_images(state, true);
-  if (!images) return ErrMess_OutOfStore;
-  images->loading = 1;
-  images->long_operation = 1;
+  state->loading = 1;
+  dbg_set_long_operation(state, 1);
   int result = image_load(state, path, out, image_write_target, nullptr);
-  images->long_operation = 0;
-  images->loading = 0;
+  dbg_set_long_operation(state, 0);
+  state->loading = 0;
   return result;
 }

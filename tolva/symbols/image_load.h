@@ -45,7 +45,7 @@ void image_reopen_target(DbgProcessorState *state);
 // Calls the image-load procedures of the controller.
 void image_tell_client(DbgProcessorState *state, Dbg_SymTable *table);
 // Records what the image says about the stack chunks and its read-only base.
-void image_record_in_task(DbgTaskImages *task, const Dbg_SymTable *table);
+void image_record_in_task(DbgTask *task, const Dbg_SymTable *table);
 // Remakes the current environment for the processor's pc.
 void image_env_at_pc(DbgProcessorState *state);
 

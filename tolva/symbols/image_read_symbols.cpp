@@ -17,7 +17,7 @@ namespace {
 
 enum { kStateLoaded = 0, kStateStopped = 5 };
 
-int read_symbols(DbgProcessorState *state, DbgTaskImages *task, const char *path, Dbg_SymTable **out) {
+int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_SymTable **out) {
   Dbg_ImageInfo info = {};
   FILE *file = nullptr;
   int result = image_open(state, path, &info, &file);
@@ -78,13 +78,10 @@ int read_symbols(DbgProcessorState *state, DbgTaskImages *task, const char *path
 extern "C" int Dbg_ReadSymbols(DbgProcessorState *state, const char *path, Dbg_SymTable **out) {
   if (out) *out = nullptr;
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
-  DbgStateImages *images = symtab_state_images(state, true);
-  DbgTaskImages *task = symtab_task_images(state->task, true);
-  if (!images || !task) return ErrMess_OutOfStore;
-  images->loading = 1;
-  images->long_operation = 1;
-  int result = read_symbols(state, task, path, out);
-  images->long_operation = 0;
-  images->loading = 0;
+  state->loading = 1;
+  dbg_set_long_operation(state, 1);
+  int result = read_symbols(state, state->task, path, out);
+  dbg_set_long_operation(state, 0);
+  state->loading = 0;
   return result;
 }

@@ -14,7 +14,7 @@ namespace {
 
 enum { kStateLoaded = 0, kStateStopped = 5, kDataBreakBuckets = 17 };
 
-int reload(DbgProcessorState *state, DbgTaskImages *task, Dbg_SymTable *table, FILE *file) {
+int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *file) {
   int result = image_prepare_target(state);
   if (result != 0) {
     fclose(file);
@@ -62,16 +62,13 @@ extern "C" int Dbg_Reload(DbgProcessorState *state, Dbg_SymTable *table) {
   if (!symtab_is_live(table) || !symtab_task_holds(state, table)) return ErrMess_NoSuchSymTable;
   // The file is opened before anything is touched: a file that has gone
   // changes nothing.
-  DbgStateImages *images = symtab_state_images(state, true);
-  DbgTaskImages *task = symtab_task_images(state->task, true);
-  if (!images || !task) return ErrMess_OutOfStore;
   FILE *file = fopen(table->name, "rb");
   if (!file) return ErrMess_FileNotFound;
-  images->loading = 1;
-  images->long_operation = 1;
-  int result = reload(state, task, table, file);
-  images->long_operation = 0;
-  images->loading = 0;
+  state->loading = 1;
+  dbg_set_long_operation(state, 1);
+  int result = reload(state, state->task, table, file);
+  dbg_set_long_operation(state, 0);
+  state->loading = 0;
   if (result == 0 || dbg_error_is_warning(result)) image_env_at_pc(state);
   else state->program_state = kStateStopped;
   return result;

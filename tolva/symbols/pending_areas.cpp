@@ -6,17 +6,8 @@
 // Search paths arrive with the source-file area; until then no table has any.
 void symtab_search_paths_free(Dbg_SymTable *) {}
 
-// The line-range cache arrives with the text decoder.
-void symtab_line_ranges_forget(Dbg_SymTable *) {}
-
 // Debugger variables arrive with their own area.
 int symtab_enter_variables(DbgProcessorState *, Dbg_SymTable *) { return 0; }
-
-// Environments arrive with the environment area; until then there is no
-// current environment to remake or to move off a table.
-void image_env_set_current(DbgProcessorState *, uint32_t) {}
-void image_env_leave_table(DbgProcessorState *, Dbg_SymTable *) {}
-void image_env_after_failed_load(DbgProcessorState *) {}
 
 // Watchpoints arrive with the watchpoint area; until then none exist.
 int image_delete_watchpoints(DbgProcessorState *) { return 0; }

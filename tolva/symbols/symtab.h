@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include "containers.h"
+#include "dbg_target.h"
 
 struct DbgProcessorState;
 struct DbgController;
@@ -203,13 +204,6 @@ struct Dbg_UnitFile {
   uint32_t unit_key;
   Dbg_SourceFile *file;
 };
-
-// The client procedures for several images (installed for a processor state).
-extern "C" {
-typedef int Dbg_ImageConfirmProc(void *arg, DbgProcessorState *state, Dbg_SymTable *table);
-typedef void Dbg_ImageOverlapProc(void *arg, DbgProcessorState *state, Dbg_SymTable *other, uint32_t other_start,
-                                  uint32_t other_limit, Dbg_SymTable *table, uint32_t start, uint32_t limit);
-}
 
 // ---- Table operations ----
 

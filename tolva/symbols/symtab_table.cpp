@@ -48,7 +48,7 @@ void discard(Dbg_SymTable *table) {
 }
 
 // At finalisation every task's tables go (its last image first), then the
-// image-load procedures and the records kept for the controller.
+// image-load procedures.
 void symtab_finalise(void *arg) {
   DbgController *controller = static_cast<DbgController *>(arg);
   for (DbgTask *task = controller->first_task; task; task = task->next) {
@@ -62,7 +62,6 @@ void symtab_finalise(void *arg) {
     }
   }
   dbg_callback_clear(&controller->on_image_load);
-  symtab_forget_controller(controller);
 }
 
 }  // namespace
@@ -128,21 +127,18 @@ void symtab_register_finalise(DbgProcessorState *state) {
 }
 
 Dbg_SymTable *symtab_hash_table(DbgProcessorState *state) {
-  DbgStateImages *images = symtab_state_images(state, true);
-  if (!images) return nullptr;
-  if (!symtab_is_live(images->symbols) || !symtab_task_holds(state, images->symbols))
-    images->symbols = Dbg_NewSymTable(state, "#");
-  return images->symbols;
+  if (!state) return nullptr;
+  if (!state->symbols || !symtab_task_holds(state, state->symbols)) state->symbols = Dbg_NewSymTable(state, "#");
+  return state->symbols;
 }
 
 extern "C" {
 
 Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
   if (!state || !state->task || !state->controller || !name) return nullptr;
-  DbgControllerImages *controller = symtab_controller_images(state->controller, true);
-  if (!controller) return nullptr;
+  DbgController *controller = state->controller;
   bool variables = strcmp(name, "$") == 0;
-  if (variables && symtab_is_live(controller->variables_table)) return controller->variables_table;
+  if (variables && symtab_is_live(controller->base_image)) return controller->base_image;
   symtab_register_finalise(state);
 
   size_t length = strlen(name);
@@ -184,7 +180,7 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
   state->task->images = node;
 
   if (variables) {
-    controller->variables_table = table;
+    controller->base_image = table;
     symtab_enter_variables(state, table);
   }
   return table;
@@ -200,17 +196,14 @@ int Dbg_DeleteSymbols(DbgProcessorState *state, Dbg_SymTable **handle) {
   DbgImageNode *node = *link;
   *link = node->next;
   DbgTask *task = state->task;
-  DbgTaskImages *task_images = symtab_task_images(task);
-  if (task_images && task_images->last_image == table) task_images->last_image = nullptr;
+  if (task->last_image == table) task->last_image = nullptr;
+  for (DbgProcessorState *other = task->first_state; other; other = other->next)
+    if (other->symbols == table) other->symbols = nullptr;
   image_env_leave_table(state, table);
-  symtab_search_paths_free(table);
+  // Another task may still share the table: only the last user empties it.
   if (symtab_release(table)) {
-    DbgControllerImages *controller = symtab_controller_images(state->controller);
-    if (controller && controller->variables_table == table) controller->variables_table = nullptr;
-    for (DbgProcessorState *other = task->first_state; other; other = other->next) {
-      DbgStateImages *images = symtab_state_images(other);
-      if (images && images->symbols == table) images->symbols = nullptr;
-    }
+    symtab_search_paths_free(table);
+    if (state->controller && state->controller->base_image == table) state->controller->base_image = nullptr;
     symtab_free_record(table);
   }
   free(node);

@@ -1,63 +1,74 @@
-// The image-loading words of controllers, tasks and processor states, kept
-// beside those records and dropped with their controller.
+// The tables of a task's image list: whether the list holds a table, and
+// what a new task takes of another's list and a deleted task gives up
+// (installed for task creation and deletion when the library starts).
 #include "symtab_tasks.h"
 
-#include <new>
-#include <unordered_map>
+#include <stdlib.h>
+
+#include "dbg_errors.h"
+#include "symbols_api.h"
+#include "task_tables.h"
 
 namespace {
 
-template <typename Record>
-std::unordered_map<const void *, Record> &records() {
-  static std::unordered_map<const void *, Record> map;
-  return map;
+// Appends a node for the table at the tail link and raises its use count.
+bool take_table(DbgImageNode ***tail, Dbg_SymTable *table) {
+  DbgImageNode *node = static_cast<DbgImageNode *>(calloc(1, sizeof(DbgImageNode)));
+  if (!node) return false;
+  node->table = table;
+  symtab_retain(table);
+  **tail = node;
+  *tail = &node->next;
+  return true;
 }
 
-template <typename Record>
-Record *record_of(const void *owner, bool make) {
-  if (!owner) return nullptr;
-  auto &map = records<Record>();
-  auto found = map.find(owner);
-  if (found != map.end()) return &found->second;
-  if (!make) return nullptr;
-  try {
-    return &map.emplace(owner, Record{}).first->second;
-  } catch (const std::bad_alloc &) {
-    return nullptr;
+// With share the new task's list is a copy of the source's; without it the
+// list holds the controller's base image alone.  A processor state whose "#"
+// table the new list does not hold makes its own when first asked.
+int share_images(DbgTask *task, const DbgTask *source, int share) {
+  DbgImageNode *list = nullptr;
+  DbgImageNode **tail = &list;
+  bool taken = true;
+  if (share) {
+    for (const DbgImageNode *node = source->images; node && taken; node = node->next)
+      taken = take_table(&tail, node->table);
+  } else if (Dbg_SymTable *base = task->controller ? task->controller->base_image : nullptr) {
+    taken = take_table(&tail, base);
+  }
+  if (!taken) {
+    while (DbgImageNode *node = list) {
+      list = node->next;
+      symtab_release(node->table);  // the source still holds each one: nothing is emptied
+      free(node);
+    }
+    return ErrMess_OutOfStore;
+  }
+  task->images = list;
+  for (DbgProcessorState *state = task->first_state; state; state = state->next)
+    if (!symtab_task_holds(state, state->symbols)) state->symbols = nullptr;
+  if (task->first_state) symtab_register_finalise(task->first_state);
+  return 0;
+}
+
+// Every table of the task's list is deleted (the task's references released).
+void delete_images(DbgProcessorState *state) {
+  while (DbgImageNode *node = symtab_task_tables(state)) {
+    Dbg_SymTable *table = node->table;
+    if (Dbg_DeleteSymbols(state, &table) != 0) {  // a node without a table
+      state->task->images = node->next;
+      free(node);
+    }
   }
 }
+
+struct InstallTaskTableProcs {
+  InstallTaskTableProcs() {
+    const DbgTaskTableProcs procs = {share_images, delete_images};
+    dbg_install_task_table_procs(&procs);
+  }
+} install_task_table_procs;
 
 }  // namespace
-
-DbgTaskImages *symtab_task_images(const DbgTask *task, bool make) { return record_of<DbgTaskImages>(task, make); }
-
-DbgStateImages *symtab_state_images(const DbgProcessorState *state, bool make) {
-  return record_of<DbgStateImages>(state, make);
-}
-
-DbgControllerImages *symtab_controller_images(const DbgController *controller, bool make) {
-  return record_of<DbgControllerImages>(controller, make);
-}
-
-void symtab_forget_controller(const DbgController *controller) {
-  if (!controller) return;
-  for (const DbgTask *task = controller->first_task; task; task = task->next) {
-    for (const DbgProcessorState *state = task->first_state; state; state = state->next)
-      records<DbgStateImages>().erase(state);
-    records<DbgTaskImages>().erase(task);
-  }
-  records<DbgControllerImages>().erase(controller);
-}
-
-Dbg_SymTable *symtab_last_image(const DbgProcessorState *state) {
-  const DbgTaskImages *task = state ? symtab_task_images(state->task) : nullptr;
-  return task ? task->last_image : nullptr;
-}
-
-bool symtab_long_operation(const DbgProcessorState *state) {
-  const DbgStateImages *images = symtab_state_images(state);
-  return images && images->long_operation;
-}
 
 bool symtab_task_holds(const DbgProcessorState *state, const Dbg_SymTable *table) {
   for (DbgImageNode *node = symtab_task_tables(state); node; node = node->next)

@@ -67,7 +67,7 @@ enum { DbgMember_Plain = 0, DbgMember_Static = 2 };
 struct Dbg_MemberRecord {
   Dbg_MemberRecord *next;
   int32_t kind;
-  int32_t byte_offset;         // -1 when not known
+  int32_t byte_offset;  // -1 when not known
   Dbg_TypeSpec type;
   const char *name;
   uint32_t position;
@@ -78,13 +78,13 @@ struct Dbg_MemberRecord {
 struct Dbg_AggregateRecord {
   int32_t member_count;
   uint32_t byte_size;
-  uint32_t incomplete;         // bit 0: only declared, its members are elsewhere
+  uint32_t incomplete;  // bit 0: only declared, its members are elsewhere
   const char *name;
   Dbg_MemberRecord **members;  // in declaration order
 };
 
 struct Dbg_EnumerationRecord {
-  int32_t base_code;           // primitive code of the values
+  int32_t base_code;  // primitive code of the values
   const char *name;
   int32_t count;
   Dbg_DeclItem **enumerators;  // enumerator items in declaration order
@@ -110,11 +110,11 @@ struct Dbg_SubrangeRecord {
 
 struct Dbg_BitFieldRecord {
   Dbg_TypeSpec declared;
-  uint8_t container_code;      // primitive code of the storage unit
-  uint8_t container_size;      // its size in bytes
+  uint8_t container_code;  // primitive code of the storage unit
+  uint8_t container_size;  // its size in bytes
   uint8_t bit_size;
-  uint8_t bit_position;        // from the least significant bit of the container
-  uint32_t byte_offset;        // of the container in the aggregate
+  uint8_t bit_position;  // from the least significant bit of the container
+  uint32_t byte_offset;  // of the container in the aggregate
 };
 
 // The record of a reference, or null for a primitive type.

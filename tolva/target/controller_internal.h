@@ -15,8 +15,13 @@ void dbg_run_finalise_list(DbgController *controller);
 // A zero-filled processor state linked to the controller and its first task.
 DbgProcessorState *dbg_state_new(DbgController *controller);
 // Frees a state's own storage (kind data, temporary-break table, memory
-// cache) and the state; it must be unlinked already.
+// cache, DWARF frame records) and the state; it must be unlinked already.
 void dbg_state_free(DbgProcessorState *state);
+// Frees a state's DWARF frame records (call-frame cache and address set) and
+// leaves them empty.
+void dbg_state_free_frame_records(DbgProcessorState *state);
+// Empties a state's saved-register record: no frame, nothing saved, live.
+void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address);
 // Resets a state for a new start: program state, temporary-break table.
 int dbg_state_reset(DbgProcessorState *state);
 // Unlinks a task from its controller and frees it with its states.

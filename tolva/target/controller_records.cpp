@@ -1,6 +1,7 @@
 // Making and freeing processor states, tasks and controllers, and the
 // finalisation list that runs when a controller goes.
 #include <stdlib.h>
+#include <string.h>
 
 #include "controller_internal.h"
 #include "dbg_errors.h"
@@ -32,7 +33,22 @@ DbgProcessorState *dbg_state_new(DbgController *controller) {
   state->controller = controller;
   state->task = controller->first_task;
   state->run_point = RDI_NoPointHandle;
+  dbg_state_reset_frame_regs(state, 0);
   return state;
+}
+
+void dbg_state_free_frame_records(DbgProcessorState *state) {
+  free(state->frame_cache);
+  state->frame_cache = nullptr;
+  free(state->address_set.addresses);
+  state->address_set = Dbg_AddressSet{};
+}
+
+void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address) {
+  Dbg_FrameRegs *regs = &state->frame_regs;
+  regs->frame_address = frame_address;
+  memset(regs->saved, 0, sizeof regs->saved);
+  regs->live = 1;
 }
 
 void dbg_state_free(DbgProcessorState *state) {
@@ -40,6 +56,9 @@ void dbg_state_free(DbgProcessorState *state) {
   dbg_sdm_forget_state(state);
   memcache_free(state);
   if (state->temp_breaks) ihash_free(state->temp_breaks);
+  dbg_state_free_frame_records(state);
+  free(state->multi_step);
+  free(state->skipped_instructions);
   free(state->kind_data);
   free(state);
 }
@@ -66,6 +85,7 @@ void dbg_task_free(DbgTask *task) {
   }
   free_states_of(task);
   free(task->command_line);
+  slist_free(&task->pending_calls, nullptr);
   free(task);
 }
 

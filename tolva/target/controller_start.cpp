@@ -64,6 +64,7 @@ DbgController *new_controller(ToolConf *config, const HostIF *hostif, DbgResultH
   controller->config = config;
   controller->agent_handle = nullptr;
   controller->agent_opened = 0;
+  controller->line_index_switch = 1;
   return controller;
 }
 

@@ -1,6 +1,6 @@
 // The set-up of the Qor core module kind: its register cache, the slots of
 // the pc, the stack and the instruction set (0 to 6), and the installing of
-// its register, floating-point, coprocessor and frame vectors.
+// its register, floating-point, coprocessor, frame and stepping vectors.
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,6 +10,7 @@
 #include "disasm.h"
 #include "kind_services.h"
 #include "rdi_layer.h"
+#include "step_vector.h"
 #include "toolbox_api.h"
 
 namespace {
@@ -114,5 +115,6 @@ int modkind_qor_setup(DbgProcessorState *state) {
   if ((result = dbg_select_fp_registers(state)) != 0) return result;
   if ((state->features & DbgFeature_CoproDescriptions) && (result = qor_install_coprocessor_vector(state)) != 0)
     return result;
-  return qor_install_frame_vector(state);
+  if ((result = qor_install_frame_vector(state)) != 0) return result;
+  return dbg_install_stepping_vector(state);
 }

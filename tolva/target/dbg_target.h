@@ -18,12 +18,15 @@ struct DbgTask;
 struct DbgProcessorState;
 struct DbgPointInstance;
 struct DbgBreakpoint;
+struct DbgWatchpoint;
 struct DbgMemRegion;
 struct DbgSdmMapEntry;
 struct DbgImageNode;
 struct Dbg_Environment;
 struct RegisterDescriptor;
 struct Dbg_ModeDesc;
+struct Dbg_SymTable;
+struct Dbg_FrameCache;
 
 extern "C" {
 
@@ -39,6 +42,16 @@ typedef void DbgByteOrderProc(int order, void *arg);
 // The client's yield procedure, called once per stop.
 typedef void DbgYieldProc(void *arg);
 
+// The client's procedures for several images on one processor: confirm is
+// asked whether an image that overlaps others may stay (0 refuses it);
+// overlap is told of each overlap instead of the older table being deleted.
+typedef int Dbg_ImageConfirmProc(void *arg, DbgProcessorState *state, Dbg_SymTable *table);
+typedef void Dbg_ImageOverlapProc(void *arg, DbgProcessorState *state, Dbg_SymTable *other, uint32_t other_start,
+                                  uint32_t other_limit, Dbg_SymTable *table, uint32_t start, uint32_t limit);
+// The client's question whether an image of the other byte order may be
+// loaded (image order: 1 big-endian, 0 little-endian); nonzero accepts it.
+typedef int Dbgcpp_AskOppositeByteOrderProc(DbgProcessorState *state, int image_order);
+
 }  // extern "C"
 
 // Target byte orders.
@@ -53,12 +66,31 @@ enum DbgDeviceType {
   DbgDevice_XsTrace = 4
 };
 
-// Program states (DbgProgramState) that target control sets itself.
+// Program states (DbgProgramState): the stop reasons reported to clients.
 enum {
   DbgState_Loaded = 0,
+  DbgState_Breakpoint = 1,
+  DbgState_Watchpoint = 2,
+  DbgState_StepDone = 3,
   DbgState_Interrupted = 4,
   DbgState_Stopped = 5,
   DbgState_Waiting = 6,
+  DbgState_ExternalWatch = 7,
+  DbgState_LostWatch = 8,
+  DbgState_BranchThrough0 = 9,
+  DbgState_Undefined = 10,
+  DbgState_CaughtSWI = 11,
+  DbgState_PrefetchAbort = 12,
+  DbgState_DataAbort = 13,
+  DbgState_AddressException = 14,
+  DbgState_CaughtIRQ = 15,
+  DbgState_CaughtFIQ = 16,
+  DbgState_Error = 17,
+  DbgState_CallFailed = 18,
+  DbgState_CallReturned = 19,
+  DbgState_Broken = 20,
+  DbgState_UnknownBreak = 21,
+  DbgState_UnknownStop = 22,
   DbgState_Deselected = 23
 };
 
@@ -100,7 +132,20 @@ enum { DbgVector_Registers = 0x1, DbgVector_FloatingPoint = 0x2, DbgVector_Stepp
 typedef char *DbgDisasmSymbolProc(int kind, int32_t value, uint32_t address, int size, void *record,
                                   char *position, size_t room);
 
-// Step-out breakpoint record filled by return_position.
+// Stepping over calls: the in-call flag (a step over follows a call
+// instruction by instruction), the follow-calls flag and the return address
+// at which the in-call flag is cleared again.
+struct DbgCallWatch {
+  int32_t in_call;
+  int32_t follow_calls;
+  uint32_t return_address;
+};
+
+struct DbgMultiStep;
+struct DbgPendingCall;
+
+// Step-out breakpoint record filled by return_position (the private step
+// breakpoint has the same form).
 struct DbgStepOutBreak {
   RDI_PointHandle handle;
   int32_t set;
@@ -222,6 +267,29 @@ struct DbgMemCache {
   void *map_arg;
 };
 
+// ---- DWARF 2 frame records of a processor state ---------------------------
+
+enum { DbgFrame_Registers = 64 };
+
+// Where the registers of the selected (outer) frame were saved, filled by the
+// stack walk: a saved address of 0 means the register still holds the value.
+struct Dbg_FrameRegs {
+  uint32_t frame_address;                    // the frame described, 0 when none
+  uint32_t saved[DbgFrame_Registers];        // target address of each saved register
+  int32_t return_register;                   // return-address column of the last description used
+  int32_t live;                              // 1: the registers are the processor's own
+  int32_t frame_base_known;                  // 1 when the current environment's frame is located
+  uint32_t frame_base;                       // that frame's frame base
+};
+
+// The addresses a position-to-address search collects while it is active.
+struct Dbg_AddressSet {
+  int32_t active;
+  int32_t count;
+  int32_t capacity;
+  uint32_t *addresses;                       // malloc
+};
+
 // ---- Processor state, task, controller ---------------------------------------
 
 enum { DbgDeviceNameSize = 128 };
@@ -264,6 +332,48 @@ struct DbgProcessorState {
   RDI_PointHandle run_point;      // point handle they fill
 
   DbgMemCache cache;
+
+  // Symbol tables: the processor's own "#" table, the flag set while an
+  // image is loaded, read or reloaded, and the client's several-image
+  // procedures with their argument.
+  Dbg_SymTable *symbols;
+  int32_t loading;
+  Dbg_ImageOverlapProc *image_overlap;
+  Dbg_ImageConfirmProc *image_confirm;
+  void *image_callback_arg;
+
+  // Execution flags that Dbg_Stop writes, possibly from another thread (read
+  // and written whole, see dbg_long_operation): a stop was asked for; and 1
+  // while an image is loaded, cleared to abandon the load.
+  int32_t stop_requested;
+  int32_t long_operation;
+
+  // Execution control: the request in progress (its count, flags and kind:
+  // 0 none, 1 execute, 2 one RDI step, 3 process a stop without running),
+  // the flag of a pass made of single steps, the stop-others selector of the
+  // runs, the call watch of stepping over calls, the private step breakpoint,
+  // the step-out breakpoint, the agent code of an unrecognised stop, the
+  // statement step into in progress (malloc), and the skip-conditional option
+  // with the text of the addresses it passed over (malloc).
+  int32_t request_count;
+  int32_t request_flags;
+  int32_t request_kind;
+  int32_t single_step_pass;
+  int32_t sync_selector;
+  DbgCallWatch call_watch;
+  DbgStepOutBreak step_break;
+  DbgStepOutBreak step_out_break;
+  int32_t recorded_error;
+  DbgMultiStep *multi_step;
+  int32_t skip_conditional;
+  char *skipped_instructions;
+
+  // DWARF 2 frames: the call-frame cache (malloc, made on first use), the
+  // saved-register record of the selected frame (live from the start), and
+  // the address set of a position search.
+  Dbg_FrameCache *frame_cache;
+  Dbg_FrameRegs frame_regs;
+  Dbg_AddressSet address_set;
 };
 
 struct DbgTask {
@@ -276,15 +386,27 @@ struct DbgTask {
   uint32_t top_of_memory;
   DbgProcessorState *current_state;
   DbgPointInstance *stop_instance;   // the breakpoint instance the processor stopped at
+  DbgWatchpoint *watch_hits;         // the watchpoints hit at the last stop, last found first
 
   int32_t vector_catch;
   DbgImageNode *images;              // the task's symbol tables (image list)
+  Dbg_SymTable *last_image;          // loaded most recently (or read, when none was loaded)
+  int32_t stack_chunks;              // the last image deallocates stack chunks
+  uint32_t image_ro_base;            // read-only base of the last image loaded
   char *command_line;
   uint32_t download_block_size;
 
   // Target procedure calls: the results of the last call, a floating-point
   // result area of four words (slot 28 writes it), then four integer words.
   uint32_t call_results[8];
+
+  // Stepping and target calls: the breakpoint instance lifted for a step;
+  // the address a target call returns to, the number of calls in progress
+  // and the calls that stopped before they returned (newest first).
+  DbgPointInstance *step_instance;
+  uint32_t call_link;
+  int32_t call_depth;
+  DbgPendingCall *pending_calls;
 };
 
 struct DbgController {
@@ -307,6 +429,18 @@ struct DbgController {
   int32_t error_detail_length;
   int32_t target_dead;
   int32_t lost_watch_control;
+
+  // Watchpoints: the list (by number), the free list of records, the
+  // procedure told when one goes with its frame, and the counters of those
+  // watched in software, of the special ones among them (registers,
+  // accessors, stack and moving items, waiting ones) and of hardware ones.
+  DbgWatchpoint *watchpoints;
+  DbgWatchpoint *free_watchpoints;
+  void (*watch_removal_proc)(void *arg, DbgWatchpoint *watchpoint);
+  void *watch_removal_arg;
+  int32_t software_watchpoints;
+  int32_t special_watchpoints;
+  int32_t hardware_watchpoints;
 
   Dbg_CallbackList on_finalise;
   const RDI_ProcVec *agent;
@@ -343,9 +477,41 @@ struct DbgController {
   int (*history_proc)(void *arg, int32_t number, struct Dbg_Value *value);
   void *history_arg;
   int32_t no_mangled_file_names;
+
+  // Symbol tables: the base image (the "$" table of the debugger's
+  // variables, which a new task that shares no images starts with), the
+  // client's question for images of the other byte order, and the line-index
+  // switch (1 from initialisation: position searches use the line-index cache).
+  Dbg_SymTable *base_image;
+  Dbgcpp_AskOppositeByteOrderProc *ask_opposite_byte_order;
+  int32_t line_index_switch;
 };
 
 // The host's byte order: 0 little-endian, 1 big-endian.
 int dbg_host_byte_order();
+
+// The long-operation flag of a processor state, which Dbg_Stop clears from
+// another thread while the state's own thread loads an image.
+inline int32_t dbg_long_operation(const DbgProcessorState *state) {
+  return __atomic_load_n(&state->long_operation, __ATOMIC_SEQ_CST);
+}
+inline void dbg_set_long_operation(DbgProcessorState *state, int32_t value) {
+  __atomic_store_n(&state->long_operation, value, __ATOMIC_SEQ_CST);
+}
+
+// The executing and stop-requested flags, which Dbg_Stop reads and writes
+// from another thread while the state's own thread runs the target.
+inline int32_t dbg_executing(const DbgProcessorState *state) {
+  return __atomic_load_n(&state->executing, __ATOMIC_SEQ_CST);
+}
+inline void dbg_set_executing(DbgProcessorState *state, int32_t value) {
+  __atomic_store_n(&state->executing, value, __ATOMIC_SEQ_CST);
+}
+inline int32_t dbg_stop_requested(const DbgProcessorState *state) {
+  return __atomic_load_n(&state->stop_requested, __ATOMIC_SEQ_CST);
+}
+inline void dbg_set_stop_requested(DbgProcessorState *state, int32_t value) {
+  __atomic_store_n(&state->stop_requested, value, __ATOMIC_SEQ_CST);
+}
 
 #endif

@@ -1,14 +1,17 @@
 // Point instances: finding them by address and handle, lifting them out of
-// the target and restoring them with a nesting count, and suspending and
-// reinstating every breakpoint of the controller.
+// the target and restoring them with a nesting count, suspending and
+// reinstating every breakpoint of the controller, and freeing the records of
+// breakpoints and watchpoints when the controller goes.
 #include "point_instances.h"
 
 #include <stdlib.h>
 
+#include "break_internal.h"
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "rdi_layer.h"
 #include "toolbox_api.h"
+#include "watchpoints.h"
 
 namespace {
 
@@ -26,8 +29,19 @@ int for_each_instance(DbgController *controller, Visit visit) {
   return 0;
 }
 
-void free_instance_list(void *arg) {
+// When the controller goes: the breakpoints are deleted (cleared at a target
+// that is not dead), and every breakpoint, watchpoint and instance record
+// is freed.
+void finalise_points(void *arg) {
   DbgController *controller = static_cast<DbgController *>(arg);
+  DbgProcessorState *state = controller->first_task ? controller->first_task->first_state : nullptr;
+  if (!controller->target_dead && state) Dbg_DeleteAllBreakPoints(state);
+  while (DbgBreakpoint *breakpoint = controller->breakpoints) {
+    controller->breakpoints = breakpoint->next;
+    breakpoint->first_instance = nullptr;
+    dbg_free_breakpoint(nullptr, breakpoint);
+  }
+  dbg_free_watchpoints(controller);
   while (DbgPointInstance *instance = controller->free_instances) {
     controller->free_instances = instance->next;
     free(instance);
@@ -63,7 +77,8 @@ bool dbg_range_has_points(DbgProcessorState *state, uint32_t low, uint64_t high)
 }
 
 int dbg_lift_point(DbgProcessorState *state, DbgPointInstance *instance) {
-  if (instance->lift_count++ != 0) return 0;
+  // An unresolved instance is not set at the target: there is nothing to clear.
+  if (instance->lift_count++ != 0 || (instance->flags & DbgPoint_Unresolved)) return 0;
   return dbg_rdi_clear_break(state, instance->handle);
 }
 
@@ -75,7 +90,7 @@ int dbg_restore_point(DbgProcessorState *state, DbgPointInstance *instance) {
 }
 
 int dbg_register_point_free_list(DbgProcessorState *state) {
-  return dbg_on_finalise(state, free_instance_list, state->controller);
+  return dbg_on_finalise(state, finalise_points, state->controller);
 }
 
 extern "C" int Dbg_SuspendAllBreakPoints(DbgProcessorState *state) {

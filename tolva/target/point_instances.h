@@ -19,6 +19,17 @@ struct DbgBreakPosition {
 
 enum { DbgBreak_ProcPos = 0, DbgBreak_ProcExit = 1, DbgBreak_Address = 2 };
 
+// Called when a breakpoint's count runs out: nonzero stops the program.
+typedef int DbgBreakHitProc(DbgProcessorState *state, void *arg, DbgBreakPosition *position);
+
+// Instruction sets of a breakpoint: either (the code at the address decides),
+// Lisk or Qor.
+enum { DbgInstructionSet_Either = 0, DbgInstructionSet_Lisk = 16, DbgInstructionSet_Qor = 32 };
+
+// Status of a breakpoint: not known, set by other means than hardware, set
+// in hardware.
+enum { DbgBreakStatus_Unknown = 1, DbgBreakStatus_Set = 2, DbgBreakStatus_Hardware = 3 };
+
 struct DbgBreakpoint {
   DbgPointInstance *first_instance;
   int32_t number;
@@ -26,7 +37,7 @@ struct DbgBreakpoint {
   int32_t current_count;
   DbgBreakPosition position;
   char *condition;
-  void *hit_proc;
+  DbgBreakHitProc *hit_proc;
   void *hit_arg;
   int32_t reserved;
   int32_t status;
@@ -60,7 +71,8 @@ bool dbg_range_has_points(DbgProcessorState *state, uint32_t low, uint64_t high)
 // Lifts an instance out of the target (nested); restores it.
 int dbg_lift_point(DbgProcessorState *state, DbgPointInstance *instance);
 int dbg_restore_point(DbgProcessorState *state, DbgPointInstance *instance);
-// Registers the freeing of the instance free list on the finalisation list.
+// Registers on the finalisation list the deletion of every breakpoint and the
+// freeing of the breakpoint, watchpoint and instance records.
 int dbg_register_point_free_list(DbgProcessorState *state);
 
 #endif

@@ -1,5 +1,6 @@
 // Dbg_ProgramStateToChars: the message text of each stop reason, with the
-// number of the breakpoint that was hit and the target's own error text.
+// watchpoints hit at the last stop, the number of the breakpoint that was
+// hit and the target's own error text.
 #include "program_state_text.h"
 
 #include <stdint.h>
@@ -12,6 +13,7 @@
 #include "point_instances.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
+#include "watchpoints.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ const char *const state_tags[] = {
     "PSMess_UnknownBreak",                  // 21
 };
 
-enum { BreakpointState = 1, TargetErrorState = 17 };
+enum { BreakpointState = 1, WatchpointState = 2, ExternalWatchState = 7, TargetErrorState = 17 };
 
 // The target's error text: Info 0x201 gives the address of its error block,
 // a word (the error number) followed by the text up to a byte below 0x20.
@@ -61,10 +63,31 @@ std::string target_error_text(DbgProcessorState *state) {
   return text;
 }
 
+// The watchpoints hit at the last stop whose hit counts, a line each; the
+// list is emptied.  Answers whether one was printed.
+bool print_watch_hits(DbgProcessorState *state, int program_state, Dbg_Buf *buf) {
+  DbgTask *task = state->task;
+  if (!task) return false;
+  bool printed = false;
+  for (DbgWatchpoint *hit = task->watch_hits; hit; hit = dbg_next_hit(hit)) {
+    DbgWatchpoint *watchpoint = dbg_watch_of_hit(hit);
+    if (!watchpoint || watchpoint->ignored_hit) continue;
+    if (printed) Dbg_CharToBuf(buf, '\n');
+    Dbg_BufMsgPrintf(buf, "PSMess_WatchPoint", int(watchpoint->number),
+                     watchpoint->expression ? watchpoint->expression : "");
+    printed = true;
+  }
+  if (printed && program_state != WatchpointState) Dbg_CharToBuf(buf, '\n');
+  task->watch_hits = nullptr;
+  return printed;
+}
+
 }  // namespace
 
 extern "C" int Dbg_ProgramStateToChars(DbgProcessorState *state, int program_state, Dbg_Buf *buf) {
   if (!state || !buf) return 0;
+  bool watch_printed = print_watch_hits(state, program_state, buf);
+  if ((program_state == WatchpointState || program_state == ExternalWatchState) && watch_printed) return 0;
   if (program_state == BreakpointState) {
     const DbgPointInstance *hit = state->task ? state->task->stop_instance : nullptr;
     if (hit && hit->owner)

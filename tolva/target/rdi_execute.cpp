@@ -2,6 +2,7 @@
 // every one: the stopped module's state becomes current, the client yields,
 // and the memory caches forget what the program may have changed.
 #include "dbg_errors.h"
+#include "exec_control.h"
 #include "memory_cache.h"
 #include "rdi_hook.h"
 #include "rdi_layer.h"
@@ -23,7 +24,7 @@ bool returns_early(int result) {
 void begin_run(DbgProcessorState *state) {
   memcache_forget_controller(state->controller);
   state->run_module = state->handle;
-  state->executing = 1;
+  dbg_set_executing(state, 1);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count) {
   return dbg_handle_stop(state, result, state->run_module, state->run_point);
 }
 
-int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle module, RDI_PointHandle) {
+int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle module, RDI_PointHandle point) {
   DbgController *controller = state->controller;
   DbgProcessorState *stopped = nullptr;
   for (DbgTask *task = controller->first_task; task && !stopped; task = task->next)
@@ -64,7 +65,7 @@ int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle modul
   if (!stopped) stopped = state;
   if (state->task) state->task->current_state = stopped;
   if (controller->yield_proc) controller->yield_proc(controller->yield_arg);
-  state->executing = 0;
+  dbg_set_executing(state, 0);
   memcache_forget_controller(controller);
-  return result;
+  return dbg_stop_all_modules(state, result, point);
 }

@@ -35,11 +35,14 @@ int dbg_rdi_clear_watch(DbgProcessorState *state, RDI_PointHandle point);
 int dbg_rdi_point_inquiry(DbgProcessorState *state, uint32_t *address, unsigned type, unsigned data_type,
                           uint32_t *bound);
 
-// Execution: both return the stop result after stop handling.
+// Execution: both return the result of the stop handling (168 and 200 to
+// 202 at once, without it).
 int dbg_rdi_execute(DbgProcessorState *state, int stop_others, int plain_run);
 int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count);
 // Stop handling after an execution request (result, returned module handle,
-// returned point handle).
+// returned point handle): the stopped module's state becomes current, the
+// client yields, and every module kind classifies the stop; the answer is
+// that of the classification.
 int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle module, RDI_PointHandle point);
 
 // Information requests: through the hook, without it, and of the agent.

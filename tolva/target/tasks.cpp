@@ -8,14 +8,16 @@
 #include "memory_cache.h"
 #include "point_instances.h"
 #include "rdi_layer.h"
+#include "task_tables.h"
 #include "text_compare.h"
 #include "toolbox_api.h"
 
 namespace {
 
 // A copy of a processor state for another task.  The copy owns its own kind
-// data, temporary-break table and memory cache, and is linked into no module
-// tree, so that neither task ever frees what the other still uses.
+// data, temporary-break table, memory cache and DWARF frame records, and is
+// linked into no module tree, so that neither task ever frees what the other
+// still uses.  It carries no load or stop request of the source's.
 DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
   DbgProcessorState *state = static_cast<DbgProcessorState *>(malloc(sizeof(DbgProcessorState)));
   if (!state) return nullptr;
@@ -30,6 +32,17 @@ DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
   state->cache.bucket_count = 0;
   state->cache.block_count = 0;
   state->kind_data = nullptr;
+  state->loading = 0;
+  state->stop_requested = 0;
+  state->long_operation = 0;
+  state->frame_cache = nullptr;
+  state->address_set = Dbg_AddressSet{};
+  state->request_kind = 0;
+  state->multi_step = nullptr;
+  state->skipped_instructions = nullptr;
+  state->step_break.set = 0;
+  state->step_out_break.set = 0;
+  dbg_state_reset_frame_regs(state, 0);
   if (state->program_state != DbgState_Deselected) state->program_state = DbgState_Stopped;
   if (source->kind_data && source->kind_data_size) {
     state->kind_data = malloc(source->kind_data_size);
@@ -104,6 +117,8 @@ extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source
   for (DbgProcessorState *state = task->first_state; state && result == 0; state = state->next)
     result = dbg_state_reset(state);
   if (result == 0 && task->first_state) dbg_register_point_free_list(task->first_state);
+  const DbgTaskTableProcs *tables = dbg_task_table_procs();
+  if (result == 0 && tables->share_images) result = tables->share_images(task, from, share_images);
   if (result != 0) {
     dbg_task_free(task);
     return result;
@@ -114,6 +129,8 @@ extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source
 
 extern "C" int Dbg_DeleteTask(DbgProcessorState *state) {
   if (!state || !state->task) return ErrMess_DeviceNotFound;
+  const DbgTaskTableProcs *tables = dbg_task_table_procs();
+  if (tables->delete_images) tables->delete_images(state);
   dbg_task_free(state->task);
   return 0;
 }

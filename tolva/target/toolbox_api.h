@@ -55,6 +55,12 @@ int Dbg_GetDeviceType(DbgProcessorState *state);
 typedef int Dbg_DeviceProc(DbgProcessorState *state, DbgProcessorState *device, void *arg);
 int Dbg_EnumerateDevices(DbgProcessorState *state, Dbg_DeviceProc *proc, void *arg);
 
+// ---- Stopping ----
+// Abandons an image load that runs, or asks a running target to stop; may be
+// called from another thread.  0 or the agent's answer; 163 when the target
+// is not executing.
+int Dbg_Stop(DbgProcessorState *state);
+
 // ---- Callback lists ----
 typedef void Dbg_ImageLoadProc(DbgProcessorState *state, void *arg, Dbg_SymTable *table);
 typedef void Dbg_ExecuteProc(DbgProcessorState *state, void *arg, int program_state);

@@ -115,6 +115,19 @@ TEST_F(YieldCallback, StopRequestEndsTheRun) {
   EXPECT_EQ(machine.get_register(PC), 0x8000u);
 }
 
+// A stop asked for after the controller began its request but before the run
+// started is not lost: the endless loop ends at the first yield point.  A
+// request the run has honoured is gone for the next run.
+TEST_F(YieldCallback, StopRequestMadeBeforeTheRunEndsIt) {
+  ASSERT_EQ(machine.load("here: B here\nSWI 0\n"), "");
+  EXPECT_EQ(machine.info(RDIInfo_Signal, nullptr, nullptr), 0);
+  EXPECT_EQ(machine.execute(), int(RDIError_UserInterrupt));
+  EXPECT_EQ(machine.instructions(), 512u);
+  machine.set_register(PC, 0x8004);
+  machine.catch_vectors(looptest::CatchSoftwareInterrupt);
+  EXPECT_EQ(machine.execute(), int(looptest::StopSoftwareInterrupt));
+}
+
 // ---- debugger calls ----
 
 // The debugger call runs the instructions it is given with R0 upwards loaded

@@ -37,6 +37,7 @@ Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
   controller_.agent = agent_->vector();
   controller_.agent_handle = agent_->handle();
   controller_.hostif = host_.hostif();
+  controller_.line_index_switch = 1;
 
   task_.controller = &controller_;
   task_.first_state = &state_;
@@ -51,7 +52,8 @@ Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
   state_.ops.read_core_register = read_register;
   state_.ops.sp_register_number = stack_pointer_number;
   state_.program_state = DbgState_Stopped;
-  symtab_state_images(&state_, true)->long_operation = 1;
+  state_.long_operation = 1;
+  dbg_frame_regs_reset(&state_, 0);
 }
 
 Toolbox::~Toolbox() {
@@ -59,8 +61,7 @@ Toolbox::~Toolbox() {
     Dbg_SymTable *table = task_.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
-  dwarf2_state_records_free(&state_);
-  symtab_forget_controller(&controller_);
+  dbg_state_free_frame_records(&state_);
   dbg_callback_clear(&controller_.on_finalise);
   state_.kind_data = nullptr;
 }

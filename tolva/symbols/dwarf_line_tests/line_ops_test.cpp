@@ -27,14 +27,11 @@ using testkit::image::LineSequence;
 class LineOps : public ::testing::Test {
  protected:
   void SetUp() override {
-    dwarf2_set_line_index_switch(1);
     table_ = toolbox_.new_table("main");
     read_ = read_lines(toolbox_, table_, section_, {{"main.c", 0, 0x0B}});
     ASSERT_EQ(0, read_.result);
     file_ = read_.unit_files[0];
   }
-  void TearDown() override { dwarf2_set_line_index_switch(1); }
-
   Toolbox toolbox_;
   Bytes section_ = encode(main_program());
   Dbg_SymTable *table_ = nullptr;
@@ -115,7 +112,7 @@ const PositionCase kPositionCases[] = {
 class LinePositions : public LineOps, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LinePositions, PositionToAddressFindsTheStatementByNumberOrColumn) {
-  dwarf2_set_line_index_switch(GetParam());
+  toolbox_.controller()->line_index_switch = GetParam();
   for (const PositionCase &c : kPositionCases) {
     SCOPED_TRACE(::testing::Message() << "line " << c.line << " statement " << c.statement << " column " << c.column);
     Dbg_LineInfoPos position = {nullptr, c.line, c.statement, c.column, 0};
@@ -239,7 +236,6 @@ LineProgram other_program() {
 class OtherLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    dwarf2_set_line_index_switch(1);
     table_ = toolbox_.new_table("other");
     read_ = read_lines(toolbox_, table_, section_, {{"b.c", 0, 0x0B}});
     ASSERT_EQ(0, read_.result);
@@ -324,7 +320,7 @@ TEST_F(OtherLines, InCollectModeOneNewAddressIsTheAnswer) {
 class LoopLine : public OtherLines, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LoopLine, TheStatementsOfOneColumnAreAllCollected) {
-  dwarf2_set_line_index_switch(GetParam());
+  toolbox_.controller()->line_index_switch = GetParam();
   Dbg_LineInfoPos position = {nullptr, 60, 0, 3, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));

@@ -331,15 +331,5 @@ TEST(LocRegisters, RegisterValuesComeFromTheSelectedFrame) {
   EXPECT_NE(0, dwarf2_reg_value(toolbox.state(), 2, &value));
 }
 
-TEST(LocRegisters, TheRecordsOfAStateGoWhenItsControllerIsFinalised) {
-  Toolbox toolbox;
-  Dbg_FrameRegs *regs = dbg_frame_regs(toolbox.state());
-  ASSERT_NE(nullptr, regs);
-  EXPECT_EQ(1, regs->live);
-  ASSERT_NE(nullptr, dwarf2_state_records_find(toolbox.state()));
-  dbg_run_finalise_list(toolbox.controller());
-  EXPECT_EQ(nullptr, dwarf2_state_records_find(toolbox.state()));
-}
-
 }  // namespace
 }  // namespace dwarf_test

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controller_internal.h"
@@ -77,10 +78,10 @@ TEST_F(ImageLoad, ImageIsWrittenToTargetMemoryInBlocks) {
     EXPECT_EQ(Dbg_LastImage(target.state()), table);
     EXPECT_EQ(target.state()->program_state, DbgState_Loaded);
     EXPECT_EQ(target.discard_calls, 1);
-    EXPECT_EQ(symtab_task_images(target.task())->image_ro_base, 0x8000u);
-    EXPECT_EQ(symtab_task_images(target.task())->stack_chunks, 0);
-    EXPECT_EQ(symtab_state_images(target.state())->loading, 0);
-    EXPECT_EQ(symtab_state_images(target.state())->long_operation, 0);
+    EXPECT_EQ(target.task()->image_ro_base, 0x8000u);
+    EXPECT_EQ(target.task()->stack_chunks, 0);
+    EXPECT_EQ(target.state()->loading, 0);
+    EXPECT_EQ(target.state()->long_operation, 0);
   }
 }
 
@@ -126,7 +127,7 @@ TEST_F(ImageLoad, StackChunksSymbolIsRecordedInTheTask) {
   spec.symbols.push_back(Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true, SymbolType::function});
   ScratchFile file("chunks.elf", elf_of(spec));
   ASSERT_EQ(Dbg_LoadFile(records.state(), file.path(), nullptr), 0);
-  EXPECT_EQ(symtab_task_images(records.task())->stack_chunks, 1);
+  EXPECT_EQ(records.task()->stack_chunks, 1);
 }
 
 TEST_F(ImageLoad, NullPathWithoutALastImageIsRefused) {
@@ -143,7 +144,7 @@ TEST_F(ImageLoad, NullPathLoadsTheLastImageAgain) {
   ASSERT_EQ(Dbg_LoadFile(records.state(), nullptr, &second), 0);
   ASSERT_NE(second, nullptr);
   // The new table covers the old one's areas, so the old one went.
-  EXPECT_EQ(records.table_names(), std::vector<std::string>{file.path()});
+  EXPECT_EQ(records.image_table_names(), std::vector<std::string>{file.path()});
   EXPECT_EQ(Dbg_ImageAreas(first), nullptr);
   EXPECT_EQ(Dbg_LastImage(records.state()), second);
 }
@@ -168,7 +169,7 @@ TEST_F(ImageLoad, FileThatCannotBeUsedChangesNothing) {
   EXPECT_EQ(breakpoint->lift_count, 0);
   EXPECT_EQ(records.agent().points().size(), 1u);
   EXPECT_EQ(records.state()->program_state, DbgState_Waiting);
-  EXPECT_TRUE(records.table_names().empty());
+  EXPECT_TRUE(records.image_table_names().empty());
 }
 
 TEST_F(ImageLoad, BreakpointsAreSuspendedForTheLoadAndReinstatedAfterIt) {
@@ -193,7 +194,7 @@ TEST_F(ImageLoad, RefusedWriteFailsTheLoadAndReinstatesBreakpoints) {
   Dbg_SymTable *table = nullptr;
   EXPECT_EQ(Dbg_LoadFile(records.state(), file.path(), &table), RDIError_DataAbort);
   EXPECT_EQ(table, nullptr);
-  EXPECT_TRUE(records.table_names().empty());
+  EXPECT_TRUE(records.image_table_names().empty());
   EXPECT_EQ(Dbg_LastImage(records.state()), nullptr);
   EXPECT_EQ(records.state()->program_state, DbgState_Stopped);
   EXPECT_EQ(breakpoint->lift_count, 0);
@@ -215,23 +216,36 @@ TEST_F(ImageLoad, FileCutInItsDebugAreaFailsAfterTheTableWasMade) {
   Dbg_SymTable *table = nullptr;
   EXPECT_EQ(Dbg_LoadFile(records.state(), file.path(), &table), ErrMess_FileTooShort);
   EXPECT_EQ(table, nullptr);
-  EXPECT_TRUE(records.table_names().empty());
+  EXPECT_TRUE(records.image_table_names().empty());
   EXPECT_EQ(records.state()->program_state, DbgState_Stopped);
 }
 
-TEST_F(ImageLoad, StopDuringTheDownloadAbandonsTheLoad) {
+// The client's other thread stops the load while the target hears of it;
+// the load gives up after the first piece it writes, and Dbg_Stop itself
+// answers 0 without a word to the target.
+TEST_F(ImageLoad, StopFromAnotherThreadAbandonsTheLoad) {
   records.state()->features |= DbgFeature_ImageNotify;
   DbgProcessorState *state = records.state();
-  records.agent().on_info(RDIInfo_ImageLoaded, [state](const testkit::InfoRequest &) {
-    symtab_state_images(state)->long_operation = 0;
+  int stop_result = -1;
+  records.agent().on_info(RDIInfo_ImageLoaded, [state, &stop_result](const testkit::InfoRequest &) {
+    std::thread client([state, &stop_result] { stop_result = Dbg_Stop(state); });
+    client.join();
     return 0;
   });
   ScratchFile file("stopped.elf", elf_of(small_program(ByteOrder::little)));
   Dbg_SymTable *table = nullptr;
   EXPECT_EQ(Dbg_LoadFile(records.state(), file.path(), &table), ErrMess_Interrupted);
+  EXPECT_EQ(stop_result, 0);
   EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(Dbg_LastImage(records.state()), nullptr);
+  EXPECT_EQ(records.state()->stop_requested, 0);
+  EXPECT_EQ(records.state()->long_operation, 0);
   EXPECT_EQ(records.agent().log().count_of("RDI_Write"), 1u);
   EXPECT_EQ(records.agent().log().count_of("RDI_Info"), 1u);
+  // The next load runs to the end.
+  records.agent().on_info(RDIInfo_ImageLoaded, [](const testkit::InfoRequest &) { return 0; });
+  EXPECT_EQ(Dbg_LoadFile(records.state(), file.path(), &table), 0);
+  EXPECT_EQ(Dbg_LastImage(records.state()), table);
 }
 
 TEST_F(ImageLoad, TargetHearsOfTheLoadOnlyWhenItAsks) {
@@ -250,7 +264,7 @@ TEST_F(ImageLoad, OverlappedImageIsDeleted) {
   Dbg_SymTable *first = nullptr, *second = nullptr;
   ASSERT_EQ(Dbg_LoadFile(records.state(), a.path(), &first), 0);
   ASSERT_EQ(Dbg_LoadFile(records.state(), b.path(), &second), 0);
-  EXPECT_EQ(records.table_names(), std::vector<std::string>{b.path()});
+  EXPECT_EQ(records.image_table_names(), std::vector<std::string>{b.path()});
   EXPECT_EQ(Dbg_ImageAreas(first), nullptr);
   uint32_t address = 0;
   EXPECT_EQ(llsym_lookup_all(records.state(), "a_main", &address), 0);
@@ -264,7 +278,7 @@ TEST_F(ImageLoad, ImageEndingWhereAnotherBeginsDoesNotOverlapIt) {
   ASSERT_EQ(Dbg_LoadFile(records.state(), a.path(), nullptr), 0);
   ASSERT_EQ(Dbg_LoadFile(records.state(), b.path(), nullptr), 0);
   ASSERT_EQ(Dbg_LoadFile(records.state(), c.path(), nullptr), 0);
-  EXPECT_EQ(records.table_names(), (std::vector<std::string>{c.path(), b.path(), a.path()}));
+  EXPECT_EQ(records.image_table_names(), (std::vector<std::string>{c.path(), b.path(), a.path()}));
 }
 
 struct Overlap {
@@ -308,7 +322,7 @@ TEST_F(ImageLoad, OverlapProcedureIsToldAndBothImagesStay) {
   EXPECT_EQ(multi.overlaps[0].start, 0x8008u);
   EXPECT_EQ(multi.overlaps[0].limit, 0x8018u);
   EXPECT_EQ(multi.confirms, 1);
-  EXPECT_EQ(records.table_names(), (std::vector<std::string>{b.path(), a.path()}));
+  EXPECT_EQ(records.image_table_names(), (std::vector<std::string>{b.path(), a.path()}));
 }
 
 TEST_F(ImageLoad, RefusedOverlappingImageIsDropped) {
@@ -322,7 +336,7 @@ TEST_F(ImageLoad, RefusedOverlappingImageIsDropped) {
   Dbg_SymTable *second = nullptr;
   EXPECT_EQ(Dbg_LoadFile(records.state(), b.path(), &second), ErrMess_NoImage);
   EXPECT_EQ(second, nullptr);
-  EXPECT_EQ(records.table_names(), std::vector<std::string>{a.path()});
+  EXPECT_EQ(records.image_table_names(), std::vector<std::string>{a.path()});
   EXPECT_EQ(records.state()->program_state, DbgState_Waiting);
 }
 
@@ -410,7 +424,7 @@ TEST_F(ImageLoad, FinalisationDeletesTheTables) {
   symtab_register_finalise(records.state());
   symtab_register_finalise(records.state());
   dbg_run_finalise_list(records.controller());
-  EXPECT_TRUE(records.table_names().empty());
+  EXPECT_TRUE(records.image_table_names().empty());
   EXPECT_EQ(Dbg_LastImage(records.state()), nullptr);
   EXPECT_EQ(records.controller()->on_image_load.head, nullptr);
 }

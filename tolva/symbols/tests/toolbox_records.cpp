@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "controller_internal.h"
 #include "symbols_api.h"
-#include "symtab_tasks.h"
 
 namespace symbols_test {
 
@@ -30,6 +30,7 @@ ToolboxRecords::ToolboxRecords(int target_order) : agent_(new testkit::ScriptedA
   controller_.fp_kind = 1;
   controller_.agent = agent_->vector();
   controller_.agent_handle = agent_->handle();
+  controller_.line_index_switch = 1;
 
   task_.controller = &controller_;
   task_.first_state = &state_;
@@ -69,7 +70,7 @@ ToolboxRecords::~ToolboxRecords() {
     Dbg_SymTable *table = task_.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
-  symtab_forget_controller(&controller_);
+  dbg_state_free_frame_records(&state_);
   dbg_callback_clear(&controller_.on_finalise);
   dbg_callback_clear(&controller_.on_image_load);
   state_.kind_data = nullptr;
@@ -80,6 +81,16 @@ Dbg_SymTable *ToolboxRecords::new_table(const char *name) { return Dbg_NewSymTab
 std::vector<std::string> ToolboxRecords::table_names() const {
   std::vector<std::string> names;
   for (const DbgImageNode *node = task_.images; node; node = node->next) names.push_back(node->table->name);
+  return names;
+}
+
+std::vector<std::string> ToolboxRecords::image_table_names() const {
+  // The task's list also holds the debugger's own "$" and "#" tables, made when
+  // first needed (the current environment points at "#" when no image covers
+  // the pc).
+  std::vector<std::string> names;
+  for (const std::string &name : table_names())
+    if (name != "#" && name != "$") names.push_back(name);
   return names;
 }
 

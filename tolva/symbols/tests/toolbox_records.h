@@ -33,6 +33,8 @@ class ToolboxRecords {
   Dbg_SymTable *new_table(const char *name);
   // The names of the task's tables, newest first.
   std::vector<std::string> table_names() const;
+  // The same without the debugger's own "$" and "#" tables.
+  std::vector<std::string> image_table_names() const;
 
   // A breakpoint set at the agent and carried by one point instance of the state.
   DbgPointInstance *set_breakpoint(uint32_t address);

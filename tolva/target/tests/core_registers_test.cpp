@@ -44,7 +44,7 @@ TEST_F(CoreRegisters, SetUpReadsTheCurrentModeWithoutTheHookAndFillsTheSlots) {
   DbgProcessorState *state = fresh.state();
   EXPECT_EQ(DbgDevice_QorCore, Dbg_GetDeviceType(state));
   EXPECT_STREQ("Qor_1", Dbg_DeviceName(state));
-  EXPECT_EQ(uint32_t(DbgVector_Registers | DbgVector_FloatingPoint), state->installed_vectors);
+  EXPECT_EQ(uint32_t(DbgVector_Registers | DbgVector_FloatingPoint | DbgVector_Stepping), state->installed_vectors);
   EXPECT_EQ(StartPc, state->ops.current_pc(state));
   EXPECT_EQ(banked_value(13, 0x13), state->ops.current_sp(state));
   EXPECT_EQ(0x13, Dbg_CurrentMode(state));

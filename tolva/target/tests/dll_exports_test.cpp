@@ -20,7 +20,7 @@ const char *const exports[] = {
     "Dbg_Initialise", "Dbg_Finalise", "Dbg_RDIOpen", "Dbg_RDIInfo", "Dbg_RDIGetCapability",
     "Dbg_RequestReset", "Dbg_EnumerateConfigs", "Dbg_LoadConfigData", "Dbg_SelectConfig",
     "Dbg_ParseConfigVersion", "Dbg_ConnectChannel_ToHost", "Dbg_ConnectChannel_FromHost", "Dbg_CreateTask",
-    "Dbg_DeleteTask", "Dbg_AttachTask", "Dbg_DetachTask", "Dbg_OnTaskSwitch", "Dbg_RemoveOnTaskSwitch",
+    "Dbg_DeleteTask", "Dbg_AttachTask", "Dbg_DetachTask", "Dbg_Stop", "Dbg_OnTaskSwitch", "Dbg_RemoveOnTaskSwitch",
     "Dbg_DeviceName", "Dbg_GetDeviceType", "Dbg_EnumerateDevices", "Dbg_OnImageLoad", "Dbg_RemoveOnImageLoad",
     "Dbg_OnExecute", "Dbg_RemoveOnExecute", "Dbg_OnBreakAltered", "Dbg_RemoveOnBreakAltered",
     "Dbg_OnWatchAltered", "Dbg_RemoveOnWatchAltered", "Dbg_OnObjectWrite", "Dbg_RemoveOnObjectWrite",

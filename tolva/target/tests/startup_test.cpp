@@ -420,6 +420,7 @@ TEST(StartUp, MixedEndianAndStrictDwarfSettingsAreRead) {
     EXPECT_EQ(c.strict_dwarf2, controller->strict_dwarf2) << what;
     EXPECT_EQ(10, controller->radix) << what;
     EXPECT_EQ(32, controller->error_detail_capacity) << what;
+    EXPECT_EQ(1, controller->line_index_switch) << what;
   }
 }
 

@@ -80,6 +80,80 @@ TEST_F(Tasks, DeletingTheSourceLeavesTheCopyWorking) {
   EXPECT_EQ(nullptr, copy->task->next);
 }
 
+// A processor state made by the start-up or by a task copy: no load, no stop
+// request, the processor's own registers in its frame record, no frame cache
+// and no address set; and its task has no image words.
+void expect_fresh(DbgProcessorState *first) {
+  EXPECT_EQ(nullptr, first->task->last_image);
+  EXPECT_EQ(0, first->task->stack_chunks);
+  EXPECT_EQ(0u, first->task->image_ro_base);
+  for (DbgProcessorState *state = first; state; state = state->next) {
+    SCOPED_TRACE(Dbg_DeviceName(state));
+    EXPECT_EQ(0, state->loading);
+    EXPECT_EQ(0, state->long_operation);
+    EXPECT_EQ(0, state->stop_requested);
+    EXPECT_EQ(nullptr, state->frame_cache);
+    EXPECT_EQ(1, state->frame_regs.live);
+    EXPECT_EQ(0u, state->frame_regs.frame_address);
+    for (uint32_t saved : state->frame_regs.saved) EXPECT_EQ(0u, saved);
+    EXPECT_EQ(nullptr, state->address_set.addresses);
+    EXPECT_EQ(0, state->address_set.active);
+    EXPECT_EQ(0, state->address_set.count);
+  }
+}
+
+// Gives a state what a load, a stop request, a frame walk and a position
+// search leave behind, with the frame records on the heap.
+void make_busy(DbgProcessorState *state) {
+  state->loading = 1;
+  state->long_operation = 1;
+  state->stop_requested = 1;
+  state->frame_regs.live = 0;
+  state->frame_regs.frame_address = 0x7000;
+  state->frame_regs.saved[14] = 0x6FF8;
+  state->frame_cache = static_cast<Dbg_FrameCache *>(calloc(1, 64));
+  state->address_set.addresses = static_cast<uint32_t *>(calloc(4, sizeof(uint32_t)));
+  ASSERT_NE(nullptr, state->address_set.addresses);
+  state->address_set.addresses[0] = 0x8040;
+  state->address_set.capacity = 4;
+  state->address_set.count = 1;
+  state->address_set.active = 1;
+  state->task->stack_chunks = 1;
+  state->task->image_ro_base = 0x8000;
+}
+
+TEST_F(Tasks, ACopyStartsWithNoneOfTheSourcesLoadStopOrFrameState) {
+  expect_fresh(source);
+  make_busy(source);
+  for (int share : {0, 1}) {
+    SCOPED_TRACE(share);
+    DbgProcessorState *copy = nullptr;
+    ASSERT_EQ(0, Dbg_CreateTask(&copy, source, share));
+    expect_fresh(copy);
+    ASSERT_EQ(0, Dbg_DeleteTask(copy));
+    // The source's own records are untouched by the copy's going.
+    ASSERT_NE(nullptr, source->address_set.addresses);
+    EXPECT_EQ(0x8040u, source->address_set.addresses[0]);
+    EXPECT_EQ(0x6FF8u, source->frame_regs.saved[14]);
+    EXPECT_NE(nullptr, source->frame_cache);
+  }
+  source->long_operation = 0;
+}
+
+TEST_F(Tasks, ATaskMadeAfterADeletedOneKeepsNothingOfIt) {
+  for (int share : {0, 1}) {
+    SCOPED_TRACE(share);
+    DbgProcessorState *copy = nullptr;
+    ASSERT_EQ(0, Dbg_CreateTask(&copy, source, share));
+    make_busy(copy);
+    ASSERT_EQ(0, Dbg_DeleteTask(copy));
+    DbgProcessorState *next = nullptr;
+    ASSERT_EQ(0, Dbg_CreateTask(&next, source, share));
+    expect_fresh(next);
+    ASSERT_EQ(0, Dbg_DeleteTask(next));
+  }
+}
+
 TEST_F(Tasks, SharingImagesCopiesTheCommandLineAndVectorCatch) {
   source->task->command_line = static_cast<char *>(malloc(8));
   memcpy(source->task->command_line, "prog -v", 8);

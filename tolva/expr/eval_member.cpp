@@ -1,0 +1,141 @@
+// Member selection: the member of a structure, class or union found by name,
+// through its base classes breadth-first, and the member's value at the
+// object's location.
+#include <string.h>
+
+#include <vector>
+
+#include "dbg_errors.h"
+#include "eval_internal.h"
+#include "value_ops.h"
+
+namespace {
+
+// Base-class levels deeper than this are taken as corrupt.
+const int MaxBaseLevels = 64;
+
+// Kind of a member that lies at the address its record holds.
+const int32_t MemberAtAddress = 1;
+
+struct Candidate {
+  const Dbg_AggregateRecord *record;
+  int32_t offset;              // of the sub-object within the object
+};
+
+const Dbg_AggregateRecord *aggregate_of(const Dbg_TypeSpec &type) {
+  Dbg_TypeSpec pruned = eval_pruned(type);
+  if (pruned.pointer_depth != 0) return nullptr;
+  if (pruned.sort != DbgSort_Structure && pruned.sort != DbgSort_Class && pruned.sort != DbgSort_Union) return nullptr;
+  return reinterpret_cast<const Dbg_AggregateRecord *>(pruned.detail);
+}
+
+const Dbg_MemberRecord *direct_member(const Dbg_AggregateRecord *record, const char *name) {
+  if (!record->members) return nullptr;
+  for (int32_t i = 0; i < record->member_count; ++i) {
+    const Dbg_MemberRecord *member = record->members[i];
+    if (member && member->name && strcmp(member->name, name) == 0) return member;
+  }
+  return nullptr;
+}
+
+bool is_base_class(const Dbg_MemberRecord *member) {
+  return member && member->name && member->name[0] == ':' && member->name[1] == ' ';
+}
+
+int32_t offset_of(const Dbg_MemberRecord *member) { return member->byte_offset < 0 ? 0 : member->byte_offset; }
+
+// The object prepared for selection: register contents and what an
+// accessor serves become immediates; other places stay as they are.
+Dbg_Value prepared_object(EvalContext *ctx, const Dbg_Value &object) {
+  Dbg_Value prepared = object;
+  if (object.kind == DbgValue_Register) {
+    Dbg_Value word = object;
+    word.type = dbg_primitive_type(DbgPrim_UnsignedInt);
+    Dbg_ImmediateValue contents = {};
+    dbg_eval_deref(ctx, &word, &contents);
+    dbg_eval_immediate(&prepared, object.type, contents.contents);
+  } else if (object.kind == DbgValue_Accessor) {
+    Dbg_ImmediateValue contents = {};
+    eval_check(ctx, dbg_call_accessor(ctx->state, &prepared, DbgAccess_Read, &contents));
+    if (prepared.kind == DbgValue_Accessor) dbg_eval_immediate(&prepared, object.type, contents.contents);
+  }
+  return prepared;
+}
+
+// A member of an object held in its own bytes: the member's bytes.
+void member_of_immediate(EvalContext *ctx, const Dbg_Value &object, const Dbg_MemberRecord *member, int32_t offset,
+                         Dbg_Value *out) {
+  uint32_t size = 0;
+  eval_check(ctx, Dbg_TypeSize(ctx->state, &member->type, &size));
+  uint8_t bytes[sizeof object.location] = {};
+  memcpy(bytes, object.location, sizeof bytes);
+  if (offset < 0 || uint32_t(offset) > sizeof bytes || size > sizeof bytes - uint32_t(offset)) eval_fail(ErrMess_Type);
+  uint32_t words[4] = {0, 0, 0, 0};
+  memcpy(words, bytes + offset, size);
+  dbg_eval_immediate(out, member->type, words);
+}
+
+}  // namespace
+
+int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const Dbg_MemberRecord **member,
+                    int32_t *base_offset) {
+  const Dbg_AggregateRecord *record = aggregate_of(*type);
+  if (!record) return ErrMess_Type;
+  std::vector<Candidate> level = {{record, 0}};
+  for (int depth = 0; depth < MaxBaseLevels && !level.empty(); ++depth) {
+    for (const Candidate &candidate : level) {
+      if (const Dbg_MemberRecord *found = direct_member(candidate.record, name)) {
+        *member = found;
+        *base_offset = candidate.offset;
+        return 0;
+      }
+    }
+    std::vector<Candidate> bases;
+    for (const Candidate &candidate : level) {
+      if (!candidate.record->members) continue;
+      for (int32_t i = 0; i < candidate.record->member_count; ++i) {
+        const Dbg_MemberRecord *base = candidate.record->members[i];
+        if (!is_base_class(base)) continue;
+        if (const Dbg_AggregateRecord *base_record = aggregate_of(base->type))
+          bases.push_back(Candidate{base_record, candidate.offset + offset_of(base)});
+      }
+    }
+    level.swap(bases);
+  }
+  return ErrMess_BadField;
+}
+
+void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *name, Dbg_Value *out) {
+  if (!aggregate_of(object->type)) eval_fail(ErrMess_Type);
+  if (!name || name->kind != DbgExpr_Name) eval_fail(ErrMess_Select);
+  const Dbg_MemberRecord *member = nullptr;
+  int32_t base_offset = 0;
+  int result = dbg_find_member(&object->type, static_cast<const Dbg_ExprName *>(name)->text, &member, &base_offset);
+  if (result != 0) eval_fail(result);
+
+  Dbg_Value prepared = prepared_object(ctx, *object);
+  // A static member has no place in the object: the evaluation stops.
+  if (member->kind == DbgMember_Static) eval_fail(ErrMess_DbgTable_Corrupt);
+
+  *out = Dbg_Value{};
+  out->type = member->type;
+  if (member->kind == MemberAtAddress) {
+    out->kind = DbgValue_TargetMemory;
+    out->location[0] = uint32_t(member->byte_offset);
+    out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);
+    return;
+  }
+  int32_t offset = offset_of(member) + base_offset;
+  if (prepared.kind == DbgValue_Immediate) {
+    member_of_immediate(ctx, prepared, member, offset, out);
+    return;
+  }
+  if (prepared.kind == DbgValue_DebuggerMemory) {
+    out->kind = DbgValue_DebuggerMemory;
+    out->location[0] = prepared.location[0] + uintptr_t(offset);
+    return;
+  }
+  out->kind = DbgValue_TargetMemory;
+  out->location[0] = uint32_t(prepared.location[0]) + uint32_t(offset);
+  out->location[1] = prepared.location[1];
+}

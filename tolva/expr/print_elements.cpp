@@ -1,0 +1,186 @@
+// Values as scalars and aggregates: the aggregate sort of a type and of a
+// value with its element count, and the n-th element or member of a value.
+#include "print_elements.h"
+
+#include "dbg_errors.h"
+#include "dbg_expr.h"
+#include "print_ops.h"
+#include "value_ops.h"
+
+namespace {
+
+bool is_plain_char(const Dbg_TypeSpec &type) {
+  Dbg_TypeSpec pruned;
+  Dbg_PruneType(&pruned, &type);
+  return pruned.sort == DbgSort_Primitive && pruned.pointer_depth == 0 && pruned.detail == uintptr_t(DbgPrim_Char);
+}
+
+enum { Sort_Scalar = 0, Sort_Union = 1, Sort_Structure = 2, Sort_Array = 3 };
+
+int element_of_pointer(DbgProcessorState *state, const Dbg_Value &value, int32_t n, Dbg_Value *out) {
+  // The n-th element of a pointer is the n-th object from where it points.
+  Dbg_TypeSpec pointee = value.type;
+  pointee.pointer_depth--;
+  uint32_t size = 0;
+  int result = Dbg_TypeSize(state, &pointee, &size);
+  if (result != 0) return result;
+  Dbg_ImmediateValue address;
+  result = Dbg_DereferenceValue(state, &value, &address);
+  if (result != 0) return result;
+  DbgProcessorState *processor = dbg_value_processor(state, &value);
+  *out = value;
+  out->type = pointee;
+  out->kind = DbgValue_TargetMemory;
+  out->location[0] = address.contents[0] + uint32_t(n - 1) * size;
+  out->location[1] = reinterpret_cast<uintptr_t>(processor);
+  out->location[2] = out->location[3] = 0;
+  return 0;
+}
+
+int element_of_array(DbgProcessorState *state, const Dbg_Value &value, int32_t n, Dbg_Value *out) {
+  const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(dbg_type_record(value.type));
+  if (!array) return ErrMess_Type;
+  int32_t lower = 0, upper = 0;
+  dbg_print_bounds(state, array, value.count, &lower, &upper);
+  if (int64_t(n) > int64_t(upper) - int64_t(lower) + 1) return ErrMess_NoSuchElement;
+  if (value.kind != DbgValue_TargetMemory && value.kind != DbgValue_DebuggerMemory) return ErrMess_BadValueSort;
+  uint32_t size = 0;
+  int result = Dbg_TypeSize(state, &array->element, &size);
+  if (result != 0) return result;
+  *out = value;
+  Dbg_PruneType(&out->type, &array->element);
+  out->location[0] = value.location[0] + uintptr_t(uint32_t(n - 1) * size);
+  return 0;
+}
+
+int member_of_aggregate(DbgProcessorState *state, const Dbg_Value &value, int32_t n, const char **name,
+                        Dbg_Value *out, int32_t *member_flag) {
+  const Dbg_AggregateRecord *record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(value.type));
+  if (!record) return ErrMess_Type;
+  if (n > record->member_count) return ErrMess_NoSuchElement;
+  const Dbg_MemberRecord *member = record->members ? record->members[n - 1] : nullptr;
+  if (!member) return ErrMess_Type;
+  if (name) *name = member->name;
+  if (member_flag && member->kind != DbgMember_Plain) *member_flag = 1;
+  dbg_member_value(state, value, *member, DbgMember_OffsetAsRegister, out);
+  return 0;
+}
+
+}  // namespace
+
+Dbg_TypeSpec dbg_static_member_type() { return dbg_primitive_type(DbgPrim_Int); }
+
+void dbg_print_bounds(DbgProcessorState *state, const Dbg_ArrayRecord *array, int32_t count, int32_t *lower,
+                      int32_t *upper) {
+  if (dbg_array_lower_bound(state, array, lower) != 0) *lower = 0;
+  if (dbg_array_upper_bound(state, array, count, upper) != 0) *upper = *lower;
+}
+
+int dbg_read_accessor_first(DbgProcessorState *state, Dbg_Value *value) {
+  if (value->kind != DbgValue_Accessor) return 0;
+  Dbg_ImmediateValue scratch = {};
+  return dbg_call_accessor(state, value, DbgAccess_Read, &scratch);
+}
+
+void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const Dbg_MemberRecord &member,
+                      DbgMemberRegisterForm register_form, Dbg_Value *out) {
+  *out = object;
+  out->print_proc = nullptr;
+  out->print_arg = 0;
+  out->count = 0;
+  if (member.kind == DbgMember_Plain) {
+    Dbg_PruneType(&out->type, &member.type);
+    if (object.kind == DbgValue_Register && register_form == DbgMember_OffsetAsRegister)
+      out->location[0] = uintptr_t(uint32_t(member.byte_offset));
+    else
+      out->location[0] = object.location[0] + uintptr_t(uint32_t(member.byte_offset));
+    return;
+  }
+  // Any other member lies at the target address its record holds, whatever
+  // kind of storage holds the object.
+  out->type = member.kind == DbgMember_Static ? dbg_static_member_type() : member.type;
+  out->kind = DbgValue_TargetMemory;
+  out->location[0] = uint32_t(member.byte_offset);
+  out->location[1] = reinterpret_cast<uintptr_t>(dbg_value_processor(state, &object));
+  out->location[2] = out->location[3] = 0;
+}
+
+int dbg_aggregate_sort(const Dbg_TypeSpec *given) {
+  if (!given) return Sort_Scalar;
+  Dbg_TypeSpec type;
+  Dbg_PruneType(&type, given);
+  if (type.pointer_depth != 0) return Sort_Scalar;
+  switch (type.sort) {
+    case DbgSort_Array: return Sort_Array;
+    case DbgSort_Structure:
+    case DbgSort_Class: return Sort_Structure;
+    case DbgSort_Union: return Sort_Union;
+    default: return Sort_Scalar;
+  }
+}
+
+extern "C" int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *value, int32_t *count) {
+  int32_t elements = 1;
+  int sort = Sort_Scalar;
+  if (value) {
+    Dbg_TypeSpec type;
+    Dbg_PruneType(&type, &value->type);
+    sort = dbg_aggregate_sort(&type);
+    const void *record = dbg_type_record(type);
+    if (sort == Sort_Array) {
+      const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(record);
+      if (array && is_plain_char(array->element) && value->count > 0) {
+        sort = Sort_Scalar;
+      } else {
+        int32_t lower = 0, upper = 0;
+        dbg_print_bounds(state, array, value->count, &lower, &upper);
+        elements = upper - lower + 1;
+      }
+    } else if (sort != Sort_Scalar) {
+      const Dbg_AggregateRecord *aggregate = static_cast<const Dbg_AggregateRecord *>(record);
+      elements = aggregate ? aggregate->member_count : 0;
+    }
+  }
+  if (count) *count = elements;
+  return sort;
+}
+
+extern "C" int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value, int32_t n, const char **name,
+                                Dbg_Value *out, int32_t *member_flag) {
+  if (!value || !out) return ErrMess_Internal;
+  if (member_flag) *member_flag = 0;
+  if (name) *name = nullptr;
+  Dbg_Value copy;
+  dbg_copy_value(&copy, value);
+  Dbg_PruneType(&copy.type, &value->type);
+  int original_kind = copy.kind;
+  int result = dbg_read_accessor_first(state, &copy);
+  if (result != 0) return result;
+  if (n <= 0) return ErrMess_NoSuchElement;
+  if (copy.type.pointer_depth != 0) return element_of_pointer(state, copy, n, out);
+  switch (copy.type.sort) {
+    case DbgSort_Array:
+      if (copy.kind == DbgValue_Moving) {
+        Dbg_Value resolved;
+        result = dbg_deref_moving(state, &copy, &resolved);
+        if (result != 0) return result;
+        copy = resolved;
+      }
+      return element_of_array(state, copy, n, out);
+    case DbgSort_Structure:
+    case DbgSort_Class:
+    case DbgSort_Union:
+      if (original_kind == DbgValue_Moving) {
+        // A moving object is resolved, but its members are not taken.
+        Dbg_Value resolved;
+        result = dbg_deref_moving(state, &copy, &resolved);
+        return result != 0 ? result : ErrMess_BadValueSort;
+      }
+      if (original_kind != DbgValue_Register && original_kind != DbgValue_TargetMemory &&
+          original_kind != DbgValue_DebuggerMemory && original_kind != DbgValue_Accessor)
+        return ErrMess_BadValueSort;
+      return member_of_aggregate(state, copy, n, name, out, member_flag);
+    default:
+      return ErrMess_NoSuchElement;
+  }
+}

@@ -1,0 +1,58 @@
+// Loads tolva.dll as the debug controller does: the parser's and the
+// evaluator's operations are exported under their plain names and work
+// across the library boundary.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "dbg_expr.h"
+#include "type_records.h"
+
+namespace {
+
+template <typename Proc>
+Proc *export_of(HMODULE module, const char *name) {
+  return reinterpret_cast<Proc *>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+TEST(ExpressionExports, EveryOperationIsExportedUndecorated) {
+  HMODULE module = LoadLibraryA("tolva.dll");
+  ASSERT_NE(module, nullptr) << "tolva.dll not found beside the test program";
+  const char *names[] = {
+      "Dbg_ParseExpr",       "Dbg_ParseExprCheckEnd", "Dbg_FreeExpr",   "Dbg_IsCastToArrayType",
+      "Dbg_SetInputRadix",   "Dbg_CopyType",          "Dbg_FreeCopiedType", "Dbg_ParsedExprToValue",
+      "Dbg_EvalExpr",        "Dbg_EvalExpr_ep",       "Dbg_TypeOfExpr", "Dbg_ExprToVar",
+      "Dbg_RegisterHistoryProc", "Dbg_PruneType",
+  };
+  for (const char *name : names) EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+  FreeLibrary(module);
+}
+
+TEST(ExpressionExports, TypesAreCopiedAndPrunedThroughTheLibrary) {
+  HMODULE module = LoadLibraryA("tolva.dll");
+  ASSERT_NE(module, nullptr);
+  typedef int CopyType(Dbg_TypeSpec *, const Dbg_TypeSpec *);
+  typedef void FreeCopiedType(Dbg_TypeSpec *);
+  typedef int PruneType(Dbg_TypeSpec *, const Dbg_TypeSpec *);
+  CopyType *copy_type = export_of<CopyType>(module, "Dbg_CopyType");
+  FreeCopiedType *free_copied = export_of<FreeCopiedType>(module, "Dbg_FreeCopiedType");
+  PruneType *prune_type = export_of<PruneType>(module, "Dbg_PruneType");
+  ASSERT_TRUE(copy_type && free_copied && prune_type);
+
+  Dbg_ArrayRecord array = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0, 7};
+  Dbg_TypeSpec original = dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(&array));
+  Dbg_TypeSpec copy = {};
+  ASSERT_EQ(copy_type(&copy, &original), 0);
+  const Dbg_ArrayRecord *copied = reinterpret_cast<const Dbg_ArrayRecord *>(copy.detail);
+  ASSERT_NE(copied, &array);
+  EXPECT_EQ(copied->upper, 7);
+  free_copied(&copy);
+
+  Dbg_TypeSpec plain = dbg_primitive_type(DbgPrim_Double);
+  Dbg_TypeSpec pruned = {};
+  EXPECT_EQ(prune_type(&pruned, &plain), 0);
+  EXPECT_EQ(pruned.detail, uintptr_t(DbgPrim_Double));
+  FreeLibrary(module);
+}
+
+}  // namespace

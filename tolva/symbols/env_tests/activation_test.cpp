@@ -1,0 +1,255 @@
+// Activations of a recursive procedure: finding the frame of the k-th
+// innermost or outermost activation, from environments and from texts; and
+// the call-frame register numbers a walk refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dbg_environment.h"
+#include "dbg_errors.h"
+#include "env_api.h"
+#include "env_fixture.h"
+#include "scope_text.h"
+
+namespace env_test {
+namespace {
+
+using namespace testkit::image;
+
+// _start calls down(3); down subtracts one and calls itself while the result
+// is not zero, so three activations of down are on the stack when the third
+// one reaches down_back.
+const char kRecursion[] = R"(
+        .section .text, 0x8000, x
+        .global _start
+_start:
+        MOV     sp, #0x80000
+        MOV     r0, #3
+        BL      down
+halt:
+        B       halt
+        .global down
+down:
+        .line   r.c, 3, 1
+        STMDB   sp!, {r4, lr}
+down_body:
+        .line   r.c, 4, 5
+        SUBS    r0, r0, #1
+        BLNE    down
+down_back:
+        .line   r.c, 5, 1
+        LDMIA   sp!, {r4, pc}
+down_end:
+)";
+
+// The three frames of down, innermost first: frame addresses (their CFAs).
+const uint32_t kInnermost = 0x7FFF0;
+const uint32_t kMiddle = 0x7FFF8;
+const uint32_t kOutermost = 0x80000;
+
+void describe_recursion(const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug, uint8_t return_register,
+                        unsigned cfa_register) {
+  CompileUnit unit;
+  unit.name = "r.c";
+  unit.low_pc = labels.at("down");
+  unit.high_pc = labels.at("down_end");
+  unit.lines = lines;
+  TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
+  Subprogram down;
+  down.name = "down";
+  down.result = t_int;
+  down.low_pc = labels.at("down");
+  down.high_pc = labels.at("down_end");
+  down.decl_file = 1;
+  down.decl_line = 2;
+  unit.subprograms = {down};
+  debug.units = {unit};
+
+  Cie cie;
+  cie.return_register = return_register;
+  cie.initial.def_cfa(cfa_register, 0);
+  debug.frames.cies = {cie};
+  Fde frame;
+  frame.start = labels.at("down");
+  frame.length = labels.at("down_end") - labels.at("down");
+  frame.instructions.advance(labels.at("down_body") - labels.at("down")).def_cfa_offset(8).offset(14, -4).offset(
+      4, -8);
+  debug.frames.fdes = {frame};
+}
+
+struct Recursion {
+  BuiltImage image;
+  Dbg_DeclItem *down = nullptr;
+};
+
+// Stops the program in the third activation of down.
+Recursion stop_in_recursion(Toolbox &toolbox, ByteOrder order, uint8_t return_register = 14,
+                            unsigned cfa_register = 13) {
+  Recursion out;
+  out.image = build_image(kRecursion, order, [&](const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug) {
+    describe_recursion(labels, lines, debug, return_register, cfa_register);
+  });
+  EXPECT_EQ("", out.image.error);
+  Dbg_SymTable *table = toolbox.read_image(order == ByteOrder::big ? "r_be.elf" : "r.elf", out.image.elf);
+  out.down = procedure_named(table, "down");
+  EXPECT_NE(nullptr, out.down);
+  uint32_t back = out.image.at("down_back");
+  toolbox.store_word(0x7FFEC, back);                       // third activation's saved lr
+  toolbox.store_word(0x7FFF4, back);                       // second activation's saved lr
+  toolbox.store_word(0x7FFFC, out.image.at("_start") + 12);  // first activation's saved lr
+  toolbox.registers = {{0, 0}, {13, 0x7FFE8}, {14, back}};
+  toolbox.pc = back;
+  dbg_env_set_current(toolbox.state(), toolbox.pc);
+  return out;
+}
+
+class Activations : public ::testing::TestWithParam<ByteOrder> {};
+
+TEST_P(Activations, EachActivationOfTheProcedureHasItsFrame) {
+  Toolbox toolbox(GetParam() == ByteOrder::big);
+  Recursion recursion = stop_in_recursion(toolbox, GetParam());
+  ASSERT_NE(nullptr, recursion.down);
+  struct Row {
+    int32_t activation;
+    int result;
+    uint32_t frame_address;
+  };
+  const Row rows[] = {
+      {0, 0, kInnermost}, {-1, 0, kMiddle},  {-2, 0, kOutermost}, {-3, ErrMess_ActivationNotPresent, 0},
+      {1, 0, kOutermost}, {2, 0, kMiddle},   {3, 0, kInnermost},  {4, ErrMess_ActivationNotPresent, 0},
+  };
+  for (const Row &row : rows) {
+    Dbg_Environment env = {};
+    env.procedure = recursion.down;
+    env.table = recursion.down->table;
+    env.activation = row.activation;
+    EXPECT_EQ(row.result, dbg_env_locate_frame(toolbox.state(), &env)) << "activation " << row.activation;
+    EXPECT_EQ(row.frame_address, env.frame_address) << "activation " << row.activation;
+    if (row.result != 0) continue;
+    EXPECT_EQ(1, env.frame_known);
+    EXPECT_EQ(recursion.image.at("down_back"), env.address);
+    EXPECT_EQ(row.activation, env.activation);
+  }
+}
+
+TEST_P(Activations, TextsNameAnActivationInPositionMode) {
+  Toolbox toolbox(GetParam() == ByteOrder::big);
+  Recursion recursion = stop_in_recursion(toolbox, GetParam());
+  ASSERT_NE(nullptr, recursion.down);
+  struct Row {
+    const char *text;
+    uint32_t frame_address;
+  };
+  const Row rows[] = {
+      {"down", kInnermost},   {"down\\-1", kMiddle},  {"\\-1", kMiddle},
+      {"down\\1", kOutermost}, {"down\\3", kInnermost}, {"#:down\\-2", kOutermost},
+  };
+  Dbg_Environment current;
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &current));
+  for (const Row &row : rows) {
+    char text[32];
+    snprintf(text, sizeof text, "%s", row.text);
+    Dbg_Environment env = {};
+    ASSERT_EQ(0, Dbg_StringToEnv(toolbox.state(), text, &env, 1, &current)) << row.text;
+    EXPECT_STREQ(row.text, text) << "the text is left as it was";
+    EXPECT_EQ(recursion.down, env.procedure) << row.text;
+    EXPECT_EQ(row.frame_address, env.frame_address) << row.text;
+    EXPECT_EQ(1, env.frame_known) << row.text;
+    EXPECT_EQ(recursion.image.at("down_back"), env.address) << row.text;
+    EXPECT_EQ(5, env.position.line) << row.text;
+  }
+}
+
+TEST_P(Activations, ActivationTextsAreRefusedOutsidePositionModeOrMalformed) {
+  Toolbox toolbox(GetParam() == ByteOrder::big);
+  Recursion recursion = stop_in_recursion(toolbox, GetParam());
+  struct Row {
+    int position_mode;
+    const char *text;
+    int result;
+  };
+  const Row rows[] = {
+      {0, "down\\-1", ErrMess_NotForContext},
+      {1, "down\\0", ErrMess_Syntax},
+      {1, "down\\-", ErrMess_Syntax},
+      {1, "down\\1x", ErrMess_Syntax},
+      {1, "down\\1:down", ErrMess_Syntax},
+      {1, "down:\\-1", ErrMess_Syntax},
+      {1, "down\\4", 0},  // not on the stack: the procedure's entry instead
+  };
+  Dbg_Environment current;
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &current));
+  for (const Row &row : rows) {
+    char text[32];
+    snprintf(text, sizeof text, "%s", row.text);
+    Dbg_Environment env = {};
+    EXPECT_EQ(row.result, Dbg_StringToEnv(toolbox.state(), text, &env, row.position_mode, &current)) << row.text;
+    if (row.result == 0) {
+      EXPECT_EQ(0, env.frame_known);
+      EXPECT_EQ(recursion.image.at("down"), env.address);
+      EXPECT_EQ(3, env.position.line);
+    }
+  }
+}
+
+TEST_P(Activations, AnInlinedProcedureStepsOutToThePlaceholder) {
+  Toolbox toolbox(GetParam() == ByteOrder::big);
+  Recursion recursion = stop_in_recursion(toolbox, GetParam());
+  ASSERT_NE(nullptr, recursion.down);
+  recursion.down->flags |= DbgDeclFlag_Inlined;
+  Dbg_Environment env;
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+  ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
+  ASSERT_NE(nullptr, env.procedure);
+  EXPECT_STREQ("...", env.procedure->name);
+  EXPECT_EQ(0x80000000u, env.procedure->flags);
+  EXPECT_EQ(kInnermost, env.frame_address);
+  EXPECT_EQ(recursion.image.at("down_back"), env.address);
+  // From the placeholder the walk goes on to the real caller.
+  ASSERT_EQ(0, Dbg_PrevFrame(toolbox.state(), &env));
+  EXPECT_EQ(kMiddle, env.frame_address);
+  EXPECT_EQ(recursion.down, env.procedure);
+}
+
+TEST_P(Activations, AChangeIntoAnInlinedProcedureIsTold) {
+  Toolbox toolbox(GetParam() == ByteOrder::big);
+  Recursion recursion = stop_in_recursion(toolbox, GetParam());
+  ASSERT_NE(nullptr, recursion.down);
+  uint32_t back = recursion.image.at("down_back");
+  Dbg_DeclItem *procedure = nullptr;
+  EXPECT_EQ(0, dbg_dec_proc_changed(toolbox.state(), back, &procedure));
+  EXPECT_EQ(nullptr, procedure);
+  recursion.down->flags |= DbgDeclFlag_Inlined;
+  EXPECT_EQ(1, dbg_dec_proc_changed(toolbox.state(), back, &procedure));
+  EXPECT_EQ(recursion.down, procedure);
+  EXPECT_EQ(0, dbg_dec_proc_changed(toolbox.state(), back, &procedure));
+  EXPECT_EQ(nullptr, procedure);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, Activations, ::testing::Values(ByteOrder::little, ByteOrder::big));
+
+// Call-frame information that names a register the saved-register record has
+// no room for (64 or above) is refused, never used as an index.
+TEST(CallFrameRegisters, AReturnRegisterOf64OrMoreIsRefused) {
+  Toolbox toolbox;
+  stop_in_recursion(toolbox, ByteOrder::little, 70);
+  Dbg_Environment env;
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+  EXPECT_EQ(kInnermost, env.frame_address);
+  EXPECT_EQ(ErrMess_DbgTableFormat, Dbg_PrevFrame(toolbox.state(), &env));
+}
+
+TEST(CallFrameRegisters, AFrameAddressRegisterOf64OrMoreIsRefused) {
+  Toolbox toolbox;
+  Recursion recursion = stop_in_recursion(toolbox, ByteOrder::little, 14, 64);
+  Dbg_Environment env = {};
+  EXPECT_EQ(ErrMess_DbgTableFormat, dbg_frame_setup(toolbox.state(), &env, recursion.image.at("down_back")));
+  EXPECT_EQ(0u, env.frame_address);
+  // The current environment has no frame address: the walk ends at once.
+  ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
+  EXPECT_EQ(0u, env.frame_address);
+  EXPECT_EQ(ErrMess_AtStackBase, Dbg_PrevFrame(toolbox.state(), &env));
+}
+
+}  // namespace
+}  // namespace env_test

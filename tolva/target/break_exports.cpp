@@ -1,0 +1,122 @@
+// The exported breakpoint calls: deleting, suspending and reinstating by
+// position, deleting all, whether the processor stopped at one, enumerating
+// and status, and the client's address forms of setting, deleting and status.
+#include "break_internal.h"
+#include "dbg_errors.h"
+#include "toolbox_api.h"
+
+namespace {
+
+enum { BreakpointState = 1 };
+
+bool usable(const DbgProcessorState *state) { return state && state->controller; }
+
+DbgBreakPosition address_position(uint32_t address) {
+  DbgBreakPosition position = {};
+  position.kind = DbgBreak_Address;
+  position.words[0] = address;
+  return position;
+}
+
+}  // namespace
+
+extern "C" int Dbg_DeleteBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  DbgBreakpoint *predecessor = nullptr;
+  DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, &predecessor);
+  if (!breakpoint) return ErrMess_NoSuchBreakPoint;
+  uint32_t address = breakpoint->first_instance ? breakpoint->first_instance->address : 0;
+  int result = dbg_remove_breakpoint(state, breakpoint, predecessor);
+  if (result == 0) dbg_tell_break_altered(state, address, 0, position->kind);
+  return result;
+}
+
+extern "C" int Dbg_SuspendBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
+  return breakpoint ? dbg_lift_breakpoint(breakpoint) : ErrMess_NoSuchBreakPoint;
+}
+
+extern "C" int Dbg_ReinstateBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
+  return breakpoint ? dbg_restore_breakpoint(breakpoint) : ErrMess_NoSuchBreakPoint;
+}
+
+extern "C" int Dbg_DeleteAllBreakPoints(DbgProcessorState *state) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  DbgController *controller = state->controller;
+  while (DbgBreakpoint *breakpoint = controller->breakpoints) {
+    DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
+    uint32_t address = breakpoint->first_instance ? breakpoint->first_instance->address : 0;
+    int kind = breakpoint->position.kind;
+    int result = dbg_remove_breakpoint(owner ? owner : state, breakpoint, nullptr);
+    if (result != 0) return result;
+    dbg_tell_break_altered(state, address, 0, kind);
+  }
+  return 0;
+}
+
+extern "C" int Dbg_StoppedAtBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position) {
+  if (!usable(state) || state->program_state != BreakpointState || !state->ops.current_pc) return 0;
+  DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
+  if (!breakpoint) return 0;
+  uint32_t pc = state->ops.current_pc(state);
+  bool exit = breakpoint->position.kind == DbgBreak_ProcExit;
+  for (DbgPointInstance *instance = breakpoint->first_instance; instance;
+       instance = exit ? instance->next_same : nullptr)
+    if (instance->state == state && instance->address == (pc & ~1u)) return 1;
+  return 0;
+}
+
+extern "C" int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumProc *proc, void *arg) {
+  if (!usable(state) || !proc) return ErrMess_DeviceNotFound;
+  for (DbgBreakpoint *breakpoint = state->controller->breakpoints; breakpoint;) {
+    DbgBreakpoint *next = breakpoint->next;
+    dbg_refresh_bp_status(breakpoint);
+    DbgBreakStatus status;
+    dbg_break_status_of(breakpoint, &status);
+    DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
+    int answer = proc(owner ? owner : state, &status, arg);
+    if (answer != 0) return answer;
+    breakpoint = next;
+  }
+  return 0;
+}
+
+extern "C" int Dbg_BreakPointStatus(DbgProcessorState *state, const DbgBreakPosition *position,
+                                    DbgBreakStatus *status) {
+  if (!usable(state)) return ErrMess_DeviceNotFound;
+  DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
+  if (!breakpoint) return ErrMess_NoSuchBreakPoint;
+  dbg_refresh_bp_status(breakpoint);
+  if (status) dbg_break_status_of(breakpoint, status);
+  return 0;
+}
+
+extern "C" int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, int count, const char *condition,
+                                    int instruction_set) {
+  DbgBreakPosition position = address_position(address);
+  if (instruction_set == DbgInstructionSet_Lisk)
+    return dbg_set_breakpoint_lisk(state, &position, count, condition, nullptr, nullptr);
+  if (instruction_set == DbgInstructionSet_Qor)
+    return dbg_set_breakpoint_qor(state, &position, count, condition, nullptr, nullptr);
+  return dbg_set_breakpoint_any(state, &position, count, condition, nullptr, nullptr);
+}
+
+extern "C" int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address) {
+  DbgBreakPosition position = address_position(address);
+  return Dbg_DeleteBreakPoint(state, &position);
+}
+
+extern "C" int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource,
+                                          int *count) {
+  DbgBreakPosition position = address_position(address);
+  DbgBreakStatus status = {};
+  int result = Dbg_BreakPointStatus(state, &position, &status);
+  bool in_hardware = status.status == DbgBreakStatus_Hardware;
+  if (hardware) *hardware = in_hardware ? 1 : 0;
+  if (resource) *resource = in_hardware ? int(status.hardware_resource) : -1;
+  if (count) *count = status.current_count;
+  return result;
+}

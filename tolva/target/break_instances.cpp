@@ -1,0 +1,218 @@
+// Point instances of breakpoints: making one at an address, sharing one
+// between a procedure-exit breakpoint and another breakpoint, and releasing
+// them, with the temporary breaks that give way to an instance and take the
+// address back when it goes.
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "break_internal.h"
+#include "break_services.h"
+#include "break_temp.h"
+#include "dbg_errors.h"
+#include "rdi_layer.h"
+
+namespace {
+
+enum { BreakpointState = 1 };
+
+bool is_exit(const DbgBreakpoint *breakpoint) { return breakpoint->position.kind == DbgBreak_ProcExit; }
+
+DbgPointInstance *take_record(DbgController *controller) {
+  DbgPointInstance *instance = controller->free_instances;
+  if (instance)
+    controller->free_instances = instance->next;
+  else
+    instance = static_cast<DbgPointInstance *>(malloc(sizeof(DbgPointInstance)));
+  if (instance) memset(instance, 0, sizeof *instance);
+  return instance;
+}
+
+void give_back(DbgController *controller, DbgPointInstance *instance) {
+  instance->next = controller->free_instances;
+  controller->free_instances = instance;
+}
+
+bool is_listed(const DbgController *controller, const DbgPointInstance *instance) {
+  for (const DbgPointInstance *each = controller->point_instances; each; each = each->next)
+    if (each == instance) return true;
+  return false;
+}
+
+void unlink_instance(DbgController *controller, DbgPointInstance *instance) {
+  for (DbgPointInstance **link = &controller->point_instances; *link; link = &(*link)->next)
+    if (*link == instance) {
+      *link = instance->next;
+      return;
+    }
+}
+
+// The Lisk flag of a new instance: by the instruction set, or for "either"
+// by what the low-level symbols say of the address.
+bool lisk_for(DbgProcessorState *state, uint32_t address, int instruction_set) {
+  if (instruction_set == DbgInstructionSet_Lisk) return true;
+  if (instruction_set == DbgInstructionSet_Qor) return false;
+  int lisk = 0;
+  return dbg_point_services()->lisk_code_at(state, address, &lisk) == 0 && lisk != 0;
+}
+
+// The temporary breaks at an address that are set at the target.
+void collect_set(DbgTempBreak *temp_break, void *arg) {
+  if (temp_break->set) static_cast<std::vector<DbgTempBreak *> *>(arg)->push_back(temp_break);
+}
+void collect_unset(DbgTempBreak *temp_break, void *arg) {
+  if (!temp_break->set) static_cast<std::vector<DbgTempBreak *> *>(arg)->push_back(temp_break);
+}
+
+// Another breakpoint held the address alone and goes; the clients are told.
+int remove_holder(DbgProcessorState *state, DbgBreakpoint *holder, uint32_t address) {
+  int kind = holder->position.kind;
+  int result = dbg_remove_breakpoint(state, holder, nullptr);
+  if (result == 0) dbg_tell_break_altered(state, address, 0, kind);
+  return result;
+}
+
+// A shared instance that is lifted is restored once, so that the
+// breakpoint just attached is active.
+int activate_shared(DbgPointInstance *instance) {
+  return instance->lift_count > 0 ? dbg_restore_point(instance->state, instance) : 0;
+}
+
+// Releases one instance of the breakpoint: it stays when another breakpoint
+// shares it, else it is cleared at the target and goes.
+int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointInstance *instance) {
+  DbgController *controller = state->controller;
+  if (!is_listed(controller, instance)) return ErrMess_Internal;
+  DbgProcessorState *owner_state = instance->state;
+  DbgTask *task = owner_state->task;
+  bool stopped_here = task && task->stop_instance == instance;
+  if (stopped_here && owner_state->program_state == BreakpointState) owner_state->program_state = DbgState_Interrupted;
+  if (instance->second_owner == breakpoint) {
+    instance->second_owner = nullptr;
+    return 0;
+  }
+  if (instance->second_owner) {
+    instance->owner = instance->second_owner;
+    instance->second_owner = nullptr;
+    return 0;
+  }
+  bool at_target = instance->lift_count == 0 && !(instance->flags & DbgPoint_Unresolved);
+  if (at_target && dbg_rdi_clear_break(owner_state, instance->handle) != 0) return ErrMess_Internal;
+  // A temporary break waiting at the address takes it back.
+  std::vector<DbgTempBreak *> waiting;
+  dbg_each_temp_break_at(owner_state, instance->address, collect_unset, &waiting);
+  for (DbgTempBreak *temp_break : waiting)
+    if (dbg_arm_temp_break(owner_state, temp_break, (instance->flags & DbgPoint_Lisk) != 0) != 0)
+      return ErrMess_Internal;
+  unlink_instance(controller, instance);
+  // The instance record goes back to the free list: nothing may still name
+  // it as the place the processor stopped at.
+  if (stopped_here) task->stop_instance = nullptr;
+  give_back(controller, instance);
+  return 0;
+}
+
+template <typename Visit>
+int each_instance(DbgBreakpoint *breakpoint, Visit visit) {
+  for (DbgPointInstance *instance = breakpoint->first_instance; instance;) {
+    DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
+    int result = visit(instance);
+    if (result != 0) return result;
+    instance = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *breakpoint) {
+  address &= ~1u;
+  if (dbg_find_point_at(state, address)) return ErrMess_Internal;
+  DbgController *controller = state->controller;
+  DbgPointInstance *instance = take_record(controller);
+  if (!instance) return ErrMess_OutOfStore;
+  instance->address = address;
+  instance->state = state;
+  instance->handle = RDI_NoPointHandle;
+  if (lisk_for(state, address, breakpoint->instruction_set)) instance->flags |= DbgPoint_Lisk;
+  bool lisk = (instance->flags & DbgPoint_Lisk) != 0;
+
+  // The breakpoint takes the address over from temporary breaks set there.
+  std::vector<DbgTempBreak *> given_way;
+  dbg_each_temp_break_at(state, address, collect_set, &given_way);
+  for (DbgTempBreak *temp_break : given_way) dbg_disarm_temp_break(state, temp_break);
+
+  int result = dbg_rdi_set_break(state, address, lisk ? RDIPoint_Lisk : RDIPoint_Exact, 0, &instance->handle);
+  if (result != 0) {
+    give_back(controller, instance);
+    // The temporary breaks keep the address the breakpoint could not take.
+    for (DbgTempBreak *temp_break : given_way) dbg_arm_temp_break(state, temp_break, lisk);
+    return result == RDIError_CantSetPoint ? ErrMess_TooManyBreakPoints : result;
+  }
+  instance->next = controller->point_instances;
+  controller->point_instances = instance;
+  instance->next_same = breakpoint->first_instance;
+  breakpoint->first_instance = instance;
+  instance->owner = breakpoint;
+  instance->second_owner = nullptr;
+  return 0;
+}
+
+int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *breakpoint) {
+  address &= ~1u;
+  DbgPointInstance *existing = dbg_find_point_at(state, address);
+  if (!existing) return dbg_new_point(state, address, breakpoint);
+  DbgBreakpoint *owner = existing->owner;
+  if (owner == breakpoint || existing->second_owner == breakpoint) return 0;  // an address listed twice
+  if (is_exit(owner) && !is_exit(breakpoint)) {
+    existing->second_owner = owner;
+    existing->owner = breakpoint;
+    breakpoint->first_instance = existing;
+    return activate_shared(existing);
+  }
+  if (is_exit(breakpoint) && !is_exit(owner)) {
+    // An instance carries at most two breakpoints, one of them a procedure
+    // exit, and lies in that one's chain.
+    if (existing->second_owner) return ErrMess_Internal;
+    existing->second_owner = breakpoint;
+    existing->next_same = breakpoint->first_instance;
+    breakpoint->first_instance = existing;
+    return activate_shared(existing);
+  }
+  // Two procedure exits cannot share an instance (it lies in one chain only).
+  if (is_exit(breakpoint)) return ErrMess_Internal;
+  int result = remove_holder(state, owner, address);
+  if (result != 0) return result;
+  // A procedure exit that shared the holder's instance keeps it: share it.
+  return dbg_attach_point(state, address, breakpoint);
+}
+
+int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
+  int result = each_instance(breakpoint, [&](DbgPointInstance *instance) {
+    DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
+    int released = release_one(state, breakpoint, instance);
+    if (released == 0) breakpoint->first_instance = next;
+    return released;
+  });
+  if (result == 0) breakpoint->first_instance = nullptr;
+  return result;
+}
+
+int dbg_lift_breakpoint(DbgBreakpoint *breakpoint) {
+  return each_instance(breakpoint, [](DbgPointInstance *instance) { return dbg_lift_point(instance->state, instance); });
+}
+
+int dbg_restore_breakpoint(DbgBreakpoint *breakpoint) {
+  return each_instance(breakpoint,
+                       [](DbgPointInstance *instance) { return dbg_restore_point(instance->state, instance); });
+}
+
+int dbg_remove_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {
+  int result = dbg_release_points(state, breakpoint);
+  if (result != 0) return result;
+  result = dbg_unlink_breakpoint(state->controller, breakpoint, predecessor);
+  if (result != 0) return result;
+  dbg_free_breakpoint(state->controller, breakpoint);
+  return 0;
+}

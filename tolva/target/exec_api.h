@@ -1,0 +1,36 @@
+// The exported execution requests as the debug controller calls them: go,
+// step and step out with their stop reasons, completing a request that
+// returned early, the program arguments, target-call results and forcing a
+// procedure's return.
+#ifndef TOLVA_EXEC_API_H
+#define TOLVA_EXEC_API_H
+
+#include <stdint.h>
+
+#include "dbg_target.h"
+
+struct Dbg_Environment;
+struct Dbg_Value;
+
+extern "C" {
+
+// Run, step count statements or instructions, or run until the current
+// procedure returns; the stop reason goes to program_state.  Results are
+// toolbox result codes, or 168 and 200 to 202 while the request stays open.
+int Dbg_Go(DbgProcessorState *state, int32_t *program_state);
+int Dbg_Step(DbgProcessorState *state, int count, int flags, int32_t *program_state);
+int Dbg_StepOut(DbgProcessorState *state, int32_t *program_state);
+// Completes a request whose run returned early with the agent's later result.
+int Dbg_PostExecutionStep(DbgProcessorState *state, int32_t *program_state, int agent_result, int module_handle,
+                          int point_handle);
+
+int Dbg_CanGo(DbgProcessorState *state);
+int Dbg_IsExecuting(DbgProcessorState *state);
+int Dbg_SetCommandline(DbgProcessorState *state, const char *text);
+uint32_t *Dbg_GetCallResults(DbgProcessorState *state);
+int Dbg_IsCallLink(DbgProcessorState *state, unsigned address);
+int Dbg_SetReturn(DbgProcessorState *state, Dbg_Environment *env, Dbg_Value *value);
+
+}  // extern "C"
+
+#endif

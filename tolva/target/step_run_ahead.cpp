@@ -1,0 +1,53 @@
+// The run-ahead of single-stepping: the words after an instruction that
+// share its condition and can neither branch nor change the flags are run
+// through in one go, up to the first that could (a store or a flag setter
+// is taken in, a write of the pc or a branch is not).
+#include "memory_access.h"
+#include "step_predict.h"
+
+namespace {
+
+enum RunVerdict { PassOver, EndAfter, EndBefore };
+
+// A run never passes more words than this, so that memory of one repeated
+// word cannot hold the prediction for ever.
+enum : uint32_t { RunAheadLimit = 1024 };
+
+RunVerdict verdict_for(uint32_t word) {
+  unsigned instruction_class = (word >> 24) & 0xFu;
+  bool load = (word & (1u << 20)) != 0;
+  bool writes_pc = ((word >> 12) & 0xFu) == 0xFu;
+  if (instruction_class <= 3) {
+    if (writes_pc) return EndBefore;
+    return load ? EndAfter : PassOver;  // bit 20: sets the flags
+  }
+  if (instruction_class <= 7) {
+    if (!load) return EndAfter;
+    return writes_pc ? EndBefore : PassOver;
+  }
+  if (instruction_class <= 9) {
+    if (!load) return EndAfter;
+    return (word & (1u << 15)) ? EndBefore : PassOver;
+  }
+  return EndBefore;
+}
+
+}  // namespace
+
+int predict_run_ahead(NextPcPrediction &p, uint32_t word) {
+  uint32_t condition = word >> 28;
+  uint32_t address = p.next;
+  for (uint32_t passed = 0; passed < RunAheadLimit; ++passed) {
+    uint32_t following = 0;
+    int result = dbg_read_word(p.state, &following, address);
+    if (result != 0) return result;
+    if ((following >> 28) != condition) break;
+    RunVerdict verdict = verdict_for(following);
+    if (verdict == EndBefore) break;
+    *p.single_step = 0;
+    address += 4;
+    p.next = address;
+    if (verdict == EndAfter || address < 4) break;
+  }
+  return 0;
+}
