@@ -78,12 +78,15 @@ int line_position(DbgProcessorState *state, const Dbg_Environment *scope, char *
     table = here.u.source.table;
     file_name = here.u.source.file_name;
   }
-  Dbg_FilePos at_line = {table, file_name, line, uint16_t(statement), 1};
+  // The text names a line and a statement, not a column: column 0 lets the
+  // line information choose by the statement number (a column of 1 would
+  // match no statement of a line whose first statement starts further right).
+  Dbg_FilePos at_line = {table, file_name, line, uint16_t(statement), 0};
   const char *procedure = nullptr;
   int result = Dbg_FilePosToProc(state, &at_line, &procedure);
   if (result != 0) return result;
   set_procedure_position(out, DbgBreak_ProcPos,
-                         Dbg_ProcPos{table, file_name, procedure, line, uint16_t(statement), 1});
+                         Dbg_ProcPos{table, file_name, procedure, line, uint16_t(statement), 0});
   return 0;
 }
 

@@ -61,12 +61,10 @@ extern "C" int Dbg_StoppedAtBreakPoint(DbgProcessorState *state, const DbgBreakP
   if (!usable(state) || state->program_state != BreakpointState || !state->ops.current_pc) return 0;
   DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
   if (!breakpoint) return 0;
-  uint32_t pc = state->ops.current_pc(state);
-  bool exit = breakpoint->position.kind == DbgBreak_ProcExit;
-  for (DbgPointInstance *instance = breakpoint->first_instance; instance;
-       instance = exit ? instance->next_same : nullptr)
-    if (instance->state == state && instance->address == (pc & ~1u)) return 1;
-  return 0;
+  uint32_t pc = state->ops.current_pc(state) & ~1u;
+  return dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+    return instance->state == state && instance->address == pc ? 1 : 0;
+  });
 }
 
 extern "C" int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumProc *proc, void *arg) {

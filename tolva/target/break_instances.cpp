@@ -1,7 +1,6 @@
-// Point instances of breakpoints: making one at an address, sharing one
-// between a procedure-exit breakpoint and another breakpoint, and releasing
-// them, with the temporary breaks that give way to an instance and take the
-// address back when it goes.
+// Point instances of breakpoints: made at an address, shared between a
+// procedure exit and another breakpoint, and released; temporary breaks give
+// way to an instance and take the address back when it goes.
 #include <stdlib.h>
 #include <string.h>
 
@@ -46,15 +45,6 @@ void unlink_instance(DbgController *controller, DbgPointInstance *instance) {
       *link = instance->next;
       return;
     }
-}
-
-// The Lisk flag of a new instance: by the instruction set, or for "either"
-// by what the low-level symbols say of the address.
-bool lisk_for(DbgProcessorState *state, uint32_t address, int instruction_set) {
-  if (instruction_set == DbgInstructionSet_Lisk) return true;
-  if (instruction_set == DbgInstructionSet_Qor) return false;
-  int lisk = 0;
-  return dbg_point_services()->lisk_code_at(state, address, &lisk) == 0 && lisk != 0;
 }
 
 // The temporary breaks at an address that are set at the target.
@@ -113,18 +103,14 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
   return 0;
 }
 
-template <typename Visit>
-int each_instance(DbgBreakpoint *breakpoint, Visit visit) {
-  for (DbgPointInstance *instance = breakpoint->first_instance; instance;) {
-    DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
-    int result = visit(instance);
-    if (result != 0) return result;
-    instance = next;
-  }
-  return 0;
-}
-
 }  // namespace
+
+bool dbg_break_lisk_at(DbgProcessorState *state, uint32_t address, int instruction_set) {
+  if (instruction_set == DbgInstructionSet_Lisk) return true;
+  if (instruction_set == DbgInstructionSet_Qor) return false;
+  int lisk = 0;
+  return dbg_point_services()->lisk_code_at(state, address, &lisk) == 0 && lisk != 0;
+}
 
 int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *breakpoint) {
   address &= ~1u;
@@ -135,7 +121,7 @@ int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *bre
   instance->address = address;
   instance->state = state;
   instance->handle = RDI_NoPointHandle;
-  if (lisk_for(state, address, breakpoint->instruction_set)) instance->flags |= DbgPoint_Lisk;
+  if (dbg_break_lisk_at(state, address, breakpoint->instruction_set)) instance->flags |= DbgPoint_Lisk;
   bool lisk = (instance->flags & DbgPoint_Lisk) != 0;
 
   // The breakpoint takes the address over from temporary breaks set there.
@@ -189,7 +175,7 @@ int dbg_attach_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *
 }
 
 int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
-  int result = each_instance(breakpoint, [&](DbgPointInstance *instance) {
+  int result = dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
     DbgPointInstance *next = is_exit(breakpoint) ? instance->next_same : nullptr;
     int released = release_one(state, breakpoint, instance);
     if (released == 0) breakpoint->first_instance = next;
@@ -200,12 +186,13 @@ int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
 }
 
 int dbg_lift_breakpoint(DbgBreakpoint *breakpoint) {
-  return each_instance(breakpoint, [](DbgPointInstance *instance) { return dbg_lift_point(instance->state, instance); });
+  return dbg_each_break_instance(breakpoint,
+                                 [](DbgPointInstance *instance) { return dbg_lift_point(instance->state, instance); });
 }
 
 int dbg_restore_breakpoint(DbgBreakpoint *breakpoint) {
-  return each_instance(breakpoint,
-                       [](DbgPointInstance *instance) { return dbg_restore_point(instance->state, instance); });
+  return dbg_each_break_instance(
+      breakpoint, [](DbgPointInstance *instance) { return dbg_restore_point(instance->state, instance); });
 }
 
 int dbg_remove_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {

@@ -22,6 +22,23 @@ int dbg_break_exit_addresses(DbgProcessorState *state, const DbgBreakPosition *p
                              const uint32_t **addresses);
 
 // ---- Instances ----
+// Visits every instance the breakpoint is carried by (all of a procedure
+// exit's chain, the first of other kinds); the next one is taken before the
+// visit, which may release the instance.  A non-zero answer ends the walk.
+template <typename Visit>
+int dbg_each_break_instance(DbgBreakpoint *breakpoint, Visit visit) {
+  bool chain = breakpoint->position.kind == DbgBreak_ProcExit;
+  for (DbgPointInstance *instance = breakpoint->first_instance; instance;) {
+    DbgPointInstance *next = chain ? instance->next_same : nullptr;
+    int result = visit(instance);
+    if (result != 0) return result;
+    instance = next;
+  }
+  return 0;
+}
+// Whether a new instance at the address is set in the Lisk form: by the
+// instruction set, or for "either" by what the low-level symbols say.
+bool dbg_break_lisk_at(DbgProcessorState *state, uint32_t address, int instruction_set);
 // The processor a breakpoint belongs to: that of its first instance, or null.
 DbgProcessorState *dbg_breakpoint_processor(const DbgBreakpoint *breakpoint);
 // Carries the breakpoint at the address: a new instance, or one shared with a
@@ -42,8 +59,8 @@ int dbg_restore_breakpoint(DbgBreakpoint *breakpoint);
 int dbg_unlink_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor);
 // Links the breakpoint in number order.
 void dbg_link_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint);
-// The lowest number no breakpoint of the list has, `ignored` not counted.
-int32_t dbg_free_breakpoint_number(const DbgController *controller, const DbgBreakpoint *ignored);
+// The lowest number no breakpoint of the list has.
+int32_t dbg_free_breakpoint_number(const DbgController *controller);
 // Frees the record with its texts and parsed condition, and clears the
 // second-owner references to it (controller null: a record never linked).
 void dbg_free_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint);

@@ -38,10 +38,10 @@ void dbg_link_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
   *link = breakpoint;
 }
 
-int32_t dbg_free_breakpoint_number(const DbgController *controller, const DbgBreakpoint *ignored) {
+int32_t dbg_free_breakpoint_number(const DbgController *controller) {
   int32_t candidate = 1;
   for (const DbgBreakpoint *each = controller->breakpoints; each && each->number <= candidate; each = each->next)
-    if (each != ignored && each->number == candidate) ++candidate;
+    if (each->number == candidate) ++candidate;
   return candidate;
 }
 

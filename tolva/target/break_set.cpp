@@ -87,18 +87,14 @@ int attach_all(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::v
   return 0;
 }
 
-template <typename Visit>
-void each_instance(DbgBreakpoint *breakpoint, Visit visit) {
-  for (DbgPointInstance *instance = breakpoint->first_instance; instance;
-       instance = breakpoint->position.kind == DbgBreak_ProcExit ? instance->next_same : nullptr)
-    visit(instance);
-}
-
 // The addresses an existing breakpoint is carried at, in the order to attach
 // them again.
 std::vector<uint32_t> carried_at(DbgBreakpoint *breakpoint) {
   std::vector<uint32_t> addresses;
-  each_instance(breakpoint, [&](DbgPointInstance *instance) { addresses.push_back(instance->address); });
+  dbg_each_break_instance(breakpoint, [&](DbgPointInstance *instance) {
+    addresses.push_back(instance->address);
+    return 0;
+  });
   std::reverse(addresses.begin(), addresses.end());
   return addresses;
 }
@@ -112,23 +108,21 @@ bool can_take_over(DbgProcessorState *state, DbgBreakpoint *earlier, const DbgBr
   addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
   std::vector<uint32_t> held;
   bool usable = earlier->first_instance != nullptr;
-  each_instance(earlier, [&](DbgPointInstance *instance) {
+  dbg_each_break_instance(earlier, [&](DbgPointInstance *instance) {
     held.push_back(instance->address);
-    bool lisk_wanted = breakpoint->instruction_set == DbgInstructionSet_Lisk;
-    if (breakpoint->instruction_set == DbgInstructionSet_Either) {
-      int lisk = 0;
-      lisk_wanted = dbg_point_services()->lisk_code_at(state, instance->address, &lisk) == 0 && lisk != 0;
-    }
+    bool lisk_wanted = dbg_break_lisk_at(state, instance->address, breakpoint->instruction_set);
     if (lisk_wanted != ((instance->flags & DbgPoint_Lisk) != 0) || instance->lift_count != 0) usable = false;
+    return 0;
   });
   std::sort(held.begin(), held.end());
   return usable && held == addresses;
 }
 
 void take_over(DbgBreakpoint *earlier, DbgBreakpoint *breakpoint) {
-  each_instance(earlier, [&](DbgPointInstance *instance) {
+  dbg_each_break_instance(earlier, [&](DbgPointInstance *instance) {
     if (instance->owner == earlier) instance->owner = breakpoint;
     if (instance->second_owner == earlier) instance->second_owner = breakpoint;
+    return 0;
   });
   breakpoint->first_instance = earlier->first_instance;
   earlier->first_instance = nullptr;
@@ -160,7 +154,7 @@ int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vect
       return result;
     }
   }
-  breakpoint->number = dbg_free_breakpoint_number(controller, nullptr);
+  breakpoint->number = dbg_free_breakpoint_number(controller);
   dbg_link_breakpoint(controller, breakpoint);
   int result = breakpoint->first_instance ? 0 : attach_all(state, breakpoint, addresses);
   if (result != 0) {

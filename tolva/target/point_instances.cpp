@@ -1,7 +1,6 @@
-// Point instances: finding them by address and handle, lifting them out of
-// the target and restoring them with a nesting count, suspending and
-// reinstating every breakpoint of the controller, and freeing the records of
-// breakpoints and watchpoints when the controller goes.
+// Point instances: finding them by address and handle, lifting and restoring
+// them with a nesting count, suspending and reinstating every breakpoint, and
+// the breakpoint and watchpoint records' end when the controller goes.
 #include "point_instances.h"
 
 #include <stdlib.h>
@@ -15,16 +14,12 @@
 
 namespace {
 
-// The instances a breakpoint is carried by: its whole chain for a procedure
-// exit, else its one first instance.
+// Every instance of every breakpoint, in number order.
 template <typename Visit>
 int for_each_instance(DbgController *controller, Visit visit) {
   for (DbgBreakpoint *breakpoint = controller->breakpoints; breakpoint; breakpoint = breakpoint->next) {
-    for (DbgPointInstance *instance = breakpoint->first_instance; instance; instance = instance->next_same) {
-      int result = visit(instance);
-      if (result != 0) return result;
-      if (breakpoint->position.kind != DbgBreak_ProcExit) break;
-    }
+    int result = dbg_each_break_instance(breakpoint, visit);
+    if (result != 0) return result;
   }
   return 0;
 }

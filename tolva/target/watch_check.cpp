@@ -32,6 +32,13 @@ int frame_gone(DbgProcessorState *state, int *kind) {
   return 1;
 }
 
+// A register of a named frame is taken as changed only while that frame is
+// the current environment's: its new value then replaces the old one, so
+// that one change is one hit.
+bool frame_is_current(DbgProcessorState *state, uint32_t frame_address) {
+  return frame_address == 0 || frame_address == dbg_point_services()->current_frame_address(state);
+}
+
 // A changed value counts when nothing is waited for, or when it is the value
 // waited for.
 int counts(DbgWatchpoint *watchpoint, const uint8_t *value, size_t size) {
@@ -55,8 +62,7 @@ int register_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const 
     if (!processor->ops.read_frame_register ||
         processor->ops.read_frame_register(processor, &frame, number, &word) != 0)
       return 0;
-    if (memcmp(old_value, &word, sizeof word) == 0) return 0;
-    // The new value becomes the old one, so that one change is one hit.
+    if (memcmp(old_value, &word, sizeof word) == 0 || !frame_is_current(state, frame_address)) return 0;
     memcpy(old_value, &word, sizeof word);
     return counts(watchpoint, old_value, sizeof word);
   }
@@ -65,7 +71,7 @@ int register_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const 
     if (!processor->ops.read_frame_fp_register || !processor->ops.fp_equal ||
         processor->ops.read_frame_fp_register(processor, &frame, number, image) != 0)
       return 0;
-    if (processor->ops.fp_equal(processor, old_value, image)) return 0;
+    if (processor->ops.fp_equal(processor, old_value, image) || !frame_is_current(state, frame_address)) return 0;
     memcpy(old_value, image, sizeof image);
     if (!watchpoint->has_wait_value) return 1;
     return processor->ops.fp_equal(processor, image, watchpoint->wait_copy.bytes) ? 1 : 0;

@@ -132,7 +132,8 @@ int place_memory(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_
     return result;
   Dbg_TypeSpec wait_type = number_address ? dbg_primitive_type(DbgPrim_UnsignedInt) : item.type;
   if ((result = convert_wait_value(state, watchpoint, wait_type)) != 0) return result;
-  bool on_stack = !number_address && processor->ops.in_live_stack && processor->ops.in_live_stack(processor, address) == 1;
+  bool on_stack =
+      !number_address && processor->ops.in_live_stack && processor->ops.in_live_stack(processor, address) == 1;
   if (moving || on_stack) {
     watchpoint->placement |= DbgWatchPlace_Software;
     return 0;

@@ -57,12 +57,14 @@ TEST_P(BreakTexts, ProcedurePositions) {
       // A procedure and a line: that line, column 0.
       {"fill:30", "sample.c", "fill", 30, 1, 0},
       {"fill:27.2", "sample.c", "fill", 27, 2, 0},
-      // A line of a file: the procedure whose statement starts in column 1
-      // of that line, column 1.
-      {"20(sample.c)", "sample.c", "add_point", 20, 1, 1},
-      {"34.1(sample.c)", "sample.c", "fill", 34, 1, 1},
+      // A line of a file: the procedure that holds the statement, column 0
+      // (the statement number chooses), whatever column the statement
+      // starts in (line 20 in column 1, line 30 in column 9).
+      {"20(sample.c)", "sample.c", "add_point", 20, 1, 0},
+      {"30(sample.c)", "sample.c", "fill", 30, 1, 0},
+      {"27.3(sample.c)", "sample.c", "fill", 27, 3, 0},
       // A line of the scope's file (the scope stands in scale).
-      {"40", "sample.c", "main", 40, 1, 1},
+      {"38", "sample.c", "main", 38, 1, 0},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.text);
@@ -120,8 +122,7 @@ TEST_P(BreakTexts, MalformedTexts) {
       {"30)", ErrMess_ContextSyntax},          {"30(sample.c", ErrMess_ContextSyntax},
       {"30x", ErrMess_ContextSyntax},          {"30.(sample.c)", ErrMess_ContextSyntax},
       {"nosuch", ErrMess_NotFound},            {"nosuch:$END", ErrMess_NotFound},
-      // Line 30 has no statement in column 1 (its one statement starts in column 9).
-      {"30(sample.c)", ErrMess_LineNotFound},  {"20(nosuch.c)", ErrMess_FileLineNotFound},
+      {"20(nosuch.c)", ErrMess_FileLineNotFound}, {"31.2(sample.c)", ErrMess_LineNotFound},
   };
   for (const Row &row : rows) {
     DbgBreakPosition position;

@@ -60,12 +60,29 @@ TEST(CurrentEnvironment, TheStatementRangeIsKeptForTheStepper) {
   Toolbox toolbox;
   Stopped stopped;
   ASSERT_NO_FATAL_FAILURE(stop_in_scale(toolbox, stopped, ByteOrder::little));
-  ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), stopped.at("fill_loop") + 16));
-  const Dbg_AddressRange *range = dbg_env_statement_range(toolbox.state());
-  ASSERT_NE(nullptr, range);
-  // Line 30 runs from the SUB before the call to the line 31 statement.
-  EXPECT_EQ(stopped.at("fill_loop") + 12, range->start);
-  EXPECT_EQ(stopped.at("fill_loop") + 28, range->end);
+  // The range of the line-table row that holds the pc: from the row's
+  // address to the next row's.
+  struct Row {
+    const char *label;
+    uint32_t offset;
+    const char *start;
+    uint32_t start_offset;
+    const char *end;
+    uint32_t end_offset;
+  };
+  const Row rows[] = {
+      {"fill_loop", 16, "fill_loop", 12, "fill_loop", 28},   // line 30, at the call
+      {"add_point_body", 0, "add_point_body", 0, "add_point_sum", 0},  // line 17, over the call of scale
+      {"add_point_p_kept", 4, "add_point_body", 0, "add_point_sum", 0},
+      {"scale", 0, "scale", 0, "scale_doubled", 0},
+  };
+  for (const Row &row : rows) {
+    ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), stopped.at(row.label) + row.offset)) << row.label;
+    const Dbg_AddressRange *range = dbg_env_statement_range(toolbox.state());
+    ASSERT_NE(nullptr, range);
+    EXPECT_EQ(stopped.at(row.start) + row.start_offset, range->start) << row.label << "+" << row.offset;
+    EXPECT_EQ(stopped.at(row.end) + row.end_offset, range->end) << row.label << "+" << row.offset;
+  }
 }
 
 TEST(CurrentEnvironment, ADeletedTableIsLeft) {

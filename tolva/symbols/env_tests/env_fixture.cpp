@@ -129,7 +129,7 @@ BuiltImage build_image(const std::string &source, testkit::image::ByteOrder orde
     out.error = converted.error;
     return out;
   }
-  out.spec = converted.image;
+  out.image = converted.image;
   testkit::image::DebugInfo debug;
   describe(out, converted.lines, debug);
   testkit::image::DwarfResult dwarf = testkit::image::emit_dwarf(debug, order);
@@ -137,8 +137,8 @@ BuiltImage build_image(const std::string &source, testkit::image::ByteOrder orde
     out.error = dwarf.error;
     return out;
   }
-  out.spec.debug_sections = dwarf.sections;
-  testkit::image::WriteResult elf = testkit::image::write_elf(out.spec);
+  out.image.debug_sections = dwarf.sections;
+  testkit::image::WriteResult elf = testkit::image::write_elf(out.image);
   if (!elf.ok()) {
     out.error = elf.error;
     return out;

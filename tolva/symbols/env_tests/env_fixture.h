@@ -71,10 +71,10 @@ uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::strin
 // the assembled labels and the line program of the source's .line marks) and
 // written as an ELF image.
 struct BuiltImage {
-  testkit::image::ImageSpec spec;
+  testkit::image::ImageSpec image;
   Bytes elf;
   std::string error;
-  uint32_t at(const std::string &label) const { return symbol_address(spec, label); }
+  uint32_t at(const std::string &label) const { return symbol_address(image, label); }
 };
 using Describe = std::function<void(const BuiltImage &labels, const testkit::image::LineProgram &lines,
                                     testkit::image::DebugInfo &debug)>;

@@ -131,12 +131,25 @@ TEST_P(EnvironmentTexts, AnImageQualifierNamesATableByItsExactName) {
 
 TEST_P(EnvironmentTexts, TheTextIsReadOnlyEvenInReadOnlyMemory) {
   // A literal lies in read-only memory: any write into it would fault.
-  static const char *const kTexts[] = {"fill:30", "#fill", "fill\\-1", "fill:30(sample.c)"};
-  for (const char *text : kTexts) {
+  static const char *const kTexts[] = {"fill:30", "#fill", "fill\\-0x", "fill:30(sample.c)", "fill:30:31"};
+  const int kResults[] = {0, 0, ErrMess_Syntax, 0, ErrMess_ContextTwoLines};
+  for (size_t i = 0; i < sizeof kResults / sizeof kResults[0]; ++i) {
     Dbg_Environment env = {};
-    Dbg_StringToEnv(toolbox_->state(), const_cast<char *>(text), &env, 1, &current_);
+    EXPECT_EQ(kResults[i], Dbg_StringToEnv(toolbox_->state(), const_cast<char *>(kTexts[i]), &env, 1, &current_))
+        << kTexts[i];
+    if (kResults[i] == 0) {
+      EXPECT_STREQ("fill", env.procedure->name) << kTexts[i];
+    }
   }
-  SUCCEED();
+  char *end = nullptr;
+  Dbg_DeclItem *item = nullptr;
+  Dbg_Environment env = {};
+  int member = 0;
+  Dbg_VarItem buffer;
+  const char *name = "fill:pt";
+  ASSERT_EQ(0, dbg_dec_find_declaration(toolbox_->state(), const_cast<char *>(name), &current_, &end, &item, &env,
+                                        &member, &buffer));
+  EXPECT_STREQ("pt", item->name);
 }
 
 TEST_P(EnvironmentTexts, TheProcedureOfAPositionInItsFile) {

@@ -1,7 +1,6 @@
-// Runs on the simulator: a program loaded through the toolbox stops at
-// breakpoints by their counts and conditions, and at watchpoints (in the
-// agent's hardware, or watched in software while the run goes one
-// instruction at a time) by their values, counts and hit conditions.
+// Runs on the simulator: a loaded program stops at breakpoints by their counts
+// and conditions, and at watchpoints (in the agent's hardware, or in software
+// one instruction at a time) by their values, counts and hit conditions.
 #include <gtest/gtest.h>
 
 #include <stdio.h>

@@ -1,7 +1,6 @@
-// A debug controller for the breakpoint and watchpoint tests: the scripted
-// agent with one "Qor" module of the core kind (its live stack set by the
-// test), the symbol, expression and value areas in place, and recorders of
-// the break-altered and watch-altered notices.
+// The breakpoint and watchpoint tests' controller: the scripted agent with one
+// "Qor" module of the core kind (its live stack set by the test), and
+// recorders of the break-altered and watch-altered notices.
 #ifndef TOLVA_POINTS_SESSION_H
 #define TOLVA_POINTS_SESSION_H
 

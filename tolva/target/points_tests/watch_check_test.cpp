@@ -3,6 +3,8 @@
 // list, number, replace and delete watchpoints.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "dbg_errors.h"
 #include "points_session.h"
 #include "rdi_info.h"
@@ -191,6 +193,18 @@ TEST_F(Watchpoints, ARegisterOfTheCurrentFrameIsComparedAsAWord) {
   points.set_r0(8);
   EXPECT_EQ(2, judge());
   EXPECT_EQ(0, judge());
+}
+
+TEST_F(Watchpoints, ARegisterOfAnotherFrameIsNotTakenAsChangedWhileThatFrameIsNotCurrent) {
+  PointsSession::live_stack_base = 0x7000;
+  points.set_r0(7);
+  Dbg_Value r0 = points.register_value(0, 0x7100);
+  ASSERT_EQ(0, dbg_set_watchpoint(state, "r0", &r0, nullptr, nullptr, 1, nullptr, nullptr, nullptr, nullptr));
+  points.set_r0(8);
+  EXPECT_EQ(0, judge());
+  uint32_t old_value = 0;
+  memcpy(&old_value, state->controller->watchpoints->old_value.bytes, sizeof old_value);
+  EXPECT_EQ(7u, old_value);
 }
 
 TEST_F(Watchpoints, SettingThroughTheLocationFormReplacesAndTheNumberFormAdds) {

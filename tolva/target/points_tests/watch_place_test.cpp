@@ -196,6 +196,33 @@ TEST(WatchPlacement, AnAccessorItemIsReadThroughItsProcedure) {
   }
 }
 
+// A moving variable that cannot be resolved (here: its declaration is not
+// a variable) waits, counted as software and special, and is tried again at
+// every stop.
+TEST(WatchPlacement, AMovingVariableThatCannotBeResolvedWaits) {
+  PointsSession points;
+  points.start();
+  DbgProcessorState *state = points.state();
+  Dbg_Value moving = {};
+  moving.type = dbg_primitive_type(DbgPrim_Int);
+  moving.kind = DbgValue_Moving;
+  int number = 0;
+  ASSERT_EQ(0, Dbgcpp_SetWatchPoint_VH(state, "local", &moving, nullptr, nullptr, 1, nullptr, nullptr, nullptr,
+                                       &number));
+  EXPECT_EQ(1, number);
+  DbgWatchpoint *watchpoint = state->controller->watchpoints;
+  EXPECT_EQ(0, watchpoint->placed);
+  EXPECT_EQ((Counters{1, 1, 0}), counters_of(state));
+  int kind = 0;
+  for (int stop = 0; stop < 2; ++stop) {
+    EXPECT_EQ(1, dbg_check_watchpoints(state, &kind));
+    EXPECT_EQ(0, watchpoint->placed);
+    EXPECT_EQ((Counters{1, 1, 0}), counters_of(state));
+  }
+  EXPECT_EQ(0, Dbgcpp_DeleteWatchPoint_VH(state, 1));
+  EXPECT_EQ((Counters{0, 0, 0}), counters_of(state));
+}
+
 struct BadKindCase {
   int kind;
   int result;
