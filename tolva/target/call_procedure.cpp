@@ -1,7 +1,6 @@
-// Running a procedure on the target for the expression evaluator: the
-// calling context saved, the arguments and a return frame placed, the call
-// breakpoint at the call link, the run, and the context restored with the
-// results taken when the call returns.
+// Running a procedure on the target for the evaluator: the calling context
+// saved, arguments and return frame placed, the call breakpoint at the call
+// link, the run, and the context restored with the results.
 #include <stdlib.h>
 #include <string.h>
 

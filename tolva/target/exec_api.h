@@ -1,7 +1,5 @@
-// The exported execution requests as the debug controller calls them: go,
-// step and step out with their stop reasons, completing a request that
-// returned early, the program arguments, target-call results and forcing a
-// procedure's return.
+// The exported execution requests: go, step, step out and their completion,
+// the program arguments, target-call results and forcing a procedure's return.
 #ifndef TOLVA_EXEC_API_H
 #define TOLVA_EXEC_API_H
 

@@ -1,7 +1,6 @@
-// Execution control inside the toolbox: the request flags and kinds, the
-// passes of a request, the stop processing every request ends with, the
-// private step breakpoint, statement steps into with their step-through
-// tables, and the helpers the module kinds' stepping code uses.
+// Execution control inside the toolbox: request flags and kinds, the passes and
+// the stop processing of a request, statement steps into and the private step
+// breakpoint, and the helpers the module kinds' stepping code uses.
 #ifndef TOLVA_EXEC_CONTROL_H
 #define TOLVA_EXEC_CONTROL_H
 

@@ -1,8 +1,6 @@
-// A statement step into: one step at a time, each followed by a look at
-// where it landed, passing through call veneers and stepping out of the
-// routines the step-through tables name.  A run that returns while the
-// target still executes leaves the step to be resumed by the client's
-// completion of the request.
+// A statement step into: one step at a time, passing through call veneers and
+// stepping out of the routines the step-through tables name; a run still going
+// on is resumed when the client completes the request.
 #include <stdlib.h>
 
 #include "dbg_errors.h"

@@ -1,8 +1,6 @@
-// What execution control and the stepping code ask of the symbol tables,
-// environments and values: image names, the current statement and procedure,
-// frames outward, nested blocks and the value a procedure returns.  Those
-// areas install the procedures (exec_symbol_services.cpp); a procedure not
-// installed means that nothing is known.
+// What execution control asks of the symbol tables, environments and values
+// (image names, statements, procedures, frames, nested blocks, return values),
+// installed by those areas; a procedure not installed means nothing is known.
 #ifndef TOLVA_EXEC_SERVICES_H
 #define TOLVA_EXEC_SERVICES_H
 

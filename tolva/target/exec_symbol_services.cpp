@@ -1,7 +1,6 @@
 // What the symbol tables, environments and stack frames answer execution
-// control: image names and languages, low-level symbols, the current
-// statement and procedure, the caller's pc, the frame record of a step out
-// and frameless nested blocks.  Installed when the library starts.
+// control (images, low-level symbols, statements, procedures, frames, nested
+// blocks), installed when the library starts.
 #include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "decl_items.h"

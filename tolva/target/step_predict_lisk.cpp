@@ -1,7 +1,6 @@
-// The successor of a Lisk instruction: branches, branches with exchange,
-// writes of high-register operations into the pc, POP of the pc (carried out
-// by the toolbox when it pops its own address), branch-with-link pairs and
-// software interrupts.
+// The successor of a Lisk instruction: branches (with link and exchange), high-
+// register writes of the pc, POP of the pc (carried out by the toolbox when it
+// pops its own address) and software interrupts.
 #include "memory_access.h"
 #include "step_predict.h"
 #include "toolbox_api.h"

@@ -1,7 +1,6 @@
-// The successor of a Qor instruction by its class: branches and branches
-// with link (stepping over the counting stub of call-graph code), branches
-// with exchange, coprocessor instructions, software interrupts, and the
-// default with the run-ahead where the instruction cannot change the flow.
+// The successor of a Qor instruction by its class: branches (stepping over the
+// counting stub of call-graph code), branches with exchange, coprocessor
+// instructions, software interrupts, and the default with the run-ahead.
 #include "dbg_errors.h"
 #include "memory_access.h"
 #include "step_predict.h"

@@ -1,7 +1,6 @@
-// Qor instructions that write the pc: data processing into the pc (with the
-// state taken from SPSR or from a CPSR write), single loads into the pc and
-// load-multiples that include it; the loads that load their own address are
-// carried out by the toolbox when they change a register.
+// Qor instructions that write the pc: data processing (state from SPSR or a
+// CPSR write), loads and load-multiples of the pc; those that load their own
+// address and change a register are carried out by the toolbox.
 #include "core_modes.h"
 #include "dbg_errors.h"
 #include "memory_access.h"

@@ -1,7 +1,6 @@
-// Before every pass: the breakpoint under the pc is lifted, and a pass that
-// must leave the current instruction chooses one RDI step, a run to the
-// private step breakpoint at the predicted address, or no run at all when
-// the toolbox carried the instruction out.
+// Before every pass: the breakpoint under the pc lifted, and the choice of one
+// RDI step, a run to the private step breakpoint at the predicted address, or
+// no run when the toolbox carried the instruction out.
 #include "break_temp.h"
 #include "exec_control.h"
 #include "point_instances.h"

@@ -1,7 +1,6 @@
-// The run-ahead of single-stepping: the words after an instruction that
-// share its condition and can neither branch nor change the flags are run
-// through in one go, up to the first that could (a store or a flag setter
-// is taken in, a write of the pc or a branch is not).
+// The run-ahead of single-stepping: the words after an instruction that share
+// its condition and cannot branch or change the flags are run in one pass (a
+// store or flag setter is taken in, a write of the pc or a branch is not).
 #include "memory_access.h"
 #include "step_predict.h"
 

@@ -1,7 +1,6 @@
-// The stepping vector of the Qor core kind: next-pc prediction for Qor and
-// Lisk code with the instructions the toolbox carries out itself, the
-// preparation of every pass, the classification of every stop, and target
-// procedure calls with the calls that stopped before they returned.
+// The stepping vector of the Qor core kind: next-pc prediction with the
+// instructions the toolbox carries out itself, pass preparation, stop
+// classification, and target calls with the calls still pending.
 #ifndef TOLVA_STEP_VECTOR_H
 #define TOLVA_STEP_VECTOR_H
 

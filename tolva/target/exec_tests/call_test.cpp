@@ -1,8 +1,6 @@
-// Target procedure calls of the Qor core: the calling context saved, the
-// arguments and return frame placed, the call breakpoint at the call link,
-// the context restored with the results when the call returns, calls that
-// stop first kept pending, completed later or discarded; and procedures made
-// to return at once.
+// Target procedure calls of the Qor core (context saved and restored, results
+// kept, calls that stop first pending, completed or discarded) and procedures
+// made to return at once.
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -1,7 +1,6 @@
-// Instructions the toolbox carries out itself when they load their own
-// address and the module cannot step one instruction: the registers they
-// leave are written to the target and the step needs no run; a failed
-// write fails the step.
+// Instructions the toolbox carries out itself when they load their own address
+// and the module cannot single-step: the registers go to the target without a
+// run, and a failed write fails the step.
 #include <gtest/gtest.h>
 
 #include <utility>

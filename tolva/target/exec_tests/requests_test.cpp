@@ -1,8 +1,6 @@
-// Execution requests over the scripted agent: stop codes and the stop
-// reasons they give, runs that stop at breakpoints with counts, steps by
-// instruction (over and into calls) and by statement, step out, a stop from
-// another thread, requests completed after the agent answered 168, the
-// restart and execution procedures and the command line.
+// Execution requests over the scripted agent: stop codes and reasons,
+// breakpoints with counts, instruction and statement steps, step out, stops from
+// another thread, the 168 continuation, restart procedures and command lines.
 #include <gtest/gtest.h>
 
 #include <string.h>

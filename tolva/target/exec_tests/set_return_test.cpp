@@ -1,7 +1,6 @@
-// Dbg_SetReturn with the toolbox's own symbol tables and values: the value
-// checked against the procedure's return type, converted, and written to the
-// result registers; a return the toolbox cannot write is refused before the
-// frame is left.
+// Dbg_SetReturn over the toolbox's own symbol tables and values: the value
+// checked, converted and written to the result registers, or the return refused
+// before the frame is left.
 #include <gtest/gtest.h>
 
 #include <utility>

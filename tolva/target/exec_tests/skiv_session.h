@@ -1,7 +1,6 @@
-// A debug controller over the simulator: tolva started on skiv.dll's agent
-// vector with a processor configuration built in code, the Qor core set up by
-// the core kind, stand-ins for the symbol and value areas, and programs from
-// the test kit's assembler written through the toolbox.
+// A debug controller over skiv.dll: tolva started on the simulator's agent
+// vector with the core kind, stand-ins for the symbol and value areas, and
+// programs from the test kit's assembler written through the toolbox.
 #ifndef TOLVA_SKIV_SESSION_H
 #define TOLVA_SKIV_SESSION_H
 

@@ -1,7 +1,6 @@
-// Execution requests against the simulator, which runs the programs: steps
-// by instruction and by statement over and into calls, a run to a breakpoint
-// with a count, step out, a target call, and a stop from another thread
-// while the simulator runs.
+// Execution requests on the simulator, which runs the programs: steps over and
+// into calls, a counted breakpoint, step out, a target call, and a stop from
+// another thread.
 #include <gtest/gtest.h>
 
 #include <thread>
