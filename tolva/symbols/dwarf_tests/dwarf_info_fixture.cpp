@@ -1,5 +1,6 @@
 // The toolbox records, entry builders, section reading and lookups of the
 // DWARF 2 information tests.
+#include "scratch_stream.h"
 #include "dwarf_info_fixture.h"
 
 #include <cstdio>
@@ -96,7 +97,7 @@ std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian,
 
 int read_dwarf(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSection> &sections,
                Dbg_ProducerRecord *producer) {
-  FILE *file = std::tmpfile();
+  FILE *file = testkit::scratch_stream();
   if (!file) throw std::runtime_error("no scratch file");
   Dbg_DebugSectionLists lists;
   debug_sections_init(&lists);

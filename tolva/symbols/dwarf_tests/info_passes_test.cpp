@@ -1,6 +1,7 @@
 // The passes over .debug_info: unit headers, the abbreviation-pointer
 // correction, the sections a read needs, languages, the strict check and
 // interruption.
+#include "scratch_stream.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,7 +69,7 @@ TEST(InfoPasses, AUnitWithoutANameHasNoSourceFile) {
 TEST(InfoPasses, ASectionPastTheFilesEndIsAShortFile) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  FILE *file = std::tmpfile();
+  FILE *file = testkit::scratch_stream();
   ASSERT_NE(nullptr, file);
   std::fwrite("sixteen bytes...", 1, 16, file);
   std::fflush(file);

@@ -84,7 +84,9 @@ TEST_F(HostFiles, ModeOwnerAndGroup) {
 }
 
 TEST_F(HostFiles, AFileIsNoTerminal) {
-  FILE *file = tmpfile();
+  // A file of this test's own folder: the runtime's tmpfile() names its files
+  // in the drive's root, where parallel test programs collide.
+  FILE *file = fopen(path("five").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(host_isatty(file), 0);
   fclose(file);

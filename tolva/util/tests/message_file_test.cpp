@@ -1,5 +1,6 @@
 // Tests of message files: loading, later files replacing tags, unknown tags,
 // recorded load failures, a full probe chain, closing, and the printers.
+#include "scratch_stream.h"
 #include "host_files.h"
 #include "message_file.h"
 
@@ -158,7 +159,7 @@ TEST_F(MessageFiles, PrintersFormatTheTagsText) {
   EXPECT_EQ(msg_vsnprintf(buffer, sizeof buffer, "Missing", NlsArgList{args, 2}), 43);
   EXPECT_STREQ(buffer, "<tag \"Missing\" not found in message file>\n");
 
-  FILE *stream = tmpfile();
+  FILE *stream = testkit::scratch_stream();
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(msg_fprintf(stream, "Items", 1, "one"), 15);
   EXPECT_EQ(msg_fprintf_va(stream, "Plain", NlsArgList{nullptr, 0}), 12);

@@ -1,5 +1,6 @@
 // Tests of the message file format: entries, comments, line ends and their
 // counting, escapes, joined lines, double-byte characters and the tag hash.
+#include "scratch_stream.h"
 #include "message_scan.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ Scan scan(const std::string &file, const MsgCharWidths &widths) {
   text.push_back('\0');
   text.push_back('\0');
   Scan result;
-  FILE *errors = tmpfile();
+  FILE *errors = testkit::scratch_stream();
   EXPECT_TRUE(msg_scan_text(text.data(), "f.err", &widths, errors, collect, &result.entries));
   rewind(errors);
   char line[256];

@@ -1,5 +1,6 @@
 // Tests of the positional message formatter: argument positions, stars, the
 // runtime's conversions, and texts whose conversions do not match the arguments.
+#include "scratch_stream.h"
 #include "nls_format.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(NlsFormat, ResultsCountTheTerminatorForBuffersOnly) {
   EXPECT_EQ(nls_vsprintf(buffer, "abc", &table), 4);
   EXPECT_STREQ(buffer, "abc");
 
-  FILE *stream = tmpfile();
+  FILE *stream = testkit::scratch_stream();
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(nls_fprintf_va(stream, "abc", &table), 3);
   EXPECT_EQ(nls_fprintf(stream, "%2$s-%1$d", 9, "x"), 3);
