@@ -1,0 +1,84 @@
+// Resolving the locations of break, clear and list to code addresses.
+#include "code_locations.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "command_support.h"
+
+namespace dbgctl {
+namespace {
+
+// The toolbox's "no image" result.
+constexpr int kNoImage = 0x103B;
+
+// FILE:LINE: the first statement of the line in the last loaded image (no
+// column given, statement 1).
+CommandStatus file_line_address(CommandContext &context, const char *command, const CodeLocation &location,
+                                uint32_t &address) {
+  const Export needed[] = {Export::Dbg_LastImage, Export::Dbg_ProcPosToAddress};
+  for (Export e : needed)
+    if (!require(context, command, e)) return CommandStatus::NotAvailable;
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  Dbg_ProcPos position = {};
+  position.table = toolbox.get<Export::Dbg_LastImage>()(state);
+  if (!position.table) return report_failure(context, command, kNoImage);
+  position.file_name = location.file.c_str();
+  position.line = int32_t(location.line);
+  position.statement = 1;
+  position.column = 0;
+  int result = toolbox.get<Export::Dbg_ProcPosToAddress>()(state, &position, &address);
+  if (!succeeded(context, command, result)) return report_failure(context, command, result);
+  return CommandStatus::Done;
+}
+
+// A procedure: the toolbox reads the name (with its scope qualifiers) as a
+// breakpoint position, in the current environment.
+CommandStatus procedure_address(CommandContext &context, const char *command, const CodeLocation &location,
+                                uint32_t &address) {
+  const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_StringToBreakPos, Export::Dbg_ProcPosToAddress};
+  for (Export e : needed)
+    if (!require(context, command, e)) return CommandStatus::NotAvailable;
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  Dbg_Environment scope;
+  int result = current_environment(context, scope);
+  if (result != 0) return report_failure(context, command, result);
+  const std::string &text = location.procedure;
+  std::vector<char> names(text.size() + 1);
+  DbgBreakPosition position = {};
+  result = toolbox.get<Export::Dbg_StringToBreakPos>()(state, &scope, text.c_str(), int(text.size()), &position,
+                                                       names.data());
+  if (!succeeded(context, command, result)) return report_failure(context, command, result);
+  switch (position.kind) {
+    case DbgBreak_Address:
+      address = position.words[0];
+      return CommandStatus::Done;
+    case DbgBreak_ProcPos: {
+      Dbg_ProcPos procedure_position;
+      static_assert(sizeof procedure_position <= sizeof position.words, "a procedure position fits the words");
+      memcpy(&procedure_position, position.words, sizeof procedure_position);
+      result = toolbox.get<Export::Dbg_ProcPosToAddress>()(state, &procedure_position, &address);
+      if (!succeeded(context, command, result)) return report_failure(context, command, result);
+      return CommandStatus::Done;
+    }
+    default: break;
+  }
+  return report_problem(context, command, "'" + text + "' names no single code address");
+}
+
+}  // namespace
+
+CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
+                               uint32_t &address) {
+  switch (location.kind) {
+    case CodeLocation::Address: address = location.address; return CommandStatus::Done;
+    case CodeLocation::FileLine: return file_line_address(context, command, location, address);
+    case CodeLocation::Procedure: return procedure_address(context, command, location, address);
+  }
+  return CommandStatus::Failed;
+}
+
+}  // namespace dbgctl

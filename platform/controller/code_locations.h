@@ -1,0 +1,23 @@
+// The code address of a location a user names: an address stands for itself,
+// a source line of the last loaded image is converted by the toolbox, a
+// procedure goes through the toolbox's breakpoint-position text.
+#ifndef DBGCTL_CODE_LOCATIONS_H
+#define DBGCTL_CODE_LOCATIONS_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "command_parser.h"
+#include "command_table.h"
+
+namespace dbgctl {
+
+// Done with the address; otherwise the failure has been shown (Failed, or
+// NotAvailable when this build lacks an export the location needs).
+CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
+                               uint32_t &address);
+
+}  // namespace dbgctl
+
+#endif

@@ -1,0 +1,111 @@
+// Taking command lines apart.
+#include "command_parser.h"
+
+namespace dbgctl {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int digit_value(char c, unsigned base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value >= 0 && unsigned(value) < base ? value : -1;
+}
+
+std::string trimmed(const std::string &text) {
+  size_t first = 0, last = text.size();
+  while (first < last && is_blank(text[first])) ++first;
+  while (last > first && is_blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+bool all_digits(const std::string &text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool split_command(const std::string &line, CommandLine &out) {
+  std::string text = trimmed(line);
+  if (text.empty() || text[0] == '#') return false;
+  size_t end = 0;
+  while (end < text.size() && !is_blank(text[end])) ++end;
+  out.word = text.substr(0, end);
+  out.arguments = trimmed(text.substr(end));
+  return true;
+}
+
+std::vector<std::string> split_words(const std::string &text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && is_blank(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !is_blank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+bool parse_number(const std::string &text, uint32_t &value) {
+  unsigned base = 10;
+  size_t i = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    i = 2;
+  }
+  if (i >= text.size()) return false;
+  uint64_t result = 0;
+  for (; i < text.size(); ++i) {
+    int digit = digit_value(text[i], base);
+    if (digit < 0) return false;
+    result = result * base + unsigned(digit);
+    if (result > 0xFFFFFFFFull) return false;
+  }
+  value = uint32_t(result);
+  return true;
+}
+
+bool parse_location(const std::string &text, CodeLocation &out, std::string &error) {
+  std::string location = trimmed(text);
+  if (location.empty()) {
+    error = "no location given";
+    return false;
+  }
+  for (char c : location) {
+    if (is_blank(c)) {
+      error = "a location is one word: '" + location + "'";
+      return false;
+    }
+  }
+  out = CodeLocation();
+  if (parse_number(location, out.address)) {
+    out.kind = CodeLocation::Address;
+    return true;
+  }
+  size_t colon = location.rfind(':');
+  if (colon + 1 == location.size()) {
+    error = "no line number after ':' in '" + location + "'";
+    return false;
+  }
+  if (colon != std::string::npos && colon > 0 && all_digits(location.substr(colon + 1))) {
+    if (!parse_number(location.substr(colon + 1), out.line) || out.line == 0) {
+      error = "no such line number in '" + location + "'";
+      return false;
+    }
+    out.kind = CodeLocation::FileLine;
+    out.file = location.substr(0, colon);
+    return true;
+  }
+  out.kind = CodeLocation::Procedure;
+  out.procedure = location;
+  return true;
+}
+
+}  // namespace dbgctl

@@ -1,0 +1,49 @@
+// Reading command lines: the command word and its argument text, words,
+// numbers, and code locations (an address, a procedure, or file:line).
+#ifndef DBGCTL_COMMAND_PARSER_H
+#define DBGCTL_COMMAND_PARSER_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace dbgctl {
+
+// A command line taken apart: the first word, and the rest with the blanks
+// around it removed.
+struct CommandLine {
+  std::string word;
+  std::string arguments;
+};
+
+// False for a line that holds no command: blank, or a comment (its first
+// non-blank character '#').
+bool split_command(const std::string &line, CommandLine &out);
+
+// The blank-separated words of a text.
+std::vector<std::string> split_words(const std::string &text);
+
+// A whole text as an unsigned 32-bit number: decimal, or hexadecimal after
+// "0x" or "0X".  False for anything else, an empty text or a value that does
+// not fit.
+bool parse_number(const std::string &text, uint32_t &value);
+
+// Where a breakpoint goes.
+struct CodeLocation {
+  enum Kind { Address, FileLine, Procedure } kind = Address;
+  uint32_t address = 0;     // Address
+  std::string file;         // FileLine
+  uint32_t line = 0;        // FileLine
+  std::string procedure;    // Procedure: a procedure name as the toolbox reads it
+};
+
+// A number is an address; FILE:LINE (the text after the last ':' a decimal
+// line number above 0) a source line; any other single word a procedure.
+// False with a text for an empty location, blanks inside it, a ':' with
+// nothing after it, or line 0.
+bool parse_location(const std::string &text, CodeLocation &out, std::string &error);
+
+}  // namespace dbgctl
+
+#endif

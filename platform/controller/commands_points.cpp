@@ -1,0 +1,62 @@
+// Breakpoints by address, procedure or source line, and watchpoints on what
+// an expression names.
+#include <string>
+
+#include "code_locations.h"
+#include "code_positions.h"
+#include "command_parser.h"
+#include "command_support.h"
+#include "commands.h"
+
+namespace dbgctl {
+namespace {
+
+// The instruction set of a breakpoint: either, as the code at the address is.
+constexpr int kEitherInstructionSet = 0;
+
+// The address of the location argument.
+CommandStatus argument_address(CommandContext &context, const char *command, const std::string &arguments,
+                               uint32_t &address) {
+  CodeLocation location;
+  std::string problem;
+  if (!parse_location(arguments, location, problem)) return report_problem(context, command, problem);
+  return location_address(context, command, location, address);
+}
+
+}  // namespace
+
+CommandStatus command_break(CommandContext &context, const std::string &arguments) {
+  uint32_t address = 0;
+  CommandStatus status = argument_address(context, "break", arguments, address);
+  if (status != CommandStatus::Done) return status;
+  int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
+                                                                             nullptr, kEitherInstructionSet);
+  if (result != 0) return report_failure(context, "break", result);
+  context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
+  return CommandStatus::Done;
+}
+
+CommandStatus command_clear(CommandContext &context, const std::string &arguments) {
+  uint32_t address = 0;
+  CommandStatus status = argument_address(context, "clear", arguments, address);
+  if (status != CommandStatus::Done) return status;
+  int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
+  if (result != 0) return report_failure(context, "clear", result);
+  context.console.print("Breakpoint cleared at %s\n",
+                        describe_position(find_code_position(context, address)).c_str());
+  return CommandStatus::Done;
+}
+
+CommandStatus command_watch(CommandContext &context, const std::string &arguments) {
+  if (arguments.empty()) return report_problem(context, "watch", "name what to watch");
+  Dbg_Environment env;
+  int result = current_environment(context, env);
+  if (result != 0) return report_failure(context, "watch", result);
+  result = context.session.toolbox().get<Export::Dbg_SetWatchPoint>()(
+      context.session.state(), &env, arguments.c_str(), nullptr, 1, nullptr, nullptr, nullptr);
+  if (!succeeded(context, "watch", result)) return report_failure(context, "watch", result);
+  context.console.print("Watchpoint set on %s\n", arguments.c_str());
+  return CommandStatus::Done;
+}
+
+}  // namespace dbgctl

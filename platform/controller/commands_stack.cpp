@@ -1,0 +1,58 @@
+// The call stack: the current frame and each caller outward, as the toolbox
+// unwinds them.
+#include <stdio.h>
+
+#include <string>
+
+#include "command_support.h"
+#include "commands.h"
+
+namespace dbgctl {
+namespace {
+
+// More frames than any real stack holds: a stack that never reaches its
+// base is cut here.
+constexpr int kMaxFrames = 256;
+
+std::string describe_frame(const Dbg_Pos &position) {
+  char address[16];
+  snprintf(address, sizeof address, "0x%08lx", static_cast<unsigned long>(position.address));
+  std::string text = address;
+  if (position.kind == DbgPos_Source && position.u.source.procedure_name) {
+    text += std::string(" in ") + position.u.source.procedure_name;
+    if (position.u.source.file_name && position.u.source.line > 0)
+      text += std::string(" at ") + position.u.source.file_name + ":" + std::to_string(position.u.source.line);
+  } else if (position.kind == DbgPos_LowLevel && position.u.low_level.name) {
+    text += std::string(" in ") + position.u.low_level.name;
+    if (position.u.low_level.offset != 0) {
+      char offset[16];
+      snprintf(offset, sizeof offset, "+0x%lx", static_cast<unsigned long>(uint32_t(position.u.low_level.offset)));
+      text += offset;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+CommandStatus command_where(CommandContext &context, const std::string &arguments) {
+  if (!arguments.empty()) return report_problem(context, "where", "takes no arguments");
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  Dbg_Environment env;
+  int result = current_environment(context, env);
+  if (result != 0) return report_failure(context, "where", result);
+  for (int level = 0; level < kMaxFrames; ++level) {
+    Dbg_Pos position = {};
+    result = toolbox.get<Export::Dbg_EnvironmentToPos>()(state, &env, &position);
+    if (result != 0) return report_failure(context, "where", result);
+    context.console.print("#%-3d %s\n", level, describe_frame(position).c_str());
+    result = toolbox.get<Export::Dbg_PrevFrame>()(state, &env);
+    if (result == DbgResult_AtStackBase) return CommandStatus::Done;
+    if (result != 0) return report_failure(context, "where", result);
+  }
+  context.console.print("(more frames follow)\n");
+  return CommandStatus::Done;
+}
+
+}  // namespace dbgctl

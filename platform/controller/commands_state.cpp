@@ -1,0 +1,162 @@
+// Looking at the machine: the registers of the current mode, words of
+// memory, and the disassembly around the pc or at an address.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "code_positions.h"
+#include "command_parser.h"
+#include "command_support.h"
+#include "commands.h"
+#include "toolbox_text.h"
+
+namespace dbgctl {
+namespace {
+
+enum {
+  kCurrentMode = 255,
+  kRegisterBlockWords = 18,    // r0-r14, pc, cpsr, spsr
+  kRenderDirection = 1,
+  kRegisterText = 128,
+  kRegistersPerLine = 4,
+  kWordsPerLine = 4,
+  kDefaultMemoryWords = 16,
+  kMaxMemoryWords = 4096,
+  kDisassemblyBefore = 2,      // items shown before the pc
+  kDisassemblyAfter = 5,       // items shown from the pc on
+  kDefaultDisassembly = 8,
+  kMaxDisassembly = 1024,
+  kCodeBytes = 4,
+  kFormFromSymbols = 0
+};
+
+// A register name without the blanks that pad it in the toolbox's tables.
+std::string register_name(const char *name) {
+  std::string text = name ? name : "";
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// "ADDRESS [COUNT]" with a default and a limit for the count.
+CommandStatus address_and_count(CommandContext &context, const char *command, const std::string &arguments,
+                                uint32_t &address, uint32_t &count, uint32_t default_count, uint32_t max_count) {
+  std::vector<std::string> words = split_words(arguments);
+  count = default_count;
+  std::string address_text = arguments;
+  if (words.size() >= 2) {
+    uint32_t value = 0;
+    if (!parse_number(words.back(), value) || value == 0 || value > max_count)
+      return report_problem(context, command,
+                            "the count must be a number from 1 to " + std::to_string(max_count) + ": '" +
+                                words.back() + "'");
+    count = value;
+    address_text = arguments.substr(0, arguments.rfind(words.back()));
+    while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
+      address_text.pop_back();
+  }
+  int result = evaluate_address(context, command, address_text, address);
+  if (result == -1) return CommandStatus::NotAvailable;
+  if (result != 0) return report_failure(context, command, result);
+  return CommandStatus::Done;
+}
+
+}  // namespace
+
+CommandStatus command_registers(CommandContext &context, const std::string &arguments) {
+  if (!arguments.empty()) return report_problem(context, "registers", "takes no arguments");
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  uint32_t block[kRegisterBlockWords] = {};
+  int result = toolbox.get<Export::Dbg_ReadRegisters>()(state, block, kCurrentMode, kCurrentMode);
+  if (result != 0) return report_failure(context, "registers", result);
+  const RegisterDescriptor *table = nullptr;
+  int count = 0;
+  result = toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, kCurrentMode, kCurrentMode);
+  if (result != 0) return report_failure(context, "registers", result);
+
+  std::string line;
+  int on_line = 0;
+  for (int i = 0; i < count && table; ++i) {
+    const RegisterDescriptor &row = table[i];
+    if (row.number < 0 || row.number >= kRegisterBlockWords || !row.format) continue;
+    char text[kRegisterText] = {};
+    size_t words = row.size / 4 ? row.size / 4 : 1;
+    if (size_t(row.number) + words > kRegisterBlockWords) continue;
+    result = row.format(state, kRenderDirection, text, sizeof text, &block[row.number], words, row.format_arg);
+    if (result != 0) return report_failure(context, "registers", result);
+    char entry[kRegisterText + 16];
+    snprintf(entry, sizeof entry, "%-5s%-12s", register_name(row.name).c_str(), text);
+    line += entry;
+    if (++on_line == kRegistersPerLine || strlen(text) >= 12) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      context.console.print("%s\n", line.c_str());
+      line.clear();
+      on_line = 0;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  if (!line.empty()) context.console.print("%s\n", line.c_str());
+  return CommandStatus::Done;
+}
+
+CommandStatus command_memory(CommandContext &context, const std::string &arguments) {
+  if (arguments.empty()) return report_problem(context, "memory", "name the address to show");
+  uint32_t address = 0, count = 0;
+  CommandStatus status =
+      address_and_count(context, "memory", arguments, address, count, kDefaultMemoryWords, kMaxMemoryWords);
+  if (status != CommandStatus::Done) return status;
+  std::vector<uint32_t> words(count);
+  int result =
+      context.session.toolbox().get<Export::Dbg_ReadWords>()(context.session.state(), words.data(), address, count);
+  if (result != 0) return report_failure(context, "memory", result);
+  for (uint32_t i = 0; i < count; i += kWordsPerLine) {
+    context.console.print("0x%08lx:", static_cast<unsigned long>(address + 4 * i));
+    for (uint32_t j = i; j < count && j < i + kWordsPerLine; ++j)
+      context.console.print(" %08lx", static_cast<unsigned long>(words[j]));
+    context.console.print("\n");
+  }
+  return CommandStatus::Done;
+}
+
+CommandStatus command_disassemble(CommandContext &context, const std::string &arguments) {
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  uint32_t pc = 0;
+  int result = read_pc(context, pc);
+  if (result != 0) return report_failure(context, "disassemble", result);
+  uint32_t address = 0, count = 0;
+  if (arguments.empty()) {
+    int bits = toolbox.get<Export::Dbg_CurrentInstructionSize>()(state);
+    uint32_t size = bits == 16 ? 2 : bits == 8 ? 1 : 4;
+    uint32_t back = kDisassemblyBefore * size;
+    address = pc >= back ? pc - back : 0;
+    count = (pc - address) / size + kDisassemblyAfter;
+  } else {
+    CommandStatus status = address_and_count(context, "disassemble", arguments, address, count, kDefaultDisassembly,
+                                             kMaxDisassembly);
+    if (status != CommandStatus::Done) return status;
+  }
+  ToolboxText line(toolbox);
+  Dbg_SymTable *table = toolbox.has(Export::Dbg_LastImage) ? toolbox.get<Export::Dbg_LastImage>()(state) : nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t code[kCodeBytes] = {};
+    result = toolbox.get<Export::Dbg_ReadBytes>()(state, code, address, kCodeBytes, 0);
+    if (result != 0) return report_failure(context, "disassemble", result);
+    Dbg_Buf *buffer = line.empty();
+    if (!buffer) return report_problem(context, "disassemble", "no memory for the listing");
+    uint32_t length = 0;
+    result = toolbox.get<Export::Dbg_InstructionAt>()(state, address, kFormFromSymbols, code, table, nullptr, buffer,
+                                                      &length);
+    if (result != 0) return report_failure(context, "disassemble", result);
+    context.console.print("%s 0x%08lx %s\n", address == pc ? "=>" : "  ", static_cast<unsigned long>(address),
+                          line.text().c_str());
+    if (length == 0) length = kCodeBytes;
+    if (address + length < address) break;
+    address += length;
+  }
+  return CommandStatus::Done;
+}
+
+}  // namespace dbgctl

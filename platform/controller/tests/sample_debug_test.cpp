@@ -1,0 +1,237 @@
+// Debugging the sample program (sample.c) on the simulator through the
+// controller: breakpoints, stops at the right line, variables, the call stack,
+// stepping, watchpoints, assignment and the end of the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sample_session.h"
+
+// Values print in the toolbox's default formats (integers as "0x%.8lx").
+// Hand-worked facts of the program: fill(4) calls add_point(&pt) with
+// pt = {i, 10} for i = 0..3; add_point returns scale(i) + 10 = 2i + 10 and
+// counts calls in counter; so table ends as {10, 12, 14, 16}, counter as 4
+// and main's result is 52.  Code addresses (from sample.s): add_point at
+// 0x8024 (line 16), its body at 0x8028 (line 17), the statement after the
+// call of scale at 0x803C (line 18); in fill the call of add_point is at
+// 0x8084 (line 30) and returns to 0x8088; main calls fill at 0x80BC and
+// resumes at 0x80C0 (line 38); the software-interrupt vector is 0x8.
+
+namespace dbgctl {
+namespace {
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class SampleDebugging : public SampleSession {
+ protected:
+  // Breaks in add_point and runs to its first call (i = 0).
+  bool stop_in_add_point() {
+    if (!available_for("break add_point", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
+                                           Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
+      return false;
+    std::string shown = run("break add_point");
+    EXPECT_EQ(shown, "Breakpoint set at 0x00008024 in add_point at sample.c:16\n");
+    if (!available_for("go", {Export::Dbg_Go})) return false;
+    shown = run("go");
+    EXPECT_EQ(last, CommandStatus::Done) << shown;
+    EXPECT_EQ(lines_of(shown).at(0), "Stopped: " + session.stop_text(DbgState_Breakpoint)) << shown;
+    EXPECT_TRUE(contains(shown, "  at 0x00008024 in add_point at sample.c:16\n")) << shown;
+    return true;
+  }
+};
+
+TEST_F(SampleDebugging, BreakpointInAProcedureStopsAtItsFirstLine) { stop_in_add_point(); }
+
+TEST_F(SampleDebugging, BreakpointAtASourceLineStopsThere) {
+  if (!available_for("break sample.c:30", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
+                                           Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
+    return;
+  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008080 in fill at sample.c:30\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
+  // Three levels: fill, main and _start.
+  if (available_for("where", {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
+    EXPECT_EQ(run("where"), "#0   0x00008080 in fill at sample.c:30\n"
+                            "#1   0x000080c0 in main at sample.c:38\n"
+                            "#2   0x00008008 in _start+0x8\n");
+  }
+  if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
+  EXPECT_EQ(run("print i"), "i = 0x00000000\n");
+  EXPECT_EQ(run("print pt"), "pt = {x = 0x00000000, y = 0x0000000a}\n");
+  EXPECT_EQ(run("print count"), "count = 0x00000004\n");
+}
+
+TEST_F(SampleDebugging, BreakpointAtAnAddressStopsThere) {
+  if (!available_for("break 0x8088", {Export::Dbgcpp_SetBreakPoint})) return;
+  EXPECT_EQ(run("break 0x8088"), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
+  // add_point has run once: counter counted it; its result is not stored yet.
+  if (!available_for("print counter", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
+  EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
+  EXPECT_EQ(run("print table[0]"), "table[0] = 0x00000000\n");
+}
+
+TEST_F(SampleDebugging, LocalsAndGlobalsHaveTheComputedValues) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("step", {Export::Dbg_Step})) return;
+  std::string shown = run("step");
+  EXPECT_TRUE(contains(shown, "  at 0x00008028 in add_point at sample.c:17\n")) << shown;
+  if (!available_for("print *p", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
+  EXPECT_EQ(run("print *p"), "*p = {x = 0x00000000, y = 0x0000000a}\n");
+  EXPECT_EQ(run("print p->y + 1"), "p->y + 1 = 0x0000000b\n");
+  // Over the call of scale to line 18: sum is computed, counter not yet counted.
+  shown = run("step");
+  EXPECT_TRUE(contains(shown, "  at 0x0000803c in add_point at sample.c:18\n")) << shown;
+  EXPECT_EQ(run("print sum"), "sum = 0x0000000a\n");
+  EXPECT_EQ(run("print counter"), "counter = 0x00000000\n");
+  EXPECT_EQ(run("print table"), "table = {0x00000000, 0x00000000, 0x00000000, 0x00000000}\n");
+}
+
+TEST_F(SampleDebugging, SourceLinesAroundTheStop) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("list", {Export::Dbg_GetFileDetails, Export::Dbg_GetFileLine_fr, Export::Dbg_FinishedWithFile}))
+    return;
+  // Lines 12 to 21 of sample.c, the stop at line 16 marked.
+  EXPECT_EQ(run("list"), "    12      return value * 2;\n"
+                         "    13  }\n"
+                         "    14  \n"
+                         "    15  int add_point(struct point *p)\n"
+                         "=>  16  {\n"
+                         "    17      int sum = scale(p->x) + p->y;\n"
+                         "    18      counter = counter + 1;\n"
+                         "    19      return sum;\n"
+                         "    20  }\n"
+                         "    21  \n");
+}
+
+TEST_F(SampleDebugging, CallStackHasEveryCallerOutToStart) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("where", {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos}))
+    return;
+  std::string shown = run("where");
+  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  // Each caller at its return address; _start, which has no debug procedure,
+  // by its symbol, and no frame beyond it.
+  EXPECT_EQ(shown,
+            "#0   0x00008024 in add_point at sample.c:16\n"
+            "#1   0x00008088 in fill at sample.c:30\n"
+            "#2   0x000080c0 in main at sample.c:38\n"
+            "#3   0x00008008 in _start+0x8\n");
+}
+
+TEST_F(SampleDebugging, StepOutReturnsToTheCaller) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("finish", {Export::Dbg_StepOut})) return;
+  std::string shown = run("finish");
+  EXPECT_EQ(last, CommandStatus::Done) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
+}
+
+TEST_F(SampleDebugging, InstructionStepEntersTheCall) {
+  if (!available_for("break 0x8030", {Export::Dbgcpp_SetBreakPoint})) return;
+  run("break 0x8030");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  run("go");
+  if (!available_for("stepi", {Export::Dbg_Step})) return;
+  std::string shown = run("stepi");
+  EXPECT_TRUE(contains(shown, "  at 0x0000801c in scale at sample.c:12\n")) << "BL scale entered: " << shown;
+}
+
+TEST_F(SampleDebugging, ClearedBreakpointNoLongerStops) {
+  if (!available_for("break 0x8024", {Export::Dbgcpp_SetBreakPoint, Export::Dbgcpp_RemoveBreakPoint})) return;
+  run("break 0x8024");
+  run("break 0x80c0");
+  EXPECT_EQ(run("clear 0x8024"), "Breakpoint cleared at 0x00008024 in add_point at sample.c:16\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x000080c0 in main at sample.c:38\n")) << "add_point passed: " << shown;
+  std::string again = run("clear 0x8024");
+  EXPECT_EQ(last, CommandStatus::Failed) << "no breakpoint left there: " << again;
+}
+
+TEST_F(SampleDebugging, WatchpointStopsWhenCounterChanges) {
+  if (!available_for("watch counter", {Export::Dbg_SetWatchPoint, Export::Dbg_CurrentEnvironment})) return;
+  std::string shown = run("watch counter");
+  ASSERT_EQ(shown, "Watchpoint set on counter\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  shown = run("go");
+  // The store of counter = counter + 1 is at 0x8048; the stop follows it.
+  EXPECT_TRUE(contains(shown, "in add_point at sample.c:")) << shown;
+  if (!available_for("print counter", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
+  EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
+  // The next call counts again, and the watchpoint stops it again.
+  shown = run("go");
+  EXPECT_TRUE(contains(shown, "in add_point at sample.c:")) << shown;
+  EXPECT_EQ(run("print counter"), "counter = 0x00000002\n");
+}
+
+TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
+  // The end: main returns 52 to _start, which makes its exit call with a
+  // software interrupt; the vector catch of that vector (set by the fixture)
+  // stops it at the vector, which the image leaves unnamed.
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  std::string shown = run("go");
+  EXPECT_EQ(last, CommandStatus::Done) << shown;
+  EXPECT_EQ(shown, "Stopped: " + session.stop_text(11) + "\n  at 0x00000008\n") << "software interrupt caught";
+  EXPECT_EQ(run("print table"), "table = {0x0000000a, 0x0000000c, 0x0000000e, 0x00000010}\n");
+  EXPECT_EQ(run("print counter"), "counter = 0x00000004\n");
+  EXPECT_EQ(run("memory 0xa000 5"), "0x0000a000: 00000004 0000000a 0000000c 0000000e\n"
+                                    "0x0000a010: 00000010\n");
+}
+
+TEST_F(SampleDebugging, AssignmentChangesWhatTheProgramComputes) {
+  // With counter set to 100 before the run, the four calls leave 104.
+  if (!available_for("set counter = 100", {Export::Dbg_EvalExpr_ep, Export::Dbg_EvalExpr, Export::Dbg_Assign,
+                                           Export::Dbg_ValToChars}))
+    return;
+  EXPECT_EQ(run("set counter = 100"), "counter = 0x00000064\n");
+  EXPECT_EQ(run("memory 0xa000 1"), "0x0000a000: 00000064\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  run("break 0x80c4");
+  run("go");
+  EXPECT_EQ(run("print counter"), "counter = 0x00000068\n");
+  EXPECT_EQ(run("print result"), "result = 0x00000034\n") << "main's result, 52, in r4 from 0x80C4";
+  EXPECT_EQ(run("set result = result + 1"), "result = 0x00000035\n") << "a register variable";
+}
+
+struct BadExpressionCase {
+  const char *name;
+  const char *line;
+  const char *command;
+};
+
+const BadExpressionCase bad_expressions[] = {
+    {"UnknownName", "print no_such_name", "print"},
+    {"Unbalanced", "print (counter", "print"},
+    {"TrailingText", "print counter counter", "print"},
+    {"AssignWithoutEquals", "set counter", "set"},
+    {"AssignNothing", "set counter =", "set"},
+    {"BreakUnknownProcedure", "break no_such_procedure", "break"},
+    {"BreakLineOfNoFile", "break no_such_file.c:3", "break"},
+};
+
+class BadExpression : public SampleSession, public ::testing::WithParamInterface<BadExpressionCase> {};
+
+TEST_P(BadExpression, IsRefusedWithAText) {
+  const BadExpressionCase &c = GetParam();
+  std::string shown = run(c.line);
+  if (last == CommandStatus::NotAvailable) {
+    EXPECT_TRUE(contains(shown, "not available in this build")) << shown;
+    return;
+  }
+  EXPECT_EQ(last, CommandStatus::Failed) << shown;
+  EXPECT_EQ(shown.rfind(std::string(c.command) + ": ", 0), 0u) << shown;
+  EXPECT_EQ(lines_of(shown).size(), 1u) << shown;
+  // The session goes on.
+  EXPECT_EQ(run("memory 0xa000 1"), "0x0000a000: 00000000\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadExpression, ::testing::ValuesIn(bad_expressions),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dbgctl

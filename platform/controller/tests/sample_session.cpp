@@ -1,0 +1,56 @@
+// The controller session fixtures.
+#include "sample_session.h"
+
+namespace dbgctl {
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void ControllerSession::SetUp() {
+  std::string error;
+  ASSERT_TRUE(session.start(SessionOptions(), error)) << error << "\n" << console.text();
+  console.clear();
+}
+
+void ControllerSession::TearDown() { session.finish(); }
+
+std::string ControllerSession::run(const std::string &line) {
+  console.clear();
+  last = runner.run_line(line);
+  return console.text();
+}
+
+bool ControllerSession::available_for(const std::string &line, std::initializer_list<Export> needed) {
+  for (Export e : needed) {
+    if (session.toolbox().has(e)) continue;
+    std::string shown = run(line);
+    EXPECT_EQ(last, CommandStatus::NotAvailable) << line;
+    EXPECT_NE(shown.find("not available in this build"), std::string::npos) << shown;
+    return false;
+  }
+  return true;
+}
+
+void SampleSession::SetUp() {
+  ControllerSession::SetUp();
+  if (HasFatalFailure()) return;
+  std::string shown = run("load sample.elf");
+  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  catch_vectors(kCatchSoftwareInterrupt);
+}
+
+void SampleSession::catch_vectors(uint32_t mask) {
+  ASSERT_TRUE(session.toolbox().has(Export::Dbg_RDIInfo));
+  ASSERT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), kVectorCatch, &mask, nullptr), 0);
+}
+
+}  // namespace dbgctl

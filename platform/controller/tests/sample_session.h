@@ -1,0 +1,54 @@
+// A controller session on the simulator, as dbgctl makes one, with what it
+// prints kept; the sample program (sample.elf beside the tests) is the image.
+#ifndef DBGCTL_TESTS_SAMPLE_SESSION_H
+#define DBGCTL_TESTS_SAMPLE_SESSION_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "command_support.h"
+#include "console.h"
+#include "session.h"
+
+namespace dbgctl {
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string &text);
+
+class ControllerSession : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs one command line and answers what it printed.
+  std::string run(const std::string &line);
+  // Whether this build's toolbox has every export named; when not, checks
+  // that the command says so instead of running, and answers false.
+  bool available_for(const std::string &line, std::initializer_list<Export> needed);
+
+  StringConsole console;
+  Session session{console};
+  CommandRunner runner{session, console};
+  CommandStatus last = CommandStatus::Done;
+};
+
+// The same, with the sample program loaded and its end caught: the program
+// ends with a software interrupt, and the vector catch of that vector stops
+// the run there, so that no run of a test goes on for ever.
+class SampleSession : public ControllerSession {
+ protected:
+  static constexpr unsigned kVectorCatch = 0x180;             // the vector-catch request
+  static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;  // the software-interrupt vector
+
+  void SetUp() override;
+  // Sets the target's vector-catch mask.
+  void catch_vectors(uint32_t mask);
+};
+
+}  // namespace dbgctl
+
+#endif
