@@ -39,19 +39,19 @@ std::string symbol_name(uint32_t i) { return "routine_" + std::to_string(i); }
 // One function every 8 bytes, with a data word after every tenth.
 testkit::image::ImageSpec many_symbols() {
   using namespace testkit::image;
-  ImageSpec spec;
-  spec.entry = kBase;
+  ImageSpec image;
+  image.entry = kBase;
   Section text{".text", kBase, std::vector<uint8_t>(kSymbols * 8, 0), true, false, 0};
   for (uint32_t i = 0; i < kSymbols * 2; ++i) {
     uint32_t word = 0xE1A00000;  // a no-operation move
     for (int b = 0; b < 4; ++b) text.bytes[i * 4 + b] = uint8_t(word >> (8 * b));
   }
-  spec.sections.push_back(text);
+  image.sections.push_back(text);
   for (uint32_t i = 0; i < kSymbols; ++i) {
     SymbolType type = i % 10 == 9 ? SymbolType::object : SymbolType::function;
-    spec.symbols.push_back(Symbol{symbol_name(i), kBase + i * 8, 8, ".text", true, type});
+    image.symbols.push_back(Symbol{symbol_name(i), kBase + i * 8, 8, ".text", true, type});
   }
-  return spec;
+  return image;
 }
 
 uint32_t report_pc(DbgProcessorState *) { return kBase; }

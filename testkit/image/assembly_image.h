@@ -6,7 +6,7 @@
 
 #include "assembler.h"
 #include "dwarf_line.h"
-#include "image_spec.h"
+#include "image_description.h"
 
 namespace testkit::image {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "byte_order.h"
-#include "dwarf_spec.h"
-#include "image_spec.h"
+#include "dwarf_description.h"
+#include "image_description.h"
 
 namespace testkit::image {
 

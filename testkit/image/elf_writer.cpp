@@ -22,17 +22,17 @@ struct ProgramHeader {
 
 const char* const kReservedNames[] = {".symtab", ".strtab", ".shstrtab"};
 
-std::string check_elf_names(const ImageSpec& spec) {
+std::string check_elf_names(const ImageSpec& described) {
   for (const char* reserved : kReservedNames) {
-    for (const Section& s : spec.sections)
+    for (const Section& s : described.sections)
       if (s.name == reserved) return "section name '" + s.name + "' is reserved for the writer";
-    for (const DebugSection& d : spec.debug_sections)
+    for (const DebugSection& d : described.debug_sections)
       if (d.name == reserved) return "section name '" + d.name + "' is reserved for the writer";
   }
   return "";
 }
 
-void write_file_header(ByteWriter& out, const ImageSpec& spec, std::uint32_t program_count,
+void write_file_header(ByteWriter& out, const ImageSpec& described, std::uint32_t program_count,
                        std::uint32_t section_offset, std::uint32_t section_count,
                        std::uint32_t name_table_index) {
   out.u8(0x7F);
@@ -40,16 +40,16 @@ void write_file_header(ByteWriter& out, const ImageSpec& spec, std::uint32_t pro
   out.u8('L');
   out.u8('F');
   out.u8(elf::kClass32);
-  out.u8(spec.order == ByteOrder::big ? elf::kDataBig : elf::kDataLittle);
+  out.u8(described.order == ByteOrder::big ? elf::kDataBig : elf::kDataLittle);
   out.u8(elf::kVersionCurrent);
   out.zeros(9);
   out.u16(elf::kTypeExecutable);
   out.u16(elf::kMachineQor);
   out.u32(elf::kVersionCurrent);
-  out.u32(spec.entry);
+  out.u32(described.entry);
   out.u32(program_count != 0 ? elf::kHeaderSize : 0);
   out.u32(section_offset);
-  out.u32(spec.has_entry ? elf::kFlagHasEntry : 0);
+  out.u32(described.has_entry ? elf::kFlagHasEntry : 0);
   out.u16(elf::kHeaderSize);
   out.u16(elf::kProgramHeaderSize);
   out.u16(program_count);
@@ -58,16 +58,16 @@ void write_file_header(ByteWriter& out, const ImageSpec& spec, std::uint32_t pro
   out.u16(name_table_index);
 }
 
-std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec& spec, StringTable& names,
+std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec& described, StringTable& names,
                                              const std::map<std::string, std::uint32_t>& index_of,
                                              std::uint32_t& first_global) {
-  ByteWriter out(spec.order);
+  ByteWriter out(described.order);
   out.zeros(elf::kSymbolSize);  // symbol 0 is the null symbol
   std::uint32_t count = 1;
   for (int pass = 0; pass < 2; ++pass) {
     bool globals = pass == 1;
     if (globals) first_global = count;
-    for (const Symbol& sym : spec.symbols) {
+    for (const Symbol& sym : described.symbols) {
       if (sym.global != globals) continue;
       std::uint8_t bind = globals ? elf::kBindGlobal : elf::kBindLocal;
       out.u32(names.add(sym.name));
@@ -84,18 +84,18 @@ std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec& spec, StringTable&
 
 }  // namespace
 
-WriteResult write_elf(const ImageSpec& spec, const ElfOptions& options) {
+WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
   WriteResult result;
-  result.error = check_image_spec(spec);
-  if (result.error.empty()) result.error = check_elf_names(spec);
+  result.error = check_image_description(described);
+  if (result.error.empty()) result.error = check_elf_names(described);
   if (!result.error.empty()) return result;
 
-  std::vector<std::size_t> order = sections_by_address(spec);
+  std::vector<std::size_t> order = sections_by_address(described);
   std::vector<ProgramHeader> segments;
   for (std::size_t i : order)
-    if (memory_size(spec.sections[i]) != 0) segments.emplace_back();
+    if (memory_size(described.sections[i]) != 0) segments.emplace_back();
 
-  ByteWriter out(spec.order);
+  ByteWriter out(described.order);
   out.zeros(elf::kHeaderSize + segments.size() * elf::kProgramHeaderSize);
 
   // Loadable contents, in address order, each with its program header.
@@ -104,7 +104,7 @@ WriteResult write_elf(const ImageSpec& spec, const ElfOptions& options) {
   std::map<std::string, std::uint32_t> index_of;
   std::size_t segment = 0;
   for (std::size_t i : order) {
-    const Section& s = spec.sections[i];
+    const Section& s = described.sections[i];
     out.align(4);
     SectionHeader h;
     h.name = section_names.add(s.name);
@@ -132,7 +132,7 @@ WriteResult write_elf(const ImageSpec& spec, const ElfOptions& options) {
   std::uint32_t section_offset = 0;
   std::uint32_t name_table_index = 0;
   if (options.section_headers) {
-    for (const DebugSection& d : spec.debug_sections) {
+    for (const DebugSection& d : described.debug_sections) {
       SectionHeader h;
       h.name = section_names.add(d.name);
       h.type = elf::kSectionProgramData;
@@ -146,7 +146,7 @@ WriteResult write_elf(const ImageSpec& spec, const ElfOptions& options) {
 
     StringTable symbol_names;
     std::uint32_t first_global = 0;
-    std::vector<std::uint8_t> symbols = symbol_table_bytes(spec, symbol_names, index_of, first_global);
+    std::vector<std::uint8_t> symbols = symbol_table_bytes(described, symbol_names, index_of, first_global);
     auto symtab_index = static_cast<std::uint32_t>(headers.size());
     out.align(4);
     SectionHeader symtab;
@@ -197,8 +197,8 @@ WriteResult write_elf(const ImageSpec& spec, const ElfOptions& options) {
   }
 
   // The headers at the front, now that every offset is known.
-  ByteWriter front(spec.order);
-  write_file_header(front, spec, static_cast<std::uint32_t>(segments.size()), section_offset,
+  ByteWriter front(described.order);
+  write_file_header(front, described, static_cast<std::uint32_t>(segments.size()), section_offset,
                     options.section_headers ? static_cast<std::uint32_t>(headers.size()) : 0,
                     name_table_index);
   for (const ProgramHeader& p : segments) {

@@ -18,9 +18,9 @@ bool is_extra_area(const QifOptions& options, const Section& s) {
 
 // Lays sections out from `base` with zeros in the gaps; the last section's zero
 // tail is left out when `keep_last_tail` is false and reported in `tail`.
-std::vector<std::uint8_t> lay_out(const ImageSpec& spec, const std::vector<const Section*>& parts,
+std::vector<std::uint8_t> lay_out(const ImageSpec& described, const std::vector<const Section*>& parts,
                                   std::uint32_t base, bool keep_last_tail, std::uint32_t& tail) {
-  ByteWriter out(spec.order);
+  ByteWriter out(described.order);
   tail = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Section& s = *parts[i];
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> lay_out(const ImageSpec& spec, const std::vector<const
   return out.take();
 }
 
-std::uint32_t symbol_class(const ImageSpec& spec, const Symbol& sym) {
+std::uint32_t symbol_class(const ImageSpec& described, const Symbol& sym) {
   if (sym.section.empty()) return qif::kSymbolClassAbsolute << qif::kSymbolClassShift;
   switch (sym.type) {
     case SymbolType::function: return qif::kSymbolClassCode << qif::kSymbolClassShift;
@@ -44,7 +44,7 @@ std::uint32_t symbol_class(const ImageSpec& spec, const Symbol& sym) {
     case SymbolType::object: return qif::kSymbolClassData << qif::kSymbolClassShift;
     default: break;
   }
-  for (const Section& s : spec.sections)
+  for (const Section& s : described.sections)
     if (s.name == sym.section)
       return (s.code ? qif::kSymbolClassCode : qif::kSymbolClassData) << qif::kSymbolClassShift;
   return qif::kSymbolClassData << qif::kSymbolClassShift;
@@ -77,12 +77,12 @@ std::vector<std::uint8_t> symbol_area(ByteOrder order, const std::vector<TableSy
 
 }  // namespace
 
-WriteResult write_qif(const ImageSpec& spec, const QifOptions& options) {
+WriteResult write_qif(const ImageSpec& described, const QifOptions& options) {
   WriteResult result;
-  result.error = check_image_spec(spec);
+  result.error = check_image_description(described);
   if (!result.error.empty()) return result;
   for (const std::string& name : options.extra_areas) {
-    bool found = std::any_of(spec.sections.begin(), spec.sections.end(),
+    bool found = std::any_of(described.sections.begin(), described.sections.end(),
                              [&](const Section& s) { return s.name == name; });
     if (!found) {
       result.error = "extra area '" + name + "' is not a section";
@@ -91,8 +91,8 @@ WriteResult write_qif(const ImageSpec& spec, const QifOptions& options) {
   }
 
   std::vector<const Section*> read_only, read_write, extra;
-  for (std::size_t i : sections_by_address(spec)) {
-    const Section& s = spec.sections[i];
+  for (std::size_t i : sections_by_address(described)) {
+    const Section& s = described.sections[i];
     if (is_extra_area(options, s))
       extra.push_back(&s);
     else
@@ -114,13 +114,13 @@ WriteResult write_qif(const ImageSpec& spec, const QifOptions& options) {
   }
   std::uint32_t unused_tail = 0;
   std::vector<std::uint8_t> ro_body =
-      lay_out(spec, read_only, branch_entry ? base + qif::kHeaderSize : base, true, unused_tail);
+      lay_out(described, read_only, branch_entry ? base + qif::kHeaderSize : base, true, unused_tail);
   std::uint32_t ro_size = static_cast<std::uint32_t>(ro_body.size()) + (branch_entry ? qif::kHeaderSize : 0);
   std::uint32_t ro_limit = base + ro_size;
 
   std::uint32_t zero_init = 0;
   std::uint32_t data_base = read_write.empty() ? ro_limit : read_write.front()->address;
-  std::vector<std::uint8_t> rw_body = lay_out(spec, read_write, data_base, false, zero_init);
+  std::vector<std::uint8_t> rw_body = lay_out(described, read_write, data_base, false, zero_init);
   if (!read_write.empty() && data_base < ro_limit) {
     result.error = "the read-write part must lie above the read-only part";
     return result;
@@ -128,28 +128,28 @@ WriteResult write_qif(const ImageSpec& spec, const QifOptions& options) {
 
   std::uint32_t entry_word;
   if (branch_entry) {
-    std::int64_t distance = static_cast<std::int64_t>(spec.entry) - (base + qif::kEntryWord + 8);
+    std::int64_t distance = static_cast<std::int64_t>(described.entry) - (base + qif::kEntryWord + 8);
     if (distance % 4 != 0 || distance < -(1 << 25) || distance >= (1 << 25)) {
       result.error = "the entry address cannot be reached by the header's branch";
       return result;
     }
     entry_word = qif::kBranchWithLink | (static_cast<std::uint32_t>(distance / 4) & 0xFFFFFF);
   } else {
-    entry_word = spec.entry - base;
+    entry_word = described.entry - base;
   }
 
   // The debug area.
-  ByteWriter debug(spec.order);
+  ByteWriter debug(described.order);
   std::uint32_t debug_type = 0;
   if (options.debug_form == QifDebugForm::older_tables) {
     debug.append(options.older_tables);
   } else if (options.debug_form == QifDebugForm::sections) {
     std::vector<TableSymbol> table;
-    for (const Symbol& sym : spec.symbols) {
+    for (const Symbol& sym : described.symbols) {
       if (sym.type == SymbolType::section || sym.type == SymbolType::file) continue;
-      table.push_back({sym.name, symbol_class(spec, sym), sym.value});
+      table.push_back({sym.name, symbol_class(described, sym), sym.value});
     }
-    for (const DebugSection& d : spec.debug_sections) {
+    for (const DebugSection& d : described.debug_sections) {
       debug.align(4);
       std::uint32_t absolute = qif::kSymbolClassAbsolute << qif::kSymbolClassShift;
       table.push_back({d.name + qif::kDebugOffsetSuffix, absolute, static_cast<std::uint32_t>(debug.size())});
@@ -157,14 +157,14 @@ WriteResult write_qif(const ImageSpec& spec, const QifOptions& options) {
       debug.append(d.bytes);
     }
     debug.align(4);
-    std::vector<std::uint8_t> symbols = symbol_area(spec.order, table);
+    std::vector<std::uint8_t> symbols = symbol_area(described.order, table);
     debug.append(symbols);
     debug_type = static_cast<std::uint32_t>(symbols.size()) << qif::kDebugSizeShift | qif::kDebugLowLevel |
-                 (spec.debug_sections.empty() ? 0 : qif::kDebugSourceLevel);
+                 (described.debug_sections.empty() ? 0 : qif::kDebugSourceLevel);
   }
 
   // Header.
-  ByteWriter out(spec.order);
+  ByteWriter out(described.order);
   out.zeros(qif::kHeaderSize);
   std::uint32_t marker = qif::kNop;
   if (options.marker == QifMarker::branch_with_link)

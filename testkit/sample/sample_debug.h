@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assembler.h"
-#include "dwarf_spec.h"
+#include "dwarf_description.h"
 
 namespace testkit::sample {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image_spec.h"
+#include "image_description.h"
 
 namespace testkit::sample {
 

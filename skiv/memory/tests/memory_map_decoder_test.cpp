@@ -80,9 +80,9 @@ TEST_F(DecoderTest, RegistrationPlacesRegionsByOverlapPriorityAndWeight) {
     SCOPED_TRACE(c.name);
     RegionLog log;
     std::vector<std::unique_ptr<TestRegion>> regions;
-    for (const RegionSpec &spec : c.registered) {
-      regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{Range(spec.low, spec.high)},
-                                                     spec.priority, spec.weight));
+    for (const RegionSpec &wanted : c.registered) {
+      regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{Range(wanted.low, wanted.high)},
+                                                     wanted.priority, wanted.weight));
       ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, regions.back()->get()));
     }
     ASSERT_EQ(c.expected_order.size(), Count());

@@ -13,11 +13,11 @@ using test::ElfFile;
 using test::read_elf;
 
 ImageSpec minimal_image(ByteOrder order) {
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = 0x8000;
-  spec.sections.push_back({".text", 0x8000, {1, 2, 3, 4}, true, false, 0});
-  return spec;
+  ImageSpec described;
+  described.order = order;
+  described.entry = 0x8000;
+  described.sections.push_back({".text", 0x8000, {1, 2, 3, 4}, true, false, 0});
+  return described;
 }
 
 // Minimal image: header 0-51, one program header 52-83, .text 84-87, .symtab
@@ -98,15 +98,15 @@ TEST(ElfWriterTest, MinimalImageHeaderBytes) {
 }
 
 ImageSpec program_image(ByteOrder order) {
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = 0x8000;
+  ImageSpec described;
+  described.order = order;
+  described.entry = 0x8000;
   // Given out of address order: the writer sorts them.
-  spec.sections.push_back({".data", 0x9000, {1, 2, 3, 4, 5, 6}, false, true, 0});
-  spec.sections.push_back({".text", 0x8000, Bytes(8, 0xAA), true, false, 0});
-  spec.sections.push_back({".bss", 0x9008, {}, false, true, 16});
-  spec.sections.push_back({".rodata", 0x8008, {7, 7, 7, 7}, false, false, 0});
-  spec.symbols = {
+  described.sections.push_back({".data", 0x9000, {1, 2, 3, 4, 5, 6}, false, true, 0});
+  described.sections.push_back({".text", 0x8000, Bytes(8, 0xAA), true, false, 0});
+  described.sections.push_back({".bss", 0x9008, {}, false, true, 16});
+  described.sections.push_back({".rodata", 0x8008, {7, 7, 7, 7}, false, false, 0});
+  described.symbols = {
       {"main", 0x8000, 8, ".text", true, SymbolType::function},
       {"$a", 0x8000, 0, ".text", false, SymbolType::function},
       {"table", 0x8008, 4, ".rodata", true, SymbolType::object},
@@ -114,7 +114,7 @@ ImageSpec program_image(ByteOrder order) {
       {"Image$$RO$$Base", 0x8000, 0, "", true, SymbolType::none},
       {"lisk_fn", 0x8005, 2, ".text", true, SymbolType::lisk_code},
   };
-  return spec;
+  return described;
 }
 
 TEST(ElfWriterTest, SegmentsFollowSectionsInAddressOrder) {
@@ -204,10 +204,10 @@ TEST(ElfWriterTest, LocalSymbolsComeFirst) {
 
 TEST(ElfWriterTest, DebugSectionsAreWrittenUnloaded) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
-    ImageSpec spec = minimal_image(order);
-    spec.debug_sections.push_back({".debug_info", {9, 8, 7}, 0});
-    spec.debug_sections.push_back({"C$$debug", {1, 2, 3, 4, 5}, 0x40000000});
-    WriteResult r = write_elf(spec);
+    ImageSpec described = minimal_image(order);
+    described.debug_sections.push_back({".debug_info", {9, 8, 7}, 0});
+    described.debug_sections.push_back({"C$$debug", {1, 2, 3, 4, 5}, 0x40000000});
+    WriteResult r = write_elf(described);
     ASSERT_TRUE(r.ok()) << r.error;
     ElfFile f = read_elf(r.bytes);
     const test::ElfSectionHeader* info = f.section(".debug_info");
@@ -227,10 +227,10 @@ TEST(ElfWriterTest, DebugSectionsAreWrittenUnloaded) {
 }
 
 TEST(ElfWriterTest, ContiguousSectionsAreContiguousInTheFile) {
-  ImageSpec spec = minimal_image(ByteOrder::little);
-  spec.sections[0].bytes = Bytes(12, 0);
-  spec.sections.push_back({".data", 0x800C, {1, 2, 3, 4}, false, true, 4});
-  ElfFile f = read_elf(write_elf(spec).bytes);
+  ImageSpec described = minimal_image(ByteOrder::little);
+  described.sections[0].bytes = Bytes(12, 0);
+  described.sections.push_back({".data", 0x800C, {1, 2, 3, 4}, false, true, 4});
+  ElfFile f = read_elf(write_elf(described).bytes);
   ASSERT_EQ(f.segments.size(), 2u);
   EXPECT_EQ(f.segments[1].offset, f.segments[0].offset + f.segments[0].file_size);
   EXPECT_EQ(f.segments[1].address, f.segments[0].address + f.segments[0].memory_size);
@@ -239,11 +239,11 @@ TEST(ElfWriterTest, ContiguousSectionsAreContiguousInTheFile) {
 }
 
 TEST(ElfWriterTest, WithoutSectionHeaders) {
-  ImageSpec spec = program_image(ByteOrder::big);
-  spec.debug_sections.push_back({".debug_info", {1}, 0});
+  ImageSpec described = program_image(ByteOrder::big);
+  described.debug_sections.push_back({".debug_info", {1}, 0});
   ElfOptions options;
   options.section_headers = false;
-  WriteResult r = write_elf(spec, options);
+  WriteResult r = write_elf(described, options);
   ASSERT_TRUE(r.ok()) << r.error;
   ElfFile f = read_elf(r.bytes);
   EXPECT_EQ(f.shoff, 0u);
@@ -254,11 +254,11 @@ TEST(ElfWriterTest, WithoutSectionHeaders) {
 }
 
 TEST(ElfWriterTest, EntryFlagFollowsHasEntry) {
-  ImageSpec spec = minimal_image(ByteOrder::little);
-  spec.has_entry = false;
-  EXPECT_EQ(read_elf(write_elf(spec).bytes).flags, 0u);
-  spec.has_entry = true;
-  EXPECT_EQ(read_elf(write_elf(spec).bytes).flags, 2u);
+  ImageSpec described = minimal_image(ByteOrder::little);
+  described.has_entry = false;
+  EXPECT_EQ(read_elf(write_elf(described).bytes).flags, 0u);
+  described.has_entry = true;
+  EXPECT_EQ(read_elf(write_elf(described).bytes).flags, 2u);
 }
 
 TEST(ElfWriterTest, BadDescriptionsAreRefused) {
@@ -287,9 +287,9 @@ TEST(ElfWriterTest, BadDescriptionsAreRefused) {
        "section name '.symtab' is reserved for the writer"},
   };
   for (const Case& c : cases) {
-    ImageSpec spec = minimal_image(ByteOrder::little);
-    c.change(spec);
-    WriteResult r = write_elf(spec);
+    ImageSpec described = minimal_image(ByteOrder::little);
+    c.change(described);
+    WriteResult r = write_elf(described);
     EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_EQ(r.error, c.message) << c.what;
     EXPECT_TRUE(r.bytes.empty()) << c.what;

@@ -25,12 +25,12 @@ std::vector<std::uint32_t> expected_header(std::initializer_list<std::pair<int, 
 
 // .text at 0x8080 (8 bytes), .data at 0x8088 (6 bytes and 10 zero-initialised).
 ImageSpec small_image(ByteOrder order) {
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = 0x8080;
-  spec.sections.push_back({".text", 0x8080, {1, 2, 3, 4, 5, 6, 7, 8}, true, false, 0});
-  spec.sections.push_back({".data", 0x8088, {9, 10, 11, 12, 13, 14}, false, true, 10});
-  return spec;
+  ImageSpec described;
+  described.order = order;
+  described.entry = 0x8080;
+  described.sections.push_back({".text", 0x8080, {1, 2, 3, 4, 5, 6, 7, 8}, true, false, 0});
+  described.sections.push_back({".data", 0x8088, {9, 10, 11, 12, 13, 14}, false, true, 10});
+  return described;
 }
 
 TEST(QifWriterTest, BranchEntryFormPutsTheHeaderInTheImage) {
@@ -59,18 +59,18 @@ TEST(QifWriterTest, BranchEntryFormPutsTheHeaderInTheImage) {
 
 TEST(QifWriterTest, OffsetEntryFormWithSeparateDataBase) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
-    ImageSpec spec;
-    spec.order = order;
-    spec.entry = 0x10004;
-    spec.sections.push_back({".text", 0x10000, Bytes(12, 0x11), true, false, 0});
-    spec.sections.push_back({".const", 0x10010, {0x22, 0x22, 0x22, 0x22}, false, false, 0});
-    spec.sections.push_back({".data", 0x20000, {0x33, 0x33, 0x33, 0x33}, false, true, 0});
+    ImageSpec described;
+    described.order = order;
+    described.entry = 0x10004;
+    described.sections.push_back({".text", 0x10000, Bytes(12, 0x11), true, false, 0});
+    described.sections.push_back({".const", 0x10010, {0x22, 0x22, 0x22, 0x22}, false, false, 0});
+    described.sections.push_back({".data", 0x20000, {0x33, 0x33, 0x33, 0x33}, false, true, 0});
     QifOptions options;
     options.entry_form = QifEntryForm::offset;
     options.marker = QifMarker::alternative_word;
     options.address_mode_26 = true;
     options.debug_form = QifDebugForm::none;
-    WriteResult r = write_qif(spec, options);
+    WriteResult r = write_qif(described, options);
     ASSERT_TRUE(r.ok()) << r.error;
     // Read-only: 12 bytes, a 4-byte gap, 4 bytes; the read-write part does not
     // follow it, so mode 26 | 0x100 and the data base 0x20000.
@@ -86,14 +86,14 @@ TEST(QifWriterTest, OffsetEntryFormWithSeparateDataBase) {
 }
 
 TEST(QifWriterTest, NopMarkerAndBackwardBranchEntry) {
-  ImageSpec spec;
-  spec.order = ByteOrder::little;
-  spec.entry = 0x8000;  // the header's own first word: BL offset (0x8000 - 0x8014) / 4 = -5
-  spec.sections.push_back({".text", 0x8080, {1, 2, 3, 4}, true, false, 0});
+  ImageSpec described;
+  described.order = ByteOrder::little;
+  described.entry = 0x8000;  // the header's own first word: BL offset (0x8000 - 0x8014) / 4 = -5
+  described.sections.push_back({".text", 0x8080, {1, 2, 3, 4}, true, false, 0});
   QifOptions options;
   options.marker = QifMarker::nop;
   options.debug_form = QifDebugForm::none;
-  std::vector<std::uint32_t> words = header_words(write_qif(spec, options).bytes, ByteOrder::little);
+  std::vector<std::uint32_t> words = header_words(write_qif(described, options).bytes, ByteOrder::little);
   EXPECT_EQ(words[2], 0xE1A00000u);
   EXPECT_EQ(words[3], 0xEBFFFFFBu);
   EXPECT_EQ(words[16], 0u);  // no zero-initialisation code without the BL marker
@@ -101,12 +101,12 @@ TEST(QifWriterTest, NopMarkerAndBackwardBranchEntry) {
 
 TEST(QifWriterTest, DebugAreaWithSectionsAndSymbols) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
-    ImageSpec spec;
-    spec.order = order;
-    spec.entry = 0x8080;
-    spec.sections.push_back({".text", 0x8080, Bytes(8, 0), true, false, 0});
-    spec.sections.push_back({".data", 0x8088, Bytes(4, 0), false, true, 0});
-    spec.symbols = {
+    ImageSpec described;
+    described.order = order;
+    described.entry = 0x8080;
+    described.sections.push_back({".text", 0x8080, Bytes(8, 0), true, false, 0});
+    described.sections.push_back({".data", 0x8088, Bytes(4, 0), false, true, 0});
+    described.symbols = {
         {"main", 0x8080, 8, ".text", true, SymbolType::function},
         {"$t", 0x8084, 0, ".text", false, SymbolType::lisk_code},
         {"buf", 0x8088, 4, ".data", true, SymbolType::object},
@@ -115,9 +115,9 @@ TEST(QifWriterTest, DebugAreaWithSectionsAndSymbols) {
         {"dvar", 0x8089, 0, ".data", false, SymbolType::none},
         {"x.c", 0, 0, ".text", false, SymbolType::file},
     };
-    spec.debug_sections.push_back({".debug_info", {0xA1, 0xA2, 0xA3}, 0});
-    spec.debug_sections.push_back({".debug_line", {0xB1, 0xB2, 0xB3, 0xB4, 0xB5}, 0});
-    WriteResult r = write_qif(spec);
+    described.debug_sections.push_back({".debug_info", {0xA1, 0xA2, 0xA3}, 0});
+    described.debug_sections.push_back({".debug_line", {0xB1, 0xB2, 0xB3, 0xB4, 0xB5}, 0});
+    WriteResult r = write_qif(described);
     ASSERT_TRUE(r.ok()) << r.error;
     std::vector<std::uint32_t> words = header_words(r.bytes, order);
     // Debug area at 128 + 8 + 4 = 140: .debug_info at 0 (3 bytes), .debug_line at
@@ -154,12 +154,12 @@ TEST(QifWriterTest, DebugAreaWithSectionsAndSymbols) {
 }
 
 TEST(QifWriterTest, OlderTablesFillTheWholeDebugArea) {
-  ImageSpec spec = small_image(ByteOrder::big);
-  spec.debug_sections.push_back({".debug_info", {1, 2}, 0});  // not written in this form
+  ImageSpec described = small_image(ByteOrder::big);
+  described.debug_sections.push_back({".debug_info", {1, 2}, 0});  // not written in this form
   QifOptions options;
   options.debug_form = QifDebugForm::older_tables;
   options.older_tables = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7};
-  WriteResult r = write_qif(spec, options);
+  WriteResult r = write_qif(described, options);
   ASSERT_TRUE(r.ok()) << r.error;
   std::vector<std::uint32_t> words = header_words(r.bytes, ByteOrder::big);
   EXPECT_EQ(words[0x1C / 4], 8u);
@@ -169,16 +169,16 @@ TEST(QifWriterTest, OlderTablesFillTheWholeDebugArea) {
 
 TEST(QifWriterTest, ExtraAreasAreChainedAfterTheDebugArea) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
-    ImageSpec spec;
-    spec.order = order;
-    spec.entry = 0x8080;
-    spec.sections.push_back({".text", 0x8080, Bytes(8, 0x11), true, false, 0});
-    spec.sections.push_back({".ram", 0x40000, Bytes(8, 0x22), false, true, 4});
-    spec.sections.push_back({".vectors", 0x0, Bytes(4, 0x33), true, false, 0});
+    ImageSpec described;
+    described.order = order;
+    described.entry = 0x8080;
+    described.sections.push_back({".text", 0x8080, Bytes(8, 0x11), true, false, 0});
+    described.sections.push_back({".ram", 0x40000, Bytes(8, 0x22), false, true, 4});
+    described.sections.push_back({".vectors", 0x0, Bytes(4, 0x33), true, false, 0});
     QifOptions options;
     options.debug_form = QifDebugForm::none;
     options.extra_areas = {".ram", ".vectors"};
-    WriteResult r = write_qif(spec, options);
+    WriteResult r = write_qif(described, options);
     ASSERT_TRUE(r.ok()) << r.error;
     std::vector<std::uint32_t> words = header_words(r.bytes, order);
     EXPECT_EQ(words[0x14 / 4], 136u);
@@ -227,10 +227,10 @@ TEST(QifWriterTest, BadLayoutsAreRefused) {
        "sections '.text' and '.data' overlap"},
   };
   for (const Case& c : cases) {
-    ImageSpec spec = small_image(ByteOrder::little);
+    ImageSpec described = small_image(ByteOrder::little);
     QifOptions options;
-    c.change(spec, options);
-    WriteResult r = write_qif(spec, options);
+    c.change(described, options);
+    WriteResult r = write_qif(described, options);
     EXPECT_EQ(r.error, c.message) << c.what;
     EXPECT_TRUE(r.bytes.empty()) << c.what;
   }

@@ -254,9 +254,9 @@ TEST(ElfImage, OlderTablesBesideDwarfGiveTheMixedImageWarning) {
   for (const MixedCase &c : cases) {
     SCOPED_TRACE(c.what);
     ToolboxRecords records;
-    ImageSpec spec = small_program(ByteOrder::little);
-    spec.debug_sections = c.sections;
-    ScratchFile file("mixed.elf", elf_of(spec));
+    ImageSpec described = small_program(ByteOrder::little);
+    described.debug_sections = c.sections;
+    ScratchFile file("mixed.elf", elf_of(described));
     Dbg_SymTable *table = nullptr;
     EXPECT_EQ(Dbg_ReadSymbols(records.state(), file.path(), &table), c.result);
     ASSERT_NE(table, nullptr);

@@ -40,11 +40,11 @@ void note_load(DbgProcessorState *, void *arg, Dbg_SymTable *table) {
 
 // An image of one code section of `size` bytes at `address`.
 ImageSpec one_section(uint32_t address, uint32_t size, const std::string &symbol) {
-  ImageSpec spec;
-  spec.entry = address;
-  spec.sections.push_back(Section{".text", address, Bytes(size, 0xA5), true, false, 0});
-  spec.symbols.push_back(Symbol{symbol, address, 0, ".text", true, SymbolType::function});
-  return spec;
+  ImageSpec described;
+  described.entry = address;
+  described.sections.push_back(Section{".text", address, Bytes(size, 0xA5), true, false, 0});
+  described.symbols.push_back(Symbol{symbol, address, 0, ".text", true, SymbolType::function});
+  return described;
 }
 
 class ImageLoad : public ::testing::Test {
@@ -95,12 +95,12 @@ TEST_F(ImageLoad, ClientIsToldOfEveryLoad) {
 TEST_F(ImageLoad, QifImageWithItsHeaderIsLoaded) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
     ToolboxRecords target(order == ByteOrder::big ? DbgOrder_Big : DbgOrder_Little);
-    ImageSpec spec;
-    spec.order = order;
-    spec.entry = 0x8080;
-    spec.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0}};
-    spec.symbols = {Symbol{"main", 0x8080, 0, ".text", true, SymbolType::function}};
-    Bytes bytes = qif_of(spec, QifOptions{});
+    ImageSpec described;
+    described.order = order;
+    described.entry = 0x8080;
+    described.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0}};
+    described.symbols = {Symbol{"main", 0x8080, 0, ".text", true, SymbolType::function}};
+    Bytes bytes = qif_of(described, QifOptions{});
     ScratchFile file("load.qif", bytes);
     Dbg_SymTable *table = nullptr;
     ASSERT_EQ(Dbg_LoadFile(target.state(), file.path(), &table), 0);
@@ -112,9 +112,9 @@ TEST_F(ImageLoad, QifImageWithItsHeaderIsLoaded) {
 }
 
 TEST_F(ImageLoad, ImageWithoutEntryIsKeptWithAWarning) {
-  ImageSpec spec = small_program(ByteOrder::little);
-  spec.has_entry = false;
-  ScratchFile file("noentry.elf", elf_of(spec));
+  ImageSpec described = small_program(ByteOrder::little);
+  described.has_entry = false;
+  ScratchFile file("noentry.elf", elf_of(described));
   Dbg_SymTable *table = nullptr;
   EXPECT_EQ(Dbg_LoadFile(records.state(), file.path(), &table), ErrMess_NoEntryPoint);
   ASSERT_NE(table, nullptr);
@@ -123,9 +123,9 @@ TEST_F(ImageLoad, ImageWithoutEntryIsKeptWithAWarning) {
 }
 
 TEST_F(ImageLoad, StackChunksSymbolIsRecordedInTheTask) {
-  ImageSpec spec = small_program(ByteOrder::little);
-  spec.symbols.push_back(Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true, SymbolType::function});
-  ScratchFile file("chunks.elf", elf_of(spec));
+  ImageSpec described = small_program(ByteOrder::little);
+  described.symbols.push_back(Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true, SymbolType::function});
+  ScratchFile file("chunks.elf", elf_of(described));
   ASSERT_EQ(Dbg_LoadFile(records.state(), file.path(), nullptr), 0);
   EXPECT_EQ(records.task()->stack_chunks, 1);
 }
@@ -206,11 +206,11 @@ TEST_F(ImageLoad, RefusedWriteFailsTheLoadAndReinstatesBreakpoints) {
 }
 
 TEST_F(ImageLoad, FileCutInItsDebugAreaFailsAfterTheTableWasMade) {
-  ImageSpec spec;
-  spec.entry = 0x8080;
-  spec.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0}};
-  spec.symbols = {Symbol{"main", 0x8080, 0, ".text", true, SymbolType::function}};
-  Bytes bytes = qif_of(spec, QifOptions{});
+  ImageSpec described;
+  described.entry = 0x8080;
+  described.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0}};
+  described.symbols = {Symbol{"main", 0x8080, 0, ".text", true, SymbolType::function}};
+  Bytes bytes = qif_of(described, QifOptions{});
   bytes.resize(150);
   ScratchFile file("cut.qif", bytes);
   Dbg_SymTable *table = nullptr;

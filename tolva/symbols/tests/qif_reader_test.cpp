@@ -30,17 +30,17 @@ using testkit::image::SymbolType;
 
 // The header is the first 128 bytes of the image at 0x8000; code at 0x8080.
 ImageSpec branch_program(ByteOrder order) {
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = 0x8080;
-  spec.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0},
+  ImageSpec described;
+  described.order = order;
+  described.entry = 0x8080;
+  described.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0},
                    Section{".rodata", 0x8090, rodata_bytes(), false, false, 0},
                    Section{".data", 0x8098, data_bytes(), false, true, 8}};
-  spec.symbols = {Symbol{"main", 0x8080, 8, ".text", true, SymbolType::function},
+  described.symbols = {Symbol{"main", 0x8080, 8, ".text", true, SymbolType::function},
                   Symbol{"table", 0x8090, 0, ".rodata", true, SymbolType::object},
                   Symbol{"counter", 0x8098, 4, ".data", true, SymbolType::object},
                   Symbol{"Image$$RO$$Limit", 0x8098, 0, "", true, SymbolType::none}};
-  return spec;
+  return described;
 }
 
 struct Opened {
@@ -122,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, QifBothOrders, ::testing::Values(ByteOrder::lit
 
 TEST(QifHeader, OffsetEntryWithASeparateDataBase) {
   ToolboxRecords records;
-  ImageSpec spec = small_program(ByteOrder::little);
-  spec.entry = 0x8004;
+  ImageSpec described = small_program(ByteOrder::little);
+  described.entry = 0x8004;
   QifOptions options;
   options.entry_form = QifEntryForm::offset;
-  Opened opened = open_image(records, qif_of(spec, options));
+  Opened opened = open_image(records, qif_of(described, options));
   ASSERT_EQ(opened.result, 0);
   const Dbg_ImageInfo &info = opened.info;
   EXPECT_EQ(info.entry, 0x8004u);
@@ -185,13 +185,13 @@ TEST(QifHeader, ImagesOfTheOtherByteOrderAreRefused) {
 
 // Two extra areas chained after the debug area: 8 bytes at 0xA000, 4 at 0xB000.
 Bytes extra_area_image() {
-  ImageSpec spec = small_program(ByteOrder::little);
-  spec.sections.push_back(Section{".extra1", 0xA000, {1, 2, 3, 4, 5, 6, 7, 8}, false, false, 0});
-  spec.sections.push_back(Section{".extra2", 0xB000, {9, 10, 11, 12}, false, true, 0});
+  ImageSpec described = small_program(ByteOrder::little);
+  described.sections.push_back(Section{".extra1", 0xA000, {1, 2, 3, 4, 5, 6, 7, 8}, false, false, 0});
+  described.sections.push_back(Section{".extra2", 0xB000, {9, 10, 11, 12}, false, true, 0});
   QifOptions options;
   options.entry_form = QifEntryForm::offset;
   options.extra_areas = {".extra1", ".extra2"};
-  return qif_of(spec, options);
+  return qif_of(described, options);
 }
 
 TEST(QifExtraAreas, EachRecordIsALoadArea) {
@@ -292,9 +292,9 @@ size_t symbol_entry(const Bytes &bytes, const std::string &name) {
 }
 
 ImageSpec with_debug_sections(std::vector<DebugSection> sections) {
-  ImageSpec spec = branch_program(ByteOrder::little);
-  spec.debug_sections = std::move(sections);
-  return spec;
+  ImageSpec described = branch_program(ByteOrder::little);
+  described.debug_sections = std::move(sections);
+  return described;
 }
 
 TEST(QifDebugArea, NamedSectionsGoToTheirReaders) {

@@ -150,13 +150,13 @@ TEST_F(TaskTables, TaskMadeAfterADeletedOneKeepsNothingOfIt) {
     SCOPED_TRACE(share ? "sharing images" : "not sharing images");
     TaskCopy copy(records.state(), share);
     ASSERT_EQ(copy.result(), 0);
-    ImageSpec spec = small_program(ByteOrder::little);
-    spec.symbols.push_back(testkit::image::Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true,
+    ImageSpec described = small_program(ByteOrder::little);
+    described.symbols.push_back(testkit::image::Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true,
                                                   testkit::image::SymbolType::function});
-    for (testkit::image::Section &section : spec.sections) section.address += 0x10000;
-    for (testkit::image::Symbol &symbol : spec.symbols) symbol.value += 0x10000;
-    spec.entry += 0x10000;
-    ScratchFile other("task_other.elf", elf_of(spec));
+    for (testkit::image::Section &section : described.sections) section.address += 0x10000;
+    for (testkit::image::Symbol &symbol : described.symbols) symbol.value += 0x10000;
+    described.entry += 0x10000;
+    ScratchFile other("task_other.elf", elf_of(described));
     Dbg_SymTable *loaded = nullptr;
     ASSERT_EQ(Dbg_LoadFile(copy.state(), other.path(), &loaded), 0);
     EXPECT_EQ(Dbg_LastImage(copy.state()), loaded);

@@ -18,13 +18,13 @@ Bytes rodata_bytes() { return {'t', 'a', 'b', 'l', 'e', '!', 0, 0}; }
 Bytes data_bytes() { return {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}; }
 
 ImageSpec small_program(ByteOrder order) {
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = 0x8000;
-  spec.sections.push_back(Section{".text", 0x8000, text_bytes(), true, false, 0});
-  spec.sections.push_back(Section{".rodata", 0x8010, rodata_bytes(), false, false, 0});
-  spec.sections.push_back(Section{".data", 0x9000, data_bytes(), false, true, 8});
-  spec.symbols = {
+  ImageSpec described;
+  described.order = order;
+  described.entry = 0x8000;
+  described.sections.push_back(Section{".text", 0x8000, text_bytes(), true, false, 0});
+  described.sections.push_back(Section{".rodata", 0x8010, rodata_bytes(), false, false, 0});
+  described.sections.push_back(Section{".data", 0x9000, data_bytes(), false, true, 8});
+  described.symbols = {
       Symbol{"main", 0x8000, 8, ".text", true, SymbolType::function},
       Symbol{"lfn", 0x8008, 0, ".text", true, SymbolType::lisk_code},
       Symbol{"table", 0x8010, 0, ".rodata", true, SymbolType::object},
@@ -33,7 +33,7 @@ ImageSpec small_program(ByteOrder order) {
       Symbol{"limit", 0x100, 0, "", true, SymbolType::none},
       Symbol{"notype", 0x8004, 0, ".text", true, SymbolType::none},
   };
-  return spec;
+  return described;
 }
 
 std::vector<DebugSection> dwarf_sections(ByteOrder order, uint32_t low, uint32_t high) {
@@ -49,16 +49,16 @@ std::vector<DebugSection> dwarf_sections(ByteOrder order, uint32_t low, uint32_t
   return emitted.sections;
 }
 
-Bytes elf_of(const ImageSpec &spec, bool section_headers) {
+Bytes elf_of(const ImageSpec &described, bool section_headers) {
   testkit::image::ElfOptions options;
   options.section_headers = section_headers;
-  testkit::image::WriteResult written = testkit::image::write_elf(spec, options);
+  testkit::image::WriteResult written = testkit::image::write_elf(described, options);
   if (!written.ok()) throw std::runtime_error(written.error);
   return written.bytes;
 }
 
-Bytes qif_of(const ImageSpec &spec, const testkit::image::QifOptions &options) {
-  testkit::image::WriteResult written = testkit::image::write_qif(spec, options);
+Bytes qif_of(const ImageSpec &described, const testkit::image::QifOptions &options) {
+  testkit::image::WriteResult written = testkit::image::write_qif(described, options);
   if (!written.ok()) throw std::runtime_error(written.error);
   return written.bytes;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "elf_writer.h"
-#include "image_spec.h"
+#include "image_description.h"
 #include "qif_writer.h"
 
 namespace symbols_test {
@@ -32,8 +32,8 @@ Bytes data_bytes();
 // The DWARF 2 sections of one C compile unit covering [low, high).
 std::vector<testkit::image::DebugSection> dwarf_sections(ByteOrder order, uint32_t low, uint32_t high);
 
-Bytes elf_of(const ImageSpec &spec, bool section_headers = true);
-Bytes qif_of(const ImageSpec &spec, const testkit::image::QifOptions &options);
+Bytes elf_of(const ImageSpec &described, bool section_headers = true);
+Bytes qif_of(const ImageSpec &described, const testkit::image::QifOptions &options);
 
 // Reading and writing fields of image bytes in the image's order.
 uint32_t get32(const Bytes &bytes, size_t offset, bool big_endian);

@@ -79,10 +79,10 @@ struct Operands {
   uint32_t accumulator;
 };
 
-// The low part bit of a register operand: from the spec when it has bit 1,
+// The low part bit of a register operand: from the operand selector when it has bit 1,
 // else from the word.
-uint32_t low_part_bit(uint32_t spec, uint32_t word_bit) {
-  return (spec & 2) ? 1 - ((spec >> 2) & 1) : word_bit;
+uint32_t low_part_bit(uint32_t selector, uint32_t word_bit) {
+  return (selector & 2) ? 1 - ((selector >> 2) & 1) : word_bit;
 }
 
 void decode_operand_b(uint32_t w, uint32_t b, Operands &ops) {

@@ -2,7 +2,7 @@
 // rename codes, register names and special registers.
 #include "disasm_tables.h"
 
-// {output flags, reserved, operand-A spec, operand-B spec, destination spec,
+// {output flags, reserved, operand-A selector, operand-B selector, destination selector,
 //  first mnemonic, index field low bit, index field width}
 const FiddockInstrClass kFiddockClasses[FIDDOCK_CLASS_COUNT] = {
     /* 0 */ {0x080057F0, 0, 0x0, 0x0, 0x0, 0, 28, 2},

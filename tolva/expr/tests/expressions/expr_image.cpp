@@ -6,7 +6,7 @@
 
 #include "dwarf_emitter.h"
 #include "elf_writer.h"
-#include "image_spec.h"
+#include "image_description.h"
 
 namespace expr_test {
 
@@ -152,12 +152,12 @@ CompileUnit unit() {
 
 std::vector<uint8_t> expr_image(const TargetOptions &options) {
   ByteOrder order = options.order == DbgOrder_Big ? ByteOrder::big : ByteOrder::little;
-  ImageSpec spec;
-  spec.order = order;
-  spec.entry = TextBase;
-  spec.sections.push_back(Section{".text", TextBase, std::vector<uint8_t>(TextSize, 0), true, false, 0});
-  spec.sections.push_back(Section{".data", DataBase, data_bytes(options), false, true, 0});
-  spec.symbols = {
+  ImageSpec described;
+  described.order = order;
+  described.entry = TextBase;
+  described.sections.push_back(Section{".text", TextBase, std::vector<uint8_t>(TextSize, 0), true, false, 0});
+  described.sections.push_back(Section{".data", DataBase, data_bytes(options), false, true, 0});
+  described.symbols = {
       Symbol{"fn", AddrFn, 0x10, ".text", true, SymbolType::function},
       Symbol{"lfn", AddrLfn, 0x10, ".text", true, SymbolType::lisk_code},
       Symbol{"mkpoint", AddrMkpoint, 0x10, ".text", true, SymbolType::function},
@@ -171,8 +171,8 @@ std::vector<uint8_t> expr_image(const TargetOptions &options) {
   info.units.push_back(unit());
   DwarfResult dwarf = emit_dwarf(info, order);
   if (!dwarf.ok()) throw std::runtime_error(dwarf.error);
-  spec.debug_sections = dwarf.sections;
-  WriteResult written = write_elf(spec, ElfOptions{});
+  described.debug_sections = dwarf.sections;
+  WriteResult written = write_elf(described, ElfOptions{});
   if (!written.ok()) throw std::runtime_error(written.error);
   return written.bytes;
 }

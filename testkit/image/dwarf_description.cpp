@@ -1,5 +1,5 @@
 // Shorthand constructors of the usual debug-data types.
-#include "dwarf_spec.h"
+#include "dwarf_description.h"
 
 namespace testkit::image {
 
