@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "breakpoints.h"
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "dbg_target.h"
@@ -22,6 +23,7 @@
 #include "symbols_api.h"
 #include "symtab_tasks.h"
 #include "toolbox_api.h"
+#include "watchpoints.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ int image_prepare_target(DbgProcessorState *state) {
   state->ops.discard_calls(state);
   int result = Dbg_SuspendAllBreakPoints(state);
   if (result != 0) return result;
-  if ((result = image_delete_watchpoints(state)) != 0) {
+  if ((result = Dbg_DeleteAllWatchPoints(state)) != 0) {
     Dbg_ReinstateAllBreakPoints(state);
     return result;
   }
@@ -217,9 +219,8 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
     image_tell_client(state, table);
     if (kept == 0 && !table->info->has_entry) kept = ErrMess_NoEntryPoint;
     state->program_state = kStateLoaded;
-    result = image_resolve_breakpoints(state);
-    int reinstated = Dbg_ReinstateAllBreakPoints(state);
-    if (result == 0) result = reinstated;
+    // Re-resolution reinstates every breakpoint itself.
+    result = dbg_reresolve_breakpoints(state);
     if (result == 0) result = kept;
   } else if (prepared) {
     Dbg_ReinstateAllBreakPoints(state);

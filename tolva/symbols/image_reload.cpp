@@ -1,6 +1,7 @@
 // Downloading a table's image to the target again from its file.
 #include <stdlib.h>
 
+#include "breakpoints.h"
 #include "dbg_errors.h"
 #include "dbg_target.h"
 #include "image_areas.h"
@@ -48,9 +49,8 @@ int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *f
     table->data_breaks = fresh;
   }
   state->program_state = kStateLoaded;
-  result = image_resolve_breakpoints(state);
-  int reinstated = Dbg_ReinstateAllBreakPoints(state);
-  if (result == 0) result = reinstated;
+  // Re-resolution reinstates every breakpoint itself.
+  result = dbg_reresolve_breakpoints(state);
   if (result == 0 && !has_entry) result = ErrMess_NoEntryPoint;
   return result;
 }

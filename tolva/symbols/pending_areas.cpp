@@ -9,11 +9,6 @@ void symtab_search_paths_free(Dbg_SymTable *) {}
 // Debugger variables arrive with their own area.
 int symtab_enter_variables(DbgProcessorState *, Dbg_SymTable *) { return 0; }
 
-// Watchpoints arrive with the watchpoint area; until then none exist.
-int image_delete_watchpoints(DbgProcessorState *) { return 0; }
-// Breakpoint positions arrive with the breakpoint area; until then no
-// breakpoint needs its position looked up again after a load.
-int image_resolve_breakpoints(DbgProcessorState *) { return 0; }
 
 // The older-table and DWARF 1 readers arrive with their own changes; until
 // then an image's debug sections are found and listed but not read.

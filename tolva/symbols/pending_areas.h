@@ -1,6 +1,6 @@
 // What symbol tables and image loading ask of toolbox areas that arrive with
-// later changes (search paths, debugger variables, environments, breakpoint
-// resolution, watchpoints, debug-table readers); each entry waits for its area.
+// later changes (search paths, debugger variables, environments, debug-table
+// readers); each entry waits for its area.
 #ifndef TOLVA_PENDING_AREAS_H
 #define TOLVA_PENDING_AREAS_H
 
@@ -28,10 +28,6 @@ int symtab_enter_variables(DbgProcessorState *state, Dbg_SymTable *table);
 void image_env_set_current(DbgProcessorState *state, uint32_t pc);
 void image_env_leave_table(DbgProcessorState *state, Dbg_SymTable *table);
 void image_env_after_failed_load(DbgProcessorState *state);
-
-// Breakpoints and watchpoints around a load.
-int image_delete_watchpoints(DbgProcessorState *state);
-int image_resolve_breakpoints(DbgProcessorState *state);
 
 // The three debug-table readers, in the order an image's tables are read.
 typedef int Dbg_DebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table,

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
+#include "breakpoints.h"
 #include "core_kind.h"
 #include "dbg_buf.h"
+#include "decl_api.h"
 #include "exec_api.h"
 #include "points_images.h"
 #include "points_session.h"
@@ -18,6 +21,7 @@
 #include "test_support.h"
 #include "toolbox_api.h"
 #include "type_records.h"
+#include "watchpoints.h"
 
 namespace {
 
@@ -29,12 +33,32 @@ const char *const counting_program =
     ".line p.c 1\n"
     "        MOV r0, #0\n"          // 0x8000
     "        LDR r1, address\n"     // 0x8004
+    ".line p.c 2\n"
     "loop:   ADD r0, r0, #1\n"      // 0x8008
     "        STR r0, [r1]\n"        // 0x800C
     "        CMP r0, #10\n"         // 0x8010
     "        BNE loop\n"            // 0x8014
     "done:   B done\n"              // 0x8018
     "address: .word 0x9000\n"       // 0x801C
+    "        .section .data, 0x9000, w\n"
+    "counter: .word 0\n";
+
+// The same program with one instruction more before the loop: line 2 moves
+// from 0x8008 to 0x800C.
+const char *const moved_counting_program =
+    "        .section .text, 0x8000, x\n"
+    "_start:\n"
+    ".line p.c 1\n"
+    "        MOV r0, #0\n"          // 0x8000
+    "        MOV r2, #0\n"          // 0x8004
+    "        LDR r1, address\n"     // 0x8008
+    ".line p.c 2\n"
+    "loop:   ADD r0, r0, #1\n"      // 0x800C
+    "        STR r0, [r1]\n"        // 0x8010
+    "        CMP r0, #10\n"         // 0x8014
+    "        BNE loop\n"            // 0x8018
+    "done:   B done\n"              // 0x801C
+    "address: .word 0x9000\n"       // 0x8020
     "        .section .data, 0x9000, w\n"
     "counter: .word 0\n";
 
@@ -52,13 +76,7 @@ class SimulatedRun : public ::testing::Test {
                                 nullptr));
     state = reinterpret_cast<DbgProcessorState *>(inout);
     ASSERT_NE(nullptr, state);
-    ProgramImage program;
-    program.source = counting_program;
-    program.procedure = "_start";
-    program.global = "counter";
-    program.global_address = CounterAddress;
-    ASSERT_TRUE(write_program("points_run.elf", program));
-    Dbg_SymTable *table = nullptr;
+    ASSERT_TRUE(write_program("points_run.elf", program_of(counting_program)));
     ASSERT_EQ(0, Dbg_LoadFile(state, "points_run.elf", &table)) << host.text();
     // Every run ends at done at the latest.
     ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, DoneAddress, 1, nullptr, 32));
@@ -67,6 +85,14 @@ class SimulatedRun : public ::testing::Test {
     if (state) Dbg_Finalise(state, 0);
     test_core_setup_override = nullptr;
     remove("points_run.elf");
+  }
+  static ProgramImage program_of(const char *source) {
+    ProgramImage program;
+    program.source = source;
+    program.procedure = "_start";
+    program.global = "counter";
+    program.global_address = CounterAddress;
+    return program;
   }
   int go() {
     int32_t program_state = -1;
@@ -91,6 +117,7 @@ class SimulatedRun : public ::testing::Test {
   skivtest::Library library{"skiv.dll"};
   testkit::CapturingHostIF host;
   DbgProcessorState *state = nullptr;
+  Dbg_SymTable *table = nullptr;
 };
 
 struct Stop {
@@ -173,6 +200,38 @@ TEST_F(SimulatedRun, ARegisterWatchpointStopsAfterTheInstructionThatChangedIt) {
   EXPECT_EQ(5u, r0());
   EXPECT_EQ(StoreAddress, state->ops.current_pc(state));
   EXPECT_EQ("Watchpoint #1 changed: r0", stop_text(WatchpointStop));
+}
+
+// Loading an image deletes every watchpoint and looks every breakpoint's
+// position up again in the new symbols, keeping its number and count.
+TEST_F(SimulatedRun, ALoadDeletesWatchpointsAndMovesBreakpointsWithTheirLines) {
+  ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "counter", "5", 1, nullptr, nullptr, nullptr));
+  Dbg_ProcPos line_two = {table, "p.c", "_start", 2, 1, 0};
+  DbgBreakPosition position = {};
+  position.kind = DbgBreak_ProcPos;
+  memcpy(position.words, &line_two, sizeof line_two);
+  ASSERT_EQ(0, dbg_set_breakpoint(state, &position, 2, nullptr, nullptr, nullptr, 32));
+  DbgBreakPosition done = PointsSession::address_position(DoneAddress);
+  ASSERT_EQ(0, Dbg_DeleteBreakPoint(state, &done));
+  EXPECT_EQ(BreakpointStop, go());
+  EXPECT_EQ(1u, r0());  // counter has not reached the watched 5 yet
+
+  ASSERT_TRUE(write_program("points_run.elf", program_of(moved_counting_program)));
+  ASSERT_EQ(0, Dbg_LoadFile(state, "points_run.elf", nullptr)) << host.text();
+  EXPECT_EQ(0, state->controller->hardware_watchpoints);
+  EXPECT_EQ(0, state->controller->software_watchpoints);
+  int watchpoints = 0;
+  Dbg_EnumerateWatchPoints(
+      state, [](DbgProcessorState *, DbgWatchStatus *, void *arg) { return ++*static_cast<int *>(arg), 0; },
+      &watchpoints);
+  EXPECT_EQ(0, watchpoints);
+
+  // Count 2 again: the second pass of the moved line, with r0 one; the
+  // run passes counter 5 without a stop and ends at the breakpoint.
+  EXPECT_EQ(BreakpointStop, go());
+  EXPECT_EQ(0x800Cu, state->ops.current_pc(state));
+  EXPECT_EQ(1u, r0());
+  EXPECT_EQ("Stopped at breakpoint #2", stop_text(BreakpointStop));
 }
 
 }  // namespace
