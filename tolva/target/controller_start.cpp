@@ -7,6 +7,7 @@
 #include "byte_order.h"
 #include "controller_internal.h"
 #include "dbg_errors.h"
+#include "kind_services.h"
 #include "memory_cache.h"
 #include "point_instances.h"
 #include "rdi_info.h"
@@ -146,7 +147,9 @@ extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultH
       state->program_state = DbgState_Interrupted;
   }
   uint32_t pc = 0;
-  dbg_rdi_cpu_read(first, RDIMode_Current, RDIReg_PC, &pc);
+  if (dbg_rdi_cpu_read(first, RDIMode_Current, RDIReg_PC, &pc) == 0) {
+    if (const auto set_current = dbg_kind_services()->set_current_environment) set_current(first, pc);
+  }
   if (dbg_rdi_info(first, RDIInfo_HasInitialiseExtra, nullptr, nullptr) == 0 && extra)
     dbg_rdi_info(first, RDIInfo_InitialiseExtra, extra, nullptr);
 

@@ -1,5 +1,5 @@
 // The one record of procedures that the symbol, environment and value areas
-// install for the module kinds and the instruction listing.
+// install for the controller, the module kinds and the instruction listing.
 #include "kind_services.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "controller_internal.h"
 #include "dbg_errors.h"
+#include "kind_services.h"
 #include "memory_cache.h"
 #include "point_instances.h"
 #include "rdi_layer.h"
@@ -138,6 +139,8 @@ extern "C" int Dbg_DeleteTask(DbgProcessorState *state) {
 extern "C" int Dbg_AttachTask(DbgProcessorState *state) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   if (state->ops.refresh_registers) state->ops.refresh_registers(state, 1);
+  const auto set_current = dbg_kind_services()->set_current_environment;
+  if (set_current && state->ops.current_pc) set_current(state, state->ops.current_pc(state));
   TaskSwitchCall call = {state};
   return dbg_callback_call_each(&state->controller->on_task_switch, call_task_switch, &call);
 }

@@ -9,6 +9,7 @@
 
 #include "dbg_buf.h"
 #include "dbg_target.h"
+#include "fake_kind_services.h"
 #include "target_session.h"
 #include "test_module_kinds.h"
 
@@ -332,6 +333,15 @@ TEST(StartUp, BankLayoutDefaultsWhenTheModuleDoesNotAnswer) {
   const uint8_t layout[4] = {0, 0, 1, 1};
   EXPECT_EQ(0, memcmp(layout, session.state()->bank_layout, 4));
   EXPECT_EQ(256u, session.state()->task->download_block_size);
+}
+
+TEST(StartUp, TheCurrentEnvironmentIsMadeAtTheProgramCounterTheAgentReports) {
+  FakeKindServices services;
+  TargetSession session;
+  session.add_module("Qor");
+  session.agent.set_register(0, 255, testkit::kRegPC, 0x8124);
+  ASSERT_EQ(0, session.start());
+  EXPECT_EQ(std::vector<uint32_t>{0x8124}, services.environments_made);
 }
 
 TEST(StartUp, ExtraPointerIsSentOnlyToAModuleThatAsksForIt) {

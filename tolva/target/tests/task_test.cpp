@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "fake_kind_services.h"
 #include "memory_cache.h"
 #include "target_session.h"
 #include "test_module_kinds.h"
@@ -180,8 +181,11 @@ TEST_F(Tasks, AttachingRefreshesTheRegistersAndDetachingFlushesFloatingPoint) {
   DbgProcessorState *copy = nullptr;
   ASSERT_EQ(0, Dbg_CreateTask(&copy, source, 0));
   int forced = test_core_data(copy)->forced_refreshes;
+  FakeKindServices services;
   EXPECT_EQ(0, Dbg_AttachTask(copy));
   EXPECT_EQ(forced + 1, test_core_data(copy)->forced_refreshes);
+  // The current environment is made at the attached task's program counter.
+  EXPECT_EQ(std::vector<uint32_t>{0x8040}, services.environments_made);
   int flushes = test_core_data(copy)->fp_flushes;
   EXPECT_EQ(0, Dbg_DetachTask(copy));
   EXPECT_EQ(flushes + 1, test_core_data(copy)->fp_flushes);
