@@ -156,26 +156,10 @@ int number_for_type(DbgProcessorState *, const void *, int number, int *ok) {
 }  // namespace
 
 int qor_install_ostra_vector(DbgProcessorState *state) {
-  DbgOperationSlots &ops = state->ops;
-  ops.fp_refresh = refresh;
-  ops.fp_flush = flush;
-  ops.fp_invalidate = invalidate;
-  ops.fp_read_all = read_all;
-  ops.fp_read = read_register;
-  ops.fp_write = write_register;
-  ops.fp_registers = registers;
-  ops.fp_result = result_register;
-  ops.fp_zero = zero;
-  ops.fp_store = store;
-  ops.fp_load = load;
-  ops.fp_save_context = save_context;
-  ops.fp_restore_context = restore_context;
-  ops.fp_default_control = default_control;
-  ops.double_to_fp = from_double;
-  ops.fp_to_double = to_double;
-  ops.fp_equal = qor_fp_equal;
-  ops.fp_map_number = map_number;
-  ops.fp_number_for_type = number_for_type;
-  state->installed_vectors |= DbgVector_FloatingPoint;
+  static const QorFpVector vector = {refresh, flush, invalidate, read_all, read_register, write_register,
+                                     registers, result_register, zero, store, load, save_context,
+                                     restore_context, default_control, from_double, to_double, qor_fp_equal,
+                                     map_number, number_for_type};
+  qor_fp_install_vector(state, vector);
   return 0;
 }

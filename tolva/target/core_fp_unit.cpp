@@ -79,3 +79,27 @@ int qor_fp_equal(DbgProcessorState *, const void *first, const void *second) {
   if (a[0] != b[0] || a[0] > FpForm_Packed) return 0;
   return memcmp(a + 1, b + 1, data_words[a[0]] * sizeof(uint32_t)) == 0;
 }
+
+void qor_fp_install_vector(DbgProcessorState *state, const QorFpVector &vector) {
+  DbgOperationSlots &ops = state->ops;
+  ops.fp_refresh = vector.refresh;
+  ops.fp_flush = vector.flush;
+  ops.fp_invalidate = vector.invalidate;
+  ops.fp_read_all = vector.read_all;
+  ops.fp_read = vector.read;
+  ops.fp_write = vector.write;
+  ops.fp_registers = vector.registers;
+  ops.fp_result = vector.result;
+  ops.fp_zero = vector.zero;
+  ops.fp_store = vector.store;
+  ops.fp_load = vector.load;
+  ops.fp_save_context = vector.save_context;
+  ops.fp_restore_context = vector.restore_context;
+  ops.fp_default_control = vector.default_control;
+  ops.double_to_fp = vector.from_double;
+  ops.fp_to_double = vector.to_double;
+  ops.fp_equal = vector.equal;
+  ops.fp_map_number = vector.map_number;
+  ops.fp_number_for_type = vector.number_for_type;
+  state->installed_vectors |= DbgVector_FloatingPoint;
+}

@@ -54,4 +54,30 @@ int qor_fp_equal(DbgProcessorState *state, const void *first, const void *second
 // Marks registers (a coprocessor register mask) changed.
 void qor_fp_mark_changed(DbgProcessorState *state, const QorFpUnit &unit, uint32_t mask);
 
+// The procedures of one floating-point vector, slots 21 to 39 in slot order.
+struct QorFpVector {
+  decltype(DbgOperationSlots::fp_refresh) refresh;
+  decltype(DbgOperationSlots::fp_flush) flush;
+  decltype(DbgOperationSlots::fp_invalidate) invalidate;
+  decltype(DbgOperationSlots::fp_read_all) read_all;
+  decltype(DbgOperationSlots::fp_read) read;
+  decltype(DbgOperationSlots::fp_write) write;
+  decltype(DbgOperationSlots::fp_registers) registers;
+  decltype(DbgOperationSlots::fp_result) result;
+  decltype(DbgOperationSlots::fp_zero) zero;
+  decltype(DbgOperationSlots::fp_store) store;
+  decltype(DbgOperationSlots::fp_load) load;
+  decltype(DbgOperationSlots::fp_save_context) save_context;
+  decltype(DbgOperationSlots::fp_restore_context) restore_context;
+  decltype(DbgOperationSlots::fp_default_control) default_control;
+  decltype(DbgOperationSlots::double_to_fp) from_double;
+  decltype(DbgOperationSlots::fp_to_double) to_double;
+  decltype(DbgOperationSlots::fp_equal) equal;
+  decltype(DbgOperationSlots::fp_map_number) map_number;
+  decltype(DbgOperationSlots::fp_number_for_type) number_for_type;
+};
+
+// Fills the floating-point slots from the vector and marks the vector installed.
+void qor_fp_install_vector(DbgProcessorState *state, const QorFpVector &vector);
+
 #endif
