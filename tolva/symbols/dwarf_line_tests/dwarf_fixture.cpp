@@ -1,4 +1,5 @@
-// The toolbox records the DWARF 2 line, frame and location tests run against.
+// Line programs read for the DWARF 2 line, frame and location tests the way
+// the information reader hands them over.
 #include "dwarf_fixture.h"
 
 #include <cstring>
@@ -11,62 +12,6 @@
 #include "symtab_tasks.h"
 
 namespace dwarf_test {
-
-namespace {
-
-int read_register(DbgProcessorState *state, uint32_t *value, int number) {
-  Toolbox *toolbox = static_cast<Toolbox *>(state->kind_data);
-  auto found = toolbox->registers.find(number);
-  if (found == toolbox->registers.end()) return 0x102A;
-  *value = found->second;
-  return 0;
-}
-
-int stack_pointer_number(DbgProcessorState *) { return 13; }
-
-}  // namespace
-
-Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
-  agent_->add_module(testkit::ModuleSetup{});
-  agent_->set_big_endian(big_endian);
-
-  controller_.first_task = &task_;
-  controller_.byte_order = big_endian ? DbgOrder_Big : DbgOrder_Little;
-  controller_.byte_order_differs = big_endian ? 1 : 0;
-  controller_.image_byte_order_differs = big_endian ? 1 : 0;
-  controller_.agent = agent_->vector();
-  controller_.agent_handle = agent_->handle();
-  controller_.hostif = host_.hostif();
-  controller_.line_index_switch = 1;
-
-  task_.controller = &controller_;
-  task_.first_state = &state_;
-  task_.download_block_size = 64;
-
-  state_.task = &task_;
-  state_.controller = &controller_;
-  state_.kind_data = this;
-  state_.rdi = agent_->module_entry(0).rdi ? agent_->module_entry(0).rdi : agent_->vector();
-  state_.handle = agent_->module_handle(0);
-  state_.hostif = host_.hostif();
-  state_.ops.read_core_register = read_register;
-  state_.ops.sp_register_number = stack_pointer_number;
-  state_.program_state = DbgState_Stopped;
-  state_.long_operation = 1;
-  dbg_frame_regs_reset(&state_, 0);
-}
-
-Toolbox::~Toolbox() {
-  while (task_.images) {
-    Dbg_SymTable *table = task_.images->table;
-    Dbg_DeleteSymbols(&state_, &table);
-  }
-  dbg_state_free_frame_records(&state_);
-  dbg_callback_clear(&controller_.on_finalise);
-  state_.kind_data = nullptr;
-}
-
-Dbg_SymTable *Toolbox::new_table(const char *name) { return Dbg_NewSymTable(&state_, name); }
 
 LinesRead read_lines(Toolbox &toolbox, Dbg_SymTable *table, const Bytes &section,
                      const std::vector<UnitLines> &units) {

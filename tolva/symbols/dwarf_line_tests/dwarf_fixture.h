@@ -1,7 +1,6 @@
-// A controller, task and processor state built in code for the DWARF 2 line,
-// frame and location tests: memory behind the scripted agent, core registers
-// from a table, prints captured, and helpers that read line programs the way
-// the information reader hands them over.
+// What the DWARF 2 line, frame and location tests run against: the hand-built
+// toolbox records, and helpers that read line programs the way the
+// information reader hands them over.
 #ifndef TOLVA_DWARF_LINE_TESTS_DWARF_FIXTURE_H
 #define TOLVA_DWARF_LINE_TESTS_DWARF_FIXTURE_H
 
@@ -16,37 +15,13 @@
 #include "dwarf2_line.h"
 #include "scripted_agent.h"
 #include "symtab.h"
+#include "test_toolbox.h"
 
 namespace dwarf_test {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = symtest::Bytes;
 
-class Toolbox {
- public:
-  explicit Toolbox(bool big_endian = false);
-  ~Toolbox();
-  Toolbox(const Toolbox &) = delete;
-  Toolbox &operator=(const Toolbox &) = delete;
-
-  DbgProcessorState *state() { return &state_; }
-  DbgController *controller() { return &controller_; }
-  testkit::ScriptedAgent &agent() { return *agent_; }
-  std::string printed() const { return host_.text(); }
-  void clear_printed() { host_.clear(); }
-
-  // A table on the task's image list (deleted with the toolbox).
-  Dbg_SymTable *new_table(const char *name);
-
-  // Core registers as the module kind reads them; the stack pointer is r13.
-  std::map<int, uint32_t> registers;
-
- private:
-  testkit::CapturingHostIF host_;
-  std::unique_ptr<testkit::ScriptedAgent> agent_;
-  DbgController controller_{};
-  DbgTask task_{};
-  DbgProcessorState state_{};
-};
+using Toolbox = symtest::Toolbox;
 
 // One compile unit that names a line program.
 struct UnitLines {

@@ -1,6 +1,5 @@
-// A controller, task and processor state built in code for the environment,
-// stack-frame and text-decoder tests: memory behind the scripted agent, core
-// registers from a table, images read from files the tests write.
+// What the environment, stack-frame and text-decoder tests run against: the
+// hand-built toolbox records, and programs assembled and described in DWARF 2.
 #ifndef TOLVA_ENV_TESTS_ENV_FIXTURE_H
 #define TOLVA_ENV_TESTS_ENV_FIXTURE_H
 
@@ -18,51 +17,15 @@
 #include "dwarf_description.h"
 #include "image_description.h"
 #include "scripted_agent.h"
+#include "test_toolbox.h"
 #include "decl_items.h"
 #include "symtab.h"
 
 namespace env_test {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = symtest::Bytes;
 
-class Toolbox {
- public:
-  explicit Toolbox(bool big_endian = false);
-  ~Toolbox();
-  Toolbox(const Toolbox &) = delete;
-  Toolbox &operator=(const Toolbox &) = delete;
-
-  DbgProcessorState *state() { return &state_; }
-  DbgController *controller() { return &controller_; }
-  testkit::ScriptedAgent &agent() { return *agent_; }
-  std::string printed() const { return host_.text(); }
-
-  // Writes the image into a file and reads its symbols into a new table.
-  Dbg_SymTable *read_image(const std::string &name, const Bytes &image);
-  // A table on the task's image list, made through Dbg_NewSymTable.
-  Dbg_SymTable *new_table(const char *name);
-
-  // Sets the state up with the Qor core module kind, whose registers are the
-  // agent's: the table's registers (current mode) and the pc are given to the
-  // agent first.  False when the set-up fails.
-  bool use_core_kind();
-
-  // A word of target memory in the target's byte order.
-  void store_word(uint32_t address, uint32_t value) { agent_->store_word(address, value); }
-
-  // Core registers as the module kind reads them (the stack pointer is r13)
-  // and the program counter.
-  std::map<int, uint32_t> registers;
-  uint32_t pc = 0;
-
- private:
-  testkit::CapturingHostIF host_;
-  std::unique_ptr<testkit::ScriptedAgent> agent_;
-  DbgController controller_{};
-  DbgTask task_{};
-  DbgProcessorState state_{};
-  bool core_kind_ = false;
-};
+using Toolbox = symtest::Toolbox;
 
 // The address of a symbol of an image description (a failure when it has none).
 uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::string &name);
