@@ -20,6 +20,15 @@ bool returns_early(int result) {
          result == RDIError_LinkDataError;
 }
 
+// Before a run the target gets every register the debugger changed in its
+// caches (the stack pointer an evaluation put back, for one): the run starts
+// from them, and nothing still marked changed outlives the stop.
+int write_back_registers(DbgProcessorState *state) {
+  int result = state->ops.flush_registers ? state->ops.flush_registers(state) : 0;
+  if (state->ops.fp_flush) state->ops.fp_flush(state);
+  return result;
+}
+
 // A run starts: nothing cached before it may be shown afterwards.
 void begin_run(DbgProcessorState *state) {
   memcache_forget_controller(state->controller);
@@ -30,8 +39,9 @@ void begin_run(DbgProcessorState *state) {
 }  // namespace
 
 int dbg_rdi_execute(DbgProcessorState *state, int stop_others, int plain_run) {
-  if (state->ops.fp_flush) state->ops.fp_flush(state);
   if (!state->rdi || !state->rdi->execute) return ErrMess_RDIError;
+  int written = write_back_registers(state);
+  if (written != 0) return written;
   begin_run(state);
   unsigned word = stop_others_byte(state, stop_others);
   if (!plain_run && state->non_stop_request) word += 0x100;
@@ -44,8 +54,9 @@ int dbg_rdi_execute(DbgProcessorState *state, int stop_others, int plain_run) {
 }
 
 int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count) {
-  if (state->ops.fp_flush) state->ops.fp_flush(state);
   if (!state->rdi || !state->rdi->step) return ErrMess_RDIError;
+  int written = write_back_registers(state);
+  if (written != 0) return written;
   begin_run(state);
   unsigned byte = stop_others_byte(state, stop_others);
   DbgController *controller = state->controller;

@@ -29,7 +29,9 @@ const char *const Program =
     "        B count\n"            // 0x8204
     "        .section adding, 0x8300, x\n"
     "add:    ADD r0, r0, r1\n"     // 0x8300
-    "        MOV pc, lr\n";        // 0x8304
+    "        MOV pc, lr\n"         // 0x8304
+    "        .section stacking, 0x8400, x\n"
+    "push:   SUB r13, r13, #8\n";  // 0x8400
 
 enum : uint32_t { Cpsr = 0x1D3, Stack = 0x7000 };
 
@@ -105,6 +107,25 @@ TEST_F(SimulatorRequests, ARunStopsAtTheThirdHitOfABreakpointOfCountThree) {
   EXPECT_EQ(0, Dbg_Go(state, &stop));
   EXPECT_EQ(DbgState_Breakpoint, stop);
   EXPECT_EQ(6u, session.get_register(1));
+}
+
+// An expression's evaluation puts the stack pointer back as it read it; the
+// run that follows starts from the registers as the debugger holds them and
+// what the program then does to the stack pointer is what is seen after it.
+TEST_F(SimulatorRequests, AStackPointerPutBackBeforeARunIsTheTargetsAfterIt) {
+  start_at(0x8400);
+  state->ops.set_sp(state, state->ops.current_sp(state));
+  int32_t stop = -1;
+  EXPECT_EQ(0, Dbg_Step(state, 1, DbgRequest_Instruction, &stop));
+  EXPECT_EQ(DbgState_StepDone, stop);
+  EXPECT_EQ(Stack - 8, state->ops.current_sp(state));
+  EXPECT_EQ(Stack - 8, session.get_register(13));
+
+  // A stack pointer the debugger changed reaches the target before the run.
+  start_at(0x8400);
+  state->ops.set_sp(state, 0x6000);
+  EXPECT_EQ(0, Dbg_Step(state, 1, DbgRequest_Instruction, &stop));
+  EXPECT_EQ(0x6000u - 8, state->ops.current_sp(state));
 }
 
 TEST_F(SimulatorRequests, AStepOutRunsToTheCallersReturnAddress) {
