@@ -80,6 +80,9 @@ bool Session::start(const SessionOptions &options, std::string &error) {
     return false;
   }
   if (result != 0) console_.print("Warning: %s\n", error_text(result).c_str());
+  // The debugger's own variables ($vector_catch and the others) live in the
+  // "$" table, which the toolbox makes when a client first asks for it.
+  if (toolbox_.has(Export::Dbg_NewSymTable)) toolbox_.get<Export::Dbg_NewSymTable>()(state_, "$");
   return true;
 }
 

@@ -31,6 +31,7 @@ namespace dbgctl {
   X(Dbg_Stop)                     \
   X(Dbg_LoadFile)                 \
   X(Dbg_LastImage)                \
+  X(Dbg_NewSymTable)              \
   X(Dbg_ReadWords)                \
   X(Dbg_ReadBytes)                \
   X(Dbg_ReadRegisters)            \

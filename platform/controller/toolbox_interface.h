@@ -183,6 +183,7 @@ typedef int Dbg_StopProc(DbgProcessorState *state);
 
 typedef int Dbg_LoadFileProc(DbgProcessorState *state, const char *path, Dbg_SymTable **out);
 typedef Dbg_SymTable *Dbg_LastImageProc(DbgProcessorState *state);
+typedef Dbg_SymTable *Dbg_NewSymTableProc(DbgProcessorState *state, const char *name);
 typedef int Dbg_ReadWordsProc(DbgProcessorState *state, uint32_t *words, uint32_t address, uint32_t count);
 typedef int Dbg_ReadBytesProc(DbgProcessorState *state, void *buffer, uint32_t address, uint32_t count,
                               unsigned access);

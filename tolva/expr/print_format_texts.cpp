@@ -131,5 +131,10 @@ const char *dbg_format_text(DbgProcessorState *state, DbgFormatClass format_clas
   if (format_class < 0 || format_class >= DbgFormat_Count) format_class = DbgFormat_Int;
   const ControllerFormats *formats = state ? find_formats(state->controller) : nullptr;
   if (formats && formats->texts[format_class]) return formats->texts[format_class];
+  return dbg_default_format_text(format_class);
+}
+
+const char *dbg_default_format_text(DbgFormatClass format_class) {
+  if (format_class < 0 || format_class >= DbgFormat_Count) format_class = DbgFormat_Int;
   return kDefaultTexts[format_class];
 }

@@ -65,6 +65,8 @@ int dbg_check_format(const char *format);
 int dbg_set_format(DbgProcessorState *state, uint32_t code, const char *format);
 // The controller's text of a class (its default until one is set).
 const char *dbg_format_text(DbgProcessorState *state, DbgFormatClass format_class);
+// The default text of a class.
+const char *dbg_default_format_text(DbgFormatClass format_class);
 
 // ---- C++ spelling ----
 // The C++ spelling of a type around a declarator name into out; suffix is

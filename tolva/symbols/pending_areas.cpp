@@ -3,13 +3,6 @@
 // replaces its entry here with its own operation.
 #include "pending_areas.h"
 
-// Search paths arrive with the source-file area; until then no table has any.
-void symtab_search_paths_free(Dbg_SymTable *) {}
-
-// Debugger variables arrive with their own area.
-int symtab_enter_variables(DbgProcessorState *, Dbg_SymTable *) { return 0; }
-
-
 // The older-table and DWARF 1 readers arrive with their own changes; until
 // then an image's debug sections are found and listed but not read.
 int oldsym_read(DbgProcessorState *, FILE *, Dbg_SymTable *, Dbg_DebugSection *, Dbg_ProducerRecord *) { return 0; }

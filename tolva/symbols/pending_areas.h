@@ -1,6 +1,6 @@
 // What symbol tables and image loading ask of toolbox areas that arrive with
-// later changes (search paths, debugger variables, environments, debug-table
-// readers); each entry waits for its area.
+// later changes (search paths, environments, debug-table readers); each
+// entry waits for its area.
 #ifndef TOLVA_PENDING_AREAS_H
 #define TOLVA_PENDING_AREAS_H
 
@@ -19,8 +19,6 @@ void symtab_name_index_free(Dbg_SymTable *table);
 void symtab_search_paths_free(Dbg_SymTable *table);
 // The line-range cache of the text decoder: forgets what it holds of the table.
 void symtab_line_ranges_forget(Dbg_SymTable *table);
-// Debugger variables: enters them into the "$" table.
-int symtab_enter_variables(DbgProcessorState *state, Dbg_SymTable *table);
 
 // Environments: remakes the current environment for a pc; points it at the
 // processor's "#" table when it was on the given table (any table when null

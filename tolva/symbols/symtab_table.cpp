@@ -10,6 +10,7 @@
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "dbg_target.h"
+#include "debugger_variables.h"
 #include "llsym.h"
 #include "pending_areas.h"
 #include "symbols_api.h"
@@ -181,7 +182,7 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
 
   if (variables) {
     controller->base_image = table;
-    symtab_enter_variables(state, table);
+    dbg_add_internal_variables(state, table);
   }
   return table;
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
+#include "source_files.h"
 #include "symbols_api.h"
 #include "task_tables.h"
 
@@ -50,8 +51,10 @@ int share_images(DbgTask *task, const DbgTask *source, int share) {
   return 0;
 }
 
-// Every table of the task's list is deleted (the task's references released).
+// Every table of the task's list is deleted (the task's references
+// released), and the source files read for them go too.
 void delete_images(DbgProcessorState *state) {
+  srcfile_release_task(state->task);
   while (DbgImageNode *node = symtab_task_tables(state)) {
     Dbg_SymTable *table = node->table;
     if (Dbg_DeleteSymbols(state, &table) != 0) {  // a node without a table

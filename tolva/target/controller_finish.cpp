@@ -6,6 +6,7 @@
 #include "rdi_layer.h"
 #include "sdm_register_map.h"
 #include "toolbox_api.h"
+#include "variable_services.h"
 
 extern "C" void Dbg_Finalise(DbgProcessorState *state, int target_dead) {
   if (!state || !state->controller) return;
@@ -13,6 +14,7 @@ extern "C" void Dbg_Finalise(DbgProcessorState *state, int target_dead) {
   memcache_free(state);
   controller->target_dead = target_dead;
   dbg_run_finalise_list(controller);
+  if (const auto free_target_variables = dbg_variable_services()->free_target_variables) free_target_variables(state);
   if (target_dead) dbg_rdi_target_is_dead(controller);
   if (state->task)
     for (DbgProcessorState *each = state->task->first_state; each; each = each->next) {

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #include "containers.h"
 #include "dbg_callback.h"
@@ -293,6 +294,10 @@ struct Dbg_AddressSet {
 // ---- Processor state, task, controller ---------------------------------------
 
 enum { DbgDeviceNameSize = 128 };
+// The counter-name area of a processor state: 64 slots of 32 bytes.
+enum { DbgCounterNameSlots = 64, DbgCounterNameSize = 32 };
+// The room for the short-cut text of the aci_command debugger variable.
+enum { DbgAciCommandSize = 80 };
 
 struct DbgProcessorState {
   void *kind_data;            // owned by the module kind's data (freed with the state)
@@ -374,6 +379,13 @@ struct DbgProcessorState {
   Dbg_FrameCache *frame_cache;
   Dbg_FrameRegs frame_regs;
   Dbg_AddressSet address_set;
+
+  // Debugger variables: the names of the statistics counters (slots of a
+  // length byte, the characters and NULs; the text starts at the second
+  // byte) and the target-variable descriptions of this module (malloc, the
+  // block Info 0x702 filled).
+  uint8_t counter_names[DbgCounterNameSlots][DbgCounterNameSize];
+  uint8_t *target_var_descriptions;
 };
 
 struct DbgTask {
@@ -407,6 +419,22 @@ struct DbgTask {
   uint32_t call_link;
   int32_t call_depth;
   DbgPendingCall *pending_calls;
+
+  // Source files: the one open source file (null when none) with the name it
+  // was asked by, the table that asked and its record; the cache of indexed
+  // files (newest first); the byte limit of text pages (0: none) and the
+  // bytes the pages hold; the use-stamp counter; the free pages kept for
+  // reuse; and the access flags (bit 0: caching on).
+  FILE *source_file;
+  const char *source_file_name;
+  Dbg_SymTable *source_file_table;
+  struct Dbg_FileAccess *source_file_record;
+  struct Dbg_FileAccess *source_cache;
+  uint32_t source_byte_limit;
+  uint32_t source_bytes_held;
+  uint32_t source_use_stamp;
+  struct Dbg_SourcePage *source_free_pages;
+  uint32_t source_flags;
 };
 
 struct DbgController {
@@ -472,6 +500,17 @@ struct DbgController {
 
   DbgMemRegion *memory_regions;     // the memory map sent at initialisation
 
+  // Debugger variables: the memory-statistics block of `memstats` (malloc,
+  // one 72-byte element per region of the list above) and its element count,
+  // the agent's target-variable descriptions (malloc), the target-variable
+  // table (malloc, made on the first target variable) and the short-cut text
+  // through which the aci_command variable is reached (empty when not set).
+  uint8_t *memstats_block;
+  uint32_t memstats_count;
+  uint8_t *agent_target_var_descriptions;
+  struct DbgTargetVarTable *target_vars;
+  char aci_command[DbgAciCommandSize];
+
   // Expressions: the value-history procedure and its argument, and the flag
   // that forbids procedure calls in expressions (no mangled file names).
   int (*history_proc)(void *arg, int32_t number, struct Dbg_Value *value);
@@ -485,6 +524,9 @@ struct DbgController {
   Dbg_SymTable *base_image;
   Dbgcpp_AskOppositeByteOrderProc *ask_opposite_byte_order;
   int32_t line_index_switch;
+
+  // Source files: set once the source-file cache's finaliser is registered.
+  int32_t source_finaliser_registered;
 };
 
 // The host's byte order: 0 little-endian, 1 big-endian.

@@ -183,6 +183,21 @@ TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
                                     "0x0000a010: 00000010\n");
 }
 
+// The vector catch is the debugger variable $vector_catch, shown as one
+// letter per vector ("ruspdaife", upper case when caught).
+TEST_F(SampleDebugging, TheVectorCatchIsADebuggerVariable) {
+  if (!available_for("print $vector_catch", {Export::Dbg_EvalExpr_ep, Export::Dbg_EvalExpr, Export::Dbg_Assign,
+                                             Export::Dbg_ValToChars, Export::Dbg_Go}))
+    return;
+  EXPECT_EQ(run("print $vector_catch"), "$vector_catch = %ruSpdaife\n") << "the fixture catches bit 2";
+  EXPECT_EQ(run("set $vector_catch = 0x11"), "$vector_catch = %RuspDaife\n");
+  EXPECT_EQ(run("set $vector_catch = 0"), "$vector_catch = %ruspdaife\n");
+  // Nothing caught: the exit call reaches a breakpoint on its vector instead.
+  run("break 0x8");
+  std::string shown = run("go");
+  EXPECT_EQ(shown, "Stopped: " + session.stop_text(1) + "\n  at 0x00000008\n");
+}
+
 TEST_F(SampleDebugging, AssignmentChangesWhatTheProgramComputes) {
   // With counter set to 100 before the run, the four calls leave 104.
   if (!available_for("set counter = 100", {Export::Dbg_EvalExpr_ep, Export::Dbg_EvalExpr, Export::Dbg_Assign,

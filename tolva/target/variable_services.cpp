@@ -1,0 +1,14 @@
+// The one record of the debugger-variable procedures that target control calls.
+#include "variable_services.h"
+
+namespace {
+
+DbgVariableServices installed_services = {};
+
+}  // namespace
+
+void dbg_install_variable_services(const DbgVariableServices *services) {
+  installed_services = services ? *services : DbgVariableServices{};
+}
+
+const DbgVariableServices *dbg_variable_services() { return &installed_services; }
