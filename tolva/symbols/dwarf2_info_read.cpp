@@ -11,6 +11,7 @@
 #include "image_load.h"
 #include "image_readers.h"
 #include "pending_areas.h"
+#include "source_files.h"
 
 namespace {
 
@@ -60,12 +61,9 @@ struct Outcome {
   int result() const { return error != 0 ? error : warning; }
 };
 
-int check_files(DbgProcessorState *state, Dbg_SymTable *table) {
-  for (Dbg_SourceFile *file = table->source_files; file; file = file->next) {
-    int result = dbg_check_interrupted(state);
-    if (result != 0) return result;
-  }
-  return 0;
+// The walk over the table's files only tests for an interruption.
+int test_interrupted(DbgProcessorState *state, const char *, Dbg_SourceFile *, void *) {
+  return dbg_check_interrupted(state);
 }
 
 }  // namespace
@@ -109,7 +107,7 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_D
       result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files, &reader->info.warning,
                                  reader->line_programs);
     outcome.note(result);
-    if (outcome.error == 0 && found[Role_Info]) outcome.note(check_files(state, table));
+    if (outcome.error == 0 && found[Role_Info]) outcome.note(Dbg_EnumerateFiles(state, table, test_interrupted, nullptr));
   }
   reader->line_programs = dynarr_free(reader->line_programs);
 
