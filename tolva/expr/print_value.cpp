@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { PrintProcArea = 256 };
-
 bool is_member_sort(uint8_t sort) {
   return sort == DbgSort_Structure || sort == DbgSort_Class || sort == DbgSort_Union;
 }
@@ -36,7 +34,7 @@ const char *enumerator_name(const Dbg_EnumerationRecord *record, int32_t value) 
 
 int print_by_procedure(DbgProcessorState *state, const Dbg_Value &value, const Dbg_ImmediateValue &immediate,
                        Dbg_Buf *buffer) {
-  char area[PrintProcArea] = {};
+  char area[DbgPrintProcTextSize] = {};
   int result = value.print_proc(state, 1, area, immediate.contents, value.print_arg);
   if (result != 0) return result;
   area[sizeof area - 1] = '\0';

@@ -87,6 +87,8 @@ struct Dbg_DeclItem {
 
 // The procedure that spells a value of a variable (its declaration's).
 typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const void *contents, uint32_t arg);
+// The text area the printer hands a print procedure, in bytes.
+enum { DbgPrintProcTextSize = 256 };
 
 struct Dbg_VarItem : Dbg_DeclItem {
   Dbg_PrintProc *print_proc;

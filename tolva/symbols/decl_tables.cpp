@@ -59,8 +59,12 @@ Dbg_VarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_
 // At finalisation the controller's kept items go with its tables.
 void forget_base_type_items(void *arg) { base_type_items().erase(static_cast<const DbgController *>(arg)); }
 
+// A device that cannot declare its registers ends the walk with its answer.
 int declare_device(DbgProcessorState *, DbgProcessorState *device, void *) {
-  if (device->ops.declare_registers) device->ops.declare_registers(device);
+  if (device->ops.declare_registers) {
+    int result = device->ops.declare_registers(device);
+    if (result != 0) return result;
+  }
   if (!(device->features & DbgFeature_SystemDescription) && device->ops.unknown_kind_hook)
     device->ops.unknown_kind_hook(device, nullptr);
   return 0;
@@ -104,7 +108,8 @@ int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_Access
 }
 
 int dbg_hl_enter_base_types(DbgProcessorState *state) {
-  Dbg_EnumerateDevices(state, declare_device, nullptr);
+  int declared = Dbg_EnumerateDevices(state, declare_device, nullptr);
+  if (declared != 0) return declared;
   Dbg_SymTable *table = symtab_hash_table(state);
   Dbg_ProcItem *root = dbg_hl_root(table);
   if (!root) return ErrMess_OutOfStore;

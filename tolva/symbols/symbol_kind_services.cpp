@@ -1,7 +1,9 @@
 // What the low-level symbols and the image tables answer the processor module
-// kinds and the instruction listing: the code or data kind at an address, the
-// name of an address, whether code is Lisk code, and an image's entry.
+// kinds, the instruction listing and the start-up: the code or data kind at an
+// address, the name of an address, whether code is Lisk code, an image's
+// entry, and the base type names.
 #include "dbg_errors.h"
+#include "decl_api.h"
 #include "kind_services.h"
 #include "llsym.h"
 #include "symbols_api.h"
@@ -48,6 +50,7 @@ struct InstallSymbolServices {
     services.address_name = address_name;
     services.lisk_code_at = lisk_code_at;
     services.image_entry = image_entry;
+    services.enter_base_types = dbg_hl_enter_base_types;
     dbg_install_kind_services(&services);
   }
 } install_symbol_services;

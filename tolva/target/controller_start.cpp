@@ -153,9 +153,15 @@ extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultH
   if (dbg_rdi_info(first, RDIInfo_HasInitialiseExtra, nullptr, nullptr) == 0 && extra)
     dbg_rdi_info(first, RDIInfo_InitialiseExtra, extra, nullptr);
 
-  for (DbgProcessorState *state = first; state; state = state->next)
-    if (state->ops.declare_registers && (result = state->ops.declare_registers(state)) != 0)
-      return fail_start(controller, state_inout, result);
+  // The devices declare their registers; with the symbols area present it
+  // does that itself before it enters the base type names.
+  if (const auto enter_base_types = dbg_kind_services()->enter_base_types) {
+    if ((result = enter_base_types(first)) != 0) return fail_start(controller, state_inout, result);
+  } else {
+    for (DbgProcessorState *state = first; state; state = state->next)
+      if (state->ops.declare_registers && (result = state->ops.declare_registers(state)) != 0)
+        return fail_start(controller, state_inout, result);
+  }
 
   first->init_status = kept;
   return kept != 0 ? ErrMess_InitStatus : 0;

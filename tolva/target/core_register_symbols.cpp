@@ -8,6 +8,7 @@
 namespace {
 
 enum { UnsignedInt = 8, Float = 10, Double = 11 };
+enum { Accessor = DbgRegisterVariable_Accessor };
 
 struct CoreSymbol {
   const char *name;
@@ -22,10 +23,10 @@ const CoreSymbol core_symbols[] = {
     {"a1", 0, 0},   {"a2", 1, 0},   {"a3", 2, 0},   {"a4", 3, 0},   {"v1", 4, 0},    {"v2", 5, 0},
     {"v3", 6, 0},   {"v4", 7, 0},   {"v5", 8, 0},   {"v6", 9, 0},   {"v7", 10, 0},   {"fp", 11, 0},
     {"ip", 12, 0},  {"sp", 13, 0},  {"lr", 14, 0},
-    {"r15", 15, DbgRegisterVariable_ProgramCounter}, {"pc", 15, DbgRegisterVariable_ProgramCounter},
-    {"psr", 16, 0}, {"cpsr", 16, 0}, {"spsr", 17, 0},
-    {"R15", 15, DbgRegisterVariable_ProgramCounter}, {"PC", 15, DbgRegisterVariable_ProgramCounter},
-    {"PSR", 16, 0}, {"CPSR", 16, 0}, {"SPSR", 17, 0},
+    {"r15", 15, Accessor}, {"pc", 15, Accessor},
+    {"psr", 16, Accessor}, {"cpsr", 16, Accessor}, {"spsr", 17, Accessor},
+    {"R15", 15, Accessor}, {"PC", 15, Accessor},
+    {"PSR", 16, Accessor}, {"CPSR", 16, Accessor}, {"SPSR", 17, Accessor},
 };
 
 // Declares one variable; false ends the set it belongs to.

@@ -39,8 +39,11 @@ struct DbgEnvironmentFrame {
 };
 
 // How a register variable is read and written: as a register, or through an
-// accessor of the program counter.
-enum { DbgRegisterVariable_Register = 0, DbgRegisterVariable_ProgramCounter = 1 };
+// accessor that reads the core's register block and writes the register of
+// the current mode.  The pc and the status registers take the accessor: the
+// status registers' numbers (16, 17) are also the first floating-point
+// registers' numbers, which a plain register variable would read.
+enum { DbgRegisterVariable_Register = 0, DbgRegisterVariable_Accessor = 1 };
 
 // One register variable to enter into a processor's symbol table.
 struct DbgRegisterVariable {
@@ -61,6 +64,9 @@ struct DbgKindServices {
   int (*image_entry)(Dbg_SymTable *table, DbgImageEntry *out);
   // Declarations and values.
   int (*declare_register_variable)(DbgProcessorState *state, const DbgRegisterVariable *variable);
+  // Start-up: every device declares its registers, then the base type names
+  // go into the processor's "#" table.
+  int (*enter_base_types)(DbgProcessorState *state);
   int (*type_size)(const void *type, uint32_t *size);
   // Environments and stack frames.
   void (*set_current_environment)(DbgProcessorState *state, uint32_t pc);

@@ -183,6 +183,20 @@ TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
                                     "0x0000a010: 00000010\n");
 }
 
+// The processor's registers are variables: r0 to r14 under both naming
+// schemes, the pc and the status registers; casts name the base types.
+TEST_F(SampleDebugging, RegistersAndBaseTypesAreKnownToExpressions) {
+  if (!stop_in_add_point()) return;
+  EXPECT_EQ(run("print pc"), "pc = 0x00008024\n");
+  EXPECT_EQ(run("print lr"), "lr = 0x00008088\n") << "the return address into fill";
+  EXPECT_EQ(run("print r14 == lr"), "r14 == lr = 0x00000001\n");
+  EXPECT_EQ(run("print cpsr & 0x1f"), "cpsr & 0x1f = 0x00000013\n") << "the supervisor mode the load set";
+  EXPECT_EQ(run("set r5 = 0x55"), "r5 = 0x00000055\n");
+  EXPECT_TRUE(contains(run("registers"), "r5   0x00000055")) << "the register itself changed";
+  EXPECT_EQ(run("print (unsigned char)0x141"), "(unsigned char)0x141 = A\n");
+  EXPECT_EQ(run("print (short)0x18000"), "(short)0x18000 = 0xffff8000\n");
+}
+
 // The vector catch is the debugger variable $vector_catch, shown as one
 // letter per vector ("ruspdaife", upper case when caught).
 TEST_F(SampleDebugging, TheVectorCatchIsADebuggerVariable) {

@@ -90,6 +90,7 @@ FakeKindServices::FakeKindServices() {
                                     lisk_code_at,
                                     image_entry,
                                     declare_register_variable,
+                                    nullptr,  // no base type names: start-up only declares registers
                                     type_size,
                                     set_current_environment,
                                     current_stack_base,
