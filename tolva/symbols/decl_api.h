@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "dbg_environment.h"
+#include "dbg_target.h"
 #include "dbg_value.h"
 #include "decl_items.h"
 #include "type_spec.h"
@@ -95,21 +96,10 @@ int dbg_hl_enter_base_types(DbgProcessorState *state);
 
 // The type-name items of "long", "signed" and "unsigned" that the controller
 // keeps for the expression parser.
-struct Dbg_BaseTypeItems {
-  Dbg_DeclItem *long_item;
-  Dbg_DeclItem *signed_item;
-  Dbg_DeclItem *unsigned_item;
-};
 const Dbg_BaseTypeItems *dbg_hl_base_type_items(const DbgController *controller);
 
-// The statistics counters of a processor: how many, and the current and the
-// previous sample of 8 bytes per counter (set by the debugger variables).
-struct Dbg_StatisticsBuffers {
-  int32_t count;
-  uint8_t *current;
-  uint8_t *previous;
-};
-void dbg_hl_set_statistics(const DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers);
+// The statistics counters of a processor (set by the debugger variables).
+void dbg_hl_set_statistics(DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers);
 Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state);
 
 #endif

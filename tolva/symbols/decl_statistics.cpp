@@ -2,9 +2,6 @@
 // and turned into the increase since the previous sample.
 #include <string.h>
 
-#include <new>
-#include <unordered_map>
-
 #include "controller_internal.h"
 #include "dbg_int64.h"
 #include "decl_api.h"
@@ -14,32 +11,14 @@ namespace {
 
 const unsigned kInfoCycles = 0x200;
 
-std::unordered_map<const DbgProcessorState *, Dbg_StatisticsBuffers> &statistics() {
-  static std::unordered_map<const DbgProcessorState *, Dbg_StatisticsBuffers> map;
-  return map;
-}
-
-// At finalisation the records of the controller's processor states go.
-void forget_statistics(void *arg) {
-  const DbgController *controller = static_cast<const DbgController *>(arg);
-  for (const DbgTask *task = controller->first_task; task; task = task->next)
-    for (const DbgProcessorState *state = task->first_state; state; state = state->next) statistics().erase(state);
-}
-
 }  // namespace
 
-void dbg_hl_set_statistics(const DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers) {
-  try {
-    statistics()[state] = buffers;
-  } catch (const std::bad_alloc &) {
-    return;
-  }
-  if (state->controller) dbg_on_finalise(const_cast<DbgProcessorState *>(state), forget_statistics, state->controller);
+void dbg_hl_set_statistics(DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers) {
+  if (state) state->statistics = buffers;
 }
 
 Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state) {
-  auto found = statistics().find(state);
-  return found == statistics().end() ? Dbg_StatisticsBuffers{0, nullptr, nullptr} : found->second;
+  return state ? state->statistics : Dbg_StatisticsBuffers{0, nullptr, nullptr};
 }
 
 extern "C" void *Dbg_StatisticsInc(DbgProcessorState *state, int keep, void *previous, void *current) {

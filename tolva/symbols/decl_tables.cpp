@@ -3,9 +3,6 @@
 // declare, and the base type names of the processor's "#" table.
 #include <string.h>
 
-#include <new>
-#include <unordered_map>
-
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "dbgread.h"
@@ -35,11 +32,6 @@ const BaseTypeName kBaseTypeNames[] = {
     {"double", DbgPrim_Double},
 };
 
-std::unordered_map<const DbgController *, Dbg_BaseTypeItems> &base_type_items() {
-  static std::unordered_map<const DbgController *, Dbg_BaseTypeItems> map;
-  return map;
-}
-
 uintptr_t new_triple(Dbg_SymTable *table, Dbg_AccessorProc *accessor, uintptr_t argument, DbgProcessorState *state) {
   AccessorTriple *triple = static_cast<AccessorTriple *>(symtab_alloc(table, sizeof(AccessorTriple)));
   if (!triple) return 0;
@@ -56,8 +48,6 @@ Dbg_VarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_
   return item;
 }
 
-// At finalisation the controller's kept items go with its tables.
-void forget_base_type_items(void *arg) { base_type_items().erase(static_cast<const DbgController *>(arg)); }
 
 // A device that cannot declare its registers ends the walk with its answer.
 int declare_device(DbgProcessorState *, DbgProcessorState *device, void *) {
@@ -123,17 +113,11 @@ int dbg_hl_enter_base_types(DbgProcessorState *state) {
     if (strcmp(base.name, "signed") == 0) kept.signed_item = item;
     if (strcmp(base.name, "unsigned") == 0) kept.unsigned_item = item;
   }
-  try {
-    base_type_items()[state->controller] = kept;
-  } catch (const std::bad_alloc &) {
-    return ErrMess_OutOfStore;
-  }
-  dbg_on_finalise(state, forget_base_type_items, state->controller);
+  if (state->controller) state->controller->base_type_items = kept;
   return 0;
 }
 
 const Dbg_BaseTypeItems *dbg_hl_base_type_items(const DbgController *controller) {
-  auto &map = base_type_items();
-  auto found = map.find(controller);
-  return found == map.end() ? nullptr : &found->second;
+  if (!controller || !controller->base_type_items.long_item) return nullptr;
+  return &controller->base_type_items;
 }

@@ -2,7 +2,6 @@
 // the address range of the current statement and the placeholder procedure
 // "...", made on first use over the processor's "#" table.
 #include <new>
-#include <unordered_map>
 
 #include "controller_internal.h"
 #include "dbg_environment.h"
@@ -10,25 +9,17 @@
 #include "env_internal.h"
 #include "symtab.h"
 
+// The record lives in the pools of the processor's "#" table and goes with it.
+struct DbgEnvRecord {
+  Dbg_Environment current;
+  Dbg_AddressRange statement_range;
+  Dbg_ProcItem *placeholder;
+};
+
 namespace {
 
 // Flags of the placeholder procedure.
 const uint32_t kPlaceholderFlags = 0x80000000u;
-
-// The record is made over the processor's "#" table and belongs to it: a
-// record whose table is gone (the state was freed and another made at its
-// address, or the table was deleted) is made anew.
-struct EnvState {
-  Dbg_SymTable *hash_table;
-  Dbg_Environment current;
-  Dbg_AddressRange statement_range;
-  Dbg_ProcItem *placeholder;      // in the "#" table's pools
-};
-
-std::unordered_map<const DbgProcessorState *, EnvState> &records() {
-  static std::unordered_map<const DbgProcessorState *, EnvState> map;
-  return map;
-}
 
 // A procedure named "..." in the root block of the "#" table that belongs to
 // no list and no name index.
@@ -48,61 +39,57 @@ Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
   return item;
 }
 
-bool still_valid(const DbgProcessorState *state, const EnvState &record) {
-  return record.hash_table == state->symbols && symtab_is_live(record.hash_table);
+// A record whose table is gone, or is not the state's "#" table any more,
+// is stale and made anew.
+DbgEnvRecord *live_record(const DbgProcessorState *state) {
+  if (!state || !state->env_record) return nullptr;
+  if (state->env_record_table != state->symbols || !symtab_is_live(state->env_record_table)) return nullptr;
+  return state->env_record;
 }
 
-// At finalisation every processor state of the controller loses its record.
-void forget_controller(void *arg) {
-  DbgController *controller = static_cast<DbgController *>(arg);
-  for (DbgTask *task = controller->first_task; task; task = task->next)
-    for (DbgProcessorState *state = task->first_state; state; state = state->next) dbg_env_forget_state(state);
-}
-
-EnvState *env_state(DbgProcessorState *state) {
+DbgEnvRecord *env_state(DbgProcessorState *state) {
   if (!state) return nullptr;
-  auto &map = records();
-  auto found = map.find(state);
-  if (found != map.end() && still_valid(state, found->second)) return &found->second;
-  if (found != map.end()) map.erase(found);
+  if (DbgEnvRecord *record = live_record(state)) return record;
+  dbg_env_forget_state(state);
   Dbg_SymTable *hash_table = symtab_hash_table(state);
   if (!hash_table) return nullptr;
-  EnvState record = {};
-  record.hash_table = hash_table;
-  record.placeholder = new_placeholder(hash_table);
-  if (!record.placeholder) return nullptr;
-  dbg_env_set_file_scope(&record.current, hash_table);
-  record.current.frame_known = 1;
-  record.current.position.line = -1;
-  try {
-    EnvState *made = &map.emplace(state, record).first->second;
-    if (state->controller) dbg_on_finalise(state, forget_controller, state->controller);
-    return made;
-  } catch (const std::bad_alloc &) {
-    return nullptr;
-  }
+  Dbg_ProcItem *placeholder = new_placeholder(hash_table);
+  void *room = placeholder ? symtab_alloc(hash_table, sizeof(DbgEnvRecord)) : nullptr;
+  if (!room) return nullptr;
+  DbgEnvRecord *record = new (room) DbgEnvRecord{};
+  record->placeholder = placeholder;
+  dbg_env_set_file_scope(&record->current, hash_table);
+  record->current.frame_known = 1;
+  record->current.position.line = -1;
+  state->env_record = record;
+  state->env_record_table = hash_table;
+  return record;
 }
 
 }  // namespace
 
 Dbg_Environment *dbg_env_current(DbgProcessorState *state) {
-  EnvState *record = env_state(state);
+  DbgEnvRecord *record = env_state(state);
   return record ? &record->current : nullptr;
 }
 
 Dbg_Environment *env_current_existing(const DbgProcessorState *state) {
-  auto found = records().find(state);
-  return found != records().end() && still_valid(state, found->second) ? &found->second.current : nullptr;
+  DbgEnvRecord *record = live_record(state);
+  return record ? &record->current : nullptr;
 }
 
 Dbg_AddressRange *dbg_env_statement_range(DbgProcessorState *state) {
-  EnvState *record = env_state(state);
+  DbgEnvRecord *record = env_state(state);
   return record ? &record->statement_range : nullptr;
 }
 
 Dbg_DeclItem *dbg_env_placeholder(DbgProcessorState *state) {
-  EnvState *record = env_state(state);
+  DbgEnvRecord *record = env_state(state);
   return record ? record->placeholder : nullptr;
 }
 
-void dbg_env_forget_state(DbgProcessorState *state) { records().erase(state); }
+void dbg_env_forget_state(DbgProcessorState *state) {
+  if (!state) return;
+  state->env_record = nullptr;
+  state->env_record_table = nullptr;
+}

@@ -27,6 +27,7 @@ struct Dbg_Environment;
 struct RegisterDescriptor;
 struct Dbg_ModeDesc;
 struct Dbg_SymTable;
+struct Dbg_DeclItem;
 struct Dbg_FrameCache;
 
 extern "C" {
@@ -299,6 +300,22 @@ enum { DbgCounterNameSlots = 64, DbgCounterNameSize = 32 };
 // The room for the short-cut text of the aci_command debugger variable.
 enum { DbgAciCommandSize = 80 };
 
+// The statistics counters of a processor: how many, and the current and the
+// previous sample of 8 bytes per counter (malloc, one block for both).
+struct Dbg_StatisticsBuffers {
+  int32_t count;
+  uint8_t *current;
+  uint8_t *previous;
+};
+
+// The type-name items of "long", "signed" and "unsigned" in the processor's
+// "#" table, which the expression parser takes as modifiers.
+struct Dbg_BaseTypeItems {
+  Dbg_DeclItem *long_item;
+  Dbg_DeclItem *signed_item;
+  Dbg_DeclItem *unsigned_item;
+};
+
 struct DbgProcessorState {
   void *kind_data;            // owned by the module kind's data (freed with the state)
   size_t kind_data_size;      // its size, so that a task copy takes its own
@@ -379,6 +396,14 @@ struct DbgProcessorState {
   Dbg_FrameCache *frame_cache;
   Dbg_FrameRegs frame_regs;
   Dbg_AddressSet address_set;
+
+  // Environments: the record of the current environment, the current
+  // statement's range and the placeholder procedure, kept in the pools of
+  // the "#" table named beside it (a record of another table is stale).
+  struct DbgEnvRecord *env_record;
+  Dbg_SymTable *env_record_table;
+  // The statistics counters (the buffers belong to the debugger variables).
+  Dbg_StatisticsBuffers statistics;
 
   // Debugger variables: the names of the statistics counters (slots of a
   // length byte, the characters and NULs; the text starts at the second
@@ -499,6 +524,7 @@ struct DbgController {
   void *yield_arg;
 
   DbgMemRegion *memory_regions;     // the memory map sent at initialisation
+  Dbg_BaseTypeItems base_type_items;  // entered at start-up
 
   // Debugger variables: the memory-statistics block of `memstats` (malloc,
   // one 72-byte element per region of the list above) and its element count,

@@ -37,6 +37,9 @@ DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
   state->stop_requested = 0;
   state->long_operation = 0;
   state->frame_cache = nullptr;
+  state->env_record = nullptr;
+  state->env_record_table = nullptr;
+  state->statistics = Dbg_StatisticsBuffers{};
   state->address_set = Dbg_AddressSet{};
   state->request_kind = 0;
   state->multi_step = nullptr;
