@@ -13,6 +13,8 @@ namespace {
 
 // The instruction set of a breakpoint: either, as the code at the address is.
 constexpr int kEitherInstructionSet = 0;
+// The toolbox's answer when a moving variable is the key of a replacement.
+constexpr int kMovingVariable = 0x1093;
 
 // The address of the location argument.
 CommandStatus argument_address(CommandContext &context, const char *command, const std::string &arguments,
@@ -52,8 +54,17 @@ CommandStatus command_watch(CommandContext &context, const std::string &argument
   Dbg_Environment env;
   int result = current_environment(context, env);
   if (result != 0) return report_failure(context, "watch", result);
-  result = context.session.toolbox().get<Export::Dbg_SetWatchPoint>()(
-      context.session.state(), &env, arguments.c_str(), nullptr, 1, nullptr, nullptr, nullptr);
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  result = toolbox.get<Export::Dbg_SetWatchPoint>()(context.session.state(), &env, arguments.c_str(), nullptr, 1,
+                                                    nullptr, nullptr, nullptr);
+  // A variable whose place moves with the pc (a local the compiler keeps in
+  // several places) cannot be the key of a replacement; it is set as a new
+  // watchpoint of its own, which waits while the variable has no place.
+  if (result == kMovingVariable && toolbox.has(Export::Dbgcpp_SetWatchPoint_H)) {
+    int number = 0;
+    result = toolbox.get<Export::Dbgcpp_SetWatchPoint_H>()(context.session.state(), &env, arguments.c_str(),
+                                                           nullptr, 1, nullptr, nullptr, nullptr, &number);
+  }
   if (!succeeded(context, "watch", result)) return report_failure(context, "watch", result);
   context.console.print("Watchpoint set on %s\n", arguments.c_str());
   return CommandStatus::Done;

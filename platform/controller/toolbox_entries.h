@@ -46,6 +46,7 @@ namespace dbgctl {
   X(Dbgcpp_SetBreakPoint)         \
   X(Dbgcpp_RemoveBreakPoint)      \
   X(Dbg_SetWatchPoint)            \
+  X(Dbgcpp_SetWatchPoint_H)       \
   X(Dbg_Go)                       \
   X(Dbg_Step)                     \
   X(Dbg_StepOut)                  \

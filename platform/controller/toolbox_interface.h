@@ -208,6 +208,9 @@ typedef int Dbgcpp_RemoveBreakPointProc(DbgProcessorState *state, uint32_t addre
 typedef int Dbg_SetWatchPointProc(DbgProcessorState *state, Dbg_Environment *env, const char *expression,
                                   const char *wait_for, int count, const char *condition, Dbg_WatchHitProc *proc,
                                   void *arg);
+typedef int Dbgcpp_SetWatchPoint_HProc(DbgProcessorState *state, Dbg_Environment *env, const char *expression,
+                                       const char *wait_for, int count, const char *condition,
+                                       Dbg_WatchHitProc *proc, void *arg, int *number);
 
 typedef int Dbg_GoProc(DbgProcessorState *state, int *program_state);
 typedef int Dbg_StepProc(DbgProcessorState *state, int count, int flags, int *program_state);

@@ -169,6 +169,22 @@ TEST_F(SampleDebugging, WatchpointStopsWhenCounterChanges) {
   EXPECT_EQ(run("print counter"), "counter = 0x00000002\n");
 }
 
+// sum lives in r4 from the instruction after its ADD (0x803C, line 18) to the
+// end of add_point: the watch is placed when sum first has a place, with the
+// first call's 10, and stops where the next calls make it 12 and then 14.
+TEST_F(SampleDebugging, AWatchpointOnALocalFollowsItsPlace) {
+  if (!stop_in_add_point()) return;
+  if (!available_for("watch sum", {Export::Dbg_SetWatchPoint, Export::Dbgcpp_SetWatchPoint_H})) return;
+  EXPECT_EQ(run("watch sum"), "Watchpoint set on sum\n");
+  run("clear add_point");
+  for (const char *expected : {"sum = 0x0000000c\n", "sum = 0x0000000e\n"}) {
+    std::string shown = run("go");
+    EXPECT_EQ(lines_of(shown).at(0), "Stopped: Watchpoint #1 changed: sum") << shown;
+    EXPECT_TRUE(contains(shown, "  at 0x0000803c in add_point at sample.c:18\n")) << shown;
+    EXPECT_EQ(run("print sum"), expected);
+  }
+}
+
 TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
   // The end: main returns 52 to _start, which makes its exit call with a
   // software interrupt; the vector catch of that vector (set by the fixture)
