@@ -14,6 +14,7 @@
 #include "dwarf_emitter.h"
 #include "dwarf_fixture.h"
 #include "elf_writer.h"
+#include "image_file.h"
 #include "line_sections.h"
 #include "symbols_api.h"
 
@@ -61,22 +62,6 @@ ImageSpec image(ByteOrder order) {
   return description;
 }
 
-class ImageFile {
- public:
-  explicit ImageFile(const std::vector<uint8_t> &bytes) {
-    FILE *file = std::fopen(path_.c_str(), "wb");
-    if (file) {
-      std::fwrite(bytes.data(), 1, bytes.size(), file);
-      std::fclose(file);
-    }
-  }
-  ~ImageFile() { std::remove(path_.c_str()); }
-  const char *path() const { return path_.c_str(); }
-
- private:
-  std::string path_ = "dwarf_line_image.elf";
-};
-
 class WholeImage : public ::testing::TestWithParam<ByteOrder> {};
 
 TEST_P(WholeImage, LinesFramesAndFrameBaseComeFromTheImage) {
@@ -84,7 +69,7 @@ TEST_P(WholeImage, LinesFramesAndFrameBaseComeFromTheImage) {
   Toolbox toolbox(big);
   WriteResult written = write_elf(image(GetParam()));
   ASSERT_TRUE(written.ok()) << written.error;
-  ImageFile file(written.bytes);
+  testkit::ImageFile file("dwarf_line_image.elf", written.bytes);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(0, Dbg_ReadSymbols(toolbox.state(), file.path(), &table));
   ASSERT_NE(nullptr, table);

@@ -10,6 +10,7 @@
 #include "dwarf_info_fixture.h"
 #include "dwarf_producer.h"
 #include "elf_writer.h"
+#include "image_file.h"
 #include "sample_image.h"
 #include "symbols_api.h"
 
@@ -17,30 +18,6 @@ namespace dwarf_info_test {
 namespace {
 
 using testkit::image::ByteOrder;
-
-// An image file in the test program's directory, removed again.
-class ImageFile {
- public:
-  ImageFile(const std::string &name, const Bytes &bytes) : path_("dwarf_info_" + name) {
-    FILE *file = std::fopen(path_.c_str(), "wb");
-    if (file) {
-      std::fwrite(bytes.data(), 1, bytes.size(), file);
-      std::fclose(file);
-    }
-  }
-  ~ImageFile() { std::remove(path_.c_str()); }
-  const char *path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
-
-uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::string &name) {
-  for (const auto &symbol : image.symbols)
-    if (symbol.name == name) return symbol.value;
-  ADD_FAILURE() << "no symbol " << name;
-  return 0;
-}
 
 Bytes expression_of(const Dbg_VarItem *item) {
   const uint8_t *bytes = reinterpret_cast<const uint8_t *>(item->location[0]);
@@ -54,7 +31,7 @@ TEST_P(SampleImage, ItsProceduresVariablesTypesAndFramesAreRead) {
   ASSERT_TRUE(sample.ok()) << sample.error;
   bool big = GetParam() == ByteOrder::big;
   Toolbox toolbox(big);
-  ImageFile file(big ? "sample_be.elf" : "sample.elf", sample.elf);
+  testkit::ImageFile file(big ? "dwarf_info_sample_be.elf" : "dwarf_info_sample.elf", sample.elf);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(0, Dbg_ReadSymbols(toolbox.state(), file.path(), &table));
   ASSERT_NE(nullptr, table);
@@ -73,11 +50,11 @@ TEST_P(SampleImage, ItsProceduresVariablesTypesAndFramesAreRead) {
     EXPECT_EQ(DbgDecl_Procedure, item->kind) << p.name;
     EXPECT_EQ((1u << 16) | p.line, item->position) << p.name;
     EXPECT_EQ(p.arguments, item->argument_count) << p.name;
-    EXPECT_EQ(symbol_address(sample.image, p.name), item->block.start) << p.name;
-    EXPECT_EQ(symbol_address(sample.image, std::string(p.name) + "_end"), item->block.end) << p.name;
+    EXPECT_EQ(testkit::symbol_address(sample.image, p.name), item->block.start) << p.name;
+    EXPECT_EQ(testkit::symbol_address(sample.image, std::string(p.name) + "_end"), item->block.end) << p.name;
     EXPECT_EQ(&unit->block, item->scope) << p.name;
   }
-  EXPECT_EQ(symbol_address(sample.image, "scale"), unit->block.start);
+  EXPECT_EQ(testkit::symbol_address(sample.image, "scale"), unit->block.start);
   EXPECT_EQ(700u, unit->build_number);
   EXPECT_EQ(3 | 4, unit->file->flags);
   EXPECT_EQ(&dwarf2_line_info, unit->file->line_info);
@@ -171,7 +148,7 @@ TEST(DescribedImage, ACplusplusUnitFromTheDeclarativeDescription) {
   ASSERT_TRUE(elf.ok()) << elf.error;
 
   Toolbox toolbox;
-  ImageFile file("shapes.elf", elf.bytes);
+  testkit::ImageFile file("dwarf_info_shapes.elf", elf.bytes);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(0, Dbg_ReadSymbols(toolbox.state(), file.path(), &table));
   for (const char *name : {"class$Shape", "struct$Shape", "Shape"}) EXPECT_NE(nullptr, type_name(table, name)) << name;

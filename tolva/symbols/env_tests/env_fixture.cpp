@@ -21,13 +21,6 @@
 
 namespace env_test {
 
-uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::string &name) {
-  for (const auto &symbol : image.symbols)
-    if (symbol.name == name) return symbol.value;
-  ADD_FAILURE() << "no symbol " << name;
-  return 0;
-}
-
 BuiltImage build_image(const std::string &source, testkit::image::ByteOrder order, const Describe &describe) {
   BuiltImage out;
   testkit::asm_::Options options;

@@ -16,6 +16,7 @@
 #include "dbg_target.h"
 #include "dwarf_description.h"
 #include "image_description.h"
+#include "image_file.h"
 #include "scripted_agent.h"
 #include "test_toolbox.h"
 #include "decl_items.h"
@@ -27,8 +28,7 @@ using Bytes = symtest::Bytes;
 
 using Toolbox = symtest::Toolbox;
 
-// The address of a symbol of an image description (a failure when it has none).
-uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::string &name);
+using testkit::symbol_address;
 
 // A program assembled from source, described in DWARF 2 by describe (given
 // the assembled labels and the line program of the source's .line marks) and

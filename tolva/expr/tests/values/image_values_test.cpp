@@ -8,6 +8,7 @@
 
 #include "dbg_errors.h"
 #include "decl_items.h"
+#include "image_file.h"
 #include "print_ops.h"
 #include "sample_image.h"
 #include "symbols_api.h"
@@ -19,30 +20,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using testkit::image::ByteOrder;
-
-// An image file in the test program's directory, removed again.
-class ImageFile {
- public:
-  ImageFile(const std::string &name, const Bytes &bytes) : path_("values_" + name) {
-    FILE *file = std::fopen(path_.c_str(), "wb");
-    if (file) {
-      std::fwrite(bytes.data(), 1, bytes.size(), file);
-      std::fclose(file);
-    }
-  }
-  ~ImageFile() { std::remove(path_.c_str()); }
-  const char *path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
-
-uint32_t symbol_address(const testkit::image::ImageSpec &image, const std::string &name) {
-  for (const auto &symbol : image.symbols)
-    if (symbol.name == name) return symbol.value;
-  ADD_FAILURE() << "no symbol " << name;
-  return 0;
-}
 
 Dbg_DeclItem *declaration(Dbg_SymTable *table, const char *name) {
   Dbg_DeclItem *item = nullptr;
@@ -71,15 +48,15 @@ TEST_P(SampleValues, GlobalsAreReadWrittenAndPrinted) {
   ASSERT_TRUE(sample.ok()) << sample.error;
   ValueSession session(kWordOrders[big ? 4 : 0]);
   ASSERT_NE(session.state(), nullptr);
-  ImageFile file(big ? "sample_be.elf" : "sample.elf", sample.elf);
+  testkit::ImageFile file(big ? "values_sample_be.elf" : "values_sample.elf", sample.elf);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(Dbg_ReadSymbols(session.state(), file.path(), &table), 0);
   Dbg_DeclItem *counter = declaration(table, "counter");
   Dbg_DeclItem *array = declaration(table, "table");
   ASSERT_NE(counter, nullptr);
   ASSERT_NE(array, nullptr);
-  uint32_t counter_address = symbol_address(sample.image, "counter");
-  uint32_t table_address = symbol_address(sample.image, "table");
+  uint32_t counter_address = testkit::symbol_address(sample.image, "counter");
+  uint32_t table_address = testkit::symbol_address(sample.image, "table");
 
   // int counter: a word at its symbol's address.
   Dbg_DeclSpec counter_decl = {counter, {0, 0}};
