@@ -43,17 +43,17 @@ namespace {
 struct AbbrevKey {
   std::uint32_t tag;
   bool children;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> specs;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> attribute_forms;
   bool operator<(const AbbrevKey& o) const {
     if (tag != o.tag) return tag < o.tag;
     if (children != o.children) return children < o.children;
-    return specs < o.specs;
+    return attribute_forms < o.attribute_forms;
   }
 };
 
 AbbrevKey key_of(const Die& die) {
   AbbrevKey key{die.tag, !die.children.empty(), {}};
-  for (const DieAttribute& a : die.attributes) key.specs.emplace_back(a.attribute, a.form);
+  for (const DieAttribute& a : die.attributes) key.attribute_forms.emplace_back(a.attribute, a.form);
   return key;
 }
 
@@ -109,7 +109,7 @@ class InfoPass {
     abbrev_.uleb(code);
     abbrev_.uleb(key.tag);
     abbrev_.u8(key.children ? 1 : 0);
-    for (const auto& [attribute, form] : key.specs) {
+    for (const auto& [attribute, form] : key.attribute_forms) {
       abbrev_.uleb(attribute);
       abbrev_.uleb(form);
     }

@@ -2,7 +2,6 @@
 // and turned into the increase since the previous sample.
 #include <string.h>
 
-#include "controller_internal.h"
 #include "dbg_int64.h"
 #include "decl_api.h"
 #include "toolbox_api.h"

@@ -3,7 +3,6 @@
 // declare, and the base type names of the processor's "#" table.
 #include <string.h>
 
-#include "controller_internal.h"
 #include "dbg_errors.h"
 #include "dbgread.h"
 #include "decl_api.h"
@@ -47,7 +46,6 @@ Dbg_VarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_
   if (item) item->location[0] = location;
   return item;
 }
-
 
 // A device that cannot declare its registers ends the walk with its answer.
 int declare_device(DbgProcessorState *, DbgProcessorState *device, void *) {

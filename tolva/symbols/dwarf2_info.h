@@ -23,7 +23,7 @@ struct Dbg_ProducerRecord;
 struct dwarf2_abbrev {
   uint32_t tag;  // 0 for a code the table does not define
   uint8_t has_children;
-  const uint32_t *specs;  // pairs {attribute, form}, ending with attribute 0
+  const uint32_t *attribute_forms;  // pairs {attribute, form}, ending with attribute 0
 };
 
 struct dwarf2_abbrev_table {

@@ -84,8 +84,8 @@ int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
   table->count = count;
   table->entries = reinterpret_cast<dwarf2_abbrev *>(table + 1);
   uint32_t *pairs = reinterpret_cast<uint32_t *>(table->entries + count);
-  static const uint32_t kNoSpecs[2] = {0, 0};
-  for (uint32_t code = 0; code < count; ++code) table->entries[code].specs = kNoSpecs;
+  static const uint32_t kNoAttributeForms[2] = {0, 0};
+  for (uint32_t code = 0; code < count; ++code) table->entries[code].attribute_forms = kNoAttributeForms;
 
   // Second pass: fill the element of each code.
   DbgCursor cursor = dbg_cursor(reader->abbrev_buffer, reader->abbrev_size);
@@ -96,7 +96,7 @@ int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
     dwarf2_abbrev *element = &table->entries[code];
     element->tag = dbgread_uleb(&cursor);
     element->has_children = *dbg_cursor_take(&cursor, 1);
-    element->specs = pairs;
+    element->attribute_forms = pairs;
     for (;;) {
       uint32_t attribute = dbgread_uleb(&cursor);
       uint32_t form = dbgread_uleb(&cursor);

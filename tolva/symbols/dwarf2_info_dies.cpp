@@ -183,7 +183,7 @@ int read_origin_attributes(dbgread_reader *reader, uint32_t entry_offset) {
   const dwarf2_abbrev *abbrev = nullptr;
   if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &abbrev) != 0 || abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
-  for (const uint32_t *pair = abbrev->specs; pair[0] != 0; pair += 2) {
+  for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     if (info.attribute_count >= DbgRead_MaxAttributes) return ErrMess_BufferFull;
     if (dbgread_attribute_value(&info, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor) != 0)
       return dbgread_bad_item(reader, offset);
@@ -201,7 +201,7 @@ int dwarf2_read_entry_attributes(dbgread_reader *reader, const dwarf2_abbrev *ab
   DbgCursor cursor = dbg_cursor(info.buffer, end);
   cursor.position += info.offset < end ? info.offset : end;
   info.attribute_count = 0;
-  for (const uint32_t *pair = abbrev->specs; pair[0] != 0; pair += 2) {
+  for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     if (info.attribute_count >= DbgRead_MaxAttributes) return ErrMess_BufferFull;
     int result = dbgread_attribute_value(&info, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor);
     if (result != 0) {
@@ -237,7 +237,7 @@ int dwarf2_skip_children(dbgread_reader *reader) {
     uint32_t end = reader->unit_end < info.size ? reader->unit_end : info.size;
     DbgCursor cursor = dbg_cursor(info.buffer, end);
     cursor.position += info.offset < end ? info.offset : end;
-    for (const uint32_t *pair = abbrev->specs; pair[0] != 0; pair += 2) {
+    for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
       if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) == 0) continue;
       if (cursor.overrun) return dbgread_bad_item(reader, entry_offset);
       reader->unit_abandoned = 1;

@@ -78,7 +78,7 @@ int read_entry_values(dbgread_reader *reader, uint32_t offset, EntryValues *valu
   uint32_t code = dbgread_uleb(&cursor);
   if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &values->abbrev) != 0 || values->abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
-  for (const uint32_t *pair = values->abbrev->specs; pair[0] != 0; pair += 2) {
+  for (const uint32_t *pair = values->abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     dbgread_attribute value;
     if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) != 0)
       return cursor.overrun ? dbgread_bad_item(reader, offset) : ErrMess_DbgTable_Corrupt;

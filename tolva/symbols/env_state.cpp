@@ -3,7 +3,6 @@
 // "...", made on first use over the processor's "#" table.
 #include <new>
 
-#include "controller_internal.h"
 #include "dbg_environment.h"
 #include "decl_items.h"
 #include "env_internal.h"

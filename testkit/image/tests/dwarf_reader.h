@@ -42,7 +42,7 @@ struct ReadUnit {
 struct Abbreviation {
   std::uint32_t tag = 0;
   bool children = false;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> specs;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> attribute_forms;
 };
 
 inline std::map<std::uint32_t, Abbreviation> read_abbrevs(const std::vector<std::uint8_t>& bytes,
@@ -56,7 +56,7 @@ inline std::map<std::uint32_t, Abbreviation> read_abbrevs(const std::vector<std:
     for (;;) {
       std::uint32_t attribute = r.uleb(), form = r.uleb();
       if (attribute == 0 && form == 0) break;
-      a.specs.emplace_back(attribute, form);
+      a.attribute_forms.emplace_back(attribute, form);
     }
     table[code] = a;
   }
@@ -90,7 +90,7 @@ inline ReadDie read_die(ByteReader& r, const std::map<std::uint32_t, Abbreviatio
   if (null) return die;
   const Abbreviation& a = abbrevs.at(die.code);
   die.tag = a.tag;
-  for (const auto& [attribute, form] : a.specs) {
+  for (const auto& [attribute, form] : a.attribute_forms) {
     ReadAttribute value;
     value.attribute = attribute;
     value.form = form;

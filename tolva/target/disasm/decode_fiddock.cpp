@@ -1,5 +1,5 @@
 // The Fiddock instruction decoder: class selection, the operands described by
-// the class's specs, and the output steps driven by the class's flags.
+// the class's attribute_forms, and the output steps driven by the class's flags.
 #include "disasm_decode.h"
 #include "disasm_tables.h"
 
