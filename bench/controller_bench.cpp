@@ -11,6 +11,7 @@
 
 #include "assembler.h"
 #include "assembly_image.h"
+#include "bench_configuration.h"
 #include "console.h"
 #include "elf_writer.h"
 #include "rdi_info.h"
@@ -210,6 +211,7 @@ bool run_on_loop(const LoopChoice &loop, uint32_t expected, double host_time) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  bench_print_configuration();
   uint32_t iterations = 1000000;
   if (argc > 1) {
     char *end = nullptr;

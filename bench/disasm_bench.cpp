@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_configuration.h"
+
 namespace {
 
 // A fixed pseudo-random sequence, so every run disassembles the same block.
@@ -34,6 +36,7 @@ char *no_symbols(int, int32_t, uint32_t, int, void *, char *out, size_t) { retur
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   const size_t kCount = 400000;
   Sequence random;
   std::vector<uint32_t> qor_words(kCount);

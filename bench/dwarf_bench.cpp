@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_configuration.h"
 #include "dbg_target.h"
 #include "decl_items.h"
 #include "dwarf2_frame_state.h"
@@ -125,6 +126,7 @@ int no_calls(DbgProcessorState *) { return 0; }
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   DebugInfo info;
   for (uint32_t u = 0; u < kUnits; ++u) info.units.push_back(make_unit(u));
   DwarfResult dwarf = emit_dwarf(info, ByteOrder::little);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_configuration.h"
 #include "containers.h"
 #include "dbg_target.h"
 #include "dwarf2_frame_state.h"
@@ -66,6 +67,7 @@ LineProgram unit_program(uint32_t unit) {
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   std::vector<uint8_t> section;
   std::vector<uint32_t> offsets;
   for (uint32_t unit = 0; unit < kUnits; ++unit) {

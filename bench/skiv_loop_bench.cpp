@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assembler.h"
+#include "bench_configuration.h"
 #include "rdi_info.h"
 #include "test_support.h"
 
@@ -100,6 +101,7 @@ void report(const char *name, const Outcome &outcome) {
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   const Outcome compute = run("compute loop", kComputeLoop);
   report("compute loop", compute);
   const Outcome copy = run("memory copy", kCopyLoop);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_configuration.h"
 #include "fpconv.h"
 #include "softfp.h"
 
@@ -59,6 +60,7 @@ void measure(const char *name, Step step) {
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   Operands operands = make_operands();
   const std::vector<Dbg_Int64> &d = operands.doubles;
   const std::vector<uint32_t> &s = operands.singles;

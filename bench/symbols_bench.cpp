@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_configuration.h"
 #include "dbg_target.h"
 #include "elf_writer.h"
 #include "llsym.h"
@@ -60,6 +61,7 @@ int no_calls(DbgProcessorState *) { return 0; }
 }  // namespace
 
 int main() {
+  bench_print_configuration();
   testkit::image::WriteResult image = testkit::image::write_elf(many_symbols());
   if (!image.ok()) {
     std::printf("image: %s\n", image.error.c_str());

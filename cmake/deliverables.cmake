@@ -14,11 +14,15 @@ function(qor_procedural_dll target def_file)
   qor_static_runtime(${target})
 endfunction()
 
-# One GoogleTest program, registered with CTest and run under Wine.
+# One GoogleTest program, registered with CTest and run under Wine.  Test
+# programs are built for quick compiles: their own code is optimised lightly
+# and carries line tables only (the deliverables they link keep the build
+# type's flags).
 function(qor_test_program name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
+  target_compile_options(${name} PRIVATE -O1 -g1)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})

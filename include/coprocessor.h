@@ -54,9 +54,13 @@ typedef struct CoprocessorHandlerPair {
 } CoprocessorHandlerPair;
 typedef CoprocessorHandlerPair CoprocessorHandlerTable;
 
-static_assert(sizeof(void *) != 4 || sizeof(CoprocessorHandlerPair) == 8, "a handler pair is two words");
+/* 8 bytes in the 32-bit configuration; 16 in the 64-bit one, the tag padded to
+ * a whole pointer-sized word. */
+static_assert(sizeof(CoprocessorHandlerPair) == (sizeof(void *) == 4 ? 8 : 16), "a handler pair is two words");
+static_assert(offsetof(CoprocessorHandlerPair, handler) == sizeof(void *), "the handler is word 1");
 
-/* Argument 2 of RDIInfo_AddCoreHook with the install-coprocessor sub-code. */
+/* Argument 2 of RDIInfo_AddCoreHook with the install-coprocessor sub-code:
+ * two 32-bit words, then two pointer-sized ones. */
 typedef struct CoprocessorInstallRecord {
   uint32_t unused;
   uint32_t coprocessor;                  /* 0 to 15 */
@@ -64,8 +68,10 @@ typedef struct CoprocessorInstallRecord {
   const CoprocessorHandlerTable *table;
 } CoprocessorInstallRecord;
 
-static_assert(sizeof(void *) != 4 || sizeof(CoprocessorInstallRecord) == 16, "the install record is four words");
-static_assert(sizeof(void *) != 4 || offsetof(CoprocessorInstallRecord, table) == 12,
+static_assert(sizeof(CoprocessorInstallRecord) == (sizeof(void *) == 4 ? 16 : 24),
+              "the install record is four words (16 bytes; 24 in the 64-bit configuration)");
+static_assert(offsetof(CoprocessorInstallRecord, context) == 8, "the context is word 2");
+static_assert(offsetof(CoprocessorInstallRecord, table) == (sizeof(void *) == 4 ? 12 : 16),
               "the handler table is word 3");
 
 /* Handler answers; description requests may also answer the RDI numbers 135

@@ -22,7 +22,9 @@ typedef int CoreBus_AccessProc(struct CoreBus *bus, struct BusTransaction *trans
 typedef int CoreBus_RequestProc(int request_type, struct BusRegion *region);
 typedef void CoreBus_DestroyProc(struct CoreBus *bus);
 
-/* Sixteen words; plug-ins read and write it, so every word keeps its place. */
+/* Sixteen words; plug-ins read and write it, so every word keeps its place.
+ * The words that hold pointers are pointer-sized: 64 bytes in the 32-bit
+ * configuration, 88 in the 64-bit one. */
 typedef struct CoreBus {
   uint32_t cycles_low;              /* words 0-1: 64-bit cycle count, only moves forward */
   uint32_t cycles_high;
@@ -38,11 +40,12 @@ typedef struct CoreBus {
   uint32_t zero14[2];               /* words 14-15 */
 } CoreBus;
 
-static_assert(sizeof(void *) != 4 || sizeof(CoreBus) == 64, "CoreBus is 16 words");
+static_assert(sizeof(CoreBus) == (sizeof(void *) == 4 ? 64 : 88), "CoreBus is 16 words");
 static_assert(offsetof(CoreBus, cycles_high) == 4, "the cycle count is words 0-1");
-static_assert(sizeof(void *) != 4 || offsetof(CoreBus, access) == 16, "the access function is word 4");
-static_assert(sizeof(void *) != 4 || offsetof(CoreBus, destroy) == 32, "the destructor is word 8");
-static_assert(sizeof(void *) != 4 || offsetof(CoreBus, callbacks) == 52, "the callback list is word 13");
+static_assert(offsetof(CoreBus, access) == 16, "the access function is word 4");
+static_assert(offsetof(CoreBus, destroy) == (sizeof(void *) == 4 ? 32 : 48), "the destructor is word 8");
+static_assert(offsetof(CoreBus, zero9) == (sizeof(void *) == 4 ? 36 : 56), "words 9-12 follow the destructor");
+static_assert(offsetof(CoreBus, callbacks) == (sizeof(void *) == 4 ? 52 : 72), "the callback list is word 13");
 
 /* The 64-bit cycle count of a bus. */
 static inline uint64_t CoreBus_Cycles(const CoreBus *bus) {
@@ -85,7 +88,8 @@ typedef struct CoreHookRecord {
   void *data;
 } CoreHookRecord;
 
-static_assert(sizeof(void *) != 4 || sizeof(CoreHookRecord) == 12, "a hook record is three words");
+static_assert(sizeof(CoreHookRecord) == 3 * sizeof(void *), "a hook record is three words");
+static_assert(sizeof(CoreHookRecord) == (sizeof(void *) == 4 ? 12 : 24), "a hook record is 12 bytes (24)");
 
 /* Argument 1 of RDIInfo_AddCoreHook, RDIInfo_RemoveCoreHook and
  * RDIInfo_FindCoreHook. */

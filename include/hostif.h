@@ -27,8 +27,9 @@ typedef int HostIF_WriteTextProc(void *handle, const char *text, int length);
 typedef char *HostIF_ReadLineProc(void *handle, char *buffer, int length);
 /* Word 8: reset, called with the word-9 handle. */
 typedef void HostIF_ResetProc(void *handle);
-/* Word 10: a client-defined call with two argument words, word-11 handle. */
-typedef int HostIF_ClientCallProc(void *handle, uint32_t value1, uint32_t value2);
+/* Word 10: a client-defined call with two argument words, word-11 handle.  The
+ * words are pointer-sized, so that either may carry a pointer. */
+typedef int HostIF_ClientCallProc(void *handle, uintptr_t value1, uintptr_t value2);
 
 typedef struct HostIF {
   HostIF_PrintProc *print;           /* word 0 */
@@ -45,8 +46,9 @@ typedef struct HostIF {
   void *client_call_handle;          /* word 11: handle of word 10 */
 } HostIF;
 
-/* The record is twelve 32-bit words on the target platform. */
-static_assert(sizeof(void *) != 4 || sizeof(HostIF) == 48, "HostIF is 12 words");
+/* The record is twelve pointer-sized words: 48 bytes in the 32-bit
+ * configuration, 96 in the 64-bit one. */
+static_assert(sizeof(HostIF) == (sizeof(void *) == 4 ? 48 : 96), "HostIF is 12 words");
 static_assert(offsetof(HostIF, pause) == 1 * sizeof(void *), "HostIF.pause is word 1");
 static_assert(offsetof(HostIF, print_handle) == 2 * sizeof(void *), "HostIF.print_handle is word 2");
 static_assert(offsetof(HostIF, write_char) == 3 * sizeof(void *), "HostIF.write_char is word 3");

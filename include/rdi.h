@@ -21,11 +21,14 @@ extern "C" {
 typedef void *RDI_AgentHandle;
 typedef void *RDI_ModuleHandle;
 typedef void *RDI_ThreadHandle;   /* the task's thread, passed with set break/watch */
-typedef uint32_t RDI_PointHandle; /* a point set at the target */
+/* A point set at the target.  The word is pointer-sized: an agent may hand out
+ * the address of its own point record as the handle. */
+typedef uintptr_t RDI_PointHandle;
 
 /* "No point": the point handle of a stop that met no point, and the value a
- * caller presets before asking for a new point. */
-#define RDI_NoPointHandle ((RDI_PointHandle)0xFFFFFFFFu)
+ * caller presets before asking for a new point; every bit of the handle word
+ * set (0xFFFFFFFF in the 32-bit configuration). */
+#define RDI_NoPointHandle (~(RDI_PointHandle)0)
 
 /* A name list, as RDI_DriverNames and RDI_CPUNames return it. */
 typedef struct RDI_NameList {
@@ -147,28 +150,52 @@ typedef enum RDI_EntryIndex {
   RDIEntry_Count = 26
 } RDI_EntryIndex;
 
-static_assert(sizeof(void *) != 4 || sizeof(RDI_ProcVec) == 12 + 26 * 4, "RDI_ProcVec is 12 bytes and 26 words");
-static_assert(sizeof(void *) != 4 || offsetof(RDI_ProcVec, open_agent) == 12,
+/* The name is 12 bytes and each entry one pointer-sized word after it: 116
+ * bytes in the 32-bit configuration (entries from byte 12), 224 in the 64-bit
+ * one (entries from byte 16, the name padded to a whole word). */
+static_assert(sizeof(RDI_ProcVec) == (sizeof(void *) == 4 ? 12 + 26 * 4 : 16 + 26 * 8),
+              "RDI_ProcVec is 12 bytes and 26 words");
+static_assert(offsetof(RDI_ProcVec, open_agent) == (sizeof(void *) == 4 ? 12 : 16),
               "the entries follow the 12-byte name");
-static_assert(sizeof(void *) != 4 || offsetof(RDI_ProcVec, target_is_dead) == 12 + 25 * 4,
+static_assert(offsetof(RDI_ProcVec, info) == (sizeof(void *) == 4 ? 12 + 16 * 4 : 16 + 16 * 8),
+              "RDI_Info is entry 16");
+static_assert(offsetof(RDI_ProcVec, target_is_dead) == (sizeof(void *) == 4 ? 12 + 25 * 4 : 16 + 25 * 8),
               "RDI_TargetIsDead is entry 25");
 
-/* A module as an agent lists it (RDIInfo_Modules, RDIInfo_ChildModules). */
+/* The long form of a module's name field: "'" alone in its first word (the
+ * rest of the word zero) and a pointer to the long name in its second. */
+typedef struct RDIModuleLongName {
+  char quote[sizeof(void *)];
+  const char *text;
+} RDIModuleLongName;
+
+/* A module as an agent lists it (RDIInfo_Modules, RDIInfo_ChildModules).  The
+ * name field is two pointer-sized words: bytes 8-15 of the record in the
+ * 32-bit configuration (a long name's pointer in bytes 12-15), bytes 8-23 in
+ * the 64-bit one (the pointer in bytes 16-23).  A short name uses its first 8
+ * bytes in either. */
 typedef struct RDIModuleEntry {
   char type[8];               /* module kind, zero-filled when shorter ("Qor") */
-  char name[8];               /* up to 8 characters; "'" alone: bytes 12-15 point to a long name */
+  union {
+    char name[8];             /* up to 8 characters, zero-filled when shorter */
+    RDIModuleLongName long_name; /* name[0] "'" and name[1] zero: the long form */
+  };
   const RDI_ProcVec *rdi;     /* the module's vector; NULL means the agent's */
   RDI_ModuleHandle handle;
 } RDIModuleEntry;
 
-static_assert(sizeof(void *) != 4 || sizeof(RDIModuleEntry) == 24, "RDIModuleEntry is 24 bytes");
+static_assert(sizeof(RDIModuleEntry) == (sizeof(void *) == 4 ? 24 : 40), "RDIModuleEntry is 24 bytes (40)");
 static_assert(offsetof(RDIModuleEntry, name) == 8, "RDIModuleEntry.name is at byte 8");
-static_assert(offsetof(RDIModuleEntry, rdi) == 16, "RDIModuleEntry.rdi is at byte 16");
-static_assert(sizeof(void *) != 4 || offsetof(RDIModuleEntry, handle) == 20,
-              "RDIModuleEntry.handle is at byte 20");
+static_assert(offsetof(RDIModuleEntry, rdi) == (sizeof(void *) == 4 ? 16 : 24),
+              "RDIModuleEntry.rdi is at byte 16 (24)");
+static_assert(offsetof(RDIModuleEntry, handle) == (sizeof(void *) == 4 ? 20 : 32),
+              "RDIModuleEntry.handle is at byte 20 (32)");
 
-/* Offset of the long-name pointer inside a module record. */
-#define RDIModuleEntry_LongNameOffset 12
+/* Offset of the long-name pointer inside a module record: 12, or 16 in the
+ * 64-bit configuration. */
+#define RDIModuleEntry_LongNameOffset (8 + sizeof(void *))
+static_assert(offsetof(RDIModuleEntry, long_name.text) == RDIModuleEntry_LongNameOffset,
+              "the long-name pointer is the name field's second word");
 
 /* The long name of a module whose name field is exactly "'", else NULL. */
 static inline const char *RDIModuleEntry_LongName(const RDIModuleEntry *entry) {
@@ -178,9 +205,10 @@ static inline const char *RDIModuleEntry_LongName(const RDIModuleEntry *entry) {
   return long_name;
 }
 
-/* Marks the name field as "'" and stores the long-name pointer in bytes 12-15. */
+/* Marks the name field as "'" and stores the long-name pointer in its second
+ * word. */
 static inline void RDIModuleEntry_SetLongName(RDIModuleEntry *entry, const char *long_name) {
-  memset(entry->name, 0, sizeof entry->name);
+  memset(&entry->long_name, 0, sizeof entry->long_name);
   entry->name[0] = '\'';
   memcpy((char *)entry + RDIModuleEntry_LongNameOffset, &long_name, sizeof long_name);
 }

@@ -30,8 +30,8 @@ typedef struct ToolConf {
 } ToolConf;
 
 #if defined(__cplusplus)
-static_assert(sizeof(void *) != 4 || sizeof(ToolConfEntry) == 12, "ToolConfEntry is three words");
-static_assert(sizeof(void *) != 4 || sizeof(ToolConf) == 12, "ToolConf is three words");
+static_assert(sizeof(ToolConfEntry) == (sizeof(void *) == 4 ? 12 : 24), "ToolConfEntry is three words");
+static_assert(sizeof(ToolConf) == (sizeof(void *) == 4 ? 12 : 24), "ToolConf is three words");
 static_assert(offsetof(ToolConfEntry, value) == sizeof(void *), "ToolConfEntry.value is word 1");
 static_assert(offsetof(ToolConfEntry, child) == 2 * sizeof(void *), "ToolConfEntry.child is word 2");
 static_assert(offsetof(ToolConf, slots) == sizeof(void *), "ToolConf.slots is word 1");

@@ -8,6 +8,7 @@
 #include "rdi.h"
 #include "rdi_info.h"
 #include "sordi.h"
+#include "toolconf.h"
 
 #include "layout_from_c.h"
 
@@ -28,6 +29,18 @@ size_t c_layout_value(enum CLayoutItem item) {
   case CLayout_InstallRecordTable: return offsetof(CoprocessorInstallRecord, table);
   case CLayout_InfoGetCoreService: return (size_t)RDIInfo_GetCoreService;
   case CLayout_ResultExecuting: return (size_t)RDIError_Executing;
+  case CLayout_ModuleEntryRdi: return offsetof(RDIModuleEntry, rdi);
+  case CLayout_ModuleEntryLongName: return offsetof(RDIModuleEntry, long_name.text);
+  case CLayout_SORDIVectorSizeWord: return (size_t)SORDIVector_Size;
+  case CLayout_ModelOpenRecordSizeWord: return (size_t)ModelOpenRecord_Size;
+  case CLayout_CoreBusCallbacks: return offsetof(CoreBus, callbacks);
+  case CLayout_HookRecordSize: return sizeof(CoreHookRecord);
+  case CLayout_HandlerPairSize: return sizeof(CoprocessorHandlerPair);
+  case CLayout_InstallRecordSize: return sizeof(CoprocessorInstallRecord);
+  case CLayout_ToolConfEntrySize: return sizeof(ToolConfEntry);
+  case CLayout_ToolConfSize: return sizeof(ToolConf);
+  case CLayout_PointHandleSize: return sizeof(RDI_PointHandle);
+  case CLayout_ItemCount: break;
   }
   return 0;
 }

@@ -24,7 +24,19 @@ enum CLayoutItem {
   CLayout_RegisterDescriptionSize,
   CLayout_InstallRecordTable,
   CLayout_InfoGetCoreService,
-  CLayout_ResultExecuting
+  CLayout_ResultExecuting,
+  CLayout_ModuleEntryRdi,
+  CLayout_ModuleEntryLongName,
+  CLayout_SORDIVectorSizeWord,
+  CLayout_ModelOpenRecordSizeWord,
+  CLayout_CoreBusCallbacks,
+  CLayout_HookRecordSize,
+  CLayout_HandlerPairSize,
+  CLayout_InstallRecordSize,
+  CLayout_ToolConfEntrySize,
+  CLayout_ToolConfSize,
+  CLayout_PointHandleSize,
+  CLayout_ItemCount
 };
 
 size_t c_layout_value(enum CLayoutItem item);

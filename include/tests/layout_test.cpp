@@ -17,31 +17,76 @@
 
 namespace {
 
+// The configuration the test program was built for: 32-bit pointers or 64-bit.
+constexpr bool kPointers32 = sizeof(void *) == 4;
+
+// Every layout value is given for both configurations: the 32-bit layouts are
+// the product's and never change; in the 64-bit one each word that carries a
+// pointer is 8 bytes, aligned to 8, and the records holding one grow to fit.
 struct CLayoutCase {
   CLayoutItem item;
-  size_t expected;
+  size_t bytes32;
+  size_t bytes64;
+  const char *what;
 };
 
 TEST(SharedHeaderLayout, CompiledAsCTheRecordsHaveTheirFixedSizes) {
   const CLayoutCase cases[] = {
-      {CLayout_HostIFSize, 48},
-      {CLayout_HostIFConsoleHandle, 28},       // word 7
-      {CLayout_ProcVecSize, 12 + 26 * 4},
-      {CLayout_ProcVecInfo, 12 + 16 * 4},      // entry 16
-      {CLayout_ModuleEntrySize, 24},
-      {CLayout_ModuleEntryHandle, 20},
-      {CLayout_SORDIVectorSize, 48},
-      {CLayout_SORDICapabilities, 44},         // word 11
-      {CLayout_ModelOpenRecordSize, 16},
-      {CLayout_CoreBusSize, 64},
-      {CLayout_CoreEventSize, 12},
-      {CLayout_RegisterDescriptionSize, 16},
-      {CLayout_InstallRecordTable, 12},        // word 3
-      {CLayout_InfoGetCoreService, 1900},
-      {CLayout_ResultExecuting, 168},
+      {CLayout_HostIFSize, 48, 96, "HostIF: twelve words"},
+      {CLayout_HostIFConsoleHandle, 28, 56, "HostIF word 7"},
+      {CLayout_ProcVecSize, 12 + 26 * 4, 16 + 26 * 8, "RDI_ProcVec: the name, then 26 entries"},
+      {CLayout_ProcVecInfo, 12 + 16 * 4, 16 + 16 * 8, "RDI_Info: entry 16"},
+      {CLayout_ModuleEntrySize, 24, 40, "RDIModuleEntry"},
+      {CLayout_ModuleEntryLongName, 12, 16, "the long-name pointer: the name field's second word"},
+      {CLayout_ModuleEntryRdi, 16, 24, "the module's vector after the 8-byte type and the name field"},
+      {CLayout_ModuleEntryHandle, 20, 32, "the module handle"},
+      {CLayout_SORDIVectorSize, 48, 96, "SORDIVector: twelve words"},
+      {CLayout_SORDIVectorSizeWord, 48, 96, "the size word of the SORDI table"},
+      {CLayout_SORDICapabilities, 44, 88, "SORDIVector word 11"},
+      {CLayout_ModelOpenRecordSize, 16, 32, "ModelOpenRecord: four words"},
+      {CLayout_ModelOpenRecordSizeWord, 16, 32, "the size word of the model open record"},
+      {CLayout_CoreBusSize, 64, 88, "CoreBus: four counters, five pointers, four zeros, a pointer, two zeros"},
+      {CLayout_CoreBusCallbacks, 52, 72, "CoreBus word 13"},
+      {CLayout_CoreEventSize, 12, 12, "CoreEvent: three 32-bit words"},
+      {CLayout_HookRecordSize, 12, 24, "CoreHookRecord: three pointers"},
+      {CLayout_RegisterDescriptionSize, 16, 16, "a coprocessor register description"},
+      {CLayout_HandlerPairSize, 8, 16, "a handler pair: the tag padded to a word, then the handler"},
+      {CLayout_InstallRecordSize, 16, 24, "CoprocessorInstallRecord: two 32-bit words, two pointers"},
+      {CLayout_InstallRecordTable, 12, 16, "CoprocessorInstallRecord word 3"},
+      {CLayout_ToolConfEntrySize, 12, 24, "ToolConfEntry: three pointers"},
+      {CLayout_ToolConfSize, 12, 24, "ToolConf: the slot count padded to a word, two pointers"},
+      {CLayout_PointHandleSize, 4, 8, "RDI_PointHandle: a pointer-sized word"},
+      {CLayout_InfoGetCoreService, 1900, 1900, "RDIInfo_GetCoreService"},
+      {CLayout_ResultExecuting, 168, 168, "RDIError_Executing"},
   };
-  for (const CLayoutCase &c : cases)
-    EXPECT_EQ(c_layout_value(c.item), c.expected) << "item " << c.item;
+  std::set<int> items;
+  for (const CLayoutCase &c : cases) {
+    EXPECT_EQ(c_layout_value(c.item), kPointers32 ? c.bytes32 : c.bytes64) << c.what;
+    items.insert(c.item);
+  }
+  EXPECT_EQ(static_cast<size_t>(CLayout_ItemCount), items.size()) << "every item the C side reports is checked";
+}
+
+struct SameLayoutCase {
+  CLayoutItem item;
+  size_t seen_by_cpp;
+  const char *what;
+};
+
+TEST(SharedHeaderLayout, CAndCPlusPlusSeeTheSameRecords) {
+  const SameLayoutCase cases[] = {
+      {CLayout_HostIFSize, sizeof(HostIF), "HostIF"},
+      {CLayout_ProcVecSize, sizeof(RDI_ProcVec), "RDI_ProcVec"},
+      {CLayout_ModuleEntrySize, sizeof(RDIModuleEntry), "RDIModuleEntry"},
+      {CLayout_ModuleEntryLongName, RDIModuleEntry_LongNameOffset, "the long-name offset"},
+      {CLayout_ModuleEntryHandle, offsetof(RDIModuleEntry, handle), "RDIModuleEntry.handle"},
+      {CLayout_SORDIVectorSize, sizeof(SORDIVector), "SORDIVector"},
+      {CLayout_ModelOpenRecordSize, sizeof(ModelOpenRecord), "ModelOpenRecord"},
+      {CLayout_CoreBusSize, sizeof(CoreBus), "CoreBus"},
+      {CLayout_InstallRecordSize, sizeof(CoprocessorInstallRecord), "CoprocessorInstallRecord"},
+      {CLayout_ToolConfSize, sizeof(ToolConf), "ToolConf"},
+  };
+  for (const SameLayoutCase &c : cases) EXPECT_EQ(c_layout_value(c.item), c.seen_by_cpp) << c.what;
 }
 
 struct EntryCase {
@@ -80,33 +125,42 @@ TEST(SharedHeaderLayout, VectorEntriesFollowTheNameInTheirFixedOrder) {
       {24, RDIEntry_LoadAgent, offsetof(RDI_ProcVec, load_agent), "RDI_LoadAgent"},
       {25, RDIEntry_TargetIsDead, offsetof(RDI_ProcVec, target_is_dead), "RDI_TargetIsDead"},
   };
+  // The 12-byte name, then one word per entry: from byte 12 with 4-byte
+  // words, from byte 16 with 8-byte words (the name padded to two words).
+  const size_t first = kPointers32 ? 12 : 16;
+  const size_t word = kPointers32 ? 4 : 8;
   EXPECT_EQ(sizeof entries / sizeof entries[0], static_cast<size_t>(RDIEntry_Count));
   for (const EntryCase &e : entries) {
     EXPECT_EQ(e.index, e.position) << e.name;
-    EXPECT_EQ(e.offset, 12 + static_cast<size_t>(e.position) * 4) << e.name;
+    EXPECT_EQ(e.offset, first + static_cast<size_t>(e.position) * word) << e.name;
   }
 }
 
 TEST(SharedHeaderLayout, AVectorReadAsWordsFindsEachEntryAtItsIndex) {
-  // An agent that fills its vector as a table of words must meet the named
-  // fields: entry i is word 3 + i.
+  // An agent that fills its vector as a table of pointer-sized words must meet
+  // the named fields: entry i is word 3 + i with 4-byte words, word 2 + i with
+  // 8-byte ones.
+  const size_t name_words = kPointers32 ? 3 : 2;
+  uintptr_t words[3 + RDIEntry_Count] = {};
+  std::memcpy(words, "SKIV", 4);
+  for (int i = 0; i < RDIEntry_Count; ++i) words[name_words + i] = 0x1000u + static_cast<uintptr_t>(i);
   RDI_ProcVec vec;
-  std::memset(&vec, 0, sizeof vec);
-  std::memcpy(vec.name, "SKIV", 4);
-  uint32_t words[3 + RDIEntry_Count];
-  for (int i = 0; i < RDIEntry_Count; ++i) {
-    uint32_t marker = 0x1000u + static_cast<uint32_t>(i);
-    std::memcpy(reinterpret_cast<char *>(&vec) + 12 + i * sizeof(void *), &marker, sizeof marker);
+  ASSERT_LE(sizeof vec, sizeof words);
+  std::memcpy(&vec, words, sizeof vec);
+  EXPECT_EQ(0, std::memcmp(vec.name, "SKIV\0\0\0\0\0\0\0\0", 12));
+  const struct {
+    const void *field;
+    uintptr_t marker;
+    const char *name;
+  } fields[] = {{&vec.open_agent, 0x1000u, "RDI_OpenAgent"},
+                {&vec.execute, 0x100Eu, "RDI_Execute"},
+                {&vec.info, 0x1010u, "RDI_Info"},
+                {&vec.target_is_dead, 0x1019u, "RDI_TargetIsDead"}};
+  for (const auto &f : fields) {
+    uintptr_t word = 0;
+    std::memcpy(&word, f.field, sizeof word);
+    EXPECT_EQ(f.marker, word) << f.name;
   }
-  std::memcpy(words, &vec, sizeof words);
-  EXPECT_EQ(0, std::memcmp(words, "SKIV\0\0\0\0\0\0\0\0", 12));
-  uint32_t info_word = 0;
-  std::memcpy(&info_word, &vec.info, sizeof info_word);
-  EXPECT_EQ(0x1010u, info_word);
-  uint32_t execute_word = 0;
-  std::memcpy(&execute_word, &vec.execute, sizeof execute_word);
-  EXPECT_EQ(0x100Eu, execute_word);
-  EXPECT_EQ(0x1019u, words[3 + RDIEntry_TargetIsDead]);
 }
 
 struct CodeCase {
@@ -224,26 +278,63 @@ TEST(SharedInfoCodes, RegisterMaskBitsSelectTheRegistersTheCoreReadsTogether) {
   EXPECT_EQ(0x40000u, RDIReg_SPSR);
   EXPECT_EQ(0x8000u, RDIReg_R15);
   EXPECT_EQ(255u, RDIMode_Current);
-  EXPECT_EQ(0xFFFFFFFFu, RDI_NoPointHandle);
+  // "No point" is the handle word with every bit set.
+  EXPECT_EQ(kPointers32 ? uintptr_t(0xFFFFFFFFu) : uintptr_t(~uint64_t(0)), RDI_NoPointHandle);
 }
 
-TEST(ModuleEntryLongName, AQuoteAloneMakesBytesTwelveToFifteenTheLongName) {
+// Where the words of a module record lie, worked out by hand: the 8-byte type,
+// the name field of two words, the vector and the handle.
+struct ModuleEntryBytes {
+  size_t long_name, rdi, handle, size;
+};
+constexpr ModuleEntryBytes kModuleEntry32 = {12, 16, 20, 24};
+constexpr ModuleEntryBytes kModuleEntry64 = {16, 24, 32, 40};
+constexpr ModuleEntryBytes kModuleEntry = kPointers32 ? kModuleEntry32 : kModuleEntry64;
+
+TEST(ModuleEntryLongName, AQuoteAloneMakesTheNameFieldsSecondWordTheLongName) {
   static const char long_name[] = "A processor with a long name";
+  static const RDI_ProcVec vector = {};
   RDIModuleEntry entry;
+  ASSERT_EQ(kModuleEntry.size, sizeof entry);
   std::memset(&entry, 0xAA, sizeof entry);
   std::memcpy(entry.type, "Qor\0\0\0\0\0", 8);
-  entry.rdi = nullptr;
+  entry.rdi = &vector;
   entry.handle = &entry;
   RDIModuleEntry_SetLongName(&entry, long_name);
-  EXPECT_EQ('\'', entry.name[0]);
-  EXPECT_EQ('\0', entry.name[1]);
   EXPECT_EQ(long_name, RDIModuleEntry_LongName(&entry));
-  uint32_t word3 = 0;
-  std::memcpy(&word3, reinterpret_cast<const char *>(&entry) + 12, sizeof word3);
-  EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(long_name)), word3);
-  EXPECT_EQ(nullptr, entry.rdi);          // the neighbouring words are left alone
+
+  const char *bytes = reinterpret_cast<const char *>(&entry);
+  // The first word of the name field: the quote, then zeros.
+  EXPECT_EQ('\'', bytes[8]);
+  for (size_t i = 9; i < kModuleEntry.long_name; ++i) EXPECT_EQ('\0', bytes[i]) << "byte " << i;
+  // The second word: the whole pointer.
+  uintptr_t word = 0;
+  std::memcpy(&word, bytes + kModuleEntry.long_name, sizeof word);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(long_name), word);
+  // The neighbouring words are left alone.
+  EXPECT_EQ(&vector, entry.rdi);
   EXPECT_EQ(static_cast<void *>(&entry), entry.handle);
   EXPECT_EQ(0, std::memcmp(entry.type, "Qor", 4));
+}
+
+TEST(ModuleEntryLongName, ARecordLaidOutByHandIsReadThroughItsFields) {
+  // An agent built apart from these headers lays the record out word by word.
+  static const char long_name[] = "the second processor core";
+  static const RDI_ProcVec vector = {};
+  int module_state = 0;
+  alignas(RDIModuleEntry) unsigned char bytes[sizeof(RDIModuleEntry)] = {};
+  std::memcpy(bytes, "Qor", 3);
+  bytes[8] = '\'';
+  const void *words[3] = {long_name, &vector, &module_state};
+  std::memcpy(bytes + kModuleEntry.long_name, &words[0], sizeof(void *));
+  std::memcpy(bytes + kModuleEntry.rdi, &words[1], sizeof(void *));
+  std::memcpy(bytes + kModuleEntry.handle, &words[2], sizeof(void *));
+  RDIModuleEntry entry;
+  std::memcpy(&entry, bytes, sizeof entry);
+  EXPECT_EQ(long_name, RDIModuleEntry_LongName(&entry));
+  EXPECT_EQ(&vector, entry.rdi);
+  EXPECT_EQ(static_cast<void *>(&module_state), entry.handle);
+  EXPECT_STREQ("Qor", entry.type);
 }
 
 TEST(ModuleEntryLongName, OtherNameFieldsHaveNoLongName) {

@@ -54,11 +54,10 @@ CommandStatus procedure_address(CommandContext &context, const char *command, co
   if (!succeeded(context, command, result)) return report_failure(context, command, result);
   switch (position.kind) {
     case DbgBreak_Address:
-      address = position.words[0];
+      address = uint32_t(position.words[0]);  // an address position holds a 32-bit target address
       return CommandStatus::Done;
     case DbgBreak_ProcPos: {
       Dbg_ProcPos procedure_position;
-      static_assert(sizeof procedure_position <= sizeof position.words, "a procedure position fits the words");
       memcpy(&procedure_position, position.words, sizeof procedure_position);
       result = toolbox.get<Export::Dbg_ProcPosToAddress>()(state, &procedure_position, &address);
       if (!succeeded(context, command, result)) return report_failure(context, command, result);

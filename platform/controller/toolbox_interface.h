@@ -40,7 +40,7 @@ struct Dbg_Value {
   Dbg_TypeSpec type;
   int32_t kind;
   void *print_proc;
-  uint32_t print_arg;
+  uintptr_t print_arg;
   int32_t count;
   uintptr_t location[4];
 };
@@ -104,11 +104,12 @@ struct Dbg_Pos {
 };
 
 // A breakpoint position: kind 0 a procedure position (the words hold a
-// Dbg_ProcPos), 1 a procedure exit, 2 an address (the first word).
+// Dbg_ProcPos, pointers included, so they are pointer-sized), 1 a procedure
+// exit, 2 an address (the first word).
 enum { DbgBreak_ProcPos = 0, DbgBreak_ProcExit = 1, DbgBreak_Address = 2 };
 struct DbgBreakPosition {
   int32_t kind;
-  uint32_t words[6];
+  uintptr_t words[6];
 };
 
 // One row of a register table.
@@ -139,6 +140,26 @@ struct Dbg_LineBuffer {
   int32_t size;
   int32_t length;
 };
+
+// The layouts the toolbox gives these records, in both configurations: every
+// word that carries a host pointer is pointer-sized, so the 64-bit records
+// are larger.
+static_assert(sizeof(Dbg_Buf) == (sizeof(void *) == 4 ? 20 : 32), "Dbg_Buf is 20 bytes (32)");
+static_assert(sizeof(Dbg_TypeSpec) == (sizeof(void *) == 4 ? 8 : 16), "Dbg_TypeSpec is 8 bytes (16)");
+static_assert(sizeof(Dbg_Value) == (sizeof(void *) == 4 ? 40 : 80), "Dbg_Value is 40 bytes (80)");
+static_assert(offsetof(Dbg_Value, location) == (sizeof(void *) == 4 ? 24 : 48), "the location words end the value");
+static_assert(sizeof(Dbg_ImmediateValue) == (sizeof(void *) == 4 ? 24 : 32), "Dbg_ImmediateValue is 24 bytes (32)");
+static_assert(sizeof(Dbg_SourcePos) == (sizeof(void *) == 4 ? 20 : 32), "Dbg_SourcePos is 20 bytes (32)");
+static_assert(sizeof(Dbg_Environment) == (sizeof(void *) == 4 ? 52 : 80), "Dbg_Environment is 52 bytes (80)");
+static_assert(sizeof(Dbg_ProcPos) == (sizeof(void *) == 4 ? 20 : 32), "Dbg_ProcPos is 20 bytes (32)");
+static_assert(sizeof(Dbg_LLPos) == (sizeof(void *) == 4 ? 12 : 24), "Dbg_LLPos is 12 bytes (24)");
+static_assert(sizeof(Dbg_Pos) == (sizeof(void *) == 4 ? 28 : 40), "Dbg_Pos is 28 bytes (40)");
+static_assert(sizeof(DbgBreakPosition) == (sizeof(void *) == 4 ? 28 : 56), "DbgBreakPosition is 28 bytes (56)");
+static_assert(sizeof(Dbg_ProcPos) <= sizeof(DbgBreakPosition::words), "a procedure position fits the words");
+static_assert(sizeof(RegisterDescriptor) == (sizeof(void *) == 4 ? 24 : 40), "RegisterDescriptor is 24 bytes (40)");
+static_assert(sizeof(Dbg_FileRequest) == (sizeof(void *) == 4 ? 8 : 16), "Dbg_FileRequest is 8 bytes (16)");
+static_assert(sizeof(Dbg_FileDetails) == (sizeof(void *) == 4 ? 12 : 24), "Dbg_FileDetails is 12 bytes (24)");
+static_assert(sizeof(Dbg_LineBuffer) == (sizeof(void *) == 4 ? 12 : 16), "Dbg_LineBuffer is 12 bytes (16)");
 
 // Called for each element or member of an aggregate value being printed.
 typedef int Dbg_ElementProc(DbgProcessorState *state, Dbg_Value *element, const char *member_name, Dbg_Buf *buffer,

@@ -4,12 +4,14 @@
 #ifndef SKIV_CORE_CORE_REQUESTS_H
 #define SKIV_CORE_CORE_REQUESTS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "core_bus.h"
 #include "rdi.h"
 
-// A timed event as the core schedules it: seven words.
+// A timed event as the core schedules it: seven words, three pointers and four
+// 32-bit words (28 bytes; 40 in the 64-bit configuration).
 struct CoreEventRecord {
   void *handle;                // word 0: the core writes the event's handle here
   void (*callback)(void *argument);
@@ -19,6 +21,9 @@ struct CoreEventRecord {
   uint32_t period_low;         // 0: one-shot
   uint32_t period_high;
 };
+static_assert(sizeof(CoreEventRecord) == (sizeof(void *) == 4 ? 28 : 40), "a timed event is seven words");
+static_assert(offsetof(CoreEventRecord, due_low) == (sizeof(void *) == 4 ? 12 : 24),
+              "the due time follows the three pointers");
 
 // A hook made by Core_AddHook: the core's three-word record, then a count and
 // a user word for the hooks that count occurrences.
@@ -29,6 +34,7 @@ struct CountingHook {
   uint32_t count;
   uint32_t user;
 };
+static_assert(offsetof(CountingHook, count) == sizeof(CoreHookRecord), "the count follows the core's record");
 
 int Core_RaiseEvent(const RDIModuleEntry *core, uint32_t code, uint32_t argument1, uint32_t argument2);
 void *Core_ScheduleEvent(const RDIModuleEntry *core, CoreEventRecord *record);

@@ -6,15 +6,15 @@
 
 #include "core/hook_lists.h"
 
-SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, uint32_t handle) {
+SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, RDI_PointHandle handle) {
   for (SkivBreakpoint *point = state->BreakList; point; point = point->next)
-    if (uint32_t(reinterpret_cast<uintptr_t>(point)) == handle) return point;
+    if (Skiv_PointHandleOf(point) == handle) return point;
   return nullptr;
 }
 
-SkivWatchpoint *Skiv_FindWatchpoint(const SkivState *state, uint32_t handle) {
+SkivWatchpoint *Skiv_FindWatchpoint(const SkivState *state, RDI_PointHandle handle) {
   for (SkivWatchpoint *point = state->WatchList; point; point = point->next)
-    if (uint32_t(reinterpret_cast<uintptr_t>(point)) == handle) return point;
+    if (Skiv_PointHandleOf(point) == handle) return point;
   return nullptr;
 }
 

@@ -3,10 +3,23 @@
 #ifndef SKIV_CORE_POINT_LISTS_H
 #define SKIV_CORE_POINT_LISTS_H
 
+#include <inttypes.h>
+#include <stdint.h>
+
 #include "core/skiv_state.h"
 
-SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, uint32_t handle);
-SkivWatchpoint *Skiv_FindWatchpoint(const SkivState *state, uint32_t handle);
+// The handle given to the debugger for a point: the record's address, a whole
+// pointer-sized word.
+inline RDI_PointHandle Skiv_PointHandleOf(const void *record) {
+  return RDI_PointHandle(reinterpret_cast<uintptr_t>(record));
+}
+
+// A point handle in log lines: eight hex digits at least, every digit of the
+// pointer-sized word.
+#define SKIV_POINT_HANDLE_FORMAT "%.8" PRIxPTR
+
+SkivBreakpoint *Skiv_FindBreakpoint(const SkivState *state, RDI_PointHandle handle);
+SkivWatchpoint *Skiv_FindWatchpoint(const SkivState *state, RDI_PointHandle handle);
 // Frees every breakpoint and watchpoint and forgets a pending watch hit.
 void Skiv_FreePoints(SkivState *state);
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-RDI_PointHandle handle_of(const void *record) { return RDI_PointHandle(reinterpret_cast<uintptr_t>(record)); }
-
 void unlink_breakpoint(SkivState *state, SkivBreakpoint *point) {
   for (SkivBreakpoint **link = &state->BreakList; *link; link = &(*link)->next) {
     if (*link != point) continue;
@@ -55,15 +53,16 @@ int Corvel_SetBreak(RDI_ModuleHandle module, uint32_t address, unsigned type, ui
   state->BreakList = added;
   Skiv_ComputeBreakWindow(state, Skiv_ReadPC(state));
   Skiv_PointAdded(state);
-  *point = handle_of(added);
-  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, " returns %.8lx\n", (unsigned long)*point);
+  *point = Skiv_PointHandleOf(added);
+  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, " returns " SKIV_POINT_HANDLE_FORMAT "\n", *point);
   return RDIError_NoError;
 }
 
 int Corvel_ClearBreak(RDI_ModuleHandle module, RDI_PointHandle point) {
   SkivState *state = static_cast<SkivState *>(module);
   if (!state) return RDIError_NotInitialised;
-  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, "Corvel_ClearBreak: handle=%.8lx\n", (unsigned long)point);
+  if (Skiv_Logging(state))
+    Corvel_LogPrintf(state->Host, "Corvel_ClearBreak: handle=" SKIV_POINT_HANDLE_FORMAT "\n", point);
   SkivBreakpoint *found = Skiv_FindBreakpoint(state, point);
   if (!found) return RDIError_NoSuchPoint;
   // The window is left as it is: with a point fewer it can only be too narrow,
@@ -78,7 +77,7 @@ int Skiv_MatchBreakpoint(SkivState *state, uint32_t address) {
   for (const SkivBreakpoint *point = state->BreakList; point; point = point->next) {
     if (!Skiv_BreakpointMatches(state, point, address)) continue;
     if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, "Breakpoint reached at %.8lx\n", (unsigned long)address);
-    state->LastPointHit = handle_of(point);
+    state->LastPointHit = Skiv_PointHandleOf(point);
     return RDIError_BreakpointReached;
   }
   Skiv_ComputeBreakWindow(state, address);

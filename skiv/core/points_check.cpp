@@ -6,19 +6,13 @@
 #include "core/point_lists.h"
 #include "core/processor_state.h"
 
-namespace {
-
-RDI_PointHandle handle_of(const void *record) { return RDI_PointHandle(reinterpret_cast<uintptr_t>(record)); }
-
-} // namespace
-
 int Skiv_TakeWatchHit(SkivState *state) {
   SkivWatchpoint *point = state->PendingWatchHit.point;
   if (!point) return RDIError_NoError;
   state->PendingWatchHit.point = nullptr;
   Skiv_PointRemoved(state);
   if (point->kind != 0) return RDIError_NoError;
-  state->LastPointHit = handle_of(point);
+  state->LastPointHit = Skiv_PointHandleOf(point);
   return RDIError_WatchpointAccessed;
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-RDI_PointHandle handle_of(const void *record) { return RDI_PointHandle(reinterpret_cast<uintptr_t>(record)); }
-
 void unlink_watchpoint(SkivState *state, SkivWatchpoint *point) {
   for (SkivWatchpoint **link = &state->WatchList; *link; link = &(*link)->next) {
     if (*link != point) continue;
@@ -41,7 +39,7 @@ SkivWatchpoint *report_match(SkivState *state, uint32_t address, uint32_t kind) 
   SkivWatchpoint *point = first_match(state, address, kind);
   if (!point) return nullptr;
   if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, "Watchpoint at %.8lx accessed\n", (unsigned long)address);
-  state->LastPointHit = handle_of(point);
+  state->LastPointHit = Skiv_PointHandleOf(point);
   return point;
 }
 
@@ -98,15 +96,16 @@ int Corvel_SetWatch(RDI_ModuleHandle module, uint32_t address, unsigned type, un
   added->bound = bound;
   added->next = state->WatchList;
   state->WatchList = added;
-  *point = handle_of(added);
-  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, " returns %.8lx\n", (unsigned long)*point);
+  *point = Skiv_PointHandleOf(added);
+  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, " returns " SKIV_POINT_HANDLE_FORMAT "\n", *point);
   return RDIError_NoError;
 }
 
 int Corvel_ClearWatch(RDI_ModuleHandle module, RDI_PointHandle point) {
   SkivState *state = static_cast<SkivState *>(module);
   if (!state) return RDIError_NotInitialised;
-  if (Skiv_Logging(state)) Corvel_LogPrintf(state->Host, "Corvel_ClearWatch: address=%.8lx\n", (unsigned long)point);
+  if (Skiv_Logging(state))
+    Corvel_LogPrintf(state->Host, "Corvel_ClearWatch: address=" SKIV_POINT_HANDLE_FORMAT "\n", point);
   SkivWatchpoint *found = Skiv_FindWatchpoint(state, point);
   if (!found) return RDIError_NoSuchPoint;
   discard(state, found);

@@ -5,6 +5,7 @@
 #define SKIV_CORE_SKIV_STATE_H
 
 #include <atomic>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "coprocessor.h"
@@ -29,7 +30,7 @@ enum {
   Skiv_HookKindCount = 32,
   Skiv_CoprocessorCount = 16,
   Skiv_TargetVarDescriptionSize = 228,
-  Skiv_TargetVarCallbackSize = 12
+  Skiv_TargetVarCallbackSize = 3 * sizeof(void *)  // three words: 12 bytes, 24 in the 64-bit configuration
 };
 
 // Run states of the execute loops.
@@ -50,7 +51,8 @@ enum {
   SkivVariant_Count = 5
 };
 
-// A timed event: 28 bytes as models build it (Core_ScheduleEvent).
+// A timed event as models build it (Core_ScheduleEvent): three pointers and
+// four 32-bit words, 28 bytes (40 in the 64-bit configuration).
 typedef void SkivEventCallback(void *argument);
 struct SkivEvent {
   SkivEvent *next;             // in the queue; in the caller's copy it receives the handle
@@ -61,7 +63,8 @@ struct SkivEvent {
   uint32_t period_low;         // 0: one-shot
   uint32_t period_high;
 };
-static_assert(sizeof(void *) != 4 || sizeof(SkivEvent) == 28, "a timed event is seven words");
+static_assert(sizeof(SkivEvent) == (sizeof(void *) == 4 ? 28 : 40), "a timed event is seven words");
+static_assert(offsetof(SkivEvent, due_low) == 3 * sizeof(void *), "the due time follows the three pointers");
 
 // One handler of the Info extension chain.
 typedef int SkivInfoHandler(void *context, unsigned code, void *argument1, void *argument2);
@@ -88,8 +91,10 @@ struct SkivTargetVarCallback {
   void *context;
   uint32_t reserved;
 };
-static_assert(sizeof(void *) != 4 || sizeof(SkivTargetVarCallback) == Skiv_TargetVarCallbackSize,
+static_assert(sizeof(SkivTargetVarCallback) == Skiv_TargetVarCallbackSize,
               "a target-variable callback record is three words");
+static_assert(sizeof(SkivTargetVarCallback) == (sizeof(void *) == 4 ? 12 : 24),
+              "a target-variable callback record is 12 bytes (24)");
 
 // A breakpoint and a watchpoint as the point lists keep them; the handle given
 // to the debugger is the record's address.
@@ -116,7 +121,8 @@ struct SkivWatchHit {
   uint32_t pc;
 };
 
-// The debugger-call request of Info 1857: twelve words.
+// The debugger-call request of Info 1857: twelve words, of which the three
+// pointers are pointer-sized (48 bytes; 64 in the 64-bit configuration).
 struct SkivDebuggerCallRequest {
   uint32_t flags;              // bit 0: run in the Lisk state; values above 3 refused
   uint32_t reserved1;
@@ -131,7 +137,11 @@ struct SkivDebuggerCallRequest {
   uint32_t must_be_zero;
   uint32_t reserved11;
 };
-static_assert(sizeof(void *) != 4 || sizeof(SkivDebuggerCallRequest) == 48, "a debugger-call request is 48 bytes");
+static_assert(sizeof(SkivDebuggerCallRequest) == (sizeof(void *) == 4 ? 48 : 64),
+              "a debugger-call request is 48 bytes (64)");
+static_assert(offsetof(SkivDebuggerCallRequest, inputs) == 24, "the inputs pointer is word 6");
+static_assert(offsetof(SkivDebuggerCallRequest, call_flags) == (sizeof(void *) == 4 ? 36 : 48),
+              "the call flags are word 9");
 
 // The instruction supplier of a debugger call, called by the loops at check
 // level 7: 1 with the next instruction, -1 when there is none.
@@ -228,7 +238,7 @@ struct SkivState {
   // counters and lines
   uint64_t InstructionCount;
   uint32_t VectorCatch;
-  uint32_t LastPointHit;
+  RDI_PointHandle LastPointHit;   // the stopping point's handle, or RDI_NoPointHandle
   uint32_t PointCount;
   uint32_t WatchSupport;
   uint32_t ResetLine, AbortLine, FIQLine, IRQLine;

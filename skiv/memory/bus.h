@@ -17,7 +17,9 @@
 extern "C" {
 #endif
 
-/* What a bus access function receives: fourteen words. */
+/* What a bus access function receives: fourteen words, the data pointer a
+ * pointer-sized one (56 bytes; 64 in the 64-bit configuration, where the data
+ * pointer is aligned to byte 48). */
 typedef struct BusTransaction {
   uint32_t zero0[8];        /* words 0-7 */
   MemAccessKind kind;       /* word 8 */
@@ -27,8 +29,9 @@ typedef struct BusTransaction {
   uint32_t address;         /* word 13: decode value 0; criterion i of a region compares value i */
 } BusTransaction;
 
-static_assert(sizeof(void *) != 4 || sizeof(BusTransaction) == 56, "a bus transaction is fourteen words");
-static_assert(sizeof(void *) != 4 || offsetof(BusTransaction, data) == 44, "the data pointer is word 11");
+static_assert(sizeof(BusTransaction) == (sizeof(void *) == 4 ? 56 : 64), "a bus transaction is fourteen words");
+static_assert(offsetof(BusTransaction, data) == (sizeof(void *) == 4 ? 44 : 48), "the data pointer is word 11");
+static_assert(offsetof(BusTransaction, address) == (sizeof(void *) == 4 ? 52 : 60), "the address is word 13");
 static_assert(offsetof(BusTransaction, kind) == 32, "the kind is word 8");
 
 /* One decode criterion: value i matches when (value AND mask) lies in [low, high], unsigned. */
@@ -55,7 +58,8 @@ typedef struct BusRegion {
   BusCriterion criteria[1];         /* words 7-9, then further criteria */
 } BusRegion;
 
-static_assert(sizeof(void *) != 4 || offsetof(BusRegion, criteria) == 28, "the criteria begin at word 7");
+static_assert(offsetof(BusRegion, bus) == (sizeof(void *) == 4 ? 12 : 24), "the bus is word 3");
+static_assert(offsetof(BusRegion, criteria) == (sizeof(void *) == 4 ? 28 : 44), "the criteria begin at word 7");
 
 enum {
   BusRegion_TakesIdleCycles = 0x10000,  /* flags: the handler also sees no-transfer cycles */
@@ -76,14 +80,14 @@ enum {
 /* Page map bytes: 0 no region, k + 1 the region at list index k, 255 more than one. */
 enum { BusPageMap_Shared = 255 };
 
-/* One allocation of 65,556 bytes (on the 32-bit target). */
+/* One allocation of 65,556 bytes (65,568 in the 64-bit configuration). */
 typedef struct MemoryMapDecoder {
   CoreBus *bus;                     /* the owning bus */
   SkivVector regions;               /* BusRegion pointers in decode order */
   uint8_t page_map[65536];          /* one byte per 64 KB page */
 } MemoryMapDecoder;
 
-static_assert(sizeof(void *) != 4 || sizeof(MemoryMapDecoder) == 65556, "the decoder is 65,556 bytes");
+static_assert(sizeof(MemoryMapDecoder) == (sizeof(void *) == 4 ? 65556 : 65568), "the decoder is 65,556 bytes");
 
 /* A node of a bus's timed callback list (CoreBus word 13), earliest first. */
 typedef void BusCallback_Proc(void *argument);
@@ -97,7 +101,7 @@ typedef struct BusCallback {
   uint32_t kind;
 } BusCallback;
 
-static_assert(sizeof(void *) != 4 || sizeof(BusCallback) == 24, "a bus callback is six words");
+static_assert(sizeof(BusCallback) == (sizeof(void *) == 4 ? 24 : 40), "a bus callback is six words");
 
 /* Modes of Skiv_EventQueueRun as the bus access uses them. */
 enum {

@@ -55,7 +55,8 @@ typedef int MemoryInterface_AccessProc(void *state, uint32_t address, uint32_t *
 typedef int MemoryInterface_TimedAccessProc(void *state, uint32_t address, uint32_t *data, MemAccessKind kind,
                                             uint64_t *time);
 
-/* Eleven words handed to plug-ins; the word positions are part of the plug-in interface. */
+/* Eleven pointer-sized words handed to plug-ins (44 bytes; 88 in the 64-bit
+ * configuration); the word positions are part of the plug-in interface. */
 typedef struct MemoryInterface {
   void *state;                                 /* word 0: first argument of every entry */
   struct MemCallbackBlock *callbacks;          /* word 1 */
@@ -75,10 +76,11 @@ enum {
   MemoryInterface_CachedVersion = 14
 };
 
-static_assert(sizeof(void *) != 4 || sizeof(MemoryInterface) == 44, "MemoryInterface is eleven words");
-static_assert(sizeof(void *) != 4 || offsetof(MemoryInterface, version) == 8, "the version is word 2");
-static_assert(sizeof(void *) != 4 || offsetof(MemoryInterface, access) == 28, "access is word 7");
-static_assert(sizeof(void *) != 4 || offsetof(MemoryInterface, data_write) == 40, "data_write is word 10");
+static_assert(sizeof(MemoryInterface) == (sizeof(void *) == 4 ? 44 : 88), "MemoryInterface is eleven words");
+static_assert(offsetof(MemoryInterface, version) == (sizeof(void *) == 4 ? 8 : 16), "the version is word 2");
+static_assert(offsetof(MemoryInterface, control) == (sizeof(void *) == 4 ? 12 : 24), "control is word 3");
+static_assert(offsetof(MemoryInterface, access) == (sizeof(void *) == 4 ? 28 : 56), "access is word 7");
+static_assert(offsetof(MemoryInterface, data_write) == (sizeof(void *) == 4 ? 40 : 80), "data_write is word 10");
 
 /* The channel through which a memory model speaks back to the core:
  * function(handle, code, selector pointer, value pointer). */
@@ -90,12 +92,12 @@ typedef struct MemCallbackBlock {
   MemCallbackProc *function;
 } MemCallbackBlock;
 
-static_assert(sizeof(void *) != 4 || sizeof(MemCallbackBlock) == 12, "the callback block is three words");
+static_assert(sizeof(MemCallbackBlock) == (sizeof(void *) == 4 ? 12 : 24), "the callback block is three words");
 
 /* Selectors of the callback blocks. */
 enum {
   MemCallback_Abort = 1,      /* the cached block raises the memory abort; the flat block answers 0 */
-  MemCallback_SetMemoryBus = 3 /* value word 0: the CoreBus the cached paths count memory cycles on */
+  MemCallback_SetMemoryBus = 3 /* value: a pointer-sized word, the CoreBus the cached paths count memory cycles on */
 };
 
 /* Selectors of the control entries; flags bit 4 marks a write. */
@@ -103,7 +105,7 @@ enum {
   MemControl_Write = 0x10,
   MemControl_Cycles = 1,           /* two words, low first */
   MemControl_MemoryClock = 2,      /* two words, Hz */
-  MemControl_FlatInterface = 3,    /* one word: the address of the flat MemoryInterface */
+  MemControl_FlatInterface = 3,    /* one pointer-sized word: the address of the flat MemoryInterface */
   MemControl_StatsEnabled = 4      /* two words, sign-extended; the one writable selector */
 };
 

@@ -30,6 +30,9 @@ enum : uint32_t {
 enum : unsigned { Info_1856 = 1856, Info_1897 = 1897 };
 
 uint32_t *word(void *argument) { return static_cast<uint32_t *>(argument); }
+// The requests that take a group number or a core-value sub-code pass the
+// 32-bit number itself as argument 1, not a pointer to it: the argument word
+// holds nothing more, so the cut to 32 bits loses nothing.
 uint32_t value_of(void *argument) { return uint32_t(reinterpret_cast<uintptr_t>(argument)); }
 
 void log(SkivState *state, const char *text) {
@@ -76,13 +79,16 @@ int child_modules(SkivState *state, unsigned, void *argument1, void *argument2) 
   return Skiv_InfoModules(state, &state->ChildModuleList, word(argument1), static_cast<RDIModuleEntry *>(argument2));
 }
 
+// Argument 1 is the point handle's word (pointer-sized), in: the handle; out:
+// the hardware resource, all ones for none.  Argument 2, out: one word.
 int point_status(SkivState *state, unsigned code, void *argument1, void *argument2) {
   if (!argument1) return RDIError_NoSuchPoint;
-  const uint32_t handle = *word(argument1);
+  RDI_PointHandle *handle_word = static_cast<RDI_PointHandle *>(argument1);
+  const RDI_PointHandle handle = *handle_word;
   const bool found = code == RDIInfo_WatchStatus ? Skiv_FindWatchpoint(state, handle) != nullptr
                                                  : Skiv_FindBreakpoint(state, handle) != nullptr;
   if (!found) return RDIError_NoSuchPoint;
-  *word(argument1) = 0xFFFFFFFFu;
+  *handle_word = ~RDI_PointHandle(0);
   if (argument2) *word(argument2) = 1;
   return RDIError_NoError;
 }

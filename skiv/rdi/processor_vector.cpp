@@ -3,6 +3,8 @@
 // files of their own.
 #include "rdi/processor.h"
 
+#include <inttypes.h>
+
 #include "core/console.h"
 #include "core/hook_lists.h"
 #include "core/instance.h"
@@ -91,7 +93,7 @@ int run(SkivState *state, void (*entry)(SkivState *), RDI_PointHandle *point) {
   Skiv_ClearStopRequest(state);
   if (point) *point = state->LastPointHit;
   if (Skiv_Logging(state))
-    Corvel_LogPrintf(state->Host, " => %d %#x\n", int(state->StopReason), unsigned(state->LastPointHit));
+    Corvel_LogPrintf(state->Host, " => %d %#" PRIxPTR "\n", int(state->StopReason), state->LastPointHit);
   return int(state->StopReason);
 }
 

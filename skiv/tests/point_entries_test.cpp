@@ -181,10 +181,11 @@ TEST_F(PointEntries, LogLinesOfTheBreakEntries) {
   const RDI_PointHandle handle = set_break(0x3000, 5, 0x10);
   ASSERT_EQ(Corvel_ClearBreak(state_.get(), handle), 0);
   char expected[200];
+  // The handle is shown whole, in eight hex digits or more.
   snprintf(expected, sizeof expected,
-           "Corvel_SetBreak: address=00003000 type=5 bound=00000010\n returns %.8lx\n"
-           "Corvel_ClearBreak: handle=%.8lx\n",
-           (unsigned long)handle, (unsigned long)handle);
+           "Corvel_SetBreak: address=00003000 type=5 bound=00000010\n returns %.8llx\n"
+           "Corvel_ClearBreak: handle=%.8llx\n",
+           (unsigned long long)handle, (unsigned long long)handle);
   EXPECT_EQ(state_.host().text(), expected);
 }
 
@@ -198,9 +199,12 @@ TEST(PointVector, BreakpointsThroughTheProcessorVector) {
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle handle = RDI_NoPointHandle;
   ASSERT_EQ(vector->set_break(module, 0x8000, 0, 0, nullptr, &handle), 0);
-  uint32_t asked = handle, flag = 0;
+  // The status request takes the whole handle word and answers every bit set
+  // in it (no hardware resource).
+  RDI_PointHandle asked = handle;
+  uint32_t flag = 0;
   EXPECT_EQ(simulator.info(RDIInfo_PointStatus, &asked, &flag), 0);
-  EXPECT_EQ(asked, 0xFFFFFFFFu);
+  EXPECT_EQ(asked, sizeof asked == 4 ? RDI_PointHandle(0xFFFFFFFFu) : RDI_PointHandle(~uint64_t(0)));
   EXPECT_EQ(flag, 1u);
   asked = handle;
   EXPECT_EQ(simulator.info(RDIInfo_WatchStatus, &asked, &flag), RDIError_NoSuchPoint);

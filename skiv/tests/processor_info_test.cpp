@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "core/skiv_state.h"
 #include "core_bus.h"
 #include "test_support.h"
 
@@ -328,9 +329,11 @@ int variable_callback(void *context, unsigned request, uint32_t variable, void *
 TEST_F(ProcessorInfo, RegisteredTargetVariableIsReachedThroughItsNumber) {
   open();
   VariableCalls calls = {0, 0, nullptr, 0};
-  uint8_t record[228 + 12] = {0};
-  strcpy(reinterpret_cast<char *>(record), "speed");
+  // The 228-byte description, then the callback record: three pointer-sized
+  // words (function, context, a zero word), 12 bytes or 24 with 8-byte pointers.
   void *callback[3] = {reinterpret_cast<void *>(variable_callback), &calls, nullptr};
+  uint8_t record[228 + sizeof callback] = {0};
+  strcpy(reinterpret_cast<char *>(record), "speed");
   memcpy(record + 228, callback, sizeof callback);
   uint32_t group = 1;
   EXPECT_EQ(simulator.info(RDIInfo_RegisterTargetVar, &group, record), 254) << "only group 0 takes variables";
@@ -469,7 +472,8 @@ TEST_F(ProcessorInfo, CoreServicesByExactName) {
 
 TEST_F(ProcessorInfo, UnknownPointHandles) {
   open();
-  uint32_t handle = 0x1234, status = 0;
+  RDI_PointHandle handle = 0x1234;
+  uint32_t status = 0;
   EXPECT_EQ(simulator.info(RDIInfo_WatchStatus, &handle, &status), 145);
   EXPECT_EQ(simulator.info(RDIInfo_PointStatus, &handle, &status), 145);
 }
@@ -498,17 +502,19 @@ TEST_F(ProcessorInfo, RunWithoutAnExecuteLoopFailsCleanly) {
   const RDI_ProcVec *vector = simulator.processor_vector();
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
+  // The log shows the whole point handle: "no point" sets every bit of it.
+  const std::string no_point = sizeof point == 4 ? "0xffffffff" : "0xffffffffffffffff";
   EXPECT_EQ(vector->execute(simulator.agent(), &module, 0, &point), 129);
   EXPECT_EQ(point, RDI_NoPointHandle);
   EXPECT_EQ(simulator.host().text(),
             "Corvel_Execute\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 0xffffffff\n");
+            "run.\n => 129 " + no_point + "\n");
   EXPECT_EQ(simulator.host().pauses(), 1);
   simulator.host().clear();
   EXPECT_EQ(vector->step(simulator.agent(), &module, 0, 1, &point), 129);
   EXPECT_EQ(simulator.host().text(),
             "Corvel_Step\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 0xffffffff\n");
+            "run.\n => 129 " + no_point + "\n");
 }
 
 TEST_F(ProcessorInfo, LowAccuracySelectsTheFastLoop) {
@@ -540,21 +546,23 @@ TEST_F(ProcessorInfo, StopRequestsAreAccepted) {
 
 TEST_F(ProcessorInfo, DebuggerCallRequests) {
   open();
-  uint32_t request[12] = {0};
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 0);  // no instructions: nothing to do
-  request[5] = 1;
-  request[0] = 4;
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 134);
-  request[0] = 0;
-  request[9] = 0;
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 154);
-  request[9] = 1;
-  request[10] = 1;
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 154);
+  // Twelve words: six 32-bit ones, the three pointers, then three more 32-bit
+  // ones (words 9 and 10 are the call flags and the word that must be zero).
+  SkivDebuggerCallRequest request = {};
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 0);  // no instructions: nothing to do
+  request.instruction_count = 1;
+  request.flags = 4;
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 134);
+  request.flags = 0;
+  request.call_flags = 0;
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 154);
+  request.call_flags = 1;
+  request.must_be_zero = 1;
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 154);
   EXPECT_EQ(simulator.host().text(), "");
-  request[10] = 0;
+  request.must_be_zero = 0;
   ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 49), 0);  // the fast loop is not in this build
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, request, nullptr), 129);
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 129);
   EXPECT_EQ(simulator.host().text(),
             "SKIV: a debugger call needs the SkivFast execute loop, which this simulator build does not have.\n");
 }

@@ -70,6 +70,8 @@ TEST(RunControl, StopRunSetsReasonAndStopsTheLoop) {
 
 std::vector<int> ran;
 
+// The events' argument is a small tag number carried in the pointer word, all
+// the word holds; taking it back as an int loses nothing.
 void record_run(void *argument) { ran.push_back(int(reinterpret_cast<intptr_t>(argument))); }
 
 SkivEvent event_at(int tag, uint64_t due, uint64_t period = 0) {

@@ -190,11 +190,9 @@ int open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const Ho
 
   int result = core_info(model, RDIInfo_GetBus, const_cast<char *>("C"), &model->cp_bus);
   if (result != RDIError_NoError) return result;
-  uint32_t install[5] = {CoreHook_InstallCoprocessor, 0, model->coprocessor, 0, 0};
-  CoprocessorInstallRecord *install_record = reinterpret_cast<CoprocessorInstallRecord *>(&install[1]);
-  install_record->context = model;
-  install_record->table = handler_table;
-  core_info(model, RDIInfo_AddCoreHook, install, install_record);
+  CoreHookRequest install = {CoreHook_InstallCoprocessor, 0};
+  CoprocessorInstallRecord install_record = {0, model->coprocessor, model, handler_table};
+  core_info(model, RDIInfo_AddCoreHook, &install, &install_record);
   Core_InstallEventHandler(&model->core, 48, on_event, model);
   Skiv_ConsoleWrapPrintf(host, config, ", SCRIPTED");
   return int(ToolConf_DLookupUInt(config, "SCRIPTED_OPEN_RESULT", 0));
@@ -248,6 +246,8 @@ int set_script(ModelState *model, const ScriptedScript *script) {
 int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument2) {
   ModelState *model = static_cast<ModelState *>(handle);
   if (!model) return RDIError_NotInitialised;
+  // The model's own requests pass an index as argument 1 itself: a 32-bit
+  // number, all the argument word holds.
   const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(argument1));
   switch (code) {
   case RDIInfo_Modules:

@@ -20,7 +20,8 @@ class SordiEntryTest : public ::testing::Test {
 TEST_F(SordiEntryTest, TableOffersTheEntriesOfTheSimulator) {
   ASSERT_TRUE(library.loaded());
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->size, 48u);
+  // Twelve pointer-sized words.
+  EXPECT_EQ(table->size, sizeof(void *) == 4 ? 48u : 96u);
   EXPECT_EQ(table->reserved1, nullptr);
   EXPECT_EQ(table->SetVersion, nullptr);
   EXPECT_EQ(table->reserved9, nullptr);

@@ -171,11 +171,9 @@ int open_agent(RDI_AgentHandle *agent, unsigned, ToolConf *, const HostIF *, voi
   }
 
   cp_model = model;
-  uint32_t install[5] = {CoreHook_InstallCoprocessor, 0, TestModel_Coprocessor, 0, 0};
-  CoprocessorInstallRecord *install_record = reinterpret_cast<CoprocessorInstallRecord *>(&install[1]);
-  install_record->context = model;
-  install_record->table = cp_table;
-  core_info(model, RDIInfo_AddCoreHook, install, install_record);
+  CoreHookRequest install = {CoreHook_InstallCoprocessor, 0};
+  CoprocessorInstallRecord install_record = {0, TestModel_Coprocessor, model, cp_table};
+  core_info(model, RDIInfo_AddCoreHook, &install, &install_record);
   return RDIError_NoError;
 }
 
@@ -228,6 +226,8 @@ int kind_hook(ModelState *model, int *answers) {
 int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument2) {
   ModelState *model = static_cast<ModelState *>(handle);
   if (!model) return RDIError_NotInitialised;
+  // The model's own requests pass an index as argument 1 itself: a 32-bit
+  // number, all the argument word holds.
   const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(argument1));
   switch (code) {
   case TestModel_EventCount:

@@ -234,10 +234,11 @@ TEST_F(WatchHook, LogLinesOfTheWatchEntries) {
   const RDI_PointHandle handle = set_watch(0x1000, 7, 0x38, 0xFFFFFFFCu);
   ASSERT_EQ(Corvel_ClearWatch(state_.get(), handle), 0);
   char expected[200];
+  // The handle is shown whole, in eight hex digits or more.
   snprintf(expected, sizeof expected,
-           "Corvel_SetWatch: address=00001000 type=7 datatype=56 bound=fffffffc returns %.8lx\n"
-           "Corvel_ClearWatch: address=%.8lx\n",
-           (unsigned long)handle, (unsigned long)handle);
+           "Corvel_SetWatch: address=00001000 type=7 datatype=56 bound=fffffffc returns %.8llx\n"
+           "Corvel_ClearWatch: address=%.8llx\n",
+           (unsigned long long)handle, (unsigned long long)handle);
   EXPECT_EQ(state_.host().text(), expected);
 }
 

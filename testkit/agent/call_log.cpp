@@ -12,9 +12,9 @@ std::string CallRecord::text() const {
     out += "m" + std::to_string(module);
   else
     out += module == kAgentTarget ? "agent" : "?";
-  char word[16];
-  for (uint32_t arg : args) {
-    std::snprintf(word, sizeof word, ", 0x%lx", static_cast<unsigned long>(arg));
+  char word[24];
+  for (uintptr_t arg : args) {
+    std::snprintf(word, sizeof word, ", 0x%llx", static_cast<unsigned long long>(arg));
     out += word;
   }
   if (!name_arg.empty()) out += ", \"" + name_arg + "\"";
@@ -23,7 +23,7 @@ std::string CallRecord::text() const {
   return out;
 }
 
-uint64_t CallLog::begin(const std::string &entry, int module, std::vector<uint32_t> args,
+uint64_t CallLog::begin(const std::string &entry, int module, std::vector<uintptr_t> args,
                         std::string name_arg) {
   std::lock_guard<std::mutex> lock(mutex_);
   CallRecord record;

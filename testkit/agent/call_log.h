@@ -1,5 +1,6 @@
 // The record of every call a scripted agent received: entry name, the module
-// it addressed, its arguments as words, and its result once it returned.
+// it addressed, its arguments as words, and its result once it returned.  A
+// word is pointer-sized, so that a pointer argument is kept whole.
 #ifndef TESTKIT_AGENT_CALL_LOG_H
 #define TESTKIT_AGENT_CALL_LOG_H
 
@@ -19,7 +20,7 @@ constexpr int kUnknownTarget = -2;
 struct CallRecord {
   std::string entry;              // "RDI_Read", "RDI_Info", ...
   int module = kAgentTarget;      // module index, kAgentTarget or kUnknownTarget
-  std::vector<uint32_t> args;     // the arguments after the handle (see the test kit README)
+  std::vector<uintptr_t> args;    // the arguments after the handle (see the test kit README)
   std::string name_arg;           // a text argument (RDI_SelectConfig's name), else empty
   bool finished = false;          // false while the call has not returned
   int result = 0;                 // valid once finished
@@ -32,7 +33,7 @@ class CallLog {
  public:
   // Enters a call as it starts, so that calls stay in the order they were made;
   // returns the call's number for finish().
-  uint64_t begin(const std::string &entry, int module, std::vector<uint32_t> args,
+  uint64_t begin(const std::string &entry, int module, std::vector<uintptr_t> args,
                std::string name_arg = std::string());
   void finish(uint64_t call, int result);
 

@@ -89,6 +89,6 @@ void CapturingHostIF::reset(void *handle) {
   ++self->resets_;
 }
 
-int CapturingHostIF::client_call(void *, uint32_t, uint32_t) { return 0; }
+int CapturingHostIF::client_call(void *, uintptr_t, uintptr_t) { return 0; }
 
 }  // namespace testkit

@@ -35,7 +35,7 @@ class CapturingHostIF {
   static int write_text(void *handle, const char *text, int length);
   static char *read_line(void *handle, char *buffer, int length);
   static void reset(void *handle);
-  static int client_call(void *handle, uint32_t value1, uint32_t value2);
+  static int client_call(void *handle, uintptr_t value1, uintptr_t value2);
   void append(const std::string &text);
 
   HostIF record_;

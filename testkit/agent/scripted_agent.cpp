@@ -13,9 +13,12 @@ namespace testkit {
 
 namespace {
 
-// A pointer argument as the word it is on the target platform.
-uint32_t word_of(const void *pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+// A pointer argument as a log word: the whole pointer.
+uintptr_t word_of(const void *pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+
+std::vector<uint8_t> bytes_of(const void *data, size_t size) {
+  const uint8_t *bytes = static_cast<const uint8_t *>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
 }
 
 uint32_t word_at(const void *pointer) {
@@ -258,8 +261,16 @@ void ScriptedAgent::answer_info(unsigned code, int result, const std::vector<uin
   std::lock_guard<std::mutex> lock(mutex_);
   InfoEntry entry;
   entry.result = result;
-  entry.arg1_words = arg1_words;
-  entry.arg2_words = arg2_words;
+  entry.arg1_bytes = bytes_of(arg1_words.data(), arg1_words.size() * sizeof(uint32_t));
+  entry.arg2_bytes = bytes_of(arg2_words.data(), arg2_words.size() * sizeof(uint32_t));
+  info_table_[{module, code}] = entry;
+}
+
+void ScriptedAgent::answer_info_pointer(unsigned code, int result, const void *pointer, int module) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  InfoEntry entry;
+  entry.result = result;
+  entry.arg1_bytes = bytes_of(&pointer, sizeof pointer);
   info_table_[{module, code}] = entry;
 }
 
@@ -461,7 +472,7 @@ int ScriptedAgent::serve_cpu_read(AgentEndpoint *target, unsigned mode, uint32_t
 }
 
 int ScriptedAgent::serve_cpu_write(AgentEndpoint *target, unsigned mode, uint32_t mask, const uint32_t *values) {
-  std::vector<uint32_t> args{mode, mask};
+  std::vector<uintptr_t> args{mode, mask};
   if (values)
     for (unsigned reg = 0, k = 0; reg <= kHighestMaskBit; ++reg)
       if (mask & (1u << reg)) args.push_back(values[k++]);
@@ -504,7 +515,7 @@ int ScriptedAgent::serve_cp_read(AgentEndpoint *target, unsigned number, uint32_
 }
 
 int ScriptedAgent::serve_cp_write(AgentEndpoint *target, unsigned number, uint32_t mask, const uint32_t *values) {
-  std::vector<uint32_t> args{number, mask};
+  std::vector<uintptr_t> args{number, mask};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Module *module = module_of(target);
@@ -532,8 +543,8 @@ int ScriptedAgent::serve_cp_write(AgentEndpoint *target, unsigned number, uint32
 int ScriptedAgent::serve_set_point(AgentEndpoint *target, bool watch, uint32_t address, unsigned type,
                                    unsigned data_type, uint32_t bound, RDI_ThreadHandle thread,
                                    RDI_PointHandle *point) {
-  std::vector<uint32_t> args = watch ? std::vector<uint32_t>{address, type, data_type, bound, word_of(thread)}
-                                     : std::vector<uint32_t>{address, type, bound, word_of(thread)};
+  std::vector<uintptr_t> args = watch ? std::vector<uintptr_t>{address, type, data_type, bound, word_of(thread)}
+                                      : std::vector<uintptr_t>{address, type, bound, word_of(thread)};
   uint64_t call = log_.begin(watch ? "RDI_SetWatch" : "RDI_SetBreak", module_number(target), args);
   int result = RDIError_NotInitialised;
   if (target) {
@@ -571,7 +582,8 @@ int ScriptedAgent::serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle 
   AgentEndpoint *named = module ? endpoint_for(*module) : nullptr;
   int named_module = named ? (named->module < 0 ? 0 : named->module) : kUnknownTarget;
   if (target && !module) named_module = 0;
-  std::vector<uint32_t> args = step ? std::vector<uint32_t>{stop_others, count} : std::vector<uint32_t>{stop_others};
+  std::vector<uintptr_t> args =
+      step ? std::vector<uintptr_t>{stop_others, count} : std::vector<uintptr_t>{stop_others};
   uint64_t call = log_.begin(step ? "RDI_Step" : "RDI_Execute", named_module, args);
   int result = RDIError_NotInitialised;
   if (target) {
@@ -623,8 +635,8 @@ int ScriptedAgent::answer_modules(void *arg1, void *arg2) {
 
 int ScriptedAgent::serve_info(AgentEndpoint *target, unsigned code, void *arg1, void *arg2) {
   bool stop_request = code == RDIInfo_Signal && word_at(arg1) == RDISignal_Stop;
-  std::vector<uint32_t> args = stop_request ? std::vector<uint32_t>{code, RDISignal_Stop}
-                                            : std::vector<uint32_t>{code, word_of(arg1), word_of(arg2)};
+  std::vector<uintptr_t> args = stop_request ? std::vector<uintptr_t>{code, RDISignal_Stop}
+                                             : std::vector<uintptr_t>{code, word_of(arg1), word_of(arg2)};
   uint64_t call = log_.begin("RDI_Info", module_number(target), args);
   int result = RDIError_NotInitialised;
   InfoHandler handler;
@@ -639,10 +651,10 @@ int ScriptedAgent::serve_info(AgentEndpoint *target, unsigned code, void *arg1, 
       if (entry->handler) {
         handler = entry->handler;  // called below, without the lock
       } else {
-        if (arg1 && !entry->arg1_words.empty())
-          std::memcpy(arg1, entry->arg1_words.data(), entry->arg1_words.size() * sizeof(uint32_t));
-        if (arg2 && !entry->arg2_words.empty())
-          std::memcpy(arg2, entry->arg2_words.data(), entry->arg2_words.size() * sizeof(uint32_t));
+        if (arg1 && !entry->arg1_bytes.empty())
+          std::memcpy(arg1, entry->arg1_bytes.data(), entry->arg1_bytes.size());
+        if (arg2 && !entry->arg2_bytes.empty())
+          std::memcpy(arg2, entry->arg2_bytes.data(), entry->arg2_bytes.size());
         result = entry->result;
       }
     } else if (code == RDIInfo_Modules && target->module == kAgentTarget) {

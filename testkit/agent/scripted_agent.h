@@ -42,7 +42,7 @@ constexpr int kAnyTarget = -3;
 struct ModuleSetup {
   std::string type = "Qor";  // the 8-byte type field
   std::string name;          // the 8-byte name field (cut to 8 characters)
-  std::string long_name;     // when set: the name field is "'" and bytes 12-15 point here
+  std::string long_name;     // when set: the name field is "'" and its second word points here
   bool own_vector = true;    // false: the record's vector word is NULL (the agent's vector)
   int open_result = RDIError_NoError;  // what RDI_Open answers
 };
@@ -136,9 +136,12 @@ class ScriptedAgent {
   void wait_until_running();
 
   // Info answers, looked up by code: a module's own entry first, then one for
-  // kAnyTarget.  A fixed answer writes its words through the two arguments.
+  // kAnyTarget.  A fixed answer writes its words through the two arguments;
+  // answer_info_pointer writes one pointer, a pointer-sized word, through
+  // argument 1.
   void answer_info(unsigned code, int result, const std::vector<uint32_t> &arg1_words = {},
                    const std::vector<uint32_t> &arg2_words = {}, int module = kAnyTarget);
+  void answer_info_pointer(unsigned code, int result, const void *pointer, int module = kAnyTarget);
   void on_info(unsigned code, InfoHandler handler, int module = kAnyTarget);
 
   // The next call of the entry answers `result` and does nothing else.
@@ -195,8 +198,8 @@ class ScriptedAgent {
   struct InfoEntry {
     InfoHandler handler;  // set, or else the fixed answer below
     int result = 0;
-    std::vector<uint32_t> arg1_words;
-    std::vector<uint32_t> arg2_words;
+    std::vector<uint8_t> arg1_bytes;  // written through argument 1 as they are
+    std::vector<uint8_t> arg2_bytes;
   };
   struct NameTable {
     std::vector<std::string> texts;

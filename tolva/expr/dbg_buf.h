@@ -20,6 +20,8 @@ struct Dbg_Buf {
   Dbg_BufFullProc *on_full;  // called once when an append does not fit, or null
   int32_t owned;      // -1 when the toolbox made the buffer (Dbg_NewBuf)
 };
+// Clients hold buffers: 20 bytes in the 32-bit configuration, 32 in the 64-bit one.
+static_assert(sizeof(Dbg_Buf) == (sizeof(void *) == 4 ? 20 : 32), "a buffer is 20 bytes (32)");
 
 enum { DbgBuf_Owned = -1 };
 

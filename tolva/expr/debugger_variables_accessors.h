@@ -19,7 +19,7 @@ int dbgvar_system_reset(DbgProcessorState *state, int direction, void *location,
 
 // The print procedure of vector_catch: the word as "%" and one flag letter
 // per caught vector, in upper case for a vector that is caught.
-int dbgvar_print_vector_catch(DbgProcessorState *state, int mode, char *text, const void *contents, uint32_t arg);
+int dbgvar_print_vector_catch(DbgProcessorState *state, int mode, char *text, const void *contents, uintptr_t arg);
 
 // ---- Variables that are an Info request each way ----
 enum DbgInfoVariable {

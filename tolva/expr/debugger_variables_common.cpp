@@ -38,6 +38,14 @@ void dbgvar_give_word(void *location, uint32_t word) {
   value->location[1] = value->location[2] = value->location[3] = 0;
 }
 
+void dbgvar_give_text(void *location, const char *text) {
+  Dbg_Value *value = static_cast<Dbg_Value *>(location);
+  uint32_t words[4] = {};
+  dbg_set_contents_text(words, text);
+  value->kind = DbgValue_Immediate;
+  for (int k = 0; k < 4; ++k) value->location[k] = words[k];
+}
+
 void dbgvar_give_block(void *location, const void *block) {
   Dbg_Value *value = static_cast<Dbg_Value *>(location);
   value->kind = DbgValue_DebuggerMemory;
@@ -47,4 +55,8 @@ void dbgvar_give_block(void *location, const void *block) {
 
 uint32_t dbgvar_written_word(const void *immediate) {
   return static_cast<const Dbg_ImmediateValue *>(immediate)->contents[0];
+}
+
+const char *dbgvar_written_text(const void *immediate) {
+  return dbg_contents_text(static_cast<const Dbg_ImmediateValue *>(immediate)->contents);
 }

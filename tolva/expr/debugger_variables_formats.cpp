@@ -28,10 +28,10 @@ int format_access(DbgProcessorState *state, int direction, void *location, void 
   uint32_t code = uint32_t(dbgvar_argument(location));
   if (direction == DbgAccess_Read) {
     const char *text = dbg_format_text(state, dbg_format_class_of_setting(code));
-    dbgvar_give_word(location, uint32_t(reinterpret_cast<uintptr_t>(text)));
+    dbgvar_give_text(location, text);
     return 0;
   }
-  const char *text = reinterpret_cast<const char *>(uintptr_t(dbgvar_written_word(immediate)));
+  const char *text = dbgvar_written_text(immediate);
   if (!text || text[0] == '\0') return ErrMess_BadFormatString;
   int result = dbg_check_format(text);
   if (result != 0) return result;

@@ -28,11 +28,15 @@ uintptr_t dbgvar_argument(const void *location);
 Dbg_TypeSpec dbgvar_type(const void *location);
 // A read's answer: the location becomes an immediate holding the word.
 void dbgvar_give_word(void *location, uint32_t word);
+// A read's answer for a string: the location becomes an immediate holding
+// the text's host address (in its first DbgHostAddressWords words).
+void dbgvar_give_text(void *location, const char *text);
 // A read's answer: the location becomes a block of the debugger's memory.
 void dbgvar_give_block(void *location, const void *block);
-// The value a write stores: word 0 of the immediate (a text's host address
-// for a string).
+// The value a write stores: word 0 of the immediate.
 uint32_t dbgvar_written_word(const void *immediate);
+// The text a write of a string stores: the host address the immediate holds.
+const char *dbgvar_written_text(const void *immediate);
 
 // ---- The groups, registered in this order ----
 

@@ -1,6 +1,7 @@
-// The memstats variable: one 72-byte element per memory region of the
-// controller (the region's name and description, then the statistics the
-// agent fills), and the freeing of the blocks the variables keep.
+// The memstats variable: one element per memory region of the controller
+// (the region's name and description, then the statistics the agent fills),
+// and the freeing of the blocks the variables keep.
+#include <stddef.h>
 #include <stdlib.h>
 
 #include "dbg_errors.h"
@@ -27,13 +28,33 @@ struct Member {
   MemberType type;
 };
 
+// A member of the description part, by its field.
+constexpr int32_t described(size_t field) { return int32_t(DescriptionOffset + field); }
+// A member of the statistics part, by its word.
+constexpr int32_t counted(int32_t word) { return int32_t(StatisticsOffset) + 4 * word; }
+
+// In the 32-bit configuration "start" is at 20 and "Nreads" at 48; the 64-bit
+// one moves every member after the name by the handle's four more bytes and
+// the statistics by eight.
 const Member kMembers[] = {
-    {"name", 0, Name},           {"start", 20, UnsignedWord},     {"limit", 24, UnsignedWord},
-    {"width", 28, Character},    {"access", 29, Character},       {"Nread_ns", 32, UnsignedWord},
-    {"Nwrite_ns", 36, UnsignedWord}, {"Sread_ns", 40, UnsignedWord}, {"Swrite_ns", 44, UnsignedWord},
-    {"Nreads", 48, UnsignedWord},    {"Nwrites", 52, UnsignedWord},  {"Sreads", 56, UnsignedWord},
-    {"Swrites", 60, UnsignedWord},   {"ns", 64, UnsignedWord},       {"s", 68, UnsignedWord},
+    {"name", 0, Name},
+    {"start", described(offsetof(DbgMemRegionDesc, base)), UnsignedWord},
+    {"limit", described(offsetof(DbgMemRegionDesc, size)), UnsignedWord},
+    {"width", described(offsetof(DbgMemRegionDesc, width)), Character},
+    {"access", described(offsetof(DbgMemRegionDesc, access)), Character},
+    {"Nread_ns", described(offsetof(DbgMemRegionDesc, read_time)), UnsignedWord},
+    {"Nwrite_ns", described(offsetof(DbgMemRegionDesc, write_time)), UnsignedWord},
+    {"Sread_ns", described(offsetof(DbgMemRegionDesc, sequential_read_time)), UnsignedWord},
+    {"Swrite_ns", described(offsetof(DbgMemRegionDesc, sequential_write_time)), UnsignedWord},
+    {"Nreads", counted(0), UnsignedWord},
+    {"Nwrites", counted(1), UnsignedWord},
+    {"Sreads", counted(2), UnsignedWord},
+    {"Swrites", counted(3), UnsignedWord},
+    {"ns", counted(4), UnsignedWord},
+    {"s", counted(5), UnsignedWord},
 };
+static_assert(described(offsetof(DbgMemRegionDesc, base)) == (sizeof(void *) == 4 ? 20 : 24), "start");
+static_assert(counted(0) == (sizeof(void *) == 4 ? 48 : 56), "Nreads");
 const int32_t kMemberCount = int32_t(sizeof kMembers / sizeof kMembers[0]);
 
 Dbg_TypeSpec array_of(Dbg_SymTable *table, Dbg_TypeSpec element, int32_t upper) {
@@ -45,7 +66,7 @@ Dbg_TypeSpec array_of(Dbg_SymTable *table, Dbg_TypeSpec element, int32_t upper) 
 
 bool is_array(const Dbg_TypeSpec &type) { return type.sort == DbgSort_Array; }
 
-// An array of `count` elements of the 72-byte struct.
+// An array of `count` elements of the struct.
 bool make_type(Dbg_SymTable *table, uint32_t count, Dbg_TypeSpec *type) {
   Dbg_TypeSpec name_type = array_of(table, dbg_primitive_type(DbgPrim_Char), int32_t(NameSize) - 1);
   Dbg_AggregateRecord *record = static_cast<Dbg_AggregateRecord *>(symtab_alloc(table, sizeof(Dbg_AggregateRecord)));

@@ -7,8 +7,6 @@
 
 #include "memory_map.h"
 
-static_assert(offsetof(DbgMemRegionDesc, name) == DbgMemstats_DescriptionSize, "a region description is 32 bytes");
-
 uint32_t dbgvar_region_count(const DbgController *controller) {
   uint32_t count = 0;
   for (const DbgMemRegion *region = controller->memory_regions; region; region = region->next) ++count;

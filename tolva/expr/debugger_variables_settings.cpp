@@ -44,7 +44,7 @@ int dbgvar_vector_catch(DbgProcessorState *state, int direction, void *location,
 }
 
 // The printer asks for text only (the contents are its own immediate).
-int dbgvar_print_vector_catch(DbgProcessorState *state, int, char *text, const void *contents, uint32_t) {
+int dbgvar_print_vector_catch(DbgProcessorState *state, int, char *text, const void *contents, uintptr_t) {
   uint32_t words[1] = {static_cast<const uint32_t *>(contents)[0]};
   return regfmt_default_format(state, 1, text, VectorCatchTextSize, words, 1, kVectorCatchFormat);
 }
@@ -53,10 +53,10 @@ int dbgvar_cmdline(DbgProcessorState *state, int direction, void *location, void
   DbgTask *task = state ? state->task : nullptr;
   if (!task) return ErrMess_DeviceNotFound;
   if (direction == DbgAccess_Read) {
-    dbgvar_give_word(location, uint32_t(reinterpret_cast<uintptr_t>(task->command_line)));
+    dbgvar_give_text(location, task->command_line);
     return 0;
   }
-  return Dbg_SetCommandline(state, reinterpret_cast<const char *>(uintptr_t(dbgvar_written_word(immediate))));
+  return Dbg_SetCommandline(state, dbgvar_written_text(immediate));
 }
 
 // Every Qor core of the task takes the floating-point registers of the new

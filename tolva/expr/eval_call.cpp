@@ -50,7 +50,7 @@ bool is_string(const Dbg_TypeSpec &type) {
 void push_string(EvalContext *ctx, const Dbg_Value &value, uint32_t *stack_pointer, ArgumentWords *arguments) {
   Dbg_ImmediateValue text = {};
   dbg_eval_deref(ctx, &value, &text);
-  const char *chars = reinterpret_cast<const char *>(uintptr_t(text.contents[0]));
+  const char *chars = dbg_contents_text(text.contents);
   uint32_t length = chars ? uint32_t(strlen(chars)) + 1 : 1;
   *stack_pointer -= round_to_word(length);
   for (uint32_t i = 0; i < length; ++i)

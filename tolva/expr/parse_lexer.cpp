@@ -74,7 +74,9 @@ void lex_string(ExprParseState *ps, char *p) {
   ps->cls = ExprTok_Operand;
   ps->length = int(closing + 1 - p);
   ps->pos = closing + 1;
-  ps->node = expr_new_constant(ps, DbgPrim_String, uint32_t(reinterpret_cast<uintptr_t>(p + 1)));
+  Dbg_ExprConstant *constant = expr_new_constant(ps, DbgPrim_String, 0);
+  dbg_set_contents_text(constant->value.contents, p + 1);
+  ps->node = constant;
 }
 
 void lex_char(ExprParseState *ps, char *p) {

@@ -95,7 +95,10 @@ Dbg_Int64 floating_operand(const Dbg_ImmediateValue &immediate, int conversions_
 
 int print_string_piece(DbgProcessorState *state, Dbg_Buf *buffer, const Piece &piece,
                        const Dbg_ImmediateValue &immediate) {
-  if (immediate.contents[0] == 0) {
+  // A string holds the host address of its text; anything else a target address.
+  bool host = uint32_t(immediate.type.detail) == DbgPrim_String;
+  const char *text = host ? dbg_contents_text(immediate.contents) : nullptr;
+  if (host ? !text : immediate.contents[0] == 0) {
     char format[FormatAreaSize];
     size_t length = size_t(piece.end - piece.start);
     if (length >= sizeof format) return ErrMess_BadFormatString;
@@ -103,9 +106,8 @@ int print_string_piece(DbgProcessorState *state, Dbg_Buf *buffer, const Piece &p
     format[length] = '\0';
     return Dbg_BufPrintf(buffer, format, "NULL");
   }
-  int result = uint32_t(immediate.type.detail) == DbgPrim_String
-                   ? dbg_print_quoted_host(buffer, reinterpret_cast<const char *>(uintptr_t(immediate.contents[0])))
-                   : dbg_print_quoted_target(state, buffer, immediate.contents[0]);
+  int result =
+      host ? dbg_print_quoted_host(buffer, text) : dbg_print_quoted_target(state, buffer, immediate.contents[0]);
   return result == 0 ? append_range(buffer, piece.letter + 1, piece.end) : result;
 }
 

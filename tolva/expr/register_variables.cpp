@@ -14,18 +14,16 @@
 
 namespace {
 
-// The print argument is a 32-bit word; it carries the register's format list.
-static_assert(sizeof(uintptr_t) == sizeof(uint32_t), "a format list must fit the 32-bit print argument");
-
 enum { ImmediateWords = 4 };
 // The register block of the current mode: r0 to r14, the pc, CPSR and SPSR.
 enum { ProgramCounter = 15, StatusRegister = 16, SavedStatusRegister = 17, BlockWords = 18, CurrentMode = 255 };
 
-int print_register(DbgProcessorState *state, int, char *text, const void *contents, uint32_t arg) {
+// The print argument carries the register's format list.
+int print_register(DbgProcessorState *state, int, char *text, const void *contents, uintptr_t arg) {
   uint32_t words[ImmediateWords];
   memcpy(words, contents, sizeof words);
   return regfmt_default_format(state, 1, text, DbgPrintProcTextSize, words, ImmediateWords,
-                               reinterpret_cast<const void *>(uintptr_t(arg)));
+                               reinterpret_cast<const void *>(arg));
 }
 
 // Reading takes the register from the block of the current mode; writing
@@ -59,7 +57,7 @@ int declare_register_variable(DbgProcessorState *state, const DbgRegisterVariabl
   if (!state || !variable || !variable->name) return ErrMess_BadValueSort;
   if (variable->format && variable->format != regfmt_default_format) return ErrMess_BadValueSort;
   Dbg_PrintProc *print = variable->format ? print_register : nullptr;
-  uint32_t print_arg = variable->format ? uint32_t(reinterpret_cast<uintptr_t>(variable->format_arg)) : 0;
+  uintptr_t print_arg = variable->format ? reinterpret_cast<uintptr_t>(variable->format_arg) : 0;
   if (variable->access == DbgRegisterVariable_Accessor) {
     Dbg_AccessorProc *accessor = block_accessor(variable->number);
     if (!accessor) return ErrMess_BadReg;

@@ -27,14 +27,14 @@ struct Request {
 
 int access_text(const Request &request, int direction, void *location, void *immediate) {
   if (direction != DbgAccess_Read) {
-    void *text = reinterpret_cast<void *>(uintptr_t(dbgvar_written_word(immediate)));
-    return request(RDIInfo_WriteCoreString, text);
+    const char *text = dbgvar_written_text(immediate);
+    return request(RDIInfo_WriteCoreString, const_cast<char *>(text));
   }
   char *buffer = request.entry->text;
   if (!buffer) return ErrMess_Internal;
   int result = request(RDIInfo_ReadCoreString, buffer);
   buffer[tgtvar_text_length(request.entry->description)] = '\0';
-  dbgvar_give_word(location, uint32_t(reinterpret_cast<uintptr_t>(buffer)));
+  dbgvar_give_text(location, buffer);
   return result;
 }
 

@@ -72,7 +72,7 @@ int copy_aggregate(DbgProcessorState *state, const Dbg_Value &destination, const
   if (!host) return ErrMess_Internal;
   int result = copy_target_to_host(from, source_address, host, size);
   if (result != 0 || !notify) return result;
-  Dbg_WrittenObject object = {{DbgWritten_DebuggerMemory, uint32_t(destination.location[0]), 0, 0}};
+  Dbg_WrittenObject object = {{DbgWritten_DebuggerMemory, destination.location[0], 0, 0}};
   Dbg_ObjectWritten(state, &object);
   return 0;
 }

@@ -17,6 +17,7 @@ enum SourceClass { Signed32, Unsigned32, Signed64, Unsigned64, Floating, Text };
 struct Source {
   SourceClass source_class;
   uint32_t word;
+  const char *text;     // a string's host address
   Dbg_Int64 pair;       // the 64-bit integer
   Dbg_Int64 real;       // the floating value, or a complex value's real part
   Dbg_Int64 imaginary;  // 0.0 unless the source is complex
@@ -86,6 +87,7 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
       return 0;
     case DbgPrim_String:
       source->source_class = Text;
+      source->text = dbg_contents_text(contents);
       return 0;
     default:
       return ErrMess_Type;
@@ -161,7 +163,7 @@ int dbg_convert_immediate(const Dbg_ImmediateValue *immediate, uint32_t code, ui
       return result;
     case DbgPrim_String:
       if (source.source_class != Text) return ErrMess_Type;
-      out[0] = source.word;
+      dbg_set_contents_text(out, source.text);
       return 0;
     default:
       return ErrMess_Type;

@@ -55,8 +55,11 @@ void dbg_copy_immediate_contents(uint32_t *out, const uint32_t *in, uint32_t cod
   switch (code) {
     case DbgPrim_Bool: case DbgPrim_SignedChar: case DbgPrim_Short: case DbgPrim_Int:
     case DbgPrim_Char: case DbgPrim_UnsignedShort: case DbgPrim_UnsignedInt:
-    case DbgPrim_String: case DbgPrim_Function:
+    case DbgPrim_Function:
       words = 1;
+      break;
+    case DbgPrim_String:
+      words = DbgHostAddressWords;
       break;
     case DbgPrim_LongLong: case DbgPrim_UnsignedLongLong: case DbgPrim_Float: case DbgPrim_Double:
     case DbgPrim_LongDouble:

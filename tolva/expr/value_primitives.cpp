@@ -26,7 +26,7 @@ const PrimitiveRow kPrimitives[] = {
     {0, DbgPrim_Double},              // 12 long double, never readable from the target
     {8, DbgPrim_ComplexDouble},       // 13 complex float, both parts widened
     {16, DbgPrim_ComplexDouble},      // 14 complex double
-    {4, DbgPrim_String},              // 15 string held by the debugger
+    {sizeof(const char *), DbgPrim_String},  // 15 string held by the debugger: the host address of its text
     {4, DbgPrim_Int},                 // 16 function (a code address)
 };
 

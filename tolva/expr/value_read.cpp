@@ -175,8 +175,10 @@ int read_debugger(const Dbg_Value &value, uint32_t read_code, uint32_t *contents
     }
     case DbgPrim_Int:
     case DbgPrim_UnsignedInt:
-    case DbgPrim_String:
       memcpy(contents, host, 4);
+      return 0;
+    case DbgPrim_String:  // the debugger's memory holds the text's host address
+      memcpy(contents, host, sizeof(const char *));
       return 0;
     case DbgPrim_LongLong:
     case DbgPrim_UnsignedLongLong:

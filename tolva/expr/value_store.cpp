@@ -128,8 +128,9 @@ int write_debugger(const Dbg_Value &destination, uint32_t code, const uint32_t *
     }
     case DbgPrim_String: {
       // The host location holds the address of a text the debugger owns.
-      char *copy = dbg_strdup(reinterpret_cast<const char *>(uintptr_t(converted[0])));
-      if (!copy && converted[0]) return ErrMess_OutOfStore;
+      const char *text = dbg_contents_text(converted);
+      char *copy = dbg_strdup(text);
+      if (!copy && text) return ErrMess_OutOfStore;
       char *old;
       memcpy(&old, host, sizeof old);
       free(old);
@@ -166,7 +167,7 @@ int dbg_convert_store(DbgProcessorState *state, Dbg_Value *destination, const Db
     case DbgValue_DebuggerMemory: {
       result = write_debugger(target, code, converted);
       if (result != 0 || !notify) return result;
-      Dbg_WrittenObject object = {{DbgWritten_DebuggerMemory, uint32_t(target.location[0]), 0, 0}};
+      Dbg_WrittenObject object = {{DbgWritten_DebuggerMemory, target.location[0], 0, 0}};
       Dbg_ObjectWritten(state, &object);
       return 0;
     }
@@ -176,8 +177,7 @@ int dbg_convert_store(DbgProcessorState *state, Dbg_Value *destination, const Db
       memcpy(written.contents, converted, sizeof written.contents);
       result = dbg_call_accessor(state, &target, DbgAccess_Write, &written);
       if (result != 0 || !notify) return result;
-      Dbg_WrittenObject object = {{DbgWritten_Accessor, uint32_t(target.location[0]), uint32_t(target.location[1]),
-                                   uint32_t(target.location[2])}};
+      Dbg_WrittenObject object = {{DbgWritten_Accessor, target.location[0], target.location[1], target.location[2]}};
       Dbg_ObjectWritten(state, &object);
       return 0;
     }

@@ -37,6 +37,11 @@ struct Dbg_Environment {
   Dbg_SourcePos position;
 };
 
+// Clients hold positions and environments: 20 and 52 bytes in the 32-bit
+// configuration, 32 and 80 in the 64-bit one.
+static_assert(sizeof(Dbg_SourcePos) == (sizeof(void *) == 4 ? 20 : 32), "a source position is 20 bytes (32)");
+static_assert(sizeof(Dbg_Environment) == (sizeof(void *) == 4 ? 52 : 80), "an environment is 52 bytes (80)");
+
 // ---- The current environment of a processor ----
 
 // The processor's current environment (made on the "#" table when first

@@ -33,6 +33,9 @@ struct Dbg_ProcPos {
   uint16_t statement;
   uint16_t column;
 };
+// 20 bytes in the 32-bit configuration, 32 in the 64-bit one: the words of a
+// break position hold it in either.
+static_assert(sizeof(Dbg_ProcPos) == (sizeof(void *) == 4 ? 20 : 32), "a procedure position is 20 bytes (32)");
 
 // A line position.
 struct Dbg_LinePos {
@@ -91,7 +94,7 @@ int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const 
 int dbg_hl_filepos_to_address(DbgProcessorState *state, const Dbg_FilePos *position, Dbg_SourcePos *source,
                               uint32_t *address);
 int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
-                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uint32_t print_arg);
+                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uintptr_t print_arg);
 int dbg_hl_enter_base_types(DbgProcessorState *state);
 
 // The type-name items of "long", "signed" and "unsigned" that the controller

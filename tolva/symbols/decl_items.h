@@ -85,14 +85,16 @@ struct Dbg_DeclItem {
   uint32_t flags;
 };
 
-// The procedure that spells a value of a variable (its declaration's).
-typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const void *contents, uint32_t arg);
+// The procedure that spells a value of a variable (its declaration's).  The
+// argument may carry a host pointer (a register's format list), so it is
+// pointer-sized.
+typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const void *contents, uintptr_t arg);
 // The text area the printer hands a print procedure, in bytes.
 enum { DbgPrintProcTextSize = 256 };
 
 struct Dbg_VarItem : Dbg_DeclItem {
   Dbg_PrintProc *print_proc;
-  uint32_t print_arg;     // 0 without a print procedure
+  uintptr_t print_arg;    // 0 without a print procedure
   uint32_t storage;       // scope bits, class and static kind
   uintptr_t location[2];  // first and second location words
   uintptr_t cached_location;

@@ -80,7 +80,7 @@ extern "C" int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Va
 }
 
 int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
-                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uint32_t print_arg) {
+                          uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uintptr_t print_arg) {
   Dbg_SymTable *table = symtab_hash_table(state);
   if (!table) return ErrMess_OutOfStore;
   Dbg_Value descriptor = {};

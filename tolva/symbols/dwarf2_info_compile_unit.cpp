@@ -144,7 +144,7 @@ int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_inf
     file->unit_item = item;
     Dbg_UnitFile *pair = static_cast<Dbg_UnitFile *>(dynarr_add(&table->unit_files));
     if (!pair) return ErrMess_OutOfStore;
-    *pair = Dbg_UnitFile{uint32_t(reinterpret_cast<uintptr_t>(item)), file};
+    *pair = Dbg_UnitFile{item, file};
   }
   info.unit_low_pc = unit.low_pc;
   info.unit_high_pc = unit.high_pc;

@@ -24,6 +24,7 @@ struct Dbg_Pos {
     uint32_t address;
   } u;
 };
+static_assert(sizeof(Dbg_Pos) == (sizeof(void *) == 4 ? 28 : 40), "a position is 28 bytes (40)");
 
 // Called for each declaration an enumeration meets: (state, environment,
 // declaration, its kind, 0, argument); a nonzero answer stops the walk.

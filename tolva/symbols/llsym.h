@@ -73,6 +73,7 @@ struct Dbg_LLPos {
   const char *name;
   int32_t offset;
 };
+static_assert(sizeof(Dbg_LLPos) == (sizeof(void *) == 4 ? 12 : 24), "a low-level position is 12 bytes (24)");
 
 typedef int Dbg_LLSymProc(DbgProcessorState *state, const char *name, uint32_t address, void *arg);
 

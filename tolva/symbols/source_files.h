@@ -80,6 +80,12 @@ struct Dbg_LineBuffer {
   int32_t length;
 };
 
+// Clients hold these: 8, 12 and 12 bytes in the 32-bit configuration; 16, 24
+// and 16 in the 64-bit one.
+static_assert(sizeof(Dbg_FileRequest) == 2 * sizeof(void *), "a file request is two words");
+static_assert(sizeof(Dbg_FileDetails) == (sizeof(void *) == 4 ? 12 : 24), "file details are 12 bytes (24)");
+static_assert(sizeof(Dbg_LineBuffer) == (sizeof(void *) == 4 ? 12 : 16), "a line buffer is 12 bytes (16)");
+
 // Called for each source file of a table: a non-zero answer stops the walk.
 typedef int Dbg_SourceFileProc(DbgProcessorState *state, const char *name, Dbg_SourceFile *handle, void *arg);
 

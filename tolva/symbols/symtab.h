@@ -199,9 +199,9 @@ struct Dbg_SymTable {
   char name_text[1];
 };
 
-// The pairs of the unit file table.
+// The pairs of the unit file table: the unit's item, and its file.
 struct Dbg_UnitFile {
-  uint32_t unit_key;
+  void *unit_key;
   Dbg_SourceFile *file;
 };
 

@@ -10,5 +10,7 @@ struct Dbg_TypeSpec {
   uint8_t pointer_depth;
   uintptr_t detail;
 };
+// Clients hold types: 8 bytes in the 32-bit configuration, 16 in the 64-bit one.
+static_assert(sizeof(Dbg_TypeSpec) == 2 * sizeof(void *), "a type is two words");
 
 #endif

@@ -45,9 +45,10 @@ bool immediate_is_zero(const Dbg_ImmediateValue &immediate) {
     case DbgPrim_Char:
     case DbgPrim_UnsignedShort:
     case DbgPrim_UnsignedInt:
-    case DbgPrim_String:
     case DbgPrim_Function:
       return words[0] == 0;
+    case DbgPrim_String:
+      return dbg_contents_text(words) == nullptr;
     default:
       return words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0;
   }

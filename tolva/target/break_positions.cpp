@@ -40,7 +40,7 @@ void dbg_break_set_proc_pos(DbgBreakPosition *position, const Dbg_ProcPos &proce
 int dbg_break_address(DbgProcessorState *state, const DbgBreakPosition *position, uint32_t *address) {
   switch (position->kind) {
     case DbgBreak_Address:
-      *address = position->words[0];
+      *address = uint32_t(position->words[0]);  // an address position holds a 32-bit target address
       return 0;
     case DbgBreak_ProcPos: {
       Dbg_ProcPos procedure = dbg_break_proc_pos(position);

@@ -11,7 +11,10 @@
 #include "rdi_layer.h"
 #include "toolbox_api.h"
 
-static_assert(sizeof(void *) != 4 || sizeof(DbgBreakStatus) == 68, "the status record is seventeen words");
+// Clients hold the status record: seventeen words in the 32-bit configuration
+// (68 bytes); 112 bytes in the 64-bit one, where the position and the three
+// pointers grow.
+static_assert(sizeof(DbgBreakStatus) == (sizeof(void *) == 4 ? 68 : 112), "the status record is seventeen words");
 
 int dbg_unlink_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {
   if (!predecessor) {
@@ -81,20 +84,22 @@ int dbg_eval_bp_condition(DbgProcessorState *state, DbgBreakpoint *breakpoint, D
 
 // The agent's point status: the instance's handle in, the resource word out
 // through it, and a second word telling whether the point is in hardware.
+// The handle word is pointer-sized, as point handles are.
 enum { PointStatusFeature = 0x1000 };
 
 void dbg_refresh_bp_status(DbgBreakpoint *breakpoint) {
   breakpoint->status = DbgBreakStatus_Unknown;
   DbgPointInstance *instance = breakpoint->first_instance;
   if (!instance || !(instance->state->points & PointStatusFeature)) return;
-  uint32_t handle_word = instance->handle;
+  RDI_PointHandle handle_word = instance->handle;
   uint32_t hardware = 0;
   if (dbg_rdi_info(instance->state, RDIInfo_PointStatus, &handle_word, &hardware) != 0) return;
   if (hardware == 0) {
     breakpoint->status = DbgBreakStatus_Set;
   } else {
     breakpoint->status = DbgBreakStatus_Hardware;
-    breakpoint->hardware_resource = handle_word;
+    // The word came back holding the resource number, a 32-bit value.
+    breakpoint->hardware_resource = uint32_t(handle_word);
   }
 }
 

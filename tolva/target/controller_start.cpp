@@ -92,6 +92,8 @@ int load_start_config(DbgProcessorState *first, ToolConf *config, int kept) {
 extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultHook hook, const RDI_ProcVec *agent,
                               uintptr_t *state_inout, void *extra) {
   if (!state_inout) return ErrMess_Internal;
+  // On the way in the word carries the open-type bits (bits 8-15), not a
+  // pointer: its low 32 bits hold all of them.
   unsigned open_bits = unsigned(*state_inout) & OpenTypeBits;
   *state_inout = 0;
   DbgController *controller = new_controller(config, hostif, hook, agent);

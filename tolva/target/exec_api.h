@@ -19,8 +19,10 @@ int Dbg_Go(DbgProcessorState *state, int32_t *program_state);
 int Dbg_Step(DbgProcessorState *state, int count, int flags, int32_t *program_state);
 int Dbg_StepOut(DbgProcessorState *state, int32_t *program_state);
 // Completes a request whose run returned early with the agent's later result.
-int Dbg_PostExecutionStep(DbgProcessorState *state, int32_t *program_state, int agent_result, int module_handle,
-                          int point_handle);
+// The module handle word carries the module's handle (a host pointer) and the
+// point handle word the point the run stopped at, so both are pointer-sized.
+int Dbg_PostExecutionStep(DbgProcessorState *state, int32_t *program_state, int agent_result,
+                          uintptr_t module_handle, RDI_PointHandle point_handle);
 
 int Dbg_CanGo(DbgProcessorState *state);
 int Dbg_IsExecuting(DbgProcessorState *state);

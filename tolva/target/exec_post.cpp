@@ -89,9 +89,8 @@ int dbg_post_execution(DbgProcessorState *state, int32_t *program_state, int age
 }
 
 extern "C" int Dbg_PostExecutionStep(DbgProcessorState *state, int32_t *program_state, int agent_result,
-                                     int module_handle, int point_handle) {
+                                     uintptr_t module_handle, RDI_PointHandle point_handle) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  return dbg_post_execution(state, program_state, agent_result,
-                            reinterpret_cast<RDI_ModuleHandle>(static_cast<intptr_t>(module_handle)),
-                            RDI_PointHandle(point_handle), 0);
+  return dbg_post_execution(state, program_state, agent_result, reinterpret_cast<RDI_ModuleHandle>(module_handle),
+                            point_handle, 0);
 }

@@ -44,7 +44,10 @@ bool access_bits(char *word, uint8_t *bits) {
   *bits = 0;
   if (strcmp(word, "NONE") == 0 || strcmp(word, "-") == 0) return true;
   for (const char *c = word; *c; ++c) {
-    uint8_t bit = *c == 'R' ? DbgAccess_Read : *c == 'W' ? DbgAccess_Write : *c == '*' ? DbgAccess_Third : 0;
+    uint8_t bit = *c == 'R'   ? DbgRegionAccess_Read
+                  : *c == 'W' ? DbgRegionAccess_Write
+                  : *c == '*' ? DbgRegionAccess_Third
+                              : 0;
     if (bit == 0 || (*bits & bit)) return false;
     *bits = uint8_t(*bits | bit);
   }

@@ -4,18 +4,24 @@
 #ifndef TOLVA_POINT_INSTANCES_H
 #define TOLVA_POINT_INSTANCES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "dbg_target.h"
 
 struct Dbg_Expr;
 
-// A breakpoint position: kind 0 procedure position, 1 procedure exit,
-// 2 address (the address in the first word).
+// A breakpoint position: kind 0 procedure position, 1 procedure exit (the
+// words hold a Dbg_ProcPos, whose pointers they must carry whole, so they are
+// pointer-sized), 2 address (the 32-bit target address in the first word).
 struct DbgBreakPosition {
   int32_t kind;
-  uint32_t words[6];
+  uintptr_t words[6];
 };
+// Clients hold this record: 28 bytes in the 32-bit configuration, 56 in the
+// 64-bit one.
+static_assert(sizeof(DbgBreakPosition) == (sizeof(void *) == 4 ? 28 : 56), "a break position is a kind and six words");
+static_assert(offsetof(DbgBreakPosition, words) == sizeof(void *), "the words follow the kind");
 
 enum { DbgBreak_ProcPos = 0, DbgBreak_ProcExit = 1, DbgBreak_Address = 2 };
 

@@ -35,7 +35,7 @@ int dbg_apply_sdm_settings(DbgProcessorState *state, ToolConf *config) {
     free_regions(controller->memory_regions);
     controller->memory_regions = regions;
     for (DbgMemRegion *region = regions; region; region = region->next) {
-      region->desc.handle = uint32_t(reinterpret_cast<uintptr_t>(region));
+      region->desc.handle = reinterpret_cast<uintptr_t>(region);
       uint32_t one = 1;
       if (dbg_rdi_info(state, RDIInfo_SetMemoryRegion, &region->desc, &one) != 0) return ErrMess_MemConfig;
     }

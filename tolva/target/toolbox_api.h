@@ -20,6 +20,10 @@ struct Dbg_SDMRegisterDescription {
   uint32_t flags;
   const char *name;
 };
+// The module fills an array of these: 16 bytes each in the 32-bit
+// configuration, 24 in the 64-bit one (the name pointer aligned to 8).
+static_assert(sizeof(Dbg_SDMRegisterDescription) == (sizeof(void *) == 4 ? 16 : 24),
+              "a register description is 16 bytes (24)");
 
 extern "C" {
 

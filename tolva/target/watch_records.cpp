@@ -10,7 +10,9 @@
 #include "toolbox_api.h"
 #include "watch_internal.h"
 
-static_assert(sizeof(void *) != 4 || sizeof(DbgWatchStatus) == 128, "the status record is 128 bytes");
+// Clients hold the status record: 128 bytes in the 32-bit configuration, 240
+// in the 64-bit one (its pointers and values grown, each aligned to 8).
+static_assert(sizeof(DbgWatchStatus) == (sizeof(void *) == 4 ? 128 : 240), "the status record is 128 bytes (240)");
 
 namespace {
 
@@ -142,14 +144,15 @@ void dbg_refresh_watch_status(DbgWatchpoint *watchpoint) {
   watchpoint->status = DbgWatchStatus_Unknown;
   DbgProcessorState *processor = watchpoint->processor;
   if (!processor || !(processor->points & WatchStatusFeature)) return;
-  uint32_t handle_word = watchpoint->hardware_handle;
+  RDI_PointHandle handle_word = watchpoint->hardware_handle;  // pointer-sized, as point handles are
   uint32_t hardware = 0;
   if (dbg_rdi_info(processor, RDIInfo_WatchStatus, &handle_word, &hardware) != 0) return;
   if (hardware == 0) {
     watchpoint->status = DbgWatchStatus_Set;
   } else {
     watchpoint->status = DbgWatchStatus_Hardware;
-    watchpoint->hardware_resource = handle_word;
+    // The word came back holding the resource number, a 32-bit value.
+    watchpoint->hardware_resource = uint32_t(handle_word);
   }
 }
 

@@ -79,7 +79,9 @@ void *dynarr_next(dynarr **cursor, int *index);
 dynarr *dynarr_free(dynarr *array);
 
 /* ---- Bump-allocating memory pools ----
- * The pool is the chain of blocks, newest first; pieces die with the pool. */
+ * The pool is the chain of blocks, newest first; pieces die with the pool.
+ * Pieces are rounded up to multiples of 4 bytes (of 8 in the 64-bit
+ * configuration, the size of a pointer). */
 
 typedef struct mempool {
   struct mempool *next; /* the older block, or NULL */

@@ -68,7 +68,7 @@ typedef struct fname_compact {
 enum { FNAME_NO_PART = 0xFF };
 
 #if defined(__cplusplus)
-static_assert(sizeof(void *) != 4 || sizeof(fname_parts) == 24, "fname_parts is four pointers and eight bytes");
+static_assert(sizeof(fname_parts) == 4 * sizeof(void *) + 8, "fname_parts is four pointers and eight bytes");
 static_assert(sizeof(fname_compact) == 12, "fname_compact is twelve bytes");
 #endif
 

@@ -1,11 +1,16 @@
 // Bump-allocating memory pools: blocks of zero-filled bytes handed out in
-// pieces that are multiples of 4; the newest block heads the chain.
+// pieces that are multiples of 4 (of 8 in the 64-bit configuration, so that a
+// piece is aligned for the pointers its record holds); the newest block heads
+// the chain.
 #include "containers.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 
 namespace {
+
+// The unit pieces are rounded to: 4 bytes, or a pointer where that is larger.
+constexpr uint32_t kGrain = sizeof(void *) > 4 ? uint32_t(sizeof(void *)) : 4u;
 
 mempool *new_block(uint32_t size, uint32_t default_size) {
   // Sized in 64 bits so that a huge request cannot wrap the allocation size.
@@ -28,10 +33,10 @@ mempool *mempool_new(uint32_t size) { return new_block(size, size); }
 
 void *mempool_alloc(mempool **pool, uint32_t count) {
   if (!pool || !*pool) return nullptr;
-  // Rounding a count within 3 of 2^32 up to a multiple of 4 would wrap it to
-  // a tiny piece: such a request is refused.
-  if (count > UINT32_MAX - 3) return nullptr;
-  uint32_t rounded = (count + 3u) & ~3u;
+  // Rounding a count within kGrain - 1 of 2^32 up to a multiple of kGrain
+  // would wrap it to a tiny piece: such a request is refused.
+  if (count > UINT32_MAX - (kGrain - 1)) return nullptr;
+  uint32_t rounded = (count + (kGrain - 1)) & ~(kGrain - 1);
   mempool *block = *pool;
   if (block->size - block->used < rounded) {
     mempool *fresh = new_block(rounded > block->default_size ? rounded : block->default_size, block->default_size);

@@ -59,12 +59,11 @@ private:
   size_t length_ = 0;
 };
 
-// A 32-bit word of any word-sized argument (integers, texts, addresses).
-bool word_of(const NlsArg &arg, int32_t *word) {
+// The host address a text or pointer argument holds, whole.
+bool address_of(const NlsArg &arg, uintptr_t *address) {
   switch (arg.kind) {
-  case NlsArg_Word: *word = arg.word; return true;
-  case NlsArg_Text: *word = int32_t(uintptr_t(arg.text)); return true;
-  case NlsArg_Pointer: *word = int32_t(uintptr_t(arg.pointer)); return true;
+  case NlsArg_Text: *address = reinterpret_cast<uintptr_t>(arg.text); return true;
+  case NlsArg_Pointer: *address = reinterpret_cast<uintptr_t>(arg.pointer); return true;
   default: return false;
   }
 }
@@ -75,8 +74,9 @@ const NlsArg *entry_of(const NlsArgTable *table, const NlsItem &item) {
 }
 
 // The sub-format handed to the runtime: '%', flags, width, precision, 'l' and
-// the letter, without the position prefixes.
-bool build_subformat(const NlsConversion &c, char *out, size_t size) {
+// the letter, without the position prefixes.  `wide` writes "ll" in place of
+// the 'l', for a value of long long.
+bool build_subformat(const NlsConversion &c, char *out, size_t size, bool wide = false) {
   size_t need = 1 + c.flags_length + (c.width_star.present ? 1 : c.width_length) + 1 +
                 (c.precision_star.present ? 1 : c.precision_length) + 2 + 1;
   if (need > size) return false;
@@ -99,7 +99,12 @@ bool build_subformat(const NlsConversion &c, char *out, size_t size) {
       p += c.precision_length;
     }
   }
-  if (c.long_flag) *p++ = 'l';
+  if (wide) {
+    *p++ = 'l';
+    *p++ = 'l';
+  } else if (c.long_flag) {
+    *p++ = 'l';
+  }
   *p++ = c.letter;
   *p = '\0';
   return true;
@@ -143,8 +148,31 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
     return true;
   }
   int32_t word;
-  if (!word_of(*arg, &word)) return false;
+  uintptr_t address;
+  if (address_of(*arg, &address)) {
+    if (c.letter == 'p') {
+      convert_with_stars(out, subformat, star_count, stars, reinterpret_cast<const void *>(address));
+      return true;
+    }
+    if (c.letter == 'c') {
+      convert_with_stars(out, subformat, star_count, stars, int(address & 0xFF)); // a character is the low byte
+      return true;
+    }
+    // An address printed as a number keeps every bit: as a long long where
+    // it is wider than a word.
+    if (sizeof address > sizeof word) {
+      if (!build_subformat(c, subformat, sizeof subformat, true)) return false;
+      convert_with_stars(out, subformat, star_count, stars, static_cast<long long>(address));
+      return true;
+    }
+    word = int32_t(address); // the address is one word wide here, nothing is cut
+  } else if (arg->kind == NlsArg_Word) {
+    word = arg->word;
+  } else {
+    return false;
+  }
   if (c.letter == 'p') {
+    // A word printed as an address: the 32-bit value, widened.
     convert_with_stars(out, subformat, star_count, stars, reinterpret_cast<void *>(uintptr_t(uint32_t(word))));
   } else if (c.long_flag) {
     convert_with_stars(out, subformat, star_count, stars, long(word));

@@ -106,15 +106,18 @@ bool format_typed_value(int code, uint32_t argument, char *buffer, size_t size) 
   }
 }
 
-ToolConf *add_typed(ToolConf *table, const char *tag_text, int type_code, uint32_t argument) {
+// The argument of a typed add: a text (codes 0 and 5) is passed as a pointer,
+// every other code as a 32-bit number, so it is taken from the list by its
+// code.
+ToolConf *add_typed(ToolConf *table, const char *tag_text, int type_code, va_list args) {
   int replace = (type_code & 0x100) != 0;
   int code = type_code & ~0x100;
   const char *value;
   char formatted[32];
   if (code == 0 || code == 5) {
-    value = reinterpret_cast<const char *>(uintptr_t(argument));
+    value = va_arg(args, const char *);
   } else {
-    format_typed_value(code, argument, formatted, sizeof formatted);
+    format_typed_value(code, va_arg(args, uint32_t), formatted, sizeof formatted);
     value = formatted;
   }
   return toolconf_add_path(table, tag_text, value, replace) ? table : nullptr;
@@ -415,17 +418,17 @@ ToolConf *ToolConf_Update(ToolConf *table, const char *tag_text) {
 ToolConf *ToolConf_AddTyped(ToolConf *table, const char *tag_text, int type_code, ...) {
   va_list args;
   va_start(args, type_code);
-  uint32_t argument = va_arg(args, uint32_t);
+  ToolConf *result = add_typed(table, tag_text, type_code, args);
   va_end(args);
-  return add_typed(table, tag_text, type_code, argument);
+  return result;
 }
 
 ToolConf *ToolConf_UpdateTyped(ToolConf *table, const char *tag_text, int type_code, ...) {
   va_list args;
   va_start(args, type_code);
-  uint32_t argument = va_arg(args, uint32_t);
+  ToolConf *result = add_typed(table, tag_text, type_code | 0x100, args);
   va_end(args);
-  return add_typed(table, tag_text, type_code | 0x100, argument);
+  return result;
 }
 
 ToolConf *ToolConf_AddTagged(ToolConf *table, const char *tag_text, const char *value) {
@@ -496,9 +499,13 @@ unsigned long ToolConf_DLookupUInt(ToolConf *table, const char *tag, unsigned lo
 
 void *ToolConf_DLookupPtr(ToolConf *table, const char *tag, void *default_value) {
   const char *value = ToolConf_Lookup(table, tag);
-  // The unsigned conversion: a signed one would clamp every address above
-  // 0x7FFFFFFF to 0x7FFFFFFF.  Negative texts still wrap as before.
-  return value ? reinterpret_cast<void *>(uintptr_t(strtoul(value, nullptr, 16))) : default_value;
+  if (!value) return default_value;
+  // The unsigned conversion of the pointer's width: a signed one would clamp
+  // every address above the signed maximum.  Beyond the width the value
+  // clamps, and negative texts wrap, as the unsigned conversions do.
+  if (sizeof(uintptr_t) == sizeof(unsigned long))
+    return reinterpret_cast<void *>(uintptr_t(strtoul(value, nullptr, 16)));
+  return reinterpret_cast<void *>(uintptr_t(strtoull(value, nullptr, 16)));
 }
 
 long ToolConf_DLookupChildInt(ToolConf *table, const char *tag_a, const char *tag_b, long default_value) {

@@ -136,8 +136,11 @@ TEST_F(FlatMemoryTest, CallbackBlockAnswersOneChangesTheMemoryBusAndPassesTheRes
   EXPECT_EQ(0, block->function(block->handle, 0, &bus_selector, value));
   EXPECT_EQ(&other_bus, memory_->MemoryBus);
 
-  uint32_t null_bus[1] = {0};
-  EXPECT_EQ(129, block->function(block->handle, 0, &bus_selector, null_bus));
+  // The value is one pointer-sized word: a null bus is refused.
+  CoreBus *null_bus = nullptr;
+  uint32_t null_value[sizeof null_bus / 4];
+  memcpy(null_value, &null_bus, sizeof null_bus);
+  EXPECT_EQ(129, block->function(block->handle, 0, &bus_selector, null_value));
   EXPECT_EQ(&other_bus, memory_->MemoryBus);
 
   EXPECT_EQ(254, block->function(block->handle, 9, &other_selector, value));

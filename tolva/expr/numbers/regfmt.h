@@ -29,7 +29,7 @@ enum RegFormatKind {
   RegFmt_Group = 13             // one sub-list follows
 };
 
-// One format item (12 bytes).  A list ends with an item of kind 0; a kind-7
+// One format item (12 bytes; 16 in the 64-bit configuration).  A list ends with an item of kind 0; a kind-7
 // item is followed by two sub-lists and a kind-13 item by one, each ended by
 // its own kind-0 item.
 struct Dbg_RegFormatItem {
@@ -48,7 +48,7 @@ struct Dbg_RegFormatItem {
 typedef int Dbg_RegFormatProc(DbgProcessorState *state, int direction, char *text, size_t text_size,
                               uint32_t *words, size_t word_count, const void *format_arg);
 
-// One row of a register table (24 bytes).
+// One row of a register table (24 bytes; 40 in the 64-bit configuration).
 struct RegisterDescriptor {
   const char *name;
   uint32_t access;             // access flags
@@ -58,10 +58,10 @@ struct RegisterDescriptor {
   const void *format_arg;      // for regfmt_default_format: the format list
 };
 
-#if defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ == 4
-static_assert(sizeof(Dbg_RegFormatItem) == 12, "format items are 12 bytes");
-static_assert(sizeof(RegisterDescriptor) == 24, "register descriptors are 24 bytes");
-#endif
+// 12 and 24 bytes in the 32-bit configuration; 16 and 40 in the 64-bit one,
+// where the text, name and procedure pointers are 8 bytes.
+static_assert(sizeof(Dbg_RegFormatItem) == (sizeof(void *) == 4 ? 12 : 16), "format items are 12 bytes (16)");
+static_assert(sizeof(RegisterDescriptor) == (sizeof(void *) == 4 ? 24 : 40), "register descriptors are 24 bytes (40)");
 
 // The standard format procedure: runs the format list given as format_arg.
 // Results as regfmt_to_text and regfmt_from_text.

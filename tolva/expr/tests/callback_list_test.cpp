@@ -176,7 +176,7 @@ TEST(ControllerLists, TaskSwitchProceduresAreCalledInOrderUntilOneAnswers) {
   EXPECT_EQ((std::vector<uintptr_t>{1, 3}), switches);
 }
 
-std::vector<std::vector<uint32_t>> written;
+std::vector<std::vector<uintptr_t>> written;
 void object_written(DbgProcessorState *, void *, const Dbg_WrittenObject *object) {
   written.push_back({object->words[0], object->words[2], object->words[3]});
 }
@@ -195,7 +195,7 @@ TEST(ControllerLists, EverySuccessfulMemoryWriteIsAnnouncedAsATargetMemoryObject
   EXPECT_EQ(0, Dbg_WriteWords(state, 0x8020, words, 2));
   session.agent.add_unwritable_range(0x9000, 4);
   EXPECT_NE(0, Dbg_WriteBytes(state, 0x9000, bytes, 3, 1));
-  EXPECT_EQ((std::vector<std::vector<uint32_t>>{{1, 0x8001, 3}, {1, 0x8010, 2}, {1, 0x8020, 8}}), written);
+  EXPECT_EQ((std::vector<std::vector<uintptr_t>>{{1, 0x8001, 3}, {1, 0x8010, 2}, {1, 0x8020, 8}}), written);
 }
 
 }  // namespace

@@ -511,7 +511,7 @@ TEST(HashTable, BaseTypeNamesAndRegistersGoToTheProcessorsTable) {
   EXPECT_EQ(0, hooked);
 }
 
-int print_register(DbgProcessorState *, int, char *, const void *, uint32_t) { return 0; }
+int print_register(DbgProcessorState *, int, char *, const void *, uintptr_t) { return 0; }
 
 TEST(HashTable, ADollarVariableWithAnAccessorGetsItsTriple) {
   Toolbox toolbox;

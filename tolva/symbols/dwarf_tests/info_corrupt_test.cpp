@@ -138,7 +138,9 @@ TEST(CorruptEntries, ATypeReferenceOutsideTheSectionIsReportedAndReadingGoesOn) 
                    {die(dw::TAG_variable, {text(dw::AT_name, "v"), constant(dw::AT_type, dw::FORM_data4, 0x7FFF)}),
                     die(dw::TAG_variable, {text(dw::AT_name, "w")})})});
   EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, sections));
-  EXPECT_EQ(uintptr_t(0xFFFFFFFF), variable(table, "v")->type.detail);
+  // Primitive code -1: every bit of the detail word set (0xFFFFFFFF in the
+  // 32-bit configuration).
+  EXPECT_EQ(~uintptr_t(0), variable(table, "v")->type.detail);
   EXPECT_NE(nullptr, variable(table, "w"));
   EXPECT_NE(std::string::npos, toolbox.printed().find("ERROR: Cannot read type specification - "));
 }

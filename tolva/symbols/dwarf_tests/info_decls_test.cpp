@@ -658,7 +658,7 @@ TEST(CompileUnits, LineProgramsAreHandedToTheLineReader) {
   while (void *element = dynarr_next(&cursor, &index)) {
     const Dbg_UnitFile *pair = static_cast<const Dbg_UnitFile *>(element);
     ++pairs;
-    if (pair->file == file && pair->unit_key == uint32_t(reinterpret_cast<uintptr_t>(procedure(table, "lined.c"))))
+    if (pair->file == file && pair->unit_key == procedure(table, "lined.c"))
       found = true;
   }
   EXPECT_EQ(2, pairs);

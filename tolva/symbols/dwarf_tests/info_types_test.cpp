@@ -153,7 +153,9 @@ TEST_P(CyclicReferences, EndWithTheCorruptDataWarning) {
   Dbg_VarItem *v = variable(table, "v");
   ASSERT_NE(nullptr, v);
   EXPECT_EQ(DbgSort_Primitive, v->type.sort);
-  EXPECT_EQ(uintptr_t(0xFFFFFFFF), v->type.detail);
+  // Primitive code -1: every bit of the detail word set (0xFFFFFFFF in the
+  // 32-bit configuration).
+  EXPECT_EQ(~uintptr_t(0), v->type.detail);
   EXPECT_NE(std::string::npos, toolbox.printed().find("ERROR: Cannot read type specification - "));
 }
 

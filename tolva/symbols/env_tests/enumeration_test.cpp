@@ -16,7 +16,7 @@
 namespace env_test {
 namespace {
 
-int print_nothing(DbgProcessorState *, int, char *, const void *, uint32_t) { return 0; }
+int print_nothing(DbgProcessorState *, int, char *, const void *, uintptr_t) { return 0; }
 
 struct Seen {
   std::vector<std::string> names;

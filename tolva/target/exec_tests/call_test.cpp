@@ -76,10 +76,10 @@ TEST_F(TargetCalls, ACallThatReturnsRestoresTheCallingContextAndKeepsTheResult) 
   // The registers the call ran with: r0-r14 and CPSR, then the pc.
   std::vector<testkit::CallRecord> writes = session.calls("RDI_CPUWrite");
   ASSERT_GE(writes.size(), 2u);
-  std::vector<uint32_t> expected = {0xFF, 0x27FFF, 5, 6, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800, 0x900,
-                                    0xA00, Sp - 4, 0xC00, Sp - 16, 0, QorCpsr};
+  std::vector<uintptr_t> expected = {0xFF, 0x27FFF, 5, 6, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800, 0x900,
+                                     0xA00, Sp - 4, 0xC00, Sp - 16, 0, QorCpsr};
   EXPECT_EQ(expected, writes[0].args);
-  EXPECT_EQ((std::vector<uint32_t>{0xFF, 0x10000, Callee}), writes[1].args);
+  EXPECT_EQ((std::vector<uintptr_t>{0xFF, 0x10000, Callee}), writes[1].args);
   // The call breakpoint at the call link, there while the call ran.
   EXPECT_EQ(1u, session.calls("RDI_SetBreak").size());
   EXPECT_EQ(0u, session.calls("RDI_SetBreak")[0].args[0]);

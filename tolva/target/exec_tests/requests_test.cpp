@@ -379,8 +379,8 @@ TEST_F(Requests, ARunStillExecutingIsCompletedByThePostExecutionStep) {
   EXPECT_EQ(1, Dbg_IsExecuting(state));
   EXPECT_TRUE(executions.empty());
   session.set_pc(0x8010);
-  int module = int(reinterpret_cast<intptr_t>(state->handle));
-  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, -1));
+  uintptr_t module = reinterpret_cast<uintptr_t>(state->handle);
+  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, RDI_NoPointHandle));
   EXPECT_EQ(DbgState_Stopped, stop);
   EXPECT_EQ(0, Dbg_IsExecuting(state));
   ASSERT_EQ(1u, executions.size());
@@ -397,8 +397,8 @@ TEST_F(Requests, AStepStillExecutingGoesOnWhenCompleted) {
   int32_t stop = -1;
   EXPECT_EQ(168, Dbg_Step(state, 2, DbgRequest_Instruction, &stop));
   session.set_pc(0x8004);
-  int module = int(reinterpret_cast<intptr_t>(state->handle));
-  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, -1));
+  uintptr_t module = reinterpret_cast<uintptr_t>(state->handle);
+  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, RDI_NoPointHandle));
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ(2u, session.calls("RDI_Step").size());
   EXPECT_EQ(0x8008u, session.cache()->pc);
@@ -412,8 +412,8 @@ TEST_F(Requests, AStatementStepIntoStillExecutingResumesWhenCompleted) {
   ASSERT_NE(nullptr, state->multi_step);
   EXPECT_EQ(1, state->multi_step->resume_phase);
   session.set_pc(0x8004);
-  int module = int(reinterpret_cast<intptr_t>(state->handle));
-  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, -1));
+  uintptr_t module = reinterpret_cast<uintptr_t>(state->handle);
+  EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, RDI_NoPointHandle));
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ(nullptr, state->multi_step);
   EXPECT_EQ(1u, session.calls("RDI_Step").size());

@@ -230,7 +230,8 @@ TEST(MemoryMap, FilesAreReadLineByLine) {
 }
 
 struct SentRegion {
-  uint32_t handle, base, size, count;
+  uintptr_t handle;  // the region record's address, whole
+  uint32_t base, size, count;
   std::string name;
 };
 std::vector<SentRegion> sent_regions;
@@ -267,6 +268,11 @@ TEST(MemoryMap, TheMapAndCpuSpeedAreSentToATargetWithAMemoryMap) {
     EXPECT_EQ(1u, region.count);
     EXPECT_NE(0u, region.handle);
   }
+  // Each handle is the whole address of the region's record.
+  const DbgMemRegion *head = session.state()->controller->memory_regions;
+  ASSERT_TRUE(head && head->next);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(head), sent_regions[0].handle);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(head->next), sent_regions[1].handle);
   EXPECT_EQ((std::vector<uint32_t>{50}), sent_speeds);
   remove("start_map.txt");
 }

@@ -283,7 +283,7 @@ TEST_F(CoreImageLoad, ATargetThatKeepsItsOwnPcIsToldTwiceThroughTheHook) {
   core.agent().answer_info(0xA02, 0, {1});
   core.agent().set_register(0, 255, testkit::kRegPC, 0x8200);
   core.services.image = DbgImageEntry{1, 0x8100, 32};
-  hook_recorder.arity = 4;
+  hook_recorder.kinds = "pw";  // every call's handle, then the Info code or the mode
   load();
   int notices = 0;
   for (const HookCall &call : hook_recorder.calls)

@@ -31,13 +31,16 @@ class CoreRegisters : public ::testing::Test {
 TEST_F(CoreRegisters, SetUpReadsTheCurrentModeWithoutTheHookAndFillsTheSlots) {
   CoreSession fresh;
   fresh.add_core_module();
-  hook_recorder.arity = 4;
+  // Every call's handle, then the Info code or the mode; a register read of
+  // the current mode (255, never an Info code) then its mask.
+  hook_recorder.kinds = "pw";
+  hook_recorder.then = [](uintptr_t mode) { return mode == 255 ? "w" : ""; };
   ASSERT_TRUE(fresh.start());
   std::vector<std::string> reads = fresh.calls_of("RDI_CPURead");
   ASSERT_GE(reads.size(), 2u);
   EXPECT_EQ("RDI_CPURead(m0, 0xff, 0x27fff) = 0", reads[0]);
   EXPECT_EQ("RDI_CPURead(m0, 0xff, 0x10000) = 0", reads[1]);
-  // The hook saw no read of r0-r14 and CPSR: words are (handle, mode, mask, values).
+  // The hook saw no read of r0-r14 and CPSR: words are (handle, mode, mask).
   for (const HookCall &call : hook_recorder.calls)
     EXPECT_FALSE(call.words[1] == 255 && call.words[2] == 0x27FFF);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-uint32_t word(const void *pointer) { return uint32_t(uintptr_t(pointer)); }
+uintptr_t word(const void *pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 class RdiLayer : public ::testing::Test {
  protected:
@@ -34,11 +34,12 @@ class RdiLayer : public ::testing::Test {
   void *agent = nullptr;
 };
 
-// One hooked call: the call made and the argument words the hook must see.
+// One hooked call: the kinds of its arguments ('p' a pointer or handle, 'w' a
+// 32-bit word, 'h' a point handle), the call made and the argument words the hook must see.
 struct HookedCall {
   const char *name;
-  int arity;
-  std::function<int(std::vector<uint32_t> &expected)> call;
+  const char *kinds;
+  std::function<int(std::vector<uintptr_t> &expected)> call;
 };
 
 TEST_F(RdiLayer, TheResultHookSeesEachCallsResultAndExactArguments) {
@@ -46,69 +47,69 @@ TEST_F(RdiLayer, TheResultHookSeesEachCallsResultAndExactArguments) {
   uint32_t count = 4, values[4] = {}, address = 0x8000, bound = 0;
   RDI_PointHandle point = 0;
   const HookedCall calls[] = {
-      {"read", 5, [&](std::vector<uint32_t> &w) {
+      {"read", "pwppw", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x8000, word(bytes), word(&count), 3};
          return dbg_rdi_read(state, 0x8000, bytes, &count, 3);
        }},
-      {"write", 5, [&](std::vector<uint32_t> &w) {
+      {"write", "ppwpw", [&](std::vector<uintptr_t> &w) {
          w = {word(module), word(bytes), 0x8004, word(&count), 1};
          return dbg_rdi_write(state, 0x8004, bytes, &count, 1);
        }},
-      {"cpu read", 4, [&](std::vector<uint32_t> &w) {
+      {"cpu read", "pwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 255, 0x10000, word(values)};
          return dbg_rdi_cpu_read(state, 255, 0x10000, values);
        }},
-      {"cpu write", 4, [&](std::vector<uint32_t> &w) {
+      {"cpu write", "pwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x13, 0x3, word(values)};
          return dbg_rdi_cpu_write(state, 0x13, 0x3, values);
        }},
-      {"cp read", 4, [&](std::vector<uint32_t> &w) {
+      {"cp read", "pwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 11, 0x7, word(values)};
          return dbg_rdi_cp_read(state, 11, 0x7, values);
        }},
-      {"cp write", 4, [&](std::vector<uint32_t> &w) {
+      {"cp write", "pwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 10, 0x1, word(values)};
          return dbg_rdi_cp_write(state, 10, 0x1, values);
        }},
-      {"set break", 6, [&](std::vector<uint32_t> &w) {
+      {"set break", "pwwwpp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x8100, 16, 0, word(state->task->thread), word(&point)};
          return dbg_rdi_set_break(state, 0x8100, 16, 0, &point);
        }},
-      {"clear break", 2, [&](std::vector<uint32_t> &w) {
+      {"clear break", "ph", [&](std::vector<uintptr_t> &w) {
          w = {word(module), point};
          return dbg_rdi_clear_break(state, point);
        }},
-      {"set watch", 7, [&](std::vector<uint32_t> &w) {
+      {"set watch", "pwwwwpp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x9000, 5, 0x38, 4, word(state->task->thread), word(&point)};
          return dbg_rdi_set_watch(state, 0x9000, 5, 0x38, 4, &point);
        }},
-      {"clear watch", 2, [&](std::vector<uint32_t> &w) {
+      {"clear watch", "ph", [&](std::vector<uintptr_t> &w) {
          w = {word(module), point};
          return dbg_rdi_clear_watch(state, point);
        }},
-      {"info", 4, [&](std::vector<uint32_t> &w) {
+      {"info", "pwpp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x201, word(&address), 0};
          return dbg_rdi_info(state, 0x201, &address, nullptr);
        }},
-      {"point inquiry", 5, [&](std::vector<uint32_t> &w) {
+      {"point inquiry", "ppwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(module), word(&address), 0, 0, word(&bound)};
          return dbg_rdi_point_inquiry(state, &address, 0, 0, &bound);
        }},
-      {"execute", 4, [&](std::vector<uint32_t> &w) {
+      {"execute", "ppwp", [&](std::vector<uintptr_t> &w) {
          w = {word(agent), word(&state->run_module), 1, word(&state->run_point)};
          return dbg_rdi_execute(state, 1, 0);
        }},
-      {"step", 5, [&](std::vector<uint32_t> &w) {
+      {"step", "ppwwp", [&](std::vector<uintptr_t> &w) {
          w = {word(agent), word(&state->run_module), 2, 3, word(&state->run_point)};
          return dbg_rdi_step(state, 0, 3);
        }},
   };
   for (const HookedCall &c : calls) {
-    std::vector<uint32_t> expected;
+    std::vector<uintptr_t> expected;
     hook_recorder.calls.clear();
-    hook_recorder.arity = c.arity;
+    hook_recorder.kinds = c.kinds;
     int result = c.call(expected);
-    hook_recorder.arity = -1;
+    hook_recorder.kinds = nullptr;
     ASSERT_EQ(1u, hook_recorder.calls.size()) << c.name;
     EXPECT_EQ(result, hook_recorder.calls[0].result) << c.name;
     EXPECT_EQ(expected, hook_recorder.calls[0].words) << c.name;

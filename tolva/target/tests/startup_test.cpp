@@ -57,6 +57,45 @@ TEST(StartUp, SeveralModulesBecomeNamedProcessorStatesInModuleOrder) {
   EXPECT_EQ("FALSE", session.setting("CONTROLLER_STARTEDNONSTOP"));
 }
 
+// A module whose name field is "'" alone is named by the pointer in the
+// field's second word (bytes 12-15 of the record, or 16-23 with 8-byte
+// pointers).  The words after the name field, the module's vector and handle,
+// are still read from their own places: each module is opened through the
+// vector its record names, with its own handle, and carries its long name.
+TEST(StartUp, ModulesWithLongNamesKeepTheirVectorsHandlesAndNames) {
+  TargetSession session;
+  testkit::ModuleSetup own_vector;
+  own_vector.long_name = "the application processor";
+  session.agent.add_module(own_vector);
+  testkit::ModuleSetup agent_vector;
+  agent_vector.long_name = "the signal processor beside it";
+  agent_vector.own_vector = false;  // a null vector word: the agent's vector
+  session.agent.add_module(agent_vector);
+  testkit::ModuleSetup too_long;
+  too_long.long_name = std::string(200, 'n');
+  session.agent.add_module(too_long);
+  ASSERT_EQ(0, session.start());
+
+  std::vector<DbgProcessorState *> states = states_of(session.state());
+  ASSERT_EQ(3u, states.size());
+  // The device name holds 127 characters and its terminator.
+  const std::string names[] = {"the application processor", "the signal processor beside it",
+                               std::string(127, 'n')};
+  for (size_t i = 0; i < states.size(); ++i) {
+    const int module = int(i);
+    const RDIModuleEntry entry = session.agent.module_entry(module);
+    EXPECT_EQ(names[i], Dbg_DeviceName(states[i])) << i;
+    EXPECT_EQ(DbgDevice_QorCore, Dbg_GetDeviceType(states[i])) << i;
+    EXPECT_EQ(session.agent.module_handle(module), states[i]->handle) << i;
+    EXPECT_EQ(entry.rdi ? entry.rdi : session.agent.vector(), states[i]->rdi) << i;
+    EXPECT_TRUE(session.agent.module_opened(module)) << i;
+  }
+  EXPECT_EQ(nullptr, session.agent.module_entry(1).rdi);
+  std::vector<testkit::CallRecord> opens = session.agent.log().records_of("RDI_Open");
+  ASSERT_EQ(3u, opens.size());
+  for (size_t i = 0; i < opens.size(); ++i) EXPECT_EQ(int(i), opens[i].module) << "the open of module " << i;
+}
+
 TEST(StartUp, ModulesOpenInStopModeEachWithItsOwnHostInterfaceCopy) {
   TargetSession session;
   session.add_module();
@@ -69,7 +108,7 @@ TEST(StartUp, ModulesOpenInStopModeEachWithItsOwnHostInterfaceCopy) {
   for (size_t i = 0; i < opens.size(); ++i) {
     EXPECT_EQ(10u, opens[i].args[0]);
     const HostIF *copy = states[i]->hostif;
-    EXPECT_EQ(uint32_t(uintptr_t(copy)), opens[i].args[2]);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy), opens[i].args[2]);
     EXPECT_NE(session.host.hostif(), copy);
     EXPECT_EQ(session.host.hostif()->print, copy->print);
     EXPECT_EQ(session.host.hostif()->print_handle, copy->print_handle);
@@ -318,7 +357,7 @@ TEST(StartUp, TheDebugFeatureRecordSetsBitsFromItsEighthAndNinthWords) {
   static const uint32_t record[9] = {0, 0, 0, 0, 0, 0, 0, 5, 0};
   TargetSession session;
   session.add_module();
-  session.agent.answer_info(0x32, 0, {uint32_t(uintptr_t(record))});
+  session.agent.answer_info_pointer(0x32, 0, record);
   session.agent.answer_info(0x29, 0, {0x01010302});
   ASSERT_EQ(0, session.start());
   EXPECT_EQ(0x800u, session.state()->features);
@@ -356,7 +395,7 @@ TEST(StartUp, ExtraPointerIsSentOnlyToAModuleThatAsksForIt) {
       if (record.args[0] == 26) sent.push_back(record);
     ASSERT_EQ(asks ? 1u : 0u, sent.size());
     if (asks) {
-      EXPECT_EQ(uint32_t(uintptr_t(&extra)), sent[0].args[1]);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(&extra), sent[0].args[1]);
     }
   }
 }

@@ -65,7 +65,7 @@ TEST_F(StopRequest, FromAnotherThreadItStopsARun) {
   std::vector<testkit::CallRecord> signals = session.agent.log().records_of("RDI_Info");
   ASSERT_EQ(1u, signals.size());
   EXPECT_EQ(0, signals[0].module);
-  EXPECT_EQ((std::vector<uint32_t>{0x100, 147}), signals[0].args);
+  EXPECT_EQ((std::vector<uintptr_t>{0x100, 147}), signals[0].args);
 }
 
 TEST_F(StopRequest, NullStateIsRefused) { EXPECT_EQ(ErrMess_DeviceNotFound, Dbg_Stop(nullptr)); }

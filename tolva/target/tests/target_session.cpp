@@ -10,11 +10,19 @@ HookRecorder hook_recorder;
 
 extern "C" int recording_result_hook(int result, ...) {
   ++hook_recorder.seen;
-  if (hook_recorder.arity >= 0) {
+  if (hook_recorder.kinds) {
     HookCall call{result, {}};
     va_list args;
     va_start(args, result);
-    for (int i = 0; i < hook_recorder.arity; ++i) call.words.push_back(va_arg(args, uint32_t));
+    auto take = [&call, &args](const char *kinds) {
+      for (const char *kind = kinds; kind && *kind; ++kind) {
+        if (*kind == 'p') call.words.push_back(reinterpret_cast<uintptr_t>(va_arg(args, void *)));
+        else if (*kind == 'h') call.words.push_back(va_arg(args, RDI_PointHandle));
+        else call.words.push_back(va_arg(args, uint32_t));
+      }
+    };
+    take(hook_recorder.kinds);
+    if (hook_recorder.then && !call.words.empty()) take(hook_recorder.then(call.words.back()));
     va_end(args);
     hook_recorder.calls.push_back(call);
   }

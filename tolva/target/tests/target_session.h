@@ -16,22 +16,29 @@
 #include "toolconf.h"
 
 // What the result hook saw of one call: the call's result and its arguments
-// after the result, as words.
+// after the result, each as a pointer-sized word.
 struct HookCall {
   int result;
-  std::vector<uint32_t> words;
+  std::vector<uintptr_t> words;
 };
 
 // The result hook handed to every start-up.  It records calls only while a
-// test has set the number of argument words to take (one operation at a
-// time), and answers through `change` when one is set.
+// test has set the kinds of the argument words to take (one operation at a
+// time), and answers through `change` when one is set.  The hook receives the
+// call's arguments with their own types, so each is taken by its kind: 'w' a
+// 32-bit word (a number or target address), 'p' a pointer or handle, 'h' a
+// point handle.  Where calls of several entries are recorded, `then` may give
+// the kinds of further arguments by the last word taken (an Info code or a
+// mode, say).
 struct HookRecorder {
-  int arity = -1;
+  const char *kinds = nullptr;
+  std::function<const char *(uintptr_t last)> then;
   std::vector<HookCall> calls;
   std::function<int(int)> change;
   int seen = 0;
   void reset() {
-    arity = -1;
+    kinds = nullptr;
+    then = nullptr;
     calls.clear();
     change = nullptr;
     seen = 0;

@@ -6,13 +6,22 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 namespace {
 
-TEST(MemPool, PiecesAreRoundedUpToMultiplesOfFour) {
-  const struct {
+// Pieces are multiples of 4 bytes in the 32-bit configuration and of 8 (a
+// pointer) in the 64-bit one.
+constexpr bool kPointers32 = sizeof(void *) == 4;
+constexpr uint32_t kGrain = kPointers32 ? 4 : 8;
+
+TEST(MemPool, PiecesAreRoundedUpToMultiplesOfTheGrain) {
+  struct Row {
     uint32_t count;
     uint32_t used_after;
-  } rows[] = {{1, 4}, {5, 12}, {8, 20}, {0, 20}, {3, 24}};
+  };
+  const std::vector<Row> rows = kPointers32 ? std::vector<Row>{{1, 4}, {5, 12}, {8, 20}, {0, 20}, {3, 24}}
+                                            : std::vector<Row>{{1, 8}, {5, 16}, {8, 24}, {0, 24}, {3, 32}};
   mempool *pool = mempool_new(64);
   ASSERT_NE(pool, nullptr);
   char *previous_end = static_cast<char *>(pool->data);
@@ -20,7 +29,7 @@ TEST(MemPool, PiecesAreRoundedUpToMultiplesOfFour) {
     char *piece = static_cast<char *>(mempool_alloc(&pool, row.count));
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece, previous_end) << row.count;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % 4, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % kGrain, 0u);
     EXPECT_EQ(pool->used, row.used_after) << row.count;
     previous_end = static_cast<char *>(pool->data) + pool->used;
   }
@@ -39,7 +48,7 @@ TEST(MemPool, ABlockThatIsFullGivesWayToANewOne) {
   EXPECT_NE(pool, first);
   EXPECT_EQ(pool->next, first);
   EXPECT_EQ(pool->size, 16u);
-  EXPECT_EQ(pool->used, 4u);
+  EXPECT_EQ(pool->used, kGrain);
   EXPECT_EQ(piece[0] | piece[1] | piece[2] | piece[3], 0);
   mempool_free(pool);
 }
@@ -49,10 +58,11 @@ TEST(MemPool, ALargeRequestGetsABlockOfExactlyItsRoundedSize) {
   mempool *first = pool;
   mempool_alloc(&pool, 4);
   ASSERT_NE(mempool_alloc(&pool, 98), nullptr);
-  EXPECT_EQ(pool->size, 100u);
-  EXPECT_EQ(pool->used, 100u);
+  const uint32_t rounded = kPointers32 ? 100 : 104;
+  EXPECT_EQ(pool->size, rounded);
+  EXPECT_EQ(pool->used, rounded);
   EXPECT_EQ(pool->default_size, 16u);
-  EXPECT_EQ(first->used, 4u);  // the rest of the old block stays unused
+  EXPECT_EQ(first->used, kGrain);  // the rest of the old block stays unused
   // The next small piece does not fit the full large block: a default one.
   ASSERT_NE(mempool_alloc(&pool, 4), nullptr);
   EXPECT_EQ(pool->size, 16u);
@@ -60,7 +70,11 @@ TEST(MemPool, ALargeRequestGetsABlockOfExactlyItsRoundedSize) {
 }
 
 TEST(MemPool, CountsThatWouldWrapAreRefusedAndLeaveThePoolAlone) {
-  const uint32_t counts[] = {0xFFFFFFFFu, 0xFFFFFFFDu, 0xFFFFFFFCu};
+  // Counts within kGrain - 1 of 2^32 wrap when rounded up: 0xFFFFFFFD and up
+  // in the 32-bit configuration, 0xFFFFFFF9 and up in the 64-bit one.  There
+  // 0xFFFFFFFC and 0xFFFFFFF9 would round to 0xFFFFFFFC, whose block and
+  // header pass the end of the 32-bit address space: refused as well.
+  const uint32_t counts[] = {0xFFFFFFFFu, 0xFFFFFFFDu, 0xFFFFFFFCu, 0xFFFFFFF9u};
   mempool *pool = mempool_new(32);
   mempool *first = pool;
   for (uint32_t count : counts) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -77,6 +79,25 @@ TEST(NlsFormat, ConversionsWithoutAFittingArgumentStandAsWritten) {
       {"abc%-", {}, "abc%-"},                  // an unfinished conversion
   };
   for (const FormatCase &c : cases) EXPECT_EQ(format_list(c.format, c.args), c.expected) << c.format;
+}
+
+// An address is printed whole in either configuration: a 32-bit one as a word,
+// a wider one with every digit.
+TEST(NlsFormat, AddressesArePrintedWithAllTheirBits) {
+  const bool narrow = sizeof(void *) == 4;
+  const void *address = reinterpret_cast<const void *>(narrow ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x123489ABCDEFull));
+  const FormatCase cases[] = {
+      {"%x", {address}, narrow ? "89abcdef" : "123489abcdef"},
+      {"%lX|", {address}, narrow ? "89ABCDEF|" : "123489ABCDEF|"},
+      {"%14x|", {address}, narrow ? "      89abcdef|" : "  123489abcdef|"},
+      {"%u", {address}, narrow ? "2309737967" : "20016857337327"},
+      {"%c", {address}, "\xef"},
+      {"%x", {0x89ABCDEF}, "89abcdef"},  // a word stays a word
+  };
+  for (const FormatCase &c : cases) EXPECT_EQ(format_list(c.format, c.args), c.expected) << c.format;
+  // %p shows the same address, in the runtime's own spelling.
+  std::string shown = format_list("%p", {address});
+  EXPECT_EQ(strtoull(shown.c_str(), nullptr, 16), reinterpret_cast<uintptr_t>(address)) << shown;
 }
 
 TEST(NlsFormat, PercentNStoresNothing) {

@@ -229,6 +229,12 @@ TEST(ToolConfTree, NumbersFromValues) {
   EXPECT_EQ(ToolConf_DLookupUInt(t.get(), "BIG", 0), 0xFFFFFFFFul);
   EXPECT_EQ(ToolConf_DLookupPtr(t.get(), "HEX", nullptr), reinterpret_cast<void *>(0x1F));
   EXPECT_EQ(ToolConf_DLookupPtr(t.get(), "PTR", nullptr), reinterpret_cast<void *>(0x80001000u));
+  // A pointer takes every digit its width holds: nine digits are a 36-bit
+  // address in the 64-bit configuration and clamp to the largest 32-bit one
+  // in the 32-bit configuration.
+  ToolConf_Add(t.get(), "WIDE=123456789");
+  EXPECT_EQ(ToolConf_DLookupPtr(t.get(), "WIDE", nullptr),
+            reinterpret_cast<void *>(sizeof(void *) == 4 ? uintptr_t(0xFFFFFFFFu) : uintptr_t(0x123456789ull)));
   int marker;
   EXPECT_EQ(ToolConf_DLookupPtr(t.get(), "NONE", &marker), &marker);
 }

@@ -192,7 +192,7 @@ TEST_F(ExprParse, CharacterAndStringLiteralsWithEscapes) {
     ASSERT_NE(node, nullptr) << row.text;
     EXPECT_EQ(int32_t(node->value.type.detail), row.code) << row.text;
     if (row.string) {
-      const char *decoded = reinterpret_cast<const char *>(uintptr_t(node->value.contents[0]));
+      const char *decoded = dbg_contents_text(node->value.contents);
       EXPECT_STREQ(decoded, row.string) << row.text;
       // The decoded text lies in the parsed text, after the opening quote.
       EXPECT_EQ(decoded, parsed.text.data() + 1) << row.text;

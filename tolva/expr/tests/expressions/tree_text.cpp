@@ -20,7 +20,7 @@ std::string constant_text(const Dbg_ExprConstant *node) {
     case DbgPrim_Int: snprintf(text, sizeof text, "%d", int(node->value.contents[0])); break;
     case DbgPrim_UnsignedInt: snprintf(text, sizeof text, "%uu", unsigned(node->value.contents[0])); break;
     case DbgPrim_Char: snprintf(text, sizeof text, "'%d'", int(node->value.contents[0])); break;
-    case DbgPrim_String: snprintf(text, sizeof text, "\"%s\"", reinterpret_cast<const char *>(uintptr_t(node->value.contents[0]))); break;
+    case DbgPrim_String: snprintf(text, sizeof text, "\"%s\"", dbg_contents_text(node->value.contents)); break;
     default:
       snprintf(text, sizeof text, "#%u:%08x:%08x", unsigned(code), unsigned(node->value.contents[1]),
                unsigned(node->value.contents[0]));

@@ -3,6 +3,9 @@
 // element procedure, and element access.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "llsym.h"
 #include "print_ops.h"
 #include "symbols_api.h"
+#include "value_ops.h"
 #include "value_session.h"
 
 namespace values_test {
@@ -139,9 +143,10 @@ TEST(PrintFormats, ClassesOfCodes) {
   EXPECT_EQ(dbg_format_class(DbgPrim_Double, true), DbgFormat_Pointer);
 }
 
-int print_in_angles(DbgProcessorState *, int mode, char *text, const void *contents, uint32_t arg) {
+int print_in_angles(DbgProcessorState *, int mode, char *text, const void *contents, uintptr_t arg) {
   if (arg == 0) return ErrMess_NotAvailable;
-  sprintf(text, "<%d:%u:%u>", mode, unsigned(*static_cast<const uint32_t *>(contents)), unsigned(arg));
+  sprintf(text, "<%d:%u:%llu>", mode, unsigned(*static_cast<const uint32_t *>(contents)),
+          static_cast<unsigned long long>(arg));
   return 0;
 }
 
@@ -159,6 +164,31 @@ TEST(PrintProcedure, APrimitiveWithAPrintProcedureIsPrintedByIt) {
   Buffer refused;
   EXPECT_EQ(Dbg_ValToChars(session.state(), &value, 0, nullptr, nullptr, nullptr, refused.get()), ErrMess_NotAvailable);
   EXPECT_EQ(refused.text(), "");
+}
+
+// The print argument is pointer-sized: the address of a text (in the test
+// program's image, above 4 GB in the 64-bit configuration) reaches the print
+// procedure whole.
+const char kArgumentText[] = "from the argument";
+
+int print_argument_text(DbgProcessorState *, int, char *text, const void *, uintptr_t arg) {
+  strcpy(text, reinterpret_cast<const char *>(arg));
+  return 0;
+}
+
+TEST(PrintProcedure, TheArgumentCarriesAHostAddressWhole) {
+  ValueSession session;
+  ASSERT_NE(session.state(), nullptr);
+  session.store(kAddress, little(5));
+  Dbg_Value value = in_memory(kInt, kAddress);
+  value.print_proc = print_argument_text;
+  value.print_arg = reinterpret_cast<uintptr_t>(kArgumentText);
+  Dbg_Value copy = {};
+  dbg_copy_value(&copy, &value);
+  EXPECT_EQ(copy.print_arg, value.print_arg);
+  Buffer buffer;
+  ASSERT_EQ(Dbg_ValToChars(session.state(), &copy, 0, nullptr, nullptr, nullptr, buffer.get()), 0);
+  EXPECT_EQ(buffer.text(), "from the argument");
 }
 
 TEST(PrintRegister, AFloatRegisterIsReadAtOnceAsADouble) {
@@ -209,7 +239,7 @@ TEST(PrintString, ADebuggerStringIsQuotedAndEscaped) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   const char *text = "a\"b\n";
-  Dbg_Value value = immediate(Types::primitive(DbgPrim_String), {uint32_t(reinterpret_cast<uintptr_t>(text))});
+  Dbg_Value value = immediate_text(text);
   Buffer buffer;
   ASSERT_EQ(Dbg_ValToChars(session.state(), &value, 0, nullptr, nullptr, nullptr, buffer.get()), 0);
   EXPECT_EQ(buffer.text(), "\"a\\\"b\\n\"");

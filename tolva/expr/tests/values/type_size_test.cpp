@@ -14,9 +14,14 @@ struct PrimitiveSize {
   int32_t read_as;
 };
 
+// A string (15) is the host address of its text: 4 bytes, or 8 in the 64-bit
+// configuration.
+constexpr uint32_t kStringSize = sizeof(void *) == 4 ? 4 : 8;
+
 const PrimitiveSize kPrimitiveSizes[] = {
     {0, 0, 4},  {1, 4, 1},   {2, 1, 4},   {3, 2, 4},   {4, 4, 4},  {5, 8, 5},   {6, 1, 8},  {7, 2, 8},  {8, 4, 8},
-    {9, 8, 9},  {10, 4, 11}, {11, 8, 11}, {12, 0, 11}, {13, 8, 14}, {14, 16, 14}, {15, 4, 15}, {16, 4, 4}, {17, 0, 4},
+    {9, 8, 9},  {10, 4, 11}, {11, 8, 11}, {12, 0, 11}, {13, 8, 14}, {14, 16, 14}, {15, kStringSize, 15}, {16, 4, 4},
+    {17, 0, 4},
 };
 
 TEST(TypeSize, PrimitivesHaveTheirTableSizes) {

@@ -16,7 +16,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int print_nothing(DbgProcessorState *, int, char *, const void *, uint32_t) { return 0; }
+int print_nothing(DbgProcessorState *, int, char *, const void *, uintptr_t) { return 0; }
 
 // A variable declaration made in code.
 Dbg_VarItem variable(uint32_t storage, uintptr_t first, uintptr_t second = 0, Dbg_TypeSpec type = Types::primitive(DbgPrim_Int)) {
@@ -244,11 +244,13 @@ TEST_P(CopyValue, TakesTheWordsOfItsKind) {
 INSTANTIATE_TEST_SUITE_P(Cases, CopyValue, ::testing::ValuesIn(kCopies),
                          [](const ::testing::TestParamInfo<CopyCase> &info) { return info.param.name; });
 
+// A string (15) holds a host address: one word, or two with 8-byte pointers.
 TEST(CopyImmediateContents, WordsByCode) {
+  const int string_words = sizeof(void *) == 4 ? 1 : 2;
   const struct {
     uint32_t code;
     int words;
-  } rows[] = {{1, 1}, {4, 1}, {6, 1}, {8, 1}, {15, 1}, {16, 1}, {5, 2}, {9, 2}, {10, 2},
+  } rows[] = {{1, 1}, {4, 1}, {6, 1}, {8, 1}, {15, string_words}, {16, 1}, {5, 2}, {9, 2}, {10, 2},
               {11, 2}, {12, 2}, {13, 4}, {14, 4}, {0, 0}, {17, 0}};
   const uint32_t in[4] = {1, 2, 3, 4};
   for (const auto &row : rows) {

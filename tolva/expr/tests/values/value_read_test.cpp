@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbg_errors.h"
+#include "value_convert.h"
 #include "value_ops.h"
 #include "value_session.h"
 
@@ -225,6 +226,33 @@ TEST(ReadDebuggerMemory, ReadsHostObjectsByCode) {
             (Words{5, 6, 0, 0}));
   EXPECT_EQ(read_result(session, in_host(Types::primitive(DbgPrim_Bool), &word)), ErrMess_Internal);
   EXPECT_EQ(read_result(session, in_host(Types::primitive(DbgPrim_Int), nullptr)), ErrMess_Internal);
+}
+
+// A string is the host address of its text, kept whole however wide it is:
+// this one needs 48 bits in the 64-bit configuration.  It is never read
+// through.
+const char *const kFarText = reinterpret_cast<const char *>(
+    sizeof(void *) == 4 ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x89AB01234567ull));
+const Words kFarTextWords =
+    sizeof(void *) == 4 ? Words{0x89ABCDEF, 0, 0, 0} : Words{0x01234567, 0x89AB, 0, 0};
+
+TEST(ReadString, TheHostAddressIsKeptWholeThroughReadsCopiesAndConversions) {
+  ValueSession session;
+  ASSERT_NE(session.state(), nullptr);
+  Dbg_Value value = immediate_text(kFarText);
+  EXPECT_EQ(read_ok(session, value, DbgPrim_String), kFarTextWords);
+  Dbg_Value copy = {};
+  dbg_copy_value(&copy, &value);
+  EXPECT_EQ(read_ok(session, copy, DbgPrim_String), kFarTextWords);
+  const char *slot = kFarText;  // a string variable of the debugger's memory
+  Words words = read_ok(session, in_host(Types::primitive(DbgPrim_String), &slot), DbgPrim_String);
+  EXPECT_EQ(words, kFarTextWords);
+  EXPECT_EQ(dbg_contents_text(words.data()), kFarText);
+  Dbg_ImmediateValue source = {Types::primitive(DbgPrim_String), {}};
+  dbg_set_contents_text(source.contents, kFarText);
+  uint32_t converted[4] = {};
+  ASSERT_EQ(dbg_convert_immediate(&source, DbgPrim_String, converted), 0);
+  EXPECT_EQ(Words(converted, converted + 4), kFarTextWords);
 }
 
 TEST(ReadRegister, IntegerRegistersOfAFrameAndFloatingRegisters) {

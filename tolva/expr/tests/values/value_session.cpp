@@ -253,6 +253,12 @@ Dbg_Value immediate(Dbg_TypeSpec type, std::vector<uint32_t> words) {
   return value;
 }
 
+Dbg_Value immediate_text(const char *text) {
+  uint32_t words[4] = {};
+  dbg_set_contents_text(words, text);
+  return immediate(Types::primitive(DbgPrim_String), std::vector<uint32_t>(words, words + 4));
+}
+
 Dbg_ImmediateValue scalar(int32_t code, std::vector<uint32_t> words) {
   Dbg_ImmediateValue value = {};
   value.type = Types::primitive(code);

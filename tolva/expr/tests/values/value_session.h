@@ -131,6 +131,8 @@ Dbg_Value in_memory(Dbg_TypeSpec type, uint32_t address, DbgProcessorState *stat
 Dbg_Value in_register(Dbg_TypeSpec type, int number, uint32_t frame_address = 0);
 Dbg_Value in_host(Dbg_TypeSpec type, void *host);
 Dbg_Value immediate(Dbg_TypeSpec type, std::vector<uint32_t> words);
+// An immediate string: the words of its text's host address.
+Dbg_Value immediate_text(const char *text);
 
 // An immediate scalar.
 Dbg_ImmediateValue scalar(int32_t code, std::vector<uint32_t> words);

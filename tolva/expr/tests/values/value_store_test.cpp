@@ -19,12 +19,15 @@ using Words = std::vector<uint32_t>;
 
 constexpr uint32_t kAddress = 0x2000;
 
-Words notice(uint32_t kind, uint32_t w1, uint32_t w2, uint32_t w3) { return {kind, w1, w2, w3}; }
+// A notice's words are pointer-sized: they may carry host addresses.
+using NoticeWords = std::vector<uintptr_t>;
 
-std::vector<Words> notices_of(const ValueSession &session) {
-  std::vector<Words> all;
+NoticeWords notice(uintptr_t kind, uintptr_t w1, uintptr_t w2, uintptr_t w3) { return {kind, w1, w2, w3}; }
+
+std::vector<NoticeWords> notices_of(const ValueSession &session) {
+  std::vector<NoticeWords> all;
   for (const Dbg_WrittenObject &object : session.notices)
-    all.push_back(Words(object.words, object.words + 4));
+    all.push_back(NoticeWords(object.words, object.words + 4));
   return all;
 }
 
@@ -51,7 +54,7 @@ TEST_P(StoreInWordOrder, LongLongAndDoubleWordsGoInTheTargetsOrder) {
   EXPECT_EQ(session.load(kAddress + 16, 4), target_bytes(GetParam()).int_11223344);
 
   // Every target write is announced with its address and length.
-  EXPECT_EQ(notices_of(session), (std::vector<Words>{notice(1, 0, kAddress, 8), notice(1, 0, kAddress + 8, 8),
+  EXPECT_EQ(notices_of(session), (std::vector<NoticeWords>{notice(1, 0, kAddress, 8), notice(1, 0, kAddress + 8, 8),
                                                      notice(1, 0, kAddress + 16, 4)}));
 }
 
@@ -140,8 +143,8 @@ TEST_P(Conversion, StoresTheConvertedValue) {
   EXPECT_EQ(Words(host, host + 2), c.stored);
   if (c.result == 0) {
     ASSERT_EQ(session.notices.size(), 1u);
-    EXPECT_EQ(session.notices[0].words[0], uint32_t(DbgWritten_DebuggerMemory));
-    EXPECT_EQ(session.notices[0].words[1], uint32_t(reinterpret_cast<uintptr_t>(host)));
+    EXPECT_EQ(session.notices[0].words[0], uintptr_t(DbgWritten_DebuggerMemory));
+    EXPECT_EQ(session.notices[0].words[1], reinterpret_cast<uintptr_t>(host));
   } else {
     EXPECT_TRUE(session.notices.empty());
   }
@@ -223,7 +226,7 @@ TEST(StoreDebuggerMemory, AStringIsCopiedAndTheOldTextFreed) {
   char *slot = old_text;
   const char *source_text = "new text";
   Dbg_Value destination = in_host(Types::primitive(DbgPrim_String), &slot);
-  Dbg_Value source = immediate(Types::primitive(DbgPrim_String), {uint32_t(reinterpret_cast<uintptr_t>(source_text))});
+  Dbg_Value source = immediate_text(source_text);
   ASSERT_EQ(Dbg_Assign(session.state(), &destination, &source), 0);
   ASSERT_NE(slot, nullptr);
   EXPECT_NE(slot, source_text);
@@ -260,8 +263,8 @@ TEST(StoreAccessor, TheAccessorTakesTheConvertedValueAndANoticeFollows) {
   EXPECT_EQ(uint32_t(accessor_write.value.type.detail), uint32_t(DbgPrim_UnsignedShort));
   EXPECT_EQ(accessor_write.value.contents[0], 5u);
   EXPECT_EQ(notices_of(session),
-            (std::vector<Words>{notice(4, uint32_t(reinterpret_cast<uintptr_t>(&writing_accessor)), 0x55,
-                                       uint32_t(reinterpret_cast<uintptr_t>(session.state())))}));
+            (std::vector<NoticeWords>{notice(4, reinterpret_cast<uintptr_t>(&writing_accessor), 0x55,
+                                                   reinterpret_cast<uintptr_t>(session.state()))}));
 }
 
 TEST(StoreRegister, IntegerAndFloatingRegisters) {
@@ -295,7 +298,7 @@ TEST(StoreAggregate, AStructureIsCopiedWordByWord) {
   Dbg_Value destination = in_memory(twelve, 0x4000), source = in_memory(twelve, 0x3000);
   ASSERT_EQ(Dbg_Assign(session.state(), &destination, &source), 0);
   EXPECT_EQ(session.load(0x4000, 16), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xAA, 0xAA, 0xAA, 0xAA}));
-  EXPECT_EQ(notices_of(session), (std::vector<Words>{notice(1, 0, 0x4000, 4), notice(1, 0, 0x4004, 4),
+  EXPECT_EQ(notices_of(session), (std::vector<NoticeWords>{notice(1, 0, 0x4000, 4), notice(1, 0, 0x4004, 4),
                                                      notice(1, 0, 0x4008, 4)}));
 }
 
@@ -338,7 +341,7 @@ TEST(StoreAggregate, FourByteStructuresOfOneRecordAreOneWord) {
   Dbg_Value destination = in_memory(four, 0x4000), source = in_memory(four, 0x3000);
   ASSERT_EQ(Dbg_Assign(session.state(), &destination, &source), 0);
   EXPECT_EQ(session.load(0x4000, 4), (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(notices_of(session), (std::vector<Words>{notice(1, 0, 0x4000, 4)}));
+  EXPECT_EQ(notices_of(session), (std::vector<NoticeWords>{notice(1, 0, 0x4000, 4)}));
 }
 
 TEST(StoreAggregate, StructuresOfAnotherRecordOrPlaceAreRefused) {

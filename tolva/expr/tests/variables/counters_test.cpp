@@ -14,6 +14,7 @@
 
 #include "dbg_errors.h"
 #include "decl_api.h"
+#include "memory_map.h"
 #include "rdi_info.h"
 #include "value_ops.h"
 #include "variables_session.h"
@@ -130,7 +131,7 @@ class Memstats : public ::testing::Test {
     v.answer({RDIInfo_HasMemoryMap, RDIInfo_SetMemoryRegion});
     // Each region's statistics: six words from its base address.
     v.agent().on_info(RDIInfo_MemoryStats, [this](const testkit::InfoRequest &request) {
-      uint32_t base = static_cast<const uint32_t *>(request.arg2)[1];
+      uint32_t base = static_cast<const DbgMemRegionDesc *>(request.arg2)->base;
       bases_asked.push_back(base);
       uint32_t *record = static_cast<uint32_t *>(request.arg1);
       for (uint32_t i = 0; i < 6; ++i) record[i] = base + i + 1;

@@ -54,8 +54,8 @@ TEST(VectorCatch, AStoreIsNoticedAsAStoreThroughAnAccessor) {
   v.clear();
   ASSERT_EQ(0, v.write("$vector_catch", 4));
   ASSERT_EQ(v.notices.size(), 1u);
-  EXPECT_EQ(v.notices[0].words[0], uint32_t(DbgWritten_Accessor));
-  EXPECT_EQ(v.notices[0].words[3], uint32_t(reinterpret_cast<uintptr_t>(v.state())));
+  EXPECT_EQ(v.notices[0].words[0], uintptr_t(DbgWritten_Accessor));
+  EXPECT_EQ(v.notices[0].words[3], reinterpret_cast<uintptr_t>(v.state()));
 }
 
 TEST(CommandLine, AStoreKeepsACopyAndAReadGivesIt) {

@@ -93,6 +93,7 @@ class DescribingAgent {
 
  private:
   int serve(const testkit::InfoRequest &request) {
+    // The first argument word carries the variable's number (never an address).
     uint32_t number = uint32_t(reinterpret_cast<uintptr_t>(request.arg1));
     requests.push_back({request.module, request.code, number});
     auto fails = failing.find(request.code);

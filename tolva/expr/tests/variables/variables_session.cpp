@@ -43,7 +43,7 @@ void VariablesSession::watch(unsigned code, int result, const std::vector<uint32
   agent().on_info(
       code,
       [this, code, arg1_out, arg2_out](const testkit::InfoRequest &request) {
-        seen.push_back({request.module, code, uint32_t(reinterpret_cast<uintptr_t>(request.arg1)),
+        seen.push_back({request.module, code, reinterpret_cast<uintptr_t>(request.arg1),
                         word_at(request.arg1), word_at(request.arg2)});
         if (request.arg1 && !arg1_out.empty()) memcpy(request.arg1, arg1_out.data(), arg1_out.size() * 4);
         if (request.arg2 && !arg2_out.empty()) memcpy(request.arg2, arg2_out.data(), arg2_out.size() * 4);
@@ -89,10 +89,15 @@ int VariablesSession::read(const std::string &expression, uint32_t *word) {
 }
 
 int VariablesSession::read_text(const std::string &expression, std::string *text) {
-  uint32_t address = 0;
-  int result = read(expression, &address);
-  if (result == 0) *text = address ? reinterpret_cast<const char *>(uintptr_t(address)) : "<null>";
-  return result;
+  Dbg_Value value;
+  int result = value_of(expression, &value);
+  if (result != 0) return result;
+  Dbg_ImmediateValue immediate;
+  result = Dbg_DereferenceValue(state(), &value, &immediate);
+  if (result != 0) return result;
+  const char *address = dbg_contents_text(immediate.contents);
+  *text = address ? address : "<null>";
+  return 0;
 }
 
 int VariablesSession::write(const std::string &expression, uint32_t word) {
@@ -113,7 +118,9 @@ int VariablesSession::write_text(const std::string &expression, const char *text
   Dbg_Value source = {};
   source.type = dbg_primitive_type(DbgPrim_String);
   source.kind = DbgValue_Immediate;
-  source.location[0] = reinterpret_cast<uintptr_t>(text);
+  uint32_t words[4] = {};
+  dbg_set_contents_text(words, text);
+  for (int k = 0; k < 4; ++k) source.location[k] = words[k];
   return Dbg_Assign(state(), &destination, &source);
 }
 

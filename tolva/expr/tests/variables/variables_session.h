@@ -22,7 +22,7 @@ namespace variables_test {
 struct SeenInfo {
   int module;
   unsigned code;
-  uint32_t arg1;
+  uintptr_t arg1;
   uint32_t arg1_word;
   uint32_t arg2_word;
 };
