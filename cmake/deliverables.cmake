@@ -17,10 +17,14 @@ endfunction()
 # One GoogleTest program, registered with CTest and run under Wine.  Test
 # programs are built for quick compiles: their own code is optimised lightly
 # and carries line tables only (the deliverables they link keep the build
-# type's flags).
+# type's flags), and their sources are compiled in unity batches of up to 16,
+# so that GoogleTest's header, most of a test file's compile time, is parsed
+# once per batch.  A test file therefore keeps its local helpers in a
+# namespace of its own (its anonymous namespace is shared with the batch).
 function(qor_test_program name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
   target_compile_options(${name} PRIVATE -O1 -g1)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)

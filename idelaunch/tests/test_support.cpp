@@ -30,7 +30,7 @@ void remove_tree(const std::string &path) {
   RemoveDirectoryA(path.c_str());
 }
 
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+std::string in_quotes(const std::string &text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -176,8 +176,8 @@ ConsoleView probe_console(unsigned long id, const std::string &kind, const std::
   ConsoleView view;
   ScratchFolder folder;
   std::string report = folder.at("report.txt");
-  std::string line = quoted(program_directory() + "\\idelaunch_console_probe.exe") + " " + std::to_string(id) + " " +
-                     quoted(report) + " " + std::to_string(timeout_ms) + " " + kind + " " + quoted(wanted) + " " +
+  std::string line = in_quotes(program_directory() + "\\idelaunch_console_probe.exe") + " " + std::to_string(id) + " " +
+                     in_quotes(report) + " " + std::to_string(timeout_ms) + " " + kind + " " + in_quotes(wanted) + " " +
                      keys;
   Process probe;
   if (!probe.start(line, std::string())) return view;

@@ -53,22 +53,45 @@ std::vector<std::string> split_words(const std::string &text) {
   return words;
 }
 
-bool parse_number(const std::string &text, uint32_t &value) {
+NumberText read_number(const std::string &text, uint32_t &value) {
   unsigned base = 10;
   size_t i = 0;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
     i = 2;
   }
-  if (i >= text.size()) return false;
+  if (i >= text.size()) return NumberText::NotANumber;
   uint64_t result = 0;
+  bool too_large = false;
   for (; i < text.size(); ++i) {
     int digit = digit_value(text[i], base);
-    if (digit < 0) return false;
-    result = result * base + unsigned(digit);
-    if (result > 0xFFFFFFFFull) return false;
+    if (digit < 0) return NumberText::NotANumber;
+    // Once past 32 bits the rest is still read, so that a long run of digits
+    // is told from a text that is no number at all.
+    if (!too_large) {
+      result = result * base + unsigned(digit);
+      too_large = result > 0xFFFFFFFFull;
+    }
   }
+  if (too_large) return NumberText::TooLarge;
   value = uint32_t(result);
+  return NumberText::Number;
+}
+
+bool parse_number(const std::string &text, uint32_t &value) { return read_number(text, value) == NumberText::Number; }
+
+bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std::string &problem) {
+  uint32_t value = 0;
+  NumberText read = read_number(text, value);
+  if (read == NumberText::TooLarge || (read == NumberText::Number && value > largest)) {
+    problem = "the count '" + text + "' is too large: the largest is " + std::to_string(largest);
+    return false;
+  }
+  if (read != NumberText::Number || value == 0) {
+    problem = "the count must be a number from 1 to " + std::to_string(largest) + ": '" + text + "'";
+    return false;
+  }
+  count = value;
   return true;
 }
 

@@ -24,10 +24,24 @@ bool split_command(const std::string &line, CommandLine &out);
 // The blank-separated words of a text.
 std::vector<std::string> split_words(const std::string &text);
 
+// How a text reads as an unsigned 32-bit number.
+enum class NumberText {
+  Number,      // the value is set
+  NotANumber,  // empty, or anything but digits of the one base
+  TooLarge     // well-formed digits whose value does not fit in 32 bits
+};
+
 // A whole text as an unsigned 32-bit number: decimal, or hexadecimal after
-// "0x" or "0X".  False for anything else, an empty text or a value that does
-// not fit.
+// "0x" or "0X".
+NumberText read_number(const std::string &text, uint32_t &value);
+// The same, true only for a number that fits.
 bool parse_number(const std::string &text, uint32_t &value);
+
+// A count argument: a whole number from 1 to `largest`.  False with the
+// problem in words: a text that is no number above 0 says what a count must
+// be, a number above `largest` (however many digits it has) says it is too
+// large and names the largest.
+bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std::string &problem);
 
 // Where a breakpoint goes.
 struct CodeLocation {

@@ -7,17 +7,22 @@
 #include "command_parser.h"
 #include "command_support.h"
 #include "commands.h"
+#include "stop_reasons.h"
 
 namespace dbgctl {
 namespace {
+
+// The toolbox counts steps in a signed word.
+constexpr uint32_t kMaxStepCount = 0x7FFFFFFFu;
 
 // The step count argument: none is one step.
 bool step_count(CommandContext &context, const char *command, const std::string &arguments, int &count) {
   count = 1;
   if (arguments.empty()) return true;
   uint32_t value = 0;
-  if (!parse_number(arguments, value) || value == 0 || value > 0x7FFFFFFFu) {
-    report_problem(context, command, "the count must be a number above 0: '" + arguments + "'");
+  std::string problem;
+  if (!parse_count(arguments, kMaxStepCount, value, problem)) {
+    report_problem(context, command, problem);
     return false;
   }
   count = int(value);
@@ -33,11 +38,21 @@ constexpr int kFirstToolboxResult = 0x1000;
 
 // After a request: the failure, when there is one, then the stop when the
 // target ran: the request succeeded or the target ended it with a code of its
-// own.  A toolbox failure means the request did not get as far as a run.
+// own.  A toolbox failure means the request did not get as far as a run.  A
+// stop reason that says the target did not run is told in one line, with the
+// failure that kept it from running.
 CommandStatus finish_request(CommandContext &context, const char *command, int result, int program_state) {
+  if (program_state == kNoStopReported || result >= kFirstToolboxResult)
+    return result != 0 ? report_failure(context, command, result) : CommandStatus::Done;
+  const StopReason *reason = find_stop_reason(program_state);
+  if (reason && reason->outcome != StopOutcome::Stopped) {
+    std::string why = reason->words;
+    if (result != 0) why += ": " + context.session.error_text(result);
+    return report_problem(context, command, why);
+  }
   CommandStatus status = CommandStatus::Done;
   if (result != 0) status = report_failure(context, command, result);
-  if (program_state != kNoStopReported && result < kFirstToolboxResult) report_stop(context, program_state);
+  report_stop(context, program_state);
   return status;
 }
 

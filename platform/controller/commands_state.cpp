@@ -46,12 +46,8 @@ CommandStatus address_and_count(CommandContext &context, const char *command, co
   count = default_count;
   std::string address_text = arguments;
   if (words.size() >= 2) {
-    uint32_t value = 0;
-    if (!parse_number(words.back(), value) || value == 0 || value > max_count)
-      return report_problem(context, command,
-                            "the count must be a number from 1 to " + std::to_string(max_count) + ": '" +
-                                words.back() + "'");
-    count = value;
+    std::string problem;
+    if (!parse_count(words.back(), max_count, count, problem)) return report_problem(context, command, problem);
     address_text = arguments.substr(0, arguments.rfind(words.back()));
     while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
       address_text.pop_back();

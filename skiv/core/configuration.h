@@ -62,9 +62,14 @@ void Skiv_DefaultProcessor(ToolConf *given, ToolConf *processors, ToolConf *copy
 int Skiv_IsMetaInstance(const char *tag);
 
 // ---- Clocks ----
+// A frequency that cannot be taken (not a frequency, or outside what its key
+// may hold) counts as not given.
 uint32_t Skiv_CoreClock(ToolConf *config);
 uint32_t Skiv_MemoryClock(ToolConf *config);
 int Skiv_IsEmulatedClock(ToolConf *config);
+// Reports through the host interface every clock key whose value cannot be
+// taken, with what is used in its place.
+void Skiv_ReportClockValues(const HostIF *host, ToolConf *config);
 double Skiv_FormatFrequency(double value, const char **unit, int binary);
 
 // ---- Processor names ----

@@ -63,7 +63,11 @@ int Skiv_ReadCoreValue(SkivState *state, uint32_t sub_code, uint32_t *out) {
     out[0] = Skiv_GetAccuracy(state);
     return RDIError_NoError;
   case RDIReadCore_MemoryClockPeriod:
-    out[0] = state->Mccfg * state->CorePeriod;
+    {
+      // MCCFG core periods; beyond 32 bits the largest value, not the low bits.
+      const uint64_t period = uint64_t(state->Mccfg) * state->CorePeriod;
+      out[0] = period > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(period);
+    }
     return RDIError_NoError;
   case RDIReadCore_CoreClock:
     out[0] = state->CoreClockHz;

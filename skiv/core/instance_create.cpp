@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "core/config_numbers.h"
 #include "core/configuration.h"
 #include "core/console.h"
 #include "core/coprocessors.h"
@@ -27,6 +28,10 @@
 namespace {
 
 const char *const BuildNumber = "Build number 848";
+
+const uint32_t DefaultAccuracy = 100;
+const uint32_t DefaultBusWidth = 32;
+const uint32_t DefaultEarlyStmWriteback = 1;
 
 SkivState *fail(SkivState *state) {
   Skiv_FreeInstance(state);
@@ -156,6 +161,29 @@ void set_up_clocks(SkivState *state) {
   ToolConf_UpdateTyped(processor, "MCLK", ToolConf_TypeUnsigned, clock / state->Mccfg);
 }
 
+// The numbers of the processor's configuration, read once before the banner;
+// a value that cannot be taken is reported and its key's default used.
+struct ProcessorNumbers {
+  SkivBusSettings buses;
+  uint32_t early_stm_writeback;
+  uint32_t cp15_id;
+  uint32_t accuracy;
+};
+
+void read_processor_numbers(SkivState *state, ProcessorNumbers *numbers) {
+  ToolConf *processor = state->ProcessorConfig;
+  const HostIF *host = state->Host;
+  numbers->buses.mccfg = Skiv_ConfigNumber(host, processor, &SkivKey_Mccfg, 0);
+  Skiv_ReportClockValues(host, processor);
+  numbers->early_stm_writeback =
+      Skiv_ConfigNumber(host, processor, &SkivKey_EarlyStmWriteback, DefaultEarlyStmWriteback);
+  numbers->cp15_id = Skiv_ConfigNumber(host, processor, &SkivKey_Cp15Id, Skiv_Variants[state->Variant].cp15_id);
+  numbers->accuracy = Skiv_ConfigNumber(host, processor, &SkivKey_Accuracy, DefaultAccuracy);
+  numbers->buses.load_store_width = Skiv_ConfigNumber(host, processor, &SkivKey_LsuWidth, DefaultBusWidth);
+  numbers->buses.prefetch_width = Skiv_ConfigNumber(host, processor, &SkivKey_PfuWidth, DefaultBusWidth);
+  numbers->buses.external_width = Skiv_ConfigNumber(host, processor, &SkivKey_BusWidth, DefaultBusWidth);
+}
+
 bool set_up_memory(SkivState *state, ToolConf *given) {
   const FlatMemoryCore core = {state, memory_stop, memory_fatal, memory_info_extension};
   const uint32_t memory_clock = Skiv_MemoryClock(state->ProcessorConfig);
@@ -231,7 +259,7 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   state->Loader = state->AgentContext->Loader;
   Skiv_InstallAgentYieldRelay(state->AgentContext);
 
-  uint32_t log_flags = config ? uint32_t(ToolConf_DLookupUInt(config, "RDI_LOG", 0)) : 0;
+  uint32_t log_flags = config ? Skiv_ConfigNumber(hostif, config, &SkivKey_RdiLog, 0) : 0;
   if (log_flags) Corvel_Info(state, RDIInfo_SetLog, &log_flags, nullptr);
 
   if (!config || !ToolConf_Lookup(config, "TARGET_DIR")) {
@@ -248,16 +276,20 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
     return fail(state);
   }
   if (!select_processor(state, config)) return fail(state);
+  if (!fill_own_module(state) || !select_variant(state)) return fail(state);
+  // What the configuration's numbers do not allow is said on lines of their
+  // own, before the banner begins its line.
+  ProcessorNumbers numbers;
+  read_processor_numbers(state, &numbers);
 
   const char *given_processor = ToolConf_Lookup(config, "PROCESSOR");
   if (given_processor) write_processor_banner(state, given_processor);
-  if (!fill_own_module(state) || !select_variant(state)) return fail(state);
   state->SdmCapable = ToolConf_DLookupBool(config, "TARGET_CONTROLLER_CAPABILITY_SDM", 0);
   if (refuse_brisa(state)) return fail(state);
   state->CPSRWriteMask = Skiv_Variants[state->Variant].cpsr_write_mask;
   state->CPSRFixedBits = SkivCPSR_FixedBits;
 
-  if (Skiv_InitBuses(&state->Buses, state->ProcessorConfig) != RDIError_NoError) {
+  if (Skiv_InitBuses(&state->Buses, &numbers.buses) != RDIError_NoError) {
     Skiv_OutOfMemory(state, "the buses");
     return fail(state);
   }
@@ -277,10 +309,9 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
 
   Skiv_ClearError(state);
   ToolConf *processor = state->ProcessorConfig;
-  state->EarlyStmWriteback = int32_t(ToolConf_DLookupInt(processor, "EARLY_STM_WRITEBACK", 1));
-  state->IDRegister =
-      uint32_t(ToolConf_DLookupUInt(processor, "CP15_IDREGVALUE", Skiv_Variants[state->Variant].cp15_id));
-  Skiv_SelectRunLoop(state, uint32_t(ToolConf_DLookupUInt(processor, "ACCURACY", 100)));
+  state->EarlyStmWriteback = int32_t(numbers.early_stm_writeback);
+  state->IDRegister = numbers.cp15_id;
+  Skiv_SelectRunLoop(state, numbers.accuracy);
   Skiv_ResetRegisters(state);
   if (refuse_memory_system(state)) return fail(state);
   if (toolconf_enumerate(processor, Skiv_LoadModelInstance, state) != 0) return fail(state);

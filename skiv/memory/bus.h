@@ -116,6 +116,16 @@ typedef struct SkivBuses {
   CoreBus ExternalBus;    /* the memory bus with the memory-map decoder */
 } SkivBuses;
 
+/* What the buses are built from (the instance reads it from the processor's
+ * configuration): MCCFG, core cycles per external bus cycle (0 taken as 1),
+ * and the width in bits of each bus. */
+typedef struct SkivBusSettings {
+  uint32_t mccfg;
+  uint32_t prefetch_width;
+  uint32_t load_store_width;
+  uint32_t external_width;
+} SkivBusSettings;
+
 /* Stores the functions and ratio; no decoder makes a new one and no destructor installs
  * Bus_FreeDecoder.  The cycle count and width are not touched.  0, or 154 when a new
  * decoder cannot be allocated. */
@@ -132,10 +142,10 @@ void Bus_DecoderSpan(CoreBus *bus, uint32_t *low, uint32_t *high, void *ignored)
 /* Runs the due callbacks of a bus list whose due time is not later than due_low/due_high. */
 void Skiv_EventQueueRun(BusCallback **head, uint32_t mode, uint32_t due_low, uint32_t due_high);
 
-/* Sets up the three buses from the processor's configuration (MCCFG, PFU_WIDTH,
- * LSU_WIDTH, BUS_WIDTH).  0, or 154 when a decoder cannot be allocated (the buses
- * set up so far are released again). */
-int Skiv_InitBuses(SkivBuses *buses, ToolConf *processor_config);
+/* Sets up the three buses from the settings (the width codes are the
+ * logarithms of the widths).  0, or 154 when a decoder cannot be allocated (the
+ * buses set up so far are released again). */
+int Skiv_InitBuses(SkivBuses *buses, const SkivBusSettings *settings);
 /* Calls the destructor of each bus that has one. */
 void Skiv_FreeBuses(SkivBuses *buses);
 

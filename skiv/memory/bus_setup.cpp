@@ -8,20 +8,19 @@
 
 namespace {
 
-constexpr unsigned long kDefaultWidthBits = 32;
-
-// One row per bus of the processor: where it lives, the key of its width, and whether it
-// is the external bus with the memory-map decoder's functions.
+// One row per bus of the processor: where it lives, where its width is in the
+// settings, and whether it is the external bus with the memory-map decoder's
+// functions.
 struct BusRow {
   CoreBus SkivBuses::*bus;
-  const char *width_key;
+  uint32_t SkivBusSettings::*width;
   bool external;
 };
 
 constexpr BusRow kBusRows[] = {
-    {&SkivBuses::PrefetchBus, "PFU_WIDTH", false},
-    {&SkivBuses::LoadStoreBus, "LSU_WIDTH", false},
-    {&SkivBuses::ExternalBus, "BUS_WIDTH", true},
+    {&SkivBuses::PrefetchBus, &SkivBusSettings::prefetch_width, false},
+    {&SkivBuses::LoadStoreBus, &SkivBusSettings::load_store_width, false},
+    {&SkivBuses::ExternalBus, &SkivBusSettings::external_width, true},
 };
 
 }  // namespace
@@ -37,12 +36,10 @@ int Bus_Init(CoreBus *bus, uint32_t ratio, CoreBus_AccessProc *access, void *acc
   return bus->decoder != NULL ? RDIError_NoError : RDIError_OutOfStore;
 }
 
-int Skiv_InitBuses(SkivBuses *buses, ToolConf *processor_config) {
+int Skiv_InitBuses(SkivBuses *buses, const SkivBusSettings *settings) {
   memset(buses, 0, sizeof *buses);
   // The external bus runs at the memory clock: MCCFG core cycles per bus cycle, 0 read as 1.
-  uint32_t mccfg = (uint32_t)ToolConf_DLookupUInt(processor_config, "MCCFG", 0);
-  if (mccfg == 0)
-    mccfg = 1;
+  const uint32_t mccfg = settings->mccfg != 0 ? settings->mccfg : 1;
 
   for (const BusRow &row : kBusRows) {
     CoreBus *bus = &(buses->*row.bus);
@@ -52,7 +49,7 @@ int Skiv_InitBuses(SkivBuses *buses, ToolConf *processor_config) {
       Skiv_FreeBuses(buses);
       return result;
     }
-    bus->width_code = Skiv_Log2((uint32_t)ToolConf_DLookupUInt(processor_config, row.width_key, kDefaultWidthBits));
+    bus->width_code = Skiv_Log2(settings->*row.width);
   }
   return RDIError_NoError;
 }

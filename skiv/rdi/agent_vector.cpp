@@ -2,6 +2,7 @@
 // the agent-level Info requests and the processor-name list.
 #include "rdi/agent.h"
 
+#include "core/config_numbers.h"
 #include "core/configuration.h"
 #include "core/hook_lists.h"
 #include "core/instance.h"
@@ -63,7 +64,10 @@ int SKIV_OpenAgent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, cons
       return RDIError_UnableToInitialise;
     }
     if (ToolConf_Lookup(config, "RDI_LOG")) {
-      state->RdiLogValue = uint32_t(ToolConf_DLookupUInt(config, "RDI_LOG", 0));
+      // A value that cannot be taken was reported when the instance was made.
+      uint32_t flags = 0;
+      if (Skiv_ReadNumber(config, &SkivKey_RdiLog, &flags) != SkivNumberRead_Good) flags = 0;
+      state->RdiLogValue = flags;
       state->RdiLogFlags = state->RdiLogValue;
       state->RdiLogConfigured = 1;
     }

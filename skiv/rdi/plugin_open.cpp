@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "core/config_numbers.h"
 #include "core/console.h"
 #include "core/instance_errors.h"
 #include "file_search.h"
@@ -50,7 +51,7 @@ void library_path(const PluginName &name, char *path, size_t size) {
 void offer_capabilities(SkivState *state, const RDI_ProcVec *vector, ToolConf *config) {
   const SORDIVector *table = Sordi_FindCapabilities(state->Loader, vector);
   if (!table || !table->Capabilities) return;
-  uint32_t capabilities = uint32_t(ToolConf_DLookupUInt(config, "TARGET_CONTROLLER_CAPABILITIES", 0));
+  uint32_t capabilities = Skiv_ConfigNumber(state->Host, config, &SkivKey_ControllerCapabilities, 0);
   table->Capabilities(config, SORDICapability_ControllerCapabilities, &capabilities, nullptr);
 }
 

@@ -11,16 +11,13 @@ namespace {
 
 using skivtest::Config;
 using skivtest::config_file;
+using skivtest::ends_with;
+using skivtest::FailedToGetState;
 using skivtest::processor_file;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
 const char *const Banner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
-const char *const FailedToGetState = "SKIV_OpenAgent: failed to get state\n";
-
-bool ends_with(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 TEST(AgentOpen, GoodConfigurationOpensAndWritesTheBanners) {
   WorkingSetup setup(processor_file("Corvel-A"));

@@ -8,6 +8,7 @@
 #include "bare_state.h"
 #include "core/points.h"
 
+namespace break_window_test {
 namespace {
 
 using skivtest::BareState;
@@ -161,3 +162,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaskedWindow, ::testing::ValuesIn(mask_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace break_window_test

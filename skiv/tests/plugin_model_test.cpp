@@ -15,14 +15,16 @@
 #include "scripted_copro_protocol.h"
 #include "test_support.h"
 
+namespace plugin_model_test {
 namespace {
 
 using skivtest::Library;
+using skivtest::ends_with;
+using skivtest::FailedToGetState;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
 const char *const ModelLibrary = "skivtest_copro.dll";
-const char *const FailedToGetState = "SKIV_OpenAgent: failed to get state\n";
 
 // A processor MYCORE with one META_ instance of the given lines.
 std::string processor_with_model(const std::string &instance, const std::vector<std::string> &lines) {
@@ -31,10 +33,6 @@ std::string processor_with_model(const std::string &instance, const std::vector<
   for (const std::string &line : lines) text += line + "\n";
   text += "}\n}\n}\n";
   return text;
-}
-
-bool ends_with(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 class PluginModel : public ::testing::Test {
@@ -277,3 +275,4 @@ TEST_F(PluginModel, CoprocessorAccessServiceReachesTheDescriptionHandler) {
 }
 
 } // namespace
+} // namespace plugin_model_test

@@ -7,6 +7,7 @@
 #include "core/points.h"
 #include "memory_interface.h"
 
+namespace point_match_test {
 namespace {
 
 using skivtest::BareState;
@@ -207,3 +208,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchpointMatch, ::testing::ValuesIn(watch_cases
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace point_match_test

@@ -5,6 +5,7 @@
 
 #include "test_support.h"
 
+namespace processor_registers_test {
 namespace {
 
 using skivtest::processor_file;
@@ -154,3 +155,4 @@ TEST_F(ProcessorRegisters, NullHandleIsRefused) {
 }
 
 } // namespace
+} // namespace processor_registers_test

@@ -11,6 +11,7 @@
 #include "rdi_info.h"
 #include "rdi/sordi_target.h"
 
+namespace run_control_test {
 namespace {
 
 using skivtest::BareState;
@@ -233,3 +234,4 @@ TEST_F(YieldPoint, RequestMadeBeforeTheRunIsForgottenByTheRunEntry) {
 }
 
 } // namespace
+} // namespace run_control_test

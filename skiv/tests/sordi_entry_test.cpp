@@ -6,6 +6,7 @@
 
 #include "test_support.h"
 
+namespace sordi_entry_test {
 namespace {
 
 using skivtest::Config;
@@ -145,3 +146,4 @@ TEST_F(SordiEntryTest, CapabilitiesRefuseMissingWordsAndUnknownCodes) {
 }
 
 } // namespace
+} // namespace sordi_entry_test

@@ -5,6 +5,7 @@
 #include "rdi/sordi_target.h"
 #include "test_support.h"
 
+namespace sordi_globals_test {
 namespace {
 
 struct RelayLog {
@@ -111,3 +112,4 @@ TEST_F(SordiGlobals, KeptConfigurationIsACopyOfItsOwn) {
 }
 
 } // namespace
+} // namespace sordi_globals_test

@@ -40,6 +40,14 @@ bool module_loaded(const char *module);
 // The process's current directory.
 std::string current_directory();
 
+// Whether text ends with end.
+inline bool ends_with(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The last console line of a refused agent open (after the line that says why).
+const char *const FailedToGetState = "SKIV_OpenAgent: failed to get state\n";
+
 // A directory of its own under the host's temporary directory, removed with
 // everything in it at the end of the test.
 class TempDirectory {

@@ -9,6 +9,7 @@
 #include "core/processor_state.h"
 #include "core/run_control.h"
 
+namespace watch_hook_test {
 namespace {
 
 using skivtest::BareState;
@@ -243,3 +244,4 @@ TEST_F(WatchHook, LogLinesOfTheWatchEntries) {
 }
 
 } // namespace
+} // namespace watch_hook_test

@@ -11,11 +11,11 @@ struct DbgProcessorState;
 typedef int32_t Dbg_Error;
 
 // Ranges: 1-255 RDI status numbers, 256-4095 agent-specific codes,
-// 0x1001-0x10A5 toolbox codes.
+// 0x1001-0x10A6 toolbox codes.
 enum {
   DbgError_FirstAgentCode = 0x100,
   DbgError_FirstToolboxCode = 0x1000,
-  DbgError_LastToolboxCode = 0x10A5
+  DbgError_LastToolboxCode = 0x10A6
 };
 
 enum DbgErrorCode {
@@ -164,10 +164,11 @@ enum DbgErrorCode {
   ErrMess_RegVarEx = 0x1094,        // 0x1094 + register number 0 to 15
   ErrMess_RegVarExLast = 0x10A3,
   ErrMess_NotSupportedForBrisa = 0x10A4,
-  ErrMess_NoSupportForBXB = 0x10A5
+  ErrMess_NoSupportForBXB = 0x10A5,
+  ErrMess_WatchTooLarge = 0x10A6    // its text names the limit (DbgWatchMaxSize)
 };
 
-// The message tag of a toolbox code (0x1001-0x10A5) or of an RDI status
+// The message tag of a toolbox code (0x1001-0x10A6) or of an RDI status
 // number (1-255); null for a code without a tag of its own.
 const char *dbg_toolbox_error_tag(int code);
 const char *dbg_rdi_error_tag(int code);

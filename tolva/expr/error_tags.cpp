@@ -157,6 +157,7 @@ const CodeTag toolbox_tags[] = {
     {0x1093, "ErrMess_SetWatchPointOnMovingVarFailed"},
     {0x10A4, "ErrMess_NotSupportedForBrisa"},
     {0x10A5, "ErrMess_NoSupportForBXB"},
+    {0x10A6, "ErrMess_WatchTooLarge"},
 };
 
 const CodeTag rdi_tags[] = {

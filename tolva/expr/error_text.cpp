@@ -71,6 +71,7 @@ int append_toolbox_text(DbgProcessorState *state, int code, Dbg_Buf *buf) {
   if (takes_parse_detail(code)) return append_with_parse_detail(state, code, buf);
   if (code >= ErrMess_RegVarEx && code <= ErrMess_RegVarExLast)
     return Dbg_BufMsgPrintf(buf, "ErrMess_RegVarEx", code - ErrMess_RegVarEx);
+  if (code == ErrMess_WatchTooLarge) return Dbg_BufMsgPrintf(buf, "ErrMess_WatchTooLarge", int(DbgWatchMaxSize));
   if (const char *tag = dbg_toolbox_error_tag(code)) return Dbg_MsgToBuf(buf, tag);
   char area[UnknownToolboxAreaSize];
   msg_snprintf(area, sizeof area, "Errmess_Unknown", code);

@@ -60,6 +60,8 @@ void init_state(ExprParseState *ps, DbgProcessorState *state, Dbg_Environment *e
   ps->length = 0;
   ps->end_char = '\0';
   ps->node = nullptr;
+  ps->depth = 0;
+  ps->height = 0;
 }
 
 void free_heap_blocks(ExprParseState *ps) {
@@ -96,6 +98,8 @@ int expr_parse_nested(ExprParseState *outer, char *text, Dbg_Expr **tree) {
   ExprParseState ps;
   init_state(&ps, outer->state, outer->env, outer->flags);
   ps.mode = outer->mode;
+  // Its rules run on top of the outer parse's: they count on from its depth.
+  ps.depth = outer->depth + ExprNestedParseLevels;
   ps.pos = text;
   try {
     expr_next_token(&ps, ExprExpect_Operand);
@@ -104,6 +108,7 @@ int expr_parse_nested(ExprParseState *outer, char *text, Dbg_Expr **tree) {
     if (ps.cls != ExprTok_End || ps.end_char != '\0') expr_fail_at_token(&ps, ErrMess_BadlyTerminatedExpr);
     outer->heap_blocks.insert(outer->heap_blocks.end(), ps.heap_blocks.begin(), ps.heap_blocks.end());
     ps.heap_blocks.clear();
+    outer->height = ps.height;
     *tree = result;
     return 0;
   } catch (const ExprParseFailure &failure) {

@@ -20,10 +20,12 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
   const DbgController *controller = ps->state ? ps->state->controller : nullptr;
   if (controller && controller->no_mangled_file_names) expr_fail(ps, ErrMess_NotVariable);
   std::vector<Dbg_Expr *> arguments;
+  int height = ps->height;
   expr_next_token(ps, ExprExpect_Operand);
   if (ps->cls != ExprTok_Close) {
     for (;;) {
       Dbg_Expr *argument = expr_parse_binary(ps, 0);
+      if (ps->height > height) height = ps->height;
       if (arguments.size() == arguments.capacity()) {
         try {
           arguments.reserve(arguments.capacity() + ArgumentStep);
@@ -43,17 +45,20 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
   node->callee = callee;
   node->count = int32_t(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) node->arguments[i] = arguments[i];
+  expr_set_parent_height(ps, height);
   expr_next_token(ps, ExprExpect_Operator);
   return node;
 }
 
 Dbg_Expr *parse_subscript(ExprParseState *ps, Dbg_Expr *array) {
   Dbg_ExprOperator *node = operator_node(ps);
+  int array_height = ps->height;
   expr_next_token(ps, ExprExpect_Operand);
   Dbg_Expr *index = expr_parse_binary(ps, 0);
   if (ps->cls != ExprTok_CloseSquare) expr_fail_at_token(ps, ErrMess_SqBrackets);
   node->left = array;
   node->right = index;
+  expr_set_parent_height(ps, array_height, ps->height);
   expr_next_token(ps, ExprExpect_Operator);
   return node;
 }
@@ -65,11 +70,26 @@ Dbg_Expr *parse_member(ExprParseState *ps, Dbg_Expr *object) {
   if (node->op == DbgOp_Member && !expr_is_lvalue(ps, object)) expr_fail(ps, ErrMess_LValue);
   node->left = object;
   node->right = expr_new_name(ps, ps->start, size_t(ps->length));
+  expr_set_parent_height(ps, ps->height, 1);
   expr_next_token(ps, ExprExpect_Operator);
   return node;
 }
 
 }  // namespace
+
+ExprNestingLevel::ExprNestingLevel(ExprParseState *ps) : ps_(ps) {
+  if (ps->depth >= ExprMaxNesting) expr_fail(ps, ErrMess_ExprOutOfStore);
+  ++ps->depth;
+}
+
+void expr_set_height(ExprParseState *ps, int height) {
+  if (height > ExprMaxNesting) expr_fail(ps, ErrMess_ExprOutOfStore);
+  ps->height = height;
+}
+
+void expr_set_parent_height(ExprParseState *ps, int first, int second) {
+  expr_set_height(ps, (first > second ? first : second) + 1);
+}
 
 int expr_precedence(int32_t op) {
   return op >= 0 && op < int32_t(sizeof kPrecedence / sizeof kPrecedence[0]) ? kPrecedence[op] : 0;
@@ -97,6 +117,7 @@ bool expr_is_lvalue(ExprParseState *ps, const Dbg_Expr *tree) {
 
 Dbg_Expr *expr_parse_binary(ExprParseState *ps, int min_precedence) {
   Dbg_Expr *left = expr_parse_unary(ps);
+  int height = ps->height;
   while (ps->cls == ExprTok_Binary) {
     Dbg_ExprOperator *node = operator_node(ps);
     int precedence = expr_precedence(node->op);
@@ -104,17 +125,22 @@ Dbg_Expr *expr_parse_binary(ExprParseState *ps, int min_precedence) {
     node->left = left;
     expr_next_token(ps, ExprExpect_Operand);
     node->right = expr_parse_binary(ps, precedence);
+    expr_set_parent_height(ps, height, ps->height);
+    height = ps->height;
     left = node;
   }
+  ps->height = height;
   return left;
 }
 
 Dbg_Expr *expr_parse_unary(ExprParseState *ps) {
+  ExprNestingLevel level(ps);
   if (ps->cls != ExprTok_Prefix) return expr_parse_primary(ps);
   Dbg_ExprOperator *node = operator_node(ps);
   expr_next_token(ps, ExprExpect_Operand);
   node->left = expr_parse_unary(ps);
   if (node->op == DbgOp_AddressOf && !expr_is_lvalue(ps, node->left)) expr_fail(ps, ErrMess_LValue);
+  expr_set_parent_height(ps, ps->height);
   return node;
 }
 
@@ -135,6 +161,7 @@ Dbg_Expr *expr_parse_primary(ExprParseState *ps) {
     case ExprTok_Operand:
     case ExprTok_History: {
       Dbg_Expr *node = ps->node;
+      expr_set_height(ps, 1);
       expr_next_token(ps, ExprExpect_Operator);
       return expr_parse_postfix(ps, node);
     }

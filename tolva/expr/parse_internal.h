@@ -35,6 +35,27 @@ enum ExprExpect { ExprExpect_Operator = 0, ExprExpect_Operand = 1 };
 // Words of the module-wide node arena.
 enum { ExprArenaWords = 1650 };
 
+// The deepest nesting an expression may have.  It is counted two ways, and
+// either beyond the bound fails with 0x1056 ("Expression too complex"):
+// - the depth of the grammar's recursion while the text is read: every
+//   operand is one level deeper than the operator, parenthesis, cast,
+//   subscript or argument list around it, so parentheses count although they
+//   make no node;
+// - the height of the tree made: a chain such as 1+1+...+1 or a[1][2]...[n]
+//   is read in a loop, but its tree is as high as the chain is long, and the
+//   evaluator, the static typing and Dbg_FreeExpr walk trees by recursion.
+// The evaluator is the deepest user: about 650 bytes of machine stack a level
+// in the 64-bit build (parsing takes less).  At
+// 48 levels parsing and evaluating take at most about 32 KB, and refusing an
+// expression one level deeper (the failure unwinds by an exception) about
+// 26 KB, so a thread with a 64 KB stack keeps half of it for its callers and
+// the value printer.  Written expressions stay far below the bound.
+enum { ExprMaxNesting = 48 };
+// A parse nested in another (a member of `this` read as a selection through
+// `this`) starts this many levels deeper than the rule that asked for it:
+// the lookup and the parse's own entry cost as much stack as that.
+enum { ExprNestedParseLevels = 4 };
+
 struct ExprParseState {
   DbgProcessorState *state;
   Dbg_Environment *env;
@@ -49,6 +70,8 @@ struct ExprParseState {
   int length;
   char end_char;               // for an end token: '\0', ':' or '='
   Dbg_Expr *node;              // the node made for the current token
+  int depth;                   // levels of the grammar entered (see ExprMaxNesting)
+  int height;                  // height of the tree the last rule returned
 
   std::vector<void *> heap_blocks;  // heap nodes made so far, freed when the parse fails
 };
@@ -98,7 +121,27 @@ char *expr_skip_blanks(char *p);
 // The token's text as a private NUL-terminated copy.
 std::vector<char> expr_token_copy(const ExprParseState *ps);
 
+// ---- Nesting ----
+// One level of the grammar's recursion, entered for every operand; beyond
+// ExprMaxNesting levels the parse fails with 0x1056.
+class ExprNestingLevel {
+ public:
+  explicit ExprNestingLevel(ExprParseState *ps);
+  ~ExprNestingLevel() { --ps_->depth; }
+  ExprNestingLevel(const ExprNestingLevel &) = delete;
+  ExprNestingLevel &operator=(const ExprNestingLevel &) = delete;
+
+ private:
+  ExprParseState *ps_;
+};
+// Records the height of the tree a rule returns (a leaf is 1); beyond
+// ExprMaxNesting the parse fails with 0x1056.
+void expr_set_height(ExprParseState *ps, int height);
+// The height of a node over subtrees of the given heights, recorded.
+void expr_set_parent_height(ExprParseState *ps, int first, int second = 0);
+
 // ---- Grammar ----
+// Every rule that returns a tree leaves its height in ps->height.
 Dbg_Expr *expr_parse_binary(ExprParseState *ps, int min_precedence);
 Dbg_Expr *expr_parse_unary(ExprParseState *ps);
 Dbg_Expr *expr_parse_primary(ExprParseState *ps);

@@ -115,6 +115,7 @@ Dbg_Expr *expr_parse_name(ExprParseState *ps) {
   std::vector<char> token = expr_token_copy(ps);
   if (*expr_skip_blanks(ps->pos) == '(') {
     if (Dbg_Expr *node = procedure_node(ps, token.data())) {
+      expr_set_height(ps, 1);
       expr_next_token(ps, ExprExpect_Operator);
       return expr_parse_postfix(ps, node);
     }
@@ -136,13 +137,15 @@ Dbg_Expr *expr_parse_name(ExprParseState *ps) {
 
   Dbg_Expr *tree = nullptr;
   if (found.result == 0) {
-    tree = declaration_tree(ps, name, found);
+    expr_set_height(ps, 1);
+    tree = declaration_tree(ps, name, found);  // a selection through `this` records its own height
   } else {
     uint32_t address = 0;
     if (prefixed || !(ps->low_level_only || !low_level_symbols_need_prefix(ps)) ||
         !expr_find_symbol(ps, name, &address))
       expr_fail_at_token(ps, found.result);
     tree = expr_new_constant(ps, DbgPrim_UnsignedInt, address);
+    expr_set_height(ps, 1);
   }
   expr_next_token(ps, ExprExpect_Operator);
   return expr_parse_postfix(ps, tree);

@@ -163,6 +163,9 @@ Dbg_TypeSpec parse_type_name(ExprParseState *ps, int32_t *made_arrays) {
   }
   *made_arrays = 0;
   while (ps->cls == ExprTok_OpenSquare) {
+    // Each dimension nests the type one level deeper for everything that
+    // walks types by recursion (sizes, printing, copies).
+    if (*made_arrays >= ExprMaxNesting) expr_fail(ps, ErrMess_ExprOutOfStore);
     type = parse_dimension(ps, type);
     ++*made_arrays;
   }
@@ -182,5 +185,6 @@ Dbg_Expr *expr_parse_cast(ExprParseState *ps) {
   node->made_arrays = made_arrays;
   expr_next_token(ps, ExprExpect_Operand);
   node->operand = expr_parse_unary(ps);
+  expr_set_parent_height(ps, ps->height);
   return node;
 }

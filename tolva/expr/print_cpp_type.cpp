@@ -17,7 +17,20 @@ const char *const kPrimitiveNames[] = {
 constexpr uint32_t kPrimitiveCount = sizeof kPrimitiveNames / sizeof kPrimitiveNames[0];
 
 enum { BaseSize = 128, DeclaratorSize = 10, SuffixSize = 128 };
+// Records refer to records; a corrupt table could make them refer back, a
+// function type through its own parameters too.  The nesting bounds the
+// recursion, parameter lists included; the count of types visited bounds the
+// work when a record refers back more than once (a function with two
+// parameters of its own type would double the text at every level).
 constexpr int kMostNesting = 64;
+constexpr int kMostVisits = 65536;
+
+// How deep the spelling is and how many types it has visited so far.
+struct Walk {
+  int nesting;
+  int *visits;
+  Walk deeper() const { return Walk{nesting + 1, visits}; }
+};
 
 const char *primitive_name(uint32_t code) { return code < kPrimitiveCount ? kPrimitiveNames[code] : nullptr; }
 
@@ -33,11 +46,13 @@ int append_all(Dbg_Buf *buffer, const char *a, const char *b) {
 }
 
 int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, const Dbg_DeclItem *decl,
-          int nesting);
+          Walk walk);
+int type_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix, const Dbg_DeclItem *decl,
+              Walk walk);
 
 int spell_function(const Dbg_FunctionRecord &function, const char *name, const Spelling &spelling,
-                   const Dbg_DeclItem *decl, int nesting) {
-  int result = spell(function.result, name, spelling, decl, nesting + 1);
+                   const Dbg_DeclItem *decl, Walk walk) {
+  int result = spell(function.result, name, spelling, decl, walk.deeper());
   if (result != 0) return result;
   Dbg_Buf *declarator = spelling.declarator;
   if (declarator->length > 0 && declarator->data[0] == ' ')
@@ -49,15 +64,15 @@ int spell_function(const Dbg_FunctionRecord &function, const char *name, const S
   for (int32_t k = 0; result == 0 && k < function.parameter_count; ++k) {
     if (k > 0) result = Dbg_StringToBuf(spelling.suffix, ", ");
     if (result == 0)
-      result = dbgcpp_type_to_text(&function.parameters[k].type, function.parameters[k].name, spelling.suffix,
-                                   nullptr, decl);
+      result = type_text(&function.parameters[k].type, function.parameters[k].name, spelling.suffix, nullptr, decl,
+                         walk.deeper());
   }
   return result == 0 ? Dbg_StringToBuf(spelling.suffix, ")") : result;
 }
 
 int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, const Dbg_DeclItem *decl,
-          int nesting) {
-  if (nesting > kMostNesting) return ErrMess_Internal;
+          Walk walk) {
+  if (walk.nesting > kMostNesting || ++*walk.visits > kMostVisits) return ErrMess_Internal;
   int result = 0;
   if (((name && *name) || type.pointer_depth != 0) && spelling.declarator->length == 0)
     result = Dbg_CharToBuf(spelling.declarator, ' ');
@@ -79,7 +94,7 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
       if (result == 0 && (array->bound_flags & DbgArray_UpperConstant))
         result = Dbg_BufPrintf(spelling.suffix, "%d", int(array->upper + 1));
       if (result == 0) result = Dbg_CharToBuf(spelling.suffix, ']');
-      return result == 0 ? spell(array->element, name, spelling, decl, nesting + 1) : result;
+      return result == 0 ? spell(array->element, name, spelling, decl, walk.deeper()) : result;
     }
     case DbgSort_Structure:
     case DbgSort_Class:
@@ -90,7 +105,7 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
     case DbgSort_Enumeration:
       return append_all(spelling.base, "enum ", static_cast<const Dbg_EnumerationRecord *>(record)->name);
     case DbgSort_Function:
-      return spell_function(*static_cast<const Dbg_FunctionRecord *>(record), name, spelling, decl, nesting);
+      return spell_function(*static_cast<const Dbg_FunctionRecord *>(record), name, spelling, decl, walk);
     case DbgSort_Subrange:
     case DbgSort_Set:
       return Dbg_StringToBuf(spelling.base, "<unsupported>");
@@ -126,10 +141,10 @@ int compose(Dbg_Buf *out, const Spelling &spelling, const char *name, bool top) 
   return result;
 }
 
-}  // namespace
-
-int dbgcpp_type_to_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix,
-                        const Dbg_DeclItem *decl) {
+// The text of a type around a name into `out`; a parameter list's type
+// (suffix given) adds its own suffix to the one of the declaration around it.
+int type_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix, const Dbg_DeclItem *decl,
+              Walk walk) {
   if (!out) return ErrMess_Internal;
   if (!type) {
     int result = append_all(out, "<var == ><NULL>", name);
@@ -141,7 +156,7 @@ int dbgcpp_type_to_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out
   if (result == 0) result = Dbg_NewBuf(&spelling.declarator, DeclaratorSize);
   if (result == 0 && top) result = Dbg_NewBuf(&spelling.suffix, SuffixSize);
   if (result == 0) {
-    result = spell(*type, name, spelling, decl, 0);
+    result = spell(*type, name, spelling, decl, walk);
     int composed = compose(out, spelling, name, top);
     if (result == 0) result = composed;
   }
@@ -149,6 +164,14 @@ int dbgcpp_type_to_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out
   Dbg_FreeBuf(spelling.declarator);
   if (top) Dbg_FreeBuf(spelling.suffix);
   return result;
+}
+
+}  // namespace
+
+int dbgcpp_type_to_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix,
+                        const Dbg_DeclItem *decl) {
+  int visits = 0;
+  return type_text(type, name, out, suffix, decl, Walk{0, &visits});
 }
 
 extern "C" int Dbgcpp_ParTypeToChars(const Dbg_DeclSpec *decl, Dbg_Buf *buffer) {

@@ -30,12 +30,23 @@ const char *const kPrimitiveWords[] = {
 
 constexpr uint32_t kPrimitiveCount = sizeof kPrimitiveWords / sizeof kPrimitiveWords[0];
 
-// Records refer to records; a corrupt table could make them refer back.
+// Records refer to records; a corrupt table could make them refer back.  The
+// nesting bounds the recursion; the count of types visited bounds the work
+// when a record refers back more than once (a structure with two members of
+// its own type would double the text at every level).
 constexpr int kMostNesting = 64;
+constexpr int kMostVisits = 65536;
 
-int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting);
+// How deep the walk is and how many types it has visited so far.
+struct Walk {
+  int nesting;
+  int *visits;
+  Walk deeper() const { return Walk{nesting + 1, visits}; }
+};
 
-int describe_members(const Dbg_AggregateRecord &record, Dbg_Buf *buffer, int nesting) {
+int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk);
+
+int describe_members(const Dbg_AggregateRecord &record, Dbg_Buf *buffer, Walk walk) {
   int result = Dbg_StringToBuf(buffer, " {");
   for (int32_t k = 0; result == 0 && k < record.member_count; ++k) {
     const Dbg_MemberRecord *member = record.members ? record.members[k] : nullptr;
@@ -43,24 +54,24 @@ int describe_members(const Dbg_AggregateRecord &record, Dbg_Buf *buffer, int nes
     if (k > 0) result = Dbg_StringToBuf(buffer, "; ");
     if (result == 0) result = Dbg_StringToBuf(buffer, member->name);
     if (result == 0) result = Dbg_StringToBuf(buffer, ": ");
-    if (result == 0) result = describe(member->type, buffer, nesting + 1);
+    if (result == 0) result = describe(member->type, buffer, walk.deeper());
   }
   return result == 0 ? Dbg_StringToBuf(buffer, "}") : result;
 }
 
-int describe_function(const Dbg_FunctionRecord &record, Dbg_Buf *buffer, int nesting) {
+int describe_function(const Dbg_FunctionRecord &record, Dbg_Buf *buffer, Walk walk) {
   if (record.parameter_count > 0 && !record.parameters) return ErrMess_Type;
-  int result = describe(record.result, buffer, nesting + 1);
+  int result = describe(record.result, buffer, walk.deeper());
   if (result == 0) result = Dbg_StringToBuf(buffer, "()(");
   for (int32_t k = 0; result == 0 && k < record.parameter_count; ++k) {
     if (k > 0) result = Dbg_StringToBuf(buffer, ", ");
-    if (result == 0) result = describe(record.parameters[k].type, buffer, nesting + 1);
+    if (result == 0) result = describe(record.parameters[k].type, buffer, walk.deeper());
   }
   return result == 0 ? Dbg_StringToBuf(buffer, ")") : result;
 }
 
-int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting) {
-  if (nesting > kMostNesting) return ErrMess_Internal;
+int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
+  if (walk.nesting > kMostNesting || ++*walk.visits > kMostVisits) return ErrMess_Internal;
   for (int level = 0; level < type.pointer_depth; ++level) {
     int result = Dbg_StringToBuf(buffer, "Pointer to ");
     if (result != 0) return result;
@@ -74,7 +85,7 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting) {
     case DbgSort_Array: {
       if (!record) return ErrMess_Type;
       int result = Dbg_StringToBuf(buffer, "Array of ");
-      return result == 0 ? describe(static_cast<const Dbg_ArrayRecord *>(record)->element, buffer, nesting + 1)
+      return result == 0 ? describe(static_cast<const Dbg_ArrayRecord *>(record)->element, buffer, walk.deeper())
                          : result;
     }
     case DbgSort_Structure:
@@ -84,7 +95,7 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting) {
       int result = Dbg_StringToBuf(buffer, words);
       const Dbg_AggregateRecord *aggregate = static_cast<const Dbg_AggregateRecord *>(record);
       if (result != 0 || type.pointer_depth != 0 || !aggregate || aggregate->member_count <= 0) return result;
-      return describe_members(*aggregate, buffer, nesting);
+      return describe_members(*aggregate, buffer, walk);
     }
     case DbgSort_Enumeration: return Dbg_StringToBuf(buffer, "Enumeration");
     case DbgSort_Subrange: return Dbg_StringToBuf(buffer, "Subrange");
@@ -97,11 +108,11 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting) {
     }
     case DbgSort_Function:
       if (!record) return ErrMess_Type;
-      return describe_function(*static_cast<const Dbg_FunctionRecord *>(record), buffer, nesting);
+      return describe_function(*static_cast<const Dbg_FunctionRecord *>(record), buffer, walk);
     case DbgSort_BitField: {
       const Dbg_BitFieldRecord *field = static_cast<const Dbg_BitFieldRecord *>(record);
       if (!field) return ErrMess_Type;
-      int result = describe(field->declared, buffer, nesting + 1);
+      int result = describe(field->declared, buffer, walk.deeper());
       return result == 0 ? Dbg_BufPrintf(buffer, ":%d,%d", int(field->bit_position), int(field->bit_size)) : result;
     }
     default:
@@ -113,5 +124,6 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, int nesting) {
 
 extern "C" int Dbg_TypeToChars(const Dbg_TypeSpec *type, Dbg_Buf *buffer) {
   if (!type || !buffer) return ErrMess_Internal;
-  return describe(*type, buffer, 0);
+  int visits = 0;
+  return describe(*type, buffer, Walk{0, &visits});
 }

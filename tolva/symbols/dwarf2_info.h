@@ -113,7 +113,15 @@ struct dbgread_callbacks {
   int (*make_variable)(dbgread_reader *reader, const dbgread_new_variable *variable, Dbg_VarItem **item);
 };
 
-enum { DbgRead_TypeChainLimit = 64, DbgRead_NestingLimit = 512 };
+// How deep the reader goes into data that nests, before taking it as corrupt:
+// chains of derived types (pointer, reference, const, volatile) decoded one
+// inside the other, and entries nested in the entries that own them.  Both
+// are read by recursion: a level of entries costs up to about 500 bytes of
+// machine stack (64-bit build, a procedure inside a procedure), a link of a
+// type chain about 230, so an image at both bounds at once is read in about
+// 50 KB and a thread with a 64 KB stack can load it.  Compilers nest units,
+// namespaces, classes, procedures and blocks a few tens of levels at most.
+enum { DbgRead_TypeChainLimit = 64, DbgRead_NestingLimit = 64 };
 
 // The reader state of one call of dwarf2_read: the shared reading context
 // (buffer, cursor, unit, attribute array, maps, warning) and what the DWARF 2

@@ -10,8 +10,14 @@ namespace {
 
 bool same_name(const char *a, const char *b) { return (!a && !b) || (a && b && strcmp(a, b) == 0); }
 
-bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incomplete, int *b_incomplete) {
-  if (!a_in || !b_in) return false;
+// Types nest through their records (array elements, function results); a
+// corrupt table can make a record refer back to itself, and nesting this deep
+// is taken as types that differ.
+constexpr int kMostNesting = 64;
+
+bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incomplete, int *b_incomplete,
+                int nesting = 0) {
+  if (!a_in || !b_in || nesting > kMostNesting) return false;
   Dbg_TypeSpec a;
   Dbg_TypeSpec b;
   Dbg_PruneType(&a, a_in);
@@ -29,7 +35,7 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
       const uint32_t undefined = DbgArray_LowerUndefined | DbgArray_UpperUndefined;
       if (a_array->bound_flags & undefined) *a_incomplete = 1;
       if (b_array->bound_flags & undefined) *b_incomplete = 1;
-      return compatible(&a_array->element, &b_array->element, a_incomplete, b_incomplete);
+      return compatible(&a_array->element, &b_array->element, a_incomplete, b_incomplete, nesting + 1);
     }
     case DbgSort_Structure:
     case DbgSort_Class:
@@ -54,7 +60,7 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
       const Dbg_FunctionRecord *a_function = static_cast<const Dbg_FunctionRecord *>(a_record);
       const Dbg_FunctionRecord *b_function = static_cast<const Dbg_FunctionRecord *>(b_record);
       return a_function->parameter_count == b_function->parameter_count &&
-             compatible(&a_function->result, &b_function->result, a_incomplete, b_incomplete);
+             compatible(&a_function->result, &b_function->result, a_incomplete, b_incomplete, nesting + 1);
     }
     default: return false;
   }

@@ -30,6 +30,16 @@ struct Dbg_SymTable;
 struct Dbg_DeclItem;
 struct Dbg_FrameCache;
 
+// The most bytes one watched item of target memory may hold; a larger one is
+// refused with ErrMess_WatchTooLarge (whose text names this limit) and
+// nothing is set.  The watch keeps two copies of the item (its old value and
+// the value waited for), and while it is watched in software the whole item
+// is read again after every instruction the target runs.  At 64 KB the copies
+// take 128 KB and each check reads 64 KB in the agent's blocks; beyond that
+// watching in software is too slow to be of use, and an object the size of
+// the target's memory would take gigabytes.
+enum { DbgWatchMaxSize = 0x10000 };
+
 extern "C" {
 
 // The client's result hook: called after every hooked RDI call with the

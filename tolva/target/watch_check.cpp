@@ -3,11 +3,11 @@
 // ones whose frame has gone removed, and the task's list of hits made.
 #include <string.h>
 
+#include <vector>
+
 #include "break_services.h"
 #include "dbg_environment.h"
 #include "dbg_errors.h"
-#include "memory_access.h"
-#include "toolbox_api.h"
 #include "watch_internal.h"
 
 namespace {
@@ -92,8 +92,8 @@ int accessor_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const 
   return counts(watchpoint, watchpoint->old_value.bytes, size);
 }
 
-// Words are compared one at a time, bytes likewise; at the first that
-// differs the rest of the item is read into the old copy in one read.
+// The whole item is read in blocks and compared with the old copy, which a
+// change replaces; an item that cannot be read is taken as unchanged.
 int memory_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_Value &item, int *kind) {
   DbgProcessorState *processor = watchpoint->processor ? watchpoint->processor : state;
   uint32_t address = uint32_t(item.location[0]);
@@ -104,28 +104,19 @@ int memory_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Db
   if (!old_value) return 0;
   uint32_t count = uint32_t(watchpoint->compare_count);
   bool words = (watchpoint->placement & DbgWatchPlace_Words) != 0;
-  uint32_t unit = words ? 4 : 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t current[4] = {};
-    if (words) {
-      uint32_t word = 0;
-      if (dbg_read_word(processor, &word, address + 4 * i) != 0) return 0;
-      memcpy(current, &word, sizeof word);
-    } else if (dbg_read_byte(processor, current, address + i) != 0) {
-      return 0;
-    }
-    if (memcmp(old_value + unit * i, current, unit) == 0) continue;
-    memcpy(old_value + unit * i, current, unit);
-    uint32_t rest = count - i - 1;
-    uint32_t at = address + unit * (i + 1);
-    if (rest > 0) {
-      int result = words ? Dbg_ReadWords(processor, reinterpret_cast<uint32_t *>(old_value + 4 * (i + 1)), at, rest)
-                         : Dbg_ReadBytes(processor, old_value + i + 1, at, rest, dbg_access_for(at));
-      if (result != 0) return 0;
-    }
-    return counts(watchpoint, old_value, size_t(count) * unit);
+  size_t size = size_t(count) * (words ? 4 : 1);
+  // Words, so that the words read are aligned for their conversion.
+  std::vector<uint32_t> current;
+  try {
+    current.resize((size + 3) / 4);
+  } catch (...) {
+    return 0;
   }
-  return 0;
+  uint8_t *bytes = reinterpret_cast<uint8_t *>(current.data());
+  if (size == 0 || dbg_watch_read_item(processor, address, words, count, bytes) != 0) return 0;
+  if (memcmp(old_value, bytes, size) == 0) return 0;
+  memcpy(old_value, bytes, size);
+  return counts(watchpoint, old_value, size);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ uint8_t *dbg_watch_wait_area(DbgWatchpoint *watchpoint);
 // target memory to the agent; counts the watchpoint.  A moving variable that
 // cannot be resolved now leaves the watchpoint waiting (placed 0, answer 0).
 int dbg_place_watchpoint(DbgProcessorState *state, DbgWatchpoint *watchpoint);
+// Reads a watched item of `count` words (host order) or bytes (target order)
+// into `out` (word-aligned), in the blocks the agent takes.  0, or the
+// failure of the read (0x1024 when the target gave fewer bytes).
+int dbg_watch_read_item(DbgProcessorState *processor, uint32_t address, bool words, uint32_t count, uint8_t *out);
 // An RDI watchpoint over [address, address + size): its point handle, or -1
 // when the agent cannot watch it.
 RDI_PointHandle dbg_set_hw_watch(DbgProcessorState *state, uint32_t address, uint32_t size);

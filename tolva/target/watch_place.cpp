@@ -9,6 +9,7 @@
 #include "dbg_errors.h"
 #include "memory_access.h"
 #include "rdi_layer.h"
+#include "toolbox_api.h"
 #include "type_records.h"
 #include "watch_internal.h"
 
@@ -47,25 +48,6 @@ int convert_wait_value(DbgProcessorState *state, DbgWatchpoint *watchpoint, cons
   if (!watchpoint->has_wait_value) return 0;
   Dbg_Value destination = debugger_value(type, dbg_watch_wait_area(watchpoint));
   return dbg_point_services()->assign(state, &destination, &watchpoint->wait_value);
-}
-
-// Reads the item's bytes as the check compares them: words in host order,
-// or bytes as they lie in the target.
-int read_item(DbgProcessorState *processor, uint32_t address, bool words, uint32_t count, uint8_t *out) {
-  if (words) {
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t word = 0;
-      int result = dbg_read_word(processor, &word, address + 4 * i);
-      if (result != 0) return result;
-      memcpy(out + 4 * i, &word, sizeof word);
-    }
-    return 0;
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    int result = dbg_read_byte(processor, out + i, address + i);
-    if (result != 0) return result;
-  }
-  return 0;
 }
 
 // The copies of an item of `size` bytes: inside the record, or a heap block.
@@ -123,12 +105,13 @@ int place_memory(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_
   uint32_t size = 0;
   int result = services->type_size(state, &item.type, &size);
   if (result != 0) return result;
+  if (size > DbgWatchMaxSize) return ErrMess_WatchTooLarge;
   bool words = size % 4 == 0 && (!number_address || address % 4 == 0);
   if (words) watchpoint->placement |= DbgWatchPlace_Words;
   watchpoint->compare_count = int32_t(words ? size / 4 : size);
   if ((result = make_copies(watchpoint, size)) != 0) return result;
-  if ((result = read_item(processor, address, words, uint32_t(watchpoint->compare_count),
-                          dbg_watch_old_area(watchpoint))) != 0)
+  if ((result = dbg_watch_read_item(processor, address, words, uint32_t(watchpoint->compare_count),
+                                    dbg_watch_old_area(watchpoint))) != 0)
     return result;
   Dbg_TypeSpec wait_type = number_address ? dbg_primitive_type(DbgPrim_UnsignedInt) : item.type;
   if ((result = convert_wait_value(state, watchpoint, wait_type)) != 0) return result;
@@ -173,6 +156,15 @@ void free_copies(DbgWatchpoint *watchpoint) {
 }
 
 }  // namespace
+
+int dbg_watch_read_item(DbgProcessorState *processor, uint32_t address, bool words, uint32_t count, uint8_t *out) {
+  uint32_t size = words ? count * 4 : count;
+  uint32_t read = size;
+  int result = Dbg_ReadBytesCheck(processor, out, address, &read, dbg_access_for(address));
+  if (result == 0 && read != size) result = ErrMess_TargetReadFail;
+  if (result == 0 && words) Dbg_HostWords(processor, reinterpret_cast<uint32_t *>(out), int(count));
+  return result;
+}
 
 RDI_PointHandle dbg_set_hw_watch(DbgProcessorState *state, uint32_t address, uint32_t size) {
   uint32_t points = state->points;

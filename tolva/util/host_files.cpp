@@ -3,10 +3,25 @@
 
 #include <windows.h>
 
+#include <io.h>
 #include <string.h>
 #include <sys/stat.h>
 
 extern "C" {
+
+int host_stream_identity(FILE *stream, host_file_identity *identity) {
+  if (!stream || !identity) return 0;
+  int descriptor = _fileno(stream);
+  if (descriptor < 0) return 0;
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return 0;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return 0;
+  identity->volume = information.dwVolumeSerialNumber;
+  identity->index_high = information.nFileIndexHigh;
+  identity->index_low = information.nFileIndexLow;
+  return 1;
+}
 
 int file_exists(const char *path) {
   if (!path || !*path) return 0;

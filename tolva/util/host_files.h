@@ -4,10 +4,24 @@
 #define QOR_HOST_FILES_H
 
 #include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// What tells one file from another: the same for every stream open on the
+// same file, whatever path named it.
+typedef struct host_file_identity {
+  uint32_t volume;
+  uint32_t index_high;
+  uint32_t index_low;
+} host_file_identity;
+
+// The identity of the file open on the stream; 0 when the stream has none
+// (not a file on a disk), 1 when *identity was filled.
+int host_stream_identity(FILE *stream, host_file_identity *identity);
 
 // True when the path names an existing file that is not a directory.
 int file_exists(const char *path);

@@ -20,6 +20,100 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') :
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// ---- numbers ----
+
+constexpr uint32_t kLargestNumber = 0xFFFFFFFFu;
+
+int digit_in_base(char c, unsigned base) {
+  int digit = -1;
+  if (c >= '0' && c <= '9') digit = c - '0';
+  else if (c >= 'a' && c <= 'z') digit = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'Z') digit = c - 'A' + 10;
+  return digit >= 0 && unsigned(digit) < base ? digit : -1;
+}
+
+// A number read as the runtime's unsigned conversion with base 0 reads it,
+// then scaled by a suffix as ToolConf_Power scales it, in 64 bits: every
+// value beyond 32 bits is marked, none wraps.
+struct NumberScan {
+  uint64_t magnitude = 0;  // at most one above the largest 32-bit value once marked
+  bool negative = false;
+  bool digits = false;
+  bool too_large = false;
+  const char *end = nullptr;  // the first character not read
+};
+
+void add_to(NumberScan &scan, uint64_t amount) {
+  scan.magnitude += amount;
+  if (scan.magnitude > kLargestNumber) {
+    scan.too_large = true;
+    scan.magnitude = uint64_t(kLargestNumber) + 1;
+  }
+}
+
+NumberScan scan_number(const char *text, int scale) {
+  NumberScan scan;
+  scan.end = text;
+  const char *p = text;
+  while (is_blank(*p)) ++p;
+  if (*p == '+' || *p == '-') scan.negative = *p++ == '-';
+  unsigned base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_in_base(p[2], 16) >= 0) {
+    base = 16;
+    p += 2;
+  } else if (p[0] == '0') {
+    base = 8;
+  }
+  for (int digit; (digit = digit_in_base(*p, base)) >= 0; ++p) {
+    scan.digits = true;
+    if (!scan.too_large) {
+      scan.magnitude *= base;
+      add_to(scan, unsigned(digit));
+    }
+  }
+  if (!scan.digits) {
+    scan.negative = false;
+    return scan;
+  }
+  const char *number_end = p;
+  scan.end = number_end;
+  if (scale == ToolConfScale_None || *number_end == '\0') return scan;
+
+  // The suffix: after a point, the first character after the digits that
+  // follow it; after blanks, the first character that is not one; else the
+  // character that ends the number.
+  const char *suffix = number_end;
+  if (*number_end == '.') {
+    suffix = number_end + 1;
+    while (*suffix >= '0' && *suffix <= '9') ++suffix;
+    scan.end = suffix;
+  } else if (is_blank(*number_end)) {
+    while (is_blank(*suffix)) ++suffix;
+  }
+  const bool binary = scale == ToolConfScale_Binary;
+  uint64_t multiplier = 1;
+  switch (*suffix) {
+  case 'K': case 'k': multiplier = binary ? 1024u : 1000u; break;
+  case 'M': case 'm': multiplier = binary ? 1048576u : 1000000u; break;
+  case 'G': case 'g': multiplier = binary ? 1073741824u : 1000000000u; break;
+  default: break;
+  }
+  if (multiplier != 1) scan.end = suffix + 1;
+  if (!scan.too_large) {
+    const uint64_t whole = scan.magnitude;
+    scan.magnitude = 0;
+    add_to(scan, whole * multiplier);
+  }
+  if (binary) return scan;
+  // The digits after the end of the number scale down from the multiplier:
+  // those of a fraction, 1.5k being 1500.
+  for (const char *q = number_end; q[1] >= '0' && q[1] <= '9' && multiplier != 0; ++q) {
+    multiplier /= 10;
+    if (!scan.too_large) add_to(scan, uint64_t(q[1] - '0') * multiplier);
+  }
+  return scan;
+}
+
 char *copy_text(const char *text, size_t length) {
   char *copy = static_cast<char *>(malloc(length + 1));
   if (copy) {
@@ -532,32 +626,28 @@ int ToolConf_UpdateChildInt(ToolConf *table, const char *tag_a, const char *tag_
   return ToolConf_UpdateChild(table, tag_a, tag_b, text);
 }
 
+int toolconf_read_number(const char *text, int scale, uint32_t *value, const char **end) {
+  NumberScan scan = scan_number(text ? text : "", scale);
+  if (end) *end = scan.end;
+  if (!scan.digits) {
+    if (value) *value = 0;
+    return ToolConfNumber_None;
+  }
+  if (value) {
+    if (scan.too_large)
+      *value = kLargestNumber;
+    else
+      *value = scan.negative ? uint32_t(0u - uint32_t(scan.magnitude)) : uint32_t(scan.magnitude);
+  }
+  if (scan.negative) return ToolConfNumber_Negative;
+  return scan.too_large ? ToolConfNumber_TooLarge : ToolConfNumber_Good;
+}
+
 uint32_t ToolConf_Power(const char *text, int binary) {
   if (!text) return 0;
-  char *end = nullptr;
-  uint32_t value = uint32_t(strtoul(text, &end, 0));
-  if (*end == '\0') return value;
-  const char *suffix = end;
-  if (*end == '.') {
-    suffix = end + 1;
-    while (*suffix >= '0' && *suffix <= '9') ++suffix;
-  } else if (is_blank(*end)) {
-    while (is_blank(*suffix)) ++suffix;
-  }
-  uint32_t multiplier = 1;
-  switch (*suffix) {
-  case 'K': case 'k': multiplier = binary ? 1024u : 1000u; break;
-  case 'M': case 'm': multiplier = binary ? 1048576u : 1000000u; break;
-  case 'G': case 'g': multiplier = binary ? 1073741824u : 1000000000u; break;
-  default: break;
-  }
-  uint32_t result = value * multiplier;
-  if (binary) return result;
-  for (const char *p = end; p[1] >= '0' && p[1] <= '9' && multiplier != 0; ++p) {
-    multiplier /= 10;
-    result += uint32_t(p[1] - '0') * multiplier;
-  }
-  return result;
+  uint32_t value = 0;
+  toolconf_read_number(text, binary ? ToolConfScale_Binary : ToolConfScale_Decimal, &value, nullptr);
+  return value;
 }
 
 uint32_t ToolConf_AddFlag(const char *text, uint32_t word, uint32_t bits, int sense) {

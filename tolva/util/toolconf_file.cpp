@@ -1,6 +1,7 @@
 // Configuration files: the reader (logical lines, brace blocks, #include and
 // conditional sections) and the writer whose output reads back to the same tree.
 #include "file_search.h"
+#include "host_files.h"
 #include "toolconf_internal.h"
 
 #include <stdlib.h>
@@ -11,9 +12,13 @@
 
 namespace {
 
-// Included files may include further files; a file that includes itself must
-// not recurse without end.
+// Included files may include further files, up to this depth.
 const int kMaxIncludeDepth = 32;
+// Files included in one read, at any depth.  A file that is being read is not
+// included again, but distinct files that each include the next twice still
+// double the work at every level: the depth bound alone would let 32 such
+// levels read 2^32 files.  No real configuration comes near this many.
+const int kMaxIncludes = 1024;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -143,15 +148,48 @@ bool reserve_line(size_t needed) {
 
 enum class ReadEnd { EndOfStream, LevelClosed };
 
+// One read of a configuration file with everything it includes.
+struct ReadState {
+  int depth = 0;                              // included files being read, one inside the other
+  int includes = 0;                           // files included so far
+  bool limit_reported = false;
+  std::vector<host_file_identity> reading;    // the files being read, outermost first
+
+  bool is_reading(const host_file_identity &file) const {
+    for (const host_file_identity &open : reading)
+      if (open.volume == file.volume && open.index_high == file.index_high && open.index_low == file.index_low)
+        return true;
+    return false;
+  }
+};
+
+// Notes a file as being read while it lives (null: a stream that is not a
+// file on a disk, which has no identity and is not noted).
+class ReadingFile {
+ public:
+  ReadingFile(ReadState &read, const host_file_identity *identity) : read_(read), noted_(identity != nullptr) {
+    if (noted_) read_.reading.push_back(*identity);
+  }
+  ~ReadingFile() {
+    if (noted_) read_.reading.pop_back();
+  }
+  ReadingFile(const ReadingFile &) = delete;
+  ReadingFile &operator=(const ReadingFile &) = delete;
+
+ private:
+  ReadState &read_;
+  bool noted_;
+};
+
 struct Level {
   ToolConf *table;
   int active;
   int else_state; // 1 a later branch may be taken, 0 branch taken/inactive, -1 not an #if
 };
 
-ReadEnd read_levels(FILE *stream, ToolConf *table, int include_depth);
+ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read);
 
-void read_include(const char *arguments, ToolConf *table, int include_depth) {
+void read_include(const char *arguments, ToolConf *table, ReadState &read) {
   const char *p = skip_blanks(arguments);
   std::string name;
   if (*p == '"') {
@@ -174,18 +212,40 @@ void read_include(const char *arguments, ToolConf *table, int include_depth) {
     }
     name.assign(p, size_t(q - p));
   }
+  if (read.includes >= kMaxIncludes) {
+    if (!read.limit_reported)
+      fprintf(stderr, "#include limit of %d files in one read reached at %s (it and every later #include ignored)\n",
+              kMaxIncludes, name.c_str());
+    read.limit_reported = true;
+    return;
+  }
   const char *found = find_file_on_path(nullptr, "QORCONF", name.c_str(), nullptr);
   FILE *file = found ? fopen(found, "r") : nullptr;
   if (!file) {
     fprintf(stderr, "#include config file %s not found\n", name.c_str());
     return;
   }
-  if (include_depth >= kMaxIncludeDepth) {
+  host_file_identity identity;
+  bool known = host_stream_identity(file, &identity) != 0;
+  if (known && read.is_reading(identity)) {
+    fprintf(stderr, "#include loop at %s: the file is already being read (ignored)\n", name.c_str());
+    fclose(file);
+    return;
+  }
+  if (read.depth >= kMaxIncludeDepth) {
     fprintf(stderr, "#include nesting too deep at %s (ignored)\n", name.c_str());
     fclose(file);
     return;
   }
-  if (read_levels(file, table, include_depth + 1) == ReadEnd::LevelClosed)
+  ++read.includes;
+  ++read.depth;
+  ReadEnd end;
+  {
+    ReadingFile reading(read, known ? &identity : nullptr);
+    end = read_levels(file, table, read);
+  }
+  --read.depth;
+  if (end == ReadEnd::LevelClosed)
     fprintf(stderr, "#include error - premature end (extra #endif?) in %s\n", name.c_str());
   fclose(file);
 }
@@ -193,7 +253,7 @@ void read_include(const char *arguments, ToolConf *table, int include_depth) {
 // Reads lines into the table until the stream ends or a '}' / "#endif" closes
 // the starting level.  Nested blocks and sections are levels on an explicit
 // stack, so nesting depth costs no machine stack.
-ReadEnd read_levels(FILE *stream, ToolConf *table, int include_depth) {
+ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
   std::vector<Level> levels;
   levels.push_back({table, 1, -1});
   for (;;) {
@@ -213,7 +273,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, int include_depth) {
       if (starts_with_word(control, "include ")) {
         if (level.active) {
           std::string arguments(control + 8); // the line buffer is reused by the included file
-          read_include(arguments.c_str(), level.table, include_depth);
+          read_include(arguments.c_str(), level.table, read);
         }
       } else if (starts_with_word(control, "if ")) {
         if (level.active) {
@@ -273,12 +333,20 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, int include_depth) {
   }
 }
 
+// Reads a whole stream, the file it is open on (if any) noted as being read.
+ReadEnd read_whole(FILE *stream, ToolConf *table) {
+  ReadState read;
+  host_file_identity identity;
+  ReadingFile reading(read, host_stream_identity(stream, &identity) ? &identity : nullptr);
+  return read_levels(stream, table, read);
+}
+
 ToolConf *read_file_at(ToolConf *table, const char *path) {
   FILE *file = fopen(path, "r");
   if (!file) return nullptr;
   ReadEnd end;
   try {
-    end = read_levels(file, table, 0);
+    end = read_whole(file, table);
   } catch (...) {
     end = ReadEnd::LevelClosed;
   }
@@ -352,7 +420,7 @@ char *toolconf_read_line(FILE *stream) {
 ToolConf *toolconf_read_stream(ToolConf *table, FILE *stream) {
   ReadEnd end;
   try {
-    end = read_levels(stream, table, 0);
+    end = read_whole(stream, table);
   } catch (...) {
     end = ReadEnd::LevelClosed;
   }

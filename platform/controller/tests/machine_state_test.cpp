@@ -106,7 +106,7 @@ const BadInputCase bad_inputs[] = {
     {"LoadWithoutImage", "load", "load: name the image to load\n"},
     {"MemoryWithoutAddress", "memory", "memory: name the address to show\n"},
     {"MemoryCountZero", "memory 0xa000 0", "memory: the count must be a number from 1 to 4096: '0'\n"},
-    {"MemoryCountTooLarge", "memory 0xa000 5000", "memory: the count must be a number from 1 to 4096: '5000'\n"},
+    {"MemoryCountTooLarge", "memory 0xa000 5000", "memory: the count '5000' is too large: the largest is 4096\n"},
     {"MemoryCountNotANumber", "memory 0xa000 many", "memory: the count must be a number from 1 to 4096: 'many'\n"},
     {"RegistersWithArguments", "registers r0", "registers: takes no arguments\n"},
     {"DisassembleCountZero", "disassemble 0x8000 0",

@@ -14,6 +14,7 @@
 
 #include "loop_test_support.h"
 
+namespace branches_test {
 namespace {
 
 using looptest::ProgramCase;
@@ -118,3 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Lisk, Branches, ::testing::ValuesIn(lisk_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace branches_test

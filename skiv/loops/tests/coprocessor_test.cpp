@@ -13,6 +13,7 @@
 #include "core_bus.h"
 #include "loop_test_support.h"
 
+namespace coprocessor_test {
 namespace {
 
 using looptest::Machine;
@@ -272,3 +273,4 @@ TEST(Coprocessor, AbortedLoadTakesTheDataAbort) {
 }
 
 }  // namespace
+}  // namespace coprocessor_test

@@ -15,6 +15,7 @@
 
 #include "loop_test_support.h"
 
+namespace data_processing_test {
 namespace {
 
 using looptest::ProgramCase;
@@ -83,3 +84,4 @@ INSTANTIATE_TEST_SUITE_P(Flags, DataProcessing, ::testing::ValuesIn(flag_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace data_processing_test

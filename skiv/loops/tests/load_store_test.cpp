@@ -14,6 +14,7 @@
 
 #include "loop_test_support.h"
 
+namespace load_store_test {
 namespace {
 
 using looptest::Machine;
@@ -295,3 +296,4 @@ TEST_F(PeripheralAccess, PreloadTakesAnAbortTheMemoryRaised) {
 }
 
 }  // namespace
+}  // namespace load_store_test

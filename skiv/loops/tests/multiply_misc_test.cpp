@@ -11,6 +11,7 @@
 
 #include "loop_test_support.h"
 
+namespace multiply_misc_test {
 namespace {
 
 using looptest::ProgramCase;
@@ -132,3 +133,4 @@ INSTANTIATE_TEST_SUITE_P(Extensions, CorvelAUndefined, ::testing::ValuesIn(corve
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace multiply_misc_test

@@ -11,6 +11,7 @@
 #include "core/skiv_state.h"
 #include "rdi.h"
 
+namespace run_control_test {
 namespace {
 
 using looptest::Machine;
@@ -235,3 +236,4 @@ TEST(Trace, NoTraceWithoutTheBit) {
 }
 
 }  // namespace
+}  // namespace run_control_test

@@ -1,5 +1,5 @@
 // Bus set-up: the shift counts of configured widths, Bus_Init, and the three buses of a
-// processor built from its configuration.
+// processor built from its settings.
 #include <memory>
 
 #include "memory_test_support.h"
@@ -61,28 +61,23 @@ TEST(BusInit, MakesADecoderAndInstallsItsDestructorWhenNoneIsGiven) {
 
 struct BusesCase {
   const char *name;
-  std::vector<std::pair<const char *, const char *>> settings;
+  SkivBusSettings settings;  // MCCFG and the widths in bits
   uint32_t external_ratio;
   uint32_t prefetch_width, load_store_width, external_width;
 };
 
 const BusesCase kBuses[] = {
-    {"defaults", {}, 1, 5, 5, 5},
-    {"mccfg_0_is_taken_as_1", {{"MCCFG", "0"}}, 1, 5, 5, 5},
-    {"mccfg_and_widths", {{"MCCFG", "3"}, {"PFU_WIDTH", "64"}, {"LSU_WIDTH", "16"}, {"BUS_WIDTH", "64"}}, 3, 6, 4, 6},
-    {"hexadecimal_values", {{"MCCFG", "0x2"}, {"BUS_WIDTH", "0x80"}}, 2, 5, 5, 7},
+    {"defaults", {0, 32, 32, 32}, 1, 5, 5, 5},
+    {"mccfg_and_widths", {3, 64, 16, 64}, 3, 6, 4, 6},
+    {"byte_wide_and_mccfg_2", {2, 8, 8, 8}, 2, 3, 3, 3},
 };
 
-TEST(SkivInitBuses, BuildsTheThreeBusesFromTheConfiguration) {
+TEST(SkivInitBuses, BuildsTheThreeBusesFromTheSettings) {
   for (const BusesCase &c : kBuses) {
     SCOPED_TRACE(c.name);
-    ToolConf *config = ToolConf_New(-1);
-    ASSERT_NE(nullptr, config);
-    for (const auto &setting : c.settings)
-      ToolConf_AddTagged(config, setting.first, setting.second);
     SkivBuses buses;
     memset(&buses, 0xCC, sizeof buses);
-    ASSERT_EQ(0, Skiv_InitBuses(&buses, config));
+    ASSERT_EQ(0, Skiv_InitBuses(&buses, &c.settings));
 
     const CoreBus *internal[] = {&buses.PrefetchBus, &buses.LoadStoreBus};
     for (const CoreBus *bus : internal) {
@@ -111,14 +106,13 @@ TEST(SkivInitBuses, BuildsTheThreeBusesFromTheConfiguration) {
     Skiv_FreeBuses(&buses);
     for (CoreBus *bus : all)
       EXPECT_EQ(nullptr, bus->decoder);
-    ToolConf_Reset(config);
   }
 }
 
 TEST(SkivInitBuses, APeripheralRegistersThroughTheExternalBusRequestFunction) {
-  ToolConf *config = ToolConf_New(-1);
+  const SkivBusSettings settings = {0, 32, 32, 32};
   SkivBuses buses;
-  ASSERT_EQ(0, Skiv_InitBuses(&buses, config));
+  ASSERT_EQ(0, Skiv_InitBuses(&buses, &settings));
   RegionLog log;
   TestRegion region(&buses.ExternalBus, &log, {Range(0xC0000000, 0xC0000FFF)});
   EXPECT_EQ(0, buses.ExternalBus.request(BusRequest_Register, region.get()));
@@ -131,7 +125,6 @@ TEST(SkivInitBuses, APeripheralRegistersThroughTheExternalBusRequestFunction) {
   EXPECT_EQ(1, buses.ExternalBus.access(&buses.ExternalBus, &transaction));
   EXPECT_EQ(1, log.calls);
   Skiv_FreeBuses(&buses);
-  ToolConf_Reset(config);
 }
 
 }  // namespace

@@ -38,8 +38,16 @@ size_t regfmt_name_count(const Dbg_RegFormatItem *item);
 // Whether the item's words [word] to [word + count - 1] are inside the value.
 bool regfmt_words_present(const Dbg_RegFormatItem *item, size_t count, size_t word_count);
 
-// The item behind a sub-list's end item (nested sub-lists skipped).
+// The item behind a sub-list's end item (nested sub-lists skipped, however
+// deep: the walk keeps a count of the lists it is in, not a recursion).
 const Dbg_RegFormatItem *regfmt_skip_list(const Dbg_RegFormatItem *list);
+
+// The deepest the lists of a format may nest (the whole list is the first
+// level, each group or branch of a conditional one more).  Writing and
+// reading go into sub-lists by recursion, and a list handed in by a client
+// could nest without end; a deeper format is refused with 0x1069
+// (ErrMess_BadFormat).  The register tables nest three levels at most.
+enum { kRegfmtMaxNesting = 32 };
 
 // The scan form of a printf format: every '.' right after a '%' dropped and
 // "%n" appended.  A malloc'd text, or NULL when it cannot be had.

@@ -72,12 +72,14 @@ bool copy_item_texts(Dbg_RegFormatItem *item) {
 }  // namespace
 
 const Dbg_RegFormatItem *regfmt_skip_list(const Dbg_RegFormatItem *list) {
+  // The lists still open: this one, and the sub-lists met and not yet ended.
+  size_t open = 1;
   for (;;) {
     uint8_t kind = list->kind;
     ++list;
-    if (kind == RegFmt_End) return list;
-    if (kind == RegFmt_Conditional) list = regfmt_skip_list(regfmt_skip_list(list));
-    else if (kind == RegFmt_Group) list = regfmt_skip_list(list);
+    if (kind == RegFmt_End && --open == 0) return list;
+    if (kind == RegFmt_Conditional) open += 2;
+    else if (kind == RegFmt_Group) open += 1;
   }
 }
 

@@ -24,6 +24,7 @@ struct Reader {
   uint32_t *words;
   size_t word_count;
   const char *p;  // the text cursor
+  int nesting = 0;  // lists being read, one inside the other
 
   bool present(const Dbg_RegFormatItem *item, size_t count) const {
     return regfmt_words_present(item, count, word_count);
@@ -201,12 +202,17 @@ int Reader::read_item(const Dbg_RegFormatItem *item, const Dbg_RegFormatItem *&l
 }
 
 int Reader::read(const Dbg_RegFormatItem *&list) {
+  if (nesting >= kRegfmtMaxNesting) return ErrMess_BadFormat;
+  ++nesting;
+  int result = 0;
   for (;;) {
     const Dbg_RegFormatItem *item = list++;
-    if (item->kind == RegFmt_End) return 0;
-    int result = read_item(item, list);
-    if (result != 0) return result;
+    if (item->kind == RegFmt_End) break;
+    result = read_item(item, list);
+    if (result != 0) break;
   }
+  --nesting;
+  return result;
 }
 
 }  // namespace

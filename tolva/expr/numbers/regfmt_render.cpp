@@ -49,6 +49,8 @@ struct Renderer {
   const uint32_t *words;
   size_t word_count;
   TextArea area;
+  int nesting = 0;         // lists being written, one inside the other
+  bool too_deep = false;   // a list nested deeper than kRegfmtMaxNesting
 
   uint32_t field_of(const Dbg_RegFormatItem *item) const { return regfmt_field_value(words[item->word], item); }
   bool present(const Dbg_RegFormatItem *item, size_t count) const {
@@ -204,12 +206,19 @@ void Renderer::render_item(const Dbg_RegFormatItem *item, const Dbg_RegFormatIte
 }
 
 void Renderer::render(const Dbg_RegFormatItem *&list) {
+  if (nesting >= kRegfmtMaxNesting) {
+    too_deep = true;
+    list = regfmt_skip_list(list);
+    return;
+  }
+  ++nesting;
   for (;;) {
     const Dbg_RegFormatItem *item = list++;
-    if (item->kind == RegFmt_End) return;
+    if (item->kind == RegFmt_End) break;
     render_item(item, list);
     area.terminate();
   }
+  --nesting;
 }
 
 }  // namespace
@@ -224,5 +233,6 @@ extern "C" int regfmt_to_text(DbgProcessorState *state, char **cursor, char *end
   r.area.terminate();
   r.render(*list);
   *cursor = r.area.cursor;
+  if (r.too_deep) return ErrMess_BadFormat;
   return r.area.cut ? ErrMess_BufferFull : 0;
 }

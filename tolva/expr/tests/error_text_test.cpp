@@ -47,13 +47,14 @@ TEST_F(ErrorText, EveryCodeRangeHasItsText) {
       {0x106F, "Unknown toolbox error 0x106f"},
       {0x107E, "Unknown toolbox error 0x107e"},
       {0x107F, "Unknown toolbox error 0x107f"},
-      {0x10A6, "Unknown toolbox error 0x10a6"},
+      {0x10A7, "Unknown toolbox error 0x10a7"},
       {0x1005, "Out of memory"},
       {0x1047, "Internal error"},
       {0x107D, "Internal error"},
       {0x1094, "Register variable in r0"},
       {0x10A3, "Register variable in r15"},
       {0x10A5, "Bytecode branches are not supported"},
+      {0x10A6, "Cannot watch an object larger than 65536 bytes"},
   };
   for (const TextCase &c : cases) EXPECT_EQ(c.text, error_text(state, c.code)) << std::hex << c.code;
 }
@@ -63,7 +64,7 @@ TEST_F(ErrorText, EveryTaggedCodeHasATextInTheMessageFile) {
     if (dbg_rdi_error_tag(code)) {
       EXPECT_NE('<', error_text(state, code)[0]) << code;
     }
-  for (int code = 0x1001; code <= 0x10A5; ++code) EXPECT_NE('<', error_text(state, code)[0]) << std::hex << code;
+  for (int code = 0x1001; code <= 0x10A6; ++code) EXPECT_NE('<', error_text(state, code)[0]) << std::hex << code;
   for (int program_state = 0; program_state <= 23; ++program_state) {
     state->program_state = program_state;
     EXPECT_NE('<', error_text(state, 0x1011)[0]) << program_state;

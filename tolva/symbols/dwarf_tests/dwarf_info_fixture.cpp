@@ -86,6 +86,8 @@ Die base_type(int label, const std::string &name, uint32_t encoding, uint32_t by
              {}, label);
 }
 
+Die int_type(int label) { return base_type(label, "int", dw::ATE_signed, 4); }
+
 std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian, testkit::image::InfoSections *layout) {
   testkit::image::InfoSections sections;
   std::string error;

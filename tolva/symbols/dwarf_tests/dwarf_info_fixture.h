@@ -25,6 +25,11 @@ using Bytes = std::vector<uint8_t>;
 using testkit::image::Die;
 using testkit::image::DieAttribute;
 
+// The toolbox's result codes for a debug-data item the reader cannot take and
+// for a table whose debug data is corrupt.
+const int kBadItem = 0x1038;
+const int kCorrupt = 0x101E;
+
 // A controller, task and processor state built in code; prints are captured.
 class Toolbox {
  public:
@@ -62,6 +67,8 @@ Die die(uint32_t tag, std::vector<DieAttribute> attributes, std::vector<Die> chi
 Die unit(const std::string &name, uint32_t language, std::vector<Die> children, uint32_t low = 0x8000,
          uint32_t high = 0x9000, const std::string &producer = "");
 Die base_type(int label, const std::string &name, uint32_t encoding, uint32_t byte_size);
+// The 4-byte signed base type "int".
+Die int_type(int label);
 
 // ---- Sections and reading ----
 

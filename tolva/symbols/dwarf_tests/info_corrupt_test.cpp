@@ -9,9 +9,6 @@
 namespace dwarf_info_test {
 namespace {
 
-const int kBadItem = 0x1038;
-const int kCorrupt = 0x101E;
-
 std::vector<Die> good_unit() {
   return {unit(
       "good.c", dw::LANG_C,

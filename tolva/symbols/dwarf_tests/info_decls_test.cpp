@@ -13,10 +13,6 @@
 namespace dwarf_info_test {
 namespace {
 
-const int kBadItem = 0x1038;
-
-Die int_type(int label) { return base_type(label, "int", dw::ATE_signed, 4); }
-
 Bytes fbreg(int32_t offset) {
   Bytes bytes = {dw::OP_fbreg};
   Bytes operand = sleb(offset);

@@ -13,9 +13,6 @@
 namespace dwarf_info_test {
 namespace {
 
-const int kBadItem = 0x1038;
-const int kCorrupt = 0x101E;
-
 Die plain_unit(const std::string &name, std::vector<Die> children = {}) {
   return unit(name, dw::LANG_C, std::move(children));
 }

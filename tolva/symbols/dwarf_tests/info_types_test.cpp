@@ -8,9 +8,6 @@
 namespace dwarf_info_test {
 namespace {
 
-const int kBadItem = 0x1038;
-const int kCorrupt = 0x101E;
-
 // A C unit holding the given entries and a variable "v" of the type labelled 1.
 std::vector<NamedSection> variable_of_type(std::vector<Die> types, bool big_endian = false) {
   std::vector<Die> children = std::move(types);
@@ -250,8 +247,6 @@ TEST_P(BlockForms, ALocationBlockIsCopiedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, BlockForms,
                          ::testing::Values(dw::FORM_block1, dw::FORM_block2, dw::FORM_block4, dw::FORM_block));
-
-Die int_type(int label) { return base_type(label, "int", dw::ATE_signed, 4); }
 
 TEST(ArrayTypes, TheSubrangeGivesTheBoundsAndTheirFlags) {
   Toolbox toolbox;

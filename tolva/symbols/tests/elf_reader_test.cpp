@@ -16,6 +16,7 @@
 #include "test_images.h"
 #include "toolbox_records.h"
 
+namespace elf_reader_test {
 namespace {
 
 using namespace symbols_test;
@@ -330,3 +331,4 @@ TEST_P(ElfCorrupt, IsRefusedAndLeavesNoTable) {
 INSTANTIATE_TEST_SUITE_P(Files, ElfCorrupt, ::testing::ValuesIn(kCorruptions));
 
 }  // namespace
+}  // namespace elf_reader_test

@@ -22,6 +22,7 @@
 #include "toolbox_api.h"
 #include "toolbox_records.h"
 
+namespace image_load_test {
 namespace {
 
 using namespace symbols_test;
@@ -483,3 +484,4 @@ TEST(SampleProgram, LoadsInBothByteOrders) {
 }
 
 }  // namespace
+}  // namespace image_load_test

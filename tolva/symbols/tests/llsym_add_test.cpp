@@ -6,6 +6,7 @@
 #include "llsym.h"
 #include "toolbox_records.h"
 
+namespace llsym_add_test {
 namespace {
 
 using symbols_test::ToolboxRecords;
@@ -127,3 +128,4 @@ TEST(LLSymHash, IsTheSharedNameHash) {
 }
 
 }  // namespace
+}  // namespace llsym_add_test

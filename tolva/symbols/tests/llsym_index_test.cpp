@@ -11,6 +11,7 @@
 #include "symbols_api.h"
 #include "toolbox_records.h"
 
+namespace llsym_index_test {
 namespace {
 
 using symbols_test::ToolboxRecords;
@@ -337,3 +338,4 @@ TEST_F(FinishedIndex, DataWidthsAndCodeState) {
 }
 
 }  // namespace
+}  // namespace llsym_index_test

@@ -16,6 +16,7 @@
 #include "test_images.h"
 #include "toolbox_records.h"
 
+namespace qif_reader_test {
 namespace {
 
 using namespace symbols_test;
@@ -387,3 +388,4 @@ TEST_P(QifDebugCorrupt, IsRefusedAndLeavesNoTable) {
 INSTANTIATE_TEST_SUITE_P(Areas, QifDebugCorrupt, ::testing::ValuesIn(kDebugCorruptions));
 
 }  // namespace
+}  // namespace qif_reader_test

@@ -15,6 +15,7 @@
 #include "exec_session.h"
 #include "step_vector.h"
 
+namespace call_test {
 namespace {
 
 using testkit::ScriptedStop;
@@ -268,3 +269,4 @@ TEST_F(TargetCalls, SetReturnFailsWhenTheResultRegisterCannotBeWritten) {
 }
 
 }  // namespace
+}  // namespace call_test

@@ -12,6 +12,7 @@
 #include "exec_session.h"
 #include "step_vector.h"
 
+namespace emulate_test {
 namespace {
 
 enum : uint32_t { Pc = 0x8000 };
@@ -147,3 +148,4 @@ TEST_F(Emulation, AFailedRegisterWriteFailsTheStep) {
 }
 
 }  // namespace
+}  // namespace emulate_test

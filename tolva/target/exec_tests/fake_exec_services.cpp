@@ -5,6 +5,7 @@
 #include "kind_services.h"
 #include "rdi_layer.h"
 
+namespace fake_exec_services {
 namespace {
 
 FakeExecServices *live = nullptr;
@@ -83,8 +84,10 @@ int fake_prepare_return(DbgProcessorState *, Dbg_Environment *, Dbg_Value *, Dbg
 }
 
 }  // namespace
+}  // namespace fake_exec_services
 
 FakeExecServices::FakeExecServices() {
+  using namespace fake_exec_services;
   live = this;
   DbgExecServices services = {};
   services.image_name = fake_image_name;
@@ -102,6 +105,7 @@ FakeExecServices::FakeExecServices() {
 }
 
 FakeExecServices::~FakeExecServices() {
+  using namespace fake_exec_services;
   dbg_install_exec_services(nullptr);
   live = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "exec_control.h"
 #include "exec_session.h"
 
+namespace passes_test {
 namespace {
 
 using testkit::ScriptedStop;
@@ -127,3 +128,4 @@ TEST_F(Passes, TheSkipConditionalOptionPassesOverInstructionsThatFailTheirCondit
 }
 
 }  // namespace
+}  // namespace passes_test

@@ -11,6 +11,7 @@
 #include "rdi_info.h"
 #include "step_vector.h"
 
+namespace predict_test {
 namespace {
 
 enum : uint32_t { Pc = 0x8000 };
@@ -315,3 +316,4 @@ TEST_F(Predict, TheSemihostingExitEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace predict_test

@@ -18,6 +18,7 @@
 #include "rdi_info.h"
 #include "toolbox_api.h"
 
+namespace requests_test {
 namespace {
 
 using testkit::ScriptedStop;
@@ -503,3 +504,4 @@ TEST_F(Requests, NoAddressIsACallLinkWhileNoCallIsPending) {
 }
 
 }  // namespace
+}  // namespace requests_test

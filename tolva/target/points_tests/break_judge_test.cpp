@@ -7,6 +7,7 @@
 #include "dbg_errors.h"
 #include "points_session.h"
 
+namespace break_judge_test {
 namespace {
 
 class BreakJudge : public ::testing::Test {
@@ -142,3 +143,4 @@ TEST_F(BreakJudge, TheAccessorsReadTheInstanceAndItsBreakpoint) {
 }
 
 }  // namespace
+}  // namespace break_judge_test

@@ -10,6 +10,7 @@
 #include "rdi_info.h"
 #include "type_records.h"
 
+namespace watch_check_test {
 namespace {
 
 class Watchpoints : public ::testing::Test {
@@ -330,3 +331,4 @@ TEST(WatchStatus, AHardwareWatchpointsStatusIsAskedOfTheAgent) {
 }
 
 }  // namespace
+}  // namespace watch_check_test

@@ -1,6 +1,7 @@
 // The stand-in areas' procedures, answering from the live FakeKindServices.
 #include "fake_kind_services.h"
 
+namespace fake_kind_services {
 namespace {
 
 FakeKindServices *live = nullptr;
@@ -80,10 +81,12 @@ int set_temp_break(DbgProcessorState *, uint32_t address, int lisk, DbgStepOutBr
 }
 
 }  // namespace
+}  // namespace fake_kind_services
 
 int FakeKindServices::table_marker = 0;
 
 FakeKindServices::FakeKindServices() {
+  using namespace fake_kind_services;
   live = this;
   const DbgKindServices services = {code_kind_at,
                                     address_name,
@@ -101,6 +104,7 @@ FakeKindServices::FakeKindServices() {
 }
 
 FakeKindServices::~FakeKindServices() {
+  using namespace fake_kind_services;
   dbg_install_kind_services(nullptr);
   live = nullptr;
 }

@@ -201,8 +201,8 @@ TEST(FileNames, CompactFormKeepsOffsetsAndBytes) {
   EXPECT_EQ(back.ext, nullptr);
 
   // A part too far from the base has no byte offset.
-  std::string far = std::string(300, 'd') + "\\x";
-  ASSERT_EQ(fname_parse(far.c_str(), nullptr, &parts), -1); // the directory alone is too long
+  std::string too_far = std::string(300, 'd') + "\\x";
+  ASSERT_EQ(fname_parse(too_far.c_str(), nullptr, &parts), -1); // the directory alone is too long
   std::string deep = std::string(255, 'd') + "\\x"; // the leaf starts 256 bytes in
   ASSERT_EQ(fname_parse(deep.c_str(), nullptr, &parts), 0);
   EXPECT_EQ(fname_to_compact(&parts, deep.c_str(), &compact), -1);

@@ -15,6 +15,7 @@
 
 namespace fs = std::filesystem;
 
+namespace toolconf_file_test {
 namespace {
 
 struct TreeDeleter {
@@ -238,7 +239,7 @@ TEST_F(ConfigFile, IncludesAreFoundAlongQorconf) {
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "SELF"), "1");
   EXPECT_NE(err_.find("#include error - premature end (extra #endif?) in bad.txt\n"), std::string::npos) << err_;
   EXPECT_NE(err_.find("#include config file nothere.txt not found\n"), std::string::npos) << err_;
-  EXPECT_NE(err_.find("#include nesting too deep at self.txt (ignored)\n"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("#include loop at self.txt: the file is already being read (ignored)\n"), std::string::npos) << err_;
 }
 
 TEST_F(ConfigFile, ReadFindsTheNameWithTheCnfExtensionAlongQorconf) {
@@ -292,3 +293,4 @@ TEST_F(ConfigFile, WriteFailsWhenTheFileCannotBeMade) {
 }
 
 } // namespace
+} // namespace toolconf_file_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+namespace toolconf_tree_test {
 namespace {
 
 struct TreeDeleter {
@@ -244,8 +245,9 @@ TEST(ToolConfTree, PowerSuffixesAndFractions) {
   const Row rows[] = {
       {"4k", 0, 4000},       {"4k", 1, 4096},         {"1.5M", 1, 1048576}, {"1.5M", 0, 1500000},
       {"0x10 K", 0, 16000},  {"7", 1, 7},             {"3X", 0, 3},         {"1.5K", 0, 1500},
-      {"1.25M", 0, 1250000}, {"2.5", 0, 2},           {"2G", 0, 2000000000u}, {"4G", 1, 0},
-      {"5g", 1, 5368709120ull & 0xFFFFFFFFu},
+      {"1.25M", 0, 1250000}, {"2.5", 0, 2},           {"2G", 0, 2000000000u},
+      // Beyond 32 bits once scaled: the largest value, not the low 32 bits.
+      {"4G", 1, 0xFFFFFFFFu}, {"5g", 1, 0xFFFFFFFFu},
   };
   for (const Row &row : rows)
     EXPECT_EQ(ToolConf_Power(row.text, row.binary), row.expected) << row.text << " binary " << row.binary;
@@ -371,3 +373,4 @@ TEST(ToolConfTree, NewRejectsZeroSlotsAndRoundsUpToAPowerOfTwo) {
 }
 
 } // namespace
+} // namespace toolconf_tree_test

@@ -12,6 +12,7 @@
 #include "tree_text.h"
 #include "type_records.h"
 
+namespace parse_test {
 namespace {
 
 using namespace expr_test;
@@ -426,3 +427,4 @@ TEST(ExprCopyType, ArrayRecordsAreCopiedAllTheWayDown) {
 }
 
 }  // namespace
+}  // namespace parse_test

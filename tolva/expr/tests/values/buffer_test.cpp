@@ -9,6 +9,7 @@
 #include "value_session.h"
 
 namespace values_test {
+namespace buffer_test {
 namespace {
 
 // A buffer the client owns: a fixed area and no growth procedure.
@@ -127,4 +128,5 @@ TEST(BufMsgPrintf, TheExportedFormTakesArgumentsByTheTagsConversions) {
 TEST(NewBuf, RefusesANullOut) { EXPECT_EQ(Dbg_NewBuf(nullptr, 16), ErrMess_Internal); }
 
 }  // namespace
+}  // namespace buffer_test
 }  // namespace values_test

@@ -17,11 +17,10 @@
 #include "value_session.h"
 
 namespace values_test {
+namespace print_value_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kAddress = 0x2000;
 
 Bytes little(uint32_t word) { return {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)}; }
 
@@ -532,4 +531,5 @@ TEST(NthElement, MembersWithTheirNamesAndFlags) {
 }
 
 }  // namespace
+}  // namespace print_value_test
 }  // namespace values_test

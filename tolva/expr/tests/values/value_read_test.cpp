@@ -16,8 +16,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint32_t>;
 
-constexpr uint32_t kAddress = 0x2000;
-
 Words read_ok(ValueSession &session, const Dbg_Value &value, int32_t expected_code) {
   Dbg_ImmediateValue immediate = {};
   int result = Dbg_DereferenceValue(session.state(), &value, &immediate);

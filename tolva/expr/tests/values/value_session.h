@@ -35,6 +35,9 @@ extern const WordOrder kWordOrders[8];
 // asked (the mapping clears its flag).
 enum { FirstFloatingRegister = 32, UnmappableRegister = 40 };
 
+// The target address at which the tests keep the value they read, store or print.
+constexpr uint32_t kAddress = 0x2000;
+
 class ValueSession {
  public:
   explicit ValueSession(const WordOrder &order = kWordOrders[0]);

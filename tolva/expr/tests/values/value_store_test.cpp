@@ -17,8 +17,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<uint32_t>;
 
-constexpr uint32_t kAddress = 0x2000;
-
 // A notice's words are pointer-sized: they may carry host addresses.
 using NoticeWords = std::vector<uintptr_t>;
 

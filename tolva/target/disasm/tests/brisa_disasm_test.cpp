@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace brisa_disasm_test {
 namespace {
 
 using disasm_test::brisa;
@@ -167,3 +168,4 @@ TEST(Brisa, InstructionsLongerThanTheBytesGiven) {
 }
 
 }  // namespace
+}  // namespace brisa_disasm_test

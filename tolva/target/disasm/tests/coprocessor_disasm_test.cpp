@@ -4,18 +4,12 @@
 
 #include <gtest/gtest.h>
 
+namespace coprocessor_disasm_test {
 namespace {
 
+using disasm_test::check;
 using disasm_test::line;
 using disasm_test::qor;
-using disasm_test::WordCase;
-
-void check(const std::vector<WordCase> &cases) {
-  for (const WordCase &c : cases) {
-    SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);
-    EXPECT_EQ(qor(c.word), c.expected);
-  }
-}
 
 TEST(CoprocessorGeneric, DataAndRegisterTransfers) {
   check({
@@ -263,3 +257,4 @@ TEST_F(FiddockForms, LoadsOnCoprocessor9) {
 }
 
 }  // namespace
+}  // namespace coprocessor_disasm_test

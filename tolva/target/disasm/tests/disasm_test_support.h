@@ -4,6 +4,8 @@
 
 #include "disasm.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,5 +51,13 @@ struct WordCase {
   uint32_t word;
   std::string expected;
 };
+
+// Each word disassembled as a Qor instruction at 0x8000 gives its line.
+inline void check(const std::vector<WordCase> &cases) {
+  for (const WordCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);
+    EXPECT_EQ(qor(c.word), c.expected);
+  }
+}
 
 }  // namespace disasm_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace fiddock_disasm_test {
 namespace {
 
 using disasm_test::fiddock;
@@ -113,3 +114,4 @@ TEST(Fiddock, UndefinedClassesAndEmptyMnemonics) {
 }
 
 }  // namespace
+}  // namespace fiddock_disasm_test

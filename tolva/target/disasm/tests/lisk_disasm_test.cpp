@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace lisk_disasm_test {
 namespace {
 
 using disasm_test::line;
@@ -149,3 +150,4 @@ TEST(LiskBranches, BranchWithLinkPairs) {
 }
 
 }  // namespace
+}  // namespace lisk_disasm_test

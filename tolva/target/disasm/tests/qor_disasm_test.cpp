@@ -4,18 +4,12 @@
 
 #include <gtest/gtest.h>
 
+namespace qor_disasm_test {
 namespace {
 
+using disasm_test::check;
 using disasm_test::line;
 using disasm_test::qor;
-using disasm_test::WordCase;
-
-void check(const std::vector<WordCase> &cases) {
-  for (const WordCase &c : cases) {
-    SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);
-    EXPECT_EQ(qor(c.word), c.expected);
-  }
-}
 
 TEST(QorMultiply, Forms) {
   check({
@@ -304,3 +298,4 @@ TEST(QorUnconditional, OtherWordsAreUndefinedAfterTheFirstPassNotes) {
 }
 
 }  // namespace
+}  // namespace qor_disasm_test

@@ -1,0 +1,37 @@
+// The stop reasons (program states) the toolbox gives at the end of a request
+// that runs the target, and what each says about the request: whether the
+// target ran and stopped, or did not run at all.
+#ifndef DBGCTL_STOP_REASONS_H
+#define DBGCTL_STOP_REASONS_H
+
+#include <stddef.h>
+
+namespace dbgctl {
+
+enum class StopOutcome {
+  // The target ran and stopped; the toolbox's text for the reason says why.
+  Stopped,
+  // The target did not run; the controller's words say why.
+  NotRun,
+  // The target ended the request with a result of its own instead of a stop:
+  // the request's result says why it could not run.
+  TargetFailure
+};
+
+struct StopReason {
+  int program_state;
+  const char *name;     // what the reason is, in a word or two
+  StopOutcome outcome;
+  const char *words;    // NotRun and TargetFailure: what the controller says
+};
+
+// Every stop reason the toolbox gives, in the order of their numbers.
+extern const StopReason kStopReasons[];
+extern const size_t kStopReasonCount;
+
+// The reason of that number; null for a number the toolbox does not give.
+const StopReason *find_stop_reason(int program_state);
+
+}  // namespace dbgctl
+
+#endif
