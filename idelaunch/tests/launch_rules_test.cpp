@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch_rules.h"
+#include "text_lines.h"
 
 namespace idelaunch {
 namespace {
@@ -299,17 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConsoleOutput, ::testing::ValuesIn(output_cases)
 
 // ---- Texts ----
 
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testkit::lines_of;
 
 // The logo: at least a slash and a backslash, nothing but slashes, backslashes
 // and blanks.

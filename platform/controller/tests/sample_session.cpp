@@ -3,18 +3,6 @@
 
 namespace dbgctl {
 
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 void ControllerSession::SetUp() {
   std::string error;
   ASSERT_TRUE(session.start(SessionOptions(), error)) << error << "\n" << console.text();

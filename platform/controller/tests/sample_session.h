@@ -13,11 +13,12 @@
 #include "command_support.h"
 #include "console.h"
 #include "session.h"
+#include "text_lines.h"
 
 namespace dbgctl {
 
 // The lines of a text, without their line ends.
-std::vector<std::string> lines_of(const std::string &text);
+using testkit::lines_of;
 
 class ControllerSession : public ::testing::Test {
  protected:
