@@ -85,8 +85,9 @@ int fname_parse(const char *name, const char *extensions, fname_parts *parts);
 /* Writes the parts as a name in the output style (low three bits, 0 meaning
  * the backslash style; FNAME_DIRECTORY_FORM asks for the directory form) and
  * sets the parts' leaf offset.  Returns the length written without the
- * terminator, or -1 when the name and its terminator do not fit the buffer or
- * the style is unknown; the buffer then holds an empty text. */
+ * terminator, or -1 when the name and its terminator do not fit the buffer
+ * (the buffer then holds as much as fitted, terminated in its last byte) or
+ * the style is unknown (the buffer then holds an empty text). */
 int fname_unparse(fname_parts *parts, int style, char *buffer, size_t size);
 
 /* The parts as offsets from `base`; -1 when a part lies before the base or 255

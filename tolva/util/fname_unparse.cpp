@@ -29,17 +29,15 @@ unsigned style_of_separator(char separator) {
 // '/' inside a component of a dot name stands for the '.' of the other styles.
 enum Swap { NoSwap, SlashToDot, DotToSlash };
 
-// The output, stopping at the end of the buffer.
+// The whole output, written into room of its own: every part of a name is at
+// most 255 characters and no translation more than doubles one, so the room
+// always holds it; the caller's buffer then gets as much as fits.
 class Writer {
 public:
-  Writer(char *buffer, size_t size) : buffer_(buffer), size_(size) {}
+  enum { Room = 4096 };
 
   void put(char c) {
-    if (length_ < size_) {
-      buffer_[length_++] = c;
-    } else {
-      overflow_ = true;
-    }
+    if (length_ < Room) text_[length_++] = c;
   }
   void put(const char *p, size_t n, Swap swap = NoSwap) {
     for (size_t i = 0; i < n; i++) {
@@ -50,19 +48,27 @@ public:
     }
   }
   void put(const char *text) { put(text, strlen(text)); }
-  bool ends_with(char c) const { return length_ > 0 && buffer_[length_ - 1] == c; }
+  bool ends_with(char c) const { return length_ > 0 && text_[length_ - 1] == c; }
   void drop_last() {
     if (length_ > 0) length_--;
   }
   size_t length() const { return length_; }
-  // The name and its terminator fit.
-  bool fits() const { return !overflow_ && length_ < size_; }
+  // Copies the output into the buffer: all of it and a terminator (the
+  // length), or as much as fits with the terminator in the last byte (-1).
+  int copy_to(char *buffer, size_t size) const {
+    if (length_ < size) {
+      memcpy(buffer, text_, length_);
+      buffer[length_] = '\0';
+      return int(length_);
+    }
+    memcpy(buffer, text_, size - 1);
+    buffer[size - 1] = '\0';
+    return -1;
+  }
 
 private:
-  char *buffer_;
-  size_t size_;
+  char text_[Room];
   size_t length_ = 0;
-  bool overflow_ = false;
 };
 
 bool component_is(const char *p, size_t n, const char *text) { return n == strlen(text) && memcmp(p, text, n) == 0; }
@@ -163,7 +169,7 @@ extern "C" int fname_unparse(fname_parts *parts, int style, char *buffer, size_t
   if (in == FNAME_STYLE_DOT && out != FNAME_STYLE_DOT) swap = SlashToDot;
   if (in != FNAME_STYLE_DOT && out == FNAME_STYLE_DOT) swap = DotToSlash;
 
-  Writer w(buffer, size);
+  Writer w;
   write_root(w, parts, in, out);
   bool leaf_follows = parts->name_length > 0 || parts->ext;
   write_directory(w, parts, in, out, swap, leaf_follows);
@@ -179,11 +185,7 @@ extern "C" int fname_unparse(fname_parts *parts, int style, char *buffer, size_t
     leaf_offset = w.length();
   }
   parts->leaf_offset = byte_offset(leaf_offset);
-  // A name that does not fit is refused whole: a cut name may name another file.
-  if (!w.fits()) {
-    buffer[0] = '\0';
-    return -1;
-  }
-  buffer[w.length()] = '\0';
-  return int(w.length());
+  // A name that does not fit is cut, terminated in the buffer's last byte,
+  // and answered -1, so that the caller knows the text is not the name.
+  return w.copy_to(buffer, size);
 }

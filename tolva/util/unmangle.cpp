@@ -1,6 +1,6 @@
 // The demangler's entry points: unmangle3 (exported) writes the demangled text
-// into the caller's buffer only when all of it fits; unmangle3_or_name falls
-// back to the name itself.
+// into the caller's buffer, cut to fit, and answers its full size;
+// unmangle3_or_name falls back to the name itself when it was cut.
 #include "unmangle.h"
 #include "unmangle_parser.h"
 
@@ -33,12 +33,11 @@ int unmangle3(const char *name, char *buffer, int size, int flags) {
   if (!demangle(name, flags, text)) return 0;
   int needed = int(text.size()) + 1;
   if (buffer && size > 0) {
-    // A text that does not fit is not cut into a shorter name: the caller
-    // gets an empty text and the size it would need.
-    if (needed <= size)
-      memcpy(buffer, text.c_str(), size_t(needed));
-    else
-      buffer[0] = '\0';
+    // A text that does not fit is cut, with the terminator in the last byte;
+    // the answer, larger than the size, tells the caller so.
+    size_t stored = needed <= size ? size_t(needed) - 1 : size_t(size) - 1;
+    memcpy(buffer, text.data(), stored);
+    buffer[stored] = '\0';
   }
   return needed;
 }

@@ -25,7 +25,7 @@ enum { UNMANGLE_MAX_TEXT = 8192, UNMANGLE_MAX_DEPTH = 32 };
 /* Demangles the name into the buffer.  Answers the length of the full
  * demangled text plus 1, or 0 when the name is not in the mangled form or is
  * malformed.  When the answer exceeds the size the text did not fit: the
- * buffer then holds an empty text (never a part of the name). */
+ * buffer then holds as much as fitted and a terminator in its last byte. */
 int unmangle3(const char *name, char *buffer, int size, int flags);
 
 /* The buffer when the name demangled and fitted; otherwise the name itself

@@ -60,7 +60,8 @@ int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
   proc->name = "<NULL>";
   proc->type = dbg_primitive_type(DbgPrim_Void);
   proc->low_pc = proc->high_pc = 0xFFFFFFFFu;
-  // The specification's message names the low pc wherever it stands.
+  // The low pc is read first, wherever it stands among the attributes, so that
+  // the message about a DW_AT_specification entry can name it.
   if (const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc)) proc->low_pc = low->value;
   for (int32_t i = 0; i < info.attribute_count; ++i) {
     const dbgread_attribute attribute = info.attributes[i];

@@ -156,18 +156,45 @@ TEST(FileNames, WriteTheDirectoryForm) {
   }
 }
 
-TEST(FileNames, ANameThatDoesNotFitIsRefusedWhole) {
+// A name that does not fit is cut: -1, with as much as fitted and the
+// terminator in the buffer's last byte; nothing is written past the buffer.
+// Every size from none to one more than the name needs.
+TEST(FileNames, ANameThatDoesNotFitIsCutAndAnsweredMinusOne) {
+  const struct {
+    const char *name;
+    int style;
+    const char *full;
+  } cases[] = {
+      {"C:\\src\\main.c", 3, "C:/src/main.c"},
+      {"dir", 2 | FNAME_DIRECTORY_FORM, "dir\\"},
+      {"../inc/x.h", 4, "::inc:x.h"},
+  };
+  for (const auto &c : cases) {
+    fname_parts parts = {};
+    ASSERT_EQ(fname_parse(c.name, nullptr, &parts), 0) << c.name;
+    size_t length = strlen(c.full);
+    for (size_t size = 0; size <= length + 1; ++size) {
+      char buffer[32];
+      memset(buffer, 'Z', sizeof buffer);
+      int result = fname_unparse(&parts, c.style, buffer, size);
+      if (size == 0) {
+        EXPECT_EQ(result, -1) << c.name;
+        EXPECT_EQ(buffer[0], 'Z') << c.name;
+      } else if (size <= length) {
+        EXPECT_EQ(result, -1) << c.name << " in " << size;
+        EXPECT_EQ(std::string(buffer), std::string(c.full, size - 1)) << c.name << " in " << size;
+      } else {
+        EXPECT_EQ(result, int(length)) << c.name;
+        EXPECT_STREQ(buffer, c.full) << c.name;
+      }
+      EXPECT_EQ(buffer[size], 'Z') << c.name << ": wrote past the buffer of " << size;
+    }
+  }
+  // An unknown style writes nothing but an empty text.
   fname_parts parts = {};
   ASSERT_EQ(fname_parse("C:\\src\\main.c", nullptr, &parts), 0);
   char buffer[32];
-  memset(buffer, 'Z', sizeof buffer);
-  EXPECT_EQ(fname_unparse(&parts, 3, buffer, 13), -1); // one byte short of the terminator
-  EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(buffer[13], 'Z');
-  EXPECT_EQ(fname_unparse(&parts, 3, buffer, 14), 13);
-  EXPECT_STREQ(buffer, "C:/src/main.c");
-  EXPECT_EQ(fname_unparse(&parts, 3, buffer, 0), -1);
-  EXPECT_EQ(fname_unparse(&parts, 5, buffer, sizeof buffer), -1); // no such style
+  EXPECT_EQ(fname_unparse(&parts, 5, buffer, sizeof buffer), -1);
   EXPECT_STREQ(buffer, "");
 }
 

@@ -180,24 +180,23 @@ TEST(Unmangle, NamesThatAreNotMangledOrAreMalformed) {
   EXPECT_EQ(unmangle3(nullptr, nullptr, 0, 0), 0);
 }
 
-// A text that does not fit is refused whole: the buffer never holds a part of
-// the name, which could read as another name.
-TEST(Unmangle, ATextThatDoesNotFitIsRefusedAndSized) {
-  const struct {
-    int size;
-    int result;
-    const char *buffer;
-  } rows[] = {
-      {4, 7, ""}, {6, 7, ""}, {7, 7, "A::f()"}, {64, 7, "A::f()"},
-  };
-  for (const auto &row : rows) {
-    char buffer[80];
+// A text that does not fit is cut: the buffer holds as much as fitted and a
+// terminator in its last byte, and the answer is still the full length plus 1
+// (7 for A::f()), which tells the caller it was cut.  Every size from none to
+// the full one.
+TEST(Unmangle, ATextThatDoesNotFitIsCutAndSized) {
+  const char *expected[] = {"", "A", "A:", "A::", "A::f", "A::f(", "A::f()"};
+  for (int size = 1; size <= 7; ++size) {
+    char buffer[16];
     memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(unmangle3("f__1AFv", buffer, row.size, 0), row.result) << row.size;
-    EXPECT_STREQ(buffer, row.buffer) << row.size;
-    EXPECT_EQ(buffer[row.size], 'x') << "wrote past the buffer of " << row.size;
+    EXPECT_EQ(unmangle3("f__1AFv", buffer, size, 0), 7) << size;
+    EXPECT_STREQ(buffer, expected[size - 1]) << size;
+    EXPECT_EQ(buffer[size], 'x') << "wrote past the buffer of " << size;
   }
-  // No buffer at all: only the size is answered.
+  char buffer[64];
+  EXPECT_EQ(unmangle3("f__1AFv", buffer, sizeof buffer, 0), 7);
+  EXPECT_STREQ(buffer, "A::f()");
+  // No buffer at all, or one of no bytes: only the size is answered.
   EXPECT_EQ(unmangle3("f__1AFv", nullptr, 0, 0), 7);
   char untouched = 'x';
   EXPECT_EQ(unmangle3("f__1AFv", &untouched, 0, 0), 7);
