@@ -11,6 +11,8 @@
 #define BENCH_CONFIGURATION "win64 (x86_64)"
 #elif defined(_WIN32) && defined(__i386__)
 #define BENCH_CONFIGURATION "win32 (i686)"
+#elif defined(__linux__) && defined(__x86_64__)
+#define BENCH_CONFIGURATION "native (x86_64 Linux)"
 #else
 #define BENCH_CONFIGURATION "unknown"
 #endif

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "bench_configuration.h"
-#include "dbg_target.h"
 #include "decl_items.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf_emitter.h"
 #include "dwarf_producer.h"
 #include "elf_writer.h"
+#include "install_services.h"
 #include "symbols_api.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ int no_calls(DbgProcessorState *) { return 0; }
 
 int main() {
   bench_print_configuration();
+  dbg_install_services();
   DebugInfo info;
   for (uint32_t u = 0; u < kUnits; ++u) info.units.push_back(make_unit(u));
   DwarfResult dwarf = emit_dwarf(info, ByteOrder::little);

@@ -9,13 +9,14 @@
 
 #include "bench_configuration.h"
 #include "containers.h"
-#include "dbg_target.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_line.h"
 #include "dwarf2_readers.h"
 #include "dwarf_line.h"
+#include "install_services.h"
 #include "symbols_api.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ LineProgram unit_program(uint32_t unit) {
 
 int main() {
   bench_print_configuration();
+  dbg_install_services();
   std::vector<uint8_t> section;
   std::vector<uint32_t> offsets;
   for (uint32_t unit = 0; unit < kUnits; ++unit) {
@@ -90,7 +92,7 @@ int main() {
   state.task = &task;
   state.controller = &controller;
   state.long_operation = 1;
-  controller.line_index_switch = 1;
+  controller.symbols.line_index_switch = 1;
   Dbg_SymTable *table = Dbg_NewSymTable(&state, "bench");
   if (!table) return 1;
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "bench_configuration.h"
-#include "dbg_target.h"
 #include "elf_writer.h"
+#include "install_services.h"
 #include "llsym.h"
 #include "scripted_agent.h"
 #include "symbols_api.h"
+#include "target_records.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int no_calls(DbgProcessorState *) { return 0; }
 
 int main() {
   bench_print_configuration();
+  dbg_install_services();
   testkit::image::WriteResult image = testkit::image::write_elf(many_symbols());
   if (!image.ok()) {
     std::printf("image: %s\n", image.error.c_str());

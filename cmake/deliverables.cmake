@@ -4,13 +4,20 @@
 # libstdc++ and winpthread inside itself and needs only system DLLs; the C
 # runtime stays the shared system one, so all deliverables use one heap.
 function(qor_static_runtime target)
+  if(QOR_NATIVE)  # the host's own runtime libraries, shared with the sanitizers'
+    return()
+  endif()
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
 # A procedural DLL: no "lib" prefix, exports named exactly by its .def file.
 function(qor_procedural_dll target def_file)
   set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
-  target_sources(${target} PRIVATE ${def_file})
+  if(QOR_NATIVE)
+    qor_native_exports(${target} ${def_file})
+  else()
+    target_sources(${target} PRIVATE ${def_file})
+  endif()
   qor_static_runtime(${target})
 endfunction()
 
@@ -21,14 +28,24 @@ endfunction()
 # so that GoogleTest's header, most of a test file's compile time, is parsed
 # once per batch.  A test file therefore keeps its local helpers in a
 # namespace of its own (its anonymous namespace is shared with the batch).
+# Their main (testkit/test_main) makes a broken invariant fail the running test.
 function(qor_test_program name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # A test named *_posix_test.cpp checks a POSIX host service: native only.
+  if(QOR_NATIVE)
+    qor_native_test_sources(T_SOURCES ${T_SOURCES})
+  else()
+    list(FILTER T_SOURCES EXCLUDE REGEX "_posix_test\\.cpp$")
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gtest)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_test_main gtest)
   target_compile_options(${name} PRIVATE -O1 -g1)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 120)
+  if(QOR_NATIVE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -5,8 +5,8 @@
 
 namespace idelaunch {
 
-const char process_not_created_title[] = "Process not created. Press SPACE key to close window.";
-const char process_terminated_title[] = "Process terminated. Press SPACE key to close window.";
+const char kProcessNotCreatedTitle[] = "Process not created. Press SPACE key to close window.";
+const char kProcessTerminatedTitle[] = "Process terminated. Press SPACE key to close window.";
 
 namespace {
 

@@ -110,8 +110,8 @@ bool console_shows_output(ConsolePosition before, ConsolePosition now, std::stri
 std::string banner_text();
 std::string superseded_text(std::string_view image_argument);
 std::string creation_failure_text(std::string_view command_line);
-extern const char process_not_created_title[];
-extern const char process_terminated_title[];
+extern const char kProcessNotCreatedTitle[];
+extern const char kProcessTerminatedTitle[];
 
 }  // namespace idelaunch
 

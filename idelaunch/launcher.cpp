@@ -58,7 +58,7 @@ unsigned long run_launcher(const std::string &command_line) {
   if (is_superseded_debugger(choice.program)) {
     console.open();
     console.show(superseded_text(arguments.image_argument));
-    console.set_title(process_not_created_title);
+    console.set_title(kProcessNotCreatedTitle);
     console.wait_for_space();
     console.close();
     return 2;
@@ -77,7 +77,7 @@ unsigned long run_launcher(const std::string &command_line) {
     exit_code = start.error;
     console.open();
     console.show(creation_failure_text(plan.command_line));
-    console.set_title(process_not_created_title);
+    console.set_title(kProcessNotCreatedTitle);
     console.wait_for_space();
   } else {
     host::wait_until_input_idle(start.child);
@@ -87,7 +87,7 @@ unsigned long run_launcher(const std::string &command_line) {
       exit_code = host::wait_for_exit(start.child);
       if (console.is_open() &&
           console_shows_output(before, host::console_cursor(), host::console_text_from(before))) {
-        console.set_title(process_terminated_title);
+        console.set_title(kProcessTerminatedTitle);
         console.wait_for_space();
       }
     }

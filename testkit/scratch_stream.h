@@ -4,8 +4,9 @@
 // collide; these names carry the process id and a counter.
 #pragma once
 
-#include <process.h>
 #include <stdio.h>
+
+#include "process_environment.h"
 
 #include <atomic>
 #include <filesystem>
@@ -15,9 +16,15 @@ namespace testkit {
 
 inline FILE *scratch_stream() {
   static std::atomic<unsigned> counter{0};
-  std::string name = "qor_scratch_" + std::to_string(_getpid()) + "_" + std::to_string(counter++);
+  std::string name = "qor_scratch_" + std::to_string(process_id()) + "_" + std::to_string(counter++);
   std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+#ifdef _WIN32
   return fopen(path.string().c_str(), "w+bD"); // D: the runtime deletes the file at close
+#else
+  FILE *stream = fopen(path.string().c_str(), "w+b");
+  if (stream) remove(path.string().c_str()); // the open stream keeps the file until it is closed
+  return stream;
+#endif
 }
 
 }  // namespace testkit

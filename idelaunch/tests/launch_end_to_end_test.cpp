@@ -16,12 +16,12 @@ namespace {
 
 using namespace idelaunch_test;
 
-const unsigned helper_time_ms = 15000;
-const unsigned probe_time_ms = 10000;
-const char terminated_title[] = "Process terminated. Press SPACE key to close window.";
-const char not_created_title[] = "Process not created. Press SPACE key to close window.";
-const char child_output[] = "Fake child output line";
-const unsigned long error_file_not_found = 2;
+const unsigned kHelperTimeMs = 15000;
+const unsigned kProbeTimeMs = 10000;
+const char kTerminatedTitle[] = "Process terminated. Press SPACE key to close window.";
+const char kNotCreatedTitle[] = "Process not created. Press SPACE key to close window.";
+const char kChildOutput[] = "Fake child output line";
+const unsigned long kErrorFileNotFound = 2;
 
 std::string in_quotes(const std::string &text) { return "\"" + text + "\""; }
 
@@ -37,7 +37,7 @@ class HelperRun : public ::testing::Test {
     Process first_window;
     if (first_window.start(in_quotes(program_directory() + "\\idelaunch_fake_windowed_child.exe") + " untitled:0",
                            std::string()))
-      first_window.wait(helper_time_ms);
+      first_window.wait(kHelperTimeMs);
   }
 
   void SetUp() override {
@@ -72,8 +72,8 @@ class HelperRun : public ::testing::Test {
 
   // The helper's exit code; a failure when it does not end in time.
   unsigned long answer() {
-    if (!helper_.wait(helper_time_ms)) {
-      ADD_FAILURE() << "the helper did not end within " << helper_time_ms << " ms";
+    if (!helper_.wait(kHelperTimeMs)) {
+      ADD_FAILURE() << "the helper did not end within " << kHelperTimeMs << " ms";
       return 0xffffffff;
     }
     return helper_.exit_code();
@@ -85,7 +85,7 @@ class HelperRun : public ::testing::Test {
   }
 
   ConsoleView probe(const std::string &kind, const std::string &wanted, const std::string &keys) {
-    return probe_console(helper_.id(), kind, wanted, keys, probe_time_ms);
+    return probe_console(helper_.id(), kind, wanted, keys, kProbeTimeMs);
   }
 
   ScratchFolder scratch_;
@@ -130,15 +130,15 @@ TEST_F(HelperRun, ExtensionlessHelperInADottedFolderStartsVyx) {
 
 TEST_F(HelperRun, RunnerWithOutputWaitsForTheSpaceRelease) {
   start_tool("qorsd_iderun.exe", " " + in_quotes(image_) + " ,-exec &1,print:7 &1");
-  ConsoleView view = probe("title", terminated_title, "press");
+  ConsoleView view = probe("title", kTerminatedTitle, "press");
   ASSERT_TRUE(view.seen) << "title: " << view.title;
   ASSERT_FALSE(view.rows.empty());
-  EXPECT_EQ(view.rows[0], child_output);
+  EXPECT_EQ(view.rows[0], kChildOutput);
 
   // 'A' pressed and released and SPACE pressed: still waiting.
   EXPECT_FALSE(helper_.wait(700)) << "the helper ended before SPACE was released";
 
-  EXPECT_TRUE(probe("title", terminated_title, "release").seen);
+  EXPECT_TRUE(probe("title", kTerminatedTitle, "release").seen);
   EXPECT_EQ(answer(), 7u);
   std::map<std::string, std::string> log = child_log();
   EXPECT_EQ(log["command"], "qorsd print:7 " + in_quotes(image_));
@@ -158,17 +158,17 @@ TEST_F(HelperRun, MissingDebuggerIsReportedWithTheSystemsCode) {
   std::string bare = scratch_.make_folder("bare");
   scratch_.copy_program("idelaunch.exe", "bare\\qorsd_iderun.exe");
   start(bare + "\\qorsd_iderun.exe", " \"X:\\Forge\\app.zof\" ;-exec &1;-run &1");
-  ConsoleView view = probe("title", not_created_title, "both");
+  ConsoleView view = probe("title", kNotCreatedTitle, "both");
   ASSERT_TRUE(view.seen) << "title: " << view.title;
   EXPECT_EQ(view.rows, (std::vector<std::string>{"Attempt to create process:", "qorsd -run \"X:\\Forge\\app.zof\"",
                                                  "failed!"}));
-  EXPECT_EQ(answer(), error_file_not_found);
+  EXPECT_EQ(answer(), kErrorFileNotFound);
   EXPECT_FALSE(file_exists(log_));
 }
 
 TEST_F(HelperRun, SupersededDebuggerExplainsAndAnswers2) {
   start_tool("tev_idedbg.exe", " \"file:///X:/Forge/app.zof\" ,&1,&1");
-  ConsoleView view = probe("title", not_created_title, "both");
+  ConsoleView view = probe("title", kNotCreatedTitle, "both");
   ASSERT_TRUE(view.seen) << "title: " << view.title;
   EXPECT_EQ(view.rows, (std::vector<std::string>{
                            "You attempted to launch Qor Debugger for Windows(Tev)",
@@ -222,7 +222,7 @@ TEST_F(HelperRun, CommandLineTooLongForTheSystemIsReportedWithItsCode) {
   ASSERT_NE(system_code, 0u);
 
   start_tool("qorsd_iderun.exe", " " + image + " ,x," + template_text);
-  ConsoleView view = probe("title", not_created_title, "both");
+  ConsoleView view = probe("title", kNotCreatedTitle, "both");
   ASSERT_TRUE(view.seen) << "title: " << view.title.substr(0, 200);
   ASSERT_GE(view.rows.size(), 2u);
   EXPECT_EQ(view.rows.back(), "failed!");

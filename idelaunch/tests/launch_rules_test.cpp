@@ -24,7 +24,7 @@ struct NameCase {
   bool superseded;
 };
 
-const NameCase name_cases[] = {
+const NameCase kNameCases[] = {
     {"DebugSuffixInCapitals", "vyx_IDEDBG.EXE", Mode::debug, "vyx", false, false},
     {"RunSuffixStartsQorsdInAConsole", "qorsd_iderun.exe", Mode::run, "qorsd", true, false},
     {"NoSuffixIsPlain", "plain.exe", Mode::plain, "", true, false},
@@ -54,7 +54,7 @@ TEST_P(ProgramNames, PickModeProgramAndConsole) {
   EXPECT_EQ(is_superseded_debugger(choice.program), c.superseded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgramNames, ::testing::ValuesIn(name_cases),
+INSTANTIATE_TEST_SUITE_P(Table, ProgramNames, ::testing::ValuesIn(kNameCases),
                          [](const ::testing::TestParamInfo<NameCase> &info) { return info.param.label; });
 
 TEST(CommandLineSplit, TheProgramPathEndsAtTheFirstBlankOutsideQuotes) {
@@ -77,7 +77,7 @@ struct TailCase {
   const char *template_text;
 };
 
-const TailCase tail_cases[] = {
+const TailCase kTailCases[] = {
     {"DebugTakesField1", Mode::debug, " app.zof ,-exec &1,-run &1", true, "app.zof", "-exec &1"},
     {"RunTakesField2", Mode::run, " app.zof ,-exec &1,-run &1", true, "app.zof", "-run &1"},
     {"PlainTakesField1", Mode::plain, " app.zof ,qorsd &1,-run &1", true, "app.zof", "qorsd &1"},
@@ -109,7 +109,7 @@ TEST_P(CommandTails, GiveImageArgumentAndTemplate) {
   EXPECT_EQ(arguments.template_text, c.template_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandTails, ::testing::ValuesIn(tail_cases),
+INSTANTIATE_TEST_SUITE_P(Table, CommandTails, ::testing::ValuesIn(kTailCases),
                          [](const ::testing::TestParamInfo<TailCase> &info) { return info.param.label; });
 
 // ---- Template expansion ----
@@ -121,7 +121,7 @@ struct ExpansionCase {
 };
 
 // The image argument of these cases is "C:\A B\app.zof", quotes included.
-const ExpansionCase expansion_cases[] = {
+const ExpansionCase kExpansionCases[] = {
     {"AmpersandOneIsTheImageArgument", "&1", "\"C:\\A B\\app.zof\""},
     {"TwoAmpersandsGiveOne", "&&", "&"},
     {"TrailingAmpersandEnds", "a&", "a"},
@@ -141,7 +141,7 @@ TEST_P(TemplateExpansion, FollowsTheAmpersandRules) {
   EXPECT_EQ(expand_template(GetParam().template_text, "\"C:\\A B\\app.zof\""), GetParam().expansion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TemplateExpansion, ::testing::ValuesIn(expansion_cases),
+INSTANTIATE_TEST_SUITE_P(Table, TemplateExpansion, ::testing::ValuesIn(kExpansionCases),
                          [](const ::testing::TestParamInfo<ExpansionCase> &info) { return info.param.label; });
 
 TEST(CommandLine, IsProgramBlankExpansionOrTheExpansionAlone) {
@@ -278,7 +278,7 @@ struct OutputCase {
   bool shows_output;
 };
 
-const OutputCase output_cases[] = {
+const OutputCase kOutputCases[] = {
     {"NothingWritten", {0, 0}, {0, 0}, "        ", false},
     {"OnlyNewLines", {0, 0}, {0, 2}, "                ", false},
     {"LineWritten", {0, 0}, {0, 1}, "Fake child output line   ", true},
@@ -295,7 +295,7 @@ TEST_P(ConsoleOutput, IsSeenByCursorOrCharacters) {
   EXPECT_EQ(console_shows_output(c.before, c.now, c.text_since), c.shows_output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConsoleOutput, ::testing::ValuesIn(output_cases),
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleOutput, ::testing::ValuesIn(kOutputCases),
                          [](const ::testing::TestParamInfo<OutputCase> &info) { return info.param.label; });
 
 // ---- Texts ----

@@ -19,7 +19,7 @@ CommandStatus file_line_address(CommandContext &context, const char *command, co
                                 uint32_t &address) {
   const Export needed[] = {Export::Dbg_LastImage, Export::Dbg_ProcPosToAddress};
   for (Export e : needed)
-    if (!require(context, command, e)) return CommandStatus::NotAvailable;
+    if (!require(context, command, e)) return CommandStatus::not_available;
   const ToolboxEntries &toolbox = context.session.toolbox();
   DbgProcessorState *state = context.session.state();
   Dbg_ProcPos position = {};
@@ -31,7 +31,7 @@ CommandStatus file_line_address(CommandContext &context, const char *command, co
   position.column = 0;
   int result = toolbox.get<Export::Dbg_ProcPosToAddress>()(state, &position, &address);
   if (!succeeded(context, command, result)) return report_failure(context, command, result);
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 // A procedure: the toolbox reads the name (with its scope qualifiers) as a
@@ -40,7 +40,7 @@ CommandStatus procedure_address(CommandContext &context, const char *command, co
                                 uint32_t &address) {
   const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_StringToBreakPos, Export::Dbg_ProcPosToAddress};
   for (Export e : needed)
-    if (!require(context, command, e)) return CommandStatus::NotAvailable;
+    if (!require(context, command, e)) return CommandStatus::not_available;
   const ToolboxEntries &toolbox = context.session.toolbox();
   DbgProcessorState *state = context.session.state();
   Dbg_Environment scope;
@@ -55,13 +55,13 @@ CommandStatus procedure_address(CommandContext &context, const char *command, co
   switch (position.kind) {
     case DbgBreak_Address:
       address = uint32_t(position.words[0]);  // an address position holds a 32-bit target address
-      return CommandStatus::Done;
+      return CommandStatus::done;
     case DbgBreak_ProcPos: {
       Dbg_ProcPos procedure_position;
       memcpy(&procedure_position, position.words, sizeof procedure_position);
       result = toolbox.get<Export::Dbg_ProcPosToAddress>()(state, &procedure_position, &address);
       if (!succeeded(context, command, result)) return report_failure(context, command, result);
-      return CommandStatus::Done;
+      return CommandStatus::done;
     }
     default: break;
   }
@@ -73,11 +73,11 @@ CommandStatus procedure_address(CommandContext &context, const char *command, co
 CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
                                uint32_t &address) {
   switch (location.kind) {
-    case CodeLocation::Address: address = location.address; return CommandStatus::Done;
+    case CodeLocation::Address: address = location.address; return CommandStatus::done;
     case CodeLocation::FileLine: return file_line_address(context, command, location, address);
     case CodeLocation::Procedure: return procedure_address(context, command, location, address);
   }
-  return CommandStatus::Failed;
+  return CommandStatus::failed;
 }
 
 }  // namespace dbgctl

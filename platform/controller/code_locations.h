@@ -13,8 +13,8 @@
 
 namespace dbgctl {
 
-// Done with the address; otherwise the failure has been shown (Failed, or
-// NotAvailable when this build lacks an export the location needs).
+// done with the address; otherwise the failure has been shown (failed, or
+// not_available when this build lacks an export the location needs).
 CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
                                uint32_t &address);
 

@@ -10,7 +10,7 @@
 namespace dbgctl {
 namespace {
 
-enum { kSourceLineRoom = 2048 };
+enum { SourceLineRoom = 2048 };
 
 // The toolbox's "file not found", for a lookup that names no file record.
 constexpr int kFileNotFound = 0x1003;
@@ -79,7 +79,7 @@ int source_line_text(CommandContext &context, Dbg_SymTable *table, const std::st
   int result = toolbox.get<Export::Dbg_GetFileDetails>()(state, &request, &details);
   if (!details.access) return result != 0 ? result : kFileNotFound;
   if (line_count) *line_count = details.line_count;
-  std::vector<char> area(kSourceLineRoom);
+  std::vector<char> area(SourceLineRoom);
   Dbg_LineBuffer buffer = {area.data(), int32_t(area.size()), 0};
   result = toolbox.get<Export::Dbg_GetFileLine_fr>()(state, details.access, line, &buffer);
   if (result == 0) {

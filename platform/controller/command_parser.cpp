@@ -60,12 +60,12 @@ NumberText read_number(const std::string &text, uint32_t &value) {
     base = 16;
     i = 2;
   }
-  if (i >= text.size()) return NumberText::NotANumber;
+  if (i >= text.size()) return NumberText::not_a_number;
   uint64_t result = 0;
   bool too_large = false;
   for (; i < text.size(); ++i) {
     int digit = digit_value(text[i], base);
-    if (digit < 0) return NumberText::NotANumber;
+    if (digit < 0) return NumberText::not_a_number;
     // Once past 32 bits the rest is still read, so that a long run of digits
     // is told from a text that is no number at all.
     if (!too_large) {
@@ -73,21 +73,21 @@ NumberText read_number(const std::string &text, uint32_t &value) {
       too_large = result > 0xFFFFFFFFull;
     }
   }
-  if (too_large) return NumberText::TooLarge;
+  if (too_large) return NumberText::too_large;
   value = uint32_t(result);
-  return NumberText::Number;
+  return NumberText::number;
 }
 
-bool parse_number(const std::string &text, uint32_t &value) { return read_number(text, value) == NumberText::Number; }
+bool parse_number(const std::string &text, uint32_t &value) { return read_number(text, value) == NumberText::number; }
 
 bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std::string &problem) {
   uint32_t value = 0;
   NumberText read = read_number(text, value);
-  if (read == NumberText::TooLarge || (read == NumberText::Number && value > largest)) {
+  if (read == NumberText::too_large || (read == NumberText::number && value > largest)) {
     problem = "the count '" + text + "' is too large: the largest is " + std::to_string(largest);
     return false;
   }
-  if (read != NumberText::Number || value == 0) {
+  if (read != NumberText::number || value == 0) {
     problem = "the count must be a number from 1 to " + std::to_string(largest) + ": '" + text + "'";
     return false;
   }

@@ -26,9 +26,9 @@ std::vector<std::string> split_words(const std::string &text);
 
 // How a text reads as an unsigned 32-bit number.
 enum class NumberText {
-  Number,      // the value is set
-  NotANumber,  // empty, or anything but digits of the one base
-  TooLarge     // well-formed digits whose value does not fit in 32 bits
+  number,        // the value is set
+  not_a_number,  // empty, or anything but digits of the one base
+  too_large      // well-formed digits whose value does not fit in 32 bits
 };
 
 // A whole text as an unsigned 32-bit number: decimal, or hexadecimal after

@@ -12,29 +12,29 @@ CommandRunner::CommandRunner(Session &session, Console &console) : session_(sess
 
 CommandStatus CommandRunner::run_line(const std::string &line) {
   CommandLine parts;
-  if (!split_command(line, parts)) return CommandStatus::Done;
+  if (!split_command(line, parts)) return CommandStatus::done;
   if (echo_) console_.print("dbgctl> %s\n", line.c_str());
   CommandStatus status;
   const CommandSpec *command = find_command(parts.word);
   if (!command) {
     console_.print("%s: no such command (try 'help')\n", parts.word.c_str());
-    status = CommandStatus::Failed;
+    status = CommandStatus::failed;
   } else if (command->needs_session && !session_.started()) {
     console_.print("%s: no target session\n", command->name);
-    status = CommandStatus::Failed;
+    status = CommandStatus::failed;
   } else {
     Export missing = missing_export(*command, session_.toolbox());
     if (missing != Export::Count) {
       console_.print("%s\n", not_available_text(command->name, missing).c_str());
-      status = CommandStatus::NotAvailable;
+      status = CommandStatus::not_available;
     } else {
       CommandContext context{session_, console_};
       status = command->handler(context, parts.arguments);
     }
   }
-  if (status == CommandStatus::Failed) ++failures_;
-  if (status == CommandStatus::NotAvailable) ++unavailable_;
-  if (status == CommandStatus::Quit) quit_ = true;
+  if (status == CommandStatus::failed) ++failures_;
+  if (status == CommandStatus::not_available) ++unavailable_;
+  if (status == CommandStatus::quit) quit_ = true;
   return status;
 }
 

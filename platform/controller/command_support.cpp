@@ -8,7 +8,7 @@
 namespace dbgctl {
 namespace {
 
-enum { kCurrentMode = 255, kRegisterBlockWords = 18, kPcRegister = 15 };
+enum { CurrentMode = 255, RegisterBlockWords = 18, PcRegister = 15 };
 
 // The toolbox results that report a problem with work that was still done:
 // corrupt debug tables and file information, type and bound warnings, forward
@@ -33,7 +33,7 @@ CommandStatus report_failure(CommandContext &context, const char *command, int c
 
 CommandStatus report_problem(CommandContext &context, const char *command, const std::string &text) {
   context.console.print("%s: %s\n", command, text.c_str());
-  return CommandStatus::Failed;
+  return CommandStatus::failed;
 }
 
 bool is_warning(int code) {
@@ -50,10 +50,10 @@ bool succeeded(CommandContext &context, const char *command, int code) {
 }
 
 int read_pc(CommandContext &context, uint32_t &pc) {
-  uint32_t block[kRegisterBlockWords] = {};
+  uint32_t block[RegisterBlockWords] = {};
   int result = context.session.toolbox().get<Export::Dbg_ReadRegisters>()(context.session.state(), block,
-                                                                          kCurrentMode, kCurrentMode);
-  if (result == 0) pc = block[kPcRegister];
+                                                                          CurrentMode, CurrentMode);
+  if (result == 0) pc = block[PcRegister];
   return result;
 }
 

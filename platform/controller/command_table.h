@@ -14,7 +14,7 @@ namespace dbgctl {
 class Session;
 class Console;
 
-enum class CommandStatus { Done, Failed, NotAvailable, Quit };
+enum class CommandStatus { done, failed, not_available, quit };
 
 // What a handler works with.
 struct CommandContext {
@@ -24,7 +24,7 @@ struct CommandContext {
 
 typedef CommandStatus CommandHandler(CommandContext &context, const std::string &arguments);
 
-enum { kMaxCommandExports = 6 };
+enum { MaxCommandExports = 6 };
 
 struct CommandSpec {
   const char *name;
@@ -34,7 +34,7 @@ struct CommandSpec {
   CommandHandler *handler;
   bool needs_session;     // false for the commands that work without a target
   // The exports the command cannot run without; unused places hold Export::Count.
-  Export needs[kMaxCommandExports];
+  Export needs[MaxCommandExports];
 };
 
 extern const CommandSpec kCommands[];

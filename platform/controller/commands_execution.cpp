@@ -43,14 +43,14 @@ constexpr int kFirstToolboxResult = 0x1000;
 // failure that kept it from running.
 CommandStatus finish_request(CommandContext &context, const char *command, int result, int program_state) {
   if (program_state == kNoStopReported || result >= kFirstToolboxResult)
-    return result != 0 ? report_failure(context, command, result) : CommandStatus::Done;
+    return result != 0 ? report_failure(context, command, result) : CommandStatus::done;
   const StopReason *reason = find_stop_reason(program_state);
-  if (reason && reason->outcome != StopOutcome::Stopped) {
+  if (reason && reason->outcome != StopOutcome::stopped) {
     std::string why = reason->words;
     if (result != 0) why += ": " + context.session.error_text(result);
     return report_problem(context, command, why);
   }
-  CommandStatus status = CommandStatus::Done;
+  CommandStatus status = CommandStatus::done;
   if (result != 0) status = report_failure(context, command, result);
   report_stop(context, program_state);
   return status;
@@ -58,7 +58,7 @@ CommandStatus finish_request(CommandContext &context, const char *command, int r
 
 CommandStatus step_request(CommandContext &context, const char *command, const std::string &arguments, int flags) {
   int count;
-  if (!step_count(context, command, arguments, count)) return CommandStatus::Failed;
+  if (!step_count(context, command, arguments, count)) return CommandStatus::failed;
   int program_state = kNoStopReported;
   int result;
   {
@@ -106,7 +106,7 @@ CommandStatus command_step(CommandContext &context, const std::string &arguments
 }
 
 CommandStatus command_stepi(CommandContext &context, const std::string &arguments) {
-  return step_request(context, "stepi", arguments, DbgStep_Instruction | DbgStep_Into);
+  return step_request(context, "stepi", arguments, DbgRequest_Instruction | DbgRequest_StepInto);
 }
 
 CommandStatus command_finish(CommandContext &context, const std::string &arguments) {

@@ -30,23 +30,23 @@ CommandStatus argument_address(CommandContext &context, const char *command, con
 CommandStatus command_break(CommandContext &context, const std::string &arguments) {
   uint32_t address = 0;
   CommandStatus status = argument_address(context, "break", arguments, address);
-  if (status != CommandStatus::Done) return status;
+  if (status != CommandStatus::done) return status;
   int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
                                                                              nullptr, kEitherInstructionSet);
   if (result != 0) return report_failure(context, "break", result);
   context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 CommandStatus command_clear(CommandContext &context, const std::string &arguments) {
   uint32_t address = 0;
   CommandStatus status = argument_address(context, "clear", arguments, address);
-  if (status != CommandStatus::Done) return status;
+  if (status != CommandStatus::done) return status;
   int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
   if (result != 0) return report_failure(context, "clear", result);
   context.console.print("Breakpoint cleared at %s\n",
                         describe_position(find_code_position(context, address)).c_str());
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 CommandStatus command_watch(CommandContext &context, const std::string &arguments) {
@@ -67,7 +67,7 @@ CommandStatus command_watch(CommandContext &context, const std::string &argument
   }
   if (!succeeded(context, "watch", result)) return report_failure(context, "watch", result);
   context.console.print("Watchpoint set on %s\n", arguments.c_str());
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

@@ -29,7 +29,7 @@ CommandStatus command_help(CommandContext &context, const std::string &arguments
     const CommandSpec *command = find_command(arguments);
     if (!command) return report_problem(context, "help", "no command '" + arguments + "'");
     describe_command(context, *command, command_title(*command).size());
-    return CommandStatus::Done;
+    return CommandStatus::done;
   }
   size_t width = 0;
   for (size_t i = 0; i < kCommandCount; ++i) {
@@ -38,10 +38,10 @@ CommandStatus command_help(CommandContext &context, const std::string &arguments
   }
   context.console.print("Commands:\n");
   for (size_t i = 0; i < kCommandCount; ++i) describe_command(context, kCommands[i], width);
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
-CommandStatus command_quit(CommandContext &, const std::string &) { return CommandStatus::Quit; }
+CommandStatus command_quit(CommandContext &, const std::string &) { return CommandStatus::quit; }
 
 CommandStatus command_load(CommandContext &context, const std::string &arguments) {
   if (arguments.empty()) return report_problem(context, "load", "name the image to load");
@@ -54,7 +54,7 @@ CommandStatus command_load(CommandContext &context, const std::string &arguments
   if (!succeeded(context, "load", result)) return report_failure(context, "load", result);
   context.console.print("Loaded %s\n", arguments.c_str());
   report_position(context);
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

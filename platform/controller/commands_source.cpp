@@ -11,7 +11,7 @@
 namespace dbgctl {
 namespace {
 
-enum { kLinesBefore = 4, kLinesAfter = 5 };
+enum { LinesBefore = 4, LinesAfter = 5 };
 
 struct SourcePlace {
   Dbg_SymTable *table = nullptr;
@@ -26,7 +26,7 @@ CommandStatus address_place(CommandContext &context, uint32_t address, SourcePla
   place.table = found.table;
   place.file = found.file;
   place.line = found.line;
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ CommandStatus command_list(CommandContext &context, const std::string &arguments
   bool at_pc = arguments.empty();
   int result = read_pc(context, pc);
   if (result != 0) return report_failure(context, "list", result);
-  CommandStatus status = CommandStatus::Done;
+  CommandStatus status = CommandStatus::done;
   if (at_pc) {
     status = address_place(context, pc, place);
   } else {
@@ -47,19 +47,19 @@ CommandStatus command_list(CommandContext &context, const std::string &arguments
     if (location.kind != CodeLocation::FileLine) {
       uint32_t address = 0;
       status = location_address(context, "list", location, address);
-      if (status == CommandStatus::Done) status = address_place(context, address, place);
+      if (status == CommandStatus::done) status = address_place(context, address, place);
     } else {
-      if (!require(context, "list", Export::Dbg_LastImage)) return CommandStatus::NotAvailable;
+      if (!require(context, "list", Export::Dbg_LastImage)) return CommandStatus::not_available;
       place.table = context.session.toolbox().get<Export::Dbg_LastImage>()(context.session.state());
       place.file = location.file;
       place.line = int32_t(location.line);
     }
   }
-  if (status != CommandStatus::Done) return status;
+  if (status != CommandStatus::done) return status;
 
   CodePosition current = find_code_position(context, pc);
-  int32_t first = place.line > kLinesBefore ? place.line - kLinesBefore : 1;
-  int32_t last = place.line + kLinesAfter;
+  int32_t first = place.line > LinesBefore ? place.line - LinesBefore : 1;
+  int32_t last = place.line + LinesAfter;
   int32_t line_count = last;
   for (int32_t line = first; line <= last && line <= line_count; ++line) {
     std::string text;
@@ -68,7 +68,7 @@ CommandStatus command_list(CommandContext &context, const std::string &arguments
     bool marked = current.file == place.file && current.line == line;
     context.console.print("%s%4d  %s\n", marked ? "=>" : "  ", int(line), text.c_str());
   }
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

@@ -48,11 +48,11 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
     if (result != 0) return report_failure(context, "where", result);
     context.console.print("#%-3d %s\n", level, describe_frame(position).c_str());
     result = toolbox.get<Export::Dbg_PrevFrame>()(state, &env);
-    if (result == DbgResult_AtStackBase) return CommandStatus::Done;
+    if (result == ErrMess_AtStackBase) return CommandStatus::done;
     if (result != 0) return report_failure(context, "where", result);
   }
   context.console.print("(more frames follow)\n");
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

@@ -16,20 +16,20 @@ namespace dbgctl {
 namespace {
 
 enum {
-  kCurrentMode = 255,
-  kRegisterBlockWords = 18,    // r0-r14, pc, cpsr, spsr
-  kRenderDirection = 1,
-  kRegisterText = 128,
-  kRegistersPerLine = 4,
-  kWordsPerLine = 4,
-  kDefaultMemoryWords = 16,
-  kMaxMemoryWords = 4096,
-  kDisassemblyBefore = 2,      // items shown before the pc
-  kDisassemblyAfter = 5,       // items shown from the pc on
-  kDefaultDisassembly = 8,
-  kMaxDisassembly = 1024,
-  kCodeBytes = 4,
-  kFormFromSymbols = 0
+  CurrentMode = 255,
+  RegisterBlockWords = 18,    // r0-r14, pc, cpsr, spsr
+  RenderDirection = 1,
+  RegisterText = 128,
+  RegistersPerLine = 4,
+  WordsPerLine = 4,
+  DefaultMemoryWords = 16,
+  MaxMemoryWords = 4096,
+  DisassemblyBefore = 2,      // items shown before the pc
+  DisassemblyAfter = 5,       // items shown from the pc on
+  DefaultDisassembly = 8,
+  MaxDisassembly = 1024,
+  CodeBytes = 4,
+  FormFromSymbols = 0
 };
 
 // A register name without the blanks that pad it in the toolbox's tables.
@@ -53,9 +53,9 @@ CommandStatus address_and_count(CommandContext &context, const char *command, co
       address_text.pop_back();
   }
   int result = evaluate_address(context, command, address_text, address);
-  if (result == -1) return CommandStatus::NotAvailable;
+  if (result == -1) return CommandStatus::not_available;
   if (result != 0) return report_failure(context, command, result);
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace
@@ -64,28 +64,28 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
   if (!arguments.empty()) return report_problem(context, "registers", "takes no arguments");
   const ToolboxEntries &toolbox = context.session.toolbox();
   DbgProcessorState *state = context.session.state();
-  uint32_t block[kRegisterBlockWords] = {};
-  int result = toolbox.get<Export::Dbg_ReadRegisters>()(state, block, kCurrentMode, kCurrentMode);
+  uint32_t block[RegisterBlockWords] = {};
+  int result = toolbox.get<Export::Dbg_ReadRegisters>()(state, block, CurrentMode, CurrentMode);
   if (result != 0) return report_failure(context, "registers", result);
   const RegisterDescriptor *table = nullptr;
   int count = 0;
-  result = toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, kCurrentMode, kCurrentMode);
+  result = toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, CurrentMode, CurrentMode);
   if (result != 0) return report_failure(context, "registers", result);
 
   std::string line;
   int on_line = 0;
   for (int i = 0; i < count && table; ++i) {
     const RegisterDescriptor &row = table[i];
-    if (row.number < 0 || row.number >= kRegisterBlockWords || !row.format) continue;
-    char text[kRegisterText] = {};
+    if (row.number < 0 || row.number >= RegisterBlockWords || !row.format) continue;
+    char text[RegisterText] = {};
     size_t words = row.size / 4 ? row.size / 4 : 1;
-    if (size_t(row.number) + words > kRegisterBlockWords) continue;
-    result = row.format(state, kRenderDirection, text, sizeof text, &block[row.number], words, row.format_arg);
+    if (size_t(row.number) + words > RegisterBlockWords) continue;
+    result = row.format(state, RenderDirection, text, sizeof text, &block[row.number], words, row.format_arg);
     if (result != 0) return report_failure(context, "registers", result);
-    char entry[kRegisterText + 16];
+    char entry[RegisterText + 16];
     snprintf(entry, sizeof entry, "%-5s%-12s", register_name(row.name).c_str(), text);
     line += entry;
-    if (++on_line == kRegistersPerLine || strlen(text) >= 12) {
+    if (++on_line == RegistersPerLine || strlen(text) >= 12) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
       context.console.print("%s\n", line.c_str());
       line.clear();
@@ -94,26 +94,26 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   if (!line.empty()) context.console.print("%s\n", line.c_str());
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 CommandStatus command_memory(CommandContext &context, const std::string &arguments) {
   if (arguments.empty()) return report_problem(context, "memory", "name the address to show");
   uint32_t address = 0, count = 0;
   CommandStatus status =
-      address_and_count(context, "memory", arguments, address, count, kDefaultMemoryWords, kMaxMemoryWords);
-  if (status != CommandStatus::Done) return status;
+      address_and_count(context, "memory", arguments, address, count, DefaultMemoryWords, MaxMemoryWords);
+  if (status != CommandStatus::done) return status;
   std::vector<uint32_t> words(count);
   int result =
       context.session.toolbox().get<Export::Dbg_ReadWords>()(context.session.state(), words.data(), address, count);
   if (result != 0) return report_failure(context, "memory", result);
-  for (uint32_t i = 0; i < count; i += kWordsPerLine) {
+  for (uint32_t i = 0; i < count; i += WordsPerLine) {
     context.console.print("0x%08lx:", static_cast<unsigned long>(address + 4 * i));
-    for (uint32_t j = i; j < count && j < i + kWordsPerLine; ++j)
+    for (uint32_t j = i; j < count && j < i + WordsPerLine; ++j)
       context.console.print(" %08lx", static_cast<unsigned long>(words[j]));
     context.console.print("\n");
   }
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 CommandStatus command_disassemble(CommandContext &context, const std::string &arguments) {
@@ -126,33 +126,33 @@ CommandStatus command_disassemble(CommandContext &context, const std::string &ar
   if (arguments.empty()) {
     int bits = toolbox.get<Export::Dbg_CurrentInstructionSize>()(state);
     uint32_t size = bits == 16 ? 2 : bits == 8 ? 1 : 4;
-    uint32_t back = kDisassemblyBefore * size;
+    uint32_t back = DisassemblyBefore * size;
     address = pc >= back ? pc - back : 0;
-    count = (pc - address) / size + kDisassemblyAfter;
+    count = (pc - address) / size + DisassemblyAfter;
   } else {
-    CommandStatus status = address_and_count(context, "disassemble", arguments, address, count, kDefaultDisassembly,
-                                             kMaxDisassembly);
-    if (status != CommandStatus::Done) return status;
+    CommandStatus status = address_and_count(context, "disassemble", arguments, address, count, DefaultDisassembly,
+                                             MaxDisassembly);
+    if (status != CommandStatus::done) return status;
   }
   ToolboxText line(toolbox);
   Dbg_SymTable *table = toolbox.has(Export::Dbg_LastImage) ? toolbox.get<Export::Dbg_LastImage>()(state) : nullptr;
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t code[kCodeBytes] = {};
-    result = toolbox.get<Export::Dbg_ReadBytes>()(state, code, address, kCodeBytes, 0);
+    uint8_t code[CodeBytes] = {};
+    result = toolbox.get<Export::Dbg_ReadBytes>()(state, code, address, CodeBytes, 0);
     if (result != 0) return report_failure(context, "disassemble", result);
     Dbg_Buf *buffer = line.empty();
     if (!buffer) return report_problem(context, "disassemble", "no memory for the listing");
     uint32_t length = 0;
-    result = toolbox.get<Export::Dbg_InstructionAt>()(state, address, kFormFromSymbols, code, table, nullptr, buffer,
+    result = toolbox.get<Export::Dbg_InstructionAt>()(state, address, FormFromSymbols, code, table, nullptr, buffer,
                                                       &length);
     if (result != 0) return report_failure(context, "disassemble", result);
     context.console.print("%s 0x%08lx %s\n", address == pc ? "=>" : "  ", static_cast<unsigned long>(address),
                           line.text().c_str());
-    if (length == 0) length = kCodeBytes;
+    if (length == 0) length = CodeBytes;
     if (address + length < address) break;
     address += length;
   }
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 }  // namespace dbgctl

@@ -31,7 +31,7 @@ CommandStatus show_value(CommandContext &context, const char *command, Dbg_Envir
   result = value_text(context.session, value, shown);
   if (result != 0) return report_failure(context, command, result);
   context.console.print("%s = %s\n", expression.c_str(), shown.c_str());
-  return CommandStatus::Done;
+  return CommandStatus::done;
 }
 
 // Where the '=' that ended the destination lies in the text: the toolbox

@@ -10,19 +10,19 @@ namespace dbgctl {
 
 enum class StopOutcome {
   // The target ran and stopped; the toolbox's text for the reason says why.
-  Stopped,
+  stopped,
   // The target did not run; the controller's words say why.
-  NotRun,
+  not_run,
   // The target ended the request with a result of its own instead of a stop:
   // the request's result says why it could not run.
-  TargetFailure
+  target_failure
 };
 
 struct StopReason {
   int program_state;
   const char *name;     // what the reason is, in a word or two
   StopOutcome outcome;
-  const char *words;    // NotRun and TargetFailure: what the controller says
+  const char *words;    // not_run and target_failure: what the controller says
 };
 
 // Every stop reason the toolbox gives, in the order of their numbers.

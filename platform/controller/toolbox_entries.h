@@ -8,11 +8,12 @@
 
 #include <functional>
 
-#include "toolbox_interface.h"
+#include "tolva/tolva.h"
 
 namespace dbgctl {
 
-// Every export, by its name; the signature of export N is NProc.
+// Every export, by its name.  Its procedure type is that of its prototype in
+// tolva's public headers, so a changed prototype changes the calls here.
 #define DBGCTL_TOOLBOX_EXPORTS(X) \
   X(ToolConf_New)                 \
   X(ToolConf_Reset)               \
@@ -76,7 +77,7 @@ struct ExportProc;
 #define DBGCTL_EXPORT_TYPE(name)          \
   template <>                             \
   struct ExportProc<Export::name> {       \
-    using type = name##Proc;              \
+    using type = decltype(::name);        \
   };
 DBGCTL_TOOLBOX_EXPORTS(DBGCTL_EXPORT_TYPE)
 #undef DBGCTL_EXPORT_TYPE

@@ -9,8 +9,8 @@ namespace dbgctl {
 namespace {
 
 enum {
-  kMaxElements = 64,  // elements shown of one aggregate; "..." stands for the rest
-  kMaxDepth = 8       // nesting shown; deeper aggregates are "{...}"
+  MaxElements = 64,  // elements shown of one aggregate; "..." stands for the rest
+  MaxDepth = 8       // nesting shown; deeper aggregates are "{...}"
 };
 
 // The toolbox's "out of store", for a text buffer that cannot be had.
@@ -27,12 +27,12 @@ int render(Session &session, Dbg_Value &value, int depth, std::string &text);
 
 int element_text(DbgProcessorState *, Dbg_Value *element, const char *member_name, Dbg_Buf *, void *arg) {
   AggregateText &aggregate = *static_cast<AggregateText *>(arg);
-  if (aggregate.pieces.size() >= kMaxElements) {
+  if (aggregate.pieces.size() >= MaxElements) {
     aggregate.cut = true;
     return 0;
   }
   std::string text;
-  if (aggregate.depth >= kMaxDepth) {
+  if (aggregate.depth >= MaxDepth) {
     text = "{...}";
   } else {
     int result = render(aggregate.session, *element, aggregate.depth + 1, text);

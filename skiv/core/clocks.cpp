@@ -8,11 +8,11 @@
 
 namespace {
 
-const uint32_t DefaultCoreClock = 1000000;
+const uint32_t kDefaultCoreClock = 1000000;
 
 // The keys of the core clock, the first that gives a frequency winning.
 const SkivNumberKey *const core_clock_keys[] = {&SkivKey_Fclk, &SkivKey_CpuSpeed, &SkivKey_DefaultCpuSpeed};
-const size_t core_clock_key_count = sizeof core_clock_keys / sizeof core_clock_keys[0];
+const size_t kCoreClockKeyCount = sizeof core_clock_keys / sizeof core_clock_keys[0];
 
 // The first of the keys that gives a frequency the key may hold, or null; a
 // value that cannot be taken counts as not given.
@@ -52,8 +52,8 @@ void report_frequency(const HostIF *host, ToolConf *config, const SkivNumberKey 
 } // namespace
 
 uint32_t Skiv_CoreClock(ToolConf *config) {
-  uint32_t clock = DefaultCoreClock;
-  if (!config || !first_frequency(config, core_clock_keys, core_clock_key_count, &clock)) return DefaultCoreClock;
+  uint32_t clock = kDefaultCoreClock;
+  if (!config || !first_frequency(config, core_clock_keys, kCoreClockKeyCount, &clock)) return kDefaultCoreClock;
   return clock;
 }
 
@@ -72,8 +72,8 @@ int Skiv_IsEmulatedClock(ToolConf *config) {
 
 void Skiv_ReportClockValues(const HostIF *host, ToolConf *config) {
   if (!config) return;
-  uint32_t core = DefaultCoreClock;
-  const SkivNumberKey *source = first_frequency(config, core_clock_keys, core_clock_key_count, &core);
+  uint32_t core = kDefaultCoreClock;
+  const SkivNumberKey *source = first_frequency(config, core_clock_keys, kCoreClockKeyCount, &core);
   for (const SkivNumberKey *key : core_clock_keys) report_frequency(host, config, key, source, core);
   report_frequency(host, config, &SkivKey_Mclk, nullptr, derived_memory_clock(config));
 }

@@ -9,16 +9,17 @@
 #include <string>
 
 #include "core/console.h"
+#include "host_files.h"
 #include "toolconf_internal.h"
 
 namespace {
 
 // True when the stream begins with exactly the header text.
 bool has_header(FILE *stream) {
-  const size_t length = strlen(Vantul_FileHeader);
+  const size_t length = strlen(kVantulFileHeader);
   char start[64];
   size_t got = fread(start, 1, length, stream);
-  return got == length && memcmp(start, Vantul_FileHeader, length) == 0;
+  return got == length && memcmp(start, kVantulFileHeader, length) == 0;
 }
 
 } // namespace
@@ -30,7 +31,7 @@ int Vantul_LoadConf(void *record, const char *directory, const char *file) {
   load->file_count++;
   std::string path;
   try {
-    path = std::string(directory) + "\\" + file;
+    path = std::string(directory) + host_path_separator() + file;
   } catch (...) {
     return 0;
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const section_order[] = {"PROCESSORS", "PERIPHERALSETS", "MEMORIES", "PERIPHERALS", "BOARDS"};
+const char *const kSectionOrder[] = {"PROCESSORS", "PERIPHERALSETS", "MEMORIES", "PERIPHERALS", "BOARDS"};
 
 struct MergeRecord {
   ToolConf *destination;
@@ -78,7 +78,7 @@ int Skiv_IsMetaInstance(const char *tag) { return tag && text_nicmp(tag, "META_"
 ToolConf *Vantul_FindSection(ToolConf *table, const char *name, const char **section_name,
                              ToolConf **section_table) {
   ToolConf *root = toolconf_root(table);
-  for (const char *section : section_order) {
+  for (const char *section : kSectionOrder) {
     ToolConf *sections = ToolConf_FlatChild(root, section);
     if (!sections) continue;
     if (section_name) *section_name = section;

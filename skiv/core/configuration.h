@@ -13,7 +13,7 @@
 struct SkivAgentContext;
 
 // The header every configuration file begins with.
-#define Vantul_FileHeader ";; Vantor configuration file type 3"
+constexpr char kVantulFileHeader[] = ";; Vantor configuration file type 3";
 
 enum {
   Vantul_PathTextSize = 256,      // the table path in the missing-variant message
@@ -22,7 +22,7 @@ enum {
 
 // ---- Files and directory walks ----
 // A per-file step: function(record, directory, file name); non-zero stops the walk.
-typedef int Vantul_FileProc(void *record, const char *directory, const char *file);
+typedef int VantulFileProc(void *record, const char *directory, const char *file);
 
 // The record of a configuration-file walk.
 struct VantulLoadRecord {
@@ -33,19 +33,19 @@ struct VantulLoadRecord {
 
 int Vantul_LoadConfFiles(ToolConf *config, const HostIF *host);
 int Vantul_LoadConf(void *record, const char *directory, const char *file);
-int Vantul_WalkPath(Vantul_FileProc *function, void *record, const char *directories, const char *variables,
+int Vantul_WalkPath(VantulFileProc *function, void *record, const char *directories, const char *variables,
                     const char *pattern);
 // The directories already walked; NULL: a set of the call's own.
 struct VantulDirectorySet;
-int Vantul_WalkDirs(Vantul_FileProc *function, void *record, const char *list, const char *pattern,
+int Vantul_WalkDirs(VantulFileProc *function, void *record, const char *list, const char *pattern,
                     VantulDirectorySet *walked);
-int Vantul_WalkDir(Vantul_FileProc *function, void *record, const char *directory, const char *pattern);
+int Vantul_WalkDir(VantulFileProc *function, void *record, const char *directory, const char *pattern);
 
 // Host service: calls visit(context, name) for every file of the directory
 // ("" the current one, "X:" that drive's current one) the pattern may match,
 // in name order; stops at and returns the first non-zero answer.
-typedef int Skiv_DirectoryVisit(void *context, const char *name);
-int Skiv_HostListDirectory(const char *directory, const char *pattern, Skiv_DirectoryVisit *visit, void *context);
+typedef int SkivDirectoryVisit(void *context, const char *name);
+int Skiv_HostListDirectory(const char *directory, const char *pattern, SkivDirectoryVisit *visit, void *context);
 
 // ---- Sections and variants ----
 // The entry `name` of the first section (PROCESSORS, PERIPHERALSETS, MEMORIES,

@@ -11,7 +11,7 @@ struct TagKind {
   CoprocessorKind kind;
 };
 
-const TagKind tag_kinds[] = {
+const TagKind kTagKinds[] = {
     {CoprocessorTag_CDP, CoprocessorKind_CDP},         {CoprocessorTag_MCR, CoprocessorKind_MCR},
     {CoprocessorTag_MRC, CoprocessorKind_MRC},         {CoprocessorTag_MCRR, CoprocessorKind_MCRR},
     {CoprocessorTag_MRRC, CoprocessorKind_MRRC},       {CoprocessorTag_LDC, CoprocessorKind_LDC},
@@ -40,7 +40,7 @@ int Skiv_InstallCoprocessor(SkivState *state, const CoprocessorInstallRecord *re
   for (const CoprocessorHandlerPair *pair = record->table; pair && pair->handler; ++pair) {
     const uint32_t tag = pair->tag & ~CoprocessorTag_NumberMask;
     bool known = false;
-    for (const TagKind &entry : tag_kinds) {
+    for (const TagKind &entry : kTagKinds) {
       if (entry.tag != tag) continue;
       state->CoproHandlers[entry.kind][number] = pair->handler;
       known = true;

@@ -17,7 +17,7 @@ struct VantulDirectorySet {
 namespace {
 
 struct DirectoryVisit {
-  Vantul_FileProc *function;
+  VantulFileProc *function;
   void *record;
   const char *directory;
   const char *pattern;
@@ -37,12 +37,12 @@ bool already_walked(const VantulDirectorySet &set, const std::string &directory)
 
 } // namespace
 
-int Vantul_WalkDir(Vantul_FileProc *function, void *record, const char *directory, const char *pattern) {
+int Vantul_WalkDir(VantulFileProc *function, void *record, const char *directory, const char *pattern) {
   DirectoryVisit visit = {function, record, directory, pattern};
   return Skiv_HostListDirectory(directory, pattern, visit_file, &visit);
 }
 
-int Vantul_WalkDirs(Vantul_FileProc *function, void *record, const char *list, const char *pattern,
+int Vantul_WalkDirs(VantulFileProc *function, void *record, const char *list, const char *pattern,
                     VantulDirectorySet *walked) {
   VantulDirectorySet own;
   VantulDirectorySet &set = walked ? *walked : own;
@@ -65,7 +65,7 @@ int Vantul_WalkDirs(Vantul_FileProc *function, void *record, const char *list, c
   return result;
 }
 
-int Vantul_WalkPath(Vantul_FileProc *function, void *record, const char *directories, const char *variables,
+int Vantul_WalkPath(VantulFileProc *function, void *record, const char *directories, const char *variables,
                     const char *pattern) {
   std::string list;
   try {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const uint64_t NoEventDue = ~0ull;
+const uint64_t kNoEventDue = ~0ull;
 
 uint64_t period_of(const SkivEvent *event) { return uint64_t(event->period_high) << 32 | event->period_low; }
 
@@ -27,7 +27,7 @@ void insert_event(SkivState *state, SkivEvent *event) {
 }
 
 void refresh_next_due(SkivState *state) {
-  state->NextEventDue = state->EventQueue ? Skiv_EventDue(state->EventQueue) : NoEventDue;
+  state->NextEventDue = state->EventQueue ? Skiv_EventDue(state->EventQueue) : kNoEventDue;
 }
 
 } // namespace
@@ -77,9 +77,9 @@ uint64_t Skiv_RunDueEvents(SkivState *state) {
     state->NextEventDue = Skiv_EventDue(state->EventQueue);
     return state->NextEventDue;
   }
-  state->NextEventDue = NoEventDue;
+  state->NextEventDue = kNoEventDue;
   state->UpdateCheckLevelOp(state);
-  return NoEventDue;
+  return kNoEventDue;
 }
 
 void Skiv_FreeEventQueue(SkivState *state) {
@@ -88,7 +88,7 @@ void Skiv_FreeEventQueue(SkivState *state) {
     free(state->EventQueue);
     state->EventQueue = next;
   }
-  state->NextEventDue = NoEventDue;
+  state->NextEventDue = kNoEventDue;
 }
 
 void *Core_Scheduler(void *state, SkivEventCallback *callback, void *argument, uint32_t due_low, uint32_t due_high,

@@ -18,7 +18,7 @@ struct ExceptionKind {
 };
 
 // Indexed by vector address / 4; the vector-catch stop reason is index + 1.
-const ExceptionKind exception_table[8] = {
+const ExceptionKind kExceptionTable[8] = {
     {SkivMode_Supervisor, SkivCPSR_A | SkivCPSR_I | SkivCPSR_F, CurrentPlus4},     // reset
     {SkivMode_Undefined, SkivCPSR_I, NextInstruction},                              // undefined instruction
     {SkivMode_Supervisor, SkivCPSR_I, NextInstruction},                             // software interrupt
@@ -30,7 +30,7 @@ const ExceptionKind exception_table[8] = {
 };
 
 // Status bits an exception entry keeps: flags, Q, bits 16-19 and the masks.
-const uint32_t kept_on_entry = SkivCPSR_N | SkivCPSR_Z | SkivCPSR_C | SkivCPSR_V | SkivCPSR_Q | 0x000F0000u |
+const uint32_t kKeptOnEntry = SkivCPSR_N | SkivCPSR_Z | SkivCPSR_C | SkivCPSR_V | SkivCPSR_Q | 0x000F0000u |
                                SkivCPSR_A | SkivCPSR_I | SkivCPSR_F;
 
 typedef int ExceptionHookProc(void *data, const CoreEvent *record);
@@ -44,7 +44,7 @@ uint32_t instruction_size(const SkivState *state) {
 
 void Skiv_TakeException(SkivState *state, uint32_t vector, uint32_t value) {
   const uint32_t index = (vector >> 2) & 7u;
-  const ExceptionKind &kind = exception_table[index];
+  const ExceptionKind &kind = kExceptionTable[index];
   if (vector == SkivVector_DataAbort) state->DataAbortCount++;
   state->AbortFlag = 0;
 
@@ -59,7 +59,7 @@ void Skiv_TakeException(SkivState *state, uint32_t vector, uint32_t value) {
   if (kind.adjust == NextInstruction) return_address = current + instruction_size(state);
   if (kind.adjust == CurrentPlus8) return_address = current + 8;
 
-  uint32_t new_cpsr = (old_cpsr & kept_on_entry) | kind.mask_bits | kind.mode;
+  uint32_t new_cpsr = (old_cpsr & kKeptOnEntry) | kind.mask_bits | kind.mode;
   Skiv_WriteCPSR(state, new_cpsr);
   Skiv_WriteSPSR(state, kind.mode, old_cpsr);
   state->R[14] = return_address;

@@ -9,7 +9,7 @@
 
 #include "text_compare.h"
 
-int Skiv_HostListDirectory(const char *directory, const char *pattern, Skiv_DirectoryVisit *visit, void *context) {
+int Skiv_HostListDirectory(const char *directory, const char *pattern, SkivDirectoryVisit *visit, void *context) {
   std::vector<std::string> names;
   try {
     std::string search;

@@ -27,11 +27,11 @@
 
 namespace {
 
-const char *const BuildNumber = "Build number 848";
+const char *const kBuildNumber = "Build number 848";
 
-const uint32_t DefaultAccuracy = 100;
-const uint32_t DefaultBusWidth = 32;
-const uint32_t DefaultEarlyStmWriteback = 1;
+const uint32_t kDefaultAccuracy = 100;
+const uint32_t kDefaultBusWidth = 32;
+const uint32_t kDefaultEarlyStmWriteback = 1;
 
 SkivState *fail(SkivState *state) {
   Skiv_FreeInstance(state);
@@ -176,12 +176,12 @@ void read_processor_numbers(SkivState *state, ProcessorNumbers *numbers) {
   numbers->buses.mccfg = Skiv_ConfigNumber(host, processor, &SkivKey_Mccfg, 0);
   Skiv_ReportClockValues(host, processor);
   numbers->early_stm_writeback =
-      Skiv_ConfigNumber(host, processor, &SkivKey_EarlyStmWriteback, DefaultEarlyStmWriteback);
+      Skiv_ConfigNumber(host, processor, &SkivKey_EarlyStmWriteback, kDefaultEarlyStmWriteback);
   numbers->cp15_id = Skiv_ConfigNumber(host, processor, &SkivKey_Cp15Id, Skiv_Variants[state->Variant].cp15_id);
-  numbers->accuracy = Skiv_ConfigNumber(host, processor, &SkivKey_Accuracy, DefaultAccuracy);
-  numbers->buses.load_store_width = Skiv_ConfigNumber(host, processor, &SkivKey_LsuWidth, DefaultBusWidth);
-  numbers->buses.prefetch_width = Skiv_ConfigNumber(host, processor, &SkivKey_PfuWidth, DefaultBusWidth);
-  numbers->buses.external_width = Skiv_ConfigNumber(host, processor, &SkivKey_BusWidth, DefaultBusWidth);
+  numbers->accuracy = Skiv_ConfigNumber(host, processor, &SkivKey_Accuracy, kDefaultAccuracy);
+  numbers->buses.load_store_width = Skiv_ConfigNumber(host, processor, &SkivKey_LsuWidth, kDefaultBusWidth);
+  numbers->buses.prefetch_width = Skiv_ConfigNumber(host, processor, &SkivKey_PfuWidth, kDefaultBusWidth);
+  numbers->buses.external_width = Skiv_ConfigNumber(host, processor, &SkivKey_BusWidth, kDefaultBusWidth);
 }
 
 bool set_up_memory(SkivState *state, ToolConf *given) {
@@ -305,7 +305,7 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
     return fail(state);
   }
   if (!state->IsSubAgent)
-    Skiv_ConsolePrint(hostif, "Qor Instruction Set Simulator for Kestova v1.2 [%s] \n", BuildNumber);
+    Skiv_ConsolePrint(hostif, "Qor Instruction Set Simulator for Kestova v1.2 [%s] \n", kBuildNumber);
 
   Skiv_ClearError(state);
   ToolConf *processor = state->ProcessorConfig;

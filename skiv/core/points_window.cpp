@@ -13,7 +13,7 @@ struct Bound {
   uint32_t address;
 };
 
-const Bound None = {false, 0};
+const Bound kNone = {false, 0};
 
 Bound at(uint32_t address) { return {true, address}; }
 
@@ -31,12 +31,12 @@ uint32_t highest_bit(uint32_t value) {
 // and the smallest free bits; when x has a 1 there where the pattern needs a
 // 0, the prefix above must grow first, at its lowest free 0 bit.
 Bound masked_at_or_above(uint32_t x, uint32_t value, uint32_t mask) {
-  if (value & ~mask) return None;
+  if (value & ~mask) return kNone;
   if ((x & mask) == value) return at(x);
   const uint32_t bit = highest_bit((x ^ value) & mask);
   if (value & bit) return at((x & bits_above(bit)) | bit | (value & (bit - 1)));
   const uint32_t free_zeros = ~mask & ~x & bits_above(bit);
-  if (!free_zeros) return None;
+  if (!free_zeros) return kNone;
   const uint32_t grow = free_zeros & (0u - free_zeros);
   return at((x & bits_above(grow)) | grow | (value & (grow - 1)));
 }
@@ -44,12 +44,12 @@ Bound masked_at_or_above(uint32_t x, uint32_t value, uint32_t mask) {
 // The greatest y <= x with (y AND mask) = value: the mirror image, with the
 // largest free bits below the point where the prefix shrinks.
 Bound masked_at_or_below(uint32_t x, uint32_t value, uint32_t mask) {
-  if (value & ~mask) return None;
+  if (value & ~mask) return kNone;
   if ((x & mask) == value) return at(x);
   const uint32_t bit = highest_bit((x ^ value) & mask);
   if (!(value & bit)) return at((x & bits_above(bit)) | ((value | ~mask) & (bit - 1)));
   const uint32_t free_ones = ~mask & x & bits_above(bit);
-  if (!free_ones) return None;
+  if (!free_ones) return kNone;
   const uint32_t shrink = free_ones & (0u - free_ones);
   return at((x & bits_above(shrink)) | ((value | ~mask) & (shrink - 1)));
 }
@@ -61,18 +61,18 @@ Bound match_at_or_above(const SkivBreakpoint &point, uint32_t x) {
   const uint32_t a = point.address;
   const uint64_t end = uint64_t(a) + point.bound;
   switch (point.type & SkivPoint_TypeMask) {
-  case 0: return a >= x ? at(a) : None;
-  case 1: return x > a ? at(x) : (a < AllOnes ? at(a + 1) : None);
+  case 0: return a >= x ? at(a) : kNone;
+  case 1: return x > a ? at(x) : (a < AllOnes ? at(a + 1) : kNone);
   case 2: return at(x >= a ? x : a);
-  case 3: return x < a ? at(x) : None;
-  case 4: return x <= a ? at(x) : None;
-  case 5: return x < a ? at(a) : (x <= end ? at(x) : None);
-  case 6: return (x < a || x > end) ? at(x) : (end < AllOnes ? at(uint32_t(end) + 1) : None);
+  case 3: return x < a ? at(x) : kNone;
+  case 4: return x <= a ? at(x) : kNone;
+  case 5: return x < a ? at(a) : (x <= end ? at(x) : kNone);
+  case 6: return (x < a || x > end) ? at(x) : (end < AllOnes ? at(uint32_t(end) + 1) : kNone);
   case 7: return masked_at_or_above(x, a, point.bound);
   case 8: {
     const uint32_t word = a & WordMask;
     if (x < word) return at(word);
-    return x <= word + 3 ? at(x) : None;
+    return x <= word + 3 ? at(x) : kNone;
   }
   default: return at(x);
   }
@@ -82,18 +82,18 @@ Bound match_at_or_below(const SkivBreakpoint &point, uint32_t x) {
   const uint32_t a = point.address;
   const uint64_t end = uint64_t(a) + point.bound;
   switch (point.type & SkivPoint_TypeMask) {
-  case 0: return a <= x ? at(a) : None;
-  case 1: return x > a ? at(x) : None;
-  case 2: return x >= a ? at(x) : None;
-  case 3: return x < a ? at(x) : (a > 0 ? at(a - 1) : None);
+  case 0: return a <= x ? at(a) : kNone;
+  case 1: return x > a ? at(x) : kNone;
+  case 2: return x >= a ? at(x) : kNone;
+  case 3: return x < a ? at(x) : (a > 0 ? at(a - 1) : kNone);
   case 4: return at(x <= a ? x : a);
-  case 5: return x > end ? at(uint32_t(end)) : (x >= a ? at(x) : None);
-  case 6: return (x < a || x > end) ? at(x) : (a > 0 ? at(a - 1) : None);
+  case 5: return x > end ? at(uint32_t(end)) : (x >= a ? at(x) : kNone);
+  case 6: return (x < a || x > end) ? at(x) : (a > 0 ? at(a - 1) : kNone);
   case 7: return masked_at_or_below(x, a, point.bound);
   case 8: {
     const uint32_t word = a & WordMask;
     if (x > word + 3) return at(word + 3);
-    return x >= word ? at(x) : None;
+    return x >= word ? at(x) : kNone;
   }
   default: return at(x);
   }

@@ -21,6 +21,17 @@ RDI_NameList cached_names;
 bool names_built = false;
 uint8_t default_record[4];
 
+// The list goes with the library (when it is unloaded, or the process ends).
+struct ForgetNamesAtUnload {
+  ~ForgetNamesAtUnload() {
+    if (!names_built) return;
+    for (int32_t i = 0; i < cached_names.count; ++i) free(const_cast<char *>(cached_names.names[i]));
+    free(cached_names.names);
+    cached_names = RDI_NameList();
+    names_built = false;
+  }
+} forget_names_at_unload;
+
 bool is_letter(char c) { return isalpha(static_cast<unsigned char>(c)) != 0; }
 bool is_digit(char c) { return isdigit(static_cast<unsigned char>(c)) != 0; }
 

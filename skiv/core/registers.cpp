@@ -8,7 +8,7 @@
 namespace {
 
 // Bank of each mode number (low five bits of the status register).
-const uint8_t mode_bank[32] = {
+const uint8_t kModeBank[32] = {
     0, 1, 2, 3, 8, 8, 8, 4,  // 0-7: the 26-bit modes 0-3 use banks 0-3; 7 the abort bank
     8, 8, 8, 5, 8, 8, 8, 0,  // 8-15: 11 the undefined bank, 15 shared
     0, 1, 2, 3, 8, 8, 8, 4,  // 16 User, 17 FIQ, 18 IRQ, 19 Supervisor, 22 spare, 23 Abort
@@ -28,7 +28,7 @@ uint32_t mode_of(const SkivState *state, uint32_t mode) { return mode == RDIMode
 
 } // namespace
 
-unsigned Skiv_BankOfMode(uint32_t mode) { return mode_bank[mode & SkivMode_Mask]; }
+unsigned Skiv_BankOfMode(uint32_t mode) { return kModeBank[mode & SkivMode_Mask]; }
 
 int Skiv_ModeHasSPSR(uint32_t mode) {
   unsigned bank = Skiv_BankOfMode(mode);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "invariant.h"
 #include "rdi.h"
 
 namespace {
@@ -45,7 +46,7 @@ void SkivVector_Free(SkivVector *vector) {
 }
 
 int SkivVector_Put(SkivVector *vector, uint32_t index, const void *element) {
-  if (index > vector->count) return RDIError_UnableToInitialise;
+  if (!QOR_INVARIANT(index <= vector->count)) return RDIError_UnableToInitialise;
   if (index == vector->count) {
     int result = make_room(vector);
     if (result != RDIError_NoError) return result;
@@ -60,7 +61,7 @@ int SkivVector_Append(SkivVector *vector, const void *element) {
 }
 
 int SkivVector_Insert(SkivVector *vector, uint32_t index, const void *element) {
-  if (index > vector->count) return RDIError_UnableToInitialise;
+  if (!QOR_INVARIANT(index <= vector->count)) return RDIError_UnableToInitialise;
   int result = make_room(vector);
   if (result != RDIError_NoError) return result;
   memmove(element_at(vector, index + 1), element_at(vector, index),
@@ -80,7 +81,7 @@ int SkivVector_Get(const SkivVector *vector, uint32_t index, void *element) {
   return RDIError_NoError;
 }
 
-int SkivVector_ForEach(SkivVector *vector, SkivVector_Visit *visit, void *context) {
+int SkivVector_ForEach(SkivVector *vector, SkivVectorVisit *visit, void *context) {
   for (uint32_t i = 0; i < vector->count; ++i) {
     int result = visit(context, element_at(vector, i));
     if (result != 0) return result;

@@ -19,22 +19,24 @@ typedef struct SkivVector {
   uint32_t element_size;
 } SkivVector;
 
-typedef int SkivVector_Visit(void *context, void *element);
+typedef int SkivVectorVisit(void *context, void *element);
 
 void SkivVector_Init(SkivVector *vector, uint32_t element_size);
 void SkivVector_Free(SkivVector *vector);
-/* Puts a copy of the element at the index (at most the count); 129 beyond the
- * count, 154 when the array cannot grow. */
+/* Puts a copy of the element at the index (at most the count); 154 when the
+ * array cannot grow.  An index beyond the count is a broken invariant of the
+ * caller (include/invariant.h), answered 129. */
 int SkivVector_Put(SkivVector *vector, uint32_t index, const void *element);
 int SkivVector_Append(SkivVector *vector, const void *element);
-/* Moves the elements from the index on up one place and puts the copy there. */
+/* Moves the elements from the index on up one place and puts the copy there;
+ * the index as for SkivVector_Put. */
 int SkivVector_Insert(SkivVector *vector, uint32_t index, const void *element);
 void *SkivVector_At(const SkivVector *vector, uint32_t index);
 /* Copies element `index` out; 128 outside the count. */
 int SkivVector_Get(const SkivVector *vector, uint32_t index, void *element);
 /* Calls visit(context, element) in order; stops at and returns the first
  * non-zero answer. */
-int SkivVector_ForEach(SkivVector *vector, SkivVector_Visit *visit, void *context);
+int SkivVector_ForEach(SkivVector *vector, SkivVectorVisit *visit, void *context);
 /* Deletes every element whose bytes equal the given element. */
 void SkivVector_Remove(SkivVector *vector, const void *element);
 uint32_t SkivVector_Count(const SkivVector *vector);

@@ -15,7 +15,7 @@ struct BuiltinVariable {
   uint32_t number;
 };
 
-const BuiltinVariable builtin_variables[] = {
+const BuiltinVariable kBuiltinVariables[] = {
     {"accuracy", "Accuracy - 0 to 100 (%)", 110},
     {"irq", "Assert an IRQ", 206},
     {"fiq", "Assert a FIQ", 207},
@@ -35,7 +35,7 @@ void fill_group(SkivTargetVarGroup *record, uint32_t group, uint32_t variables, 
 int Skiv_InitTargetVariables(SkivState *state) {
   SkivVector_Init(&state->TargetVarDescs, Skiv_TargetVarDescriptionSize);
   SkivVector_Init(&state->TargetVarCallbacks, Skiv_TargetVarCallbackSize);
-  for (const BuiltinVariable &builtin : builtin_variables) {
+  for (const BuiltinVariable &builtin : kBuiltinVariables) {
     SkivTargetVarDescription description;
     memset(&description, 0, sizeof description);
     snprintf(description.name, sizeof description.name, "%s", builtin.name);

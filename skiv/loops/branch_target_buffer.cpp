@@ -6,8 +6,8 @@ namespace {
 
 // The next state after an outcome, by the current state: states 0 and 1
 // predict taken, 2 and 3 not taken.
-const uint8_t after_taken[4] = {1, 1, 0, 2};
-const uint8_t after_not_taken[4] = {3, 0, 3, 3};
+const uint8_t kAfterTaken[4] = {1, 1, 0, 2};
+const uint8_t kAfterNotTaken[4] = {3, 0, 3, 3};
 
 SkivBtbEntry &entry_of(SkivState *state, uint32_t address) {
   return state->Btb[(address >> 2) & (Skiv_BtbEntryCount - 1)];
@@ -19,7 +19,7 @@ void BTB_Update(SkivState *state, uint32_t target, uint32_t branch_address, uint
   SkivBtbEntry &entry = entry_of(state, branch_address);
   if (entry.Valid && entry.BranchAddress == branch_address) {
     entry.Target = target;
-    entry.State = taken ? after_taken[entry.State & 3] : after_not_taken[entry.State & 3];
+    entry.State = taken ? kAfterTaken[entry.State & 3] : kAfterNotTaken[entry.State & 3];
     return;
   }
   // A not-taken branch without an entry leaves the buffer as it is.

@@ -3,36 +3,34 @@
 // instruction set.  The halves of a long branch prepare R14 on the way.
 #include "fetch.h"
 
+#include "isa/conditions.h"
+#include "isa/lisk_fields.h"
+
+namespace lisk = isa::lisk;
+
 namespace {
 
-// Fields of a Lisk halfword.
-uint32_t low_register(uint32_t h) { return h & 7u; }          // Rd, bits 0-2
-uint32_t second_register(uint32_t h) { return (h >> 3) & 7u; } // Rs or Rb, bits 3-5
-uint32_t third_field(uint32_t h) { return (h >> 6) & 7u; }     // Rn, Ro or imm3, bits 6-8
-uint32_t high_register(uint32_t h) { return (h >> 8) & 7u; }   // Rd or Rb, bits 8-10
-uint32_t imm5(uint32_t h) { return (h >> 6) & 0x1Fu; }
-uint32_t imm8(uint32_t h) { return h & 0xFFu; }
-uint32_t imm11(uint32_t h) { return h & 0x7FFu; }
-
-uint32_t sign_extend(uint32_t value, unsigned bits) {
-  const uint32_t sign = 1u << (bits - 1);
-  return (value ^ sign) - sign;
-}
+using lisk::high_register;
+using lisk::imm5;
+using lisk::imm8;
+using lisk::low_register;
+using lisk::second_register;
+using lisk::third_field;
 
 typedef uint32_t Translator(SkivState *state, uint32_t h);
 
 // ---- the 32-bit forms, one translator per group of bits 15-11 ----
 
-const uint32_t shift_forms[3] = {0xE1B00000u, 0xE1B00020u, 0xE1B00040u};  // MOVS Rd, Rs, LSL/LSR/ASR #imm5
+const uint32_t kShiftForms[3] = {0xE1B00000u, 0xE1B00020u, 0xE1B00040u};  // MOVS Rd, Rs, LSL/LSR/ASR #imm5
 
 uint32_t shift_immediate(SkivState *, uint32_t h) {
-  return shift_forms[h >> 11] | low_register(h) << 12 | imm5(h) << 7 | second_register(h);
+  return kShiftForms[lisk::shift_type(h)] | low_register(h) << 12 | imm5(h) << 7 | second_register(h);
 }
 
-const uint32_t add_subtract_forms[4] = {0xE0900000u, 0xE0500000u, 0xE2900000u, 0xE2500000u};
+const uint32_t kAddSubtractForms[4] = {0xE0900000u, 0xE0500000u, 0xE2900000u, 0xE2500000u};
 
 uint32_t add_subtract(SkivState *, uint32_t h) {
-  return add_subtract_forms[(h >> 9) & 3u] | second_register(h) << 16 | low_register(h) << 12 | third_field(h);
+  return kAddSubtractForms[(h >> 9) & 3u] | second_register(h) << 16 | low_register(h) << 12 | third_field(h);
 }
 
 uint32_t move_immediate(SkivState *, uint32_t h) { return 0xE3B00000u | high_register(h) << 12 | imm8(h); }
@@ -50,7 +48,7 @@ struct RegisterOperation {
   uint32_t base;
   RegisterForm form;
 };
-const RegisterOperation register_operations[16] = {
+const RegisterOperation kRegisterOperations[16] = {
     {0xE0100000u, TwoOperands},      // AND
     {0xE0300000u, TwoOperands},      // EOR
     {0xE1B00010u, ShiftByRegister},  // LSL
@@ -70,7 +68,7 @@ const RegisterOperation register_operations[16] = {
 };
 
 uint32_t register_operation(uint32_t h) {
-  const RegisterOperation &operation = register_operations[(h >> 6) & 15u];
+  const RegisterOperation &operation = kRegisterOperations[lisk::register_operation(h)];
   const uint32_t rd = low_register(h), rs = second_register(h);
   switch (operation.form) {
   case TwoOperands: return operation.base | rd << 16 | rd << 12 | rs;
@@ -85,13 +83,13 @@ uint32_t register_operation(uint32_t h) {
 
 // High-register operations and branch-exchange (bits 15-10 = 010001).
 uint32_t high_register_operation(uint32_t h) {
-  const uint32_t h1 = (h >> 7) & 1u, h2 = (h >> 6) & 1u;
-  const uint32_t rd = low_register(h) + 8 * h1, rs = second_register(h) + 8 * h2;
-  switch ((h >> 8) & 3u) {
+  const uint32_t h1 = lisk::h1(h), h2 = lisk::h2(h);
+  const uint32_t rd = lisk::high_rd(h), rs = lisk::high_rm(h);
+  switch (lisk::high_operation(h)) {
   case 0: return h1 | h2 ? 0xE0800000u | rd << 16 | rd << 12 | rs : Skiv_LiskUndefined;  // ADD
   case 1: return h1 | h2 ? 0xE1500000u | rd << 16 | rs : Skiv_LiskUndefined;             // CMP
   case 2: return h1 | h2 ? 0xE1A00000u | rd << 12 | rs : Skiv_LiskUndefined;             // MOV
-  default: return (h1 ? 0xE12FFF30u : 0xE12FFF10u) | ((h >> 3) & 15u);                  // BLX / BX Rm
+  default: return (h1 ? 0xE12FFF30u : 0xE12FFF10u) | rs;                                // BLX / BX Rm
   }
 }
 
@@ -102,7 +100,7 @@ uint32_t register_group(SkivState *, uint32_t h) {
 uint32_t pc_relative_load(SkivState *, uint32_t h) { return 0xE59F0000u | high_register(h) << 12 | imm8(h) << 2; }
 
 // Register-offset transfers, by bits 11-9.
-const uint32_t register_offset_forms[8] = {
+const uint32_t kRegisterOffsetForms[8] = {
     0xE7800000u,  // STR
     0xE18000B0u,  // STRH
     0xE7C00000u,  // STRB
@@ -114,37 +112,38 @@ const uint32_t register_offset_forms[8] = {
 };
 
 uint32_t register_offset(SkivState *, uint32_t h) {
-  return register_offset_forms[(h >> 9) & 7u] | low_register(h) << 12 | second_register(h) << 16 | third_field(h);
+  return kRegisterOffsetForms[lisk::transfer_operation(h)] | low_register(h) << 12 | second_register(h) << 16 |
+         third_field(h);
 }
 
 uint32_t word_immediate(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE5900000u : 0xE5800000u;
+  const uint32_t base = lisk::loads(h) ? 0xE5900000u : 0xE5800000u;
   return base | low_register(h) << 12 | second_register(h) << 16 | imm5(h) << 2;
 }
 
 uint32_t byte_immediate(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE5D00000u : 0xE5C00000u;
+  const uint32_t base = lisk::loads(h) ? 0xE5D00000u : 0xE5C00000u;
   return base | low_register(h) << 12 | second_register(h) << 16 | imm5(h);
 }
 
 uint32_t halfword_immediate(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE1D000B0u : 0xE1C000B0u;
+  const uint32_t base = lisk::loads(h) ? 0xE1D000B0u : 0xE1C000B0u;
   const uint32_t offset = imm5(h) * 2;
   return base | low_register(h) << 12 | second_register(h) << 16 | (offset & 0xFu) | (offset >> 4) << 8;
 }
 
 uint32_t stack_relative(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE59D0000u : 0xE58D0000u;
+  const uint32_t base = lisk::loads(h) ? 0xE59D0000u : 0xE58D0000u;
   return base | high_register(h) << 12 | imm8(h) << 2;
 }
 
 uint32_t address_of(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE28D0F00u : 0xE28F0F00u;
+  const uint32_t base = (h & 0x0800u) ? 0xE28D0F00u : 0xE28F0F00u;  // bit 11: from SP, else from PC
   return base | high_register(h) << 12 | imm8(h);
 }
 
 uint32_t stack_adjust_or_push(SkivState *, uint32_t h) {
-  const uint32_t list = imm8(h), imm7 = h & 0x7Fu;
+  const uint32_t list = lisk::register_list(h), imm7 = lisk::imm7(h);
   switch ((h >> 7) & 15u) {
   case 0: return 0xE28DDF00u | imm7;  // ADD SP, #imm7 x 4
   case 1: return 0xE24DDF00u | imm7;  // SUB SP, #imm7 x 4
@@ -158,46 +157,48 @@ uint32_t stack_adjust_or_push(SkivState *, uint32_t h) {
 
 uint32_t pop_or_breakpoint(SkivState *, uint32_t h) {
   switch ((h >> 8) & 7u) {
-  case 4: return 0xE8BD0000u | imm8(h);  // POP {list}
-  case 5: return 0xE8BD8000u | imm8(h);  // POP {list, PC}
+  case 4: return 0xE8BD0000u | lisk::register_list(h);  // POP {list}
+  case 5: return 0xE8BD8000u | lisk::register_list(h);  // POP {list, PC}
   case 6: return 0xE1200070u;            // BKPT (the immediate is dropped)
   default: return Skiv_LiskUndefined;
   }
 }
 
 uint32_t multiple_transfer(SkivState *, uint32_t h) {
-  const uint32_t base = (h & 0x0800u) ? 0xE8B00000u : 0xE8A00000u;
-  return base | high_register(h) << 16 | imm8(h);
+  const uint32_t base = lisk::loads(h) ? 0xE8B00000u : 0xE8A00000u;
+  return base | high_register(h) << 16 | lisk::register_list(h);
 }
 
 uint32_t conditional_branch(SkivState *, uint32_t h) {
-  const uint32_t condition = (h >> 8) & 15u;
-  if (condition == 14) return Skiv_LiskUndefined;
-  if (condition == 15) return 0xEF000000u | imm8(h);  // SWI #imm8
-  return condition << 28 | 0x0A000000u | (sign_extend(imm8(h), 8) & 0x00FFFFFFu);
+  const uint32_t condition = lisk::condition(h);
+  if (condition == isa::ConditionAL) return Skiv_LiskUndefined;
+  if (condition == isa::ConditionNV) return 0xEF000000u | imm8(h);  // SWI #imm8
+  // The branch's count of halfwords in the word count's place (the loops
+  // double it in the Lisk state).
+  return condition << 28 | 0x0A000000u | (uint32_t(isa::sign_extend(h, 8)) & 0x00FFFFFFu);
 }
 
-uint32_t branch(SkivState *, uint32_t h) { return 0xEA000000u | (sign_extend(imm11(h), 11) & 0x00FFFFFFu); }
+uint32_t branch(SkivState *, uint32_t h) { return 0xEA000000u | (uint32_t(isa::sign_extend(h, 11)) & 0x00FFFFFFu); }
 
 // The long branches: the first half puts the high part of the offset into
 // R14, the second adds the low part; the loops branch to R14.
 uint32_t long_branch_exchange_suffix(SkivState *state, uint32_t h) {
-  state->R[14] += imm11(h) * 2;
+  state->R[14] += lisk::long_branch_low(h);
   return 0xFB000000u;
 }
 
 uint32_t long_branch_prefix(SkivState *state, uint32_t h) {
-  state->R[14] = state->R[15] + (sign_extend(imm11(h), 11) << 12);
+  state->R[14] = state->R[15] + lisk::long_branch_high(h);
   return 0xE1A00000u;
 }
 
 uint32_t long_branch_link_suffix(SkivState *state, uint32_t h) {
-  state->R[14] += imm11(h) * 2;
+  state->R[14] += lisk::long_branch_low(h);
   return 0xEB000000u;
 }
 
 // By bits 15-11.
-Translator *const translators[32] = {
+Translator *const kTranslators[32] = {
     shift_immediate,      shift_immediate,    shift_immediate,      add_subtract,           // 00000-00011
     move_immediate,       compare_immediate,  add_immediate,        subtract_immediate,     // 00100-00111
     register_group,       pc_relative_load,   register_offset,      register_offset,        // 01000-01011
@@ -213,5 +214,5 @@ Translator *const translators[32] = {
 uint32_t Skiv_LiskToQor(SkivState *state, uint32_t halfword) {
   if (halfword == Skiv_AbortedFetch) return Skiv_AbortedFetch;
   const uint32_t h = halfword & 0xFFFFu;
-  return translators[h >> 11](state, h);
+  return kTranslators[lisk::format(h)](state, h);
 }

@@ -3,6 +3,8 @@
 // core's time, and the scaled register offset of the single transfers.
 #include "timed_loop.h"
 
+#include "isa/qor_fields.h"
+#include "isa/shifter.h"
 #include "memory/bus_access.h"
 #include "timed_timing.h"
 
@@ -57,13 +59,6 @@ uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words
 
 uint32_t Skiv_ScaledRegisterOffset(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
-  const uint32_t value = state->R[instruction & 15u];
-  const uint32_t amount = (instruction >> 7) & 31u;
-  switch ((instruction >> 5) & 3u) {
-  case 0: return value << amount;                                              // LSL
-  case 1: return amount ? value >> amount : 0;                                 // LSR, 0 meaning 32
-  case 2: return uint32_t(int32_t(value) >> (amount ? amount : 31));           // ASR, 0 meaning 32
-  default: return amount ? (value >> amount) | (value << (32 - amount))        // ROR
-                         : state->C << 31 | value >> 1;                        // RRX
-  }
+  const uint32_t type = isa::qor::shift_type(instruction), amount = isa::qor::shift_amount(instruction);
+  return isa::shift_by_immediate(type, state->R[isa::qor::rm(instruction)], amount, state->C).value;
 }

@@ -5,23 +5,18 @@
 #include "timed_loop.h"
 
 #include "core/processor_state.h"
+#include "isa/qor_fields.h"
 #include "loop_tables.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  PreIndexBit = 1u << 24,
-  UpBit = 1u << 23,
-  UserBankBit = 1u << 22,
-  WriteBackBit = 1u << 21,
-  LoadBit = 1u << 20,
-  PCBit = 1u << 15,
   KindWordRead = 261,
   KindWordWrite = 277
 };
-
-uint32_t rn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
 
 // The listed registers in ascending order; answers how many.
 uint32_t listed_registers(uint32_t instruction, uint32_t registers[16]) {
@@ -54,19 +49,19 @@ class UserBank {
 
 void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction) {
   const uint32_t bytes = Skiv_RegisterListBytes(instruction);
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
   const uint32_t base = state->R[rn];
   uint32_t start, moved;
-  switch ((instruction >> 23) & 3u) {
+  switch (qor::block_mode(instruction)) {
   case 0: start = base - bytes + 4; moved = base - bytes; break;  // decrement after
   case 1: start = base; moved = base + bytes; break;              // increment after
   case 2: start = base - bytes; moved = base - bytes; break;      // decrement before
   default: start = base + 4; moved = base + bytes; break;         // increment before
   }
-  const uint32_t write_back = (instruction & WriteBackBit) ? 1u : 0u;
+  const uint32_t write_back = qor::writes_back(instruction) ? 1u : 0u;
   const uint32_t new_base = write_back ? moved : base;
-  if (instruction & LoadBit)
+  if (qor::loads(instruction))
     SkivTimed_LDM(state, instruction, start, new_base, write_back);
   else
     SkivTimed_STM(state, instruction, start, new_base, write_back);
@@ -75,21 +70,21 @@ void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction) {
 void SkivTimed_RestoreBase(SkivState *state, uint32_t instruction, uint32_t new_base) {
   const uint32_t bytes = Skiv_RegisterListBytes(instruction);
   uint32_t value = new_base;
-  if (instruction & WriteBackBit) value = (instruction & UpBit) ? new_base - bytes : new_base + bytes;
-  state->R[rn_of(instruction)] = value;
+  if (qor::writes_back(instruction)) value = qor::up(instruction) ? new_base - bytes : new_base + bytes;
+  state->R[qor::rn(instruction)] = value;
 }
 
 void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint32_t new_base, uint32_t write_back) {
   const uint32_t kept_pc = state->R[15];
   SkivTimed_AddCycles(state, 1);
   SkivTimed_Synchronise(state);
-  if (write_back) state->R[rn_of(instruction)] = new_base;
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
 
   uint32_t registers[16], words[16];
   uint64_t times[16];
   const uint32_t count = listed_registers(instruction, registers);
-  const bool loads_pc = (instruction & PCBit) != 0;
-  UserBank bank(state, (instruction & UserBankBit) && !loads_pc);
+  const bool loads_pc = (instruction & qor::PcListBit) != 0;
+  UserBank bank(state, (instruction & qor::StatusBit) && !loads_pc);
   // An empty list moves no word.
   uint64_t last = count ? Skiv_LSURead(state, start, words, KindWordRead, count, times) : Skiv_LsuCycles(state);
   if (!state->AbortFlag) {
@@ -110,7 +105,7 @@ void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint3
   SkivTimed_AddCycles(state, 1);
   const uint32_t pc = words[count - 1];
   state->R[15] = kept_pc;
-  if (instruction & UserBankBit) {
+  if (instruction & qor::StatusBit) {
     SkivTimed_WritePCRestoreCPSR(state, pc);
   } else {
     state->LiskState = pc & 1u;
@@ -121,14 +116,14 @@ void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint3
 void SkivTimed_STM(SkivState *state, uint32_t instruction, uint32_t start, uint32_t new_base, uint32_t write_back) {
   SkivTimed_AddCycles(state, 1);
   SkivTimed_Synchronise(state);
-  const bool user_bank = (instruction & UserBankBit) != 0;
+  const bool user_bank = (instruction & qor::StatusBit) != 0;
   const uint32_t mode = state->Mode;
   UserBank bank(state, user_bank);
 
   uint32_t registers[16], words[16];
   uint64_t times[16];
   const uint32_t count = listed_registers(instruction, registers);
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   // A base that is listed but not first is stored as the new base when the
   // write-back comes early (in the S forms only where the User bank shares
   // the base register with the mode).

@@ -6,14 +6,16 @@
 
 #include "core/processor_state.h"
 #include "fetch.h"
+#include "isa/conditions.h"
+#include "isa/qor_fields.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  LinkBit = 1u << 24,
-  BackwardBit = 1u << 23,
-  ConditionAlways = 14,
+  BackwardBit = 1u << 23,  // the sign of a branch offset
   MispredictedCycles = 4,
   UnpredictedCycles = 4,
   BranchBits = 0x0F000000u,
@@ -24,8 +26,6 @@ enum : uint32_t {
   PreloadMask = 0xFC70F000u,
   PreloadValue = 0xF450F000u
 };
-
-int32_t branch_offset(uint32_t instruction) { return int32_t(instruction << 8) >> 8; }
 
 // The address of the instruction after the executing one.
 uint32_t next_instruction(const SkivState *state) {
@@ -49,8 +49,7 @@ uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) {
 }
 
 void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
-  const uint32_t link = (instruction & LinkBit) ? 1u : 0u;
-  const uint32_t offset = uint32_t(branch_offset(instruction));
+  const uint32_t link = qor::links(instruction) ? 1u : 0u;
   if (link) SkivTimed_StoreRead(state, 14);
   uint32_t target;
   if (state->LiskState) {
@@ -59,13 +58,14 @@ void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
       target = state->R[14];
       state->R[14] = state->R[15] - 1;
     } else {
-      target = state->R[15] + 2 * offset;
+      // The translated branch holds a count of halfwords.
+      target = state->R[15] + 2 * uint32_t(qor::branch_offset(instruction));
     }
   } else {
-    target = state->R[15] + 4 * offset;
+    target = state->R[15] + qor::branch_displacement(instruction);
     if (link) state->R[14] = state->R[15] - 4;
   }
-  const bool predicted_not_taken = !(instruction & BackwardBit) && (instruction >> 28) != ConditionAlways;
+  const bool predicted_not_taken = !(instruction & BackwardBit) && qor::condition(instruction) != isa::ConditionAL;
   SkivTimed_AddCycles(state, predicted_not_taken ? uint64_t(MispredictedCycles) : SkivTimed_TakenBranchCycles(state, link));
   Skiv_SetPC(state, target);
 }
@@ -112,7 +112,7 @@ void SkivTimed_Unconditional(SkivState *state, uint32_t instruction) {
     } else {
       state->LiskState = 1;
       state->R[14] = state->R[15] - 4;
-      const uint32_t target = state->R[15] + 4 * uint32_t(branch_offset(instruction)) + ((instruction & LinkBit) ? 2 : 0);
+      const uint32_t target = state->R[15] + qor::exchange_displacement(instruction);
       SkivTimed_WritePC(state, target);
     }
     return;

@@ -6,17 +6,16 @@
 #include "coprocessor.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
+#include "isa/qor_fields.h"
 #include "rdi/sordi_target.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  PreIndexBit = 1u << 24,
-  UpBit = 1u << 23,
-  WriteBackBit = 1u << 21,
-  LoadBit = 1u << 20,
-  RegisterTransferBit = 1u << 4,
+  RegisterTransferBit = 1u << 4,  // MRC and MCR (clear: CDP)
   DoubleTransferMask = 0x0FF00000u,
   MCRRValue = 0x0C400000u,
   MRRCValue = 0x0C500000u,
@@ -35,10 +34,6 @@ enum {
   CallAbandoned = -1
 };
 
-uint32_t number_of(uint32_t instruction) { return (instruction >> 8) & 15u; }
-uint32_t rd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
-uint32_t rn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
-
 uint32_t pc_step(const SkivState *state) {
   if (state->BytecodeState) return 0;
   return state->LiskState ? 2u : 4u;
@@ -54,7 +49,7 @@ int abandon(CoprocessorHandler *handler, void *context, uint32_t instruction) {
 // The first call of an instruction's handler and the busy wait after it.
 // Answers the handler's last answer, or CallAbandoned.
 int call_and_wait(SkivState *state, CoprocessorKind kind, uint32_t instruction, uint32_t *data) {
-  const uint32_t number = number_of(instruction);
+  const uint32_t number = qor::coprocessor(instruction);
   CoprocessorHandler *handler = state->CoproHandlers[kind][number];
   void *context = state->CoproContext[number];
   int result = handler(context, CoprocessorPhase_First, instruction, data);
@@ -79,10 +74,10 @@ int call_and_wait(SkivState *state, CoprocessorKind kind, uint32_t instruction, 
 }
 
 CoprocessorHandler *handler_of(SkivState *state, CoprocessorKind kind, uint32_t instruction) {
-  return state->CoproHandlers[kind][number_of(instruction)];
+  return state->CoproHandlers[kind][qor::coprocessor(instruction)];
 }
 
-void *context_of(SkivState *state, uint32_t instruction) { return state->CoproContext[number_of(instruction)]; }
+void *context_of(SkivState *state, uint32_t instruction) { return state->CoproContext[qor::coprocessor(instruction)]; }
 
 bool more_data(int answer) { return answer == CoprocessorResult_MoreData || answer == CoprocessorResult_LastData; }
 
@@ -109,7 +104,7 @@ void SkivTimed_MRC(SkivState *state, uint32_t instruction) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   if (rd == 15) {
     state->N = word >> 31;
     state->Z = (word >> 30) & 1u;
@@ -123,7 +118,7 @@ void SkivTimed_MRC(SkivState *state, uint32_t instruction) {
 
 void SkivTimed_MCR(SkivState *state, uint32_t instruction, uint32_t value) {
   SkivTimed_AddCycles(state, 1);
-  SkivTimed_LoadUse(state, rd_of(instruction));
+  SkivTimed_LoadUse(state, qor::rd(instruction));
   SkivTimed_Synchronise(state);
   uint32_t word = value;
   const int result = call_and_wait(state, CoprocessorKind_MCR, instruction, &word);
@@ -135,16 +130,16 @@ void SkivTimed_MCRR(SkivState *state, uint32_t instruction) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  uint32_t words[2] = {state->R[rd_of(instruction)], state->R[rn_of(instruction)]};
+  uint32_t words[2] = {state->R[qor::rd(instruction)], state->R[qor::rn(instruction)]};
   SkivTimed_AddCycles(state, 1);
-  SkivTimed_LoadUse(state, rd_of(instruction));
+  SkivTimed_LoadUse(state, qor::rd(instruction));
   SkivTimed_Synchronise(state);
   const int result = call_and_wait(state, CoprocessorKind_MCRR, instruction, words);
   if (result == CoprocessorResult_Cannot) Skiv_UndefinedInstruction(state, instruction);
 }
 
 void SkivTimed_MRRC(SkivState *state, uint32_t instruction) {
-  const uint32_t rd = rd_of(instruction), rn = rn_of(instruction);
+  const uint32_t rd = qor::rd(instruction), rn = qor::rn(instruction);
   if (state->Variant == SkivVariant_CorvelA || rd == 15 || rn == 15) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
@@ -165,10 +160,10 @@ void SkivTimed_MRRC(SkivState *state, uint32_t instruction) {
 void SkivTimed_CoprocessorRegister(SkivState *state, uint32_t instruction) {
   if (!(instruction & RegisterTransferBit))
     Skiv_CDP(state, instruction);
-  else if (instruction & LoadBit)
+  else if (qor::loads(instruction))
     SkivTimed_MRC(state, instruction);
   else
-    SkivTimed_MCR(state, instruction, state->R[rd_of(instruction)]);
+    SkivTimed_MCR(state, instruction, state->R[qor::rd(instruction)]);
 }
 
 void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction) {
@@ -176,19 +171,19 @@ void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction) {
   if (form == MCRRValue) return SkivTimed_MCRR(state, instruction);
   if (form == MRRCValue) return SkivTimed_MRRC(state, instruction);
 
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
-  const bool pre = (instruction & PreIndexBit) != 0, up = (instruction & UpBit) != 0;
-  const bool writes_back = (instruction & WriteBackBit) != 0;
+  const bool pre = qor::pre_indexed(instruction), up = qor::up(instruction);
+  const bool writes_back = qor::writes_back(instruction);
   if (!pre && !up && !writes_back) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  const uint32_t base = state->R[rn], offset = (instruction & 0xFFu) * 4;
+  const uint32_t base = state->R[rn], offset = qor::offset8(instruction) * 4;
   const uint32_t moved = up ? base + offset : base - offset;
   const uint32_t address = pre ? moved : base;
   const uint32_t new_base = writes_back ? moved : base;
-  if (instruction & LoadBit)
+  if (qor::loads(instruction))
     SkivTimed_LDC(state, instruction, address, new_base, 1);
   else
     SkivTimed_STC(state, instruction, address, new_base, 1);
@@ -221,7 +216,7 @@ void SkivTimed_LDC(SkivState *state, uint32_t instruction, uint32_t address, uin
     Skiv_DataAbort(state, instruction);
     return;
   }
-  if (write_back) state->R[rn_of(instruction)] = new_base;
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
 }
 
 void SkivTimed_STC(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
@@ -254,5 +249,5 @@ void SkivTimed_STC(SkivState *state, uint32_t instruction, uint32_t address, uin
     Skiv_DataAbort(state, instruction);
     return;
   }
-  if (write_back) state->R[rn_of(instruction)] = new_base;
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
 }

@@ -5,20 +5,18 @@
 #include "timed_loop.h"
 
 #include "core/processor_state.h"
+#include "isa/bits.h"
+#include "isa/qor_fields.h"
 #include "memory/bus_access.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  PreIndexBit = 1u << 24,
-  UpBit = 1u << 23,
-  ImmediateBit = 1u << 22,
-  WriteBackBit = 1u << 21,
-  LoadBit = 1u << 20,
   SwapPattern = 0x01000000u,         // P = 1, U = W = L = 0, S = H = 0
-  SwapMask = 0x01B00060u,            // bits 24, 23, 21, 20, 6, 5
-  ByteSwapBit = 1u << 22
+  SwapMask = 0x01B00060u             // bits 24, 23, 21, 20, 6, 5
 };
 
 enum : uint32_t {
@@ -31,10 +29,6 @@ enum : uint32_t {
 };
 
 enum SignedHalf : uint32_t { NoHalf = 0, Halfword = 1, SignedByte = 2, SignedHalfword = 3 };
-
-uint32_t rd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
-uint32_t rn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
-uint32_t split_immediate(uint32_t instruction) { return ((instruction >> 4) & 0xF0u) | (instruction & 0xFu); }
 
 uint32_t swap_bytes(uint32_t halfword) { return ((halfword & 0xFFu) << 8) | ((halfword >> 8) & 0xFFu); }
 
@@ -51,8 +45,8 @@ uint64_t read_halfword(SkivState *state, uint32_t address, uint32_t *value) {
 // The end of a halfword or signed load: write-back, interlocks, the value or the PC.
 void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_t completion, uint32_t new_base,
                  uint32_t write_back) {
-  if (write_back) state->R[rn_of(instruction)] = new_base;
-  const uint32_t rd = rd_of(instruction);
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
   if (rd == 15)
     SkivTimed_WritePC(state, value);
@@ -89,25 +83,25 @@ void SkivTimed_ExtraLoadStore(SkivState *state, uint32_t instruction) {
     SkivTimed_Swap(state, instruction);
     return;
   }
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
   uint32_t offset;
-  if (instruction & ImmediateBit) {
-    offset = split_immediate(instruction);
+  if (instruction & qor::ImmediateOffsetBit) {
+    offset = qor::split_offset(instruction);
   } else {
-    SkivTimed_LoadUse(state, instruction & 15u);
-    offset = state->R[instruction & 15u];
+    SkivTimed_LoadUse(state, qor::rm(instruction));
+    offset = state->R[qor::rm(instruction)];
   }
 
-  const uint32_t form = (instruction >> 5) & 3u;
-  const bool pre = (instruction & PreIndexBit) != 0, writes_back = (instruction & WriteBackBit) != 0;
+  const uint32_t form = qor::halfword_form(instruction);
+  const bool pre = qor::pre_indexed(instruction), writes_back = qor::writes_back(instruction);
   if (form == NoHalf || (!pre && writes_back)) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  if (!(instruction & LoadBit) && form != Halfword) {
+  if (!qor::loads(instruction) && form != Halfword) {
     // LDRD and STRD: not on Corvel-A, and only with an even first register.
-    if (state->Variant == SkivVariant_CorvelA || (rd_of(instruction) & 1u)) {
+    if (state->Variant == SkivVariant_CorvelA || (qor::rd(instruction) & 1u)) {
       Skiv_UndefinedInstruction(state, instruction);
       return;
     }
@@ -119,11 +113,11 @@ void SkivTimed_ExtraLoadStore(SkivState *state, uint32_t instruction) {
   }
 
   const uint32_t base = state->R[rn];
-  const uint32_t moved = (instruction & UpBit) ? base + offset : base - offset;
+  const uint32_t moved = qor::up(instruction) ? base + offset : base - offset;
   const uint32_t address = pre ? moved : base;
   const uint32_t new_base = (!pre || writes_back) ? moved : base;
   const uint32_t write_back = (!pre || writes_back) ? 1u : 0u;
-  if (instruction & LoadBit)
+  if (qor::loads(instruction))
     load(state, instruction, address, new_base, write_back, SignedHalf(form));
   else
     SkivTimed_STRH(state, instruction, address, new_base, write_back);
@@ -142,7 +136,7 @@ void SkivTimed_LDRSH(SkivState *state, uint32_t instruction, uint32_t address, u
 void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                     uint32_t write_back) {
   SkivTimed_AddCycles(state, 1);
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rd);
   SkivTimed_Synchronise(state);
   // An odd address writes the halfword unchanged at the address below.
@@ -155,37 +149,37 @@ void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, ui
     return;
   }
   SkivTimed_ClearStatusBit9(state);
-  if (write_back) state->R[rn_of(instruction)] = new_base;
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
 }
 
 uint32_t SkivTimed_DoubleAddress(SkivState *state, uint32_t instruction, uint32_t immediate) {
   SkivTimed_Synchronise(state);
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
   state->SavedBase = state->R[rn];
   uint32_t offset;
   if (immediate) {
-    offset = ((instruction >> 4) & 0xF0u) + state->BrisaImmediate + (instruction & 0xFu);
+    offset = qor::split_offset(instruction) + state->BrisaImmediate;
   } else {
-    SkivTimed_LoadUse(state, instruction & 15u);
-    offset = state->R[instruction & 15u];
+    SkivTimed_LoadUse(state, qor::rm(instruction));
+    offset = state->R[qor::rm(instruction)];
   }
-  if (!(instruction & UpBit)) offset = 0u - offset;
+  if (!qor::up(instruction)) offset = 0u - offset;
   const uint32_t base = state->R[rn];
-  if (!(instruction & PreIndexBit)) {
+  if (!qor::pre_indexed(instruction)) {
     state->R[rn] = base + offset;
     return base;
   }
-  if (!(instruction & WriteBackBit)) return base + offset;
+  if (!qor::writes_back(instruction)) return base + offset;
   state->R[rn] = base + offset;
   return base + offset;
 }
 
 void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rd);
   SkivTimed_AddCycles(state, 1);
-  const uint32_t address = SkivTimed_DoubleAddress(state, instruction, instruction & ImmediateBit);
+  const uint32_t address = SkivTimed_DoubleAddress(state, instruction, instruction & qor::ImmediateOffsetBit);
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = 0;
@@ -198,7 +192,7 @@ void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
   }
   SkivTimed_SetLsuCycles(state, completion);
   if (state->AbortFlag) {
-    state->R[rn_of(instruction)] = state->SavedBase;
+    state->R[qor::rn(instruction)] = state->SavedBase;
     Skiv_DataAbort(state, instruction);
     return;
   }
@@ -206,10 +200,10 @@ void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
 }
 
 void SkivTimed_STRD(SkivState *state, uint32_t instruction) {
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rd);
   SkivTimed_AddCycles(state, 1);
-  const uint32_t address = SkivTimed_DoubleAddress(state, instruction, instruction & ImmediateBit);
+  const uint32_t address = SkivTimed_DoubleAddress(state, instruction, instruction & qor::ImmediateOffsetBit);
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = state->R[rd + i];
@@ -219,7 +213,7 @@ void SkivTimed_STRD(SkivState *state, uint32_t instruction) {
   }
   SkivTimed_SetLsuCycles(state, completion);
   if (state->AbortFlag) {
-    state->R[rn_of(instruction)] = state->SavedBase;
+    state->R[qor::rn(instruction)] = state->SavedBase;
     Skiv_DataAbort(state, instruction);
     return;
   }
@@ -228,7 +222,7 @@ void SkivTimed_STRD(SkivState *state, uint32_t instruction) {
 
 void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
   SkivTimed_Synchronise(state);
-  const uint32_t rn = rn_of(instruction), rm = instruction & 15u, rd = rd_of(instruction);
+  const uint32_t rn = qor::rn(instruction), rm = qor::rm(instruction), rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rn);
   const uint32_t address = state->R[rn];
   SkivTimed_LoadUse(state, rm);
@@ -236,7 +230,7 @@ void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 2);
   SkivTimed_LoadUse(state, rd);
 
-  const bool byte = (instruction & ByteSwapBit) != 0;
+  const bool byte = qor::byte_transfer(instruction);
   if (!byte) SkivTimed_AddCycles(state, 2);
   // Both accesses start at the load/store unit's time; the address is not aligned.
   uint32_t loaded = 0;
@@ -247,10 +241,7 @@ void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
   Skiv_CachedDataWrite(state, address, &stored, byte ? KindByteWrite : KindWordWrite, &time);
   const uint64_t completion = time;
   SkivTimed_RaiseCycles(state, completion - 1);
-  if (!byte && (address & 3u)) {
-    const uint32_t bits = 8 * (address & 3u);
-    loaded = (loaded >> bits) | (loaded << (32 - bits));
-  }
+  if (!byte) loaded = isa::rotate_right(loaded, 8 * (address & 3u));
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
   } else {

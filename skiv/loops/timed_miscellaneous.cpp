@@ -4,15 +4,16 @@
 #include "timed_loop.h"
 
 #include "core/processor_state.h"
-#include "loop_tables.h"
+#include "isa/immediates.h"
+#include "isa/qor_fields.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  ImmediateFormBit = 1u << 25,
-  SpsrBit = 1u << 22,
-  WriteBit = 1u << 21,
+  WriteBit = 1u << 21,  // status transfers: to the status register
   BxbMask = 0x0FFFFFF0u,
   BxbValue = 0x012FFF20u,
   PrivilegedMask = 0xFF0F07FFu,
@@ -20,35 +21,33 @@ enum : uint32_t {
   UserKeptMask = 0x1FFu            // bits 8-0 keep the current status
 };
 
-uint32_t rd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
-uint32_t op_of(uint32_t instruction) { return (instruction >> 21) & 3u; }
 bool is_corvel_a(const SkivState *state) { return state->Variant == SkivVariant_CorvelA; }
 
 // ---- status register transfers ----
 
 void move_from_status(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
-  state->R[rd] = (instruction & SpsrBit) ? Skiv_ReadSPSR(state, state->Mode) : Skiv_ReadCPSR(state);
+  state->R[rd] = (instruction & qor::StatusBit) ? Skiv_ReadSPSR(state, state->Mode) : Skiv_ReadCPSR(state);
 }
 
 void move_to_status(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
   uint32_t operand;
-  if (instruction & ImmediateFormBit) {
-    operand = Skiv_RotatedImmediates[instruction & 0xFFFu] | state->BrisaImmediate;
+  if (qor::immediate_form(instruction)) {
+    operand = qor::rotated_immediate(instruction) | state->BrisaImmediate;
   } else if ((instruction & 0xFFFu) > 15) {
     operand = SkivTimed_RegisterShiftOperand(state, instruction);
   } else {
-    SkivTimed_LoadUse(state, instruction & 15u);
-    operand = state->R[instruction & 15u];
+    SkivTimed_LoadUse(state, qor::rm(instruction));
+    operand = state->R[qor::rm(instruction)];
   }
   uint32_t fields = 0;
   for (uint32_t field = 0; field < 4; ++field)
-    if (instruction & (1u << (16 + field))) fields |= 0xFFu << (8 * field);
+    if ((qor::status_fields(instruction) >> field) & 1u) fields |= 0xFFu << (8 * field);
 
-  if (instruction & SpsrBit) {
+  if (instruction & qor::StatusBit) {
     const uint32_t merged = (Skiv_ReadSPSR(state, state->Mode) & ~fields) | (operand & fields);
     Skiv_WriteSPSR(state, state->Mode, merged & PrivilegedMask);
     return;
@@ -64,7 +63,7 @@ void move_to_status(SkivState *state, uint32_t instruction) {
 // ---- branches with exchange ----
 
 void branch_exchange(SkivState *state, uint32_t instruction) {
-  const uint32_t rm = instruction & 15u;
+  const uint32_t rm = qor::rm(instruction);
   SkivTimed_LoadUse(state, rm);
   const uint32_t target = state->R[rm];
   state->LiskState = target & 1u;
@@ -72,7 +71,7 @@ void branch_exchange(SkivState *state, uint32_t instruction) {
 }
 
 void branch_link_exchange(SkivState *state, uint32_t instruction) {
-  const uint32_t rm = instruction & 15u;
+  const uint32_t rm = qor::rm(instruction);
   SkivTimed_LoadUse(state, rm);
   SkivTimed_StoreRead(state, 14);
   const uint32_t target = state->R[rm] + state->BrisaImmediate;
@@ -93,11 +92,11 @@ void branch_bytecode(SkivState *state, uint32_t instruction) {
 
 void count_leading_zeros(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
-  const uint32_t rm = instruction & 15u;
+  const uint32_t rm = qor::rm(instruction);
   SkivTimed_LoadUse(state, rm);
   const uint32_t value = state->R[rm];
   const uint32_t zeros = value ? uint32_t(__builtin_clz(value)) : 32u;
-  const uint32_t rd = rd_of(instruction);
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
   state->R[rd] = zeros;
 }
@@ -122,7 +121,7 @@ uint32_t saturate(SkivState *state, int64_t value) {
 }
 
 void saturating(SkivState *state, uint32_t instruction) {
-  const uint32_t rn = (instruction >> 16) & 15u, rm = instruction & 15u, rd = rd_of(instruction);
+  const uint32_t rn = qor::rn(instruction), rm = qor::rm(instruction), rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rn);
   SkivTimed_LoadUse(state, rm);
   SkivTimed_AddCycles(state, 1);
@@ -130,7 +129,7 @@ void saturating(SkivState *state, uint32_t instruction) {
   SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
   const int64_t m = int32_t(state->R[rm]);
   int64_t n = int32_t(state->R[rn]);
-  const uint32_t op = op_of(instruction);
+  const uint32_t op = qor::miscellaneous_op(instruction);
   if (op & 2u) n = int32_t(saturate(state, 2 * n));  // QDADD, QDSUB double Rn first
   state->R[rd] = saturate(state, (op & 1u) ? m - n : m + n);
 }
@@ -147,10 +146,10 @@ uint32_t add_setting_q(SkivState *state, int64_t a, int64_t b) {
 }
 
 void signed_multiply(SkivState *state, uint32_t instruction) {
-  const uint32_t rd = (instruction >> 16) & 15u, rn = rd_of(instruction);
-  const uint32_t rs = (instruction >> 8) & 15u, rm = instruction & 15u;
+  const uint32_t rd = qor::multiply_rd(instruction), rn = qor::multiply_rn(instruction);
+  const uint32_t rs = qor::rs(instruction), rm = qor::rm(instruction);
   const bool x = (instruction >> 5) & 1u, y = (instruction >> 6) & 1u;
-  const uint32_t op = op_of(instruction);
+  const uint32_t op = qor::miscellaneous_op(instruction);
   // SMLAL<x><y> spends a cycle before it looks at its operands.
   if (op == 2) SkivTimed_AddCycles(state, 1);
   SkivTimed_LoadUse(state, rm);
@@ -210,14 +209,14 @@ void signed_multiply(SkivState *state, uint32_t instruction) {
 } // namespace
 
 void SkivTimed_Miscellaneous(SkivState *state, uint32_t instruction) {
-  if (instruction & ImmediateFormBit) {
+  if (qor::immediate_form(instruction)) {
     if (instruction & WriteBit)
       move_to_status(state, instruction);
     else
       Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  const uint32_t op = op_of(instruction);
+  const uint32_t op = qor::miscellaneous_op(instruction);
   switch ((instruction >> 4) & 15u) {
   case 0x0:
     if (op & 1u)

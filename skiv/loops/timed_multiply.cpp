@@ -2,11 +2,12 @@
 // set and the multiplier's early termination by the size of Rs.
 #include "timed_loop.h"
 
+#include "isa/qor_fields.h"
 #include "timed_timing.h"
 
-namespace {
+namespace qor = isa::qor;
 
-enum : uint32_t { SBit = 1u << 20 };
+namespace {
 
 enum MultiplyForm : uint32_t { MUL = 0, MLA = 1, Undefined2 = 2, Undefined3 = 3, UMULL = 4, UMLAL = 5, SMULL = 6, SMLAL = 7 };
 
@@ -21,9 +22,9 @@ uint32_t Skiv_MultiplierCycles(uint32_t value) {
 
 void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
   const uint32_t form = (instruction >> 21) & 7u;
-  const bool set_flags = (instruction & SBit) != 0;
-  const uint32_t rd = (instruction >> 16) & 15u, rn = (instruction >> 12) & 15u;
-  const uint32_t rs = (instruction >> 8) & 15u, rm = instruction & 15u;
+  const bool set_flags = qor::sets_flags(instruction);
+  const uint32_t rd = qor::multiply_rd(instruction), rn = qor::multiply_rn(instruction);
+  const uint32_t rs = qor::rs(instruction), rm = qor::rm(instruction);
   if (form == Undefined2 || form == Undefined3) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
@@ -55,7 +56,7 @@ void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
   }
 
   // Long forms: RdHi in bits 19-16, RdLo in bits 15-12.
-  const uint32_t high = rd, low = rn;
+  const uint32_t high = qor::rd_hi(instruction), low = qor::rd_lo(instruction);
   SkivTimed_AddCycles(state, k + 1);
   const bool accumulate = form == UMLAL || form == SMLAL;
   if (accumulate) {

@@ -10,7 +10,8 @@
 #include "core/processor_state.h"
 #include "core/run_control.h"
 #include "fetch.h"
-#include "loop_tables.h"
+#include "isa/conditions.h"
+#include "isa/qor_fields.h"
 #include "memory/bus_access.h"
 #include "timed_timing.h"
 #include "timed_trace.h"
@@ -20,7 +21,7 @@ namespace {
 typedef void InstructionHandler(SkivState *state, uint32_t instruction);
 
 // By instruction bits 27-24.
-InstructionHandler *const decoders[16] = {
+InstructionHandler *const kDecoders[16] = {
     SkivTimed_RegisterSpace,       SkivTimed_RegisterSpace,       SkivTimed_ImmediateSpace,    SkivTimed_ImmediateSpace,
     SkivTimed_SingleTransfer,      SkivTimed_SingleTransfer,      SkivTimed_SingleTransfer,    SkivTimed_SingleTransfer,
     SkivTimed_BlockTransfer,       SkivTimed_BlockTransfer,       SkivTimed_Branch,            SkivTimed_Branch,
@@ -28,7 +29,7 @@ InstructionHandler *const decoders[16] = {
     SkivTimed_SoftwareInterrupt,
 };
 
-enum : uint32_t { ConditionAlways = 14, ConditionUnconditional = 15, UnconditionalNoTrace = 0xFFFFFFFEu };
+enum : uint32_t { UnconditionalNoTrace = 0xFFFFFFFEu };
 
 // The bytes R15 advances at the end of a pass.
 inline uint32_t pc_step(const SkivState *state) {
@@ -136,14 +137,14 @@ int SkivTimed_Run(SkivState *state) {
     Skiv_CountInstruction(state);
 
     const uint32_t instruction = record.instruction;
-    const uint32_t condition = instruction >> 28;
+    const uint32_t condition = isa::qor::condition(instruction);
     const bool tracing = state->TraceHook || state->TraceOn;
-    if (condition == ConditionAlways ||
-        (condition != ConditionUnconditional &&
-         Skiv_ConditionPasses(condition, state->N, state->Z, state->C, state->V))) {
+    if (condition == isa::ConditionAL ||
+        (condition != isa::ConditionNV &&
+         isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
       if (tracing) SkivTimed_Trace(state, &record, 1);
-      decoders[(instruction >> 24) & 15u](state, instruction);
-    } else if (condition == ConditionUnconditional) {
+      kDecoders[isa::qor::group(instruction)](state, instruction);
+    } else if (condition == isa::ConditionNV) {
       if (tracing)
         SkivTimed_Trace(state, &record, instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
       SkivTimed_Unconditional(state, instruction);

@@ -4,19 +4,16 @@
 #include "timed_loop.h"
 
 #include "core/processor_state.h"
+#include "isa/bits.h"
+#include "isa/qor_fields.h"
 #include "timed_timing.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t {
-  RegisterFormBit = 1u << 25,
-  PreIndexBit = 1u << 24,
-  UpBit = 1u << 23,
-  ByteBit = 1u << 22,
-  WriteBackBit = 1u << 21,
-  LoadBit = 1u << 20,
-  ShiftBits = 0xFF0u,
-  RegisterShiftBit = 0x10u,
+  ShiftBits = 0xFF0u,  // the register offset's shift: none when all clear
   LineMask = ~31u
 };
 
@@ -30,18 +27,16 @@ enum : uint32_t {
 typedef void SingleHandler(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                            uint32_t write_back);
 
-uint32_t rd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
-uint32_t rn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
-
 // The offset of an immediate or register-form transfer, with Rm's interlock.
 // Answers false for the undefined register form with bit 4 set.
 bool transfer_offset(SkivState *state, uint32_t instruction, uint32_t *offset) {
-  if (!(instruction & RegisterFormBit)) {
-    *offset = (instruction & 0xFFFu) + state->BrisaImmediate;
+  // Bit 25 set selects the register offset here.
+  if (!qor::immediate_form(instruction)) {
+    *offset = qor::offset12(instruction) + state->BrisaImmediate;
     return true;
   }
-  if (instruction & RegisterShiftBit) return false;
-  const uint32_t rm = instruction & 15u;
+  if (qor::shifts_by_register(instruction)) return false;
+  const uint32_t rm = qor::rm(instruction);
   *offset = (instruction & ShiftBits) ? Skiv_ScaledRegisterOffset(state, instruction) : state->R[rm];
   SkivTimed_LoadUse(state, rm);
   return true;
@@ -51,8 +46,8 @@ bool transfer_offset(SkivState *state, uint32_t instruction, uint32_t *offset) {
 // of the value (the PC takes it as a branch).
 void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_t completion, uint32_t new_base,
                  uint32_t write_back, bool word) {
-  if (write_back) state->R[rn_of(instruction)] = new_base;
-  const uint32_t rd = rd_of(instruction);
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
+  const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
   if (rd != 15) {
     state->R[rd] = value;
@@ -79,9 +74,9 @@ void start_load(SkivState *state) {
 // The store's data register: interlock, synchronisation, value (R15 in its +8 form).
 uint32_t start_store(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
-  SkivTimed_LoadUse(state, rd_of(instruction));
+  SkivTimed_LoadUse(state, qor::rd(instruction));
   SkivTimed_Synchronise(state);
-  return state->R[rd_of(instruction)];
+  return state->R[qor::rd(instruction)];
 }
 
 void finish_store(SkivState *state, uint32_t instruction, uint64_t completion, uint32_t new_base,
@@ -91,13 +86,11 @@ void finish_store(SkivState *state, uint32_t instruction, uint64_t completion, u
     Skiv_DataAbort(state, instruction);
     return;
   }
-  if (write_back) state->R[rn_of(instruction)] = new_base;
+  if (write_back) state->R[qor::rn(instruction)] = new_base;
 }
 
-uint32_t rotate_right(uint32_t value, uint32_t bits) { return bits ? (value >> bits) | (value << (32 - bits)) : value; }
-
 // The handlers by the unaligned hint and bits 22 and 20 (byte, load).
-SingleHandler *const handlers[2][2][2] = {
+SingleHandler *const kHandlers[2][2][2] = {
     {{SkivTimed_STR, SkivTimed_LDR}, {SkivTimed_STRB, SkivTimed_LDRB}},
     {{SkivTimed_STRUnaligned, SkivTimed_LDRUnaligned}, {SkivTimed_STRB, SkivTimed_LDRB}},
 };
@@ -110,14 +103,14 @@ void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
   const uint32_t base = state->R[rn];
   const uint32_t unaligned = ((base | offset) & 3u) ? 1u : 0u;
-  const uint32_t moved = (instruction & UpBit) ? base + offset : base - offset;
+  const uint32_t moved = qor::up(instruction) ? base + offset : base - offset;
 
   uint32_t address, new_base, write_back;
-  const bool pre = (instruction & PreIndexBit) != 0, writes_back = (instruction & WriteBackBit) != 0;
+  const bool pre = qor::pre_indexed(instruction), writes_back = qor::writes_back(instruction);
   if (!pre) {
     address = base;
     new_base = moved;
@@ -128,11 +121,13 @@ void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
     write_back = writes_back ? 1 : 0;
   }
   // The Lisk PC-relative load reads from the word-aligned PC.
-  if (state->LiskState && rn == 15 && pre && !writes_back && (instruction & UpBit) && (instruction & LoadBit) &&
-      !(instruction & ByteBit))
+  const uint32_t word_load_up = qor::UpBit | qor::LoadBit;
+  if (state->LiskState && rn == 15 && pre && !writes_back &&
+      (instruction & (word_load_up | qor::ByteBit)) == word_load_up)
     address = (base & ~3u) + offset;
 
-  SingleHandler *handler = handlers[unaligned][(instruction & ByteBit) ? 1 : 0][(instruction & LoadBit) ? 1 : 0];
+  SingleHandler *handler =
+      kHandlers[unaligned][qor::byte_transfer(instruction) ? 1 : 0][qor::loads(instruction) ? 1 : 0];
   if (!pre && writes_back) {
     // The T forms make their access unprivileged.
     state->PrivilegedAccess = 0;
@@ -165,7 +160,7 @@ void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
     Skiv_DataAbort(state, instruction);
     return;
   }
-  value = rotate_right(value, 8 * (address & 3u));
+  value = isa::rotate_right(value, 8 * (address & 3u));
   SkivTimed_ClearStatusBit9(state);
   finish_load(state, instruction, value, completion, new_base, write_back, true);
 }
@@ -222,10 +217,10 @@ void SkivTimed_PLD(SkivState *state, uint32_t instruction) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  const uint32_t rn = rn_of(instruction);
+  const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
   SkivTimed_Synchronise(state);
-  const uint32_t address = (instruction & UpBit) ? state->R[rn] + offset : state->R[rn] - offset;
+  const uint32_t address = qor::up(instruction) ? state->R[rn] + offset : state->R[rn] - offset;
   SkivTimed_AddCycles(state, 1);
   // A preload never delays the core: its completion is not looked at.
   uint32_t word = 0;

@@ -5,11 +5,10 @@
 
 #include "core/console.h"
 #include "core/hook_lists.h"
+#include "isa/lisk_fields.h"
 #include "trace_line.h"
 
 namespace {
-
-enum : uint32_t { LiskLongBranchPrefix = 0x1Eu };  // bits 15-11 of the first half of a branch-with-link pair
 
 // The halfword after a Lisk branch-with-link prefix, read as the debugger reads
 // memory: untimed, unseen by the watchpoints.
@@ -24,7 +23,7 @@ uint32_t following_halfword(SkivState *state, uint32_t address) {
 void print_trace_line(SkivState *state, const FetchRecord *record) {
   const char *line;
   if (record->instruction_set == FetchSet_Lisk) {
-    const uint32_t second = ((record->raw & 0xFFFFu) >> 11) == LiskLongBranchPrefix
+    const uint32_t second = isa::lisk::is_long_branch_prefix(record->raw & 0xFFFFu)
                                 ? following_halfword(state, record->address)
                                 : 0;
     line = Skiv_TraceLine(record->raw & 0xFFFFu, second, record->address, Skiv_TraceKindLisk | MemAccess_Halfword);

@@ -43,12 +43,12 @@ typedef struct BusCriterion {
 
 /* A region answers -2 to decline an access (the next region is tried); anything else
  * is the access's result. */
-typedef int BusRegion_HandlerProc(void *handler_state, BusTransaction *transaction);
+typedef int BusRegionHandlerProc(void *handler_state, BusTransaction *transaction);
 
 /* Made and owned by the plug-in that registers it; the decoder keeps only its address.
  * criteria_count criteria follow from word 7 (the record is allocated with room for them). */
 typedef struct BusRegion {
-  BusRegion_HandlerProc *handler;   /* word 0 */
+  BusRegionHandlerProc *handler;   /* word 0 */
   void *handler_state;              /* word 1 */
   uint32_t flags;                   /* word 2 */
   CoreBus *bus;                     /* word 3: the bus the region is registered on */
@@ -90,11 +90,11 @@ typedef struct MemoryMapDecoder {
 static_assert(sizeof(MemoryMapDecoder) == (sizeof(void *) == 4 ? 65556 : 65568), "the decoder is 65,556 bytes");
 
 /* A node of a bus's timed callback list (CoreBus word 13), earliest first. */
-typedef void BusCallback_Proc(void *argument);
+typedef void BusCallbackProc(void *argument);
 
 typedef struct BusCallback {
   struct BusCallback *next;
-  BusCallback_Proc *function;
+  BusCallbackProc *function;
   void *argument;
   uint32_t due_low;                 /* due time in bus cycles, low word first */
   uint32_t due_high;

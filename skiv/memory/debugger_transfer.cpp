@@ -8,23 +8,23 @@
 
 namespace {
 
-bool Access(const DebuggerTransfer *transfer, uint32_t address, uint32_t *data, MemAccessKind kind) {
+bool transfer_access(const DebuggerTransfer *transfer, uint32_t address, uint32_t *data, MemAccessKind kind) {
   return transfer->access(transfer->context, address, data, kind) >= 0;
 }
 
-void StoreWord(uint8_t *bytes, uint32_t word, bool big_endian) {
+void store_word(uint8_t *bytes, uint32_t word, bool big_endian) {
   for (int i = 0; i < 4; ++i)
     bytes[i] = (uint8_t)(word >> (big_endian ? 24 - 8 * i : 8 * i));
 }
 
-uint32_t LoadWord(const uint8_t *bytes, bool big_endian) {
+uint32_t load_word(const uint8_t *bytes, bool big_endian) {
   uint32_t word = 0;
   for (int i = 0; i < 4; ++i)
     word |= (uint32_t)bytes[i] << (big_endian ? 24 - 8 * i : 8 * i);
   return word;
 }
 
-int Finish(uint32_t *byte_count, uint32_t moved, bool aborted) {
+int finish_transfer(uint32_t *byte_count, uint32_t moved, bool aborted) {
   *byte_count = moved;
   return aborted ? RDIError_DataAbort : RDIError_NoError;
 }
@@ -39,18 +39,18 @@ int Skiv_DebuggerRead(const DebuggerTransfer *transfer, uint32_t address, uint8_
     const uint32_t at = address + moved;
     uint32_t data = 0;
     if (transfer->bytes_only == 0 && (at & 3) == 0 && total - moved >= 4) {
-      if (!Access(transfer, at, &data, DebuggerAccess_ReadWord))
-        return Finish(byte_count, moved, true);
-      StoreWord(buffer + moved, data, big_endian);
+      if (!transfer_access(transfer, at, &data, DebuggerAccess_ReadWord))
+        return finish_transfer(byte_count, moved, true);
+      store_word(buffer + moved, data, big_endian);
       moved += 4;
     } else {
-      if (!Access(transfer, at, &data, DebuggerAccess_ReadByte))
-        return Finish(byte_count, moved, true);
+      if (!transfer_access(transfer, at, &data, DebuggerAccess_ReadByte))
+        return finish_transfer(byte_count, moved, true);
       buffer[moved] = (uint8_t)data;
       moved += 1;
     }
   }
-  return Finish(byte_count, moved, false);
+  return finish_transfer(byte_count, moved, false);
 }
 
 int Skiv_DebuggerWrite(const DebuggerTransfer *transfer, const uint8_t *buffer, uint32_t address,
@@ -62,12 +62,12 @@ int Skiv_DebuggerWrite(const DebuggerTransfer *transfer, const uint8_t *buffer, 
   const uint32_t step = words ? 4 : 1;
   uint32_t moved = 0;
   while (moved < total) {
-    uint32_t data = words ? LoadWord(buffer + moved, big_endian) : buffer[moved];
-    if (!Access(transfer, address + moved, &data, words ? DebuggerAccess_WriteWord : DebuggerAccess_WriteByte))
-      return Finish(byte_count, moved, true);
+    uint32_t data = words ? load_word(buffer + moved, big_endian) : buffer[moved];
+    if (!transfer_access(transfer, address + moved, &data, words ? DebuggerAccess_WriteWord : DebuggerAccess_WriteByte))
+      return finish_transfer(byte_count, moved, true);
     moved += step;
   }
-  return Finish(byte_count, moved, false);
+  return finish_transfer(byte_count, moved, false);
 }
 
 int Skiv_DebuggerReadWord(const DebuggerTransfer *transfer, uint32_t address, void *buffer, uint32_t *byte_count) {
@@ -76,10 +76,10 @@ int Skiv_DebuggerReadWord(const DebuggerTransfer *transfer, uint32_t address, vo
     return RDIError_BadValue;
   }
   uint32_t data = 0;
-  if (!Access(transfer, address, &data, DebuggerAccess_ReadWord))
-    return Finish(byte_count, 0, true);
+  if (!transfer_access(transfer, address, &data, DebuggerAccess_ReadWord))
+    return finish_transfer(byte_count, 0, true);
   memcpy(buffer, &data, sizeof data);
-  return Finish(byte_count, 4, false);
+  return finish_transfer(byte_count, 4, false);
 }
 
 int Skiv_DebuggerWriteWord(const DebuggerTransfer *transfer, const void *buffer, uint32_t address,
@@ -90,7 +90,7 @@ int Skiv_DebuggerWriteWord(const DebuggerTransfer *transfer, const void *buffer,
   }
   uint32_t data;
   memcpy(&data, buffer, sizeof data);
-  if (!Access(transfer, address, &data, DebuggerAccess_WriteWord))
-    return Finish(byte_count, 0, true);
-  return Finish(byte_count, 4, false);
+  if (!transfer_access(transfer, address, &data, DebuggerAccess_WriteWord))
+    return finish_transfer(byte_count, 0, true);
+  return finish_transfer(byte_count, 4, false);
 }

@@ -23,8 +23,10 @@ enum {
 
 /* The repeating pair of the fill page: an undefined instruction, then two Lisk
  * halfwords 0xE800. */
-#define FlatMemory_FillWordEven 0xE7FF0010u
-#define FlatMemory_FillWordOdd  0xE800E800u
+enum : uint32_t {
+  FlatMemory_FillWordEven = 0xE7FF0010u,
+  FlatMemory_FillWordOdd = 0xE800E800u
+};
 
 struct FillHook;
 /* Gives a newly allocated chunk its first contents; answers 0. */

@@ -14,14 +14,14 @@ constexpr int kStopOutOfMemory = RDIError_OutOfStore;
 constexpr uint32_t kPageShift = 16;
 constexpr uint32_t kOffsetMask = 0xFFFF;
 
-inline uint32_t WordIndex(uint32_t address) { return (address & kOffsetMask) >> 2; }
+inline uint32_t word_index(uint32_t address) { return (address & kOffsetMask) >> 2; }
 
 // Bit position of a byte or halfword lane within a host-order word; the lane is
 // mirrored when the memory is big-endian.
-inline uint32_t ByteShift(uint32_t address, bool big_endian) {
+inline uint32_t byte_shift(uint32_t address, bool big_endian) {
   return 8 * ((address & 3) ^ (big_endian ? 3u : 0u));
 }
-inline uint32_t HalfwordShift(uint32_t address, bool big_endian) {
+inline uint32_t halfword_shift(uint32_t address, bool big_endian) {
   return 8 * ((address & 2) ^ (big_endian ? 2u : 0u));
 }
 
@@ -32,24 +32,24 @@ struct WordPlace {
   uint32_t index;
 };
 
-inline WordPlace SecondWordPlace(uint32_t address) {
+inline WordPlace second_word_place(uint32_t address) {
   uint32_t second = (address & ~3u) + 4;  // wraps from the top of memory to 0
-  return WordPlace{second >> kPageShift, WordIndex(second)};
+  return WordPlace{second >> kPageShift, word_index(second)};
 }
 
-uint32_t *OwnChunk(FlatMemoryModel *memory, uint32_t page, uint32_t address) {
+uint32_t *own_chunk(FlatMemoryModel *memory, uint32_t page, uint32_t address) {
   uint32_t *chunk = memory->PageTable[page];
   if (chunk != Skiv_FillPage())
     return chunk;
   return Skiv_AllocMemChunk(memory, address);
 }
 
-void StopRun(FlatMemoryModel *memory, int reason) {
+void stop_run(FlatMemoryModel *memory, int reason) {
   if (memory->Core.stop != NULL)
     memory->Core.stop(memory->Core.context, reason);
 }
 
-int OfferToPeripherals(FlatMemoryModel *memory, uint32_t address, uint32_t *data, MemAccessKind kind) {
+int offer_to_peripherals(FlatMemoryModel *memory, uint32_t address, uint32_t *data, MemAccessKind kind) {
   CoreBus *bus = memory->ExternalBus;
   if (bus == NULL || bus->access == NULL)
     return MemAccess_NotDecoded;
@@ -61,22 +61,22 @@ int OfferToPeripherals(FlatMemoryModel *memory, uint32_t address, uint32_t *data
   return bus->access(bus, &transaction);
 }
 
-int Read(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint32_t width) {
+int read_memory(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint32_t width) {
   const uint32_t *chunk = memory->PageTable[address >> kPageShift];
-  const uint32_t word = chunk[WordIndex(address)];
+  const uint32_t word = chunk[word_index(address)];
   const bool big_endian = memory->MemBigEndian != 0;
   switch (width) {
     case MemAccess_Byte:
-      *data = (word >> ByteShift(address, big_endian)) & 0xFF;
+      *data = (word >> byte_shift(address, big_endian)) & 0xFF;
       return MemAccess_Done;
     case MemAccess_Halfword:
-      *data = (word >> HalfwordShift(address, big_endian)) & 0xFFFF;
+      *data = (word >> halfword_shift(address, big_endian)) & 0xFFFF;
       return MemAccess_Done;
     case MemAccess_Word:
       *data = word;
       return MemAccess_Done;
     default: {  // double word
-      const WordPlace second = SecondWordPlace(address);
+      const WordPlace second = second_word_place(address);
       data[0] = word;
       data[1] = memory->PageTable[second.page][second.index];
       return MemAccess_DoneDouble;
@@ -84,35 +84,35 @@ int Read(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint32_t wid
   }
 }
 
-int Write(FlatMemoryModel *memory, uint32_t address, const uint32_t *data, uint32_t width) {
+int write_memory(FlatMemoryModel *memory, uint32_t address, const uint32_t *data, uint32_t width) {
   const uint32_t page = address >> kPageShift;
   const bool big_endian = memory->MemBigEndian != 0;
   if (width == MemAccess_DoubleWord) {
     // Both chunks are made before either word is written, so a double word that
     // cannot be stored whole is not stored at all.
-    const WordPlace second = SecondWordPlace(address);
-    uint32_t *first_chunk = OwnChunk(memory, page, address);
+    const WordPlace second = second_word_place(address);
+    uint32_t *first_chunk = own_chunk(memory, page, address);
     if (first_chunk == NULL)
       return MemAccess_Abort;
-    uint32_t *second_chunk = OwnChunk(memory, second.page, (address & ~3u) + 4);
+    uint32_t *second_chunk = own_chunk(memory, second.page, (address & ~3u) + 4);
     if (second_chunk == NULL)
       return MemAccess_Abort;
-    first_chunk[WordIndex(address)] = data[0];
+    first_chunk[word_index(address)] = data[0];
     second_chunk[second.index] = data[1];
     return MemAccess_DoneDouble;
   }
-  uint32_t *chunk = OwnChunk(memory, page, address);
+  uint32_t *chunk = own_chunk(memory, page, address);
   if (chunk == NULL)
     return MemAccess_Abort;
-  uint32_t &word = chunk[WordIndex(address)];
+  uint32_t &word = chunk[word_index(address)];
   switch (width) {
     case MemAccess_Byte: {
-      const uint32_t shift = ByteShift(address, big_endian);
+      const uint32_t shift = byte_shift(address, big_endian);
       word = (word & ~(0xFFu << shift)) | ((*data & 0xFFu) << shift);
       break;
     }
     case MemAccess_Halfword: {
-      const uint32_t shift = HalfwordShift(address, big_endian);
+      const uint32_t shift = halfword_shift(address, big_endian);
       word = (word & ~(0xFFFFu << shift)) | ((*data & 0xFFFFu) << shift);
       break;
     }
@@ -134,7 +134,7 @@ uint32_t *Skiv_AllocMemChunk(FlatMemoryModel *memory, uint32_t address) {
     // The page stays on the fill page; the write that asked for the chunk is dropped.
     if (memory->Core.fatal != NULL)
       memory->Core.fatal(memory->Core.context, "Vantor can't allocate memory chunk");
-    StopRun(memory, kStopOutOfMemory);
+    stop_run(memory, kStopOutOfMemory);
     return NULL;
   }
   memory->PageTable[page] = chunk;
@@ -157,19 +157,19 @@ int Skiv_FlatMemAccess(void *state, uint32_t address, uint32_t *data, MemAccessK
   if (width < MemAccess_Byte || width > MemAccess_DoubleWord || data == NULL) {
     // No transfer of this shape exists: the run stops as for any internal fault and
     // the caller sees an access that did not happen.
-    StopRun(memory, kStopInternalFault);
+    stop_run(memory, kStopInternalFault);
     return MemAccess_Abort;
   }
 
   if (memory->PeripheralLow <= address && address <= memory->PeripheralHigh) {
-    const int answer = OfferToPeripherals(memory, address, data, kind);
+    const int answer = offer_to_peripherals(memory, address, data, kind);
     if (answer != MemAccess_NotDecoded)
       return answer;
   }
 
   if ((kind & MemAccess_Write) != 0)
-    return Write(memory, address, data, width);
-  return Read(memory, address, data, width);
+    return write_memory(memory, address, data, width);
+  return read_memory(memory, address, data, width);
 }
 
 int Skiv_FlatAccessOnBus(FlatMemoryModel *memory, CoreBus *, uint32_t address, uint32_t *data,

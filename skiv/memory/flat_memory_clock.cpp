@@ -9,7 +9,7 @@ namespace {
 constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kTenthsOfNanosecondPerSecond = 10000000000ull;
 
-uint64_t ExternalCycles(const FlatMemoryModel *memory) {
+uint64_t external_cycles(const FlatMemoryModel *memory) {
   return memory->ExternalBus != NULL ? CoreBus_Cycles(memory->ExternalBus) : 0;
 }
 
@@ -42,7 +42,7 @@ uint64_t FlatMem_ReadClock(void *state) {
   const FlatMemoryModel *memory = static_cast<const FlatMemoryModel *>(state);
   if (memory->MemoryClock == 0 || memory->UseHostClock != 0)
     return Skiv_HostClockMicros();
-  return Skiv_MemoryCyclesToMicros(memory, ExternalCycles(memory));
+  return Skiv_MemoryCyclesToMicros(memory, external_cycles(memory));
 }
 
 uint64_t FlatMem_CycleTime(void *state) {
@@ -55,7 +55,7 @@ uint64_t FlatMem_CycleTime(void *state) {
 MemStats *FlatMem_Statistics(void *state) {
   FlatMemoryModel *memory = static_cast<FlatMemoryModel *>(state);
   MemStats *stats = &memory->MemStats;
-  stats->total = ExternalCycles(memory);
+  stats->total = external_cycles(memory);
   stats->i_cycles = stats->total - (stats->n_cycles + stats->s_cycles + stats->c_cycles);
   return stats;
 }

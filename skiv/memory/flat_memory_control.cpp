@@ -7,7 +7,7 @@
 
 namespace {
 
-void PutDoubleWord(uint32_t *value, uint64_t number) {
+void put_double_word(uint32_t *value, uint64_t number) {
   value[0] = (uint32_t)number;
   value[1] = (uint32_t)(number >> 32);
 }
@@ -28,10 +28,10 @@ int FlatMem_Control(void *state, uint32_t flags, const uint32_t *selector, uint3
 
   switch (*selector) {
     case MemControl_Cycles:
-      PutDoubleWord(value, memory->ExternalBus != NULL ? CoreBus_Cycles(memory->ExternalBus) : 0);
+      put_double_word(value, memory->ExternalBus != NULL ? CoreBus_Cycles(memory->ExternalBus) : 0);
       return RDIError_NoError;
     case MemControl_MemoryClock:
-      PutDoubleWord(value, memory->MemoryClock);
+      put_double_word(value, memory->MemoryClock);
       return RDIError_NoError;
     case MemControl_FlatInterface: {
       const MemoryInterface *flat = memory->FlatCallbacks.owner;
@@ -39,7 +39,7 @@ int FlatMem_Control(void *state, uint32_t flags, const uint32_t *selector, uint3
       return RDIError_NoError;
     }
     case MemControl_StatsEnabled:
-      PutDoubleWord(value, (uint64_t)(int64_t)memory->MemStatsEnabled);
+      put_double_word(value, (uint64_t)(int64_t)memory->MemStatsEnabled);
       return RDIError_NoError;
     default:
       return RDIError_UnimplementedMessage;

@@ -9,7 +9,7 @@
 
 namespace {
 
-int AddFillHook(FlatMemoryModel *memory, CoreHookRecord *descriptor) {
+int add_fill_hook(FlatMemoryModel *memory, CoreHookRecord *descriptor) {
   if (descriptor == NULL || descriptor->function == NULL)
     return RDIError_UnableToInitialise;
   FillHook *hook = static_cast<FillHook *>(malloc(sizeof(FillHook)));
@@ -25,7 +25,7 @@ int AddFillHook(FlatMemoryModel *memory, CoreHookRecord *descriptor) {
   return RDIError_NoError;
 }
 
-int RemoveFillHook(FlatMemoryModel *memory, const void *handle) {
+int remove_fill_hook(FlatMemoryModel *memory, const void *handle) {
   for (FillHook **link = &memory->FillHooks; *link != NULL; link = &(*link)->next) {
     if (*link == handle) {
       FillHook *hook = *link;
@@ -49,6 +49,6 @@ int FlatMem_InfoHandler(void *handle, unsigned code, void *argument1, void *argu
   if (request == NULL || request->sub_code != FlatMemory_FillHookType)
     return RDIError_UnimplementedMessage;
   if (code == RDIInfo_AddCoreHook)
-    return AddFillHook(memory, static_cast<CoreHookRecord *>(argument2));
-  return RemoveFillHook(memory, argument2);
+    return add_fill_hook(memory, static_cast<CoreHookRecord *>(argument2));
+  return remove_fill_hook(memory, argument2);
 }

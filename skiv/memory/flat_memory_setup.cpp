@@ -12,7 +12,7 @@ struct FillPageImage {
   uint32_t words[FlatMemory_ChunkWords];
 };
 
-constexpr FillPageImage MakeFillPage() {
+constexpr FillPageImage make_fill_page() {
   FillPageImage page{};
   for (uint32_t i = 0; i < FlatMemory_ChunkWords; ++i)
     page.words[i] = (i % 2 == 0) ? FlatMemory_FillWordEven : FlatMemory_FillWordOdd;
@@ -21,7 +21,7 @@ constexpr FillPageImage MakeFillPage() {
 
 // Filled when the library is built; every instance's unwritten pages point here and
 // nothing ever writes it, so instances on different threads can share it.
-FillPageImage fill_page = MakeFillPage();
+FillPageImage fill_page = make_fill_page();
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void Skiv_FreeFlatMemory(FlatMemoryModel *memory) {
   }
 }
 
-static void RecomputePeripheralWindow(FlatMemoryModel *memory) {
+static void recompute_peripheral_window(FlatMemoryModel *memory) {
   uint32_t low = 0xFFFFFFFFu, high = 0;
   if (memory->ExternalBus != NULL)
     Bus_DecoderSpan(memory->ExternalBus, &low, &high, NULL);
@@ -105,11 +105,11 @@ static void RecomputePeripheralWindow(FlatMemoryModel *memory) {
 }
 
 void Skiv_ResetFlatMemory(FlatMemoryModel *memory) {
-  RecomputePeripheralWindow(memory);
+  recompute_peripheral_window(memory);
   memset(&memory->MemStats, 0, sizeof memory->MemStats);
 }
 
 void Skiv_SetMemStatsEnabled(FlatMemoryModel *memory, int32_t value) {
   memory->MemStatsEnabled = value;
-  RecomputePeripheralWindow(memory);
+  recompute_peripheral_window(memory);
 }

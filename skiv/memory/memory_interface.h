@@ -45,14 +45,14 @@ struct MemoryInterface;
 struct MemCallbackBlock;
 struct MemStats;
 
-typedef int MemoryInterface_ControlProc(void *state, uint32_t flags, const uint32_t *selector, uint32_t *value);
-typedef uint64_t MemoryInterface_ReadClockProc(void *state);
-typedef struct MemStats *MemoryInterface_StatisticsProc(void *state);
-typedef uint64_t MemoryInterface_CycleTimeProc(void *state);
-typedef int MemoryInterface_AccessProc(void *state, uint32_t address, uint32_t *data, MemAccessKind kind);
+typedef int MemoryInterfaceControlProc(void *state, uint32_t flags, const uint32_t *selector, uint32_t *value);
+typedef uint64_t MemoryInterfaceReadClockProc(void *state);
+typedef struct MemStats *MemoryInterfaceStatisticsProc(void *state);
+typedef uint64_t MemoryInterfaceCycleTimeProc(void *state);
+typedef int MemoryInterfaceAccessProc(void *state, uint32_t address, uint32_t *data, MemAccessKind kind);
 /* fetch, data_read and data_write: the requester's 64-bit time goes in and comes back
  * as the cycle at which the access completed. */
-typedef int MemoryInterface_TimedAccessProc(void *state, uint32_t address, uint32_t *data, MemAccessKind kind,
+typedef int MemoryInterfaceTimedAccessProc(void *state, uint32_t address, uint32_t *data, MemAccessKind kind,
                                             uint64_t *time);
 
 /* Eleven pointer-sized words handed to plug-ins (44 bytes; 88 in the 64-bit
@@ -61,14 +61,14 @@ typedef struct MemoryInterface {
   void *state;                                 /* word 0: first argument of every entry */
   struct MemCallbackBlock *callbacks;          /* word 1 */
   uint32_t version;                            /* word 2: which entries exist */
-  MemoryInterface_ControlProc *control;        /* word 3 */
-  MemoryInterface_ReadClockProc *read_clock;   /* word 4: microseconds */
-  MemoryInterface_StatisticsProc *statistics;  /* word 5 */
-  MemoryInterface_CycleTimeProc *cycle_time;   /* word 6 */
-  MemoryInterface_AccessProc *access;          /* word 7 */
-  MemoryInterface_TimedAccessProc *fetch;      /* word 8 */
-  MemoryInterface_TimedAccessProc *data_read;  /* word 9 */
-  MemoryInterface_TimedAccessProc *data_write; /* word 10 */
+  MemoryInterfaceControlProc *control;        /* word 3 */
+  MemoryInterfaceReadClockProc *read_clock;   /* word 4: microseconds */
+  MemoryInterfaceStatisticsProc *statistics;  /* word 5 */
+  MemoryInterfaceCycleTimeProc *cycle_time;   /* word 6 */
+  MemoryInterfaceAccessProc *access;          /* word 7 */
+  MemoryInterfaceTimedAccessProc *fetch;      /* word 8 */
+  MemoryInterfaceTimedAccessProc *data_read;  /* word 9 */
+  MemoryInterfaceTimedAccessProc *data_write; /* word 10 */
 } MemoryInterface;
 
 enum {

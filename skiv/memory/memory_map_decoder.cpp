@@ -13,27 +13,27 @@ constexpr uint32_t kNoRegionAnswer = 0;         // a region did not match or dec
 constexpr int kIdleCycleAnswer = 3;             // an idle cycle counted as done
 constexpr int kAnswerBias = 2;                  // answers carry the result plus 2
 
-const BusCriterion &FirstCriterion(const BusRegion *region) { return *BusRegion_Criterion(region, 0); }
+const BusCriterion &first_criterion(const BusRegion *region) { return *BusRegion_Criterion(region, 0); }
 
 // The highest address a criterion decodes.
-uint32_t HighestAddress(const BusCriterion &criterion) { return ~criterion.mask | criterion.high; }
+uint32_t highest_address(const BusCriterion &criterion) { return ~criterion.mask | criterion.high; }
 
-bool Overlaps(const BusCriterion &added, const BusCriterion &old) {
+bool overlaps(const BusCriterion &added, const BusCriterion &old) {
   return added.low <= ((~old.mask & added.mask) | old.high) && old.low <= ((~added.mask & old.mask) | added.high);
 }
 
-BusRegion *RegionAt(const MemoryMapDecoder *decoder, uint32_t index) {
+BusRegion *region_at(const MemoryMapDecoder *decoder, uint32_t index) {
   BusRegion *region;
   memcpy(&region, SkivVector_At(&decoder->regions, index), sizeof region);
   return region;
 }
 
-uint32_t InsertionPosition(const MemoryMapDecoder *decoder, const BusRegion *added) {
+uint32_t insertion_position(const MemoryMapDecoder *decoder, const BusRegion *added) {
   const uint32_t count = SkivVector_Count(&decoder->regions);
   uint32_t position = count;
   for (uint32_t index = 0; index < count; ++index) {
-    const BusRegion *old = RegionAt(decoder, index);
-    if (Overlaps(FirstCriterion(added), FirstCriterion(old))) {
+    const BusRegion *old = region_at(decoder, index);
+    if (overlaps(first_criterion(added), first_criterion(old))) {
       if (old->priority <= added->priority) {
         position = index + 1;
       } else {
@@ -47,11 +47,11 @@ uint32_t InsertionPosition(const MemoryMapDecoder *decoder, const BusRegion *add
   return position;
 }
 
-void RebuildPageMap(MemoryMapDecoder *decoder) {
+void rebuild_page_map(MemoryMapDecoder *decoder) {
   memset(decoder->page_map, 0, sizeof decoder->page_map);
   const uint32_t count = SkivVector_Count(&decoder->regions);
   for (uint32_t index = 0; index < count; ++index) {
-    const BusCriterion &criterion = FirstCriterion(RegionAt(decoder, index));
+    const BusCriterion &criterion = first_criterion(region_at(decoder, index));
     if (criterion.low > criterion.high)
       continue;
     const uint32_t last_page = criterion.high >> kPageShift;
@@ -63,12 +63,12 @@ void RebuildPageMap(MemoryMapDecoder *decoder) {
 }
 
 // Decode value i of a transaction (i below its decode count).
-uint32_t DecodeValue(const BusTransaction *transaction, uint32_t i) {
+uint32_t decode_value(const BusTransaction *transaction, uint32_t i) {
   return reinterpret_cast<const uint32_t *>(reinterpret_cast<const char *>(transaction) +
                                             offsetof(BusTransaction, address))[i];
 }
 
-int RouteVisit(void *context, void *element) {
+int route_visit(void *context, void *element) {
   BusRegion *region;
   memcpy(&region, element, sizeof region);
   return Bus_DecoderAccess(static_cast<BusTransaction *>(context), region);
@@ -104,7 +104,7 @@ int Bus_DecoderRequest(int type, BusRegion *region) {
 
   if (type == BusRequest_Remove) {
     SkivVector_Remove(&decoder->regions, &region);
-    RebuildPageMap(decoder);
+    rebuild_page_map(decoder);
     return RDIError_NoError;
   }
 
@@ -113,10 +113,10 @@ int Bus_DecoderRequest(int type, BusRegion *region) {
     return RDIError_UnableToInitialise;
   if (SkivVector_Count(&decoder->regions) >= BusRegion_MaximumCount)
     return RDIError_UnableToInitialise;
-  const int inserted = SkivVector_Insert(&decoder->regions, InsertionPosition(decoder, region), &region);
+  const int inserted = SkivVector_Insert(&decoder->regions, insertion_position(decoder, region), &region);
   if (inserted != RDIError_NoError)
     return inserted;  // out of memory: the list is unchanged
-  RebuildPageMap(decoder);
+  rebuild_page_map(decoder);
   return RDIError_NoError;
 }
 
@@ -126,7 +126,7 @@ int Bus_DecoderAccess(BusTransaction *transaction, BusRegion *region) {
     if (i >= transaction->decode_count)
       return kNoRegionAnswer;
     const BusCriterion &criterion = *BusRegion_Criterion(region, i);
-    const uint32_t value = DecodeValue(transaction, i) & criterion.mask;
+    const uint32_t value = decode_value(transaction, i) & criterion.mask;
     if (value < criterion.low || value > criterion.high)
       return kNoRegionAnswer;
   }
@@ -138,7 +138,7 @@ int Bus_DecoderAccess(BusTransaction *transaction, BusRegion *region) {
 int Bus_DecoderRoute(CoreBus *bus, BusTransaction *transaction) {
   if (bus == NULL || bus->decoder == NULL)
     return MemAccess_NotDecoded;
-  return SkivVector_ForEach(&bus->decoder->regions, RouteVisit, transaction) - kAnswerBias;
+  return SkivVector_ForEach(&bus->decoder->regions, route_visit, transaction) - kAnswerBias;
 }
 
 void Bus_DecoderSpan(CoreBus *bus, uint32_t *low, uint32_t *high, void *) {
@@ -146,11 +146,11 @@ void Bus_DecoderSpan(CoreBus *bus, uint32_t *low, uint32_t *high, void *) {
   if (bus != NULL && bus->decoder != NULL) {
     const uint32_t count = SkivVector_Count(&bus->decoder->regions);
     for (uint32_t index = 0; index < count; ++index) {
-      const BusCriterion &criterion = FirstCriterion(RegionAt(bus->decoder, index));
+      const BusCriterion &criterion = first_criterion(region_at(bus->decoder, index));
       if (criterion.low < span_low)
         span_low = criterion.low;
-      if (HighestAddress(criterion) > span_high)
-        span_high = HighestAddress(criterion);
+      if (highest_address(criterion) > span_high)
+        span_high = highest_address(criterion);
     }
   }
   if (low != NULL)

@@ -23,7 +23,7 @@ const RDI_ProcVec Skiv_AgentVector = {
 
 namespace {
 
-const uint32_t AgentTargetWord = 0x8005;
+const uint32_t kAgentTargetWord = 0x8005;
 
 // The events the agent announces go to the core-event listeners, then the
 // request runs down the Info extension chain.
@@ -104,7 +104,7 @@ int SKIV_AgentInfo(RDI_ModuleHandle agent, unsigned code, void *argument1, void 
   if (!state) return RDIError_NotInitialised;
   switch (code) {
   case RDIInfo_Target:
-    if (argument1) *static_cast<uint32_t *>(argument1) = AgentTargetWord;
+    if (argument1) *static_cast<uint32_t *>(argument1) = kAgentTargetWord;
     return RDIError_NoError;
   case RDIInfo_Modules:
     return Skiv_InfoModules(state, &state->ModuleList, static_cast<uint32_t *>(argument1),

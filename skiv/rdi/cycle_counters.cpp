@@ -14,8 +14,8 @@ namespace {
 
 enum { NameSlotSize = 32, NameSlotLength = 31 };
 
-const char *const core_counter_names[] = {"Instructions", "Core_Cycles"};
-const char *const memory_counter_names[] = {"S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"};
+const char *const kCoreCounterNames[] = {"Instructions", "Core_Cycles"};
+const char *const kMemoryCounterNames[] = {"S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"};
 
 void append_counter(uint32_t *words, uint32_t *index, uint64_t value) {
   words[(*index)++] = uint32_t(value >> 32);
@@ -63,8 +63,8 @@ int Skiv_RequestCyclesDesc(SkivState *state, uint32_t *slot_count, uint8_t *slot
   memset(slots, 0, size_t(offered) * NameSlotSize);
   state->CycleNamesAsked = 1;
   bool full = false;
-  for (const char *name : core_counter_names) full |= !put_name(slots, offered, name);
-  for (const char *name : memory_counter_names) full |= !put_name(slots, offered, name);
+  for (const char *name : kCoreCounterNames) full |= !put_name(slots, offered, name);
+  for (const char *name : kMemoryCounterNames) full |= !put_name(slots, offered, name);
   Skiv_InfoChain(state, RDIInfo_RequestCyclesDesc, slot_count, slots, RDIError_UnimplementedMessage);
   if (offered > 1 && (offered < 3 || slots[2 * NameSlotSize] == 0)) return RDIError_UnimplementedMessage;
   uint32_t filled = 0;

@@ -29,7 +29,7 @@ bool split_name(const char *file_name, PluginName *name) {
   fname_parts parts;
   memset(&parts, 0, sizeof parts);
   if (fname_parse(file_name, nullptr, &parts) != 0) return false;
-  if (fname_unparse(&parts, FNAME_STYLE_BACKSLASH, name->host_form, sizeof name->host_form) < 0) return false;
+  if (fname_unparse(&parts, 0, name->host_form, sizeof name->host_form) < 0) return false; // the host's style
   snprintf(name->name_part, sizeof name->name_part, "%.*s", int(parts.name_length), parts.name ? parts.name : "");
   return true;
 }

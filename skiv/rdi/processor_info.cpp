@@ -231,7 +231,7 @@ struct InfoEntry {
   InfoAnswer *answer;
 };
 
-const InfoEntry info_table[] = {
+const InfoEntry kInfoTable[] = {
     {RDIInfo_Target, target},
     {RDIInfo_Points, points},
     {RDIInfo_Step, step},
@@ -279,7 +279,7 @@ const InfoEntry info_table[] = {
 int Corvel_Info(RDI_ModuleHandle module, unsigned code, void *argument1, void *argument2) {
   SkivState *state = static_cast<SkivState *>(module);
   if (!state) return RDIError_NotInitialised;
-  for (const InfoEntry &entry : info_table)
+  for (const InfoEntry &entry : kInfoTable)
     if (entry.code == code) return entry.answer(state, code, argument1, argument2);
   return Skiv_InfoChainFirst(state, code, argument1, argument2, RDIError_UnimplementedMessage);
 }

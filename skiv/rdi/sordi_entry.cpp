@@ -6,7 +6,7 @@
 
 namespace {
 
-const SORDIVector entry_table = {
+const SORDIVector kEntryTable = {
     SORDIVector_Size,
     nullptr,
     Sordi_IsValid,
@@ -23,7 +23,7 @@ const SORDIVector entry_table = {
 
 } // namespace
 
-extern "C" const SORDIVector *QuerySORDI(void) { return &entry_table; }
+extern "C" const SORDIVector *QuerySORDI(void) { return &kEntryTable; }
 
 int Sordi_IsValid(void) { return 1; }
 

@@ -8,7 +8,7 @@ namespace {
 ToolConf *kept_toolconf = nullptr;
 SORDI_YieldCallback *yield_callback = nullptr;
 void *yield_handle = nullptr;
-Sordi_YieldRelay *yield_relay = nullptr;
+SordiYieldRelay *yield_relay = nullptr;
 void *yield_relay_context = nullptr;
 bool relay_running = false;  // stops a relay from being re-entered through a target that registers back
 
@@ -52,7 +52,7 @@ void Sordi_RegisterYieldCallback(SORDI_YieldCallback *callback, void *handle) {
   call_relay();
 }
 
-void Sordi_SetYieldRelay(void *context, Sordi_YieldRelay *relay) {
+void Sordi_SetYieldRelay(void *context, SordiYieldRelay *relay) {
   yield_relay = relay;
   yield_relay_context = context;
   if (relay && yield_callback) call_relay();
@@ -65,6 +65,17 @@ void Sordi_CallYieldCallback(void) {
 }
 
 ToolConf *Sordi_GetToolconf(void) { return kept_toolconf; }
+
+namespace {
+
+// The process-wide state goes with the library too: a configuration kept by
+// InitToolconf with no instance ever opened is not left behind when the
+// library is unloaded.
+struct ResetAtUnload {
+  ~ResetAtUnload() { Sordi_ResetGlobals(); }
+} reset_at_unload;
+
+} // namespace
 
 void Sordi_ResetGlobals(void) {
   ToolConf_Reset(kept_toolconf);

@@ -22,8 +22,8 @@ int Sordi_Capabilities(ToolConf *config, int code, uint32_t *in_out, uint32_t *o
 
 // ---- Process-wide state ----
 // A yield relay passes a newly registered yield pair on: relay(context, callback, handle).
-typedef void Sordi_YieldRelay(void *context, SORDI_YieldCallback *callback, void *handle);
-void Sordi_SetYieldRelay(void *context, Sordi_YieldRelay *relay);
+typedef void SordiYieldRelay(void *context, SORDI_YieldCallback *callback, void *handle);
+void Sordi_SetYieldRelay(void *context, SordiYieldRelay *relay);
 // The relay context now installed (NULL when none).
 void *Sordi_YieldRelayContext(void);
 void Sordi_CallYieldCallback(void);

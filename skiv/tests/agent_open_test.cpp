@@ -12,19 +12,19 @@ namespace {
 using skivtest::Config;
 using skivtest::config_file;
 using skivtest::ends_with;
-using skivtest::FailedToGetState;
+using skivtest::kFailedToGetState;
 using skivtest::processor_file;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
-const char *const Banner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
+const char *const kBanner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
 
 TEST(AgentOpen, GoodConfigurationOpensAndWritesTheBanners) {
   WorkingSetup setup(processor_file("Corvel-A"));
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0);
   ASSERT_NE(simulator.agent(), nullptr);
-  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + Banner);
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + kBanner);
   EXPECT_EQ(simulator.close_agent(), 0);
 }
 
@@ -32,7 +32,7 @@ TEST(AgentOpen, EmulatedClockIsAnnouncedAfterTheProcessorName) {
   WorkingSetup setup(processor_file("Corvel-A"), {{"CPUSPEED", "200M"}});
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0);
-  EXPECT_EQ(simulator.host().text(), std::string("MYCORE, 200.00MHz core clock") + Banner);
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE, 200.00MHz core clock") + kBanner);
 }
 
 TEST(AgentOpen, ProcessorOpenContinuesTheConsoleLine) {
@@ -50,7 +50,7 @@ struct BannerCase {
   const char *expected;    // the banner text
 };
 
-const BannerCase banner_cases[] = {
+const BannerCase kBannerCases[] = {
     {"QorPrefix", "qorcore", "QORcore"},
     {"SaPrefix", "sa1100", "SA1100"},
     {"XsPrefix", "xscore", "XScore"},
@@ -66,10 +66,10 @@ TEST_P(AgentBanner, ProcessorNameIsCapitalisedAtItsStart) {
   WorkingSetup setup(section, {{"PROCESSOR", c.processor}});
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0);
-  EXPECT_EQ(simulator.host().text(), std::string(c.expected) + Banner);
+  EXPECT_EQ(simulator.host().text(), std::string(c.expected) + kBanner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AgentBanner, ::testing::ValuesIn(banner_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, AgentBanner, ::testing::ValuesIn(kBannerCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AgentOpen, ColdOpenWithoutHostInterfaceIsRefused) {
@@ -88,7 +88,7 @@ struct RefusalCase {
   const char *message;          // what the host interface shows before the failure line, or ""
 };
 
-const RefusalCase refusal_cases[] = {
+const RefusalCase kRefusalCases[] = {
     {"NoTargetDir", processor_file("Corvel-A"), "MYCORE", false, "Inadequate toolconf.\n"},
     {"NoConfigurationFile", "", "MYCORE", true, ""},
     {"NoProcessorsSection", config_file({"{ MEMORIES", "{ RAM", "SIZE=1", "}", "}"}), "MYCORE", true, ""},
@@ -136,10 +136,10 @@ TEST_P(AgentRefusal, OpenFailsWith129AndSaysWhy) {
   EXPECT_EQ(simulator.open_agent(config.tree()), 129);
   EXPECT_EQ(simulator.agent(), nullptr);
   const std::string text = simulator.host().text();
-  EXPECT_TRUE(ends_with(text, std::string(c.message) + FailedToGetState)) << text;
+  EXPECT_TRUE(ends_with(text, std::string(c.message) + kFailedToGetState)) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AgentRefusal, ::testing::ValuesIn(refusal_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, AgentRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct TypeCase {
@@ -147,7 +147,7 @@ struct TypeCase {
   const char *type;
 };
 
-const TypeCase accepted_types[] = {
+const TypeCase kAcceptedTypes[] = {
     {"CorvelA", "Corvel-A"}, {"LowerCase", "corvel-a"}, {"CorvelB", "CORVEL-B"},
     {"NullVariant", "xxxNULLxxx"}, {"WithSuffix", "Corvel-A.rev2"},
 };
@@ -160,7 +160,7 @@ TEST_P(AgentProcessorType, TypeMatchesItsVariantWithoutRegardToCase) {
   EXPECT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AgentProcessorType, ::testing::ValuesIn(accepted_types),
+INSTANTIATE_TEST_SUITE_P(Cases, AgentProcessorType, ::testing::ValuesIn(kAcceptedTypes),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AgentOpen, VariantsCompleteTheProcessorTable) {
@@ -183,7 +183,7 @@ TEST(AgentOpen, RdiLogWritesOneLinePerAgentCall) {
   WorkingSetup setup(processor_file("Corvel-A"), {{"RDI_LOG", "1"}});
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0);
-  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + Banner + "SKIV_OpenAgent: type 0\n\n" +
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + kBanner + "SKIV_OpenAgent: type 0\n\n" +
                                          "RDIInfo_Modules(1)\n");
   simulator.host().clear();
   RDI_AgentHandle agent = simulator.agent();

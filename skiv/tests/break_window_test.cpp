@@ -27,46 +27,46 @@ struct WindowCase {
   uint32_t high;
 };
 
-const uint32_t Top = 0xFFFFFFFFu;
-const uint32_t X = 0x2000;
+const uint32_t kTop = 0xFFFFFFFFu;
+const uint32_t kX = 0x2000;
 
-const WindowCase window_cases[] = {
-    {"NoBreakpoints", {}, X, 0, Top},
-    {"ExactAhead", {{0, 0x3000, 0}}, X, 0, 0x3000},
-    {"ExactBehind", {{0, 0x1000, 0}}, X, 0x1000, Top},
-    {"ExactHere", {{0, X, 0}}, X, X, X},
-    {"TwoExactAround", {{0, 0x3000, 0}, {0, 0x1000, 0}}, X, 0x1000, 0x3000},
+const WindowCase kWindowCases[] = {
+    {"NoBreakpoints", {}, kX, 0, kTop},
+    {"ExactAhead", {{0, 0x3000, 0}}, kX, 0, 0x3000},
+    {"ExactBehind", {{0, 0x1000, 0}}, kX, 0x1000, kTop},
+    {"ExactHere", {{0, kX, 0}}, kX, kX, kX},
+    {"TwoExactAround", {{0, 0x3000, 0}, {0, 0x1000, 0}}, kX, 0x1000, 0x3000},
     // Above A: the first address that matches is A + 1.
-    {"AboveAhead", {{1, 0x3000, 0}}, X, 0, 0x3001},
-    {"AboveMatching", {{1, 0x1000, 0}}, X, X, X},
-    {"AboveTheTop", {{1, Top, 0}}, X, 0, Top},
-    {"AtOrAboveAhead", {{2, 0x3000, 0}}, X, 0, 0x3000},
+    {"AboveAhead", {{1, 0x3000, 0}}, kX, 0, 0x3001},
+    {"AboveMatching", {{1, 0x1000, 0}}, kX, kX, kX},
+    {"AboveTheTop", {{1, kTop, 0}}, kX, 0, kTop},
+    {"AtOrAboveAhead", {{2, 0x3000, 0}}, kX, 0, 0x3000},
     // Below A with the pc above A: the last address that matches is A - 1.
-    {"BelowBehind", {{3, 0x1000, 0}}, X, 0x0FFF, Top},
-    {"BelowMatching", {{3, 0x3000, 0}}, X, X, X},
-    {"BelowZero", {{3, 0, 0}}, X, 0, Top},
-    {"AtOrBelowBehind", {{4, 0x1000, 0}}, X, 0x1000, Top},
-    {"AtOrBelowMatching", {{4, 0x3000, 0}}, X, X, X},
-    {"InsideAhead", {{5, 0x3000, 0x100}}, X, 0, 0x3000},
-    {"InsideBehind", {{5, 0x1000, 0x100}}, X, 0x1100, Top},
-    {"InsideAround", {{5, 0x1F00, 0x200}}, X, X, X},
-    {"OutsideAroundThePc", {{6, 0x1000, 0x2000}}, X, 0x0FFF, 0x3001},
-    {"OutsideMatching", {{6, 0x3000, 0x100}}, X, X, X},
-    {"OutsideToTheTop", {{6, 0x1000, 0xFFFFF000u}}, X, 0x0FFF, Top},
+    {"BelowBehind", {{3, 0x1000, 0}}, kX, 0x0FFF, kTop},
+    {"BelowMatching", {{3, 0x3000, 0}}, kX, kX, kX},
+    {"BelowZero", {{3, 0, 0}}, kX, 0, kTop},
+    {"AtOrBelowBehind", {{4, 0x1000, 0}}, kX, 0x1000, kTop},
+    {"AtOrBelowMatching", {{4, 0x3000, 0}}, kX, kX, kX},
+    {"InsideAhead", {{5, 0x3000, 0x100}}, kX, 0, 0x3000},
+    {"InsideBehind", {{5, 0x1000, 0x100}}, kX, 0x1100, kTop},
+    {"InsideAround", {{5, 0x1F00, 0x200}}, kX, kX, kX},
+    {"OutsideAroundThePc", {{6, 0x1000, 0x2000}}, kX, 0x0FFF, 0x3001},
+    {"OutsideMatching", {{6, 0x3000, 0x100}}, kX, kX, kX},
+    {"OutsideToTheTop", {{6, 0x1000, 0xFFFFF000u}}, kX, 0x0FFF, kTop},
     // Mask 0xF00F, value 0x1001: matches have bits 12-15 = 1 and bits 0-3 = 1;
     // the nearest are 0x1FF1 below the pc and 0x11001 above it.
-    {"MaskedSplitMask", {{7, 0x1001, 0xF00F}}, X, 0x1FF1, 0x11001},
-    {"MaskedContiguous", {{7, 0x3000, 0xFFFFF000u}}, X, 0, 0x3000},
-    {"MaskedMatching", {{7, 0x2000, 0xF000}}, X, X, X},
-    {"MaskedNeverMatches", {{7, 0x3001, 0xF000}}, X, 0, Top},
+    {"MaskedSplitMask", {{7, 0x1001, 0xF00F}}, kX, 0x1FF1, 0x11001},
+    {"MaskedContiguous", {{7, 0x3000, 0xFFFFF000u}}, kX, 0, 0x3000},
+    {"MaskedMatching", {{7, 0x2000, 0xF000}}, kX, kX, kX},
+    {"MaskedNeverMatches", {{7, 0x3001, 0xF000}}, kX, 0, kTop},
     // Type 8 counts the whole word of its address, even an unaligned one.
-    {"LanesInThePcWord", {{8, 0x2002, 1u << 5}}, X, X, X},
-    {"LanesBehind", {{8, 0x1002, 1u << 5}}, X, 0x1003, Top},
-    {"LanesAhead", {{8, 0x3002, 1u << 5}}, X, 0, 0x3000},
-    {"Type9TestsEveryInstruction", {{9, 0x1000, 0}}, X, X, X},
-    {"Type15TestsEveryInstruction", {{15, 0x1000, 0}}, X, X, X},
-    {"LiskFlagIsExact", {{16, 0x3000, 0}}, X, 0, 0x3000},
-    {"NearestOfMany", {{0, 0x3000, 0}, {3, 0x1000, 0}, {1, 0x2800, 0}, {4, 0x1800, 0}}, X, 0x1800, 0x2801},
+    {"LanesInThePcWord", {{8, 0x2002, 1u << 5}}, kX, kX, kX},
+    {"LanesBehind", {{8, 0x1002, 1u << 5}}, kX, 0x1003, kTop},
+    {"LanesAhead", {{8, 0x3002, 1u << 5}}, kX, 0, 0x3000},
+    {"Type9TestsEveryInstruction", {{9, 0x1000, 0}}, kX, kX, kX},
+    {"Type15TestsEveryInstruction", {{15, 0x1000, 0}}, kX, kX, kX},
+    {"LiskFlagIsExact", {{16, 0x3000, 0}}, kX, 0, 0x3000},
+    {"NearestOfMany", {{0, 0x3000, 0}, {3, 0x1000, 0}, {1, 0x2800, 0}, {4, 0x1800, 0}}, kX, 0x1800, 0x2801},
 };
 
 class BreakWindow : public ::testing::TestWithParam<WindowCase> {
@@ -114,7 +114,7 @@ TEST_P(BreakWindow, NoAddressInsideTheGapMatches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BreakWindow, ::testing::ValuesIn(window_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, BreakWindow, ::testing::ValuesIn(kWindowCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The masked rule against a search of every address of a 16-bit space, for
@@ -125,7 +125,7 @@ struct MaskCase {
   uint32_t mask;
 };
 
-const MaskCase mask_cases[] = {
+const MaskCase kMaskCases[] = {
     {"TwoNibbles", 0x1001, 0xF00F},
     {"AlternateBits", 0x4141, 0x5555},
     {"HighAndLow", 0x8001, 0x8003},
@@ -141,7 +141,7 @@ TEST_P(MaskedWindow, BoundsAreTheNearestMatchingAddresses) {
   state->BreakList = &point;
   for (uint32_t pc = 0; pc < 0x10000; pc += 0x33) {
     Skiv_ComputeBreakWindow(state.get(), pc);
-    uint32_t below = 0, above = Top;
+    uint32_t below = 0, above = kTop;
     for (uint32_t a = pc + 1; a-- > 0;)
       if ((a & c.mask) == c.value) {
         below = a;
@@ -158,7 +158,7 @@ TEST_P(MaskedWindow, BoundsAreTheNearestMatchingAddresses) {
   state->BreakList = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MaskedWindow, ::testing::ValuesIn(mask_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, MaskedWindow, ::testing::ValuesIn(kMaskCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

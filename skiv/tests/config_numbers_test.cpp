@@ -23,7 +23,7 @@ namespace {
 using skivtest::processor_file;
 using skivtest::WorkingSetup;
 
-const char *const NumbersBanner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
+const char *const kNumbersBanner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
 
 // What an instance made from the configuration holds.
 typedef uint32_t TakenValue(const SkivState *state);
@@ -40,7 +40,7 @@ uint32_t taken_id_register(const SkivState *s) { return s->IDRegister; }
 uint32_t taken_log_flags(const SkivState *s) { return s->RdiLogFlags; }
 
 // A hundred-digit frequency: the message shows its first 64 characters.
-const std::string HundredDigits = "1" + std::string(99, '0');
+const std::string kHundredDigits = "1" + std::string(99, '0');
 
 struct NumberValueCase {
   const char *name;
@@ -51,7 +51,7 @@ struct NumberValueCase {
   uint32_t value;        // what the instance uses
 };
 
-const NumberValueCase number_value_cases[] = {
+const NumberValueCase kNumberValueCases[] = {
     // Core clock: FCLK, CPUSPEED, DEFAULT_CPUSPEED, the first good one wins,
     // else 1 MHz.  A core clock below 3 Hz has a period that does not fit.
     {"CpuSpeedBeyond32Bits", {{"CPUSPEED", "99999999999999999999G"}},
@@ -79,8 +79,8 @@ const NumberValueCase number_value_cases[] = {
      "SKIV: FCLK=2 lies outside 3 to 4294967295 Hz; DEFAULT_CPUSPEED=3k is used instead.\n", "", taken_core_clock,
      3000},
     {"FclkSlowest", {{"FCLK", "3"}}, "", "", taken_core_clock, 3},
-    {"LongValueShownCut", {{"CPUSPEED", HundredDigits}},
-     "SKIV: CPUSPEED=" + HundredDigits.substr(0, 64) +
+    {"LongValueShownCut", {{"CPUSPEED", kHundredDigits}},
+     "SKIV: CPUSPEED=" + kHundredDigits.substr(0, 64) +
          "... lies outside 3 to 4294967295 Hz; the default 1000000 is used.\n",
      "", taken_core_clock, 1000000},
     // Memory clock: MCLK, else the core clock.
@@ -151,12 +151,12 @@ TEST_P(NumberValues, ReportedWithTheValueUsed) {
   for (const auto &setting : c.settings) setup.config.set(setting.first, setting.second.c_str());
   SkivState *state = Skiv_CreateInstance(0, setup.config.tree(), host.hostif(), nullptr);
   ASSERT_NE(state, nullptr) << host.text();
-  EXPECT_EQ(host.text(), c.messages + "MYCORE" + c.clock + NumbersBanner);
+  EXPECT_EQ(host.text(), c.messages + "MYCORE" + c.clock + kNumbersBanner);
   EXPECT_EQ(c.taken(state), c.value);
   Skiv_FreeInstance(state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumberValues, ::testing::ValuesIn(number_value_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, NumberValues, ::testing::ValuesIn(kNumberValueCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NumberValuesInTheProcessorTable, AValueFromAConfigurationFileIsReportedToo) {
@@ -171,7 +171,7 @@ TEST(NumberValuesInTheProcessorTable, AValueFromAConfigurationFileIsReportedToo)
                                      "SKIV: LSU_WIDTH=48 is not a bus width of 8, 16, 32 or 64 bits; the default 32 "
                                      "is used.\n"
                                      "MYCORE") +
-                             NumbersBanner);
+                             kNumbersBanner);
   EXPECT_EQ(state->Buses.LoadStoreBus.width_code, 5u);
   EXPECT_EQ(state->Buses.ExternalBus.clock_ratio, 1u);
   Skiv_FreeInstance(state);

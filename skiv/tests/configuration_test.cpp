@@ -10,6 +10,7 @@
 
 #include "capturing_hostif.h"
 #include "core/configuration.h"
+#include "host_files.h"
 #include "test_support.h"
 
 namespace {
@@ -97,7 +98,7 @@ struct HeaderCase {
   bool loaded;
 };
 
-const HeaderCase header_cases[] = {
+const HeaderCase kHeaderCases[] = {
     {"Exact", ";; Vantor configuration file type 3\nKEY=1\n", true},
     {"MoreWordsOnTheFirstLine", ";; Vantor configuration file type 3, written by hand\nKEY=1\n", true},
     {"LeadingBlank", " ;; Vantor configuration file type 3\nKEY=1\n", false},
@@ -118,11 +119,11 @@ TEST_P(ConfigurationHeader, OnlyFilesWithTheHeaderAreRead) {
   EXPECT_EQ(record.file_count, 1u);
   EXPECT_EQ(ToolConf_FlatLookup(config.tree(), "KEY") != nullptr, c.loaded);
   const std::string refused =
-      "Vantul_LoadConf not loading " + directory.path() + "\\file.dsc because header is bad!\n";
+      "Vantul_LoadConf not loading " + directory.path() + host_path_separator() + "file.dsc because header is bad!\n";
   EXPECT_EQ(host.text(), c.loaded ? std::string() : refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationHeader, ::testing::ValuesIn(header_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationHeader, ::testing::ValuesIn(kHeaderCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ConfigurationFiles, VerboseLoadAndUnreadableFile) {
@@ -132,7 +133,7 @@ TEST(ConfigurationFiles, VerboseLoadAndUnreadableFile) {
   VantulLoadRecord record = {config.tree(), host.hostif(), 0};
   Vantul_LoadConf(&record, directory.path().c_str(), "missing.dsc");
   EXPECT_EQ(host.text(), "Loading configuration file: missing.dsc path:" + directory.path() + "\n" +
-                             "Vantul_LoadConf failed to open [" + directory.path() + "\\missing.dsc]!\n");
+                             "Vantul_LoadConf failed to open [" + directory.path() + host_path_separator() + "missing.dsc]!\n");
 }
 
 // ---- sections and variants ----
@@ -217,7 +218,7 @@ struct VariantFailure {
   std::vector<std::pair<std::string, std::string>> entries;  // "path|tag" -> value
 };
 
-const VariantFailure variant_failures[] = {
+const VariantFailure kVariantFailures[] = {
     {"MissingVariant", {{"PROCESSORS|CORE", "NOSUCH"}}},
     {"UnresolvedIndirection", {{"PROCESSORS|CORE", "$NOTAG"}}},
     {"SelfVariant", {{"PROCESSORS|CORE", "CORE"}, {"PROCESSORS:CORE|X", "1"}}},
@@ -237,7 +238,7 @@ TEST_P(VariantFailures, MergeFailsWith129) {
   EXPECT_EQ(Vantul_ApplyVariant(table("PROCESSORS:CORE"), "CORE"), 129);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VariantFailures, ::testing::ValuesIn(variant_failures),
+INSTANTIATE_TEST_SUITE_P(Cases, VariantFailures, ::testing::ValuesIn(kVariantFailures),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DefaultProcessor, FromTheSectionOrXstral) {
@@ -265,7 +266,7 @@ struct ClockCase {
   int emulated;
 };
 
-const ClockCase clock_cases[] = {
+const ClockCase kClockCases[] = {
     {"Defaults", {}, 1000000, 1000000, 0},
     {"Fclk", {{"FCLK", "200M"}}, 200000000, 200000000, 0},
     {"CpuSpeedIsEmulated", {{"CPUSPEED", "50M"}}, 50000000, 50000000, 1},
@@ -288,7 +289,7 @@ TEST_P(Clocks, CoreAndMemoryClock) {
   EXPECT_EQ(Skiv_IsEmulatedClock(config.tree()), GetParam().emulated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Clocks, ::testing::ValuesIn(clock_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, Clocks, ::testing::ValuesIn(kClockCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct FrequencyCase {
@@ -299,7 +300,7 @@ struct FrequencyCase {
   const char *unit;
 };
 
-const FrequencyCase frequency_cases[] = {
+const FrequencyCase kFrequencyCases[] = {
     {"Hertz", 999, 0, 999, ""},         {"Kilo", 1000, 0, 1, "k"},         {"Mega", 200000000, 0, 200, "M"},
     {"Giga", 4000000000.0, 0, 4, "G"},  {"StopsAtGiga", 4e12, 0, 4000, "G"}, {"BinaryKilo", 1536, 1, 1.5, "K"},
     {"BinaryMega", 3145728, 1, 3, "M"},
@@ -313,7 +314,7 @@ TEST_P(Frequencies, ScaledWithTheirUnit) {
   EXPECT_STREQ(unit, GetParam().unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Frequencies, ::testing::ValuesIn(frequency_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, Frequencies, ::testing::ValuesIn(kFrequencyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- processor names ----
@@ -323,7 +324,7 @@ struct DisplayCase {
   const char *shown;
 };
 
-const DisplayCase display_cases[] = {
+const DisplayCase kDisplayCases[] = {
     {"XSTRAL", "XStral"},      {"QOR9", "QOR9"},         {"QOR10TEST", "QOR10TEST"},
     {"CORVEL-A", "Corvel-a"},  {"CORVEL-AB", "Corvel-AB"}, {"SA1100", "SA1100"},
     {"MYQORCORE", "MyQORcore"}, {"DEFAULT", "Default"},   {"SAMPLE_A", "SAmple_a"},
@@ -339,7 +340,7 @@ TEST_P(DisplayNames, LettersLoweredButTheKeptOnes) {
   free(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayNames, ::testing::ValuesIn(display_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayNames, ::testing::ValuesIn(kDisplayCases),
                          [](const auto &info) { return std::string(info.param.tag).substr(0, 3) +
                                                        std::to_string(info.index); });
 
@@ -348,7 +349,7 @@ struct OrderCase {
   const char *second;
 };
 
-const OrderCase order_cases[] = {
+const OrderCase kOrderCases[] = {
     {"Default", "Abc"}, {"default", "QOR1"},  {"QOR10", "QOR9"},   {"QOR10", "QOR2"},  {"QOR1", "QOR12"},
     {"QOR2a", "QOR2b"}, {"Corvel", "XStral"}, {"ABC", "ABCD"},     {"QOR07", "QOR08"},
 };
@@ -360,6 +361,6 @@ TEST_P(NameOrder, FirstSortsBeforeSecond) {
   EXPECT_GT(Skiv_CompareProcessorNames(GetParam().second, GetParam().first), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NameOrder, ::testing::ValuesIn(order_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, NameOrder, ::testing::ValuesIn(kOrderCases));
 
 } // namespace

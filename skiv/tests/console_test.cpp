@@ -19,7 +19,7 @@ struct WrapCase {
   unsigned long column_after;
 };
 
-const WrapCase wrap_cases[] = {
+const WrapCase kWrapCases[] = {
     {"WordThatDoesNotFitMovesToTheNextLine", 78, 80, "abc", "\nabc", 3},
     {"LongWordIsCutAtTheWidth", 0, 80, std::string(100, 'w'), std::string(80, 'w') + "\n" + std::string(20, 'w'), 20},
     {"BreakAfterCommaAndItsBlank", 0, 20, "aaaaaaaa, bbbbbbbbbbbbbbb", "aaaaaaaa, \nbbbbbbbbbbbbbbb", 15},
@@ -49,7 +49,7 @@ TEST_P(WrapWrite, TextColumnAndLineBreaks) {
   EXPECT_EQ(ToolConf_DLookupUInt(config.tree(), "TARGET_CONSOLE_POS", 999), c.column_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapWrite, ::testing::ValuesIn(wrap_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, WrapWrite, ::testing::ValuesIn(kWrapCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Console, ColumnLivesInTheRootOfTheTree) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const uint32_t Like = CoprocessorSize_LikePrevious;
+const uint32_t kLike = CoprocessorSize_LikePrevious;
 
 struct Entry {
   uint16_t first, last;
@@ -28,13 +28,13 @@ struct DescribeCase {
   std::vector<Entry> entries;    // what the buffer holds on success
 };
 
-const DescribeCase describe_cases[] = {
-    {"RunOfLikeRegisters", {3, 4, Like, 8}, 8, 0, {{0, 1, 4, 3}, {2, 2, 8, 3}}},
+const DescribeCase kDescribeCases[] = {
+    {"RunOfLikeRegisters", {3, 4, kLike, 8}, 8, 0, {{0, 1, 4, 3}, {2, 2, 8, 3}}},
     {"RegisterWithoutAccess", {2, 0, 4}, 8, 0, {{0, 0, 0, 0}, {1, 1, 4, 3}}},
-    {"LongRun", {4, 8, Like, Like, Like}, 1, 0, {{0, 3, 8, 3}}},
-    {"LikeWithNothingBefore", {2, Like, 4}, 8, 0, {{1, 1, 4, 3}}},
+    {"LongRun", {4, 8, kLike, kLike, kLike}, 1, 0, {{0, 3, 8, 3}}},
+    {"LikeWithNothingBefore", {2, kLike, 4}, 8, 0, {{1, 1, 4, 3}}},
     {"ExactCapacity", {2, 4, 8}, 2, 0, {{0, 0, 4, 3}, {1, 1, 8, 3}}},
-    {"BufferFull", {3, 4, Like, 8}, 1, RDIError_BufferFull, {}},
+    {"BufferFull", {3, 4, kLike, 8}, 1, RDIError_BufferFull, {}},
     {"NoRegisters", {0}, 0, 0, {}},
 };
 
@@ -58,16 +58,16 @@ TEST_P(DescribeRegisters, EntriesFromTheSizeTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DescribeRegisters, ::testing::ValuesIn(describe_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, DescribeRegisters, ::testing::ValuesIn(kDescribeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct CheckCase {
   const char *name;
-  std::vector<Entry> entries;    // the description checked against {3, 4, Like, 8}
+  std::vector<Entry> entries;    // the description checked against {3, 4, kLike, 8}
   int result;
 };
 
-const CheckCase check_cases[] = {
+const CheckCase kCheckCases[] = {
     {"WhatDescribeGives", {{0, 1, 4, 3}, {2, 2, 8, 3}}, 0},
     {"EntryPerRegister", {{0, 0, 4, 3}, {1, 1, 4, 3}, {2, 2, 8, 3}}, 0},
     {"PartOfTheRegisters", {{2, 2, 8, 3}}, 0},
@@ -81,7 +81,7 @@ class CheckDescription : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckDescription, EveryRegisterOfEveryEntryHasItsSize) {
   const CheckCase &c = GetParam();
-  const uint32_t table[] = {3, 4, Like, 8};
+  const uint32_t table[] = {3, 4, kLike, 8};
   std::vector<uint32_t> buffer(1 + 4 * c.entries.size());
   buffer[0] = uint32_t(c.entries.size());
   CoprocessorRegisterDescription *entries = reinterpret_cast<CoprocessorRegisterDescription *>(buffer.data() + 1);
@@ -94,7 +94,7 @@ TEST_P(CheckDescription, EveryRegisterOfEveryEntryHasItsSize) {
   EXPECT_EQ(Copro_CheckDescription(table, buffer.data()), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckDescription, ::testing::ValuesIn(check_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CheckDescription, ::testing::ValuesIn(kCheckCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CoprocessorDescription, WithoutATableAnswers135) {

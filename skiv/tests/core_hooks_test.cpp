@@ -22,7 +22,7 @@ struct CopyCase {
   bool removable;
 };
 
-const CopyCase copy_cases[] = {
+const CopyCase kCopyCases[] = {
     {"ExceptionHook", CoreHook_ExceptionHook, &SkivState::ExceptionHooks, false},
     {"EventListener", CoreHook_EventListener, &SkivState::EventListeners, false},
     {"InstructionSupplier", CoreHook_InstructionSupplier, &SkivState::DebuggerCallHook, true},
@@ -57,7 +57,7 @@ TEST_P(CopiedHooks, CopyIsQueuedAndItsAddressIsTheHandle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopiedHooks, ::testing::ValuesIn(copy_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CopiedHooks, ::testing::ValuesIn(kCopyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CoreHooks, InstructionSupplierRaisesTheCheckLevelToSeven) {

@@ -20,7 +20,7 @@ struct EntryCase {
   uint32_t r15_after;        // the vector + 4, advanced to the vector by the loop
 };
 
-const EntryCase entry_cases[] = {
+const EntryCase kEntryCases[] = {
     {"IrqFromSupervisor", 0x13, 0x1000, 0x18, 0x92, 0x1004, 0x13, 0x1C},
     {"FiqFromSupervisor", 0x13, 0x1000, 0x1C, 0xD1, 0x1004, 0x13, 0x20},
     {"SoftwareInterruptFromUser", 0xF0000010, 0x2000, 0x08, 0xF0000093, 0x2004, 0xF0000010, 0x0C},
@@ -48,7 +48,7 @@ TEST_P(ExceptionEntry, StateAfterTheEntry) {
   EXPECT_EQ(state->DataAbortCount, c.vector == 0x10 ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExceptionEntry, ::testing::ValuesIn(entry_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, ExceptionEntry, ::testing::ValuesIn(kEntryCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExceptionEntryDetails, DebuggerAccessCountsNoCycleAndHighVectorsMove) {
@@ -142,7 +142,7 @@ struct PriorityCase {
   uint32_t expected_mode;  // 0: nothing taken
 };
 
-const PriorityCase priority_cases[] = {
+const PriorityCase kPriorityCases[] = {
     {"ResetFirst", 1, 1, 1, 1, 0, 0x13},
     {"AbortBeforeFiq", 0, 1, 1, 1, 0, 0x16},
     {"FiqBeforeIrq", 0, 0, 1, 1, 0, 0x11},
@@ -166,7 +166,7 @@ TEST_P(InterruptPriority, FirstActiveUnmaskedLine) {
   EXPECT_EQ(state->Mode, c.expected_mode ? c.expected_mode : 0x10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InterruptPriority, ::testing::ValuesIn(priority_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptPriority, ::testing::ValuesIn(kPriorityCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct LineCase {
@@ -175,7 +175,7 @@ struct LineCase {
   uint32_t abort_line, fiq_line, irq_line;
 };
 
-const LineCase line_cases[] = {
+const LineCase kLineCases[] = {
     {"Quiet", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {"AbortInput", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
     {"AbortLatch", 0, 1, 0, 0, 0, 0, 0, 1, 0, 0},
@@ -202,7 +202,7 @@ TEST_P(LineRecomputation, LinesFromLatchesAndTheSharedSource) {
   EXPECT_EQ(state->IRQLine, c.irq_line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineRecomputation, ::testing::ValuesIn(line_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, LineRecomputation, ::testing::ValuesIn(kLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatusRegister, TwentySixBitModeIsAnInternalErrorThatStopsWith129) {

@@ -48,7 +48,8 @@ TEST_F(Loader, FullTargetIsCheckedConfiguredAndCachedByName) {
   EXPECT_EQ(probe->query_calls, 1) << "a cached name calls nothing again";
   EXPECT_EQ(loader->count, 1u);
 
-  EXPECT_EQ(Sordi_LoadTarget(loader, "SKIVTEST_FULL", config.tree(), nullptr), vector);
+  // Another spelling of the same file.
+  EXPECT_EQ(Sordi_LoadTarget(loader, "./skivtest_full", config.tree(), nullptr), vector);
   EXPECT_EQ(probe->query_calls, 2) << "names are cache keys by their exact spelling";
   EXPECT_EQ(loader->count, 2u);
 }
@@ -68,7 +69,7 @@ struct FailureCase {
   std::string text;
 };
 
-const FailureCase failure_cases[] = {
+const FailureCase kFailureCases[] = {
     {"Refused", "skivtest_refuse", "skivtest_refuse: refused by the test target"},
     {"AnsweredTwo", "skivtest_two", "skivtest_two: answered two"},
     {"Invalid", "skivtest_invalid", "skivtest_invalid: Target is not a valid SORDI target"},
@@ -92,7 +93,7 @@ TEST_P(LoaderFailure, NameColonBlankAndTheReason) {
   EXPECT_FALSE(skivtest::module_loaded((std::string(c.target) + ".dll").c_str()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoaderFailure, ::testing::ValuesIn(failure_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, LoaderFailure, ::testing::ValuesIn(kFailureCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Loader, WarningTextOfAnAcceptedTargetIsNamedButTheVectorReturned) {
@@ -137,7 +138,7 @@ TEST_F(Loader, YieldPairReachesEveryTargetThatTakesOne) {
 
 TEST_F(Loader, UnloadReleasesEveryEntryOfTheVector) {
   const RDI_ProcVec *vector = Sordi_LoadTarget(loader, "skivtest_full", config.tree(), nullptr);
-  Sordi_LoadTarget(loader, "Skivtest_Full", config.tree(), nullptr);
+  Sordi_LoadTarget(loader, "./skivtest_full", config.tree(), nullptr);
   const RDI_ProcVec *minimal = Sordi_LoadTarget(loader, "skivtest_minimal", config.tree(), nullptr);
   ASSERT_EQ(loader->count, 3u);
   Sordi_UnloadTarget(loader, vector);

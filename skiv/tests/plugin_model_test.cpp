@@ -20,11 +20,11 @@ namespace {
 
 using skivtest::Library;
 using skivtest::ends_with;
-using skivtest::FailedToGetState;
+using skivtest::kFailedToGetState;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
-const char *const ModelLibrary = "skivtest_copro.dll";
+const char *const kModelLibrary = "skivtest_copro.dll";
 
 // A processor MYCORE with one META_ instance of the given lines.
 std::string processor_with_model(const std::string &instance, const std::vector<std::string> &lines) {
@@ -37,7 +37,7 @@ std::string processor_with_model(const std::string &instance, const std::vector<
 
 class PluginModel : public ::testing::Test {
  protected:
-  PluginModel() : model_(ModelLibrary) {
+  PluginModel() : model_(kModelLibrary) {
     ScriptedCountersProc *counters = reinterpret_cast<ScriptedCountersProc *>(model_.symbol("ScriptedModel_Counters"));
     counters_ = counters ? counters() : nullptr;
     if (counters_) before_ = *counters_;
@@ -132,7 +132,7 @@ TEST_F(PluginModel, ModelThatFailsToOpenFailsTheInstance) {
   EXPECT_EQ(open_model({"SCRIPTED_OPEN_RESULT=129"}), RDIError_UnableToInitialise);
   EXPECT_EQ(simulator_.agent(), nullptr);
   EXPECT_TRUE(ends_with(simulator_.host().text(), std::string("Failed to open sub-agent skivtest_copro.\n") +
-                                                       FailedToGetState))
+                                                       kFailedToGetState))
       << simulator_.host().text();
 }
 
@@ -154,7 +154,7 @@ struct CapabilityCase {
   uint32_t value;
 };
 
-const CapabilityCase capability_cases[] = {
+const CapabilityCase kCapabilityCases[] = {
     {"Given", {"TARGET_CONTROLLER_CAPABILITIES=6"}, 6},
     {"Absent", {}, 0},
 };
@@ -169,11 +169,11 @@ TEST_P(PluginCapabilities, EntryTableIsToldTheControllersCapabilities) {
   EXPECT_EQ(counters_->capability_value, GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PluginCapabilities, ::testing::ValuesIn(capability_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, PluginCapabilities, ::testing::ValuesIn(kCapabilityCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PluginModel, LibraryFoundWithTheSdiExtensionLoads) {
-  std::ifstream source(ModelLibrary, std::ios::binary);
+  std::ifstream source(kModelLibrary, std::ios::binary);
   ASSERT_TRUE(source.good());
   const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
   skivtest::TempDirectory models;

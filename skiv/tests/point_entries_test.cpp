@@ -133,7 +133,7 @@ struct PassCase {
 };
 
 // One breakpoint at 0x3000: the pass tests it only outside the window.
-const PassCase pass_cases[] = {
+const PassCase kPassCases[] = {
     {"InsideTheWindow", 0x1000, 0x4000, 0x3000, 0},
     {"AtTheHighBound", 0x1000, 0x3000, 0x3000, RDIError_BreakpointReached},
     {"AtTheLowBound", 0x3000, 0x4000, 0x3000, RDIError_BreakpointReached},
@@ -153,7 +153,7 @@ TEST_P(PointPass, BreakpointsAreTestedOutsideTheWindow) {
   EXPECT_EQ(state_->LastPointHit, c.reason ? handle : RDI_NoPointHandle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PointPass, ::testing::ValuesIn(pass_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, PointPass, ::testing::ValuesIn(kPassCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PointEntries, BreakpointOfAnotherKindDoesNotStop) {

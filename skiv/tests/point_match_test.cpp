@@ -28,7 +28,7 @@ struct BreakCase {
 // Lanes of type 8: bits 5-8 of the bound select bytes 0-3 of the word.
 constexpr uint32_t lane(unsigned n) { return 1u << (5 + n); }
 
-const BreakCase break_cases[] = {
+const BreakCase kBreakCases[] = {
     {"ExactAt", 0, 0x1000, 0, Qor, false, 0x1000, true},
     {"ExactNext", 0, 0x1000, 0, Qor, false, 0x1004, false},
     {"AboveAt", 1, 0x1000, 0, Qor, false, 0x1000, false},
@@ -84,7 +84,7 @@ TEST_P(BreakpointMatch, TypeDecides) {
   EXPECT_EQ(Skiv_BreakpointMatches(state.get(), &point, c.pc), c.matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BreakpointMatch, ::testing::ValuesIn(break_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, BreakpointMatch, ::testing::ValuesIn(kBreakCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Access kinds: data side 0x100, write 0x10, untimed 0x80, debugger 0x80000.
@@ -106,7 +106,7 @@ struct QualifyCase {
   bool qualifies;
 };
 
-const QualifyCase qualify_cases[] = {
+const QualifyCase kQualifyCases[] = {
     {"WordReadForWordReads", 0x04, WordRead, true},
     {"ByteReadNotForWordReads", 0x04, ByteRead, false},
     {"ByteReadWithBit0", 0x05, ByteRead, true},
@@ -134,7 +134,7 @@ TEST_P(WatchQualify, DataTypeMaskSelectsTheAccess) {
   EXPECT_EQ(Skiv_WatchQualifies(c.data_type, c.kind), c.qualifies);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WatchQualify, ::testing::ValuesIn(qualify_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, WatchQualify, ::testing::ValuesIn(kQualifyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct WatchCase {
@@ -149,7 +149,7 @@ struct WatchCase {
   bool matches;
 };
 
-const WatchCase watch_cases[] = {
+const WatchCase kWatchCases[] = {
     {"SameWordByte", 0, 0x1000, 0, 0, false, ByteRead, 0x1003, true},
     {"SameWordWord", 0, 0x1000, 0, 0, false, WordRead, 0x1000, true},
     {"NextWord", 0, 0x1000, 0, 0, false, ByteRead, 0x1004, false},
@@ -204,7 +204,7 @@ TEST_P(WatchpointMatch, TypeDecides) {
   EXPECT_EQ(Skiv_WatchAddressMatches(state.get(), &point, c.accessed, c.kind), c.matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WatchpointMatch, ::testing::ValuesIn(watch_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, WatchpointMatch, ::testing::ValuesIn(kWatchCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 using looptest::Machine;
 
 // r0 counts to 10 in a loop at 0x8004-0x800C; `done` is 0x8010.
-const char *const CountingProgram =
+const char *const kCountingProgram =
     "        MOV r0,#0\n"
     "loop:   ADD r0,r0,#1\n"
     "        CMP r0,#10\n"
@@ -22,7 +22,7 @@ const char *const CountingProgram =
     "        SWI 0\n";
 
 // From 0x8000 the program branches down to 0x1000.
-const char *const DownwardProgram =
+const char *const kDownwardProgram =
     "        MOV r0,#1\n"
     "        B low\n"
     "        .section low, 0x1000, x\n"
@@ -30,7 +30,7 @@ const char *const DownwardProgram =
     "        SWI 0\n";
 
 // From 0x8000 the program branches up to 0x9010 and runs 0x9010-0x901C.
-const char *const ForwardProgram =
+const char *const kForwardProgram =
     "        B far\n"
     "        .section far, 0x9010, x\n"
     "far:    MOV r0,#1\n"
@@ -39,7 +39,7 @@ const char *const ForwardProgram =
     "        SWI 0\n";
 
 // Lisk code: r0 counts 0, 1, 2 at 0x8000-0x8004; the SWI is at 0x8006.
-const char *const LiskProgram =
+const char *const kLiskProgram =
     "        MOV r0,#0\n"
     "        ADD r0,#1\n"
     "        ADD r0,#1\n"
@@ -56,23 +56,23 @@ struct RunCase {
   bool lisk = false;
 };
 
-const RunCase run_cases[] = {
-    {"ExactAtTheEnd", CountingProgram, 0, 0x8010, 0, 0x8010, {{0, 10}, {1, 0}}},
-    {"ExactInTheLoop", CountingProgram, 0, 0x8004, 0, 0x8004, {{0, 0}}},
-    {"ExactAtTheFirstInstruction", CountingProgram, 0, 0x8000, 0, 0x8000, {{0, 0xFFFF}}},
-    {"Above", CountingProgram, 1, 0x800C, 0, 0x8010, {{0, 10}}},
-    {"AtOrAbove", CountingProgram, 2, 0x8010, 0, 0x8010, {{0, 10}}},
-    {"Inside", CountingProgram, 5, 0x800C, 4, 0x800C, {{0, 1}}},
-    {"Outside", CountingProgram, 6, 0x7FF0, 0x1C, 0x8010, {{0, 10}}},
-    {"MaskedContiguous", CountingProgram, 7, 0x8010, 0xFFFFFFF0u, 0x8010, {{0, 10}}},
+const RunCase kRunCases[] = {
+    {"ExactAtTheEnd", kCountingProgram, 0, 0x8010, 0, 0x8010, {{0, 10}, {1, 0}}},
+    {"ExactInTheLoop", kCountingProgram, 0, 0x8004, 0, 0x8004, {{0, 0}}},
+    {"ExactAtTheFirstInstruction", kCountingProgram, 0, 0x8000, 0, 0x8000, {{0, 0xFFFF}}},
+    {"Above", kCountingProgram, 1, 0x800C, 0, 0x8010, {{0, 10}}},
+    {"AtOrAbove", kCountingProgram, 2, 0x8010, 0, 0x8010, {{0, 10}}},
+    {"Inside", kCountingProgram, 5, 0x800C, 4, 0x800C, {{0, 1}}},
+    {"Outside", kCountingProgram, 6, 0x7FF0, 0x1C, 0x8010, {{0, 10}}},
+    {"MaskedContiguous", kCountingProgram, 7, 0x8010, 0xFFFFFFF0u, 0x8010, {{0, 10}}},
     // The program starts above the point and later comes below it.
-    {"BelowReachedFromAbove", DownwardProgram, 3, 0x2000, 0, 0x1000, {{0, 1}, {2, 0}}},
-    {"AtOrBelowReachedFromAbove", DownwardProgram, 4, 0x1000, 0, 0x1000, {{0, 1}, {2, 0}}},
+    {"BelowReachedFromAbove", kDownwardProgram, 3, 0x2000, 0, 0x1000, {{0, 1}, {2, 0}}},
+    {"AtOrBelowReachedFromAbove", kDownwardProgram, 4, 0x1000, 0, 0x1000, {{0, 1}, {2, 0}}},
     // Mask 0xF00C, value 0x9008: of 0x9010-0x901C only 0x9018 matches.
-    {"MaskedWithGaps", ForwardProgram, 7, 0x9008, 0xF00C, 0x9018, {{0, 1}, {1, 2}, {2, 0}}},
-    {"LiskFlagOnQorCodeIsExact", CountingProgram, 16, 0x8010, 0, 0x8010, {{0, 10}}},
-    {"LiskCode", LiskProgram, 16, 0x8004, 0, 0x8004, {{0, 1}}, true},
-    {"LiskCodeAtOrAbove", LiskProgram, 16 + 2, 0x8005, 0, 0x8006, {{0, 2}}, true},
+    {"MaskedWithGaps", kForwardProgram, 7, 0x9008, 0xF00C, 0x9018, {{0, 1}, {1, 2}, {2, 0}}},
+    {"LiskFlagOnQorCodeIsExact", kCountingProgram, 16, 0x8010, 0, 0x8010, {{0, 10}}},
+    {"LiskCode", kLiskProgram, 16, 0x8004, 0, 0x8004, {{0, 1}}, true},
+    {"LiskCodeAtOrAbove", kLiskProgram, 16 + 2, 0x8005, 0, 0x8006, {{0, 2}}, true},
 };
 
 class BreakpointRun : public ::testing::TestWithParam<RunCase> {};
@@ -96,13 +96,13 @@ TEST_P(BreakpointRun, RunStopsBeforeTheInstructionAtThePoint) {
     EXPECT_EQ(machine.get_register(value.first), value.second) << "register " << value.first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BreakpointRun, ::testing::ValuesIn(run_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, BreakpointRun, ::testing::ValuesIn(kRunCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 class BreakpointRunning : public ::testing::Test {
  protected:
   BreakpointRunning() {
-    loaded_ = machine_.opened() && machine_.load(CountingProgram) == "";
+    loaded_ = machine_.opened() && machine_.load(kCountingProgram) == "";
     machine_.catch_vectors(looptest::CatchProgramExceptions);
   }
   RDI_PointHandle set_break(uint32_t address) {
@@ -163,7 +163,7 @@ TEST_F(BreakpointRunning, PointsKeptAcrossAProcessorResetStillStop) {
   const RDI_PointHandle handle = set_break(0x8010);
   // A processor open resets the core; the breakpoint list stays.
   ASSERT_EQ(machine_.simulator().open_processor(1), 240);
-  ASSERT_EQ(machine_.load(CountingProgram), "");
+  ASSERT_EQ(machine_.load(kCountingProgram), "");
   machine_.catch_vectors(looptest::CatchProgramExceptions);
   EXPECT_EQ(machine_.execute(), RDIError_BreakpointReached);
   EXPECT_EQ(machine_.last_point(), handle);
@@ -171,7 +171,7 @@ TEST_F(BreakpointRunning, PointsKeptAcrossAProcessorResetStillStop) {
 }
 
 // Stores and loads around 0x9000: STR at 0x8008, LDR at 0x8010, STRB at 0x8018.
-const char *const AccessProgram =
+const char *const kAccessProgram =
     "        MOV r0,#0x9000\n"
     "        MOV r1,#0x55\n"
     "        STR r1,[r0]\n"
@@ -192,7 +192,7 @@ struct WatchRunCase {
   std::vector<looptest::RegisterValue> registers;
 };
 
-const WatchRunCase watch_run_cases[] = {
+const WatchRunCase kWatchRunCases[] = {
     {"WordWrite", 0, 0x9000, 0x20, RDIError_WatchpointAccessed, 0x800C, {{1, 0x55}, {2, 0}}},
     {"WordRead", 0, 0x9004, 0x04, RDIError_WatchpointAccessed, 0x8014, {{3, 0x1234}, {4, 0}}},
     {"ReadNotWatchedForWrites", 0, 0x9004, 0x20, looptest::StopSoftwareInterrupt, 0x8024, {{5, 3}}},
@@ -211,7 +211,7 @@ TEST_P(WatchpointRun, RunStopsAfterTheWatchedAccess) {
   const WatchRunCase &c = GetParam();
   Machine machine;
   ASSERT_TRUE(machine.opened()) << machine.host().text();
-  ASSERT_EQ(machine.load(AccessProgram), "");
+  ASSERT_EQ(machine.load(kAccessProgram), "");
   machine.write_word(0x9004, 0x1234);
   machine.set_registers({{2, 0}, {3, 0}, {4, 0}, {5, 0}});
   machine.catch_vectors(looptest::CatchProgramExceptions);
@@ -229,13 +229,13 @@ TEST_P(WatchpointRun, RunStopsAfterTheWatchedAccess) {
     EXPECT_EQ(machine.get_register(value.first), value.second) << "register " << value.first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WatchpointRun, ::testing::ValuesIn(watch_run_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, WatchpointRun, ::testing::ValuesIn(kWatchRunCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WatchpointRunning, DebuggerAccessesNeverFire) {
   Machine machine;
   ASSERT_TRUE(machine.opened()) << machine.host().text();
-  ASSERT_EQ(machine.load(CountingProgram), "");
+  ASSERT_EQ(machine.load(kCountingProgram), "");
   machine.catch_vectors(looptest::CatchProgramExceptions);
   skivtest::Simulator &simulator = machine.simulator();
   RDI_PointHandle handle = RDI_NoPointHandle;
@@ -249,7 +249,7 @@ TEST(WatchpointRunning, DebuggerAccessesNeverFire) {
 TEST(WatchpointRunning, OneAccessStopsWithTheNewerOfTwoPoints) {
   Machine machine;
   ASSERT_TRUE(machine.opened()) << machine.host().text();
-  ASSERT_EQ(machine.load(AccessProgram), "");
+  ASSERT_EQ(machine.load(kAccessProgram), "");
   machine.catch_vectors(looptest::CatchProgramExceptions);
   skivtest::Simulator &simulator = machine.simulator();
   RDI_PointHandle older = RDI_NoPointHandle, newer = RDI_NoPointHandle;

@@ -46,7 +46,7 @@ struct FixedCase {
   const char *log;
 };
 
-const FixedCase fixed_cases[] = {
+const FixedCase kFixedCases[] = {
     {"Target", RDIInfo_Target, 0, true, 0x8000u, "RDIInfo_Target\n"},
     {"PointsWithWatchSupport", RDIInfo_Points, 0, true, 4607u, "RDIInfo_Points\n"},
     {"Step", RDIInfo_Step, 0, true, 4u, "RDIInfo_Step\n"},
@@ -74,7 +74,7 @@ TEST_P(ProcessorFixedInfo, AnswerWordAndLogLine) {
   EXPECT_EQ(simulator.host().text(), c.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProcessorFixedInfo, ::testing::ValuesIn(fixed_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessorFixedInfo, ::testing::ValuesIn(kFixedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessorInfo, ClockReadsMicrosecondsOfMemoryTimeAsSecondsAndNanoseconds) {
@@ -135,7 +135,7 @@ struct NamesCase {
   std::vector<std::string> names;
 };
 
-const NamesCase names_cases[] = {
+const NamesCase kNamesCases[] = {
     {"AllSix", true, 8, 0, 6, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
     {"BufferFull", true, 4, 153, 4, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles"}},
     {"OneSlot", true, 1, 153, 1, {"Instructions"}},
@@ -169,7 +169,7 @@ TEST_P(CycleNames, NamesFillTheFreeSlots) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CycleNames, ::testing::ValuesIn(names_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CycleNames, ::testing::ValuesIn(kNamesCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessorInfo, ConfiguredLogFlagsStayWhateverIsAsked) {
@@ -232,7 +232,7 @@ struct SignalErrorCase {
   const char *message;
 };
 
-const SignalErrorCase signal_errors[] = {
+const SignalErrorCase kSignalErrors[] = {
     {"UnknownSet", RDIInfo_WriteCoreValue, 208, 254, "Skiv_SetSignal does not understand 208l=0xd0\n"},
     {"UnknownGet", RDIInfo_ReadCoreValue, 208, 0, "Skiv_GetSignal does not understand 208=0x000000d0\n"},
     {"ControlSet", RDIInfo_WriteCoreValue, 223, 254,
@@ -254,7 +254,7 @@ TEST_P(SignalErrors, ReportedThroughTheHostWithAPause) {
   EXPECT_EQ(simulator.host().pauses(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SignalErrors, ::testing::ValuesIn(signal_errors),
+INSTANTIATE_TEST_SUITE_P(Cases, SignalErrors, ::testing::ValuesIn(kSignalErrors),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessorInfo, CoreValuesNobodyServesAnswer254) {
@@ -373,6 +373,13 @@ struct ExtensionAnswers {
   int calls;
 };
 
+// Closes the agent when a test ends, before the answers its extensions were
+// registered with go: closing tells every extension.
+struct CloseBeforeAnswersGo {
+  skivtest::Simulator &simulator;
+  ~CloseBeforeAnswersGo() { simulator.close_agent(); }
+};
+
 int extension(void *context, unsigned code, void *, void *) {
   ExtensionAnswers *answers = static_cast<ExtensionAnswers *>(context);
   if (code != answers->code) return 254;
@@ -384,6 +391,7 @@ TEST_F(ProcessorInfo, FirstExtensionAnswerOtherThan254Wins) {
   open();
   ExtensionAnswers first = {0x6600, 254, 0};
   ExtensionAnswers second = {0x6600, 5, 0};
+  CloseBeforeAnswersGo close_first{simulator};
   ASSERT_EQ(simulator.info(RDIInfo_RegisterInfoExtension, reinterpret_cast<void *>(extension), &first), 0);
   ASSERT_EQ(simulator.info(RDIInfo_RegisterInfoExtension, reinterpret_cast<void *>(extension), &second), 0);
   EXPECT_EQ(simulator.info(0x6600, nullptr, nullptr), 5);
@@ -395,6 +403,7 @@ TEST_F(ProcessorInfo, AgentRequestsWalkPastAnswersEqualToTheirDefault) {
   open();
   ExtensionAnswers first = {RDIInfo_ResetLevel, 0, 0};
   ExtensionAnswers second = {RDIInfo_ResetLevel, 7, 0};
+  CloseBeforeAnswersGo close_first{simulator};
   simulator.info(RDIInfo_RegisterInfoExtension, reinterpret_cast<void *>(extension), &first);
   simulator.info(RDIInfo_RegisterInfoExtension, reinterpret_cast<void *>(extension), &second);
   uint32_t level = 1;
@@ -408,6 +417,7 @@ TEST_F(ProcessorInfo, AgentRequestsWalkPastAnswersEqualToTheirDefault) {
 TEST_F(ProcessorInfo, ExtensionRegistrationIsLogged) {
   open({{"RDI_LOG", "1"}});
   ExtensionAnswers answers = {0, 0, 0};
+  CloseBeforeAnswersGo close_first{simulator};
   EXPECT_EQ(simulator.info(RDIInfo_RegisterInfoExtension, reinterpret_cast<void *>(extension), &answers), 0);
   EXPECT_EQ(simulator.host().text(), "SKIV_OpenAgent: RegisterRDIInfoExtensiontype\n");
 }

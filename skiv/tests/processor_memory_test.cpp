@@ -52,7 +52,7 @@ struct ReadCase {
 };
 
 // Unwritten memory repeats the words 0xE7FF0010, 0xE800E800.
-const ReadCase fill_cases[] = {
+const ReadCase kFillCases[] = {
     {"LittleWords", 0, 0x20000, 8, {0x10, 0x00, 0xFF, 0xE7, 0x00, 0xE8, 0x00, 0xE8}},
     {"BigWords", 4, 0x20000, 8, {0xE7, 0xFF, 0x00, 0x10, 0xE8, 0x00, 0xE8, 0x00}},
     {"LittleUnalignedStart", 0, 0x20002, 6, {0xFF, 0xE7, 0x00, 0xE8, 0x00, 0xE8}},
@@ -70,7 +70,7 @@ TEST_P(FillPattern, UnwrittenMemoryReadsThePattern) {
   EXPECT_EQ(bytes, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FillPattern, ::testing::ValuesIn(fill_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, FillPattern, ::testing::ValuesIn(kFillCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct RoundTripCase {
@@ -80,7 +80,7 @@ struct RoundTripCase {
   Bytes written;
 };
 
-const RoundTripCase round_trips[] = {
+const RoundTripCase kRoundTrips[] = {
     {"LittleWords", 0, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},
     {"BigWords", 4, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},
     {"LittleBytes", 0, 0x1001, {0x11, 0x22, 0x33}},
@@ -99,7 +99,7 @@ TEST_P(MemoryRoundTrip, WhatIsWrittenReadsBack) {
   EXPECT_EQ(bytes, c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MemoryRoundTrip, ::testing::ValuesIn(round_trips),
+INSTANTIATE_TEST_SUITE_P(Cases, MemoryRoundTrip, ::testing::ValuesIn(kRoundTrips),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessorMemory, ByteWriteChangesOneByteOfTheFillPattern) {

@@ -56,7 +56,7 @@ struct MaskCase {
   uint32_t read_back;
 };
 
-const MaskCase mask_cases[] = {
+const MaskCase kMaskCases[] = {
     {"CorvelBKeepsQ", "Corvel-B", 0xF80000D3u, 0xF80000D3u},
     {"CorvelADropsQ", "Corvel-A", 0xF80000D3u, 0xF00000D3u},
     {"JNeverWithoutBrisa", "Corvel-B", 0x010000D3u, 0x000000D3u},
@@ -75,7 +75,7 @@ TEST_P(StatusRegisterMask, WriteMaskOfTheVariant) {
   EXPECT_EQ(read(Current, BitCPSR), c.read_back);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatusRegisterMask, ::testing::ValuesIn(mask_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, StatusRegisterMask, ::testing::ValuesIn(kMaskCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProcessorRegisters, BankedRegistersOfOtherModes) {

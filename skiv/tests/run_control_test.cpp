@@ -22,7 +22,7 @@ struct LevelCase {
   uint32_t expected;
 };
 
-const LevelCase level_cases[] = {
+const LevelCase kLevelCases[] = {
     {"NothingPending", [](SkivState *) {}, 0},
     {"EventQueued", [](SkivState *s) { s->EventQueue = reinterpret_cast<SkivEvent *>(s); }, 1},
     {"MemoryModelCheck", [](SkivState *s) { s->MemoryCheckWord = 1; }, 2},
@@ -55,7 +55,7 @@ TEST_P(CheckLevel, FirstRuleThatHolds) {
   state->DebuggerCallHook = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckLevel, ::testing::ValuesIn(level_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CheckLevel, ::testing::ValuesIn(kLevelCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RunControl, StopRunSetsReasonAndStopsTheLoop) {

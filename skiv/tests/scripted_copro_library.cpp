@@ -16,7 +16,11 @@
 #include "sordi.h"
 #include "toolconf.h"
 
+#ifdef _WIN32
 #define EXPORT extern "C" __attribute__((dllexport))
+#else
+#define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -50,7 +54,7 @@ struct ModelState {
 ScriptedCounters counters;
 
 // Register sizes in bytes: 4, 4, 8, like the one before, none.
-const uint32_t register_sizes[1 + Scripted_RegisterCount] = {Scripted_RegisterCount, 4, 4, 8,
+const uint32_t kRegisterSizes[1 + Scripted_RegisterCount] = {Scripted_RegisterCount, 4, 4, 8,
                                                              CoprocessorSize_LikePrevious, 0};
 
 int core_info(ModelState *model, unsigned code, void *argument1, void *argument2) {
@@ -109,7 +113,7 @@ int instruction_handler(void *context, unsigned phase, uint32_t instruction, uin
 // Request 12 answers the size in words of the register as the table gives it.
 uint32_t register_words(uint32_t reg) {
   for (uint32_t r = reg + 1; r > 0; --r)
-    if (register_sizes[r] != CoprocessorSize_LikePrevious) return (register_sizes[r] + 3) / 4;
+    if (kRegisterSizes[r] != CoprocessorSize_LikePrevious) return (kRegisterSizes[r] + 3) / 4;
   return 0;
 }
 
@@ -117,8 +121,8 @@ int describe(void *, unsigned request, uint32_t reg, uint32_t *data) {
   switch (request) {
   case CoprocessorRequest_RegisterSize: return reg < Scripted_RegisterCount ? int(register_words(reg)) : 0;
   case CoprocessorRequest_RegisterCount: return Scripted_RegisterCount;
-  case CoprocessorRequest_CheckDescription: return Copro_CheckDescription(register_sizes, data);
-  case CoprocessorRequest_Describe: return Copro_DescribeRegisters(register_sizes, data);
+  case CoprocessorRequest_CheckDescription: return Copro_CheckDescription(kRegisterSizes, data);
+  case CoprocessorRequest_Describe: return Copro_DescribeRegisters(kRegisterSizes, data);
   default: return RDIError_UnimplementedType;
   }
 }
@@ -137,7 +141,7 @@ int debug_write(void *context, unsigned, uint32_t reg, uint32_t *data) {
   return CoprocessorResult_Done;
 }
 
-const CoprocessorHandlerPair handler_table[] = {
+const CoprocessorHandlerPair kHandlerTable[] = {
     {CoprocessorTag_CDP, instruction_handler<CoprocessorKind_CDP>},
     {CoprocessorTag_MCR, instruction_handler<CoprocessorKind_MCR>},
     {CoprocessorTag_MRC, instruction_handler<CoprocessorKind_MRC>},
@@ -169,7 +173,7 @@ void copy_key(ToolConf *config, const char *tag, char *out, size_t size) {
 
 // ---- the agent ----
 
-extern const RDI_ProcVec agent_vector;
+extern const RDI_ProcVec kAgentVector;
 
 int open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *host, void *open_argument) {
   const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_argument);
@@ -189,13 +193,24 @@ int open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const Ho
   model->own_vector = ToolConf_DLookupBool(config, "SCRIPTED_OWN_VECTOR", 0) != 0;
 
   int result = core_info(model, RDIInfo_GetBus, const_cast<char *>("C"), &model->cp_bus);
-  if (result != RDIError_NoError) return result;
+  if (result != RDIError_NoError) {  // a model that did not open is not closed: nothing is kept
+    free(model);
+    *agent = nullptr;
+    return result;
+  }
   CoreHookRequest install = {CoreHook_InstallCoprocessor, 0};
-  CoprocessorInstallRecord install_record = {0, model->coprocessor, model, handler_table};
+  CoprocessorInstallRecord install_record = {0, model->coprocessor, model, kHandlerTable};
   core_info(model, RDIInfo_AddCoreHook, &install, &install_record);
   Core_InstallEventHandler(&model->core, 48, on_event, model);
   Skiv_ConsoleWrapPrintf(host, config, ", SCRIPTED");
-  return int(ToolConf_DLookupUInt(config, "SCRIPTED_OPEN_RESULT", 0));
+  int answer = int(ToolConf_DLookupUInt(config, "SCRIPTED_OPEN_RESULT", 0));
+  // A model whose open fails is never closed: it keeps nothing.  (The core it
+  // was opened on goes too, with the hooks it installed there.)
+  if (answer != RDIError_NoError && answer != RDIError_LittleEndian && answer != RDIError_BigEndian) {
+    free(model);
+    *agent = nullptr;
+  }
+  return answer;
 }
 
 int close_agent(RDI_AgentHandle agent) {
@@ -222,7 +237,7 @@ int modules(ModelState *model, uint32_t reported, const char *prefix, uint32_t n
       char *name = model->names[name_base + i];
       snprintf(name, sizeof model->names[0], "%s%u", prefix, unsigned(i));
       memcpy(entry.name, name, sizeof entry.name);
-      entry.rdi = model->own_vector ? &agent_vector : nullptr;
+      entry.rdi = model->own_vector ? &kAgentVector : nullptr;
       entry.handle = model;
     }
   }
@@ -275,7 +290,7 @@ int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument
   }
 }
 
-const RDI_ProcVec agent_vector = {
+const RDI_ProcVec kAgentVector = {
     "SCRIPTED", open_agent, close_agent,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 2-8
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 9-15
@@ -286,7 +301,7 @@ const RDI_ProcVec agent_vector = {
 int is_valid(void) { return 1; }
 int version(void) { return SORDI_Version; }
 const char *description(void) { return "Scripted coprocessor"; }
-const RDI_ProcVec *get_vector(void) { return &agent_vector; }
+const RDI_ProcVec *get_vector(void) { return &kAgentVector; }
 
 int capabilities(ToolConf *, int code, uint32_t *in_out, uint32_t *) {
   counters.capability_calls++;

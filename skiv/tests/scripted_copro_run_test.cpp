@@ -88,13 +88,13 @@ class ScriptedMachine {
 
 class ScriptedRun : public ::testing::Test, protected ScriptedMachine {};
 
-const char *const McrProgram = "MCR p10,0,r1,c2,c3,4\nSWI 0\n";
+const char *const kMcrProgram = "MCR p10,0,r1,c2,c3,4\nSWI 0\n";
 
 TEST_F(ScriptedRun, McrIsCalledAgainAfterEachBusyAnswer) {
   ASSERT_TRUE(ready()) << machine_.host().text();
   script(CoprocessorKind_MCR, {4, 4, 4, 6});
   machine_.set_register(1, 0x1234);
-  EXPECT_EQ(run(McrProgram), looptest::StopSoftwareInterrupt);
+  EXPECT_EQ(run(kMcrProgram), looptest::StopSoftwareInterrupt);
   EXPECT_EQ(machine_.read_word(looptest::ProgramOrigin), 0xEE021A93u) << "MCR p10,0,r1,c2,c3,4";
   expect_calls({{CoprocessorKind_MCR, CoprocessorPhase_First, 1, {0x1234, 0}, 4},
                 {CoprocessorKind_MCR, CoprocessorPhase_Repeat, 1, {0x1234, 0}, 4},
@@ -152,7 +152,7 @@ struct CannotCase {
   CoprocessorKind kind;
 };
 
-const CannotCase cannot_cases[] = {
+const CannotCase kCannotCases[] = {
     {"Cdp", "CDP p10,1,c1,c2,c3,0\nSWI 0\n", CoprocessorKind_CDP},
     {"Mcr", "MCR p10,0,r1,c2,c3,4\nSWI 0\n", CoprocessorKind_MCR},
     {"Mrc", "MRC p10,0,r2,c2,c3,4\nSWI 0\n", CoprocessorKind_MRC},
@@ -174,7 +174,7 @@ TEST_P(ScriptedCannot, CannotMakesTheInstructionUndefined) {
   EXPECT_EQ(seen[0].phase, uint32_t(CoprocessorPhase_First));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptedCannot, ::testing::ValuesIn(cannot_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptedCannot, ::testing::ValuesIn(kCannotCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedRun, LdcReadsAWordForEachMoreDataAnswer) {

@@ -1,5 +1,6 @@
 // The simulator's growable array and the name-matching helpers.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include "core/skiv_vector.h"
 
@@ -35,7 +36,10 @@ TEST_F(Vector, PutReplacesOrExtendsButNeverLeavesAGap) {
   uint32_t v = 9;
   EXPECT_EQ(SkivVector_Put(&vector, 0, &v), 0);
   EXPECT_EQ(SkivVector_Put(&vector, 2, &v), 0);
-  EXPECT_EQ(SkivVector_Put(&vector, 4, &v), 129);
+  // Beyond the count: the caller's broken invariant, loud here, 129 in the product.
+  int beyond = 0;
+  EXPECT_NONFATAL_FAILURE(beyond = SkivVector_Put(&vector, 4, &v), "index <= vector->count");
+  EXPECT_EQ(beyond, 129);
   EXPECT_EQ(contents(), (std::vector<uint32_t>{9, 2, 9}));
 }
 
@@ -44,7 +48,9 @@ TEST_F(Vector, InsertMovesTheTailUp) {
   uint32_t v = 7;
   EXPECT_EQ(SkivVector_Insert(&vector, 1, &v), 0);
   EXPECT_EQ(SkivVector_Insert(&vector, 4, &v), 0);
-  EXPECT_EQ(SkivVector_Insert(&vector, 9, &v), 129);
+  int beyond = 0;
+  EXPECT_NONFATAL_FAILURE(beyond = SkivVector_Insert(&vector, 9, &v), "index <= vector->count");
+  EXPECT_EQ(beyond, 129);
   EXPECT_EQ(contents(), (std::vector<uint32_t>{1, 7, 2, 3, 7}));
 }
 
@@ -85,7 +91,7 @@ struct MatchCase {
   int index;
 };
 
-const MatchCase match_cases[] = {
+const MatchCase kMatchCases[] = {
     {"XSTRAL", 2},   {"xstral", 2},    {"XSTRAL-2", 2},   {"XSTRAL2", -1},  {"XSTRALX", -1},
     {"XSTRAL_B", -1}, {"CORVEL-A", 1}, {"Corvel-B.1", 0}, {"CORVEL", -1},   {"", -1},
 };
@@ -97,6 +103,6 @@ TEST_P(NameIndex, NameMustBeFollowedByANonNameCharacter) {
   EXPECT_EQ(Skiv_NameIndex(names, GetParam().text), GetParam().index) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NameIndex, ::testing::ValuesIn(match_cases));
+INSTANTIATE_TEST_SUITE_P(Cases, NameIndex, ::testing::ValuesIn(kMatchCases));
 
 } // namespace

@@ -62,7 +62,7 @@ struct InitToolconfCase {
   const char *expected_text;  // nullptr: the text stays untouched
 };
 
-const InitToolconfCase init_cases[] = {
+const InitToolconfCase kInitCases[] = {
     {"NullConfig", false, nullptr, 0,
      "SORDI peripheral unable to initialise.  Debug controller supplied a NULL toolconf"},
     {"NoTargetDir", true, nullptr, 0,
@@ -87,7 +87,7 @@ TEST_P(InitToolconfTest, AnswersAndErrorText) {
     EXPECT_EQ(text, untouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InitToolconfTest, ::testing::ValuesIn(init_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, InitToolconfTest, ::testing::ValuesIn(kInitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct CapabilityCase {
@@ -99,7 +99,7 @@ struct CapabilityCase {
   bool sdm;
 };
 
-const CapabilityCase capability_cases[] = {
+const CapabilityCase kCapabilityCases[] = {
     {"BothFlags", 3, nullptr, "3", true, true},
     {"PrizmOnly", 1, nullptr, "1", true, false},
     {"SdmOnly", 2, nullptr, "2", false, true},
@@ -128,7 +128,7 @@ TEST_P(CapabilitiesTest, ControllerCapabilitiesBecomeTags) {
     EXPECT_EQ(sdm, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CapabilitiesTest, ::testing::ValuesIn(capability_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, CapabilitiesTest, ::testing::ValuesIn(kCapabilityCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SordiEntryTest, CapabilityLevelsAnswerFiveAndFour) {

@@ -8,7 +8,11 @@
 #include "sordi.h"
 #include "sordi_test_probe.h"
 
+#ifdef _WIN32
 #define EXPORT extern "C" __attribute__((dllexport))
+#else
+#define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -32,14 +36,14 @@ SordiTestProbe probe;
 
 [[maybe_unused]] const char *description(void) { return "SORDI test target"; }
 
-const RDI_ProcVec test_vector = {"SORDITEST", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+const RDI_ProcVec kTestVector = {"SORDITEST", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr,     nullptr, nullptr};
 
 [[maybe_unused]] const RDI_ProcVec *get_vector(void) {
   probe.get_vector_calls++;
-  return &test_vector;
+  return &kTestVector;
 }
 
 #ifdef TARGET_LONG_TEXT
@@ -82,13 +86,13 @@ char long_text[601];
 }
 
 #ifdef TARGET_MINIMAL
-const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
                            nullptr,          nullptr, nullptr,  nullptr, nullptr};
 #elif defined(TARGET_NO_VECTOR)
-const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, nullptr,
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, nullptr,
                            init_toolconf,    register_yield, nullptr, nullptr, capabilities};
 #else
-const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, get_vector,
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, get_vector,
                            init_toolconf,    register_yield, nullptr, nullptr, capabilities};
 #endif
 

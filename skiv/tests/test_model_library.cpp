@@ -14,7 +14,11 @@
 #include "sordi.h"
 #include "test_model_protocol.h"
 
+#ifdef _WIN32
 #define EXPORT extern "C" __attribute__((dllexport))
+#else
+#define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -60,6 +64,8 @@ int on_info(void *context, unsigned code, void *, void *) {
       break;
     }
   }
+  // The buses go with the agent: the region is no longer on one.
+  if (code == RDIInfo_AgentClosing) model->region.bus = nullptr;
   return code == TestModel_Answer ? 5 : RDIError_UnimplementedMessage;
 }
 
@@ -123,7 +129,7 @@ int cp_write(void *context, unsigned, uint32_t reg, uint32_t *data) {
   return CoprocessorResult_Done;
 }
 
-const CoprocessorHandlerPair cp_table[] = {
+const CoprocessorHandlerPair kCpTable[] = {
     {CoprocessorTag_Describe, cp_describe},
     {CoprocessorTag_DebugRead, cp_read},
     {CoprocessorTag_DebugWrite, cp_write},
@@ -172,7 +178,7 @@ int open_agent(RDI_AgentHandle *agent, unsigned, ToolConf *, const HostIF *, voi
 
   cp_model = model;
   CoreHookRequest install = {CoreHook_InstallCoprocessor, 0};
-  CoprocessorInstallRecord install_record = {0, TestModel_Coprocessor, model, cp_table};
+  CoprocessorInstallRecord install_record = {0, TestModel_Coprocessor, model, kCpTable};
   core_info(model, RDIInfo_AddCoreHook, &install, &install_record);
   return RDIError_NoError;
 }
@@ -269,7 +275,7 @@ int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument
   }
 }
 
-const RDI_ProcVec agent_vector = {
+const RDI_ProcVec kAgentVector = {
     "TESTMODEL", open_agent, close_agent,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 2-8
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 9-15
@@ -280,7 +286,7 @@ const RDI_ProcVec agent_vector = {
 int is_valid(void) { return 1; }
 int version(void) { return SORDI_Version; }
 const char *description(void) { return "Test model"; }
-const RDI_ProcVec *get_vector(void) { return &agent_vector; }
+const RDI_ProcVec *get_vector(void) { return &kAgentVector; }
 
 const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
                            nullptr,          nullptr, nullptr,  nullptr, nullptr};

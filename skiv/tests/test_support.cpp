@@ -2,13 +2,23 @@
 // tests live here.
 #include "test_support.h"
 
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <dirent.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 namespace skivtest {
+
+#ifdef _WIN32
 
 Library::Library(const char *name) : handle_(reinterpret_cast<void *>(LoadLibraryA(name))) {}
 
@@ -104,6 +114,120 @@ ScopedVariable::ScopedVariable(const char *name, const char *value) : name_(name
 }
 
 ScopedVariable::~ScopedVariable() { _putenv((name_ + "=" + (had_value_ ? old_value_ : std::string())).c_str()); }
+
+#else // POSIX hosts
+
+namespace {
+
+// A library named without a directory is the one beside the test program, as
+// Windows finds it.
+std::string beside_program(const char *name) {
+  std::string path = name ? name : "";
+  if (path.find('/') != std::string::npos) return path;
+  char program[PATH_MAX + 1];
+  ssize_t length = readlink("/proc/self/exe", program, PATH_MAX);
+  if (length <= 0 || length >= PATH_MAX) return path;
+  std::string directory(program, size_t(length));
+  return directory.substr(0, directory.find_last_of('/') + 1) + path;
+}
+
+// The library when it is loaded, with a reference of the caller's to let go.
+void *already_loaded(const char *module) {
+  return dlopen(beside_program(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
+void remove_tree(const std::string &directory) {
+  if (DIR *listing = opendir(directory.c_str())) {
+    while (const dirent *entry = readdir(listing)) {
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      std::string path = directory + "/" + name;
+      struct stat status;
+      if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        remove_tree(path);
+      else
+        unlink(path.c_str());
+    }
+    closedir(listing);
+  }
+  rmdir(directory.c_str());
+}
+
+} // namespace
+
+Library::Library(const char *name) : handle_(dlopen(beside_program(name).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+
+Library::~Library() {
+  if (handle_) dlclose(handle_);
+}
+
+void *Library::symbol(const char *name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+const SORDIVector *Library::sordi() const {
+  QuerySORDIProc *query = reinterpret_cast<QuerySORDIProc *>(symbol("QuerySORDI"));
+  return query ? query() : nullptr;
+}
+
+void *loaded_symbol(const char *module, const char *name) {
+  void *handle = already_loaded(module);
+  if (!handle) return nullptr;
+  void *symbol = dlsym(handle, name);
+  dlclose(handle); // the library stays loaded by whoever loaded it
+  return symbol;
+}
+
+bool module_loaded(const char *module) {
+  void *handle = already_loaded(module);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+std::string current_directory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+TempDirectory::TempDirectory() {
+  const char *base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/skivtest_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data())) path_ = name.data();
+}
+
+TempDirectory::~TempDirectory() {
+  if (!path_.empty()) remove_tree(path_);
+}
+
+void TempDirectory::write(const std::string &name, const std::string &text) const {
+  FILE *file = fopen((path_ + "/" + name).c_str(), "wb");
+  if (!file) return;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+std::string TempDirectory::subdirectory(const std::string &name) const {
+  std::string path = path_ + "/" + name;
+  mkdir(path.c_str(), 0777);
+  return path;
+}
+
+ScopedVariable::ScopedVariable(const char *name, const char *value) : name_(name), had_value_(false) {
+  if (const char *old = getenv(name)) {
+    had_value_ = true;
+    old_value_ = old;
+  }
+  // An empty value removes the variable, as on Windows.
+  if (value && *value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (had_value_ && !old_value_.empty()) setenv(name_.c_str(), old_value_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+#endif
 
 Config::Config(std::initializer_list<std::pair<const char *, const char *>> entries) : tree_(ToolConf_New(-1)) {
   for (const auto &entry : entries) set(entry.first, entry.second);

@@ -46,7 +46,7 @@ inline bool ends_with(const std::string &text, const std::string &end) {
 }
 
 // The last console line of a refused agent open (after the line that says why).
-const char *const FailedToGetState = "SKIV_OpenAgent: failed to get state\n";
+const char *const kFailedToGetState = "SKIV_OpenAgent: failed to get state\n";
 
 // A directory of its own under the host's temporary directory, removed with
 // everything in it at the end of the test.

@@ -127,7 +127,7 @@ struct AccessCase {
 };
 
 // A word watchpoint on 0x1000 of the given data-type mask.
-const AccessCase access_cases[] = {
+const AccessCase kAccessCases[] = {
     {"WordRead", 4, 0x1000, WordRead, true},
     {"ByteReadWithoutBit0", 4, 0x1001, ByteRead, false},
     {"ByteReadWithBit0", 5, 0x1001, ByteRead, true},
@@ -159,7 +159,7 @@ TEST_P(WatchAccess, DataTypeAndAddressDecide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WatchAccess, ::testing::ValuesIn(access_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, WatchAccess, ::testing::ValuesIn(kAccessCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A hook of another part that sits behind the watch hook on the chain.

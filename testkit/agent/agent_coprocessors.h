@@ -3,6 +3,7 @@
 #ifndef TESTKIT_AGENT_COPROCESSORS_H
 #define TESTKIT_AGENT_COPROCESSORS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

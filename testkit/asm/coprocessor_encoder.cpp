@@ -95,7 +95,7 @@ uint32_t kyn_register(const OperandReader &ops, size_t i, bool double_precision,
   return kyn_code(double_precision, n, place);
 }
 
-bool is_double(const QorInstruction &in) { return (in.row.flags & kDoublePrecision) != 0; }
+bool is_double(const QorInstruction &in) { return (in.row.flags & QorFlag_DoublePrecision) != 0; }
 
 uint32_t encode_kyn_data(const QorInstruction &in) {
   in.ops.expect_count(3, 3);
@@ -107,9 +107,9 @@ uint32_t encode_kyn_data(const QorInstruction &in) {
 uint32_t encode_kyn_extension(const QorInstruction &in) {
   const uint32_t flags = in.row.flags;
   bool d = is_double(in);
-  bool fd_double = (flags & kFdOther) ? !d : (flags & kFdSingle) ? false : d;
-  bool fm_double = (flags & kFmSingle) ? false : d;
-  if (flags & kNoFm) {
+  bool fd_double = (flags & QorFlag_FdOther) ? !d : (flags & QorFlag_FdSingle) ? false : d;
+  bool fm_double = (flags & QorFlag_FmSingle) ? false : d;
+  if (flags & QorFlag_NoFm) {
     in.ops.expect_count(1, 1);
     return in.bits | kyn_register(in.ops, 0, fd_double, kFd);
   }
@@ -167,7 +167,7 @@ uint32_t encode_kyn_multiple(const QorInstruction &in) {
   in.ops.expect_count(2, 2);
   bool writeback = false;
   uint32_t rn = u(in.ops.core_writeback(0, writeback));
-  bool needs_writeback = (in.row.flags & kWriteback) != 0;
+  bool needs_writeback = (in.row.flags & QorFlag_Writeback) != 0;
   if (writeback != needs_writeback)
     fail(needs_writeback ? in.row.name + " needs '!' after the base register"
                          : in.row.name + " does not write back; use the IA or DB form");
@@ -181,7 +181,7 @@ uint32_t encode_kyn_multiple(const QorInstruction &in) {
     if (list.list[i].number != first + static_cast<int>(i)) fail("the register list must be consecutive");
   }
   uint32_t count = static_cast<uint32_t>(list.list.size());
-  uint32_t words = d ? 2 * count + ((in.row.flags & kExtendedCount) ? 1 : 0) : count;
+  uint32_t words = d ? 2 * count + ((in.row.flags & QorFlag_ExtendedCount) ? 1 : 0) : count;
   return in.bits | rn << 16 | (writeback ? kBitW : 0) | kyn_code(d, first, kFd) | words;
 }
 

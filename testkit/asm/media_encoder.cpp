@@ -42,7 +42,7 @@ uint32_t encode_unpack(const QorInstruction &in) {
 
 // PKHBT Rd,Rn,Rm{, LSL #n}   PKHTB Rd,Rn,Rm, ASR #n
 uint32_t encode_pack(const QorInstruction &in) {
-  const bool top = (in.row.flags & kMustShift) != 0;
+  const bool top = (in.row.flags & QorFlag_MustShift) != 0;
   in.ops.expect_count(top ? 4 : 3, 4);
   uint32_t bits = in.bits | static_cast<uint32_t>(in.ops.core(0)) << 12 |
                   static_cast<uint32_t>(in.ops.core(1)) << 16 | static_cast<uint32_t>(in.ops.core(2));
@@ -60,7 +60,7 @@ uint32_t encode_pack(const QorInstruction &in) {
 }
 
 int64_t saturation_field(const QorInstruction &in, int64_t limit) {
-  const bool is_signed = (in.row.flags & kSigned) != 0;
+  const bool is_signed = (in.row.flags & QorFlag_Signed) != 0;
   int64_t n = in.ops.immediate(1, is_signed ? 1 : 0, is_signed ? limit + 1 : limit, "saturation bit position");
   return is_signed ? n - 1 : n;
 }

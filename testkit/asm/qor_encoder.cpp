@@ -15,8 +15,8 @@ uint32_t encode_data_processing(const QorInstruction &in) {
   const OperandReader &ops = in.ops;
   uint32_t bits = in.bits;
   size_t i = 0;
-  if (!(in.row.flags & kNoRd)) bits |= static_cast<uint32_t>(ops.core(i++)) << 12;
-  if (!(in.row.flags & kNoRn)) bits |= static_cast<uint32_t>(ops.core(i++)) << 16;
+  if (!(in.row.flags & QorFlag_NoRd)) bits |= static_cast<uint32_t>(ops.core(i++)) << 12;
+  if (!(in.row.flags & QorFlag_NoRn)) bits |= static_cast<uint32_t>(ops.core(i++)) << 16;
   if (!ops.has(i)) fail("missing operand " + std::to_string(i + 1));
   return bits | encode_operand2(ops, i);
 }

@@ -110,18 +110,18 @@ const WrittenRow kWrittenRows[] = {
     // Loads and stores.
     {"LDR", &kNone, CondRule::any, QorForm::single_transfer, 0x04100000, kNoFields, 0},
     {"LDR", &kBOnly, CondRule::any, QorForm::single_transfer, 0x04500000, kNoFields, 0},
-    {"LDR", &kTOnly, CondRule::any, QorForm::single_transfer, 0x04100000, kNoFields, kUserAccess},
-    {"LDR", &kBTOnly, CondRule::any, QorForm::single_transfer, 0x04500000, kNoFields, kUserAccess},
+    {"LDR", &kTOnly, CondRule::any, QorForm::single_transfer, 0x04100000, kNoFields, QorFlag_UserAccess},
+    {"LDR", &kBTOnly, CondRule::any, QorForm::single_transfer, 0x04500000, kNoFields, QorFlag_UserAccess},
     {"STR", &kNone, CondRule::any, QorForm::single_transfer, 0x04000000, kNoFields, 0},
     {"STR", &kBOnly, CondRule::any, QorForm::single_transfer, 0x04400000, kNoFields, 0},
-    {"STR", &kTOnly, CondRule::any, QorForm::single_transfer, 0x04000000, kNoFields, kUserAccess},
-    {"STR", &kBTOnly, CondRule::any, QorForm::single_transfer, 0x04400000, kNoFields, kUserAccess},
+    {"STR", &kTOnly, CondRule::any, QorForm::single_transfer, 0x04000000, kNoFields, QorFlag_UserAccess},
+    {"STR", &kBTOnly, CondRule::any, QorForm::single_transfer, 0x04400000, kNoFields, QorFlag_UserAccess},
     {"LDR", &kHOnly, CondRule::any, QorForm::extra_transfer, 0x001000B0, kNoFields, 0},
     {"LDR", &kSBOnly, CondRule::any, QorForm::extra_transfer, 0x001000D0, kNoFields, 0},
     {"LDR", &kSHOnly, CondRule::any, QorForm::extra_transfer, 0x001000F0, kNoFields, 0},
-    {"LDR", &kDOnly, CondRule::any, QorForm::extra_transfer, 0x000000D0, kNoFields, kDoubleword},
+    {"LDR", &kDOnly, CondRule::any, QorForm::extra_transfer, 0x000000D0, kNoFields, QorFlag_Doubleword},
     {"STR", &kHOnly, CondRule::any, QorForm::extra_transfer, 0x000000B0, kNoFields, 0},
-    {"STR", &kDOnly, CondRule::any, QorForm::extra_transfer, 0x000000F0, kNoFields, kDoubleword},
+    {"STR", &kDOnly, CondRule::any, QorForm::extra_transfer, 0x000000F0, kNoFields, QorFlag_Doubleword},
     {"PLD", &kNone, CondRule::none, QorForm::preload, 0xF550F000, kNoFields, 0},
     {"LDM", &kLoadSet, CondRule::any, QorForm::block_transfer, 0x08100000, kNoFields, 0},
     {"STM", &kStoreSet, CondRule::any, QorForm::block_transfer, 0x08000000, kNoFields, 0},
@@ -165,10 +165,10 @@ const WrittenRow kWrittenRows[] = {
     {"SMMLSR", &kNone, CondRule::any, QorForm::registers, 0x075000F0, {16, 0, 8, 12}, 0},
     // Other media instructions.
     {"PKHBT", &kNone, CondRule::any, QorForm::pack, 0x06800010, kNoFields, 0},
-    {"PKHTB", &kNone, CondRule::any, QorForm::pack, 0x06800050, kNoFields, kMustShift},
-    {"SSAT", &kNone, CondRule::any, QorForm::saturate, 0x06A00010, kNoFields, kSigned},
+    {"PKHTB", &kNone, CondRule::any, QorForm::pack, 0x06800050, kNoFields, QorFlag_MustShift},
+    {"SSAT", &kNone, CondRule::any, QorForm::saturate, 0x06A00010, kNoFields, QorFlag_Signed},
     {"USAT", &kNone, CondRule::any, QorForm::saturate, 0x06E00010, kNoFields, 0},
-    {"SSAT16", &kNone, CondRule::any, QorForm::saturate16, 0x06A00F30, kNoFields, kSigned},
+    {"SSAT16", &kNone, CondRule::any, QorForm::saturate16, 0x06A00F30, kNoFields, QorFlag_Signed},
     {"USAT16", &kNone, CondRule::any, QorForm::saturate16, 0x06E00F30, kNoFields, 0},
     {"SEL", &kNone, CondRule::any, QorForm::registers, 0x06800FB0, {12, 16, 0, -1}, 0},
     {"USAD8", &kNone, CondRule::any, QorForm::registers, 0x0780F010, {16, 0, 8, -1}, 0},
@@ -189,24 +189,24 @@ const WrittenRow kWrittenRows[] = {
     // Kyn register transfers, loads and stores (precision letters are part of the names).
     {"FMSR", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E000A10, kNoFields, 0},
     {"FMRS", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E100A10, kNoFields, 0},
-    {"FMDLR", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E000B10, kNoFields, kDoublePrecision},
-    {"FMRDL", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E100B10, kNoFields, kDoublePrecision},
-    {"FMDHR", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E200B10, kNoFields, kDoublePrecision},
-    {"FMRDH", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E300B10, kNoFields, kDoublePrecision},
+    {"FMDLR", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E000B10, kNoFields, QorFlag_DoublePrecision},
+    {"FMRDL", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E100B10, kNoFields, QorFlag_DoublePrecision},
+    {"FMDHR", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E200B10, kNoFields, QorFlag_DoublePrecision},
+    {"FMRDH", &kNone, CondRule::coprocessor, QorForm::kyn_transfer, 0x0E300B10, kNoFields, QorFlag_DoublePrecision},
     {"FMXR", &kNone, CondRule::coprocessor, QorForm::kyn_system, 0x0EE00A10, kNoFields, 0},
     {"FMRX", &kNone, CondRule::coprocessor, QorForm::kyn_system, 0x0EF00A10, kNoFields, 0},
     {"FMSTAT", &kNone, CondRule::coprocessor, QorForm::fixed, 0x0EF1FA10, kNoFields, 0},
     {"FMSRR", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C400A10, kNoFields, 0},
     {"FMRRS", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C500A10, kNoFields, 0},
-    {"FMDRR", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C400B10, kNoFields, kDoublePrecision},
-    {"FMRRD", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C500B10, kNoFields, kDoublePrecision},
+    {"FMDRR", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C400B10, kNoFields, QorFlag_DoublePrecision},
+    {"FMRRD", &kNone, CondRule::coprocessor, QorForm::kyn_pair, 0x0C500B10, kNoFields, QorFlag_DoublePrecision},
     {"FLDS", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D100A00, kNoFields, 0},
-    {"FLDD", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D100B00, kNoFields, kDoublePrecision},
+    {"FLDD", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D100B00, kNoFields, QorFlag_DoublePrecision},
     {"FSTS", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D000A00, kNoFields, 0},
-    {"FSTD", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D000B00, kNoFields, kDoublePrecision},
-    {"FCVTDS", &kNone, CondRule::coprocessor, QorForm::kyn_extension, 0x0EB70AC0, kNoFields, kFdOther},
+    {"FSTD", &kNone, CondRule::coprocessor, QorForm::kyn_load_store, 0x0D000B00, kNoFields, QorFlag_DoublePrecision},
+    {"FCVTDS", &kNone, CondRule::coprocessor, QorForm::kyn_extension, 0x0EB70AC0, kNoFields, QorFlag_FdOther},
     {"FCVTSD", &kNone, CondRule::coprocessor, QorForm::kyn_extension, 0x0EB70BC0, kNoFields,
-     kDoublePrecision | kFdOther},
+     QorFlag_DoublePrecision | QorFlag_FdOther},
     // Ostra transfers.
     {"CMF", &kNone, CondRule::coprocessor, QorForm::ostra_compare, 0x0E90F110, kNoFields, 0},
     {"CNF", &kNone, CondRule::coprocessor, QorForm::ostra_compare, 0x0EB0F110, kNoFields, 0},
@@ -269,9 +269,9 @@ struct KynExtension {
 };
 const KynExtension kKynExtensions[] = {
     {"FMOV", 0, 0},       {"FABS", 1, 0},       {"FNEG", 2, 0},          {"FSQRT", 3, 0},
-    {"FCMP", 8, 0},       {"FCMPE", 9, 0},      {"FCMPZ", 10, kNoFm},    {"FCMPEZ", 11, kNoFm},
-    {"FUITO", 16, kFmSingle}, {"FSITO", 17, kFmSingle}, {"FTOUI", 24, kFdSingle}, {"FTOUIZ", 25, kFdSingle},
-    {"FTOSI", 26, kFdSingle}, {"FTOSIZ", 27, kFdSingle},
+    {"FCMP", 8, 0},       {"FCMPE", 9, 0},      {"FCMPZ", 10, QorFlag_NoFm},    {"FCMPEZ", 11, QorFlag_NoFm},
+    {"FUITO", 16, QorFlag_FmSingle}, {"FSITO", 17, QorFlag_FmSingle}, {"FTOUI", 24, QorFlag_FdSingle}, {"FTOUIZ", 25, QorFlag_FdSingle},
+    {"FTOSI", 26, QorFlag_FdSingle}, {"FTOSIZ", 27, QorFlag_FdSingle},
 };
 // Kyn block transfers: letters and their P U W bits.
 struct KynMultipleMode {
@@ -279,7 +279,7 @@ struct KynMultipleMode {
   uint32_t bits;
   uint32_t flags;
 };
-const KynMultipleMode kKynMultipleModes[] = {{"", kU, 0}, {"IA", kU | kW, kWriteback}, {"DB", kP | kW, kWriteback}};
+const KynMultipleMode kKynMultipleModes[] = {{"", kU, 0}, {"IA", kU | kW, QorFlag_Writeback}, {"DB", kP | kW, QorFlag_Writeback}};
 
 // Ostra data operations by bits 23-20: dyadic (bit 15 clear) and monadic (bit 15 set).
 const char *const kOstraDyadic[16] = {"ADF", "MUF", "SUF", "RSF", "DVF", "RDF", "POW", "RPW",
@@ -298,10 +298,10 @@ std::vector<QorRow> build_rows() {
     bool move = op == 13 || op == 15;
     if (compare)
       add(kDataProcessingNames[op], &kPSet, CondRule::any, QorForm::data_processing, op << 21 | 1u << 20, kNoFields,
-          kNoRd);
+          QorFlag_NoRd);
     else
       add(kDataProcessingNames[op], &kS, CondRule::any, QorForm::data_processing, op << 21, kNoFields,
-          move ? static_cast<uint32_t>(kNoRn) : 0u);
+          move ? static_cast<uint32_t>(QorFlag_NoRn) : 0u);
   }
   for (const WrittenRow &w : kWrittenRows) add(w.name, w.suffixes, w.cond, w.form, w.bits, w.fields, w.flags);
   const char *const half[2] = {"B", "T"};
@@ -328,13 +328,13 @@ std::vector<QorRow> build_rows() {
     uint32_t bits = 0x0E000A00 | (op.value >> 3) << 23 | ((op.value >> 1) & 3) << 20 | (op.value & 1) << 6;
     add(std::string(op.name) + "S", &kNone, CondRule::coprocessor, QorForm::kyn_data, bits, kNoFields, 0);
     add(std::string(op.name) + "D", &kNone, CondRule::coprocessor, QorForm::kyn_data, bits | 0x100, kNoFields,
-        kDoublePrecision);
+        QorFlag_DoublePrecision);
   }
   for (const KynExtension &e : kKynExtensions) {
     uint32_t bits = 0x0EB00A40 | (e.number >> 1) << 16 | (e.number & 1) << 7;
     add(std::string(e.name) + "S", &kNone, CondRule::coprocessor, QorForm::kyn_extension, bits, kNoFields, e.flags);
     add(std::string(e.name) + "D", &kNone, CondRule::coprocessor, QorForm::kyn_extension, bits | 0x100, kNoFields,
-        e.flags | kDoublePrecision);
+        e.flags | QorFlag_DoublePrecision);
   }
   for (uint32_t load = 0; load < 2; ++load) {
     for (const KynMultipleMode &mode : kKynMultipleModes) {
@@ -342,9 +342,9 @@ std::vector<QorRow> build_rows() {
       uint32_t bits = 0x0C000A00 | load << 20 | mode.bits;
       add(name + "S", &kNone, CondRule::coprocessor, QorForm::kyn_multiple, bits, kNoFields, mode.flags);
       add(name + "D", &kNone, CondRule::coprocessor, QorForm::kyn_multiple, bits | 0x100, kNoFields,
-          mode.flags | kDoublePrecision);
+          mode.flags | QorFlag_DoublePrecision);
       add(name + "X", &kNone, CondRule::coprocessor, QorForm::kyn_multiple, bits | 0x100, kNoFields,
-          mode.flags | kDoublePrecision | kExtendedCount);
+          mode.flags | QorFlag_DoublePrecision | QorFlag_ExtendedCount);
     }
   }
   for (uint32_t op = 0; op < 16; ++op) {

@@ -79,19 +79,19 @@ struct SuffixSet {
 
 // Flags of a table row; which ones apply depends on the form.
 enum QorFlag : uint32_t {
-  kNoRd = 1u << 0,           // data processing: compare (TST, TEQ, CMP, CMN)
-  kNoRn = 1u << 1,           // data processing: MOV, MVN
-  kUserAccess = 1u << 2,     // single transfer T form
-  kDoubleword = 1u << 3,     // LDRD, STRD
-  kDoublePrecision = 1u << 4,// Kyn: instruction precision double (coprocessor 11)
-  kFdOther = 1u << 5,        // Kyn FCVT: Fd in the other precision
-  kFdSingle = 1u << 6,       // Kyn FTOUI..: Fd single whatever the precision
-  kFmSingle = 1u << 7,       // Kyn FUITO, FSITO: Fm single
-  kNoFm = 1u << 8,           // Kyn FCMPZ, FCMPEZ
-  kWriteback = 1u << 9,      // Kyn FLDM/FSTM with IA or DB: '!' required
-  kExtendedCount = 1u << 10, // Kyn FLDMX/FSTMX: odd word count
-  kMustShift = 1u << 11,     // PKHTB: the shift is required
-  kSigned = 1u << 12,        // SSAT, SSAT16: the saturation operand is one more than the field
+  QorFlag_NoRd = 1u << 0,           // data processing: compare (TST, TEQ, CMP, CMN)
+  QorFlag_NoRn = 1u << 1,           // data processing: MOV, MVN
+  QorFlag_UserAccess = 1u << 2,     // single transfer T form
+  QorFlag_Doubleword = 1u << 3,     // LDRD, STRD
+  QorFlag_DoublePrecision = 1u << 4,// Kyn: instruction precision double (coprocessor 11)
+  QorFlag_FdOther = 1u << 5,        // Kyn FCVT: Fd in the other precision
+  QorFlag_FdSingle = 1u << 6,       // Kyn FTOUI..: Fd single whatever the precision
+  QorFlag_FmSingle = 1u << 7,       // Kyn FUITO, FSITO: Fm single
+  QorFlag_NoFm = 1u << 8,           // Kyn FCMPZ, FCMPEZ
+  QorFlag_Writeback = 1u << 9,      // Kyn FLDM/FSTM with IA or DB: '!' required
+  QorFlag_ExtendedCount = 1u << 10, // Kyn FLDMX/FSTMX: odd word count
+  QorFlag_MustShift = 1u << 11,     // PKHTB: the shift is required
+  QorFlag_Signed = 1u << 12,        // SSAT, SSAT16: the saturation operand is one more than the field
 };
 
 struct QorRow {

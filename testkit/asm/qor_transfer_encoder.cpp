@@ -25,13 +25,13 @@ uint32_t encode_single(const QorInstruction &in) {
   in.ops.expect_count(2, 2);
   uint32_t rd = static_cast<uint32_t>(in.ops.core(0));
   return in.bits | rd << 12 |
-         single_transfer_address(in.ops, 1, in.address, (in.row.flags & kUserAccess) != 0, false);
+         single_transfer_address(in.ops, 1, in.address, (in.row.flags & QorFlag_UserAccess) != 0, false);
 }
 
 uint32_t encode_extra(const QorInstruction &in) {
   in.ops.expect_count(2, 2);
   int rd = in.ops.core(0);
-  if ((in.row.flags & kDoubleword) && (rd % 2 != 0 || rd == 14))
+  if ((in.row.flags & QorFlag_Doubleword) && (rd % 2 != 0 || rd == 14))
     fail("a doubleword transfer needs an even first register below r14");
   return in.bits | static_cast<uint32_t>(rd) << 12 | extra_transfer_address(in.ops, 1, in.address);
 }

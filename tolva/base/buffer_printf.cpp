@@ -62,7 +62,7 @@ extern "C" int Dbg_BufPrintf(Dbg_Buf *buffer, const char *format, ...) {
   return result;
 }
 
-extern "C" int dbg_buf_msg_printf_export(Dbg_Buf *buffer, const char *tag, ...) {
+extern "C" int Dbg_BufMsgPrintf(Dbg_Buf *buffer, const char *tag, ...) {
   if (!buffer || !tag) return ErrMess_Internal;
   // The arguments are fetched in position order up to the first position the
   // text does not use, each as its conversion takes it.

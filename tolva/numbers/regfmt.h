@@ -7,61 +7,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-struct DbgProcessorState;
+#include "tolva/registers.h"
+
+// The format kinds, the format item, the format procedure and the register
+// descriptor are public (tolva/registers.h).
 
 extern "C" {
-
-// Kinds of format items.
-enum RegFormatKind {
-  RegFmt_End = 0,
-  RegFmt_Literal = 1,           // text: the literal
-  RegFmt_Word = 2,              // text: printf format of the whole word
-  RegFmt_Field = 3,             // text: printf format of the field value
-  RegFmt_Names = 4,             // text: table of 2^(high - low + 1) name pointers
-  RegFmt_LettersHighFirst = 5,  // text: one letter per bit, the first for the high bit
-  RegFmt_LettersLowFirst = 6,   // text: one letter per bit, the first for the low bit
-  RegFmt_Conditional = 7,       // text: a label; two sub-lists follow
-  RegFmt_ProcessorFloat = 8,    // text: printf format of a double; a register image
-  RegFmt_IeeeDouble = 9,        // text: printf format of a double
-  RegFmt_RawDouble = 10,        // two words as hexadecimal
-  RegFmt_IeeeSingle = 11,       // text: printf format of a double
-  RegFmt_FlagName = 12,         // text: the name in lower case
-  RegFmt_Group = 13             // one sub-list follows
-};
-
-// One format item (12 bytes; 16 in the 64-bit configuration).  A list ends with an item of kind 0; a kind-7
-// item is followed by two sub-lists and a kind-13 item by one, each ended by
-// its own kind-0 item.
-struct Dbg_RegFormatItem {
-  const void *text;  // literal, printf format, name table, letters or label, by kind
-  uint8_t kind;
-  int8_t word;       // index of the register word the item reads
-  int8_t low_bit;
-  int8_t high_bit;
-  int8_t rotate;     // left rotation of an extracted field, 0 for none
-  uint8_t unused[3];
-};
-
-// A format procedure.  Direction not 0: the words are written as text into the
-// text area of text_size bytes.  Direction 0: the text is read into the words.
-// word_count is the number of words the value holds.
-typedef int Dbg_RegFormatProc(DbgProcessorState *state, int direction, char *text, size_t text_size,
-                              uint32_t *words, size_t word_count, const void *format_arg);
-
-// One row of a register table (24 bytes; 40 in the 64-bit configuration).
-struct RegisterDescriptor {
-  const char *name;
-  uint32_t access;             // access flags
-  int32_t number;              // register number
-  uint32_t size;               // in bytes: 4 for a word register, 16 for an extended one
-  Dbg_RegFormatProc *format;   // format procedure
-  const void *format_arg;      // for regfmt_default_format: the format list
-};
-
-// 12 and 24 bytes in the 32-bit configuration; 16 and 40 in the 64-bit one,
-// where the text, name and procedure pointers are 8 bytes.
-static_assert(sizeof(Dbg_RegFormatItem) == (sizeof(void *) == 4 ? 12 : 16), "format items are 12 bytes (16)");
-static_assert(sizeof(RegisterDescriptor) == (sizeof(void *) == 4 ? 24 : 40), "register descriptors are 24 bytes (40)");
 
 // The standard format procedure: runs the format list given as format_arg.
 // Results as regfmt_to_text and regfmt_from_text.

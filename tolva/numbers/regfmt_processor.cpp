@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 bool regfmt_target_big_endian(const DbgProcessorState *state) {
   return state != nullptr && state->controller != nullptr && state->controller->byte_order == DbgOrder_Big;

@@ -1,5 +1,5 @@
 // What the symbol tables, environments, expressions and values answer the
-// breakpoints and watchpoints, installed when the library starts.
+// breakpoints and watchpoints.
 #include <string.h>
 
 #include "break_services.h"
@@ -10,6 +10,7 @@
 #include "llsym.h"
 #include "point_instances.h"
 #include "scope_text.h"
+#include "service_parts.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
 #include "value_ops.h"
@@ -117,25 +118,21 @@ int lisk_code_at(DbgProcessorState *state, uint32_t address, int *lisk) {
   return llsym_code_state_at(state, address, lisk) ? 0 : ErrMess_NotFound;
 }
 
-struct InstallPointServices {
-  InstallPointServices() {
-    DbgPointServices services = {};
-    services.proc_pos_to_address = proc_pos_to_address;
-    services.procedure_returns = procedure_returns;
-    services.table_is_loaded = table_is_loaded;
-    services.parse_condition = parse_condition;
-    services.free_expr = free_expr;
-    services.eval_parsed = eval_parsed;
-    services.eval_text = eval_text;
-    services.dereference = dereference;
-    services.assign = assign;
-    services.type_size = type_size;
-    services.resolve_moving = resolve_moving;
-    services.remake_environment = remake_environment;
-    services.current_frame_address = current_frame_address;
-    services.lisk_code_at = lisk_code_at;
-    dbg_install_point_services(&services);
-  }
-} install_point_services;
-
 }  // namespace
+
+void dbg_add_point_services(DbgPointServices *services) {
+  services->proc_pos_to_address = proc_pos_to_address;
+  services->procedure_returns = procedure_returns;
+  services->table_is_loaded = table_is_loaded;
+  services->parse_condition = parse_condition;
+  services->free_expr = free_expr;
+  services->eval_parsed = eval_parsed;
+  services->eval_text = eval_text;
+  services->dereference = dereference;
+  services->assign = assign;
+  services->type_size = type_size;
+  services->resolve_moving = resolve_moving;
+  services->remake_environment = remake_environment;
+  services->current_frame_address = current_frame_address;
+  services->lisk_code_at = lisk_code_at;
+}

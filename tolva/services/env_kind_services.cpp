@@ -3,7 +3,9 @@
 // frame an environment describes, saved registers and the step-out break.
 #include "dbg_errors.h"
 #include "dbg_environment.h"
+#include "invariant.h"
 #include "kind_services.h"
+#include "service_parts.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ int current_stack_base(DbgProcessorState *state, uint32_t *base) {
 }
 
 int environment_frame(const Dbg_Environment *environment, DbgEnvironmentFrame *out) {
-  if (!environment || !out) return ErrMess_Internal;
+  if (!QOR_INVARIANT(environment && out)) return ErrMess_Internal;
   out->address = environment->address;
   out->frame_address = environment->frame_address;
   return 0;
@@ -27,18 +29,12 @@ uint32_t saved_register_address(DbgProcessorState *state, int register_number, u
   return dbg_frame_saved_reg_address(state, register_number, frame_address);
 }
 
-// Adds these procedures to the installed record when the library starts,
-// leaving the other areas' procedures as they are.
-struct InstallEnvironmentServices {
-  InstallEnvironmentServices() {
-    DbgKindServices services = *dbg_kind_services();
-    services.set_current_environment = set_current_environment;
-    services.current_stack_base = current_stack_base;
-    services.environment_frame = environment_frame;
-    services.saved_register_address = saved_register_address;
-    services.set_temp_break = dbg_env_set_temp_break;
-    dbg_install_kind_services(&services);
-  }
-} install_environment_services;
-
 }  // namespace
+
+void dbg_add_environment_kind_services(DbgKindServices *services) {
+  services->set_current_environment = set_current_environment;
+  services->current_stack_base = current_stack_base;
+  services->environment_frame = environment_frame;
+  services->saved_register_address = saved_register_address;
+  services->set_temp_break = dbg_env_set_temp_break;
+}

@@ -7,10 +7,9 @@
 #include "dbg_expr.h"
 #include "eval_target_call.h"
 #include "exec_services.h"
+#include "service_parts.h"
 #include "softfp.h"
 #include "value_ops.h"
-
-int exec_prepare_return(DbgProcessorState *state, Dbg_Environment *env, Dbg_Value *value, DbgReturnPlan *plan);
 
 namespace {
 

@@ -1,17 +1,17 @@
 // What the symbol tables, environments and stack frames answer execution
 // control (images, low-level symbols, statements, procedures, frames, nested
-// blocks), installed when the library starts.
+// blocks).
 #include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "decl_items.h"
 #include "env_api.h"
 #include "exec_services.h"
+#include "invariant.h"
 #include "llsym.h"
 #include "scope_text.h"
 #include "symbols_api.h"
+#include "service_parts.h"
 #include "symtab.h"
-
-int exec_prepare_return(DbgProcessorState *state, Dbg_Environment *env, Dbg_Value *value, DbgReturnPlan *plan);
 
 namespace {
 
@@ -49,7 +49,7 @@ bool has_procedure_record(const Dbg_DeclItem *item) {
 }
 
 int environment_procedure(DbgProcessorState *state, const Dbg_Environment *env, DbgProcedureFacts *out) {
-  if (!env || !out) return ErrMess_Internal;
+  if (!QOR_INVARIANT(env && out)) return ErrMess_Internal;
   *out = DbgProcedureFacts{};
   Dbg_DeclItem *item = env->procedure;
   out->is_placeholder = item && item == dbg_env_placeholder(state);
@@ -109,23 +109,18 @@ int skip_nested_block(DbgProcessorState *state, uint32_t *address, int *code_kin
   return 0;
 }
 
-// Adds these procedures to the installed record when the library starts.
-struct InstallExecServices {
-  InstallExecServices() {
-    DbgExecServices services = *dbg_exec_services();
-    services.image_name = image_name;
-    services.image_languages = image_languages;
-    services.address_name = address_name;
-    services.lisk_code_at = lisk_code_at;
-    services.statement_range = statement_range;
-    services.current_procedure = current_procedure;
-    services.environment_procedure = environment_procedure;
-    services.caller_pc = caller_pc;
-    services.set_step_out_break = set_step_out_break;
-    services.skip_nested_block = skip_nested_block;
-    services.prepare_return = exec_prepare_return;
-    dbg_install_exec_services(&services);
-  }
-} install_exec_services;
-
 }  // namespace
+
+void dbg_add_exec_services(DbgExecServices *services) {
+  services->image_name = image_name;
+  services->image_languages = image_languages;
+  services->address_name = address_name;
+  services->lisk_code_at = lisk_code_at;
+  services->statement_range = statement_range;
+  services->current_procedure = current_procedure;
+  services->environment_procedure = environment_procedure;
+  services->caller_pc = caller_pc;
+  services->set_step_out_break = set_step_out_break;
+  services->skip_nested_block = skip_nested_block;
+  services->prepare_return = exec_prepare_return;
+}

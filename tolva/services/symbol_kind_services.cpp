@@ -4,8 +4,10 @@
 // entry, and the base type names.
 #include "dbg_errors.h"
 #include "decl_api.h"
+#include "invariant.h"
 #include "kind_services.h"
 #include "llsym.h"
+#include "service_parts.h"
 #include "symbols_api.h"
 #include "symtab.h"
 
@@ -20,7 +22,7 @@ int code_kind_at(Dbg_SymTable *table, uint32_t address, DbgCodeKind *out) {
 }
 
 int address_name(DbgProcessorState *state, uint32_t address, DbgAddressName *out) {
-  if (!out) return ErrMess_Internal;
+  if (!QOR_INVARIANT(out)) return ErrMess_Internal;
   Dbg_LLPos position;
   int result = Dbg_AddressToLLPos(state, address, &position);
   if (result != 0) return result;
@@ -41,18 +43,12 @@ int image_entry(Dbg_SymTable *table, DbgImageEntry *out) {
   return 0;
 }
 
-// Adds these procedures to the installed record when the library starts,
-// leaving the other areas' procedures as they are.
-struct InstallSymbolServices {
-  InstallSymbolServices() {
-    DbgKindServices services = *dbg_kind_services();
-    services.code_kind_at = code_kind_at;
-    services.address_name = address_name;
-    services.lisk_code_at = lisk_code_at;
-    services.image_entry = image_entry;
-    services.enter_base_types = dbg_hl_enter_base_types;
-    dbg_install_kind_services(&services);
-  }
-} install_symbol_services;
-
 }  // namespace
+
+void dbg_add_symbol_kind_services(DbgKindServices *services) {
+  services->code_kind_at = code_kind_at;
+  services->address_name = address_name;
+  services->lisk_code_at = lisk_code_at;
+  services->image_entry = image_entry;
+  services->enter_base_types = dbg_hl_enter_base_types;
+}

@@ -4,7 +4,10 @@
 
 #include <stdarg.h>
 
+#include "breakpoints.h"
+#include "controller_services.h"
 #include "dbg_buf.h"
+#include "module_kind_setups.h"
 
 HookRecorder hook_recorder;
 
@@ -53,6 +56,14 @@ std::string TargetSession::setting(const char *tag) const {
 }
 
 int TargetSession::start(unsigned open_bits, void *extra) {
+  // What the controller asks of the layers above it: the module kinds the
+  // program links (the test kinds or the toolbox's own), and the end of the
+  // breakpoint records and the last stop's text, from the breakpoint and
+  // execution areas every target test links; a program that installs the
+  // whole service list installs the same.
+  const DbgControllerServices controller_services = {dbg_kind_setup, dbg_register_point_free_list,
+                                                     Dbg_ProgramStateToChars};
+  dbg_install_controller_services(&controller_services);
   inout_ = uintptr_t(open_bits) << 8;
   int result = Dbg_Initialise(config, host.hostif(), recording_result_hook, agent.vector(), &inout_, extra);
   state_ = reinterpret_cast<DbgProcessorState *>(inout_);

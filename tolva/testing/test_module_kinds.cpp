@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "module_kind_setups.h"
 #include "module_kinds.h"
 
 int test_core_discard_result = 0;
@@ -132,10 +133,14 @@ int setup_missing_slot(DbgProcessorState *state) {
 
 TestCoreData *test_core_data(DbgProcessorState *state) { return data(state); }
 
-DbgKindSetupProc *const dbg_kind_setups[5] = {
-    setup_test_core,     // DbgDevice_Unknown
-    setup_test_core,     // DbgDevice_QorCore
-    nullptr,             // DbgDevice_Fiddock
-    setup_failing,       // DbgDevice_Prizm
-    setup_missing_slot,  // DbgDevice_XsTrace
-};
+DbgKindSetupProc *dbg_kind_setup(int device_type) {
+  static DbgKindSetupProc *const setups[] = {
+      setup_test_core,     // DbgDevice_Unknown
+      setup_test_core,     // DbgDevice_QorCore
+      nullptr,             // DbgDevice_Fiddock
+      setup_failing,       // DbgDevice_Prizm
+      setup_missing_slot,  // DbgDevice_XsTrace
+  };
+  if (device_type < 0 || device_type >= int(sizeof setups / sizeof setups[0])) return nullptr;
+  return setups[device_type];
+}

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "module_kinds.h"
+#include "target_records.h"
 
 // The kind data of the test core.
 struct TestCoreData {

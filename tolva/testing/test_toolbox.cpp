@@ -10,6 +10,7 @@
 #include "core_kind.h"
 #include "dbg_callback.h"
 #include "dbg_environment.h"
+#include "install_services.h"
 #include "scope_text.h"
 #include "symbols_api.h"
 
@@ -34,6 +35,7 @@ uint32_t current_pc(DbgProcessorState *state) { return static_cast<Toolbox *>(st
 }  // namespace
 
 Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
+  dbg_install_services();
   agent_->add_module(testkit::ModuleSetup{});
   agent_->set_big_endian(big_endian);
 
@@ -44,7 +46,7 @@ Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
   controller_.agent = agent_->vector();
   controller_.agent_handle = agent_->handle();
   controller_.hostif = host_.hostif();
-  controller_.line_index_switch = 1;
+  controller_.symbols.line_index_switch = 1;
   controller_.radix = 10;
 
   task_.controller = &controller_;
@@ -66,14 +68,17 @@ Toolbox::Toolbox(bool big_endian) : agent_(new testkit::ScriptedAgent) {
 }
 
 Toolbox::~Toolbox() {
-  while (task_.images) {
-    Dbg_SymTable *table = task_.images->table;
+  // As Dbg_Finalise does: the finalisation procedures first (they free what
+  // the debugger's variables hold).
+  dbg_run_finalise_list(&controller_);
+  while (task_.symbols.images) {
+    Dbg_SymTable *table = task_.symbols.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
   dbg_env_forget_state(&state_);
   dbg_dec_clear_line_cache();
   dbg_state_free_frame_records(&state_);
-  dbg_callback_clear(&controller_.on_finalise);
+  free(controller_.error_detail.text);
   if (core_kind_) free(state_.kind_data);
   state_.kind_data = nullptr;
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "capturing_hostif.h"
-#include "dbg_target.h"
 #include "scripted_agent.h"
 #include "symtab.h"
+#include "target_records.h"
 
 namespace symtest {
 

@@ -11,10 +11,10 @@ namespace {
 
 char found_path[FIND_FILE_PATH_SIZE];
 
-// Forms directory + '\' + file in the result buffer; false when it does not fit
-// (a cut path could name some other file that exists).
+// Forms directory + separator + file in the result buffer; false when it does
+// not fit (a cut path could name some other file that exists).
 bool form_candidate(const std::string &directory, const std::string &file) {
-  std::string candidate = directory.empty() ? file : directory + "\\" + file;
+  std::string candidate = directory.empty() ? file : directory + host_path_separator() + file;
   if (candidate.size() + 1 > sizeof found_path) return false;
   memcpy(found_path, candidate.c_str(), candidate.size() + 1);
   return true;

@@ -1,6 +1,7 @@
 // Writes split file-name parts back as a name in any of the four styles,
 // translating separators and the current- and parent-directory markers.
 #include "fname.h"
+#include "host_files.h"
 
 #include <string.h>
 
@@ -161,7 +162,7 @@ extern "C" int fname_unparse(fname_parts *parts, int style, char *buffer, size_t
   buffer[0] = '\0';
   if (!parts) return -1;
   unsigned out = unsigned(style) & FNAME_STYLE_MASK;
-  if (out == 0) out = FNAME_STYLE_BACKSLASH;
+  if (out == 0) out = host_path_separator() == '/' ? FNAME_STYLE_SLASH : FNAME_STYLE_BACKSLASH; // the host's
   if (out > FNAME_STYLE_COLON) return -1;
   unsigned in = parts->style & FNAME_STYLE_MASK;
   if (in < FNAME_STYLE_DOT || in > FNAME_STYLE_COLON) in = style_of_separator(parts->separator);

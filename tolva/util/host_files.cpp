@@ -23,6 +23,8 @@ int host_stream_identity(FILE *stream, host_file_identity *identity) {
   return 1;
 }
 
+char host_path_separator(void) { return '\\'; }
+
 int file_exists(const char *path) {
   if (!path || !*path) return 0;
   DWORD attributes = GetFileAttributesA(path);

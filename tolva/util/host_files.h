@@ -23,6 +23,10 @@ typedef struct host_file_identity {
 // (not a file on a disk), 1 when *identity was filled.
 int host_stream_identity(FILE *stream, host_file_identity *identity);
 
+// The separator between the directories of the host's file names ('\\' on
+// Windows, '/' on POSIX hosts).
+char host_path_separator(void);
+
 // True when the path names an existing file that is not a directory.
 int file_exists(const char *path);
 

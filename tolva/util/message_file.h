@@ -7,17 +7,10 @@
 #include <stdio.h>
 
 #include "nls_format.h"
+#include "tolva/utilities.h"
 
-extern "C" {
-
-// Loads a message file and enters its entries into the tag table (a tag of a
-// later file replaces the same tag of an earlier one).  Returns the file's text
-// as a handle, NULL when the file could not be loaded.
-void *msg_open(const char *path);
-// Frees every loaded file and the tag table; the handle is not used.
-void msg_close(void *handle);
-
-} // extern "C"
+// Loading and freeing message files (msg_open, msg_close) are exports of the
+// library (tolva/utilities.h).
 
 // The text of a tag, valid until msg_close; for an unknown tag a text that
 // names the tag, in a buffer that the next unknown tag overwrites.

@@ -20,15 +20,16 @@ int msg_path_beside_library(char *path, size_t size) {
   parts.name_length = 5;
   parts.ext = "err";
   parts.ext_length = 3;
-  return fname_unparse(&parts, FNAME_STYLE_BACKSLASH, path, size) >= 0;
+  return fname_unparse(&parts, 0, path, size) >= 0; // in the host's style
 }
 
 namespace {
 
 // Runs while the library is being loaded; the handle is not kept and a missing
-// file goes unreported.
+// file goes unreported.  The message files go when the library is unloaded.
 struct LoadAtStart {
   LoadAtStart() { msg_open_beside_library(); }
+  ~LoadAtStart() { msg_close(nullptr); }
 } load_at_start;
 
 } // namespace

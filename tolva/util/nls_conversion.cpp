@@ -78,7 +78,10 @@ NlsConversion nls_read_conversion(const char *percent, int *next_position) {
   c.letter = *p;
   c.complete = *p != '\0';
   c.end = c.complete ? p + 1 : p;
-  if (!c.complete) return c; // an unfinished conversion uses no argument
+  if (!c.complete) { // an unfinished conversion uses no argument, not even for a '*'
+    c.width_star.present = c.precision_star.present = false;
+    return c;
+  }
   c.type = nls_letter_type(c.letter);
   c.letter_item.present = true;
   number_item(&c.width_star, next_position);

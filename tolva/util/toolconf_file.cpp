@@ -333,8 +333,19 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
   }
 }
 
+// The line buffer serves one read and goes when it ends, so that nothing is
+// left held by a library that reads configuration once it is unloaded.
+struct LineBufferRelease {
+  ~LineBufferRelease() {
+    free(line_buffer);
+    line_buffer = nullptr;
+    line_capacity = 0;
+  }
+};
+
 // Reads a whole stream, the file it is open on (if any) noted as being read.
 ReadEnd read_whole(FILE *stream, ToolConf *table) {
+  LineBufferRelease release;
   ReadState read;
   host_file_identity identity;
   ReadingFile reading(read, host_stream_identity(stream, &identity) ? &identity : nullptr);

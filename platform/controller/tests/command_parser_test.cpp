@@ -14,7 +14,7 @@ struct SplitCase {
   const char *arguments;
 };
 
-const SplitCase split_cases[] = {
+const SplitCase kSplitCases[] = {
     {"WordOnly", "go", true, "go", ""},
     {"WordAndArguments", "break add_point", true, "break", "add_point"},
     {"BlanksAroundEverything", "  \tprint   counter + 1  \r", true, "print", "counter + 1"},
@@ -36,7 +36,7 @@ TEST_P(SplitCommand, GivesTheWordAndTheRest) {
   EXPECT_EQ(parts.arguments, c.arguments);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SplitCommand, ::testing::ValuesIn(split_cases),
+INSTANTIATE_TEST_SUITE_P(Lines, SplitCommand, ::testing::ValuesIn(kSplitCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SplitWords, BlankSeparatedWordsInOrder) {
@@ -52,7 +52,7 @@ struct NumberCase {
   uint32_t value;
 };
 
-const NumberCase number_cases[] = {
+const NumberCase kNumberCases[] = {
     {"Decimal", "42", true, 42},
     {"Zero", "0", true, 0},
     {"Hexadecimal", "0x8000", true, 0x8000},
@@ -80,7 +80,7 @@ TEST_P(ParseNumber, ReadsWholeNumbersOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseNumber, ::testing::ValuesIn(number_cases),
+INSTANTIATE_TEST_SUITE_P(Texts, ParseNumber, ::testing::ValuesIn(kNumberCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct LocationCase {
@@ -94,7 +94,7 @@ struct LocationCase {
   const char *procedure;
 };
 
-const LocationCase location_cases[] = {
+const LocationCase kLocationCases[] = {
     {"HexAddress", "0x8010", true, CodeLocation::Address, 0x8010, "", 0, ""},
     {"DecimalAddress", "32768", true, CodeLocation::Address, 32768, "", 0, ""},
     {"FileAndLine", "sample.c:30", true, CodeLocation::FileLine, 0, "sample.c", 30, ""},
@@ -129,7 +129,7 @@ TEST_P(ParseLocation, TellsAddressesLinesAndProcedures) {
   EXPECT_EQ(location.procedure, c.procedure);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseLocation, ::testing::ValuesIn(location_cases),
+INSTANTIATE_TEST_SUITE_P(Texts, ParseLocation, ::testing::ValuesIn(kLocationCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

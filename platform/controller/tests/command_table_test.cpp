@@ -27,7 +27,7 @@ struct LookupCase {
   const char *command;  // null: no command
 };
 
-const LookupCase lookup_cases[] = {
+const LookupCase kLookupCases[] = {
     {"break", "break"}, {"b", "break"},  {"go", "go"},         {"g", "go"},        {"step", "step"},
     {"s", "step"},      {"stepi", "stepi"}, {"si", "stepi"},   {"finish", "finish"}, {"out", "finish"},
     {"where", "where"}, {"bt", "where"}, {"regs", "registers"}, {"x", "memory"},  {"dis", "disassemble"},
@@ -36,7 +36,7 @@ const LookupCase lookup_cases[] = {
 };
 
 TEST(CommandTable, FindsCommandsByNameAndAliasExactly) {
-  for (const LookupCase &c : lookup_cases) {
+  for (const LookupCase &c : kLookupCases) {
     const CommandSpec *found = find_command(c.word);
     if (!c.command) {
       EXPECT_EQ(found, nullptr) << c.word;

@@ -67,7 +67,7 @@ struct TreeCase {
   const char *processor;
 };
 
-const TreeCase tree_cases[] = {
+const TreeCase kTreeCases[] = {
     {"NoFile", nullptr, false, "T:\\targets", "F:\\shipped", "<none>"},
     {"NoFileWithQorconf", nullptr, true, "T:\\targets", "<none>", "<none>"},
     {"FileChoosesTheProcessor", "PROCESSOR=CORVEL_B\n", false, "T:\\targets", "F:\\shipped", "CORVEL_B"},
@@ -87,7 +87,7 @@ TEST_P(TreeContents, UserSettingsWinOverTheDefaults) {
   EXPECT_EQ(value("PROCESSOR"), c.processor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TreeContents, ::testing::ValuesIn(tree_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, TreeContents, ::testing::ValuesIn(kTreeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConfigurationTree, AFileThatEndsEarlyIsRefused) {

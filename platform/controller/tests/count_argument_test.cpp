@@ -18,17 +18,17 @@ struct NumberTextCase {
   NumberText read;
 };
 
-const NumberTextCase number_text_cases[] = {
-    {"Fits", "4294967295", NumberText::Number},
-    {"OneBeyondDecimal", "4294967296", NumberText::TooLarge},
-    {"OneBeyondHexadecimal", "0x100000000", NumberText::TooLarge},
-    {"ManyDecimalDigits", "99999999999999999999999999999999", NumberText::TooLarge},
-    {"ManyHexadecimalDigits", "0xFFFFFFFFFFFFFFFFFFFFFFFF", NumberText::TooLarge},
-    {"LeadingZerosStillFit", "0000000000000000000000000007", NumberText::Number},
-    {"LargeThenText", "99999999999999x", NumberText::NotANumber},
-    {"Negative", "-1", NumberText::NotANumber},
-    {"PrefixAlone", "0x", NumberText::NotANumber},
-    {"Empty", "", NumberText::NotANumber},
+const NumberTextCase kNumberTextCases[] = {
+    {"Fits", "4294967295", NumberText::number},
+    {"OneBeyondDecimal", "4294967296", NumberText::too_large},
+    {"OneBeyondHexadecimal", "0x100000000", NumberText::too_large},
+    {"ManyDecimalDigits", "99999999999999999999999999999999", NumberText::too_large},
+    {"ManyHexadecimalDigits", "0xFFFFFFFFFFFFFFFFFFFFFFFF", NumberText::too_large},
+    {"LeadingZerosStillFit", "0000000000000000000000000007", NumberText::number},
+    {"LargeThenText", "99999999999999x", NumberText::not_a_number},
+    {"Negative", "-1", NumberText::not_a_number},
+    {"PrefixAlone", "0x", NumberText::not_a_number},
+    {"Empty", "", NumberText::not_a_number},
 };
 
 class ReadNumber : public ::testing::TestWithParam<NumberTextCase> {};
@@ -39,7 +39,7 @@ TEST_P(ReadNumber, TellsTooLargeFromNotANumber) {
   EXPECT_EQ(read_number(c.text, value), c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReadNumber, ::testing::ValuesIn(number_text_cases),
+INSTANTIATE_TEST_SUITE_P(Texts, ReadNumber, ::testing::ValuesIn(kNumberTextCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct CountCase {
@@ -51,7 +51,7 @@ struct CountCase {
   const char *problem;   // when not
 };
 
-const CountCase count_cases[] = {
+const CountCase kCountCases[] = {
     {"One", "1", 4096, true, 1, ""},
     {"TheLargest", "4096", 4096, true, 4096, ""},
     {"HexadecimalLargest", "0x7FFFFFFF", 2147483647u, true, 2147483647u, ""},
@@ -85,7 +85,7 @@ TEST_P(ParseCount, GivesTheCountOrTheProblem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseCount, ::testing::ValuesIn(count_cases),
+INSTANTIATE_TEST_SUITE_P(Texts, ParseCount, ::testing::ValuesIn(kCountCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Every command that takes a count, given one it cannot take: the target is
@@ -96,7 +96,7 @@ struct CommandCountCase {
   const char *shown;
 };
 
-const CommandCountCase command_count_cases[] = {
+const CommandCountCase kCommandCountCases[] = {
     {"Step", "step 99999999999999", "step: the count '99999999999999' is too large: the largest is 2147483647\n"},
     {"StepJustAboveASignedWord", "step 2147483648",
      "step: the count '2147483648' is too large: the largest is 2147483647\n"},
@@ -118,11 +118,11 @@ TEST_P(CommandCount, SaysTheCountIsTooLarge) {
   ASSERT_NE(command, nullptr);
   if (missing_export(*command, session.toolbox()) != Export::Count) {
     run(c.line);
-    EXPECT_EQ(last, CommandStatus::NotAvailable) << "this build's toolbox cannot serve " << parts.word;
+    EXPECT_EQ(last, CommandStatus::not_available) << "this build's toolbox cannot serve " << parts.word;
     return;
   }
   EXPECT_EQ(run(c.line), c.shown);
-  EXPECT_EQ(last, CommandStatus::Failed);
+  EXPECT_EQ(last, CommandStatus::failed);
   // Still at the entry point: nothing ran.
   uint32_t pc = 0;
   CommandContext context{session, console};
@@ -130,7 +130,7 @@ TEST_P(CommandCount, SaysTheCountIsTooLarge) {
   EXPECT_EQ(pc, 0x8000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, CommandCount, ::testing::ValuesIn(command_count_cases),
+INSTANTIATE_TEST_SUITE_P(Lines, CommandCount, ::testing::ValuesIn(kCommandCountCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

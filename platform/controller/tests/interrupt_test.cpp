@@ -48,7 +48,7 @@ TEST_F(InterruptedSample, InterruptFromAnotherThreadStopsTheRun) {
   stopper.join();
   sordi->RegisterYieldCallback(nullptr, nullptr);
   EXPECT_TRUE(interrupted);
-  EXPECT_EQ(last, CommandStatus::Done) << shown;
+  EXPECT_EQ(last, CommandStatus::done) << shown;
   // The vector's label has no symbol type, so the image gives it no name.
   EXPECT_EQ(shown, "Stopped: " + session.stop_text(DbgState_Interrupted) + "\n  at 0x00000008\n");
 }

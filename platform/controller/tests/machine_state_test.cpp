@@ -19,7 +19,7 @@ using LoadedSample = SampleSession;
 TEST_F(ControllerSession, LoadingShowsTheEntryPoint) {
   // _start has no debug procedure of its own: the position is its symbol.
   EXPECT_EQ(run("load sample.elf"), "Loaded sample.elf\n  at 0x00008000 in _start\n");
-  EXPECT_EQ(last, CommandStatus::Done);
+  EXPECT_EQ(last, CommandStatus::done);
 }
 
 TEST_F(ControllerSession, RunningBeforeAnyLoadIsRefusedWithoutAStop) {
@@ -27,12 +27,12 @@ TEST_F(ControllerSession, RunningBeforeAnyLoadIsRefusedWithoutAStop) {
   // toolbox starts no run (0x1030); nothing ran, so no stop is reported.
   if (!available_for("go", {Export::Dbg_Go})) return;
   EXPECT_EQ(run("go"), "go: " + session.error_text(0x1030) + "\n");
-  EXPECT_EQ(last, CommandStatus::Failed);
+  EXPECT_EQ(last, CommandStatus::failed);
 }
 
 TEST_F(ControllerSession, LoadingAMissingImageFailsWithTheToolboxText) {
   std::string shown = run("load no_such_image.elf");
-  EXPECT_EQ(last, CommandStatus::Failed);
+  EXPECT_EQ(last, CommandStatus::failed);
   EXPECT_EQ(shown, "load: " + session.error_text(0x1003) + "\n") << "the toolbox's \"file not found\"";
 }
 
@@ -43,7 +43,7 @@ TEST_F(LoadedSample, RegistersOfTheSupervisorModeAtTheEntry) {
   // in r14, and the supervisor's spsr the cpsr before it, 0x1D3.  Status
   // words show as "%", nzcvq, ift (a capital for a set bit), "_" and the mode.
   std::string shown = run("registers");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   EXPECT_EQ(shown,
             "r0   0x00000000  r1   0x00000000  r2   0x00000000  r3   0x00000000\n"
             "r4   0x00000000  r5   0x00000000  r6   0x00000000  r7   0x00000000\n"
@@ -64,7 +64,7 @@ TEST_F(LoadedSample, MemoryShowsTheDataWords) {
 
 TEST_F(LoadedSample, DisassemblyMarksThePc) {
   std::string shown = run("disassemble 0x8000 3");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   std::vector<std::string> lines = lines_of(shown);
   ASSERT_EQ(lines.size(), 3u) << shown;
   EXPECT_EQ(lines[0].substr(0, 14), "=> 0x00008000 ");
@@ -78,7 +78,7 @@ TEST_F(LoadedSample, DisassemblyMarksThePc) {
 
 TEST_F(LoadedSample, DisassemblyAroundThePcStartsTwoInstructionsBefore) {
   std::string shown = run("disassemble");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   std::vector<std::string> lines = lines_of(shown);
   ASSERT_EQ(lines.size(), 7u) << shown;
   EXPECT_EQ(lines[0].substr(0, 14), "   0x00007ff8 ");
@@ -90,7 +90,7 @@ TEST_F(LoadedSample, DisassemblyShowsDataAsData) {
   // The word after add_point is a literal (a data symbol): it is listed as a
   // word of data holding counter's address.
   std::string shown = run("disassemble 0x8054 1");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   EXPECT_NE(shown.find("dcd"), std::string::npos) << shown;
   EXPECT_NE(shown.find("0x0000a000"), std::string::npos) << shown;
 }
@@ -101,7 +101,7 @@ struct BadInputCase {
   const char *shown;  // the whole output
 };
 
-const BadInputCase bad_inputs[] = {
+const BadInputCase kBadInputs[] = {
     {"UnknownCommand", "frobnicate now", "frobnicate: no such command (try 'help')\n"},
     {"LoadWithoutImage", "load", "load: name the image to load\n"},
     {"MemoryWithoutAddress", "memory", "memory: name the address to show\n"},
@@ -119,16 +119,16 @@ class BadInput : public SampleSession, public ::testing::WithParamInterface<BadI
 TEST_P(BadInput, IsAnsweredPlainly) {
   const BadInputCase &c = GetParam();
   EXPECT_EQ(run(c.line), c.shown);
-  EXPECT_EQ(last, CommandStatus::Failed);
+  EXPECT_EQ(last, CommandStatus::failed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadInput, ::testing::ValuesIn(bad_inputs),
+INSTANTIATE_TEST_SUITE_P(Lines, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoadedSample, BlankLinesAndCommentsDoNothing) {
   EXPECT_EQ(run(""), "");
   EXPECT_EQ(run("   # break main"), "");
-  EXPECT_EQ(last, CommandStatus::Done);
+  EXPECT_EQ(last, CommandStatus::done);
 }
 
 }  // namespace

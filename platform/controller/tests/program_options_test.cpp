@@ -44,7 +44,7 @@ struct BadCase {
   std::vector<std::string> arguments;
 };
 
-const BadCase bad_cases[] = {
+const BadCase kBadCases[] = {
     {"UnknownOption", {"-fast"}},
     {"TargetWithoutValue", {"-target"}},
     {"ConfigWithoutValue", {"sample.elf", "-config"}},
@@ -61,7 +61,7 @@ TEST_P(BadProgramOptions, AreRefusedWithAReason) {
   EXPECT_FALSE(error.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadProgramOptions, ::testing::ValuesIn(bad_cases),
+INSTANTIATE_TEST_SUITE_P(Lines, BadProgramOptions, ::testing::ValuesIn(kBadCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProgramOptions, HelpIsRecognisedInEachSpelling) {

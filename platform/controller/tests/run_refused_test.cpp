@@ -44,7 +44,7 @@ struct RefusedRunCase {
   const char *shown;  // after the simulator's line
 };
 
-const RefusedRunCase refused_runs[] = {
+const RefusedRunCase kRefusedRuns[] = {
     {"Go", "go", "go: the target could not run the program: Target cannot be initialised\n"},
     {"StepInstruction", "stepi", "stepi: the target could not run the program: Target cannot be initialised\n"},
     {"StepStatement", "step", "step: the target could not run the program: Target cannot be initialised\n"},
@@ -59,7 +59,7 @@ class RefusedRun : public ::testing::TestWithParam<RefusedRunCase> {
     ASSERT_TRUE(session.start(options, error)) << error << "\n" << console.text();
     console.clear();
     last = runner.run_line("load sample.elf");
-    ASSERT_EQ(last, CommandStatus::Done) << console.text();
+    ASSERT_EQ(last, CommandStatus::done) << console.text();
     console.clear();
   }
   void TearDown() override { session.finish(); }
@@ -68,21 +68,21 @@ class RefusedRun : public ::testing::TestWithParam<RefusedRunCase> {
   StringConsole console;
   Session session{console};
   CommandRunner runner{session, console};
-  CommandStatus last = CommandStatus::Done;
+  CommandStatus last = CommandStatus::done;
 };
 
 TEST_P(RefusedRun, SaysOnceWhyNothingRan) {
   const RefusedRunCase &c = GetParam();
   last = runner.run_line(c.line);
   EXPECT_EQ(console.text(), std::string(kSimulatorLine) + c.shown);
-  EXPECT_EQ(last, CommandStatus::Failed);
+  EXPECT_EQ(last, CommandStatus::failed);
   uint32_t pc = 0;
   CommandContext context{session, console};
   ASSERT_EQ(read_pc(context, pc), 0);
   EXPECT_EQ(pc, 0x8000u) << "still at the entry point";
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, RefusedRun, ::testing::ValuesIn(refused_runs),
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedRun, ::testing::ValuesIn(kRefusedRuns),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -34,7 +34,7 @@ class SampleDebugging : public SampleSession {
     EXPECT_EQ(shown, "Breakpoint set at 0x00008024 in add_point at sample.c:16\n");
     if (!available_for("go", {Export::Dbg_Go})) return false;
     shown = run("go");
-    EXPECT_EQ(last, CommandStatus::Done) << shown;
+    EXPECT_EQ(last, CommandStatus::done) << shown;
     EXPECT_EQ(lines_of(shown).at(0), "Stopped: " + session.stop_text(DbgState_Breakpoint)) << shown;
     EXPECT_TRUE(contains(shown, "  at 0x00008024 in add_point at sample.c:16\n")) << shown;
     return true;
@@ -113,7 +113,7 @@ TEST_F(SampleDebugging, CallStackHasEveryCallerOutToStart) {
   if (!available_for("where", {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos}))
     return;
   std::string shown = run("where");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   // Each caller at its return address; _start, which has no debug procedure,
   // by its symbol, and no frame beyond it.
   EXPECT_EQ(shown,
@@ -127,7 +127,7 @@ TEST_F(SampleDebugging, StepOutReturnsToTheCaller) {
   if (!stop_in_add_point()) return;
   if (!available_for("finish", {Export::Dbg_StepOut})) return;
   std::string shown = run("finish");
-  EXPECT_EQ(last, CommandStatus::Done) << shown;
+  EXPECT_EQ(last, CommandStatus::done) << shown;
   EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
 }
 
@@ -150,7 +150,7 @@ TEST_F(SampleDebugging, ClearedBreakpointNoLongerStops) {
   std::string shown = run("go");
   EXPECT_TRUE(contains(shown, "  at 0x000080c0 in main at sample.c:38\n")) << "add_point passed: " << shown;
   std::string again = run("clear 0x8024");
-  EXPECT_EQ(last, CommandStatus::Failed) << "no breakpoint left there: " << again;
+  EXPECT_EQ(last, CommandStatus::failed) << "no breakpoint left there: " << again;
 }
 
 TEST_F(SampleDebugging, WatchpointStopsWhenCounterChanges) {
@@ -191,7 +191,7 @@ TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
   // stops it at the vector, which the image leaves unnamed.
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_EQ(last, CommandStatus::Done) << shown;
+  EXPECT_EQ(last, CommandStatus::done) << shown;
   EXPECT_EQ(shown, "Stopped: " + session.stop_text(11) + "\n  at 0x00000008\n") << "software interrupt caught";
   EXPECT_EQ(run("print table"), "table = {0x0000000a, 0x0000000c, 0x0000000e, 0x00000010}\n");
   EXPECT_EQ(run("print counter"), "counter = 0x00000004\n");
@@ -249,7 +249,7 @@ struct BadExpressionCase {
   const char *command;
 };
 
-const BadExpressionCase bad_expressions[] = {
+const BadExpressionCase kBadExpressions[] = {
     {"UnknownName", "print no_such_name", "print"},
     {"Unbalanced", "print (counter", "print"},
     {"TrailingText", "print counter counter", "print"},
@@ -264,18 +264,18 @@ class BadExpression : public SampleSession, public ::testing::WithParamInterface
 TEST_P(BadExpression, IsRefusedWithAText) {
   const BadExpressionCase &c = GetParam();
   std::string shown = run(c.line);
-  if (last == CommandStatus::NotAvailable) {
+  if (last == CommandStatus::not_available) {
     EXPECT_TRUE(contains(shown, "not available in this build")) << shown;
     return;
   }
-  EXPECT_EQ(last, CommandStatus::Failed) << shown;
+  EXPECT_EQ(last, CommandStatus::failed) << shown;
   EXPECT_EQ(shown.rfind(std::string(c.command) + ": ", 0), 0u) << shown;
   EXPECT_EQ(lines_of(shown).size(), 1u) << shown;
   // The session goes on.
   EXPECT_EQ(run("memory 0xa000 1"), "0x0000a000: 00000000\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadExpression, ::testing::ValuesIn(bad_expressions),
+INSTANTIATE_TEST_SUITE_P(Lines, BadExpression, ::testing::ValuesIn(kBadExpressions),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

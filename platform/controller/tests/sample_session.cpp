@@ -21,7 +21,7 @@ bool ControllerSession::available_for(const std::string &line, std::initializer_
   for (Export e : needed) {
     if (session.toolbox().has(e)) continue;
     std::string shown = run(line);
-    EXPECT_EQ(last, CommandStatus::NotAvailable) << line;
+    EXPECT_EQ(last, CommandStatus::not_available) << line;
     EXPECT_NE(shown.find("not available in this build"), std::string::npos) << shown;
     return false;
   }
@@ -32,7 +32,7 @@ void SampleSession::SetUp() {
   ControllerSession::SetUp();
   if (HasFatalFailure()) return;
   std::string shown = run("load sample.elf");
-  ASSERT_EQ(last, CommandStatus::Done) << shown;
+  ASSERT_EQ(last, CommandStatus::done) << shown;
   catch_vectors(kCatchSoftwareInterrupt);
 }
 

@@ -34,7 +34,7 @@ class ControllerSession : public ::testing::Test {
   StringConsole console;
   Session session{console};
   CommandRunner runner{session, console};
-  CommandStatus last = CommandStatus::Done;
+  CommandStatus last = CommandStatus::done;
 };
 
 // The same, with the sample program loaded and its end caught: the program

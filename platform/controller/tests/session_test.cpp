@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <filesystem>
 #include <string>
 
 #include "command_runner.h"
@@ -49,7 +50,8 @@ TEST_F(SimulatorSession, RunsOnTheDefaultProcessorOfTheShippedFiles) {
 TEST(SessionStart, AConfigurationFileChoosesTheProcessor) {
   // Named by its path, or by its name alone (NAME.cnf, found by the search).
   ScratchFile file("dbgctl_test_b.cnf", "; the second processor\nPROCESSOR=CORVEL_B\n");
-  for (const char *named : {"dbgctl_test_b.cnf", ".\\dbgctl_test_b.cnf", "dbgctl_test_b"}) {
+  const std::string in_this_folder = (std::filesystem::path(".") / "dbgctl_test_b.cnf").string();
+  for (const std::string &named : {std::string("dbgctl_test_b.cnf"), in_this_folder, std::string("dbgctl_test_b")}) {
     StringConsole console;
     Session session(console);
     SessionOptions options;
@@ -80,7 +82,7 @@ struct StartFailure {
   const char *error_part;
 };
 
-const StartFailure start_failures[] = {
+const StartFailure kStartFailures[] = {
     {"NoToolbox", "no_such_toolbox.dll", "skiv.dll", "", "cannot load the toolbox library 'no_such_toolbox.dll'"},
     {"NoTarget", "tolva.dll", "no_such_target.dll", "", "cannot load the target library 'no_such_target.dll'"},
     {"TargetWithoutEntryTable", "tolva.dll", "tolva.dll", "", "'tolva.dll' is not an RDI target library"},
@@ -105,19 +107,19 @@ TEST_P(SessionStartFailure, IsReportedAndLeavesNoSession) {
   EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SessionStartFailure, ::testing::ValuesIn(start_failures),
+INSTANTIATE_TEST_SUITE_P(Cases, SessionStartFailure, ::testing::ValuesIn(kStartFailures),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SessionStart, CommandsWithoutASessionAreRefusedButHelpWorks) {
   StringConsole console;
   Session session(console);
   CommandRunner runner(session, console);
-  EXPECT_EQ(runner.run_line("registers"), CommandStatus::Failed);
+  EXPECT_EQ(runner.run_line("registers"), CommandStatus::failed);
   EXPECT_EQ(console.text(), "registers: no target session\n");
   console.clear();
-  EXPECT_EQ(runner.run_line("help"), CommandStatus::Done);
+  EXPECT_EQ(runner.run_line("help"), CommandStatus::done);
   EXPECT_NE(console.text().find("  quit"), std::string::npos) << console.text();
-  EXPECT_EQ(runner.run_line("quit"), CommandStatus::Quit);
+  EXPECT_EQ(runner.run_line("quit"), CommandStatus::quit);
   EXPECT_TRUE(runner.quit_requested());
   EXPECT_EQ(runner.failures(), 1);
 }

@@ -36,19 +36,19 @@ struct OutcomeCase {
 // Worked out from what each state means: nothing has run after a load, and a
 // deselected processor does not run; 22 is the toolbox's state for a target
 // that answered a run with a failure of its own instead of a stop.
-const OutcomeCase outcome_cases[] = {
-    {0, StopOutcome::NotRun},  {1, StopOutcome::Stopped},  {3, StopOutcome::Stopped},
-    {4, StopOutcome::Stopped}, {17, StopOutcome::Stopped}, {21, StopOutcome::Stopped},
-    {22, StopOutcome::TargetFailure}, {23, StopOutcome::NotRun},
+const OutcomeCase kOutcomeCases[] = {
+    {0, StopOutcome::not_run},  {1, StopOutcome::stopped},  {3, StopOutcome::stopped},
+    {4, StopOutcome::stopped}, {17, StopOutcome::stopped}, {21, StopOutcome::stopped},
+    {22, StopOutcome::target_failure}, {23, StopOutcome::not_run},
 };
 
 TEST(StopReasonTable, TellsRunsFromRequestsThatDidNotRun) {
-  for (const OutcomeCase &c : outcome_cases) {
+  for (const OutcomeCase &c : kOutcomeCases) {
     const StopReason *reason = find_stop_reason(c.program_state);
     ASSERT_NE(reason, nullptr) << c.program_state;
     EXPECT_EQ(reason->outcome, c.outcome) << c.program_state;
     // What did not end in a stop is said in the controller's own words.
-    EXPECT_EQ(reason->words != nullptr, c.outcome != StopOutcome::Stopped) << c.program_state;
+    EXPECT_EQ(reason->words != nullptr, c.outcome != StopOutcome::stopped) << c.program_state;
   }
 }
 
@@ -61,7 +61,7 @@ TEST_F(StopReasonTexts, EveryStopShownHasTheToolboxsWords) {
   for (size_t i = 0; i < kStopReasonCount; ++i) {
     const StopReason &reason = kStopReasons[i];
     std::string text = session.stop_text(reason.program_state);
-    if (reason.outcome == StopOutcome::Stopped) {
+    if (reason.outcome == StopOutcome::stopped) {
       EXPECT_FALSE(text.empty()) << reason.program_state;
       EXPECT_EQ(text.find("Unknown stop reason"), std::string::npos) << reason.program_state << ": " << text;
     } else {

@@ -97,13 +97,13 @@ TEST_P(TakenBranchCycles, FollowTheTable) {
   EXPECT_EQ(SkivTimed_TakenBranchCycles(state.get(), row.link), row.cycles);
 }
 
-const TakenBranch taken_branches[] = {
+const TakenBranch kTakenBranches[] = {
     {0, 0x1004, 0, 2}, {0, 0x1000, 0, 4}, {1, 0x1004, 0, 4}, {1, 0x1000, 0, 1}, {2, 0x1004, 0, 1},
     {2, 0x1000, 0, 4}, {3, 0x1004, 1, 4}, {3, 0x1000, 1, 1}, {3, 0x1000, 0, 0}, {4, 0x1004, 1, 1},
     {4, 0x1000, 0, 0}, {50, 0x1004, 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, TakenBranchCycles, ::testing::ValuesIn(taken_branches));
+INSTANTIATE_TEST_SUITE_P(Table, TakenBranchCycles, ::testing::ValuesIn(kTakenBranches));
 
 TEST(TakenBranchCyclesWithoutPrediction, AlwaysFour) {
   BareState state;
@@ -124,11 +124,11 @@ TEST_P(MultiplierCycles, CountOneWhenABitAbove15DiffersFromBit31) {
   EXPECT_EQ(Skiv_MultiplierCycles(GetParam().value), GetParam().cycles) << std::hex << GetParam().value;
 }
 
-const MultiplierOperand multiplier_operands[] = {
+const MultiplierOperand kMultiplierOperands[] = {
     {0, 0},          {0xFFFFFFFF, 0}, {0x0000FFFF, 0}, {0x00010000, 1}, {0xFFFF8000, 0},
     {0xFFFF7FFF, 0}, {0xFFFEFFFF, 1}, {0x7FFFFFFF, 1}, {0x80000000, 1}, {0x00008000, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operands, MultiplierCycles, ::testing::ValuesIn(multiplier_operands));
+INSTANTIATE_TEST_SUITE_P(Operands, MultiplierCycles, ::testing::ValuesIn(kMultiplierOperands));
 
 }  // namespace

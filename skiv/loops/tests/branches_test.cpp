@@ -37,7 +37,7 @@ class Branches : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Branches, RegistersAndCycles) { run_program_case(GetParam()); }
 
-const ProgramCase qor_cases[] = {
+const ProgramCase kQorCases[] = {
     // B: 4 cycles, cost 5; the SWI at 0x8008 ends at 6.
     {"BranchForward", "B skip\nSWI 1\nskip: SWI 0\n", {}, {}, {{PC, 0x8}, {14, 0x800C}}, {}, 6},
     // BL sets R14 to the next instruction; the SWI at the target keeps it in r3 first.
@@ -75,7 +75,7 @@ const ProgramCase qor_cases[] = {
     {"BranchLinkExchangeImmediate", "BLX sub\nSWI 1\n.lisk\nsub: MOV r3,r14\nSWI 0\n", {}, {}, {{3, 0x8004}}, {}, 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Qor, Branches, ::testing::ValuesIn(qor_cases),
+INSTANTIATE_TEST_SUITE_P(Qor, Branches, ::testing::ValuesIn(kQorCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 ProgramCase lisk(ProgramCase test) {
@@ -83,7 +83,7 @@ ProgramCase lisk(ProgramCase test) {
   return test;
 }
 
-const ProgramCase lisk_cases[] = {
+const ProgramCase kLiskCases[] = {
     // 0x8000 from the bus (1), 0x8002 from the buffer (1; the end-of-pass idle
     // leaves the memory bus at 3), 0x8004 and 0x8006 read alone (1 each).
     lisk({"Arithmetic", "MOV r0,#5\nADD r1,r0,#3\nSUB r2,r1,r0\nSWI 0\n", {}, {},
@@ -115,7 +115,7 @@ const ProgramCase lisk_cases[] = {
     lisk({"SoftwareInterruptReturnsToNextHalfword", "NOP\nSWI 0\n", {}, {}, {{14, 0x8004}, {PC, 0x8}}, {}, 2}),
 };
 
-INSTANTIATE_TEST_SUITE_P(Lisk, Branches, ::testing::ValuesIn(lisk_cases),
+INSTANTIATE_TEST_SUITE_P(Lisk, Branches, ::testing::ValuesIn(kLiskCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

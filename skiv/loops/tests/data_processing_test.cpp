@@ -37,7 +37,7 @@ TEST_P(DataProcessing, ResultsFlagsAndCycles) { run_program_case(GetParam()); }
 // One instruction and the SWI: 1 + 1 cycles; a register-specified shift
 // makes the instruction 3 cycles (cost 4), so 5 in all.  The flags are read
 // from the SPSR the SWI saved.
-const ProgramCase flag_cases[] = {
+const ProgramCase kFlagCases[] = {
     {"AddOverflowsToNegative", "ADDS r2,r0,r1\nSWI 0\n", {{0, 0x7FFFFFFF}, {1, 1}}, {},
      {{2, 0x80000000}, {SPSR, N | V | Svc}}, {}, 2},
     {"AddCarriesToZero", "ADDS r2,r0,r1\nSWI 0\n", {{0, 0xFFFFFFFF}, {1, 1}}, {},
@@ -80,7 +80,7 @@ const ProgramCase flag_cases[] = {
     {"PCReadsEightAhead", "MOV r2,pc\nSWI 0\n", {}, {}, {{2, 0x8008}}, {}, 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Flags, DataProcessing, ::testing::ValuesIn(flag_cases),
+INSTANTIATE_TEST_SUITE_P(Flags, DataProcessing, ::testing::ValuesIn(kFlagCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_P(LiskTranslation, GivesTheEquivalentQorInstruction) {
       << std::hex << "halfword 0x" << GetParam().halfword;
 }
 
-const Translation translations[] = {
+const Translation kTranslations[] = {
     {0x0000, 0xE1B00000},  // LSL r0,r0,#0: MOVS r0,r0
     {0x0088, 0xE1B00101},  // LSL r0,r1,#2
     {0x081A, 0xE1B02023},  // LSR r2,r3,#32 (amount field 0)
@@ -99,7 +99,7 @@ const Translation translations[] = {
     {0xEFFFFFFF, 0xEFFFFFFF},  // an aborted fetch passes through
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, LiskTranslation, ::testing::ValuesIn(translations));
+INSTANTIATE_TEST_SUITE_P(Forms, LiskTranslation, ::testing::ValuesIn(kTranslations));
 
 // The first half puts R15 plus the sign-extended high offset << 12 in R14 and
 // is no operation; the second adds twice its low offset and becomes BL (or

@@ -39,7 +39,7 @@ class LoadsAndStores : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(LoadsAndStores, RegistersMemoryAndCycles) { run_program_case(GetParam()); }
 
-const ProgramCase single_cases[] = {
+const ProgramCase kSingleCases[] = {
     // LDR (2), ADD waits for nothing: the fetch already came after the data (1), SWI (1).
     {"LoadWordThenUse", "LDR r0,[r1]\nADD r2,r0,r0\nSWI 0\n", {{1, Data}}, {{Data, 21}}, {{0, 21}, {2, 42}}, {}, 4},
     {"StoreWordPreIndexWriteBack", "STR r0,[r1,#4]!\nSWI 0\n", {{0, 0xCAFE}, {1, Data}}, {},
@@ -86,10 +86,10 @@ const ProgramCase single_cases[] = {
      {{0, 0x22114433}}, {{Data, 5}}, 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Single, LoadsAndStores, ::testing::ValuesIn(single_cases),
+INSTANTIATE_TEST_SUITE_P(Single, LoadsAndStores, ::testing::ValuesIn(kSingleCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const ProgramCase block_cases[] = {
+const ProgramCase kBlockCases[] = {
     // LDM of three words: three reads (2 + cost of the memory bus: 3 in all), SWI.
     {"LoadMultipleWriteBack", "LDMIA r0!,{r1-r3}\nSWI 0\n", {{0, Data}}, {{Data, 1}, {Data + 4, 2}, {Data + 8, 3}},
      {{0, Data + 12}, {1, 1}, {2, 2}, {3, 3}}, {}, 5},
@@ -121,7 +121,7 @@ const ProgramCase block_cases[] = {
      {{Data, 0x18}, {Data + 4, 0x19}}, {{8, 0x18}, {9, 0x19}}, {}, 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Block, LoadsAndStores, ::testing::ValuesIn(block_cases),
+INSTANTIATE_TEST_SUITE_P(Block, LoadsAndStores, ::testing::ValuesIn(kBlockCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LoadsAndStoresUserBank, FiqRegistersKeepTheirValues) {
@@ -141,7 +141,7 @@ TEST(LoadsAndStoresEarlyWriteBack, OffStoresTheBaseBeforeTheInstruction) {
 
 // Encodings that take the undefined-instruction exception (1 cycle); the
 // registers they name are left alone.
-const ProgramCase undefined_cases[] = {
+const ProgramCase kUndefinedCases[] = {
     {"DoubleWordOddFirstRegister", ".word 0xE1C210D0 ; LDRD r1,[r2]\n", {{1, 0x11}, {2, Data}}, {{Data, 7}},
      {{1, 0x11}, {14, 0x8004}, {PC, 0x4}}, {}, 1, false, looptest::StopUndefined},
     {"DoubleWordStoreOddFirstRegister", ".word 0xE1C230F0 ; STRD r3,[r2]\n", {{2, Data}}, {{Data, 7}}, {{14, 0x8004}}, {{Data, 7}}, 1,
@@ -151,7 +151,7 @@ const ProgramCase undefined_cases[] = {
      looptest::StopUndefined},
 };
 
-INSTANTIATE_TEST_SUITE_P(Undefined, LoadsAndStores, ::testing::ValuesIn(undefined_cases),
+INSTANTIATE_TEST_SUITE_P(Undefined, LoadsAndStores, ::testing::ValuesIn(kUndefinedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LoadsAndStoresCorvelA, DoubleWordTransfersAreUndefined) {
@@ -206,11 +206,11 @@ TEST(MemoryClock, RatioScalesEveryAccess) {
 
 // ---- peripheral memory: wait states and aborts ----
 
-const uint32_t Peripheral = 0x40000000u;
+const uint32_t kPeripheral = 0x40000000u;
 
 class PeripheralAccess : public ::testing::Test {
  protected:
-  PeripheralAccess() : region(machine, Peripheral, Peripheral + 0xFFFF) {}
+  PeripheralAccess() : region(machine, kPeripheral, kPeripheral + 0xFFFF) {}
   Machine machine;
   ScriptedRegion region;
 };
@@ -219,7 +219,7 @@ class PeripheralAccess : public ::testing::Test {
 // the SWI's fetch after it (start 5, end 6) instead of 3.
 TEST_F(PeripheralAccess, WaitStatesDelayTheAccess) {
   region.answer(3, 1, 0x55);
-  run_program_case_on(machine, {"WaitStates", "LDR r0,[r1]\nSWI 0\n", {{1, Peripheral}}, {}, {{0, 0x55}}, {}, 6});
+  run_program_case_on(machine, {"WaitStates", "LDR r0,[r1]\nSWI 0\n", {{1, kPeripheral}}, {}, {{0, 0x55}}, {}, 6});
   EXPECT_EQ(region.accesses(), 1);
 }
 
@@ -227,34 +227,34 @@ TEST_F(PeripheralAccess, WaitStatesDelayTheAccess) {
 // no register and leaves the base.
 TEST_F(PeripheralAccess, AbortedLoadTakesTheDataAbort) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"AbortedLoad", "LDR r0,[r1],#4\n", {{0, 0x99}, {1, Peripheral}}, {},
-                                {{0, 0x99}, {1, Peripheral}, {14, 0x8008}, {SPSR, Svc}, {CPSR, Abt | 0x80}, {PC, 0x10}},
+  run_program_case_on(machine, {"AbortedLoad", "LDR r0,[r1],#4\n", {{0, 0x99}, {1, kPeripheral}}, {},
+                                {{0, 0x99}, {1, kPeripheral}, {14, 0x8008}, {SPSR, Svc}, {CPSR, Abt | 0x80}, {PC, 0x10}},
                                 {}, 2, false, looptest::StopDataAbort});
 }
 
 TEST_F(PeripheralAccess, AbortedLoadMultipleRestoresTheBase) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"AbortedLoadMultiple", "LDMIA r1!,{r2,r3}\n", {{1, Peripheral}, {2, 2}, {3, 3}}, {},
-                                {{1, Peripheral}, {2, 2}, {3, 3}}, {}, 2, false, looptest::StopDataAbort});
+  run_program_case_on(machine, {"AbortedLoadMultiple", "LDMIA r1!,{r2,r3}\n", {{1, kPeripheral}, {2, 2}, {3, 3}}, {},
+                                {{1, kPeripheral}, {2, 2}, {3, 3}}, {}, 2, false, looptest::StopDataAbort});
 }
 
 TEST_F(PeripheralAccess, AbortedDoubleWordLoadRestoresTheSavedBase) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"AbortedDoubleWordLoad", "LDRD r2,[r1],#8\n", {{1, Peripheral}, {2, 2}, {3, 3}}, {},
-                                {{1, Peripheral}, {2, 2}, {3, 3}}, {}, 2, false, looptest::StopDataAbort});
+  run_program_case_on(machine, {"AbortedDoubleWordLoad", "LDRD r2,[r1],#8\n", {{1, kPeripheral}, {2, 2}, {3, 3}}, {},
+                                {{1, kPeripheral}, {2, 2}, {3, 3}}, {}, 2, false, looptest::StopDataAbort});
 }
 
 TEST_F(PeripheralAccess, AbortedStoreMultipleSkipsTheWriteBack) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"AbortedStoreMultiple", "STMIA r1!,{r2,r3}\n", {{1, Peripheral}}, {},
-                                {{1, Peripheral}}, {}, 2, false, looptest::StopDataAbort});
+  run_program_case_on(machine, {"AbortedStoreMultiple", "STMIA r1!,{r2,r3}\n", {{1, kPeripheral}}, {},
+                                {{1, kPeripheral}}, {}, 2, false, looptest::StopDataAbort});
 }
 
 // Swap: read and write abort; Rd keeps its value.  2 + 2 cycles, the
 // entry's cycle: 5.
 TEST_F(PeripheralAccess, AbortedSwapWritesNoRegister) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"AbortedSwap", "SWP r0,r1,[r2]\n", {{0, 0x77}, {2, Peripheral}}, {}, {{0, 0x77}}, {},
+  run_program_case_on(machine, {"AbortedSwap", "SWP r0,r1,[r2]\n", {{0, 0x77}, {2, kPeripheral}}, {}, {{0, 0x77}}, {},
                                 5, false, looptest::StopDataAbort});
 }
 
@@ -263,10 +263,10 @@ TEST_F(PeripheralAccess, AbortedSwapWritesNoRegister) {
 TEST_F(PeripheralAccess, AbortedFetchTakesThePrefetchAbort) {
   region.answer(0, -1);
   machine.set_register(CPSR, Svc);
-  machine.set_register(PC, Peripheral);
+  machine.set_register(PC, kPeripheral);
   machine.catch_vectors(looptest::CatchProgramExceptions);
   EXPECT_EQ(machine.execute(), int(looptest::StopPrefetchAbort));
-  EXPECT_EQ(machine.get_register(14), Peripheral + 4);
+  EXPECT_EQ(machine.get_register(14), kPeripheral + 4);
   EXPECT_EQ(machine.get_register(PC), 0xCu);
   EXPECT_EQ(machine.instructions(), 0u);
   EXPECT_EQ(machine.cycles(), 1u);
@@ -285,13 +285,13 @@ TEST(Preload, ReadsTheLineWithoutWaiting) {
 // memory cycles; the next fetch comes after that read: start 4, end 5.
 TEST_F(PeripheralAccess, PreloadLeavesTheCoreButOccupiesTheMemoryBus) {
   region.answer(2, 1, 0);
-  run_program_case_on(machine, {"PreloadWithWaits", "PLD [r0]\nSWI 0\n", {{0, Peripheral}}, {}, {}, {}, 5});
+  run_program_case_on(machine, {"PreloadWithWaits", "PLD [r0]\nSWI 0\n", {{0, kPeripheral}}, {}, {}, {}, 5});
 }
 
 // A memory abort raised all the same during a preload is taken.
 TEST_F(PeripheralAccess, PreloadTakesAnAbortTheMemoryRaised) {
   region.answer(0, -1);
-  run_program_case_on(machine, {"PreloadAborted", "PLD [r0]\n", {{0, Peripheral}}, {}, {{14, 0x8008}}, {}, 2, false,
+  run_program_case_on(machine, {"PreloadAborted", "PLD [r0]\n", {{0, kPeripheral}}, {}, {{14, 0x8008}}, {}, 2, false,
                                 looptest::StopDataAbort});
 }
 

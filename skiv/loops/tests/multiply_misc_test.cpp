@@ -35,7 +35,7 @@ class MultiplyAndMiscellaneous : public ::testing::TestWithParam<ProgramCase> {}
 
 TEST_P(MultiplyAndMiscellaneous, RegistersFlagsAndCycles) { run_program_case(GetParam()); }
 
-const ProgramCase multiply_cases[] = {
+const ProgramCase kMultiplyCases[] = {
     {"MultiplyShortOperand", "MUL r0,r1,r2\nSWI 0\n", {{1, 3}, {2, 0xFFFF}}, {}, {{0, 0x2FFFD}}, {}, 2},
     // Rs = 0x10000 has bit 16 set: one more cycle (2, cost 3).
     {"MultiplyLongOperand", "MUL r0,r1,r2\nSWI 0\n", {{1, 3}, {2, 0x10000}}, {}, {{0, 0x30000}}, {}, 4},
@@ -63,10 +63,10 @@ const ProgramCase multiply_cases[] = {
      {{0, 0x30000}}, {}, 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Multiply, MultiplyAndMiscellaneous, ::testing::ValuesIn(multiply_cases),
+INSTANTIATE_TEST_SUITE_P(Multiply, MultiplyAndMiscellaneous, ::testing::ValuesIn(kMultiplyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const ProgramCase miscellaneous_cases[] = {
+const ProgramCase kMiscellaneousCases[] = {
     {"MoveFromStatus", "MRS r0,CPSR\nSWI 0\n", {{CPSR, N | Z | Svc}}, {}, {{0, N | Z | Svc}}, {}, 2},
     // Without an SPSR (System mode) MRS SPSR reads the CPSR.
     {"MoveFromSpsrWithoutOne", "MRS r0,SPSR\nSWI 0\n", {{CPSR, C | Sys}}, {}, {{0, C | Sys}}, {}, 2},
@@ -112,7 +112,7 @@ const ProgramCase miscellaneous_cases[] = {
      {}, 6},
 };
 
-INSTANTIATE_TEST_SUITE_P(Miscellaneous, MultiplyAndMiscellaneous, ::testing::ValuesIn(miscellaneous_cases),
+INSTANTIATE_TEST_SUITE_P(Miscellaneous, MultiplyAndMiscellaneous, ::testing::ValuesIn(kMiscellaneousCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The DSP extensions and the coprocessor double transfers are not part of Corvel-A.
@@ -120,7 +120,7 @@ class CorvelAUndefined : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(CorvelAUndefined, TakesTheUndefinedInstruction) { run_program_case(GetParam(), "Corvel-A"); }
 
-const ProgramCase corvel_a_cases[] = {
+const ProgramCase kCorvelACases[] = {
     {"SaturatingAdd", "QADD r0,r1,r2\n", {{0, 9}}, {}, {{0, 9}, {14, 0x8004}}, {}, 1, false, looptest::StopUndefined},
     {"SignedHalfMultiply", "SMULBB r0,r1,r2\n", {{0, 9}}, {}, {{0, 9}, {14, 0x8004}}, {}, 1, false,
      looptest::StopUndefined},
@@ -129,7 +129,7 @@ const ProgramCase corvel_a_cases[] = {
      looptest::StopUndefined},
 };
 
-INSTANTIATE_TEST_SUITE_P(Extensions, CorvelAUndefined, ::testing::ValuesIn(corvel_a_cases),
+INSTANTIATE_TEST_SUITE_P(Extensions, CorvelAUndefined, ::testing::ValuesIn(kCorvelACases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,15 +19,15 @@ struct Tag {
   int id;
 };
 
-void Record(void *argument) {
+void record_call(void *argument) {
   Tag *tag = static_cast<Tag *>(argument);
   tag->log->calls.push_back(tag->id);
 }
 
-BusCallback *NewNode(Tag *tag, uint64_t due, uint32_t kind) {
+BusCallback *new_node(Tag *tag, uint64_t due, uint32_t kind) {
   BusCallback *node = static_cast<BusCallback *>(malloc(sizeof(BusCallback)));
   node->next = nullptr;
-  node->function = Record;
+  node->function = record_call;
   node->argument = tag;
   node->due_low = static_cast<uint32_t>(due);
   node->due_high = static_cast<uint32_t>(due >> 32);
@@ -35,7 +35,7 @@ BusCallback *NewNode(Tag *tag, uint64_t due, uint32_t kind) {
   return node;
 }
 
-void FreeList(BusCallback *head) {
+void free_list(BusCallback *head) {
   while (head != nullptr) {
     BusCallback *next = head->next;
     free(head);
@@ -43,7 +43,7 @@ void FreeList(BusCallback *head) {
   }
 }
 
-void RunDue(BusCallback **head, uint32_t mode, uint64_t now) {
+void run_due(BusCallback **head, uint32_t mode, uint64_t now) {
   Skiv_EventQueueRun(head, mode, static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32));
 }
 
@@ -72,67 +72,67 @@ TEST(BusCallbacks, EachKindIsCalledAndRetiredByItsPasses) {
     SCOPED_TRACE(c.name);
     CallLog log;
     Tag tag{&log, 1};
-    BusCallback *head = NewNode(&tag, 10, c.kind);
+    BusCallback *head = new_node(&tag, 10, c.kind);
 
-    RunDue(&head, BusCallbackMode_Call, 9);
-    RunDue(&head, BusCallbackMode_Retire, 9);
+    run_due(&head, BusCallbackMode_Call, 9);
+    run_due(&head, BusCallbackMode_Retire, 9);
     EXPECT_TRUE(log.calls.empty()) << "called before it was due";
     ASSERT_NE(nullptr, head);
 
-    RunDue(&head, BusCallbackMode_Call, 10);
+    run_due(&head, BusCallbackMode_Call, 10);
     EXPECT_EQ(static_cast<size_t>(c.calls_in_call_pass), log.calls.size());
     EXPECT_EQ(c.left_after_call_pass, head != nullptr);
 
-    RunDue(&head, BusCallbackMode_Retire, 10);
+    run_due(&head, BusCallbackMode_Retire, 10);
     EXPECT_EQ(static_cast<size_t>(c.calls_in_call_pass + c.calls_in_retire_pass), log.calls.size());
     EXPECT_EQ(nullptr, head);
-    FreeList(head);
+    free_list(head);
   }
 }
 
 TEST(BusCallbacks, TheWalkEndsAtTheFirstNodeNotYetDue) {
   CallLog log;
   Tag first{&log, 1}, second{&log, 2}, third{&log, 3};
-  BusCallback *head = NewNode(&first, 5, 0);
-  head->next = NewNode(&second, 10, 0);
-  head->next->next = NewNode(&third, 20, 0);
+  BusCallback *head = new_node(&first, 5, 0);
+  head->next = new_node(&second, 10, 0);
+  head->next->next = new_node(&third, 20, 0);
 
-  RunDue(&head, BusCallbackMode_Call, 12);
+  run_due(&head, BusCallbackMode_Call, 12);
   EXPECT_EQ((std::vector<int>{1, 2}), log.calls);
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(&third, head->argument);
   EXPECT_EQ(nullptr, head->next);
-  FreeList(head);
+  free_list(head);
 }
 
 TEST(BusCallbacks, ALastingNodeStaysAndTheWalkContinuesBehindIt) {
   CallLog log;
   Tag lasting{&log, 1}, once{&log, 2};
-  BusCallback *head = NewNode(&lasting, 3, 4);
-  head->next = NewNode(&once, 4, 0);
+  BusCallback *head = new_node(&lasting, 3, 4);
+  head->next = new_node(&once, 4, 0);
 
-  RunDue(&head, BusCallbackMode_Call, 4);
+  run_due(&head, BusCallbackMode_Call, 4);
   EXPECT_EQ((std::vector<int>{1, 2}), log.calls);
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(&lasting, head->argument);
   EXPECT_EQ(nullptr, head->next);
-  FreeList(head);
+  free_list(head);
 }
 
 TEST(BusCallbacks, DueTimesCompareAsSixtyFourBitValues) {
   CallLog log;
   Tag tag{&log, 1};
-  BusCallback *head = NewNode(&tag, 0x100000000ull, 0);
-  RunDue(&head, BusCallbackMode_Call, 0xFFFFFFFFull);
+  BusCallback *head = new_node(&tag, 0x100000000ull, 0);
+  run_due(&head, BusCallbackMode_Call, 0xFFFFFFFFull);
   EXPECT_TRUE(log.calls.empty());
-  RunDue(&head, BusCallbackMode_Call, 0x100000000ull);
+  run_due(&head, BusCallbackMode_Call, 0x100000000ull);
   EXPECT_EQ(std::vector<int>{1}, log.calls);
   EXPECT_EQ(nullptr, head);
 }
 
 TEST(BusCallbacks, AnEmptyListIsLeftAlone) {
   BusCallback *head = nullptr;
-  RunDue(&head, BusCallbackMode_Call, ~0ull);
+  run_due(&head, BusCallbackMode_Call, ~0ull);
   EXPECT_EQ(nullptr, head);
 }
 

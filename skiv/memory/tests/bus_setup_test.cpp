@@ -25,10 +25,10 @@ TEST(SkivLog2, GivesTheFloorOfTheBinaryLogarithm) {
     EXPECT_EQ(c.expected, Skiv_Log2(c.n)) << "n = " << c.n;
 }
 
-int DummyAccess(CoreBus *, BusTransaction *) { return 1; }
-int DummyRequest(int, BusRegion *) { return 0; }
+int dummy_access(CoreBus *, BusTransaction *) { return 1; }
+int dummy_request(int, BusRegion *) { return 0; }
 int destroyed = 0;
-void CountingDestructor(CoreBus *) { ++destroyed; }
+void counting_destructor(CoreBus *) { ++destroyed; }
 
 TEST(BusInit, StoresWhatItIsGivenAndLeavesCountAndWidth) {
   CoreBus bus{};
@@ -37,13 +37,13 @@ TEST(BusInit, StoresWhatItIsGivenAndLeavesCountAndWidth) {
   MemoryMapDecoder *own = Bus_NewDecoder(&bus);
   ASSERT_NE(nullptr, own);
   int state = 0;
-  EXPECT_EQ(0, Bus_Init(&bus, 4, DummyAccess, &state, DummyRequest, own, CountingDestructor));
+  EXPECT_EQ(0, Bus_Init(&bus, 4, dummy_access, &state, dummy_request, own, counting_destructor));
   EXPECT_EQ(4u, bus.clock_ratio);
-  EXPECT_EQ(&DummyAccess, bus.access);
+  EXPECT_EQ(&dummy_access, bus.access);
   EXPECT_EQ(&state, bus.access_state);
-  EXPECT_EQ(&DummyRequest, bus.request);
+  EXPECT_EQ(&dummy_request, bus.request);
   EXPECT_EQ(own, bus.decoder);
-  EXPECT_EQ(&CountingDestructor, bus.destroy);
+  EXPECT_EQ(&counting_destructor, bus.destroy);
   EXPECT_EQ(0x123456789ull, CoreBus_Cycles(&bus));
   EXPECT_EQ(6u, bus.width_code);
   Bus_FreeDecoder(&bus);
@@ -114,7 +114,7 @@ TEST(SkivInitBuses, APeripheralRegistersThroughTheExternalBusRequestFunction) {
   SkivBuses buses;
   ASSERT_EQ(0, Skiv_InitBuses(&buses, &settings));
   RegionLog log;
-  TestRegion region(&buses.ExternalBus, &log, {Range(0xC0000000, 0xC0000FFF)});
+  TestRegion region(&buses.ExternalBus, &log, {range(0xC0000000, 0xC0000FFF)});
   EXPECT_EQ(0, buses.ExternalBus.request(BusRequest_Register, region.get()));
   uint32_t data = 0;
   BusTransaction transaction{};

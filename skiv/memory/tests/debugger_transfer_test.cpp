@@ -26,7 +26,7 @@ struct FakeMemory {
   std::vector<AccessRecord> accesses;
   int abort_at_access = -1;  // the index of the access that aborts
 
-  static int Access(void *context, uint32_t address, uint32_t *data, MemAccessKind kind) {
+  static int access_memory(void *context, uint32_t address, uint32_t *data, MemAccessKind kind) {
     FakeMemory *memory = static_cast<FakeMemory *>(context);
     const int index = static_cast<int>(memory->accesses.size());
     memory->accesses.push_back({address, kind});
@@ -46,8 +46,8 @@ struct FakeMemory {
   }
 };
 
-DebuggerTransfer TransferOver(FakeMemory *memory, uint32_t big_endian, uint32_t bytes_only) {
-  return DebuggerTransfer{FakeMemory::Access, memory, big_endian, bytes_only};
+DebuggerTransfer transfer_over(FakeMemory *memory, uint32_t big_endian, uint32_t bytes_only) {
+  return DebuggerTransfer{FakeMemory::access_memory, memory, big_endian, bytes_only};
 }
 
 struct ReadSplitCase {
@@ -71,7 +71,7 @@ TEST(DebuggerRead, SplitsABlockIntoBytesAndWords) {
   for (const ReadSplitCase &c : kReadSplits) {
     SCOPED_TRACE(c.name);
     FakeMemory memory;
-    const DebuggerTransfer transfer = TransferOver(&memory, 0, c.bytes_only);
+    const DebuggerTransfer transfer = transfer_over(&memory, 0, c.bytes_only);
     uint8_t buffer[16] = {};
     uint32_t count = c.count;
     EXPECT_EQ(0, Skiv_DebuggerRead(&transfer, c.address, buffer, &count));
@@ -86,7 +86,7 @@ TEST(DebuggerRead, WordsArriveInTheTargetByteOrder) {
     FakeMemory memory;
     // The word at 0x2000 reads 0x11223344; the byte at 0x2004 reads 0x55.
     memory.bytes = {{0x2000, 0x44}, {0x2001, 0x33}, {0x2002, 0x22}, {0x2003, 0x11}, {0x2004, 0x55}};
-    const DebuggerTransfer transfer = TransferOver(&memory, big_endian, 0);
+    const DebuggerTransfer transfer = transfer_over(&memory, big_endian, 0);
     uint8_t buffer[5] = {};
     uint32_t count = 5;
     EXPECT_EQ(0, Skiv_DebuggerRead(&transfer, 0x2000, buffer, &count));
@@ -116,7 +116,7 @@ TEST(DebuggerRead, AnAbortEndsTheTransferAndTheCountTellsWhatMoved) {
     SCOPED_TRACE(c.name);
     FakeMemory memory;
     memory.abort_at_access = c.abort_at_access;
-    const DebuggerTransfer transfer = TransferOver(&memory, 0, 0);
+    const DebuggerTransfer transfer = transfer_over(&memory, 0, 0);
     uint8_t buffer[16] = {};
     uint32_t count = c.count;
     EXPECT_EQ(5, Skiv_DebuggerRead(&transfer, c.address, buffer, &count));
@@ -150,7 +150,7 @@ TEST(DebuggerWrite, UsesWordsOnlyWhenCountBufferAndAddressAreAligned) {
   for (const WriteSplitCase &c : kWriteSplits) {
     SCOPED_TRACE(c.name);
     FakeMemory memory;
-    const DebuggerTransfer transfer = TransferOver(&memory, 0, c.bytes_only);
+    const DebuggerTransfer transfer = transfer_over(&memory, 0, c.bytes_only);
     alignas(4) uint8_t storage[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     uint32_t count = c.count;
     EXPECT_EQ(0, Skiv_DebuggerWrite(&transfer, storage + c.buffer_offset, c.address, &count));
@@ -165,7 +165,7 @@ TEST(DebuggerWrite, WordsAreTakenInTheTargetByteOrder) {
   for (uint32_t big_endian : {0u, 1u}) {
     SCOPED_TRACE(big_endian);
     FakeMemory memory;
-    const DebuggerTransfer transfer = TransferOver(&memory, big_endian, 0);
+    const DebuggerTransfer transfer = transfer_over(&memory, big_endian, 0);
     alignas(4) const uint8_t buffer[4] = {0x11, 0x22, 0x33, 0x44};
     uint32_t count = 4;
     EXPECT_EQ(0, Skiv_DebuggerWrite(&transfer, buffer, 0x4000, &count));
@@ -181,7 +181,7 @@ TEST(DebuggerWrite, WordsAreTakenInTheTargetByteOrder) {
 TEST(DebuggerWrite, AnAbortEndsTheTransferAndTheCountTellsWhatMoved) {
   FakeMemory memory;
   memory.abort_at_access = 2;
-  const DebuggerTransfer transfer = TransferOver(&memory, 0, 0);
+  const DebuggerTransfer transfer = transfer_over(&memory, 0, 0);
   alignas(4) const uint8_t buffer[12] = {};
   uint32_t count = 12;
   EXPECT_EQ(5, Skiv_DebuggerWrite(&transfer, buffer, 0x5000, &count));
@@ -191,7 +191,7 @@ TEST(DebuggerWrite, AnAbortEndsTheTransferAndTheCountTellsWhatMoved) {
 
 TEST(DebuggerWord, MovesOneHostOrderWord) {
   FakeMemory memory;
-  const DebuggerTransfer transfer = TransferOver(&memory, 1, 0);
+  const DebuggerTransfer transfer = transfer_over(&memory, 1, 0);
   const uint32_t written = 0xCAFEF00D;
   uint32_t count = 4;
   EXPECT_EQ(0, Skiv_DebuggerWriteWord(&transfer, &written, 0x6000, &count));
@@ -207,7 +207,7 @@ TEST(DebuggerWord, MovesOneHostOrderWord) {
 TEST(DebuggerWord, AnAbortMovesNothingAndTooSmallABufferIsRefused) {
   FakeMemory memory;
   memory.abort_at_access = 0;
-  const DebuggerTransfer transfer = TransferOver(&memory, 0, 0);
+  const DebuggerTransfer transfer = transfer_over(&memory, 0, 0);
   uint32_t word = 0x12345678;
   uint32_t count = 4;
   EXPECT_EQ(5, Skiv_DebuggerReadWord(&transfer, 0x6000, &word, &count));
@@ -230,7 +230,7 @@ TEST_F(FlatMemoryTest, ADebuggerBlockOverTheFlatMemory) {
   const uint8_t bytes[5] = {0x12, 0x34, 0x56, 0x78, 0x9A};
   uint32_t count = 5;
   EXPECT_EQ(0, Skiv_DebuggerWrite(&transfer, bytes, 0x00010000, &count));
-  EXPECT_EQ(0x12345678u, ReadWord(0x00010000));
+  EXPECT_EQ(0x12345678u, read_word(0x00010000));
   uint8_t back[8] = {};
   count = 8;
   EXPECT_EQ(0, Skiv_DebuggerRead(&transfer, 0x00010000, back, &count));
@@ -239,7 +239,7 @@ TEST_F(FlatMemoryTest, ADebuggerBlockOverTheFlatMemory) {
 
   RegionLog log;
   log.answer = -1;
-  TestRegion faulting(&external_bus_, &log, {Range(0x00010008, 0x0001000B)});
+  TestRegion faulting(&external_bus_, &log, {range(0x00010008, 0x0001000B)});
   ASSERT_EQ(0, external_bus_.request(BusRequest_Register, faulting.get()));
   count = 16;
   uint8_t block[16] = {};

@@ -16,7 +16,7 @@ struct HookLog {
   uint32_t length = 0;
 };
 
-int RecordingFill(FillHook *hook, uint32_t address, uint32_t *buffer, uint32_t length) {
+int recording_fill(FillHook *hook, uint32_t address, uint32_t *buffer, uint32_t length) {
   HookLog *log = static_cast<HookLog *>(hook->argument);
   ++log->calls;
   log->hook = hook;
@@ -30,14 +30,14 @@ int RecordingFill(FillHook *hook, uint32_t address, uint32_t *buffer, uint32_t l
 
 class FillHookTest : public FlatMemoryTest {
  protected:
-  int Add(HookLog *log, void **handle) {
+  int add_hook(HookLog *log, void **handle) {
     CoreHookRequest request{FlatMemory_FillHookType, 0};
-    CoreHookRecord descriptor{nullptr, reinterpret_cast<void *>(&RecordingFill), log};
+    CoreHookRecord descriptor{nullptr, reinterpret_cast<void *>(&recording_fill), log};
     const int result = FlatMem_InfoHandler(memory_, RDIInfo_AddCoreHook, &request, &descriptor);
     *handle = descriptor.next;
     return result;
   }
-  int Remove(void *handle) {
+  int remove_hook(void *handle) {
     CoreHookRequest request{FlatMemory_FillHookType, 0};
     return FlatMem_InfoHandler(memory_, RDIInfo_RemoveCoreHook, &request, handle);
   }
@@ -46,41 +46,41 @@ class FillHookTest : public FlatMemoryTest {
 TEST_F(FillHookTest, TheNewestHookFillsANewChunk) {
   HookLog older{0x11111111}, newer{0x5A5A5A5A};
   void *older_handle = nullptr, *newer_handle = nullptr;
-  ASSERT_EQ(0, Add(&older, &older_handle));
-  ASSERT_EQ(0, Add(&newer, &newer_handle));
+  ASSERT_EQ(0, add_hook(&older, &older_handle));
+  ASSERT_EQ(0, add_hook(&newer, &newer_handle));
   EXPECT_NE(nullptr, newer_handle);
   EXPECT_NE(older_handle, newer_handle);
 
   uint32_t value = 0x77;
-  EXPECT_EQ(1, Access(0x00070003, &value, 0x113));
+  EXPECT_EQ(1, access_memory(0x00070003, &value, 0x113));
   EXPECT_EQ(0, older.calls);
   ASSERT_EQ(1, newer.calls);
   EXPECT_EQ(newer_handle, newer.hook);
   EXPECT_EQ(0x00070003u, newer.address);
   EXPECT_EQ(memory_->PageTable[7], newer.buffer);
   EXPECT_EQ(65536u, newer.length);
-  EXPECT_EQ(0x775A5A5Au, ReadWord(0x00070000));
-  EXPECT_EQ(0x5A5A5A5Au, ReadWord(0x0007FFFC));
-  EXPECT_EQ(0xE7FF0010u, ReadWord(0x00080000)) << "a read allocated through the hook";
+  EXPECT_EQ(0x775A5A5Au, read_word(0x00070000));
+  EXPECT_EQ(0x5A5A5A5Au, read_word(0x0007FFFC));
+  EXPECT_EQ(0xE7FF0010u, read_word(0x00080000)) << "a read allocated through the hook";
 }
 
 TEST_F(FillHookTest, RemovingAHookHandsChunksBackToTheOneBeforeIt) {
   HookLog log{0x5A5A5A5A};
   void *handle = nullptr;
-  ASSERT_EQ(0, Add(&log, &handle));
-  EXPECT_EQ(0, Remove(handle));
-  EXPECT_EQ(164, Remove(handle));
-  WriteWord(0x00070000, 1);
+  ASSERT_EQ(0, add_hook(&log, &handle));
+  EXPECT_EQ(0, remove_hook(handle));
+  EXPECT_EQ(164, remove_hook(handle));
+  write_word(0x00070000, 1);
   EXPECT_EQ(0, log.calls);
-  EXPECT_EQ(0xE800E800u, ReadWord(0x00070004));
+  EXPECT_EQ(0xE800E800u, read_word(0x00070004));
 }
 
 TEST_F(FillHookTest, WithEveryHookRemovedChunksStillStartAsTheFillPattern) {
-  EXPECT_EQ(0, Remove(memory_->FillHooks));
+  EXPECT_EQ(0, remove_hook(memory_->FillHooks));
   EXPECT_EQ(nullptr, memory_->FillHooks);
-  WriteWord(0x00070000, 1);
-  EXPECT_EQ(0xE800E800u, ReadWord(0x00070004));
-  EXPECT_EQ(0xE7FF0010u, ReadWord(0x00070008));
+  write_word(0x00070000, 1);
+  EXPECT_EQ(0xE800E800u, read_word(0x00070004));
+  EXPECT_EQ(0xE7FF0010u, read_word(0x00070008));
 }
 
 struct RequestCase {
@@ -106,7 +106,7 @@ TEST_F(FillHookTest, RequestsThatAreNotFillHooksPassOn) {
     SCOPED_TRACE(c.name);
     memory_->MemStatsEnabled = c.stats_enabled;
     CoreHookRequest request{c.sub_code, 0};
-    CoreHookRecord descriptor{nullptr, reinterpret_cast<void *>(&RecordingFill), &log};
+    CoreHookRecord descriptor{nullptr, reinterpret_cast<void *>(&recording_fill), &log};
     EXPECT_EQ(c.expected, FlatMem_InfoHandler(memory_, c.code, &request, &descriptor));
     EXPECT_EQ(nullptr, descriptor.next);
     EXPECT_EQ(&FlatMem_DefaultFill, memory_->FillHooks->function);

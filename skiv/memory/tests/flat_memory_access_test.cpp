@@ -50,11 +50,11 @@ TEST_F(FlatMemoryTest, UnwrittenMemoryReadsTheFillPattern) {
     SCOPED_TRACE(c.name);
     memory_->MemBigEndian = c.big_endian;
     uint32_t data = 0xCCCCCCCC;
-    EXPECT_EQ(1, Access(c.address, &data, c.kind));
+    EXPECT_EQ(1, access_memory(c.address, &data, c.kind));
     EXPECT_EQ(c.expected, data);
   }
   for (uint32_t address : {0x00000000u, 0x12340000u, 0xFFFF0000u})
-    EXPECT_TRUE(PageIsFill(address)) << "a read allocated the page of " << std::hex << address;
+    EXPECT_TRUE(page_is_fill(address)) << "a read allocated the page of " << std::hex << address;
 }
 
 struct DoubleReadCase {
@@ -75,12 +75,12 @@ TEST_F(FlatMemoryTest, UnwrittenDoubleWordsReadTwoWordsAndAnswerTwo) {
   for (const DoubleReadCase &c : kUnwrittenDoubleReads) {
     SCOPED_TRACE(c.name);
     uint32_t data[2] = {0, 0};
-    EXPECT_EQ(2, Access(c.address, data, 0x106));
+    EXPECT_EQ(2, access_memory(c.address, data, 0x106));
     EXPECT_EQ(c.first, data[0]);
     EXPECT_EQ(c.second, data[1]);
   }
-  EXPECT_TRUE(PageIsFill(0x00070000));
-  EXPECT_TRUE(PageIsFill(0x00080000));
+  EXPECT_TRUE(page_is_fill(0x00070000));
+  EXPECT_TRUE(page_is_fill(0x00080000));
 }
 
 struct WriteCase {
@@ -114,9 +114,9 @@ TEST_F(FlatMemoryTest, WritesChangeTheirLanesOnly) {
     Skiv_FreeFlatMemory(memory_);  // back to the fill pattern
     memory_->MemBigEndian = c.big_endian;
     uint32_t value = c.value;
-    EXPECT_EQ(1, Access(c.address, &value, c.kind));
-    EXPECT_FALSE(PageIsFill(c.address));
-    EXPECT_EQ(c.expected_word, ReadWord(c.word_address));
+    EXPECT_EQ(1, access_memory(c.address, &value, c.kind));
+    EXPECT_FALSE(page_is_fill(c.address));
+    EXPECT_EQ(c.expected_word, read_word(c.word_address));
   }
 }
 
@@ -141,25 +141,25 @@ const LaneReadCase kLaneReads[] = {
 };
 
 TEST_F(FlatMemoryTest, AStoredWordReadsBackByLanes) {
-  WriteWord(0x00010004, 0xDEADBEEF);
+  write_word(0x00010004, 0xDEADBEEF);
   for (const LaneReadCase &c : kLaneReads) {
     SCOPED_TRACE(c.name);
     memory_->MemBigEndian = c.big_endian;
     uint32_t data = 0;
-    EXPECT_EQ(1, Access(c.address, &data, c.kind));
+    EXPECT_EQ(1, access_memory(c.address, &data, c.kind));
     EXPECT_EQ(c.expected, data);
   }
 }
 
 TEST_F(FlatMemoryTest, AByteWriteAllocatesOneChunkAndTheRestKeepsThePattern) {
   uint32_t value = 0x55;
-  EXPECT_EQ(1, Access(0x00020001, &value, 0x113));
-  EXPECT_EQ(0xE7FF5510u, ReadWord(0x00020000));
-  EXPECT_EQ(0xE800E800u, ReadWord(0x00020004));
-  EXPECT_EQ(0xE7FF0010u, ReadWord(0x00020008));
-  EXPECT_EQ(0xE800E800u, ReadWord(0x0002FFFC));
-  EXPECT_TRUE(PageIsFill(0x00010000));
-  EXPECT_TRUE(PageIsFill(0x00030000));
+  EXPECT_EQ(1, access_memory(0x00020001, &value, 0x113));
+  EXPECT_EQ(0xE7FF5510u, read_word(0x00020000));
+  EXPECT_EQ(0xE800E800u, read_word(0x00020004));
+  EXPECT_EQ(0xE7FF0010u, read_word(0x00020008));
+  EXPECT_EQ(0xE800E800u, read_word(0x0002FFFC));
+  EXPECT_TRUE(page_is_fill(0x00010000));
+  EXPECT_TRUE(page_is_fill(0x00030000));
   EXPECT_EQ(0xE7FF0010u, Skiv_FillPage()[0]) << "the fill page was written";
 }
 
@@ -184,11 +184,11 @@ TEST_F(FlatMemoryTest, DoubleWordWritesStoreBothWordsAndNeverPastTheChunk) {
     SCOPED_TRACE(c.name);
     Skiv_FreeFlatMemory(memory_);
     uint32_t data[2] = {0xAAAAAAAA, 0xBBBBBBBB};
-    EXPECT_EQ(2, Access(c.address, data, c.kind));
-    EXPECT_EQ(0xAAAAAAAAu, ReadWord(c.first_address));
-    EXPECT_EQ(0xBBBBBBBBu, ReadWord(c.second_address));
+    EXPECT_EQ(2, access_memory(c.address, data, c.kind));
+    EXPECT_EQ(0xAAAAAAAAu, read_word(c.first_address));
+    EXPECT_EQ(0xBBBBBBBBu, read_word(c.second_address));
     uint32_t back[2] = {0, 0};
-    EXPECT_EQ(2, Access(c.first_address, back, 0x106));
+    EXPECT_EQ(2, access_memory(c.first_address, back, 0x106));
     EXPECT_EQ(0xAAAAAAAAu, back[0]);
     EXPECT_EQ(0xBBBBBBBBu, back[1]);
   }
@@ -196,19 +196,19 @@ TEST_F(FlatMemoryTest, DoubleWordWritesStoreBothWordsAndNeverPastTheChunk) {
 
 TEST_F(FlatMemoryTest, ASplitDoubleWordLeavesTheNextChunkOtherwiseUnchanged) {
   uint32_t data[2] = {0x11111111, 0x22222222};
-  EXPECT_EQ(2, Access(0x0005FFFC, data, 0x116));
-  EXPECT_EQ(0xE7FF0010u, ReadWord(0x0005FFF8));
-  EXPECT_EQ(0xE800E800u, ReadWord(0x00060004));
-  EXPECT_TRUE(PageIsFill(0x00070000));
+  EXPECT_EQ(2, access_memory(0x0005FFFC, data, 0x116));
+  EXPECT_EQ(0xE7FF0010u, read_word(0x0005FFF8));
+  EXPECT_EQ(0xE800E800u, read_word(0x00060004));
+  EXPECT_TRUE(page_is_fill(0x00070000));
 }
 
 TEST_F(FlatMemoryTest, IdleCyclesAnswerOneAndTouchNothing) {
   for (MemAccessKind kind : {0x40u, 0x140u, 0x50u}) {
     SCOPED_TRACE(kind);
     uint32_t data = 0xCCCCCCCC;
-    EXPECT_EQ(1, Access(0x00090000, &data, kind));
+    EXPECT_EQ(1, access_memory(0x00090000, &data, kind));
     EXPECT_EQ(0xCCCCCCCCu, data);
-    EXPECT_TRUE(PageIsFill(0x00090000));
+    EXPECT_TRUE(page_is_fill(0x00090000));
   }
   EXPECT_TRUE(core_.stops.empty());
 }
@@ -218,27 +218,27 @@ TEST_F(FlatMemoryTest, KindsOfNoValidWidthAbortAndStopTheRunAsAFault) {
     SCOPED_TRACE(kind);
     core_.stops.clear();
     uint32_t data = 0xCCCCCCCC;
-    EXPECT_EQ(-1, Access(0x000A0000, &data, kind));
+    EXPECT_EQ(-1, access_memory(0x000A0000, &data, kind));
     EXPECT_EQ(0xCCCCCCCCu, data);
-    EXPECT_TRUE(PageIsFill(0x000A0000));
+    EXPECT_TRUE(page_is_fill(0x000A0000));
     EXPECT_EQ(std::vector<int>{129}, core_.stops);
   }
 }
 
 TEST_F(FlatMemoryTest, AMissingDataPointerIsRefused) {
-  EXPECT_EQ(-1, Access(0x000A0000, nullptr, 0x115));
-  EXPECT_TRUE(PageIsFill(0x000A0000));
+  EXPECT_EQ(-1, access_memory(0x000A0000, nullptr, 0x115));
+  EXPECT_TRUE(page_is_fill(0x000A0000));
   EXPECT_EQ(std::vector<int>{129}, core_.stops);
 }
 
 TEST_F(FlatMemoryTest, FreeingReturnsEveryPageToTheFillPage) {
-  WriteWord(0x00000000, 1);
-  WriteWord(0x7FFF0000, 2);
-  WriteWord(0xFFFFFFFC, 3);
+  write_word(0x00000000, 1);
+  write_word(0x7FFF0000, 2);
+  write_word(0xFFFFFFFC, 3);
   Skiv_FreeFlatMemory(memory_);
   for (uint32_t page = 0; page < FlatMemory_PageCount; ++page)
     ASSERT_EQ(Skiv_FillPage(), memory_->PageTable[page]) << "page " << page;
-  EXPECT_EQ(0xE7FF0010u, ReadWord(0x7FFF0000));
+  EXPECT_EQ(0xE7FF0010u, read_word(0x7FFF0000));
 }
 
 struct AccessSpy {
@@ -246,7 +246,7 @@ struct AccessSpy {
   static void *state;
   static uint32_t address;
   static MemAccessKind kind;
-  static int Access(void *s, uint32_t a, uint32_t *data, MemAccessKind k) {
+  static int access_memory(void *s, uint32_t a, uint32_t *data, MemAccessKind k) {
     ++calls;
     state = s;
     address = a;
@@ -265,7 +265,7 @@ TEST_F(FlatMemoryTest, AccessOnBusGoesThroughWordSevenOfTheFlatInterface) {
   EXPECT_EQ(1, Skiv_FlatAccessOnBus(memory_, nullptr, 0x00000004, &data, 0x185));
   EXPECT_EQ(0xE800E800u, data);
 
-  memory_->FlatMemory.access = AccessSpy::Access;
+  memory_->FlatMemory.access = AccessSpy::access_memory;
   EXPECT_EQ(1, Skiv_FlatAccessOnBus(memory_, &external_bus_, 0x1234, &data, 0x195));
   EXPECT_EQ(1, AccessSpy::calls);
   EXPECT_EQ(memory_, AccessSpy::state);

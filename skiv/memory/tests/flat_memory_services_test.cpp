@@ -115,7 +115,7 @@ struct CachedBlockSpy {
   int calls = 0;
   uint32_t code = 0;
   uint32_t selector = 0;
-  static int Function(void *handle, uint32_t code, const uint32_t *selector, uint32_t *) {
+  static int control_function(void *handle, uint32_t code, const uint32_t *selector, uint32_t *) {
     CachedBlockSpy *spy = static_cast<CachedBlockSpy *>(handle);
     ++spy->calls;
     spy->code = code;
@@ -146,7 +146,7 @@ TEST_F(FlatMemoryTest, CallbackBlockAnswersOneChangesTheMemoryBusAndPassesTheRes
   EXPECT_EQ(254, block->function(block->handle, 9, &other_selector, value));
 
   CachedBlockSpy spy;
-  MemCallbackBlock cached{nullptr, &spy, CachedBlockSpy::Function};
+  MemCallbackBlock cached{nullptr, &spy, CachedBlockSpy::control_function};
   memory_->CachedCallbacks = &cached;
   EXPECT_EQ(77, block->function(block->handle, 9, &other_selector, value));
   EXPECT_EQ(1, spy.calls);
@@ -179,7 +179,7 @@ TEST_F(FlatMemoryTest, TheMemoryClockGivesMicrosecondsAndCycleTime) {
   for (const ClockCase &c : kClocks) {
     SCOPED_TRACE(c.name);
     Skiv_FreeFlatMemory(memory_);
-    FlatMemoryCore link = core_.Link();
+    FlatMemoryCore link = core_.core_link();
     ASSERT_EQ(0, Skiv_InitFlatMemory(memory_, &external_bus_, c.memory_clock, &link));
     EXPECT_EQ(0u, memory_->UseHostClock);
     CoreBus_SetCycles(&external_bus_, c.bus_cycles);
@@ -190,7 +190,7 @@ TEST_F(FlatMemoryTest, TheMemoryClockGivesMicrosecondsAndCycleTime) {
 
 TEST_F(FlatMemoryTest, WithoutAMemoryClockTheHostClockStandsIn) {
   Skiv_FreeFlatMemory(memory_);
-  FlatMemoryCore link = core_.Link();
+  FlatMemoryCore link = core_.core_link();
   ASSERT_EQ(0, Skiv_InitFlatMemory(memory_, &external_bus_, 0, &link));
   EXPECT_EQ(1u, memory_->UseHostClock);
   EXPECT_EQ(0u, FlatMem_CycleTime(memory_));

@@ -15,13 +15,13 @@ class DecoderTest : public ::testing::Test {
   void TearDown() override { bus_.destroy(&bus_); }
 
   MemoryMapDecoder *decoder() { return bus_.decoder; }
-  uint32_t Count() { return SkivVector_Count(&bus_.decoder->regions); }
-  BusRegion *At(uint32_t index) {
+  uint32_t region_count() { return SkivVector_Count(&bus_.decoder->regions); }
+  BusRegion *region_at(uint32_t index) {
     BusRegion *region;
     memcpy(&region, SkivVector_At(&bus_.decoder->regions, index), sizeof region);
     return region;
   }
-  int Route(uint32_t address, MemAccessKind kind = 0x105) {
+  int route(uint32_t address, MemAccessKind kind = 0x105) {
     uint32_t data = 0;
     BusTransaction transaction{};
     transaction.kind = kind;
@@ -81,39 +81,39 @@ TEST_F(DecoderTest, RegistrationPlacesRegionsByOverlapPriorityAndWeight) {
     RegionLog log;
     std::vector<std::unique_ptr<TestRegion>> regions;
     for (const RegionSpec &wanted : c.registered) {
-      regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{Range(wanted.low, wanted.high)},
+      regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{range(wanted.low, wanted.high)},
                                                      wanted.priority, wanted.weight));
       ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, regions.back()->get()));
     }
-    ASSERT_EQ(c.expected_order.size(), Count());
+    ASSERT_EQ(c.expected_order.size(), region_count());
     for (size_t i = 0; i < c.expected_order.size(); ++i)
-      EXPECT_EQ(regions[c.expected_order[i]]->get(), At(static_cast<uint32_t>(i))) << "list index " << i;
+      EXPECT_EQ(regions[c.expected_order[i]]->get(), region_at(static_cast<uint32_t>(i))) << "list index " << i;
     for (auto &region : regions)
       EXPECT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, region->get()));
-    EXPECT_EQ(0u, Count());
+    EXPECT_EQ(0u, region_count());
   }
 }
 
 TEST_F(DecoderTest, OverlappingRegionsAreTriedByPriorityAndADeclineMovesOn) {
   RegionLog second_log, first_log;
-  TestRegion second(&bus_, &second_log, {Range(0x1000, 0x1FFF)}, 2);
-  TestRegion first(&bus_, &first_log, {Range(0x1000, 0x1FFF)}, 1);
+  TestRegion second(&bus_, &second_log, {range(0x1000, 0x1FFF)}, 2);
+  TestRegion first(&bus_, &first_log, {range(0x1000, 0x1FFF)}, 1);
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, second.get()));
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, first.get()));
 
   first_log.answer = 1;
-  EXPECT_EQ(1, Route(0x1800));
+  EXPECT_EQ(1, route(0x1800));
   EXPECT_EQ(1, first_log.calls);
   EXPECT_EQ(0, second_log.calls);
 
   first_log.answer = -2;
   second_log.answer = -1;
-  EXPECT_EQ(-1, Route(0x1800));
+  EXPECT_EQ(-1, route(0x1800));
   EXPECT_EQ(2, first_log.calls);
   EXPECT_EQ(1, second_log.calls);
 
   second_log.answer = -2;
-  EXPECT_EQ(-2, Route(0x1800));
+  EXPECT_EQ(-2, route(0x1800));
 }
 
 struct RouteCase {
@@ -142,16 +142,16 @@ TEST_F(DecoderTest, RoutingAnswersWithTheRegionsResult) {
     SCOPED_TRACE(c.name);
     RegionLog log;
     log.answer = c.answer;
-    TestRegion region(&bus_, &log, {Range(0x1000, 0x1FFF)}, 0, 0, c.flags);
+    TestRegion region(&bus_, &log, {range(0x1000, 0x1FFF)}, 0, 0, c.flags);
     ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region.get()));
-    EXPECT_EQ(c.expected, Route(c.address, c.kind));
+    EXPECT_EQ(c.expected, route(c.address, c.kind));
     EXPECT_EQ(c.expected_calls, log.calls);
     ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, region.get()));
   }
 }
 
 TEST_F(DecoderTest, ABusWithoutRegionsOrDecoderTakesNothing) {
-  EXPECT_EQ(-2, Route(0x1000));
+  EXPECT_EQ(-2, route(0x1000));
   CoreBus bare{};
   BusTransaction transaction{};
   transaction.decode_count = 1;
@@ -162,10 +162,10 @@ TEST_F(DecoderTest, AMaskedCriterionMatchesEveryAddressItSelects) {
   RegionLog log;
   TestRegion region(&bus_, &log, {BusCriterion{0xF0000000, 0x10000000, 0x10000000}});
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region.get()));
-  EXPECT_EQ(1, Route(0x1ABCDEF0));
-  EXPECT_EQ(1, Route(0x10000000));
-  EXPECT_EQ(-2, Route(0x20000000));
-  EXPECT_EQ(-2, Route(0x0FFFFFFF));
+  EXPECT_EQ(1, route(0x1ABCDEF0));
+  EXPECT_EQ(1, route(0x10000000));
+  EXPECT_EQ(-2, route(0x20000000));
+  EXPECT_EQ(-2, route(0x0FFFFFFF));
   uint32_t low = 0, high = 0;
   Bus_DecoderSpan(&bus_, &low, &high, nullptr);
   EXPECT_EQ(0x10000000u, low);
@@ -180,7 +180,7 @@ struct TwoValueTransaction {
 
 TEST_F(DecoderTest, EveryCriterionMustMatchItsDecodeValue) {
   RegionLog log;
-  TestRegion region(&bus_, &log, {Range(0x1000, 0x1FFF), BusCriterion{0xFF, 0x10, 0x1F}});
+  TestRegion region(&bus_, &log, {range(0x1000, 0x1FFF), BusCriterion{0xFF, 0x10, 0x1F}});
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region.get()));
   uint32_t data = 0;
   TwoValueTransaction two{};
@@ -202,14 +202,14 @@ TEST_F(DecoderTest, EveryCriterionMustMatchItsDecodeValue) {
 
 TEST_F(DecoderTest, ThePageMapMarksEachRegionsPagesAndSharedPages) {
   RegionLog log;
-  TestRegion first(&bus_, &log, {Range(65536, 196607)});
+  TestRegion first(&bus_, &log, {range(65536, 196607)});
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, first.get()));
   EXPECT_EQ(0, decoder()->page_map[0]);
   EXPECT_EQ(1, decoder()->page_map[1]);
   EXPECT_EQ(1, decoder()->page_map[2]);
   EXPECT_EQ(0, decoder()->page_map[3]);
 
-  TestRegion second(&bus_, &log, {Range(0x2FFF0, 0x3FFFF)});  // touches page 2; overlaps, so after
+  TestRegion second(&bus_, &log, {range(0x2FFF0, 0x3FFFF)});  // touches page 2; overlaps, so after
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, second.get()));
   EXPECT_EQ(1, decoder()->page_map[1]);
   EXPECT_EQ(255, decoder()->page_map[2]);
@@ -231,8 +231,8 @@ TEST_F(DecoderTest, ThePageMapMarksEachRegionsPagesAndSharedPages) {
 
 TEST_F(DecoderTest, ThePageMapStopsAtTheTopOfMemoryAndSkipsEmptyRanges) {
   RegionLog log;
-  TestRegion top(&bus_, &log, {Range(0xFFFF0000, 0xFFFFFFFF)});
-  TestRegion empty(&bus_, &log, {Range(0x20000, 0x10000)});
+  TestRegion top(&bus_, &log, {range(0xFFFF0000, 0xFFFFFFFF)});
+  TestRegion empty(&bus_, &log, {range(0x20000, 0x10000)});
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, top.get()));
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, empty.get()));
   EXPECT_EQ(0, decoder()->page_map[0xFFFE]);
@@ -243,8 +243,8 @@ TEST_F(DecoderTest, ThePageMapStopsAtTheTopOfMemoryAndSkipsEmptyRanges) {
 
 TEST_F(DecoderTest, TheSpanCoversTheLowestLowAndTheHighestDecodedAddress) {
   RegionLog log;
-  TestRegion a(&bus_, &log, {Range(0x40000000, 0x4000FFFF)});
-  TestRegion b(&bus_, &log, {Range(0x20000000, 0x2000000F)});
+  TestRegion a(&bus_, &log, {range(0x40000000, 0x4000FFFF)});
+  TestRegion b(&bus_, &log, {range(0x20000000, 0x2000000F)});
   TestRegion c(&bus_, &log, {BusCriterion{0xFFFFF000, 0x30000000, 0x30000000}});  // decodes up to 0x30000FFF
   for (TestRegion *region : {&a, &b, &c})
     ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region->get()));
@@ -258,40 +258,40 @@ TEST_F(DecoderTest, The255thRegionIsRefusedAndTheListKept) {
   RegionLog log;
   std::vector<std::unique_ptr<TestRegion>> regions;
   for (uint32_t page = 0; page < 254; ++page) {
-    regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{Range(page << 16, (page << 16) | 0xFFFF)}));
+    regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{range(page << 16, (page << 16) | 0xFFFF)}));
     ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, regions.back()->get())) << "region " << page;
   }
   EXPECT_EQ(254, decoder()->page_map[253]);
-  TestRegion extra(&bus_, &log, {Range(0x01000000, 0x0100FFFF)});
+  TestRegion extra(&bus_, &log, {range(0x01000000, 0x0100FFFF)});
   EXPECT_EQ(129, Bus_DecoderRequest(BusRequest_Register, extra.get()));
-  EXPECT_EQ(254u, Count());
+  EXPECT_EQ(254u, region_count());
   EXPECT_EQ(0, decoder()->page_map[0x0100]);
 }
 
 TEST_F(DecoderTest, RemovalTakesEveryEntryOfTheRegionAndAnUnknownRegionIsNoError) {
   RegionLog log;
-  TestRegion twice(&bus_, &log, {Range(0x1000, 0x1FFF)});
-  TestRegion other(&bus_, &log, {Range(0x8000, 0x8FFF)});
-  TestRegion never(&bus_, &log, {Range(0x9000, 0x9FFF)});
+  TestRegion twice(&bus_, &log, {range(0x1000, 0x1FFF)});
+  TestRegion other(&bus_, &log, {range(0x8000, 0x8FFF)});
+  TestRegion never(&bus_, &log, {range(0x9000, 0x9FFF)});
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, twice.get()));
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, other.get()));
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, twice.get()));
-  ASSERT_EQ(3u, Count());
+  ASSERT_EQ(3u, region_count());
   EXPECT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, twice.get()));
-  ASSERT_EQ(1u, Count());
-  EXPECT_EQ(other.get(), At(0));
+  ASSERT_EQ(1u, region_count());
+  EXPECT_EQ(other.get(), region_at(0));
   EXPECT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, never.get()));
-  EXPECT_EQ(1u, Count());
+  EXPECT_EQ(1u, region_count());
 }
 
 TEST_F(DecoderTest, BadRequestsAreAnsweredWithoutChangingTheList) {
   RegionLog log;
-  TestRegion good(&bus_, &log, {Range(0x1000, 0x1FFF)});
+  TestRegion good(&bus_, &log, {range(0x1000, 0x1FFF)});
   TestRegion no_criteria(&bus_, &log, {});
-  TestRegion no_handler(&bus_, &log, {Range(0x1000, 0x1FFF)});
+  TestRegion no_handler(&bus_, &log, {range(0x1000, 0x1FFF)});
   no_handler.get()->handler = nullptr;
   CoreBus bare{};
-  TestRegion no_decoder(&bare, &log, {Range(0x1000, 0x1FFF)});
+  TestRegion no_decoder(&bare, &log, {range(0x1000, 0x1FFF)});
 
   EXPECT_EQ(254, Bus_DecoderRequest(0, good.get()));
   EXPECT_EQ(254, Bus_DecoderRequest(3, good.get()));
@@ -299,12 +299,12 @@ TEST_F(DecoderTest, BadRequestsAreAnsweredWithoutChangingTheList) {
   EXPECT_EQ(129, Bus_DecoderRequest(BusRequest_Register, no_criteria.get()));
   EXPECT_EQ(129, Bus_DecoderRequest(BusRequest_Register, no_handler.get()));
   EXPECT_EQ(129, Bus_DecoderRequest(BusRequest_Register, no_decoder.get()));
-  EXPECT_EQ(0u, Count());
+  EXPECT_EQ(0u, region_count());
 }
 
 TEST_F(DecoderTest, ANewDecoderIsEmptyAndFreeingClearsTheBusWord) {
   EXPECT_EQ(&bus_, decoder()->bus);
-  EXPECT_EQ(0u, Count());
+  EXPECT_EQ(0u, region_count());
   EXPECT_EQ(sizeof(BusRegion *), decoder()->regions.element_size);
   CoreBus other{};
   other.decoder = Bus_NewDecoder(&other);

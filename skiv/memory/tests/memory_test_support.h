@@ -23,16 +23,16 @@ struct CoreRecord {
   FlatMemoryInfoHandler *registered_handler = nullptr;
   void *registered_handle = nullptr;
 
-  static void Stop(void *context, int reason) { static_cast<CoreRecord *>(context)->stops.push_back(reason); }
-  static void Fatal(void *context, const char *text) {
+  static void stop(void *context, int reason) { static_cast<CoreRecord *>(context)->stops.push_back(reason); }
+  static void fatal(void *context, const char *text) {
     static_cast<CoreRecord *>(context)->fatal_texts.push_back(text);
   }
-  static void AddInfoExtension(void *context, FlatMemoryInfoHandler *handler, void *handle) {
+  static void add_info_extension(void *context, FlatMemoryInfoHandler *handler, void *handle) {
     CoreRecord *record = static_cast<CoreRecord *>(context);
     record->registered_handler = handler;
     record->registered_handle = handle;
   }
-  FlatMemoryCore Link() { return FlatMemoryCore{this, Stop, Fatal, AddInfoExtension}; }
+  FlatMemoryCore core_link() { return FlatMemoryCore{this, stop, fatal, add_info_extension}; }
 };
 
 // A flat memory whose external bus routes through a memory-map decoder.
@@ -42,7 +42,7 @@ class FlatMemoryTest : public ::testing::Test {
     ASSERT_EQ(0, Bus_Init(&external_bus_, 1, Bus_DecoderRoute, nullptr, Bus_DecoderRequest, nullptr, nullptr));
     memory_ = static_cast<FlatMemoryModel *>(calloc(1, sizeof(FlatMemoryModel)));
     ASSERT_NE(nullptr, memory_);
-    FlatMemoryCore link = core_.Link();
+    FlatMemoryCore link = core_.core_link();
     ASSERT_EQ(0, Skiv_InitFlatMemory(memory_, &external_bus_, 1000000, &link));
   }
   void TearDown() override {
@@ -54,16 +54,16 @@ class FlatMemoryTest : public ::testing::Test {
       external_bus_.destroy(&external_bus_);
   }
 
-  int Access(uint32_t address, uint32_t *data, MemAccessKind kind) {
+  int access_memory(uint32_t address, uint32_t *data, MemAccessKind kind) {
     return memory_->FlatMemory.access(memory_->FlatMemory.state, address, data, kind);
   }
-  uint32_t ReadWord(uint32_t address) {
+  uint32_t read_word(uint32_t address) {
     uint32_t data = 0;
-    EXPECT_EQ(1, Access(address, &data, 0x105));
+    EXPECT_EQ(1, access_memory(address, &data, 0x105));
     return data;
   }
-  void WriteWord(uint32_t address, uint32_t value) { EXPECT_EQ(1, Access(address, &value, 0x115)); }
-  bool PageIsFill(uint32_t address) { return memory_->PageTable[address >> 16] == Skiv_FillPage(); }
+  void write_word(uint32_t address, uint32_t value) { EXPECT_EQ(1, access_memory(address, &value, 0x115)); }
+  bool page_is_fill(uint32_t address) { return memory_->PageTable[address >> 16] == Skiv_FillPage(); }
 
   CoreBus external_bus_{};
   FlatMemoryModel *memory_ = nullptr;
@@ -81,7 +81,7 @@ struct RegionLog {
   uint32_t last_decode_count = 0;
   uint32_t *last_data = nullptr;
 
-  static int Handler(void *state, BusTransaction *transaction) {
+  static int region_handler(void *state, BusTransaction *transaction) {
     RegionLog *log = static_cast<RegionLog *>(state);
     ++log->calls;
     log->last_address = transaction->address;
@@ -101,7 +101,7 @@ class TestRegion {
              int32_t weight = 0, uint32_t flags = 0) {
     const size_t bytes = offsetof(BusRegion, criteria) + criteria.size() * sizeof(BusCriterion) + sizeof(BusCriterion);
     region_ = static_cast<BusRegion *>(calloc(1, bytes));
-    region_->handler = RegionLog::Handler;
+    region_->handler = RegionLog::region_handler;
     region_->handler_state = log;
     region_->flags = flags;
     region_->bus = bus;
@@ -123,7 +123,7 @@ class TestRegion {
 };
 
 // An address range [low, high] as a first criterion.
-inline BusCriterion Range(uint32_t low, uint32_t high) { return BusCriterion{0xFFFFFFFFu, low, high}; }
+inline BusCriterion range(uint32_t low, uint32_t high) { return BusCriterion{0xFFFFFFFFu, low, high}; }
 
 }  // namespace skiv_memory_test
 

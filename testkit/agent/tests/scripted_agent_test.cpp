@@ -281,7 +281,7 @@ TEST_F(OpenedAgent, InfoTableAnswersByModuleThenForAnyHandle) {
 // configuration places above 4 GiB: a pointer to them cut to 32 bits would
 // differ from the pointer.
 const uint32_t kFeatureRecord[9] = {0, 0, 0, 0, 0, 0, 0, 5, 0};
-ToolConf kStaticConfig;
+ToolConf static_config;
 
 TEST_F(OpenedAgent, PointerArgumentsAndAnswersKeepTheWholePointer) {
   agent.answer_info_pointer(RDIInfo_AllowedWhileRunning, RDIError_NoError, kFeatureRecord);
@@ -290,16 +290,16 @@ TEST_F(OpenedAgent, PointerArgumentsAndAnswersKeepTheWholePointer) {
   EXPECT_EQ(kFeatureRecord, answer);
 
   RDI_ModuleHandle m = agent.module_handle(0);
-  ASSERT_EQ(RDIError_NoError, vector_of(0)->open(m, 0x0A, &kStaticConfig, nullptr, nullptr));
+  ASSERT_EQ(RDIError_NoError, vector_of(0)->open(m, 0x0A, &static_config, nullptr, nullptr));
   std::vector<CallRecord> opens = agent.log().records_of("RDI_Open");
   ASSERT_EQ(1u, opens.size());
-  EXPECT_EQ((std::vector<uintptr_t>{0x0A, reinterpret_cast<uintptr_t>(&kStaticConfig), 0}), opens[0].args);
+  EXPECT_EQ((std::vector<uintptr_t>{0x0A, reinterpret_cast<uintptr_t>(&static_config), 0}), opens[0].args);
   std::vector<CallRecord> infos = agent.log().records_of("RDI_Info");
   ASSERT_EQ(1u, infos.size());
   EXPECT_EQ(reinterpret_cast<uintptr_t>(&answer), infos[0].args[1]);
   char expected[64];
   std::snprintf(expected, sizeof expected, "RDI_Open(m0, 0xa, 0x%llx, 0x0) = 0",
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&kStaticConfig)));
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&static_config)));
   EXPECT_EQ(expected, opens[0].text());
 }
 

@@ -3,16 +3,17 @@
 // files they come from.
 #include <gtest/gtest.h>
 
-#include <direct.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dbg_buf.h"
 #include "dbg_errors.h"
 #include "point_instances.h"
+#include "process_environment.h"
 #include "target_session.h"
 
 namespace {
@@ -120,14 +121,14 @@ TEST_F(ErrorText, ParseDetailFollowsTheTwelveDetailCodes) {
   };
   DbgController *controller = state->controller;
   for (const TextCase &c : cases) {
-    controller->error_detail_length = 0;
+    controller->error_detail.length = 0;
     EXPECT_EQ(c.text, error_text(state, c.code)) << std::hex << c.code;
-    memcpy(controller->error_detail, "abcdef", 7);
-    controller->error_detail_length = 3;
+    memcpy(controller->error_detail.text, "abcdef", 7);
+    controller->error_detail.length = 3;
     EXPECT_EQ(std::string(c.text) + ": abc", error_text(state, c.code)) << std::hex << c.code;
     EXPECT_EQ(std::string(c.text) + ": abc", error_text(state, c.code)) << std::hex << c.code;
   }
-  controller->error_detail_length = 3;
+  controller->error_detail.length = 3;
   EXPECT_EQ("Syntax error", error_text(state, 0x1044));
 }
 
@@ -179,10 +180,10 @@ TEST_F(ErrorText, BreakpointStopNamesTheBreakpointHit) {
   breakpoint.number = 3;
   DbgPointInstance instance = {};
   instance.owner = &breakpoint;
-  state->task->stop_instance = &instance;
+  state->task->points.stop_instance = &instance;
   state->program_state = 1;
   EXPECT_EQ("Stopped at breakpoint #3", error_text(state, 0x1011));
-  state->task->stop_instance = nullptr;
+  state->task->points.stop_instance = nullptr;
 }
 
 TEST_F(ErrorText, TargetErrorStopShowsTheTargetsErrorBlock) {
@@ -195,12 +196,12 @@ TEST_F(ErrorText, TargetErrorStopShowsTheTargetsErrorBlock) {
 }
 
 TEST(ErrorTextFromFiles, AMessageFileFoundAlongQorerrOverridesTheToolboxTexts) {
-  _mkdir("target_msgtest");
-  FILE *file = fopen("target_msgtest\\qordbg.err", "wb");
+  std::filesystem::create_directory("target_msgtest");
+  FILE *file = fopen((std::filesystem::path("target_msgtest") / "qordbg.err").string().c_str(), "wb");
   ASSERT_NE(nullptr, file);
   fputs("; overrides for the test\nRDIErrMess_DataAbort:Bus fault\nErrMess_OutOfStore:No memory left\n", file);
   fclose(file);
-  _putenv("QORERR=target_msgtest");
+  testkit::set_environment("QORERR", "target_msgtest");
   {
     TargetSession session;
     session.add_module();
@@ -209,9 +210,8 @@ TEST(ErrorTextFromFiles, AMessageFileFoundAlongQorerrOverridesTheToolboxTexts) {
     EXPECT_EQ("Bus fault", error_text(session.state(), 5));
     EXPECT_EQ("User interrupt", error_text(session.state(), 147));
   }
-  _putenv("QORERR=");
-  remove("target_msgtest\\qordbg.err");
-  _rmdir("target_msgtest");
+  testkit::set_environment("QORERR", "");
+  std::filesystem::remove_all("target_msgtest");
   TargetSession later;
   later.add_module();
   ASSERT_EQ(0, later.start());

@@ -7,6 +7,7 @@
 
 #include "dbg_environment.h"
 #include "dbg_value.h"
+#include "tolva/values.h"
 #include "type_spec.h"
 
 struct DbgProcessorState;
@@ -54,13 +55,6 @@ enum : int32_t {
   DbgOp_Negate = 23,
   DbgOp_LogicalNot = 24,
   DbgOp_Complement = 25
-};
-
-// Parse flags.
-enum : int {
-  DbgParse_HeapNodes = 0x1,     // nodes from the heap; the caller frees the tree with Dbg_FreeExpr
-  DbgParse_NeedsEnd = 0x2,      // the expression must be ended by '=' or ':'
-  DbgParse_LowLevelOnly = 0x4   // unprefixed names are low-level symbols only
 };
 
 // The sort of the element type of an array cast written without a type name:
@@ -127,38 +121,7 @@ struct Dbg_ExprSequence : Dbg_Expr {
   Dbg_Expr *second;
 };
 
-extern "C" {
-
-// The value-history procedure: fills the value of history entry `number`;
-// 0 when the entry exists.
-typedef int Dbg_HistoryProc(void *arg, int32_t number, Dbg_Value *value);
-
-// ---- Parsing ----
-int Dbg_ParseExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, Dbg_Expr **tree,
-                  int flags);
-int Dbg_ParseExprCheckEnd(DbgProcessorState *state, Dbg_Environment *env, char *text, Dbg_Expr **tree, int flags);
-void Dbg_FreeExpr(Dbg_Expr *tree);
-int Dbg_IsCastToArrayType(DbgProcessorState *state, const Dbg_Expr *tree);
-int Dbg_SetInputRadix(DbgProcessorState *state, int radix);
-int Dbg_CopyType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
-void Dbg_FreeCopiedType(Dbg_TypeSpec *type);
-
-// ---- Evaluation ----
-int Dbg_ParsedExprToValue(DbgProcessorState *state, Dbg_Environment *env, Dbg_Expr *tree, Dbg_Value *value);
-int Dbg_EvalExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, int flags, Dbg_Value *value);
-int Dbg_EvalExpr_ep(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, int flags,
-                    Dbg_Value *value);
-int Dbg_TypeOfExpr(DbgProcessorState *state, Dbg_Expr *tree, Dbg_TypeSpec *type);
-int Dbg_ExprToVar(const Dbg_Expr *tree, Dbg_DeclItem **item, Dbg_Environment *env);
-int Dbg_RegisterHistoryProc(DbgProcessorState *state, Dbg_HistoryProc *proc, void *arg);
-// Follows typedefs to the type they name, adding their pointer depths; 1
-// when at least one typedef was stripped.
-int Dbg_PruneType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
-
-}  // extern "C"
-
-// An array type (pointer depth 0, typedefs stripped) becomes a pointer to its
-// element type; other types are left.  0, or 0x103A for a subrange.
-int dbg_decay_array(Dbg_TypeSpec *type);
+// The parse flags, the value-history procedure and the exported parse and
+// evaluation operations are public (tolva/values.h).
 
 #endif

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "decl_api.h"
+#include "target_records.h"
 #include "type_records.h"
 
 // Enters an accessor-bound variable into the "$" table: its accessor triple

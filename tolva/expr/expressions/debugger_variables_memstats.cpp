@@ -95,13 +95,13 @@ bool make_type(Dbg_SymTable *table, uint32_t count, Dbg_TypeSpec *type) {
 int memstats_access(DbgProcessorState *state, int direction, void *location, void *) {
   if (direction != DbgAccess_Read) return ErrMess_VarReadOnly;
   DbgController *controller = state ? state->controller : nullptr;
-  if (!controller || !(state->features & DbgFeature_MemoryMap) || !controller->memstats_block)
+  if (!controller || !(state->capabilities.features & DbgFeature_MemoryMap) || !controller->variables.memstats_block)
     return ErrMess_NotAvailable;
-  for (uint32_t i = 0; i < controller->memstats_count; ++i) {
-    uint8_t *element = controller->memstats_block + size_t(ElementSize) * i;
+  for (uint32_t i = 0; i < controller->variables.memstats_count; ++i) {
+    uint8_t *element = controller->variables.memstats_block + size_t(ElementSize) * i;
     dbg_rdi_info(state, RDIInfo_MemoryStats, element + StatisticsOffset, element + DescriptionOffset);
   }
-  dbgvar_give_block(location, controller->memstats_block);
+  dbgvar_give_block(location, controller->variables.memstats_block);
   return 0;
 }
 
@@ -113,14 +113,14 @@ int dbgvar_add_memstats(DbgProcessorState *state, Dbg_SymTable *table) {
   if (count == 0) return 0;
 
   // The block of an earlier "$" table goes.
-  free(controller->memstats_block);
-  controller->memstats_block = nullptr;
-  controller->memstats_count = 0;
+  free(controller->variables.memstats_block);
+  controller->variables.memstats_block = nullptr;
+  controller->variables.memstats_count = 0;
   uint8_t *block = static_cast<uint8_t *>(calloc(count, ElementSize));
   if (!block) return ErrMess_OutOfStore;
   dbgvar_fill_region_elements(controller, block);
-  controller->memstats_block = block;
-  controller->memstats_count = count;
+  controller->variables.memstats_block = block;
+  controller->variables.memstats_count = count;
 
   Dbg_TypeSpec type;
   if (!make_type(table, count, &type)) return ErrMess_OutOfStore;
@@ -129,10 +129,13 @@ int dbgvar_add_memstats(DbgProcessorState *state, Dbg_SymTable *table) {
 
 void dbgvar_free_storage(void *arg) {
   DbgController *controller = static_cast<DbgController *>(arg);
-  free(controller->memstats_block);
-  controller->memstats_block = nullptr;
-  controller->memstats_count = 0;
+  free(controller->variables.memstats_block);
+  controller->variables.memstats_block = nullptr;
+  controller->variables.memstats_count = 0;
   for (DbgTask *task = controller->first_task; task; task = task->next)
-    for (DbgProcessorState *state = task->first_state; state; state = state->next)
+    for (DbgProcessorState *state = task->first_state; state; state = state->next) {
+      // Each "$" table made registers this procedure once: the buffers go once.
       free(dbg_hl_statistics(state).current);
+      dbg_hl_set_statistics(state, Dbg_StatisticsBuffers{0, nullptr, nullptr});
+    }
 }

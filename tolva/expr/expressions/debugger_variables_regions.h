@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "memory_map.h"
+#include "target_records.h"
 
 // The layout of one memstats element: the name, the region's description as
 // the region list holds it up to its name pointer (its handle a pointer-sized

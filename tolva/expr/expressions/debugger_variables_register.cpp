@@ -9,6 +9,7 @@
 #include "dbg_errors.h"
 #include "debugger_variables_accessors.h"
 #include "debugger_variables_internal.h"
+#include "invariant.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "target_variables.h"
@@ -86,7 +87,7 @@ const Registration kRegistrations[] = {
      nullptr},
 };
 
-bool has_features(const DbgProcessorState *state, uint32_t mask) { return (state->features & mask) == mask; }
+bool has_features(const DbgProcessorState *state, uint32_t mask) { return (state->capabilities.features & mask) == mask; }
 
 bool holds(DbgProcessorState *state, const Registration &row) {
   switch (row.condition) {
@@ -107,9 +108,9 @@ bool holds(DbgProcessorState *state, const Registration &row) {
 int dbgvar_add_settings(DbgProcessorState *state, Dbg_SymTable *table) {
   // The skip-conditional option and the text of the instructions it passed
   // over start again with the variables.
-  state->skip_conditional = 0;
-  free(state->skipped_instructions);
-  state->skipped_instructions = nullptr;
+  state->exec.skip_conditional = 0;
+  free(state->exec.skipped_instructions);
+  state->exec.skipped_instructions = nullptr;
   for (const Registration &row : kRegistrations) {
     if (!holds(state, row)) continue;
     Dbg_AccessorProc *accessor = row.accessor ? row.accessor : dbgvar_info_accessor(row.info_variable);
@@ -120,7 +121,7 @@ int dbgvar_add_settings(DbgProcessorState *state, Dbg_SymTable *table) {
 }
 
 int dbg_add_internal_variables(DbgProcessorState *state, Dbg_SymTable *table) {
-  if (!state || !state->task || !state->controller || !table) return ErrMess_Internal;
+  if (!QOR_INVARIANT(state && state->task && state->controller && table)) return ErrMess_Internal;
   // Registered before the statistics buffers are kept, so that it runs
   // before the statistics records are forgotten at finalisation.
   dbg_on_finalise(state, dbgvar_free_storage, state->controller);

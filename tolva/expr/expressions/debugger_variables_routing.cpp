@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "dbg_errors.h"
+#include "debugger_variables.h"
 #include "decl_api.h"
 #include "env_api.h"
 #include "scope_text.h"
 #include "symbols_api.h"
 #include "target_variables.h"
 #include "value_ops.h"
-#include "variable_services.h"
-
-namespace {
 
 // The name is looked up in the processor's current environment and its
 // value made as the evaluator makes a variable's, without the evaluator's
 // bookkeeping of the stack pointer (nothing runs on the target here).  The
 // "$" table is made on the first request for one of its variables; a name
 // that is not a variable served by an accessor is left to the caller.
-bool store_word(DbgProcessorState *state, const char *name, uint32_t word, int *result) {
+bool dbgvar_store_word(DbgProcessorState *state, const char *name, uint32_t word, int *result) {
   if (!state || !state->task || !state->controller || !name || !result) return false;
   if (!Dbg_NewSymTable(state, "$")) return false;
   Dbg_Environment scope;
@@ -42,12 +40,3 @@ bool store_word(DbgProcessorState *state, const char *name, uint32_t word, int *
   *result = Dbg_Assign(state, &destination, &source);
   return true;
 }
-
-struct InstallVariableServices {
-  InstallVariableServices() {
-    const DbgVariableServices services = {store_word, dbg_free_target_variables};
-    dbg_install_variable_services(&services);
-  }
-} install_variable_services;
-
-}  // namespace

@@ -2,13 +2,12 @@
 // requests: vector catch (with its flag letters), command line, floating-point
 // kind, memory-cache mode, clock, top of memory and system reset.
 #include "dbg_errors.h"
-#include "core_kind.h"
 #include "debugger_variables_accessors.h"
 #include "debugger_variables_internal.h"
-#include "exec_api.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "regfmt.h"
+#include "tolva/execution.h"
 
 namespace {
 
@@ -59,9 +58,8 @@ int dbgvar_cmdline(DbgProcessorState *state, int direction, void *location, void
   return Dbg_SetCommandline(state, dbgvar_written_text(immediate));
 }
 
-// Every Qor core of the task takes the floating-point registers of the new
-// kind; the other module kinds have no such choice (their kind data is not
-// the core's).
+// Every processor of the task whose kind offers a choice (the Qor core)
+// takes the floating-point registers of the new kind.
 int dbgvar_target_fpu(DbgProcessorState *state, int direction, void *location, void *immediate) {
   DbgController *controller = state ? state->controller : nullptr;
   if (!controller || !state->task) return ErrMess_DeviceNotFound;
@@ -74,8 +72,8 @@ int dbgvar_target_fpu(DbgProcessorState *state, int direction, void *location, v
   controller->fp_kind = int32_t(kind);
   int result = 0;
   for (DbgProcessorState *each = state->task->first_state; each; each = each->next) {
-    if (each->device_type != DbgDevice_QorCore) continue;
-    int selected = dbg_select_fp_registers(each);
+    if (!each->ops.select_fp_registers) continue;
+    int selected = each->ops.select_fp_registers(each);
     if (result == 0) result = selected;
   }
   return result;
@@ -95,7 +93,7 @@ int dbgvar_image_cache_enable(DbgProcessorState *state, int direction, void *loc
 // The agent gives a nanosecond part and a seconds part; the variable is in
 // microseconds, wrapping at 32 bits.
 int dbgvar_clock(DbgProcessorState *state, int direction, void *location, void *) {
-  if (!state || !(state->features & DbgFeature_Clock)) return ErrMess_NotAvailable;
+  if (!state || !(state->capabilities.features & DbgFeature_Clock)) return ErrMess_NotAvailable;
   if (direction != DbgAccess_Read) return ErrMess_VarReadOnly;
   uint32_t nanoseconds = 0;
   uint32_t seconds = 0;

@@ -19,13 +19,13 @@ const int32_t kBuiltInCount = int32_t(sizeof kBuiltInCounters / sizeof kBuiltInC
 const uint32_t kNoStatistics = 0x10;
 enum { CounterSize = 8 };
 
-uint8_t *slot(DbgProcessorState *state, int32_t index) { return state->counter_names[index]; }
+uint8_t *slot(DbgProcessorState *state, int32_t index) { return state->variables.counter_names[index]; }
 const char *slot_text(DbgProcessorState *state, int32_t index) {
   return reinterpret_cast<const char *>(slot(state, index) + 1);
 }
 
 void put_built_in_names(DbgProcessorState *state) {
-  memset(state->counter_names, 0, sizeof state->counter_names);
+  memset(state->variables.counter_names, 0, sizeof state->variables.counter_names);
   for (int32_t i = 0; i < kBuiltInCount; ++i) {
     size_t length = strlen(kBuiltInCounters[i]);
     slot(state, i)[0] = uint8_t(length);
@@ -38,10 +38,10 @@ void put_built_in_names(DbgProcessorState *state) {
 // than that; every slot keeps its last byte as the end of its text.
 int32_t read_counter_names(DbgProcessorState *state) {
   if (dbgvar_probe(state, RDIInfo_HasCycleDescs)) {
-    memset(state->counter_names, 0, sizeof state->counter_names);
+    memset(state->variables.counter_names, 0, sizeof state->variables.counter_names);
     uint32_t count = DbgCounterNameSlots;
-    if (dbg_rdi_info(state, RDIInfo_RequestCyclesDesc, &count, state->counter_names) == 0) {
-      for (auto &name : state->counter_names) name[DbgCounterNameSize - 1] = 0;
+    if (dbg_rdi_info(state, RDIInfo_RequestCyclesDesc, &count, state->variables.counter_names) == 0) {
+      for (auto &name : state->variables.counter_names) name[DbgCounterNameSize - 1] = 0;
       return int32_t(count < uint32_t(DbgCounterNameSlots) ? count : uint32_t(DbgCounterNameSlots));
     }
   }

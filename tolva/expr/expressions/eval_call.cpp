@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "eval_arith.h"
 #include "eval_internal.h"
 #include "eval_target_call.h"
+#include "invariant.h"
 #include "memory_access.h"
 #include "print_ops.h"
 #include "softfp.h"
+#include "target_records.h"
 #include "value_ops.h"
 
 namespace {
@@ -153,7 +154,7 @@ void dbg_eval_call(EvalContext *ctx, Dbg_ExprCall *node, Dbg_Value *out) {
   if (reason != DbgCall_Returned) eval_fail(ErrMess_LastStop);
 
   const uint32_t *results = dbg_call_results(state);
-  if (!results) eval_fail(ErrMess_Internal);
+  if (!QOR_INVARIANT(results)) eval_fail(ErrMess_Internal);
   Dbg_TypeSpec type = eval_pruned(procedure->result);
   bool integral = type.pointer_depth > 0 || type.sort == DbgSort_Enumeration ||
                   (type.sort == DbgSort_Primitive && type.detail <= DbgPrim_UnsignedLongLong);

@@ -1,9 +1,9 @@
 // The evaluator's entry operations: a tree to a value, text to a value, the
 // variable of a tree, and the registration of the value-history procedure.
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "eval_internal.h"
 #include "parse_internal.h"
+#include "target_records.h"
 
 void eval_fail(int code) { throw EvalFailure{code}; }
 
@@ -68,7 +68,7 @@ extern "C" int Dbg_ExprToVar(const Dbg_Expr *tree, Dbg_DeclItem **item, Dbg_Envi
 extern "C" int Dbg_RegisterHistoryProc(DbgProcessorState *state, Dbg_HistoryProc *proc, void *arg) {
   DbgController *controller = state ? state->controller : nullptr;
   if (!controller) return ErrMess_Internal;
-  controller->history_proc = proc;
-  controller->history_arg = arg;
+  controller->expr.history_proc = proc;
+  controller->expr.history_arg = arg;
   return 0;
 }

@@ -1,9 +1,9 @@
 // The static type of an expression tree, worked out from the declarations
 // and operators without touching the target.
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "decl_items.h"
 #include "eval_internal.h"
+#include "target_records.h"
 
 namespace {
 
@@ -93,9 +93,9 @@ Dbg_TypeSpec operator_type(DbgProcessorState *state, const Dbg_ExprOperator *nod
 
 Dbg_TypeSpec history_type(DbgProcessorState *state, const Dbg_ExprHistory *node) {
   const DbgController *controller = state ? state->controller : nullptr;
-  if (!controller || !controller->history_proc) eval_fail(ErrMess_NotInHistory);
+  if (!controller || !controller->expr.history_proc) eval_fail(ErrMess_NotInHistory);
   Dbg_Value entry = {};
-  int result = controller->history_proc(controller->history_arg, node->number, &entry);
+  int result = controller->expr.history_proc(controller->expr.history_arg, node->number, &entry);
   if (result != 0) eval_fail(result);
   return entry.type;
 }

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "dbg_expr.h"
-#include "dbg_target.h"
 #include "decl_items.h"
 #include "eval_target_call.h"
 #include "llsym.h"
+#include "target_records.h"
 #include "type_records.h"
 #include "value_ops.h"
 
@@ -60,5 +60,5 @@ int dbg_call_target_procedure(DbgProcessorState *state, uint32_t address, int32_
 }
 
 uint32_t *dbg_call_results(DbgProcessorState *state) {
-  return state && state->task ? state->task->call_results : nullptr;
+  return state && state->task ? state->task->calls.results : nullptr;
 }

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "eval_internal.h"
 #include "print_ops.h"
+#include "target_records.h"
 #include "value_ops.h"
 
 namespace {
@@ -21,8 +21,8 @@ void eval_constant(const Dbg_ExprConstant *node, Dbg_Value *out) {
 
 void eval_history(EvalContext *ctx, const Dbg_ExprHistory *node, Dbg_Value *out) {
   const DbgController *controller = ctx->state ? ctx->state->controller : nullptr;
-  if (!controller || !controller->history_proc) eval_fail(ErrMess_NotInHistory);
-  eval_check(ctx, controller->history_proc(controller->history_arg, node->number, out));
+  if (!controller || !controller->expr.history_proc) eval_fail(ErrMess_NotInHistory);
+  eval_check(ctx, controller->expr.history_proc(controller->expr.history_arg, node->number, out));
 }
 
 // The array cast written without a type name takes the operand's type for

@@ -4,10 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "macro_expand.h"
 #include "parse_internal.h"
+#include "target_records.h"
 #include "type_records.h"
 
 namespace {
@@ -69,8 +71,17 @@ void free_heap_blocks(ExprParseState *ps) {
   ps->heap_blocks.clear();
 }
 
-// The tree is the caller's now.
+// The tree is the caller's now.  Of heap nodes, the ones the grammar read
+// and let go of (brackets and the words of a type name, a dimension's bound)
+// are no part of it: they go now, or nobody would free them.
 void keep_tree(ExprParseState *ps, Dbg_Expr *result, Dbg_Expr **tree) {
+  if (ps->heap) {
+    std::vector<const void *> held;  // may throw: then nothing is kept and everything goes
+    expr_tree_blocks(result, &held);
+    std::sort(held.begin(), held.end());
+    for (void *block : ps->heap_blocks)
+      if (!std::binary_search(held.begin(), held.end(), static_cast<const void *>(block))) free(block);
+  }
   *tree = result;
   ps->heap_blocks.clear();
 }

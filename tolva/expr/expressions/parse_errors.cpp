@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "dbg_target.h"
 #include "parse_internal.h"
+#include "target_records.h"
 
 namespace {
 
@@ -15,23 +15,23 @@ enum { DetailStep = 32 };
 void expr_set_error_detail(DbgProcessorState *state, const char *text, size_t length) {
   DbgController *controller = state ? state->controller : nullptr;
   if (!controller) return;
-  size_t capacity = controller->error_detail ? size_t(controller->error_detail_capacity) : 0;
+  size_t capacity = controller->error_detail.text ? size_t(controller->error_detail.capacity) : 0;
   if (length + 1 > capacity) {
     size_t grown = (length + 1 + DetailStep - 1) / DetailStep * DetailStep;
-    char *bigger = static_cast<char *>(realloc(controller->error_detail, grown));
+    char *bigger = static_cast<char *>(realloc(controller->error_detail.text, grown));
     if (bigger) {
-      controller->error_detail = bigger;
-      controller->error_detail_capacity = int32_t(grown);
+      controller->error_detail.text = bigger;
+      controller->error_detail.capacity = int32_t(grown);
       capacity = grown;
     } else {
       length = capacity > 0 ? capacity - 1 : 0;
     }
   }
-  if (controller->error_detail) {
-    if (length > 0) memcpy(controller->error_detail, text, length);
-    controller->error_detail[length] = '\0';
+  if (controller->error_detail.text) {
+    if (length > 0) memcpy(controller->error_detail.text, text, length);
+    controller->error_detail.text[length] = '\0';
   }
-  controller->error_detail_length = controller->error_detail ? int32_t(length) : 0;
+  controller->error_detail.length = controller->error_detail.text ? int32_t(length) : 0;
 }
 
 void expr_fail_with_text(ExprParseState *ps, int code, const char *text, size_t length) {

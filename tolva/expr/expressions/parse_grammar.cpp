@@ -3,8 +3,8 @@
 #include <stddef.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "parse_internal.h"
+#include "target_records.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ Dbg_ExprOperator *operator_node(ExprParseState *ps) { return static_cast<Dbg_Exp
 
 Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
   const DbgController *controller = ps->state ? ps->state->controller : nullptr;
-  if (controller && controller->no_mangled_file_names) expr_fail(ps, ErrMess_NotVariable);
+  if (controller && controller->expr.no_mangled_file_names) expr_fail(ps, ErrMess_NotVariable);
   std::vector<Dbg_Expr *> arguments;
   int height = ps->height;
   expr_next_token(ps, ExprExpect_Operand);
@@ -105,9 +105,9 @@ bool expr_is_lvalue(ExprParseState *ps, const Dbg_Expr *tree) {
     }
     case DbgExpr_History: {
       const DbgController *controller = ps->state ? ps->state->controller : nullptr;
-      if (!controller || !controller->history_proc) return false;
+      if (!controller || !controller->expr.history_proc) return false;
       Dbg_Value entry = {};
-      int result = controller->history_proc(controller->history_arg,
+      int result = controller->expr.history_proc(controller->expr.history_arg,
                                             static_cast<const Dbg_ExprHistory *>(tree)->number, &entry);
       return result == 0 && entry.kind == DbgValue_TargetMemory;
     }

@@ -105,6 +105,9 @@ ExprMemoryMark expr_memory_mark(const ExprParseState *ps);
 void expr_memory_release(ExprParseState *ps, const ExprMemoryMark &mark);
 // Empties the arena.
 void expr_arena_reset();
+// Appends the heap blocks a tree of heap nodes owns, as Dbg_FreeExpr frees
+// them: its nodes and the array records its casts made.
+void expr_tree_blocks(const Dbg_Expr *tree, std::vector<const void *> *blocks);
 Dbg_ExprOperator *expr_new_operator(ExprParseState *ps, int32_t op);
 Dbg_ExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0);
 // The name node of a text of the given length.

@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "llsym.h"
 #include "parse_internal.h"
 #include "scope_text.h"
+#include "target_records.h"
 #include "type_records.h"
 
 namespace {
@@ -93,7 +93,7 @@ void lex_char(ExprParseState *ps, char *p) {
 // A dollar sign followed by a decimal number (with an optional minus).
 bool lex_history(ExprParseState *ps, char *p) {
   const DbgController *controller = ps->state ? ps->state->controller : nullptr;
-  if (!controller || !controller->history_proc) return false;
+  if (!controller || !controller->expr.history_proc) return false;
   char *q = p + 1;
   bool negative = *q == '-';
   if (negative) ++q;

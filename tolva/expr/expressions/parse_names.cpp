@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "decl_items.h"
 #include "eval_target_call.h"
 #include "parse_internal.h"
 #include "scope_text.h"
+#include "target_records.h"
 #include "toolconf.h"
 #include "type_records.h"
 

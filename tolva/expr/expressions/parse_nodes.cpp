@@ -84,6 +84,51 @@ Dbg_ExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length)
   return node;
 }
 
+void expr_tree_blocks(const Dbg_Expr *tree, std::vector<const void *> *blocks) {
+  if (!tree) return;
+  blocks->push_back(tree);
+  switch (tree->kind) {
+    case DbgExpr_Operator: {
+      const Dbg_ExprOperator *node = static_cast<const Dbg_ExprOperator *>(tree);
+      expr_tree_blocks(node->left, blocks);
+      expr_tree_blocks(node->right, blocks);
+      break;
+    }
+    case DbgExpr_Cast: {
+      const Dbg_ExprCast *node = static_cast<const Dbg_ExprCast *>(tree);
+      expr_tree_blocks(node->operand, blocks);
+      Dbg_TypeSpec type = node->type;
+      for (int32_t i = 0; i < node->made_arrays && type.sort == DbgSort_Array && type.detail; ++i) {
+        const Dbg_ArrayRecord *record = reinterpret_cast<const Dbg_ArrayRecord *>(type.detail);
+        blocks->push_back(record);
+        type = record->element;
+      }
+      break;
+    }
+    case DbgExpr_Call: {
+      const Dbg_ExprCall *node = static_cast<const Dbg_ExprCall *>(tree);
+      expr_tree_blocks(node->callee, blocks);
+      for (int32_t i = 0; i < node->count; ++i) expr_tree_blocks(node->arguments[i], blocks);
+      break;
+    }
+    case DbgExpr_Conditional: {
+      const Dbg_ExprConditional *node = static_cast<const Dbg_ExprConditional *>(tree);
+      expr_tree_blocks(node->condition, blocks);
+      expr_tree_blocks(node->then_expr, blocks);
+      expr_tree_blocks(node->else_expr, blocks);
+      break;
+    }
+    case DbgExpr_Sequence: {
+      const Dbg_ExprSequence *node = static_cast<const Dbg_ExprSequence *>(tree);
+      expr_tree_blocks(node->first, blocks);
+      expr_tree_blocks(node->second, blocks);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 extern "C" void Dbg_FreeExpr(Dbg_Expr *tree) {
   if (!tree) return;
   switch (tree->kind) {

@@ -4,9 +4,9 @@
 #include <ctype.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "fpconv.h"
 #include "parse_internal.h"
+#include "target_records.h"
 #include "type_records.h"
 
 namespace {
@@ -90,7 +90,7 @@ void expr_lex_number(ExprParseState *ps, char *start) {
   ps->start = start;
   if (end == run) fail_bad_number(ps, start, end);
 
-  bool floating = ps->state && (ps->state->features & FloatLiteralFeature);
+  bool floating = ps->state && (ps->state->capabilities.features & FloatLiteralFeature);
   if (floating && (*end == '.' || ((*end == 'e' || *end == 'E') && radix < 15))) {
     make_double(ps, start);
     return;

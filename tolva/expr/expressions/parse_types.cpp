@@ -6,10 +6,10 @@
 #include <string>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "decl_api.h"
 #include "parse_internal.h"
 #include "symtab.h"
+#include "target_records.h"
 #include "type_records.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "dbg_errors.h"
 #include "decl_api.h"
 #include "decl_items.h"
+#include "debugger_variables.h"
 #include "debugger_variables_internal.h"
 #include "kind_services.h"
 #include "regfmt.h"
@@ -52,8 +53,10 @@ Dbg_AccessorProc *block_accessor(int number) {
   }
 }
 
+}  // namespace
+
 // Only the standard format procedure can be named by a print argument.
-int declare_register_variable(DbgProcessorState *state, const DbgRegisterVariable *variable) {
+int dbg_declare_register_variable(DbgProcessorState *state, const DbgRegisterVariable *variable) {
   if (!state || !variable || !variable->name) return ErrMess_BadValueSort;
   if (variable->format && variable->format != regfmt_default_format) return ErrMess_BadValueSort;
   Dbg_PrintProc *print = variable->format ? print_register : nullptr;
@@ -66,15 +69,3 @@ int declare_register_variable(DbgProcessorState *state, const DbgRegisterVariabl
   return dbg_hl_add_dollar_var(state, variable->name, nullptr, uintptr_t(variable->number), DbgStorage_Register,
                                variable->type_code, print, print_arg);
 }
-
-// Adds the procedure to the installed record when the library starts,
-// leaving the other areas' procedures as they are.
-struct InstallRegisterVariables {
-  InstallRegisterVariables() {
-    DbgKindServices services = *dbg_kind_services();
-    services.declare_register_variable = declare_register_variable;
-    dbg_install_kind_services(&services);
-  }
-} install_register_variables;
-
-}  // namespace

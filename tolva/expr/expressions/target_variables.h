@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "decl_api.h"
+#include "target_records.h"
 
 // One description as the agent or a module delivers it (228 bytes).
 enum : uint32_t {

@@ -5,6 +5,7 @@
 
 #include "dbg_errors.h"
 #include "debugger_variables_internal.h"
+#include "invariant.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "target_variables.h"
@@ -31,7 +32,8 @@ int access_text(const Request &request, int direction, void *location, void *imm
     return request(RDIInfo_WriteCoreString, const_cast<char *>(text));
   }
   char *buffer = request.entry->text;
-  if (!buffer) return ErrMess_Internal;
+  // A text variable has its buffer from the moment it is entered (tgtvar_type).
+  if (!QOR_INVARIANT(buffer)) return ErrMess_Internal;
   int result = request(RDIInfo_ReadCoreString, buffer);
   buffer[tgtvar_text_length(request.entry->description)] = '\0';
   dbgvar_give_text(location, buffer);

@@ -11,6 +11,7 @@
 #include "dbg_errors.h"
 #include "dbgread.h"
 #include "debugger_variables_internal.h"
+#include "invariant.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "symtab.h"
@@ -58,10 +59,10 @@ bool names_aci_command(const uint8_t *description) {
 // The aci_command variable is reached by its composed name while that fits
 // the short-cut text; a longer name leaves no short-cut.
 void set_aci_shortcut(DbgController *controller, const std::string &name) {
-  controller->aci_command[0] = '\0';
+  controller->variables.aci_command[0] = '\0';
   if (name.size() + 1 >= DbgAciCommandSize) return;
-  controller->aci_command[0] = '$';
-  memcpy(controller->aci_command + 1, name.c_str(), name.size() + 1);
+  controller->variables.aci_command[0] = '$';
+  memcpy(controller->variables.aci_command + 1, name.c_str(), name.size() + 1);
 }
 
 // The number shown through a text: an enumeration whose one enumerator is
@@ -151,8 +152,8 @@ int tgtvar_add_module(DbgProcessorState *state, Dbg_SymTable *table, int level) 
   uint32_t count = 0;
   int result = tgtvar_fetch(state, level, &descriptions, &count);
   if (result != 0) return result;
-  uint8_t **array = level == TgtVarLevel_Agent ? &state->controller->agent_target_var_descriptions
-                                               : &state->target_var_descriptions;
+  uint8_t **array = level == TgtVarLevel_Agent ? &state->controller->variables.agent_target_var_descriptions
+                                               : &state->variables.target_var_descriptions;
   free(*array);
   *array = descriptions;
   for (uint32_t i = 0; i < count; ++i)
@@ -161,10 +162,10 @@ int tgtvar_add_module(DbgProcessorState *state, Dbg_SymTable *table, int level) 
 }
 
 int dbg_add_target_variables(DbgProcessorState *state, Dbg_SymTable *table) {
-  if (!state || !state->task || !state->controller) return ErrMess_Internal;
+  if (!QOR_INVARIANT(state && state->task && state->controller)) return ErrMess_Internal;
   // What an earlier "$" table described goes with it.
   dbg_free_target_variables(state);
-  state->controller->aci_command[0] = '\0';
+  state->controller->variables.aci_command[0] = '\0';
   int result = 0;
   if (answers_present(state, TgtVarLevel_Agent)) result = tgtvar_add_module(state, table, TgtVarLevel_Agent);
   for (DbgProcessorState *each = state->task->first_state; each; each = each->next) {

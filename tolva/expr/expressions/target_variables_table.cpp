@@ -9,13 +9,13 @@
 #include "dbg_errors.h"
 
 int tgtvar_make_entry(DbgController *controller, const uint8_t *description, int level, int32_t *index) {
-  if (!controller->target_vars) {
-    controller->target_vars = static_cast<DbgTargetVarTable *>(calloc(1, sizeof(DbgTargetVarTable)));
-    if (!controller->target_vars) return ErrMess_OutOfStore;
-    controller->target_vars->capacity = TgtVarCapacity;
-    controller->target_vars->next_free = 1;
+  if (!controller->variables.target_vars) {
+    controller->variables.target_vars = static_cast<DbgTargetVarTable *>(calloc(1, sizeof(DbgTargetVarTable)));
+    if (!controller->variables.target_vars) return ErrMess_OutOfStore;
+    controller->variables.target_vars->capacity = TgtVarCapacity;
+    controller->variables.target_vars->next_free = 1;
   }
-  DbgTargetVarTable *table = controller->target_vars;
+  DbgTargetVarTable *table = controller->variables.target_vars;
   if (table->next_free >= table->capacity) return ErrMess_BufferFull;
   *index = table->next_free++;
   DbgTargetVarEntry &entry = table->entries[*index];
@@ -28,7 +28,7 @@ int tgtvar_make_entry(DbgController *controller, const uint8_t *description, int
 }
 
 DbgTargetVarEntry *tgtvar_entry(DbgController *controller, int32_t index) {
-  DbgTargetVarTable *table = controller ? controller->target_vars : nullptr;
+  DbgTargetVarTable *table = controller ? controller->variables.target_vars : nullptr;
   if (!table || index <= 0 || index >= table->next_free) return nullptr;
   return &table->entries[index];
 }
@@ -50,17 +50,17 @@ uint32_t tgtvar_text_length(const uint8_t *description) {
 void dbg_free_target_variables(DbgProcessorState *state) {
   DbgController *controller = state ? state->controller : nullptr;
   if (!controller) return;
-  free(controller->target_vars);
-  controller->target_vars = nullptr;
-  free(controller->agent_target_var_descriptions);
-  controller->agent_target_var_descriptions = nullptr;
+  free(controller->variables.target_vars);
+  controller->variables.target_vars = nullptr;
+  free(controller->variables.agent_target_var_descriptions);
+  controller->variables.agent_target_var_descriptions = nullptr;
   for (DbgTask *task = controller->first_task; task; task = task->next) {
     for (DbgProcessorState *each = task->first_state; each; each = each->next) {
-      uint8_t *descriptions = each->target_var_descriptions;
+      uint8_t *descriptions = each->variables.target_var_descriptions;
       if (!descriptions) continue;
       for (DbgTask *other = task; other; other = other->next)
         for (DbgProcessorState *copy = other->first_state; copy; copy = copy->next)
-          if (copy->target_var_descriptions == descriptions) copy->target_var_descriptions = nullptr;
+          if (copy->variables.target_var_descriptions == descriptions) copy->variables.target_var_descriptions = nullptr;
       free(descriptions);
     }
   }

@@ -2,8 +2,8 @@
 // the same object, and which of them describes it better.
 #include <string.h>
 
-#include "dbg_expr.h"
 #include "scope_text.h"
+#include "tolva/values.h"
 #include "type_records.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "dbg_errors.h"
 #include "env_api.h"
-#include "point_instances.h"
+#include "scope_services.h"
 #include "scope_text.h"
-#include "scope_text_at.h"
 #include "scope_text_scan.h"
 #include "symbols_api.h"
+#include "tolva/records.h"
 
 namespace {
 
@@ -145,8 +145,10 @@ extern "C" int Dbg_StringToBreakPos(DbgProcessorState *state, const Dbg_Environm
 
   if (buffer[0] == '@') {
     if (!scope) return ErrMess_IncompletePos;
+    const auto low_level_address = dbg_scope_services()->low_level_address;
+    if (!low_level_address) return ErrMess_NotAvailable;
     uint32_t address = 0;
-    int result = dbg_dec_low_level_address(state, buffer + 1, scope, &address);
+    int result = low_level_address(state, buffer + 1, scope, &address);
     if (result != 0) return result;
     set_address(position, address);
     return 0;

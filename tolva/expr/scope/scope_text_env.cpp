@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dbg_errors.h"
+#include "scope_services.h"
 #include "scope_text.h"
-#include "scope_text_at.h"
 #include "scope_text_scan.h"
 #include "symtab_tasks.h"
 
@@ -95,8 +95,10 @@ bool is_procedure_kind(const Dbg_DeclItem *item) {
 // The environment of the address an '@' text gives.
 int address_environment(DbgProcessorState *state, const std::string &text, const Dbg_Environment &scope,
                         Dbg_Environment *env) {
+  const auto expression_address = dbg_scope_services()->expression_address;
+  if (!expression_address) return ErrMess_NotAvailable;
   uint32_t address = 0;
-  int result = dbg_dec_expression_address(state, text.c_str(), &scope, &address);
+  int result = expression_address(state, text.c_str(), &scope, &address);
   if (result != 0) return result;
   env->address = address;
   Dbg_DeclItem *procedure = nullptr;

@@ -3,7 +3,6 @@
 #include "print_aggregate.h"
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "memory_access.h"
 #include "print_elements.h"
 #include "print_text.h"

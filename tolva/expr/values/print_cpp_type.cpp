@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "print_ops.h"
 #include "type_records.h"
 
@@ -145,7 +146,7 @@ int compose(Dbg_Buf *out, const Spelling &spelling, const char *name, bool top) 
 // (suffix given) adds its own suffix to the one of the declaration around it.
 int type_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix, const Dbg_DeclItem *decl,
               Walk walk) {
-  if (!out) return ErrMess_Internal;
+  if (!QOR_INVARIANT(out)) return ErrMess_Internal;
   if (!type) {
     int result = append_all(out, "<var == ><NULL>", name);
     return result == 0 ? ErrMess_Internal : result;

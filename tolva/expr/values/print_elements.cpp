@@ -3,7 +3,6 @@
 #include "print_elements.h"
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "print_ops.h"
 #include "value_ops.h"
 

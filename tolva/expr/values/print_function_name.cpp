@@ -1,8 +1,8 @@
 // The name printed for a code address: the qualified name of the procedure
 // holding it, else the nearest low-level symbol at or below it.
-#include "decl_neighbours.h"
 #include "llsym.h"
 #include "print_function_name.h"
+#include "scope_text.h"
 
 namespace {
 

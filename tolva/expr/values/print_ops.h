@@ -10,28 +10,12 @@
 #include "dbg_buf.h"
 #include "dbg_value.h"
 #include "decl_api.h"
+#include "tolva/values.h"
 
 struct DbgProcessorState;
 
-extern "C" {
-
-// Called for each element or member of an aggregate that Dbg_ValToChars
-// prints: nonzero to go on with the next one, 0 to stop.
-typedef int Dbg_ElementProc(DbgProcessorState *state, Dbg_Value *element, const char *member_name, Dbg_Buf *buffer,
-                            void *arg);
-
-int Dbg_TypeToChars(const Dbg_TypeSpec *type, Dbg_Buf *buffer);
-int Dbg_ValToChars(DbgProcessorState *state, Dbg_Value *value, int unused, Dbg_ElementProc *element_proc,
-                   void *element_arg, const char *format, Dbg_Buf *buffer);
-// 0 scalar, 1 union, 2 structure or class, 3 array; *count the elements.
-int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *value, int32_t *count);
-int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value, int32_t n, const char **name, Dbg_Value *out,
-                     int32_t *member);
-int Dbgcpp_ParTypeToChars(const Dbg_DeclSpec *decl, Dbg_Buf *buffer);
-int Dbg_CIStrCmp(const char *a, const char *b);
-int Dbg_CIStrnCmp(const char *a, const char *b, size_t n);
-
-}  // extern "C"
+// The element procedure and the exported printing operations are public
+// (tolva/values.h).
 
 // The sort of a type: 0 scalar (pointers too), 1 union, 2 structure or
 // class, 3 array; typedefs are followed.

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "print_aggregate.h"
 #include "print_format_pieces.h"
 #include "print_function_name.h"

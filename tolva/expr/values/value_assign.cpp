@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "toolbox_api.h"
 #include "value_convert.h"
 #include "value_ops.h"

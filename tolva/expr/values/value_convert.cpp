@@ -4,9 +4,9 @@
 #include "value_convert.h"
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "dbg_int64.h"
 #include "softfp.h"
+#include "tolva/values.h"
 #include "type_records.h"
 
 namespace {

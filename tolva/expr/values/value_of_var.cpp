@@ -1,8 +1,8 @@
 // The value of a variable declaration: its location by storage class, with
 // location expressions evaluated for the environment at every use.
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "dwarf2_loc.h"
+#include "invariant.h"
 #include "memory_access.h"
 #include "value_ops.h"
 
@@ -158,7 +158,8 @@ int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_Va
     set_memory(value, piece.value, state);
     return 0;
   }
-  if (piece.kind != DbgLocPiece_Register) return ErrMess_Internal;
+  // The location machine makes address and register pieces only.
+  if (!QOR_INVARIANT(piece.kind == DbgLocPiece_Register)) return ErrMess_Internal;
   enum { NoRegister = 255 };
   if (piece.value == NoRegister) return ErrMess_VarUnused;
   int number = int(piece.value);

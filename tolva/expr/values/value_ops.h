@@ -11,30 +11,13 @@
 #include "dbg_value.h"
 #include "decl_api.h"
 #include "target_word_order.h"
+#include "tolva/values.h"
 #include "type_records.h"
 #include "written_object.h"
 
 struct DbgProcessorState;
 
-extern "C" {
-
-// Size in bytes of a type (state may be null; arrays need one).
-int Dbg_TypeSize(DbgProcessorState *state, const Dbg_TypeSpec *type, uint32_t *size);
-// The value of a variable declaration in an environment.
-int Dbg_ValueOfVar(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl, Dbg_Value *value);
-// A copy of the value; a moving value resolved to a register or memory location.
-int Dbg_DerefMoving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *out);
-// Reads the object into an immediate.
-int Dbg_DereferenceValue(DbgProcessorState *state, const Dbg_Value *value, Dbg_ImmediateValue *immediate);
-// A register value whose register its frame saved in memory becomes a memory
-// value at the save slot: answers 0 when the value stays a register value.
-int Dbg_RealLocation(DbgProcessorState *state, Dbg_Value *value);
-// Stores the source into the destination with conversion, with notices.
-int Dbg_Assign(DbgProcessorState *state, Dbg_Value *destination, const Dbg_Value *source);
-// Maps a written object onto an object's form through the module kind.
-int Dbg_UnaliasObject(DbgProcessorState *state, void *object, Dbg_WrittenObject *written);
-
-}  // extern "C"
+// The exported value operations are public (tolva/values.h).
 
 // ---- Primitive codes ----
 // Size in bytes of a primitive code (0 for void, long double and unknown codes).
@@ -45,6 +28,9 @@ int32_t dbg_read_as_code(uint32_t code);
 inline bool dbg_is_floating_code(uint32_t code) { return code >= DbgPrim_Float && code <= DbgPrim_ComplexDouble; }
 
 // ---- Types ----
+// An array type (pointer depth 0, typedefs stripped) becomes a pointer to its
+// element type; other types are left.  0, or 0x103A for a subrange.
+int dbg_decay_array(Dbg_TypeSpec *type);
 // Array bounds: from the constant words, or read at the frame base of an
 // environment (none is known to the processor state: a bound that needs one
 // is undefined).  An undefined upper bound takes count when it is positive

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_expr.h"
 #include "memory_access.h"
 #include "softfp.h"
 #include "toolbox_api.h"

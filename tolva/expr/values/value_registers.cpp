@@ -6,7 +6,7 @@
 
 #include "dbg_environment.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
+#include "target_records.h"
 
 namespace {
 

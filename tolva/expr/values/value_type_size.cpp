@@ -1,6 +1,7 @@
-// Sizes of types and the bounds of array types.
+// Types as values see them: typedefs stripped, arrays decayed to pointers to
+// their elements, the sizes of types and the bounds of array types.
 #include "dbg_errors.h"
-#include "dbg_expr.h"
+#include "decl_items.h"
 #include "value_ops.h"
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 // Types nest through their records; a nesting this deep only comes from a
 // corrupt table whose records refer back to themselves.
 constexpr int kMostNesting = 64;
+// Typedef chains longer than this are taken as corrupt.
+const int MaxTypedefChain = 256;
 
 bool is_plain_char(const Dbg_TypeSpec &type) {
   return type.sort == DbgSort_Primitive && type.pointer_depth == 0 && type.detail == uintptr_t(DbgPrim_Char);
@@ -104,4 +107,34 @@ int dbg_array_upper_bound(DbgProcessorState *, const Dbg_ArrayRecord *array, int
     return 0;
   }
   return ErrMess_UBUndef;
+}
+
+extern "C" int Dbg_PruneType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in) {
+  Dbg_TypeSpec type = *in;
+  int stripped = 0;
+  for (int i = 0; i < MaxTypedefChain && type.sort == DbgSort_Typedef; ++i) {
+    const Dbg_DeclItem *name = reinterpret_cast<const Dbg_DeclItem *>(type.detail);
+    if (!name) break;
+    uint8_t depth = type.pointer_depth;
+    type = name->type;
+    type.pointer_depth = uint8_t(type.pointer_depth + depth);
+    stripped = 1;
+  }
+  *out = type;
+  return stripped;
+}
+
+int dbg_decay_array(Dbg_TypeSpec *type) {
+  Dbg_TypeSpec pruned;
+  Dbg_PruneType(&pruned, type);
+  if (pruned.pointer_depth != 0) return 0;
+  if (pruned.sort == DbgSort_Subrange) return ErrMess_NotImplemented;
+  if (pruned.sort != DbgSort_Array) return 0;
+  const Dbg_ArrayRecord *array = reinterpret_cast<const Dbg_ArrayRecord *>(pruned.detail);
+  if (!array) return ErrMess_Type;
+  Dbg_TypeSpec element = array->element;
+  if (element.pointer_depth == UINT8_MAX) return ErrMess_Type;
+  ++element.pointer_depth;
+  *type = element;
+  return 0;
 }

@@ -1,8 +1,7 @@
 // Mapping a written object onto another object's form through the module
 // kind: a written register onto the register banks of processor modes.
 #include "dbg_errors.h"
-#include "dbg_target.h"
-#include "register_exports.h"
+#include "target_records.h"
 #include "value_ops.h"
 
 extern "C" int Dbg_UnaliasObject(DbgProcessorState *state, void *object, Dbg_WrittenObject *written) {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "regfmt_test_lists.h"
+#include "target_records.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "tolva/declarations.h"
 #include "type_spec.h"
 
 struct DbgProcessorState;
@@ -15,17 +16,7 @@ struct Dbg_Environment;
 struct Dbg_Value;
 struct Dbg_DeclItem;
 
-// Kinds of an item.
-enum : int32_t {
-  DbgDecl_Hidden = 0,  // made by a reader and hidden from name lookup
-  DbgDecl_TypeName = 1,
-  DbgDecl_Variable = 2,
-  DbgDecl_Procedure = 3,
-  DbgDecl_Enumerator = 4,
-  DbgDecl_ProcedureLike = 5,
-  DbgDecl_OpenProcedure = 6,  // a procedure of the older tables without an end item
-  DbgDecl_ClassScope = 7
-};
+// The kinds of an item (DbgDecl_) are public (tolva/declarations.h).
 
 // Flag bits the readers set.
 enum : uint32_t {
@@ -85,11 +76,8 @@ struct Dbg_DeclItem {
   uint32_t flags;
 };
 
-// The procedure that spells a value of a variable (its declaration's).  The
-// argument may carry a host pointer (a register's format list), so it is
-// pointer-sized.
-typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const void *contents, uintptr_t arg);
-// The text area the printer hands a print procedure, in bytes.
+// The text area the printer hands a print procedure (Dbg_PrintProc, public:
+// tolva/records.h), in bytes.
 enum { DbgPrintProcTextSize = 256 };
 
 struct Dbg_VarItem : Dbg_DeclItem {

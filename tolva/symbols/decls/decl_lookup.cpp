@@ -2,11 +2,11 @@
 // of the name index, and as seen from an environment.
 #include <string.h>
 
-#include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "decl_items.h"
 #include "llsym.h"
 #include "symtab.h"
+#include "tolva/records.h"
 
 namespace {
 

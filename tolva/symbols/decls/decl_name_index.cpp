@@ -5,7 +5,6 @@
 
 #include "dbg_errors.h"
 #include "decl_items.h"
-#include "pending_areas.h"
 #include "symtab.h"
 #include "type_records.h"
 
@@ -86,7 +85,3 @@ Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table) {
   table->name_index->held = held;
   return record;
 }
-
-// The table's hooks for its declarations.
-int symtab_name_index_new(Dbg_SymTable *table) { return dbg_hl_new_name_index(table); }
-void symtab_name_index_free(Dbg_SymTable *table) { dbg_hl_free_name_index(table); }

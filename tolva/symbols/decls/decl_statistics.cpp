@@ -13,11 +13,11 @@ const unsigned kInfoCycles = 0x200;
 }  // namespace
 
 void dbg_hl_set_statistics(DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers) {
-  if (state) state->statistics = buffers;
+  if (state) state->variables.statistics = buffers;
 }
 
 Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state) {
-  return state ? state->statistics : Dbg_StatisticsBuffers{0, nullptr, nullptr};
+  return state ? state->variables.statistics : Dbg_StatisticsBuffers{0, nullptr, nullptr};
 }
 
 extern "C" void *Dbg_StatisticsInc(DbgProcessorState *state, int keep, void *previous, void *current) {

@@ -53,7 +53,7 @@ int declare_device(DbgProcessorState *, DbgProcessorState *device, void *) {
     int result = device->ops.declare_registers(device);
     if (result != 0) return result;
   }
-  if (!(device->features & DbgFeature_SystemDescription) && device->ops.unknown_kind_hook)
+  if (!(device->capabilities.features & DbgFeature_SystemDescription) && device->ops.unknown_kind_hook)
     device->ops.unknown_kind_hook(device, nullptr);
   return 0;
 }
@@ -111,11 +111,11 @@ int dbg_hl_enter_base_types(DbgProcessorState *state) {
     if (strcmp(base.name, "signed") == 0) kept.signed_item = item;
     if (strcmp(base.name, "unsigned") == 0) kept.unsigned_item = item;
   }
-  if (state->controller) state->controller->base_type_items = kept;
+  if (state->controller) state->controller->decls.base_type_items = kept;
   return 0;
 }
 
 const Dbg_BaseTypeItems *dbg_hl_base_type_items(const DbgController *controller) {
-  if (!controller || !controller->base_type_items.long_item) return nullptr;
-  return &controller->base_type_items;
+  if (!controller || !controller->decls.base_type_items.long_item) return nullptr;
+  return &controller->decls.base_type_items;
 }

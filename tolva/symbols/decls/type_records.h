@@ -5,46 +5,13 @@
 
 #include <stdint.h>
 
-#include "type_spec.h"
+#include "tolva/records.h"
 
 struct Dbg_DeclItem;
 
-// Sorts of a Dbg_TypeSpec; for every sort but primitive the detail word
-// points to the sort's record below.
-enum : uint8_t {
-  DbgSort_Primitive = 0,
-  DbgSort_Array = 1,
-  DbgSort_Structure = 2,
-  DbgSort_Class = 3,
-  DbgSort_Union = 4,
-  DbgSort_Enumeration = 5,
-  DbgSort_Function = 6,
-  DbgSort_Subrange = 7,
-  DbgSort_Set = 8,
-  DbgSort_Typedef = 9,
-  DbgSort_BitField = 10
-};
-
-// Primitive type codes (the detail word of sort 0).
-enum : int32_t {
-  DbgPrim_Void = 0,
-  DbgPrim_Bool = 1,
-  DbgPrim_SignedChar = 2,
-  DbgPrim_Short = 3,
-  DbgPrim_Int = 4,
-  DbgPrim_LongLong = 5,
-  DbgPrim_Char = 6,
-  DbgPrim_UnsignedShort = 7,
-  DbgPrim_UnsignedInt = 8,
-  DbgPrim_UnsignedLongLong = 9,
-  DbgPrim_Float = 10,
-  DbgPrim_Double = 11,
-  DbgPrim_LongDouble = 12,
-  DbgPrim_ComplexFloat = 13,
-  DbgPrim_ComplexDouble = 14,
-  DbgPrim_String = 15,
-  DbgPrim_Function = 16
-};
+// The sorts of a Dbg_TypeSpec (for every sort but primitive the detail word
+// points to the sort's record below) and the primitive type codes are public
+// (tolva/records.h).
 
 // Bound flags of an array record.
 enum : uint32_t {

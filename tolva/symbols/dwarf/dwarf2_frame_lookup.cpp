@@ -81,11 +81,11 @@ int32_t find_entry(const Dbg_FrameIndex *index, uint32_t pc) {
 }
 
 Dbg_FrameCache *frame_cache(DbgProcessorState *state, const Dbg_FrameIndex *index) {
-  Dbg_FrameCache *cache = state->frame_cache;
+  Dbg_FrameCache *cache = state->frames.cache;
   if (!cache) {
     cache = static_cast<Dbg_FrameCache *>(calloc(1, sizeof(Dbg_FrameCache)));
     if (!cache) return nullptr;
-    state->frame_cache = cache;
+    state->frames.cache = cache;
     cache->pc = kNoPc;
   }
   // Entries filled from another index (another table, or one since rebuilt) are dropped.
@@ -189,6 +189,6 @@ int dwarf2_find_frame(DbgProcessorState *state, uint32_t pc, const Dbg_CfaRules 
 
 void dwarf2_frame_free(DbgProcessorState *state) {
   if (!state) return;
-  free(state->frame_cache);
-  state->frame_cache = nullptr;
+  free(state->frames.cache);
+  state->frames.cache = nullptr;
 }

@@ -14,7 +14,7 @@ enum { kFirstAddressSlots = 16 };
 
 int dbg_address_set_start(DbgProcessorState *state) {
   if (!state) return ErrMess_OutOfStore;
-  Dbg_AddressSet *set = &state->address_set;
+  Dbg_AddressSet *set = &state->frames.address_set;
   free(set->addresses);
   set->addresses = static_cast<uint32_t *>(calloc(kFirstAddressSlots, sizeof(uint32_t)));
   set->count = 0;
@@ -23,11 +23,11 @@ int dbg_address_set_start(DbgProcessorState *state) {
   return set->addresses ? 0 : ErrMess_OutOfStore;
 }
 
-int dbg_address_set_active(const DbgProcessorState *state) { return state && state->address_set.active ? 1 : 0; }
+int dbg_address_set_active(const DbgProcessorState *state) { return state && state->frames.address_set.active ? 1 : 0; }
 
 int dbgcpp_address_set_add(DbgProcessorState *state, uint32_t address) {
-  if (!state || !state->address_set.active) return ErrMess_OutOfStore;
-  Dbg_AddressSet *set = &state->address_set;
+  if (!state || !state->frames.address_set.active) return ErrMess_OutOfStore;
+  Dbg_AddressSet *set = &state->frames.address_set;
   for (int32_t i = 0; i < set->count; ++i)
     if (set->addresses[i] == address) return 0;
   if (set->count == set->capacity) {
@@ -42,16 +42,16 @@ int dbgcpp_address_set_add(DbgProcessorState *state, uint32_t address) {
   return 0;
 }
 
-int32_t dbg_address_set_count(const DbgProcessorState *state) { return state ? state->address_set.count : 0; }
+int32_t dbg_address_set_count(const DbgProcessorState *state) { return state ? state->frames.address_set.count : 0; }
 
 uint32_t dbg_address_set_at(const DbgProcessorState *state, int32_t index) {
-  if (!state || index < 0 || index >= state->address_set.count) return 0;
-  return state->address_set.addresses[index];
+  if (!state || index < 0 || index >= state->frames.address_set.count) return 0;
+  return state->frames.address_set.addresses[index];
 }
 
 void dbg_address_set_discard(DbgProcessorState *state) {
   if (!state) return;
-  Dbg_AddressSet *set = &state->address_set;
+  Dbg_AddressSet *set = &state->frames.address_set;
   free(set->addresses);
   *set = Dbg_AddressSet{};
 }

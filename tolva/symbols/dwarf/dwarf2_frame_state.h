@@ -7,10 +7,10 @@
 #include <stdint.h>
 
 #include "controller_internal.h"
-#include "dbg_target.h"
+#include "target_records.h"
 
 // The selected frame's register record; null for a null state.
-inline Dbg_FrameRegs *dbg_frame_regs(DbgProcessorState *state) { return state ? &state->frame_regs : nullptr; }
+inline Dbg_FrameRegs *dbg_frame_regs(DbgProcessorState *state) { return state ? &state->frames.regs : nullptr; }
 
 // Resets the frame registers: frame address as given, nothing saved, live.
 inline void dbg_frame_regs_reset(DbgProcessorState *state, uint32_t frame_address) {

@@ -8,9 +8,9 @@
 #include "dbg_errors.h"
 #include "debug_sections.h"
 #include "dwarf2_info.h"
+#include "dwarf2_readers.h"
 #include "image_load.h"
 #include "image_readers.h"
-#include "pending_areas.h"
 #include "source_files.h"
 
 namespace {

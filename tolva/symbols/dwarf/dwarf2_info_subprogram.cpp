@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "dbg_errors.h"
+#include "decl_member_names.h"
 #include "dwarf2_info.h"
-#include "env_member_names.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool hidden_cplusplus_name(const char *name) {
   for (const char *prefix : kHiddenPrefixes)
     if (strncmp(name, prefix, strlen(prefix)) == 0) return true;
   bool qualified = strstr(name, "::") != nullptr;
-  return qualified && (dbg_env_is_ctor_name(name) || dbg_env_is_dtor_name(name) || dbg_env_is_assign_name(name));
+  return qualified && (dbg_decl_is_ctor_name(name) || dbg_decl_is_dtor_name(name) || dbg_decl_is_assign_name(name));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ StmtNode *select_group(LineNode *line, const Dbg_LineIndexQuery *query) {
 int lineidx_invalid_slot() { return -1; }
 
 int dwarf2_line_index_switch(const DbgProcessorState *state) {
-  return state && state->controller && state->controller->line_index_switch ? 1 : 0;
+  return state && state->controller && state->controller->symbols.line_index_switch ? 1 : 0;
 }
 
 int32_t lineidx_use_count(int slot) { return valid_slot(slot) ? use_counts[slot] : 0; }

@@ -4,9 +4,9 @@
 
 #include "byte_cursor.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "dbgread.h"
 #include "dwarf2_line.h"
+#include "target_records.h"
 
 namespace {
 

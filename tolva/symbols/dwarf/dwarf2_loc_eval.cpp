@@ -3,11 +3,11 @@
 // selected frame the expressions read.
 #include "byte_cursor.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "dbgread.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_loc.h"
 #include "memory_access.h"
+#include "target_records.h"
 
 int dwarf2_eval_location(DbgProcessorState *state, const uint8_t *expression, int32_t length, uint32_t pc,
                          uint32_t base, int32_t *count, Dbg_LocPiece *pieces) {
@@ -54,7 +54,7 @@ int dwarf2_eval_loclist(DbgProcessorState *state, const uint8_t *expression, int
 
 int dwarf2_reg_value(DbgProcessorState *state, uint32_t reg, uint32_t *value) {
   if (!state || !value) return ErrMess_BadReg;
-  const Dbg_FrameRegs *regs = &state->frame_regs;
+  const Dbg_FrameRegs *regs = &state->frames.regs;
   if (reg < DbgFrame_Registers && regs->saved[reg] != 0) return dbg_read_word(state, value, regs->saved[reg]);
   int sp = state->ops.sp_register_number ? state->ops.sp_register_number(state) : -1;
   if (sp >= 0 && reg == uint32_t(sp) && regs->frame_address != 0) {

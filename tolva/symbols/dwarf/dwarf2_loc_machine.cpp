@@ -72,6 +72,17 @@ enum {
 
 Dbg_LocStack *shared_stack = nullptr;
 
+// The shared stack lives as long as the library: it goes when the library is
+// unloaded (or the process ends).
+struct FreeStackAtUnload {
+  ~FreeStackAtUnload() {
+    if (!shared_stack) return;
+    free(shared_stack->entries);
+    free(shared_stack);
+    shared_stack = nullptr;
+  }
+} free_stack_at_unload;
+
 class Machine {
  public:
   Machine(DbgProcessorState *state, Dbg_LocStack *stack, int32_t capacity, Dbg_LocPiece *pieces)
@@ -337,8 +348,8 @@ int Machine::step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool 
       return add_piece(DbgLocPiece_Register, a);
     case kOpFbreg: {
       int32_t offset = int32_t(a);
-      if (!state_ || !state_->frame_regs.frame_base_known) return ErrMess_ActivationNotPresent;
-      return push(state_->frame_regs.frame_base + uint32_t(offset));
+      if (!state_ || !state_->frames.regs.frame_base_known) return ErrMess_ActivationNotPresent;
+      return push(state_->frames.regs.frame_base + uint32_t(offset));
     }
     case kOpBregx:
       if ((result = dwarf2_reg_value(state_, a, &a)) != 0) return result;

@@ -6,10 +6,18 @@
 
 #include <stdint.h>
 
+#include <stdio.h>
+
 #include "containers.h"
+#include "debug_sections.h"
 #include "symtab.h"
 
 struct DbgProcessorState;
+
+// The DWARF 2 reader of an image's debug sections: information, lines and
+// call frames.
+int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
+                Dbg_ProducerRecord *producer);
 
 // The reader data of a compile unit's source file that has DW_AT_stmt_list:
 // a node of the line-table list (12 bytes from the table's pools).  The

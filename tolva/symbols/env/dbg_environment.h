@@ -6,41 +6,13 @@
 
 #include <stdint.h>
 
-struct DbgProcessorState;
+#include "tolva/records.h"
+
 struct DbgStepOutBreak;
-struct Dbg_SymTable;
-struct Dbg_DeclItem;
-struct Dbg_ProcItem;
-struct Dbg_Block;
-struct Dbg_SourceFile;
 struct Dbg_AddressRange;
 
-// A source position: the last words of an environment, and a record of its own.
-struct Dbg_SourcePos {
-  Dbg_SourceFile *file;
-  int32_t line;
-  uint16_t statement;  // the statement within the line, 1 the first
-  uint16_t column;
-  uint16_t end_column;    // column of the next statement on the line, 0 when none
-  void *statement_entry;  // the statement entry found for the position
-};
-
-struct Dbg_Environment {
-  Dbg_SymTable *table;
-  Dbg_DeclItem *procedure;  // a table's $root item when the address lies in no procedure
-  Dbg_Block *block;         // the innermost block holding the address
-  int32_t activation;       // 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost
-  int32_t frame_known;      // 1 when address, frame address and frame base describe a real frame
-  uint32_t address;
-  uint32_t frame_address;  // the caller's stack pointer, 0 when not known
-  uint32_t frame_base;
-  Dbg_SourcePos position;
-};
-
-// Clients hold positions and environments: 20 and 52 bytes in the 32-bit
-// configuration, 32 and 80 in the 64-bit one.
-static_assert(sizeof(Dbg_SourcePos) == (sizeof(void *) == 4 ? 20 : 32), "a source position is 20 bytes (32)");
-static_assert(sizeof(Dbg_Environment) == (sizeof(void *) == 4 ? 52 : 80), "an environment is 52 bytes (80)");
+// The source position (Dbg_SourcePos) and the environment record
+// (Dbg_Environment), which clients hold, are public (tolva/records.h).
 
 // ---- The current environment of a processor ----
 
@@ -60,12 +32,16 @@ int dbg_env_set_current(DbgProcessorState *state, uint32_t pc);
 int dbg_env_set_from_pc(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, Dbg_AddressRange *hint);
 // Drops what the environments keep for a processor state that goes away.
 void dbg_env_forget_state(DbgProcessorState *state);
+// What image loading asks of the current environment: when a table goes, an
+// environment on it is pointed at the processor's "#" table; after a failed
+// load, so is an environment whose table does not hold the pc.
+void image_env_leave_table(DbgProcessorState *state, Dbg_SymTable *table);
+void image_env_after_failed_load(DbgProcessorState *state);
 
 // ---- Environment records ----
 
-// Sets the environment's block: the last block of its procedure (its own and
-// those chained after it) whose range holds the address, else its own block.
-void dbg_env_find_block(Dbg_Environment *env);
+// (Finding an environment's block in its procedure, dbg_env_find_block, is
+// the declarations': decl_api.h.)
 void dbg_env_copy(Dbg_Environment *out, const Dbg_Environment *in);
 // 1 when the two environments have the same frame address.
 int dbg_env_same_frame(const Dbg_Environment *a, const Dbg_Environment *b);

@@ -8,7 +8,6 @@
 #include "dwarf2_frame_state.h"
 #include "env_api.h"
 #include "env_internal.h"
-#include "pending_areas.h"
 #include "scope_text.h"
 #include "symtab_tasks.h"
 
@@ -23,7 +22,7 @@ void clear_position(Dbg_SourcePos *position) {
 // The "#" table of a processor without making one: null when it has none or
 // when it is the table given.
 Dbg_SymTable *existing_hash_table(const DbgProcessorState *state, const Dbg_SymTable *except) {
-  Dbg_SymTable *table = state->symbols;
+  Dbg_SymTable *table = state->symbols.own_table;
   if (table == except || !symtab_is_live(table) || !symtab_task_holds(state, table)) return nullptr;
   return table;
 }
@@ -129,8 +128,6 @@ void dbg_env_set_file_scope(Dbg_Environment *env, Dbg_SymTable *table) {
 }
 
 // ---- What image loading asks of the current environment ----
-
-void image_env_set_current(DbgProcessorState *state, uint32_t pc) { dbg_env_set_current(state, pc); }
 
 void image_env_leave_table(DbgProcessorState *state, Dbg_SymTable *table) {
   Dbg_Environment *current = env_current_existing(state);

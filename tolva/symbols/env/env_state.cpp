@@ -41,9 +41,9 @@ Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
 // A record whose table is gone, or is not the state's "#" table any more,
 // is stale and made anew.
 DbgEnvRecord *live_record(const DbgProcessorState *state) {
-  if (!state || !state->env_record) return nullptr;
-  if (state->env_record_table != state->symbols || !symtab_is_live(state->env_record_table)) return nullptr;
-  return state->env_record;
+  if (!state || !state->env.record) return nullptr;
+  if (state->env.record_table != state->symbols.own_table || !symtab_is_live(state->env.record_table)) return nullptr;
+  return state->env.record;
 }
 
 DbgEnvRecord *env_state(DbgProcessorState *state) {
@@ -60,8 +60,8 @@ DbgEnvRecord *env_state(DbgProcessorState *state) {
   dbg_env_set_file_scope(&record->current, hash_table);
   record->current.frame_known = 1;
   record->current.position.line = -1;
-  state->env_record = record;
-  state->env_record_table = hash_table;
+  state->env.record = record;
+  state->env.record_table = hash_table;
   return record;
 }
 
@@ -89,6 +89,6 @@ Dbg_DeclItem *dbg_env_placeholder(DbgProcessorState *state) {
 
 void dbg_env_forget_state(DbgProcessorState *state) {
   if (!state) return;
-  state->env_record = nullptr;
-  state->env_record_table = nullptr;
+  state->env.record = nullptr;
+  state->env.record_table = nullptr;
 }

@@ -10,8 +10,7 @@
 #include "decl_api.h"
 #include "decl_items.h"
 #include "symtab.h"
-
-struct DbgBreakPosition;
+#include "tolva/declarations.h"
 
 // A statement entry of the older debug tables (the head of a macro record):
 // the macro list nodes between a procedure's start and stop node.
@@ -25,24 +24,9 @@ struct Dbg_StatementNode {
   Dbg_StatementEntry *entry;
 };
 
-extern "C" {
-
-// ---- Text conversions ----
-int Dbg_StringToEnv(DbgProcessorState *state, char *text, Dbg_Environment *env, int position_mode,
-                    const Dbg_Environment *scope);
-int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env, int position_mode,
-                      const Dbg_Environment *scope, int n);
-// The buffer receives a copy of the text and must hold length + 1 characters;
-// the names of the position point into it.
-int Dbg_StringToBreakPos(DbgProcessorState *state, const Dbg_Environment *scope, const char *text, int length,
-                         DbgBreakPosition *position, char *buffer);
-// Calls proc(arg, first line, last line, range) for each address range of the
-// lines of the source files of that name: 0, or 0x103D when two or more
-// ranges were reported.
-int Dbg_MapAddressRangesForFileRange(DbgProcessorState *state, Dbg_SymTable *table, const char *file_name,
-                                     int32_t first_line, int32_t last_line, Dbg_LineRangeProc *proc, void *arg);
-
-}  // extern "C"
+// The exported text conversions (Dbg_StringToEnv, Dbg_StringToEnvEx,
+// Dbg_StringToBreakPos, Dbg_MapAddressRangesForFileRange) are public
+// (tolva/declarations.h).
 
 // ---- Address lookups ----
 // The first table of the task that holds the address; null when none.
@@ -83,6 +67,9 @@ int dbg_dec_find_file_lines(DbgProcessorState *state, Dbg_SymTable *table, const
                             Dbg_SourceFile **file, void **unit_key);
 // Empties the last-file cache.
 void dbg_dec_clear_line_cache();
+// What the line-range cache holds of a table goes when the table goes (the
+// cache is cleared).
+void symtab_line_ranges_forget(Dbg_SymTable *table);
 
 // ---- Declarations ----
 // The lookup of a possibly qualified name in an expression.  member_buffer

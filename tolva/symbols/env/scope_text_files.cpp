@@ -7,7 +7,6 @@
 
 #include "containers.h"
 #include "dbg_errors.h"
-#include "pending_areas.h"
 #include "scope_text.h"
 
 namespace {

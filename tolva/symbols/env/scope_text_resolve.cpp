@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "scope_text.h"
 #include "scope_text_scan.h"
 #include "symtab_tasks.h"
@@ -22,7 +23,7 @@ Dbg_DeclItem *root_of(Dbg_SymTable *table) { return dbg_hl_root(table); }
 
 // The controller's "$" table's $root item (null while there is none).
 Dbg_DeclItem *debugger_root(const DbgProcessorState *state) {
-  Dbg_SymTable *variables = state && state->controller ? state->controller->base_image : nullptr;
+  Dbg_SymTable *variables = state && state->controller ? state->controller->symbols.base_image : nullptr;
   return symtab_is_live(variables) ? root_of(variables) : nullptr;
 }
 
@@ -159,7 +160,7 @@ int dbg_dec_resolve_scope_text(DbgProcessorState *state, const char *text, const
 
 int dbg_dec_resolve_scope(DbgProcessorState *state, char *text, char *end, Dbg_Environment *env, int position_mode,
                           Dbg_SymTable *table, Dbg_DeclItem *scope_procedure, int n) {
-  if (!env) return ErrMess_Internal;
+  if (!QOR_INVARIANT(env)) return ErrMess_Internal;
   Dbg_DeclItem *procedure = nullptr;
   int result = dbg_dec_resolve_scope_text(state, text, end, position_mode ? &env->activation : nullptr, &procedure,
                                           table, scope_procedure, n);

@@ -8,7 +8,7 @@
 
 #include "byte_cursor.h"
 #include "containers.h"
-#include "type_spec.h"
+#include "tolva/records.h"
 
 struct DbgProcessorState;
 struct Dbg_SymTable;

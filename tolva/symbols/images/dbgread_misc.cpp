@@ -3,11 +3,11 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "dbgread.h"
 #include "host_print.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 

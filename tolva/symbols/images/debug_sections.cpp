@@ -6,13 +6,18 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "pending_areas.h"
 #include "symtab.h"
+#include "symtab_services.h"
 
 namespace {
 
-// The readers in the order an image's tables are read: older tables, DWARF 1, DWARF 2.
-Dbg_DebugTableReader *const kReaders[DbgSections_Lists] = {oldsym_read, dwarf1_read, dwarf2_read};
+// The readers in the order an image's tables are read: older tables, DWARF 1,
+// DWARF 2 (null when no area reads it).
+void readers(Dbg_DebugTableReader *(&out)[DbgSections_Lists]) {
+  out[DbgSections_Older] = oldsym_read;
+  out[DbgSections_Dwarf1] = dwarf1_read;
+  out[DbgSections_Dwarf2] = dbg_symtab_services()->read_dwarf2;
+}
 
 }  // namespace
 
@@ -60,8 +65,11 @@ int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *tabl
                         uint32_t entry) {
   Dbg_ProducerRecord producer = {entry, 0, 0};
   int kept = 0;
+  Dbg_DebugTableReader *reader[DbgSections_Lists];
+  readers(reader);
   for (int i = 0; i < DbgSections_Lists; ++i) {
-    int result = kReaders[i](state, file, table, lists->heads[i], &producer);
+    if (!reader[i]) continue;
+    int result = reader[i](state, file, table, lists->heads[i], &producer);
     if (result == 0) continue;
     if (!dbg_error_is_warning(result)) return result;
     kept = result;

@@ -32,6 +32,16 @@ struct Dbg_DebugSectionLists {
   Dbg_DebugSection **tails[DbgSections_Lists];
 };
 
+// A debug-table reader, called with its list of an image's sections.
+typedef int Dbg_DebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table,
+                                 Dbg_DebugSection *sections, Dbg_ProducerRecord *producer);
+// The older-table and DWARF 1 readers (pending_areas.cpp); the DWARF 2 reader
+// is the symbol-table services' read_dwarf2.
+int oldsym_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
+                Dbg_ProducerRecord *producer);
+int dwarf1_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
+                Dbg_ProducerRecord *producer);
+
 void debug_sections_init(Dbg_DebugSectionLists *lists);
 // Appends a section (a null name for a nameless area); 0 or 0x1005.
 int debug_sections_add(Dbg_DebugSectionLists *lists, int list, const char *name, uint32_t file_offset,

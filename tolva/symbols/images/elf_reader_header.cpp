@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "elf_fields.h"
 #include "elf_layout.h"
 #include "image_readers.h"
+#include "target_records.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ int accept_byte_order(DbgProcessorState *state, bool image_big_endian) {
   DbgController *controller = state->controller;
   bool target_big_endian = controller->byte_order == DbgOrder_Big;
   if (image_big_endian == target_big_endian) return 0;
-  if (!controller->ask_opposite_byte_order) return ErrMess_WrongByteSex;
-  if (!controller->ask_opposite_byte_order(state, image_big_endian ? 1 : 0)) return ErrMess_WrongByteSex;
+  if (!controller->symbols.ask_opposite_byte_order) return ErrMess_WrongByteSex;
+  if (!controller->symbols.ask_opposite_byte_order(state, image_big_endian ? 1 : 0)) return ErrMess_WrongByteSex;
   controller->image_byte_order_differs = !controller->image_byte_order_differs;
   return 0;
 }

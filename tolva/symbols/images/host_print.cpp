@@ -1,7 +1,7 @@
 // Printing through the client's host interface.
 #include "host_print.h"
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 void dbg_host_vprintf(DbgProcessorState *state, const char *format, va_list args) {
   const HostIF *hostif = state && state->controller ? state->controller->hostif : nullptr;

@@ -6,11 +6,11 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "image_readers.h"
 #include "llsym.h"
 #include "symbols_api.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 
@@ -45,20 +45,22 @@ bool image_check_overlap(DbgProcessorState *state, Dbg_SymTable *table, uint32_t
   bool restart;
   do {
     restart = false;
-    for (DbgImageNode *node = symtab_task_tables(state); node && !restart; node = node->next) {
+    // A table deleted frees its node: the walk starts again without reading it.
+    for (DbgImageNode *node = symtab_task_tables(state); node; node = node->next) {
       Dbg_SymTable *other = node->table;
       if (other == table) continue;
       for (int32_t i = 0; i < other->areas.area_count; ++i) {
         uint32_t c = other->areas.areas[i].start, f = other->areas.areas[i].limit;
         if (!ranges_overlap(start, limit - start, c, f - c)) continue;
         met = true;
-        if (!state->image_overlap) {
+        if (!state->symbols.image_overlap) {
           Dbg_DeleteSymbols(state, &other);
           restart = true;
           break;
         }
-        state->image_overlap(state->image_callback_arg, state, other, c, f, table, start, limit);
+        state->symbols.image_overlap(state->symbols.image_callback_arg, state, other, c, f, table, start, limit);
       }
+      if (restart) break;
     }
   } while (restart);
   return met;
@@ -104,7 +106,7 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
   table->areas.rw_limit = info->rw_limit;
 
   int result = 0;
-  if (overlapped && state->image_confirm && !state->image_confirm(state->image_callback_arg, state, table))
+  if (overlapped && state->symbols.image_confirm && !state->symbols.image_confirm(state->symbols.image_callback_arg, state, table))
     result = ErrMess_NoImage;
 
   while (info->load_areas) {

@@ -4,22 +4,22 @@
 #include "image_client_procs.h"
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
+#include "target_records.h"
 
 extern "C" {
 
 int Dbgcpp_Register_Ask_LoadOppositeBytesexImage(DbgProcessorState *state, Dbgcpp_AskOppositeByteOrderProc *ask) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  state->controller->ask_opposite_byte_order = ask;
+  state->controller->symbols.ask_opposite_byte_order = ask;
   return 0;
 }
 
 void Dbgcpp_InstallMultipleImageCallbacks(DbgProcessorState *state, Dbg_ImageOverlapProc *overlap,
                                           Dbg_ImageConfirmProc *confirm, void *argument) {
   if (!state) return;
-  state->image_overlap = overlap;
-  state->image_confirm = confirm;
-  state->image_callback_arg = argument;
+  state->symbols.image_overlap = overlap;
+  state->symbols.image_confirm = confirm;
+  state->symbols.image_callback_arg = argument;
 }
 
 }  // extern "C"

@@ -6,24 +6,23 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "breakpoints.h"
 #include "controller_internal.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "host_services.h"
 #include "image_areas.h"
 #include "image_readers.h"
 #include "llsym.h"
 #include "memory_access.h"
 #include "memory_cache.h"
-#include "pending_areas.h"
+#include "point_instances.h"
 #include "rdi_hook.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "symbols_api.h"
+#include "symtab_services.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 #include "toolbox_api.h"
-#include "watchpoints.h"
 
 namespace {
 
@@ -116,15 +115,22 @@ int image_prepare_target(DbgProcessorState *state) {
   state->ops.discard_calls(state);
   int result = Dbg_SuspendAllBreakPoints(state);
   if (result != 0) return result;
-  if ((result = Dbg_DeleteAllWatchPoints(state)) != 0) {
+  const auto delete_all_watchpoints = dbg_symtab_services()->delete_all_watchpoints;
+  if (delete_all_watchpoints && (result = delete_all_watchpoints(state)) != 0) {
     Dbg_ReinstateAllBreakPoints(state);
     return result;
   }
   return 0;
 }
 
+int image_reinstate_breakpoints(DbgProcessorState *state) {
+  // Re-resolution reinstates every breakpoint itself.
+  const auto reresolve_breakpoints = dbg_symtab_services()->reresolve_breakpoints;
+  return reresolve_breakpoints ? reresolve_breakpoints(state) : Dbg_ReinstateAllBreakPoints(state);
+}
+
 void image_notify_target(DbgProcessorState *state, const Dbg_SymTable *table) {
-  if ((state->features & DbgFeature_ImageNotify) && table->info && table->info->has_entry)
+  if ((state->capabilities.features & DbgFeature_ImageNotify) && table->info && table->info->has_entry)
     dbg_rdi_info(state, RDIInfo_ImageLoaded, nullptr, nullptr);
 }
 
@@ -150,12 +156,13 @@ void image_tell_client(DbgProcessorState *state, Dbg_SymTable *table) {
 
 void image_record_in_task(DbgTask *task, const Dbg_SymTable *table) {
   uint32_t chunks;
-  if (llsym_lookup_address(table, "_Stack_DeallocateChunks", &chunks) && chunks != 0) task->stack_chunks = 1;
-  task->image_ro_base = table->areas.ro_base;
+  if (llsym_lookup_address(table, "_Stack_DeallocateChunks", &chunks) && chunks != 0) task->symbols.stack_chunks = 1;
+  task->symbols.image_ro_base = table->areas.ro_base;
 }
 
 void image_env_at_pc(DbgProcessorState *state) {
-  if (state->ops.current_pc) image_env_set_current(state, state->ops.current_pc(state));
+  const auto set_current_environment = dbg_symtab_services()->set_current_environment;
+  if (state->ops.current_pc && set_current_environment) set_current_environment(state, state->ops.current_pc(state));
 }
 
 int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, DbgImageWriter *writer,
@@ -163,9 +170,9 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
   if (out) *out = nullptr;
   DbgTask *task = state->task;
-  if (!path && !task->last_image) return ErrMess_FileNotFound;
+  if (!path && !task->symbols.last_image) return ErrMess_FileNotFound;
   // The path may be the name of a table that this load deletes.
-  char *name = strdup(path ? path : task->last_image->name);
+  char *name = strdup(path ? path : task->symbols.last_image->name);
   if (!name) return ErrMess_OutOfStore;
 
   // The file is opened and recognised before anything of the target's
@@ -187,12 +194,12 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
   int kept = 0;
   if (prepared && !buffer) result = ErrMess_OutOfStore;
   if (result == 0) {
-    task->stack_chunks = 0;
+    task->symbols.stack_chunks = 0;
     table = Dbg_NewSymTable(state, name);
     if (!table) result = ErrMess_OutOfStore;
   }
   if (result == 0) {
-    task->last_image = table;
+    task->symbols.last_image = table;
     if (out) *out = table;
     table->image_time = int32_t(host_file_mtime(name));
     *table->info = info;
@@ -219,8 +226,7 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
     image_tell_client(state, table);
     if (kept == 0 && !table->info->has_entry) kept = ErrMess_NoEntryPoint;
     state->program_state = kStateLoaded;
-    // Re-resolution reinstates every breakpoint itself.
-    result = dbg_reresolve_breakpoints(state);
+    result = image_reinstate_breakpoints(state);
     if (result == 0) result = kept;
   } else if (prepared) {
     Dbg_ReinstateAllBreakPoints(state);
@@ -234,17 +240,17 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
   if (result != ErrMess_NoImage) state->program_state = kStateStopped;
   if (table && symtab_task_holds(state, table)) Dbg_DeleteSymbols(state, &table);
   if (out) *out = nullptr;
-  image_env_after_failed_load(state);
+  if (const auto after_failed_load = dbg_symtab_services()->environment_after_failed_load) after_failed_load(state);
   return result;
 }
 
 extern "C" int Dbg_LoadFile(DbgProcessorState *state, const char *path, Dbg_SymTable **out) {
   if (out) *out = nullptr;
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
-  state->loading = 1;
+  state->symbols.loading = 1;
   dbg_set_long_operation(state, 1);
   int result = image_load(state, path, out, image_write_target, nullptr);
   dbg_set_long_operation(state, 0);
-  state->loading = 0;
+  state->symbols.loading = 0;
   return result;
 }

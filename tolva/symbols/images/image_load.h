@@ -38,6 +38,10 @@ uint8_t *image_transfer_buffer(DbgProcessorState *state, uint32_t *size);
 // Drops pending target calls, suspends the breakpoints and deletes the
 // watchpoints; on failure nothing stays suspended.
 int image_prepare_target(DbgProcessorState *state);
+// After a load or reload: every breakpoint looked up again in the new
+// symbols (which reinstates them), or only reinstated when no area above
+// looks them up.
+int image_reinstate_breakpoints(DbgProcessorState *state);
 // Tells the target that an image is about to be loaded (when it asks for that).
 void image_notify_target(DbgProcessorState *state, const Dbg_SymTable *table);
 // Re-opens the target after a load of an image with an entry point.

@@ -4,14 +4,14 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "host_services.h"
 #include "image_areas.h"
 #include "image_load.h"
 #include "image_readers.h"
-#include "pending_areas.h"
 #include "symbols_api.h"
+#include "symtab_services.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
     info = Dbg_ImageInfo{};
 
     // The new table is the last image while its debug data is read.
-    Dbg_SymTable *earlier = task->last_image;
+    Dbg_SymTable *earlier = task->symbols.last_image;
     if (earlier) table->info->entry = 0;
-    task->last_image = table;
+    task->symbols.last_image = table;
     result = dbg_image_readers[table->info->reader].read_debug(table->info, state, file, table);
     bool failed = result != 0 && !dbg_error_is_warning(result);
     if (earlier) {
       // An earlier image deleted because the new one overlaps it is gone.
-      task->last_image = symtab_task_holds(state, earlier) ? earlier : nullptr;
+      task->symbols.last_image = symtab_task_holds(state, earlier) ? earlier : nullptr;
     } else if (failed) {
-      task->last_image = nullptr;
+      task->symbols.last_image = nullptr;
     } else {
       state->program_state = kStateLoaded;
     }
@@ -60,7 +60,8 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
     table->info->has_entry = 0;
     image_tell_client(state, table);
     if (state->executing && state->ops.current_pc && state->ops.current_pc(state) == 0)
-      image_env_set_current(state, table->info->entry);
+      if (const auto set_current_environment = dbg_symtab_services()->set_current_environment)
+        set_current_environment(state, table->info->entry);
     image_info_free(table->info);
   }
   image_info_free(&info);
@@ -78,10 +79,10 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
 extern "C" int Dbg_ReadSymbols(DbgProcessorState *state, const char *path, Dbg_SymTable **out) {
   if (out) *out = nullptr;
   if (!state || !state->task || !state->controller) return ErrMess_DeviceNotFound;
-  state->loading = 1;
+  state->symbols.loading = 1;
   dbg_set_long_operation(state, 1);
   int result = read_symbols(state, state->task, path, out);
   dbg_set_long_operation(state, 0);
-  state->loading = 0;
+  state->symbols.loading = 0;
   return result;
 }

@@ -1,14 +1,14 @@
 // Downloading a table's image to the target again from its file.
 #include <stdlib.h>
 
-#include "breakpoints.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "image_areas.h"
 #include "image_load.h"
-#include "pending_areas.h"
+#include "point_instances.h"
 #include "symbols_api.h"
+#include "symtab_services.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 #include "toolbox_api.h"
 
 namespace {
@@ -21,7 +21,7 @@ int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *f
     fclose(file);
     return result;
   }
-  task->stack_chunks = 0;
+  task->symbols.stack_chunks = 0;
 
   uint32_t buffer_size;
   uint8_t *buffer = image_transfer_buffer(state, &buffer_size);
@@ -49,8 +49,7 @@ int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *f
     table->data_breaks = fresh;
   }
   state->program_state = kStateLoaded;
-  // Re-resolution reinstates every breakpoint itself.
-  result = dbg_reresolve_breakpoints(state);
+  result = image_reinstate_breakpoints(state);
   if (result == 0 && !has_entry) result = ErrMess_NoEntryPoint;
   return result;
 }
@@ -64,11 +63,11 @@ extern "C" int Dbg_Reload(DbgProcessorState *state, Dbg_SymTable *table) {
   // changes nothing.
   FILE *file = fopen(table->name, "rb");
   if (!file) return ErrMess_FileNotFound;
-  state->loading = 1;
+  state->symbols.loading = 1;
   dbg_set_long_operation(state, 1);
   int result = reload(state, state->task, table, file);
   dbg_set_long_operation(state, 0);
-  state->loading = 0;
+  state->symbols.loading = 0;
   if (result == 0 || dbg_error_is_warning(result)) image_env_at_pc(state);
   else state->program_state = kStateStopped;
   return result;

@@ -5,8 +5,7 @@
 
 #include <stdint.h>
 
-struct DbgProcessorState;
-struct Dbg_SymTable;
+#include "tolva/symbols.h"
 
 // Kind bits of a low-level symbol.
 enum : uint32_t {
@@ -52,32 +51,9 @@ struct Dbg_LLSymIndex {
   int32_t mapping_symbols;   // a "$" + lower-case letter name was added
 };
 
-extern "C" {
-
-// What lies at an address (the answer of Dbg_AsmSym).
-struct Dbg_LLSymKind {
-  int32_t width;             // 4 Qor code, 2 Lisk code, natural data width, 0 unknown
-  uint32_t address;          // address of the covering symbol
-  const char *name;          // its name for an exact match with a name, else null
-  int32_t lisk_bl;
-  int32_t data;
-  int32_t fn_pointer;
-  int32_t veneer;
-  int32_t sized;
-  int32_t var_fn_call;
-};
-
-// A position relative to a low-level symbol.
-struct Dbg_LLPos {
-  Dbg_SymTable *table;
-  const char *name;
-  int32_t offset;
-};
-static_assert(sizeof(Dbg_LLPos) == (sizeof(void *) == 4 ? 12 : 24), "a low-level position is 12 bytes (24)");
-
-typedef int Dbg_LLSymProc(DbgProcessorState *state, const char *name, uint32_t address, void *arg);
-
-}  // extern "C"
+// What lies at an address (Dbg_LLSymKind, the answer of Dbg_AsmSym), the
+// position relative to a low-level symbol (Dbg_LLPos) and the enumeration
+// procedure are public (tolva/records.h, tolva/symbols.h).
 
 // The name hash shared with the name index: h = 33h + c over signed characters.
 uint32_t llsym_hash(const char *name);

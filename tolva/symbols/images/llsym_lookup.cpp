@@ -2,10 +2,10 @@
 // every table of a processor's task.
 #include <string.h>
 
-#include "dbg_target.h"
 #include "llsym.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 #include "text_compare.h"
 
 namespace {

@@ -9,13 +9,12 @@
 #include "byte_cursor.h"
 #include "byte_order.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
 #include "debug_sections.h"
 #include "image_readers.h"
 #include "llsym.h"
-#include "pending_areas.h"
 #include "qif_layout.h"
 #include "symtab.h"
+#include "target_records.h"
 
 namespace {
 

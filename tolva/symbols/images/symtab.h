@@ -8,7 +8,9 @@
 #include <stdio.h>
 
 #include "containers.h"
-#include "dbg_target.h"
+#include "target_records.h"
+#include "tolva/declarations.h"
+#include "tolva/symbols.h"
 
 struct DbgProcessorState;
 struct DbgController;
@@ -21,26 +23,9 @@ struct Dbg_FrameIndex;
 struct Dbg_SearchPath;
 struct Dbg_LineInfoOps;
 
-// ---- Image areas (returned to clients by Dbg_ImageAreas) ----
-
-struct Dbg_ImageArea {
-  uint32_t start;
-  uint32_t limit;
-};
-
-struct Dbg_ImageAreaInfo {
-  int32_t language;          // language of the compile unit holding the entry (1 C, 2 Pascal, 3 Fortran, 5 C++)
-  uint32_t languages;        // bit n set for every compile unit of language n
-  int32_t header_loaded;     // 1 for a QIF image whose header is part of the image
-  int32_t fp_kind;           // floating-point library kind, 0 when none was found
-  int32_t fp_mismatch;       // 1 when that kind does not suit the target's
-  uint32_t ro_base;
-  uint32_t ro_limit;
-  uint32_t rw_base;
-  uint32_t rw_limit;
-  int32_t area_count;
-  Dbg_ImageArea *areas;      // one per load region
-};
+// The image areas returned to clients by Dbg_ImageAreas are public
+// (tolva/symbols.h), as are the address range and the line-range procedure
+// of the line operations (tolva/declarations.h).
 
 // One executable section: it executes at [start + displacement, end + displacement).
 struct Dbg_SectionRange {
@@ -137,13 +122,6 @@ struct Dbg_LineInfoPos {
   uint16_t column;
   uint16_t end_column;
 };
-
-struct Dbg_AddressRange {
-  uint32_t start;
-  uint32_t end;
-};
-
-typedef int Dbg_LineRangeProc(void *arg, int32_t first_line, int32_t last_line, const Dbg_AddressRange *range);
 
 // The line-information operations every source file carries.
 struct Dbg_LineInfoOps {

@@ -9,13 +9,12 @@
 
 #include "controller_internal.h"
 #include "dbg_errors.h"
-#include "dbg_target.h"
-#include "debugger_variables.h"
 #include "llsym.h"
-#include "pending_areas.h"
 #include "symbols_api.h"
 #include "symtab.h"
+#include "symtab_services.h"
 #include "symtab_tasks.h"
+#include "target_records.h"
 
 namespace {
 
@@ -57,8 +56,8 @@ void symtab_finalise(void *arg) {
     if (!state) continue;
     Dbg_SymTable *last = symtab_last_image(state);
     if (last) Dbg_DeleteSymbols(state, &last);
-    while (task->images) {
-      Dbg_SymTable *table = task->images->table;
+    while (task->symbols.images) {
+      Dbg_SymTable *table = task->symbols.images->table;
       Dbg_DeleteSymbols(state, &table);
     }
   }
@@ -94,7 +93,7 @@ Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
   llsym_free_index(table);
   free(table->llsyms);
   table->llsyms = nullptr;
-  symtab_name_index_free(table);
+  if (const auto name_index_free = dbg_symtab_services()->name_index_free) name_index_free(table);
   table->frame_bases = nullptr;
   free(table->areas.areas);
   table->areas.areas = nullptr;
@@ -118,7 +117,7 @@ Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
   table->info = nullptr;
   ihash_free(table->data_breaks);
   table->data_breaks = nullptr;
-  symtab_line_ranges_forget(table);
+  if (const auto line_ranges_forget = dbg_symtab_services()->line_ranges_forget) line_ranges_forget(table);
   table->reference_count = 1;
   return table;
 }
@@ -129,8 +128,8 @@ void symtab_register_finalise(DbgProcessorState *state) {
 
 Dbg_SymTable *symtab_hash_table(DbgProcessorState *state) {
   if (!state) return nullptr;
-  if (!state->symbols || !symtab_task_holds(state, state->symbols)) state->symbols = Dbg_NewSymTable(state, "#");
-  return state->symbols;
+  if (!state->symbols.own_table || !symtab_task_holds(state, state->symbols.own_table)) state->symbols.own_table = Dbg_NewSymTable(state, "#");
+  return state->symbols.own_table;
 }
 
 extern "C" {
@@ -139,7 +138,7 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
   if (!state || !state->task || !state->controller || !name) return nullptr;
   DbgController *controller = state->controller;
   bool variables = strcmp(name, "$") == 0;
-  if (variables && symtab_is_live(controller->base_image)) return controller->base_image;
+  if (variables && symtab_is_live(controller->symbols.base_image)) return controller->symbols.base_image;
   symtab_register_finalise(state);
 
   size_t length = strlen(name);
@@ -164,7 +163,8 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
     return nullptr;
   }
   table->info = static_cast<Dbg_ImageInfo *>(symtab_alloc(table, sizeof(Dbg_ImageInfo)));
-  if (!table->info || symtab_name_index_new(table) != 0) {
+  const auto name_index_new = dbg_symtab_services()->name_index_new;
+  if (!table->info || (name_index_new && name_index_new(table) != 0)) {
     free(node);
     discard(table);
     return nullptr;
@@ -177,12 +177,13 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
   table->image_time = -1;
   table->reference_count = 1;
   node->table = table;
-  node->next = state->task->images;
-  state->task->images = node;
+  node->next = state->task->symbols.images;
+  state->task->symbols.images = node;
 
   if (variables) {
-    controller->base_image = table;
-    dbg_add_internal_variables(state, table);
+    controller->symbols.base_image = table;
+    if (const auto add_internal_variables = dbg_symtab_services()->add_internal_variables)
+      add_internal_variables(state, table);
   }
   return table;
 }
@@ -190,21 +191,21 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
 int Dbg_DeleteSymbols(DbgProcessorState *state, Dbg_SymTable **handle) {
   if (!state || !state->task || !handle) return ErrMess_NoSuchSymTable;
   Dbg_SymTable *table = *handle;
-  DbgImageNode **link = &state->task->images;
+  DbgImageNode **link = &state->task->symbols.images;
   while (*link && (*link)->table != table) link = &(*link)->next;
   if (!*link || !table) return ErrMess_NoSuchSymTable;
 
   DbgImageNode *node = *link;
   *link = node->next;
   DbgTask *task = state->task;
-  if (task->last_image == table) task->last_image = nullptr;
+  if (task->symbols.last_image == table) task->symbols.last_image = nullptr;
   for (DbgProcessorState *other = task->first_state; other; other = other->next)
-    if (other->symbols == table) other->symbols = nullptr;
-  image_env_leave_table(state, table);
+    if (other->symbols.own_table == table) other->symbols.own_table = nullptr;
+  if (const auto leaves_table = dbg_symtab_services()->environment_leaves_table) leaves_table(state, table);
   // Another task may still share the table: only the last user empties it.
   if (symtab_release(table)) {
-    symtab_search_paths_free(table);
-    if (state->controller && state->controller->base_image == table) state->controller->base_image = nullptr;
+    if (const auto search_paths_free = dbg_symtab_services()->search_paths_free) search_paths_free(table);
+    if (state->controller && state->controller->symbols.base_image == table) state->controller->symbols.base_image = nullptr;
     symtab_free_record(table);
   }
   free(node);

@@ -1,14 +1,12 @@
 // The tables of a task's image list: whether the list holds a table, and
-// what a new task takes of another's list and a deleted task gives up
-// (installed for task creation and deletion when the library starts).
+// what a new task takes of another's list and a deleted task gives up (the
+// procedures of task creation and deletion, installed by the service list).
 #include "symtab_tasks.h"
 
 #include <stdlib.h>
 
 #include "dbg_errors.h"
-#include "source_files.h"
 #include "symbols_api.h"
-#include "task_tables.h"
 
 namespace {
 
@@ -23,17 +21,19 @@ bool take_table(DbgImageNode ***tail, Dbg_SymTable *table) {
   return true;
 }
 
+}  // namespace
+
 // With share the new task's list is a copy of the source's; without it the
 // list holds the controller's base image alone.  A processor state whose "#"
 // table the new list does not hold makes its own when first asked.
-int share_images(DbgTask *task, const DbgTask *source, int share) {
+int symtab_share_images(DbgTask *task, const DbgTask *source, int share) {
   DbgImageNode *list = nullptr;
   DbgImageNode **tail = &list;
   bool taken = true;
   if (share) {
-    for (const DbgImageNode *node = source->images; node && taken; node = node->next)
+    for (const DbgImageNode *node = source->symbols.images; node && taken; node = node->next)
       taken = take_table(&tail, node->table);
-  } else if (Dbg_SymTable *base = task->controller ? task->controller->base_image : nullptr) {
+  } else if (Dbg_SymTable *base = task->controller ? task->controller->symbols.base_image : nullptr) {
     taken = take_table(&tail, base);
   }
   if (!taken) {
@@ -44,34 +44,24 @@ int share_images(DbgTask *task, const DbgTask *source, int share) {
     }
     return ErrMess_OutOfStore;
   }
-  task->images = list;
+  task->symbols.images = list;
   for (DbgProcessorState *state = task->first_state; state; state = state->next)
-    if (!symtab_task_holds(state, state->symbols)) state->symbols = nullptr;
+    if (!symtab_task_holds(state, state->symbols.own_table)) state->symbols.own_table = nullptr;
   if (task->first_state) symtab_register_finalise(task->first_state);
   return 0;
 }
 
 // Every table of the task's list is deleted (the task's references
-// released), and the source files read for them go too.
-void delete_images(DbgProcessorState *state) {
-  srcfile_release_task(state->task);
+// released).
+void symtab_delete_images(DbgProcessorState *state) {
   while (DbgImageNode *node = symtab_task_tables(state)) {
     Dbg_SymTable *table = node->table;
     if (Dbg_DeleteSymbols(state, &table) != 0) {  // a node without a table
-      state->task->images = node->next;
+      state->task->symbols.images = node->next;
       free(node);
     }
   }
 }
-
-struct InstallTaskTableProcs {
-  InstallTaskTableProcs() {
-    const DbgTaskTableProcs procs = {share_images, delete_images};
-    dbg_install_task_table_procs(&procs);
-  }
-} install_task_table_procs;
-
-}  // namespace
 
 bool symtab_task_holds(const DbgProcessorState *state, const Dbg_SymTable *table) {
   for (DbgImageNode *node = symtab_task_tables(state); node; node = node->next)

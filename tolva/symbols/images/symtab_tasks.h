@@ -3,12 +3,12 @@
 #ifndef TOLVA_SYMTAB_TASKS_H
 #define TOLVA_SYMTAB_TASKS_H
 
-#include "dbg_target.h"
 #include "symtab.h"
+#include "target_records.h"
 
 // The task's last image; null without a task or image.
 inline Dbg_SymTable *symtab_last_image(const DbgProcessorState *state) {
-  return state && state->task ? state->task->last_image : nullptr;
+  return state && state->task ? state->task->symbols.last_image : nullptr;
 }
 
 // Whether the processor's long-operation flag is set.
@@ -16,10 +16,18 @@ inline bool symtab_long_operation(const DbgProcessorState *state) { return state
 
 // The first node of the task's table list; null without a task.
 inline DbgImageNode *symtab_task_tables(const DbgProcessorState *state) {
-  return state && state->task ? state->task->images : nullptr;
+  return state && state->task ? state->task->symbols.images : nullptr;
 }
 
 // Whether the task's list holds the table.
 bool symtab_task_holds(const DbgProcessorState *state, const Dbg_SymTable *table);
+
+// Gives a new task its image list from the source task's (the task tables'
+// share_images): with share a copy of the whole list, without it the
+// controller's base image alone, each table's use count raised.
+int symtab_share_images(DbgTask *task, const DbgTask *source, int share);
+// Deletes every table of the image list of the state's task (with the
+// source files read for them, the task tables' delete_images).
+void symtab_delete_images(DbgProcessorState *state);
 
 #endif

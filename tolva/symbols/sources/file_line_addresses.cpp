@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "decl_neighbours.h"
+#include "source_files.h"
 
 int dbg_file_line_addresses(DbgProcessorState *state, Dbg_SymTable *table, const char *file_name, int line,
                             Dbg_SourceFile **files, Dbg_DeclItem **units, int *count) {

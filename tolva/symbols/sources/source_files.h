@@ -8,8 +8,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "dbg_target.h"
 #include "symtab.h"
+#include "target_records.h"
+#include "tolva/sources.h"
 
 // ---- Records ----
 
@@ -55,79 +56,8 @@ enum {
   DbgSource_Caching = 0x1       // bit of the task's source access flags
 };
 
-extern "C" {
-
-// ---- What the client exchanges with the source-file operations ----
-
-// A source file asked for by table and name.
-struct Dbg_FileRequest {
-  Dbg_SymTable *table;
-  const char *file_name;
-};
-
-// The answer of Dbg_GetFileDetails.
-struct Dbg_FileDetails {
-  int32_t line_count;
-  Dbg_FileAccess *access;
-  const char *full_path;
-};
-
-// The area a line is copied into: the text area and its size in bytes; the
-// length copied (without the terminator) is written back.
-struct Dbg_LineBuffer {
-  char *text;
-  int32_t size;
-  int32_t length;
-};
-
-// Clients hold these: 8, 12 and 12 bytes in the 32-bit configuration; 16, 24
-// and 16 in the 64-bit one.
-static_assert(sizeof(Dbg_FileRequest) == 2 * sizeof(void *), "a file request is two words");
-static_assert(sizeof(Dbg_FileDetails) == (sizeof(void *) == 4 ? 12 : 24), "file details are 12 bytes (24)");
-static_assert(sizeof(Dbg_LineBuffer) == (sizeof(void *) == 4 ? 12 : 16), "a line buffer is 12 bytes (16)");
-
-// Called for each source file of a table: a non-zero answer stops the walk.
-typedef int Dbg_SourceFileProc(DbgProcessorState *state, const char *name, Dbg_SourceFile *handle, void *arg);
-
-// ---- Exported operations ----
-
-// Finds and indexes the file and raises its use count: 0, or 0x1019 with the
-// details filled when the file is newer than the table's image; 0x1003 when
-// it is not found, 0x1005 without memory, 0x1034 when the index cannot grow.
-int Dbg_GetFileDetails(DbgProcessorState *state, const Dbg_FileRequest *request, Dbg_FileDetails *out);
-// Lowers the use count: 0.
-int Dbg_FinishedWithFile(DbgProcessorState *state, Dbg_FileAccess *file);
-// With caching on the record becomes the open file (re-indexed when it
-// changed on disk: 0x1019) and is marked in use; its use stamp is raised.
-int Dbg_StartFileAccess(DbgProcessorState *state, Dbg_FileAccess *file);
-// Clears the in-use mark; with caching on the open file is closed.
-int Dbg_EndFileAccess(DbgProcessorState *state, Dbg_FileAccess *file);
-// The bytes of line `line` up to the start of the next (its terminator
-// included); 0x100E out of range.
-int Dbg_FileLineLength(DbgProcessorState *state, Dbg_FileAccess *file, int line, int32_t *length);
-// Copies line `line` (at most size - 1 characters, terminated): 0, 0x1019
-// when the file changed on disk and was indexed again, 0x100E out of range,
-// 0x1003 when the file cannot be read.
-int Dbg_GetFileLine_fr(DbgProcessorState *state, Dbg_FileAccess *file, int line, Dbg_LineBuffer *buffer);
-// The byte limit of text pages (0: none) and the caching flag of the task.
-int Dbg_ControlSourceFileAccess(DbgProcessorState *state, uint32_t byte_limit, int caching);
-
-// Search paths of a table: 0, 0x1005 without memory, 0x103C for a table
-// that does not exist; Dbg_DeletePath 0x1010 when the directory is absent.
-int Dbg_AddPath(DbgProcessorState *state, Dbg_SymTable *table, const char *directory);
-int Dbg_DeletePath(DbgProcessorState *state, Dbg_SymTable *table, const char *directory);
-int Dbg_ClearPaths(DbgProcessorState *state, Dbg_SymTable *table);
-
-// The source files of the compile units directly under the table's root
-// scope, and every source file with reader data once per distinct name:
-// proc's first non-zero answer, or 0; 0x103C for a table that does not exist.
-int Dbg_EnumerateFiles(DbgProcessorState *state, Dbg_SymTable *table, Dbg_SourceFileProc *proc, void *arg);
-int Dbg_EnumerateSources(DbgProcessorState *state, Dbg_SymTable *table, Dbg_SourceFileProc *proc, void *arg);
-// The name the image gives a source file handed out by the enumerations;
-// null for a null state or a handle that is no source file of its task.
-const char *Dbg_GetImagePath(DbgProcessorState *state, const Dbg_SourceFile *handle);
-
-}  // extern "C"
+// What the client exchanges with the source-file operations, and the
+// exported operations, are public (tolva/sources.h).
 
 // ---- Inside the source-file area ----
 
@@ -177,5 +107,15 @@ void srcfile_discard_stale(DbgTask *task, Dbg_FileAccess *record);
 void srcfile_release_task(DbgTask *task);
 // Registers the cache finaliser on the controller's finalisation list once.
 void srcfile_register_finalise(DbgProcessorState *state);
+
+// The source files of a name whose line information holds the line, with
+// their compile-unit items, in list order.  *count holds the room and
+// receives the number found: 0, 0x103D when more were found than there is
+// room for (nothing stored), 0x100E when none, 0x1005 when memory runs out.
+int dbg_file_line_addresses(DbgProcessorState *state, Dbg_SymTable *table, const char *file_name, int line,
+                            Dbg_SourceFile **files, Dbg_DeclItem **units, int *count);
+
+// Empties the table's list of source search paths.
+void symtab_search_paths_free(Dbg_SymTable *table);
 
 #endif

@@ -11,7 +11,7 @@
 namespace {
 
 void unlink_record(DbgTask *task, Dbg_FileAccess *record) {
-  for (Dbg_FileAccess **link = &task->source_cache; *link; link = &(*link)->next)
+  for (Dbg_FileAccess **link = &task->sources.cache; *link; link = &(*link)->next)
     if (*link == record) {
       *link = record->next;
       return;
@@ -25,13 +25,13 @@ void free_if_let_go(DbgTask *task, Dbg_FileAccess *record) {
   srcfile_free_record(task, record);
 }
 
-bool caching(const DbgTask *task) { return (task->source_flags & DbgSource_Caching) != 0; }
+bool caching(const DbgTask *task) { return (task->sources.flags & DbgSource_Caching) != 0; }
 
 // Closes every task's open file and frees every record and page.
 void finalise_cache(void *arg) {
   DbgController *controller = static_cast<DbgController *>(arg);
   for (DbgTask *task = controller->first_task; task; task = task->next) srcfile_release_task(task);
-  controller->source_finaliser_registered = 0;
+  controller->sources.finaliser_registered = 0;
 }
 
 // The state's task, or null.
@@ -41,27 +41,27 @@ DbgTask *task_of(DbgProcessorState *state) { return state ? state->task : nullpt
 
 Dbg_FileAccess *srcfile_held(DbgTask *task, const Dbg_FileAccess *file) {
   if (!task || !file) return nullptr;
-  for (Dbg_FileAccess *record = task->source_cache; record; record = record->next)
+  for (Dbg_FileAccess *record = task->sources.cache; record; record = record->next)
     if (record == file) return record;
   return nullptr;
 }
 
 void srcfile_release_task(DbgTask *task) {
   srcfile_close_open(task);
-  while (Dbg_FileAccess *record = task->source_cache) {
-    task->source_cache = record->next;
+  while (Dbg_FileAccess *record = task->sources.cache) {
+    task->sources.cache = record->next;
     srcfile_free_record(task, record);
   }
   srcfile_free_pages(task);
-  task->source_bytes_held = 0;
+  task->sources.bytes_held = 0;
 }
 
 void srcfile_close_open(DbgTask *task) {
-  if (task->source_file) fclose(task->source_file);
-  task->source_file = nullptr;
-  task->source_file_name = nullptr;
-  task->source_file_table = nullptr;
-  task->source_file_record = nullptr;
+  if (task->sources.file) fclose(task->sources.file);
+  task->sources.file = nullptr;
+  task->sources.file_name = nullptr;
+  task->sources.file_table = nullptr;
+  task->sources.file_record = nullptr;
 }
 
 int srcfile_make_open(DbgTask *task, Dbg_FileAccess *record) {
@@ -70,10 +70,10 @@ int srcfile_make_open(DbgTask *task, Dbg_FileAccess *record) {
   bool changed = time != record->file_time;
   if (!changed) {
     if (record->pages) {
-      if (task->source_file_record != record) srcfile_close_open(task);
+      if (task->sources.file_record != record) srcfile_close_open(task);
       return 0;
     }
-    if (task->source_file && task->source_file_record == record) return 0;
+    if (task->sources.file && task->sources.file_record == record) return 0;
   }
   srcfile_close_open(task);
   FILE *file = fopen(record->full_path, "rb");
@@ -93,10 +93,10 @@ int srcfile_make_open(DbgTask *task, Dbg_FileAccess *record) {
       return result;
     }
   }
-  task->source_file = file;
-  task->source_file_name = record->name;
-  task->source_file_table = record->table;
-  task->source_file_record = record;
+  task->sources.file = file;
+  task->sources.file_name = record->name;
+  task->sources.file_table = record->table;
+  task->sources.file_record = record;
   return result;
 }
 
@@ -105,7 +105,7 @@ void srcfile_after_access(DbgTask *task, const Dbg_FileAccess *record) {
 }
 
 void srcfile_free_record(DbgTask *task, Dbg_FileAccess *record) {
-  if (task->source_file_record == record) srcfile_close_open(task);
+  if (task->sources.file_record == record) srcfile_close_open(task);
   srcfile_drop_index(task, record);
   free(record);
 }
@@ -114,7 +114,7 @@ void srcfile_discard_stale(DbgTask *task, Dbg_FileAccess *record) {
   if (record->use_count > 0 || record->in_use) {
     // The client still holds it: it leaves the lookups, and its lines are no
     // longer served, until the client lets go.
-    if (task->source_file_record == record) srcfile_close_open(task);
+    if (task->sources.file_record == record) srcfile_close_open(task);
     srcfile_drop_index(task, record);
     record->retired = 1;
     return;
@@ -125,8 +125,8 @@ void srcfile_discard_stale(DbgTask *task, Dbg_FileAccess *record) {
 
 void srcfile_register_finalise(DbgProcessorState *state) {
   DbgController *controller = state->controller;
-  if (controller->source_finaliser_registered) return;
-  if (dbg_on_finalise(state, finalise_cache, controller) == 0) controller->source_finaliser_registered = 1;
+  if (controller->sources.finaliser_registered) return;
+  if (dbg_on_finalise(state, finalise_cache, controller) == 0) controller->sources.finaliser_registered = 1;
 }
 
 extern "C" {
@@ -151,7 +151,7 @@ int Dbg_StartFileAccess(DbgProcessorState *state, Dbg_FileAccess *file) {
     result = srcfile_make_open(task, record);
     if (result == 0 || result == ErrMess_FileNewerThanImage) record->in_use = 1;
   }
-  record->use_stamp = ++task->source_use_stamp;
+  record->use_stamp = ++task->sources.use_stamp;
   return result;
 }
 
@@ -169,8 +169,8 @@ int Dbg_EndFileAccess(DbgProcessorState *state, Dbg_FileAccess *file) {
 int Dbg_ControlSourceFileAccess(DbgProcessorState *state, uint32_t byte_limit, int caching_on) {
   DbgTask *task = task_of(state);
   if (!task) return ErrMess_DeviceNotFound;
-  task->source_byte_limit = byte_limit;
-  task->source_flags = caching_on ? task->source_flags | DbgSource_Caching : task->source_flags & ~uint32_t(DbgSource_Caching);
+  task->sources.byte_limit = byte_limit;
+  task->sources.flags = caching_on ? task->sources.flags | DbgSource_Caching : task->sources.flags & ~uint32_t(DbgSource_Caching);
   return 0;
 }
 

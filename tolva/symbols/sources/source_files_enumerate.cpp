@@ -51,7 +51,7 @@ bool is_procedure(const Dbg_DeclItem *item) {
 }
 
 bool task_holds_file(const DbgTask *task, const Dbg_SourceFile *handle) {
-  for (const DbgImageNode *node = task->images; node; node = node->next)
+  for (const DbgImageNode *node = task->symbols.images; node; node = node->next)
     for (const Dbg_SourceFile *file = node->table ? node->table->source_files : nullptr; file; file = file->next)
       if (file == handle) return true;
   return false;

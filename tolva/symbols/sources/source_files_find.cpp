@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
+#include "host_files.h"
 #include "host_services.h"
 #include "source_files.h"
 
@@ -28,17 +29,17 @@ bool usable_for(const Dbg_FileAccess *record, const Dbg_SymTable *table, const c
 }
 
 void make_open_file(DbgTask *task, FILE *file, Dbg_FileAccess *record, Dbg_SymTable *table) {
-  task->source_file = file;
-  task->source_file_name = record->name;
-  task->source_file_table = table;
-  task->source_file_record = record;
+  task->sources.file = file;
+  task->sources.file_name = record->name;
+  task->sources.file_table = table;
+  task->sources.file_record = record;
 }
 
 // A cached record of the name for the table: one with text pages as it is,
 // another when its file opens unchanged (it becomes the open file).  A
 // record whose file changed or cannot be opened leaves the cache.
 Dbg_FileAccess *cached_record(DbgTask *task, Dbg_SymTable *table, const char *name) {
-  for (Dbg_FileAccess *record = task->source_cache; record; record = record->next) {
+  for (Dbg_FileAccess *record = task->sources.cache; record; record = record->next) {
     if (!usable_for(record, table, name)) continue;
     if (record->pages) return record;
     FILE *file = fopen(record->full_path, "rb");
@@ -56,11 +57,12 @@ Dbg_FileAccess *cached_record(DbgTask *task, Dbg_SymTable *table, const char *na
 // Opens the directory joined with the name when the path fits.
 FILE *open_in(const char *directory, const char *name, PathText &path) {
   size_t directory_length = strlen(directory);
-  bool separator = directory_length > 0 && directory[directory_length - 1] != '\\';
+  const char host_separator = host_path_separator();
+  bool separator = directory_length > 0 && directory[directory_length - 1] != host_separator;
   size_t length = directory_length + (separator ? 1 : 0) + strlen(name);
   if (length > DbgSource_PathLength) return nullptr;
   strcpy(path, directory);
-  if (separator) strcat(path, "\\");
+  if (separator) strncat(path, &host_separator, 1);
   strcat(path, name);
   return fopen(path, "rb");
 }
@@ -75,7 +77,7 @@ FILE *open_source(const Dbg_SymTable *table, const char *name, PathText &path, D
   }
   PathText normal;
   if (!table || !srcfile_rewrite_name(name, kSourceExtensions, 0, normal)) return nullptr;
-  const char *separator = strrchr(normal, '\\');
+  const char *separator = strrchr(normal, host_path_separator());
   const char *leaf = separator ? separator + 1 : normal;
   for (Dbg_SearchPath *entry = table->search_paths; entry; entry = entry->next) {
     FILE *file = open_in(entry->directory, leaf, path);
@@ -117,7 +119,7 @@ int find_and_index(DbgTask *task, Dbg_SymTable *table, const char *name, Dbg_Fil
   record->path = through;
   record->file_time = host_file_mtime(full_path);
   record->table = table;
-  record->use_stamp = ++task->source_use_stamp;
+  record->use_stamp = ++task->sources.use_stamp;
   int result = srcfile_index(task, record, file);
   if (result != 0) {
     fclose(file);
@@ -127,8 +129,8 @@ int find_and_index(DbgTask *task, Dbg_SymTable *table, const char *name, Dbg_Fil
   // An image whose time is not known (-1) is never older than its sources.
   if (table && table->image_time >= 0 && int64_t(table->image_time) < record->file_time)
     result = ErrMess_FileNewerThanImage;
-  record->next = task->source_cache;
-  task->source_cache = record;
+  record->next = task->sources.cache;
+  task->sources.cache = record;
   if (record->pages)
     fclose(file);
   else
@@ -152,9 +154,9 @@ extern "C" int Dbg_GetFileDetails(DbgProcessorState *state, const Dbg_FileReques
   const char *name = request->file_name;
   Dbg_FileAccess *record = nullptr;
   int result = 0;
-  if (task->source_file && task->source_file_name && strcmp(task->source_file_name, name) == 0 &&
-      task->source_file_table == table) {
-    record = task->source_file_record;
+  if (task->sources.file && task->sources.file_name && strcmp(task->sources.file_name, name) == 0 &&
+      task->sources.file_table == table) {
+    record = task->sources.file_record;
   } else {
     srcfile_close_open(task);
     record = cached_record(task, table, name);

@@ -85,13 +85,13 @@ void free_line_index(Dbg_FileAccess *record) {
 
 void push_free_page(DbgTask *task, uint8_t *page) {
   Dbg_SourcePage *free_page = reinterpret_cast<Dbg_SourcePage *>(page);
-  free_page->next = task->source_free_pages;
-  task->source_free_pages = free_page;
+  free_page->next = task->sources.free_pages;
+  task->sources.free_pages = free_page;
 }
 
 uint8_t *take_page(DbgTask *task) {
-  if (Dbg_SourcePage *page = task->source_free_pages) {
-    task->source_free_pages = page->next;
+  if (Dbg_SourcePage *page = task->sources.free_pages) {
+    task->sources.free_pages = page->next;
     return reinterpret_cast<uint8_t *>(page);
   }
   return static_cast<uint8_t *>(malloc(DbgSource_PageSize));
@@ -103,14 +103,14 @@ void give_back_pages(DbgTask *task, Dbg_FileAccess *record, uint32_t held) {
   free(record->pages);
   record->pages = nullptr;
   record->page_count = 0;
-  task->source_bytes_held -= held;
+  task->sources.bytes_held -= held;
 }
 
 // Takes the pages of the last record in the cache that holds any: false
 // when none does.
 bool evict_pages(DbgTask *task) {
   Dbg_FileAccess *last = nullptr;
-  for (Dbg_FileAccess *record = task->source_cache; record; record = record->next)
+  for (Dbg_FileAccess *record = task->sources.cache; record; record = record->next)
     if (record->pages) last = record;
   if (!last) return false;
   give_back_pages(task, last, uint32_t(last->page_count) * DbgSource_PageSize);
@@ -121,12 +121,12 @@ bool evict_pages(DbgTask *task) {
 // making room under the byte limit first: 0 with the pages or, when no room
 // can be made, without; 0x1005 when pages cannot be had.
 int reserve_pages(DbgTask *task, Dbg_FileAccess *record, uint64_t amount) {
-  while (uint64_t(task->source_bytes_held) + amount > task->source_byte_limit)
+  while (uint64_t(task->sources.bytes_held) + amount > task->sources.byte_limit)
     if (!evict_pages(task)) return 0;
   int32_t count = int32_t(amount / DbgSource_PageSize);
   record->pages = static_cast<uint8_t **>(calloc(size_t(count), sizeof(uint8_t *)));
   if (!record->pages) return ErrMess_OutOfStore;
-  task->source_bytes_held += uint32_t(amount);
+  task->sources.bytes_held += uint32_t(amount);
   for (int32_t i = 0; i < count; ++i) {
     uint8_t *page = take_page(task);
     if (!page) {
@@ -175,7 +175,7 @@ int read_lines(Dbg_FileAccess *record, FILE *file) {
 int srcfile_index(DbgTask *task, Dbg_FileAccess *record, FILE *file) {
   if (!start_line_index(record)) return ErrMess_FileTooBig;
   int result = 0;
-  if (task->source_byte_limit != 0) {
+  if (task->sources.byte_limit != 0) {
     long size = stream_size(file);
     if (size > 0) {
       uint64_t amount = (uint64_t(size) + DbgSource_PageSize - 1) / DbgSource_PageSize * DbgSource_PageSize;
@@ -218,8 +218,8 @@ void srcfile_copy_from_pages(const Dbg_FileAccess *record, uint32_t offset, char
 }
 
 void srcfile_free_pages(DbgTask *task) {
-  while (Dbg_SourcePage *page = task->source_free_pages) {
-    task->source_free_pages = page->next;
+  while (Dbg_SourcePage *page = task->sources.free_pages) {
+    task->sources.free_pages = page->next;
     free(page);
   }
 }

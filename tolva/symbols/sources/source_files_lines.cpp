@@ -44,8 +44,8 @@ int Dbg_GetFileLine_fr(DbgProcessorState *state, Dbg_FileAccess *file, int line,
   if (count > uint32_t(buffer->size - 1)) count = uint32_t(buffer->size - 1);
   if (record->pages) {
     srcfile_copy_from_pages(record, start, buffer->text, count);
-  } else if (fseek(task->source_file, long(start), SEEK_SET) != 0 ||
-             fread(buffer->text, 1, count, task->source_file) != count) {
+  } else if (fseek(task->sources.file, long(start), SEEK_SET) != 0 ||
+             fread(buffer->text, 1, count, task->sources.file) != count) {
     buffer->text[0] = '\0';
     srcfile_close_open(task);
     return ErrMess_FileNotFound;

@@ -6,7 +6,7 @@
 #include "dbg_callback.h"
 #include "dbg_errors.h"
 #include "fname.h"
-#include "pending_areas.h"
+#include "host_files.h"
 #include "source_files.h"
 #include "toolbox_api.h"
 
@@ -19,7 +19,7 @@ enum { kPathsCleared = 0, kPathAdded = 1, kPathDeleted = 2 };
 
 void drop_trailing_backslash(char *text) {
   size_t length = strlen(text);
-  if (length > 0 && text[length - 1] == '\\') text[length - 1] = '\0';
+  if (length > 0 && text[length - 1] == host_path_separator()) text[length - 1] = '\0';
 }
 
 // The directory as the procedures are told it: split and written back plainly.

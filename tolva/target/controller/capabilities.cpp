@@ -41,7 +41,7 @@ const uint8_t default_bank_layout[4] = {0, 0, 1, 1};
 template <size_t N>
 void run_probes(DbgProcessorState *state, const Probe (&probes)[N]) {
   for (const Probe &probe : probes)
-    if (dbg_rdi_info_nohook(state, probe.code, nullptr, nullptr) == 0) state->features |= probe.feature;
+    if (dbg_rdi_info_nohook(state, probe.code, nullptr, nullptr) == 0) state->capabilities.features |= probe.feature;
 }
 
 uint32_t agent_download_block_size(DbgController *controller) {
@@ -58,11 +58,11 @@ uint32_t agent_download_block_size(DbgController *controller) {
 }  // namespace
 
 int dbg_read_capabilities(DbgProcessorState *state) {
-  dbg_rdi_info_nohook(state, RDIInfo_Target, &state->capabilities, nullptr);
-  dbg_rdi_info_nohook(state, RDIInfo_Points, &state->points, nullptr);
-  dbg_rdi_info_nohook(state, RDIInfo_Step, &state->step, nullptr);
+  dbg_rdi_info_nohook(state, RDIInfo_Target, &state->capabilities.target, nullptr);
+  dbg_rdi_info_nohook(state, RDIInfo_Points, &state->capabilities.points, nullptr);
+  dbg_rdi_info_nohook(state, RDIInfo_Step, &state->capabilities.step, nullptr);
   // Bit 0x400 says that the child modules were linked; it is no probe's.
-  state->features &= DbgFeature_SystemDescription;
+  state->capabilities.features &= DbgFeature_SystemDescription;
   run_probes(state, early_probes);
   uint32_t block_size = agent_download_block_size(state->controller);
   if (state->task) state->task->download_block_size = block_size;
@@ -70,16 +70,16 @@ int dbg_read_capabilities(DbgProcessorState *state) {
 
   const uint32_t *record = nullptr;
   if (Dbg_RDIInfo(state, RDIInfo_AllowedWhileRunning, &record, nullptr) == 0 && record) {
-    if (record[DebugRecordWord8]) state->features |= DbgFeature_DebugRecordWord8;
-    if (record[DebugRecordWord9]) state->features |= DbgFeature_DebugRecordWord9;
+    if (record[DebugRecordWord8]) state->capabilities.features |= DbgFeature_DebugRecordWord8;
+    if (record[DebugRecordWord9]) state->capabilities.features |= DbgFeature_DebugRecordWord9;
   }
   uint8_t layout[4];
   memcpy(layout, default_bank_layout, sizeof layout);
   if (dbg_rdi_info_nohook(state, RDIInfo_ExecutionSync, layout, nullptr) != 0)
     memcpy(layout, default_bank_layout, sizeof layout);
-  memcpy(state->bank_layout, layout, sizeof layout);
-  if (dbg_rdi_info_nohook(state, RDIInfo_Feature, nullptr, nullptr) == 0) state->features |= DbgFeature_FeatureProbe;
+  memcpy(state->call_layer.bank_layout, layout, sizeof layout);
+  if (dbg_rdi_info_nohook(state, RDIInfo_Feature, nullptr, nullptr) == 0) state->capabilities.features |= DbgFeature_FeatureProbe;
   return 0;
 }
 
-extern "C" uint32_t Dbg_RDIGetCapability(DbgProcessorState *state) { return state ? state->capabilities : 0; }
+extern "C" uint32_t Dbg_RDIGetCapability(DbgProcessorState *state) { return state ? state->capabilities.target : 0; }

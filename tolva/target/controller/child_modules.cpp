@@ -29,7 +29,7 @@ int dbg_link_child_modules(DbgTask *task) {
     uint32_t count = 0;
     int result = dbg_rdi_info(state, RDIInfo_ChildModules, &count, nullptr);
     if (result != 0) return result;
-    state->features |= DbgFeature_SystemDescription;
+    state->capabilities.features |= DbgFeature_SystemDescription;
     if (count == 0) continue;
     RDIModuleEntry *entries = static_cast<RDIModuleEntry *>(calloc(count, sizeof(RDIModuleEntry)));
     if (!entries) return ErrMess_OutOfStore;

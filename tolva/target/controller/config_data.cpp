@@ -59,7 +59,7 @@ int send_blocks(DbgController *controller, FILE *file) {
 
 extern "C" int Dbg_LoadConfigData(DbgProcessorState *state, const char *file_name) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  if (!(state->features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
+  if (!(state->capabilities.features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
   FILE *file = file_name ? fopen(file_name, "rb") : nullptr;
   if (!file) return ErrMess_FileNotFound;
   int result = send_blocks(state->controller, file);

@@ -23,7 +23,7 @@ const char *skip_blanks(const char *text) {
 
 extern "C" int Dbg_EnumerateConfigs(DbgProcessorState *state, Dbg_ConfigProc *proc, void *arg) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  if (!(state->features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
+  if (!(state->capabilities.features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
   uint32_t count = 0;
   int result = dbg_rdi_info(state, RDIInfo_ConfigCount, &count, nullptr);
   if (result != 0) return result;
@@ -40,7 +40,7 @@ extern "C" int Dbg_EnumerateConfigs(DbgProcessorState *state, Dbg_ConfigProc *pr
 extern "C" int Dbg_SelectConfig(DbgProcessorState *state, unsigned aspect, const char *name, unsigned version_kind,
                                 unsigned requested, unsigned *actual) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  if (!(state->features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
+  if (!(state->capabilities.features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
   int result = dbg_rdi_select_config(state->controller, aspect, name, version_kind, requested, actual);
   if (result != 0) return result;
   if (state->ops.reload_coprocessors) state->ops.reload_coprocessors(state);

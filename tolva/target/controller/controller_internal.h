@@ -3,7 +3,7 @@
 #ifndef TOLVA_CONTROLLER_INTERNAL_H
 #define TOLVA_CONTROLLER_INTERNAL_H
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // ---- Finalisation list ----
 int dbg_on_finalise(DbgProcessorState *state, void (*proc)(void *arg), void *arg);

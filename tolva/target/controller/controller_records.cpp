@@ -7,7 +7,6 @@
 #include "dbg_errors.h"
 #include "memory_cache.h"
 #include "memory_map.h"
-#include "point_instances.h"
 #include "rdi_layer.h"
 #include "sdm_register_map.h"
 
@@ -32,20 +31,20 @@ DbgProcessorState *dbg_state_new(DbgController *controller) {
   if (!state) return nullptr;
   state->controller = controller;
   state->task = controller->first_task;
-  state->run_point = RDI_NoPointHandle;
+  state->call_layer.run_point = RDI_NoPointHandle;
   dbg_state_reset_frame_regs(state, 0);
   return state;
 }
 
 void dbg_state_free_frame_records(DbgProcessorState *state) {
-  free(state->frame_cache);
-  state->frame_cache = nullptr;
-  free(state->address_set.addresses);
-  state->address_set = Dbg_AddressSet{};
+  free(state->frames.cache);
+  state->frames.cache = nullptr;
+  free(state->frames.address_set.addresses);
+  state->frames.address_set = Dbg_AddressSet{};
 }
 
 void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address) {
-  Dbg_FrameRegs *regs = &state->frame_regs;
+  Dbg_FrameRegs *regs = &state->frames.regs;
   regs->frame_address = frame_address;
   memset(regs->saved, 0, sizeof regs->saved);
   regs->live = 1;
@@ -55,10 +54,10 @@ void dbg_state_free(DbgProcessorState *state) {
   if (!state) return;
   dbg_sdm_forget_state(state);
   memcache_free(state);
-  if (state->temp_breaks) ihash_free(state->temp_breaks);
+  if (state->points.temp_breaks) ihash_free(state->points.temp_breaks);
   dbg_state_free_frame_records(state);
-  free(state->multi_step);
-  free(state->skipped_instructions);
+  free(state->exec.multi_step);
+  free(state->exec.skipped_instructions);
   free(state->kind_data);
   free(state);
 }
@@ -66,10 +65,10 @@ void dbg_state_free(DbgProcessorState *state) {
 int dbg_state_reset(DbgProcessorState *state) {
   if (state->program_state != DbgState_Deselected)
     state->program_state = state->executing ? DbgState_Waiting : DbgState_Stopped;
-  if (state->temp_breaks) ihash_free(state->temp_breaks);
-  state->temp_breaks = ihash_new(TempBreakBuckets);
-  if (!state->temp_breaks) return ErrMess_OutOfStore;
-  state->controller->lost_watch_control = 1;
+  if (state->points.temp_breaks) ihash_free(state->points.temp_breaks);
+  state->points.temp_breaks = ihash_new(TempBreakBuckets);
+  if (!state->points.temp_breaks) return ErrMess_OutOfStore;
+  state->controller->points.lost_watch_control = 1;
   return 0;
 }
 
@@ -85,7 +84,7 @@ void dbg_task_free(DbgTask *task) {
   }
   free_states_of(task);
   free(task->command_line);
-  slist_free(&task->pending_calls, nullptr);
+  slist_free(&task->calls.pending, nullptr);
   free(task);
 }
 
@@ -104,7 +103,7 @@ void dbg_controller_free(DbgController *controller) {
     controller->memory_regions = region->next;
     free(region);
   }
-  free(controller->error_detail);
+  free(controller->error_detail.text);
   free(controller->module_hostifs);
   Dbg_CallbackList DbgController::*const lists[] = {
       &DbgController::on_image_load, &DbgController::on_execute,     &DbgController::on_object_write,

@@ -6,12 +6,13 @@
 
 #include "byte_order.h"
 #include "controller_internal.h"
+#include "controller_services.h"
 #include "dbg_errors.h"
 #include "kind_services.h"
 #include "memory_cache.h"
-#include "point_instances.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
+#include "startup_services.h"
 #include "toolbox_api.h"
 
 namespace {
@@ -23,6 +24,8 @@ enum : uint32_t {
   ErrorDetailSize = 32,
   InputRadix = 10
 };
+
+DbgServiceInstaller *service_installer = nullptr;
 
 bool agent_open_accepted(int result) {
   return dbg_open_result_accepted(result) || result == RDIError_SoftInitialiseError;
@@ -65,7 +68,7 @@ DbgController *new_controller(ToolConf *config, const HostIF *hostif, DbgResultH
   controller->config = config;
   controller->agent_handle = nullptr;
   controller->agent_opened = 0;
-  controller->line_index_switch = 1;
+  controller->symbols.line_index_switch = 1;
   return controller;
 }
 
@@ -82,15 +85,19 @@ void read_start_settings(DbgController *controller, ToolConf *config) {
 int load_start_config(DbgProcessorState *first, ToolConf *config, int kept) {
   const char *file = config ? ToolConf_Lookup(config, "CONFIGTOLOAD") : nullptr;
   if (!file || !file[0]) return kept;
-  if (!(first->features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
+  if (!(first->capabilities.features & DbgFeature_Configs)) return ErrMess_InadequateTarget;
   int loaded = Dbg_LoadConfigData(first, file);
   return loaded != 0 ? loaded : kept;
 }
 
 }  // namespace
 
+void dbg_set_service_installer(DbgServiceInstaller *installer) { service_installer = installer; }
+
 extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultHook hook, const RDI_ProcVec *agent,
                               uintptr_t *state_inout, void *extra) {
+  // Every service table is filled before anything can ask one.
+  if (service_installer) service_installer();
   if (!state_inout) return ErrMess_Internal;
   // On the way in the word carries the open-type bits (bits 8-15), not a
   // pointer: its low 32 bits hold all of them.
@@ -130,12 +137,13 @@ extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultH
   for (DbgProcessorState *state = first; state; state = state->next)
     if ((result = dbg_state_reset(state)) != 0) return fail_start(controller, state_inout, result);
 
-  controller->error_detail = static_cast<char *>(calloc(ErrorDetailSize, 1));
-  if (!controller->error_detail) return fail_start(controller, state_inout, ErrMess_OutOfStore);
-  controller->error_detail_capacity = ErrorDetailSize;
+  controller->error_detail.text = static_cast<char *>(calloc(ErrorDetailSize, 1));
+  if (!controller->error_detail.text) return fail_start(controller, state_inout, ErrMess_OutOfStore);
+  controller->error_detail.capacity = ErrorDetailSize;
   controller->radix = InputRadix;
 
-  if ((result = dbg_register_point_free_list(first)) != 0) return fail_start(controller, state_inout, result);
+  if (const auto register_point_finaliser = dbg_controller_services()->register_point_finaliser)
+    if ((result = register_point_finaliser(first)) != 0) return fail_start(controller, state_inout, result);
   if (first->program_state != DbgState_Deselected && memcache_init(first) != 0)
     return fail_start(controller, state_inout, ErrMess_OutOfStore);
   if (first->ops.reload_coprocessors) first->ops.reload_coprocessors(first);
@@ -143,7 +151,7 @@ extern "C" int Dbg_Initialise(ToolConf *config, const HostIF *hostif, DbgResultH
   int kept = load_start_config(first, config, enumerated);
 
   for (DbgProcessorState *state = first; state; state = state->next) {
-    state->access_argument = 1;
+    state->call_layer.access_argument = 1;
     if (state->program_state != DbgState_Deselected &&
         dbg_rdi_info(state, RDIInfo_StoppedOnConnect, nullptr, nullptr) == 0)
       state->program_state = DbgState_Interrupted;

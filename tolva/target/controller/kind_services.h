@@ -1,13 +1,14 @@
 // What the module kinds and the instruction listing ask of the symbol tables,
-// images, environments, stack frames and values.  Those areas install their
-// procedures here; a procedure not installed means that nothing is known.
+// images, environments, stack frames and values.  The service list installs
+// those areas' procedures; a procedure not installed means that nothing is
+// known.
 #ifndef TOLVA_KIND_SERVICES_H
 #define TOLVA_KIND_SERVICES_H
 
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "regfmt.h"
+#include "target_records.h"
 
 struct Dbg_SymTable;
 struct Dbg_Environment;

@@ -106,7 +106,7 @@ int add_module_state(DbgController *controller, const ModulePlan &plan, bool non
     state->name[sizeof state->name - 1] = '\0';
   }
   append_state(controller->first_task, state);
-  if (state->capabilities & DbgCapability_NotSelectable) {
+  if (state->capabilities.target & DbgCapability_NotSelectable) {
     state->program_state = DbgState_Deselected;
   } else if (memcache_init(state) != 0) {
     return ErrMess_OutOfStore;

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "controller_services.h"
 #include "dbg_errors.h"
 #include "text_compare.h"
 
@@ -54,9 +55,8 @@ int dbg_apply_module_kind(DbgProcessorState *state, const DbgModuleKind *kind) {
   state->device_type = kind->device_type;
   snprintf(state->name, sizeof state->name, kind->default_name, states_of_device_type(state) + 1);
   state->name[sizeof state->name - 1] = '\0';
-  DbgKindSetupProc *setup = nullptr;
-  if (kind->device_type >= 0 && kind->device_type < int(sizeof dbg_kind_setups / sizeof dbg_kind_setups[0]))
-    setup = dbg_kind_setups[kind->device_type];
+  const auto kind_setup = dbg_controller_services()->kind_setup;
+  DbgKindSetupProc *setup = kind_setup ? kind_setup(kind->device_type) : nullptr;
   if (setup) {
     int result = setup(state);
     if (result != 0) return result;

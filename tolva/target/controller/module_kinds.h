@@ -4,7 +4,7 @@
 #ifndef TOLVA_MODULE_KINDS_H
 #define TOLVA_MODULE_KINDS_H
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // A set-up allocates its kind data (recording its size in the state, which
 // owns it), and fills the operation slots.
@@ -20,9 +20,8 @@ struct DbgModuleKind {
 extern const DbgModuleKind dbg_module_kinds[];
 extern const DbgModuleKind dbg_unknown_module_kind;
 
-// The set-up procedure of each device type (indexed by DbgDeviceType); null
-// for a kind that has none, whose processor states are then refused.
-extern DbgKindSetupProc *const dbg_kind_setups[5];
+// (The set-up procedure of each device type is the controller services'
+// kind_setup.)
 
 // Looks a type name up (case-blind, whole name); null when not in the table.
 const DbgModuleKind *dbg_module_kind_setup(const char *type_name);

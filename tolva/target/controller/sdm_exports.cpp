@@ -34,7 +34,7 @@ int Dbg_SDMReadRegisterDescriptions(DbgProcessorState *state, uint32_t *count, v
     int mapped = dbg_sdm_map_register(int(number), state, list[index].number, list[index].mode);
     if (mapped != 0) return mapped;
   }
-  state->features |= DbgFeature_SystemDescription;
+  state->capabilities.features |= DbgFeature_SystemDescription;
   return result;
 }
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // Enters or updates the entry for (number, remote state).  0 or 0x1005.
 int dbg_sdm_map_register(int number, DbgProcessorState *remote, uint32_t remote_number, uint32_t mode);

@@ -22,7 +22,7 @@ void free_regions(DbgMemRegion *region) {
 }  // namespace
 
 int dbg_apply_sdm_settings(DbgProcessorState *state, ToolConf *config) {
-  if (!(state->features & DbgFeature_MemoryMap)) return 0;
+  if (!(state->capabilities.features & DbgFeature_MemoryMap)) return 0;
   DbgController *controller = state->controller;
   const char *map_file = config ? ToolConf_Lookup(config, "MEMCONFIGTOLOAD") : nullptr;
   if (map_file && map_file[0]) {

@@ -1,10 +1,10 @@
-// How tasks reach the symbol tables of their image lists.  The symbol-table
-// area installs the procedures when the library starts; with none installed
-// a task has no tables to share or to delete.
+// How tasks reach the symbol tables of their image lists.  The service list
+// installs the symbol-table area's procedures; with none installed a task has
+// no tables to share or to delete.
 #ifndef TOLVA_TASK_TABLES_H
 #define TOLVA_TASK_TABLES_H
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 struct DbgTaskTableProcs {
   // Gives a new task its image list from the source task's: with share a

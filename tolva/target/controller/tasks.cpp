@@ -4,10 +4,10 @@
 #include <string.h>
 
 #include "controller_internal.h"
+#include "controller_services.h"
 #include "dbg_errors.h"
 #include "kind_services.h"
 #include "memory_cache.h"
-#include "point_instances.h"
 #include "rdi_layer.h"
 #include "task_tables.h"
 #include "text_compare.h"
@@ -28,24 +28,24 @@ DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
   state->parent = nullptr;
   state->first_child = nullptr;
   state->next_sibling = nullptr;
-  state->temp_breaks = nullptr;
+  state->points.temp_breaks = nullptr;
   state->cache.buckets = nullptr;
   state->cache.bucket_count = 0;
   state->cache.block_count = 0;
   state->kind_data = nullptr;
-  state->loading = 0;
+  state->symbols.loading = 0;
   state->stop_requested = 0;
   state->long_operation = 0;
-  state->frame_cache = nullptr;
-  state->env_record = nullptr;
-  state->env_record_table = nullptr;
-  state->statistics = Dbg_StatisticsBuffers{};
-  state->address_set = Dbg_AddressSet{};
-  state->request_kind = 0;
-  state->multi_step = nullptr;
-  state->skipped_instructions = nullptr;
-  state->step_break.set = 0;
-  state->step_out_break.set = 0;
+  state->frames.cache = nullptr;
+  state->env.record = nullptr;
+  state->env.record_table = nullptr;
+  state->variables.statistics = Dbg_StatisticsBuffers{};
+  state->frames.address_set = Dbg_AddressSet{};
+  state->exec.request_kind = 0;
+  state->exec.multi_step = nullptr;
+  state->exec.skipped_instructions = nullptr;
+  state->exec.step_break.set = 0;
+  state->exec.step_out_break.set = 0;
   dbg_state_reset_frame_regs(state, 0);
   if (state->program_state != DbgState_Deselected) state->program_state = DbgState_Stopped;
   if (source->kind_data && source->kind_data_size) {
@@ -103,7 +103,7 @@ extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source
   task->controller = controller;
   task->download_block_size = from->download_block_size;
   int result = copy_states(task, from);
-  if (result == 0 && task->first_state && (task->first_state->features & DbgFeature_SystemDescription))
+  if (result == 0 && task->first_state && (task->first_state->capabilities.features & DbgFeature_SystemDescription))
     result = dbg_link_child_modules(task);
   if (result == 0 && share_images && from->command_line) {
     task->command_line = text_dup(from->command_line);
@@ -120,7 +120,8 @@ extern "C" int Dbg_CreateTask(DbgProcessorState **out, DbgProcessorState *source
   controller->first_task = task;
   for (DbgProcessorState *state = task->first_state; state && result == 0; state = state->next)
     result = dbg_state_reset(state);
-  if (result == 0 && task->first_state) dbg_register_point_free_list(task->first_state);
+  const auto register_point_finaliser = dbg_controller_services()->register_point_finaliser;
+  if (result == 0 && task->first_state && register_point_finaliser) register_point_finaliser(task->first_state);
   const DbgTaskTableProcs *tables = dbg_task_table_procs();
   if (result == 0 && tables->share_images) result = tables->share_images(task, from, share_images);
   if (result != 0) {
@@ -150,5 +151,18 @@ extern "C" int Dbg_AttachTask(DbgProcessorState *state) {
 
 extern "C" int Dbg_DetachTask(DbgProcessorState *state) {
   if (state && state->ops.fp_flush) state->ops.fp_flush(state);
+  return 0;
+}
+
+// The program arguments kept for the task (a copy of the text).
+extern "C" int Dbg_SetCommandline(DbgProcessorState *state, const char *text) {
+  if (!state || !state->task) return ErrMess_DeviceNotFound;
+  if (!text) return ErrMess_Internal;
+  size_t length = strlen(text);
+  char *copy = static_cast<char *>(malloc(length + 1));
+  if (!copy) return ErrMess_OutOfStore;
+  memcpy(copy, text, length + 1);
+  free(state->task->command_line);
+  state->task->command_line = copy;
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "dbg_errors.h"
 #include "eval_target_call.h"
 #include "exec_control.h"
+#include "invariant.h"
 #include "memory_access.h"
 #include "rdi_layer.h"
 #include "step_vector.h"
@@ -75,7 +76,7 @@ int place_frame(DbgProcessorState *state, uint32_t address, const DbgCallArgumen
 int set_call_break(DbgProcessorState *state, int instruction_set) {
   DbgBreakPosition position = {};
   position.kind = DbgBreak_Address;
-  position.words[0] = state->task->call_link;
+  position.words[0] = state->task->calls.link;
   return instruction_set == InstructionSetLisk ? dbg_set_breakpoint_lisk(state, &position, 1, nullptr, nullptr, nullptr)
                                                : dbg_set_breakpoint_qor(state, &position, 1, nullptr, nullptr, nullptr);
 }
@@ -83,7 +84,7 @@ int set_call_break(DbgProcessorState *state, int instruction_set) {
 // The call is over (returned or abandoned): one call fewer in progress.
 void leave_call(DbgProcessorState *state) {
   DbgTask *task = state->task;
-  if (task->call_depth > 0 && --task->call_depth == 0) dbg_delete_call_break(state);
+  if (task->calls.depth > 0 && --task->calls.depth == 0) dbg_delete_call_break(state);
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ void leave_call(DbgProcessorState *state) {
 int dbg_call_procedure(DbgProcessorState *state, uint32_t address, int return_kind, void *argument_block,
                        int instruction_set, uint32_t stack_pointer) {
   const DbgCallArguments *arguments = static_cast<const DbgCallArguments *>(argument_block);
-  if (!state->task || !arguments || arguments->count < 0 || (arguments->count > 0 && !arguments->words))
+  if (!QOR_INVARIANT(state->task && arguments && arguments->count >= 0 &&
+                     (arguments->count == 0 || arguments->words)))
     return ErrMess_Internal;
   QorRegisterCache *cache = qor_cache(state);
   state->ops.refresh_registers(state, 0);
@@ -103,9 +105,9 @@ int dbg_call_procedure(DbgProcessorState *state, uint32_t address, int return_ki
   if (result != 0) return result;
 
   DbgTask *task = state->task;
-  if (task->call_depth++ == 0 && (result = set_call_break(state, instruction_set)) != 0 &&
+  if (task->calls.depth++ == 0 && (result = set_call_break(state, instruction_set)) != 0 &&
       !dbg_error_is_warning(result)) {
-    task->call_depth -= 1;
+    task->calls.depth -= 1;
     return result;
   }
   uint32_t sp = cache->r[QorReg_SP];
@@ -116,7 +118,7 @@ int dbg_call_procedure(DbgProcessorState *state, uint32_t address, int return_ki
     cache->cpsr &= ~QorCpsr_Lisk;
   for (int index = 0; index < ArgumentRegisters && index < arguments->count; ++index)
     cache->r[index] = arguments->words[index];
-  uint32_t link = task->call_link;
+  uint32_t link = task->calls.link;
   cache->r[QorReg_LR] = (cache->cpsr & QorCpsr_32Bit) ? link : dbg_merged_pc(link, cache->cpsr);
   cache->r[11] = sp - 4;
   cache->r[QorReg_SP] = new_sp;
@@ -128,7 +130,7 @@ int dbg_call_procedure(DbgProcessorState *state, uint32_t address, int return_ki
   }
 
   state->program_state = DbgState_StepDone;
-  int flags = state->controller->software_watchpoints > 0 ? DbgRequest_Step : 0;
+  int flags = state->controller->points.software_watchpoints > 0 ? DbgRequest_Step : 0;
   dbg_start_execution(state, 0, flags);
   if (state->program_state == DbgState_CallReturned) {
     leave_call(state);
@@ -142,8 +144,8 @@ int dbg_call_procedure(DbgProcessorState *state, uint32_t address, int return_ki
     return ErrMess_OutOfStore;
   }
   *pending = record;
-  pending->next = task->pending_calls;
-  task->pending_calls = pending;
+  pending->next = task->calls.pending;
+  task->calls.pending = pending;
   task->current_state = state;
   dbg_call_on_execute(state, state->program_state);
   return DbgStep_CallStopped;
@@ -153,7 +155,7 @@ int dbg_restore_after_call(DbgProcessorState *state, void *pending_call) {
   const DbgPendingCall *record = static_cast<const DbgPendingCall *>(pending_call);
   QorRegisterCache *cache = qor_cache(state);
   state->ops.refresh_registers(state, 0);
-  uint32_t *results = state->task->call_results;
+  uint32_t *results = state->task->calls.results;
   int kind = record->return_kind;
   if (kind <= 5) {
     results[4] = cache->r[0];

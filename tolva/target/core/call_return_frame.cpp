@@ -20,7 +20,7 @@ int dbg_return_to_frame(DbgProcessorState *state, Dbg_Environment *frame) {
   DbgPointInstance *instance = dbg_find_point_at(state, address);
   if (instance) {
     state->program_state = DbgState_Breakpoint;
-    if (state->task) state->task->stop_instance = instance;
+    if (state->task) state->task->points.stop_instance = instance;
   } else {
     state->program_state = DbgState_Interrupted;
   }

@@ -101,7 +101,7 @@ int read_mapped(DbgProcessorState *state, int number, uint32_t *image) {
 int read_register(DbgProcessorState *state, int number, void *image_pointer) {
   uint32_t *image = static_cast<uint32_t *>(image_pointer);
   if (!image) return ErrMess_Internal;
-  if (state->features & DbgFeature_SystemDescription) return read_mapped(state, number, image);
+  if (state->capabilities.features & DbgFeature_SystemDescription) return read_mapped(state, number, image);
   if (!refresh(state, 0)) return ErrMess_NoFP;
   const uint32_t *area = qor_cache(state)->kyn;
   if (is_single(number))
@@ -127,7 +127,7 @@ int write_mapped(DbgProcessorState *state, int number, const uint32_t *image) {
 int write_register(DbgProcessorState *state, int number, const void *image_pointer) {
   const uint32_t *image = static_cast<const uint32_t *>(image_pointer);
   if (!image) return ErrMess_Internal;
-  if (state->features & DbgFeature_SystemDescription) return write_mapped(state, number, image);
+  if (state->capabilities.features & DbgFeature_SystemDescription) return write_mapped(state, number, image);
   if (!refresh(state, 0)) return ErrMess_NoFP;
   uint32_t *area = qor_cache(state)->kyn;
   int result = 0;

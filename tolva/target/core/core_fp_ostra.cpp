@@ -56,7 +56,7 @@ int read_all(DbgProcessorState *state, void *block) {
 int read_register(DbgProcessorState *state, int number, void *image_pointer) {
   uint32_t *image = static_cast<uint32_t *>(image_pointer);
   if (!image) return ErrMess_Internal;
-  if (state->features & DbgFeature_SystemDescription) {
+  if (state->capabilities.features & DbgFeature_SystemDescription) {
     int result = dbg_sdm_read_register(state, number, image + 1);
     image[0] = result == 0 ? FpForm_Extended : FpForm_NoValue;
     return result;
@@ -73,7 +73,7 @@ int read_register(DbgProcessorState *state, int number, void *image_pointer) {
 int write_register(DbgProcessorState *state, int number, const void *image_pointer) {
   const uint32_t *image = static_cast<const uint32_t *>(image_pointer);
   if (!image) return ErrMess_Internal;
-  if (state->features & DbgFeature_SystemDescription) return dbg_sdm_write_register(state, number, image + 1);
+  if (state->capabilities.features & DbgFeature_SystemDescription) return dbg_sdm_write_register(state, number, image + 1);
   if (!refresh(state, 0)) return ErrMess_NoFP;
   uint32_t *area = qor_cache(state)->ostra;
   if (is_value(number)) {

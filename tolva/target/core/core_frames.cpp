@@ -6,6 +6,7 @@
 #include "core_fp_unit.h"
 #include "core_kind.h"
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "kind_services.h"
 #include "memory_access.h"
 
@@ -52,7 +53,7 @@ int read_frame_fp_register(DbgProcessorState *state, Dbg_Environment *frame, int
 // A core register as a word; a floating-point register (16 and up) as an
 // image, always the processor's own.
 int read_frame_register(DbgProcessorState *state, Dbg_Environment *frame, int number, void *value) {
-  if (!value) return ErrMess_Internal;
+  if (!QOR_INVARIANT(value)) return ErrMess_Internal;
   if (is_floating(number)) return read_fp_live(state, number, value);
   uint32_t address = 0;
   int result = saved_address(state, frame, number, &address);
@@ -66,7 +67,7 @@ int read_frame_register(DbgProcessorState *state, Dbg_Environment *frame, int nu
 }
 
 int write_frame_register(DbgProcessorState *state, Dbg_Environment *frame, int number, const void *value) {
-  if (!value) return ErrMess_Internal;
+  if (!QOR_INVARIANT(value)) return ErrMess_Internal;
   uint32_t address = 0;
   int result = saved_address(state, frame, number, &address);
   if (result != 0) return result;
@@ -85,7 +86,7 @@ int write_frame_register(DbgProcessorState *state, Dbg_Environment *frame, int n
 // double (a word pair) whatever its class.
 int read_frame_register_as(DbgProcessorState *state, Dbg_Environment *frame, int number, int value_class,
                            void *value) {
-  if (!value) return ErrMess_Internal;
+  if (!QOR_INVARIANT(value)) return ErrMess_Internal;
   if (value_class == FpClass_Integer || !is_floating(number)) return read_frame_register(state, frame, number, value);
   if (!state->ops.fp_to_double) return ErrMess_NoFP;
   uint32_t image[FpImageWords] = {};

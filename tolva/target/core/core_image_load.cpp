@@ -15,7 +15,7 @@ enum { FramePointer = 11, Supervisor26 = 0x03 };
 // Info 0xA02, its answer given to the result hook once more; the target
 // keeps its own pc and CPSR when it sets the first argument.
 bool target_keeps_pc(DbgProcessorState *state) {
-  if (!(state->features & DbgFeature_ImageNotify)) return false;
+  if (!(state->capabilities.features & DbgFeature_ImageNotify)) return false;
   uint32_t keep = 0;
   int result = dbg_rdi_info(state, RDIInfo_ImageLoadNotice, &keep, nullptr);
   dbg_through_hook(state->controller, result, state->handle, unsigned(RDIInfo_ImageLoadNotice),

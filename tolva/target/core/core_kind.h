@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 struct QorCoprocessorSet;
 

@@ -8,6 +8,7 @@
 #include "core_modes.h"
 #include "dbg_errors.h"
 #include "disasm.h"
+#include "invariant.h"
 #include "kind_services.h"
 #include "rdi_layer.h"
 #include "step_vector.h"
@@ -25,18 +26,19 @@ uint16_t host_half(DbgProcessorState *state, const uint8_t *bytes) {
 
 int disassemble(DbgProcessorState *state, uint32_t address, int form, const uint8_t *code, size_t code_size,
                 uint32_t *length, char *text, size_t text_size, DbgDisasmSymbolProc *symbols, void *symbols_arg) {
-  if (!code || !length || !text) return ErrMess_Internal;
+  // Called only by Dbg_InstructionAt, with its own buffers and a whole word of code.
+  if (!QOR_INVARIANT(code && length && text)) return ErrMess_Internal;
   if (form == FormBrisa) {
     *length = disasm_brisa(code, code_size, address, text, text_size);
     return 0;
   }
   if (form == FormLisk) {
-    if (code_size < 2) return ErrMess_Internal;
+    if (!QOR_INVARIANT(code_size >= 2)) return ErrMess_Internal;
     uint32_t next = code_size >= 4 ? host_half(state, code + 2) : 0;
     *length = disasm_lisk(host_half(state, code), next, address, text, text_size, symbols_arg, symbols);
     return 0;
   }
-  if (code_size < 4) return ErrMess_Internal;
+  if (!QOR_INVARIANT(code_size >= 4)) return ErrMess_Internal;
   uint32_t word;
   memcpy(&word, code, sizeof word);
   int address32 = (qor_cache(state)->cpsr & QorCpsr_32Bit) != 0;
@@ -111,9 +113,10 @@ int modkind_qor_setup(DbgProcessorState *state) {
   ops.in_live_stack = in_live_stack;
   ops.register_class = register_class;
   ops.instruction_size = instruction_size;
+  ops.select_fp_registers = dbg_select_fp_registers;
   if ((result = qor_install_register_vector(state)) != 0) return result;
   if ((result = dbg_select_fp_registers(state)) != 0) return result;
-  if ((state->features & DbgFeature_CoproDescriptions) && (result = qor_install_coprocessor_vector(state)) != 0)
+  if ((state->capabilities.features & DbgFeature_CoproDescriptions) && (result = qor_install_coprocessor_vector(state)) != 0)
     return result;
   if ((result = qor_install_frame_vector(state)) != 0) return result;
   return dbg_install_stepping_vector(state);

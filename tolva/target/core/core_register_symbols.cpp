@@ -66,7 +66,7 @@ void declare_kyn(DbgProcessorState *state) {
 
 int qor_declare_registers(DbgProcessorState *state) {
   declare_core(state);
-  if (!(state->features & DbgFeature_SystemDescription)) {
+  if (!(state->capabilities.features & DbgFeature_SystemDescription)) {
     declare_ostra(state);
     declare_kyn(state);
   }

@@ -50,7 +50,7 @@ void complete_with(Classification &c, int reason) {
 
 // W: the watchpoints judged after the stop.
 void judge_watchpoints(Classification &c, bool reported_access) {
-  if (c.state->controller->special_watchpoints > 0 && !c.environment_made) refresh_and_make(c);
+  if (c.state->controller->points.special_watchpoints > 0 && !c.environment_made) refresh_and_make(c);
   int kind = 0;
   int verdict = dbg_judge_watch_hits(c.state, &kind);
   if (verdict == 0) {
@@ -82,40 +82,40 @@ bool statement_step_counts(Classification &c) {
 // S: the step count.
 void count_step(Classification &c) {
   DbgProcessorState *state = c.state;
-  DbgCallWatch &watch = state->call_watch;
+  DbgCallWatch &watch = state->exec.call_watch;
   if (c.pc == watch.return_address) watch.in_call = 0;
-  if (state->request_count > 0 && !watch.in_call) {
-    bool counts = (state->request_flags & DbgRequest_Instruction) ? true : statement_step_counts(c);
-    if (counts && --state->request_count == 0) complete_with(c, DbgState_StepDone);
+  if (state->exec.request_count > 0 && !watch.in_call) {
+    bool counts = (state->exec.request_flags & DbgRequest_Instruction) ? true : statement_step_counts(c);
+    if (counts && --state->exec.request_count == 0) complete_with(c, DbgState_StepDone);
   }
-  if (state->controller->software_watchpoints > 0) judge_watchpoints(c, false);
+  if (state->controller->points.software_watchpoints > 0) judge_watchpoints(c, false);
 }
 
 void classify_breakpoint(Classification &c) {
   DbgProcessorState *state = c.state;
   DbgTask *task = state->task;
-  if (task->call_depth > 0 && c.pc == task->call_link) {
+  if (task->calls.depth > 0 && c.pc == task->calls.link) {
     state->ops.refresh_registers(state, 0);
     complete_with(c, DbgState_CallReturned);
     return;
   }
-  bool software_watches = state->controller->software_watchpoints > 0;
+  bool software_watches = state->controller->points.software_watchpoints > 0;
   if (DbgPointInstance *instance = dbg_find_point_at(state, c.pc)) {
-    if (dbg_judge_break_hit(state, instance, dbg_condition_passes, state->skip_conditional))
+    if (dbg_judge_break_hit(state, instance, dbg_condition_passes, state->exec.skip_conditional))
       complete_with(c, DbgState_Breakpoint);
     if (software_watches)
       judge_watchpoints(c, false);
-    else if (!c.complete && state->single_step_pass)
+    else if (!c.complete && state->exec.single_step_pass)
       count_step(c);
     return;
   }
-  const DbgStepOutBreak &step_out = state->step_out_break;
+  const DbgStepOutBreak &step_out = state->exec.step_out_break;
   if (step_out.set && c.pc == step_out.address) {
     complete_with(c, DbgState_StepDone);
     if (software_watches) judge_watchpoints(c, false);
   } else if (dbgcpp_temp_break_set_with_handle(state, c.point)) {
     complete_with(c, DbgState_Breakpoint);
-  } else if (state->single_step_pass) {
+  } else if (state->exec.single_step_pass) {
     count_step(c);
   } else {
     complete_with(c, DbgState_UnknownBreak);
@@ -129,7 +129,7 @@ void classify_reason(Classification &c) {
       classify_breakpoint(c);
       break;
     case DbgState_Watchpoint:
-      if (state->controller->hardware_watchpoints > 0) {
+      if (state->controller->points.hardware_watchpoints > 0) {
         judge_watchpoints(c, true);
       } else {
         complete_with(c, c.point == RDI_NoPointHandle ? DbgState_ExternalWatch : DbgState_Watchpoint);
@@ -144,7 +144,7 @@ void classify_reason(Classification &c) {
     case DbgState_Waiting:
       break;
     case DbgState_UnknownStop:
-      state->recorded_error = c.stop_code;
+      state->exec.recorded_error = c.stop_code;
       c.complete = true;
       break;
     default:
@@ -164,12 +164,12 @@ bool conditional_word_fails(DbgProcessorState *state, uint32_t pc) {
 }
 
 void note_skipped(DbgProcessorState *state, uint32_t pc) {
-  size_t length = state->skipped_instructions ? strlen(state->skipped_instructions) : 0;
+  size_t length = state->exec.skipped_instructions ? strlen(state->exec.skipped_instructions) : 0;
   if (length >= SkippedTextLimit) return;
-  char *text = static_cast<char *>(realloc(state->skipped_instructions, length + SkippedEntryRoom + 1));
+  char *text = static_cast<char *>(realloc(state->exec.skipped_instructions, length + SkippedEntryRoom + 1));
   if (!text) return;
   snprintf(text + length, SkippedEntryRoom + 1, "0x%lx, ", static_cast<unsigned long>(pc));
-  state->skipped_instructions = text;
+  state->exec.skipped_instructions = text;
 }
 
 void end_classification(Classification &c) {
@@ -181,10 +181,10 @@ void end_classification(Classification &c) {
   state->program_state = c.reason;
   if (c.complete) {
     if (!c.environment_made && c.reason != DbgState_CallReturned) refresh_and_make(c);
-    state->request_kind = DbgRequestKind_None;
-    state->request_flags = 0;
-  } else if (state->request_kind != DbgRequestKind_None) {
-    state->request_kind = DbgRequestKind_Execute;
+    state->exec.request_kind = DbgRequestKind_None;
+    state->exec.request_flags = 0;
+  } else if (state->exec.request_kind != DbgRequestKind_None) {
+    state->exec.request_kind = DbgRequestKind_Execute;
   }
 }
 
@@ -209,18 +209,18 @@ int dbg_classify_stop(DbgProcessorState *state, int stop_code, RDI_PointHandle p
     end_classification(c);
     return 0;
   }
-  if (stop_code == 0 && task->step_instance && dbg_point_address(task->step_instance) == c.pc)
+  if (stop_code == 0 && task->exec.step_instance && dbg_point_address(task->exec.step_instance) == c.pc)
     c.stop_code = stop_code = RDIError_BreakpointReached;
   dbg_clear_step_break(state);
   dbg_restore_step_point(state);
-  int step = state->request_kind == DbgRequestKind_Step || state->request_kind == DbgRequestKind_ProcessStop;
+  int step = state->exec.request_kind == DbgRequestKind_Step || state->exec.request_kind == DbgRequestKind_ProcessStop;
   c.reason = dbg_stop_code_to_state(unsigned(stop_code), step);
 
   int answer = 0;
-  if (state->skip_conditional && conditional_word_fails(state, c.pc)) {
+  if (state->exec.skip_conditional && conditional_word_fails(state, c.pc)) {
     if (c.reason == DbgState_StepDone || c.reason == DbgState_Stopped) {
       note_skipped(state, c.pc);
-      if (state->request_kind != DbgRequestKind_None) state->request_kind = DbgRequestKind_Execute;
+      if (state->exec.request_kind != DbgRequestKind_None) state->exec.request_kind = DbgRequestKind_Execute;
       return 0;
     }
     if (c.reason == DbgState_Breakpoint && !dbg_find_point_at(state, c.pc)) answer = CondExecStopped;

@@ -71,7 +71,7 @@ int dbg_predict_next_pc(DbgProcessorState *state, int step_over, int run_ahead, 
   p.state = state;
   p.cache = qor_cache(state);
   p.pc = p.cache->pc;
-  p.lisk_capable = (state->capabilities & LiskCapable) != 0;
+  p.lisk_capable = (state->capabilities.target & LiskCapable) != 0;
   if (p.lisk_capable) {
     dbg_refresh_cpsr(state);
     p.lisk = (p.cache->cpsr & QorCpsr_Lisk) != 0;

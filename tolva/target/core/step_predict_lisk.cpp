@@ -1,24 +1,21 @@
 // The successor of a Lisk instruction: branches (with link and exchange), high-
 // register writes of the pc, POP of the pc (carried out by the toolbox when it
 // pops its own address) and software interrupts.
+#include "isa/conditions.h"
+#include "isa/lisk_fields.h"
 #include "memory_access.h"
 #include "step_predict.h"
 #include "toolbox_api.h"
+
+namespace lisk = isa::lisk;
 
 namespace {
 
 enum : uint32_t { PcMask26 = 0x03FFFFFCu, LiskPcRead = 4 };
 
-int32_t sign_extend(uint32_t value, int bits) {
-  uint32_t sign = 1u << (bits - 1);
-  return int32_t((value ^ sign) - sign);
-}
-
-unsigned rm_of(uint16_t h) { return (h >> 3) & 0xFu; }
-
 // BX and BLX Rm: the register's bit 0 chooses the state.
 void exchange_target(NextPcPrediction &p, uint16_t h, uint32_t *address, bool *lisk) {
-  uint32_t value = predict_register(p, rm_of(h));
+  uint32_t value = predict_register(p, lisk::high_rm(h));
   *lisk = (value & 1u) != 0;
   *address = value & ~1u;
   if (!predict_mode_32bit(p)) *address &= PcMask26;
@@ -39,14 +36,14 @@ int high_register_operation(NextPcPrediction &p, uint16_t h) {
     predict_call(p, address, lisk, p.fallback);
     return 0;
   }
-  if ((h & 0x80) && (h & 0x0C07) == 0x0407) {
-    unsigned operation = (h >> 8) & 3u;
+  if ((h & 0x0C00) == 0x0400 && lisk::high_rd(h) == QorReg_PC) {
+    unsigned operation = lisk::high_operation(h);
     if (operation == 0) {
-      predict_target(p, predict_register(p, rm_of(h)) + p.pc + LiskPcRead, true);
+      predict_target(p, predict_register(p, lisk::high_rm(h)) + p.pc + LiskPcRead, true);
       return 0;
     }
     if (operation == 2) {
-      predict_target(p, predict_register(p, rm_of(h)), true);
+      predict_target(p, predict_register(p, lisk::high_rm(h)), true);
       return 0;
     }
   }
@@ -73,7 +70,7 @@ int emulate_pop(NextPcPrediction &p, uint16_t h, uint32_t sp, unsigned count) {
 }
 
 int pop_pc(NextPcPrediction &p, uint16_t h) {
-  unsigned count = unsigned(__builtin_popcount(h & 0xFFu));
+  unsigned count = unsigned(__builtin_popcount(lisk::register_list(h)));
   uint32_t sp = predict_register(p, QorReg_SP);
   uint32_t popped = 0;
   int result = dbg_read_word(p.state, &popped, sp + 4 * count);
@@ -84,16 +81,16 @@ int pop_pc(NextPcPrediction &p, uint16_t h) {
 }
 
 int conditional_branch(NextPcPrediction &p, uint16_t h) {
-  unsigned condition = (h >> 8) & 0xFu;
-  if (condition == 15) {
+  unsigned condition = lisk::condition(h);
+  if (condition == isa::ConditionNV) {  // SWI
     *p.single_step = 0;
     predict_default(p, false, 0);
-    return predict_swi(p, h & 0xFFu);
+    return predict_swi(p, lisk::imm8(h));
   }
-  if (condition == 14) return predict_default(p, false, 0);
+  if (condition == isa::ConditionAL) return predict_default(p, false, 0);
   dbg_refresh_cpsr(p.state);
   if (!dbg_condition_holds(condition, p.cache->cpsr)) return predict_default(p, false, 0);
-  predict_target(p, p.pc + LiskPcRead + uint32_t(2 * sign_extend(h & 0xFFu, 8)), true);
+  predict_target(p, p.pc + LiskPcRead + lisk::conditional_displacement(h), true);
   return 0;
 }
 
@@ -102,12 +99,12 @@ int link_pair(NextPcPrediction &p, uint16_t h) {
   uint16_t second = 0;
   int result = Dbg_ReadHalf(p.state, p.pc + 2, &second);
   if (result != 0) return result;
-  bool bl = (second & 0xF800) == 0xF800;
-  bool blx = !bl && (second & 0xE800) == 0xE800;
+  bool bl = lisk::is_long_branch_link(second);
+  bool blx = lisk::is_long_branch_exchange(second);
   if (!bl && !blx) return predict_default(p, false, 0);
   *p.single_step = 0;
   p.fallback = p.pc + 4;
-  uint32_t target = p.pc + LiskPcRead + uint32_t(sign_extend(h & 0x7FFu, 11) * 4096) + 2 * (second & 0x7FFu);
+  uint32_t target = p.pc + LiskPcRead + lisk::long_branch_high(h) + lisk::long_branch_low(second);
   if (blx) target &= ~3u;
   predict_call(p, target, bl, p.fallback);
   return 0;
@@ -119,25 +116,27 @@ int predict_lisk(NextPcPrediction &p) {
   uint16_t h = 0;
   int result = Dbg_ReadHalf(p.state, p.pc, &h);
   if (result != 0) return result;
-  switch (h >> 12) {
-    case 0x4:
+  switch (lisk::format(h)) {
+    case 8:  // register operations, and bit 10 set: high registers and BX
       return high_register_operation(p, h);
-    case 0xB:
+    case 23:  // bits 11-8 = 1101: POP with the pc
       if ((h & 0x0F00) == 0x0D00) return pop_pc(p, h);
       break;
-    case 0xD:
+    case lisk::FormatConditionalBranch:
+    case lisk::FormatConditionalBranch + 1:
       return conditional_branch(p, h);
-    case 0xE:
-      if (!(h & 0x800)) {
-        predict_target(p, p.pc + LiskPcRead + uint32_t(2 * sign_extend(h & 0x7FFu, 11)), true);
-      } else {
-        uint32_t target = (predict_register(p, QorReg_LR) + 2 * (h & 0x7FFu)) & ~3u;
-        predict_call(p, target, false, p.fallback);
-      }
+    case lisk::FormatBranch:
+      predict_target(p, p.pc + LiskPcRead + lisk::branch_displacement(h), true);
       return 0;
-    case 0xF:
-      if (!(h & 0x800)) return link_pair(p, h);
-      predict_call(p, predict_register(p, QorReg_LR) + 2 * (h & 0x7FFu), true, p.fallback);
+    case lisk::FormatLongBranchExchange: {
+      uint32_t target = (predict_register(p, QorReg_LR) + lisk::long_branch_low(h)) & ~3u;
+      predict_call(p, target, false, p.fallback);
+      return 0;
+    }
+    case lisk::FormatLongBranchPrefix:
+      return link_pair(p, h);
+    case lisk::FormatLongBranchLink:
+      predict_call(p, predict_register(p, QorReg_LR) + lisk::long_branch_low(h), true, p.fallback);
       return 0;
     default:
       break;

@@ -2,13 +2,16 @@
 // counting stub of call-graph code), branches with exchange, coprocessor
 // instructions, software interrupts, and the default with the run-ahead.
 #include "dbg_errors.h"
+#include "isa/data_processing.h"
+#include "isa/qor_fields.h"
 #include "memory_access.h"
 #include "step_predict.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
 enum : uint32_t { PcMask26 = 0x03FFFFFCu, QorPcRead = 8 };
-enum : uint32_t { BitLoad = 1u << 20, BitLink = 1u << 24, BitPc = 1u << 15 };
 
 // The counting stub of call-graph code: five words, the last of which
 // returns past one or two data words that follow the call.
@@ -16,9 +19,7 @@ const uint32_t counting_stub[4] = {0xE3CEE3FFu, 0xE59EC000u, 0xE28CC001u, 0xE58E
 const uint32_t stub_return_one = 0xE28EF004u;
 const uint32_t stub_return_two = 0xE28EF008u;
 
-int32_t sign_extend_24(uint32_t word) { return int32_t((word & 0x00FFFFFFu) << 8) >> 8; }
-
-uint32_t branch_target(uint32_t address, uint32_t word) { return address + QorPcRead + uint32_t(4 * sign_extend_24(word)); }
+uint32_t branch_target(uint32_t address, uint32_t word) { return address + QorPcRead + qor::branch_displacement(word); }
 
 // The words a call passes over when its target is (or branches to) a
 // counting stub: 4 or 8, else 0.
@@ -47,7 +48,7 @@ int counting_stub_skip(NextPcPrediction &p, uint32_t target, uint32_t *skip) {
 int predict_qor_branch(NextPcPrediction &p, uint32_t word) {
   uint32_t target = branch_target(p.pc, word);
   if (!predict_mode_32bit(p)) target &= PcMask26;
-  if (!(word & BitLink)) {
+  if (!qor::links(word)) {
     predict_target(p, target, false);
     return 0;
   }
@@ -69,16 +70,16 @@ int predict_qor(NextPcPrediction &p) {
   if (!dbg_condition_passes(p.state, word)) {
     if ((word & 0xFE000000u) != 0xFA000000u) return predict_default(p, true, word);
     // BLX to Lisk code (its condition field is the "never" one).
-    uint32_t target = branch_target(p.pc, word) + 2 * ((word >> 24) & 1u);
+    uint32_t target = p.pc + QorPcRead + qor::exchange_displacement(word);
     p.skip_loop_test = true;
     predict_call(p, target, true, p.fallback);
     return 0;
   }
-  unsigned instruction_class = (word >> 24) & 0xFu;
-  bool load = (word & BitLoad) != 0;
-  bool writes_pc = ((word >> 12) & 0xFu) == QorReg_PC;
+  unsigned instruction_class = qor::group(word);
+  bool load = qor::loads(word);
+  bool writes_pc = qor::rd(word) == QorReg_PC;
   if (instruction_class == 1 && (word & 0x00FFFFF0u) == 0x002FFF30u) {
-    uint32_t value = predict_register(p, word & 0xFu);
+    uint32_t value = predict_register(p, qor::rm(word));
     p.skip_loop_test = true;
     predict_call(p, value & ~1u, (value & 1u) != 0, p.fallback);
     return 0;
@@ -88,8 +89,8 @@ int predict_qor(NextPcPrediction &p) {
     return ErrMess_BadPCWriteInstruction;
   if (instruction_class <= 3) {
     if (writes_pc) return predict_qor_data_processing(p, word);
-    unsigned opcode = (word >> 21) & 0xFu;
-    return predict_default(p, !load && opcode != 9, word);
+    // Opcode 9 without S is the space of MSR CPSR and BX: no run-ahead.
+    return predict_default(p, !load && qor::opcode(word) != qor::OpTEQ, word);
   }
   if (instruction_class <= 7) {
     if (!load) return predict_default(p, false, word);
@@ -98,12 +99,12 @@ int predict_qor(NextPcPrediction &p) {
   }
   if (instruction_class <= 9) {
     if (!load) return predict_default(p, false, word);
-    if (!(word & BitPc)) return predict_default(p, true, word);
+    if (!(word & qor::PcListBit)) return predict_default(p, true, word);
     return predict_qor_load_multiple(p, word);
   }
   if (instruction_class <= 11) return predict_qor_branch(p, word);
   *p.single_step = 0;
   predict_default(p, false, word);
   if (instruction_class <= 14) return 0;
-  return predict_swi(p, word & 0x00FFFFFFu);
+  return predict_swi(p, qor::swi_number(word));
 }

@@ -18,17 +18,17 @@ bool instruction_granularity(int flags) {
 }  // namespace
 
 int dbg_step_off(DbgProcessorState *state, int step_over, int run_ahead, DbgCallWatch *watch) {
-  int single_step = (state->step & StepWordSingleInstruction) ? 1 : 0;
+  int single_step = (state->capabilities.step & StepWordSingleInstruction) ? 1 : 0;
   uint32_t next = 0;
   int code_kind = StepCode_Qor;
   int result = dbg_predict_next_pc(state, step_over, run_ahead, &single_step, watch, &next, &code_kind,
-                                   instruction_granularity(state->request_flags) ? 1 : 0);
+                                   instruction_granularity(state->exec.request_flags) ? 1 : 0);
   if (result == ProgramEnds) return 0;
   if (result == DbgStep_MovedPastBlock)
     single_step = 0;
   else if (result != 0 && result != DbgStep_NoBlock)
     return result;
-  state->step_break.address = next;
+  state->exec.step_break.address = next;
   if (single_step) return DbgStep_SingleStep;
   if (dbg_find_point_at(state, next)) return 0;
   DbgTempBreak *temp = dbgcpp_find_temp_break(state, next);
@@ -39,20 +39,20 @@ int dbg_step_off(DbgProcessorState *state, int step_over, int run_ahead, DbgCall
 int dbg_prepare_execute(DbgProcessorState *state) {
   uint32_t pc = state->ops.current_pc(state);
   DbgPointInstance *instance = dbg_find_point_at(state, pc);
-  if (state->request_kind != DbgRequestKind_None) {
+  if (state->exec.request_kind != DbgRequestKind_None) {
     if (instance) dbg_lift_point_for_step(state, instance);
-    int flags = state->request_flags;
-    state->single_step_pass = (flags & (DbgRequest_Step | DbgRequest_SingleStep)) || instance ? 1 : 0;
-    if (state->single_step_pass) {
+    int flags = state->exec.request_flags;
+    state->exec.single_step_pass = (flags & (DbgRequest_Step | DbgRequest_SingleStep)) || instance ? 1 : 0;
+    if (state->exec.single_step_pass) {
       DbgController *controller = state->controller;
-      state->call_watch.follow_calls = controller->software_watchpoints > 0 ? 1 : 0;
+      state->exec.call_watch.follow_calls = controller->points.software_watchpoints > 0 ? 1 : 0;
       int step_over = (flags & DbgRequest_Step) && !(flags & DbgRequest_StepInto);
-      int run_ahead = (flags & DbgRequest_SingleStep) && controller->special_watchpoints == 0;
-      int result = dbg_step_off(state, step_over, run_ahead, &state->call_watch);
+      int run_ahead = (flags & DbgRequest_SingleStep) && controller->points.special_watchpoints == 0;
+      int result = dbg_step_off(state, step_over, run_ahead, &state->exec.call_watch);
       if (result == DbgStep_SingleStep) {
-        state->request_kind = DbgRequestKind_Step;
+        state->exec.request_kind = DbgRequestKind_Step;
       } else if (result == DbgStep_Emulated) {
-        state->request_kind = DbgRequestKind_ProcessStop;
+        state->exec.request_kind = DbgRequestKind_ProcessStop;
       } else if (result != 0) {
         dbg_restore_step_point(state);
         return result;

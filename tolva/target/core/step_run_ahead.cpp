@@ -1,8 +1,11 @@
 // The run-ahead of single-stepping: the words after an instruction that share
 // its condition and cannot branch or change the flags are run in one pass (a
 // store or flag setter is taken in, a write of the pc or a branch is not).
+#include "isa/qor_fields.h"
 #include "memory_access.h"
 #include "step_predict.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
@@ -13,9 +16,9 @@ enum RunVerdict { PassOver, EndAfter, EndBefore };
 enum : uint32_t { RunAheadLimit = 1024 };
 
 RunVerdict verdict_for(uint32_t word) {
-  unsigned instruction_class = (word >> 24) & 0xFu;
-  bool load = (word & (1u << 20)) != 0;
-  bool writes_pc = ((word >> 12) & 0xFu) == 0xFu;
+  unsigned instruction_class = qor::group(word);
+  bool load = qor::loads(word);
+  bool writes_pc = qor::rd(word) == QorReg_PC;
   if (instruction_class <= 3) {
     if (writes_pc) return EndBefore;
     return load ? EndAfter : PassOver;  // bit 20: sets the flags
@@ -26,7 +29,7 @@ RunVerdict verdict_for(uint32_t word) {
   }
   if (instruction_class <= 9) {
     if (!load) return EndAfter;
-    return (word & (1u << 15)) ? EndBefore : PassOver;
+    return (word & qor::PcListBit) ? EndBefore : PassOver;
   }
   return EndBefore;
 }
@@ -34,13 +37,13 @@ RunVerdict verdict_for(uint32_t word) {
 }  // namespace
 
 int predict_run_ahead(NextPcPrediction &p, uint32_t word) {
-  uint32_t condition = word >> 28;
+  uint32_t condition = qor::condition(word);
   uint32_t address = p.next;
   for (uint32_t passed = 0; passed < RunAheadLimit; ++passed) {
     uint32_t following = 0;
     int result = dbg_read_word(p.state, &following, address);
     if (result != 0) return result;
-    if ((following >> 28) != condition) break;
+    if (qor::condition(following) != condition) break;
     RunVerdict verdict = verdict_for(following);
     if (verdict == EndBefore) break;
     *p.single_step = 0;

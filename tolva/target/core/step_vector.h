@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "core_kind.h"
-#include "dbg_target.h"
+#include "target_records.h"
 
 // Code kinds of a predicted address.
 enum { StepCode_Lisk = 2, StepCode_Qor = 4 };

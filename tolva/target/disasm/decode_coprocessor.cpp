@@ -2,6 +2,9 @@
 // order, then the generic CDP, MCR/MRC, MCRR/MRRC and LDC/STC forms.
 #include "disasm_decode.h"
 #include "disasm_settings.h"
+#include "isa/qor_fields.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
@@ -17,22 +20,22 @@ void generic_data_operation(uint32_t w, unsigned cp, DisasmInsn *insn) {
 }
 
 void generic_register_pair(uint32_t w, unsigned cp, DisasmInsn *insn) {
-  disasm_opcode(insn, bit_of(w, 20) ? "MRRC" : "MCRR", qor_condition(w), "");
+  disasm_opcode(insn, qor::loads(w) ? "MRRC" : "MCRR", qor_condition(w), "");
   insn_format(insn, "p%ld,", static_cast<long>(cp));
   insn_format(insn, "%ld,", static_cast<long>(bits_of(w, 7, 4)));
-  disasm_register(insn, bits_of(w, 15, 12));
+  disasm_register(insn, qor::rd(w));
   insn_text(insn, ",");
-  disasm_register(insn, bits_of(w, 19, 16));
+  disasm_register(insn, qor::rn(w));
   insn_text(insn, ",");
   insn_format(insn, "c%ld", static_cast<long>(bits_of(w, 3, 0)));
 }
 
 void generic_register_transfer(uint32_t w, unsigned cp, DisasmInsn *insn) {
-  disasm_opcode(insn, bit_of(w, 20) ? "MRC" : "MCR", qor_condition(w), "");
+  disasm_opcode(insn, qor::loads(w) ? "MRC" : "MCR", qor_condition(w), "");
   insn_format(insn, "p%ld,", static_cast<long>(cp));
   insn_hex(insn, bits_of(w, 23, 21));
   insn_text(insn, ",");
-  disasm_register(insn, bits_of(w, 15, 12));
+  disasm_register(insn, qor::rd(w));
   insn_text(insn, ",");
   insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 19, 16)));
   insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 3, 0)));
@@ -40,25 +43,25 @@ void generic_register_transfer(uint32_t w, unsigned cp, DisasmInsn *insn) {
 }
 
 void generic_load_store(uint32_t w, uint32_t address, unsigned cp, DisasmInsn *insn) {
-  if (!bit_of(w, 24) && !bit_of(w, 23) && !bit_of(w, 21)) {
+  if (!qor::pre_indexed(w) && !qor::up(w) && !qor::writes_back(w)) {
     insn_undefined(insn, w);
     return;
   }
-  disasm_opcode(insn, bit_of(w, 20) ? "LDC" : "STC", qor_condition(w), bit_of(w, 22) ? "L" : "");
+  disasm_opcode(insn, qor::loads(w) ? "LDC" : "STC", qor_condition(w), bit_of(w, 22) ? "L" : "");
   insn_format(insn, "p%ld,", static_cast<long>(cp));
   insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 15, 12)));
-  decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, TRANSFER_COPROCESSOR, insn);
+  decode_transfer_address(w, address, qor::offset8(w) * 4, 0, TRANSFER_COPROCESSOR, insn);
 }
 
 }  // namespace
 
 void decode_coprocessor(uint32_t w, uint32_t address, DisasmInsn *insn) {
-  uint32_t group = bits_of(w, 27, 24);
+  uint32_t group = qor::group(w);
   bool register_pair = bits_of(w, 27, 21) == 0x62;
   int kind;
   if (group == 14) kind = bit_of(w, 4) ? DISASM_CP_TRANSFER : DISASM_CP_DATA;
   else kind = register_pair ? DISASM_CP_TRANSFER : DISASM_CP_LOAD_STORE;
-  unsigned cp = bits_of(w, 11, 8);
+  unsigned cp = qor::coprocessor(w);
 
   for (const DisasmCpNode *node = disasm_cp_decoders(); node != nullptr; node = node->next) {
     insn_clear_text(insn);

@@ -1,22 +1,26 @@
 // The Lisk decoder: one 16-bit instruction, or a branch-with-link pair of two.
 #include "disasm_decode.h"
 #include "disasm_tables.h"
+#include "isa/conditions.h"
+#include "isa/lisk_fields.h"
+
+namespace lisk = isa::lisk;
 
 namespace {
 
 const char kR13[] = "r13";
 
 void low_regs(DisasmInsn *insn, uint32_t h) {
-  disasm_register(insn, bits_of(h, 2, 0));
+  disasm_register(insn, lisk::low_register(h));
   insn_text(insn, ",");
-  disasm_register(insn, bits_of(h, 5, 3));
+  disasm_register(insn, lisk::second_register(h));
 }
 
 void undefined(uint32_t h, DisasmInsn *insn) { insn_undefined(insn, h); }
 
 void shift_immediate(uint32_t h, DisasmInsn *insn) {
-  uint32_t type = bits_of(h, 12, 11);
-  uint32_t amount = bits_of(h, 10, 6);
+  uint32_t type = lisk::shift_type(h);
+  uint32_t amount = lisk::imm5(h);
   if (type != 0 && amount == 0) amount = 32;
   disasm_opcode(insn, kLiskShiftNames[type], "", "");
   low_regs(insn, h);
@@ -25,7 +29,7 @@ void shift_immediate(uint32_t h, DisasmInsn *insn) {
 }
 
 void add_subtract(uint32_t h, DisasmInsn *insn) {
-  if (!bit_of(h, 9) && bit_of(h, 10) && bits_of(h, 8, 6) == 0) {
+  if (!bit_of(h, 9) && bit_of(h, 10) && lisk::third_field(h) == 0) {
     disasm_opcode(insn, "MOV", "", "");
     low_regs(insn, h);
     return;
@@ -33,23 +37,23 @@ void add_subtract(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, bit_of(h, 9) ? "SUB" : "ADD", "", "");
   low_regs(insn, h);
   insn_text(insn, ",");
-  if (bit_of(h, 10)) insn_immediate(insn, bits_of(h, 8, 6));
-  else disasm_register(insn, bits_of(h, 8, 6));
+  if (bit_of(h, 10)) insn_immediate(insn, lisk::third_field(h));
+  else disasm_register(insn, lisk::third_field(h));
 }
 
 void immediate_operation(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, kLiskImmediateNames[bits_of(h, 12, 11)], "", "");
-  disasm_register(insn, bits_of(h, 10, 8));
+  disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
-  insn_immediate(insn, bits_of(h, 7, 0));
+  insn_immediate(insn, lisk::imm8(h));
 }
 
 void high_register_operation(uint32_t h, DisasmInsn *insn) {
-  uint32_t rd = bits_of(h, 2, 0) + (bit_of(h, 7) ? 8 : 0);
-  uint32_t rm = bits_of(h, 5, 3) + (bit_of(h, 6) ? 8 : 0);
-  bool both_low = bits_of(h, 7, 6) == 0;
+  uint32_t rd = lisk::high_rd(h);
+  uint32_t rm = lisk::high_rm(h);
+  bool both_low = lisk::h1(h) == 0 && lisk::h2(h) == 0;
   const char *name;
-  switch (bits_of(h, 9, 8)) {
+  switch (lisk::high_operation(h)) {
     case 0: name = both_low ? nullptr : "ADD"; break;
     case 1: name = both_low ? nullptr : "CMP"; break;
     case 2:
@@ -60,11 +64,11 @@ void high_register_operation(uint32_t h, DisasmInsn *insn) {
       name = both_low ? "CPY" : "MOV";
       break;
     default:
-      if (bits_of(h, 2, 0) != 0) {
+      if (lisk::low_register(h) != 0) {
         undefined(h, insn);
         return;
       }
-      disasm_opcode(insn, bit_of(h, 7) ? "BLX" : "BX", "", "");
+      disasm_opcode(insn, lisk::h1(h) ? "BLX" : "BX", "", "");
       disasm_register(insn, rm);
       return;
   }
@@ -80,10 +84,10 @@ void high_register_operation(uint32_t h, DisasmInsn *insn) {
 
 // Word-aligned pc + 4 plus bits 7-0 x 4: LDR literal and ADR.
 void literal_address(uint32_t h, uint32_t address, int kind, int size, DisasmInsn *insn) {
-  uint32_t offset = bits_of(h, 7, 0) * 4;
+  uint32_t offset = lisk::imm8(h) * 4;
   uint32_t target = ((address + 4) & ~3u) + offset;
   disasm_opcode(insn, kind == DISASM_SYM_PC_LOAD ? "LDR" : "ADR", "", "");
-  disasm_register(insn, bits_of(h, 10, 8));
+  disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
   insn_symbol_begin(insn, kind, static_cast<int32_t>(offset), target, size);
   insn_hex(insn, target);
@@ -91,22 +95,22 @@ void literal_address(uint32_t h, uint32_t address, int kind, int size, DisasmIns
 }
 
 void register_offset_transfer(uint32_t h, DisasmInsn *insn) {
-  disasm_opcode(insn, kLiskRegisterOffsetNames[bits_of(h, 11, 9)], "", "");
-  disasm_register(insn, bits_of(h, 2, 0));
+  disasm_opcode(insn, kLiskRegisterOffsetNames[lisk::transfer_operation(h)], "", "");
+  disasm_register(insn, lisk::low_register(h));
   insn_text(insn, ",[");
-  disasm_register(insn, bits_of(h, 5, 3));
+  disasm_register(insn, lisk::second_register(h));
   insn_text(insn, ",");
-  disasm_register(insn, bits_of(h, 8, 6));
+  disasm_register(insn, lisk::third_field(h));
   insn_text(insn, "]");
 }
 
 void immediate_offset_transfer(uint32_t h, uint32_t group, DisasmInsn *insn) {
   uint32_t scale = group <= 13 ? 4 : group <= 15 ? 1 : 2;
-  uint32_t offset = bits_of(h, 10, 6) * scale;
-  uint32_t base = bits_of(h, 5, 3);
+  uint32_t offset = lisk::imm5(h) * scale;
+  uint32_t base = lisk::second_register(h);
   bool word = group <= 13;
   disasm_opcode(insn, kLiskImmediateOffsetNames[group - 12], "", "");
-  disasm_register(insn, bits_of(h, 2, 0));
+  disasm_register(insn, lisk::low_register(h));
   insn_text(insn, ",");
   if (word) insn_symbol_begin(insn, group == 13 ? DISASM_SYM_REG_LOAD : DISASM_SYM_REG_STORE,
                               static_cast<int32_t>(offset), base, 4);
@@ -119,10 +123,10 @@ void immediate_offset_transfer(uint32_t h, uint32_t group, DisasmInsn *insn) {
 }
 
 void stack_transfer(uint32_t h, DisasmInsn *insn) {
-  bool load = bit_of(h, 11) != 0;
-  uint32_t offset = bits_of(h, 7, 0) * 4;
+  bool load = lisk::loads(h);
+  uint32_t offset = lisk::imm8(h) * 4;
   disasm_opcode(insn, load ? "LDR" : "STR", "", "");
-  disasm_register(insn, bits_of(h, 10, 8));
+  disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
   insn_symbol_begin(insn, load ? DISASM_SYM_REG_LOAD : DISASM_SYM_REG_STORE, static_cast<int32_t>(offset), 13, 4);
   insn_text(insn, "[");
@@ -139,11 +143,11 @@ void address_computation(uint32_t h, uint32_t address, DisasmInsn *insn) {
     return;
   }
   disasm_opcode(insn, "ADD", "", "");
-  disasm_register(insn, bits_of(h, 10, 8));
+  disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
   insn_text(insn, kR13);
   insn_text(insn, ",");
-  insn_immediate(insn, bits_of(h, 7, 0) * 4);
+  insn_immediate(insn, lisk::imm8(h) * 4);
 }
 
 void miscellaneous(uint32_t h, DisasmInsn *insn) {
@@ -152,7 +156,7 @@ void miscellaneous(uint32_t h, DisasmInsn *insn) {
     disasm_opcode(insn, bit_of(h, 7) ? "SUB" : "ADD", "", "");
     insn_text(insn, kR13);
     insn_text(insn, ",");
-    insn_immediate(insn, bits_of(h, 6, 0) * 4);
+    insn_immediate(insn, lisk::imm7(h) * 4);
   } else if (high == 0xB2) {
     disasm_opcode(insn, kLiskExtendNames[bits_of(h, 7, 6)], "", "");
     low_regs(insn, h);
@@ -165,9 +169,9 @@ void miscellaneous(uint32_t h, DisasmInsn *insn) {
     disasm_opcode(insn, name, "", "");
     low_regs(insn, h);
   } else if (bit_of(h, 10) && !bit_of(h, 9)) {
-    bool pop = bit_of(h, 11) != 0;
-    uint32_t list = bits_of(h, 7, 0);
-    if (bit_of(h, 8)) list |= pop ? 1u << 15 : 1u << 14;
+    bool pop = lisk::loads(h);
+    uint32_t list = lisk::register_list(h);
+    if (lisk::list_extra(h)) list |= pop ? 1u << 15 : 1u << 14;
     disasm_opcode(insn, pop ? "POP" : "PUSH", "", "");
     insn_core_list(insn, list);
   } else if (high == 0xBE) {
@@ -189,10 +193,10 @@ void miscellaneous(uint32_t h, DisasmInsn *insn) {
 }
 
 void block_transfer(uint32_t h, DisasmInsn *insn) {
-  disasm_opcode(insn, bit_of(h, 11) ? "LDMIA" : "STMIA", "", "");
-  disasm_register(insn, bits_of(h, 10, 8));
+  disasm_opcode(insn, lisk::loads(h) ? "LDMIA" : "STMIA", "", "");
+  disasm_register(insn, lisk::high_register(h));
   insn_text(insn, "!,");
-  insn_core_list(insn, bits_of(h, 7, 0));
+  insn_core_list(insn, lisk::register_list(h));
 }
 
 void branch_to(int32_t offset, uint32_t target, DisasmInsn *insn) {
@@ -202,31 +206,31 @@ void branch_to(int32_t offset, uint32_t target, DisasmInsn *insn) {
 }
 
 void conditional_branch(uint32_t h, uint32_t address, DisasmInsn *insn) {
-  uint32_t cond = bits_of(h, 11, 8);
-  if (cond == 15) {
+  uint32_t cond = lisk::condition(h);
+  if (cond == isa::ConditionNV) {
     disasm_opcode(insn, "SWI", "", "");
-    insn_symbol_begin(insn, DISASM_SYM_SWI, static_cast<int32_t>(bits_of(h, 7, 0)), 0, 0);
-    insn_hex(insn, bits_of(h, 7, 0));
+    insn_symbol_begin(insn, DISASM_SYM_SWI, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
+    insn_hex(insn, lisk::imm8(h));
     insn_symbol_end(insn);
     return;
   }
-  if (cond == 14) {
+  if (cond == isa::ConditionAL) {
     undefined(h, insn);
     return;
   }
-  int32_t offset = sign_extend(bits_of(h, 7, 0), 8) * 2;
+  int32_t offset = static_cast<int32_t>(lisk::conditional_displacement(h));
   disasm_opcode(insn, "B", kQorConditionNames[cond], "");
   branch_to(offset, address + 4 + static_cast<uint32_t>(offset), insn);
 }
 
 unsigned branch_with_link(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *insn) {
-  if ((next & 0xE800) != 0xE800) {
+  bool exchange = lisk::is_long_branch_exchange(next);
+  if (!exchange && !lisk::is_long_branch_link(next)) {
     undefined(h, insn);
     return 2;
   }
-  int32_t offset = sign_extend(bits_of(h, 10, 0), 11) * 4096 + static_cast<int32_t>(bits_of(next, 10, 0) * 2);
+  int32_t offset = static_cast<int32_t>(lisk::long_branch_high(h) + lisk::long_branch_low(next));
   uint32_t target = address + 4 + static_cast<uint32_t>(offset);
-  bool exchange = !bit_of(next, 12);
   if (exchange && (target & 2) != 0) {
     target -= 2;
     offset -= 2;
@@ -241,7 +245,7 @@ unsigned branch_with_link(uint32_t h, uint32_t next, uint32_t address, DisasmIns
 unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *insn) {
   h &= 0xFFFF;
   next &= 0xFFFF;
-  uint32_t group = bits_of(h, 15, 11);
+  uint32_t group = lisk::format(h);
   switch (group) {
     case 0: case 1: case 2: shift_immediate(h, insn); break;
     case 3: add_subtract(h, insn); break;
@@ -250,7 +254,7 @@ unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *in
       if (bit_of(h, 10)) {
         high_register_operation(h, insn);
       } else {
-        disasm_opcode(insn, kLiskRegisterOperations[bits_of(h, 9, 6)], "", "");
+        disasm_opcode(insn, kLiskRegisterOperations[lisk::register_operation(h)], "", "");
         low_regs(insn, h);
       }
       break;
@@ -262,13 +266,13 @@ unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *in
     case 22: case 23: miscellaneous(h, insn); break;
     case 24: case 25: block_transfer(h, insn); break;
     case 26: case 27: conditional_branch(h, address, insn); break;
-    case 28: {
-      int32_t offset = sign_extend(bits_of(h, 10, 0), 11) * 2;
+    case lisk::FormatBranch: {
+      int32_t offset = static_cast<int32_t>(lisk::branch_displacement(h));
       disasm_opcode(insn, "B", "", "");
       branch_to(offset, address + 4 + static_cast<uint32_t>(offset), insn);
       break;
     }
-    case 30: return branch_with_link(h, next, address, insn);
+    case lisk::FormatLongBranchPrefix: return branch_with_link(h, next, address, insn);
     default: undefined(h, insn); break;
   }
   return 2;

@@ -3,19 +3,23 @@
 // coprocessor loads and stores.
 #include "disasm_decode.h"
 #include "disasm_tables.h"
+#include "isa/conditions.h"
+#include "isa/qor_fields.h"
+
+namespace qor = isa::qor;
 
 void decode_shifted_register(uint32_t w, DisasmInsn *insn) {
-  disasm_register(insn, bits_of(w, 3, 0));
-  uint32_t type = bits_of(w, 6, 5);
-  if (bit_of(w, 4)) {
+  disasm_register(insn, qor::rm(w));
+  uint32_t type = qor::shift_type(w);
+  if (qor::shifts_by_register(w)) {
     insn_text(insn, ",");
     insn_text(insn, kQorShiftNames[type]);
     insn_text(insn, " ");
-    disasm_register(insn, bits_of(w, 11, 8));
+    disasm_register(insn, qor::rs(w));
     return;
   }
-  if (bits_of(w, 11, 5) == 0) return;
-  uint32_t amount = bits_of(w, 11, 7);
+  uint32_t amount = qor::shift_amount(w);
+  if (type == 0 && amount == 0) return;
   if (type == 3 && amount == 0) {
     insn_text(insn, ",RRX");
     return;
@@ -29,12 +33,12 @@ void decode_shifted_register(uint32_t w, DisasmInsn *insn) {
 
 void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int size,
                              enum TransferAddressForm form, DisasmInsn *insn) {
-  bool pre = bit_of(w, 24) != 0;
-  bool up = bit_of(w, 23) != 0;
-  bool writeback = bit_of(w, 21) != 0;
-  bool load = bit_of(w, 20) != 0;
-  bool register_offset = form == TRANSFER_SINGLE && bit_of(w, 25);
-  uint32_t rn = bits_of(w, 19, 16);
+  bool pre = qor::pre_indexed(w);
+  bool up = qor::up(w);
+  bool writeback = qor::writes_back(w);
+  bool load = qor::loads(w);
+  bool register_offset = form == TRANSFER_SINGLE && qor::immediate_form(w);
+  uint32_t rn = qor::rn(w);
   int32_t signed_offset = up ? static_cast<int32_t>(offset) : -static_cast<int32_t>(offset);
 
   if (rn == 15 && pre && !register_offset) {
@@ -69,26 +73,26 @@ void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int 
 }
 
 void decode_single_transfer(uint32_t w, uint32_t address, DisasmInsn *insn) {
-  bool load = bit_of(w, 20) != 0;
-  bool byte = bit_of(w, 22) != 0;
-  uint32_t rd = bits_of(w, 15, 12);
-  if ((w >> 28) == 15 && rd == 15) {
+  bool load = qor::loads(w);
+  bool byte = qor::byte_transfer(w);
+  uint32_t rd = qor::rd(w);
+  if (qor::condition(w) == isa::ConditionNV && rd == 15) {
     disasm_opcode(insn, "PLD", "", "");
   } else {
     disasm_opcode(insn, load ? "LDR" : "STR", qor_condition(w), byte ? "B" : "");
-    if (!bit_of(w, 24) && bit_of(w, 21)) insn_suffix_append(insn, "T");
+    if (!qor::pre_indexed(w) && qor::writes_back(w)) insn_suffix_append(insn, "T");
     disasm_register(insn, rd);
     insn_text(insn, ",");
   }
-  uint32_t offset = bit_of(w, 25) ? 0 : bits_of(w, 11, 0);
+  uint32_t offset = qor::immediate_form(w) ? 0 : qor::offset12(w);
   decode_transfer_address(w, address, offset, byte ? 1 : 4, TRANSFER_SINGLE, insn);
 }
 
 void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
-  bool pre = bit_of(w, 24) != 0;
-  bool up = bit_of(w, 23) != 0;
-  bool writeback = bit_of(w, 21) != 0;
-  bool load = bit_of(w, 20) != 0;
+  bool pre = qor::pre_indexed(w);
+  bool up = qor::up(w);
+  bool writeback = qor::writes_back(w);
+  bool load = qor::loads(w);
   uint32_t b74 = bits_of(w, 7, 4);
   if (!pre && writeback) {
     insn_undefined(insn, w);
@@ -99,16 +103,16 @@ void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
   else if (bit_of(w, 6)) suffix = bit_of(w, 5) ? "SH" : "SB";
   else suffix = "H";
   disasm_opcode(insn, load || b74 == 0xD ? "LDR" : "STR", qor_condition(w), suffix);
-  disasm_register(insn, bits_of(w, 15, 12));
+  disasm_register(insn, qor::rd(w));
   insn_text(insn, ",[");
-  disasm_register(insn, bits_of(w, 19, 16));
+  disasm_register(insn, qor::rn(w));
   if (!pre) insn_text(insn, "]");
   insn_text(insn, ",");
-  if (bit_of(w, 22)) {
-    insn_signed_immediate(insn, up, bits_of(w, 11, 8) << 4 | bits_of(w, 3, 0));
+  if (w & qor::ImmediateOffsetBit) {
+    insn_signed_immediate(insn, up, qor::split_offset(w));
   } else {
     if (!up) insn_text(insn, "-");
-    disasm_register(insn, bits_of(w, 3, 0));
+    disasm_register(insn, qor::rm(w));
   }
   if (pre) {
     insn_text(insn, "]");
@@ -117,16 +121,16 @@ void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
 }
 
 void decode_block_transfer(uint32_t w, DisasmInsn *insn) {
-  bool load = bit_of(w, 20) != 0;
-  bool writeback = bit_of(w, 21) != 0;
-  uint32_t rn = bits_of(w, 19, 16);
-  uint32_t mode = bit_of(w, 24) * 2 + bit_of(w, 23);
+  bool load = qor::loads(w);
+  bool writeback = qor::writes_back(w);
+  uint32_t rn = qor::rn(w);
+  uint32_t mode = qor::block_mode(w);
   const char *letters = kBlockLettersPlain[mode];
   if (rn == 13 && writeback) letters = load ? kBlockLettersStackLoad[mode] : kBlockLettersStackStore[mode];
   disasm_opcode(insn, load ? "LDM" : "STM", qor_condition(w), letters);
   disasm_register(insn, rn);
   if (writeback) insn_text(insn, "!");
   insn_text(insn, ",");
-  insn_core_list(insn, bits_of(w, 15, 0));
-  if (bit_of(w, 22)) insn_text(insn, "^");
+  insn_core_list(insn, qor::register_list(w));
+  if (w & qor::StatusBit) insn_text(insn, "^");
 }

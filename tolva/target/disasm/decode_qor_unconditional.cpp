@@ -2,6 +2,9 @@
 // RFE, SETEND and CPS, or the undefined form.
 #include "disasm_decode.h"
 #include "disasm_tables.h"
+#include "isa/qor_fields.h"
+
+namespace qor = isa::qor;
 
 namespace {
 
@@ -9,8 +12,8 @@ namespace {
 const char kNoName[] = "";
 
 void store_return_state(uint32_t w, DisasmInsn *insn) {
-  uint32_t mode = bit_of(w, 24) * 2 + bit_of(w, 23);
-  bool writeback = bit_of(w, 21) != 0;
+  uint32_t mode = qor::block_mode(w);
+  bool writeback = qor::writes_back(w);
   // Letters as a block store with base r13.
   disasm_opcode(insn, "SRS", "", writeback ? kBlockLettersStackStore[mode] : kBlockLettersPlain[mode]);
   insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 4, 0)));
@@ -20,9 +23,9 @@ void store_return_state(uint32_t w, DisasmInsn *insn) {
 }
 
 void return_from_exception(uint32_t w, DisasmInsn *insn) {
-  uint32_t mode = bit_of(w, 24) * 2 + bit_of(w, 23);
-  bool writeback = bit_of(w, 21) != 0;
-  uint32_t rn = bits_of(w, 19, 16);
+  uint32_t mode = qor::block_mode(w);
+  bool writeback = qor::writes_back(w);
+  uint32_t rn = qor::rn(w);
   disasm_opcode(insn, "RFE", "", rn == 13 && writeback ? kBlockLettersStackLoad[mode] : kBlockLettersPlain[mode]);
   disasm_register(insn, rn);
   if (writeback) insn_text(insn, "!");

@@ -8,16 +8,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* Bits hi..lo of a word, shifted down. */
-static inline uint32_t bits_of(uint32_t word, unsigned hi, unsigned lo) {
-  return (word >> lo) & (0xFFFFFFFFu >> (31 - (hi - lo)));
-}
-static inline uint32_t bit_of(uint32_t word, unsigned n) { return (word >> n) & 1; }
-static inline int32_t sign_extend(uint32_t value, unsigned width) {
-  uint32_t sign = 1u << (width - 1);
-  value &= (sign << 1) - 1;
-  return static_cast<int32_t>((value ^ sign) - sign);
-}
+#include "isa/bits.h"
+
+/* Bit fields: bits_of(word, hi, lo), bit_of(word, n), sign_extend(value,
+ * width); the named Qor and Lisk fields are in isa/qor_fields.h and
+ * isa/lisk_fields.h. */
+using isa::bit_of;
+using isa::bits_of;
+using isa::sign_extend;
 
 /* Condition letters of a Qor word: "2" for the unconditional coprocessor
  * forms, "NV" for condition 15 elsewhere, nothing for condition 14. */

@@ -6,13 +6,12 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 
-// Request flags.
+// Request flags: the client's flags of Dbg_Step (instruction, step into,
+// nested blocks: tolva/execution.h) and the toolbox's own.
 enum : int32_t {
-  DbgRequest_Instruction = 0x1,   // instruction granularity (not source statements)
-  DbgRequest_StepInto = 0x2,      // step into procedure calls (clear: over them)
-  DbgRequest_NestedBlocks = 0x4,  // with 0x1: still move past frameless nested blocks
   DbgRequest_Step = 0x8,          // the request is a step
   DbgRequest_SingleStep = 0x10    // single-step every instruction; allows the run-ahead
 };
@@ -58,8 +57,6 @@ int dbg_start_execution(DbgProcessorState *state, int count, int flags);
 // Runs passes while the request goes on; continuing: no first pass is forced.
 int dbg_execution_loop(DbgProcessorState *state, int continuing);
 int dbg_pre_execute_all(DbgProcessorState *state);
-// The classification of a stop by every processor's module kind.
-int dbg_stop_all_modules(DbgProcessorState *state, int stop_code, RDI_PointHandle point);
 
 // ---- The end of a request (exec_post.cpp) ----
 int dbg_post_execution(DbgProcessorState *state, int32_t *program_state, int agent_result, RDI_ModuleHandle module,

@@ -5,6 +5,7 @@
 
 #include "dbg_errors.h"
 #include "exec_control.h"
+#include "invariant.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ bool look_through(StepRun &run, bool *passed_through) {
       return finish_run(run, result, ResumeAfterPassThrough);
     }
     default:
+      QOR_INVARIANT(!"the step-through tables hold no other kind");
       run.result = ErrMess_Internal;
       return false;
   }
@@ -82,7 +84,7 @@ void resume_stop(StepRun &run) {
 }  // namespace
 
 int dbg_continue_step(DbgProcessorState *state) {
-  DbgMultiStep *step = state->multi_step;
+  DbgMultiStep *step = state->exec.multi_step;
   if (!step) return 0;
   StepRun run;
   run.state = state;
@@ -135,6 +137,6 @@ int dbg_continue_step(DbgProcessorState *state) {
     going = count_step(run, passed_through);
   }
   free(step);
-  state->multi_step = nullptr;
+  state->exec.multi_step = nullptr;
   return run.result;
 }

@@ -76,14 +76,14 @@ int dbg_post_execution(DbgProcessorState *state, int32_t *program_state, int age
     if (result == 0 && !inner) result = dbg_continue_step(state);
   }
   if (dbg_result_leaves_request_open(result)) return result;
-  DbgStepOutBreak &step_out = state->step_out_break;
+  DbgStepOutBreak &step_out = state->exec.step_out_break;
   if (step_out.set) {
     dbg_rdi_clear_break(state, step_out.handle);
     step_out.set = 0;
   }
   int stop = finished_state(state, &result);
   if (program_state) *program_state = stop;
-  if (stop == DbgState_UnknownStop) result = state->recorded_error;
+  if (stop == DbgState_UnknownStop) result = state->exec.recorded_error;
   if (!inner && result == 0) dbg_notify_execute(state, stop);
   return is_stop_code(agent_result) ? result : agent_result;
 }

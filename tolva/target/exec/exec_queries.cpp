@@ -1,9 +1,6 @@
 // The small execution exports: whether a processor can run or runs, the
-// stored program arguments, the results of the last target call and whether
-// an address is the return address of a pending target call.
-#include <stdlib.h>
-#include <string.h>
-
+// results of the last target call and whether an address is the return
+// address of a pending target call.
 #include "dbg_errors.h"
 #include "exec_api.h"
 
@@ -24,25 +21,13 @@ int Dbg_CanGo(DbgProcessorState *state) {
 
 int Dbg_IsExecuting(DbgProcessorState *state) { return state ? dbg_executing(state) : 0; }
 
-int Dbg_SetCommandline(DbgProcessorState *state, const char *text) {
-  if (!state || !state->task) return ErrMess_DeviceNotFound;
-  if (!text) return ErrMess_Internal;
-  size_t length = strlen(text);
-  char *copy = static_cast<char *>(malloc(length + 1));
-  if (!copy) return ErrMess_OutOfStore;
-  memcpy(copy, text, length + 1);
-  free(state->task->command_line);
-  state->task->command_line = copy;
-  return 0;
-}
-
 uint32_t *Dbg_GetCallResults(DbgProcessorState *state) {
-  return state && state->task ? state->task->call_results : nullptr;
+  return state && state->task ? state->task->calls.results : nullptr;
 }
 
 int Dbg_IsCallLink(DbgProcessorState *state, unsigned address) {
   if (!state || !state->task) return 0;
-  return state->task->call_depth > 0 && state->task->call_link == address ? 1 : 0;
+  return state->task->calls.depth > 0 && state->task->calls.link == address ? 1 : 0;
 }
 
 }  // extern "C"

@@ -42,7 +42,7 @@ bool step_over_statements(int flags) { return (flags & DbgRequest_Step) && !(fla
 int send_command_line(DbgProcessorState *state) {
   DbgTask *task = state->task;
   const DbgExecServices *services = dbg_exec_services();
-  const char *image = task->last_image && services->image_name ? services->image_name(task->last_image) : nullptr;
+  const char *image = task->symbols.last_image && services->image_name ? services->image_name(task->symbols.last_image) : nullptr;
   if (!image) image = "";
   const char *arguments = task->command_line;
   size_t image_length = strlen(image);
@@ -63,8 +63,8 @@ int send_command_line(DbgProcessorState *state) {
 }  // namespace
 
 int dbg_start_execution(DbgProcessorState *state, int count, int flags) {
-  state->call_watch.in_call = 0;
-  state->call_watch.return_address = 0;
+  state->exec.call_watch.in_call = 0;
+  state->exec.call_watch.return_address = 0;
   if (!dbg_executing(state)) {
     if (state->task) state->task->current_state = state;
     if (refuses_new_request(state->program_state)) return ErrMess_BadStatusForGo;
@@ -73,11 +73,11 @@ int dbg_start_execution(DbgProcessorState *state, int count, int flags) {
       if (result != 0) return result;
     }
   }
-  state->request_count = count;
+  state->exec.request_count = count;
   dbg_set_stop_requested(state, 0);
-  state->request_flags = flags;
-  state->request_kind = DbgRequestKind_Execute;
-  if (step_over_statements(flags)) state->sync_selector = 1;
+  state->exec.request_flags = flags;
+  state->exec.request_kind = DbgRequestKind_Execute;
+  if (step_over_statements(flags)) state->exec.sync_selector = 1;
   return dbg_execution_loop(state, 0);
 }
 
@@ -97,7 +97,7 @@ int dbg_execution_request(DbgProcessorState **state, int count, int flags) {
 }
 
 int dbg_go_request(DbgProcessorState **state) {
-  int flags = (*state)->controller->software_watchpoints > 0 ? DbgRequest_Instruction | DbgRequest_SingleStep : 0;
+  int flags = (*state)->controller->points.software_watchpoints > 0 ? DbgRequest_Instruction | DbgRequest_SingleStep : 0;
   return dbg_execution_request(state, 0, flags);
 }
 
@@ -112,8 +112,8 @@ int dbg_step_out_request(DbgProcessorState **state) {
   if (result != 0) return result;
   const DbgExecServices *services = dbg_exec_services();
   if (!services->set_step_out_break) return ErrMess_NotAvailable;
-  (*state)->step_out_break = DbgStepOutBreak{RDI_NoPointHandle, 0, 0};
-  result = services->set_step_out_break(*state, address, &(*state)->step_out_break);
+  (*state)->exec.step_out_break = DbgStepOutBreak{RDI_NoPointHandle, 0, 0};
+  result = services->set_step_out_break(*state, address, &(*state)->exec.step_out_break);
   if (result != 0) return result;
   return dbg_go_request(state);
 }
@@ -134,13 +134,13 @@ int Dbg_Step(DbgProcessorState *state, int count, int flags, int32_t *program_st
   if (brisa_state(state)) return ErrMess_NotSupportedForBrisa;
   int result;
   if ((flags & DbgRequest_StepInto) && !(flags & DbgRequest_Instruction)) {
-    free(state->multi_step);
-    state->multi_step = static_cast<DbgMultiStep *>(calloc(1, sizeof(DbgMultiStep)));
+    free(state->exec.multi_step);
+    state->exec.multi_step = static_cast<DbgMultiStep *>(calloc(1, sizeof(DbgMultiStep)));
     // Without the record the step into could not be made: nothing runs.
-    if (!state->multi_step) return ErrMess_OutOfStore;
-    state->multi_step->count = count;
-    state->multi_step->flags = flags;
-    state->multi_step->pass_throughs_left = 1;
+    if (!state->exec.multi_step) return ErrMess_OutOfStore;
+    state->exec.multi_step->count = count;
+    state->exec.multi_step->flags = flags;
+    state->exec.multi_step->pass_throughs_left = 1;
     result = dbg_continue_step(state);
   } else {
     result = dbg_step_request(&state, count, flags);

@@ -1,12 +1,13 @@
 // What execution control asks of the symbol tables, environments and values
 // (image names, statements, procedures, frames, nested blocks, return values),
-// installed by those areas; a procedure not installed means nothing is known.
+// which the service list installs; a procedure not installed means nothing is
+// known.
 #ifndef TOLVA_EXEC_SERVICES_H
 #define TOLVA_EXEC_SERVICES_H
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 struct Dbg_SymTable;
 struct Dbg_Environment;

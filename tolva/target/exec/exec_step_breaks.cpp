@@ -2,11 +2,12 @@
 // instance under the pc that a pass lifts so that the target can leave it.
 #include "dbg_errors.h"
 #include "exec_control.h"
+#include "invariant.h"
 #include "point_instances.h"
 #include "rdi_layer.h"
 
 int dbg_set_step_break(DbgProcessorState *state, uint32_t address, unsigned point_type) {
-  DbgStepOutBreak &step_break = state->step_break;
+  DbgStepOutBreak &step_break = state->exec.step_break;
   RDI_PointHandle handle = RDI_NoPointHandle;
   int result = dbg_rdi_set_break(state, address, point_type, 0, &handle);
   if (result == RDIError_NoMorePoints) return ErrMess_TooManyBreakPoints;
@@ -20,22 +21,22 @@ int dbg_set_step_break(DbgProcessorState *state, uint32_t address, unsigned poin
 }
 
 int dbg_clear_step_break(DbgProcessorState *state) {
-  DbgStepOutBreak &step_break = state->step_break;
+  DbgStepOutBreak &step_break = state->exec.step_break;
   if (step_break.set) dbg_rdi_clear_break(state, step_break.handle);
   step_break.set = 0;
   return 0;
 }
 
 int dbg_lift_point_for_step(DbgProcessorState *state, DbgPointInstance *instance) {
-  if (!state->task || !instance) return ErrMess_Internal;
-  state->task->step_instance = instance;
+  if (!QOR_INVARIANT(state->task && instance)) return ErrMess_Internal;
+  state->task->exec.step_instance = instance;
   return dbg_lift_point(state, instance);
 }
 
 int dbg_restore_step_point(DbgProcessorState *state) {
   DbgTask *task = state->task;
-  if (!task || !task->step_instance) return 0;
-  DbgPointInstance *instance = task->step_instance;
-  task->step_instance = nullptr;
+  if (!task || !task->exec.step_instance) return 0;
+  DbgPointInstance *instance = task->exec.step_instance;
+  task->exec.step_instance = nullptr;
   return dbg_restore_point(state, instance);
 }

@@ -3,6 +3,7 @@
 #include "dbg_errors.h"
 #include "exec_control.h"
 #include "exec_services.h"
+#include "invariant.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int dbg_step_over_bp(DbgProcessorState *state, uint32_t *address, int *code_kind
 }
 
 int dbg_step_out_bp(DbgProcessorState *state, uint32_t *address, int *code_kind) {
-  if (!address || !code_kind) return ErrMess_Internal;
+  if (!QOR_INVARIANT(address && code_kind)) return ErrMess_Internal;
   const DbgExecServices *services = dbg_exec_services();
   if (!services->current_procedure || !services->caller_pc) return ErrMess_NotAvailable;
   DbgProcedureFacts procedure = {};

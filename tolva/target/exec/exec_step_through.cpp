@@ -57,7 +57,7 @@ void search(const DbgStepThroughEntry *table, const char *name, int32_t offset, 
 
 bool last_image_is_cpp(DbgProcessorState *state) {
   const DbgExecServices *services = dbg_exec_services();
-  Dbg_SymTable *image = state->task ? state->task->last_image : nullptr;
+  Dbg_SymTable *image = state->task ? state->task->symbols.last_image : nullptr;
   return image && services->image_languages && (services->image_languages(image) & CppLanguageBit);
 }
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "dbg_buf.h"
-#include "dbg_target.h"
 #include "memory_access.h"
 #include "point_instances.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
+#include "target_records.h"
 #include "watchpoints.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool print_watch_hits(DbgProcessorState *state, int program_state, Dbg_Buf *buf)
   DbgTask *task = state->task;
   if (!task) return false;
   bool printed = false;
-  for (DbgWatchpoint *hit = task->watch_hits; hit; hit = dbg_next_hit(hit)) {
+  for (DbgWatchpoint *hit = task->points.watch_hits; hit; hit = dbg_next_hit(hit)) {
     DbgWatchpoint *watchpoint = dbg_watch_of_hit(hit);
     if (!watchpoint || watchpoint->ignored_hit) continue;
     if (printed) Dbg_CharToBuf(buf, '\n');
@@ -78,7 +78,7 @@ bool print_watch_hits(DbgProcessorState *state, int program_state, Dbg_Buf *buf)
     printed = true;
   }
   if (printed && program_state != WatchpointState) Dbg_CharToBuf(buf, '\n');
-  task->watch_hits = nullptr;
+  task->points.watch_hits = nullptr;
   return printed;
 }
 
@@ -89,7 +89,7 @@ extern "C" int Dbg_ProgramStateToChars(DbgProcessorState *state, int program_sta
   bool watch_printed = print_watch_hits(state, program_state, buf);
   if ((program_state == WatchpointState || program_state == ExternalWatchState) && watch_printed) return 0;
   if (program_state == BreakpointState) {
-    const DbgPointInstance *hit = state->task ? state->task->stop_instance : nullptr;
+    const DbgPointInstance *hit = state->task ? state->task->points.stop_instance : nullptr;
     if (hit && hit->owner)
       Dbg_BufMsgPrintf(buf, "PSMess_BreakpointNumbered", int(hit->owner->number));
     else

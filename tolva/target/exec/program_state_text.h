@@ -1,10 +1,9 @@
-// The text of a stop reason (DbgProgramState).
+// The text of a stop reason (DbgProgramState): the export
+// (Dbg_ProgramStateToChars) is declared in the public interface
+// (tolva/target.h).
 #ifndef TOLVA_PROGRAM_STATE_TEXT_H
 #define TOLVA_PROGRAM_STATE_TEXT_H
 
-struct Dbg_Buf;
-struct DbgProcessorState;
-
-extern "C" int Dbg_ProgramStateToChars(DbgProcessorState *state, int program_state, Dbg_Buf *buf);
+#include "tolva/target.h"
 
 #endif

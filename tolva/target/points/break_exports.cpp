@@ -46,7 +46,7 @@ extern "C" int Dbg_ReinstateBreakPoint(DbgProcessorState *state, const DbgBreakP
 extern "C" int Dbg_DeleteAllBreakPoints(DbgProcessorState *state) {
   if (!usable(state)) return ErrMess_DeviceNotFound;
   DbgController *controller = state->controller;
-  while (DbgBreakpoint *breakpoint = controller->breakpoints) {
+  while (DbgBreakpoint *breakpoint = controller->points.breakpoints) {
     DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
     uint32_t address = breakpoint->first_instance ? breakpoint->first_instance->address : 0;
     int kind = breakpoint->position.kind;
@@ -69,7 +69,7 @@ extern "C" int Dbg_StoppedAtBreakPoint(DbgProcessorState *state, const DbgBreakP
 
 extern "C" int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumProc *proc, void *arg) {
   if (!usable(state) || !proc) return ErrMess_DeviceNotFound;
-  for (DbgBreakpoint *breakpoint = state->controller->breakpoints; breakpoint;) {
+  for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint;) {
     DbgBreakpoint *next = breakpoint->next;
     dbg_refresh_bp_status(breakpoint);
     DbgBreakStatus status;

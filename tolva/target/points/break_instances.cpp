@@ -10,6 +10,7 @@
 #include "break_services.h"
 #include "break_temp.h"
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "rdi_layer.h"
 
 namespace {
@@ -19,9 +20,9 @@ enum { BreakpointState = 1 };
 bool is_exit(const DbgBreakpoint *breakpoint) { return breakpoint->position.kind == DbgBreak_ProcExit; }
 
 DbgPointInstance *take_record(DbgController *controller) {
-  DbgPointInstance *instance = controller->free_instances;
+  DbgPointInstance *instance = controller->points.free_instances;
   if (instance)
-    controller->free_instances = instance->next;
+    controller->points.free_instances = instance->next;
   else
     instance = static_cast<DbgPointInstance *>(malloc(sizeof(DbgPointInstance)));
   if (instance) memset(instance, 0, sizeof *instance);
@@ -29,18 +30,18 @@ DbgPointInstance *take_record(DbgController *controller) {
 }
 
 void give_back(DbgController *controller, DbgPointInstance *instance) {
-  instance->next = controller->free_instances;
-  controller->free_instances = instance;
+  instance->next = controller->points.free_instances;
+  controller->points.free_instances = instance;
 }
 
 bool is_listed(const DbgController *controller, const DbgPointInstance *instance) {
-  for (const DbgPointInstance *each = controller->point_instances; each; each = each->next)
+  for (const DbgPointInstance *each = controller->points.instances; each; each = each->next)
     if (each == instance) return true;
   return false;
 }
 
 void unlink_instance(DbgController *controller, DbgPointInstance *instance) {
-  for (DbgPointInstance **link = &controller->point_instances; *link; link = &(*link)->next)
+  for (DbgPointInstance **link = &controller->points.instances; *link; link = &(*link)->next)
     if (*link == instance) {
       *link = instance->next;
       return;
@@ -73,10 +74,10 @@ int activate_shared(DbgPointInstance *instance) {
 // shares it, else it is cleared at the target and goes.
 int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointInstance *instance) {
   DbgController *controller = state->controller;
-  if (!is_listed(controller, instance)) return ErrMess_Internal;
+  if (!QOR_INVARIANT(is_listed(controller, instance))) return ErrMess_Internal;
   DbgProcessorState *owner_state = instance->state;
   DbgTask *task = owner_state->task;
-  bool stopped_here = task && task->stop_instance == instance;
+  bool stopped_here = task && task->points.stop_instance == instance;
   if (stopped_here && owner_state->program_state == BreakpointState) owner_state->program_state = DbgState_Interrupted;
   if (instance->second_owner == breakpoint) {
     instance->second_owner = nullptr;
@@ -98,7 +99,7 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
   unlink_instance(controller, instance);
   // The instance record goes back to the free list: nothing may still name
   // it as the place the processor stopped at.
-  if (stopped_here) task->stop_instance = nullptr;
+  if (stopped_here) task->points.stop_instance = nullptr;
   give_back(controller, instance);
   return 0;
 }
@@ -114,7 +115,8 @@ bool dbg_break_lisk_at(DbgProcessorState *state, uint32_t address, int instructi
 
 int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *breakpoint) {
   address &= ~1u;
-  if (dbg_find_point_at(state, address)) return ErrMess_Internal;
+  // Made only where dbg_attach_point found no instance.
+  if (!QOR_INVARIANT(!dbg_find_point_at(state, address))) return ErrMess_Internal;
   DbgController *controller = state->controller;
   DbgPointInstance *instance = take_record(controller);
   if (!instance) return ErrMess_OutOfStore;
@@ -136,8 +138,8 @@ int dbg_new_point(DbgProcessorState *state, uint32_t address, DbgBreakpoint *bre
     for (DbgTempBreak *temp_break : given_way) dbg_arm_temp_break(state, temp_break, lisk);
     return result == RDIError_CantSetPoint ? ErrMess_TooManyBreakPoints : result;
   }
-  instance->next = controller->point_instances;
-  controller->point_instances = instance;
+  instance->next = controller->points.instances;
+  controller->points.instances = instance;
   instance->next_same = breakpoint->first_instance;
   breakpoint->first_instance = instance;
   instance->owner = breakpoint;

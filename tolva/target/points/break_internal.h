@@ -22,20 +22,7 @@ int dbg_break_exit_addresses(DbgProcessorState *state, const DbgBreakPosition *p
                              const uint32_t **addresses);
 
 // ---- Instances ----
-// Visits every instance the breakpoint is carried by (all of a procedure
-// exit's chain, the first of other kinds); the next one is taken before the
-// visit, which may release the instance.  A non-zero answer ends the walk.
-template <typename Visit>
-int dbg_each_break_instance(DbgBreakpoint *breakpoint, Visit visit) {
-  bool chain = breakpoint->position.kind == DbgBreak_ProcExit;
-  for (DbgPointInstance *instance = breakpoint->first_instance; instance;) {
-    DbgPointInstance *next = chain ? instance->next_same : nullptr;
-    int result = visit(instance);
-    if (result != 0) return result;
-    instance = next;
-  }
-  return 0;
-}
+// (dbg_each_break_instance visits a breakpoint's instances: point_instances.h)
 // Whether a new instance at the address is set in the Lisk form: by the
 // instruction set, or for "either" by what the low-level symbols say.
 bool dbg_break_lisk_at(DbgProcessorState *state, uint32_t address, int instruction_set);

@@ -78,7 +78,7 @@ bool dbg_condition_is_false(DbgProcessorState *state, const Dbg_Value *value) {
 int dbg_judge_break_hit(DbgProcessorState *state, DbgPointInstance *instance, DbgConditionTest *condition_passes,
                         int skip_conditional) {
   if (!state || !instance || !instance->owner) return 0;
-  if (state->task) state->task->stop_instance = instance;
+  if (state->task) state->task->points.stop_instance = instance;
   DbgBreakpoint *breakpoint = instance->owner;
   uint32_t pc = instance->address;
   bool lisk = (instance->flags & DbgPoint_Lisk) != 0;

@@ -73,7 +73,7 @@ DbgBreakpoint *dbg_find_breakpoint(DbgProcessorState *state, const DbgBreakPosit
   bool address_failed = position->kind == DbgBreak_ProcExit;
   uint32_t address = 0;
   DbgBreakpoint *previous = nullptr;
-  for (DbgBreakpoint *breakpoint = state->controller->breakpoints; breakpoint;
+  for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint;
        previous = breakpoint, breakpoint = breakpoint->next) {
     if (dbg_breakpoint_processor(breakpoint) != state) continue;
     bool match = false;

@@ -7,6 +7,7 @@
 #include "break_internal.h"
 #include "break_services.h"
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "toolbox_api.h"
@@ -18,24 +19,24 @@ static_assert(sizeof(DbgBreakStatus) == (sizeof(void *) == 4 ? 68 : 112), "the s
 
 int dbg_unlink_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {
   if (!predecessor) {
-    if (controller->breakpoints == breakpoint) {
-      controller->breakpoints = breakpoint->next;
+    if (controller->points.breakpoints == breakpoint) {
+      controller->points.breakpoints = breakpoint->next;
       breakpoint->next = nullptr;
       return 0;
     }
-    for (predecessor = controller->breakpoints; predecessor && predecessor->next != breakpoint;
+    for (predecessor = controller->points.breakpoints; predecessor && predecessor->next != breakpoint;
          predecessor = predecessor->next) {
     }
-    if (!predecessor) return ErrMess_Internal;
+    if (!QOR_INVARIANT(predecessor)) return ErrMess_Internal;
   }
-  if (predecessor->next != breakpoint) return ErrMess_Internal;
+  if (!QOR_INVARIANT(predecessor->next == breakpoint)) return ErrMess_Internal;
   predecessor->next = breakpoint->next;
   breakpoint->next = nullptr;
   return 0;
 }
 
 void dbg_link_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
-  DbgBreakpoint **link = &controller->breakpoints;
+  DbgBreakpoint **link = &controller->points.breakpoints;
   while (*link && (*link)->number <= breakpoint->number) link = &(*link)->next;
   breakpoint->next = *link;
   *link = breakpoint;
@@ -43,7 +44,7 @@ void dbg_link_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
 
 int32_t dbg_free_breakpoint_number(const DbgController *controller) {
   int32_t candidate = 1;
-  for (const DbgBreakpoint *each = controller->breakpoints; each && each->number <= candidate; each = each->next)
+  for (const DbgBreakpoint *each = controller->points.breakpoints; each && each->number <= candidate; each = each->next)
     if (each->number == candidate) ++candidate;
   return candidate;
 }
@@ -57,7 +58,7 @@ void dbg_free_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
     free(const_cast<char *>(procedure.procedure_name));
   }
   if (controller)
-    for (DbgPointInstance *instance = controller->point_instances; instance; instance = instance->next)
+    for (DbgPointInstance *instance = controller->points.instances; instance; instance = instance->next)
       if (instance->second_owner == breakpoint) instance->second_owner = nullptr;
   free(breakpoint);
 }
@@ -78,7 +79,7 @@ int dbg_parse_bp_condition(DbgProcessorState *state, DbgBreakpoint *breakpoint) 
 }
 
 int dbg_eval_bp_condition(DbgProcessorState *state, DbgBreakpoint *breakpoint, Dbg_Value *value) {
-  if (!state || !breakpoint || !value || !breakpoint->parsed_condition) return ErrMess_Internal;
+  if (!QOR_INVARIANT(state && breakpoint && value && breakpoint->parsed_condition)) return ErrMess_Internal;
   return dbg_point_services()->eval_parsed(state, breakpoint->parsed_condition, value);
 }
 
@@ -90,7 +91,7 @@ enum { PointStatusFeature = 0x1000 };
 void dbg_refresh_bp_status(DbgBreakpoint *breakpoint) {
   breakpoint->status = DbgBreakStatus_Unknown;
   DbgPointInstance *instance = breakpoint->first_instance;
-  if (!instance || !(instance->state->points & PointStatusFeature)) return;
+  if (!instance || !(instance->state->capabilities.points & PointStatusFeature)) return;
   RDI_PointHandle handle_word = instance->handle;
   uint32_t hardware = 0;
   if (dbg_rdi_info(instance->state, RDIInfo_PointStatus, &handle_word, &hardware) != 0) return;

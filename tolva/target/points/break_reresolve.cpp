@@ -13,7 +13,7 @@ namespace {
 void take_last_image(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
   Dbg_ProcPos procedure = dbg_break_proc_pos(&breakpoint->position);
   if (dbg_point_services()->table_is_loaded(state, procedure.table) || !state->task) return;
-  procedure.table = state->task->last_image;
+  procedure.table = state->task->symbols.last_image;
   dbg_break_set_proc_pos(&breakpoint->position, procedure);
 }
 
@@ -54,7 +54,7 @@ int resolve_procedure_exit(DbgProcessorState *state, DbgBreakpoint *breakpoint) 
 int dbg_reresolve_breakpoints(DbgProcessorState *state) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   int remembered = 0;
-  for (DbgBreakpoint *breakpoint = state->controller->breakpoints; breakpoint; breakpoint = breakpoint->next) {
+  for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint; breakpoint = breakpoint->next) {
     DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
     if (!owner) owner = state;
     // The table is replaced before the condition is parsed again: a table

@@ -1,13 +1,13 @@
 // What breakpoints and watchpoints ask of the symbol tables, environments,
-// expressions and values.  Those areas install the procedures when the
-// library starts; a procedure not installed answers 0x107D.
+// expressions and values.  The service list (services/install_services.cpp)
+// installs their procedures; a procedure not installed answers 0x107D.
 #ifndef TOLVA_BREAK_SERVICES_H
 #define TOLVA_BREAK_SERVICES_H
 
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "decl_api.h"
+#include "target_records.h"
 
 struct DbgBreakPosition;
 struct Dbg_Expr;

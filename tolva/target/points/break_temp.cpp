@@ -50,19 +50,19 @@ int dbg_disarm_temp_break(DbgProcessorState *state, DbgTempBreak *temp_break) {
 void dbg_each_temp_break_at(DbgProcessorState *state, uint32_t address, void (*visit)(DbgTempBreak *, void *),
                             void *arg) {
   int32_t key = key_of(address);
-  for (ihash_node *node = ihash_find(state->temp_breaks, key); node; node = node->next)
+  for (ihash_node *node = ihash_find(state->points.temp_breaks, key); node; node = node->next)
     if (node->key == key) visit(static_cast<DbgTempBreak *>(node->value), arg);
 }
 
 DbgTempBreak *dbgcpp_find_temp_break(DbgProcessorState *state, uint32_t address) {
   if (!state) return nullptr;
-  return static_cast<DbgTempBreak *>(ihash_lookup(state->temp_breaks, key_of(address)));
+  return static_cast<DbgTempBreak *>(ihash_lookup(state->points.temp_breaks, key_of(address)));
 }
 
 int dbgcpp_temp_break_set_with_handle(DbgProcessorState *state, RDI_PointHandle handle) {
-  if (!state || !state->temp_breaks) return 0;
+  if (!state || !state->points.temp_breaks) return 0;
   ihash_iter iter;
-  if (!ihash_first(state->temp_breaks, &iter)) return 0;
+  if (!ihash_first(state->points.temp_breaks, &iter)) return 0;
   // Each step yields an entry and answers whether another follows.
   bool more = true;
   while (more) {
@@ -88,14 +88,14 @@ extern "C" int Dbgcpp_SetTempBreak(DbgProcessorState *state, uint32_t address, i
   if (!dbg_find_point_at(state, temp_break->address))
     result = dbg_arm_temp_break(state, temp_break, kind == DbgTempBreak_Lisk);
   *out = temp_break;
-  ihash_insert(state->temp_breaks, key_of(temp_break->address), temp_break);
+  ihash_insert(state->points.temp_breaks, key_of(temp_break->address), temp_break);
   return result;
 }
 
 extern "C" int Dbgcpp_ClearTempBreak(DbgProcessorState *state, DbgTempBreak *temp_break) {
   if (!state || !temp_break) return 0;
   dbg_disarm_temp_break(state, temp_break);
-  remove_from_table(state->temp_breaks, temp_break);
+  remove_from_table(state->points.temp_breaks, temp_break);
   free(temp_break);
   return 0;
 }

@@ -6,7 +6,8 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
+#include "tolva/points.h"
 
 struct DbgTempBreak {
   RDI_PointHandle handle;  // -1 when not set
@@ -14,14 +15,7 @@ struct DbgTempBreak {
   uint32_t address;        // bit 0 clear
 };
 
-// Kinds of Dbgcpp_SetTempBreak: 2 Lisk code, any other value Qor code.
-enum { DbgTempBreak_Lisk = 2, DbgTempBreak_Qor = 4 };
-
-extern "C" {
-int Dbgcpp_SetTempBreak(DbgProcessorState *state, uint32_t address, int kind, DbgTempBreak **out);
-int Dbgcpp_ClearTempBreak(DbgProcessorState *state, DbgTempBreak *temp_break);
-int Dbgcpp_IsValidTempBreak(DbgProcessorState *state, DbgTempBreak *temp_break);
-}
+// The exported calls and their kinds are public (tolva/points.h).
 
 // The newest temporary break of the processor at the address (bit 0
 // ignored), or null.

@@ -7,47 +7,16 @@
 #include <stdint.h>
 
 #include "point_instances.h"
+#include "tolva/points.h"
 
 struct Dbg_Value;
 
-// The status record handed to clients: the breakpoint's words from its
-// number to its instruction set.
-struct DbgBreakStatus {
-  int32_t number;
-  int32_t initial_count;
-  int32_t current_count;
-  DbgBreakPosition position;
-  char *condition;
-  DbgBreakHitProc *hit_proc;
-  void *hit_arg;
-  int32_t reserved;
-  int32_t status;
-  uint32_t hardware_resource;
-  int32_t instruction_set;
-};
+// The exported calls and the status record handed to clients are public
+// (tolva/points.h).
 
-extern "C" {
-
-typedef int Dbg_BreakEnumProc(DbgProcessorState *state, DbgBreakStatus *status, void *arg);
-
-int Dbg_DeleteBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position);
-int Dbg_SuspendBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position);
-int Dbg_ReinstateBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position);
-int Dbg_DeleteAllBreakPoints(DbgProcessorState *state);
-int Dbg_StoppedAtBreakPoint(DbgProcessorState *state, const DbgBreakPosition *position);
-int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumProc *proc, void *arg);
-int Dbg_BreakPointStatus(DbgProcessorState *state, const DbgBreakPosition *position, DbgBreakStatus *status);
-
-// The client's address forms: an address position set in the given
-// instruction set (16 Lisk, 32 Qor, otherwise either), deleted, and its
-// status (hardware 1 when set in hardware; resource -1 unless hardware).
-int Dbgcpp_SetBreakPoint(DbgProcessorState *state, uint32_t address, int count, const char *condition,
-                         int instruction_set);
-int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t address);
-int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource,
-                               int *count);
-
-}  // extern "C"
+// Registers on the finalisation list the deletion of every breakpoint and the
+// freeing of the breakpoint, watchpoint and instance records.
+int dbg_register_point_free_list(DbgProcessorState *state);
 
 // ---- Setting ----
 // Sets a breakpoint, replacing one of this processor at the same position:

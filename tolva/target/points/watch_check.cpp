@@ -27,7 +27,7 @@ Dbg_Environment frame_of(uint32_t frame_address) {
 // The frame of the item has gone: reported as a lost watch when the client
 // wants lost watches reported, else the item is simply not looked at.
 int frame_gone(DbgProcessorState *state, int *kind) {
-  if (!state->controller->lost_watch_control) return 0;
+  if (!state->controller->points.lost_watch_control) return 0;
   *kind = DbgWatchKind_Lost;
   return 1;
 }
@@ -141,7 +141,7 @@ int dbg_check_watchpoints(DbgProcessorState *state, int *kind) {
   DbgWatchpoint *hits = nullptr;
   bool lost = false;
   DbgWatchpoint *predecessor = nullptr;
-  for (DbgWatchpoint *watchpoint = state->controller->watchpoints; watchpoint;) {
+  for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;) {
     DbgWatchpoint *next = watchpoint->next;
     if (!watchpoint->placed) {
       // Placed now, tested from the next stop on.
@@ -163,7 +163,7 @@ int dbg_check_watchpoints(DbgProcessorState *state, int *kind) {
     predecessor = watchpoint;
     watchpoint = next;
   }
-  if (state->task) state->task->watch_hits = hits;
+  if (state->task) state->task->points.watch_hits = hits;
   if (kind) *kind = lost ? DbgWatchKind_Lost : DbgWatchKind_Changed;
   return hits || lost ? 0 : 1;
 }

@@ -46,7 +46,7 @@ extern "C" int Dbg_DeleteWatchPoint(DbgProcessorState *state, Dbg_Environment *e
 
 extern "C" int Dbg_DeleteAllWatchPoints(DbgProcessorState *state) {
   if (!usable(state)) return ErrMess_DeviceNotFound;
-  while (DbgWatchpoint *watchpoint = state->controller->watchpoints)
+  while (DbgWatchpoint *watchpoint = state->controller->points.watchpoints)
     dbg_remove_watchpoint(state, watchpoint, nullptr, nullptr, false);
   return 0;
 }
@@ -63,7 +63,7 @@ extern "C" int Dbg_WatchPointStatus(DbgProcessorState *state, const Dbg_Value *l
 
 extern "C" int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumProc *proc, void *arg) {
   if (!usable(state) || !proc) return ErrMess_DeviceNotFound;
-  for (DbgWatchpoint *watchpoint = state->controller->watchpoints; watchpoint;) {
+  for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;) {
     DbgWatchpoint *next = watchpoint->next;
     dbg_refresh_watch_status(watchpoint);
     DbgWatchStatus status;
@@ -77,8 +77,8 @@ extern "C" int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumP
 
 extern "C" int Dbg_RegisterWPRemovalProc(DbgProcessorState *state, Dbg_WatchRemovalProc *proc, void *arg) {
   if (!usable(state)) return ErrMess_DeviceNotFound;
-  state->controller->watch_removal_proc = proc;
-  state->controller->watch_removal_arg = arg;
+  state->controller->points.watch_removal_proc = proc;
+  state->controller->points.watch_removal_arg = arg;
   return 0;
 }
 
@@ -129,5 +129,5 @@ extern "C" int Dbgcpp_HitValidWP(DbgProcessorState *state, const Dbg_Value *loca
 }
 
 extern "C" void Dbgcpp_LostWatchControl(DbgProcessorState *state, int flags) {
-  if (usable(state)) state->controller->lost_watch_control = flags;
+  if (usable(state)) state->controller->points.lost_watch_control = flags;
 }

@@ -38,7 +38,7 @@ int dbg_find_watchpoint(DbgProcessorState *state, const Dbg_Value *location, Dbg
       location->kind != DbgValue_Immediate)
     return ErrMess_BadWatchPointSort;
   DbgWatchpoint *previous = nullptr;
-  for (DbgWatchpoint *watchpoint = state->controller->watchpoints; watchpoint;
+  for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;
        previous = watchpoint, watchpoint = watchpoint->next)
     if (watches(state, watchpoint, *location)) {
       if (found) *found = watchpoint;
@@ -54,7 +54,7 @@ int dbg_find_watchpoint_by_number(DbgProcessorState *state, int number, DbgWatch
   if (predecessor) *predecessor = nullptr;
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   DbgWatchpoint *previous = nullptr;
-  for (DbgWatchpoint *watchpoint = state->controller->watchpoints; watchpoint;
+  for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;
        previous = watchpoint, watchpoint = watchpoint->next)
     if (watchpoint->number == number) {
       if (found) *found = watchpoint;

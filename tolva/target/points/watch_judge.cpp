@@ -33,7 +33,7 @@ int dbg_judge_watch_hits(DbgProcessorState *state, int *kind) {
   if (kind) *kind = found;
   if (!state || !state->task || dbg_check_watchpoints(state, &found) != 0) return 0;
   bool any_counts = false;
-  for (DbgWatchpoint *hit = state->task->watch_hits; hit; hit = hit->next_hit) {
+  for (DbgWatchpoint *hit = state->task->points.watch_hits; hit; hit = hit->next_hit) {
     bool counts = hit_counts(state, hit);
     hit->ignored_hit = counts ? 0 : 1;
     any_counts = any_counts || counts;

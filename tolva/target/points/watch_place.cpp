@@ -7,6 +7,7 @@
 #include "break_services.h"
 #include "dbg_environment.h"
 #include "dbg_errors.h"
+#include "invariant.h"
 #include "memory_access.h"
 #include "rdi_layer.h"
 #include "toolbox_api.h"
@@ -71,7 +72,8 @@ int place_register(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Db
   int value_class = processor->ops.register_class(number);
   Dbg_Environment frame = frame_of(uint32_t(item.location[1]));
   if (integer_class(value_class)) {
-    if (!processor->ops.read_frame_register) return ErrMess_Internal;
+    // A mandatory slot: every processor state that started has it.
+    if (!QOR_INVARIANT(processor->ops.read_frame_register)) return ErrMess_Internal;
     uint32_t word = 0;
     int result = processor->ops.read_frame_register(processor, &frame, number, &word);
     if (result != 0) return result;
@@ -167,7 +169,7 @@ int dbg_watch_read_item(DbgProcessorState *processor, uint32_t address, bool wor
 }
 
 RDI_PointHandle dbg_set_hw_watch(DbgProcessorState *state, uint32_t address, uint32_t size) {
-  uint32_t points = state->points;
+  uint32_t points = state->capabilities.points;
   if ((points & PointsWatch) != PointsWatch) return RDI_NoPointHandle;
   RDI_PointHandle handle = RDI_NoPointHandle;
   bool power_of_two = size != 0 && (size & (size - 1)) == 0;
@@ -186,8 +188,8 @@ int dbg_place_watchpoint(DbgProcessorState *state, DbgWatchpoint *watchpoint) {
   Dbg_Value item = watchpoint->location;
   bool moving = item.kind == DbgValue_Moving;
   if (moving && dbg_point_services()->resolve_moving(state, &watchpoint->location, &item) != 0) {
-    count(&watchpoint->counted_software, &controller->software_watchpoints);
-    count(&watchpoint->counted_special, &controller->special_watchpoints);
+    count(&watchpoint->counted_software, &controller->points.software_watchpoints);
+    count(&watchpoint->counted_special, &controller->points.special_watchpoints);
     watchpoint->placed = 0;
     return 0;
   }
@@ -218,11 +220,11 @@ int dbg_place_watchpoint(DbgProcessorState *state, DbgWatchpoint *watchpoint) {
   }
   watchpoint->placed = 1;
   if (watchpoint->hardware_handle == RDI_NoPointHandle) {
-    count(&watchpoint->counted_software, &controller->software_watchpoints);
+    count(&watchpoint->counted_software, &controller->points.software_watchpoints);
     if (!(watchpoint->placement & DbgWatchPlace_TargetMemory))
-      count(&watchpoint->counted_special, &controller->special_watchpoints);
+      count(&watchpoint->counted_special, &controller->points.special_watchpoints);
   } else {
-    ++controller->hardware_watchpoints;
+    ++controller->points.hardware_watchpoints;
   }
   return 0;
 }

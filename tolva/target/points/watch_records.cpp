@@ -26,7 +26,7 @@ enum { WatchStatusFeature = 0x1000 };
 
 void take_out_of_hit_lists(DbgController *controller, DbgWatchpoint *watchpoint) {
   for (DbgTask *task = controller->first_task; task; task = task->next)
-    for (DbgWatchpoint **link = &task->watch_hits; *link; link = &(*link)->next_hit)
+    for (DbgWatchpoint **link = &task->points.watch_hits; *link; link = &(*link)->next_hit)
       if (*link == watchpoint) {
         *link = watchpoint->next_hit;
         break;
@@ -40,15 +40,15 @@ void unplace(DbgController *controller, DbgWatchpoint *watchpoint) {
     // A clear the agent refuses does not keep the watchpoint.
     if (watchpoint->processor) dbg_rdi_clear_watch(watchpoint->processor, watchpoint->hardware_handle);
     watchpoint->hardware_handle = RDI_NoPointHandle;
-    --controller->hardware_watchpoints;
+    --controller->points.hardware_watchpoints;
   }
   if (watchpoint->counted_software) {
     watchpoint->counted_software = 0;
-    --controller->software_watchpoints;
+    --controller->points.software_watchpoints;
   }
   if (watchpoint->counted_special) {
     watchpoint->counted_special = 0;
-    --controller->special_watchpoints;
+    --controller->points.special_watchpoints;
   }
   watchpoint->placed = 0;
 }
@@ -60,14 +60,14 @@ void release_record(DbgController *controller, DbgWatchpoint *watchpoint) {
   free(watchpoint->wait_text);
   free(watchpoint->hit_condition);
   memset(watchpoint, 0, sizeof *watchpoint);
-  watchpoint->next = controller->free_watchpoints;
-  controller->free_watchpoints = watchpoint;
+  watchpoint->next = controller->points.free_watchpoints;
+  controller->points.free_watchpoints = watchpoint;
 }
 
 void unlink(DbgController *controller, DbgWatchpoint *watchpoint, DbgWatchpoint *predecessor) {
-  DbgWatchpoint **link = predecessor ? &predecessor->next : &controller->watchpoints;
+  DbgWatchpoint **link = predecessor ? &predecessor->next : &controller->points.watchpoints;
   if (*link != watchpoint)
-    for (link = &controller->watchpoints; *link && *link != watchpoint; link = &(*link)->next) {
+    for (link = &controller->points.watchpoints; *link && *link != watchpoint; link = &(*link)->next) {
     }
   if (*link) *link = watchpoint->next;
   watchpoint->next = nullptr;
@@ -113,8 +113,8 @@ void dbg_remove_watchpoint(DbgProcessorState *state, DbgWatchpoint *watchpoint, 
   unplace(controller, watchpoint);
   unlink(controller, watchpoint, predecessor);
   take_out_of_hit_lists(controller, watchpoint);
-  if (frame_gone && controller->watch_removal_proc)
-    controller->watch_removal_proc(controller->watch_removal_arg, watchpoint);
+  if (frame_gone && controller->points.watch_removal_proc)
+    controller->points.watch_removal_proc(controller->points.watch_removal_arg, watchpoint);
   // The location that named it is told; the watchpoint's own is copied
   // first, the record being about to go.
   Dbg_Value location = named_by ? *named_by : watchpoint->location;
@@ -128,12 +128,12 @@ void dbg_discard_watch_record(DbgProcessorState *state, DbgWatchpoint *watchpoin
 }
 
 void dbg_free_watchpoints(DbgController *controller) {
-  for (DbgTask *task = controller->first_task; task; task = task->next) task->watch_hits = nullptr;
-  free_chain(controller->watchpoints);
-  controller->watchpoints = nullptr;
-  free_chain(controller->free_watchpoints);
-  controller->free_watchpoints = nullptr;
-  controller->software_watchpoints = controller->special_watchpoints = controller->hardware_watchpoints = 0;
+  for (DbgTask *task = controller->first_task; task; task = task->next) task->points.watch_hits = nullptr;
+  free_chain(controller->points.watchpoints);
+  controller->points.watchpoints = nullptr;
+  free_chain(controller->points.free_watchpoints);
+  controller->points.free_watchpoints = nullptr;
+  controller->points.software_watchpoints = controller->points.special_watchpoints = controller->points.hardware_watchpoints = 0;
 }
 
 void dbg_refresh_watch_status(DbgWatchpoint *watchpoint) {
@@ -143,7 +143,7 @@ void dbg_refresh_watch_status(DbgWatchpoint *watchpoint) {
   }
   watchpoint->status = DbgWatchStatus_Unknown;
   DbgProcessorState *processor = watchpoint->processor;
-  if (!processor || !(processor->points & WatchStatusFeature)) return;
+  if (!processor || !(processor->capabilities.points & WatchStatusFeature)) return;
   RDI_PointHandle handle_word = watchpoint->hardware_handle;  // pointer-sized, as point handles are
   uint32_t hardware = 0;
   if (dbg_rdi_info(processor, RDIInfo_WatchStatus, &handle_word, &hardware) != 0) return;

@@ -20,9 +20,9 @@ bool copy_text(const char *text, char **copy) {
 }
 
 DbgWatchpoint *take_record(DbgController *controller) {
-  DbgWatchpoint *watchpoint = controller->free_watchpoints;
+  DbgWatchpoint *watchpoint = controller->points.free_watchpoints;
   if (watchpoint)
-    controller->free_watchpoints = watchpoint->next;
+    controller->points.free_watchpoints = watchpoint->next;
   else
     watchpoint = static_cast<DbgWatchpoint *>(malloc(sizeof(DbgWatchpoint)));
   if (watchpoint) memset(watchpoint, 0, sizeof *watchpoint);
@@ -33,7 +33,7 @@ DbgWatchpoint *take_record(DbgController *controller) {
 int32_t free_number(DbgController *controller, DbgWatchpoint **after) {
   int32_t candidate = 1;
   *after = nullptr;
-  for (DbgWatchpoint *each = controller->watchpoints; each && each->number <= candidate; each = each->next) {
+  for (DbgWatchpoint *each = controller->points.watchpoints; each && each->number <= candidate; each = each->next) {
     if (each->number == candidate) ++candidate;
     *after = each;
   }
@@ -43,7 +43,7 @@ int32_t free_number(DbgController *controller, DbgWatchpoint **after) {
 void link_numbered(DbgController *controller, DbgWatchpoint *watchpoint) {
   DbgWatchpoint *after = nullptr;
   watchpoint->number = free_number(controller, &after);
-  DbgWatchpoint **link = after ? &after->next : &controller->watchpoints;
+  DbgWatchpoint **link = after ? &after->next : &controller->points.watchpoints;
   watchpoint->next = *link;
   *link = watchpoint;
 }

@@ -7,17 +7,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dbg_target.h"
 #include "dbg_value.h"
+#include "target_records.h"
+#include "tolva/points.h"
 
 struct Dbg_Environment;
 
-extern "C" {
-// Called when a watchpoint's count runs out: 0 makes the hit ignored.
-typedef int Dbg_WatchHitProc(DbgProcessorState *state, void *arg, Dbg_Value *location);
-// Called when a watchpoint goes because its frame has gone.
-typedef void Dbg_WatchRemovalProc(void *arg, DbgWatchpoint *watchpoint);
-}
+// The client's procedures, the status codes, the status record and the
+// exported calls are public (tolva/points.h).
 
 // Placement flags.
 enum : uint32_t {
@@ -27,10 +24,6 @@ enum : uint32_t {
   DbgWatchPlace_InRecord = 0x8,      // the copies are held inside the record
   DbgWatchPlace_TargetMemory = 0x10  // plain target memory, offered to the agent
 };
-
-// Status of a watchpoint: watched in software, not known, set at the target
-// by other means than hardware, set in hardware.
-enum { DbgWatchStatus_Software = 0, DbgWatchStatus_Unknown = 1, DbgWatchStatus_Set = 2, DbgWatchStatus_Hardware = 3 };
 
 // Kinds of a stop the check reports: a watchpoint changed, a watch was lost.
 enum { DbgWatchKind_Changed = 2, DbgWatchKind_Lost = 8 };
@@ -73,58 +66,6 @@ struct DbgWatchpoint {
   int32_t counted_special;
   DbgProcessorState *processor;   // the processor it was set on (a number address names none)
 };
-
-// The status record handed to clients: the first fields of the record.
-struct DbgWatchStatus {
-  int32_t number;
-  int32_t initial_count;
-  int32_t current_count;
-  Dbg_Value location;
-  char *expression;
-  Dbg_Value wait_value;
-  char *wait_text;
-  int32_t has_wait_value;
-  char *hit_condition;
-  Dbg_WatchHitProc *hit_proc;
-  void *hit_arg;
-  int32_t status;
-  uint32_t hardware_resource;
-  int32_t ignored_hit;
-};
-
-extern "C" {
-
-typedef int Dbg_WatchEnumProc(DbgProcessorState *state, DbgWatchStatus *status, void *arg);
-
-int Dbg_SetWatchPoint(DbgProcessorState *state, Dbg_Environment *env, const char *expression,
-                      const char *wait_text, int count, const char *hit_condition, Dbg_WatchHitProc *proc,
-                      void *arg);
-int Dbg_SetWatchPoint_V(DbgProcessorState *state, const char *expression, const Dbg_Value *location,
-                        const char *wait_text, const Dbg_Value *wait_value, int count, const char *hit_condition,
-                        Dbg_WatchHitProc *proc, void *arg);
-int Dbg_DeleteWatchPoint_V(DbgProcessorState *state, const Dbg_Value *location);
-int Dbg_DeleteWatchPoint(DbgProcessorState *state, Dbg_Environment *env, const char *expression);
-int Dbg_DeleteAllWatchPoints(DbgProcessorState *state);
-int Dbg_WatchPointStatus(DbgProcessorState *state, const Dbg_Value *location, DbgWatchStatus *status);
-int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumProc *proc, void *arg);
-int Dbg_RegisterWPRemovalProc(DbgProcessorState *state, Dbg_WatchRemovalProc *proc, void *arg);
-
-// The client's number forms and the flatter status calls.
-int Dbgcpp_SetWatchPoint_VH(DbgProcessorState *state, const char *expression, const Dbg_Value *location,
-                            const char *wait_text, const Dbg_Value *wait_value, int count,
-                            const char *hit_condition, Dbg_WatchHitProc *proc, void *arg, int *number);
-int Dbgcpp_SetWatchPoint_H(DbgProcessorState *state, Dbg_Environment *env, const char *expression,
-                           const char *wait_text, int count, const char *hit_condition, Dbg_WatchHitProc *proc,
-                           void *arg, int *number);
-int Dbgcpp_DeleteWatchPoint_VH(DbgProcessorState *state, int number);
-int Dbgcpp_GetWatchPointStatus_H(DbgProcessorState *state, int number, int *hardware, int *resource, int *count);
-int Dbgcpp_IsWatchPointValid_H(DbgProcessorState *state, int number, int *valid);
-int Dbgcpp_GetWatchPointStatus(DbgProcessorState *state, const Dbg_Value *location, int *hardware, int *resource,
-                               int *count);
-int Dbgcpp_HitValidWP(DbgProcessorState *state, const Dbg_Value *location);
-void Dbgcpp_LostWatchControl(DbgProcessorState *state, int flags);
-
-}  // extern "C"
 
 // ---- The setting core and lookups ----
 // Sets a watchpoint without deleting one on the same location; number out.

@@ -4,7 +4,7 @@
 
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
+
+// The host's byte order: 0 little-endian, 1 big-endian.
+int dbg_host_byte_order();
 
 uint32_t dbg_swap_word(uint32_t word);
 uint16_t dbg_swap_half(uint16_t half);

@@ -9,8 +9,8 @@
 #include "dbg_errors.h"
 #include "memory_cache.h"
 #include "point_instances.h"
-#include "toolbox_api.h"
-#include "written_object.h"
+#include "tolva/records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // The access kind of a multi-word transfer: 3 word-aligned, 1 odd, else 2.
 unsigned dbg_access_for(uint32_t address);

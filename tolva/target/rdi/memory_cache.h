@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // Frees any old cache and starts an empty one of 3 buckets (the mode and the
 // mapping procedure are kept).  0, or 0x1005.

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

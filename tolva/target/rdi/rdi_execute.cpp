@@ -1,8 +1,8 @@
 // Execution requests through the agent and the stop handling that follows
 // every one: the stopped module's state becomes current, the client yields,
-// and the memory caches forget what the program may have changed.
+// the memory caches forget what the program may have changed, and every
+// module kind classifies the stop.
 #include "dbg_errors.h"
-#include "exec_control.h"
 #include "memory_cache.h"
 #include "rdi_hook.h"
 #include "rdi_layer.h"
@@ -12,7 +12,7 @@ namespace {
 // The stop-others byte for the caller's flag: the first byte when set, the
 // second when clear.
 unsigned stop_others_byte(const DbgProcessorState *state, int stop_others) {
-  return stop_others ? state->bank_layout[0] : state->bank_layout[1];
+  return stop_others ? state->call_layer.bank_layout[0] : state->call_layer.bank_layout[1];
 }
 
 bool returns_early(int result) {
@@ -32,7 +32,7 @@ int write_back_registers(DbgProcessorState *state) {
 // A run starts: nothing cached before it may be shown afterwards.
 void begin_run(DbgProcessorState *state) {
   memcache_forget_controller(state->controller);
-  state->run_module = state->handle;
+  state->call_layer.run_module = state->handle;
   dbg_set_executing(state, 1);
 }
 
@@ -44,13 +44,13 @@ int dbg_rdi_execute(DbgProcessorState *state, int stop_others, int plain_run) {
   if (written != 0) return written;
   begin_run(state);
   unsigned word = stop_others_byte(state, stop_others);
-  if (!plain_run && state->non_stop_request) word += 0x100;
+  if (!plain_run && state->call_layer.non_stop_request) word += 0x100;
   DbgController *controller = state->controller;
-  int result = state->rdi->execute(controller->agent_handle, &state->run_module, word, &state->run_point);
-  result = dbg_through_hook(controller, result, controller->agent_handle, &state->run_module, word,
-                            &state->run_point);
+  int result = state->rdi->execute(controller->agent_handle, &state->call_layer.run_module, word, &state->call_layer.run_point);
+  result = dbg_through_hook(controller, result, controller->agent_handle, &state->call_layer.run_module, word,
+                            &state->call_layer.run_point);
   if (returns_early(result)) return result;
-  return dbg_handle_stop(state, result, state->run_module, state->run_point);
+  return dbg_handle_stop(state, result, state->call_layer.run_module, state->call_layer.run_point);
 }
 
 int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count) {
@@ -60,11 +60,11 @@ int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count) {
   begin_run(state);
   unsigned byte = stop_others_byte(state, stop_others);
   DbgController *controller = state->controller;
-  int result = state->rdi->step(controller->agent_handle, &state->run_module, byte, count, &state->run_point);
-  result = dbg_through_hook(controller, result, controller->agent_handle, &state->run_module, byte, count,
-                            &state->run_point);
+  int result = state->rdi->step(controller->agent_handle, &state->call_layer.run_module, byte, count, &state->call_layer.run_point);
+  result = dbg_through_hook(controller, result, controller->agent_handle, &state->call_layer.run_module, byte, count,
+                            &state->call_layer.run_point);
   if (returns_early(result)) return result;
-  return dbg_handle_stop(state, result, state->run_module, state->run_point);
+  return dbg_handle_stop(state, result, state->call_layer.run_module, state->call_layer.run_point);
 }
 
 int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle module, RDI_PointHandle point) {
@@ -79,4 +79,22 @@ int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle modul
   dbg_set_executing(state, 0);
   memcache_forget_controller(controller);
   return dbg_stop_all_modules(state, result, point);
+}
+
+int dbg_stop_all_modules(DbgProcessorState *state, int stop_code, RDI_PointHandle point) {
+  int result = stop_code >= 256 && stop_code <= 4094 ? stop_code : 0;
+  DbgProcessorState *current = state->task && state->task->current_state ? state->task->current_state : state;
+  for (DbgTask *task = state->controller->first_task; task; task = task->next)
+    for (DbgProcessorState *each = task->first_state; each; each = each->next) {
+      if (each->program_state == DbgState_Deselected || each == task->current_state || each == current ||
+          !each->ops.classify_stop)
+        continue;
+      int answer = each->ops.classify_stop(each, stop_code, point);
+      if (answer != 0) result = answer;
+    }
+  if (current->program_state != DbgState_Deselected && current->ops.classify_stop) {
+    int answer = current->ops.classify_stop(current, stop_code, point);
+    if (answer != 0) result = answer;
+  }
+  return result;
 }

@@ -2,7 +2,7 @@
 #ifndef TOLVA_RDI_HOOK_H
 #define TOLVA_RDI_HOOK_H
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // The hook is called with the result followed by exactly the call's own
 // arguments, handle first; its answer becomes the result.

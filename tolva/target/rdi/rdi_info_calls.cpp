@@ -6,7 +6,7 @@
 
 int dbg_rdi_info(DbgProcessorState *state, unsigned code, void *arg1, void *arg2) {
   if (!state || !state->rdi || !state->rdi->info) return RDIError_UnimplementedMessage;
-  if (code == RDIInfo_GatedNotice && !(state->features & DbgFeature_GatedNotice))
+  if (code == RDIInfo_GatedNotice && !(state->capabilities.features & DbgFeature_GatedNotice))
     return RDIError_UnimplementedMessage;
   int result = state->rdi->info(state->handle, code, arg1, arg2);
   return dbg_through_hook(state->controller, result, state->handle, code, arg1, arg2);

@@ -3,7 +3,7 @@
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 #include "variable_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "dbg_target.h"
+#include "target_records.h"
 
 // Opening and closing.
 int dbg_rdi_open(DbgController *controller, unsigned type);
@@ -44,6 +44,10 @@ int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count);
 // client yields, and every module kind classifies the stop; the answer is
 // that of the classification.
 int dbg_handle_stop(DbgProcessorState *state, int result, RDI_ModuleHandle module, RDI_PointHandle point);
+// The classification of a stop by every processor's module kind (the
+// current processor's last): the last non-zero answer, else the stop code
+// when it is an agent's own (256-4094), else 0.
+int dbg_stop_all_modules(DbgProcessorState *state, int stop_code, RDI_PointHandle point);
 
 // Information requests: through the hook, without it, and of the agent.
 int dbg_rdi_info(DbgProcessorState *state, unsigned code, void *arg1, void *arg2);

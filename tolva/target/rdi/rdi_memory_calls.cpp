@@ -7,11 +7,11 @@
 int dbg_rdi_read(DbgProcessorState *state, uint32_t address, void *buffer, uint32_t *count, unsigned access) {
   if (!state->rdi || !state->rdi->read) return ErrMess_TargetReadFail;
   uint32_t requested = *count;
-  unsigned passed = state->access_argument ? access : 0;
+  unsigned passed = state->call_layer.access_argument ? access : 0;
   int result = state->rdi->read(state->handle, address, buffer, count, passed);
   result = dbg_through_hook(state->controller, result, state->handle, address, buffer, count, passed);
-  if (result == RDIError_UnimplementedMessage && state->access_argument) {
-    state->access_argument = 0;
+  if (result == RDIError_UnimplementedMessage && state->call_layer.access_argument) {
+    state->call_layer.access_argument = 0;
     *count = requested;
     result = state->rdi->read(state->handle, address, buffer, count, 0u);
     result = dbg_through_hook(state->controller, result, state->handle, address, buffer, count, 0u);
@@ -23,11 +23,11 @@ int dbg_rdi_write(DbgProcessorState *state, uint32_t address, const void *buffer
                   unsigned access) {
   if (!state->rdi || !state->rdi->write) return ErrMess_TargetWriteFail;
   uint32_t requested = *count;
-  unsigned passed = state->access_argument ? access : 0;
+  unsigned passed = state->call_layer.access_argument ? access : 0;
   int result = state->rdi->write(state->handle, buffer, address, count, passed);
   result = dbg_through_hook(state->controller, result, state->handle, buffer, address, count, passed);
-  if (result == RDIError_UnimplementedMessage && state->access_argument) {
-    state->access_argument = 0;
+  if (result == RDIError_UnimplementedMessage && state->call_layer.access_argument) {
+    state->call_layer.access_argument = 0;
     *count = requested;
     result = state->rdi->write(state->handle, buffer, address, count, 0u);
     result = dbg_through_hook(state->controller, result, state->handle, buffer, address, count, 0u);

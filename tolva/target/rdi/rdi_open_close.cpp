@@ -2,7 +2,7 @@
 #include "rdi_layer.h"
 
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

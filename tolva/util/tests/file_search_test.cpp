@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "process_environment.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,12 +36,9 @@ protected:
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
-  static void set(const std::string &name, const std::string &value) {
-    std::string setting = name + "=" + value;
-    _putenv(setting.c_str());
-  }
+  static void set(const std::string &name, const std::string &value) { testkit::set_environment(name, value); }
   void touch(const fs::path &path) { std::ofstream(path) << "x"; }
-  std::string in(const char *dir, const char *file) { return (root_ / dir).string() + "\\" + file; }
+  std::string in(const char *dir, const char *file) { return (root_ / dir).string() + host_path_separator() + file; }
 
   fs::path start_dir_, root_;
   std::string saved_path_;

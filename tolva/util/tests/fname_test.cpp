@@ -1,6 +1,7 @@
 // Tests of file-name splitting and writing in the four styles, the compact
 // form and the style report.
 #include "fname.h"
+#include "host_files.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(FileNames, WriteEachStyle) {
       {"^.x", 1, 2, "..\\x", 3},
       {"dir", 2, 4, ":dir", 0},
       {"dir", 2, 0, "dir", 0},
-      {"a/b", 3, 0, "a\\b", 2},
+      {"a/b", 3, 0, host_path_separator() == '/' ? "a/b" : "a\\b", 2}, // 0: the host's style
       {".profile", 2, 3, ".profile", 0},
       {"::inc:x.h", 4, 2, "..\\inc\\x.h", 7},
       {"Vol:dir:x.h", 4, 3, "Vol:/dir/x.h", 9},

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <process.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -23,14 +22,14 @@ protected:
   void SetUp() override {
     msg_close(nullptr);
     start_dir_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("qor_message_files_" + std::to_string(_getpid()));
+    root_ = fs::temp_directory_path() / ("qor_message_files_" + std::to_string(testkit::process_id()));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
   void TearDown() override {
     msg_close(nullptr);
     fs::current_path(start_dir_);
-    _putenv("QORERR=");
+    testkit::set_environment("QORERR", "");
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -86,7 +85,7 @@ TEST_F(MessageFiles, AMissTextFromAFileIsNeverAFormatThatReadsMissingArguments) 
 }
 
 TEST_F(MessageFiles, ARecordedLoadFailureNamesItselfInMissTexts) {
-  _putenv(("QORERR=" + root_.string()).c_str());
+  testkit::set_environment("QORERR", root_.string());
   EXPECT_EQ(msg_open_named(nullptr, "qor_no_such_message_file"), nullptr);
   EXPECT_STREQ(msg_lookup("Q"), "<tag \"Q\" not found - message file did not open>\n");
   // Closing forgets the recorded text with the table.
@@ -96,7 +95,7 @@ TEST_F(MessageFiles, ARecordedLoadFailureNamesItselfInMissTexts) {
 
 TEST_F(MessageFiles, NamedFilesAreFoundAlongQorerr) {
   write("qorsd.err", "Named:found along the variable\n");
-  _putenv(("QORERR=" + root_.string()).c_str());
+  testkit::set_environment("QORERR", root_.string());
   EXPECT_NE(msg_open_named(nullptr, "qorsd"), nullptr);
   EXPECT_STREQ(msg_lookup("Named"), "found along the variable");
 }
@@ -125,7 +124,7 @@ TEST_F(MessageFiles, AFullProbeChainFailsTheLoadAndKeepsWhatWasEntered) {
     found++;
   }
   write("full.err", file);
-  _putenv(("QORERR=" + root_.string()).c_str());
+  testkit::set_environment("QORERR", root_.string());
   EXPECT_EQ(msg_open_named(nullptr, "full"), nullptr);
   EXPECT_EQ(std::string(msg_lookup(first_tag.c_str())), "text of " + first_tag);
   EXPECT_EQ(std::string(msg_lookup(last_tag.c_str())),
@@ -188,10 +187,10 @@ TEST_F(MessageFiles, TheLibrarysFileIsTolvaErrBesideIt) {
   ASSERT_TRUE(host_library_path(library, sizeof library));
   // In this test program the library code lies in the program itself.
   EXPECT_EQ(fs::path(library).parent_path(), fs::path(directory));
-  EXPECT_EQ(fs::path(library).filename(), "tolva_util_tests.exe");
+  EXPECT_EQ(fs::path(library).stem(), "tolva_util_tests");
   char path[1024];
   ASSERT_TRUE(msg_path_beside_library(path, sizeof path));
-  EXPECT_EQ(std::string(path), std::string(directory) + "\\tolva.err");
+  EXPECT_EQ(std::string(path), std::string(directory) + host_path_separator() + "tolva.err");
 }
 
 } // namespace

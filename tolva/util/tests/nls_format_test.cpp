@@ -77,6 +77,9 @@ TEST(NlsFormat, ConversionsWithoutAFittingArgumentStandAsWritten) {
       {"%*d", {"x", 3}, "%*d"},                // a star takes a number only
       {"%2$d", {1, 2}, "%2$d"},                // the first unused position ends the fetch
       {"abc%-", {}, "abc%-"},                  // an unfinished conversion
+      {"abc%*", {5}, "abc%*"},                 // an unfinished one uses no argument for its star
+      {"%.*", {3}, "%.*"},
+      {"%1$*2$", {1, 2}, "%1$*2$"},
   };
   for (const FormatCase &c : cases) EXPECT_EQ(format_list(c.format, c.args), c.expected) << c.format;
 }

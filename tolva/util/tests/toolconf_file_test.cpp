@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "process_environment.h"
+
 namespace fs = std::filesystem;
 
 namespace toolconf_file_test {
@@ -226,10 +228,9 @@ TEST_F(ConfigFile, IncludesAreFoundAlongQorconf) {
   std::ofstream(include_dir / "part.txt") << "FROM_INCLUDE=1\n{ SUB\nX=2\n}\n";
   std::ofstream(include_dir / "bad.txt") << "EARLY=1\n#endif\nLATE=1\n";
   std::ofstream(include_dir / "self.txt") << "#include self.txt\nSELF=1\n";
-  std::string setting = "QORCONF=C:\\no\\such\\dir;" + include_dir.string();
-  _putenv(setting.c_str());
+  testkit::set_environment("QORCONF", "C:\\no\\such\\dir;" + include_dir.string());
   Tree t = read("{ HOLDER\n#include part.txt\n}\n#include \"bad.txt\"\n#include nothere.txt\n#include self.txt\n");
-  _putenv("QORCONF=");
+  testkit::set_environment("QORCONF", "");
   ToolConf *holder = ToolConf_FlatChild(t.get(), "HOLDER");
   ASSERT_NE(holder, nullptr);
   EXPECT_STREQ(ToolConf_FlatLookup(holder, "FROM_INCLUDE"), "1");
@@ -244,11 +245,10 @@ TEST_F(ConfigFile, IncludesAreFoundAlongQorconf) {
 
 TEST_F(ConfigFile, ReadFindsTheNameWithTheCnfExtensionAlongQorconf) {
   std::ofstream(dir_ / "board.cnf") << "BOARD=qor\n";
-  std::string setting = "QORCONF=" + dir_.string();
-  _putenv(setting.c_str());
+  testkit::set_environment("QORCONF", dir_.string());
   ToolConf *made = ToolConf_Read(nullptr, nullptr, "board");
   ToolConf *missing = ToolConf_Read(nullptr, nullptr, "no_such_board");
-  _putenv("QORCONF=");
+  testkit::set_environment("QORCONF", "");
   ASSERT_NE(made, nullptr);
   EXPECT_STREQ(ToolConf_Lookup(made, "BOARD"), "qor");
   EXPECT_EQ(made->size, 16);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "process_environment.h"
 #include "small_stack.h"
 
 namespace fs = std::filesystem;
@@ -47,11 +48,10 @@ class ConfigIncludes : public ::testing::Test {
            ("qor_includes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    std::string setting = "QORCONF=" + dir_.string();
-    _putenv(setting.c_str());
+    testkit::set_environment("QORCONF", dir_.string());
   }
   void TearDown() override {
-    _putenv("QORCONF=");
+    testkit::set_environment("QORCONF", "");
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }

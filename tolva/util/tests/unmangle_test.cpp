@@ -2,7 +2,9 @@
 // code, the flags, abbreviations, templates, buffers, and hostile names.
 #include "unmangle.h"
 
+#ifdef _WIN32
 #include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,8 @@ TEST(Unmangle, HostileNamesAreMalformed) {
   }
 }
 
+// The export table is a Windows matter.
+#ifdef _WIN32
 TEST(Unmangle, IsExportedFromTheLibrary) {
   HMODULE library = LoadLibraryA("tolva.dll");
   ASSERT_NE(library, nullptr);
@@ -263,5 +267,6 @@ TEST(Unmangle, IsExportedFromTheLibrary) {
   EXPECT_STREQ(buffer, "A::~A()");
   FreeLibrary(library);
 }
+#endif
 
 } // namespace

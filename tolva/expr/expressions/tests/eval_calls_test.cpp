@@ -170,7 +170,7 @@ TEST_P(ExprCalls, CallsThatCannotBeMade) {
   target->state()->ops.call_procedure = nullptr;
   EXPECT_EQ(eval("@fn()", &value), ErrMess_LastStop);
 
-  target->controller()->no_mangled_file_names = 1;
+  target->controller()->expr.no_mangled_file_names = 1;
   EXPECT_EQ(eval("@fn()", &value), ErrMess_NotVariable);
   EXPECT_EQ(eval("@fn", &value), 0);
 }

@@ -21,7 +21,7 @@ using namespace expr_test;
 const int AnyCode = -1;
 
 struct Config {
-  const char *name;
+  std::string name;
   TargetOptions options;
 };
 
@@ -36,7 +36,7 @@ std::vector<Config> configs() {
         options.mixed_doubles = mixed_doubles;
         std::string name = std::string(order == DbgOrder_Big ? "big-endian" : "little-endian") +
                            (mixed_long_long ? ", mixed long long" : "") + (mixed_doubles ? ", mixed double" : "");
-        all.push_back(Config{strdup(name.c_str()), options});
+        all.push_back(Config{name, options});
       }
   return all;
 }

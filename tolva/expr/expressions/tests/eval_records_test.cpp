@@ -261,7 +261,7 @@ TEST_F(ExprRecords, HistoryReferencesAskTheRegisteredProcedure) {
   EXPECT_NE(eval(&file_env, "$1 + 1", &value), 0);
   int cookie = 0;
   ASSERT_EQ(Dbg_RegisterHistoryProc(target.state(), history, &cookie), 0);
-  EXPECT_EQ(target.controller()->history_arg, &cookie);
+  EXPECT_EQ(target.controller()->expr.history_arg, &cookie);
   check_rows(&file_env,
              {
                  {"$1 + 1", 0, DbgValue_Immediate, 101, 101},

@@ -8,6 +8,7 @@
 #include "controller_internal.h"
 #include "decl_api.h"
 #include "eval_target_call.h"
+#include "install_services.h"
 #include "symbols_api.h"
 
 namespace expr_test {
@@ -51,7 +52,7 @@ int call_procedure(DbgProcessorState *state, uint32_t address, int return_kind, 
   call.restored_sp = block->stack_pointer;
   call.sp_at_call = target->sp;
   target->calls.push_back(call);
-  memcpy(state->task->call_results, target->call_results, sizeof target->call_results);
+  memcpy(state->task->calls.results, target->call_results, sizeof target->call_results);
   return target->call_answer;
 }
 
@@ -70,6 +71,7 @@ int file_number;
 }  // namespace
 
 ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::ScriptedAgent), config_(ToolConf_New(-1)) {
+  dbg_install_services();
   agent_->add_module(testkit::ModuleSetup{});
   agent_->set_big_endian(options.order == DbgOrder_Big);
 
@@ -84,7 +86,7 @@ ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::Scrip
   controller_.agent = agent_->vector();
   controller_.agent_handle = agent_->handle();
   controller_.config = config_;
-  controller_.line_index_switch = 1;
+  controller_.symbols.line_index_switch = 1;
 
   task_.controller = &controller_;
   task_.first_state = &state_;
@@ -96,7 +98,7 @@ ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::Scrip
   state_.config = config_;
   state_.rdi = agent_->module_entry(0).rdi ? agent_->module_entry(0).rdi : agent_->vector();
   state_.handle = agent_->module_handle(0);
-  state_.features = options.float_literals ? FloatLiteralFeature : 0;
+  state_.capabilities.features = options.float_literals ? FloatLiteralFeature : 0;
   state_.program_state = DbgState_Stopped;
   state_.ops.current_pc = current_pc;
   state_.ops.current_sp = current_sp;
@@ -113,15 +115,15 @@ ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::Scrip
 }
 
 ExprTarget::~ExprTarget() {
-  while (task_.images) {
-    Dbg_SymTable *table = task_.images->table;
+  while (task_.symbols.images) {
+    Dbg_SymTable *table = task_.symbols.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
   dbg_env_forget_state(&state_);
   dbg_state_free_frame_records(&state_);
   dbg_run_finalise_list(&controller_);
   dbg_callback_clear(&controller_.on_image_load);
-  free(controller_.error_detail);
+  free(controller_.error_detail.text);
   state_.kind_data = nullptr;
   ToolConf_Reset(config_);
   for (const std::string &file : files_) remove(file.c_str());

@@ -12,9 +12,9 @@
 
 #include "dbg_environment.h"
 #include "dbg_expr.h"
-#include "dbg_target.h"
 #include "scripted_agent.h"
 #include "symtab.h"
+#include "target_records.h"
 #include "toolconf.h"
 
 namespace expr_test {

@@ -36,8 +36,8 @@ Parse parse(DbgProcessorState *state, const std::string &text, int flags = 0) {
 
 std::string detail(DbgProcessorState *state) {
   const DbgController *controller = state->controller;
-  if (!controller->error_detail) return "";
-  return std::string(controller->error_detail, size_t(controller->error_detail_length));
+  if (!controller->error_detail.text) return "";
+  return std::string(controller->error_detail.text, size_t(controller->error_detail.length));
 }
 
 const Dbg_ExprConstant *constant(const Dbg_Expr *tree) {
@@ -274,8 +274,8 @@ TEST_F(ExprParse, DetailBufferGrowsInStepsOfThirtyTwoForALongToken) {
   Parse parsed = parse(state(), "2 + " + token);
   EXPECT_EQ(parsed.result, ErrMess_BadNumber);
   EXPECT_EQ(detail(state()), token);
-  EXPECT_EQ(state()->controller->error_detail_capacity, 64);
-  EXPECT_EQ(std::string(state()->controller->error_detail), token);
+  EXPECT_EQ(state()->controller->error_detail.capacity, 64);
+  EXPECT_EQ(std::string(state()->controller->error_detail.text), token);
 }
 
 TEST_F(ExprParse, CheckEndRefusesTextAfterTheExpression) {

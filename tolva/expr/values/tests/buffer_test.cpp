@@ -121,7 +121,9 @@ TEST(BufMsgPrintf, TheExportedFormTakesArgumentsByTheTagsConversions) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Buffer buffer;
-  EXPECT_EQ(dbg_buf_msg_printf_export(buffer.get(), "ErrMess_BadDbgDataItemPos", 0x40, "info"), 0);
+  // The exported C form, not the typed template the toolbox's own code calls.
+  int (*exported)(Dbg_Buf *, const char *, ...) = Dbg_BufMsgPrintf;
+  EXPECT_EQ(exported(buffer.get(), "ErrMess_BadDbgDataItemPos", 0x40, "info"), 0);
   EXPECT_EQ(buffer.text(), "Bad item in debug data at offset 0x40 (info)");
 }
 

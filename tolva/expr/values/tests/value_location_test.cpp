@@ -2,6 +2,7 @@
 // outcome of a location expression, copies of values, registers saved by a
 // frame and the unalias operation.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <vector>
 
@@ -196,7 +197,12 @@ TEST(LocationToValue, PiecesOfOtherKindsAreNotLocations) {
   Dbg_VarItem item = variable(DbgStorage_Expression, 0);
   Dbg_Value value = {};
   Dbg_LocPiece odd = {7, 0, 1};
-  EXPECT_EQ(dbg_location_to_value(session.state(), nullptr, &item, &value, 1, &odd, 0), ErrMess_Internal);
+  // The location machine makes no such piece: a broken invariant, loud here,
+  // the internal error in the product.
+  int result = 0;
+  EXPECT_NONFATAL_FAILURE(result = dbg_location_to_value(session.state(), nullptr, &item, &value, 1, &odd, 0),
+                          "piece.kind == DbgLocPiece_Register");
+  EXPECT_EQ(result, ErrMess_Internal);
   EXPECT_EQ(dbg_location_to_value(session.state(), nullptr, &item, &value, 0, &odd, 0), ErrMess_VarRemoved);
 }
 

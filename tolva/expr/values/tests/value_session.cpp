@@ -7,6 +7,7 @@
 
 #include "dbg_environment.h"
 #include "dbg_errors.h"
+#include "install_services.h"
 #include "register_exports.h"
 #include "toolbox_api.h"
 
@@ -92,6 +93,7 @@ void record_notice(DbgProcessorState *, void *arg, const Dbg_WrittenObject *obje
 }  // namespace
 
 ValueSession::ValueSession(const WordOrder &order) {
+  dbg_install_services();
   current = this;
   session_.add_module();
   session_.set("BYTESEX", order.big_endian ? "B" : "L");

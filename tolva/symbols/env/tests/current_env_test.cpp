@@ -22,7 +22,7 @@ TEST(CurrentEnvironment, APcInNoImageStandsOnTheHashTable) {
   ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), 0x40000000));
   Dbg_Environment env;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
-  EXPECT_EQ(toolbox.state()->symbols, env.table);
+  EXPECT_EQ(toolbox.state()->symbols.own_table, env.table);
   EXPECT_STREQ("#", env.table->name);
   EXPECT_EQ(nullptr, env.procedure);
   EXPECT_EQ(0x40000000u, env.address);
@@ -51,7 +51,7 @@ TEST(CurrentEnvironment, APcInAnImageOutsideEveryProcedureStandsInTheHashRoot) {
   Dbg_Environment env;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
   EXPECT_EQ(stopped.table, env.table);
-  EXPECT_EQ(&dbg_hl_root(toolbox.state()->symbols)->block, env.block);
+  EXPECT_EQ(&dbg_hl_root(toolbox.state()->symbols.own_table)->block, env.block);
   Dbg_DeclItem *procedure = nullptr;
   EXPECT_EQ(ErrMess_LLPos, Dbg_EnvToProcItem(toolbox.state(), &env, &procedure));
 }
@@ -93,7 +93,7 @@ TEST(CurrentEnvironment, ADeletedTableIsLeft) {
   ASSERT_EQ(0, Dbg_DeleteSymbols(toolbox.state(), &table));
   Dbg_Environment env;
   ASSERT_EQ(0, Dbg_CurrentEnvironment(toolbox.state(), &env));
-  EXPECT_EQ(toolbox.state()->symbols, env.table);
+  EXPECT_EQ(toolbox.state()->symbols.own_table, env.table);
   EXPECT_EQ(nullptr, env.procedure);
   EXPECT_EQ(nullptr, env.block);
   EXPECT_EQ(nullptr, env.position.file);
@@ -167,12 +167,12 @@ TEST(StepOutBreak, AnAgentPointIsSetUnlessABreakpointHoldsTheAddress) {
   DbgPointInstance instance = {};
   instance.address = 0x8100;
   instance.state = state;
-  toolbox.controller()->point_instances = &instance;
+  toolbox.controller()->points.instances = &instance;
   DbgStepOutBreak held = {RDI_NoPointHandle, 0, 0};
   EXPECT_EQ(0, dbg_env_set_temp_break(state, 0x8100, 0, &held));
   EXPECT_EQ(0, held.set);
   EXPECT_EQ(2u, toolbox.agent().points().size());
-  toolbox.controller()->point_instances = nullptr;
+  toolbox.controller()->points.instances = nullptr;
 
   // No point free at the agent.
   toolbox.agent().refuse_point_at(0x8200, RDIError_NoMorePoints);

@@ -94,19 +94,19 @@ TEST_P(SampleNames, TheSelectedFrameGivesTheFrameBaseOfLocationExpressions) {
   ASSERT_EQ(0, Dbg_PrevFrame(toolbox_->state(), &fill));
   ASSERT_EQ(0, Dbg_PrevFrame(toolbox_->state(), &fill));
   ASSERT_EQ(0, dbg_env_select_frame(toolbox_->state(), &current_));
-  EXPECT_EQ(kScaleSp, toolbox_->state()->frame_regs.frame_base);
+  EXPECT_EQ(kScaleSp, toolbox_->state()->frames.regs.frame_base);
   ASSERT_EQ(0, dbg_env_select_frame(toolbox_->state(), &fill));
-  EXPECT_EQ(1, toolbox_->state()->frame_regs.frame_base_known);
-  EXPECT_EQ(kFillFramePointer, toolbox_->state()->frame_regs.frame_base);
-  EXPECT_EQ(0x7FFD4u, toolbox_->state()->frame_regs.saved[4]);
+  EXPECT_EQ(1, toolbox_->state()->frames.regs.frame_base_known);
+  EXPECT_EQ(kFillFramePointer, toolbox_->state()->frames.regs.frame_base);
+  EXPECT_EQ(0x7FFD4u, toolbox_->state()->frames.regs.saved[4]);
 
   // A frame that cannot be found describes nothing: no frame base.
   Dbg_Environment gone = fill;
   gone.frame_known = 0;
   gone.activation = -5;
   EXPECT_EQ(ErrMess_ActivationNotPresent, dbg_env_select_frame(toolbox_->state(), &gone));
-  EXPECT_EQ(0, toolbox_->state()->frame_regs.frame_base_known);
-  EXPECT_EQ(0u, toolbox_->state()->frame_regs.saved[4]);
+  EXPECT_EQ(0, toolbox_->state()->frames.regs.frame_base_known);
+  EXPECT_EQ(0u, toolbox_->state()->frames.regs.saved[4]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, SampleNames, ::testing::Values(ByteOrder::little, ByteOrder::big));

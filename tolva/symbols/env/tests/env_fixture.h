@@ -13,7 +13,7 @@
 
 #include "assembler.h"
 #include "capturing_hostif.h"
-#include "dbg_target.h"
+#include "target_records.h"
 #include "dwarf_description.h"
 #include "image_description.h"
 #include "image_file.h"

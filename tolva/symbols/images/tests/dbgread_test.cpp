@@ -359,7 +359,7 @@ TEST(DbgReadMisc, ProblemHeaderOnlyBeforeTheFirstProblem) {
   testkit::CapturingHostIF host;
   records.controller()->hostif = host.hostif();
   Dbg_SymTable *table = records.new_table("prog.elf");
-  records.task()->last_image = table;
+  records.task()->symbols.last_image = table;
   dbgread_report_header(records.state(), ErrMess_DbgTable_Corrupt);
   EXPECT_EQ(host.text(), "");
   dbgread_report_header(records.state(), 0);

@@ -79,9 +79,9 @@ TEST_F(ImageLoad, ImageIsWrittenToTargetMemoryInBlocks) {
     EXPECT_EQ(Dbg_LastImage(target.state()), table);
     EXPECT_EQ(target.state()->program_state, DbgState_Loaded);
     EXPECT_EQ(target.discard_calls, 1);
-    EXPECT_EQ(target.task()->image_ro_base, 0x8000u);
-    EXPECT_EQ(target.task()->stack_chunks, 0);
-    EXPECT_EQ(target.state()->loading, 0);
+    EXPECT_EQ(target.task()->symbols.image_ro_base, 0x8000u);
+    EXPECT_EQ(target.task()->symbols.stack_chunks, 0);
+    EXPECT_EQ(target.state()->symbols.loading, 0);
     EXPECT_EQ(target.state()->long_operation, 0);
   }
 }
@@ -128,7 +128,7 @@ TEST_F(ImageLoad, StackChunksSymbolIsRecordedInTheTask) {
   described.symbols.push_back(Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true, SymbolType::function});
   ScratchFile file("chunks.elf", elf_of(described));
   ASSERT_EQ(Dbg_LoadFile(records.state(), file.path(), nullptr), 0);
-  EXPECT_EQ(records.task()->stack_chunks, 1);
+  EXPECT_EQ(records.task()->symbols.stack_chunks, 1);
 }
 
 TEST_F(ImageLoad, NullPathWithoutALastImageIsRefused) {
@@ -225,7 +225,7 @@ TEST_F(ImageLoad, FileCutInItsDebugAreaFailsAfterTheTableWasMade) {
 // the load gives up after the first piece it writes, and Dbg_Stop itself
 // answers 0 without a word to the target.
 TEST_F(ImageLoad, StopFromAnotherThreadAbandonsTheLoad) {
-  records.state()->features |= DbgFeature_ImageNotify;
+  records.state()->capabilities.features |= DbgFeature_ImageNotify;
   DbgProcessorState *state = records.state();
   int stop_result = -1;
   records.agent().on_info(RDIInfo_ImageLoaded, [state, &stop_result](const testkit::InfoRequest &) {
@@ -253,7 +253,7 @@ TEST_F(ImageLoad, TargetHearsOfTheLoadOnlyWhenItAsks) {
   ScratchFile file("notice.elf", elf_of(small_program(ByteOrder::little)));
   ASSERT_EQ(Dbg_LoadFile(records.state(), file.path(), nullptr), 0);
   EXPECT_EQ(records.agent().log().count_of("RDI_Info"), 0u);
-  records.state()->features |= DbgFeature_ImageNotify;
+  records.state()->capabilities.features |= DbgFeature_ImageNotify;
   records.agent().answer_info(RDIInfo_ImageLoaded, 0);
   ASSERT_EQ(Dbg_LoadFile(records.state(), file.path(), nullptr), 0);
   EXPECT_EQ(records.agent().log().count_of("RDI_Info"), 1u);

@@ -98,7 +98,7 @@ TEST(SymTable, DeletingUnlinksFreesAndClearsTheHandle) {
   ToolboxRecords records;
   Dbg_SymTable *first = records.new_table("one");
   Dbg_SymTable *second = records.new_table("two");
-  records.task()->last_image = second;
+  records.task()->symbols.last_image = second;
   Dbg_SymTable *handle = second;
   EXPECT_EQ(Dbg_DeleteSymbols(records.state(), &handle), 0);
   EXPECT_EQ(handle, nullptr);

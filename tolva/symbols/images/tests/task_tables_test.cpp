@@ -81,7 +81,7 @@ TEST_F(TaskTables, CopySharingImagesHoldsEveryTableOfTheSource) {
   ASSERT_EQ(copy.result(), 0);
   EXPECT_EQ(tables_of(copy.state()), (std::vector<Dbg_SymTable *>{image, hash, base}));
   for (Dbg_SymTable *table : {image, hash, base}) EXPECT_EQ(table->reference_count, 2) << table->name;
-  EXPECT_EQ(copy.state()->symbols, hash);
+  EXPECT_EQ(copy.state()->symbols.own_table, hash);
   EXPECT_EQ(Dbg_LastImage(copy.state()), nullptr);
   uint32_t address = 0;
   EXPECT_EQ(llsym_lookup_all(copy.state(), "main", &address), 1);
@@ -100,7 +100,7 @@ TEST_F(TaskTables, CopyWithoutSharingHoldsOnlyTheBaseImage) {
   EXPECT_EQ(image->reference_count, 1);
   EXPECT_EQ(hash->reference_count, 1);
   // The source's "#" table is not the copy's: the copy makes its own.
-  EXPECT_EQ(copy.state()->symbols, nullptr);
+  EXPECT_EQ(copy.state()->symbols.own_table, nullptr);
   Dbg_SymTable *own = symtab_hash_table(copy.state());
   ASSERT_NE(own, nullptr);
   EXPECT_NE(own, hash);
@@ -138,8 +138,8 @@ TEST_F(TaskTables, TableDeletedFromOneTaskStaysWithTheOther) {
   ASSERT_EQ(copy.result(), 0);
   Dbg_SymTable *handle = hash;
   ASSERT_EQ(Dbg_DeleteSymbols(copy.state(), &handle), 0);
-  EXPECT_EQ(copy.state()->symbols, nullptr);
-  EXPECT_EQ(records.state()->symbols, hash);
+  EXPECT_EQ(copy.state()->symbols.own_table, nullptr);
+  EXPECT_EQ(records.state()->symbols.own_table, hash);
   EXPECT_EQ(hash->reference_count, 1);
   EXPECT_EQ(tables_of(copy.state()), (std::vector<Dbg_SymTable *>{image, base}));
   EXPECT_EQ(tables_of(records.state()), (std::vector<Dbg_SymTable *>{image, hash, base}));
@@ -160,16 +160,16 @@ TEST_F(TaskTables, TaskMadeAfterADeletedOneKeepsNothingOfIt) {
     Dbg_SymTable *loaded = nullptr;
     ASSERT_EQ(Dbg_LoadFile(copy.state(), other.path(), &loaded), 0);
     EXPECT_EQ(Dbg_LastImage(copy.state()), loaded);
-    EXPECT_EQ(copy.state()->task->stack_chunks, 1);
-    EXPECT_EQ(copy.state()->task->image_ro_base, 0x18000u);
+    EXPECT_EQ(copy.state()->task->symbols.stack_chunks, 1);
+    EXPECT_EQ(copy.state()->task->symbols.image_ro_base, 0x18000u);
     copy.remove();
     EXPECT_EQ(Dbg_ImageAreas(loaded), nullptr);
 
     TaskCopy next(records.state(), share);
     ASSERT_EQ(next.result(), 0);
     EXPECT_EQ(Dbg_LastImage(next.state()), nullptr);
-    EXPECT_EQ(next.state()->task->stack_chunks, 0);
-    EXPECT_EQ(next.state()->task->image_ro_base, 0u);
+    EXPECT_EQ(next.state()->task->symbols.stack_chunks, 0);
+    EXPECT_EQ(next.state()->task->symbols.image_ro_base, 0u);
     std::vector<Dbg_SymTable *> expected = share ? std::vector<Dbg_SymTable *>{image, hash, base}
                                                  : std::vector<Dbg_SymTable *>{base};
     EXPECT_EQ(tables_of(next.state()), expected);

@@ -2,8 +2,10 @@
 #include "toolbox_records.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "controller_internal.h"
+#include "install_services.h"
 #include "symbols_api.h"
 
 namespace symbols_test {
@@ -20,6 +22,7 @@ uint32_t report_pc(DbgProcessorState *state) { return static_cast<ToolboxRecords
 }  // namespace
 
 ToolboxRecords::ToolboxRecords(int target_order) : agent_(new testkit::ScriptedAgent) {
+  dbg_install_services();
   agent_->add_module(testkit::ModuleSetup{});
   agent_->set_big_endian(target_order == DbgOrder_Big);
 
@@ -30,7 +33,7 @@ ToolboxRecords::ToolboxRecords(int target_order) : agent_(new testkit::ScriptedA
   controller_.fp_kind = 1;
   controller_.agent = agent_->vector();
   controller_.agent_handle = agent_->handle();
-  controller_.line_index_switch = 1;
+  controller_.symbols.line_index_switch = 1;
 
   task_.controller = &controller_;
   task_.first_state = &state_;
@@ -56,22 +59,25 @@ DbgPointInstance *ToolboxRecords::set_breakpoint(uint32_t address) {
   breakpoint->position.kind = DbgBreak_Address;
   breakpoint->position.words[0] = address;
   state_.rdi->set_break(state_.handle, address, RDIPoint_Exact, 0, nullptr, &instance->handle);
-  instance->next = controller_.point_instances;
-  controller_.point_instances = instance.get();
-  breakpoint->next = controller_.breakpoints;
-  controller_.breakpoints = breakpoint.get();
+  instance->next = controller_.points.instances;
+  controller_.points.instances = instance.get();
+  breakpoint->next = controller_.points.breakpoints;
+  controller_.points.breakpoints = breakpoint.get();
   breakpoints_.push_back(std::move(breakpoint));
   instances_.push_back(std::move(instance));
   return instances_.back().get();
 }
 
 ToolboxRecords::~ToolboxRecords() {
-  while (task_.images) {
-    Dbg_SymTable *table = task_.images->table;
+  // As Dbg_Finalise does: the finalisation procedures first (they free what
+  // the debugger's variables hold).
+  dbg_run_finalise_list(&controller_);
+  while (task_.symbols.images) {
+    Dbg_SymTable *table = task_.symbols.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
   dbg_state_free_frame_records(&state_);
-  dbg_callback_clear(&controller_.on_finalise);
+  free(controller_.error_detail.text);
   dbg_callback_clear(&controller_.on_image_load);
   state_.kind_data = nullptr;
 }
@@ -80,7 +86,7 @@ Dbg_SymTable *ToolboxRecords::new_table(const char *name) { return Dbg_NewSymTab
 
 std::vector<std::string> ToolboxRecords::table_names() const {
   std::vector<std::string> names;
-  for (const DbgImageNode *node = task_.images; node; node = node->next) names.push_back(node->table->name);
+  for (const DbgImageNode *node = task_.symbols.images; node; node = node->next) names.push_back(node->table->name);
   return names;
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dbg_target.h"
 #include "point_instances.h"
 #include "scripted_agent.h"
 #include "symtab.h"
+#include "target_records.h"
 
 namespace symbols_test {
 

@@ -22,9 +22,9 @@ TEST_F(SourceFiles, AFileIsFoundUnderItsOwnNameThenAlongThePaths) {
   write("dirA/sub/first.c", "1\n2\n");
   write("dirA/sub/twice.c", "1\n2\n3\n");
   write("dirB/twice.c", "1\n");
-  const std::string dir_a = folder() + "\\dirA";
-  const std::string dir_b = folder() + "\\dirB";
-  ASSERT_EQ(0, Dbg_AddPath(state(), table(), (dir_a + "\\").c_str()));
+  const std::string dir_a = host_form(folder() + "\\dirA");
+  const std::string dir_b = host_form(folder() + "\\dirB");
+  ASSERT_EQ(0, Dbg_AddPath(state(), table(), host_form(dir_a + "\\").c_str()));
   ASSERT_EQ(0, Dbg_AddPath(state(), table(), dir_b.c_str()));
 
   struct Row {
@@ -33,12 +33,12 @@ TEST_F(SourceFiles, AFileIsFoundUnderItsOwnNameThenAlongThePaths) {
     int32_t lines;
   };
   const Row rows[] = {
-      {own, own, 1},                                // as the request spells it
-      {"leaf.c", dir_a + "\\leaf.c", 1},            // the first directory that holds it
-      {"elsewhere/leaf.c", dir_a + "\\leaf.c", 1},  // by its last component
-      {"sub/deep.c", dir_b + "\\sub\\deep.c", 3},   // by the whole name, written with backslashes
-      {"sub/first.c", dir_a + "\\first.c", 1},      // the last component before the whole name
-      {"sub/twice.c", dir_a + "\\sub\\twice.c", 3}, // both candidates of a directory before the next one
+      {own, own, 1},                                      // as the request spells it
+      {"leaf.c", host_form(dir_a + "\\leaf.c"), 1},            // the first directory that holds it
+      {"elsewhere/leaf.c", host_form(dir_a + "\\leaf.c"), 1},  // by its last component
+      {"sub/deep.c", host_form(dir_b + "\\sub\\deep.c"), 3},   // by the whole name, written in the host's form
+      {"sub/first.c", host_form(dir_a + "\\first.c"), 1},      // the last component before the whole name
+      {"sub/twice.c", host_form(dir_a + "\\sub\\twice.c"), 3}, // both candidates of a directory before the next one
   };
   for (const Row &row : rows) {
     Dbg_FileDetails found = {};
@@ -76,7 +76,7 @@ TEST_F(SourceFiles, WithCachingOffTheOpenFileIsAnsweredWithoutLookingAgain) {
   Dbg_FileDetails first = {};
   ASSERT_EQ(0, details(path, &first));
   EXPECT_EQ(2, first.line_count);
-  EXPECT_NE(nullptr, task()->source_file) << "the file stays open";
+  EXPECT_NE(nullptr, task()->sources.file) << "the file stays open";
 
   // The file grows on disk; the open file is answered as it was indexed.
   write("two.c", "1\n2\n3\n", kFileTime + 100);
@@ -94,7 +94,7 @@ TEST_F(SourceFiles, WithCachingOnACachedFileIsOpenedAgainAndDroppedWhenItChanged
   const std::string path = write("two.c", "1\n2\n");
   Dbg_FileDetails first = {};
   ASSERT_EQ(0, details(path, &first));
-  EXPECT_EQ(nullptr, task()->source_file) << "closed after the access";
+  EXPECT_EQ(nullptr, task()->sources.file) << "closed after the access";
   EXPECT_EQ(0, Dbg_FinishedWithFile(state(), first.access));
 
   Dbg_FileDetails again = {};
@@ -182,14 +182,14 @@ TEST_F(SourceFiles, AnAccessKeepsTheFileOpenUntilItEnds) {
   EXPECT_EQ(0, Dbg_StartFileAccess(state(), file));
   EXPECT_EQ(1, file->in_use);
   EXPECT_GT(file->use_stamp, stamp);
-  EXPECT_EQ(file, task()->source_file_record);
+  EXPECT_EQ(file, task()->sources.file_record);
   int result = -1;
   EXPECT_EQ("2\n", line(file, 2, 80, &result));
   EXPECT_EQ(0, result);
-  EXPECT_NE(nullptr, task()->source_file) << "open while in use";
+  EXPECT_NE(nullptr, task()->sources.file) << "open while in use";
   EXPECT_EQ(0, Dbg_EndFileAccess(state(), file));
   EXPECT_EQ(0, file->in_use);
-  EXPECT_EQ(nullptr, task()->source_file);
+  EXPECT_EQ(nullptr, task()->sources.file);
 
   // With caching off an access only raises the use stamp.
   ASSERT_EQ(0, Dbg_ControlSourceFileAccess(state(), 0, 0));
@@ -197,7 +197,7 @@ TEST_F(SourceFiles, AnAccessKeepsTheFileOpenUntilItEnds) {
   EXPECT_EQ(0, Dbg_StartFileAccess(state(), file));
   EXPECT_EQ(0, file->in_use);
   EXPECT_GT(file->use_stamp, stamp);
-  EXPECT_EQ(nullptr, task()->source_file);
+  EXPECT_EQ(nullptr, task()->sources.file);
 }
 
 TEST_F(SourceFiles, FinalisationClosesTheOpenFileAndFreesTheCache) {
@@ -210,18 +210,18 @@ TEST_F(SourceFiles, FinalisationClosesTheOpenFileAndFreesTheCache) {
   ASSERT_EQ(0, Dbg_ControlSourceFileAccess(state(), 0, 0));
   const std::string open = write("open.c", "1\n");
   ASSERT_EQ(0, details(open, &found));
-  ASSERT_NE(nullptr, task()->source_file);
-  ASSERT_NE(nullptr, task()->source_free_pages) << "one of the first file's two pages is left over";
+  ASSERT_NE(nullptr, task()->sources.file);
+  ASSERT_NE(nullptr, task()->sources.free_pages) << "one of the first file's two pages is left over";
   DbgController *controller = state()->controller;
-  EXPECT_EQ(1, controller->source_finaliser_registered);
+  EXPECT_EQ(1, controller->sources.finaliser_registered);
 
   dbg_run_finalise_list(controller);
-  EXPECT_EQ(nullptr, task()->source_file);
-  EXPECT_EQ(nullptr, task()->source_file_record);
-  EXPECT_EQ(nullptr, task()->source_cache);
-  EXPECT_EQ(nullptr, task()->source_free_pages);
-  EXPECT_EQ(0u, task()->source_bytes_held);
-  EXPECT_EQ(0, controller->source_finaliser_registered);
+  EXPECT_EQ(nullptr, task()->sources.file);
+  EXPECT_EQ(nullptr, task()->sources.file_record);
+  EXPECT_EQ(nullptr, task()->sources.cache);
+  EXPECT_EQ(nullptr, task()->sources.free_pages);
+  EXPECT_EQ(0u, task()->sources.bytes_held);
+  EXPECT_EQ(0, controller->sources.finaliser_registered);
 }
 
 // A deleted task gives up its images and with them its source files.
@@ -229,13 +229,13 @@ TEST_F(SourceFiles, ATaskThatGivesUpItsImagesClosesAndFreesItsSourceFiles) {
   const std::string open = write("open.c", "1\n2\n");
   Dbg_FileDetails found = {};
   ASSERT_EQ(0, details(open, &found));
-  ASSERT_NE(nullptr, task()->source_file);
-  ASSERT_NE(nullptr, task()->source_cache);
+  ASSERT_NE(nullptr, task()->sources.file);
+  ASSERT_NE(nullptr, task()->sources.cache);
   ASSERT_NE(nullptr, dbg_task_table_procs()->delete_images);
   dbg_task_table_procs()->delete_images(state());
-  EXPECT_EQ(nullptr, task()->source_file);
-  EXPECT_EQ(nullptr, task()->source_file_record);
-  EXPECT_EQ(nullptr, task()->source_cache);
+  EXPECT_EQ(nullptr, task()->sources.file);
+  EXPECT_EQ(nullptr, task()->sources.file_record);
+  EXPECT_EQ(nullptr, task()->sources.cache);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(SourceFiles, ASecondFileTakesThePagesOfTheFirstUnderTheLimit) {
   ASSERT_EQ(0, details(first_path, &first));
   // 6000 bytes round up to 8192: two pages, all the limit allows.
   EXPECT_EQ(2, first.access->page_count);
-  EXPECT_EQ(8192u, task()->source_bytes_held);
+  EXPECT_EQ(8192u, task()->sources.bytes_held);
   uint8_t *first_pages[2] = {first.access->pages[0], first.access->pages[1]};
 
   Dbg_FileDetails second = {};
@@ -49,8 +49,8 @@ TEST_F(SourceFiles, ASecondFileTakesThePagesOfTheFirstUnderTheLimit) {
   EXPECT_EQ(2, second.access->page_count);
   EXPECT_EQ(nullptr, first.access->pages);
   EXPECT_EQ(0, first.access->page_count);
-  EXPECT_EQ(8192u, task()->source_bytes_held);
-  EXPECT_EQ(nullptr, task()->source_free_pages) << "the first file's pages were taken again";
+  EXPECT_EQ(8192u, task()->sources.bytes_held);
+  EXPECT_EQ(nullptr, task()->sources.free_pages) << "the first file's pages were taken again";
   EXPECT_TRUE((second.access->pages[0] == first_pages[0] || second.access->pages[0] == first_pages[1]) &&
               (second.access->pages[1] == first_pages[0] || second.access->pages[1] == first_pages[1]));
 
@@ -79,7 +79,7 @@ TEST_F(SourceFiles, TheFilePagedLongestAgoGivesUpItsPagesFirst) {
   }
   EXPECT_EQ(nullptr, records[0]->pages) << "the oldest paged file";
   for (int i = 1; i < 4; ++i) EXPECT_EQ(1, records[i]->page_count) << i;
-  EXPECT_EQ(3u * 4096, task()->source_bytes_held);
+  EXPECT_EQ(3u * 4096, task()->sources.bytes_held);
 }
 
 TEST_F(SourceFiles, AFileLargerThanTheLimitIsNotPaged) {
@@ -88,7 +88,7 @@ TEST_F(SourceFiles, AFileLargerThanTheLimitIsNotPaged) {
   Dbg_FileDetails found = {};
   ASSERT_EQ(0, details(path, &found));
   EXPECT_EQ(nullptr, found.access->pages);
-  EXPECT_EQ(0u, task()->source_bytes_held);
+  EXPECT_EQ(0u, task()->sources.bytes_held);
   EXPECT_EQ(100, found.line_count);
   std::string expected = numbered_line(77);
   expected[20] = 'c';

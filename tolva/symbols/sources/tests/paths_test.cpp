@@ -74,8 +74,12 @@ TEST_F(SourceFiles, PathsAreAddedDeletedAndClearedWithNotifications) {
                                             : Dbg_ClearPaths(state(), t);
     const char *name = row.directory ? row.directory : "(clear)";
     EXPECT_EQ(row.result, result) << name;
-    EXPECT_EQ(row.told, events) << name;
-    EXPECT_EQ(row.after, listed(t)) << name;
+    std::vector<Event> told = row.told;
+    for (Event &event : told) event.path = host_form(event.path);
+    std::vector<std::string> after = row.after;
+    for (std::string &directory : after) directory = host_form(directory);
+    EXPECT_EQ(told, events) << name;
+    EXPECT_EQ(after, listed(t)) << name;
     EXPECT_TRUE(tail_is_sound(t)) << name;
   }
 
@@ -100,7 +104,7 @@ TEST_F(SourceFiles, ALongDirectoryIsCutTo256Characters) {
   for (int i = 0; i < 33; ++i) directory += "d123456789\\";
   ASSERT_EQ(0, Dbg_AddPath(state(), table(), directory.c_str()));
   ASSERT_EQ(1u, listed(table()).size());
-  EXPECT_EQ(directory.substr(0, 256), listed(table())[0]);
+  EXPECT_EQ(host_form(directory.substr(0, 256)), listed(table())[0]);
 }
 
 }  // namespace

@@ -1,24 +1,30 @@
 // The toolbox and scratch folder of the source-file tests.
 #include "source_fixture.h"
 
-#include <process.h>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "controller_internal.h"
+#include "host_files.h"
 #include "host_services.h"
+#include "process_environment.h"
 
 namespace source_test {
 
 namespace fs = std::filesystem;
 
+std::string host_form(std::string path) {
+  for (char &c : path)
+    if (c == '\\') c = host_path_separator();
+  return path;
+}
+
 void SourceFiles::SetUp() {
   static std::atomic<unsigned> counter{0};
   fs::path folder = fs::temp_directory_path() /
-                    ("qor_source_files_" + std::to_string(_getpid()) + "_" + std::to_string(counter++));
+                    ("qor_source_files_" + std::to_string(testkit::process_id()) + "_" + std::to_string(counter++));
   fs::remove_all(folder);
   fs::create_directories(folder);
   folder_ = folder.string();
@@ -70,7 +76,7 @@ std::string SourceFiles::line(Dbg_FileAccess *file, int number, int size, int *r
 
 int SourceFiles::cached_records() {
   int count = 0;
-  for (const Dbg_FileAccess *record = toolbox_.state()->task->source_cache; record; record = record->next) ++count;
+  for (const Dbg_FileAccess *record = toolbox_.state()->task->sources.cache; record; record = record->next) ++count;
   return count;
 }
 

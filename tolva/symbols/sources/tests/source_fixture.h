@@ -14,6 +14,10 @@
 
 namespace source_test {
 
+// A path the tests write with backslashes, in the host's form: a POSIX host
+// spells it with slashes.
+std::string host_form(std::string path);
+
 // The modification time the tests give the files they write (seconds since 1970).
 const int64_t kFileTime = 1000000000;
 

@@ -122,7 +122,7 @@ TEST_F(ConfigData, RefusalsAndMissingSupport) {
   session.agent.refuse_next(RDIEntry_LoadConfigData, 150);
   EXPECT_EQ(0x106B, Dbg_LoadConfigData(session.state(), "config_data.bin"));
   EXPECT_EQ(0x1003, Dbg_LoadConfigData(session.state(), "no_such_config.bin"));
-  session.state()->features &= ~uint32_t(DbgFeature_Configs);
+  session.state()->capabilities.features &= ~uint32_t(DbgFeature_Configs);
   EXPECT_EQ(0x106D, Dbg_LoadConfigData(session.state(), "config_data.bin"));
   EXPECT_EQ(0x106D, Dbg_EnumerateConfigs(session.state(), nullptr, nullptr));
   remove("config_data.bin");

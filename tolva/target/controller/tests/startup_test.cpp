@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dbg_buf.h"
-#include "dbg_target.h"
 #include "fake_kind_services.h"
+#include "target_records.h"
 #include "target_session.h"
 #include "test_module_kinds.h"
 
@@ -349,7 +349,7 @@ TEST(StartUp, EachAnsweredProbeSetsItsFeatureBit) {
     session.add_module();
     session.agent.answer_info(c.code, 0);
     ASSERT_EQ(0, session.start()) << c.code;
-    EXPECT_EQ(c.feature, session.state()->features) << c.code;
+    EXPECT_EQ(c.feature, session.state()->capabilities.features) << c.code;
   }
 }
 
@@ -360,9 +360,9 @@ TEST(StartUp, TheDebugFeatureRecordSetsBitsFromItsEighthAndNinthWords) {
   session.agent.answer_info_pointer(0x32, 0, record);
   session.agent.answer_info(0x29, 0, {0x01010302});
   ASSERT_EQ(0, session.start());
-  EXPECT_EQ(0x800u, session.state()->features);
+  EXPECT_EQ(0x800u, session.state()->capabilities.features);
   const uint8_t layout[4] = {0x02, 0x03, 0x01, 0x01};
-  EXPECT_EQ(0, memcmp(layout, session.state()->bank_layout, 4));
+  EXPECT_EQ(0, memcmp(layout, session.state()->call_layer.bank_layout, 4));
 }
 
 TEST(StartUp, BankLayoutDefaultsWhenTheModuleDoesNotAnswer) {
@@ -370,7 +370,7 @@ TEST(StartUp, BankLayoutDefaultsWhenTheModuleDoesNotAnswer) {
   session.add_module();
   ASSERT_EQ(0, session.start());
   const uint8_t layout[4] = {0, 0, 1, 1};
-  EXPECT_EQ(0, memcmp(layout, session.state()->bank_layout, 4));
+  EXPECT_EQ(0, memcmp(layout, session.state()->call_layer.bank_layout, 4));
   EXPECT_EQ(256u, session.state()->task->download_block_size);
 }
 
@@ -409,8 +409,8 @@ TEST(StartUp, DevicesAreToldToDeclareTheirRegistersAndReloadCoprocessors) {
   EXPECT_EQ(1, test_core_data(states[0])->declarations);
   EXPECT_EQ(1, test_core_data(states[1])->declarations);
   EXPECT_EQ(1, test_core_data(states[0])->coprocessor_reloads);
-  EXPECT_EQ(1, states[0]->access_argument);
-  EXPECT_EQ(1, states[1]->access_argument);
+  EXPECT_EQ(1, states[0]->call_layer.access_argument);
+  EXPECT_EQ(1, states[1]->call_layer.access_argument);
 }
 
 TEST(StartUp, ConfigurationFileWithoutConfigurationSupportLeavesAKeptStatus) {
@@ -468,8 +468,8 @@ TEST(StartUp, MixedEndianAndStrictDwarfSettingsAreRead) {
     EXPECT_EQ(c.fp_kind, controller->fp_kind) << what;
     EXPECT_EQ(c.strict_dwarf2, controller->strict_dwarf2) << what;
     EXPECT_EQ(10, controller->radix) << what;
-    EXPECT_EQ(32, controller->error_detail_capacity) << what;
-    EXPECT_EQ(1, controller->line_index_switch) << what;
+    EXPECT_EQ(32, controller->error_detail.capacity) << what;
+    EXPECT_EQ(1, controller->symbols.line_index_switch) << what;
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(Tasks, ACopyHasTheSameDevicesWithStorageOfItsOwn) {
     EXPECT_EQ(from->handle, each->handle);
     EXPECT_NE(from->kind_data, each->kind_data);
     EXPECT_NE(from->cache.buckets, each->cache.buckets);
-    EXPECT_NE(from->temp_breaks, each->temp_breaks);
+    EXPECT_NE(from->points.temp_breaks, each->points.temp_breaks);
     EXPECT_EQ(DbgState_Stopped, each->program_state);
   }
   EXPECT_EQ(nullptr, copy->next->next);
@@ -85,42 +85,42 @@ TEST_F(Tasks, DeletingTheSourceLeavesTheCopyWorking) {
 // request, the processor's own registers in its frame record, no frame cache
 // and no address set; and its task has no image words.
 void expect_fresh(DbgProcessorState *first) {
-  EXPECT_EQ(nullptr, first->task->last_image);
-  EXPECT_EQ(0, first->task->stack_chunks);
-  EXPECT_EQ(0u, first->task->image_ro_base);
+  EXPECT_EQ(nullptr, first->task->symbols.last_image);
+  EXPECT_EQ(0, first->task->symbols.stack_chunks);
+  EXPECT_EQ(0u, first->task->symbols.image_ro_base);
   for (DbgProcessorState *state = first; state; state = state->next) {
     SCOPED_TRACE(Dbg_DeviceName(state));
-    EXPECT_EQ(0, state->loading);
+    EXPECT_EQ(0, state->symbols.loading);
     EXPECT_EQ(0, state->long_operation);
     EXPECT_EQ(0, state->stop_requested);
-    EXPECT_EQ(nullptr, state->frame_cache);
-    EXPECT_EQ(1, state->frame_regs.live);
-    EXPECT_EQ(0u, state->frame_regs.frame_address);
-    for (uint32_t saved : state->frame_regs.saved) EXPECT_EQ(0u, saved);
-    EXPECT_EQ(nullptr, state->address_set.addresses);
-    EXPECT_EQ(0, state->address_set.active);
-    EXPECT_EQ(0, state->address_set.count);
+    EXPECT_EQ(nullptr, state->frames.cache);
+    EXPECT_EQ(1, state->frames.regs.live);
+    EXPECT_EQ(0u, state->frames.regs.frame_address);
+    for (uint32_t saved : state->frames.regs.saved) EXPECT_EQ(0u, saved);
+    EXPECT_EQ(nullptr, state->frames.address_set.addresses);
+    EXPECT_EQ(0, state->frames.address_set.active);
+    EXPECT_EQ(0, state->frames.address_set.count);
   }
 }
 
 // Gives a state what a load, a stop request, a frame walk and a position
 // search leave behind, with the frame records on the heap.
 void make_busy(DbgProcessorState *state) {
-  state->loading = 1;
+  state->symbols.loading = 1;
   state->long_operation = 1;
   state->stop_requested = 1;
-  state->frame_regs.live = 0;
-  state->frame_regs.frame_address = 0x7000;
-  state->frame_regs.saved[14] = 0x6FF8;
-  state->frame_cache = static_cast<Dbg_FrameCache *>(calloc(1, 64));
-  state->address_set.addresses = static_cast<uint32_t *>(calloc(4, sizeof(uint32_t)));
-  ASSERT_NE(nullptr, state->address_set.addresses);
-  state->address_set.addresses[0] = 0x8040;
-  state->address_set.capacity = 4;
-  state->address_set.count = 1;
-  state->address_set.active = 1;
-  state->task->stack_chunks = 1;
-  state->task->image_ro_base = 0x8000;
+  state->frames.regs.live = 0;
+  state->frames.regs.frame_address = 0x7000;
+  state->frames.regs.saved[14] = 0x6FF8;
+  state->frames.cache = static_cast<Dbg_FrameCache *>(calloc(1, 64));
+  state->frames.address_set.addresses = static_cast<uint32_t *>(calloc(4, sizeof(uint32_t)));
+  ASSERT_NE(nullptr, state->frames.address_set.addresses);
+  state->frames.address_set.addresses[0] = 0x8040;
+  state->frames.address_set.capacity = 4;
+  state->frames.address_set.count = 1;
+  state->frames.address_set.active = 1;
+  state->task->symbols.stack_chunks = 1;
+  state->task->symbols.image_ro_base = 0x8000;
 }
 
 TEST_F(Tasks, ACopyStartsWithNoneOfTheSourcesLoadStopOrFrameState) {
@@ -133,10 +133,10 @@ TEST_F(Tasks, ACopyStartsWithNoneOfTheSourcesLoadStopOrFrameState) {
     expect_fresh(copy);
     ASSERT_EQ(0, Dbg_DeleteTask(copy));
     // The source's own records are untouched by the copy's going.
-    ASSERT_NE(nullptr, source->address_set.addresses);
-    EXPECT_EQ(0x8040u, source->address_set.addresses[0]);
-    EXPECT_EQ(0x6FF8u, source->frame_regs.saved[14]);
-    EXPECT_NE(nullptr, source->frame_cache);
+    ASSERT_NE(nullptr, source->frames.address_set.addresses);
+    EXPECT_EQ(0x8040u, source->frames.address_set.addresses[0]);
+    EXPECT_EQ(0x6FF8u, source->frames.regs.saved[14]);
+    EXPECT_NE(nullptr, source->frames.cache);
   }
   source->long_operation = 0;
 }

@@ -87,7 +87,7 @@ class Coprocessors : public ::testing::Test {
 };
 
 TEST_F(Coprocessors, DescriptionsAreFetchedForEveryCoprocessorAtStartUp) {
-  EXPECT_NE(0u, state->features & DbgFeature_CoproDescriptions);
+  EXPECT_NE(0u, state->capabilities.features & DbgFeature_CoproDescriptions);
   EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), requested);
   const RegisterDescriptor *table = nullptr;
   int count = 0;

@@ -667,7 +667,7 @@ TEST(FpSystemDescription, RegistersGoThroughTheRegisterMap) {
   KynSession kyn;
   ASSERT_TRUE(kyn.started);
   DbgProcessorState *state = kyn.state;
-  state->features |= DbgFeature_SystemDescription;
+  state->capabilities.features |= DbgFeature_SystemDescription;
   const struct {
     int number;
     uint32_t remote;

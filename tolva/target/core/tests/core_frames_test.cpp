@@ -196,10 +196,10 @@ TEST_F(CoreFrames, AFailedDeclarationEndsOnlyItsOwnSet) {
 
   core.services.declared.clear();
   core.services.failing_declaration = "";
-  state->features |= DbgFeature_SystemDescription;
+  state->capabilities.features |= DbgFeature_SystemDescription;
   EXPECT_EQ(0, state->ops.declare_registers(state));
   EXPECT_EQ(expected_declarations(false), declared_names(core.services));
-  state->features &= ~uint32_t(DbgFeature_SystemDescription);
+  state->capabilities.features &= ~uint32_t(DbgFeature_SystemDescription);
 
   core.services.declared.clear();
   dbg_install_kind_services(nullptr);
@@ -279,7 +279,7 @@ TEST_F(CoreImageLoad, AnImageWithoutAnEntryChangesNothing) {
 }
 
 TEST_F(CoreImageLoad, ATargetThatKeepsItsOwnPcIsToldTwiceThroughTheHook) {
-  state->features |= DbgFeature_ImageNotify;
+  state->capabilities.features |= DbgFeature_ImageNotify;
   core.agent().answer_info(0xA02, 0, {1});
   core.agent().set_register(0, 255, testkit::kRegPC, 0x8200);
   core.services.image = DbgImageEntry{1, 0x8100, 32};
@@ -296,7 +296,7 @@ TEST_F(CoreImageLoad, ATargetThatKeepsItsOwnPcIsToldTwiceThroughTheHook) {
 }
 
 TEST_F(CoreImageLoad, ATargetThatDoesNotKeepItsPcGetsTheEntry) {
-  state->features |= DbgFeature_ImageNotify;
+  state->capabilities.features |= DbgFeature_ImageNotify;
   core.agent().answer_info(0xA02, 0, {0});
   core.services.image = DbgImageEntry{1, 0x8100, 32};
   load();

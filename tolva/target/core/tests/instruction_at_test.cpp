@@ -153,8 +153,8 @@ TEST_F(InstructionAt, ABreakpointIsMarkedAndTheLineFollowsTheBuffersText) {
   DbgPointInstance *instance = static_cast<DbgPointInstance *>(calloc(1, sizeof(DbgPointInstance)));
   instance->address = 0x8000;
   instance->state = state;
-  instance->next = state->controller->point_instances;
-  state->controller->point_instances = instance;
+  instance->next = state->controller->points.instances;
+  state->controller->points.instances = instance;
 
   char area[64] = "00008000: ";
   Dbg_Buf buffer = {area, sizeof area, int32_t(strlen(area)), nullptr, 0};

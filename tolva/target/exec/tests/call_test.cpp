@@ -93,8 +93,8 @@ TEST_F(TargetCalls, ACallThatReturnsRestoresTheCallingContextAndKeepsTheResult) 
   EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
   EXPECT_EQ(uint32_t(QorCpsr), session.target_register(testkit::kRegCPSR));
   EXPECT_EQ(DbgState_StepDone, state->program_state);
-  EXPECT_EQ(0, state->task->call_depth);
-  EXPECT_EQ(nullptr, state->task->pending_calls);
+  EXPECT_EQ(0, state->task->calls.depth);
+  EXPECT_EQ(nullptr, state->task->calls.pending);
 }
 
 TEST_F(TargetCalls, ArgumentsPastTheFourthGoOnTheStack) {
@@ -125,7 +125,7 @@ TEST_F(TargetCalls, AStackThatCannotBeWrittenFailsTheCallBeforeItRuns) {
   session.agent().add_unwritable_range(Sp - 16, 16);
   EXPECT_NE(0, call({1}));
   EXPECT_TRUE(session.calls("RDI_Execute").empty());
-  EXPECT_EQ(0, state->task->call_depth);
+  EXPECT_EQ(0, state->task->calls.depth);
   EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
 }
 
@@ -134,17 +134,17 @@ TEST_F(TargetCalls, ACallThatStopsFirstStaysPendingUntilDiscarded) {
   session.agent().script_stop(ScriptedStop::with(143, Callee + 4));
   EXPECT_EQ(DbgStep_CallStopped, call({1}));
   EXPECT_EQ(DbgState_Breakpoint, state->program_state);
-  EXPECT_EQ(1, state->task->call_depth);
-  ASSERT_NE(nullptr, state->task->pending_calls);
-  EXPECT_EQ(nullptr, state->task->pending_calls->next);
+  EXPECT_EQ(1, state->task->calls.depth);
+  ASSERT_NE(nullptr, state->task->calls.pending);
+  EXPECT_EQ(nullptr, state->task->calls.pending->next);
   EXPECT_EQ(1, Dbg_IsCallLink(state, 0));
   EXPECT_EQ(0, Dbg_IsCallLink(state, 4));
   EXPECT_EQ((std::vector<int>{DbgState_Breakpoint}), execution_states);
   EXPECT_TRUE(agent_has_point_at(0));
 
   EXPECT_EQ(0, state->ops.discard_calls(state));
-  EXPECT_EQ(nullptr, state->task->pending_calls);
-  EXPECT_EQ(0, state->task->call_depth);
+  EXPECT_EQ(nullptr, state->task->calls.pending);
+  EXPECT_EQ(0, state->task->calls.depth);
   EXPECT_FALSE(agent_has_point_at(0));
   EXPECT_TRUE(agent_has_point_at(Callee + 4));
   EXPECT_EQ(0, Dbg_IsCallLink(state, 0));
@@ -161,8 +161,8 @@ TEST_F(TargetCalls, APendingCallCompletesWhenTheProgramComesBackToTheCallLink) {
   EXPECT_EQ(0, Dbg_Go(state, &stop));
   EXPECT_EQ(DbgState_CallReturned, stop);
   EXPECT_EQ(DbgState_StepDone, state->program_state);
-  EXPECT_EQ(nullptr, state->task->pending_calls);
-  EXPECT_EQ(0, state->task->call_depth);
+  EXPECT_EQ(nullptr, state->task->calls.pending);
+  EXPECT_EQ(0, state->task->calls.depth);
   EXPECT_FALSE(agent_has_point_at(0));
   EXPECT_EQ(CalleeResult, Dbg_GetCallResults(state)[4]);
   EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
@@ -203,7 +203,7 @@ TEST_F(TargetCalls, AProcedureReturnsAtOnceToItsFirstReturnAddress) {
     SCOPED_TRACE(c.name);
     session.set_pc(Pc);
     state->program_state = DbgState_StepDone;
-    state->task->stop_instance = nullptr;
+    state->task->points.stop_instance = nullptr;
     if (c.breakpoint_there) {
       ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, 0x8040, 1, nullptr, 32));
     }
@@ -213,8 +213,8 @@ TEST_F(TargetCalls, AProcedureReturnsAtOnceToItsFirstReturnAddress) {
     EXPECT_EQ(c.program_state, state->program_state);
     EXPECT_EQ(c.pc, session.target_register(testkit::kRegPC));
     if (c.breakpoint_there) {
-      ASSERT_NE(nullptr, state->task->stop_instance);
-      EXPECT_EQ(0x8040u, state->task->stop_instance->address);
+      ASSERT_NE(nullptr, state->task->points.stop_instance);
+      EXPECT_EQ(0x8040u, state->task->points.stop_instance->address);
     }
   }
 }

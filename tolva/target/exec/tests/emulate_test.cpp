@@ -107,7 +107,7 @@ TEST_F(Emulation, ALoopThatCannotBeCarriedOutFailsTheStep) {
   prepare("LDR pc, [r0]", false, {{0, 0x7000}}, {{0x7000, Pc}});
   int32_t stop = -1;
   EXPECT_EQ(ErrMess_InfiniteLoop, Dbg_Step(session.state(), 1, DbgRequest_Instruction, &stop));
-  EXPECT_EQ(0, session.state()->request_kind);
+  EXPECT_EQ(0, session.state()->exec.request_kind);
   EXPECT_TRUE(session.calls("RDI_Step").empty());
   EXPECT_TRUE(session.calls("RDI_Execute").empty());
 }

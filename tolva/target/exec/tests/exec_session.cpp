@@ -12,8 +12,8 @@ bool ExecSession::start() {
   core.add_core_module();
   set_cpsr(QorCpsr);
   if (!core.start()) return false;
-  state()->capabilities |= LiskCapable;
-  state()->step &= ~StepsOneInstruction;
+  state()->capabilities.target |= LiskCapable;
+  state()->capabilities.step &= ~StepsOneInstruction;
   clear_log();
   return true;
 }

@@ -64,13 +64,13 @@ TEST_F(Passes, AStatementStepIntoPassesThroughTheRoutinesOfTheStepThroughTables)
     ASSERT_TRUE(step.start());
     ASSERT_TRUE(step.load("BL 0x8100\n", Pc));
     DbgProcessorState *stepping = step.state();
-    stepping->step |= StepsOneInstruction;
+    stepping->capabilities.step |= StepsOneInstruction;
     stepping->program_state = DbgState_StepDone;
     step.set_pc(Pc);
     step.exec.procedure = session.exec.procedure;
     step.exec.caller_pc = session.exec.caller_pc;
     step.exec.image_languages = c.languages;
-    stepping->task->last_image = FakeKindServices::table();
+    stepping->task->symbols.last_image = FakeKindServices::table();
     step.core.services.symbols = {{0x8000, "main"}, {0x8100, c.symbol}, {0x8200, "target"}};
     step.agent().script_stop(ScriptedStop::with(0, c.landing));
     for (uint32_t pc : c.further_stops) step.agent().script_stop(ScriptedStop::with(0, pc));
@@ -82,8 +82,8 @@ TEST_F(Passes, AStatementStepIntoPassesThroughTheRoutinesOfTheStepThroughTables)
     EXPECT_EQ(c.steps, step.calls("RDI_Step").size());
     EXPECT_EQ(c.runs, step.calls("RDI_Execute").size());
     EXPECT_EQ(c.pc, step.cache()->pc);
-    EXPECT_EQ(nullptr, stepping->multi_step);
-    stepping->task->last_image = nullptr;
+    EXPECT_EQ(nullptr, stepping->exec.multi_step);
+    stepping->task->symbols.last_image = nullptr;
   }
 }
 
@@ -96,12 +96,12 @@ TEST_F(Passes, AGoWithSoftwareWatchpointsRunsAheadInBoundedPasses) {
                            Pc));
   session.set_cpsr(QorCpsr);  // Z clear: the zero words after the code (ANDEQ) fail their condition
   session.set_pc(Pc);
-  state->controller->software_watchpoints = 1;  // as a register watchpoint would count
+  state->controller->points.software_watchpoints = 1;  // as a register watchpoint would count
   script(143, 0x8020);
   script(RDIError_UserInterrupt, 0x8024);
   int32_t stop = -1;
   EXPECT_EQ(0, Dbg_Go(state, &stop));
-  state->controller->software_watchpoints = 0;
+  state->controller->points.software_watchpoints = 0;
   EXPECT_EQ(DbgState_Interrupted, stop);
   std::vector<uint32_t> breaks;
   for (const testkit::CallRecord &call : session.calls("RDI_SetBreak")) breaks.push_back(call.args[0]);
@@ -115,16 +115,16 @@ TEST_F(Passes, TheSkipConditionalOptionPassesOverInstructionsThatFailTheirCondit
   ASSERT_TRUE(session.load("ADD r0, r0, #1\nMOVEQ r0, r1\nADD r0, r0, #1\n", Pc));
   session.set_cpsr(QorCpsr);
   session.set_pc(Pc);
-  state->step |= StepsOneInstruction;
-  state->skip_conditional = 1;
+  state->capabilities.step |= StepsOneInstruction;
+  state->exec.skip_conditional = 1;
   script(0, 0x8004);
   script(0, 0x8008);
   int32_t stop = -1;
   EXPECT_EQ(0, Dbg_Step(state, 1, DbgRequest_Instruction, &stop));
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ(2u, session.calls("RDI_Step").size());
-  ASSERT_NE(nullptr, state->skipped_instructions);
-  EXPECT_STREQ("0x8004, ", state->skipped_instructions);
+  ASSERT_NE(nullptr, state->exec.skipped_instructions);
+  EXPECT_STREQ("0x8004, ", state->exec.skipped_instructions);
 }
 
 }  // namespace

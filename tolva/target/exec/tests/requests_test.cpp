@@ -97,7 +97,7 @@ TEST_F(Requests, StoppedBrokenAndErrorStatesRefuseNewRequests) {
 }
 
 TEST_F(Requests, AStepOfASingleSteppingModuleEndsWithStepDone) {
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   script(0, 0x8004);
   script(0, 0x8008);
   int32_t stop = -1;
@@ -105,7 +105,7 @@ TEST_F(Requests, AStepOfASingleSteppingModuleEndsWithStepDone) {
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ(2u, session.calls("RDI_Step").size());
   EXPECT_TRUE(session.calls("RDI_Execute").empty());
-  EXPECT_EQ(0, state->request_kind);
+  EXPECT_EQ(0, state->exec.request_kind);
 }
 
 TEST_F(Requests, ABreakpointOfCountTwoStopsAtItsSecondHit) {
@@ -121,8 +121,8 @@ TEST_F(Requests, ABreakpointOfCountTwoStopsAtItsSecondHit) {
   EXPECT_EQ(DbgState_Breakpoint, stop);
   EXPECT_EQ(3u, session.calls("RDI_Execute").size());
   EXPECT_EQ((std::vector<uint32_t>{0x8014, 0x8010}), break_addresses("RDI_SetBreak"));
-  ASSERT_NE(nullptr, state->task->stop_instance);
-  EXPECT_EQ(0x8010u, state->task->stop_instance->address);
+  ASSERT_NE(nullptr, state->task->points.stop_instance);
+  EXPECT_EQ(0x8010u, state->task->points.stop_instance->address);
   Dbg_Buf *text = nullptr;
   ASSERT_EQ(0, Dbg_NewBuf(&text, 64));
   Dbg_ProgramStateToChars(state, stop, text);
@@ -134,7 +134,7 @@ TEST_F(Requests, AStopAtTheBreakpointLiftedForTheStepWithCodeZeroIsABreakpoint) 
   ASSERT_EQ(0, Dbgcpp_SetBreakPoint(state, 0x8000, 1, nullptr, 32));
   // The breakpoint under the pc is lifted for the step; the agent stops on
   // its address with code 0 (as a module may after a step back onto it).
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   script(0, 0x8000);
   int32_t stop = -1;
   EXPECT_EQ(0, Dbg_Step(state, 1, DbgRequest_Instruction, &stop));
@@ -195,17 +195,17 @@ TEST_F(Requests, AStepOverACallFollowedForWatchpointsCountsOnlyAfterTheReturn) {
   ASSERT_TRUE(session.load("BL 0x8100\nADD r0, r0, #1\nADD r0, r0, #1\n.section callee, 0x8100, x\nMOV pc, lr\n", Pc));
   session.set_register(14, 0x8004);
   session.set_pc(Pc);
-  state->controller->software_watchpoints = 1;  // as a register watchpoint would count
+  state->controller->points.software_watchpoints = 1;  // as a register watchpoint would count
   script(143, 0x8100);
   script(143, 0x8004);
   script(143, 0x8008);
   int32_t stop = -1;
   EXPECT_EQ(0, Dbg_Step(state, 2, DbgRequest_Instruction, &stop));
-  state->controller->software_watchpoints = 0;
+  state->controller->points.software_watchpoints = 0;
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ((std::vector<uint32_t>{0x8100, 0x8004, 0x8008}), break_addresses("RDI_SetBreak"));
   EXPECT_EQ(0x8008u, session.cache()->pc);
-  EXPECT_EQ(0, state->call_watch.in_call);
+  EXPECT_EQ(0, state->exec.call_watch.in_call);
 }
 
 struct StatementCase {
@@ -235,7 +235,7 @@ TEST_F(Requests, AStatementStepCountsStopsAtTheStartOfAStatement) {
     ASSERT_TRUE(step.start());
     ASSERT_TRUE(step.load("ADD r0, r0, #1\n", Pc));
     DbgProcessorState *stepping = step.state();
-    stepping->step |= StepsOneInstruction;
+    stepping->capabilities.step |= StepsOneInstruction;
     stepping->program_state = DbgState_StepDone;
     step.exec.statements = session.exec.statements;
     step.exec.procedure = c.procedure;
@@ -252,7 +252,7 @@ TEST_F(Requests, AStatementStepCountsStopsAtTheStartOfAStatement) {
 }
 
 TEST_F(Requests, AStatementStepWithoutLineInformationStopsAfterOneInstruction) {
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   script(0, 0x8004);
   int32_t stop = -1;
   EXPECT_EQ(0, Dbg_Step(state, 1, 0, &stop));
@@ -287,7 +287,7 @@ TEST_F(Requests, AStepOutRunsToTheReturnAddress) {
     EXPECT_EQ(0, Dbg_StepOut(state, &stop));
     EXPECT_EQ(DbgState_StepDone, stop);
     EXPECT_EQ((std::vector<uint32_t>{c.break_address}), session.exec.step_out_addresses);
-    EXPECT_EQ(0, state->step_out_break.set);
+    EXPECT_EQ(0, state->exec.step_out_break.set);
   }
 }
 
@@ -335,7 +335,7 @@ void stop_from_yield(void *) {
 }
 
 TEST_F(Requests, AStopAskedForBeforeAStepIsCompleteEndsItInterrupted) {
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   state->controller->yield_proc = stop_from_yield;
   stopping_state = state;
   script(0, 0x8004);
@@ -347,7 +347,7 @@ TEST_F(Requests, AStopAskedForBeforeAStepIsCompleteEndsItInterrupted) {
   EXPECT_EQ(0, stop_answer);
   EXPECT_EQ(DbgState_Interrupted, stop);
   EXPECT_EQ(1u, session.calls("RDI_Step").size());
-  EXPECT_EQ(2, state->request_count);
+  EXPECT_EQ(2, state->exec.request_count);
 }
 
 TEST_F(Requests, AStopRequestWithoutARunIsKeptUntilTheNextRequestStarts) {
@@ -392,7 +392,7 @@ TEST_F(Requests, ARunStillExecutingIsCompletedByThePostExecutionStep) {
 }
 
 TEST_F(Requests, AStepStillExecutingGoesOnWhenCompleted) {
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   script(168, 0x8000);
   script(0, 0x8008);
   int32_t stop = -1;
@@ -406,17 +406,17 @@ TEST_F(Requests, AStepStillExecutingGoesOnWhenCompleted) {
 }
 
 TEST_F(Requests, AStatementStepIntoStillExecutingResumesWhenCompleted) {
-  state->step |= StepsOneInstruction;
+  state->capabilities.step |= StepsOneInstruction;
   script(168, 0x8000);
   int32_t stop = -1;
   EXPECT_EQ(168, Dbg_Step(state, 1, DbgRequest_StepInto, &stop));
-  ASSERT_NE(nullptr, state->multi_step);
-  EXPECT_EQ(1, state->multi_step->resume_phase);
+  ASSERT_NE(nullptr, state->exec.multi_step);
+  EXPECT_EQ(1, state->exec.multi_step->resume_phase);
   session.set_pc(0x8004);
   uintptr_t module = reinterpret_cast<uintptr_t>(state->handle);
   EXPECT_EQ(0, Dbg_PostExecutionStep(state, &stop, 0, module, RDI_NoPointHandle));
   EXPECT_EQ(DbgState_StepDone, stop);
-  EXPECT_EQ(nullptr, state->multi_step);
+  EXPECT_EQ(nullptr, state->exec.multi_step);
   EXPECT_EQ(1u, session.calls("RDI_Step").size());
 }
 
@@ -472,7 +472,7 @@ TEST_F(Requests, TheFirstRunAfterALoadSendsTheCommandLine) {
     SCOPED_TRACE(c.name);
     command_lines.clear();
     session.exec.image_name = c.image ? c.image : "";
-    state->task->last_image = c.image ? FakeKindServices::table() : nullptr;
+    state->task->symbols.last_image = c.image ? FakeKindServices::table() : nullptr;
     free(state->task->command_line);
     state->task->command_line = nullptr;
     if (c.arguments) {
@@ -486,7 +486,7 @@ TEST_F(Requests, TheFirstRunAfterALoadSendsTheCommandLine) {
     EXPECT_EQ(0, Dbg_Go(state, &stop));
     EXPECT_EQ((std::vector<std::string>{c.sent}), command_lines);
   }
-  state->task->last_image = nullptr;
+  state->task->symbols.last_image = nullptr;
 }
 
 TEST_F(Requests, TheCommandLineIsACopy) {
@@ -500,7 +500,7 @@ TEST_F(Requests, TheCommandLineIsACopy) {
 
 TEST_F(Requests, NoAddressIsACallLinkWhileNoCallIsPending) {
   for (unsigned address : {0u, 0x8000u, 0xFFFFFFFCu}) EXPECT_EQ(0, Dbg_IsCallLink(state, address));
-  EXPECT_EQ(state->task->call_results, Dbg_GetCallResults(state));
+  EXPECT_EQ(state->task->calls.results, Dbg_GetCallResults(state));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "dbg_value.h"
 #include "decl_items.h"
 #include "exec_api.h"
+#include "install_services.h"
 #include "symbols_api.h"
 #include "symtab.h"
 #include "target_session.h"
@@ -38,6 +39,7 @@ Dbg_Value immediate(Dbg_TypeSpec type, std::vector<uint32_t> words) {
 class SetReturn : public ::testing::Test {
  protected:
   void SetUp() override {
+    dbg_install_services();
     session.add_module();
     session.agent.set_register(0, 255, testkit::kRegCPSR, 0x1D3);
     ASSERT_EQ(0, session.start());

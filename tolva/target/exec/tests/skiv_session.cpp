@@ -2,7 +2,10 @@
 #include "skiv_session.h"
 
 #include "assembler.h"
+#include "breakpoints.h"
+#include "controller_services.h"
 #include "exec_session.h"
+#include "module_kind_setups.h"
 #include "rdi_info.h"
 #include "toolbox_api.h"
 
@@ -27,6 +30,10 @@ bool SkivSession::start() {
     errors = "skiv.dll offers no agent vector";
     return false;
   }
+  // The controller's services from the areas this program links.
+  const DbgControllerServices controller_services = {dbg_kind_setup, dbg_register_point_free_list,
+                                                     Dbg_ProgramStateToChars};
+  dbg_install_controller_services(&controller_services);
   uintptr_t inout = 0;
   int result = Dbg_Initialise(setup_.config.tree(), host_.hostif(), nullptr, table->GetRDIVector(), &inout, nullptr);
   if (result != 0) {

@@ -140,7 +140,7 @@ TEST_F(SimulatorRequests, AStepOutRunsToTheCallersReturnAddress) {
   EXPECT_EQ(DbgState_StepDone, stop);
   EXPECT_EQ(0x8008u, session.pc());
   EXPECT_EQ(20u, session.get_register(0));
-  EXPECT_EQ(0, state->step_out_break.set);
+  EXPECT_EQ(0, state->exec.step_out_break.set);
 }
 
 TEST_F(SimulatorRequests, ATargetCallReturnsItsResultAndLeavesTheContextAsItWas) {
@@ -155,7 +155,7 @@ TEST_F(SimulatorRequests, ATargetCallReturnsItsResultAndLeavesTheContextAsItWas)
   EXPECT_EQ(0u, session.get_register(0));
   EXPECT_EQ(0x2222u, session.get_register(2));
   EXPECT_EQ(Stack, session.get_register(13));
-  EXPECT_EQ(0, state->task->call_depth);
+  EXPECT_EQ(0, state->task->calls.depth);
 }
 
 TEST_F(SimulatorRequests, AStopFromAnotherThreadEndsARunningProgram) {

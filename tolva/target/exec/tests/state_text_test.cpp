@@ -29,7 +29,7 @@ class StateText : public ::testing::Test {
     second.ignored_hit = 0;
     second.next_hit = &first;
     first.next_hit = nullptr;
-    state->task->watch_hits = &second;
+    state->task->points.watch_hits = &second;
   }
 
   std::string text(int program_state) {
@@ -70,7 +70,7 @@ TEST_F(StateText, TheWatchpointsHitComeFirst) {
     SCOPED_TRACE(c.name);
     hit(c.first_ignored);
     EXPECT_EQ(c.text, text(c.program_state));
-    EXPECT_EQ(nullptr, state->task->watch_hits);
+    EXPECT_EQ(nullptr, state->task->points.watch_hits);
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(StateText, HitsThatAllDoNotCountLeaveTheReasonsOwnText) {
   hit(true);
   second.ignored_hit = 1;
   EXPECT_EQ("Stopped by a watchpoint", text(2));
-  EXPECT_EQ(nullptr, state->task->watch_hits);
+  EXPECT_EQ(nullptr, state->task->points.watch_hits);
 }
 
 TEST_F(StateText, StatesWithoutATagOfTheirOwnShowTheirNumber) {

@@ -42,10 +42,10 @@ TEST_F(BreakJudge, ABreakpointOfCountThreeStopsAtEveryThirdHit) {
   const int counts_after[] = {2, 1, 0, 2, 1, 0, 2};
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i + 1);
-    state->task->stop_instance = nullptr;
+    state->task->points.stop_instance = nullptr;
     EXPECT_EQ(stops[i], hit(instance));
     EXPECT_EQ(counts_after[i], instance->owner->current_count);
-    EXPECT_EQ(instance, state->task->stop_instance);
+    EXPECT_EQ(instance, state->task->points.stop_instance);
   }
 }
 
@@ -76,7 +76,7 @@ struct ConditionCase {
 // A condition is read by its type: every byte of an integer, a floating
 // value against 0.0.  One that cannot be evaluated counts as holding.
 TEST_F(BreakJudge, AConditionThatReadsAsFalsePassesTheHitOverUncounted) {
-  state->features |= DbgFeature_Semihosting;  // the parser's floating literals
+  state->capabilities.features |= DbgFeature_Semihosting;  // the parser's floating literals
   const ConditionCase cases[] = {
       {"0", 0},
       {"1", 1},
@@ -136,7 +136,7 @@ TEST_F(BreakJudge, TheAccessorsReadTheInstanceAndItsBreakpoint) {
   DbgPointInstance *instance = set(0x8010, 1);
   ASSERT_NE(nullptr, instance);
   EXPECT_EQ(0x8010u, dbg_point_address(instance));
-  EXPECT_EQ(state->controller->breakpoints, dbg_point_owner(instance));
+  EXPECT_EQ(state->controller->points.breakpoints, dbg_point_owner(instance));
   EXPECT_EQ(0, dbg_point_is_lisk(instance));
   EXPECT_EQ(1, *dbg_breakpoint_number_address(dbg_point_owner(instance)));
   EXPECT_EQ(0, dbg_is_exit_breakpoint(dbg_point_owner(instance)));

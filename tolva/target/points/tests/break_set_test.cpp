@@ -94,7 +94,7 @@ TEST_F(Breakpoints, AnEmptyConditionIsDropped) {
   for (const char *condition : {"", "   "}) {
     EXPECT_EQ(0, set(0x8000, 1, condition));
     EXPECT_EQ(nullptr, status(0x8000).condition);
-    EXPECT_EQ(nullptr, state->controller->breakpoints->parsed_condition);
+    EXPECT_EQ(nullptr, state->controller->points.breakpoints->parsed_condition);
   }
 }
 
@@ -211,13 +211,13 @@ TEST_F(Breakpoints, DeletingTheBreakpointStoppedAtMakesTheStateInterrupted) {
   DbgPointInstance *instance = dbg_find_point_at(state, 0x8000);
   ASSERT_NE(nullptr, instance);
   state->program_state = 1;
-  state->task->stop_instance = instance;
+  state->task->points.stop_instance = instance;
   Position position = PointsSession::address_position(0x8000);
   EXPECT_EQ(1, Dbg_StoppedAtBreakPoint(state, &position));
   EXPECT_EQ(0, remove(0x8000));
   EXPECT_EQ(DbgState_Interrupted, state->program_state);
   // The instance went back to the free list: nothing names it any more.
-  EXPECT_EQ(nullptr, state->task->stop_instance);
+  EXPECT_EQ(nullptr, state->task->points.stop_instance);
 }
 
 struct StoppedAtCase {

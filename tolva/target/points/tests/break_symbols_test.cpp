@@ -83,9 +83,10 @@ class SourceBreakpoints : public ::testing::Test {
     Dbg_ProcItem *procedure =
         dbg_hl_new_proc(table, "g", &dbg_hl_root(table)->block, 3, dbg_primitive_type(DbgPrim_Int));
     ASSERT_NE(nullptr, procedure);
-    procedure->returns[0] = 0x8010;
-    procedure->returns[1] = 0x8018;
-    procedure->returns[2] = 0x8020;
+    uint32_t *returns = procedure->returns;  // return_count of them follow the record
+    returns[0] = 0x8010;
+    returns[1] = 0x8018;
+    returns[2] = 0x8020;
   }
   // The image load that the loader would make: everything suspended first.
   int reresolve() {
@@ -137,9 +138,9 @@ TEST_F(SourceBreakpoints, AfterTheSymbolsChangeABreakpointMovesWithItsLine) {
   EXPECT_EQ(0, reresolve());
   EXPECT_EQ((std::vector<uint32_t>{0x8104}), agent_addresses());
   ASSERT_NE(nullptr, dbg_find_point_at(state, 0x8104));
-  EXPECT_EQ(3, state->controller->breakpoints->current_count);
-  EXPECT_NE(nullptr, state->controller->breakpoints->parsed_condition);
-  EXPECT_EQ(1, state->controller->breakpoints->number);
+  EXPECT_EQ(3, state->controller->points.breakpoints->current_count);
+  EXPECT_NE(nullptr, state->controller->points.breakpoints->parsed_condition);
+  EXPECT_EQ(1, state->controller->points.breakpoints->number);
 
   // A load in which the line cannot be found keeps the breakpoint out of
   // the target; a later one in which it is found sets it again.
@@ -183,7 +184,7 @@ TEST_F(SourceBreakpoints, AProcedureExitIsSetAtEveryReturnAddressFromTheLast) {
   DbgBreakPosition exit = exit_position("g", table);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &exit, 1, nullptr, nullptr, nullptr, 32));
   EXPECT_EQ((std::vector<uint32_t>{0x8020, 0x8018, 0x8010}), agent_addresses());
-  EXPECT_EQ(1, dbg_is_exit_breakpoint(state->controller->breakpoints));
+  EXPECT_EQ(1, dbg_is_exit_breakpoint(state->controller->points.breakpoints));
   std::vector<BreakNotice> told = {{0x8010, 1, DbgBreak_ProcExit}};
   EXPECT_EQ(told, points.break_notices);
   // Setting it again takes the same points over.
@@ -266,7 +267,7 @@ TEST_F(SourceBreakpoints, AWatchpointIsSetOnTheItemAnExpressionNames) {
   EXPECT_TRUE(points.watch_numbers().empty());
   ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "counter", "5", 1, nullptr, nullptr, nullptr));
   ASSERT_EQ((std::vector<int>{1}), points.watch_numbers());
-  DbgWatchpoint *watchpoint = state->controller->watchpoints;
+  DbgWatchpoint *watchpoint = state->controller->points.watchpoints;
   EXPECT_EQ(DbgValue_TargetMemory, watchpoint->location.kind);
   EXPECT_EQ(0x9000u, watchpoint->location.location[0]);
   EXPECT_STREQ("counter", watchpoint->expression);

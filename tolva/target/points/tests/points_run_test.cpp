@@ -14,6 +14,7 @@
 #include "dbg_buf.h"
 #include "decl_api.h"
 #include "exec_api.h"
+#include "install_services.h"
 #include "points_images.h"
 #include "points_session.h"
 #include "symbols_api.h"
@@ -68,6 +69,7 @@ enum { BreakpointStop = 1, WatchpointStop = 2 };
 class SimulatedRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    dbg_install_services();
     test_core_setup_override = modkind_qor_setup;
     const SORDIVector *sordi = library.sordi();
     ASSERT_TRUE(sordi && sordi->GetRDIVector);
@@ -172,7 +174,7 @@ TEST_F(SimulatedRun, AWatchpointStopsWhenItsItemChangesAsAsked) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "counter", c.wait_text, c.count, c.hit_condition, nullptr,
                                    nullptr));
-    EXPECT_EQ(1, state->controller->hardware_watchpoints);
+    EXPECT_EQ(1, state->controller->points.hardware_watchpoints);
     for (uint32_t expected : c.stops_at) {
       int program_state = go();
       EXPECT_EQ(WatchpointStop, program_state);
@@ -195,7 +197,7 @@ TEST_F(SimulatedRun, ARegisterWatchpointStopsAfterTheInstructionThatChangedIt) {
   Dbg_Value five = PointsSession::int_value(5);
   int number = 0;
   ASSERT_EQ(0, Dbgcpp_SetWatchPoint_VH(state, "r0", &r0_value, "5", &five, 1, nullptr, nullptr, nullptr, &number));
-  EXPECT_EQ(1, state->controller->software_watchpoints);
+  EXPECT_EQ(1, state->controller->points.software_watchpoints);
   EXPECT_EQ(WatchpointStop, go());
   EXPECT_EQ(5u, r0());
   EXPECT_EQ(StoreAddress, state->ops.current_pc(state));
@@ -218,8 +220,8 @@ TEST_F(SimulatedRun, ALoadDeletesWatchpointsAndMovesBreakpointsWithTheirLines) {
 
   ASSERT_TRUE(write_program("points_run.elf", program_of(moved_counting_program)));
   ASSERT_EQ(0, Dbg_LoadFile(state, "points_run.elf", nullptr)) << host.text();
-  EXPECT_EQ(0, state->controller->hardware_watchpoints);
-  EXPECT_EQ(0, state->controller->software_watchpoints);
+  EXPECT_EQ(0, state->controller->points.hardware_watchpoints);
+  EXPECT_EQ(0, state->controller->points.software_watchpoints);
   int watchpoints = 0;
   Dbg_EnumerateWatchPoints(
       state, [](DbgProcessorState *, DbgWatchStatus *, void *arg) { return ++*static_cast<int *>(arg), 0; },

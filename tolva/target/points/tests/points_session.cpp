@@ -3,6 +3,7 @@
 #include "points_session.h"
 
 #include "core_kind.h"
+#include "install_services.h"
 #include "rdi_info.h"
 #include "test_module_kinds.h"
 #include "toolbox_api.h"
@@ -34,6 +35,7 @@ void record_watch(DbgProcessorState *, void *arg, Dbg_Value *location, int set) 
 }  // namespace
 
 PointsSession::PointsSession() {
+  dbg_install_services();
   test_core_setup_override = core_with_test_stack;
   live_stack_base = 0;
 }
@@ -62,14 +64,14 @@ std::vector<AgentBreak> PointsSession::agent_breaks() const {
 
 std::vector<std::pair<int, uint32_t>> PointsSession::breakpoints() const {
   std::vector<std::pair<int, uint32_t>> list;
-  for (DbgBreakpoint *each = state()->controller->breakpoints; each; each = each->next)
+  for (DbgBreakpoint *each = state()->controller->points.breakpoints; each; each = each->next)
     list.push_back({each->number, each->first_instance ? each->first_instance->address : 0});
   return list;
 }
 
 std::vector<int> PointsSession::watch_numbers() const {
   std::vector<int> numbers;
-  for (DbgWatchpoint *each = state()->controller->watchpoints; each; each = each->next)
+  for (DbgWatchpoint *each = state()->controller->points.watchpoints; each; each = each->next)
     numbers.push_back(each->number);
   return numbers;
 }

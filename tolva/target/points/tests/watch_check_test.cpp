@@ -63,8 +63,8 @@ TEST_F(Watchpoints, AWatchpointOfCountTwoCountsEverySecondChange) {
     points.agent().store_word(0x9000, c.new_value);
     EXPECT_EQ(c.judged, judge());
     if (c.judged != 0) {
-      ASSERT_NE(nullptr, state->task->watch_hits);
-      EXPECT_EQ(c.judged == 2 ? 0 : 1, state->task->watch_hits->ignored_hit);
+      ASSERT_NE(nullptr, state->task->points.watch_hits);
+      EXPECT_EQ(c.judged == 2 ? 0 : 1, state->task->points.watch_hits->ignored_hit);
       EXPECT_EQ(DbgWatchKind_Changed, last_kind);
     }
   }
@@ -89,7 +89,7 @@ TEST_F(Watchpoints, AHitConditionOfZeroIgnoresTheHitUncounted) {
     ASSERT_EQ(1, watch(0x9000, 1, nullptr, c.condition));
     points.agent().store_word(0x9000, ++value);
     EXPECT_EQ(c.judged, judge());
-    EXPECT_EQ(c.count_after, state->controller->watchpoints->current_count);
+    EXPECT_EQ(c.count_after, state->controller->points.watchpoints->current_count);
     EXPECT_EQ(0, Dbg_DeleteAllWatchPoints(state));
   }
 }
@@ -114,7 +114,7 @@ TEST_F(Watchpoints, AClientProcedureAnsweringZeroIgnoresTheHit) {
 TEST_F(Watchpoints, AStopWithoutAChangeFindsNothing) {
   ASSERT_EQ(1, watch(0x9000));
   EXPECT_EQ(0, judge());
-  EXPECT_EQ(nullptr, state->task->watch_hits);
+  EXPECT_EQ(nullptr, state->task->points.watch_hits);
 }
 
 TEST_F(Watchpoints, TheHitListHoldsEveryChangedWatchpointLastFoundFirst) {
@@ -126,14 +126,14 @@ TEST_F(Watchpoints, TheHitListHoldsEveryChangedWatchpointLastFoundFirst) {
   int kind = 0;
   EXPECT_EQ(0, dbg_check_watchpoints(state, &kind));
   std::vector<int> hits;
-  for (DbgWatchpoint *hit = state->task->watch_hits; hit; hit = dbg_next_hit(hit))
+  for (DbgWatchpoint *hit = state->task->points.watch_hits; hit; hit = dbg_next_hit(hit))
     hits.push_back(dbg_watch_of_hit(hit)->number);
   EXPECT_EQ((std::vector<int>{3, 1}), hits);
   // A watchpoint that goes leaves the hit list.
   EXPECT_EQ(0, Dbgcpp_DeleteWatchPoint_VH(state, 3));
-  ASSERT_NE(nullptr, state->task->watch_hits);
-  EXPECT_EQ(1, state->task->watch_hits->number);
-  EXPECT_EQ(nullptr, state->task->watch_hits->next_hit);
+  ASSERT_NE(nullptr, state->task->points.watch_hits);
+  EXPECT_EQ(1, state->task->points.watch_hits->number);
+  EXPECT_EQ(nullptr, state->task->points.watch_hits->next_hit);
 }
 
 void record_removal(void *arg, DbgWatchpoint *watchpoint) {
@@ -162,8 +162,8 @@ TEST_F(Watchpoints, AWatchWhoseFrameHasGoneIsRemovedWhenLostWatchesAreReported) 
     PointsSession::live_stack_base = 0x7000;
     Dbg_Value r0 = points.register_value(0, 0x7100);
     ASSERT_EQ(0, dbg_set_watchpoint(state, "r0", &r0, nullptr, nullptr, 1, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(1, state->controller->software_watchpoints);
-    EXPECT_EQ(1, state->controller->special_watchpoints);
+    EXPECT_EQ(1, state->controller->points.software_watchpoints);
+    EXPECT_EQ(1, state->controller->points.special_watchpoints);
     points.watch_notices.clear();
     PointsSession::live_stack_base = 0x7200;  // the frame at 0x7100 has gone
     points.set_r0(0x4242);
@@ -174,8 +174,8 @@ TEST_F(Watchpoints, AWatchWhoseFrameHasGoneIsRemovedWhenLostWatchesAreReported) 
     if (c.control) {
       EXPECT_EQ((std::vector<int>{1}), removed);
       // The same way out as a deletion: counters lowered, clients told.
-      EXPECT_EQ(0, state->controller->software_watchpoints);
-      EXPECT_EQ(0, state->controller->special_watchpoints);
+      EXPECT_EQ(0, state->controller->points.software_watchpoints);
+      EXPECT_EQ(0, state->controller->points.special_watchpoints);
       std::vector<WatchNotice> told = {{DbgValue_Register, 0, 0}};
       EXPECT_EQ(told, points.watch_notices);
     } else {
@@ -204,7 +204,7 @@ TEST_F(Watchpoints, ARegisterOfAnotherFrameIsNotTakenAsChangedWhileThatFrameIsNo
   points.set_r0(8);
   EXPECT_EQ(0, judge());
   uint32_t old_value = 0;
-  memcpy(&old_value, state->controller->watchpoints->old_value.bytes, sizeof old_value);
+  memcpy(&old_value, state->controller->points.watchpoints->old_value.bytes, sizeof old_value);
   EXPECT_EQ(7u, old_value);
 }
 
@@ -213,7 +213,7 @@ TEST_F(Watchpoints, SettingThroughTheLocationFormReplacesAndTheNumberFormAdds) {
   ASSERT_EQ(0, Dbg_SetWatchPoint_V(state, "g", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr));
   ASSERT_EQ(0, Dbg_SetWatchPoint_V(state, "g", &item, nullptr, nullptr, 3, nullptr, nullptr, nullptr));
   EXPECT_EQ((std::vector<int>{1}), points.watch_numbers());
-  EXPECT_EQ(3, state->controller->watchpoints->initial_count);
+  EXPECT_EQ(3, state->controller->points.watchpoints->initial_count);
   std::vector<WatchNotice> told = {
       {DbgValue_TargetMemory, 0x9000, 1}, {DbgValue_TargetMemory, 0x9000, 0}, {DbgValue_TargetMemory, 0x9000, 1}};
   EXPECT_EQ(told, points.watch_notices);
@@ -231,13 +231,13 @@ TEST_F(Watchpoints, ANewWatchpointTakesTheLowestFreeNumber) {
   EXPECT_EQ(ErrMess_NoSuchWatchPoint, Dbgcpp_DeleteWatchPoint_VH(state, 2));
   ASSERT_EQ(2, watch(0x900C));
   EXPECT_EQ((std::vector<int>{1, 2, 3}), points.watch_numbers());
-  EXPECT_EQ(0x900Cu, state->controller->watchpoints->next->location.location[0]);
+  EXPECT_EQ(0x900Cu, state->controller->points.watchpoints->next->location.location[0]);
 }
 
 TEST_F(Watchpoints, ANumberAddressIsFoundByItsWordAddress) {
   Dbg_Value number = PointsSession::number_value(0x9000);
   ASSERT_EQ(0, Dbg_SetWatchPoint_V(state, "0x9000", &number, nullptr, nullptr, 1, nullptr, nullptr, nullptr));
-  DbgWatchpoint *watchpoint = state->controller->watchpoints;
+  DbgWatchpoint *watchpoint = state->controller->points.watchpoints;
   EXPECT_TRUE(watchpoint->placement & DbgWatchPlace_Words);
   EXPECT_EQ(1, watchpoint->compare_count);
   Dbg_Value same_word = PointsSession::number_value(0x9002);
@@ -253,7 +253,7 @@ TEST_F(Watchpoints, DeletingAllTellsTheClientsOfEachAndEmptiesTheCounters) {
   std::vector<WatchNotice> told = {{DbgValue_TargetMemory, 0x9000, 0}, {DbgValue_TargetMemory, 0x9004, 0}};
   EXPECT_EQ(told, points.watch_notices);
   EXPECT_TRUE(points.watch_numbers().empty());
-  EXPECT_EQ(0, state->controller->software_watchpoints);
+  EXPECT_EQ(0, state->controller->points.software_watchpoints);
 }
 
 TEST_F(Watchpoints, TheNumberFormsAnswerForExistingNumbersOnly) {
@@ -272,7 +272,7 @@ TEST_F(Watchpoints, TheNumberFormsAnswerForExistingNumbersOnly) {
   EXPECT_EQ(ErrMess_NoSuchWatchPoint, Dbgcpp_GetWatchPointStatus_H(state, 2, &hardware, &resource, &count));
   Dbg_Value item = points.memory_value(0x9000, DbgPrim_Int);
   EXPECT_EQ(0, Dbgcpp_HitValidWP(state, &item));
-  state->controller->watchpoints->current_count = 0;
+  state->controller->points.watchpoints->current_count = 0;
   EXPECT_EQ(1, Dbgcpp_HitValidWP(state, &item));
   Dbg_Value other = points.memory_value(0x9004, DbgPrim_Int);
   EXPECT_EQ(0, Dbgcpp_HitValidWP(state, &other));

@@ -23,7 +23,7 @@ struct Counters {
 
 Counters counters_of(DbgProcessorState *state) {
   const DbgController *controller = state->controller;
-  return {controller->software_watchpoints, controller->special_watchpoints, controller->hardware_watchpoints};
+  return {controller->points.software_watchpoints, controller->points.special_watchpoints, controller->points.hardware_watchpoints};
 }
 
 struct AgentWatch {
@@ -74,7 +74,7 @@ TEST(WatchPlacement, PlainTargetMemoryIsOfferedToTheAgentByWhatItCanWatch) {
     EXPECT_EQ(1, number);
     EXPECT_EQ(c.set, agent_watches(points));
     EXPECT_EQ(c.counters, counters_of(points.state()));
-    DbgWatchpoint *watchpoint = points.state()->controller->watchpoints;
+    DbgWatchpoint *watchpoint = points.state()->controller->points.watchpoints;
     EXPECT_EQ(uint32_t(DbgWatchPlace_NoWaitValue | DbgWatchPlace_Words | DbgWatchPlace_InRecord |
                        DbgWatchPlace_TargetMemory),
               watchpoint->placement);
@@ -94,7 +94,7 @@ TEST(WatchPlacement, AnItemOnTheLiveStackIsWatchedInSoftware) {
                                   nullptr));
   EXPECT_TRUE(agent_watches(points).empty());
   EXPECT_EQ((Counters{1, 1, 0}), counters_of(points.state()));
-  EXPECT_TRUE(points.state()->controller->watchpoints->placement & DbgWatchPlace_Software);
+  EXPECT_TRUE(points.state()->controller->points.watchpoints->placement & DbgWatchPlace_Software);
 }
 
 struct SizeCase {
@@ -128,7 +128,7 @@ TEST(WatchPlacement, TheCopiesAndTheComparisonFollowTheItemsSize) {
     item.type = c.type;
     ASSERT_EQ(0, dbg_set_watchpoint(points.state(), "item", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr,
                                     nullptr));
-    DbgWatchpoint *watchpoint = points.state()->controller->watchpoints;
+    DbgWatchpoint *watchpoint = points.state()->controller->points.watchpoints;
     EXPECT_EQ(uint32_t(DbgWatchPlace_NoWaitValue | DbgWatchPlace_TargetMemory) | c.placement, watchpoint->placement);
     EXPECT_EQ(c.compare_count, watchpoint->compare_count);
     // The old value is the item as it lies in the target.
@@ -184,7 +184,7 @@ TEST(WatchPlacement, AnAccessorItemIsReadThroughItsProcedure) {
       EXPECT_EQ((Counters{0, 0, 0}), counters_of(points.state()));
       continue;
     }
-    DbgWatchpoint *watchpoint = points.state()->controller->watchpoints;
+    DbgWatchpoint *watchpoint = points.state()->controller->points.watchpoints;
     EXPECT_EQ(4, watchpoint->accessor_size);
     EXPECT_EQ((Counters{1, 1, 0}), counters_of(points.state()));
     int kind = 0;
@@ -192,7 +192,7 @@ TEST(WatchPlacement, AnAccessorItemIsReadThroughItsProcedure) {
     accessor_value = 0x5678;
     EXPECT_EQ(0, dbg_check_watchpoints(points.state(), &kind));
     EXPECT_EQ(DbgWatchKind_Changed, kind);
-    EXPECT_EQ(watchpoint, points.state()->task->watch_hits);
+    EXPECT_EQ(watchpoint, points.state()->task->points.watch_hits);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(WatchPlacement, AMovingVariableThatCannotBeResolvedWaits) {
   ASSERT_EQ(0, Dbgcpp_SetWatchPoint_VH(state, "local", &moving, nullptr, nullptr, 1, nullptr, nullptr, nullptr,
                                        &number));
   EXPECT_EQ(1, number);
-  DbgWatchpoint *watchpoint = state->controller->watchpoints;
+  DbgWatchpoint *watchpoint = state->controller->points.watchpoints;
   EXPECT_EQ(0, watchpoint->placed);
   EXPECT_EQ((Counters{1, 1, 0}), counters_of(state));
   int kind = 0;

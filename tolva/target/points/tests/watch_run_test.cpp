@@ -38,8 +38,8 @@ TEST(HardwareWatchRun, AnAccessStopsTheProgramOnlyWhenTheItemChanged) {
     ASSERT_NE(nullptr, state);
     Dbg_Value item = points.memory_value(0x9000, DbgPrim_Int);
     ASSERT_EQ(0, Dbg_SetWatchPoint_V(state, "g", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr));
-    ASSERT_EQ(1, state->controller->hardware_watchpoints);
-    RDI_PointHandle handle = state->controller->watchpoints->hardware_handle;
+    ASSERT_EQ(1, state->controller->points.hardware_watchpoints);
+    RDI_PointHandle handle = state->controller->points.watchpoints->hardware_handle;
     if (c.changed) points.agent().store_word(0x9000, 1);
     points.agent().script_stop(
         testkit::ScriptedStop::with(WatchAccessed, 0x8004u, c.agent_names_it ? handle : RDI_NoPointHandle));

@@ -73,7 +73,7 @@ TEST_F(WatchSize, AnItemAboveTheLimitIsRefusedAndNothingIsSet) {
     EXPECT_EQ("Cannot watch an object larger than 65536 bytes", error_text(state, result));
     EXPECT_TRUE(points.watch_numbers().empty());
     EXPECT_TRUE(points.watch_notices.empty());
-    EXPECT_EQ(0, state->controller->software_watchpoints);
+    EXPECT_EQ(0, state->controller->points.software_watchpoints);
     EXPECT_EQ(0u, points.agent().log().count_of("RDI_Read"));
     EXPECT_EQ(0u, points.agent().log().count_of("RDI_SetWatch"));
   }
@@ -83,8 +83,8 @@ TEST_F(WatchSize, AnItemAtTheLimitIsReadInTheAgentsBlocks) {
   const uint32_t size = 0x10000;
   ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "*(int(*)[16384])0x10000", nullptr, 1, nullptr, nullptr, nullptr));
   ASSERT_EQ((std::vector<int>{1}), points.watch_numbers());
-  EXPECT_EQ(uint32_t(DbgWatchPlace_Words), state->controller->watchpoints->placement & DbgWatchPlace_Words);
-  EXPECT_EQ(16384, state->controller->watchpoints->compare_count);
+  EXPECT_EQ(uint32_t(DbgWatchPlace_Words), state->controller->points.watchpoints->placement & DbgWatchPlace_Words);
+  EXPECT_EQ(16384, state->controller->points.watchpoints->compare_count);
   // Placing reads the old value: sixteen reads of 4 KB, not 16,384 of a word.
   EXPECT_EQ(blocks_of(Base, size), agent_reads(points));
 
@@ -96,7 +96,7 @@ TEST_F(WatchSize, AnItemAtTheLimitIsReadInTheAgentsBlocks) {
   EXPECT_EQ(0, dbg_check_watchpoints(state, &kind));
   EXPECT_EQ(DbgWatchKind_Changed, kind);
   EXPECT_EQ(blocks_of(Base, size), agent_reads(points));
-  EXPECT_EQ(0x12345678u, reinterpret_cast<const uint32_t *>(dbg_watch_old_area(state->controller->watchpoints))[16383]);
+  EXPECT_EQ(0x12345678u, reinterpret_cast<const uint32_t *>(dbg_watch_old_area(state->controller->points.watchpoints))[16383]);
 
   points.agent().log().clear();
   EXPECT_EQ(1, dbg_check_watchpoints(state, &kind));
@@ -106,8 +106,8 @@ TEST_F(WatchSize, AnItemAtTheLimitIsReadInTheAgentsBlocks) {
 TEST_F(WatchSize, AnItemOfBytesAtAnOddAddressIsReadInBlocksToo) {
   const uint32_t size = 0xFFFF;
   ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "*(char(*)[65535])0x10001", nullptr, 1, nullptr, nullptr, nullptr));
-  EXPECT_EQ(0u, state->controller->watchpoints->placement & DbgWatchPlace_Words);
-  EXPECT_EQ(65535, state->controller->watchpoints->compare_count);
+  EXPECT_EQ(0u, state->controller->points.watchpoints->placement & DbgWatchPlace_Words);
+  EXPECT_EQ(65535, state->controller->points.watchpoints->compare_count);
   // Fifteen blocks of 4 KB and one of 4,095 bytes.
   EXPECT_EQ(blocks_of(Base + 1, size), agent_reads(points));
   points.agent().log().clear();
@@ -115,7 +115,7 @@ TEST_F(WatchSize, AnItemOfBytesAtAnOddAddressIsReadInBlocksToo) {
   int kind = 0;
   EXPECT_EQ(0, dbg_check_watchpoints(state, &kind));
   EXPECT_EQ(blocks_of(Base + 1, size), agent_reads(points));
-  EXPECT_EQ(0x5A, dbg_watch_old_area(state->controller->watchpoints)[0x8000]);
+  EXPECT_EQ(0x5A, dbg_watch_old_area(state->controller->points.watchpoints)[0x8000]);
 }
 
 }  // namespace

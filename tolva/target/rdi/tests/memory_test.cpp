@@ -30,7 +30,7 @@ class Memory : public ::testing::Test {
     state = session.state();
   }
   void TearDown() override {
-    if (state) state->controller->breakpoints = nullptr;
+    if (state) state->controller->points.breakpoints = nullptr;
   }
   size_t reads() const { return session.agent.log().count_of("RDI_Read"); }
 
@@ -348,9 +348,9 @@ class LiftedBreakpoints : public Memory {
     ASSERT_EQ(0, dbg_rdi_set_break(state, address, 0, 0, &instance->handle));
     breakpoint.first_instance = instance;
     DbgController *controller = state->controller;
-    instance->next = controller->point_instances;
-    controller->point_instances = instance;
-    DbgBreakpoint **link = &controller->breakpoints;
+    instance->next = controller->points.instances;
+    controller->points.instances = instance;
+    DbgBreakpoint **link = &controller->points.breakpoints;
     while (*link) link = &(*link)->next;
     *link = &breakpoint;
   }
@@ -387,7 +387,7 @@ TEST_F(LiftedBreakpoints, ARangeOverlappingAPointSuspendsThemAll) {
 }
 
 TEST_F(LiftedBreakpoints, ARangeBelowThePointsLeavesThemAlone) {
-  uint8_t bytes[4];
+  uint8_t bytes[6];
   ASSERT_EQ(0, Dbg_ReadBytes(state, bytes, 0x8000, 4, 3));
   ASSERT_EQ(0, Dbg_ReadBytes(state, bytes, 0x7FFE, 6, 1));
   EXPECT_EQ((std::vector<std::string>{"RDI_Read(m0, 0x8000, 0x4, 0x3) = 0", "RDI_Read(m0, 0x7ffe, 0x6, 0x1) = 0"}),
@@ -429,7 +429,7 @@ TEST_F(LiftedBreakpoints, ANewAgentIsDownloadedAndBreakpointsAreSetAgainOnEveryW
       {"other order only", 0xE24F0008, true, false, 0x1031},
       {"big-endian target", 0xE24F0008, true, true, 0},
   };
-  state->capabilities |= 0x800;
+  state->capabilities.target |= 0x800;
   for (const AgentCase &c : cases) {
     std::string bytes = write_agent_file("agent_image.bin", c.first_word, c.file_big_endian);
     session.agent.answer_info(22, c.target_says_big ? 241 : 254);
@@ -448,7 +448,7 @@ TEST_F(LiftedBreakpoints, ANewAgentIsDownloadedAndBreakpointsAreSetAgainOnEveryW
 TEST_F(LiftedBreakpoints, LoadingAnAgentIsRefusedWithoutItsPrerequisites) {
   EXPECT_EQ(0x1003, Dbg_LoadAgent(state, nullptr));
   EXPECT_EQ(0x106D, Dbg_LoadAgent(state, "agent_image.bin"));
-  state->capabilities |= 0x800;
+  state->capabilities.target |= 0x800;
   EXPECT_EQ(0x1003, Dbg_LoadAgent(state, "no_such_agent.bin"));
   test_core_discard_result = 0x1055;
   EXPECT_EQ(0x1055, Dbg_LoadAgent(state, "no_such_agent.bin"));

@@ -96,11 +96,11 @@ TEST_F(RdiLayer, TheResultHookSeesEachCallsResultAndExactArguments) {
          return dbg_rdi_point_inquiry(state, &address, 0, 0, &bound);
        }},
       {"execute", "ppwp", [&](std::vector<uintptr_t> &w) {
-         w = {word(agent), word(&state->run_module), 1, word(&state->run_point)};
+         w = {word(agent), word(&state->call_layer.run_module), 1, word(&state->call_layer.run_point)};
          return dbg_rdi_execute(state, 1, 0);
        }},
       {"step", "ppwwp", [&](std::vector<uintptr_t> &w) {
-         w = {word(agent), word(&state->run_module), 2, 3, word(&state->run_point)};
+         w = {word(agent), word(&state->call_layer.run_module), 2, 3, word(&state->call_layer.run_point)};
          return dbg_rdi_step(state, 0, 3);
        }},
   };
@@ -144,7 +144,7 @@ TEST_F(RdiLayer, AnAgentRefusingTheAccessArgumentGetsZeroFromThenOn) {
   EXPECT_EQ((std::vector<std::string>{"RDI_Read(m0, 0x8000, 0x4, 0x3) = 254", "RDI_Read(m0, 0x8000, 0x4, 0x0) = 0",
                                       "RDI_Read(m0, 0x8004, 0x4, 0x0) = 0"}),
             session.calls_of("RDI_Read"));
-  EXPECT_EQ(0, state->access_argument);
+  EXPECT_EQ(0, state->call_layer.access_argument);
 }
 
 struct EmptyEntryCase {
@@ -188,13 +188,13 @@ TEST_F(RdiLayer, ExecuteSendsTheStopOthersByteAndTheNonStopBit) {
   const StopOthersCase cases[] = {{1, 0, 0, 1}, {0, 0, 0, 2}, {1, 0, 1, 0x101}, {1, 1, 1, 1}, {0, 0, 1, 0x102}};
   for (const StopOthersCase &c : cases) {
     session.agent.log().clear();
-    state->non_stop_request = c.non_stop_request;
+    state->call_layer.non_stop_request = c.non_stop_request;
     EXPECT_EQ(0, dbg_rdi_execute(state, c.stop_others, c.plain_run));
     std::vector<testkit::CallRecord> runs = session.agent.log().records_of("RDI_Execute");
     ASSERT_EQ(1u, runs.size());
     EXPECT_EQ(c.word, runs[0].args[0]);
   }
-  state->non_stop_request = 0;
+  state->call_layer.non_stop_request = 0;
   session.agent.log().clear();
   EXPECT_EQ(0, dbg_rdi_step(state, 1, 3));
   EXPECT_EQ((std::vector<std::string>{"RDI_Step(m0, 0x1, 0x3) = 0"}), session.calls_of("RDI_Step"));
@@ -219,7 +219,7 @@ TEST_F(RdiLayer, ExecutingOrLinkResultsSkipStopHandling) {
   EXPECT_EQ(0, state->executing);
   EXPECT_EQ(1, yields);
   EXPECT_EQ(state, state->task->current_state);
-  EXPECT_EQ(7u, state->run_point);
+  EXPECT_EQ(7u, state->call_layer.run_point);
 }
 
 TEST_F(RdiLayer, AStopOfAModuleOfAnotherTaskMakesThatTasksStateCurrent) {
@@ -242,7 +242,7 @@ TEST_F(RdiLayer, GatedNoticeNeedsItsFeatureBit) {
   session.agent.log().clear();
   EXPECT_EQ(254, Dbg_RDIInfo(state, 0xA03, nullptr, nullptr));
   EXPECT_TRUE(session.calls_of("RDI_Info").empty());
-  state->features |= DbgFeature_GatedNotice;
+  state->capabilities.features |= DbgFeature_GatedNotice;
   EXPECT_EQ(0, Dbg_RDIInfo(state, 0xA03, nullptr, nullptr));
   EXPECT_EQ(1u, session.calls_of("RDI_Info").size());
 }
@@ -275,7 +275,7 @@ TEST(RdiModules, ChildModulesAreLinkedFromTheModulesAnswers) {
   EXPECT_EQ(parent->next, children[1]);
   EXPECT_EQ(parent, children[0]->parent);
   for (DbgProcessorState *each = parent; each; each = each->next)
-    EXPECT_TRUE(each->features & DbgFeature_SystemDescription);
+    EXPECT_TRUE(each->capabilities.features & DbgFeature_SystemDescription);
 }
 
 TEST(RdiModules, AChildCountAboveTheArrayGivenIsRefused) {
@@ -319,7 +319,7 @@ TEST(RdiModules, SystemDescriptionRegistersAreMappedAndDoublesExchangedOnBigEndi
     Dbg_SDMRegisterDescription list[4] = {};
     uint32_t count = 4;
     ASSERT_EQ(0, Dbg_SDMReadRegisterDescriptions(state, &count, list));
-    EXPECT_TRUE(state->features & DbgFeature_SystemDescription);
+    EXPECT_TRUE(state->capabilities.features & DbgFeature_SystemDescription);
     session.agent.set_register(0, 255, 3, 0xAAAA);
     uint32_t value[2] = {0x11, 0x22};
     EXPECT_EQ(0, dbg_sdm_read_register(state, 64, value));

@@ -3,7 +3,6 @@
 // the memory regions with the statistics the agent fills for each.
 #include <gtest/gtest.h>
 
-#include <process.h>
 #include <string.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "dbg_errors.h"
 #include "decl_api.h"
 #include "memory_map.h"
+#include "process_environment.h"
 #include "rdi_info.h"
 #include "value_ops.h"
 #include "variables_session.h"
@@ -124,7 +124,7 @@ const char kMemoryMap[] =
 class Memstats : public ::testing::Test {
  protected:
   void SetUp() override {
-    map_file = (std::filesystem::temp_directory_path() / ("variables_map_" + std::to_string(_getpid()) + ".txt"))
+    map_file = (std::filesystem::temp_directory_path() / ("variables_map_" + std::to_string(testkit::process_id()) + ".txt"))
                    .string();
     std::ofstream(map_file) << kMemoryMap;
     v.session.set("MEMCONFIGTOLOAD", map_file.c_str());
@@ -184,7 +184,7 @@ TEST_F(Memstats, AReadAsksForEveryRegionInIndexOrder) {
 TEST_F(Memstats, IsReadOnlyAndNeedsTheMemoryMapFeature) {
   ASSERT_TRUE(v.start());
   EXPECT_EQ(ErrMess_VarReadOnly, v.store_through_accessor("$memstats", 1));
-  v.state()->features &= ~uint32_t(DbgFeature_MemoryMap);
+  v.state()->capabilities.features &= ~uint32_t(DbgFeature_MemoryMap);
   uint32_t word = 0;
   EXPECT_EQ(ErrMess_NotAvailable, v.read("$memstats[0].Nreads", &word));
 }

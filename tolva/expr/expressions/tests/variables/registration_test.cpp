@@ -23,7 +23,7 @@ TEST(Registration, APlainTargetGetsTheUnconditionalVariablesOnly) {
   VariablesSession v;
   ASSERT_TRUE(v.start());
   const std::vector<std::string> expected(std::begin(kAlwaysThere), std::end(kAlwaysThere));
-  EXPECT_EQ(variable_names(v.controller()->base_image), expected);
+  EXPECT_EQ(variable_names(v.controller()->symbols.base_image), expected);
 }
 
 // A variable and the Info codes that must be answered for it to exist (Info
@@ -95,7 +95,7 @@ TEST(Registration, EverythingAnsweredGivesEveryVariableInOrder) {
       "clock", "top_of_memory", "vector_address", "cp15_cache_selected", "cp15_current_memory_area",
       "system_reset", "belvo_restart_code_address", "cp_access_code_address",
       "user_input_bit1", "user_input_bit2", "user_output_bit1", "user_output_bit2"};
-  EXPECT_EQ(variable_names(v.controller()->base_image), expected);
+  EXPECT_EQ(variable_names(v.controller()->symbols.base_image), expected);
 }
 
 TEST(Registration, ATargetWithoutCountersGetsNoStatistics) {
@@ -108,7 +108,7 @@ TEST(Registration, ATargetWithoutCountersGetsNoStatistics) {
 TEST(Registration, TheTableIsMadeOnceAndAskedForAgainUnchanged) {
   VariablesSession v;
   ASSERT_TRUE(v.start());
-  Dbg_SymTable *first = v.controller()->base_image;
+  Dbg_SymTable *first = v.controller()->symbols.base_image;
   v.clear();
   v.watch(RDIInfo_HasSystemReset, 0);
   EXPECT_EQ(v.make_variables(), first);

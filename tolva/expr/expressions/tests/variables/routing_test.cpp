@@ -38,10 +38,10 @@ TEST(Routing, EachSetRequestIsAStoreToItsVariable) {
     v.answer(c.needs);
     v.watch(c.code, 0);
     ASSERT_TRUE(v.start(false));
-    EXPECT_EQ(v.controller()->base_image, nullptr);
+    EXPECT_EQ(v.controller()->symbols.base_image, nullptr);
     uint32_t word = 0x3C;
     EXPECT_EQ(0, Dbg_RDIInfo(v.state(), c.code, &word, nullptr));
-    ASSERT_NE(v.controller()->base_image, nullptr) << "the \"$\" table is made for the request";
+    ASSERT_NE(v.controller()->symbols.base_image, nullptr) << "the \"$\" table is made for the request";
     EXPECT_TRUE(v.exists(c.variable));
     ASSERT_EQ(v.seen_of(c.code).size(), 1u);
     EXPECT_EQ(v.seen_of(c.code)[0].arg1_word, 0x3Cu);
@@ -89,7 +89,7 @@ TEST(Routing, OtherRequestsGoStraightToTheModule) {
   ASSERT_TRUE(v.start(false));
   uint32_t word = 0x123456;
   EXPECT_EQ(0x5C, Dbg_RDIInfo(v.state(), RDIInfo_SetQorSwi, &word, nullptr));
-  EXPECT_EQ(v.controller()->base_image, nullptr) << "no variable is needed";
+  EXPECT_EQ(v.controller()->symbols.base_image, nullptr) << "no variable is needed";
   EXPECT_EQ(0x5D, Dbg_RDIInfo(v.state(), RDIVector_Catch, nullptr, nullptr)) << "no word to store";
   EXPECT_TRUE(v.notices.empty());
 }

@@ -152,7 +152,7 @@ TEST(Clock, IsReadOnlyAndNeedsTheClockFeatureAtEveryAccess) {
   v.answer({RDIInfo_HasClock, RDIRead_Clock});
   ASSERT_TRUE(v.start());
   EXPECT_EQ(ErrMess_VarReadOnly, v.write("$clock", 1));
-  v.state()->features &= ~uint32_t(DbgFeature_Clock);
+  v.state()->capabilities.features &= ~uint32_t(DbgFeature_Clock);
   uint32_t word = 0;
   EXPECT_EQ(ErrMess_NotAvailable, v.read("$clock", &word));
   EXPECT_EQ(ErrMess_NotAvailable, v.write("$clock", 1)) << "the feature is checked before the write is refused";

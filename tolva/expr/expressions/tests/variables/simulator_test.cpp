@@ -15,6 +15,7 @@
 #include "toolbox_api.h"
 #include "type_records.h"
 #include "value_ops.h"
+#include "install_services.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class SimulatorVectorCatch : public ::testing::Test {
   SimulatorVectorCatch() : setup_(skivtest::processor_file("Corvel-B", {})), library_("skiv.dll") {}
 
   void SetUp() override {
+    dbg_install_services();
     const SORDIVector *table = library_.sordi();
     ASSERT_TRUE(table && table->GetRDIVector) << "skiv.dll offers no agent vector";
     uintptr_t inout = 0;

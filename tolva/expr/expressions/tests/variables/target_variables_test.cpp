@@ -193,7 +193,7 @@ TEST(TargetVariables, InATaskOfSeveralModulesTheModulesNameComesFirst) {
   described.describe(0, {{"gear", 0x40}});
   described.describe(1, {{"gear", 0x41}, {"ratio", 0x42}});
   ASSERT_TRUE(v.start());
-  std::vector<std::string> names = variable_names(v.controller()->base_image);
+  std::vector<std::string> names = variable_names(v.controller()->symbols.base_image);
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
             (std::vector<std::string>{"main_core$gear", "dsp_unit_$gear", "dsp_unit_$ratio"}));
@@ -230,7 +230,7 @@ TEST(TargetVariables, AciCommandMakesTheShortCutWhileItsNameIsShort) {
     DescribingAgent described(v);
     described.describe(0, {{"aci_command", 0x50, 1, 64}});
     ASSERT_TRUE(v.start());
-    EXPECT_EQ(std::string(v.controller()->aci_command), c.shortcut);
+    EXPECT_EQ(std::string(v.controller()->variables.aci_command), c.shortcut);
   }
 }
 
@@ -239,7 +239,7 @@ TEST(TargetVariables, OnlyTheExactNameMakesTheShortCut) {
   DescribingAgent described(v);
   described.describe(0, {{"aci_commands", 0x50}, {"ACI_COMMAND", 0x51}});
   ASSERT_TRUE(v.start());
-  EXPECT_EQ(std::string(v.controller()->aci_command), "");
+  EXPECT_EQ(std::string(v.controller()->variables.aci_command), "");
 }
 
 TEST(TargetVariables, ANameLongerThanTheEntryHoldsIsCutTo79Characters) {
@@ -249,7 +249,7 @@ TEST(TargetVariables, ANameLongerThanTheEntryHoldsIsCutTo79Characters) {
   DescribingAgent described(v);
   described.describe(0, {{"gear", 0x40}});
   ASSERT_TRUE(v.start());
-  std::vector<std::string> names = variable_names(v.controller()->base_image);
+  std::vector<std::string> names = variable_names(v.controller()->symbols.base_image);
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.back(), std::string(79, 'n'));
 }
@@ -265,9 +265,9 @@ TEST(TargetVariables, TheTableTakes1999VariablesAndRefusesThe2000th) {
   EXPECT_TRUE(v.exists("v1999"));
   EXPECT_FALSE(v.exists("v2000"));
   int32_t index = 0;
-  EXPECT_EQ(ErrMess_BufferFull, tgtvar_make_entry(v.controller(), v.state()->target_var_descriptions, 0, &index));
+  EXPECT_EQ(ErrMess_BufferFull, tgtvar_make_entry(v.controller(), v.state()->variables.target_var_descriptions, 0, &index));
   // Adding them again over a fresh table: the last description's result.
-  EXPECT_EQ(ErrMess_BufferFull, dbg_add_target_variables(v.state(), v.controller()->base_image));
+  EXPECT_EQ(ErrMess_BufferFull, dbg_add_target_variables(v.state(), v.controller()->symbols.base_image));
 }
 
 TEST(TargetVariables, ANumberShownThroughATextPrintsTheAgentsText) {
@@ -314,17 +314,17 @@ TEST(TargetVariables, FreeingClearsEveryDescriptionArrayOnceAcrossTasks) {
   described.describe(kAgent, {{"speed", 0x21}});
   described.describe(0, {{"gear", 0x40}});
   ASSERT_TRUE(v.start());
-  ASSERT_NE(v.controller()->target_vars, nullptr);
-  ASSERT_NE(v.controller()->agent_target_var_descriptions, nullptr);
-  ASSERT_NE(v.state()->target_var_descriptions, nullptr);
+  ASSERT_NE(v.controller()->variables.target_vars, nullptr);
+  ASSERT_NE(v.controller()->variables.agent_target_var_descriptions, nullptr);
+  ASSERT_NE(v.state()->variables.target_var_descriptions, nullptr);
   DbgProcessorState *copy = nullptr;
   ASSERT_EQ(0, Dbg_CreateTask(&copy, v.state(), 1));
-  EXPECT_EQ(copy->target_var_descriptions, v.state()->target_var_descriptions) << "a task copy shares them";
+  EXPECT_EQ(copy->variables.target_var_descriptions, v.state()->variables.target_var_descriptions) << "a task copy shares them";
   dbg_free_target_variables(v.state());
-  EXPECT_EQ(v.controller()->target_vars, nullptr);
-  EXPECT_EQ(v.controller()->agent_target_var_descriptions, nullptr);
-  EXPECT_EQ(v.state()->target_var_descriptions, nullptr);
-  EXPECT_EQ(copy->target_var_descriptions, nullptr);
+  EXPECT_EQ(v.controller()->variables.target_vars, nullptr);
+  EXPECT_EQ(v.controller()->variables.agent_target_var_descriptions, nullptr);
+  EXPECT_EQ(v.state()->variables.target_var_descriptions, nullptr);
+  EXPECT_EQ(copy->variables.target_var_descriptions, nullptr);
   uint32_t word = 0;
   EXPECT_EQ(ErrMess_NotFound, v.read("$gear", &word)) << "the variable's entry is gone";
 }

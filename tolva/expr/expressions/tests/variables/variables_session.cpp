@@ -8,6 +8,7 @@
 #include "dbg_expr.h"
 #include "decl_items.h"
 #include "env_api.h"
+#include "install_services.h"
 #include "print_ops.h"
 #include "symbols_api.h"
 #include "type_records.h"
@@ -29,7 +30,7 @@ void record_notice(DbgProcessorState *, void *arg, const Dbg_WrittenObject *obje
 
 }  // namespace
 
-VariablesSession::VariablesSession() = default;
+VariablesSession::VariablesSession() { dbg_install_services(); }
 
 VariablesSession::~VariablesSession() { session.finish(); }
 

@@ -505,7 +505,7 @@ TEST(HashTable, BaseTypeNamesAndRegistersGoToTheProcessorsTable) {
   EXPECT_EQ(0x30u, r0->storage);
 
   // A module with a system description skips the hook.
-  toolbox.state()->features |= DbgFeature_SystemDescription;
+  toolbox.state()->capabilities.features |= DbgFeature_SystemDescription;
   hooked = 0;
   ASSERT_EQ(0, dbg_hl_enter_base_types(toolbox.state()));
   EXPECT_EQ(0, hooked);

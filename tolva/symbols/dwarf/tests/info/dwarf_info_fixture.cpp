@@ -4,23 +4,27 @@
 #include "dwarf_info_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "controller_internal.h"
 #include "dwarf2_frame_state.h"
-#include "pending_areas.h"
+#include "dwarf2_readers.h"
+#include "install_services.h"
 #include "symbols_api.h"
 #include "symtab_tasks.h"
 
 namespace dwarf_info_test {
 
 Toolbox::Toolbox(bool big_endian) : big_endian_(big_endian) {
+  dbg_install_services();
   controller_.first_task = &task_;
   controller_.byte_order = big_endian ? DbgOrder_Big : DbgOrder_Little;
   controller_.byte_order_differs = big_endian ? 1 : 0;
   controller_.image_byte_order_differs = big_endian ? 1 : 0;
   controller_.hostif = host_.hostif();
-  controller_.line_index_switch = 1;
+  controller_.symbols.line_index_switch = 1;
   task_.controller = &controller_;
   task_.first_state = &state_;
   state_.task = &task_;
@@ -31,17 +35,20 @@ Toolbox::Toolbox(bool big_endian) : big_endian_(big_endian) {
 }
 
 Toolbox::~Toolbox() {
-  while (task_.images) {
-    Dbg_SymTable *table = task_.images->table;
+  // As Dbg_Finalise does: the finalisation procedures first.
+  dbg_run_finalise_list(&controller_);
+  while (task_.symbols.images) {
+    Dbg_SymTable *table = task_.symbols.images->table;
     Dbg_DeleteSymbols(&state_, &table);
   }
   dbg_state_free_frame_records(&state_);
+  free(controller_.error_detail.text);
 }
 
 Dbg_SymTable *Toolbox::new_table(const char *name) {
   Dbg_SymTable *table = Dbg_NewSymTable(&state_, name);
   if (!table) throw std::runtime_error("no table");
-  task_.last_image = table;
+  task_.symbols.last_image = table;
   return table;
 }
 

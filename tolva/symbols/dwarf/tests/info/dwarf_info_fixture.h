@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "capturing_hostif.h"
-#include "dbg_target.h"
 #include "debug_sections.h"
 #include "decl_items.h"
 #include "dwarf_constants.h"
 #include "dwarf_die.h"
 #include "symtab.h"
+#include "target_records.h"
 #include "type_records.h"
 
 namespace dwarf_info_test {

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "dwarf2_readers.h"
 #include "dwarf_info_fixture.h"
-#include "pending_areas.h"
 #include "symtab_tasks.h"
 
 namespace dwarf_info_test {

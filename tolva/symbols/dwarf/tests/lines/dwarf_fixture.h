@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "capturing_hostif.h"
-#include "dbg_target.h"
 #include "dwarf2_line.h"
 #include "scripted_agent.h"
 #include "symtab.h"
+#include "target_records.h"
 #include "test_toolbox.h"
 
 namespace dwarf_test {

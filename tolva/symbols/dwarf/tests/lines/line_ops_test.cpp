@@ -112,7 +112,7 @@ const PositionCase kPositionCases[] = {
 class LinePositions : public LineOps, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LinePositions, PositionToAddressFindsTheStatementByNumberOrColumn) {
-  toolbox_.controller()->line_index_switch = GetParam();
+  toolbox_.controller()->symbols.line_index_switch = GetParam();
   for (const PositionCase &c : kPositionCases) {
     SCOPED_TRACE(::testing::Message() << "line " << c.line << " statement " << c.statement << " column " << c.column);
     Dbg_LineInfoPos position = {nullptr, c.line, c.statement, c.column, 0};
@@ -320,7 +320,7 @@ TEST_F(OtherLines, InCollectModeOneNewAddressIsTheAnswer) {
 class LoopLine : public OtherLines, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LoopLine, TheStatementsOfOneColumnAreAllCollected) {
-  toolbox_.controller()->line_index_switch = GetParam();
+  toolbox_.controller()->symbols.line_index_switch = GetParam();
   Dbg_LineInfoPos position = {nullptr, 60, 0, 3, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));

@@ -1,0 +1,57 @@
+# Link rules of the windowed deliverables: the application framework
+# (platform/framework), the libraries and programs built on it, and their test
+# programs.  Unlike the procedural deliverables they share one copy of the
+# compiler's runtime libraries (libstdc++, libgcc, winpthread), so that C++
+# objects and exceptions cross their library boundaries; the build copies those
+# libraries beside them.
+
+# The compiler's shared runtime libraries of this configuration.
+set(QOR_SHARED_RUNTIME_DLLS "")
+if(NOT QOR_NATIVE)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+      get_filename_component(path "${path}" REALPATH)
+      list(APPEND QOR_SHARED_RUNTIME_DLLS "${path}")
+    endif()
+  endforeach()
+endif()
+
+# One target that copies the runtime libraries into the output folder.
+if(NOT TARGET qor_shared_runtime_dlls)
+  set(copied "")
+  foreach(path ${QOR_SHARED_RUNTIME_DLLS})
+    get_filename_component(name "${path}" NAME)
+    add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+      DEPENDS ${path} VERBATIM)
+    list(APPEND copied ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  endforeach()
+  add_custom_target(qor_shared_runtime_dlls ALL DEPENDS ${copied})
+endif()
+
+# A windowed deliverable or test program: linked against the shared runtime
+# libraries, which are copied beside it.
+function(qor_shared_runtime target)
+  add_dependencies(${target} qor_shared_runtime_dlls)
+endfunction()
+
+# A test program of the windowed side: as qor_test_program, with the shared
+# runtime libraries.  DISPLAY makes CTest start it under an X display of its own
+# when no display is handed in (see testkit/window/with-display).
+function(qor_windowed_test_program name)
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_test_main gtest)
+  target_compile_options(${name} PRIVATE -O1 -g1)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
+  qor_shared_runtime(${name})
+  if(T_DISPLAY)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testkit/window/with-display $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 180)
+endfunction()

@@ -1,0 +1,131 @@
+// Writes the binary seed corpora of the fuzz targets from the test kit's
+// sample program: its ELF and QIF images in both byte orders, its DWARF 2
+// sections in each target's input form, and its code for the disassemblers.
+// Usage: fuzz_make_seeds CORPUS_FOLDER (fuzz/corpus of the source tree).
+#include <stdio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "elf_writer.h"
+#include "fuzz_support.h"
+#include "qif_writer.h"
+#include "sample_image.h"
+
+namespace fs = std::filesystem;
+using qorfuzz::Bytes;
+using testkit::image::ByteOrder;
+
+namespace {
+
+fs::path corpus;
+int failures = 0;
+
+void write_seed(const char *target, const std::string &name, const Bytes &bytes) {
+  fs::create_directories(corpus / target);
+  fs::path path = corpus / target / name;
+  FILE *file = fopen(path.string().c_str(), "wb");
+  if (!file || (bytes.size() && fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())) {
+    fprintf(stderr, "cannot write %s\n", path.string().c_str());
+    failures++;
+  }
+  if (file) fclose(file);
+}
+
+const Bytes *section(const testkit::image::ImageSpec &image, const char *name) {
+  for (const auto &debug : image.debug_sections)
+    if (debug.name == name) return &debug.bytes;
+  return nullptr;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes &part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes le32(uint32_t value) {
+  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+    return 2;
+  }
+  corpus = argv[1];
+  for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
+    const char *suffix = order == ByteOrder::little ? "le" : "be";
+    testkit::sample::SampleImage sample = testkit::sample::build_sample(order);
+    if (!sample.ok()) {
+      fprintf(stderr, "the sample cannot be built: %s\n", sample.error.c_str());
+      return 1;
+    }
+    write_seed("elf_image", std::string("sample_") + suffix + ".elf", sample.elf);
+    testkit::image::ElfOptions bare;
+    bare.section_headers = false;
+    write_seed("elf_image", std::string("sample_") + suffix + "_no_sections.elf",
+               testkit::image::write_elf(sample.image, bare).bytes);
+    testkit::image::ImageSpec plain = sample.image;
+    plain.debug_sections.clear();
+    write_seed("elf_image", std::string("sample_") + suffix + "_no_debug.elf", testkit::image::write_elf(plain).bytes);
+    // A QIF image starts 128 bytes or more above address 0: the sample without its vectors.
+    for (testkit::image::ImageSpec qif : {sample.image, plain}) {
+      bool debug = !qif.debug_sections.empty();
+      std::vector<testkit::image::Section> kept;
+      for (const auto &piece : qif.sections)
+        if (piece.name != ".vectors") kept.push_back(piece);
+      qif.sections = kept;
+      std::vector<testkit::image::Symbol> symbols;
+      for (const auto &symbol : qif.symbols)
+        if (symbol.section != ".vectors") symbols.push_back(symbol);
+      qif.symbols = symbols;
+      testkit::image::WriteResult written = testkit::image::write_qif(qif);
+      if (!written.ok()) {
+        fprintf(stderr, "the QIF sample cannot be written: %s\n", written.error.c_str());
+        return 1;
+      }
+      write_seed("qif_image", std::string("sample_") + suffix + (debug ? ".qif" : "_no_debug.qif"), written.bytes);
+    }
+  }
+
+  // The DWARF targets replace sections of the little-endian sample.
+  const testkit::image::ImageSpec &image = qorfuzz::sample().image;
+  const Bytes *abbrev = section(image, ".debug_abbrev");
+  const Bytes *info = section(image, ".debug_info");
+  if (abbrev && info) {
+    Bytes length = {uint8_t(abbrev->size()), uint8_t(abbrev->size() >> 8)};
+    write_seed("dwarf_info", "sample", joined({length, *abbrev, *info}));
+  }
+  if (const Bytes *line = section(image, ".debug_line")) write_seed("dwarf_lines", "sample", *line);
+  if (const Bytes *frame = section(image, ".debug_frame")) write_seed("dwarf_frames", "sample", *frame);
+  if (const Bytes *loc = section(image, ".debug_loc")) write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));
+  // Expressions at scale's pc: a register, a frame-base offset, an address
+  // with arithmetic, and pieces.
+  uint32_t scale = 0;
+  for (const auto &symbol : image.symbols)
+    if (symbol.name == "scale") scale = symbol.value;
+  const Bytes pc = le32(scale);
+  write_seed("dwarf_locations", "register", joined({{1}, pc, {0x50}}));
+  write_seed("dwarf_locations", "base_register", joined({{1}, pc, {0x7d, 0x08}}));
+  write_seed("dwarf_locations", "frame_base", joined({{1}, pc, {0x91, 0x78}}));
+  write_seed("dwarf_locations", "address_arithmetic", joined({{1}, pc, {0x03}, le32(0xA000), {0x31, 0x22, 0x06}}));
+  write_seed("dwarf_locations", "pieces", joined({{1}, pc, {0x50, 0x93, 0x04, 0x51, 0x93, 0x04}}));
+  // A list of one entry over the sample's code, then its end.
+  write_seed("dwarf_locations", "list",
+             joined({{1}, pc, le32(0), le32(0x1000), {0x01, 0x00, 0x50}, le32(0), le32(0)}));
+
+  // The sample's code for each instruction set and option of the target.
+  Bytes code;
+  for (const auto &piece : image.sections)
+    if (piece.name == ".text") code = piece.bytes;
+  for (uint8_t choice : {0x00, 0x21, 0x02, 0x23, 0x0B, 0x05, 0x16, 0x30}) {
+    char name[16];
+    snprintf(name, sizeof name, "text_%02x", choice);
+    write_seed("disassembler", name, joined({{choice}, code}));
+  }
+  return failures ? 1 : 0;
+}

@@ -1,0 +1,109 @@
+/* tolva.dll's exports of values and expressions: parsing and evaluating
+ * expressions, the value history, types, values and their target storage,
+ * printing values and types, and the text buffers every text is written to. */
+#ifndef QOR_TOLVA_VALUES_H
+#define QOR_TOLVA_VALUES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tolva/declarations.h"
+#include "tolva/records.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Parse flags. */
+enum {
+  DbgParse_HeapNodes = 0x1,     /* nodes from the heap; the caller frees the tree with Dbg_FreeExpr */
+  DbgParse_NeedsEnd = 0x2,      /* the expression must be ended by '=' or ':' */
+  DbgParse_LowLevelOnly = 0x4   /* unprefixed names are low-level symbols only */
+};
+
+/* The value-history procedure: fills the value of history entry `number`;
+ * 0 when the entry exists. */
+typedef int Dbg_HistoryProc(void *arg, int32_t number, Dbg_Value *value);
+
+/* Called for each element or member of an aggregate that Dbg_ValToChars
+ * prints: nonzero to go on with the next one, 0 to stop. */
+typedef int Dbg_ElementProc(DbgProcessorState *state, Dbg_Value *element, const char *member_name, Dbg_Buf *buffer,
+                            void *arg);
+
+/* ---- Parsing ---- */
+int Dbg_ParseExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, Dbg_Expr **tree,
+                  int flags);
+int Dbg_ParseExprCheckEnd(DbgProcessorState *state, Dbg_Environment *env, char *text, Dbg_Expr **tree, int flags);
+void Dbg_FreeExpr(Dbg_Expr *tree);
+int Dbg_IsCastToArrayType(DbgProcessorState *state, const Dbg_Expr *tree);
+int Dbg_SetInputRadix(DbgProcessorState *state, int radix);
+int Dbg_CopyType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
+void Dbg_FreeCopiedType(Dbg_TypeSpec *type);
+
+/* ---- Evaluation ---- */
+int Dbg_ParsedExprToValue(DbgProcessorState *state, Dbg_Environment *env, Dbg_Expr *tree, Dbg_Value *value);
+int Dbg_EvalExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, int flags, Dbg_Value *value);
+int Dbg_EvalExpr_ep(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, int flags,
+                    Dbg_Value *value);
+int Dbg_TypeOfExpr(DbgProcessorState *state, Dbg_Expr *tree, Dbg_TypeSpec *type);
+int Dbg_ExprToVar(const Dbg_Expr *tree, Dbg_DeclItem **item, Dbg_Environment *env);
+int Dbg_RegisterHistoryProc(DbgProcessorState *state, Dbg_HistoryProc *proc, void *arg);
+/* Follows typedefs to the type they name, adding their pointer depths; 1
+ * when at least one typedef was stripped. */
+int Dbg_PruneType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in);
+
+/* ---- Values and target storage ---- */
+/* Size in bytes of a type (state may be null; arrays need one). */
+int Dbg_TypeSize(DbgProcessorState *state, const Dbg_TypeSpec *type, uint32_t *size);
+/* The value of a variable declaration in an environment. */
+int Dbg_ValueOfVar(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl, Dbg_Value *value);
+/* A copy of the value; a moving value resolved to a register or memory location. */
+int Dbg_DerefMoving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *out);
+/* Reads the object into an immediate. */
+int Dbg_DereferenceValue(DbgProcessorState *state, const Dbg_Value *value, Dbg_ImmediateValue *immediate);
+/* A register value whose register its frame saved in memory becomes a memory
+ * value at the save slot: answers 0 when the value stays a register value. */
+int Dbg_RealLocation(DbgProcessorState *state, Dbg_Value *value);
+/* Stores the source into the destination with conversion, with notices. */
+int Dbg_Assign(DbgProcessorState *state, Dbg_Value *destination, const Dbg_Value *source);
+/* Maps a written object onto an object's form through the module kind. */
+int Dbg_UnaliasObject(DbgProcessorState *state, void *object, Dbg_WrittenObject *written);
+
+/* ---- Printing ---- */
+int Dbg_TypeToChars(const Dbg_TypeSpec *type, Dbg_Buf *buffer);
+int Dbg_ValToChars(DbgProcessorState *state, Dbg_Value *value, int unused, Dbg_ElementProc *element_proc,
+                   void *element_arg, const char *format, Dbg_Buf *buffer);
+/* 0 scalar, 1 union, 2 structure or class, 3 array; *count the elements. */
+int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *value, int32_t *count);
+int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value, int32_t n, const char **name, Dbg_Value *out,
+                     int32_t *member);
+int Dbgcpp_ParTypeToChars(const Dbg_DeclSpec *decl, Dbg_Buf *buffer);
+int Dbg_CIStrCmp(const char *a, const char *b);
+int Dbg_CIStrnCmp(const char *a, const char *b, size_t n);
+
+/* ---- Text buffers ---- */
+/* A new owned buffer of `size` bytes (zeroed), growing by doubling. */
+int Dbg_NewBuf(Dbg_Buf **out, int size);
+/* Frees an owned buffer and its text; a client's buffer is left alone.  0. */
+int Dbg_FreeBuf(Dbg_Buf *buffer);
+/* Appends one character; 0x1007 when fewer than 2 bytes are free after one
+ * call of on_full. */
+int Dbg_CharToBuf(Dbg_Buf *buffer, int character);
+/* Appends a text (null appends "<NULL>"), cut when it does not fit after one
+ * call of on_full: then 0x1007. */
+int Dbg_StringToBuf(Dbg_Buf *buffer, const char *text);
+/* Appends the text of a message tag. */
+int Dbg_MsgToBuf(Dbg_Buf *buffer, const char *tag);
+/* Formats with the runtime library's rules into a 256-byte area, then
+ * appends; a text longer than 255 characters is cut and gives 0x1007. */
+int Dbg_BufPrintf(Dbg_Buf *buffer, const char *format, ...);
+/* Formats the text of a message tag: the arguments are taken by the
+ * conversions of the tag's text (in position order) into a 256-byte area,
+ * then appended. */
+int Dbg_BufMsgPrintf(Dbg_Buf *buffer, const char *tag, ...);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,146 @@
+// Modules: the program, the framework library and the extension libraries;
+// the resource chain; the message-box function.
+#include <algorithm>
+#include <cstring>
+
+#include "fw_internal.h"
+
+namespace fw {
+
+CWinApp *the_app = nullptr;
+CWinThread *app_thread = nullptr;
+
+namespace {
+
+struct ModuleState {
+  CRITICAL_SECTION lock;
+  HINSTANCE hResource = nullptr;  // null: the program
+  CDynLinkLibrary *pFirstDLL = nullptr;
+  AFX_MESSAGEBOX_SINK pfnMessageBox = nullptr;
+  ModuleState() { InitializeCriticalSection(&lock); }
+};
+
+ModuleState &state() {
+  static ModuleState *the_state = new ModuleState;  // lives as long as the process
+  return *the_state;
+}
+
+}  // namespace
+
+std::vector<HMODULE> search_modules() {
+  ModuleState &s = state();
+  std::vector<HMODULE> order;
+  EnterCriticalSection(&s.lock);
+  order.push_back(s.hResource ? s.hResource : GetModuleHandleA(nullptr));
+  for (CDynLinkLibrary *p = s.pFirstDLL; p; p = p->m_pNextDLL) {
+    if (std::find(order.begin(), order.end(), p->m_hResource) == order.end()) order.push_back(p->m_hResource);
+    if (std::find(order.begin(), order.end(), p->m_hModule) == order.end()) order.push_back(p->m_hModule);
+  }
+  LeaveCriticalSection(&s.lock);
+  HMODULE self = AfxGetFrameworkHandle();
+  if (std::find(order.begin(), order.end(), self) == order.end()) order.push_back(self);
+  HMODULE program = GetModuleHandleA(nullptr);
+  if (std::find(order.begin(), order.end(), program) == order.end()) order.push_back(program);
+  return order;
+}
+
+}  // namespace fw
+
+// ---------------------------------------------------------------- extension libraries
+
+BOOL AfxInitExtensionModule(AFX_EXTENSION_MODULE &state, HMODULE hModule) {
+  if (state.bInitialized) return TRUE;
+  state.hModule = hModule;
+  state.hResource = hModule;
+  state.bInitialized = TRUE;
+  return TRUE;
+}
+
+void AfxTermExtensionModule(AFX_EXTENSION_MODULE &state, BOOL) {
+  fw::ModuleState &s = fw::state();
+  EnterCriticalSection(&s.lock);
+  // Records of the library still chained are unchained (not deleted: their
+  // memory may belong to a heap that is already gone at process end).
+  for (CDynLinkLibrary **pp = &s.pFirstDLL; *pp;) {
+    if ((*pp)->m_hModule == state.hModule)
+      *pp = (*pp)->m_pNextDLL;
+    else
+      pp = &(*pp)->m_pNextDLL;
+  }
+  LeaveCriticalSection(&s.lock);
+  state.bInitialized = FALSE;
+}
+
+IMPLEMENT_DYNAMIC(CDynLinkLibrary, CObject)
+
+CDynLinkLibrary::CDynLinkLibrary(AFX_EXTENSION_MODULE &state, BOOL bSystem)
+    : CDynLinkLibrary(state.hModule, state.hResource) {
+  m_bSystem = bSystem;
+}
+
+CDynLinkLibrary::CDynLinkLibrary(HINSTANCE hModule, HINSTANCE hResource)
+    : m_hModule(hModule), m_hResource(hResource), m_bSystem(FALSE), m_pNextDLL(nullptr) {
+  fw::ModuleState &s = fw::state();
+  EnterCriticalSection(&s.lock);
+  CDynLinkLibrary **pp = &s.pFirstDLL;
+  while (*pp) pp = &(*pp)->m_pNextDLL;
+  *pp = this;  // searched after the records made before it
+  LeaveCriticalSection(&s.lock);
+}
+
+CDynLinkLibrary::~CDynLinkLibrary() {
+  fw::ModuleState &s = fw::state();
+  EnterCriticalSection(&s.lock);
+  for (CDynLinkLibrary **pp = &s.pFirstDLL; *pp; pp = &(*pp)->m_pNextDLL) {
+    if (*pp == this) {
+      *pp = m_pNextDLL;
+      break;
+    }
+  }
+  LeaveCriticalSection(&s.lock);
+}
+
+// ---------------------------------------------------------------- handles
+
+CWinApp *AfxGetApp() { return fw::the_app; }
+HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+HINSTANCE AfxGetResourceHandle() {
+  fw::ModuleState &s = fw::state();
+  return s.hResource ? s.hResource : GetModuleHandleA(nullptr);
+}
+void AfxSetResourceHandle(HINSTANCE hInstResource) { fw::state().hResource = hInstResource; }
+HINSTANCE AfxGetFrameworkHandle() { return fw::module_of(reinterpret_cast<const void *>(&AfxGetFrameworkHandle)); }
+
+HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType) {
+  for (HMODULE h : fw::search_modules())
+    if (FindResourceA(h, lpszName, lpszType)) return h;
+  return nullptr;
+}
+
+int AfxLoadString(UINT nIDS, LPSTR lpszBuf, UINT nMaxBuf) {
+  if (nMaxBuf == 0) return 0;
+  *lpszBuf = '\0';
+  // A string-table block holds 16 texts; a module that holds the block may
+  // still leave this text out, so each module of the chain is asked.
+  for (HMODULE h : fw::search_modules()) {
+    if (FindResourceA(h, MAKEINTRESOURCEA((nIDS >> 4) + 1), MAKEINTRESOURCEA(6)) == nullptr) continue;
+    int n = LoadStringA(h, nIDS, lpszBuf, int(nMaxBuf));
+    if (n > 0) return n;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- message boxes
+
+AFX_MESSAGEBOX_SINK AfxSetMessageBoxSink(AFX_MESSAGEBOX_SINK pfnSink) {
+  fw::ModuleState &s = fw::state();
+  AFX_MESSAGEBOX_SINK old = s.pfnMessageBox;
+  s.pfnMessageBox = pfnSink;
+  return old;
+}
+
+int AfxShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
+  AFX_MESSAGEBOX_SINK sink = fw::state().pfnMessageBox;
+  if (sink) return sink(hWndOwner, lpszText, lpszCaption, nType);
+  return MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
+}

@@ -1,0 +1,172 @@
+// Frames and documents: an MDI frame with a document template whose frames
+// make a splitter of scrolling views, the template's menu while a document is
+// open, command routing to the document, toolbars from the framework's button
+// tables, bar visibility commands and bar state in the profile.
+#include <gtest/gtest.h>
+
+#include "window_harness.h"
+#include "window_test_ids.h"
+
+namespace window_frames_test {
+
+class TestDoc : public CDocument {
+  DECLARE_DYNCREATE(TestDoc)
+ public:
+  int m_nCommands = 0;
+  afx_msg void OnDocCommand() { m_nCommands++; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(TestDoc, CDocument)
+BEGIN_MESSAGE_MAP(TestDoc, CDocument)
+  ON_COMMAND(ID_TEST_DOC_COMMAND, OnDocCommand)
+END_MESSAGE_MAP()
+
+class TestScrollView : public CScrollingView {
+  DECLARE_DYNCREATE(TestScrollView)
+ public:
+  void OnDraw(CDC *) override {}
+  void OnInitialUpdate() override { SetScrollSizes(MM_TEXT, CSize(1000, 2000), CSize(100, 200), CSize(10, 20)); }
+};
+IMPLEMENT_DYNCREATE(TestScrollView, CScrollingView)
+
+class TestChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(TestChildFrame)
+ public:
+  CSplitWnd m_wndSplitter;
+  BOOL OnCreateClient(LPCREATESTRUCTA, CCreateContext *pContext) override {
+    return m_wndSplitter.Create(this, 1, 2, CSize(10, 10), pContext);
+  }
+};
+IMPLEMENT_DYNCREATE(TestChildFrame, CMDIChildWnd)
+
+class TestMainFrame : public CMDIFrameWnd {
+ public:
+  CToolBar m_wndToolBar;
+  CStatusBar m_wndStatusBar;
+  afx_msg int OnCreate(LPCREATESTRUCTA lpcs) {
+    if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS) ||
+        !m_wndToolBar.LoadToolBar(IDR_TEST_TOOLBAR))
+      return -1;
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
+    return 0;
+  }
+  afx_msg void OnUpdateHandled(CCmdUpdate *pCmdUI) {
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(1);
+  }
+  afx_msg void OnCommandOnly() {}
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TestMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_UPDATE_COMMAND_UI(ID_TEST_HANDLED, OnUpdateHandled)
+  ON_COMMAND(ID_TEST_COMMAND_ONLY, OnCommandOnly)
+END_MESSAGE_MAP()
+
+TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
+  CWinApp *pApp = AfxGetApp();
+  TestMainFrame *pMain = new TestMainFrame;
+  ASSERT_TRUE(pMain->LoadFrame(IDR_TEST_MDI, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+  pApp->m_pMainWnd = pMain;
+  pMain->ShowWindow(SW_SHOW);
+  HMENU hMainMenu = GetMenu(pMain->m_hWnd);
+  CMultiDocumentTemplate *pTemplate =
+      new CMultiDocumentTemplate(IDR_TEST_DOC, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChildFrame), RUNTIME_CLASS(TestScrollView));
+  pApp->AddDocTemplate(pTemplate);
+  CString name;
+  pTemplate->GetDocString(name, CDocumentTemplate::docName);
+  EXPECT_STREQ(name, "TestDoc");
+
+  // A new document: its frame, splitter and view; the template's menu.
+  TestDoc *pDoc = static_cast<TestDoc *>(pTemplate->OpenDocumentFile(nullptr));
+  ASSERT_NE(pDoc, nullptr);
+  testkit::pump_pending();
+  EXPECT_STREQ(pDoc->GetTitle(), "TestDoc1");
+  CMDIChildWnd *pChild = pMain->MDIGetActive();
+  ASSERT_NE(pChild, nullptr);
+  ASSERT_TRUE(pChild->IsKindOf(RUNTIME_CLASS(TestChildFrame)));
+  EXPECT_EQ(GetMenu(pMain->m_hWnd), pTemplate->m_hMenuShared);
+  CSplitWnd &splitter = static_cast<TestChildFrame *>(pChild)->m_wndSplitter;
+  EXPECT_EQ(splitter.GetColumnCount(), 1);
+  CView *pView = pChild->GetActiveView();
+  ASSERT_NE(pView, nullptr);
+  EXPECT_EQ(pView->GetDocument(), pDoc);
+  EXPECT_NE(pMain->GetTitle().GetLength(), 0);
+
+  // A command reaches the active view's document.
+  pMain->SendMessage(WM_COMMAND, ID_TEST_DOC_COMMAND);
+  EXPECT_EQ(pDoc->m_nCommands, 1);
+  // The scrolling view scrolls through the splitter's shared bar.
+  TestScrollView *pScroll = static_cast<TestScrollView *>(pView);
+  pScroll->OnScroll(MAKEWORD(0xFF, SB_LINEDOWN), 0);
+  EXPECT_EQ(pScroll->GetScrollPosition().y, 20);
+  pScroll->OnScroll(MAKEWORD(0xFF, SB_PAGEDOWN), 0);
+  EXPECT_EQ(pScroll->GetScrollPosition().y, 220);
+  EXPECT_NE(pScroll->GetScrollBarCtrl(SB_VERT), nullptr);
+
+  // Splitting makes a second view of the same document.
+  ASSERT_TRUE(splitter.SplitColumn(60));
+  EXPECT_EQ(splitter.GetColumnCount(), 2);
+  CWnd *pSecond = splitter.GetPane(0, 1);
+  ASSERT_NE(pSecond, nullptr);
+  ASSERT_TRUE(pSecond->IsKindOf(RUNTIME_CLASS(TestScrollView)));
+  EXPECT_EQ(static_cast<CView *>(pSecond)->GetDocument(), pDoc);
+  splitter.DeleteColumn(1);
+  EXPECT_EQ(splitter.GetColumnCount(), 1);
+
+  // Toolbar buttons follow the update entries at idle time.
+  testkit::pump_pending();
+  UINT state = testkit::toolbar_button_state(pMain->m_wndToolBar.m_hWnd, ID_TEST_HANDLED);
+  EXPECT_FALSE(state & TBSTATE_ENABLED);
+  EXPECT_TRUE(state & TBSTATE_CHECKED);
+  EXPECT_TRUE(testkit::toolbar_button_state(pMain->m_wndToolBar.m_hWnd, ID_TEST_COMMAND_ONLY) & TBSTATE_ENABLED);
+  EXPECT_EQ(pMain->m_wndToolBar.GetItemID(1), 0u);  // the gap
+
+  // The message pane: a menu item's prompt while it is selected, the idle
+  // prompt when the menu closes; a toolbar tooltip's text.
+  pMain->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_HANDLED, MF_STRING), reinterpret_cast<LPARAM>(hMainMenu));
+  EXPECT_EQ(testkit::status_pane_text(pMain->m_wndStatusBar.m_hWnd, 0), "Handled command");
+  pMain->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(testkit::status_pane_text(pMain->m_wndStatusBar.m_hWnd, 0), "For Help, press F1");
+  NMTTDISPINFOA tip = {};
+  tip.hdr.hwndFrom = pMain->m_wndToolBar.m_hWnd;
+  tip.hdr.idFrom = ID_TEST_HANDLED;
+  tip.hdr.code = TTN_NEEDTEXTA;
+  pMain->SendMessage(WM_NOTIFY, ID_TEST_HANDLED, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(tip.szText, "Handled");
+
+  // The status bar toggle, and the bars' state in a profile section.
+  EXPECT_TRUE(pMain->m_wndStatusBar.IsVisible());
+  pMain->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+  EXPECT_FALSE(pMain->m_wndStatusBar.IsVisible());
+  pApp->SetRegistryKey("Qor Scratch\\FrameworkTests");
+  pMain->SaveBarState("Bars");
+  pMain->ShowControlBar(&pMain->m_wndStatusBar, TRUE, FALSE);
+  pMain->LoadBarState("Bars");
+  EXPECT_FALSE(pMain->m_wndStatusBar.IsVisible());
+  EXPECT_TRUE(pMain->m_wndToolBar.IsVisible());
+  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Qor Scratch");
+
+  // Window commands are enabled while a document frame is there.
+  HMENU hWindowMenu = pMain->GetWindowMenuPopup(GetMenu(pMain->m_hWnd));
+  ASSERT_NE(hWindowMenu, nullptr);
+  EXPECT_FALSE(testkit::menu_state_after_popup(pMain, hWindowMenu, ID_WINDOW_CASCADE) & MF_GRAYED);
+
+  // Closing the last document gives the frame its own menu back.
+  pApp->CloseAllDocuments(FALSE);
+  testkit::pump_pending();
+  EXPECT_EQ(pMain->MDIGetActive(), nullptr);
+  EXPECT_EQ(GetMenu(pMain->m_hWnd), hMainMenu);
+
+  pApp->m_pMainWnd = nullptr;
+  pMain->DestroyWindow();
+  delete pMain;
+  pApp->m_templateList.RemoveAll();
+  delete pTemplate;
+  testkit::pump_pending();
+}
+
+}  // namespace window_frames_test

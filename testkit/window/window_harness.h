@@ -1,0 +1,82 @@
+// The harness of in-process window tests over the application framework: a
+// test application object, pumping until a condition holds, modal dialogs
+// driven from a thread-local CBT hook, posted keys and mouse messages, state
+// read through the system's interfaces, and a window's area of the screen
+// captured into a picture for pixel probes.
+#ifndef TESTKIT_WINDOW_HARNESS_H
+#define TESTKIT_WINDOW_HARNESS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework.h"
+#include "png_image.h"
+
+namespace testkit {
+
+// The test program's application object: names and a scratch registry key of
+// its own, message boxes and help calls recorded instead of shown.
+class TestApp : public CWinApp {
+ public:
+  explicit TestApp(LPCSTR lpszAppName);
+  BOOL InitInstance() override;
+  int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+
+  // The texts of the boxes shown since the last clear (every box of the
+  // process goes through the framework's message-box function).
+  static std::vector<std::string> &boxes();
+  static int next_answer;  // the button the next boxes answer (IDOK)
+};
+
+// Installs the message-box sink and the common controls; called once by the
+// test program's main.
+void init_window_tests();
+
+// Pumps messages (with the application's PreTranslateMessage and idle work)
+// until cond() holds or timeout_ms passes; the final value of cond().
+bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms = 5000);
+// Pumps what is queued now and the idle work that follows.
+void pump_pending();
+
+// Drives modal dialogs: while it lives, every dialog that is activated on
+// this thread and matches is handed to its action once, from inside the
+// dialog's own message loop.
+class DialogDriver {
+ public:
+  using Action = std::function<void(HWND hDlg)>;
+  DialogDriver();
+  ~DialogDriver();
+  // A framework dialog made from this template id.
+  void on_template(UINT nIDTemplate, Action action);
+  // A dialog with this caption.
+  void on_caption(const std::string &caption, Action action);
+  int handled() const;  // how many actions ran
+};
+
+void set_item_text(HWND hDlg, int nID, const char *text);
+std::string item_text(HWND hDlg, int nID);
+// Presses a button as the user would (BM_CLICK).
+void click(HWND hDlg, int nID);
+void post_key(HWND hWnd, UINT vk);
+void post_mouse(HWND hWnd, UINT message, int x, int y, WPARAM keys = 0);
+
+// The state of a popup's item as the frame leaves it after WM_INITMENUPOPUP.
+UINT menu_state_after_popup(CWnd *pFrame, HMENU hPopup, UINT nID);
+// A status bar pane's text through the control.
+std::string status_pane_text(HWND hStatusBar, int nPane);
+// A toolbar button's state bits (TBSTATE_).
+UINT toolbar_button_state(HWND hToolBar, UINT nID);
+
+// The window's area of the screen.
+bool capture_window(HWND hWnd, Picture &picture);
+Rgb rgb_of(COLORREF color);
+// Whether any pixel of the rectangle (window coordinates of the picture) has
+// this colour; how many do.
+int count_color(const Picture &picture, const RECT &rect, Rgb color);
+bool rect_has_color(const Picture &picture, const RECT &rect, Rgb color);
+bool rect_is_all(const Picture &picture, const RECT &rect, Rgb color);
+
+}  // namespace testkit
+
+#endif

@@ -1,0 +1,20 @@
+// What the declarations keep in the controller.
+#ifndef TOLVA_DECLS_RECORDS_H
+#define TOLVA_DECLS_RECORDS_H
+
+struct Dbg_DeclItem;
+
+// The type-name items of "long", "signed" and "unsigned" in the processor's
+// "#" table, which the expression parser takes as modifiers.
+struct Dbg_BaseTypeItems {
+  Dbg_DeclItem *long_item;
+  Dbg_DeclItem *signed_item;
+  Dbg_DeclItem *unsigned_item;
+};
+
+// The controller's `decls`: the base type names' items, entered at start-up.
+struct DbgControllerDecls {
+  Dbg_BaseTypeItems base_type_items;
+};
+
+#endif
