@@ -76,9 +76,7 @@ uint32_t host_algorithm(uint32_t iterations) {
   return sum;
 }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The host's time for one run of the algorithm, from enough repetitions to
 // measure.

@@ -113,7 +113,8 @@ CompileUnit make_unit(uint32_t u) {
     unit.subprograms.push_back(s);
 
     LineSequence sequence;
-    for (uint32_t r = 0; r < kRows; ++r) sequence.rows.push_back(LineRow{low + r * 4, 1, s.decl_line + 1 + r, 0, true});
+    for (uint32_t r = 0; r < kRows; ++r)
+      sequence.rows.push_back(LineRow{low + r * 4, 1, s.decl_line + 1 + r, 0, true});
     sequence.end_address = low + kProcedureBytes;
     lines.sequences.push_back(sequence);
   }
@@ -182,9 +183,9 @@ int main() {
   for (Dbg_DeclItem *item = dbg_hl_root(table)->block.procedures; item; item = item->scope_link) {
     uint32_t unit = 0;
     if (std::sscanf(item->name, "unit%u.c", &unit) == 1 && unit < kUnits)
-      files[unit] = static_cast<Dbg_ProcItem *>(item)->file;
+      files[unit] = static_cast<DbgProcItem *>(item)->file;
     ++units;
-    for (Dbg_DeclItem *inner = static_cast<Dbg_ProcItem *>(item)->block.procedures; inner; inner = inner->scope_link)
+    for (Dbg_DeclItem *inner = static_cast<DbgProcItem *>(item)->block.procedures; inner; inner = inner->scope_link)
       ++procedures;
   }
   double megabytes = double(dwarf_bytes) / (1024.0 * 1024.0);
@@ -197,7 +198,7 @@ int main() {
     uint32_t unit = random.next() % kUnits;
     uint32_t address = procedure_base(unit, 0) + (random.next() % kUnitBytes & ~3u);
     Dbg_SourceFile *source = files[unit];
-    Dbg_LineInfoPos position = {};
+    DbgLineInfoPos position = {};
     Dbg_AddressRange range = {};
     if (source && source->line_info->address_to_pos(&state, source, address, 0, &position, &range, 0) == 0) ++found;
   }

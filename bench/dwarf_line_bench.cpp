@@ -98,16 +98,16 @@ int main() {
 
   // The units' source files as the information reader leaves them.
   std::vector<Dbg_SourceFile *> files;
-  dwarf2_line_file *head = nullptr;
-  dwarf2_line_file **tail = &head;
+  Dwarf2LineFile *head = nullptr;
+  Dwarf2LineFile **tail = &head;
   dynarr *programs = dynarr_new(Dwarf2_LineProgramChunk, sizeof(struct dwarf2_line_program));
   for (uint32_t unit = 0; unit < kUnits; ++unit) {
     std::string name = "unit" + std::to_string(unit) + ".c";
-    Dbg_SourceFile *file = srcfile_find_or_add(table, name.c_str(), sizeof(dwarf2_line_file), 0);
+    Dbg_SourceFile *file = srcfile_find_or_add(table, name.c_str(), sizeof(Dwarf2LineFile), 0);
     if (!file) return 1;
     file->flags = 3;
-    file->line_info = &dwarf2_line_info;
-    dwarf2_line_file *node = static_cast<dwarf2_line_file *>(file->reader_data);
+    file->line_info = &kDwarf2LineInfo;
+    Dwarf2LineFile *node = static_cast<Dwarf2LineFile *>(file->reader_data);
     node->program_offset = offsets[unit];
     node->file = file;
     *tail = node;
@@ -138,7 +138,7 @@ int main() {
   for (uint32_t i = 0; i < kLookups; ++i) {
     uint32_t unit = random.next() % kUnits;
     uint32_t address = unit_base(unit) + random.next() % kUnitBytes;
-    Dbg_LineInfoPos position = {};
+    DbgLineInfoPos position = {};
     if (dwarf2_addr_to_pos(&state, files[unit], address, 0, &position, nullptr, 0) == 0) ++lines_found;
   }
   double by_address = seconds_since(start);
@@ -150,7 +150,7 @@ int main() {
   for (uint32_t i = 0; i < kLookups; ++i) {
     uint32_t unit = random.next() % 16;  // a working set the line-index cache can hold
     uint32_t procedure = random.next() % kProcedures;
-    Dbg_LineInfoPos position = {nullptr, int32_t(10 + procedure * 40 + random.next() % 20), 1, 0, 0};
+    DbgLineInfoPos position = {nullptr, int32_t(10 + procedure * 40 + random.next() % 20), 1, 0, 0};
     uint32_t address = 0;
     if (dwarf2_pos_to_addr(&state, files[unit], &position, &address) == 0) ++addresses_found;
   }

@@ -65,7 +65,8 @@ Outcome run(const char *name, const char *source) {
   }
   for (const auto &section : program.sections) {
     uint32_t count = uint32_t(section.bytes.size());
-    simulator.processor_vector()->write(simulator.processor_handle(), section.bytes.data(), section.address, &count, 0);
+    simulator.processor_vector()->write(simulator.processor_handle(), section.bytes.data(), section.address, &count,
+                                        0);
   }
   uint32_t pc = kOrigin;
   simulator.cpu_write(RDIMode_Current, 1u << 15, &pc);

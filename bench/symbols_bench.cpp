@@ -23,9 +23,7 @@ constexpr uint32_t kSymbols = 120000;
 constexpr uint32_t kBase = 0x10000;
 constexpr uint32_t kLookups = 1000000;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A fixed pseudo-random sequence, so every run asks the same questions.
 struct Sequence {
@@ -111,13 +109,15 @@ int main() {
   for (int i = 0; i < 1000; ++i) names.push_back(symbol_name(random.next() % kSymbols));
   uint32_t found = 0, address = 0;
   start = Clock::now();
-  for (uint32_t i = 0; i < kLookups; ++i) found += uint32_t(llsym_lookup_address(table, names[i % 1000].c_str(), &address));
+  for (uint32_t i = 0; i < kLookups; ++i)
+    found += uint32_t(llsym_lookup_address(table, names[i % 1000].c_str(), &address));
   double by_name = seconds_since(start);
   std::printf("by name:    %.0f lookups per second (%u found)\n", kLookups / by_name, found);
 
   uint32_t widths = 0;
   start = Clock::now();
-  for (uint32_t i = 0; i < kLookups; ++i) widths += uint32_t(Dbg_AsmSym(table, kBase + (random.next() % (kSymbols * 8)))->width);
+  for (uint32_t i = 0; i < kLookups; ++i)
+    widths += uint32_t(Dbg_AsmSym(table, kBase + (random.next() % (kSymbols * 8)))->width);
   double by_address = seconds_since(start);
   std::printf("by address: %.0f lookups per second (width sum %u)\n", kLookups / by_address, widths);
 

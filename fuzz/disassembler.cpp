@@ -41,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (at < size) {
     unsigned length = 0;
     switch (choice & 7) {
-    case 0: length = disasm_qor(word_at(data, size, at), address, text, room, nullptr, symbols, 0); break;
-    case 1: length = disasm_qor(word_at(data, size, at), address, text, room, nullptr, symbols, 1); break;
-    case 2: length = disasm_qor32(word_at(data, size, at), address, text, room, nullptr, symbols); break;
-    case 3:
-    case 4: {
-      uint32_t pair = word_at(data, size, at);
-      length = disasm_lisk(pair & 0xFFFF, pair >> 16, address, text, room, nullptr, symbols);
-      break;
-    }
-    case 5: length = disasm_brisa(data + at, size - at, address, text, room); break;
-    default: length = disasm_fiddock(word_at(data, size, at), address, text, room); break;
+      case 0: length = disasm_qor(word_at(data, size, at), address, text, room, nullptr, symbols, 0); break;
+      case 1: length = disasm_qor(word_at(data, size, at), address, text, room, nullptr, symbols, 1); break;
+      case 2: length = disasm_qor32(word_at(data, size, at), address, text, room, nullptr, symbols); break;
+      case 3:
+      case 4: {
+        uint32_t pair = word_at(data, size, at);
+        length = disasm_lisk(pair & 0xFFFF, pair >> 16, address, text, room, nullptr, symbols);
+        break;
+      }
+      case 5: length = disasm_brisa(data + at, size - at, address, text, room); break;
+      default: length = disasm_fiddock(word_at(data, size, at), address, text, room); break;
     }
     if (length == 0) break;
     // The text is terminated within its room.

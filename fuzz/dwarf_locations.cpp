@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!stopped.read_image(file.path()) || !stopped.toolbox().use_core_kind()) return 0;
   if (dbg_env_set_current(stopped.state(), stopped.toolbox().pc) != 0) return 0;
   const int32_t length = int32_t(expression.size());
-  Dbg_LocPiece pieces[8];
+  DbgLocPiece pieces[8];
   int32_t count = 8;
   dwarf2_eval_location(stopped.state(), expression.data(), length, pc, 0x8000, &count, pieces);
   count = 8;

@@ -17,7 +17,7 @@ namespace {
 using namespace regfmt_test;
 
 const Dbg_RegFormatItem *const kLists[] = {
-    kStatusList, kVectorCatchList, kFpscrList,      kFpsidList, kDoubleList,    kSingleList,
+    kStatusList,    kVectorCatchList,    kFpscrList,       kFpsidList, kDoubleList,   kSingleList,
     kRawDoubleList, kProcessorFloatList, kConditionalList, kGroupList, kFlagNameList, kEmptyList,
 };
 const size_t kListCount = sizeof kLists / sizeof kLists[0];

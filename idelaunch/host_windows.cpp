@@ -17,8 +17,8 @@ HANDLE console_output = INVALID_HANDLE_VALUE;
 HANDLE console_input = INVALID_HANDLE_VALUE;
 
 HANDLE open_console_buffer(const char *name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     0, nullptr);
 }
 
 void close_buffer(HANDLE &handle) {

@@ -59,15 +59,15 @@ std::string_view first_argument(std::string_view line) {
   bool quoted = false;
   size_t i = 0;
   for (; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    else if (is_blank(line[i]) && !quoted) break;
+    if (line[i] == '"')
+      quoted = !quoted;
+    else if (is_blank(line[i]) && !quoted)
+      break;
   }
   return line.substr(0, i);
 }
 
-std::string_view after_first_argument(std::string_view line) {
-  return line.substr(first_argument(line).size());
-}
+std::string_view after_first_argument(std::string_view line) { return line.substr(first_argument(line).size()); }
 
 NameChoice choose_by_program_path(std::string_view program_path) {
   NameChoice choice;
@@ -82,9 +82,12 @@ NameChoice choose_by_program_path(std::string_view program_path) {
   static const size_t suffix_length = 7;
   if (stem.size() < suffix_length) return choice;
   std::string_view suffix = std::string_view(stem).substr(stem.size() - suffix_length);
-  if (equal_ignoring_case(suffix, "_idedbg")) choice.mode = Mode::debug;
-  else if (equal_ignoring_case(suffix, "_iderun")) choice.mode = Mode::run;
-  else return choice;
+  if (equal_ignoring_case(suffix, "_idedbg"))
+    choice.mode = Mode::debug;
+  else if (equal_ignoring_case(suffix, "_iderun"))
+    choice.mode = Mode::run;
+  else
+    return choice;
 
   stem.resize(stem.size() - suffix_length);
   size_t backslash = stem.rfind('\\');
@@ -137,8 +140,10 @@ std::string expand_template(std::string_view template_text, std::string_view ima
       continue;
     }
     if (++i == template_text.size()) break;
-    if (template_text[i] == '1') out.append(image_argument);
-    else out += template_text[i];
+    if (template_text[i] == '1')
+      out.append(image_argument);
+    else
+      out += template_text[i];
   }
   return out;
 }

@@ -22,8 +22,8 @@ enum class Mode { plain = 0, debug = 1, run = 2 };
 // What the helper's own program path decides.
 struct NameChoice {
   Mode mode = Mode::plain;
-  std::string program;          // the program to start; empty when none
-  bool opens_console = true;    // false only for the windowed debuggers
+  std::string program;        // the program to start; empty when none
+  bool opens_console = true;  // false only for the windowed debuggers
 };
 
 // The first argument of a command line: from its first character up to the
@@ -46,9 +46,9 @@ bool is_superseded_debugger(std::string_view program);
 // The image argument and the template read from the text after the helper's
 // own program path.
 struct LaunchArguments {
-  bool has_argument = false;     // false: nothing follows the program path
-  std::string image_argument;    // quotes kept, a leading "file:///" removed
-  std::string template_text;     // the chosen field; empty when there is none
+  bool has_argument = false;   // false: nothing follows the program path
+  std::string image_argument;  // quotes kept, a leading "file:///" removed
+  std::string template_text;   // the chosen field; empty when there is none
 };
 
 // The image argument is the first argument of the tail.  The first non-blank
@@ -92,8 +92,7 @@ struct PathQuestions {
 // directory is the image's drive and directory when that directory exists;
 // "&1" stands for the image argument, or for the short form of an image path
 // of 128 characters or more (kept as given when there is no short form).
-LaunchPlan plan_launch(std::string_view program, const LaunchArguments &arguments,
-                       const PathQuestions &questions);
+LaunchPlan plan_launch(std::string_view program, const LaunchArguments &arguments, const PathQuestions &questions);
 
 // A position in the console's screen buffer.
 struct ConsolePosition {

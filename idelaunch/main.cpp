@@ -4,6 +4,4 @@
 #include "host_services.h"
 #include "launcher.h"
 
-int main() {
-  return static_cast<int>(idelaunch::run_launcher(idelaunch::host::own_command_line()));
-}
+int main() { return static_cast<int>(idelaunch::run_launcher(idelaunch::host::own_command_line())); }

@@ -19,17 +19,17 @@ typedef int CoprocessorHandler(void *context, unsigned phase_or_request, uint32_
 
 /* Installation tags, one per handler kind.  The coprocessor number's bits
  * 8-11 are cleared before a tag is compared. */
-#define CoprocessorTag_CDP         0x0E000000u
-#define CoprocessorTag_MCR         0x0E000010u
-#define CoprocessorTag_MRC         0x0E100010u
-#define CoprocessorTag_MCRR        0x0C400000u
-#define CoprocessorTag_MRRC        0x0C500000u
-#define CoprocessorTag_LDC         0x0C300000u
-#define CoprocessorTag_STC         0x0C200000u
-#define CoprocessorTag_Describe    3u
-#define CoprocessorTag_DebugRead   2u
-#define CoprocessorTag_DebugWrite  1u
-#define CoprocessorTag_NumberMask  0x00000F00u
+#define CoprocessorTag_CDP        0x0E000000u
+#define CoprocessorTag_MCR        0x0E000010u
+#define CoprocessorTag_MRC        0x0E100010u
+#define CoprocessorTag_MCRR       0x0C400000u
+#define CoprocessorTag_MRRC       0x0C500000u
+#define CoprocessorTag_LDC        0x0C300000u
+#define CoprocessorTag_STC        0x0C200000u
+#define CoprocessorTag_Describe   3u
+#define CoprocessorTag_DebugRead  2u
+#define CoprocessorTag_DebugWrite 1u
+#define CoprocessorTag_NumberMask 0x00000F00u
 
 /* The handler kinds in their slot order. */
 typedef enum CoprocessorKind {
@@ -63,8 +63,8 @@ static_assert(offsetof(CoprocessorHandlerPair, handler) == sizeof(void *), "the 
  * two 32-bit words, then two pointer-sized ones. */
 typedef struct CoprocessorInstallRecord {
   uint32_t unused;
-  uint32_t coprocessor;                  /* 0 to 15 */
-  void *context;                         /* passed to every handler */
+  uint32_t coprocessor; /* 0 to 15 */
+  void *context;        /* passed to every handler */
   const CoprocessorHandlerTable *table;
 } CoprocessorInstallRecord;
 
@@ -77,27 +77,27 @@ static_assert(offsetof(CoprocessorInstallRecord, table) == (sizeof(void *) == 4 
 /* Handler answers; description requests may also answer the RDI numbers 135
  * (no description), 137 (mismatch), 139 (not served) and 153 (buffer full). */
 typedef enum CoprocessorResult {
-  CoprocessorResult_Busy = 4,      /* call again next cycle */
+  CoprocessorResult_Busy = 4, /* call again next cycle */
   CoprocessorResult_Done = 6,
-  CoprocessorResult_Cannot = 7,    /* undefined instruction for this coprocessor */
+  CoprocessorResult_Cannot = 7, /* undefined instruction for this coprocessor */
   CoprocessorResult_MoreData = 8,
-  CoprocessorResult_LastData = 9   /* treated as more data by the core */
+  CoprocessorResult_LastData = 9 /* treated as more data by the core */
 } CoprocessorResult;
 
 /* Phases of an instruction call. */
 enum {
   CoprocessorPhase_First = 0,
-  CoprocessorPhase_LoadStart = 1,  /* start of an LDC transfer */
-  CoprocessorPhase_Data = 2,       /* one data word of LDC or STC */
-  CoprocessorPhase_Abandon = 3,    /* an interrupt was taken while busy; data NULL */
-  CoprocessorPhase_Repeat = 4      /* the repeat call after a busy answer */
+  CoprocessorPhase_LoadStart = 1, /* start of an LDC transfer */
+  CoprocessorPhase_Data = 2,      /* one data word of LDC or STC */
+  CoprocessorPhase_Abandon = 3,   /* an interrupt was taken while busy; data NULL */
+  CoprocessorPhase_Repeat = 4     /* the repeat call after a busy answer */
 };
 
 /* Requests of the description and debugger handlers. */
 enum {
-  CoprocessorRequest_DebugRead = 10,     /* (register, data) */
-  CoprocessorRequest_DebugWrite = 11,    /* (register, data) */
-  CoprocessorRequest_RegisterSize = 12,  /* register i: its size in words */
+  CoprocessorRequest_DebugRead = 10,    /* (register, data) */
+  CoprocessorRequest_DebugWrite = 11,   /* (register, data) */
+  CoprocessorRequest_RegisterSize = 12, /* register i: its size in words */
   CoprocessorRequest_RegisterCount = 13,
   CoprocessorRequest_CheckDescription = 1024,
   CoprocessorRequest_Describe = 1025
@@ -110,7 +110,7 @@ typedef struct CoprocessorRegisterDescription {
   uint16_t first_register;
   uint16_t last_register;
   uint32_t size;
-  uint8_t access;                  /* 3 readable and writable, 0 none */
+  uint8_t access; /* 3 readable and writable, 0 none */
   uint8_t untouched[7];
 } CoprocessorRegisterDescription;
 

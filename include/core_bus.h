@@ -26,18 +26,18 @@ typedef void CoreBus_DestroyProc(struct CoreBus *bus);
  * The words that hold pointers are pointer-sized: 64 bytes in the 32-bit
  * configuration, 88 in the 64-bit one. */
 typedef struct CoreBus {
-  uint32_t cycles_low;              /* words 0-1: 64-bit cycle count, only moves forward */
+  uint32_t cycles_low; /* words 0-1: 64-bit cycle count, only moves forward */
   uint32_t cycles_high;
-  uint32_t clock_ratio;             /* core cycles per bus cycle */
-  uint32_t width_code;              /* log2 of the width in bits */
+  uint32_t clock_ratio; /* core cycles per bus cycle */
+  uint32_t width_code;  /* log2 of the width in bits */
   CoreBus_AccessProc *access;
   void *access_state;
   CoreBus_RequestProc *request;
   struct MemoryMapDecoder *decoder;
   CoreBus_DestroyProc *destroy;
-  uint32_t zero9[4];                /* words 9-12 */
-  struct BusCallback *callbacks;    /* word 13: timed callbacks, earliest first */
-  uint32_t zero14[2];               /* words 14-15 */
+  uint32_t zero9[4];             /* words 9-12 */
+  struct BusCallback *callbacks; /* word 13: timed callbacks, earliest first */
+  uint32_t zero14[2];            /* words 14-15 */
 } CoreBus;
 
 static_assert(sizeof(CoreBus) == (sizeof(void *) == 4 ? 64 : 88), "CoreBus is 16 words");
@@ -67,15 +67,15 @@ static_assert(sizeof(CoreEvent) == 12, "CoreEvent is three words");
 
 /* Codes of the events the core raises. */
 enum {
-  CoreEvent_ModeChange = 25,               /* (R15, new mode) */
-  CoreEvent_DebuggerCallStart = 0x40008,   /* (Lisk flag, 0) */
+  CoreEvent_ModeChange = 25,             /* (R15, new mode) */
+  CoreEvent_DebuggerCallStart = 0x40008, /* (Lisk flag, 0) */
   CoreEvent_DebuggerCallEnd = 0x40009,
   CoreEvent_AgentReady = 0x50001,
-  CoreEvent_Reset = 0x50002,               /* (open type, 0); also the reset exception's hook code */
-  CoreEvent_ByteOrder = 0x50005,           /* (big-endian flag, 0) */
-  CoreEvent_ResetLevel = 0x50007,          /* (the value given to RDIInfo_ResetLevel, 0) */
-  CoreEvent_VectorBase = 0x50008,          /* (new V bit, 0) */
-  CoreEvent_SignalBase = 28473             /* signal n of 200-210 raises the event n + 28473 */
+  CoreEvent_Reset = 0x50002,      /* (open type, 0); also the reset exception's hook code */
+  CoreEvent_ByteOrder = 0x50005,  /* (big-endian flag, 0) */
+  CoreEvent_ResetLevel = 0x50007, /* (the value given to RDIInfo_ResetLevel, 0) */
+  CoreEvent_VectorBase = 0x50008, /* (new V bit, 0) */
+  CoreEvent_SignalBase = 28473    /* signal n of 200-210 raises the event n + 28473 */
 };
 
 /* A core-event listener: function(data, event). */
@@ -100,11 +100,11 @@ typedef struct CoreHookRequest {
 
 /* Sub-codes of the hook requests. */
 enum {
-  CoreHook_ScheduleScaled = 1,      /* a timed event in memory-bus cycles */
+  CoreHook_ScheduleScaled = 1, /* a timed event in memory-bus cycles */
   CoreHook_ExceptionHook = 2,
   CoreHook_EventListener = 3,
   CoreHook_InstallCoprocessor = 4,
-  CoreHook_KindList = 6,            /* parameter: the hook kind 0-31 */
+  CoreHook_KindList = 6, /* parameter: the hook kind 0-31 */
   CoreHook_InstructionListener = 7,
   CoreHook_InstructionSupplier = 8,
   CoreHook_DataAccess = 11,

@@ -32,18 +32,18 @@ typedef void HostIF_ResetProc(void *handle);
 typedef int HostIF_ClientCallProc(void *handle, uintptr_t value1, uintptr_t value2);
 
 typedef struct HostIF {
-  HostIF_PrintProc *print;           /* word 0 */
-  HostIF_PauseProc *pause;           /* word 1 */
-  void *print_handle;                /* word 2: handle of words 0 and 1 */
-  HostIF_WriteCharProc *write_char;  /* word 3 */
-  HostIF_ReadCharProc *read_char;    /* word 4 */
-  HostIF_WriteTextProc *write_text;  /* word 5 */
-  HostIF_ReadLineProc *read_line;    /* word 6 */
-  void *console_handle;              /* word 7: handle of words 3 to 6 */
-  HostIF_ResetProc *reset;           /* word 8 */
-  void *reset_handle;                /* word 9: handle of word 8 */
-  HostIF_ClientCallProc *client_call;/* word 10 */
-  void *client_call_handle;          /* word 11: handle of word 10 */
+  HostIF_PrintProc *print;            /* word 0 */
+  HostIF_PauseProc *pause;            /* word 1 */
+  void *print_handle;                 /* word 2: handle of words 0 and 1 */
+  HostIF_WriteCharProc *write_char;   /* word 3 */
+  HostIF_ReadCharProc *read_char;     /* word 4 */
+  HostIF_WriteTextProc *write_text;   /* word 5 */
+  HostIF_ReadLineProc *read_line;     /* word 6 */
+  void *console_handle;               /* word 7: handle of words 3 to 6 */
+  HostIF_ResetProc *reset;            /* word 8 */
+  void *reset_handle;                 /* word 9: handle of word 8 */
+  HostIF_ClientCallProc *client_call; /* word 10 */
+  void *client_call_handle;           /* word 11: handle of word 10 */
 } HostIF;
 
 /* The record is twelve pointer-sized words: 48 bytes in the 32-bit
@@ -59,8 +59,7 @@ static_assert(offsetof(HostIF, console_handle) == 7 * sizeof(void *), "HostIF.co
 static_assert(offsetof(HostIF, reset) == 8 * sizeof(void *), "HostIF.reset is word 8");
 static_assert(offsetof(HostIF, reset_handle) == 9 * sizeof(void *), "HostIF.reset_handle is word 9");
 static_assert(offsetof(HostIF, client_call) == 10 * sizeof(void *), "HostIF.client_call is word 10");
-static_assert(offsetof(HostIF, client_call_handle) == 11 * sizeof(void *),
-              "HostIF.client_call_handle is word 11");
+static_assert(offsetof(HostIF, client_call_handle) == 11 * sizeof(void *), "HostIF.client_call_handle is word 11");
 
 #ifdef __cplusplus
 }

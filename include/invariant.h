@@ -51,7 +51,7 @@ int QorInvariant_Broken(const char *file, int line, const char *condition);
 }
 #endif
 
-#define QOR_INVARIANT(condition)                                               \
+#define QOR_INVARIANT(condition) \
   (__builtin_expect(!!(condition), 1) || QorInvariant_Broken(__FILE__, __LINE__, #condition))
 
 #endif

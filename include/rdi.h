@@ -20,7 +20,7 @@ extern "C" {
  * agent's own vector receives its agent handle where a module handle stands. */
 typedef void *RDI_AgentHandle;
 typedef void *RDI_ModuleHandle;
-typedef void *RDI_ThreadHandle;   /* the task's thread, passed with set break/watch */
+typedef void *RDI_ThreadHandle; /* the task's thread, passed with set break/watch */
 /* A point set at the target.  The word is pointer-sized: an agent may hand out
  * the address of its own point record as the handle. */
 typedef uintptr_t RDI_PointHandle;
@@ -43,42 +43,37 @@ typedef const char *RDI_GetBufferProc(void *argument, uint32_t *piece_length);
 struct RDI_ProcVec;
 
 /* The 26 entries, with their arguments as callers pass them. */
-typedef int RDI_OpenAgentProc(RDI_AgentHandle *agent, unsigned type, ToolConf *config,
-                              const HostIF *hostif, void *open_argument);
+typedef int RDI_OpenAgentProc(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *hostif,
+                              void *open_argument);
 typedef int RDI_CloseAgentProc(RDI_AgentHandle agent);
-typedef int RDI_OpenProc(RDI_ModuleHandle module, unsigned type, ToolConf *config,
-                         const HostIF *hostif, void *open_argument);
+typedef int RDI_OpenProc(RDI_ModuleHandle module, unsigned type, ToolConf *config, const HostIF *hostif,
+                         void *open_argument);
 typedef int RDI_CloseProc(RDI_ModuleHandle module);
-typedef int RDI_ReadProc(RDI_ModuleHandle module, uint32_t source, void *destination,
-                         uint32_t *byte_count, unsigned access);
-typedef int RDI_WriteProc(RDI_ModuleHandle module, const void *source, uint32_t destination,
-                          uint32_t *byte_count, unsigned access);
+typedef int RDI_ReadProc(RDI_ModuleHandle module, uint32_t source, void *destination, uint32_t *byte_count,
+                         unsigned access);
+typedef int RDI_WriteProc(RDI_ModuleHandle module, const void *source, uint32_t destination, uint32_t *byte_count,
+                          unsigned access);
 typedef int RDI_CPUReadProc(RDI_ModuleHandle module, unsigned mode, uint32_t mask, uint32_t *values);
-typedef int RDI_CPUWriteProc(RDI_ModuleHandle module, unsigned mode, uint32_t mask,
-                             const uint32_t *values);
-typedef int RDI_CPReadProc(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask,
-                           uint32_t *values);
-typedef int RDI_CPWriteProc(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask,
-                            const uint32_t *values);
+typedef int RDI_CPUWriteProc(RDI_ModuleHandle module, unsigned mode, uint32_t mask, const uint32_t *values);
+typedef int RDI_CPReadProc(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, uint32_t *values);
+typedef int RDI_CPWriteProc(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, const uint32_t *values);
 typedef int RDI_SetBreakProc(RDI_ModuleHandle module, uint32_t address, unsigned type, uint32_t bound,
                              RDI_ThreadHandle thread, RDI_PointHandle *point);
 typedef int RDI_ClearBreakProc(RDI_ModuleHandle module, RDI_PointHandle point);
-typedef int RDI_SetWatchProc(RDI_ModuleHandle module, uint32_t address, unsigned type,
-                             unsigned data_type, uint32_t bound, RDI_ThreadHandle thread,
-                             RDI_PointHandle *point);
+typedef int RDI_SetWatchProc(RDI_ModuleHandle module, uint32_t address, unsigned type, unsigned data_type,
+                             uint32_t bound, RDI_ThreadHandle thread, RDI_PointHandle *point);
 typedef int RDI_ClearWatchProc(RDI_ModuleHandle module, RDI_PointHandle point);
 typedef int RDI_ExecuteProc(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others,
                             RDI_PointHandle *point);
-typedef int RDI_StepProc(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others,
-                         unsigned count, RDI_PointHandle *point);
+typedef int RDI_StepProc(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others, unsigned count,
+                         RDI_PointHandle *point);
 typedef int RDI_InfoProc(RDI_ModuleHandle module, unsigned code, void *argument1, void *argument2);
-typedef int RDI_PointInquiryProc(RDI_ModuleHandle module, uint32_t *address, unsigned type,
-                                 unsigned data_type, uint32_t *bound);
+typedef int RDI_PointInquiryProc(RDI_ModuleHandle module, uint32_t *address, unsigned type, unsigned data_type,
+                                 uint32_t *bound);
 typedef int RDI_AddConfigProc(RDI_AgentHandle agent, uint32_t size);
 typedef int RDI_LoadConfigDataProc(RDI_AgentHandle agent, uint32_t size, const char *data);
-typedef int RDI_SelectConfigProc(RDI_AgentHandle agent, unsigned aspect, const char *name,
-                                 unsigned version_kind, unsigned requested_version,
-                                 unsigned *actual_version);
+typedef int RDI_SelectConfigProc(RDI_AgentHandle agent, unsigned aspect, const char *name, unsigned version_kind,
+                                 unsigned requested_version, unsigned *actual_version);
 typedef const RDI_NameList *RDI_DriverNamesProc(RDI_AgentHandle agent);
 typedef const RDI_NameList *RDI_CPUNamesProc(RDI_AgentHandle agent);
 typedef int RDI_ErrMessProc(RDI_AgentHandle agent, char *buffer, int buffer_length, int code);
@@ -175,12 +170,12 @@ typedef struct RDIModuleLongName {
  * the 64-bit one (the pointer in bytes 16-23).  A short name uses its first 8
  * bytes in either. */
 typedef struct RDIModuleEntry {
-  char type[8];               /* module kind, zero-filled when shorter ("Qor") */
+  char type[8]; /* module kind, zero-filled when shorter ("Qor") */
   union {
-    char name[8];             /* up to 8 characters, zero-filled when shorter */
+    char name[8];                /* up to 8 characters, zero-filled when shorter */
     RDIModuleLongName long_name; /* name[0] "'" and name[1] zero: the long form */
   };
-  const RDI_ProcVec *rdi;     /* the module's vector; NULL means the agent's */
+  const RDI_ProcVec *rdi; /* the module's vector; NULL means the agent's */
   RDI_ModuleHandle handle;
 } RDIModuleEntry;
 
@@ -227,18 +222,18 @@ typedef enum RDIResult {
   RDIError_FIQ = 8,
   RDIError_Error = 9,
   RDIError_BranchThrough0 = 10,
-  RDIError_NotInitialised = 128,       /* also: no state, no such handle */
+  RDIError_NotInitialised = 128, /* also: no state, no such handle */
   RDIError_UnableToInitialise = 129,
   RDIError_WrongByteSex = 130,
   RDIError_UnableToTerminate = 131,
   RDIError_BadInstruction = 132,
   RDIError_IllegalInstruction = 133,
   RDIError_BadCPUStateSetting = 134,
-  RDIError_UnknownCoPro = 135,         /* no such coprocessor; no description */
+  RDIError_UnknownCoPro = 135, /* no such coprocessor; no description */
   RDIError_UnknownCoProState = 136,
-  RDIError_BadCoProState = 137,        /* also: description mismatch */
+  RDIError_BadCoProState = 137, /* also: description mismatch */
   RDIError_BadPointType = 138,
-  RDIError_UnimplementedType = 139,    /* also: request not served */
+  RDIError_UnimplementedType = 139, /* also: request not served */
   RDIError_BadPointSize = 140,
   RDIError_UnimplementedSize = 141,
   RDIError_NoMorePoints = 142,
@@ -256,13 +251,13 @@ typedef enum RDIResult {
   RDIError_OutOfStore = 154,
   RDIError_NotInDownload = 155,
   RDIError_PointInUse = 156,
-  RDIError_BadAgentImage = 157,        /* a new agent image of an unusable form */
+  RDIError_BadAgentImage = 157, /* a new agent image of an unusable form */
   RDIError_TargetRunning = 158,
   RDIError_DeviceWouldNotOpen = 159,
-  RDIError_NoSuchHandle = 160,         /* a handle or request to remove or answer is unknown */
+  RDIError_NoSuchHandle = 160, /* a handle or request to remove or answer is unknown */
   RDIError_ConflictingPoint = 161,
-  RDIError_TargetBroken = 162,         /* stop code: the target is broken */
-  RDIError_TargetStopped = 163,        /* stop code: the program stopped; also: not executing */
+  RDIError_TargetBroken = 162,  /* stop code: the target is broken */
+  RDIError_TargetStopped = 163, /* stop code: the program stopped; also: not executing */
   RDIError_BadValue = 164,
   RDIError_Unset = 165,
   RDIError_NotAllowedWhilstExecuting = 166,
@@ -281,8 +276,8 @@ typedef enum RDIResult {
   RDIError_LinkDataError = 202,
   RDIError_Interrupted = 203,
   RDIError_NoModules = 204,
-  RDIError_LittleEndian = 240,         /* opened, little-endian target */
-  RDIError_BigEndian = 241,            /* opened, big-endian target */
+  RDIError_LittleEndian = 240, /* opened, little-endian target */
+  RDIError_BigEndian = 241,    /* opened, big-endian target */
   RDIError_SoftInitialiseError = 242,
   RDIError_ReadOnly = 252,
   RDIError_InsufficientPrivilege = 253,
@@ -292,10 +287,10 @@ typedef enum RDIResult {
 
 /* Register selection of RDI_CPURead and RDI_CPUWrite: bits 0-14 select r0-r14
  * of the mode; values are packed in bit order, one word each. */
-#define RDIReg_R15  (1u << 15)
-#define RDIReg_PC   (1u << 16)
-#define RDIReg_CPSR (1u << 17)
-#define RDIReg_SPSR (1u << 18)
+#define RDIReg_R15      (1u << 15)
+#define RDIReg_PC       (1u << 16)
+#define RDIReg_CPSR     (1u << 17)
+#define RDIReg_SPSR     (1u << 18)
 #define RDIMode_Current 255u
 
 /* Access argument of RDI_Read and RDI_Write: the transfer unit, and the
@@ -307,18 +302,18 @@ enum {
   RDIAccess_ByteUnits = 9,
   RDIAccess_HalfwordUnits = 10,
   RDIAccess_DoublewordUnits = 12,
-  RDIAccess_KeepByteOrder = 0x100,  /* keep the current data byte order */
-  RDIAccess_LoadStoreBus = 0x200,   /* go through the load/store bus path */
-  RDIAccess_DirectWord = 0x400      /* one direct word */
+  RDIAccess_KeepByteOrder = 0x100, /* keep the current data byte order */
+  RDIAccess_LoadStoreBus = 0x200,  /* go through the load/store bus path */
+  RDIAccess_DirectWord = 0x400     /* one direct word */
 };
 
 /* Point types of RDI_SetBreak and RDI_SetWatch, and the data type of a watch
  * on byte, halfword and word writes. */
 enum {
-  RDIPoint_Exact = 0,     /* at the address */
-  RDIPoint_Range = 5,     /* bound is the size of the range */
-  RDIPoint_Masked = 7,    /* bound is the address mask */
-  RDIPoint_Lisk = 16      /* a breakpoint on Lisk code */
+  RDIPoint_Exact = 0,  /* at the address */
+  RDIPoint_Range = 5,  /* bound is the size of the range */
+  RDIPoint_Masked = 7, /* bound is the address mask */
+  RDIPoint_Lisk = 16   /* a breakpoint on Lisk code */
 };
 #define RDIWatch_DataWrites 0x38u
 

@@ -72,10 +72,10 @@ struct SordiLoader;
  * four pointer-sized words (16 bytes in the 32-bit configuration, 32 in the
  * 64-bit one), the first holding the record's size. */
 typedef struct ModelOpenRecord {
-  uint32_t size;                        /* ModelOpenRecord_Size; a receiver checks it */
-  const RDIModuleEntry *top_core;       /* the top core's module record */
-  const RDIModuleEntry *core;           /* this core's module record: the model's way to the core */
-  struct SordiLoader *loader;           /* the simulator's target loader, shared with the model */
+  uint32_t size;                  /* ModelOpenRecord_Size; a receiver checks it */
+  const RDIModuleEntry *top_core; /* the top core's module record */
+  const RDIModuleEntry *core;     /* this core's module record: the model's way to the core */
+  struct SordiLoader *loader;     /* the simulator's target loader, shared with the model */
 } ModelOpenRecord;
 
 enum { ModelOpenRecord_Size = (int)(4 * sizeof(void *)) };

@@ -24,9 +24,9 @@ typedef struct ToolConfEntry {
 
 /* One table of a tree. */
 typedef struct ToolConf {
-  int32_t size;           /* slot count, a power of two */
-  ToolConfEntry *slots;   /* `size` slots in one allocation */
-  struct ToolConf *parent;/* NULL for the root */
+  int32_t size;            /* slot count, a power of two */
+  ToolConfEntry *slots;    /* `size` slots in one allocation */
+  struct ToolConf *parent; /* NULL for the root */
 } ToolConf;
 
 #if defined(__cplusplus)
@@ -38,8 +38,7 @@ static_assert(offsetof(ToolConf, slots) == sizeof(void *), "ToolConf.slots is wo
 static_assert(offsetof(ToolConf, parent) == 2 * sizeof(void *), "ToolConf.parent is word 2");
 #endif
 
-typedef int ToolConf_TagProc(ToolConf *table, const char *tag, const char *value,
-                             ToolConf *child, void *arg);
+typedef int ToolConf_TagProc(ToolConf *table, const char *tag, const char *value, ToolConf *child, void *arg);
 
 /* Type codes of ToolConf_AddTyped; bit 0x100 makes the add an update. */
 enum {

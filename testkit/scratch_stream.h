@@ -19,10 +19,10 @@ inline FILE *scratch_stream() {
   std::string name = "qor_scratch_" + std::to_string(process_id()) + "_" + std::to_string(counter++);
   std::filesystem::path path = std::filesystem::temp_directory_path() / name;
 #ifdef _WIN32
-  return fopen(path.string().c_str(), "w+bD"); // D: the runtime deletes the file at close
+  return fopen(path.string().c_str(), "w+bD");  // D: the runtime deletes the file at close
 #else
   FILE *stream = fopen(path.string().c_str(), "w+b");
-  if (stream) remove(path.string().c_str()); // the open stream keeps the file until it is closed
+  if (stream) remove(path.string().c_str());  // the open stream keeps the file until it is closed
   return stream;
 #endif
 }

@@ -16,4 +16,4 @@ STDAPI DllRegisterServer(void) { return S_OK; }
 
 STDAPI DllUnregisterServer(void) { return S_OK; }
 
-} // extern "C"
+}  // extern "C"

@@ -71,7 +71,8 @@ int main(int argc, char **argv) {
                testkit::image::write_elf(sample.image, bare).bytes);
     testkit::image::ImageSpec plain = sample.image;
     plain.debug_sections.clear();
-    write_seed("elf_image", std::string("sample_") + suffix + "_no_debug.elf", testkit::image::write_elf(plain).bytes);
+    write_seed("elf_image", std::string("sample_") + suffix + "_no_debug.elf",
+               testkit::image::write_elf(plain).bytes);
     // A QIF image starts 128 bytes or more above address 0: the sample without its vectors.
     for (testkit::image::ImageSpec qif : {sample.image, plain}) {
       bool debug = !qif.debug_sections.empty();
@@ -102,7 +103,8 @@ int main(int argc, char **argv) {
   }
   if (const Bytes *line = section(image, ".debug_line")) write_seed("dwarf_lines", "sample", *line);
   if (const Bytes *frame = section(image, ".debug_frame")) write_seed("dwarf_frames", "sample", *frame);
-  if (const Bytes *loc = section(image, ".debug_loc")) write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));
+  if (const Bytes *loc = section(image, ".debug_loc"))
+    write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));
   // Expressions at scale's pc: a register, a frame-base offset, an address
   // with arithmetic, and pieces.
   uint32_t scale = 0;

@@ -41,7 +41,9 @@ bool ScratchFile::write(const uint8_t *data, size_t size) {
 
 std::string ScratchFile::directory() const { return fs::path(path_).parent_path().string(); }
 
-std::string text_of(const uint8_t *data, size_t size) { return std::string(reinterpret_cast<const char *>(data), size); }
+std::string text_of(const uint8_t *data, size_t size) {
+  return std::string(reinterpret_cast<const char *>(data), size);
+}
 
 const testkit::sample::SampleImage &sample() {
   static const testkit::sample::SampleImage built = testkit::sample::build_sample();
@@ -107,8 +109,8 @@ StoppedToolbox::StoppedToolbox() {
   toolbox_.store_word(0x7FFFC, at("_start") + 8);
   toolbox_.store_word(at("counter"), 7);
   toolbox_.store_word(at("table") + 8, 30);
-  toolbox_.registers = {{0, 6}, {4, 0x7FFDC}, {5, 4}, {6, 12}, {11, 0x7FFE4}, {13, 0x7FFD4},
-                        {14, at("add_point_p_kept") + 8}};
+  toolbox_.registers = {
+      {0, 6}, {4, 0x7FFDC}, {5, 4}, {6, 12}, {11, 0x7FFE4}, {13, 0x7FFD4}, {14, at("add_point_p_kept") + 8}};
   toolbox_.pc = at("scale");
 }
 
@@ -174,9 +176,9 @@ void StoppedToolbox::walk(const std::vector<const char *> &expressions) {
 
 const std::vector<const char *> &sample_expressions() {
   static const std::vector<const char *> expressions = {
-      "value",       "counter",        "table[2]",         "fill:i",          "fill:count",
-      "fill:pt.x",   "add_point:p->y", "fill:pt.x + fill:i", "&table[1]",     "sizeof(fill:pt)",
-      "*add_point:p", "table",         "(char)counter",     "fill:total / 3", "scale",
+      "value",        "counter",        "table[2]",           "fill:i",         "fill:count",
+      "fill:pt.x",    "add_point:p->y", "fill:pt.x + fill:i", "&table[1]",      "sizeof(fill:pt)",
+      "*add_point:p", "table",          "(char)counter",      "fill:total / 3", "scale",
   };
   return expressions;
 }

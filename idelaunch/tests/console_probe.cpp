@@ -132,8 +132,10 @@ int main(int argc, char **argv) {
   }
   if (keys == "release" || keys == "both") {
     while (in_time()) {
-      if (keys == "both") write_keys(input, {key(VK_SPACE, ' ', true), key(VK_SPACE, ' ', false)});
-      else write_keys(input, {key(VK_SPACE, ' ', false)});
+      if (keys == "both")
+        write_keys(input, {key(VK_SPACE, ' ', true), key(VK_SPACE, ' ', false)});
+      else
+        write_keys(input, {key(VK_SPACE, ' ', false)});
       if (!process || WaitForSingleObject(process, 500) == WAIT_OBJECT_0) return 0;
     }
     return 3;

@@ -82,8 +82,8 @@ const TailCase kTailCases[] = {
     {"RunTakesField2", Mode::run, " app.zof ,-exec &1,-run &1", true, "app.zof", "-run &1"},
     {"PlainTakesField1", Mode::plain, " app.zof ,qorsd &1,-run &1", true, "app.zof", "qorsd &1"},
     {"BarDelimiter", Mode::run, " app.zof |first|second|third", true, "app.zof", "second"},
-    {"SemicolonDelimiterAfterQuotedImageWithBlanks", Mode::debug,
-     " \"C:\\My Projects\\app.zof\" ;-nologo &1;-go", true, "\"C:\\My Projects\\app.zof\"", "-nologo &1"},
+    {"SemicolonDelimiterAfterQuotedImageWithBlanks", Mode::debug, " \"C:\\My Projects\\app.zof\" ;-nologo &1;-go",
+     true, "\"C:\\My Projects\\app.zof\"", "-nologo &1"},
     {"MissingField2IsEmpty", Mode::run, " app.zof ,only one", true, "app.zof", ""},
     {"EmptyField1", Mode::debug, " app.zof ,,second", true, "app.zof", ""},
     {"NothingAfterTheImage", Mode::debug, " app.zof", true, "app.zof", ""},
@@ -155,8 +155,8 @@ TEST(CommandLine, IsProgramBlankExpansionOrTheExpansionAlone) {
 TEST(LongInputs, PassWholeThroughEveryStep) {
   std::string image = "\"C:\\" + std::string(5000, 'd') + "\\app.zof\"";  // 5013 characters
   std::string template_text;
-  for (int i = 0; i < 10; ++i) template_text += "-x &1 ";                  // 60 characters
-  std::string fields = std::string(3000, 'f') + "," + template_text;       // field 2 after 3000 characters
+  for (int i = 0; i < 10; ++i) template_text += "-x &1 ";             // 60 characters
+  std::string fields = std::string(3000, 'f') + "," + template_text;  // field 2 after 3000 characters
   LaunchArguments arguments = read_arguments(" " + image + " ," + fields, Mode::run);
   ASSERT_TRUE(arguments.has_argument);
   EXPECT_EQ(arguments.image_argument, image);
@@ -200,8 +200,8 @@ LaunchArguments arguments_of(const std::string &image_argument, const std::strin
 TEST(LaunchPlan, WorksInTheImagesDirectoryWhenItExists) {
   FakeSystem system;
   system.directories = {"C:\\work\\My Project\\"};
-  LaunchPlan plan = plan_launch("vyx", arguments_of("\"C:\\work\\My Project\\app.zof\"", "-exec &1"),
-                                system.questions());
+  LaunchPlan plan =
+      plan_launch("vyx", arguments_of("\"C:\\work\\My Project\\app.zof\"", "-exec &1"), system.questions());
   EXPECT_EQ(plan.command_line, "vyx -exec \"C:\\work\\My Project\\app.zof\"");
   EXPECT_EQ(plan.working_directory, "C:\\work\\My Project\\");
 }

@@ -21,7 +21,8 @@ struct ProgramImage {
 uint32_t word_at(const std::string &bytes, size_t offset, size_t size) {
   if (offset + size > bytes.size()) return 0;
   uint32_t value = 0;
-  for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+  for (size_t i = 0; i < size; ++i)
+    value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
   return value;
 }
 
@@ -37,9 +38,12 @@ ProgramImage read_program_image(const std::string &bytes) {
   size_t optional = file_header + 20;
   unsigned magic = word_at(bytes, optional, 2);
   size_t directories;
-  if (magic == 0x10b) directories = optional + 96;        // 32-bit image
-  else if (magic == 0x20b) directories = optional + 112;  // 64-bit image
-  else return image;
+  if (magic == 0x10b)
+    directories = optional + 96;  // 32-bit image
+  else if (magic == 0x20b)
+    directories = optional + 112;  // 64-bit image
+  else
+    return image;
   image.subsystem = word_at(bytes, optional + 68, 2);
   uint32_t import_rva = word_at(bytes, directories + 8, 4);  // data directory 1
 
@@ -113,20 +117,20 @@ TEST(ProgramImage, ReaderSeesRuntimeDllsOfAProgramThatHasThem) {
   bytes[1] = 'Z';
   put(0x3c, 0x80, 4);
   bytes.replace(0x80, 4, std::string("PE\0\0", 4));
-  put(0x84, 0x14c, 2);          // machine
-  put(0x86, 1, 2);              // one section
-  put(0x94, 224, 2);            // optional header size
-  put(0x98, 0x10b, 2);          // 32-bit optional header
-  put(0x98 + 68, 3, 2);         // console subsystem
+  put(0x84, 0x14c, 2);            // machine
+  put(0x86, 1, 2);                // one section
+  put(0x94, 224, 2);              // optional header size
+  put(0x98, 0x10b, 2);            // 32-bit optional header
+  put(0x98 + 68, 3, 2);           // console subsystem
   put(0x98 + 96 + 8, 0x1000, 4);  // import directory at 0x1000
   size_t section = 0x98 + 224;
-  put(section + 8, 0x200, 4);   // virtual size
-  put(section + 12, 0x1000, 4); // virtual address
-  put(section + 16, 0x200, 4);  // raw size
-  put(section + 20, 0x200, 4);  // raw offset
-  put(0x200 + 12, 0x1100, 4);   // first descriptor's name
+  put(section + 8, 0x200, 4);    // virtual size
+  put(section + 12, 0x1000, 4);  // virtual address
+  put(section + 16, 0x200, 4);   // raw size
+  put(section + 20, 0x200, 4);   // raw offset
+  put(0x200 + 12, 0x1100, 4);    // first descriptor's name
   put(0x200 + 16, 0x1180, 4);
-  put(0x214 + 12, 0x1110, 4);   // second descriptor's name
+  put(0x214 + 12, 0x1110, 4);  // second descriptor's name
   put(0x214 + 16, 0x1180, 4);
   bytes.replace(0x300, 12, std::string("KERNEL32.dll"));
   bytes.replace(0x310, 18, std::string("libstdc++-6.dll\0\0\0", 18));

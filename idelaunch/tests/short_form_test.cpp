@@ -32,8 +32,8 @@ TEST(ShortForm, PathOf127CharactersIsPassedAsGiven) {
   std::string path = make_image(scratch, 127, "image 127");
   ASSERT_EQ(path.size(), 127u);
   std::string argument = "\"" + path + "\"";
-  LaunchPlan plan = plan_launch("vyx", read_arguments(" " + argument + " ,-exec &1", Mode::debug),
-                                system_questions());
+  LaunchPlan plan =
+      plan_launch("vyx", read_arguments(" " + argument + " ,-exec &1", Mode::debug), system_questions());
   EXPECT_EQ(plan.command_line, "vyx -exec " + argument);
   EXPECT_EQ(plan.working_directory, scratch.at("Images of the project") + "\\");
 }
@@ -42,8 +42,8 @@ TEST(ShortForm, PathOf128CharactersIsReplacedByItsShortForm) {
   ScratchFolder scratch;
   std::string path = make_image(scratch, 128, "image 128");
   ASSERT_EQ(path.size(), 128u);
-  LaunchPlan plan = plan_launch("vyx", read_arguments(" \"" + path + "\" ,-exec &1", Mode::debug),
-                                system_questions());
+  LaunchPlan plan =
+      plan_launch("vyx", read_arguments(" \"" + path + "\" ,-exec &1", Mode::debug), system_questions());
 
   const std::string start = "vyx -exec ";
   ASSERT_EQ(plan.command_line.compare(0, start.size(), start), 0) << plan.command_line;

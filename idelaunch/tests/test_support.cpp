@@ -176,9 +176,9 @@ ConsoleView probe_console(unsigned long id, const std::string &kind, const std::
   ConsoleView view;
   ScratchFolder folder;
   std::string report = folder.at("report.txt");
-  std::string line = in_quotes(program_directory() + "\\idelaunch_console_probe.exe") + " " + std::to_string(id) + " " +
-                     in_quotes(report) + " " + std::to_string(timeout_ms) + " " + kind + " " + in_quotes(wanted) + " " +
-                     keys;
+  std::string line = in_quotes(program_directory() + "\\idelaunch_console_probe.exe") + " " + std::to_string(id) +
+                     " " + in_quotes(report) + " " + std::to_string(timeout_ms) + " " + kind + " " +
+                     in_quotes(wanted) + " " + keys;
   Process probe;
   if (!probe.start(line, std::string())) return view;
   // The probe keeps its own time; this one only guards against a probe that hangs.
@@ -188,8 +188,10 @@ ConsoleView probe_console(unsigned long id, const std::string &kind, const std::
   std::string text;
   while (std::getline(lines, text)) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.rfind("title=", 0) == 0) view.title = text.substr(6);
-    else if (text.rfind("row=", 0) == 0) view.rows.push_back(text.substr(4));
+    if (text.rfind("title=", 0) == 0)
+      view.title = text.substr(6);
+    else if (text.rfind("row=", 0) == 0)
+      view.rows.push_back(text.substr(4));
   }
   return view;
 }

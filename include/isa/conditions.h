@@ -11,8 +11,20 @@
 namespace isa {
 
 enum Condition : uint32_t {
-  ConditionEQ, ConditionNE, ConditionCS, ConditionCC, ConditionMI, ConditionPL, ConditionVS, ConditionVC,
-  ConditionHI, ConditionLS, ConditionGE, ConditionLT, ConditionGT, ConditionLE,
+  ConditionEQ,
+  ConditionNE,
+  ConditionCS,
+  ConditionCC,
+  ConditionMI,
+  ConditionPL,
+  ConditionVS,
+  ConditionVC,
+  ConditionHI,
+  ConditionLS,
+  ConditionGE,
+  ConditionLT,
+  ConditionGT,
+  ConditionLE,
   ConditionAL,  // always
   ConditionNV   // never: in Qor words it selects the unconditional space instead
 };
@@ -26,22 +38,22 @@ namespace detail {
 
 constexpr bool condition_rule(uint32_t condition, bool n, bool z, bool c, bool v) {
   switch (condition) {
-  case ConditionEQ: return z;
-  case ConditionNE: return !z;
-  case ConditionCS: return c;
-  case ConditionCC: return !c;
-  case ConditionMI: return n;
-  case ConditionPL: return !n;
-  case ConditionVS: return v;
-  case ConditionVC: return !v;
-  case ConditionHI: return c && !z;
-  case ConditionLS: return !c || z;
-  case ConditionGE: return n == v;
-  case ConditionLT: return n != v;
-  case ConditionGT: return !z && n == v;
-  case ConditionLE: return z || n != v;
-  case ConditionAL: return true;
-  default: return false;
+    case ConditionEQ: return z;
+    case ConditionNE: return !z;
+    case ConditionCS: return c;
+    case ConditionCC: return !c;
+    case ConditionMI: return n;
+    case ConditionPL: return !n;
+    case ConditionVS: return v;
+    case ConditionVC: return !v;
+    case ConditionHI: return c && !z;
+    case ConditionLS: return !c || z;
+    case ConditionGE: return n == v;
+    case ConditionLT: return n != v;
+    case ConditionGT: return !z && n == v;
+    case ConditionLE: return z || n != v;
+    case ConditionAL: return true;
+    default: return false;
   }
 }
 

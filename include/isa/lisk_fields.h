@@ -15,7 +15,7 @@ namespace lisk {
 // Bits 15-11, the format the decoders dispatch on.
 constexpr uint32_t format(uint32_t h) { return bits_of(h, 15, 11); }
 enum : uint32_t {
-  FormatConditionalBranch = 26,   // and 27: bits 11-8 the condition
+  FormatConditionalBranch = 26,  // and 27: bits 11-8 the condition
   FormatBranch = 28,
   FormatLongBranchExchange = 29,  // second half of a branch with link and exchange
   FormatLongBranchPrefix = 30,    // first half of either long branch
@@ -35,9 +35,9 @@ constexpr uint32_t high_rd(uint32_t h) { return low_register(h) + 8 * h1(h); }
 constexpr uint32_t high_rm(uint32_t h) { return bits_of(h, 6, 3); }
 
 // ---- Operation fields ----
-constexpr uint32_t shift_type(uint32_t h) { return bits_of(h, 12, 11); }       // formats 0-2: LSL, LSR, ASR
+constexpr uint32_t shift_type(uint32_t h) { return bits_of(h, 12, 11); }        // formats 0-2: LSL, LSR, ASR
 constexpr uint32_t register_operation(uint32_t h) { return bits_of(h, 9, 6); }  // format 8, bit 10 clear
-constexpr uint32_t high_operation(uint32_t h) { return bits_of(h, 9, 8); }      // format 8, bit 10 set: ADD CMP MOV BX
+constexpr uint32_t high_operation(uint32_t h) { return bits_of(h, 9, 8); }  // format 8, bit 10 set: ADD CMP MOV BX
 constexpr uint32_t transfer_operation(uint32_t h) { return bits_of(h, 11, 9); }  // formats 10-11
 // Transfers by immediate offset, from the stack, of blocks and PUSH/POP: load
 // (clear: store).

@@ -14,18 +14,18 @@ namespace qor {
 // Single bits, as masks for tests of several bits at once.  One bit has a
 // different meaning in different groups.
 enum : uint32_t {
-  ImmediateBit = 1u << 25,      // data processing: rotated immediate; single transfer: register offset
-  PreIndexBit = 1u << 24,       // transfers: offset applied before the access
-  LinkBit = 1u << 24,           // branches: write the return address to R14
-  UpBit = 1u << 23,             // transfers: offset added (clear: subtracted)
-  ByteBit = 1u << 22,           // single transfers and swaps: one byte
+  ImmediateBit = 1u << 25,        // data processing: rotated immediate; single transfer: register offset
+  PreIndexBit = 1u << 24,         // transfers: offset applied before the access
+  LinkBit = 1u << 24,             // branches: write the return address to R14
+  UpBit = 1u << 23,               // transfers: offset added (clear: subtracted)
+  ByteBit = 1u << 22,             // single transfers and swaps: one byte
   ImmediateOffsetBit = 1u << 22,  // halfword and double-word transfers: split immediate offset
-  StatusBit = 1u << 22,         // block transfers: User bank or status restore; status transfers: SPSR
-  WriteBackBit = 1u << 21,      // transfers: the base register takes the moved address
-  SetFlagsBit = 1u << 20,       // data processing and multiplies: the flags are set
-  LoadBit = 1u << 20,           // transfers: load (clear: store)
-  PcListBit = 1u << 15,         // block transfers: R15 in the list
-  RegisterShiftBit = 1u << 4    // register operands: shift amount from Rs (clear: immediate)
+  StatusBit = 1u << 22,           // block transfers: User bank or status restore; status transfers: SPSR
+  WriteBackBit = 1u << 21,        // transfers: the base register takes the moved address
+  SetFlagsBit = 1u << 20,         // data processing and multiplies: the flags are set
+  LoadBit = 1u << 20,             // transfers: load (clear: store)
+  PcListBit = 1u << 15,           // block transfers: R15 in the list
+  RegisterShiftBit = 1u << 4      // register operands: shift amount from Rs (clear: immediate)
 };
 
 // ---- The fields every group shares ----

@@ -41,18 +41,18 @@ constexpr ShiftResult rotate_right_extended(uint32_t value, uint32_t carry_in) {
 // By the immediate amount as encoded in bits 11-7 (0 to 31).
 constexpr ShiftResult shift_by_immediate(uint32_t type, uint32_t value, uint32_t amount, uint32_t carry_in) {
   switch (type & 3u) {
-  case ShiftLSL:
-    if (amount == 0) return {value, carry_in};
-    return {value << amount, bit_of(value, 32 - amount)};
-  case ShiftLSR:
-    if (amount == 0) return {0, value >> 31};
-    return {value >> amount, bit_of(value, amount - 1)};
-  case ShiftASR:
-    if (amount == 0) return {detail::sign_fill(value), value >> 31};
-    return {detail::arithmetic_shift_right(value, amount), bit_of(value, amount - 1)};
-  default:
-    if (amount == 0) return rotate_right_extended(value, carry_in);
-    return {rotate_right(value, amount), bit_of(value, amount - 1)};
+    case ShiftLSL:
+      if (amount == 0) return {value, carry_in};
+      return {value << amount, bit_of(value, 32 - amount)};
+    case ShiftLSR:
+      if (amount == 0) return {0, value >> 31};
+      return {value >> amount, bit_of(value, amount - 1)};
+    case ShiftASR:
+      if (amount == 0) return {detail::sign_fill(value), value >> 31};
+      return {detail::arithmetic_shift_right(value, amount), bit_of(value, amount - 1)};
+    default:
+      if (amount == 0) return rotate_right_extended(value, carry_in);
+      return {rotate_right(value, amount), bit_of(value, amount - 1)};
   }
 }
 
@@ -60,20 +60,20 @@ constexpr ShiftResult shift_by_immediate(uint32_t type, uint32_t value, uint32_t
 constexpr ShiftResult shift_by_register(uint32_t type, uint32_t value, uint32_t amount, uint32_t carry_in) {
   if (amount == 0) return {value, carry_in};
   switch (type & 3u) {
-  case ShiftLSL:
-    if (amount < 32) return {value << amount, bit_of(value, 32 - amount)};
-    return {0, amount == 32 ? value & 1u : 0u};
-  case ShiftLSR:
-    if (amount < 32) return {value >> amount, bit_of(value, amount - 1)};
-    return {0, amount == 32 ? value >> 31 : 0u};
-  case ShiftASR:
-    if (amount < 32) return {detail::arithmetic_shift_right(value, amount), bit_of(value, amount - 1)};
-    return {detail::sign_fill(value), value >> 31};
-  default: {
-    const uint32_t rotate = amount & 31u;
-    if (rotate == 0) return {value, value >> 31};
-    return {rotate_right(value, rotate), bit_of(value, rotate - 1)};
-  }
+    case ShiftLSL:
+      if (amount < 32) return {value << amount, bit_of(value, 32 - amount)};
+      return {0, amount == 32 ? value & 1u : 0u};
+    case ShiftLSR:
+      if (amount < 32) return {value >> amount, bit_of(value, amount - 1)};
+      return {0, amount == 32 ? value >> 31 : 0u};
+    case ShiftASR:
+      if (amount < 32) return {detail::arithmetic_shift_right(value, amount), bit_of(value, amount - 1)};
+      return {detail::sign_fill(value), value >> 31};
+    default: {
+      const uint32_t rotate = amount & 31u;
+      if (rotate == 0) return {value, value >> 31};
+      return {rotate_right(value, rotate), bit_of(value, rotate - 1)};
+    }
   }
 }
 

@@ -90,9 +90,9 @@ TEST(SharedHeaderLayout, CAndCPlusPlusSeeTheSameRecords) {
 }
 
 struct EntryCase {
-  int position;      // place in the vector, counting from RDI_OpenAgent as 0
-  int index;         // the RDI_EntryIndex constant
-  size_t offset;     // where the named field lies
+  int position;   // place in the vector, counting from RDI_OpenAgent as 0
+  int index;      // the RDI_EntryIndex constant
+  size_t offset;  // where the named field lies
   const char *name;
 };
 

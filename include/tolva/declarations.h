@@ -17,20 +17,20 @@ extern "C" {
 
 /* Kinds of a declaration (Dbg_SortOfDeclSpec, the kind a Dbg_DeclProc is told). */
 enum {
-  DbgDecl_Hidden = 0,  /* made by a reader and hidden from name lookup */
+  DbgDecl_Hidden = 0, /* made by a reader and hidden from name lookup */
   DbgDecl_TypeName = 1,
   DbgDecl_Variable = 2,
   DbgDecl_Procedure = 3,
   DbgDecl_Enumerator = 4,
   DbgDecl_ProcedureLike = 5,
-  DbgDecl_OpenProcedure = 6,  /* a procedure of the older tables without an end item */
+  DbgDecl_OpenProcedure = 6, /* a procedure of the older tables without an end item */
   DbgDecl_ClassScope = 7
 };
 
 /* A declaration handle held by the client. */
 typedef struct Dbg_DeclSpec {
   Dbg_DeclItem *item;
-  uintptr_t words[2];  /* filled by the lookup or enumeration that made the handle */
+  uintptr_t words[2]; /* filled by the lookup or enumeration that made the handle */
 } Dbg_DeclSpec;
 
 /* A line position. */
@@ -55,7 +55,7 @@ enum { DbgPos_Source = 0, DbgPos_LowLevel = 1, DbgPos_Address = 2 };
 
 typedef struct Dbg_Pos {
   int32_t kind;
-  uint32_t address;            /* the environment's address, whatever the kind */
+  uint32_t address; /* the environment's address, whatever the kind */
   union {
     Dbg_ProcPos source;
     Dbg_LLPos low_level;
@@ -105,7 +105,8 @@ int Dbg_VarsAtSameAddress(const Dbg_DeclSpec *a, const Dbg_DeclSpec *b);
 int Dbg_ArgCountOfDeclSpec(const Dbg_DeclSpec *decl);
 int Dbg_VarsDecribedForDeclSpec(const Dbg_DeclSpec *decl);
 const char *Dbg_FileNameOfDeclSpec(const Dbg_DeclSpec *decl);
-int Dbg_DeclSpecToEnvironment(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbg_Environment *env, int complete);
+int Dbg_DeclSpecToEnvironment(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbg_Environment *env,
+                              int complete);
 
 /* ---- Type tests ---- */
 void Dbg_PrimitiveTypeToTypeSpec(Dbg_TypeSpec *type, int code);

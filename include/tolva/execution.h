@@ -15,9 +15,9 @@ extern "C" {
 
 /* Flags of Dbg_Step. */
 enum {
-  DbgRequest_Instruction = 0x1,   /* instruction granularity (not source statements) */
-  DbgRequest_StepInto = 0x2,      /* step into procedure calls (clear: over them) */
-  DbgRequest_NestedBlocks = 0x4   /* with 0x1: still move past frameless nested blocks */
+  DbgRequest_Instruction = 0x1, /* instruction granularity (not source statements) */
+  DbgRequest_StepInto = 0x2,    /* step into procedure calls (clear: over them) */
+  DbgRequest_NestedBlocks = 0x4 /* with 0x1: still move past frameless nested blocks */
 };
 
 /* Run, step count statements or instructions, or run until the current

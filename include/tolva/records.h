@@ -35,14 +35,10 @@ typedef int32_t Dbg_Error;
 
 /* Ranges: 1-255 RDI status numbers, 256-4095 agent-specific codes,
  * 0x1001-0x10A6 toolbox codes; 0 is success. */
-enum {
-  DbgError_FirstAgentCode = 0x100,
-  DbgError_FirstToolboxCode = 0x1000,
-  DbgError_LastToolboxCode = 0x10A6
-};
+enum { DbgError_FirstAgentCode = 0x100, DbgError_FirstToolboxCode = 0x1000, DbgError_LastToolboxCode = 0x10A6 };
 
 /* The toolbox codes, by the names of their message tags. */
-typedef enum DbgErrorCode {
+typedef enum Dbg_ErrorCode {
   ErrMess_Interrupted = 0x1001,
   ErrMess_Overflow = 0x1002,
   ErrMess_FileNotFound = 0x1003,
@@ -59,8 +55,8 @@ typedef enum DbgErrorCode {
   ErrMess_FileLineNotFound = 0x100E,
   ErrMess_DbgTableVersion = 0x100F,
   ErrMess_NoSuchPath = 0x1010,
-  ErrMess_LastStop = 0x1011,        /* the text of the processor's last stop */
-  ErrMess_InitStatus = 0x1012,      /* the text of the kept initialisation status */
+  ErrMess_LastStop = 0x1011,   /* the text of the processor's last stop */
+  ErrMess_InitStatus = 0x1012, /* the text of the kept initialisation status */
   ErrMess_CoProRegNotWritable = 0x1013,
   ErrMess_NotInHistory = 0x1014,
   ErrMess_ContextSyntax = 0x1015,
@@ -112,7 +108,7 @@ typedef enum DbgErrorCode {
   ErrMess_Syntax = 0x1044,
   ErrMess_NotForContext = 0x1045,
   ErrMess_DebugLevel = 0x1046,
-  ErrMess_InternalEarly = 0x1047,   /* shares the tag of ErrMess_Internal */
+  ErrMess_InternalEarly = 0x1047, /* shares the tag of ErrMess_Internal */
   ErrMess_Type = 0x1048,
   ErrMess_TypeWarn = 0x1049,
   ErrMess_DivideByZero = 0x104A,
@@ -185,12 +181,12 @@ typedef enum DbgErrorCode {
   ErrMess_NoVarDef = 0x1091,
   ErrMess_MixedImage = 0x1092,
   ErrMess_SetWatchPointOnMovingVarFailed = 0x1093,
-  ErrMess_RegVarEx = 0x1094,        /* 0x1094 + register number 0 to 15 */
+  ErrMess_RegVarEx = 0x1094, /* 0x1094 + register number 0 to 15 */
   ErrMess_RegVarExLast = 0x10A3,
   ErrMess_NotSupportedForBrisa = 0x10A4,
   ErrMess_NoSupportForBXB = 0x10A5,
-  ErrMess_WatchTooLarge = 0x10A6    /* its text names the limit on a watched item */
-} DbgErrorCode;
+  ErrMess_WatchTooLarge = 0x10A6 /* its text names the limit on a watched item */
+} Dbg_ErrorCode;
 
 /* ---- Stop reasons and processors ---- */
 
@@ -223,13 +219,13 @@ enum {
 };
 
 /* Device types of processor states (Dbg_GetDeviceType). */
-typedef enum DbgDeviceType {
+typedef enum Dbg_DeviceType {
   DbgDevice_Unknown = 0,
   DbgDevice_QorCore = 1,
   DbgDevice_Fiddock = 2,
   DbgDevice_Prizm = 3,
   DbgDevice_XsTrace = 4
-} DbgDeviceType;
+} Dbg_DeviceType;
 
 /* The client's result hook: called after every hooked RDI call with the
  * call's result followed by exactly the call's arguments, handle first; its
@@ -245,10 +241,10 @@ typedef void Dbg_BufFullProc(Dbg_Buf *buffer);
 /* A text buffer: data always terminated after a successful append. */
 struct Dbg_Buf {
   char *data;
-  int32_t size;              /* capacity of data in bytes */
-  int32_t length;            /* characters held, not counting the terminator */
-  Dbg_BufFullProc *on_full;  /* called once when an append does not fit, or null */
-  int32_t owned;             /* DbgBuf_Owned when the toolbox made the buffer (Dbg_NewBuf) */
+  int32_t size;             /* capacity of data in bytes */
+  int32_t length;           /* characters held, not counting the terminator */
+  Dbg_BufFullProc *on_full; /* called once when an append does not fit, or null */
+  int32_t owned;            /* DbgBuf_Owned when the toolbox made the buffer (Dbg_NewBuf) */
 };
 enum { DbgBuf_Owned = -1 };
 
@@ -308,20 +304,20 @@ typedef int Dbg_PrintProc(DbgProcessorState *state, int mode, char *text, const 
 
 /* Location kinds of a value. */
 enum {
-  DbgValue_Register = 0,        /* words: register number, frame address, processor state */
-  DbgValue_TargetMemory = 1,    /* words: address, processor state */
-  DbgValue_Immediate = 2,       /* the object's bytes, up to 16 */
-  DbgValue_DebuggerMemory = 3,  /* words: host address */
-  DbgValue_Accessor = 4,        /* words: accessor procedure, accessor argument, processor state */
-  DbgValue_Moving = 5           /* words: declaration, frame address, environment, processor state */
+  DbgValue_Register = 0,       /* words: register number, frame address, processor state */
+  DbgValue_TargetMemory = 1,   /* words: address, processor state */
+  DbgValue_Immediate = 2,      /* the object's bytes, up to 16 */
+  DbgValue_DebuggerMemory = 3, /* words: host address */
+  DbgValue_Accessor = 4,       /* words: accessor procedure, accessor argument, processor state */
+  DbgValue_Moving = 5          /* words: declaration, frame address, environment, processor state */
 };
 
 /* A typed object and the place where it lives; the client owns the record. */
 typedef struct Dbg_Value {
   Dbg_TypeSpec type;
-  int32_t kind;                 /* DbgValue_ */
+  int32_t kind; /* DbgValue_ */
   Dbg_PrintProc *print_proc;
-  uintptr_t print_arg;          /* meaningful only with a print procedure */
+  uintptr_t print_arg; /* meaningful only with a print procedure */
   int32_t count;
   uintptr_t location[4];
 } Dbg_Value;
@@ -346,7 +342,12 @@ typedef struct Dbg_WrittenObject {
   uintptr_t words[4];
 } Dbg_WrittenObject;
 
-enum { DbgWritten_Register = 0, DbgWritten_TargetMemory = 1, DbgWritten_DebuggerMemory = 3, DbgWritten_Accessor = 4 };
+enum {
+  DbgWritten_Register = 0,
+  DbgWritten_TargetMemory = 1,
+  DbgWritten_DebuggerMemory = 3,
+  DbgWritten_Accessor = 4
+};
 
 /* ---- Environments and positions ---- */
 
@@ -354,22 +355,22 @@ enum { DbgWritten_Register = 0, DbgWritten_TargetMemory = 1, DbgWritten_Debugger
 typedef struct Dbg_SourcePos {
   Dbg_SourceFile *file;
   int32_t line;
-  uint16_t statement;     /* the statement within the line, 1 the first */
+  uint16_t statement; /* the statement within the line, 1 the first */
   uint16_t column;
-  uint16_t end_column;    /* column of the next statement on the line, 0 when none */
-  void *statement_entry;  /* the statement entry found for the position */
+  uint16_t end_column;   /* column of the next statement on the line, 0 when none */
+  void *statement_entry; /* the statement entry found for the position */
 } Dbg_SourcePos;
 
 /* The symbol table, procedure, innermost block, stack frame and source
  * position in which names are looked up and values read; copied whole. */
 typedef struct Dbg_Environment {
   Dbg_SymTable *table;
-  Dbg_DeclItem *procedure;  /* a table's $root item when the address lies in no procedure */
-  Dbg_Block *block;         /* the innermost block holding the address */
-  int32_t activation;       /* 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost */
-  int32_t frame_known;      /* 1 when address, frame address and frame base describe a real frame */
+  Dbg_DeclItem *procedure; /* a table's $root item when the address lies in no procedure */
+  Dbg_Block *block;        /* the innermost block holding the address */
+  int32_t activation;      /* 0 innermost, -k the (k+1)-th innermost, k > 0 k-th from the outermost */
+  int32_t frame_known;     /* 1 when address, frame address and frame base describe a real frame */
   uint32_t address;
-  uint32_t frame_address;   /* the caller's stack pointer, 0 when not known */
+  uint32_t frame_address; /* the caller's stack pointer, 0 when not known */
   uint32_t frame_base;
   Dbg_SourcePos position;
 } Dbg_Environment;

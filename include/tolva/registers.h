@@ -16,48 +16,48 @@ extern "C" {
 /* Kinds of register format items. */
 typedef enum RegFormatKind {
   RegFmt_End = 0,
-  RegFmt_Literal = 1,           /* text: the literal */
-  RegFmt_Word = 2,              /* text: printf format of the whole word */
-  RegFmt_Field = 3,             /* text: printf format of the field value */
-  RegFmt_Names = 4,             /* text: table of 2^(high - low + 1) name pointers */
-  RegFmt_LettersHighFirst = 5,  /* text: one letter per bit, the first for the high bit */
-  RegFmt_LettersLowFirst = 6,   /* text: one letter per bit, the first for the low bit */
-  RegFmt_Conditional = 7,       /* text: a label; two sub-lists follow */
-  RegFmt_ProcessorFloat = 8,    /* text: printf format of a double; a register image */
-  RegFmt_IeeeDouble = 9,        /* text: printf format of a double */
-  RegFmt_RawDouble = 10,        /* two words as hexadecimal */
-  RegFmt_IeeeSingle = 11,       /* text: printf format of a double */
-  RegFmt_FlagName = 12,         /* text: the name in lower case */
-  RegFmt_Group = 13             /* one sub-list follows */
+  RegFmt_Literal = 1,          /* text: the literal */
+  RegFmt_Word = 2,             /* text: printf format of the whole word */
+  RegFmt_Field = 3,            /* text: printf format of the field value */
+  RegFmt_Names = 4,            /* text: table of 2^(high - low + 1) name pointers */
+  RegFmt_LettersHighFirst = 5, /* text: one letter per bit, the first for the high bit */
+  RegFmt_LettersLowFirst = 6,  /* text: one letter per bit, the first for the low bit */
+  RegFmt_Conditional = 7,      /* text: a label; two sub-lists follow */
+  RegFmt_ProcessorFloat = 8,   /* text: printf format of a double; a register image */
+  RegFmt_IeeeDouble = 9,       /* text: printf format of a double */
+  RegFmt_RawDouble = 10,       /* two words as hexadecimal */
+  RegFmt_IeeeSingle = 11,      /* text: printf format of a double */
+  RegFmt_FlagName = 12,        /* text: the name in lower case */
+  RegFmt_Group = 13            /* one sub-list follows */
 } RegFormatKind;
 
 /* One format item.  A list ends with an item of kind 0; a kind-7 item is
  * followed by two sub-lists and a kind-13 item by one, each ended by its own
  * kind-0 item. */
 typedef struct Dbg_RegFormatItem {
-  const void *text;  /* literal, printf format, name table, letters or label, by kind */
+  const void *text; /* literal, printf format, name table, letters or label, by kind */
   uint8_t kind;
-  int8_t word;       /* index of the register word the item reads */
+  int8_t word; /* index of the register word the item reads */
   int8_t low_bit;
   int8_t high_bit;
-  int8_t rotate;     /* left rotation of an extracted field, 0 for none */
+  int8_t rotate; /* left rotation of an extracted field, 0 for none */
   uint8_t unused[3];
 } Dbg_RegFormatItem;
 
 /* A format procedure.  Direction not 0: the words are written as text into the
  * text area of text_size bytes.  Direction 0: the text is read into the words.
  * word_count is the number of words the value holds. */
-typedef int Dbg_RegFormatProc(DbgProcessorState *state, int direction, char *text, size_t text_size,
-                              uint32_t *words, size_t word_count, const void *format_arg);
+typedef int Dbg_RegFormatProc(DbgProcessorState *state, int direction, char *text, size_t text_size, uint32_t *words,
+                              size_t word_count, const void *format_arg);
 
 /* One row of a register table. */
 typedef struct RegisterDescriptor {
   const char *name;
-  uint32_t access;             /* access flags */
-  int32_t number;              /* register number */
-  uint32_t size;               /* in bytes: 4 for a word register, 16 for an extended one */
-  Dbg_RegFormatProc *format;   /* format procedure */
-  const void *format_arg;      /* for the standard format procedure: the format list */
+  uint32_t access;           /* access flags */
+  int32_t number;            /* register number */
+  uint32_t size;             /* in bytes: 4 for a word register, 16 for an extended one */
+  Dbg_RegFormatProc *format; /* format procedure */
+  const void *format_arg;    /* for the standard format procedure: the format list */
 } RegisterDescriptor;
 
 /* One processor mode as Dbg_Modes lists it. */
@@ -121,8 +121,8 @@ int Dbg_DescribeCoProRegFormat(DbgProcessorState *state, int coprocessor, int re
  * the four bytes at the address in target order.  The length out is the
  * item's size in bytes.  0, 0x1007 when the buffer could not hold the line,
  * or the disassembly slot's failure. */
-int Dbg_InstructionAt(DbgProcessorState *state, uint32_t address, int form, const uint8_t *code,
-                      Dbg_SymTable *table, Dbg_InstructionNameProc *names, Dbg_Buf *buffer, uint32_t *length);
+int Dbg_InstructionAt(DbgProcessorState *state, uint32_t address, int form, const uint8_t *code, Dbg_SymTable *table,
+                      Dbg_InstructionNameProc *names, Dbg_Buf *buffer, uint32_t *length);
 
 #ifdef __cplusplus
 }

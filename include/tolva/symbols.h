@@ -23,24 +23,24 @@ typedef struct Dbg_ImageArea {
 
 /* What Dbg_ImageAreas answers for a table. */
 typedef struct Dbg_ImageAreaInfo {
-  int32_t language;          /* language of the compile unit holding the entry (1 C, 2 Pascal, 3 Fortran, 5 C++) */
-  uint32_t languages;        /* bit n set for every compile unit of language n */
-  int32_t header_loaded;     /* 1 for a QIF image whose header is part of the image */
-  int32_t fp_kind;           /* floating-point library kind, 0 when none was found */
-  int32_t fp_mismatch;       /* 1 when that kind does not suit the target's */
+  int32_t language;      /* language of the compile unit holding the entry (1 C, 2 Pascal, 3 Fortran, 5 C++) */
+  uint32_t languages;    /* bit n set for every compile unit of language n */
+  int32_t header_loaded; /* 1 for a QIF image whose header is part of the image */
+  int32_t fp_kind;       /* floating-point library kind, 0 when none was found */
+  int32_t fp_mismatch;   /* 1 when that kind does not suit the target's */
   uint32_t ro_base;
   uint32_t ro_limit;
   uint32_t rw_base;
   uint32_t rw_limit;
   int32_t area_count;
-  Dbg_ImageArea *areas;      /* one per load region */
+  Dbg_ImageArea *areas; /* one per load region */
 } Dbg_ImageAreaInfo;
 
 /* What lies at an address (the answer of Dbg_AsmSym). */
 typedef struct Dbg_LLSymKind {
-  int32_t width;             /* 4 Qor code, 2 Lisk code, natural data width, 0 unknown */
-  uint32_t address;          /* address of the covering symbol */
-  const char *name;          /* its name for an exact match with a name, else null */
+  int32_t width;    /* 4 Qor code, 2 Lisk code, natural data width, 0 unknown */
+  uint32_t address; /* address of the covering symbol */
+  const char *name; /* its name for an exact match with a name, else null */
   int32_t lisk_bl;
   int32_t data;
   int32_t fn_pointer;

@@ -22,7 +22,7 @@ extern "C" {
  * Dbg_SDMReadRegisterDescriptions; flag 0x20 asks for the register to be
  * mapped.  The module fills an array of these. */
 typedef struct Dbg_SDMRegisterDescription {
-  uint32_t number;   /* the register's number in its own module */
+  uint32_t number; /* the register's number in its own module */
   uint32_t mode;
   uint32_t flags;
   const char *name;
@@ -32,7 +32,8 @@ static_assert(sizeof(Dbg_SDMRegisterDescription) == QOR_TOLVA_LAYOUT(16, 24),
               "a register description is 16 bytes (24: the name pointer aligned to 8)");
 static_assert(offsetof(Dbg_SDMRegisterDescription, mode) == 4, "Dbg_SDMRegisterDescription.mode");
 static_assert(offsetof(Dbg_SDMRegisterDescription, flags) == 8, "Dbg_SDMRegisterDescription.flags");
-static_assert(offsetof(Dbg_SDMRegisterDescription, name) == QOR_TOLVA_LAYOUT(12, 16), "Dbg_SDMRegisterDescription.name");
+static_assert(offsetof(Dbg_SDMRegisterDescription, name) == QOR_TOLVA_LAYOUT(12, 16),
+              "Dbg_SDMRegisterDescription.name");
 
 /* ---- The client's procedures ---- */
 
@@ -122,10 +123,8 @@ uint32_t Dbg_HostWord(DbgProcessorState *state, uint32_t word);
 uint32_t Dbg_HostHalf(DbgProcessorState *state, uint32_t half);
 void Dbg_HostWords(DbgProcessorState *state, uint32_t *words, int count);
 int Dbg_ReadBytes(DbgProcessorState *state, void *buffer, uint32_t address, uint32_t count, unsigned access);
-int Dbg_WriteBytes(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t count,
-                   unsigned access);
-int Dbg_ReadBytesCheck(DbgProcessorState *state, void *buffer, uint32_t address, uint32_t *count,
-                       unsigned access);
+int Dbg_WriteBytes(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t count, unsigned access);
+int Dbg_ReadBytesCheck(DbgProcessorState *state, void *buffer, uint32_t address, uint32_t *count, unsigned access);
 int Dbg_WriteBytesCheck(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count,
                         unsigned access);
 int Dbg_ReadHalf(DbgProcessorState *state, uint32_t address, uint16_t *half);

@@ -27,21 +27,21 @@ void msg_close(void *handle);
 
 /* Name styles (the style byte and the style argument of fname_unparse). */
 enum {
-  FNAME_STYLE_DOT = 1,       /* '.' separators, '$' root, '^' parent, '@' current */
-  FNAME_STYLE_BACKSLASH = 2, /* the host's: '\' separators, "C:" and "\\server" roots */
-  FNAME_STYLE_SLASH = 3,     /* '/' separators */
-  FNAME_STYLE_COLON = 4,     /* ':' separators, "Volume:" root, "::" parent */
-  FNAME_STYLE_MASK = 0x07,
-  FNAME_STYLE_ROOTED = 0x08, /* in the style byte: the name is rooted */
-  FNAME_DIRECTORY_FORM = 0x10 /* in fname_unparse's style: write the name as a directory */
+  Fname_StyleDot = 1,       /* '.' separators, '$' root, '^' parent, '@' current */
+  Fname_StyleBackslash = 2, /* the host's: '\' separators, "C:" and "\\server" roots */
+  Fname_StyleSlash = 3,     /* '/' separators */
+  Fname_StyleColon = 4,     /* ':' separators, "Volume:" root, "::" parent */
+  Fname_StyleMask = 0x07,
+  Fname_StyleRooted = 0x08,  /* in the style byte: the name is rooted */
+  Fname_DirectoryForm = 0x10 /* in fname_unparse's style: write the name as a directory */
 };
 
 /* Flags of a split name. */
 enum {
-  FNAME_ROOTED = 0x08,
-  FNAME_HAS_SEPARATOR = 0x10, /* the name has a directory separator */
-  FNAME_BARE_PREFIX = 0x20,   /* the root ends in ':' and no separator follows it */
-  FNAME_ROOT_SLASH = 0x40     /* the root is followed by '/' */
+  Fname_Rooted = 0x08,
+  Fname_HasSeparator = 0x10, /* the name has a directory separator */
+  Fname_BarePrefix = 0x20,   /* the root ends in ':' and no separator follows it */
+  Fname_RootSlash = 0x40     /* the root is followed by '/' */
 };
 
 /* A split name.  The pointers point into the caller's name, which must
@@ -55,8 +55,8 @@ typedef struct fname_parts {
   uint8_t dir_length;  /* without the separator that ends it */
   uint8_t name_length; /* without the dot and extension */
   uint8_t ext_length;
-  uint8_t flags;       /* FNAME_ROOTED, FNAME_HAS_SEPARATOR, ... */
-  uint8_t style;       /* style (low three bits) and FNAME_STYLE_ROOTED; preset to
+  uint8_t flags;       /* Fname_Rooted, Fname_HasSeparator, ... */
+  uint8_t style;       /* style (low three bits) and Fname_StyleRooted; preset to
                           the style to assume before a split */
   char separator;      /* the separator of the style the name was split in */
   uint8_t leaf_offset; /* written by fname_unparse: output length before the leaf */
@@ -84,7 +84,7 @@ int fname_nparse(const char *name, const char *extensions, fname_parts *parts);
 
 /* Writes the parts as a name in the output style (low three bits, 0 meaning
  * the host's style: the backslash style on Windows, the slash style on POSIX
- * hosts; FNAME_DIRECTORY_FORM asks for the directory form) and
+ * hosts; Fname_DirectoryForm asks for the directory form) and
  * sets the parts' leaf offset.  Returns the length written without the
  * terminator, or -1 when the name and its terminator do not fit the buffer
  * (the buffer then holds as much as fitted, terminated in its last byte) or
@@ -95,13 +95,13 @@ int fname_unparse(fname_parts *parts, int style, char *buffer, size_t size);
 
 /* Flags: a set bit leaves the part out, except the two abbreviation flags. */
 enum {
-  UNMANGLE_NO_QUALIFICATION = 0x01,   /* no class qualification before the member name */
-  UNMANGLE_NO_STATIC = 0x02,          /* no "static " for static members */
-  UNMANGLE_NO_PARAMETERS = 0x04,      /* no parameter list (nor parenthesised template arguments) */
-  UNMANGLE_ABBREVIATE_STRINGS = 0x08, /* the standard string and stream class templates abbreviated */
-  UNMANGLE_ABBREVIATE_COMPLEX = 0x10, /* those and the complex class templates abbreviated */
-  UNMANGLE_CLASS_ONLY = 0x20,         /* only the class: no member name and no "::" after the class */
-  UNMANGLE_NO_TEMPLATE_ARGUMENTS = 0x40 /* no template arguments after the member name */
+  Unmangle_NoQualification = 0x01,    /* no class qualification before the member name */
+  Unmangle_NoStatic = 0x02,           /* no "static " for static members */
+  Unmangle_NoParameters = 0x04,       /* no parameter list (nor parenthesised template arguments) */
+  Unmangle_AbbreviateStrings = 0x08,  /* the standard string and stream class templates abbreviated */
+  Unmangle_AbbreviateComplex = 0x10,  /* those and the complex class templates abbreviated */
+  Unmangle_ClassOnly = 0x20,          /* only the class: no member name and no "::" after the class */
+  Unmangle_NoTemplateArguments = 0x40 /* no template arguments after the member name */
 };
 
 /* Demangles the name into the buffer.  Answers the length of the full

@@ -16,9 +16,9 @@ extern "C" {
 
 /* Parse flags. */
 enum {
-  DbgParse_HeapNodes = 0x1,     /* nodes from the heap; the caller frees the tree with Dbg_FreeExpr */
-  DbgParse_NeedsEnd = 0x2,      /* the expression must be ended by '=' or ':' */
-  DbgParse_LowLevelOnly = 0x4   /* unprefixed names are low-level symbols only */
+  DbgParse_HeapNodes = 0x1,   /* nodes from the heap; the caller frees the tree with Dbg_FreeExpr */
+  DbgParse_NeedsEnd = 0x2,    /* the expression must be ended by '=' or ':' */
+  DbgParse_LowLevelOnly = 0x4 /* unprefixed names are low-level symbols only */
 };
 
 /* The value-history procedure: fills the value of history entry `number`;

@@ -38,7 +38,8 @@ CommandStatus file_line_address(CommandContext &context, const char *command, co
 // breakpoint position, in the current environment.
 CommandStatus procedure_address(CommandContext &context, const char *command, const CodeLocation &location,
                                 uint32_t &address) {
-  const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_StringToBreakPos, Export::Dbg_ProcPosToAddress};
+  const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_StringToBreakPos,
+                           Export::Dbg_ProcPosToAddress};
   for (Export e : needed)
     if (!require(context, command, e)) return CommandStatus::not_available;
   const ToolboxEntries &toolbox = context.session.toolbox();

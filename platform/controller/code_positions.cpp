@@ -53,7 +53,8 @@ std::string describe_position(const CodePosition &position) {
   std::string text = hex_address(position.address);
   if (!position.procedure.empty()) {
     text += " in " + position.procedure;
-    if (!position.file.empty() && position.line > 0) text += " at " + position.file + ":" + std::to_string(position.line);
+    if (!position.file.empty() && position.line > 0)
+      text += " at " + position.file + ":" + std::to_string(position.line);
   } else if (!position.symbol.empty()) {
     text += " in " + position.symbol;
     if (position.offset != 0) {

@@ -14,12 +14,12 @@ namespace dbgctl {
 // Where an address lies, as the toolbox knows it.
 struct CodePosition {
   uint32_t address = 0;
-  std::string procedure;   // the procedure holding it, or empty
-  std::string file;        // its source file, or empty
-  int32_t line = 0;        // its source line, 0 when none
+  std::string procedure;  // the procedure holding it, or empty
+  std::string file;       // its source file, or empty
+  int32_t line = 0;       // its source line, 0 when none
   Dbg_SymTable *table = nullptr;
-  std::string symbol;      // else the nearest named symbol at or below it
-  uint32_t offset = 0;     // and the distance from that symbol
+  std::string symbol;   // else the nearest named symbol at or below it
+  uint32_t offset = 0;  // and the distance from that symbol
 };
 
 CodePosition find_code_position(CommandContext &context, uint32_t address);

@@ -9,9 +9,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int digit_value(char c, unsigned base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
   return value >= 0 && unsigned(value) < base ? value : -1;
 }
 
@@ -78,7 +81,9 @@ NumberText read_number(const std::string &text, uint32_t &value) {
   return NumberText::number;
 }
 
-bool parse_number(const std::string &text, uint32_t &value) { return read_number(text, value) == NumberText::number; }
+bool parse_number(const std::string &text, uint32_t &value) {
+  return read_number(text, value) == NumberText::number;
+}
 
 bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std::string &problem) {
   uint32_t value = 0;

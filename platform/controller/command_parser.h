@@ -46,10 +46,10 @@ bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std
 // Where a breakpoint goes.
 struct CodeLocation {
   enum Kind { Address, FileLine, Procedure } kind = Address;
-  uint32_t address = 0;     // Address
-  std::string file;         // FileLine
-  uint32_t line = 0;        // FileLine
-  std::string procedure;    // Procedure: a procedure name as the toolbox reads it
+  uint32_t address = 0;   // Address
+  std::string file;       // FileLine
+  uint32_t line = 0;      // FileLine
+  std::string procedure;  // Procedure: a procedure name as the toolbox reads it
 };
 
 // A number is an address; FILE:LINE (the text after the last ':' a decimal

@@ -5,8 +5,10 @@
 
 namespace dbgctl {
 
-#define DBGCTL_NEEDS(...) {__VA_ARGS__, Export::Count}
-#define DBGCTL_NEEDS_NOTHING {Export::Count}
+#define DBGCTL_NEEDS(...) \
+  { __VA_ARGS__, Export::Count }
+#define DBGCTL_NEEDS_NOTHING \
+  { Export::Count }
 
 const CommandSpec kCommands[] = {
     {"help", "?", "[COMMAND]", "list the commands, or describe one", command_help, false, DBGCTL_NEEDS_NOTHING},

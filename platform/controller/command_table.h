@@ -32,7 +32,7 @@ struct CommandSpec {
   const char *arguments;  // the synopsis of the arguments ("" for none)
   const char *summary;
   CommandHandler *handler;
-  bool needs_session;     // false for the commands that work without a target
+  bool needs_session;  // false for the commands that work without a target
   // The exports the command cannot run without; unused places hold Export::Count.
   Export needs[MaxCommandExports];
 };

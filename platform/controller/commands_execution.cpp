@@ -63,7 +63,8 @@ CommandStatus step_request(CommandContext &context, const char *command, const s
   int result;
   {
     Session::Busy busy(context.session);
-    result = context.session.toolbox().get<Export::Dbg_Step>()(context.session.state(), count, flags, &program_state);
+    result =
+        context.session.toolbox().get<Export::Dbg_Step>()(context.session.state(), count, flags, &program_state);
   }
   return finish_request(context, command, result, program_state);
 }

@@ -62,8 +62,8 @@ CommandStatus command_watch(CommandContext &context, const std::string &argument
   // watchpoint of its own, which waits while the variable has no place.
   if (result == kMovingVariable && toolbox.has(Export::Dbgcpp_SetWatchPoint_H)) {
     int number = 0;
-    result = toolbox.get<Export::Dbgcpp_SetWatchPoint_H>()(context.session.state(), &env, arguments.c_str(),
-                                                           nullptr, 1, nullptr, nullptr, nullptr, &number);
+    result = toolbox.get<Export::Dbgcpp_SetWatchPoint_H>()(context.session.state(), &env, arguments.c_str(), nullptr,
+                                                           1, nullptr, nullptr, nullptr, &number);
   }
   if (!succeeded(context, "watch", result)) return report_failure(context, "watch", result);
   context.console.print("Watchpoint set on %s\n", arguments.c_str());

@@ -18,7 +18,8 @@ void describe_command(CommandContext &context, const CommandSpec &command, size_
   std::string summary = command.summary;
   if (command.alias) summary += std::string(" (also ") + command.alias + ")";
   Export missing = missing_export(command, context.session.toolbox());
-  if (missing != Export::Count) summary += std::string(" [not available in this build: no ") + export_name(missing) + "]";
+  if (missing != Export::Count)
+    summary += std::string(" [not available in this build: no ") + export_name(missing) + "]";
   context.console.print("  %-*s  %s\n", int(width), title.c_str(), summary.c_str());
 }
 
@@ -49,7 +50,8 @@ CommandStatus command_load(CommandContext &context, const std::string &arguments
   int result;
   {
     Session::Busy busy(context.session);
-    result = context.session.toolbox().get<Export::Dbg_LoadFile>()(context.session.state(), arguments.c_str(), &table);
+    result =
+        context.session.toolbox().get<Export::Dbg_LoadFile>()(context.session.state(), arguments.c_str(), &table);
   }
   if (!succeeded(context, "load", result)) return report_failure(context, "load", result);
   context.console.print("Loaded %s\n", arguments.c_str());

@@ -17,15 +17,15 @@ namespace {
 
 enum {
   CurrentMode = 255,
-  RegisterBlockWords = 18,    // r0-r14, pc, cpsr, spsr
+  RegisterBlockWords = 18,  // r0-r14, pc, cpsr, spsr
   RenderDirection = 1,
   RegisterText = 128,
   RegistersPerLine = 4,
   WordsPerLine = 4,
   DefaultMemoryWords = 16,
   MaxMemoryWords = 4096,
-  DisassemblyBefore = 2,      // items shown before the pc
-  DisassemblyAfter = 5,       // items shown from the pc on
+  DisassemblyBefore = 2,  // items shown before the pc
+  DisassemblyAfter = 5,   // items shown from the pc on
   DefaultDisassembly = 8,
   MaxDisassembly = 1024,
   CodeBytes = 4,
@@ -130,8 +130,8 @@ CommandStatus command_disassemble(CommandContext &context, const std::string &ar
     address = pc >= back ? pc - back : 0;
     count = (pc - address) / size + DisassemblyAfter;
   } else {
-    CommandStatus status = address_and_count(context, "disassemble", arguments, address, count, DefaultDisassembly,
-                                             MaxDisassembly);
+    CommandStatus status =
+        address_and_count(context, "disassemble", arguments, address, count, DefaultDisassembly, MaxDisassembly);
     if (status != CommandStatus::done) return status;
   }
   ToolboxText line(toolbox);

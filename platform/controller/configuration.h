@@ -15,8 +15,8 @@ struct ConfigurationPlan {
   // directory separator) names the file itself; a bare name NAME stands for
   // NAME.cnf, looked for beside the program and along QORCONF, QORLIB and PATH.
   std::string file;
-  std::string target_directory; // where the target library lives (TARGET_DIR)
-  std::string files_directory;  // where the shipped *.ami and *.dsc files are
+  std::string target_directory;            // where the target library lives (TARGET_DIR)
+  std::string files_directory;             // where the shipped *.ami and *.dsc files are
   bool files_path_in_environment = false;  // QORCONF is set: the user's own search path
 };
 

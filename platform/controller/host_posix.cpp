@@ -92,8 +92,7 @@ void free_library(LibraryHandle library) {
 
 std::string library_directory(LibraryHandle library) {
   link_map *map = nullptr;
-  if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name)
-    return ".";
+  if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || !*map->l_name) return ".";
   char full[PATH_MAX];
   return directory_of(realpath(map->l_name, full) ? full : map->l_name);
 }

@@ -17,9 +17,11 @@ namespace {
 int keep_result(int result, ...) { return result; }
 
 // Exports without which no session can be started.
-const Export kStartExports[] = {Export::ToolConf_New, Export::ToolConf_Reset,  Export::ToolConf_Read, Export::ToolConf_ReadFromFile,
-                                Export::ToolConf_Lookup, Export::ToolConf_UpdateTagged, Export::Dbg_Initialise,
-                                Export::Dbg_Finalise, Export::Dbg_ErrorToChars, Export::Dbg_NewBuf,
+const Export kStartExports[] = {Export::ToolConf_New,     Export::ToolConf_Reset,
+                                Export::ToolConf_Read,    Export::ToolConf_ReadFromFile,
+                                Export::ToolConf_Lookup,  Export::ToolConf_UpdateTagged,
+                                Export::Dbg_Initialise,   Export::Dbg_Finalise,
+                                Export::Dbg_ErrorToChars, Export::Dbg_NewBuf,
                                 Export::Dbg_FreeBuf};
 
 // The answer of Dbg_Stop while the target is not yet (or no longer) running.
@@ -70,8 +72,8 @@ bool Session::start(const SessionOptions &options, std::string &error) {
   }
 
   uintptr_t state_word = 0;
-  int result = toolbox_.get<Export::Dbg_Initialise>()(config_, hostif_.hostif(), keep_result, agent, &state_word,
-                                                      nullptr);
+  int result =
+      toolbox_.get<Export::Dbg_Initialise>()(config_, hostif_.hostif(), keep_result, agent, &state_word, nullptr);
   state_ = reinterpret_cast<DbgProcessorState *>(state_word);
   if (!state_) {
     // A failed start-up leaves its text in the toolbox's last-error text.
@@ -109,7 +111,8 @@ std::string Session::error_text(int code) const {
 std::string Session::stop_text(int program_state) const {
   ToolboxText text(toolbox_);
   Dbg_Buf *buffer = text.empty();
-  if (!buffer || !toolbox_.has(Export::Dbg_ProgramStateToChars)) return "stop reason " + std::to_string(program_state);
+  if (!buffer || !toolbox_.has(Export::Dbg_ProgramStateToChars))
+    return "stop reason " + std::to_string(program_state);
   toolbox_.get<Export::Dbg_ProgramStateToChars>()(state_, program_state, buffer);
   return text.text();
 }

@@ -20,9 +20,9 @@ enum class StopOutcome {
 
 struct StopReason {
   int program_state;
-  const char *name;     // what the reason is, in a word or two
+  const char *name;  // what the reason is, in a word or two
   StopOutcome outcome;
-  const char *words;    // not_run and target_failure: what the controller says
+  const char *words;  // not_run and target_failure: what the controller says
 };
 
 // Every stop reason the toolbox gives, in the order of their numbers.

@@ -12,9 +12,7 @@ const char *const kExportNames[kExportCount] = {
 
 }  // namespace
 
-const char *export_name(Export which) {
-  return size_t(which) < kExportCount ? kExportNames[size_t(which)] : "";
-}
+const char *export_name(Export which) { return size_t(which) < kExportCount ? kExportNames[size_t(which)] : ""; }
 
 void ToolboxEntries::resolve(const std::function<AnyProc(const char *name)> &lookup) {
   for (size_t i = 0; i < kExportCount; ++i) addresses_[i] = lookup(kExportNames[i]);

@@ -67,17 +67,17 @@ enum class Export : size_t {
 #define DBGCTL_EXPORT_ID(name) name,
   DBGCTL_TOOLBOX_EXPORTS(DBGCTL_EXPORT_ID)
 #undef DBGCTL_EXPORT_ID
-  Count
+      Count
 };
 
 constexpr size_t kExportCount = size_t(Export::Count);
 
 template <Export E>
 struct ExportProc;
-#define DBGCTL_EXPORT_TYPE(name)          \
-  template <>                             \
-  struct ExportProc<Export::name> {       \
-    using type = decltype(::name);        \
+#define DBGCTL_EXPORT_TYPE(name)    \
+  template <>                       \
+  struct ExportProc<Export::name> { \
+    using type = decltype(::name);  \
   };
 DBGCTL_TOOLBOX_EXPORTS(DBGCTL_EXPORT_TYPE)
 #undef DBGCTL_EXPORT_TYPE

@@ -48,7 +48,8 @@ int render(Session &session, Dbg_Value &value, int depth, std::string &text) {
   Dbg_Buf *out = buffer.empty();
   if (!out) return kOutOfStore;
   AggregateText aggregate{session, depth, {}, false};
-  int result = toolbox.get<Export::Dbg_ValToChars>()(session.state(), &value, 0, element_text, &aggregate, nullptr, out);
+  int result =
+      toolbox.get<Export::Dbg_ValToChars>()(session.state(), &value, 0, element_text, &aggregate, nullptr, out);
   if (result != 0) return result;
   if (aggregate.pieces.empty()) {
     text = buffer.text();

@@ -43,13 +43,14 @@ void report_frequency(const HostIF *host, ToolConf *config, const SkivNumberKey 
   if (read == SkivNumberRead_Good || read == SkivNumberRead_Absent) return;
   char instead[160];
   if (source)
-    snprintf(instead, sizeof instead, "%s=%.64s is used instead", source->name, ToolConf_Lookup(config, source->name));
+    snprintf(instead, sizeof instead, "%s=%.64s is used instead", source->name,
+             ToolConf_Lookup(config, source->name));
   else
     Skiv_DefaultPhrase(key, used, instead, sizeof instead);
   Skiv_ReportRefusedNumber(host, key, ToolConf_Lookup(config, key->name), read, instead);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t Skiv_CoreClock(ToolConf *config) {
   uint32_t clock = kDefaultCoreClock;

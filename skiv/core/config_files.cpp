@@ -22,7 +22,7 @@ bool has_header(FILE *stream) {
   return got == length && memcmp(start, kVantulFileHeader, length) == 0;
 }
 
-} // namespace
+}  // namespace
 
 int Vantul_LoadConf(void *record, const char *directory, const char *file) {
   VantulLoadRecord *load = static_cast<VantulLoadRecord *>(record);

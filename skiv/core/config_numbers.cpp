@@ -50,7 +50,7 @@ const char *problem_of(const SkivNumberKey *key, SkivNumberRead read, char *buff
   return buffer;
 }
 
-} // namespace
+}  // namespace
 
 const SkivNumberKey SkivKey_RdiLog = {"RDI_LOG", SkivNumber_Unsigned, 0, kAll, true};
 const SkivNumberKey SkivKey_Accuracy = {"ACCURACY", SkivNumber_Unsigned, 0, 100, false};
@@ -65,8 +65,8 @@ const SkivNumberKey SkivKey_DefaultCpuSpeed = {"DEFAULT_CPUSPEED", SkivNumber_Fr
 const SkivNumberKey SkivKey_Mclk = {"MCLK", SkivNumber_Frequency, 1, kAll, false};
 const SkivNumberKey SkivKey_EarlyStmWriteback = {"EARLY_STM_WRITEBACK", SkivNumber_Unsigned, 0, 1, false};
 const SkivNumberKey SkivKey_Cp15Id = {"CP15_IDREGVALUE", SkivNumber_Unsigned, 0, kAll, true};
-const SkivNumberKey SkivKey_ControllerCapabilities = {"TARGET_CONTROLLER_CAPABILITIES", SkivNumber_Unsigned, 0,
-                                                      kAll, true};
+const SkivNumberKey SkivKey_ControllerCapabilities = {"TARGET_CONTROLLER_CAPABILITIES", SkivNumber_Unsigned, 0, kAll,
+                                                      true};
 
 SkivNumberRead Skiv_ReadNumber(ToolConf *table, const SkivNumberKey *key, uint32_t *value) {
   const char *text = table ? ToolConf_Lookup(table, key->name) : nullptr;

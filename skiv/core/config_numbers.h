@@ -25,16 +25,16 @@ struct SkivNumberKey {
 };
 
 // The numeric keys the simulator reads.
-extern const SkivNumberKey SkivKey_RdiLog;          // RDI log flags
-extern const SkivNumberKey SkivKey_Accuracy;        // 0-100: which execute loop runs
-extern const SkivNumberKey SkivKey_Mccfg;           // memory clock divider
-extern const SkivNumberKey SkivKey_PfuWidth;        // prefetch-unit bus width
-extern const SkivNumberKey SkivKey_LsuWidth;        // load/store-unit bus width
-extern const SkivNumberKey SkivKey_BusWidth;        // external bus width
-extern const SkivNumberKey SkivKey_Fclk;            // core clock
-extern const SkivNumberKey SkivKey_CpuSpeed;        // core clock, emulated
-extern const SkivNumberKey SkivKey_DefaultCpuSpeed; // core clock when neither above is given
-extern const SkivNumberKey SkivKey_Mclk;            // memory clock
+extern const SkivNumberKey SkivKey_RdiLog;           // RDI log flags
+extern const SkivNumberKey SkivKey_Accuracy;         // 0-100: which execute loop runs
+extern const SkivNumberKey SkivKey_Mccfg;            // memory clock divider
+extern const SkivNumberKey SkivKey_PfuWidth;         // prefetch-unit bus width
+extern const SkivNumberKey SkivKey_LsuWidth;         // load/store-unit bus width
+extern const SkivNumberKey SkivKey_BusWidth;         // external bus width
+extern const SkivNumberKey SkivKey_Fclk;             // core clock
+extern const SkivNumberKey SkivKey_CpuSpeed;         // core clock, emulated
+extern const SkivNumberKey SkivKey_DefaultCpuSpeed;  // core clock when neither above is given
+extern const SkivNumberKey SkivKey_Mclk;             // memory clock
 extern const SkivNumberKey SkivKey_EarlyStmWriteback;
 extern const SkivNumberKey SkivKey_Cp15Id;
 extern const SkivNumberKey SkivKey_ControllerCapabilities;

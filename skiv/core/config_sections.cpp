@@ -71,7 +71,7 @@ void report_variant_failure(const char *message, const char *variant, const char
   fflush(stdout);
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_IsMetaInstance(const char *tag) { return tag && text_nicmp(tag, "META_", 5) == 0; }
 

@@ -16,8 +16,8 @@ struct SkivAgentContext;
 constexpr char kVantulFileHeader[] = ";; Vantor configuration file type 3";
 
 enum {
-  Vantul_PathTextSize = 256,      // the table path in the missing-variant message
-  Vantul_MaximumVariantDepth = 32 // a longer variant chain is taken to be a loop
+  Vantul_PathTextSize = 256,       // the table path in the missing-variant message
+  Vantul_MaximumVariantDepth = 32  // a longer variant chain is taken to be a loop
 };
 
 // ---- Files and directory walks ----
@@ -51,8 +51,7 @@ int Skiv_HostListDirectory(const char *directory, const char *pattern, SkivDirec
 // The entry `name` of the first section (PROCESSORS, PERIPHERALSETS, MEMORIES,
 // PERIPHERALS, BOARDS) of the tree's root that has it; the section's name and
 // table are reported.  NULL when no section has it.
-ToolConf *Vantul_FindSection(ToolConf *table, const char *name, const char **section_name,
-                             ToolConf **section_table);
+ToolConf *Vantul_FindSection(ToolConf *table, const char *name, const char **section_name, ToolConf **section_table);
 int Vantul_ExpandInstance(ToolConf *instance, const char *name);
 int Vantul_ApplyVariant(ToolConf *instance, const char *name);
 // Adds what the destination lacks (or holds without a value) from the source,

@@ -29,7 +29,7 @@ bool is_punctuation(char c) { return c == ',' || c == ';' || c == ':'; }
 // counts as below it) or a tab.
 bool ends_segment(char c) { return static_cast<signed char>(c) < ' ' || c == '\t'; }
 
-} // namespace
+}  // namespace
 
 void Skiv_HostPrintv(const HostIF *host, const char *format, va_list args) {
   if (host && host->print) {
@@ -144,5 +144,6 @@ void Skiv_ConsoleWrapWrite(const HostIF *host, ToolConf *config, const char *tex
       if (*p == '\n') ++p;
     }
   }
-  if (root && column != start_column) ToolConf_UpdateTyped(root, "TARGET_CONSOLE_POS", ToolConf_TypeUnsigned, column);
+  if (root && column != start_column)
+    ToolConf_UpdateTyped(root, "TARGET_CONSOLE_POS", ToolConf_TypeUnsigned, column);
 }

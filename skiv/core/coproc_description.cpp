@@ -22,7 +22,7 @@ uint32_t effective_size(const uint32_t *sizes, uint32_t reg) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int Copro_DescribeRegisters(const uint32_t *sizes, uint32_t *buffer) {
   if (!sizes) return RDIError_UnknownCoPro;

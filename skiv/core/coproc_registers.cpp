@@ -45,7 +45,7 @@ void log_registers(SkivState *state, const char *entry, unsigned coprocessor, ui
   Corvel_LogPrintf(state->Host, "\n");
 }
 
-} // namespace
+}  // namespace
 
 int Corvel_CPRead(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, uint32_t *values) {
   SkivState *state = state_of(module);

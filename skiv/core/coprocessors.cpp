@@ -12,18 +12,23 @@ struct TagKind {
 };
 
 const TagKind kTagKinds[] = {
-    {CoprocessorTag_CDP, CoprocessorKind_CDP},         {CoprocessorTag_MCR, CoprocessorKind_MCR},
-    {CoprocessorTag_MRC, CoprocessorKind_MRC},         {CoprocessorTag_MCRR, CoprocessorKind_MCRR},
-    {CoprocessorTag_MRRC, CoprocessorKind_MRRC},       {CoprocessorTag_LDC, CoprocessorKind_LDC},
-    {CoprocessorTag_STC, CoprocessorKind_STC},         {CoprocessorTag_Describe, CoprocessorKind_Describe},
-    {CoprocessorTag_DebugRead, CoprocessorKind_DebugRead}, {CoprocessorTag_DebugWrite, CoprocessorKind_DebugWrite},
+    {CoprocessorTag_CDP, CoprocessorKind_CDP},
+    {CoprocessorTag_MCR, CoprocessorKind_MCR},
+    {CoprocessorTag_MRC, CoprocessorKind_MRC},
+    {CoprocessorTag_MCRR, CoprocessorKind_MCRR},
+    {CoprocessorTag_MRRC, CoprocessorKind_MRRC},
+    {CoprocessorTag_LDC, CoprocessorKind_LDC},
+    {CoprocessorTag_STC, CoprocessorKind_STC},
+    {CoprocessorTag_Describe, CoprocessorKind_Describe},
+    {CoprocessorTag_DebugRead, CoprocessorKind_DebugRead},
+    {CoprocessorTag_DebugWrite, CoprocessorKind_DebugWrite},
 };
 
 int cannot(void *, unsigned, uint32_t, uint32_t *) { return CoprocessorResult_Cannot; }
 
 int no_description(void *, unsigned, uint32_t, uint32_t *) { return RDIError_UnknownCoPro; }
 
-} // namespace
+}  // namespace
 
 void Skiv_InitCoprocessors(SkivState *state) {
   for (unsigned number = 0; number < Skiv_CoprocessorCount; ++number) {

@@ -17,7 +17,7 @@ int Skiv_InstallCoprocessor(SkivState *state, const CoprocessorInstallRecord *re
 void Skiv_AttachBuiltinCoprocessor(SkivState *state, uint32_t number, CoprocessorHandler *const handlers[10],
                                    void *context);
 // Calls coprocessor `number`'s handler of the kind with its context.
-int Skiv_CallCoprocessor(SkivState *state, CoprocessorKind kind, uint32_t number, unsigned request,
-                         uint32_t value, uint32_t *data);
+int Skiv_CallCoprocessor(SkivState *state, CoprocessorKind kind, uint32_t number, unsigned request, uint32_t value,
+                         uint32_t *data);
 
 #endif

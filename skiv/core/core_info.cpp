@@ -36,45 +36,39 @@ CoreHookRecord *as_record(void *record) { return static_cast<CoreHookRecord *>(r
 // The list of a sub-code that takes copies of the caller's record.
 CoreHookRecord **copy_list(SkivState *state, uint32_t sub_code) {
   switch (sub_code) {
-  case CoreHook_ExceptionHook: return &state->ExceptionHooks;
-  case CoreHook_EventListener: return &state->EventListeners;
-  case CoreHook_InstructionSupplier: return &state->DebuggerCallHook;
-  case CoreHook_DataAccess: return &state->DataAccessHooks;
-  case CoreHook_InstructionHook: return &state->TraceHook;
-  case CoreHook_FurtherChain: return &state->SpareHooks;
-  default: return nullptr;
+    case CoreHook_ExceptionHook: return &state->ExceptionHooks;
+    case CoreHook_EventListener: return &state->EventListeners;
+    case CoreHook_InstructionSupplier: return &state->DebuggerCallHook;
+    case CoreHook_DataAccess: return &state->DataAccessHooks;
+    case CoreHook_InstructionHook: return &state->TraceHook;
+    case CoreHook_FurtherChain: return &state->SpareHooks;
+    default: return nullptr;
   }
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_ReadCoreValue(SkivState *state, uint32_t sub_code, uint32_t *out) {
   if (Skiv_CallTargetVar(state, sub_code, SkivTargetVar_Read, out)) return RDIError_NoError;
   if (!out) return chain(state, RDIInfo_ReadCoreValue, sub_code, out, RDIError_UnimplementedMessage);
   switch (sub_code) {
-  case RDIReadCore_MemoryBusCycles:
-    put64(out, state->Memory.MemoryBus ? CoreBus_Cycles(state->Memory.MemoryBus) : 0);
-    return RDIError_NoError;
-  case RDIReadCore_CoreCycles:
-  case RDIReadCore_CurrentTime:
-    put64(out, Skiv_CoreCycles(state));
-    return RDIError_NoError;
-  case RDIReadCore_Accuracy:
-    out[0] = Skiv_GetAccuracy(state);
-    return RDIError_NoError;
-  case RDIReadCore_MemoryClockPeriod:
-    {
+    case RDIReadCore_MemoryBusCycles:
+      put64(out, state->Memory.MemoryBus ? CoreBus_Cycles(state->Memory.MemoryBus) : 0);
+      return RDIError_NoError;
+    case RDIReadCore_CoreCycles:
+    case RDIReadCore_CurrentTime: put64(out, Skiv_CoreCycles(state)); return RDIError_NoError;
+    case RDIReadCore_Accuracy: out[0] = Skiv_GetAccuracy(state); return RDIError_NoError;
+    case RDIReadCore_MemoryClockPeriod: {
       // MCCFG core periods; beyond 32 bits the largest value, not the low bits.
       const uint64_t period = uint64_t(state->Mccfg) * state->CorePeriod;
       out[0] = period > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(period);
     }
-    return RDIError_NoError;
-  case RDIReadCore_CoreClock:
-    out[0] = state->CoreClockHz;
-    out[1] = 0;
-    return RDIError_NoError;
-  default:
-    break;
+      return RDIError_NoError;
+    case RDIReadCore_CoreClock:
+      out[0] = state->CoreClockHz;
+      out[1] = 0;
+      return RDIError_NoError;
+    default: break;
   }
   if (sub_code >= CoreValue_ReadFirstSignal && sub_code <= CoreValue_LastSignal) {
     out[0] = Skiv_GetSignal(state, sub_code);
@@ -92,21 +86,17 @@ int Skiv_WriteCoreValue(SkivState *state, uint32_t sub_code, uint32_t *value) {
   if (Skiv_CallTargetVar(state, sub_code, SkivTargetVar_Write, value)) return RDIError_NoError;
   if (!value) return chain(state, RDIInfo_WriteCoreValue, sub_code, value, RDIError_UnimplementedMessage);
   switch (sub_code) {
-  case RDIWriteCore_Accuracy:
-    return Skiv_SelectRunLoop(state, *value);
-  case CoreValue_Stop:
-    state->StopOp(state, int(*value));
-    return RDIError_NoError;
-  case RDIWriteCore_MemoryServices:
-    Skiv_SetMemStatsEnabled(&state->Memory, int32_t(*value));
-    return Skiv_InfoChain(state, RDIInfo_WriteCoreValue, reinterpret_cast<void *>(uintptr_t(sub_code)), value,
-                          RDIError_NoError);
-  case RDIWriteCore_SetPC:
-    if (state->FetchRecordLink) static_cast<uint32_t *>(state->FetchRecordLink)[2] = *value;
-    state->R[15] = *value + Skiv_PCOffset(state);
-    return RDIError_NoError;
-  default:
-    break;
+    case RDIWriteCore_Accuracy: return Skiv_SelectRunLoop(state, *value);
+    case CoreValue_Stop: state->StopOp(state, int(*value)); return RDIError_NoError;
+    case RDIWriteCore_MemoryServices:
+      Skiv_SetMemStatsEnabled(&state->Memory, int32_t(*value));
+      return Skiv_InfoChain(state, RDIInfo_WriteCoreValue, reinterpret_cast<void *>(uintptr_t(sub_code)), value,
+                            RDIError_NoError);
+    case RDIWriteCore_SetPC:
+      if (state->FetchRecordLink) static_cast<uint32_t *>(state->FetchRecordLink)[2] = *value;
+      state->R[15] = *value + Skiv_PCOffset(state);
+      return RDIError_NoError;
+    default: break;
   }
   if (sub_code >= CoreValue_WriteFirstSignal && sub_code <= CoreValue_LastSignal)
     return Skiv_SetSignal(state, sub_code, *value);
@@ -122,19 +112,14 @@ int Skiv_AddCoreHook(SkivState *state, const uint32_t *request, void *record) {
   if (!request || !record) return RDIError_BadValue;
   const uint32_t sub_code = request[0];
   switch (sub_code) {
-  case CoreHook_ScheduleScaled:
-    return Skiv_ScheduleEventScaled(state, static_cast<SkivEvent *>(record));
-  case CoreHook_Schedule:
-  case CoreHook_ScheduleAt:
-    return Skiv_ScheduleEvent(state, static_cast<SkivEvent *>(record));
-  case CoreHook_InstallCoprocessor:
-    return Skiv_InstallCoprocessor(state, static_cast<const CoprocessorInstallRecord *>(record));
-  case CoreHook_KindList:
-    return Skiv_AddKindHook(state, request[1], as_record(record));
-  case CoreHook_InstructionListener:
-    return Skiv_AddInstructionListener(state, as_record(record));
-  default:
-    break;
+    case CoreHook_ScheduleScaled: return Skiv_ScheduleEventScaled(state, static_cast<SkivEvent *>(record));
+    case CoreHook_Schedule:
+    case CoreHook_ScheduleAt: return Skiv_ScheduleEvent(state, static_cast<SkivEvent *>(record));
+    case CoreHook_InstallCoprocessor:
+      return Skiv_InstallCoprocessor(state, static_cast<const CoprocessorInstallRecord *>(record));
+    case CoreHook_KindList: return Skiv_AddKindHook(state, request[1], as_record(record));
+    case CoreHook_InstructionListener: return Skiv_AddInstructionListener(state, as_record(record));
+    default: break;
   }
   if (CoreHookRecord **list = copy_list(state, sub_code)) {
     int result = Skiv_PushHookCopy(list, as_record(record));
@@ -151,23 +136,18 @@ int Skiv_RemoveCoreHook(SkivState *state, const uint32_t *request, void *handle)
   if (!request) return RDIError_BadValue;
   const uint32_t sub_code = request[0];
   switch (sub_code) {
-  case CoreHook_ScheduleScaled:
-    Core_Descheduler(state, handle);
-    return RDIError_NoError;
-  case CoreHook_KindList:
-    return Skiv_RemoveKindHook(state, request[1], as_record(handle));
-  case CoreHook_InstructionListener:
-    return Skiv_RemoveHookCopy(&state->InstructionListeners, as_record(handle));
-  case CoreHook_InstructionSupplier:
-  case CoreHook_DataAccess:
-  case CoreHook_InstructionHook:
-  case CoreHook_FurtherChain: {
-    int result = Skiv_RemoveHookCopy(copy_list(state, sub_code), as_record(handle));
-    if (sub_code == CoreHook_InstructionSupplier) state->UpdateCheckLevelOp(state);
-    return result;
-  }
-  default:
-    break;
+    case CoreHook_ScheduleScaled: Core_Descheduler(state, handle); return RDIError_NoError;
+    case CoreHook_KindList: return Skiv_RemoveKindHook(state, request[1], as_record(handle));
+    case CoreHook_InstructionListener: return Skiv_RemoveHookCopy(&state->InstructionListeners, as_record(handle));
+    case CoreHook_InstructionSupplier:
+    case CoreHook_DataAccess:
+    case CoreHook_InstructionHook:
+    case CoreHook_FurtherChain: {
+      int result = Skiv_RemoveHookCopy(copy_list(state, sub_code), as_record(handle));
+      if (sub_code == CoreHook_InstructionSupplier) state->UpdateCheckLevelOp(state);
+      return result;
+    }
+    default: break;
   }
   int result = Skiv_InfoChain(state, RDIInfo_RemoveCoreHook, const_cast<uint32_t *>(request), handle,
                               RDIError_UnimplementedType);

@@ -18,7 +18,7 @@ void *schedule(const RDIModuleEntry *core, CoreEventRecord *record, uint32_t sub
   return record->handle;
 }
 
-} // namespace
+}  // namespace
 
 int Core_RaiseEvent(const RDIModuleEntry *core, uint32_t code, uint32_t argument1, uint32_t argument2) {
   CoreEvent event = {code, argument1, argument2};

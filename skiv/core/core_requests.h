@@ -13,12 +13,12 @@
 // A timed event as the core schedules it: seven words, three pointers and four
 // 32-bit words (28 bytes; 40 in the 64-bit configuration).
 struct CoreEventRecord {
-  void *handle;                // word 0: the core writes the event's handle here
+  void *handle;  // word 0: the core writes the event's handle here
   void (*callback)(void *argument);
   void *argument;
   uint32_t due_low;
   uint32_t due_high;
-  uint32_t period_low;         // 0: one-shot
+  uint32_t period_low;  // 0: one-shot
   uint32_t period_high;
 };
 static_assert(sizeof(CoreEventRecord) == (sizeof(void *) == 4 ? 28 : 40), "a timed event is seven words");

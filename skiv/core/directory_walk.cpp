@@ -35,7 +35,7 @@ bool already_walked(const VantulDirectorySet &set, const std::string &directory)
   return false;
 }
 
-} // namespace
+}  // namespace
 
 int Vantul_WalkDir(VantulFileProc *function, void *record, const char *directory, const char *pattern) {
   DirectoryVisit visit = {function, record, directory, pattern};

@@ -30,7 +30,7 @@ void refresh_next_due(SkivState *state) {
   state->NextEventDue = state->EventQueue ? Skiv_EventDue(state->EventQueue) : kNoEventDue;
 }
 
-} // namespace
+}  // namespace
 
 uint64_t Skiv_EventDue(const SkivEvent *event) { return uint64_t(event->due_high) << 32 | event->due_low; }
 

@@ -13,25 +13,25 @@ enum ReturnAdjust { CurrentPlus4, NextInstruction, CurrentPlus8 };
 
 struct ExceptionKind {
   uint32_t mode;
-  uint32_t mask_bits;     // status bits the entry sets
+  uint32_t mask_bits;  // status bits the entry sets
   ReturnAdjust adjust;
 };
 
 // Indexed by vector address / 4; the vector-catch stop reason is index + 1.
 const ExceptionKind kExceptionTable[8] = {
     {SkivMode_Supervisor, SkivCPSR_A | SkivCPSR_I | SkivCPSR_F, CurrentPlus4},     // reset
-    {SkivMode_Undefined, SkivCPSR_I, NextInstruction},                              // undefined instruction
-    {SkivMode_Supervisor, SkivCPSR_I, NextInstruction},                             // software interrupt
-    {SkivMode_Abort, SkivCPSR_I, CurrentPlus4},                                     // prefetch abort
-    {SkivMode_Abort, SkivCPSR_I, CurrentPlus8},                                     // data abort
+    {SkivMode_Undefined, SkivCPSR_I, NextInstruction},                             // undefined instruction
+    {SkivMode_Supervisor, SkivCPSR_I, NextInstruction},                            // software interrupt
+    {SkivMode_Abort, SkivCPSR_I, CurrentPlus4},                                    // prefetch abort
+    {SkivMode_Abort, SkivCPSR_I, CurrentPlus8},                                    // data abort
     {SkivMode_ExternalAbort, SkivCPSR_A | SkivCPSR_I | SkivCPSR_F, CurrentPlus4},  // external abort line
-    {SkivMode_IRQ, SkivCPSR_I, CurrentPlus4},                                       // IRQ
-    {SkivMode_FIQ, SkivCPSR_I | SkivCPSR_F, CurrentPlus4},                          // FIQ
+    {SkivMode_IRQ, SkivCPSR_I, CurrentPlus4},                                      // IRQ
+    {SkivMode_FIQ, SkivCPSR_I | SkivCPSR_F, CurrentPlus4},                         // FIQ
 };
 
 // Status bits an exception entry keeps: flags, Q, bits 16-19 and the masks.
 const uint32_t kKeptOnEntry = SkivCPSR_N | SkivCPSR_Z | SkivCPSR_C | SkivCPSR_V | SkivCPSR_Q | 0x000F0000u |
-                               SkivCPSR_A | SkivCPSR_I | SkivCPSR_F;
+                              SkivCPSR_A | SkivCPSR_I | SkivCPSR_F;
 
 typedef int ExceptionHookProc(void *data, const CoreEvent *record);
 
@@ -40,7 +40,7 @@ uint32_t instruction_size(const SkivState *state) {
   return state->LiskState ? 2 : 4;
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_TakeException(SkivState *state, uint32_t vector, uint32_t value) {
   const uint32_t index = (vector >> 2) & 7u;

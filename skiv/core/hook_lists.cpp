@@ -66,7 +66,7 @@ int pass_through(CoreHookRecord *hook, uint32_t word1, uint32_t word2, uint32_t 
   return reinterpret_cast<SkivKeyedHookProc *>(next->function)(next, word1, word2, word3);
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_PushHookCopy(CoreHookRecord **list, CoreHookRecord *record) {
   CoreHookRecord *copy = static_cast<CoreHookRecord *>(malloc(sizeof(CoreHookRecord)));

@@ -36,7 +36,8 @@ int Skiv_RemoveKindHook(SkivState *state, uint32_t kind, CoreHookRecord *record)
 
 // ---- Instruction listeners ----
 // The instruction-hook calling convention of the loops.
-typedef int SkivInstructionHookProc(CoreHookRecord *hook, uint32_t address, uint32_t *instruction, uint32_t executed);
+typedef int SkivInstructionHookProc(CoreHookRecord *hook, uint32_t address, uint32_t *instruction,
+                                    uint32_t executed);
 // A listener: function(data, address, instruction, CPSR, executed flag).
 typedef void SkivInstructionListenerProc(void *data, uint32_t address, uint32_t instruction, uint32_t cpsr,
                                          uint32_t executed);

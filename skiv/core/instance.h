@@ -19,12 +19,12 @@ void Skiv_NoteInstanceCreated(void);
 // ---- Processor variants and run loops ----
 struct SkivVariant {
   const char *name;
-  uint32_t cp15_id;            // default of CP15_IDREGVALUE
+  uint32_t cp15_id;  // default of CP15_IDREGVALUE
   uint32_t cpsr_write_mask;
 };
 struct SkivRunLoopEntry {
   const char *name;
-  SkivRunLoopProc *loop;       // NULL: the loop is not part of this build
+  SkivRunLoopProc *loop;  // NULL: the loop is not part of this build
 };
 
 extern const SkivVariant Skiv_Variants[SkivVariant_Count];

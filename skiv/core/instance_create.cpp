@@ -199,20 +199,23 @@ bool set_up_memory(SkivState *state, ToolConf *given) {
 // rather than left out of a configuration that asks for them.
 bool refuse_brisa(SkivState *state) {
   if (!ToolConf_DLookupBool(state->ProcessorConfig, "QORJAVAV1EXTENSIONS", 0)) return false;
-  Skiv_Error(state, "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build "
-                    "does not have.\n");
+  Skiv_Error(state,
+             "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build "
+             "does not have.\n");
   return true;
 }
 
 bool refuse_memory_system(SkivState *state) {
   if (ToolConf_DLookupBool(state->ProcessorConfig, "HASMMU", 1)) {
-    Skiv_Error(state, "SKIV: HASMMU asks for the MMU, the caches and the system control coprocessor, which this "
-                      "simulator build does not have; set HASMMU=FALSE.\n");
+    Skiv_Error(state,
+               "SKIV: HASMMU asks for the MMU, the caches and the system control coprocessor, which this "
+               "simulator build does not have; set HASMMU=FALSE.\n");
     return true;
   }
   if (ToolConf_DLookupBool(state->ProcessorConfig, "CACHE_ADDRESS_HACK", 0)) {
-    Skiv_Error(state, "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build "
-                      "does not have.\n");
+    Skiv_Error(state,
+               "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build "
+               "does not have.\n");
     return true;
   }
   return false;
@@ -220,19 +223,21 @@ bool refuse_memory_system(SkivState *state) {
 
 bool refuse_variant_extras(SkivState *state) {
   if (state->Variant == SkivVariant_XStral) {
-    Skiv_Error(state, "SKIV: processor type XSTRAL needs the XSTRAL execute loop and coprocessors 0, 13 and 14, "
-                      "which this simulator build does not have.\n");
+    Skiv_Error(state,
+               "SKIV: processor type XSTRAL needs the XSTRAL execute loop and coprocessors 0, 13 and 14, "
+               "which this simulator build does not have.\n");
     return true;
   }
   if (state->Variant == SkivVariant_CorvelC) {
-    Skiv_Error(state, "SKIV: processor type Corvel-C needs the trace-model pipeline, which this simulator build "
-                      "does not have.\n");
+    Skiv_Error(state,
+               "SKIV: processor type Corvel-C needs the trace-model pipeline, which this simulator build "
+               "does not have.\n");
     return true;
   }
   return false;
 }
 
-} // namespace
+}  // namespace
 
 SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostIF *hostif, void *open_record) {
   SkivState *state = new (std::nothrow) SkivState();

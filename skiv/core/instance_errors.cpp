@@ -15,7 +15,7 @@ void report(SkivState *state, const char *format, va_list args) {
   state->ErrorFlag = 1;
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_Fatal(SkivState *state, const char *format, ...) {
   va_list args;

@@ -16,7 +16,7 @@ namespace {
 
 uint32_t live_instances = 0;
 
-} // namespace
+}  // namespace
 
 void Skiv_NoteInstanceCreated(void) { ++live_instances; }
 

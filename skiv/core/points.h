@@ -14,7 +14,7 @@
 enum : uint32_t {
   SkivPoint_TypeMask = 0x0F,
   SkivPoint_BreakClearedBit = 0x08,
-  SkivPoint_LaneShift = 5,      // lanes (type 8): bits 5-8 of the bound or data-type mask
+  SkivPoint_LaneShift = 5,  // lanes (type 8): bits 5-8 of the bound or data-type mask
   SkivPoint_LaneMask = 0x0F
 };
 

@@ -24,7 +24,7 @@ SkivBreakpoint *find_same(const SkivState *state, uint32_t address, uint32_t typ
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int Corvel_SetBreak(RDI_ModuleHandle module, uint32_t address, unsigned type, uint32_t bound, RDI_ThreadHandle,
                     RDI_PointHandle *point) {

@@ -59,26 +59,26 @@ bool data_lanes_match(uint32_t address, uint32_t n, bool big_endian, uint32_t wa
   return false;
 }
 
-} // namespace
+}  // namespace
 
 bool Skiv_BreakpointMatches(const SkivState *state, const SkivBreakpoint *point, uint32_t address) {
   const uint32_t a = point->address;
   const uint32_t b = point->bound;
   const uint64_t end = uint64_t(a) + b;  // a range runs to the top of memory, never round it
   switch (point->type & SkivPoint_TypeMask) {
-  case PointType_Exact: return address == a;
-  case PointType_Above: return address > a;
-  case PointType_AtOrAbove: return address >= a;
-  case PointType_Below: return address < a;
-  case PointType_AtOrBelow: return address <= a;
-  case PointType_Inside: return address >= a && address <= end;
-  case PointType_Outside: return address < a || address > end;
-  case PointType_Masked: return (address & b) == a;
-  case PointType_Lanes:
-    return (address & WordMask) == (a & WordMask) &&
-           (accessed_lanes(address, instruction_bytes(state), Skiv_IsDataBigEndian(state) != 0) &
-            selected_lanes(b)) != 0;
-  default: return true;
+    case PointType_Exact: return address == a;
+    case PointType_Above: return address > a;
+    case PointType_AtOrAbove: return address >= a;
+    case PointType_Below: return address < a;
+    case PointType_AtOrBelow: return address <= a;
+    case PointType_Inside: return address >= a && address <= end;
+    case PointType_Outside: return address < a || address > end;
+    case PointType_Masked: return (address & b) == a;
+    case PointType_Lanes:
+      return (address & WordMask) == (a & WordMask) &&
+             (accessed_lanes(address, instruction_bytes(state), Skiv_IsDataBigEndian(state) != 0) &
+              selected_lanes(b)) != 0;
+    default: return true;
   }
 }
 
@@ -87,17 +87,16 @@ bool Skiv_WatchQualifies(uint32_t data_type, uint32_t kind) {
   const bool write = (kind & MemAccess_Write) != 0;
   uint32_t needed;
   switch (kind & MemAccess_WidthMask) {
-  case MemAccess_Byte: needed = write ? SkivWatch_ByteWrite : SkivWatch_ByteRead; break;
-  case MemAccess_Halfword: needed = write ? SkivWatch_HalfwordWrite : SkivWatch_HalfwordRead; break;
-  case MemAccess_Word: needed = write ? SkivWatch_WordWrite : SkivWatch_WordRead; break;
-  case MemAccess_DoubleWord: needed = write ? SkivWatch_WordWrite : SkivWatch_AnyAccess; break;
-  default: return false;
+    case MemAccess_Byte: needed = write ? SkivWatch_ByteWrite : SkivWatch_ByteRead; break;
+    case MemAccess_Halfword: needed = write ? SkivWatch_HalfwordWrite : SkivWatch_HalfwordRead; break;
+    case MemAccess_Word: needed = write ? SkivWatch_WordWrite : SkivWatch_WordRead; break;
+    case MemAccess_DoubleWord: needed = write ? SkivWatch_WordWrite : SkivWatch_AnyAccess; break;
+    default: return false;
   }
   return (data_type & needed) != 0;
 }
 
-bool Skiv_WatchAddressMatches(const SkivState *state, const SkivWatchpoint *point, uint32_t address,
-                              uint32_t kind) {
+bool Skiv_WatchAddressMatches(const SkivState *state, const SkivWatchpoint *point, uint32_t address, uint32_t kind) {
   const uint32_t a = point->address;
   const uint32_t b = point->bound;
   const uint64_t end = uint64_t(a) + b;
@@ -105,24 +104,25 @@ bool Skiv_WatchAddressMatches(const SkivState *state, const SkivWatchpoint *poin
   // The address of the access's last word: a double word is two word accesses.
   const uint64_t last = double_word ? uint64_t(address) + WordBytes : address;
   switch (point->type & SkivPoint_TypeMask) {
-  case PointType_Exact:
-    return double_word ? (address & DoubleWordMask) == (a & DoubleWordMask) : (address & WordMask) == (a & WordMask);
-  case PointType_Above: return last > a;
-  case PointType_AtOrAbove: return last >= a;
-  case PointType_Below: return address < a;
-  case PointType_AtOrBelow: return address <= a;
-  case PointType_Inside: return (address >= a && address <= end) || (last >= a && last <= end);
-  case PointType_Outside: return address < a || last > end;
-  case PointType_Masked: return (address & b) == a || (uint32_t(last) & b) == a;
-  case PointType_Lanes: {
-    const bool big_endian = Skiv_IsDataBigEndian(state) != 0;
-    const uint32_t watched_word = a & WordMask;
-    const uint32_t selected = selected_lanes(point->data_type);
-    const uint32_t bytes = access_bytes(kind);
-    const uint32_t n = bytes < WordBytes ? bytes : WordBytes;
-    if (data_lanes_match(address, n, big_endian, watched_word, selected)) return true;
-    return double_word && data_lanes_match(address + WordBytes, n, big_endian, watched_word, selected);
-  }
-  default: return true;
+    case PointType_Exact:
+      return double_word ? (address & DoubleWordMask) == (a & DoubleWordMask)
+                         : (address & WordMask) == (a & WordMask);
+    case PointType_Above: return last > a;
+    case PointType_AtOrAbove: return last >= a;
+    case PointType_Below: return address < a;
+    case PointType_AtOrBelow: return address <= a;
+    case PointType_Inside: return (address >= a && address <= end) || (last >= a && last <= end);
+    case PointType_Outside: return address < a || last > end;
+    case PointType_Masked: return (address & b) == a || (uint32_t(last) & b) == a;
+    case PointType_Lanes: {
+      const bool big_endian = Skiv_IsDataBigEndian(state) != 0;
+      const uint32_t watched_word = a & WordMask;
+      const uint32_t selected = selected_lanes(point->data_type);
+      const uint32_t bytes = access_bytes(kind);
+      const uint32_t n = bytes < WordBytes ? bytes : WordBytes;
+      if (data_lanes_match(address, n, big_endian, watched_word, selected)) return true;
+      return double_word && data_lanes_match(address + WordBytes, n, big_endian, watched_word, selected);
+    }
+    default: return true;
   }
 }

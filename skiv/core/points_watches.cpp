@@ -70,7 +70,7 @@ void discard(SkivState *state, SkivWatchpoint *point) {
   free(point);
 }
 
-} // namespace
+}  // namespace
 
 int Corvel_SetWatch(RDI_ModuleHandle module, uint32_t address, unsigned type, unsigned data_type, uint32_t bound,
                     RDI_ThreadHandle, RDI_PointHandle *point) {

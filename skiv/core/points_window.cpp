@@ -61,20 +61,20 @@ Bound match_at_or_above(const SkivBreakpoint &point, uint32_t x) {
   const uint32_t a = point.address;
   const uint64_t end = uint64_t(a) + point.bound;
   switch (point.type & SkivPoint_TypeMask) {
-  case 0: return a >= x ? at(a) : kNone;
-  case 1: return x > a ? at(x) : (a < AllOnes ? at(a + 1) : kNone);
-  case 2: return at(x >= a ? x : a);
-  case 3: return x < a ? at(x) : kNone;
-  case 4: return x <= a ? at(x) : kNone;
-  case 5: return x < a ? at(a) : (x <= end ? at(x) : kNone);
-  case 6: return (x < a || x > end) ? at(x) : (end < AllOnes ? at(uint32_t(end) + 1) : kNone);
-  case 7: return masked_at_or_above(x, a, point.bound);
-  case 8: {
-    const uint32_t word = a & WordMask;
-    if (x < word) return at(word);
-    return x <= word + 3 ? at(x) : kNone;
-  }
-  default: return at(x);
+    case 0: return a >= x ? at(a) : kNone;
+    case 1: return x > a ? at(x) : (a < AllOnes ? at(a + 1) : kNone);
+    case 2: return at(x >= a ? x : a);
+    case 3: return x < a ? at(x) : kNone;
+    case 4: return x <= a ? at(x) : kNone;
+    case 5: return x < a ? at(a) : (x <= end ? at(x) : kNone);
+    case 6: return (x < a || x > end) ? at(x) : (end < AllOnes ? at(uint32_t(end) + 1) : kNone);
+    case 7: return masked_at_or_above(x, a, point.bound);
+    case 8: {
+      const uint32_t word = a & WordMask;
+      if (x < word) return at(word);
+      return x <= word + 3 ? at(x) : kNone;
+    }
+    default: return at(x);
   }
 }
 
@@ -82,24 +82,24 @@ Bound match_at_or_below(const SkivBreakpoint &point, uint32_t x) {
   const uint32_t a = point.address;
   const uint64_t end = uint64_t(a) + point.bound;
   switch (point.type & SkivPoint_TypeMask) {
-  case 0: return a <= x ? at(a) : kNone;
-  case 1: return x > a ? at(x) : kNone;
-  case 2: return x >= a ? at(x) : kNone;
-  case 3: return x < a ? at(x) : (a > 0 ? at(a - 1) : kNone);
-  case 4: return at(x <= a ? x : a);
-  case 5: return x > end ? at(uint32_t(end)) : (x >= a ? at(x) : kNone);
-  case 6: return (x < a || x > end) ? at(x) : (a > 0 ? at(a - 1) : kNone);
-  case 7: return masked_at_or_below(x, a, point.bound);
-  case 8: {
-    const uint32_t word = a & WordMask;
-    if (x > word + 3) return at(word + 3);
-    return x >= word ? at(x) : kNone;
-  }
-  default: return at(x);
+    case 0: return a <= x ? at(a) : kNone;
+    case 1: return x > a ? at(x) : kNone;
+    case 2: return x >= a ? at(x) : kNone;
+    case 3: return x < a ? at(x) : (a > 0 ? at(a - 1) : kNone);
+    case 4: return at(x <= a ? x : a);
+    case 5: return x > end ? at(uint32_t(end)) : (x >= a ? at(x) : kNone);
+    case 6: return (x < a || x > end) ? at(x) : (a > 0 ? at(a - 1) : kNone);
+    case 7: return masked_at_or_below(x, a, point.bound);
+    case 8: {
+      const uint32_t word = a & WordMask;
+      if (x > word + 3) return at(word + 3);
+      return x >= word ? at(x) : kNone;
+    }
+    default: return at(x);
   }
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_ComputeBreakWindow(SkivState *state, uint32_t address) {
   uint32_t high = AllOnes;

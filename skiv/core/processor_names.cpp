@@ -108,7 +108,7 @@ bool build_names(ToolConf *config) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 char *Skiv_ProcessorDisplayName(const char *tag) {
   const size_t length = strlen(tag);

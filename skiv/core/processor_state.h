@@ -18,9 +18,9 @@ enum {
   SkivMode_Undefined = 0x1B,
   SkivMode_System = 0x1F,
   SkivMode_Mask = 0x1F,
-  SkivBank_Shared = 0,   // User, System and the 26-bit modes 0 and 15
+  SkivBank_Shared = 0,  // User, System and the 26-bit modes 0 and 15
   SkivBank_FIQ = 1,
-  SkivBank_Spare = 8     // every mode that is not a processor mode
+  SkivBank_Spare = 8  // every mode that is not a processor mode
 };
 
 // Status register bits.

@@ -6,15 +6,13 @@
 #include "loops/timed_loop.h"
 
 const SkivVariant Skiv_Variants[SkivVariant_Count] = {
-    {"Corvel-B", 0x4104A200u, SkivCPSR_DefaultWriteMask},
-    {"Corvel-A", 0x4104A200u, SkivCPSR_CorvelAWriteMask},
-    {"XSTRAL", 0x69052000u, SkivCPSR_DefaultWriteMask},
-    {"xxxNULLxxx", 0x4104A200u, SkivCPSR_DefaultWriteMask},
+    {"Corvel-B", 0x4104A200u, SkivCPSR_DefaultWriteMask}, {"Corvel-A", 0x4104A200u, SkivCPSR_CorvelAWriteMask},
+    {"XSTRAL", 0x69052000u, SkivCPSR_DefaultWriteMask},   {"xxxNULLxxx", 0x4104A200u, SkivCPSR_DefaultWriteMask},
     {"Corvel-C", 0x4104A200u, SkivCPSR_DefaultWriteMask},
 };
 
-const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B", "Corvel-A", "XSTRAL", "xxxNULLxxx",
-                                                               "Corvel-C", nullptr};
+const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B",   "Corvel-A", "XSTRAL",
+                                                              "xxxNULLxxx", "Corvel-C", nullptr};
 
 // The execute loops come with their own parts of the simulator; until a loop
 // is present its entry stays empty and a run reports that it cannot execute.
@@ -28,9 +26,11 @@ const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count] = {
 
 namespace {
 
-uint32_t loop_index(const SkivState *state) { return state->Accuracy / 50 + 2 * (state->Variant % SkivVariant_Count); }
+uint32_t loop_index(const SkivState *state) {
+  return state->Accuracy / 50 + 2 * (state->Variant % SkivVariant_Count);
+}
 
-} // namespace
+}  // namespace
 
 int Skiv_SelectRunLoop(SkivState *state, uint32_t accuracy) {
   state->Accuracy = accuracy > 99 ? 99 : accuracy;

@@ -26,7 +26,7 @@ unsigned bank_of_register(uint32_t mode, unsigned reg) {
 
 uint32_t mode_of(const SkivState *state, uint32_t mode) { return mode == RDIMode_Current ? state->Mode : mode; }
 
-} // namespace
+}  // namespace
 
 unsigned Skiv_BankOfMode(uint32_t mode) { return kModeBank[mode & SkivMode_Mask]; }
 

@@ -15,7 +15,7 @@ bool interrupt_pending(const SkivState *state) {
   return state->IRQLine && !(state->InterruptMask & 2u);
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_UpdateCheckLevel(SkivState *state) {
   uint32_t level = SkivCheck_None;

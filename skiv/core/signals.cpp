@@ -42,30 +42,26 @@ void advance_to_events(SkivState *state) {
   }
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_SetSignal(SkivState *state, uint32_t code, uint32_t value) {
   if (code >= Signal_FirstEvent && code <= Signal_LastEvent)
     Skiv_RaiseEvent(state, code + CoreEvent_SignalBase, value, 0);
   switch (code) {
-  case Signal_EventOnly200:
-  case Signal_EventOnly205:
-    return RDIError_NoError;
-  case Signal_IRQ:
-    Skiv_SetIRQLatch(state, value);
-    return RDIError_NoError;
-  case Signal_FIQ:
-    Skiv_SetFIQLatch(state, value);
-    return RDIError_NoError;
-  case Signal_AdvanceToEvent:
-    if (value) advance_to_events(state);
-    return RDIError_NoError;
-  default:
-    break;
+    case Signal_EventOnly200:
+    case Signal_EventOnly205: return RDIError_NoError;
+    case Signal_IRQ: Skiv_SetIRQLatch(state, value); return RDIError_NoError;
+    case Signal_FIQ: Skiv_SetFIQLatch(state, value); return RDIError_NoError;
+    case Signal_AdvanceToEvent:
+      if (value) advance_to_events(state);
+      return RDIError_NoError;
+    default: break;
   }
   if (is_control_signal(code)) {
-    Skiv_Fatal(state, "Skiv_SetSignal: signal %lu needs the system control coprocessor, which this simulator "
-                      "build does not have\n", (unsigned long)code);
+    Skiv_Fatal(state,
+               "Skiv_SetSignal: signal %lu needs the system control coprocessor, which this simulator "
+               "build does not have\n",
+               (unsigned long)code);
     return RDIError_UnimplementedMessage;
   }
   Skiv_Fatal(state, "Skiv_SetSignal does not understand %ul=0x%lx\n", (unsigned)code, (unsigned long)code);
@@ -74,18 +70,19 @@ int Skiv_SetSignal(SkivState *state, uint32_t code, uint32_t value) {
 
 uint32_t Skiv_GetSignal(SkivState *state, uint32_t code) {
   switch (code) {
-  case Signal_IRQ:
-    return state->IRQLatch;
-  case Signal_FIQ:
-    return state->FIQLatch;
-  case Signal_ControlBit7:
-  case Signal_Control:
-    Skiv_Fatal(state, "Skiv_GetSignal: signal %lu needs the system control coprocessor, which this simulator "
-                      "build does not have\n", (unsigned long)code);
-    return 0;
-  default:
-    Skiv_Fatal(state, "Skiv_GetSignal does not understand %lu=0x%08lx\n", (unsigned long)code, (unsigned long)code);
-    return 0;
+    case Signal_IRQ: return state->IRQLatch;
+    case Signal_FIQ: return state->FIQLatch;
+    case Signal_ControlBit7:
+    case Signal_Control:
+      Skiv_Fatal(state,
+                 "Skiv_GetSignal: signal %lu needs the system control coprocessor, which this simulator "
+                 "build does not have\n",
+                 (unsigned long)code);
+      return 0;
+    default:
+      Skiv_Fatal(state, "Skiv_GetSignal does not understand %lu=0x%08lx\n", (unsigned long)code,
+                 (unsigned long)code);
+      return 0;
   }
 }
 

@@ -55,12 +55,12 @@ enum {
 // four 32-bit words, 28 bytes (40 in the 64-bit configuration).
 typedef void SkivEventCallback(void *argument);
 struct SkivEvent {
-  SkivEvent *next;             // in the queue; in the caller's copy it receives the handle
+  SkivEvent *next;  // in the queue; in the caller's copy it receives the handle
   SkivEventCallback *callback;
   void *argument;
-  uint32_t due_low;            // due time in core cycles, low word first
+  uint32_t due_low;  // due time in core cycles, low word first
   uint32_t due_high;
-  uint32_t period_low;         // 0: one-shot
+  uint32_t period_low;  // 0: one-shot
   uint32_t period_high;
 };
 static_assert(sizeof(SkivEvent) == (sizeof(void *) == 4 ? 28 : 40), "a timed event is seven words");
@@ -80,7 +80,7 @@ struct SkivKeyedHookNode {
   SkivKeyedHookNode *next;
   CoreHookRecord *head;
   uint32_t key_length;
-  uint32_t key[1];             // key_length words (the node is allocated with room for them)
+  uint32_t key[1];  // key_length words (the node is allocated with room for them)
 };
 
 // The callback record of a registered target variable:
@@ -101,9 +101,9 @@ static_assert(sizeof(SkivTargetVarCallback) == (sizeof(void *) == 4 ? 12 : 24),
 struct SkivBreakpoint {
   SkivBreakpoint *next;
   uint32_t address;
-  uint32_t type;               // the RDI point type with bit 3 cleared
+  uint32_t type;  // the RDI point type with bit 3 cleared
   uint32_t bound;
-  uint32_t kind;               // 0 for every point the debugger sets
+  uint32_t kind;  // 0 for every point the debugger sets
 };
 struct SkivWatchpoint {
   SkivWatchpoint *next;
@@ -116,7 +116,7 @@ struct SkivWatchpoint {
 
 // The watch hit waiting for the next loop pass.
 struct SkivWatchHit {
-  SkivWatchpoint *point;       // NULL: no hit pending
+  SkivWatchpoint *point;  // NULL: no hit pending
   uint32_t address;
   uint32_t pc;
 };
@@ -124,16 +124,16 @@ struct SkivWatchHit {
 // The debugger-call request of Info 1857: twelve words, of which the three
 // pointers are pointer-sized (48 bytes; 64 in the 64-bit configuration).
 struct SkivDebuggerCallRequest {
-  uint32_t flags;              // bit 0: run in the Lisk state; values above 3 refused
+  uint32_t flags;  // bit 0: run in the Lisk state; values above 3 refused
   uint32_t reserved1;
-  uint32_t mode;               // above 31 taken as 31
+  uint32_t mode;  // above 31 taken as 31
   uint32_t input_count;
   uint32_t output_count;
   uint32_t instruction_count;
-  const uint32_t *inputs;      // loaded into R0 upwards
-  uint32_t *outputs;           // filled from R0 upwards
-  const void *instructions;    // words, or halfwords in the Lisk state
-  uint32_t call_flags;         // bit 0 must be set
+  const uint32_t *inputs;    // loaded into R0 upwards
+  uint32_t *outputs;         // filled from R0 upwards
+  const void *instructions;  // words, or halfwords in the Lisk state
+  uint32_t call_flags;       // bit 0 must be set
   uint32_t must_be_zero;
   uint32_t reserved11;
 };
@@ -152,7 +152,7 @@ struct SkivBtbEntry {
   uint32_t Valid;
   uint32_t BranchAddress;
   uint32_t Target;
-  uint32_t State;              // 0-1 predict taken, 2-3 predict not taken
+  uint32_t State;  // 0-1 predict taken, 2-3 predict not taken
 };
 enum { Skiv_BtbEntryCount = 128 };
 
@@ -166,9 +166,9 @@ struct SkivState {
   uint32_t Tag;
 
   // core: run control and the current registers
-  uint32_t R[16];              // R15 holds the fetch address (+8 32-bit, +4 Lisk, +0 Brisa)
-  uint32_t Features;           // bit 30: Brisa stage present
-  uint32_t CheckLevel;         // 0-7
+  uint32_t R[16];       // R15 holds the fetch address (+8 32-bit, +4 Lisk, +0 Brisa)
+  uint32_t Features;    // bit 30: Brisa stage present
+  uint32_t CheckLevel;  // 0-7
   uint32_t TraceOn;
   uint32_t RunState;
   uint32_t BreakGapLow;
@@ -186,14 +186,14 @@ struct SkivState {
   uint64_t RegFree[16];
 
   // hook chains
-  CoreHookRecord *TraceHook;            // instruction hooks (sub-code 12)
-  CoreHookRecord *DataAccessHooks;      // sub-code 11
-  CoreHookRecord *SpareHooks;           // sub-code 14
-  CoreHookRecord *ListenerRelay;        // the relay on TraceHook for the instruction listeners
-  CoreHookRecord *InstructionListeners; // sub-code 7
-  CoreHookRecord *ExceptionHooks;       // sub-code 2, newest first
-  CoreHookRecord *EventListeners;       // sub-code 3
-  CoreHookRecord *DebuggerCallHook;     // instruction suppliers (sub-code 8)
+  CoreHookRecord *TraceHook;             // instruction hooks (sub-code 12)
+  CoreHookRecord *DataAccessHooks;       // sub-code 11
+  CoreHookRecord *SpareHooks;            // sub-code 14
+  CoreHookRecord *ListenerRelay;         // the relay on TraceHook for the instruction listeners
+  CoreHookRecord *InstructionListeners;  // sub-code 7
+  CoreHookRecord *ExceptionHooks;        // sub-code 2, newest first
+  CoreHookRecord *EventListeners;        // sub-code 3
+  CoreHookRecord *DebuggerCallHook;      // instruction suppliers (sub-code 8)
   CoreHookRecord *HookLists[Skiv_HookKindCount];
   uint32_t HookKindMask;
   SkivKeyedHookNode *KeyedHooks;
@@ -203,12 +203,12 @@ struct SkivState {
   uint32_t CPSR;
   uint32_t SPSR[Skiv_BankCount];
   uint32_t N, Z, C, V, Q;
-  uint32_t StatusBits16To19[4]; // CPSR bits 16-19, one word each
+  uint32_t StatusBits16To19[4];  // CPSR bits 16-19, one word each
   uint32_t StatusBit9;
   uint32_t StatusBit10;
-  uint32_t InterruptMask;       // bit 0 F, bit 1 I, bit 2 A
-  uint32_t BytecodeState;       // J
-  uint32_t LiskState;           // T
+  uint32_t InterruptMask;  // bit 0 F, bit 1 I, bit 2 A
+  uint32_t BytecodeState;  // J
+  uint32_t LiskState;      // T
   uint32_t Mode;
   uint32_t PrivilegedAccess;
   uint32_t StatusBit9Or10;
@@ -219,7 +219,7 @@ struct SkivState {
   // debugger access and debugger calls
   uint32_t DebuggerAccessDepth;
   SkivDebuggerCallRequest DebuggerCall;
-  uint32_t DebuggerCallNext;    // index of the next instruction the supplier hands out
+  uint32_t DebuggerCallNext;  // index of the next instruction the supplier hands out
   uint32_t SavedR[16];
   uint32_t SavedCPSR;
 
@@ -229,7 +229,7 @@ struct SkivState {
   uint32_t BranchPrediction;
 
   // timed events
-  uint64_t NextEventDue;        // all ones: none
+  uint64_t NextEventDue;  // all ones: none
   SkivEvent *EventQueue;
 
   // buses: PrefetchBus counts CoreCycles, LoadStoreBus counts LsuCycles
@@ -238,7 +238,7 @@ struct SkivState {
   // counters and lines
   uint64_t InstructionCount;
   uint32_t VectorCatch;
-  RDI_PointHandle LastPointHit;   // the stopping point's handle, or RDI_NoPointHandle
+  RDI_PointHandle LastPointHit;  // the stopping point's handle, or RDI_NoPointHandle
   uint32_t PointCount;
   uint32_t WatchSupport;
   uint32_t ResetLine, AbortLine, FIQLine, IRQLine;
@@ -250,40 +250,40 @@ struct SkivState {
   uint32_t HighVectors;
 
   // byte order
-  uint32_t DataBigEndian;       // the big-end signal
+  uint32_t DataBigEndian;  // the big-end signal
   uint32_t DataBigEndianCopy;
-  uint32_t MemoryFollowsSignal; // the memory byte order follows the signal
-  uint32_t BigEndian;           // the configured order (processor open)
+  uint32_t MemoryFollowsSignal;  // the memory byte order follows the signal
+  uint32_t BigEndian;            // the configured order (processor open)
 
   // coprocessors: ten handlers and one context per number
   CoprocessorHandler *CoproHandlers[CoprocessorKind_Count][Skiv_CoprocessorCount];
   void *CoproContext[Skiv_CoprocessorCount];
 
   // memory and below
-  FlatMemoryModel Memory;       // PageTable, MemBigEndian, MemStats, FlatMemory, FillHooks, MemoryBus
-  MemoryInterface *CachedMemory; // the cached interface once the cached paths are present
-  uint32_t MemoryCheckWord;     // the memory model's per-instruction check (check level 2)
+  FlatMemoryModel Memory;         // PageTable, MemBigEndian, MemStats, FlatMemory, FillHooks, MemoryBus
+  MemoryInterface *CachedMemory;  // the cached interface once the cached paths are present
+  uint32_t MemoryCheckWord;       // the memory model's per-instruction check (check level 2)
   uint32_t BrisaExtensionEnabled;
   void *BrisaStage;
   void *TraceModel;
-  void *FetchRecordLink;        // the running loop's current fetch record
+  void *FetchRecordLink;  // the running loop's current fetch record
   SkivStateOp *PostInstructionHook;
-  uint32_t IDRegister;          // CP15 ID
+  uint32_t IDRegister;  // CP15 ID
 
   // execute path: the fetch fast path, the branch target buffer and the words
   // the loops keep for loads, stores and the Brisa hand-over
-  uint32_t FetchTag;            // MVA AND FetchMask of the line held; all ones: none
+  uint32_t FetchTag;  // MVA AND FetchMask of the line held; all ones: none
   uint32_t FetchMask;
-  const uint32_t *FetchLine;    // the words of that line (or of FetchBuffer)
-  uint32_t FetchBuffer[2];      // one prefetch-bus-width unit read uncached
+  const uint32_t *FetchLine;  // the words of that line (or of FetchBuffer)
+  uint32_t FetchBuffer[2];    // one prefetch-bus-width unit read uncached
   SkivBtbEntry Btb[Skiv_BtbEntryCount];
-  uint32_t BrisaImmediate;      // immediate of a generated instruction, else 0
-  uint32_t BrisaEnabled;        // BXB enters the bytecode state
-  uint32_t BrisaLastIndex;      // second-operand register of the last register-form data processing
-  uint32_t BrisaLastLoad;       // word loaded by the last LDR
-  uint32_t SavedBase;           // base kept by the double-word address computation
-  uint32_t PreloadDepth;        // non-zero while a preload's access runs
-  uint32_t DebugEnable;         // BKPT takes the prefetch abort while set
+  uint32_t BrisaImmediate;  // immediate of a generated instruction, else 0
+  uint32_t BrisaEnabled;    // BXB enters the bytecode state
+  uint32_t BrisaLastIndex;  // second-operand register of the last register-form data processing
+  uint32_t BrisaLastLoad;   // word loaded by the last LDR
+  uint32_t SavedBase;       // base kept by the double-word address computation
+  uint32_t PreloadDepth;    // non-zero while a preload's access runs
+  uint32_t DebugEnable;     // BKPT takes the prefetch abort while set
 
   // points
   SkivBreakpoint *BreakList;
@@ -292,12 +292,12 @@ struct SkivState {
   SkivWatchHit PendingWatchHit;
 
   // configuration
-  uint32_t Accuracy;            // 0-99
-  uint32_t Variant;             // 0-4
+  uint32_t Accuracy;  // 0-99
+  uint32_t Variant;   // 0-4
   uint32_t SdmCapable;
   int32_t EarlyStmWriteback;
   uint32_t CoreClockHz;
-  uint32_t CorePeriod;          // tenths of a nanosecond
+  uint32_t CorePeriod;  // tenths of a nanosecond
   uint32_t Mccfg;
 
   // agent and module
@@ -308,27 +308,27 @@ struct SkivState {
   uint32_t IsSubAgent;
   const RDIModuleEntry *TopModule;
   RDIModuleEntry OwnModule;
-  char *ProcessorName;          // the long name OwnModule points to (owned)
+  char *ProcessorName;  // the long name OwnModule points to (owned)
   uint32_t RdiLogFlags;
   uint32_t RdiLogConfigured;
   uint32_t RdiLogValue;
-  SkivVector ModuleList;        // agent Info 28
-  SkivVector AgentChildList;    // agent Info 56
-  SkivVector ChildModuleList;   // processor Info 56
+  SkivVector ModuleList;       // agent Info 28
+  SkivVector AgentChildList;   // agent Info 56
+  SkivVector ChildModuleList;  // processor Info 56
   uint32_t OpenType;
   SkivAgentContext *AgentContext;
-  SordiLoader *Loader;          // the agent context's loader
+  SordiLoader *Loader;  // the agent context's loader
   SkivInfoExtension *InfoChain;
   uint32_t CycleNamesAsked;
-  SkivVector TargetVarDescs;     // 228-byte descriptions
-  SkivVector TargetVarCallbacks; // 12-byte callback records
+  SkivVector TargetVarDescs;      // 228-byte descriptions
+  SkivVector TargetVarCallbacks;  // 12-byte callback records
 
   // core operations
   SkivStateOp *UpdateCheckLevelOp;
   SkivStopOp *StopOp;
   SkivRunLoopProc *RunLoop;
   SkivStateOp *ApplyCPSROp;
-  SkivLiskToQorOp *LiskToQorOp; // the Lisk translation of the fetch unit, once present
+  SkivLiskToQorOp *LiskToQorOp;  // the Lisk translation of the fetch unit, once present
 };
 
 // The 64-bit core and load/store-unit cycle counts.

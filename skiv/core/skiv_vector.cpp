@@ -27,11 +27,9 @@ int make_room(SkivVector *vector) {
   return RDIError_NoError;
 }
 
-bool is_name_character(char c) {
-  return isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool is_name_character(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-} // namespace
+}  // namespace
 
 void SkivVector_Init(SkivVector *vector, uint32_t element_size) {
   vector->count = 0;

@@ -10,7 +10,7 @@ namespace {
 
 uint32_t bit(uint32_t word, unsigned position) { return (word >> position) & 1u; }
 
-} // namespace
+}  // namespace
 
 uint32_t Skiv_ReadCPSR(const SkivState *state) {
   uint32_t cpsr = state->N << 31 | state->Z << 30 | state->C << 29 | state->V << 28 | state->Q << 27 |

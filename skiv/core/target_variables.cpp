@@ -30,7 +30,7 @@ void fill_group(SkivTargetVarGroup *record, uint32_t group, uint32_t variables, 
   record->subgroup_count = subgroups;
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_InitTargetVariables(SkivState *state) {
   SkivVector_Init(&state->TargetVarDescs, Skiv_TargetVarDescriptionSize);

@@ -13,8 +13,8 @@
 struct SkivTargetVarDescription {
   char name[60];
   char description[128];
-  uint32_t number;             // the core-value sub-code that reads and writes it
-  uint32_t words[9];           // offsets 192-227: 200 holds 1 and 208 holds 32 in the built-in ones
+  uint32_t number;    // the core-value sub-code that reads and writes it
+  uint32_t words[9];  // offsets 192-227: 200 holds 1 and 208 holds 32 in the built-in ones
 };
 static_assert(sizeof(SkivTargetVarDescription) == Skiv_TargetVarDescriptionSize, "a description is 228 bytes");
 

@@ -13,7 +13,7 @@ SkivBtbEntry &entry_of(SkivState *state, uint32_t address) {
   return state->Btb[(address >> 2) & (Skiv_BtbEntryCount - 1)];
 }
 
-} // namespace
+}  // namespace
 
 void BTB_Update(SkivState *state, uint32_t target, uint32_t branch_address, uint32_t taken) {
   SkivBtbEntry &entry = entry_of(state, branch_address);

@@ -11,22 +11,18 @@
 // What a fetch hands the loop: eight words, kept by the loop for the
 // instruction it executes.
 struct FetchRecord {
-  uint32_t instruction;      // word 0: the instruction in 32-bit form
-  uint32_t raw;              // word 1: the fetched word or halfword
-  uint32_t address;          // word 2: the instruction address
-  uint32_t next_address;     // word 3: the instruction address again
-  uint32_t cycles_low;       // words 4-5: the core cycle count after the fetch
+  uint32_t instruction;   // word 0: the instruction in 32-bit form
+  uint32_t raw;           // word 1: the fetched word or halfword
+  uint32_t address;       // word 2: the instruction address
+  uint32_t next_address;  // word 3: the instruction address again
+  uint32_t cycles_low;    // words 4-5: the core cycle count after the fetch
   uint32_t cycles_high;
   uint32_t instruction_set;  // word 6
   uint32_t size;             // word 7: instruction size in bytes
 };
 static_assert(sizeof(FetchRecord) == 32, "a fetch record is eight words");
 
-enum {
-  FetchSet_Qor = 0,
-  FetchSet_Lisk = 1,
-  FetchSet_Bytecode = 2
-};
+enum { FetchSet_Qor = 0, FetchSet_Lisk = 1, FetchSet_Bytecode = 2 };
 
 // The undefined instruction a Lisk encoding without a 32-bit equivalent becomes.
 enum : uint32_t { Skiv_LiskUndefined = 0xE7FFFFFFu, Skiv_AbortedFetch = 0xEFFFFFFFu };

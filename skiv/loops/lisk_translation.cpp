@@ -71,12 +71,12 @@ uint32_t register_operation(uint32_t h) {
   const RegisterOperation &operation = kRegisterOperations[lisk::register_operation(h)];
   const uint32_t rd = low_register(h), rs = second_register(h);
   switch (operation.form) {
-  case TwoOperands: return operation.base | rd << 16 | rd << 12 | rs;
-  case ShiftByRegister: return operation.base | rd << 12 | rs << 8 | rd;
-  case Compare: return operation.base | rd << 16 | rs;
-  case Negate: return operation.base | rs << 16 | rd << 12;
-  case Multiply: return operation.base | rd << 16 | rd << 8 | rs;
-  case MoveNot: return operation.base | rd << 12 | rs;
+    case TwoOperands: return operation.base | rd << 16 | rd << 12 | rs;
+    case ShiftByRegister: return operation.base | rd << 12 | rs << 8 | rd;
+    case Compare: return operation.base | rd << 16 | rs;
+    case Negate: return operation.base | rs << 16 | rd << 12;
+    case Multiply: return operation.base | rd << 16 | rd << 8 | rs;
+    case MoveNot: return operation.base | rd << 12 | rs;
   }
   return Skiv_LiskUndefined;
 }
@@ -86,10 +86,10 @@ uint32_t high_register_operation(uint32_t h) {
   const uint32_t h1 = lisk::h1(h), h2 = lisk::h2(h);
   const uint32_t rd = lisk::high_rd(h), rs = lisk::high_rm(h);
   switch (lisk::high_operation(h)) {
-  case 0: return h1 | h2 ? 0xE0800000u | rd << 16 | rd << 12 | rs : Skiv_LiskUndefined;  // ADD
-  case 1: return h1 | h2 ? 0xE1500000u | rd << 16 | rs : Skiv_LiskUndefined;             // CMP
-  case 2: return h1 | h2 ? 0xE1A00000u | rd << 12 | rs : Skiv_LiskUndefined;             // MOV
-  default: return (h1 ? 0xE12FFF30u : 0xE12FFF10u) | rs;                                // BLX / BX Rm
+    case 0: return h1 | h2 ? 0xE0800000u | rd << 16 | rd << 12 | rs : Skiv_LiskUndefined;  // ADD
+    case 1: return h1 | h2 ? 0xE1500000u | rd << 16 | rs : Skiv_LiskUndefined;             // CMP
+    case 2: return h1 | h2 ? 0xE1A00000u | rd << 12 | rs : Skiv_LiskUndefined;             // MOV
+    default: return (h1 ? 0xE12FFF30u : 0xE12FFF10u) | rs;                                 // BLX / BX Rm
   }
 }
 
@@ -145,22 +145,22 @@ uint32_t address_of(SkivState *, uint32_t h) {
 uint32_t stack_adjust_or_push(SkivState *, uint32_t h) {
   const uint32_t list = lisk::register_list(h), imm7 = lisk::imm7(h);
   switch ((h >> 7) & 15u) {
-  case 0: return 0xE28DDF00u | imm7;  // ADD SP, #imm7 x 4
-  case 1: return 0xE24DDF00u | imm7;  // SUB SP, #imm7 x 4
-  case 8:
-  case 9: return 0xE92D0000u | list;  // PUSH {list}
-  case 10:
-  case 11: return 0xE92D4000u | list;  // PUSH {list, LR}
-  default: return Skiv_LiskUndefined;
+    case 0: return 0xE28DDF00u | imm7;  // ADD SP, #imm7 x 4
+    case 1: return 0xE24DDF00u | imm7;  // SUB SP, #imm7 x 4
+    case 8:
+    case 9: return 0xE92D0000u | list;  // PUSH {list}
+    case 10:
+    case 11: return 0xE92D4000u | list;  // PUSH {list, LR}
+    default: return Skiv_LiskUndefined;
   }
 }
 
 uint32_t pop_or_breakpoint(SkivState *, uint32_t h) {
   switch ((h >> 8) & 7u) {
-  case 4: return 0xE8BD0000u | lisk::register_list(h);  // POP {list}
-  case 5: return 0xE8BD8000u | lisk::register_list(h);  // POP {list, PC}
-  case 6: return 0xE1200070u;            // BKPT (the immediate is dropped)
-  default: return Skiv_LiskUndefined;
+    case 4: return 0xE8BD0000u | lisk::register_list(h);  // POP {list}
+    case 5: return 0xE8BD8000u | lisk::register_list(h);  // POP {list, PC}
+    case 6: return 0xE1200070u;                           // BKPT (the immediate is dropped)
+    default: return Skiv_LiskUndefined;
   }
 }
 
@@ -199,17 +199,41 @@ uint32_t long_branch_link_suffix(SkivState *state, uint32_t h) {
 
 // By bits 15-11.
 Translator *const kTranslators[32] = {
-    shift_immediate,      shift_immediate,    shift_immediate,      add_subtract,           // 00000-00011
-    move_immediate,       compare_immediate,  add_immediate,        subtract_immediate,     // 00100-00111
-    register_group,       pc_relative_load,   register_offset,      register_offset,        // 01000-01011
-    word_immediate,       word_immediate,     byte_immediate,       byte_immediate,         // 01100-01111
-    halfword_immediate,   halfword_immediate, stack_relative,       stack_relative,         // 10000-10011
-    address_of,           address_of,         stack_adjust_or_push, pop_or_breakpoint,      // 10100-10111
-    multiple_transfer,    multiple_transfer,  conditional_branch,   conditional_branch,     // 11000-11011
-    branch,               long_branch_exchange_suffix, long_branch_prefix, long_branch_link_suffix,  // 11100-11111
+    shift_immediate,
+    shift_immediate,
+    shift_immediate,
+    add_subtract,  // 00000-00011
+    move_immediate,
+    compare_immediate,
+    add_immediate,
+    subtract_immediate,  // 00100-00111
+    register_group,
+    pc_relative_load,
+    register_offset,
+    register_offset,  // 01000-01011
+    word_immediate,
+    word_immediate,
+    byte_immediate,
+    byte_immediate,  // 01100-01111
+    halfword_immediate,
+    halfword_immediate,
+    stack_relative,
+    stack_relative,  // 10000-10011
+    address_of,
+    address_of,
+    stack_adjust_or_push,
+    pop_or_breakpoint,  // 10100-10111
+    multiple_transfer,
+    multiple_transfer,
+    conditional_branch,
+    conditional_branch,  // 11000-11011
+    branch,
+    long_branch_exchange_suffix,
+    long_branch_prefix,
+    long_branch_link_suffix,  // 11100-11111
 };
 
-} // namespace
+}  // namespace
 
 uint32_t Skiv_LiskToQor(SkivState *state, uint32_t halfword) {
   if (halfword == Skiv_AbortedFetch) return Skiv_AbortedFetch;

@@ -11,7 +11,7 @@ namespace {
 
 enum { PCWriteCycles = 4 };
 
-} // namespace
+}  // namespace
 
 void Skiv_SetPC(SkivState *state, uint32_t target) {
   // The end-of-pass advance follows, so R15 is left one step short of the

@@ -13,6 +13,6 @@ constexpr std::array<uint8_t, 256> list_bytes() {
   return table;
 }
 
-} // namespace
+}  // namespace
 
 const std::array<uint8_t, 256> Skiv_ListBytes = list_bytes();

@@ -39,7 +39,7 @@ uint64_t run_words(SkivState *state, TimedEntry *entry, uint32_t address, uint32
   return last;
 }
 
-} // namespace
+}  // namespace
 
 uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                       uint64_t *times) {

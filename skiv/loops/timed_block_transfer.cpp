@@ -13,10 +13,7 @@ namespace qor = isa::qor;
 
 namespace {
 
-enum : uint32_t {
-  KindWordRead = 261,
-  KindWordWrite = 277
-};
+enum : uint32_t { KindWordRead = 261, KindWordWrite = 277 };
 
 // The listed registers in ascending order; answers how many.
 uint32_t listed_registers(uint32_t instruction, uint32_t registers[16]) {
@@ -45,7 +42,7 @@ class UserBank {
   bool active_;
 };
 
-} // namespace
+}  // namespace
 
 void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction) {
   const uint32_t bytes = Skiv_RegisterListBytes(instruction);
@@ -54,10 +51,22 @@ void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction) {
   const uint32_t base = state->R[rn];
   uint32_t start, moved;
   switch (qor::block_mode(instruction)) {
-  case 0: start = base - bytes + 4; moved = base - bytes; break;  // decrement after
-  case 1: start = base; moved = base + bytes; break;              // increment after
-  case 2: start = base - bytes; moved = base - bytes; break;      // decrement before
-  default: start = base + 4; moved = base + bytes; break;         // increment before
+    case 0:
+      start = base - bytes + 4;
+      moved = base - bytes;
+      break;  // decrement after
+    case 1:
+      start = base;
+      moved = base + bytes;
+      break;  // increment after
+    case 2:
+      start = base - bytes;
+      moved = base - bytes;
+      break;  // decrement before
+    default:
+      start = base + 4;
+      moved = base + bytes;
+      break;  // increment before
   }
   const uint32_t write_back = qor::writes_back(instruction) ? 1u : 0u;
   const uint32_t new_base = write_back ? moved : base;
@@ -128,7 +137,8 @@ void SkivTimed_STM(SkivState *state, uint32_t instruction, uint32_t start, uint3
   // write-back comes early (in the S forms only where the User bank shares
   // the base register with the mode).
   bool early_base = state->EarlyStmWriteback == 1 && count > 0 && registers[0] != rn;
-  if (early_base && user_bank) early_base = Skiv_BankSlot(state, mode, rn) == Skiv_BankSlot(state, SkivMode_User, rn);
+  if (early_base && user_bank)
+    early_base = Skiv_BankSlot(state, mode, rn) == Skiv_BankSlot(state, SkivMode_User, rn);
   for (uint32_t i = 0; i < count; ++i)
     words[i] = (early_base && registers[i] == rn) ? new_base : state->R[registers[i]];
 

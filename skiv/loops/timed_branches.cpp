@@ -33,18 +33,18 @@ uint32_t next_instruction(const SkivState *state) {
   return state->LiskState ? state->R[15] - 2 : state->R[15] - 4;
 }
 
-} // namespace
+}  // namespace
 
 uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) {
   if (!state->BranchPrediction) return UnpredictedCycles;
   const uint64_t since = Skiv_CoreCycles(state) - state->LastBranchTime;
   const bool bit2 = (state->LastBranchTarget & 4u) != 0;
   switch (since) {
-  case 0: return bit2 ? 2 : 4;
-  case 1: return bit2 ? 4 : 1;
-  case 2: return bit2 ? 1 : 4;
-  case 3: return bit2 ? 4 : link;
-  default: return link;
+    case 0: return bit2 ? 2 : 4;
+    case 1: return bit2 ? 4 : 1;
+    case 2: return bit2 ? 1 : 4;
+    case 3: return bit2 ? 4 : link;
+    default: return link;
   }
 }
 
@@ -66,7 +66,8 @@ void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
     if (link) state->R[14] = state->R[15] - 4;
   }
   const bool predicted_not_taken = !(instruction & BackwardBit) && qor::condition(instruction) != isa::ConditionAL;
-  SkivTimed_AddCycles(state, predicted_not_taken ? uint64_t(MispredictedCycles) : SkivTimed_TakenBranchCycles(state, link));
+  SkivTimed_AddCycles(state,
+                      predicted_not_taken ? uint64_t(MispredictedCycles) : SkivTimed_TakenBranchCycles(state, link));
   Skiv_SetPC(state, target);
 }
 

@@ -77,7 +77,9 @@ CoprocessorHandler *handler_of(SkivState *state, CoprocessorKind kind, uint32_t 
   return state->CoproHandlers[kind][qor::coprocessor(instruction)];
 }
 
-void *context_of(SkivState *state, uint32_t instruction) { return state->CoproContext[qor::coprocessor(instruction)]; }
+void *context_of(SkivState *state, uint32_t instruction) {
+  return state->CoproContext[qor::coprocessor(instruction)];
+}
 
 bool more_data(int answer) { return answer == CoprocessorResult_MoreData || answer == CoprocessorResult_LastData; }
 
@@ -87,7 +89,7 @@ void start(SkivState *state) {
   SkivTimed_Synchronise(state);
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_CDP(SkivState *state, uint32_t instruction) {
   start(state);
@@ -189,7 +191,8 @@ void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction) {
     SkivTimed_STC(state, instruction, address, new_base, 1);
 }
 
-void SkivTimed_LDC(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_LDC(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                   uint32_t write_back) {
   start(state);
   const int result = call_and_wait(state, CoprocessorKind_LDC, instruction, nullptr);
   if (result == CallAbandoned) return;
@@ -219,7 +222,8 @@ void SkivTimed_LDC(SkivState *state, uint32_t instruction, uint32_t address, uin
   if (write_back) state->R[qor::rn(instruction)] = new_base;
 }
 
-void SkivTimed_STC(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_STC(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                   uint32_t write_back) {
   start(state);
   const int result = call_and_wait(state, CoprocessorKind_STC, instruction, nullptr);
   if (result == CallAbandoned) return;

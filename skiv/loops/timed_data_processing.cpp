@@ -17,7 +17,7 @@ namespace qor = isa::qor;
 namespace {
 
 enum : uint32_t {
-  MultiplyOrExtraBits = 0x90u,    // bits 7 and 4
+  MultiplyOrExtraBits = 0x90u,      // bits 7 and 4
   MiscellaneousMask = 0x01900000u,  // bits 24, 23, 20
   MiscellaneousValue = 0x01000000u
 };
@@ -69,7 +69,7 @@ uint32_t first_operand(SkivState *state, uint32_t instruction) {
   return state->R[rn];
 }
 
-} // namespace
+}  // namespace
 
 void SkivTimed_RegisterSpace(SkivState *state, uint32_t instruction) {
   if ((instruction & MultiplyOrExtraBits) == MultiplyOrExtraBits) {

@@ -15,8 +15,8 @@ namespace qor = isa::qor;
 namespace {
 
 enum : uint32_t {
-  SwapPattern = 0x01000000u,         // P = 1, U = W = L = 0, S = H = 0
-  SwapMask = 0x01B00060u             // bits 24, 23, 21, 20, 6, 5
+  SwapPattern = 0x01000000u,  // P = 1, U = W = L = 0, S = H = 0
+  SwapMask = 0x01B00060u      // bits 24, 23, 21, 20, 6, 5
 };
 
 enum : uint32_t {
@@ -76,7 +76,7 @@ void load(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new
   finish_load(state, instruction, value, completion, new_base, write_back);
 }
 
-} // namespace
+}  // namespace
 
 void SkivTimed_ExtraLoadStore(SkivState *state, uint32_t instruction) {
   if ((instruction & SwapMask) == SwapPattern) {

@@ -56,14 +56,14 @@ uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link);
 void SkivTimed_Skipped(SkivState *state, uint32_t instruction);
 
 // ---- Decoders by instruction bits 27-24 ----
-void SkivTimed_RegisterSpace(SkivState *state, uint32_t instruction);       // 0000, 0001
-void SkivTimed_ImmediateSpace(SkivState *state, uint32_t instruction);      // 0010, 0011
-void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction);      // 01xx
-void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction);       // 100x
-void SkivTimed_Branch(SkivState *state, uint32_t instruction);              // 101x
-void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction); // 110x
-void SkivTimed_CoprocessorRegister(SkivState *state, uint32_t instruction); // 1110
-void SkivTimed_SoftwareInterrupt(SkivState *state, uint32_t instruction);   // 1111
+void SkivTimed_RegisterSpace(SkivState *state, uint32_t instruction);        // 0000, 0001
+void SkivTimed_ImmediateSpace(SkivState *state, uint32_t instruction);       // 0010, 0011
+void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction);       // 01xx
+void SkivTimed_BlockTransfer(SkivState *state, uint32_t instruction);        // 100x
+void SkivTimed_Branch(SkivState *state, uint32_t instruction);               // 101x
+void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction);  // 110x
+void SkivTimed_CoprocessorRegister(SkivState *state, uint32_t instruction);  // 1110
+void SkivTimed_SoftwareInterrupt(SkivState *state, uint32_t instruction);    // 1111
 // Condition 15.
 void SkivTimed_Unconditional(SkivState *state, uint32_t instruction);
 
@@ -75,17 +75,21 @@ void SkivTimed_DataProcessingImmediate(SkivState *state, uint32_t instruction);
 void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
 void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                             uint32_t write_back);
-void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
+void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back);
 void SkivTimed_LDRSB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                      uint32_t write_back);
-void SkivTimed_LDRH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
+void SkivTimed_LDRH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back);
 void SkivTimed_LDRSH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                      uint32_t write_back);
 void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
 void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                             uint32_t write_back);
-void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
-void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back);
+void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back);
+void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back);
 // Halfword, signed, double-word and swap space.
 void SkivTimed_ExtraLoadStore(SkivState *state, uint32_t instruction);
 void SkivTimed_LDRD(SkivState *state, uint32_t instruction);

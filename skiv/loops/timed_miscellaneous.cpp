@@ -155,58 +155,58 @@ void signed_multiply(SkivState *state, uint32_t instruction) {
   SkivTimed_LoadUse(state, rm);
   SkivTimed_LoadUse(state, rs);
   switch (op) {
-  case 0: {  // SMLA<x><y>
-    SkivTimed_AddCycles(state, 1);
-    SkivTimed_LoadUse(state, rn);
-    SkivTimed_AddCycles(state, 1);
-    SkivTimed_StoreRead(state, rd);
-    const int64_t product = int64_t(half_of(state->R[rm], x)) * half_of(state->R[rs], y);
-    state->R[rd] = add_setting_q(state, product, int32_t(state->R[rn]));
-    return;
-  }
-  case 3: {  // SMUL<x><y>
-    SkivTimed_AddCycles(state, 1);
-    SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
-    SkivTimed_StoreRead(state, rd);
-    state->R[rd] = uint32_t(half_of(state->R[rm], x) * half_of(state->R[rs], y));
-    return;
-  }
-  case 1: {  // SMLAW<y> (bit 5 clear), SMULW<y> (bit 5 set)
-    SkivTimed_AddCycles(state, 1);
-    if (!y) {
+    case 0: {  // SMLA<x><y>
+      SkivTimed_AddCycles(state, 1);
       SkivTimed_LoadUse(state, rn);
       SkivTimed_AddCycles(state, 1);
-    } else {
-      SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+      SkivTimed_StoreRead(state, rd);
+      const int64_t product = int64_t(half_of(state->R[rm], x)) * half_of(state->R[rs], y);
+      state->R[rd] = add_setting_q(state, product, int32_t(state->R[rn]));
+      return;
     }
-    SkivTimed_StoreRead(state, rd);
-    const int64_t product = (int64_t(int32_t(state->R[rm])) * half_of(state->R[rs], y)) >> 16;
-    if (x) {
-      state->R[rd] = uint32_t(product);
-    } else {
+    case 3: {  // SMUL<x><y>
       SkivTimed_AddCycles(state, 1);
-      state->R[rd] = add_setting_q(state, int32_t(uint32_t(product)), int32_t(state->R[rn]));
+      SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+      SkivTimed_StoreRead(state, rd);
+      state->R[rd] = uint32_t(half_of(state->R[rm], x) * half_of(state->R[rs], y));
+      return;
     }
-    return;
-  }
-  default: {  // SMLAL<x><y>: RdHi in bits 19-16, RdLo in bits 15-12
-    const uint32_t high = rd, low = rn;
-    SkivTimed_AddCycles(state, 1);
-    SkivTimed_LoadUse(state, low);
-    SkivTimed_LoadUse(state, high);
-    SkivTimed_StoreRead(state, low);
-    SkivTimed_StoreRead(state, high);
-    SkivTimed_MarkLoaded(state, high, Skiv_CoreCycles(state) + 1);
-    const int64_t product = int64_t(half_of(state->R[rm], x)) * half_of(state->R[rs], y);
-    const uint64_t sum = (uint64_t(state->R[high]) << 32 | state->R[low]) + uint64_t(product);
-    state->R[high] = uint32_t(sum >> 32);
-    state->R[low] = uint32_t(sum);
-    return;
-  }
+    case 1: {  // SMLAW<y> (bit 5 clear), SMULW<y> (bit 5 set)
+      SkivTimed_AddCycles(state, 1);
+      if (!y) {
+        SkivTimed_LoadUse(state, rn);
+        SkivTimed_AddCycles(state, 1);
+      } else {
+        SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+      }
+      SkivTimed_StoreRead(state, rd);
+      const int64_t product = (int64_t(int32_t(state->R[rm])) * half_of(state->R[rs], y)) >> 16;
+      if (x) {
+        state->R[rd] = uint32_t(product);
+      } else {
+        SkivTimed_AddCycles(state, 1);
+        state->R[rd] = add_setting_q(state, int32_t(uint32_t(product)), int32_t(state->R[rn]));
+      }
+      return;
+    }
+    default: {  // SMLAL<x><y>: RdHi in bits 19-16, RdLo in bits 15-12
+      const uint32_t high = rd, low = rn;
+      SkivTimed_AddCycles(state, 1);
+      SkivTimed_LoadUse(state, low);
+      SkivTimed_LoadUse(state, high);
+      SkivTimed_StoreRead(state, low);
+      SkivTimed_StoreRead(state, high);
+      SkivTimed_MarkLoaded(state, high, Skiv_CoreCycles(state) + 1);
+      const int64_t product = int64_t(half_of(state->R[rm], x)) * half_of(state->R[rs], y);
+      const uint64_t sum = (uint64_t(state->R[high]) << 32 | state->R[low]) + uint64_t(product);
+      state->R[high] = uint32_t(sum >> 32);
+      state->R[low] = uint32_t(sum);
+      return;
+    }
   }
 }
 
-} // namespace
+}  // namespace
 
 void SkivTimed_Miscellaneous(SkivState *state, uint32_t instruction) {
   if (qor::immediate_form(instruction)) {
@@ -218,35 +218,33 @@ void SkivTimed_Miscellaneous(SkivState *state, uint32_t instruction) {
   }
   const uint32_t op = qor::miscellaneous_op(instruction);
   switch ((instruction >> 4) & 15u) {
-  case 0x0:
-    if (op & 1u)
-      move_to_status(state, instruction);
-    else
-      move_from_status(state, instruction);
-    return;
-  case 0x1:
-    if (op == 1) return branch_exchange(state, instruction);
-    if (op == 3) return count_leading_zeros(state, instruction);
-    break;
-  case 0x2:
-    return branch_bytecode(state, instruction);
-  case 0x3:
-    if (op == 1) return branch_link_exchange(state, instruction);
-    break;
-  case 0x5:
-    if (!is_corvel_a(state)) return saturating(state, instruction);
-    break;
-  case 0x7:
-    if (op == 1) return breakpoint(state, instruction);
-    break;
-  case 0x8:
-  case 0xA:
-  case 0xC:
-  case 0xE:
-    if (!is_corvel_a(state)) return signed_multiply(state, instruction);
-    break;
-  default:
-    break;
+    case 0x0:
+      if (op & 1u)
+        move_to_status(state, instruction);
+      else
+        move_from_status(state, instruction);
+      return;
+    case 0x1:
+      if (op == 1) return branch_exchange(state, instruction);
+      if (op == 3) return count_leading_zeros(state, instruction);
+      break;
+    case 0x2: return branch_bytecode(state, instruction);
+    case 0x3:
+      if (op == 1) return branch_link_exchange(state, instruction);
+      break;
+    case 0x5:
+      if (!is_corvel_a(state)) return saturating(state, instruction);
+      break;
+    case 0x7:
+      if (op == 1) return breakpoint(state, instruction);
+      break;
+    case 0x8:
+    case 0xA:
+    case 0xC:
+    case 0xE:
+      if (!is_corvel_a(state)) return signed_multiply(state, instruction);
+      break;
+    default: break;
   }
   Skiv_UndefinedInstruction(state, instruction);
 }

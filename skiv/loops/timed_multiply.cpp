@@ -9,9 +9,18 @@ namespace qor = isa::qor;
 
 namespace {
 
-enum MultiplyForm : uint32_t { MUL = 0, MLA = 1, Undefined2 = 2, Undefined3 = 3, UMULL = 4, UMLAL = 5, SMULL = 6, SMLAL = 7 };
+enum MultiplyForm : uint32_t {
+  MUL = 0,
+  MLA = 1,
+  Undefined2 = 2,
+  Undefined3 = 3,
+  UMULL = 4,
+  UMLAL = 5,
+  SMULL = 6,
+  SMLAL = 7
+};
 
-} // namespace
+}  // namespace
 
 uint32_t Skiv_MultiplierCycles(uint32_t value) {
   // The bits that differ from bit 31: a value whose differing bits all lie

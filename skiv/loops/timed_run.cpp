@@ -22,10 +22,21 @@ typedef void InstructionHandler(SkivState *state, uint32_t instruction);
 
 // By instruction bits 27-24.
 InstructionHandler *const kDecoders[16] = {
-    SkivTimed_RegisterSpace,       SkivTimed_RegisterSpace,       SkivTimed_ImmediateSpace,    SkivTimed_ImmediateSpace,
-    SkivTimed_SingleTransfer,      SkivTimed_SingleTransfer,      SkivTimed_SingleTransfer,    SkivTimed_SingleTransfer,
-    SkivTimed_BlockTransfer,       SkivTimed_BlockTransfer,       SkivTimed_Branch,            SkivTimed_Branch,
-    SkivTimed_CoprocessorTransfer, SkivTimed_CoprocessorTransfer, SkivTimed_CoprocessorRegister,
+    SkivTimed_RegisterSpace,
+    SkivTimed_RegisterSpace,
+    SkivTimed_ImmediateSpace,
+    SkivTimed_ImmediateSpace,
+    SkivTimed_SingleTransfer,
+    SkivTimed_SingleTransfer,
+    SkivTimed_SingleTransfer,
+    SkivTimed_SingleTransfer,
+    SkivTimed_BlockTransfer,
+    SkivTimed_BlockTransfer,
+    SkivTimed_Branch,
+    SkivTimed_Branch,
+    SkivTimed_CoprocessorTransfer,
+    SkivTimed_CoprocessorTransfer,
+    SkivTimed_CoprocessorRegister,
     SkivTimed_SoftwareInterrupt,
 };
 
@@ -44,54 +55,53 @@ enum PassStart { PassFetch, PassSupplied, PassAdvance, PassReturn };
 // below it.
 PassStart run_checks(SkivState *state, FetchRecord *record) {
   switch (state->CheckLevel) {
-  default:
-    if (CoreHookRecord *hook = state->DebuggerCallHook) {
-      record->address = 1;
-      // The supplier hands over the instruction in 32-bit form (a Lisk
-      // halfword already translated).
-      if (reinterpret_cast<SkivInstructionSupplier *>(hook->function)(hook, &record->raw) == 1) {
-        record->instruction = record->raw;
-        return PassSupplied;
+    default:
+      if (CoreHookRecord *hook = state->DebuggerCallHook) {
+        record->address = 1;
+        // The supplier hands over the instruction in 32-bit form (a Lisk
+        // halfword already translated).
+        if (reinterpret_cast<SkivInstructionSupplier *>(hook->function)(hook, &record->raw) == 1) {
+          record->instruction = record->raw;
+          return PassSupplied;
+        }
+        state->CheckLevel -= 1;
+        state->RunState = SkivRun_Stopped;
+        return PassReturn;
       }
-      state->CheckLevel -= 1;
-      state->RunState = SkivRun_Stopped;
-      return PassReturn;
+      [[fallthrough]];
+    case SkivCheck_Interrupts:
+      if (Skiv_TakeInterrupt(state)) return PassAdvance;
+      [[fallthrough]];
+    case SkivCheck_Bytecode:
+      if (state->BytecodeState && state->LiskState) {
+        Skiv_TakeException(state, SkivVector_Undefined, 0);
+        return PassAdvance;
+      }
+      [[fallthrough]];
+    case SkivCheck_Stopping:
+      if (state->RunState == SkivRun_Stopped) {
+        // A stop without a reason leaves the PC at the instruction that stopped.
+        if (state->StopReason == 0) state->R[15] -= pc_step(state);
+        return PassReturn;
+      }
+      [[fallthrough]];
+    case SkivCheck_Points: {
+      const int reason = Skiv_CheckPoints(state, state->R[15] - Skiv_PCOffset(state));
+      if (reason != RDIError_NoError) {
+        Skiv_StopRun(state, reason);
+        return PassReturn;
+      }
+      if (state->RunState == SkivRun_Step)
+        state->RunState = SkivRun_StepDone;
+      else if (state->RunState == SkivRun_StepDone)
+        return PassReturn;
+      [[fallthrough]];
     }
-    [[fallthrough]];
-  case SkivCheck_Interrupts:
-    if (Skiv_TakeInterrupt(state)) return PassAdvance;
-    [[fallthrough]];
-  case SkivCheck_Bytecode:
-    if (state->BytecodeState && state->LiskState) {
-      Skiv_TakeException(state, SkivVector_Undefined, 0);
-      return PassAdvance;
-    }
-    [[fallthrough]];
-  case SkivCheck_Stopping:
-    if (state->RunState == SkivRun_Stopped) {
-      // A stop without a reason leaves the PC at the instruction that stopped.
-      if (state->StopReason == 0) state->R[15] -= pc_step(state);
-      return PassReturn;
-    }
-    [[fallthrough]];
-  case SkivCheck_Points: {
-    const int reason = Skiv_CheckPoints(state, state->R[15] - Skiv_PCOffset(state));
-    if (reason != RDIError_NoError) {
-      Skiv_StopRun(state, reason);
-      return PassReturn;
-    }
-    if (state->RunState == SkivRun_Step)
-      state->RunState = SkivRun_StepDone;
-    else if (state->RunState == SkivRun_StepDone)
-      return PassReturn;
-    [[fallthrough]];
-  }
-  case SkivCheck_MemoryModel:
-  case SkivCheck_Events:
-    if (state->NextEventDue <= Skiv_CoreCycles(state)) Skiv_RunDueEvents(state);
-    [[fallthrough]];
-  case SkivCheck_None:
-    break;
+    case SkivCheck_MemoryModel:
+    case SkivCheck_Events:
+      if (state->NextEventDue <= Skiv_CoreCycles(state)) Skiv_RunDueEvents(state);
+      [[fallthrough]];
+    case SkivCheck_None: break;
   }
   return PassFetch;
 }
@@ -116,7 +126,7 @@ void catch_up_memory(SkivState *state) {
   }
 }
 
-} // namespace
+}  // namespace
 
 int SkivTimed_Run(SkivState *state) {
   FetchRecord record = {};
@@ -146,7 +156,8 @@ int SkivTimed_Run(SkivState *state) {
       kDecoders[isa::qor::group(instruction)](state, instruction);
     } else if (condition == isa::ConditionNV) {
       if (tracing)
-        SkivTimed_Trace(state, &record, instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
+        SkivTimed_Trace(state, &record,
+                        instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
       SkivTimed_Unconditional(state, instruction);
     } else {
       if (tracing) SkivTimed_Trace(state, &record, 0);

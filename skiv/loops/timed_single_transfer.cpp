@@ -17,12 +17,7 @@ enum : uint32_t {
   LineMask = ~31u
 };
 
-enum : uint32_t {
-  KindByteRead = 259,
-  KindWordRead = 261,
-  KindByteWrite = 275,
-  KindWordWrite = 277
-};
+enum : uint32_t { KindByteRead = 259, KindWordRead = 261, KindByteWrite = 275, KindWordWrite = 277 };
 
 typedef void SingleHandler(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                            uint32_t write_back);
@@ -95,7 +90,7 @@ SingleHandler *const kHandlers[2][2][2] = {
     {{SkivTimed_STRUnaligned, SkivTimed_LDRUnaligned}, {SkivTimed_STRB, SkivTimed_LDRB}},
 };
 
-} // namespace
+}  // namespace
 
 void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
   uint32_t offset;
@@ -138,7 +133,8 @@ void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
   handler(state, instruction, address, new_base, write_back);
 }
 
-void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                   uint32_t write_back) {
   start_load(state);
   uint32_t value = 0;
   const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindWordRead);
@@ -165,7 +161,8 @@ void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
   finish_load(state, instruction, value, completion, new_base, write_back, true);
 }
 
-void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back) {
   start_load(state);
   uint32_t value = 0;
   const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
@@ -188,7 +185,8 @@ void SkivTimed_LDRSB(SkivState *state, uint32_t instruction, uint32_t address, u
   finish_load(state, instruction, uint32_t(int32_t(int8_t(value & 0xFFu))), completion, new_base, write_back, false);
 }
 
-void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                   uint32_t write_back) {
   uint32_t value = start_store(state, instruction);
   uint64_t time;
   const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindWordWrite, 1, &time);
@@ -204,7 +202,8 @@ void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
   finish_store(state, instruction, completion, new_base, write_back);
 }
 
-void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back) {
+void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
+                    uint32_t write_back) {
   uint32_t value = start_store(state, instruction) & 0xFFu;
   uint64_t time;
   const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindByteWrite, 1, &time);

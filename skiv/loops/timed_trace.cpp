@@ -23,9 +23,8 @@ uint32_t following_halfword(SkivState *state, uint32_t address) {
 void print_trace_line(SkivState *state, const FetchRecord *record) {
   const char *line;
   if (record->instruction_set == FetchSet_Lisk) {
-    const uint32_t second = isa::lisk::is_long_branch_prefix(record->raw & 0xFFFFu)
-                                ? following_halfword(state, record->address)
-                                : 0;
+    const uint32_t second =
+        isa::lisk::is_long_branch_prefix(record->raw & 0xFFFFu) ? following_halfword(state, record->address) : 0;
     line = Skiv_TraceLine(record->raw & 0xFFFFu, second, record->address, Skiv_TraceKindLisk | MemAccess_Halfword);
   } else {
     line = Skiv_TraceLine(record->instruction, 0, record->address, MemAccess_Word);
@@ -33,7 +32,7 @@ void print_trace_line(SkivState *state, const FetchRecord *record) {
   Skiv_HostPrintf(state->Host, "%s\n", line);
 }
 
-} // namespace
+}  // namespace
 
 void SkivTimed_Trace(SkivState *state, FetchRecord *record, uint32_t executed) {
   if (CoreHookRecord *hook = state->TraceHook)

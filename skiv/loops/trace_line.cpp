@@ -12,7 +12,7 @@ char trace_text[Skiv_TraceLineSize];
 
 bool printable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
-} // namespace
+}  // namespace
 
 const char *Skiv_TraceLine(uint32_t instruction, uint32_t second, uint32_t address, uint32_t kind) {
   char characters[5];

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 enum {
-  Skiv_TraceKindLisk = 0x20,     // kind bit 5: a Lisk instruction
+  Skiv_TraceKindLisk = 0x20,  // kind bit 5: a Lisk instruction
   Skiv_TraceLineSize = 256
 };
 

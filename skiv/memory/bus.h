@@ -21,12 +21,12 @@ extern "C" {
  * pointer-sized one (56 bytes; 64 in the 64-bit configuration, where the data
  * pointer is aligned to byte 48). */
 typedef struct BusTransaction {
-  uint32_t zero0[8];        /* words 0-7 */
-  MemAccessKind kind;       /* word 8 */
-  uint32_t zero9[2];        /* words 9-10 */
-  uint32_t *data;           /* word 11: the data word(s) */
-  uint32_t decode_count;    /* word 12: how many decode values follow from word 13 (1: the address) */
-  uint32_t address;         /* word 13: decode value 0; criterion i of a region compares value i */
+  uint32_t zero0[8];     /* words 0-7 */
+  MemAccessKind kind;    /* word 8 */
+  uint32_t zero9[2];     /* words 9-10 */
+  uint32_t *data;        /* word 11: the data word(s) */
+  uint32_t decode_count; /* word 12: how many decode values follow from word 13 (1: the address) */
+  uint32_t address;      /* word 13: decode value 0; criterion i of a region compares value i */
 } BusTransaction;
 
 static_assert(sizeof(BusTransaction) == (sizeof(void *) == 4 ? 56 : 64), "a bus transaction is fourteen words");
@@ -48,21 +48,21 @@ typedef int BusRegionHandlerProc(void *handler_state, BusTransaction *transactio
 /* Made and owned by the plug-in that registers it; the decoder keeps only its address.
  * criteria_count criteria follow from word 7 (the record is allocated with room for them). */
 typedef struct BusRegion {
-  BusRegionHandlerProc *handler;   /* word 0 */
-  void *handler_state;              /* word 1 */
-  uint32_t flags;                   /* word 2 */
-  CoreBus *bus;                     /* word 3: the bus the region is registered on */
-  int32_t priority;                 /* word 4: among overlapping regions the smaller is tried first */
-  int32_t weight;                   /* word 5: placed ahead of non-overlapping regions of smaller weight */
-  uint32_t criteria_count;          /* word 6: 1 for an address range */
-  BusCriterion criteria[1];         /* words 7-9, then further criteria */
+  BusRegionHandlerProc *handler; /* word 0 */
+  void *handler_state;           /* word 1 */
+  uint32_t flags;                /* word 2 */
+  CoreBus *bus;                  /* word 3: the bus the region is registered on */
+  int32_t priority;              /* word 4: among overlapping regions the smaller is tried first */
+  int32_t weight;                /* word 5: placed ahead of non-overlapping regions of smaller weight */
+  uint32_t criteria_count;       /* word 6: 1 for an address range */
+  BusCriterion criteria[1];      /* words 7-9, then further criteria */
 } BusRegion;
 
 static_assert(offsetof(BusRegion, bus) == (sizeof(void *) == 4 ? 12 : 24), "the bus is word 3");
 static_assert(offsetof(BusRegion, criteria) == (sizeof(void *) == 4 ? 28 : 44), "the criteria begin at word 7");
 
 enum {
-  BusRegion_TakesIdleCycles = 0x10000,  /* flags: the handler also sees no-transfer cycles */
+  BusRegion_TakesIdleCycles = 0x10000, /* flags: the handler also sees no-transfer cycles */
   BusRegion_MaximumCount = 254
 };
 
@@ -72,19 +72,16 @@ static inline const BusCriterion *BusRegion_Criterion(const BusRegion *region, u
 }
 
 /* Request types of a bus's request function. */
-enum {
-  BusRequest_Register = 1,
-  BusRequest_Remove = 2
-};
+enum { BusRequest_Register = 1, BusRequest_Remove = 2 };
 
 /* Page map bytes: 0 no region, k + 1 the region at list index k, 255 more than one. */
 enum { BusPageMap_Shared = 255 };
 
 /* One allocation of 65,556 bytes (65,568 in the 64-bit configuration). */
 typedef struct MemoryMapDecoder {
-  CoreBus *bus;                     /* the owning bus */
-  SkivVector regions;               /* BusRegion pointers in decode order */
-  uint8_t page_map[65536];          /* one byte per 64 KB page */
+  CoreBus *bus;            /* the owning bus */
+  SkivVector regions;      /* BusRegion pointers in decode order */
+  uint8_t page_map[65536]; /* one byte per 64 KB page */
 } MemoryMapDecoder;
 
 static_assert(sizeof(MemoryMapDecoder) == (sizeof(void *) == 4 ? 65556 : 65568), "the decoder is 65,556 bytes");
@@ -96,7 +93,7 @@ typedef struct BusCallback {
   struct BusCallback *next;
   BusCallbackProc *function;
   void *argument;
-  uint32_t due_low;                 /* due time in bus cycles, low word first */
+  uint32_t due_low; /* due time in bus cycles, low word first */
   uint32_t due_high;
   uint32_t kind;
 } BusCallback;
@@ -104,16 +101,13 @@ typedef struct BusCallback {
 static_assert(sizeof(BusCallback) == (sizeof(void *) == 4 ? 24 : 40), "a bus callback is six words");
 
 /* Modes of Skiv_EventQueueRun as the bus access uses them. */
-enum {
-  BusCallbackMode_Call = 2,
-  BusCallbackMode_Retire = 4
-};
+enum { BusCallbackMode_Call = 2, BusCallbackMode_Retire = 4 };
 
 /* The three buses of a simulated processor. */
 typedef struct SkivBuses {
-  CoreBus PrefetchBus;    /* instruction side; its cycle count is the core cycle count */
-  CoreBus LoadStoreBus;   /* data side; the coprocessor bus of the models */
-  CoreBus ExternalBus;    /* the memory bus with the memory-map decoder */
+  CoreBus PrefetchBus;  /* instruction side; its cycle count is the core cycle count */
+  CoreBus LoadStoreBus; /* data side; the coprocessor bus of the models */
+  CoreBus ExternalBus;  /* the memory bus with the memory-map decoder */
 } SkivBuses;
 
 /* What the buses are built from (the instance reads it from the processor's

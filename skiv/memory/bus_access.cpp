@@ -15,10 +15,9 @@ uint32_t ratio_of(const CoreBus *bus) { return bus->clock_ratio ? bus->clock_rat
 // multiplication is left out for them.
 uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return ratio == 1 ? cycles : cycles * ratio; }
 
-} // namespace
+}  // namespace
 
-uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, uint32_t *data,
-                        MemAccessKind kind) {
+uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, uint32_t *data, MemAccessKind kind) {
   const MemoryInterface &flat = state->Memory.FlatMemory;
   const uint64_t requested = in_core_cycles(CoreBus_Cycles(requester), ratio_of(requester));
   if (kind & MemAccess_Untimed) {

@@ -30,7 +30,7 @@ void count_hooks(SkivState *state, uint32_t kind, uint32_t amount) {
   if (state->HookKindMask & (1u << kind)) Skiv_CountHookEvent(state, kind, amount);
 }
 
-} // namespace
+}  // namespace
 
 void Skiv_InvalidateFetchPath(SkivState *state) {
   state->FetchTag = kNoLine;

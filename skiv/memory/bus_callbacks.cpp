@@ -14,8 +14,7 @@ uint64_t due_time(const BusCallback *node) { return ((uint64_t)node->due_high <<
 // is no longer in the list.
 BusCallback **find_link(BusCallback **link, const BusCallback *node) {
   for (; *link != NULL; link = &(*link)->next)
-    if (*link == node)
-      return link;
+    if (*link == node) return link;
   return NULL;
 }
 
@@ -26,14 +25,11 @@ void Skiv_EventQueueRun(BusCallback **head, uint32_t mode, uint32_t due_low, uin
   BusCallback **link = head;
   while (*link != NULL && due_time(*link) <= now) {
     BusCallback *node = *link;
-    if ((mode & (node->kind + 2)) != 0 && node->function != NULL)
-      node->function(node->argument);
+    if ((mode & (node->kind + 2)) != 0 && node->function != NULL) node->function(node->argument);
     // The callback may have changed the list in front of the node or taken the node out.
     BusCallback **current = find_link(link, node);
-    if (current == NULL)
-      current = find_link(head, node);
-    if (current == NULL)
-      continue;  // gone: go on with whatever now stands at this place
+    if (current == NULL) current = find_link(head, node);
+    if (current == NULL) continue;  // gone: go on with whatever now stands at this place
     if (node->kind < kFirstLastingKind || mode >= BusCallbackMode_Retire) {
       *current = node->next;
       free(node);

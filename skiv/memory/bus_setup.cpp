@@ -57,7 +57,6 @@ int Skiv_InitBuses(SkivBuses *buses, const SkivBusSettings *settings) {
 void Skiv_FreeBuses(SkivBuses *buses) {
   for (const BusRow &row : kBusRows) {
     CoreBus *bus = &(buses->*row.bus);
-    if (bus->destroy != NULL)
-      bus->destroy(bus);
+    if (bus->destroy != NULL) bus->destroy(bus);
   }
 }

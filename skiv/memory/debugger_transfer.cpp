@@ -13,14 +13,12 @@ bool transfer_access(const DebuggerTransfer *transfer, uint32_t address, uint32_
 }
 
 void store_word(uint8_t *bytes, uint32_t word, bool big_endian) {
-  for (int i = 0; i < 4; ++i)
-    bytes[i] = (uint8_t)(word >> (big_endian ? 24 - 8 * i : 8 * i));
+  for (int i = 0; i < 4; ++i) bytes[i] = (uint8_t)(word >> (big_endian ? 24 - 8 * i : 8 * i));
 }
 
 uint32_t load_word(const uint8_t *bytes, bool big_endian) {
   uint32_t word = 0;
-  for (int i = 0; i < 4; ++i)
-    word |= (uint32_t)bytes[i] << (big_endian ? 24 - 8 * i : 8 * i);
+  for (int i = 0; i < 4; ++i) word |= (uint32_t)bytes[i] << (big_endian ? 24 - 8 * i : 8 * i);
   return word;
 }
 
@@ -63,7 +61,8 @@ int Skiv_DebuggerWrite(const DebuggerTransfer *transfer, const uint8_t *buffer, 
   uint32_t moved = 0;
   while (moved < total) {
     uint32_t data = words ? load_word(buffer + moved, big_endian) : buffer[moved];
-    if (!transfer_access(transfer, address + moved, &data, words ? DebuggerAccess_WriteWord : DebuggerAccess_WriteByte))
+    if (!transfer_access(transfer, address + moved, &data,
+                         words ? DebuggerAccess_WriteWord : DebuggerAccess_WriteByte))
       return finish_transfer(byte_count, moved, true);
     moved += step;
   }

@@ -26,8 +26,8 @@ typedef int DebuggerAccessProc(void *context, uint32_t address, uint32_t *data, 
 typedef struct DebuggerTransfer {
   DebuggerAccessProc *access;
   void *context;
-  uint32_t big_endian;   /* words travel most significant byte first */
-  uint32_t bytes_only;   /* every byte on its own (the load/store bus path) */
+  uint32_t big_endian; /* words travel most significant byte first */
+  uint32_t bytes_only; /* every byte on its own (the load/store bus path) */
 } DebuggerTransfer;
 
 /* Reads *byte_count bytes: bytes while the address is unaligned and for a last part of

@@ -18,15 +18,12 @@ enum {
   FlatMemory_ChunkBytes = 65536,
   FlatMemory_ChunkWords = 16384,
   FlatMemory_PageCount = 65536,
-  FlatMemory_FillHookType = 15      /* RDIInfo_AddCoreHook sub-code of a fill hook */
+  FlatMemory_FillHookType = 15 /* RDIInfo_AddCoreHook sub-code of a fill hook */
 };
 
 /* The repeating pair of the fill page: an undefined instruction, then two Lisk
  * halfwords 0xE800. */
-enum : uint32_t {
-  FlatMemory_FillWordEven = 0xE7FF0010u,
-  FlatMemory_FillWordOdd = 0xE800E800u
-};
+enum : uint32_t { FlatMemory_FillWordEven = 0xE7FF0010u, FlatMemory_FillWordOdd = 0xE800E800u };
 
 struct FillHook;
 /* Gives a newly allocated chunk its first contents; answers 0. */
@@ -59,18 +56,18 @@ typedef struct FlatMemoryModel {
   uint32_t MemBigEndian;                     /* 1: big-endian memory */
   uint32_t PeripheralLow;                    /* the peripheral window, inclusive */
   uint32_t PeripheralHigh;
-  uint64_t MemoryClock;                      /* Hz; one memory cycle lasts 1/MemoryClock s, and every
-                                                conversion of memory cycles to time is made from it
-                                                in integers (Skiv_MemoryCyclesToMicros) */
-  uint32_t UseHostClock;                     /* read_clock answers the host's processor time */
+  uint64_t MemoryClock;  /* Hz; one memory cycle lasts 1/MemoryClock s, and every
+                            conversion of memory cycles to time is made from it
+                            in integers (Skiv_MemoryCyclesToMicros) */
+  uint32_t UseHostClock; /* read_clock answers the host's processor time */
   int32_t MemStatsEnabled;
-  CoreBus *ExternalBus;                      /* the bus whose decoder sees the peripheral window */
-  CoreBus *MemoryBus;                        /* the bus the cached paths count memory cycles on */
-  FillHook *FillHooks;                       /* newest first */
-  struct MemStats MemStats;                  /* cleared at every core reset */
-  MemoryInterface FlatMemory;                /* version 15 */
+  CoreBus *ExternalBus;       /* the bus whose decoder sees the peripheral window */
+  CoreBus *MemoryBus;         /* the bus the cached paths count memory cycles on */
+  FillHook *FillHooks;        /* newest first */
+  struct MemStats MemStats;   /* cleared at every core reset */
+  MemoryInterface FlatMemory; /* version 15 */
   MemCallbackBlock FlatCallbacks;
-  MemCallbackBlock *CachedCallbacks;         /* where the flat block passes selectors it does not serve */
+  MemCallbackBlock *CachedCallbacks; /* where the flat block passes selectors it does not serve */
   FlatMemoryCore Core;
 } FlatMemoryModel;
 

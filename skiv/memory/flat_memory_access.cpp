@@ -39,20 +39,17 @@ inline WordPlace second_word_place(uint32_t address) {
 
 uint32_t *own_chunk(FlatMemoryModel *memory, uint32_t page, uint32_t address) {
   uint32_t *chunk = memory->PageTable[page];
-  if (chunk != Skiv_FillPage())
-    return chunk;
+  if (chunk != Skiv_FillPage()) return chunk;
   return Skiv_AllocMemChunk(memory, address);
 }
 
 void stop_run(FlatMemoryModel *memory, int reason) {
-  if (memory->Core.stop != NULL)
-    memory->Core.stop(memory->Core.context, reason);
+  if (memory->Core.stop != NULL) memory->Core.stop(memory->Core.context, reason);
 }
 
 int offer_to_peripherals(FlatMemoryModel *memory, uint32_t address, uint32_t *data, MemAccessKind kind) {
   CoreBus *bus = memory->ExternalBus;
-  if (bus == NULL || bus->access == NULL)
-    return MemAccess_NotDecoded;
+  if (bus == NULL || bus->access == NULL) return MemAccess_NotDecoded;
   BusTransaction transaction{};
   transaction.kind = kind;
   transaction.data = data;
@@ -66,15 +63,9 @@ int read_memory(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint3
   const uint32_t word = chunk[word_index(address)];
   const bool big_endian = memory->MemBigEndian != 0;
   switch (width) {
-    case MemAccess_Byte:
-      *data = (word >> byte_shift(address, big_endian)) & 0xFF;
-      return MemAccess_Done;
-    case MemAccess_Halfword:
-      *data = (word >> halfword_shift(address, big_endian)) & 0xFFFF;
-      return MemAccess_Done;
-    case MemAccess_Word:
-      *data = word;
-      return MemAccess_Done;
+    case MemAccess_Byte: *data = (word >> byte_shift(address, big_endian)) & 0xFF; return MemAccess_Done;
+    case MemAccess_Halfword: *data = (word >> halfword_shift(address, big_endian)) & 0xFFFF; return MemAccess_Done;
+    case MemAccess_Word: *data = word; return MemAccess_Done;
     default: {  // double word
       const WordPlace second = second_word_place(address);
       data[0] = word;
@@ -92,18 +83,15 @@ int write_memory(FlatMemoryModel *memory, uint32_t address, const uint32_t *data
     // cannot be stored whole is not stored at all.
     const WordPlace second = second_word_place(address);
     uint32_t *first_chunk = own_chunk(memory, page, address);
-    if (first_chunk == NULL)
-      return MemAccess_Abort;
+    if (first_chunk == NULL) return MemAccess_Abort;
     uint32_t *second_chunk = own_chunk(memory, second.page, (address & ~3u) + 4);
-    if (second_chunk == NULL)
-      return MemAccess_Abort;
+    if (second_chunk == NULL) return MemAccess_Abort;
     first_chunk[word_index(address)] = data[0];
     second_chunk[second.index] = data[1];
     return MemAccess_DoneDouble;
   }
   uint32_t *chunk = own_chunk(memory, page, address);
-  if (chunk == NULL)
-    return MemAccess_Abort;
+  if (chunk == NULL) return MemAccess_Abort;
   uint32_t &word = chunk[word_index(address)];
   switch (width) {
     case MemAccess_Byte: {
@@ -127,13 +115,11 @@ int write_memory(FlatMemoryModel *memory, uint32_t address, const uint32_t *data
 
 uint32_t *Skiv_AllocMemChunk(FlatMemoryModel *memory, uint32_t address) {
   const uint32_t page = address >> kPageShift;
-  if (memory->PageTable[page] != Skiv_FillPage())
-    return memory->PageTable[page];
+  if (memory->PageTable[page] != Skiv_FillPage()) return memory->PageTable[page];
   uint32_t *chunk = static_cast<uint32_t *>(malloc(FlatMemory_ChunkBytes));
   if (chunk == NULL) {
     // The page stays on the fill page; the write that asked for the chunk is dropped.
-    if (memory->Core.fatal != NULL)
-      memory->Core.fatal(memory->Core.context, "Vantor can't allocate memory chunk");
+    if (memory->Core.fatal != NULL) memory->Core.fatal(memory->Core.context, "Vantor can't allocate memory chunk");
     stop_run(memory, kStopOutOfMemory);
     return NULL;
   }
@@ -163,16 +149,13 @@ int Skiv_FlatMemAccess(void *state, uint32_t address, uint32_t *data, MemAccessK
 
   if (memory->PeripheralLow <= address && address <= memory->PeripheralHigh) {
     const int answer = offer_to_peripherals(memory, address, data, kind);
-    if (answer != MemAccess_NotDecoded)
-      return answer;
+    if (answer != MemAccess_NotDecoded) return answer;
   }
 
-  if ((kind & MemAccess_Write) != 0)
-    return write_memory(memory, address, data, width);
+  if ((kind & MemAccess_Write) != 0) return write_memory(memory, address, data, width);
   return read_memory(memory, address, data, width);
 }
 
-int Skiv_FlatAccessOnBus(FlatMemoryModel *memory, CoreBus *, uint32_t address, uint32_t *data,
-                         MemAccessKind kind) {
+int Skiv_FlatAccessOnBus(FlatMemoryModel *memory, CoreBus *, uint32_t address, uint32_t *data, MemAccessKind kind) {
   return memory->FlatMemory.access(memory->FlatMemory.state, address, data, kind);
 }

@@ -17,15 +17,13 @@ uint64_t external_cycles(const FlatMemoryModel *memory) {
 
 uint64_t Skiv_HostClockMicros(void) {
   const clock_t ticks = clock();
-  if (ticks == (clock_t)-1)
-    return 0;
+  if (ticks == (clock_t)-1) return 0;
   return (uint64_t)ticks * kMicrosPerSecond / CLOCKS_PER_SEC;
 }
 
 uint64_t Skiv_MemoryCyclesToMicros(const FlatMemoryModel *memory, uint64_t cycles) {
   const uint64_t clock_hz = memory->MemoryClock;
-  if (clock_hz == 0)
-    return 0;
+  if (clock_hz == 0) return 0;
   // Whole seconds and the remainder apart, so that no product overflows and no
   // rounding of a fractional cycle time creeps in.
   const uint64_t seconds = cycles / clock_hz;
@@ -40,15 +38,13 @@ uint64_t Skiv_MemoryCyclesToMicros(const FlatMemoryModel *memory, uint64_t cycle
 
 uint64_t FlatMem_ReadClock(void *state) {
   const FlatMemoryModel *memory = static_cast<const FlatMemoryModel *>(state);
-  if (memory->MemoryClock == 0 || memory->UseHostClock != 0)
-    return Skiv_HostClockMicros();
+  if (memory->MemoryClock == 0 || memory->UseHostClock != 0) return Skiv_HostClockMicros();
   return Skiv_MemoryCyclesToMicros(memory, external_cycles(memory));
 }
 
 uint64_t FlatMem_CycleTime(void *state) {
   const FlatMemoryModel *memory = static_cast<const FlatMemoryModel *>(state);
-  if (memory->MemoryClock == 0)
-    return 0;
+  if (memory->MemoryClock == 0) return 0;
   return kTenthsOfNanosecondPerSecond / memory->MemoryClock;
 }
 

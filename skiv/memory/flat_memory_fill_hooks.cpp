@@ -10,11 +10,9 @@
 namespace {
 
 int add_fill_hook(FlatMemoryModel *memory, CoreHookRecord *descriptor) {
-  if (descriptor == NULL || descriptor->function == NULL)
-    return RDIError_UnableToInitialise;
+  if (descriptor == NULL || descriptor->function == NULL) return RDIError_UnableToInitialise;
   FillHook *hook = static_cast<FillHook *>(malloc(sizeof(FillHook)));
-  if (hook == NULL)
-    return RDIError_OutOfStore;
+  if (hook == NULL) return RDIError_OutOfStore;
   hook->function = reinterpret_cast<FillHookProc *>(descriptor->function);
   hook->argument = descriptor->data;
   hook->next = memory->FillHooks;
@@ -41,14 +39,10 @@ int remove_fill_hook(FlatMemoryModel *memory, const void *handle) {
 
 int FlatMem_InfoHandler(void *handle, unsigned code, void *argument1, void *argument2) {
   FlatMemoryModel *memory = static_cast<FlatMemoryModel *>(handle);
-  if (memory->MemStatsEnabled == 0)
-    return RDIError_UnimplementedMessage;
-  if (code != RDIInfo_AddCoreHook && code != RDIInfo_RemoveCoreHook)
-    return RDIError_UnimplementedMessage;
+  if (memory->MemStatsEnabled == 0) return RDIError_UnimplementedMessage;
+  if (code != RDIInfo_AddCoreHook && code != RDIInfo_RemoveCoreHook) return RDIError_UnimplementedMessage;
   const CoreHookRequest *request = static_cast<const CoreHookRequest *>(argument1);
-  if (request == NULL || request->sub_code != FlatMemory_FillHookType)
-    return RDIError_UnimplementedMessage;
-  if (code == RDIInfo_AddCoreHook)
-    return add_fill_hook(memory, static_cast<CoreHookRecord *>(argument2));
+  if (request == NULL || request->sub_code != FlatMemory_FillHookType) return RDIError_UnimplementedMessage;
+  if (code == RDIInfo_AddCoreHook) return add_fill_hook(memory, static_cast<CoreHookRecord *>(argument2));
   return remove_fill_hook(memory, argument2);
 }

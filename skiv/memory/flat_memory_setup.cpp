@@ -35,8 +35,7 @@ int FlatMem_DefaultFill(FillHook *, uint32_t, uint32_t *buffer, uint32_t length)
 
 int Skiv_InitFlatMemory(FlatMemoryModel *memory, CoreBus *external_bus, uint64_t memory_clock,
                         const FlatMemoryCore *core) {
-  for (uint32_t page = 0; page < FlatMemory_PageCount; ++page)
-    memory->PageTable[page] = fill_page.words;
+  for (uint32_t page = 0; page < FlatMemory_PageCount; ++page) memory->PageTable[page] = fill_page.words;
 
   MemoryInterface *flat = &memory->FlatMemory;
   memset(flat, 0, sizeof *flat);
@@ -70,8 +69,7 @@ int Skiv_InitFlatMemory(FlatMemoryModel *memory, CoreBus *external_bus, uint64_t
 
   memory->FillHooks = NULL;
   FillHook *default_hook = static_cast<FillHook *>(malloc(sizeof(FillHook)));
-  if (default_hook == NULL)
-    return RDIError_OutOfStore;
+  if (default_hook == NULL) return RDIError_OutOfStore;
   default_hook->next = NULL;
   default_hook->function = FlatMem_DefaultFill;
   default_hook->argument = NULL;
@@ -98,8 +96,7 @@ void Skiv_FreeFlatMemory(FlatMemoryModel *memory) {
 
 static void recompute_peripheral_window(FlatMemoryModel *memory) {
   uint32_t low = 0xFFFFFFFFu, high = 0;
-  if (memory->ExternalBus != NULL)
-    Bus_DecoderSpan(memory->ExternalBus, &low, &high, NULL);
+  if (memory->ExternalBus != NULL) Bus_DecoderSpan(memory->ExternalBus, &low, &high, NULL);
   memory->PeripheralLow = low;
   memory->PeripheralHigh = high;
 }

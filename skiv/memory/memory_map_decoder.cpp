@@ -9,9 +9,9 @@
 namespace {
 
 constexpr uint32_t kPageShift = 16;
-constexpr uint32_t kNoRegionAnswer = 0;         // a region did not match or declined
-constexpr int kIdleCycleAnswer = 3;             // an idle cycle counted as done
-constexpr int kAnswerBias = 2;                  // answers carry the result plus 2
+constexpr uint32_t kNoRegionAnswer = 0;  // a region did not match or declined
+constexpr int kIdleCycleAnswer = 3;      // an idle cycle counted as done
+constexpr int kAnswerBias = 2;           // answers carry the result plus 2
 
 const BusCriterion &first_criterion(const BusRegion *region) { return *BusRegion_Criterion(region, 0); }
 
@@ -52,8 +52,7 @@ void rebuild_page_map(MemoryMapDecoder *decoder) {
   const uint32_t count = SkivVector_Count(&decoder->regions);
   for (uint32_t index = 0; index < count; ++index) {
     const BusCriterion &criterion = first_criterion(region_at(decoder, index));
-    if (criterion.low > criterion.high)
-      continue;
+    if (criterion.low > criterion.high) continue;
     const uint32_t last_page = criterion.high >> kPageShift;
     for (uint32_t page = criterion.low >> kPageShift; page <= last_page; ++page) {
       uint8_t &mark = decoder->page_map[page];
@@ -78,8 +77,7 @@ int route_visit(void *context, void *element) {
 
 MemoryMapDecoder *Bus_NewDecoder(CoreBus *bus) {
   MemoryMapDecoder *decoder = static_cast<MemoryMapDecoder *>(malloc(sizeof(MemoryMapDecoder)));
-  if (decoder == NULL)
-    return NULL;
+  if (decoder == NULL) return NULL;
   decoder->bus = bus;
   SkivVector_Init(&decoder->regions, sizeof(BusRegion *));
   memset(decoder->page_map, 0, sizeof decoder->page_map);
@@ -88,18 +86,15 @@ MemoryMapDecoder *Bus_NewDecoder(CoreBus *bus) {
 
 void Bus_FreeDecoder(CoreBus *bus) {
   MemoryMapDecoder *decoder = bus->decoder;
-  if (decoder == NULL)
-    return;
+  if (decoder == NULL) return;
   SkivVector_Free(&decoder->regions);
   free(decoder);
   bus->decoder = NULL;
 }
 
 int Bus_DecoderRequest(int type, BusRegion *region) {
-  if (type != BusRequest_Register && type != BusRequest_Remove)
-    return RDIError_UnimplementedMessage;
-  if (region == NULL || region->bus == NULL || region->bus->decoder == NULL)
-    return RDIError_UnableToInitialise;
+  if (type != BusRequest_Register && type != BusRequest_Remove) return RDIError_UnimplementedMessage;
+  if (region == NULL || region->bus == NULL || region->bus->decoder == NULL) return RDIError_UnableToInitialise;
   MemoryMapDecoder *decoder = region->bus->decoder;
 
   if (type == BusRequest_Remove) {
@@ -109,13 +104,10 @@ int Bus_DecoderRequest(int type, BusRegion *region) {
   }
 
   // A region needs an address criterion to be placed and a handler to be called.
-  if (region->criteria_count == 0 || region->handler == NULL)
-    return RDIError_UnableToInitialise;
-  if (SkivVector_Count(&decoder->regions) >= BusRegion_MaximumCount)
-    return RDIError_UnableToInitialise;
+  if (region->criteria_count == 0 || region->handler == NULL) return RDIError_UnableToInitialise;
+  if (SkivVector_Count(&decoder->regions) >= BusRegion_MaximumCount) return RDIError_UnableToInitialise;
   const int inserted = SkivVector_Insert(&decoder->regions, insertion_position(decoder, region), &region);
-  if (inserted != RDIError_NoError)
-    return inserted;  // out of memory: the list is unchanged
+  if (inserted != RDIError_NoError) return inserted;  // out of memory: the list is unchanged
   rebuild_page_map(decoder);
   return RDIError_NoError;
 }
@@ -123,12 +115,10 @@ int Bus_DecoderRequest(int type, BusRegion *region) {
 int Bus_DecoderAccess(BusTransaction *transaction, BusRegion *region) {
   for (uint32_t i = 0; i < region->criteria_count; ++i) {
     // A criterion for a value the transaction does not carry cannot match.
-    if (i >= transaction->decode_count)
-      return kNoRegionAnswer;
+    if (i >= transaction->decode_count) return kNoRegionAnswer;
     const BusCriterion &criterion = *BusRegion_Criterion(region, i);
     const uint32_t value = decode_value(transaction, i) & criterion.mask;
-    if (value < criterion.low || value > criterion.high)
-      return kNoRegionAnswer;
+    if (value < criterion.low || value > criterion.high) return kNoRegionAnswer;
   }
   if ((transaction->kind & MemAccess_NoTransfer) != 0 && (region->flags & BusRegion_TakesIdleCycles) == 0)
     return kIdleCycleAnswer;
@@ -136,8 +126,7 @@ int Bus_DecoderAccess(BusTransaction *transaction, BusRegion *region) {
 }
 
 int Bus_DecoderRoute(CoreBus *bus, BusTransaction *transaction) {
-  if (bus == NULL || bus->decoder == NULL)
-    return MemAccess_NotDecoded;
+  if (bus == NULL || bus->decoder == NULL) return MemAccess_NotDecoded;
   return SkivVector_ForEach(&bus->decoder->regions, route_visit, transaction) - kAnswerBias;
 }
 
@@ -147,14 +136,10 @@ void Bus_DecoderSpan(CoreBus *bus, uint32_t *low, uint32_t *high, void *) {
     const uint32_t count = SkivVector_Count(&bus->decoder->regions);
     for (uint32_t index = 0; index < count; ++index) {
       const BusCriterion &criterion = first_criterion(region_at(bus->decoder, index));
-      if (criterion.low < span_low)
-        span_low = criterion.low;
-      if (highest_address(criterion) > span_high)
-        span_high = highest_address(criterion);
+      if (criterion.low < span_low) span_low = criterion.low;
+      if (highest_address(criterion) > span_high) span_high = highest_address(criterion);
     }
   }
-  if (low != NULL)
-    *low = span_low;
-  if (high != NULL)
-    *high = span_high;
+  if (low != NULL) *low = span_low;
+  if (high != NULL) *high = span_high;
 }

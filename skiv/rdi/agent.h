@@ -25,24 +25,24 @@ struct SkivModelNode {
   SkivModelNode *next;
   const RDI_ProcVec *vector;
   RDI_AgentHandle handle;
-  ToolConf *config;             // the model instance's configuration table
+  ToolConf *config;  // the model instance's configuration table
 };
 
 struct SkivAgentContext {
   uint32_t Tag;
-  ModelOpenRecord OpenRecord;   // the parent's record when opened as a sub-agent, else zero
+  ModelOpenRecord OpenRecord;  // the parent's record when opened as a sub-agent, else zero
   SordiLoader *Loader;
   uint32_t OwnsLoader;
   SORDI_YieldCallback *YieldCallback;  // the pair last relayed through the context
   void *YieldHandle;
-  ToolConf *Config;             // the configuration copy the processor names come from
+  ToolConf *Config;                                   // the configuration copy the processor names come from
   SkivVector ModuleLists[SkivAgent_ModuleListCount];  // 24-byte RDIModuleEntry records
   const HostIF *Host;
   SkivModelNode *Models;
   const char *AgentName;
   void *Spare;
-  SkivVector SmallItems;        // 12-byte items
-  SkivVector LargeItems;        // 228-byte items
+  SkivVector SmallItems;  // 12-byte items
+  SkivVector LargeItems;  // 228-byte items
 };
 
 extern const RDI_ProcVec Skiv_AgentVector;

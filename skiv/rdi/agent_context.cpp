@@ -21,7 +21,7 @@ void close_model(const RDIModuleEntry &entry) {
   if (entry.rdi && entry.rdi->close_agent) entry.rdi->close_agent(entry.handle);
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_NewAgentContext(SkivAgentContext **context, const HostIF *hostif, ToolConf *config, void *open_record,
                          const char *agent_name, void *spare) {

@@ -10,15 +10,9 @@
 #include "rdi_info.h"
 
 const RDI_ProcVec Skiv_AgentVector = {
-    "SKIV",
-    SKIV_OpenAgent,
-    SKIV_CloseAgent,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,
-    SKIV_AgentInfo,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
-    Skiv_CPUNames,
-    nullptr, nullptr, nullptr,
+    "SKIV",  SKIV_OpenAgent, SKIV_CloseAgent, nullptr, nullptr, nullptr,       nullptr, nullptr, nullptr,
+    nullptr, nullptr,        nullptr,         nullptr, nullptr, nullptr,       nullptr, nullptr, SKIV_AgentInfo,
+    nullptr, nullptr,        nullptr,         nullptr, nullptr, Skiv_CPUNames, nullptr, nullptr, nullptr,
 };
 
 namespace {
@@ -48,7 +42,7 @@ int agent_ready(SkivState *state, void *argument1, void *argument2) {
 
 bool continues(int result) { return result == RDIError_NoError || result == RDIError_UnimplementedMessage; }
 
-} // namespace
+}  // namespace
 
 int SKIV_OpenAgent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *hostif,
                    void *open_argument) {
@@ -103,25 +97,21 @@ int SKIV_AgentInfo(RDI_ModuleHandle agent, unsigned code, void *argument1, void 
   SkivState *state = static_cast<SkivState *>(agent);
   if (!state) return RDIError_NotInitialised;
   switch (code) {
-  case RDIInfo_Target:
-    if (argument1) *static_cast<uint32_t *>(argument1) = kAgentTargetWord;
-    return RDIError_NoError;
-  case RDIInfo_Modules:
-    return Skiv_InfoModules(state, &state->ModuleList, static_cast<uint32_t *>(argument1),
-                            static_cast<RDIModuleEntry *>(argument2));
-  case RDIInfo_ChildModules:
-    return Skiv_InfoModules(state, &state->AgentChildList, static_cast<uint32_t *>(argument1),
-                            static_cast<RDIModuleEntry *>(argument2));
-  case RDIInfo_Signal:
-    Skiv_RequestStop(state);
-    return RDIError_NoError;
-  case RDIInfo_AgentReady:
-    return agent_ready(state, argument1, argument2);
-  case RDIInfo_ResetLevel:
-    return announce(state, CoreEvent_ResetLevel, argument1 ? *static_cast<uint32_t *>(argument1) : 0, code,
-                    argument1, argument2);
-  default:
-    return Skiv_InfoChain(state, code, argument1, argument2, RDIError_UnimplementedMessage);
+    case RDIInfo_Target:
+      if (argument1) *static_cast<uint32_t *>(argument1) = kAgentTargetWord;
+      return RDIError_NoError;
+    case RDIInfo_Modules:
+      return Skiv_InfoModules(state, &state->ModuleList, static_cast<uint32_t *>(argument1),
+                              static_cast<RDIModuleEntry *>(argument2));
+    case RDIInfo_ChildModules:
+      return Skiv_InfoModules(state, &state->AgentChildList, static_cast<uint32_t *>(argument1),
+                              static_cast<RDIModuleEntry *>(argument2));
+    case RDIInfo_Signal: Skiv_RequestStop(state); return RDIError_NoError;
+    case RDIInfo_AgentReady: return agent_ready(state, argument1, argument2);
+    case RDIInfo_ResetLevel:
+      return announce(state, CoreEvent_ResetLevel, argument1 ? *static_cast<uint32_t *>(argument1) : 0, code,
+                      argument1, argument2);
+    default: return Skiv_InfoChain(state, code, argument1, argument2, RDIError_UnimplementedMessage);
   }
 }
 

@@ -36,7 +36,7 @@ bool put_name(uint8_t *slots, uint32_t slot_count, const char *name) {
   return false;
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_InfoCycles(SkivState *state, uint32_t *words, uint32_t *next_index) {
   if (!words) return RDIError_BadValue;

@@ -37,7 +37,7 @@ void raise_through_own_module(SkivState *state, uint32_t code, uint32_t argument
   Corvel_Info(state, RDIInfo_RaiseEvent, &event, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_DebuggerCall(SkivState *state, const SkivDebuggerCallRequest *request) {
   if (!request) return RDIError_BadValue;
@@ -46,8 +46,10 @@ int Skiv_DebuggerCall(SkivState *state, const SkivDebuggerCallRequest *request) 
   if (request->must_be_zero != 0 || !(request->call_flags & 1u)) return RDIError_OutOfStore;
   const bool lisk = (request->flags & LiskFlag) != 0;
   if (!Skiv_RunLoopAvailable(state) || (lisk && !state->LiskToQorOp)) {
-    Skiv_Fatal(state, "SKIV: a debugger call needs the %s execute loop, which this simulator build does not "
-                      "have.\n", Skiv_RunLoopName(state));
+    Skiv_Fatal(state,
+               "SKIV: a debugger call needs the %s execute loop, which this simulator build does not "
+               "have.\n",
+               Skiv_RunLoopName(state));
     return RDIError_UnableToInitialise;
   }
 
@@ -71,7 +73,8 @@ int Skiv_DebuggerCall(SkivState *state, const SkivDebuggerCallRequest *request) 
 
   state->DebuggerAccessDepth++;
   Skiv_RunLoop(state);
-  for (uint32_t i = 0; i < request->output_count && i < 16 && request->outputs; ++i) request->outputs[i] = state->R[i];
+  for (uint32_t i = 0; i < request->output_count && i < 16 && request->outputs; ++i)
+    request->outputs[i] = state->R[i];
   memcpy(state->R, state->SavedR, sizeof state->R);
   Skiv_WriteCPSR(state, state->SavedCPSR);
   Skiv_RemoveHookCopy(&state->DebuggerCallHook, supplier.next);

@@ -11,7 +11,7 @@ namespace {
 
 const char *dynlib_error = nullptr;
 
-} // namespace
+}  // namespace
 
 void *DynLib_Load(void *, const char *name, char *directory) {
   dynlib_error = nullptr;

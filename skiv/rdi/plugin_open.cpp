@@ -29,12 +29,14 @@ bool split_name(const char *file_name, PluginName *name) {
   fname_parts parts;
   memset(&parts, 0, sizeof parts);
   if (fname_parse(file_name, nullptr, &parts) != 0) return false;
-  if (fname_unparse(&parts, 0, name->host_form, sizeof name->host_form) < 0) return false; // the host's style
+  if (fname_unparse(&parts, 0, name->host_form, sizeof name->host_form) < 0) return false;  // the host's style
   snprintf(name->name_part, sizeof name->name_part, "%.*s", int(parts.name_length), parts.name ? parts.name : "");
   return true;
 }
 
-void not_loaded(SkivState *state, const char *name) { Skiv_HostPrintf(state->Host, "(a)Plugin %s not loaded\n", name); }
+void not_loaded(SkivState *state, const char *name) {
+  Skiv_HostPrintf(state->Host, "(a)Plugin %s not loaded\n", name);
+}
 
 // The file to load: the name with the extension "dll", else "sdi", found along
 // QORDLL; when neither is found, the name part with ".dll", left to the
@@ -59,7 +61,7 @@ bool opened(int result) {
   return result == RDIError_NoError || result == RDIError_LittleEndian || result == RDIError_BigEndian;
 }
 
-} // namespace
+}  // namespace
 
 int Skiv_OpenPlugin(SkivState *state, SkivModelNode *node, const char *file_name, void *, ToolConf *config) {
   PluginName name;
@@ -78,7 +80,7 @@ int Skiv_OpenPlugin(SkivState *state, SkivModelNode *node, const char *file_name
     return RDIError_UnableToInitialise;
   }
 
-  char path[FIND_FILE_PATH_SIZE];
+  char path[FileSearch_PathSize];
   library_path(name, path, sizeof path);
   const char *error_text = nullptr;
   const RDI_ProcVec *vector = Sordi_LoadTarget(state->Loader, path, model_config, &error_text);

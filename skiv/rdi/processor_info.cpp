@@ -274,7 +274,7 @@ const InfoEntry kInfoTable[] = {
     {RDIInfo_HasCycleDescs, has_cycle_names},
 };
 
-} // namespace
+}  // namespace
 
 int Corvel_Info(RDI_ModuleHandle module, unsigned code, void *argument1, void *argument2) {
   SkivState *state = static_cast<SkivState *>(module);

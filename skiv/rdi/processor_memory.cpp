@@ -23,7 +23,8 @@ int flat_access(void *context, uint32_t address, uint32_t *data, MemAccessKind k
 // The configured byte order imposed for the length of one debugger transfer.
 class DebuggerAccessScope {
  public:
-  DebuggerAccessScope(SkivState *state, unsigned access) : state_(state), active_(!(access & RDIAccess_KeepByteOrder)) {
+  DebuggerAccessScope(SkivState *state, unsigned access)
+      : state_(state), active_(!(access & RDIAccess_KeepByteOrder)) {
     if (!active_) return;
     state_->DebuggerAccessDepth++;
     saved_order_ = Skiv_IsDataBigEndian(state_);
@@ -50,15 +51,15 @@ DebuggerTransfer transfer_for(SkivState *state, unsigned access) {
   return DebuggerTransfer{flat_access, state, big_endian, 0};
 }
 
-} // namespace
+}  // namespace
 
 int Corvel_Read(RDI_ModuleHandle module, uint32_t source, void *destination, uint32_t *byte_count, unsigned access) {
   SkivState *state = static_cast<SkivState *>(module);
   if (!state) return RDIError_NotInitialised;
   if (!destination || !byte_count) return RDIError_BadValue;
   if (Skiv_Logging(state))
-    Corvel_LogPrintf(state->Host, "RDI_Read: source=%.8lx dest=%p nbytes=%.8x\n", (unsigned long)source,
-                     destination, unsigned(*byte_count));
+    Corvel_LogPrintf(state->Host, "RDI_Read: source=%.8lx dest=%p nbytes=%.8x\n", (unsigned long)source, destination,
+                     unsigned(*byte_count));
   // The load/store bus path belongs to the cached memory system, which this
   // simulator build does not have.
   if (access & RDIAccess_LoadStoreBus) return RDIError_UnimplementedMessage;

@@ -16,25 +16,12 @@
 #include "rdi_info.h"
 
 const RDI_ProcVec Skiv_ProcessorVector = {
-    "SKIV",
-    nullptr,
-    nullptr,
-    Corvel_Open,
-    Corvel_Close,
-    Corvel_Read,
-    Corvel_Write,
-    Corvel_CPURead,
-    Corvel_CPUWrite,
-    Corvel_CPRead,
-    Corvel_CPWrite,
-    Corvel_SetBreak,
-    Corvel_ClearBreak,
-    Corvel_SetWatch,
-    Corvel_ClearWatch,
-    Corvel_Execute,
-    Corvel_Step,
-    Corvel_Info,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "SKIV",         nullptr,         nullptr,           Corvel_Open,     Corvel_Close,
+    Corvel_Read,    Corvel_Write,    Corvel_CPURead,    Corvel_CPUWrite, Corvel_CPRead,
+    Corvel_CPWrite, Corvel_SetBreak, Corvel_ClearBreak, Corvel_SetWatch, Corvel_ClearWatch,
+    Corvel_Execute, Corvel_Step,     Corvel_Info,       nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,           nullptr,         nullptr,
+    nullptr,        nullptr,
 };
 
 namespace {
@@ -97,7 +84,7 @@ int run(SkivState *state, void (*entry)(SkivState *), RDI_PointHandle *point) {
   return int(state->StopReason);
 }
 
-} // namespace
+}  // namespace
 
 int Corvel_Open(RDI_ModuleHandle module, unsigned type, ToolConf *config, const HostIF *hostif, void *) {
   SkivState *state = state_of(module);

@@ -7,21 +7,13 @@
 namespace {
 
 const SORDIVector kEntryTable = {
-    SORDIVector_Size,
-    nullptr,
-    Sordi_IsValid,
+    SORDIVector_Size, nullptr,           Sordi_IsValid,
     nullptr,  // SetVersion: not offered
-    Sordi_Version,
-    Sordi_Description,
-    Sordi_GetRDIVector,
-    Sordi_InitToolconf,
-    Sordi_RegisterYieldCallback,
-    nullptr,
-    nullptr,
-    Sordi_Capabilities,
+    Sordi_Version,    Sordi_Description, Sordi_GetRDIVector, Sordi_InitToolconf, Sordi_RegisterYieldCallback,
+    nullptr,          nullptr,           Sordi_Capabilities,
 };
 
-} // namespace
+}  // namespace
 
 extern "C" const SORDIVector *QuerySORDI(void) { return &kEntryTable; }
 

@@ -20,7 +20,7 @@ void call_relay() {
   relay_running = false;
 }
 
-} // namespace
+}  // namespace
 
 int Sordi_InitToolconf(const char **error_text, ToolConf *config) {
   const char *local_text = nullptr;
@@ -75,7 +75,7 @@ struct ResetAtUnload {
   ~ResetAtUnload() { Sordi_ResetGlobals(); }
 } reset_at_unload;
 
-} // namespace
+}  // namespace
 
 void Sordi_ResetGlobals(void) {
   ToolConf_Reset(kept_toolconf);

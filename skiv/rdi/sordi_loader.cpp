@@ -30,7 +30,7 @@ bool append_target(SordiLoader *loader, const SordiLoadedTarget &target) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 SordiLoader *Sordi_NewLoader(void) { return static_cast<SordiLoader *>(calloc(1, sizeof(SordiLoader))); }
 

@@ -35,7 +35,7 @@ void Sordi_ResetGlobals(void);
 // ---- Loader of other SORDI targets ----
 struct SordiLoadedTarget {
   void *library;
-  char *name;                  // the cache key: the name the target was asked for
+  char *name;  // the cache key: the name the target was asked for
   const RDI_ProcVec *vector;
   const SORDIVector *table;
 };

@@ -46,8 +46,8 @@ TEST(AgentOpen, ProcessorOpenContinuesTheConsoleLine) {
 
 struct BannerCase {
   const char *name;
-  const char *processor;   // PROCESSOR as the controller gives it
-  const char *expected;    // the banner text
+  const char *processor;  // PROCESSOR as the controller gives it
+  const char *expected;   // the banner text
 };
 
 const BannerCase kBannerCases[] = {
@@ -82,10 +82,10 @@ TEST(AgentOpen, ColdOpenWithoutHostInterfaceIsRefused) {
 
 struct RefusalCase {
   const char *name;
-  std::string file;             // the configuration file written
-  const char *processor;        // PROCESSOR given, or nullptr for none
+  std::string file;       // the configuration file written
+  const char *processor;  // PROCESSOR given, or nullptr for none
   bool target_dir;
-  const char *message;          // what the host interface shows before the failure line, or ""
+  const char *message;  // what the host interface shows before the failure line, or ""
 };
 
 const RefusalCase kRefusalCases[] = {
@@ -109,16 +109,15 @@ const RefusalCase kRefusalCases[] = {
      "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build does not have.\n"},
     {"BrisaNotBuilt", processor_file("Corvel-A", {"QORJAVAV1EXTENSIONS=TRUE"}), "MYCORE", true,
      "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build does not have.\n"},
-    {"ModelLibraryNotFound",
-     processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=nosuchmodel", "}"}), "MYCORE", true,
-     "nosuchmodel.dll: Dynamic library loader: file not found"},
+    {"ModelLibraryNotFound", processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=nosuchmodel", "}"}),
+     "MYCORE", true, "nosuchmodel.dll: Dynamic library loader: file not found"},
     {"ModelWithoutLibrary", processor_file("Corvel-A", {"{ META_FP=KYN", "BOUNCECYCLES=3", "}"}), "MYCORE", true,
      "Missing MODEL_DLL_FILENAME for instance:META_FP type:KYN."},
-    {"MissingVariant", config_file({"{ PROCESSORS", "{ MYCORE=NOSUCH", "HASMMU=FALSE", "VANTOR=Corvel-A", "}",
-                                    "}"}),
+    {"MissingVariant", config_file({"{ PROCESSORS", "{ MYCORE=NOSUCH", "HASMMU=FALSE", "VANTOR=Corvel-A", "}", "}"}),
      "MYCORE", true, ""},
-    {"VariantLoop", config_file({"{ PROCESSORS", "{ MYCORE=LOOPA", "HASMMU=FALSE", "}", "}", "{ BOARDS",
-                                 "{ LOOPA=LOOPB", "VANTOR=Corvel-A", "}", "{ LOOPB=LOOPA", "SPEED=1", "}", "}"}),
+    {"VariantLoop",
+     config_file({"{ PROCESSORS", "{ MYCORE=LOOPA", "HASMMU=FALSE", "}", "}", "{ BOARDS", "{ LOOPA=LOOPB",
+                  "VANTOR=Corvel-A", "}", "{ LOOPB=LOOPA", "SPEED=1", "}", "}"}),
      "MYCORE", true, ""},
 };
 
@@ -148,7 +147,7 @@ struct TypeCase {
 };
 
 const TypeCase kAcceptedTypes[] = {
-    {"CorvelA", "Corvel-A"}, {"LowerCase", "corvel-a"}, {"CorvelB", "CORVEL-B"},
+    {"CorvelA", "Corvel-A"},       {"LowerCase", "corvel-a"},       {"CorvelB", "CORVEL-B"},
     {"NullVariant", "xxxNULLxxx"}, {"WithSuffix", "Corvel-A.rev2"},
 };
 
@@ -167,8 +166,8 @@ TEST(AgentOpen, VariantsCompleteTheProcessorTable) {
   // The processor's own value wins over its variant; the variant's type and
   // the farther variant's key are merged in; '$' names a tag holding the variant.
   WorkingSetup setup(config_file({"{ PROCESSORS", "{ MYCORE=$BOARDNAME", "HASMMU=FALSE", "}", "}", "{ BOARDS",
-                                  "{ NEAR=FAR", "VANTOR=Corvel-A", "HASMMU=TRUE", "}", "{ FAR",
-                                  "VANTOR=Corvel-B", "}", "}"}),
+                                  "{ NEAR=FAR", "VANTOR=Corvel-A", "HASMMU=TRUE", "}", "{ FAR", "VANTOR=Corvel-B",
+                                  "}", "}"}),
                      {{"BOARDNAME", "NEAR"}});
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
@@ -183,8 +182,8 @@ TEST(AgentOpen, RdiLogWritesOneLinePerAgentCall) {
   WorkingSetup setup(processor_file("Corvel-A"), {{"RDI_LOG", "1"}});
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0);
-  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + kBanner + "SKIV_OpenAgent: type 0\n\n" +
-                                         "RDIInfo_Modules(1)\n");
+  EXPECT_EQ(simulator.host().text(),
+            std::string("MYCORE") + kBanner + "SKIV_OpenAgent: type 0\n\n" + "RDIInfo_Modules(1)\n");
   simulator.host().clear();
   RDI_AgentHandle agent = simulator.agent();
   EXPECT_EQ(simulator.agent_vector()->open_agent(&agent, 1, setup.config.tree(), simulator.host().hostif(), nullptr),
@@ -245,4 +244,4 @@ TEST(AgentOpen, AgentInfoAnswers) {
   EXPECT_EQ(agent_vector->close_agent(nullptr), 128);
 }
 
-} // namespace
+}  // namespace

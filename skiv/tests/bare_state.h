@@ -46,6 +46,6 @@ class BareState {
   SkivState *state_;
 };
 
-} // namespace skivtest
+}  // namespace skivtest
 
 #endif

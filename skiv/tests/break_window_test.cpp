@@ -102,7 +102,8 @@ TEST_P(BreakWindow, NoAddressInsideTheGapMatches) {
   Skiv_ComputeBreakWindow(state_.get(), c.pc);
   const uint64_t low = state_->BreakGapLow;
   const uint64_t high = state_->BreakGapHigh;
-  const uint64_t spans[3][2] = {{low + 1, low + 0x4000}, {uint64_t(c.pc) - 0x800, uint64_t(c.pc) + 0x800},
+  const uint64_t spans[3][2] = {{low + 1, low + 0x4000},
+                                {uint64_t(c.pc) - 0x800, uint64_t(c.pc) + 0x800},
                                 {high >= 0x4000 ? high - 0x4000 : 0, high}};
   for (const auto &span : spans) {
     for (uint64_t a = span[0]; a < span[1]; ++a) {
@@ -161,5 +162,5 @@ TEST_P(MaskedWindow, BoundsAreTheNearestMatchingAddresses) {
 INSTANTIATE_TEST_SUITE_P(Cases, MaskedWindow, ::testing::ValuesIn(kMaskCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace break_window_test
+}  // namespace
+}  // namespace break_window_test

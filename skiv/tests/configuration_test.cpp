@@ -118,8 +118,8 @@ TEST_P(ConfigurationHeader, OnlyFilesWithTheHeaderAreRead) {
   EXPECT_EQ(Vantul_LoadConf(&record, directory.path().c_str(), "file.dsc"), 0);
   EXPECT_EQ(record.file_count, 1u);
   EXPECT_EQ(ToolConf_FlatLookup(config.tree(), "KEY") != nullptr, c.loaded);
-  const std::string refused =
-      "Vantul_LoadConf not loading " + directory.path() + host_path_separator() + "file.dsc because header is bad!\n";
+  const std::string refused = "Vantul_LoadConf not loading " + directory.path() + host_path_separator() +
+                              "file.dsc because header is bad!\n";
   EXPECT_EQ(host.text(), c.loaded ? std::string() : refused);
 }
 
@@ -133,7 +133,8 @@ TEST(ConfigurationFiles, VerboseLoadAndUnreadableFile) {
   VantulLoadRecord record = {config.tree(), host.hostif(), 0};
   Vantul_LoadConf(&record, directory.path().c_str(), "missing.dsc");
   EXPECT_EQ(host.text(), "Loading configuration file: missing.dsc path:" + directory.path() + "\n" +
-                             "Vantul_LoadConf failed to open [" + directory.path() + host_path_separator() + "missing.dsc]!\n");
+                             "Vantul_LoadConf failed to open [" + directory.path() + host_path_separator() +
+                             "missing.dsc]!\n");
 }
 
 // ---- sections and variants ----
@@ -222,8 +223,8 @@ const VariantFailure kVariantFailures[] = {
     {"MissingVariant", {{"PROCESSORS|CORE", "NOSUCH"}}},
     {"UnresolvedIndirection", {{"PROCESSORS|CORE", "$NOTAG"}}},
     {"SelfVariant", {{"PROCESSORS|CORE", "CORE"}, {"PROCESSORS:CORE|X", "1"}}},
-    {"TwoStepLoop", {{"PROCESSORS|CORE", "A"}, {"BOARDS|A", "B"}, {"BOARDS:A|X", "1"}, {"BOARDS|B", "A"},
-                     {"BOARDS:B|Y", "1"}}},
+    {"TwoStepLoop",
+     {{"PROCESSORS|CORE", "A"}, {"BOARDS|A", "B"}, {"BOARDS:A|X", "1"}, {"BOARDS|B", "A"}, {"BOARDS:B|Y", "1"}}},
     {"ChildNamesItsAncestor", {{"PROCESSORS:CORE|SUB", "CORE"}, {"PROCESSORS:CORE:SUB|X", "1"}}},
 };
 
@@ -301,7 +302,7 @@ struct FrequencyCase {
 };
 
 const FrequencyCase kFrequencyCases[] = {
-    {"Hertz", 999, 0, 999, ""},         {"Kilo", 1000, 0, 1, "k"},         {"Mega", 200000000, 0, 200, "M"},
+    {"Hertz", 999, 0, 999, ""},         {"Kilo", 1000, 0, 1, "k"},           {"Mega", 200000000, 0, 200, "M"},
     {"Giga", 4000000000.0, 0, 4, "G"},  {"StopsAtGiga", 4e12, 0, 4000, "G"}, {"BinaryKilo", 1536, 1, 1.5, "K"},
     {"BinaryMega", 3145728, 1, 3, "M"},
 };
@@ -325,10 +326,9 @@ struct DisplayCase {
 };
 
 const DisplayCase kDisplayCases[] = {
-    {"XSTRAL", "XStral"},      {"QOR9", "QOR9"},         {"QOR10TEST", "QOR10TEST"},
-    {"CORVEL-A", "Corvel-a"},  {"CORVEL-AB", "Corvel-AB"}, {"SA1100", "SA1100"},
-    {"MYQORCORE", "MyQORcore"}, {"DEFAULT", "Default"},   {"SAMPLE_A", "SAmple_a"},
-    {"X", "X"},
+    {"XSTRAL", "XStral"},       {"QOR9", "QOR9"},     {"QOR10TEST", "QOR10TEST"}, {"CORVEL-A", "Corvel-a"},
+    {"CORVEL-AB", "Corvel-AB"}, {"SA1100", "SA1100"}, {"MYQORCORE", "MyQORcore"}, {"DEFAULT", "Default"},
+    {"SAMPLE_A", "SAmple_a"},   {"X", "X"},
 };
 
 class DisplayNames : public ::testing::TestWithParam<DisplayCase> {};
@@ -340,9 +340,9 @@ TEST_P(DisplayNames, LettersLoweredButTheKeptOnes) {
   free(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayNames, ::testing::ValuesIn(kDisplayCases),
-                         [](const auto &info) { return std::string(info.param.tag).substr(0, 3) +
-                                                       std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayNames, ::testing::ValuesIn(kDisplayCases), [](const auto &info) {
+  return std::string(info.param.tag).substr(0, 3) + std::to_string(info.index);
+});
 
 struct OrderCase {
   const char *first;
@@ -350,8 +350,8 @@ struct OrderCase {
 };
 
 const OrderCase kOrderCases[] = {
-    {"Default", "Abc"}, {"default", "QOR1"},  {"QOR10", "QOR9"},   {"QOR10", "QOR2"},  {"QOR1", "QOR12"},
-    {"QOR2a", "QOR2b"}, {"Corvel", "XStral"}, {"ABC", "ABCD"},     {"QOR07", "QOR08"},
+    {"Default", "Abc"}, {"default", "QOR1"},  {"QOR10", "QOR9"}, {"QOR10", "QOR2"},  {"QOR1", "QOR12"},
+    {"QOR2a", "QOR2b"}, {"Corvel", "XStral"}, {"ABC", "ABCD"},   {"QOR07", "QOR08"},
 };
 
 class NameOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -363,4 +363,4 @@ TEST_P(NameOrder, FirstSortsBeforeSecond) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameOrder, ::testing::ValuesIn(kOrderCases));
 
-} // namespace
+}  // namespace

@@ -21,7 +21,8 @@ struct WrapCase {
 
 const WrapCase kWrapCases[] = {
     {"WordThatDoesNotFitMovesToTheNextLine", 78, 80, "abc", "\nabc", 3},
-    {"LongWordIsCutAtTheWidth", 0, 80, std::string(100, 'w'), std::string(80, 'w') + "\n" + std::string(20, 'w'), 20},
+    {"LongWordIsCutAtTheWidth", 0, 80, std::string(100, 'w'), std::string(80, 'w') + "\n" + std::string(20, 'w'),
+     20},
     {"BreakAfterCommaAndItsBlank", 0, 20, "aaaaaaaa, bbbbbbbbbbbbbbb", "aaaaaaaa, \nbbbbbbbbbbbbbbb", 15},
     {"BreakAfterTheLastBlank", 0, 10, "abc defghijkl", "abc \ndefghijkl", 9},
     {"BreakAfterPunctuationWithoutBlank", 0, 10, "abcd;efghijklmn", "abcd;\nefghijklmn", 10},
@@ -32,7 +33,10 @@ const WrapCase kWrapCases[] = {
     {"LeadingLineFeedKeptMidLine", 4, 80, "\nabc", "\nabc", 3},
     {"EndianNotice", 6, 80, "Little endian\f\n", "Little endian\n", 0},
     {"TabWithinAWordIsABlank", 0, 80, "a\tb", "a b", 3},
-    {"ControlCharacterEndsTheLineOnItsOwn", 3, 80, "ab\x01" "cd", "ab\n\ncd", 2},
+    {"ControlCharacterEndsTheLineOnItsOwn", 3, 80,
+     "ab\x01"
+     "cd",
+     "ab\n\ncd", 2},
     {"ZeroWidthStillMakesProgress", 0, 0, "ab", "a\nb", 1},
 };
 
@@ -89,4 +93,4 @@ TEST(Console, OverlongMessageIsCutNotOverrun) {
   EXPECT_EQ(host.text(), std::string(1023, 'z'));
 }
 
-} // namespace
+}  // namespace

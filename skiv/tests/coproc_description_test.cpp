@@ -22,10 +22,10 @@ struct Entry {
 
 struct DescribeCase {
   const char *name;
-  std::vector<uint32_t> table;   // count, then the sizes
+  std::vector<uint32_t> table;  // count, then the sizes
   uint32_t capacity;
   int result;
-  std::vector<Entry> entries;    // what the buffer holds on success
+  std::vector<Entry> entries;  // what the buffer holds on success
 };
 
 const DescribeCase kDescribeCases[] = {
@@ -48,13 +48,15 @@ TEST_P(DescribeRegisters, EntriesFromTheSizeTable) {
   EXPECT_EQ(Copro_DescribeRegisters(c.table.data(), buffer), c.result);
   if (c.result != 0) return;
   ASSERT_EQ(buffer[0], c.entries.size());
-  const CoprocessorRegisterDescription *entries = reinterpret_cast<const CoprocessorRegisterDescription *>(buffer + 1);
+  const CoprocessorRegisterDescription *entries =
+      reinterpret_cast<const CoprocessorRegisterDescription *>(buffer + 1);
   for (size_t i = 0; i < c.entries.size(); ++i) {
     EXPECT_EQ(entries[i].first_register, c.entries[i].first) << "entry " << i;
     EXPECT_EQ(entries[i].last_register, c.entries[i].last) << "entry " << i;
     EXPECT_EQ(entries[i].size, c.entries[i].size) << "entry " << i;
     EXPECT_EQ(entries[i].access, c.entries[i].access) << "entry " << i;
-    for (uint8_t byte : entries[i].untouched) EXPECT_EQ(byte, 0xAB) << "entry " << i << " is written past its access";
+    for (uint8_t byte : entries[i].untouched)
+      EXPECT_EQ(byte, 0xAB) << "entry " << i << " is written past its access";
   }
 }
 
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescribeRegisters, ::testing::ValuesIn(kDescribe
 
 struct CheckCase {
   const char *name;
-  std::vector<Entry> entries;    // the description checked against {3, 4, kLike, 8}
+  std::vector<Entry> entries;  // the description checked against {3, 4, kLike, 8}
   int result;
 };
 
@@ -104,4 +106,4 @@ TEST(CoprocessorDescription, WithoutATableAnswers135) {
   EXPECT_EQ(buffer[0], 1u);
 }
 
-} // namespace
+}  // namespace

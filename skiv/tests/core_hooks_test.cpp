@@ -198,4 +198,4 @@ TEST(Coprocessors, BuiltinAttachKeepsTheSlotsWithoutAHandler) {
   EXPECT_EQ(state->CoproContext[15], &context);
 }
 
-} // namespace
+}  // namespace

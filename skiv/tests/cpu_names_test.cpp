@@ -18,11 +18,30 @@ using skivtest::TempDirectory;
 class CpuNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory.write("names.dsc",
-                    config_file({"{ PROCESSORS", "{ QOR9", "VANTOR=Corvel-A", "}", "{ XSTRAL", "VANTOR=XSTRAL", "}",
-                                 "{ DEFAULT", "VANTOR=Corvel-B", "}", "{ QOR10", "VANTOR=Corvel-A", "}",
-                                 "{ CORVEL-A", "VANTOR=Corvel-A", "}", "{ GENERIC", "META_CONFIG_ABSTRACT=1", "}",
-                                 "{ META_FP", "MODEL_DLL_FILENAME=kyn", "}", "NOTABLE=1", "}"}));
+    directory.write("names.dsc", config_file({"{ PROCESSORS",
+                                              "{ QOR9",
+                                              "VANTOR=Corvel-A",
+                                              "}",
+                                              "{ XSTRAL",
+                                              "VANTOR=XSTRAL",
+                                              "}",
+                                              "{ DEFAULT",
+                                              "VANTOR=Corvel-B",
+                                              "}",
+                                              "{ QOR10",
+                                              "VANTOR=Corvel-A",
+                                              "}",
+                                              "{ CORVEL-A",
+                                              "VANTOR=Corvel-A",
+                                              "}",
+                                              "{ GENERIC",
+                                              "META_CONFIG_ABSTRACT=1",
+                                              "}",
+                                              "{ META_FP",
+                                              "MODEL_DLL_FILENAME=kyn",
+                                              "}",
+                                              "NOTABLE=1",
+                                              "}"}));
     config.set("TARGET_DIR", directory.path().c_str());
     config.set("TOOLCONF_PATH", directory.path().c_str());
   }
@@ -80,4 +99,4 @@ TEST(CpuNamesWithoutConfiguration, NoConfigurationFilesGiveNoList) {
   EXPECT_EQ(library.sordi()->GetRDIVector()->cpu_names(nullptr), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -11,13 +11,13 @@ using skivtest::BareState;
 
 struct EntryCase {
   const char *name;
-  uint32_t cpsr_before;      // written through the status-register write
-  uint32_t instruction;      // the executing instruction's address
+  uint32_t cpsr_before;  // written through the status-register write
+  uint32_t instruction;  // the executing instruction's address
   uint32_t vector;
   uint32_t cpsr_after;
   uint32_t link;
-  uint32_t saved;            // the new mode's SPSR
-  uint32_t r15_after;        // the vector + 4, advanced to the vector by the loop
+  uint32_t saved;      // the new mode's SPSR
+  uint32_t r15_after;  // the vector + 4, advanced to the vector by the loop
 };
 
 const EntryCase kEntryCases[] = {
@@ -176,12 +176,9 @@ struct LineCase {
 };
 
 const LineCase kLineCases[] = {
-    {"Quiet", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"AbortInput", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
-    {"AbortLatch", 0, 1, 0, 0, 0, 0, 0, 1, 0, 0},
-    {"Latches", 0, 0, 1, 1, 0, 0, 0, 0, 1, 1},
-    {"SharedToIrq", 0, 0, 0, 0, 1, 1, 0, 0, 0, 1},
-    {"SharedToFiq", 0, 0, 0, 0, 1, 1, 1, 0, 1, 0},
+    {"Quiet", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},          {"AbortInput", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+    {"AbortLatch", 0, 1, 0, 0, 0, 0, 0, 1, 0, 0},     {"Latches", 0, 0, 1, 1, 0, 0, 0, 0, 1, 1},
+    {"SharedToIrq", 0, 0, 0, 0, 1, 1, 0, 0, 0, 1},    {"SharedToFiq", 0, 0, 0, 0, 1, 1, 1, 0, 1, 0},
     {"SharedDisabled", 0, 0, 0, 0, 1, 0, 1, 0, 0, 0},
 };
 
@@ -215,4 +212,4 @@ TEST(StatusRegister, TwentySixBitModeIsAnInternalErrorThatStopsWith129) {
   EXPECT_EQ(state->RunState, uint32_t(SkivRun_Stopped));
 }
 
-} // namespace
+}  // namespace

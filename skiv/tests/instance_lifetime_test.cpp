@@ -61,8 +61,8 @@ TEST_F(InstanceLifetime, ProcessStateStaysUntilTheLastInstanceCloses) {
 }
 
 TEST_F(InstanceLifetime, SubAgentBorrowsItsParentsLoader) {
-  WorkingSetup setup(processor_file("Corvel-A"), {{"TARGET_CONTROLLER_IS_AGENT", "TRUE"}, {"VANTOR", "Corvel-B"},
-                                                  {"HASMMU", "FALSE"}});
+  WorkingSetup setup(processor_file("Corvel-A"),
+                     {{"TARGET_CONTROLLER_IS_AGENT", "TRUE"}, {"VANTOR", "Corvel-B"}, {"HASMMU", "FALSE"}});
   SordiLoader *parent_loader = Sordi_NewLoader();
   RDIModuleEntry parent = {};
   ModelOpenRecord record = {ModelOpenRecord_Size, &parent, &parent, parent_loader};
@@ -79,4 +79,4 @@ TEST_F(InstanceLifetime, SubAgentBorrowsItsParentsLoader) {
   Sordi_FreeLoader(parent_loader);  // still the parent's to free
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,8 @@ namespace {
 using skivtest::Config;
 
 SordiTestProbe *probe_of(const char *module) {
-  SordiTestProbeProc *probe = reinterpret_cast<SordiTestProbeProc *>(skivtest::loaded_symbol(module, "SordiTest_Probe"));
+  SordiTestProbeProc *probe =
+      reinterpret_cast<SordiTestProbeProc *>(skivtest::loaded_symbol(module, "SordiTest_Probe"));
   return probe ? probe() : nullptr;
 }
 
@@ -162,4 +163,4 @@ TEST(DynamicLibraries, LoadReportsTheDirectoryTheLibraryCameFrom) {
   EXPECT_STREQ(DynLib_LastError(), "Dynamic library loader: file not found");
 }
 
-} // namespace
+}  // namespace

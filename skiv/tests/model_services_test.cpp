@@ -272,4 +272,4 @@ TEST_F(ModelServices, HookListsByKind) {
   EXPECT_EQ(answers[1], 0);
 }
 
-} // namespace
+}  // namespace

@@ -18,9 +18,9 @@
 namespace plugin_model_test {
 namespace {
 
-using skivtest::Library;
 using skivtest::ends_with;
 using skivtest::kFailedToGetState;
+using skivtest::Library;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
@@ -38,7 +38,8 @@ std::string processor_with_model(const std::string &instance, const std::vector<
 class PluginModel : public ::testing::Test {
  protected:
   PluginModel() : model_(kModelLibrary) {
-    ScriptedCountersProc *counters = reinterpret_cast<ScriptedCountersProc *>(model_.symbol("ScriptedModel_Counters"));
+    ScriptedCountersProc *counters =
+        reinterpret_cast<ScriptedCountersProc *>(model_.symbol("ScriptedModel_Counters"));
     counters_ = counters ? counters() : nullptr;
     if (counters_) before_ = *counters_;
   }
@@ -131,8 +132,8 @@ TEST_F(PluginModel, ModelOpenedBigEndianIsAccepted) {
 TEST_F(PluginModel, ModelThatFailsToOpenFailsTheInstance) {
   EXPECT_EQ(open_model({"SCRIPTED_OPEN_RESULT=129"}), RDIError_UnableToInitialise);
   EXPECT_EQ(simulator_.agent(), nullptr);
-  EXPECT_TRUE(ends_with(simulator_.host().text(), std::string("Failed to open sub-agent skivtest_copro.\n") +
-                                                       kFailedToGetState))
+  EXPECT_TRUE(ends_with(simulator_.host().text(),
+                        std::string("Failed to open sub-agent skivtest_copro.\n") + kFailedToGetState))
       << simulator_.host().text();
 }
 
@@ -240,7 +241,8 @@ TEST_F(PluginModel, RegisterDescriptionThroughTheProcessorInfo) {
   // Only a size "like the one before" joins a run: registers 0 and 1 of the
   // same size are two entries.
   ASSERT_EQ(buffer[0], 4u);
-  const CoprocessorRegisterDescription *entries = reinterpret_cast<const CoprocessorRegisterDescription *>(buffer + 1);
+  const CoprocessorRegisterDescription *entries =
+      reinterpret_cast<const CoprocessorRegisterDescription *>(buffer + 1);
   const struct {
     uint16_t first, last;
     uint32_t size;
@@ -269,10 +271,11 @@ TEST_F(PluginModel, CoprocessorAccessServiceReachesTheDescriptionHandler) {
   } service = {nullptr, nullptr};
   ASSERT_EQ(simulator_.info(RDIInfo_GetCoreService, const_cast<char *>("CoprocessorAccess"), &service), 0);
   ASSERT_NE(service.function, nullptr);
-  EXPECT_EQ(service.function(service.state, 10, CoprocessorRequest_RegisterCount, 0, nullptr), Scripted_RegisterCount);
+  EXPECT_EQ(service.function(service.state, 10, CoprocessorRequest_RegisterCount, 0, nullptr),
+            Scripted_RegisterCount);
   EXPECT_EQ(service.function(service.state, 10, CoprocessorRequest_RegisterSize, 2, nullptr), 2);
   EXPECT_EQ(service.function(service.state, 10, 77, 0, nullptr), RDIError_UnimplementedType);
 }
 
-} // namespace
-} // namespace plugin_model_test
+}  // namespace
+}  // namespace plugin_model_test

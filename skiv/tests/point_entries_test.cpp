@@ -127,7 +127,7 @@ TEST_F(PointEntries, NoMatchRecomputesTheWindowForTheAddress) {
 
 struct PassCase {
   const char *name;
-  uint32_t low, high;   // the window the pass finds
+  uint32_t low, high;  // the window the pass finds
   uint32_t pc;
   int reason;
 };
@@ -214,4 +214,4 @@ TEST(PointVector, BreakpointsThroughTheProcessorVector) {
   EXPECT_EQ(vector->clear_break(module, handle), RDIError_NoSuchPoint);
 }
 
-} // namespace
+}  // namespace

@@ -207,5 +207,5 @@ TEST_P(WatchpointMatch, TypeDecides) {
 INSTANTIATE_TEST_SUITE_P(Cases, WatchpointMatch, ::testing::ValuesIn(kWatchCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace point_match_test
+}  // namespace
+}  // namespace point_match_test

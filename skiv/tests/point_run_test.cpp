@@ -51,7 +51,7 @@ struct RunCase {
   unsigned type;
   uint32_t address;
   uint32_t bound;
-  uint32_t stop_pc;                         // where the run stops at the breakpoint
+  uint32_t stop_pc;                                // where the run stops at the breakpoint
   std::vector<looptest::RegisterValue> registers;  // registers there
   bool lisk = false;
 };
@@ -86,8 +86,8 @@ TEST_P(BreakpointRun, RunStopsBeforeTheInstructionAtThePoint) {
   machine.catch_vectors(looptest::CatchProgramExceptions);
   RDI_PointHandle handle = RDI_NoPointHandle;
   skivtest::Simulator &simulator = machine.simulator();
-  ASSERT_EQ(simulator.processor_vector()->set_break(simulator.processor_handle(), c.address, c.type, c.bound, nullptr,
-                                                    &handle),
+  ASSERT_EQ(simulator.processor_vector()->set_break(simulator.processor_handle(), c.address, c.type, c.bound,
+                                                    nullptr, &handle),
             0);
   EXPECT_EQ(machine.execute(), RDIError_BreakpointReached);
   EXPECT_EQ(machine.last_point(), handle);
@@ -187,8 +187,8 @@ struct WatchRunCase {
   unsigned type;
   uint32_t address;
   unsigned data_type;
-  int stop;                                 // 144, or the SWI's stop when nothing fires
-  uint32_t stop_pc;                         // the instruction after the access, when 144
+  int stop;          // 144, or the SWI's stop when nothing fires
+  uint32_t stop_pc;  // the instruction after the access, when 144
   std::vector<looptest::RegisterValue> registers;
 };
 
@@ -239,7 +239,8 @@ TEST(WatchpointRunning, DebuggerAccessesNeverFire) {
   machine.catch_vectors(looptest::CatchProgramExceptions);
   skivtest::Simulator &simulator = machine.simulator();
   RDI_PointHandle handle = RDI_NoPointHandle;
-  ASSERT_EQ(simulator.processor_vector()->set_watch(simulator.processor_handle(), 0x9000, 0, 0x3F, 0, nullptr, &handle),
+  ASSERT_EQ(simulator.processor_vector()->set_watch(simulator.processor_handle(), 0x9000, 0, 0x3F, 0, nullptr,
+                                                    &handle),
             0);
   machine.write_word(0x9000, 1);
   EXPECT_EQ(machine.read_word(0x9000), 1u);
@@ -253,7 +254,8 @@ TEST(WatchpointRunning, OneAccessStopsWithTheNewerOfTwoPoints) {
   machine.catch_vectors(looptest::CatchProgramExceptions);
   skivtest::Simulator &simulator = machine.simulator();
   RDI_PointHandle older = RDI_NoPointHandle, newer = RDI_NoPointHandle;
-  ASSERT_EQ(simulator.processor_vector()->set_watch(simulator.processor_handle(), 0x9000, 0, 0x20, 0, nullptr, &older),
+  ASSERT_EQ(simulator.processor_vector()->set_watch(simulator.processor_handle(), 0x9000, 0, 0x20, 0, nullptr,
+                                                    &older),
             0);
   ASSERT_EQ(simulator.processor_vector()->set_watch(simulator.processor_handle(), 0x8FF0, 5, 0x20, 0x20, nullptr,
                                                     &newer),
@@ -262,4 +264,4 @@ TEST(WatchpointRunning, OneAccessStopsWithTheNewerOfTwoPoints) {
   EXPECT_EQ(machine.last_point(), newer);
 }
 
-} // namespace
+}  // namespace

@@ -296,7 +296,8 @@ TEST_F(ProcessorInfo, BuiltInTargetVariables) {
     const char *name;
     const char *description;
     uint32_t number;
-  } expected[3] = {{"accuracy", "Accuracy - 0 to 100 (%)", 110}, {"irq", "Assert an IRQ", 206},
+  } expected[3] = {{"accuracy", "Accuracy - 0 to 100 (%)", 110},
+                   {"irq", "Assert an IRQ", 206},
                    {"fiq", "Assert a FIQ", 207}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_STREQ(reinterpret_cast<char *>(descriptions[i]), expected[i].name);
@@ -350,7 +351,9 @@ TEST_F(ProcessorInfo, RegisteredTargetVariableIsReachedThroughItsNumber) {
   struct {
     unsigned code;
     unsigned request;
-  } const routes[] = {{RDIInfo_ReadCoreValue, 5}, {RDIInfo_ReadCoreString, 15}, {RDIInfo_WriteCoreValue, 21},
+  } const routes[] = {{RDIInfo_ReadCoreValue, 5},
+                      {RDIInfo_ReadCoreString, 15},
+                      {RDIInfo_WriteCoreValue, 21},
                       {RDIInfo_WriteCoreString, 31}};
   uint32_t value[2] = {0, 0};
   for (const auto &route : routes) {
@@ -518,13 +521,15 @@ TEST_F(ProcessorInfo, RunWithoutAnExecuteLoopFailsCleanly) {
   EXPECT_EQ(point, RDI_NoPointHandle);
   EXPECT_EQ(simulator.host().text(),
             "Corvel_Execute\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 " + no_point + "\n");
+            "run.\n => 129 " +
+                no_point + "\n");
   EXPECT_EQ(simulator.host().pauses(), 1);
   simulator.host().clear();
   EXPECT_EQ(vector->step(simulator.agent(), &module, 0, 1, &point), 129);
   EXPECT_EQ(simulator.host().text(),
             "Corvel_Step\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 " + no_point + "\n");
+            "run.\n => 129 " +
+                no_point + "\n");
 }
 
 TEST_F(ProcessorInfo, LowAccuracySelectsTheFastLoop) {
@@ -577,4 +582,4 @@ TEST_F(ProcessorInfo, DebuggerCallRequests) {
             "SKIV: a debugger call needs the SkivFast execute loop, which this simulator build does not have.\n");
 }
 
-} // namespace
+}  // namespace

@@ -29,8 +29,8 @@ class ProcessorMemory : public ::testing::Test {
   int read(uint32_t address, Bytes *bytes, uint32_t count, unsigned access = 0) {
     bytes->assign(count, 0xEE);
     uint32_t moved = count;
-    int result = simulator.processor_vector()->read(simulator.processor_handle(), address, bytes->data(), &moved,
-                                                    access);
+    int result =
+        simulator.processor_vector()->read(simulator.processor_handle(), address, bytes->data(), &moved, access);
     bytes->resize(moved);
     return result;
   }
@@ -81,10 +81,8 @@ struct RoundTripCase {
 };
 
 const RoundTripCase kRoundTrips[] = {
-    {"LittleWords", 0, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},
-    {"BigWords", 4, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},
-    {"LittleBytes", 0, 0x1001, {0x11, 0x22, 0x33}},
-    {"BigBytes", 4, 0x1001, {0x11, 0x22, 0x33}},
+    {"LittleWords", 0, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},  {"BigWords", 4, 0x1000, {1, 2, 3, 4, 5, 6, 7, 8}},
+    {"LittleBytes", 0, 0x1001, {0x11, 0x22, 0x33}},        {"BigBytes", 4, 0x1001, {0x11, 0x22, 0x33}},
     {"AcrossAPage", 0, 0x1FFFE, {0xA1, 0xA2, 0xA3, 0xA4}},
 };
 
@@ -156,9 +154,10 @@ TEST_F(ProcessorMemory, AccessesAreLogged) {
   count = 2;
   simulator.processor_vector()->write(simulator.processor_handle(), buffer, 0x2002, &count, 0);
   char expected[256];
-  snprintf(expected, sizeof expected,
-           "RDI_Read: source=00001000 dest=%p nbytes=00000008\nCorvel_Write: source=%p dest=00002002 nbytes=00000002\n",
-           static_cast<void *>(buffer), static_cast<void *>(buffer));
+  snprintf(
+      expected, sizeof expected,
+      "RDI_Read: source=00001000 dest=%p nbytes=00000008\nCorvel_Write: source=%p dest=00002002 nbytes=00000002\n",
+      static_cast<void *>(buffer), static_cast<void *>(buffer));
   EXPECT_EQ(simulator.host().text(), expected);
 }
 
@@ -174,4 +173,4 @@ TEST_F(ProcessorMemory, DebuggerAccessesTakeNoSimulatedTime) {
   EXPECT_EQ(after[1], before[1]);
 }
 
-} // namespace
+}  // namespace

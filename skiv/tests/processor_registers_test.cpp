@@ -80,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusRegisterMask, ::testing::ValuesIn(kMaskCas
 
 TEST_F(ProcessorRegisters, BankedRegistersOfOtherModes) {
   open();
-  write(Current, BitR13, 0x5555u);       // the supervisor's own stack pointer
-  write(Current, BitR8, 0x8888u);        // shared by every mode but FIQ
-  write(IRQ, BitR13, 0xAAAAu);           // IRQ's bank, not the current register
-  write(FIQ, BitR8, 0xF8F8u);            // FIQ's own R8
+  write(Current, BitR13, 0x5555u);  // the supervisor's own stack pointer
+  write(Current, BitR8, 0x8888u);   // shared by every mode but FIQ
+  write(IRQ, BitR13, 0xAAAAu);      // IRQ's bank, not the current register
+  write(FIQ, BitR8, 0xF8F8u);       // FIQ's own R8
   EXPECT_EQ(read(IRQ, BitR13), 0xAAAAu);
   EXPECT_EQ(read(Current, BitR13), 0x5555u);
   EXPECT_EQ(read(IRQ, BitR8), 0x8888u);
@@ -107,8 +107,8 @@ TEST_F(ProcessorRegisters, SavedStatusRegisters) {
   write(IRQ, BitSPSR, 0xFFFFFFFFu);
   EXPECT_EQ(read(IRQ, BitSPSR), 0xFEF0F8FFu);  // masked, bit 4 fixed
   write(Current, BitCPSR, 0x10u);
-  write(User, BitSPSR, 0x12345678u);             // User has no SPSR: nothing is stored
-  EXPECT_EQ(read(User, BitSPSR), 0x10u);         // and reading it gives the CPSR
+  write(User, BitSPSR, 0x12345678u);      // User has no SPSR: nothing is stored
+  EXPECT_EQ(read(User, BitSPSR), 0x10u);  // and reading it gives the CPSR
   EXPECT_EQ(read(IRQ, BitSPSR), 0xFEF0F8FFu);
 }
 
@@ -154,5 +154,5 @@ TEST_F(ProcessorRegisters, NullHandleIsRefused) {
   EXPECT_EQ(simulator.processor_vector()->cpu_write(nullptr, Current, 1, &value), 128);
 }
 
-} // namespace
-} // namespace processor_registers_test
+}  // namespace
+}  // namespace processor_registers_test

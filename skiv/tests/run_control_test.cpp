@@ -30,16 +30,50 @@ const LevelCase kLevelCases[] = {
     {"Stepping", [](SkivState *s) { s->RunState = SkivRun_Step; }, 4},
     {"Stopped", [](SkivState *s) { s->RunState = SkivRun_Stopped; }, 4},
     {"BytecodeState", [](SkivState *s) { s->BytecodeState = 1; }, 5},
-    {"BytecodeWithExtension", [](SkivState *s) { s->BytecodeState = 1; s->BrisaExtensionEnabled = 1; }, 0},
+    {"BytecodeWithExtension",
+     [](SkivState *s) {
+       s->BytecodeState = 1;
+       s->BrisaExtensionEnabled = 1;
+     },
+     0},
     {"BytecodeInLiskWithExtension",
-     [](SkivState *s) { s->BytecodeState = 1; s->LiskState = 1; s->BrisaExtensionEnabled = 1; }, 5},
+     [](SkivState *s) {
+       s->BytecodeState = 1;
+       s->LiskState = 1;
+       s->BrisaExtensionEnabled = 1;
+     },
+     5},
     {"IrqUnmasked", [](SkivState *s) { s->IRQLine = 1; }, 6},
-    {"IrqMasked", [](SkivState *s) { s->IRQLine = 1; s->InterruptMask = SkivMask_I; }, 0},
-    {"FiqUnmasked", [](SkivState *s) { s->FIQLine = 1; s->InterruptMask = SkivMask_I; }, 6},
-    {"AbortMasked", [](SkivState *s) { s->AbortLine = 1; s->InterruptMask = SkivMask_A; }, 0},
-    {"ResetLineIgnoresMasks", [](SkivState *s) { s->ResetLine = 1; s->InterruptMask = 7; }, 6},
+    {"IrqMasked",
+     [](SkivState *s) {
+       s->IRQLine = 1;
+       s->InterruptMask = SkivMask_I;
+     },
+     0},
+    {"FiqUnmasked",
+     [](SkivState *s) {
+       s->FIQLine = 1;
+       s->InterruptMask = SkivMask_I;
+     },
+     6},
+    {"AbortMasked",
+     [](SkivState *s) {
+       s->AbortLine = 1;
+       s->InterruptMask = SkivMask_A;
+     },
+     0},
+    {"ResetLineIgnoresMasks",
+     [](SkivState *s) {
+       s->ResetLine = 1;
+       s->InterruptMask = 7;
+     },
+     6},
     {"DebuggerCallAboveAll",
-     [](SkivState *s) { s->DebuggerCallHook = reinterpret_cast<CoreHookRecord *>(s); s->IRQLine = 1; }, 7},
+     [](SkivState *s) {
+       s->DebuggerCallHook = reinterpret_cast<CoreHookRecord *>(s);
+       s->IRQLine = 1;
+     },
+     7},
 };
 
 class CheckLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -76,8 +110,13 @@ std::vector<int> ran;
 void record_run(void *argument) { ran.push_back(int(reinterpret_cast<intptr_t>(argument))); }
 
 SkivEvent event_at(int tag, uint64_t due, uint64_t period = 0) {
-  return SkivEvent{nullptr, record_run, reinterpret_cast<void *>(intptr_t(tag)), uint32_t(due), uint32_t(due >> 32),
-                   uint32_t(period), uint32_t(period >> 32)};
+  return SkivEvent{nullptr,
+                   record_run,
+                   reinterpret_cast<void *>(intptr_t(tag)),
+                   uint32_t(due),
+                   uint32_t(due >> 32),
+                   uint32_t(period),
+                   uint32_t(period >> 32)};
 }
 
 class EventQueue : public ::testing::Test {
@@ -219,8 +258,7 @@ TEST_F(YieldPoint, StopRequestFromAnotherThreadEndsTheRunWithinOneInterval) {
 }
 
 TEST_F(YieldPoint, StopRequestFromTheYieldCallbackStopsAtThatYield) {
-  Sordi_RegisterYieldCallback([](void *handle) { Skiv_RequestStop(static_cast<SkivState *>(handle)); },
-                              state.get());
+  Sordi_RegisterYieldCallback([](void *handle) { Skiv_RequestStop(static_cast<SkivState *>(handle)); }, state.get());
   count(512);
   EXPECT_EQ(state->StopReason, 147u);
   EXPECT_EQ(state->RunState, uint32_t(SkivRun_Stopped));
@@ -233,5 +271,5 @@ TEST_F(YieldPoint, RequestMadeBeforeTheRunIsForgottenByTheRunEntry) {
   EXPECT_EQ(state->RunState, uint32_t(SkivRun_Running));
 }
 
-} // namespace
-} // namespace run_control_test
+}  // namespace
+}  // namespace run_control_test

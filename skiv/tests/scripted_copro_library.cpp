@@ -40,8 +40,8 @@ struct ModelState {
   RDIModuleEntry core;
   CoreBus *cp_bus;
   uint32_t coprocessor;
-  uint32_t modules;            // NoAnswerCount: Info 28 is not served
-  uint32_t child_modules;      // NoAnswerCount: Info 56 is not served
+  uint32_t modules;        // NoAnswerCount: Info 28 is not served
+  uint32_t child_modules;  // NoAnswerCount: Info 56 is not served
   bool own_vector;
   KindScript scripts[InstructionKinds];
   uint32_t call_count;
@@ -54,16 +54,14 @@ struct ModelState {
 ScriptedCounters counters;
 
 // Register sizes in bytes: 4, 4, 8, like the one before, none.
-const uint32_t kRegisterSizes[1 + Scripted_RegisterCount] = {Scripted_RegisterCount, 4, 4, 8,
+const uint32_t kRegisterSizes[1 + Scripted_RegisterCount] = {Scripted_RegisterCount,       4, 4, 8,
                                                              CoprocessorSize_LikePrevious, 0};
 
 int core_info(ModelState *model, unsigned code, void *argument1, void *argument2) {
   return model->core.rdi->info(model->core.handle, code, argument1, argument2);
 }
 
-uint32_t words_passed(uint32_t kind) {
-  return kind == CoprocessorKind_MCRR || kind == CoprocessorKind_MRRC ? 2 : 1;
-}
+uint32_t words_passed(uint32_t kind) { return kind == CoprocessorKind_MCRR || kind == CoprocessorKind_MRRC ? 2 : 1; }
 
 bool hands_out_data(uint32_t kind) {
   return kind == CoprocessorKind_MRC || kind == CoprocessorKind_MRRC || kind == CoprocessorKind_STC;
@@ -119,11 +117,11 @@ uint32_t register_words(uint32_t reg) {
 
 int describe(void *, unsigned request, uint32_t reg, uint32_t *data) {
   switch (request) {
-  case CoprocessorRequest_RegisterSize: return reg < Scripted_RegisterCount ? int(register_words(reg)) : 0;
-  case CoprocessorRequest_RegisterCount: return Scripted_RegisterCount;
-  case CoprocessorRequest_CheckDescription: return Copro_CheckDescription(kRegisterSizes, data);
-  case CoprocessorRequest_Describe: return Copro_DescribeRegisters(kRegisterSizes, data);
-  default: return RDIError_UnimplementedType;
+    case CoprocessorRequest_RegisterSize: return reg < Scripted_RegisterCount ? int(register_words(reg)) : 0;
+    case CoprocessorRequest_RegisterCount: return Scripted_RegisterCount;
+    case CoprocessorRequest_CheckDescription: return Copro_CheckDescription(kRegisterSizes, data);
+    case CoprocessorRequest_Describe: return Copro_DescribeRegisters(kRegisterSizes, data);
+    default: return RDIError_UnimplementedType;
   }
 }
 
@@ -265,37 +263,37 @@ int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument
   // number, all the argument word holds.
   const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(argument1));
   switch (code) {
-  case RDIInfo_Modules:
-    return modules(model, model->modules, "SCR", 0, static_cast<uint32_t *>(argument1),
-                   static_cast<RDIModuleEntry *>(argument2));
-  case RDIInfo_ChildModules:
-    return modules(model, model->child_modules, "CHILD", MaximumModules, static_cast<uint32_t *>(argument1),
-                   static_cast<RDIModuleEntry *>(argument2));
-  case Scripted_SetScript: return set_script(model, static_cast<const ScriptedScript *>(argument1));
-  case Scripted_CallCount: *static_cast<uint32_t *>(argument1) = model->call_count; return RDIError_NoError;
-  case Scripted_Call:
-    if (index >= model->call_count) return RDIError_NoSuchHandle;
-    *static_cast<ScriptedCall *>(argument2) = model->calls[index];
-    return RDIError_NoError;
-  case Scripted_Clear:
-    model->call_count = 0;
-    memset(model->scripts, 0, sizeof model->scripts);
-    return RDIError_NoError;
-  case Scripted_Register:
-    if (index >= Scripted_RegisterCount) return RDIError_BadValue;
-    memcpy(argument2, model->registers[index], sizeof model->registers[index]);
-    return RDIError_NoError;
-  case Scripted_Events: *static_cast<uint32_t *>(argument1) = model->events; return RDIError_NoError;
-  default: return RDIError_UnimplementedMessage;
+    case RDIInfo_Modules:
+      return modules(model, model->modules, "SCR", 0, static_cast<uint32_t *>(argument1),
+                     static_cast<RDIModuleEntry *>(argument2));
+    case RDIInfo_ChildModules:
+      return modules(model, model->child_modules, "CHILD", MaximumModules, static_cast<uint32_t *>(argument1),
+                     static_cast<RDIModuleEntry *>(argument2));
+    case Scripted_SetScript: return set_script(model, static_cast<const ScriptedScript *>(argument1));
+    case Scripted_CallCount: *static_cast<uint32_t *>(argument1) = model->call_count; return RDIError_NoError;
+    case Scripted_Call:
+      if (index >= model->call_count) return RDIError_NoSuchHandle;
+      *static_cast<ScriptedCall *>(argument2) = model->calls[index];
+      return RDIError_NoError;
+    case Scripted_Clear:
+      model->call_count = 0;
+      memset(model->scripts, 0, sizeof model->scripts);
+      return RDIError_NoError;
+    case Scripted_Register:
+      if (index >= Scripted_RegisterCount) return RDIError_BadValue;
+      memcpy(argument2, model->registers[index], sizeof model->registers[index]);
+      return RDIError_NoError;
+    case Scripted_Events: *static_cast<uint32_t *>(argument1) = model->events; return RDIError_NoError;
+    default: return RDIError_UnimplementedMessage;
   }
 }
 
 const RDI_ProcVec kAgentVector = {
-    "SCRIPTED", open_agent, close_agent,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 2-8
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 9-15
-    info,                                                            // entry 16
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "SCRIPTED", open_agent, close_agent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,                                                                  // entries 2-8
+    nullptr,    nullptr,    nullptr,     nullptr, nullptr, nullptr, nullptr,  // entries 9-15
+    info,                                                                     // entry 16
+    nullptr,    nullptr,    nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 int is_valid(void) { return 1; }
@@ -310,10 +308,10 @@ int capabilities(ToolConf *, int code, uint32_t *in_out, uint32_t *) {
   return RDIError_NoError;
 }
 
-const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
-                           nullptr,          nullptr, nullptr,  nullptr, capabilities};
+const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description,
+                           get_vector,       nullptr, nullptr,  nullptr, nullptr, capabilities};
 
-} // namespace
+}  // namespace
 
 EXPORT const SORDIVector *QuerySORDI(void) { return &table; }
 EXPORT const ScriptedCounters *ScriptedModel_Counters(void) { return &counters; }

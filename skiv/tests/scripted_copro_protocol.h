@@ -18,12 +18,12 @@
 // the handle of every module is the model's agent handle.
 
 enum ScriptedRequest : unsigned {
-  Scripted_SetScript = 0x7201,   // argument 1: ScriptedScript
-  Scripted_CallCount = 0x7202,   // argument 1: out count
-  Scripted_Call = 0x7203,        // argument 1: index (value); argument 2: out ScriptedCall
-  Scripted_Clear = 0x7204,       // forgets the calls seen and every script
-  Scripted_Register = 0x7205,    // argument 1: register (value); argument 2: out two words
-  Scripted_Events = 0x7206       // argument 1: out count of core events seen
+  Scripted_SetScript = 0x7201,  // argument 1: ScriptedScript
+  Scripted_CallCount = 0x7202,  // argument 1: out count
+  Scripted_Call = 0x7203,       // argument 1: index (value); argument 2: out ScriptedCall
+  Scripted_Clear = 0x7204,      // forgets the calls seen and every script
+  Scripted_Register = 0x7205,   // argument 1: register (value); argument 2: out two words
+  Scripted_Events = 0x7206      // argument 1: out count of core events seen
 };
 
 enum { Scripted_MaximumAnswers = 16, Scripted_MaximumCalls = 256 };
@@ -37,7 +37,7 @@ enum { Scripted_BusyRaisingIrq = -4 };
 // but 4 stores the next data word of the script into its data pointer
 // (MRRC two of them).
 struct ScriptedScript {
-  uint32_t kind;               // CoprocessorKind of the handler
+  uint32_t kind;  // CoprocessorKind of the handler
   uint32_t answer_count;
   int32_t answers[Scripted_MaximumAnswers];
   uint32_t data_count;
@@ -49,10 +49,10 @@ struct ScriptedCall {
   uint32_t kind;
   uint32_t phase;
   uint32_t instruction;
-  uint32_t data_present;       // 0 when the data pointer was null
-  uint32_t data[2];            // the words at the data pointer on entry
+  uint32_t data_present;  // 0 when the data pointer was null
+  uint32_t data[2];       // the words at the data pointer on entry
   int32_t answer;
-  uint32_t bus_cycles;         // low word of the coprocessor bus's cycle count at the call
+  uint32_t bus_cycles;  // low word of the coprocessor bus's cycle count at the call
 };
 
 // The model's registers as the debugger sees them: a size table of five
@@ -64,14 +64,14 @@ enum { Scripted_RegisterCount = 5 };
 struct ScriptedCounters {
   uint32_t opens;
   uint32_t closes;
-  uint32_t capability_calls;   // calls of the entry table's Capabilities word
-  int32_t capability_code;     // the code and in-word of the last one
+  uint32_t capability_calls;  // calls of the entry table's Capabilities word
+  int32_t capability_code;    // the code and in-word of the last one
   uint32_t capability_value;
-  uint32_t open_type;          // the open type of the last RDI_OpenAgent
-  char tag[16];                // _TAG_, _VALUE_ and TARGET_CONTROLLER_IS_AGENT of its configuration
+  uint32_t open_type;  // the open type of the last RDI_OpenAgent
+  char tag[16];        // _TAG_, _VALUE_ and TARGET_CONTROLLER_IS_AGENT of its configuration
   char value[16];
   char is_agent[8];
-  int32_t close_core_answer;   // what the core answered a bus request made during the close
+  int32_t close_core_answer;  // what the core answered a bus request made during the close
 };
 
 typedef const ScriptedCounters *ScriptedCountersProc(void);

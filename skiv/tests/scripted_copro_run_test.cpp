@@ -31,7 +31,8 @@ struct Call {
 class ScriptedMachine {
  public:
   ScriptedMachine()
-      : machine_("Corvel-B", {"{ META_COPRO=SCRIPTED", "MODEL_DLL_FILENAME=skivtest_copro", "SCRIPTED_MODULES=1", "}"}) {
+      : machine_("Corvel-B",
+                 {"{ META_COPRO=SCRIPTED", "MODEL_DLL_FILENAME=skivtest_copro", "SCRIPTED_MODULES=1", "}"}) {
     if (!machine_.opened()) return;
     skivtest::Simulator &simulator = machine_.simulator();
     uint32_t count = 2;
@@ -225,4 +226,4 @@ TEST_F(ScriptedRun, InterruptWhileBusyAbandonsTheInstruction) {
   EXPECT_EQ(seen[1].data_present, 0u);
 }
 
-} // namespace
+}  // namespace

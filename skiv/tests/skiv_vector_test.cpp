@@ -12,7 +12,8 @@ class Vector : public ::testing::Test {
   void TearDown() override { SkivVector_Free(&vector); }
   std::vector<uint32_t> contents() {
     std::vector<uint32_t> out;
-    for (uint32_t i = 0; i < SkivVector_Count(&vector); ++i) out.push_back(*static_cast<uint32_t *>(SkivVector_At(&vector, i)));
+    for (uint32_t i = 0; i < SkivVector_Count(&vector); ++i)
+      out.push_back(*static_cast<uint32_t *>(SkivVector_At(&vector, i)));
     return out;
   }
   void append(std::initializer_list<uint32_t> values) {
@@ -92,8 +93,8 @@ struct MatchCase {
 };
 
 const MatchCase kMatchCases[] = {
-    {"XSTRAL", 2},   {"xstral", 2},    {"XSTRAL-2", 2},   {"XSTRAL2", -1},  {"XSTRALX", -1},
-    {"XSTRAL_B", -1}, {"CORVEL-A", 1}, {"Corvel-B.1", 0}, {"CORVEL", -1},   {"", -1},
+    {"XSTRAL", 2},    {"xstral", 2},   {"XSTRAL-2", 2},   {"XSTRAL2", -1}, {"XSTRALX", -1},
+    {"XSTRAL_B", -1}, {"CORVEL-A", 1}, {"Corvel-B.1", 0}, {"CORVEL", -1},  {"", -1},
 };
 
 class NameIndex : public ::testing::TestWithParam<MatchCase> {};
@@ -105,4 +106,4 @@ TEST_P(NameIndex, NameMustBeFollowedByANonNameCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameIndex, ::testing::ValuesIn(kMatchCases));
 
-} // namespace
+}  // namespace

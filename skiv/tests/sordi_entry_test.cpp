@@ -48,8 +48,8 @@ TEST_F(SordiEntryTest, AgentVectorIsNamedSkivAndOffersOnlyTheAgentEntries) {
   EXPECT_EQ(memcmp(vector->name, expected_name, sizeof expected_name), 0);
   const void *const *entries = reinterpret_cast<const void *const *>(&vector->open_agent);
   for (int i = 0; i < RDIEntry_Count; ++i) {
-    const bool offered = i == RDIEntry_OpenAgent || i == RDIEntry_CloseAgent || i == RDIEntry_Info ||
-                         i == RDIEntry_CPUNames;
+    const bool offered =
+        i == RDIEntry_OpenAgent || i == RDIEntry_CloseAgent || i == RDIEntry_Info || i == RDIEntry_CPUNames;
     EXPECT_EQ(entries[i] != nullptr, offered) << "entry " << i;
   }
 }
@@ -100,10 +100,8 @@ struct CapabilityCase {
 };
 
 const CapabilityCase kCapabilityCases[] = {
-    {"BothFlags", 3, nullptr, "3", true, true},
-    {"PrizmOnly", 1, nullptr, "1", true, false},
-    {"SdmOnly", 2, nullptr, "2", false, true},
-    {"NoFlags", 0, nullptr, "0", false, false},
+    {"BothFlags", 3, nullptr, "3", true, true},     {"PrizmOnly", 1, nullptr, "1", true, false},
+    {"SdmOnly", 2, nullptr, "2", false, true},      {"NoFlags", 0, nullptr, "0", false, false},
     {"ExistingCountKept", 3, "7", "7", true, true},
 };
 
@@ -145,5 +143,5 @@ TEST_F(SordiEntryTest, CapabilitiesRefuseMissingWordsAndUnknownCodes) {
   EXPECT_EQ(table->Capabilities(nullptr, 4098, &word, &word), 254);
 }
 
-} // namespace
-} // namespace sordi_entry_test
+}  // namespace
+}  // namespace sordi_entry_test

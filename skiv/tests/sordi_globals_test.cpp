@@ -111,5 +111,5 @@ TEST_F(SordiGlobals, KeptConfigurationIsACopyOfItsOwn) {
   EXPECT_STREQ(ToolConf_Lookup(Sordi_GetToolconf(), "TARGET_DIR"), "d:\\other");
 }
 
-} // namespace
-} // namespace sordi_globals_test
+}  // namespace
+}  // namespace sordi_globals_test

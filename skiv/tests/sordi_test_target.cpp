@@ -36,10 +36,10 @@ SordiTestProbe probe;
 
 [[maybe_unused]] const char *description(void) { return "SORDI test target"; }
 
-const RDI_ProcVec kTestVector = {"SORDITEST", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr,     nullptr, nullptr};
+const RDI_ProcVec kTestVector = {"SORDITEST", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr};
 
 [[maybe_unused]] const RDI_ProcVec *get_vector(void) {
   probe.get_vector_calls++;
@@ -86,17 +86,19 @@ char long_text[601];
 }
 
 #ifdef TARGET_MINIMAL
-[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
-                           nullptr,          nullptr, nullptr,  nullptr, nullptr};
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description,
+                                            get_vector,       nullptr, nullptr,  nullptr, nullptr, nullptr};
 #elif defined(TARGET_NO_VECTOR)
-[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, nullptr,
-                           init_toolconf,    register_yield, nullptr, nullptr, capabilities};
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr,     is_valid, set_version,
+                                            version,          description, nullptr,  init_toolconf,
+                                            register_yield,   nullptr,     nullptr,  capabilities};
 #else
-[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, set_version, version, description, get_vector,
-                           init_toolconf,    register_yield, nullptr, nullptr, capabilities};
+[[maybe_unused]] const SORDIVector table = {SORDIVector_Size, nullptr,     is_valid,   set_version,
+                                            version,          description, get_vector, init_toolconf,
+                                            register_yield,   nullptr,     nullptr,    capabilities};
 #endif
 
-} // namespace
+}  // namespace
 
 #ifndef TARGET_PLAIN
 EXPORT const SORDIVector *QuerySORDI(void) {

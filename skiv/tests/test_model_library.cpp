@@ -81,9 +81,9 @@ int on_region(void *state, BusTransaction *transaction) {
   }
   const uint32_t word = TestModel_RegionPattern | (address & 0xFFFCu);
   switch (transaction->kind & MemAccess_WidthMask) {
-  case MemAccess_Byte: *transaction->data = (word >> (8 * (address & 3u))) & 0xFFu; break;
-  case MemAccess_Halfword: *transaction->data = (word >> (8 * (address & 2u))) & 0xFFFFu; break;
-  default: *transaction->data = word; break;
+    case MemAccess_Byte: *transaction->data = (word >> (8 * (address & 3u))) & 0xFFu; break;
+    case MemAccess_Halfword: *transaction->data = (word >> (8 * (address & 2u))) & 0xFFFFu; break;
+    default: *transaction->data = word; break;
   }
   return MemAccess_Done;
 }
@@ -236,51 +236,42 @@ int info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument
   // number, all the argument word holds.
   const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(argument1));
   switch (code) {
-  case TestModel_EventCount:
-    *static_cast<uint32_t *>(argument1) = model->event_count;
-    return RDIError_NoError;
-  case TestModel_Event:
-    if (index >= model->event_count) return RDIError_NoSuchHandle;
-    *static_cast<CoreEvent *>(argument2) = model->events[index];
-    return RDIError_NoError;
-  case TestModel_CodeSeen:
-    *static_cast<uint32_t *>(argument2) = 0;
-    for (int i = 0; i < InfoCodesSeen; ++i)
-      if (model->code_seen[i] == index) *static_cast<uint32_t *>(argument2) = model->code_counts[i];
-    return RDIError_NoError;
-  case TestModel_Writes:
-    *static_cast<TestModelWrites *>(argument1) = model->writes;
-    return RDIError_NoError;
-  case TestModel_Schedule:
-    return schedule(model, static_cast<const TestModelSchedule *>(argument1), static_cast<void **>(argument2));
-  case TestModel_CallbackCount:
-    *static_cast<uint32_t *>(argument1) = model->callback_count;
-    return RDIError_NoError;
-  case TestModel_Callback:
-    if (index >= model->callback_count) return RDIError_NoSuchHandle;
-    *static_cast<TestModelCallback *>(argument2) = model->callbacks[index];
-    return RDIError_NoError;
-  case TestModel_Deschedule:
-    return deschedule(model, argument1);
-  case TestModel_KeyedHooks:
-    keyed_hooks(model, static_cast<TestModelKeyedHooks *>(argument1));
-    return RDIError_NoError;
-  case TestModel_KindHook:
-    return kind_hook(model, static_cast<int *>(argument1));
-  case TestModel_RemoveRegion:
-    remove_region(model);
-    return RDIError_NoError;
-  default:
-    return RDIError_UnimplementedMessage;
+    case TestModel_EventCount: *static_cast<uint32_t *>(argument1) = model->event_count; return RDIError_NoError;
+    case TestModel_Event:
+      if (index >= model->event_count) return RDIError_NoSuchHandle;
+      *static_cast<CoreEvent *>(argument2) = model->events[index];
+      return RDIError_NoError;
+    case TestModel_CodeSeen:
+      *static_cast<uint32_t *>(argument2) = 0;
+      for (int i = 0; i < InfoCodesSeen; ++i)
+        if (model->code_seen[i] == index) *static_cast<uint32_t *>(argument2) = model->code_counts[i];
+      return RDIError_NoError;
+    case TestModel_Writes: *static_cast<TestModelWrites *>(argument1) = model->writes; return RDIError_NoError;
+    case TestModel_Schedule:
+      return schedule(model, static_cast<const TestModelSchedule *>(argument1), static_cast<void **>(argument2));
+    case TestModel_CallbackCount:
+      *static_cast<uint32_t *>(argument1) = model->callback_count;
+      return RDIError_NoError;
+    case TestModel_Callback:
+      if (index >= model->callback_count) return RDIError_NoSuchHandle;
+      *static_cast<TestModelCallback *>(argument2) = model->callbacks[index];
+      return RDIError_NoError;
+    case TestModel_Deschedule: return deschedule(model, argument1);
+    case TestModel_KeyedHooks:
+      keyed_hooks(model, static_cast<TestModelKeyedHooks *>(argument1));
+      return RDIError_NoError;
+    case TestModel_KindHook: return kind_hook(model, static_cast<int *>(argument1));
+    case TestModel_RemoveRegion: remove_region(model); return RDIError_NoError;
+    default: return RDIError_UnimplementedMessage;
   }
 }
 
 const RDI_ProcVec kAgentVector = {
-    "TESTMODEL", open_agent, close_agent,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 2-8
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // entries 9-15
-    info,                                                            // entry 16
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "TESTMODEL", open_agent, close_agent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,                                                                   // entries 2-8
+    nullptr,     nullptr,    nullptr,     nullptr, nullptr, nullptr, nullptr,  // entries 9-15
+    info,                                                                      // entry 16
+    nullptr,     nullptr,    nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 int is_valid(void) { return 1; }
@@ -288,9 +279,9 @@ int version(void) { return SORDI_Version; }
 const char *description(void) { return "Test model"; }
 const RDI_ProcVec *get_vector(void) { return &kAgentVector; }
 
-const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description, get_vector,
-                           nullptr,          nullptr, nullptr,  nullptr, nullptr};
+const SORDIVector table = {SORDIVector_Size, nullptr, is_valid, nullptr, version, description,
+                           get_vector,       nullptr, nullptr,  nullptr, nullptr, nullptr};
 
-} // namespace
+}  // namespace
 
 EXPORT const SORDIVector *QuerySORDI(void) { return &table; }

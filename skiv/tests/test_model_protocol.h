@@ -38,24 +38,24 @@ enum { TestModelSchedule_Scaled = 0, TestModelSchedule_At = 1 };
 
 struct TestModelSchedule {
   uint32_t tag;
-  uint32_t how;                // TestModelSchedule_Scaled or _At
+  uint32_t how;  // TestModelSchedule_Scaled or _At
   uint32_t due;
   uint32_t period;
 };
 
 struct TestModelCallback {
   uint32_t tag;
-  uint32_t cycle;              // the core cycle count when it ran (low word)
+  uint32_t cycle;  // the core cycle count when it ran (low word)
 };
 
 struct TestModelKeyedHooks {
-  int add;                     // Info 1889 under the key {0x1234}
-  int find;                    // Info 1891 under the same key
-  int found_own_record;        // the list head found holds the record added
-  int remove;                  // Info 1890
+  int add;               // Info 1889 under the key {0x1234}
+  int find;              // Info 1891 under the same key
+  int found_own_record;  // the list head found holds the record added
+  int remove;            // Info 1890
   int remove_again;
-  int find_pass_through;       // Info 1891 under the core's key {10}
-  int pass_through_present;    // that list is not empty
+  int find_pass_through;     // Info 1891 under the core's key {10}
+  int pass_through_present;  // that list is not empty
 };
 
 // The coprocessor the model installs: number 10 with registers of 1 and 2 words.

@@ -55,8 +55,8 @@ TempDirectory::TempDirectory() {
   std::string root = (length > 0 && length < sizeof base) ? std::string(base, length) : std::string(".\\");
   static int counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate = root + "skivtest_" + std::to_string(GetCurrentProcessId()) + "_" +
-                            std::to_string(++counter);
+    std::string candidate =
+        root + "skivtest_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
     if (CreateDirectoryA(candidate.c_str(), nullptr)) {
       path_ = candidate;
       return;
@@ -84,7 +84,7 @@ void remove_tree(const std::string &directory) {
   RemoveDirectoryA(directory.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TempDirectory::~TempDirectory() {
   if (!path_.empty()) remove_tree(path_);
@@ -115,7 +115,7 @@ ScopedVariable::ScopedVariable(const char *name, const char *value) : name_(name
 
 ScopedVariable::~ScopedVariable() { _putenv((name_ + "=" + (had_value_ ? old_value_ : std::string())).c_str()); }
 
-#else // POSIX hosts
+#else  // POSIX hosts
 
 namespace {
 
@@ -132,9 +132,7 @@ std::string beside_program(const char *name) {
 }
 
 // The library when it is loaded, with a reference of the caller's to let go.
-void *already_loaded(const char *module) {
-  return dlopen(beside_program(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
-}
+void *already_loaded(const char *module) { return dlopen(beside_program(module).c_str(), RTLD_NOW | RTLD_NOLOAD); }
 
 void remove_tree(const std::string &directory) {
   if (DIR *listing = opendir(directory.c_str())) {
@@ -153,7 +151,7 @@ void remove_tree(const std::string &directory) {
   rmdir(directory.c_str());
 }
 
-} // namespace
+}  // namespace
 
 Library::Library(const char *name) : handle_(dlopen(beside_program(name).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
 
@@ -172,7 +170,7 @@ void *loaded_symbol(const char *module, const char *name) {
   void *handle = already_loaded(module);
   if (!handle) return nullptr;
   void *symbol = dlsym(handle, name);
-  dlclose(handle); // the library stays loaded by whoever loaded it
+  dlclose(handle);  // the library stays loaded by whoever loaded it
   return symbol;
 }
 
@@ -218,13 +216,17 @@ ScopedVariable::ScopedVariable(const char *name, const char *value) : name_(name
     old_value_ = old;
   }
   // An empty value removes the variable, as on Windows.
-  if (value && *value) setenv(name, value, 1);
-  else unsetenv(name);
+  if (value && *value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
 }
 
 ScopedVariable::~ScopedVariable() {
-  if (had_value_ && !old_value_.empty()) setenv(name_.c_str(), old_value_.c_str(), 1);
-  else unsetenv(name_.c_str());
+  if (had_value_ && !old_value_.empty())
+    setenv(name_.c_str(), old_value_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
 }
 
 #endif
@@ -318,4 +320,4 @@ WorkingSetup::WorkingSetup(const std::string &processor_section,
   for (const auto &entry : extra) config.set(entry.first, entry.second);
 }
 
-} // namespace skivtest
+}  // namespace skivtest

@@ -146,6 +146,6 @@ struct WorkingSetup {
   Config config;
 };
 
-} // namespace skivtest
+}  // namespace skivtest
 
 #endif

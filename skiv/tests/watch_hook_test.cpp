@@ -35,8 +35,9 @@ class WatchHook : public ::testing::Test {
     return Skiv_CallDataAccessHooks(state_.get(), address, &data, kind);
   }
   RDI_PointHandle pending() const {
-    return state_->PendingWatchHit.point ? RDI_PointHandle(reinterpret_cast<uintptr_t>(state_->PendingWatchHit.point))
-                                         : RDI_NoPointHandle;
+    return state_->PendingWatchHit.point
+               ? RDI_PointHandle(reinterpret_cast<uintptr_t>(state_->PendingWatchHit.point))
+               : RDI_NoPointHandle;
   }
 
   BareState state_;
@@ -128,14 +129,10 @@ struct AccessCase {
 
 // A word watchpoint on 0x1000 of the given data-type mask.
 const AccessCase kAccessCases[] = {
-    {"WordRead", 4, 0x1000, WordRead, true},
-    {"ByteReadWithoutBit0", 4, 0x1001, ByteRead, false},
-    {"ByteReadWithBit0", 5, 0x1001, ByteRead, true},
-    {"ByteWriteWithoutBit3", 4, 0x1000, ByteWrite, false},
-    {"ByteWriteWithBit3", 8, 0x1000, ByteWrite, true},
-    {"OtherWord", 0x3F, 0x1004, WordWrite, false},
-    {"DebuggerRead", 0x3F, 0x1000, 0x80185, false},
-    {"UntimedRead", 0x3F, 0x1000, 0x185, false},
+    {"WordRead", 4, 0x1000, WordRead, true},           {"ByteReadWithoutBit0", 4, 0x1001, ByteRead, false},
+    {"ByteReadWithBit0", 5, 0x1001, ByteRead, true},   {"ByteWriteWithoutBit3", 4, 0x1000, ByteWrite, false},
+    {"ByteWriteWithBit3", 8, 0x1000, ByteWrite, true}, {"OtherWord", 0x3F, 0x1004, WordWrite, false},
+    {"DebuggerRead", 0x3F, 0x1000, 0x80185, false},    {"UntimedRead", 0x3F, 0x1000, 0x185, false},
     {"InstructionFetch", 0x3F, 0x1000, 0x005, false},
 };
 
@@ -243,5 +240,5 @@ TEST_F(WatchHook, LogLinesOfTheWatchEntries) {
   EXPECT_EQ(state_.host().text(), expected);
 }
 
-} // namespace
-} // namespace watch_hook_test
+}  // namespace
+}  // namespace watch_hook_test

@@ -69,8 +69,6 @@ uint32_t AgentMemory::load_value(uint32_t address, int size) const {
 void AgentMemory::store_word(uint32_t address, uint32_t value) { store_value(address, value, 4); }
 uint32_t AgentMemory::load_word(uint32_t address) const { return load_value(address, 4); }
 void AgentMemory::store_half(uint32_t address, uint16_t value) { store_value(address, value, 2); }
-uint16_t AgentMemory::load_half(uint32_t address) const {
-  return static_cast<uint16_t>(load_value(address, 2));
-}
+uint16_t AgentMemory::load_half(uint32_t address) const { return static_cast<uint16_t>(load_value(address, 2)); }
 
 }  // namespace testkit

@@ -17,7 +17,7 @@ struct AgentPoint {
   int module = 0;
   uint32_t address = 0;
   unsigned type = 0;
-  unsigned data_type = 0;   // watchpoints only
+  unsigned data_type = 0;  // watchpoints only
   uint32_t bound = 0;
   RDI_PointHandle handle = RDI_NoPointHandle;
 };

@@ -14,12 +14,20 @@ BankedRegisters::BankedRegisters() : cpsr_(kResetCpsr) {}
 
 unsigned BankedRegisters::bank_of(unsigned mode) {
   switch (mode & 0x1F) {
-    case 0x00: case 0x0F: case 0x10: case 0x1F: return 0;
-    case 0x01: case 0x11: return kFiqBank;
-    case 0x02: case 0x12: return 2;
-    case 0x03: case 0x13: return 3;
-    case 0x07: case 0x17: return 4;
-    case 0x0B: case 0x1B: return 5;
+    case 0x00:
+    case 0x0F:
+    case 0x10:
+    case 0x1F: return 0;
+    case 0x01:
+    case 0x11: return kFiqBank;
+    case 0x02:
+    case 0x12: return 2;
+    case 0x03:
+    case 0x13: return 3;
+    case 0x07:
+    case 0x17: return 4;
+    case 0x0B:
+    case 0x1B: return 5;
     default: return kSpareBank;
   }
 }
@@ -33,16 +41,16 @@ uint32_t *BankedRegisters::slot(unsigned mode, unsigned reg) {
   if (reg < 8) return &shared_[reg];
   if (reg < 13) return &high_[bank == kFiqBank ? 1 : 0][reg - 8];
   if (reg < 15) return &banked_[bank][reg - 13];
-  if (reg == kRegR15 || reg == kRegPC) return &pc_;
-  if (reg == kRegCPSR) return &cpsr_;
-  if (reg == kRegSPSR && bank != 0 && bank != kSpareBank) return &spsr_[bank];
+  if (reg == AgentReg_R15 || reg == AgentReg_PC) return &pc_;
+  if (reg == AgentReg_CPSR) return &cpsr_;
+  if (reg == AgentReg_SPSR && bank != 0 && bank != kSpareBank) return &spsr_[bank];
   return nullptr;
 }
 
 uint32_t BankedRegisters::read(unsigned mode, unsigned reg) const {
   uint32_t *at = const_cast<BankedRegisters *>(this)->slot(mode, reg);
   if (at) return *at;
-  return reg == kRegSPSR ? cpsr_ : 0;
+  return reg == AgentReg_SPSR ? cpsr_ : 0;
 }
 
 void BankedRegisters::write(unsigned mode, unsigned reg, uint32_t value) {

@@ -11,11 +11,11 @@ namespace testkit {
 // Register numbers: 0-14 the general registers of a mode, then the numbers of
 // the RDI register mask's bits 15-18.
 enum AgentRegister : unsigned {
-  kRegR15 = 15,   // the program counter, as the debugger sees it
-  kRegPC = 16,    // the same program counter
-  kRegCPSR = 17,
-  kRegSPSR = 18,  // a mode without one reads the CPSR and ignores writes
-  kRegisterCount = 19
+  AgentReg_R15 = 15,  // the program counter, as the debugger sees it
+  AgentReg_PC = 16,   // the same program counter
+  AgentReg_CPSR = 17,
+  AgentReg_SPSR = 18,  // a mode without one reads the CPSR and ignores writes
+  AgentReg_Count = 19
 };
 
 class BankedRegisters {

@@ -68,15 +68,13 @@ int entry_close(RDI_ModuleHandle module) {
 
 int entry_read(RDI_ModuleHandle module, uint32_t source, void *destination, uint32_t *count, unsigned access) {
   Target t = resolve(module);
-  return t.agent ? t.agent->serve_read(t.endpoint, source, destination, count, access)
-                 : RDIError_NotInitialised;
+  return t.agent ? t.agent->serve_read(t.endpoint, source, destination, count, access) : RDIError_NotInitialised;
 }
 
 int entry_write(RDI_ModuleHandle module, const void *source, uint32_t destination, uint32_t *count,
-          unsigned access) {
+                unsigned access) {
   Target t = resolve(module);
-  return t.agent ? t.agent->serve_write(t.endpoint, source, destination, count, access)
-                 : RDIError_NotInitialised;
+  return t.agent ? t.agent->serve_write(t.endpoint, source, destination, count, access) : RDIError_NotInitialised;
 }
 
 int entry_cpu_read(RDI_ModuleHandle module, unsigned mode, uint32_t mask, uint32_t *values) {
@@ -100,7 +98,7 @@ int entry_cp_write(RDI_ModuleHandle module, unsigned number, uint32_t mask, cons
 }
 
 int entry_set_break(RDI_ModuleHandle module, uint32_t address, unsigned type, uint32_t bound,
-              RDI_ThreadHandle thread, RDI_PointHandle *point) {
+                    RDI_ThreadHandle thread, RDI_PointHandle *point) {
   Target t = resolve(module);
   return t.agent ? t.agent->serve_set_point(t.endpoint, false, address, type, 0, bound, thread, point)
                  : RDIError_NotInitialised;
@@ -112,10 +110,9 @@ int entry_clear_break(RDI_ModuleHandle module, RDI_PointHandle point) {
 }
 
 int entry_set_watch(RDI_ModuleHandle module, uint32_t address, unsigned type, unsigned data_type, uint32_t bound,
-              RDI_ThreadHandle thread, RDI_PointHandle *point) {
+                    RDI_ThreadHandle thread, RDI_PointHandle *point) {
   Target t = resolve(module);
-  return t.agent ? t.agent->serve_set_point(t.endpoint, true, address, type, data_type, bound, thread,
-                                            point)
+  return t.agent ? t.agent->serve_set_point(t.endpoint, true, address, type, data_type, bound, thread, point)
                  : RDIError_NotInitialised;
 }
 
@@ -126,15 +123,13 @@ int entry_clear_watch(RDI_ModuleHandle module, RDI_PointHandle point) {
 
 int entry_execute(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others, RDI_PointHandle *point) {
   Target t = resolve(agent);
-  return t.agent ? t.agent->serve_run(t.endpoint, false, module, stop_others, 0, point)
-                 : RDIError_NotInitialised;
+  return t.agent ? t.agent->serve_run(t.endpoint, false, module, stop_others, 0, point) : RDIError_NotInitialised;
 }
 
 int entry_step(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others, unsigned count,
-         RDI_PointHandle *point) {
+               RDI_PointHandle *point) {
   Target t = resolve(agent);
-  return t.agent ? t.agent->serve_run(t.endpoint, true, module, stop_others, count, point)
-                 : RDIError_NotInitialised;
+  return t.agent ? t.agent->serve_run(t.endpoint, true, module, stop_others, count, point) : RDIError_NotInitialised;
 }
 
 int entry_info(RDI_ModuleHandle module, unsigned code, void *arg1, void *arg2) {
@@ -143,7 +138,7 @@ int entry_info(RDI_ModuleHandle module, unsigned code, void *arg1, void *arg2) {
 }
 
 int entry_point_inquiry(RDI_ModuleHandle module, uint32_t *address, unsigned type, unsigned data_type,
-                  uint32_t *bound) {
+                        uint32_t *bound) {
   Target t = resolve(module);
   return t.agent ? t.agent->serve_point_inquiry(t.endpoint, address, type, data_type, bound)
                  : RDIError_NotInitialised;
@@ -160,7 +155,7 @@ int entry_load_config_data(RDI_AgentHandle agent, uint32_t size, const char *dat
 }
 
 int entry_select_config(RDI_AgentHandle agent, unsigned aspect, const char *name, unsigned version_kind,
-                  unsigned requested, unsigned *actual) {
+                        unsigned requested, unsigned *actual) {
   Target t = resolve(agent);
   return t.agent ? t.agent->serve_select_config(t.endpoint, aspect, name, version_kind, requested, actual)
                  : RDIError_NotInitialised;
@@ -182,7 +177,7 @@ int entry_err_mess(RDI_AgentHandle agent, char *buffer, int length, int code) {
 }
 
 int entry_load_agent(RDI_AgentHandle agent, uint32_t destination, uint32_t size, RDI_GetBufferProc *read_piece,
-               void *read_argument) {
+                     void *read_argument) {
   Target t = resolve(agent);
   return t.agent ? t.agent->serve_load_agent(t.endpoint, destination, size, read_piece, read_argument)
                  : RDIError_NotInitialised;

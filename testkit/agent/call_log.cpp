@@ -23,8 +23,7 @@ std::string CallRecord::text() const {
   return out;
 }
 
-uint64_t CallLog::begin(const std::string &entry, int module, std::vector<uintptr_t> args,
-                        std::string name_arg) {
+uint64_t CallLog::begin(const std::string &entry, int module, std::vector<uintptr_t> args, std::string name_arg) {
   std::lock_guard<std::mutex> lock(mutex_);
   CallRecord record;
   record.entry = entry;

@@ -18,12 +18,12 @@ constexpr int kAgentTarget = -1;
 constexpr int kUnknownTarget = -2;
 
 struct CallRecord {
-  std::string entry;              // "RDI_Read", "RDI_Info", ...
-  int module = kAgentTarget;      // module index, kAgentTarget or kUnknownTarget
-  std::vector<uintptr_t> args;    // the arguments after the handle (see the test kit README)
-  std::string name_arg;           // a text argument (RDI_SelectConfig's name), else empty
-  bool finished = false;          // false while the call has not returned
-  int result = 0;                 // valid once finished
+  std::string entry;            // "RDI_Read", "RDI_Info", ...
+  int module = kAgentTarget;    // module index, kAgentTarget or kUnknownTarget
+  std::vector<uintptr_t> args;  // the arguments after the handle (see the test kit README)
+  std::string name_arg;         // a text argument (RDI_SelectConfig's name), else empty
+  bool finished = false;        // false while the call has not returned
+  int result = 0;               // valid once finished
 
   // "RDI_Read(m0, 0x8000, 0x4, 0x3) = 0"; "agent" or "?" in place of "m0".
   std::string text() const;
@@ -34,7 +34,7 @@ class CallLog {
   // Enters a call as it starts, so that calls stay in the order they were made;
   // returns the call's number for finish().
   uint64_t begin(const std::string &entry, int module, std::vector<uintptr_t> args,
-               std::string name_arg = std::string());
+                 std::string name_arg = std::string());
   void finish(uint64_t call, int result);
 
   std::vector<CallRecord> records() const;

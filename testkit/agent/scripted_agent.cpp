@@ -33,7 +33,7 @@ bool is_open_success(int result) {
          result == RDIError_ExecutingBigEndian || result == RDIError_SoftInitialiseError;
 }
 
-constexpr unsigned kHighestMaskBit = kRegSPSR;
+constexpr unsigned kHighestMaskBit = AgentReg_SPSR;
 
 }  // namespace
 
@@ -336,9 +336,7 @@ ScriptedAgent::Module *ScriptedAgent::module_of(AgentEndpoint *target) {
   return modules_.empty() ? nullptr : modules_[0].get();  // the agent handle stands for the first module
 }
 
-int ScriptedAgent::module_number(AgentEndpoint *target) const {
-  return target ? target->module : kUnknownTarget;
-}
+int ScriptedAgent::module_number(AgentEndpoint *target) const { return target ? target->module : kUnknownTarget; }
 
 bool ScriptedAgent::take_forced(RDI_EntryIndex entry, int *result) {
   auto it = forced_.find(entry);
@@ -350,8 +348,7 @@ bool ScriptedAgent::take_forced(RDI_EntryIndex entry, int *result) {
 
 // ---- entries ----------------------------------------------------------------
 
-int ScriptedAgent::serve_open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config,
-                                    const HostIF *hostif) {
+int ScriptedAgent::serve_open_agent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *hostif) {
   uint64_t call = log_.begin("RDI_OpenAgent", kAgentTarget, {type, word_of(config), word_of(hostif)});
   int result;
   {
@@ -432,8 +429,8 @@ int ScriptedAgent::serve_read(AgentEndpoint *target, uint32_t source, void *dest
   return result;
 }
 
-int ScriptedAgent::serve_write(AgentEndpoint *target, const void *source, uint32_t destination,
-                               uint32_t *count, unsigned access) {
+int ScriptedAgent::serve_write(AgentEndpoint *target, const void *source, uint32_t destination, uint32_t *count,
+                               unsigned access) {
   uint64_t call = log_.begin("RDI_Write", module_number(target), {destination, word_at(count), access});
   int result = RDIError_NotInitialised;
   if (target) {
@@ -604,7 +601,7 @@ int ScriptedAgent::serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle 
       }
       int stopping = stop.module >= 0 ? stop.module : named_module;
       if (stopping >= 0 && static_cast<size_t>(stopping) < modules_.size()) {
-        if (stop.pc) modules_[stopping]->registers.write(RDIMode_Current, kRegPC, *stop.pc);
+        if (stop.pc) modules_[stopping]->registers.write(RDIMode_Current, AgentReg_PC, *stop.pc);
         if (stop.module >= 0 && module) *module = &modules_[stopping]->endpoint;
       }
       if (point) *point = stop.point;
@@ -668,10 +665,10 @@ int ScriptedAgent::serve_info(AgentEndpoint *target, unsigned code, void *arg1, 
   return result;
 }
 
-int ScriptedAgent::serve_point_inquiry(AgentEndpoint *target, uint32_t *address, unsigned type,
-                                       unsigned data_type, uint32_t *bound) {
-  uint64_t call = log_.begin("RDI_PointInquiry", module_number(target),
-                             {word_at(address), type, data_type, word_at(bound)});
+int ScriptedAgent::serve_point_inquiry(AgentEndpoint *target, uint32_t *address, unsigned type, unsigned data_type,
+                                       uint32_t *bound) {
+  uint64_t call =
+      log_.begin("RDI_PointInquiry", module_number(target), {word_at(address), type, data_type, word_at(bound)});
   int result = RDIError_NotInitialised;
   if (target) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -717,8 +714,8 @@ int ScriptedAgent::serve_load_config_data(AgentEndpoint *target, uint32_t size, 
 
 int ScriptedAgent::serve_select_config(AgentEndpoint *target, unsigned aspect, const char *name,
                                        unsigned version_kind, unsigned requested, unsigned *actual) {
-  uint64_t call = log_.begin("RDI_SelectConfig", module_number(target), {aspect, version_kind, requested},
-                             name ? name : "");
+  uint64_t call =
+      log_.begin("RDI_SelectConfig", module_number(target), {aspect, version_kind, requested}, name ? name : "");
   int result = RDIError_NotInitialised;
   if (target) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -744,8 +741,8 @@ const RDI_NameList *ScriptedAgent::serve_names(AgentEndpoint *target, bool cpu) 
 }
 
 int ScriptedAgent::serve_err_mess(AgentEndpoint *target, char *buffer, int length, int code) {
-  uint64_t call = log_.begin("RDI_ErrMess", module_number(target), {static_cast<uint32_t>(length),
-                                                                     static_cast<uint32_t>(code)});
+  uint64_t call =
+      log_.begin("RDI_ErrMess", module_number(target), {static_cast<uint32_t>(length), static_cast<uint32_t>(code)});
   int written = 0;
   if (target && buffer && length > 0) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -40,20 +40,20 @@ struct AgentEndpoint {
 constexpr int kAnyTarget = -3;
 
 struct ModuleSetup {
-  std::string type = "Qor";  // the 8-byte type field
-  std::string name;          // the 8-byte name field (cut to 8 characters)
-  std::string long_name;     // when set: the name field is "'" and its second word points here
-  bool own_vector = true;    // false: the record's vector word is NULL (the agent's vector)
+  std::string type = "Qor";            // the 8-byte type field
+  std::string name;                    // the 8-byte name field (cut to 8 characters)
+  std::string long_name;               // when set: the name field is "'" and its second word points here
+  bool own_vector = true;              // false: the record's vector word is NULL (the agent's vector)
   int open_result = RDIError_NoError;  // what RDI_Open answers
 };
 
 // One stop, used by the next RDI_Execute or RDI_Step.
 struct ScriptedStop {
-  int result = RDIError_NoError;          // what the call returns
-  std::optional<uint32_t> pc;             // the stopping module's new program counter
+  int result = RDIError_NoError;              // what the call returns
+  std::optional<uint32_t> pc;                 // the stopping module's new program counter
   RDI_PointHandle point = RDI_NoPointHandle;  // stored through the point-handle pointer
-  int module = kAgentTarget;              // the module reported as stopped; kAgentTarget: the one named
-  bool wait_for_stop_request = false;     // block until RDI_Info(RDIInfo_Signal, 147)
+  int module = kAgentTarget;                  // the module reported as stopped; kAgentTarget: the one named
+  bool wait_for_stop_request = false;         // block until RDI_Info(RDIInfo_Signal, 147)
 
   static ScriptedStop with(int result, std::optional<uint32_t> pc = std::nullopt,
                            RDI_PointHandle point = RDI_NoPointHandle);
@@ -62,7 +62,7 @@ struct ScriptedStop {
 };
 
 struct InfoRequest {
-  int module;     // module index, or kAgentTarget
+  int module;  // module index, or kAgentTarget
   unsigned code;
   void *arg1;
   void *arg2;
@@ -118,8 +118,7 @@ class ScriptedAgent {
 
   // Coprocessor registers of a module.
   void define_coprocessor(int module, unsigned number, const std::vector<unsigned> &sizes_in_words);
-  void set_coprocessor_register(int module, unsigned number, unsigned reg,
-                                const std::vector<uint32_t> &words);
+  void set_coprocessor_register(int module, unsigned number, unsigned reg, const std::vector<uint32_t> &words);
   std::vector<uint32_t> coprocessor_register(int module, unsigned number, unsigned reg) const;
 
   // Points.
@@ -162,20 +161,17 @@ class ScriptedAgent {
   int serve_close_agent(AgentEndpoint *target);
   int serve_open(AgentEndpoint *target, unsigned type, ToolConf *config, const HostIF *hostif);
   int serve_close(AgentEndpoint *target);
-  int serve_read(AgentEndpoint *target, uint32_t source, void *destination, uint32_t *count,
-                 unsigned access);
-  int serve_write(AgentEndpoint *target, const void *source, uint32_t destination, uint32_t *count,
-                  unsigned access);
+  int serve_read(AgentEndpoint *target, uint32_t source, void *destination, uint32_t *count, unsigned access);
+  int serve_write(AgentEndpoint *target, const void *source, uint32_t destination, uint32_t *count, unsigned access);
   int serve_cpu_read(AgentEndpoint *target, unsigned mode, uint32_t mask, uint32_t *values);
   int serve_cpu_write(AgentEndpoint *target, unsigned mode, uint32_t mask, const uint32_t *values);
   int serve_cp_read(AgentEndpoint *target, unsigned number, uint32_t mask, uint32_t *values);
   int serve_cp_write(AgentEndpoint *target, unsigned number, uint32_t mask, const uint32_t *values);
-  int serve_set_point(AgentEndpoint *target, bool watch, uint32_t address, unsigned type,
-                      unsigned data_type, uint32_t bound, RDI_ThreadHandle thread,
-                      RDI_PointHandle *point);
+  int serve_set_point(AgentEndpoint *target, bool watch, uint32_t address, unsigned type, unsigned data_type,
+                      uint32_t bound, RDI_ThreadHandle thread, RDI_PointHandle *point);
   int serve_clear_point(AgentEndpoint *target, bool watch, RDI_PointHandle point);
-  int serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle *module, unsigned stop_others,
-                unsigned count, RDI_PointHandle *point);
+  int serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle *module, unsigned stop_others, unsigned count,
+                RDI_PointHandle *point);
   int serve_info(AgentEndpoint *target, unsigned code, void *arg1, void *arg2);
   int serve_point_inquiry(AgentEndpoint *target, uint32_t *address, unsigned type, unsigned data_type,
                           uint32_t *bound);
@@ -185,8 +181,8 @@ class ScriptedAgent {
                           unsigned requested, unsigned *actual);
   const RDI_NameList *serve_names(AgentEndpoint *target, bool cpu);
   int serve_err_mess(AgentEndpoint *target, char *buffer, int length, int code);
-  int serve_load_agent(AgentEndpoint *target, uint32_t destination, uint32_t size,
-                       RDI_GetBufferProc *read_piece, void *read_argument);
+  int serve_load_agent(AgentEndpoint *target, uint32_t destination, uint32_t size, RDI_GetBufferProc *read_piece,
+                       void *read_argument);
   int serve_target_is_dead(AgentEndpoint *target);
 
   // The endpoint behind a handle of this agent, or null.  A null handle leads

@@ -37,8 +37,10 @@ std::string strip_comment(const std::string &line) {
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == ';') {
@@ -111,8 +113,10 @@ void lisk_instruction(AssemblyState &state, const std::string &mnemonic, const s
     state.error("internal: the size of '" + mnemonic + "' changed between passes");
     halfwords.assign(size / 2, 0);
   }
-  if (size == 4) state.enter_branch_pair();
-  else state.enter(ContentKind::lisk);
+  if (size == 4)
+    state.enter_branch_pair();
+  else
+    state.enter(ContentKind::lisk);
   for (uint16_t h : halfwords) state.emit_half(h);
 }
 
@@ -137,9 +141,12 @@ void process_line(AssemblyState &state, const std::string &raw) {
   std::string word = rest.substr(0, word_end);
   std::string operands = rest.substr(word_end);
   try {
-    if (word[0] == '.') run_directive(state, lower_case(word), operands);
-    else if (state.mode() == Mode::qor) qor_instruction(state, word, operands);
-    else lisk_instruction(state, word, operands);
+    if (word[0] == '.')
+      run_directive(state, lower_case(word), operands);
+    else if (state.mode() == Mode::qor)
+      qor_instruction(state, word, operands);
+    else
+      lisk_instruction(state, word, operands);
   } catch (const AsmError &e) {
     state.error(e.message);
   }

@@ -27,7 +27,7 @@ struct Symbol {
   std::string name;
   uint32_t value = 0;  // an absolute address
   uint32_t size = 0;
-  int section = -1;    // index into Result::sections
+  int section = -1;  // index into Result::sections
   bool global = false;
   SymbolType type = SymbolType::none;
 };
@@ -55,11 +55,11 @@ struct Error {
 };
 
 struct Result {
-  std::vector<Section> sections;              // in order of first use
-  std::vector<Symbol> symbols;                // defined labels, in order of first mention
-  std::vector<MappingSymbol> mapping_symbols; // in order of emission
-  std::vector<LineMark> line_marks;           // in order of the `.line` directives
-  std::vector<Error> errors;                  // in source order; empty when the text assembled
+  std::vector<Section> sections;               // in order of first use
+  std::vector<Symbol> symbols;                 // defined labels, in order of first mention
+  std::vector<MappingSymbol> mapping_symbols;  // in order of emission
+  std::vector<LineMark> line_marks;            // in order of the `.line` directives
+  std::vector<Error> errors;                   // in source order; empty when the text assembled
   bool ok() const { return errors.empty(); }
 };
 

@@ -36,7 +36,7 @@ struct SymbolState {
 };
 
 class AssemblyState {
-public:
+ public:
   explicit AssemblyState(const Options &options) : options_(options) {}
 
   // Starts pass 1 or 2: contents, mode, mapping symbols and marks start afresh; symbols stay.
@@ -68,14 +68,14 @@ public:
   // Symbols.
   void define_label(const std::string &name);
   SymbolState &declare(const std::string &name);  // for .global, .type, .size
-  EvalEnv env();                 // every symbol known (in pass 1: those defined so far)
-  EvalEnv layout_env();          // only symbols defined on earlier lines: for values that size things
+  EvalEnv env();                                  // every symbol known (in pass 1: those defined so far)
+  EvalEnv layout_env();  // only symbols defined on earlier lines: for values that size things
 
   void add_line_mark(const std::string &file, int line, int column);
 
   Result finish();  // after pass 2: undefined declared symbols, section overlaps, the result
 
-private:
+ private:
   bool lookup(const std::string &name, uint32_t &value, bool earlier_only) const;
 
   Options options_;

@@ -130,8 +130,7 @@ uint32_t encode_kyn_transfer(const QorInstruction &in) {
 // FMXR sysreg,Rd   FMRX Rd,sysreg
 uint32_t encode_kyn_system(const QorInstruction &in) {
   in.ops.expect_count(2, 2);
-  if (reads_core(in))
-    return in.bits | u(in.ops.core(0)) << 12 | u(in.ops.reg(1, RegClass::kyn_system)) << 16;
+  if (reads_core(in)) return in.bits | u(in.ops.core(0)) << 12 | u(in.ops.reg(1, RegClass::kyn_system)) << 16;
   return in.bits | u(in.ops.reg(0, RegClass::kyn_system)) << 16 | u(in.ops.core(1)) << 12;
 }
 

@@ -56,9 +56,12 @@ void section_directive(AssemblyState &state, TokenCursor &cursor) {
       has_flags = true;
       for (char c : flags.text) {
         char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (l == 'x') code = true;
-        else if (l == 'w') writable = true;
-        else fail(std::string("unknown section flag '") + c + "' (expected x or w)");
+        if (l == 'x')
+          code = true;
+        else if (l == 'w')
+          writable = true;
+        else
+          fail(std::string("unknown section flag '") + c + "' (expected x or w)");
       }
     }
   }
@@ -98,9 +101,12 @@ void data_directive(AssemblyState &state, TokenCursor &cursor, int size) {
         value = 0;
       }
     }
-    if (size == 4) state.emit_word(static_cast<uint32_t>(value));
-    else if (size == 2) state.emit_half(static_cast<uint16_t>(value));
-    else state.emit_bytes({static_cast<uint8_t>(value)});
+    if (size == 4)
+      state.emit_word(static_cast<uint32_t>(value));
+    else if (size == 2)
+      state.emit_half(static_cast<uint16_t>(value));
+    else
+      state.emit_bytes({static_cast<uint8_t>(value)});
   }
 }
 
@@ -151,9 +157,12 @@ void align_directive(AssemblyState &state, TokenCursor &cursor) {
   ContentKind kind = state.section().kind;
   while (state.here() % boundary != 0) {
     uint32_t pad = boundary - state.here() % boundary;
-    if (kind == ContentKind::qor && state.here() % 4 == 0 && pad >= 4) state.emit_word(kQorNop);
-    else if (kind == ContentKind::lisk && state.here() % 2 == 0 && pad >= 2) state.emit_half(kLiskNop);
-    else state.emit_bytes({0});
+    if (kind == ContentKind::qor && state.here() % 4 == 0 && pad >= 4)
+      state.emit_word(kQorNop);
+    else if (kind == ContentKind::lisk && state.here() % 2 == 0 && pad >= 2)
+      state.emit_half(kLiskNop);
+    else
+      state.emit_bytes({0});
   }
 }
 
@@ -173,9 +182,12 @@ void type_directive(AssemblyState &state, TokenCursor &cursor) {
   std::string type = expect_name(cursor, "function or object");
   expect_end(cursor);
   SymbolType value;
-  if (type == "function") value = SymbolType::function;
-  else if (type == "object") value = SymbolType::object;
-  else fail("unknown symbol type '" + type + "' (expected function or object)");
+  if (type == "function")
+    value = SymbolType::function;
+  else if (type == "object")
+    value = SymbolType::object;
+  else
+    fail("unknown symbol type '" + type + "' (expected function or object)");
   if (state.pass() == 2) state.declare(name).type = value;
 }
 

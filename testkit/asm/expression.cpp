@@ -25,8 +25,10 @@ int64_t number_value(const std::string &text, bool &fractional) {
   for (; i < text.size(); ++i) {
     char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
     int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
     if (digit < 0 || digit >= base) fail("bad number '" + text + "'");
     value = value * base + digit;
     if (value > 0xFFFFFFFFull) fail("number '" + text + "' does not fit in 32 bits");

@@ -19,9 +19,9 @@ struct ExprTerm {
 
 struct Expr {
   std::vector<ExprTerm> terms;
-  std::string text;          // the source text of the expression, blanks removed
-  bool leading_minus = false; // written with a '-' in front ("#-0" differs from "#0")
-  bool fractional = false;    // a number with a fraction ("0.5"), usable only as a text constant
+  std::string text;            // the source text of the expression, blanks removed
+  bool leading_minus = false;  // written with a '-' in front ("#-0" differs from "#0")
+  bool fractional = false;     // a number with a fraction ("0.5"), usable only as a text constant
 };
 
 // What evaluation needs: the value of '.' and the symbols.

@@ -11,8 +11,8 @@ enum class TokenKind { identifier, number, string, punct, end };
 
 struct Token {
   TokenKind kind = TokenKind::end;
-  std::string text;  // identifier or number text; the decoded bytes of a string; the punctuation character
-  size_t offset = 0; // where the token starts in the source text
+  std::string text;   // identifier or number text; the decoded bytes of a string; the punctuation character
+  size_t offset = 0;  // where the token starts in the source text
 };
 
 // Tokens of one text, ending with a token of kind `end`. Throws AsmError for a
@@ -24,16 +24,16 @@ bool is_name_start(char c);
 bool is_name_char(char c);
 
 class TokenCursor {
-public:
+ public:
   explicit TokenCursor(const std::vector<Token> &tokens) : tokens_(tokens) {}
   const Token &peek(size_t ahead = 0) const;
   const Token &next();
   bool at_end() const { return peek().kind == TokenKind::end; }
   bool at_punct(char c, size_t ahead = 0) const;
-  bool take_punct(char c);            // consumes the punctuation when it is there
-  void expect_punct(char c);          // consumes it or throws "expected 'c'"
+  bool take_punct(char c);    // consumes the punctuation when it is there
+  void expect_punct(char c);  // consumes it or throws "expected 'c'"
 
-private:
+ private:
   const std::vector<Token> &tokens_;
   size_t index_ = 0;
 };

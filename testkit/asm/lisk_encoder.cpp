@@ -32,7 +32,9 @@ bool is_value(const std::vector<Operand> &ops, size_t i) { return is_imm(ops, i)
 bool is_mem(const std::vector<Operand> &ops, size_t i) {
   return i < ops.size() && ops[i].kind == OperandKind::memory;
 }
-bool is_list(const std::vector<Operand> &ops, size_t i) { return i < ops.size() && ops[i].kind == OperandKind::list; }
+bool is_list(const std::vector<Operand> &ops, size_t i) {
+  return i < ops.size() && ops[i].kind == OperandKind::list;
+}
 
 // "[Rb]" or "[Rb,#n]": an immediate-offset address.
 bool is_immediate_address(const std::vector<Operand> &ops, size_t i) {
@@ -136,7 +138,8 @@ uint32_t uimm(const OperandReader &ops, size_t i, int64_t max, const char *what)
 // An offset that must be a multiple of `scale` and at most `limit` units.
 uint32_t scaled(int64_t value, int64_t scale, int64_t limit, const char *what) {
   if (value < 0) fail(std::string(what) + " " + number_text(value) + " is negative");
-  if (value % scale != 0) fail(std::string(what) + " " + number_text(value) + " is not a multiple of " + number_text(scale));
+  if (value % scale != 0)
+    fail(std::string(what) + " " + number_text(value) + " is not a multiple of " + number_text(scale));
   check_range(value / scale, 0, limit, what);
   return static_cast<uint32_t>(value / scale);
 }
@@ -174,9 +177,12 @@ uint32_t register_list(const OperandReader &ops, size_t i, int extra, const char
   if (op.list_user) fail("'^' is not allowed in Lisk code");
   uint32_t bits = 0;
   for (const Register &reg : op.list) {
-    if (reg.cls == RegClass::core && reg.number < 8) bits |= 1u << reg.number;
-    else if (reg.cls == RegClass::core && extra != 0 && reg.number == extra) bits |= 0x100;
-    else fail(std::string("the register list may hold ") + what);
+    if (reg.cls == RegClass::core && reg.number < 8)
+      bits |= 1u << reg.number;
+    else if (reg.cls == RegClass::core && extra != 0 && reg.number == extra)
+      bits |= 0x100;
+    else
+      fail(std::string("the register list may hold ") + what);
   }
   return bits;
 }
@@ -198,16 +204,12 @@ std::vector<uint16_t> encode(const Selection &sel, const OperandReader &ops, uin
     case LiskForm::add_sub_small:
       ops.expect_count(3, 3);
       return {h(bits | uimm(ops, 2, 7, "immediate") << 6 | low(ops, 1) << 3 | low(ops, 0))};
-    case LiskForm::move_low:
-      ops.expect_count(2, 2);
-      return {h(bits | low(ops, 1) << 3 | low(ops, 0))};
+    case LiskForm::move_low: ops.expect_count(2, 2); return {h(bits | low(ops, 1) << 3 | low(ops, 0))};
     case LiskForm::immediate8:
       ops.expect_count(2, 2);
       return {h(bits | low(ops, 0) << 8 | uimm(ops, 1, 255, "immediate"))};
     case LiskForm::alu:
-    case LiskForm::extend:
-      ops.expect_count(2, 2);
-      return {h(bits | low(ops, 1) << 3 | low(ops, 0))};
+    case LiskForm::extend: ops.expect_count(2, 2); return {h(bits | low(ops, 1) << 3 | low(ops, 0))};
     case LiskForm::high_register:
     case LiskForm::copy: {
       ops.expect_count(2, 2);
@@ -263,9 +265,7 @@ std::vector<uint16_t> encode(const Selection &sel, const OperandReader &ops, uin
     case LiskForm::raw_halfword:
       ops.expect_count(1, 1);
       return {h(static_cast<uint32_t>(ops.value(0, 0, 0xFFFF, "halfword")))};
-    case LiskForm::set_endian:
-      ops.expect_count(1, 1);
-      return {h(bits | (ops.big_endian(0) ? 8u : 0u))};
+    case LiskForm::set_endian: ops.expect_count(1, 1); return {h(bits | (ops.big_endian(0) ? 8u : 0u))};
     case LiskForm::change_state:
       ops.expect_count(0, 1);
       return {h(bits | (ops.has(0) ? ops.interrupt_letters(0) : 0u))};

@@ -13,8 +13,8 @@ namespace testkit::asm_ {
 
 struct MnemonicMatch {
   const QorRow *row = nullptr;
-  uint32_t cond = 14;         // condition field; 14 when no letters were written
-  uint32_t suffix_bits = 0;   // bits of the suffix letters
+  uint32_t cond = 14;        // condition field; 14 when no letters were written
+  uint32_t suffix_bits = 0;  // bits of the suffix letters
 };
 
 // Every reading of the mnemonic (any letter case); empty when it names nothing.

@@ -46,8 +46,8 @@ struct NumberedRegister {
 };
 
 const NumberedRegister kNumberedRegisters[] = {
-    {"r", RegClass::core, 15},        {"p", RegClass::coprocessor, 15}, {"c", RegClass::cp_register, 15},
-    {"s", RegClass::single, 31},      {"d", RegClass::double_, 15},     {"f", RegClass::ostra, 7},
+    {"r", RegClass::core, 15},         {"p", RegClass::coprocessor, 15}, {"c", RegClass::cp_register, 15},
+    {"s", RegClass::single, 31},       {"d", RegClass::double_, 15},     {"f", RegClass::ostra, 7},
     {"acc", RegClass::accumulator, 7},
 };
 

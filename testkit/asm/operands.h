@@ -11,15 +11,15 @@
 namespace testkit::asm_ {
 
 enum class RegClass {
-  core,          // r0-r15, pc (also sp, lr)
-  coprocessor,   // p0-p15
-  cp_register,   // c0-c15
-  single,        // s0-s31 (Kyn single precision)
-  double_,       // d0-d15 (Kyn double precision)
-  ostra,         // f0-f7
-  accumulator,   // acc0-acc7
-  kyn_system,    // FPSID, FPSCR, FPEXC, FPINST, FPINST2 (number = system register number)
-  status,        // CPSR (0) or SPSR (1), with an optional field mask
+  core,         // r0-r15, pc (also sp, lr)
+  coprocessor,  // p0-p15
+  cp_register,  // c0-c15
+  single,       // s0-s31 (Kyn single precision)
+  double_,      // d0-d15 (Kyn double precision)
+  ostra,        // f0-f7
+  accumulator,  // acc0-acc7
+  kyn_system,   // FPSID, FPSCR, FPEXC, FPINST, FPINST2 (number = system register number)
+  status,       // CPSR (0) or SPSR (1), with an optional field mask
 };
 
 struct Register {
@@ -38,7 +38,7 @@ struct Shift {
   Expr amount;
 };
 
-enum class MemForm { plain, pre, post };           // [Rn]  [Rn,off]  [Rn],off
+enum class MemForm { plain, pre, post };  // [Rn]  [Rn,off]  [Rn],off
 enum class OffsetKind { none, immediate, reg, option };
 
 struct MemOperand {
@@ -46,8 +46,8 @@ struct MemOperand {
   MemForm form = MemForm::plain;
   bool writeback = false;
   OffsetKind offset = OffsetKind::none;
-  Expr value;              // immediate offset or option number
-  int index = 0;           // register offset
+  Expr value;     // immediate offset or option number
+  int index = 0;  // register offset
   bool index_negative = false;
   bool has_shift = false;
   Shift shift;
@@ -58,12 +58,12 @@ enum class OperandKind { reg, immediate, expression, shift, memory, list };
 struct Operand {
   OperandKind kind = OperandKind::expression;
   Register reg;
-  bool writeback = false;   // '!' after a register or an immediate
-  Expr expr;                // immediate ('#' written) or expression
+  bool writeback = false;  // '!' after a register or an immediate
+  Expr expr;               // immediate ('#' written) or expression
   Shift shift;
   MemOperand mem;
   std::vector<Register> list;
-  bool list_user = false;   // '^' after a register list
+  bool list_user = false;  // '^' after a register list
 };
 
 // Parses a comma-separated operand list; throws AsmError on a syntax error.

@@ -54,7 +54,8 @@ uint32_t encode_rotated_operand(const OperandReader &ops, size_t first) {
     int64_t rotation = ops.value(first + 1, 0, 30, "rotation");
     if (rotation % 2 != 0) fail("rotation " + number_text(rotation) + " is not even");
     uint32_t imm = rotate_left(value, static_cast<unsigned>(rotation));
-    if (imm > 0xFF) fail("immediate " + number_text(value) + " cannot be made with rotation " + number_text(rotation));
+    if (imm > 0xFF)
+      fail("immediate " + number_text(value) + " cannot be made with rotation " + number_text(rotation));
     return static_cast<uint32_t>(rotation / 2) << 8 | imm;
   }
   uint32_t field = 0;

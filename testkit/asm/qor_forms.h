@@ -10,8 +10,8 @@ namespace testkit::asm_ {
 
 struct QorInstruction {
   const QorRow &row;
-  uint32_t bits;   // the row's bits with the condition field and the suffix bits
-  uint32_t cond;   // condition field (14 when none was written)
+  uint32_t bits;  // the row's bits with the condition field and the suffix bits
+  uint32_t cond;  // condition field (14 when none was written)
   const OperandReader &ops;
   uint32_t address;
 };

@@ -29,10 +29,10 @@ constexpr Suffix kOnlySH[] = {{"SH", 0}};
 constexpr Suffix kOnlyD[] = {{"D", 0}};
 // Block-transfer letters by (P, U); the stack letters mean the same bits as the
 // plain ones for loads (FA FD EA ED) and for stores (ED EA FD FA).
-constexpr Suffix kLoadLetters[] = {{"DA", 0},  {"IA", kU}, {"DB", kP}, {"IB", kP | kU},
-                                   {"FA", 0},  {"FD", kU}, {"EA", kP}, {"ED", kP | kU}};
-constexpr Suffix kStoreLetters[] = {{"DA", 0},  {"IA", kU}, {"DB", kP}, {"IB", kP | kU},
-                                    {"ED", 0},  {"EA", kU}, {"FD", kP}, {"FA", kP | kU}};
+constexpr Suffix kLoadLetters[] = {{"DA", 0}, {"IA", kU}, {"DB", kP}, {"IB", kP | kU},
+                                   {"FA", 0}, {"FD", kU}, {"EA", kP}, {"ED", kP | kU}};
+constexpr Suffix kStoreLetters[] = {{"DA", 0}, {"IA", kU}, {"DB", kP}, {"IB", kP | kU},
+                                    {"ED", 0}, {"EA", kU}, {"FD", kP}, {"FA", kP | kU}};
 // Ostra precision (bit 19 : bit 7) and rounding (bits 6-5) letters.
 constexpr uint32_t kPrecD = 1u << 7, kPrecE = 1u << 19, kPrecP = kPrecE | kPrecD;
 constexpr uint32_t kRndP = 1u << 5, kRndM = 2u << 5, kRndZ = 3u << 5;
@@ -43,7 +43,10 @@ constexpr Suffix kOstraPrecRound[] = {
     {"P", kPrecP}, {"PP", kPrecP | kRndP}, {"PM", kPrecP | kRndM}, {"PZ", kPrecP | kRndZ}};
 constexpr Suffix kOstraRound[] = {{"", 0}, {"P", kRndP}, {"M", kRndM}, {"Z", kRndZ}};
 // Ostra transfer precision: bit 22 : bit 15.
-constexpr Suffix kOstraTransferPrecision[] = {{"S", 0}, {"D", 1u << 15}, {"E", 1u << 22}, {"P", (1u << 22) | (1u << 15)}};
+constexpr Suffix kOstraTransferPrecision[] = {{"S", 0},
+                                              {"D", 1u << 15},
+                                              {"E", 1u << 22},
+                                              {"P", (1u << 22) | (1u << 15)}};
 
 constexpr SuffixSet kNone = suffix_set(kNoneItems);
 constexpr SuffixSet kS = suffix_set(kSItems);
@@ -232,10 +235,8 @@ struct HalfwordMultiply {
   Fields fields;
 };
 const HalfwordMultiply kHalfwordMultiplies[] = {
-    {"SMLA", 0x01000080, true, {16, 0, 8, 12}},
-    {"SMLAW", 0x01200080, false, {16, 0, 8, 12}},
-    {"SMULW", 0x012000A0, false, {16, 0, 8, -1}},
-    {"SMLAL", 0x01400080, true, {12, 16, 0, 8}},
+    {"SMLA", 0x01000080, true, {16, 0, 8, 12}},   {"SMLAW", 0x01200080, false, {16, 0, 8, 12}},
+    {"SMULW", 0x012000A0, false, {16, 0, 8, -1}}, {"SMLAL", 0x01400080, true, {12, 16, 0, 8}},
     {"SMUL", 0x01600080, true, {16, 0, 8, -1}},
 };
 
@@ -259,8 +260,8 @@ const ExtendName kExtendNames[] = {
 };
 
 // Kyn data operations by number (bit 23, bits 21-20, bit 6).
-const Named kKynDataOperations[] = {{"FMAC", 0}, {"FNMAC", 1}, {"FMSC", 2}, {"FNMSC", 3}, {"FMUL", 4},
-                                    {"FNMUL", 5}, {"FADD", 6}, {"FSUB", 7}, {"FDIV", 8}, {"FRMD", 9}};
+const Named kKynDataOperations[] = {{"FMAC", 0},  {"FNMAC", 1}, {"FMSC", 2}, {"FNMSC", 3}, {"FMUL", 4},
+                                    {"FNMUL", 5}, {"FADD", 6},  {"FSUB", 7}, {"FDIV", 8},  {"FRMD", 9}};
 // Kyn extension operations by number (Fn field); FCVT is written out in kRows.
 struct KynExtension {
   const char *name;
@@ -268,10 +269,20 @@ struct KynExtension {
   uint32_t flags;
 };
 const KynExtension kKynExtensions[] = {
-    {"FMOV", 0, 0},       {"FABS", 1, 0},       {"FNEG", 2, 0},          {"FSQRT", 3, 0},
-    {"FCMP", 8, 0},       {"FCMPE", 9, 0},      {"FCMPZ", 10, QorFlag_NoFm},    {"FCMPEZ", 11, QorFlag_NoFm},
-    {"FUITO", 16, QorFlag_FmSingle}, {"FSITO", 17, QorFlag_FmSingle}, {"FTOUI", 24, QorFlag_FdSingle}, {"FTOUIZ", 25, QorFlag_FdSingle},
-    {"FTOSI", 26, QorFlag_FdSingle}, {"FTOSIZ", 27, QorFlag_FdSingle},
+    {"FMOV", 0, 0},
+    {"FABS", 1, 0},
+    {"FNEG", 2, 0},
+    {"FSQRT", 3, 0},
+    {"FCMP", 8, 0},
+    {"FCMPE", 9, 0},
+    {"FCMPZ", 10, QorFlag_NoFm},
+    {"FCMPEZ", 11, QorFlag_NoFm},
+    {"FUITO", 16, QorFlag_FmSingle},
+    {"FSITO", 17, QorFlag_FmSingle},
+    {"FTOUI", 24, QorFlag_FdSingle},
+    {"FTOUIZ", 25, QorFlag_FdSingle},
+    {"FTOSI", 26, QorFlag_FdSingle},
+    {"FTOSIZ", 27, QorFlag_FdSingle},
 };
 // Kyn block transfers: letters and their P U W bits.
 struct KynMultipleMode {
@@ -279,7 +290,9 @@ struct KynMultipleMode {
   uint32_t bits;
   uint32_t flags;
 };
-const KynMultipleMode kKynMultipleModes[] = {{"", kU, 0}, {"IA", kU | kW, QorFlag_Writeback}, {"DB", kP | kW, QorFlag_Writeback}};
+const KynMultipleMode kKynMultipleModes[] = {{"", kU, 0},
+                                             {"IA", kU | kW, QorFlag_Writeback},
+                                             {"DB", kP | kW, QorFlag_Writeback}};
 
 // Ostra data operations by bits 23-20: dyadic (bit 15 clear) and monadic (bit 15 set).
 const char *const kOstraDyadic[16] = {"ADF", "MUF", "SUF", "RSF", "DVF", "RDF", "POW", "RPW",
@@ -290,7 +303,7 @@ const char *const kOstraMonadic[16] = {"MVF", "MNF", "ABS", "RND", "SQT", "LOG",
 std::vector<QorRow> build_rows() {
   std::vector<QorRow> rows;
   auto add = [&rows](const std::string &name, const SuffixSet *suffixes, CondRule cond, QorForm form, uint32_t bits,
-                      Fields fields, uint32_t flags) {
+                     Fields fields, uint32_t flags) {
     rows.push_back(QorRow{name, suffixes, cond, form, bits, fields, flags});
   };
   for (uint32_t op = 0; op < 16; ++op) {
@@ -350,14 +363,14 @@ std::vector<QorRow> build_rows() {
   for (uint32_t op = 0; op < 16; ++op) {
     add(kOstraDyadic[op], &kPrecRoundSet, CondRule::coprocessor, QorForm::ostra_dyadic, 0x0E000100 | op << 20,
         kNoFields, 0);
-    add(kOstraMonadic[op], &kPrecRoundSet, CondRule::coprocessor, QorForm::ostra_monadic,
-        0x0E008100 | op << 20, kNoFields, 0);
+    add(kOstraMonadic[op], &kPrecRoundSet, CondRule::coprocessor, QorForm::ostra_monadic, 0x0E008100 | op << 20,
+        kNoFields, 0);
   }
   return rows;
 }
 
-const ConditionName kConditions[] = {{"EQ", 0},  {"NE", 1},  {"CS", 2},  {"CC", 3}, {"MI", 4},
-                                     {"PL", 5},  {"VS", 6},  {"VC", 7},  {"HI", 8}, {"LS", 9},
+const ConditionName kConditions[] = {{"EQ", 0},  {"NE", 1},  {"CS", 2},  {"CC", 3},  {"MI", 4},
+                                     {"PL", 5},  {"VS", 6},  {"VC", 7},  {"HI", 8},  {"LS", 9},
                                      {"GE", 10}, {"LT", 11}, {"GT", 12}, {"LE", 13}, {"", 14}};
 
 }  // namespace

@@ -27,38 +27,38 @@ enum class QorForm {
   branch,           // B, BL target
   branch_exchange,  // BLX target (unconditional) or BLX Rm
   software_interrupt,
-  cp_data,          // CDP p,op1,CRd,CRn,CRm{,op2}
-  cp_transfer,      // MCR/MRC p,op1,Rd,CRn,CRm{,op2}
-  cp_transfer_pair, // MCRR/MRRC p,op,Rd,Rn,CRm
-  cp_load_store,    // LDC/STC p,CRd,address
-  store_return,     // SRS #mode{!}
-  return_from,      // RFE Rn{!}
-  set_endian,       // SETEND BE|LE
-  change_state,     // CPS #mode, CPSIE/CPSID letters{,#mode}
-  extend,           // SADD8TO16 Rd,Rn,Rm{, ROR #n}
-  unpack,           // SUNPK8TO16 Rd,Rm{, ROR #n}
-  pack,             // PKHBT/PKHTB Rd,Rn,Rm{, shift}
-  saturate,         // SSAT/USAT Rd,#n,Rm{, shift}
-  saturate16,       // SSAT16/USAT16 Rd,#n,Rm
-  raw_word,         // DCI value
-  acc_to,           // MAR acc0,RdLo,RdHi
-  acc_from,         // MRA RdLo,RdHi,acc0
-  acc_multiply,     // MIA.. acc0,Rm,Rs
-  kyn_data,         // Fd,Fn,Fm
-  kyn_extension,    // Fd{,Fm}
-  kyn_transfer,     // FMSR Fn,Rd / FMRS Rd,Fn and the double halves
-  kyn_system,       // FMXR sysreg,Rd / FMRX Rd,sysreg
-  kyn_pair,         // FMSRR {Sm,Sm+1},Rd,Rn / FMRRS Rd,Rn,{Sm,Sm+1} / FMDRR / FMRRD
-  kyn_load_store,   // FLDS/FSTD Fd,address
-  kyn_multiple,     // FLDM/FSTM Rn{!},{first-last}
-  ostra_dyadic,     // Fd,Fn,Fm
-  ostra_monadic,    // Fd,Fm
-  ostra_compare,    // Fn,Fm
-  ostra_float,      // FLT Fn,Rd
-  ostra_fix,        // FIX Rd,Fm
-  ostra_status,     // WFS/RFS/WFC/RFC Rd
-  ostra_load_store, // LDF/STF Fd,address
-  ostra_multiple,   // LFM/SFM Fd,count,address
+  cp_data,           // CDP p,op1,CRd,CRn,CRm{,op2}
+  cp_transfer,       // MCR/MRC p,op1,Rd,CRn,CRm{,op2}
+  cp_transfer_pair,  // MCRR/MRRC p,op,Rd,Rn,CRm
+  cp_load_store,     // LDC/STC p,CRd,address
+  store_return,      // SRS #mode{!}
+  return_from,       // RFE Rn{!}
+  set_endian,        // SETEND BE|LE
+  change_state,      // CPS #mode, CPSIE/CPSID letters{,#mode}
+  extend,            // SADD8TO16 Rd,Rn,Rm{, ROR #n}
+  unpack,            // SUNPK8TO16 Rd,Rm{, ROR #n}
+  pack,              // PKHBT/PKHTB Rd,Rn,Rm{, shift}
+  saturate,          // SSAT/USAT Rd,#n,Rm{, shift}
+  saturate16,        // SSAT16/USAT16 Rd,#n,Rm
+  raw_word,          // DCI value
+  acc_to,            // MAR acc0,RdLo,RdHi
+  acc_from,          // MRA RdLo,RdHi,acc0
+  acc_multiply,      // MIA.. acc0,Rm,Rs
+  kyn_data,          // Fd,Fn,Fm
+  kyn_extension,     // Fd{,Fm}
+  kyn_transfer,      // FMSR Fn,Rd / FMRS Rd,Fn and the double halves
+  kyn_system,        // FMXR sysreg,Rd / FMRX Rd,sysreg
+  kyn_pair,          // FMSRR {Sm,Sm+1},Rd,Rn / FMRRS Rd,Rn,{Sm,Sm+1} / FMDRR / FMRRD
+  kyn_load_store,    // FLDS/FSTD Fd,address
+  kyn_multiple,      // FLDM/FSTM Rn{!},{first-last}
+  ostra_dyadic,      // Fd,Fn,Fm
+  ostra_monadic,     // Fd,Fm
+  ostra_compare,     // Fn,Fm
+  ostra_float,       // FLT Fn,Rd
+  ostra_fix,         // FIX Rd,Fm
+  ostra_status,      // WFS/RFS/WFC/RFC Rd
+  ostra_load_store,  // LDF/STF Fd,address
+  ostra_multiple,    // LFM/SFM Fd,count,address
 };
 
 enum class CondRule : uint8_t {
@@ -79,28 +79,28 @@ struct SuffixSet {
 
 // Flags of a table row; which ones apply depends on the form.
 enum QorFlag : uint32_t {
-  QorFlag_NoRd = 1u << 0,           // data processing: compare (TST, TEQ, CMP, CMN)
-  QorFlag_NoRn = 1u << 1,           // data processing: MOV, MVN
-  QorFlag_UserAccess = 1u << 2,     // single transfer T form
-  QorFlag_Doubleword = 1u << 3,     // LDRD, STRD
-  QorFlag_DoublePrecision = 1u << 4,// Kyn: instruction precision double (coprocessor 11)
-  QorFlag_FdOther = 1u << 5,        // Kyn FCVT: Fd in the other precision
-  QorFlag_FdSingle = 1u << 6,       // Kyn FTOUI..: Fd single whatever the precision
-  QorFlag_FmSingle = 1u << 7,       // Kyn FUITO, FSITO: Fm single
-  QorFlag_NoFm = 1u << 8,           // Kyn FCMPZ, FCMPEZ
-  QorFlag_Writeback = 1u << 9,      // Kyn FLDM/FSTM with IA or DB: '!' required
-  QorFlag_ExtendedCount = 1u << 10, // Kyn FLDMX/FSTMX: odd word count
-  QorFlag_MustShift = 1u << 11,     // PKHTB: the shift is required
-  QorFlag_Signed = 1u << 12,        // SSAT, SSAT16: the saturation operand is one more than the field
+  QorFlag_NoRd = 1u << 0,             // data processing: compare (TST, TEQ, CMP, CMN)
+  QorFlag_NoRn = 1u << 1,             // data processing: MOV, MVN
+  QorFlag_UserAccess = 1u << 2,       // single transfer T form
+  QorFlag_Doubleword = 1u << 3,       // LDRD, STRD
+  QorFlag_DoublePrecision = 1u << 4,  // Kyn: instruction precision double (coprocessor 11)
+  QorFlag_FdOther = 1u << 5,          // Kyn FCVT: Fd in the other precision
+  QorFlag_FdSingle = 1u << 6,         // Kyn FTOUI..: Fd single whatever the precision
+  QorFlag_FmSingle = 1u << 7,         // Kyn FUITO, FSITO: Fm single
+  QorFlag_NoFm = 1u << 8,             // Kyn FCMPZ, FCMPEZ
+  QorFlag_Writeback = 1u << 9,        // Kyn FLDM/FSTM with IA or DB: '!' required
+  QorFlag_ExtendedCount = 1u << 10,   // Kyn FLDMX/FSTMX: odd word count
+  QorFlag_MustShift = 1u << 11,       // PKHTB: the shift is required
+  QorFlag_Signed = 1u << 12,          // SSAT, SSAT16: the saturation operand is one more than the field
 };
 
 struct QorRow {
-  std::string name;            // upper case, before the condition
-  const SuffixSet *suffixes;   // the letters that may follow the condition (never null)
+  std::string name;           // upper case, before the condition
+  const SuffixSet *suffixes;  // the letters that may follow the condition (never null)
   CondRule cond;
   QorForm form;
-  uint32_t bits;               // fixed bits (with the condition field when cond is none)
-  std::array<int8_t, 4> fields;// register field positions in operand order; -1 none
+  uint32_t bits;                 // fixed bits (with the condition field when cond is none)
+  std::array<int8_t, 4> fields;  // register field positions in operand order; -1 none
   uint32_t flags;
 };
 

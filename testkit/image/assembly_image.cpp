@@ -7,15 +7,15 @@
 namespace testkit::image {
 namespace {
 
-SymbolType mapping_type(const std::string& name) {
+SymbolType mapping_type(const std::string &name) {
   if (name == "$a") return SymbolType::function;
   if (name == "$t" || name == "$b") return SymbolType::lisk_code;
   return SymbolType::object;
 }
 
-bool in_lisk_code(const asm_::Result& assembled, int section, std::uint32_t address) {
-  const asm_::MappingSymbol* nearest = nullptr;
-  for (const asm_::MappingSymbol& m : assembled.mapping_symbols) {
+bool in_lisk_code(const asm_::Result &assembled, int section, std::uint32_t address) {
+  const asm_::MappingSymbol *nearest = nullptr;
+  for (const asm_::MappingSymbol &m : assembled.mapping_symbols) {
     if (m.section != section || m.address > address) continue;
     if (nearest == nullptr || m.address >= nearest->address) nearest = &m;
   }
@@ -24,10 +24,10 @@ bool in_lisk_code(const asm_::Result& assembled, int section, std::uint32_t addr
 
 }  // namespace
 
-AssembledImage convert_assembly(const asm_::Result& assembled, ByteOrder order, std::uint32_t entry) {
+AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry) {
   AssembledImage out;
   if (!assembled.ok()) {
-    const asm_::Error& first = assembled.errors.front();
+    const asm_::Error &first = assembled.errors.front();
     out.error = "the assembly failed: line " + std::to_string(first.line) + ": " + first.message;
     return out;
   }
@@ -36,14 +36,14 @@ AssembledImage convert_assembly(const asm_::Result& assembled, ByteOrder order, 
     return assembled.sections[static_cast<std::size_t>(index)].name;
   };
 
-  ImageSpec& image = out.image;
+  ImageSpec &image = out.image;
   image.order = order;
   image.entry = entry;
-  for (const asm_::Section& s : assembled.sections)
+  for (const asm_::Section &s : assembled.sections)
     image.sections.push_back({s.name, s.address, s.bytes, s.code, s.writable, 0});
-  for (const asm_::MappingSymbol& m : assembled.mapping_symbols)
+  for (const asm_::MappingSymbol &m : assembled.mapping_symbols)
     image.symbols.push_back({m.name, m.address, 0, section_name(m.section), false, mapping_type(m.name)});
-  for (const asm_::Symbol& s : assembled.symbols) {
+  for (const asm_::Symbol &s : assembled.symbols) {
     SymbolType type = SymbolType::none;
     if (s.type == asm_::SymbolType::object) type = SymbolType::object;
     if (s.type == asm_::SymbolType::function)
@@ -55,12 +55,12 @@ AssembledImage convert_assembly(const asm_::Result& assembled, ByteOrder order, 
   // at one address keep their order).
   std::map<std::string, std::uint32_t> file_numbers;
   std::map<int, LineSequence> sequences;
-  std::vector<const asm_::LineMark*> marks;
-  for (const asm_::LineMark& m : assembled.line_marks) marks.push_back(&m);
-  std::stable_sort(marks.begin(), marks.end(), [](const asm_::LineMark* a, const asm_::LineMark* b) {
+  std::vector<const asm_::LineMark *> marks;
+  for (const asm_::LineMark &m : assembled.line_marks) marks.push_back(&m);
+  std::stable_sort(marks.begin(), marks.end(), [](const asm_::LineMark *a, const asm_::LineMark *b) {
     return a->section != b->section ? a->section < b->section : a->address < b->address;
   });
-  for (const asm_::LineMark* m : marks) {
+  for (const asm_::LineMark *m : marks) {
     if (m->section < 0 || m->section >= static_cast<int>(assembled.sections.size())) {
       out.error = "a line mark for " + m->file + " lies outside every section";
       return out;
@@ -74,12 +74,12 @@ AssembledImage convert_assembly(const asm_::Result& assembled, ByteOrder order, 
       out.lines.files.push_back({m->file, 0, 0, 0});
       number = file_numbers.emplace(m->file, static_cast<std::uint32_t>(out.lines.files.size())).first;
     }
-    LineSequence& sequence = sequences[m->section];
+    LineSequence &sequence = sequences[m->section];
     sequence.rows.push_back({m->address, number->second, static_cast<std::uint32_t>(m->line),
                              static_cast<std::uint32_t>(m->column), true});
   }
-  for (auto& [index, sequence] : sequences) {
-    const asm_::Section& s = assembled.sections[static_cast<std::size_t>(index)];
+  for (auto &[index, sequence] : sequences) {
+    const asm_::Section &s = assembled.sections[static_cast<std::size_t>(index)];
     sequence.end_address = s.address + static_cast<std::uint32_t>(s.bytes.size());
     out.lines.sequences.push_back(std::move(sequence));
   }

@@ -25,6 +25,6 @@ struct AssembledImage {
 // code, "$d" and any other an object.  Line marks become rows in address order
 // per section, files numbered in order of first use; each sequence ends at the
 // end of its section.
-AssembledImage convert_assembly(const asm_::Result& assembled, ByteOrder order, std::uint32_t entry);
+AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry);
 
 }  // namespace testkit::image

@@ -35,12 +35,12 @@ void ByteWriter::sleb(std::int32_t value) {
   }
 }
 
-void ByteWriter::cstring(const std::string& text) {
+void ByteWriter::cstring(const std::string &text) {
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   bytes_.push_back(0);
 }
 
-void ByteWriter::append(const std::vector<std::uint8_t>& data) {
+void ByteWriter::append(const std::vector<std::uint8_t> &data) {
   bytes_.insert(bytes_.end(), data.begin(), data.end());
 }
 

@@ -17,7 +17,7 @@ class ByteWriter {
 
   ByteOrder order() const { return order_; }
   std::size_t size() const { return bytes_.size(); }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  const std::vector<std::uint8_t> &bytes() const { return bytes_; }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
   void u8(std::uint32_t value);
@@ -26,8 +26,8 @@ class ByteWriter {
   void uleb(std::uint32_t value);
   void sleb(std::int32_t value);
   // The characters followed by a terminating NUL.
-  void cstring(const std::string& text);
-  void append(const std::vector<std::uint8_t>& data);
+  void cstring(const std::string &text);
+  void append(const std::vector<std::uint8_t> &data);
   void zeros(std::size_t count);
   // Pads with `fill` bytes up to the next multiple of `alignment`.
   void align(std::size_t alignment, std::uint8_t fill = 0);

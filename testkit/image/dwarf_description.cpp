@@ -3,7 +3,7 @@
 
 namespace testkit::image {
 
-Type base_type(const std::string& name, std::uint32_t encoding, std::uint32_t byte_size) {
+Type base_type(const std::string &name, std::uint32_t encoding, std::uint32_t byte_size) {
   Type t;
   t.kind = TypeKind::base;
   t.name = name;
@@ -27,7 +27,7 @@ Type const_of(TypeId target) {
   return t;
 }
 
-Type typedef_of(const std::string& name, TypeId target) {
+Type typedef_of(const std::string &name, TypeId target) {
   Type t;
   t.kind = TypeKind::type_name;
   t.name = name;
@@ -43,7 +43,7 @@ Type array_of(TypeId element, std::vector<Dimension> dimensions) {
   return t;
 }
 
-Type struct_type(const std::string& name, std::uint32_t byte_size, std::vector<Member> members) {
+Type struct_type(const std::string &name, std::uint32_t byte_size, std::vector<Member> members) {
   Type t;
   t.kind = TypeKind::structure;
   t.name = name;

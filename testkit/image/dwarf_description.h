@@ -155,11 +155,11 @@ struct DebugInfo {
 };
 
 // Shorthands for the usual types.
-Type base_type(const std::string& name, std::uint32_t encoding, std::uint32_t byte_size);
+Type base_type(const std::string &name, std::uint32_t encoding, std::uint32_t byte_size);
 Type pointer_to(TypeId target);
 Type const_of(TypeId target);
-Type typedef_of(const std::string& name, TypeId target);
+Type typedef_of(const std::string &name, TypeId target);
 Type array_of(TypeId element, std::vector<Dimension> dimensions);
-Type struct_type(const std::string& name, std::uint32_t byte_size, std::vector<Member> members);
+Type struct_type(const std::string &name, std::uint32_t byte_size, std::vector<Member> members);
 
 }  // namespace testkit::image

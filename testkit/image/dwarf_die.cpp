@@ -14,7 +14,7 @@ DieAttribute DieAttribute::constant(std::uint32_t attribute, std::uint32_t form,
   return a;
 }
 
-DieAttribute DieAttribute::string(std::uint32_t attribute, const std::string& text) {
+DieAttribute DieAttribute::string(std::uint32_t attribute, const std::string &text) {
   DieAttribute a;
   a.attribute = attribute;
   a.form = dw::FORM_string;
@@ -44,16 +44,16 @@ struct AbbrevKey {
   std::uint32_t tag;
   bool children;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> attribute_forms;
-  bool operator<(const AbbrevKey& o) const {
+  bool operator<(const AbbrevKey &o) const {
     if (tag != o.tag) return tag < o.tag;
     if (children != o.children) return children < o.children;
     return attribute_forms < o.attribute_forms;
   }
 };
 
-AbbrevKey key_of(const Die& die) {
+AbbrevKey key_of(const Die &die) {
   AbbrevKey key{die.tag, !die.children.empty(), {}};
-  for (const DieAttribute& a : die.attributes) key.attribute_forms.emplace_back(a.attribute, a.form);
+  for (const DieAttribute &a : die.attributes) key.attribute_forms.emplace_back(a.attribute, a.form);
   return key;
 }
 
@@ -62,11 +62,11 @@ AbbrevKey key_of(const Die& die) {
 // labels met are recorded again.  With `strict`, every value is checked.
 class InfoPass {
  public:
-  InfoPass(ByteOrder order, const std::map<int, std::uint32_t>& known,
-           const std::map<int, std::size_t>& known_units, bool strict)
+  InfoPass(ByteOrder order, const std::map<int, std::uint32_t> &known, const std::map<int, std::size_t> &known_units,
+           bool strict)
       : info_(order), abbrev_(order), known_(known), known_units_(known_units), strict_(strict) {}
 
-  bool write_units(const std::vector<Die>& units) {
+  bool write_units(const std::vector<Die> &units) {
     for (std::size_t u = 0; u < units.size(); ++u) {
       codes_.clear();
       unit_start_ = static_cast<std::uint32_t>(info_.size());
@@ -85,9 +85,9 @@ class InfoPass {
     return true;
   }
 
-  const std::map<int, std::size_t>& unit_of_label() const { return unit_of_label_; }
+  const std::map<int, std::size_t> &unit_of_label() const { return unit_of_label_; }
 
-  InfoSections take(std::string& error) {
+  InfoSections take(std::string &error) {
     error = error_;
     result_.info = info_.take();
     result_.abbrev = abbrev_.take();
@@ -95,12 +95,12 @@ class InfoPass {
   }
 
  private:
-  bool fail(const std::string& message) {
+  bool fail(const std::string &message) {
     error_ = message;
     return false;
   }
 
-  std::uint32_t code_for(const Die& die) {
+  std::uint32_t code_for(const Die &die) {
     AbbrevKey key = key_of(die);
     auto found = codes_.find(key);
     if (found != codes_.end()) return found->second;
@@ -109,7 +109,7 @@ class InfoPass {
     abbrev_.uleb(code);
     abbrev_.uleb(key.tag);
     abbrev_.u8(key.children ? 1 : 0);
-    for (const auto& [attribute, form] : key.attribute_forms) {
+    for (const auto &[attribute, form] : key.attribute_forms) {
       abbrev_.uleb(attribute);
       abbrev_.uleb(form);
     }
@@ -118,23 +118,23 @@ class InfoPass {
     return code;
   }
 
-  bool write_die(const Die& die) {
+  bool write_die(const Die &die) {
     if (die.label >= 0) {
       if (!result_.label_offsets.emplace(die.label, static_cast<std::uint32_t>(info_.size())).second)
         return fail("label " + std::to_string(die.label) + " is given to two DIEs");
       unit_of_label_[die.label] = unit_index_;
     }
     info_.uleb(code_for(die));
-    for (const DieAttribute& a : die.attributes)
+    for (const DieAttribute &a : die.attributes)
       if (!write_value(a, a.form, 0)) return false;
     if (die.children.empty()) return true;
-    for (const Die& child : die.children)
+    for (const Die &child : die.children)
       if (!write_die(child)) return false;
     info_.u8(0);
     return true;
   }
 
-  bool fits(std::int64_t value, std::int64_t low, std::int64_t high, const DieAttribute& a) {
+  bool fits(std::int64_t value, std::int64_t low, std::int64_t high, const DieAttribute &a) {
     if (!strict_ || (value >= low && value <= high)) return true;
     return fail("the value " + std::to_string(value) + " of attribute 0x" + hex(a.attribute) +
                 " does not fit form 0x" + hex(a.form));
@@ -152,7 +152,7 @@ class InfoPass {
 
   // The reference's value; with `strict`, false when the label is unknown or a
   // unit-relative reference leaves its unit.
-  bool reference_value(const DieAttribute& a, bool unit_relative, std::int64_t& value) {
+  bool reference_value(const DieAttribute &a, bool unit_relative, std::int64_t &value) {
     auto unit = known_units_.find(a.target);
     if (strict_ && unit == known_units_.end())
       return fail("a reference names label " + std::to_string(a.target) + ", which no DIE has");
@@ -164,7 +164,7 @@ class InfoPass {
     return true;
   }
 
-  bool write_block(const DieAttribute& a, std::uint32_t form) {
+  bool write_block(const DieAttribute &a, std::uint32_t form) {
     std::int64_t size = static_cast<std::int64_t>(a.block.size());
     switch (form) {
       case dw::FORM_block1:
@@ -182,7 +182,7 @@ class InfoPass {
     return true;
   }
 
-  bool write_value(const DieAttribute& a, std::uint32_t form, int depth) {
+  bool write_value(const DieAttribute &a, std::uint32_t form, int depth) {
     std::int64_t v = a.value;
     switch (form) {
       case dw::FORM_addr:
@@ -234,10 +234,14 @@ class InfoPass {
         std::int64_t high = form == dw::FORM_ref1 ? 0xFF : form == dw::FORM_ref2 ? 0xFFFF : 0xFFFFFFFFll;
         if (!fits(r, 0, high, a)) return false;
         auto u = static_cast<std::uint32_t>(r);
-        if (form == dw::FORM_ref1) info_.u8(u);
-        else if (form == dw::FORM_ref2) info_.u16(u);
-        else if (form == dw::FORM_ref4) info_.u32(u);
-        else info_.uleb(u);
+        if (form == dw::FORM_ref1)
+          info_.u8(u);
+        else if (form == dw::FORM_ref2)
+          info_.u16(u);
+        else if (form == dw::FORM_ref4)
+          info_.u32(u);
+        else
+          info_.uleb(u);
         return true;
       }
       case dw::FORM_indirect:
@@ -250,8 +254,8 @@ class InfoPass {
 
   ByteWriter info_;
   ByteWriter abbrev_;
-  const std::map<int, std::uint32_t>& known_;
-  const std::map<int, std::size_t>& known_units_;
+  const std::map<int, std::uint32_t> &known_;
+  const std::map<int, std::size_t> &known_units_;
   bool strict_;
   InfoSections result_;
   std::string error_;
@@ -263,7 +267,7 @@ class InfoPass {
 
 }  // namespace
 
-bool encode_info(const std::vector<Die>& units, ByteOrder order, InfoSections& out, std::string& error) {
+bool encode_info(const std::vector<Die> &units, ByteOrder order, InfoSections &out, std::string &error) {
   // Variable-length references (ref_udata) can change the size of what precedes a
   // label, so passes repeat until the label offsets stop moving.
   std::map<int, std::uint32_t> known;

@@ -21,7 +21,7 @@ struct DieAttribute {
   std::uint32_t indirect_form = 0;  // FORM_indirect: the form the value is written in
 
   static DieAttribute constant(std::uint32_t attribute, std::uint32_t form, std::int64_t value);
-  static DieAttribute string(std::uint32_t attribute, const std::string& text);
+  static DieAttribute string(std::uint32_t attribute, const std::string &text);
   static DieAttribute bytes(std::uint32_t attribute, std::uint32_t form, std::vector<std::uint8_t> block);
   static DieAttribute reference(std::uint32_t attribute, std::uint32_t form, int target);
 };
@@ -48,6 +48,6 @@ struct InfoSections {
 // ref_udata count from the referring unit's header, ref_addr from the section
 // start.  False with a message on an unknown label, an unsupported form or a
 // value that does not fit its form.
-bool encode_info(const std::vector<Die>& units, ByteOrder order, InfoSections& out, std::string& error);
+bool encode_info(const std::vector<Die> &units, ByteOrder order, InfoSections &out, std::string &error);
 
 }  // namespace testkit::image

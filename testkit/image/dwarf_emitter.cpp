@@ -35,13 +35,13 @@ DieAttribute block(std::uint32_t attribute, std::vector<std::uint8_t> bytes) {
 // .debug_loc writer, relative to the base the toolbox will use when it reads them.
 class UnitLowering {
  public:
-  UnitLowering(const CompileUnit& unit, ByteOrder order, ByteWriter& loc, int& next_label)
+  UnitLowering(const CompileUnit &unit, ByteOrder order, ByteWriter &loc, int &next_label)
       : unit_(unit), order_(order), loc_(loc), next_label_(next_label), list_base_(unit.low_pc) {
     type_label_base_ = next_label_;
     next_label_ += static_cast<int>(unit.types.size());
   }
 
-  bool lower(std::int64_t stmt_list, Die& root, std::string& error) {
+  bool lower(std::int64_t stmt_list, Die &root, std::string &error) {
     root.tag = dw::TAG_compile_unit;
     if (!unit_.name.empty()) root.attributes.push_back(DieAttribute::string(dw::AT_name, unit_.name));
     if (!unit_.producer.empty()) root.attributes.push_back(DieAttribute::string(dw::AT_producer, unit_.producer));
@@ -51,21 +51,21 @@ class UnitLowering {
     if (stmt_list >= 0)
       root.attributes.push_back(DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, stmt_list));
     for (std::size_t i = 0; i < unit_.types.size(); ++i) root.children.push_back(lower_type(static_cast<TypeId>(i)));
-    for (const Variable& v : unit_.globals) root.children.push_back(lower_variable(v, dw::TAG_variable));
-    for (const Subprogram& s : unit_.subprograms) root.children.push_back(lower_subprogram(s));
+    for (const Variable &v : unit_.globals) root.children.push_back(lower_variable(v, dw::TAG_variable));
+    for (const Subprogram &s : unit_.subprograms) root.children.push_back(lower_subprogram(s));
     error = error_;
     return error_.empty();
   }
 
   // Names of external procedures and globals with the labels of their entries.
-  const std::vector<std::pair<int, std::string>>& public_names() const { return public_names_; }
+  const std::vector<std::pair<int, std::string>> &public_names() const { return public_names_; }
 
  private:
-  void fail(const std::string& message) {
+  void fail(const std::string &message) {
     if (error_.empty()) error_ = "unit '" + unit_.name + "': " + message;
   }
 
-  void add_type_reference(Die& die, TypeId type) {
+  void add_type_reference(Die &die, TypeId type) {
     if (type == kVoid) return;
     if (type < 0 || type >= static_cast<TypeId>(unit_.types.size())) {
       fail("type " + std::to_string(type) + " does not exist");
@@ -74,19 +74,19 @@ class UnitLowering {
     die.attributes.push_back(DieAttribute::reference(dw::AT_type, dw::FORM_ref4, type_label_base_ + type));
   }
 
-  void add_name(Die& die, const std::string& name) {
+  void add_name(Die &die, const std::string &name) {
     if (!name.empty()) die.attributes.push_back(DieAttribute::string(dw::AT_name, name));
   }
 
-  void add_position(Die& die, std::uint32_t file, std::uint32_t line) {
+  void add_position(Die &die, std::uint32_t file, std::uint32_t line) {
     if (file != 0) die.attributes.push_back(unsigned_constant(dw::AT_decl_file, file));
     if (line != 0) die.attributes.push_back(unsigned_constant(dw::AT_decl_line, line));
   }
 
   // Writes a location list to .debug_loc and answers its offset.
-  std::uint32_t write_list(const std::vector<LocationRange>& ranges) {
+  std::uint32_t write_list(const std::vector<LocationRange> &ranges) {
     auto offset = static_cast<std::uint32_t>(loc_.size());
-    for (const LocationRange& r : ranges) {
+    for (const LocationRange &r : ranges) {
       if (r.begin < list_base_ || r.end <= r.begin) {
         fail("a location range lies below its list's base address or is empty");
         continue;
@@ -103,14 +103,14 @@ class UnitLowering {
     return offset;
   }
 
-  void add_location(Die& die, std::uint32_t attribute, const Location& location) {
+  void add_location(Die &die, std::uint32_t attribute, const Location &location) {
     if (location.kind == Location::Kind::expression)
       die.attributes.push_back(block(attribute, location.expr.encode(order_)));
     else if (location.kind == Location::Kind::list)
       die.attributes.push_back(DieAttribute::constant(attribute, dw::FORM_data4, write_list(location.ranges)));
   }
 
-  Die lower_member(const Member& m) {
+  Die lower_member(const Member &m) {
     Die die;
     die.tag = dw::TAG_member;
     add_name(die, m.name);
@@ -128,7 +128,7 @@ class UnitLowering {
   }
 
   Die lower_type(TypeId id) {
-    const Type& t = unit_.types[static_cast<std::size_t>(id)];
+    const Type &t = unit_.types[static_cast<std::size_t>(id)];
     Die die;
     die.label = type_label_base_ + id;
     switch (t.kind) {
@@ -157,7 +157,7 @@ class UnitLowering {
         die.tag = dw::TAG_array_type;
         add_type_reference(die, t.target);
         if (t.dimensions.empty()) fail("array type " + std::to_string(id) + " has no dimension");
-        for (const Dimension& d : t.dimensions) {
+        for (const Dimension &d : t.dimensions) {
           Die range;
           range.tag = dw::TAG_subrange_type;
           if (d.lower != 0) range.attributes.push_back(signed_constant(dw::AT_lower_bound, d.lower));
@@ -173,13 +173,13 @@ class UnitLowering {
                                                    : dw::TAG_union_type;
         add_name(die, t.name);
         die.attributes.push_back(unsigned_constant(dw::AT_byte_size, t.byte_size));
-        for (const Member& m : t.members) die.children.push_back(lower_member(m));
+        for (const Member &m : t.members) die.children.push_back(lower_member(m));
         break;
       case TypeKind::enumeration:
         die.tag = dw::TAG_enumeration_type;
         add_name(die, t.name);
         die.attributes.push_back(unsigned_constant(dw::AT_byte_size, t.byte_size));
-        for (const Enumerator& e : t.enumerators) {
+        for (const Enumerator &e : t.enumerators) {
           Die item;
           item.tag = dw::TAG_enumerator;
           add_name(item, e.name);
@@ -190,7 +190,7 @@ class UnitLowering {
       case TypeKind::subroutine:
         die.tag = dw::TAG_subroutine_type;
         add_type_reference(die, t.target);
-        for (const Parameter& p : t.parameters) {
+        for (const Parameter &p : t.parameters) {
           Die param;
           param.tag = dw::TAG_formal_parameter;
           add_name(param, p.name);
@@ -202,7 +202,7 @@ class UnitLowering {
     return die;
   }
 
-  Die lower_variable(const Variable& v, std::uint32_t tag) {
+  Die lower_variable(const Variable &v, std::uint32_t tag) {
     Die die;
     die.tag = tag;
     add_name(die, v.name);
@@ -218,17 +218,17 @@ class UnitLowering {
     return die;
   }
 
-  Die lower_block(const LexicalBlock& b) {
+  Die lower_block(const LexicalBlock &b) {
     Die die;
     die.tag = dw::TAG_lexical_block;
     die.attributes.push_back(address(dw::AT_low_pc, b.low_pc));
     die.attributes.push_back(address(dw::AT_high_pc, b.high_pc));
-    for (const Variable& v : b.variables) die.children.push_back(lower_variable(v, dw::TAG_variable));
-    for (const LexicalBlock& inner : b.blocks) die.children.push_back(lower_block(inner));
+    for (const Variable &v : b.variables) die.children.push_back(lower_variable(v, dw::TAG_variable));
+    for (const LexicalBlock &inner : b.blocks) die.children.push_back(lower_block(inner));
     return die;
   }
 
-  Die lower_subprogram(const Subprogram& s) {
+  Die lower_subprogram(const Subprogram &s) {
     Die die;
     die.tag = dw::TAG_subprogram;
     add_name(die, s.name);
@@ -238,15 +238,15 @@ class UnitLowering {
     if (s.external) die.attributes.push_back(flag(dw::AT_external));
     // The toolbox takes a new list base only together with a frame base list.
     if (s.location_list_base) {
-      die.attributes.push_back(DieAttribute::constant(dw::AT_location_list_base, dw::FORM_data4,
-                                                      *s.location_list_base));
+      die.attributes.push_back(
+          DieAttribute::constant(dw::AT_location_list_base, dw::FORM_data4, *s.location_list_base));
       if (s.frame_base.kind == Location::Kind::list) list_base_ = *s.location_list_base;
     }
     add_location(die, dw::AT_frame_base, s.frame_base);
     add_position(die, s.decl_file, s.decl_line);
-    for (const Variable& v : s.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
-    for (const Variable& v : s.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
-    for (const LexicalBlock& b : s.blocks) die.children.push_back(lower_block(b));
+    for (const Variable &v : s.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
+    for (const Variable &v : s.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
+    for (const LexicalBlock &b : s.blocks) die.children.push_back(lower_block(b));
     if (s.external && !s.name.empty()) {
       die.label = next_label_++;
       public_names_.emplace_back(die.label, s.name);
@@ -254,26 +254,26 @@ class UnitLowering {
     return die;
   }
 
-  const CompileUnit& unit_;
+  const CompileUnit &unit_;
   ByteOrder order_;
-  ByteWriter& loc_;
-  int& next_label_;
+  ByteWriter &loc_;
+  int &next_label_;
   int type_label_base_ = 0;
   std::uint32_t list_base_;
   std::string error_;
   std::vector<std::pair<int, std::string>> public_names_;
 };
 
-std::vector<std::uint8_t> aranges_section(const DebugInfo& info, const InfoSections& sections, ByteOrder order) {
+std::vector<std::uint8_t> aranges_section(const DebugInfo &info, const InfoSections &sections, ByteOrder order) {
   ByteWriter out(order);
   for (std::size_t u = 0; u < info.units.size(); ++u) {
-    const CompileUnit& unit = info.units[u];
+    const CompileUnit &unit = info.units[u];
     std::size_t start = out.size();
     out.u32(0);
     out.u16(2);
     out.u32(sections.unit_offsets[u]);
-    out.u8(4);  // address size
-    out.u8(0);  // segment size
+    out.u8(4);     // address size
+    out.u8(0);     // segment size
     out.zeros(4);  // the tuples start at a multiple of twice the address size
     if (unit.high_pc > unit.low_pc) {
       out.u32(unit.low_pc);
@@ -286,8 +286,8 @@ std::vector<std::uint8_t> aranges_section(const DebugInfo& info, const InfoSecti
   return out.take();
 }
 
-std::vector<std::uint8_t> pubnames_section(const std::vector<std::vector<std::pair<int, std::string>>>& names,
-                                           const InfoSections& sections, ByteOrder order) {
+std::vector<std::uint8_t> pubnames_section(const std::vector<std::vector<std::pair<int, std::string>>> &names,
+                                           const InfoSections &sections, ByteOrder order) {
   ByteWriter out(order);
   for (std::size_t u = 0; u < names.size(); ++u) {
     std::size_t start = out.size();
@@ -295,7 +295,7 @@ std::vector<std::uint8_t> pubnames_section(const std::vector<std::vector<std::pa
     out.u16(2);
     out.u32(sections.unit_offsets[u]);
     out.u32(sections.unit_sizes[u]);
-    for (const auto& [label, name] : names[u]) {
+    for (const auto &[label, name] : names[u]) {
       out.u32(sections.label_offsets.at(label) - sections.unit_offsets[u]);
       out.cstring(name);
     }
@@ -307,7 +307,7 @@ std::vector<std::uint8_t> pubnames_section(const std::vector<std::vector<std::pa
 
 }  // namespace
 
-DwarfResult emit_dwarf(const DebugInfo& info, ByteOrder order) {
+DwarfResult emit_dwarf(const DebugInfo &info, ByteOrder order) {
   DwarfResult result;
   ByteWriter line(order);
   ByteWriter loc(order);
@@ -315,7 +315,7 @@ DwarfResult emit_dwarf(const DebugInfo& info, ByteOrder order) {
   std::vector<std::vector<std::pair<int, std::string>>> names;
   int next_label = 0;
   for (std::size_t u = 0; u < info.units.size(); ++u) {
-    const CompileUnit& unit = info.units[u];
+    const CompileUnit &unit = info.units[u];
     std::int64_t stmt_list = -1;
     if (unit.lines) {
       stmt_list = static_cast<std::int64_t>(line.size());

@@ -28,6 +28,6 @@ struct DwarfResult {
 // values) and FORM_data4; location expressions FORM_block1 (FORM_block2 when
 // longer than 255 bytes).  Location lists are written relative to the unit's low
 // pc, or to a procedure's location_list_base from that procedure on.
-DwarfResult emit_dwarf(const DebugInfo& info, ByteOrder order);
+DwarfResult emit_dwarf(const DebugInfo &info, ByteOrder order);
 
 }  // namespace testkit::image

@@ -8,34 +8,34 @@
 
 namespace testkit::image {
 
-CfaProgram& CfaProgram::add(Kind kind, unsigned reg, std::int64_t value) {
+CfaProgram &CfaProgram::add(Kind kind, unsigned reg, std::int64_t value) {
   steps_.push_back({kind, reg, value});
   return *this;
 }
 
-CfaProgram& CfaProgram::advance(std::uint32_t bytes) { return add(Kind::advance, 0, bytes); }
-CfaProgram& CfaProgram::offset(unsigned reg, std::int32_t cfa_offset) { return add(Kind::offset, reg, cfa_offset); }
-CfaProgram& CfaProgram::restore(unsigned reg) { return add(Kind::restore, reg); }
-CfaProgram& CfaProgram::undefined(unsigned reg) { return add(Kind::undefined, reg); }
-CfaProgram& CfaProgram::same_value(unsigned reg) { return add(Kind::same_value, reg); }
-CfaProgram& CfaProgram::in_register(unsigned reg, unsigned holder) { return add(Kind::in_register, reg, holder); }
-CfaProgram& CfaProgram::remember_state() { return add(Kind::remember_state); }
-CfaProgram& CfaProgram::restore_state() { return add(Kind::restore_state); }
-CfaProgram& CfaProgram::def_cfa(unsigned reg, std::uint32_t offset) { return add(Kind::def_cfa, reg, offset); }
-CfaProgram& CfaProgram::def_cfa_register(unsigned reg) { return add(Kind::def_cfa_register, reg); }
-CfaProgram& CfaProgram::def_cfa_offset(std::uint32_t offset) { return add(Kind::def_cfa_offset, 0, offset); }
-CfaProgram& CfaProgram::nop() { return add(Kind::nop); }
+CfaProgram &CfaProgram::advance(std::uint32_t bytes) { return add(Kind::advance, 0, bytes); }
+CfaProgram &CfaProgram::offset(unsigned reg, std::int32_t cfa_offset) { return add(Kind::offset, reg, cfa_offset); }
+CfaProgram &CfaProgram::restore(unsigned reg) { return add(Kind::restore, reg); }
+CfaProgram &CfaProgram::undefined(unsigned reg) { return add(Kind::undefined, reg); }
+CfaProgram &CfaProgram::same_value(unsigned reg) { return add(Kind::same_value, reg); }
+CfaProgram &CfaProgram::in_register(unsigned reg, unsigned holder) { return add(Kind::in_register, reg, holder); }
+CfaProgram &CfaProgram::remember_state() { return add(Kind::remember_state); }
+CfaProgram &CfaProgram::restore_state() { return add(Kind::restore_state); }
+CfaProgram &CfaProgram::def_cfa(unsigned reg, std::uint32_t offset) { return add(Kind::def_cfa, reg, offset); }
+CfaProgram &CfaProgram::def_cfa_register(unsigned reg) { return add(Kind::def_cfa_register, reg); }
+CfaProgram &CfaProgram::def_cfa_offset(std::uint32_t offset) { return add(Kind::def_cfa_offset, 0, offset); }
+CfaProgram &CfaProgram::nop() { return add(Kind::nop); }
 
 namespace {
 
 // value / factor when it divides exactly and the quotient is not negative.
-bool factor(std::int64_t value, std::int64_t by, std::uint32_t& out) {
+bool factor(std::int64_t value, std::int64_t by, std::uint32_t &out) {
   if (by == 0 || value % by != 0 || value / by < 0) return false;
   out = static_cast<std::uint32_t>(value / by);
   return true;
 }
 
-void register_op(ByteWriter& out, std::uint8_t compact, std::uint8_t extended, unsigned reg) {
+void register_op(ByteWriter &out, std::uint8_t compact, std::uint8_t extended, unsigned reg) {
   if (reg < 64) {
     out.u8(compact | reg);
   } else {
@@ -47,10 +47,10 @@ void register_op(ByteWriter& out, std::uint8_t compact, std::uint8_t extended, u
 }  // namespace
 
 std::vector<std::uint8_t> CfaProgram::encode(ByteOrder order, std::uint32_t code_alignment,
-                                             std::int32_t data_alignment, std::string& error) const {
+                                             std::int32_t data_alignment, std::string &error) const {
   ByteWriter out(order);
   std::int64_t cfa_factor = std::llabs(data_alignment);
-  for (const Step& s : steps_) {
+  for (const Step &s : steps_) {
     std::uint32_t n = 0;
     switch (s.kind) {
       case Kind::advance:
@@ -100,8 +100,7 @@ std::vector<std::uint8_t> CfaProgram::encode(ByteOrder order, std::uint32_t code
       case Kind::def_cfa:
       case Kind::def_cfa_offset:
         if (!factor(s.value, cfa_factor, n)) {
-          error = "a CFA offset of " + std::to_string(s.value) +
-                  " is not a multiple of the data alignment factor";
+          error = "a CFA offset of " + std::to_string(s.value) + " is not a multiple of the data alignment factor";
           return {};
         }
         if (s.kind == Kind::def_cfa) {
@@ -122,17 +121,15 @@ std::vector<std::uint8_t> CfaProgram::encode(ByteOrder order, std::uint32_t code
   return out.take();
 }
 
-std::vector<std::uint8_t> encode_frame_section(const FrameInfo& frames, ByteOrder order,
-                                               std::string& error) {
+std::vector<std::uint8_t> encode_frame_section(const FrameInfo &frames, ByteOrder order, std::string &error) {
   ByteWriter out(order);
   std::vector<std::uint32_t> cie_offsets;
-  for (const Cie& cie : frames.cies) {
+  for (const Cie &cie : frames.cies) {
     if (cie.code_alignment == 0 || cie.data_alignment == 0) {
       error = "a CIE has an alignment factor of 0";
       return {};
     }
-    std::vector<std::uint8_t> program =
-        cie.initial.encode(order, cie.code_alignment, cie.data_alignment, error);
+    std::vector<std::uint8_t> program = cie.initial.encode(order, cie.code_alignment, cie.data_alignment, error);
     if (!error.empty()) return {};
     std::size_t start = out.size();
     cie_offsets.push_back(static_cast<std::uint32_t>(start));
@@ -147,12 +144,12 @@ std::vector<std::uint8_t> encode_frame_section(const FrameInfo& frames, ByteOrde
     out.align(4, dw::CFA_nop);
     out.patch_u32(start, static_cast<std::uint32_t>(out.size() - start - 4));
   }
-  for (const Fde& fde : frames.fdes) {
+  for (const Fde &fde : frames.fdes) {
     if (fde.cie >= frames.cies.size()) {
       error = "an FDE names CIE " + std::to_string(fde.cie) + ", which does not exist";
       return {};
     }
-    const Cie& cie = frames.cies[fde.cie];
+    const Cie &cie = frames.cies[fde.cie];
     std::vector<std::uint8_t> program =
         fde.instructions.encode(order, cie.code_alignment, cie.data_alignment, error);
     if (!error.empty()) return {};

@@ -14,37 +14,47 @@ namespace testkit::image {
 // factored by the CIE's alignment factors when the program is encoded.
 class CfaProgram {
  public:
-  CfaProgram& advance(std::uint32_t bytes);                 // advance_loc, _loc1, _loc2, _loc4
-  CfaProgram& offset(unsigned reg, std::int32_t cfa_offset);  // saved at CFA + cfa_offset
-  CfaProgram& restore(unsigned reg);
-  CfaProgram& undefined(unsigned reg);
-  CfaProgram& same_value(unsigned reg);
-  CfaProgram& in_register(unsigned reg, unsigned holder);   // DW_CFA_register
-  CfaProgram& remember_state();
-  CfaProgram& restore_state();
-  CfaProgram& def_cfa(unsigned reg, std::uint32_t offset);
-  CfaProgram& def_cfa_register(unsigned reg);
-  CfaProgram& def_cfa_offset(std::uint32_t offset);
-  CfaProgram& nop();
+  CfaProgram &advance(std::uint32_t bytes);                   // advance_loc, _loc1, _loc2, _loc4
+  CfaProgram &offset(unsigned reg, std::int32_t cfa_offset);  // saved at CFA + cfa_offset
+  CfaProgram &restore(unsigned reg);
+  CfaProgram &undefined(unsigned reg);
+  CfaProgram &same_value(unsigned reg);
+  CfaProgram &in_register(unsigned reg, unsigned holder);  // DW_CFA_register
+  CfaProgram &remember_state();
+  CfaProgram &restore_state();
+  CfaProgram &def_cfa(unsigned reg, std::uint32_t offset);
+  CfaProgram &def_cfa_register(unsigned reg);
+  CfaProgram &def_cfa_offset(std::uint32_t offset);
+  CfaProgram &nop();
 
   // The program's bytes, or an empty vector and a message in `error` when a
   // distance or offset is not a multiple of its alignment factor.  The CFA
   // offsets of def_cfa and def_cfa_offset are factored by the absolute data
   // alignment factor, as the toolbox's unwinder reads them.
-  std::vector<std::uint8_t> encode(ByteOrder order, std::uint32_t code_alignment,
-                                   std::int32_t data_alignment, std::string& error) const;
+  std::vector<std::uint8_t> encode(ByteOrder order, std::uint32_t code_alignment, std::int32_t data_alignment,
+                                   std::string &error) const;
 
  private:
   enum class Kind {
-    advance, offset, restore, undefined, same_value, in_register,
-    remember_state, restore_state, def_cfa, def_cfa_register, def_cfa_offset, nop
+    advance,
+    offset,
+    restore,
+    undefined,
+    same_value,
+    in_register,
+    remember_state,
+    restore_state,
+    def_cfa,
+    def_cfa_register,
+    def_cfa_offset,
+    nop
   };
   struct Step {
     Kind kind;
     unsigned reg;
     std::int64_t value;
   };
-  CfaProgram& add(Kind kind, unsigned reg = 0, std::int64_t value = 0);
+  CfaProgram &add(Kind kind, unsigned reg = 0, std::int64_t value = 0);
   std::vector<Step> steps_;
 };
 
@@ -69,7 +79,6 @@ struct FrameInfo {
 
 // .debug_frame: every CIE, then every FDE, each padded with DW_CFA_nop to a
 // multiple of 4 bytes.  Empty with a message in `error` on a bad description.
-std::vector<std::uint8_t> encode_frame_section(const FrameInfo& frames, ByteOrder order,
-                                               std::string& error);
+std::vector<std::uint8_t> encode_frame_section(const FrameInfo &frames, ByteOrder order, std::string &error);
 
 }  // namespace testkit::image

@@ -10,18 +10,18 @@ namespace {
 // Operand counts of the standard opcodes 1 to 9.
 const std::uint8_t kStandardOpcodeLengths[kLineOpcodeBase - 1] = {0, 1, 1, 1, 1, 0, 0, 0, 1};
 
-std::string check_program(const LineProgram& p) {
+std::string check_program(const LineProgram &p) {
   if (p.minimum_instruction_length == 0) return "the minimum instruction length is 0";
   if (p.line_range == 0) return "the line range is 0";
   if (kLineOpcodeBase + p.line_range - 1 > 255) return "the line range leaves no special opcode";
   if (p.line_base > 0 || p.line_base + p.line_range <= 0)
     return "the special opcodes cannot keep the line unchanged";
-  for (const LineFile& f : p.files)
+  for (const LineFile &f : p.files)
     if (f.directory > p.include_directories.size())
       return "file '" + f.name + "' names a directory that does not exist";
-  for (const LineSequence& s : p.sequences) {
+  for (const LineSequence &s : p.sequences) {
     std::uint32_t address = s.rows.empty() ? s.end_address : s.rows.front().address;
-    for (const LineRow& r : s.rows) {
+    for (const LineRow &r : s.rows) {
       if (r.file == 0 || r.file > p.files.size()) return "a line row names a file that does not exist";
       if (r.address < address) return "the rows of a line sequence are not in address order";
       if ((r.address - address) % p.minimum_instruction_length != 0)
@@ -40,7 +40,7 @@ struct Registers {
   bool is_stmt = true;
 };
 
-void write_row(ByteWriter& out, const LineProgram& p, Registers& regs, const LineRow& row) {
+void write_row(ByteWriter &out, const LineProgram &p, Registers &regs, const LineRow &row) {
   if (row.file != regs.file) {
     out.u8(dw::LNS_set_file);
     out.uleb(row.file);
@@ -79,7 +79,7 @@ void write_row(ByteWriter& out, const LineProgram& p, Registers& regs, const Lin
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_line_program(const LineProgram& p, ByteOrder order, std::string& error) {
+std::vector<std::uint8_t> encode_line_program(const LineProgram &p, ByteOrder order, std::string &error) {
   error = check_program(p);
   if (!error.empty()) return {};
   ByteWriter out(order);
@@ -93,9 +93,9 @@ std::vector<std::uint8_t> encode_line_program(const LineProgram& p, ByteOrder or
   out.u8(p.line_range);
   out.u8(kLineOpcodeBase);
   for (std::uint8_t length : kStandardOpcodeLengths) out.u8(length);
-  for (const std::string& dir : p.include_directories) out.cstring(dir);
+  for (const std::string &dir : p.include_directories) out.cstring(dir);
   out.u8(0);
-  for (const LineFile& f : p.files) {
+  for (const LineFile &f : p.files) {
     out.cstring(f.name);
     out.uleb(f.directory);
     out.uleb(f.modified);
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> encode_line_program(const LineProgram& p, ByteOrder or
   out.u8(0);
   out.patch_u32(6, static_cast<std::uint32_t>(out.size() - header_start));
 
-  for (const LineSequence& s : p.sequences) {
+  for (const LineSequence &s : p.sequences) {
     Registers regs;
     regs.is_stmt = p.default_is_stmt;
     regs.address = s.rows.empty() ? s.end_address : s.rows.front().address;
@@ -112,7 +112,7 @@ std::vector<std::uint8_t> encode_line_program(const LineProgram& p, ByteOrder or
     out.uleb(5);
     out.u8(dw::LNE_set_address);
     out.u32(regs.address);
-    for (const LineRow& row : s.rows) write_row(out, p, regs, row);
+    for (const LineRow &row : s.rows) write_row(out, p, regs, row);
     if (s.end_address != regs.address) {
       out.u8(dw::LNS_advance_pc);
       out.uleb((s.end_address - regs.address) / p.minimum_instruction_length);

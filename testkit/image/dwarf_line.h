@@ -49,7 +49,6 @@ constexpr std::uint8_t kLineOpcodeBase = 10;
 // where its address and line advance fit one, else DW_LNS_advance_line,
 // DW_LNS_const_add_pc or DW_LNS_advance_pc first.  Empty with a message in
 // `error` when the program is not sound.
-std::vector<std::uint8_t> encode_line_program(const LineProgram& program, ByteOrder order,
-                                              std::string& error);
+std::vector<std::uint8_t> encode_line_program(const LineProgram &program, ByteOrder order, std::string &error);
 
 }  // namespace testkit::image

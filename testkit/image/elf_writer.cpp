@@ -20,21 +20,20 @@ struct ProgramHeader {
   std::uint32_t offset = 0, address = 0, file_size = 0, memory_size = 0, flags = 0;
 };
 
-const char* const kReservedNames[] = {".symtab", ".strtab", ".shstrtab"};
+const char *const kReservedNames[] = {".symtab", ".strtab", ".shstrtab"};
 
-std::string check_elf_names(const ImageSpec& described) {
-  for (const char* reserved : kReservedNames) {
-    for (const Section& s : described.sections)
+std::string check_elf_names(const ImageSpec &described) {
+  for (const char *reserved : kReservedNames) {
+    for (const Section &s : described.sections)
       if (s.name == reserved) return "section name '" + s.name + "' is reserved for the writer";
-    for (const DebugSection& d : described.debug_sections)
+    for (const DebugSection &d : described.debug_sections)
       if (d.name == reserved) return "section name '" + d.name + "' is reserved for the writer";
   }
   return "";
 }
 
-void write_file_header(ByteWriter& out, const ImageSpec& described, std::uint32_t program_count,
-                       std::uint32_t section_offset, std::uint32_t section_count,
-                       std::uint32_t name_table_index) {
+void write_file_header(ByteWriter &out, const ImageSpec &described, std::uint32_t program_count,
+                       std::uint32_t section_offset, std::uint32_t section_count, std::uint32_t name_table_index) {
   out.u8(0x7F);
   out.u8('E');
   out.u8('L');
@@ -58,16 +57,16 @@ void write_file_header(ByteWriter& out, const ImageSpec& described, std::uint32_
   out.u16(name_table_index);
 }
 
-std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec& described, StringTable& names,
-                                             const std::map<std::string, std::uint32_t>& index_of,
-                                             std::uint32_t& first_global) {
+std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec &described, StringTable &names,
+                                             const std::map<std::string, std::uint32_t> &index_of,
+                                             std::uint32_t &first_global) {
   ByteWriter out(described.order);
   out.zeros(elf::kSymbolSize);  // symbol 0 is the null symbol
   std::uint32_t count = 1;
   for (int pass = 0; pass < 2; ++pass) {
     bool globals = pass == 1;
     if (globals) first_global = count;
-    for (const Symbol& sym : described.symbols) {
+    for (const Symbol &sym : described.symbols) {
       if (sym.global != globals) continue;
       std::uint8_t bind = globals ? elf::kBindGlobal : elf::kBindLocal;
       out.u32(names.add(sym.name));
@@ -84,7 +83,7 @@ std::vector<std::uint8_t> symbol_table_bytes(const ImageSpec& described, StringT
 
 }  // namespace
 
-WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
+WriteResult write_elf(const ImageSpec &described, const ElfOptions &options) {
   WriteResult result;
   result.error = check_image_description(described);
   if (result.error.empty()) result.error = check_elf_names(described);
@@ -104,13 +103,12 @@ WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
   std::map<std::string, std::uint32_t> index_of;
   std::size_t segment = 0;
   for (std::size_t i : order) {
-    const Section& s = described.sections[i];
+    const Section &s = described.sections[i];
     out.align(4);
     SectionHeader h;
     h.name = section_names.add(s.name);
     h.type = s.bytes.empty() && s.zero_size != 0 ? elf::kSectionNoBits : elf::kSectionProgramData;
-    h.flags = elf::kSectionAlloc | (s.writable ? elf::kSectionWrite : 0) |
-              (s.code ? elf::kSectionExecute : 0);
+    h.flags = elf::kSectionAlloc | (s.writable ? elf::kSectionWrite : 0) | (s.code ? elf::kSectionExecute : 0);
     h.address = s.address;
     h.offset = static_cast<std::uint32_t>(out.size());
     h.size = static_cast<std::uint32_t>(h.type == elf::kSectionNoBits ? s.zero_size : s.bytes.size());
@@ -118,13 +116,12 @@ WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
     index_of[s.name] = static_cast<std::uint32_t>(headers.size());
     headers.push_back(h);
     if (memory_size(s) != 0) {
-      ProgramHeader& p = segments[segment++];
+      ProgramHeader &p = segments[segment++];
       p.offset = h.offset;
       p.address = s.address;
       p.file_size = static_cast<std::uint32_t>(s.bytes.size());
       p.memory_size = static_cast<std::uint32_t>(memory_size(s));
-      p.flags = elf::kSegmentRead | (s.writable ? elf::kSegmentWrite : 0) |
-                (s.code ? elf::kSegmentExecute : 0);
+      p.flags = elf::kSegmentRead | (s.writable ? elf::kSegmentWrite : 0) | (s.code ? elf::kSegmentExecute : 0);
     }
     out.append(s.bytes);
   }
@@ -132,7 +129,7 @@ WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
   std::uint32_t section_offset = 0;
   std::uint32_t name_table_index = 0;
   if (options.section_headers) {
-    for (const DebugSection& d : described.debug_sections) {
+    for (const DebugSection &d : described.debug_sections) {
       SectionHeader h;
       h.name = section_names.add(d.name);
       h.type = elf::kSectionProgramData;
@@ -182,7 +179,7 @@ WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
 
     out.align(4);
     section_offset = static_cast<std::uint32_t>(out.size());
-    for (const SectionHeader& h : headers) {
+    for (const SectionHeader &h : headers) {
       out.u32(h.name);
       out.u32(h.type);
       out.u32(h.flags);
@@ -199,9 +196,8 @@ WriteResult write_elf(const ImageSpec& described, const ElfOptions& options) {
   // The headers at the front, now that every offset is known.
   ByteWriter front(described.order);
   write_file_header(front, described, static_cast<std::uint32_t>(segments.size()), section_offset,
-                    options.section_headers ? static_cast<std::uint32_t>(headers.size()) : 0,
-                    name_table_index);
-  for (const ProgramHeader& p : segments) {
+                    options.section_headers ? static_cast<std::uint32_t>(headers.size()) : 0, name_table_index);
+  for (const ProgramHeader &p : segments) {
     front.u32(elf::kSegmentLoad);
     front.u32(p.offset);
     front.u32(p.address);

@@ -16,6 +16,6 @@ struct ElfOptions {
 // debug sections, .symtab, .strtab, .shstrtab, then the section header table.
 // Section headers follow the same order: the null header, the loadable sections,
 // the debug sections, .symtab, .strtab, .shstrtab.  Local symbols precede global ones.
-WriteResult write_elf(const ImageSpec& described, const ElfOptions& options = {});
+WriteResult write_elf(const ImageSpec &described, const ElfOptions &options = {});
 
 }  // namespace testkit::image

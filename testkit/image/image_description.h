@@ -24,7 +24,7 @@ struct Section {
 enum class SymbolType : std::uint8_t {
   none = 0,
   object = 1,
-  function = 2,    // Qor code
+  function = 2,  // Qor code
   section = 3,
   file = 4,
   lisk_code = 13,  // Lisk code

@@ -24,8 +24,8 @@ constexpr std::uint32_t kDataBase = 0x34;
 constexpr std::uint32_t kFirstExtraArea = 0x38;
 constexpr std::uint32_t kZeroInitCode = 0x40;
 
-constexpr std::uint32_t kNop = 0xE1A00000;             // MOV r0, r0
-constexpr std::uint32_t kReturn = 0xE1A0F00E;          // MOV pc, lr
+constexpr std::uint32_t kNop = 0xE1A00000;     // MOV r0, r0
+constexpr std::uint32_t kReturn = 0xE1A0F00E;  // MOV pc, lr
 constexpr std::uint32_t kMarkerAlternative = 0x0FB00000;
 constexpr std::uint32_t kBranchWithLink = 0xEB000000;  // BL, always; low 24 bits the word offset
 
@@ -48,7 +48,7 @@ constexpr std::uint32_t kSymbolClassCode = 1;
 constexpr std::uint32_t kSymbolClassData = 2;
 constexpr std::uint32_t kSymbolLisk = 1u << 28;
 
-constexpr const char* kDebugOffsetSuffix = "$$DbgOffset";
-constexpr const char* kDebugLimitSuffix = "$$Limit";
+constexpr const char *kDebugOffsetSuffix = "$$DbgOffset";
+constexpr const char *kDebugLimitSuffix = "$$Limit";
 
 }  // namespace testkit::image::qif

@@ -11,19 +11,18 @@
 namespace testkit::image {
 namespace {
 
-bool is_extra_area(const QifOptions& options, const Section& s) {
-  return std::find(options.extra_areas.begin(), options.extra_areas.end(), s.name) !=
-         options.extra_areas.end();
+bool is_extra_area(const QifOptions &options, const Section &s) {
+  return std::find(options.extra_areas.begin(), options.extra_areas.end(), s.name) != options.extra_areas.end();
 }
 
 // Lays sections out from `base` with zeros in the gaps; the last section's zero
 // tail is left out when `keep_last_tail` is false and reported in `tail`.
-std::vector<std::uint8_t> lay_out(const ImageSpec& described, const std::vector<const Section*>& parts,
-                                  std::uint32_t base, bool keep_last_tail, std::uint32_t& tail) {
+std::vector<std::uint8_t> lay_out(const ImageSpec &described, const std::vector<const Section *> &parts,
+                                  std::uint32_t base, bool keep_last_tail, std::uint32_t &tail) {
   ByteWriter out(described.order);
   tail = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const Section& s = *parts[i];
+    const Section &s = *parts[i];
     out.zeros(s.address - base - out.size());
     out.append(s.bytes);
     if (i + 1 == parts.size() && !keep_last_tail)
@@ -35,16 +34,15 @@ std::vector<std::uint8_t> lay_out(const ImageSpec& described, const std::vector<
   return out.take();
 }
 
-std::uint32_t symbol_class(const ImageSpec& described, const Symbol& sym) {
+std::uint32_t symbol_class(const ImageSpec &described, const Symbol &sym) {
   if (sym.section.empty()) return qif::kSymbolClassAbsolute << qif::kSymbolClassShift;
   switch (sym.type) {
     case SymbolType::function: return qif::kSymbolClassCode << qif::kSymbolClassShift;
-    case SymbolType::lisk_code:
-      return qif::kSymbolClassCode << qif::kSymbolClassShift | qif::kSymbolLisk;
+    case SymbolType::lisk_code: return qif::kSymbolClassCode << qif::kSymbolClassShift | qif::kSymbolLisk;
     case SymbolType::object: return qif::kSymbolClassData << qif::kSymbolClassShift;
     default: break;
   }
-  for (const Section& s : described.sections)
+  for (const Section &s : described.sections)
     if (s.name == sym.section)
       return (s.code ? qif::kSymbolClassCode : qif::kSymbolClassData) << qif::kSymbolClassShift;
   return qif::kSymbolClassData << qif::kSymbolClassShift;
@@ -56,10 +54,10 @@ struct TableSymbol {
   std::uint32_t value;
 };
 
-std::vector<std::uint8_t> symbol_area(ByteOrder order, const std::vector<TableSymbol>& symbols) {
+std::vector<std::uint8_t> symbol_area(ByteOrder order, const std::vector<TableSymbol> &symbols) {
   StringTable names;
   std::vector<std::uint32_t> offsets;
-  for (const TableSymbol& t : symbols) offsets.push_back(names.add(t.name));
+  for (const TableSymbol &t : symbols) offsets.push_back(names.add(t.name));
   ByteWriter out(order);
   out.u32(1 | 32u << 16);  // section item, code 1
   out.zeros(qif::kSymbolAreaSizeWord - 4);
@@ -77,22 +75,22 @@ std::vector<std::uint8_t> symbol_area(ByteOrder order, const std::vector<TableSy
 
 }  // namespace
 
-WriteResult write_qif(const ImageSpec& described, const QifOptions& options) {
+WriteResult write_qif(const ImageSpec &described, const QifOptions &options) {
   WriteResult result;
   result.error = check_image_description(described);
   if (!result.error.empty()) return result;
-  for (const std::string& name : options.extra_areas) {
+  for (const std::string &name : options.extra_areas) {
     bool found = std::any_of(described.sections.begin(), described.sections.end(),
-                             [&](const Section& s) { return s.name == name; });
+                             [&](const Section &s) { return s.name == name; });
     if (!found) {
       result.error = "extra area '" + name + "' is not a section";
       return result;
     }
   }
 
-  std::vector<const Section*> read_only, read_write, extra;
+  std::vector<const Section *> read_only, read_write, extra;
   for (std::size_t i : sections_by_address(described)) {
-    const Section& s = described.sections[i];
+    const Section &s = described.sections[i];
     if (is_extra_area(options, s))
       extra.push_back(&s);
     else
@@ -145,11 +143,11 @@ WriteResult write_qif(const ImageSpec& described, const QifOptions& options) {
     debug.append(options.older_tables);
   } else if (options.debug_form == QifDebugForm::sections) {
     std::vector<TableSymbol> table;
-    for (const Symbol& sym : described.symbols) {
+    for (const Symbol &sym : described.symbols) {
       if (sym.type == SymbolType::section || sym.type == SymbolType::file) continue;
       table.push_back({sym.name, symbol_class(described, sym), sym.value});
     }
-    for (const DebugSection& d : described.debug_sections) {
+    for (const DebugSection &d : described.debug_sections) {
       debug.align(4);
       std::uint32_t absolute = qif::kSymbolClassAbsolute << qif::kSymbolClassShift;
       table.push_back({d.name + qif::kDebugOffsetSuffix, absolute, static_cast<std::uint32_t>(debug.size())});
@@ -193,7 +191,7 @@ WriteResult write_qif(const ImageSpec& described, const QifOptions& options) {
 
   // Extra areas, chained from header word 0x38.
   std::size_t link_at = qif::kFirstExtraArea;
-  for (const Section* s : extra) {
+  for (const Section *s : extra) {
     out.align(4);
     out.patch_u32(link_at, static_cast<std::uint32_t>(out.size()));
     link_at = out.size();

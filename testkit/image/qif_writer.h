@@ -49,6 +49,6 @@ struct QifOptions {
 // The debug area holds each debug section (4-byte aligned) and then the symbol
 // table, whose entries are the image's symbols followed by "<name>$$DbgOffset" (the
 // section's offset in the area) and "<name>$$Limit" (its size) for each section.
-WriteResult write_qif(const ImageSpec& described, const QifOptions& options = {});
+WriteResult write_qif(const ImageSpec &described, const QifOptions &options = {});
 
 }  // namespace testkit::image

@@ -3,7 +3,7 @@
 
 namespace testkit::image {
 
-std::uint32_t StringTable::add(const std::string& name) {
+std::uint32_t StringTable::add(const std::string &name) {
   if (name.empty()) return 0;
   auto found = offsets_.find(name);
   if (found != offsets_.end()) return found->second;

@@ -12,8 +12,8 @@ class StringTable {
  public:
   StringTable() : bytes_(1, 0) {}
   // Offset of the name in the table; the empty name is offset 0.
-  std::uint32_t add(const std::string& name);
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  std::uint32_t add(const std::string &name);
+  const std::vector<std::uint8_t> &bytes() const { return bytes_; }
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -18,23 +18,23 @@ constexpr std::uint32_t kSourceFile = 1;  // sample.c, the first file of the lin
 
 class Labels {
  public:
-  explicit Labels(const asm_::Result& assembled) {
-    for (const asm_::Symbol& s : assembled.symbols) values_[s.name] = s.value;
+  explicit Labels(const asm_::Result &assembled) {
+    for (const asm_::Symbol &s : assembled.symbols) values_[s.name] = s.value;
   }
-  std::uint32_t operator()(const std::string& name) {
+  std::uint32_t operator()(const std::string &name) {
     auto found = values_.find(name);
     if (found != values_.end()) return found->second;
     if (missing_.empty()) missing_ = name;
     return 0;
   }
-  const std::string& missing() const { return missing_; }
+  const std::string &missing() const { return missing_; }
 
  private:
   std::map<std::string, std::uint32_t> values_;
   std::string missing_;
 };
 
-Variable variable(const std::string& name, TypeId type, Location location, std::uint32_t line) {
+Variable variable(const std::string &name, TypeId type, Location location, std::uint32_t line) {
   Variable v;
   v.name = name;
   v.type = type;
@@ -44,7 +44,7 @@ Variable variable(const std::string& name, TypeId type, Location location, std::
   return v;
 }
 
-Subprogram procedure(const std::string& name, TypeId result, std::uint32_t low, std::uint32_t high,
+Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
                      std::uint32_t line) {
   Subprogram s;
   s.name = name;
@@ -59,14 +59,13 @@ Subprogram procedure(const std::string& name, TypeId result, std::uint32_t low, 
 // A frame base equal to the CFA of a procedure that pushes `pushed` bytes in its
 // first instruction: sp before the push, sp + pushed after it.
 Location pushed_frame_base(std::uint32_t start, std::uint32_t after_push, std::uint32_t end, std::int32_t pushed) {
-  return Location::list({{start, after_push, Expr().breg(kStackPointer, 0)},
-                         {after_push, end, Expr().breg(kStackPointer, pushed)}});
+  return Location::list(
+      {{start, after_push, Expr().breg(kStackPointer, 0)}, {after_push, end, Expr().breg(kStackPointer, pushed)}});
 }
 
 }  // namespace
 
-bool describe_sample(const asm_::Result& assembled, const LineProgram& lines, DebugInfo& out,
-                     std::string& error) {
+bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, DebugInfo &out, std::string &error) {
   Labels at(assembled);
   CompileUnit unit;
   unit.name = "sample.c";
@@ -117,7 +116,8 @@ bool describe_sample(const asm_::Result& assembled, const LineProgram& lines, De
   // main: pushes r4 and lr; result is kept in r4.
   Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 36);
   main.frame_base = pushed_frame_base(at("main"), at("main_body"), at("main_end"), 8);
-  main.locals = {variable("result", t_int, Location::list({{at("main_result"), at("main_end"), Expr().reg(4)}}), 38)};
+  main.locals = {
+      variable("result", t_int, Location::list({{at("main_result"), at("main_end"), Expr().reg(4)}}), 38)};
 
   unit.subprograms = {scale, add_point, fill, main};
   out.units = {unit};

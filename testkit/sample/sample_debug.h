@@ -12,7 +12,7 @@ namespace testkit::sample {
 
 // Fills `out` for the assembled sample; false with a message when a label the
 // description needs is missing.
-bool describe_sample(const asm_::Result& assembled, const image::LineProgram& lines, image::DebugInfo& out,
-                     std::string& error);
+bool describe_sample(const asm_::Result &assembled, const image::LineProgram &lines, image::DebugInfo &out,
+                     std::string &error);
 
 }  // namespace testkit::sample

@@ -4,7 +4,7 @@
 
 #include "sample_image.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "big") != 0)) {
     std::fprintf(stderr, "usage: sample_gen <output file> [big]\n");
     return 2;
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_gen: %s\n", sample.error.c_str());
     return 1;
   }
-  std::FILE* file = std::fopen(argv[1], "wb");
+  std::FILE *file = std::fopen(argv[1], "wb");
   if (file == nullptr) {
     std::fprintf(stderr, "sample_gen: cannot open %s\n", argv[1]);
     return 1;

@@ -22,7 +22,7 @@ SampleImage build_sample(image::ByteOrder order) {
   asm_::Result assembled = asm_::assemble(sample_assembly(), options);
 
   std::uint32_t entry = 0;
-  for (const asm_::Symbol& s : assembled.symbols)
+  for (const asm_::Symbol &s : assembled.symbols)
     if (s.name == "_start") entry = s.value;
   image::AssembledImage converted = image::convert_assembly(assembled, order, entry);
   if (!converted.ok()) {

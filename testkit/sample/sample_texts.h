@@ -6,7 +6,7 @@
 
 namespace testkit::sample {
 
-const std::string& sample_assembly();
-const std::string& sample_source();
+const std::string &sample_assembly();
+const std::string &sample_source();
 
 }  // namespace testkit::sample

@@ -11,7 +11,7 @@ void fail_running_test(const char *file, int line, const char *condition) {
   ADD_FAILURE_AT(file, line) << "invariant does not hold: " << condition;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);

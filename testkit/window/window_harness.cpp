@@ -228,7 +228,9 @@ int count_color(const Picture &picture, const RECT &rect, Rgb color) {
   return n;
 }
 
-bool rect_has_color(const Picture &picture, const RECT &rect, Rgb color) { return count_color(picture, rect, color) > 0; }
+bool rect_has_color(const Picture &picture, const RECT &rect, Rgb color) {
+  return count_color(picture, rect, color) > 0;
+}
 
 bool rect_is_all(const Picture &picture, const RECT &rect, Rgb color) {
   int area = 0;

@@ -14,7 +14,7 @@ enum { FormatAreaSize = 256 };
 
 // What each argument position of a message text takes, by its conversions.
 struct PositionKinds {
-  NlsArgKind kind[NLS_MAX_ARGS];
+  NlsArgKind kind[Nls_MaxArgs];
 };
 
 NlsArgKind kind_of_letter(const NlsConversion &conversion) {
@@ -26,7 +26,7 @@ NlsArgKind kind_of_letter(const NlsConversion &conversion) {
 }
 
 void note(PositionKinds *kinds, const NlsItem &item, NlsArgKind kind) {
-  if (item.present && item.position >= 0 && item.position < NLS_MAX_ARGS) kinds->kind[item.position] = kind;
+  if (item.present && item.position >= 0 && item.position < Nls_MaxArgs) kinds->kind[item.position] = kind;
 }
 
 PositionKinds kinds_of(const char *text) {
@@ -67,11 +67,11 @@ extern "C" int Dbg_BufMsgPrintf(Dbg_Buf *buffer, const char *tag, ...) {
   // The arguments are fetched in position order up to the first position the
   // text does not use, each as its conversion takes it.
   PositionKinds kinds = kinds_of(msg_lookup(tag));
-  NlsArg list[NLS_MAX_ARGS];
+  NlsArg list[Nls_MaxArgs];
   int count = 0;
   va_list args;
   va_start(args, tag);
-  for (; count < NLS_MAX_ARGS && kinds.kind[count] != NlsArg_Missing; ++count) {
+  for (; count < Nls_MaxArgs && kinds.kind[count] != NlsArg_Missing; ++count) {
     switch (kinds.kind[count]) {
       case NlsArg_Text: list[count] = NlsArg(va_arg(args, const char *)); break;
       case NlsArg_Pointer: list[count] = NlsArg(va_arg(args, const void *)); break;

@@ -25,7 +25,7 @@ void sweep_removed(Dbg_CallbackList *list) {
 
 }  // namespace
 
-int dbg_callback_add(Dbg_CallbackList *list, Dbg_CallbackProc proc, void *arg) {
+int dbg_callback_add(Dbg_CallbackList *list, DbgCallbackProc proc, void *arg) {
   DbgCallbackEntry **link = &list->head;
   for (; *link; link = &(*link)->next)
     if ((*link)->proc == proc && (*link)->arg == arg) return 0;
@@ -37,7 +37,7 @@ int dbg_callback_add(Dbg_CallbackList *list, Dbg_CallbackProc proc, void *arg) {
   return 0;
 }
 
-int dbg_callback_remove(Dbg_CallbackList *list, Dbg_CallbackProc proc, void *arg) {
+int dbg_callback_remove(Dbg_CallbackList *list, DbgCallbackProc proc, void *arg) {
   if (!proc) return ErrMess_NotFound;
   for (DbgCallbackEntry **link = &list->head; *link; link = &(*link)->next) {
     DbgCallbackEntry *entry = *link;

@@ -7,11 +7,11 @@ struct DbgProcessorState;
 
 // Procedures of every list are kept in this one form and called through the
 // signature their list gives.
-typedef void (*Dbg_CallbackProc)(void);
+typedef void (*DbgCallbackProc)(void);
 
 struct DbgCallbackEntry {
   DbgCallbackEntry *next;
-  Dbg_CallbackProc proc;  // null once removed while the list was being called
+  DbgCallbackProc proc;  // null once removed while the list was being called
   void *arg;
 };
 
@@ -21,15 +21,15 @@ struct DbgCallbackEntry {
 // itself or another one.
 struct Dbg_CallbackList {
   DbgCallbackEntry *head;
-  int calling;       // depth of calls of this list in progress
-  int removed;       // entries marked removed during those calls
+  int calling;  // depth of calls of this list in progress
+  int removed;  // entries marked removed during those calls
 };
 
 // Appends a pair; a pair already in the list is ignored.  0, or 0x1005.
-int dbg_callback_add(Dbg_CallbackList *list, Dbg_CallbackProc proc, void *arg);
+int dbg_callback_add(Dbg_CallbackList *list, DbgCallbackProc proc, void *arg);
 // Removes the first entry of that procedure whose argument is equal (any
 // argument when arg is null).  0, or 0x101A when none matches.
-int dbg_callback_remove(Dbg_CallbackList *list, Dbg_CallbackProc proc, void *arg);
+int dbg_callback_remove(Dbg_CallbackList *list, DbgCallbackProc proc, void *arg);
 
 // Calls `call` for each live entry in registration order, taking the next
 // entry after the call returns; a non-zero answer of `call` stops the walk

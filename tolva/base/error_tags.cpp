@@ -14,7 +14,7 @@ struct CodeTag {
 // Toolbox codes with a tag of their own.  Codes that are absent have no tag:
 // the unassigned ones, and 0x1011, 0x1012 and 0x1094-0x10A3, which are
 // rendered in their own ways.
-const CodeTag toolbox_tags[] = {
+const CodeTag kToolboxTags[] = {
     {0x1001, "ErrMess_Interrupted"},
     {0x1002, "ErrMess_Overflow"},
     {0x1003, "ErrMess_FileNotFound"},
@@ -160,7 +160,7 @@ const CodeTag toolbox_tags[] = {
     {0x10A6, "ErrMess_WatchTooLarge"},
 };
 
-const CodeTag rdi_tags[] = {
+const CodeTag kRdiTags[] = {
     {1, "RDIErrMess_Reset"},
     {2, "RDIErrMess_UndefinedInstruction"},
     {3, "RDIErrMess_SoftwareInterrupt"},
@@ -228,9 +228,9 @@ const CodeTag rdi_tags[] = {
     {255, "RDIErrMess_UndefinedMessage"},
 };
 
-const int warning_codes[] = {
-    ErrMess_DbgTable_Corrupt, ErrMess_TypeWarn,        ErrMess_BoundViolation, ErrMess_FileInfo_Corrupt,
-    ErrMess_DwarfForwardRef,  ErrMess_EmptyStatement,  ErrMess_NoEntryPoint,   ErrMess_MixedImage,
+const int kWarningCodes[] = {
+    ErrMess_DbgTable_Corrupt, ErrMess_TypeWarn,       ErrMess_BoundViolation, ErrMess_FileInfo_Corrupt,
+    ErrMess_DwarfForwardRef,  ErrMess_EmptyStatement, ErrMess_NoEntryPoint,   ErrMess_MixedImage,
 };
 
 template <size_t N>
@@ -242,12 +242,12 @@ const char *find_tag(const CodeTag (&table)[N], int code) {
 
 }  // namespace
 
-const char *dbg_toolbox_error_tag(int code) { return find_tag(toolbox_tags, code); }
+const char *dbg_toolbox_error_tag(int code) { return find_tag(kToolboxTags, code); }
 
-const char *dbg_rdi_error_tag(int code) { return find_tag(rdi_tags, code); }
+const char *dbg_rdi_error_tag(int code) { return find_tag(kRdiTags, code); }
 
 bool dbg_error_is_warning(int code) {
-  for (int warning : warning_codes)
+  for (int warning : kWarningCodes)
     if (warning == code) return true;
   return false;
 }

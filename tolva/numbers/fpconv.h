@@ -14,10 +14,10 @@ extern "C" {
 
 /* Answers of fpconv_parse_double. */
 enum {
-  fpconv_done = 0,
-  fpconv_underflow = 1,  /* the digits were not all zero, the result is a signed zero */
-  fpconv_overflow = 2,   /* the result is a signed infinity */
-  fpconv_no_number = 8
+  FpConv_Done = 0,
+  FpConv_Underflow = 1, /* the digits were not all zero, the result is a signed zero */
+  FpConv_Overflow = 2,  /* the result is a signed infinity */
+  FpConv_NoNumber = 8
 };
 
 /* Both formatters copy the format's text up to its first '%' and then write

@@ -5,8 +5,8 @@ namespace fpconv {
 
 namespace {
 
-constexpr uint32_t kBillion = 1000000000u;           // 10^9
-constexpr uint32_t kFivePower13 = 1220703125u;       // 5^13, the largest power of 5 in 32 bits
+constexpr uint32_t kBillion = 1000000000u;      // 10^9
+constexpr uint32_t kFivePower13 = 1220703125u;  // 5^13, the largest power of 5 in 32 bits
 
 uint32_t power_of(uint32_t base, int count) {
   uint32_t value = 1;

@@ -28,12 +28,18 @@ Conversion parse_conversion(const char *format, bool integer) {
   if (*p != '%') return c;
   c.percent = p++;
   for (;; ++p) {
-    if (*p == '-') c.left = true;
-    else if (*p == '+') c.plus = true;
-    else if (*p == ' ') c.space = true;
-    else if (*p == '#') c.alternate = true;
-    else if (*p == '0') c.zero = true;
-    else break;
+    if (*p == '-')
+      c.left = true;
+    else if (*p == '+')
+      c.plus = true;
+    else if (*p == ' ')
+      c.space = true;
+    else if (*p == '#')
+      c.alternate = true;
+    else if (*p == '0')
+      c.zero = true;
+    else
+      break;
   }
   if (c.left) c.zero = false;
   if (*p == '*') {

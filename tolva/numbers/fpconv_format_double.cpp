@@ -113,9 +113,12 @@ extern "C" int fpconv_format_double(char *output, size_t size, const char *forma
   bool nan = special && ((high & 0xFFFFF) != 0 || value->lo != 0);
 
   size_t start = out.length();
-  if (negative) out.put('-');
-  else if (c.plus) out.put('+');
-  else if (c.space) out.put(' ');
+  if (negative)
+    out.put('-');
+  else if (c.plus)
+    out.put('+');
+  else if (c.space)
+    out.put(' ');
   size_t digits_start = out.length();
 
   if (special) {

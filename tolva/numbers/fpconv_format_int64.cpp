@@ -64,9 +64,12 @@ extern "C" int fpconv_format_int64(char *output, size_t size, const char *format
   }
   const char *prefix = "";
   if (c.alternate) {
-    if (c.letter == 'o') prefix = "0";
-    else if (c.letter == 'x') prefix = "0x";
-    else if (c.letter == 'X') prefix = "0X";
+    if (c.letter == 'o')
+      prefix = "0";
+    else if (c.letter == 'x')
+      prefix = "0x";
+    else if (c.letter == 'X')
+      prefix = "0X";
   }
   char digits[24];
   int digit_count = known ? digits_of(bits, c.letter, digits) : 0;

@@ -22,9 +22,9 @@ struct Conversion {
   bool alternate = false;         // '#'
   bool zero = false;              // '0' (cancelled by '-')
   int width = 0;
-  int precision = -1;             // -1 when none was given
-  char letter = 0;                // the conversion letter, 0 when the format ends first
-  bool refused = false;           // a '*' width or precision
+  int precision = -1;    // -1 when none was given
+  char letter = 0;       // the conversion letter, 0 when the format ends first
+  bool refused = false;  // a '*' width or precision
 };
 
 // Parses the first conversion of a format; `integer` skips a length 'l' or

@@ -49,13 +49,13 @@ int double_of(const BigNum &q, int exponent, bool sticky, int sign, Dbg_Int64 *v
     top = q.low_word() << (64 - length);
   }
   // value = top * 2^(length - 64 + exponent), bit 63 of top set.
-  softfp_unpacked number = softfp::make_unpacked(sign, softfp_double_format.bias + length - 1 + exponent, top >> 11);
+  softfp_unpacked number = softfp::make_unpacked(sign, kSoftfpDoubleFormat.bias + length - 1 + exponent, top >> 11);
   uint64_t discarded = (top << 53) | (sticky ? 1 : 0);
-  int code = softfp_finish(&number, discarded, &softfp_double_format);
+  int code = softfp_finish(&number, discarded, &kSoftfpDoubleFormat);
   softfp_pack_double(value, &number);
-  if (code == softfp_overflow) return fpconv_overflow;
-  if (code == softfp_underflow) return fpconv_underflow;
-  return fpconv_done;
+  if (code == SoftFp_Overflow) return FpConv_Overflow;
+  if (code == SoftFp_Underflow) return FpConv_Underflow;
+  return FpConv_Done;
 }
 
 // The significant digits of a number and where they stand.
@@ -63,9 +63,9 @@ struct DecimalText {
   char digits[kKeptDigits];
   int kept = 0;
   bool dropped_non_zero = false;
-  int total = 0;           // significant digits, kept or not
-  int whole_digits = 0;    // significant digits before the point
-  int leading_zeros = 0;   // zeros after the point before the first significant digit
+  int total = 0;          // significant digits, kept or not
+  int whole_digits = 0;   // significant digits before the point
+  int leading_zeros = 0;  // zeros after the point before the first significant digit
 };
 
 }  // namespace
@@ -81,7 +81,7 @@ extern "C" int fpconv_parse_double(const char *text, Dbg_Int64 *value, const cha
   if (!is_digit(*p) && *p != '.') {
     set_signed_zero(value, 0);
     if (end != nullptr) *end = p;
-    return fpconv_no_number;
+    return FpConv_NoNumber;
   }
 
   DecimalText number;
@@ -122,7 +122,7 @@ extern "C" int fpconv_parse_double(const char *text, Dbg_Int64 *value, const cha
 
   if (number.total == 0) {
     set_signed_zero(value, sign);
-    return fpconv_done;
+    return FpConv_Done;
   }
   // Decimal exponent of the first significant digit, and of the last digit of
   // the integer formed by the first 19.
@@ -130,11 +130,11 @@ extern "C" int fpconv_parse_double(const char *text, Dbg_Int64 *value, const cha
   int integer_exponent = lead + 1 - (number.total < 19 ? number.total : 19);
   if (integer_exponent < -kExponentLimit || lead < kSmallestLeadExponent) {
     set_signed_zero(value, sign);
-    return fpconv_underflow;
+    return FpConv_Underflow;
   }
   if (integer_exponent > kExponentLimit || lead > kLargestLeadExponent) {
     set_signed_infinity(value, sign);
-    return fpconv_overflow;
+    return FpConv_Overflow;
   }
 
   // value = D * 10^scale
@@ -142,7 +142,8 @@ extern "C" int fpconv_parse_double(const char *text, Dbg_Int64 *value, const cha
   for (int i = 0; i < number.kept; i += 9) {
     uint32_t chunk = 0;
     int count = 0;
-    for (; count < 9 && i + count < number.kept; ++count) chunk = chunk * 10 + uint32_t(number.digits[i + count] - '0');
+    for (; count < 9 && i + count < number.kept; ++count)
+      chunk = chunk * 10 + uint32_t(number.digits[i + count] - '0');
     d.multiply_power_of_ten(count);
     d.add_small(chunk);
   }

@@ -26,8 +26,10 @@ uint32_t regfmt_field_value(uint32_t word, const Dbg_RegFormatItem *item) {
   int high = item->high_bit;
   int low = item->low_bit;
   if (high <= 30) word &= high < 0 ? 0 : (uint32_t(1) << (high + 1)) - 1;
-  if (low >= 32) word = 0;
-  else if (low > 0) word >>= low;
+  if (low >= 32)
+    word = 0;
+  else if (low > 0)
+    word >>= low;
   return item->rotate != 0 ? rotate_left(word, item->rotate) : word;
 }
 
@@ -40,7 +42,8 @@ uint32_t regfmt_set_field(uint32_t word, const Dbg_RegFormatItem *item, uint32_t
 }
 
 int regfmt_letter_bit(const Dbg_RegFormatItem *item, size_t index) {
-  long bit = item->kind == RegFmt_LettersHighFirst ? long(item->high_bit) - long(index) : long(item->low_bit) + long(index);
+  long bit =
+      item->kind == RegFmt_LettersHighFirst ? long(item->high_bit) - long(index) : long(item->low_bit) + long(index);
   return (bit >= 0 && bit <= 31) ? int(bit) : -1;
 }
 

@@ -47,7 +47,7 @@ const Dbg_RegFormatItem *regfmt_skip_list(const Dbg_RegFormatItem *list);
 // reading go into sub-lists by recursion, and a list handed in by a client
 // could nest without end; a deeper format is refused with 0x1069
 // (ErrMess_BadFormat).  The register tables nest three levels at most.
-enum { kRegfmtMaxNesting = 32 };
+enum { RegfmtMaxNesting = 32 };
 
 // The scan form of a printf format: every '.' right after a '%' dropped and
 // "%n" appended.  A malloc'd text, or NULL when it cannot be had.

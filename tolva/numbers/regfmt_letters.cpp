@@ -31,8 +31,10 @@ uint32_t regfmt_letters_from_text(const char **cursor, uint32_t word, const Dbg_
     if (letters[index] == '\0') break;
     int bit = regfmt_letter_bit(item, index);
     if (bit < 0) continue;
-    if (is_upper(*p)) word |= uint32_t(1) << bit;
-    else word &= ~(uint32_t(1) << bit);
+    if (is_upper(*p))
+      word |= uint32_t(1) << bit;
+    else
+      word &= ~(uint32_t(1) << bit);
   }
   *cursor = p;
   return word;

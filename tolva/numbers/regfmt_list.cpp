@@ -20,10 +20,8 @@ bool owns_text(uint8_t kind) {
     case RegFmt_IeeeDouble:
     case RegFmt_RawDouble:
     case RegFmt_IeeeSingle:
-    case RegFmt_FlagName:
-      return true;
-    default:
-      return false;
+    case RegFmt_FlagName: return true;
+    default: return false;
   }
 }
 
@@ -78,8 +76,10 @@ const Dbg_RegFormatItem *regfmt_skip_list(const Dbg_RegFormatItem *list) {
     uint8_t kind = list->kind;
     ++list;
     if (kind == RegFmt_End && --open == 0) return list;
-    if (kind == RegFmt_Conditional) open += 2;
-    else if (kind == RegFmt_Group) open += 1;
+    if (kind == RegFmt_Conditional)
+      open += 2;
+    else if (kind == RegFmt_Group)
+      open += 1;
   }
 }
 

@@ -23,7 +23,7 @@ struct Reader {
   DbgProcessorState *state;
   uint32_t *words;
   size_t word_count;
-  const char *p;  // the text cursor
+  const char *p;    // the text cursor
   int nesting = 0;  // lists being read, one inside the other
 
   bool present(const Dbg_RegFormatItem *item, size_t count) const {
@@ -94,7 +94,7 @@ struct Reader {
   // The rest of the text as a double; nothing may follow it.
   int read_whole_double(Dbg_Int64 *value) {
     const char *end;
-    if (fpconv_parse_double(p, value, &end) != fpconv_done || *end != '\0') return ErrMess_Syntax;
+    if (fpconv_parse_double(p, value, &end) != FpConv_Done || *end != '\0') return ErrMess_Syntax;
     p = end;
     return 0;
   }
@@ -156,7 +156,7 @@ struct Reader {
     int result = read_whole_double(&value);
     if (result != 0) return result;
     uint32_t single;
-    if (softfp_double_to_single(&value, &single) != softfp_exact) return ErrMess_Syntax;
+    if (softfp_double_to_single(&value, &single) != SoftFp_Exact) return ErrMess_Syntax;
     word_of(item) = single;
     return 0;
   }
@@ -168,8 +168,7 @@ struct Reader {
 int Reader::read_item(const Dbg_RegFormatItem *item, const Dbg_RegFormatItem *&list) {
   const char *text = static_cast<const char *>(item->text);
   switch (item->kind) {
-    case RegFmt_Literal:
-      return text != nullptr ? read_literal(text) : 0;
+    case RegFmt_Literal: return text != nullptr ? read_literal(text) : 0;
     case RegFmt_Word:
     case RegFmt_Field:
       if (text == nullptr) return 0;
@@ -181,28 +180,22 @@ int Reader::read_item(const Dbg_RegFormatItem *item, const Dbg_RegFormatItem *&l
     case RegFmt_LettersLowFirst:
       if (text == nullptr) return 0;
       return present(item, 1) ? read_letters(item) : ErrMess_Syntax;
-    case RegFmt_Conditional:
-      return ErrMess_Syntax;
+    case RegFmt_Conditional: return ErrMess_Syntax;
     case RegFmt_ProcessorFloat:
       return present(item, kRegfmtImageWords) ? read_processor_float(item) : ErrMess_Syntax;
-    case RegFmt_IeeeDouble:
-      return present(item, 2) ? read_ieee_double(item) : ErrMess_Syntax;
-    case RegFmt_RawDouble:
-      return present(item, 2) ? read_raw_double(item) : ErrMess_Syntax;
-    case RegFmt_IeeeSingle:
-      return present(item, 1) ? read_ieee_single(item) : ErrMess_Syntax;
+    case RegFmt_IeeeDouble: return present(item, 2) ? read_ieee_double(item) : ErrMess_Syntax;
+    case RegFmt_RawDouble: return present(item, 2) ? read_raw_double(item) : ErrMess_Syntax;
+    case RegFmt_IeeeSingle: return present(item, 1) ? read_ieee_single(item) : ErrMess_Syntax;
     case RegFmt_FlagName:
       if (text == nullptr) return 0;
       return present(item, 1) ? read_flag_name(item) : ErrMess_Syntax;
-    case RegFmt_Group:
-      return read(list);
-    default:
-      return 0;  // an unknown kind is passed over
+    case RegFmt_Group: return read(list);
+    default: return 0;  // an unknown kind is passed over
   }
 }
 
 int Reader::read(const Dbg_RegFormatItem *&list) {
-  if (nesting >= kRegfmtMaxNesting) return ErrMess_BadFormat;
+  if (nesting >= RegfmtMaxNesting) return ErrMess_BadFormat;
   ++nesting;
   int result = 0;
   for (;;) {

@@ -22,8 +22,10 @@ struct TextArea {
 
   size_t room() const { return size_t(end - cursor); }
   void put(char c) {
-    if (room() > 1) *cursor++ = c;
-    else cut = true;
+    if (room() > 1)
+      *cursor++ = c;
+    else
+      cut = true;
   }
   void put_text(const char *text) {
     while (*text != '\0') put(*text++);
@@ -34,13 +36,17 @@ struct TextArea {
   void put_integer(const char *format, uint64_t value) {
     Dbg_Int64 pair = {uint32_t(value), int32_t(uint32_t(value >> 32))};
     int written = fpconv_format_int64(cursor, room(), format, &pair);
-    if (written < 0) cut = true;
-    else cursor += written;
+    if (written < 0)
+      cut = true;
+    else
+      cursor += written;
   }
   void put_double(const char *format, const Dbg_Int64 *value) {
     int written = fpconv_format_double(cursor, room(), format, value);
-    if (written < 0) cut = true;
-    else cursor += written;
+    if (written < 0)
+      cut = true;
+    else
+      cursor += written;
   }
 };
 
@@ -49,8 +55,8 @@ struct Renderer {
   const uint32_t *words;
   size_t word_count;
   TextArea area;
-  int nesting = 0;         // lists being written, one inside the other
-  bool too_deep = false;   // a list nested deeper than kRegfmtMaxNesting
+  int nesting = 0;        // lists being written, one inside the other
+  bool too_deep = false;  // a list nested deeper than RegfmtMaxNesting
 
   uint32_t field_of(const Dbg_RegFormatItem *item) const { return regfmt_field_value(words[item->word], item); }
   bool present(const Dbg_RegFormatItem *item, size_t count) const {
@@ -135,8 +141,10 @@ struct Renderer {
     Dbg_Int64 value;
     int answer = 0;
     if (!regfmt_image_to_double(state, &words[item->word], &value, &answer)) return;
-    if (answer == ErrMess_Overflow) area.put_text("overflows");
-    else area.put_double(static_cast<const char *>(item->text), &value);
+    if (answer == ErrMess_Overflow)
+      area.put_text("overflows");
+    else
+      area.put_double(static_cast<const char *>(item->text), &value);
   }
 
   void put_names(const Dbg_RegFormatItem *item) {
@@ -197,16 +205,13 @@ void Renderer::render_item(const Dbg_RegFormatItem *item, const Dbg_RegFormatIte
     case RegFmt_FlagName:
       if (text != nullptr && present(item, 1)) put_flag_name(item);
       break;
-    case RegFmt_Group:
-      render(list);
-      break;
-    default:
-      break;  // an unknown kind is passed over
+    case RegFmt_Group: render(list); break;
+    default: break;  // an unknown kind is passed over
   }
 }
 
 void Renderer::render(const Dbg_RegFormatItem *&list) {
-  if (nesting >= kRegfmtMaxNesting) {
+  if (nesting >= RegfmtMaxNesting) {
     too_deep = true;
     list = regfmt_skip_list(list);
     return;

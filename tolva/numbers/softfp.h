@@ -18,30 +18,30 @@ extern "C" {
 
 /* Result codes of the arithmetic and of the single/double conversions. */
 enum {
-  softfp_exact = 0,
-  softfp_inexact = -1,          /* bits were rounded off */
-  softfp_underflow = 1,         /* a non-zero result was rounded to zero */
-  softfp_overflow = 2,          /* the result became an infinity */
-  softfp_single_overflow = 3,   /* overflow of a double-to-single conversion */
-  softfp_single_underflow = 4,  /* underflow of a double-to-single conversion */
-  softfp_divide_by_zero = 6,    /* a finite non-zero number divided by zero */
-  softfp_invalid = 7,           /* the result is the default NaN */
-  softfp_exact_zero = -3        /* exact cancellation: the result is +0 */
+  SoftFp_Exact = 0,
+  SoftFp_Inexact = -1,        /* bits were rounded off */
+  SoftFp_Underflow = 1,       /* a non-zero result was rounded to zero */
+  SoftFp_Overflow = 2,        /* the result became an infinity */
+  SoftFp_SingleOverflow = 3,  /* overflow of a double-to-single conversion */
+  SoftFp_SingleUnderflow = 4, /* underflow of a double-to-single conversion */
+  SoftFp_DivideByZero = 6,    /* a finite non-zero number divided by zero */
+  SoftFp_Invalid = 7,         /* the result is the default NaN */
+  SoftFp_ExactZero = -3       /* exact cancellation: the result is +0 */
 };
 
 /* Answers of the comparisons. */
 enum {
-  softfp_less = -1,
-  softfp_equal = 0,
-  softfp_greater = 1,
-  softfp_unordered = 128,  /* a quiet NaN operand */
-  softfp_signalling = 129  /* a signalling NaN operand */
+  SoftFp_Less = -1,
+  SoftFp_Equal = 0,
+  SoftFp_Greater = 1,
+  SoftFp_Unordered = 128, /* a quiet NaN operand */
+  SoftFp_Signalling = 129 /* a signalling NaN operand */
 };
 
 /* An unpacked number: the hidden bit is explicit whenever the biased exponent
  * is not 0 (NaNs and infinities carry it too). */
 typedef struct softfp_unpacked {
-  int32_t sign;  /* 0 or 1 */
+  int32_t sign; /* 0 or 1 */
   int32_t exponent;
   uint32_t mantissa_lo;
   uint32_t mantissa_hi;
@@ -50,15 +50,15 @@ typedef struct softfp_unpacked {
 /* A format descriptor.  Other descriptors that begin with these five words
  * may be handed to the helpers below. */
 typedef struct softfp_format {
-  int32_t max_exponent;   /* the all-ones biased exponent */
+  int32_t max_exponent; /* the all-ones biased exponent */
   int32_t bias;
   int32_t fraction_bits;
-  uint32_t hidden_lo;     /* the hidden bit as a 64-bit value */
+  uint32_t hidden_lo; /* the hidden bit as a 64-bit value */
   uint32_t hidden_hi;
 } softfp_format;
 
-extern const softfp_format softfp_double_format;
-extern const softfp_format softfp_single_format;
+extern const softfp_format kSoftfpDoubleFormat;
+extern const softfp_format kSoftfpSingleFormat;
 
 /* Double arithmetic: (result, a, b). */
 int softfp_double_add(Dbg_Int64 *result, const Dbg_Int64 *a, const Dbg_Int64 *b);

@@ -3,8 +3,8 @@
 #include "softfp_internal.h"
 
 using softfp::hidden_of;
-using softfp::mantissa_of;
 using softfp::make_unpacked;
+using softfp::mantissa_of;
 using softfp::shift_right_discarding;
 
 namespace {
@@ -21,17 +21,17 @@ bool nan_result(softfp_unpacked *result, const softfp_unpacked *a, const softfp_
                 const softfp_format *format, int *code) {
   if (softfp_is_snan(a, format) || softfp_is_snan(b, format)) {
     softfp_default_nan(result, format);
-    *code = softfp_invalid;
+    *code = SoftFp_Invalid;
     return true;
   }
   if (softfp_is_qnan(a, format)) {
     *result = *a;
-    *code = softfp_exact;
+    *code = SoftFp_Exact;
     return true;
   }
   if (softfp_is_qnan(b, format)) {
     *result = *b;
-    *code = softfp_exact;
+    *code = SoftFp_Exact;
     return true;
   }
   return false;
@@ -57,8 +57,8 @@ int softfp_sub_kernel(softfp_unpacked *result, const softfp_unpacked *a, const s
   return softfp_sub_magnitudes(result, a, b, a->sign, b->sign ^ 1, format);
 }
 
-int softfp_add_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b,
-                          int32_t sign, const softfp_format *format) {
+int softfp_add_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b, int32_t sign,
+                          const softfp_format *format) {
   const softfp_unpacked *lead = a;
   const softfp_unpacked *other = b;
   if (smaller_magnitude(a, b)) {
@@ -68,7 +68,7 @@ int softfp_add_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, con
   if (lead->exponent == format->max_exponent || softfp_is_zero(other, format)) {
     *result = *lead;
     result->sign = sign;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   // Denormals are scaled as exponent 1.
   int32_t lead_exponent = lead->exponent != 0 ? lead->exponent : 1;
@@ -99,20 +99,20 @@ int softfp_sub_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, con
   if (lead->exponent == format->max_exponent) {
     if (other->exponent == format->max_exponent) {
       softfp_default_nan(result, format);
-      return softfp_invalid;
+      return SoftFp_Invalid;
     }
     *result = *lead;
     result->sign = sign;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (softfp_is_zero(other, format)) {
     if (softfp_is_zero(lead, format)) {
       *result = make_unpacked(0, 0, 0);
-      return softfp_exact_zero;
+      return SoftFp_ExactZero;
     }
     *result = *lead;
     result->sign = sign;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   softfp_unpacked big, small;
   softfp_normalise(&big, sign, lead->exponent, mantissa_of(lead), format);
@@ -124,7 +124,7 @@ int softfp_sub_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, con
   uint64_t high = mantissa_of(&big) - shifted - (discarded != 0 ? 1 : 0);
   if (high == 0 && low == 0) {
     *result = make_unpacked(0, 0, 0);
-    return softfp_exact_zero;
+    return SoftFp_ExactZero;
   }
   int32_t exponent = big.exponent;
   uint64_t hidden = hidden_of(format);

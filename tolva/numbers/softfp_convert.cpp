@@ -3,8 +3,8 @@
 #include "softfp_internal.h"
 
 using softfp::hidden_of;
-using softfp::mantissa_of;
 using softfp::make_unpacked;
+using softfp::mantissa_of;
 using softfp::set_mantissa;
 using softfp::shift_right_discarding;
 
@@ -35,20 +35,20 @@ int softfp_convert(softfp_unpacked *result, const softfp_unpacked *value, const 
                    const softfp_format *to) {
   if (softfp_is_zero(value, from)) {
     *result = make_unpacked(value->sign, 0, 0);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (softfp_is_snan(value, from)) {
     softfp_default_nan(result, to);
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
   if (softfp_is_qnan(value, from)) {
     softfp_default_nan(result, to);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (softfp_is_infinity(value, from)) {
     softfp_infinity(result, to);
     result->sign = value->sign;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   softfp_unpacked source;
   softfp_normalise(&source, value->sign, value->exponent, mantissa_of(value), from);
@@ -67,13 +67,13 @@ int softfp_convert_raw(softfp_unpacked *result, const softfp_unpacked *value, co
   // A payload that narrowing emptied would read as an infinity.
   if ((mantissa & (hidden - 1)) == 0) mantissa |= 1;
   *result = make_unpacked(value->sign, to->max_exponent, mantissa | hidden);
-  return softfp_exact;
+  return SoftFp_Exact;
 }
 
 int softfp_from_int64(softfp_unpacked *result, uint64_t magnitude, int32_t sign, const softfp_format *format) {
   if (magnitude == 0) {
     *result = make_unpacked(0, 0, 0);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   int top = highest_bit(magnitude);
   uint64_t discarded = 0;
@@ -90,31 +90,31 @@ int softfp_from_int64(softfp_unpacked *result, uint64_t magnitude, int32_t sign,
 int softfp_to_int64(uint64_t *magnitude, const softfp_unpacked *value, const softfp_format *format) {
   if (softfp_is_nan(value, format)) {
     *magnitude = 0;
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
   if (softfp_is_zero(value, format)) {
     *magnitude = 0;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   int places = value->exponent - format->bias;  // the power of two of the hidden bit
   if (places > 63) {
     *magnitude = ~uint64_t(0);
-    return softfp_overflow;
+    return SoftFp_Overflow;
   }
   if (value->exponent == 0 || places < -1) {
     // Below one half (denormals included).
     *magnitude = 0;
-    return softfp_inexact;
+    return SoftFp_Inexact;
   }
   uint64_t mantissa = mantissa_of(value);
   int shift = places - format->fraction_bits;
   if (shift >= 0) {
     *magnitude = mantissa << shift;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   uint64_t discarded;
   *magnitude = shift_right_discarding(mantissa, -shift, &discarded);
-  return discarded != 0 ? softfp_inexact : softfp_exact;
+  return discarded != 0 ? SoftFp_Inexact : SoftFp_Exact;
 }
 
 }  // extern "C"

@@ -10,15 +10,15 @@ int double_operation(Kernel kernel, Dbg_Int64 *result, const Dbg_Int64 *a, const
   softfp_unpacked x, y, z;
   softfp_unpack_double(&x, a);
   softfp_unpack_double(&y, b);
-  int code = kernel(&z, &x, &y, &softfp_double_format);
+  int code = kernel(&z, &x, &y, &kSoftfpDoubleFormat);
   softfp_pack_double(result, &z);
   return code;
 }
 
 // Narrowing reports its overflow and underflow with codes of its own.
 int narrowing_code(int code) {
-  if (code == softfp_overflow) return softfp_single_overflow;
-  if (code == softfp_underflow) return softfp_single_underflow;
+  if (code == SoftFp_Overflow) return SoftFp_SingleOverflow;
+  if (code == SoftFp_Underflow) return SoftFp_SingleUnderflow;
   return code;
 }
 
@@ -46,11 +46,11 @@ int softfp_double_compare(const Dbg_Int64 *a, const Dbg_Int64 *b) {
   softfp_unpacked x, y;
   softfp_unpack_double(&x, a);
   softfp_unpack_double(&y, b);
-  return softfp_compare_kernel(&x, &y, &softfp_double_format);
+  return softfp_compare_kernel(&x, &y, &kSoftfpDoubleFormat);
 }
 
 int softfp_double_equal(const Dbg_Int64 *a, const Dbg_Int64 *b) {
-  return softfp_double_compare(a, b) == softfp_equal ? 1 : 0;
+  return softfp_double_compare(a, b) == SoftFp_Equal ? 1 : 0;
 }
 
 int softfp_double_copy(Dbg_Int64 *result, const Dbg_Int64 *a) {
@@ -73,7 +73,7 @@ int softfp_double_abs(Dbg_Int64 *result, const Dbg_Int64 *a) {
 int softfp_double_to_single(const Dbg_Int64 *value, uint32_t *result) {
   softfp_unpacked x, z;
   softfp_unpack_double(&x, value);
-  int code = softfp_convert(&z, &x, &softfp_double_format, &softfp_single_format);
+  int code = softfp_convert(&z, &x, &kSoftfpDoubleFormat, &kSoftfpSingleFormat);
   softfp_pack_single(result, &z);
   return narrowing_code(code);
 }
@@ -81,7 +81,7 @@ int softfp_double_to_single(const Dbg_Int64 *value, uint32_t *result) {
 int softfp_double_to_single_raw(const Dbg_Int64 *value, uint32_t *result) {
   softfp_unpacked x, z;
   softfp_unpack_double(&x, value);
-  int code = softfp_convert_raw(&z, &x, &softfp_double_format, &softfp_single_format);
+  int code = softfp_convert_raw(&z, &x, &kSoftfpDoubleFormat, &kSoftfpSingleFormat);
   softfp_pack_single(result, &z);
   return narrowing_code(code);
 }
@@ -89,14 +89,14 @@ int softfp_double_to_single_raw(const Dbg_Int64 *value, uint32_t *result) {
 void softfp_single_to_double(const uint32_t *value, Dbg_Int64 *result) {
   softfp_unpacked x, z;
   softfp_unpack_single(&x, *value);
-  softfp_convert(&z, &x, &softfp_single_format, &softfp_double_format);
+  softfp_convert(&z, &x, &kSoftfpSingleFormat, &kSoftfpDoubleFormat);
   softfp_pack_double(result, &z);
 }
 
 void softfp_single_to_double_raw(const uint32_t *value, Dbg_Int64 *result) {
   softfp_unpacked x, z;
   softfp_unpack_single(&x, *value);
-  softfp_convert_raw(&z, &x, &softfp_single_format, &softfp_double_format);
+  softfp_convert_raw(&z, &x, &kSoftfpSingleFormat, &kSoftfpDoubleFormat);
   softfp_pack_double(result, &z);
 }
 

@@ -8,8 +8,8 @@ using softfp::set_mantissa;
 
 extern "C" {
 
-const softfp_format softfp_double_format = {2047, 1023, 52, 0, 0x00100000};
-const softfp_format softfp_single_format = {255, 127, 23, 0x00800000, 0};
+const softfp_format kSoftfpDoubleFormat = {2047, 1023, 52, 0, 0x00100000};
+const softfp_format kSoftfpSingleFormat = {255, 127, 23, 0x00800000, 0};
 
 softfp_unpacked *softfp_normalise(softfp_unpacked *result, int32_t sign, int32_t exponent, uint64_t mantissa,
                                   const softfp_format *format) {

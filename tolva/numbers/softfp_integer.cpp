@@ -26,28 +26,28 @@ Truncated truncate_double(const Dbg_Int64 *value) {
   softfp_unpack_double(&x, value);
   Truncated t;
   t.sign = x.sign;
-  t.code = softfp_to_int64(&t.magnitude, &x, &softfp_double_format);
+  t.code = softfp_to_int64(&t.magnitude, &x, &kSoftfpDoubleFormat);
   return t;
 }
 
 // A signed result with the most negative value -limit and the largest
 // limit - 1, given as magnitudes.
 int to_signed(const Truncated &t, uint64_t limit, uint64_t *result) {
-  if (t.code == softfp_invalid) {
+  if (t.code == SoftFp_Invalid) {
     *result = 0;
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
   if (t.sign != 0) {
-    if (t.code == softfp_overflow || t.magnitude > limit) {
+    if (t.code == SoftFp_Overflow || t.magnitude > limit) {
       *result = 0 - limit;
-      return softfp_overflow;
+      return SoftFp_Overflow;
     }
     *result = 0 - t.magnitude;
     return t.code;
   }
-  if (t.code == softfp_overflow || t.magnitude > limit - 1) {
+  if (t.code == SoftFp_Overflow || t.magnitude > limit - 1) {
     *result = limit - 1;
-    return softfp_overflow;
+    return SoftFp_Overflow;
   }
   *result = t.magnitude;
   return t.code;
@@ -55,17 +55,17 @@ int to_signed(const Truncated &t, uint64_t limit, uint64_t *result) {
 
 // An unsigned result no larger than `largest`.
 int to_unsigned(const Truncated &t, uint64_t largest, uint64_t *result) {
-  if (t.code == softfp_invalid) {
+  if (t.code == SoftFp_Invalid) {
     *result = 0;
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
-  if (t.sign != 0 && (t.code == softfp_overflow || t.magnitude != 0)) {
+  if (t.sign != 0 && (t.code == SoftFp_Overflow || t.magnitude != 0)) {
     *result = 0;
-    return softfp_overflow;
+    return SoftFp_Overflow;
   }
-  if (t.code == softfp_overflow || t.magnitude > largest) {
+  if (t.code == SoftFp_Overflow || t.magnitude > largest) {
     *result = largest;
-    return softfp_overflow;
+    return SoftFp_Overflow;
   }
   *result = t.magnitude;
   return t.code;
@@ -73,14 +73,14 @@ int to_unsigned(const Truncated &t, uint64_t largest, uint64_t *result) {
 
 int integer_to_double(Dbg_Int64 *result, uint64_t magnitude, int32_t sign) {
   softfp_unpacked z;
-  int code = softfp_from_int64(&z, magnitude, sign, &softfp_double_format);
+  int code = softfp_from_int64(&z, magnitude, sign, &kSoftfpDoubleFormat);
   softfp_pack_double(result, &z);
   return code;
 }
 
 int integer_to_single(uint32_t *result, uint64_t magnitude, int32_t sign) {
   softfp_unpacked z;
-  int code = softfp_from_int64(&z, magnitude, sign, &softfp_single_format);
+  int code = softfp_from_int64(&z, magnitude, sign, &kSoftfpSingleFormat);
   softfp_pack_single(result, &z);
   return code;
 }
@@ -95,7 +95,9 @@ int softfp_int32_to_double(Dbg_Int64 *result, const int32_t *value) {
   return integer_to_double(result, magnitude, sign);
 }
 
-int softfp_uint32_to_double(Dbg_Int64 *result, const uint32_t *value) { return integer_to_double(result, *value, 0); }
+int softfp_uint32_to_double(Dbg_Int64 *result, const uint32_t *value) {
+  return integer_to_double(result, *value, 0);
+}
 
 int softfp_int64_to_double(Dbg_Int64 *result, const Dbg_Int64 *value) {
   uint64_t bits = pair_value(value);
@@ -150,7 +152,7 @@ int softfp_single_to_int32(int32_t *result, const uint32_t *value) {
   softfp_unpack_single(&x, *value);
   Truncated t;
   t.sign = x.sign;
-  t.code = softfp_to_int64(&t.magnitude, &x, &softfp_single_format);
+  t.code = softfp_to_int64(&t.magnitude, &x, &kSoftfpSingleFormat);
   uint64_t bits;
   int code = to_signed(t, uint64_t(1) << 31, &bits);
   *result = int32_t(uint32_t(bits));

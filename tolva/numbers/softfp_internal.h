@@ -75,8 +75,8 @@ int softfp_add_kernel(softfp_unpacked *result, const softfp_unpacked *a, const s
 int softfp_sub_kernel(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b,
                       const softfp_format *format);
 /* |a| + |b| with the given result sign. */
-int softfp_add_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b,
-                          int32_t sign, const softfp_format *format);
+int softfp_add_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b, int32_t sign,
+                          const softfp_format *format);
 /* |a| - |b| or |b| - |a|, whichever is not negative; the result takes
  * sign_if_a_leads or sign_if_b_leads by which magnitude is the larger. */
 int softfp_sub_magnitudes(softfp_unpacked *result, const softfp_unpacked *a, const softfp_unpacked *b,

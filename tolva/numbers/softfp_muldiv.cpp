@@ -3,8 +3,8 @@
 #include "softfp_internal.h"
 
 using softfp::hidden_of;
-using softfp::mantissa_of;
 using softfp::make_unpacked;
+using softfp::mantissa_of;
 
 namespace {
 
@@ -43,23 +43,23 @@ int softfp_mul_kernel(softfp_unpacked *result, const softfp_unpacked *a, const s
   bool a_zero = softfp_is_zero(a, format), b_zero = softfp_is_zero(b, format);
   if (softfp_is_snan(a, format) || softfp_is_snan(b, format) || (a_infinite && b_zero) || (a_zero && b_infinite)) {
     softfp_default_nan(result, format);
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
   if (softfp_is_qnan(a, format)) {
     *result = *a;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (softfp_is_qnan(b, format)) {
     *result = *b;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (a_infinite || b_infinite) {
     *result = signed_infinity(sign, format);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (a_zero || b_zero) {
     *result = signed_zero(sign);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   softfp_unpacked x, y;
   softfp_normalise(&x, a->sign, a->exponent, mantissa_of(a), format);
@@ -87,23 +87,23 @@ int softfp_div_kernel(softfp_unpacked *result, const softfp_unpacked *a, const s
   bool a_zero = softfp_is_zero(a, format), b_zero = softfp_is_zero(b, format);
   if (softfp_is_snan(a, format) || softfp_is_snan(b, format) || (a_infinite && b_infinite) || (a_zero && b_zero)) {
     softfp_default_nan(result, format);
-    return softfp_invalid;
+    return SoftFp_Invalid;
   }
   if (softfp_is_qnan(a, format)) {
     *result = *a;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (softfp_is_qnan(b, format)) {
     *result = *b;
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   if (a_infinite || b_zero) {
     *result = signed_infinity(sign, format);
-    return a_infinite ? softfp_exact : softfp_divide_by_zero;
+    return a_infinite ? SoftFp_Exact : SoftFp_DivideByZero;
   }
   if (b_infinite || a_zero) {
     *result = signed_zero(sign);
-    return softfp_exact;
+    return SoftFp_Exact;
   }
   softfp_unpacked x, y;
   softfp_normalise(&x, a->sign, a->exponent, mantissa_of(a), format);

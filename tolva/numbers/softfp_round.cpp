@@ -57,18 +57,18 @@ int softfp_finish(softfp_unpacked *number, uint64_t discarded, const softfp_form
     int32_t sign = number->sign;
     softfp_infinity(number, format);
     number->sign = sign;
-    return softfp_overflow;
+    return SoftFp_Overflow;
   }
   if (number->exponent >= 1) {
     uint64_t mantissa = mantissa_of(number);
     if (mantissa == 0) {
       // Nothing is left of the value (possible only for a zero input).
       number->exponent = 0;
-      return direction != 0 ? softfp_underflow : softfp_exact;
+      return direction != 0 ? SoftFp_Underflow : SoftFp_Exact;
     }
     // A sum of denormals stays below the hidden bit at exponent 1.
     if (mantissa < hidden_of(format)) number->exponent = 0;
-    return direction != 0 ? softfp_inexact : softfp_exact;
+    return direction != 0 ? SoftFp_Inexact : SoftFp_Exact;
   }
   return softfp_denormalise(number, direction, format);
 }
@@ -79,7 +79,7 @@ int softfp_denormalise(softfp_unpacked *number, int direction, const softfp_form
     // Far below the smallest denormal: a non-zero value is lost.
     number->exponent = 0;
     set_mantissa(number, 0);
-    return (mantissa != 0 || direction != 0) ? softfp_underflow : softfp_exact;
+    return (mantissa != 0 || direction != 0) ? SoftFp_Underflow : SoftFp_Exact;
   }
   int shift = 1 - number->exponent;  // 1 to 64
   uint64_t collected = shift == 64 ? mantissa : mantissa << (64 - shift);
@@ -92,8 +92,8 @@ int softfp_denormalise(softfp_unpacked *number, int direction, const softfp_form
   softfp_round(number, collected, format);
   mantissa = mantissa_of(number);
   if (mantissa < hidden_of(format)) number->exponent = 0;
-  if (mantissa == 0) return softfp_underflow;
-  return (collected != 0 || direction != 0) ? softfp_inexact : softfp_exact;
+  if (mantissa == 0) return SoftFp_Underflow;
+  return (collected != 0 || direction != 0) ? SoftFp_Inexact : SoftFp_Exact;
 }
 
 }  // extern "C"

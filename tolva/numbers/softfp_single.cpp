@@ -10,7 +10,7 @@ int single_operation(Kernel kernel, uint32_t *result, const uint32_t *a, const u
   softfp_unpacked x, y, z;
   softfp_unpack_single(&x, *a);
   softfp_unpack_single(&y, *b);
-  int code = kernel(&z, &x, &y, &softfp_single_format);
+  int code = kernel(&z, &x, &y, &kSoftfpSingleFormat);
   softfp_pack_single(result, &z);
   return code;
 }
@@ -39,7 +39,7 @@ int softfp_single_compare(const uint32_t *a, const uint32_t *b) {
   softfp_unpacked x, y;
   softfp_unpack_single(&x, *a);
   softfp_unpack_single(&y, *b);
-  return softfp_compare_kernel(&x, &y, &softfp_single_format);
+  return softfp_compare_kernel(&x, &y, &kSoftfpSingleFormat);
 }
 
 int softfp_single_copy(uint32_t *result, const uint32_t *a) {

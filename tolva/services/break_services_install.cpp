@@ -36,7 +36,7 @@ int procedure_returns(DbgProcessorState *state, const Dbg_ProcPos *position, int
   if (!item || (item->kind != DbgDecl_Procedure && item->kind != DbgDecl_ProcedureLike &&
                 item->kind != DbgDecl_OpenProcedure))
     return ErrMess_NotFound;
-  const Dbg_ProcItem *procedure = static_cast<const Dbg_ProcItem *>(item);
+  const DbgProcItem *procedure = static_cast<const DbgProcItem *>(item);
   *count = procedure->return_count;
   *addresses = procedure->returns;
   return 0;

@@ -24,7 +24,7 @@ enum {
 };
 enum { ResultRegisters = 4, ResultBytes = 16 };
 
-const char StructResultName[] = "__struct_result";
+const char kStructResultName[] = "__struct_result";
 
 bool is_void(const Dbg_TypeSpec &type) {
   return type.sort == DbgSort_Primitive && type.pointer_depth == 0 && type.detail == uintptr_t(DbgPrim_Void);
@@ -81,7 +81,7 @@ Dbg_DeclItem *struct_result_parameter(Dbg_DeclItem *procedure) {
   if (!block) return nullptr;
   for (Dbg_DeclItem *item = block->declarations; item; item = item->scope_link)
     if (item->flags & DbgDeclFlag_Parameter)
-      return item->name && strcmp(item->name, StructResultName) == 0 ? item : nullptr;
+      return item->name && strcmp(item->name, kStructResultName) == 0 ? item : nullptr;
   return nullptr;
 }
 
@@ -145,13 +145,10 @@ int exec_prepare_return(DbgProcessorState *state, Dbg_Environment *env, Dbg_Valu
       Dbg_PruneType(&value_type, &value->type);
       return is_void(value_type) ? 0 : ErrMess_Type;
     }
-    case ReturnInteger:
-      return integer_result(state, value, plan);
+    case ReturnInteger: return integer_result(state, value, plan);
     case ReturnFloat:
-    case ReturnDouble:
-      return floating_result(state, value);
-    case ReturnStructPointer:
-      return stored_through_pointer(state, env, type, value);
+    case ReturnDouble: return floating_result(state, value);
+    case ReturnStructPointer: return stored_through_pointer(state, env, type, value);
     default:
       if (kind > ReturnRegistersLast) return ErrMess_BadReturnType;
       return registers_result(state, type, value, plan);

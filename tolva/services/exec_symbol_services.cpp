@@ -54,7 +54,7 @@ int environment_procedure(DbgProcessorState *state, const Dbg_Environment *env, 
   Dbg_DeclItem *item = env->procedure;
   out->is_placeholder = item && item == dbg_env_placeholder(state);
   if (!item || dbg_hl_is_root(item) || out->is_placeholder || !has_procedure_record(item)) return 0;
-  const Dbg_ProcItem *procedure = static_cast<const Dbg_ProcItem *>(item);
+  const DbgProcItem *procedure = static_cast<const DbgProcItem *>(item);
   out->has_procedure = 1;
   out->frameless = (item->flags & FramelessFlag) ? 1 : 0;
   out->block_start = procedure->block.start;

@@ -4,8 +4,8 @@
 
 namespace {
 
-const int banked_modes[] = {0x10, 0x11, 0x12, 0x13, 0x17, 0x1B};
-const int spsr_modes[] = {0x11, 0x12, 0x13, 0x17, 0x1B};
+const int kBankedModes[] = {0x10, 0x11, 0x12, 0x13, 0x17, 0x1B};
+const int kSpsrModes[] = {0x11, 0x12, 0x13, 0x17, 0x1B};
 
 }  // namespace
 
@@ -29,10 +29,11 @@ void CoreSession::add_core_module() {
   for (int reg = 0; reg < 8; ++reg) agent.set_register(0, 0x10, unsigned(reg), banked_value(reg, 0x10));
   for (int mode : {0x10, 0x11})
     for (int reg = 8; reg < 13; ++reg) agent.set_register(0, unsigned(mode), unsigned(reg), banked_value(reg, mode));
-  for (int mode : banked_modes)
-    for (int reg = 13; reg < 15; ++reg) agent.set_register(0, unsigned(mode), unsigned(reg), banked_value(reg, mode));
-  for (int mode : spsr_modes) agent.set_register(0, unsigned(mode), testkit::kRegSPSR, banked_value(17, mode));
-  agent.set_register(0, 255, testkit::kRegPC, StartPc);
+  for (int mode : kBankedModes)
+    for (int reg = 13; reg < 15; ++reg)
+      agent.set_register(0, unsigned(mode), unsigned(reg), banked_value(reg, mode));
+  for (int mode : kSpsrModes) agent.set_register(0, unsigned(mode), testkit::AgentReg_SPSR, banked_value(17, mode));
+  agent.set_register(0, 255, testkit::AgentReg_PC, StartPc);
   agent.define_coprocessor(0, 11, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1});
   agent.define_coprocessor(0, 1, {4, 4, 4, 4, 4, 4, 4, 4, 1, 1});
 }

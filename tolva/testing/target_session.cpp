@@ -19,9 +19,12 @@ extern "C" int recording_result_hook(int result, ...) {
     va_start(args, result);
     auto take = [&call, &args](const char *kinds) {
       for (const char *kind = kinds; kind && *kind; ++kind) {
-        if (*kind == 'p') call.words.push_back(reinterpret_cast<uintptr_t>(va_arg(args, void *)));
-        else if (*kind == 'h') call.words.push_back(va_arg(args, RDI_PointHandle));
-        else call.words.push_back(va_arg(args, uint32_t));
+        if (*kind == 'p')
+          call.words.push_back(reinterpret_cast<uintptr_t>(va_arg(args, void *)));
+        else if (*kind == 'h')
+          call.words.push_back(va_arg(args, RDI_PointHandle));
+        else
+          call.words.push_back(va_arg(args, uint32_t));
       }
     };
     take(hook_recorder.kinds);

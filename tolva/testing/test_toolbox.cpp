@@ -85,7 +85,7 @@ Toolbox::~Toolbox() {
 
 bool Toolbox::use_core_kind() {
   for (const auto &reg : registers) agent_->set_register(0, 255, unsigned(reg.first), reg.second);
-  agent_->set_register(0, 255, testkit::kRegPC, pc);
+  agent_->set_register(0, 255, testkit::AgentReg_PC, pc);
   state_.kind_data = nullptr;
   core_kind_ = true;
   return modkind_qor_setup(&state_) == 0;

@@ -19,7 +19,7 @@ extern "C" {
 
 /* slist_remove's answer for a record that is not in the list (the RDI status
  * for a bad value). */
-enum { slist_not_in_list = 164 };
+enum { Slist_NotInList = 164 };
 
 void *slist_push(void *head, void *record);
 void *slist_append(void *head, void *record);
@@ -34,7 +34,7 @@ void *slist_pop(void *head);
 typedef struct ihash_node {
   struct ihash_node *next;
   int32_t key;
-  void *value;          /* owned by the caller, never by the table */
+  void *value; /* owned by the caller, never by the table */
 } ihash_node;
 
 /* One allocation: this header, then the bucket array. */
@@ -47,9 +47,9 @@ typedef struct ihash_table {
 /* The caller's iteration state. */
 typedef struct ihash_iter {
   ihash_table *table;
-  int bucket;           /* index of the current node's bucket */
-  int32_t yielded;      /* entries yielded so far */
-  ihash_node *node;     /* the node the next ihash_next yields; NULL at the end */
+  int bucket;       /* index of the current node's bucket */
+  int32_t yielded;  /* entries yielded so far */
+  ihash_node *node; /* the node the next ihash_next yields; NULL at the end */
 } ihash_iter;
 
 ihash_table *ihash_new(int bucket_count);
@@ -66,11 +66,11 @@ int ihash_next(ihash_iter *iter, int32_t *key, void **value);
  * The array is the chain of chunks, newest first; element addresses never move. */
 
 typedef struct dynarr {
-  struct dynarr *next;  /* the older chunk, or NULL */
-  uint16_t used;        /* elements handed out from this chunk */
-  uint16_t capacity;    /* elements per chunk */
+  struct dynarr *next; /* the older chunk, or NULL */
+  uint16_t used;       /* elements handed out from this chunk */
+  uint16_t capacity;   /* elements per chunk */
   uint16_t element_size;
-  void *data;           /* the elements, right behind the header */
+  void *data; /* the elements, right behind the header */
 } dynarr;
 
 dynarr *dynarr_new(int capacity, int element_size);
@@ -84,11 +84,11 @@ dynarr *dynarr_free(dynarr *array);
  * configuration, the size of a pointer). */
 
 typedef struct mempool {
-  struct mempool *next; /* the older block, or NULL */
-  uint32_t used;        /* bytes handed out from this block */
-  uint32_t default_size;/* size of the blocks the pool adds */
-  uint32_t size;        /* bytes in this block */
-  void *data;           /* the block's bytes, right behind the header */
+  struct mempool *next;  /* the older block, or NULL */
+  uint32_t used;         /* bytes handed out from this block */
+  uint32_t default_size; /* size of the blocks the pool adds */
+  uint32_t size;         /* bytes in this block */
+  void *data;            /* the block's bytes, right behind the header */
 } mempool;
 
 mempool *mempool_new(uint32_t size);

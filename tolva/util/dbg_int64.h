@@ -20,11 +20,11 @@ typedef struct Dbg_Int64 {
 /* Result codes.  The result pair is always written (wrapped or truncated)
  * except after a division by zero. */
 enum {
-  int64_done = 0,
-  int64_overflow = 1,        /* also the carry or borrow of the unsigned add and subtract */
-  int64_negative_double = 2, /* a negative double given to double_to_uint64 */
-  int64_divide_by_zero = 3,
-  int64_bad_shift = 4        /* a shift count of 64 or more */
+  Int64_Done = 0,
+  Int64_Overflow = 1,       /* also the carry or borrow of the unsigned add and subtract */
+  Int64_NegativeDouble = 2, /* a negative double given to double_to_uint64 */
+  Int64_DivideByZero = 3,
+  Int64_BadShift = 4 /* a shift count of 64 or more */
 };
 
 /* The destination comes first and may be the same pair as a source. */

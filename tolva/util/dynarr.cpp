@@ -20,7 +20,7 @@ dynarr *new_chunk(uint16_t capacity, uint16_t element_size) {
   return chunk;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -73,4 +73,4 @@ dynarr *dynarr_free(dynarr *array) {
   return nullptr;
 }
 
-} // extern "C"
+}  // extern "C"

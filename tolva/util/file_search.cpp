@@ -9,7 +9,7 @@
 
 namespace {
 
-char found_path[FIND_FILE_PATH_SIZE];
+char found_path[FileSearch_PathSize];
 
 // Forms directory + separator + file in the result buffer; false when it does
 // not fit (a cut path could name some other file that exists).
@@ -27,7 +27,7 @@ bool try_candidate(const std::string &directory, const std::string &file) {
 bool search_variable(const char *variable, const std::string &file) {
   const char *value = getenv(variable);
   if (!value || !*value) return false;
-  std::string list(value); // split on a copy, never on the environment itself
+  std::string list(value);  // split on a copy, never on the environment itself
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(';', start);
@@ -39,7 +39,7 @@ bool search_variable(const char *variable, const std::string &file) {
   return false;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" const char *find_file_on_path(void *, const char *variable, const char *name, const char *extension) {
   if (!name) return nullptr;
@@ -47,8 +47,9 @@ extern "C" const char *find_file_on_path(void *, const char *variable, const cha
     std::string file(name);
     if (extension) file += std::string(".") + extension;
     if (try_candidate("", file)) return found_path;
-    char program_directory[FIND_FILE_PATH_SIZE];
-    if (host_program_directory(program_directory, sizeof program_directory) && try_candidate(program_directory, file))
+    char program_directory[FileSearch_PathSize];
+    if (host_program_directory(program_directory, sizeof program_directory) &&
+        try_candidate(program_directory, file))
       return found_path;
     if (variable && search_variable(variable, file)) return found_path;
     if (search_variable("QORLIB", file)) return found_path;

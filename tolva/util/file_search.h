@@ -10,7 +10,7 @@ extern "C" {
 #endif
 
 // Size of the static buffer that holds the path found.
-enum { FIND_FILE_PATH_SIZE = 1024 };
+enum { FileSearch_PathSize = 1024 };
 
 // The path of the first existing file, in a static buffer overwritten by the
 // next search; NULL when the name is NULL or nothing is found.  A candidate

@@ -17,9 +17,9 @@ extern "C" {
  * the library (tolva/utilities.h). */
 
 /* The parts with four byte offsets from a base address in place of the four
- * pointers (FNAME_NO_PART for a NULL pointer), then the eight bytes from the
+ * pointers (Fname_NoPart for a NULL pointer), then the eight bytes from the
  * lengths on. */
-typedef struct fname_compact {
+typedef struct FnameCompact {
   uint8_t root_offset;
   uint8_t dir_offset;
   uint8_t name_offset;
@@ -32,12 +32,12 @@ typedef struct fname_compact {
   uint8_t style;
   char separator;
   uint8_t leaf_offset;
-} fname_compact;
+} FnameCompact;
 
-enum { FNAME_NO_PART = 0xFF };
+enum { Fname_NoPart = 0xFF };
 
 #if defined(__cplusplus)
-static_assert(sizeof(fname_compact) == 12, "fname_compact is twelve bytes");
+static_assert(sizeof(FnameCompact) == 12, "fname_compact is twelve bytes");
 #endif
 
 /* fname_nparse assuming the backslash style. */
@@ -45,9 +45,9 @@ int fname_parse(const char *name, const char *extensions, fname_parts *parts);
 
 /* The parts as offsets from `base`; -1 when a part lies before the base or 255
  * bytes or more behind it, else 0. */
-int fname_to_compact(const fname_parts *parts, const char *base, fname_compact *compact);
+int fname_to_compact(const fname_parts *parts, const char *base, FnameCompact *compact);
 /* The compact form back as parts pointing into the text at `base`. */
-void fname_from_compact(const fname_compact *compact, const char *base, fname_parts *parts);
+void fname_from_compact(const FnameCompact *compact, const char *base, fname_parts *parts);
 
 /* The style of the parts (low three bits of the style byte), 2 for NULL. */
 int fname_style(const fname_parts *parts);

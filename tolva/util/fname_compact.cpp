@@ -6,23 +6,23 @@ namespace {
 // False when the part cannot be written as a byte offset from the base.
 bool offset_of(const char *part, const char *base, uint8_t *offset) {
   if (!part) {
-    *offset = FNAME_NO_PART;
+    *offset = Fname_NoPart;
     return true;
   }
-  if (part < base || part - base >= FNAME_NO_PART) return false;
+  if (part < base || part - base >= Fname_NoPart) return false;
   *offset = uint8_t(part - base);
   return true;
 }
 
-const char *part_at(const char *base, uint8_t offset) { return offset == FNAME_NO_PART ? nullptr : base + offset; }
+const char *part_at(const char *base, uint8_t offset) { return offset == Fname_NoPart ? nullptr : base + offset; }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-int fname_to_compact(const fname_parts *parts, const char *base, fname_compact *compact) {
+int fname_to_compact(const fname_parts *parts, const char *base, FnameCompact *compact) {
   if (!parts || !base || !compact) return -1;
-  fname_compact c;
+  FnameCompact c;
   if (!offset_of(parts->root, base, &c.root_offset) || !offset_of(parts->dir, base, &c.dir_offset) ||
       !offset_of(parts->name, base, &c.name_offset) || !offset_of(parts->ext, base, &c.ext_offset))
     return -1;
@@ -38,7 +38,7 @@ int fname_to_compact(const fname_parts *parts, const char *base, fname_compact *
   return 0;
 }
 
-void fname_from_compact(const fname_compact *compact, const char *base, fname_parts *parts) {
+void fname_from_compact(const FnameCompact *compact, const char *base, fname_parts *parts) {
   if (!compact || !base || !parts) return;
   parts->root = part_at(base, compact->root_offset);
   parts->dir = part_at(base, compact->dir_offset);
@@ -54,6 +54,6 @@ void fname_from_compact(const fname_compact *compact, const char *base, fname_pa
   parts->leaf_offset = compact->leaf_offset;
 }
 
-int fname_style(const fname_parts *parts) { return parts ? parts->style & FNAME_STYLE_MASK : FNAME_STYLE_BACKSLASH; }
+int fname_style(const fname_parts *parts) { return parts ? parts->style & Fname_StyleMask : Fname_StyleBackslash; }
 
-} // extern "C"
+}  // extern "C"

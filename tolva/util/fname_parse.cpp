@@ -20,7 +20,7 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 Split split_by(const char *name, char s) {
   Split sp = {};
   const char *end = name + strlen(name);
-  if (name[0] == '\\' && name[1] == '\\') { // a network prefix: \\server
+  if (name[0] == '\\' && name[1] == '\\') {  // a network prefix: \\server
     const char *p = name + 2;
     while (*p && *p != '\\') p++;
     sp.root = name;
@@ -31,29 +31,29 @@ Split split_by(const char *name, char s) {
         sp.root = name;
         sp.root_length = size_t(p - name) + 1;
         char after = p[1];
-        if (after == '/') sp.flags |= FNAME_ROOT_SLASH;
-        if (after == s) sp.flags |= FNAME_ROOTED | FNAME_HAS_SEPARATOR;
-        if (after != '/' && after != s) sp.flags |= FNAME_BARE_PREFIX;
+        if (after == '/') sp.flags |= Fname_RootSlash;
+        if (after == s) sp.flags |= Fname_Rooted | Fname_HasSeparator;
+        if (after != '/' && after != s) sp.flags |= Fname_BarePrefix;
       }
     }
   }
   const char *p = name + sp.root_length;
   if (*p == s) {
-    sp.flags |= FNAME_ROOTED | FNAME_HAS_SEPARATOR;
+    sp.flags |= Fname_Rooted | Fname_HasSeparator;
     p++;
   }
   const char *dir_start = p;
   const char *leaf = dir_start;
   for (; *p; p++) {
     if (*p == s) {
-      sp.flags |= FNAME_HAS_SEPARATOR;
+      sp.flags |= Fname_HasSeparator;
       leaf = p + 1;
     }
   }
-  if (strcmp(leaf, ".") == 0 || strcmp(leaf, "..") == 0) { // the leaf is a directory
+  if (strcmp(leaf, ".") == 0 || strcmp(leaf, "..") == 0) {  // the leaf is a directory
     sp.dir = dir_start;
     sp.dir_length = size_t(end - dir_start);
-    sp.flags |= FNAME_HAS_SEPARATOR;
+    sp.flags |= Fname_HasSeparator;
     leaf = end;
   } else if (leaf != dir_start) {
     sp.dir = dir_start;
@@ -61,7 +61,7 @@ Split split_by(const char *name, char s) {
   }
   sp.name = leaf;
   sp.name_length = size_t(end - leaf);
-  for (const char *d = end; d > leaf;) { // the last dot of the leaf, searched from the end
+  for (const char *d = end; d > leaf;) {  // the last dot of the leaf, searched from the end
     if (*--d == '.') {
       sp.ext = d + 1;
       sp.ext_length = size_t(end - sp.ext);
@@ -90,31 +90,29 @@ bool is_listed_extension(const char *list, const char *component, size_t length)
 Split split_dot(const char *name, const char *extensions, const Split &slash_split) {
   Split sp = slash_split;
   const char *end = name + strlen(name);
-  const char *p = (sp.flags & FNAME_BARE_PREFIX) ? sp.root + sp.root_length : name;
+  const char *p = (sp.flags & Fname_BarePrefix) ? sp.root + sp.root_length : name;
   switch (*p) {
-  case ':': { // a device prefix: the root runs up to the next '.'
-    if (!sp.root) sp.root = name;
-    const char *dot = strchr(p, '.');
-    const char *root_end = dot ? dot : end;
-    sp.root_length = size_t(root_end - sp.root);
-    p = dot ? dot + 1 : end;
-    sp.flags = (sp.flags & FNAME_BARE_PREFIX) | FNAME_ROOTED;
-    break;
-  }
-  case '$':
-  case '&':
-    p++;
-    if (*p == '.') p++;
-    sp.flags = (sp.flags & FNAME_BARE_PREFIX) | FNAME_ROOTED;
-    break;
-  case '^':
-  case '@':
-    sp.flags &= ~unsigned(FNAME_ROOTED);
-    break;
-  default:
-    if (slash_split.flags & FNAME_HAS_SEPARATOR) return slash_split; // the split by '/' stands
-    sp.flags &= ~unsigned(FNAME_ROOTED);
-    break;
+    case ':': {  // a device prefix: the root runs up to the next '.'
+      if (!sp.root) sp.root = name;
+      const char *dot = strchr(p, '.');
+      const char *root_end = dot ? dot : end;
+      sp.root_length = size_t(root_end - sp.root);
+      p = dot ? dot + 1 : end;
+      sp.flags = (sp.flags & Fname_BarePrefix) | Fname_Rooted;
+      break;
+    }
+    case '$':
+    case '&':
+      p++;
+      if (*p == '.') p++;
+      sp.flags = (sp.flags & Fname_BarePrefix) | Fname_Rooted;
+      break;
+    case '^':
+    case '@': sp.flags &= ~unsigned(Fname_Rooted); break;
+    default:
+      if (slash_split.flags & Fname_HasSeparator) return slash_split;  // the split by '/' stands
+      sp.flags &= ~unsigned(Fname_Rooted);
+      break;
   }
   // The last two components of the rest decide the leaf.
   const char *last_dot = nullptr, *previous_dot = nullptr;
@@ -148,7 +146,7 @@ Split split_dot(const char *name, const char *extensions, const Split &slash_spl
       leaf_start = last;
     }
   }
-  if (leaf_start > p && leaf_start - 1 > p) { // up to the '.' before the leaf
+  if (leaf_start > p && leaf_start - 1 > p) {  // up to the '.' before the leaf
     sp.dir = p;
     sp.dir_length = size_t(leaf_start - 1 - p);
   }
@@ -158,21 +156,21 @@ Split split_dot(const char *name, const char *extensions, const Split &slash_spl
 
 // Colon names, after the split by '/'.
 Split split_colon(const char *name, const Split &slash_split) {
-  if (slash_split.flags & FNAME_HAS_SEPARATOR) return slash_split;
+  if (slash_split.flags & Fname_HasSeparator) return slash_split;
   Split sp = slash_split;
   const char *end = name + strlen(name);
   const char *first_colon = strchr(name, ':');
   const char *start = name;
-  if (first_colon && first_colon != name) { // a volume
+  if (first_colon && first_colon != name) {  // a volume
     sp.root = name;
     sp.root_length = size_t(first_colon - name) + 1;
-    sp.flags |= FNAME_ROOTED;
+    sp.flags |= Fname_Rooted;
     start = first_colon + 1;
   } else {
     sp.root = nullptr;
     sp.root_length = 0;
-    sp.flags &= ~unsigned(FNAME_ROOTED | FNAME_BARE_PREFIX | FNAME_ROOT_SLASH);
-    if (first_colon == name) start = name + 1; // relative
+    sp.flags &= ~unsigned(Fname_Rooted | Fname_BarePrefix | Fname_RootSlash);
+    if (first_colon == name) start = name + 1;  // relative
   }
   const char *last_colon = strrchr(name, ':');
   sp.dir = nullptr;
@@ -187,7 +185,7 @@ Split split_colon(const char *name, const Split &slash_split) {
     sp.name = start;
   }
   sp.name_length = size_t(end - sp.name);
-  if (sp.ext && sp.ext > sp.name) { // the extension's dot lies inside the name
+  if (sp.ext && sp.ext > sp.name) {  // the extension's dot lies inside the name
     sp.name_length = size_t(sp.ext - 1 - sp.name);
   } else {
     sp.ext = nullptr;
@@ -208,19 +206,19 @@ bool store(const Split &sp, unsigned style, fname_parts *parts) {
   parts->name_length = uint8_t(sp.name_length);
   parts->ext_length = uint8_t(sp.ext_length);
   parts->flags = uint8_t(sp.flags);
-  parts->style = uint8_t(style | ((sp.flags & FNAME_ROOTED) ? FNAME_STYLE_ROOTED : 0));
+  parts->style = uint8_t(style | ((sp.flags & Fname_Rooted) ? Fname_StyleRooted : 0));
   parts->separator = sp.separator;
   parts->leaf_offset = 0;
   return true;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int fname_nparse(const char *name, const char *extensions, fname_parts *parts) {
   if (!parts) return -1;
-  unsigned assumed = parts->style & FNAME_STYLE_MASK;
+  unsigned assumed = parts->style & Fname_StyleMask;
   if (!name) {
     memset(parts, 0, sizeof *parts);
     return -1;
@@ -229,23 +227,23 @@ int fname_nparse(const char *name, const char *extensions, fname_parts *parts) {
   unsigned style;
   if (name[0] == '\\' || (is_letter(name[0]) && name[1] == ':' && name[2] == '\\')) {
     sp = split_by(name, '\\');
-    style = FNAME_STYLE_BACKSLASH;
+    style = Fname_StyleBackslash;
   } else {
     sp = split_by(name, '/');
     style = assumed;
-    if (assumed == FNAME_STYLE_SLASH || (sp.flags & FNAME_ROOT_SLASH)) {
-      style = FNAME_STYLE_SLASH;
-    } else if (!sp.root && (sp.flags & FNAME_HAS_SEPARATOR)) {
-      if (assumed == FNAME_STYLE_DOT && strchr(":$&^@", name[0]) && name[0]) {
+    if (assumed == Fname_StyleSlash || (sp.flags & Fname_RootSlash)) {
+      style = Fname_StyleSlash;
+    } else if (!sp.root && (sp.flags & Fname_HasSeparator)) {
+      if (assumed == Fname_StyleDot && strchr(":$&^@", name[0]) && name[0]) {
         sp = split_dot(name, extensions, sp);
       } else {
-        style = FNAME_STYLE_SLASH;
+        style = Fname_StyleSlash;
       }
-    } else if (assumed == FNAME_STYLE_DOT) {
+    } else if (assumed == Fname_StyleDot) {
       sp = split_dot(name, extensions, sp);
-    } else if (assumed == FNAME_STYLE_COLON) {
+    } else if (assumed == Fname_StyleColon) {
       sp = split_colon(name, sp);
-    } else if (assumed == FNAME_STYLE_BACKSLASH) {
+    } else if (assumed == Fname_StyleBackslash) {
       sp = split_by(name, '\\');
     }
   }
@@ -258,8 +256,8 @@ int fname_nparse(const char *name, const char *extensions, fname_parts *parts) {
 
 int fname_parse(const char *name, const char *extensions, fname_parts *parts) {
   if (!parts) return -1;
-  parts->style = FNAME_STYLE_BACKSLASH;
+  parts->style = Fname_StyleBackslash;
   return fname_nparse(name, extensions, parts);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -9,10 +9,10 @@ namespace {
 
 char separator_of(unsigned style) {
   switch (style) {
-  case FNAME_STYLE_DOT: return '.';
-  case FNAME_STYLE_SLASH: return '/';
-  case FNAME_STYLE_COLON: return ':';
-  default: return '\\';
+    case Fname_StyleDot: return '.';
+    case Fname_StyleSlash: return '/';
+    case Fname_StyleColon: return ':';
+    default: return '\\';
   }
 }
 
@@ -20,10 +20,10 @@ char separator_of(unsigned style) {
 // '/' keeps such a value): the one its separator belongs to.
 unsigned style_of_separator(char separator) {
   switch (separator) {
-  case '.': return FNAME_STYLE_DOT;
-  case '/': return FNAME_STYLE_SLASH;
-  case ':': return FNAME_STYLE_COLON;
-  default: return FNAME_STYLE_BACKSLASH;
+    case '.': return Fname_StyleDot;
+    case '/': return Fname_StyleSlash;
+    case ':': return Fname_StyleColon;
+    default: return Fname_StyleBackslash;
   }
 }
 
@@ -34,7 +34,7 @@ enum Swap { NoSwap, SlashToDot, DotToSlash };
 // most 255 characters and no translation more than doubles one, so the room
 // always holds it; the caller's buffer then gets as much as fits.
 class Writer {
-public:
+ public:
   enum { Room = 4096 };
 
   void put(char c) {
@@ -67,7 +67,7 @@ public:
     return -1;
   }
 
-private:
+ private:
   char text_[Room];
   size_t length_ = 0;
 };
@@ -75,39 +75,45 @@ private:
 bool component_is(const char *p, size_t n, const char *text) { return n == strlen(text) && memcmp(p, text, n) == 0; }
 
 bool is_parent_marker(unsigned style, const char *p, size_t n) {
-  if (style == FNAME_STYLE_DOT) return component_is(p, n, "^");
-  if (style == FNAME_STYLE_COLON) return n == 0;
+  if (style == Fname_StyleDot) return component_is(p, n, "^");
+  if (style == Fname_StyleColon) return n == 0;
   return component_is(p, n, "..");
 }
 
 bool is_current_marker(unsigned style, const char *p, size_t n) {
-  if (style == FNAME_STYLE_DOT) return component_is(p, n, "@");
-  if (style == FNAME_STYLE_COLON) return false;
+  if (style == Fname_StyleDot) return component_is(p, n, "@");
+  if (style == Fname_StyleColon) return false;
   return component_is(p, n, ".");
 }
 
 void write_root(Writer &w, const fname_parts *parts, unsigned in, unsigned out) {
   char sep = separator_of(out);
-  bool rooted = parts->flags & FNAME_ROOTED;
+  bool rooted = parts->flags & Fname_Rooted;
   if (!parts->root) {
     if (rooted) {
-      if (out == FNAME_STYLE_DOT) w.put("$.");
-      else if (out != FNAME_STYLE_COLON) w.put(sep);
-    } else if (out == FNAME_STYLE_COLON) {
+      if (out == Fname_StyleDot)
+        w.put("$.");
+      else if (out != Fname_StyleColon)
+        w.put(sep);
+    } else if (out == Fname_StyleColon) {
       w.put(':');
     }
     return;
   }
   w.put(parts->root, parts->root_length);
-  if (out != FNAME_STYLE_SLASH && out != in && !w.ends_with(':')) w.put(':');
-  if (parts->flags & FNAME_ROOT_SLASH) {
-    if (out == FNAME_STYLE_DOT) w.put(':');
-    else if (out != FNAME_STYLE_COLON) w.put(sep);
-  } else if (rooted || out == FNAME_STYLE_SLASH) {
-    if (out == FNAME_STYLE_DOT) {
-      if (in == FNAME_STYLE_DOT && !(parts->flags & FNAME_BARE_PREFIX)) w.put('.');
-      else w.put("$.");
-    } else if (out != FNAME_STYLE_COLON) {
+  if (out != Fname_StyleSlash && out != in && !w.ends_with(':')) w.put(':');
+  if (parts->flags & Fname_RootSlash) {
+    if (out == Fname_StyleDot)
+      w.put(':');
+    else if (out != Fname_StyleColon)
+      w.put(sep);
+  } else if (rooted || out == Fname_StyleSlash) {
+    if (out == Fname_StyleDot) {
+      if (in == Fname_StyleDot && !(parts->flags & Fname_BarePrefix))
+        w.put('.');
+      else
+        w.put("$.");
+    } else if (out != Fname_StyleColon) {
       w.put(sep);
     }
   }
@@ -123,14 +129,16 @@ void write_directory(Writer &w, const fname_parts *parts, unsigned in, unsigned 
     bool more = component_end != nullptr;
     if (!component_end) component_end = end;
     size_t n = size_t(component_end - p);
-    if (!is_current_marker(in, p, n)) { // the current directory is left out with its separator
+    if (!is_current_marker(in, p, n)) {  // the current directory is left out with its separator
       if (is_parent_marker(in, p, n)) {
-        if (out == FNAME_STYLE_DOT) w.put('^');
-        else if (out != FNAME_STYLE_COLON) w.put("..");
+        if (out == Fname_StyleDot)
+          w.put('^');
+        else if (out != Fname_StyleColon)
+          w.put("..");
       } else {
         w.put(p, n, swap);
       }
-      if (out == FNAME_STYLE_COLON || more || leaf_follows) w.put(separator_of(out));
+      if (out == Fname_StyleColon || more || leaf_follows) w.put(separator_of(out));
     }
     if (!more) break;
     p = component_end + 1;
@@ -138,7 +146,7 @@ void write_directory(Writer &w, const fname_parts *parts, unsigned in, unsigned 
 }
 
 void write_leaf(Writer &w, const fname_parts *parts, unsigned out, Swap swap) {
-  if (out == FNAME_STYLE_DOT && parts->ext && !(parts->flags & FNAME_ROOT_SLASH)) { // ext.name
+  if (out == Fname_StyleDot && parts->ext && !(parts->flags & Fname_RootSlash)) {  // ext.name
     w.put(parts->ext, parts->ext_length);
     if (parts->name_length) {
       w.put('.');
@@ -148,37 +156,37 @@ void write_leaf(Writer &w, const fname_parts *parts, unsigned out, Swap swap) {
   }
   w.put(parts->name, parts->name_length, swap);
   if (parts->ext) {
-    w.put(out == FNAME_STYLE_DOT ? '/' : '.');
+    w.put(out == Fname_StyleDot ? '/' : '.');
     w.put(parts->ext, parts->ext_length);
   }
 }
 
 uint8_t byte_offset(size_t offset) { return offset > 255 ? 255 : uint8_t(offset); }
 
-} // namespace
+}  // namespace
 
 extern "C" int fname_unparse(fname_parts *parts, int style, char *buffer, size_t size) {
   if (!buffer || size == 0) return -1;
   buffer[0] = '\0';
   if (!parts) return -1;
-  unsigned out = unsigned(style) & FNAME_STYLE_MASK;
-  if (out == 0) out = host_path_separator() == '/' ? FNAME_STYLE_SLASH : FNAME_STYLE_BACKSLASH; // the host's
-  if (out > FNAME_STYLE_COLON) return -1;
-  unsigned in = parts->style & FNAME_STYLE_MASK;
-  if (in < FNAME_STYLE_DOT || in > FNAME_STYLE_COLON) in = style_of_separator(parts->separator);
+  unsigned out = unsigned(style) & Fname_StyleMask;
+  if (out == 0) out = host_path_separator() == '/' ? Fname_StyleSlash : Fname_StyleBackslash;  // the host's
+  if (out > Fname_StyleColon) return -1;
+  unsigned in = parts->style & Fname_StyleMask;
+  if (in < Fname_StyleDot || in > Fname_StyleColon) in = style_of_separator(parts->separator);
   Swap swap = NoSwap;
-  if (in == FNAME_STYLE_DOT && out != FNAME_STYLE_DOT) swap = SlashToDot;
-  if (in != FNAME_STYLE_DOT && out == FNAME_STYLE_DOT) swap = DotToSlash;
+  if (in == Fname_StyleDot && out != Fname_StyleDot) swap = SlashToDot;
+  if (in != Fname_StyleDot && out == Fname_StyleDot) swap = DotToSlash;
 
   Writer w;
   write_root(w, parts, in, out);
   bool leaf_follows = parts->name_length > 0 || parts->ext;
   write_directory(w, parts, in, out, swap, leaf_follows);
   size_t leaf_offset = w.length();
-  if (out == FNAME_STYLE_COLON && w.ends_with(':')) leaf_offset--;
+  if (out == Fname_StyleColon && w.ends_with(':')) leaf_offset--;
   write_leaf(w, parts, out, swap);
-  if (style & FNAME_DIRECTORY_FORM) {
-    if (out == FNAME_STYLE_COLON) {
+  if (style & Fname_DirectoryForm) {
+    if (out == Fname_StyleColon) {
       if (w.ends_with(':')) w.drop_last();
     } else if (w.length() > 0) {
       w.put(separator_of(out));

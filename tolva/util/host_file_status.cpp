@@ -18,7 +18,7 @@ bool is_bare_drive_name(const char *path) {
   return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && path[1] == ':' && path[2] == '\0';
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -35,10 +35,10 @@ int64_t host_file_size(const char *path) {
 }
 
 int host_path_kind(const char *path) {
-  if (!path) return HOST_PATH_MISSING;
+  if (!path) return Host_PathMissing;
   struct _stat64 status;
-  if (!read_status(path, &status)) return is_bare_drive_name(path) ? HOST_PATH_DIRECTORY : HOST_PATH_MISSING;
-  return (status.st_mode & _S_IFMT) == _S_IFDIR ? HOST_PATH_DIRECTORY : HOST_PATH_FILE;
+  if (!read_status(path, &status)) return is_bare_drive_name(path) ? Host_PathDirectory : Host_PathMissing;
+  return (status.st_mode & _S_IFMT) == _S_IFDIR ? Host_PathDirectory : Host_PathFile;
 }
 
 int host_set_file_time(const char *path, int64_t time) {
@@ -73,4 +73,4 @@ int32_t host_file_mode(const char *path) {
   return read_status(path, &status) ? int32_t(uint16_t(status.st_mode)) : -1;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -11,7 +11,7 @@ namespace {
 
 bool read_status(const char *path, struct stat *status) { return path && stat(path, status) == 0; }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -29,8 +29,8 @@ int64_t host_file_size(const char *path) {
 
 int host_path_kind(const char *path) {
   struct stat status;
-  if (!read_status(path, &status)) return HOST_PATH_MISSING;
-  return S_ISDIR(status.st_mode) ? HOST_PATH_DIRECTORY : HOST_PATH_FILE;
+  if (!read_status(path, &status)) return Host_PathMissing;
+  return S_ISDIR(status.st_mode) ? Host_PathDirectory : Host_PathFile;
 }
 
 int host_set_file_time(const char *path, int64_t time) {
@@ -65,4 +65,4 @@ int32_t host_file_mode(const char *path) {
   return read_status(path, &status) ? int32_t(uint16_t(status.st_mode)) : -1;
 }
 
-} // extern "C"
+}  // extern "C"

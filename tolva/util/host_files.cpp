@@ -9,7 +9,7 @@
 
 extern "C" {
 
-int host_stream_identity(FILE *stream, host_file_identity *identity) {
+int host_stream_identity(FILE *stream, HostFileIdentity *identity) {
   if (!stream || !identity) return 0;
   int descriptor = _fileno(stream);
   if (descriptor < 0) return 0;
@@ -55,11 +55,11 @@ int host_library_path(char *buffer, size_t size) {
     return 0;
   DWORD capacity = size > 0xFFFFFFFEu ? 0xFFFFFFFEu : DWORD(size);
   DWORD length = GetModuleFileNameA(module, buffer, capacity);
-  if (length == 0 || length >= capacity) { // a cut path names some other file
+  if (length == 0 || length >= capacity) {  // a cut path names some other file
     buffer[0] = '\0';
     return 0;
   }
   return 1;
 }
 
-} // extern "C"
+}  // extern "C"

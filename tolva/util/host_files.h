@@ -13,15 +13,15 @@ extern "C" {
 
 // What tells one file from another: the same for every stream open on the
 // same file, whatever path named it.
-typedef struct host_file_identity {
+typedef struct HostFileIdentity {
   uint32_t volume;
   uint32_t index_high;
   uint32_t index_low;
-} host_file_identity;
+} HostFileIdentity;
 
 // The identity of the file open on the stream; 0 when the stream has none
 // (not a file on a disk), 1 when *identity was filled.
-int host_stream_identity(FILE *stream, host_file_identity *identity);
+int host_stream_identity(FILE *stream, HostFileIdentity *identity);
 
 // The separator between the directories of the host's file names ('\\' on
 // Windows, '/' on POSIX hosts).

@@ -10,7 +10,7 @@
 
 extern "C" {
 
-int host_stream_identity(FILE *stream, host_file_identity *identity) {
+int host_stream_identity(FILE *stream, HostFileIdentity *identity) {
   if (!stream || !identity) return 0;
   int descriptor = fileno(stream);
   struct stat status;
@@ -41,7 +41,7 @@ int host_program_directory(char *buffer, size_t size) {
   path[length] = '\0';
   char *slash = strrchr(path, '/');
   if (!slash) return 0;
-  size_t directory_length = slash == path ? 1 : size_t(slash - path); // the root keeps its '/'
+  size_t directory_length = slash == path ? 1 : size_t(slash - path);  // the root keeps its '/'
   if (directory_length + 1 > size) return 0;
   memcpy(buffer, path, directory_length);
   buffer[directory_length] = '\0';
@@ -58,10 +58,12 @@ int host_library_path(char *buffer, size_t size) {
   if (!full) return 0;
   size_t length = strlen(full);
   bool fits = length < size;
-  if (fits) memcpy(buffer, full, length + 1);
-  else buffer[0] = '\0'; // a cut path names some other file
+  if (fits)
+    memcpy(buffer, full, length + 1);
+  else
+    buffer[0] = '\0';  // a cut path names some other file
   free(full);
   return fits ? 1 : 0;
 }
 
-} // extern "C"
+}  // extern "C"

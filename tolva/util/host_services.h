@@ -14,9 +14,9 @@ extern "C" {
 /* ---- File status and time (results from the runtime library's file status) ---- */
 
 enum {
-  HOST_PATH_MISSING = 0,
-  HOST_PATH_FILE = 2,      /* an existing path that is not a directory */
-  HOST_PATH_DIRECTORY = 4  /* a directory, or a bare drive name that cannot be read */
+  Host_PathMissing = 0,
+  Host_PathFile = 2,     /* an existing path that is not a directory */
+  Host_PathDirectory = 4 /* a directory, or a bare drive name that cannot be read */
 };
 
 /* Modification time in seconds since 1970, the change time when the
@@ -42,22 +42,22 @@ int32_t host_file_mode(const char *path);
  * Every thread made here is recorded in the thread registry (thread id to
  * handle) before it can run, and leaves it when it ends. */
 
-typedef void thread_function(void *argument);
+typedef void ThreadFunction(void *argument);
 
 /* Answers of thread_kill. */
 enum {
-  THREAD_KILL_FAILED = 0,     /* not a registered thread, or it could not be ended */
-  THREAD_KILL_ENDED = 1,      /* the thread ended by itself within the wait */
-  THREAD_KILL_TERMINATED = 2  /* the thread was still running and was terminated */
+  Thread_KillFailed = 0,    /* not a registered thread, or it could not be ended */
+  Thread_KillEnded = 1,     /* the thread ended by itself within the wait */
+  Thread_KillTerminated = 2 /* the thread was still running and was terminated */
 };
 
 /* Starts function(argument) on a new thread (stack_size 0: the host's
  * default); returns the thread id, 0 when it could not be started. */
-uint32_t thread_create(size_t stack_size, thread_function *function, void *argument);
+uint32_t thread_create(size_t stack_size, ThreadFunction *function, void *argument);
 /* Removes the calling thread from the registry and ends it with exit code 0. */
 void thread_exit(void);
 /* Ends a registered thread.  The owner asks the thread to stop in its own way
- * first; thread_kill then waits up to wait_ms (HOST_WAIT_FOREVER allowed) for
+ * first; thread_kill then waits up to wait_ms (Host_WaitForever allowed) for
  * it to end, and terminates it only when it is still running after that.
  * The registry entry is removed and the handle closed either way.  A thread
  * cannot kill itself (it uses thread_exit).  Returns a THREAD_KILL_ answer. */
@@ -65,22 +65,22 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms);
 
 /* ---- Locks: recursive for the owning thread, with a nesting count ---- */
 
-typedef struct host_lock host_lock;
+typedef struct HostLock HostLock;
 
 /* A new lock, NULL when memory runs out. */
-host_lock *lock_new(void);
-void lock_free(host_lock *lock);
+HostLock *lock_new(void);
+void lock_free(HostLock *lock);
 /* Enters the lock; returns the nesting count after the increment (-1 for NULL). */
-int lock_enter(host_lock *lock);
+int lock_enter(HostLock *lock);
 /* Returns the nesting count after the decrement, counted while the lock is
  * still held, and leaves the lock (-1 for NULL). */
-int lock_leave(host_lock *lock);
+int lock_leave(HostLock *lock);
 
 /* ---- Manual-reset events and handles ---- */
 
 typedef void *host_event;
 
-enum { HOST_WAIT_FOREVER = 0xFFFFFFFFu };
+enum { Host_WaitForever = 0xFFFFFFFFu };
 
 /* A manual-reset event, signalled when initial_state is 1; NULL on failure. */
 host_event event_new(int initial_state);

@@ -5,32 +5,32 @@
 
 #include <stdlib.h>
 
-struct host_lock {
+struct HostLock {
   CRITICAL_SECTION section;
-  int32_t nesting; // entries not yet left, changed only by the owner
+  int32_t nesting;  // entries not yet left, changed only by the owner
 };
 
 extern "C" {
 
-host_lock *lock_new(void) {
-  host_lock *lock = static_cast<host_lock *>(calloc(1, sizeof(host_lock)));
+HostLock *lock_new(void) {
+  HostLock *lock = static_cast<HostLock *>(calloc(1, sizeof(HostLock)));
   if (lock) InitializeCriticalSection(&lock->section);
   return lock;
 }
 
-void lock_free(host_lock *lock) {
+void lock_free(HostLock *lock) {
   if (!lock) return;
   DeleteCriticalSection(&lock->section);
   free(lock);
 }
 
-int lock_enter(host_lock *lock) {
+int lock_enter(HostLock *lock) {
   if (!lock) return -1;
   EnterCriticalSection(&lock->section);
   return ++lock->nesting;
 }
 
-int lock_leave(host_lock *lock) {
+int lock_leave(HostLock *lock) {
   if (!lock) return -1;
   int nesting = --lock->nesting;
   LeaveCriticalSection(&lock->section);
@@ -50,4 +50,4 @@ int event_wait(void *handle, uint32_t timeout_ms) {
 
 int handle_close(void *handle) { return handle ? CloseHandle(handle) : 0; }
 
-} // extern "C"
+}  // extern "C"

@@ -7,9 +7,9 @@
 #include <stdlib.h>
 #include <time.h>
 
-struct host_lock {
-  pthread_mutex_t mutex; // recursive
-  int32_t nesting;       // entries not yet left, changed only by the owner
+struct HostLock {
+  pthread_mutex_t mutex;  // recursive
+  int32_t nesting;        // entries not yet left, changed only by the owner
 };
 
 namespace {
@@ -37,12 +37,12 @@ timespec deadline_after(uint32_t timeout_ms) {
 
 void unlock_mutex(void *mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t *>(mutex)); }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-host_lock *lock_new(void) {
-  host_lock *lock = static_cast<host_lock *>(calloc(1, sizeof(host_lock)));
+HostLock *lock_new(void) {
+  HostLock *lock = static_cast<HostLock *>(calloc(1, sizeof(HostLock)));
   if (!lock) return nullptr;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
@@ -56,19 +56,19 @@ host_lock *lock_new(void) {
   return lock;
 }
 
-void lock_free(host_lock *lock) {
+void lock_free(HostLock *lock) {
   if (!lock) return;
   pthread_mutex_destroy(&lock->mutex);
   free(lock);
 }
 
-int lock_enter(host_lock *lock) {
+int lock_enter(HostLock *lock) {
   if (!lock) return -1;
   pthread_mutex_lock(&lock->mutex);
   return ++lock->nesting;
 }
 
-int lock_leave(host_lock *lock) {
+int lock_leave(HostLock *lock) {
   if (!lock) return -1;
   int nesting = --lock->nesting;
   pthread_mutex_unlock(&lock->mutex);
@@ -124,7 +124,7 @@ int event_wait(void *handle, uint32_t timeout_ms) {
   pthread_cleanup_push(unlock_mutex, &event->mutex);
   int status = 0;
   while (!event->signalled && status != ETIMEDOUT) {
-    if (timeout_ms == HOST_WAIT_FOREVER)
+    if (timeout_ms == Host_WaitForever)
       pthread_cond_wait(&event->changed, &event->mutex);
     else
       status = pthread_cond_timedwait(&event->changed, &event->mutex, &deadline);
@@ -143,4 +143,4 @@ int handle_close(void *handle) {
   return 1;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -89,9 +89,9 @@ void forget_thread_by_id(uint32_t id) {
 
 // Handed to the new thread, which frees it before it runs the function.
 struct StartBlock {
-  thread_function *function;
+  ThreadFunction *function;
   void *argument;
-  bool cancelled; // set when the thread could not be recorded: it only ends
+  bool cancelled;  // set when the thread could not be recorded: it only ends
 };
 
 unsigned __stdcall thread_start(void *block_address) {
@@ -104,11 +104,11 @@ unsigned __stdcall thread_start(void *block_address) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-uint32_t thread_create(size_t stack_size, thread_function *function, void *argument) {
+uint32_t thread_create(size_t stack_size, ThreadFunction *function, void *argument) {
   if (!function) return 0;
   StartBlock *block = static_cast<StartBlock *>(calloc(1, sizeof(StartBlock)));
   if (!block) return 0;
@@ -125,7 +125,7 @@ uint32_t thread_create(size_t stack_size, thread_function *function, void *argum
   ihash_table *table = thread_registry_acquire();
   bool recorded = record_thread(table, id, handle);
   thread_registry_release();
-  if (!recorded) { // let it end at once without running the function
+  if (!recorded) {  // let it end at once without running the function
     block->cancelled = true;
     ResumeThread(handle);
     WaitForSingleObject(handle, INFINITE);
@@ -142,7 +142,7 @@ void thread_exit(void) {
 }
 
 int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
-  if (thread_id == GetCurrentThreadId()) return THREAD_KILL_FAILED;
+  if (thread_id == GetCurrentThreadId()) return Thread_KillFailed;
   // A handle of our own to wait on: the thread closes the registry's handle
   // when it ends by itself.
   HANDLE own = nullptr;
@@ -156,24 +156,24 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
       own = nullptr;
   }
   thread_registry_release();
-  if (!own) return THREAD_KILL_FAILED;
+  if (!own) return Thread_KillFailed;
 
   bool ended = WaitForSingleObject(own, wait_ms) == WAIT_OBJECT_0;
-  int answer = ended ? THREAD_KILL_ENDED : THREAD_KILL_FAILED;
+  int answer = ended ? Thread_KillEnded : Thread_KillFailed;
   table = thread_registry_acquire();
   record = table ? static_cast<ThreadRecord *>(ihash_lookup(table, int32_t(thread_id))) : nullptr;
   if (record && record->serial == serial) {
     // Still recorded: either it ended without leaving the registry, or it is
     // still running.  The registry lock is held, so it is not inside it.
-    if (!ended && TerminateThread(record->handle, 0)) answer = THREAD_KILL_TERMINATED;
-    if (answer != THREAD_KILL_FAILED) forget_thread(table, thread_id);
+    if (!ended && TerminateThread(record->handle, 0)) answer = Thread_KillTerminated;
+    if (answer != Thread_KillFailed) forget_thread(table, thread_id);
   } else if (!ended) {
-    answer = THREAD_KILL_ENDED; // it left the registry while we waited
+    answer = Thread_KillEnded;  // it left the registry while we waited
   }
   thread_registry_release();
-  if (answer == THREAD_KILL_TERMINATED) WaitForSingleObject(own, INFINITE);
+  if (answer == Thread_KillTerminated) WaitForSingleObject(own, INFINITE);
   CloseHandle(own);
   return answer;
 }
 
-} // extern "C"
+}  // extern "C"

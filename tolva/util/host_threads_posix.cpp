@@ -66,7 +66,7 @@ void thread_end_mark(ThreadEnd *end) {
   pthread_mutex_unlock(&end->mutex);
 }
 
-// Whether the thread ended within wait_ms (HOST_WAIT_FOREVER allowed).
+// Whether the thread ended within wait_ms (Host_WaitForever allowed).
 bool thread_end_wait(ThreadEnd *end, uint32_t wait_ms) {
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -79,7 +79,7 @@ bool thread_end_wait(ThreadEnd *end, uint32_t wait_ms) {
   pthread_mutex_lock(&end->mutex);
   int status = 0;
   while (!end->ended && status != ETIMEDOUT) {
-    if (wait_ms == HOST_WAIT_FOREVER)
+    if (wait_ms == Host_WaitForever)
       pthread_cond_wait(&end->changed, &end->mutex);
     else
       status = pthread_cond_timedwait(&end->changed, &end->mutex, &deadline);
@@ -137,7 +137,7 @@ ThreadRecord *find_thread(ihash_table *table, uint32_t id) {
 // creator, which holds the registry lock meanwhile, records it (or marks it
 // cancelled) and lets the lock go, which is what lets the thread run.
 struct StartBlock {
-  thread_function *function;
+  ThreadFunction *function;
   void *argument;
   ThreadEnd *end;
   sem_t known;
@@ -169,7 +169,7 @@ void *thread_start(void *block_address) {
   StartBlock *block = static_cast<StartBlock *>(block_address);
   block->id = current_thread_id();
   sem_post(&block->known);
-  pthread_mutex_lock(&the_registry.lock); // until the creator has recorded us
+  pthread_mutex_lock(&the_registry.lock);  // until the creator has recorded us
   pthread_mutex_unlock(&the_registry.lock);
   StartBlock start = *block;
   sem_destroy(&block->known);
@@ -179,11 +179,11 @@ void *thread_start(void *block_address) {
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-uint32_t thread_create(size_t stack_size, thread_function *function, void *argument) {
+uint32_t thread_create(size_t stack_size, ThreadFunction *function, void *argument) {
   if (!function) return 0;
   StartBlock *block = static_cast<StartBlock *>(calloc(1, sizeof(StartBlock)));
   ThreadRecord *record = static_cast<ThreadRecord *>(calloc(1, sizeof(ThreadRecord)));
@@ -229,7 +229,7 @@ uint32_t thread_create(size_t stack_size, thread_function *function, void *argum
   if (recorded) {
     thread_end_hold(end);
     the_registry.threads++;
-  } else { // the thread ends at once without running the function
+  } else {  // the thread ends at once without running the function
     block->cancelled = true;
     free(record);
   }
@@ -240,7 +240,7 @@ uint32_t thread_create(size_t stack_size, thread_function *function, void *argum
 void thread_exit(void) { pthread_exit(nullptr); }
 
 int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
-  if (thread_id == current_thread_id()) return THREAD_KILL_FAILED;
+  if (thread_id == current_thread_id()) return Thread_KillFailed;
   ThreadEnd *end = nullptr;
   ihash_table *table = thread_registry_acquire();
   ThreadRecord *record = find_thread(table, thread_id);
@@ -249,19 +249,19 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
     thread_end_hold(end);
   }
   thread_registry_release();
-  if (!end) return THREAD_KILL_FAILED;
+  if (!end) return Thread_KillFailed;
 
-  int answer = THREAD_KILL_ENDED;
+  int answer = Thread_KillEnded;
   if (!thread_end_wait(end, wait_ms)) {
     table = thread_registry_acquire();
     record = find_thread(table, thread_id);
     // Still recorded, so still running: it leaves the registry on its way out.
-    if (record && record->end == end && pthread_cancel(record->thread) == 0) answer = THREAD_KILL_TERMINATED;
+    if (record && record->end == end && pthread_cancel(record->thread) == 0) answer = Thread_KillTerminated;
     thread_registry_release();
-    thread_end_wait(end, HOST_WAIT_FOREVER);
+    thread_end_wait(end, Host_WaitForever);
   }
   thread_end_release(end);
   return answer;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -32,7 +32,7 @@ void settle_on_bucket(ihash_iter *iter, int bucket) {
   iter->bucket = table->bucket_count;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -90,9 +90,7 @@ int ihash_remove(ihash_table *table, int32_t key) {
   return 0;
 }
 
-ihash_node *ihash_find(ihash_table *table, int32_t key) {
-  return table ? first_node_of(table, key) : nullptr;
-}
+ihash_node *ihash_find(ihash_table *table, int32_t key) { return table ? first_node_of(table, key) : nullptr; }
 
 void *ihash_lookup(ihash_table *table, int32_t key) {
   ihash_node *node = ihash_find(table, key);
@@ -131,4 +129,4 @@ int ihash_next(ihash_iter *iter, int32_t *key, void **value) {
   return iter->yielded < iter->table->entry_count && iter->node != nullptr;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -14,11 +14,11 @@ constexpr uint64_t kSignBit = uint64_t(1) << 63;
 
 // A shift count of 64 or more is reported; the shift itself uses the count
 // modulo 64.
-int shift_code(uint32_t count) { return count >= 64 ? int64_bad_shift : int64_done; }
+int shift_code(uint32_t count) { return count >= 64 ? Int64_BadShift : Int64_Done; }
 
 int compare_unsigned(uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -26,7 +26,7 @@ int int64_add(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t x = unpack(a), y = unpack(b);
   uint64_t sum = x + y;
   pack(dst, sum);
-  return (is_negative(x) == is_negative(y) && is_negative(sum) != is_negative(x)) ? int64_overflow : int64_done;
+  return (is_negative(x) == is_negative(y) && is_negative(sum) != is_negative(x)) ? Int64_Overflow : Int64_Done;
 }
 
 int int64_sub(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
@@ -35,7 +35,7 @@ int int64_sub(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   pack(dst, difference);
   int64_t signed_x = int64_t(x), signed_difference = int64_t(difference);
   bool overflow = is_negative(y) ? !(signed_difference > signed_x) : (signed_difference > signed_x);
-  return overflow ? int64_overflow : int64_done;
+  return overflow ? Int64_Overflow : Int64_Done;
 }
 
 int int64_mul(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
@@ -47,14 +47,14 @@ int int64_mul(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t p = unpack(&product);
   // A product with its top bit set does not fit, even the one that would be
   // exactly the most negative value.
-  if (is_negative(p)) code = int64_overflow;
+  if (is_negative(p)) code = Int64_Overflow;
   pack(dst, is_negative(x) != is_negative(y) ? 0 - p : p);
   return code;
 }
 
 int int64_divmod(Dbg_Int64 *quotient, Dbg_Int64 *remainder, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t x = unpack(a), y = unpack(b);
-  if (y == 0) return int64_divide_by_zero;
+  if (y == 0) return Int64_DivideByZero;
   Dbg_Int64 ma, mb, q, r;
   pack(&ma, magnitude(x));
   pack(&mb, magnitude(y));
@@ -66,7 +66,7 @@ int int64_divmod(Dbg_Int64 *quotient, Dbg_Int64 *remainder, const Dbg_Int64 *a, 
   pack(remainder, signed_r);
   // The most negative value divided by -1 is 2^63, which does not fit: the
   // quotient wraps to the most negative value and the overflow is reported.
-  return (x == kSignBit && y == ~uint64_t(0)) ? int64_overflow : int64_done;
+  return (x == kSignBit && y == ~uint64_t(0)) ? Int64_Overflow : Int64_Done;
 }
 
 int int64_neg(Dbg_Int64 *dst, const Dbg_Int64 *a) {
@@ -78,28 +78,28 @@ int uint64_add(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t x = unpack(a);
   uint64_t sum = x + unpack(b);
   pack(dst, sum);
-  return sum < x ? int64_overflow : int64_done;
+  return sum < x ? Int64_Overflow : Int64_Done;
 }
 
 int uint64_sub(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t x = unpack(a), y = unpack(b);
   pack(dst, x - y);
-  return y > x ? int64_overflow : int64_done;
+  return y > x ? Int64_Overflow : Int64_Done;
 }
 
 int uint64_mul(Dbg_Int64 *dst, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t product;
   bool overflow = __builtin_mul_overflow(unpack(a), unpack(b), &product);
   pack(dst, product);
-  return overflow ? int64_overflow : int64_done;
+  return overflow ? Int64_Overflow : Int64_Done;
 }
 
 int uint64_divmod(Dbg_Int64 *quotient, Dbg_Int64 *remainder, const Dbg_Int64 *a, const Dbg_Int64 *b) {
   uint64_t x = unpack(a), y = unpack(b);
-  if (y == 0) return int64_divide_by_zero;
+  if (y == 0) return Int64_DivideByZero;
   pack(quotient, x / y);
   pack(remainder, x % y);
-  return int64_done;
+  return Int64_Done;
 }
 
 int int64_asr(Dbg_Int64 *dst, const Dbg_Int64 *a, uint32_t count) {
@@ -136,24 +136,24 @@ int int64_to_int32(int32_t *dst, const Dbg_Int64 *a) {
   int32_t low = int32_t(a->lo);
   *dst = low;
   int32_t sign_extension = low < 0 ? -1 : 0;
-  return a->hi == sign_extension ? int64_done : int64_overflow;
+  return a->hi == sign_extension ? Int64_Done : Int64_Overflow;
 }
 
 int uint64_to_uint32(uint32_t *dst, const Dbg_Int64 *a) {
   *dst = a->lo;
-  return a->hi == 0 ? int64_done : int64_overflow;
+  return a->hi == 0 ? Int64_Done : Int64_Overflow;
 }
 
 int int64_from_int32(Dbg_Int64 *dst, int32_t value) {
   dst->lo = uint32_t(value);
   dst->hi = value < 0 ? -1 : 0;
-  return int64_done;
+  return Int64_Done;
 }
 
 int uint64_from_uint32(Dbg_Int64 *dst, uint32_t value) {
   dst->lo = value;
   dst->hi = 0;
-  return int64_done;
+  return Int64_Done;
 }
 
 int int64_cmp(const Dbg_Int64 *a, const Dbg_Int64 *b) {
@@ -166,4 +166,4 @@ int uint64_cmp(const Dbg_Int64 *a, const Dbg_Int64 *b) { return compare_unsigned
 int int64_eq(const Dbg_Int64 *a, const Dbg_Int64 *b) { return a->lo == b->lo && a->hi == b->hi; }
 int uint64_eq(const Dbg_Int64 *a, const Dbg_Int64 *b) { return int64_eq(a, b); }
 
-} // extern "C"
+}  // extern "C"

@@ -56,23 +56,23 @@ int convert_signed(Dbg_Int64 *dst, const DoubleParts &d) {
   int places = int(d.exponent) - kExponentBias;
   bool fits = places < 63 || (places == 63 && d.negative && magnitude == kSignBit);
   pack(dst, d.negative ? 0 - magnitude : magnitude);
-  return fits ? int64_done : int64_overflow;
+  return fits ? Int64_Done : Int64_Overflow;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int uint64_to_double(Dbg_Int64 *dst, const Dbg_Int64 *a) {
   pack(dst, double_bits_of(unpack(a)));
-  return int64_done;
+  return Int64_Done;
 }
 
 int int64_to_double(Dbg_Int64 *dst, const Dbg_Int64 *a) {
   uint64_t value = unpack(a);
   if (!is_negative(value)) {
     pack(dst, double_bits_of(value));
-    return int64_done;
+    return Int64_Done;
   }
   Dbg_Int64 negated;
   int code = int64_neg(&negated, a);
@@ -82,22 +82,20 @@ int int64_to_double(Dbg_Int64 *dst, const Dbg_Int64 *a) {
   return code;
 }
 
-int double_to_int64(Dbg_Int64 *dst, const Dbg_Int64 *d) {
-  return convert_signed(dst, parts_of(unpack(d)));
-}
+int double_to_int64(Dbg_Int64 *dst, const Dbg_Int64 *d) { return convert_signed(dst, parts_of(unpack(d))); }
 
 int double_to_uint64(Dbg_Int64 *dst, const Dbg_Int64 *d) {
   DoubleParts parts = parts_of(unpack(d));
   if (parts.exponent == kExponentAllOnes) {  // NaN and infinities
     pack(dst, truncated_magnitude(parts));
-    return int64_overflow;
+    return Int64_Overflow;
   }
   if (parts.negative && parts.exponent != 0) {
     convert_signed(dst, parts);
-    return int64_negative_double;
+    return Int64_NegativeDouble;
   }
   pack(dst, truncated_magnitude(parts));
-  return int(parts.exponent) - kExponentBias >= 64 ? int64_overflow : int64_done;
+  return int(parts.exponent) - kExponentBias >= 64 ? Int64_Overflow : Int64_Done;
 }
 
-} // extern "C"
+}  // extern "C"

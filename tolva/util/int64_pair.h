@@ -9,9 +9,7 @@
 
 namespace int64_pair {
 
-inline uint64_t unpack(const Dbg_Int64 *pair) {
-  return (uint64_t(uint32_t(pair->hi)) << 32) | pair->lo;
-}
+inline uint64_t unpack(const Dbg_Int64 *pair) { return (uint64_t(uint32_t(pair->hi)) << 32) | pair->lo; }
 
 inline void pack(Dbg_Int64 *pair, uint64_t value) {
   pair->lo = uint32_t(value);
@@ -24,6 +22,6 @@ inline bool is_negative(uint64_t value) { return (value >> 63) != 0; }
 // negative value).
 inline uint64_t magnitude(uint64_t value) { return is_negative(value) ? 0 - value : value; }
 
-} // namespace int64_pair
+}  // namespace int64_pair
 
 #endif

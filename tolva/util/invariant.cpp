@@ -17,13 +17,11 @@ std::atomic<QorInvariantHandler *> installed{nullptr};
 std::atomic<QorInvariantHandler *> installed{&QorInvariant_Abort};
 #endif
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-QorInvariantHandler *QorInvariant_SetHandler(QorInvariantHandler *handler) {
-  return installed.exchange(handler);
-}
+QorInvariantHandler *QorInvariant_SetHandler(QorInvariantHandler *handler) { return installed.exchange(handler); }
 
 void QorInvariant_Abort(const char *file, int line, const char *condition) {
   fprintf(stderr, "%s(%d): invariant does not hold: %s\n", file, line, condition);
@@ -37,4 +35,4 @@ int QorInvariant_Broken(const char *file, int line, const char *condition) {
   return 0;
 }
 
-} // extern "C"
+}  // extern "C"

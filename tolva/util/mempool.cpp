@@ -25,7 +25,7 @@ mempool *new_block(uint32_t size, uint32_t default_size) {
   return block;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -59,4 +59,4 @@ mempool *mempool_free(mempool *pool) {
   return nullptr;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -15,15 +15,15 @@
 namespace {
 
 enum {
-  TagSlots = 2048,   // slots of the tag table
+  TagSlots = 2048,  // slots of the tag table
   SlotMask = TagSlots - 1,
-  ProbeStep = 8,     // a probe chain has TagSlots / ProbeStep slots
+  ProbeStep = 8,  // a probe chain has TagSlots / ProbeStep slots
   MissBufferSize = 80,
   FailureBufferSize = 256
 };
 
-const char FailureTag[] = "msg_lookup_failed";
-const char BuiltInMissFormat[] = "<tag \"%s\" not found in message file>\n";
+const char kFailureTag[] = "msg_lookup_failed";
+const char kBuiltInMissFormat[] = "<tag \"%s\" not found in message file>\n";
 
 // One loaded file; the node owns the file's text.
 struct MessageFile {
@@ -75,9 +75,9 @@ bool enter_entry(char *entry, uint32_t hash) {
 // The failure tag's entry: on its probe chain, or in slot 0 when the chain
 // was full when it was recorded.
 const char *failure_entry() {
-  int slot = find_slot(FailureTag);
+  int slot = find_slot(kFailureTag);
   if (slot >= 0) return tag_table[slot];
-  if (tag_table && tag_table[0] && strcmp(tag_table[0], FailureTag) == 0) return tag_table[0];
+  if (tag_table && tag_table[0] && strcmp(tag_table[0], kFailureTag) == 0) return tag_table[0];
   return nullptr;
 }
 
@@ -87,8 +87,8 @@ bool enter_from_file(char *entry, uint32_t hash, void *) { return enter_entry(en
 // which then serves as the format of every unknown tag's text.
 void record_failure(const char *failure) {
   if (!failure_text_on || !tag_table) return;
-  snprintf(failure_text, sizeof failure_text, "%s:<tag \"%%s\" not found - %s>\n", FailureTag, failure);
-  failure_text[sizeof FailureTag - 1] = '\0';
+  snprintf(failure_text, sizeof failure_text, "%s:<tag \"%%s\" not found - %s>\n", kFailureTag, failure);
+  failure_text[sizeof kFailureTag - 1] = '\0';
   if (!enter_entry(failure_text, msg_tag_hash(failure_text, &char_widths))) tag_table[0] = failure_text;
 }
 
@@ -129,7 +129,7 @@ void free_file(void *record) {
   free(file);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" void *msg_open(const char *path) {
   if (!tag_table) {
@@ -165,7 +165,7 @@ const char *msg_lookup(const char *tag) {
   int slot = find_slot(tag);
   if (slot >= 0) return text_of(tag_table[slot]);
   const char *failure = failure_entry();
-  const char *miss_format = failure ? text_of(failure) : BuiltInMissFormat;
+  const char *miss_format = failure ? text_of(failure) : kBuiltInMissFormat;
   nls_snprintf(miss_buffer, sizeof miss_buffer, miss_format, tag);
   return miss_buffer;
 }
@@ -177,7 +177,7 @@ void *msg_open_named(void *, const char *base_name) {
     const char *found = find_file_on_path(nullptr, "QORERR", base_name, "err");
     std::string path = found ? std::string(found) : std::string(base_name) + ".err";
     return msg_open(path.c_str());
-  } catch (...) { // memory exhausted
+  } catch (...) {  // memory exhausted
     return nullptr;
   }
 }

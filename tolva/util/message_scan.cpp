@@ -24,15 +24,18 @@ int char_width(const MsgCharWidths *widths, const char *p) {
 // is not an escape.
 char escaped_char(char c) {
   switch (c) {
-  case '"': case '\'': case '?': case '\\': return c;
-  case 'a': return 7;
-  case 'b': return 8;
-  case 'f': return 12;
-  case 'n': return 10;
-  case 'r': return 13;
-  case 't': return 9;
-  case 'v': return 11;
-  default: return 0;
+    case '"':
+    case '\'':
+    case '?':
+    case '\\': return c;
+    case 'a': return 7;
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'v': return 11;
+    default: return 0;
   }
 }
 
@@ -54,7 +57,7 @@ char *decode_text(char *p, const MsgCharWidths *widths, int *line) {
     }
     if (c == '\\') {
       char after = p[1];
-      if (is_line_end(after)) { // the line end vanishes and the next line joins
+      if (is_line_end(after)) {  // the line end vanishes and the next line joins
         p = skip_line_end(p + 1);
         ++*line;
         continue;
@@ -65,7 +68,7 @@ char *decode_text(char *p, const MsgCharWidths *widths, int *line) {
         p += 2;
         continue;
       }
-      *out++ = *p++; // the backslash stays; the character after it is copied next
+      *out++ = *p++;  // the backslash stays; the character after it is copied next
       continue;
     }
     int width = char_width(widths, p);
@@ -73,7 +76,7 @@ char *decode_text(char *p, const MsgCharWidths *widths, int *line) {
   }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t msg_tag_hash(const char *tag, const MsgCharWidths *widths) {
   uint32_t h = 0;
@@ -94,12 +97,12 @@ bool msg_scan_text(char *text, const char *path, const MsgCharWidths *widths, FI
   char *p = text;
   int line = 1;
   while (*p) {
-    if (is_line_end(*p)) { // an empty line
+    if (is_line_end(*p)) {  // an empty line
       p = skip_line_end(p);
       line++;
       continue;
     }
-    if (*p == '#' || *p == ';') { // a comment runs to the next LF byte
+    if (*p == '#' || *p == ';') {  // a comment runs to the next LF byte
       while (*p && *p != '\n') p++;
       if (*p) {
         p = skip_line_end(p);

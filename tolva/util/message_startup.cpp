@@ -9,7 +9,7 @@ namespace {
 
 enum { PathSize = 1024 };
 
-} // namespace
+}  // namespace
 
 int msg_path_beside_library(char *path, size_t size) {
   char library[PathSize];
@@ -20,7 +20,7 @@ int msg_path_beside_library(char *path, size_t size) {
   parts.name_length = 5;
   parts.ext = "err";
   parts.ext_length = 3;
-  return fname_unparse(&parts, 0, path, size) >= 0; // in the host's style
+  return fname_unparse(&parts, 0, path, size) >= 0;  // in the host's style
 }
 
 namespace {
@@ -32,7 +32,7 @@ struct LoadAtStart {
   ~LoadAtStart() { msg_close(nullptr); }
 } load_at_start;
 
-} // namespace
+}  // namespace
 
 void *msg_open_beside_library(void) {
   char path[PathSize];

@@ -30,27 +30,30 @@ struct StateSet {
 
 bool in_class(int class_number, unsigned char c, int position, int length) {
   switch (class_number) {
-  case pat_class_any: return true;
-  case pat_class_last: return position == length - 1;
-  case pat_class_alpha: return isalpha(c) != 0;
-  case pat_class_alnum: return isalnum(c) != 0;
-  case pat_class_digit: return isdigit(c) != 0;
-  case pat_class_xdigit: return isxdigit(c) != 0;
-  case pat_class_upper: return isupper(c) != 0;
-  case pat_class_lower: return islower(c) != 0;
-  case pat_class_space: return isspace(c) != 0;
-  case pat_class_cntrl: return iscntrl(c) != 0;
-  case pat_class_graph: return isgraph(c) != 0;
-  case pat_class_print: return isprint(c) != 0;
-  case pat_class_punct: return ispunct(c) != 0;
-  default: return false;
+    case Pat_ClassAny: return true;
+    case Pat_ClassLast: return position == length - 1;
+    case Pat_ClassAlpha: return isalpha(c) != 0;
+    case Pat_ClassAlnum: return isalnum(c) != 0;
+    case Pat_ClassDigit: return isdigit(c) != 0;
+    case Pat_ClassXdigit: return isxdigit(c) != 0;
+    case Pat_ClassUpper: return isupper(c) != 0;
+    case Pat_ClassLower: return islower(c) != 0;
+    case Pat_ClassSpace: return isspace(c) != 0;
+    case Pat_ClassCntrl: return iscntrl(c) != 0;
+    case Pat_ClassGraph: return isgraph(c) != 0;
+    case Pat_ClassPrint: return isprint(c) != 0;
+    case Pat_ClassPunct: return ispunct(c) != 0;
+    default: return false;
   }
 }
 
 class Run {
-public:
-  Run(const char *text, int length, const pat_program *program)
-      : text_(text), length_(length), program_(program), states_(pat_program_states_const(program)),
+ public:
+  Run(const char *text, int length, const PatProgram *program)
+      : text_(text),
+        length_(length),
+        program_(program),
+        states_(pat_program_states_const(program)),
         state_count_(program->state_count < unsigned(kMaxIndex) ? int(program->state_count) : kMaxIndex) {}
 
   // Follows the program from `offset`.  Answers the position at which the last
@@ -67,33 +70,33 @@ public:
       *accepted = false;
       // Splits and zero-width tests add to the current set while it is walked.
       for (int i = 0; i < current->count; ++i) {
-        const pat_state &s = states_[current->entries[i]];
-        int kind = s.kind & ~pat_kind_mark;
+        const PatState &s = states_[current->entries[i]];
+        int kind = s.kind & ~Pat_KindMark;
         switch (kind) {
-        case pat_kind_split:
-          add(current, s.next);
-          add(current, s.alternative);
-          break;
-        case pat_kind_end:
-          *accepted = true;
-          if (stop_at_end) return position;
-          break;
-        case pat_kind_class:
-        case pat_kind_not_class:
-          if (s.argument == pat_class_start) {
-            bool at_start = position == 0;
-            if (at_start == (kind == pat_kind_class)) add(current, s.next);
+          case Pat_KindSplit:
+            add(current, s.next);
+            add(current, s.alternative);
             break;
-          }
-          // fall through
-        case pat_kind_literal:
-        case pat_kind_not_literal:
-        case pat_kind_set:
-        case pat_kind_not_set:
-          if (position < length_ && passes(kind, s.argument, position)) add(next, s.next);
-          break;
-        default:  // empty: the path ends
-          break;
+          case Pat_KindEnd:
+            *accepted = true;
+            if (stop_at_end) return position;
+            break;
+          case Pat_KindClass:
+          case Pat_KindNotClass:
+            if (s.argument == Pat_ClassStart) {
+              bool at_start = position == 0;
+              if (at_start == (kind == Pat_KindClass)) add(current, s.next);
+              break;
+            }
+            // fall through
+          case Pat_KindLiteral:
+          case Pat_KindNotLiteral:
+          case Pat_KindSet:
+          case Pat_KindNotSet:
+            if (position < length_ && passes(kind, s.argument, position)) add(next, s.next);
+            break;
+          default:  // empty: the path ends
+            break;
         }
       }
       if (next->count == 0) return position;
@@ -105,7 +108,7 @@ public:
     }
   }
 
-private:
+ private:
   void add(StateSet *set, int state) {
     // A link outside the program ends its path.
     if (state < state_count_) set->add(state);
@@ -114,38 +117,38 @@ private:
   bool passes(int kind, int argument, int position) const {
     unsigned char c = static_cast<unsigned char>(text_[position]);
     switch (kind) {
-    case pat_kind_literal: return c == argument;
-    case pat_kind_not_literal: return c != argument;
-    case pat_kind_class: return in_class(argument, c, position, length_);
-    case pat_kind_not_class: return argument <= pat_class_punct && !in_class(argument, c, position, length_);
-    case pat_kind_set:
-    case pat_kind_not_set: {
-      if (unsigned(argument) >= program_->set_count) return false;
-      bool member = (pat_program_set(program_, unsigned(argument))[c / 32] >> (c % 32)) & 1u;
-      return member == (kind == pat_kind_set);
-    }
-    default: return false;
+      case Pat_KindLiteral: return c == argument;
+      case Pat_KindNotLiteral: return c != argument;
+      case Pat_KindClass: return in_class(argument, c, position, length_);
+      case Pat_KindNotClass: return argument <= Pat_ClassPunct && !in_class(argument, c, position, length_);
+      case Pat_KindSet:
+      case Pat_KindNotSet: {
+        if (unsigned(argument) >= program_->set_count) return false;
+        bool member = (pat_program_set(program_, unsigned(argument))[c / 32] >> (c % 32)) & 1u;
+        return member == (kind == Pat_KindSet);
+      }
+      default: return false;
     }
   }
 
   const char *text_;
   int length_;
-  const pat_program *program_;
-  const pat_state *states_;
+  const PatProgram *program_;
+  const PatState *states_;
   int state_count_;
 };
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-int pat_match(const char *text, int length, const pat_program *program, int mode) {
-  int nothing = mode == pat_mode_search ? -1 : 0;
+int pat_match(const char *text, int length, const PatProgram *program, int mode) {
+  int nothing = mode == Pat_ModeSearch ? -1 : 0;
   // A whole match answers length + 1, which must not wrap.
   if (!program || length < 0 || length == INT_MAX || (!text && length > 0)) return nothing;
   Run run(text, length, program);
   bool accepted = false;
-  if (mode != pat_mode_search) {
+  if (mode != Pat_ModeSearch) {
     int position = run.follow(0, false, &accepted);
     return position + (accepted && position == length ? 1 : 0);
   }
@@ -156,4 +159,4 @@ int pat_match(const char *text, int length, const pat_program *program, int mode
   return -1;
 }
 
-} // extern "C"
+}  // extern "C"

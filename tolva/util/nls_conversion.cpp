@@ -47,7 +47,7 @@ void number_item(NlsItem *item, int *next_position) {
   }
 }
 
-} // namespace
+}  // namespace
 
 NlsArgType nls_letter_type(char letter) {
   if (letter && strchr("EGefg", letter)) return NlsType_Double;
@@ -78,7 +78,7 @@ NlsConversion nls_read_conversion(const char *percent, int *next_position) {
   c.letter = *p;
   c.complete = *p != '\0';
   c.end = c.complete ? p + 1 : p;
-  if (!c.complete) { // an unfinished conversion uses no argument, not even for a '*'
+  if (!c.complete) {  // an unfinished conversion uses no argument, not even for a '*'
     c.width_star.present = c.precision_star.present = false;
     return c;
   }

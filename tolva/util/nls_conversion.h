@@ -11,26 +11,26 @@ enum NlsArgType { NlsType_None, NlsType_Word, NlsType_Double };
 // A '*' or the conversion letter: the item that uses one argument position.
 struct NlsItem {
   bool present;
-  int given_position; // 0-based position written as "N$", or -1
-  int position;       // the position used: the given one or the next unpositioned one
+  int given_position;  // 0-based position written as "N$", or -1
+  int position;        // the position used: the given one or the next unpositioned one
 };
 
 struct NlsConversion {
-  const char *start;       // the '%'
-  const char *end;         // just behind the letter (or the end of the format)
-  bool complete;           // false when the format ends before the letter
-  const char *flags;       // the flags as written
+  const char *start;  // the '%'
+  const char *end;    // just behind the letter (or the end of the format)
+  bool complete;      // false when the format ends before the letter
+  const char *flags;  // the flags as written
   size_t flags_length;
-  const char *width;       // width digits as written (when not a star)
+  const char *width;  // width digits as written (when not a star)
   size_t width_length;
   NlsItem width_star;
   bool has_precision;
-  const char *precision;   // precision digits as written (when not a star)
+  const char *precision;  // precision digits as written (when not a star)
   size_t precision_length;
   NlsItem precision_star;
-  bool long_flag;          // an 'l' before the letter
+  bool long_flag;  // an 'l' before the letter
   char letter;
-  NlsArgType type;         // what the letter takes
+  NlsArgType type;  // what the letter takes
   NlsItem letter_item;
 };
 

@@ -14,7 +14,7 @@ namespace {
 // Where the text goes: a bounded buffer or a stream.  `length` counts every
 // character of the text, also those that did not fit the buffer.
 class Output {
-public:
+ public:
   Output(char *buffer, size_t size) : buffer_(size ? buffer : nullptr), size_(buffer ? size : 0) {}
   explicit Output(FILE *stream) : stream_(stream) {}
 
@@ -52,7 +52,7 @@ public:
 
   size_t length() const { return length_; }
 
-private:
+ private:
   char *buffer_ = nullptr;
   size_t size_ = 0;
   FILE *stream_ = nullptr;
@@ -62,14 +62,14 @@ private:
 // The host address a text or pointer argument holds, whole.
 bool address_of(const NlsArg &arg, uintptr_t *address) {
   switch (arg.kind) {
-  case NlsArg_Text: *address = reinterpret_cast<uintptr_t>(arg.text); return true;
-  case NlsArg_Pointer: *address = reinterpret_cast<uintptr_t>(arg.pointer); return true;
-  default: return false;
+    case NlsArg_Text: *address = reinterpret_cast<uintptr_t>(arg.text); return true;
+    case NlsArg_Pointer: *address = reinterpret_cast<uintptr_t>(arg.pointer); return true;
+    default: return false;
   }
 }
 
 const NlsArg *entry_of(const NlsArgTable *table, const NlsItem &item) {
-  if (item.position < 0 || item.position >= NLS_MAX_ARGS) return nullptr;
+  if (item.position < 0 || item.position >= Nls_MaxArgs) return nullptr;
   return &table->entries[item.position];
 }
 
@@ -113,9 +113,9 @@ bool build_subformat(const NlsConversion &c, char *out, size_t size, bool wide =
 template <typename Value>
 void convert_with_stars(Output &out, const char *subformat, int star_count, const int *stars, Value value) {
   switch (star_count) {
-  case 0: out.convert(subformat, value); break;
-  case 1: out.convert(subformat, stars[0], value); break;
-  default: out.convert(subformat, stars[0], stars[1], value); break;
+    case 0: out.convert(subformat, value); break;
+    case 1: out.convert(subformat, stars[0], value); break;
+    default: out.convert(subformat, stars[0], stars[1], value); break;
   }
 }
 
@@ -131,8 +131,8 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
     if (!arg || arg->kind != NlsArg_Word) return false;
     stars[star_count++] = arg->word;
   }
-  if (c.type == NlsType_None) return true; // letters of no type print nothing
-  if (c.letter == 'n') return true;        // never stores through an argument
+  if (c.type == NlsType_None) return true;  // letters of no type print nothing
+  if (c.letter == 'n') return true;         // never stores through an argument
   const NlsArg *arg = entry_of(table, c.letter_item);
   if (!arg) return false;
   char subformat[64];
@@ -155,7 +155,7 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
       return true;
     }
     if (c.letter == 'c') {
-      convert_with_stars(out, subformat, star_count, stars, int(address & 0xFF)); // a character is the low byte
+      convert_with_stars(out, subformat, star_count, stars, int(address & 0xFF));  // a character is the low byte
       return true;
     }
     // An address printed as a number keeps every bit: as a long long where
@@ -165,7 +165,7 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
       convert_with_stars(out, subformat, star_count, stars, static_cast<long long>(address));
       return true;
     }
-    word = int32_t(address); // the address is one word wide here, nothing is cut
+    word = int32_t(address);  // the address is one word wide here, nothing is cut
   } else if (arg->kind == NlsArg_Word) {
     word = arg->word;
   } else {
@@ -184,7 +184,7 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
 
 void format_text(Output &out, const char *format, const NlsArgTable *table) {
   if (!format) return;
-  if (!table || !table->usable) { // more arguments than the table takes
+  if (!table || !table->usable) {  // more arguments than the table takes
     out.text(format, strlen(format));
     return;
   }
@@ -209,7 +209,7 @@ void format_text(Output &out, const char *format, const NlsArgTable *table) {
   }
 }
 
-} // namespace
+}  // namespace
 
 int nls_vsnprintf(char *buffer, size_t size, const char *format, const NlsArgTable *table) {
   Output out(buffer, size);

@@ -10,17 +10,17 @@
 #include <cstddef>
 
 // Argument positions a format may use.
-enum { NLS_MAX_ARGS = 20 };
+enum { Nls_MaxArgs = 20 };
 
 // What one argument of a list holds.  Message texts come from files, so the
 // formatter prints a conversion only when the caller passed an argument of a
 // fitting kind for it; any other conversion is printed as it stands.
 enum NlsArgKind : uint8_t {
-  NlsArg_Missing = 0, // no argument (an unfilled table entry)
-  NlsArg_Word,        // a 32-bit integer
-  NlsArg_Double,      // an IEEE double
-  NlsArg_Text,        // a character string
-  NlsArg_Pointer      // an address, printed by %p or as a number
+  NlsArg_Missing = 0,  // no argument (an unfilled table entry)
+  NlsArg_Word,         // a 32-bit integer
+  NlsArg_Double,       // an IEEE double
+  NlsArg_Text,         // a character string
+  NlsArg_Pointer       // an address, printed by %p or as a number
 };
 
 // One argument as the caller passed it.
@@ -56,12 +56,12 @@ struct NlsArgList {
 // The argument table of one formatting: entry k is the argument of position
 // k + 1 (kind NlsArg_Missing when the caller passed none for it).
 struct NlsArgTable {
-  NlsArg entries[NLS_MAX_ARGS];
-  bool usable; // false when the format uses more positions than the table has
+  NlsArg entries[Nls_MaxArgs];
+  bool usable;  // false when the format uses more positions than the table has
 };
 
 // First pass: fills the table from the list by the positions the format uses.
-// A format with more than NLS_MAX_ARGS positions is reported on the standard
+// A format with more than Nls_MaxArgs positions is reported on the standard
 // error stream and leaves the table unusable: the format is then printed as it
 // stands.  Returns the table.
 NlsArgTable *nls_scan_args(NlsArgTable *table, const char *format, NlsArgList list);

@@ -11,14 +11,14 @@ namespace {
 // The item that uses each position, as the format names them (a later item
 // for the same position replaces an earlier one).
 struct PositionUse {
-  bool used[NLS_MAX_ARGS];
-  NlsArgType type[NLS_MAX_ARGS];
+  bool used[Nls_MaxArgs];
+  NlsArgType type[Nls_MaxArgs];
 };
 
 // False when the item's position lies past the table.
 bool record_item(PositionUse *uses, const NlsItem &item, NlsArgType type) {
   if (!item.present) return true;
-  if (item.position >= NLS_MAX_ARGS) return false;
+  if (item.position >= Nls_MaxArgs) return false;
   uses->used[item.position] = true;
   uses->type[item.position] = type;
   return true;
@@ -33,7 +33,7 @@ bool find_positions(const char *format, PositionUse *uses) {
       p += 2;
       continue;
     }
-    if (p[1] == '\0') break; // a '%' that ends the format is ignored
+    if (p[1] == '\0') break;  // a '%' that ends the format is ignored
     NlsConversion c = nls_read_conversion(p, &next_position);
     if (!record_item(uses, c.width_star, NlsType_Word) || !record_item(uses, c.precision_star, NlsType_Word) ||
         !record_item(uses, c.letter_item, c.type))
@@ -43,7 +43,7 @@ bool find_positions(const char *format, PositionUse *uses) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 NlsArgTable *nls_scan_args(NlsArgTable *table, const char *format, NlsArgList list) {
   *table = NlsArgTable();
@@ -58,7 +58,7 @@ NlsArgTable *nls_scan_args(NlsArgTable *table, const char *format, NlsArgList li
   // The caller's arguments are taken in order for the positions that take
   // one; the first position that no item uses ends the fetch.
   int next_argument = 0;
-  for (int position = 0; position < NLS_MAX_ARGS && uses.used[position]; position++) {
+  for (int position = 0; position < Nls_MaxArgs && uses.used[position]; position++) {
     if (uses.type[position] == NlsType_None) continue;
     if (list.args && next_argument < list.count) table->entries[position] = list.args[next_argument];
     next_argument++;

@@ -33,7 +33,7 @@ void *new_record(size_t size) {
   return calloc(1, size);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -77,7 +77,7 @@ void slist_free(void *head, void (*free_record)(void *record)) {
 }
 
 int slist_remove(void *head, void *record) {
-  if (!head || !record) return slist_not_in_list;
+  if (!head || !record) return Slist_NotInList;
   void *holder = head;
   for (void *current = head_of(head); current; current = link_of(current)) {
     if (current == record) {
@@ -86,7 +86,7 @@ int slist_remove(void *head, void *record) {
     }
     holder = current;
   }
-  return slist_not_in_list;
+  return Slist_NotInList;
 }
 
 void *slist_pop(void *head) {
@@ -98,4 +98,4 @@ void *slist_pop(void *head) {
   return record;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -8,7 +8,7 @@ namespace {
 
 int ascii_upper(char c) { return static_cast<signed char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -61,4 +61,4 @@ char *text_dup(const char *text) {
   return copy;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-const char toolconf_deleted_marker[4] = {'\xFF', '\xFF', '\xFF', '\0'};
+const char kToolconfDeletedMarker[4] = {'\xFF', '\xFF', '\xFF', '\0'};
 
 namespace {
 
@@ -26,9 +26,12 @@ constexpr uint32_t kLargestNumber = 0xFFFFFFFFu;
 
 int digit_in_base(char c, unsigned base) {
   int digit = -1;
-  if (c >= '0' && c <= '9') digit = c - '0';
-  else if (c >= 'a' && c <= 'z') digit = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z') digit = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    digit = c - '0';
+  else if (c >= 'a' && c <= 'z')
+    digit = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'Z')
+    digit = c - 'A' + 10;
   return digit >= 0 && unsigned(digit) < base ? digit : -1;
 }
 
@@ -93,10 +96,13 @@ NumberScan scan_number(const char *text, int scale) {
   const bool binary = scale == ToolConfScale_Binary;
   uint64_t multiplier = 1;
   switch (*suffix) {
-  case 'K': case 'k': multiplier = binary ? 1024u : 1000u; break;
-  case 'M': case 'm': multiplier = binary ? 1048576u : 1000000u; break;
-  case 'G': case 'g': multiplier = binary ? 1073741824u : 1000000000u; break;
-  default: break;
+    case 'K':
+    case 'k': multiplier = binary ? 1024u : 1000u; break;
+    case 'M':
+    case 'm': multiplier = binary ? 1048576u : 1000000u; break;
+    case 'G':
+    case 'g': multiplier = binary ? 1073741824u : 1000000000u; break;
+    default: break;
   }
   if (multiplier != 1) scan.end = suffix + 1;
   if (!scan.too_large) {
@@ -144,7 +150,7 @@ ToolConfEntry *probe_chain(ToolConfEntry *slots, int32_t size, uint32_t hash, co
   do {
     ToolConfEntry *slot = &slots[index];
     if (slot->tag == nullptr) return slot;
-    if (slot->tag != toolconf_deleted_marker && ToolConf_Cmp(tag, slot->tag)) return slot;
+    if (slot->tag != kToolconfDeletedMarker && ToolConf_Cmp(tag, slot->tag)) return slot;
     index = (index + 8) & mask;
   } while (index != start);
   return nullptr;
@@ -192,11 +198,13 @@ ToolConf *child_in(ToolConf *table, const char *tag, bool search_parents) {
 // value is used as it stands.
 bool format_typed_value(int code, uint32_t argument, char *buffer, size_t size) {
   switch (code) {
-  case 1: case 6: case 7: snprintf(buffer, size, "%lu", (unsigned long)argument); return true;
-  case 2: snprintf(buffer, size, "%ld", (long)(int32_t)argument); return true;
-  case 3: snprintf(buffer, size, "%s", argument ? "TRUE" : "FALSE"); return true;
-  case 4: snprintf(buffer, size, "%lx", (unsigned long)argument); return true;
-  default: buffer[0] = '\0'; return true;
+    case 1:
+    case 6:
+    case 7: snprintf(buffer, size, "%lu", (unsigned long)argument); return true;
+    case 2: snprintf(buffer, size, "%ld", (long)(int32_t)argument); return true;
+    case 3: snprintf(buffer, size, "%s", argument ? "TRUE" : "FALSE"); return true;
+    case 4: snprintf(buffer, size, "%lx", (unsigned long)argument); return true;
+    default: buffer[0] = '\0'; return true;
   }
 }
 
@@ -267,12 +275,12 @@ ToolConfEntry *add_path_in(ToolConf *table, const char *text, const char *value,
   }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
 int toolconf_is_live(const ToolConfEntry *slot) {
-  return slot->tag != nullptr && slot->tag != toolconf_deleted_marker;
+  return slot->tag != nullptr && slot->tag != kToolconfDeletedMarker;
 }
 
 uint32_t toolconf_hash(const char *tag) {
@@ -294,8 +302,10 @@ int toolconf_resize(ToolConf *table, int new_count) {
       ToolConfEntry *old = &table->slots[i];
       if (!toolconf_is_live(old)) continue;
       ToolConfEntry *slot = probe_chain(slots, new_count, toolconf_hash(old->tag), old->tag);
-      if (slot) *slot = *old;
-      else placed_all = false;
+      if (slot)
+        *slot = *old;
+      else
+        placed_all = false;
     }
     if (placed_all) {
       free(table->slots);
@@ -326,8 +336,8 @@ int toolconf_set_slot(ToolConfEntry *slot, const char *tag, const char *value, T
   if (!slot) return 0;
   if (slot->tag == nullptr) {
     if (!tag) return 0;
-    if (tag == toolconf_deleted_marker) {
-      slot->tag = const_cast<char *>(toolconf_deleted_marker);
+    if (tag == kToolconfDeletedMarker) {
+      slot->tag = const_cast<char *>(kToolconfDeletedMarker);
     } else {
       char *copy = copy_upper(tag);
       if (!copy) return 0;
@@ -351,7 +361,6 @@ int toolconf_set_slot(ToolConfEntry *slot, const char *tag, const char *value, T
 ToolConfEntry *toolconf_add_path(ToolConf *table, const char *text, const char *value, int replace) {
   return add_path_in(table, text, value, replace, nullptr);
 }
-
 
 ToolConf *toolconf_root(ToolConf *table) {
   if (!table) return nullptr;
@@ -416,7 +425,7 @@ char *toolconf_path_of(ToolConf *table, char *buffer, size_t size) {
     tags.clear();
   }
   char *out = buffer;
-  char *last = buffer + size - 1; // room kept for the terminator
+  char *last = buffer + size - 1;  // room kept for the terminator
   for (size_t level = tags.size(); level-- > 0;) {
     for (const char *p = tags[level]; *p && out < last; ++p) *out++ = *p;
     if (level > 0 && out < last) *out++ = ':';
@@ -446,12 +455,12 @@ void ToolConf_Reset(ToolConf *table) {
         t->slots[i].child = nullptr;
       }
     if (child) {
-      child->parent = t; // walk back up through the holder we came from
+      child->parent = t;  // walk back up through the holder we came from
       t = child;
       continue;
     }
     for (int i = 0; i < t->size; ++i) {
-      if (t->slots[i].tag != toolconf_deleted_marker) free(t->slots[i].tag);
+      if (t->slots[i].tag != kToolconfDeletedMarker) free(t->slots[i].tag);
       free(t->slots[i].value);
     }
     free(t->slots);
@@ -465,7 +474,7 @@ ToolConf *ToolConf_Clone(ToolConf *table) {
   if (!table) return nullptr;
   ToolConf *copy_root = nullptr;
   try {
-    std::vector<std::pair<ToolConf *, ToolConf *>> pending; // (source, copy)
+    std::vector<std::pair<ToolConf *, ToolConf *>> pending;  // (source, copy)
     copy_root = static_cast<ToolConf *>(calloc(1, sizeof(ToolConf)));
     if (!copy_root) return nullptr;
     pending.emplace_back(table, copy_root);
@@ -479,8 +488,8 @@ ToolConf *ToolConf_Clone(ToolConf *table) {
         const ToolConfEntry &from = source->slots[i];
         ToolConfEntry &to = copy->slots[i];
         if (!from.tag) continue;
-        if (from.tag == toolconf_deleted_marker) {
-          to.tag = const_cast<char *>(toolconf_deleted_marker);
+        if (from.tag == kToolconfDeletedMarker) {
+          to.tag = const_cast<char *>(kToolconfDeletedMarker);
           continue;
         }
         if (!(to.tag = copy_text(from.tag))) throw std::bad_alloc();
@@ -551,7 +560,7 @@ ToolConf *ToolConf_Delete(ToolConf *table, const char *tag) {
   ToolConfEntry *slot = toolconf_find_slot(table, tag);
   if (slot && toolconf_is_live(slot)) {
     free(slot->tag);
-    slot->tag = const_cast<char *>(toolconf_deleted_marker);
+    slot->tag = const_cast<char *>(kToolconfDeletedMarker);
     ToolConf_Reset(slot->child);
     slot->child = nullptr;
     free(slot->value);
@@ -664,4 +673,4 @@ int ToolConf_Cmp(const char *value, const char *name) {
   return (*value == '\0' || *value == '\n') && *name == '\0';
 }
 
-} // extern "C"
+}  // extern "C"

@@ -47,7 +47,7 @@ const int kMaxConditionDepth = 200;
 
 struct Condition {
   ToolConf *table;
-  const char *whole; // for messages
+  const char *whole;  // for messages
   const char *p;
   bool failed;
   int depth;
@@ -93,7 +93,10 @@ bool evaluate_operand(Condition &c, bool enabled) {
 // deep recursion; only parentheses nest.
 bool evaluate(Condition &c, bool enabled) {
   // Operators met so far with their left operands, innermost last.
-  struct Pending { char op; bool left; };
+  struct Pending {
+    char op;
+    bool left;
+  };
   std::vector<Pending> chain;
   bool result;
   for (;;) {
@@ -146,17 +149,17 @@ bool reserve_line(size_t needed) {
 
 // ---- the reader ------------------------------------------------------------
 
-enum class ReadEnd { EndOfStream, LevelClosed };
+enum class ReadEnd { end_of_stream, level_closed };
 
 // One read of a configuration file with everything it includes.
 struct ReadState {
-  int depth = 0;                              // included files being read, one inside the other
-  int includes = 0;                           // files included so far
+  int depth = 0;     // included files being read, one inside the other
+  int includes = 0;  // files included so far
   bool limit_reported = false;
-  std::vector<host_file_identity> reading;    // the files being read, outermost first
+  std::vector<HostFileIdentity> reading;  // the files being read, outermost first
 
-  bool is_reading(const host_file_identity &file) const {
-    for (const host_file_identity &open : reading)
+  bool is_reading(const HostFileIdentity &file) const {
+    for (const HostFileIdentity &open : reading)
       if (open.volume == file.volume && open.index_high == file.index_high && open.index_low == file.index_low)
         return true;
     return false;
@@ -167,7 +170,7 @@ struct ReadState {
 // file on a disk, which has no identity and is not noted).
 class ReadingFile {
  public:
-  ReadingFile(ReadState &read, const host_file_identity *identity) : read_(read), noted_(identity != nullptr) {
+  ReadingFile(ReadState &read, const HostFileIdentity *identity) : read_(read), noted_(identity != nullptr) {
     if (noted_) read_.reading.push_back(*identity);
   }
   ~ReadingFile() {
@@ -184,7 +187,7 @@ class ReadingFile {
 struct Level {
   ToolConf *table;
   int active;
-  int else_state; // 1 a later branch may be taken, 0 branch taken/inactive, -1 not an #if
+  int else_state;  // 1 a later branch may be taken, 0 branch taken/inactive, -1 not an #if
 };
 
 ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read);
@@ -225,7 +228,7 @@ void read_include(const char *arguments, ToolConf *table, ReadState &read) {
     fprintf(stderr, "#include config file %s not found\n", name.c_str());
     return;
   }
-  host_file_identity identity;
+  HostFileIdentity identity;
   bool known = host_stream_identity(file, &identity) != 0;
   if (known && read.is_reading(identity)) {
     fprintf(stderr, "#include loop at %s: the file is already being read (ignored)\n", name.c_str());
@@ -245,7 +248,7 @@ void read_include(const char *arguments, ToolConf *table, ReadState &read) {
     end = read_levels(file, table, read);
   }
   --read.depth;
-  if (end == ReadEnd::LevelClosed)
+  if (end == ReadEnd::level_closed)
     fprintf(stderr, "#include error - premature end (extra #endif?) in %s\n", name.c_str());
   fclose(file);
 }
@@ -259,7 +262,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
   for (;;) {
     char *raw = toolconf_read_line(stream);
     if (!raw) {
-      if (feof(stream) || ferror(stream)) return ReadEnd::EndOfStream;
+      if (feof(stream) || ferror(stream)) return ReadEnd::end_of_stream;
       continue;
     }
     char *line = const_cast<char *>(skip_blanks(raw));
@@ -272,7 +275,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
       const char *control = skip_blanks(line + 1);
       if (starts_with_word(control, "include ")) {
         if (level.active) {
-          std::string arguments(control + 8); // the line buffer is reused by the included file
+          std::string arguments(control + 8);  // the line buffer is reused by the included file
           read_include(arguments.c_str(), level.table, read);
         }
       } else if (starts_with_word(control, "if ")) {
@@ -284,7 +287,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
         }
       } else if (equals_word(control, "endif")) {
         levels.pop_back();
-        if (levels.empty()) return ReadEnd::LevelClosed;
+        if (levels.empty()) return ReadEnd::level_closed;
       } else if (starts_with_word(control, "elif ")) {
         if (level.else_state == 1) {
           int result = toolconf_eval_condition(level.table, 1, control + 5);
@@ -314,7 +317,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
         levels.push_back({level.table, 0, 0});
       } else if (!*name) {
         fprintf(stderr, "badly formed sub-block entry - '%s'\n", line);
-        levels.push_back({level.table, 0, 0}); // its lines are dropped up to its '}'
+        levels.push_back({level.table, 0, 0});  // its lines are dropped up to its '}'
       } else {
         ToolConf *child = ToolConf_AddChild(level.table, name);
         if (!child) {
@@ -326,9 +329,9 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
       }
     } else if (line[0] == '}') {
       levels.pop_back();
-      if (levels.empty()) return ReadEnd::LevelClosed;
+      if (levels.empty()) return ReadEnd::level_closed;
     } else if (level.active) {
-      ToolConf_Add(level.table, line); // on exhaustion the entry is dropped; the table stays usable
+      ToolConf_Add(level.table, line);  // on exhaustion the entry is dropped; the table stays usable
     }
   }
 }
@@ -347,7 +350,7 @@ struct LineBufferRelease {
 ReadEnd read_whole(FILE *stream, ToolConf *table) {
   LineBufferRelease release;
   ReadState read;
-  host_file_identity identity;
+  HostFileIdentity identity;
   ReadingFile reading(read, host_stream_identity(stream, &identity) ? &identity : nullptr);
   return read_levels(stream, table, read);
 }
@@ -359,17 +362,17 @@ ToolConf *read_file_at(ToolConf *table, const char *path) {
   try {
     end = read_whole(file, table);
   } catch (...) {
-    end = ReadEnd::LevelClosed;
+    end = ReadEnd::level_closed;
   }
   fclose(file);
-  if (end == ReadEnd::LevelClosed) {
+  if (end == ReadEnd::level_closed) {
     fprintf(stderr, "error - premature end (extra #endif?) in file %s\n", path);
     return nullptr;
   }
   return table;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -402,14 +405,14 @@ int toolconf_eval_condition(ToolConf *table, int enabled, const char *text) {
 
 char *toolconf_read_line(FILE *stream) {
   size_t length = 0;
-  size_t physical_start = 0; // where the current physical line began
+  size_t physical_start = 0;  // where the current physical line began
   for (;;) {
     int c = getc(stream);
     if (c == EOF) break;
     if (c == '\n') {
       bool continued = length > physical_start && line_buffer[length - 1] == '\\';
       if (!continued) break;
-      --length; // the backslash and the line end vanish
+      --length;  // the backslash and the line end vanish
       physical_start = length;
       // An empty physical line ends the joined line.
       int next = getc(stream);
@@ -433,9 +436,9 @@ ToolConf *toolconf_read_stream(ToolConf *table, FILE *stream) {
   try {
     end = read_whole(stream, table);
   } catch (...) {
-    end = ReadEnd::LevelClosed;
+    end = ReadEnd::level_closed;
   }
-  if (end == ReadEnd::LevelClosed) {
+  if (end == ReadEnd::level_closed) {
     fputs("error - premature end (extra #endif?) in file.\n", stderr);
     return nullptr;
   }
@@ -443,7 +446,10 @@ ToolConf *toolconf_read_stream(ToolConf *table, FILE *stream) {
 }
 
 ToolConf *toolconf_write_stream(ToolConf *table, FILE *stream) {
-  struct Frame { ToolConf *table; int index; };
+  struct Frame {
+    ToolConf *table;
+    int index;
+  };
   std::vector<Frame> frames;
   try {
     frames.push_back({table, 0});
@@ -457,8 +463,10 @@ ToolConf *toolconf_write_stream(ToolConf *table, FILE *stream) {
       ToolConfEntry *slot = &frame.table->slots[frame.index++];
       if (!toolconf_is_live(slot)) continue;
       if (slot->child) fputs("{ ", stream);
-      if (slot->value) fprintf(stream, "%s=%s\n", slot->tag, slot->value);
-      else fprintf(stream, "%s\n", slot->tag);
+      if (slot->value)
+        fprintf(stream, "%s=%s\n", slot->tag, slot->value);
+      else
+        fprintf(stream, "%s\n", slot->tag);
       if (slot->child) frames.push_back({slot->child, 0});
     }
   } catch (...) {
@@ -475,7 +483,7 @@ ToolConf *ToolConf_ReadFromFile(ToolConf *table, const char *path) {
 ToolConf *ToolConf_Read(ToolConf *table, void *, const char *name) {
   const char *found = find_file_on_path(nullptr, "QORCONF", name, "cnf");
   if (!found) return nullptr;
-  std::string path(found); // the search buffer is reused by #include
+  std::string path(found);  // the search buffer is reused by #include
   ToolConf *made = nullptr;
   if (!table) {
     table = made = ToolConf_New(16);
@@ -497,4 +505,4 @@ int ToolConf_Write(ToolConf *table, const char *path) {
   return (fclose(file) == 0 && written) ? 1 : 0;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -14,7 +14,7 @@ extern "C" {
 
 // The deleted-slot marker of this library: three 0xFF bytes and a terminator.
 // A slot is deleted when its tag pointer is this address.
-extern const char toolconf_deleted_marker[4];
+extern const char kToolconfDeletedMarker[4];
 
 int toolconf_is_live(const ToolConfEntry *slot);
 uint32_t toolconf_hash(const char *tag);

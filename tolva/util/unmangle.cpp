@@ -23,7 +23,7 @@ bool demangle(const char *name, int flags, std::string &text) {
   }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -45,7 +45,7 @@ int unmangle3(const char *name, char *buffer, int size, int flags) {
 const char *unmangle3_or_name(const char *name, char *buffer, int size, int flags) {
   int needed = unmangle3(name, buffer, size, flags);
   if (needed > 0 && needed <= size) return buffer;
-  if (needed == 0 && (flags & UNMANGLE_CLASS_ONLY)) {
+  if (needed == 0 && (flags & Unmangle_ClassOnly)) {
     if (buffer && size > 0) {
       buffer[0] = '\0';
       return buffer;
@@ -55,4 +55,4 @@ const char *unmangle3_or_name(const char *name, char *buffer, int size, int flag
   return name;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -14,10 +14,10 @@ extern "C" {
 
 /* The longest demangled text and the deepest nesting of types that are
  * accepted; a name beyond either is malformed. */
-enum { UNMANGLE_MAX_TEXT = 8192, UNMANGLE_MAX_DEPTH = 32 };
+enum { Unmangle_MaxText = 8192, Unmangle_MaxDepth = 32 };
 
 /* The buffer when the name demangled and fitted; otherwise the name itself
- * (with UNMANGLE_CLASS_ONLY, an empty text when the name did not demangle). */
+ * (with Unmangle_ClassOnly, an empty text when the name did not demangle). */
 const char *unmangle3_or_name(const char *name, char *buffer, int size, int flags);
 
 #ifdef __cplusplus

@@ -25,7 +25,7 @@ bool begins_with(const char *begin, const char *end, const char *text) {
   return size_t(end - begin) >= length && memcmp(begin, text, length) == 0;
 }
 
-} // namespace
+}  // namespace
 
 // The "__" that ends the member name, or NULL.  For a conversion operator it
 // follows the type after "__op"; otherwise it is the first "__" after the first
@@ -84,7 +84,7 @@ bool Parser::name(std::string &out) {
     const char *op = unmangle_tables::operator_text(begin + 2, size_t(end_ - begin - 2));
     if (!op) return false;
     pos_ = end_;
-    out = (flags_ & UNMANGLE_CLASS_ONLY) ? std::string() : std::string("operator") + op;
+    out = (flags_ & Unmangle_ClassOnly) ? std::string() : std::string("operator") + op;
     return true;
   }
 
@@ -142,31 +142,31 @@ bool Parser::name(std::string &out) {
 
   // The text, under the flags.
   std::string text;
-  if (!scope.empty() && !(flags_ & UNMANGLE_NO_QUALIFICATION)) {
+  if (!scope.empty() && !(flags_ & Unmangle_NoQualification)) {
     for (size_t i = 0; i + 1 < scope.size(); ++i) text += scope[i].full + "::";
     text += scope.back().full;
-    if (!(flags_ & UNMANGLE_CLASS_ONLY)) text += "::";
+    if (!(flags_ & Unmangle_ClassOnly)) text += "::";
   }
-  if (!(flags_ & UNMANGLE_CLASS_ONLY)) {
+  if (!(flags_ & Unmangle_ClassOnly)) {
     switch (kind) {
-    case MemberKind::constructor: text += scope.back().plain; break;
-    case MemberKind::destructor: text += "~" + scope.back().plain; break;
-    case MemberKind::operator_code: text += std::string("operator") + op; break;
-    case MemberKind::conversion: text += "operator " + conversion_type; break;
-    case MemberKind::plain: text.append(begin, member_end); break;
+      case MemberKind::constructor: text += scope.back().plain; break;
+      case MemberKind::destructor: text += "~" + scope.back().plain; break;
+      case MemberKind::operator_code: text += std::string("operator") + op; break;
+      case MemberKind::conversion: text += "operator " + conversion_type; break;
+      case MemberKind::plain: text.append(begin, member_end); break;
     }
-    bool hidden = (flags_ & UNMANGLE_NO_TEMPLATE_ARGUMENTS) || (!angle_form && (flags_ & UNMANGLE_NO_PARAMETERS));
+    bool hidden = (flags_ & Unmangle_NoTemplateArguments) || (!angle_form && (flags_ & Unmangle_NoParameters));
     if (is_template && !hidden)
       text = angle_form ? in_angle_brackets(text, template_arguments) : text + "(" + template_arguments + ")";
   }
-  if (has_parameters && !(flags_ & UNMANGLE_NO_PARAMETERS)) {
+  if (has_parameters && !(flags_ & Unmangle_NoParameters)) {
     text += "(" + parameters + ")";
     if (is_const) text += " const";
     if (is_volatile) text += " volatile";
   }
-  if (is_static && !(flags_ & UNMANGLE_NO_STATIC)) text = "static " + text;
+  if (is_static && !(flags_ & Unmangle_NoStatic)) text = "static " + text;
   out = text;
   return fits(out);
 }
 
-} // namespace unmangle_detail
+}  // namespace unmangle_detail

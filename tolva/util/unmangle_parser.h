@@ -20,7 +20,7 @@ struct Limits {
 };
 
 class Parser {
-public:
+ public:
   Parser(const char *begin, const char *end, int flags, Limits &limits)
       : pos_(begin), end_(end), flags_(flags), limits_(limits) {}
 
@@ -30,7 +30,7 @@ public:
   bool type(std::string &out);
   bool at_end() const { return pos_ == end_; }
 
-private:
+ private:
   // What a type code has left for the codes after it: qualifiers and the
   // "signed "/"unsigned " words.
   struct Pending {
@@ -54,16 +54,16 @@ private:
 
   // Counts one level of nesting for as long as it lives.
   class Nesting {
-  public:
+   public:
     explicit Nesting(Limits &limits);
     ~Nesting() { --limits_.depth; }
     bool too_deep() const { return limits_.exceeded; }
 
-  private:
+   private:
     Limits &limits_;
   };
 
-  // Whether a text is within UNMANGLE_MAX_TEXT (noting it when it is not).
+  // Whether a text is within Unmangle_MaxText (noting it when it is not).
   bool fits(const std::string &text);
 
   // Names (unmangle_names.cpp).
@@ -98,6 +98,6 @@ private:
 std::string in_angle_brackets(const std::string &name, const std::string &arguments);
 const char *find_text(const char *begin, const char *end, const char *text);
 
-} // namespace unmangle_detail
+}  // namespace unmangle_detail
 
 #endif

@@ -10,35 +10,33 @@ namespace unmangle_tables {
 namespace {
 
 const OperatorCode kOperators[] = {
-    {"ml", "*"},        {"md", "%"},          {"mi", "-"},        {"rs", ">>"},
-    {"ne", "!="},       {"gt", ">"},          {"ge", ">="},       {"or", "|"},
-    {"aa", "&&"},       {"nt", "!"},          {"pp", "++"},       {"as", "="},
-    {"apl", "+="},      {"aml", "*="},        {"amd", "%="},      {"ars", ">>="},
-    {"aor", "|="},      {"cm", ","},          {"dv", "/"},        {"pl", "+"},
-    {"ls", "<<"},       {"eq", "=="},         {"lt", "<"},        {"le", "<="},
-    {"ad", "&"},        {"er", "^"},          {"oo", "||"},       {"co", "~"},
-    {"mm", "--"},       {"rf", "->"},         {"ami", "-="},      {"adv", "/="},
-    {"als", "<<="},     {"aad", "&="},        {"aer", "^="},      {"rm", "->*"},
-    {"cl", "()"},       {"vc", "[]"},         {"nw", " new"},     {"nwa", " new[]"},
-    {"na", " new[]"},   {"dl", " delete"},    {"dla", " delete[]"}, {"da", " delete[]"},
+    {"ml", "*"},      {"md", "%"},       {"mi", "-"},          {"rs", ">>"},        {"ne", "!="},
+    {"gt", ">"},      {"ge", ">="},      {"or", "|"},          {"aa", "&&"},        {"nt", "!"},
+    {"pp", "++"},     {"as", "="},       {"apl", "+="},        {"aml", "*="},       {"amd", "%="},
+    {"ars", ">>="},   {"aor", "|="},     {"cm", ","},          {"dv", "/"},         {"pl", "+"},
+    {"ls", "<<"},     {"eq", "=="},      {"lt", "<"},          {"le", "<="},        {"ad", "&"},
+    {"er", "^"},      {"oo", "||"},      {"co", "~"},          {"mm", "--"},        {"rf", "->"},
+    {"ami", "-="},    {"adv", "/="},     {"als", "<<="},       {"aad", "&="},       {"aer", "^="},
+    {"rm", "->*"},    {"cl", "()"},      {"vc", "[]"},         {"nw", " new"},      {"nwa", " new[]"},
+    {"na", " new[]"}, {"dl", " delete"}, {"dla", " delete[]"}, {"da", " delete[]"},
 };
 
 const Abbreviation kAbbreviations[] = {
-    {"complex__tf", "float_complex", UNMANGLE_ABBREVIATE_COMPLEX},
-    {"complex__td", "double_complex", UNMANGLE_ABBREVIATE_COMPLEX},
+    {"complex__tf", "float_complex", Unmangle_AbbreviateComplex},
+    {"complex__td", "double_complex", Unmangle_AbbreviateComplex},
     {"basic_string__tc15char_traits__tc13allocator__tc", "string",
-     UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX},
-    {"basic_streambuf__tc15char_traits__tc", "streambuf", UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX},
-    {"basic_ios__tc15char_traits__tc", "ios", UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX},
-    {"basic_istream__tc15char_traits__tc", "istream", UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX},
-    {"basic_ostream__tc15char_traits__tc", "ostream", UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX},
+     Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
+    {"basic_streambuf__tc15char_traits__tc", "streambuf", Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
+    {"basic_ios__tc15char_traits__tc", "ios", Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
+    {"basic_istream__tc15char_traits__tc", "istream", Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
+    {"basic_ostream__tc15char_traits__tc", "ostream", Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
 };
 
 bool equals(const char *text, size_t length, const char *word) {
   return strlen(word) == length && memcmp(text, word, length) == 0;
 }
 
-} // namespace
+}  // namespace
 
 const char *operator_text(const char *code, size_t length) {
   for (const OperatorCode &op : kOperators)
@@ -52,4 +50,4 @@ const char *abbreviation_of(const char *name, size_t length, int flags) {
   return nullptr;
 }
 
-} // namespace unmangle_tables
+}  // namespace unmangle_tables

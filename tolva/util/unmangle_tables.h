@@ -15,7 +15,7 @@ struct OperatorCode {
 struct Abbreviation {
   const char *mangled;  // the whole class name as it is mangled
   const char *written;
-  int flags;            // one of these flag bits must be set
+  int flags;  // one of these flag bits must be set
 };
 
 // The operator's text for the code [code, code + length), or NULL.
@@ -24,6 +24,6 @@ const char *operator_text(const char *code, size_t length);
 // The short name of the class [name, name + length) under the flags, or NULL.
 const char *abbreviation_of(const char *name, size_t length, int flags);
 
-} // namespace unmangle_tables
+}  // namespace unmangle_tables
 
 #endif

@@ -14,14 +14,14 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Qualifier bits waiting for a base type or declarator.
-enum : unsigned { kPacked = 1, kConst = 2, kVolatile = 4 };
+enum : unsigned { Packed = 1, Const = 2, Volatile = 4 };
 
 // Qualifiers before a base type, each followed by a blank: "const int".
 std::string qualifiers_before(unsigned q) {
   std::string text;
-  if (q & kPacked) text += "__packed ";
-  if (q & kConst) text += "const ";
-  if (q & kVolatile) text += "volatile ";
+  if (q & Packed) text += "__packed ";
+  if (q & Const) text += "const ";
+  if (q & Volatile) text += "volatile ";
   return text;
 }
 
@@ -46,12 +46,11 @@ struct BaseName {
 };
 
 const BaseName kBaseNames[] = {
-    {'b', "bool"},   {'c', "char"},        {'d', "double"}, {'e', "..."},    {'f', "float"},   {'i', "int"},
-    {'l', "long"},   {'r', "long double"}, {'s', "short"},  {'v', "void"},   {'w', "wchar_t"}, {'x', "long long"},
+    {'b', "bool"}, {'c', "char"},        {'d', "double"}, {'e', "..."},  {'f', "float"},   {'i', "int"},
+    {'l', "long"}, {'r', "long double"}, {'s', "short"},  {'v', "void"}, {'w', "wchar_t"}, {'x', "long long"},
 };
 
-} // namespace
-
+}  // namespace
 
 std::string in_angle_brackets(const std::string &name, const std::string &arguments) {
   std::string text = name;
@@ -71,11 +70,11 @@ const char *find_text(const char *begin, const char *end, const char *text) {
 }
 
 Parser::Nesting::Nesting(Limits &limits) : limits_(limits) {
-  if (++limits_.depth > UNMANGLE_MAX_DEPTH) limits_.exceeded = true;
+  if (++limits_.depth > Unmangle_MaxDepth) limits_.exceeded = true;
 }
 
 bool Parser::fits(const std::string &text) {
-  if (text.size() > UNMANGLE_MAX_TEXT) limits_.exceeded = true;
+  if (text.size() > Unmangle_MaxText) limits_.exceeded = true;
   return !limits_.exceeded;
 }
 
@@ -128,36 +127,45 @@ bool Parser::type_with(std::string &out, std::string declarator, Pending pending
     if (pos_ >= end_) return false;
     char code = *pos_;
     switch (code) {
-    case 'C': pending.qualifiers |= kConst; ++pos_; continue;
-    case 'V': pending.qualifiers |= kVolatile; ++pos_; continue;
-    case 'K': pending.qualifiers |= kPacked; ++pos_; continue;
-    case 'S':
-    case 'U':
-      ++pos_;
-      pending.prefix += qualifiers_before(pending.qualifiers);
-      pending.prefix += code == 'S' ? "signed " : "unsigned ";
-      pending.qualifiers = 0;
-      if (!fits(pending.prefix)) return false;
-      continue;
-    case 'P':
-    case 'R':
-      ++pos_;
-      declarator = (code == 'P' ? "*" : "&") + qualifiers_after(pending.qualifiers) + declarator;
-      pending.qualifiers = 0;
-      if (!fits(declarator)) return false;
-      continue;
-    case 'M': {
-      ++pos_;
-      std::string owner;
-      if (!class_reference(owner)) return false;
-      declarator = " " + owner + "::*" + qualifiers_after(pending.qualifiers) + declarator;
-      pending.qualifiers = 0;
-      if (!fits(declarator)) return false;
-      continue;
-    }
-    case 'A': return array_type(out, declarator, pending);
-    case 'F': return function_type(out, declarator, pending);
-    default: break;
+      case 'C':
+        pending.qualifiers |= Const;
+        ++pos_;
+        continue;
+      case 'V':
+        pending.qualifiers |= Volatile;
+        ++pos_;
+        continue;
+      case 'K':
+        pending.qualifiers |= Packed;
+        ++pos_;
+        continue;
+      case 'S':
+      case 'U':
+        ++pos_;
+        pending.prefix += qualifiers_before(pending.qualifiers);
+        pending.prefix += code == 'S' ? "signed " : "unsigned ";
+        pending.qualifiers = 0;
+        if (!fits(pending.prefix)) return false;
+        continue;
+      case 'P':
+      case 'R':
+        ++pos_;
+        declarator = (code == 'P' ? "*" : "&") + qualifiers_after(pending.qualifiers) + declarator;
+        pending.qualifiers = 0;
+        if (!fits(declarator)) return false;
+        continue;
+      case 'M': {
+        ++pos_;
+        std::string owner;
+        if (!class_reference(owner)) return false;
+        declarator = " " + owner + "::*" + qualifiers_after(pending.qualifiers) + declarator;
+        pending.qualifiers = 0;
+        if (!fits(declarator)) return false;
+        continue;
+      }
+      case 'A': return array_type(out, declarator, pending);
+      case 'F': return function_type(out, declarator, pending);
+      default: break;
     }
     std::string base;
     if (!base_type(base)) return false;
@@ -349,7 +357,7 @@ bool Parser::template_value(std::string &out) {
   const char *begin = pos_;
   pos_ += length;
   if (!consume('Y')) return false;
-  Parser inner(begin, begin + length, flags_ & (UNMANGLE_ABBREVIATE_STRINGS | UNMANGLE_ABBREVIATE_COMPLEX), limits_);
+  Parser inner(begin, begin + length, flags_ & (Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex), limits_);
   std::string text;
   if (inner.name(text) && inner.at_end())
     out = text;
@@ -360,4 +368,4 @@ bool Parser::template_value(std::string &out) {
   return fits(out);
 }
 
-} // namespace unmangle_detail
+}  // namespace unmangle_detail

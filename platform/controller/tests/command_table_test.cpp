@@ -28,11 +28,11 @@ struct LookupCase {
 };
 
 const LookupCase kLookupCases[] = {
-    {"break", "break"}, {"b", "break"},  {"go", "go"},         {"g", "go"},        {"step", "step"},
-    {"s", "step"},      {"stepi", "stepi"}, {"si", "stepi"},   {"finish", "finish"}, {"out", "finish"},
-    {"where", "where"}, {"bt", "where"}, {"regs", "registers"}, {"x", "memory"},  {"dis", "disassemble"},
-    {"p", "print"},     {"l", "list"},   {"q", "quit"},        {"?", "help"},     {"Break", nullptr},
-    {"", nullptr},      {"brea", nullptr}, {"continue", nullptr},
+    {"break", "break"}, {"b", "break"},     {"go", "go"},          {"g", "go"},          {"step", "step"},
+    {"s", "step"},      {"stepi", "stepi"}, {"si", "stepi"},       {"finish", "finish"}, {"out", "finish"},
+    {"where", "where"}, {"bt", "where"},    {"regs", "registers"}, {"x", "memory"},      {"dis", "disassemble"},
+    {"p", "print"},     {"l", "list"},      {"q", "quit"},         {"?", "help"},        {"Break", nullptr},
+    {"", nullptr},      {"brea", nullptr},  {"continue", nullptr},
 };
 
 TEST(CommandTable, FindsCommandsByNameAndAliasExactly) {

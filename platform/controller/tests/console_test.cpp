@@ -12,7 +12,9 @@ namespace {
 class ScriptedInputConsole : public StringConsole {
  public:
   explicit ScriptedInputConsole(const std::string &input) : input_(input) {}
-  int read_char() override { return position_ < input_.size() ? static_cast<unsigned char>(input_[position_++]) : -1; }
+  int read_char() override {
+    return position_ < input_.size() ? static_cast<unsigned char>(input_[position_++]) : -1;
+  }
 
  private:
   std::string input_;

@@ -47,8 +47,8 @@ struct CountCase {
   const char *text;
   uint32_t largest;
   bool good;
-  uint32_t count;        // when good
-  const char *problem;   // when not
+  uint32_t count;       // when good
+  const char *problem;  // when not
 };
 
 const CountCase kCountCases[] = {

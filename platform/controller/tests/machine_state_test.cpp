@@ -56,8 +56,9 @@ TEST_F(LoadedSample, RegistersOfTheSupervisorModeAtTheEntry) {
 TEST_F(LoadedSample, MemoryShowsTheDataWords) {
   // counter = 0 at 0xA000 and table[4] after it, all zero before the run;
   // the literal that add_point loads counter's address from lies at 0x8054.
-  EXPECT_EQ(run("memory 0xa000 5"), "0x0000a000: 00000000 00000000 00000000 00000000\n"
-                                    "0x0000a010: 00000000\n");
+  EXPECT_EQ(run("memory 0xa000 5"),
+            "0x0000a000: 00000000 00000000 00000000 00000000\n"
+            "0x0000a010: 00000000\n");
   EXPECT_EQ(run("memory 0x8054 1"), "0x00008054: 0000a000\n");
   EXPECT_EQ(run("x 0x80b0 1"), "0x000080b0: 0000a004\n") << "fill's literal: the address of table";
 }

@@ -52,10 +52,12 @@ TEST_F(SampleDebugging, BreakpointAtASourceLineStopsThere) {
   std::string shown = run("go");
   EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
   // Three levels: fill, main and _start.
-  if (available_for("where", {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
-    EXPECT_EQ(run("where"), "#0   0x00008080 in fill at sample.c:30\n"
-                            "#1   0x000080c0 in main at sample.c:38\n"
-                            "#2   0x00008008 in _start+0x8\n");
+  if (available_for("where",
+                    {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
+    EXPECT_EQ(run("where"),
+              "#0   0x00008080 in fill at sample.c:30\n"
+              "#1   0x000080c0 in main at sample.c:38\n"
+              "#2   0x00008008 in _start+0x8\n");
   }
   if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print i"), "i = 0x00000000\n");
@@ -96,16 +98,17 @@ TEST_F(SampleDebugging, SourceLinesAroundTheStop) {
   if (!available_for("list", {Export::Dbg_GetFileDetails, Export::Dbg_GetFileLine_fr, Export::Dbg_FinishedWithFile}))
     return;
   // Lines 12 to 21 of sample.c, the stop at line 16 marked.
-  EXPECT_EQ(run("list"), "    12      return value * 2;\n"
-                         "    13  }\n"
-                         "    14  \n"
-                         "    15  int add_point(struct point *p)\n"
-                         "=>  16  {\n"
-                         "    17      int sum = scale(p->x) + p->y;\n"
-                         "    18      counter = counter + 1;\n"
-                         "    19      return sum;\n"
-                         "    20  }\n"
-                         "    21  \n");
+  EXPECT_EQ(run("list"),
+            "    12      return value * 2;\n"
+            "    13  }\n"
+            "    14  \n"
+            "    15  int add_point(struct point *p)\n"
+            "=>  16  {\n"
+            "    17      int sum = scale(p->x) + p->y;\n"
+            "    18      counter = counter + 1;\n"
+            "    19      return sum;\n"
+            "    20  }\n"
+            "    21  \n");
 }
 
 TEST_F(SampleDebugging, CallStackHasEveryCallerOutToStart) {
@@ -195,8 +198,9 @@ TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
   EXPECT_EQ(shown, "Stopped: " + session.stop_text(11) + "\n  at 0x00000008\n") << "software interrupt caught";
   EXPECT_EQ(run("print table"), "table = {0x0000000a, 0x0000000c, 0x0000000e, 0x00000010}\n");
   EXPECT_EQ(run("print counter"), "counter = 0x00000004\n");
-  EXPECT_EQ(run("memory 0xa000 5"), "0x0000a000: 00000004 0000000a 0000000c 0000000e\n"
-                                    "0x0000a010: 00000010\n");
+  EXPECT_EQ(run("memory 0xa000 5"),
+            "0x0000a000: 00000004 0000000a 0000000c 0000000e\n"
+            "0x0000a010: 00000010\n");
 }
 
 // The processor's registers are variables: r0 to r14 under both naming
@@ -230,8 +234,8 @@ TEST_F(SampleDebugging, TheVectorCatchIsADebuggerVariable) {
 
 TEST_F(SampleDebugging, AssignmentChangesWhatTheProgramComputes) {
   // With counter set to 100 before the run, the four calls leave 104.
-  if (!available_for("set counter = 100", {Export::Dbg_EvalExpr_ep, Export::Dbg_EvalExpr, Export::Dbg_Assign,
-                                           Export::Dbg_ValToChars}))
+  if (!available_for("set counter = 100",
+                     {Export::Dbg_EvalExpr_ep, Export::Dbg_EvalExpr, Export::Dbg_Assign, Export::Dbg_ValToChars}))
     return;
   EXPECT_EQ(run("set counter = 100"), "counter = 0x00000064\n");
   EXPECT_EQ(run("memory 0xa000 1"), "0x0000a000: 00000064\n");

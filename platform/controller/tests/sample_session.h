@@ -42,7 +42,7 @@ class ControllerSession : public ::testing::Test {
 // the run there, so that no run of a test goes on for ever.
 class SampleSession : public ControllerSession {
  protected:
-  static constexpr unsigned kVectorCatch = 0x180;             // the vector-catch request
+  static constexpr unsigned kVectorCatch = 0x180;               // the vector-catch request
   static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;  // the software-interrupt vector
 
   void SetUp() override;

@@ -37,8 +37,8 @@ struct OutcomeCase {
 // deselected processor does not run; 22 is the toolbox's state for a target
 // that answered a run with a failure of its own instead of a stop.
 const OutcomeCase kOutcomeCases[] = {
-    {0, StopOutcome::not_run},  {1, StopOutcome::stopped},  {3, StopOutcome::stopped},
-    {4, StopOutcome::stopped}, {17, StopOutcome::stopped}, {21, StopOutcome::stopped},
+    {0, StopOutcome::not_run},         {1, StopOutcome::stopped},  {3, StopOutcome::stopped},
+    {4, StopOutcome::stopped},         {17, StopOutcome::stopped}, {21, StopOutcome::stopped},
     {22, StopOutcome::target_failure}, {23, StopOutcome::not_run},
 };
 

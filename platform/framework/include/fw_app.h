@@ -35,11 +35,11 @@ class FW_API CWinApp : public CWinThread {
   explicit CWinApp(LPCSTR lpszAppName = nullptr);
   ~CWinApp() override;
 
-  LPCSTR m_pszAppName;       // the application's name (its title string or module name)
-  LPCSTR m_pszExeName;       // the program's file name without extension
+  LPCSTR m_pszAppName;  // the application's name (its title string or module name)
+  LPCSTR m_pszExeName;  // the program's file name without extension
   LPCSTR m_pszHelpFilePath;
-  LPCSTR m_pszProfileName;   // the key below the registry key (or the .INI file)
-  LPCSTR m_pszRegistryKey;   // null: settings in an .INI file
+  LPCSTR m_pszProfileName;  // the key below the registry key (or the .INI file)
+  LPCSTR m_pszRegistryKey;  // null: settings in an .INI file
   HINSTANCE m_hInstance;
   LPSTR m_lpCmdLine;
   int m_nCmdShow;

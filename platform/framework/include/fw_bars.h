@@ -7,33 +7,33 @@
 #include "fw_frame.h"
 
 // Bar styles (the low word of the window style is the bar's own).
-#define CBRS_ALIGN_LEFT 0x1000L
-#define CBRS_ALIGN_TOP 0x2000L
-#define CBRS_ALIGN_RIGHT 0x4000L
-#define CBRS_ALIGN_BOTTOM 0x8000L
-#define CBRS_ALIGN_ANY 0xF000L
-#define CBRS_BORDER_LEFT 0x0100L
-#define CBRS_BORDER_TOP 0x0200L
-#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_ALIGN_LEFT    0x1000L
+#define CBRS_ALIGN_TOP     0x2000L
+#define CBRS_ALIGN_RIGHT   0x4000L
+#define CBRS_ALIGN_BOTTOM  0x8000L
+#define CBRS_ALIGN_ANY     0xF000L
+#define CBRS_BORDER_LEFT   0x0100L
+#define CBRS_BORDER_TOP    0x0200L
+#define CBRS_BORDER_RIGHT  0x0400L
 #define CBRS_BORDER_BOTTOM 0x0800L
-#define CBRS_BORDER_ANY 0x0F00L
-#define CBRS_TOOLTIPS 0x0010L
-#define CBRS_FLYBY 0x0020L
-#define CBRS_FLOAT_MULTI 0x0040L
-#define CBRS_BORDER_3D 0x0080L
-#define CBRS_HIDE_INPLACE 0x0008L
-#define CBRS_SIZE_DYNAMIC 0x0004L
-#define CBRS_SIZE_FIXED 0x0002L
-#define CBRS_FLOATING 0x0001L
-#define CBRS_GRIPPER 0x00400000L
-#define CBRS_ORIENT_HORZ (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
-#define CBRS_ORIENT_VERT (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
-#define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
-#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
-#define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
-#define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
-#define CBRS_NOALIGN 0x00000000L
-#define CBRS_ALL 0x0040FFFFL
+#define CBRS_BORDER_ANY    0x0F00L
+#define CBRS_TOOLTIPS      0x0010L
+#define CBRS_FLYBY         0x0020L
+#define CBRS_FLOAT_MULTI   0x0040L
+#define CBRS_BORDER_3D     0x0080L
+#define CBRS_HIDE_INPLACE  0x0008L
+#define CBRS_SIZE_DYNAMIC  0x0004L
+#define CBRS_SIZE_FIXED    0x0002L
+#define CBRS_FLOATING      0x0001L
+#define CBRS_GRIPPER       0x00400000L
+#define CBRS_ORIENT_HORZ   (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT   (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_TOP           (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_BOTTOM        (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+#define CBRS_LEFT          (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_RIGHT         (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_NOALIGN       0x00000000L
+#define CBRS_ALL           0x0040FFFFL
 
 // The parameters of WM_SIZEPARENT: the rectangle still free and what the bars
 // took.
@@ -78,8 +78,8 @@ class FW_API CControlBar : public CWnd {
   BOOL m_bAutoDelete;  // deleted with its window
   int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
   int m_nCount;
-  DWORD m_dwStyle;       // CBRS_ styles
-  DWORD m_dwDockStyle;   // the sides it may dock on
+  DWORD m_dwStyle;      // CBRS_ styles
+  DWORD m_dwDockStyle;  // the sides it may dock on
   CFrameWnd *m_pDockSite;
 
  protected:
@@ -89,17 +89,17 @@ class FW_API CControlBar : public CWnd {
 // The status bar's panes: the indicator id, style and width of each.
 struct AFX_STATUSPANE {
   UINT nID;
-  UINT nStyle;   // SBPS_ styles
+  UINT nStyle;  // SBPS_ styles
   int cxText;
   CString strText;
 };
 
-#define SBPS_NORMAL 0x0000
+#define SBPS_NORMAL    0x0000
 #define SBPS_NOBORDERS 0x0100  // SBT_NOBORDERS
-#define SBPS_POPOUT 0x0200     // SBT_POPOUT
+#define SBPS_POPOUT    0x0200  // SBT_POPOUT
 #define SBPS_OWNERDRAW 0x1000
-#define SBPS_DISABLED 0x04000000
-#define SBPS_STRETCH 0x08000000
+#define SBPS_DISABLED  0x04000000
+#define SBPS_STRETCH   0x08000000
 
 class FW_API CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
@@ -137,16 +137,16 @@ class FW_API CStatusBar : public CControlBar {
 };
 
 // Toolbar button styles.
-#define TBBS_BUTTON 0x0000
-#define TBBS_SEPARATOR 0x0001
-#define TBBS_CHECKBOX 0x0002
-#define TBBS_GROUP 0x0004
-#define TBBS_CHECKGROUP (TBBS_GROUP | TBBS_CHECKBOX)
-#define TBBS_CHECKED 0x0100
-#define TBBS_PRESSED 0x0200
-#define TBBS_DISABLED 0x0400
+#define TBBS_BUTTON        0x0000
+#define TBBS_SEPARATOR     0x0001
+#define TBBS_CHECKBOX      0x0002
+#define TBBS_GROUP         0x0004
+#define TBBS_CHECKGROUP    (TBBS_GROUP | TBBS_CHECKBOX)
+#define TBBS_CHECKED       0x0100
+#define TBBS_PRESSED       0x0200
+#define TBBS_DISABLED      0x0400
 #define TBBS_INDETERMINATE 0x0800
-#define TBBS_HIDDEN 0x1000
+#define TBBS_HIDDEN        0x1000
 
 // The toolbar resource (type "FWTOOLBAR", with a bitmap of the same id): WORD
 // version (1), WORD button width, WORD button height, WORD count, then count

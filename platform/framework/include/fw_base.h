@@ -58,9 +58,9 @@ extern "C" FW_API AFX_ASSERT_HOOK AfxSetAssertHook(AFX_ASSERT_HOOK hook);
 #define ASSERT(f) ((f) ? (void)0 : AfxAssertFailedLine(__FILE__, __LINE__, #f))
 #define VERIFY(f) ASSERT(f)
 #endif
-#define ASSERT_VALID(p) ASSERT((p) != NULL)
-#define TRACE(...) ((void)0)
-#define TRACE0(s) ((void)0)
+#define ASSERT_VALID(p)  ASSERT((p) != NULL)
+#define TRACE(...)       ((void)0)
+#define TRACE0(s)        ((void)0)
 #define UNUSED_ALWAYS(x) ((void)(x))
 
 #define AFXAPI

@@ -31,12 +31,12 @@ struct AFX_MSGCALL {
 typedef BOOL (*AFX_PMSGCALL)(CCmdTarget *pTarget, AFX_MSGCALL &call);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;           // window message; WM_COMMAND, WM_NOTIFY or a reflected form with codes and ids
-  UINT nCode;              // command or notification code
-  UINT nID;                // first control id
-  UINT nLastID;            // last control id
+  UINT nMessage;             // window message; WM_COMMAND, WM_NOTIFY or a reflected form with codes and ids
+  UINT nCode;                // command or notification code
+  UINT nID;                  // first control id
+  UINT nLastID;              // last control id
   const UINT *pnRegistered;  // a registered message: where its number is kept
-  AFX_PMSGCALL pfn;        // null ends the table
+  AFX_PMSGCALL pfn;          // null ends the table
 };
 
 struct AFX_MSGMAP {
@@ -45,9 +45,9 @@ struct AFX_MSGMAP {
 };
 
 // Command codes of OnCmdMsg besides the notification codes.
-#define CN_COMMAND 0
+#define CN_COMMAND           0
 #define CN_UPDATE_COMMAND_UI ((UINT)(-1))
-#define CN_EVENT ((UINT)(-2))
+#define CN_EVENT             ((UINT)(-2))
 
 // Reflected messages: a control's own entries for messages its parent got.
 #define WM_REFLECT_BASE 0xBC00
@@ -90,8 +90,7 @@ class FW_API CCmdTarget : public CObject {
   // Searches the map chain for an entry answering (message, code, id) and
   // calls it; TRUE when a handler took the message.
   BOOL DispatchToMap(AFX_MSGCALL &call);
-  static const AFX_MSGMAP_ENTRY *FindMessageEntry(const AFX_MSGMAP_ENTRY *lpEntry, UINT nMsg, UINT nCode,
-                                                  UINT nID);
+  static const AFX_MSGMAP_ENTRY *FindMessageEntry(const AFX_MSGMAP_ENTRY *lpEntry, UINT nMsg, UINT nCode, UINT nID);
 
   // ------------------------------------------------ automation
   // The object answers IDispatch through its dispatch map.
@@ -146,8 +145,9 @@ class FW_API CCmdTarget : public CObject {
     STDMETHOD(GetTypeInfoCount)(UINT *pctinfo) override;
     STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo) override;
     STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid, DISPID *rgDispId) override;
-    STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams,
-                      VARIANT *pVarResult, EXCEPINFO *pExcepInfo, UINT *puArgErr) override;
+    STDMETHOD(Invoke)
+    (DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams, VARIANT *pVarResult,
+     EXCEPINFO *pExcepInfo, UINT *puArgErr) override;
   } m_xDispatch;
   BOOL m_bAutomation;
   friend struct XDispatch;
@@ -176,71 +176,71 @@ class FW_API CCmdUpdate {
   BOOL DoUpdate(CCmdTarget *pTarget, BOOL bDisableIfNoHndler);
 
   UINT m_nID;
-  UINT m_nIndex;         // the item's index in its menu or bar
-  CMenu *m_pMenu;        // a menu item: its menu
-  CMenu *m_pSubMenu;     // a popup item: the popup
-  CMenu *m_pParentMenu;  // the menu that holds a popup's item
-  UINT m_nIndexMax;      // the number of items of the menu or bar
-  CWnd *m_pOther;        // a bar item: the bar
-  BOOL m_bEnableChanged; // Enable was called
+  UINT m_nIndex;          // the item's index in its menu or bar
+  CMenu *m_pMenu;         // a menu item: its menu
+  CMenu *m_pSubMenu;      // a popup item: the popup
+  CMenu *m_pParentMenu;   // the menu that holds a popup's item
+  UINT m_nIndexMax;       // the number of items of the menu or bar
+  CWnd *m_pOther;         // a bar item: the bar
+  BOOL m_bEnableChanged;  // Enable was called
   BOOL m_bContinueRouting;
 };
 
 // ---------------------------------------------------------------- map macros
 
-#define DECLARE_MESSAGE_MAP()                     \
- protected:                                       \
-  static const AFX_MSGMAP *GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP *GetThisMessageMap(); \
   const AFX_MSGMAP *GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP *theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP *theClass::GetThisMessageMap() {                             \
-    using ThisClass [[maybe_unused]] = theClass;                                 \
-    typedef baseClass TheBaseClass;                                              \
+  const AFX_MSGMAP *theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    typedef baseClass TheBaseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                    \
-  {0, 0, 0, 0, nullptr, nullptr}                                             \
-  }                                                                          \
-  ;                                                                          \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                              \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                        \
+  return &messageMap;                                                                           \
   }
 
 // One entry whose call function runs `body` with `self` the object (of the
 // map's class) and `c` the AFX_MSGCALL; the body ends with its own return.
-#define FW_MSG_ENTRY(msg, code, id, lastId, body)                                             \
-  {UINT(msg), UINT(code), UINT(id), UINT(lastId), nullptr,                                    \
-   [](CCmdTarget *_t, AFX_MSGCALL &c) -> BOOL {                                               \
-     ThisClass *self = static_cast<ThisClass *>(_t);                                          \
-     (void)self;                                                                              \
-     (void)c;                                                                                 \
-     body                                                                                     \
+#define FW_MSG_ENTRY(msg, code, id, lastId, body)                                                       \
+  {UINT(msg), UINT(code), UINT(id), UINT(lastId), nullptr, [](CCmdTarget *_t, AFX_MSGCALL &c) -> BOOL { \
+     ThisClass *self = static_cast<ThisClass *>(_t);                                                    \
+     (void)self;                                                                                        \
+     (void)c;                                                                                           \
+     body                                                                                               \
    }},
 
 // Window messages by number, and registered messages.
 #define ON_MESSAGE(message, memberFxn) \
   FW_MSG_ENTRY(message, 0, 0, 0, c.lResult = self->memberFxn(c.wParam, c.lParam); return TRUE;)
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                   \
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                          \
   {0xC000, 0, 0, 0, &nMessageVariable, [](CCmdTarget *_t, AFX_MSGCALL &c) -> BOOL { \
-     c.lResult = static_cast<ThisClass *>(_t)->memberFxn(c.wParam, c.lParam);         \
-     return TRUE;                                                                     \
+     c.lResult = static_cast<ThisClass *>(_t)->memberFxn(c.wParam, c.lParam);       \
+     return TRUE;                                                                   \
    }},
 #define ON_THREAD_MESSAGE(message, memberFxn) \
   FW_MSG_ENTRY(message, 0, 0, 0, self->memberFxn(c.wParam, c.lParam); return TRUE;)
 
 // Commands and their updates.
-#define ON_COMMAND(id, memberFxn) FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, self->memberFxn(); return TRUE;)
-#define ON_COMMAND_EX(id, memberFxn) \
-  FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, return self->memberFxn(c.nID);)
+#define ON_COMMAND(id, memberFxn)    FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, self->memberFxn(); return TRUE;)
+#define ON_COMMAND_EX(id, memberFxn) FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, return self->memberFxn(c.nID);)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
   FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, self->memberFxn(c.nID); return TRUE;)
 #define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
   FW_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, return self->memberFxn(c.nID);)
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
-  FW_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, self->memberFxn(static_cast<CCmdUpdate *>(c.pExtra)); return TRUE;)
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
-  FW_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, self->memberFxn(static_cast<CCmdUpdate *>(c.pExtra)); return TRUE;)
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                    \
+  FW_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, self->memberFxn(static_cast<CCmdUpdate *>(c.pExtra)); \
+               return TRUE;)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                          \
+  FW_MSG_ENTRY(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, self->memberFxn(static_cast<CCmdUpdate *>(c.pExtra)); \
+               return TRUE;)
 
 // Control notifications through WM_COMMAND.
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
@@ -251,41 +251,43 @@ class FW_API CCmdUpdate {
   FW_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, self->memberFxn(); return TRUE;)
 #define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
   FW_MSG_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0, return self->memberFxn();)
-#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
+#define ON_BN_CLICKED(id, memberFxn)       ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
-#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
-#define ON_EN_UPDATE(id, memberFxn) ON_CONTROL(EN_UPDATE, id, memberFxn)
-#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
-#define ON_EN_SETFOCUS(id, memberFxn) ON_CONTROL(EN_SETFOCUS, id, memberFxn)
-#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
-#define ON_CBN_EDITCHANGE(id, memberFxn) ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
-#define ON_CBN_DROPDOWN(id, memberFxn) ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
-#define ON_CBN_KILLFOCUS(id, memberFxn) ON_CONTROL(CBN_KILLFOCUS, id, memberFxn)
-#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
-#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn)        ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_EN_UPDATE(id, memberFxn)        ON_CONTROL(EN_UPDATE, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn)     ON_CONTROL(EN_KILLFOCUS, id, memberFxn)
+#define ON_EN_SETFOCUS(id, memberFxn)      ON_CONTROL(EN_SETFOCUS, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn)    ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
+#define ON_CBN_EDITCHANGE(id, memberFxn)   ON_CONTROL(CBN_EDITCHANGE, id, memberFxn)
+#define ON_CBN_DROPDOWN(id, memberFxn)     ON_CONTROL(CBN_DROPDOWN, id, memberFxn)
+#define ON_CBN_KILLFOCUS(id, memberFxn)    ON_CONTROL(CBN_KILLFOCUS, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn)    ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn)       ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 
 // Notifications through WM_NOTIFY; the handler sets *pResult.
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                        \
-  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id,                                                      \
-               self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); return TRUE;)
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                          \
-  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,                                                  \
-               self->memberFxn(c.nID, static_cast<NMHDR *>(c.pExtra), &c.lResult); return TRUE;)
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                     \
-  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id,                                                      \
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                               \
+  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id, self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); \
+               return TRUE;)
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                        \
+  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,                                 \
+               self->memberFxn(c.nID, static_cast<NMHDR *>(c.pExtra), &c.lResult); \
+               return TRUE;)
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
+  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, id,   \
                return self->memberFxn(c.nID, static_cast<NMHDR *>(c.pExtra), &c.lResult);)
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                       \
-  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,                                                  \
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
+  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, id, idLast,             \
                return self->memberFxn(c.nID, static_cast<NMHDR *>(c.pExtra), &c.lResult);)
 // Any control id.
-#define ON_NOTIFY_ANY(wNotifyCode, memberFxn)                                                        \
-  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, 0, 0xFFFFFFFFu,                                              \
-               self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); return TRUE;)
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                    \
-  FW_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0,                                      \
-               self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); return TRUE;)
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                 \
-  FW_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0,                                      \
+#define ON_NOTIFY_ANY(wNotifyCode, memberFxn)                                                                       \
+  FW_MSG_ENTRY(WM_NOTIFY, wNotifyCode, 0, 0xFFFFFFFFu, self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); \
+               return TRUE;)
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                           \
+  FW_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0,              \
+               self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult); \
+               return TRUE;)
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)           \
+  FW_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0, \
                return self->memberFxn(static_cast<NMHDR *>(c.pExtra), &c.lResult);)
 
 #endif

@@ -141,12 +141,12 @@ class CFwArray : public CObject {
   int m_nGrowBy = 0;
 };
 
-#define FW_ARRAY_CLASS(name, type)        \
+#define FW_ARRAY_CLASS(name, type)            \
   class FW_API name : public CFwArray<type> { \
-    DECLARE_DYNAMIC(name)                 \
-   public:                                \
-    name();                               \
-    ~name() override;                     \
+    DECLARE_DYNAMIC(name)                     \
+   public:                                    \
+    name();                                   \
+    ~name() override;                         \
   };
 
 FW_ARRAY_CLASS(CPtrArray, void *)
@@ -194,10 +194,22 @@ class CFwList : public CObject {
   int GetSize() const { return m_nCount; }
   BOOL IsEmpty() const { return m_nCount == 0; }
 
-  TYPE &GetHead() { ASSERT(m_pNodeHead); return m_pNodeHead->data; }
-  TYPE GetHead() const { ASSERT(m_pNodeHead); return m_pNodeHead->data; }
-  TYPE &GetTail() { ASSERT(m_pNodeTail); return m_pNodeTail->data; }
-  TYPE GetTail() const { ASSERT(m_pNodeTail); return m_pNodeTail->data; }
+  TYPE &GetHead() {
+    ASSERT(m_pNodeHead);
+    return m_pNodeHead->data;
+  }
+  TYPE GetHead() const {
+    ASSERT(m_pNodeHead);
+    return m_pNodeHead->data;
+  }
+  TYPE &GetTail() {
+    ASSERT(m_pNodeTail);
+    return m_pNodeTail->data;
+  }
+  TYPE GetTail() const {
+    ASSERT(m_pNodeTail);
+    return m_pNodeTail->data;
+  }
 
   TYPE RemoveHead() {
     ASSERT(m_pNodeHead);
@@ -279,14 +291,26 @@ class CFwList : public CObject {
     return reinterpret_cast<CNode *>(pos);
   }
   POSITION Link(CNode *p) {
-    if (p->pPrev) p->pPrev->pNext = p; else m_pNodeHead = p;
-    if (p->pNext) p->pNext->pPrev = p; else m_pNodeTail = p;
+    if (p->pPrev)
+      p->pPrev->pNext = p;
+    else
+      m_pNodeHead = p;
+    if (p->pNext)
+      p->pNext->pPrev = p;
+    else
+      m_pNodeTail = p;
     m_nCount++;
     return Pos(p);
   }
   void Unlink(CNode *p) {
-    if (p->pPrev) p->pPrev->pNext = p->pNext; else m_pNodeHead = p->pNext;
-    if (p->pNext) p->pNext->pPrev = p->pPrev; else m_pNodeTail = p->pPrev;
+    if (p->pPrev)
+      p->pPrev->pNext = p->pNext;
+    else
+      m_pNodeHead = p->pNext;
+    if (p->pNext)
+      p->pNext->pPrev = p->pPrev;
+    else
+      m_pNodeTail = p->pPrev;
     m_nCount--;
     delete p;
   }
@@ -297,13 +321,13 @@ class CFwList : public CObject {
   int m_nBlockSize;
 };
 
-#define FW_LIST_CLASS(name, type)          \
+#define FW_LIST_CLASS(name, type)            \
   class FW_API name : public CFwList<type> { \
-    DECLARE_DYNAMIC(name)                  \
-   public:                                 \
-    typedef CFwList<type> FwBase;          \
-    explicit name(int nBlockSize = 10);    \
-    ~name() override;                      \
+    DECLARE_DYNAMIC(name)                    \
+   public:                                   \
+    typedef CFwList<type> FwBase;            \
+    explicit name(int nBlockSize = 10);      \
+    ~name() override;                        \
   };
 
 FW_LIST_CLASS(CPtrList, void *)
@@ -444,9 +468,7 @@ class CFwMap : public CObject {
       if (m_pHashTable[nBucket]) return m_pHashTable[nBucket];
     return nullptr;
   }
-  void MakeTable() {
-    m_pHashTable = new CAssoc *[m_nHashTableSize]();
-  }
+  void MakeTable() { m_pHashTable = new CAssoc *[m_nHashTableSize](); }
   void FreeTable() {
     delete[] m_pHashTable;
     m_pHashTable = nullptr;
@@ -458,13 +480,13 @@ class CFwMap : public CObject {
   int m_nBlockSize;
 };
 
-#define FW_MAP_CLASS(name, key, value)          \
+#define FW_MAP_CLASS(name, key, value)            \
   class FW_API name : public CFwMap<key, value> { \
-    DECLARE_DYNAMIC(name)                       \
-   public:                                      \
-    typedef CFwMap<key, value> FwBase;          \
-    explicit name(int nBlockSize = 10);         \
-    ~name() override;                           \
+    DECLARE_DYNAMIC(name)                         \
+   public:                                        \
+    typedef CFwMap<key, value> FwBase;            \
+    explicit name(int nBlockSize = 10);           \
+    ~name() override;                             \
   };
 
 FW_MAP_CLASS(CMapPtrToPtr, void *, void *)

@@ -6,16 +6,18 @@
 
 #include "fw_wnd.h"
 
-#define FW_CONTROL_CLASS(name)             \
-  DECLARE_DYNAMIC(name)                    \
- public:                                   \
-  name();                                  \
+#define FW_CONTROL_CLASS(name) \
+  DECLARE_DYNAMIC(name)        \
+ public:                       \
+  name();                      \
   ~name() override;
 
 class FW_API CStatic : public CWnd {
   FW_CONTROL_CLASS(CStatic)
   BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID = 0xFFFF);
-  HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon))); }
+  HICON SetIcon(HICON hIcon) {
+    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon)));
+  }
   HBITMAP SetBitmap(HBITMAP hBitmap) {
     return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
   }
@@ -34,9 +36,12 @@ class FW_API CButton : public CWnd {
     return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
   }
   HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP)); }
-  HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon))); }
+  HICON SetIcon(HICON hIcon) {
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
+  }
   // Owner-drawn buttons draw through this.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
  protected:
   DECLARE_MESSAGE_MAP()
 };
@@ -97,7 +102,9 @@ class FW_API CListBox : public CWnd {
   void GetText(int nIndex, CString &rString) const;
   int GetTextLen(int nIndex) const { return int(SendMessage(LB_GETTEXTLEN, WPARAM(nIndex))); }
   DWORD_PTR GetItemData(int nIndex) const { return DWORD_PTR(SendMessage(LB_GETITEMDATA, WPARAM(nIndex))); }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) { return int(SendMessage(LB_SETITEMDATA, WPARAM(nIndex), LPARAM(dwItemData))); }
+  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return int(SendMessage(LB_SETITEMDATA, WPARAM(nIndex), LPARAM(dwItemData)));
+  }
   int FindString(int nStartAfter, LPCSTR lpszItem) const {
     return int(SendMessage(LB_FINDSTRING, WPARAM(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
   }
@@ -115,7 +122,9 @@ class FW_API CComboBox : public CWnd {
   int GetCount() const { return int(SendMessage(CB_GETCOUNT)); }
   int GetCurSel() const { return int(SendMessage(CB_GETCURSEL)); }
   int SetCurSel(int nSelect) { return int(SendMessage(CB_SETCURSEL, WPARAM(nSelect))); }
-  int AddString(LPCSTR lpszString) { return int(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString))); }
+  int AddString(LPCSTR lpszString) {
+    return int(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
+  }
   int InsertString(int nIndex, LPCSTR lpszString) {
     return int(SendMessage(CB_INSERTSTRING, WPARAM(nIndex), reinterpret_cast<LPARAM>(lpszString)));
   }
@@ -127,7 +136,9 @@ class FW_API CComboBox : public CWnd {
   void GetLBText(int nIndex, CString &rString) const;
   int GetLBTextLen(int nIndex) const { return int(SendMessage(CB_GETLBTEXTLEN, WPARAM(nIndex))); }
   DWORD_PTR GetItemData(int nIndex) const { return DWORD_PTR(SendMessage(CB_GETITEMDATA, WPARAM(nIndex))); }
-  int SetItemData(int nIndex, DWORD_PTR dwItemData) { return int(SendMessage(CB_SETITEMDATA, WPARAM(nIndex), LPARAM(dwItemData))); }
+  int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+    return int(SendMessage(CB_SETITEMDATA, WPARAM(nIndex), LPARAM(dwItemData)));
+  }
   int FindString(int nStartAfter, LPCSTR lpszString) const {
     return int(SendMessage(CB_FINDSTRING, WPARAM(nStartAfter), reinterpret_cast<LPARAM>(lpszString)));
   }
@@ -142,7 +153,9 @@ class FW_API CComboBox : public CWnd {
   BOOL GetDroppedState() const { return BOOL(SendMessage(CB_GETDROPPEDSTATE)); }
   int SetDroppedWidth(UINT nWidth) { return int(SendMessage(CB_SETDROPPEDWIDTH, nWidth)); }
   DWORD GetEditSel() const { return DWORD(SendMessage(CB_GETEDITSEL)); }
-  BOOL SetEditSel(int nStartChar, int nEndChar) { return BOOL(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(nStartChar, nEndChar))); }
+  BOOL SetEditSel(int nStartChar, int nEndChar) {
+    return BOOL(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(nStartChar, nEndChar)));
+  }
 };
 
 class FW_API CScrollBar : public CWnd {
@@ -151,7 +164,9 @@ class FW_API CScrollBar : public CWnd {
   int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
   int SetScrollPos(int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
   void GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, lpMinPos, lpMaxPos); }
-  void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE) { ::SetScrollRange(m_hWnd, SB_CTL, nMinPos, nMaxPos, bRedraw); }
+  void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE) {
+    ::SetScrollRange(m_hWnd, SB_CTL, nMinPos, nMaxPos, bRedraw);
+  }
   void ShowScrollBar(BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, SB_CTL, bShow); }
   BOOL EnableScrollBar(UINT nArrowFlags = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, SB_CTL, nArrowFlags); }
   BOOL SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
@@ -168,7 +183,8 @@ class FW_API CSpinButtonCtrl : public CWnd {
   int SetPos(int nPos) { return int(SendMessage(UDM_SETPOS32, 0, LPARAM(nPos))); }
   int GetPos() const { return int(SendMessage(UDM_GETPOS32)); }
   CWnd *SetBuddy(CWnd *pWndBuddy) {
-    return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy->m_hWnd))));
+    return FromHandle(
+        reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy->m_hWnd))));
   }
   CWnd *GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
 };
@@ -209,9 +225,13 @@ class FW_API CImageList : public CObject {
   BOOL Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
   int Replace(int nImage, HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon); }
   HICON ExtractIcon(int nImage) { return ImageList_ExtractIcon(nullptr, m_hImageList, nImage); }
-  BOOL Draw(CDC *pDC, int nImage, POINT pt, UINT nStyle) { return ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle); }
+  BOOL Draw(CDC *pDC, int nImage, POINT pt, UINT nStyle) {
+    return ImageList_Draw(m_hImageList, nImage, pDC->m_hDC, pt.x, pt.y, nStyle);
+  }
   COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
-  BOOL GetImageInfo(int nImage, IMAGEINFO *pImageInfo) const { return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo); }
+  BOOL GetImageInfo(int nImage, IMAGEINFO *pImageInfo) const {
+    return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
+  }
   void ForgetHandle() { m_hImageList = nullptr; }
 
   HIMAGELIST m_hImageList;
@@ -227,7 +247,9 @@ class FW_API CHeaderCtrl : public CWnd {
   BOOL SetItem(int nPos, HDITEMA *pHeaderItem) {
     return BOOL(SendMessage(HDM_SETITEMA, WPARAM(nPos), reinterpret_cast<LPARAM>(pHeaderItem)));
   }
-  int InsertItem(int nPos, HDITEMA *phdi) { return int(SendMessage(HDM_INSERTITEMA, WPARAM(nPos), reinterpret_cast<LPARAM>(phdi))); }
+  int InsertItem(int nPos, HDITEMA *phdi) {
+    return int(SendMessage(HDM_INSERTITEMA, WPARAM(nPos), reinterpret_cast<LPARAM>(phdi)));
+  }
   BOOL DeleteItem(int nPos) { return BOOL(SendMessage(HDM_DELETEITEM, WPARAM(nPos))); }
   BOOL GetItemRect(int nIndex, LPRECT lpRect) const {
     return BOOL(SendMessage(HDM_GETITEMRECT, WPARAM(nIndex), reinterpret_cast<LPARAM>(lpRect)));
@@ -239,7 +261,8 @@ class FW_API CToolTipCtrl : public CWnd {
   BOOL Create(CWnd *pParentWnd, DWORD dwStyle = 0);
   // A tool over a rectangle of pWnd (id nIDTool) or over a whole window
   // (TTF_IDISHWND); LPSTR_TEXTCALLBACKA asks the owner for the text.
-  BOOL AddTool(CWnd *pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACKA, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  BOOL AddTool(CWnd *pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACKA, LPCRECT lpRectTool = nullptr,
+               UINT_PTR nIDTool = 0);
   BOOL AddTool(CWnd *pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
   void DelTool(CWnd *pWnd, UINT_PTR nIDTool = 0);
   void SetToolRect(CWnd *pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
@@ -257,14 +280,19 @@ class FW_API CListCtrl : public CWnd {
   FW_CONTROL_CLASS(CListCtrl)
   BOOL Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID);
   int GetItemCount() const { return int(SendMessage(LVM_GETITEMCOUNT)); }
-  int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+  int InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                   int nSubItem = -1);
   BOOL DeleteColumn(int nCol) { return BOOL(SendMessage(LVM_DELETECOLUMN, WPARAM(nCol))); }
   int GetColumnWidth(int nCol) const { return int(SendMessage(LVM_GETCOLUMNWIDTH, WPARAM(nCol))); }
-  BOOL SetColumnWidth(int nCol, int cx) { return BOOL(SendMessage(LVM_SETCOLUMNWIDTH, WPARAM(nCol), MAKELPARAM(cx, 0))); }
+  BOOL SetColumnWidth(int nCol, int cx) {
+    return BOOL(SendMessage(LVM_SETCOLUMNWIDTH, WPARAM(nCol), MAKELPARAM(cx, 0)));
+  }
   BOOL GetColumn(int nCol, LVCOLUMNA *pColumn) const {
     return BOOL(SendMessage(LVM_GETCOLUMNA, WPARAM(nCol), reinterpret_cast<LPARAM>(pColumn)));
   }
-  int InsertItem(const LVITEMA *pItem) { return int(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pItem))); }
+  int InsertItem(const LVITEMA *pItem) {
+    return int(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(pItem)));
+  }
   int InsertItem(int nItem, LPCSTR lpszItem);
   int InsertItem(int nItem, LPCSTR lpszItem, int nImage);
   int InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam);
@@ -277,22 +305,34 @@ class FW_API CListCtrl : public CWnd {
   int GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) const;
   DWORD_PTR GetItemData(int nItem) const;
   BOOL SetItemData(int nItem, DWORD_PTR dwData);
-  UINT GetItemState(int nItem, UINT nMask) const { return UINT(SendMessage(LVM_GETITEMSTATE, WPARAM(nItem), LPARAM(nMask))); }
+  UINT GetItemState(int nItem, UINT nMask) const {
+    return UINT(SendMessage(LVM_GETITEMSTATE, WPARAM(nItem), LPARAM(nMask)));
+  }
   BOOL SetItemState(int nItem, UINT nState, UINT nMask);
   // The next item after nItem (-1: from the start) with these LVNI_ flags.
-  int GetNextItem(int nItem, int nFlags) const { return int(SendMessage(LVM_GETNEXTITEM, WPARAM(nItem), MAKELPARAM(nFlags, 0))); }
+  int GetNextItem(int nItem, int nFlags) const {
+    return int(SendMessage(LVM_GETNEXTITEM, WPARAM(nItem), MAKELPARAM(nFlags, 0)));
+  }
   UINT GetSelectedCount() const { return UINT(SendMessage(LVM_GETSELECTEDCOUNT)); }
   // The item's rectangle: LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL or LVIR_SELECTBOUNDS.
   BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const;
   BOOL GetSubItemRect(int iItem, int iSubItem, int nArea, CRect &ref) const;
-  BOOL RedrawItems(int nFirst, int nLast) { return BOOL(SendMessage(LVM_REDRAWITEMS, WPARAM(nFirst), LPARAM(nLast))); }
+  BOOL RedrawItems(int nFirst, int nLast) {
+    return BOOL(SendMessage(LVM_REDRAWITEMS, WPARAM(nFirst), LPARAM(nLast)));
+  }
   BOOL Update(int nItem) { return BOOL(SendMessage(LVM_UPDATE, WPARAM(nItem))); }
-  BOOL EnsureVisible(int nItem, BOOL bPartialOK) { return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), bPartialOK)); }
+  BOOL EnsureVisible(int nItem, BOOL bPartialOK) {
+    return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), bPartialOK));
+  }
   int GetTopIndex() const { return int(SendMessage(LVM_GETTOPINDEX)); }
   int GetCountPerPage() const { return int(SendMessage(LVM_GETCOUNTPERPAGE)); }
-  int HitTest(LVHITTESTINFO *pHitTestInfo) const { return int(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo))); }
+  int HitTest(LVHITTESTINFO *pHitTestInfo) const {
+    return int(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo)));
+  }
   int HitTest(CPoint pt, UINT *pFlags = nullptr) const;
-  int GetStringWidth(LPCSTR lpsz) const { return int(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(lpsz))); }
+  int GetStringWidth(LPCSTR lpsz) const {
+    return int(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(lpsz)));
+  }
   CImageList *SetImageList(CImageList *pImageList, int nImageListType);
   CImageList *GetImageList(int nImageList) const;
   CHeaderCtrl *GetHeaderCtrl() const;
@@ -303,13 +343,16 @@ class FW_API CListCtrl : public CWnd {
   COLORREF GetTextBkColor() const { return COLORREF(SendMessage(LVM_GETTEXTBKCOLOR)); }
   BOOL SetTextBkColor(COLORREF cr) { return BOOL(SendMessage(LVM_SETTEXTBKCOLOR, 0, LPARAM(cr))); }
   DWORD GetExtendedStyle() const { return DWORD(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
-  DWORD SetExtendedStyle(DWORD dwNewStyle) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(dwNewStyle))); }
+  DWORD SetExtendedStyle(DWORD dwNewStyle) {
+    return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(dwNewStyle)));
+  }
   // Gives the list a tooltip control of the caller's; the old one is answered.
   CToolTipCtrl *SetToolTips(CToolTipCtrl *pTip);
   CToolTipCtrl *GetToolTips() const;
   BOOL Scroll(CSize size) { return BOOL(SendMessage(LVM_SCROLL, WPARAM(size.cx), LPARAM(size.cy))); }
   // Owner-drawn (LVS_OWNERDRAWFIXED) lists draw through this.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
  protected:
   DECLARE_MESSAGE_MAP()
 };
@@ -325,7 +368,9 @@ class FW_API CTreeCtrl : public CWnd {
                        HTREEITEM hInsertAfter = TVI_LAST);
   BOOL DeleteItem(HTREEITEM hItem) { return BOOL(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(hItem))); }
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
-  BOOL Expand(HTREEITEM hItem, UINT nCode) { return BOOL(SendMessage(TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem))); }
+  BOOL Expand(HTREEITEM hItem, UINT nCode) {
+    return BOOL(SendMessage(TVM_EXPAND, nCode, reinterpret_cast<LPARAM>(hItem)));
+  }
   HTREEITEM GetNextItem(HTREEITEM hItem, UINT nCode) const {
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
   }
@@ -334,7 +379,9 @@ class FW_API CTreeCtrl : public CWnd {
   HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
   HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
   HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
-  BOOL SelectItem(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem))); }
+  BOOL SelectItem(HTREEITEM hItem) {
+    return BOOL(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem)));
+  }
   BOOL GetItem(TVITEMA *pItem) const { return BOOL(SendMessage(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(pItem))); }
   BOOL SetItem(TVITEMA *pItem) { return BOOL(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(pItem))); }
   CString GetItemText(HTREEITEM hItem) const;
@@ -344,7 +391,9 @@ class FW_API CTreeCtrl : public CWnd {
   BOOL ItemHasChildren(HTREEITEM hItem) const;
   UINT GetCount() const { return UINT(SendMessage(TVM_GETCOUNT)); }
   CImageList *SetImageList(CImageList *pImageList, int nImageListType);
-  BOOL EnsureVisible(HTREEITEM hItem) { return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem))); }
+  BOOL EnsureVisible(HTREEITEM hItem) {
+    return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem)));
+  }
   BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const;
 };
 

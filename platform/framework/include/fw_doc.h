@@ -249,8 +249,8 @@ class FW_API CSplitWnd : public CWnd {
   int m_nMaxRows, m_nMaxCols;
   int m_nRows, m_nCols;
   CSize m_sizeMin;
-  int m_cxSplitter;     // width of the bar between panes
-  int m_cxColumn[2];    // current widths of the columns
+  int m_cxSplitter;   // width of the bar between panes
+  int m_cxColumn[2];  // current widths of the columns
   CRuntimeClass *m_pDynamicViewClass;
   BOOL m_bTracking;
   int m_nTrackOffset;
@@ -262,7 +262,7 @@ class FW_API CSplitWnd : public CWnd {
 // Scroll-bar ids of a splitter.
 #define AFX_IDW_HSCROLL_FIRST 0xEA00
 #define AFX_IDW_VSCROLL_FIRST 0xEA10
-#define AFX_IDW_SIZE_BOX 0xEA20
+#define AFX_IDW_SIZE_BOX      0xEA20
 
 // The recent-file list: names (an empty one for an unused slot), the menu
 // items that show them, and their place in the profile.

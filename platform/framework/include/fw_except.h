@@ -88,14 +88,14 @@ class FW_API COleDispatchException : public CException {
 [[noreturn]] FW_API void AfxThrowOleDispatchException(WORD wCode, LPCSTR lpszDescription, UINT nHelpID = 0);
 [[noreturn]] FW_API void AfxThrowOleDispatchException(WORD wCode, UINT nDescriptionID, UINT nHelpID = UINT(-1));
 
-#define TRY try
-#define CATCH(class_name, e) catch (class_name * e)
+#define TRY                      try
+#define CATCH(class_name, e)     catch (class_name * e)
 #define AND_CATCH(class_name, e) catch (class_name * e)
 #define END_CATCH
-#define CATCH_ALL(e) catch (CException * e)
+#define CATCH_ALL(e)     catch (CException * e)
 #define AND_CATCH_ALL(e) catch (CException * e)
 #define END_CATCH_ALL
-#define THROW(e) throw e
+#define THROW(e)     throw e
 #define THROW_LAST() throw
 
 #endif

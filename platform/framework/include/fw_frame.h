@@ -26,9 +26,9 @@ struct CCreateContext {
 #define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE)
 
 // Frame styles beyond the window's own.
-#define FWS_ADDTOTITLE 0x00008000L   // the document's name goes into the title
+#define FWS_ADDTOTITLE  0x00008000L  // the document's name goes into the title
 #define FWS_PREFIXTITLE 0x00004000L  // document name before the application name
-#define FWS_SNAPTOBARS 0x00002000L
+#define FWS_SNAPTOBARS  0x00002000L
 
 class FW_API CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
@@ -108,9 +108,9 @@ class FW_API CFrameWnd : public CWnd {
   afx_msg void OnContextHelp();
   afx_msg BOOL OnToolTipText(UINT nID, NMHDR *pNMHDR, LRESULT *pResult);
 
-  HMENU m_hMenuDefault;   // the frame's own menu
+  HMENU m_hMenuDefault;  // the frame's own menu
   HACCEL m_hAccelTable;
-  UINT m_nIDHelp;         // the resource id the frame was loaded from
+  UINT m_nIDHelp;  // the resource id the frame was loaded from
   CString m_strTitle;
   CPtrList m_listControlBars;
   DWORD m_dwDockStyle;
@@ -118,12 +118,12 @@ class FW_API CFrameWnd : public CWnd {
   UINT m_nIdleFlags;
   enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
   BOOL m_bInRecalcLayout;
-  UINT m_nIDTracking;      // the command whose prompt the message pane shows
+  UINT m_nIDTracking;  // the command whose prompt the message pane shows
   UINT m_nIDLastMessage;
 
  protected:
   DECLARE_MESSAGE_MAP()
-  CWnd *m_pViewActive;     // the active view (a CView)
+  CWnd *m_pViewActive;  // the active view (a CView)
   friend class CView;
   friend class CControlBar;
 };
@@ -183,7 +183,8 @@ class FW_API CMDIChildWnd : public CFrameWnd {
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
               DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT &rect = rectDefault,
               CMDIFrameWnd *pParentWnd = nullptr, CCreateContext *pContext = nullptr);
-  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+  BOOL LoadFrame(UINT nIDResource,
+                 DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                  CWnd *pParentWnd = nullptr, CCreateContext *pContext = nullptr) override;
   CMDIFrameWnd *GetMDIFrame() const;
   void MDIDestroy();
@@ -204,7 +205,7 @@ class FW_API CMDIChildWnd : public CFrameWnd {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnWindowPosChanged(WINDOWPOS *lpwndpos);
 
-  HMENU m_hMenuShared;   // the template's menu
+  HMENU m_hMenuShared;  // the template's menu
   HACCEL m_hAccelShared;
 
  protected:

@@ -15,9 +15,9 @@ class CDumpContext;
 struct FW_API CRuntimeClass {
   LPCSTR m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;                             // 0xFFFF: not serialisable
-  CObject *(*m_pfnCreateObject)();            // null: not dynamically creatable
-  CRuntimeClass *(*m_pfnGetBaseClass)();      // null: no base (CObject)
+  UINT m_wSchema;                         // 0xFFFF: not serialisable
+  CObject *(*m_pfnCreateObject)();        // null: not dynamically creatable
+  CRuntimeClass *(*m_pfnGetBaseClass)();  // null: no base (CObject)
 
   CRuntimeClass *GetBaseClass() const { return m_pfnGetBaseClass ? m_pfnGetBaseClass() : nullptr; }
   // A new object of the class, or null when the class cannot be created
@@ -42,10 +42,10 @@ struct FW_API AFX_CLASSINIT {
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                    \
- public:                                               \
-  static CRuntimeClass class##class_name;              \
-  static CRuntimeClass *GetThisClass();                \
+#define DECLARE_DYNAMIC(class_name)       \
+ public:                                  \
+  static CRuntimeClass class##class_name; \
+  static CRuntimeClass *GetThisClass();   \
   CRuntimeClass *GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -54,23 +54,23 @@ struct FW_API AFX_CLASSINIT {
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define FW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                 \
-  static CRuntimeClass *_fw_base_of_##class_name() { return RUNTIME_CLASS(base_class_name); } \
-  CRuntimeClass class_name::class##class_name = {#class_name, int(sizeof(class_name)),       \
-                                                 wSchema, pfnNew, &_fw_base_of_##class_name}; \
-  CRuntimeClass *class_name::GetThisClass() { return &class_name::class##class_name; }        \
-  CRuntimeClass *class_name::GetRuntimeClass() const { return &class_name::class##class_name; } \
+#define FW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                         \
+  static CRuntimeClass *_fw_base_of_##class_name() { return RUNTIME_CLASS(base_class_name); }           \
+  CRuntimeClass class_name::class##class_name = {#class_name, int(sizeof(class_name)), wSchema, pfnNew, \
+                                                 &_fw_base_of_##class_name};                            \
+  CRuntimeClass *class_name::GetThisClass() { return &class_name::class##class_name; }                  \
+  CRuntimeClass *class_name::GetRuntimeClass() const { return &class_name::class##class_name; }         \
   static AFX_CLASSINIT _fw_init_##class_name(&class_name::class##class_name);
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   FW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                      \
-  CObject *class_name::CreateObject() { return new class_name; }              \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
+  CObject *class_name::CreateObject() { return new class_name; } \
   FW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                \
-  CObject *class_name::CreateObject() { return new class_name; }              \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)   \
+  CObject *class_name::CreateObject() { return new class_name; } \
   FW_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
 
 class FW_API CObject {
@@ -105,8 +105,9 @@ T *DownCast(CObject *p) {
   return static_cast<T *>(p);
 }
 #define STATIC_DOWNCAST(class_name, object) (DownCast<class_name>(object))
-#define DYNAMIC_DOWNCAST(class_name, object) \
-  ((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name *>(object) : nullptr)
+#define DYNAMIC_DOWNCAST(class_name, object)                                                                \
+  ((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name *>(object) \
+                                                                        : nullptr)
 
 // The stream that Serialize is handed.  Nothing in the framework stores objects
 // in archives; the class exists so that serialisable classes keep their shape.

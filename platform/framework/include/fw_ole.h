@@ -38,11 +38,11 @@ struct Slot {
 
 template <class T>
 struct Arg;
-#define FW_DISP_ARG(T, VT, expr)                                          \
-  template <>                                                             \
-  struct Arg<T> {                                                         \
-    static constexpr VARTYPE vt = VT;                                     \
-    static T get(Slot &s) { return expr; }                                \
+#define FW_DISP_ARG(T, VT, expr)           \
+  template <>                              \
+  struct Arg<T> {                          \
+    static constexpr VARTYPE vt = VT;      \
+    static T get(Slot &s) { return expr; } \
   };
 FW_DISP_ARG(short, VT_I2, s.v.iVal)
 FW_DISP_ARG(long, VT_I4, s.v.lVal)
@@ -124,7 +124,7 @@ HRESULT call(Obj *pObj, R (C::*pfn)(A...), DISPPARAMS *pDispParams, VARIANT *pRe
              UINT nSkip = 0) {
   if (pDispParams->cArgs - nSkip != sizeof...(A)) return DISP_E_BADPARAMCOUNT;
   return call_with<Obj, R (C::*)(A...), R, A...>(pObj, pfn, pDispParams, pResult, puArgErr,
-                                                  std::index_sequence_for<A...>());
+                                                 std::index_sequence_for<A...>());
 }
 
 // A property set: the value is the named argument DISPID_PROPERTYPUT (the
@@ -148,8 +148,8 @@ typedef HRESULT (*AFX_PDISPCALL)(CCmdTarget *pTarget, DISPPARAMS *pDispParams, V
 enum AFX_DISPKIND : BYTE { afxDispMethod = 1, afxDispProperty = 2, afxDispDefaultAlias = 3 };
 
 struct AFX_DISPMAP_ENTRY {
-  LPCSTR lpszName;      // null ends the table
-  long lDispID;         // DISPID_UNKNOWN: numbered by position
+  LPCSTR lpszName;  // null ends the table
+  long lDispID;     // DISPID_UNKNOWN: numbered by position
   AFX_DISPKIND kind;
   AFX_PDISPCALL pfnGet;  // a method, or a property's get function
   AFX_PDISPCALL pfnSet;  // a property's set function (null: none)
@@ -160,32 +160,32 @@ struct AFX_DISPMAP {
   const AFX_DISPMAP_ENTRY *lpEntries;
 };
 
-#define DECLARE_DISPATCH_MAP()                      \
- protected:                                         \
-  static const AFX_DISPMAP *GetThisDispatchMap();   \
+#define DECLARE_DISPATCH_MAP()                    \
+ protected:                                       \
+  static const AFX_DISPMAP *GetThisDispatchMap(); \
   const AFX_DISPMAP *GetDispatchMap() const override;
 
-#define BEGIN_DISPATCH_MAP(theClass, baseClass)                                      \
+#define BEGIN_DISPATCH_MAP(theClass, baseClass)                                        \
   const AFX_DISPMAP *theClass::GetDispatchMap() const { return GetThisDispatchMap(); } \
-  const AFX_DISPMAP *theClass::GetThisDispatchMap() {                               \
-    using ThisClass [[maybe_unused]] = theClass;                                     \
-    typedef baseClass TheBaseClass;                                                  \
+  const AFX_DISPMAP *theClass::GetThisDispatchMap() {                                  \
+    using ThisClass [[maybe_unused]] = theClass;                                       \
+    typedef baseClass TheBaseClass;                                                    \
     static const AFX_DISPMAP_ENTRY _dispatchEntries[] = {
-#define END_DISPATCH_MAP()                                                                  \
-  {nullptr, 0, afxDispMethod, nullptr, nullptr}                                             \
-  }                                                                                         \
-  ;                                                                                         \
+#define END_DISPATCH_MAP()                                                                          \
+  { nullptr, 0, afxDispMethod, nullptr, nullptr }                                                   \
+  }                                                                                                 \
+  ;                                                                                                 \
   static const AFX_DISPMAP dispatchMap = {&TheBaseClass::GetThisDispatchMap, &_dispatchEntries[0]}; \
-  return &dispatchMap;                                                                      \
+  return &dispatchMap;                                                                              \
   }
 
-#define FW_DISP_GET(pfn)                                                                     \
-  [](CCmdTarget *p, DISPPARAMS *dp, VARIANT *r, UINT *e) -> HRESULT {                        \
-    return fw_disp::call(static_cast<ThisClass *>(p), &ThisClass::pfn, dp, r, e);            \
+#define FW_DISP_GET(pfn)                                                          \
+  [](CCmdTarget *p, DISPPARAMS *dp, VARIANT *r, UINT *e) -> HRESULT {             \
+    return fw_disp::call(static_cast<ThisClass *>(p), &ThisClass::pfn, dp, r, e); \
   }
-#define FW_DISP_SET(pfn)                                                                     \
-  [](CCmdTarget *p, DISPPARAMS *dp, VARIANT *, UINT *e) -> HRESULT {                         \
-    return fw_disp::set(static_cast<ThisClass *>(p), &ThisClass::pfn, dp, e);                \
+#define FW_DISP_SET(pfn)                                                      \
+  [](CCmdTarget *p, DISPPARAMS *dp, VARIANT *, UINT *e) -> HRESULT {          \
+    return fw_disp::set(static_cast<ThisClass *>(p), &ThisClass::pfn, dp, e); \
   }
 
 // The VTS_ and return-type arguments document the member's shape; the types
@@ -206,23 +206,23 @@ struct AFX_DISPMAP {
 
 // Parameter and result type codes (documentation of the entries; the
 // control host's InvokeHelper reads them).
-#define VTS_I2 "\x02"
-#define VTS_I4 "\x03"
-#define VTS_I8 "\x14"
-#define VTS_BOOL "\x0B"
-#define VTS_BSTR "\x08"
-#define VTS_VARIANT "\x0C"
+#define VTS_I2       "\x02"
+#define VTS_I4       "\x03"
+#define VTS_I8       "\x14"
+#define VTS_BOOL     "\x0B"
+#define VTS_BSTR     "\x08"
+#define VTS_VARIANT  "\x0C"
 #define VTS_DISPATCH "\x09"
-#define VTS_UNKNOWN "\x0D"
-#define VTS_NONE ""
+#define VTS_UNKNOWN  "\x0D"
+#define VTS_NONE     ""
 // An address: a 32-bit integer in the 32-bit configuration, pointer-sized in
 // the 64-bit one.
 #ifdef _WIN64
 #define VTS_ADDRESS VTS_I8
-#define VT_ADDRESS VT_I8
+#define VT_ADDRESS  VT_I8
 #else
 #define VTS_ADDRESS VTS_I4
-#define VT_ADDRESS VT_I4
+#define VT_ADDRESS  VT_I4
 #endif
 // LPCSTR arguments travel as BSTR.
 #define VTS_LPCSTR VTS_BSTR
@@ -249,23 +249,22 @@ struct AFX_INTERFACEMAP {
   static const AFX_INTERFACEMAP *GetThisInterfaceMap(); \
   const AFX_INTERFACEMAP *GetInterfaceMap() const override;
 
-#define BEGIN_INTERFACE_MAP(theClass, baseClass)                                          \
+#define BEGIN_INTERFACE_MAP(theClass, baseClass)                                              \
   const AFX_INTERFACEMAP *theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
-  const AFX_INTERFACEMAP *theClass::GetThisInterfaceMap() {                                \
-    using ThisClass [[maybe_unused]] = theClass;                                           \
-    typedef baseClass TheBaseClass;                                                        \
+  const AFX_INTERFACEMAP *theClass::GetThisInterfaceMap() {                                   \
+    using ThisClass [[maybe_unused]] = theClass;                                              \
+    typedef baseClass TheBaseClass;                                                           \
     static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
-#define END_INTERFACE_MAP()                                                                    \
-  {nullptr, nullptr}                                                                           \
-  }                                                                                            \
-  ;                                                                                            \
+#define END_INTERFACE_MAP()                                                                                 \
+  { nullptr, nullptr }                                                                                      \
+  }                                                                                                         \
+  ;                                                                                                         \
   static const AFX_INTERFACEMAP interfaceMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]}; \
-  return &interfaceMap;                                                                        \
+  return &interfaceMap;                                                                                     \
   }
 
 // The class's own dispatch interface identifier, answered by its IDispatch.
-#define INTERFACE_DISPATCH(theClass, iid) \
-  {&iid, [](CCmdTarget *p) -> LPUNKNOWN { return p->GetIDispatch(FALSE); }},
+#define INTERFACE_DISPATCH(theClass, iid) {&iid, [](CCmdTarget *p) -> LPUNKNOWN { return p->GetIDispatch(FALSE); }},
 // A standard interface the class implements in a member (a CInterfacePart).
 #define INTERFACE_PART(theClass, iid, member) \
   {&iid, [](CCmdTarget *p) -> LPUNKNOWN { return &static_cast<ThisClass *>(p)->member; }},
@@ -275,7 +274,9 @@ struct AFX_INTERFACEMAP {
 template <class ITF>
 struct CInterfacePart : public ITF {
   CCmdTarget *m_pOwner = nullptr;
-  STDMETHOD(QueryInterface)(REFIID riid, void **ppv) override { return m_pOwner->ExternalQueryInterface(&riid, ppv); }
+  STDMETHOD(QueryInterface)(REFIID riid, void **ppv) override {
+    return m_pOwner->ExternalQueryInterface(&riid, ppv);
+  }
   STDMETHOD_(ULONG, AddRef)() override { return m_pOwner->ExternalAddRef(); }
   STDMETHOD_(ULONG, Release)() override { return m_pOwner->ExternalRelease(); }
 };
@@ -323,7 +324,7 @@ class FW_API COleObjectFactory : public CCmdTarget {
  public:                              \
   static COleObjectFactory factory;   \
   static const GUID guid;
-#define IMPLEMENT_OLECREATE(class_name, external_name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
+#define IMPLEMENT_OLECREATE(class_name, external_name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)           \
   COleObjectFactory class_name::factory(class_name::guid, RUNTIME_CLASS(class_name), FALSE, external_name); \
   const GUID class_name::guid = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}};
 
@@ -384,23 +385,23 @@ FW_API HRESULT AfxUnregisterControlLibrary(HMODULE hLibrary);
 
 // ---------------------------------------------------------------- control-event maps
 
-#define DECLARE_EVENTSINK_MAP()                    \
- protected:                                        \
-  static const AFX_MSGMAP *GetThisEventSinkMap();  \
+#define DECLARE_EVENTSINK_MAP()                   \
+ protected:                                       \
+  static const AFX_MSGMAP *GetThisEventSinkMap(); \
   const AFX_MSGMAP *GetEventSinkMap() const override;
 
-#define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                      \
+#define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                        \
   const AFX_MSGMAP *theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \
-  const AFX_MSGMAP *theClass::GetThisEventSinkMap() {                                \
-    using ThisClass [[maybe_unused]] = theClass;                                      \
-    typedef baseClass TheBaseClass;                                                   \
+  const AFX_MSGMAP *theClass::GetThisEventSinkMap() {                                   \
+    using ThisClass [[maybe_unused]] = theClass;                                        \
+    typedef baseClass TheBaseClass;                                                     \
     static const AFX_MSGMAP_ENTRY _eventEntries[] = {
-#define END_EVENTSINK_MAP()                                                               \
-  {0, 0, 0, 0, nullptr, nullptr}                                                          \
-  }                                                                                       \
-  ;                                                                                       \
+#define END_EVENTSINK_MAP()                                                                   \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                            \
+  }                                                                                           \
+  ;                                                                                           \
   static const AFX_MSGMAP eventMap = {&TheBaseClass::GetThisEventSinkMap, &_eventEntries[0]}; \
-  return &eventMap;                                                                       \
+  return &eventMap;                                                                           \
   }
 
 namespace fw_disp {
@@ -442,14 +443,17 @@ BOOL call_range(Obj *pObj, R (C::*pfn)(UINT, A...), AFX_MSGCALL &c) {
 }  // namespace fw_disp
 
 // The event dispid of the control with this id (or in this id range).
-#define ON_EVENT(theClass, id, dispid, pfnHandler, vtsParams)                          \
-  {WM_FW_CONTROLEVENT, UINT(dispid), UINT(id), UINT(id), nullptr,                     \
-   [](CCmdTarget *p, AFX_MSGCALL &c) -> BOOL {                                         \
-     return fw_disp::call_event(static_cast<ThisClass *>(p), &ThisClass::pfnHandler, c, FALSE); \
+#define ON_EVENT(theClass, id, dispid, pfnHandler, vtsParams)                                                 \
+  {WM_FW_CONTROLEVENT, UINT(dispid), UINT(id), UINT(id), nullptr, [](CCmdTarget *p, AFX_MSGCALL &c) -> BOOL { \
+     return fw_disp::call_event(static_cast<ThisClass *>(p), &ThisClass::pfnHandler, c, FALSE);               \
    }},
-#define ON_EVENT_RANGE(theClass, idFirst, idLast, dispid, pfnHandler, vtsParams)      \
-  {WM_FW_CONTROLEVENT, UINT(dispid), UINT(idFirst), UINT(idLast), nullptr,            \
-   [](CCmdTarget *p, AFX_MSGCALL &c) -> BOOL {                                         \
+#define ON_EVENT_RANGE(theClass, idFirst, idLast, dispid, pfnHandler, vtsParams)         \
+  {WM_FW_CONTROLEVENT,                                                                   \
+   UINT(dispid),                                                                         \
+   UINT(idFirst),                                                                        \
+   UINT(idLast),                                                                         \
+   nullptr,                                                                              \
+   [](CCmdTarget *p, AFX_MSGCALL &c) -> BOOL {                                           \
      return fw_disp::call_range(static_cast<ThisClass *>(p), &ThisClass::pfnHandler, c); \
    }},
 

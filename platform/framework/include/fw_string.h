@@ -73,7 +73,10 @@ class FW_API CString {
   void TrimLeft();
   void TrimLeft(char chTarget);
   void TrimLeft(LPCSTR lpszTargets);
-  void Trim() { TrimRight(); TrimLeft(); }
+  void Trim() {
+    TrimRight();
+    TrimLeft();
+  }
 
   // Index of the first match at or after nStart, -1 when there is none.
   int Find(char ch) const { return Find(ch, 0); }

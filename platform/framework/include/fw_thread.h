@@ -34,7 +34,8 @@ class FW_API CEvent : public CSyncObject {
 class FW_API CMutex : public CSyncObject {
   DECLARE_DYNAMIC(CMutex)
  public:
-  explicit CMutex(BOOL bInitiallyOwn = FALSE, LPCSTR lpszName = nullptr, LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
+  explicit CMutex(BOOL bInitiallyOwn = FALSE, LPCSTR lpszName = nullptr,
+                  LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
   // Whether the system had the named mutex already when this one was made.
   BOOL AlreadyExisted() const { return m_bAlreadyExisted; }
   BOOL Unlock() override;
@@ -122,9 +123,9 @@ class FW_API CWinThread : public CCmdTarget {
 // Starts a worker thread running pfnThreadProc(pParam).  The thread object
 // deletes itself when the thread ends (unless m_bAutoDelete is cleared while it
 // is suspended); null when the thread could not be made.
-FW_API CWinThread *AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
-                                  UINT nStackSize = 0, DWORD dwCreateFlags = 0,
-                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+FW_API CWinThread *AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam,
+                                  int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
+                                  DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 // Ends the calling framework thread with this exit code.
 [[noreturn]] FW_API void AfxEndThread(UINT nExitCode, BOOL bDelete = TRUE);
 // The framework thread object of the calling thread (the application's own

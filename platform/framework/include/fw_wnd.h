@@ -69,7 +69,9 @@ class FW_API CMenu : public CObject {
   }
   BOOL RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
   BOOL DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
-  UINT GetDefaultItem(UINT gmdiFlags, BOOL fByPos = FALSE) { return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags); }
+  UINT GetDefaultItem(UINT gmdiFlags, BOOL fByPos = FALSE) {
+    return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags);
+  }
   BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE) { return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos); }
   // Shows the popup; with TPM_RETURNCMD it answers the chosen command (0 when
   // none), else nonzero on success and the command goes to pWnd.
@@ -160,7 +162,9 @@ class FW_API CWnd : public CCmdTarget {
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
   void SetWindowText(LPCSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
-  int GetWindowText(LPSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount); }
+  int GetWindowText(LPSTR lpszStringBuf, int nMaxCount) const {
+    return ::GetWindowTextA(m_hWnd, lpszStringBuf, nMaxCount);
+  }
   void GetWindowText(CString &rString) const;
   int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
   void SetFont(CFont *pFont, BOOL bRedraw = TRUE);
@@ -219,11 +223,15 @@ class FW_API CWnd : public CCmdTarget {
   }
   void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
   void SetDlgItemText(int nID, LPCSTR lpszString) { ::SetDlgItemTextA(m_hWnd, nID, lpszString); }
-  int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const { return int(::GetDlgItemTextA(m_hWnd, nID, lpStr, nMaxCount)); }
+  int GetDlgItemText(int nID, LPSTR lpStr, int nMaxCount) const {
+    return int(::GetDlgItemTextA(m_hWnd, nID, lpStr, nMaxCount));
+  }
   int GetDlgItemText(int nID, CString &rString) const;
   void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
   UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
-  void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) { ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck); }
+  void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) {
+    ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck);
+  }
   int GetCheckedRadioButton(int nIDFirst, int nIDLast) const;
   LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendDlgItemMessageA(m_hWnd, nID, message, wParam, lParam);
@@ -261,7 +269,9 @@ class FW_API CWnd : public CCmdTarget {
   // ------------------------------------------------ painting
   void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-  void InvalidateRgn(CRgn *pRgn, BOOL bErase = TRUE) { ::InvalidateRgn(m_hWnd, static_cast<HRGN>(pRgn->m_hObject), bErase); }
+  void InvalidateRgn(CRgn *pRgn, BOOL bErase = TRUE) {
+    ::InvalidateRgn(m_hWnd, static_cast<HRGN>(pRgn->m_hObject), bErase);
+  }
   void ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
   // The redraw switch (WM_SETREDRAW).
@@ -278,7 +288,9 @@ class FW_API CWnd : public CCmdTarget {
 
   // ------------------------------------------------ focus, caret and timers
   void CreateSolidCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight); }
-  void CreateGrayCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, reinterpret_cast<HBITMAP>(1), nWidth, nHeight); }
+  void CreateGrayCaret(int nWidth, int nHeight) {
+    ::CreateCaret(m_hWnd, reinterpret_cast<HBITMAP>(1), nWidth, nHeight);
+  }
   void CreateCaret(CBitmap *pBitmap) { ::CreateCaret(m_hWnd, static_cast<HBITMAP>(pBitmap->m_hObject), 0, 0); }
   void ShowCaret() { ::ShowCaret(m_hWnd); }
   void HideCaret() { ::HideCaret(m_hWnd); }
@@ -386,11 +398,11 @@ class FW_API CWnd : public CCmdTarget {
  protected:
   DECLARE_MESSAGE_MAP()
 
-  WNDPROC m_pfnSuper;   // the window's own procedure, called for default processing
+  WNDPROC m_pfnSuper;          // the window's own procedure, called for default processing
   LPDISPATCH m_pCtrlDispatch;  // a hosted control's IDispatch
   CCmdTarget *m_pCtrlSite;     // the sink of a hosted control's events
-  int m_nModalResult;   // the result of a modal loop; -1 while it runs
-  DWORD m_nFlags;       // framework flags of the window
+  int m_nModalResult;          // the result of a modal loop; -1 while it runs
+  DWORD m_nFlags;              // framework flags of the window
 
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
   friend struct CWndCreateHook;
@@ -404,25 +416,27 @@ FW_API LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, H
                                   HICON hIcon = nullptr);
 // The framework's standard window class ("FwWnd": redraw on size, arrow
 // cursor, window-colour background).
-#define AFX_WND_CLASS "FwWnd"
+#define AFX_WND_CLASS   "FwWnd"
 #define AFX_FRAME_CLASS "FwFrameOrView"
 
 // Framework flags of a window (m_nFlags).
-#define WF_MODALLOOP 0x0002
+#define WF_MODALLOOP     0x0002
 #define WF_CONTINUEMODAL 0x0004
-#define WF_TEMPORARY 0x0100
+#define WF_TEMPORARY     0x0100
 
 // ---------------------------------------------------------------- typed entries
 
 #define FW_ON_WM(msg, body) FW_MSG_ENTRY(msg, 0, 0, 0, body)
-#define FW_POINT_OF(lp) CPoint(LPARAM(lp))
+#define FW_POINT_OF(lp)     CPoint(LPARAM(lp))
 
-#define ON_WM_CREATE() FW_ON_WM(WM_CREATE, c.lResult = self->OnCreate(reinterpret_cast<LPCREATESTRUCTA>(c.lParam)); return TRUE;)
-#define ON_WM_DESTROY() FW_ON_WM(WM_DESTROY, self->OnDestroy(); return TRUE;)
+#define ON_WM_CREATE() \
+  FW_ON_WM(WM_CREATE, c.lResult = self->OnCreate(reinterpret_cast<LPCREATESTRUCTA>(c.lParam)); return TRUE;)
+#define ON_WM_DESTROY()   FW_ON_WM(WM_DESTROY, self->OnDestroy(); return TRUE;)
 #define ON_WM_NCDESTROY() FW_ON_WM(WM_NCDESTROY, self->OnNcDestroy(); return TRUE;)
-#define ON_WM_PAINT() FW_ON_WM(WM_PAINT, self->OnPaint(); return TRUE;)
-#define ON_WM_ERASEBKGND() \
-  FW_ON_WM(WM_ERASEBKGND, c.lResult = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam))); return TRUE;)
+#define ON_WM_PAINT()     FW_ON_WM(WM_PAINT, self->OnPaint(); return TRUE;)
+#define ON_WM_ERASEBKGND()                                                                                  \
+  FW_ON_WM(WM_ERASEBKGND, c.lResult = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam))); \
+           return TRUE;)
 #define ON_WM_SIZE() \
   FW_ON_WM(WM_SIZE, self->OnSize(UINT(c.wParam), short(LOWORD(c.lParam)), short(HIWORD(c.lParam))); return TRUE;)
 #define ON_WM_MOVE() FW_ON_WM(WM_MOVE, self->OnMove(short(LOWORD(c.lParam)), short(HIWORD(c.lParam))); return TRUE;)
@@ -430,93 +444,115 @@ FW_API LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, H
   FW_ON_WM(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))); return TRUE;)
 #define ON_WM_KILLFOCUS() \
   FW_ON_WM(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))); return TRUE;)
-#define ON_WM_CONTEXTMENU() \
-  FW_ON_WM(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), FW_POINT_OF(c.lParam)); return TRUE;)
+#define ON_WM_CONTEXTMENU()                                                                                \
+  FW_ON_WM(WM_CONTEXTMENU,                                                                                 \
+           self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), FW_POINT_OF(c.lParam)); \
+           return TRUE;)
 #define ON_WM_GETDLGCODE() FW_ON_WM(WM_GETDLGCODE, c.lResult = self->OnGetDlgCode(); return TRUE;)
 #define ON_WM_HELPINFO() \
   FW_ON_WM(WM_HELP, c.lResult = self->OnHelpInfo(reinterpret_cast<HELPINFO *>(c.lParam)); return TRUE;)
-#define ON_WM_TIMER() FW_ON_WM(WM_TIMER, self->OnTimer(UINT_PTR(c.wParam)); return TRUE;)
-#define FW_ON_KEY(msg, fn) \
-  FW_ON_WM(msg, self->fn(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
-#define ON_WM_KEYDOWN() FW_ON_KEY(WM_KEYDOWN, OnKeyDown)
-#define ON_WM_KEYUP() FW_ON_KEY(WM_KEYUP, OnKeyUp)
-#define ON_WM_SYSKEYDOWN() FW_ON_KEY(WM_SYSKEYDOWN, OnSysKeyDown)
-#define ON_WM_CHAR() FW_ON_KEY(WM_CHAR, OnChar)
-#define FW_ON_MOUSE(msg, fn) FW_ON_WM(msg, self->fn(UINT(c.wParam), FW_POINT_OF(c.lParam)); return TRUE;)
-#define ON_WM_LBUTTONDOWN() FW_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
-#define ON_WM_LBUTTONUP() FW_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_TIMER()         FW_ON_WM(WM_TIMER, self->OnTimer(UINT_PTR(c.wParam)); return TRUE;)
+#define FW_ON_KEY(msg, fn)    FW_ON_WM(msg, self->fn(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
+#define ON_WM_KEYDOWN()       FW_ON_KEY(WM_KEYDOWN, OnKeyDown)
+#define ON_WM_KEYUP()         FW_ON_KEY(WM_KEYUP, OnKeyUp)
+#define ON_WM_SYSKEYDOWN()    FW_ON_KEY(WM_SYSKEYDOWN, OnSysKeyDown)
+#define ON_WM_CHAR()          FW_ON_KEY(WM_CHAR, OnChar)
+#define FW_ON_MOUSE(msg, fn)  FW_ON_WM(msg, self->fn(UINT(c.wParam), FW_POINT_OF(c.lParam)); return TRUE;)
+#define ON_WM_LBUTTONDOWN()   FW_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
+#define ON_WM_LBUTTONUP()     FW_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() FW_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
-#define ON_WM_RBUTTONDOWN() FW_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
-#define ON_WM_RBUTTONUP() FW_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
-#define ON_WM_MBUTTONDOWN() FW_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
-#define ON_WM_MOUSEMOVE() FW_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
-#define ON_WM_MOUSEWHEEL()                                                                               \
-  FW_ON_WM(WM_MOUSEWHEEL, c.lResult = self->OnMouseWheel(LOWORD(c.wParam), short(HIWORD(c.wParam)), \
-                                                         FW_POINT_OF(c.lParam)); return TRUE;)
-#define ON_WM_SETCURSOR()                                                                                 \
+#define ON_WM_RBUTTONDOWN()   FW_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_WM_RBUTTONUP()     FW_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_MBUTTONDOWN()   FW_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MOUSEMOVE()     FW_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_MOUSEWHEEL()                                                                                   \
+  FW_ON_WM(WM_MOUSEWHEEL,                                                                                    \
+           c.lResult = self->OnMouseWheel(LOWORD(c.wParam), short(HIWORD(c.wParam)), FW_POINT_OF(c.lParam)); \
+           return TRUE;)
+#define ON_WM_SETCURSOR()                                                                                  \
   FW_ON_WM(WM_SETCURSOR, c.lResult = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
-                                                       LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
-#define ON_WM_MEASUREITEM() \
-  FW_ON_WM(WM_MEASUREITEM, self->OnMeasureItem(int(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); c.lResult = TRUE; return TRUE;)
-#define ON_WM_DRAWITEM() \
-  FW_ON_WM(WM_DRAWITEM, self->OnDrawItem(int(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); c.lResult = TRUE; return TRUE;)
-#define ON_WM_MEASUREITEM_REFLECT() \
-  FW_ON_WM(WM_REFLECT_BASE + WM_MEASUREITEM, self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); c.lResult = TRUE; return TRUE;)
-#define ON_WM_DRAWITEM_REFLECT() \
-  FW_ON_WM(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); c.lResult = TRUE; return TRUE;)
-#define ON_WM_ACTIVATE()                                                                               \
+                                                       LOWORD(c.lParam), HIWORD(c.lParam));                \
+           return TRUE;)
+#define ON_WM_MEASUREITEM()                                                                                     \
+  FW_ON_WM(WM_MEASUREITEM, self->OnMeasureItem(int(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); \
+           c.lResult = TRUE; return TRUE;)
+#define ON_WM_DRAWITEM()                                                                               \
+  FW_ON_WM(WM_DRAWITEM, self->OnDrawItem(int(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); \
+           c.lResult = TRUE; return TRUE;)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                              \
+  FW_ON_WM(WM_REFLECT_BASE + WM_MEASUREITEM, self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); \
+           c.lResult = TRUE; return TRUE;)
+#define ON_WM_DRAWITEM_REFLECT()                                                                        \
+  FW_ON_WM(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); \
+           c.lResult = TRUE; return TRUE;)
+#define ON_WM_ACTIVATE()                                                                                       \
   FW_ON_WM(WM_ACTIVATE, self->OnActivate(LOWORD(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), \
-                                         HIWORD(c.wParam)); return TRUE;)
-#define ON_WM_ACTIVATEAPP() FW_ON_WM(WM_ACTIVATEAPP, self->OnActivateApp(BOOL(c.wParam), DWORD(c.lParam)); return TRUE;)
+                                         HIWORD(c.wParam));                                                    \
+           return TRUE;)
+#define ON_WM_ACTIVATEAPP() \
+  FW_ON_WM(WM_ACTIVATEAPP, self->OnActivateApp(BOOL(c.wParam), DWORD(c.lParam)); return TRUE;)
 #define ON_WM_CLOSE() FW_ON_WM(WM_CLOSE, self->OnClose(); return TRUE;)
-#define ON_WM_COPYDATA()                                                                                   \
-  FW_ON_WM(WM_COPYDATA, c.lResult = self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)),   \
-                                                     reinterpret_cast<COPYDATASTRUCT *>(c.lParam)); return TRUE;)
+#define ON_WM_COPYDATA()                                                                                 \
+  FW_ON_WM(WM_COPYDATA, c.lResult = self->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
+                                                     reinterpret_cast<COPYDATASTRUCT *>(c.lParam));      \
+           return TRUE;)
 #define ON_WM_SYSCOLORCHANGE() FW_ON_WM(WM_SYSCOLORCHANGE, self->OnSysColorChange(); return TRUE;)
-#define FW_ON_SCROLL(msg, fn)                                                                          \
-  FW_ON_WM(msg, self->fn(LOWORD(c.wParam), HIWORD(c.wParam),                                           \
-                         reinterpret_cast<CScrollBar *>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))); return TRUE;)
+#define FW_ON_SCROLL(msg, fn)                                                                                 \
+  FW_ON_WM(msg, self->fn(LOWORD(c.wParam), HIWORD(c.wParam),                                                  \
+                         reinterpret_cast<CScrollBar *>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))); \
+           return TRUE;)
 #define ON_WM_HSCROLL() FW_ON_SCROLL(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() FW_ON_SCROLL(WM_VSCROLL, OnVScroll)
-#define ON_WM_INITMENUPOPUP()                                                                               \
-  FW_ON_WM(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)),   \
-                                                   LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
-#define ON_WM_MENUSELECT() \
-  FW_ON_WM(WM_MENUSELECT, self->OnMenuSelect(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)); return TRUE;)
+#define ON_WM_INITMENUPOPUP()                                                                            \
+  FW_ON_WM(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)), \
+                                                   LOWORD(c.lParam), HIWORD(c.lParam));                  \
+           return TRUE;)
+#define ON_WM_MENUSELECT()                                                                            \
+  FW_ON_WM(WM_MENUSELECT,                                                                             \
+           self->OnMenuSelect(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)); \
+           return TRUE;)
 #define ON_WM_SHOWWINDOW() FW_ON_WM(WM_SHOWWINDOW, self->OnShowWindow(BOOL(c.wParam), UINT(c.lParam)); return TRUE;)
-#define FW_ON_CTLCOLOR(msg, kind)                                                                          \
-  FW_ON_WM(msg, c.lResult = reinterpret_cast<LRESULT>(self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)), \
-                                                                       CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), kind)); return TRUE;)
-#define ON_WM_CTLCOLOR()                                       \
-  FW_ON_CTLCOLOR(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)               \
-  FW_ON_CTLCOLOR(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)         \
-  FW_ON_CTLCOLOR(WM_CTLCOLORBTN, CTLCOLOR_BTN)                 \
-  FW_ON_CTLCOLOR(WM_CTLCOLORDLG, CTLCOLOR_DLG)                 \
-  FW_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR)     \
+#define FW_ON_CTLCOLOR(msg, kind)                                                                \
+  FW_ON_WM(msg, c.lResult = reinterpret_cast<LRESULT>(                                           \
+                    self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)),           \
+                                     CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), kind)); \
+           return TRUE;)
+#define ON_WM_CTLCOLOR()                                   \
+  FW_ON_CTLCOLOR(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)           \
+  FW_ON_CTLCOLOR(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)     \
+  FW_ON_CTLCOLOR(WM_CTLCOLORBTN, CTLCOLOR_BTN)             \
+  FW_ON_CTLCOLOR(WM_CTLCOLORDLG, CTLCOLOR_DLG)             \
+  FW_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR) \
   FW_ON_CTLCOLOR(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
 #define ON_WM_DROPFILES() FW_ON_WM(WM_DROPFILES, self->OnDropFiles(reinterpret_cast<HDROP>(c.wParam)); return TRUE;)
 #define ON_WM_GETMINMAXINFO() \
   FW_ON_WM(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO *>(c.lParam)); return TRUE;)
 #define ON_WM_WINDOWPOSCHANGED() \
   FW_ON_WM(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<WINDOWPOS *>(c.lParam)); return TRUE;)
-#define ON_WM_MDIACTIVATE()                                                                            \
-  FW_ON_WM(WM_MDIACTIVATE, self->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == self->m_hWnd,         \
-                                               CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)),       \
-                                               CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))); return TRUE;)
+#define ON_WM_MDIACTIVATE()                                                                         \
+  FW_ON_WM(WM_MDIACTIVATE, self->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == self->m_hWnd,    \
+                                               CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)),  \
+                                               CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))); \
+           return TRUE;)
 #define ON_WM_CANCELMODE() FW_ON_WM(WM_CANCELMODE, self->OnCancelMode(); return TRUE;)
-#define ON_WM_CAPTURECHANGED() \
-  FW_ON_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))); return TRUE;)
-#define ON_WM_SYSCOMMAND() FW_ON_WM(WM_SYSCOMMAND, self->OnSysCommand(UINT(c.wParam), c.lParam); return TRUE;)
+#define ON_WM_CAPTURECHANGED()                                                                            \
+  FW_ON_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))); \
+           return TRUE;)
+#define ON_WM_SYSCOMMAND()      FW_ON_WM(WM_SYSCOMMAND, self->OnSysCommand(UINT(c.wParam), c.lParam); return TRUE;)
 #define ON_WM_QUERYENDSESSION() FW_ON_WM(WM_QUERYENDSESSION, c.lResult = self->OnQueryEndSession(); return TRUE;)
-#define ON_WM_ENDSESSION() FW_ON_WM(WM_ENDSESSION, self->OnEndSession(BOOL(c.wParam)); return TRUE;)
-#define ON_WM_PARENTNOTIFY() FW_ON_WM(WM_PARENTNOTIFY, self->OnParentNotify(LOWORD(c.wParam), c.lParam); return TRUE;)
-#define ON_WM_SETFONT() \
-  FW_ON_WM(WM_SETFONT, self->OnSetFont(CFont::FromHandle(reinterpret_cast<HFONT>(c.wParam)), BOOL(c.lParam)); return TRUE;)
-#define ON_WM_ENTERIDLE() \
-  FW_ON_WM(WM_ENTERIDLE, self->OnEnterIdle(UINT(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))); return TRUE;)
-#define ON_WM_MOUSEACTIVATE()                                                                         \
+#define ON_WM_ENDSESSION()      FW_ON_WM(WM_ENDSESSION, self->OnEndSession(BOOL(c.wParam)); return TRUE;)
+#define ON_WM_PARENTNOTIFY() \
+  FW_ON_WM(WM_PARENTNOTIFY, self->OnParentNotify(LOWORD(c.wParam), c.lParam); return TRUE;)
+#define ON_WM_SETFONT()                                                                                       \
+  FW_ON_WM(WM_SETFONT, self->OnSetFont(CFont::FromHandle(reinterpret_cast<HFONT>(c.wParam)), BOOL(c.lParam)); \
+           return TRUE;)
+#define ON_WM_ENTERIDLE()                                                                                       \
+  FW_ON_WM(WM_ENTERIDLE, self->OnEnterIdle(UINT(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))); \
+           return TRUE;)
+#define ON_WM_MOUSEACTIVATE()                                                                                      \
   FW_ON_WM(WM_MOUSEACTIVATE, c.lResult = self->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), \
-                                                               LOWORD(c.lParam), HIWORD(c.lParam)); return TRUE;)
+                                                               LOWORD(c.lParam), HIWORD(c.lParam));                \
+           return TRUE;)
 #define ON_WM_NCHITTEST() FW_ON_WM(WM_NCHITTEST, c.lResult = self->OnNcHitTest(FW_POINT_OF(c.lParam)); return TRUE;)
 
 #endif

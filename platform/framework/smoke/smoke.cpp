@@ -26,9 +26,7 @@ class SmokeList : public CListCtrl {
   afx_msg void OnCustomDraw(NMHDR *pNMHDR, LRESULT *pResult) {
     NMLVCUSTOMDRAW *pDraw = reinterpret_cast<NMLVCUSTOMDRAW *>(pNMHDR);
     switch (pDraw->nmcd.dwDrawStage) {
-      case CDDS_PREPAINT:
-        *pResult = CDRF_NOTIFYITEMDRAW;
-        return;
+      case CDDS_PREPAINT: *pResult = CDRF_NOTIFYITEMDRAW; return;
       case CDDS_ITEMPREPAINT:
         if (GetItemState(int(pDraw->nmcd.dwItemSpec), LVIS_SELECTED)) {
           pDraw->nmcd.uItemState &= ~UINT(CDIS_SELECTED | CDIS_FOCUS);
@@ -37,15 +35,14 @@ class SmokeList : public CListCtrl {
         }
         *pResult = CDRF_DODEFAULT;
         return;
-      default:
-        *pResult = CDRF_DODEFAULT;
+      default: *pResult = CDRF_DODEFAULT;
     }
   }
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(SmokeList, CListCtrl)
-  ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
 END_MESSAGE_MAP()
 
 class SmokeFrame : public CFrameWnd {
@@ -78,8 +75,8 @@ class SmokeFrame : public CFrameWnd {
 };
 
 BEGIN_MESSAGE_MAP(SmokeFrame, CFrameWnd)
-  ON_WM_CREATE()
-  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_WM_CREATE()
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 // Screen rectangles in window coordinates of the frame.

@@ -14,7 +14,8 @@ BOOL CWinThread::IsIdleMessage(MSG *pMsg) {
   // Repeated mouse moves to the same place and the caret's blink timer do not
   // start another round of idle work.
   if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
-    if (m_ptCursorLast.x == pMsg->pt.x && m_ptCursorLast.y == pMsg->pt.y && pMsg->message == m_nMsgLast) return FALSE;
+    if (m_ptCursorLast.x == pMsg->pt.x && m_ptCursorLast.y == pMsg->pt.y && pMsg->message == m_nMsgLast)
+      return FALSE;
     m_ptCursorLast = pMsg->pt;
     m_nMsgLast = pMsg->message;
     return TRUE;
@@ -83,9 +84,19 @@ int CWinThread::Run() {
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 CWinApp::CWinApp(LPCSTR lpszAppName)
-    : m_pszAppName(nullptr), m_pszExeName(nullptr), m_pszHelpFilePath(nullptr), m_pszProfileName(nullptr),
-      m_pszRegistryKey(nullptr), m_hInstance(GetModuleHandleA(nullptr)), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
-      m_nHelpCalls(0), m_dwLastHelpData(0), m_nLastHelpCommand(0), m_pRecentFileList(nullptr), m_bShellOpen(FALSE) {
+    : m_pszAppName(nullptr),
+      m_pszExeName(nullptr),
+      m_pszHelpFilePath(nullptr),
+      m_pszProfileName(nullptr),
+      m_pszRegistryKey(nullptr),
+      m_hInstance(GetModuleHandleA(nullptr)),
+      m_lpCmdLine(nullptr),
+      m_nCmdShow(SW_SHOWNORMAL),
+      m_nHelpCalls(0),
+      m_dwLastHelpData(0),
+      m_nLastHelpCommand(0),
+      m_pRecentFileList(nullptr),
+      m_bShellOpen(FALSE) {
   ASSERT(fw::the_app == nullptr);
   fw::the_app = this;
   fw::app_thread = this;
@@ -164,14 +175,14 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
-  ON_COMMAND(ID_HELP, OnHelp)
-  ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
-  ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
-  ON_COMMAND(ID_HELP_USING, OnHelpUsing)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
-  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 void CWinApp::OnAppExit() {

@@ -7,15 +7,22 @@
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 CControlBar::CControlBar()
-    : m_bAutoDelete(FALSE), m_cxLeftBorder(6), m_cxRightBorder(0), m_cyTopBorder(2), m_cyBottomBorder(2), m_nCount(0),
-      m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr) {}
+    : m_bAutoDelete(FALSE),
+      m_cxLeftBorder(6),
+      m_cxRightBorder(0),
+      m_cyTopBorder(2),
+      m_cyBottomBorder(2),
+      m_nCount(0),
+      m_dwStyle(0),
+      m_dwDockStyle(0),
+      m_pDockSite(nullptr) {}
 CControlBar::~CControlBar() {}
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-  ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_CREATE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 int CControlBar::OnCreate(LPCREATESTRUCTA lpcs) {
@@ -88,8 +95,10 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   CSize size = CalcFixedLayout(lpLayout->bStretch, bHorz);
   CRect rect(lpLayout->rect);
   CSize avail = rect.Size();
-  if (bHorz) size.cx = std::min(size.cx, avail.cx);
-  else size.cy = std::min(size.cy, avail.cy);
+  if (bHorz)
+    size.cx = std::min(size.cx, avail.cx);
+  else
+    size.cy = std::min(size.cy, avail.cy);
   if (m_dwStyle & CBRS_ALIGN_TOP) {
     rect.bottom = rect.top + size.cy;
     lpLayout->rect.top += size.cy;
@@ -103,11 +112,13 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     rect.left = rect.right - size.cx;
     lpLayout->rect.right -= size.cx;
   }
-  if (bHorz) rect.right = rect.left + size.cx;
-  else rect.bottom = rect.top + size.cy;
+  if (bHorz)
+    rect.right = rect.left + size.cx;
+  else
+    rect.bottom = rect.top + size.cy;
   if (lpLayout->hDWP)
-    lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
-                                      SWP_NOZORDER | SWP_NOACTIVATE);
+    lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, nullptr, rect.left, rect.top, rect.Width(),
+                                      rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   return 0;
 }
 
@@ -260,18 +271,20 @@ CStatusBar::CStatusBar() : m_pPanes(nullptr) {}
 CStatusBar::~CStatusBar() { delete[] m_pPanes; }
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-  ON_WM_SIZE()
-  ON_MESSAGE(WM_SETTEXT, OnSetText)
-  ON_MESSAGE(WM_GETTEXT, OnGetText)
-  ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_WM_SIZE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
 
 BOOL CStatusBar::CreateEx(CWnd *pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
-  DWORD dwWinStyle = (dwStyle & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NOMOVEY | CCS_NODIVIDER | dwCtrlStyle;
-  if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, dwWinStyle | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID)) return FALSE;
+  DWORD dwWinStyle =
+      (dwStyle & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NOMOVEY | CCS_NODIVIDER | dwCtrlStyle;
+  if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, dwWinStyle | WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID))
+    return FALSE;
   ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return TRUE;
 }
@@ -343,7 +356,8 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
   if (pane.strText == text) return TRUE;
   pane.strText = text;
   if (bUpdate || TRUE) {
-    UINT nDraw = ((pane.nStyle & SBPS_NOBORDERS) ? SBT_NOBORDERS : 0) | ((pane.nStyle & SBPS_POPOUT) ? SBT_POPOUT : 0);
+    UINT nDraw =
+        ((pane.nStyle & SBPS_NOBORDERS) ? SBT_NOBORDERS : 0) | ((pane.nStyle & SBPS_POPOUT) ? SBT_POPOUT : 0);
     ::SendMessageA(m_hWnd, SB_SETTEXTA, WPARAM(UINT(nIndex) | nDraw),
                    reinterpret_cast<LPARAM>((pane.nStyle & SBPS_DISABLED) ? "" : pane.strText.operator LPCSTR()));
   }
@@ -439,7 +453,7 @@ CToolBar::~CToolBar() {
 }
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-  ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, OnHotItemChange)
+ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, OnHotItemChange)
 END_MESSAGE_MAP()
 
 BOOL CToolBar::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID) {
@@ -448,7 +462,8 @@ BOOL CToolBar::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID) {
 
 BOOL CToolBar::CreateEx(CWnd *pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
-  DWORD dwWinStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | dwCtrlStyle;
+  DWORD dwWinStyle =
+      (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | dwCtrlStyle;
   if (m_dwStyle & CBRS_TOOLTIPS) dwWinStyle |= TBSTYLE_TOOLTIPS;
   if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, dwWinStyle, CRect(0, 0, 0, 0), pParentWnd, nID)) return FALSE;
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
@@ -478,7 +493,8 @@ BOOL CToolBar::LoadBitmap(LPCSTR lpszResourceName) {
   if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
   m_hbmImageWell = hbm;
   TBADDBITMAP add = {nullptr, reinterpret_cast<UINT_PTR>(hbm)};
-  SendMessage(TB_ADDBITMAP, WPARAM(m_sizeImage.cx ? bm.bmWidth / m_sizeImage.cx : 1), reinterpret_cast<LPARAM>(&add));
+  SendMessage(TB_ADDBITMAP, WPARAM(m_sizeImage.cx ? bm.bmWidth / m_sizeImage.cx : 1),
+              reinterpret_cast<LPARAM>(&add));
   return TRUE;
 }
 
@@ -540,8 +556,9 @@ UINT CToolBar::GetButtonStyle(int nIndex) const {
 }
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
   UINT nID = GetItemID(nIndex);
-  BYTE state = BYTE(((nStyle & TBBS_DISABLED) ? 0 : TBSTATE_ENABLED) | ((nStyle & TBBS_CHECKED) ? TBSTATE_CHECKED : 0) |
-                    ((nStyle & TBBS_PRESSED) ? TBSTATE_PRESSED : 0) | ((nStyle & TBBS_HIDDEN) ? TBSTATE_HIDDEN : 0));
+  BYTE state =
+      BYTE(((nStyle & TBBS_DISABLED) ? 0 : TBSTATE_ENABLED) | ((nStyle & TBBS_CHECKED) ? TBSTATE_CHECKED : 0) |
+           ((nStyle & TBBS_PRESSED) ? TBSTATE_PRESSED : 0) | ((nStyle & TBBS_HIDDEN) ? TBSTATE_HIDDEN : 0));
   SendMessage(TB_SETSTATE, nID, MAKELPARAM(state, 0));
 }
 void CToolBar::GetButtonInfo(int nIndex, UINT &nID, UINT &nStyle, int &iImage) const {
@@ -593,6 +610,7 @@ void CToolBar::OnHotItemChange(NMHDR *pNMHDR, LRESULT *pResult) {
   // The message pane shows the prompt of the button under the mouse.
   NMTBHOTITEM *pHot = reinterpret_cast<NMTBHOTITEM *>(pNMHDR);
   if (CFrameWnd *pFrame = GetDockingFrame())
-    pFrame->SendMessage(WM_SETMESSAGESTRING, (pHot->dwFlags & HICF_LEAVING) ? AFX_IDS_IDLEMESSAGE : UINT(pHot->idNew));
+    pFrame->SendMessage(WM_SETMESSAGESTRING,
+                        (pHot->dwFlags & HICF_LEAVING) ? AFX_IDS_IDLEMESSAGE : UINT(pHot->idNew));
   *pResult = 0;
 }

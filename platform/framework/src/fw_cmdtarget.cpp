@@ -34,7 +34,8 @@ const AFX_MSGMAP_ENTRY *CCmdTarget::FindMessageEntry(const AFX_MSGMAP_ENTRY *lpE
 }
 
 BOOL CCmdTarget::DispatchToMap(AFX_MSGCALL &call) {
-  for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap;
+       pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
     const AFX_MSGMAP_ENTRY *lpEntry = pMap->lpEntries;
     while ((lpEntry = FindMessageEntry(lpEntry, call.message, UINT(call.nCode), call.nID)) != nullptr) {
       if (lpEntry->pfn(this, call)) return TRUE;
@@ -62,7 +63,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO 
     if (nMsg == WM_NOTIFY && pExtra) call.pExtra = static_cast<AFX_NOTIFY *>(pExtra)->pNMHDR;
   }
   if (pHandlerInfo) {
-    for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+    for (const AFX_MSGMAP *pMap = GetMessageMap(); pMap;
+         pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
       const AFX_MSGMAP_ENTRY *lpEntry = FindMessageEntry(pMap->lpEntries, call.message, UINT(call.nCode), nID);
       if (lpEntry) {
         pHandlerInfo->pTarget = this;
@@ -108,7 +110,8 @@ void CCmdTarget::BeginWaitCursor() {
   if (wait_cursor_count++ == 0) cursor_before_wait = SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 void CCmdTarget::EndWaitCursor() {
-  if (wait_cursor_count > 0 && --wait_cursor_count == 0) SetCursor(cursor_before_wait ? cursor_before_wait : LoadCursor(nullptr, IDC_ARROW));
+  if (wait_cursor_count > 0 && --wait_cursor_count == 0)
+    SetCursor(cursor_before_wait ? cursor_before_wait : LoadCursor(nullptr, IDC_ARROW));
 }
 void CCmdTarget::RestoreWaitCursor() {
   if (wait_cursor_count > 0) SetCursor(LoadCursor(nullptr, IDC_WAIT));

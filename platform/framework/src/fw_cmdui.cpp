@@ -2,8 +2,15 @@
 #include "fw_internal.h"
 
 CCmdUpdate::CCmdUpdate()
-    : m_nID(0), m_nIndex(0), m_pMenu(nullptr), m_pSubMenu(nullptr), m_pParentMenu(nullptr), m_nIndexMax(0),
-      m_pOther(nullptr), m_bEnableChanged(FALSE), m_bContinueRouting(FALSE) {}
+    : m_nID(0),
+      m_nIndex(0),
+      m_pMenu(nullptr),
+      m_pSubMenu(nullptr),
+      m_pParentMenu(nullptr),
+      m_nIndexMax(0),
+      m_pOther(nullptr),
+      m_bEnableChanged(FALSE),
+      m_bContinueRouting(FALSE) {}
 CCmdUpdate::~CCmdUpdate() {}
 
 void CCmdUpdate::Enable(BOOL bOn) {

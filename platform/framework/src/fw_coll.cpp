@@ -1,13 +1,13 @@
 // Runtime classes of the collections.
 #include "fw_internal.h"
 
-#define FW_COLLECTION(name)   \
+#define FW_COLLECTION(name)        \
   IMPLEMENT_DYNAMIC(name, CObject) \
-  name::name() {}             \
+  name::name() {}                  \
   name::~name() {}
-#define FW_BLOCK_COLLECTION(name)                         \
-  IMPLEMENT_DYNAMIC(name, CObject)                        \
-  name::name(int nBlockSize) : FwBase(nBlockSize) {}      \
+#define FW_BLOCK_COLLECTION(name)                    \
+  IMPLEMENT_DYNAMIC(name, CObject)                   \
+  name::name(int nBlockSize) : FwBase(nBlockSize) {} \
   name::~name() {}
 
 FW_COLLECTION(CPtrArray)

@@ -22,7 +22,7 @@ BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT &rect, CWnd *pPa
 
 FW_CONTROL_BASICS(CButton)
 BEGIN_MESSAGE_MAP(CButton, CWnd)
-  ON_WM_DRAWITEM_REFLECT()
+ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
 BOOL CButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID) {
   return create_control(this, "BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
@@ -51,9 +51,12 @@ void CBitmapButton::SizeToContent() {
 }
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
   CBitmap *pBitmap = &m_bitmap;
-  if ((lpDIS->itemState & ODS_SELECTED) && m_bitmapSel.m_hObject) pBitmap = &m_bitmapSel;
-  else if ((lpDIS->itemState & ODS_FOCUS) && m_bitmapFocus.m_hObject) pBitmap = &m_bitmapFocus;
-  else if ((lpDIS->itemState & ODS_DISABLED) && m_bitmapDisabled.m_hObject) pBitmap = &m_bitmapDisabled;
+  if ((lpDIS->itemState & ODS_SELECTED) && m_bitmapSel.m_hObject)
+    pBitmap = &m_bitmapSel;
+  else if ((lpDIS->itemState & ODS_FOCUS) && m_bitmapFocus.m_hObject)
+    pBitmap = &m_bitmapFocus;
+  else if ((lpDIS->itemState & ODS_DISABLED) && m_bitmapDisabled.m_hObject)
+    pBitmap = &m_bitmapDisabled;
   if (pBitmap->m_hObject == nullptr) return;
   HDC hMem = ::CreateCompatibleDC(lpDIS->hDC);
   HGDIOBJ old = ::SelectObject(hMem, pBitmap->m_hObject);
@@ -168,7 +171,8 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
 }
 BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
   HINSTANCE h = AfxFindResourceHandle(MAKEINTRESOURCEA(nBitmapID), MAKEINTRESOURCEA(2));
-  return h ? Attach(ImageList_LoadImageA(h, MAKEINTRESOURCEA(nBitmapID), cx, nGrow, crMask, IMAGE_BITMAP, 0)) : FALSE;
+  return h ? Attach(ImageList_LoadImageA(h, MAKEINTRESOURCEA(nBitmapID), cx, nGrow, crMask, IMAGE_BITMAP, 0))
+           : FALSE;
 }
 BOOL CImageList::DeleteImageList() {
   if (m_hImageList == nullptr) return FALSE;
@@ -224,8 +228,10 @@ void fill_tool(TOOLINFOA &ti, CWnd *pWnd, UINT_PTR nIDTool, LPCRECT lpRect) {
   ti.hwnd = pWnd->m_hWnd;
   ti.uFlags = nIDTool == 0 ? TTF_IDISHWND | TTF_SUBCLASS : 0;
   ti.uId = nIDTool == 0 ? reinterpret_cast<UINT_PTR>(pWnd->m_hWnd) : nIDTool;
-  if (lpRect) ti.rect = *lpRect;
-  else if (nIDTool != 0) ::GetClientRect(pWnd->m_hWnd, &ti.rect);
+  if (lpRect)
+    ti.rect = *lpRect;
+  else if (nIDTool != 0)
+    ::GetClientRect(pWnd->m_hWnd, &ti.rect);
 }
 }  // namespace
 
@@ -261,7 +267,7 @@ void CToolTipCtrl::UpdateTipText(LPCSTR lpszText, CWnd *pWnd, UINT_PTR nIDTool) 
 
 FW_CONTROL_BASICS(CListCtrl)
 BEGIN_MESSAGE_MAP(CListCtrl, CWnd)
-  ON_WM_DRAWITEM_REFLECT()
+ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT &rect, CWnd *pParentWnd, UINT nID) {
@@ -360,7 +366,8 @@ int CListCtrl::HitTest(CPoint pt, UINT *pFlags) const {
 }
 CImageList *CListCtrl::SetImageList(CImageList *pImageList, int nImageListType) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-      SendMessage(LVM_SETIMAGELIST, WPARAM(nImageListType), reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
+      SendMessage(LVM_SETIMAGELIST, WPARAM(nImageListType),
+                  reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
 }
 CImageList *CListCtrl::GetImageList(int nImageList) const {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, WPARAM(nImageList))));
@@ -373,7 +380,8 @@ CHeaderCtrl *CListCtrl::GetHeaderCtrl() const {
   return static_cast<CHeaderCtrl *>(FromHandle(h));
 }
 CToolTipCtrl *CListCtrl::SetToolTips(CToolTipCtrl *pTip) {
-  HWND hOld = reinterpret_cast<HWND>(SendMessage(LVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(pTip ? pTip->m_hWnd : nullptr)));
+  HWND hOld =
+      reinterpret_cast<HWND>(SendMessage(LVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(pTip ? pTip->m_hWnd : nullptr)));
   return static_cast<CToolTipCtrl *>(FromHandle(hOld));
 }
 CToolTipCtrl *CListCtrl::GetToolTips() const {
@@ -394,7 +402,8 @@ void CListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CRect rect;
     if (!GetSubItemRect(int(lpDIS->itemID), col, LVIR_LABEL, rect)) continue;
     rect.DeflateRect(2, 0);
-    pDC->DrawText(GetItemText(int(lpDIS->itemID), col), &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    pDC->DrawText(GetItemText(int(lpDIS->itemID), col), &rect,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   pDC->SetBkMode(oldMode);
   pDC->SetTextColor(oldFg);
@@ -464,7 +473,8 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 CImageList *CTreeCtrl::SetImageList(CImageList *pImageList, int nImageListType) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-      SendMessage(TVM_SETIMAGELIST, WPARAM(nImageListType), reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
+      SendMessage(TVM_SETIMAGELIST, WPARAM(nImageListType),
+                  reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
 }
 BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
   *reinterpret_cast<HTREEITEM *>(lpRect) = hItem;

@@ -90,12 +90,12 @@ CDialog::~CDialog() {
 }
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-  ON_COMMAND(IDOK, OnOKCommand)
-  ON_COMMAND(IDCANCEL, OnCancelCommand)
-  ON_COMMAND(ID_HELP, OnHelp)
-  ON_COMMAND(IDHELP, OnHelp)
-  ON_WM_HELPINFO()
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOKCommand)
+ON_COMMAND(IDCANCEL, OnCancelCommand)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(IDHELP, OnHelp)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 BOOL CDialog::CreateFromTemplate(LPCSTR lpszTemplateName, HWND hWndParent) {
@@ -130,7 +130,9 @@ INT_PTR CDialog::DoModal() {
   m_nFlags |= WF_CONTINUEMODAL;
   if (CreateFromTemplate(m_lpszTemplateName, hWndParent)) {
     if (m_nFlags & WF_CONTINUEMODAL) RunModalLoop();
-    if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    if (m_hWnd)
+      ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   }
   m_nFlags &= ~WF_CONTINUEMODAL;
   if (bEnableParent) ::EnableWindow(hWndParent, TRUE);
@@ -140,7 +142,9 @@ INT_PTR CDialog::DoModal() {
   return m_nModalResult;
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd *pParentWnd) { return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd); }
+BOOL CDialog::Create(UINT nIDTemplate, CWnd *pParentWnd) {
+  return Create(MAKEINTRESOURCEA(nIDTemplate), pParentWnd);
+}
 
 BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd *pParentWnd) {
   m_lpszTemplateName = lpszTemplateName;
@@ -188,7 +192,9 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pH
   return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CDialog::GotoDlgCtrl(CWnd *pWndCtrl) { SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE); }
+void CDialog::GotoDlgCtrl(CWnd *pWndCtrl) {
+  SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
+}
 
 BOOL CDialog::OnHelpInfo(HELPINFO *pHelpInfo) {
   // A context pop-up for the control the user asked about.
@@ -201,7 +207,10 @@ void CDialog::OnHelp() { WinHelp(0x20000 + m_nIDHelp, HELP_CONTEXT); }
 // ---------------------------------------------------------------- data exchange
 
 CDataExchangeRecord::CDataExchangeRecord(CWnd *pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr), m_bEditLastControl(FALSE) {}
+    : m_bSaveAndValidate(bSaveAndValidate),
+      m_pDlgWnd(pDlgWnd),
+      m_hWndLastControl(nullptr),
+      m_bEditLastControl(FALSE) {}
 
 HWND CDataExchangeRecord::PrepareCtrl(int nIDC) {
   HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC);
@@ -349,7 +358,8 @@ void DDX_CBStringExact(CDataExchangeRecord *pDX, int nIDC, CString &value) {
     value = window_text(hWnd);
     return;
   }
-  LRESULT i = ::SendMessageA(hWnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(value.operator LPCSTR()));
+  LRESULT i =
+      ::SendMessageA(hWnd, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(value.operator LPCSTR()));
   if (i == CB_ERR)
     ::SetWindowTextA(hWnd, value);
   else
@@ -481,7 +491,10 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
     case PSN_SETACTIVE: lResult = OnSetActive() ? 0 : -1; break;
     case PSN_KILLACTIVE: lResult = OnKillActive() ? FALSE : TRUE; break;
     case PSN_APPLY: lResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
-    case PSN_RESET: OnReset(); lResult = 0; break;
+    case PSN_RESET:
+      OnReset();
+      lResult = 0;
+      break;
     case PSN_QUERYCANCEL: lResult = OnQueryCancel() ? FALSE : TRUE; break;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
   }
@@ -581,9 +594,7 @@ BOOL CPropertySheet::Create(CWnd *pParentWnd, DWORD, DWORD) {
   return m_hWnd != nullptr;
 }
 
-void CPropertySheet::EndDialog(int nEndID) {
-  ::PostMessageA(m_hWnd, WM_COMMAND, WPARAM(nEndID), 0);
-}
+void CPropertySheet::EndDialog(int nEndID) { ::PostMessageA(m_hWnd, WM_COMMAND, WPARAM(nEndID), 0); }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG *pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && (m_psh.dwFlags & PSH_MODELESS))
@@ -660,7 +671,8 @@ CString CFileDialog::GetPathName() const {
   if (m_hWnd && ::IsWindow(m_hWnd)) {
     // While the dialog runs: the name it would answer now.
     char buf[MAX_PATH * 2];
-    if (::SendMessageA(::GetParent(m_hWnd), CDM_GETFILEPATH, sizeof buf, reinterpret_cast<LPARAM>(buf)) > 0) return buf;
+    if (::SendMessageA(::GetParent(m_hWnd), CDM_GETFILEPATH, sizeof buf, reinterpret_cast<LPARAM>(buf)) > 0)
+      return buf;
   }
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) == 0) return m_szFileName;
   POSITION pos = GetStartPosition();

@@ -17,9 +17,9 @@ CDocument::~CDocument() {
 }
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-  ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 void CDocument::SetTitle(LPCSTR lpszTitle) {
@@ -30,7 +30,8 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
     if (CFrameWnd *pFrame = pView->GetParentFrame()) pFrame->m_nIdleFlags |= CFrameWnd::idleTitle;
   }
   if (CWnd *pMain = AfxGetMainWnd()) {
-    if (pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd *>(pMain)->m_nIdleFlags |= CFrameWnd::idleTitle;
+    if (pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+      static_cast<CFrameWnd *>(pMain)->m_nIdleFlags |= CFrameWnd::idleTitle;
   }
 }
 
@@ -57,7 +58,9 @@ void CDocument::RemoveView(CView *pView) {
   OnChangedViewList();
 }
 
-CView *CDocument::GetNextView(POSITION &rPosition) const { return static_cast<CView *>(m_viewList.GetNext(rPosition)); }
+CView *CDocument::GetNextView(POSITION &rPosition) const {
+  return static_cast<CView *>(m_viewList.GetNext(rPosition));
+}
 
 void CDocument::UpdateAllViews(CView *pSender, LPARAM lHint, CObject *pHint) {
   for (POSITION pos = GetFirstViewPosition(); pos;) {
@@ -140,8 +143,12 @@ IMPLEMENT_DYNAMIC(CDocumentTemplate, CCmdTarget)
 
 CDocumentTemplate::CDocumentTemplate(UINT nIDResource, CRuntimeClass *pDocClass, CRuntimeClass *pFrameClass,
                                      CRuntimeClass *pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass),
-      m_hMenuShared(nullptr), m_hAccelTable(nullptr) {
+    : m_nIDResource(nIDResource),
+      m_pDocClass(pDocClass),
+      m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass),
+      m_hMenuShared(nullptr),
+      m_hAccelTable(nullptr) {
   m_strDocStrings.LoadString(nIDResource);
 }
 
@@ -189,7 +196,8 @@ CFrameWnd *CDocumentTemplate::CreateNewFrame(CDocument *pDoc, CFrameWnd *pOther)
     return nullptr;
   }
   CFrameWnd *pFrame = static_cast<CFrameWnd *>(pObject);
-  if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, AfxGetMainWnd(), &context)) return nullptr;
+  if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, AfxGetMainWnd(), &context))
+    return nullptr;
   if (pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) {
     static_cast<CMDIChildWnd *>(pFrame)->m_hMenuShared = m_hMenuShared;
     static_cast<CMDIChildWnd *>(pFrame)->m_hAccelShared = m_hAccelTable;
@@ -218,8 +226,8 @@ BOOL CDocumentTemplate::SaveAllModified() {
 
 IMPLEMENT_DYNAMIC(CMultiDocumentTemplate, CDocumentTemplate)
 
-CMultiDocumentTemplate::CMultiDocumentTemplate(UINT nIDResource, CRuntimeClass *pDocClass, CRuntimeClass *pFrameClass,
-                                               CRuntimeClass *pViewClass)
+CMultiDocumentTemplate::CMultiDocumentTemplate(UINT nIDResource, CRuntimeClass *pDocClass,
+                                               CRuntimeClass *pFrameClass, CRuntimeClass *pViewClass)
     : CDocumentTemplate(nIDResource, pDocClass, pFrameClass, pViewClass), m_nUntitledCount(0) {
   LoadTemplate();
 }
@@ -336,7 +344,8 @@ BOOL CWinApp::SaveAllModified() {
 }
 
 void CWinApp::OnFileNew() {
-  if (!m_templateList.IsEmpty()) static_cast<CDocumentTemplate *>(m_templateList.GetHead())->OpenDocumentFile(nullptr);
+  if (!m_templateList.IsEmpty())
+    static_cast<CDocumentTemplate *>(m_templateList.GetHead())->OpenDocumentFile(nullptr);
 }
 
 void CWinApp::OnFilePrintSetup() {
@@ -430,20 +439,12 @@ void CWinApp::UnregisterShellFileTypes() {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo &rCmdInfo) {
   switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-      OnFileNew();
-      return TRUE;
-    case CCommandLineInfo::FileOpen:
-      return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
-    case CCommandLineInfo::AppUnregister:
-      UnregisterShellFileTypes();
-      return FALSE;
+    case CCommandLineInfo::FileNew: OnFileNew(); return TRUE;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::AppUnregister: UnregisterShellFileTypes(); return FALSE;
     case CCommandLineInfo::FilePrint:
-    case CCommandLineInfo::FilePrintTo:
-      AfxMessageBox(AFX_IDS_NO_PRINTER, MB_OK | MB_ICONINFORMATION);
-      return FALSE;
-    default:
-      return TRUE;
+    case CCommandLineInfo::FilePrintTo: AfxMessageBox(AFX_IDS_NO_PRINTER, MB_OK | MB_ICONINFORMATION); return FALSE;
+    default: return TRUE;
   }
 }
 
@@ -469,8 +470,12 @@ CString AfxAbbreviateName(LPCSTR lpszCanon, int nMaxLength, BOOL bAtLeastName) {
 }
 
 CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize, int nMaxDispLen)
-    : m_nSize(nSize), m_arrNames(new CString[size_t(nSize > 0 ? nSize : 1)]), m_strSectionName(lpszSection),
-      m_strEntryFormat(lpszEntryFormat), m_nStart(nStart), m_nMaxDisplayLength(nMaxDispLen) {}
+    : m_nSize(nSize),
+      m_arrNames(new CString[size_t(nSize > 0 ? nSize : 1)]),
+      m_strSectionName(lpszSection),
+      m_strEntryFormat(lpszEntryFormat),
+      m_nStart(nStart),
+      m_nMaxDisplayLength(nMaxDispLen) {}
 
 CRecentFileList::~CRecentFileList() { delete[] m_arrNames; }
 

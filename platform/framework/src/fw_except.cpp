@@ -70,8 +70,9 @@ COleException::COleException(SCODE sc) : m_sc(sc) {}
 BOOL COleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHelpContext) {
   if (pnHelpContext) *pnHelpContext = 0;
   LPSTR text = nullptr;
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, DWORD(m_sc), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  DWORD n =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, DWORD(m_sc), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
   if (n == 0) return copy_string(AFX_IDP_FAILED_OLE_CALL, lpszError, nMaxError);
   BOOL ok = copy_text(text, lpszError, nMaxError);
   LocalFree(text);

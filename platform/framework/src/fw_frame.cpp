@@ -38,8 +38,8 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   if (hWndLeftOver) {
     RECT r = layout.rect;
     if (layout.hDWP)
-      layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                     SWP_NOACTIVATE | SWP_NOZORDER);
+      layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, r.left, r.top, r.right - r.left,
+                                     r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   }
   if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
 }
@@ -68,8 +68,16 @@ CFrameWnd *CWnd::GetTopLevelFrame() const {
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 CFrameWnd::CFrameWnd()
-    : m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_nIDHelp(0), m_dwDockStyle(0), m_bAutoMenuEnable(TRUE),
-      m_nIdleFlags(0), m_bInRecalcLayout(FALSE), m_nIDTracking(0), m_nIDLastMessage(0), m_pViewActive(nullptr) {}
+    : m_hMenuDefault(nullptr),
+      m_hAccelTable(nullptr),
+      m_nIDHelp(0),
+      m_dwDockStyle(0),
+      m_bAutoMenuEnable(TRUE),
+      m_nIdleFlags(0),
+      m_bInRecalcLayout(FALSE),
+      m_nIDTracking(0),
+      m_nIDLastMessage(0),
+      m_pViewActive(nullptr) {}
 
 CFrameWnd::~CFrameWnd() {
   if (m_hMenuDefault && ::IsMenu(m_hMenuDefault) && (m_hWnd == nullptr || ::GetMenu(m_hWnd) != m_hMenuDefault))
@@ -77,27 +85,27 @@ CFrameWnd::~CFrameWnd() {
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
-  ON_WM_SIZE()
-  ON_WM_ERASEBKGND()
-  ON_WM_SETFOCUS()
-  ON_WM_INITMENUPOPUP()
-  ON_WM_MENUSELECT()
-  ON_WM_ENTERIDLE()
-  ON_WM_ACTIVATE()
-  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-  ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-  ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-  ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
-  ON_COMMAND(ID_HELP, OnHelp)
-  ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_WM_ENTERIDLE()
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA &cs) {
@@ -200,8 +208,10 @@ void CFrameWnd::OnClose() {
     int nFrames = 0;
     for (POSITION pos = pDocument->GetFirstViewPosition(); pos;) {
       CView *pView = pDocument->GetNextView(pos);
-      if (pView->GetParentFrame() == this) nFrames = nFrames ? nFrames : 1;
-      else nFrames = 2;
+      if (pView->GetParentFrame() == this)
+        nFrames = nFrames ? nFrames : 1;
+      else
+        nFrames = 2;
     }
     if (nFrames <= 1) {
       pDocument->PreCloseFrame(this);
@@ -271,7 +281,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument *pDoc, BOOL bMakeVisible) {
   if (pView == nullptr) {
     // The first pane's view, inside a splitter when the pane is one.
     CWnd *pPane = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
-    while (pPane && !pPane->IsKindOf(RUNTIME_CLASS(CView))) pPane = pPane->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+    while (pPane && !pPane->IsKindOf(RUNTIME_CLASS(CView)))
+      pPane = pPane->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
     if (pPane) {
       pView = static_cast<CView *>(pPane);
       SetActiveView(pView, FALSE);
@@ -425,7 +436,9 @@ LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
   return OnSetMessageString(wParam, lParam);
 }
 
-void CFrameWnd::SetMessageText(LPCSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(LPCSTR lpszText) {
+  SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText));
+}
 void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID); }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
@@ -476,16 +489,16 @@ IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 CMDIFrameWnd::CMDIFrameWnd() : m_hWndMDIClient(nullptr) {}
 
 BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
-  ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
-  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_COMMAND_EX(ID_WINDOW_ARRANGE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_CASCADE, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_HORZ, OnMDIWindowCmd)
+ON_COMMAND_EX(ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateMDIWindowCmd)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
 END_MESSAGE_MAP()
 
 BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd *pParentWnd, CCreateContext *pContext) {
@@ -518,10 +531,11 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCTA, CMenu *pWindowMenu) {
   CLIENTCREATESTRUCT ccs = {};
   ccs.hWindowMenu = pWindowMenu ? pWindowMenu->m_hMenu : nullptr;
   ccs.idFirstChild = AFX_IDM_FIRST_MDICHILD;
-  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
-                                      0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)),
-                                      AfxGetInstanceHandle(), &ccs);
+  m_hWndMDIClient =
+      ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+                        0, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)), AfxGetInstanceHandle(),
+                        &ccs);
   return m_hWndMDIClient != nullptr;
 }
 
@@ -544,7 +558,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINF
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG *pMsg) {
   CMDIChildWnd *pActive = MDIGetActive();
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
-    if (pActive && pActive->m_hAccelShared && ::TranslateAcceleratorA(m_hWnd, pActive->m_hAccelShared, pMsg)) return TRUE;
+    if (pActive && pActive->m_hAccelShared && ::TranslateAcceleratorA(m_hWnd, pActive->m_hAccelShared, pMsg))
+      return TRUE;
     if (::TranslateMDISysAccel(m_hWndMDIClient, pMsg)) return TRUE;
   }
   return CFrameWnd::PreTranslateMessage(pMsg);
@@ -555,7 +570,8 @@ HACCEL CMDIFrameWnd::GetDefaultAccelerator() { return m_hAccelTable; }
 CMDIChildWnd *CMDIFrameWnd::MDIGetActive(BOOL *pbMaximized) const {
   if (m_hWndMDIClient == nullptr) return nullptr;
   BOOL bMax = FALSE;
-  HWND h = reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMax)));
+  HWND h =
+      reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMax)));
   if (pbMaximized) *pbMaximized = bMax;
   CWnd *p = FromHandlePermanent(h);
   return p && p->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) ? static_cast<CMDIChildWnd *>(p) : nullptr;
@@ -571,9 +587,10 @@ CFrameWnd *CMDIFrameWnd::GetActiveFrame() {
 }
 
 CMenu *CMDIFrameWnd::MDISetMenu(CMenu *pFrameMenu, CMenu *pWindowMenu) {
-  HMENU hOld = reinterpret_cast<HMENU>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU,
-                                                      reinterpret_cast<WPARAM>(pFrameMenu ? pFrameMenu->m_hMenu : nullptr),
-                                                      reinterpret_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu : nullptr)));
+  HMENU hOld = reinterpret_cast<HMENU>(
+      ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU,
+                     reinterpret_cast<WPARAM>(pFrameMenu ? pFrameMenu->m_hMenu : nullptr),
+                     reinterpret_cast<LPARAM>(pWindowMenu ? pWindowMenu->m_hMenu : nullptr)));
   ::DrawMenuBar(m_hWnd);
   return CMenu::FromHandle(hOld);
 }
@@ -624,10 +641,10 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 CMDIChildWnd::CMDIChildWnd() : m_hMenuShared(nullptr), m_hAccelShared(nullptr) {}
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_WM_MDIACTIVATE()
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_WINDOWPOSCHANGED()
+ON_WM_MDIACTIVATE()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCTA &cs) {
@@ -659,8 +676,8 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   if (x == CW_USEDEFAULT) {
     cx = cy = CW_USEDEFAULT;
   }
-  return CreateEx(WS_EX_MDICHILD, lpszClassName, m_strTitle, dwStyle, x, y, cx, cy,
-                  pParentWnd->m_hWndMDIClient, nullptr, pContext);
+  return CreateEx(WS_EX_MDICHILD, lpszClassName, m_strTitle, dwStyle, x, y, cx, cy, pParentWnd->m_hWndMDIClient,
+                  nullptr, pContext);
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd *pParentWnd, CCreateContext *pContext) {
@@ -702,10 +719,18 @@ BOOL CMDIChildWnd::DestroyWindow() {
   return TRUE;
 }
 
-void CMDIChildWnd::MDIDestroy() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); }
-void CMDIChildWnd::MDIActivate() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
-void CMDIChildWnd::MDIMaximize() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
-void CMDIChildWnd::MDIRestore() { ::SendMessageA(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIDestroy() {
+  ::SendMessageA(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+void CMDIChildWnd::MDIActivate() {
+  ::SendMessageA(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+void CMDIChildWnd::MDIMaximize() {
+  ::SendMessageA(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+void CMDIChildWnd::MDIRestore() {
+  ::SendMessageA(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
 
 void CMDIChildWnd::ActivateFrame(int nCmdShow) {
   if (nCmdShow == -1) nCmdShow = IsWindowVisible() ? SW_SHOW : SW_SHOWNORMAL;

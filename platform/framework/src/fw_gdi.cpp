@@ -48,7 +48,9 @@ IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) {
   if (!CreatePen(nPenStyle, nWidth, crColor)) AfxThrowResourceException();
 }
-BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
+  return Attach(::CreatePen(nPenStyle, nWidth, crColor));
+}
 
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 CBrush::CBrush(COLORREF crColor) {
@@ -178,7 +180,9 @@ CBitmap *CDC::SelectObject(CBitmap *pBitmap) {
   return static_cast<CBitmap *>(CGdiObject::FromHandle(::SelectObject(m_hDC, pBitmap->m_hObject)));
 }
 int CDC::SelectObject(CRgn *pRgn) { return int(INT_PTR(::SelectObject(m_hDC, pRgn->m_hObject))); }
-CFont *CDC::GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+CFont *CDC::GetCurrentFont() const {
+  return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT)));
+}
 
 CPoint CDC::SetViewportOrg(int x, int y) {
   POINT old = {};
@@ -201,13 +205,16 @@ CPoint CDC::OffsetViewportOrg(int x, int y) {
   return old;
 }
 
-BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) {
+  return ::TextOutA(m_hDC, x, y, lpszString, nCount);
+}
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths) {
   return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
 }
 CSize CDC::TabbedTextOut(int x, int y, LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions,
                          int nTabOrigin) {
-  return CSize(DWORD(::TabbedTextOutA(m_hDC, x, y, lpszString, nCount, nTabPositions, lpnTabStopPositions, nTabOrigin)));
+  return CSize(
+      DWORD(::TabbedTextOutA(m_hDC, x, y, lpszString, nCount, nTabPositions, lpnTabStopPositions, nTabOrigin)));
 }
 int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);

@@ -68,7 +68,8 @@ void CCmdTarget::OnFinalRelease() { delete this; }
 
 LPUNKNOWN CCmdTarget::GetInterface(const IID *iid) {
   if (m_bAutomation && (*iid == IID_IUnknown || *iid == IID_IDispatch)) return &m_xDispatch;
-  for (const AFX_INTERFACEMAP *pMap = GetInterfaceMap(); pMap; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr)
+  for (const AFX_INTERFACEMAP *pMap = GetInterfaceMap(); pMap;
+       pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr)
     for (const AFX_INTERFACEMAP_ENTRY *p = pMap->pEntry; p->piid; p++)
       if (*p->piid == *iid) return p->pfnGet(this);
   // Without automation, IUnknown is the first interface of the map.
@@ -147,7 +148,8 @@ const AFX_DISPMAP_ENTRY *entry_of(const AFX_DISPMAP *pMap, DISPID dispid) {
 
 DISPID CCmdTarget::FindDispatchName(LPCSTR lpszName) const {
   UINT level = 0;
-  for (const AFX_DISPMAP *pMap = GetDispatchMap(); pMap; level++, pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+  for (const AFX_DISPMAP *pMap = GetDispatchMap(); pMap;
+       level++, pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
     UINT n = 1;
     for (const AFX_DISPMAP_ENTRY *e = pMap->lpEntries; e->lpszName; e++, n++) {
       if (e->kind == afxDispDefaultAlias || lstrcmpiA(e->lpszName, lpszName) != 0) continue;
@@ -162,7 +164,8 @@ HRESULT CCmdTarget::InvokeDispatch(DISPID dispid, WORD wFlags, DISPPARAMS *pDisp
   const AFX_DISPMAP *pMap = GetDispatchMap();
   if (dispid == DISPID_VALUE) {
     // The default value: the member the alias names.
-    for (const AFX_DISPMAP *p = pMap; p && dispid == DISPID_VALUE; p = p->pfnGetBaseMap ? p->pfnGetBaseMap() : nullptr)
+    for (const AFX_DISPMAP *p = pMap; p && dispid == DISPID_VALUE;
+         p = p->pfnGetBaseMap ? p->pfnGetBaseMap() : nullptr)
       for (const AFX_DISPMAP_ENTRY *e = p->lpEntries; e->lpszName; e++)
         if (e->kind == afxDispDefaultAlias) {
           dispid = FindDispatchName(e->lpszName);
@@ -322,8 +325,12 @@ IMPLEMENT_DYNAMIC(COleObjectFactory, CCmdTarget)
 
 COleObjectFactory::COleObjectFactory(REFCLSID clsid, CRuntimeClass *pRuntimeClass, BOOL bMultiInstance,
                                      LPCSTR lpszProgID)
-    : m_clsid(clsid), m_pRuntimeClass(pRuntimeClass), m_bMultiInstance(bMultiInstance), m_lpszProgID(lpszProgID),
-      m_dwRegister(0), m_pNextFactory(first_factory) {
+    : m_clsid(clsid),
+      m_pRuntimeClass(pRuntimeClass),
+      m_bMultiInstance(bMultiInstance),
+      m_lpszProgID(lpszProgID),
+      m_dwRegister(0),
+      m_pNextFactory(first_factory) {
   m_xClassFactory.m_pOwner = this;
   first_factory = this;
 }
@@ -369,10 +376,11 @@ CString clsid_text(REFCLSID clsid) {
 }
 BOOL set_user_class_value(const CString &key, LPCSTR lpszValue) {
   HKEY hKey = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, CString("Software\\Classes\\") + key, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, CString("Software\\Classes\\") + key, 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &hKey, nullptr) != ERROR_SUCCESS)
     return FALSE;
-  LONG rc = RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(lpszValue), DWORD(lstrlenA(lpszValue) + 1));
+  LONG rc = RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(lpszValue),
+                           DWORD(lstrlenA(lpszValue) + 1));
   RegCloseKey(hKey);
   return rc == ERROR_SUCCESS;
 }
@@ -421,7 +429,7 @@ STDMETHODIMP COleObjectFactory::XClassFactory::QueryInterface(REFIID riid, void 
   *ppv = nullptr;
   return E_NOINTERFACE;
 }
-STDMETHODIMP_(ULONG) COleObjectFactory::XClassFactory::AddRef() { return 2; }   // a static object
+STDMETHODIMP_(ULONG) COleObjectFactory::XClassFactory::AddRef() { return 2; }  // a static object
 STDMETHODIMP_(ULONG) COleObjectFactory::XClassFactory::Release() { return 1; }
 STDMETHODIMP COleObjectFactory::XClassFactory::CreateInstance(IUnknown *pUnkOuter, REFIID riid, void **ppv) {
   *ppv = nullptr;
@@ -512,7 +520,8 @@ HRESULT AfxRegisterControlLibrary(HMODULE hLibrary) {
 
 HRESULT AfxUnregisterControlLibrary(HMODULE hLibrary) {
   for (const ControlClassEntry &e : control_classes())
-    if (e.hModule == hLibrary) RegDeleteTreeA(HKEY_CURRENT_USER, CString("Software\\Classes\\CLSID\\") + clsid_text(e.clsid));
+    if (e.hModule == hLibrary)
+      RegDeleteTreeA(HKEY_CURRENT_USER, CString("Software\\Classes\\CLSID\\") + clsid_text(e.clsid));
   return S_OK;
 }
 
@@ -529,7 +538,7 @@ COleControl::~COleControl() {
 }
 
 BEGIN_INTERFACE_MAP(COleControl, CWnd)
-  INTERFACE_PART(COleControl, IID_IConnectionPointContainer, m_xConnPtContainer)
+INTERFACE_PART(COleControl, IID_IConnectionPointContainer, m_xConnPtContainer)
 END_INTERFACE_MAP()
 
 void COleControl::PostNcDestroy() {
@@ -554,8 +563,14 @@ void COleControl::FireEvent(DISPID dispid, const BYTE *pbParams, ...) {
       case VT_I8: v.llVal = va_arg(ap, long long); break;
       case VT_BOOL: v.boolVal = va_arg(ap, int) ? VARIANT_TRUE : VARIANT_FALSE; break;
       case VT_BSTR: v.bstrVal = CString(va_arg(ap, LPCSTR)).AllocSysString(); break;
-      case VT_DISPATCH: v.pdispVal = va_arg(ap, LPDISPATCH); if (v.pdispVal) v.pdispVal->AddRef(); break;
-      case VT_UNKNOWN: v.punkVal = va_arg(ap, LPUNKNOWN); if (v.punkVal) v.punkVal->AddRef(); break;
+      case VT_DISPATCH:
+        v.pdispVal = va_arg(ap, LPDISPATCH);
+        if (v.pdispVal) v.pdispVal->AddRef();
+        break;
+      case VT_UNKNOWN:
+        v.punkVal = va_arg(ap, LPUNKNOWN);
+        if (v.punkVal) v.punkVal->AddRef();
+        break;
       case VT_VARIANT: VariantCopy(&v, va_arg(ap, VARIANT *)); break;
       default: v.vt = VT_EMPTY; break;
     }
@@ -673,7 +688,8 @@ class EventSink : public IDispatch {
   }
   STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
   STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
-  STDMETHOD(Invoke)(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS *pDispParams, VARIANT *, EXCEPINFO *, UINT *) override {
+  STDMETHOD(Invoke)
+  (DISPID dispid, REFIID, LCID, WORD, DISPPARAMS *pDispParams, VARIANT *, EXCEPINFO *, UINT *) override {
     return m_site.Fire(dispid, pDispParams);
   }
 
@@ -697,7 +713,8 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, c
     return FALSE;
   }
   COleControl *pControl = static_cast<COleControl *>(pObject);
-  if (!pControl->CreateEx(0, AFX_WND_CLASS, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_POPUP, rect, pParentWnd, nID)) {
+  if (!pControl->CreateEx(0, AFX_WND_CLASS, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_POPUP, rect, pParentWnd,
+                          nID)) {
     pControl->ExternalRelease();
     return FALSE;
   }
@@ -706,7 +723,8 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, c
   m_pCtrlDispatch = pControl->GetIDispatch(TRUE);
   m_hWnd = pControl->m_hWnd;
   IConnectionPointContainer *pContainer = nullptr;
-  if (SUCCEEDED(m_pCtrlDispatch->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void **>(&pContainer)))) {
+  if (SUCCEEDED(
+          m_pCtrlDispatch->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void **>(&pContainer)))) {
     IConnectionPoint *pPoint = nullptr;
     if (SUCCEEDED(pContainer->FindConnectionPoint(IID_IDispatch, &pPoint))) {
       EventSink *pSink = new EventSink(pParentWnd ? pParentWnd->m_hWnd : nullptr, nID);
@@ -744,8 +762,14 @@ void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void *pvRet
       case VT_I8: v.llVal = va_arg(ap, long long); break;
       case VT_BOOL: v.boolVal = va_arg(ap, int) ? VARIANT_TRUE : VARIANT_FALSE; break;
       case VT_BSTR: v.bstrVal = CString(va_arg(ap, LPCSTR)).AllocSysString(); break;
-      case VT_DISPATCH: v.pdispVal = va_arg(ap, LPDISPATCH); if (v.pdispVal) v.pdispVal->AddRef(); break;
-      case VT_UNKNOWN: v.punkVal = va_arg(ap, LPUNKNOWN); if (v.punkVal) v.punkVal->AddRef(); break;
+      case VT_DISPATCH:
+        v.pdispVal = va_arg(ap, LPDISPATCH);
+        if (v.pdispVal) v.pdispVal->AddRef();
+        break;
+      case VT_UNKNOWN:
+        v.punkVal = va_arg(ap, LPUNKNOWN);
+        if (v.punkVal) v.punkVal->AddRef();
+        break;
       case VT_VARIANT: VariantCopy(&v, va_arg(ap, VARIANT *)); break;
       default: v.vt = VT_EMPTY; break;
     }
@@ -756,8 +780,8 @@ void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void *pvRet
   VariantInit(&result);
   EXCEPINFO excep = {};
   UINT argErr = 0;
-  HRESULT hr = m_pCtrlDispatch->Invoke(dwDispID, IID_NULL, 0, wFlags, &dp, vtRet == VT_EMPTY ? nullptr : &result, &excep,
-                                       &argErr);
+  HRESULT hr = m_pCtrlDispatch->Invoke(dwDispID, IID_NULL, 0, wFlags, &dp, vtRet == VT_EMPTY ? nullptr : &result,
+                                       &excep, &argErr);
   for (VARIANT &v : args) VariantClear(&v);
   if (hr == DISP_E_EXCEPTION) {
     CString description(excep.bstrDescription ? static_cast<LPCWSTR>(excep.bstrDescription) : L"");
@@ -780,9 +804,18 @@ void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void *pvRet
       case VT_I8: *static_cast<long long *>(pvRet) = result.llVal; break;
       case VT_BOOL: *static_cast<BOOL *>(pvRet) = result.boolVal != VARIANT_FALSE; break;
       case VT_BSTR: *static_cast<CString *>(pvRet) = CString(static_cast<LPCWSTR>(result.bstrVal)); break;
-      case VT_DISPATCH: *static_cast<LPDISPATCH *>(pvRet) = result.pdispVal; result.vt = VT_EMPTY; break;
-      case VT_UNKNOWN: *static_cast<LPUNKNOWN *>(pvRet) = result.punkVal; result.vt = VT_EMPTY; break;
-      case VT_VARIANT: *static_cast<VARIANT *>(pvRet) = result; result.vt = VT_EMPTY; break;
+      case VT_DISPATCH:
+        *static_cast<LPDISPATCH *>(pvRet) = result.pdispVal;
+        result.vt = VT_EMPTY;
+        break;
+      case VT_UNKNOWN:
+        *static_cast<LPUNKNOWN *>(pvRet) = result.punkVal;
+        result.vt = VT_EMPTY;
+        break;
+      case VT_VARIANT:
+        *static_cast<VARIANT *>(pvRet) = result;
+        result.vt = VT_EMPTY;
+        break;
       default: break;
     }
   }

@@ -21,8 +21,8 @@ HKEY CWinApp::GetAppRegistryKey() {
   CString path;
   path.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
   HKEY hKey = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &hKey,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                      &hKey, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return hKey;
 }
@@ -59,7 +59,8 @@ CString ini_path(LPCSTR lpszProfileName) {
 }  // namespace
 
 UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
-  if (m_pszRegistryKey == nullptr) return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, ini_path(m_pszProfileName));
+  if (m_pszRegistryKey == nullptr)
+    return ::GetPrivateProfileIntA(lpszSection, lpszEntry, nDefault, ini_path(m_pszProfileName));
   HKEY hKey = open_section(this, lpszSection);
   if (hKey == nullptr) return UINT(nDefault);
   DWORD dwValue = 0, dwType = 0, dwCount = sizeof dwValue;
@@ -82,7 +83,8 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
   DWORD dwType = 0, dwCount = 0;
   LONG rc = RegQueryValueExA(hKey, lpszEntry, nullptr, &dwType, nullptr, &dwCount);
   if (rc == ERROR_SUCCESS && dwType == REG_SZ) {
-    rc = RegQueryValueExA(hKey, lpszEntry, nullptr, &dwType, reinterpret_cast<LPBYTE>(value.GetBuffer(int(dwCount))), &dwCount);
+    rc = RegQueryValueExA(hKey, lpszEntry, nullptr, &dwType, reinterpret_cast<LPBYTE>(value.GetBuffer(int(dwCount))),
+                          &dwCount);
     value.ReleaseBuffer();
   }
   RegCloseKey(hKey);
@@ -115,7 +117,7 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE *ppD
   }
   RegCloseKey(hKey);
   if (rc == ERROR_SUCCESS && dwType == REG_BINARY) return TRUE;
-  delete[] *ppData;
+  delete[] * ppData;
   *ppData = nullptr;
   *pBytes = 0;
   return FALSE;
@@ -152,7 +154,8 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
   if (lpszValue == nullptr)
     rc = RegDeleteValueA(hKey, lpszEntry);
   else
-    rc = RegSetValueExA(hKey, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE *>(lpszValue), DWORD(lstrlenA(lpszValue) + 1));
+    rc = RegSetValueExA(hKey, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE *>(lpszValue),
+                        DWORD(lstrlenA(lpszValue) + 1));
   RegCloseKey(hKey);
   return rc == ERROR_SUCCESS;
 }

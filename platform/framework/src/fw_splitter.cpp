@@ -5,19 +5,27 @@
 IMPLEMENT_DYNAMIC(CSplitWnd, CWnd)
 
 CSplitWnd::CSplitWnd()
-    : m_nMaxRows(1), m_nMaxCols(2), m_nRows(0), m_nCols(0), m_sizeMin(10, 10), m_cxSplitter(6), m_cxColumn{0, 0},
-      m_pDynamicViewClass(nullptr), m_bTracking(FALSE), m_nTrackOffset(0) {}
+    : m_nMaxRows(1),
+      m_nMaxCols(2),
+      m_nRows(0),
+      m_nCols(0),
+      m_sizeMin(10, 10),
+      m_cxSplitter(6),
+      m_cxColumn{0, 0},
+      m_pDynamicViewClass(nullptr),
+      m_bTracking(FALSE),
+      m_nTrackOffset(0) {}
 CSplitWnd::~CSplitWnd() {}
 
 BEGIN_MESSAGE_MAP(CSplitWnd, CWnd)
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_SETCURSOR()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_SETCURSOR()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 BOOL CSplitWnd::Create(CWnd *pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMin, CCreateContext *pContext,
@@ -28,8 +36,8 @@ BOOL CSplitWnd::Create(CWnd *pParentWnd, int nMaxRows, int nMaxCols, SIZE sizeMi
   m_pDynamicViewClass = pContext ? pContext->m_pNewViewClass : nullptr;
   // The splitter's own window carries no scroll bars: it makes shared ones.
   DWORD dwWndStyle = dwStyle & ~(WS_HSCROLL | WS_VSCROLL | 0xFFFFu);
-  if (!CreateEx(0, AFX_WND_CLASS, nullptr, dwWndStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd, nID,
-                nullptr))
+  if (!CreateEx(0, AFX_WND_CLASS, nullptr, dwWndStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd,
+                nID, nullptr))
     return FALSE;
   if ((dwStyle & WS_VSCROLL) && !CreateScrollBarCtrl(SBS_VERT, AFX_IDW_VSCROLL_FIRST)) return FALSE;
   if ((dwStyle & WS_HSCROLL) && !CreateScrollBarCtrl(SBS_HORZ, AFX_IDW_HSCROLL_FIRST)) return FALSE;
@@ -57,7 +65,8 @@ BOOL CSplitWnd::CreateView(int row, int col, CRuntimeClass *pViewClass, SIZE, CC
   if (pContext == nullptr) {
     // A pane made by splitting shows the document of the first pane.
     CWnd *pFirst = GetPane(0, 0);
-    if (pFirst && pFirst->IsKindOf(RUNTIME_CLASS(CView))) context.m_pCurrentDoc = static_cast<CView *>(pFirst)->GetDocument();
+    if (pFirst && pFirst->IsKindOf(RUNTIME_CLASS(CView)))
+      context.m_pCurrentDoc = static_cast<CView *>(pFirst)->GetDocument();
     context.m_pNewViewClass = pViewClass;
     pContext = &context;
   }
@@ -93,8 +102,10 @@ CWnd *CSplitWnd::GetActivePane(int *pRow, int *pCol) {
 void CSplitWnd::SetActivePane(int row, int col, CWnd *pWnd) {
   if (pWnd == nullptr) pWnd = GetPane(row, col);
   CFrameWnd *pFrame = GetParentFrame();
-  if (pFrame && pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CView))) pFrame->SetActiveView(static_cast<CView *>(pWnd));
-  else if (pWnd) pWnd->SetFocus();
+  if (pFrame && pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CView)))
+    pFrame->SetActiveView(static_cast<CView *>(pWnd));
+  else if (pWnd)
+    pWnd->SetFocus();
 }
 
 BOOL CSplitWnd::SplitColumn(int cxBefore) {
@@ -142,7 +153,8 @@ void CSplitWnd::RecalcLayout() {
   };
   if (hV) place(hV, inside.right, 0, cxV, inside.Height());
   if (m_nCols == 2) {
-    int cx0 = std::max<int>(int(m_sizeMin.cx), std::min<int>(m_cxColumn[0], inside.Width() - m_cxSplitter - m_sizeMin.cx));
+    int cx0 =
+        std::max<int>(int(m_sizeMin.cx), std::min<int>(m_cxColumn[0], inside.Width() - m_cxSplitter - m_sizeMin.cx));
     m_cxColumn[0] = cx0;
     m_cxColumn[1] = inside.Width() - cx0 - m_cxSplitter;
     if (CWnd *p = GetPane(0, 0)) place(p->m_hWnd, 0, 0, cx0, inside.Height());

@@ -236,12 +236,8 @@ CString CString::Right(int nCount) const {
   if (nCount > GetLength()) nCount = GetLength();
   return CString(m_pchData + GetLength() - nCount, nCount);
 }
-CString CString::SpanIncluding(LPCSTR lpszCharSet) const {
-  return Left(int(std::strspn(m_pchData, lpszCharSet)));
-}
-CString CString::SpanExcluding(LPCSTR lpszCharSet) const {
-  return Left(int(std::strcspn(m_pchData, lpszCharSet)));
-}
+CString CString::SpanIncluding(LPCSTR lpszCharSet) const { return Left(int(std::strspn(m_pchData, lpszCharSet))); }
+CString CString::SpanExcluding(LPCSTR lpszCharSet) const { return Left(int(std::strcspn(m_pchData, lpszCharSet))); }
 
 // ---------------------------------------------------------------- changes
 

@@ -52,8 +52,16 @@ thread_local CWinThread *current_thread = nullptr;
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread()
-    : m_pMainWnd(nullptr), m_pActiveWnd(nullptr), m_bAutoDelete(TRUE), m_hThread(nullptr), m_nThreadID(0),
-      m_msgCur(), m_pfnThreadProc(nullptr), m_pThreadParams(nullptr), m_ptCursorLast{-1, -1}, m_nMsgLast(0) {}
+    : m_pMainWnd(nullptr),
+      m_pActiveWnd(nullptr),
+      m_bAutoDelete(TRUE),
+      m_hThread(nullptr),
+      m_nThreadID(0),
+      m_msgCur(),
+      m_pfnThreadProc(nullptr),
+      m_pThreadParams(nullptr),
+      m_ptCursorLast{-1, -1},
+      m_nMsgLast(0) {}
 
 CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam) : CWinThread() {
   m_pfnThreadProc = pfnThreadProc;

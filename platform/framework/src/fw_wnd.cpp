@@ -76,7 +76,11 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd *pWnd, LPCRECT lpRect
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 CWnd::CWnd()
-    : m_hWnd(nullptr), m_pfnSuper(nullptr), m_pCtrlDispatch(nullptr), m_pCtrlSite(nullptr), m_nModalResult(0),
+    : m_hWnd(nullptr),
+      m_pfnSuper(nullptr),
+      m_pCtrlDispatch(nullptr),
+      m_pCtrlSite(nullptr),
+      m_nModalResult(0),
       m_nFlags(0) {}
 
 CWnd::~CWnd() {
@@ -127,7 +131,8 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (!Attach(hWnd)) return FALSE;
   PreSubclassWindow();
-  WNDPROC old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  WNDPROC old =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   if (old != &AfxWndProc) m_pfnSuper = old;
   return TRUE;
 }
@@ -211,7 +216,8 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
   wc.hbrBackground = hbrBackground;
   wc.hIcon = hIcon;
   wc.lpszClassName = name;
-  if (!::RegisterClassA(&wc) && !::GetClassInfoA(AfxGetFrameworkHandle(), name, &existing)) AfxThrowResourceException();
+  if (!::RegisterClassA(&wc) && !::GetClassInfoA(AfxGetFrameworkHandle(), name, &existing))
+    AfxThrowResourceException();
   if (pos == nullptr) pos = names->AddTail(name);
   return names->GetAt(pos);
 }
@@ -244,7 +250,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   // Classes of the framework are registered in the framework library.
   HINSTANCE hClassModule = cs.hInstance;
   WNDCLASSA wc;
-  if (!::GetClassInfoA(cs.hInstance, cs.lpszClass, &wc) && ::GetClassInfoA(AfxGetFrameworkHandle(), cs.lpszClass, &wc))
+  if (!::GetClassInfoA(cs.hInstance, cs.lpszClass, &wc) &&
+      ::GetClassInfoA(AfxGetFrameworkHandle(), cs.lpszClass, &wc))
     hClassModule = AfxGetFrameworkHandle();
   HWND hWnd;
   {
@@ -392,7 +399,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM: {
-      HWND hCtl = message == WM_DELETEITEM ? reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem
+      HWND hCtl = message == WM_DELETEITEM    ? reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem
                   : message == WM_COMPAREITEM ? reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem
                                               : reinterpret_cast<HWND>(lParam);
       if (ReflectLastMsg(hCtl, &lResult)) {
@@ -414,8 +421,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult
         return TRUE;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   AFX_MSGCALL call = {};
   call.message = message;
@@ -485,17 +491,14 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   call.wParam = wParam;
   call.lParam = lParam;
   switch (message) {
-    case WM_COMMAND:
-      call.nCode = HIWORD(wParam);
-      break;
+    case WM_COMMAND: call.nCode = HIWORD(wParam); break;
     case WM_NOTIFY: {
       NMHDR *pNMHDR = reinterpret_cast<NMHDR *>(lParam);
       call.nCode = int(pNMHDR->code);
       call.pExtra = pNMHDR;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (!DispatchToMap(call)) return FALSE;
   if (pResult) *pResult = call.lResult;
@@ -536,7 +539,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD dwNew = (dwStyle & ~dwRemove) | dwAdd;
   if (dwStyle == dwNew) return FALSE;
   ::SetWindowLongA(m_hWnd, GWL_STYLE, LONG(dwNew));
-  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  if (nFlags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
@@ -544,7 +548,8 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD dwNew = (dwStyle & ~dwRemove) | dwAdd;
   if (dwStyle == dwNew) return FALSE;
   ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, LONG(dwNew));
-  if (nFlags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+  if (nFlags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
   return TRUE;
 }
 void CWnd::GetWindowText(CString &rString) const {
@@ -566,15 +571,20 @@ void CWnd::SetFont(CFont *pFont, BOOL bRedraw) {
 }
 CFont *CWnd::GetFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))); }
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+  return reinterpret_cast<HICON>(
+      SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
 }
 HICON CWnd::GetIcon(BOOL bBigIcon) const {
   return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL, 0));
 }
-void CWnd::DragAcceptFiles(BOOL bAccept) { ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0); }
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+  ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0);
+}
 
 CWnd *CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-CWnd *CWnd::SetParent(CWnd *pWndNewParent) { return FromHandle(::SetParent(m_hWnd, pWndNewParent ? pWndNewParent->m_hWnd : nullptr)); }
+CWnd *CWnd::SetParent(CWnd *pWndNewParent) {
+  return FromHandle(::SetParent(m_hWnd, pWndNewParent ? pWndNewParent->m_hWnd : nullptr));
+}
 CWnd *CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
 void CWnd::SetOwner(CWnd *pOwnerWnd) {
   ::SetWindowLongPtrA(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr));
@@ -655,7 +665,8 @@ void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT) {
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn *prgnUpdate, UINT flags) {
-  return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate ? static_cast<HRGN>(prgnUpdate->m_hObject) : nullptr, flags);
+  return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate ? static_cast<HRGN>(prgnUpdate->m_hObject) : nullptr,
+                        flags);
 }
 int CWnd::ReleaseDC(CDC *pDC) { return ::ReleaseDC(m_hWnd, pDC->m_hDC); }
 

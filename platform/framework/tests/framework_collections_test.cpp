@@ -17,20 +17,20 @@ TEST(Arrays, InsertRemoveAndGrow) {
   CPtrArray a;
   a.SetSize(0, 5);
   for (UINT_PTR i = 1; i <= 3; i++) a.Add(P(i));
-  a.InsertAt(1, P(9));          // 1 9 2 3
-  a.InsertAt(6, P(7));          // past the end: 1 9 2 3 0 0 7
+  a.InsertAt(1, P(9));  // 1 9 2 3
+  a.InsertAt(6, P(7));  // past the end: 1 9 2 3 0 0 7
   ASSERT_EQ(a.GetSize(), 7);
   EXPECT_EQ(a[1], P(9));
   EXPECT_EQ(a[4], nullptr);
   EXPECT_EQ(a[6], P(7));
-  a.RemoveAt(0, 2);             // 2 3 0 0 7
+  a.RemoveAt(0, 2);  // 2 3 0 0 7
   EXPECT_EQ(a.GetSize(), 5);
   EXPECT_EQ(a[0], P(2));
-  a.SetAtGrow(7, P(8));         // 2 3 0 0 7 0 0 8
+  a.SetAtGrow(7, P(8));  // 2 3 0 0 7 0 0 8
   EXPECT_EQ(a.GetSize(), 8);
   EXPECT_EQ(a.GetUpperBound(), 7);
   EXPECT_EQ(a[7], P(8));
-  a.InsertAt(0, P(5), 2);       // 5 5 2 ...
+  a.InsertAt(0, P(5), 2);  // 5 5 2 ...
   EXPECT_EQ(a[1], P(5));
   EXPECT_EQ(a[2], P(2));
 
@@ -38,7 +38,7 @@ TEST(Arrays, InsertRemoveAndGrow) {
   s.Add("one");
   s.Add("three");
   s.InsertAt(1, "two");
-  s.Add(s[0]);                  // an element of the array itself
+  s.Add(s[0]);  // an element of the array itself
   ASSERT_EQ(s.GetSize(), 4);
   EXPECT_STREQ(s[1], "two");
   EXPECT_STREQ(s[3], "one");
@@ -86,10 +86,10 @@ TEST(Lists, PositionsFindInsertRemove) {
 TEST(Maps, BucketFunctions) {
   CMapPtrToPtr byPointer;  // 17 buckets by default
   EXPECT_EQ(byPointer.GetHashTableSize(), 17u);
-  EXPECT_EQ(byPointer.BucketOf(P(0x1000)), 1u);   // 0x100 = 256 = 15*17 + 1
-  EXPECT_EQ(byPointer.BucketOf(P(0x10F)), 16u);   // 0x10 = 16
+  EXPECT_EQ(byPointer.BucketOf(P(0x1000)), 1u);  // 0x100 = 256 = 15*17 + 1
+  EXPECT_EQ(byPointer.BucketOf(P(0x10F)), 16u);  // 0x10 = 16
   CMapWordToPtr byWord;
-  EXPECT_EQ(byWord.BucketOf(0x120), 1u);          // 0x12 = 18
+  EXPECT_EQ(byWord.BucketOf(0x120), 1u);  // 0x12 = 18
   EXPECT_EQ(byWord.BucketOf(0xFFFFFFFF), 0x0FFFFFFFu % 17);
 
   CMapAddrToPtr byAddress;

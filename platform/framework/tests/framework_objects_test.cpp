@@ -135,7 +135,8 @@ TEST(CommandLine, FlagsFileAndShellCommand) {
   };
   for (const Case &c : cases) {
     CCommandLineInfo info;
-    for (size_t i = 0; i < c.params.size(); i++) info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
+    for (size_t i = 0; i < c.params.size(); i++)
+      info.ParseParam(c.params[i].first, c.params[i].second, i + 1 == c.params.size());
     EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
     EXPECT_EQ(info.m_bRunAutomated, c.automated);
     EXPECT_EQ(int(info.m_nShellCommand), c.command);

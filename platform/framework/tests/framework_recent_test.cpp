@@ -47,7 +47,7 @@ TEST(RecentFiles, DisplayNamesRelativeAndShortened) {
   };
   const Case cases[] = {
       {"C:\\short.c", 20, "C:\\short.c"},
-      {"C:\\a\\b\\c\\d\\e\\f.c", 12, "C:\\...\\e\\f.c"},  // 12 characters exactly
+      {"C:\\a\\b\\c\\d\\e\\f.c", 12, "C:\\...\\e\\f.c"},              // 12 characters exactly
       {"C:\\a\\very_long_file_name.c", 10, "very_long_file_name.c"},  // at least the name
   };
   for (const Case &c : cases) EXPECT_STREQ(AfxAbbreviateName(c.path, c.length), c.expected) << c.path;

@@ -105,7 +105,7 @@ TEST(StringEdits, PartsSearchesAndReplacements) {
   EXPECT_EQ(r.Replace("alpha", "A"), 2);
   EXPECT_STREQ(r, "A beta A");
   EXPECT_STREQ(s, "alpha beta alpha");  // copies are independent
-  EXPECT_EQ(r.Replace("A", "AAA"), 2);   // the new text is not searched again
+  EXPECT_EQ(r.Replace("A", "AAA"), 2);  // the new text is not searched again
   EXPECT_STREQ(r, "AAA beta AAA");
   EXPECT_EQ(r.Replace('A', 'b'), 6);
 

@@ -19,9 +19,9 @@ IMPLEMENT_DYNCREATE(CTestControl, COleControl)
 IMPLEMENT_CONTROL_CLASS(CTestControl, TEST_CONTROL_CLSID)
 
 BEGIN_DISPATCH_MAP(CTestControl, COleControl)
-  DISP_FUNCTION(CTestControl, "Store", Store, VT_ADDRESS, VTS_ADDRESS VTS_I4)
-  DISP_FUNCTION(CTestControl, "Fire", Fire, VT_EMPTY, VTS_I4)
-  DISP_FUNCTION(CTestControl, "Fail", Fail, VT_EMPTY, VTS_NONE)
+DISP_FUNCTION(CTestControl, "Store", Store, VT_ADDRESS, VTS_ADDRESS VTS_I4)
+DISP_FUNCTION(CTestControl, "Fire", Fire, VT_EMPTY, VTS_I4)
+DISP_FUNCTION(CTestControl, "Fail", Fail, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
 
 static HMODULE this_module() {

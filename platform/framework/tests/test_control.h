@@ -6,7 +6,7 @@
 
 // Dispatch ids of the test control.
 #define DISPID_TEST_STORE 1  // Store(address, value): writes value there, answers address + 4
-#define DISPID_TEST_FIRE 2   // Fire(n): fires event 1 with (n, 2n)
-#define DISPID_TEST_FAIL 3   // Fail(): throws an automation exception
+#define DISPID_TEST_FIRE  2  // Fire(n): fires event 1 with (n, 2n)
+#define DISPID_TEST_FAIL  3  // Fail(): throws an automation exception
 
 #endif

@@ -25,7 +25,7 @@ IMPLEMENT_OLECREATE(CServerRoot, TEST_SERVER_PROGID, 0x3F8A2C61, 0x5D4B, 0x4E7A,
                     0x1A, 0x23)
 
 BEGIN_DISPATCH_MAP(CServerRoot, CCmdTarget)
-  DISP_PROPERTY_EX(CServerRoot, "ProcessId", GetProcessId, SetNotSupported, VT_I4)
+DISP_PROPERTY_EX(CServerRoot, "ProcessId", GetProcessId, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
 
 class CServerApp : public CWinApp {

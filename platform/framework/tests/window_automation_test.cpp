@@ -20,9 +20,9 @@ class AutoBase : public CCmdTarget {
   DECLARE_DISPATCH_MAP()
 };
 BEGIN_DISPATCH_MAP(AutoBase, CCmdTarget)
-  DISP_PROPERTY_EX(AutoBase, "Handle", GetHandle, SetNotSupported, VT_I4)  // 1
-  DISP_FUNCTION(AutoBase, "Describe", Describe, VT_BSTR, VTS_NONE)         // 2
-  DISP_FUNCTION(AutoBase, "Twice", Twice, VT_I4, VTS_I4)                   // 3
+DISP_PROPERTY_EX(AutoBase, "Handle", GetHandle, SetNotSupported, VT_I4)  // 1
+DISP_FUNCTION(AutoBase, "Describe", Describe, VT_BSTR, VTS_NONE)         // 2
+DISP_FUNCTION(AutoBase, "Twice", Twice, VT_I4, VTS_I4)                   // 3
 END_DISPATCH_MAP()
 
 class AutoDerived : public AutoBase {
@@ -33,7 +33,8 @@ class AutoDerived : public AutoBase {
   LPDISPATCH GetItem(const VARIANT &index) {
     VARIANT v;
     VariantInit(&v);
-    if (FAILED(VariantChangeType(&v, const_cast<VARIANT *>(&index), 0, VT_I4)) || v.lVal < 0 || v.lVal >= 3) return nullptr;
+    if (FAILED(VariantChangeType(&v, const_cast<VARIANT *>(&index), 0, VT_I4)) || v.lVal < 0 || v.lVal >= 3)
+      return nullptr;
     m_nLastItem = v.lVal;
     return GetIDispatch(TRUE);
   }
@@ -51,17 +52,17 @@ class AutoDerived : public AutoBase {
 };
 int AutoDerived::destroyed = 0;
 BEGIN_DISPATCH_MAP(AutoDerived, AutoBase)
-  DISP_PROPERTY_EX(AutoDerived, "Count", GetCount, SetNotSupported, VT_I2)               // 1
-  DISP_PROPERTY_PARAM(AutoDerived, "Item", GetItem, SetNotSupported, VT_DISPATCH, VTS_VARIANT)  // 2
-  DISP_DEFVALUE(AutoDerived, "Item")                                                      // 3
-  DISP_PROPERTY_EX(AutoDerived, "Handle", GetHandle, SetNotSupported, VT_I4)              // 4
-  DISP_FUNCTION(AutoDerived, "FailLater", FailLater, VT_I4, VTS_NONE)                     // 5
-  DISP_FUNCTION(AutoDerived, "Throw", Throw, VT_EMPTY, VTS_NONE)                          // 6
-  DISP_PROPERTY_EX_ID(AutoDerived, "_NewEnum", DISPID_NEWENUM, GetNewEnum, SetNotSupported, VT_UNKNOWN)
-  DISP_FUNCTION(AutoDerived, "Flag", Flag, VT_BOOL, VTS_BOOL)                             // 8
+DISP_PROPERTY_EX(AutoDerived, "Count", GetCount, SetNotSupported, VT_I2)                      // 1
+DISP_PROPERTY_PARAM(AutoDerived, "Item", GetItem, SetNotSupported, VT_DISPATCH, VTS_VARIANT)  // 2
+DISP_DEFVALUE(AutoDerived, "Item")                                                            // 3
+DISP_PROPERTY_EX(AutoDerived, "Handle", GetHandle, SetNotSupported, VT_I4)                    // 4
+DISP_FUNCTION(AutoDerived, "FailLater", FailLater, VT_I4, VTS_NONE)                           // 5
+DISP_FUNCTION(AutoDerived, "Throw", Throw, VT_EMPTY, VTS_NONE)                                // 6
+DISP_PROPERTY_EX_ID(AutoDerived, "_NewEnum", DISPID_NEWENUM, GetNewEnum, SetNotSupported, VT_UNKNOWN)
+DISP_FUNCTION(AutoDerived, "Flag", Flag, VT_BOOL, VTS_BOOL)  // 8
 END_DISPATCH_MAP()
 BEGIN_INTERFACE_MAP(AutoDerived, AutoBase)
-  INTERFACE_DISPATCH(AutoDerived, DIID_TestDerived)
+INTERFACE_DISPATCH(AutoDerived, DIID_TestDerived)
 END_INTERFACE_MAP()
 
 DISPID id_of(IDispatch *p, const wchar_t *name) {
@@ -107,8 +108,10 @@ TEST(Automation, IdentifiersByPositionAndLevel) {
     DISPID id;
   };
   const NameCase names[] = {
-      {L"Count", 1}, {L"Item", 2}, {L"Handle", 4},  // the derived entry, not the base's 0x10001
-      {L"FailLater", 5}, {L"_NewEnum", DISPID_NEWENUM}, {L"Describe", 0x10002}, {L"twice", 0x10003},
+      {L"Count", 1},          {L"Item", 2},
+      {L"Handle", 4},  // the derived entry, not the base's 0x10001
+      {L"FailLater", 5},      {L"_NewEnum", DISPID_NEWENUM},
+      {L"Describe", 0x10002}, {L"twice", 0x10003},
   };
   for (const NameCase &c : names) EXPECT_EQ(id_of(p, c.name), c.id) << CString(c.name).operator LPCSTR();
   DISPID unknown = 0;
@@ -231,14 +234,15 @@ class Counter : public CCmdTarget {
 };
 int Counter::destroyed = 0;
 BEGIN_INTERFACE_MAP(Counter, CCmdTarget)
-  INTERFACE_PART(Counter, IID_IEnumVARIANT, m_xEnum)
+INTERFACE_PART(Counter, IID_IEnumVARIANT, m_xEnum)
 END_INTERFACE_MAP()
 
 TEST(Automation, StandardInterfacePartsShareTheObjectsCount) {
   Counter::destroyed = 0;
   Counter *pCounter = new Counter;
   IEnumVARIANT *pEnum = nullptr;
-  ASSERT_EQ(pCounter->GetIDispatch(FALSE)->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&pEnum)), S_OK);
+  ASSERT_EQ(pCounter->GetIDispatch(FALSE)->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&pEnum)),
+            S_OK);
   EXPECT_EQ(pEnum, static_cast<IEnumVARIANT *>(&pCounter->m_xEnum));
   VARIANT v;
   ULONG fetched = 0;
@@ -269,7 +273,7 @@ class HostWindow : public CWnd {
   DECLARE_EVENTSINK_MAP()
 };
 BEGIN_EVENTSINK_MAP(HostWindow, CWnd)
-  ON_EVENT_RANGE(HostWindow, 4200, 4399, 1, OnControlEvent, VTS_I4 VTS_I4)
+ON_EVENT_RANGE(HostWindow, 4200, 4399, 1, OnControlEvent, VTS_I4 VTS_I4)
 END_EVENTSINK_MAP()
 
 TEST(ControlHost, RegisteredLibraryByClsidTextAddressesAndEvents) {
@@ -293,11 +297,13 @@ TEST(ControlHost, RegisteredLibraryByClsidTextAddressesAndEvents) {
   long cell = 0;
   LONG_PTR next = 0;
   control.InvokeHelper(DISPID_TEST_STORE, DISPATCH_METHOD, VT_ADDRESS, &next,
-                       reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_I4), reinterpret_cast<LONG_PTR>(&cell), 31337L);
+                       reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_I4), reinterpret_cast<LONG_PTR>(&cell),
+                       31337L);
   EXPECT_EQ(cell, 31337);
   EXPECT_EQ(next, reinterpret_cast<LONG_PTR>(&cell) + LONG_PTR(sizeof(long)));
 
-  control.InvokeHelper(DISPID_TEST_FIRE, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_I4), 5L);
+  control.InvokeHelper(DISPID_TEST_FIRE, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_I4),
+                       5L);
   EXPECT_EQ(host.last_id, 4242u);
   EXPECT_EQ(host.events, (std::vector<long>{5, 10}));
 
@@ -355,14 +361,17 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
             ERROR_SUCCESS);
   EXPECT_NE(std::string(server).find("fw_test_server.exe"), std::string::npos);
   HKEY hMirror = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hMirror, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hMirror, nullptr),
+            ERROR_SUCCESS);
   RegSetValueExA(hMirror, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(server), DWORD(strlen(server) + 1));
   RegCloseKey(hMirror);
 
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   IDispatch *first = nullptr, *second = nullptr;
-  HRESULT hr1 = CoCreateInstance(CLSID_TestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void **>(&first));
-  HRESULT hr2 = CoCreateInstance(CLSID_TestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void **>(&second));
+  HRESULT hr1 = CoCreateInstance(CLSID_TestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                 reinterpret_cast<void **>(&first));
+  HRESULT hr2 = CoCreateInstance(CLSID_TestServer, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                 reinterpret_cast<void **>(&second));
   EXPECT_EQ(hr1, S_OK);
   EXPECT_EQ(hr2, S_OK);
   if (first && second) {

@@ -103,7 +103,7 @@ class OptionPage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(OptionPage, CPropertyPage)
-  ON_BN_CLICKED(IDC_PAGE_CHECK, OnOptionClicked)
+ON_BN_CLICKED(IDC_PAGE_CHECK, OnOptionClicked)
 END_MESSAGE_MAP()
 
 TEST(PropertySheets, ApplyRunsThePagesOkHandling) {
@@ -133,7 +133,8 @@ TEST(PropertySheets, ApplyRunsThePagesOkHandling) {
 
 class PickyFileDialog : public CFileDialog {
  public:
-  PickyFileDialog() : CFileDialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Text files (*.txt)|*.txt|All files|*.*||") {}
+  PickyFileDialog()
+      : CFileDialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Text files (*.txt)|*.txt|All files|*.*||") {}
   int m_nChecks = 0;
   BOOL OnFileNameOK() override {
     m_nChecks++;

@@ -18,7 +18,7 @@ class TestDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(TestDoc, CDocument)
 BEGIN_MESSAGE_MAP(TestDoc, CDocument)
-  ON_COMMAND(ID_TEST_DOC_COMMAND, OnDocCommand)
+ON_COMMAND(ID_TEST_DOC_COMMAND, OnDocCommand)
 END_MESSAGE_MAP()
 
 class TestScrollView : public CScrollingView {
@@ -61,9 +61,9 @@ class TestMainFrame : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestMainFrame, CMDIFrameWnd)
-  ON_WM_CREATE()
-  ON_UPDATE_COMMAND_UI(ID_TEST_HANDLED, OnUpdateHandled)
-  ON_COMMAND(ID_TEST_COMMAND_ONLY, OnCommandOnly)
+ON_WM_CREATE()
+ON_UPDATE_COMMAND_UI(ID_TEST_HANDLED, OnUpdateHandled)
+ON_COMMAND(ID_TEST_COMMAND_ONLY, OnCommandOnly)
 END_MESSAGE_MAP()
 
 TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
@@ -74,7 +74,8 @@ TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
   pMain->ShowWindow(SW_SHOW);
   HMENU hMainMenu = GetMenu(pMain->m_hWnd);
   CMultiDocumentTemplate *pTemplate =
-      new CMultiDocumentTemplate(IDR_TEST_DOC, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChildFrame), RUNTIME_CLASS(TestScrollView));
+      new CMultiDocumentTemplate(IDR_TEST_DOC, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChildFrame),
+                                 RUNTIME_CLASS(TestScrollView));
   pApp->AddDocTemplate(pTemplate);
   CString name;
   pTemplate->GetDocString(name, CDocumentTemplate::docName);

@@ -29,8 +29,8 @@ class ReflectingList : public CListCtrl {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ReflectingList, CListCtrl)
-  ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClickReflect)
-  ON_WM_MEASUREITEM_REFLECT()
+ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClickReflect)
+ON_WM_MEASUREITEM_REFLECT()
 END_MESSAGE_MAP()
 
 UINT close_session_message = RegisterWindowMessageA("VYXCloseSession");
@@ -55,13 +55,13 @@ class HostWindow : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(HostWindow, CWnd)
-  ON_NOTIFY(NM_CLICK, 100, OnListClick)
-  ON_COMMAND_RANGE(4200, 4399, OnRange)
-  ON_NOTIFY_RANGE(HDN_ENDTRACKA, 0, 0xFFFF, OnEndTrack)
-  ON_NOTIFY_RANGE(HDN_ENDTRACKW, 0, 0xFFFF, OnEndTrack)
-  ON_REGISTERED_MESSAGE(close_session_message, OnCloseSession)
-  ON_MESSAGE(0x2B11, OnPrivate)
-  ON_WM_MEASUREITEM()
+ON_NOTIFY(NM_CLICK, 100, OnListClick)
+ON_COMMAND_RANGE(4200, 4399, OnRange)
+ON_NOTIFY_RANGE(HDN_ENDTRACKA, 0, 0xFFFF, OnEndTrack)
+ON_NOTIFY_RANGE(HDN_ENDTRACKW, 0, 0xFFFF, OnEndTrack)
+ON_REGISTERED_MESSAGE(close_session_message, OnCloseSession)
+ON_MESSAGE(0x2B11, OnPrivate)
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 struct Host {
@@ -119,7 +119,7 @@ class TestView : public CView {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestView, CView)
-  ON_COMMAND(ID_TEST_VIEW_FIRST, OnViewFirst)
+ON_COMMAND(ID_TEST_VIEW_FIRST, OnViewFirst)
 END_MESSAGE_MAP()
 
 class TestFrame : public CFrameWnd {
@@ -136,16 +136,17 @@ class TestFrame : public CFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
-  ON_COMMAND(ID_TEST_VIEW_FIRST, OnViewFirst)
-  ON_COMMAND(ID_TEST_COMMAND_ONLY, OnCommandOnly)
-  ON_UPDATE_COMMAND_UI(ID_TEST_HANDLED, OnUpdateHandled)
+ON_COMMAND(ID_TEST_VIEW_FIRST, OnViewFirst)
+ON_COMMAND(ID_TEST_COMMAND_ONLY, OnCommandOnly)
+ON_UPDATE_COMMAND_UI(ID_TEST_HANDLED, OnUpdateHandled)
 END_MESSAGE_MAP()
 
 TEST(Commands, ViewBeforeFrameAndUpdatesThroughTheRecord) {
   TestFrame frame;
   ASSERT_TRUE(frame.LoadFrame(IDR_TEST_FRAME, WS_OVERLAPPEDWINDOW));
   TestView *pView = new TestView;  // deleted with its window
-  ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
+  ASSERT_TRUE(
+      pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
   frame.SetActiveView(pView, FALSE);
   frame.SendMessage(WM_COMMAND, ID_TEST_VIEW_FIRST);
   EXPECT_EQ(pView->m_nViewCommands, 1);
@@ -172,7 +173,8 @@ TEST(Commands, ViewBeforeFrameAndUpdatesThroughTheRecord) {
   // A key posted to a window inside the frame goes up the PreTranslateMessage
   // chain from the message loop; the frame's accelerator makes it a command.
   pView = new TestView;
-  ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
+  ASSERT_TRUE(
+      pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
   testkit::post_key(pView->m_hWnd, VK_F5);
   EXPECT_TRUE(testkit::pump_until([&] { return frame.m_nCommandOnly == 2; }, 2000));
   frame.DestroyWindow();

@@ -23,8 +23,10 @@ bool read_geometry(const std::string &path, Geometry &g) {
   char line[256];
   while (std::fgets(line, sizeof line, f)) {
     int n = std::sscanf(line, "%63s %ld %ld %ld %ld", key, &a, &b, &c, &d);
-    if (n == 5) g.rects[key] = RECT{a, b, c, d};
-    else if (n == 4) g.colors[key] = testkit::Rgb{uint8_t(a), uint8_t(b), uint8_t(c)};
+    if (n == 5)
+      g.rects[key] = RECT{a, b, c, d};
+    else if (n == 4)
+      g.colors[key] = testkit::Rgb{uint8_t(a), uint8_t(b), uint8_t(c)};
   }
   std::fclose(f);
   return true;
@@ -45,7 +47,8 @@ TEST(Smoke, PictureAndStatusPaneOfTheSmokeProgram) {
 
   // The picture is written; the program lingers so that its status pane can
   // be read through the system.
-  bool written = testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
+  bool written =
+      testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
   HWND hFrame = FindWindowA(nullptr, "Framework Smoke");
   std::string pane;
   if (hFrame) {

@@ -28,8 +28,13 @@ enum : uint32_t {
   Number = 5
 };
 
-enum { Busy = CoprocessorResult_Busy, Done = CoprocessorResult_Done, Cannot = CoprocessorResult_Cannot,
-       More = CoprocessorResult_MoreData, Last = CoprocessorResult_LastData };
+enum {
+  Busy = CoprocessorResult_Busy,
+  Done = CoprocessorResult_Done,
+  Cannot = CoprocessorResult_Cannot,
+  More = CoprocessorResult_MoreData,
+  Last = CoprocessorResult_LastData
+};
 
 // One call the coprocessor saw: its phase and the data words it was given.
 struct Call {
@@ -47,8 +52,9 @@ class ScriptedCoprocessor {
   ScriptedCoprocessor(Machine &machine, std::vector<int> answers, std::vector<uint32_t> supply = {})
       : machine_(machine), answers_(std::move(answers)), supply_(std::move(supply)) {
     static const CoprocessorHandlerPair table[] = {
-        {CoprocessorTag_CDP, handle},  {CoprocessorTag_MCR, handle}, {CoprocessorTag_MRC, handle},
-        {CoprocessorTag_MCRR, handle}, {CoprocessorTag_MRRC, handle}, {CoprocessorTag_LDC, handle},
+        {CoprocessorTag_CDP, handle},  {CoprocessorTag_MCR, handle},
+        {CoprocessorTag_MRC, handle},  {CoprocessorTag_MCRR, handle},
+        {CoprocessorTag_MRRC, handle}, {CoprocessorTag_LDC, handle},
         {CoprocessorTag_STC, handle},  {0, nullptr},
     };
     CoprocessorInstallRecord record = {0, Number, this, table};
@@ -116,30 +122,38 @@ TEST(Coprocessor, ReadyAtOnceCostsOneCycle) {
 TEST(Coprocessor, CannotMakesTheInstructionUndefined) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Cannot});
-  run_program_case_on(machine, {"Cannot", "CDP p5,0,c0,c0,c0,0\n", {}, {}, {{14, 0x8004}, {PC, 0x4}}, {}, 2, false,
-                                looptest::StopUndefined});
+  run_program_case_on(
+      machine,
+      {"Cannot", "CDP p5,0,c0,c0,c0,0\n", {}, {}, {{14, 0x8004}, {PC, 0x4}}, {}, 2, false, looptest::StopUndefined});
 }
 
 // A coprocessor number with nothing installed answers 7 too.
 TEST(Coprocessor, UninstalledNumberIsUndefined) {
   Machine machine;
-  run_program_case_on(machine, {"Uninstalled", "MRC p9,0,r0,c0,c0,0\n", {}, {}, {{14, 0x8004}}, {}, 2, false,
-                                looptest::StopUndefined});
+  run_program_case_on(
+      machine,
+      {"Uninstalled", "MRC p9,0,r0,c0,c0,0\n", {}, {}, {{14, 0x8004}}, {}, 2, false, looptest::StopUndefined});
 }
 
 // MRC to R15 copies the word's top four bits into N, Z, C and V.
 TEST(Coprocessor, ReadToPCSetsTheFlags) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done}, {0xA0000000u});
-  run_program_case_on(machine, {"ReadToPC", "MRC p5,0,pc,c0,c0,0\nSWI 0\n", {}, {},
-                                {{SPSR, looptest::CpsrN | looptest::CpsrC | Svc}}, {}, 2});
+  run_program_case_on(machine, {"ReadToPC",
+                                "MRC p5,0,pc,c0,c0,0\nSWI 0\n",
+                                {},
+                                {},
+                                {{SPSR, looptest::CpsrN | looptest::CpsrC | Svc}},
+                                {},
+                                2});
 }
 
 TEST(Coprocessor, ReadAndWriteRegisters) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done}, {0x1234u});
-  run_program_case_on(machine, {"ReadWrite", "MRC p5,0,r3,c0,c0,0\nMCR p5,0,r2,c0,c0,0\nSWI 0\n",
-                                {{2, 0xBEEF}}, {}, {{3, 0x1234}}, {}, 3});
+  run_program_case_on(
+      machine,
+      {"ReadWrite", "MRC p5,0,r3,c0,c0,0\nMCR p5,0,r2,c0,c0,0\nSWI 0\n", {{2, 0xBEEF}}, {}, {{3, 0x1234}}, {}, 3});
   ASSERT_EQ(coprocessor.calls().size(), 2u);
   EXPECT_EQ(coprocessor.calls()[1].word0, 0xBEEFu);
 }
@@ -148,8 +162,13 @@ TEST(Coprocessor, ReadAndWriteRegisters) {
 TEST(Coprocessor, TwoRegisterTransfers) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done}, {0x11u, 0x22u});
-  run_program_case_on(machine, {"TwoRegisters", "MRRC p5,0,r4,r5,c0\nMCRR p5,0,r2,r3,c0\nSWI 0\n",
-                                {{2, 0xA}, {3, 0xB}}, {}, {{4, 0x11}, {5, 0x22}}, {}, 3});
+  run_program_case_on(machine, {"TwoRegisters",
+                                "MRRC p5,0,r4,r5,c0\nMCRR p5,0,r2,r3,c0\nSWI 0\n",
+                                {{2, 0xA}, {3, 0xB}},
+                                {},
+                                {{4, 0x11}, {5, 0x22}},
+                                {},
+                                3});
   ASSERT_EQ(coprocessor.calls().size(), 2u);
   EXPECT_EQ(coprocessor.calls()[1].word0, 0xAu);
   EXPECT_EQ(coprocessor.calls()[1].word1, 0xBu);
@@ -158,8 +177,15 @@ TEST(Coprocessor, TwoRegisterTransfers) {
 TEST(Coprocessor, TwoRegisterReadOfPCIsUndefined) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done}, {0x11u, 0x22u});
-  run_program_case_on(machine, {"ReadIntoPC", ".word 0xEC5F4500 ; MRRC p5,0,r4,pc,c0\n", {}, {}, {{14, 0x8004}}, {},
-                                1, false, looptest::StopUndefined});
+  run_program_case_on(machine, {"ReadIntoPC",
+                                ".word 0xEC5F4500 ; MRRC p5,0,r4,pc,c0\n",
+                                {},
+                                {},
+                                {{14, 0x8004}},
+                                {},
+                                1,
+                                false,
+                                looptest::StopUndefined});
   EXPECT_TRUE(coprocessor.calls().empty());
 }
 
@@ -171,8 +197,13 @@ TEST(Coprocessor, TwoRegisterReadOfPCIsUndefined) {
 TEST(Coprocessor, LoadTransfersWordsWhileTheCoprocessorAsks) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done, More, More, Done});
-  run_program_case_on(machine, {"LoadThreeWords", "LDC p5,c0,[r1],#12\nSWI 0\n", {{1, Data}},
-                                {{Data, 1}, {Data + 4, 2}, {Data + 8, 3}}, {{1, Data + 12}}, {}, 5});
+  run_program_case_on(machine, {"LoadThreeWords",
+                                "LDC p5,c0,[r1],#12\nSWI 0\n",
+                                {{1, Data}},
+                                {{Data, 1}, {Data + 4, 2}, {Data + 8, 3}},
+                                {{1, Data + 12}},
+                                {},
+                                5});
   ASSERT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 1, 2, 2, 2}));
   EXPECT_EQ(coprocessor.calls()[2].word0, 1u);
   EXPECT_EQ(coprocessor.calls()[3].word0, 2u);
@@ -184,8 +215,9 @@ TEST(Coprocessor, LoadTransfersWordsWhileTheCoprocessorAsks) {
 TEST(Coprocessor, StoreWritesTheWordsTheCoprocessorSupplies) {
   Machine machine;
   ScriptedCoprocessor coprocessor(machine, {Done, Last, Done}, {0xA, 0xB});
-  run_program_case_on(machine, {"StoreTwoWords", "STC p5,c0,[r1]\nSWI 0\n", {{1, Data}}, {}, {{1, Data}},
-                                {{Data, 0xA}, {Data + 4, 0xB}}, 4});
+  run_program_case_on(
+      machine,
+      {"StoreTwoWords", "STC p5,c0,[r1]\nSWI 0\n", {{1, Data}}, {}, {{1, Data}}, {{Data, 0xA}, {Data + 4, 0xB}}, 4});
   EXPECT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 2, 2}));
 }
 
@@ -268,8 +300,15 @@ TEST(Coprocessor, AbortedLoadTakesTheDataAbort) {
   looptest::ScriptedRegion region(machine, 0x40000000u, 0x4000FFFFu);
   region.answer(0, -1);
   ScriptedCoprocessor coprocessor(machine, {Done, Done});
-  run_program_case_on(machine, {"AbortedLoad", "LDC p5,c0,[r1],#4\n", {{1, 0x40000000}}, {}, {{1, 0x40000000}}, {},
-                                2, false, looptest::StopDataAbort});
+  run_program_case_on(machine, {"AbortedLoad",
+                                "LDC p5,c0,[r1],#4\n",
+                                {{1, 0x40000000}},
+                                {},
+                                {{1, 0x40000000}},
+                                {},
+                                2,
+                                false,
+                                looptest::StopDataAbort});
 }
 
 }  // namespace

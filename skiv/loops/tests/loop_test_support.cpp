@@ -75,7 +75,9 @@ int Machine::step() {
   return simulator_.processor_vector()->step(simulator_.agent(), &module, 0, 1, &last_point_);
 }
 
-int Machine::info(unsigned code, void *argument1, void *argument2) { return simulator_.info(code, argument1, argument2); }
+int Machine::info(unsigned code, void *argument1, void *argument2) {
+  return simulator_.info(code, argument1, argument2);
+}
 
 uint64_t Machine::cycles() {
   uint32_t out[2] = {0, 0};
@@ -112,7 +114,7 @@ void run_program_case_on(Machine &machine, const ProgramCase &test) {
   EXPECT_EQ(machine.cycles(), test.cycles);
 }
 
-} // namespace looptest
+}  // namespace looptest
 
 namespace looptest {
 
@@ -152,4 +154,4 @@ int ScriptedRegion::handle(void *state, BusTransaction *transaction) {
   return self->final_;
 }
 
-} // namespace looptest
+}  // namespace looptest

@@ -19,11 +19,11 @@ namespace looptest {
 
 enum : uint32_t {
   ProgramOrigin = 0x8000,
-  CatchSoftwareInterrupt = 1u << 2,   // vector-catch bit of the SWI vector (index 2)
+  CatchSoftwareInterrupt = 1u << 2,  // vector-catch bit of the SWI vector (index 2)
   // Undefined instruction, SWI, prefetch abort and data abort: every
   // exception a program can raise by itself ends its run.
   CatchProgramExceptions = 0x1Eu,
-  StopUndefined = 2,                  // stop reasons: vector index + 1
+  StopUndefined = 2,  // stop reasons: vector index + 1
   StopSoftwareInterrupt = 3,
   StopPrefetchAbort = 4,
   StopDataAbort = 5,
@@ -99,14 +99,14 @@ std::string processor_section(const char *core_type, std::initializer_list<const
 // it, registers, memory and the core cycle count compared.
 struct ProgramCase {
   const char *name;
-  std::string source;                   // Qor unless `lisk`
+  std::string source;  // Qor unless `lisk`
   std::vector<RegisterValue> registers_in;
   std::vector<MemoryWord> memory_in;
   std::vector<RegisterValue> registers_out;
   std::vector<MemoryWord> memory_out;
-  uint64_t cycles;                      // core cycles at the stop
+  uint64_t cycles;  // core cycles at the stop
   bool lisk = false;
-  int stop = StopSoftwareInterrupt;     // the stop reason the run ends with
+  int stop = StopSoftwareInterrupt;  // the stop reason the run ends with
 };
 
 // Runs the case on a machine (a fresh one of the core type and lines when
@@ -139,6 +139,6 @@ class ScriptedRegion {
   uint32_t data_ = 0, written_ = 0;
 };
 
-} // namespace looptest
+}  // namespace looptest
 
 #endif

@@ -198,8 +198,8 @@ TEST(Points, WatchpointStopsAfterTheAccess) {
   machine.set_register(2, 0);
   RDI_PointHandle handle = 0;
   const RDI_ProcVec *vector = machine.simulator().processor_vector();
-  ASSERT_EQ(vector->set_watch(machine.simulator().processor_handle(), Data, RDIPoint_Exact, RDIWatch_DataWrites, 0, 0,
-                              &handle),
+  ASSERT_EQ(vector->set_watch(machine.simulator().processor_handle(), Data, RDIPoint_Exact, RDIWatch_DataWrites, 0,
+                              0, &handle),
             0);
   machine.catch_vectors(looptest::CatchProgramExceptions);
   EXPECT_EQ(machine.execute(), int(RDIError_WatchpointAccessed));

@@ -35,7 +35,8 @@ TEST(TraceLine, LiskInstructionUsesTheSecondHalfword) {
   char text[256];
   disasm_lisk(0xF000, 0xF801, 0x200, text, sizeof text, nullptr, nullptr);
   // 0x0000F000: bytes 0x00, 0xF0, 0x00, 0x00, none printable.
-  EXPECT_EQ(std::string(Skiv_TraceLine(0xF000, 0xF801, 0x200, 0x24)), std::string("0x00000200:     0xf000 .... ") + text);
+  EXPECT_EQ(std::string(Skiv_TraceLine(0xF000, 0xF801, 0x200, 0x24)),
+            std::string("0x00000200:     0xf000 .... ") + text);
   disasm_lisk(0x2005, 0, 0x202, text, sizeof text, nullptr, nullptr);
   // 0x00002005: 0x05, then 0x20 (a space) and two zero bytes.
   EXPECT_EQ(std::string(Skiv_TraceLine(0x2005, 0, 0x202, 0x24)), std::string("0x00000202:     0x2005 . .. ") + text);

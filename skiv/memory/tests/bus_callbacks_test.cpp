@@ -50,20 +50,17 @@ void run_due(BusCallback **head, uint32_t mode, uint64_t now) {
 struct KindCase {
   const char *name;
   uint32_t kind;
-  int calls_in_call_pass;     // mode 2
+  int calls_in_call_pass;  // mode 2
   bool left_after_call_pass;
-  int calls_in_retire_pass;   // mode 4
+  int calls_in_retire_pass;  // mode 4
 };
 
 // A pass calls a node when mode AND (kind + 2) is non-zero; kinds below 4 leave in the
 // first pass that finds them due, the others in the mode-4 pass.
 const KindCase kKinds[] = {
-    {"kind_0_runs_once", 0, 1, false, 0},
-    {"kind_1_runs_once", 1, 1, false, 0},
-    {"kind_2_leaves_uncalled", 2, 0, false, 0},
-    {"kind_3_leaves_uncalled", 3, 0, false, 0},
-    {"kind_4_runs_in_both_passes", 4, 1, true, 1},
-    {"kind_5_runs_in_both_passes", 5, 1, true, 1},
+    {"kind_0_runs_once", 0, 1, false, 0},          {"kind_1_runs_once", 1, 1, false, 0},
+    {"kind_2_leaves_uncalled", 2, 0, false, 0},    {"kind_3_leaves_uncalled", 3, 0, false, 0},
+    {"kind_4_runs_in_both_passes", 4, 1, true, 1}, {"kind_5_runs_in_both_passes", 5, 1, true, 1},
     {"kind_6_never_called", 6, 0, true, 0},
 };
 

@@ -16,13 +16,22 @@ struct Log2Case {
 };
 
 const Log2Case kLog2[] = {
-    {0, 0}, {1, 0}, {2, 1}, {3, 1}, {8, 3}, {16, 4}, {32, 5}, {33, 5}, {64, 6}, {4096, 12},
-    {0x80000000u, 31}, {0xFFFFFFFFu, 31},
+    {0, 0},
+    {1, 0},
+    {2, 1},
+    {3, 1},
+    {8, 3},
+    {16, 4},
+    {32, 5},
+    {33, 5},
+    {64, 6},
+    {4096, 12},
+    {0x80000000u, 31},
+    {0xFFFFFFFFu, 31},
 };
 
 TEST(SkivLog2, GivesTheFloorOfTheBinaryLogarithm) {
-  for (const Log2Case &c : kLog2)
-    EXPECT_EQ(c.expected, Skiv_Log2(c.n)) << "n = " << c.n;
+  for (const Log2Case &c : kLog2) EXPECT_EQ(c.expected, Skiv_Log2(c.n)) << "n = " << c.n;
 }
 
 int dummy_access(CoreBus *, BusTransaction *) { return 1; }
@@ -104,8 +113,7 @@ TEST(SkivInitBuses, BuildsTheThreeBusesFromTheSettings) {
     EXPECT_NE(buses.PrefetchBus.decoder, buses.ExternalBus.decoder);
 
     Skiv_FreeBuses(&buses);
-    for (CoreBus *bus : all)
-      EXPECT_EQ(nullptr, bus->decoder);
+    for (CoreBus *bus : all) EXPECT_EQ(nullptr, bus->decoder);
   }
 }
 

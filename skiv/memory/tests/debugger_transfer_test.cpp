@@ -30,17 +30,14 @@ struct FakeMemory {
     FakeMemory *memory = static_cast<FakeMemory *>(context);
     const int index = static_cast<int>(memory->accesses.size());
     memory->accesses.push_back({address, kind});
-    if (index == memory->abort_at_access)
-      return -1;
+    if (index == memory->abort_at_access) return -1;
     const bool word = (kind & 0xF) == 5;
     const int count = word ? 4 : 1;
     if ((kind & 0x10) != 0) {
-      for (int i = 0; i < count; ++i)
-        memory->bytes[address + i] = static_cast<uint8_t>(*data >> (8 * i));
+      for (int i = 0; i < count; ++i) memory->bytes[address + i] = static_cast<uint8_t>(*data >> (8 * i));
     } else {
       *data = 0;
-      for (int i = 0; i < count; ++i)
-        *data |= static_cast<uint32_t>(memory->bytes[address + i]) << (8 * i);
+      for (int i = 0; i < count; ++i) *data |= static_cast<uint32_t>(memory->bytes[address + i]) << (8 * i);
     }
     return 1;
   }
@@ -63,7 +60,11 @@ const ReadSplitCase kReadSplits[] = {
     {"seven_aligned_bytes", 0x1000, 7, 0, {{0x1000, 0x185}, {0x1004, 0x183}, {0x1005, 0x183}, {0x1006, 0x183}}},
     {"eight_aligned_bytes", 0x1000, 8, 0, {{0x1000, 0x185}, {0x1004, 0x185}}},
     {"three_bytes", 0x1000, 3, 0, {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}}},
-    {"load_store_path_reads_bytes", 0x1000, 4, 1, {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}, {0x1003, 0x183}}},
+    {"load_store_path_reads_bytes",
+     0x1000,
+     4,
+     1,
+     {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}, {0x1003, 0x183}}},
     {"nothing", 0x1000, 0, 0, {}},
 };
 
@@ -136,13 +137,29 @@ struct WriteSplitCase {
 
 const WriteSplitCase kWriteSplits[] = {
     {"all_aligned_goes_by_words", 0x3000, 8, 0, 0, {{0x3000, 0x195}, {0x3004, 0x195}}},
-    {"unaligned_count_goes_by_bytes", 0x3000, 5, 0, 0,
+    {"unaligned_count_goes_by_bytes",
+     0x3000,
+     5,
+     0,
+     0,
      {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}}},
-    {"unaligned_address_goes_by_bytes", 0x3002, 4, 0, 0,
+    {"unaligned_address_goes_by_bytes",
+     0x3002,
+     4,
+     0,
+     0,
      {{0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}, {0x3005, 0x193}}},
-    {"unaligned_buffer_goes_by_bytes", 0x3000, 4, 1, 0,
+    {"unaligned_buffer_goes_by_bytes",
+     0x3000,
+     4,
+     1,
+     0,
      {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
-    {"load_store_path_writes_bytes", 0x3000, 4, 0, 1,
+    {"load_store_path_writes_bytes",
+     0x3000,
+     4,
+     0,
+     1,
      {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
 };
 
@@ -172,8 +189,7 @@ TEST(DebuggerWrite, WordsAreTakenInTheTargetByteOrder) {
     // The fake memory's word has its lowest address least significant.
     const uint32_t expected_word = big_endian ? 0x11223344u : 0x44332211u;
     uint32_t word = 0;
-    for (int i = 0; i < 4; ++i)
-      word |= static_cast<uint32_t>(memory.bytes[0x4000 + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i) word |= static_cast<uint32_t>(memory.bytes[0x4000 + i]) << (8 * i);
     EXPECT_EQ(expected_word, word);
   }
 }
@@ -235,7 +251,8 @@ TEST_F(FlatMemoryTest, ADebuggerBlockOverTheFlatMemory) {
   count = 8;
   EXPECT_EQ(0, Skiv_DebuggerRead(&transfer, 0x00010000, back, &count));
   // 0x10004 held 0xE800E800; the big-endian byte write of 0x9A set its most significant byte.
-  EXPECT_EQ((std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x9A, 0x00, 0xE8, 0x00}), std::vector<uint8_t>(back, back + 8));
+  EXPECT_EQ((std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x9A, 0x00, 0xE8, 0x00}),
+            std::vector<uint8_t>(back, back + 8));
 
   RegionLog log;
   log.answer = -1;

@@ -23,8 +23,7 @@ int recording_fill(FillHook *hook, uint32_t address, uint32_t *buffer, uint32_t 
   log->address = address;
   log->buffer = buffer;
   log->length = length;
-  for (uint32_t i = 0; i < length / 4; ++i)
-    buffer[i] = log->pattern;
+  for (uint32_t i = 0; i < length / 4; ++i) buffer[i] = log->pattern;
   return 0;
 }
 

@@ -130,14 +130,10 @@ struct LaneReadCase {
 
 // The word 0xDEADBEEF stored at 0x10004, read back in parts.
 const LaneReadCase kLaneReads[] = {
-    {"byte_4_little", 0, 0x103, 0x00010004, 0xEF},
-    {"byte_4_big", 1, 0x103, 0x00010004, 0xDE},
-    {"byte_7_little", 0, 0x103, 0x00010007, 0xDE},
-    {"byte_7_big", 1, 0x103, 0x00010007, 0xEF},
-    {"halfword_4_little", 0, 0x104, 0x00010004, 0xBEEF},
-    {"halfword_4_big", 1, 0x104, 0x00010004, 0xDEAD},
-    {"halfword_6_little", 0, 0x104, 0x00010006, 0xDEAD},
-    {"halfword_6_big", 1, 0x104, 0x00010006, 0xBEEF},
+    {"byte_4_little", 0, 0x103, 0x00010004, 0xEF},       {"byte_4_big", 1, 0x103, 0x00010004, 0xDE},
+    {"byte_7_little", 0, 0x103, 0x00010007, 0xDE},       {"byte_7_big", 1, 0x103, 0x00010007, 0xEF},
+    {"halfword_4_little", 0, 0x104, 0x00010004, 0xBEEF}, {"halfword_4_big", 1, 0x104, 0x00010004, 0xDEAD},
+    {"halfword_6_little", 0, 0x104, 0x00010006, 0xDEAD}, {"halfword_6_big", 1, 0x104, 0x00010006, 0xBEEF},
 };
 
 TEST_F(FlatMemoryTest, AStoredWordReadsBackByLanes) {

@@ -223,8 +223,7 @@ TEST_F(FlatMemoryTest, ResetClearsTheWholeStatisticsRecord) {
   memset(&memory_->MemStats, 0xA5, sizeof memory_->MemStats);
   Skiv_ResetFlatMemory(memory_);
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&memory_->MemStats);
-  for (size_t i = 0; i < sizeof(MemStats); ++i)
-    ASSERT_EQ(0, bytes[i]) << "byte " << i;
+  for (size_t i = 0; i < sizeof(MemStats); ++i) ASSERT_EQ(0, bytes[i]) << "byte " << i;
 }
 
 }  // namespace

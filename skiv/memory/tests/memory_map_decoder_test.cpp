@@ -46,24 +46,12 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacements[] = {
-    {"overlapping_smaller_priority_goes_first",
-     {{0x1000, 0x1FFF, 2, 0}, {0x1800, 0x27FF, 1, 0}},
-     {1, 0}},
-    {"overlapping_larger_priority_goes_after",
-     {{0x1000, 0x1FFF, 1, 0}, {0x1800, 0x27FF, 2, 0}},
-     {0, 1}},
-    {"overlapping_equal_priority_goes_after",
-     {{0x1000, 0x1FFF, 1, 0}, {0x1000, 0x1FFF, 1, 0}},
-     {0, 1}},
-    {"heavier_goes_ahead_of_disjoint_lighter",
-     {{0x1000, 0x1FFF, 0, 3}, {0x5000, 0x5FFF, 0, 5}},
-     {1, 0}},
-    {"lighter_goes_after_disjoint_heavier",
-     {{0x1000, 0x1FFF, 0, 5}, {0x5000, 0x5FFF, 0, 3}},
-     {0, 1}},
-    {"equal_weight_disjoint_is_appended",
-     {{0x1000, 0x1FFF, 0, 3}, {0x5000, 0x5FFF, 0, 3}},
-     {0, 1}},
+    {"overlapping_smaller_priority_goes_first", {{0x1000, 0x1FFF, 2, 0}, {0x1800, 0x27FF, 1, 0}}, {1, 0}},
+    {"overlapping_larger_priority_goes_after", {{0x1000, 0x1FFF, 1, 0}, {0x1800, 0x27FF, 2, 0}}, {0, 1}},
+    {"overlapping_equal_priority_goes_after", {{0x1000, 0x1FFF, 1, 0}, {0x1000, 0x1FFF, 1, 0}}, {0, 1}},
+    {"heavier_goes_ahead_of_disjoint_lighter", {{0x1000, 0x1FFF, 0, 3}, {0x5000, 0x5FFF, 0, 5}}, {1, 0}},
+    {"lighter_goes_after_disjoint_heavier", {{0x1000, 0x1FFF, 0, 5}, {0x5000, 0x5FFF, 0, 3}}, {0, 1}},
+    {"equal_weight_disjoint_is_appended", {{0x1000, 0x1FFF, 0, 3}, {0x5000, 0x5FFF, 0, 3}}, {0, 1}},
     // The first region overlaps and has the larger priority: the walk stops there.
     {"overlap_with_larger_priority_ends_the_walk",
      {{0x1000, 0x1FFF, 1, 0}, {0x3000, 0x3FFF, 0, 0}, {0x1800, 0x18FF, 0, 9}},
@@ -81,15 +69,15 @@ TEST_F(DecoderTest, RegistrationPlacesRegionsByOverlapPriorityAndWeight) {
     RegionLog log;
     std::vector<std::unique_ptr<TestRegion>> regions;
     for (const RegionSpec &wanted : c.registered) {
-      regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{range(wanted.low, wanted.high)},
+      regions.push_back(std::make_unique<TestRegion>(&bus_, &log,
+                                                     std::vector<BusCriterion>{range(wanted.low, wanted.high)},
                                                      wanted.priority, wanted.weight));
       ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, regions.back()->get()));
     }
     ASSERT_EQ(c.expected_order.size(), region_count());
     for (size_t i = 0; i < c.expected_order.size(); ++i)
       EXPECT_EQ(regions[c.expected_order[i]]->get(), region_at(static_cast<uint32_t>(i))) << "list index " << i;
-    for (auto &region : regions)
-      EXPECT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, region->get()));
+    for (auto &region : regions) EXPECT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, region->get()));
     EXPECT_EQ(0u, region_count());
   }
 }
@@ -221,8 +209,7 @@ TEST_F(DecoderTest, ThePageMapMarksEachRegionsPagesAndSharedPages) {
   EXPECT_EQ(1, decoder()->page_map[3]);
 
   ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Remove, second.get()));
-  for (uint32_t page = 0; page < 65536; ++page)
-    ASSERT_EQ(0, decoder()->page_map[page]) << "page " << page;
+  for (uint32_t page = 0; page < 65536; ++page) ASSERT_EQ(0, decoder()->page_map[page]) << "page " << page;
   uint32_t low = 0, high = 1;
   Bus_DecoderSpan(&bus_, &low, &high, nullptr);
   EXPECT_EQ(0xFFFFFFFFu, low);
@@ -246,8 +233,7 @@ TEST_F(DecoderTest, TheSpanCoversTheLowestLowAndTheHighestDecodedAddress) {
   TestRegion a(&bus_, &log, {range(0x40000000, 0x4000FFFF)});
   TestRegion b(&bus_, &log, {range(0x20000000, 0x2000000F)});
   TestRegion c(&bus_, &log, {BusCriterion{0xFFFFF000, 0x30000000, 0x30000000}});  // decodes up to 0x30000FFF
-  for (TestRegion *region : {&a, &b, &c})
-    ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region->get()));
+  for (TestRegion *region : {&a, &b, &c}) ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, region->get()));
   uint32_t low = 0, high = 0;
   Bus_DecoderSpan(&bus_, &low, &high, nullptr);
   EXPECT_EQ(0x20000000u, low);
@@ -258,7 +244,9 @@ TEST_F(DecoderTest, The255thRegionIsRefusedAndTheListKept) {
   RegionLog log;
   std::vector<std::unique_ptr<TestRegion>> regions;
   for (uint32_t page = 0; page < 254; ++page) {
-    regions.push_back(std::make_unique<TestRegion>(&bus_, &log, std::vector<BusCriterion>{range(page << 16, (page << 16) | 0xFFFF)}));
+    regions.push_back(
+        std::make_unique<TestRegion>(&bus_, &log,
+                                     std::vector<BusCriterion>{range(page << 16, (page << 16) | 0xFFFF)}));
     ASSERT_EQ(0, Bus_DecoderRequest(BusRequest_Register, regions.back()->get())) << "region " << page;
   }
   EXPECT_EQ(254, decoder()->page_map[253]);

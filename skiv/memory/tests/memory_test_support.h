@@ -50,8 +50,7 @@ class FlatMemoryTest : public ::testing::Test {
       Skiv_FreeFlatMemory(memory_);
       free(memory_);
     }
-    if (external_bus_.destroy != nullptr)
-      external_bus_.destroy(&external_bus_);
+    if (external_bus_.destroy != nullptr) external_bus_.destroy(&external_bus_);
   }
 
   int access_memory(uint32_t address, uint32_t *data, MemAccessKind kind) {
@@ -72,8 +71,8 @@ class FlatMemoryTest : public ::testing::Test {
 
 // What a peripheral region saw and how it answers.
 struct RegionLog {
-  int answer = 1;                  // what the handler returns
-  bool writes_data = false;        // a read gets data_value
+  int answer = 1;            // what the handler returns
+  bool writes_data = false;  // a read gets data_value
   uint32_t data_value = 0;
   int calls = 0;
   uint32_t last_address = 0;
@@ -88,8 +87,7 @@ struct RegionLog {
     log->last_kind = transaction->kind;
     log->last_decode_count = transaction->decode_count;
     log->last_data = transaction->data;
-    if (log->writes_data)
-      transaction->data[0] = log->data_value;
+    if (log->writes_data) transaction->data[0] = log->data_value;
     return log->answer;
   }
 };
@@ -99,7 +97,8 @@ class TestRegion {
  public:
   TestRegion(CoreBus *bus, RegionLog *log, const std::vector<BusCriterion> &criteria, int32_t priority = 0,
              int32_t weight = 0, uint32_t flags = 0) {
-    const size_t bytes = offsetof(BusRegion, criteria) + criteria.size() * sizeof(BusCriterion) + sizeof(BusCriterion);
+    const size_t bytes =
+        offsetof(BusRegion, criteria) + criteria.size() * sizeof(BusCriterion) + sizeof(BusCriterion);
     region_ = static_cast<BusRegion *>(calloc(1, bytes));
     region_->handler = RegionLog::region_handler;
     region_->handler_state = log;
@@ -109,8 +108,7 @@ class TestRegion {
     region_->weight = weight;
     region_->criteria_count = static_cast<uint32_t>(criteria.size());
     BusCriterion *first = const_cast<BusCriterion *>(BusRegion_Criterion(region_, 0));
-    for (size_t i = 0; i < criteria.size(); ++i)
-      first[i] = criteria[i];
+    for (size_t i = 0; i < criteria.size(); ++i) first[i] = criteria[i];
   }
   ~TestRegion() { free(region_); }
   TestRegion(const TestRegion &) = delete;

@@ -77,15 +77,15 @@ TEST_F(OpenedAgent, MemoryHoldsWordsInTheTargetByteOrder) {
 
     uint8_t read_back[4] = {};
     uint32_t count = 4;
-    ASSERT_EQ(RDIError_NoError, vector_of(0)->read(agent.module_handle(0), 0x8000, read_back, &count,
-                                                   RDIAccess_Word));
+    ASSERT_EQ(RDIError_NoError,
+              vector_of(0)->read(agent.module_handle(0), 0x8000, read_back, &count, RDIAccess_Word));
     EXPECT_EQ(4u, count);
     EXPECT_EQ(0, std::memcmp(c.bytes, read_back, 4));
 
     // Bytes written through RDI_Write read back as the same word.
     count = 4;
-    ASSERT_EQ(RDIError_NoError, vector_of(1)->write(agent.module_handle(1), c.bytes, 0x9000, &count,
-                                                    RDIAccess_Word));
+    ASSERT_EQ(RDIError_NoError,
+              vector_of(1)->write(agent.module_handle(1), c.bytes, 0x9000, &count, RDIAccess_Word));
     EXPECT_EQ(0x11223344u, agent.load_word(0x9000));
     EXPECT_EQ(c.big_endian ? 0x1122u : 0x3344u, agent.load_half(0x9000));
   }
@@ -111,7 +111,7 @@ TEST_F(OpenedAgent, RegistersAreBankedByMode) {
   const RDI_ProcVec *v = vector_of(0);
   RDI_ModuleHandle m = agent.module_handle(0);
   // The module starts in Supervisor mode.
-  ASSERT_EQ(0x13u, agent.register_value(0, RDIMode_Current, kRegCPSR) & 0x1F);
+  ASSERT_EQ(0x13u, agent.register_value(0, RDIMode_Current, AgentReg_CPSR) & 0x1F);
 
   // r8 to r14 written in Supervisor mode, then r8 and r13 of other modes.
   const uint32_t svc_values[7] = {8, 9, 10, 11, 12, 13, 14};
@@ -127,13 +127,13 @@ TEST_F(OpenedAgent, RegistersAreBankedByMode) {
     uint32_t expected;
   };
   const BankCase cases[] = {
-      {0x12, 13, 0x1313},  // IRQ r13: its own bank
-      {0x13, 13, 13},      // Supervisor r13 unchanged by the IRQ write
-      {0x12, 8, 8},        // IRQ r8: shared with Supervisor
-      {0x11, 8, 0x0808},   // FIQ r8: the FIQ bank
-      {0x10, 13, 0},       // User r13: bank 0, never written
-      {0x1F, 14, 0},       // System shares User's bank
-      {0x10, kRegSPSR, 0x1D3},  // User has no SPSR: reads the CPSR
+      {0x12, 13, 0x1313},            // IRQ r13: its own bank
+      {0x13, 13, 13},                // Supervisor r13 unchanged by the IRQ write
+      {0x12, 8, 8},                  // IRQ r8: shared with Supervisor
+      {0x11, 8, 0x0808},             // FIQ r8: the FIQ bank
+      {0x10, 13, 0},                 // User r13: bank 0, never written
+      {0x1F, 14, 0},                 // System shares User's bank
+      {0x10, AgentReg_SPSR, 0x1D3},  // User has no SPSR: reads the CPSR
   };
   for (const BankCase &c : cases) {
     uint32_t value = 0xDEADBEEF;
@@ -150,11 +150,10 @@ TEST_F(OpenedAgent, RegistersAreBankedByMode) {
 }
 
 TEST_F(OpenedAgent, RegisterMaskPacksR15PcAndCpsrInBitOrder) {
-  agent.set_register(0, RDIMode_Current, kRegPC, 0x8000);
+  agent.set_register(0, RDIMode_Current, AgentReg_PC, 0x8000);
   uint32_t values[3] = {};
-  ASSERT_EQ(RDIError_NoError,
-            vector_of(0)->cpu_read(agent.module_handle(0), RDIMode_Current,
-                                   RDIReg_R15 | RDIReg_PC | RDIReg_CPSR, values));
+  ASSERT_EQ(RDIError_NoError, vector_of(0)->cpu_read(agent.module_handle(0), RDIMode_Current,
+                                                     RDIReg_R15 | RDIReg_PC | RDIReg_CPSR, values));
   EXPECT_EQ(0x8000u, values[0]);
   EXPECT_EQ(0x8000u, values[1]);
   EXPECT_EQ(0x1D3u, values[2]);
@@ -213,17 +212,17 @@ TEST_F(OpenedAgent, ScriptedStopsAreTakenInOrderByExecuteAndStep) {
   EXPECT_EQ(RDIError_BreakpointReached, agent.vector()->execute(handle, &module, 0, &point));
   EXPECT_EQ(7u, point);
   EXPECT_EQ(agent.module_handle(1), module);  // the stop names the module that stopped
-  EXPECT_EQ(0x8004u, agent.register_value(1, RDIMode_Current, kRegPC));
+  EXPECT_EQ(0x8004u, agent.register_value(1, RDIMode_Current, AgentReg_PC));
 
   EXPECT_EQ(RDIError_NoError, agent.vector()->step(handle, &module, 0, 1, &point));
   EXPECT_EQ(RDI_NoPointHandle, point);
-  EXPECT_EQ(0x8008u, agent.register_value(1, RDIMode_Current, kRegPC));
+  EXPECT_EQ(0x8008u, agent.register_value(1, RDIMode_Current, AgentReg_PC));
 
   // With the script used up a run answers 0 and leaves everything alone.
   point = 3;
   EXPECT_EQ(RDIError_NoError, agent.vector()->execute(handle, &module, 0, &point));
   EXPECT_EQ(RDI_NoPointHandle, point);
-  EXPECT_EQ(0x8008u, agent.register_value(1, RDIMode_Current, kRegPC));
+  EXPECT_EQ(0x8008u, agent.register_value(1, RDIMode_Current, AgentReg_PC));
   EXPECT_EQ(0u, agent.scripted_stops_left());
 }
 
@@ -241,7 +240,7 @@ TEST_F(OpenedAgent, BlockingExecuteEndsWhenAnotherThreadSendsTheStopRequest) {
 
   EXPECT_EQ(RDIError_UserInterrupt, run_result);
   EXPECT_EQ(RDI_NoPointHandle, point);
-  EXPECT_EQ(0x8100u, agent.register_value(0, RDIMode_Current, kRegPC));
+  EXPECT_EQ(0x8100u, agent.register_value(0, RDIMode_Current, AgentReg_PC));
   // The log keeps the order of the calls: the run began before the request.
   std::vector<CallRecord> calls = agent.log().records();
   ASSERT_LE(2u, calls.size());

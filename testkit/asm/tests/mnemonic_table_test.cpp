@@ -14,8 +14,10 @@ using namespace testkit::asm_;
 TEST(MnemonicTable, EverySpellingNamesExactlyItsRow) {
   for (const QorRow &row : qor_rows()) {
     std::vector<ConditionName> conditions;
-    if (row.cond == CondRule::none) conditions.push_back(ConditionName{"", 14});
-    else conditions = condition_names();
+    if (row.cond == CondRule::none)
+      conditions.push_back(ConditionName{"", 14});
+    else
+      conditions = condition_names();
     if (row.cond == CondRule::coprocessor) conditions.push_back(ConditionName{"2", 15});
     for (const ConditionName &cond : conditions) {
       for (size_t i = 0; i < row.suffixes->count; ++i) {
@@ -42,9 +44,9 @@ TEST(MnemonicTable, ConditionComesBeforeTheSuffix) {
     uint32_t cond;
   };
   const Case cases[] = {
-      {"LDREQB", "LDR", 0},  {"MOVNES", "MOV", 1}, {"LDMEQIA", "LDM", 0},
-      {"SMLABBEQ", "SMLABB", 0}, {"BLS", "B", 9}, {"BLLS", "BL", 9},
-      {"FADDSEQ", "FADDS", 0}, {"LDFEQS", "LDF", 0}, {"MCR2", "MCR", 15},
+      {"LDREQB", "LDR", 0},      {"MOVNES", "MOV", 1}, {"LDMEQIA", "LDM", 0},
+      {"SMLABBEQ", "SMLABB", 0}, {"BLS", "B", 9},      {"BLLS", "BL", 9},
+      {"FADDSEQ", "FADDS", 0},   {"LDFEQS", "LDF", 0}, {"MCR2", "MCR", 15},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -230,10 +230,10 @@ TEST(Program, LineMarksRecordTheAddressOfTheNextItem) {
 TEST(Program, BothByteOrders) {
   const std::string source =
       ".section code, 0, x\n"
-      "MOV r0,r1\n"       // 0xE1A00001
+      "MOV r0,r1\n"  // 0xE1A00001
       ".half 0x1234\n"
       ".lisk\n"
-      "BL 0x100\n"        // at 6: offset 0x100 - 10 = 0xF6 -> 0xF000, 0xF87B
+      "BL 0x100\n"  // at 6: offset 0x100 - 10 = 0xF6 -> 0xF000, 0xF87B
       ".byte 0xAB\n"
       ".word 0x01020304\n";
   struct Case {

@@ -20,7 +20,8 @@ asm_::Result two_sections() {
   data.bytes.assign(8, 1);
   data.writable = true;
   r.sections = {text, data};
-  r.mapping_symbols = {{"$a", 0x8000, 0}, {"$t", 0x8010, 0}, {"$b", 0x8018, 0}, {"$d", 0x801C, 0}, {"$d", 0x9000, 1}};
+  r.mapping_symbols = {
+      {"$a", 0x8000, 0}, {"$t", 0x8010, 0}, {"$b", 0x8018, 0}, {"$d", 0x801C, 0}, {"$d", 0x9000, 1}};
   r.symbols = {
       {"start", 0x8000, 16, 0, true, asm_::SymbolType::function},
       {"lisk_helper", 0x8012, 4, 0, false, asm_::SymbolType::function},
@@ -52,9 +53,9 @@ TEST(AssemblyImageTest, SectionsAndSymbols) {
   EXPECT_TRUE(a.image.sections[1].writable);
 
   struct Expected {
-    const char* name;
+    const char *name;
     std::uint32_t value, size;
-    const char* section;
+    const char *section;
     bool global;
     SymbolType type;
   };
@@ -73,7 +74,7 @@ TEST(AssemblyImageTest, SectionsAndSymbols) {
   };
   ASSERT_EQ(a.image.symbols.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const Symbol& s = a.image.symbols[i];
+    const Symbol &s = a.image.symbols[i];
     EXPECT_EQ(s.name, expected[i].name) << i;
     EXPECT_EQ(s.value, expected[i].value) << s.name;
     EXPECT_EQ(s.size, expected[i].size) << s.name;
@@ -91,7 +92,7 @@ TEST(AssemblyImageTest, LineMarksBecomeOneSequencePerSection) {
   EXPECT_EQ(a.lines.files[1].name, "util.h");
   EXPECT_EQ(a.lines.files[1].directory, 0u);
   ASSERT_EQ(a.lines.sequences.size(), 1u);
-  const LineSequence& s = a.lines.sequences[0];
+  const LineSequence &s = a.lines.sequences[0];
   EXPECT_EQ(s.end_address, 0x8020u);
   struct Row {
     std::uint32_t address, file, line, column;
@@ -109,19 +110,22 @@ TEST(AssemblyImageTest, LineMarksBecomeOneSequencePerSection) {
 
 TEST(AssemblyImageTest, FailuresAreReported) {
   struct Case {
-    const char* what;
-    void (*change)(asm_::Result&);
-    const char* message;
+    const char *what;
+    void (*change)(asm_::Result &);
+    const char *message;
   };
   const Case cases[] = {
-      {"assembly errors", [](asm_::Result& r) { r.errors = {{7, "unknown mnemonic"}, {9, "other"}}; },
+      {"assembly errors",
+       [](asm_::Result &r) {
+         r.errors = {{7, "unknown mnemonic"}, {9, "other"}};
+       },
        "the assembly failed: line 7: unknown mnemonic"},
-      {"mark outside", [](asm_::Result& r) { r.line_marks[0].section = 5; },
+      {"mark outside", [](asm_::Result &r) { r.line_marks[0].section = 5; },
        "a line mark for prog.c lies outside every section"},
-      {"negative line", [](asm_::Result& r) { r.line_marks[2].line = -1; },
+      {"negative line", [](asm_::Result &r) { r.line_marks[2].line = -1; },
        "a line mark for util.h has a negative line or column"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     asm_::Result r = two_sections();
     c.change(r);
     EXPECT_EQ(convert_assembly(r, ByteOrder::little, 0).error, c.message) << c.what;

@@ -14,7 +14,7 @@ namespace testkit::image::test {
 
 class ByteReader {
  public:
-  ByteReader(const std::vector<std::uint8_t>& bytes, ByteOrder order, std::size_t at = 0)
+  ByteReader(const std::vector<std::uint8_t> &bytes, ByteOrder order, std::size_t at = 0)
       : bytes_(bytes), order_(order), at_(at) {}
 
   std::size_t at() const { return at_; }
@@ -72,7 +72,7 @@ class ByteReader {
     if (at_ + count > bytes_.size()) throw std::out_of_range("read past the end of the bytes");
   }
 
-  const std::vector<std::uint8_t>& bytes_;
+  const std::vector<std::uint8_t> &bytes_;
   ByteOrder order_;
   std::size_t at_;
 };

@@ -16,12 +16,17 @@ struct UlebCase {
 
 TEST(ByteWriterTest, UnsignedLeb128) {
   const UlebCase cases[] = {
-      {0, {0x00}},          {2, {0x02}},          {127, {0x7F}},
-      {128, {0x80, 0x01}},  {129, {0x81, 0x01}},  {130, {0x82, 0x01}},
-      {12857, {0xB9, 0x64}}, {624485, {0xE5, 0x8E, 0x26}},
+      {0, {0x00}},
+      {2, {0x02}},
+      {127, {0x7F}},
+      {128, {0x80, 0x01}},
+      {129, {0x81, 0x01}},
+      {130, {0x82, 0x01}},
+      {12857, {0xB9, 0x64}},
+      {624485, {0xE5, 0x8E, 0x26}},
       {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
   };
-  for (const UlebCase& c : cases) {
+  for (const UlebCase &c : cases) {
     ByteWriter w(ByteOrder::little);
     w.uleb(c.value);
     EXPECT_EQ(w.bytes(), c.bytes) << c.value;
@@ -36,12 +41,11 @@ struct SlebCase {
 
 TEST(ByteWriterTest, SignedLeb128) {
   const SlebCase cases[] = {
-      {2, {0x02}},         {-2, {0x7E}},        {127, {0xFF, 0x00}}, {-127, {0x81, 0x7F}},
-      {128, {0x80, 0x01}}, {-128, {0x80, 0x7F}}, {129, {0x81, 0x01}}, {-129, {0xFF, 0x7E}},
-      {63, {0x3F}},        {-64, {0x40}},       {64, {0xC0, 0x00}},  {-1, {0x7F}},
-      {0, {0x00}},         {-65, {0xBF, 0x7F}},
+      {2, {0x02}},          {-2, {0x7E}},        {127, {0xFF, 0x00}},  {-127, {0x81, 0x7F}}, {128, {0x80, 0x01}},
+      {-128, {0x80, 0x7F}}, {129, {0x81, 0x01}}, {-129, {0xFF, 0x7E}}, {63, {0x3F}},         {-64, {0x40}},
+      {64, {0xC0, 0x00}},   {-1, {0x7F}},        {0, {0x00}},          {-65, {0xBF, 0x7F}},
   };
-  for (const SlebCase& c : cases) {
+  for (const SlebCase &c : cases) {
     ByteWriter w(ByteOrder::big);
     w.sleb(c.value);
     EXPECT_EQ(w.bytes(), c.bytes) << c.value;
@@ -51,7 +55,7 @@ TEST(ByteWriterTest, SignedLeb128) {
 
 TEST(ByteWriterTest, FixedFieldsFollowTheByteOrder) {
   ByteWriter little(ByteOrder::little), big(ByteOrder::big);
-  for (ByteWriter* w : {&little, &big}) {
+  for (ByteWriter *w : {&little, &big}) {
     w->u8(0x1AB);  // only the low byte is kept
     w->u16(0x1234);
     w->u32(0x89ABCDEF);

@@ -34,7 +34,7 @@ TEST(DwarfDieTest, UnitHeaderAndAbbreviationBytes) {
 }
 
 struct FormCase {
-  const char* what;
+  const char *what;
   DieAttribute attribute;
   Bytes little;
   Bytes big;
@@ -48,18 +48,23 @@ DieAttribute indirect_data2() {
 
 TEST(DwarfDieTest, EveryFormsValueBytes) {
   const FormCase cases[] = {
-      {"addr", DieAttribute::constant(dw::AT_low_pc, dw::FORM_addr, 0x12345678),
-       {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
+      {"addr",
+       DieAttribute::constant(dw::AT_low_pc, dw::FORM_addr, 0x12345678),
+       {0x78, 0x56, 0x34, 0x12},
+       {0x12, 0x34, 0x56, 0x78}},
       {"data1", DieAttribute::constant(dw::AT_byte_size, dw::FORM_data1, -1), {0xFF}, {0xFF}},
       {"data2", DieAttribute::constant(dw::AT_byte_size, dw::FORM_data2, 0xBEEF), {0xEF, 0xBE}, {0xBE, 0xEF}},
-      {"data4", DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, 0x01020304),
-       {4, 3, 2, 1}, {1, 2, 3, 4}},
-      {"data8", DieAttribute::constant(dw::AT_const_value, dw::FORM_data8, 0x0102030405060708ll),
-       {8, 7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"data4", DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, 0x01020304), {4, 3, 2, 1}, {1, 2, 3, 4}},
+      {"data8",
+       DieAttribute::constant(dw::AT_const_value, dw::FORM_data8, 0x0102030405060708ll),
+       {8, 7, 6, 5, 4, 3, 2, 1},
+       {1, 2, 3, 4, 5, 6, 7, 8}},
       {"flag", DieAttribute::constant(dw::AT_external, dw::FORM_flag, 1), {1}, {1}},
       {"sdata", DieAttribute::constant(dw::AT_const_value, dw::FORM_sdata, -129), {0xFF, 0x7E}, {0xFF, 0x7E}},
-      {"udata", DieAttribute::constant(dw::AT_const_value, dw::FORM_udata, 624485),
-       {0xE5, 0x8E, 0x26}, {0xE5, 0x8E, 0x26}},
+      {"udata",
+       DieAttribute::constant(dw::AT_const_value, dw::FORM_udata, 624485),
+       {0xE5, 0x8E, 0x26},
+       {0xE5, 0x8E, 0x26}},
       {"string", DieAttribute::string(dw::AT_name, "xy"), {'x', 'y', 0}, {'x', 'y', 0}},
       {"block1", DieAttribute::bytes(dw::AT_location, dw::FORM_block1, {1, 2, 3}), {3, 1, 2, 3}, {3, 1, 2, 3}},
       {"block2", DieAttribute::bytes(dw::AT_location, dw::FORM_block2, {1, 2}), {2, 0, 1, 2}, {0, 2, 1, 2}},
@@ -67,12 +72,12 @@ TEST(DwarfDieTest, EveryFormsValueBytes) {
       {"block", DieAttribute::bytes(dw::AT_location, dw::FORM_block, {5, 6}), {2, 5, 6}, {2, 5, 6}},
       {"indirect", indirect_data2(), {0x05, 0xEF, 0xBE}, {0x05, 0xBE, 0xEF}},
   };
-  for (const FormCase& c : cases) {
+  for (const FormCase &c : cases) {
     for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
       InfoSections out;
       std::string error;
       ASSERT_TRUE(encode_info({unit_with(c.attribute)}, order, out, error)) << c.what << ": " << error;
-      const Bytes& value = order == ByteOrder::little ? c.little : c.big;
+      const Bytes &value = order == ByteOrder::little ? c.little : c.big;
       EXPECT_EQ(Bytes(out.info.begin() + 12, out.info.end()), value) << c.what;
       EXPECT_EQ(out.info.size(), 12 + value.size()) << c.what;
       // The abbreviation names the form as given (FORM_indirect stays indirect).
@@ -114,8 +119,8 @@ TEST(DwarfDieTest, ReferencesOfEachForm) {
     EXPECT_EQ(Bytes(out.info.begin() + 13, out.info.end()), expected);
     EXPECT_EQ(out.info.size(), 27u);
     // Abbreviations 1 (unit, children), 2 (base type), 3 (variable, five references).
-    EXPECT_EQ(out.abbrev, (Bytes{1, 0x11, 1, 0, 0, 2, 0x24, 0, 0, 0, 3, 0x34, 0, 0x49, 0x11, 0x49, 0x12,
-                                 0x49, 0x13, 0x49, 0x15, 0x49, 0x10, 0, 0, 0}));
+    EXPECT_EQ(out.abbrev, (Bytes{1,    0x11, 1,    0,    0,    2,    0x24, 0,    0,    0,    3, 0x34, 0,
+                                 0x49, 0x11, 0x49, 0x12, 0x49, 0x13, 0x49, 0x15, 0x49, 0x10, 0, 0,    0}));
   }
 }
 
@@ -149,7 +154,7 @@ TEST(DwarfDieTest, ReferencesAcrossUnitsAndForwardUleb) {
   ASSERT_EQ(units.size(), 2u);
   // Unit 0: root 11, user 12 (code and a two-byte reference), filler 15 (code and
   // 151 bytes), target 167.
-  const test::ReadDie& read_target = units[0].root.children.at(2);
+  const test::ReadDie &read_target = units[0].root.children.at(2);
   EXPECT_EQ(read_target.offset, 167u);
   EXPECT_EQ(units[0].root.children[0].attributes[0].value, 167);
   EXPECT_EQ(units[1].offset, out.unit_offsets[1]);
@@ -160,7 +165,7 @@ TEST(DwarfDieTest, ReferencesAcrossUnitsAndForwardUleb) {
 TEST(DwarfDieTest, EqualShapesShareOneAbbreviation) {
   Die root;
   root.tag = dw::TAG_compile_unit;
-  for (const char* name : {"a", "bb"}) {
+  for (const char *name : {"a", "bb"}) {
     Die v;
     v.tag = dw::TAG_variable;
     v.attributes.push_back(DieAttribute::string(dw::AT_name, name));
@@ -175,9 +180,9 @@ TEST(DwarfDieTest, EqualShapesShareOneAbbreviation) {
 
 TEST(DwarfDieTest, BadTreesAreRefused) {
   struct Case {
-    const char* what;
+    const char *what;
     std::vector<Die> units;
-    const char* message;
+    const char *message;
   };
   Die labelled;
   labelled.tag = dw::TAG_base_type;
@@ -194,21 +199,26 @@ TEST(DwarfDieTest, BadTreesAreRefused) {
   Die indirect_loop = unit_with(DieAttribute::constant(dw::AT_byte_size, dw::FORM_indirect, 1));
   indirect_loop.attributes[0].indirect_form = dw::FORM_indirect;
   const Case cases[] = {
-      {"unknown label", {unit_with(DieAttribute::reference(dw::AT_type, dw::FORM_ref4, 9))},
+      {"unknown label",
+       {unit_with(DieAttribute::reference(dw::AT_type, dw::FORM_ref4, 9))},
        "a reference names label 9, which no DIE has"},
       {"label twice", {twice}, "label 4 is given to two DIEs"},
-      {"unit-relative across units", {holder, across_user},
+      {"unit-relative across units",
+       {holder, across_user},
        "a unit-relative reference names label 4 in another unit"},
       {"strp", {unit_with(DieAttribute::constant(dw::AT_name, 0x0E, 0))}, "form 0xe is not one the writer supports"},
-      {"data1 overflow", {unit_with(DieAttribute::constant(dw::AT_name, dw::FORM_data1, 300))},
+      {"data1 overflow",
+       {unit_with(DieAttribute::constant(dw::AT_name, dw::FORM_data1, 300))},
        "the value 300 of attribute 0x3 does not fit form 0xb"},
-      {"data2 negative", {unit_with(DieAttribute::constant(dw::AT_name, dw::FORM_data2, -40000))},
+      {"data2 negative",
+       {unit_with(DieAttribute::constant(dw::AT_name, dw::FORM_data2, -40000))},
        "the value -40000 of attribute 0x3 does not fit form 0x5"},
-      {"block1 too long", {unit_with(DieAttribute::bytes(dw::AT_location, dw::FORM_block1, Bytes(256, 0)))},
+      {"block1 too long",
+       {unit_with(DieAttribute::bytes(dw::AT_location, dw::FORM_block1, Bytes(256, 0)))},
        "the value 256 of attribute 0x2 does not fit form 0xa"},
       {"indirect loop", {indirect_loop}, "an indirect form names itself"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     InfoSections out;
     std::string error;
     EXPECT_FALSE(encode_info(c.units, ByteOrder::little, out, error)) << c.what;

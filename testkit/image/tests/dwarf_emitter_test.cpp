@@ -13,15 +13,15 @@ using Bytes = std::vector<std::uint8_t>;
 using test::ReadAttribute;
 using test::ReadDie;
 
-const Bytes& section(const DwarfResult& r, const std::string& name) {
-  for (const DebugSection& s : r.sections)
+const Bytes &section(const DwarfResult &r, const std::string &name) {
+  for (const DebugSection &s : r.sections)
     if (s.name == name) return s.bytes;
   throw std::runtime_error("no section " + name);
 }
 
-std::vector<std::string> section_names(const DwarfResult& r) {
+std::vector<std::string> section_names(const DwarfResult &r) {
   std::vector<std::string> names;
-  for (const DebugSection& s : r.sections) names.push_back(s.name);
+  for (const DebugSection &s : r.sections) names.push_back(s.name);
   return names;
 }
 
@@ -41,18 +41,14 @@ TEST(DwarfEmitterTest, TinyUnitBytes) {
   // Root: name "t.c", producer "P", language 2 (data1), low and high pc; child: the
   // base type "int", encoding 5, size 4; then the null entry.  31 bytes after the length.
   EXPECT_EQ(section(r, ".debug_info"),
-            (Bytes{0x1F, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x04,
-                   0x01, 't', '.', 'c', 0, 'P', 0, 0x02, 0x00, 0x80, 0, 0, 0x10, 0x80, 0, 0,
-                   0x02, 'i', 'n', 't', 0, 0x05, 0x04,
-                   0x00}));
+            (Bytes{0x1F, 0,    0,    0, 0x02, 0x00, 0,    0, 0, 0,    0x04, 0x01, 't', '.', 'c',  0,    'P', 0,
+                   0x02, 0x00, 0x80, 0, 0,    0x10, 0x80, 0, 0, 0x02, 'i',  'n',  't', 0,   0x05, 0x04, 0x00}));
   EXPECT_EQ(section(r, ".debug_abbrev"),
-            (Bytes{0x01, 0x11, 0x01, 0x03, 0x08, 0x25, 0x08, 0x13, 0x0B, 0x11, 0x01, 0x12, 0x01, 0x00, 0x00,
-                   0x02, 0x24, 0x00, 0x03, 0x08, 0x3E, 0x0B, 0x0B, 0x0B, 0x00, 0x00,
-                   0x00}));
+            (Bytes{0x01, 0x11, 0x01, 0x03, 0x08, 0x25, 0x08, 0x13, 0x0B, 0x11, 0x01, 0x12, 0x01, 0x00,
+                   0x00, 0x02, 0x24, 0x00, 0x03, 0x08, 0x3E, 0x0B, 0x0B, 0x0B, 0x00, 0x00, 0x00}));
   // Header of 12 bytes, 4 bytes of padding, one range and the terminator.
-  EXPECT_EQ(section(r, ".debug_aranges"),
-            (Bytes{0x1C, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x04, 0x00, 0, 0, 0, 0,
-                   0x00, 0x80, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(section(r, ".debug_aranges"), (Bytes{0x1C, 0,    0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x04, 0x00, 0, 0, 0, 0,
+                                                 0x00, 0x80, 0, 0, 0x10, 0,    0, 0, 0, 0, 0,    0,    0, 0, 0, 0}));
   // No public names: the header (unit offset 0, unit size 35) and the terminator.
   EXPECT_EQ(section(r, ".debug_pubnames"),
             (Bytes{0x0E, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x23, 0, 0, 0, 0, 0, 0, 0}));
@@ -75,31 +71,31 @@ DebugInfo full_description() {
   TypeId t_ptr = u.add_type(pointer_to(t_char));                            // 2
   TypeId t_const = u.add_type(const_of(t_int));                             // 3
   Type point = struct_type("point", 12, {{"x", t_int, 0}, {"y", t_int, 4}, {"flags", t_int, 200, 3, 27, 4}});
-  TypeId t_point = u.add_type(point);                                        // 4
-  TypeId t_array = u.add_type(array_of(t_int, {{0, 9}, {1, 3}}));           // 5
-  TypeId t_name = u.add_type(typedef_of("count_t", t_int));                  // 6
+  TypeId t_point = u.add_type(point);                              // 4
+  TypeId t_array = u.add_type(array_of(t_int, {{0, 9}, {1, 3}}));  // 5
+  TypeId t_name = u.add_type(typedef_of("count_t", t_int));        // 6
   Type colour;
   colour.kind = TypeKind::enumeration;
   colour.name = "colour";
   colour.byte_size = 4;
   colour.enumerators = {{"red", 0}, {"far", -200}, {"big", 300}};
-  u.add_type(colour);                                                        // 7
+  u.add_type(colour);  // 7
   Type fn;
   fn.kind = TypeKind::subroutine;
   fn.target = t_int;
   fn.parameters = {{"a", t_ptr}, {"", t_int}};
-  u.add_type(fn);                                                            // 8
+  u.add_type(fn);  // 8
   Type both;
   both.kind = TypeKind::union_type;
   both.name = "both";
   both.byte_size = 4;
   both.members = {{"i", t_int, 0}, {"c", t_char, 0}};
-  u.add_type(both);                                                          // 9
+  u.add_type(both);  // 9
   Type shape;
   shape.kind = TypeKind::class_type;
   shape.name = "shape";
   shape.byte_size = 0;
-  u.add_type(shape);                                                         // 10
+  u.add_type(shape);  // 10
 
   Variable global{"total", t_name, Location::at(Expr().addr(0x9000)), true, 1, 3, {}};
   Variable hidden{"hidden", t_const, Location::at(Expr().addr(0x9004)), false, 0, 0, {}};
@@ -116,8 +112,13 @@ DebugInfo full_description() {
   main.decl_line = 200;
   main.parameters = {{"argc", t_int, Location::at(Expr().fbreg(-8)), false, 0, 0, {}}};
   main.locals = {{"p", t_point, Location::at(Expr().fbreg(-20)), false, 0, 0, {}},
-                 {"i", t_int, Location::list({{0x8004, 0x8010, Expr().reg(4)}, {0x8010, 0x8040, Expr().fbreg(-4)}}),
-                  false, 0, 0, {}}};
+                 {"i",
+                  t_int,
+                  Location::list({{0x8004, 0x8010, Expr().reg(4)}, {0x8010, 0x8040, Expr().fbreg(-4)}}),
+                  false,
+                  0,
+                  0,
+                  {}}};
   LexicalBlock inner;
   inner.low_pc = 0x8010;
   inner.high_pc = 0x8020;
@@ -154,8 +155,8 @@ DebugInfo full_description() {
   return info;
 }
 
-const ReadAttribute& attr(const ReadDie& die, std::uint32_t attribute) {
-  const ReadAttribute* a = die.find(attribute);
+const ReadAttribute &attr(const ReadDie &die, std::uint32_t attribute) {
+  const ReadAttribute *a = die.find(attribute);
   if (a == nullptr) throw std::runtime_error("attribute missing: " + std::to_string(attribute));
   return *a;
 }
@@ -165,11 +166,11 @@ struct AttrExpect {
   std::int64_t value;
 };
 
-void expect_attributes(const ReadDie& die, std::initializer_list<AttrExpect> expected, const char* what) {
+void expect_attributes(const ReadDie &die, std::initializer_list<AttrExpect> expected, const char *what) {
   ASSERT_EQ(die.attributes.size(), expected.size()) << what;
   std::size_t i = 0;
-  for (const AttrExpect& e : expected) {
-    const ReadAttribute& a = die.attributes[i++];
+  for (const AttrExpect &e : expected) {
+    const ReadAttribute &a = die.attributes[i++];
     EXPECT_EQ(a.attribute, e.attribute) << what;
     EXPECT_EQ(a.form, e.form) << what << " attribute 0x" << std::hex << e.attribute;
     if (e.form != dw::FORM_string && e.form != dw::FORM_block1) {
@@ -183,27 +184,35 @@ TEST(DwarfEmitterTest, FullDescriptionReadsBack) {
     DwarfResult r = emit_dwarf(full_description(), order);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(section_names(r),
-              (std::vector<std::string>{".debug_info", ".debug_abbrev", ".debug_line", ".debug_loc",
-                                        ".debug_frame", ".debug_aranges", ".debug_pubnames"}));
-    std::vector<test::ReadUnit> units = test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), order);
+              (std::vector<std::string>{".debug_info", ".debug_abbrev", ".debug_line", ".debug_loc", ".debug_frame",
+                                        ".debug_aranges", ".debug_pubnames"}));
+    std::vector<test::ReadUnit> units =
+        test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), order);
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].version, 2u);
     EXPECT_EQ(units[0].address_size, 4u);
-    const ReadDie& root = units[0].root;
+    const ReadDie &root = units[0].root;
     EXPECT_EQ(root.tag, dw::TAG_compile_unit);
     EXPECT_EQ(attr(root, dw::AT_name).text, "prog.c");
     EXPECT_EQ(attr(root, dw::AT_producer).text, "Quintarc C, Build number 700 [Build 700]");
-    expect_attributes(root, {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_producer, dw::FORM_string, 0},
-                             {dw::AT_language, dw::FORM_data1, 2}, {dw::AT_low_pc, dw::FORM_addr, 0x8000},
-                             {dw::AT_high_pc, dw::FORM_addr, 0x8100}, {dw::AT_stmt_list, dw::FORM_data4, 0}},
+    expect_attributes(root,
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_producer, dw::FORM_string, 0},
+                       {dw::AT_language, dw::FORM_data1, 2},
+                       {dw::AT_low_pc, dw::FORM_addr, 0x8000},
+                       {dw::AT_high_pc, dw::FORM_addr, 0x8100},
+                       {dw::AT_stmt_list, dw::FORM_data4, 0}},
                       "unit");
     // Types 0-10, globals 11-13, procedures 14-15.
     ASSERT_EQ(root.children.size(), 16u);
-    const auto& c = root.children;
+    const auto &c = root.children;
     auto type_offset = [&](int id) { return static_cast<std::int64_t>(c[static_cast<std::size_t>(id)].offset); };
     EXPECT_EQ(c[0].tag, dw::TAG_base_type);
-    expect_attributes(c[0], {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_encoding, dw::FORM_data1, 5},
-                             {dw::AT_byte_size, dw::FORM_data1, 4}}, "int");
+    expect_attributes(c[0],
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_encoding, dw::FORM_data1, 5},
+                       {dw::AT_byte_size, dw::FORM_data1, 4}},
+                      "int");
     EXPECT_EQ(c[2].tag, dw::TAG_pointer_type);
     expect_attributes(c[2], {{dw::AT_byte_size, dw::FORM_data1, 4}, {dw::AT_type, dw::FORM_ref4, type_offset(1)}},
                       "pointer");
@@ -215,30 +224,36 @@ TEST(DwarfEmitterTest, FullDescriptionReadsBack) {
     expect_attributes(c[4], {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_byte_size, dw::FORM_data1, 12}}, "point");
     ASSERT_EQ(c[4].children.size(), 3u);
     EXPECT_EQ(attr(c[4].children[1], dw::AT_data_member_location).block, (Bytes{0x23, 0x04}));
-    const ReadDie& bits = c[4].children[2];
-    expect_attributes(bits, {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_type, dw::FORM_ref4, type_offset(0)},
-                             {dw::AT_data_member_location, dw::FORM_block1, 0},
-                             {dw::AT_byte_size, dw::FORM_data1, 4}, {dw::AT_bit_offset, dw::FORM_data1, 27},
-                             {dw::AT_bit_size, dw::FORM_data1, 3}}, "bit field");
+    const ReadDie &bits = c[4].children[2];
+    expect_attributes(bits,
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_type, dw::FORM_ref4, type_offset(0)},
+                       {dw::AT_data_member_location, dw::FORM_block1, 0},
+                       {dw::AT_byte_size, dw::FORM_data1, 4},
+                       {dw::AT_bit_offset, dw::FORM_data1, 27},
+                       {dw::AT_bit_size, dw::FORM_data1, 3}},
+                      "bit field");
     EXPECT_EQ(attr(bits, dw::AT_data_member_location).block, (Bytes{0x23, 0xC8, 0x01}));
 
     // Array: one subrange per dimension, the lower bound only when it is not 0.
     EXPECT_EQ(c[5].tag, dw::TAG_array_type);
     ASSERT_EQ(c[5].children.size(), 2u);
     expect_attributes(c[5].children[0], {{dw::AT_upper_bound, dw::FORM_data1, 9}}, "dimension 1");
-    expect_attributes(c[5].children[1], {{dw::AT_lower_bound, dw::FORM_data1, 1},
-                                         {dw::AT_upper_bound, dw::FORM_data1, 3}}, "dimension 2");
+    expect_attributes(c[5].children[1],
+                      {{dw::AT_lower_bound, dw::FORM_data1, 1}, {dw::AT_upper_bound, dw::FORM_data1, 3}},
+                      "dimension 2");
     EXPECT_EQ(c[6].tag, dw::TAG_typedef);
     EXPECT_EQ(attr(c[6], dw::AT_name).text, "count_t");
 
     // Enumerators: data1, sdata for -200, data2 for 300.
     EXPECT_EQ(c[7].tag, dw::TAG_enumeration_type);
     ASSERT_EQ(c[7].children.size(), 3u);
-    const AttrExpect values[] = {{dw::AT_const_value, dw::FORM_data1, 0}, {dw::AT_const_value, dw::FORM_sdata, -200},
+    const AttrExpect values[] = {{dw::AT_const_value, dw::FORM_data1, 0},
+                                 {dw::AT_const_value, dw::FORM_sdata, -200},
                                  {dw::AT_const_value, dw::FORM_data2, 300}};
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(c[7].children[i].tag, dw::TAG_enumerator);
-      const ReadAttribute& v = attr(c[7].children[i], dw::AT_const_value);
+      const ReadAttribute &v = attr(c[7].children[i], dw::AT_const_value);
       EXPECT_EQ(v.form, values[i].form);
       EXPECT_EQ(static_cast<std::int32_t>(v.value), values[i].value);
     }
@@ -251,32 +266,47 @@ TEST(DwarfEmitterTest, FullDescriptionReadsBack) {
     EXPECT_TRUE(c[10].children.empty());
 
     // Globals.
-    expect_attributes(c[11], {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_type, dw::FORM_ref4, type_offset(6)},
-                              {dw::AT_location, dw::FORM_block1, 0}, {dw::AT_external, dw::FORM_flag, 1},
-                              {dw::AT_decl_file, dw::FORM_data1, 1}, {dw::AT_decl_line, dw::FORM_data1, 3}}, "total");
-    Bytes addr = order == ByteOrder::little ? Bytes{0x03, 0x00, 0x90, 0x00, 0x00} : Bytes{0x03, 0x00, 0x00, 0x90, 0x00};
+    expect_attributes(c[11],
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_type, dw::FORM_ref4, type_offset(6)},
+                       {dw::AT_location, dw::FORM_block1, 0},
+                       {dw::AT_external, dw::FORM_flag, 1},
+                       {dw::AT_decl_file, dw::FORM_data1, 1},
+                       {dw::AT_decl_line, dw::FORM_data1, 3}},
+                      "total");
+    Bytes addr =
+        order == ByteOrder::little ? Bytes{0x03, 0x00, 0x90, 0x00, 0x00} : Bytes{0x03, 0x00, 0x00, 0x90, 0x00};
     EXPECT_EQ(attr(c[11], dw::AT_location).block, addr);
     EXPECT_EQ(c[12].find(dw::AT_external), nullptr);
-    expect_attributes(c[13], {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_type, dw::FORM_ref4, type_offset(0)},
-                              {dw::AT_const_value, dw::FORM_data1, 42}}, "limit");
+    expect_attributes(c[13],
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_type, dw::FORM_ref4, type_offset(0)},
+                       {dw::AT_const_value, dw::FORM_data1, 42}},
+                      "limit");
 
     // main: frame base r11, decl line 200 as data2; parameter, locals, block.
-    const ReadDie& main = c[14];
+    const ReadDie &main = c[14];
     EXPECT_EQ(main.tag, dw::TAG_subprogram);
-    expect_attributes(main, {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_type, dw::FORM_ref4, type_offset(0)},
-                             {dw::AT_low_pc, dw::FORM_addr, 0x8000}, {dw::AT_high_pc, dw::FORM_addr, 0x8040},
-                             {dw::AT_external, dw::FORM_flag, 1}, {dw::AT_frame_base, dw::FORM_block1, 0},
-                             {dw::AT_decl_file, dw::FORM_data1, 1}, {dw::AT_decl_line, dw::FORM_data2, 200}}, "main");
+    expect_attributes(main,
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_type, dw::FORM_ref4, type_offset(0)},
+                       {dw::AT_low_pc, dw::FORM_addr, 0x8000},
+                       {dw::AT_high_pc, dw::FORM_addr, 0x8040},
+                       {dw::AT_external, dw::FORM_flag, 1},
+                       {dw::AT_frame_base, dw::FORM_block1, 0},
+                       {dw::AT_decl_file, dw::FORM_data1, 1},
+                       {dw::AT_decl_line, dw::FORM_data2, 200}},
+                      "main");
     EXPECT_EQ(attr(main, dw::AT_frame_base).block, (Bytes{0x5B}));
     ASSERT_EQ(main.children.size(), 4u);
     EXPECT_EQ(main.children[0].tag, dw::TAG_formal_parameter);
     EXPECT_EQ(attr(main.children[0], dw::AT_location).block, (Bytes{0x91, 0x78}));
     EXPECT_EQ(main.children[1].tag, dw::TAG_variable);
     EXPECT_EQ(attr(main.children[1], dw::AT_location).block, (Bytes{0x91, 0x6C}));
-    const ReadAttribute& list = attr(main.children[2], dw::AT_location);
+    const ReadAttribute &list = attr(main.children[2], dw::AT_location);
     EXPECT_EQ(list.form, dw::FORM_data4);
     EXPECT_EQ(list.value, 0);
-    const ReadDie& block = main.children[3];
+    const ReadDie &block = main.children[3];
     EXPECT_EQ(block.tag, dw::TAG_lexical_block);
     expect_attributes(block, {{dw::AT_low_pc, dw::FORM_addr, 0x8010}, {dw::AT_high_pc, dw::FORM_addr, 0x8020}},
                       "block");
@@ -284,20 +314,22 @@ TEST(DwarfEmitterTest, FullDescriptionReadsBack) {
     EXPECT_EQ(attr(block.children[0], dw::AT_location).block, (Bytes{0x7D, 0x00}));
 
     // helper: not external, its frame base a list after the location-list base attribute.
-    const ReadDie& helper = c[15];
-    expect_attributes(helper, {{dw::AT_name, dw::FORM_string, 0}, {dw::AT_low_pc, dw::FORM_addr, 0x8040},
-                               {dw::AT_high_pc, dw::FORM_addr, 0x8100},
-                               {dw::AT_location_list_base, dw::FORM_data4, 0x8040},
-                               {dw::AT_frame_base, dw::FORM_data4, 31}}, "helper");
+    const ReadDie &helper = c[15];
+    expect_attributes(helper,
+                      {{dw::AT_name, dw::FORM_string, 0},
+                       {dw::AT_low_pc, dw::FORM_addr, 0x8040},
+                       {dw::AT_high_pc, dw::FORM_addr, 0x8100},
+                       {dw::AT_location_list_base, dw::FORM_data4, 0x8040},
+                       {dw::AT_frame_base, dw::FORM_data4, 31}},
+                      "helper");
     EXPECT_EQ(attr(helper.children.at(0), dw::AT_location).value, 63);
 
     // .debug_loc: main's list relative to the unit's low pc 0x8000; helper's lists
     // relative to 0x8040.
     test::ByteReader loc(section(r, ".debug_loc"), order);
-    const std::uint32_t entries[][3] = {{4, 0x10, 1}, {0x10, 0x40, 2}, {0, 0, 0},
-                                        {0, 4, 2}, {4, 0xC0, 2}, {0, 0, 0},
-                                        {0x10, 0x20, 1}, {0, 0, 0}};
-    for (const auto& e : entries) {
+    const std::uint32_t entries[][3] = {{4, 0x10, 1}, {0x10, 0x40, 2}, {0, 0, 0},       {0, 4, 2},
+                                        {4, 0xC0, 2}, {0, 0, 0},       {0x10, 0x20, 1}, {0, 0, 0}};
+    for (const auto &e : entries) {
       EXPECT_EQ(loc.u32(), e[0]);
       EXPECT_EQ(loc.u32(), e[1]);
       if (e[1] == 0) continue;
@@ -355,23 +387,25 @@ TEST(DwarfEmitterTest, ProducerTexts) {
 
 TEST(DwarfEmitterTest, BadDescriptionsAreRefused) {
   struct Case {
-    const char* what;
-    void (*change)(DebugInfo&);
-    const char* message;
+    const char *what;
+    void (*change)(DebugInfo &);
+    const char *message;
   };
   const Case cases[] = {
-      {"unknown type", [](DebugInfo& d) { d.units[0].globals[0].type = 40; }, "unit 'prog.c': type 40 does not exist"},
-      {"range below base", [](DebugInfo& d) { d.units[0].subprograms[0].locals[1].location.ranges[0].begin = 0x7000; },
+      {"unknown type", [](DebugInfo &d) { d.units[0].globals[0].type = 40; },
+       "unit 'prog.c': type 40 does not exist"},
+      {"range below base",
+       [](DebugInfo &d) { d.units[0].subprograms[0].locals[1].location.ranges[0].begin = 0x7000; },
        "unit 'prog.c': a location range lies below its list's base address or is empty"},
-      {"empty range", [](DebugInfo& d) { d.units[0].subprograms[0].locals[1].location.ranges[0].end = 0x8004; },
+      {"empty range", [](DebugInfo &d) { d.units[0].subprograms[0].locals[1].location.ranges[0].end = 0x8004; },
        "unit 'prog.c': a location range lies below its list's base address or is empty"},
-      {"array without dimension", [](DebugInfo& d) { d.units[0].types[5].dimensions.clear(); },
+      {"array without dimension", [](DebugInfo &d) { d.units[0].types[5].dimensions.clear(); },
        "unit 'prog.c': array type 5 has no dimension"},
-      {"bad line program", [](DebugInfo& d) { d.units[0].lines->sequences[0].rows[0].file = 2; },
+      {"bad line program", [](DebugInfo &d) { d.units[0].lines->sequences[0].rows[0].file = 2; },
        "unit 'prog.c': a line row names a file that does not exist"},
-      {"bad frame", [](DebugInfo& d) { d.frames.fdes[0].cie = 1; }, "an FDE names CIE 1, which does not exist"},
+      {"bad frame", [](DebugInfo &d) { d.frames.fdes[0].cie = 1; }, "an FDE names CIE 1, which does not exist"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     DebugInfo info = full_description();
     c.change(info);
     DwarfResult r = emit_dwarf(info, ByteOrder::little);

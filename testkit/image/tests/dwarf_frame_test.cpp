@@ -49,10 +49,9 @@ TEST(DwarfFrameTest, CieAndFdeBytes) {
   // 64; remember; restore r14; restore_state; advance_loc4 0x10000; advance_loc2
   // 0x100; undefined r2; same_value r3; register r5 r6; offset_extended r70 2;
   // restore_extended r70; nop.  With the 16-byte head that is 54, padded to 56.
-  const Bytes little_program = {0x41, 0x0E, 0x03, 0x8E, 0x01, 0x8B, 0x02, 0x84, 0x03, 0x42, 0x0D,
-                                0x0B, 0x02, 0x40, 0x0A, 0xCE, 0x0B, 0x04, 0x00, 0x00, 0x01, 0x00,
-                                0x03, 0x00, 0x01, 0x07, 0x02, 0x08, 0x03, 0x09, 0x05, 0x06, 0x05,
-                                0x46, 0x02, 0x06, 0x46, 0x00};
+  const Bytes little_program = {0x41, 0x0E, 0x03, 0x8E, 0x01, 0x8B, 0x02, 0x84, 0x03, 0x42, 0x0D, 0x0B, 0x02,
+                                0x40, 0x0A, 0xCE, 0x0B, 0x04, 0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0x01, 0x07,
+                                0x02, 0x08, 0x03, 0x09, 0x05, 0x06, 0x05, 0x46, 0x02, 0x06, 0x46, 0x00};
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
     std::string error;
     Bytes out = encode_frame_section(sample_frames(), order, error);
@@ -71,8 +70,12 @@ TEST(DwarfFrameTest, CieAndFdeBytes) {
     Bytes program = little_program;
     if (order == ByteOrder::big) {
       // advance_loc4 and advance_loc2 operands in big-endian order
-      program[18] = 0x00; program[19] = 0x01; program[20] = 0x00; program[21] = 0x00;
-      program[23] = 0x01; program[24] = 0x00;
+      program[18] = 0x00;
+      program[19] = 0x01;
+      program[20] = 0x00;
+      program[21] = 0x00;
+      program[23] = 0x01;
+      program[24] = 0x00;
     }
     expected.insert(expected.end(), program.begin(), program.end());
     expected.push_back(0x00);
@@ -93,8 +96,8 @@ TEST(DwarfFrameTest, DataAlignmentOfMinusOne) {
   Bytes out = encode_frame_section(f, ByteOrder::little, error);
   ASSERT_EQ(error, "");
   // 4 + 1 + 1 + 1 + 1 + 1 + def_cfa 3 + offset 2 = 14 bytes, padded to 16.
-  EXPECT_EQ(out, (Bytes{0x10, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x02, 0x7F, 0x0E,
-                        0x0C, 0x0D, 0x06, 0x8E, 0x04, 0x00, 0x00}));
+  EXPECT_EQ(out, (Bytes{0x10, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00,
+                        0x02, 0x7F, 0x0E, 0x0C, 0x0D, 0x06, 0x8E, 0x04, 0x00, 0x00}));
 }
 
 TEST(DwarfFrameTest, FdesPointAtTheirOwnCie) {
@@ -120,25 +123,25 @@ TEST(DwarfFrameTest, FdesPointAtTheirOwnCie) {
 
 TEST(DwarfFrameTest, BadProgramsAreRefused) {
   struct Case {
-    const char* what;
-    void (*change)(FrameInfo&);
-    const char* message;
+    const char *what;
+    void (*change)(FrameInfo &);
+    const char *message;
   };
   const Case cases[] = {
-      {"advance", [](FrameInfo& f) { f.fdes[0].instructions.advance(6); },
+      {"advance", [](FrameInfo &f) { f.fdes[0].instructions.advance(6); },
        "a call-frame advance of 6 bytes is not a multiple of the code alignment factor"},
-      {"save above the CFA", [](FrameInfo& f) { f.fdes[0].instructions.offset(4, 4); },
+      {"save above the CFA", [](FrameInfo &f) { f.fdes[0].instructions.offset(4, 4); },
        "a register save offset of 4 is not a non-negative multiple of the data alignment factor"},
-      {"odd save", [](FrameInfo& f) { f.fdes[0].instructions.offset(4, -6); },
+      {"odd save", [](FrameInfo &f) { f.fdes[0].instructions.offset(4, -6); },
        "a register save offset of -6 is not a non-negative multiple of the data alignment factor"},
-      {"odd CFA", [](FrameInfo& f) { f.cies[0].initial.def_cfa(13, 6); },
+      {"odd CFA", [](FrameInfo &f) { f.cies[0].initial.def_cfa(13, 6); },
        "a CFA offset of 6 is not a multiple of the data alignment factor"},
-      {"odd CFA offset", [](FrameInfo& f) { f.fdes[0].instructions.def_cfa_offset(2); },
+      {"odd CFA offset", [](FrameInfo &f) { f.fdes[0].instructions.def_cfa_offset(2); },
        "a CFA offset of 2 is not a multiple of the data alignment factor"},
-      {"missing CIE", [](FrameInfo& f) { f.fdes[0].cie = 3; }, "an FDE names CIE 3, which does not exist"},
-      {"zero factor", [](FrameInfo& f) { f.cies[0].code_alignment = 0; }, "a CIE has an alignment factor of 0"},
+      {"missing CIE", [](FrameInfo &f) { f.fdes[0].cie = 3; }, "an FDE names CIE 3, which does not exist"},
+      {"zero factor", [](FrameInfo &f) { f.cies[0].code_alignment = 0; }, "a CIE has an alignment factor of 0"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     FrameInfo f = sample_frames();
     c.change(f);
     std::string error;

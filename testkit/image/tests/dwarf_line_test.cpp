@@ -17,11 +17,8 @@ LineProgram hand_program() {
   p.files = {{"main.c", 1, 0, 0}, {"util.h", 0, 0, 0}};
   LineSequence s;
   s.rows = {
-      {0x8000, 1, 3, 0, true},
-      {0x8004, 1, 4, 5, true},
-      {0x8008, 1, 4, 9, false},
-      {0x8010, 2, 20, 0, true},
-      {0x8100, 2, 18, 0, true},
+      {0x8000, 1, 3, 0, true},  {0x8004, 1, 4, 5, true},  {0x8008, 1, 4, 9, false},
+      {0x8010, 2, 20, 0, true}, {0x8100, 2, 18, 0, true},
   };
   s.end_address = 0x8104;
   p.sequences.push_back(s);
@@ -30,11 +27,11 @@ LineProgram hand_program() {
 
 TEST(DwarfLineTest, HandWorkedProgram) {
   const Bytes header_tail = {
-      0x02, 0x01, 0xFD, 0x0C, 0x0A,                          // min length, is_stmt, base -3, range 12, opcode base 10
-      0x00, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x01,  // standard opcode lengths
-      's', 'r', 'c', 0, 0,                                   // include directories
-      'm', 'a', 'i', 'n', '.', 'c', 0, 0x01, 0x00, 0x00,     // file 1
-      'u', 't', 'i', 'l', '.', 'h', 0, 0x00, 0x00, 0x00,     // file 2
+      0x02, 0x01, 0xFD, 0x0C, 0x0A,  // min length, is_stmt, base -3, range 12, opcode base 10
+      0x00, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x01,        // standard opcode lengths
+      's',  'r',  'c',  0,    0,                                   // include directories
+      'm',  'a',  'i',  'n',  '.',  'c',  0,    0x01, 0x00, 0x00,  // file 1
+      'u',  't',  'i',  'l',  '.',  'h',  0,    0x00, 0x00, 0x00,  // file 2
       0x00,
   };
   // Rows: line +2 at +0 -> special 10 + 5 = 0x0F; column 5, line +1 at +2 units ->
@@ -42,9 +39,8 @@ TEST(DwarfLineTest, HandWorkedProgram) {
   // column 0, statement again, advance_line 16, then line +0 at +4 units -> 10 + 3
   // + 48 = 0x3D; line -2 at +120 units: advance_pc 120, then 10 + 1 = 0x0B;
   // advance_pc 2 to the end and end_sequence.
-  const Bytes program_tail = {0x0F, 0x05, 0x05, 0x26, 0x05, 0x09, 0x06, 0x25, 0x04, 0x02, 0x05,
-                              0x00, 0x06, 0x03, 0x10, 0x3D, 0x02, 0x78, 0x0B, 0x02, 0x02, 0x00,
-                              0x01, 0x01};
+  const Bytes program_tail = {0x0F, 0x05, 0x05, 0x26, 0x05, 0x09, 0x06, 0x25, 0x04, 0x02, 0x05, 0x00,
+                              0x06, 0x03, 0x10, 0x3D, 0x02, 0x78, 0x0B, 0x02, 0x02, 0x00, 0x01, 0x01};
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
     std::string error;
     Bytes out = encode_line_program(hand_program(), order, error);
@@ -52,8 +48,8 @@ TEST(DwarfLineTest, HandWorkedProgram) {
     Bytes expected;
     auto put = [&](std::uint32_t v, int size) {
       for (int i = 0; i < size; ++i)
-        expected.push_back(static_cast<std::uint8_t>(
-            v >> (order == ByteOrder::little ? 8 * i : 8 * (size - 1 - i))));
+        expected.push_back(
+            static_cast<std::uint8_t>(v >> (order == ByteOrder::little ? 8 * i : 8 * (size - 1 - i))));
     };
     put(77, 4);  // unit length: 81 bytes in all
     put(2, 2);
@@ -90,7 +86,7 @@ TEST(DwarfLineTest, RowsReadBackInBothByteOrders) {
   p.include_directories = {"/one", "/two"};
   p.files = {{"a.c", 1, 7, 99}, {"b.h", 2, 0, 0}, {"c.s", 0, 0, 0}};
   LineSequence first;
-  first.rows = {{0x1000, 1, 1000, 2, false}, {0x1000, 1, 1, 0, true},  {0x1004, 3, 0, 0, true},
+  first.rows = {{0x1000, 1, 1000, 2, false}, {0x1000, 1, 1, 0, true},    {0x1004, 3, 0, 0, true},
                 {0x2000, 2, 7, 300, false},  {0x2000, 2, 9, 300, false}, {0x12004, 1, 9, 1, true}};
   first.end_address = 0x12010;
   LineSequence second;
@@ -120,11 +116,10 @@ TEST(DwarfLineTest, RowsReadBackInBothByteOrders) {
     EXPECT_EQ(h.files[0].length, 99u);
     EXPECT_EQ(h.files[1].directory, 2u);
     const std::vector<ReadRow> expected = {
-        {0x1000, 1, 1000, 2, false, false}, {0x1000, 1, 1, 0, true, false},
-        {0x1004, 3, 0, 0, true, false},     {0x2000, 2, 7, 300, false, false},
-        {0x2000, 2, 9, 300, false, false},  {0x12004, 1, 9, 1, true, false},
-        {0x12010, 1, 9, 1, true, true},     {0x400, 2, 40, 0, false, false},
-        {0x400, 2, 40, 0, false, true},     {0x900, 1, 1, 0, false, true},
+        {0x1000, 1, 1000, 2, false, false}, {0x1000, 1, 1, 0, true, false},    {0x1004, 3, 0, 0, true, false},
+        {0x2000, 2, 7, 300, false, false},  {0x2000, 2, 9, 300, false, false}, {0x12004, 1, 9, 1, true, false},
+        {0x12010, 1, 9, 1, true, true},     {0x400, 2, 40, 0, false, false},   {0x400, 2, 40, 0, false, true},
+        {0x900, 1, 1, 0, false, true},
     };
     EXPECT_EQ(rows, expected);
   }
@@ -132,36 +127,35 @@ TEST(DwarfLineTest, RowsReadBackInBothByteOrders) {
 
 TEST(DwarfLineTest, BadProgramsAreRefused) {
   struct Case {
-    const char* what;
-    void (*change)(LineProgram&);
-    const char* message;
+    const char *what;
+    void (*change)(LineProgram &);
+    const char *message;
   };
   const Case cases[] = {
-      {"file 0", [](LineProgram& p) { p.sequences[0].rows[1].file = 0; },
+      {"file 0", [](LineProgram &p) { p.sequences[0].rows[1].file = 0; },
        "a line row names a file that does not exist"},
-      {"file 3", [](LineProgram& p) { p.sequences[0].rows[1].file = 3; },
+      {"file 3", [](LineProgram &p) { p.sequences[0].rows[1].file = 3; },
        "a line row names a file that does not exist"},
-      {"backwards", [](LineProgram& p) { p.sequences[0].rows[2].address = 0x7FFC; },
+      {"backwards", [](LineProgram &p) { p.sequences[0].rows[2].address = 0x7FFC; },
        "the rows of a line sequence are not in address order"},
-      {"odd step", [](LineProgram& p) { p.sequences[0].rows[1].address = 0x8003; },
+      {"odd step", [](LineProgram &p) { p.sequences[0].rows[1].address = 0x8003; },
        "a line row's address step is not a multiple of the minimum instruction length"},
-      {"early end", [](LineProgram& p) { p.sequences[0].end_address = 0x80FC; },
+      {"early end", [](LineProgram &p) { p.sequences[0].end_address = 0x80FC; },
        "a line sequence ends before its last row"},
-      {"odd end", [](LineProgram& p) { p.sequences[0].end_address = 0x8105; },
+      {"odd end", [](LineProgram &p) { p.sequences[0].end_address = 0x8105; },
        "a line sequence's end is not a multiple of the minimum instruction length past its last row"},
-      {"directory", [](LineProgram& p) { p.files[1].directory = 2; },
+      {"directory", [](LineProgram &p) { p.files[1].directory = 2; },
        "file 'util.h' names a directory that does not exist"},
-      {"zero length", [](LineProgram& p) { p.minimum_instruction_length = 0; },
+      {"zero length", [](LineProgram &p) { p.minimum_instruction_length = 0; },
        "the minimum instruction length is 0"},
-      {"zero range", [](LineProgram& p) { p.line_range = 0; }, "the line range is 0"},
-      {"no special opcode", [](LineProgram& p) { p.line_range = 247; },
-       "the line range leaves no special opcode"},
-      {"positive base", [](LineProgram& p) { p.line_base = 1; },
+      {"zero range", [](LineProgram &p) { p.line_range = 0; }, "the line range is 0"},
+      {"no special opcode", [](LineProgram &p) { p.line_range = 247; }, "the line range leaves no special opcode"},
+      {"positive base", [](LineProgram &p) { p.line_base = 1; },
        "the special opcodes cannot keep the line unchanged"},
-      {"base too low", [](LineProgram& p) { p.line_base = -12; },
+      {"base too low", [](LineProgram &p) { p.line_base = -12; },
        "the special opcodes cannot keep the line unchanged"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     LineProgram p = hand_program();
     c.change(p);
     std::string error;

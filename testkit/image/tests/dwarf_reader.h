@@ -13,10 +13,10 @@ namespace testkit::image::test {
 
 struct ReadAttribute {
   std::uint32_t attribute = 0;
-  std::uint32_t form = 0;            // as written in the abbreviation (FORM_indirect included)
-  std::uint32_t value_form = 0;      // the form the value was read in
-  std::int64_t value = 0;            // constants, addresses, flags, references (unit-relative as written)
-  std::vector<std::uint8_t> block;   // blocks and data8
+  std::uint32_t form = 0;           // as written in the abbreviation (FORM_indirect included)
+  std::uint32_t value_form = 0;     // the form the value was read in
+  std::int64_t value = 0;           // constants, addresses, flags, references (unit-relative as written)
+  std::vector<std::uint8_t> block;  // blocks and data8
   std::string text;
 };
 
@@ -27,8 +27,8 @@ struct ReadDie {
   std::vector<ReadAttribute> attributes;
   std::vector<ReadDie> children;
 
-  const ReadAttribute* find(std::uint32_t attribute) const {
-    for (const ReadAttribute& a : attributes)
+  const ReadAttribute *find(std::uint32_t attribute) const {
+    for (const ReadAttribute &a : attributes)
       if (a.attribute == attribute) return &a;
     return nullptr;
   }
@@ -45,7 +45,7 @@ struct Abbreviation {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> attribute_forms;
 };
 
-inline std::map<std::uint32_t, Abbreviation> read_abbrevs(const std::vector<std::uint8_t>& bytes,
+inline std::map<std::uint32_t, Abbreviation> read_abbrevs(const std::vector<std::uint8_t> &bytes,
                                                           std::uint32_t offset) {
   ByteReader r(bytes, ByteOrder::little, offset);
   std::map<std::uint32_t, Abbreviation> table;
@@ -63,12 +63,18 @@ inline std::map<std::uint32_t, Abbreviation> read_abbrevs(const std::vector<std:
   return table;
 }
 
-inline void read_value(ByteReader& r, std::uint32_t form, ReadAttribute& a) {
+inline void read_value(ByteReader &r, std::uint32_t form, ReadAttribute &a) {
   a.value_form = form;
   switch (form) {
-    case 0x01: case 0x06: case 0x10: case 0x13: a.value = r.u32(); break;
-    case 0x05: case 0x12: a.value = r.u16(); break;
-    case 0x0B: case 0x0C: case 0x11: a.value = r.u8(); break;
+    case 0x01:
+    case 0x06:
+    case 0x10:
+    case 0x13: a.value = r.u32(); break;
+    case 0x05:
+    case 0x12: a.value = r.u16(); break;
+    case 0x0B:
+    case 0x0C:
+    case 0x11: a.value = r.u8(); break;
     case 0x07: a.block = r.take(8); break;
     case 0x08: a.text = r.cstring(); break;
     case 0x09: a.block = r.take(r.uleb()); break;
@@ -76,21 +82,22 @@ inline void read_value(ByteReader& r, std::uint32_t form, ReadAttribute& a) {
     case 0x03: a.block = r.take(r.u16()); break;
     case 0x04: a.block = r.take(r.u32()); break;
     case 0x0D: a.value = r.sleb(); break;
-    case 0x0F: case 0x15: a.value = r.uleb(); break;
+    case 0x0F:
+    case 0x15: a.value = r.uleb(); break;
     case 0x16: read_value(r, r.uleb(), a); break;
     default: throw std::runtime_error("unexpected form " + std::to_string(form));
   }
 }
 
-inline ReadDie read_die(ByteReader& r, const std::map<std::uint32_t, Abbreviation>& abbrevs, bool& null) {
+inline ReadDie read_die(ByteReader &r, const std::map<std::uint32_t, Abbreviation> &abbrevs, bool &null) {
   ReadDie die;
   die.offset = static_cast<std::uint32_t>(r.at());
   die.code = r.uleb();
   null = die.code == 0;
   if (null) return die;
-  const Abbreviation& a = abbrevs.at(die.code);
+  const Abbreviation &a = abbrevs.at(die.code);
   die.tag = a.tag;
-  for (const auto& [attribute, form] : a.attribute_forms) {
+  for (const auto &[attribute, form] : a.attribute_forms) {
     ReadAttribute value;
     value.attribute = attribute;
     value.form = form;
@@ -108,8 +115,8 @@ inline ReadDie read_die(ByteReader& r, const std::map<std::uint32_t, Abbreviatio
   return die;
 }
 
-inline std::vector<ReadUnit> read_units(const std::vector<std::uint8_t>& info,
-                                        const std::vector<std::uint8_t>& abbrev, ByteOrder order) {
+inline std::vector<ReadUnit> read_units(const std::vector<std::uint8_t> &info,
+                                        const std::vector<std::uint8_t> &abbrev, ByteOrder order) {
   std::vector<ReadUnit> units;
   ByteReader r(info, order);
   while (!r.done()) {
@@ -144,14 +151,14 @@ struct ReadLineHeader {
 struct ReadRow {
   std::uint32_t address, file, line, column;
   bool is_stmt, end_sequence;
-  bool operator==(const ReadRow& o) const {
-    return address == o.address && file == o.file && line == o.line && column == o.column &&
-           is_stmt == o.is_stmt && end_sequence == o.end_sequence;
+  bool operator==(const ReadRow &o) const {
+    return address == o.address && file == o.file && line == o.line && column == o.column && is_stmt == o.is_stmt &&
+           end_sequence == o.end_sequence;
   }
 };
 
-inline std::vector<ReadRow> run_line_program(const std::vector<std::uint8_t>& bytes, ByteOrder order,
-                                             std::size_t offset, ReadLineHeader& h) {
+inline std::vector<ReadRow> run_line_program(const std::vector<std::uint8_t> &bytes, ByteOrder order,
+                                             std::size_t offset, ReadLineHeader &h) {
   ByteReader r(bytes, order, offset);
   h.unit_length = r.u32();
   std::size_t end = offset + 4 + h.unit_length;

@@ -31,20 +31,20 @@ struct ElfFile {
   std::vector<ElfSectionHeader> sections;
   std::vector<ElfSymbol> symbols;
 
-  const ElfSectionHeader* section(const std::string& name) const {
-    for (const ElfSectionHeader& s : sections)
+  const ElfSectionHeader *section(const std::string &name) const {
+    for (const ElfSectionHeader &s : sections)
       if (s.name == name) return &s;
     return nullptr;
   }
 };
 
-inline std::string string_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+inline std::string string_at(const std::vector<std::uint8_t> &bytes, std::size_t at) {
   std::string text;
   while (at < bytes.size() && bytes[at] != 0) text.push_back(static_cast<char>(bytes[at++]));
   return text;
 }
 
-inline ElfFile read_elf(const std::vector<std::uint8_t>& bytes) {
+inline ElfFile read_elf(const std::vector<std::uint8_t> &bytes) {
   ElfFile f;
   f.order = bytes.at(5) == 2 ? ByteOrder::big : ByteOrder::little;
   ByteReader r(bytes, f.order, 16);
@@ -91,9 +91,9 @@ inline ElfFile read_elf(const std::vector<std::uint8_t>& bytes) {
   }
   if (f.shstrndx < f.sections.size()) {
     std::uint32_t names = f.sections[f.shstrndx].offset;
-    for (ElfSectionHeader& s : f.sections) s.name = string_at(bytes, names + s.name_offset);
+    for (ElfSectionHeader &s : f.sections) s.name = string_at(bytes, names + s.name_offset);
   }
-  const ElfSectionHeader* symtab = f.section(".symtab");
+  const ElfSectionHeader *symtab = f.section(".symtab");
   if (symtab != nullptr && symtab->link < f.sections.size()) {
     std::uint32_t strings = f.sections[symtab->link].offset;
     for (std::uint32_t at = symtab->offset; at < symtab->offset + symtab->size; at += 16) {
@@ -112,8 +112,7 @@ inline ElfFile read_elf(const std::vector<std::uint8_t>& bytes) {
   return f;
 }
 
-inline std::vector<std::uint8_t> section_bytes(const std::vector<std::uint8_t>& bytes,
-                                               const ElfSectionHeader& s) {
+inline std::vector<std::uint8_t> section_bytes(const std::vector<std::uint8_t> &bytes, const ElfSectionHeader &s) {
   return std::vector<std::uint8_t>(bytes.begin() + s.offset, bytes.begin() + s.offset + s.size);
 }
 

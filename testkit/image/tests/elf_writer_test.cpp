@@ -25,24 +25,19 @@ ImageSpec minimal_image(ByteOrder order) {
 // ("\0.text\0.symtab\0.strtab\0.shstrtab\0"), section headers from 140.
 TEST(ElfWriterTest, MinimalImageHeaderBytes) {
   const Bytes little_header = {
-      0x7F, 'E', 'L', 'F', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0x02, 0x00, 0x28, 0x00, 0x01, 0x00, 0x00, 0x00,  // executable, machine 40, version 1
-      0x00, 0x80, 0x00, 0x00,                          // entry 0x8000
-      0x34, 0x00, 0x00, 0x00,                          // program headers at 52
-      0x8C, 0x00, 0x00, 0x00,                          // section headers at 140
-      0x02, 0x00, 0x00, 0x00,                          // flags: has entry
-      0x34, 0x00, 0x20, 0x00, 0x01, 0x00,              // header size, program header size, count
-      0x28, 0x00, 0x05, 0x00, 0x04, 0x00,              // section header size, count, name table
+      0x7F, 'E',  'L',  'F',  1,    1,    1,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0x02, 0x00, 0x28, 0x00, 0x01, 0x00, 0x00, 0x00,  // executable, machine 40, version 1
+      0x00, 0x80, 0x00, 0x00,                                                  // entry 0x8000
+      0x34, 0x00, 0x00, 0x00,                                                  // program headers at 52
+      0x8C, 0x00, 0x00, 0x00,                                                  // section headers at 140
+      0x02, 0x00, 0x00, 0x00,                                                  // flags: has entry
+      0x34, 0x00, 0x20, 0x00, 0x01, 0x00,  // header size, program header size, count
+      0x28, 0x00, 0x05, 0x00, 0x04, 0x00,  // section header size, count, name table
   };
   const Bytes big_header = {
-      0x7F, 'E', 'L', 'F', 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0x00, 0x02, 0x00, 0x28, 0x00, 0x00, 0x00, 0x01,
-      0x00, 0x00, 0x80, 0x00,
-      0x00, 0x00, 0x00, 0x34,
-      0x00, 0x00, 0x00, 0x8C,
-      0x00, 0x00, 0x00, 0x02,
-      0x00, 0x34, 0x00, 0x20, 0x00, 0x01,
-      0x00, 0x28, 0x00, 0x05, 0x00, 0x04,
+      0x7F, 'E',  'L',  'F',  1,    2,    1,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x00, 0x02,
+      0x00, 0x28, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x34, 0x00, 0x00, 0x00, 0x8C,
+      0x00, 0x00, 0x00, 0x02, 0x00, 0x34, 0x00, 0x20, 0x00, 0x01, 0x00, 0x28, 0x00, 0x05, 0x00, 0x04,
   };
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
     WriteResult r = write_elf(minimal_image(order));
@@ -56,7 +51,7 @@ TEST(ElfWriterTest, MinimalImageHeaderBytes) {
 
     ElfFile f = read_elf(r.bytes);
     ASSERT_EQ(f.segments.size(), 1u);
-    const test::ElfSegment& s = f.segments[0];
+    const test::ElfSegment &s = f.segments[0];
     EXPECT_EQ(s.type, 1u);
     EXPECT_EQ(s.offset, 84u);
     EXPECT_EQ(s.address, 0x8000u);
@@ -67,7 +62,7 @@ TEST(ElfWriterTest, MinimalImageHeaderBytes) {
     EXPECT_EQ(s.align, 4u);
 
     struct Expected {
-      const char* name;
+      const char *name;
       std::uint32_t name_offset, type, flags, address, offset, size, link, info, align, entry_size;
     };
     const Expected expected[] = {
@@ -79,8 +74,8 @@ TEST(ElfWriterTest, MinimalImageHeaderBytes) {
     };
     ASSERT_EQ(f.sections.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-      const test::ElfSectionHeader& h = f.sections[i];
-      const Expected& e = expected[i];
+      const test::ElfSectionHeader &h = f.sections[i];
+      const Expected &e = expected[i];
       EXPECT_EQ(h.name, e.name);
       EXPECT_EQ(h.name_offset, e.name_offset) << e.name;
       EXPECT_EQ(h.type, e.type) << e.name;
@@ -146,7 +141,7 @@ TEST(ElfWriterTest, SegmentsFollowSectionsInAddressOrder) {
     EXPECT_EQ(Bytes(r.bytes.begin() + 192, r.bytes.begin() + 198), (Bytes{1, 2, 3, 4, 5, 6}));
 
     struct Section {
-      const char* name;
+      const char *name;
       std::uint32_t type, flags, address, offset, size;
     };
     const Section sections[] = {
@@ -156,7 +151,7 @@ TEST(ElfWriterTest, SegmentsFollowSectionsInAddressOrder) {
         {".bss", 8, 3, 0x9008, 200, 16},
     };
     for (std::size_t i = 0; i < 4; ++i) {
-      const test::ElfSectionHeader& h = f.sections.at(i + 1);
+      const test::ElfSectionHeader &h = f.sections.at(i + 1);
       EXPECT_EQ(h.name, sections[i].name);
       EXPECT_EQ(h.type, sections[i].type) << h.name;
       EXPECT_EQ(h.flags, sections[i].flags) << h.name;
@@ -173,7 +168,7 @@ TEST(ElfWriterTest, LocalSymbolsComeFirst) {
     ASSERT_TRUE(r.ok()) << r.error;
     ElfFile f = read_elf(r.bytes);
     struct Expected {
-      const char* name;
+      const char *name;
       std::uint32_t value, size, info, section;
     };
     // info = binding << 4 | type; sections: 1 .text, 2 .rodata, 3 .data, 4 .bss.
@@ -195,7 +190,7 @@ TEST(ElfWriterTest, LocalSymbolsComeFirst) {
       EXPECT_EQ(f.symbols[i].other, 0u) << expected[i].name;
       EXPECT_EQ(f.symbols[i].section, expected[i].section) << expected[i].name;
     }
-    const test::ElfSectionHeader* symtab = f.section(".symtab");
+    const test::ElfSectionHeader *symtab = f.section(".symtab");
     ASSERT_NE(symtab, nullptr);
     EXPECT_EQ(symtab->info, 3u);  // first global symbol
     EXPECT_EQ(f.sections.at(symtab->link).name, ".strtab");
@@ -210,8 +205,8 @@ TEST(ElfWriterTest, DebugSectionsAreWrittenUnloaded) {
     WriteResult r = write_elf(described);
     ASSERT_TRUE(r.ok()) << r.error;
     ElfFile f = read_elf(r.bytes);
-    const test::ElfSectionHeader* info = f.section(".debug_info");
-    const test::ElfSectionHeader* older = f.section("C$$debug");
+    const test::ElfSectionHeader *info = f.section(".debug_info");
+    const test::ElfSectionHeader *older = f.section("C$$debug");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(older, nullptr);
     EXPECT_EQ(info->type, 1u);
@@ -263,30 +258,47 @@ TEST(ElfWriterTest, EntryFlagFollowsHasEntry) {
 
 TEST(ElfWriterTest, BadDescriptionsAreRefused) {
   struct Case {
-    const char* what;
-    void (*change)(ImageSpec&);
-    const char* message;
+    const char *what;
+    void (*change)(ImageSpec &);
+    const char *message;
   };
   const Case cases[] = {
-      {"unnamed section", [](ImageSpec& s) { s.sections[0].name.clear(); }, "a section has no name"},
-      {"duplicate", [](ImageSpec& s) { s.sections.push_back({".text", 0x9000, {1}, false, false, 0}); },
+      {"unnamed section", [](ImageSpec &s) { s.sections[0].name.clear(); }, "a section has no name"},
+      {"duplicate",
+       [](ImageSpec &s) {
+         s.sections.push_back({".text", 0x9000, {1}, false, false, 0});
+       },
        "section '.text' is named twice"},
-      {"overlap", [](ImageSpec& s) { s.sections.push_back({".data", 0x8002, {1}, false, true, 0}); },
+      {"overlap",
+       [](ImageSpec &s) {
+         s.sections.push_back({".data", 0x8002, {1}, false, true, 0});
+       },
        "sections '.text' and '.data' overlap"},
-      {"zero tail overlap", [](ImageSpec& s) {
+      {"zero tail overlap",
+       [](ImageSpec &s) {
          s.sections[0].zero_size = 8;
          s.sections.push_back({".data", 0x8008, {1}, false, true, 0});
-       }, "sections '.text' and '.data' overlap"},
-      {"address space", [](ImageSpec& s) { s.sections[0].address = 0xFFFFFFFE; },
+       },
+       "sections '.text' and '.data' overlap"},
+      {"address space", [](ImageSpec &s) { s.sections[0].address = 0xFFFFFFFE; },
        "section '.text' runs past the end of the address space"},
-      {"unknown section", [](ImageSpec& s) { s.symbols.push_back({"x", 0, 0, ".nowhere", true, SymbolType::object}); },
+      {"unknown section",
+       [](ImageSpec &s) {
+         s.symbols.push_back({"x", 0, 0, ".nowhere", true, SymbolType::object});
+       },
        "symbol 'x' names the unknown section '.nowhere'"},
-      {"debug duplicate", [](ImageSpec& s) { s.debug_sections.push_back({".text", {}, 0}); },
+      {"debug duplicate",
+       [](ImageSpec &s) {
+         s.debug_sections.push_back({".text", {}, 0});
+       },
        "section '.text' is named twice"},
-      {"reserved", [](ImageSpec& s) { s.debug_sections.push_back({".symtab", {}, 0}); },
+      {"reserved",
+       [](ImageSpec &s) {
+         s.debug_sections.push_back({".symtab", {}, 0});
+       },
        "section name '.symtab' is reserved for the writer"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     ImageSpec described = minimal_image(ByteOrder::little);
     c.change(described);
     WriteResult r = write_elf(described);

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::uint32_t> header_words(const Bytes& file, ByteOrder order) {
+std::vector<std::uint32_t> header_words(const Bytes &file, ByteOrder order) {
   test::ByteReader r(file, order);
   std::vector<std::uint32_t> words;
   for (int i = 0; i < 32; ++i) words.push_back(r.u32());
@@ -19,7 +19,7 @@ std::vector<std::uint32_t> header_words(const Bytes& file, ByteOrder order) {
 
 std::vector<std::uint32_t> expected_header(std::initializer_list<std::pair<int, std::uint32_t>> set) {
   std::vector<std::uint32_t> words(32, 0);
-  for (const auto& [offset, value] : set) words[offset / 4] = value;
+  for (const auto &[offset, value] : set) words[offset / 4] = value;
   return words;
 }
 
@@ -41,10 +41,18 @@ TEST(QifWriterTest, BranchEntryFormPutsTheHeaderInTheImage) {
     // 0x08 to 0x40: (0x40 - 0x10) / 4 = 12.  Read-only 128 + 8, read-write 6 padded
     // to 8, zero-initialised 10.  Debug area: the empty symbol table of 36 bytes
     // and a one-byte string table, padded to 40: type 40 << 4 | 1.
-    EXPECT_EQ(header_words(r.bytes, order),
-              expected_header({{0x00, 0xE1A00000}, {0x04, 0xE1A00000}, {0x08, 0xEB00000C},
-                               {0x0C, 0xEB00001B}, {0x14, 0x88}, {0x18, 8}, {0x1C, 40}, {0x20, 10},
-                               {0x24, 0x281}, {0x28, 0x8000}, {0x30, 32}, {0x40, 0xE1A0F00E}}));
+    EXPECT_EQ(header_words(r.bytes, order), expected_header({{0x00, 0xE1A00000},
+                                                             {0x04, 0xE1A00000},
+                                                             {0x08, 0xEB00000C},
+                                                             {0x0C, 0xEB00001B},
+                                                             {0x14, 0x88},
+                                                             {0x18, 8},
+                                                             {0x1C, 40},
+                                                             {0x20, 10},
+                                                             {0x24, 0x281},
+                                                             {0x28, 0x8000},
+                                                             {0x30, 32},
+                                                             {0x40, 0xE1A0F00E}}));
     ASSERT_EQ(r.bytes.size(), 184u);
     EXPECT_EQ(Bytes(r.bytes.begin() + 128, r.bytes.begin() + 144),
               (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0}));
@@ -74,10 +82,15 @@ TEST(QifWriterTest, OffsetEntryFormWithSeparateDataBase) {
     ASSERT_TRUE(r.ok()) << r.error;
     // Read-only: 12 bytes, a 4-byte gap, 4 bytes; the read-write part does not
     // follow it, so mode 26 | 0x100 and the data base 0x20000.
-    EXPECT_EQ(header_words(r.bytes, order),
-              expected_header({{0x00, 0xE1A00000}, {0x04, 0xE1A00000}, {0x08, 0x0FB00000},
-                               {0x0C, 4}, {0x14, 20}, {0x18, 4}, {0x28, 0x10000}, {0x30, 0x11A},
-                               {0x34, 0x20000}}));
+    EXPECT_EQ(header_words(r.bytes, order), expected_header({{0x00, 0xE1A00000},
+                                                             {0x04, 0xE1A00000},
+                                                             {0x08, 0x0FB00000},
+                                                             {0x0C, 4},
+                                                             {0x14, 20},
+                                                             {0x18, 4},
+                                                             {0x28, 0x10000},
+                                                             {0x30, 0x11A},
+                                                             {0x34, 0x20000}}));
     Bytes body(r.bytes.begin() + 128, r.bytes.end());
     Bytes expected(12, 0x11);
     for (std::uint8_t b : {0, 0, 0, 0, 0x22, 0x22, 0x22, 0x22, 0x33, 0x33, 0x33, 0x33}) expected.push_back(b);
@@ -134,16 +147,22 @@ TEST(QifWriterTest, DebugAreaWithSectionsAndSymbols) {
     ASSERT_EQ(area.u32(), 10u);
     struct Entry {
       std::uint32_t flags, value;
-      const char* name;
+      const char *name;
     };
     const Entry expected[] = {
-        {0x02000001, 0x8080, "main"},  {0x12000006, 0x8084, "$t"},   {0x04000009, 0x8088, "buf"},
-        {0x0000000D, 0x80000, "top"},  {0x02000011, 0x8082, "lbl"},  {0x04000015, 0x8089, "dvar"},
-        {0x0000001A, 0, ".debug_info$$DbgOffset"}, {0x00000031, 3, ".debug_info$$Limit"},
-        {0x00000044, 4, ".debug_line$$DbgOffset"}, {0x0000005B, 5, ".debug_line$$Limit"},
+        {0x02000001, 0x8080, "main"},
+        {0x12000006, 0x8084, "$t"},
+        {0x04000009, 0x8088, "buf"},
+        {0x0000000D, 0x80000, "top"},
+        {0x02000011, 0x8082, "lbl"},
+        {0x04000015, 0x8089, "dvar"},
+        {0x0000001A, 0, ".debug_info$$DbgOffset"},
+        {0x00000031, 3, ".debug_info$$Limit"},
+        {0x00000044, 4, ".debug_line$$DbgOffset"},
+        {0x0000005B, 5, ".debug_line$$Limit"},
     };
     const std::size_t strings = 152 + 36 + 80;
-    for (const Entry& e : expected) {
+    for (const Entry &e : expected) {
       EXPECT_EQ(area.u32(), e.flags) << e.name;
       EXPECT_EQ(area.u32(), e.value) << e.name;
       test::ByteReader name(r.bytes, order, strings + (e.flags & 0xFFFFFF));
@@ -204,29 +223,31 @@ TEST(QifWriterTest, ExtraAreasAreChainedAfterTheDebugArea) {
 
 TEST(QifWriterTest, BadLayoutsAreRefused) {
   struct Case {
-    const char* what;
-    void (*change)(ImageSpec&, QifOptions&);
-    const char* message;
+    const char *what;
+    void (*change)(ImageSpec &, QifOptions &);
+    const char *message;
   };
   const Case cases[] = {
-      {"no read-only part", [](ImageSpec& s, QifOptions&) { s.sections[0].writable = true; },
+      {"no read-only part", [](ImageSpec &s, QifOptions &) { s.sections[0].writable = true; },
        "a QIF image needs a read-only section"},
-      {"header below 0", [](ImageSpec& s, QifOptions&) {
+      {"header below 0",
+       [](ImageSpec &s, QifOptions &) {
          s.sections[0].address = 0x40;
          s.entry = 0x40;
-       }, "the first read-only section must lie 128 bytes or more above address 0"},
-      {"data below code", [](ImageSpec& s, QifOptions&) { s.sections[1].address = 0x4000; },
+       },
+       "the first read-only section must lie 128 bytes or more above address 0"},
+      {"data below code", [](ImageSpec &s, QifOptions &) { s.sections[1].address = 0x4000; },
        "the read-write part must lie above the read-only part"},
-      {"unaligned entry", [](ImageSpec& s, QifOptions&) { s.entry = 0x8082; },
+      {"unaligned entry", [](ImageSpec &s, QifOptions &) { s.entry = 0x8082; },
        "the entry address cannot be reached by the header's branch"},
-      {"far entry", [](ImageSpec& s, QifOptions&) { s.entry = 0x4000000; },
+      {"far entry", [](ImageSpec &s, QifOptions &) { s.entry = 0x4000000; },
        "the entry address cannot be reached by the header's branch"},
-      {"unknown extra area", [](ImageSpec&, QifOptions& o) { o.extra_areas = {".nowhere"}; },
+      {"unknown extra area", [](ImageSpec &, QifOptions &o) { o.extra_areas = {".nowhere"}; },
        "extra area '.nowhere' is not a section"},
-      {"overlap", [](ImageSpec& s, QifOptions&) { s.sections[1].address = 0x8084; },
+      {"overlap", [](ImageSpec &s, QifOptions &) { s.sections[1].address = 0x8084; },
        "sections '.text' and '.data' overlap"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     ImageSpec described = small_image(ByteOrder::little);
     QifOptions options;
     c.change(described, options);

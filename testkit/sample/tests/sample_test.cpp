@@ -28,12 +28,12 @@ class SampleTest : public ::testing::TestWithParam<ByteOrder> {
     sample_ = build_sample(GetParam());
     ASSERT_TRUE(sample_.ok()) << sample_.error;
     elf_ = test::read_elf(sample_.elf);
-    for (const test::ElfSymbol& s : elf_.symbols)
+    for (const test::ElfSymbol &s : elf_.symbols)
       if (!s.name.empty() && s.name[0] != '$') symbols_[s.name] = s;
   }
 
   std::uint32_t word_at(std::uint32_t address) const {
-    for (const test::ElfSegment& s : elf_.segments) {
+    for (const test::ElfSegment &s : elf_.segments) {
       if (address >= s.address && address + 4 <= s.address + s.file_size) {
         test::ByteReader r(sample_.elf, GetParam(), s.offset + (address - s.address));
         return r.u32();
@@ -43,8 +43,8 @@ class SampleTest : public ::testing::TestWithParam<ByteOrder> {
     return 0;
   }
 
-  Bytes section(const std::string& name) const {
-    const test::ElfSectionHeader* h = elf_.section(name);
+  Bytes section(const std::string &name) const {
+    const test::ElfSectionHeader *h = elf_.section(name);
     if (h == nullptr) {
       ADD_FAILURE() << "no section " << name;
       return {};
@@ -52,7 +52,7 @@ class SampleTest : public ::testing::TestWithParam<ByteOrder> {
     return test::section_bytes(sample_.elf, *h);
   }
 
-  std::uint32_t address_of(const std::string& name) const { return symbols_.at(name).value; }
+  std::uint32_t address_of(const std::string &name) const { return symbols_.at(name).value; }
 
   SampleImage sample_;
   test::ElfFile elf_;
@@ -79,8 +79,8 @@ TEST_P(SampleTest, EntrySetsTheStackAndEndsWithTheExitReport) {
   // MOV sp, #0x80000 (0x02 rotated right by 14); BL main; MOV r1, #0x20000 (0x02
   // rotated right by 16); ADD r1, r1, #0x26; MOV r0, #0x18; SWI 0x123456; B itself.
   std::uint32_t bl_offset = ((address_of("main") - (0x8004 + 8)) / 4) & 0xFFFFFF;
-  const std::uint32_t words[] = {0xE3A0D702, 0xEB000000 | bl_offset, 0xE3A01802, 0xE2811026,
-                                 0xE3A00018, 0xEF123456, 0xEAFFFFFE};
+  const std::uint32_t words[] = {0xE3A0D702, 0xEB000000 | bl_offset, 0xE3A01802, 0xE2811026, 0xE3A00018, 0xEF123456,
+                                 0xEAFFFFFE};
   for (std::size_t i = 0; i < std::size(words); ++i)
     EXPECT_EQ(word_at(0x8000 + 4 * static_cast<std::uint32_t>(i)), words[i]) << i;
   // Every exception vector but reset parks in a loop on itself; reset goes to _start.
@@ -90,14 +90,14 @@ TEST_P(SampleTest, EntrySetsTheStackAndEndsWithTheExitReport) {
 
 TEST_P(SampleTest, Symbols) {
   struct Expected {
-    const char* name;
+    const char *name;
     std::uint32_t info, size;
   };
   const Expected expected[] = {
       {"_start", 0x12, 28}, {"scale", 0x12, 8},   {"add_point", 0x12, 48}, {"fill", 0x12, 88},
       {"main", 0x12, 24},   {"counter", 0x11, 4}, {"table", 0x11, 16},
   };
-  for (const Expected& e : expected) {
+  for (const Expected &e : expected) {
     ASSERT_EQ(symbols_.count(e.name), 1u) << e.name;
     EXPECT_EQ(symbols_[e.name].info, e.info) << e.name;
     EXPECT_EQ(symbols_[e.name].size, e.size) << e.name;
@@ -107,7 +107,7 @@ TEST_P(SampleTest, Symbols) {
   // Mapping symbols: Qor code at each code section start, data at each literal
   // word and at the data section.
   std::map<std::uint32_t, std::string> mapping;
-  for (const test::ElfSymbol& s : elf_.symbols)
+  for (const test::ElfSymbol &s : elf_.symbols)
     if (!s.name.empty() && s.name[0] == '$') mapping[s.value] = s.name;
   EXPECT_EQ(mapping[0x0], "$a");
   EXPECT_EQ(mapping[0x8000], "$a");
@@ -129,11 +129,11 @@ TEST_P(SampleTest, LineRowsPointAtStatementsOfTheSource) {
   ASSERT_EQ(h.files.size(), 1u);
   EXPECT_EQ(h.files[0].name, "sample.c");
   ASSERT_FALSE(rows.empty());
-  for (const test::ReadRow& row : rows) {
+  for (const test::ReadRow &row : rows) {
     if (row.end_sequence) continue;
     ASSERT_GE(row.line, 1u);
     ASSERT_LE(row.line, source_lines.size());
-    const std::string& text = source_lines[row.line - 1];
+    const std::string &text = source_lines[row.line - 1];
     ASSERT_GE(row.column, 1u) << row.line;
     ASSERT_LE(row.column, text.size()) << row.line;
     EXPECT_NE(text[row.column - 1], ' ') << "line " << row.line << " column " << row.column;
@@ -146,7 +146,7 @@ TEST_P(SampleTest, LineRowsPointAtStatementsOfTheSource) {
   EXPECT_EQ(rows[0].line, 12u);
   EXPECT_EQ(rows[0].column, 5u);
   std::vector<std::uint32_t> loop_columns;
-  for (const test::ReadRow& row : rows)
+  for (const test::ReadRow &row : rows)
     if (row.line == 27 && !row.end_sequence) loop_columns.push_back(row.column);
   EXPECT_EQ(loop_columns, (std::vector<std::uint32_t>{10, 28, 17}));
   EXPECT_TRUE(rows.back().end_sequence);
@@ -154,17 +154,16 @@ TEST_P(SampleTest, LineRowsPointAtStatementsOfTheSource) {
 }
 
 TEST_P(SampleTest, DebugInformationDescribesTheProcedures) {
-  std::vector<test::ReadUnit> units =
-      test::read_units(section(".debug_info"), section(".debug_abbrev"), GetParam());
+  std::vector<test::ReadUnit> units = test::read_units(section(".debug_info"), section(".debug_abbrev"), GetParam());
   ASSERT_EQ(units.size(), 1u);
-  const test::ReadDie& root = units[0].root;
+  const test::ReadDie &root = units[0].root;
   EXPECT_EQ(root.find(dw::AT_name)->text, "sample.c");
   EXPECT_NE(root.find(dw::AT_producer)->text.find("Quintarc"), std::string::npos);
   EXPECT_EQ(root.find(dw::AT_low_pc)->value, address_of("scale"));
   EXPECT_EQ(root.find(dw::AT_high_pc)->value, address_of("main") + 24);
 
   struct Procedure {
-    const char* name;
+    const char *name;
     std::uint32_t size;
     std::vector<std::string> variables;
   };
@@ -174,31 +173,31 @@ TEST_P(SampleTest, DebugInformationDescribesTheProcedures) {
       {"fill", 88, {"count", "pt", "i", "total"}},
       {"main", 24, {"result"}},
   };
-  std::map<std::string, const test::ReadDie*> found;
-  std::map<std::string, const test::ReadDie*> globals;
-  for (const test::ReadDie& child : root.children) {
+  std::map<std::string, const test::ReadDie *> found;
+  std::map<std::string, const test::ReadDie *> globals;
+  for (const test::ReadDie &child : root.children) {
     if (child.tag == dw::TAG_subprogram) found[child.find(dw::AT_name)->text] = &child;
     if (child.tag == dw::TAG_variable) globals[child.find(dw::AT_name)->text] = &child;
   }
-  for (const Procedure& p : procedures) {
+  for (const Procedure &p : procedures) {
     ASSERT_EQ(found.count(p.name), 1u) << p.name;
-    const test::ReadDie& die = *found[p.name];
+    const test::ReadDie &die = *found[p.name];
     EXPECT_EQ(die.find(dw::AT_low_pc)->value, address_of(p.name)) << p.name;
     EXPECT_EQ(die.find(dw::AT_high_pc)->value, address_of(p.name) + p.size) << p.name;
     ASSERT_NE(die.find(dw::AT_frame_base), nullptr) << p.name;
     std::vector<std::string> names;
-    for (const test::ReadDie& v : die.children) names.push_back(v.find(dw::AT_name)->text);
+    for (const test::ReadDie &v : die.children) names.push_back(v.find(dw::AT_name)->text);
     EXPECT_EQ(names, p.variables) << p.name;
   }
   // Globals at their symbols' addresses (DW_OP_addr).
-  for (const char* name : {"counter", "table"}) {
+  for (const char *name : {"counter", "table"}) {
     ASSERT_EQ(globals.count(name), 1u) << name;
     test::ByteReader loc(globals[name]->find(dw::AT_location)->block, GetParam());
     EXPECT_EQ(loc.u8(), dw::OP_addr);
     EXPECT_EQ(loc.u32(), address_of(name)) << name;
   }
   // fill: frame base r11, pt on the stack 8 below it, i in r4.
-  const test::ReadDie& fill = *found["fill"];
+  const test::ReadDie &fill = *found["fill"];
   EXPECT_EQ(fill.find(dw::AT_frame_base)->block, (Bytes{0x5B}));
   EXPECT_EQ(fill.children[1].find(dw::AT_location)->block, (Bytes{0x91, 0x78}));
   EXPECT_EQ(fill.children[2].find(dw::AT_location)->block, (Bytes{0x54}));
@@ -243,8 +242,10 @@ TEST_P(SampleTest, FrameDescriptionsCoverTheProcedures) {
     }
     r.seek(start + 4 + length);
   }
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
-      {address_of("scale"), 8}, {address_of("add_point"), 48}, {address_of("fill"), 88}, {address_of("main"), 24}};
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{address_of("scale"), 8},
+                                                                         {address_of("add_point"), 48},
+                                                                         {address_of("fill"), 88},
+                                                                         {address_of("main"), 24}};
   EXPECT_EQ(ranges, expected);
 }
 

@@ -16,14 +16,14 @@ std::vector<std::string> called;
 
 struct Removal {
   Dbg_CallbackList *list;
-  Dbg_CallbackProc proc;
+  DbgCallbackProc proc;
   void *arg;
 };
 
 void proc_a() {}
 void proc_b() {}
 
-Dbg_CallbackProc as_proc(void (*proc)()) { return proc; }
+DbgCallbackProc as_proc(void (*proc)()) { return proc; }
 
 int record_call(const DbgCallbackEntry *entry, void *) {
   called.push_back(std::string(entry->proc == as_proc(proc_a) ? "a" : "b") + ":" +
@@ -81,7 +81,7 @@ TEST_F(CallbackList, RemovalTakesTheFirstMatchingEntry) {
 // A procedure that removes entries of its list while the list is called.
 struct RemovingCall {
   Dbg_CallbackList *list;
-  std::vector<std::pair<Dbg_CallbackProc, uintptr_t>> removals;  // done when entry 1 is called
+  std::vector<std::pair<DbgCallbackProc, uintptr_t>> removals;  // done when entry 1 is called
 };
 
 int call_and_remove(const DbgCallbackEntry *entry, void *context) {
@@ -94,7 +94,7 @@ int call_and_remove(const DbgCallbackEntry *entry, void *context) {
 
 struct SelfRemovalCase {
   const char *what;
-  std::vector<std::pair<Dbg_CallbackProc, uintptr_t>> removals;
+  std::vector<std::pair<DbgCallbackProc, uintptr_t>> removals;
   std::vector<std::string> called_first;
   std::vector<std::string> called_after;
 };
@@ -144,9 +144,11 @@ TEST_F(CallbackList, ANonZeroAnswerStopsTheCalls) {
   dbg_callback_add(&list, proc_a, arg_of(1));
   dbg_callback_add(&list, proc_a, arg_of(2));
   int calls = 0;
-  EXPECT_EQ(7, dbg_callback_call_each(
-                   &list, [](const DbgCallbackEntry *, void *context) { return ++*static_cast<int *>(context) == 1 ? 7 : 0; },
-                   &calls));
+  EXPECT_EQ(7,
+            dbg_callback_call_each(
+                &list,
+                [](const DbgCallbackEntry *, void *context) { return ++*static_cast<int *>(context) == 1 ? 7 : 0; },
+                &calls));
   EXPECT_EQ(1, calls);
 }
 

@@ -112,12 +112,18 @@ TEST_F(ErrorText, AnOwnedBufferGrowsToTakeTheWholeText) {
 
 TEST_F(ErrorText, ParseDetailFollowsTheTwelveDetailCodes) {
   const TextCase cases[] = {
-      {0x101C, "Name not found"},           {0x101D, "Unexpected text in expression"},
-      {0x1056, "Expression too complex"},   {0x1057, "Bad escaped character"},
-      {0x1058, "Bad character constant"},   {0x1059, "Unclosed string"},
-      {0x105A, "Not an integral type"},     {0x105B, "Bad number"},
-      {0x1070, "Too many macro arguments"}, {0x1071, "Too few macro arguments"},
-      {0x1072, "Missing ')' in macro call"}, {0x1075, "Macro expansion too deep"},
+      {0x101C, "Name not found"},
+      {0x101D, "Unexpected text in expression"},
+      {0x1056, "Expression too complex"},
+      {0x1057, "Bad escaped character"},
+      {0x1058, "Bad character constant"},
+      {0x1059, "Unclosed string"},
+      {0x105A, "Not an integral type"},
+      {0x105B, "Bad number"},
+      {0x1070, "Too many macro arguments"},
+      {0x1071, "Too few macro arguments"},
+      {0x1072, "Missing ')' in macro call"},
+      {0x1075, "Macro expansion too deep"},
   };
   DbgController *controller = state->controller;
   for (const TextCase &c : cases) {
@@ -160,11 +166,19 @@ struct StateTextCase {
 
 TEST_F(ErrorText, StopReasonsHaveTheirTexts) {
   const StateTextCase cases[] = {
-      {0, "Unknown stop reason 0"},  {1, "Stopped at a breakpoint"}, {2, "Stopped by a watchpoint"},
-      {3, "Step done"},              {4, "Interrupted"},             {5, "Stopped"},
-      {6, "Waiting"},                {9, "Branch through zero"},      {17, "Target error: Unknown cause!"},
-      {20, "Target connection broken"}, {21, "Stopped at an unknown breakpoint"},
-      {22, "Unknown stop reason 22"}, {23, "Unknown stop reason 23"},
+      {0, "Unknown stop reason 0"},
+      {1, "Stopped at a breakpoint"},
+      {2, "Stopped by a watchpoint"},
+      {3, "Step done"},
+      {4, "Interrupted"},
+      {5, "Stopped"},
+      {6, "Waiting"},
+      {9, "Branch through zero"},
+      {17, "Target error: Unknown cause!"},
+      {20, "Target connection broken"},
+      {21, "Stopped at an unknown breakpoint"},
+      {22, "Unknown stop reason 22"},
+      {23, "Unknown stop reason 23"},
   };
   for (const StateTextCase &c : cases) {
     Dbg_Buf *buffer = nullptr;

@@ -92,4 +92,4 @@ TEST(InvariantDeathTest, LoudHandlerPrintsTheReportAndAborts) {
   EXPECT_DEATH(halve(0, &half), expected);
 }
 
-} // namespace invariant_test
+}  // namespace invariant_test

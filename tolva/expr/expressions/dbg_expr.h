@@ -23,8 +23,8 @@ enum : int32_t {
   DbgExpr_Call = 5,
   DbgExpr_Procedure = 6,
   DbgExpr_History = 7,
-  DbgExpr_Conditional = 8,   // evaluated, never made by the parser
-  DbgExpr_Sequence = 9       // evaluated, never made by the parser
+  DbgExpr_Conditional = 8,  // evaluated, never made by the parser
+  DbgExpr_Sequence = 9      // evaluated, never made by the parser
 };
 
 // Operator codes of operator nodes.
@@ -68,55 +68,55 @@ struct Dbg_Expr {
   int32_t kind;
 };
 
-struct Dbg_ExprVariable : Dbg_Expr {
+struct DbgExprVariable : Dbg_Expr {
   Dbg_DeclItem *item;
-  Dbg_Environment env;         // the environment the declaration was found in
+  Dbg_Environment env;  // the environment the declaration was found in
 };
 
-struct Dbg_ExprConstant : Dbg_Expr {
+struct DbgExprConstant : Dbg_Expr {
   Dbg_ImmediateValue value;
 };
 
-struct Dbg_ExprOperator : Dbg_Expr {
+struct DbgExprOperator : Dbg_Expr {
   int32_t op;
   Dbg_Expr *left;
-  Dbg_Expr *right;             // null for prefix operators
+  Dbg_Expr *right;  // null for prefix operators
 };
 
-struct Dbg_ExprName : Dbg_Expr {
-  char text[1];                // NUL-terminated, as long as the name
+struct DbgExprName : Dbg_Expr {
+  char text[1];  // NUL-terminated, as long as the name
 };
 
-struct Dbg_ExprCast : Dbg_Expr {
+struct DbgExprCast : Dbg_Expr {
   Dbg_TypeSpec type;
   Dbg_Expr *operand;
-  int32_t made_arrays;         // array records of the dimensions, outermost first along the element chain
+  int32_t made_arrays;  // array records of the dimensions, outermost first along the element chain
 };
 
-struct Dbg_ExprCall : Dbg_Expr {
-  Dbg_Expr *callee;            // a procedure node
+struct DbgExprCall : Dbg_Expr {
+  Dbg_Expr *callee;  // a procedure node
   int32_t count;
-  Dbg_Expr *arguments[1];      // count of them
+  Dbg_Expr *arguments[1];  // count of them
 };
 
-struct Dbg_ExprProcedure : Dbg_Expr {
+struct DbgExprProcedure : Dbg_Expr {
   uint32_t address;
   Dbg_TypeSpec result;
-  int32_t mode;                // DbgExprMode_
+  int32_t mode;  // DbgExprMode_
   int32_t return_kind;
 };
 
-struct Dbg_ExprHistory : Dbg_Expr {
+struct DbgExprHistory : Dbg_Expr {
   int32_t number;
 };
 
-struct Dbg_ExprConditional : Dbg_Expr {
+struct DbgExprConditional : Dbg_Expr {
   Dbg_Expr *condition;
   Dbg_Expr *then_expr;
   Dbg_Expr *else_expr;
 };
 
-struct Dbg_ExprSequence : Dbg_Expr {
+struct DbgExprSequence : Dbg_Expr {
   Dbg_Expr *first;
   Dbg_Expr *second;
 };

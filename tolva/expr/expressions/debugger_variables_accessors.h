@@ -46,6 +46,6 @@ enum DbgInfoVariable {
 };
 // The accessor of one of them: a procedure of its own, so that the notices
 // of a store tell the variables apart.
-Dbg_AccessorProc *dbgvar_info_accessor(DbgInfoVariable variable);
+DbgAccessorProc *dbgvar_info_accessor(DbgInfoVariable variable);
 
 #endif

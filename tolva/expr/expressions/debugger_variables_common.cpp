@@ -7,7 +7,7 @@
 #include "rdi_layer.h"
 
 int dbgvar_enter(Dbg_SymTable *table, DbgProcessorState *state, const char *name, Dbg_TypeSpec type,
-                 Dbg_AccessorProc *accessor, uintptr_t argument, Dbg_PrintProc *print_proc) {
+                 DbgAccessorProc *accessor, uintptr_t argument, Dbg_PrintProc *print_proc) {
   Dbg_Value descriptor = {};
   descriptor.type = type;
   descriptor.kind = DbgValue_Accessor;

@@ -47,8 +47,8 @@ int dbgvar_add_formats(DbgProcessorState *state, Dbg_SymTable *table) {
     if (result != 0) return result;
   }
   for (const FormatVariable &variable : kFormatVariables) {
-    int result = dbgvar_enter(table, state, variable.name, dbg_primitive_type(DbgPrim_String), format_access,
-                              variable.code);
+    int result =
+        dbgvar_enter(table, state, variable.name, dbg_primitive_type(DbgPrim_String), format_access, variable.code);
     if (result != 0) return result;
   }
   return 0;

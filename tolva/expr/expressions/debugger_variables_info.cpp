@@ -16,10 +16,10 @@ namespace {
 
 struct InfoVariable {
   unsigned read_code;
-  unsigned write_code;     // 0: read-only (a write answers 0x1018)
-  bool read_passes_on;     // the read's result is the agent's answer, else 0
-  bool write_passes_on;    // the same for a write
-  uint32_t bit;            // a user I/O bit number, 0 for a plain setting
+  unsigned write_code;   // 0: read-only (a write answers 0x1018)
+  bool read_passes_on;   // the read's result is the agent's answer, else 0
+  bool write_passes_on;  // the same for a write
+  uint32_t bit;          // a user I/O bit number, 0 for a plain setting
 };
 
 enum : unsigned { ReadOnly = 0 };
@@ -71,8 +71,7 @@ static_assert(sizeof kInfoVariables / sizeof kInfoVariables[0] == DbgInfoVar_Cou
 // whatever the agent wrote; a write hands it a word holding the new value.
 // The user I/O bits pass the address of their bit number first and the
 // word second.
-int access(const InfoVariable &variable, DbgProcessorState *state, int direction, void *location,
-           void *immediate) {
+int access(const InfoVariable &variable, DbgProcessorState *state, int direction, void *location, void *immediate) {
   uint32_t bit = variable.bit;
   uint32_t scratch = 0;
   if (direction == DbgAccess_Read) {
@@ -96,12 +95,12 @@ int row_accessor(DbgProcessorState *state, int direction, void *location, void *
 
 template <size_t... Rows>
 constexpr auto accessor_table(std::index_sequence<Rows...>) {
-  return std::array<Dbg_AccessorProc *, sizeof...(Rows)>{{&row_accessor<Rows>...}};
+  return std::array<DbgAccessorProc *, sizeof...(Rows)>{{&row_accessor<Rows>...}};
 }
 
 }  // namespace
 
-Dbg_AccessorProc *dbgvar_info_accessor(DbgInfoVariable variable) {
+DbgAccessorProc *dbgvar_info_accessor(DbgInfoVariable variable) {
   static const auto accessors = accessor_table(std::make_index_sequence<DbgInfoVar_Count>());
   return variable >= 0 && variable < DbgInfoVar_Count ? accessors[variable] : nullptr;
 }

@@ -13,7 +13,7 @@
 // Enters an accessor-bound variable into the "$" table: its accessor triple
 // is {accessor, argument, state}.  0 or 0x1005.
 int dbgvar_enter(Dbg_SymTable *table, DbgProcessorState *state, const char *name, Dbg_TypeSpec type,
-                 Dbg_AccessorProc *accessor, uintptr_t argument = 0, Dbg_PrintProc *print_proc = nullptr);
+                 DbgAccessorProc *accessor, uintptr_t argument = 0, Dbg_PrintProc *print_proc = nullptr);
 
 // An Info request with two scratch words: true when the module answers 0.
 bool dbgvar_probe(DbgProcessorState *state, unsigned code);

@@ -58,9 +58,9 @@ static_assert(counted(0) == (sizeof(void *) == 4 ? 48 : 56), "Nreads");
 const int32_t kMemberCount = int32_t(sizeof kMembers / sizeof kMembers[0]);
 
 Dbg_TypeSpec array_of(Dbg_SymTable *table, Dbg_TypeSpec element, int32_t upper) {
-  Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(symtab_alloc(table, sizeof(Dbg_ArrayRecord)));
+  DbgArrayRecord *record = static_cast<DbgArrayRecord *>(symtab_alloc(table, sizeof(DbgArrayRecord)));
   if (!record) return dbg_primitive_type(DbgPrim_Void);
-  *record = Dbg_ArrayRecord{DbgArray_LowerConstant | DbgArray_UpperConstant, element, 0, upper};
+  *record = DbgArrayRecord{DbgArray_LowerConstant | DbgArray_UpperConstant, element, 0, upper};
   return dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(record));
 }
 
@@ -69,12 +69,12 @@ bool is_array(const Dbg_TypeSpec &type) { return type.sort == DbgSort_Array; }
 // An array of `count` elements of the struct.
 bool make_type(Dbg_SymTable *table, uint32_t count, Dbg_TypeSpec *type) {
   Dbg_TypeSpec name_type = array_of(table, dbg_primitive_type(DbgPrim_Char), int32_t(NameSize) - 1);
-  Dbg_AggregateRecord *record = static_cast<Dbg_AggregateRecord *>(symtab_alloc(table, sizeof(Dbg_AggregateRecord)));
-  Dbg_MemberRecord **members =
-      static_cast<Dbg_MemberRecord **>(symtab_alloc(table, uint32_t(sizeof(Dbg_MemberRecord *)) * kMemberCount));
+  DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(symtab_alloc(table, sizeof(DbgAggregateRecord)));
+  DbgMemberRecord **members =
+      static_cast<DbgMemberRecord **>(symtab_alloc(table, uint32_t(sizeof(DbgMemberRecord *)) * kMemberCount));
   if (!is_array(name_type) || !record || !members) return false;
   for (int32_t i = 0; i < kMemberCount; ++i) {
-    Dbg_MemberRecord *member = static_cast<Dbg_MemberRecord *>(symtab_alloc(table, sizeof(Dbg_MemberRecord)));
+    DbgMemberRecord *member = static_cast<DbgMemberRecord *>(symtab_alloc(table, sizeof(DbgMemberRecord)));
     if (!member) return false;
     member->kind = DbgMember_Plain;
     member->byte_offset = kMembers[i].offset;
@@ -87,7 +87,8 @@ bool make_type(Dbg_SymTable *table, uint32_t count, Dbg_TypeSpec *type) {
   record->member_count = kMemberCount;
   record->byte_size = ElementSize;
   record->members = members;
-  *type = array_of(table, dbg_type_of(DbgSort_Structure, 0, reinterpret_cast<uintptr_t>(record)), int32_t(count) - 1);
+  *type =
+      array_of(table, dbg_type_of(DbgSort_Structure, 0, reinterpret_cast<uintptr_t>(record)), int32_t(count) - 1);
   return is_array(*type);
 }
 
@@ -136,6 +137,6 @@ void dbgvar_free_storage(void *arg) {
     for (DbgProcessorState *state = task->first_state; state; state = state->next) {
       // Each "$" table made registers this procedure once: the buffers go once.
       free(dbg_hl_statistics(state).current);
-      dbg_hl_set_statistics(state, Dbg_StatisticsBuffers{0, nullptr, nullptr});
+      dbg_hl_set_statistics(state, DbgStatisticsBuffers{0, nullptr, nullptr});
     }
 }

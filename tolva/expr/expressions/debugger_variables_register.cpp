@@ -19,10 +19,10 @@ namespace {
 // When a variable exists.
 enum Condition {
   Always,
-  Features,               // every feature bit of the mask is set
-  FeaturesAndProbe,       // those, and the probe is answered
-  Probe,                  // the probe is answered
-  ProbeTopOfMemory        // the probe is answered, filling the task's top-of-memory word
+  Features,          // every feature bit of the mask is set
+  FeaturesAndProbe,  // those, and the probe is answered
+  Probe,             // the probe is answered
+  ProbeTopOfMemory   // the probe is answered, filling the task's top-of-memory word
 };
 
 struct Registration {
@@ -31,7 +31,7 @@ struct Registration {
   Condition condition;
   uint32_t features;
   unsigned probe;
-  Dbg_AccessorProc *accessor;     // null: the Info-request accessor of info_variable
+  DbgAccessorProc *accessor;  // null: the Info-request accessor of info_variable
   DbgInfoVariable info_variable;
   Dbg_PrintProc *print_proc;
 };
@@ -87,7 +87,9 @@ const Registration kRegistrations[] = {
      nullptr},
 };
 
-bool has_features(const DbgProcessorState *state, uint32_t mask) { return (state->capabilities.features & mask) == mask; }
+bool has_features(const DbgProcessorState *state, uint32_t mask) {
+  return (state->capabilities.features & mask) == mask;
+}
 
 bool holds(DbgProcessorState *state, const Registration &row) {
   switch (row.condition) {
@@ -113,8 +115,9 @@ int dbgvar_add_settings(DbgProcessorState *state, Dbg_SymTable *table) {
   state->exec.skipped_instructions = nullptr;
   for (const Registration &row : kRegistrations) {
     if (!holds(state, row)) continue;
-    Dbg_AccessorProc *accessor = row.accessor ? row.accessor : dbgvar_info_accessor(row.info_variable);
-    int result = dbgvar_enter(table, state, row.name, dbg_primitive_type(row.type_code), accessor, 0, row.print_proc);
+    DbgAccessorProc *accessor = row.accessor ? row.accessor : dbgvar_info_accessor(row.info_variable);
+    int result =
+        dbgvar_enter(table, state, row.name, dbg_primitive_type(row.type_code), accessor, 0, row.print_proc);
     if (result != 0) return result;
   }
   return 0;

@@ -51,12 +51,12 @@ int32_t read_counter_names(DbgProcessorState *state) {
 
 // A struct of `count` unsigned 64-bit fields, field i at 8i named by slot i.
 bool make_struct_type(Dbg_SymTable *table, DbgProcessorState *state, int32_t count, Dbg_TypeSpec *type) {
-  Dbg_AggregateRecord *record = static_cast<Dbg_AggregateRecord *>(symtab_alloc(table, sizeof(Dbg_AggregateRecord)));
-  Dbg_MemberRecord **members =
-      static_cast<Dbg_MemberRecord **>(symtab_alloc(table, uint32_t(sizeof(Dbg_MemberRecord *)) * uint32_t(count + 1)));
+  DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(symtab_alloc(table, sizeof(DbgAggregateRecord)));
+  DbgMemberRecord **members = static_cast<DbgMemberRecord **>(
+      symtab_alloc(table, uint32_t(sizeof(DbgMemberRecord *)) * uint32_t(count + 1)));
   if (!record || !members) return false;
   for (int32_t i = 0; i < count; ++i) {
-    Dbg_MemberRecord *member = static_cast<Dbg_MemberRecord *>(symtab_alloc(table, sizeof(Dbg_MemberRecord)));
+    DbgMemberRecord *member = static_cast<DbgMemberRecord *>(symtab_alloc(table, sizeof(DbgMemberRecord)));
     if (!member) return false;
     member->kind = DbgMember_Plain;
     member->byte_offset = CounterSize * i;
@@ -75,7 +75,7 @@ bool make_struct_type(Dbg_SymTable *table, DbgProcessorState *state, int32_t cou
 // first, the variable holds it low word first.
 int statistics_access(DbgProcessorState *state, int direction, void *location, void *) {
   if (direction != DbgAccess_Read) return ErrMess_VarReadOnly;
-  Dbg_StatisticsBuffers buffers = dbg_hl_statistics(state);
+  DbgStatisticsBuffers buffers = dbg_hl_statistics(state);
   if (!buffers.current) return ErrMess_NotAvailable;
   uint32_t scratch = 0;
   dbg_rdi_info(state, RDIInfo_Cycles, buffers.current, &scratch);
@@ -98,11 +98,11 @@ int dbgvar_add_statistics(DbgProcessorState *state, Dbg_SymTable *table) {
 
   // One block holds both samples; the buffers of an earlier "$" table go.
   free(dbg_hl_statistics(state).current);
-  dbg_hl_set_statistics(state, Dbg_StatisticsBuffers{0, nullptr, nullptr});
+  dbg_hl_set_statistics(state, DbgStatisticsBuffers{0, nullptr, nullptr});
   size_t sample = size_t(CounterSize) * size_t(count);
   uint8_t *block = static_cast<uint8_t *>(calloc(1, 2 * sample + 1));
   if (!block) return ErrMess_OutOfStore;
-  dbg_hl_set_statistics(state, Dbg_StatisticsBuffers{count, block, block + sample});
+  dbg_hl_set_statistics(state, DbgStatisticsBuffers{count, block, block + sample});
 
   uint32_t capabilities = 0;
   uint32_t scratch = 0;

@@ -10,7 +10,7 @@
 #include "dbg_value.h"
 
 enum DbgArithRoutine {
-  DbgArith_None = -1,          // a string operand: no arithmetic
+  DbgArith_None = -1,  // a string operand: no arithmetic
   DbgArith_Int32 = 0,
   DbgArith_UInt32 = 1,
   DbgArith_Int64 = 2,

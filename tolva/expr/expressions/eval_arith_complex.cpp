@@ -62,7 +62,7 @@ Complex divide(const Complex &x, const Complex &y) {
   Dbg_Int64 real_size = magnitude(y.re);
   Dbg_Int64 imaginary_size = magnitude(y.im);
   int order = softfp_double_compare(&real_size, &imaginary_size);
-  if (order == softfp_greater || order == softfp_equal) {
+  if (order == SoftFp_Greater || order == SoftFp_Equal) {
     Dbg_Int64 ratio = div(y.im, y.re);
     Dbg_Int64 denominator = add(y.re, mul(y.im, ratio));
     q.re = div(add(x.re, mul(x.im, ratio)), denominator);

@@ -38,15 +38,15 @@ int dbg_arith_double(int32_t op, const Dbg_ImmediateValue *left, const Dbg_Immed
     case DbgOp_Equal:
     case DbgOp_NotEqual: {
       int order = softfp_double_compare(&a, &b);
-      bool unordered = order == softfp_unordered || order == softfp_signalling;
+      bool unordered = order == SoftFp_Unordered || order == SoftFp_Signalling;
       bool answer = false;
       switch (op) {
-        case DbgOp_Less: answer = !unordered && order == softfp_less; break;
-        case DbgOp_LessEqual: answer = !unordered && order != softfp_greater; break;
-        case DbgOp_Greater: answer = !unordered && order == softfp_greater; break;
-        case DbgOp_GreaterEqual: answer = !unordered && order != softfp_less; break;
-        case DbgOp_Equal: answer = !unordered && order == softfp_equal; break;
-        default: answer = unordered || order != softfp_equal; break;
+        case DbgOp_Less: answer = !unordered && order == SoftFp_Less; break;
+        case DbgOp_LessEqual: answer = !unordered && order != SoftFp_Greater; break;
+        case DbgOp_Greater: answer = !unordered && order == SoftFp_Greater; break;
+        case DbgOp_GreaterEqual: answer = !unordered && order != SoftFp_Less; break;
+        case DbgOp_Equal: answer = !unordered && order == SoftFp_Equal; break;
+        default: answer = unordered || order != SoftFp_Equal; break;
       }
       dbg_arith_result(result, DbgPrim_Int, truth(answer));
       return 0;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const int32_t Int32Min = INT32_MIN;
+const int32_t kInt32Min = INT32_MIN;
 
 uint32_t truth(bool value) { return value ? 1u : 0u; }
 
@@ -55,7 +55,7 @@ int dbg_arith_int32(int32_t op, const Dbg_ImmediateValue *left, const Dbg_Immedi
       case DbgOp_Divide:
         if (sb == 0) return ErrMess_DivideByZero;
         // The most negative value divided by -1 does not fit: it stays itself.
-        answer = sa == Int32Min && sb == -1 ? a : uint32_t(sa / sb);
+        answer = sa == kInt32Min && sb == -1 ? a : uint32_t(sa / sb);
         break;
       case DbgOp_Remainder:
         if (sb == 0) return ErrMess_DivideByZero;

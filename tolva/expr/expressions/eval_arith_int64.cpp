@@ -44,16 +44,20 @@ int run(int32_t op, bool is_unsigned, const Dbg_ImmediateValue *left, const Dbg_
     case DbgOp_Remainder:
       if (is_zero(b)) return ErrMess_DivideByZero;
       // The most negative value divided by -1 wraps to itself, remainder 0.
-      if (is_unsigned) uint64_divmod(&value, &other, &a, &b);
-      else int64_divmod(&value, &other, &a, &b);
+      if (is_unsigned)
+        uint64_divmod(&value, &other, &a, &b);
+      else
+        int64_divmod(&value, &other, &a, &b);
       if (op == DbgOp_Remainder) value = other;
       break;
     case DbgOp_Add: uint64_add(&value, &a, &b); break;
     case DbgOp_Subtract: uint64_sub(&value, &a, &b); break;
     case DbgOp_ShiftLeft: int64_lsl(&value, &a, shift_count(b)); break;
     case DbgOp_ShiftRight:
-      if (is_unsigned) uint64_lsr(&value, &a, shift_count(b));
-      else int64_asr(&value, &a, shift_count(b));
+      if (is_unsigned)
+        uint64_lsr(&value, &a, shift_count(b));
+      else
+        int64_asr(&value, &a, shift_count(b));
       break;
     case DbgOp_BitAnd: int64_and(&value, &a, &b); break;
     case DbgOp_BitXor: int64_eor(&value, &a, &b); break;
@@ -62,8 +66,7 @@ int run(int32_t op, bool is_unsigned, const Dbg_ImmediateValue *left, const Dbg_
     case DbgOp_Complement: int64_not(&value, &a); break;
     default: return ErrMess_Type;
   }
-  dbg_arith_result(result, is_unsigned ? DbgPrim_UnsignedLongLong : DbgPrim_LongLong, value.lo,
-                   uint32_t(value.hi));
+  dbg_arith_result(result, is_unsigned ? DbgPrim_UnsignedLongLong : DbgPrim_LongLong, value.lo, uint32_t(value.hi));
   return 0;
 }
 

@@ -49,12 +49,16 @@ Dbg_Int64 dbg_arith_to_int64(const Dbg_ImmediateValue *value, bool unsigned_targ
   if (code == DbgPrim_LongLong || code == DbgPrim_UnsignedLongLong) return pair_of(value);
   if (is_real_floating(code) || is_complex(code)) {
     Dbg_Int64 real = dbg_arith_to_double(value);
-    if (unsigned_target) softfp_double_to_uint64(&result, &real);
-    else softfp_double_to_int64(&result, &real);
+    if (unsigned_target)
+      softfp_double_to_uint64(&result, &real);
+    else
+      softfp_double_to_int64(&result, &real);
     return result;
   }
-  if (is_unsigned_small(code)) uint64_from_uint32(&result, value->contents[0]);
-  else int64_from_int32(&result, int32_t(value->contents[0]));
+  if (is_unsigned_small(code))
+    uint64_from_uint32(&result, value->contents[0]);
+  else
+    int64_from_int32(&result, int32_t(value->contents[0]));
   return result;
 }
 
@@ -77,8 +81,7 @@ Dbg_Int64 dbg_arith_to_double(const Dbg_ImmediateValue *value) {
       softfp_uint64_to_double(&result, &pair);
       return result;
     }
-    default:
-      break;
+    default: break;
   }
   if (is_unsigned_small(code)) {
     softfp_uint32_to_double(&result, &value->contents[0]);

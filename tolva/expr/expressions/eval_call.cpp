@@ -19,11 +19,11 @@
 namespace {
 
 // Room for argument words grows by this many at a time.
-const size_t ArgumentStep = 10;
+const size_t kArgumentStep = 10;
 // Integer result words the call-results record holds.
-const int32_t ResultWords = 4;
+const int32_t kResultWords = 4;
 // The first return kind of a structure returned in registers.
-const int32_t RegisterStructureKind = 5;
+const int32_t kRegisterStructureKind = 5;
 
 uint32_t round_to_word(uint32_t size) { return (size + 3u) & ~3u; }
 
@@ -33,7 +33,7 @@ struct ArgumentWords {
   void push(uint32_t word) {
     if (words.size() == words.capacity()) {
       try {
-        words.reserve(words.capacity() + ArgumentStep);
+        words.reserve(words.capacity() + kArgumentStep);
       } catch (...) {
         eval_fail(ErrMess_ExprOutOfStore);
       }
@@ -127,9 +127,9 @@ void floating_result(EvalContext *ctx, const Dbg_TypeSpec &type, const uint32_t 
 
 }  // namespace
 
-void dbg_eval_call(EvalContext *ctx, Dbg_ExprCall *node, Dbg_Value *out) {
+void dbg_eval_call(EvalContext *ctx, DbgExprCall *node, Dbg_Value *out) {
   if (!node->callee || node->callee->kind != DbgExpr_Procedure) eval_fail(ErrMess_ProcExpected);
-  const Dbg_ExprProcedure *procedure = static_cast<const Dbg_ExprProcedure *>(node->callee);
+  const DbgExprProcedure *procedure = static_cast<const DbgExprProcedure *>(node->callee);
   DbgProcessorState *state = ctx->state;
   if (!state || !state->ops.current_sp || !state->ops.set_sp) eval_fail(ErrMess_Internal);
 
@@ -169,8 +169,8 @@ void dbg_eval_call(EvalContext *ctx, Dbg_ExprCall *node, Dbg_Value *out) {
     return;
   }
   if (procedure->return_kind <= 3) eval_fail(ErrMess_Type);
-  int32_t registers = procedure->return_kind - RegisterStructureKind;
-  if (registers > ResultWords) registers = ResultWords;
+  int32_t registers = procedure->return_kind - kRegisterStructureKind;
+  if (registers > kResultWords) registers = kResultWords;
   for (int32_t i = 0; i < registers; ++i)
     eval_check(ctx, dbg_write_word(state, result_address + 4 * uint32_t(i), results[DbgCallResults_Integer + i]));
   *out = Dbg_Value{};

@@ -13,8 +13,10 @@ void eval_warn(EvalContext *ctx, int code) {
 
 void eval_check(EvalContext *ctx, int code) {
   if (code == 0) return;
-  if (dbg_error_is_warning(code)) eval_warn(ctx, code);
-  else eval_fail(code);
+  if (dbg_error_is_warning(code))
+    eval_warn(ctx, code);
+  else
+    eval_fail(code);
 }
 
 extern "C" int Dbg_ParsedExprToValue(DbgProcessorState *state, Dbg_Environment *env, Dbg_Expr *tree,
@@ -41,8 +43,10 @@ extern "C" int Dbg_EvalExpr(DbgProcessorState *state, Dbg_Environment *env, char
   char *end = nullptr;
   int result = Dbg_ParseExpr(state, env, text, &end, &tree, flags);
   if (result == 0 || dbg_error_is_warning(result)) {
-    if (end && *expr_skip_blanks(end) != '\0') result = ErrMess_BadlyTerminatedExpr;
-    else result = Dbg_ParsedExprToValue(state, env, tree, value);
+    if (end && *expr_skip_blanks(end) != '\0')
+      result = ErrMess_BadlyTerminatedExpr;
+    else
+      result = Dbg_ParsedExprToValue(state, env, tree, value);
   }
   if (flags & DbgParse_HeapNodes) Dbg_FreeExpr(tree);
   return result;
@@ -59,7 +63,7 @@ extern "C" int Dbg_EvalExpr_ep(DbgProcessorState *state, Dbg_Environment *env, c
 
 extern "C" int Dbg_ExprToVar(const Dbg_Expr *tree, Dbg_DeclItem **item, Dbg_Environment *env) {
   if (!tree || tree->kind != DbgExpr_Variable) return ErrMess_NotVariable;
-  const Dbg_ExprVariable *variable = static_cast<const Dbg_ExprVariable *>(tree);
+  const DbgExprVariable *variable = static_cast<const DbgExprVariable *>(tree);
   if (item) *item = variable->item;
   if (env) *env = variable->env;
   return 0;

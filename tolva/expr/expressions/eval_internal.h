@@ -16,7 +16,7 @@ struct Dbg_Environment;
 struct EvalContext {
   DbgProcessorState *state;
   Dbg_Environment *env;
-  int code;                    // the warning recorded so far, 0 when none
+  int code;  // the warning recorded so far, 0 when none
 };
 
 // A failure that ends the evaluation with its code.
@@ -33,8 +33,8 @@ void eval_check(EvalContext *ctx, int code);
 
 // ---- The walk ----
 void dbg_eval_node(EvalContext *ctx, Dbg_Expr *tree, Dbg_Value *out);
-void dbg_eval_operator(EvalContext *ctx, Dbg_ExprOperator *node, Dbg_Value *out);
-void dbg_eval_call(EvalContext *ctx, Dbg_ExprCall *node, Dbg_Value *out);
+void dbg_eval_operator(EvalContext *ctx, DbgExprOperator *node, Dbg_Value *out);
+void dbg_eval_call(EvalContext *ctx, DbgExprCall *node, Dbg_Value *out);
 // Member selection on an object value through a name node.
 void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *name, Dbg_Value *out);
 void dbg_eval_subscript(EvalContext *ctx, const Dbg_Value *array, const Dbg_Value *index, Dbg_Value *out);
@@ -63,7 +63,7 @@ Dbg_TypeSpec eval_pointer_to(const Dbg_TypeSpec &type);
 // A member of a structure, class or union by name, searching base classes
 // breadth-first: 0 with the member and the offset of the base class sub-object
 // that holds it; 0x1048 for a type that has no members, 0x104B when absent.
-int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const Dbg_MemberRecord **member,
+int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const DbgMemberRecord **member,
                     int32_t *base_offset);
 
 #endif

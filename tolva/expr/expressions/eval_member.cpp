@@ -12,37 +12,38 @@
 namespace {
 
 // Base-class levels deeper than this are taken as corrupt.
-const int MaxBaseLevels = 64;
+const int kMaxBaseLevels = 64;
 
 // Kind of a member that lies at the address its record holds.
-const int32_t MemberAtAddress = 1;
+const int32_t kMemberAtAddress = 1;
 
 struct Candidate {
-  const Dbg_AggregateRecord *record;
-  int32_t offset;              // of the sub-object within the object
+  const DbgAggregateRecord *record;
+  int32_t offset;  // of the sub-object within the object
 };
 
-const Dbg_AggregateRecord *aggregate_of(const Dbg_TypeSpec &type) {
+const DbgAggregateRecord *aggregate_of(const Dbg_TypeSpec &type) {
   Dbg_TypeSpec pruned = eval_pruned(type);
   if (pruned.pointer_depth != 0) return nullptr;
-  if (pruned.sort != DbgSort_Structure && pruned.sort != DbgSort_Class && pruned.sort != DbgSort_Union) return nullptr;
-  return reinterpret_cast<const Dbg_AggregateRecord *>(pruned.detail);
+  if (pruned.sort != DbgSort_Structure && pruned.sort != DbgSort_Class && pruned.sort != DbgSort_Union)
+    return nullptr;
+  return reinterpret_cast<const DbgAggregateRecord *>(pruned.detail);
 }
 
-const Dbg_MemberRecord *direct_member(const Dbg_AggregateRecord *record, const char *name) {
+const DbgMemberRecord *direct_member(const DbgAggregateRecord *record, const char *name) {
   if (!record->members) return nullptr;
   for (int32_t i = 0; i < record->member_count; ++i) {
-    const Dbg_MemberRecord *member = record->members[i];
+    const DbgMemberRecord *member = record->members[i];
     if (member && member->name && strcmp(member->name, name) == 0) return member;
   }
   return nullptr;
 }
 
-bool is_base_class(const Dbg_MemberRecord *member) {
+bool is_base_class(const DbgMemberRecord *member) {
   return member && member->name && member->name[0] == ':' && member->name[1] == ' ';
 }
 
-int32_t offset_of(const Dbg_MemberRecord *member) { return member->byte_offset < 0 ? 0 : member->byte_offset; }
+int32_t offset_of(const DbgMemberRecord *member) { return member->byte_offset < 0 ? 0 : member->byte_offset; }
 
 // The object prepared for selection: register contents and what an
 // accessor serves become immediates; other places stay as they are.
@@ -63,13 +64,14 @@ Dbg_Value prepared_object(EvalContext *ctx, const Dbg_Value &object) {
 }
 
 // A member of an object held in its own bytes: the member's bytes.
-void member_of_immediate(EvalContext *ctx, const Dbg_Value &object, const Dbg_MemberRecord *member, int32_t offset,
+void member_of_immediate(EvalContext *ctx, const Dbg_Value &object, const DbgMemberRecord *member, int32_t offset,
                          Dbg_Value *out) {
   uint32_t size = 0;
   eval_check(ctx, Dbg_TypeSize(ctx->state, &member->type, &size));
   uint8_t bytes[sizeof object.location] = {};
   memcpy(bytes, object.location, sizeof bytes);
-  if (offset < 0 || uint32_t(offset) > sizeof bytes || size > sizeof bytes - uint32_t(offset)) eval_fail(ErrMess_Type);
+  if (offset < 0 || uint32_t(offset) > sizeof bytes || size > sizeof bytes - uint32_t(offset))
+    eval_fail(ErrMess_Type);
   uint32_t words[4] = {0, 0, 0, 0};
   memcpy(words, bytes + offset, size);
   dbg_eval_immediate(out, member->type, words);
@@ -77,14 +79,14 @@ void member_of_immediate(EvalContext *ctx, const Dbg_Value &object, const Dbg_Me
 
 }  // namespace
 
-int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const Dbg_MemberRecord **member,
+int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const DbgMemberRecord **member,
                     int32_t *base_offset) {
-  const Dbg_AggregateRecord *record = aggregate_of(*type);
+  const DbgAggregateRecord *record = aggregate_of(*type);
   if (!record) return ErrMess_Type;
   std::vector<Candidate> level = {{record, 0}};
-  for (int depth = 0; depth < MaxBaseLevels && !level.empty(); ++depth) {
+  for (int depth = 0; depth < kMaxBaseLevels && !level.empty(); ++depth) {
     for (const Candidate &candidate : level) {
-      if (const Dbg_MemberRecord *found = direct_member(candidate.record, name)) {
+      if (const DbgMemberRecord *found = direct_member(candidate.record, name)) {
         *member = found;
         *base_offset = candidate.offset;
         return 0;
@@ -94,9 +96,9 @@ int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const Dbg_Member
     for (const Candidate &candidate : level) {
       if (!candidate.record->members) continue;
       for (int32_t i = 0; i < candidate.record->member_count; ++i) {
-        const Dbg_MemberRecord *base = candidate.record->members[i];
+        const DbgMemberRecord *base = candidate.record->members[i];
         if (!is_base_class(base)) continue;
-        if (const Dbg_AggregateRecord *base_record = aggregate_of(base->type))
+        if (const DbgAggregateRecord *base_record = aggregate_of(base->type))
           bases.push_back(Candidate{base_record, candidate.offset + offset_of(base)});
       }
     }
@@ -108,9 +110,9 @@ int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const Dbg_Member
 void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *name, Dbg_Value *out) {
   if (!aggregate_of(object->type)) eval_fail(ErrMess_Type);
   if (!name || name->kind != DbgExpr_Name) eval_fail(ErrMess_Select);
-  const Dbg_MemberRecord *member = nullptr;
+  const DbgMemberRecord *member = nullptr;
   int32_t base_offset = 0;
-  int result = dbg_find_member(&object->type, static_cast<const Dbg_ExprName *>(name)->text, &member, &base_offset);
+  int result = dbg_find_member(&object->type, static_cast<const DbgExprName *>(name)->text, &member, &base_offset);
   if (result != 0) eval_fail(result);
 
   Dbg_Value prepared = prepared_object(ctx, *object);
@@ -119,7 +121,7 @@ void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *
 
   *out = Dbg_Value{};
   out->type = member->type;
-  if (member->kind == MemberAtAddress) {
+  if (member->kind == kMemberAtAddress) {
     out->kind = DbgValue_TargetMemory;
     out->location[0] = uint32_t(member->byte_offset);
     out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);

@@ -91,8 +91,7 @@ void shift(EvalContext *ctx, int32_t op, const Dbg_Value &left, const Dbg_Value 
            const Dbg_ImmediateValue &left_value, const Dbg_ImmediateValue &right_value, Dbg_Value *out) {
   if (!eval_is_integral(left.type) || !eval_is_integral(right.type)) eval_warn(ctx, ErrMess_TypeWarn);
   DbgArithRoutine routine = dbg_arith_select(int32_t(left_value.type.detail), DbgPrim_Int);
-  if (routine == DbgArith_None || routine == DbgArith_Double || routine == DbgArith_Complex)
-    eval_fail(ErrMess_Type);
+  if (routine == DbgArith_None || routine == DbgArith_Double || routine == DbgArith_Complex) eval_fail(ErrMess_Type);
   Dbg_ImmediateValue result = {};
   int code = dbg_arith_run(routine, op, &left_value, &right_value, &result);
   if (code != 0) eval_fail(code);
@@ -112,7 +111,7 @@ bool truth_of(const Dbg_ImmediateValue &value) {
   eval_fail(ErrMess_Internal);
 }
 
-void logical(EvalContext *ctx, Dbg_ExprOperator *node, const Dbg_ImmediateValue &left_value, Dbg_Value *out) {
+void logical(EvalContext *ctx, DbgExprOperator *node, const Dbg_ImmediateValue &left_value, Dbg_Value *out) {
   bool left = truth_of(left_value);
   if (node->op == DbgOp_LogicalNot) {
     int_result(out, left ? 0 : 1);
@@ -174,7 +173,7 @@ void address_of(const Dbg_Value &object, Dbg_Value *out) {
 
 }  // namespace
 
-void dbg_eval_operator(EvalContext *ctx, Dbg_ExprOperator *node, Dbg_Value *out) {
+void dbg_eval_operator(EvalContext *ctx, DbgExprOperator *node, Dbg_Value *out) {
   int32_t op = node->op;
   Dbg_Value left = {};
   Dbg_Value right = {};

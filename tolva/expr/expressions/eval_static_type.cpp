@@ -36,9 +36,9 @@ Dbg_TypeSpec additive_type(int32_t op, const Dbg_TypeSpec &left, const Dbg_TypeS
 
 Dbg_TypeSpec member_type(const Dbg_TypeSpec &object, const Dbg_Expr *name) {
   if (!name || name->kind != DbgExpr_Name) eval_fail(ErrMess_Select);
-  const Dbg_MemberRecord *member = nullptr;
+  const DbgMemberRecord *member = nullptr;
   int32_t base_offset = 0;
-  int result = dbg_find_member(&object, static_cast<const Dbg_ExprName *>(name)->text, &member, &base_offset);
+  int result = dbg_find_member(&object, static_cast<const DbgExprName *>(name)->text, &member, &base_offset);
   if (result != 0) eval_fail(result);
   return member->type;
 }
@@ -48,10 +48,10 @@ Dbg_TypeSpec subscript_type(const Dbg_TypeSpec &array, const Dbg_TypeSpec &index
   Dbg_TypeSpec pruned = eval_pruned(array);
   if (pruned.pointer_depth > 0) return eval_pointee(pruned);
   if (pruned.sort != DbgSort_Array || !pruned.detail) eval_fail(ErrMess_Type);
-  return reinterpret_cast<const Dbg_ArrayRecord *>(pruned.detail)->element;
+  return reinterpret_cast<const DbgArrayRecord *>(pruned.detail)->element;
 }
 
-Dbg_TypeSpec operator_type(DbgProcessorState *state, const Dbg_ExprOperator *node) {
+Dbg_TypeSpec operator_type(DbgProcessorState *state, const DbgExprOperator *node) {
   int32_t op = node->op;
   Dbg_TypeSpec left = static_type(state, node->left);
   Dbg_TypeSpec right = {};
@@ -91,7 +91,7 @@ Dbg_TypeSpec operator_type(DbgProcessorState *state, const Dbg_ExprOperator *nod
   }
 }
 
-Dbg_TypeSpec history_type(DbgProcessorState *state, const Dbg_ExprHistory *node) {
+Dbg_TypeSpec history_type(DbgProcessorState *state, const DbgExprHistory *node) {
   const DbgController *controller = state ? state->controller : nullptr;
   if (!controller || !controller->expr.history_proc) eval_fail(ErrMess_NotInHistory);
   Dbg_Value entry = {};
@@ -104,19 +104,19 @@ Dbg_TypeSpec static_type(DbgProcessorState *state, const Dbg_Expr *tree) {
   if (!tree) eval_fail(ErrMess_Internal);
   switch (tree->kind) {
     case DbgExpr_Variable: {
-      const Dbg_DeclItem *item = static_cast<const Dbg_ExprVariable *>(tree)->item;
+      const Dbg_DeclItem *item = static_cast<const DbgExprVariable *>(tree)->item;
       if (!item) eval_fail(ErrMess_Internal);
       return item->type;
     }
-    case DbgExpr_Constant: return static_cast<const Dbg_ExprConstant *>(tree)->value.type;
-    case DbgExpr_Cast: return static_cast<const Dbg_ExprCast *>(tree)->type;
+    case DbgExpr_Constant: return static_cast<const DbgExprConstant *>(tree)->value.type;
+    case DbgExpr_Cast: return static_cast<const DbgExprCast *>(tree)->type;
     case DbgExpr_Call: {
-      const Dbg_Expr *callee = static_cast<const Dbg_ExprCall *>(tree)->callee;
+      const Dbg_Expr *callee = static_cast<const DbgExprCall *>(tree)->callee;
       if (!callee || callee->kind != DbgExpr_Procedure) eval_fail(ErrMess_ProcExpected);
-      return static_cast<const Dbg_ExprProcedure *>(callee)->result;
+      return static_cast<const DbgExprProcedure *>(callee)->result;
     }
-    case DbgExpr_History: return history_type(state, static_cast<const Dbg_ExprHistory *>(tree));
-    case DbgExpr_Operator: return operator_type(state, static_cast<const Dbg_ExprOperator *>(tree));
+    case DbgExpr_History: return history_type(state, static_cast<const DbgExprHistory *>(tree));
+    case DbgExpr_Operator: return operator_type(state, static_cast<const DbgExprOperator *>(tree));
     default: eval_fail(ErrMess_Internal);
   }
 }

@@ -35,7 +35,7 @@ void dbg_eval_subscript(EvalContext *ctx, const Dbg_Value *array, const Dbg_Valu
     element = eval_pointee(type);
   } else {
     if (type.sort != DbgSort_Array) eval_fail(ErrMess_Type);
-    const Dbg_ArrayRecord *record = reinterpret_cast<const Dbg_ArrayRecord *>(type.detail);
+    const DbgArrayRecord *record = reinterpret_cast<const DbgArrayRecord *>(type.detail);
     if (!record) eval_fail(ErrMess_Type);
     if (array->kind == DbgValue_Accessor) {
       const char *name = nullptr;

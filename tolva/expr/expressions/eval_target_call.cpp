@@ -12,12 +12,12 @@
 
 namespace {
 
-const char StructResultName[] = "__struct_result";
+const char kStructResultName[] = "__struct_result";
 
 // The first parameter declared in a procedure's block.
 const Dbg_DeclItem *first_parameter(const Dbg_DeclItem *procedure) {
   if (!procedure || procedure->kind == DbgDecl_ClassScope) return nullptr;
-  const Dbg_ProcItem *proc = static_cast<const Dbg_ProcItem *>(procedure);
+  const DbgProcItem *proc = static_cast<const DbgProcItem *>(procedure);
   for (const Dbg_DeclItem *item = proc->block.declarations; item; item = item->scope_link)
     if (item->flags & DbgDeclFlag_Parameter) return item;
   return nullptr;
@@ -38,7 +38,7 @@ int dbg_return_kind(DbgProcessorState *state, Dbg_DeclItem *procedure) {
     if (type.detail == DbgPrim_Double || type.detail == DbgPrim_LongDouble) return 3;
   }
   const Dbg_DeclItem *parameter = first_parameter(procedure);
-  if (parameter && parameter->name && strcmp(parameter->name, StructResultName) == 0) return 4;
+  if (parameter && parameter->name && strcmp(parameter->name, kStructResultName) == 0) return 4;
   // A structure comes back in as many registers as it has words, a last
   // word it fills only in part included.
   uint32_t size = 0;

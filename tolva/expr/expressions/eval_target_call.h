@@ -11,11 +11,11 @@ struct Dbg_DeclItem;
 
 // The argument block handed to the processor's call operation.
 struct DbgCallArguments {
-  int32_t count;               // argument words
+  int32_t count;  // argument words
   int32_t zero;
   uint32_t *words;
   int32_t unused;
-  uint32_t stack_pointer;      // restored after the call
+  uint32_t stack_pointer;  // restored after the call
 };
 
 // Stop reasons of a call.

@@ -11,15 +11,15 @@
 
 namespace {
 
-void eval_variable(EvalContext *ctx, Dbg_ExprVariable *node, Dbg_Value *out) {
+void eval_variable(EvalContext *ctx, DbgExprVariable *node, Dbg_Value *out) {
   eval_check(ctx, dbg_var_to_value(ctx->state, &node->env, node->item, out));
 }
 
-void eval_constant(const Dbg_ExprConstant *node, Dbg_Value *out) {
+void eval_constant(const DbgExprConstant *node, Dbg_Value *out) {
   dbg_eval_immediate(out, node->value.type, node->value.contents);
 }
 
-void eval_history(EvalContext *ctx, const Dbg_ExprHistory *node, Dbg_Value *out) {
+void eval_history(EvalContext *ctx, const DbgExprHistory *node, Dbg_Value *out) {
   const DbgController *controller = ctx->state ? ctx->state->controller : nullptr;
   if (!controller || !controller->expr.history_proc) eval_fail(ErrMess_NotInHistory);
   eval_check(ctx, controller->expr.history_proc(controller->expr.history_arg, node->number, out));
@@ -27,9 +27,9 @@ void eval_history(EvalContext *ctx, const Dbg_ExprHistory *node, Dbg_Value *out)
 
 // The array cast written without a type name takes the operand's type for
 // its elements, once.
-void fill_operand_type(Dbg_ExprCast *node, const Dbg_Value &operand) {
+void fill_operand_type(DbgExprCast *node, const Dbg_Value &operand) {
   if (node->type.sort != DbgSort_Array) return;
-  Dbg_ArrayRecord *array = reinterpret_cast<Dbg_ArrayRecord *>(node->type.detail);
+  DbgArrayRecord *array = reinterpret_cast<DbgArrayRecord *>(node->type.detail);
   if (array && array->element.sort == DbgSort_OperandType) array->element = operand.type;
 }
 
@@ -55,7 +55,7 @@ void convert_scalar(EvalContext *ctx, const Dbg_TypeSpec &type, const Dbg_Value 
   dbg_eval_immediate(out, type, scratch);
 }
 
-void eval_cast(EvalContext *ctx, Dbg_ExprCast *node, Dbg_Value *out) {
+void eval_cast(EvalContext *ctx, DbgExprCast *node, Dbg_Value *out) {
   Dbg_Value operand = {};
   dbg_eval_node(ctx, node->operand, &operand);
   Dbg_TypeSpec operand_type = eval_pruned(operand.type);
@@ -79,7 +79,7 @@ void eval_cast(EvalContext *ctx, Dbg_ExprCast *node, Dbg_Value *out) {
   convert_scalar(ctx, node->type, operand, out);
 }
 
-void eval_conditional(EvalContext *ctx, Dbg_ExprConditional *node, Dbg_Value *out) {
+void eval_conditional(EvalContext *ctx, DbgExprConditional *node, Dbg_Value *out) {
   Dbg_Value condition = {};
   dbg_eval_node(ctx, node->condition, &condition);
   dbg_eval_resolve_moving(ctx, &condition);
@@ -89,7 +89,7 @@ void eval_conditional(EvalContext *ctx, Dbg_ExprConditional *node, Dbg_Value *ou
   dbg_eval_node(ctx, truth.contents[0] != 0 ? node->then_expr : node->else_expr, out);
 }
 
-void eval_sequence(EvalContext *ctx, Dbg_ExprSequence *node, Dbg_Value *out) {
+void eval_sequence(EvalContext *ctx, DbgExprSequence *node, Dbg_Value *out) {
   Dbg_Value first = {};
   dbg_eval_node(ctx, node->first, &first);
   dbg_eval_node(ctx, node->second, out);
@@ -136,14 +136,14 @@ void dbg_eval_node(EvalContext *ctx, Dbg_Expr *tree, Dbg_Value *out) {
   out->print_arg = 0;
   out->count = 0;
   switch (tree->kind) {
-    case DbgExpr_Variable: eval_variable(ctx, static_cast<Dbg_ExprVariable *>(tree), out); break;
-    case DbgExpr_Constant: eval_constant(static_cast<Dbg_ExprConstant *>(tree), out); break;
-    case DbgExpr_Operator: dbg_eval_operator(ctx, static_cast<Dbg_ExprOperator *>(tree), out); break;
-    case DbgExpr_Cast: eval_cast(ctx, static_cast<Dbg_ExprCast *>(tree), out); break;
-    case DbgExpr_Call: dbg_eval_call(ctx, static_cast<Dbg_ExprCall *>(tree), out); break;
-    case DbgExpr_History: eval_history(ctx, static_cast<Dbg_ExprHistory *>(tree), out); break;
-    case DbgExpr_Conditional: eval_conditional(ctx, static_cast<Dbg_ExprConditional *>(tree), out); break;
-    case DbgExpr_Sequence: eval_sequence(ctx, static_cast<Dbg_ExprSequence *>(tree), out); break;
+    case DbgExpr_Variable: eval_variable(ctx, static_cast<DbgExprVariable *>(tree), out); break;
+    case DbgExpr_Constant: eval_constant(static_cast<DbgExprConstant *>(tree), out); break;
+    case DbgExpr_Operator: dbg_eval_operator(ctx, static_cast<DbgExprOperator *>(tree), out); break;
+    case DbgExpr_Cast: eval_cast(ctx, static_cast<DbgExprCast *>(tree), out); break;
+    case DbgExpr_Call: dbg_eval_call(ctx, static_cast<DbgExprCall *>(tree), out); break;
+    case DbgExpr_History: eval_history(ctx, static_cast<DbgExprHistory *>(tree), out); break;
+    case DbgExpr_Conditional: eval_conditional(ctx, static_cast<DbgExprConditional *>(tree), out); break;
+    case DbgExpr_Sequence: eval_sequence(ctx, static_cast<DbgExprSequence *>(tree), out); break;
     default: eval_fail(ErrMess_Internal);
   }
 }

@@ -10,7 +10,7 @@ extern "C" void Dbg_FreeCopiedType(Dbg_TypeSpec *type) {
   if (!type) return;
   Dbg_TypeSpec current = *type;
   while (current.sort == DbgSort_Array && current.detail) {
-    Dbg_ArrayRecord *record = reinterpret_cast<Dbg_ArrayRecord *>(current.detail);
+    DbgArrayRecord *record = reinterpret_cast<DbgArrayRecord *>(current.detail);
     current = record->element;
     free(record);
   }
@@ -21,8 +21,8 @@ extern "C" int Dbg_CopyType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in) {
   Dbg_TypeSpec copy = *in;
   Dbg_TypeSpec *link = &copy;  // the reference whose record is copied next
   while (link->sort == DbgSort_Array && link->detail) {
-    const Dbg_ArrayRecord *source = reinterpret_cast<const Dbg_ArrayRecord *>(link->detail);
-    Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(malloc(sizeof(Dbg_ArrayRecord)));
+    const DbgArrayRecord *source = reinterpret_cast<const DbgArrayRecord *>(link->detail);
+    DbgArrayRecord *record = static_cast<DbgArrayRecord *>(malloc(sizeof(DbgArrayRecord)));
     if (!record) {
       link->sort = DbgSort_Primitive;  // ends the chain of records made so far
       link->detail = DbgPrim_Void;

@@ -131,8 +131,8 @@ int expr_parse_nested(ExprParseState *outer, char *text, Dbg_Expr **tree) {
   }
 }
 
-extern "C" int Dbg_ParseExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end,
-                             Dbg_Expr **tree, int flags) {
+extern "C" int Dbg_ParseExpr(DbgProcessorState *state, Dbg_Environment *env, char *text, char **end, Dbg_Expr **tree,
+                             int flags) {
   if (!tree || !text) return ErrMess_Internal;
   *tree = nullptr;
   char *expanded = text;
@@ -186,10 +186,10 @@ extern "C" int Dbg_SetInputRadix(DbgProcessorState *state, int radix) {
 
 extern "C" int Dbg_IsCastToArrayType(DbgProcessorState *, const Dbg_Expr *tree) {
   if (tree && tree->kind == DbgExpr_Operator) {
-    const Dbg_ExprOperator *node = static_cast<const Dbg_ExprOperator *>(tree);
+    const DbgExprOperator *node = static_cast<const DbgExprOperator *>(tree);
     if (node->op == DbgOp_Indirect) tree = node->left;
   }
   if (!tree || tree->kind != DbgExpr_Cast) return 0;
-  const Dbg_TypeSpec &type = static_cast<const Dbg_ExprCast *>(tree)->type;
+  const Dbg_TypeSpec &type = static_cast<const DbgExprCast *>(tree)->type;
   return type.sort == DbgSort_Array && type.pointer_depth == 0 ? 1 : 0;
 }

@@ -12,9 +12,9 @@ namespace {
 const int kPrecedence[] = {10, 10, 10, 9, 9, 8, 8, 7, 7, 7, 7, 6, 6, 5, 4, 3, 2, 1};
 
 // Room for call arguments grows by this many at a time.
-const size_t ArgumentStep = 10;
+const size_t kArgumentStep = 10;
 
-Dbg_ExprOperator *operator_node(ExprParseState *ps) { return static_cast<Dbg_ExprOperator *>(ps->node); }
+DbgExprOperator *operator_node(ExprParseState *ps) { return static_cast<DbgExprOperator *>(ps->node); }
 
 Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
   const DbgController *controller = ps->state ? ps->state->controller : nullptr;
@@ -28,7 +28,7 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
       if (ps->height > height) height = ps->height;
       if (arguments.size() == arguments.capacity()) {
         try {
-          arguments.reserve(arguments.capacity() + ArgumentStep);
+          arguments.reserve(arguments.capacity() + kArgumentStep);
         } catch (...) {
           expr_fail(ps, ErrMess_ExprOutOfStore);
         }
@@ -40,7 +40,7 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
     }
   }
   size_t extra = arguments.empty() ? 0 : arguments.size() - 1;
-  Dbg_ExprCall *node = static_cast<Dbg_ExprCall *>(expr_alloc(ps, sizeof(Dbg_ExprCall) + extra * sizeof(Dbg_Expr *)));
+  DbgExprCall *node = static_cast<DbgExprCall *>(expr_alloc(ps, sizeof(DbgExprCall) + extra * sizeof(Dbg_Expr *)));
   node->kind = DbgExpr_Call;
   node->callee = callee;
   node->count = int32_t(arguments.size());
@@ -51,7 +51,7 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
 }
 
 Dbg_Expr *parse_subscript(ExprParseState *ps, Dbg_Expr *array) {
-  Dbg_ExprOperator *node = operator_node(ps);
+  DbgExprOperator *node = operator_node(ps);
   int array_height = ps->height;
   expr_next_token(ps, ExprExpect_Operand);
   Dbg_Expr *index = expr_parse_binary(ps, 0);
@@ -64,7 +64,7 @@ Dbg_Expr *parse_subscript(ExprParseState *ps, Dbg_Expr *array) {
 }
 
 Dbg_Expr *parse_member(ExprParseState *ps, Dbg_Expr *object) {
-  Dbg_ExprOperator *node = operator_node(ps);
+  DbgExprOperator *node = operator_node(ps);
   expr_next_token(ps, ExprExpect_Operator);
   if (ps->cls != ExprTok_Name) expr_fail_at_token(ps, ErrMess_Select);
   if (node->op == DbgOp_Member && !expr_is_lvalue(ps, object)) expr_fail(ps, ErrMess_LValue);
@@ -100,7 +100,7 @@ bool expr_is_lvalue(ExprParseState *ps, const Dbg_Expr *tree) {
   switch (tree->kind) {
     case DbgExpr_Variable: return true;
     case DbgExpr_Operator: {
-      int32_t op = static_cast<const Dbg_ExprOperator *>(tree)->op;
+      int32_t op = static_cast<const DbgExprOperator *>(tree)->op;
       return op == DbgOp_Member || op == DbgOp_PointerMember || op == DbgOp_Indirect || op == DbgOp_Subscript;
     }
     case DbgExpr_History: {
@@ -108,7 +108,7 @@ bool expr_is_lvalue(ExprParseState *ps, const Dbg_Expr *tree) {
       if (!controller || !controller->expr.history_proc) return false;
       Dbg_Value entry = {};
       int result = controller->expr.history_proc(controller->expr.history_arg,
-                                            static_cast<const Dbg_ExprHistory *>(tree)->number, &entry);
+                                                 static_cast<const DbgExprHistory *>(tree)->number, &entry);
       return result == 0 && entry.kind == DbgValue_TargetMemory;
     }
     default: return false;
@@ -119,7 +119,7 @@ Dbg_Expr *expr_parse_binary(ExprParseState *ps, int min_precedence) {
   Dbg_Expr *left = expr_parse_unary(ps);
   int height = ps->height;
   while (ps->cls == ExprTok_Binary) {
-    Dbg_ExprOperator *node = operator_node(ps);
+    DbgExprOperator *node = operator_node(ps);
     int precedence = expr_precedence(node->op);
     if (precedence <= min_precedence) break;
     node->left = left;
@@ -136,7 +136,7 @@ Dbg_Expr *expr_parse_binary(ExprParseState *ps, int min_precedence) {
 Dbg_Expr *expr_parse_unary(ExprParseState *ps) {
   ExprNestingLevel level(ps);
   if (ps->cls != ExprTok_Prefix) return expr_parse_primary(ps);
-  Dbg_ExprOperator *node = operator_node(ps);
+  DbgExprOperator *node = operator_node(ps);
   expr_next_token(ps, ExprExpect_Operand);
   node->left = expr_parse_unary(ps);
   if (node->op == DbgOp_AddressOf && !expr_is_lvalue(ps, node->left)) expr_fail(ps, ErrMess_LValue);

@@ -16,7 +16,7 @@ struct Dbg_Environment;
 // Token classes.
 enum ExprTokenClass {
   ExprTok_Name = 0,
-  ExprTok_Operand = 1,         // a constant, or a low-level symbol followed by '('
+  ExprTok_Operand = 1,  // a constant, or a low-level symbol followed by '('
   ExprTok_Prefix = 2,
   ExprTok_Binary = 3,
   ExprTok_Open = 4,
@@ -26,7 +26,7 @@ enum ExprTokenClass {
   ExprTok_Comma = 8,
   ExprTok_Member = 9,
   ExprTok_History = 10,
-  ExprTok_End = 11             // end of text, ':' or a single '='
+  ExprTok_End = 11  // end of text, ':' or a single '='
 };
 
 // Whether the lexer expects an operand or an operator.
@@ -60,18 +60,18 @@ struct ExprParseState {
   DbgProcessorState *state;
   Dbg_Environment *env;
   int flags;
-  bool heap;                   // parse flag bit 0: nodes from the heap
-  bool low_level_only;         // parse flag bit 2
-  int32_t mode;                // instruction-set mode of procedure nodes
+  bool heap;            // parse flag bit 0: nodes from the heap
+  bool low_level_only;  // parse flag bit 2
+  int32_t mode;         // instruction-set mode of procedure nodes
 
-  char *pos;                   // the current text position
-  int cls;                     // the current token: class, start and length
+  char *pos;  // the current text position
+  int cls;    // the current token: class, start and length
   char *start;
   int length;
-  char end_char;               // for an end token: '\0', ':' or '='
-  Dbg_Expr *node;              // the node made for the current token
-  int depth;                   // levels of the grammar entered (see ExprMaxNesting)
-  int height;                  // height of the tree the last rule returned
+  char end_char;   // for an end token: '\0', ':' or '='
+  Dbg_Expr *node;  // the node made for the current token
+  int depth;       // levels of the grammar entered (see ExprMaxNesting)
+  int height;      // height of the tree the last rule returned
 
   std::vector<void *> heap_blocks;  // heap nodes made so far, freed when the parse fails
 };
@@ -108,10 +108,10 @@ void expr_arena_reset();
 // Appends the heap blocks a tree of heap nodes owns, as Dbg_FreeExpr frees
 // them: its nodes and the array records its casts made.
 void expr_tree_blocks(const Dbg_Expr *tree, std::vector<const void *> *blocks);
-Dbg_ExprOperator *expr_new_operator(ExprParseState *ps, int32_t op);
-Dbg_ExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0);
+DbgExprOperator *expr_new_operator(ExprParseState *ps, int32_t op);
+DbgExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0);
 // The name node of a text of the given length.
-Dbg_ExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length);
+DbgExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length);
 
 // ---- Lexer ----
 // Reads the next token into the state.

@@ -41,7 +41,9 @@ void make_end(ExprParseState *ps, char *p, char end_char) {
 char lex_escape(ExprParseState *ps, char *&r) {
   char c = r[1];
   switch (c) {
-    case '"': case '\'': case '\\': r += 2; return c;
+    case '"':
+    case '\'':
+    case '\\': r += 2; return c;
     case 'b': r += 2; return 8;
     case 'f': r += 2; return 12;
     case 'n': r += 2; return 10;
@@ -66,15 +68,17 @@ void lex_string(ExprParseState *ps, char *p) {
   char *w = p + 1;
   while (*r != '"') {
     if (*r == '\0') expr_fail_with_text(ps, ErrMess_UnclosedString, p, size_t(r - p));
-    if (*r == '\\') *w++ = lex_escape(ps, r);
-    else *w++ = *r++;
+    if (*r == '\\')
+      *w++ = lex_escape(ps, r);
+    else
+      *w++ = *r++;
   }
   char *closing = r;
   *w = '\0';
   ps->cls = ExprTok_Operand;
   ps->length = int(closing + 1 - p);
   ps->pos = closing + 1;
-  Dbg_ExprConstant *constant = expr_new_constant(ps, DbgPrim_String, 0);
+  DbgExprConstant *constant = expr_new_constant(ps, DbgPrim_String, 0);
   dbg_set_contents_text(constant->value.contents, p + 1);
   ps->node = constant;
 }
@@ -106,7 +110,7 @@ bool lex_history(ExprParseState *ps, char *p) {
       expr_fail_with_text(ps, ErrMess_Overflow, p, size_t(q - p));
     }
   }
-  Dbg_ExprHistory *node = static_cast<Dbg_ExprHistory *>(expr_alloc(ps, sizeof(Dbg_ExprHistory)));
+  DbgExprHistory *node = static_cast<DbgExprHistory *>(expr_alloc(ps, sizeof(DbgExprHistory)));
   node->kind = DbgExpr_History;
   node->number = int32_t(negative ? -number : number);
   ps->cls = ExprTok_History;
@@ -129,7 +133,7 @@ void lex_low_level_symbol(ExprParseState *ps, char *p) {
   ps->cls = ExprTok_Operand;
   ps->pos = q;
   if (*expr_skip_blanks(q) == '(') {
-    Dbg_ExprProcedure *node = static_cast<Dbg_ExprProcedure *>(expr_alloc(ps, sizeof(Dbg_ExprProcedure)));
+    DbgExprProcedure *node = static_cast<DbgExprProcedure *>(expr_alloc(ps, sizeof(DbgExprProcedure)));
     node->kind = DbgExpr_Procedure;
     node->address = address;
     node->result = dbg_primitive_type(DbgPrim_UnsignedInt);
@@ -197,8 +201,10 @@ void expr_next_token(ExprParseState *ps, ExprExpect expect) {
   switch (*p) {
     case '\0': make_end(ps, p, '\0'); return;
     case '!':
-      if (p[1] == '=') make_operator(ps, p, ExprTok_Binary, DbgOp_NotEqual, 2);
-      else make_operator(ps, p, ExprTok_Prefix, DbgOp_LogicalNot, 1);
+      if (p[1] == '=')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_NotEqual, 2);
+      else
+        make_operator(ps, p, ExprTok_Prefix, DbgOp_LogicalNot, 1);
       return;
     case '"': lex_string(ps, p); return;
     case '\'': lex_char(ps, p); return;
@@ -212,37 +218,55 @@ void expr_next_token(ExprParseState *ps, ExprExpect expect) {
     case ']': make_punctuation(ps, p, ExprTok_CloseSquare); return;
     case '.': make_operator(ps, p, ExprTok_Member, DbgOp_Member, 1); return;
     case '&':
-      if (p[1] == '&') make_operator(ps, p, ExprTok_Binary, DbgOp_LogicalAnd, 2);
-      else if (operand) make_operator(ps, p, ExprTok_Prefix, DbgOp_AddressOf, 1);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_BitAnd, 1);
+      if (p[1] == '&')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_LogicalAnd, 2);
+      else if (operand)
+        make_operator(ps, p, ExprTok_Prefix, DbgOp_AddressOf, 1);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_BitAnd, 1);
       return;
     case '*':
-      if (operand) make_operator(ps, p, ExprTok_Prefix, DbgOp_Indirect, 1);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_Multiply, 1);
+      if (operand)
+        make_operator(ps, p, ExprTok_Prefix, DbgOp_Indirect, 1);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_Multiply, 1);
       return;
     case '-':
-      if (p[1] == '>') make_operator(ps, p, ExprTok_Member, DbgOp_PointerMember, 2);
-      else if (operand) make_operator(ps, p, ExprTok_Prefix, DbgOp_Negate, 1);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_Subtract, 1);
+      if (p[1] == '>')
+        make_operator(ps, p, ExprTok_Member, DbgOp_PointerMember, 2);
+      else if (operand)
+        make_operator(ps, p, ExprTok_Prefix, DbgOp_Negate, 1);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_Subtract, 1);
       return;
     case '<':
-      if (p[1] == '<') make_operator(ps, p, ExprTok_Binary, DbgOp_ShiftLeft, 2);
-      else if (p[1] == '=') make_operator(ps, p, ExprTok_Binary, DbgOp_LessEqual, 2);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_Less, 1);
+      if (p[1] == '<')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_ShiftLeft, 2);
+      else if (p[1] == '=')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_LessEqual, 2);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_Less, 1);
       return;
     case '>':
-      if (p[1] == '=') make_operator(ps, p, ExprTok_Binary, DbgOp_GreaterEqual, 2);
-      else if (p[1] == '>') make_operator(ps, p, ExprTok_Binary, DbgOp_ShiftRight, 2);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_Greater, 1);
+      if (p[1] == '=')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_GreaterEqual, 2);
+      else if (p[1] == '>')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_ShiftRight, 2);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_Greater, 1);
       return;
     case '|':
-      if (p[1] == '|') make_operator(ps, p, ExprTok_Binary, DbgOp_LogicalOr, 2);
-      else make_operator(ps, p, ExprTok_Binary, DbgOp_BitOr, 1);
+      if (p[1] == '|')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_LogicalOr, 2);
+      else
+        make_operator(ps, p, ExprTok_Binary, DbgOp_BitOr, 1);
       return;
     case '~': make_operator(ps, p, ExprTok_Prefix, DbgOp_Complement, 1); return;
     case '=':
-      if (p[1] == '=') make_operator(ps, p, ExprTok_Binary, DbgOp_Equal, 2);
-      else make_end(ps, p, '=');
+      if (p[1] == '=')
+        make_operator(ps, p, ExprTok_Binary, DbgOp_Equal, 2);
+      else
+        make_end(ps, p, '=');
       return;
     case ':': make_end(ps, p, ':'); return;
     case '^':
@@ -251,8 +275,7 @@ void expr_next_token(ExprParseState *ps, ExprExpect expect) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   lex_other(ps, p);
 }

@@ -17,14 +17,14 @@
 namespace {
 
 // The longest text of a member rewritten as a selection through `this`.
-const size_t MemberRewriteLimit = 2048;
+const size_t kMemberRewriteLimit = 2048;
 
 struct Declaration {
   int result;
   Dbg_DeclItem *item;
   Dbg_Environment env;
   int member_found;
-  Dbg_VarItem member;  // receives a member of the class of `this`
+  DbgVarItem member;  // receives a member of the class of `this`
 };
 
 void find_declaration(ExprParseState *ps, const char *name, Declaration *found) {
@@ -33,7 +33,7 @@ void find_declaration(ExprParseState *ps, const char *name, Declaration *found) 
   found->item = nullptr;
   found->member_found = 0;
   found->env = Dbg_Environment{};
-  found->member = Dbg_VarItem{};
+  found->member = DbgVarItem{};
   found->result = dbg_dec_find_declaration(ps->state, text.data(), ps->env, &name_end, &found->item, &found->env,
                                            &found->member_found, &found->member);
   if (dbg_error_is_warning(found->result) && found->item) found->result = 0;
@@ -54,9 +54,9 @@ Dbg_Expr *procedure_node(ExprParseState *ps, const char *name) {
                                      scope_procedure, 0);
   Dbg_DeclItem *procedure = scope.procedure;
   if (result != 0 || !procedure || !is_procedure_kind(procedure->kind) || dbg_hl_is_root(procedure)) return nullptr;
-  Dbg_ExprProcedure *node = static_cast<Dbg_ExprProcedure *>(expr_alloc(ps, sizeof(Dbg_ExprProcedure)));
+  DbgExprProcedure *node = static_cast<DbgExprProcedure *>(expr_alloc(ps, sizeof(DbgExprProcedure)));
   node->kind = DbgExpr_Procedure;
-  node->address = static_cast<Dbg_ProcItem *>(procedure)->entry;
+  node->address = static_cast<DbgProcItem *>(procedure)->entry;
   Dbg_PruneType(&node->result, &procedure->type);
   node->mode = ps->mode;
   node->return_kind = dbg_return_kind(ps->state, procedure);
@@ -72,7 +72,7 @@ bool low_level_symbols_need_prefix(const ExprParseState *ps) {
 // A member of the class of `this`: the tree of "this->" and the name.
 Dbg_Expr *member_through_this(ExprParseState *ps, const char *name) {
   std::string text = std::string("this->") + name;
-  if (text.size() > MemberRewriteLimit) expr_fail_at_token(ps, ErrMess_Overflow);
+  if (text.size() > kMemberRewriteLimit) expr_fail_at_token(ps, ErrMess_Overflow);
   std::vector<char> writable(text.begin(), text.end());
   writable.push_back('\0');
   Dbg_Expr *tree = nullptr;
@@ -82,7 +82,7 @@ Dbg_Expr *member_through_this(ExprParseState *ps, const char *name) {
 }
 
 Dbg_Expr *variable_node(ExprParseState *ps, const Declaration &found) {
-  Dbg_ExprVariable *node = static_cast<Dbg_ExprVariable *>(expr_alloc(ps, sizeof(Dbg_ExprVariable)));
+  DbgExprVariable *node = static_cast<DbgExprVariable *>(expr_alloc(ps, sizeof(DbgExprVariable)));
   node->kind = DbgExpr_Variable;
   node->item = found.item;
   node->env = found.env;
@@ -96,7 +96,7 @@ Dbg_Expr *declaration_tree(ExprParseState *ps, const char *name, const Declarati
     case DbgDecl_Variable: return variable_node(ps, found);
     case DbgDecl_Enumerator:
       return expr_new_constant(ps, DbgPrim_UnsignedInt,
-                               uint32_t(static_cast<const Dbg_EnumeratorItem *>(found.item)->value));
+                               uint32_t(static_cast<const DbgEnumeratorItem *>(found.item)->value));
     default: expr_fail_at_token(ps, ErrMess_NotVar);
   }
 }

@@ -16,10 +16,10 @@ size_t words_for(size_t bytes) { return (bytes + sizeof(uintptr_t) - 1) / sizeof
 
 // Frees the array records a cast made for its dimensions (the outermost
 // first, along the element chain).
-void free_cast_arrays(Dbg_ExprCast *cast) {
+void free_cast_arrays(DbgExprCast *cast) {
   Dbg_TypeSpec type = cast->type;
   for (int32_t i = 0; i < cast->made_arrays && type.sort == DbgSort_Array; ++i) {
-    Dbg_ArrayRecord *record = reinterpret_cast<Dbg_ArrayRecord *>(type.detail);
+    DbgArrayRecord *record = reinterpret_cast<DbgArrayRecord *>(type.detail);
     if (!record) break;
     type = record->element;
     free(record);
@@ -50,7 +50,9 @@ void *expr_alloc(ExprParseState *ps, size_t bytes) {
   return block;
 }
 
-ExprMemoryMark expr_memory_mark(const ExprParseState *ps) { return ExprMemoryMark{arena_used, ps->heap_blocks.size()}; }
+ExprMemoryMark expr_memory_mark(const ExprParseState *ps) {
+  return ExprMemoryMark{arena_used, ps->heap_blocks.size()};
+}
 
 void expr_memory_release(ExprParseState *ps, const ExprMemoryMark &mark) {
   if (ps->heap) {
@@ -61,23 +63,23 @@ void expr_memory_release(ExprParseState *ps, const ExprMemoryMark &mark) {
   }
 }
 
-Dbg_ExprOperator *expr_new_operator(ExprParseState *ps, int32_t op) {
-  Dbg_ExprOperator *node = static_cast<Dbg_ExprOperator *>(expr_alloc(ps, sizeof(Dbg_ExprOperator)));
+DbgExprOperator *expr_new_operator(ExprParseState *ps, int32_t op) {
+  DbgExprOperator *node = static_cast<DbgExprOperator *>(expr_alloc(ps, sizeof(DbgExprOperator)));
   node->kind = DbgExpr_Operator;
   node->op = op;
   return node;
 }
 
-Dbg_ExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0) {
-  Dbg_ExprConstant *node = static_cast<Dbg_ExprConstant *>(expr_alloc(ps, sizeof(Dbg_ExprConstant)));
+DbgExprConstant *expr_new_constant(ExprParseState *ps, int32_t code, uint32_t word0) {
+  DbgExprConstant *node = static_cast<DbgExprConstant *>(expr_alloc(ps, sizeof(DbgExprConstant)));
   node->kind = DbgExpr_Constant;
   node->value.type = dbg_primitive_type(code);
   node->value.contents[0] = word0;
   return node;
 }
 
-Dbg_ExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length) {
-  Dbg_ExprName *node = static_cast<Dbg_ExprName *>(expr_alloc(ps, sizeof(Dbg_ExprName) + length));
+DbgExprName *expr_new_name(ExprParseState *ps, const char *text, size_t length) {
+  DbgExprName *node = static_cast<DbgExprName *>(expr_alloc(ps, sizeof(DbgExprName) + length));
   node->kind = DbgExpr_Name;
   memcpy(node->text, text, length);
   node->text[length] = '\0';
@@ -89,43 +91,42 @@ void expr_tree_blocks(const Dbg_Expr *tree, std::vector<const void *> *blocks) {
   blocks->push_back(tree);
   switch (tree->kind) {
     case DbgExpr_Operator: {
-      const Dbg_ExprOperator *node = static_cast<const Dbg_ExprOperator *>(tree);
+      const DbgExprOperator *node = static_cast<const DbgExprOperator *>(tree);
       expr_tree_blocks(node->left, blocks);
       expr_tree_blocks(node->right, blocks);
       break;
     }
     case DbgExpr_Cast: {
-      const Dbg_ExprCast *node = static_cast<const Dbg_ExprCast *>(tree);
+      const DbgExprCast *node = static_cast<const DbgExprCast *>(tree);
       expr_tree_blocks(node->operand, blocks);
       Dbg_TypeSpec type = node->type;
       for (int32_t i = 0; i < node->made_arrays && type.sort == DbgSort_Array && type.detail; ++i) {
-        const Dbg_ArrayRecord *record = reinterpret_cast<const Dbg_ArrayRecord *>(type.detail);
+        const DbgArrayRecord *record = reinterpret_cast<const DbgArrayRecord *>(type.detail);
         blocks->push_back(record);
         type = record->element;
       }
       break;
     }
     case DbgExpr_Call: {
-      const Dbg_ExprCall *node = static_cast<const Dbg_ExprCall *>(tree);
+      const DbgExprCall *node = static_cast<const DbgExprCall *>(tree);
       expr_tree_blocks(node->callee, blocks);
       for (int32_t i = 0; i < node->count; ++i) expr_tree_blocks(node->arguments[i], blocks);
       break;
     }
     case DbgExpr_Conditional: {
-      const Dbg_ExprConditional *node = static_cast<const Dbg_ExprConditional *>(tree);
+      const DbgExprConditional *node = static_cast<const DbgExprConditional *>(tree);
       expr_tree_blocks(node->condition, blocks);
       expr_tree_blocks(node->then_expr, blocks);
       expr_tree_blocks(node->else_expr, blocks);
       break;
     }
     case DbgExpr_Sequence: {
-      const Dbg_ExprSequence *node = static_cast<const Dbg_ExprSequence *>(tree);
+      const DbgExprSequence *node = static_cast<const DbgExprSequence *>(tree);
       expr_tree_blocks(node->first, blocks);
       expr_tree_blocks(node->second, blocks);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -133,38 +134,37 @@ extern "C" void Dbg_FreeExpr(Dbg_Expr *tree) {
   if (!tree) return;
   switch (tree->kind) {
     case DbgExpr_Operator: {
-      Dbg_ExprOperator *node = static_cast<Dbg_ExprOperator *>(tree);
+      DbgExprOperator *node = static_cast<DbgExprOperator *>(tree);
       Dbg_FreeExpr(node->left);
       Dbg_FreeExpr(node->right);
       break;
     }
     case DbgExpr_Cast: {
-      Dbg_ExprCast *node = static_cast<Dbg_ExprCast *>(tree);
+      DbgExprCast *node = static_cast<DbgExprCast *>(tree);
       Dbg_FreeExpr(node->operand);
       free_cast_arrays(node);
       break;
     }
     case DbgExpr_Call: {
-      Dbg_ExprCall *node = static_cast<Dbg_ExprCall *>(tree);
+      DbgExprCall *node = static_cast<DbgExprCall *>(tree);
       Dbg_FreeExpr(node->callee);
       for (int32_t i = node->count - 1; i >= 0; --i) Dbg_FreeExpr(node->arguments[i]);
       break;
     }
     case DbgExpr_Conditional: {
-      Dbg_ExprConditional *node = static_cast<Dbg_ExprConditional *>(tree);
+      DbgExprConditional *node = static_cast<DbgExprConditional *>(tree);
       Dbg_FreeExpr(node->condition);
       Dbg_FreeExpr(node->then_expr);
       Dbg_FreeExpr(node->else_expr);
       break;
     }
     case DbgExpr_Sequence: {
-      Dbg_ExprSequence *node = static_cast<Dbg_ExprSequence *>(tree);
+      DbgExprSequence *node = static_cast<DbgExprSequence *>(tree);
       Dbg_FreeExpr(node->first);
       Dbg_FreeExpr(node->second);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   free(tree);
 }

@@ -12,9 +12,9 @@
 namespace {
 
 // Processor feature bit that lets numbers be read as doubles.
-const uint32_t FloatLiteralFeature = 0x2;
+const uint32_t kFloatLiteralFeature = 0x2;
 
-const uint64_t Int64Limit = uint64_t(1) << 63;
+const uint64_t kInt64Limit = uint64_t(1) << 63;
 
 bool is_alnum(char c) { return isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -63,10 +63,10 @@ void make_double(ExprParseState *ps, char *start) {
   const char *end = start;
   int result = fpconv_parse_double(start, &value, &end);
   char *after = const_cast<char *>(end);
-  if (result == fpconv_no_number || after == start) fail_bad_number(ps, start, start);
-  if (result == fpconv_overflow) expr_fail_with_text(ps, ErrMess_Overflow, start, size_t(after - start));
+  if (result == FpConv_NoNumber || after == start) fail_bad_number(ps, start, start);
+  if (result == FpConv_Overflow) expr_fail_with_text(ps, ErrMess_Overflow, start, size_t(after - start));
   if (is_alnum(*after)) fail_bad_number(ps, start, after);
-  Dbg_ExprConstant *node = expr_new_constant(ps, DbgPrim_Double, value.lo);
+  DbgExprConstant *node = expr_new_constant(ps, DbgPrim_Double, value.lo);
   node->value.contents[1] = uint32_t(value.hi);
   ps->cls = ExprTok_Operand;
   ps->length = int(after - start);
@@ -90,7 +90,7 @@ void expr_lex_number(ExprParseState *ps, char *start) {
   ps->start = start;
   if (end == run) fail_bad_number(ps, start, end);
 
-  bool floating = ps->state && (ps->state->capabilities.features & FloatLiteralFeature);
+  bool floating = ps->state && (ps->state->capabilities.features & kFloatLiteralFeature);
   if (floating && (*end == '.' || ((*end == 'e' || *end == 'E') && radix < 15))) {
     make_double(ps, start);
     return;
@@ -106,7 +106,7 @@ void expr_lex_number(ExprParseState *ps, char *start) {
     code = DbgPrim_UnsignedLongLong;
   } else if (has_suffix(end, "LL")) {
     after = end + 2;
-    if (!fits || value >= Int64Limit) expr_fail_with_text(ps, ErrMess_Overflow, start, size_t(after - start));
+    if (!fits || value >= kInt64Limit) expr_fail_with_text(ps, ErrMess_Overflow, start, size_t(after - start));
     code = DbgPrim_LongLong;
   } else {
     if (!fits || value > UINT32_MAX) expr_fail_with_text(ps, ErrMess_Overflow, start, size_t(end - start));
@@ -114,7 +114,7 @@ void expr_lex_number(ExprParseState *ps, char *start) {
   }
   if (is_alnum(*after)) fail_bad_number(ps, start, after);
 
-  Dbg_ExprConstant *node = expr_new_constant(ps, code, uint32_t(value));
+  DbgExprConstant *node = expr_new_constant(ps, code, uint32_t(value));
   node->value.contents[1] = uint32_t(value >> 32);
   ps->cls = ExprTok_Operand;
   ps->length = int(after - start);

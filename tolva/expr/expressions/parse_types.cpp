@@ -28,7 +28,7 @@ bool is_base_item(const Dbg_DeclItem *item, const Dbg_DeclItem *which) {
 
 Modifier modifier_of(const ExprParseState *ps, const Dbg_DeclItem *item) {
   const DbgController *controller = ps->state ? ps->state->controller : nullptr;
-  const Dbg_BaseTypeItems *base = controller ? dbg_hl_base_type_items(controller) : nullptr;
+  const DbgBaseTypeItems *base = controller ? dbg_hl_base_type_items(controller) : nullptr;
   if (!base) return Modifier_None;
   if (is_base_item(item, base->long_item)) return Modifier_Long;
   if (is_base_item(item, base->signed_item)) return Modifier_Signed;
@@ -99,8 +99,9 @@ int32_t constant_int(ExprParseState *ps, Dbg_Expr *tree) {
   if (result != 0) expr_fail(ps, result);
   Dbg_TypeSpec type;
   Dbg_PruneType(&type, &value.type);
-  bool integral = type.pointer_depth == 0 && ((type.sort == DbgSort_Primitive && type.detail <= DbgPrim_UnsignedLongLong) ||
-                                              type.sort == DbgSort_Enumeration);
+  bool integral =
+      type.pointer_depth == 0 && ((type.sort == DbgSort_Primitive && type.detail <= DbgPrim_UnsignedLongLong) ||
+                                  type.sort == DbgSort_Enumeration);
   if (value.kind != DbgValue_Immediate || !integral) expr_fail(ps, ErrMess_Type);
   return int32_t(uint32_t(value.location[0]));
 }
@@ -119,7 +120,7 @@ Dbg_TypeSpec parse_dimension(ExprParseState *ps, Dbg_TypeSpec element) {
   }
   if (ps->cls != ExprTok_CloseSquare) expr_fail_at_token(ps, ErrMess_SqBrackets);
   expr_memory_release(ps, mark);
-  Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(expr_alloc(ps, sizeof(Dbg_ArrayRecord)));
+  DbgArrayRecord *record = static_cast<DbgArrayRecord *>(expr_alloc(ps, sizeof(DbgArrayRecord)));
   record->bound_flags = DbgArray_LowerConstant | DbgArray_UpperConstant;
   record->element = element;
   record->lower = lower;
@@ -134,7 +135,7 @@ void add_pointer_level(ExprParseState *ps, Dbg_TypeSpec *type) {
 }
 
 bool is_indirection(const ExprParseState *ps) {
-  return ps->cls == ExprTok_Prefix && static_cast<const Dbg_ExprOperator *>(ps->node)->op == DbgOp_Indirect;
+  return ps->cls == ExprTok_Prefix && static_cast<const DbgExprOperator *>(ps->node)->op == DbgOp_Indirect;
 }
 
 Dbg_TypeSpec parse_type_name(ExprParseState *ps, int32_t *made_arrays) {
@@ -179,7 +180,7 @@ Dbg_Expr *expr_parse_cast(ExprParseState *ps) {
   int32_t made_arrays = 0;
   Dbg_TypeSpec type = parse_type_name(ps, &made_arrays);
   if (ps->cls != ExprTok_Close) expr_fail_at_token(ps, ErrMess_Brackets);
-  Dbg_ExprCast *node = static_cast<Dbg_ExprCast *>(expr_alloc(ps, sizeof(Dbg_ExprCast)));
+  DbgExprCast *node = static_cast<DbgExprCast *>(expr_alloc(ps, sizeof(DbgExprCast)));
   node->kind = DbgExpr_Cast;
   node->type = type;
   node->made_arrays = made_arrays;

@@ -44,7 +44,7 @@ int block_register(DbgProcessorState *state, int direction, void *location, void
   return state->ops.write_current_register(state, Number, &value);
 }
 
-Dbg_AccessorProc *block_accessor(int number) {
+DbgAccessorProc *block_accessor(int number) {
   switch (number) {
     case ProgramCounter: return block_register<ProgramCounter>;
     case StatusRegister: return block_register<StatusRegister>;
@@ -62,7 +62,7 @@ int dbg_declare_register_variable(DbgProcessorState *state, const DbgRegisterVar
   Dbg_PrintProc *print = variable->format ? print_register : nullptr;
   uintptr_t print_arg = variable->format ? reinterpret_cast<uintptr_t>(variable->format_arg) : 0;
   if (variable->access == DbgRegisterVariable_Accessor) {
-    Dbg_AccessorProc *accessor = block_accessor(variable->number);
+    DbgAccessorProc *accessor = block_accessor(variable->number);
     if (!accessor) return ErrMess_BadReg;
     return dbg_hl_add_dollar_var(state, variable->name, accessor, 0, 0, variable->type_code, print, print_arg);
   }

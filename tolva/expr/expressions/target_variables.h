@@ -12,11 +12,11 @@
 // One description as the agent or a module delivers it (228 bytes).
 enum : uint32_t {
   TgtVarDesc_Size = 228,
-  TgtVarDesc_NameLength = 60,       // the most characters of the name used
-  TgtVarDesc_Number = 188,          // int32: the first argument of Info 0x703 to 0x706
-  TgtVarDesc_TextFlag = 192,        // int32: 1 when the value is text
-  TgtVarDesc_MaxTextLength = 196,   // int32: the most bytes of the text
-  TgtVarDesc_ShownAsText = 200      // int32: with the text flag, 1 for a number shown through a text
+  TgtVarDesc_NameLength = 60,      // the most characters of the name used
+  TgtVarDesc_Number = 188,         // int32: the first argument of Info 0x703 to 0x706
+  TgtVarDesc_TextFlag = 192,       // int32: 1 when the value is text
+  TgtVarDesc_MaxTextLength = 196,  // int32: the most bytes of the text
+  TgtVarDesc_ShownAsText = 200     // int32: with the text flag, 1 for a number shown through a text
 };
 
 // Levels and kinds of a table entry.
@@ -30,8 +30,8 @@ struct DbgTargetVarEntry {
   const uint8_t *description;  // in the description array it came from
   int32_t level;
   int32_t kind;
-  char *text;                  // kind 3: the text buffer (the "$" table's pools), else null
-  char name[TgtVarNameSize];   // the symbol's name
+  char *text;                 // kind 3: the text buffer (the "$" table's pools), else null
+  char name[TgtVarNameSize];  // the symbol's name
 };
 
 // The controller's table: a header and 2000 entries; entry 0 is never used,

@@ -20,7 +20,8 @@ struct Request {
 
   // Every request names the variable by its number.
   int operator()(unsigned code, void *arg2) const {
-    void *number = reinterpret_cast<void *>(uintptr_t(uint32_t(tgtvar_field(entry->description, TgtVarDesc_Number))));
+    void *number =
+        reinterpret_cast<void *>(uintptr_t(uint32_t(tgtvar_field(entry->description, TgtVarDesc_Number))));
     return entry->level == TgtVarLevel_Agent ? dbg_rdi_agent_info(state->controller, code, number, arg2)
                                              : dbg_rdi_info_nohook(state, code, number, arg2);
   }
@@ -44,9 +45,9 @@ int access_text(const Request &request, int direction, void *location, void *imm
 // value) it reads "???".
 void show_through_text(const Request &request, const Dbg_TypeSpec &type, uint32_t value, bool value_known) {
   if (type.pointer_depth != 0 || type.sort != DbgSort_Enumeration) return;
-  const Dbg_EnumerationRecord *record = static_cast<const Dbg_EnumerationRecord *>(dbg_type_record(type));
+  const DbgEnumerationRecord *record = static_cast<const DbgEnumerationRecord *>(dbg_type_record(type));
   if (!record || record->count < 1 || !record->enumerators || !record->enumerators[0]) return;
-  Dbg_EnumeratorItem *enumerator = static_cast<Dbg_EnumeratorItem *>(record->enumerators[0]);
+  DbgEnumeratorItem *enumerator = static_cast<DbgEnumeratorItem *>(record->enumerators[0]);
   enumerator->value = int32_t(value);
   char *text = const_cast<char *>(enumerator->name);
   uint32_t length = tgtvar_text_length(request.entry->description);

@@ -69,10 +69,10 @@ void set_aci_shortcut(DbgController *controller, const std::string &name) {
 // named by a buffer the accessor fills with the value's text.
 bool make_shown_as_text_type(Dbg_SymTable *table, const char *name, uint32_t text_length, Dbg_TypeSpec *type) {
   char *text = static_cast<char *>(symtab_alloc(table, text_length + 1));
-  Dbg_EnumeratorItem *enumerator = static_cast<Dbg_EnumeratorItem *>(symtab_alloc(table, sizeof(Dbg_EnumeratorItem)));
+  DbgEnumeratorItem *enumerator = static_cast<DbgEnumeratorItem *>(symtab_alloc(table, sizeof(DbgEnumeratorItem)));
   Dbg_DeclItem **enumerators = static_cast<Dbg_DeclItem **>(symtab_alloc(table, sizeof(Dbg_DeclItem *)));
-  Dbg_EnumerationRecord *record =
-      static_cast<Dbg_EnumerationRecord *>(symtab_alloc(table, sizeof(Dbg_EnumerationRecord)));
+  DbgEnumerationRecord *record =
+      static_cast<DbgEnumerationRecord *>(symtab_alloc(table, sizeof(DbgEnumerationRecord)));
   const char *pooled_name = dbgread_pool_string(table, name);
   if (!text || !enumerator || !enumerators || !record || !pooled_name) return false;
   enumerator->table = table;
@@ -80,7 +80,7 @@ bool make_shown_as_text_type(Dbg_SymTable *table, const char *name, uint32_t tex
   enumerator->name = text;
   enumerator->type = dbg_primitive_type(DbgPrim_UnsignedInt);
   enumerators[0] = enumerator;
-  *record = Dbg_EnumerationRecord{DbgPrim_UnsignedInt, pooled_name, 1, enumerators};
+  *record = DbgEnumerationRecord{DbgPrim_UnsignedInt, pooled_name, 1, enumerators};
   *type = dbg_type_of(DbgSort_Enumeration, 0, reinterpret_cast<uintptr_t>(record));
   return true;
 }

@@ -60,7 +60,8 @@ void dbg_free_target_variables(DbgProcessorState *state) {
       if (!descriptions) continue;
       for (DbgTask *other = task; other; other = other->next)
         for (DbgProcessorState *copy = other->first_state; copy; copy = copy->next)
-          if (copy->variables.target_var_descriptions == descriptions) copy->variables.target_var_descriptions = nullptr;
+          if (copy->variables.target_var_descriptions == descriptions)
+            copy->variables.target_var_descriptions = nullptr;
       free(descriptions);
     }
   }

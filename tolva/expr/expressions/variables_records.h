@@ -14,7 +14,7 @@ enum { DbgAciCommandSize = 80 };
 
 // The statistics counters of a processor: how many, and the current and the
 // previous sample of 8 bytes per counter (malloc, one block for both).
-struct Dbg_StatisticsBuffers {
+struct DbgStatisticsBuffers {
   int32_t count;
   uint8_t *current;
   uint8_t *previous;
@@ -25,7 +25,7 @@ struct Dbg_StatisticsBuffers {
 // the text starts at the second byte) and the target-variable descriptions
 // of this module (malloc, the block Info 0x702 filled).
 struct DbgStateVariables {
-  Dbg_StatisticsBuffers statistics;
+  DbgStatisticsBuffers statistics;
   uint8_t counter_names[DbgCounterNameSlots][DbgCounterNameSize];
   uint8_t *target_var_descriptions;
 };

@@ -25,7 +25,7 @@ Dbg_DeclItem *environment_owner(Dbg_DeclItem *item) {
 uint32_t entry_of(const Dbg_DeclItem *item) {
   bool procedure =
       item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike || item->kind == DbgDecl_OpenProcedure;
-  return procedure ? static_cast<const Dbg_ProcItem *>(item)->entry : 0;
+  return procedure ? static_cast<const DbgProcItem *>(item)->entry : 0;
 }
 
 }  // namespace
@@ -62,13 +62,13 @@ int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const 
   }
   const Dbg_DeclItem *item = decl->item;
   if (item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike) {
-    *start = static_cast<const Dbg_ProcItem *>(item)->entry;
+    *start = static_cast<const DbgProcItem *>(item)->entry;
     *size = 1;
     return 0;
   }
   if (item->kind != DbgDecl_Variable) return ErrMess_NotFound;
 
-  const Dbg_VarItem *variable = static_cast<const Dbg_VarItem *>(item);
+  const DbgVarItem *variable = static_cast<const DbgVarItem *>(item);
   uint32_t storage = variable->storage & (DbgStorage_ClassMask | DbgStorage_KindMask);
   uint32_t address = 0;
   switch (storage) {

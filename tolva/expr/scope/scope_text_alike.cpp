@@ -30,8 +30,8 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
   if (!a_record || !b_record) return false;
   switch (a.sort) {
     case DbgSort_Array: {
-      const Dbg_ArrayRecord *a_array = static_cast<const Dbg_ArrayRecord *>(a_record);
-      const Dbg_ArrayRecord *b_array = static_cast<const Dbg_ArrayRecord *>(b_record);
+      const DbgArrayRecord *a_array = static_cast<const DbgArrayRecord *>(a_record);
+      const DbgArrayRecord *b_array = static_cast<const DbgArrayRecord *>(b_record);
       const uint32_t undefined = DbgArray_LowerUndefined | DbgArray_UpperUndefined;
       if (a_array->bound_flags & undefined) *a_incomplete = 1;
       if (b_array->bound_flags & undefined) *b_incomplete = 1;
@@ -40,8 +40,8 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
     case DbgSort_Structure:
     case DbgSort_Class:
     case DbgSort_Union: {
-      const Dbg_AggregateRecord *a_aggregate = static_cast<const Dbg_AggregateRecord *>(a_record);
-      const Dbg_AggregateRecord *b_aggregate = static_cast<const Dbg_AggregateRecord *>(b_record);
+      const DbgAggregateRecord *a_aggregate = static_cast<const DbgAggregateRecord *>(a_record);
+      const DbgAggregateRecord *b_aggregate = static_cast<const DbgAggregateRecord *>(b_record);
       if (!same_name(a_aggregate->name, b_aggregate->name)) return false;
       bool a_partial = (a_aggregate->incomplete & 1) != 0;
       bool b_partial = (b_aggregate->incomplete & 1) != 0;
@@ -52,13 +52,13 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
              a_aggregate->byte_size == b_aggregate->byte_size;
     }
     case DbgSort_Enumeration: {
-      const Dbg_EnumerationRecord *a_enum = static_cast<const Dbg_EnumerationRecord *>(a_record);
-      const Dbg_EnumerationRecord *b_enum = static_cast<const Dbg_EnumerationRecord *>(b_record);
+      const DbgEnumerationRecord *a_enum = static_cast<const DbgEnumerationRecord *>(a_record);
+      const DbgEnumerationRecord *b_enum = static_cast<const DbgEnumerationRecord *>(b_record);
       return a_enum->count == b_enum->count && same_name(a_enum->name, b_enum->name);
     }
     case DbgSort_Function: {
-      const Dbg_FunctionRecord *a_function = static_cast<const Dbg_FunctionRecord *>(a_record);
-      const Dbg_FunctionRecord *b_function = static_cast<const Dbg_FunctionRecord *>(b_record);
+      const DbgFunctionRecord *a_function = static_cast<const DbgFunctionRecord *>(a_record);
+      const DbgFunctionRecord *b_function = static_cast<const DbgFunctionRecord *>(b_record);
       return a_function->parameter_count == b_function->parameter_count &&
              compatible(&a_function->result, &b_function->result, a_incomplete, b_incomplete, nesting + 1);
     }
@@ -66,9 +66,9 @@ bool compatible(const Dbg_TypeSpec *a_in, const Dbg_TypeSpec *b_in, int *a_incom
   }
 }
 
-uint32_t storage_class(const Dbg_VarItem *item) { return item->storage & DbgStorage_ClassMask; }
-uint32_t static_kind(const Dbg_VarItem *item) { return (item->storage & DbgStorage_KindMask) >> 8; }
-bool external(const Dbg_VarItem *item) { return (item->storage & DbgScope_Mask) == DbgScope_External; }
+uint32_t storage_class(const DbgVarItem *item) { return item->storage & DbgStorage_ClassMask; }
+uint32_t static_kind(const DbgVarItem *item) { return (item->storage & DbgStorage_KindMask) >> 8; }
+bool external(const DbgVarItem *item) { return (item->storage & DbgScope_Mask) == DbgScope_External; }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ int dbg_dec_types_compatible(const Dbg_TypeSpec *a, const Dbg_TypeSpec *b, int *
   return compatible(a, b, a_incomplete, b_incomplete) ? 1 : 0;
 }
 
-int dbg_dec_same_storage(Dbg_VarItem *a, Dbg_VarItem *b) {
+int dbg_dec_same_storage(DbgVarItem *a, DbgVarItem *b) {
   uint32_t a_class = storage_class(a);
   uint32_t b_class = storage_class(b);
   if (a_class == DbgStorage_Expression && b_class == DbgStorage_Expression) {
@@ -87,8 +87,8 @@ int dbg_dec_same_storage(Dbg_VarItem *a, Dbg_VarItem *b) {
     if (a_length != b_length) {
       if (!external(a) || !external(b) || (a_length != 0 && b_length != 0)) return 0;
       // The declaration without a location takes the other's.
-      Dbg_VarItem *empty = a_length == 0 ? a : b;
-      const Dbg_VarItem *full = a_length == 0 ? b : a;
+      DbgVarItem *empty = a_length == 0 ? a : b;
+      const DbgVarItem *full = a_length == 0 ? b : a;
       empty->location[0] = full->location[0];
       empty->location[1] = full->location[1];
       empty->cached_location = full->cached_location;
@@ -109,10 +109,10 @@ int dbg_dec_like_decls(Dbg_DeclItem *a, Dbg_DeclItem *b, int *a_incomplete, int 
   *b_incomplete = 0;
   if (!a || !b || !same_name(a->name, b->name) || a->table != b->table || a->kind != b->kind) return 0;
   if (a->kind == DbgDecl_Enumerator)
-    return static_cast<Dbg_EnumeratorItem *>(a)->value == static_cast<Dbg_EnumeratorItem *>(b)->value ? 1 : 0;
+    return static_cast<DbgEnumeratorItem *>(a)->value == static_cast<DbgEnumeratorItem *>(b)->value ? 1 : 0;
   if (a->kind != DbgDecl_Variable) return 0;
   if (!compatible(&a->type, &b->type, a_incomplete, b_incomplete)) return 0;
-  return dbg_dec_same_storage(static_cast<Dbg_VarItem *>(a), static_cast<Dbg_VarItem *>(b));
+  return dbg_dec_same_storage(static_cast<DbgVarItem *>(a), static_cast<DbgVarItem *>(b));
 }
 
 int dbg_dec_better_decl(DbgProcessorState *, Dbg_DeclItem *best, Dbg_DeclItem *candidate) {

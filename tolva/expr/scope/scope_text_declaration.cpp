@@ -56,21 +56,20 @@ bool is_procedure_kind(const Dbg_DeclItem *item) {
 // The class scope a procedure was read in (a member function), or null.
 Dbg_DeclItem *class_scope_of(const Dbg_DeclItem *procedure) {
   if (!is_procedure_kind(procedure)) return nullptr;
-  Dbg_DeclItem *scope = static_cast<const Dbg_ProcItem *>(procedure)->class_scope;
+  Dbg_DeclItem *scope = static_cast<const DbgProcItem *>(procedure)->class_scope;
   return scope && scope->kind == DbgDecl_ClassScope ? scope : nullptr;
 }
 
 // A member of the class named exactly like name, written into buffer as a
 // variable item; false when the class has none.
-bool find_member(Dbg_DeclItem *class_scope, const char *name, Dbg_VarItem *buffer) {
+bool find_member(Dbg_DeclItem *class_scope, const char *name, DbgVarItem *buffer) {
   const Dbg_TypeSpec &type = class_scope->type;
   if (type.pointer_depth != 0 || type.sort < DbgSort_Structure || type.sort > DbgSort_Union) return false;
-  const Dbg_AggregateRecord *record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(type));
+  const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(type));
   if (!record || !record->members) return false;
   for (int32_t i = 0; i < record->member_count; ++i) {
-    const Dbg_MemberRecord *member = record->members[i];
-    if (!member || !member->name || strcmp(member->name, "__VPTR") == 0 || strcmp(member->name, name) != 0)
-      continue;
+    const DbgMemberRecord *member = record->members[i];
+    if (!member || !member->name || strcmp(member->name, "__VPTR") == 0 || strcmp(member->name, name) != 0) continue;
     memset(buffer, 0, sizeof *buffer);
     buffer->scope = dbg_hl_block_of(class_scope);
     buffer->table = class_scope->table;
@@ -96,7 +95,7 @@ struct Lookup {
 // The name in each compile unit of the scope's table: the best of the like
 // declarations found.
 int find_in_units(const Lookup &lookup) {
-  Dbg_ProcItem *root = dbg_hl_root(lookup.scope->table);
+  DbgProcItem *root = dbg_hl_root(lookup.scope->table);
   Dbg_DeclItem *best = nullptr;
   Dbg_Environment best_env = {};
   for (Dbg_DeclItem *unit = root ? root->block.procedures : nullptr; unit; unit = unit->scope_link) {
@@ -185,8 +184,8 @@ int dbg_dec_find_declaration(DbgProcessorState *state, char *text, const Dbg_Env
   // A member of the class of the scope's procedure.
   *env = *scope;
   if (Dbg_DeclItem *class_scope = class_scope_of(scope->procedure)) {
-    if (member_buffer && find_member(class_scope, name.c_str(), static_cast<Dbg_VarItem *>(member_buffer))) {
-      *item = static_cast<Dbg_VarItem *>(member_buffer);
+    if (member_buffer && find_member(class_scope, name.c_str(), static_cast<DbgVarItem *>(member_buffer))) {
+      *item = static_cast<DbgVarItem *>(member_buffer);
       if (member_found) *member_found = 1;
       return 0;
     }

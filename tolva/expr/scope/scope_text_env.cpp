@@ -158,8 +158,8 @@ int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env
     env->procedure = scope_procedure;
     env->block = dbg_hl_block_of(scope_procedure);
   } else {
-    int result = dbg_dec_resolve_scope(state, &scope_text[0], &scope_text[0] + scope_text.size(), env,
-                                       position_mode, scope_table, scope_procedure, n);
+    int result = dbg_dec_resolve_scope(state, &scope_text[0], &scope_text[0] + scope_text.size(), env, position_mode,
+                                       scope_table, scope_procedure, n);
     if (result != 0) return result;
   }
 
@@ -188,7 +188,7 @@ int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env
       result = dbg_dec_address_to_pos(state, env->procedure, env->address, &env->position, &range, 0);
       if (result != 0 && result != ErrMess_DebugLevel) return result;
     } else {
-      env->address = static_cast<Dbg_ProcItem *>(env->procedure)->entry;
+      env->address = static_cast<DbgProcItem *>(env->procedure)->entry;
     }
   }
   dbg_dec_find_statement(env->procedure, &env->position);

@@ -33,8 +33,8 @@ int print_counted_chars(DbgProcessorState *state, const Dbg_Value &value, Dbg_Bu
 // Calls the element procedure for count values; "..." when it stops at the
 // very first one.
 template <typename MakeElement>
-int walk(DbgProcessorState *state, int64_t count, Dbg_ElementProc *element_proc, void *element_arg,
-         Dbg_Buf *buffer, MakeElement make_element) {
+int walk(DbgProcessorState *state, int64_t count, Dbg_ElementProc *element_proc, void *element_arg, Dbg_Buf *buffer,
+         MakeElement make_element) {
   for (int64_t k = 0; k < count; ++k) {
     Dbg_Value element;
     const char *name = nullptr;
@@ -50,7 +50,7 @@ int walk(DbgProcessorState *state, int64_t count, Dbg_ElementProc *element_proc,
 
 int dbg_print_array(DbgProcessorState *state, const Dbg_Value &given, Dbg_ElementProc *element_proc,
                     void *element_arg, const char *format, Dbg_Buf *buffer) {
-  const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(dbg_type_record(given.type));
+  const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(dbg_type_record(given.type));
   if (!array) return ErrMess_Type;
   Dbg_Value read = given, value;
   int result = dbg_read_accessor_first(state, &read);
@@ -83,7 +83,7 @@ int dbg_print_array(DbgProcessorState *state, const Dbg_Value &given, Dbg_Elemen
 
 int dbg_print_members(DbgProcessorState *state, const Dbg_Value &given, Dbg_ElementProc *element_proc,
                       void *element_arg, Dbg_Buf *buffer) {
-  const Dbg_AggregateRecord *record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(given.type));
+  const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(given.type));
   if (!record) return ErrMess_Type;
   Dbg_Value value = given;
   int result = dbg_read_accessor_first(state, &value);
@@ -100,7 +100,7 @@ int dbg_print_members(DbgProcessorState *state, const Dbg_Value &given, Dbg_Elem
   if (record->member_count > 0 && !record->members) return ErrMess_Type;
   return walk(state, record->member_count, element_proc, element_arg, buffer,
               [&](int64_t k, Dbg_Value *element, const char **name) {
-                const Dbg_MemberRecord *member = record->members[k];
+                const DbgMemberRecord *member = record->members[k];
                 if (!member) return int(ErrMess_Type);
                 *name = member->name;
                 dbg_member_value(state, value, *member, DbgMember_RegisterPlusOffset, element);

@@ -11,9 +11,10 @@
 namespace {
 
 const char *const kPrimitiveNames[] = {
-    "void", "bool", "signed char", "short", "int", "long long", "char", "unsigned short", "unsigned int",
-    "unsigned long long", "float", "double", "long double", "<unsupported>", "<unsupported>", "<unsupported>",
-    "void",
+    "void",          "bool",   "signed char",    "short",         "int",
+    "long long",     "char",   "unsigned short", "unsigned int",  "unsigned long long",
+    "float",         "double", "long double",    "<unsupported>", "<unsupported>",
+    "<unsupported>", "void",
 };
 constexpr uint32_t kPrimitiveCount = sizeof kPrimitiveNames / sizeof kPrimitiveNames[0];
 
@@ -46,12 +47,11 @@ int append_all(Dbg_Buf *buffer, const char *a, const char *b) {
   return result == 0 ? Dbg_StringToBuf(buffer, b ? b : "") : result;
 }
 
-int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, const Dbg_DeclItem *decl,
-          Walk walk);
+int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, const Dbg_DeclItem *decl, Walk walk);
 int type_text(const Dbg_TypeSpec *type, const char *name, Dbg_Buf *out, Dbg_Buf *suffix, const Dbg_DeclItem *decl,
               Walk walk);
 
-int spell_function(const Dbg_FunctionRecord &function, const char *name, const Spelling &spelling,
+int spell_function(const DbgFunctionRecord &function, const char *name, const Spelling &spelling,
                    const Dbg_DeclItem *decl, Walk walk) {
   int result = spell(function.result, name, spelling, decl, walk.deeper());
   if (result != 0) return result;
@@ -77,7 +77,8 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
   int result = 0;
   if (((name && *name) || type.pointer_depth != 0) && spelling.declarator->length == 0)
     result = Dbg_CharToBuf(spelling.declarator, ' ');
-  for (int level = 0; result == 0 && level < type.pointer_depth; ++level) result = Dbg_CharToBuf(spelling.declarator, '*');
+  for (int level = 0; result == 0 && level < type.pointer_depth; ++level)
+    result = Dbg_CharToBuf(spelling.declarator, '*');
   if (result != 0) return result;
   if (type.sort == DbgSort_Primitive) {
     const char *primitive = primitive_name(uint32_t(type.detail));
@@ -90,7 +91,7 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
   }
   switch (type.sort) {
     case DbgSort_Array: {
-      const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(record);
+      const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(record);
       result = Dbg_CharToBuf(spelling.suffix, '[');
       if (result == 0 && (array->bound_flags & DbgArray_UpperConstant))
         result = Dbg_BufPrintf(spelling.suffix, "%d", int(array->upper + 1));
@@ -100,22 +101,23 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
     case DbgSort_Structure:
     case DbgSort_Class:
     case DbgSort_Union: {
-      const char *keyword = type.sort == DbgSort_Structure ? "struct " : type.sort == DbgSort_Class ? "class " : "union ";
-      return append_all(spelling.base, keyword, static_cast<const Dbg_AggregateRecord *>(record)->name);
+      const char *keyword = type.sort == DbgSort_Structure ? "struct "
+                            : type.sort == DbgSort_Class   ? "class "
+                                                           : "union ";
+      return append_all(spelling.base, keyword, static_cast<const DbgAggregateRecord *>(record)->name);
     }
     case DbgSort_Enumeration:
-      return append_all(spelling.base, "enum ", static_cast<const Dbg_EnumerationRecord *>(record)->name);
+      return append_all(spelling.base, "enum ", static_cast<const DbgEnumerationRecord *>(record)->name);
     case DbgSort_Function:
-      return spell_function(*static_cast<const Dbg_FunctionRecord *>(record), name, spelling, decl, walk);
+      return spell_function(*static_cast<const DbgFunctionRecord *>(record), name, spelling, decl, walk);
     case DbgSort_Subrange:
-    case DbgSort_Set:
-      return Dbg_StringToBuf(spelling.base, "<unsupported>");
+    case DbgSort_Set: return Dbg_StringToBuf(spelling.base, "<unsupported>");
     case DbgSort_Typedef: {
       const char *type_name = static_cast<const Dbg_DeclItem *>(record)->name;
       return Dbg_StringToBuf(spelling.base, type_name ? type_name : "");
     }
     case DbgSort_BitField: {
-      const Dbg_BitFieldRecord *field = static_cast<const Dbg_BitFieldRecord *>(record);
+      const DbgBitFieldRecord *field = static_cast<const DbgBitFieldRecord *>(record);
       uint32_t code = field->declared.sort == DbgSort_Primitive ? uint32_t(field->declared.detail)
                                                                 : uint32_t(field->container_code);
       const char *primitive = primitive_name(code);
@@ -123,9 +125,7 @@ int spell(const Dbg_TypeSpec &type, const char *name, const Spelling &spelling, 
       return result == 0 ? Dbg_BufPrintf(spelling.suffix, ":%d,%d", int(field->bit_position), int(field->bit_size))
                          : result;
     }
-    default:
-      result = append_all(spelling.base, "<UNKNOWN> ", name);
-      return result == 0 ? ErrMess_Internal : result;
+    default: result = append_all(spelling.base, "<UNKNOWN> ", name); return result == 0 ? ErrMess_Internal : result;
   }
 }
 

@@ -37,7 +37,7 @@ int element_of_pointer(DbgProcessorState *state, const Dbg_Value &value, int32_t
 }
 
 int element_of_array(DbgProcessorState *state, const Dbg_Value &value, int32_t n, Dbg_Value *out) {
-  const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(dbg_type_record(value.type));
+  const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(dbg_type_record(value.type));
   if (!array) return ErrMess_Type;
   int32_t lower = 0, upper = 0;
   dbg_print_bounds(state, array, value.count, &lower, &upper);
@@ -54,10 +54,10 @@ int element_of_array(DbgProcessorState *state, const Dbg_Value &value, int32_t n
 
 int member_of_aggregate(DbgProcessorState *state, const Dbg_Value &value, int32_t n, const char **name,
                         Dbg_Value *out, int32_t *member_flag) {
-  const Dbg_AggregateRecord *record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(value.type));
+  const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(value.type));
   if (!record) return ErrMess_Type;
   if (n > record->member_count) return ErrMess_NoSuchElement;
-  const Dbg_MemberRecord *member = record->members ? record->members[n - 1] : nullptr;
+  const DbgMemberRecord *member = record->members ? record->members[n - 1] : nullptr;
   if (!member) return ErrMess_Type;
   if (name) *name = member->name;
   if (member_flag && member->kind != DbgMember_Plain) *member_flag = 1;
@@ -69,7 +69,7 @@ int member_of_aggregate(DbgProcessorState *state, const Dbg_Value &value, int32_
 
 Dbg_TypeSpec dbg_static_member_type() { return dbg_primitive_type(DbgPrim_Int); }
 
-void dbg_print_bounds(DbgProcessorState *state, const Dbg_ArrayRecord *array, int32_t count, int32_t *lower,
+void dbg_print_bounds(DbgProcessorState *state, const DbgArrayRecord *array, int32_t count, int32_t *lower,
                       int32_t *upper) {
   if (dbg_array_lower_bound(state, array, lower) != 0) *lower = 0;
   if (dbg_array_upper_bound(state, array, count, upper) != 0) *upper = *lower;
@@ -81,7 +81,7 @@ int dbg_read_accessor_first(DbgProcessorState *state, Dbg_Value *value) {
   return dbg_call_accessor(state, value, DbgAccess_Read, &scratch);
 }
 
-void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const Dbg_MemberRecord &member,
+void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const DbgMemberRecord &member,
                       DbgMemberRegisterForm register_form, Dbg_Value *out) {
   *out = object;
   out->print_proc = nullptr;
@@ -127,7 +127,7 @@ extern "C" int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *va
     sort = dbg_aggregate_sort(&type);
     const void *record = dbg_type_record(type);
     if (sort == Sort_Array) {
-      const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(record);
+      const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(record);
       if (array && is_plain_char(array->element) && value->count > 0) {
         sort = Sort_Scalar;
       } else {
@@ -136,7 +136,7 @@ extern "C" int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *va
         elements = upper - lower + 1;
       }
     } else if (sort != Sort_Scalar) {
-      const Dbg_AggregateRecord *aggregate = static_cast<const Dbg_AggregateRecord *>(record);
+      const DbgAggregateRecord *aggregate = static_cast<const DbgAggregateRecord *>(record);
       elements = aggregate ? aggregate->member_count : 0;
     }
   }
@@ -179,7 +179,6 @@ extern "C" int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value
           original_kind != DbgValue_DebuggerMemory && original_kind != DbgValue_Accessor)
         return ErrMess_BadValueSort;
       return member_of_aggregate(state, copy, n, name, out, member_flag);
-    default:
-      return ErrMess_NoSuchElement;
+    default: return ErrMess_NoSuchElement;
   }
 }

@@ -17,7 +17,7 @@ Dbg_TypeSpec dbg_static_member_type();
 
 // Bounds of an array for printing and counting: an undefined lower bound
 // counts as 0, an undefined upper bound as the lower bound.
-void dbg_print_bounds(DbgProcessorState *state, const Dbg_ArrayRecord *array, int32_t count, int32_t *lower,
+void dbg_print_bounds(DbgProcessorState *state, const DbgArrayRecord *array, int32_t count, int32_t *lower,
                       int32_t *upper);
 
 // An accessor value asked to read: its location replaced by the one the
@@ -33,7 +33,7 @@ enum DbgMemberRegisterForm {
 // The value of a member of an object: a plain member at the object's
 // location plus its offset, any other member in target memory at the
 // address its record holds.
-void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const Dbg_MemberRecord &member,
+void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const DbgMemberRecord &member,
                       DbgMemberRegisterForm register_form, Dbg_Value *out);
 
 #endif

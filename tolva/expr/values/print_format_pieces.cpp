@@ -19,7 +19,7 @@ enum { FormatAreaSize = 256 };
 // rest of the piece is plain text that follows it.
 struct Piece {
   const char *start;
-  const char *letter;      // the conversion letter, or the piece's end when it has none
+  const char *letter;  // the conversion letter, or the piece's end when it has none
   const char *end;
 };
 
@@ -176,15 +176,13 @@ int dbg_print_pieces(DbgProcessorState *state, Dbg_Buf *buffer, const char *form
     if (asks_for_argument(piece)) return ErrMess_BadFormatString;
     uint32_t code = uint32_t(immediate.type.detail);
     switch (*piece.letter) {
-      case '%':
-        result = print_word_piece(buffer, piece, immediate);
-        break;
-      case 's':
-        result = print_string_piece(state, buffer, piece, immediate);
-        break;
-      case 'e': case 'f': case 'g': case 'E': case 'G':
-        result = print_floating_piece(buffer, piece, immediate, floating_conversions++);
-        break;
+      case '%': result = print_word_piece(buffer, piece, immediate); break;
+      case 's': result = print_string_piece(state, buffer, piece, immediate); break;
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'E':
+      case 'G': result = print_floating_piece(buffer, piece, immediate, floating_conversions++); break;
       default:
         result = (code == DbgPrim_LongLong || code == DbgPrim_UnsignedLongLong)
                      ? print_int64_piece(buffer, piece, immediate)

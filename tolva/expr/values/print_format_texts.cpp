@@ -12,14 +12,14 @@
 namespace {
 
 const char *const kDefaultTexts[DbgFormat_Count] = {
-    "0x%.8lx",   // int_format
-    "0x%.8lx",   // uint_format
-    "%g",        // float_format
-    "%c",        // sbyte_format
-    "%c",        // ubyte_format
-    "%s",        // string_format
-    "(%g,%g)",   // complex_format
-    "0x%.8lx",   // pointer_format
+    "0x%.8lx",  // int_format
+    "0x%.8lx",  // uint_format
+    "%g",       // float_format
+    "%c",       // sbyte_format
+    "%c",       // ubyte_format
+    "%s",       // string_format
+    "(%g,%g)",  // complex_format
+    "0x%.8lx",  // pointer_format
 };
 
 // The texts set for one controller; freed with the controller.

@@ -9,23 +9,23 @@ namespace {
 // Words of the primitive codes; null where a code has none (bool, long
 // double).
 const char *const kPrimitiveWords[] = {
-    "void",                       // 0
-    nullptr,                      // 1 bool
-    "Signed byte (character)",    // 2
-    "Signed half-word (short)",   // 3
-    "Signed integer",             // 4
-    "Signed long long",           // 5
-    "Unsigned byte (character)",  // 6
-    "Unsigned half-word (short)", // 7
-    "Unsigned integer",           // 8
-    "Unsigned long long",         // 9
-    "Float",                      // 10
-    "Double",                     // 11
-    nullptr,                      // 12 long double
-    "Complex",                    // 13
-    "Double complex",             // 14
-    "String",                     // 15
-    "Function",                   // 16
+    "void",                        // 0
+    nullptr,                       // 1 bool
+    "Signed byte (character)",     // 2
+    "Signed half-word (short)",    // 3
+    "Signed integer",              // 4
+    "Signed long long",            // 5
+    "Unsigned byte (character)",   // 6
+    "Unsigned half-word (short)",  // 7
+    "Unsigned integer",            // 8
+    "Unsigned long long",          // 9
+    "Float",                       // 10
+    "Double",                      // 11
+    nullptr,                       // 12 long double
+    "Complex",                     // 13
+    "Double complex",              // 14
+    "String",                      // 15
+    "Function",                    // 16
 };
 
 constexpr uint32_t kPrimitiveCount = sizeof kPrimitiveWords / sizeof kPrimitiveWords[0];
@@ -46,10 +46,10 @@ struct Walk {
 
 int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk);
 
-int describe_members(const Dbg_AggregateRecord &record, Dbg_Buf *buffer, Walk walk) {
+int describe_members(const DbgAggregateRecord &record, Dbg_Buf *buffer, Walk walk) {
   int result = Dbg_StringToBuf(buffer, " {");
   for (int32_t k = 0; result == 0 && k < record.member_count; ++k) {
-    const Dbg_MemberRecord *member = record.members ? record.members[k] : nullptr;
+    const DbgMemberRecord *member = record.members ? record.members[k] : nullptr;
     if (!member) return ErrMess_Type;
     if (k > 0) result = Dbg_StringToBuf(buffer, "; ");
     if (result == 0) result = Dbg_StringToBuf(buffer, member->name);
@@ -59,7 +59,7 @@ int describe_members(const Dbg_AggregateRecord &record, Dbg_Buf *buffer, Walk wa
   return result == 0 ? Dbg_StringToBuf(buffer, "}") : result;
 }
 
-int describe_function(const Dbg_FunctionRecord &record, Dbg_Buf *buffer, Walk walk) {
+int describe_function(const DbgFunctionRecord &record, Dbg_Buf *buffer, Walk walk) {
   if (record.parameter_count > 0 && !record.parameters) return ErrMess_Type;
   int result = describe(record.result, buffer, walk.deeper());
   if (result == 0) result = Dbg_StringToBuf(buffer, "()(");
@@ -85,15 +85,17 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
     case DbgSort_Array: {
       if (!record) return ErrMess_Type;
       int result = Dbg_StringToBuf(buffer, "Array of ");
-      return result == 0 ? describe(static_cast<const Dbg_ArrayRecord *>(record)->element, buffer, walk.deeper())
+      return result == 0 ? describe(static_cast<const DbgArrayRecord *>(record)->element, buffer, walk.deeper())
                          : result;
     }
     case DbgSort_Structure:
     case DbgSort_Class:
     case DbgSort_Union: {
-      const char *words = type.sort == DbgSort_Structure ? "Structure" : type.sort == DbgSort_Class ? "Class" : "Union";
+      const char *words = type.sort == DbgSort_Structure ? "Structure"
+                          : type.sort == DbgSort_Class   ? "Class"
+                                                         : "Union";
       int result = Dbg_StringToBuf(buffer, words);
-      const Dbg_AggregateRecord *aggregate = static_cast<const Dbg_AggregateRecord *>(record);
+      const DbgAggregateRecord *aggregate = static_cast<const DbgAggregateRecord *>(record);
       if (result != 0 || type.pointer_depth != 0 || !aggregate || aggregate->member_count <= 0) return result;
       return describe_members(*aggregate, buffer, walk);
     }
@@ -108,15 +110,14 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
     }
     case DbgSort_Function:
       if (!record) return ErrMess_Type;
-      return describe_function(*static_cast<const Dbg_FunctionRecord *>(record), buffer, walk);
+      return describe_function(*static_cast<const DbgFunctionRecord *>(record), buffer, walk);
     case DbgSort_BitField: {
-      const Dbg_BitFieldRecord *field = static_cast<const Dbg_BitFieldRecord *>(record);
+      const DbgBitFieldRecord *field = static_cast<const DbgBitFieldRecord *>(record);
       if (!field) return ErrMess_Type;
       int result = describe(field->declared, buffer, walk.deeper());
       return result == 0 ? Dbg_BufPrintf(buffer, ":%d,%d", int(field->bit_position), int(field->bit_size)) : result;
     }
-    default:
-      return ErrMess_Internal;
+    default: return ErrMess_Internal;
   }
 }
 

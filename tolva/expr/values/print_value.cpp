@@ -17,15 +17,16 @@ bool is_member_sort(uint8_t sort) {
 }
 
 bool is_function_pointer(const Dbg_TypeSpec &type) {
-  return type.pointer_depth == 1 && ((type.sort == DbgSort_Primitive && type.detail == uintptr_t(DbgPrim_Function)) ||
-                                     type.sort == DbgSort_Function);
+  return type.pointer_depth == 1 &&
+         ((type.sort == DbgSort_Primitive && type.detail == uintptr_t(DbgPrim_Function)) ||
+          type.sort == DbgSort_Function);
 }
 
 // The name of the enumerator whose value matches, searching from the last.
-const char *enumerator_name(const Dbg_EnumerationRecord *record, int32_t value) {
+const char *enumerator_name(const DbgEnumerationRecord *record, int32_t value) {
   if (!record || !record->enumerators) return nullptr;
   for (int32_t k = record->count - 1; k >= 0; --k) {
-    const Dbg_EnumeratorItem *item = static_cast<const Dbg_EnumeratorItem *>(record->enumerators[k]);
+    const DbgEnumeratorItem *item = static_cast<const DbgEnumeratorItem *>(record->enumerators[k]);
     if (item && item->value == value) return item->name;
   }
   return nullptr;
@@ -52,7 +53,7 @@ int print_scalar(DbgProcessorState *state, const Dbg_Value &value, const char *f
 
   Dbg_TypeSpec type = value.type;
   if (type.pointer_depth == 0 && type.sort == DbgSort_BitField) {
-    const Dbg_BitFieldRecord *field = static_cast<const Dbg_BitFieldRecord *>(dbg_type_record(type));
+    const DbgBitFieldRecord *field = static_cast<const DbgBitFieldRecord *>(dbg_type_record(type));
     if (!field) return ErrMess_Type;
     Dbg_PruneType(&type, &field->declared);
   }
@@ -62,23 +63,20 @@ int print_scalar(DbgProcessorState *state, const Dbg_Value &value, const char *f
   } else {
     switch (type.sort) {
       case DbgSort_Enumeration: {
-        const char *name = enumerator_name(static_cast<const Dbg_EnumerationRecord *>(dbg_type_record(type)),
+        const char *name = enumerator_name(static_cast<const DbgEnumerationRecord *>(dbg_type_record(type)),
                                            int32_t(immediate.contents[0]));
         if (name) return Dbg_StringToBuf(buffer, name);
         text = dbg_format_text(state, DbgFormat_Int);
         break;
       }
-      case DbgSort_Subrange:
-        text = dbg_format_text(state, DbgFormat_Int);
-        break;
+      case DbgSort_Subrange: text = dbg_format_text(state, DbgFormat_Int); break;
       case DbgSort_Primitive:
         // The class follows the declared code, so that the byte classes
         // (which read as int and unsigned int) keep formats of their own.
         if (value.print_proc) return print_by_procedure(state, value, immediate, buffer);
         text = dbg_format_text(state, dbg_format_class(uint32_t(type.detail), false));
         break;
-      default:
-        return ErrMess_Internal;
+      default: return ErrMess_Internal;
     }
   }
   return dbg_print_pieces(processor, buffer, text, immediate);
@@ -97,7 +95,8 @@ extern "C" int Dbg_ValToChars(DbgProcessorState *state, Dbg_Value *given, int, D
   bool aggregate = type.pointer_depth == 0 && type.sort != DbgSort_Primitive;
 
   // A register is read at once and printed as the immediate it holds.
-  if (value.kind == DbgValue_Register && !(aggregate && (is_member_sort(type.sort) || type.sort == DbgSort_BitField))) {
+  if (value.kind == DbgValue_Register &&
+      !(aggregate && (is_member_sort(type.sort) || type.sort == DbgSort_BitField))) {
     Dbg_ImmediateValue immediate;
     int result = Dbg_DereferenceValue(state, &value, &immediate);
     if (result != 0) return result;

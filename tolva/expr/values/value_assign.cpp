@@ -88,7 +88,7 @@ int assign_as_int(DbgProcessorState *state, const Dbg_Value &destination, const 
 
 // The source's bits put into the field of the destination's storage unit,
 // the unit's other bits kept.
-int store_bit_field(DbgProcessorState *state, const Dbg_Value &destination, const Dbg_BitFieldRecord *field,
+int store_bit_field(DbgProcessorState *state, const Dbg_Value &destination, const DbgBitFieldRecord *field,
                     const Dbg_Value &source, int notify) {
   if (!field) return ErrMess_Type;
   Dbg_Value unit = destination;
@@ -129,7 +129,7 @@ int dbg_store_value(DbgProcessorState *state, Dbg_Value *destination, const Dbg_
   } else if (type.pointer_depth == 0 && is_aggregate_sort(type.sort)) {
     Dbg_TypeSpec source_type;
     Dbg_PruneType(&source_type, &source->type);
-    const Dbg_AggregateRecord *record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(type));
+    const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(type));
     if (!record || source_type.pointer_depth != 0 || source_type.sort != type.sort ||
         source_type.detail != type.detail)
       return ErrMess_Type;
@@ -137,8 +137,7 @@ int dbg_store_value(DbgProcessorState *state, Dbg_Value *destination, const Dbg_
     if (size == 4) return assign_as_int(state, to, from, notify);
   } else if (type.pointer_depth == 0 && type.sort == DbgSort_BitField) {
     to.type = type;
-    return store_bit_field(state, to, static_cast<const Dbg_BitFieldRecord *>(dbg_type_record(type)), from,
-                           notify);
+    return store_bit_field(state, to, static_cast<const DbgBitFieldRecord *>(dbg_type_record(type)), from, notify);
   } else {
     return ErrMess_Type;
   }

@@ -50,12 +50,14 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
   *source = Source{};
   source->word = contents[0];
   switch (code) {
-    case DbgPrim_Void: case DbgPrim_Bool: case DbgPrim_SignedChar: case DbgPrim_Short: case DbgPrim_Int:
-      source->source_class = Signed32;
-      return 0;
-    case DbgPrim_Char: case DbgPrim_UnsignedShort: case DbgPrim_UnsignedInt:
-      source->source_class = Unsigned32;
-      return 0;
+    case DbgPrim_Void:
+    case DbgPrim_Bool:
+    case DbgPrim_SignedChar:
+    case DbgPrim_Short:
+    case DbgPrim_Int: source->source_class = Signed32; return 0;
+    case DbgPrim_Char:
+    case DbgPrim_UnsignedShort:
+    case DbgPrim_UnsignedInt: source->source_class = Unsigned32; return 0;
     case DbgPrim_LongLong:
       source->source_class = Signed64;
       source->pair = pair_of(contents);
@@ -89,15 +91,15 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
       source->source_class = Text;
       source->text = dbg_contents_text(contents);
       return 0;
-    default:
-      return ErrMess_Type;
+    default: return ErrMess_Type;
   }
 }
 
 int to_64bit(const Source &source, uint32_t *out) {
   Dbg_Int64 pair = {};
   switch (source.source_class) {
-    case Signed64: case Unsigned64: pair = source.pair; break;
+    case Signed64:
+    case Unsigned64: pair = source.pair; break;
     case Signed32: int64_from_int32(&pair, int32_t(source.word)); break;
     case Unsigned32: uint64_from_uint32(&pair, source.word); break;
     case Floating: softfp_double_to_int64(&pair, &source.real); break;
@@ -109,8 +111,10 @@ int to_64bit(const Source &source, uint32_t *out) {
 
 int to_32bit(const Source &source, uint32_t *out) {
   switch (source.source_class) {
-    case Signed64: case Unsigned64: out[0] = source.pair.lo; return 0;
-    case Signed32: case Unsigned32: out[0] = source.word; return 0;
+    case Signed64:
+    case Unsigned64: out[0] = source.pair.lo; return 0;
+    case Signed32:
+    case Unsigned32: out[0] = source.word; return 0;
     case Floating: {
       int32_t saturated = 0;
       softfp_double_to_int32(&saturated, &source.real);
@@ -149,13 +153,18 @@ int dbg_convert_immediate(const Dbg_ImmediateValue *immediate, uint32_t code, ui
   if (result != 0) return result;
   switch (code) {
     case DbgPrim_LongLong:
-    case DbgPrim_UnsignedLongLong:
-      return to_64bit(source, out);
-    case DbgPrim_Void: case DbgPrim_Bool: case DbgPrim_SignedChar: case DbgPrim_Short: case DbgPrim_Int:
-    case DbgPrim_Char: case DbgPrim_UnsignedShort: case DbgPrim_UnsignedInt:
-      return to_32bit(source, out);
-    case DbgPrim_Float: case DbgPrim_Double: case DbgPrim_LongDouble:
-      return to_double(source, out);
+    case DbgPrim_UnsignedLongLong: return to_64bit(source, out);
+    case DbgPrim_Void:
+    case DbgPrim_Bool:
+    case DbgPrim_SignedChar:
+    case DbgPrim_Short:
+    case DbgPrim_Int:
+    case DbgPrim_Char:
+    case DbgPrim_UnsignedShort:
+    case DbgPrim_UnsignedInt: return to_32bit(source, out);
+    case DbgPrim_Float:
+    case DbgPrim_Double:
+    case DbgPrim_LongDouble: return to_double(source, out);
     case DbgPrim_ComplexFloat:
     case DbgPrim_ComplexDouble:
       result = to_double(source, out);
@@ -165,8 +174,7 @@ int dbg_convert_immediate(const Dbg_ImmediateValue *immediate, uint32_t code, ui
       if (source.source_class != Text) return ErrMess_Type;
       dbg_set_contents_text(out, source.text);
       return 0;
-    default:
-      return ErrMess_Type;
+    default: return ErrMess_Type;
   }
 }
 
@@ -182,7 +190,7 @@ int dbg_store_code(const Dbg_TypeSpec *given, uint32_t *code) {
     return 0;
   }
   if (type.sort == DbgSort_Enumeration) {
-    const Dbg_EnumerationRecord *record = static_cast<const Dbg_EnumerationRecord *>(dbg_type_record(type));
+    const DbgEnumerationRecord *record = static_cast<const DbgEnumerationRecord *>(dbg_type_record(type));
     if (!record) return ErrMess_Type;
     *code = uint32_t(record->base_code);
     return 0;

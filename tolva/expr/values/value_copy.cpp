@@ -15,7 +15,7 @@ uint32_t location_words(int32_t kind) {
     case DbgValue_DebuggerMemory: return 1;
     case DbgValue_Accessor: return 3;
     case DbgValue_Moving: return 4;
-    case 6: return 3;   // reserved kinds: carried, never made or taken
+    case 6: return 3;  // reserved kinds: carried, never made or taken
     case 8: return 1;
     default: return 0;
   }
@@ -53,23 +53,23 @@ void dbg_copy_value(Dbg_Value *out, const Dbg_Value *in) {
 void dbg_copy_immediate_contents(uint32_t *out, const uint32_t *in, uint32_t code) {
   uint32_t words = 0;
   switch (code) {
-    case DbgPrim_Bool: case DbgPrim_SignedChar: case DbgPrim_Short: case DbgPrim_Int:
-    case DbgPrim_Char: case DbgPrim_UnsignedShort: case DbgPrim_UnsignedInt:
-    case DbgPrim_Function:
-      words = 1;
-      break;
-    case DbgPrim_String:
-      words = DbgHostAddressWords;
-      break;
-    case DbgPrim_LongLong: case DbgPrim_UnsignedLongLong: case DbgPrim_Float: case DbgPrim_Double:
-    case DbgPrim_LongDouble:
-      words = 2;
-      break;
-    case DbgPrim_ComplexFloat: case DbgPrim_ComplexDouble:
-      words = 4;
-      break;
-    default:
-      break;
+    case DbgPrim_Bool:
+    case DbgPrim_SignedChar:
+    case DbgPrim_Short:
+    case DbgPrim_Int:
+    case DbgPrim_Char:
+    case DbgPrim_UnsignedShort:
+    case DbgPrim_UnsignedInt:
+    case DbgPrim_Function: words = 1; break;
+    case DbgPrim_String: words = DbgHostAddressWords; break;
+    case DbgPrim_LongLong:
+    case DbgPrim_UnsignedLongLong:
+    case DbgPrim_Float:
+    case DbgPrim_Double:
+    case DbgPrim_LongDouble: words = 2; break;
+    case DbgPrim_ComplexFloat:
+    case DbgPrim_ComplexDouble: words = 4; break;
+    default: break;
   }
   for (uint32_t k = 0; k < words; ++k) out[k] = in[k];
 }

@@ -15,17 +15,10 @@ DbgProcessorState *dbg_value_processor(DbgProcessorState *state, const Dbg_Value
   uintptr_t named = 0;
   switch (value->kind) {
     case DbgValue_Register:
-    case DbgValue_Accessor:
-      named = value->location[2];
-      break;
-    case DbgValue_TargetMemory:
-      named = value->location[1];
-      break;
-    case DbgValue_Moving:
-      named = value->location[3];
-      break;
-    default:
-      break;
+    case DbgValue_Accessor: named = value->location[2]; break;
+    case DbgValue_TargetMemory: named = value->location[1]; break;
+    case DbgValue_Moving: named = value->location[3]; break;
+    default: break;
   }
   return named ? reinterpret_cast<DbgProcessorState *>(named) : state;
 }
@@ -39,17 +32,17 @@ int dbg_deref_moving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *o
   if (!item || item->kind != DbgDecl_Variable) return ErrMess_NotVar;
   if (!env) return ErrMess_ActivationNotPresent;
   if (!processor) return ErrMess_DeviceNotFound;
-  Dbg_VarItem *decl = static_cast<Dbg_VarItem *>(item);
+  DbgVarItem *decl = static_cast<DbgVarItem *>(item);
   // The list runs from the first location word to the end of its section
   // (the cached word holds that extent); its offsets are relative to the
   // base in the second location word.
   int result = dbg_env_select_frame(processor, env);
   if (result != 0) return result;
-  Dbg_LocPiece pieces[LocationPieces];
+  DbgLocPiece pieces[LocationPieces];
   int32_t count = LocationPieces;
   int32_t length = -int32_t(decl->cached_location);
   result = dwarf2_eval_location(processor, reinterpret_cast<const uint8_t *>(decl->location[0]), length,
-                                    env->address, uint32_t(decl->location[1]), &count, pieces);
+                                env->address, uint32_t(decl->location[1]), &count, pieces);
   if (result != 0) return result;
   result = dbg_location_to_value(processor, env, decl, out, count, pieces, 0);
   if (result != 0) return result;
@@ -63,7 +56,7 @@ extern "C" int Dbg_DerefMoving(DbgProcessorState *state, const Dbg_Value *in, Db
 }
 
 int dbg_call_accessor(DbgProcessorState *state, Dbg_Value *value, int direction, Dbg_ImmediateValue *immediate) {
-  Dbg_AccessorProc *accessor = reinterpret_cast<Dbg_AccessorProc *>(value->location[0]);
+  DbgAccessorProc *accessor = reinterpret_cast<DbgAccessorProc *>(value->location[0]);
   if (!accessor) return ErrMess_Internal;
   return accessor(dbg_value_processor(state, value), direction, value, immediate);
 }
@@ -71,8 +64,7 @@ int dbg_call_accessor(DbgProcessorState *state, Dbg_Value *value, int direction,
 extern "C" int Dbg_RealLocation(DbgProcessorState *state, Dbg_Value *value) {
   if (!value || value->kind != DbgValue_Register) return 1;
   DbgProcessorState *processor = dbg_value_processor(state, value);
-  uint32_t saved =
-      dbg_frame_saved_reg_address(processor, int(value->location[0]), uint32_t(value->location[1]));
+  uint32_t saved = dbg_frame_saved_reg_address(processor, int(value->location[0]), uint32_t(value->location[1]));
   if (saved == 0) return 0;
   value->kind = DbgValue_TargetMemory;
   value->location[0] = saved;

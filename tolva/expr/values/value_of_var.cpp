@@ -13,7 +13,7 @@ enum { LocationPieces = 32 };
 // Bits 8 to 15 of the storage word record what a location expression gave.
 enum : uint32_t { Outcome_Memory = 1, Outcome_Register = 2, Outcome_Pieces = 3 };
 
-void set_outcome(Dbg_VarItem *decl, uint32_t outcome) {
+void set_outcome(DbgVarItem *decl, uint32_t outcome) {
   decl->storage = (decl->storage & ~DbgStorage_KindMask) | (outcome << 8);
 }
 
@@ -51,7 +51,7 @@ int frame_stack_pointer(DbgProcessorState *state, uint32_t frame_address, uint32
   return state->ops.read_core_register(state, value, StackPointer);
 }
 
-int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value) {
+int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value) {
   // The location machine reads the registers and frame base of the selected
   // frame: make them the environment's.  A frame that cannot be located
   // leaves the frame base unknown, so that a static variable still has its
@@ -60,7 +60,7 @@ int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarI
     int result = dbg_env_select_frame(state, env);
     if (result != 0 && env->frame_known) return result;
   }
-  Dbg_LocPiece pieces[LocationPieces];
+  DbgLocPiece pieces[LocationPieces];
   int32_t count = LocationPieces;
   int result = dwarf2_eval_location(state, reinterpret_cast<const uint8_t *>(decl->location[0]),
                                     int32_t(decl->location[1]), env ? env->address : 0, 0, &count, pieces);
@@ -69,10 +69,9 @@ int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarI
   return dbg_location_to_value(state, env, decl, value, count, pieces, 1);
 }
 
-int value_by_class(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value) {
+int value_by_class(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value) {
   switch (decl->storage & DbgStorage_ClassMask) {
-    case DbgStorage_Expression:
-      return evaluate_expression(state, env, decl, value);
+    case DbgStorage_Expression: return evaluate_expression(state, env, decl, value);
     case DbgStorage_List: {
       uint32_t frame_address = 0;
       int result = frame_address_of(state, env, &frame_address);
@@ -84,9 +83,7 @@ int value_by_class(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *
       value->location[3] = reinterpret_cast<uintptr_t>(state);
       return 0;
     }
-    case DbgStorage_Register:
-      set_register(value, uint32_t(decl->location[0]), 0, state);
-      return 0;
+    case DbgStorage_Register: set_register(value, uint32_t(decl->location[0]), 0, state); return 0;
     case DbgStorage_Debugger:
       value->kind = DbgValue_DebuggerMemory;
       value->location[0] = decl->location[0];
@@ -109,7 +106,7 @@ int value_by_class(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *
   }
 }
 
-int value_by_static_kind(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value) {
+int value_by_static_kind(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value) {
   uint32_t kind = decl->storage & DbgStorage_KindMask;
   if (kind == DbgStorage_Static || kind == DbgStorage_StaticAddress) {
     set_memory(value, uint32_t(decl->location[0]), state);
@@ -131,16 +128,14 @@ int value_by_static_kind(DbgProcessorState *state, Dbg_Environment *env, Dbg_Var
       set_memory(value, uint32_t(decl->location[0]) + sp, state);
       return 0;
     }
-    default:
-      set_register(value, uint32_t(decl->location[0]), frame_address, state);
-      return 0;
+    default: set_register(value, uint32_t(decl->location[0]), frame_address, state); return 0;
   }
 }
 
 }  // namespace
 
-int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value,
-                          int32_t piece_count, const Dbg_LocPiece *pieces, int frame_lookup) {
+int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value,
+                          int32_t piece_count, const DbgLocPiece *pieces, int frame_lookup) {
   // A location list keeps the extent of its list in the cached word, so
   // only expression results are cached there.
   bool cache = (decl->storage & DbgStorage_ClassMask) != DbgStorage_List;
@@ -151,7 +146,7 @@ int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_Va
     return ErrMess_VarNoSplit;
   }
   if (piece_count < 1) return ErrMess_VarRemoved;
-  const Dbg_LocPiece &piece = pieces[0];
+  const DbgLocPiece &piece = pieces[0];
   if (piece.kind == DbgLocPiece_Address) {
     set_outcome(decl, Outcome_Memory);
     if (cache) decl->cached_location = piece.value;
@@ -184,7 +179,7 @@ int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclIte
   if (!value) return ErrMess_Internal;
   if (!item || item->kind != DbgDecl_Variable) return ErrMess_NotVar;
   if (!state) return ErrMess_DeviceNotFound;
-  Dbg_VarItem *decl = static_cast<Dbg_VarItem *>(item);
+  DbgVarItem *decl = static_cast<DbgVarItem *>(item);
   value->print_proc = decl->print_proc;
   value->print_arg = decl->print_proc ? decl->print_arg : 0;
   Dbg_PruneType(&value->type, &decl->type);

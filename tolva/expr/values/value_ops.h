@@ -35,16 +35,16 @@ int dbg_decay_array(Dbg_TypeSpec *type);
 // environment (none is known to the processor state: a bound that needs one
 // is undefined).  An undefined upper bound takes count when it is positive
 // and the element is plain char.  0, 0x1050 or 0x1051, or a read failure.
-int dbg_array_upper_bound(DbgProcessorState *state, const Dbg_ArrayRecord *array, int32_t count, int32_t *bound);
-int dbg_array_lower_bound(DbgProcessorState *state, const Dbg_ArrayRecord *array, int32_t *bound);
+int dbg_array_upper_bound(DbgProcessorState *state, const DbgArrayRecord *array, int32_t count, int32_t *bound);
+int dbg_array_lower_bound(DbgProcessorState *state, const DbgArrayRecord *array, int32_t *bound);
 
 // ---- Variables and locations ----
 int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclItem *decl, Dbg_Value *value);
 // A location-expression result (pieces as the location machine gives them)
 // as the location of a value; frame_lookup takes the environment's frame for
 // a register piece.
-int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_VarItem *decl, Dbg_Value *value,
-                          int32_t piece_count, const struct Dbg_LocPiece *pieces, int frame_lookup);
+int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value,
+                          int32_t piece_count, const struct DbgLocPiece *pieces, int frame_lookup);
 int dbg_deref_moving(DbgProcessorState *state, const Dbg_Value *in, Dbg_Value *out);
 // Calls a value's accessor (its processor state, or the given one).
 int dbg_call_accessor(DbgProcessorState *state, Dbg_Value *value, int direction, Dbg_ImmediateValue *immediate);

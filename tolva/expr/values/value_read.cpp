@@ -16,7 +16,7 @@ namespace {
 struct ReadPlan {
   uint32_t read_code;
   int32_t result_code;
-  const Dbg_BitFieldRecord *field;
+  const DbgBitFieldRecord *field;
 };
 
 int primitive_code_of(const Dbg_TypeSpec &given, uint32_t *code) {
@@ -31,7 +31,7 @@ int primitive_code_of(const Dbg_TypeSpec &given, uint32_t *code) {
     return 0;
   }
   if (type.sort == DbgSort_Enumeration) {
-    const Dbg_EnumerationRecord *record = static_cast<const Dbg_EnumerationRecord *>(dbg_type_record(type));
+    const DbgEnumerationRecord *record = static_cast<const DbgEnumerationRecord *>(dbg_type_record(type));
     if (!record) return ErrMess_Type;
     *code = uint32_t(record->base_code);
     return 0;
@@ -43,7 +43,7 @@ int plan_read(const Dbg_TypeSpec &type, ReadPlan *plan) {
   plan->field = nullptr;
   uint32_t code = 0;
   if (type.pointer_depth == 0 && type.sort == DbgSort_BitField) {
-    const Dbg_BitFieldRecord *field = static_cast<const Dbg_BitFieldRecord *>(dbg_type_record(type));
+    const DbgBitFieldRecord *field = static_cast<const DbgBitFieldRecord *>(dbg_type_record(type));
     if (!field) return ErrMess_Type;
     int result = primitive_code_of(field->declared, &code);
     if (result != 0) return result;
@@ -76,7 +76,8 @@ int read_register(DbgProcessorState *state, const Dbg_Value &value, uint32_t rea
   int number = int(value.location[0]);
   int result = dbg_value_read_register(processor, number, uint32_t(value.location[1]), contents);
   if (result != 0) return result;
-  if (read_code == DbgPrim_Float && !dbg_register_is_floating(processor, number)) widen_single(contents[0], contents);
+  if (read_code == DbgPrim_Float && !dbg_register_is_floating(processor, number))
+    widen_single(contents[0], contents);
   return 0;
 }
 
@@ -102,8 +103,7 @@ int read_target(DbgProcessorState *state, const Dbg_Value &value, uint32_t read_
     }
     case DbgPrim_Bool:
     case DbgPrim_Int:
-    case DbgPrim_UnsignedInt:
-      return Dbg_ReadWords(processor, contents, address, 1);
+    case DbgPrim_UnsignedInt: return Dbg_ReadWords(processor, contents, address, 1);
     case DbgPrim_LongLong:
     case DbgPrim_UnsignedLongLong:
     case DbgPrim_Double: {
@@ -111,8 +111,10 @@ int read_target(DbgProcessorState *state, const Dbg_Value &value, uint32_t read_
       int result = Dbg_ReadWords(processor, words, address, 2);
       if (result != 0) return result;
       Dbg_Int64 pair;
-      if (read_code == DbgPrim_Double) dbg_double_from_target(processor, words, &pair);
-      else dbg_int64_from_target(processor, words, &pair);
+      if (read_code == DbgPrim_Double)
+        dbg_double_from_target(processor, words, &pair);
+      else
+        dbg_int64_from_target(processor, words, &pair);
       put_pair(pair, contents);
       return 0;
     }
@@ -147,8 +149,7 @@ int read_target(DbgProcessorState *state, const Dbg_Value &value, uint32_t read_
       put_pair(imaginary, contents + 2);
       return 0;
     }
-    default:
-      return ErrMess_Type;  // long double, strings and unknown codes
+    default: return ErrMess_Type;  // long double, strings and unknown codes
   }
 }
 
@@ -173,17 +174,13 @@ int read_debugger(const Dbg_Value &value, uint32_t read_code, uint32_t *contents
       return 0;
     }
     case DbgPrim_Int:
-    case DbgPrim_UnsignedInt:
-      memcpy(contents, host, 4);
-      return 0;
+    case DbgPrim_UnsignedInt: memcpy(contents, host, 4); return 0;
     case DbgPrim_String:  // the debugger's memory holds the text's host address
       memcpy(contents, host, sizeof(const char *));
       return 0;
     case DbgPrim_LongLong:
     case DbgPrim_UnsignedLongLong:
-    case DbgPrim_Double:
-      memcpy(contents, host, 8);
-      return 0;
+    case DbgPrim_Double: memcpy(contents, host, 8); return 0;
     case DbgPrim_Float: {
       uint32_t single;
       memcpy(&single, host, sizeof single);
@@ -192,13 +189,12 @@ int read_debugger(const Dbg_Value &value, uint32_t read_code, uint32_t *contents
       put_pair(wide, contents);
       return 0;
     }
-    default:
-      return ErrMess_Internal;
+    default: return ErrMess_Internal;
   }
 }
 
 // The field's bits moved down to bit 0, sign-extended for a signed result.
-uint32_t extract_field(uint32_t unit, const Dbg_BitFieldRecord &field, int32_t result_code) {
+uint32_t extract_field(uint32_t unit, const DbgBitFieldRecord &field, int32_t result_code) {
   uint32_t width = field.bit_size > 32 ? 32 : field.bit_size;
   if (width == 0) return 0;
   uint64_t mask = (uint64_t(1) << width) - 1;
@@ -209,7 +205,8 @@ uint32_t extract_field(uint32_t unit, const Dbg_BitFieldRecord &field, int32_t r
 
 }  // namespace
 
-extern "C" int Dbg_DereferenceValue(DbgProcessorState *state, const Dbg_Value *given, Dbg_ImmediateValue *immediate) {
+extern "C" int Dbg_DereferenceValue(DbgProcessorState *state, const Dbg_Value *given,
+                                    Dbg_ImmediateValue *immediate) {
   if (!given || !immediate) return ErrMess_Internal;
   Dbg_Value value;
   dbg_copy_value(&value, given);

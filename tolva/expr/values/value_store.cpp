@@ -22,7 +22,8 @@ Dbg_Int64 pair_of(const uint32_t *words) {
   return pair;
 }
 
-int write_register(DbgProcessorState *state, const Dbg_Value &destination, uint32_t code, const uint32_t *converted) {
+int write_register(DbgProcessorState *state, const Dbg_Value &destination, uint32_t code,
+                   const uint32_t *converted) {
   if (code > DbgPrim_LongDouble) return ErrMess_Internal;
   DbgProcessorState *processor = dbg_value_processor(state, &destination);
   int number = int(destination.location[0]);
@@ -45,11 +46,9 @@ int write_target(DbgProcessorState *state, const Dbg_Value &destination, uint32_
   uint32_t count = 0;
   switch (code) {
     case DbgPrim_SignedChar:
-    case DbgPrim_Char:
-      return dbg_write_byte(processor, address, uint8_t(converted[0]));
+    case DbgPrim_Char: return dbg_write_byte(processor, address, uint8_t(converted[0]));
     case DbgPrim_Short:
-    case DbgPrim_UnsignedShort:
-      return Dbg_WriteHalf(processor, address, uint16_t(converted[0]));
+    case DbgPrim_UnsignedShort: return Dbg_WriteHalf(processor, address, uint16_t(converted[0]));
     case DbgPrim_Int:
     case DbgPrim_UnsignedInt:
       words[0] = converted[0];
@@ -88,10 +87,8 @@ int write_target(DbgProcessorState *state, const Dbg_Value &destination, uint32_
       count = 4;
       break;
     }
-    case DbgPrim_String:
-      return ErrMess_Type;
-    default:
-      return ErrMess_Internal;
+    case DbgPrim_String: return ErrMess_Type;
+    default: return ErrMess_Internal;
   }
   return Dbg_WriteWords(processor, address, words, count);
 }
@@ -101,9 +98,7 @@ int write_debugger(const Dbg_Value &destination, uint32_t code, const uint32_t *
   if (!host) return ErrMess_Internal;
   switch (code) {
     case DbgPrim_SignedChar:
-    case DbgPrim_Char:
-      host[0] = uint8_t(converted[0]);
-      return 0;
+    case DbgPrim_Char: host[0] = uint8_t(converted[0]); return 0;
     case DbgPrim_Short:
     case DbgPrim_UnsignedShort: {
       uint16_t half = uint16_t(converted[0]);
@@ -111,14 +106,10 @@ int write_debugger(const Dbg_Value &destination, uint32_t code, const uint32_t *
       return 0;
     }
     case DbgPrim_Int:
-    case DbgPrim_UnsignedInt:
-      memcpy(host, converted, 4);
-      return 0;
+    case DbgPrim_UnsignedInt: memcpy(host, converted, 4); return 0;
     case DbgPrim_LongLong:
     case DbgPrim_UnsignedLongLong:
-    case DbgPrim_Double:
-      memcpy(host, converted, 8);
-      return 0;
+    case DbgPrim_Double: memcpy(host, converted, 8); return 0;
     case DbgPrim_Float: {
       Dbg_Int64 real = pair_of(converted);
       uint32_t single = 0;
@@ -137,8 +128,7 @@ int write_debugger(const Dbg_Value &destination, uint32_t code, const uint32_t *
       memcpy(host, &copy, sizeof copy);
       return 0;
     }
-    default:
-      return ErrMess_Internal;
+    default: return ErrMess_Internal;
   }
 }
 
@@ -157,10 +147,8 @@ int dbg_convert_store(DbgProcessorState *state, Dbg_Value *destination, const Db
   result = dbg_deref_moving(state, destination, &target);
   if (result != 0) return result;
   switch (target.kind) {
-    case DbgValue_Register:
-      return write_register(state, target, code, converted);
-    case DbgValue_TargetMemory:
-      return write_target(state, target, code, converted);
+    case DbgValue_Register: return write_register(state, target, code, converted);
+    case DbgValue_TargetMemory: return write_target(state, target, code, converted);
     case DbgValue_Immediate:
       // An immediate holds its own bytes and names no storage to write.
       return ErrMess_VarReadOnly;
@@ -181,7 +169,6 @@ int dbg_convert_store(DbgProcessorState *state, Dbg_Value *destination, const Db
       Dbg_ObjectWritten(state, &object);
       return 0;
     }
-    default:
-      return ErrMess_Internal;
+    default: return ErrMess_Internal;
   }
 }

@@ -10,7 +10,7 @@ namespace {
 // corrupt table whose records refer back to themselves.
 constexpr int kMostNesting = 64;
 // Typedef chains longer than this are taken as corrupt.
-const int MaxTypedefChain = 256;
+const int kMaxTypedefChain = 256;
 
 bool is_plain_char(const Dbg_TypeSpec &type) {
   return type.sort == DbgSort_Primitive && type.pointer_depth == 0 && type.detail == uintptr_t(DbgPrim_Char);
@@ -32,7 +32,7 @@ int type_size(DbgProcessorState *state, const Dbg_TypeSpec *given, uint32_t *siz
   switch (type.sort) {
     case DbgSort_Array: {
       if (!state) return ErrMess_UBUndef;
-      const Dbg_ArrayRecord *array = static_cast<const Dbg_ArrayRecord *>(record);
+      const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(record);
       int32_t upper = 0, lower = 0;
       int result = dbg_array_upper_bound(state, array, 0, &upper);
       if (result == 0) result = dbg_array_lower_bound(state, array, &lower);
@@ -47,15 +47,15 @@ int type_size(DbgProcessorState *state, const Dbg_TypeSpec *given, uint32_t *siz
     case DbgSort_Class:
     case DbgSort_Union:
       if (!record) return ErrMess_Type;
-      *size = static_cast<const Dbg_AggregateRecord *>(record)->byte_size;
+      *size = static_cast<const DbgAggregateRecord *>(record)->byte_size;
       return 0;
     case DbgSort_Enumeration:
       if (!record) return ErrMess_Type;
-      *size = dbg_primitive_size(uint32_t(static_cast<const Dbg_EnumerationRecord *>(record)->base_code));
+      *size = dbg_primitive_size(uint32_t(static_cast<const DbgEnumerationRecord *>(record)->base_code));
       return 0;
     case DbgSort_Subrange:
       if (!record) return ErrMess_Type;
-      *size = dbg_primitive_size(uint32_t(static_cast<const Dbg_SubrangeRecord *>(record)->storage_code));
+      *size = dbg_primitive_size(uint32_t(static_cast<const DbgSubrangeRecord *>(record)->storage_code));
       return 0;
     case DbgSort_Set:
       // The first word of a set's record is its size.
@@ -64,10 +64,8 @@ int type_size(DbgProcessorState *state, const Dbg_TypeSpec *given, uint32_t *siz
       return 0;
     case DbgSort_BitField:
       if (!record) return ErrMess_Type;
-      return type_size(state, &static_cast<const Dbg_BitFieldRecord *>(record)->declared, size, nesting + 1);
-    default:
-      *size = 0;
-      return 0;
+      return type_size(state, &static_cast<const DbgBitFieldRecord *>(record)->declared, size, nesting + 1);
+    default: *size = 0; return 0;
   }
 }
 
@@ -83,7 +81,7 @@ extern "C" int Dbg_TypeSize(DbgProcessorState *state, const Dbg_TypeSpec *type, 
 // environment that the processor state would have to name; none is ever
 // named, so such a bound counts as undefined rather than being read from an
 // environment that does not exist.
-int dbg_array_lower_bound(DbgProcessorState *, const Dbg_ArrayRecord *array, int32_t *bound) {
+int dbg_array_lower_bound(DbgProcessorState *, const DbgArrayRecord *array, int32_t *bound) {
   if (!array) return ErrMess_Type;
   if (array->bound_flags & DbgArray_LowerUndefined) return ErrMess_LBUndef;
   if (array->bound_flags & DbgArray_LowerConstant) {
@@ -93,7 +91,7 @@ int dbg_array_lower_bound(DbgProcessorState *, const Dbg_ArrayRecord *array, int
   return ErrMess_LBUndef;
 }
 
-int dbg_array_upper_bound(DbgProcessorState *, const Dbg_ArrayRecord *array, int32_t count, int32_t *bound) {
+int dbg_array_upper_bound(DbgProcessorState *, const DbgArrayRecord *array, int32_t count, int32_t *bound) {
   if (!array) return ErrMess_Type;
   if (array->bound_flags & DbgArray_UpperUndefined) {
     if (count > 0 && is_plain_char(array->element)) {
@@ -112,7 +110,7 @@ int dbg_array_upper_bound(DbgProcessorState *, const Dbg_ArrayRecord *array, int
 extern "C" int Dbg_PruneType(Dbg_TypeSpec *out, const Dbg_TypeSpec *in) {
   Dbg_TypeSpec type = *in;
   int stripped = 0;
-  for (int i = 0; i < MaxTypedefChain && type.sort == DbgSort_Typedef; ++i) {
+  for (int i = 0; i < kMaxTypedefChain && type.sort == DbgSort_Typedef; ++i) {
     const Dbg_DeclItem *name = reinterpret_cast<const Dbg_DeclItem *>(type.detail);
     if (!name) break;
     uint8_t depth = type.pointer_depth;
@@ -130,7 +128,7 @@ int dbg_decay_array(Dbg_TypeSpec *type) {
   if (pruned.pointer_depth != 0) return 0;
   if (pruned.sort == DbgSort_Subrange) return ErrMess_NotImplemented;
   if (pruned.sort != DbgSort_Array) return 0;
-  const Dbg_ArrayRecord *array = reinterpret_cast<const Dbg_ArrayRecord *>(pruned.detail);
+  const DbgArrayRecord *array = reinterpret_cast<const DbgArrayRecord *>(pruned.detail);
   if (!array) return ErrMess_Type;
   Dbg_TypeSpec element = array->element;
   if (element.pointer_depth == UINT8_MAX) return ErrMess_Type;

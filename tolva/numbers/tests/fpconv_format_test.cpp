@@ -37,23 +37,23 @@ std::string format_int(const char *format, const Dbg_Int64 &value) {
 
 TEST(FpconvDouble, RoundingAndDigitLimits) {
   const DoubleTextRow rows[] = {
-      {"%.0f", D(0x40040000, 0), "2"},                        // 2.5: a tie, even
-      {"%.0f", D(0x400C0000, 0), "4"},                        // 3.5: a tie, even
+      {"%.0f", D(0x40040000, 0), "2"},  // 2.5: a tie, even
+      {"%.0f", D(0x400C0000, 0), "4"},  // 3.5: a tie, even
       {"%.0f", kHalf, "0"},
       {"%.0f", kOneAndHalf, "2"},
-      {"%.1f", D(0x3FD00000, 0), "0.2"},                      // 0.25: a tie, even
-      {"%.1f", D(0x3FD66666, 0x66666666), "0.3"},             // 0.35 is 0.34999...
-      {"%.2f", D(0x3FF0147A, 0xE147AE14), "1.00"},            // 1.005 is 1.00499...
+      {"%.1f", D(0x3FD00000, 0), "0.2"},            // 0.25: a tie, even
+      {"%.1f", D(0x3FD66666, 0x66666666), "0.3"},   // 0.35 is 0.34999...
+      {"%.2f", D(0x3FF0147A, 0xE147AE14), "1.00"},  // 1.005 is 1.00499...
       {"%.17g", kTenth, "0.10000000000000001"},
       {"%.17g", D(0x3FD55555, 0x55555555), "0.33333333333333331"},
-      {"%.17e", kTenth, "1.00000000000000006e-01"},           // 18 significant digits
-      {"%.18e", kTenth, "1.000000000000000060e-01"},          // the 19th prints as 0
+      {"%.17e", kTenth, "1.00000000000000006e-01"},   // 18 significant digits
+      {"%.18e", kTenth, "1.000000000000000060e-01"},  // the 19th prints as 0
       {"%#.20g", kTenth, "0.10000000000000001000"},
       {"%.20e", kOne, "1.00000000000000000000e+00"},
       {"%e", D(0x54B249AD, 0x2594C37D), "1.000000e+100"},
       {"%f", D(0x46293E59, 0x39A08CEA), "1000000000000000000000000000000.000000"},
-      {"%.0g", D(0x40390000, 0), "2e+01"},                    // 25 to one digit: a tie, even
-      {"%.0g", D(0x40418000, 0), "4e+01"},                    // 35
+      {"%.0g", D(0x40390000, 0), "2e+01"},  // 25 to one digit: a tie, even
+      {"%.0g", D(0x40418000, 0), "4e+01"},  // 35
       {"%.17g", kSmallestDenormal, "4.9406564584124654e-324"},
       {"%g", kSmallestDenormal, "4.94066e-324"},
       {"%e", kLargestDenormal, "2.225074e-308"},
@@ -85,21 +85,21 @@ TEST(FpconvDouble, GeneralForm) {
 
 TEST(FpconvDouble, FlagsWidthAndText) {
   const DoubleTextRow rows[] = {
-      {"%5.1f", D(0xBFA47AE1, 0x47AE147B), " -0.0"},         // -0.04
-      {"%+08.2f", D(0x400921F9, 0xF01B866E), "+0003.14"},    // 3.14159
+      {"%5.1f", D(0xBFA47AE1, 0x47AE147B), " -0.0"},       // -0.04
+      {"%+08.2f", D(0x400921F9, 0xF01B866E), "+0003.14"},  // 3.14159
       {"%-8.2f", D(0x400921F9, 0xF01B866E), "3.14    "},
       {"% f", kOne, " 1.000000"},
       {"%f", kNegZero, "-0.000000"},
       {"%#.0f", kThree, "3."},
       {"%#.0e", kOne, "1.e+00"},
       {"%e", kZero, "0.000000e+00"},
-      {"x=%g;", kTenth, "x=0.1"},                             // text after the conversion is not copied
+      {"x=%g;", kTenth, "x=0.1"},  // text after the conversion is not copied
       {"no conversion", kTenth, "no conversion"},
       {"%g", D(0xFFF80000, 0), "-NaN"},
       {"%g", kQuietNaN, "NaN"},
       {"%f", kInfinity, "Inf"},
       {"%+e", kInfinity, "+Inf"},
-      {"%08g", kNegInfinity, "    -Inf"},                     // '0' does not apply
+      {"%08g", kNegInfinity, "    -Inf"},  // '0' does not apply
       {"%-6G", kInfinity, "Inf   "},
   };
   for (const DoubleTextRow &row : rows) EXPECT_EQ(format_double(row.format, row.value), row.text) << row.format;
@@ -141,7 +141,7 @@ TEST(FpconvInt64, Conversions) {
       {"%#X", D(0, 0xDEADBEEF), "0XDEADBEEF"},
       {"%llx", D(0x12345678, 0x9ABCDEF0), "123456789abcdef0"},
       {"0x%.8lx", D(0, 0x1234), "0x00001234"},
-      {"%5q", D(0, 7), "     "},                              // unknown letter: padding only
+      {"%5q", D(0, 7), "     "},  // unknown letter: padding only
       {"id %d!", D(0, 3), "id 3"},
   };
   for (const IntTextRow &row : rows) EXPECT_EQ(format_int(row.format, row.value), row.text) << row.format;

@@ -60,13 +60,13 @@ TEST(FpconvParse, RangeAndRounding) {
       {"1.7976931348623157e308", kLargest, 0, 22},
       {"1.7976931348623159e308", kInfinity, 2, 22},
       {"4.9406564584124654e-324", kSmallestDenormal, 0, 23},
-      {"2.4703282292062327e-324", kZero, 1, 23},               // just below half the smallest denormal
-      {"2.4703282292062328e-324", kSmallestDenormal, 0, 23},   // just above it
+      {"2.4703282292062327e-324", kZero, 1, 23},              // just below half the smallest denormal
+      {"2.4703282292062328e-324", kSmallestDenormal, 0, 23},  // just above it
       {"2.2250738585072011e-308", kLargestDenormal, 0, 23},
       {"2.2250738585072014e-308", kSmallestNormal, 0, 23},
-      {"9007199254740993", D(0x43400000, 0), 0, 16},           // 2^53 + 1: a tie, even
-      {"9007199254740995", D(0x43400000, 2), 0, 16},           // 2^53 + 3: a tie, up to even
-      {"18446744073709551616", D(0x43F00000, 0), 0, 20},       // 2^64
+      {"9007199254740993", D(0x43400000, 0), 0, 16},      // 2^53 + 1: a tie, even
+      {"9007199254740995", D(0x43400000, 2), 0, 16},      // 2^53 + 3: a tie, up to even
+      {"18446744073709551616", D(0x43F00000, 0), 0, 20},  // 2^64
       {"1e23", D(0x44B52D02, 0xC7E14AF6), 0, 4},
       {"0." + std::string(400, '0') + "1", kZero, 1, 403},
   };

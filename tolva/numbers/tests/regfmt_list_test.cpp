@@ -19,18 +19,16 @@ TEST(RegfmtList, Lengths) {
     const Dbg_RegFormatItem *list;
     int length;
   } rows[] = {
-      {"empty", kEmptyList, 1},
-      {"status", kStatusList, 6},
-      {"conditional with two sub-lists", kConditionalList, 7},
-      {"group", kGroupList, 6},
-      {"fpscr", kFpscrList, 15},
+      {"empty", kEmptyList, 1}, {"status", kStatusList, 6}, {"conditional with two sub-lists", kConditionalList, 7},
+      {"group", kGroupList, 6}, {"fpscr", kFpscrList, 15},
   };
   for (const Row &row : rows) EXPECT_EQ(regfmt_list_length(row.list), row.length) << row.what;
   const Dbg_RegFormatItem nested[] = {
-      I(RegFmt_Group),
-      I(RegFmt_Conditional, "c", 0, 1, 1), Lit("a"), End(), I(RegFmt_Group), Lit("b"), End(), End(),
-      End(),
-      Lit("z"),
+      I(RegFmt_Group), I(RegFmt_Conditional, "c", 0, 1, 1),
+      Lit("a"),        End(),
+      I(RegFmt_Group), Lit("b"),
+      End(),           End(),
+      End(),           Lit("z"),
       End(),
   };
   EXPECT_EQ(regfmt_list_length(nested), 11);
@@ -45,7 +43,13 @@ std::string render(const Dbg_RegFormatItem *list, uint32_t word) {
 TEST(RegfmtList, CloneOwnsItsTexts) {
   const Dbg_RegFormatItem mixed[] = {
       I(RegFmt_Field, "%lx", 0, 28, 31),
-      I(RegFmt_Conditional, "bit0", 0, 0, 0), Lit("one"), End(), I(RegFmt_Group), Lit("zero"), End(), End(),
+      I(RegFmt_Conditional, "bit0", 0, 0, 0),
+      Lit("one"),
+      End(),
+      I(RegFmt_Group),
+      Lit("zero"),
+      End(),
+      End(),
       I(RegFmt_FlagName, "sn", 0, 3, 3),
       I(RegFmt_Names, kRoundingNames, 0, 22, 23),
       I(RegFmt_LettersLowFirst, "izoux", 0, 8, 12),
@@ -69,9 +73,7 @@ TEST(RegfmtList, CloneOwnsItsTexts) {
         case RegFmt_Field:
         case RegFmt_Conditional:
         case RegFmt_Group:
-        case RegFmt_End:
-          EXPECT_EQ(to.text, from.text) << "item " << i << " shares its text";
-          break;
+        case RegFmt_End: EXPECT_EQ(to.text, from.text) << "item " << i << " shares its text"; break;
         case RegFmt_Names: {
           EXPECT_NE(to.text, from.text) << "item " << i;
           const char *const *names = static_cast<const char *const *>(from.text);

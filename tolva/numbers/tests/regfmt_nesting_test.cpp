@@ -20,7 +20,7 @@ namespace {
 
 using namespace regfmt_test;
 
-const size_t SmallStack = 64 * 1024;
+const size_t kSmallStack = 64 * 1024;
 
 // `groups` groups one inside the other around the literal "x": the whole
 // list is one level and each group one more.
@@ -39,7 +39,7 @@ struct Written {
 
 Written write(const std::vector<Dbg_RegFormatItem> &list) {
   Written written;
-  testkit::SmallStackUse use = testkit::run_on_small_stack(SmallStack, [&] {
+  testkit::SmallStackUse use = testkit::run_on_small_stack(kSmallStack, [&] {
     char text[64] = {};
     char *cursor = text;
     uint32_t word = 0;
@@ -54,7 +54,7 @@ Written write(const std::vector<Dbg_RegFormatItem> &list) {
 
 int read(const std::vector<Dbg_RegFormatItem> &list, const char *text) {
   int result = -1;
-  testkit::SmallStackUse use = testkit::run_on_small_stack(SmallStack, [&] {
+  testkit::SmallStackUse use = testkit::run_on_small_stack(kSmallStack, [&] {
     const char *cursor = text;
     uint32_t word = 0;
     const Dbg_RegFormatItem *at = list.data();
@@ -90,7 +90,7 @@ TEST(RegfmtNesting, AnyDepthIsMeasuredAndCopiedWithoutRecursion) {
   std::vector<Dbg_RegFormatItem> list = nested(groups);
   int length = 0;
   int copied = -1;
-  testkit::SmallStackUse use = testkit::run_on_small_stack(SmallStack, [&] {
+  testkit::SmallStackUse use = testkit::run_on_small_stack(kSmallStack, [&] {
     length = regfmt_list_length(list.data());
     Dbg_RegFormatItem *copy = nullptr;
     copied = regfmt_clone_list(nullptr, &copy, list.data());

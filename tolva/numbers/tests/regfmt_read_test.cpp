@@ -52,8 +52,12 @@ TEST(RegfmtRead, FlagsNamesAndFields) {
       {"text left over", kStatusList, "%nzcvqift_USRx", {0, 0}, {0x10, 0}, kSyntax},
       {"vector catch with only R set", kVectorCatchList, "%Ruspdaife", {0x1FF, 0}, {0x001, 0}, 0},
       {"vector catch with R alone", kVectorCatchList, "%R", {0x1F0, 0}, {0x1F1, 0}, 0},
-      {"fpscr, upper-case name chosen exactly", kFpscrList, "%Nzcv_FZ_RM_<4:2>_IzoUx_izouX", {0, 0},
-       {0x81B30910, 0}, 0},
+      {"fpscr, upper-case name chosen exactly",
+       kFpscrList,
+       "%Nzcv_FZ_RM_<4:2>_IzoUx_izouX",
+       {0, 0},
+       {0x81B30910, 0},
+       0},
       {"fpscr, lower-case name", kFpscrList, "%nzcv_fz_RN_<1:1>_izoux_izoux", {0xFFFFFFFF, 0}, {0x0E08E0E0, 0}, 0},
       {"fpsid fields", kFpsidList, "0x41 01 20a 3", {0, 0}, {0x410120A3, 0}, 0},
       {"%.8lx", hex_dot, "1234abcd", {0, 0}, {0x1234ABCD, 0}, 0},
@@ -141,10 +145,17 @@ TEST(RegfmtRead, RoundTrips) {
     const Dbg_RegFormatItem *list;
     uint32_t words[2];
   } rows[] = {
-      {kStatusList, {0x600000D3, 0}}, {kVectorCatchList, {0x155, 0}},  {kFpscrList, {0x81B30910, 0}},
-      {kFpsidList, {0x410120A3, 0}},  {kDoubleList, {1, 0x7FF80000}}, {kDoubleList, {0x9999999A, 0x3FB99999}},
-      {kDoubleList, {0x6789ABCD, 0xFFF12345}}, {kRawDoubleList, {0x89ABCDEF, 0x01234567}},
-      {kSingleList, {0x3E800000, 0}}, {kSingleList, {0xFFA00003, 0}}, {kFlagNameList, {0x8, 0}},
+      {kStatusList, {0x600000D3, 0}},
+      {kVectorCatchList, {0x155, 0}},
+      {kFpscrList, {0x81B30910, 0}},
+      {kFpsidList, {0x410120A3, 0}},
+      {kDoubleList, {1, 0x7FF80000}},
+      {kDoubleList, {0x9999999A, 0x3FB99999}},
+      {kDoubleList, {0x6789ABCD, 0xFFF12345}},
+      {kRawDoubleList, {0x89ABCDEF, 0x01234567}},
+      {kSingleList, {0x3E800000, 0}},
+      {kSingleList, {0xFFA00003, 0}},
+      {kFlagNameList, {0x8, 0}},
   };
   for (const auto &row : rows) {
     uint32_t words[2] = {row.words[0], row.words[1]};

@@ -29,8 +29,10 @@ std::string render(const Dbg_RegFormatItem *list, std::initializer_list<uint32_t
   int code = regfmt_to_text(state, &cursor, text + sizeof text, words, count, &after);
   EXPECT_EQ(after, list + regfmt_list_length(list));
   EXPECT_EQ(cursor, text + strlen(text));
-  if (result != nullptr) *result = code;
-  else EXPECT_EQ(code, 0);
+  if (result != nullptr)
+    *result = code;
+  else
+    EXPECT_EQ(code, 0);
   return text;
 }
 
@@ -145,8 +147,8 @@ TEST_F(RegfmtProcessor, ProcessorFloatWithoutConverterShowsNothing) {
 // Nothing is read outside the register's words or a name table.
 TEST(RegfmtRender, ItemsOutsideTheValueShowNothing) {
   const char *const two_names[] = {"off", "on"};
-  const Dbg_RegFormatItem beyond_words[] = {Lit("["), I(RegFmt_Word, "%d", 5), I(RegFmt_Word, "%d", -1),
-                                            I(RegFmt_IeeeDouble, "%g", 0), Lit("]"), End()};
+  const Dbg_RegFormatItem beyond_words[] = {
+      Lit("["), I(RegFmt_Word, "%d", 5), I(RegFmt_Word, "%d", -1), I(RegFmt_IeeeDouble, "%g", 0), Lit("]"), End()};
   const Dbg_RegFormatItem rotated_index[] = {Lit("["), I(RegFmt_Names, two_names, 0, 0, 0, 4), Lit("]"), End()};
   EXPECT_EQ(render(beyond_words, {7}), "[]");
   // Bit 0 rotated left by 4 is 16, beyond the two names.

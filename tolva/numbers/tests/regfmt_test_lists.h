@@ -33,12 +33,8 @@ const char *const kModeNames[32] = {
 
 // "%", flags nzcvq over bits 31-27, ift over bits 7-5, "_", the mode name.
 const Dbg_RegFormatItem kStatusList[] = {
-    Lit("%"),
-    I(RegFmt_LettersHighFirst, "nzcvq", 0, 27, 31),
-    I(RegFmt_LettersHighFirst, "ift", 0, 5, 7),
-    Lit("_"),
-    I(RegFmt_Names, kModeNames, 0, 0, 4),
-    End(),
+    Lit("%"), I(RegFmt_LettersHighFirst, "nzcvq", 0, 27, 31), I(RegFmt_LettersHighFirst, "ift", 0, 5, 7),
+    Lit("_"), I(RegFmt_Names, kModeNames, 0, 0, 4),           End(),
 };
 
 // "%" and one letter per bit, bits 0 to 8.
@@ -55,21 +51,10 @@ const char *const kStrideNames[] = {"1", "reserved01", "reserved10", "2"};
 
 // A floating-point status and control word.
 const Dbg_RegFormatItem kFpscrList[] = {
-    Lit("%"),
-    I(RegFmt_LettersHighFirst, "nzcv", 0, 28, 31),
-    Lit("_"),
-    I(RegFmt_Names, kFlushNames, 0, 24, 24),
-    Lit("_"),
-    I(RegFmt_Names, kRoundingNames, 0, 22, 23),
-    Lit("_<"),
-    I(RegFmt_Names, kLengthNames, 0, 16, 18),
-    Lit(":"),
-    I(RegFmt_Names, kStrideNames, 0, 20, 21),
-    Lit(">_"),
-    I(RegFmt_LettersLowFirst, "izoux", 0, 8, 12),
-    Lit("_"),
-    I(RegFmt_LettersLowFirst, "izoux", 0, 0, 4),
-    End(),
+    Lit("%"), I(RegFmt_LettersHighFirst, "nzcv", 0, 28, 31), Lit("_"),  I(RegFmt_Names, kFlushNames, 0, 24, 24),
+    Lit("_"), I(RegFmt_Names, kRoundingNames, 0, 22, 23),    Lit("_<"), I(RegFmt_Names, kLengthNames, 0, 16, 18),
+    Lit(":"), I(RegFmt_Names, kStrideNames, 0, 20, 21),      Lit(">_"), I(RegFmt_LettersLowFirst, "izoux", 0, 8, 12),
+    Lit("_"), I(RegFmt_LettersLowFirst, "izoux", 0, 0, 4),   End(),
 };
 
 // A floating-point identity word as four hexadecimal fields.
@@ -88,19 +73,12 @@ const Dbg_RegFormatItem kProcessorFloatList[] = {I(RegFmt_ProcessorFloat, "%-12g
 
 // Bit 0 chooses "one" or "zero"; "!" follows either.
 const Dbg_RegFormatItem kConditionalList[] = {
-    I(RegFmt_Conditional, "bit0", 0, 0, 0),
-    Lit("one"), End(),
-    Lit("zero"), End(),
-    Lit("!"),
-    End(),
+    I(RegFmt_Conditional, "bit0", 0, 0, 0), Lit("one"), End(), Lit("zero"), End(), Lit("!"), End(),
 };
 
 // A group holding "<" and letters "ab" over bits 0-1, then ">".
 const Dbg_RegFormatItem kGroupList[] = {
-    I(RegFmt_Group),
-    Lit("<"), I(RegFmt_LettersLowFirst, "ab", 0, 0, 1), End(),
-    Lit(">"),
-    End(),
+    I(RegFmt_Group), Lit("<"), I(RegFmt_LettersLowFirst, "ab", 0, 0, 1), End(), Lit(">"), End(),
 };
 
 const Dbg_RegFormatItem kFlagNameList[] = {I(RegFmt_FlagName, "sn", 0, 3, 3), End()};

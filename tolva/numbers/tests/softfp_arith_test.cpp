@@ -93,8 +93,8 @@ TEST(SoftfpDouble, MultiplyAndDivide) {
       {"sNaN * 0", softfp_double_mul, kSignallingNaN, kZero, kDefaultNaN, 7},
       {"qNaN * 0 keeps the NaN", softfp_double_mul, kQuietNaN, kZero, kQuietNaN, 0},
       // 2^-1000 * 2^-74 = 2^-1074, the smallest denormal exactly.
-      {"product is the smallest denormal", softfp_double_mul, D(0x01700000, 0), D(0x3B500000, 0),
-       kSmallestDenormal, 0},
+      {"product is the smallest denormal", softfp_double_mul, D(0x01700000, 0), D(0x3B500000, 0), kSmallestDenormal,
+       0},
       // 2^-1075 is half the smallest denormal: a tie, rounds to even zero.
       {"half the smallest denormal", softfp_double_mul, D(0x01700000, 0), D(0x3B400000, 0), kZero, 1},
       // 1.5 * 2^-1075 lies above the tie: the smallest denormal, inexact.
@@ -232,7 +232,7 @@ TEST(SoftfpCompare, Singles) {
     uint32_t a, b;
     int order;
   } rows[] = {
-      {0x00000000, 0x80000000, 0}, {0x3F800000, 0x40000000, -1}, {0xBF800000, 0xC0000000, 1},
+      {0x00000000, 0x80000000, 0},   {0x3F800000, 0x40000000, -1},  {0xBF800000, 0xC0000000, 1},
       {0x7FC00000, 0x3F800000, 128}, {0x7F800001, 0x7FC00000, 129}, {0x00000001, 0x00000000, 1},
   };
   for (const Row &row : rows) EXPECT_EQ(softfp_single_compare(&row.a, &row.b), row.order);

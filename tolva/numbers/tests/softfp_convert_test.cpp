@@ -203,7 +203,8 @@ TEST(SoftfpFromInteger, SixtyFourBitsRound) {
   };
   for (const auto &row : rows) {
     Dbg_Int64 result;
-    int code = row.is_signed ? softfp_int64_to_double(&result, &row.value) : softfp_uint64_to_double(&result, &row.value);
+    int code =
+        row.is_signed ? softfp_int64_to_double(&result, &row.value) : softfp_uint64_to_double(&result, &row.value);
     EXPECT_EQ(code, row.code) << row.what;
     EXPECT_TRUE(same_bits(result, row.result)) << row.what;
   }

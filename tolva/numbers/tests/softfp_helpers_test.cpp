@@ -33,16 +33,16 @@ struct ModelFormat {
 const ModelFormat kModelDouble = {{2047, 1023, 52, 0, 0x100000}, {nullptr, nullptr, nullptr}};
 
 TEST(SoftfpHelpers, FormatDescriptors) {
-  EXPECT_EQ(softfp_double_format.max_exponent, 2047);
-  EXPECT_EQ(softfp_double_format.bias, 1023);
-  EXPECT_EQ(softfp_double_format.fraction_bits, 52);
-  EXPECT_EQ(softfp_double_format.hidden_lo, 0u);
-  EXPECT_EQ(softfp_double_format.hidden_hi, 0x00100000u);
-  EXPECT_EQ(softfp_single_format.max_exponent, 255);
-  EXPECT_EQ(softfp_single_format.bias, 127);
-  EXPECT_EQ(softfp_single_format.fraction_bits, 23);
-  EXPECT_EQ(softfp_single_format.hidden_lo, 0x00800000u);
-  EXPECT_EQ(softfp_single_format.hidden_hi, 0u);
+  EXPECT_EQ(kSoftfpDoubleFormat.max_exponent, 2047);
+  EXPECT_EQ(kSoftfpDoubleFormat.bias, 1023);
+  EXPECT_EQ(kSoftfpDoubleFormat.fraction_bits, 52);
+  EXPECT_EQ(kSoftfpDoubleFormat.hidden_lo, 0u);
+  EXPECT_EQ(kSoftfpDoubleFormat.hidden_hi, 0x00100000u);
+  EXPECT_EQ(kSoftfpSingleFormat.max_exponent, 255);
+  EXPECT_EQ(kSoftfpSingleFormat.bias, 127);
+  EXPECT_EQ(kSoftfpSingleFormat.fraction_bits, 23);
+  EXPECT_EQ(kSoftfpSingleFormat.hidden_lo, 0x00800000u);
+  EXPECT_EQ(kSoftfpSingleFormat.hidden_hi, 0u);
   EXPECT_EQ(sizeof(softfp_unpacked), 16u);
   EXPECT_EQ(sizeof(softfp_format), 20u);
 }
@@ -55,12 +55,12 @@ TEST(SoftfpHelpers, Normalise) {
     uint64_t mantissa;
     softfp_unpacked result;
   } rows[] = {
-      {"smallest double denormal", &softfp_double_format, 1, 0, 1, U(1, -51, 0x00100000, 0)},
-      {"denormal one shift short", &softfp_double_format, 0, 0, uint64_t(1) << 51, U(0, 0, 0x00100000, 0)},
-      {"normal unchanged", &softfp_double_format, 0, 5, 0x0018000000000000ull, U(0, 5, 0x00180000, 0)},
-      {"zero unchanged", &softfp_double_format, 1, 0, 0, U(1, 0, 0, 0)},
-      {"single denormal", &softfp_single_format, 0, 0, 0x400000, U(0, 0, 0, 0x800000)},
-      {"smallest single denormal", &softfp_single_format, 0, 0, 1, U(0, -22, 0, 0x800000)},
+      {"smallest double denormal", &kSoftfpDoubleFormat, 1, 0, 1, U(1, -51, 0x00100000, 0)},
+      {"denormal one shift short", &kSoftfpDoubleFormat, 0, 0, uint64_t(1) << 51, U(0, 0, 0x00100000, 0)},
+      {"normal unchanged", &kSoftfpDoubleFormat, 0, 5, 0x0018000000000000ull, U(0, 5, 0x00180000, 0)},
+      {"zero unchanged", &kSoftfpDoubleFormat, 1, 0, 0, U(1, 0, 0, 0)},
+      {"single denormal", &kSoftfpSingleFormat, 0, 0, 0x400000, U(0, 0, 0, 0x800000)},
+      {"smallest single denormal", &kSoftfpSingleFormat, 0, 0, 1, U(0, -22, 0, 0x800000)},
       {"through a model descriptor", &kModelDouble.words, 0, 0, 3, U(0, -50, 0x00180000, 0)},
   };
   for (const auto &row : rows) {
@@ -77,16 +77,16 @@ TEST(SoftfpHelpers, ClassTests) {
     softfp_unpacked number;
     int snan, qnan, infinity, zero;
   } rows[] = {
-      {"double signalling NaN", &softfp_double_format, U(0, 2047, 0x00100000, 1), 1, 0, 0, 0},
-      {"double quiet NaN", &softfp_double_format, U(1, 2047, 0x00180000, 0), 0, 1, 0, 0},
-      {"double infinity", &softfp_double_format, U(1, 2047, 0x00100000, 0), 0, 0, 1, 0},
-      {"double zero", &softfp_double_format, U(1, 0, 0, 0), 0, 0, 0, 1},
-      {"double one", &softfp_double_format, U(0, 1023, 0x00100000, 0), 0, 0, 0, 0},
-      {"double denormal", &softfp_double_format, U(0, 0, 0, 1), 0, 0, 0, 0},
-      {"all-ones exponent without mantissa", &softfp_double_format, U(0, 2047, 0, 0), 0, 0, 0, 0},
-      {"single signalling NaN", &softfp_single_format, U(0, 255, 0, 0x00800001), 1, 0, 0, 0},
-      {"single quiet NaN", &softfp_single_format, U(0, 255, 0, 0x00C00000), 0, 1, 0, 0},
-      {"single infinity", &softfp_single_format, U(0, 255, 0, 0x00800000), 0, 0, 1, 0},
+      {"double signalling NaN", &kSoftfpDoubleFormat, U(0, 2047, 0x00100000, 1), 1, 0, 0, 0},
+      {"double quiet NaN", &kSoftfpDoubleFormat, U(1, 2047, 0x00180000, 0), 0, 1, 0, 0},
+      {"double infinity", &kSoftfpDoubleFormat, U(1, 2047, 0x00100000, 0), 0, 0, 1, 0},
+      {"double zero", &kSoftfpDoubleFormat, U(1, 0, 0, 0), 0, 0, 0, 1},
+      {"double one", &kSoftfpDoubleFormat, U(0, 1023, 0x00100000, 0), 0, 0, 0, 0},
+      {"double denormal", &kSoftfpDoubleFormat, U(0, 0, 0, 1), 0, 0, 0, 0},
+      {"all-ones exponent without mantissa", &kSoftfpDoubleFormat, U(0, 2047, 0, 0), 0, 0, 0, 0},
+      {"single signalling NaN", &kSoftfpSingleFormat, U(0, 255, 0, 0x00800001), 1, 0, 0, 0},
+      {"single quiet NaN", &kSoftfpSingleFormat, U(0, 255, 0, 0x00C00000), 0, 1, 0, 0},
+      {"single infinity", &kSoftfpSingleFormat, U(0, 255, 0, 0x00800000), 0, 0, 1, 0},
       {"model descriptor quiet NaN", &kModelDouble.words, U(0, 2047, 0x00180000, 0), 0, 1, 0, 0},
   };
   for (const auto &row : rows) {
@@ -99,13 +99,13 @@ TEST(SoftfpHelpers, ClassTests) {
 
 TEST(SoftfpHelpers, DefaultNaNAndInfinity) {
   softfp_unpacked result = U(1, 1, 1, 1);
-  EXPECT_EQ(softfp_default_nan(&result, &softfp_double_format), &result);
+  EXPECT_EQ(softfp_default_nan(&result, &kSoftfpDoubleFormat), &result);
   EXPECT_TRUE(same(result, U(0, 2047, 0x00180000, 1)));
-  softfp_default_nan(&result, &softfp_single_format);
+  softfp_default_nan(&result, &kSoftfpSingleFormat);
   EXPECT_TRUE(same(result, U(0, 255, 0, 0x00C00001)));
-  EXPECT_EQ(softfp_infinity(&result, &softfp_double_format), &result);
+  EXPECT_EQ(softfp_infinity(&result, &kSoftfpDoubleFormat), &result);
   EXPECT_TRUE(same(result, U(0, 2047, 0x00100000, 0)));
-  softfp_infinity(&result, &softfp_single_format);
+  softfp_infinity(&result, &kSoftfpSingleFormat);
   EXPECT_TRUE(same(result, U(0, 255, 0, 0x00800000)));
 }
 

@@ -55,9 +55,9 @@ class OperandSource {
     uint64_t bits = random_();
     uint64_t sign_and_fraction = bits & 0x800FFFFFFFFFFFFFull;
     switch (random_() % 6) {
-      case 0: return sign_and_fraction;                                          // denormal
-      case 1: return sign_and_fraction | (uint64_t(1 + random_() % 80) << 52);   // tiny
-      case 2: return sign_and_fraction | (uint64_t(2046 - random_() % 80) << 52);  // huge
+      case 0: return sign_and_fraction;                                                 // denormal
+      case 1: return sign_and_fraction | (uint64_t(1 + random_() % 80) << 52);          // tiny
+      case 2: return sign_and_fraction | (uint64_t(2046 - random_() % 80) << 52);       // huge
       case 3: return sign_and_fraction | (uint64_t(1023 - 30 + random_() % 60) << 52);  // near 1
       default: return bits;
     }

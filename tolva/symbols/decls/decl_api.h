@@ -20,7 +20,7 @@ struct DbgController;
 // The declaration handle, the positions and the exported operations are
 // public (tolva/records.h, tolva/declarations.h).
 
-typedef int Dbg_AccessorProc(DbgProcessorState *state, int direction, void *location, void *immediate);
+typedef int DbgAccessorProc(DbgProcessorState *state, int direction, void *location, void *immediate);
 
 // ---- Internal operations ----
 
@@ -32,16 +32,16 @@ int dbg_hl_extent_of_decl(DbgProcessorState *state, Dbg_Environment *env, const 
                           int32_t *size);
 int dbg_hl_filepos_to_address(DbgProcessorState *state, const Dbg_FilePos *position, Dbg_SourcePos *source,
                               uint32_t *address);
-int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
+int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, DbgAccessorProc *accessor, uintptr_t location,
                           uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uintptr_t print_arg);
 int dbg_hl_enter_base_types(DbgProcessorState *state);
 
 // The type-name items of "long", "signed" and "unsigned" that the controller
 // keeps for the expression parser.
-const Dbg_BaseTypeItems *dbg_hl_base_type_items(const DbgController *controller);
+const DbgBaseTypeItems *dbg_hl_base_type_items(const DbgController *controller);
 
 // The statistics counters of a processor (set by the debugger variables).
-void dbg_hl_set_statistics(DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers);
-Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state);
+void dbg_hl_set_statistics(DbgProcessorState *state, const DbgStatisticsBuffers &buffers);
+DbgStatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state);
 
 #endif

@@ -25,7 +25,7 @@ bool is_procedure(const Dbg_DeclItem *item) {
 }
 
 const Dbg_SourceFile *file_of(const Dbg_DeclItem *item) {
-  return is_procedure(item) ? static_cast<const Dbg_ProcItem *>(item)->file : nullptr;
+  return is_procedure(item) ? static_cast<const DbgProcItem *>(item)->file : nullptr;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int Dbg_SortOfDeclSpec(const Dbg_DeclSpec *decl) {
 int Dbg_StgClassOfDeclSpec(const Dbg_DeclSpec *decl) {
   const Dbg_DeclItem *item = item_of(decl);
   if (!item || item->kind != DbgDecl_Variable) return 0;
-  uint32_t storage = static_cast<const Dbg_VarItem *>(item)->storage;
+  uint32_t storage = static_cast<const DbgVarItem *>(item)->storage;
   if (storage & DbgScope_Mask) return int(storage & DbgScope_Mask);
   uint32_t kind = storage & (DbgStorage_ClassMask | DbgStorage_KindMask);
   for (const ClientClass &entry : kClientClasses)
@@ -62,14 +62,14 @@ int Dbg_VarsAtSameAddress(const Dbg_DeclSpec *a, const Dbg_DeclSpec *b) {
   const Dbg_DeclItem *first = item_of(a);
   const Dbg_DeclItem *second = item_of(b);
   if (!first || !second || first->kind != DbgDecl_Variable || second->kind != DbgDecl_Variable) return 0;
-  return static_cast<const Dbg_VarItem *>(first)->location[0] == static_cast<const Dbg_VarItem *>(second)->location[0]
+  return static_cast<const DbgVarItem *>(first)->location[0] == static_cast<const DbgVarItem *>(second)->location[0]
              ? 1
              : 0;
 }
 
 int Dbg_ArgCountOfDeclSpec(const Dbg_DeclSpec *decl) {
   const Dbg_DeclItem *item = item_of(decl);
-  return is_procedure(item) ? static_cast<const Dbg_ProcItem *>(item)->argument_count : 0;
+  return is_procedure(item) ? static_cast<const DbgProcItem *>(item)->argument_count : 0;
 }
 
 int Dbg_VarsDecribedForDeclSpec(const Dbg_DeclSpec *decl) {

@@ -80,7 +80,7 @@ struct Dbg_DeclItem {
 // tolva/records.h), in bytes.
 enum { DbgPrintProcTextSize = 256 };
 
-struct Dbg_VarItem : Dbg_DeclItem {
+struct DbgVarItem : Dbg_DeclItem {
   Dbg_PrintProc *print_proc;
   uintptr_t print_arg;    // 0 without a print procedure
   uint32_t storage;       // scope bits, class and static kind
@@ -89,7 +89,7 @@ struct Dbg_VarItem : Dbg_DeclItem {
   uint32_t scope_start;  // in scope from block start + this offset
 };
 
-struct Dbg_ProcItem : Dbg_DeclItem {
+struct DbgProcItem : Dbg_DeclItem {
   Dbg_Block block;
   Dbg_DeclItem *class_scope;  // the class a member function was read in
   uint32_t entry;             // -1 for $root
@@ -102,12 +102,12 @@ struct Dbg_ProcItem : Dbg_DeclItem {
   uint32_t returns[1];    // return_count of them
 };
 
-struct Dbg_ClassItem : Dbg_DeclItem {
+struct DbgClassItem : Dbg_DeclItem {
   Dbg_Block block;  // the members
   uint32_t words[7];
 };
 
-struct Dbg_EnumeratorItem : Dbg_DeclItem {
+struct DbgEnumeratorItem : Dbg_DeclItem {
   int32_t value;
 };
 
@@ -115,19 +115,19 @@ struct Dbg_EnumeratorItem : Dbg_DeclItem {
 
 enum { DbgNames_Buckets = 1017 };
 
-struct Dbg_NameNode {
-  Dbg_NameNode *next;
+struct DbgNameNode {
+  DbgNameNode *next;
   Dbg_DeclItem *newest;  // the newest item of the name
   const char *name;
 };
 
-struct Dbg_HeldRecord;
+struct DbgHeldRecord;
 
 struct Dbg_NameIndex {
-  Dbg_NameNode *scopes[DbgNames_Buckets];        // procedures, procedure-like items, class scopes
-  Dbg_NameNode *declarations[DbgNames_Buckets];  // variables, type names, enumerators
-  Dbg_ProcItem *root;                            // the $root item
-  Dbg_HeldRecord *held;                          // type-name records not yet made items
+  DbgNameNode *scopes[DbgNames_Buckets];        // procedures, procedure-like items, class scopes
+  DbgNameNode *declarations[DbgNames_Buckets];  // variables, type names, enumerators
+  DbgProcItem *root;                            // the $root item
+  DbgHeldRecord *held;                          // type-name records not yet made items
 };
 
 // Whether an item is a table's $root item.
@@ -144,19 +144,19 @@ int dbg_hl_new_name_index(Dbg_SymTable *table);
 // Frees every item of the index and the index.
 void dbg_hl_free_name_index(Dbg_SymTable *table);
 // The table's $root item (null for a table without a name index).
-Dbg_ProcItem *dbg_hl_root(const Dbg_SymTable *table);
+DbgProcItem *dbg_hl_root(const Dbg_SymTable *table);
 
 // ---- Makers (items from the general heap; null when memory runs out) ----
-Dbg_ProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
-                              Dbg_TypeSpec type);
-Dbg_VarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
-                            uint32_t storage);
-Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type);
+DbgProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
+                             Dbg_TypeSpec type);
+DbgVarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
+                           uint32_t storage);
+DbgClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type);
 // Makes the record (when given) a type-name item, else a new one.
 Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
                                   Dbg_DeclItem *record);
-Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
-                                          int32_t value);
+DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                         int32_t value);
 // A zeroed record that a reader may later hand to dbg_hl_new_typename; the
 // table frees it with its items whether or not it was made an item.
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
@@ -167,7 +167,7 @@ Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
 // nonzero, block owned by owner, any owner when null), newest first: the n-th
 // (n > 0), or the only one (n == 0: 0x103D when there is a second, *item
 // holding the newest); 0x101A when none.
-int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, Dbg_NameNode *const *buckets,
+int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, DbgNameNode *const *buckets,
                      int n);
 // The name as seen from an environment (blocks innermost outwards, or the
 // environment's procedure as owner, then the line as a tie-break).

@@ -13,9 +13,9 @@ namespace {
 // The low bits of a position word that hold the line.
 const uint32_t kPositionLineMask = 0x3FFFFF;
 
-Dbg_DeclItem *newest_of(Dbg_NameNode *const *buckets, const char *name) {
+Dbg_DeclItem *newest_of(DbgNameNode *const *buckets, const char *name) {
   if (!buckets || !name) return nullptr;
-  for (Dbg_NameNode *node = buckets[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next)
+  for (DbgNameNode *node = buckets[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next)
     if (strcmp(node->name, name) == 0) return node->newest;
   return nullptr;
 }
@@ -33,13 +33,13 @@ Dbg_DeclItem *newest_in_block(Dbg_DeclItem *first, const Dbg_Block *block) {
 
 bool in_scope_at(const Dbg_DeclItem *item, const Dbg_Block *block, uint32_t address) {
   if (item->kind != DbgDecl_Variable) return true;
-  const Dbg_VarItem *variable = static_cast<const Dbg_VarItem *>(item);
+  const DbgVarItem *variable = static_cast<const DbgVarItem *>(item);
   return address >= block->start + variable->scope_start;
 }
 
 }  // namespace
 
-int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, Dbg_NameNode *const *buckets,
+int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem **item, DbgNameNode *const *buckets,
                      int n) {
   Dbg_DeclItem *first = nullptr;
   int seen = 0;
@@ -65,7 +65,7 @@ int dbg_hl_find_item(const char *name, const Dbg_DeclItem *owner, Dbg_DeclItem *
 
 int dbg_hl_find_in_env(const char *name, const Dbg_Environment *env, Dbg_DeclItem **item) {
   if (!env || !env->table || !env->table->name_index) return ErrMess_NotFound;
-  Dbg_NameNode *const *declarations = env->table->name_index->declarations;
+  DbgNameNode *const *declarations = env->table->name_index->declarations;
 
   if (env->block && env->address != 0) {
     Dbg_DeclItem *first = newest_of(declarations, name);

@@ -51,12 +51,12 @@ bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const cha
 
   const KindPlacement &placement = placement_of(kind);
   Dbg_NameIndex *index = table->name_index;
-  Dbg_NameNode **buckets = placement.scope_array ? index->scopes : index->declarations;
-  Dbg_NameNode **bucket = &buckets[llsym_hash(name) % DbgNames_Buckets];
-  Dbg_NameNode *node = *bucket;
+  DbgNameNode **buckets = placement.scope_array ? index->scopes : index->declarations;
+  DbgNameNode **bucket = &buckets[llsym_hash(name) % DbgNames_Buckets];
+  DbgNameNode *node = *bucket;
   while (node && strcmp(node->name, name) != 0) node = node->next;
   if (!node) {
-    node = static_cast<Dbg_NameNode *>(calloc(1, sizeof(Dbg_NameNode)));
+    node = static_cast<DbgNameNode *>(calloc(1, sizeof(DbgNameNode)));
     if (!node) return false;
     node->name = name;
     node->next = *bucket;
@@ -86,16 +86,16 @@ Dbg_Block *dbg_hl_block_of(Dbg_DeclItem *item) {
   switch (item->kind) {
     case DbgDecl_Procedure:
     case DbgDecl_ProcedureLike:
-    case DbgDecl_OpenProcedure: return &static_cast<Dbg_ProcItem *>(item)->block;
-    case DbgDecl_ClassScope: return &static_cast<Dbg_ClassItem *>(item)->block;
+    case DbgDecl_OpenProcedure: return &static_cast<DbgProcItem *>(item)->block;
+    case DbgDecl_ClassScope: return &static_cast<DbgClassItem *>(item)->block;
     default: return nullptr;
   }
 }
 
-Dbg_ProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
-                              Dbg_TypeSpec type) {
+DbgProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
+                             Dbg_TypeSpec type) {
   size_t returns = return_count > 1 ? size_t(return_count) - 1 : 0;
-  Dbg_ProcItem *item = new_item<Dbg_ProcItem>(table, sizeof(Dbg_ProcItem) + returns * sizeof(uint32_t));
+  DbgProcItem *item = new_item<DbgProcItem>(table, sizeof(DbgProcItem) + returns * sizeof(uint32_t));
   if (!item) return nullptr;
   init_block(&item->block, item);
   item->return_count = return_count < 0 ? -1 : return_count;
@@ -106,9 +106,9 @@ Dbg_ProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *
   return item;
 }
 
-Dbg_VarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
-                            uint32_t storage) {
-  Dbg_VarItem *item = new_item<Dbg_VarItem>(table, sizeof(Dbg_VarItem));
+DbgVarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
+                           uint32_t storage) {
+  DbgVarItem *item = new_item<DbgVarItem>(table, sizeof(DbgVarItem));
   if (!item) return nullptr;
   Dbg_TypeSpec type = {};
   if (descriptor) {
@@ -124,8 +124,8 @@ Dbg_VarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *bl
   return item;
 }
 
-Dbg_ClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type) {
-  Dbg_ClassItem *item = new_item<Dbg_ClassItem>(table, sizeof(Dbg_ClassItem));
+DbgClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type) {
+  DbgClassItem *item = new_item<DbgClassItem>(table, sizeof(DbgClassItem));
   if (!item) return nullptr;
   init_block(&item->block, item);
   if (!enter_item(table, item, DbgDecl_ClassScope, name, block, type)) {
@@ -150,9 +150,9 @@ Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Blo
   return item;
 }
 
-Dbg_EnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
-                                          int32_t value) {
-  Dbg_EnumeratorItem *item = new_item<Dbg_EnumeratorItem>(table, sizeof(Dbg_EnumeratorItem));
+DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
+                                         int32_t value) {
+  DbgEnumeratorItem *item = new_item<DbgEnumeratorItem>(table, sizeof(DbgEnumeratorItem));
   if (!item) return nullptr;
   item->value = value;
   if (!enter_item(table, item, DbgDecl_Enumerator, name, block, type)) {

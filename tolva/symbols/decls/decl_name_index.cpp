@@ -9,18 +9,18 @@
 #include "type_records.h"
 
 // A type-name record handed out before it is made an item.
-struct Dbg_HeldRecord {
-  Dbg_HeldRecord *next;
+struct DbgHeldRecord {
+  DbgHeldRecord *next;
   Dbg_DeclItem *record;
 };
 
 namespace {
 
-void free_bucket_array(Dbg_NameNode **buckets) {
+void free_bucket_array(DbgNameNode **buckets) {
   for (int i = 0; i < DbgNames_Buckets; ++i) {
-    Dbg_NameNode *node = buckets[i];
+    DbgNameNode *node = buckets[i];
     while (node) {
-      Dbg_NameNode *next_node = node->next;
+      DbgNameNode *next_node = node->next;
       Dbg_DeclItem *item = node->newest;
       while (item) {
         Dbg_DeclItem *older = item->same_name;
@@ -41,7 +41,7 @@ int dbg_hl_new_name_index(Dbg_SymTable *table) {
   Dbg_NameIndex *index = static_cast<Dbg_NameIndex *>(calloc(1, sizeof(Dbg_NameIndex)));
   if (!index) return ErrMess_OutOfStore;
   table->name_index = index;
-  Dbg_ProcItem *root = dbg_hl_new_proc(table, "$root", nullptr, -1, dbg_primitive_type(DbgPrim_Void));
+  DbgProcItem *root = dbg_hl_new_proc(table, "$root", nullptr, -1, dbg_primitive_type(DbgPrim_Void));
   if (!root) {
     dbg_hl_free_name_index(table);
     return ErrMess_OutOfStore;
@@ -56,7 +56,7 @@ void dbg_hl_free_name_index(Dbg_SymTable *table) {
   Dbg_NameIndex *index = table->name_index;
   // Records made items are freed with the items; the others here.
   while (index->held) {
-    Dbg_HeldRecord *held = index->held;
+    DbgHeldRecord *held = index->held;
     index->held = held->next;
     if (held->record->kind == DbgDecl_Hidden) free(held->record);
     free(held);
@@ -67,13 +67,13 @@ void dbg_hl_free_name_index(Dbg_SymTable *table) {
   table->name_index = nullptr;
 }
 
-Dbg_ProcItem *dbg_hl_root(const Dbg_SymTable *table) {
+DbgProcItem *dbg_hl_root(const Dbg_SymTable *table) {
   return table && table->name_index ? table->name_index->root : nullptr;
 }
 
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table) {
   if (!table || !table->name_index) return nullptr;
-  Dbg_HeldRecord *held = static_cast<Dbg_HeldRecord *>(calloc(1, sizeof(Dbg_HeldRecord)));
+  DbgHeldRecord *held = static_cast<DbgHeldRecord *>(calloc(1, sizeof(DbgHeldRecord)));
   Dbg_DeclItem *record = static_cast<Dbg_DeclItem *>(calloc(1, sizeof(Dbg_DeclItem)));
   if (!held || !record) {
     free(held);

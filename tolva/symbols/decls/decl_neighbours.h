@@ -12,6 +12,7 @@
 
 // ---- C++ extension calls ----
 // The address of a variable declaration in an environment.
-int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state, Dbg_Environment *env);
+int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,
+                          Dbg_Environment *env);
 
 #endif

@@ -12,16 +12,16 @@ const unsigned kInfoCycles = 0x200;
 
 }  // namespace
 
-void dbg_hl_set_statistics(DbgProcessorState *state, const Dbg_StatisticsBuffers &buffers) {
+void dbg_hl_set_statistics(DbgProcessorState *state, const DbgStatisticsBuffers &buffers) {
   if (state) state->variables.statistics = buffers;
 }
 
-Dbg_StatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state) {
-  return state ? state->variables.statistics : Dbg_StatisticsBuffers{0, nullptr, nullptr};
+DbgStatisticsBuffers dbg_hl_statistics(const DbgProcessorState *state) {
+  return state ? state->variables.statistics : DbgStatisticsBuffers{0, nullptr, nullptr};
 }
 
 extern "C" void *Dbg_StatisticsInc(DbgProcessorState *state, int keep, void *previous, void *current) {
-  Dbg_StatisticsBuffers buffers = dbg_hl_statistics(state);
+  DbgStatisticsBuffers buffers = dbg_hl_statistics(state);
   uint8_t *now = static_cast<uint8_t *>(current ? current : buffers.current);
   uint8_t *before = static_cast<uint8_t *>(previous ? previous : buffers.previous);
   if (!now || !before) return now;

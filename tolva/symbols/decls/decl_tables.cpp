@@ -15,7 +15,7 @@ namespace {
 // The {accessor procedure, accessor argument, processor state} triple an
 // accessor-bound variable's first location word points to.
 struct AccessorTriple {
-  Dbg_AccessorProc *accessor;
+  DbgAccessorProc *accessor;
   uintptr_t argument;
   DbgProcessorState *state;
 };
@@ -31,18 +31,18 @@ const BaseTypeName kBaseTypeNames[] = {
     {"double", DbgPrim_Double},
 };
 
-uintptr_t new_triple(Dbg_SymTable *table, Dbg_AccessorProc *accessor, uintptr_t argument, DbgProcessorState *state) {
+uintptr_t new_triple(Dbg_SymTable *table, DbgAccessorProc *accessor, uintptr_t argument, DbgProcessorState *state) {
   AccessorTriple *triple = static_cast<AccessorTriple *>(symtab_alloc(table, sizeof(AccessorTriple)));
   if (!triple) return 0;
   *triple = AccessorTriple{accessor, argument, state};
   return reinterpret_cast<uintptr_t>(triple);
 }
 
-Dbg_VarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_Value *descriptor, uint32_t storage,
-                               uintptr_t location) {
-  Dbg_ProcItem *root = dbg_hl_root(table);
+DbgVarItem *new_root_variable(Dbg_SymTable *table, const char *name, const Dbg_Value *descriptor, uint32_t storage,
+                              uintptr_t location) {
+  DbgProcItem *root = dbg_hl_root(table);
   const char *pooled = root && name ? dbgread_pool_string(table, name) : nullptr;
-  Dbg_VarItem *item = pooled ? dbg_hl_new_var(table, pooled, &root->block, descriptor, storage) : nullptr;
+  DbgVarItem *item = pooled ? dbg_hl_new_var(table, pooled, &root->block, descriptor, storage) : nullptr;
   if (item) item->location[0] = location;
   return item;
 }
@@ -65,12 +65,14 @@ extern "C" int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Va
   uint32_t storage = 0;
   uintptr_t location = value->location[0];
   switch (value->kind) {
-    case DbgValue_Register: storage = value->location[1] != 0 ? DbgStorage_FrameRegister : DbgStorage_Register; break;
+    case DbgValue_Register:
+      storage = value->location[1] != 0 ? DbgStorage_FrameRegister : DbgStorage_Register;
+      break;
     case DbgValue_TargetMemory: storage = DbgStorage_StaticAddress; break;
     case DbgValue_DebuggerMemory: storage = DbgStorage_Debugger; break;
     case DbgValue_Accessor:
       storage = DbgStorage_Accessor;
-      location = new_triple(table, reinterpret_cast<Dbg_AccessorProc *>(value->location[0]), value->location[1],
+      location = new_triple(table, reinterpret_cast<DbgAccessorProc *>(value->location[0]), value->location[1],
                             reinterpret_cast<DbgProcessorState *>(value->location[2]));
       if (!location) return ErrMess_OutOfStore;
       break;
@@ -79,7 +81,7 @@ extern "C" int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Va
   return new_root_variable(table, name, value, storage, location) ? 0 : ErrMess_OutOfStore;
 }
 
-int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, Dbg_AccessorProc *accessor, uintptr_t location,
+int dbg_hl_add_dollar_var(DbgProcessorState *state, const char *name, DbgAccessorProc *accessor, uintptr_t location,
                           uint32_t storage, int32_t code, Dbg_PrintProc *print_proc, uintptr_t print_arg) {
   Dbg_SymTable *table = symtab_hash_table(state);
   if (!table) return ErrMess_OutOfStore;
@@ -99,9 +101,9 @@ int dbg_hl_enter_base_types(DbgProcessorState *state) {
   int declared = Dbg_EnumerateDevices(state, declare_device, nullptr);
   if (declared != 0) return declared;
   Dbg_SymTable *table = symtab_hash_table(state);
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   if (!root) return ErrMess_OutOfStore;
-  Dbg_BaseTypeItems kept = {};
+  DbgBaseTypeItems kept = {};
   for (const BaseTypeName &base : kBaseTypeNames) {
     const char *name = dbgread_pool_string(table, base.name);
     Dbg_DeclItem *item =
@@ -115,7 +117,7 @@ int dbg_hl_enter_base_types(DbgProcessorState *state) {
   return 0;
 }
 
-const Dbg_BaseTypeItems *dbg_hl_base_type_items(const DbgController *controller) {
+const DbgBaseTypeItems *dbg_hl_base_type_items(const DbgController *controller) {
   if (!controller || !controller->decls.base_type_items.long_item) return nullptr;
   return &controller->decls.base_type_items;
 }

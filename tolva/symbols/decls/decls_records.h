@@ -6,7 +6,7 @@ struct Dbg_DeclItem;
 
 // The type-name items of "long", "signed" and "unsigned" in the processor's
 // "#" table, which the expression parser takes as modifiers.
-struct Dbg_BaseTypeItems {
+struct DbgBaseTypeItems {
   Dbg_DeclItem *long_item;
   Dbg_DeclItem *signed_item;
   Dbg_DeclItem *unsigned_item;
@@ -14,7 +14,7 @@ struct Dbg_BaseTypeItems {
 
 // The controller's `decls`: the base type names' items, entered at start-up.
 struct DbgControllerDecls {
-  Dbg_BaseTypeItems base_type_items;
+  DbgBaseTypeItems base_type_items;
 };
 
 #endif

@@ -21,7 +21,7 @@ enum : uint32_t {
   DbgArray_UpperConstant = 0x8
 };
 
-struct Dbg_ArrayRecord {
+struct DbgArrayRecord {
   uint32_t bound_flags;
   Dbg_TypeSpec element;
   int32_t lower;
@@ -31,8 +31,8 @@ struct Dbg_ArrayRecord {
 // Kinds of an aggregate's member.
 enum { DbgMember_Plain = 0, DbgMember_Static = 2 };
 
-struct Dbg_MemberRecord {
-  Dbg_MemberRecord *next;
+struct DbgMemberRecord {
+  DbgMemberRecord *next;
   int32_t kind;
   int32_t byte_offset;  // -1 when not known
   Dbg_TypeSpec type;
@@ -42,40 +42,40 @@ struct Dbg_MemberRecord {
 };
 
 // Structure, class and union.
-struct Dbg_AggregateRecord {
+struct DbgAggregateRecord {
   int32_t member_count;
   uint32_t byte_size;
   uint32_t incomplete;  // bit 0: only declared, its members are elsewhere
   const char *name;
-  Dbg_MemberRecord **members;  // in declaration order
+  DbgMemberRecord **members;  // in declaration order
 };
 
-struct Dbg_EnumerationRecord {
+struct DbgEnumerationRecord {
   int32_t base_code;  // primitive code of the values
   const char *name;
   int32_t count;
   Dbg_DeclItem **enumerators;  // enumerator items in declaration order
 };
 
-struct Dbg_FunctionParam {
+struct DbgFunctionParam {
   Dbg_TypeSpec type;
   const char *name;
 };
 
-struct Dbg_FunctionRecord {
+struct DbgFunctionRecord {
   Dbg_TypeSpec result;
   int32_t parameter_count;
-  Dbg_FunctionParam *parameters;
+  DbgFunctionParam *parameters;
 };
 
-struct Dbg_SubrangeRecord {
+struct DbgSubrangeRecord {
   int32_t storage_code;
   int32_t base_code;
   int32_t lower;
   int32_t upper;
 };
 
-struct Dbg_BitFieldRecord {
+struct DbgBitFieldRecord {
   Dbg_TypeSpec declared;
   uint8_t container_code;  // primitive code of the storage unit
   uint8_t container_size;  // its size in bytes

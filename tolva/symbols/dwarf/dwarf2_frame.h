@@ -13,18 +13,18 @@ struct DbgProcessorState;
 struct Dbg_SymTable;
 
 // One FDE of the index.
-struct Dbg_FrameIndexEntry {
+struct DbgFrameIndexEntry {
   uint32_t initial_location;
-  uint32_t offset;                  // of the FDE in .debug_frame
+  uint32_t offset;  // of the FDE in .debug_frame
 };
 
 // The FDEs of one table's .debug_frame, ascending by initial location.
 struct Dbg_FrameIndex {
-  const uint8_t *data;              // the kept .debug_frame
+  const uint8_t *data;  // the kept .debug_frame
   uint32_t size;
   int32_t count;
-  Dbg_FrameIndexEntry *entries;
-  uint32_t generation;              // tells the per-processor cache which index it was filled from
+  DbgFrameIndexEntry *entries;
+  uint32_t generation;  // tells the per-processor cache which index it was filled from
 };
 
 // Rule values of a register.
@@ -38,7 +38,7 @@ enum : uint32_t {
 // A rule of 0 or above: saved in memory at CFA - rule.
 
 struct Dbg_CfaRules {
-  Dbg_CfaRules *next;               // the remember-state stack
+  Dbg_CfaRules *next;  // the remember-state stack
   int32_t return_register;
   int32_t cfa_register;
   int32_t cfa_offset;
@@ -46,20 +46,20 @@ struct Dbg_CfaRules {
 };
 
 // A CIE as read from .debug_frame.
-struct Dbg_CieRecord {
-  uint32_t instructions_length;     // of the initial instructions still to run
+struct DbgCieRecord {
+  uint32_t instructions_length;  // of the initial instructions still to run
   uint32_t id;
   uint8_t version;
   uint32_t code_alignment;
-  uint32_t data_alignment;          // absolute value of the data alignment factor
+  uint32_t data_alignment;  // absolute value of the data alignment factor
   uint8_t return_register;
   const uint8_t *instructions;
 };
 
 // An FDE as read for one lookup.
-struct Dbg_FdeRecord {
+struct DbgFdeRecord {
   uint32_t instructions_length;
-  const uint8_t *cie;               // section start + CIE pointer
+  const uint8_t *cie;  // section start + CIE pointer
   uint32_t initial_location;
   uint32_t address_range;
   const uint8_t *instructions;
@@ -68,12 +68,12 @@ struct Dbg_FdeRecord {
 // The per-processor cache: the last CIE with its initial rules, the last pc
 // with its rules.
 struct Dbg_FrameCache {
-  const uint8_t *cie_address;       // null: none
-  Dbg_CieRecord cie;
+  const uint8_t *cie_address;  // null: none
+  DbgCieRecord cie;
   Dbg_CfaRules cie_rules;
-  uint32_t pc;                      // 0xFFFFFFFF: none
+  uint32_t pc;  // 0xFFFFFFFF: none
   Dbg_CfaRules pc_rules;
-  const Dbg_FrameIndex *index;      // the index the entries above came from
+  const Dbg_FrameIndex *index;  // the index the entries above came from
   uint32_t generation;
 };
 
@@ -90,18 +90,18 @@ int dwarf2_find_frame(DbgProcessorState *state, uint32_t pc, const Dbg_CfaRules 
 Dbg_SymTable *dwarf2_frame_table_of(DbgProcessorState *state, uint32_t address);
 
 // Runs a CIE's initial instructions into rules.
-int dbg_apply_cie(DbgProcessorState *state, Dbg_CfaRules *rules, const Dbg_CieRecord *cie);
+int dbg_apply_cie(DbgProcessorState *state, Dbg_CfaRules *rules, const DbgCieRecord *cie);
 
 // Runs an FDE's instructions up to pc over rules (a copy of initial).
-int dbg_apply_fde(DbgProcessorState *state, Dbg_CfaRules *rules, const Dbg_FdeRecord *fde,
-                  const Dbg_CieRecord *cie, const Dbg_CfaRules *initial, uint32_t pc);
+int dbg_apply_fde(DbgProcessorState *state, Dbg_CfaRules *rules, const DbgFdeRecord *fde, const DbgCieRecord *cie,
+                  const Dbg_CfaRules *initial, uint32_t pc);
 
 // One call-frame instruction at *cursor (below end); location counts from the
 // FDE's initial location.  initial is null inside a CIE.  0, 0x100A for an
 // instruction cut by the end or a value no rule can hold, 0x1005 when a
 // remembered state cannot be kept.
 int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t **cursor, const uint8_t *end,
-                    uint32_t *location, uint32_t initial_location, const Dbg_CieRecord *cie,
+                    uint32_t *location, uint32_t initial_location, const DbgCieRecord *cie,
                     const Dbg_CfaRules *initial);
 
 int32_t dbg_get_regvalue(DbgProcessorState *state, const Dbg_CfaRules *rules, uint32_t reg);
@@ -128,14 +128,14 @@ enum {
   DbgCfaOperand_ScaledUleb = 6
 };
 
-struct Dbg_CfaOpName {
+struct DbgCfaOpName {
   const char *name;
   uint8_t first_operand;
   uint8_t second_operand;
 };
 
 enum { DbgCfa_NamedOpcodes = 15 };
-extern const Dbg_CfaOpName dwarf2_cfa_op_names[DbgCfa_NamedOpcodes];
+extern const DbgCfaOpName kDwarf2CfaOpNames[DbgCfa_NamedOpcodes];
 
 // The trace switch of the unwinder (off in every build).
 constexpr bool kDwarf2FrameTrace = false;

@@ -36,12 +36,12 @@ int walk_entries(DbgProcessorState *state, const uint8_t *buffer, uint32_t size,
 bool is_fde(uint32_t length, uint32_t id) { return id != kCieId && length >= kFdeHeader; }
 
 // Shell sort over the gaps 1, 4, 13, 40, ... from the largest below the count.
-void sort_entries(Dbg_FrameIndexEntry *entries, int32_t count) {
+void sort_entries(DbgFrameIndexEntry *entries, int32_t count) {
   int32_t gap = 1;
   while (gap * 3 + 1 < count) gap = gap * 3 + 1;
   for (; gap > 0; gap /= 3) {
     for (int32_t i = gap; i < count; ++i) {
-      Dbg_FrameIndexEntry moving = entries[i];
+      DbgFrameIndexEntry moving = entries[i];
       int32_t j = i;
       for (; j >= gap && entries[j - gap].initial_location > moving.initial_location; j -= gap)
         entries[j] = entries[j - gap];
@@ -66,8 +66,8 @@ int dwarf2_frame_index(DbgProcessorState *state, Dbg_SymTable *table, const uint
   Dbg_FrameIndex *index = static_cast<Dbg_FrameIndex *>(symtab_alloc(table, sizeof(Dbg_FrameIndex)));
   if (!index) return ErrMess_OutOfStore;
   if (count > 0) {
-    index->entries = static_cast<Dbg_FrameIndexEntry *>(
-        symtab_alloc(table, uint32_t(sizeof(Dbg_FrameIndexEntry)) * uint32_t(count)));
+    index->entries = static_cast<DbgFrameIndexEntry *>(
+        symtab_alloc(table, uint32_t(sizeof(DbgFrameIndexEntry)) * uint32_t(count)));
     if (!index->entries) return ErrMess_OutOfStore;
   }
   int32_t filled = 0;

@@ -30,7 +30,7 @@ bool section_entry(DbgProcessorState *state, const Dbg_FrameIndex *index, uint32
   return true;
 }
 
-int read_fde(DbgProcessorState *state, const Dbg_FrameIndex *index, uint32_t offset, Dbg_FdeRecord *fde) {
+int read_fde(DbgProcessorState *state, const Dbg_FrameIndex *index, uint32_t offset, DbgFdeRecord *fde) {
   uint32_t length;
   DbgCursor body;
   if (!section_entry(state, index, offset, &length, &body) || length < 12) return ErrMess_DbgTableFormat;
@@ -43,7 +43,7 @@ int read_fde(DbgProcessorState *state, const Dbg_FrameIndex *index, uint32_t off
   return fde->cie ? 0 : ErrMess_DbgTableFormat;
 }
 
-int read_cie(DbgProcessorState *state, const Dbg_FrameIndex *index, const uint8_t *address, Dbg_CieRecord *cie) {
+int read_cie(DbgProcessorState *state, const Dbg_FrameIndex *index, const uint8_t *address, DbgCieRecord *cie) {
   uint32_t length;
   DbgCursor body;
   if (!section_entry(state, index, uint32_t(address - index->data), &length, &body)) return ErrMess_DbgTableFormat;
@@ -99,7 +99,7 @@ Dbg_FrameCache *frame_cache(DbgProcessorState *state, const Dbg_FrameIndex *inde
 }
 
 int run_instructions(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t *start, uint32_t length,
-                     uint32_t initial_location, uint32_t pc_offset, const Dbg_CieRecord *cie,
+                     uint32_t initial_location, uint32_t pc_offset, const DbgCieRecord *cie,
                      const Dbg_CfaRules *initial) {
   const uint8_t *cursor = start;
   const uint8_t *end = start + length;
@@ -119,7 +119,7 @@ Dbg_SymTable *dwarf2_frame_table_of(DbgProcessorState *state, uint32_t address) 
     for (int32_t i = 0; i < areas.area_count; ++i)
       if (holds(areas.areas[i].start, areas.areas[i].limit, address)) return table;
     for (int32_t i = 0; i < table->section_range_count; ++i) {
-      const Dbg_SectionRange &range = table->section_ranges[i];
+      const DbgSectionRange &range = table->section_ranges[i];
       if (holds(range.start + uint32_t(range.displacement), range.end + uint32_t(range.displacement), address))
         return table;
     }
@@ -128,7 +128,7 @@ Dbg_SymTable *dwarf2_frame_table_of(DbgProcessorState *state, uint32_t address) 
   return nullptr;
 }
 
-int dbg_apply_cie(DbgProcessorState *state, Dbg_CfaRules *rules, const Dbg_CieRecord *cie) {
+int dbg_apply_cie(DbgProcessorState *state, Dbg_CfaRules *rules, const DbgCieRecord *cie) {
   if (kDwarf2FrameTrace) dbg_host_printf(state, "in dbg_apply_cie length=%d\n", int(cie->instructions_length));
   int result = run_instructions(state, rules, cie->instructions, cie->instructions_length, 0, kNoPc, cie, nullptr);
   // A state remembered inside a CIE is never restored there: forget it.
@@ -136,12 +136,12 @@ int dbg_apply_cie(DbgProcessorState *state, Dbg_CfaRules *rules, const Dbg_CieRe
   return result;
 }
 
-int dbg_apply_fde(DbgProcessorState *state, Dbg_CfaRules *rules, const Dbg_FdeRecord *fde,
-                  const Dbg_CieRecord *cie, const Dbg_CfaRules *initial, uint32_t pc) {
+int dbg_apply_fde(DbgProcessorState *state, Dbg_CfaRules *rules, const DbgFdeRecord *fde, const DbgCieRecord *cie,
+                  const Dbg_CfaRules *initial, uint32_t pc) {
   uint32_t pc_offset = (pc & ~1u) - fde->initial_location;
   if (kDwarf2FrameTrace)
     dbg_host_printf(state, "in dbg_apply_fde length=%d target_offset=%X range=%X pc=%X\n",
-                      int(fde->instructions_length), pc_offset, fde->address_range, pc);
+                    int(fde->instructions_length), pc_offset, fde->address_range, pc);
   if (pc_offset > fde->address_range) return ErrMess_NotFound;
   int result = run_instructions(state, rules, fde->instructions, fde->instructions_length, fde->initial_location,
                                 pc_offset, cie, initial);
@@ -160,7 +160,7 @@ int dwarf2_find_frame(DbgProcessorState *state, uint32_t pc, const Dbg_CfaRules 
 
   int32_t entry = find_entry(index, pc);
   if (entry < 0) return ErrMess_NotFound;
-  Dbg_FdeRecord fde;
+  DbgFdeRecord fde;
   int result = read_fde(state, index, index->entries[entry].offset, &fde);
   if (result != 0) return result;
   if (pc < fde.initial_location || uint64_t(pc) > uint64_t(fde.initial_location) + fde.address_range)

@@ -2,7 +2,7 @@
 // for the unwinder's trace.
 #include "dwarf2_frame.h"
 
-const Dbg_CfaOpName dwarf2_cfa_op_names[DbgCfa_NamedOpcodes] = {
+const DbgCfaOpName kDwarf2CfaOpNames[DbgCfa_NamedOpcodes] = {
     {"DW_CFA_nop", DbgCfaOperand_None, DbgCfaOperand_None},
     {"DW_CFA_set_loc", DbgCfaOperand_Address, DbgCfaOperand_None},
     {"DW_CFA_advance_loc1", DbgCfaOperand_Byte, DbgCfaOperand_None},

@@ -8,26 +8,28 @@
 
 namespace {
 
-enum { kFirstAddressSlots = 16 };
+enum { FirstAddressSlots = 16 };
 
 }  // namespace
 
 int dbg_address_set_start(DbgProcessorState *state) {
   if (!state) return ErrMess_OutOfStore;
-  Dbg_AddressSet *set = &state->frames.address_set;
+  DbgAddressSet *set = &state->frames.address_set;
   free(set->addresses);
-  set->addresses = static_cast<uint32_t *>(calloc(kFirstAddressSlots, sizeof(uint32_t)));
+  set->addresses = static_cast<uint32_t *>(calloc(FirstAddressSlots, sizeof(uint32_t)));
   set->count = 0;
-  set->capacity = set->addresses ? kFirstAddressSlots : 0;
+  set->capacity = set->addresses ? FirstAddressSlots : 0;
   set->active = set->addresses ? 1 : 0;
   return set->addresses ? 0 : ErrMess_OutOfStore;
 }
 
-int dbg_address_set_active(const DbgProcessorState *state) { return state && state->frames.address_set.active ? 1 : 0; }
+int dbg_address_set_active(const DbgProcessorState *state) {
+  return state && state->frames.address_set.active ? 1 : 0;
+}
 
 int dbgcpp_address_set_add(DbgProcessorState *state, uint32_t address) {
   if (!state || !state->frames.address_set.active) return ErrMess_OutOfStore;
-  Dbg_AddressSet *set = &state->frames.address_set;
+  DbgAddressSet *set = &state->frames.address_set;
   for (int32_t i = 0; i < set->count; ++i)
     if (set->addresses[i] == address) return 0;
   if (set->count == set->capacity) {
@@ -51,7 +53,7 @@ uint32_t dbg_address_set_at(const DbgProcessorState *state, int32_t index) {
 
 void dbg_address_set_discard(DbgProcessorState *state) {
   if (!state) return;
-  Dbg_AddressSet *set = &state->frames.address_set;
+  DbgAddressSet *set = &state->frames.address_set;
   free(set->addresses);
-  *set = Dbg_AddressSet{};
+  *set = DbgAddressSet{};
 }

@@ -12,25 +12,25 @@
 namespace {
 
 // High two bits of an instruction.
-enum { kPrimaryAdvanceLoc = 1, kPrimaryOffset = 2, kPrimaryRestore = 3 };
+enum { PrimaryAdvanceLoc = 1, PrimaryOffset = 2, PrimaryRestore = 3 };
 
 // Instructions with high bits 00, by their low six bits.
 enum {
-  kCfaNop = 0x00,
-  kCfaSetLoc = 0x01,
-  kCfaAdvanceLoc1 = 0x02,
-  kCfaAdvanceLoc2 = 0x03,
-  kCfaAdvanceLoc4 = 0x04,
-  kCfaOffsetExtended = 0x05,
-  kCfaRestoreExtended = 0x06,
-  kCfaUndefined = 0x07,
-  kCfaSameValue = 0x08,
-  kCfaRegister = 0x09,
-  kCfaRememberState = 0x0A,
-  kCfaRestoreState = 0x0B,
-  kCfaDefCfa = 0x0C,
-  kCfaDefCfaRegister = 0x0D,
-  kCfaDefCfaOffset = 0x0E
+  CfaNop = 0x00,
+  CfaSetLoc = 0x01,
+  CfaAdvanceLoc1 = 0x02,
+  CfaAdvanceLoc2 = 0x03,
+  CfaAdvanceLoc4 = 0x04,
+  CfaOffsetExtended = 0x05,
+  CfaRestoreExtended = 0x06,
+  CfaUndefined = 0x07,
+  CfaSameValue = 0x08,
+  CfaRegister = 0x09,
+  CfaRememberState = 0x0A,
+  CfaRestoreState = 0x0B,
+  CfaDefCfa = 0x0C,
+  CfaDefCfaRegister = 0x0D,
+  CfaDefCfaOffset = 0x0E
 };
 
 // A factored offset as a rule: false when it does not fit a save-slot rule
@@ -49,13 +49,16 @@ void restore_register(DbgProcessorState *state, Dbg_CfaRules *rules, uint32_t re
 void trace_step(DbgProcessorState *state, uint32_t location, uint8_t opcode, uint32_t operand) {
   dbg_host_printf(state, "%8x %02x:", location, opcode);
   switch (opcode >> 6) {
-    case kPrimaryAdvanceLoc: dbg_host_printf(state, "    DW_CFA_advance_loc +%#x = %#.6lx", opcode & 0x3F,
-                                               (unsigned long)operand); break;
-    case kPrimaryOffset: dbg_host_printf(state, "    DW_CFA_offset %d ", opcode & 0x3F); break;
-    case kPrimaryRestore: dbg_host_printf(state, "    DW_CFA_restore %X", opcode & 0x3F); break;
+    case PrimaryAdvanceLoc:
+      dbg_host_printf(state, "    DW_CFA_advance_loc +%#x = %#.6lx", opcode & 0x3F, (unsigned long)operand);
+      break;
+    case PrimaryOffset: dbg_host_printf(state, "    DW_CFA_offset %d ", opcode & 0x3F); break;
+    case PrimaryRestore: dbg_host_printf(state, "    DW_CFA_restore %X", opcode & 0x3F); break;
     default:
-      if (opcode < DbgCfa_NamedOpcodes) dbg_host_printf(state, "    %s ", dwarf2_cfa_op_names[opcode].name);
-      else dbg_host_printf(state, "    unknown (%d)", opcode);
+      if (opcode < DbgCfa_NamedOpcodes)
+        dbg_host_printf(state, "    %s ", kDwarf2CfaOpNames[opcode].name);
+      else
+        dbg_host_printf(state, "    unknown (%d)", opcode);
   }
 }
 
@@ -82,7 +85,8 @@ int32_t dbg_get_regvalue(DbgProcessorState *state, const Dbg_CfaRules *rules, ui
     return 0;
   }
   int32_t rule = rules->rules[reg];
-  if (uint32_t(rule) == DbgCfaRule_NotSet) dbg_host_printf(state, "dbg_get_regvalue using uninitialised reg %x\n", reg);
+  if (uint32_t(rule) == DbgCfaRule_NotSet)
+    dbg_host_printf(state, "dbg_get_regvalue using uninitialised reg %x\n", reg);
   return rule;
 }
 
@@ -95,7 +99,7 @@ void dbg_set_regvalue(DbgProcessorState *state, Dbg_CfaRules *rules, uint32_t re
 }
 
 int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t **cursor, const uint8_t *end,
-                    uint32_t *location, uint32_t initial_location, const Dbg_CieRecord *cie,
+                    uint32_t *location, uint32_t initial_location, const DbgCieRecord *cie,
                     const Dbg_CfaRules *initial) {
   DbgCursor at = dbg_cursor(*cursor, *cursor < end ? size_t(end - *cursor) : 0);
   const uint8_t *first = dbg_cursor_take(&at, 1);
@@ -107,44 +111,42 @@ int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t
   bool sound = true;
 
   switch (opcode >> 6) {
-    case kPrimaryAdvanceLoc: *location += low * cie->code_alignment; break;
-    case kPrimaryOffset:
+    case PrimaryAdvanceLoc: *location += low * cie->code_alignment; break;
+    case PrimaryOffset:
       sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
       if (sound && !at.overrun) dbg_set_regvalue(state, rules, low, value);
       break;
-    case kPrimaryRestore:
-      restore_register(state, rules, low, initial);
-      break;
+    case PrimaryRestore: restore_register(state, rules, low, initial); break;
     default:
       switch (low) {
-        case kCfaNop: break;
-        case kCfaSetLoc: *location = dbgread_word(state, &at) - initial_location; break;
-        case kCfaAdvanceLoc1: {
+        case CfaNop: break;
+        case CfaSetLoc: *location = dbgread_word(state, &at) - initial_location; break;
+        case CfaAdvanceLoc1: {
           const uint8_t *delta = dbg_cursor_take(&at, 1);
           if (delta) *location += *delta * cie->code_alignment;
           break;
         }
-        case kCfaAdvanceLoc2: *location += dbgread_half(state, &at) * cie->code_alignment; break;
-        case kCfaAdvanceLoc4: *location += dbgread_word(state, &at) * cie->code_alignment; break;
-        case kCfaOffsetExtended: {
+        case CfaAdvanceLoc2: *location += dbgread_half(state, &at) * cie->code_alignment; break;
+        case CfaAdvanceLoc4: *location += dbgread_word(state, &at) * cie->code_alignment; break;
+        case CfaOffsetExtended: {
           uint32_t reg = dbgread_uleb(&at);
           sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
           if (sound && !at.overrun) dbg_set_regvalue(state, rules, reg, value);
           break;
         }
-        case kCfaRestoreExtended: {
+        case CfaRestoreExtended: {
           uint32_t reg = dbgread_uleb(&at);
           if (!at.overrun) restore_register(state, rules, reg, initial);
           break;
         }
-        case kCfaUndefined:
-        case kCfaSameValue: {
+        case CfaUndefined:
+        case CfaSameValue: {
           uint32_t reg = dbgread_uleb(&at);
-          int32_t rule = int32_t(low == kCfaUndefined ? DbgCfaRule_Undefined : DbgCfaRule_SameValue);
+          int32_t rule = int32_t(low == CfaUndefined ? DbgCfaRule_Undefined : DbgCfaRule_SameValue);
           if (!at.overrun) dbg_set_regvalue(state, rules, reg, rule);
           break;
         }
-        case kCfaRegister: {
+        case CfaRegister: {
           uint32_t reg = dbgread_uleb(&at);
           uint32_t holder = dbgread_uleb(&at);
           // The holder must leave bit 30 clear to be told from the special rules.
@@ -152,20 +154,20 @@ int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t
           if (sound && !at.overrun) dbg_set_regvalue(state, rules, reg, int32_t(DbgCfaRule_InRegister | holder));
           break;
         }
-        case kCfaRememberState: {
+        case CfaRememberState: {
           Dbg_CfaRules *saved = static_cast<Dbg_CfaRules *>(malloc(sizeof(Dbg_CfaRules)));
           if (!saved) return ErrMess_OutOfStore;
           *saved = *rules;
           rules->next = saved;
           break;
         }
-        case kCfaRestoreState:
+        case CfaRestoreState:
           if (Dbg_CfaRules *saved = rules->next) {
             *rules = *saved;
             free(saved);
           }
           break;
-        case kCfaDefCfa: {
+        case CfaDefCfa: {
           uint32_t reg = dbgread_uleb(&at);
           sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
           if (sound && !at.overrun) {
@@ -174,12 +176,12 @@ int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t
           }
           break;
         }
-        case kCfaDefCfaRegister: {
+        case CfaDefCfaRegister: {
           uint32_t reg = dbgread_uleb(&at);
           if (!at.overrun) rules->cfa_register = int32_t(reg);
           break;
         }
-        case kCfaDefCfaOffset:
+        case CfaDefCfaOffset:
           sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
           if (sound && !at.overrun) rules->cfa_offset = value;
           break;

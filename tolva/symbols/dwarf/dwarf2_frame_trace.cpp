@@ -30,6 +30,7 @@ void dwarf2_frame_dump(DbgProcessorState *state, const Dbg_CfaRules *rules, uint
   for (int reg = 0; reg < DbgFrame_Registers; ++reg)
     if (uint32_t(rules->rules[reg]) != DbgCfaRule_NotSet) last = reg;
   char buffer[12];
-  for (int reg = 0; reg <= last; ++reg) dbg_host_printf(state, "%3s", rule_text(rules->rules[reg], buffer, sizeof buffer));
+  for (int reg = 0; reg <= last; ++reg)
+    dbg_host_printf(state, "%3s", rule_text(rules->rules[reg], buffer, sizeof buffer));
   dbg_host_printf(state, "\n");
 }

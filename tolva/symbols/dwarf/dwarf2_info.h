@@ -14,23 +14,23 @@
 #include "symtab.h"
 #include "type_records.h"
 
-struct Dbg_DebugSection;
-struct Dbg_ProducerRecord;
+struct DbgDebugSection;
+struct DbgProducerRecord;
 
 // ---- Abbreviation tables ----
 
 // One abbreviation code of a table.
-struct dwarf2_abbrev {
+struct Dwarf2Abbrev {
   uint32_t tag;  // 0 for a code the table does not define
   uint8_t has_children;
   const uint32_t *attribute_forms;  // pairs {attribute, form}, ending with attribute 0
 };
 
-struct dwarf2_abbrev_table {
-  dwarf2_abbrev_table *next;
-  uint32_t position;       // offset in .debug_abbrev
-  uint32_t count;          // largest code + 1
-  dwarf2_abbrev *entries;  // indexed by code
+struct Dwarf2AbbrevTable {
+  Dwarf2AbbrevTable *next;
+  uint32_t position;      // offset in .debug_abbrev
+  uint32_t count;         // largest code + 1
+  Dwarf2Abbrev *entries;  // indexed by code
 };
 
 // ---- The entry being read ----
@@ -47,7 +47,7 @@ enum {
   DbgCtx_PassedOver = 7
 };
 
-struct dbgread_entry {
+struct DbgreadEntry {
   uint32_t offset;  // .debug_info offset of the entry
   uint32_t tag;
   int32_t has_children;
@@ -59,58 +59,58 @@ struct dbgread_entry {
 };
 
 // What a location attribute gives a variable.
-struct dbgread_location {
+struct DbgreadLocation {
   uint32_t storage;  // DbgStorage_Expression or DbgStorage_List (no scope bits)
   uintptr_t words[2];
   uintptr_t cached;
 };
 
 // A variable to be made by the make-variable callback.
-struct dbgread_new_variable {
+struct DbgreadNewVariable {
   const char *name;  // null: no item
   Dbg_TypeSpec type;
   Dbg_Block *scope;
-  const dbgread_attribute *location;     // null when none
-  const dbgread_attribute *const_value;  // null when none
+  const DbgreadAttribute *location;     // null when none
+  const DbgreadAttribute *const_value;  // null when none
   uint32_t scope_bits;
   uint32_t flags;
   uint32_t position;
   uint32_t scope_start;
 };
 
-struct dbgread_reader;
+struct DbgreadReader;
 
 // The collectors of the walks below an entry.
-struct dbgread_member_list {
-  Dbg_MemberRecord *first;
-  Dbg_MemberRecord **tail;
+struct DbgreadMemberList {
+  DbgMemberRecord *first;
+  DbgMemberRecord **tail;
   int32_t count;
 };
 
-struct dbgread_enumerator_node {
-  dbgread_enumerator_node *next;
+struct DbgreadEnumeratorNode {
+  DbgreadEnumeratorNode *next;
   const char *name;
   int32_t value;
 };
 
-struct dbgread_param_node {
-  dbgread_param_node *next;
+struct DbgreadParamNode {
+  DbgreadParamNode *next;
   Dbg_TypeSpec type;
   const char *name;
 };
 
 // The reader in charge sets these.
-struct dbgread_callbacks {
+struct DbgreadCallbacks {
   // Walks the entries of one level below an entry.
-  int (*read_dies)(dbgread_reader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector);
+  int (*read_dies)(DbgreadReader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector);
   // A type attribute into a type reference (reading goes on when it fails).
-  int (*read_type_attr)(dbgread_reader *reader, const dbgread_attribute *attribute, Dbg_TypeSpec *type);
+  int (*read_type_attr)(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type);
   // A location attribute into the storage class and location words.
-  int (*location_attr)(dbgread_reader *reader, const dbgread_attribute *attribute, dbgread_location *location);
+  int (*location_attr)(DbgreadReader *reader, const DbgreadAttribute *attribute, DbgreadLocation *location);
   // The type of the entry at an offset.
-  int (*type_of_ref)(dbgread_reader *reader, uint32_t offset, Dbg_TypeSpec *type);
+  int (*type_of_ref)(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
   // Makes a variable item (none for a nameless variable: *item null, result 0).
-  int (*make_variable)(dbgread_reader *reader, const dbgread_new_variable *variable, Dbg_VarItem **item);
+  int (*make_variable)(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
 };
 
 // How deep the reader goes into data that nests, before taking it as corrupt:
@@ -126,24 +126,24 @@ enum { DbgRead_TypeChainLimit = 64, DbgRead_NestingLimit = 64 };
 // The reader state of one call of dwarf2_read: the shared reading context
 // (buffer, cursor, unit, attribute array, maps, warning) and what the DWARF 2
 // reader adds to it.
-struct dbgread_reader {
+struct DbgreadReader {
   dbgread_context info;
-  dwarf2_line_file *line_files;  // the line-table list
-  dbgread_callbacks callbacks;
+  Dwarf2LineFile *line_files;  // the line-table list
+  DbgreadCallbacks callbacks;
   dynarr *line_programs;  // dwarf2_line_program elements
   int32_t maker;          // the unit's producer is the maker's compiler
   uint32_t build_number;
   const uint8_t *abbrev_buffer;
   uint32_t abbrev_size;
-  const dwarf2_abbrev_table *abbrevs;  // the current unit's table
-  const dwarf2_abbrev *abbrev;         // the current entry's abbreviation
-  uint32_t entry_offset;               // .debug_info offset of the current entry
-  dwarf2_abbrev_table *parsed;         // every table parsed so far
-  const uint8_t *loc_buffer;           // the kept .debug_loc, or null
+  const Dwarf2AbbrevTable *abbrevs;  // the current unit's table
+  const Dwarf2Abbrev *abbrev;        // the current entry's abbreviation
+  uint32_t entry_offset;             // .debug_info offset of the current entry
+  Dwarf2AbbrevTable *parsed;         // every table parsed so far
+  const uint8_t *loc_buffer;         // the kept .debug_loc, or null
   uint32_t loc_size;
   uint32_t unit_end;
   uint32_t loc_base;  // base address of location lists
-  Dbg_ProcItem *unit_item;
+  DbgProcItem *unit_item;
   int32_t unit_abandoned;  // a value of an unknown form ended the unit
   int32_t nesting;         // depth of the entry walk
   int32_t type_chain_depth;
@@ -152,67 +152,67 @@ struct dbgread_reader {
 
 // ---- DWARF 2 reading ----
 
-int dwarf2_read_info(DbgProcessorState *state, Dbg_SymTable *table, dbgread_reader *reader,
-                     Dbg_ProducerRecord *producer);
-int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position);
+int dwarf2_read_info(DbgProcessorState *state, Dbg_SymTable *table, DbgreadReader *reader,
+                     DbgProducerRecord *producer);
+int dwarf2_read_abbrevs(DbgreadReader *reader, uint32_t position);
 // The parsed table at a position, or null.
-const dwarf2_abbrev_table *dwarf2_find_abbrevs(const dbgread_reader *reader, uint32_t position);
+const Dwarf2AbbrevTable *dwarf2_find_abbrevs(const DbgreadReader *reader, uint32_t position);
 // The abbreviation table of the unit holding a .debug_info offset (the
 // unit's offset corrected as in the first pass), or null.
-const dwarf2_abbrev_table *dwarf2_unit_abbrevs(dbgread_reader *reader, uint32_t offset);
+const Dwarf2AbbrevTable *dwarf2_unit_abbrevs(DbgreadReader *reader, uint32_t offset);
 // The offset moved back to the start of the table it lies in (1 to 3 bytes),
 // or unchanged.
-uint32_t dwarf2_correct_abbrev_offset(const dbgread_reader *reader, uint32_t offset);
-void dwarf2_free_abbrevs(dbgread_reader *reader);
-int dwarf2_read_unit(dbgread_reader *reader);
-int dwarf2_read_dies(dbgread_reader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector);
+uint32_t dwarf2_correct_abbrev_offset(const DbgreadReader *reader, uint32_t offset);
+void dwarf2_free_abbrevs(DbgreadReader *reader);
+int dwarf2_read_unit(DbgreadReader *reader);
+int dwarf2_read_dies(DbgreadReader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector);
 
 // Reads the attribute values of the entry at the cursor (behind its code)
 // into the attribute array, then those of its abstract origin: 0, 0x1007
 // (more than 128), 0x1038 (cut by the unit end) or 0x101E (unknown form).
-int dwarf2_read_entry_attributes(dbgread_reader *reader, const dwarf2_abbrev *abbrev);
+int dwarf2_read_entry_attributes(DbgreadReader *reader, const Dwarf2Abbrev *abbrev);
 // Passes over the children of an entry whose attributes were read.
-int dwarf2_skip_children(dbgread_reader *reader);
+int dwarf2_skip_children(DbgreadReader *reader);
 // Looks an abbreviation code up: 0x1038 when it is not defined.
-int dwarf2_abbrev_of_code(const dwarf2_abbrev_table *table, uint32_t code, const dwarf2_abbrev **abbrev);
+int dwarf2_abbrev_of_code(const Dwarf2AbbrevTable *table, uint32_t code, const Dwarf2Abbrev **abbrev);
 
-int dwarf2_read_type_attr(dbgread_reader *reader, const dbgread_attribute *attribute, Dbg_TypeSpec *type);
-int dwarf2_type_of_ref(dbgread_reader *reader, uint32_t offset, Dbg_TypeSpec *type);
-int dwarf2_location_attr(dbgread_reader *reader, const dbgread_attribute *attribute, dbgread_location *location);
-int dwarf2_make_variable(dbgread_reader *reader, const dbgread_new_variable *variable, Dbg_VarItem **item);
+int dwarf2_read_type_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type);
+int dwarf2_type_of_ref(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
+int dwarf2_location_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, DbgreadLocation *location);
+int dwarf2_make_variable(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
 
 // The frame-base record of a procedure entry whose attributes are read.
-int dwarf2_frame_base_record(dbgread_reader *reader, uint32_t entry_offset);
+int dwarf2_frame_base_record(DbgreadReader *reader, uint32_t entry_offset);
 
 // Sets up the callbacks and maps of a reader for DWARF 2: 0 or 0x1005.
-int dwarf2_reader_init(dbgread_reader *reader, DbgProcessorState *state, Dbg_SymTable *table);
-void dwarf2_reader_free(dbgread_reader *reader);
+int dwarf2_reader_init(DbgreadReader *reader, DbgProcessorState *state, Dbg_SymTable *table);
+void dwarf2_reader_free(DbgreadReader *reader);
 
 // ---- Entry routines shared with the DWARF 1 reader ----
 
-int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_info, uint32_t *sibling);
-int dbgread_subprogram(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_variable(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_aggregate(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_member(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_enumeration(dbgread_reader *reader, dbgread_entry *entry, const char *name, uint32_t byte_size,
-                        dbgread_enumerator_node *enumerators);
-int dbgread_subroutine_type(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_param_type(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_typedef(dbgread_reader *reader, dbgread_entry *entry);
-int dbgread_lexical_block(dbgread_reader *reader, dbgread_entry *entry);
+int dbgread_compile_unit(DbgreadReader *reader, const Dbg_LineInfoOps *line_info, uint32_t *sibling);
+int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_variable(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_aggregate(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_enumeration(DbgreadReader *reader, DbgreadEntry *entry, const char *name, uint32_t byte_size,
+                        DbgreadEnumeratorNode *enumerators);
+int dbgread_subroutine_type(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_param_type(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_typedef(DbgreadReader *reader, DbgreadEntry *entry);
+int dbgread_lexical_block(DbgreadReader *reader, DbgreadEntry *entry);
 // Resolves DW_AT_specification: the name and type of the declaration at the
 // offset (qualified by its classes), the declaration, and whether two or more
 // class names were put in front.  0, 0x1005, or 0 with the unresolved name
 // and warning 0x1085 when the declaration was not read before.
-int dbgread_specification(dbgread_reader *reader, uint32_t offset, uint32_t address, const char **name,
+int dbgread_specification(DbgreadReader *reader, uint32_t offset, uint32_t address, const char **name,
                           Dbg_TypeSpec *type, Dbg_DeclItem **declaration, int *nested);
-int dbgread_type_for_entry(dbgread_reader *reader, uint32_t tag, uint32_t position, Dbg_TypeSpec *type);
+int dbgread_type_for_entry(DbgreadReader *reader, uint32_t tag, uint32_t position, Dbg_TypeSpec *type);
 
 // ---- Small services of the entry routines ----
 
 // Whether the current unit is a C++ unit.
-inline bool dbgread_cplusplus(const dbgread_reader *reader) { return reader->info.unit_language == 5; }
+inline bool dbgread_cplusplus(const DbgreadReader *reader) { return reader->info.unit_language == 5; }
 // The position word (file << 16) | line, each half 0 when 0x10000 or more.
 uint32_t dbgread_position_word(uint32_t file, uint32_t line);
 // Whether an attribute code is one of the type attributes (0x05 to 0x08, 0x49).
@@ -225,13 +225,13 @@ void dbgread_mark_nested(Dbg_DeclItem *item);
 // The scope bits of a variable declared in a block.
 uint32_t dbgread_scope_bits(const Dbg_Block *scope, bool external);
 // Records the bad-item detail at an offset and returns 0x1038.
-int dbgread_bad_item(dbgread_reader *reader, uint32_t offset);
+int dbgread_bad_item(DbgreadReader *reader, uint32_t offset);
 // Prints a reader message under the load-problem header and keeps a warning.
-void dbgread_report(dbgread_reader *reader, int warning, const char *format, ...);
+void dbgread_report(DbgreadReader *reader, int warning, const char *format, ...);
 // A pool string made of up to four parts (null parts are passed over).
 const char *dbgread_pool_concat(Dbg_SymTable *table, const char *a, const char *b, const char *c = nullptr,
                                 const char *d = nullptr);
 // The text of a string attribute (terminated inside the buffer read), or null.
-const char *dbgread_string_of(const dbgread_reader *reader, const dbgread_attribute *attribute);
+const char *dbgread_string_of(const DbgreadReader *reader, const DbgreadAttribute *attribute);
 
 #endif

@@ -16,7 +16,7 @@ const uint32_t kCodeMargin = 256;
 
 // A table position is the start of a table when it is the section start or
 // the three bytes before it are zero (the end of the previous table).
-bool table_start(const dbgread_reader *reader, uint32_t position) {
+bool table_start(const DbgreadReader *reader, uint32_t position) {
   if (position == 0) return true;
   if (position < 3 || position > reader->abbrev_size) return false;
   const uint8_t *bytes = reader->abbrev_buffer + position;
@@ -30,7 +30,7 @@ struct TableShape {
 };
 
 // First pass over a table: its largest code, its codes and its pairs.
-bool measure_table(const dbgread_reader *reader, uint32_t position, TableShape *shape) {
+bool measure_table(const DbgreadReader *reader, uint32_t position, TableShape *shape) {
   DbgCursor cursor = dbg_cursor(reader->abbrev_buffer, reader->abbrev_size);
   cursor.position += position;
   *shape = TableShape{0, 0, 0};
@@ -54,20 +54,20 @@ bool measure_table(const dbgread_reader *reader, uint32_t position, TableShape *
 
 }  // namespace
 
-uint32_t dwarf2_correct_abbrev_offset(const dbgread_reader *reader, uint32_t offset) {
+uint32_t dwarf2_correct_abbrev_offset(const DbgreadReader *reader, uint32_t offset) {
   if (table_start(reader, offset)) return offset;
   for (uint32_t back = 1; back <= 3 && back <= offset; ++back)
     if (table_start(reader, offset - back)) return offset - back;
   return offset;
 }
 
-const dwarf2_abbrev_table *dwarf2_find_abbrevs(const dbgread_reader *reader, uint32_t position) {
-  for (const dwarf2_abbrev_table *table = reader->parsed; table; table = table->next)
+const Dwarf2AbbrevTable *dwarf2_find_abbrevs(const DbgreadReader *reader, uint32_t position) {
+  for (const Dwarf2AbbrevTable *table = reader->parsed; table; table = table->next)
     if (table->position == position) return table;
   return nullptr;
 }
 
-int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
+int dwarf2_read_abbrevs(DbgreadReader *reader, uint32_t position) {
   if (dwarf2_find_abbrevs(reader, position)) return 0;
   if (position >= reader->abbrev_size) return ErrMess_BadDbgDataItem;
   TableShape shape;
@@ -77,12 +77,12 @@ int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
     return ErrMess_BadDbgDataItem;
   }
   uint32_t count = shape.largest_code + 1;
-  size_t size = sizeof(dwarf2_abbrev_table) + count * sizeof(dwarf2_abbrev) + shape.pairs * 2 * sizeof(uint32_t);
-  dwarf2_abbrev_table *table = static_cast<dwarf2_abbrev_table *>(calloc(1, size));
+  size_t size = sizeof(Dwarf2AbbrevTable) + count * sizeof(Dwarf2Abbrev) + shape.pairs * 2 * sizeof(uint32_t);
+  Dwarf2AbbrevTable *table = static_cast<Dwarf2AbbrevTable *>(calloc(1, size));
   if (!table) return ErrMess_OutOfStore;
   table->position = position;
   table->count = count;
-  table->entries = reinterpret_cast<dwarf2_abbrev *>(table + 1);
+  table->entries = reinterpret_cast<Dwarf2Abbrev *>(table + 1);
   uint32_t *pairs = reinterpret_cast<uint32_t *>(table->entries + count);
   static const uint32_t kNoAttributeForms[2] = {0, 0};
   for (uint32_t code = 0; code < count; ++code) table->entries[code].attribute_forms = kNoAttributeForms;
@@ -93,7 +93,7 @@ int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
   for (;;) {
     uint32_t code = dbgread_uleb(&cursor);
     if (code == 0) break;
-    dwarf2_abbrev *element = &table->entries[code];
+    Dwarf2Abbrev *element = &table->entries[code];
     element->tag = dbgread_uleb(&cursor);
     element->has_children = *dbg_cursor_take(&cursor, 1);
     element->attribute_forms = pairs;
@@ -110,8 +110,8 @@ int dwarf2_read_abbrevs(dbgread_reader *reader, uint32_t position) {
   return 0;
 }
 
-const dwarf2_abbrev_table *dwarf2_unit_abbrevs(dbgread_reader *reader, uint32_t offset) {
-  dbgread_unit_pair *unit = dbgread_unit_find(&reader->info, reader->info.buffer + offset);
+const Dwarf2AbbrevTable *dwarf2_unit_abbrevs(DbgreadReader *reader, uint32_t offset) {
+  DbgreadUnitPair *unit = dbgread_unit_find(&reader->info, reader->info.buffer + offset);
   if (!unit || uint64_t(unit->key) + 10 > reader->info.size) return nullptr;
   DbgCursor cursor = dbg_cursor(reader->info.buffer, reader->info.size);
   cursor.position += unit->key + 6;
@@ -119,15 +119,15 @@ const dwarf2_abbrev_table *dwarf2_unit_abbrevs(dbgread_reader *reader, uint32_t 
   return dwarf2_find_abbrevs(reader, dwarf2_correct_abbrev_offset(reader, abbrev_offset));
 }
 
-int dwarf2_abbrev_of_code(const dwarf2_abbrev_table *table, uint32_t code, const dwarf2_abbrev **abbrev) {
+int dwarf2_abbrev_of_code(const Dwarf2AbbrevTable *table, uint32_t code, const Dwarf2Abbrev **abbrev) {
   if (!table || code >= table->count || (code != 0 && table->entries[code].tag == 0)) return ErrMess_BadDbgDataItem;
   *abbrev = &table->entries[code];
   return 0;
 }
 
-void dwarf2_free_abbrevs(dbgread_reader *reader) {
+void dwarf2_free_abbrevs(DbgreadReader *reader) {
   while (reader->parsed) {
-    dwarf2_abbrev_table *next = reader->parsed->next;
+    Dwarf2AbbrevTable *next = reader->parsed->next;
     free(reader->parsed);
     reader->parsed = next;
   }

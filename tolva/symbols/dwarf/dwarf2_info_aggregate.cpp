@@ -10,13 +10,13 @@
 namespace {
 
 enum : uint32_t {
-  kTagUnion = 0x17,
-  kAtName = 0x03,
-  kAtByteSize = 0x0B,
-  kAtAccessibility = 0x32,
-  kAtArtificial = 0x34,
-  kAtDeclFile = 0x3A,
-  kAtDeclLine = 0x3B
+  TagUnion = 0x17,
+  AtName = 0x03,
+  AtByteSize = 0x0B,
+  AtAccessibility = 0x32,
+  AtArtificial = 0x34,
+  AtDeclFile = 0x3A,
+  AtDeclLine = 0x3B
 };
 
 // From this build on the maker's C++ compiler lets a class be named without its keyword.
@@ -30,28 +30,28 @@ struct AggregateAttributes {
   uint32_t decl_line;
 };
 
-void read_attributes(const dbgread_reader *reader, AggregateAttributes *aggregate) {
+void read_attributes(const DbgreadReader *reader, AggregateAttributes *aggregate) {
   const dbgread_context &info = reader->info;
   *aggregate = AggregateAttributes{"<NULL>", 0, 0, 0, 0};
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute &attribute = info.attributes[i];
+    const DbgreadAttribute &attribute = info.attributes[i];
     switch (attribute.code) {
-      case kAtName:
+      case AtName:
         if (const char *name = dbgread_string_of(reader, &attribute)) aggregate->name = name;
         break;
-      case kAtByteSize: aggregate->byte_size = attribute.value; break;
-      case kAtAccessibility: aggregate->flags |= dbgread_access_flags(attribute.value); break;
-      case kAtArtificial:
+      case AtByteSize: aggregate->byte_size = attribute.value; break;
+      case AtAccessibility: aggregate->flags |= dbgread_access_flags(attribute.value); break;
+      case AtArtificial:
         if (attribute.value == 1) aggregate->flags |= DbgDeclFlag_Artificial;
         break;
-      case kAtDeclFile: aggregate->decl_file = attribute.value; break;
-      case kAtDeclLine: aggregate->decl_line = attribute.value; break;
+      case AtDeclFile: aggregate->decl_file = attribute.value; break;
+      case AtDeclLine: aggregate->decl_line = attribute.value; break;
       default: break;
     }
   }
 }
 
-int add_type_name(dbgread_reader *reader, Dbg_Block *scope, const char *prefix, const char *name, Dbg_TypeSpec type) {
+int add_type_name(DbgreadReader *reader, Dbg_Block *scope, const char *prefix, const char *name, Dbg_TypeSpec type) {
   Dbg_SymTable *table = reader->info.table;
   const char *text = dbgread_pool_concat(table, prefix, name);
   Dbg_DeclItem *item = text ? dbg_hl_new_typename(table, text, scope, type, nullptr) : nullptr;
@@ -60,11 +60,11 @@ int add_type_name(dbgread_reader *reader, Dbg_Block *scope, const char *prefix, 
   return 0;
 }
 
-int add_type_names(dbgread_reader *reader, const dbgread_entry *entry, const char *name, Dbg_TypeSpec type) {
+int add_type_names(DbgreadReader *reader, const DbgreadEntry *entry, const char *name, Dbg_TypeSpec type) {
   bool cplusplus = dbgread_cplusplus(reader);
   int result = 0;
   if (!cplusplus) return add_type_name(reader, entry->scope, "struct$", name, type);
-  if (entry->tag == kTagUnion) {
+  if (entry->tag == TagUnion) {
     result = add_type_name(reader, entry->scope, "union$", name, type);
   } else {
     result = add_type_name(reader, entry->scope, "class$", name, type);
@@ -77,12 +77,12 @@ int add_type_names(dbgread_reader *reader, const dbgread_entry *entry, const cha
 
 }  // namespace
 
-int dbgread_aggregate(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_aggregate(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
   Dbg_TypeSpec type;
   int result = dbgread_type_for_entry(reader, entry->tag, entry->offset, &type);
   if (result != 0) return result;
-  Dbg_AggregateRecord *record = static_cast<Dbg_AggregateRecord *>(dbg_type_record(type));
+  DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(dbg_type_record(type));
   if (!record) return dbgread_bad_item(reader, entry->offset);
   AggregateAttributes aggregate;
   read_attributes(reader, &aggregate);
@@ -97,7 +97,7 @@ int dbgread_aggregate(dbgread_reader *reader, dbgread_entry *entry) {
   Dbg_Block *scope = entry->scope;
   if (!keyword_name) {
     const char *class_name = dbgread_pool_string(info.table, aggregate.name);
-    Dbg_ClassItem *item = class_name ? dbg_hl_new_class(info.table, class_name, entry->scope, type) : nullptr;
+    DbgClassItem *item = class_name ? dbg_hl_new_class(info.table, class_name, entry->scope, type) : nullptr;
     if (!item) return ErrMess_OutOfStore;
     item->position = dbgread_position_word(aggregate.decl_file, aggregate.decl_line);
     item->flags |= aggregate.flags;
@@ -107,7 +107,7 @@ int dbgread_aggregate(dbgread_reader *reader, dbgread_entry *entry) {
   record->byte_size = aggregate.byte_size;
   record->name = record_name;
 
-  dbgread_member_list members = {nullptr, nullptr, 0};
+  DbgreadMemberList members = {nullptr, nullptr, 0};
   members.tail = &members.first;
   entry->children_read = 1;
   if (entry->has_children) {
@@ -115,11 +115,11 @@ int dbgread_aggregate(dbgread_reader *reader, dbgread_entry *entry) {
     if (result != 0) return result;
   }
   if (members.count > 0) {
-    Dbg_MemberRecord **array = static_cast<Dbg_MemberRecord **>(
-        symtab_alloc(info.table, uint32_t(members.count) * uint32_t(sizeof(Dbg_MemberRecord *))));
+    DbgMemberRecord **array = static_cast<DbgMemberRecord **>(
+        symtab_alloc(info.table, uint32_t(members.count) * uint32_t(sizeof(DbgMemberRecord *))));
     if (!array) return ErrMess_OutOfStore;
     int32_t i = 0;
-    for (Dbg_MemberRecord *member = members.first; member; member = member->next) array[i++] = member;
+    for (DbgMemberRecord *member = members.first; member; member = member->next) array[i++] = member;
     record->members = array;
   }
   record->member_count = members.count;

@@ -8,19 +8,19 @@
 namespace {
 
 enum : uint32_t {
-  kAtSibling = 0x01,
-  kAtName = 0x03,
-  kAtStmtList = 0x10,
-  kAtLowPc = 0x11,
-  kAtHighPc = 0x12,
-  kAtLanguage = 0x13,
-  kAtProducer = 0x25,
-  kAtMacroInfo = 0x43,
-  kAtMakerFirst = 0x800,
-  kAtMakerSecond = 0x810
+  AtSibling = 0x01,
+  AtName = 0x03,
+  AtStmtList = 0x10,
+  AtLowPc = 0x11,
+  AtHighPc = 0x12,
+  AtLanguage = 0x13,
+  AtProducer = 0x25,
+  AtMacroInfo = 0x43,
+  AtMakerFirst = 0x800,
+  AtMakerSecond = 0x810
 };
 
-enum : uint8_t { kFileNoLines = 2, kFileWithLines = 3, kFileFromMaker = 4 };
+enum : uint8_t { FileNoLines = 2, FileWithLines = 3, FileFromMaker = 4 };
 const uint32_t kUnreleasedBuild = 0x7FFFFFFF;
 
 // The maker's compiler and its build number, by the producer text.
@@ -52,25 +52,25 @@ struct UnitAttributes {
   const char *producer;
 };
 
-int read_attributes(dbgread_reader *reader, UnitAttributes *unit, uint32_t *sibling) {
+int read_attributes(DbgreadReader *reader, UnitAttributes *unit, uint32_t *sibling) {
   dbgread_context &info = reader->info;
   *unit = UnitAttributes{nullptr, false, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, nullptr};
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute &attribute = info.attributes[i];
+    const DbgreadAttribute &attribute = info.attributes[i];
     switch (attribute.code) {
-      case kAtSibling: *sibling = attribute.value; break;
-      case kAtName: unit->name = dbgread_string_of(reader, &attribute); break;
-      case kAtStmtList:
+      case AtSibling: *sibling = attribute.value; break;
+      case AtName: unit->name = dbgread_string_of(reader, &attribute); break;
+      case AtStmtList:
         unit->has_lines = !attribute.is_block;
         unit->line_program = attribute.value;
         break;
-      case kAtLowPc: unit->low_pc = attribute.value; break;
-      case kAtHighPc: unit->high_pc = attribute.value; break;
-      case kAtLanguage: unit->language = dbgread_language_code(attribute.value); break;
-      case kAtProducer: unit->producer = dbgread_string_of(reader, &attribute); break;
-      case kAtMacroInfo:
-      case kAtMakerFirst:
-      case kAtMakerSecond: break;
+      case AtLowPc: unit->low_pc = attribute.value; break;
+      case AtHighPc: unit->high_pc = attribute.value; break;
+      case AtLanguage: unit->language = dbgread_language_code(attribute.value); break;
+      case AtProducer: unit->producer = dbgread_string_of(reader, &attribute); break;
+      case AtMacroInfo:
+      case AtMakerFirst:
+      case AtMakerSecond: break;
       default: {
         int result = dbgread_strict_check(&info);
         if (result != 0) return result;
@@ -82,34 +82,34 @@ int read_attributes(dbgread_reader *reader, UnitAttributes *unit, uint32_t *sibl
 
 // The unit's source file, with its node on the line-table list when the
 // unit has a line program.
-int unit_file(dbgread_reader *reader, const UnitAttributes &unit, const char *name, const Dbg_LineInfoOps *line_info,
+int unit_file(DbgreadReader *reader, const UnitAttributes &unit, const char *name, const Dbg_LineInfoOps *line_info,
               Dbg_SourceFile **out) {
   *out = nullptr;
   if (!name) return 0;
   Dbg_SymTable *table = reader->info.table;
-  Dbg_SourceFile *file = srcfile_find_or_add(table, name, unit.has_lines ? uint32_t(sizeof(dwarf2_line_file)) : 0, 0);
+  Dbg_SourceFile *file = srcfile_find_or_add(table, name, unit.has_lines ? uint32_t(sizeof(Dwarf2LineFile)) : 0, 0);
   if (!file) return ErrMess_OutOfStore;
   if (unit.has_lines) {
-    dwarf2_line_file *node = static_cast<dwarf2_line_file *>(file->reader_data);
+    Dwarf2LineFile *node = static_cast<Dwarf2LineFile *>(file->reader_data);
     if (!node) return ErrMess_OutOfStore;
     node->program_offset = unit.line_program;
     node->file = file;
     node->next = reader->line_files;
     reader->line_files = node;
-    file->flags = kFileWithLines;
+    file->flags = FileWithLines;
     file->line_info = line_info;
   } else {
-    file->flags = kFileNoLines;
+    file->flags = FileNoLines;
   }
   file->language = unit.language;
-  if (reader->maker) file->flags |= kFileFromMaker;
+  if (reader->maker) file->flags |= FileFromMaker;
   *out = file;
   return 0;
 }
 
 }  // namespace
 
-int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_info, uint32_t *sibling) {
+int dbgread_compile_unit(DbgreadReader *reader, const Dbg_LineInfoOps *line_info, uint32_t *sibling) {
   dbgread_context &info = reader->info;
   UnitAttributes unit;
   int result = read_attributes(reader, &unit, sibling);
@@ -130,8 +130,8 @@ int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_inf
   result = unit_file(reader, unit, name, line_info, &file);
   if (result != 0) return result;
 
-  Dbg_ProcItem *root = dbg_hl_root(table);
-  Dbg_ProcItem *item =
+  DbgProcItem *root = dbg_hl_root(table);
+  DbgProcItem *item =
       root ? dbg_hl_new_proc(table, name, &root->block, -1, dbg_primitive_type(DbgPrim_Void)) : nullptr;
   if (!item) return ErrMess_OutOfStore;
   item->argument_count = -1;
@@ -142,9 +142,9 @@ int dbgread_compile_unit(dbgread_reader *reader, const Dbg_LineInfoOps *line_inf
   item->block.end = unit.high_pc;
   if (file) {
     file->unit_item = item;
-    Dbg_UnitFile *pair = static_cast<Dbg_UnitFile *>(dynarr_add(&table->unit_files));
+    DbgUnitFile *pair = static_cast<DbgUnitFile *>(dynarr_add(&table->unit_files));
     if (!pair) return ErrMess_OutOfStore;
-    *pair = Dbg_UnitFile{item, file};
+    *pair = DbgUnitFile{item, file};
   }
   info.unit_low_pc = unit.low_pc;
   info.unit_high_pc = unit.high_pc;

@@ -12,23 +12,23 @@ const uint32_t kAtDeclaration = 0x3C;
 const uint32_t kAtAbstractOrigin = 0x31;
 
 // The entries a walk reads in the contexts it allows.
-typedef int EntryRoutine(dbgread_reader *reader, dbgread_entry *entry);
+typedef int EntryRoutine(DbgreadReader *reader, DbgreadEntry *entry);
 
-int read_array(dbgread_reader *reader, dbgread_entry *entry);
-int read_enumeration(dbgread_reader *reader, dbgread_entry *entry);
-int read_subrange(dbgread_reader *reader, dbgread_entry *entry);
-int read_enumerator(dbgread_reader *reader, dbgread_entry *entry);
-int read_cached_type(dbgread_reader *reader, dbgread_entry *entry);
-int read_procedure(dbgread_reader *reader, dbgread_entry *entry);
-int read_nothing(dbgread_reader *, dbgread_entry *) { return 0; }
+int read_array(DbgreadReader *reader, DbgreadEntry *entry);
+int read_enumeration(DbgreadReader *reader, DbgreadEntry *entry);
+int read_subrange(DbgreadReader *reader, DbgreadEntry *entry);
+int read_enumerator(DbgreadReader *reader, DbgreadEntry *entry);
+int read_cached_type(DbgreadReader *reader, DbgreadEntry *entry);
+int read_procedure(DbgreadReader *reader, DbgreadEntry *entry);
+int read_nothing(DbgreadReader *, DbgreadEntry *) { return 0; }
 
 enum : uint32_t {
-  kAnyContext = 0xFF,
-  kInSubroutineType = 1u << DbgCtx_SubroutineType,
-  kInProcedure = 1u << DbgCtx_Procedure,
-  kInAggregate = 1u << DbgCtx_Aggregate,
-  kInEnumeration = 1u << DbgCtx_Enumeration,
-  kInArray = 1u << DbgCtx_Array
+  AnyContext = 0xFF,
+  InSubroutineType = 1u << DbgCtx_SubroutineType,
+  InProcedure = 1u << DbgCtx_Procedure,
+  InAggregate = 1u << DbgCtx_Aggregate,
+  InEnumeration = 1u << DbgCtx_Enumeration,
+  InArray = 1u << DbgCtx_Array
 };
 
 // What an entry of a known tag met outside its contexts becomes.
@@ -42,104 +42,104 @@ struct TagRule {
 };
 
 const TagRule kTagRules[] = {
-    {0x01, kAnyContext, read_array, Misplaced_Bad},                    // array type
-    {0x02, kAnyContext, dbgread_aggregate, Misplaced_Bad},             // class type
-    {0x04, kAnyContext, read_enumeration, Misplaced_Bad},              // enumeration type
-    {0x05, kInSubroutineType, dbgread_param_type, Misplaced_Ignored},  // formal parameter
-    {0x05, kInProcedure, dbgread_variable, Misplaced_Ignored},
-    {0x0A, kAnyContext, read_nothing, Misplaced_Bad},             // label
-    {0x0B, kAnyContext, dbgread_lexical_block, Misplaced_Bad},    // lexical block
-    {0x0C, kAnyContext, dbgread_variable, Misplaced_Bad},         // variable of the older tag
-    {0x0D, kInAggregate, dbgread_member, Misplaced_Bad},          // member
-    {0x0F, kAnyContext, read_cached_type, Misplaced_Bad},         // pointer type
-    {0x10, kAnyContext, read_cached_type, Misplaced_Bad},         // reference type
-    {0x13, kAnyContext, dbgread_aggregate, Misplaced_Bad},        // structure type
-    {0x15, kAnyContext, dbgread_subroutine_type, Misplaced_Bad},  // subroutine type
-    {0x16, kAnyContext, dbgread_typedef, Misplaced_Bad},          // typedef
-    {0x17, kAnyContext, dbgread_aggregate, Misplaced_Bad},        // union type
-    {0x18, kAnyContext, read_nothing, Misplaced_Bad},             // unspecified parameters
-    {0x1C, kInAggregate, dbgread_member, Misplaced_Bad},          // inheritance
-    {0x1D, kAnyContext, read_procedure, Misplaced_Bad},           // inlined subroutine
-    {0x1F, kAnyContext, read_nothing, Misplaced_Bad},             // pointer to member type
-    {0x20, kAnyContext, read_nothing, Misplaced_Bad},             // set type
-    {0x21, kInArray, read_subrange, Misplaced_Bad},               // subrange type
-    {0x24, kAnyContext, read_cached_type, Misplaced_Bad},         // base type
-    {0x26, kAnyContext, read_cached_type, Misplaced_Bad},         // const type
-    {0x28, kInEnumeration, read_enumerator, Misplaced_Bad},       // enumerator
-    {0x2E, kAnyContext, read_procedure, Misplaced_Bad},           // subprogram
-    {0x2F, kAnyContext, read_nothing, Misplaced_Bad},             // template type parameter
-    {0x30, kAnyContext, read_nothing, Misplaced_Bad},             // template value parameter
-    {0x34, kAnyContext, dbgread_variable, Misplaced_Bad},         // variable
-    {0x35, kAnyContext, read_cached_type, Misplaced_Bad},         // volatile type
+    {0x01, AnyContext, read_array, Misplaced_Bad},                    // array type
+    {0x02, AnyContext, dbgread_aggregate, Misplaced_Bad},             // class type
+    {0x04, AnyContext, read_enumeration, Misplaced_Bad},              // enumeration type
+    {0x05, InSubroutineType, dbgread_param_type, Misplaced_Ignored},  // formal parameter
+    {0x05, InProcedure, dbgread_variable, Misplaced_Ignored},
+    {0x0A, AnyContext, read_nothing, Misplaced_Bad},             // label
+    {0x0B, AnyContext, dbgread_lexical_block, Misplaced_Bad},    // lexical block
+    {0x0C, AnyContext, dbgread_variable, Misplaced_Bad},         // variable of the older tag
+    {0x0D, InAggregate, dbgread_member, Misplaced_Bad},          // member
+    {0x0F, AnyContext, read_cached_type, Misplaced_Bad},         // pointer type
+    {0x10, AnyContext, read_cached_type, Misplaced_Bad},         // reference type
+    {0x13, AnyContext, dbgread_aggregate, Misplaced_Bad},        // structure type
+    {0x15, AnyContext, dbgread_subroutine_type, Misplaced_Bad},  // subroutine type
+    {0x16, AnyContext, dbgread_typedef, Misplaced_Bad},          // typedef
+    {0x17, AnyContext, dbgread_aggregate, Misplaced_Bad},        // union type
+    {0x18, AnyContext, read_nothing, Misplaced_Bad},             // unspecified parameters
+    {0x1C, InAggregate, dbgread_member, Misplaced_Bad},          // inheritance
+    {0x1D, AnyContext, read_procedure, Misplaced_Bad},           // inlined subroutine
+    {0x1F, AnyContext, read_nothing, Misplaced_Bad},             // pointer to member type
+    {0x20, AnyContext, read_nothing, Misplaced_Bad},             // set type
+    {0x21, InArray, read_subrange, Misplaced_Bad},               // subrange type
+    {0x24, AnyContext, read_cached_type, Misplaced_Bad},         // base type
+    {0x26, AnyContext, read_cached_type, Misplaced_Bad},         // const type
+    {0x28, InEnumeration, read_enumerator, Misplaced_Bad},       // enumerator
+    {0x2E, AnyContext, read_procedure, Misplaced_Bad},           // subprogram
+    {0x2F, AnyContext, read_nothing, Misplaced_Bad},             // template type parameter
+    {0x30, AnyContext, read_nothing, Misplaced_Bad},             // template value parameter
+    {0x34, AnyContext, dbgread_variable, Misplaced_Bad},         // variable
+    {0x35, AnyContext, read_cached_type, Misplaced_Bad},         // volatile type
 };
 
-int walk_children(dbgread_reader *reader, dbgread_entry *entry, Dbg_DeclItem *owner, Dbg_Block *scope, int context,
+int walk_children(DbgreadReader *reader, DbgreadEntry *entry, Dbg_DeclItem *owner, Dbg_Block *scope, int context,
                   void *collector) {
   entry->children_read = 1;
   if (!entry->has_children) return 0;
   return reader->callbacks.read_dies(reader, owner, scope, context, collector);
 }
 
-int read_array(dbgread_reader *reader, dbgread_entry *entry) {
+int read_array(DbgreadReader *reader, DbgreadEntry *entry) {
   Dbg_TypeSpec array;
   int result = dbgread_type_for_entry(reader, entry->tag, entry->offset, &array);
   if (result != 0) return result;
-  Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(dbg_type_record(array));
-  const dbgread_attribute *type = dbgread_find_attribute(&reader->info, 0x49);
+  DbgArrayRecord *record = static_cast<DbgArrayRecord *>(dbg_type_record(array));
+  const DbgreadAttribute *type = dbgread_find_attribute(&reader->info, 0x49);
   if (!type || !record || !entry->has_children) return dbgread_bad_item(reader, entry->offset);
   result = reader->callbacks.read_type_attr(reader, type, &record->element);
   if (result != 0) return result;
   return walk_children(reader, entry, entry->owner, entry->scope, DbgCtx_Array, record);
 }
 
-int read_subrange(dbgread_reader *reader, dbgread_entry *entry) {
-  Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(entry->collector);
+int read_subrange(DbgreadReader *reader, DbgreadEntry *entry) {
+  DbgArrayRecord *record = static_cast<DbgArrayRecord *>(entry->collector);
   if (!record) return dbgread_bad_item(reader, entry->offset);
-  const dbgread_attribute *lower = dbgread_find_attribute(&reader->info, 0x22);
-  const dbgread_attribute *upper = dbgread_find_attribute(&reader->info, 0x2F);
+  const DbgreadAttribute *lower = dbgread_find_attribute(&reader->info, 0x22);
+  const DbgreadAttribute *upper = dbgread_find_attribute(&reader->info, 0x2F);
   record->lower = lower && !lower->is_block ? int32_t(lower->value) : 0;
   bool upper_given = upper && !upper->is_block;
   record->upper = upper_given ? int32_t(upper->value) : 0;
-  record->bound_flags =
-      upper_given ? DbgArray_LowerConstant | DbgArray_UpperConstant : DbgArray_LowerConstant | DbgArray_UpperUndefined;
+  record->bound_flags = upper_given ? DbgArray_LowerConstant | DbgArray_UpperConstant
+                                    : DbgArray_LowerConstant | DbgArray_UpperUndefined;
   return 0;
 }
 
-int read_enumeration(dbgread_reader *reader, dbgread_entry *entry) {
+int read_enumeration(DbgreadReader *reader, DbgreadEntry *entry) {
   const char *name = dbgread_string_of(reader, dbgread_find_attribute(&reader->info, 0x03));
-  const dbgread_attribute *size = dbgread_find_attribute(&reader->info, 0x0B);
+  const DbgreadAttribute *size = dbgread_find_attribute(&reader->info, 0x0B);
   uint32_t byte_size = size && !size->is_block ? size->value : 0;
   // The name lives in .debug_info, which the walk below leaves in place.
-  dbgread_enumerator_node *enumerators = nullptr;
+  DbgreadEnumeratorNode *enumerators = nullptr;
   int result = walk_children(reader, entry, entry->owner, entry->scope, DbgCtx_Enumeration, &enumerators);
   if (result == 0) return dbgread_enumeration(reader, entry, name, byte_size, enumerators);
   while (enumerators) {
-    dbgread_enumerator_node *next = enumerators->next;
+    DbgreadEnumeratorNode *next = enumerators->next;
     free(enumerators);
     enumerators = next;
   }
   return result;
 }
 
-int read_enumerator(dbgread_reader *reader, dbgread_entry *entry) {
-  dbgread_enumerator_node **list = static_cast<dbgread_enumerator_node **>(entry->collector);
+int read_enumerator(DbgreadReader *reader, DbgreadEntry *entry) {
+  DbgreadEnumeratorNode **list = static_cast<DbgreadEnumeratorNode **>(entry->collector);
   if (!list) return dbgread_bad_item(reader, entry->offset);
-  dbgread_enumerator_node *node = static_cast<dbgread_enumerator_node *>(calloc(1, sizeof *node));
+  DbgreadEnumeratorNode *node = static_cast<DbgreadEnumeratorNode *>(calloc(1, sizeof *node));
   if (!node) return ErrMess_OutOfStore;
   node->name = dbgread_string_of(reader, dbgread_find_attribute(&reader->info, 0x03));
-  const dbgread_attribute *value = dbgread_find_attribute(&reader->info, 0x1C);
+  const DbgreadAttribute *value = dbgread_find_attribute(&reader->info, 0x1C);
   node->value = value && !value->is_block ? int32_t(value->value) : 0;
   node->next = *list;
   *list = node;
   return 0;
 }
 
-int read_cached_type(dbgread_reader *reader, dbgread_entry *entry) {
+int read_cached_type(DbgreadReader *reader, DbgreadEntry *entry) {
   Dbg_TypeSpec type;
   return reader->callbacks.type_of_ref(reader, entry->offset, &type);
 }
 
-int read_procedure(dbgread_reader *reader, dbgread_entry *entry) {
+int read_procedure(DbgreadReader *reader, DbgreadEntry *entry) {
   int result = dwarf2_frame_base_record(reader, entry->offset);
   return result != 0 ? result : dbgread_subprogram(reader, entry);
 }
@@ -156,7 +156,7 @@ const TagRule *rule_for(uint32_t tag, int context, bool *known) {
   return first;
 }
 
-int dispatch(dbgread_reader *reader, dbgread_entry *entry) {
+int dispatch(DbgreadReader *reader, DbgreadEntry *entry) {
   bool known = false;
   const TagRule *rule = rule_for(entry->tag, entry->context, &known);
   if (!known) {
@@ -170,17 +170,17 @@ int dispatch(dbgread_reader *reader, dbgread_entry *entry) {
 }
 
 // Appends the attribute values of the entry's abstract origin.
-int read_origin_attributes(dbgread_reader *reader, uint32_t entry_offset) {
+int read_origin_attributes(DbgreadReader *reader, uint32_t entry_offset) {
   dbgread_context &info = reader->info;
-  const dbgread_attribute *origin = dbgread_find_attribute(&info, kAtAbstractOrigin);
+  const DbgreadAttribute *origin = dbgread_find_attribute(&info, kAtAbstractOrigin);
   if (!origin || origin->is_block) return 0;
   uint32_t offset = origin->value;
   if (offset >= info.size) return dbgread_bad_item(reader, entry_offset);
-  const dwarf2_abbrev_table *table = dwarf2_unit_abbrevs(reader, offset);
+  const Dwarf2AbbrevTable *table = dwarf2_unit_abbrevs(reader, offset);
   DbgCursor cursor = dbg_cursor(info.buffer, info.size);
   cursor.position += offset;
   uint32_t code = dbgread_uleb(&cursor);
-  const dwarf2_abbrev *abbrev = nullptr;
+  const Dwarf2Abbrev *abbrev = nullptr;
   if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &abbrev) != 0 || abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
@@ -194,7 +194,7 @@ int read_origin_attributes(dbgread_reader *reader, uint32_t entry_offset) {
 
 }  // namespace
 
-int dwarf2_read_entry_attributes(dbgread_reader *reader, const dwarf2_abbrev *abbrev) {
+int dwarf2_read_entry_attributes(DbgreadReader *reader, const Dwarf2Abbrev *abbrev) {
   dbgread_context &info = reader->info;
   uint32_t entry_offset = info.offset;
   uint32_t end = reader->unit_end < info.size ? reader->unit_end : info.size;
@@ -217,7 +217,7 @@ int dwarf2_read_entry_attributes(dbgread_reader *reader, const dwarf2_abbrev *ab
   return read_origin_attributes(reader, entry_offset);
 }
 
-int dwarf2_skip_children(dbgread_reader *reader) {
+int dwarf2_skip_children(DbgreadReader *reader) {
   dbgread_context &info = reader->info;
   int32_t depth = 1;
   while (depth > 0) {
@@ -225,7 +225,7 @@ int dwarf2_skip_children(dbgread_reader *reader) {
     if (info.offset > reader->unit_end) return dbgread_bad_item(reader, info.offset);
     uint32_t entry_offset = info.offset;
     uint32_t code = dbgread_ctx_uleb(&info);
-    const dwarf2_abbrev *abbrev = nullptr;
+    const Dwarf2Abbrev *abbrev = nullptr;
     if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0)
       return dbgread_bad_item(reader, entry_offset);
     if (abbrev->tag == 0) {
@@ -233,7 +233,7 @@ int dwarf2_skip_children(dbgread_reader *reader) {
       continue;
     }
     // The values are read only to step over them.
-    dbgread_attribute value;
+    DbgreadAttribute value;
     uint32_t end = reader->unit_end < info.size ? reader->unit_end : info.size;
     DbgCursor cursor = dbg_cursor(info.buffer, end);
     cursor.position += info.offset < end ? info.offset : end;
@@ -250,7 +250,7 @@ int dwarf2_skip_children(dbgread_reader *reader) {
   return 0;
 }
 
-int dwarf2_read_dies(dbgread_reader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector) {
+int dwarf2_read_dies(DbgreadReader *reader, Dbg_DeclItem *owner, Dbg_Block *scope, int context, void *collector) {
   dbgread_context &info = reader->info;
   if (reader->nesting >= DbgRead_NestingLimit) return dbgread_bad_item(reader, info.offset);
   ++reader->nesting;
@@ -261,10 +261,10 @@ int dwarf2_read_dies(dbgread_reader *reader, Dbg_DeclItem *owner, Dbg_Block *sco
       result = dbgread_bad_item(reader, info.offset);
       break;
     }
-    dbgread_entry entry = {};
+    DbgreadEntry entry = {};
     entry.offset = info.offset;
     uint32_t code = dbgread_ctx_uleb(&info);
-    const dwarf2_abbrev *abbrev = nullptr;
+    const Dwarf2Abbrev *abbrev = nullptr;
     if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0) {
       result = dbgread_bad_item(reader, entry.offset);
       break;

@@ -10,7 +10,8 @@ namespace {
 
 // Base primitive codes by byte size 0 to 4, for signed and unsigned values.
 const int32_t kSignedBase[] = {DbgPrim_Void, DbgPrim_SignedChar, DbgPrim_Short, DbgPrim_Void, DbgPrim_Int};
-const int32_t kUnsignedBase[] = {DbgPrim_Void, DbgPrim_Char, DbgPrim_UnsignedShort, DbgPrim_Void, DbgPrim_UnsignedInt};
+const int32_t kUnsignedBase[] = {DbgPrim_Void, DbgPrim_Char, DbgPrim_UnsignedShort, DbgPrim_Void,
+                                 DbgPrim_UnsignedInt};
 const uint32_t kWideSize = 8;
 
 int32_t base_code(uint32_t byte_size, bool negative) {
@@ -20,9 +21,9 @@ int32_t base_code(uint32_t byte_size, bool negative) {
   return DbgPrim_Void;
 }
 
-void free_nodes(dbgread_enumerator_node *node) {
+void free_nodes(DbgreadEnumeratorNode *node) {
   while (node) {
-    dbgread_enumerator_node *next = node->next;
+    DbgreadEnumeratorNode *next = node->next;
     free(node);
     node = next;
   }
@@ -30,18 +31,18 @@ void free_nodes(dbgread_enumerator_node *node) {
 
 }  // namespace
 
-int dbgread_enumeration(dbgread_reader *reader, dbgread_entry *entry, const char *name, uint32_t byte_size,
-                        dbgread_enumerator_node *enumerators) {
+int dbgread_enumeration(DbgreadReader *reader, DbgreadEntry *entry, const char *name, uint32_t byte_size,
+                        DbgreadEnumeratorNode *enumerators) {
   Dbg_SymTable *table = reader->info.table;
   Dbg_TypeSpec type;
   int result = dbgread_type_for_entry(reader, entry->tag, entry->offset, &type);
-  Dbg_EnumerationRecord *record = result == 0 ? static_cast<Dbg_EnumerationRecord *>(dbg_type_record(type)) : nullptr;
+  DbgEnumerationRecord *record = result == 0 ? static_cast<DbgEnumerationRecord *>(dbg_type_record(type)) : nullptr;
   if (result == 0 && !record) result = dbgread_bad_item(reader, entry->offset);
 
   // The nodes were pushed, so the list runs from the last enumerator back.
   int32_t count = 0;
   bool negative = false;
-  for (dbgread_enumerator_node *node = enumerators; node; node = node->next) {
+  for (DbgreadEnumeratorNode *node = enumerators; node; node = node->next) {
     ++count;
     if (node->value < 0) negative = true;
   }
@@ -58,10 +59,10 @@ int dbgread_enumeration(dbgread_reader *reader, dbgread_entry *entry, const char
   // Items are made in declaration order: the array is filled from its end
   // with the nodes first, then each node gives way to its item.
   int32_t index = count;
-  for (dbgread_enumerator_node *node = enumerators; result == 0 && node; node = node->next)
+  for (DbgreadEnumeratorNode *node = enumerators; result == 0 && node; node = node->next)
     items[--index] = reinterpret_cast<Dbg_DeclItem *>(node);
   for (index = 0; result == 0 && index < count; ++index) {
-    const dbgread_enumerator_node *node = reinterpret_cast<const dbgread_enumerator_node *>(items[index]);
+    const DbgreadEnumeratorNode *node = reinterpret_cast<const DbgreadEnumeratorNode *>(items[index]);
     const char *text = dbgread_pool_string(table, node->name ? node->name : "");
     items[index] = text ? dbg_hl_new_enumerator(table, text, entry->scope, type, node->value) : nullptr;
     if (!items[index])

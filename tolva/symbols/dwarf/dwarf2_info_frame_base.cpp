@@ -9,14 +9,14 @@
 namespace {
 
 enum : uint32_t {
-  kAtLowPc = 0x11,
-  kAtHighPc = 0x12,
-  kAtFrameBase = 0x40,
-  kAtBodyOffset = 0x2001,  // the body starts this far behind the low pc
-  kAtListBase = 0x2002     // the base address of location lists from this procedure on
+  AtLowPc = 0x11,
+  AtHighPc = 0x12,
+  AtFrameBase = 0x40,
+  AtBodyOffset = 0x2001,  // the body starts this far behind the low pc
+  AtListBase = 0x2002     // the base address of location lists from this procedure on
 };
 
-uint32_t constant_of(const dbgread_attribute *attribute, uint32_t otherwise) {
+uint32_t constant_of(const DbgreadAttribute *attribute, uint32_t otherwise) {
   return attribute && !attribute->is_block ? attribute->value : otherwise;
 }
 
@@ -30,7 +30,7 @@ struct ListSummary {
   int32_t first_operand;
 };
 
-bool summarise_list(dbgread_reader *reader, uint32_t offset, ListSummary *summary) {
+bool summarise_list(DbgreadReader *reader, uint32_t offset, ListSummary *summary) {
   DbgProcessorState *state = reader->info.state;
   DbgCursor cursor = dbg_cursor(reader->loc_buffer, reader->loc_size);
   cursor.position += offset;
@@ -60,10 +60,10 @@ bool summarise_list(dbgread_reader *reader, uint32_t offset, ListSummary *summar
   }
 }
 
-int push_record(dbgread_reader *reader, const Dbg_FrameBaseRecord &fields) {
+int push_record(DbgreadReader *reader, const Dbg_FrameBaseRecord &fields) {
   Dbg_SymTable *table = reader->info.table;
   Dbg_FrameBaseRecord *record = static_cast<Dbg_FrameBaseRecord *>(symtab_alloc(table, sizeof *record));
-  Dbg_FrameBaseLink *link = static_cast<Dbg_FrameBaseLink *>(symtab_alloc(table, sizeof *link));
+  DbgFrameBaseLink *link = static_cast<DbgFrameBaseLink *>(symtab_alloc(table, sizeof *link));
   if (!record || !link) return ErrMess_OutOfStore;
   *record = fields;
   link->record = record;
@@ -74,13 +74,13 @@ int push_record(dbgread_reader *reader, const Dbg_FrameBaseRecord &fields) {
 
 }  // namespace
 
-int dwarf2_frame_base_record(dbgread_reader *reader, uint32_t entry_offset) {
+int dwarf2_frame_base_record(DbgreadReader *reader, uint32_t entry_offset) {
   dbgread_context &info = reader->info;
-  const dbgread_attribute *frame_base = dbgread_find_attribute(&info, kAtFrameBase);
+  const DbgreadAttribute *frame_base = dbgread_find_attribute(&info, AtFrameBase);
   if (!frame_base) return 0;
-  const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc);
-  const dbgread_attribute *high = dbgread_find_attribute(&info, kAtHighPc);
-  const dbgread_attribute *body = dbgread_find_attribute(&info, kAtBodyOffset);
+  const DbgreadAttribute *low = dbgread_find_attribute(&info, AtLowPc);
+  const DbgreadAttribute *high = dbgread_find_attribute(&info, AtHighPc);
+  const DbgreadAttribute *body = dbgread_find_attribute(&info, AtBodyOffset);
   uint32_t low_pc = constant_of(low, 0);
 
   Dbg_FrameBaseRecord fields = {};
@@ -102,7 +102,7 @@ int dwarf2_frame_base_record(dbgread_reader *reader, uint32_t entry_offset) {
 
   uint32_t offset = frame_base->value;
   if (!reader->loc_buffer || offset >= reader->loc_size) return dbgread_bad_item(reader, entry_offset);
-  if (const dbgread_attribute *base = dbgread_find_attribute(&info, kAtListBase))
+  if (const DbgreadAttribute *base = dbgread_find_attribute(&info, AtListBase))
     reader->loc_base = constant_of(base, reader->loc_base);
   ListSummary summary;
   if (!summarise_list(reader, offset, &summary)) return dbgread_bad_item(reader, entry_offset);

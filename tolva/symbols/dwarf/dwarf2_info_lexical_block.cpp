@@ -4,15 +4,15 @@
 #include "dwarf2_info.h"
 
 namespace {
-enum : uint32_t { kAtLowPc = 0x11, kAtHighPc = 0x12 };
+enum : uint32_t { AtLowPc = 0x11, AtHighPc = 0x12 };
 }
 
-int dbgread_lexical_block(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_lexical_block(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
   Dbg_Block *first = dbg_hl_block_of(entry->owner);
   if (!first) return dbgread_bad_item(reader, entry->offset);
-  const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc);
-  const dbgread_attribute *high = dbgread_find_attribute(&info, kAtHighPc);
+  const DbgreadAttribute *low = dbgread_find_attribute(&info, AtLowPc);
+  const DbgreadAttribute *high = dbgread_find_attribute(&info, AtHighPc);
   Dbg_Block *block = static_cast<Dbg_Block *>(symtab_alloc(info.table, sizeof(Dbg_Block)));
   if (!block) return ErrMess_OutOfStore;
   block->enclosing = entry->scope;

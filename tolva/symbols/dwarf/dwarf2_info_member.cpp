@@ -9,20 +9,20 @@
 namespace {
 
 enum : uint32_t {
-  kTagInheritance = 0x1C,
-  kAtSibling = 0x01,
-  kAtLocationOld = 0x02,
-  kAtName = 0x03,
-  kAtByteSize = 0x0B,
-  kAtBitOffset = 0x0C,
-  kAtBitSize = 0x0D,
-  kAtVirtualOld = 0x30,
-  kAtAccessibility = 0x32,
-  kAtDataMemberLocation = 0x38,
-  kAtDeclFile = 0x3A,
-  kAtDeclLine = 0x3B,
+  TagInheritance = 0x1C,
+  AtSibling = 0x01,
+  AtLocationOld = 0x02,
+  AtName = 0x03,
+  AtByteSize = 0x0B,
+  AtBitOffset = 0x0C,
+  AtBitSize = 0x0D,
+  AtVirtualOld = 0x30,
+  AtAccessibility = 0x32,
+  AtDataMemberLocation = 0x38,
+  AtDeclFile = 0x3A,
+  AtDeclLine = 0x3B,
   kAtDeclaration = 0x3C,
-  kAtVirtuality = 0x4C
+  AtVirtuality = 0x4C
 };
 
 const uint8_t kOpPlusUconst = 0x23;
@@ -53,7 +53,7 @@ struct MemberAttributes {
 };
 
 // The byte offset a member location block gives.
-bool offset_of(const dbgread_reader *reader, const dbgread_attribute &attribute, int32_t *offset) {
+bool offset_of(const DbgreadReader *reader, const DbgreadAttribute &attribute, int32_t *offset) {
   if (!attribute.is_block || attribute.value < 1) return false;
   DbgCursor cursor = dbg_cursor(attribute.data + 1, attribute.value - 1);
   uint32_t value = 0;
@@ -68,13 +68,13 @@ bool offset_of(const dbgread_reader *reader, const dbgread_attribute &attribute,
   return true;
 }
 
-int read_attributes(dbgread_reader *reader, MemberAttributes *member) {
+int read_attributes(DbgreadReader *reader, MemberAttributes *member) {
   dbgread_context &info = reader->info;
   *member = MemberAttributes{};
   member->type = dbg_primitive_type(DbgPrim_Void);
   member->byte_offset = -1;
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute attribute = info.attributes[i];
+    const DbgreadAttribute attribute = info.attributes[i];
     int result = 0;
     if (dbgread_is_type_attribute(attribute.code)) {
       result = reader->callbacks.read_type_attr(reader, &attribute, &member->type);
@@ -82,20 +82,20 @@ int read_attributes(dbgread_reader *reader, MemberAttributes *member) {
       continue;
     }
     switch (attribute.code) {
-      case kAtSibling:
-      case kAtVirtualOld:
-      case kAtVirtuality: break;
-      case kAtBitOffset: member->bit_offset = attribute.value; break;
-      case kAtBitSize: member->has_bit_size = true, member->bit_size = attribute.value; break;
-      case kAtByteSize: member->has_byte_size = true, member->byte_size = attribute.value; break;
-      case kAtLocationOld:
-      case kAtDataMemberLocation:
+      case AtSibling:
+      case AtVirtualOld:
+      case AtVirtuality: break;
+      case AtBitOffset: member->bit_offset = attribute.value; break;
+      case AtBitSize: member->has_bit_size = true, member->bit_size = attribute.value; break;
+      case AtByteSize: member->has_byte_size = true, member->byte_size = attribute.value; break;
+      case AtLocationOld:
+      case AtDataMemberLocation:
         if (offset_of(reader, attribute, &member->byte_offset)) member->has_offset = true;
         break;
-      case kAtName: member->name = dbgread_string_of(reader, &attribute); break;
-      case kAtAccessibility: member->flags |= dbgread_access_flags(attribute.value); break;
-      case kAtDeclFile: member->decl_file = attribute.value; break;
-      case kAtDeclLine: member->decl_line = attribute.value; break;
+      case AtName: member->name = dbgread_string_of(reader, &attribute); break;
+      case AtAccessibility: member->flags |= dbgread_access_flags(attribute.value); break;
+      case AtDeclFile: member->decl_file = attribute.value; break;
+      case AtDeclLine: member->decl_line = attribute.value; break;
       case kAtDeclaration: member->declaration = true; break;
       default: result = dbgread_strict_check(&info); break;
     }
@@ -104,9 +104,9 @@ int read_attributes(dbgread_reader *reader, MemberAttributes *member) {
   return 0;
 }
 
-int bit_field_type(dbgread_reader *reader, const MemberAttributes &member, Dbg_TypeSpec *type) {
-  Dbg_BitFieldRecord *record =
-      static_cast<Dbg_BitFieldRecord *>(symtab_alloc(reader->info.table, sizeof(Dbg_BitFieldRecord)));
+int bit_field_type(DbgreadReader *reader, const MemberAttributes &member, Dbg_TypeSpec *type) {
+  DbgBitFieldRecord *record =
+      static_cast<DbgBitFieldRecord *>(symtab_alloc(reader->info.table, sizeof(DbgBitFieldRecord)));
   if (!record) return ErrMess_OutOfStore;
   Container container = kDefaultContainer;
   uint32_t byte_offset = 0;
@@ -127,14 +127,14 @@ int bit_field_type(dbgread_reader *reader, const MemberAttributes &member, Dbg_T
 }
 
 // The C++ spelling of a member's name.
-const char *member_name(dbgread_reader *reader, const dbgread_entry *entry, const MemberAttributes &member) {
+const char *member_name(DbgreadReader *reader, const DbgreadEntry *entry, const MemberAttributes &member) {
   Dbg_SymTable *table = reader->info.table;
   if (dbgread_cplusplus(reader)) {
-    if (entry->tag == kTagInheritance) {
+    if (entry->tag == TagInheritance) {
       const Dbg_TypeSpec &base = member.type;
-      const Dbg_AggregateRecord *record = nullptr;
+      const DbgAggregateRecord *record = nullptr;
       if (base.sort == DbgSort_Structure || base.sort == DbgSort_Class || base.sort == DbgSort_Union)
-        record = static_cast<const Dbg_AggregateRecord *>(dbg_type_record(base));
+        record = static_cast<const DbgAggregateRecord *>(dbg_type_record(base));
       return dbgread_pool_concat(table, "::", record && record->name ? record->name : "BASECLASS");
     }
     if (member.name && (strncmp(member.name, "__P_", 4) == 0 || strncmp(member.name, "__K_", 4) == 0))
@@ -146,15 +146,15 @@ const char *member_name(dbgread_reader *reader, const dbgread_entry *entry, cons
 
 }  // namespace
 
-int dbgread_member(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
-  dbgread_member_list *list = static_cast<dbgread_member_list *>(entry->collector);
+  DbgreadMemberList *list = static_cast<DbgreadMemberList *>(entry->collector);
   if (!list) return dbgread_bad_item(reader, entry->offset);
   MemberAttributes member;
   int result = read_attributes(reader, &member);
   if (result != 0) return result;
 
-  Dbg_MemberRecord *node = static_cast<Dbg_MemberRecord *>(symtab_alloc(info.table, sizeof(Dbg_MemberRecord)));
+  DbgMemberRecord *node = static_cast<DbgMemberRecord *>(symtab_alloc(info.table, sizeof(DbgMemberRecord)));
   if (!node) return ErrMess_OutOfStore;
   node->kind = member.declaration ? DbgMember_Static : DbgMember_Plain;
   node->byte_offset = member.byte_offset;
@@ -164,20 +164,20 @@ int dbgread_member(dbgread_reader *reader, dbgread_entry *entry) {
     if (result != 0) return result;
   }
   node->name = member_name(reader, entry, member);
-  bool named = member.name || (dbgread_cplusplus(reader) && entry->tag == kTagInheritance);
+  bool named = member.name || (dbgread_cplusplus(reader) && entry->tag == TagInheritance);
   if (named && !node->name) return ErrMess_OutOfStore;
   node->position = dbgread_position_word(member.decl_file, member.decl_line);
   node->flags = member.flags;
 
   if (member.declaration) {
-    dbgread_new_variable variable = {};
+    DbgreadNewVariable variable = {};
     variable.name = node->name;
     variable.type = member.type;
     variable.scope = entry->scope;
     variable.scope_bits = dbgread_scope_bits(entry->scope, false);
     variable.flags = member.flags | DbgDeclFlag_Declaration;
     variable.position = node->position;
-    Dbg_VarItem *item = nullptr;
+    DbgVarItem *item = nullptr;
     result = reader->callbacks.make_variable(reader, &variable, &item);
     if (result != 0) return result;
     if (item) {

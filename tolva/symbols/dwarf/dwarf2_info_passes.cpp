@@ -19,7 +19,7 @@ struct UnitHeader {
   uint32_t abbrev_offset;
 };
 
-bool read_header(const dbgread_reader *reader, uint32_t offset, UnitHeader *header) {
+bool read_header(const DbgreadReader *reader, uint32_t offset, UnitHeader *header) {
   if (uint64_t(offset) + kUnitHeaderSize > reader->info.size) return false;
   DbgCursor cursor = dbg_cursor(reader->info.buffer, reader->info.size);
   cursor.position += offset;
@@ -31,18 +31,18 @@ bool read_header(const dbgread_reader *reader, uint32_t offset, UnitHeader *head
 
 // Units may be padded to a multiple of 4: the rounded cursor is kept only
 // when a plausible header lies there.
-uint32_t aligned_unit_start(const dbgread_reader *reader, uint32_t cursor) {
+uint32_t aligned_unit_start(const DbgreadReader *reader, uint32_t cursor) {
   uint32_t rounded = (cursor + 3) & ~3u;
   if (rounded == cursor || rounded < cursor) return cursor;
   UnitHeader header;
   if (!read_header(reader, rounded, &header)) return cursor;
-  bool plausible =
-      header.version == kVersion && header.length <= reader->info.size && header.abbrev_offset <= reader->abbrev_size;
+  bool plausible = header.version == kVersion && header.length <= reader->info.size &&
+                   header.abbrev_offset <= reader->abbrev_size;
   return plausible ? rounded : cursor;
 }
 
 // First pass over one unit: the header check, the map entry and the table.
-int map_unit(dbgread_reader *reader, uint32_t start, uint32_t *next) {
+int map_unit(DbgreadReader *reader, uint32_t start, uint32_t *next) {
   UnitHeader header;
   if (!read_header(reader, start, &header)) return dbgread_bad_item(reader, start);
   // A unit must lie inside the section, with its table inside .debug_abbrev.
@@ -64,7 +64,7 @@ int map_unit(dbgread_reader *reader, uint32_t start, uint32_t *next) {
   return 0;
 }
 
-void note_language(const dbgread_reader *reader, Dbg_ProducerRecord *producer) {
+void note_language(const DbgreadReader *reader, DbgProducerRecord *producer) {
   if (!producer) return;
   const dbgread_context &info = reader->info;
   if (producer->entry >= info.unit_low_pc && producer->entry < info.unit_high_pc)
@@ -72,7 +72,7 @@ void note_language(const dbgread_reader *reader, Dbg_ProducerRecord *producer) {
   if (info.unit_language >= 0 && info.unit_language < 32) producer->languages |= 1u << info.unit_language;
 }
 
-int read_passes(dbgread_reader *reader, Dbg_ProducerRecord *producer) {
+int read_passes(DbgreadReader *reader, DbgProducerRecord *producer) {
   dbgread_context &info = reader->info;
 
   // First pass: every unit header.
@@ -104,13 +104,13 @@ int read_passes(dbgread_reader *reader, Dbg_ProducerRecord *producer) {
 
 }  // namespace
 
-int dwarf2_read_info(DbgProcessorState *state, Dbg_SymTable *table, dbgread_reader *reader,
-                     Dbg_ProducerRecord *producer) {
+int dwarf2_read_info(DbgProcessorState *state, Dbg_SymTable *table, DbgreadReader *reader,
+                     DbgProducerRecord *producer) {
   if (!reader->abbrev_buffer) return ErrMess_BadQIF;
   int result = dwarf2_reader_init(reader, state, table);
   if (result == 0) result = read_passes(reader, producer);
   dwarf2_reader_free(reader);
   // The line reader fills the reader data of these files again.
-  for (dwarf2_line_file *node = reader->line_files; node; node = node->next) node->file->reader_data = nullptr;
+  for (Dwarf2LineFile *node = reader->line_files; node; node = node->next) node->file->reader_data = nullptr;
   return result;
 }

@@ -28,9 +28,9 @@ const SectionName kSectionNames[] = {
     {".debug_line", Role_Line}, {".debug_frame", Role_Frame},   {".debug_macinfo", Role_Macros},
 };
 
-void find_sections(Dbg_DebugSection *sections, const Dbg_DebugSection *found[Role_Count]) {
+void find_sections(DbgDebugSection *sections, const DbgDebugSection *found[Role_Count]) {
   for (int role = 0; role < Role_Count; ++role) found[role] = nullptr;
-  for (const Dbg_DebugSection *section = sections; section; section = section->next) {
+  for (const DbgDebugSection *section = sections; section; section = section->next) {
     if (!section->name) continue;
     for (const SectionName &known : kSectionNames)
       if (strcmp(section->name, known.name) == 0 && !found[known.role]) found[known.role] = section;
@@ -38,7 +38,7 @@ void find_sections(Dbg_DebugSection *sections, const Dbg_DebugSection *found[Rol
 }
 
 // A section kept for the table's life, in its pools.
-int read_into_pools(FILE *file, Dbg_SymTable *table, const Dbg_DebugSection *section, uint8_t **buffer) {
+int read_into_pools(FILE *file, Dbg_SymTable *table, const DbgDebugSection *section, uint8_t **buffer) {
   *buffer = nullptr;
   int64_t length = image_file_length(file);
   if (length < 0 || int64_t(section->file_offset) + int64_t(section->size) > length) return ErrMess_FileTooShort;
@@ -68,19 +68,20 @@ int test_interrupted(DbgProcessorState *state, const char *, Dbg_SourceFile *, v
 
 }  // namespace
 
-int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
-                Dbg_ProducerRecord *producer) {
+int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
+                DbgProducerRecord *producer) {
   dwarf2_frame_free(state);
-  const Dbg_DebugSection *found[Role_Count];
+  const DbgDebugSection *found[Role_Count];
   find_sections(sections, found);
-  dbgread_reader *reader = static_cast<dbgread_reader *>(calloc(1, sizeof(dbgread_reader)));
+  DbgreadReader *reader = static_cast<DbgreadReader *>(calloc(1, sizeof(DbgreadReader)));
   if (!reader) return ErrMess_OutOfStore;
 
   Outcome outcome;
   uint8_t *loc = nullptr;
   uint8_t *abbrev = nullptr;
   uint8_t *info = nullptr;
-  if (found[Role_Loc] && found[Role_Loc]->size != 0) outcome.note(read_into_pools(file, table, found[Role_Loc], &loc));
+  if (found[Role_Loc] && found[Role_Loc]->size != 0)
+    outcome.note(read_into_pools(file, table, found[Role_Loc], &loc));
   if (outcome.error == 0 && found[Role_Abbrev])
     outcome.note(image_read_block(file, found[Role_Abbrev]->file_offset, found[Role_Abbrev]->size, &abbrev));
   if (outcome.error == 0 && found[Role_Info])
@@ -104,10 +105,11 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_D
     uint8_t *lines = nullptr;
     int result = read_into_pools(file, table, found[Role_Line], &lines);
     if (result == 0)
-      result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files, &reader->info.warning,
-                                 reader->line_programs);
+      result = dwarf2_read_lines(state, table, lines, found[Role_Line]->size, reader->line_files,
+                                 &reader->info.warning, reader->line_programs);
     outcome.note(result);
-    if (outcome.error == 0 && found[Role_Info]) outcome.note(Dbg_EnumerateFiles(state, table, test_interrupted, nullptr));
+    if (outcome.error == 0 && found[Role_Info])
+      outcome.note(Dbg_EnumerateFiles(state, table, test_interrupted, nullptr));
   }
   reader->line_programs = dynarr_free(reader->line_programs);
 

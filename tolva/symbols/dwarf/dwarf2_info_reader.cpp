@@ -5,13 +5,13 @@
 
 namespace {
 
-const dbgread_callbacks kDwarf2Callbacks = {
+const DbgreadCallbacks kDwarf2Callbacks = {
     dwarf2_read_dies, dwarf2_read_type_attr, dwarf2_location_attr, dwarf2_type_of_ref, dwarf2_make_variable,
 };
 
 }  // namespace
 
-int dwarf2_reader_init(dbgread_reader *reader, DbgProcessorState *state, Dbg_SymTable *table) {
+int dwarf2_reader_init(DbgreadReader *reader, DbgProcessorState *state, Dbg_SymTable *table) {
   dbgread_context &info = reader->info;
   info.state = state;
   info.table = table;
@@ -27,7 +27,7 @@ int dwarf2_reader_init(dbgread_reader *reader, DbgProcessorState *state, Dbg_Sym
   return 0;
 }
 
-void dwarf2_reader_free(dbgread_reader *reader) {
+void dwarf2_reader_free(DbgreadReader *reader) {
   dbgread_context &info = reader->info;
   dbgread_decl_map_free(info.decl_map);
   info.decl_map = nullptr;

@@ -47,12 +47,12 @@ uint32_t dbgread_scope_bits(const Dbg_Block *scope, bool external) {
   return external ? DbgScope_External : DbgScope_NotExternal;
 }
 
-int dbgread_bad_item(dbgread_reader *reader, uint32_t offset) {
+int dbgread_bad_item(DbgreadReader *reader, uint32_t offset) {
   dbg_set_error_detail(reader->info.section_name, int(offset));
   return ErrMess_BadDbgDataItem;
 }
 
-void dbgread_report(dbgread_reader *reader, int warning, const char *format, ...) {
+void dbgread_report(DbgreadReader *reader, int warning, const char *format, ...) {
   dbgread_report_header(reader->info.state, reader->info.warning);
   va_list args;
   va_start(args, format);
@@ -81,7 +81,7 @@ const char *dbgread_pool_concat(Dbg_SymTable *table, const char *a, const char *
   return piece + 1;
 }
 
-const char *dbgread_string_of(const dbgread_reader *reader, const dbgread_attribute *attribute) {
+const char *dbgread_string_of(const DbgreadReader *reader, const DbgreadAttribute *attribute) {
   if (!attribute || !attribute->is_block || !attribute->data) return nullptr;
   const uint8_t *end = reader->info.buffer + reader->info.size;
   const uint8_t *terminator = attribute->data + attribute->value;

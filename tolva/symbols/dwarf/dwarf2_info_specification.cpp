@@ -9,14 +9,15 @@
 
 namespace {
 
-enum { kMaxClassDepth = 64 };
+enum { MaxClassDepth = 64 };
 
 const char *const kUnnamed = "<NULL>";
 
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 // The member's own name as a qualified name spells it.
-void member_name(const Dbg_DeclItem *declaration, const Dbg_DeclItem *owner, const char **first, const char **second) {
+void member_name(const Dbg_DeclItem *declaration, const Dbg_DeclItem *owner, const char **first,
+                 const char **second) {
   const char *name = declaration->name ? declaration->name : kUnnamed;
   const char *class_name = owner->name ? owner->name : kUnnamed;
   *second = nullptr;
@@ -34,10 +35,10 @@ void member_name(const Dbg_DeclItem *declaration, const Dbg_DeclItem *owner, con
 
 // "C1::C2::...::member" for a declaration inside class scopes, innermost last.
 const char *qualified_name(Dbg_SymTable *table, const Dbg_DeclItem *declaration, int *class_count) {
-  const Dbg_DeclItem *classes[kMaxClassDepth];
+  const Dbg_DeclItem *classes[MaxClassDepth];
   int count = 0;
   for (const Dbg_DeclItem *scope = dbg_hl_owner(declaration);
-       scope && scope->kind == DbgDecl_ClassScope && count < kMaxClassDepth; scope = dbg_hl_owner(scope))
+       scope && scope->kind == DbgDecl_ClassScope && count < MaxClassDepth; scope = dbg_hl_owner(scope))
     classes[count++] = scope;
   *class_count = count;
   const char *first = nullptr;
@@ -65,7 +66,7 @@ const char *qualified_name(Dbg_SymTable *table, const Dbg_DeclItem *declaration,
 
 }  // namespace
 
-int dbgread_specification(dbgread_reader *reader, uint32_t offset, uint32_t address, const char **name,
+int dbgread_specification(DbgreadReader *reader, uint32_t offset, uint32_t address, const char **name,
                           Dbg_TypeSpec *type, Dbg_DeclItem **declaration, int *nested) {
   dbgread_context &info = reader->info;
   *nested = 0;

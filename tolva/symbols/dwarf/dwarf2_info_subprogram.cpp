@@ -10,27 +10,27 @@
 namespace {
 
 enum : uint32_t {
-  kAtSibling = 0x01,
-  kAtName = 0x03,
-  kAtMemberRef = 0x14,
-  kAtLowPc = 0x11,
-  kAtHighPc = 0x12,
-  kAtInline = 0x20,
-  kAtVirtualOld = 0x30,
-  kAtAccessibility = 0x32,
-  kAtArtificial = 0x34,
-  kAtDeclFile = 0x3A,
-  kAtDeclLine = 0x3B,
+  AtSibling = 0x01,
+  AtName = 0x03,
+  AtMemberRef = 0x14,
+  AtLowPc = 0x11,
+  AtHighPc = 0x12,
+  AtInline = 0x20,
+  AtVirtualOld = 0x30,
+  AtAccessibility = 0x32,
+  AtArtificial = 0x34,
+  AtDeclFile = 0x3A,
+  AtDeclLine = 0x3B,
   kAtDeclaration = 0x3C,
-  kAtExternal = 0x3F,
-  kAtFrameBase = 0x40,
-  kAtSpecification = 0x47,
-  kAtVirtuality = 0x4C,
-  kAtEntryOffset = 0x2000,
-  kAtBodyOffset = 0x2001,
-  kAtListBase = 0x2002,
-  kAtMakerFlag = 0x202,
-  kAtEntryAddress = 0x203
+  AtExternal = 0x3F,
+  AtFrameBase = 0x40,
+  AtSpecification = 0x47,
+  AtVirtuality = 0x4C,
+  AtEntryOffset = 0x2000,
+  AtBodyOffset = 0x2001,
+  AtListBase = 0x2002,
+  AtMakerFlag = 0x202,
+  AtEntryAddress = 0x203
 };
 
 // Names a C++ user never calls by name.
@@ -54,7 +54,7 @@ struct ProcAttributes {
   uint32_t entry_value;
 };
 
-int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
+int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
   dbgread_context &info = reader->info;
   *proc = ProcAttributes{};
   proc->name = "<NULL>";
@@ -62,9 +62,9 @@ int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
   proc->low_pc = proc->high_pc = 0xFFFFFFFFu;
   // The low pc is read first, wherever it stands among the attributes, so that
   // the message about a DW_AT_specification entry can name it.
-  if (const dbgread_attribute *low = dbgread_find_attribute(&info, kAtLowPc)) proc->low_pc = low->value;
+  if (const DbgreadAttribute *low = dbgread_find_attribute(&info, AtLowPc)) proc->low_pc = low->value;
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute attribute = info.attributes[i];
+    const DbgreadAttribute attribute = info.attributes[i];
     int result = 0;
     if (dbgread_is_type_attribute(attribute.code)) {
       result = reader->callbacks.read_type_attr(reader, &attribute, &proc->type);
@@ -72,38 +72,38 @@ int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
       continue;
     }
     switch (attribute.code) {
-      case kAtSibling:
-      case kAtExternal:
-      case kAtFrameBase:
-      case kAtBodyOffset:
-      case kAtListBase:
-      case kAtMakerFlag: break;
-      case kAtName:
+      case AtSibling:
+      case AtExternal:
+      case AtFrameBase:
+      case AtBodyOffset:
+      case AtListBase:
+      case AtMakerFlag: break;
+      case AtName:
         if (const char *name = dbgread_string_of(reader, &attribute)) proc->name = name;
         break;
-      case kAtLowPc: proc->low_pc = attribute.value, proc->has_low = true; break;
-      case kAtHighPc: proc->high_pc = attribute.value, proc->has_high = true; break;
-      case kAtMemberRef: {
+      case AtLowPc: proc->low_pc = attribute.value, proc->has_low = true; break;
+      case AtHighPc: proc->high_pc = attribute.value, proc->has_high = true; break;
+      case AtMemberRef: {
         Dbg_TypeSpec member;
         result = attribute.is_block ? 0 : reader->callbacks.type_of_ref(reader, attribute.value, &member);
         if (result == ErrMess_OutOfStore) return result;
         break;
       }
-      case kAtInline:
+      case AtInline:
         if (attribute.value == 1 || attribute.value == 3) proc->inlined = true;
         break;
-      case kAtVirtualOld:
-      case kAtVirtuality:
+      case AtVirtualOld:
+      case AtVirtuality:
         if (attribute.value != 0) proc->flags |= DbgDeclFlag_Virtual;
         break;
-      case kAtAccessibility: proc->flags |= dbgread_access_flags(attribute.value); break;
-      case kAtArtificial:
+      case AtAccessibility: proc->flags |= dbgread_access_flags(attribute.value); break;
+      case AtArtificial:
         if (attribute.value == 1) proc->flags |= DbgDeclFlag_Artificial;
         break;
-      case kAtDeclFile: proc->decl_file = attribute.value; break;
-      case kAtDeclLine: proc->decl_line = attribute.value; break;
+      case AtDeclFile: proc->decl_file = attribute.value; break;
+      case AtDeclLine: proc->decl_line = attribute.value; break;
       case kAtDeclaration: proc->declaration = true; break;
-      case kAtSpecification: {
+      case AtSpecification: {
         Dbg_DeclItem *declaration = nullptr;
         result = dbgread_specification(reader, attribute.value, proc->low_pc, &proc->name, &proc->type, &declaration,
                                        &proc->nested_specification);
@@ -111,8 +111,8 @@ int read_attributes(dbgread_reader *reader, ProcAttributes *proc) {
         proc->name_from_specification = true;
         break;
       }
-      case kAtEntryOffset: proc->entry_kind = 1, proc->entry_value = attribute.value; break;
-      case kAtEntryAddress: proc->entry_kind = 2, proc->entry_value = attribute.value; break;
+      case AtEntryOffset: proc->entry_kind = 1, proc->entry_value = attribute.value; break;
+      case AtEntryAddress: proc->entry_kind = 2, proc->entry_value = attribute.value; break;
       default: result = dbgread_strict_check(&info); break;
     }
     if (result != 0) return result;
@@ -129,7 +129,7 @@ bool hidden_cplusplus_name(const char *name) {
 
 }  // namespace
 
-int dbgread_subprogram(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
   ProcAttributes proc;
   int result = read_attributes(reader, &proc);
@@ -138,7 +138,7 @@ int dbgread_subprogram(dbgread_reader *reader, dbgread_entry *entry) {
   bool in_class_body = entry->context == DbgCtx_Aggregate;
 
   const char *name = proc.name_from_specification ? proc.name : dbgread_pool_string(info.table, proc.name);
-  Dbg_ProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
+  DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
   if (!item) return ErrMess_OutOfStore;
   item->argument_count = 0;
   if ((in_class_body && cplusplus) || proc.name_from_specification || proc.declaration ||

@@ -4,10 +4,10 @@
 #include "dwarf2_info.h"
 
 namespace {
-enum : uint32_t { kAtName = 0x03 };
+enum : uint32_t { AtName = 0x03 };
 }
 
-int dbgread_typedef(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_typedef(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
   Dbg_TypeSpec typedef_type;
   int result = dbgread_type_for_entry(reader, entry->tag, entry->offset, &typedef_type);
@@ -18,10 +18,10 @@ int dbgread_typedef(dbgread_reader *reader, dbgread_entry *entry) {
   Dbg_TypeSpec named = dbg_primitive_type(DbgPrim_Void);
   const char *name = nullptr;
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute attribute = info.attributes[i];
+    const DbgreadAttribute attribute = info.attributes[i];
     if (dbgread_is_type_attribute(attribute.code))
       result = reader->callbacks.read_type_attr(reader, &attribute, &named);
-    else if (attribute.code == kAtName)
+    else if (attribute.code == AtName)
       name = dbgread_string_of(reader, &attribute);
     else
       result = dbgread_strict_check(&info);

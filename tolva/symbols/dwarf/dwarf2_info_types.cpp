@@ -8,23 +8,23 @@
 namespace {
 
 enum : uint32_t {
-  kTagArray = 0x01,
-  kTagClass = 0x02,
-  kTagEnumeration = 0x04,
-  kTagPointer = 0x0F,
-  kTagReference = 0x10,
-  kTagStructure = 0x13,
-  kTagSubroutineType = 0x15,
-  kTagTypedef = 0x16,
-  kTagUnion = 0x17,
-  kTagSet = 0x20,
-  kTagSubrange = 0x21,
-  kTagBase = 0x24,
-  kTagConst = 0x26,
-  kTagVolatile = 0x35
+  TagArray = 0x01,
+  TagClass = 0x02,
+  TagEnumeration = 0x04,
+  TagPointer = 0x0F,
+  TagReference = 0x10,
+  TagStructure = 0x13,
+  TagSubroutineType = 0x15,
+  TagTypedef = 0x16,
+  TagUnion = 0x17,
+  TagSet = 0x20,
+  TagSubrange = 0x21,
+  TagBase = 0x24,
+  TagConst = 0x26,
+  TagVolatile = 0x35
 };
 
-enum : uint32_t { kAtName = 0x03, kAtByteSize = 0x0B, kAtEncoding = 0x3E, kAtType = 0x49 };
+enum : uint32_t { AtName = 0x03, AtByteSize = 0x0B, AtEncoding = 0x3E, AtType = 0x49 };
 
 // Primitive codes of the base-type encodings by byte size 1, 2, 4, 8 and any other.
 struct EncodingRow {
@@ -59,7 +59,7 @@ const uint8_t kMaxPointerDepth = 0xFF;
 // The attribute values of the entry at an offset, read without touching the
 // reader's attribute array.
 struct EntryValues {
-  const dwarf2_abbrev *abbrev;
+  const Dwarf2Abbrev *abbrev;
   bool has_type;
   uint32_t type;
   bool has_byte_size;
@@ -69,46 +69,46 @@ struct EntryValues {
   bool other_attributes;
 };
 
-int read_entry_values(dbgread_reader *reader, uint32_t offset, EntryValues *values) {
+int read_entry_values(DbgreadReader *reader, uint32_t offset, EntryValues *values) {
   dbgread_context &info = reader->info;
   *values = EntryValues{};
-  const dwarf2_abbrev_table *table = dwarf2_unit_abbrevs(reader, offset);
+  const Dwarf2AbbrevTable *table = dwarf2_unit_abbrevs(reader, offset);
   DbgCursor cursor = dbg_cursor(info.buffer, info.size);
   cursor.position += offset;
   uint32_t code = dbgread_uleb(&cursor);
   if (cursor.overrun || dwarf2_abbrev_of_code(table, code, &values->abbrev) != 0 || values->abbrev->tag == 0)
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *pair = values->abbrev->attribute_forms; pair[0] != 0; pair += 2) {
-    dbgread_attribute value;
+    DbgreadAttribute value;
     if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) != 0)
       return cursor.overrun ? dbgread_bad_item(reader, offset) : ErrMess_DbgTable_Corrupt;
     bool constant = !value.is_block;
     switch (pair[0]) {
-      case kAtType:
+      case AtType:
         values->has_type = constant;
         values->type = value.value;
         break;
-      case kAtByteSize:
+      case AtByteSize:
         values->has_byte_size = constant;
         values->byte_size = value.value;
         break;
-      case kAtEncoding:
+      case AtEncoding:
         values->has_encoding = constant;
         values->encoding = value.value;
         break;
-      case kAtName: break;
+      case AtName: break;
       default: values->other_attributes = true; break;
     }
   }
   return 0;
 }
 
-int remember(dbgread_reader *reader, uint32_t offset, const Dbg_TypeSpec &type) {
+int remember(DbgreadReader *reader, uint32_t offset, const Dbg_TypeSpec &type) {
   int result = dbgread_type_map_add(reader->info.type_map, offset, &type);
   return result == ErrMess_OutOfStore ? result : 0;
 }
 
-int derived_type(dbgread_reader *reader, uint32_t offset, const EntryValues &values, Dbg_TypeSpec *type) {
+int derived_type(DbgreadReader *reader, uint32_t offset, const EntryValues &values, Dbg_TypeSpec *type) {
   Dbg_TypeSpec target = dbg_primitive_type(DbgPrim_Void);
   if (values.has_type) {
     if (values.type >= reader->info.size) return dbgread_bad_item(reader, offset);
@@ -122,7 +122,7 @@ int derived_type(dbgread_reader *reader, uint32_t offset, const EntryValues &val
     if (result != 0) return result;
   }
   uint32_t tag = values.abbrev->tag;
-  if (tag == kTagPointer || tag == kTagReference) {
+  if (tag == TagPointer || tag == TagReference) {
     if (target.pointer_depth == kMaxPointerDepth) return ErrMess_DbgTable_Corrupt;
     ++target.pointer_depth;
   }
@@ -130,12 +130,13 @@ int derived_type(dbgread_reader *reader, uint32_t offset, const EntryValues &val
   return remember(reader, offset, target);
 }
 
-int base_type(dbgread_reader *reader, uint32_t offset, const EntryValues &values, Dbg_TypeSpec *type) {
+int base_type(DbgreadReader *reader, uint32_t offset, const EntryValues &values, Dbg_TypeSpec *type) {
   if (values.other_attributes) {
     int result = dbgread_strict_check(&reader->info);
     if (result != 0) return result;
   }
-  if (!values.has_byte_size || (values.byte_size != 0 && !values.has_encoding)) return dbgread_bad_item(reader, offset);
+  if (!values.has_byte_size || (values.byte_size != 0 && !values.has_encoding))
+    return dbgread_bad_item(reader, offset);
   int32_t code = DbgPrim_Void;
   if (values.byte_size != 0) {
     const EncodingRow *row = nullptr;
@@ -153,13 +154,13 @@ int base_type(dbgread_reader *reader, uint32_t offset, const EntryValues &values
 }
 
 template <typename Record>
-uintptr_t pool_record(dbgread_reader *reader) {
+uintptr_t pool_record(DbgreadReader *reader) {
   return reinterpret_cast<uintptr_t>(symtab_alloc(reader->info.table, sizeof(Record)));
 }
 
 }  // namespace
 
-int dbgread_type_for_entry(dbgread_reader *reader, uint32_t tag, uint32_t position, Dbg_TypeSpec *type) {
+int dbgread_type_for_entry(DbgreadReader *reader, uint32_t tag, uint32_t position, Dbg_TypeSpec *type) {
   if (const Dbg_TypeSpec *known = dbgread_type_map_lookup(reader->info.type_map, position)) {
     *type = *known;
     return 0;
@@ -168,18 +169,18 @@ int dbgread_type_for_entry(dbgread_reader *reader, uint32_t tag, uint32_t positi
   uintptr_t detail = 0;
   bool needs_record = true;
   switch (tag) {
-    case kTagArray: sort = DbgSort_Array, detail = pool_record<Dbg_ArrayRecord>(reader); break;
-    case kTagClass: sort = DbgSort_Class, detail = pool_record<Dbg_AggregateRecord>(reader); break;
-    case kTagEnumeration: sort = DbgSort_Enumeration, detail = pool_record<Dbg_EnumerationRecord>(reader); break;
-    case kTagStructure: sort = DbgSort_Structure, detail = pool_record<Dbg_AggregateRecord>(reader); break;
-    case kTagSubroutineType: sort = DbgSort_Function, detail = pool_record<Dbg_FunctionRecord>(reader); break;
-    case kTagTypedef:
+    case TagArray: sort = DbgSort_Array, detail = pool_record<DbgArrayRecord>(reader); break;
+    case TagClass: sort = DbgSort_Class, detail = pool_record<DbgAggregateRecord>(reader); break;
+    case TagEnumeration: sort = DbgSort_Enumeration, detail = pool_record<DbgEnumerationRecord>(reader); break;
+    case TagStructure: sort = DbgSort_Structure, detail = pool_record<DbgAggregateRecord>(reader); break;
+    case TagSubroutineType: sort = DbgSort_Function, detail = pool_record<DbgFunctionRecord>(reader); break;
+    case TagTypedef:
       sort = DbgSort_Typedef;
       detail = reinterpret_cast<uintptr_t>(dbg_hl_new_typename_record(reader->info.table));
       break;
-    case kTagUnion: sort = DbgSort_Union, detail = pool_record<Dbg_AggregateRecord>(reader); break;
-    case kTagSet: sort = DbgSort_Set, needs_record = false; break;
-    case kTagSubrange: sort = DbgSort_Subrange, needs_record = false; break;
+    case TagUnion: sort = DbgSort_Union, detail = pool_record<DbgAggregateRecord>(reader); break;
+    case TagSet: sort = DbgSort_Set, needs_record = false; break;
+    case TagSubrange: sort = DbgSort_Subrange, needs_record = false; break;
     default: needs_record = false; break;
   }
   if (needs_record && !detail) return ErrMess_OutOfStore;
@@ -187,7 +188,7 @@ int dbgread_type_for_entry(dbgread_reader *reader, uint32_t tag, uint32_t positi
   return remember(reader, position, *type);
 }
 
-int dwarf2_type_of_ref(dbgread_reader *reader, uint32_t offset, Dbg_TypeSpec *type) {
+int dwarf2_type_of_ref(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type) {
   if (const Dbg_TypeSpec *known = dbgread_type_map_lookup(reader->info.type_map, offset)) {
     *type = *known;
     return 0;
@@ -197,16 +198,16 @@ int dwarf2_type_of_ref(dbgread_reader *reader, uint32_t offset, Dbg_TypeSpec *ty
   int result = read_entry_values(reader, offset, &values);
   if (result != 0) return result;
   switch (values.abbrev->tag) {
-    case kTagPointer:
-    case kTagReference:
-    case kTagConst:
-    case kTagVolatile: return derived_type(reader, offset, values, type);
-    case kTagBase: return base_type(reader, offset, values, type);
+    case TagPointer:
+    case TagReference:
+    case TagConst:
+    case TagVolatile: return derived_type(reader, offset, values, type);
+    case TagBase: return base_type(reader, offset, values, type);
     default: return dbgread_type_for_entry(reader, values.abbrev->tag, offset, type);
   }
 }
 
-int dwarf2_read_type_attr(dbgread_reader *reader, const dbgread_attribute *attribute, Dbg_TypeSpec *type) {
+int dwarf2_read_type_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type) {
   int result = attribute->is_block ? dbgread_bad_item(reader, reader->info.offset)
                                    : dwarf2_type_of_ref(reader, attribute->value, type);
   if (result == 0 || result == ErrMess_OutOfStore || result == ErrMess_Interrupted) return result;

@@ -8,7 +8,7 @@ namespace {
 const uint32_t kTagCompileUnit = 0x11;
 const uint32_t kHeaderSize = 11;  // length, version, abbreviation offset, address size
 
-void reset_unit(dbgread_reader *reader, uint32_t start, uint32_t end) {
+void reset_unit(DbgreadReader *reader, uint32_t start, uint32_t end) {
   dbgread_context &info = reader->info;
   info.unit_start = start;
   info.unit_low_pc = 0xFFFFFFFFu;
@@ -28,7 +28,7 @@ void reset_unit(dbgread_reader *reader, uint32_t start, uint32_t end) {
 
 }  // namespace
 
-int dwarf2_read_unit(dbgread_reader *reader) {
+int dwarf2_read_unit(DbgreadReader *reader) {
   dbgread_context &info = reader->info;
   uint32_t start = info.offset;
   uint32_t length = dbgread_ctx_word(&info);
@@ -37,7 +37,7 @@ int dwarf2_read_unit(dbgread_reader *reader) {
   info.offset = start + kHeaderSize;
 
   uint32_t abbrev_offset = 0;
-  if (dbgread_unit_pair *unit = dbgread_unit_find(&info, info.buffer + start)) {
+  if (DbgreadUnitPair *unit = dbgread_unit_find(&info, info.buffer + start)) {
     DbgCursor cursor = dbg_cursor(info.buffer, info.size);
     cursor.position += unit->key + 6;
     abbrev_offset = dbgread_word(info.state, &cursor);
@@ -45,14 +45,14 @@ int dwarf2_read_unit(dbgread_reader *reader) {
   reader->abbrevs = dwarf2_find_abbrevs(reader, dwarf2_correct_abbrev_offset(reader, abbrev_offset));
   if (!reader->abbrevs) {
     dbgread_report(reader, ErrMess_DbgTable_Corrupt,
-                   "ERROR: Abbreviation table at 0x%lx at position 0x%lx was not found\n", (unsigned long)abbrev_offset,
-                   (unsigned long)info.offset);
+                   "ERROR: Abbreviation table at 0x%lx at position 0x%lx was not found\n",
+                   (unsigned long)abbrev_offset, (unsigned long)info.offset);
     return ErrMess_DbgTable_Corrupt;
   }
 
   uint32_t entry_offset = info.offset;
   uint32_t code = dbgread_ctx_uleb(&info);
-  const dwarf2_abbrev *abbrev = nullptr;
+  const Dwarf2Abbrev *abbrev = nullptr;
   if (info.overrun || dwarf2_abbrev_of_code(reader->abbrevs, code, &abbrev) != 0 || abbrev->tag != kTagCompileUnit)
     return dbgread_bad_item(reader, entry_offset);
   reader->abbrev = abbrev;
@@ -65,7 +65,7 @@ int dwarf2_read_unit(dbgread_reader *reader) {
   if (result != 0) return result;
 
   uint32_t sibling = 0;
-  result = dbgread_compile_unit(reader, &dwarf2_line_info, &sibling);
+  result = dbgread_compile_unit(reader, &kDwarf2LineInfo, &sibling);
   if (result != 0) return result;
   reader->loc_base = info.unit_low_pc;
   if (abbrev->has_children && reader->unit_item) {

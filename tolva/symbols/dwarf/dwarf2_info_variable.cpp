@@ -7,8 +7,8 @@
 #include "dbg_value.h"
 #include "dwarf2_info.h"
 
-int dwarf2_location_attr(dbgread_reader *reader, const dbgread_attribute *attribute, dbgread_location *location) {
-  *location = dbgread_location{DbgStorage_Expression, {0, 0}, 0};
+int dwarf2_location_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, DbgreadLocation *location) {
+  *location = DbgreadLocation{DbgStorage_Expression, {0, 0}, 0};
   if (!attribute) return 0;
   if (attribute->is_block) {
     if (attribute->value > 0) {
@@ -30,15 +30,15 @@ int dwarf2_location_attr(dbgread_reader *reader, const dbgread_attribute *attrib
   return 0;
 }
 
-int dwarf2_make_variable(dbgread_reader *reader, const dbgread_new_variable *variable, Dbg_VarItem **item) {
+int dwarf2_make_variable(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item) {
   *item = nullptr;
   if (!variable->name) return 0;
-  dbgread_location location;
+  DbgreadLocation location;
   uint32_t storage;
-  const dbgread_attribute *constant = variable->const_value;
+  const DbgreadAttribute *constant = variable->const_value;
   if (constant && !constant->is_block) {
     storage = DbgStorage_Constant;
-    location = dbgread_location{storage, {constant->value, 0}, 0};
+    location = DbgreadLocation{storage, {constant->value, 0}, 0};
   } else {
     int result = reader->callbacks.location_attr(reader, variable->location, &location);
     if (result != 0) return result;
@@ -46,7 +46,7 @@ int dwarf2_make_variable(dbgread_reader *reader, const dbgread_new_variable *var
   }
   Dbg_Value descriptor = {};
   descriptor.type = variable->type;
-  Dbg_VarItem *made = dbg_hl_new_var(reader->info.table, variable->name, variable->scope, &descriptor, storage);
+  DbgVarItem *made = dbg_hl_new_var(reader->info.table, variable->name, variable->scope, &descriptor, storage);
   if (!made) return ErrMess_OutOfStore;
   made->location[0] = location.words[0];
   made->location[1] = location.words[1];

@@ -9,21 +9,21 @@
 namespace {
 
 enum : uint32_t {
-  kTagFormalParameter = 0x05,
-  kAtSibling = 0x01,
-  kAtLocation = 0x02,
-  kAtName = 0x03,
-  kAtMemberRef = 0x14,
-  kAtConstValue = 0x1C,
-  kAtDefaultValue = 0x1E,
-  kAtStartScope = 0x2C,
-  kAtAccessibility = 0x32,
-  kAtArtificial = 0x34,
-  kAtDeclFile = 0x3A,
-  kAtDeclLine = 0x3B,
+  TagFormalParameter = 0x05,
+  AtSibling = 0x01,
+  AtLocation = 0x02,
+  AtName = 0x03,
+  AtMemberRef = 0x14,
+  AtConstValue = 0x1C,
+  AtDefaultValue = 0x1E,
+  AtStartScope = 0x2C,
+  AtAccessibility = 0x32,
+  AtArtificial = 0x34,
+  AtDeclFile = 0x3A,
+  AtDeclLine = 0x3B,
   kAtDeclaration = 0x3C,
-  kAtExternal = 0x3F,
-  kAtSpecification = 0x47
+  AtExternal = 0x3F,
+  AtSpecification = 0x47
 };
 
 const uint8_t kOpAddr = 0x03;
@@ -31,8 +31,8 @@ const uint8_t kOpAddr = 0x03;
 struct VarAttributes {
   const char *name;
   Dbg_TypeSpec type;
-  const dbgread_attribute *location;
-  const dbgread_attribute *const_value;
+  const DbgreadAttribute *location;
+  const DbgreadAttribute *const_value;
   uint32_t scope_start;
   uint32_t flags;
   uint32_t decl_file;
@@ -44,19 +44,19 @@ struct VarAttributes {
 };
 
 // The address of a location that is a plain DW_OP_addr, else 0.
-uint32_t address_of(const dbgread_reader *reader, const dbgread_attribute *location) {
+uint32_t address_of(const DbgreadReader *reader, const DbgreadAttribute *location) {
   if (!location || !location->is_block || location->value < 5 || location->data[0] != kOpAddr) return 0;
   DbgCursor cursor = dbg_cursor(location->data + 1, 4);
   return dbgread_word(reader->info.state, &cursor);
 }
 
-int read_attributes(dbgread_reader *reader, VarAttributes *variable) {
+int read_attributes(DbgreadReader *reader, VarAttributes *variable) {
   dbgread_context &info = reader->info;
   *variable = VarAttributes{};
   variable->type = dbg_primitive_type(DbgPrim_Void);
-  variable->location = dbgread_find_attribute(&info, kAtLocation);
+  variable->location = dbgread_find_attribute(&info, AtLocation);
   for (int32_t i = 0; i < info.attribute_count; ++i) {
-    const dbgread_attribute &attribute = info.attributes[i];
+    const DbgreadAttribute &attribute = info.attributes[i];
     int result = 0;
     if (dbgread_is_type_attribute(attribute.code)) {
       result = reader->callbacks.read_type_attr(reader, &attribute, &variable->type);
@@ -64,39 +64,39 @@ int read_attributes(dbgread_reader *reader, VarAttributes *variable) {
       continue;
     }
     switch (attribute.code) {
-      case kAtSibling:
-      case kAtDefaultValue: break;
-      case kAtLocation: variable->location = &attribute; break;
-      case kAtName:
+      case AtSibling:
+      case AtDefaultValue: break;
+      case AtLocation: variable->location = &attribute; break;
+      case AtName:
         variable->name = dbgread_string_of(reader, &attribute);
         variable->name_in_pool = false;
         break;
-      case kAtMemberRef: {
+      case AtMemberRef: {
         Dbg_TypeSpec member;
         result = attribute.is_block ? 0 : reader->callbacks.type_of_ref(reader, attribute.value, &member);
         if (result == ErrMess_OutOfStore) return result;
         result = 0;
         break;
       }
-      case kAtConstValue: variable->const_value = &attribute; break;
-      case kAtStartScope: variable->scope_start = attribute.value; break;
-      case kAtAccessibility: variable->flags |= dbgread_access_flags(attribute.value); break;
-      case kAtArtificial:
+      case AtConstValue: variable->const_value = &attribute; break;
+      case AtStartScope: variable->scope_start = attribute.value; break;
+      case AtAccessibility: variable->flags |= dbgread_access_flags(attribute.value); break;
+      case AtArtificial:
         if (attribute.value == 1) variable->flags |= DbgDeclFlag_Artificial;
         break;
-      case kAtDeclFile: variable->decl_file = attribute.value; break;
-      case kAtDeclLine: variable->decl_line = attribute.value; break;
+      case AtDeclFile: variable->decl_file = attribute.value; break;
+      case AtDeclLine: variable->decl_line = attribute.value; break;
       case kAtDeclaration: variable->declaration = true; break;
-      case kAtExternal:
+      case AtExternal:
         if (attribute.value != 0) variable->external = true;
         break;
-      case kAtSpecification: {
+      case AtSpecification: {
         Dbg_DeclItem *declaration = nullptr;
         int nested = 0;
         variable->external = true;
         variable->specification = true;
-        result = dbgread_specification(reader, attribute.value, address_of(reader, variable->location), &variable->name,
-                                       &variable->type, &declaration, &nested);
+        result = dbgread_specification(reader, attribute.value, address_of(reader, variable->location),
+                                       &variable->name, &variable->type, &declaration, &nested);
         variable->name_in_pool = true;
         break;
       }
@@ -113,33 +113,34 @@ void mark_incomplete(const VarAttributes &variable) {
   if (!variable.declaration || !variable.external || variable.specification) return;
   const Dbg_TypeSpec &type = variable.type;
   if (type.pointer_depth != 0 || (type.sort != DbgSort_Structure && type.sort != DbgSort_Union)) return;
-  Dbg_AggregateRecord *record = static_cast<Dbg_AggregateRecord *>(dbg_type_record(type));
+  DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(dbg_type_record(type));
   if (record && record->member_count == 0) record->incomplete = 1;
 }
 
 }  // namespace
 
-int dbgread_variable(dbgread_reader *reader, dbgread_entry *entry) {
+int dbgread_variable(DbgreadReader *reader, DbgreadEntry *entry) {
   dbgread_context &info = reader->info;
   if (!entry->scope || !entry->scope->owner) return ErrMess_DbgTableFormat;
   VarAttributes variable;
   int result = read_attributes(reader, &variable);
   if (result != 0) return result;
 
-  bool parameter = entry->tag == kTagFormalParameter;
+  bool parameter = entry->tag == TagFormalParameter;
   Dbg_DeclItem *owner = entry->owner;
   const char *name = variable.name;
   if (dbgread_cplusplus(reader) && name) {
-    if (parameter && strcmp(name, "___this") == 0 && owner && owner->name && strstr(owner->name, "::")) name = "this";
+    if (parameter && strcmp(name, "___this") == 0 && owner && owner->name && strstr(owner->name, "::"))
+      name = "this";
     if (strncmp(name, "<Anon", 5) == 0) name = nullptr;
   }
   if (parameter) {
     bool counted = !name || strcmp(name, "__struct_result") != 0;
-    if (counted && owner && entry->context == DbgCtx_Procedure) ++static_cast<Dbg_ProcItem *>(owner)->argument_count;
+    if (counted && owner && entry->context == DbgCtx_Procedure) ++static_cast<DbgProcItem *>(owner)->argument_count;
     if (!name) name = "";
   }
 
-  dbgread_new_variable made = {};
+  DbgreadNewVariable made = {};
   bool pooled = variable.name_in_pool && name == variable.name;
   made.name = name && !pooled ? dbgread_pool_string(info.table, name) : name;
   if (name && !made.name) return ErrMess_OutOfStore;
@@ -152,7 +153,7 @@ int dbgread_variable(dbgread_reader *reader, dbgread_entry *entry) {
                (variable.declaration ? uint32_t(DbgDeclFlag_Declaration) : 0u);
   made.position = dbgread_position_word(variable.decl_file, variable.decl_line);
   made.scope_start = variable.scope_start;
-  Dbg_VarItem *item = nullptr;
+  DbgVarItem *item = nullptr;
   result = reader->callbacks.make_variable(reader, &made, &item);
   if (result != 0) return result;
   mark_incomplete(variable);

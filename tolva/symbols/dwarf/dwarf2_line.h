@@ -13,26 +13,26 @@ struct DbgProcessorState;
 struct Dbg_Buf;
 
 // A source file that a file-table entry stands for.
-struct Dbg_LineSourceNode {
-  Dbg_LineSourceNode *next;
+struct DbgLineSourceNode {
+  DbgLineSourceNode *next;
   Dbg_SourceFile *file;
 };
 
 // One entry of a line program's file table.
-struct Dbg_LineFileEntry {
-  const char *name;                 // in the kept .debug_line
-  uint32_t directory;               // 0, or an index into the directory table
-  int32_t used;                     // a row of the program refers to the entry
-  Dbg_LineSourceNode *files;        // the first one is the entry's file
+struct DbgLineFileEntry {
+  const char *name;          // in the kept .debug_line
+  uint32_t directory;        // 0, or an index into the directory table
+  int32_t used;              // a row of the program refers to the entry
+  DbgLineSourceNode *files;  // the first one is the entry's file
 };
 
 // The header of one line program.
 struct Dbg_LineTable {
-  const uint8_t *header;            // minimum_instruction_length onwards, in the kept .debug_line
+  const uint8_t *header;  // minimum_instruction_length onwards, in the kept .debug_line
   int32_t directory_count;
-  const char **directories;         // index 0 empty
+  const char **directories;  // index 0 empty
   int32_t file_count;
-  Dbg_LineFileEntry *files;         // (file_count + 1) entries, entry 0 empty
+  DbgLineFileEntry *files;  // (file_count + 1) entries, entry 0 empty
 };
 
 // Offsets of the header fields behind Dbg_LineTable::header.
@@ -48,13 +48,13 @@ enum {
 // The registers of the line-number state machine.
 struct Dbg_LineRow {
   uint32_t address;
-  Dbg_LineFileEntry *file;          // null for a file number outside the table
+  DbgLineFileEntry *file;  // null for a file number outside the table
   int32_t line;
   uint32_t column;
   int32_t is_stmt;
   int32_t basic_block;
   int32_t end_sequence;
-  int32_t resume;                   // continue from resume_position
+  int32_t resume;  // continue from resume_position
   const uint8_t *resume_position;
 };
 
@@ -62,27 +62,27 @@ struct Dbg_LineRow {
 struct Dbg_LineSequence {
   Dbg_LineSequence *next;
   uint32_t low_address;
-  uint32_t high_address;            // the address of the end_sequence row
+  uint32_t high_address;  // the address of the end_sequence row
   int32_t first_line;
   uint32_t first_column;
   int32_t lowest_line;
   int32_t highest_line;
-  const uint8_t *start;             // program position of the first opcode
-  const uint8_t *end;               // program position behind the end_sequence row
-  int32_t lines_ascending;          // no row's line is below the highest line met before it
+  const uint8_t *start;     // program position of the first opcode
+  const uint8_t *end;       // program position behind the end_sequence row
+  int32_t lines_ascending;  // no row's line is below the highest line met before it
   Dbg_LineTable table;
-  int32_t cache_slot;               // line-index cache slot, -1 when none
+  int32_t cache_slot;  // line-index cache slot, -1 when none
 };
 
 // The sequence list all source files of one line program share (their reader data).
-struct Dbg_LineSequenceList {
+struct DbgLineSequenceList {
   Dbg_LineSequence *first;
   Dbg_LineSequence *last;
 };
 
 // Called for every row with the program position behind the opcode that
 // reported it; nonzero stops the run.
-typedef int Dbg_LineRowProc(DbgProcessorState *state, const Dbg_LineRow *row, const uint8_t *position, void *arg);
+typedef int DbgLineRowProc(DbgProcessorState *state, const Dbg_LineRow *row, const uint8_t *position, void *arg);
 
 // The registers at the start of a sequence.
 void dwarf2_line_row_init(Dbg_LineRow *row, const Dbg_LineTable *table);
@@ -92,21 +92,20 @@ void dwarf2_line_row_init(Dbg_LineRow *row, const Dbg_LineTable *table);
 // stopped it (the row then resumes behind the stopping row), 0 at the end,
 // 0x101E for an unknown extended opcode in strict mode or an opcode cut by the
 // end of the sequence.
-int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row,
-                        Dbg_LineRowProc *proc, void *arg);
+int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row, DbgLineRowProc *proc,
+                        void *arg);
 
 // The name a row's file entry stands for (the entry's first source file), or
 // null.
-const char *dwarf2_line_entry_name(const Dbg_LineFileEntry *entry);
+const char *dwarf2_line_entry_name(const DbgLineFileEntry *entry);
 
 // The sequence list of a source file with DWARF 2 line information, or null.
-Dbg_LineSequenceList *dwarf2_line_sequences(const Dbg_SourceFile *file);
+DbgLineSequenceList *dwarf2_line_sequences(const Dbg_SourceFile *file);
 
-// ---- The six line operations (the members of dwarf2_line_info) ----
+// ---- The six line operations (the members of kDwarf2LineInfo) ----
 int dwarf2_addr_to_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t address, int nearest,
-                       Dbg_LineInfoPos *position, Dbg_AddressRange *range, int end_column);
-int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, Dbg_LineInfoPos *position,
-                       uint32_t *address);
+                       DbgLineInfoPos *position, Dbg_AddressRange *range, int end_column);
+int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineInfoPos *position, uint32_t *address);
 int dwarf2_line_ranges(DbgProcessorState *state, Dbg_SourceFile *file, int32_t first_line, int32_t last_line,
                        Dbg_LineRangeProc *proc, void *arg, void *address_set);
 int dwarf2_has_line(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line);
@@ -122,7 +121,7 @@ int dwarf2_file_of_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t 
 // address went to the address set), 2 not found; 0x1005 when the address set
 // cannot grow.
 int dwarf2_stmt_search(DbgProcessorState *state, Dbg_LineSequence *sequence, const char *file_name,
-                       Dbg_LineInfoPos *position, int has_column, uint32_t *address);
+                       DbgLineInfoPos *position, int has_column, uint32_t *address);
 
 // The end column of the statement at a line and column, through the cache; 0
 // when there is no later statement on the line.

@@ -43,13 +43,13 @@ int search_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, voi
 }  // namespace
 
 int dwarf2_addr_to_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t address, int,
-                       Dbg_LineInfoPos *position, Dbg_AddressRange *range, int end_column) {
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+                       DbgLineInfoPos *position, Dbg_AddressRange *range, int end_column) {
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   for (Dbg_LineSequence *sequence = list ? list->first : nullptr; sequence; sequence = sequence->next) {
     if (address < sequence->low_address || address >= sequence->high_address) continue;
     AddressSearch search = {};
     search.target = address;
-    Dbg_LineFilter filter;
+    DbgLineFilter filter;
     dwarf2_line_filter_init(&filter, file, &sequence->table, search_row, &search);
     Dbg_LineRow row;
     dwarf2_line_row_init(&row, &sequence->table);
@@ -86,14 +86,14 @@ int dwarf2_addr_to_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t 
 
 int dwarf2_has_line(DbgProcessorState *, Dbg_SourceFile *file, int32_t line) {
   if (line == 0) return 1;
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   for (Dbg_LineSequence *sequence = list ? list->first : nullptr; sequence; sequence = sequence->next)
     if (line >= sequence->lowest_line && line <= sequence->highest_line) return 1;
   return 0;
 }
 
 int dwarf2_has_addr(DbgProcessorState *, Dbg_SourceFile *file, uint32_t address) {
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   for (Dbg_LineSequence *sequence = list ? list->first : nullptr; sequence; sequence = sequence->next)
     if (address >= sequence->low_address && address < sequence->high_address) return 1;
   return 0;

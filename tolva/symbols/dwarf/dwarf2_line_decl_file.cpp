@@ -12,7 +12,7 @@ enum { kNameSize = 260 };
 
 // Directory, separator and entry name joined into name; false when they do
 // not fit.
-bool join_name(const Dbg_LineTable *table, const Dbg_LineFileEntry *entry, char (&name)[kNameSize]) {
+bool join_name(const Dbg_LineTable *table, const DbgLineFileEntry *entry, char (&name)[kNameSize]) {
   size_t length = 0;
   if (entry->directory != 0) {
     const char *directory = table->directories[entry->directory];
@@ -40,7 +40,7 @@ int dwarf2_file_of_pos(DbgProcessorState *, Dbg_SourceFile *file, uint32_t posit
     Dbg_StringToBuf(buffer, file->name);
     return 1;
   }
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   if (!list || !list->first) return 0;
   const Dbg_LineTable *table = &list->first->table;
   if (index > uint32_t(table->file_count)) return 0;
@@ -51,7 +51,7 @@ int dwarf2_file_of_pos(DbgProcessorState *, Dbg_SourceFile *file, uint32_t posit
   const char *text = name;
   if (name[0] != '<') {
     fname_parts parts = {};
-    parts.style = FNAME_STYLE_BACKSLASH;
+    parts.style = Fname_StyleBackslash;
     if (fname_nparse(name, "c C h H s S", &parts) == 0 &&
         fname_unparse(&parts, fname_style(&parts), normal, sizeof normal) >= 0)
       text = normal;

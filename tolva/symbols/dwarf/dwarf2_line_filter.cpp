@@ -13,12 +13,12 @@ bool holds(const Dbg_Block &block, uint32_t address) { return address >= block.s
 
 // Depth first through the procedures declared in the block: those declared
 // inside a procedure's blocks come before the procedure itself.
-const Dbg_ProcItem *innermost_in(const Dbg_Block *block, uint32_t address, int depth) {
+const DbgProcItem *innermost_in(const Dbg_Block *block, uint32_t address, int depth) {
   if (depth > kMaxNesting) return nullptr;
   for (const Dbg_DeclItem *item = block->procedures; item; item = item->scope_link) {
-    const Dbg_ProcItem *procedure = static_cast<const Dbg_ProcItem *>(item);
+    const DbgProcItem *procedure = static_cast<const DbgProcItem *>(item);
     for (const Dbg_Block *inner = &procedure->block; inner; inner = inner->next)
-      if (const Dbg_ProcItem *found = innermost_in(inner, address, depth + 1)) return found;
+      if (const DbgProcItem *found = innermost_in(inner, address, depth + 1)) return found;
     if (holds(procedure->block, address)) return procedure;
   }
   return nullptr;
@@ -27,7 +27,7 @@ const Dbg_ProcItem *innermost_in(const Dbg_Block *block, uint32_t address, int d
 // Whether a row at the last row's address is passed over: the innermost
 // procedure there was built without a build number and declares its
 // position, and the row lies outside it.
-bool passed_over(const Dbg_LineFilter *filter, const Dbg_LineRow *row) {
+bool passed_over(const DbgLineFilter *filter, const Dbg_LineRow *row) {
   if (!filter->procedure || filter->unit_build_number != 0 || filter->procedure->position == 0) return false;
   uint32_t declared_file = filter->procedure->position >> 16;
   int32_t declared_line = int32_t(filter->procedure->position & 0xFFFFu);
@@ -38,16 +38,16 @@ bool passed_over(const Dbg_LineFilter *filter, const Dbg_LineRow *row) {
 
 }  // namespace
 
-const Dbg_ProcItem *dwarf2_line_innermost_proc(const Dbg_ProcItem *unit, uint32_t address) {
+const DbgProcItem *dwarf2_line_innermost_proc(const DbgProcItem *unit, uint32_t address) {
   if (!unit) return nullptr;
   for (const Dbg_Block *block = &unit->block; block; block = block->next)
-    if (const Dbg_ProcItem *found = innermost_in(block, address, 0)) return found;
+    if (const DbgProcItem *found = innermost_in(block, address, 0)) return found;
   return holds(unit->block, address) ? unit : nullptr;
 }
 
-void dwarf2_line_filter_init(Dbg_LineFilter *filter, const Dbg_SourceFile *file, const Dbg_LineTable *table,
-                             Dbg_LineRowProc *inner, void *inner_arg) {
-  *filter = Dbg_LineFilter{};
+void dwarf2_line_filter_init(DbgLineFilter *filter, const Dbg_SourceFile *file, const Dbg_LineTable *table,
+                             DbgLineRowProc *inner, void *inner_arg) {
+  *filter = DbgLineFilter{};
   filter->file = file;
   filter->table = table;
   filter->inner = inner;
@@ -55,12 +55,12 @@ void dwarf2_line_filter_init(Dbg_LineFilter *filter, const Dbg_SourceFile *file,
 }
 
 int dwarf2_line_filter_row(DbgProcessorState *state, const Dbg_LineRow *row, const uint8_t *position, void *arg) {
-  Dbg_LineFilter *filter = static_cast<Dbg_LineFilter *>(arg);
+  DbgLineFilter *filter = static_cast<DbgLineFilter *>(arg);
   // The end of a sequence is never passed over: it closes the last range.
   if (filter->has_last && !row->end_sequence && row->address == filter->last_address) {
     if (!filter->looked_up) {
       filter->looked_up = 1;
-      const Dbg_ProcItem *unit = filter->file ? static_cast<const Dbg_ProcItem *>(filter->file->unit_item) : nullptr;
+      const DbgProcItem *unit = filter->file ? static_cast<const DbgProcItem *>(filter->file->unit_item) : nullptr;
       filter->procedure = dwarf2_line_innermost_proc(unit, row->address);
       filter->unit_build_number = unit ? unit->build_number : 0;
     }

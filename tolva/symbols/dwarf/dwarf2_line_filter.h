@@ -5,30 +5,30 @@
 
 #include "dwarf2_line.h"
 
-struct Dbg_ProcItem;
+struct DbgProcItem;
 
-struct Dbg_LineFilter {
-  const Dbg_SourceFile *file;       // the file asked: its compile unit holds the procedures
+struct DbgLineFilter {
+  const Dbg_SourceFile *file;  // the file asked: its compile unit holds the procedures
   const Dbg_LineTable *table;
-  Dbg_LineRowProc *inner;           // gets the rows that pass
+  DbgLineRowProc *inner;  // gets the rows that pass
   void *inner_arg;
   int32_t has_last;
-  uint32_t last_address;            // of the last row passed on
-  const Dbg_LineFileEntry *last_file;
+  uint32_t last_address;  // of the last row passed on
+  const DbgLineFileEntry *last_file;
   int32_t last_line;
-  int32_t looked_up;                // the procedure was looked up (once per run)
-  const Dbg_ProcItem *procedure;    // the innermost procedure at the address, or null
+  int32_t looked_up;             // the procedure was looked up (once per run)
+  const DbgProcItem *procedure;  // the innermost procedure at the address, or null
   uint32_t unit_build_number;
 };
 
-void dwarf2_line_filter_init(Dbg_LineFilter *filter, const Dbg_SourceFile *file, const Dbg_LineTable *table,
-                             Dbg_LineRowProc *inner, void *inner_arg);
+void dwarf2_line_filter_init(DbgLineFilter *filter, const Dbg_SourceFile *file, const Dbg_LineTable *table,
+                             DbgLineRowProc *inner, void *inner_arg);
 
 // The row procedure to run a program with (its argument the filter).
 int dwarf2_line_filter_row(DbgProcessorState *state, const Dbg_LineRow *row, const uint8_t *position, void *arg);
 
 // The innermost procedure of a compile unit whose code range holds the
 // address (the unit item itself when no procedure of it does), or null.
-const Dbg_ProcItem *dwarf2_line_innermost_proc(const Dbg_ProcItem *unit, uint32_t address);
+const DbgProcItem *dwarf2_line_innermost_proc(const DbgProcItem *unit, uint32_t address);
 
 #endif

@@ -34,7 +34,7 @@ struct FileNode {
 
 struct Slot {
   Dbg_LineSequence *owner;
-  FileNode *files;       // sorted by name
+  FileNode *files;  // sorted by name
   dynarr *line_nodes;
   dynarr *statement_nodes;
 };
@@ -111,7 +111,7 @@ int enter_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, void
 }
 
 // The group (run of nodes of one column) a query selects, or null.
-StmtNode *select_group(LineNode *line, const Dbg_LineIndexQuery *query) {
+StmtNode *select_group(LineNode *line, const DbgLineIndexQuery *query) {
   StmtNode *chosen = nullptr;
   if (query->has_column) {
     for (StmtNode *node = line->statements; node && node->column <= query->column; node = node->next)
@@ -192,7 +192,7 @@ int lineidx_fill(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineR
   return 1;
 }
 
-int lineidx_lookup(DbgProcessorState *state, int slot, Dbg_LineIndexQuery *query) {
+int lineidx_lookup(DbgProcessorState *state, int slot, DbgLineIndexQuery *query) {
   if (!valid_slot(slot) || !query->file) return LineIdx_NotFound;
   ++use_counts[slot];
   FileNode *file = slots[slot].files;
@@ -220,7 +220,7 @@ void dbg_line_cache_slot_reset(Dbg_LineSequence *sequence) { sequence->cache_slo
 
 void lineidx_release_table(Dbg_SourceFile *files) {
   for (Dbg_SourceFile *file = files; file; file = file->next) {
-    Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+    DbgLineSequenceList *list = dwarf2_line_sequences(file);
     if (!list) continue;
     for (Dbg_LineSequence *sequence = list->first; sequence; sequence = sequence->next)
       if (valid_slot(sequence->cache_slot) && slots[sequence->cache_slot].owner == sequence)

@@ -10,16 +10,16 @@
 enum { LineIdx_Slots = 10, LineIdx_Chunk = 10 };
 
 // A statement query.
-struct Dbg_LineIndexQuery {
-  const char *file;                 // exact file name
+struct DbgLineIndexQuery {
+  const char *file;  // exact file name
   int32_t line;
   int32_t has_column;
-  uint16_t column;                  // with has_column: the last group not above it
-  uint16_t statement;               // without: the Nth statement (1 the first)
-  int32_t end_column_only;          // nothing goes to the address set
+  uint16_t column;          // with has_column: the last group not above it
+  uint16_t statement;       // without: the Nth statement (1 the first)
+  int32_t end_column_only;  // nothing goes to the address set
   // Out:
   uint16_t found_column;
-  uint16_t end_column;              // column of the next group, 0 when none
+  uint16_t end_column;  // column of the next group, 0 when none
   uint32_t address;
 };
 
@@ -28,7 +28,7 @@ enum { LineIdx_Found = 0, LineIdx_FoundSeveral = 1, LineIdx_NotFound = 2 };
 int lineidx_alloc(Dbg_LineSequence *sequence);
 int lineidx_fill(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row);
 // 0, 1 or 2 as above; 0x1005 when the address set cannot grow.
-int lineidx_lookup(DbgProcessorState *state, int slot, Dbg_LineIndexQuery *query);
+int lineidx_lookup(DbgProcessorState *state, int slot, DbgLineIndexQuery *query);
 void lineidx_release(int slot);
 int lineidx_invalid_slot();
 void dbg_line_cache_slot_reset(Dbg_LineSequence *sequence);

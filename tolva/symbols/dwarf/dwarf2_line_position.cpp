@@ -27,7 +27,7 @@ struct LineRows {
   struct Row {
     uint32_t address;
     uint32_t column;
-  } *rows;
+  } * rows;
   bool out_of_memory;
 };
 
@@ -136,7 +136,7 @@ int statement_without_code(DbgProcessorState *state, Dbg_LineSequence *sequence,
 // A candidate is kept when its address converts back to the line, at a column
 // inside the candidate's columns.
 bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line, const Candidate *candidate) {
-  Dbg_LineInfoPos back = {};
+  DbgLineInfoPos back = {};
   if (dwarf2_addr_to_pos(state, file, candidate->address, 0, &back, nullptr, 0) != 0) return false;
   if (back.line != line || back.column < candidate->column) return false;
   return candidate->end_column == 0 || back.column < candidate->end_column;
@@ -145,12 +145,12 @@ bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line,
 }  // namespace
 
 int dwarf2_stmt_search(DbgProcessorState *state, Dbg_LineSequence *sequence, const char *file_name,
-                       Dbg_LineInfoPos *position, int has_column, uint32_t *address) {
+                       DbgLineInfoPos *position, int has_column, uint32_t *address) {
   Dbg_LineRow row;
   Candidate found = {};
   int result;
   if (lineidx_fill(state, sequence, &row)) {
-    Dbg_LineIndexQuery query = {};
+    DbgLineIndexQuery query = {};
     query.file = file_name;
     query.line = position->line;
     query.has_column = has_column;
@@ -174,7 +174,7 @@ uint16_t dwarf2_stmt_end_column(DbgProcessorState *state, Dbg_LineSequence *sequ
                                 int32_t line, uint16_t column) {
   Dbg_LineRow row;
   if (lineidx_fill(state, sequence, &row)) {
-    Dbg_LineIndexQuery query = {};
+    DbgLineIndexQuery query = {};
     query.file = file_name;
     query.line = line;
     query.has_column = 1;
@@ -187,9 +187,8 @@ uint16_t dwarf2_stmt_end_column(DbgProcessorState *state, Dbg_LineSequence *sequ
   return result == LineIdx_Found ? found.end_column : 0;
 }
 
-int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, Dbg_LineInfoPos *position,
-                       uint32_t *address) {
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineInfoPos *position, uint32_t *address) {
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   if (!list || !position || !address) return ErrMess_LineNotFound;
   const int32_t line = position->line;
   const int has_column = position->column != 0;
@@ -202,13 +201,13 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, Dbg_LineI
     Candidate candidate = {};
     int result;
     if (dwarf2_line_index_switch(state)) {
-      Dbg_LineInfoPos query = *position;
+      DbgLineInfoPos query = *position;
       result = dwarf2_stmt_search(state, sequence, file->name, &query, has_column, &candidate.address);
       candidate.column = query.column;
       candidate.end_column = query.end_column;
     } else {
-      result = search_directly(state, sequence, file->name, line, has_column, position->column,
-                               position->statement, collect, &candidate);
+      result = search_directly(state, sequence, file->name, line, has_column, position->column, position->statement,
+                               collect, &candidate);
     }
     if (result == LineIdx_NotFound) continue;
     if (result != LineIdx_Found && result != LineIdx_FoundSeveral) return result;

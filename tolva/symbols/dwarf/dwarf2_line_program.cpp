@@ -12,21 +12,21 @@ namespace {
 
 // Standard opcodes (below the header's opcode base).
 enum {
-  kLnsExtended = 0,
-  kLnsCopy = 1,
-  kLnsAdvancePc = 2,
-  kLnsAdvanceLine = 3,
-  kLnsSetFile = 4,
-  kLnsSetColumn = 5,
-  kLnsNegateStmt = 6,
-  kLnsSetBasicBlock = 7,
-  kLnsConstAddPc = 8,
-  kLnsFixedAdvancePc = 9,
-  kLnsLastStandard = 9
+  LnsExtended = 0,
+  LnsCopy = 1,
+  LnsAdvancePc = 2,
+  LnsAdvanceLine = 3,
+  LnsSetFile = 4,
+  LnsSetColumn = 5,
+  LnsNegateStmt = 6,
+  LnsSetBasicBlock = 7,
+  LnsConstAddPc = 8,
+  LnsFixedAdvancePc = 9,
+  LnsLastStandard = 9
 };
 
 // Extended opcodes.
-enum { kLneEndSequence = 1, kLneSetAddress = 2 };
+enum { LneEndSequence = 1, LneSetAddress = 2 };
 
 bool strict(const DbgProcessorState *state) {
   return state && state->controller && state->controller->strict_dwarf2;
@@ -58,8 +58,8 @@ void dwarf2_line_row_init(Dbg_LineRow *row, const Dbg_LineTable *table) {
   row->is_stmt = table->header[DbgLineHeader_DefaultIsStmt] != 0;
 }
 
-int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row,
-                        Dbg_LineRowProc *proc, void *arg) {
+int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row, DbgLineRowProc *proc,
+                        void *arg) {
   const Dbg_LineTable *table = &sequence->table;
   const HeaderFields h = header_fields(table);
   // A line range of 0 never reaches a sequence (the reader refuses such a
@@ -80,18 +80,18 @@ int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Db
     bool report = false;
     bool end_of_sequence = false;
 
-    if (opcode == kLnsExtended) {
+    if (opcode == LnsExtended) {
       uint32_t length = dbgread_uleb(&cursor);
       if (cursor.overrun || length > dbg_cursor_left(&cursor)) return ErrMess_DbgTable_Corrupt;
       if (length == 0) continue;
       DbgCursor operands = dbg_cursor(cursor.position, length);
       cursor.position += length;
       uint8_t sub_opcode = *operands.position++;
-      if (sub_opcode == kLneEndSequence) {
+      if (sub_opcode == LneEndSequence) {
         row->end_sequence = 1;
         report = true;
         end_of_sequence = true;
-      } else if (sub_opcode == kLneSetAddress) {
+      } else if (sub_opcode == LneSetAddress) {
         uint32_t address = dbgread_word(state, &operands);
         if (operands.overrun) return ErrMess_DbgTable_Corrupt;
         row->address = address & ~1u;
@@ -103,23 +103,23 @@ int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Db
       row->line = add_lines(row->line, uint32_t(h.line_base) + adjusted % h.line_range);
       row->address += (adjusted / h.line_range) * h.min_length;
       report = true;
-    } else if (opcode <= kLnsLastStandard) {
+    } else if (opcode <= LnsLastStandard) {
       switch (opcode) {
-        case kLnsCopy: report = true; break;
-        case kLnsAdvancePc: row->address += dbgread_uleb(&cursor) * h.min_length; break;
-        case kLnsAdvanceLine: row->line = add_lines(row->line, uint32_t(dbgread_sleb(&cursor))); break;
-        case kLnsSetFile: {
+        case LnsCopy: report = true; break;
+        case LnsAdvancePc: row->address += dbgread_uleb(&cursor) * h.min_length; break;
+        case LnsAdvanceLine: row->line = add_lines(row->line, uint32_t(dbgread_sleb(&cursor))); break;
+        case LnsSetFile: {
           uint32_t index = dbgread_uleb(&cursor);
           bool inside = index >= 1 && index <= uint32_t(table->file_count);
           row->file = inside ? &table->files[index] : nullptr;
           if (row->file) row->file->used = 1;
           break;
         }
-        case kLnsSetColumn: row->column = dbgread_uleb(&cursor); break;
-        case kLnsNegateStmt: row->is_stmt = !row->is_stmt; break;
-        case kLnsSetBasicBlock: row->basic_block = 1; break;
-        case kLnsConstAddPc: row->address += ((255 - h.opcode_base) / h.line_range) * h.min_length; break;
-        case kLnsFixedAdvancePc: row->address += dbgread_half(state, &cursor); break;
+        case LnsSetColumn: row->column = dbgread_uleb(&cursor); break;
+        case LnsNegateStmt: row->is_stmt = !row->is_stmt; break;
+        case LnsSetBasicBlock: row->basic_block = 1; break;
+        case LnsConstAddPc: row->address += ((255 - h.opcode_base) / h.line_range) * h.min_length; break;
+        case LnsFixedAdvancePc: row->address += dbgread_half(state, &cursor); break;
         default: break;
       }
     } else {
@@ -144,11 +144,11 @@ int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Db
   return 0;
 }
 
-const char *dwarf2_line_entry_name(const Dbg_LineFileEntry *entry) {
+const char *dwarf2_line_entry_name(const DbgLineFileEntry *entry) {
   return entry && entry->files && entry->files->file ? entry->files->file->name : nullptr;
 }
 
-Dbg_LineSequenceList *dwarf2_line_sequences(const Dbg_SourceFile *file) {
-  if (!file || file->line_info != &dwarf2_line_info) return nullptr;
-  return static_cast<Dbg_LineSequenceList *>(file->reader_data);
+DbgLineSequenceList *dwarf2_line_sequences(const Dbg_SourceFile *file) {
+  if (!file || file->line_info != &kDwarf2LineInfo) return nullptr;
+  return static_cast<DbgLineSequenceList *>(file->reader_data);
 }

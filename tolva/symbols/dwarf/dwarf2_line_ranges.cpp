@@ -78,7 +78,7 @@ int gather_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, voi
 
 int dwarf2_line_ranges(DbgProcessorState *state, Dbg_SourceFile *file, int32_t first_line, int32_t last_line,
                        Dbg_LineRangeProc *proc, void *arg, void *address_set) {
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   ihash_table **seen = static_cast<ihash_table **>(address_set);
   int reported = 0;
   for (Dbg_LineSequence *sequence = list ? list->first : nullptr; sequence; sequence = sequence->next) {
@@ -87,7 +87,7 @@ int dwarf2_line_ranges(DbgProcessorState *state, Dbg_SourceFile *file, int32_t f
     gather.first_line = first_line;
     gather.last_line = last_line;
     gather.ascending = sequence->lines_ascending != 0;
-    Dbg_LineFilter filter;
+    DbgLineFilter filter;
     dwarf2_line_filter_init(&filter, file, &sequence->table, gather_row, &gather);
     Dbg_LineRow row;
     dwarf2_line_row_init(&row, &sequence->table);

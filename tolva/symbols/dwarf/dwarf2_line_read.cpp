@@ -15,9 +15,10 @@
 
 namespace {
 
-enum { kFullNameSize = 260, kProgramsSeenBuckets = 61 };
+enum { FullNameSize = 260, ProgramsSeenBuckets = 61 };
 
-const char kBadProgram[] = "ERROR: DW_AT_stmt_list in compile unit 0x%lx points to invalid line info program 0x%lx\n";
+const char kBadProgram[] =
+    "ERROR: DW_AT_stmt_list in compile unit 0x%lx points to invalid line info program 0x%lx\n";
 const char kBadDirectory[] =
     "WARNING: Directory index entry for file '%s' at position 0x%lx out of range (set to zero)\n";
 
@@ -72,8 +73,8 @@ bool read_header_tables(ReadContext *read, DbgCursor *cursor, Dbg_LineTable *tab
   table->file_count = files;
   table->directories = static_cast<const char **>(
       symtab_alloc(read->table, uint32_t(sizeof(const char *) * (uint32_t(directories) + 1))));
-  table->files = static_cast<Dbg_LineFileEntry *>(
-      symtab_alloc(read->table, uint32_t(sizeof(Dbg_LineFileEntry) * (uint32_t(files) + 1))));
+  table->files = static_cast<DbgLineFileEntry *>(
+      symtab_alloc(read->table, uint32_t(sizeof(DbgLineFileEntry) * (uint32_t(files) + 1))));
   if (!table->directories || !table->files) {
     *out_of_memory = true;
     return true;
@@ -83,7 +84,7 @@ bool read_header_tables(ReadContext *read, DbgCursor *cursor, Dbg_LineTable *tab
   take_string(cursor);
   for (int32_t i = 1; i <= files; ++i) {
     uint32_t entry_offset = uint32_t(cursor->position - read->section);
-    Dbg_LineFileEntry *entry = &table->files[i];
+    DbgLineFileEntry *entry = &table->files[i];
     entry->name = take_string(cursor);
     entry->directory = dbgread_uleb(cursor);
     dbgread_uleb(cursor);
@@ -100,7 +101,7 @@ bool read_header_tables(ReadContext *read, DbgCursor *cursor, Dbg_LineTable *tab
 // The running summary of the rows of the sequence being read.
 struct SequenceFold {
   ReadContext *read;
-  Dbg_LineSequenceList *list;
+  DbgLineSequenceList *list;
   const Dbg_LineTable *table;
   const uint8_t *sequence_start;
   bool has_rows;
@@ -141,8 +142,10 @@ int fold_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *positio
     sequence->end = position;
     sequence->table = *fold->table;
     sequence->cache_slot = lineidx_invalid_slot();
-    if (fold->list->last) fold->list->last->next = sequence;
-    else fold->list->first = sequence;
+    if (fold->list->last)
+      fold->list->last->next = sequence;
+    else
+      fold->list->first = sequence;
     fold->list->last = sequence;
   }
   fold->has_rows = false;
@@ -161,14 +164,14 @@ bool same_name(const char *a, const char *b) {
 }
 
 // The full name of a file entry: its directory in the host's style followed
-// by the name.  false when it does not fit kFullNameSize bytes.
-bool full_entry_name(const Dbg_LineTable *table, const Dbg_LineFileEntry *entry, char (&name)[kFullNameSize]) {
+// by the name.  false when it does not fit FullNameSize bytes.
+bool full_entry_name(const Dbg_LineTable *table, const DbgLineFileEntry *entry, char (&name)[FullNameSize]) {
   size_t length = 0;
   if (entry->directory != 0) {
     fname_parts parts = {};
-    parts.style = FNAME_STYLE_BACKSLASH;
+    parts.style = Fname_StyleBackslash;
     if (fname_nparse(table->directories[entry->directory], nullptr, &parts) != 0) return false;
-    int written = fname_unparse(&parts, FNAME_STYLE_BACKSLASH | FNAME_DIRECTORY_FORM, name, sizeof name);
+    int written = fname_unparse(&parts, Fname_StyleBackslash | Fname_DirectoryForm, name, sizeof name);
     if (written < 0) return false;
     length = size_t(written);
   }
@@ -179,23 +182,22 @@ bool full_entry_name(const Dbg_LineTable *table, const Dbg_LineFileEntry *entry,
 }
 
 // Gives every used file entry its list of source files.
-bool attach_entries(ReadContext *read, Dbg_LineTable *table, dwarf2_line_file *collected,
-                    Dbg_LineSequenceList *list) {
+bool attach_entries(ReadContext *read, Dbg_LineTable *table, Dwarf2LineFile *collected, DbgLineSequenceList *list) {
   Dbg_SourceFile *unit_file = collected->file;
   for (int32_t i = 1; i <= table->file_count; ++i) {
-    Dbg_LineFileEntry *entry = &table->files[i];
+    DbgLineFileEntry *entry = &table->files[i];
     if (!entry->used) continue;
-    Dbg_LineSourceNode **tail = &entry->files;
-    for (dwarf2_line_file *node = collected; node; node = node->next) {
+    DbgLineSourceNode **tail = &entry->files;
+    for (Dwarf2LineFile *node = collected; node; node = node->next) {
       if (node->program_offset != collected->program_offset) continue;
-      Dbg_LineSourceNode *source =
-          static_cast<Dbg_LineSourceNode *>(symtab_alloc(read->table, sizeof(Dbg_LineSourceNode)));
+      DbgLineSourceNode *source =
+          static_cast<DbgLineSourceNode *>(symtab_alloc(read->table, sizeof(DbgLineSourceNode)));
       if (!source) return false;
       source->file = node->file;
       *tail = source;
       tail = &source->next;
     }
-    char name[kFullNameSize];
+    char name[FullNameSize];
     // A name too long to join stays with the unit's file.
     if (!full_entry_name(table, entry, name) || same_name(name, unit_file->name)) continue;
     Dbg_SourceFile *file = srcfile_find_or_add(read->table, name, 0, 0);
@@ -205,8 +207,8 @@ bool attach_entries(ReadContext *read, Dbg_LineTable *table, dwarf2_line_file *c
     file->unit_item = unit_file->unit_item;
     file->line_info = unit_file->line_info;
     file->reader_data = list;
-    Dbg_LineSourceNode *source =
-        static_cast<Dbg_LineSourceNode *>(symtab_alloc(read->table, sizeof(Dbg_LineSourceNode)));
+    DbgLineSourceNode *source =
+        static_cast<DbgLineSourceNode *>(symtab_alloc(read->table, sizeof(DbgLineSourceNode)));
     if (!source) return false;
     source->file = file;
     source->next = entry->files;
@@ -216,7 +218,7 @@ bool attach_entries(ReadContext *read, Dbg_LineTable *table, dwarf2_line_file *c
 }
 
 // Reads one line program: 0, or 0x1005 when memory runs out.
-int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, dwarf2_line_file *files) {
+int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Dwarf2LineFile *files) {
   DbgCursor cursor = dbg_cursor(read->section + offset, read->size - offset);
   uint32_t unit_length = dbgread_word(read->state, &cursor);
   uint32_t version = dbgread_half(read->state, &cursor);
@@ -242,18 +244,18 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, dwarf
   }
 
   // The source files of the compile units that use this program.
-  dwarf2_line_file *collected = nullptr;
-  for (dwarf2_line_file *node = files; node; node = node->next)
+  Dwarf2LineFile *collected = nullptr;
+  for (Dwarf2LineFile *node = files; node; node = node->next)
     if (node->program_offset == offset) {
       collected = node;
       break;
     }
   if (!collected) return 0;
 
-  Dbg_LineSequenceList *list =
-      static_cast<Dbg_LineSequenceList *>(symtab_alloc(read->table, sizeof(Dbg_LineSequenceList)));
+  DbgLineSequenceList *list =
+      static_cast<DbgLineSequenceList *>(symtab_alloc(read->table, sizeof(DbgLineSequenceList)));
   if (!list) return ErrMess_OutOfStore;
-  for (dwarf2_line_file *node = collected; node; node = node->next)
+  for (Dwarf2LineFile *node = collected; node; node = node->next)
     if (node->program_offset == offset && node->file) node->file->reader_data = list;
 
   // One run over the whole program cuts it into sequences.
@@ -304,7 +306,7 @@ int ordered_programs(dynarr *programs, const struct dwarf2_line_program ***out, 
 }  // namespace
 
 int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size,
-                      dwarf2_line_file *files, int32_t *warning, dynarr *programs) {
+                      Dwarf2LineFile *files, int32_t *warning, dynarr *programs) {
   if (!table) return ErrMess_DbgTableFormat;
   table->release_hook = lineidx_release_table;
   const struct dwarf2_line_program **order;
@@ -312,7 +314,7 @@ int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8
   int result = ordered_programs(programs, &order, &count);
   if (result != 0) return result;
   // A program named by several units is read once: its sequences are shared.
-  ihash_table *seen = count > 0 ? ihash_new(kProgramsSeenBuckets) : nullptr;
+  ihash_table *seen = count > 0 ? ihash_new(ProgramsSeenBuckets) : nullptr;
   if (count > 0 && !seen) result = ErrMess_OutOfStore;
 
   ReadContext read = {state, table, buffer, size, warning};

@@ -10,14 +10,14 @@ struct DbgProcessorState;
 enum { DbgLocPiece_Address = 256, DbgLocPiece_Register = 512 };
 
 // One piece of an object: at the address in value, or in register value.
-struct Dbg_LocPiece {
+struct DbgLocPiece {
   int32_t kind;
-  int32_t offset;                   // byte offset of the piece in the object
+  int32_t offset;  // byte offset of the piece in the object
   uint32_t value;
 };
 
 // The machine's value stack (one, shared by every evaluation).
-struct Dbg_LocStack {
+struct DbgLocStack {
   int32_t depth;
   int32_t capacity;
   uint32_t *entries;
@@ -41,16 +41,16 @@ enum { DbgLoc_OperationBudget = 65536 };
 // expression or the operation budget used up, and the codes of target reads
 // and of frame location.
 int dwarf2_eval_location(DbgProcessorState *state, const uint8_t *expression, int32_t length, uint32_t pc,
-                         uint32_t base, int32_t *count, Dbg_LocPiece *pieces);
+                         uint32_t base, int32_t *count, DbgLocPiece *pieces);
 
 // Selects the list entry that covers pc and runs its expression; the list is
 // read no further than |length| bytes.
 int dwarf2_eval_loclist(DbgProcessorState *state, const uint8_t *expression, int32_t length, uint32_t pc,
-                        uint32_t base, int32_t *count, Dbg_LocPiece *pieces);
+                        uint32_t base, int32_t *count, DbgLocPiece *pieces);
 
 // Runs one expression on the stack (emptied first).
-int dwarf2_loc_machine(DbgProcessorState *state, Dbg_LocStack *stack, const uint8_t *expression, int32_t length,
-                       int32_t *count, Dbg_LocPiece *pieces);
+int dwarf2_loc_machine(DbgProcessorState *state, DbgLocStack *stack, const uint8_t *expression, int32_t length,
+                       int32_t *count, DbgLocPiece *pieces);
 
 // The value of a register in the selected frame: read from its save address
 // when the unwinder recorded one, the frame address for the stack-pointer
@@ -58,6 +58,6 @@ int dwarf2_loc_machine(DbgProcessorState *state, Dbg_LocStack *stack, const uint
 int dwarf2_reg_value(DbgProcessorState *state, uint32_t reg, uint32_t *value);
 
 // The shared value stack (made on first use; null when memory runs out).
-Dbg_LocStack *dwarf2_loc_stack();
+DbgLocStack *dwarf2_loc_stack();
 
 #endif

@@ -10,15 +10,15 @@
 #include "target_records.h"
 
 int dwarf2_eval_location(DbgProcessorState *state, const uint8_t *expression, int32_t length, uint32_t pc,
-                         uint32_t base, int32_t *count, Dbg_LocPiece *pieces) {
+                         uint32_t base, int32_t *count, DbgLocPiece *pieces) {
   if (length < 0) return dwarf2_eval_loclist(state, expression, length, pc, base, count, pieces);
-  Dbg_LocStack *stack = dwarf2_loc_stack();
+  DbgLocStack *stack = dwarf2_loc_stack();
   if (!stack) return ErrMess_OutOfStore;
   return dwarf2_loc_machine(state, stack, expression, length, count, pieces);
 }
 
 int dwarf2_eval_loclist(DbgProcessorState *state, const uint8_t *expression, int32_t length, uint32_t pc,
-                        uint32_t base, int32_t *count, Dbg_LocPiece *pieces) {
+                        uint32_t base, int32_t *count, DbgLocPiece *pieces) {
   if (!count) return ErrMess_OutOfStore;
   int32_t capacity = *count;
   *count = 0;
@@ -44,7 +44,7 @@ int dwarf2_eval_loclist(DbgProcessorState *state, const uint8_t *expression, int
     if (first || begin < lowest_begin) lowest_begin = begin;
     first = false;
     if (begin <= offset && offset < end) {
-      Dbg_LocStack *stack = dwarf2_loc_stack();
+      DbgLocStack *stack = dwarf2_loc_stack();
       if (!stack) return ErrMess_OutOfStore;
       *count = capacity;
       return dwarf2_loc_machine(state, stack, entry_expression, int32_t(size), count, pieces);

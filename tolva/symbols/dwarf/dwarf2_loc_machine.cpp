@@ -15,62 +15,62 @@ namespace {
 // Opcodes of the machine.
 enum {
   kOpAddr = 0x03,
-  kOpDeref = 0x06,
-  kOpConst1u = 0x08,
-  kOpConst1s = 0x09,
-  kOpConst2u = 0x0A,
-  kOpConst2s = 0x0B,
-  kOpConst4u = 0x0C,
-  kOpConst4s = 0x0D,
-  kOpConst8u = 0x0E,
-  kOpConst8s = 0x0F,
-  kOpConstu = 0x10,
-  kOpConsts = 0x11,
-  kOpDup = 0x12,
-  kOpDrop = 0x13,
-  kOpOver = 0x14,
-  kOpPick = 0x15,
-  kOpSwap = 0x16,
-  kOpRot = 0x17,
-  kOpXderef = 0x18,
-  kOpAbs = 0x19,
-  kOpAnd = 0x1A,
-  kOpDiv = 0x1B,
-  kOpMinus = 0x1C,
-  kOpMod = 0x1D,
-  kOpMul = 0x1E,
-  kOpNeg = 0x1F,
-  kOpNot = 0x20,
-  kOpOr = 0x21,
-  kOpPlus = 0x22,
+  OpDeref = 0x06,
+  OpConst1u = 0x08,
+  OpConst1s = 0x09,
+  OpConst2u = 0x0A,
+  OpConst2s = 0x0B,
+  OpConst4u = 0x0C,
+  OpConst4s = 0x0D,
+  OpConst8u = 0x0E,
+  OpConst8s = 0x0F,
+  OpConstu = 0x10,
+  OpConsts = 0x11,
+  OpDup = 0x12,
+  OpDrop = 0x13,
+  OpOver = 0x14,
+  OpPick = 0x15,
+  OpSwap = 0x16,
+  OpRot = 0x17,
+  OpXderef = 0x18,
+  OpAbs = 0x19,
+  OpAnd = 0x1A,
+  OpDiv = 0x1B,
+  OpMinus = 0x1C,
+  OpMod = 0x1D,
+  OpMul = 0x1E,
+  OpNeg = 0x1F,
+  OpNot = 0x20,
+  OpOr = 0x21,
+  OpPlus = 0x22,
   kOpPlusUconst = 0x23,
-  kOpShl = 0x24,
-  kOpShr = 0x25,
-  kOpShra = 0x26,
-  kOpXor = 0x27,
-  kOpBra = 0x28,
-  kOpEq = 0x29,
-  kOpGe = 0x2A,
-  kOpGt = 0x2B,
-  kOpLe = 0x2C,
-  kOpLt = 0x2D,
-  kOpNe = 0x2E,
-  kOpSkip = 0x2F,
-  kOpLit0 = 0x30,
-  kOpLit31 = 0x4F,
-  kOpReg0 = 0x50,
-  kOpReg31 = 0x6F,
-  kOpBreg0 = 0x70,
-  kOpBreg31 = 0x8F,
-  kOpRegx = 0x90,
-  kOpFbreg = 0x91,
-  kOpBregx = 0x92,
-  kOpPiece = 0x93,
-  kOpDerefSize = 0x94,
-  kOpXderefSize = 0x95
+  OpShl = 0x24,
+  OpShr = 0x25,
+  OpShra = 0x26,
+  OpXor = 0x27,
+  OpBra = 0x28,
+  OpEq = 0x29,
+  OpGe = 0x2A,
+  OpGt = 0x2B,
+  OpLe = 0x2C,
+  OpLt = 0x2D,
+  OpNe = 0x2E,
+  OpSkip = 0x2F,
+  OpLit0 = 0x30,
+  OpLit31 = 0x4F,
+  OpReg0 = 0x50,
+  OpReg31 = 0x6F,
+  OpBreg0 = 0x70,
+  OpBreg31 = 0x8F,
+  OpRegx = 0x90,
+  OpFbreg = 0x91,
+  OpBregx = 0x92,
+  OpPiece = 0x93,
+  OpDerefSize = 0x94,
+  OpXderefSize = 0x95
 };
 
-Dbg_LocStack *shared_stack = nullptr;
+DbgLocStack *shared_stack = nullptr;
 
 // The shared stack lives as long as the library: it goes when the library is
 // unloaded (or the process ends).
@@ -85,7 +85,7 @@ struct FreeStackAtUnload {
 
 class Machine {
  public:
-  Machine(DbgProcessorState *state, Dbg_LocStack *stack, int32_t capacity, Dbg_LocPiece *pieces)
+  Machine(DbgProcessorState *state, DbgLocStack *stack, int32_t capacity, DbgLocPiece *pieces)
       : state_(state), stack_(stack), capacity_(capacity), pieces_(pieces) {}
 
   int run(const uint8_t *expression, uint32_t length);
@@ -102,9 +102,9 @@ class Machine {
   int jump(DbgCursor *cursor, const uint8_t *start, int32_t displacement);
 
   DbgProcessorState *state_;
-  Dbg_LocStack *stack_;
+  DbgLocStack *stack_;
   int32_t capacity_;
-  Dbg_LocPiece *pieces_;
+  DbgLocPiece *pieces_;
   int32_t count_ = 0;
   int32_t offset_ = 0;
   bool piece_met_ = false;
@@ -138,7 +138,7 @@ int Machine::pop2(uint32_t *top, uint32_t *second) {
 
 int Machine::add_piece(int32_t kind, uint32_t value) {
   if (count_ >= capacity_) return ErrMess_BufferFull;
-  pieces_[count_++] = Dbg_LocPiece{kind, offset_, value};
+  pieces_[count_++] = DbgLocPiece{kind, offset_, value};
   return 0;
 }
 
@@ -156,30 +156,30 @@ int Machine::binary(uint8_t opcode) {
   const int32_t s_top = int32_t(top), s_second = int32_t(second);
   uint32_t value = 0;
   switch (opcode) {
-    case kOpAnd: value = second & top; break;
-    case kOpOr: value = second | top; break;
-    case kOpXor: value = second ^ top; break;
-    case kOpPlus: value = second + top; break;
-    case kOpMul: value = second * top; break;
-    case kOpMinus: value = second - top; break;
-    case kOpDiv:
+    case OpAnd: value = second & top; break;
+    case OpOr: value = second | top; break;
+    case OpXor: value = second ^ top; break;
+    case OpPlus: value = second + top; break;
+    case OpMul: value = second * top; break;
+    case OpMinus: value = second - top; break;
+    case OpDiv:
       if (top == 0) return ErrMess_DivideByZero;
       // The most negative value divided by -1 does not fit: it stays itself.
       value = (s_second == INT32_MIN && s_top == -1) ? second : uint32_t(s_second / s_top);
       break;
-    case kOpMod:
+    case OpMod:
       if (top == 0) return ErrMess_DivideByZero;
       value = second % top;
       break;
-    case kOpShl: value = second << (top & 31u); break;
-    case kOpShr: value = second >> (top & 31u); break;
-    case kOpShra: value = shift_right_arithmetic(second, top & 31u); break;
-    case kOpEq: value = s_top == s_second; break;
-    case kOpGe: value = s_top >= s_second; break;
-    case kOpGt: value = s_top > s_second; break;
-    case kOpLe: value = s_top <= s_second; break;
-    case kOpLt: value = s_top < s_second; break;
-    case kOpNe: value = s_top != s_second; break;
+    case OpShl: value = second << (top & 31u); break;
+    case OpShr: value = second >> (top & 31u); break;
+    case OpShra: value = shift_right_arithmetic(second, top & 31u); break;
+    case OpEq: value = s_top == s_second; break;
+    case OpGe: value = s_top >= s_second; break;
+    case OpGt: value = s_top > s_second; break;
+    case OpLe: value = s_top <= s_second; break;
+    case OpLt: value = s_top < s_second; break;
+    case OpNe: value = s_top != s_second; break;
     default: break;
   }
   return push(value);
@@ -220,84 +220,84 @@ int Machine::step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool 
   uint32_t a = 0, b = 0;
   int result = 0;
   *left_value = true;
-  if (opcode >= kOpLit0 && opcode <= kOpLit31) return push(opcode - kOpLit0);
-  if (opcode >= kOpReg0 && opcode <= kOpReg31) {
+  if (opcode >= OpLit0 && opcode <= OpLit31) return push(opcode - OpLit0);
+  if (opcode >= OpReg0 && opcode <= OpReg31) {
     *left_value = false;
-    return add_piece(DbgLocPiece_Register, opcode - kOpReg0);
+    return add_piece(DbgLocPiece_Register, opcode - OpReg0);
   }
-  if (opcode >= kOpBreg0 && opcode <= kOpBreg31) {
+  if (opcode >= OpBreg0 && opcode <= OpBreg31) {
     int32_t offset = dbgread_sleb(cursor);
     if (cursor->overrun) return ErrMess_DbgTableFormat;
-    if ((result = dwarf2_reg_value(state_, opcode - kOpBreg0, &a)) != 0) return result;
+    if ((result = dwarf2_reg_value(state_, opcode - OpBreg0, &a)) != 0) return result;
     return push(a + uint32_t(offset));
   }
   switch (opcode) {
     case kOpAddr:
-    case kOpConst4u:
-    case kOpConst4s: a = dbgread_word(state_, cursor); break;
-    case kOpConst1u:
-    case kOpConst1s: {
+    case OpConst4u:
+    case OpConst4s: a = dbgread_word(state_, cursor); break;
+    case OpConst1u:
+    case OpConst1s: {
       const uint8_t *byte = dbg_cursor_take(cursor, 1);
-      if (byte) a = opcode == kOpConst1s ? uint32_t(int32_t(int8_t(*byte))) : *byte;
+      if (byte) a = opcode == OpConst1s ? uint32_t(int32_t(int8_t(*byte))) : *byte;
       break;
     }
-    case kOpConst2u: a = dbgread_half(state_, cursor); break;
-    case kOpConst2s: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
-    case kOpConst8u:
-    case kOpConst8s: dbg_cursor_take(cursor, 8); break;  // the value is not kept: 0
-    case kOpConstu: a = dbgread_uleb(cursor); break;
-    case kOpConsts: a = uint32_t(dbgread_sleb(cursor)); break;
+    case OpConst2u: a = dbgread_half(state_, cursor); break;
+    case OpConst2s: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
+    case OpConst8u:
+    case OpConst8s: dbg_cursor_take(cursor, 8); break;  // the value is not kept: 0
+    case OpConstu: a = dbgread_uleb(cursor); break;
+    case OpConsts: a = uint32_t(dbgread_sleb(cursor)); break;
     case kOpPlusUconst: b = dbgread_uleb(cursor); break;
-    case kOpPick:
-    case kOpDerefSize:
-    case kOpXderefSize: {
+    case OpPick:
+    case OpDerefSize:
+    case OpXderefSize: {
       const uint8_t *byte = dbg_cursor_take(cursor, 1);
       if (byte) a = *byte;
       break;
     }
-    case kOpBra:
-    case kOpSkip: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
-    case kOpRegx: a = dbgread_uleb(cursor); break;
-    case kOpFbreg: a = uint32_t(dbgread_sleb(cursor)); break;
-    case kOpBregx:
-      a = dbgread_uleb(cursor);                 // the register, then its offset
+    case OpBra:
+    case OpSkip: a = uint32_t(int32_t(int16_t(dbgread_half(state_, cursor)))); break;
+    case OpRegx: a = dbgread_uleb(cursor); break;
+    case OpFbreg: a = uint32_t(dbgread_sleb(cursor)); break;
+    case OpBregx:
+      a = dbgread_uleb(cursor);  // the register, then its offset
       b = uint32_t(dbgread_sleb(cursor));
       break;
-    case kOpPiece: b = dbgread_uleb(cursor); break;
+    case OpPiece: b = dbgread_uleb(cursor); break;
     default: break;
   }
   if (cursor->overrun) return ErrMess_DbgTableFormat;
 
   switch (opcode) {
     case kOpAddr:
-    case kOpConst1u:
-    case kOpConst1s:
-    case kOpConst2u:
-    case kOpConst2s:
-    case kOpConst4u:
-    case kOpConst4s:
-    case kOpConst8u:
-    case kOpConst8s:
-    case kOpConstu:
-    case kOpConsts: return push(a);
-    case kOpDeref:
+    case OpConst1u:
+    case OpConst1s:
+    case OpConst2u:
+    case OpConst2s:
+    case OpConst4u:
+    case OpConst4s:
+    case OpConst8u:
+    case OpConst8s:
+    case OpConstu:
+    case OpConsts: return push(a);
+    case OpDeref:
       if ((result = pop(&a)) != 0) return result;
       return read_sized(a, 4);
-    case kOpDup:
+    case OpDup:
       if (stack_->depth < 1) return ErrMess_AtStackTop;
       return push(stack_->entries[stack_->depth - 1]);
-    case kOpDrop: return pop(&a);
-    case kOpOver:
+    case OpDrop: return pop(&a);
+    case OpOver:
       if (stack_->depth < 2) return ErrMess_AtStackTop;
       return push(stack_->entries[stack_->depth - 2]);
-    case kOpPick:
+    case OpPick:
       if (int32_t(a) >= stack_->depth) return ErrMess_AtStackTop;
       return push(stack_->entries[stack_->depth - 1 - int32_t(a)]);
-    case kOpSwap:
+    case OpSwap:
       if ((result = pop2(&a, &b)) != 0) return result;
       push(a);
       return push(b);
-    case kOpRot: {
+    case OpRot: {
       if (stack_->depth < 3) return ErrMess_AtStackTop;
       uint32_t *e = stack_->entries + stack_->depth - 3;
       uint32_t top = e[2];
@@ -306,68 +306,60 @@ int Machine::step(uint8_t opcode, DbgCursor *cursor, const uint8_t *start, bool 
       e[0] = top;
       return 0;
     }
-    case kOpXderef:
+    case OpXderef:
       if ((result = pop2(&a, &b)) != 0) return result;
       return read_sized(a, 4);
-    case kOpAbs:
-    case kOpNeg:
-    case kOpNot:
+    case OpAbs:
+    case OpNeg:
+    case OpNot:
       if ((result = pop(&a)) != 0) return result;
-      if (opcode == kOpNot) return push(~a);
-      if (opcode == kOpAbs && int32_t(a) >= 0) return push(a);
+      if (opcode == OpNot) return push(~a);
+      if (opcode == OpAbs && int32_t(a) >= 0) return push(a);
       return push(0u - a);
-    case kOpAnd:
-    case kOpDiv:
-    case kOpMinus:
-    case kOpMod:
-    case kOpMul:
-    case kOpOr:
-    case kOpPlus:
-    case kOpShl:
-    case kOpShr:
-    case kOpShra:
-    case kOpXor:
-    case kOpEq:
-    case kOpGe:
-    case kOpGt:
-    case kOpLe:
-    case kOpLt:
-    case kOpNe: return binary(opcode);
+    case OpAnd:
+    case OpDiv:
+    case OpMinus:
+    case OpMod:
+    case OpMul:
+    case OpOr:
+    case OpPlus:
+    case OpShl:
+    case OpShr:
+    case OpShra:
+    case OpXor:
+    case OpEq:
+    case OpGe:
+    case OpGt:
+    case OpLe:
+    case OpLt:
+    case OpNe: return binary(opcode);
     case kOpPlusUconst:
       if ((result = pop(&a)) != 0) return result;
       return push(a + b);
-    case kOpBra:
+    case OpBra:
       *left_value = false;
       if ((result = pop(&b)) != 0) return result;
       return b != 0 ? jump(cursor, start, int32_t(a)) : 0;
-    case kOpSkip:
-      *left_value = false;
-      return jump(cursor, start, int32_t(a));
-    case kOpRegx:
-      *left_value = false;
-      return add_piece(DbgLocPiece_Register, a);
-    case kOpFbreg: {
+    case OpSkip: *left_value = false; return jump(cursor, start, int32_t(a));
+    case OpRegx: *left_value = false; return add_piece(DbgLocPiece_Register, a);
+    case OpFbreg: {
       int32_t offset = int32_t(a);
       if (!state_ || !state_->frames.regs.frame_base_known) return ErrMess_ActivationNotPresent;
       return push(state_->frames.regs.frame_base + uint32_t(offset));
     }
-    case kOpBregx:
+    case OpBregx:
       if ((result = dwarf2_reg_value(state_, a, &a)) != 0) return result;
       return push(a + b);
-    case kOpPiece:
-      *left_value = false;
-      return 0;  // the machine's loop handles the piece itself
-    case kOpDerefSize:
+    case OpPiece: *left_value = false; return 0;  // the machine's loop handles the piece itself
+    case OpDerefSize:
       if ((result = pop(&b)) != 0) return result;
       return read_sized(b, a);
-    case kOpXderefSize: {
+    case OpXderefSize: {
       uint32_t space;
       if ((result = pop2(&b, &space)) != 0) return result;
       return read_sized(b, a);
     }
-    default:
-      *left_value = false;
-      return 0;
+    default: *left_value = false; return 0;
   }
 }
 
@@ -380,7 +372,7 @@ int Machine::run(const uint8_t *expression, uint32_t length) {
     if (count_ >= capacity_) return ErrMess_BufferFull;
     if (--budget < 0) return ErrMess_DbgTableFormat;
     uint8_t opcode = *cursor.position++;
-    if (opcode == kOpPiece) {
+    if (opcode == OpPiece) {
       uint32_t size = dbgread_uleb(&cursor);
       if (cursor.overrun) return ErrMess_DbgTableFormat;
       if (left_value) {
@@ -397,7 +389,7 @@ int Machine::run(const uint8_t *expression, uint32_t length) {
     if (int result = step(opcode, &cursor, expression, &left)) return result;
     // A register piece takes the place of a value; jumps and operations the
     // machine does not know leave what the operation before them left.
-    bool register_piece = (opcode >= kOpReg0 && opcode <= kOpReg31) || opcode == kOpRegx;
+    bool register_piece = (opcode >= OpReg0 && opcode <= OpReg31) || opcode == OpRegx;
     if (left || register_piece) left_value = left;
   }
   if (left_value && !piece_met_) {
@@ -410,9 +402,9 @@ int Machine::run(const uint8_t *expression, uint32_t length) {
 
 }  // namespace
 
-Dbg_LocStack *dwarf2_loc_stack() {
+DbgLocStack *dwarf2_loc_stack() {
   if (shared_stack) return shared_stack;
-  Dbg_LocStack *stack = static_cast<Dbg_LocStack *>(calloc(1, sizeof(Dbg_LocStack)));
+  DbgLocStack *stack = static_cast<DbgLocStack *>(calloc(1, sizeof(DbgLocStack)));
   if (!stack) return nullptr;
   stack->entries = static_cast<uint32_t *>(calloc(DbgLocStack_Step, sizeof(uint32_t)));
   if (!stack->entries) {
@@ -424,8 +416,8 @@ Dbg_LocStack *dwarf2_loc_stack() {
   return stack;
 }
 
-int dwarf2_loc_machine(DbgProcessorState *state, Dbg_LocStack *stack, const uint8_t *expression, int32_t length,
-                       int32_t *count, Dbg_LocPiece *pieces) {
+int dwarf2_loc_machine(DbgProcessorState *state, DbgLocStack *stack, const uint8_t *expression, int32_t length,
+                       int32_t *count, DbgLocPiece *pieces) {
   if (!stack || !count) return ErrMess_OutOfStore;
   stack->depth = 0;
   Machine machine(state, stack, pieces ? *count : 0, pieces);

@@ -16,15 +16,15 @@ struct DbgProcessorState;
 
 // The DWARF 2 reader of an image's debug sections: information, lines and
 // call frames.
-int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
-                Dbg_ProducerRecord *producer);
+int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
+                DbgProducerRecord *producer);
 
 // The reader data of a compile unit's source file that has DW_AT_stmt_list:
 // a node of the line-table list (12 bytes from the table's pools).  The
 // information reader clears the file's reader-data pointer once all units are
 // read; the line reader fills it again with the file's sequence list.
-struct dwarf2_line_file {
-  dwarf2_line_file *next;
+struct Dwarf2LineFile {
+  Dwarf2LineFile *next;
   uint32_t program_offset;  // offset of the unit's line program in .debug_line
   Dbg_SourceFile *file;
 };
@@ -50,10 +50,10 @@ enum { Dwarf2_LineProgramChunk = 32 };
 // files; keeps .debug_line (the buffer lives in the table's pools).  Warnings
 // go to *warning; returns 0 or an error that ends the reading.
 int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size,
-                      dwarf2_line_file *files, int32_t *warning, dynarr *programs);
+                      Dwarf2LineFile *files, int32_t *warning, dynarr *programs);
 
 // The line-information operations of a source file with a DWARF 2 line program.
-extern const Dbg_LineInfoOps dwarf2_line_info;
+extern const Dbg_LineInfoOps kDwarf2LineInfo;
 
 // ---- The call-frame unwinder ----
 

@@ -13,20 +13,20 @@ enum { DbgFrame_Registers = 64 };
 // Where the registers of the selected (outer) frame were saved, filled by the
 // stack walk: a saved address of 0 means the register still holds the value.
 struct Dbg_FrameRegs {
-  uint32_t frame_address;                    // the frame described, 0 when none
-  uint32_t saved[DbgFrame_Registers];        // target address of each saved register
-  int32_t return_register;                   // return-address column of the last description used
-  int32_t live;                              // 1: the registers are the processor's own
-  int32_t frame_base_known;                  // 1 when the current environment's frame is located
-  uint32_t frame_base;                       // that frame's frame base
+  uint32_t frame_address;              // the frame described, 0 when none
+  uint32_t saved[DbgFrame_Registers];  // target address of each saved register
+  int32_t return_register;             // return-address column of the last description used
+  int32_t live;                        // 1: the registers are the processor's own
+  int32_t frame_base_known;            // 1 when the current environment's frame is located
+  uint32_t frame_base;                 // that frame's frame base
 };
 
 // The addresses a position-to-address search collects while it is active.
-struct Dbg_AddressSet {
+struct DbgAddressSet {
   int32_t active;
   int32_t count;
   int32_t capacity;
-  uint32_t *addresses;                       // malloc
+  uint32_t *addresses;  // malloc
 };
 
 // The processor state's `frames`: the call-frame cache (malloc, made on
@@ -35,7 +35,7 @@ struct Dbg_AddressSet {
 struct DbgStateFrames {
   Dbg_FrameCache *cache;
   Dbg_FrameRegs regs;
-  Dbg_AddressSet address_set;
+  DbgAddressSet address_set;
 };
 
 #endif

@@ -8,13 +8,13 @@
 
 namespace {
 
-enum { kFileRoom = 16 };
+enum { FileRoom = 16 };
 
 // The source files of a position's name and line: first into the caller's
 // room, then into heap arrays of the exact count when there are more.
 struct FileList {
-  Dbg_SourceFile *room_files[kFileRoom];
-  Dbg_DeclItem *room_units[kFileRoom];
+  Dbg_SourceFile *room_files[FileRoom];
+  Dbg_DeclItem *room_units[FileRoom];
   Dbg_SourceFile **files = room_files;
   Dbg_DeclItem **units = room_units;
   int count = 0;
@@ -25,14 +25,15 @@ struct FileList {
   }
 
   int collect(DbgProcessorState *state, const Dbg_FilePos *position) {
-    count = kFileRoom;
+    count = FileRoom;
     int result =
         dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units, &count);
     if (result != ErrMess_Ambiguous) return result;
     files = static_cast<Dbg_SourceFile **>(malloc(size_t(count) * sizeof *files));
     units = static_cast<Dbg_DeclItem **>(malloc(size_t(count) * sizeof *units));
     if (!files || !units) return ErrMess_OutOfStore;
-    return dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units, &count);
+    return dbg_file_line_addresses(state, position->table, position->file_name, position->line, files, units,
+                                   &count);
   }
 };
 
@@ -51,7 +52,7 @@ int dbg_hl_filepos_to_address(DbgProcessorState *state, const Dbg_FilePos *posit
   uint32_t common = 0;
   for (int i = 0; i < list.count; ++i) {
     Dbg_SourceFile *file = list.files[i];
-    Dbg_LineInfoPos line = {file, position->line, position->statement, position->column, 0};
+    DbgLineInfoPos line = {file, position->line, position->statement, position->column, 0};
     uint32_t found = 0;
     result = file->line_info && file->line_info->pos_to_address
                  ? file->line_info->pos_to_address(state, file, &line, &found)
@@ -100,7 +101,7 @@ int Dbg_ProcDescToLine(DbgProcessorState *state, Dbg_ProcPos *position, Dbg_Line
   Dbg_DeclItem *item = nullptr;
   int result = dbg_dec_procdesc_to_item(state, position, &item);
   if (result != 0) return result;
-  Dbg_ProcItem *procedure = static_cast<Dbg_ProcItem *>(item);
+  DbgProcItem *procedure = static_cast<DbgProcItem *>(item);
   Dbg_SourcePos source = {};
   Dbg_AddressRange range = {};
   result = dbg_dec_address_to_pos(state, item, procedure->entry, &source, &range, 0);
@@ -111,7 +112,8 @@ int Dbg_ProcDescToLine(DbgProcessorState *state, Dbg_ProcPos *position, Dbg_Line
 }
 
 int Dbg_ProcPosToAddress(DbgProcessorState *state, const Dbg_ProcPos *position, uint32_t *address) {
-  Dbg_FilePos by_line = {position->table, position->file_name, position->line, position->statement, position->column};
+  Dbg_FilePos by_line = {position->table, position->file_name, position->line, position->statement,
+                         position->column};
   Dbg_SourcePos source = {};
   if (position->table && position->file_name && position->line != 0)
     return dbg_hl_filepos_to_address(state, &by_line, &source, address);
@@ -119,7 +121,7 @@ int Dbg_ProcPosToAddress(DbgProcessorState *state, const Dbg_ProcPos *position, 
   Dbg_DeclItem *item = nullptr;
   int result = dbg_dec_procdesc_to_item(state, position, &item);
   if (result != 0) return result;
-  Dbg_ProcItem *procedure = static_cast<Dbg_ProcItem *>(item);
+  DbgProcItem *procedure = static_cast<DbgProcItem *>(item);
   source = Dbg_SourcePos{procedure->file, position->line, position->statement, position->column, 0, nullptr};
   result = dbg_dec_pos_to_address(state, &source, address);
   if (result != ErrMess_LineNotFound || procedure->block.enclosing) return result;

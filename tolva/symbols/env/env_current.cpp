@@ -15,9 +15,7 @@ namespace {
 
 Dbg_SymTable *hash_table(DbgProcessorState *state) { return symtab_hash_table(state); }
 
-void clear_position(Dbg_SourcePos *position) {
-  *position = Dbg_SourcePos{nullptr, -1, 0, 0, 0, nullptr};
-}
+void clear_position(Dbg_SourcePos *position) { *position = Dbg_SourcePos{nullptr, -1, 0, 0, 0, nullptr}; }
 
 // The "#" table of a processor without making one: null when it has none or
 // when it is the table given.
@@ -56,7 +54,7 @@ int env_find_procedure(DbgProcessorState *state, Dbg_Environment *env, Dbg_Addre
   Dbg_DeclItem *procedure = nullptr;
   int result = dbg_dec_proc_of(state, env->address, &procedure);
   if (result == ErrMess_Lost) {
-    Dbg_ProcItem *root = dbg_hl_root(hash_table(state));
+    DbgProcItem *root = dbg_hl_root(hash_table(state));
     env->procedure = root;
     env->block = root ? &root->block : nullptr;
     return 0;
@@ -121,7 +119,7 @@ uint32_t offsetinenv(DbgProcessorState *, const Dbg_Environment *env, int32_t of
 }
 
 void dbg_env_set_file_scope(Dbg_Environment *env, Dbg_SymTable *table) {
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   env->table = table;
   env->procedure = root;
   env->block = root ? &root->block : nullptr;

@@ -19,7 +19,7 @@ bool passed_over(const Dbg_DeclItem *item) {
 int offer(const Enumeration &walk, Dbg_DeclItem *item) {
   Dbg_DeclSpec decl = {item, {0, 0}};
   if (item->kind == DbgDecl_Variable) {
-    const Dbg_VarItem *variable = static_cast<const Dbg_VarItem *>(item);
+    const DbgVarItem *variable = static_cast<const DbgVarItem *>(item);
     decl.words[0] = reinterpret_cast<uintptr_t>(variable->print_proc);
     decl.words[1] = variable->print_arg;
   }

@@ -17,8 +17,8 @@ int Dbg_EnvironmentToPos(DbgProcessorState *state, const Dbg_Environment *env, D
   if (procedure && !dbg_hl_is_root(procedure)) {
     position->kind = DbgPos_Source;
     const Dbg_SourceFile *file = env->position.file;
-    position->u.source = Dbg_ProcPos{env->table, file ? file->name : nullptr, procedure->name, env->position.line,
-                                     env->position.statement, env->position.column};
+    position->u.source = Dbg_ProcPos{env->table,         file ? file->name : nullptr, procedure->name,
+                                     env->position.line, env->position.statement,     env->position.column};
     return 0;
   }
   uint32_t symbol_address = 0;

@@ -12,7 +12,7 @@
 struct DbgEnvRecord {
   Dbg_Environment current;
   Dbg_AddressRange statement_range;
-  Dbg_ProcItem *placeholder;
+  DbgProcItem *placeholder;
 };
 
 namespace {
@@ -22,10 +22,10 @@ const uint32_t kPlaceholderFlags = 0x80000000u;
 
 // A procedure named "..." in the root block of the "#" table that belongs to
 // no list and no name index.
-Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
-  Dbg_ProcItem *root = dbg_hl_root(table);
+DbgProcItem *new_placeholder(Dbg_SymTable *table) {
+  DbgProcItem *root = dbg_hl_root(table);
   if (!root) return nullptr;
-  Dbg_ProcItem *item = static_cast<Dbg_ProcItem *>(symtab_alloc(table, sizeof(Dbg_ProcItem)));
+  DbgProcItem *item = static_cast<DbgProcItem *>(symtab_alloc(table, sizeof(DbgProcItem)));
   if (!item) return nullptr;
   item->scope = &root->block;
   item->table = table;
@@ -42,7 +42,8 @@ Dbg_ProcItem *new_placeholder(Dbg_SymTable *table) {
 // is stale and made anew.
 DbgEnvRecord *live_record(const DbgProcessorState *state) {
   if (!state || !state->env.record) return nullptr;
-  if (state->env.record_table != state->symbols.own_table || !symtab_is_live(state->env.record_table)) return nullptr;
+  if (state->env.record_table != state->symbols.own_table || !symtab_is_live(state->env.record_table))
+    return nullptr;
   return state->env.record;
 }
 
@@ -52,7 +53,7 @@ DbgEnvRecord *env_state(DbgProcessorState *state) {
   dbg_env_forget_state(state);
   Dbg_SymTable *hash_table = symtab_hash_table(state);
   if (!hash_table) return nullptr;
-  Dbg_ProcItem *placeholder = new_placeholder(hash_table);
+  DbgProcItem *placeholder = new_placeholder(hash_table);
   void *room = placeholder ? symtab_alloc(hash_table, sizeof(DbgEnvRecord)) : nullptr;
   if (!room) return nullptr;
   DbgEnvRecord *record = new (room) DbgEnvRecord{};

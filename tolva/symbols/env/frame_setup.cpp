@@ -12,7 +12,7 @@
 
 namespace {
 
-enum { kFrameBasePieces = 4 };
+enum { FrameBasePieces = 4 };
 
 bool covers(const Dbg_FrameBaseRecord *record, uint32_t pc) {
   return pc >= record->start && pc - record->start < record->size;
@@ -22,8 +22,8 @@ bool covers(const Dbg_FrameBaseRecord *record, uint32_t pc) {
 // itself, a register piece names the register that holds it.  false when
 // the description gives no frame base.
 bool evaluate_frame_base(DbgProcessorState *state, const Dbg_FrameBaseRecord *record, uint32_t pc, uint32_t *base) {
-  Dbg_LocPiece pieces[kFrameBasePieces];
-  int32_t count = kFrameBasePieces;
+  DbgLocPiece pieces[FrameBasePieces];
+  int32_t count = FrameBasePieces;
   if (!record->expression) return false;
   if (dwarf2_eval_location(state, record->expression, record->expression_length, pc, record->list_base, &count,
                            pieces) != 0 ||
@@ -46,7 +46,7 @@ bool evaluate_frame_base(DbgProcessorState *state, const Dbg_FrameBaseRecord *re
 
 uint32_t frame_base_at(DbgProcessorState *state, uint32_t pc) {
   Dbg_SymTable *table = dbg_dec_symtab_of(state, pc);
-  for (Dbg_FrameBaseLink *link = table ? table->frame_bases : nullptr; link; link = link->next) {
+  for (DbgFrameBaseLink *link = table ? table->frame_bases : nullptr; link; link = link->next) {
     if (!link->record || !covers(link->record, pc)) continue;
     uint32_t base = 0;
     return evaluate_frame_base(state, link->record, pc, &base) ? base : 0;

@@ -14,14 +14,14 @@
 
 // A statement entry of the older debug tables (the head of a macro record):
 // the macro list nodes between a procedure's start and stop node.
-struct Dbg_StatementEntry {
+struct DbgStatementEntry {
   const char *name;
   int32_t line;
   Dbg_SourceFile *file;
 };
-struct Dbg_StatementNode {
-  Dbg_StatementNode *next;
-  Dbg_StatementEntry *entry;
+struct DbgStatementNode {
+  DbgStatementNode *next;
+  DbgStatementEntry *entry;
 };
 
 // The exported text conversions (Dbg_StringToEnv, Dbg_StringToEnvEx,
@@ -73,13 +73,13 @@ void symtab_line_ranges_forget(Dbg_SymTable *table);
 
 // ---- Declarations ----
 // The lookup of a possibly qualified name in an expression.  member_buffer
-// points to a Dbg_VarItem that receives a member of the class of the scope's
+// points to a DbgVarItem that receives a member of the class of the scope's
 // procedure when the name is one.
 int dbg_dec_find_declaration(DbgProcessorState *state, char *text, const Dbg_Environment *scope, char **name_end,
                              Dbg_DeclItem **item, Dbg_Environment *env, int *member_found, void *member_buffer);
 int dbg_dec_like_decls(Dbg_DeclItem *a, Dbg_DeclItem *b, int *a_incomplete, int *b_incomplete);
 int dbg_dec_types_compatible(const Dbg_TypeSpec *a, const Dbg_TypeSpec *b, int *a_incomplete, int *b_incomplete);
-int dbg_dec_same_storage(Dbg_VarItem *a, Dbg_VarItem *b);
+int dbg_dec_same_storage(DbgVarItem *a, DbgVarItem *b);
 int dbg_dec_better_decl(DbgProcessorState *state, Dbg_DeclItem *best, Dbg_DeclItem *candidate);
 // 1 and the end of a scope-qualified name at the start of the text; 0 when
 // the text holds none.

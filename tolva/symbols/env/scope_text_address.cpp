@@ -25,12 +25,12 @@ bool table_holds(Dbg_SymTable *table, uint32_t address) {
   for (int32_t i = 0; i < areas.area_count; ++i)
     if (holds(areas.areas[i].start, areas.areas[i].limit, address)) return true;
   for (int32_t i = 0; i < table->section_range_count; ++i) {
-    const Dbg_SectionRange &range = table->section_ranges[i];
+    const DbgSectionRange &range = table->section_ranges[i];
     if (holds(range.start + uint32_t(range.displacement), range.end + uint32_t(range.displacement), address))
       return true;
   }
   if (holds(areas.ro_base, areas.ro_limit, address) || holds(areas.rw_base, areas.rw_limit, address)) return true;
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   if (!root) return false;
   for (Dbg_DeclItem *unit = root->block.procedures; unit; unit = unit->scope_link)
     if (block_holds(dbg_hl_block_of(unit), address)) return true;
@@ -39,11 +39,11 @@ bool table_holds(Dbg_SymTable *table, uint32_t address) {
 
 // Whether the line information of a unit's source file places the address.
 bool file_places(DbgProcessorState *state, const Dbg_DeclItem *unit, uint32_t address) {
-  bool procedure = unit->kind == DbgDecl_Procedure || unit->kind == DbgDecl_ProcedureLike ||
-                   unit->kind == DbgDecl_OpenProcedure;
-  Dbg_SourceFile *file = procedure ? static_cast<const Dbg_ProcItem *>(unit)->file : nullptr;
+  bool procedure =
+      unit->kind == DbgDecl_Procedure || unit->kind == DbgDecl_ProcedureLike || unit->kind == DbgDecl_OpenProcedure;
+  Dbg_SourceFile *file = procedure ? static_cast<const DbgProcItem *>(unit)->file : nullptr;
   if (!file || !file->line_info || !file->line_info->address_to_pos) return false;
-  Dbg_LineInfoPos position = {file, 0, 0, 0, 0};
+  DbgLineInfoPos position = {file, 0, 0, 0, 0};
   Dbg_AddressRange range = {0, 0};
   return file->line_info->address_to_pos(state, file, address, 0, &position, &range, 0) == 0;
 }
@@ -64,7 +64,7 @@ Dbg_DeclItem *dbg_dec_block_of(uint32_t address, Dbg_DeclItem *first) {
 
 int dbg_dec_proc_of(DbgProcessorState *state, uint32_t address, Dbg_DeclItem **procedure) {
   Dbg_SymTable *table = dbg_dec_symtab_of(state, address);
-  Dbg_ProcItem *root = table ? dbg_hl_root(table) : nullptr;
+  DbgProcItem *root = table ? dbg_hl_root(table) : nullptr;
   if (!root) return ErrMess_Lost;
   Dbg_DeclItem *units = root->block.procedures;
   for (Dbg_DeclItem *unit = units; unit; unit = unit->scope_link) {

@@ -11,10 +11,10 @@
 
 namespace {
 
-enum { kRangeEntries = 64 };
+enum { RangeEntries = 64 };
 
 struct RangeEntry {
-  int32_t first_line = -1;     // -1: empty
+  int32_t first_line = -1;  // -1: empty
   int32_t last_line = -1;
   Dbg_AddressRange range = {0, 0};
 };
@@ -27,7 +27,7 @@ struct LastFileCache {
   std::string name;
   Dbg_SourceFile *file = nullptr;
   void *unit_key = nullptr;
-  RangeEntry ranges[kRangeEntries];
+  RangeEntry ranges[RangeEntries];
 };
 
 LastFileCache &cache() {
@@ -51,7 +51,7 @@ bool holds_line(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line) {
   return file->line_info && file->line_info->holds_line && file->line_info->holds_line(state, file, line);
 }
 
-size_t entry_of(int32_t line) { return size_t(uint32_t(line) % kRangeEntries); }
+size_t entry_of(int32_t line) { return size_t(uint32_t(line) % RangeEntries); }
 
 struct RangeCall {
   Dbg_SourceFile *file;
@@ -117,9 +117,9 @@ int dbg_dec_find_file_lines(DbgProcessorState *state, Dbg_SymTable *table, const
   return 0;
 }
 
-extern "C" int Dbg_MapAddressRangesForFileRange(DbgProcessorState *state, Dbg_SymTable *table,
-                                                const char *file_name, int32_t first_line, int32_t last_line,
-                                                Dbg_LineRangeProc *proc, void *arg) {
+extern "C" int Dbg_MapAddressRangesForFileRange(DbgProcessorState *state, Dbg_SymTable *table, const char *file_name,
+                                                int32_t first_line, int32_t last_line, Dbg_LineRangeProc *proc,
+                                                void *arg) {
   if (!file_name) return ErrMess_NoFileData;
   LastFileCache &last = cache();
   if (cached_for(table, file_name)) {

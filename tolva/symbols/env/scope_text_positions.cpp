@@ -11,19 +11,19 @@ bool is_procedure_kind(const Dbg_DeclItem *item) {
                   item->kind == DbgDecl_OpenProcedure);
 }
 
-Dbg_ProcItem *as_procedure(Dbg_DeclItem *item) {
-  return is_procedure_kind(item) ? static_cast<Dbg_ProcItem *>(item) : nullptr;
+DbgProcItem *as_procedure(Dbg_DeclItem *item) {
+  return is_procedure_kind(item) ? static_cast<DbgProcItem *>(item) : nullptr;
 }
 
 bool is_root(const Dbg_DeclItem *item) {
-  return dbg_hl_is_root(item) || (is_procedure_kind(item) && static_cast<const Dbg_ProcItem *>(item)->entry == ~0u);
+  return dbg_hl_is_root(item) || (is_procedure_kind(item) && static_cast<const DbgProcItem *>(item)->entry == ~0u);
 }
 
-Dbg_LineInfoPos line_position(const Dbg_SourcePos &position) {
-  return Dbg_LineInfoPos{position.file, position.line, position.statement, position.column, position.end_column};
+DbgLineInfoPos line_position(const Dbg_SourcePos &position) {
+  return DbgLineInfoPos{position.file, position.line, position.statement, position.column, position.end_column};
 }
 
-void take_line_position(Dbg_SourcePos *position, const Dbg_LineInfoPos &line) {
+void take_line_position(Dbg_SourcePos *position, const DbgLineInfoPos &line) {
   position->file = line.file;
   position->line = line.line;
   position->statement = line.statement;
@@ -32,7 +32,7 @@ void take_line_position(Dbg_SourcePos *position, const Dbg_LineInfoPos &line) {
 }
 
 int ask_address_to_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t address, int mode,
-                       Dbg_LineInfoPos *line, Dbg_AddressRange *range, int flag) {
+                       DbgLineInfoPos *line, Dbg_AddressRange *range, int flag) {
   if (!file->line_info || !file->line_info->address_to_pos) return ErrMess_DebugLevel;
   return file->line_info->address_to_pos(state, file, address, mode, line, range, flag);
 }
@@ -46,13 +46,13 @@ bool file_holds(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t address
 int dbg_dec_address_to_pos(DbgProcessorState *state, Dbg_DeclItem *procedure, uint32_t address,
                            Dbg_SourcePos *position, Dbg_AddressRange *range, int flag) {
   if (!procedure || is_root(procedure)) return ErrMess_Lost;
-  Dbg_ProcItem *item = as_procedure(procedure);
+  DbgProcItem *item = as_procedure(procedure);
   Dbg_SourceFile *file = item ? item->file : nullptr;
   if (!file) return ErrMess_DebugLevel;
   *range = Dbg_AddressRange{0, 0};
   position->statement_entry = nullptr;
   position->file = file;
-  Dbg_LineInfoPos line = line_position(*position);
+  DbgLineInfoPos line = line_position(*position);
   int result = ask_address_to_pos(state, file, address, 0, &line, range, flag);
   if (result == ErrMess_Lost) {
     // Another file of the same compile unit may hold the address.
@@ -80,7 +80,7 @@ int dbg_dec_address_to_pos(DbgProcessorState *state, Dbg_DeclItem *procedure, ui
 int dbg_dec_pos_to_address(DbgProcessorState *state, Dbg_SourcePos *position, uint32_t *address) {
   Dbg_SourceFile *file = position->file;
   if (!file || !file->line_info || !file->line_info->pos_to_address) return ErrMess_DebugLevel;
-  Dbg_LineInfoPos line = line_position(*position);
+  DbgLineInfoPos line = line_position(*position);
   int result = file->line_info->pos_to_address(state, file, &line, address);
   position->column = line.column;
   position->end_column = line.end_column;
@@ -88,16 +88,16 @@ int dbg_dec_pos_to_address(DbgProcessorState *state, Dbg_SourcePos *position, ui
 }
 
 void dbg_dec_find_statement(Dbg_DeclItem *procedure, Dbg_SourcePos *position) {
-  Dbg_ProcItem *item = as_procedure(procedure);
-  Dbg_StatementNode *stop = item ? static_cast<Dbg_StatementNode *>(item->stop_node) : nullptr;
-  Dbg_StatementNode *node = item ? static_cast<Dbg_StatementNode *>(item->start_node) : nullptr;
+  DbgProcItem *item = as_procedure(procedure);
+  DbgStatementNode *stop = item ? static_cast<DbgStatementNode *>(item->stop_node) : nullptr;
+  DbgStatementNode *node = item ? static_cast<DbgStatementNode *>(item->start_node) : nullptr;
   position->statement_entry = nullptr;
   for (; node; node = node->next) {
     if (node == stop) {
       position->statement_entry = stop;
       return;
     }
-    const Dbg_StatementEntry *entry = node->entry;
+    const DbgStatementEntry *entry = node->entry;
     if (entry && entry->file == position->file && uint32_t(entry->line) <= uint32_t(position->line)) {
       position->statement_entry = node;
       return;
@@ -111,7 +111,7 @@ int dbg_dec_complete_env(DbgProcessorState *state, Dbg_Environment *env, Dbg_Sou
   if (procedure && (is_root(procedure) || !is_procedure_kind(procedure))) return 0;
   Dbg_SourcePos wanted = *position;
   if (!wanted.file) {
-    Dbg_ProcItem *item = as_procedure(procedure);
+    DbgProcItem *item = as_procedure(procedure);
     if (!item || !item->file) return ErrMess_InternalEarly;
     wanted.file = item->file;
   }
@@ -130,10 +130,10 @@ int dbg_dec_complete_env(DbgProcessorState *state, Dbg_Environment *env, Dbg_Sou
     return 0;
   }
   if (!procedure) return dbg_error_at("dbg_dec", 469, ErrMess_Ambiguous);
-  Dbg_ProcItem *root = dbg_hl_root(procedure->table);
+  DbgProcItem *root = dbg_hl_root(procedure->table);
   bool unit = root && procedure->scope == &root->block;
   if (entry_mode && (is_root(procedure) || unit)) return ErrMess_NotProc;
-  Dbg_ProcItem *item = as_procedure(procedure);
+  DbgProcItem *item = as_procedure(procedure);
   if (!item) return ErrMess_NotProc;
   env->address = item->entry;
   Dbg_AddressRange range = {0, 0};

@@ -55,8 +55,8 @@ struct ScopeResolution {
 // task (the table that answers becomes the table).
 int find_component(const ScopeResolution &scope, Dbg_SymTable **table, const std::string &name,
                    Dbg_DeclItem *current, Dbg_DeclItem **item, int n) {
-  int result = *table ? dbg_dec_find_scoped(*table, name.c_str(), current, item, scope.scope_procedure, n)
-                      : ErrMess_NotFound;
+  int result =
+      *table ? dbg_dec_find_scoped(*table, name.c_str(), current, item, scope.scope_procedure, n) : ErrMess_NotFound;
   if (result != ErrMess_NotFound) return result;
   for (DbgImageNode *node = symtab_task_tables(scope.state); node; node = node->next) {
     result = dbg_dec_find_scoped(node->table, name.c_str(), nullptr, item, scope.scope_procedure, n);
@@ -117,7 +117,7 @@ int resolve_once(const ScopeResolution &scope, int n, Dbg_DeclItem **procedure) 
 int dbg_dec_find_scoped(Dbg_SymTable *table, const char *name, Dbg_DeclItem *scope, Dbg_DeclItem **item,
                         Dbg_DeclItem *scope_procedure, int n) {
   if (!table || !table->name_index || !name) return ErrMess_NotFound;
-  Dbg_NameNode *const *buckets = table->name_index->scopes;
+  DbgNameNode *const *buckets = table->name_index->scopes;
   int result = dbg_hl_find_item(name, scope, item, buckets, n);
   if (scope || result != ErrMess_Ambiguous) return result;
 
@@ -131,7 +131,7 @@ int dbg_dec_find_scoped(Dbg_SymTable *table, const char *name, Dbg_DeclItem *sco
   }
   int answering = 0;
   Dbg_DeclItem *hit = nullptr;
-  for (Dbg_DeclItem *unit = root ? static_cast<Dbg_ProcItem *>(root)->block.procedures : nullptr; unit;
+  for (Dbg_DeclItem *unit = root ? static_cast<DbgProcItem *>(root)->block.procedures : nullptr; unit;
        unit = unit->scope_link) {
     Dbg_DeclItem *candidate = nullptr;
     result = dbg_hl_find_item(name, unit, &candidate, buckets, n);

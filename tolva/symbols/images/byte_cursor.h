@@ -10,7 +10,7 @@
 struct DbgCursor {
   const uint8_t *position;
   const uint8_t *end;
-  int overrun;               // set by the first read that would pass the end
+  int overrun;  // set by the first read that would pass the end
 };
 
 inline DbgCursor dbg_cursor(const void *start, size_t size) {

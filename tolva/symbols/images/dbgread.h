@@ -15,33 +15,33 @@ struct Dbg_SymTable;
 struct Dbg_SourceFile;
 
 // One attribute value of the current entry.
-struct dbgread_attribute {
+struct DbgreadAttribute {
   uint32_t code;
-  int32_t is_block;          // 1 for a block or a string, 0 for a constant
-  uint32_t value;            // the constant, or the length of the block or string
-  const uint8_t *data;       // the block's or string's first byte
+  int32_t is_block;     // 1 for a block or a string, 0 for a constant
+  uint32_t value;       // the constant, or the length of the block or string
+  const uint8_t *data;  // the block's or string's first byte
 };
 
 // The compile-unit map: pairs newest first, and a search tree over them.
-struct dbgread_unit_pair {
-  dbgread_unit_pair *next;
-  uint32_t key;              // unit start offset in the buffer
+struct DbgreadUnitPair {
+  DbgreadUnitPair *next;
+  uint32_t key;  // unit start offset in the buffer
   void *value;
 };
 
-struct dbgread_unit_node {
-  dbgread_unit_node *first;
-  dbgread_unit_node *second;
-  uint32_t split_key;        // 0 in a leaf
+struct DbgreadUnitNode {
+  DbgreadUnitNode *first;
+  DbgreadUnitNode *second;
+  uint32_t split_key;  // 0 in a leaf
   uint16_t count;
-  dbgread_unit_pair *run;    // first pair of the node's run
+  DbgreadUnitPair *run;  // first pair of the node's run
 };
 
-struct dbgread_unit_map {
-  dbgread_unit_pair *list;
-  dbgread_unit_node root;
-  dynarr *list_nodes;        // 100 pairs a chunk
-  dynarr *tree_nodes;        // 100 tree nodes a chunk
+struct DbgreadUnitMap {
+  DbgreadUnitPair *list;
+  DbgreadUnitNode root;
+  dynarr *list_nodes;  // 100 pairs a chunk
+  dynarr *tree_nodes;  // 100 tree nodes a chunk
 };
 
 enum { DbgRead_MaxAttributes = 128, DbgRead_MaxUnits = 65535 };
@@ -62,12 +62,12 @@ struct dbgread_context {
   Dbg_SymTable *table;
   Dbg_SourceFile *unit_file;
   int32_t attribute_count;
-  dbgread_attribute attributes[DbgRead_MaxAttributes];
+  DbgreadAttribute attributes[DbgRead_MaxAttributes];
   ihash_table *type_map;
   ihash_table *decl_map;
-  dbgread_unit_map unit_map;
-  int32_t warning;           // 0 or the last warning raised
-  int32_t overrun;           // a read of the context form would have passed the end
+  DbgreadUnitMap unit_map;
+  int32_t warning;  // 0 or the last warning raised
+  int32_t overrun;  // a read of the context form would have passed the end
 };
 
 // ---- Values in the image's byte order ----
@@ -86,15 +86,15 @@ void dbgread_ctx_settle(dbgread_context *context, const DbgCursor *cursor);
 // Decodes one value of the form at the cursor into the record and advances
 // the cursor.  0; 0x101E when the form is unknown or the value passes the
 // end of the data (the caller abandons the entry's unit).
-int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32_t form,
-                            dbgread_attribute *record, DbgCursor *cursor);
-dbgread_attribute *dbgread_find_attribute(dbgread_context *context, uint32_t attribute);
+int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32_t form, DbgreadAttribute *record,
+                            DbgCursor *cursor);
+DbgreadAttribute *dbgread_find_attribute(dbgread_context *context, uint32_t attribute);
 
 // ---- Compile-unit map ----
-int dbgread_unit_map_init(dbgread_unit_map *map);
+int dbgread_unit_map_init(DbgreadUnitMap *map);
 int dbgread_unit_add(dbgread_context *context, uint32_t key, void *value);
 int dbgread_unit_map_build(dbgread_context *context);
-dbgread_unit_pair *dbgread_unit_find(dbgread_context *context, const uint8_t *position);
+DbgreadUnitPair *dbgread_unit_find(dbgread_context *context, const uint8_t *position);
 uint32_t dbgread_unit_base(dbgread_context *context, const uint8_t *position);
 void dbgread_unit_map_free(dbgread_context *context);
 

@@ -9,10 +9,27 @@ namespace {
 
 // Form codes of the debug information.
 enum Form : uint32_t {
-  Form_addr = 1, Form_block2 = 3, Form_block4 = 4, Form_data2 = 5, Form_data4 = 6, Form_data8 = 7,
-  Form_string = 8, Form_block = 9, Form_block1 = 10, Form_data1 = 11, Form_flag = 12, Form_sdata = 13,
-  Form_strp = 14, Form_udata = 15, Form_ref_addr = 16, Form_ref1 = 17, Form_ref2 = 18, Form_ref4 = 19,
-  Form_ref8 = 20, Form_ref_udata = 21, Form_indirect = 22
+  Form_addr = 1,
+  Form_block2 = 3,
+  Form_block4 = 4,
+  Form_data2 = 5,
+  Form_data4 = 6,
+  Form_data8 = 7,
+  Form_string = 8,
+  Form_block = 9,
+  Form_block1 = 10,
+  Form_data1 = 11,
+  Form_flag = 12,
+  Form_sdata = 13,
+  Form_strp = 14,
+  Form_udata = 15,
+  Form_ref_addr = 16,
+  Form_ref1 = 17,
+  Form_ref2 = 18,
+  Form_ref4 = 19,
+  Form_ref8 = 20,
+  Form_ref_udata = 21,
+  Form_indirect = 22
 };
 
 // Attributes whose one-byte value is a size, a line, a bound or an index and
@@ -37,20 +54,20 @@ bool unsigned_attribute(uint32_t attribute) {
   return false;
 }
 
-void set_constant(dbgread_attribute *record, uint32_t value) {
+void set_constant(DbgreadAttribute *record, uint32_t value) {
   record->is_block = 0;
   record->value = value;
   record->data = nullptr;
 }
 
-void set_block(dbgread_attribute *record, const uint8_t *data, uint32_t length) {
+void set_block(DbgreadAttribute *record, const uint8_t *data, uint32_t length) {
   record->is_block = 1;
   record->value = length;
   record->data = data;
 }
 
 // A block of `length` bytes at the cursor; false when the data ends first.
-bool take_block(dbgread_attribute *record, DbgCursor *cursor, uint32_t length) {
+bool take_block(DbgreadAttribute *record, DbgCursor *cursor, uint32_t length) {
   const uint8_t *data = dbg_cursor_take(cursor, length);
   if (!data) return false;
   set_block(record, data, length);
@@ -59,8 +76,8 @@ bool take_block(dbgread_attribute *record, DbgCursor *cursor, uint32_t length) {
 
 }  // namespace
 
-int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32_t form,
-                            dbgread_attribute *record, DbgCursor *cursor) {
+int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32_t form, DbgreadAttribute *record,
+                            DbgCursor *cursor) {
   record->code = attribute;
   DbgProcessorState *state = context->state;
   // An indirect form names the form of the value that follows it.
@@ -104,8 +121,8 @@ int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32
       break;
     }
     case Form_sdata: set_constant(record, uint32_t(dbgread_sleb(cursor))); break;
-    case Form_strp: dbg_cursor_take(cursor, 4); break;   // stepped over; the value is not used
-    case Form_ref8: dbg_cursor_take(cursor, 8); break;   // stepped over; the value is not used
+    case Form_strp: dbg_cursor_take(cursor, 4); break;  // stepped over; the value is not used
+    case Form_ref8: dbg_cursor_take(cursor, 8); break;  // stepped over; the value is not used
     case Form_udata: set_constant(record, dbgread_uleb(cursor)); break;
     case Form_ref1: {
       const uint8_t *byte = dbg_cursor_take(cursor, 1);
@@ -133,7 +150,7 @@ int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32
   return 0;
 }
 
-dbgread_attribute *dbgread_find_attribute(dbgread_context *context, uint32_t attribute) {
+DbgreadAttribute *dbgread_find_attribute(dbgread_context *context, uint32_t attribute) {
   int32_t count = context->attribute_count;
   if (count > DbgRead_MaxAttributes) count = DbgRead_MaxAttributes;
   for (int32_t i = 0; i < count; ++i)

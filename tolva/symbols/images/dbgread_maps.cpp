@@ -8,7 +8,7 @@
 
 namespace {
 
-enum { kDeclBuckets = 4999, kTypeBuckets = 6011, kRangeBuckets = 7 };
+enum { DeclBuckets = 4999, TypeBuckets = 6011, RangeBuckets = 7 };
 
 struct DeclRecord {
   void *item;
@@ -35,12 +35,12 @@ void free_values(ihash_table *map) {
 }  // namespace
 
 int dbgread_decl_map_new(ihash_table **map) {
-  *map = ihash_new(kDeclBuckets);
+  *map = ihash_new(DeclBuckets);
   return *map ? 0 : ErrMess_OutOfStore;
 }
 
 int dbgread_type_map_new(ihash_table **map) {
-  *map = ihash_new(kTypeBuckets);
+  *map = ihash_new(TypeBuckets);
   return *map ? 0 : ErrMess_OutOfStore;
 }
 
@@ -101,7 +101,7 @@ void dbgread_type_map_free(ihash_table *map) {
 
 int dbgread_range_seen(ihash_table **map, uint32_t a, uint32_t b, const uint32_t addresses[2]) {
   if (!*map) {
-    *map = ihash_new(kRangeBuckets);
+    *map = ihash_new(RangeBuckets);
     if (!*map) return 1;
   }
   ihash_node *first = ihash_find(*map, key_of(addresses[0]));

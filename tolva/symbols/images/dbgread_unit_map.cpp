@@ -7,21 +7,21 @@
 
 namespace {
 
-enum { kChunk = 100 };
+enum { Chunk = 100 };
 
 // Splits a node over its run: the first half to the first child, the rest
 // to the second, the split key being the key of the last of the first half.
-int split_node(dbgread_unit_map *map, dbgread_unit_node *node) {
+int split_node(DbgreadUnitMap *map, DbgreadUnitNode *node) {
   if (node->count < 2) {
     node->split_key = 0;
     return 0;
   }
   uint16_t half = uint16_t(node->count / 2);
-  dbgread_unit_pair *last_of_first = node->run;
+  DbgreadUnitPair *last_of_first = node->run;
   for (uint16_t i = 1; i < half; ++i) last_of_first = last_of_first->next;
 
-  dbgread_unit_node *first = static_cast<dbgread_unit_node *>(dynarr_add(&map->tree_nodes));
-  dbgread_unit_node *second = static_cast<dbgread_unit_node *>(dynarr_add(&map->tree_nodes));
+  DbgreadUnitNode *first = static_cast<DbgreadUnitNode *>(dynarr_add(&map->tree_nodes));
+  DbgreadUnitNode *second = static_cast<DbgreadUnitNode *>(dynarr_add(&map->tree_nodes));
   if (!first || !second) return ErrMess_OutOfStore;
   memset(first, 0, sizeof *first);
   memset(second, 0, sizeof *second);
@@ -38,16 +38,16 @@ int split_node(dbgread_unit_map *map, dbgread_unit_node *node) {
 
 }  // namespace
 
-int dbgread_unit_map_init(dbgread_unit_map *map) {
+int dbgread_unit_map_init(DbgreadUnitMap *map) {
   memset(map, 0, sizeof *map);
-  map->list_nodes = dynarr_new(kChunk, sizeof(dbgread_unit_pair));
+  map->list_nodes = dynarr_new(Chunk, sizeof(DbgreadUnitPair));
   return map->list_nodes ? 0 : ErrMess_OutOfStore;
 }
 
 int dbgread_unit_add(dbgread_context *context, uint32_t key, void *value) {
-  dbgread_unit_map *map = &context->unit_map;
+  DbgreadUnitMap *map = &context->unit_map;
   if (map->root.count >= DbgRead_MaxUnits) return ErrMess_DbgTableFormat;
-  dbgread_unit_pair *pair = static_cast<dbgread_unit_pair *>(dynarr_add(&map->list_nodes));
+  DbgreadUnitPair *pair = static_cast<DbgreadUnitPair *>(dynarr_add(&map->list_nodes));
   if (!pair) return ErrMess_OutOfStore;
   pair->key = key;
   pair->value = value;
@@ -59,16 +59,16 @@ int dbgread_unit_add(dbgread_context *context, uint32_t key, void *value) {
 }
 
 int dbgread_unit_map_build(dbgread_context *context) {
-  dbgread_unit_map *map = &context->unit_map;
+  DbgreadUnitMap *map = &context->unit_map;
   map->tree_nodes = dynarr_free(map->tree_nodes);
   uint32_t count = 0;
-  for (dbgread_unit_pair *pair = map->list; pair; pair = pair->next) ++count;
+  for (DbgreadUnitPair *pair = map->list; pair; pair = pair->next) ++count;
   map->root.first = map->root.second = nullptr;
   map->root.split_key = 0;
   map->root.count = uint16_t(count);
   map->root.run = map->list;
   if (count < 2) return 0;
-  map->tree_nodes = dynarr_new(kChunk, sizeof(dbgread_unit_node));
+  map->tree_nodes = dynarr_new(Chunk, sizeof(DbgreadUnitNode));
   int result = map->tree_nodes ? split_node(map, &map->root) : ErrMess_OutOfStore;
   if (result != 0) {
     map->tree_nodes = dynarr_free(map->tree_nodes);
@@ -78,23 +78,23 @@ int dbgread_unit_map_build(dbgread_context *context) {
   return result;
 }
 
-dbgread_unit_pair *dbgread_unit_find(dbgread_context *context, const uint8_t *position) {
-  dbgread_unit_map *map = &context->unit_map;
+DbgreadUnitPair *dbgread_unit_find(dbgread_context *context, const uint8_t *position) {
+  DbgreadUnitMap *map = &context->unit_map;
   if (!map->list) return nullptr;
   uint32_t offset = uint32_t(position - context->buffer);
-  const dbgread_unit_node *node = &map->root;
+  const DbgreadUnitNode *node = &map->root;
   while (node->split_key != 0 && node->first && node->second)
     node = offset < node->split_key ? node->second : node->first;
   return node->run;
 }
 
 uint32_t dbgread_unit_base(dbgread_context *context, const uint8_t *position) {
-  dbgread_unit_pair *pair = dbgread_unit_find(context, position);
+  DbgreadUnitPair *pair = dbgread_unit_find(context, position);
   return pair ? pair->key : 0;
 }
 
 void dbgread_unit_map_free(dbgread_context *context) {
-  dbgread_unit_map *map = &context->unit_map;
+  DbgreadUnitMap *map = &context->unit_map;
   map->list_nodes = dynarr_free(map->list_nodes);
   map->tree_nodes = dynarr_free(map->tree_nodes);
   map->list = nullptr;

@@ -57,8 +57,10 @@ int32_t dbgread_sleb(DbgCursor *cursor) {
 
 DbgCursor dbgread_ctx_cursor(const dbgread_context *context) {
   DbgCursor cursor = dbg_cursor(context->buffer, context->size);
-  if (context->offset <= context->size) cursor.position += context->offset;
-  else cursor.position = cursor.end;
+  if (context->offset <= context->size)
+    cursor.position += context->offset;
+  else
+    cursor.position = cursor.end;
   return cursor;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The readers in the order an image's tables are read: older tables, DWARF 1,
 // DWARF 2 (null when no area reads it).
-void readers(Dbg_DebugTableReader *(&out)[DbgSections_Lists]) {
+void readers(DbgDebugTableReader *(&out)[DbgSections_Lists]) {
   out[DbgSections_Older] = oldsym_read;
   out[DbgSections_Dwarf1] = dwarf1_read;
   out[DbgSections_Dwarf2] = dbg_symtab_services()->read_dwarf2;
@@ -21,17 +21,17 @@ void readers(Dbg_DebugTableReader *(&out)[DbgSections_Lists]) {
 
 }  // namespace
 
-void debug_sections_init(Dbg_DebugSectionLists *lists) {
+void debug_sections_init(DbgDebugSectionLists *lists) {
   for (int i = 0; i < DbgSections_Lists; ++i) {
     lists->heads[i] = nullptr;
     lists->tails[i] = &lists->heads[i];
   }
 }
 
-int debug_sections_add(Dbg_DebugSectionLists *lists, int list, const char *name, uint32_t file_offset,
+int debug_sections_add(DbgDebugSectionLists *lists, int list, const char *name, uint32_t file_offset,
                        uint32_t size) {
   size_t length = name ? strlen(name) : 0;
-  Dbg_DebugSection *section = static_cast<Dbg_DebugSection *>(calloc(1, sizeof(Dbg_DebugSection) + length));
+  DbgDebugSection *section = static_cast<DbgDebugSection *>(calloc(1, sizeof(DbgDebugSection) + length));
   if (!section) return ErrMess_OutOfStore;
   if (name) {
     memcpy(section->name_text, name, length + 1);
@@ -44,10 +44,10 @@ int debug_sections_add(Dbg_DebugSectionLists *lists, int list, const char *name,
   return 0;
 }
 
-void debug_sections_free(Dbg_DebugSectionLists *lists) {
+void debug_sections_free(DbgDebugSectionLists *lists) {
   for (int i = 0; i < DbgSections_Lists; ++i) {
     while (lists->heads[i]) {
-      Dbg_DebugSection *next = lists->heads[i]->next;
+      DbgDebugSection *next = lists->heads[i]->next;
       free(lists->heads[i]);
       lists->heads[i] = next;
     }
@@ -55,17 +55,17 @@ void debug_sections_free(Dbg_DebugSectionLists *lists) {
   }
 }
 
-void debug_sections_set_languages(Dbg_SymTable *table, const Dbg_ProducerRecord *producer) {
+void debug_sections_set_languages(Dbg_SymTable *table, const DbgProducerRecord *producer) {
   table->areas.language = producer->language;
   if (producer->language == 0 && producer->languages > 1) table->areas.language = 1;
   table->areas.languages = producer->languages;
 }
 
-int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSectionLists *lists,
+int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSectionLists *lists,
                         uint32_t entry) {
-  Dbg_ProducerRecord producer = {entry, 0, 0};
+  DbgProducerRecord producer = {entry, 0, 0};
   int kept = 0;
-  Dbg_DebugTableReader *reader[DbgSections_Lists];
+  DbgDebugTableReader *reader[DbgSections_Lists];
   readers(reader);
   for (int i = 0; i < DbgSections_Lists; ++i) {
     if (!reader[i]) continue;

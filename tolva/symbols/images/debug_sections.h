@@ -10,48 +10,53 @@ struct DbgProcessorState;
 struct Dbg_SymTable;
 
 // One section for a debug-table reader; name null for a whole QIF debug area.
-struct Dbg_DebugSection {
-  Dbg_DebugSection *next;
-  const char *name;          // points at name_text, or null
+struct DbgDebugSection {
+  DbgDebugSection *next;
+  const char *name;  // points at name_text, or null
   uint32_t file_offset;
   uint32_t size;
   char name_text[1];
 };
 
 // The record the three readers fill with the languages they meet.
-struct Dbg_ProducerRecord {
+struct DbgProducerRecord {
   uint32_t entry;
-  int32_t language;          // language of the compile unit holding the entry
-  uint32_t languages;        // bit n set for each language code n met
+  int32_t language;    // language of the compile unit holding the entry
+  uint32_t languages;  // bit n set for each language code n met
 };
 
-enum { DbgSections_None = -1, DbgSections_Older = 0, DbgSections_Dwarf1 = 1, DbgSections_Dwarf2 = 2, DbgSections_Lists = 3 };
+enum {
+  DbgSections_None = -1,
+  DbgSections_Older = 0,
+  DbgSections_Dwarf1 = 1,
+  DbgSections_Dwarf2 = 2,
+  DbgSections_Lists = 3
+};
 
-struct Dbg_DebugSectionLists {
-  Dbg_DebugSection *heads[DbgSections_Lists];
-  Dbg_DebugSection **tails[DbgSections_Lists];
+struct DbgDebugSectionLists {
+  DbgDebugSection *heads[DbgSections_Lists];
+  DbgDebugSection **tails[DbgSections_Lists];
 };
 
 // A debug-table reader, called with its list of an image's sections.
-typedef int Dbg_DebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table,
-                                 Dbg_DebugSection *sections, Dbg_ProducerRecord *producer);
+typedef int DbgDebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
+                                DbgProducerRecord *producer);
 // The older-table and DWARF 1 readers (pending_areas.cpp); the DWARF 2 reader
 // is the symbol-table services' read_dwarf2.
-int oldsym_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
-                Dbg_ProducerRecord *producer);
-int dwarf1_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSection *sections,
-                Dbg_ProducerRecord *producer);
+int oldsym_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
+                DbgProducerRecord *producer);
+int dwarf1_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
+                DbgProducerRecord *producer);
 
-void debug_sections_init(Dbg_DebugSectionLists *lists);
+void debug_sections_init(DbgDebugSectionLists *lists);
 // Appends a section (a null name for a nameless area); 0 or 0x1005.
-int debug_sections_add(Dbg_DebugSectionLists *lists, int list, const char *name, uint32_t file_offset,
-                       uint32_t size);
-void debug_sections_free(Dbg_DebugSectionLists *lists);
+int debug_sections_add(DbgDebugSectionLists *lists, int list, const char *name, uint32_t file_offset, uint32_t size);
+void debug_sections_free(DbgDebugSectionLists *lists);
 
 // Runs the older-table, DWARF 1 and DWARF 2 readers over their lists:
 // warnings are kept, another error ends the reading.  Then the mixed-image
 // warning and the table's language fields.  Returns 0, a warning or an error.
-int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, Dbg_DebugSectionLists *lists,
+int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSectionLists *lists,
                         uint32_t entry);
 
 // The list an ELF section goes to by its exact name and flags, or
@@ -59,6 +64,6 @@ int debug_sections_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *tabl
 int elf_section_list(const char *name, uint32_t flags);
 
 // The language fields of the table's areas from a producer record.
-void debug_sections_set_languages(Dbg_SymTable *table, const Dbg_ProducerRecord *producer);
+void debug_sections_set_languages(Dbg_SymTable *table, const DbgProducerRecord *producer);
 
 #endif

@@ -19,10 +19,10 @@ struct NamedSection {
   int list;
 };
 const NamedSection kDebugSectionNames[] = {
-    {".debug", DbgSections_Dwarf1},        {".line", DbgSections_Dwarf1},
-    {".debug_info", DbgSections_Dwarf2},   {".debug_line", DbgSections_Dwarf2},
+    {".debug", DbgSections_Dwarf1},         {".line", DbgSections_Dwarf1},
+    {".debug_info", DbgSections_Dwarf2},    {".debug_line", DbgSections_Dwarf2},
     {".debug_macinfo", DbgSections_Dwarf2}, {".debug_abbrev", DbgSections_Dwarf2},
-    {".debug_frame", DbgSections_Dwarf2},  {".debug_loc", DbgSections_Dwarf2},
+    {".debug_frame", DbgSections_Dwarf2},   {".debug_loc", DbgSections_Dwarf2},
 };
 
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
@@ -51,7 +51,7 @@ struct ElfDebugRead {
   uint8_t *names = nullptr;
   uint8_t *strings = nullptr;
   uint8_t *symbols = nullptr;
-  Dbg_DebugSectionLists lists = {};
+  DbgDebugSectionLists lists = {};
 
   ~ElfDebugRead() {
     free(headers);
@@ -84,10 +84,14 @@ int enter_symbols(ElfDebugRead &read, const SectionPlace &symtab, const SectionP
     } else {
       if (section == 0 || section >= elf::kSectionReserved || section >= read.section_count) continue;
       if (!(read.word(section, elf::kSectionFlags) & elf::kSectionAllocated)) continue;
-      if (type == elf::kSymbolObject) kind = LLKind_Data;
-      else if (type == elf::kSymbolFunction) kind = LLKind_QorCode;
-      else if (type == elf::kSymbolLiskCode) kind = LLKind_LiskCode;
-      else continue;
+      if (type == elf::kSymbolObject)
+        kind = LLKind_Data;
+      else if (type == elf::kSymbolFunction)
+        kind = LLKind_QorCode;
+      else if (type == elf::kSymbolLiskCode)
+        kind = LLKind_LiskCode;
+      else
+        continue;
     }
     const char *name = string_at(read.strings, strtab.size, elf_word(state, symbol, elf::kSymbolName));
     if (!name) return ErrMess_BadQIF;
@@ -105,8 +109,8 @@ int read_debug(ElfDebugRead &read, Dbg_ImageInfo *info) {
   uint32_t headers_offset = elf_word(state, file_header, elf::kSectionHeaderOffset);
   if (headers_offset == 0) return 0;
   read.section_count = elf_half(state, file_header, elf::kSectionHeaderCount);
-  int result = image_read_block(read.file, headers_offset, read.section_count * elf::kSectionHeaderSize,
-                                &read.headers);
+  int result =
+      image_read_block(read.file, headers_offset, read.section_count * elf::kSectionHeaderSize, &read.headers);
   if (result != 0) return result;
 
   uint32_t names_index = elf_half(state, file_header, elf::kSectionNameIndex);

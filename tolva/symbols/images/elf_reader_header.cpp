@@ -26,10 +26,11 @@ int accept_byte_order(DbgProcessorState *state, bool image_big_endian) {
   return 0;
 }
 
-bool new_load_area(Dbg_ImageInfo *info, uint32_t offset, uint32_t address, uint32_t file_size, uint32_t memory_size) {
-  Dbg_LoadArea *area = static_cast<Dbg_LoadArea *>(calloc(1, sizeof(Dbg_LoadArea)));
+bool new_load_area(Dbg_ImageInfo *info, uint32_t offset, uint32_t address, uint32_t file_size,
+                   uint32_t memory_size) {
+  DbgLoadArea *area = static_cast<DbgLoadArea *>(calloc(1, sizeof(DbgLoadArea)));
   if (!area) return false;
-  *area = Dbg_LoadArea{info->load_areas, offset, address, file_size, memory_size};
+  *area = DbgLoadArea{info->load_areas, offset, address, file_size, memory_size};
   info->load_areas = area;
   ++info->load_area_count;
   return true;
@@ -83,12 +84,12 @@ int read_segments(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file, uin
 
 // Puts an executable section into the list, kept sorted by section address.
 int add_exec_section(Dbg_ImageInfo *info, uint32_t mapped, uint32_t address, uint32_t size) {
-  Dbg_ExecSection *section = static_cast<Dbg_ExecSection *>(calloc(1, sizeof(Dbg_ExecSection)));
+  DbgExecSection *section = static_cast<DbgExecSection *>(calloc(1, sizeof(DbgExecSection)));
   if (!section) return ErrMess_OutOfStore;
   section->mapped_address = mapped;
   section->section_address = address;
   section->size = size;
-  Dbg_ExecSection **link = &info->exec_sections;
+  DbgExecSection **link = &info->exec_sections;
   while (*link && (*link)->section_address <= address) link = &(*link)->next;
   section->next = *link;
   *link = section;
@@ -108,7 +109,7 @@ int read_exec_sections(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file
     if ((flags & wanted) != wanted || (flags & elf::kSectionWritable)) continue;
     uint32_t section_offset = elf_word(state, header, elf::kSectionOffset);
     uint32_t size = elf_word(state, header, elf::kSectionSize);
-    const Dbg_LoadArea *area = info->load_areas;
+    const DbgLoadArea *area = info->load_areas;
     while (area && area->file_offset > section_offset) area = area->next;
     if (!area || uint64_t(section_offset) + size > uint64_t(area->file_offset) + area->file_size) {
       result = ErrMess_BadQIF;

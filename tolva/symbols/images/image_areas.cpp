@@ -20,9 +20,8 @@ struct FpLibrary {
   int32_t kind;
 };
 const FpLibrary kFpLibraries[] = {
-    {"__fplib_config_fpu_ostra", 4},       {"__fplib_config_fpu_kyn", 3},
-    {"__fplib_config_fpu_sa1500", 5},      {"__fplib_config_pureend_doubles", 1},
-    {"__fplib_config_mixedend_doubles", 2}, {"__fp_exception", 2},
+    {"__fplib_config_fpu_ostra", 4},       {"__fplib_config_fpu_kyn", 3},          {"__fplib_config_fpu_sa1500", 5},
+    {"__fplib_config_pureend_doubles", 1}, {"__fplib_config_mixedend_doubles", 2}, {"__fp_exception", 2},
 };
 
 // Image kinds a controller kind accepts besides its own.
@@ -71,7 +70,7 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
   int32_t count = all ? info->load_area_count : (info->load_areas ? 1 : 0);
   if (count > 0) {
     Dbg_ImageArea *areas = static_cast<Dbg_ImageArea *>(calloc(size_t(count), sizeof(Dbg_ImageArea)));
-    Dbg_LoadRegion *regions = static_cast<Dbg_LoadRegion *>(calloc(size_t(count), sizeof(Dbg_LoadRegion)));
+    DbgLoadRegion *regions = static_cast<DbgLoadRegion *>(calloc(size_t(count), sizeof(DbgLoadRegion)));
     if (!areas || !regions) {
       free(areas);
       free(regions);
@@ -80,11 +79,11 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
     // The info's list is newest first: fill from the end so that the areas
     // stand in the order the reader met them.
     int32_t i = count;
-    for (const Dbg_LoadArea *area = info->load_areas; area && i > 0; area = area->next) {
+    for (const DbgLoadArea *area = info->load_areas; area && i > 0; area = area->next) {
       --i;
       uint32_t limit = area->address + area->memory_size;
       areas[i] = Dbg_ImageArea{area->address, limit};
-      regions[i] = Dbg_LoadRegion{area->address, limit, area->file_offset, area->file_size};
+      regions[i] = DbgLoadRegion{area->address, limit, area->file_offset, area->file_size};
       if (!all) break;
     }
     free(table->areas.areas);
@@ -106,11 +105,12 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
   table->areas.rw_limit = info->rw_limit;
 
   int result = 0;
-  if (overlapped && state->symbols.image_confirm && !state->symbols.image_confirm(state->symbols.image_callback_arg, state, table))
+  if (overlapped && state->symbols.image_confirm &&
+      !state->symbols.image_confirm(state->symbols.image_callback_arg, state, table))
     result = ErrMess_NoImage;
 
   while (info->load_areas) {
-    Dbg_LoadArea *next = info->load_areas->next;
+    DbgLoadArea *next = info->load_areas->next;
     free(info->load_areas);
     info->load_areas = next;
   }
@@ -137,14 +137,14 @@ void image_set_ranges(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageIn
   table->areas.header_loaded = info->header_loaded;
 
   int32_t count = 0;
-  for (const Dbg_ExecSection *section = info->exec_sections; section; section = section->next) ++count;
-  Dbg_SectionRange *ranges = count ? static_cast<Dbg_SectionRange *>(calloc(size_t(count), sizeof *ranges)) : nullptr;
+  for (const DbgExecSection *section = info->exec_sections; section; section = section->next) ++count;
+  DbgSectionRange *ranges = count ? static_cast<DbgSectionRange *>(calloc(size_t(count), sizeof *ranges)) : nullptr;
   int32_t i = 0;
   while (info->exec_sections) {
-    Dbg_ExecSection *section = info->exec_sections;
+    DbgExecSection *section = info->exec_sections;
     if (ranges)
-      ranges[i++] = Dbg_SectionRange{section->mapped_address, section->mapped_address + section->size,
-                                     int32_t(section->section_address - section->mapped_address)};
+      ranges[i++] = DbgSectionRange{section->mapped_address, section->mapped_address + section->size,
+                                    int32_t(section->section_address - section->mapped_address)};
     info->exec_sections = section->next;
     free(section);
   }
@@ -156,16 +156,16 @@ void image_set_ranges(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageIn
 
   // Back into the order the reader made the records, each tied to the record
   // of the routine that contains it.
-  Dbg_FrameBaseLink *reversed = nullptr;
+  DbgFrameBaseLink *reversed = nullptr;
   while (table->frame_bases) {
-    Dbg_FrameBaseLink *link = table->frame_bases;
+    DbgFrameBaseLink *link = table->frame_bases;
     table->frame_bases = link->next;
     link->next = reversed;
     reversed = link;
   }
   table->frame_bases = reversed;
   Dbg_FrameBaseRecord *current = nullptr;
-  for (Dbg_FrameBaseLink *link = table->frame_bases; link; link = link->next) {
+  for (DbgFrameBaseLink *link = table->frame_bases; link; link = link->next) {
     uint32_t symbol_address;
     if (link->record && llsym_nearest_named(state, link->record->start, &symbol_address, nullptr) &&
         symbol_address == link->record->start)

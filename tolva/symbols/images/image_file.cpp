@@ -7,7 +7,7 @@
 
 #include "dbg_errors.h"
 
-const DbgImageReader dbg_image_readers[2] = {
+const DbgImageReader kDbgImageReaders[2] = {
     {image_qif_identify, image_qif_read_header, image_qif_read_debug},
     {image_elf_identify, image_elf_read_header, image_elf_read_debug},
 };
@@ -48,13 +48,13 @@ int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buf
 
 void image_info_free(Dbg_ImageInfo *info) {
   while (info->load_areas) {
-    Dbg_LoadArea *next = info->load_areas->next;
+    DbgLoadArea *next = info->load_areas->next;
     free(info->load_areas);
     info->load_areas = next;
   }
   info->load_area_count = 0;
   while (info->exec_sections) {
-    Dbg_ExecSection *next = info->exec_sections->next;
+    DbgExecSection *next = info->exec_sections->next;
     free(info->exec_sections);
     info->exec_sections = next;
   }
@@ -72,12 +72,12 @@ int image_open(DbgProcessorState *state, const char *path, Dbg_ImageInfo *info, 
 
   uint8_t first[DbgImage_IdentifySize];
   if (fread(first, 1, sizeof first, *file) != sizeof first) return ErrMess_BadQIF;
-  for (int i = 0; i < int(sizeof dbg_image_readers / sizeof dbg_image_readers[0]); ++i) {
-    int result = dbg_image_readers[i].identify(state, info, first, *file);
+  for (int i = 0; i < int(sizeof kDbgImageReaders / sizeof kDbgImageReaders[0]); ++i) {
+    int result = kDbgImageReaders[i].identify(state, info, first, *file);
     if (result != 0) return result;
     if (info->header_copy) {
       info->reader = i;
-      return dbg_image_readers[i].read_header(state, info, *file);
+      return kDbgImageReaders[i].read_header(state, info, *file);
     }
   }
   return ErrMess_BadQIF;

@@ -26,10 +26,10 @@
 
 namespace {
 
-enum { kFallbackBufferSize = 256 };
+enum { FallbackBufferSize = 256 };
 
 // Program states a load leaves behind.
-enum { kStateLoaded = 0, kStateStopped = 5 };
+enum { StateLoaded = 0, StateStopped = 5 };
 
 // A read of a region's data that yields nothing.
 int short_read(FILE *file) { return feof(file) ? ErrMess_FileTooShort : ErrMess_FileReadFail; }
@@ -90,7 +90,7 @@ int image_write_cache(DbgProcessorState *state, void *, uint32_t start, uint32_t
 int image_download(DbgProcessorState *state, Dbg_SymTable *table, DbgImageWriter *writer, FILE *file,
                    uint8_t *buffer, uint32_t buffer_size, void *writer_arg) {
   for (int32_t i = 0; i < table->load_region_count; ++i) {
-    const Dbg_LoadRegion &region = table->load_regions[i];
+    const DbgLoadRegion &region = table->load_regions[i];
     if (region.file_offset > uint32_t(0x7FFFFFFF) || fseek(file, long(region.file_offset), SEEK_SET) != 0)
       return ErrMess_FileTooShort;
     int result = writer(state, writer_arg, region.start, region.file_size, file, buffer, buffer_size);
@@ -102,8 +102,8 @@ int image_download(DbgProcessorState *state, Dbg_SymTable *table, DbgImageWriter
 uint8_t *image_transfer_buffer(DbgProcessorState *state, uint32_t *size) {
   uint32_t wanted = state->task ? state->task->download_block_size : 0;
   uint8_t *buffer = wanted ? static_cast<uint8_t *>(malloc(wanted)) : nullptr;
-  if (!buffer && wanted != kFallbackBufferSize) {
-    wanted = kFallbackBufferSize;
+  if (!buffer && wanted != FallbackBufferSize) {
+    wanted = FallbackBufferSize;
     buffer = static_cast<uint8_t *>(malloc(wanted));
   }
   *size = buffer ? wanted : 0;
@@ -205,7 +205,7 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
     *table->info = info;
     info = Dbg_ImageInfo{};  // the lists now belong to the table's copy
     image_notify_target(state, table);
-    result = dbg_image_readers[table->info->reader].read_debug(table->info, state, file, table);
+    result = kDbgImageReaders[table->info->reader].read_debug(table->info, state, file, table);
     if (result != 0 && dbg_error_is_warning(result)) {
       kept = result;
       result = 0;
@@ -225,7 +225,7 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
     if (table->info->has_entry) image_reopen_target(state);
     image_tell_client(state, table);
     if (kept == 0 && !table->info->has_entry) kept = ErrMess_NoEntryPoint;
-    state->program_state = kStateLoaded;
+    state->program_state = StateLoaded;
     result = image_reinstate_breakpoints(state);
     if (result == 0) result = kept;
   } else if (prepared) {
@@ -237,7 +237,7 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
     image_env_at_pc(state);
     return result;
   }
-  if (result != ErrMess_NoImage) state->program_state = kStateStopped;
+  if (result != ErrMess_NoImage) state->program_state = StateStopped;
   if (table && symtab_task_holds(state, table)) Dbg_DeleteSymbols(state, &table);
   if (out) *out = nullptr;
   if (const auto after_failed_load = dbg_symtab_services()->environment_after_failed_load) after_failed_load(state);

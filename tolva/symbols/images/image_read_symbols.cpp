@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { kStateLoaded = 0, kStateStopped = 5 };
+enum { StateLoaded = 0, StateStopped = 5 };
 
 int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_SymTable **out) {
   Dbg_ImageInfo info = {};
@@ -35,7 +35,7 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
     Dbg_SymTable *earlier = task->symbols.last_image;
     if (earlier) table->info->entry = 0;
     task->symbols.last_image = table;
-    result = dbg_image_readers[table->info->reader].read_debug(table->info, state, file, table);
+    result = kDbgImageReaders[table->info->reader].read_debug(table->info, state, file, table);
     bool failed = result != 0 && !dbg_error_is_warning(result);
     if (earlier) {
       // An earlier image deleted because the new one overlaps it is gone.
@@ -43,7 +43,7 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
     } else if (failed) {
       task->symbols.last_image = nullptr;
     } else {
-      state->program_state = kStateLoaded;
+      state->program_state = StateLoaded;
     }
 
     image_set_ranges(state, table, table->info);
@@ -68,7 +68,7 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
   if (file) fclose(file);
 
   if (result == 0 || dbg_error_is_warning(result)) return result;
-  if (result != ErrMess_NoImage) state->program_state = kStateStopped;
+  if (result != ErrMess_NoImage) state->program_state = StateStopped;
   if (table && symtab_task_holds(state, table)) Dbg_DeleteSymbols(state, &table);
   if (out) *out = nullptr;
   return result;

@@ -20,7 +20,7 @@ struct DbgImageReader {
 };
 
 // The readers in the order a file is offered to them: QIF, then ELF.
-extern const DbgImageReader dbg_image_readers[2];
+extern const DbgImageReader kDbgImageReaders[2];
 
 // Seeks and reads: 0x1035 when the seek fails or the file ends first,
 // 0x1036 on another read error.

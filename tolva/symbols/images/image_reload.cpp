@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { kStateLoaded = 0, kStateStopped = 5, kDataBreakBuckets = 17 };
+enum { StateLoaded = 0, StateStopped = 5, DataBreakBuckets = 17 };
 
 int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *file) {
   int result = image_prepare_target(state);
@@ -43,12 +43,12 @@ int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *f
   bool has_entry = table->info && table->info->has_entry;
   if (has_entry) image_reopen_target(state);
   image_tell_client(state, table);
-  ihash_table *fresh = ihash_new(kDataBreakBuckets);
+  ihash_table *fresh = ihash_new(DataBreakBuckets);
   if (fresh) {
     ihash_free(table->data_breaks);
     table->data_breaks = fresh;
   }
-  state->program_state = kStateLoaded;
+  state->program_state = StateLoaded;
   result = image_reinstate_breakpoints(state);
   if (result == 0 && !has_entry) result = ErrMess_NoEntryPoint;
   return result;
@@ -68,7 +68,9 @@ extern "C" int Dbg_Reload(DbgProcessorState *state, Dbg_SymTable *table) {
   int result = reload(state, state->task, table, file);
   dbg_set_long_operation(state, 0);
   state->symbols.loading = 0;
-  if (result == 0 || dbg_error_is_warning(result)) image_env_at_pc(state);
-  else state->program_state = kStateStopped;
+  if (result == 0 || dbg_error_is_warning(result))
+    image_env_at_pc(state);
+  else
+    state->program_state = StateStopped;
   return result;
 }

@@ -9,46 +9,46 @@
 
 // Kind bits of a low-level symbol.
 enum : uint32_t {
-  LLSym_type_known = 0x001,
-  LLSym_data = 0x002,
-  LLSym_qor_code = 0x004,
-  LLSym_lisk_code = 0x008,
-  LLSym_lisk_bl = 0x010,
-  LLSym_fn_pointer = 0x020,
-  LLSym_litpoolend = 0x040,
-  LLSym_vtable = 0x080,
-  LLSym_veneer = 0x100,
-  LLSym_sized = 0x200,
-  LLSym_var_fn_call = 0x400
+  LLSym_TypeKnown = 0x001,
+  LLSym_Data = 0x002,
+  LLSym_QorCode = 0x004,
+  LLSym_LiskCode = 0x008,
+  LLSym_LiskBl = 0x010,
+  LLSym_FnPointer = 0x020,
+  LLSym_Litpoolend = 0x040,
+  LLSym_Vtable = 0x080,
+  LLSym_Veneer = 0x100,
+  LLSym_Sized = 0x200,
+  LLSym_VarFnCall = 0x400
 };
 
 // The bits a symbol keeps through merging and classification.
-enum : uint32_t { LLSym_own_bits = LLSym_vtable | LLSym_veneer | LLSym_sized | LLSym_var_fn_call };
+enum : uint32_t { LLSym_OwnBits = LLSym_Vtable | LLSym_Veneer | LLSym_Sized | LLSym_VarFnCall };
 
 // Kinds of llsym_add.
 enum { LLKind_QorCode = 0, LLKind_LiskCode = 1, LLKind_Data = 2, LLKind_Absolute = 3 };
 
 struct Dbg_LLSymbol {
   uint32_t address;
-  int32_t line;              // assembly line number, set when the index is finished
+  int32_t line;  // assembly line number, set when the index is finished
   uint32_t kind;
-  char name[1];              // empty for an anonymous marker
+  char name[1];  // empty for an anonymous marker
 };
 
 // A named symbol's node in its hash chain.
-struct Dbg_LLSymNode {
-  Dbg_LLSymNode *next;
+struct DbgLLSymNode {
+  DbgLLSymNode *next;
   Dbg_LLSymbol symbol;
 };
 
 enum { LLSym_BucketCount = 1017 };
 
 struct Dbg_LLSymIndex {
-  Dbg_LLSymNode *buckets[LLSym_BucketCount];
+  DbgLLSymNode *buckets[LLSym_BucketCount];
   int32_t count;
   int32_t capacity;
   Dbg_LLSymbol **by_address;
-  int32_t mapping_symbols;   // a "$" + lower-case letter name was added
+  int32_t mapping_symbols;  // a "$" + lower-case letter name was added
 };
 
 // What lies at an address (Dbg_LLSymKind, the answer of Dbg_AsmSym), the

@@ -14,9 +14,9 @@ bool starts_with(const char *text, const char *prefix) { return strncmp(text, pr
 // The kind bits a symbol kind stands for on its own.
 uint32_t bits_of_kind(int kind) {
   switch (kind) {
-    case LLKind_QorCode: return LLSym_qor_code;
-    case LLKind_LiskCode: return LLSym_lisk_code;
-    case LLKind_Data: return LLSym_data;
+    case LLKind_QorCode: return LLSym_QorCode;
+    case LLKind_LiskCode: return LLSym_LiskCode;
+    case LLKind_Data: return LLSym_Data;
     default: return 0;
   }
 }
@@ -25,12 +25,12 @@ uint32_t bits_of_kind(int kind) {
 // letters that add nothing.
 uint32_t mapping_symbol_bits(char letter) {
   switch (letter) {
-    case 'a': return LLSym_type_known | LLSym_qor_code;
-    case 't': return LLSym_type_known | LLSym_lisk_code;
-    case 'b': return LLSym_type_known | LLSym_lisk_bl | LLSym_lisk_code;
-    case 'd': return LLSym_type_known | LLSym_data;
-    case 'f': return LLSym_type_known | LLSym_fn_pointer | LLSym_data;
-    case 'p': return LLSym_type_known | LLSym_var_fn_call;
+    case 'a': return LLSym_TypeKnown | LLSym_QorCode;
+    case 't': return LLSym_TypeKnown | LLSym_LiskCode;
+    case 'b': return LLSym_TypeKnown | LLSym_LiskBl | LLSym_LiskCode;
+    case 'd': return LLSym_TypeKnown | LLSym_Data;
+    case 'f': return LLSym_TypeKnown | LLSym_FnPointer | LLSym_Data;
+    case 'p': return LLSym_TypeKnown | LLSym_VarFnCall;
     default: return 0;
   }
 }
@@ -60,7 +60,7 @@ int add_marker(Dbg_SymTable *table, uint32_t address, uint32_t kind) {
 int add_named(Dbg_SymTable *table, const char *name, uint32_t address, uint32_t kind) {
   Dbg_LLSymIndex *index = table->llsyms;
   size_t length = strlen(name);
-  Dbg_LLSymNode *node = static_cast<Dbg_LLSymNode *>(calloc(1, sizeof(Dbg_LLSymNode) + length));
+  DbgLLSymNode *node = static_cast<DbgLLSymNode *>(calloc(1, sizeof(DbgLLSymNode) + length));
   if (!node) return ErrMess_OutOfStore;
   node->symbol.address = address;
   node->symbol.kind = kind;
@@ -70,7 +70,7 @@ int add_named(Dbg_SymTable *table, const char *name, uint32_t address, uint32_t 
     free(node);
     return result;
   }
-  Dbg_LLSymNode **bucket = &index->buckets[llsym_hash(name) % LLSym_BucketCount];
+  DbgLLSymNode **bucket = &index->buckets[llsym_hash(name) % LLSym_BucketCount];
   node->next = *bucket;
   *bucket = node;
   return 0;
@@ -95,9 +95,9 @@ int llsym_new_index(Dbg_SymTable *table) {
 void llsym_free_index(Dbg_SymTable *table) {
   Dbg_LLSymIndex *index = table ? table->llsyms : nullptr;
   if (!index) return;
-  for (Dbg_LLSymNode *&head : index->buckets) {
+  for (DbgLLSymNode *&head : index->buckets) {
     while (head) {
-      Dbg_LLSymNode *next = head->next;
+      DbgLLSymNode *next = head->next;
       free(head);
       head = next;
     }
@@ -120,12 +120,12 @@ int llsym_add(Dbg_SymTable *table, const char *name, int kind, uint32_t address,
         uint32_t bits = mapping_symbol_bits(name[1]);
         return bits ? add_marker(table, address, bits) : 0;
       }
-      if (name[1] == 'A') return add_marker(table, address, LLSym_type_known | LLSym_fn_pointer | LLSym_data);
-      if (name[1] == 'T') return add_marker(table, address, LLSym_type_known | LLSym_lisk_bl | LLSym_lisk_code);
+      if (name[1] == 'A') return add_marker(table, address, LLSym_TypeKnown | LLSym_FnPointer | LLSym_Data);
+      if (name[1] == 'T') return add_marker(table, address, LLSym_TypeKnown | LLSym_LiskBl | LLSym_LiskCode);
       return add_marker(table, address, bits_of_kind(kind));
     }
-    if (starts_with(name, "x$litpool_e")) return add_marker(table, (address + 1u) & ~1u, LLSym_litpoolend);
-    return add_marker(table, address, LLSym_data);
+    if (starts_with(name, "x$litpool_e")) return add_marker(table, (address + 1u) & ~1u, LLSym_Litpoolend);
+    return add_marker(table, address, LLSym_Data);
   }
 
   if (starts_with(name, "x$") || name[0] == '\0' || starts_with(name, "BuildAttributes$$")) return 0;
@@ -133,9 +133,11 @@ int llsym_add(Dbg_SymTable *table, const char *name, int kind, uint32_t address,
   if (kind == LLKind_Absolute && plain) return 0;
 
   uint32_t bits = 0;
-  if (veneer) bits = bits_of_kind(kind) | LLSym_veneer;
-  else if (plain) bits = bits_of_kind(kind);
-  if (sized) bits |= LLSym_sized;
+  if (veneer)
+    bits = bits_of_kind(kind) | LLSym_Veneer;
+  else if (plain)
+    bits = bits_of_kind(kind);
+  if (sized) bits |= LLSym_Sized;
   return add_named(table, name, address, bits);
 }
 
@@ -147,4 +149,6 @@ int llsym_mark_lisk_code(Dbg_SymTable *table, uint32_t address) {
   return llsym_add(table, "$$", LLKind_LiskCode, address, 0);
 }
 
-int llsym_mark_data(Dbg_SymTable *table, uint32_t address) { return llsym_add(table, "$$", LLKind_Data, address, 0); }
+int llsym_mark_data(Dbg_SymTable *table, uint32_t address) {
+  return llsym_add(table, "$$", LLKind_Data, address, 0);
+}

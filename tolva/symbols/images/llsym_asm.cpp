@@ -20,9 +20,9 @@ const Dbg_LLSymIndex *live_index(const Dbg_SymTable *table) {
 // The width an entry gives at an address: data its natural width, Lisk 2,
 // Qor 4, otherwise 0.
 int32_t width_of(const Dbg_LLSymIndex *index, const Dbg_LLSymbol *entry, uint32_t address) {
-  if (entry->kind & LLSym_data) return llsym_natural_width(index, address, 4);
-  if (entry->kind & LLSym_lisk_code) return 2;
-  if (entry->kind & LLSym_qor_code) return 4;
+  if (entry->kind & LLSym_Data) return llsym_natural_width(index, address, 4);
+  if (entry->kind & LLSym_LiskCode) return 2;
+  if (entry->kind & LLSym_QorCode) return 4;
   return 0;
 }
 
@@ -32,20 +32,20 @@ void describe(const Dbg_LLSymIndex *index, const Dbg_LLSymbol *entry, uint32_t a
   memset(kind, 0, sizeof *kind);
   bool exact = entry->address == address;
   kind->address = entry->address;
-  if (entry->kind & LLSym_data) {
+  if (entry->kind & LLSym_Data) {
     kind->data = 1;
-    if (exact) kind->fn_pointer = (entry->kind & LLSym_fn_pointer) != 0;
+    if (exact) kind->fn_pointer = (entry->kind & LLSym_FnPointer) != 0;
     kind->width = llsym_natural_width(index, address, 4);
-  } else if (entry->kind & LLSym_lisk_code) {
+  } else if (entry->kind & LLSym_LiskCode) {
     kind->width = 2;
-    if (exact) kind->lisk_bl = (entry->kind & LLSym_lisk_bl) != 0;
-  } else if (entry->kind & LLSym_qor_code) {
+    if (exact) kind->lisk_bl = (entry->kind & LLSym_LiskBl) != 0;
+  } else if (entry->kind & LLSym_QorCode) {
     kind->width = 4;
   }
-  if (exact && !(entry->kind & LLSym_data)) {
-    kind->veneer = (entry->kind & LLSym_veneer) != 0;
-    kind->sized = (entry->kind & LLSym_sized) != 0;
-    kind->var_fn_call = (entry->kind & LLSym_var_fn_call) != 0;
+  if (exact && !(entry->kind & LLSym_Data)) {
+    kind->veneer = (entry->kind & LLSym_Veneer) != 0;
+    kind->sized = (entry->kind & LLSym_Sized) != 0;
+    kind->var_fn_call = (entry->kind & LLSym_VarFnCall) != 0;
   }
   if (exact && entry->name[0] != '\0') kind->name = entry->name;
 }
@@ -55,10 +55,10 @@ int32_t line_of(const Dbg_LLSymIndex *index, uint32_t address) {
   int i = llsym_covering_index(index, address);
   if (i < 0) return int32_t(address / 4);
   const Dbg_LLSymbol *entry = index->by_address[i];
-  if ((entry->kind & LLSym_lisk_bl) && address > entry->address) address -= 2;
-  int32_t width = (entry->kind & LLSym_data) ? llsym_natural_width(index, address, 4)
-                  : (entry->kind & LLSym_lisk_code) ? 2
-                                                    : 4;
+  if ((entry->kind & LLSym_LiskBl) && address > entry->address) address -= 2;
+  int32_t width = (entry->kind & LLSym_Data)       ? llsym_natural_width(index, address, 4)
+                  : (entry->kind & LLSym_LiskCode) ? 2
+                                                   : 4;
   return entry->line + int32_t((address - entry->address) / uint32_t(width));
 }
 
@@ -101,14 +101,16 @@ uint32_t Dbg_AsmAddr(Dbg_SymTable *table, int32_t line) {
   int low = 0, high = index->count;
   while (low < high) {
     int middle = low + (high - low) / 2;
-    if (index->by_address[middle]->line <= line) low = middle + 1;
-    else high = middle;
+    if (index->by_address[middle]->line <= line)
+      low = middle + 1;
+    else
+      high = middle;
   }
   if (low == 0) return uint32_t(line) * 4u;
   const Dbg_LLSymbol *entry = index->by_address[low - 1];
-  if ((entry->kind & LLSym_lisk_bl) && line > entry->line) ++line;
+  if ((entry->kind & LLSym_LiskBl) && line > entry->line) ++line;
   uint32_t steps = uint32_t(line - entry->line);
-  if (!(entry->kind & LLSym_data)) return entry->address + steps * ((entry->kind & LLSym_lisk_code) ? 2u : 4u);
+  if (!(entry->kind & LLSym_Data)) return entry->address + steps * ((entry->kind & LLSym_LiskCode) ? 2u : 4u);
 
   // Data: natural units from the entry, whole words at once where aligned.
   bool has_next = low < index->count;

@@ -14,10 +14,10 @@ namespace {
 // Walks the named symbols of one table, buckets in index order and chains
 // in chain order; a nonzero visit result stops the walk.
 template <typename Visit>
-int walk_named(const Dbg_SymTable *table, const pat_program *program, Visit visit) {
+int walk_named(const Dbg_SymTable *table, const PatProgram *program, Visit visit) {
   if (!table || !table->llsyms) return 0;
-  for (const Dbg_LLSymNode *head : table->llsyms->buckets) {
-    for (const Dbg_LLSymNode *node = head; node; node = node->next) {
+  for (const DbgLLSymNode *head : table->llsyms->buckets) {
+    for (const DbgLLSymNode *node = head; node; node = node->next) {
       if (!llsym_pattern_matches(program, node->symbol.name)) continue;
       int result = visit(node->symbol);
       if (result != 0) return result;
@@ -30,11 +30,10 @@ int walk_named(const Dbg_SymTable *table, const pat_program *program, Visit visi
 
 int llsym_enumerate_matching(const Dbg_SymTable *table, const char *pattern, LLSymNameProc *proc, void *arg) {
   if (!proc) return 0;
-  pat_program *program = llsym_compile_pattern(pattern);
+  PatProgram *program = llsym_compile_pattern(pattern);
   if (!program) return ErrMess_OutOfStore;
-  int result = walk_named(table, program, [&](const Dbg_LLSymbol &symbol) {
-    return proc(symbol.name, symbol.address, arg);
-  });
+  int result =
+      walk_named(table, program, [&](const Dbg_LLSymbol &symbol) { return proc(symbol.name, symbol.address, arg); });
   free(program);
   return result;
 }
@@ -79,13 +78,12 @@ int Dbg_LLPosToAddress(DbgProcessorState *, const Dbg_LLPos *position, uint32_t 
 
 int Dbg_EnumerateLowLevelSymbols(DbgProcessorState *state, const char *pattern, Dbg_LLSymProc *proc, void *arg) {
   if (!proc) return 0;
-  pat_program *program = llsym_compile_pattern(pattern);
+  PatProgram *program = llsym_compile_pattern(pattern);
   if (!program) return ErrMess_OutOfStore;
   int result = 0;
   for (DbgImageNode *node = symtab_task_tables(state); node && result == 0; node = node->next) {
-    result = walk_named(node->table, program, [&](const Dbg_LLSymbol &symbol) {
-      return proc(state, symbol.name, symbol.address, arg);
-    });
+    result = walk_named(node->table, program,
+                        [&](const Dbg_LLSymbol &symbol) { return proc(state, symbol.name, symbol.address, arg); });
   }
   free(program);
   return result;

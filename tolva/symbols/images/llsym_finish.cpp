@@ -35,16 +35,18 @@ void sort_by_address(Dbg_LLSymbol **entries, int count) {
 
 // Merge priority: 1 type known, 2 named, 3 literal-pool end, 4 other.
 int merge_priority(const Dbg_LLSymbol *symbol) {
-  if (symbol->kind & LLSym_type_known) return 1;
+  if (symbol->kind & LLSym_TypeKnown) return 1;
   if (!anonymous(symbol)) return 2;
-  if (symbol->kind & LLSym_litpoolend) return 3;
+  if (symbol->kind & LLSym_Litpoolend) return 3;
   return 4;
 }
 
 uint32_t tidy_bits(uint32_t bits) {
-  if (bits & LLSym_lisk_code) bits &= ~(LLSym_qor_code | LLSym_data);
-  else if (bits & LLSym_qor_code) bits &= ~LLSym_data;
-  if (!(bits & LLSym_data)) bits &= ~LLSym_fn_pointer;
+  if (bits & LLSym_LiskCode)
+    bits &= ~(LLSym_QorCode | LLSym_Data);
+  else if (bits & LLSym_QorCode)
+    bits &= ~LLSym_Data;
+  if (!(bits & LLSym_Data)) bits &= ~LLSym_FnPointer;
   return bits;
 }
 
@@ -64,11 +66,11 @@ int merge_runs(Dbg_LLSymbol **entries, int count) {
       int priority = merge_priority(other);
       if (!anonymous(other)) any_named = true;
       if (priority < best) {
-        collected = other->kind | (collected & LLSym_own_bits);
+        collected = other->kind | (collected & LLSym_OwnBits);
         best = priority;
       } else {
-        collected |= other->kind & LLSym_own_bits;
-        if (priority == best) collected |= other->kind & (LLSym_qor_code | LLSym_lisk_code | LLSym_data);
+        collected |= other->kind & LLSym_OwnBits;
+        if (priority == best) collected |= other->kind & (LLSym_QorCode | LLSym_LiskCode | LLSym_Data);
       }
     }
     collected = tidy_bits(collected);
@@ -85,15 +87,15 @@ int merge_runs(Dbg_LLSymbol **entries, int count) {
   return kept;
 }
 
-const uint32_t kStateBits = LLSym_data | LLSym_qor_code | LLSym_lisk_code | LLSym_litpoolend;
+const uint32_t kStateBits = LLSym_Data | LLSym_QorCode | LLSym_LiskCode | LLSym_Litpoolend;
 
 // The state an entry sets: its bits without lisk_bl and fn_pointer.
-uint32_t state_from(uint32_t bits) { return bits & ~(LLSym_lisk_bl | LLSym_fn_pointer); }
+uint32_t state_from(uint32_t bits) { return bits & ~(LLSym_LiskBl | LLSym_FnPointer); }
 
 // An entry taking the current state keeps its own vtable, veneer, sized and
 // var_fn_call bits.
 void take_state(Dbg_LLSymbol *entry, uint32_t state) {
-  entry->kind = (state_from(state) & ~LLSym_own_bits) | (entry->kind & LLSym_own_bits);
+  entry->kind = (state_from(state) & ~LLSym_OwnBits) | (entry->kind & LLSym_OwnBits);
 }
 
 void classify(Dbg_LLSymbol **entries, int count, bool mapping_symbols) {
@@ -101,26 +103,28 @@ void classify(Dbg_LLSymbol **entries, int count, bool mapping_symbols) {
   Dbg_LLSymbol *first = entries[0];
   uint32_t state = 0;
   if (mapping_symbols) {
-    if (!(first->kind & LLSym_type_known))
-      first->kind = LLSym_type_known | LLSym_qor_code | (first->kind & LLSym_own_bits);
+    if (!(first->kind & LLSym_TypeKnown))
+      first->kind = LLSym_TypeKnown | LLSym_QorCode | (first->kind & LLSym_OwnBits);
     else if (!(first->kind & kStateBits))
-      first->kind |= LLSym_qor_code;
+      first->kind |= LLSym_QorCode;
     for (int i = 0; i < count; ++i) {
       Dbg_LLSymbol *entry = entries[i];
-      if (entry->kind & LLSym_type_known) state = state_from(entry->kind);
-      else take_state(entry, state);
+      if (entry->kind & LLSym_TypeKnown)
+        state = state_from(entry->kind);
+      else
+        take_state(entry, state);
     }
     return;
   }
 
-  if (!(first->kind & kStateBits)) first->kind |= LLSym_qor_code;
+  if (!(first->kind & kStateBits)) first->kind |= LLSym_QorCode;
   bool lisk = false;
   for (int i = 0; i < count; ++i) {
     Dbg_LLSymbol *entry = entries[i];
     if (entry->kind & kStateBits) {
-      if (entry->kind & LLSym_qor_code) lisk = false;
-      if (entry->kind & LLSym_lisk_code) lisk = true;
-      if (entry->kind & LLSym_litpoolend) entry->kind |= lisk ? LLSym_lisk_code : LLSym_qor_code;
+      if (entry->kind & LLSym_QorCode) lisk = false;
+      if (entry->kind & LLSym_LiskCode) lisk = true;
+      if (entry->kind & LLSym_Litpoolend) entry->kind |= lisk ? LLSym_LiskCode : LLSym_QorCode;
       state = state_from(entry->kind);
     } else {
       take_state(entry, state);
@@ -150,7 +154,7 @@ void number_lines(Dbg_LLSymbol **entries, int count) {
     uint32_t c = entries[first]->address;
     int end = first + 1;
     while (end < count && entries[end]->address == c) ++end;
-    bool data = (entries[first]->kind & LLSym_data) != 0;
+    bool data = (entries[first]->kind & LLSym_Data) != 0;
     uint32_t word_below = c & ~3u;
 
     if (position < word_below && (position & 3u) != 0) {
@@ -181,8 +185,8 @@ void number_lines(Dbg_LLSymbol **entries, int count) {
     for (int i = first; i < end; ++i) entries[i]->line = line;
     position = c;
     const Dbg_LLSymbol *last = entries[end - 1];
-    unit = (last->kind & LLSym_lisk_code) ? 2 : 4;
-    if ((last->kind & LLSym_lisk_code) && (last->kind & LLSym_lisk_bl)) --line;
+    unit = (last->kind & LLSym_LiskCode) ? 2 : 4;
+    if ((last->kind & LLSym_LiskCode) && (last->kind & LLSym_LiskBl)) --line;
     first = end;
   }
 }
@@ -192,8 +196,8 @@ void mark_lisk_call_sites(Dbg_LLSymbol **entries, int count) {
   bool after_lisk = false;
   for (int i = 0; i < count; ++i) {
     Dbg_LLSymbol *entry = entries[i];
-    if ((entry->kind & LLSym_var_fn_call) && after_lisk) entry->kind |= LLSym_lisk_code;
-    if (entry->kind & (LLSym_qor_code | LLSym_lisk_code)) after_lisk = (entry->kind & LLSym_lisk_code) != 0;
+    if ((entry->kind & LLSym_VarFnCall) && after_lisk) entry->kind |= LLSym_LiskCode;
+    if (entry->kind & (LLSym_QorCode | LLSym_LiskCode)) after_lisk = (entry->kind & LLSym_LiskCode) != 0;
   }
 }
 

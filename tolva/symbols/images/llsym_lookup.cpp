@@ -20,8 +20,10 @@ int first_above(const Dbg_LLSymIndex *index, uint32_t address) {
   int low = 0, high = index->count;
   while (low < high) {
     int middle = low + (high - low) / 2;
-    if (index->by_address[middle]->address <= address) low = middle + 1;
-    else high = middle;
+    if (index->by_address[middle]->address <= address)
+      low = middle + 1;
+    else
+      high = middle;
   }
   return low;
 }
@@ -52,7 +54,7 @@ int llsym_natural_width(const Dbg_LLSymIndex *index, uint32_t address, int cap) 
 
 const Dbg_LLSymbol *llsym_find(const Dbg_SymTable *table, const char *name) {
   if (!table || !table->llsyms || !name) return nullptr;
-  for (const Dbg_LLSymNode *node = table->llsyms->buckets[llsym_hash(name) % LLSym_BucketCount]; node;
+  for (const DbgLLSymNode *node = table->llsyms->buckets[llsym_hash(name) % LLSym_BucketCount]; node;
        node = node->next)
     if (text_icmp(node->symbol.name, name) == 0) return &node->symbol;
   return nullptr;
@@ -111,7 +113,7 @@ int llsym_code_state_at(DbgProcessorState *state, uint32_t address, int *lisk) {
     const Dbg_LLSymIndex *index = index_of(node->table);
     int i = llsym_covering_index(index, address);
     if (i < 0) continue;
-    if (lisk) *lisk = (index->by_address[i]->kind & LLSym_lisk_code) != 0;
+    if (lisk) *lisk = (index->by_address[i]->kind & LLSym_LiskCode) != 0;
     return 1;
   }
   return 0;
@@ -120,7 +122,7 @@ int llsym_code_state_at(DbgProcessorState *state, uint32_t address, int *lisk) {
 int llsym_is_data_at(const Dbg_SymTable *table, uint32_t address) {
   const Dbg_LLSymIndex *index = index_of(table);
   int i = llsym_covering_index(index, address);
-  return i >= 0 && (index->by_address[i]->kind & LLSym_data) != 0;
+  return i >= 0 && (index->by_address[i]->kind & LLSym_Data) != 0;
 }
 
 int llsym_data_width_at(const Dbg_SymTable *table, uint32_t address) {

@@ -6,13 +6,13 @@
 
 namespace {
 
-void pattern_calls(pat_builder *builder, const char *pattern) {
+void pattern_calls(PatBuilder *builder, const char *pattern) {
   for (const unsigned char *c = reinterpret_cast<const unsigned char *>(pattern); *c; ++c) {
     if (*c == '*') {
-      pat_atom(builder, pat_atom_class + pat_class_any);
+      pat_atom(builder, Pat_AtomClass + Pat_ClassAny);
       pat_repeat(builder, '*');
     } else if (*c == '?') {
-      pat_atom(builder, pat_atom_class + pat_class_any);
+      pat_atom(builder, Pat_AtomClass + Pat_ClassAny);
     } else {
       pat_atom(builder, *c);
     }
@@ -21,9 +21,9 @@ void pattern_calls(pat_builder *builder, const char *pattern) {
 
 }  // namespace
 
-pat_program *llsym_compile_pattern(const char *pattern) {
+PatProgram *llsym_compile_pattern(const char *pattern) {
   const char *text = (pattern && *pattern) ? pattern : "*";
-  pat_builder builder;
+  PatBuilder builder;
   pat_begin(&builder);
   pattern_calls(&builder, text);
   pat_start_emit(&builder);
@@ -31,7 +31,7 @@ pat_program *llsym_compile_pattern(const char *pattern) {
   return pat_finish(&builder);
 }
 
-bool llsym_pattern_matches(const pat_program *program, const char *name) {
+bool llsym_pattern_matches(const PatProgram *program, const char *name) {
   int length = int(strlen(name));
-  return pat_match(name, length, program, pat_mode_from_start) == length + 1;
+  return pat_match(name, length, program, Pat_ModeFromStart) == length + 1;
 }

@@ -8,8 +8,8 @@
 // The compiled pattern (free with free()); null when it is too large or
 // memory runs out.  An empty or null pattern gives a program that matches
 // every name.
-pat_program *llsym_compile_pattern(const char *pattern);
+PatProgram *llsym_compile_pattern(const char *pattern);
 
-bool llsym_pattern_matches(const pat_program *program, const char *name);
+bool llsym_pattern_matches(const PatProgram *program, const char *name);
 
 #endif

@@ -5,5 +5,5 @@
 
 // The older-table and DWARF 1 readers arrive with their own changes; until
 // then an image's debug sections are found and listed but not read.
-int oldsym_read(DbgProcessorState *, FILE *, Dbg_SymTable *, Dbg_DebugSection *, Dbg_ProducerRecord *) { return 0; }
-int dwarf1_read(DbgProcessorState *, FILE *, Dbg_SymTable *, Dbg_DebugSection *, Dbg_ProducerRecord *) { return 0; }
+int oldsym_read(DbgProcessorState *, FILE *, Dbg_SymTable *, DbgDebugSection *, DbgProducerRecord *) { return 0; }
+int dwarf1_read(DbgProcessorState *, FILE *, Dbg_SymTable *, DbgDebugSection *, DbgProducerRecord *) { return 0; }

@@ -19,7 +19,7 @@
 namespace {
 
 // The header copy: the debug area's file offset, then the 32 header words as read.
-enum { kCopyWords = 1 + qif::kHeaderSize / 4 };
+enum { CopyWords = 1 + qif::kHeaderSize / 4 };
 
 uint32_t *copy_of(const Dbg_ImageInfo *info) { return static_cast<uint32_t *>(info->header_copy); }
 
@@ -35,9 +35,9 @@ bool marker_matches(uint32_t word) {
 bool is_branch(uint32_t word) { return (word & qif::kBranchWithLinkMask) == qif::kBranchWithLink; }
 
 int add_load_area(Dbg_ImageInfo *info, uint32_t offset, uint32_t address, uint32_t file_size, uint32_t memory_size) {
-  Dbg_LoadArea *area = static_cast<Dbg_LoadArea *>(calloc(1, sizeof(Dbg_LoadArea)));
+  DbgLoadArea *area = static_cast<DbgLoadArea *>(calloc(1, sizeof(DbgLoadArea)));
   if (!area) return ErrMess_OutOfStore;
-  *area = Dbg_LoadArea{info->load_areas, offset, address, file_size, memory_size};
+  *area = DbgLoadArea{info->load_areas, offset, address, file_size, memory_size};
   info->load_areas = area;
   ++info->load_area_count;
   return 0;
@@ -65,7 +65,7 @@ int read_extra_areas(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *file, 
 
 struct SectionFinder {
   Dbg_SymTable *table;
-  Dbg_DebugSectionLists *lists;
+  DbgDebugSectionLists *lists;
   uint32_t area_offset;
   uint32_t area_size;
   int result;
@@ -85,21 +85,21 @@ int add_named_section(const char *symbol, uint32_t offset, void *arg) {
     return finder->result;
   }
   int list = (starts_with(name.c_str(), "C$$fpmap") || starts_with(name.c_str(), "C$$debug")) ? DbgSections_Older
-             : starts_with(name.c_str(), ".debug_")                                          ? DbgSections_Dwarf2
-                                                                                             : DbgSections_Dwarf1;
+             : starts_with(name.c_str(), ".debug_")                                           ? DbgSections_Dwarf2
+                                                                                              : DbgSections_Dwarf1;
   finder->result = debug_sections_add(finder->lists, list, name.c_str(), finder->area_offset + offset, size);
   return finder->result;
 }
 
 int read_debug(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_SymTable *table,
-               Dbg_DebugSectionLists *lists) {
+               DbgDebugSectionLists *lists) {
   uint32_t debug_size = header_word(state, info, qif::kDebugSize);
   if (debug_size == 0) return 0;
   uint32_t debug_offset = copy_of(info)[0];
   uint32_t symbols_size = header_word(state, info, qif::kDebugType) >> qif::kDebugSizeShift;
 
   if (symbols_size == 0) {
-    Dbg_ProducerRecord producer = {info->entry, 0, 0};
+    DbgProducerRecord producer = {info->entry, 0, 0};
     int result = debug_sections_add(lists, DbgSections_Older, nullptr, debug_offset, debug_size);
     if (result == 0) result = oldsym_read(state, file, table, lists->heads[DbgSections_Older], &producer);
     if (result == 0 || dbg_error_is_warning(result)) debug_sections_set_languages(table, &producer);
@@ -128,7 +128,7 @@ int image_qif_identify(DbgProcessorState *state, Dbg_ImageInfo *info, const uint
   controller->image_byte_order_differs = controller->byte_order_differs;
   uint32_t raw = dbg_raw_word(first + qif::kMarker);
   if (marker_matches(dbg_image_word(state, raw))) {
-    uint32_t *copy = static_cast<uint32_t *>(calloc(kCopyWords, sizeof(uint32_t)));
+    uint32_t *copy = static_cast<uint32_t *>(calloc(CopyWords, sizeof(uint32_t)));
     if (!copy) return ErrMess_OutOfStore;
     memcpy(copy + 1, first, DbgImage_IdentifySize);
     info->header_copy = copy;
@@ -177,7 +177,7 @@ int image_qif_read_header(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *f
 }
 
 int image_qif_read_debug(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_SymTable *table) {
-  Dbg_DebugSectionLists lists;
+  DbgDebugSectionLists lists;
   debug_sections_init(&lists);
   int result = info->header_copy ? read_debug(info, state, file, table, &lists) : ErrMess_BadQIF;
   debug_sections_free(&lists);

@@ -20,7 +20,7 @@ struct Dbg_SourceFile;
 struct Dbg_LLSymIndex;
 struct Dbg_NameIndex;
 struct Dbg_FrameIndex;
-struct Dbg_SearchPath;
+struct DbgSearchPath;
 struct Dbg_LineInfoOps;
 
 // The image areas returned to clients by Dbg_ImageAreas are public
@@ -28,14 +28,14 @@ struct Dbg_LineInfoOps;
 // of the line operations (tolva/declarations.h).
 
 // One executable section: it executes at [start + displacement, end + displacement).
-struct Dbg_SectionRange {
+struct DbgSectionRange {
   uint32_t start;
   uint32_t end;
   int32_t displacement;
 };
 
 // One piece of the image file that is downloaded.
-struct Dbg_LoadRegion {
+struct DbgLoadRegion {
   uint32_t start;
   uint32_t limit;
   uint32_t file_offset;
@@ -44,16 +44,16 @@ struct Dbg_LoadRegion {
 
 // ---- The readers' description of an image while it is opened ----
 
-struct Dbg_LoadArea {
-  Dbg_LoadArea *next;
+struct DbgLoadArea {
+  DbgLoadArea *next;
   uint32_t file_offset;
   uint32_t address;
   uint32_t file_size;
   uint32_t memory_size;
 };
 
-struct Dbg_ExecSection {
-  Dbg_ExecSection *next;
+struct DbgExecSection {
+  DbgExecSection *next;
   uint32_t mapped_address;   // where the section lies in memory as loaded
   uint32_t section_address;  // the address the section was linked for
   uint32_t size;
@@ -62,36 +62,36 @@ struct Dbg_ExecSection {
 enum { DbgImageReader_Qif = 0, DbgImageReader_Elf = 1 };
 
 struct Dbg_ImageInfo {
-  int32_t reader;            // DbgImageReader_ of the reader that recognised the image
+  int32_t reader;  // DbgImageReader_ of the reader that recognised the image
   uint32_t entry;
   int32_t has_entry;
-  uint8_t address_width;     // 32, or 26 for a QIF image of the 26-bit address mode
+  uint8_t address_width;  // 32, or 26 for a QIF image of the 26-bit address mode
   int32_t load_area_count;
-  Dbg_LoadArea *load_areas;  // newest first
+  DbgLoadArea *load_areas;  // newest first
   int32_t header_loaded;
-  uint32_t ro_base;          // -1 until the reader knows them
+  uint32_t ro_base;  // -1 until the reader knows them
   uint32_t ro_limit;
   uint32_t rw_base;
   uint32_t rw_limit;
-  void *header_copy;         // the reader's copy of the file header while the image is read
-  Dbg_ExecSection *exec_sections;  // sorted by section address
+  void *header_copy;              // the reader's copy of the file header while the image is read
+  DbgExecSection *exec_sections;  // sorted by section address
 };
 
 // ---- Frame-base records (made by the debug readers, read by stack frames) ----
 
 struct Dbg_FrameBaseRecord {
-  int32_t entry_size;        // bytes of frame-map entries that follow (0 for DWARF 2 records)
+  int32_t entry_size;  // bytes of frame-map entries that follow (0 for DWARF 2 records)
   uint32_t start;
   uint32_t body;
-  uint32_t size;             // the record covers [start, start + size)
+  uint32_t size;  // the record covers [start, start + size)
   const uint8_t *expression;
-  int32_t expression_length; // -1 for a location list
+  int32_t expression_length;  // -1 for a location list
   uint32_t list_base;
   int32_t first_operand;
 };
 
-struct Dbg_FrameBaseLink {
-  Dbg_FrameBaseLink *next;
+struct DbgFrameBaseLink {
+  DbgFrameBaseLink *next;
   Dbg_FrameBaseRecord *routine;  // the record of the routine that contains this one
   Dbg_FrameBaseRecord *record;
 };
@@ -102,20 +102,20 @@ enum { DbgSourceFile_ReaderOwned = 0x01 };
 
 struct Dbg_SourceFile {
   Dbg_SourceFile *next;
-  char *name;                // the text at the end of the record
+  char *name;  // the text at the end of the record
   int32_t count;
   uint8_t flags;
   int32_t language;
   void *unit_item;
   const Dbg_LineInfoOps *line_info;
-  uint8_t extension;         // first character of the extension; 0 for a "<...>" name
+  uint8_t extension;  // first character of the extension; 0 for a "<...>" name
   void *reader_data;
   uint8_t name_length;
   char name_text[1];
 };
 
 // A source position as the line operations take it.
-struct Dbg_LineInfoPos {
+struct DbgLineInfoPos {
   Dbg_SourceFile *file;
   int32_t line;
   uint16_t statement;
@@ -126,9 +126,8 @@ struct Dbg_LineInfoPos {
 // The line-information operations every source file carries.
 struct Dbg_LineInfoOps {
   int (*address_to_pos)(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t address, int nearest,
-                        Dbg_LineInfoPos *position, Dbg_AddressRange *range, int end_column);
-  int (*pos_to_address)(DbgProcessorState *state, Dbg_SourceFile *file, Dbg_LineInfoPos *position,
-                        uint32_t *address);
+                        DbgLineInfoPos *position, Dbg_AddressRange *range, int end_column);
+  int (*pos_to_address)(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineInfoPos *position, uint32_t *address);
   int (*address_ranges)(DbgProcessorState *state, Dbg_SourceFile *file, int32_t first_line, int32_t last_line,
                         Dbg_LineRangeProc *proc, void *arg, void *address_set);
   int (*holds_line)(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line);
@@ -138,7 +137,7 @@ struct Dbg_LineInfoOps {
 };
 
 // The vector of a source file without line information.
-extern const Dbg_LineInfoOps dbg_no_line_info;
+extern const Dbg_LineInfoOps kDbgNoLineInfo;
 
 // ---- The symbol table ----
 
@@ -148,37 +147,37 @@ struct DbgImageNode {
   Dbg_SymTable *table;
 };
 
-typedef void Dbg_SourceReleaseHook(Dbg_SourceFile *files);
+typedef void DbgSourceReleaseHook(Dbg_SourceFile *files);
 
 struct Dbg_SymTable {
-  Dbg_SearchPath *search_paths;
-  Dbg_SearchPath **search_tail;      // points at search_paths while the list is empty
+  DbgSearchPath *search_paths;
+  DbgSearchPath **search_tail;  // points at search_paths while the list is empty
   Dbg_ImageAreaInfo areas;
-  char *name;                        // the text at the end of the record
+  char *name;  // the text at the end of the record
   int32_t section_range_count;
-  Dbg_SectionRange *section_ranges;
+  DbgSectionRange *section_ranges;
   Dbg_LLSymIndex *llsyms;
   Dbg_NameIndex *name_index;
-  Dbg_FrameBaseLink *frame_bases;
+  DbgFrameBaseLink *frame_bases;
   Dbg_FrameIndex *frame_index;
-  Dbg_SourceFile *source_files;      // newest first
-  dynarr *unit_files;                // pairs {compile-unit key, source file}
-  mempool *small_pool;               // pieces of up to 16 bytes
-  mempool *middle_pool;              // pieces of 17 to 256 bytes
-  mempool *large_pool;               // pieces above 256 bytes
-  ihash_table *data_breaks;          // data addresses where the client allowed a breakpoint
-  int32_t image_time;                // modification time of the image file, -1 until read
-  Dbg_ImageInfo *info;               // copy of the reader's description
+  Dbg_SourceFile *source_files;  // newest first
+  dynarr *unit_files;            // pairs {compile-unit key, source file}
+  mempool *small_pool;           // pieces of up to 16 bytes
+  mempool *middle_pool;          // pieces of 17 to 256 bytes
+  mempool *large_pool;           // pieces above 256 bytes
+  ihash_table *data_breaks;      // data addresses where the client allowed a breakpoint
+  int32_t image_time;            // modification time of the image file, -1 until read
+  Dbg_ImageInfo *info;           // copy of the reader's description
   int32_t load_region_count;
-  Dbg_LoadRegion *load_regions;
+  DbgLoadRegion *load_regions;
   int32_t reference_count;
-  Dbg_SourceReleaseHook *release_hook;
+  DbgSourceReleaseHook *release_hook;
   uint8_t name_length;
   char name_text[1];
 };
 
 // The pairs of the unit file table: the unit's item, and its file.
-struct Dbg_UnitFile {
+struct DbgUnitFile {
   void *unit_key;
   Dbg_SourceFile *file;
 };

@@ -26,7 +26,7 @@ struct DbgSymtabServices {
   // The text decoder: forgets the line ranges it holds of a table.
   void (*line_ranges_forget)(Dbg_SymTable *table);
   // The DWARF 2 reader of an image's debug sections.
-  Dbg_DebugTableReader *read_dwarf2;
+  DbgDebugTableReader *read_dwarf2;
 
   // Environments: remakes the current environment for a pc; points it at
   // the processor's "#" table when it was on a table that goes; after a

@@ -19,13 +19,13 @@
 namespace {
 
 enum {
-  kSmallPiece = 16,
-  kMiddlePiece = 256,
-  kSmallBlock = 4096,
-  kMiddleBlock = 32768,
-  kLargeBlock = 256,
-  kUnitFileChunk = 64,
-  kDataBreakBuckets = 17
+  SmallPiece = 16,
+  MiddlePiece = 256,
+  SmallBlock = 4096,
+  MiddleBlock = 32768,
+  LargeBlock = 256,
+  UnitFileChunk = 64,
+  DataBreakBuckets = 17
 };
 
 // Every table made and not yet freed.  Exported calls check a client's table
@@ -71,14 +71,13 @@ void symtab_free_record(Dbg_SymTable *table) {
   free(table);
 }
 
-bool symtab_is_live(const Dbg_SymTable *table) {
-  return table && live_tables().count(table) != 0;
-}
+bool symtab_is_live(const Dbg_SymTable *table) { return table && live_tables().count(table) != 0; }
 
 void *symtab_alloc(Dbg_SymTable *table, uint32_t size) {
   if (!table) return nullptr;
-  mempool **pool = size <= kSmallPiece ? &table->small_pool : size <= kMiddlePiece ? &table->middle_pool
-                                                                                   : &table->large_pool;
+  mempool **pool = size <= SmallPiece    ? &table->small_pool
+                   : size <= MiddlePiece ? &table->middle_pool
+                                         : &table->large_pool;
   return mempool_alloc(pool, size);
 }
 
@@ -128,7 +127,8 @@ void symtab_register_finalise(DbgProcessorState *state) {
 
 Dbg_SymTable *symtab_hash_table(DbgProcessorState *state) {
   if (!state) return nullptr;
-  if (!state->symbols.own_table || !symtab_task_holds(state, state->symbols.own_table)) state->symbols.own_table = Dbg_NewSymTable(state, "#");
+  if (!state->symbols.own_table || !symtab_task_holds(state, state->symbols.own_table))
+    state->symbols.own_table = Dbg_NewSymTable(state, "#");
   return state->symbols.own_table;
 }
 
@@ -151,11 +151,11 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
     return nullptr;
   }
   DbgImageNode *node = static_cast<DbgImageNode *>(calloc(1, sizeof(DbgImageNode)));
-  table->unit_files = dynarr_new(kUnitFileChunk, sizeof(Dbg_UnitFile));
-  table->small_pool = mempool_new(kSmallBlock);
-  table->middle_pool = mempool_new(kMiddleBlock);
-  table->large_pool = mempool_new(kLargeBlock);
-  table->data_breaks = ihash_new(kDataBreakBuckets);
+  table->unit_files = dynarr_new(UnitFileChunk, sizeof(DbgUnitFile));
+  table->small_pool = mempool_new(SmallBlock);
+  table->middle_pool = mempool_new(MiddleBlock);
+  table->large_pool = mempool_new(LargeBlock);
+  table->data_breaks = ihash_new(DataBreakBuckets);
   if (!node || !table->unit_files || !table->small_pool || !table->middle_pool || !table->large_pool ||
       !table->data_breaks || llsym_new_index(table) != 0) {
     free(node);
@@ -205,7 +205,8 @@ int Dbg_DeleteSymbols(DbgProcessorState *state, Dbg_SymTable **handle) {
   // Another task may still share the table: only the last user empties it.
   if (symtab_release(table)) {
     if (const auto search_paths_free = dbg_symtab_services()->search_paths_free) search_paths_free(table);
-    if (state->controller && state->controller->symbols.base_image == table) state->controller->symbols.base_image = nullptr;
+    if (state->controller && state->controller->symbols.base_image == table)
+      state->controller->symbols.base_image = nullptr;
     symtab_free_record(table);
   }
   free(node);
@@ -215,9 +216,7 @@ int Dbg_DeleteSymbols(DbgProcessorState *state, Dbg_SymTable **handle) {
 
 int Dbg_RelocateSymbols(DbgProcessorState *, ...) { return ErrMess_NotImplemented; }
 
-Dbg_ImageAreaInfo *Dbg_ImageAreas(Dbg_SymTable *table) {
-  return symtab_is_live(table) ? &table->areas : nullptr;
-}
+Dbg_ImageAreaInfo *Dbg_ImageAreas(Dbg_SymTable *table) { return symtab_is_live(table) ? &table->areas : nullptr; }
 
 Dbg_SymTable *Dbg_LastImage(DbgProcessorState *state) { return symtab_last_image(state); }
 

@@ -9,13 +9,13 @@
 
 namespace {
 
-enum { kNameArea = 256 };
+enum { NameArea = 256 };
 
-int no_address_to_pos(DbgProcessorState *, Dbg_SourceFile *, uint32_t, int, Dbg_LineInfoPos *, Dbg_AddressRange *,
+int no_address_to_pos(DbgProcessorState *, Dbg_SourceFile *, uint32_t, int, DbgLineInfoPos *, Dbg_AddressRange *,
                       int) {
   return ErrMess_LineNotFound;
 }
-int no_pos_to_address(DbgProcessorState *, Dbg_SourceFile *, Dbg_LineInfoPos *, uint32_t *) {
+int no_pos_to_address(DbgProcessorState *, Dbg_SourceFile *, DbgLineInfoPos *, uint32_t *) {
   return ErrMess_LineNotFound;
 }
 int no_address_ranges(DbgProcessorState *, Dbg_SourceFile *, int32_t, int32_t, Dbg_LineRangeProc *, void *, void *) {
@@ -28,11 +28,11 @@ int no_holds_address(DbgProcessorState *, Dbg_SourceFile *, uint32_t) { return 0
 // begin with '<' is split and written back in its own style.  `stored`
 // receives the text (or points at the name itself when it is kept as
 // given); the extension letter is set.
-const char *stored_form(const char *name, char (&area)[kNameArea], uint8_t *extension) {
+const char *stored_form(const char *name, char (&area)[NameArea], uint8_t *extension) {
   *extension = 0;
   if (name[0] == '<') return name;
   fname_parts parts = {};
-  parts.style = FNAME_STYLE_BACKSLASH;
+  parts.style = Fname_StyleBackslash;
   if (fname_nparse(name, "c C h H s S", &parts) != 0) return name;
   if (parts.ext && parts.ext_length > 0) *extension = uint8_t(parts.ext[0]);
   if (fname_unparse(&parts, fname_style(&parts), area, sizeof area) < 0) return name;
@@ -47,7 +47,7 @@ Dbg_SourceFile *make_record(Dbg_SymTable *table, const char *text, uint8_t exten
   file->name = file->name_text;
   file->name_length = uint8_t(length);
   file->extension = extension;
-  file->line_info = &dbg_no_line_info;
+  file->line_info = &kDbgNoLineInfo;
   file->next = table->source_files;
   table->source_files = file;
   return file;
@@ -55,12 +55,12 @@ Dbg_SourceFile *make_record(Dbg_SymTable *table, const char *text, uint8_t exten
 
 }  // namespace
 
-const Dbg_LineInfoOps dbg_no_line_info = {no_address_to_pos, no_pos_to_address, no_address_ranges,
-                                          no_holds_line,     no_holds_address,  nullptr};
+const Dbg_LineInfoOps kDbgNoLineInfo = {no_address_to_pos, no_pos_to_address, no_address_ranges,
+                                        no_holds_line,     no_holds_address,  nullptr};
 
 Dbg_SourceFile *srcfile_new(Dbg_SymTable *table, const char *name) {
   if (!table || !name) return nullptr;
-  char area[kNameArea];
+  char area[NameArea];
   uint8_t extension;
   const char *text = stored_form(name, area, &extension);
   return make_record(table, text, extension);
@@ -68,7 +68,7 @@ Dbg_SourceFile *srcfile_new(Dbg_SymTable *table, const char *name) {
 
 Dbg_SourceFile *srcfile_find_or_add(Dbg_SymTable *table, const char *name, uint32_t data_size, int force) {
   if (!table || !name) return nullptr;
-  char area[kNameArea];
+  char area[NameArea];
   uint8_t extension;
   const char *text = stored_form(name, area, &extension);
 
@@ -98,7 +98,7 @@ char *symtab_base_name(const char *text, int length, char *buffer, size_t size) 
   memcpy(buffer, text, count);
   buffer[count] = '\0';
   fname_parts parts = {};
-  parts.style = FNAME_STYLE_BACKSLASH;
+  parts.style = Fname_StyleBackslash;
   if (fname_nparse(buffer, "c C s S o O", &parts) != 0 || !parts.name) return buffer;
   memmove(buffer, parts.name, parts.name_length);
   buffer[parts.name_length] = '\0';

@@ -16,44 +16,44 @@
 
 // One directory of a table's search-path list (one heap block): the text is
 // normalised and has no trailing backslash.
-struct Dbg_SearchPath {
-  Dbg_SearchPath *next;
+struct DbgSearchPath {
+  DbgSearchPath *next;
   char directory[1];
 };
 
 // A source file the task has indexed (one heap block: the fixed fields, then
 // the name as asked and the full path, each terminated).
 struct Dbg_FileAccess {
-  Dbg_FileAccess *next;         // cache list link
-  int32_t use_count;            // raised by Dbg_GetFileDetails, lowered by Dbg_FinishedWithFile
+  Dbg_FileAccess *next;  // cache list link
+  int32_t use_count;     // raised by Dbg_GetFileDetails, lowered by Dbg_FinishedWithFile
   int32_t line_count;
-  uint32_t **line_index;        // blocks of 64 line start offsets: line n at block (n-1)/64, slot (n-1)%64
-  uint32_t file_size;           // the offset just behind the last line
-  Dbg_SearchPath *path;         // the entry it was found through; null when found under its own name
-  int64_t file_time;            // modification time when indexed
-  Dbg_SymTable *table;          // the table that asked
-  int32_t in_use;               // between Dbg_StartFileAccess and Dbg_EndFileAccess
-  uint8_t **pages;              // the whole text in 4096-byte pages, or null
+  uint32_t **line_index;  // blocks of 64 line start offsets: line n at block (n-1)/64, slot (n-1)%64
+  uint32_t file_size;     // the offset just behind the last line
+  DbgSearchPath *path;    // the entry it was found through; null when found under its own name
+  int64_t file_time;      // modification time when indexed
+  Dbg_SymTable *table;    // the table that asked
+  int32_t in_use;         // between Dbg_StartFileAccess and Dbg_EndFileAccess
+  uint8_t **pages;        // the whole text in 4096-byte pages, or null
   int32_t page_count;
-  uint32_t use_stamp;           // the task's counter when made or last accessed
-  char *name;                   // the name as asked
+  uint32_t use_stamp;  // the task's counter when made or last accessed
+  char *name;          // the name as asked
   char *full_path;
-  int32_t index_room;           // block pointers line_index has room for
-  int32_t retired;              // found stale while the client still held it
+  int32_t index_room;  // block pointers line_index has room for
+  int32_t retired;     // found stale while the client still held it
   char text[1];
 };
 
 // A free text page (4096 bytes) on the task's list for reuse.
-struct Dbg_SourcePage {
-  Dbg_SourcePage *next;
+struct DbgSourcePage {
+  DbgSourcePage *next;
 };
 
 enum {
   DbgSource_PageSize = 4096,
   DbgSource_LinesPerBlock = 64,
-  DbgSource_PathLength = 256,   // longest directory or built path
-  DbgSource_LinePiece = 2047,   // longest line piece read at once
-  DbgSource_Caching = 0x1       // bit of the task's source access flags
+  DbgSource_PathLength = 256,  // longest directory or built path
+  DbgSource_LinePiece = 2047,  // longest line piece read at once
+  DbgSource_Caching = 0x1      // bit of the task's source access flags
 };
 
 // What the client exchanges with the source-file operations, and the
@@ -64,12 +64,13 @@ enum {
 // Splits the name (assuming backslashes; extensions as fname_parse takes
 // them) and writes it back in the style (fname_unparse's), cut to 256
 // characters: false when the name cannot be split or written.
-bool srcfile_rewrite_name(const char *name, const char *extensions, int style, char (&out)[DbgSource_PathLength + 1]);
+bool srcfile_rewrite_name(const char *name, const char *extensions, int style,
+                          char (&out)[DbgSource_PathLength + 1]);
 // Normalises a directory as the search paths keep it (cut to 256
 // characters, split and written back, no trailing backslash).
 void srcpath_normalise(const char *directory, char (&out)[DbgSource_PathLength + 1]);
 // Whether the entry is on the table's list (a null table has none).
-bool srcpath_listed(const Dbg_SymTable *table, const Dbg_SearchPath *entry);
+bool srcpath_listed(const Dbg_SymTable *table, const DbgSearchPath *entry);
 
 // Indexes the file read from `file` into the record (whose index and pages
 // are empty), in text pages when the task's byte limit allows: 0, 0x1005

@@ -170,7 +170,8 @@ int Dbg_ControlSourceFileAccess(DbgProcessorState *state, uint32_t byte_limit, i
   DbgTask *task = task_of(state);
   if (!task) return ErrMess_DeviceNotFound;
   task->sources.byte_limit = byte_limit;
-  task->sources.flags = caching_on ? task->sources.flags | DbgSource_Caching : task->sources.flags & ~uint32_t(DbgSource_Caching);
+  task->sources.flags =
+      caching_on ? task->sources.flags | DbgSource_Caching : task->sources.flags & ~uint32_t(DbgSource_Caching);
   return 0;
 }
 

@@ -63,11 +63,11 @@ extern "C" {
 
 int Dbg_EnumerateFiles(DbgProcessorState *state, Dbg_SymTable *table, Dbg_SourceFileProc *proc, void *arg) {
   if (!symtab_is_live(table)) return ErrMess_NoSuchSymTable;
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   if (!proc || !root) return 0;
   for (Dbg_DeclItem *item = root->block.procedures; item; item = item->scope_link) {
     if (!is_procedure(item)) continue;
-    Dbg_SourceFile *file = static_cast<Dbg_ProcItem *>(item)->file;
+    Dbg_SourceFile *file = static_cast<DbgProcItem *>(item)->file;
     if (!file) continue;
     int answer = proc(state, file->name, file, arg);
     if (answer != 0) return answer;

@@ -19,7 +19,7 @@ const char kSourceExtensions[] = "a A c C h H o O s S";
 // Whether the record was found through that directory: its full path starts
 // with the directory's text, so that an entry made anew at the address of a
 // deleted one is not taken for it.
-bool found_through(const Dbg_FileAccess *record, const Dbg_SearchPath *entry) {
+bool found_through(const Dbg_FileAccess *record, const DbgSearchPath *entry) {
   return strncmp(record->full_path, entry->directory, strlen(entry->directory)) == 0;
 }
 
@@ -69,7 +69,7 @@ FILE *open_in(const char *directory, const char *name, PathText &path) {
 
 // The file under its own name, else along the search paths: for each
 // directory its last name component first, then the whole normalised name.
-FILE *open_source(const Dbg_SymTable *table, const char *name, PathText &path, Dbg_SearchPath **through) {
+FILE *open_source(const Dbg_SymTable *table, const char *name, PathText &path, DbgSearchPath **through) {
   *through = nullptr;
   if (FILE *file = fopen(name, "rb")) {
     path[0] = '\0';
@@ -79,7 +79,7 @@ FILE *open_source(const Dbg_SymTable *table, const char *name, PathText &path, D
   if (!table || !srcfile_rewrite_name(name, kSourceExtensions, 0, normal)) return nullptr;
   const char *separator = strrchr(normal, host_path_separator());
   const char *leaf = separator ? separator + 1 : normal;
-  for (Dbg_SearchPath *entry = table->search_paths; entry; entry = entry->next) {
+  for (DbgSearchPath *entry = table->search_paths; entry; entry = entry->next) {
     FILE *file = open_in(entry->directory, leaf, path);
     if (!file && leaf != normal) file = open_in(entry->directory, normal, path);
     if (file) {
@@ -107,7 +107,7 @@ Dbg_FileAccess *new_record(const char *name, const char *full_path) {
 // failure (nothing cached).
 int find_and_index(DbgTask *task, Dbg_SymTable *table, const char *name, Dbg_FileAccess **out) {
   PathText found;
-  Dbg_SearchPath *through = nullptr;
+  DbgSearchPath *through = nullptr;
   FILE *file = open_source(table, name, found, &through);
   if (!file) return ErrMess_FileNotFound;
   const char *full_path = through ? found : name;

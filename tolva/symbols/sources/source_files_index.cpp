@@ -84,13 +84,13 @@ void free_line_index(Dbg_FileAccess *record) {
 }
 
 void push_free_page(DbgTask *task, uint8_t *page) {
-  Dbg_SourcePage *free_page = reinterpret_cast<Dbg_SourcePage *>(page);
+  DbgSourcePage *free_page = reinterpret_cast<DbgSourcePage *>(page);
   free_page->next = task->sources.free_pages;
   task->sources.free_pages = free_page;
 }
 
 uint8_t *take_page(DbgTask *task) {
-  if (Dbg_SourcePage *page = task->sources.free_pages) {
+  if (DbgSourcePage *page = task->sources.free_pages) {
     task->sources.free_pages = page->next;
     return reinterpret_cast<uint8_t *>(page);
   }
@@ -218,7 +218,7 @@ void srcfile_copy_from_pages(const Dbg_FileAccess *record, uint32_t offset, char
 }
 
 void srcfile_free_pages(DbgTask *task) {
-  while (Dbg_SourcePage *page = task->sources.free_pages) {
+  while (DbgSourcePage *page = task->sources.free_pages) {
     task->sources.free_pages = page->next;
     free(page);
   }

@@ -8,15 +8,16 @@
 namespace {
 // Room for a rewritten name before it is cut: writing back may lengthen a
 // name (separators after roots, parent markers of other styles).
-enum { kRewriteRoom = 4 * DbgSource_PathLength };
+enum { RewriteRoom = 4 * DbgSource_PathLength };
 }  // namespace
 
-bool srcfile_rewrite_name(const char *name, const char *extensions, int style, char (&out)[DbgSource_PathLength + 1]) {
+bool srcfile_rewrite_name(const char *name, const char *extensions, int style,
+                          char (&out)[DbgSource_PathLength + 1]) {
   out[0] = '\0';
   if (!name) return false;
   fname_parts parts = {};
   if (fname_parse(name, extensions, &parts) != 0) return false;
-  char written[kRewriteRoom];
+  char written[RewriteRoom];
   int length = fname_unparse(&parts, style, written, sizeof written);
   if (length < 0) return false;
   size_t kept = size_t(length) < size_t(DbgSource_PathLength) ? size_t(length) : size_t(DbgSource_PathLength);

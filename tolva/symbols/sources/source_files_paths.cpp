@@ -15,7 +15,7 @@ namespace {
 typedef char PathText[DbgSource_PathLength + 1];
 
 // Path-alteration changes.
-enum { kPathsCleared = 0, kPathAdded = 1, kPathDeleted = 2 };
+enum { PathsCleared = 0, PathAdded = 1, PathDeleted = 2 };
 
 void drop_trailing_backslash(char *text) {
   size_t length = strlen(text);
@@ -40,7 +40,7 @@ struct PathChange {
 int call_path_procedure(const DbgCallbackEntry *entry, void *context) {
   const PathChange *change = static_cast<const PathChange *>(context);
   reinterpret_cast<Dbg_PathAlterationProc *>(entry->proc)(change->state, entry->arg, change->table, change->path,
-                                                            change->change);
+                                                          change->change);
   return 0;
 }
 
@@ -65,20 +65,20 @@ void srcpath_normalise(const char *directory, PathText &out) {
   strncpy(copy, directory, DbgSource_PathLength);
   copy[DbgSource_PathLength] = '\0';
   drop_trailing_backslash(copy);
-  if (!srcfile_rewrite_name(copy, nullptr, FNAME_DIRECTORY_FORM, out)) memcpy(out, copy, sizeof out);
+  if (!srcfile_rewrite_name(copy, nullptr, Fname_DirectoryForm, out)) memcpy(out, copy, sizeof out);
   drop_trailing_backslash(out);
 }
 
-bool srcpath_listed(const Dbg_SymTable *table, const Dbg_SearchPath *entry) {
+bool srcpath_listed(const Dbg_SymTable *table, const DbgSearchPath *entry) {
   if (!table || !entry) return false;
-  for (const Dbg_SearchPath *each = table->search_paths; each; each = each->next)
+  for (const DbgSearchPath *each = table->search_paths; each; each = each->next)
     if (each == entry) return true;
   return false;
 }
 
 void symtab_search_paths_free(Dbg_SymTable *table) {
   if (!table) return;
-  while (Dbg_SearchPath *entry = table->search_paths) {
+  while (DbgSearchPath *entry = table->search_paths) {
     table->search_paths = entry->next;
     free(entry);
   }
@@ -94,13 +94,13 @@ int Dbg_AddPath(DbgProcessorState *state, Dbg_SymTable *table, const char *direc
   PathText text;
   srcpath_normalise(directory, text);
   size_t length = strlen(text);
-  Dbg_SearchPath *entry = static_cast<Dbg_SearchPath *>(malloc(sizeof(Dbg_SearchPath) + length));
+  DbgSearchPath *entry = static_cast<DbgSearchPath *>(malloc(sizeof(DbgSearchPath) + length));
   if (!entry) return ErrMess_OutOfStore;
   entry->next = nullptr;
   memcpy(entry->directory, text, length + 1);
   *table->search_tail = entry;
   table->search_tail = &entry->next;
-  tell_procedures(state, table, entry->directory, kPathAdded);
+  tell_procedures(state, table, entry->directory, PathAdded);
   return 0;
 }
 
@@ -110,14 +110,14 @@ int Dbg_DeletePath(DbgProcessorState *state, Dbg_SymTable *table, const char *di
   if (!directory) return ErrMess_NoSuchPath;
   PathText text;
   srcpath_normalise(directory, text);
-  Dbg_SearchPath **link = &table->search_paths;
+  DbgSearchPath **link = &table->search_paths;
   while (*link && strcmp((*link)->directory, text) != 0) link = &(*link)->next;
-  Dbg_SearchPath *entry = *link;
+  DbgSearchPath *entry = *link;
   if (!entry) return ErrMess_NoSuchPath;
   *link = entry->next;
   if (table->search_tail == &entry->next) table->search_tail = link;
   free(entry);
-  tell_procedures(state, table, text, kPathDeleted);
+  tell_procedures(state, table, text, PathDeleted);
   return 0;
 }
 
@@ -125,7 +125,7 @@ int Dbg_ClearPaths(DbgProcessorState *state, Dbg_SymTable *table) {
   int result = check_arguments(state, table);
   if (result != 0) return result;
   symtab_search_paths_free(table);
-  tell_procedures(state, table, nullptr, kPathsCleared);
+  tell_procedures(state, table, nullptr, PathsCleared);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 struct Dbg_FileAccess;
-struct Dbg_SourcePage;
+struct DbgSourcePage;
 struct Dbg_SymTable;
 
 // The task's `sources`: the one open source file (null when none) with the
@@ -23,7 +23,7 @@ struct DbgTaskSources {
   uint32_t byte_limit;
   uint32_t bytes_held;
   uint32_t use_stamp;
-  Dbg_SourcePage *free_pages;
+  DbgSourcePage *free_pages;
   uint32_t flags;
 };
 

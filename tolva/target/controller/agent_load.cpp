@@ -14,12 +14,14 @@ namespace {
 
 // A plain agent image starts with this instruction word; bits 12-15 (its
 // destination register) may differ.
-const uint32_t AgentMarker = 0xE24F0008u;
-const uint32_t AgentMarkerIgnored = 0x0000F000u;
-const uint32_t AgentLoadAddress = 0x8000u;
-const uint32_t FallbackBufferSize = 256;
+const uint32_t kAgentMarker = 0xE24F0008u;
+const uint32_t kAgentMarkerIgnored = 0x0000F000u;
+const uint32_t kAgentLoadAddress = 0x8000u;
+const uint32_t kFallbackBufferSize = 256;
 
-bool is_agent_marker(uint32_t word) { return (word & ~AgentMarkerIgnored) == (AgentMarker & ~AgentMarkerIgnored); }
+bool is_agent_marker(uint32_t word) {
+  return (word & ~kAgentMarkerIgnored) == (kAgentMarker & ~kAgentMarkerIgnored);
+}
 
 // What the agent's piece procedure reads from: the open file, the transfer
 // buffer, the bytes still owed and the status of the transfer.
@@ -79,11 +81,11 @@ extern "C" int Dbg_LoadAgent(DbgProcessorState *state, const char *file_name) {
   result = Dbg_SuspendAllBreakPoints(state);
   if (result != 0) return result;
   DbgController *controller = state->controller;
-  uint32_t buffer_size = state->task && state->task->download_block_size ? state->task->download_block_size
-                                                                         : FallbackBufferSize;
+  uint32_t buffer_size =
+      state->task && state->task->download_block_size ? state->task->download_block_size : kFallbackBufferSize;
   char *buffer = static_cast<char *>(malloc(buffer_size));
   if (!buffer) {
-    buffer_size = FallbackBufferSize;
+    buffer_size = kFallbackBufferSize;
     buffer = static_cast<char *>(malloc(buffer_size));
   }
   if (!buffer) {
@@ -99,7 +101,7 @@ extern "C" int Dbg_LoadAgent(DbgProcessorState *state, const char *file_name) {
   result = stream.file ? check_plain_agent(state, stream.file, &size) : ErrMess_FileNotFound;
   if (result == 0) {
     stream.remaining = size;
-    result = dbg_rdi_load_agent(state, AgentLoadAddress, size, next_piece, &stream);
+    result = dbg_rdi_load_agent(state, kAgentLoadAddress, size, next_piece, &stream);
   }
   if (stream.file) fclose(stream.file);
   if (result == 0) dbg_read_capabilities(state);

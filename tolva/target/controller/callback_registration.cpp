@@ -12,13 +12,13 @@ template <typename Proc>
 int add_to(DbgProcessorState *state, Dbg_CallbackList DbgController::*list, Proc *proc, void *arg) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   if (!proc) return ErrMess_Internal;
-  return dbg_callback_add(&(state->controller->*list), reinterpret_cast<Dbg_CallbackProc>(proc), arg);
+  return dbg_callback_add(&(state->controller->*list), reinterpret_cast<DbgCallbackProc>(proc), arg);
 }
 
 template <typename Proc>
 int remove_from(DbgProcessorState *state, Dbg_CallbackList DbgController::*list, Proc *proc, void *arg) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
-  return dbg_callback_remove(&(state->controller->*list), reinterpret_cast<Dbg_CallbackProc>(proc), arg);
+  return dbg_callback_remove(&(state->controller->*list), reinterpret_cast<DbgCallbackProc>(proc), arg);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct Probe {
 };
 
 // Probes before the agent's own capability word, in the order they are asked.
-const Probe early_probes[] = {
+const Probe kEarlyProbes[] = {
     {RDIInfo_HasCoproDescriptions, DbgFeature_CoproDescriptions},
     {RDIInfo_HasSemihosting, DbgFeature_Semihosting},
     {RDIInfo_HasFloemark, DbgFeature_Floemark},
@@ -25,18 +25,16 @@ const Probe early_probes[] = {
 };
 
 // Probes after it.
-const Probe late_probes[] = {
-    {RDIInfo_HasMemoryMap, DbgFeature_MemoryMap},
-    {RDIInfo_HasClock, DbgFeature_Clock},
-    {RDIInfo_HasSwiNumbers, DbgFeature_SwiNumbers},
-    {RDIInfo_HasImageNotify, DbgFeature_ImageNotify},
+const Probe kLateProbes[] = {
+    {RDIInfo_HasMemoryMap, DbgFeature_MemoryMap},     {RDIInfo_HasClock, DbgFeature_Clock},
+    {RDIInfo_HasSwiNumbers, DbgFeature_SwiNumbers},   {RDIInfo_HasImageNotify, DbgFeature_ImageNotify},
     {RDIInfo_HasGatedNotice, DbgFeature_GatedNotice},
 };
 
 // The words of the debug-features record (Info 0x32) that set feature bits.
 enum { DebugRecordWord8 = 7, DebugRecordWord9 = 8 };
 
-const uint8_t default_bank_layout[4] = {0, 0, 1, 1};
+const uint8_t kDefaultBankLayout[4] = {0, 0, 1, 1};
 
 template <size_t N>
 void run_probes(DbgProcessorState *state, const Probe (&probes)[N]) {
@@ -63,10 +61,10 @@ int dbg_read_capabilities(DbgProcessorState *state) {
   dbg_rdi_info_nohook(state, RDIInfo_Step, &state->capabilities.step, nullptr);
   // Bit 0x400 says that the child modules were linked; it is no probe's.
   state->capabilities.features &= DbgFeature_SystemDescription;
-  run_probes(state, early_probes);
+  run_probes(state, kEarlyProbes);
   uint32_t block_size = agent_download_block_size(state->controller);
   if (state->task) state->task->download_block_size = block_size;
-  run_probes(state, late_probes);
+  run_probes(state, kLateProbes);
 
   const uint32_t *record = nullptr;
   if (Dbg_RDIInfo(state, RDIInfo_AllowedWhileRunning, &record, nullptr) == 0 && record) {
@@ -74,11 +72,12 @@ int dbg_read_capabilities(DbgProcessorState *state) {
     if (record[DebugRecordWord9]) state->capabilities.features |= DbgFeature_DebugRecordWord9;
   }
   uint8_t layout[4];
-  memcpy(layout, default_bank_layout, sizeof layout);
+  memcpy(layout, kDefaultBankLayout, sizeof layout);
   if (dbg_rdi_info_nohook(state, RDIInfo_ExecutionSync, layout, nullptr) != 0)
-    memcpy(layout, default_bank_layout, sizeof layout);
+    memcpy(layout, kDefaultBankLayout, sizeof layout);
   memcpy(state->call_layer.bank_layout, layout, sizeof layout);
-  if (dbg_rdi_info_nohook(state, RDIInfo_Feature, nullptr, nullptr) == 0) state->capabilities.features |= DbgFeature_FeatureProbe;
+  if (dbg_rdi_info_nohook(state, RDIInfo_Feature, nullptr, nullptr) == 0)
+    state->capabilities.features |= DbgFeature_FeatureProbe;
   return 0;
 }
 

@@ -7,10 +7,10 @@
 
 // The processor state's `capabilities`.
 struct DbgStateCapabilities {
-  uint32_t target;            // Info 0 (RDIInfo_Target), DbgCapability bits
-  uint32_t points;            // Info 1
-  uint32_t step;              // Info 2
-  uint32_t features;          // DbgFeature bits
+  uint32_t target;    // Info 0 (RDIInfo_Target), DbgCapability bits
+  uint32_t points;    // Info 1
+  uint32_t step;      // Info 2
+  uint32_t features;  // DbgFeature bits
 };
 
 #endif

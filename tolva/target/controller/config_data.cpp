@@ -15,8 +15,8 @@ namespace {
 //   0       4     magic 0x01234567 (reads 0x67452301 when written in the other order)
 //   4       4     total length of the block in bytes, header included
 //   8       ...   the configuration data, sent in pieces of at most 256 bytes
-const uint32_t BlockMagic = 0x01234567u;
-const uint32_t BlockMagicSwapped = 0x67452301u;
+const uint32_t kBlockMagic = 0x01234567u;
+const uint32_t kBlockMagicSwapped = 0x67452301u;
 enum : uint32_t { HeaderSize = 8, PieceSize = 256 };
 
 // A header or piece cut short: a read error, or a file that ends too soon.
@@ -44,9 +44,9 @@ int send_blocks(DbgController *controller, FILE *file) {
     uint32_t magic, length;
     memcpy(&magic, header, 4);
     memcpy(&length, header + 4, 4);
-    if (magic == BlockMagicSwapped)
+    if (magic == kBlockMagicSwapped)
       length = dbg_swap_word(length);
-    else if (magic != BlockMagic)
+    else if (magic != kBlockMagic)
       return ErrMess_BadConfigData;
     // A block is never shorter than its own header.
     if (length < HeaderSize) return ErrMess_BadConfigData;

@@ -14,7 +14,8 @@ extern "C" void Dbg_Finalise(DbgProcessorState *state, int target_dead) {
   memcache_free(state);
   controller->target_dead = target_dead;
   dbg_run_finalise_list(controller);
-  if (const auto free_target_variables = dbg_variable_services()->free_target_variables) free_target_variables(state);
+  if (const auto free_target_variables = dbg_variable_services()->free_target_variables)
+    free_target_variables(state);
   if (target_dead) dbg_rdi_target_is_dead(controller);
   if (state->task)
     for (DbgProcessorState *each = state->task->first_state; each; each = each->next) {

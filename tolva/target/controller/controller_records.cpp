@@ -40,7 +40,7 @@ void dbg_state_free_frame_records(DbgProcessorState *state) {
   free(state->frames.cache);
   state->frames.cache = nullptr;
   free(state->frames.address_set.addresses);
-  state->frames.address_set = Dbg_AddressSet{};
+  state->frames.address_set = DbgAddressSet{};
 }
 
 void dbg_state_reset_frame_regs(DbgProcessorState *state, uint32_t frame_address) {
@@ -106,8 +106,8 @@ void dbg_controller_free(DbgController *controller) {
   free(controller->error_detail.text);
   free(controller->module_hostifs);
   Dbg_CallbackList DbgController::*const lists[] = {
-      &DbgController::on_image_load, &DbgController::on_execute,     &DbgController::on_object_write,
-      &DbgController::on_path_alteration, &DbgController::on_restart, &DbgController::on_task_switch,
+      &DbgController::on_image_load,      &DbgController::on_execute,      &DbgController::on_object_write,
+      &DbgController::on_path_alteration, &DbgController::on_restart,      &DbgController::on_task_switch,
       &DbgController::on_break_altered,   &DbgController::on_watch_altered};
   for (Dbg_CallbackList DbgController::*list : lists) dbg_callback_clear(&(controller->*list));
   dbg_messages_detach(controller);

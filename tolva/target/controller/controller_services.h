@@ -13,7 +13,7 @@
 #include "tolva/records.h"
 
 struct DbgControllerServices {
-  // The set-up procedure of a device type (DbgDeviceType); null for a kind
+  // The set-up procedure of a device type (Dbg_DeviceType); null for a kind
   // that has none, whose processor states are then refused.
   DbgKindSetupProc *(*kind_setup)(int device_type);
   // 0, or the failure of the registration.

@@ -48,8 +48,7 @@ int fail_start(DbgController *controller, uintptr_t *state_inout, int result) {
   return result;
 }
 
-DbgController *new_controller(ToolConf *config, const HostIF *hostif, DbgResultHook hook,
-                              const RDI_ProcVec *agent) {
+DbgController *new_controller(ToolConf *config, const HostIF *hostif, DbgResultHook hook, const RDI_ProcVec *agent) {
   DbgController *controller = static_cast<DbgController *>(calloc(1, sizeof(DbgController)));
   DbgTask *task = static_cast<DbgTask *>(calloc(1, sizeof(DbgTask)));
   if (!controller || !task) {

@@ -14,11 +14,7 @@
 
 namespace {
 
-enum {
-  FallbackSize = 1024,
-  UnknownToolboxAreaSize = 64,
-  UnknownRdiAreaSize = 1024
-};
+enum { FallbackSize = 1024, UnknownToolboxAreaSize = 64, UnknownRdiAreaSize = 1024 };
 
 char fallback_area[FallbackSize];
 Dbg_Buf fallback_buffer;
@@ -34,10 +30,12 @@ Dbg_Buf *reset_fallback_buffer() {
 
 // Codes whose text is followed by the controller's parse-error detail.
 bool takes_parse_detail(int code) {
-  static const int codes[] = {ErrMess_ExprNotFound,   ErrMess_ExprUnexpected, ErrMess_ExprOutOfStore,
-                              ErrMess_EscapedChar,    ErrMess_CharConstant,   ErrMess_UnclosedString,
-                              ErrMess_NotIntegralType, ErrMess_BadNumber,     ErrMess_PP_TooManyArgs,
-                              ErrMess_PP_TooFewArgs,  ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep};
+  static const int codes[] = {ErrMess_ExprNotFound,         ErrMess_ExprUnexpected,
+                              ErrMess_ExprOutOfStore,       ErrMess_EscapedChar,
+                              ErrMess_CharConstant,         ErrMess_UnclosedString,
+                              ErrMess_NotIntegralType,      ErrMess_BadNumber,
+                              ErrMess_PP_TooManyArgs,       ErrMess_PP_TooFewArgs,
+                              ErrMess_PP_MissingCloseParen, ErrMess_PP_RecSleep};
   for (int listed : codes)
     if (listed == code) return true;
   return false;
@@ -58,15 +56,15 @@ int append_with_parse_detail(DbgProcessorState *state, int code, Dbg_Buf *buf) {
 
 // The last stop's text is execution control's, installed as a service.
 int last_stop_text(DbgProcessorState *state, Dbg_Buf *buf) {
-  if (const auto stop_text = dbg_controller_services()->stop_text) return stop_text(state, state->program_state, buf);
+  if (const auto stop_text = dbg_controller_services()->stop_text)
+    return stop_text(state, state->program_state, buf);
   return Dbg_BufMsgPrintf(buf, "PSMess_Unknown", int(state->program_state));
 }
 
 int append_bad_item(Dbg_Buf *buf) {
   const char *text = nullptr;
   int value = 0;
-  if (dbg_take_error_detail(&text, &value))
-    return Dbg_BufMsgPrintf(buf, "ErrMess_BadDbgDataItemPos", value, text);
+  if (dbg_take_error_detail(&text, &value)) return Dbg_BufMsgPrintf(buf, "ErrMess_BadDbgDataItemPos", value, text);
   return Dbg_MsgToBuf(buf, "ErrMess_BadDbgDataItem");
 }
 

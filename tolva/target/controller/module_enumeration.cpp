@@ -98,7 +98,8 @@ int add_module_state(DbgController *controller, const ModulePlan &plan, bool non
     return result;
   }
   if (module_is_executing(opened)) {
-    if (controller->config) ToolConf_UpdateTyped(controller->config, "CONTROLLER_STARTEDNONSTOP", ToolConf_TypeBool, 1);
+    if (controller->config)
+      ToolConf_UpdateTyped(controller->config, "CONTROLLER_STARTEDNONSTOP", ToolConf_TypeBool, 1);
     state->executing = 1;
   }
   if (plan.name[0]) {
@@ -192,7 +193,7 @@ int dbg_enumerate_modules(DbgController *controller) {
     plan.kind = dbg_module_kind_setup(type);
     if (!plan.kind) {
       if (rdi_version >= NonStopRdiVersion || type[0] == '_') {
-        plan.kind = &dbg_unknown_module_kind;
+        plan.kind = &kDbgUnknownModuleKind;
       } else {
         close_listed_modules(controller);
         return ErrMess_DeviceNotFound;

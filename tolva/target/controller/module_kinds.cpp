@@ -9,7 +9,7 @@
 #include "dbg_errors.h"
 #include "text_compare.h"
 
-const DbgModuleKind dbg_module_kinds[] = {
+const DbgModuleKind kDbgModuleKinds[] = {
     {"Qor", DbgDevice_QorCore, "Qor_%u"},
     {"Fiddock", DbgDevice_Fiddock, "fid_%u"},
     {"Prizm", DbgDevice_Prizm, "Prizm_%u"},
@@ -17,7 +17,7 @@ const DbgModuleKind dbg_module_kinds[] = {
     {"", 0, nullptr},
 };
 
-const DbgModuleKind dbg_unknown_module_kind = {"", DbgDevice_Unknown, "Unkn_%u"};
+const DbgModuleKind kDbgUnknownModuleKind = {"", DbgDevice_Unknown, "Unkn_%u"};
 
 namespace {
 
@@ -26,9 +26,8 @@ bool mandatory_slots_filled(const DbgOperationSlots &ops) {
          ops.register_class && ops.instruction_size && ops.refresh_registers && ops.flush_registers &&
          ops.invalidate_registers && ops.read_registers && ops.write_register && ops.write_current_register &&
          ops.string_to_mode && ops.register_number && ops.current_mode && ops.registers_of_mode && ops.modes &&
-         ops.read_core_register && ops.sp_register_number && ops.write_frame_register &&
-         ops.read_frame_register && ops.read_frame_fp_register && ops.read_frame_register_as &&
-         ops.return_position;
+         ops.read_core_register && ops.sp_register_number && ops.write_frame_register && ops.read_frame_register &&
+         ops.read_frame_fp_register && ops.read_frame_register_as && ops.return_position;
 }
 
 unsigned states_of_device_type(const DbgProcessorState *state) {
@@ -43,7 +42,7 @@ unsigned states_of_device_type(const DbgProcessorState *state) {
 
 const DbgModuleKind *dbg_module_kind_setup(const char *type_name) {
   if (!type_name || !type_name[0]) return nullptr;
-  for (const DbgModuleKind *kind = dbg_module_kinds; kind->name[0]; ++kind) {
+  for (const DbgModuleKind *kind = kDbgModuleKinds; kind->name[0]; ++kind) {
     char name[sizeof kind->name + 1] = {};
     memcpy(name, kind->name, sizeof kind->name);
     if (text_icmp(name, type_name) == 0) return kind;

@@ -11,14 +11,14 @@
 typedef int DbgKindSetupProc(DbgProcessorState *state);
 
 struct DbgModuleKind {
-  char name[8];              // type name; an empty name ends the table
+  char name[8];  // type name; an empty name ends the table
   int device_type;
   const char *default_name;  // formatted with the count of states of the device type
 };
 
 // The kinds the table names, and the kind of every other type name.
-extern const DbgModuleKind dbg_module_kinds[];
-extern const DbgModuleKind dbg_unknown_module_kind;
+extern const DbgModuleKind kDbgModuleKinds[];
+extern const DbgModuleKind kDbgUnknownModuleKind;
 
 // (The set-up procedure of each device type is the controller services'
 // kind_setup.)

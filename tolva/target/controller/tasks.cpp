@@ -39,8 +39,8 @@ DbgProcessorState *copy_state(const DbgProcessorState *source, DbgTask *task) {
   state->frames.cache = nullptr;
   state->env.record = nullptr;
   state->env.record_table = nullptr;
-  state->variables.statistics = Dbg_StatisticsBuffers{};
-  state->frames.address_set = Dbg_AddressSet{};
+  state->variables.statistics = DbgStatisticsBuffers{};
+  state->frames.address_set = DbgAddressSet{};
   state->exec.request_kind = 0;
   state->exec.multi_step = nullptr;
   state->exec.skipped_instructions = nullptr;

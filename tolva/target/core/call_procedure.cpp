@@ -77,8 +77,9 @@ int set_call_break(DbgProcessorState *state, int instruction_set) {
   DbgBreakPosition position = {};
   position.kind = DbgBreak_Address;
   position.words[0] = state->task->calls.link;
-  return instruction_set == InstructionSetLisk ? dbg_set_breakpoint_lisk(state, &position, 1, nullptr, nullptr, nullptr)
-                                               : dbg_set_breakpoint_qor(state, &position, 1, nullptr, nullptr, nullptr);
+  return instruction_set == InstructionSetLisk
+             ? dbg_set_breakpoint_lisk(state, &position, 1, nullptr, nullptr, nullptr)
+             : dbg_set_breakpoint_qor(state, &position, 1, nullptr, nullptr, nullptr);
 }
 
 // The call is over (returned or abandoned): one call fewer in progress.
@@ -162,7 +163,8 @@ int dbg_restore_after_call(DbgProcessorState *state, void *pending_call) {
   } else if (kind <= 9) {
     for (int index = 0; index < kind - 5 && index < 4; ++index) results[4 + index] = cache->r[index];
   }
-  if (state->ops.fp_result) state->ops.fp_result(state, kind == FloatResultKind ? ClassSingle : ClassDouble, results);
+  if (state->ops.fp_result)
+    state->ops.fp_result(state, kind == FloatResultKind ? ClassSingle : ClassDouble, results);
   memcpy(cache->r, record->r0_r3, sizeof record->r0_r3);
   cache->r[12] = record->r12;
   cache->r[QorReg_LR] = record->r14;

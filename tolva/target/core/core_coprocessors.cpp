@@ -17,10 +17,10 @@ namespace {
 
 enum {
   CoprocessorCount = 16,
-  MaxRegisters = 32,        // a register mask has 32 bits
-  MaxEntries = 32,          // the entries of one description
-  MaxRegisterSize = 256,    // bytes
-  ShortNamesUpTo = 31,      // registers named "c0" to "c30" without padding
+  MaxRegisters = 32,      // a register mask has 32 bits
+  MaxEntries = 32,        // the entries of one description
+  MaxRegisterSize = 256,  // bytes
+  ShortNamesUpTo = 31,    // registers named "c0" to "c30" without padding
   LaterRowFlag = 0x10
 };
 
@@ -33,7 +33,7 @@ enum : uint32_t { Readable = 1, Writable = 2 };
 struct QorCoprocessor {
   int register_count;
   uint32_t sizes[MaxRegisters];
-  uint32_t access[MaxRegisters];   // bit 30 readable, bit 31 writable
+  uint32_t access[MaxRegisters];  // bit 30 readable, bit 31 writable
   char names[MaxRegisters][8];
   RegisterDescriptor rows[MaxRegisters];
   Dbg_RegFormatItem *formats[MaxRegisters];  // lists installed by set_coprocessor_format
@@ -96,8 +96,8 @@ int build(const void *description, QorCoprocessor **out) {
     snprintf(name, sizeof coprocessor->names[reg], coprocessor->register_count <= ShortNamesUpTo ? "c%d" : "c%-3d",
              reg);
     uint32_t flags = (coprocessor->access[reg] >> 30) | (reg > 0 ? LaterRowFlag : 0);
-    coprocessor->rows[reg] = {name, flags, reg, coprocessor->sizes[reg], qor_coprocessor_format,
-                              &coprocessor->sizes[reg]};
+    coprocessor->rows[reg] = {
+        name, flags, reg, coprocessor->sizes[reg], qor_coprocessor_format, &coprocessor->sizes[reg]};
   }
   *out = coprocessor;
   return 0;

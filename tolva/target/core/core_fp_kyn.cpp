@@ -21,11 +21,11 @@ enum {
   Fpsid = 80,
   Fpscr = 81,
   Fpexc = 82,
-  ControlIndex = 16,   // coprocessor register of fpsid; fpscr and fpexc follow
+  ControlIndex = 16,  // coprocessor register of fpsid; fpscr and fpexc follow
   FpscrDefault = 0x700
 };
 
-const QorFpUnit &unit = qor_kyn_unit;
+const QorFpUnit &unit = kQorKynUnit;
 
 bool is_single(int number) { return number >= FirstSingle && number <= LastSingle; }
 bool is_double(int number) { return number >= FirstDouble && number <= LastDouble; }
@@ -234,10 +234,10 @@ int number_for_type(DbgProcessorState *, const void *type, int number, int *ok) 
 }  // namespace
 
 int qor_install_kyn_vector(DbgProcessorState *state) {
-  static const QorFpVector vector = {refresh, flush, invalidate, read_all, read_register, write_register,
-                                     registers, result_register, zero, store, load, save_context,
-                                     restore_context, default_control, from_double, to_double, qor_fp_equal,
-                                     map_number, number_for_type};
+  static const QorFpVector vector = {
+      refresh,         flush,     invalidate,   read_all,   read_register,  write_register,  registers,
+      result_register, zero,      store,        load,       save_context,   restore_context, default_control,
+      from_double,     to_double, qor_fp_equal, map_number, number_for_type};
   qor_fp_install_vector(state, vector);
   return 0;
 }

@@ -17,13 +17,13 @@ enum {
   LastRegister = 23,
   Fpsr = 24,
   Fpcr = 25,
-  ControlIndex = 8,      // coprocessor register of fpsr; fpcr follows
-  ControlWord = 32,      // fpsr's word in the cache area
+  ControlIndex = 8,  // coprocessor register of fpsr; fpcr follows
+  ControlWord = 32,  // fpsr's word in the cache area
   FpsrDefault = 0x70000,
-  NotSaved = 5           // first word of a context that holds nothing
+  NotSaved = 5  // first word of a context that holds nothing
 };
 
-const QorFpUnit &unit = qor_ostra_unit;
+const QorFpUnit &unit = kQorOstraUnit;
 
 bool is_value(int number) { return number >= FirstRegister && number <= LastRegister; }
 bool is_control(int number) { return number == Fpsr || number == Fpcr; }
@@ -73,7 +73,8 @@ int read_register(DbgProcessorState *state, int number, void *image_pointer) {
 int write_register(DbgProcessorState *state, int number, const void *image_pointer) {
   const uint32_t *image = static_cast<const uint32_t *>(image_pointer);
   if (!image) return ErrMess_Internal;
-  if (state->capabilities.features & DbgFeature_SystemDescription) return dbg_sdm_write_register(state, number, image + 1);
+  if (state->capabilities.features & DbgFeature_SystemDescription)
+    return dbg_sdm_write_register(state, number, image + 1);
   if (!refresh(state, 0)) return ErrMess_NoFP;
   uint32_t *area = qor_cache(state)->ostra;
   if (is_value(number)) {
@@ -94,7 +95,9 @@ int registers(DbgProcessorState *state, const RegisterDescriptor **table, int *c
   return qor_ostra_registers_for_view(view, table, count);
 }
 
-int result_register(DbgProcessorState *state, int, void *image) { return read_register(state, FirstRegister, image); }
+int result_register(DbgProcessorState *state, int, void *image) {
+  return read_register(state, FirstRegister, image);
+}
 
 void zero(DbgProcessorState *, void *image_pointer) {
   uint32_t *image = static_cast<uint32_t *>(image_pointer);
@@ -156,10 +159,10 @@ int number_for_type(DbgProcessorState *, const void *, int number, int *ok) {
 }  // namespace
 
 int qor_install_ostra_vector(DbgProcessorState *state) {
-  static const QorFpVector vector = {refresh, flush, invalidate, read_all, read_register, write_register,
-                                     registers, result_register, zero, store, load, save_context,
-                                     restore_context, default_control, from_double, to_double, qor_fp_equal,
-                                     map_number, number_for_type};
+  static const QorFpVector vector = {
+      refresh,         flush,     invalidate,   read_all,   read_register,  write_register,  registers,
+      result_register, zero,      store,        load,       save_context,   restore_context, default_control,
+      from_double,     to_double, qor_fp_equal, map_number, number_for_type};
   qor_fp_install_vector(state, vector);
   return 0;
 }

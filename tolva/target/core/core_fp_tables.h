@@ -6,20 +6,20 @@
 #include "regfmt.h"
 
 // Kyn formats: doubles, singles, fpsid, fpscr, fpexc.
-extern const Dbg_RegFormatItem kyn_double_format[];
-extern const Dbg_RegFormatItem kyn_single_format[];
-extern const Dbg_RegFormatItem kyn_fpsid_format[];
-extern const Dbg_RegFormatItem kyn_fpscr_format[];
-extern const Dbg_RegFormatItem kyn_fpexc_format[];
+extern const Dbg_RegFormatItem kKynDoubleFormat[];
+extern const Dbg_RegFormatItem kKynSingleFormat[];
+extern const Dbg_RegFormatItem kKynFpsidFormat[];
+extern const Dbg_RegFormatItem kKynFpscrFormat[];
+extern const Dbg_RegFormatItem kKynFpexcFormat[];
 // Ostra formats: the extended value, the tagged image, fpsr.
-extern const Dbg_RegFormatItem ostra_value_format[];
-extern const Dbg_RegFormatItem ostra_tagged_format[];
-extern const Dbg_RegFormatItem ostra_fpsr_format[];
+extern const Dbg_RegFormatItem kOstraValueFormat[];
+extern const Dbg_RegFormatItem kOstraTaggedFormat[];
+extern const Dbg_RegFormatItem kOstraFpsrFormat[];
 
 // Register names.
-extern const char *const kyn_double_names[16];
-extern const char *const kyn_single_names[32];
-extern const char *const ostra_register_names[8];
+extern const char *const kKynDoubleNames[16];
+extern const char *const kKynSingleNames[32];
+extern const char *const kOstraRegisterNames[8];
 
 // The table of a view: an optional "/gui" (the panel tables; any case), then
 // nothing, "/raw" or "/full" (the full forms; any case).  0, or 4201 for any

@@ -9,8 +9,8 @@
 
 namespace {
 
-const uint8_t kyn_register_words[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};
-const uint8_t ostra_register_words[] = {4, 4, 4, 4, 4, 4, 4, 4, 1, 1};
+const uint8_t kKynRegisterWords[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};
+const uint8_t kOstraRegisterWords[] = {4, 4, 4, 4, 4, 4, 4, 4, 1, 1};
 
 uint32_t *kyn_area(QorRegisterCache *cache) { return cache->kyn; }
 QorFpState *kyn_status(QorRegisterCache *cache) { return &cache->kyn_state; }
@@ -25,8 +25,8 @@ int first_word_of(const QorFpUnit &unit, int index) {
 
 }  // namespace
 
-const QorFpUnit qor_kyn_unit = {11, 0x7FFFF, 19, kyn_register_words, QorKynWords, kyn_area, kyn_status};
-const QorFpUnit qor_ostra_unit = {1, 0x3FF, 10, ostra_register_words, QorOstraWords, ostra_area, ostra_status};
+const QorFpUnit kQorKynUnit = {11, 0x7FFFF, 19, kKynRegisterWords, QorKynWords, kyn_area, kyn_status};
+const QorFpUnit kQorOstraUnit = {1, 0x3FF, 10, kOstraRegisterWords, QorOstraWords, ostra_area, ostra_status};
 
 uint32_t *qor_fp_register(DbgProcessorState *state, const QorFpUnit &unit, int index) {
   return unit.area(qor_cache(state)) + first_word_of(unit, index);

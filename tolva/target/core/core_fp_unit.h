@@ -25,16 +25,16 @@ enum { FpClass_Integer = 8, FpClass_Single = 10, FpClass_Double = 11, FpClass_Ex
 
 struct QorFpUnit {
   unsigned coprocessor;
-  uint32_t mask;                   // every register of the unit
+  uint32_t mask;  // every register of the unit
   int register_count;
-  const uint8_t *register_words;   // words of each coprocessor register, in register order
+  const uint8_t *register_words;  // words of each coprocessor register, in register order
   int area_words;
   uint32_t *(*area)(QorRegisterCache *cache);
   QorFpState *(*status)(QorRegisterCache *cache);
 };
 
-extern const QorFpUnit qor_kyn_unit;    // coprocessor 11: d0-d15, fpsid, fpscr, fpexc
-extern const QorFpUnit qor_ostra_unit;  // coprocessor 1: f0-f7, fpsr, fpcr
+extern const QorFpUnit kQorKynUnit;    // coprocessor 11: d0-d15, fpsid, fpscr, fpexc
+extern const QorFpUnit kQorOstraUnit;  // coprocessor 1: f0-f7, fpsr, fpcr
 
 // Slot 21: 0 when no floating-point vector is installed; 1 at once when valid
 // and not forced; otherwise the unit is read, and a failing read leaves the

@@ -87,7 +87,8 @@ int write_frame_register(DbgProcessorState *state, Dbg_Environment *frame, int n
 int read_frame_register_as(DbgProcessorState *state, Dbg_Environment *frame, int number, int value_class,
                            void *value) {
   if (!QOR_INVARIANT(value)) return ErrMess_Internal;
-  if (value_class == FpClass_Integer || !is_floating(number)) return read_frame_register(state, frame, number, value);
+  if (value_class == FpClass_Integer || !is_floating(number))
+    return read_frame_register(state, frame, number, value);
   if (!state->ops.fp_to_double) return ErrMess_NoFP;
   uint32_t image[FpImageWords] = {};
   int result = read_frame_fp_register(state, frame, number, image);

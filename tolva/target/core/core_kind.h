@@ -18,17 +18,17 @@ enum {
   QorReg_CPSR = 16,
   QorReg_SPSR = 17,
   QorReg_Count = 18,
-  QorReg_FirstFloating = 16   // floating-point register numbers start here
+  QorReg_FirstFloating = 16  // floating-point register numbers start here
 };
 
 // RDI register masks.
 enum : uint32_t {
-  QorMask_General = 0x7FFF,        // r0-r14
+  QorMask_General = 0x7FFF,  // r0-r14
   QorMask_PC = 0x10000,
   QorMask_CPSR = 0x20000,
   QorMask_SPSR = 0x40000,
-  QorMask_BankedFIQ = 0x7F00,      // r8-r14
-  QorMask_BankedOther = 0x6000     // r13, r14
+  QorMask_BankedFIQ = 0x7F00,   // r8-r14
+  QorMask_BankedOther = 0x6000  // r13, r14
 };
 
 // CPSR bits.
@@ -36,8 +36,8 @@ enum : uint32_t {
   QorCpsr_Brisa = 1u << 24,
   QorCpsr_Lisk = 1u << 5,
   QorCpsr_32Bit = 1u << 4,
-  QorCpsr_Flags = 0xF8000000u,     // N, Z, C, V, Q
-  QorCpsr_InterruptsOff = 0xC0u    // I and F
+  QorCpsr_Flags = 0xF8000000u,   // N, Z, C, V, Q
+  QorCpsr_InterruptsOff = 0xC0u  // I and F
 };
 
 enum { QorOstraWords = 34, QorKynWords = 35 };
@@ -49,16 +49,16 @@ struct QorFpState {
 };
 
 struct QorRegisterCache {
-  uint32_t r[15];                // r0-r14 of the current mode
+  uint32_t r[15];  // r0-r14 of the current mode
   uint32_t cpsr;
   uint32_t pc;
-  uint32_t ostra[QorOstraWords]; // f0-f7 as four-word images, fpsr, fpcr
-  uint32_t kyn[QorKynWords];     // d0-d15 as two words (s2k, s2k+1), fpsid, fpscr, fpexc
-  int32_t general_valid;         // r0-r14
+  uint32_t ostra[QorOstraWords];  // f0-f7 as four-word images, fpsr, fpcr
+  uint32_t kyn[QorKynWords];      // d0-d15 as two words (s2k, s2k+1), fpsid, fpscr, fpexc
+  int32_t general_valid;          // r0-r14
   int32_t cpsr_valid;
   QorFpState ostra_state;
   QorFpState kyn_state;
-  uint32_t core_changed;         // RDI mask of core registers changed in the cache, not yet written back
+  uint32_t core_changed;            // RDI mask of core registers changed in the cache, not yet written back
   QorCoprocessorSet *coprocessors;  // target-described coprocessors; shared by the copies of the state
 };
 

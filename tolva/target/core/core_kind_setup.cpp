@@ -116,7 +116,8 @@ int modkind_qor_setup(DbgProcessorState *state) {
   ops.select_fp_registers = dbg_select_fp_registers;
   if ((result = qor_install_register_vector(state)) != 0) return result;
   if ((result = dbg_select_fp_registers(state)) != 0) return result;
-  if ((state->capabilities.features & DbgFeature_CoproDescriptions) && (result = qor_install_coprocessor_vector(state)) != 0)
+  if ((state->capabilities.features & DbgFeature_CoproDescriptions) &&
+      (result = qor_install_coprocessor_vector(state)) != 0)
     return result;
   if ((result = qor_install_frame_vector(state)) != 0) return result;
   return dbg_install_stepping_vector(state);

@@ -13,17 +13,17 @@ enum : int {
   QorMode_Abort = 0x17,
   QorMode_Undef = 0x1B,
   QorMode_System = 0x1F,
-  QorMode_Field = 0x1F,    // the mode bits of CPSR
-  QorMode_32Bit = 0x10,    // clear in the 26-bit modes
-  QorMode_Current = 255    // a register request's "the current mode"
+  QorMode_Field = 0x1F,  // the mode bits of CPSR
+  QorMode_32Bit = 0x10,  // clear in the 26-bit modes
+  QorMode_Current = 255  // a register request's "the current mode"
 };
 
 enum { QorModeCount = 7, QorModeNameCount = 32 };
 
 // The name of every mode value 0 to 0x1F.
-extern const char *const qor_mode_names[QorModeNameCount];
+extern const char *const kQorModeNames[QorModeNameCount];
 // The seven named modes, each with its mode number modulo 16.
-extern const Dbg_ModeDesc qor_mode_list[QorModeCount];
+extern const Dbg_ModeDesc kQorModeList[QorModeCount];
 
 // A mode value the core has: 0 to 3, 0x10 to 0x13, 0x17, 0x1B or 0x1F.
 bool qor_mode_valid(int mode);

@@ -16,17 +16,17 @@ struct CoreSymbol {
   int32_t access;
 };
 
-const CoreSymbol core_symbols[] = {
-    {"r0", 0, 0},   {"r1", 1, 0},   {"r2", 2, 0},   {"r3", 3, 0},   {"r4", 4, 0},    {"r5", 5, 0},
-    {"r6", 6, 0},   {"r7", 7, 0},   {"r8", 8, 0},   {"r9", 9, 0},   {"r10", 10, 0},  {"r11", 11, 0},
-    {"r12", 12, 0}, {"r13", 13, 0}, {"r14", 14, 0},
-    {"a1", 0, 0},   {"a2", 1, 0},   {"a3", 2, 0},   {"a4", 3, 0},   {"v1", 4, 0},    {"v2", 5, 0},
-    {"v3", 6, 0},   {"v4", 7, 0},   {"v5", 8, 0},   {"v6", 9, 0},   {"v7", 10, 0},   {"fp", 11, 0},
-    {"ip", 12, 0},  {"sp", 13, 0},  {"lr", 14, 0},
-    {"r15", 15, Accessor}, {"pc", 15, Accessor},
-    {"psr", 16, Accessor}, {"cpsr", 16, Accessor}, {"spsr", 17, Accessor},
-    {"R15", 15, Accessor}, {"PC", 15, Accessor},
-    {"PSR", 16, Accessor}, {"CPSR", 16, Accessor}, {"SPSR", 17, Accessor},
+const CoreSymbol kCoreSymbols[] = {
+    {"r0", 0, 0},          {"r1", 1, 0},           {"r2", 2, 0},           {"r3", 3, 0},
+    {"r4", 4, 0},          {"r5", 5, 0},           {"r6", 6, 0},           {"r7", 7, 0},
+    {"r8", 8, 0},          {"r9", 9, 0},           {"r10", 10, 0},         {"r11", 11, 0},
+    {"r12", 12, 0},        {"r13", 13, 0},         {"r14", 14, 0},         {"a1", 0, 0},
+    {"a2", 1, 0},          {"a3", 2, 0},           {"a4", 3, 0},           {"v1", 4, 0},
+    {"v2", 5, 0},          {"v3", 6, 0},           {"v4", 7, 0},           {"v5", 8, 0},
+    {"v6", 9, 0},          {"v7", 10, 0},          {"fp", 11, 0},          {"ip", 12, 0},
+    {"sp", 13, 0},         {"lr", 14, 0},          {"r15", 15, Accessor},  {"pc", 15, Accessor},
+    {"psr", 16, Accessor}, {"cpsr", 16, Accessor}, {"spsr", 17, Accessor}, {"R15", 15, Accessor},
+    {"PC", 15, Accessor},  {"PSR", 16, Accessor},  {"CPSR", 16, Accessor}, {"SPSR", 17, Accessor},
 };
 
 // Declares one variable; false ends the set it belongs to.
@@ -39,25 +39,25 @@ bool declare(DbgProcessorState *state, const char *name, int number, int type_co
 }
 
 void declare_core(DbgProcessorState *state) {
-  for (const CoreSymbol &symbol : core_symbols)
+  for (const CoreSymbol &symbol : kCoreSymbols)
     if (!declare(state, symbol.name, symbol.number, UnsignedInt, symbol.access, nullptr)) return;
 }
 
 void declare_ostra(DbgProcessorState *state) {
   for (int k = 0; k < 8; ++k)
-    if (!declare(state, ostra_register_names[k], 16 + k, Double, 0, nullptr)) return;
-  declare(state, "fpsr", 24, UnsignedInt, 0, ostra_fpsr_format);
+    if (!declare(state, kOstraRegisterNames[k], 16 + k, Double, 0, nullptr)) return;
+  declare(state, "fpsr", 24, UnsignedInt, 0, kOstraFpsrFormat);
 }
 
 void declare_kyn(DbgProcessorState *state) {
   for (int k = 0; k < 16; ++k)
-    if (!declare(state, kyn_double_names[k], 64 + k, Double, 0, kyn_double_format)) return;
+    if (!declare(state, kKynDoubleNames[k], 64 + k, Double, 0, kKynDoubleFormat)) return;
   for (int k = 0; k < 32; ++k)
-    if (!declare(state, kyn_single_names[k], 32 + k, Float, 0, kyn_single_format)) return;
+    if (!declare(state, kKynSingleNames[k], 32 + k, Float, 0, kKynSingleFormat)) return;
   const struct {
     const char *name;
     const Dbg_RegFormatItem *format;
-  } controls[] = {{"fpsid", kyn_fpsid_format}, {"fpscr", kyn_fpscr_format}, {"fpexc", kyn_fpexc_format}};
+  } controls[] = {{"fpsid", kKynFpsidFormat}, {"fpscr", kKynFpscrFormat}, {"fpexc", kKynFpexcFormat}};
   for (int k = 0; k < 3; ++k)
     if (!declare(state, controls[k].name, 80 + k, UnsignedInt, 0, controls[k].format)) return;
 }

@@ -9,15 +9,15 @@
 enum { QorTableRows = 18, QorBankedRows = 8 };
 
 // "%", flags "nzcvq", "ift", "_" and the mode name.
-extern const Dbg_RegFormatItem qor_status_format[];
+extern const Dbg_RegFormatItem kQorStatusFormat[];
 // "0x%08lx" of the whole word.
-extern const Dbg_RegFormatItem qor_word_format[];
+extern const Dbg_RegFormatItem kQorWordFormat[];
 
 // r0-r14, "pc ", cpsr, spsr.
-extern const RegisterDescriptor qor_plain_registers[QorTableRows];
+extern const RegisterDescriptor kQorPlainRegisters[QorTableRows];
 // a1-a4, v1-v5, v6/sb, v7/sl, fp, ip, sp, lr, pc, cpsr, spsr.
-extern const RegisterDescriptor qor_pcs_registers[QorTableRows];
+extern const RegisterDescriptor kQorPcsRegisters[QorTableRows];
 // r8-r14, spsr.
-extern const RegisterDescriptor qor_banked_registers[QorBankedRows];
+extern const RegisterDescriptor kQorBankedRegisters[QorBankedRows];
 
 #endif

@@ -33,16 +33,16 @@ int registers_of_mode(DbgProcessorState *state, const RegisterDescriptor **table
   mode = mode == QorMode_Current ? current_mode : mode;
   if (mode < 0) return ErrMess_BadMode;
   if (qor_same_mode(mode, current_mode)) {
-    *table = pcs ? qor_pcs_registers : qor_plain_registers;
+    *table = pcs ? kQorPcsRegisters : kQorPlainRegisters;
     *count = current_mode_rows(mode);
   } else if (qor_mode_is_user_or_system(mode)) {
-    *table = &qor_banked_registers[5];
+    *table = &kQorBankedRegisters[5];
     *count = 2;
   } else if (qor_mode_is_fiq(mode)) {
-    *table = qor_banked_registers;
+    *table = kQorBankedRegisters;
     *count = QorBankedRows;
   } else {
-    *table = &qor_banked_registers[5];
+    *table = &kQorBankedRegisters[5];
     *count = 3;
   }
   return 0;
@@ -52,7 +52,7 @@ int register_number(DbgProcessorState *state, const char *name, int mode) {
   if (!name) return -1;
   mode = resolve_current(state, mode);
   int rows = current_mode_rows(mode);
-  const RegisterDescriptor *const tables[] = {qor_plain_registers, qor_pcs_registers};
+  const RegisterDescriptor *const tables[] = {kQorPlainRegisters, kQorPcsRegisters};
   for (const RegisterDescriptor *table : tables)
     for (int i = 0; i < rows; ++i)
       if (text_icmp(table[i].name, name) == 0) return table[i].number;
@@ -69,7 +69,7 @@ int string_to_mode(DbgProcessorState *, const char *name) { return qor_string_to
 
 int modes(DbgProcessorState *, const Dbg_ModeDesc **table, int *count) {
   if (!table || !count) return ErrMess_Internal;
-  *table = qor_mode_list;
+  *table = kQorModeList;
   *count = QorModeCount;
   return 0;
 }

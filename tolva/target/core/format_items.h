@@ -33,7 +33,9 @@ constexpr Dbg_RegFormatItem letters_low_first(const char *letters, int word, int
 constexpr Dbg_RegFormatItem when_set(const char *label, int word, int high, int low) {
   return make(label, RegFmt_Conditional, word, low, high);
 }
-constexpr Dbg_RegFormatItem processor_float(const char *format) { return make(format, RegFmt_ProcessorFloat, 0, 0, 0); }
+constexpr Dbg_RegFormatItem processor_float(const char *format) {
+  return make(format, RegFmt_ProcessorFloat, 0, 0, 0);
+}
 constexpr Dbg_RegFormatItem ieee_double(const char *format) { return make(format, RegFmt_IeeeDouble, 0, 0, 0); }
 constexpr Dbg_RegFormatItem raw_double(const char *format) { return make(format, RegFmt_RawDouble, 0, 0, 0); }
 constexpr Dbg_RegFormatItem ieee_single(const char *format) { return make(format, RegFmt_IeeeSingle, 0, 0, 0); }

@@ -19,7 +19,7 @@ enum {
   LineSize = 256,
   MarkWidth = 2,
   CodeBytes = 4,
-  CharactersEnd = 27,   // the data characters end at this column of the line
+  CharactersEnd = 27,  // the data characters end at this column of the line
   DefaultForm = 4
 };
 
@@ -29,9 +29,9 @@ enum { SymbolBranch = 0, SymbolPcLoad = 1, SymbolPcStore = 2, SymbolSwi = 7 };
 struct ListingRecord {
   DbgProcessorState *state;
   Dbg_InstructionNameProc *names;
-  char *first_symbolic;   // where the first symbolic operand begins, or null
-  char *line_start;       // the instruction text
-  char *line_end;         // one past the line area
+  char *first_symbolic;  // where the first symbolic operand begins, or null
+  char *line_start;      // the instruction text
+  char *line_end;        // one past the line area
 };
 
 // Appends printf output, never more than room - 1 characters; answers the
@@ -85,8 +85,7 @@ char *swi_name(ListingRecord *record, int32_t value, char *out, size_t room) {
   return text ? put(out, room, "%s", text) : out;
 }
 
-char *listing_symbol(int kind, int32_t value, uint32_t address, int size, void *arg, char *out,
-                     size_t room) {
+char *listing_symbol(int kind, int32_t value, uint32_t address, int size, void *arg, char *out, size_t room) {
   ListingRecord *record = static_cast<ListingRecord *>(arg);
   char *end = out;
   switch (kind) {

@@ -14,12 +14,12 @@ namespace {
 enum : uint32_t {
   SignBit = 0x80000000u,
   ExponentField = 0x7FFF,
-  SpecialExponent = 0x7FFF,    // infinities and NaNs
-  LowestNormal = 0x3C01,       // the smallest exponent of a normal double
-  TooLarge = 0x43FF,           // from here (but for 0x7FFF) beyond a double
-  LowestDenormal = 0x3BCD,     // below this the value is +0
+  SpecialExponent = 0x7FFF,  // infinities and NaNs
+  LowestNormal = 0x3C01,     // the smallest exponent of a normal double
+  TooLarge = 0x43FF,         // from here (but for 0x7FFF) beyond a double
+  LowestDenormal = 0x3BCD,   // below this the value is +0
   DenormalBase = 0x3C00,
-  ExtendedBias = 15360         // extended exponent less double exponent
+  ExtendedBias = 15360  // extended exponent less double exponent
 };
 
 enum { FormSingle = 0, FormDouble = 1, FormExtended = 2, FormPacked = 3, FormInternal = 4 };
@@ -116,20 +116,12 @@ int internal_to_double(uint32_t w1, uint32_t w2, uint32_t w3, Dbg_Int64 *value) 
   if (!(w1 & 0x40000000u) || !(w2 & SignBit)) return extended_to_double(w1, w2, w3, value);
   uint32_t sign = w1 & SignBit;
   switch (w1 & ExponentField) {
-    case 0x3F80:
-      *value = single_to_double(sign | ((w2 >> 8) & 0x7FFFFFu));
-      return 0;
-    case 0x3C00:
-      *value = with_mantissa(sign, w2, w3);
-      return 0;
-    case 0x407F:
-      *value = single_to_double(sign | 0x7F800000u | (w2 >> 8));
-      return 0;
+    case 0x3F80: *value = single_to_double(sign | ((w2 >> 8) & 0x7FFFFFu)); return 0;
+    case 0x3C00: *value = with_mantissa(sign, w2, w3); return 0;
+    case 0x407F: *value = single_to_double(sign | 0x7F800000u | (w2 >> 8)); return 0;
     case 0x43FF:
-    case 0x7FFF:
-      return extended_to_double(sign | SpecialExponent, w2, w3, value);
-    default:
-      return 0;
+    case 0x7FFF: return extended_to_double(sign | SpecialExponent, w2, w3, value);
+    default: return 0;
   }
 }
 
@@ -138,21 +130,12 @@ int internal_to_double(uint32_t w1, uint32_t w2, uint32_t w3, Dbg_Int64 *value) 
 int ostra_image_to_double(const uint32_t *image, Dbg_Int64 *value) {
   uint32_t w1 = image[1], w2 = image[2], w3 = image[3];
   switch (image[0]) {
-    case FormSingle:
-      *value = single_to_double(w1);
-      return 0;
-    case FormDouble:
-      *value = make_double(w1, w2);
-      return 0;
-    case FormExtended:
-      return extended_to_double(w1, w2, w3, value);
-    case FormPacked:
-      return packed_to_double(w1, w2, w3, value);
-    case FormInternal:
-      return internal_to_double(w1, w2, w3, value);
-    default:
-      *value = make_double(0, 0);
-      return ErrMess_Internal;
+    case FormSingle: *value = single_to_double(w1); return 0;
+    case FormDouble: *value = make_double(w1, w2); return 0;
+    case FormExtended: return extended_to_double(w1, w2, w3, value);
+    case FormPacked: return packed_to_double(w1, w2, w3, value);
+    case FormInternal: return internal_to_double(w1, w2, w3, value);
+    default: *value = make_double(0, 0); return ErrMess_Internal;
   }
 }
 

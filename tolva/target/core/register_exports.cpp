@@ -100,8 +100,7 @@ int Dbg_CPRegisters(DbgProcessorState *state, int coprocessor, const RegisterDes
   return state->ops.coprocessor_registers(state, coprocessor, table, count);
 }
 
-int Dbg_DescribeCoProRegFormat(DbgProcessorState *state, int coprocessor, int reg,
-                               const Dbg_RegFormatItem *format) {
+int Dbg_DescribeCoProRegFormat(DbgProcessorState *state, int coprocessor, int reg, const Dbg_RegFormatItem *format) {
   if (!usable(state) || !state->ops.set_coprocessor_format) return ErrMess_CoProUnknown;
   return state->ops.set_coprocessor_format(state, coprocessor, reg, format);
 }

@@ -125,9 +125,7 @@ void classify_breakpoint(Classification &c) {
 void classify_reason(Classification &c) {
   DbgProcessorState *state = c.state;
   switch (c.reason) {
-    case DbgState_Breakpoint:
-      classify_breakpoint(c);
-      break;
+    case DbgState_Breakpoint: classify_breakpoint(c); break;
     case DbgState_Watchpoint:
       if (state->controller->points.hardware_watchpoints > 0) {
         judge_watchpoints(c, true);
@@ -135,21 +133,14 @@ void classify_reason(Classification &c) {
         complete_with(c, c.point == RDI_NoPointHandle ? DbgState_ExternalWatch : DbgState_Watchpoint);
       }
       break;
-    case DbgState_StepDone:
-      count_step(c);
-      break;
-    case DbgState_Interrupted:
-      dbg_set_stop_requested(state, 1);
-      break;
-    case DbgState_Waiting:
-      break;
+    case DbgState_StepDone: count_step(c); break;
+    case DbgState_Interrupted: dbg_set_stop_requested(state, 1); break;
+    case DbgState_Waiting: break;
     case DbgState_UnknownStop:
       state->exec.recorded_error = c.stop_code;
       c.complete = true;
       break;
-    default:
-      c.complete = true;
-      break;
+    default: c.complete = true; break;
   }
 }
 
@@ -213,7 +204,8 @@ int dbg_classify_stop(DbgProcessorState *state, int stop_code, RDI_PointHandle p
     c.stop_code = stop_code = RDIError_BreakpointReached;
   dbg_clear_step_break(state);
   dbg_restore_step_point(state);
-  int step = state->exec.request_kind == DbgRequestKind_Step || state->exec.request_kind == DbgRequestKind_ProcessStop;
+  int step =
+      state->exec.request_kind == DbgRequestKind_Step || state->exec.request_kind == DbgRequestKind_ProcessStop;
   c.reason = dbg_stop_code_to_state(unsigned(stop_code), step);
 
   int answer = 0;

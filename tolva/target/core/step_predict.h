@@ -12,17 +12,17 @@ struct NextPcPrediction {
   DbgProcessorState *state;
   QorRegisterCache *cache;
   uint32_t pc;
-  bool lisk;               // the instruction at pc is Lisk code
-  bool lisk_capable;       // the core can run Lisk code
+  bool lisk;          // the instruction at pc is Lisk code
+  bool lisk_capable;  // the core can run Lisk code
   int step_over;
   int run_ahead;
   int *single_step;
   DbgCallWatch *watch;
-  uint32_t fallback;       // the default successor
-  uint32_t next;           // the prediction
-  bool next_lisk;          // the state of the prediction
-  bool is_default;         // the prediction is the default (never an infinite loop)
-  bool skip_loop_test;     // the two Qor BLX forms are not tested for a loop
+  uint32_t fallback;    // the default successor
+  uint32_t next;        // the prediction
+  bool next_lisk;       // the state of the prediction
+  bool is_default;      // the prediction is the default (never an infinite loop)
+  bool skip_loop_test;  // the two Qor BLX forms are not tested for a loop
 };
 
 // A general register as the instruction reads it (the pc reading pc + 8 in

@@ -123,23 +123,18 @@ int predict_lisk(NextPcPrediction &p) {
       if ((h & 0x0F00) == 0x0D00) return pop_pc(p, h);
       break;
     case lisk::FormatConditionalBranch:
-    case lisk::FormatConditionalBranch + 1:
-      return conditional_branch(p, h);
-    case lisk::FormatBranch:
-      predict_target(p, p.pc + LiskPcRead + lisk::branch_displacement(h), true);
-      return 0;
+    case lisk::FormatConditionalBranch + 1: return conditional_branch(p, h);
+    case lisk::FormatBranch: predict_target(p, p.pc + LiskPcRead + lisk::branch_displacement(h), true); return 0;
     case lisk::FormatLongBranchExchange: {
       uint32_t target = (predict_register(p, QorReg_LR) + lisk::long_branch_low(h)) & ~3u;
       predict_call(p, target, false, p.fallback);
       return 0;
     }
-    case lisk::FormatLongBranchPrefix:
-      return link_pair(p, h);
+    case lisk::FormatLongBranchPrefix: return link_pair(p, h);
     case lisk::FormatLongBranchLink:
       predict_call(p, predict_register(p, QorReg_LR) + lisk::long_branch_low(h), true, p.fallback);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return predict_default(p, false, 0);
 }

@@ -15,11 +15,13 @@ enum : uint32_t { PcMask26 = 0x03FFFFFCu, QorPcRead = 8 };
 
 // The counting stub of call-graph code: five words, the last of which
 // returns past one or two data words that follow the call.
-const uint32_t counting_stub[4] = {0xE3CEE3FFu, 0xE59EC000u, 0xE28CC001u, 0xE58EC000u};
-const uint32_t stub_return_one = 0xE28EF004u;
-const uint32_t stub_return_two = 0xE28EF008u;
+const uint32_t kCountingStub[4] = {0xE3CEE3FFu, 0xE59EC000u, 0xE28CC001u, 0xE58EC000u};
+const uint32_t kStubReturnOne = 0xE28EF004u;
+const uint32_t kStubReturnTwo = 0xE28EF008u;
 
-uint32_t branch_target(uint32_t address, uint32_t word) { return address + QorPcRead + qor::branch_displacement(word); }
+uint32_t branch_target(uint32_t address, uint32_t word) {
+  return address + QorPcRead + qor::branch_displacement(word);
+}
 
 // The words a call passes over when its target is (or branches to) a
 // counting stub: 4 or 8, else 0.
@@ -35,11 +37,11 @@ int counting_stub_skip(NextPcPrediction &p, uint32_t target, uint32_t *skip) {
   }
   for (int index = 0; index < 4; ++index) {
     if (index > 0 && (result = dbg_read_word(p.state, &word, stub + 4 * uint32_t(index))) != 0) return result;
-    if (word != counting_stub[index]) return 0;
+    if (word != kCountingStub[index]) return 0;
   }
   if ((result = dbg_read_word(p.state, &word, stub + 16)) != 0) return result;
-  if (word == stub_return_one) *skip = 4;
-  if (word == stub_return_two) *skip = 8;
+  if (word == kStubReturnOne) *skip = 4;
+  if (word == kStubReturnTwo) *skip = 8;
   return 0;
 }
 

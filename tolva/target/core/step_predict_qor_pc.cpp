@@ -84,8 +84,8 @@ int predict_qor_load_pc(NextPcPrediction &p, uint32_t word) {
   if (dbg_lr_marks_call(p.state, p.pc) && dbg_decide_call_step(p.step_over, p.watch, 1, p.fallback, p.single_step))
     return predict_default(p, false, word);
   // Bit 25 set selects the register offset in a load.
-  uint32_t offset = qor::immediate_form(word) ? dbg_shifter_operand(p.state, word, predict_carry(p) ? 1 : 0)
-                                              : qor::offset12(word);
+  uint32_t offset =
+      qor::immediate_form(word) ? dbg_shifter_operand(p.state, word, predict_carry(p) ? 1 : 0) : qor::offset12(word);
   if (!qor::up(word)) offset = 0u - offset;
   unsigned rn = qor::rn(word);
   uint32_t base = predict_register(p, rn);

@@ -11,8 +11,8 @@ int predict_next_pc(DbgProcessorState *state, int step_over, uint32_t *address, 
                     int instruction_granularity) {
   int single_step = 1;
   DbgCallWatch watch = {0, 0, 0};
-  int result = dbg_predict_next_pc(state, step_over, 0, &single_step, &watch, address, code_kind,
-                                   instruction_granularity);
+  int result =
+      dbg_predict_next_pc(state, step_over, 0, &single_step, &watch, address, code_kind, instruction_granularity);
   if (result == ProgramEnds || result == DbgStep_MovedPastBlock || result == DbgStep_NoBlock) return 0;
   return result;
 }

@@ -32,8 +32,7 @@ uint32_t dbg_shifter_operand(DbgProcessorState *state, uint32_t word, int carry)
 // moved to bits 27 and 26, and CPSR's bits 5 to 0.
 uint32_t dbg_merged_pc(uint32_t pc, uint32_t cpsr);
 // 1 when the call is stepped over (the prediction is the return address).
-int dbg_decide_call_step(int step_over, DbgCallWatch *watch, int is_call, uint32_t return_address,
-                         int *single_step);
+int dbg_decide_call_step(int step_over, DbgCallWatch *watch, int is_call, uint32_t return_address, int *single_step);
 // 1 when r14 equals pc + 4.
 int dbg_lr_marks_call(DbgProcessorState *state, uint32_t pc);
 // Bit 5 of the current mode's SPSR (0 when it cannot be read).
@@ -61,11 +60,11 @@ struct DbgPendingCall {
   uint32_t r12;
   uint32_t r14;
   uint32_t r11;
-  uint32_t stack_pointer;        // restored after the call
+  uint32_t stack_pointer;  // restored after the call
   uint32_t pc;
   uint32_t cpsr;
-  int32_t program_state;         // before the call
-  uint32_t fp_context[19];       // written by fp_save_context
+  int32_t program_state;    // before the call
+  uint32_t fp_context[19];  // written by fp_save_context
   int32_t return_kind;
   uint32_t cache_stack_pointer;  // left in the cache when the call completes later
 };

@@ -21,16 +21,16 @@ const char *const kOstraTransferNames[16] = {"FLT",   "FIX",   "WFS",   "RFS",  
                                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // Data operations by (bit 23, bits 21-20, bit 6) as a number.
-const char *const kKynDataNames[16] = {"FMAC", "FNMAC", "FMSC", "FNMSC", "FMUL",  "FNMUL", "FADD",  "FSUB",
+const char *const kKynDataNames[16] = {"FMAC", "FNMAC", "FMSC",  "FNMSC", "FMUL",  "FNMUL", "FADD",  "FSUB",
                                        "FDIV", "FRMD",  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // Extension operations by (bits 19-16, bit 7) as a number.
-const char *const kKynExtensionNames[32] = {
-    "FMOV",  "FABS",  "FNEG",  "FSQRT", nullptr, nullptr, nullptr, nullptr,
-    "FCMP",  "FCMPE", "FCMPZ", "FCMPEZ", nullptr, nullptr, nullptr, "FCVT",
-    "FUITO", "FSITO", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "FTOUI", "FTOUIZ", "FTOSI", "FTOSIZ", nullptr, nullptr, nullptr, nullptr};
+const char *const kKynExtensionNames[32] = {"FMOV",  "FABS",  "FNEG",  "FSQRT", nullptr,  nullptr, nullptr,
+                                            nullptr, "FCMP",  "FCMPE", "FCMPZ", "FCMPEZ", nullptr, nullptr,
+                                            nullptr, "FCVT",  "FUITO", "FSITO", nullptr,  nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, "FTOUI", "FTOUIZ", "FTOSI", "FTOSIZ",
+                                            nullptr, nullptr, nullptr, nullptr};
 
-const char *const kKynSystemRegisterNames[16] = {"FPSID", "FPSCR",  nullptr,   nullptr, nullptr, nullptr,
-                                                 nullptr, nullptr,  "FPEXC",   "FPINST", "FPINST2", nullptr,
-                                                 nullptr, nullptr,  nullptr,   nullptr};
+const char *const kKynSystemRegisterNames[16] = {"FPSID", "FPSCR", nullptr, nullptr,  nullptr,   nullptr,
+                                                 nullptr, nullptr, "FPEXC", "FPINST", "FPINST2", nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr};

@@ -55,7 +55,7 @@ unsigned decode_wide(const uint8_t *bytes, size_t available, DisasmInsn *insn) {
   unsigned length = op == BRISA_IINC ? 6 : 4;
   if (length > available) return one_byte_with_note(insn, kBeyondBytes);
   insn_text(insn, BrisaOpcodeTable[op].mnemonic);
-  insn_pad(insn, DISASM_BRISA_OPERAND_COLUMN);
+  insn_pad(insn, Disasm_BrisaOperandColumn);
   return length;
 }
 
@@ -65,7 +65,7 @@ unsigned decode_brisa(const uint8_t *bytes, size_t available, uint32_t address, 
   if (bytes == nullptr || available == 0) return one_byte_with_note(insn, kBeyondBytes);
   uint8_t op = bytes[0];
   const BrisaOpcode &entry = BrisaOpcodeTable[op];
-  disasm_opcode_column(insn, entry.mnemonic, DISASM_BRISA_OPERAND_COLUMN);
+  disasm_opcode_column(insn, entry.mnemonic, Disasm_BrisaOperandColumn);
   switch (op) {
     case BRISA_TABLESWITCH: return decode_switch(bytes, available, address, true, insn);
     case BRISA_LOOKUPSWITCH: return decode_switch(bytes, available, address, false, insn);

@@ -50,7 +50,7 @@ void generic_load_store(uint32_t w, uint32_t address, unsigned cp, DisasmInsn *i
   disasm_opcode(insn, qor::loads(w) ? "LDC" : "STC", qor_condition(w), bit_of(w, 22) ? "L" : "");
   insn_format(insn, "p%ld,", static_cast<long>(cp));
   insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 15, 12)));
-  decode_transfer_address(w, address, qor::offset8(w) * 4, 0, TRANSFER_COPROCESSOR, insn);
+  decode_transfer_address(w, address, qor::offset8(w) * 4, 0, Transfer_Coprocessor, insn);
 }
 
 }  // namespace
@@ -59,8 +59,10 @@ void decode_coprocessor(uint32_t w, uint32_t address, DisasmInsn *insn) {
   uint32_t group = qor::group(w);
   bool register_pair = bits_of(w, 27, 21) == 0x62;
   int kind;
-  if (group == 14) kind = bit_of(w, 4) ? DISASM_CP_TRANSFER : DISASM_CP_DATA;
-  else kind = register_pair ? DISASM_CP_TRANSFER : DISASM_CP_LOAD_STORE;
+  if (group == 14)
+    kind = bit_of(w, 4) ? Disasm_CpTransfer : Disasm_CpData;
+  else
+    kind = register_pair ? Disasm_CpTransfer : Disasm_CpLoadStore;
   unsigned cp = qor::coprocessor(w);
 
   for (const DisasmCpNode *node = disasm_cp_decoders(); node != nullptr; node = node->next) {
@@ -69,10 +71,12 @@ void decode_coprocessor(uint32_t w, uint32_t address, DisasmInsn *insn) {
   }
   insn_clear_text(insn);
   switch (kind) {
-    case DISASM_CP_DATA: generic_data_operation(w, cp, insn); break;
-    case DISASM_CP_TRANSFER:
-      if (register_pair) generic_register_pair(w, cp, insn);
-      else generic_register_transfer(w, cp, insn);
+    case Disasm_CpData: generic_data_operation(w, cp, insn); break;
+    case Disasm_CpTransfer:
+      if (register_pair)
+        generic_register_pair(w, cp, insn);
+      else
+        generic_register_transfer(w, cp, insn);
       break;
     default: generic_load_store(w, address, cp, insn); break;
   }

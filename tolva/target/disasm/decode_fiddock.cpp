@@ -7,25 +7,25 @@ namespace {
 
 // Output flags of a class.
 enum : uint32_t {
-  kShowCondition = 0x4,
-  kShowDestination = 0x10,
-  kCommaAfterDestination = 0x20,
-  kShowOperandA = 0x80,
-  kCommaAfterA = 0x100,
-  kShowOperandB = 0x200,
-  kShowLoopCount = 0x800,
-  kCommaAfterCount = 0x1000,
-  kShowScale = 0x4000,
-  kShowLoopEnd = 0x8000,
-  kShowImmediate = 0x10000,
-  kShowBranchTarget = 0x20000,
-  kCommaBeforeAccumulator = 0x40000,
-  kShowAccumulator = 0x80000,
-  kListRefill = 0x100000,
-  kShowRegisterList = 0x1000000,
-  kShowFieldTriple = 0x2000000,
-  kShowRename = 0x4000000,
-  kNegateLetter = 0x8000000
+  ShowCondition = 0x4,
+  ShowDestination = 0x10,
+  CommaAfterDestination = 0x20,
+  ShowOperandA = 0x80,
+  CommaAfterA = 0x100,
+  ShowOperandB = 0x200,
+  ShowLoopCount = 0x800,
+  CommaAfterCount = 0x1000,
+  ShowScale = 0x4000,
+  ShowLoopEnd = 0x8000,
+  ShowImmediate = 0x10000,
+  ShowBranchTarget = 0x20000,
+  CommaBeforeAccumulator = 0x40000,
+  ShowAccumulator = 0x80000,
+  ListRefill = 0x100000,
+  ShowRegisterList = 0x1000000,
+  ShowFieldTriple = 0x2000000,
+  ShowRename = 0x4000000,
+  NegateLetter = 0x8000000
 };
 
 // Class of a word, or -1 when undefined.
@@ -95,9 +95,12 @@ void decode_operand_b(uint32_t w, uint32_t b, Operands &ops) {
     return;
   }
   int width;
-  if (b & 0x100) width = bit_of(w, 18) ? 8 : 16;
-  else if (!(b & 0x20)) width = bit_of(w, 10) ? 6 : 8;
-  else width = (b & 0x40) ? 6 : 8;
+  if (b & 0x100)
+    width = bit_of(w, 18) ? 8 : 16;
+  else if (!(b & 0x20))
+    width = bit_of(w, 10) ? 6 : 8;
+  else
+    width = (b & 0x40) ? 6 : 8;
   if (width == 8) {
     if (b & 0x200) {
       ops.immediate = 0xDEADBEEF;
@@ -147,10 +150,10 @@ uint32_t field_destination(uint32_t w) {
 }
 
 bool refills_destination(uint32_t w, uint32_t flags) {
-  if (!(flags & (kShowOperandA | kShowOperandB)) || bits_of(w, 24, 23) == 3) return false;
+  if (!(flags & (ShowOperandA | ShowOperandB)) || bits_of(w, 24, 23) == 3) return false;
   uint32_t d = field_destination(w);
-  if ((flags & kShowOperandA) && bit_of(w, 17) && fields_match(d, field_a(w))) return true;
-  return (flags & kShowOperandB) && bit_of(w, 9) && !bit_of(w, 11) && fields_match(d, field_b(w));
+  if ((flags & ShowOperandA) && bit_of(w, 17) && fields_match(d, field_a(w))) return true;
+  return (flags & ShowOperandB) && bit_of(w, 9) && !bit_of(w, 11) && fields_match(d, field_b(w));
 }
 
 void source_register(DisasmInsn *insn, uint32_t code, bool refill) {
@@ -209,35 +212,39 @@ void decode_fiddock(uint32_t w, uint32_t address, DisasmInsn *insn) {
   uint32_t flags = c.output_flags;
   Operands ops = decode_operands(w, c);
   int condition = ops.scale;
-  if (ops.scale == 7) ops.scale = -1;
-  else if (ops.scale == 9) ops.scale = 16;
+  if (ops.scale == 7)
+    ops.scale = -1;
+  else if (ops.scale == 9)
+    ops.scale = 16;
 
-  disasm_opcode(insn, name, (flags & kShowCondition) ? kFiddockConditionNames[condition & 15] : "",
-              (flags & kNegateLetter) && bit_of(w, 27) ? "N" : "");
+  disasm_opcode(insn, name, (flags & ShowCondition) ? kFiddockConditionNames[condition & 15] : "",
+                (flags & NegateLetter) && bit_of(w, 27) ? "N" : "");
   insn->trim_trailing_comma = 1;
 
-  if (flags & kShowDestination) {
+  if (flags & ShowDestination) {
     destination(w, ops, insn);
     if (refills_destination(w, flags)) insn_note(insn, "Refills destination");
   }
-  if (flags & kCommaAfterDestination) insn_text(insn, ",");
-  if ((flags & kShowOperandA) && ops.has_a) source_register(insn, ops.a_code, bit_of(w, 17) != 0);
-  if (flags & kCommaAfterA) insn_text(insn, ",");
-  if ((flags & kShowOperandB) && ops.has_b) {
-    if (ops.b_immediate) insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
-    else source_register(insn, ops.b_code, bit_of(w, 9) != 0);
-    if ((flags & kShowOperandA) && ops.has_a && !ops.b_immediate && bit_of(w, 17) && bit_of(w, 9) &&
+  if (flags & CommaAfterDestination) insn_text(insn, ",");
+  if ((flags & ShowOperandA) && ops.has_a) source_register(insn, ops.a_code, bit_of(w, 17) != 0);
+  if (flags & CommaAfterA) insn_text(insn, ",");
+  if ((flags & ShowOperandB) && ops.has_b) {
+    if (ops.b_immediate)
+      insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
+    else
+      source_register(insn, ops.b_code, bit_of(w, 9) != 0);
+    if ((flags & ShowOperandA) && ops.has_a && !ops.b_immediate && bit_of(w, 17) && bit_of(w, 9) &&
         fields_match(field_a(w), field_b(w)))
       insn_note(insn, "Refills register twice");
   }
-  if (flags & kShowRegisterList) insn_fiddock_list(insn, bits_of(w, 19, 4));
-  if (flags & kListRefill) insn_text(insn, "^");
-  if (flags & kCommaBeforeAccumulator) insn_text(insn, ",");
-  if (flags & kShowAccumulator) insn_format(insn, "A%ld", static_cast<long>(ops.accumulator));
-  if (flags & kShowLoopCount) insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 20, 8)));
-  if (flags & kCommaAfterCount) insn_text(insn, ",");
-  if (flags & kShowFieldTriple) insn_field_triple(insn, w & 0xFFFFFF);
-  if (flags & kShowScale) {
+  if (flags & ShowRegisterList) insn_fiddock_list(insn, bits_of(w, 19, 4));
+  if (flags & ListRefill) insn_text(insn, "^");
+  if (flags & CommaBeforeAccumulator) insn_text(insn, ",");
+  if (flags & ShowAccumulator) insn_format(insn, "A%ld", static_cast<long>(ops.accumulator));
+  if (flags & ShowLoopCount) insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 20, 8)));
+  if (flags & CommaAfterCount) insn_text(insn, ",");
+  if (flags & ShowFieldTriple) insn_field_triple(insn, w & 0xFFFFFF);
+  if (flags & ShowScale) {
     if (ops.scale > 0) {
       insn_text(insn, "ASR ");
       insn_format(insn, "#%ld", static_cast<long>(ops.scale));
@@ -246,14 +253,16 @@ void decode_fiddock(uint32_t w, uint32_t address, DisasmInsn *insn) {
       insn_format(insn, "#%ld", static_cast<long>(-ops.scale));
     }
   }
-  if (flags & kShowLoopEnd) insn_format(insn, "0x%04lx", static_cast<long>(address + bits_of(w, 7, 0) * 4 + 4));
-  if (flags & kShowImmediate) {
-    if (bit_of(w, 24)) insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
-    else insn_format(insn, "#0x%04lx", static_cast<long>(ops.immediate & 0xFFFF));
+  if (flags & ShowLoopEnd) insn_format(insn, "0x%04lx", static_cast<long>(address + bits_of(w, 7, 0) * 4 + 4));
+  if (flags & ShowImmediate) {
+    if (bit_of(w, 24))
+      insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
+    else
+      insn_format(insn, "#0x%04lx", static_cast<long>(ops.immediate & 0xFFFF));
   }
-  if (flags & kShowBranchTarget) {
+  if (flags & ShowBranchTarget) {
     int32_t offset = sign_extend(bits_of(w, 19, 4), 16) * 4;
     insn_format(insn, "0x%04lx", static_cast<long>(address + static_cast<uint32_t>(offset)));
   }
-  if (flags & kShowRename) rename(w, insn);
+  if (flags & ShowRename) rename(w, insn);
 }

@@ -101,8 +101,7 @@ int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
       insn_note_field(insn, "0-3", bits_of(w, 3, 0), 0);
       insn_note_field(insn, "16-19", crn, 0);
       return 1;
-    default:
-      return not_fiddock(insn);
+    default: return not_fiddock(insn);
   }
 }
 
@@ -119,21 +118,32 @@ int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
   uint32_t offset = bits_of(w, 7, 0) * 4;
   uint32_t rd = bits_of(w, 15, 12);
   switch (op) {
-    case 0: case 1: case 4: case 5:
-      return not_fiddock(insn);
-    case 2: case 6: case 24: case 26: case 28: case 30:
+    case 0:
+    case 1:
+    case 4:
+    case 5: return not_fiddock(insn);
+    case 2:
+    case 6:
+    case 24:
+    case 26:
+    case 28:
+    case 30:
       disasm_opcode_template(insn, "STP$%d", cond, size);
-      decode_transfer_address(w, address, offset, 0, TRANSFER_IMMEDIATE, insn);
+      decode_transfer_address(w, address, offset, 0, Transfer_Immediate, insn);
       insn_note_field(insn, "12-15", rd, 0);
       return 1;
-    case 3: case 7: case 25: case 27: case 29: case 31:
+    case 3:
+    case 7:
+    case 25:
+    case 27:
+    case 29:
+    case 31:
       disasm_opcode_template(insn, "LDP$%d", cond, size);
       insn_fiddock_reg(insn, rd);
       insn_text(insn, ",");
-      decode_transfer_address(w, address, offset, 0, TRANSFER_IMMEDIATE, insn);
+      decode_transfer_address(w, address, offset, 0, Transfer_Immediate, insn);
       return 1;
-    default:
-      break;
+    default: break;
   }
   if ((op & 1) == 0) {
     disasm_opcode_template(insn, "SPM$%c%d", cond, bank, size);
@@ -171,7 +181,7 @@ int load_store_cp9(uint32_t w, uint32_t address, DisasmInsn *insn) {
     insn_note_field(insn, "12-13", wrap, 1);
     disasm_opcode_template(insn, "LDPU$16", cond);
     bank_operand(bank, insn);
-    decode_transfer_address(w, address, count * 4, 0, TRANSFER_IMMEDIATE, insn);
+    decode_transfer_address(w, address, count * 4, 0, Transfer_Immediate, insn);
     return 1;
   }
   if (op < 9 || op > 23 || (op & 1) == 0) return not_fiddock(insn);
@@ -179,7 +189,7 @@ int load_store_cp9(uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (wrap == 1 && count == 1) {
     disasm_opcode_template(insn, "LDP$16U", cond);
     bank_operand(bank, insn);
-    decode_transfer_address(w, address, 4, 0, TRANSFER_IMMEDIATE, insn);
+    decode_transfer_address(w, address, 4, 0, Transfer_Immediate, insn);
     return 1;
   }
   if ((wrap == 2 && count < 3) || (wrap == 3 && count < 5)) insn_note(insn, "count<=wrap");
@@ -222,8 +232,8 @@ int load_store_cp9(uint32_t w, uint32_t address, DisasmInsn *insn) {
 extern "C" int disasm_fiddock_cp(unsigned cp, int kind, uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (cp != 8 && cp != 9) return 0;
   switch (kind) {
-    case DISASM_CP_DATA: return control_operation(w, insn);
-    case DISASM_CP_TRANSFER: return register_transfer(cp, w, insn);
+    case Disasm_CpData: return control_operation(w, insn);
+    case Disasm_CpTransfer: return register_transfer(cp, w, insn);
     default: return cp == 8 ? load_store_cp8(w, address, insn) : load_store_cp9(w, address, insn);
   }
 }

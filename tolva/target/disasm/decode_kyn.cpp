@@ -13,8 +13,10 @@ uint32_t code_fn(uint32_t w) { return bits_of(w, 19, 16) * 2 + bit_of(w, 7); }
 uint32_t code_fm(uint32_t w) { return bits_of(w, 3, 0) * 2 + bit_of(w, 5); }
 
 void kyn_reg(DisasmInsn *insn, long code, bool is_double) {
-  if (is_double) insn_format(insn, "d%ld", code / 2);
-  else insn_format(insn, "s%ld", code);
+  if (is_double)
+    insn_format(insn, "d%ld", code / 2);
+  else
+    insn_format(insn, "s%ld", code);
 }
 
 // "<" length ":" stride ">" after a vector operand.
@@ -93,14 +95,16 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
   uint32_t fn = code_fn(w);
   uint32_t fm = code_fm(w);
   switch (bits_of(w, 23, 20)) {
-    case 0: case 2:
+    case 0:
+    case 2:
       if (bits_of(w, 23, 20) == 2 && !is_double) return 0;
       disasm_opcode(insn, bits_of(w, 23, 20) == 2 ? "FMDHR" : (is_double ? "FMDLR" : "FMSR"), cond, "");
       kyn_reg(insn, fn, is_double);
       insn_text(insn, ",");
       disasm_register(insn, rd);
       return 1;
-    case 1: case 3:
+    case 1:
+    case 3:
       if (bits_of(w, 23, 20) == 3 && !is_double) return 0;
       disasm_opcode(insn, bits_of(w, 23, 20) == 3 ? "FMRDH" : (is_double ? "FMRDL" : "FMRS"), cond, "");
       disasm_register(insn, rd);
@@ -159,8 +163,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
       insn_text(insn, ",");
       system_register(insn, rn);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -170,17 +173,23 @@ int load_store(uint32_t w, uint32_t address, DisasmInsn *insn) {
   uint32_t select = bits_of(w, 24, 21);
   uint32_t fd = code_fd(w);
   switch (select) {
-    case 0: case 1: case 2: case 3: case 13: case 15:
-      return 0;
-    case 8: case 10: case 12: case 14:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 13:
+    case 15: return 0;
+    case 8:
+    case 10:
+    case 12:
+    case 14:
       disasm_opcode(insn, load ? "FLD" : "FST", qor_condition(w), "");
       insn_name_append(insn, is_double ? "D" : "S");
       kyn_reg(insn, fd, is_double);
       insn_text(insn, ",");
-      decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, TRANSFER_IMMEDIATE, insn);
+      decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, Transfer_Immediate, insn);
       return 1;
-    default:
-      break;
+    default: break;
   }
   bool writeback = bit_of(w, 21) != 0;
   disasm_opcode(insn, load ? "FLDM" : "FSTM", qor_condition(w), "");
@@ -202,8 +211,8 @@ int load_store(uint32_t w, uint32_t address, DisasmInsn *insn) {
 extern "C" int disasm_kyn(unsigned cp, int kind, uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (cp != 10 && cp != 11) return 0;
   switch (kind) {
-    case DISASM_CP_DATA: return data_operation(w, insn);
-    case DISASM_CP_TRANSFER: return register_transfer(w, insn);
+    case Disasm_CpData: return data_operation(w, insn);
+    case Disasm_CpTransfer: return register_transfer(w, insn);
     default: return load_store(w, address, insn);
   }
 }

@@ -37,8 +37,10 @@ void add_subtract(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, bit_of(h, 9) ? "SUB" : "ADD", "", "");
   low_regs(insn, h);
   insn_text(insn, ",");
-  if (bit_of(h, 10)) insn_immediate(insn, lisk::third_field(h));
-  else disasm_register(insn, lisk::third_field(h));
+  if (bit_of(h, 10))
+    insn_immediate(insn, lisk::third_field(h));
+  else
+    disasm_register(insn, lisk::third_field(h));
 }
 
 void immediate_operation(uint32_t h, DisasmInsn *insn) {
@@ -86,7 +88,7 @@ void high_register_operation(uint32_t h, DisasmInsn *insn) {
 void literal_address(uint32_t h, uint32_t address, int kind, int size, DisasmInsn *insn) {
   uint32_t offset = lisk::imm8(h) * 4;
   uint32_t target = ((address + 4) & ~3u) + offset;
-  disasm_opcode(insn, kind == DISASM_SYM_PC_LOAD ? "LDR" : "ADR", "", "");
+  disasm_opcode(insn, kind == Disasm_SymPcLoad ? "LDR" : "ADR", "", "");
   disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
   insn_symbol_begin(insn, kind, static_cast<int32_t>(offset), target, size);
@@ -112,8 +114,9 @@ void immediate_offset_transfer(uint32_t h, uint32_t group, DisasmInsn *insn) {
   disasm_opcode(insn, kLiskImmediateOffsetNames[group - 12], "", "");
   disasm_register(insn, lisk::low_register(h));
   insn_text(insn, ",");
-  if (word) insn_symbol_begin(insn, group == 13 ? DISASM_SYM_REG_LOAD : DISASM_SYM_REG_STORE,
-                              static_cast<int32_t>(offset), base, 4);
+  if (word)
+    insn_symbol_begin(insn, group == 13 ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), base,
+                      4);
   insn_text(insn, "[");
   disasm_register(insn, base);
   insn_text(insn, ",");
@@ -128,7 +131,7 @@ void stack_transfer(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, load ? "LDR" : "STR", "", "");
   disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
-  insn_symbol_begin(insn, load ? DISASM_SYM_REG_LOAD : DISASM_SYM_REG_STORE, static_cast<int32_t>(offset), 13, 4);
+  insn_symbol_begin(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), 13, 4);
   insn_text(insn, "[");
   insn_text(insn, kR13);
   insn_text(insn, ",");
@@ -139,7 +142,7 @@ void stack_transfer(uint32_t h, DisasmInsn *insn) {
 
 void address_computation(uint32_t h, uint32_t address, DisasmInsn *insn) {
   if (!bit_of(h, 11)) {
-    literal_address(h, address, DISASM_SYM_ADDRESS_ADD, 0, insn);
+    literal_address(h, address, Disasm_SymAddressAdd, 0, insn);
     return;
   }
   disasm_opcode(insn, "ADD", "", "");
@@ -200,7 +203,7 @@ void block_transfer(uint32_t h, DisasmInsn *insn) {
 }
 
 void branch_to(int32_t offset, uint32_t target, DisasmInsn *insn) {
-  insn_symbol_begin(insn, DISASM_SYM_BRANCH, offset, target, 0);
+  insn_symbol_begin(insn, Disasm_SymBranch, offset, target, 0);
   insn_hex(insn, target);
   insn_symbol_end(insn);
 }
@@ -209,7 +212,7 @@ void conditional_branch(uint32_t h, uint32_t address, DisasmInsn *insn) {
   uint32_t cond = lisk::condition(h);
   if (cond == isa::ConditionNV) {
     disasm_opcode(insn, "SWI", "", "");
-    insn_symbol_begin(insn, DISASM_SYM_SWI, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
+    insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
     insn_hex(insn, lisk::imm8(h));
     insn_symbol_end(insn);
     return;
@@ -247,9 +250,14 @@ unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *in
   next &= 0xFFFF;
   uint32_t group = lisk::format(h);
   switch (group) {
-    case 0: case 1: case 2: shift_immediate(h, insn); break;
+    case 0:
+    case 1:
+    case 2: shift_immediate(h, insn); break;
     case 3: add_subtract(h, insn); break;
-    case 4: case 5: case 6: case 7: immediate_operation(h, insn); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7: immediate_operation(h, insn); break;
     case 8:
       if (bit_of(h, 10)) {
         high_register_operation(h, insn);
@@ -258,14 +266,25 @@ unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *in
         low_regs(insn, h);
       }
       break;
-    case 9: literal_address(h, address, DISASM_SYM_PC_LOAD, 4, insn); break;
-    case 10: case 11: register_offset_transfer(h, insn); break;
-    case 12: case 13: case 14: case 15: case 16: case 17: immediate_offset_transfer(h, group, insn); break;
-    case 18: case 19: stack_transfer(h, insn); break;
-    case 20: case 21: address_computation(h, address, insn); break;
-    case 22: case 23: miscellaneous(h, insn); break;
-    case 24: case 25: block_transfer(h, insn); break;
-    case 26: case 27: conditional_branch(h, address, insn); break;
+    case 9: literal_address(h, address, Disasm_SymPcLoad, 4, insn); break;
+    case 10:
+    case 11: register_offset_transfer(h, insn); break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: immediate_offset_transfer(h, group, insn); break;
+    case 18:
+    case 19: stack_transfer(h, insn); break;
+    case 20:
+    case 21: address_computation(h, address, insn); break;
+    case 22:
+    case 23: miscellaneous(h, insn); break;
+    case 24:
+    case 25: block_transfer(h, insn); break;
+    case 26:
+    case 27: conditional_branch(h, address, insn); break;
     case lisk::FormatBranch: {
       int32_t offset = static_cast<int32_t>(lisk::branch_displacement(h));
       disasm_opcode(insn, "B", "", "");

@@ -8,9 +8,12 @@ namespace {
 // Fm: a constant when bit 3 is set, else a register.
 void ostra_fm(uint32_t w, DisasmInsn *insn) {
   uint32_t low = bits_of(w, 2, 0);
-  if (!bit_of(w, 3)) insn_ostra_reg(insn, low);
-  else if (low <= 5) insn_format(insn, "#%ld", static_cast<long>(low));
-  else insn_text(insn, low == 6 ? "#0.5" : "#10");
+  if (!bit_of(w, 3))
+    insn_ostra_reg(insn, low);
+  else if (low <= 5)
+    insn_format(insn, "#%ld", static_cast<long>(low));
+  else
+    insn_text(insn, low == 6 ? "#0.5" : "#10");
 }
 
 const char *precision(uint32_t w, unsigned high_bit, unsigned low_bit) {
@@ -22,7 +25,8 @@ const char *rounding(uint32_t w) { return kOstraRoundingLetters[bits_of(w, 6, 5)
 void data_operation(uint32_t w, DisasmInsn *insn) {
   bool monadic = bit_of(w, 15) != 0;
   uint32_t op = bits_of(w, 23, 20);
-  disasm_opcode(insn, monadic ? kOstraMonadicNames[op] : kOstraDyadicNames[op], qor_condition(w), precision(w, 19, 7));
+  disasm_opcode(insn, monadic ? kOstraMonadicNames[op] : kOstraDyadicNames[op], qor_condition(w),
+                precision(w, 19, 7));
   insn_suffix_append(insn, rounding(w));
   insn_ostra_reg(insn, bits_of(w, 14, 12));
   insn_text(insn, ",");
@@ -78,19 +82,19 @@ void load_store(unsigned cp, uint32_t w, uint32_t address, DisasmInsn *insn) {
     insn_text(insn, ",");
     insn_format(insn, "%ld,", static_cast<long>(count == 0 ? 4 : count));
   }
-  decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, TRANSFER_IMMEDIATE, insn);
+  decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, Transfer_Immediate, insn);
   if (!bit_of(w, 24) && !bit_of(w, 21)) insn_note(insn, "Postindexed, no WB");
 }
 
 }  // namespace
 
 extern "C" int disasm_ostra(unsigned cp, int kind, uint32_t w, uint32_t address, DisasmInsn *insn) {
-  if (kind == DISASM_CP_LOAD_STORE && (cp == 1 || cp == 2)) {
+  if (kind == Disasm_CpLoadStore && (cp == 1 || cp == 2)) {
     load_store(cp, w, address, insn);
     return 1;
   }
   if (cp != 1) return 0;
-  if (kind == DISASM_CP_DATA) {
+  if (kind == Disasm_CpData) {
     data_operation(w, insn);
     return 1;
   }

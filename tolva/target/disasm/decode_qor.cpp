@@ -75,7 +75,7 @@ void decode_second_operand(uint32_t w, uint32_t address, DisasmInsn *insn) {
   bool pc_relative = (opcode == qor::OpADD || opcode == qor::OpSUB) && qor::rn(w) == 15;
   uint32_t target = opcode == qor::OpADD ? address + 8 + value : address + 8 - value;
   if (pc_relative)
-    insn_symbol_begin(insn, opcode == qor::OpADD ? DISASM_SYM_ADDRESS_ADD : DISASM_SYM_ADDRESS_SUB,
+    insn_symbol_begin(insn, opcode == qor::OpADD ? Disasm_SymAddressAdd : Disasm_SymAddressSub,
                       static_cast<int32_t>(value), target, 0);
   insn_immediate(insn, value);
   if (value == 0 && rotation != 0) insn_format(insn, ", %ld", static_cast<long>(rotation));
@@ -101,7 +101,7 @@ void decode_data_processing(uint32_t w, uint32_t address, DisasmInsn *insn) {
 
   bool adr = false;
   if (rn == 15 && rd != 15 && qor::immediate_form(w) && (opcode == qor::OpADD || opcode == qor::OpSUB))
-    adr = insn_symbol_accepts(insn, opcode == qor::OpADD ? DISASM_SYM_ADDRESS_ADD : DISASM_SYM_ADDRESS_SUB, 0,
+    adr = insn_symbol_accepts(insn, opcode == qor::OpADD ? Disasm_SymAddressAdd : Disasm_SymAddressSub, 0,
                               address + 8, 0);
 
   disasm_opcode(insn, adr ? "ADR" : kQorDataProcessingNames[opcode], qor_condition(w), suffix);
@@ -224,7 +224,7 @@ void decode_branch(uint32_t w, uint32_t address, int address32, DisasmInsn *insn
   }
   uint32_t target = address + 8 + static_cast<uint32_t>(offset);
   if (!address32) target &= 0x3FFFFFF;
-  insn_symbol_begin(insn, DISASM_SYM_BRANCH, offset, target, 0);
+  insn_symbol_begin(insn, Disasm_SymBranch, offset, target, 0);
   insn_hex(insn, target);
   insn_symbol_end(insn);
 }
@@ -232,7 +232,7 @@ void decode_branch(uint32_t w, uint32_t address, int address32, DisasmInsn *insn
 void decode_software_interrupt(uint32_t w, DisasmInsn *insn) {
   uint32_t number = qor::swi_number(w);
   disasm_opcode(insn, "SWI", qor_condition(w), "");
-  insn_symbol_begin(insn, DISASM_SYM_SWI, static_cast<int32_t>(number), 0, 0);
+  insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(number), 0, 0);
   insn_hex(insn, number);
   insn_symbol_end(insn);
 }
@@ -243,11 +243,16 @@ void decode_data_space(uint32_t w, uint32_t address, DisasmInsn *insn) {
   bool b7 = bit_of(w, 7) != 0;
   bool b4 = bit_of(w, 4) != 0;
   bool miscellaneous = bits_of(w, 24, 23) == 2 && !bit_of(w, 20) && !(!immediate && b7 && b4);
-  if (miscellaneous) decode_miscellaneous(w, address, insn);
-  else if (immediate || !b7 || !b4) decode_data_processing(w, address, insn);
-  else if (bits_of(w, 24, 23) == 2 && bits_of(w, 21, 20) == 0 && bits_of(w, 11, 4) == 0x09) decode_swap(w, insn);
-  else if (qor::halfword_form(w) != 0) decode_extra_transfer(w, insn);
-  else decode_undefined(w, insn);
+  if (miscellaneous)
+    decode_miscellaneous(w, address, insn);
+  else if (immediate || !b7 || !b4)
+    decode_data_processing(w, address, insn);
+  else if (bits_of(w, 24, 23) == 2 && bits_of(w, 21, 20) == 0 && bits_of(w, 11, 4) == 0x09)
+    decode_swap(w, insn);
+  else if (qor::halfword_form(w) != 0)
+    decode_extra_transfer(w, insn);
+  else
+    decode_undefined(w, insn);
 }
 
 void decode_qor_word(uint32_t w, uint32_t address, int address32, DisasmInsn *insn) {
@@ -272,15 +277,26 @@ void decode_qor_word(uint32_t w, uint32_t address, int address32, DisasmInsn *in
     }
   }
   switch (group) {
-    case 0: case 1: case 2: case 3: decode_data_space(w, address, insn); break;
-    case 4: case 5: decode_single_transfer(w, address, insn); break;
-    case 6: case 7:
-      if (bit_of(w, 4)) decode_qor_media(w, insn);
-      else decode_single_transfer(w, address, insn);
+    case 0:
+    case 1:
+    case 2:
+    case 3: decode_data_space(w, address, insn); break;
+    case 4:
+    case 5: decode_single_transfer(w, address, insn); break;
+    case 6:
+    case 7:
+      if (bit_of(w, 4))
+        decode_qor_media(w, insn);
+      else
+        decode_single_transfer(w, address, insn);
       break;
-    case 8: case 9: decode_block_transfer(w, insn); break;
-    case 10: case 11: decode_branch(w, address, address32, insn); break;
-    case 12: case 13: case 14: decode_coprocessor(w, address, insn); break;
+    case 8:
+    case 9: decode_block_transfer(w, insn); break;
+    case 10:
+    case 11: decode_branch(w, address, address32, insn); break;
+    case 12:
+    case 13:
+    case 14: decode_coprocessor(w, address, insn); break;
     default: decode_software_interrupt(w, insn); break;
   }
 }

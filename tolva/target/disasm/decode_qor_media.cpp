@@ -6,7 +6,7 @@
 
 namespace {
 
-enum : unsigned { kRd = 12, kRn = 16, kRm = 0, kRs = 8 };
+enum : unsigned { Rd = 12, Rn = 16, Rm = 0, Rs = 8 };
 
 const MediaMultiply *find_media_multiply(unsigned index) {
   for (unsigned i = 0; i < kMediaMultiplyCount; ++i)
@@ -22,11 +22,11 @@ void media_multiply(uint32_t w, DisasmInsn *insn) {
   }
   bool no_rd = bits_of(w, 15, 12) == 15;
   disasm_opcode(insn, no_rd && m->name_no_rd != nullptr ? m->name_no_rd : m->name, qor_condition(w), "");
-  static const unsigned kAccumulate[] = {kRn, kRm, kRs, kRd};
-  static const unsigned kLong[] = {kRd, kRn, kRm, kRs};
+  static const unsigned kAccumulate[] = {Rn, Rm, Rs, Rd};
+  static const unsigned kLong[] = {Rd, Rn, Rm, Rs};
   switch (m->operands) {
-    case MEDIA_MUL_ACCUMULATE: disasm_registers(insn, w, kAccumulate, no_rd ? 3 : 4); break;
-    case MEDIA_MUL_LONG: disasm_registers(insn, w, kLong, 4); break;
+    case Media_MulAccumulate: disasm_registers(insn, w, kAccumulate, no_rd ? 3 : 4); break;
+    case Media_MulLong: disasm_registers(insn, w, kLong, 4); break;
     default: disasm_registers(insn, w, kAccumulate, 4); break;
   }
 }
@@ -38,7 +38,7 @@ void parallel_add_subtract(uint32_t w, DisasmInsn *insn) {
     insn_undefined(insn, w);
     return;
   }
-  static const unsigned kFields[] = {kRd, kRn, kRm};
+  static const unsigned kFields[] = {Rd, Rn, Rm};
   disasm_opcode(insn, prefix, qor_condition(w), "");
   insn_name_append(insn, operation);
   disasm_registers(insn, w, kFields, 3);
@@ -53,11 +53,13 @@ void extend_add(uint32_t w, DisasmInsn *insn) {
     insn_undefined(insn, w);
     return;
   }
-  static const unsigned kAdd[] = {kRd, kRn, kRm};
-  static const unsigned kUnpack[] = {kRd, kRm};
+  static const unsigned kAdd[] = {Rd, Rn, Rm};
+  static const unsigned kUnpack[] = {Rd, Rm};
   disasm_opcode(insn, name, qor_condition(w), "");
-  if (unpack) disasm_registers(insn, w, kUnpack, 2);
-  else disasm_registers(insn, w, kAdd, 3);
+  if (unpack)
+    disasm_registers(insn, w, kUnpack, 2);
+  else
+    disasm_registers(insn, w, kAdd, 3);
   uint32_t rotation = bits_of(w, 11, 10);
   if (rotation != 0) {
     insn_text(insn, ", ROR ");
@@ -67,7 +69,7 @@ void extend_add(uint32_t w, DisasmInsn *insn) {
 }
 
 void pack_halfwords(uint32_t w, DisasmInsn *insn) {
-  static const unsigned kFields[] = {kRd, kRn, kRm};
+  static const unsigned kFields[] = {Rd, Rn, Rm};
   uint32_t amount = bits_of(w, 11, 7);
   bool top = bit_of(w, 6) != 0;
   disasm_opcode(insn, top ? "PKHTB" : "PKHBT", qor_condition(w), "");
@@ -113,14 +115,14 @@ void saturate16(uint32_t w, DisasmInsn *insn) {
 }
 
 void select_bytes(uint32_t w, DisasmInsn *insn) {
-  static const unsigned kFields[] = {kRd, kRn, kRm};
+  static const unsigned kFields[] = {Rd, Rn, Rm};
   disasm_opcode(insn, "SEL", qor_condition(w), "");
   disasm_registers(insn, w, kFields, 3);
   insn_note_field(insn, "SBO", bits_of(w, 11, 8), 15);
 }
 
 void sum_absolute_differences(uint32_t w, DisasmInsn *insn) {
-  static const unsigned kFields[] = {kRn, kRm, kRs, kRd};
+  static const unsigned kFields[] = {Rn, Rm, Rs, Rd};
   bool accumulate = bits_of(w, 15, 12) != 15;
   disasm_opcode(insn, accumulate ? "USADA8" : "USAD8", qor_condition(w), "");
   disasm_registers(insn, w, kFields, accumulate ? 4 : 3);
@@ -132,7 +134,7 @@ void reverse_bytes(uint32_t w, DisasmInsn *insn) {
     insn_undefined(insn, w);
     return;
   }
-  static const unsigned kFields[] = {kRd, kRm};
+  static const unsigned kFields[] = {Rd, Rm};
   disasm_opcode(insn, name, qor_condition(w), "");
   disasm_registers(insn, w, kFields, 2);
   insn_note_field(insn, "SBO", bits_of(w, 11, 8), 15);
@@ -142,14 +144,24 @@ void reverse_bytes(uint32_t w, DisasmInsn *insn) {
 }  // namespace
 
 void decode_qor_media(uint32_t w, DisasmInsn *insn) {
-  if ((w & 0x0F800010) == 0x07000010) media_multiply(w, insn);
-  else if ((w & 0x0F800010) == 0x06000010) parallel_add_subtract(w, insn);
-  else if ((w & 0x0F8000F0) == 0x06800070) extend_add(w, insn);
-  else if ((w & 0x0FF00030) == 0x06800010) pack_halfwords(w, insn);
-  else if ((w & 0x0FA00030) == 0x06A00010) saturate(w, insn);
-  else if ((w & 0x0FB000F0) == 0x06A00030) saturate16(w, insn);
-  else if ((w & 0x0FF000F0) == 0x068000B0) select_bytes(w, insn);
-  else if ((w & 0x0FF000F0) == 0x07800010) sum_absolute_differences(w, insn);
-  else if ((w & 0x0FB00070) == 0x06B00030) reverse_bytes(w, insn);
-  else insn_undefined(insn, w);
+  if ((w & 0x0F800010) == 0x07000010)
+    media_multiply(w, insn);
+  else if ((w & 0x0F800010) == 0x06000010)
+    parallel_add_subtract(w, insn);
+  else if ((w & 0x0F8000F0) == 0x06800070)
+    extend_add(w, insn);
+  else if ((w & 0x0FF00030) == 0x06800010)
+    pack_halfwords(w, insn);
+  else if ((w & 0x0FA00030) == 0x06A00010)
+    saturate(w, insn);
+  else if ((w & 0x0FB000F0) == 0x06A00030)
+    saturate16(w, insn);
+  else if ((w & 0x0FF000F0) == 0x068000B0)
+    select_bytes(w, insn);
+  else if ((w & 0x0FF000F0) == 0x07800010)
+    sum_absolute_differences(w, insn);
+  else if ((w & 0x0FB00070) == 0x06B00030)
+    reverse_bytes(w, insn);
+  else
+    insn_undefined(insn, w);
 }

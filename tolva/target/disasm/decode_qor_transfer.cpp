@@ -31,26 +31,26 @@ void decode_shifted_register(uint32_t w, DisasmInsn *insn) {
   insn_format(insn, "#%ld", static_cast<long>(amount));
 }
 
-void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int size,
-                             enum TransferAddressForm form, DisasmInsn *insn) {
+void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int size, enum TransferAddressForm form,
+                             DisasmInsn *insn) {
   bool pre = qor::pre_indexed(w);
   bool up = qor::up(w);
   bool writeback = qor::writes_back(w);
   bool load = qor::loads(w);
-  bool register_offset = form == TRANSFER_SINGLE && qor::immediate_form(w);
+  bool register_offset = form == Transfer_Single && qor::immediate_form(w);
   uint32_t rn = qor::rn(w);
   int32_t signed_offset = up ? static_cast<int32_t>(offset) : -static_cast<int32_t>(offset);
 
   if (rn == 15 && pre && !register_offset) {
     uint32_t target = address + 8 + static_cast<uint32_t>(signed_offset);
-    insn_symbol_begin(insn, load ? DISASM_SYM_PC_LOAD : DISASM_SYM_PC_STORE, signed_offset, target, size);
+    insn_symbol_begin(insn, load ? Disasm_SymPcLoad : Disasm_SymPcStore, signed_offset, target, size);
     insn_hex(insn, target);
     insn_symbol_end(insn);
     return;
   }
 
   bool offered = pre && !register_offset;
-  if (offered) insn_symbol_begin(insn, load ? DISASM_SYM_REG_LOAD : DISASM_SYM_REG_STORE, signed_offset, rn, size);
+  if (offered) insn_symbol_begin(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, signed_offset, rn, size);
   insn_text(insn, "[");
   disasm_register(insn, rn);
   if (!pre) insn_text(insn, "]");
@@ -58,7 +58,7 @@ void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int 
   if (register_offset) {
     if (!up) insn_text(insn, "-");
     decode_shifted_register(w, insn);
-  } else if (form == TRANSFER_COPROCESSOR && !pre && !writeback && up) {
+  } else if (form == Transfer_Coprocessor && !pre && !writeback && up) {
     insn_text(insn, "{");
     insn_number(insn, offset / 4);
     insn_text(insn, "}");
@@ -85,7 +85,7 @@ void decode_single_transfer(uint32_t w, uint32_t address, DisasmInsn *insn) {
     insn_text(insn, ",");
   }
   uint32_t offset = qor::immediate_form(w) ? 0 : qor::offset12(w);
-  decode_transfer_address(w, address, offset, byte ? 1 : 4, TRANSFER_SINGLE, insn);
+  decode_transfer_address(w, address, offset, byte ? 1 : 4, Transfer_Single, insn);
 }
 
 void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
@@ -99,9 +99,12 @@ void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
     return;
   }
   const char *suffix;
-  if (!load && (b74 == 0xD || b74 == 0xF)) suffix = "D";
-  else if (bit_of(w, 6)) suffix = bit_of(w, 5) ? "SH" : "SB";
-  else suffix = "H";
+  if (!load && (b74 == 0xD || b74 == 0xF))
+    suffix = "D";
+  else if (bit_of(w, 6))
+    suffix = bit_of(w, 5) ? "SH" : "SB";
+  else
+    suffix = "H";
   disasm_opcode(insn, load || b74 == 0xD ? "LDR" : "STR", qor_condition(w), suffix);
   disasm_register(insn, qor::rd(w));
   insn_text(insn, ",[");

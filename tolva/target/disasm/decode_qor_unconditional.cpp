@@ -45,8 +45,10 @@ void set_endianness(uint32_t w, DisasmInsn *insn) {
 const char *change_state_name(uint32_t w) {
   switch (bits_of(w, 19, 17)) {
     case 1: return "CPS";
-    case 4: case 5: return bits_of(w, 8, 6) != 0 ? "CPSIE" : nullptr;
-    case 6: case 7: return bits_of(w, 8, 6) != 0 ? "CPSID" : nullptr;
+    case 4:
+    case 5: return bits_of(w, 8, 6) != 0 ? "CPSIE" : nullptr;
+    case 6:
+    case 7: return bits_of(w, 8, 6) != 0 ? "CPSID" : nullptr;
     default: return nullptr;
   }
 }
@@ -73,7 +75,7 @@ void undefined_after_first_pass(uint32_t w, DisasmInsn *insn) {
   size_t kept = 0;
   for (size_t i = 0; i < insn->note_count; ++i) {
     const DisasmNote &note = insn->notes[i];
-    if (note.kind == DISASM_NOTE_TEXT && note.text == kDisasmUndefinedNote) continue;
+    if (note.kind == Disasm_NoteText && note.text == kDisasmUndefinedNote) continue;
     insn->notes[kept++] = note;
   }
   insn->note_count = kept;
@@ -94,8 +96,12 @@ void decode_qor_unconditional(uint32_t w, DisasmInsn *insn) {
   // These forms replace whatever the first pass made of the word.
   insn_clear_text(insn);
   insn_clear_notes(insn);
-  if (srs) store_return_state(w, insn);
-  else if (rfe) return_from_exception(w, insn);
-  else if (setend) set_endianness(w, insn);
-  else change_state(w, cps_name, insn);
+  if (srs)
+    store_return_state(w, insn);
+  else if (rfe)
+    return_from_exception(w, insn);
+  else if (setend)
+    set_endianness(w, insn);
+  else
+    change_state(w, cps_name, insn);
 }

@@ -13,14 +13,14 @@ extern "C" {
 
 /* What a symbol callback is asked for. */
 enum {
-  DISASM_SYM_BRANCH = 0,       /* branch target: value the signed offset, address the target */
-  DISASM_SYM_PC_LOAD = 1,      /* pc-relative load: value the signed offset, address the target */
-  DISASM_SYM_PC_STORE = 2,     /* pc-relative store */
-  DISASM_SYM_REG_LOAD = 3,     /* register-relative load: address holds the base register number */
-  DISASM_SYM_REG_STORE = 4,    /* register-relative store */
-  DISASM_SYM_ADDRESS_ADD = 5,  /* pc-relative address made by ADD: value the immediate */
-  DISASM_SYM_ADDRESS_SUB = 6,  /* pc-relative address made by SUB */
-  DISASM_SYM_SWI = 7           /* software-interrupt number in value */
+  Disasm_SymBranch = 0,     /* branch target: value the signed offset, address the target */
+  Disasm_SymPcLoad = 1,     /* pc-relative load: value the signed offset, address the target */
+  Disasm_SymPcStore = 2,    /* pc-relative store */
+  Disasm_SymRegLoad = 3,    /* register-relative load: address holds the base register number */
+  Disasm_SymRegStore = 4,   /* register-relative store */
+  Disasm_SymAddressAdd = 5, /* pc-relative address made by ADD: value the immediate */
+  Disasm_SymAddressSub = 6, /* pc-relative address made by SUB */
+  Disasm_SymSwi = 7         /* software-interrupt number in value */
 };
 
 /* A symbol callback writes a symbolic form of one operand at `out` and returns
@@ -64,9 +64,9 @@ void disasm_set_hex_prefix(const char *prefix);
 
 /* Coprocessor-form decoders.  Form kinds: */
 enum {
-  DISASM_CP_DATA = 0,     /* CDP class */
-  DISASM_CP_TRANSFER = 1, /* MCR/MRC and MCRR/MRRC classes */
-  DISASM_CP_LOAD_STORE = 2 /* LDC/STC class */
+  Disasm_CpData = 0,     /* CDP class */
+  Disasm_CpTransfer = 1, /* MCR/MRC and MCRR/MRRC classes */
+  Disasm_CpLoadStore = 2 /* LDC/STC class */
 };
 
 /* The instruction a decoder describes; defined in disasm_insn.h. */

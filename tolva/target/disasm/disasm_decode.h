@@ -39,9 +39,9 @@ void decode_shifted_register(uint32_t instr, DisasmInsn *insn);
  * P, U, W and L from the word; `offset` the magnitude of an immediate offset;
  * `size` the access size for the symbol callback. */
 enum TransferAddressForm {
-  TRANSFER_SINGLE,       /* I (bit 25) selects a shifted-register offset */
-  TRANSFER_COPROCESSOR,  /* unindexed form with P, W clear and U set prints "{option}" */
-  TRANSFER_IMMEDIATE     /* immediate offsets only (single-transfer form of coprocessor loads) */
+  Transfer_Single,      /* I (bit 25) selects a shifted-register offset */
+  Transfer_Coprocessor, /* unindexed form with P, W clear and U set prints "{option}" */
+  Transfer_Immediate    /* immediate offsets only (single-transfer form of coprocessor loads) */
 };
 void decode_transfer_address(uint32_t instr, uint32_t address, uint32_t offset, int size,
                              enum TransferAddressForm form, DisasmInsn *insn);

@@ -18,7 +18,7 @@ void copy_bounded(char *dest, size_t size, const char *text) {
 DisasmToken *add_token(DisasmInsn *insn, int kind) {
   // The decoders add a bounded number of operands; a record that is full
   // keeps what it has rather than write past its array.
-  if (insn->token_count >= DISASM_MAX_TOKENS) return nullptr;
+  if (insn->token_count >= Disasm_MaxTokens) return nullptr;
   DisasmToken *token = &insn->tokens[insn->token_count++];
   memset(token, 0, sizeof *token);
   token->kind = static_cast<uint8_t>(kind);
@@ -33,7 +33,7 @@ void add_value_token(DisasmInsn *insn, int kind, const char *text, uint32_t valu
 }
 
 void add_note(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
-  if (insn->note_count >= DISASM_MAX_NOTES) return;
+  if (insn->note_count >= Disasm_MaxNotes) return;
   DisasmNote *note = &insn->notes[insn->note_count++];
   note->kind = static_cast<uint8_t>(kind);
   note->text = text;
@@ -68,7 +68,7 @@ void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, co
   insn->condition = condition != nullptr ? condition : "";
   insn->suffix[0] = '\0';
   if (suffix != nullptr) copy_bounded(insn->suffix, sizeof insn->suffix, suffix);
-  insn->operand_column = DISASM_OPERAND_COLUMN;
+  insn->operand_column = Disasm_OperandColumn;
 }
 
 void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *condition, ...) {
@@ -85,7 +85,7 @@ void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *con
     vsnprintf(insn->suffix, sizeof insn->suffix, dollar + 1, args);
     va_end(args);
   }
-  insn->operand_column = DISASM_OPERAND_COLUMN;
+  insn->operand_column = Disasm_OperandColumn;
 }
 
 void disasm_opcode_column(DisasmInsn *insn, const char *name, unsigned column) {
@@ -99,9 +99,9 @@ void insn_suffix_append(DisasmInsn *insn, const char *text) {
   copy_bounded(insn->suffix, sizeof insn->suffix, text);
 }
 
-void insn_text(DisasmInsn *insn, const char *text) { add_value_token(insn, DISASM_TOK_TEXT, text, 0); }
+void insn_text(DisasmInsn *insn, const char *text) { add_value_token(insn, Disasm_TokText, text, 0); }
 
-void disasm_register(DisasmInsn *insn, unsigned reg) { add_value_token(insn, DISASM_TOK_CORE_REG, nullptr, reg & 15); }
+void disasm_register(DisasmInsn *insn, unsigned reg) { add_value_token(insn, Disasm_TokCoreReg, nullptr, reg & 15); }
 
 void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -114,9 +114,9 @@ void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) {
   insn_format(insn, kFiddockRegisterFormats[(reg >> 2) & 3], static_cast<long>(reg & 3));
 }
 
-void insn_ostra_reg(DisasmInsn *insn, unsigned reg) { add_value_token(insn, DISASM_TOK_OSTRA_REG, nullptr, reg & 7); }
+void insn_ostra_reg(DisasmInsn *insn, unsigned reg) { add_value_token(insn, Disasm_TokOstraReg, nullptr, reg & 7); }
 
-void insn_number(DisasmInsn *insn, uint32_t value) { add_value_token(insn, DISASM_TOK_NUMBER, nullptr, value); }
+void insn_number(DisasmInsn *insn, uint32_t value) { add_value_token(insn, Disasm_TokNumber, nullptr, value); }
 
 void insn_immediate(DisasmInsn *insn, uint32_t value) {
   insn_text(insn, "#");
@@ -128,28 +128,28 @@ void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude) {
   insn_number(insn, magnitude);
 }
 
-void insn_hex(DisasmInsn *insn, uint32_t value) { add_value_token(insn, DISASM_TOK_HEX, nullptr, value); }
+void insn_hex(DisasmInsn *insn, uint32_t value) { add_value_token(insn, Disasm_TokHex, nullptr, value); }
 
 void insn_format(DisasmInsn *insn, const char *format, long value) {
-  add_value_token(insn, DISASM_TOK_FORMAT, format, static_cast<uint32_t>(value));
+  add_value_token(insn, Disasm_TokFormat, format, static_cast<uint32_t>(value));
 }
 
 void insn_core_list(DisasmInsn *insn, uint32_t mask) {
-  add_value_token(insn, DISASM_TOK_CORE_LIST, nullptr, mask & 0xFFFF);
+  add_value_token(insn, Disasm_TokCoreList, nullptr, mask & 0xFFFF);
 }
 
 void insn_fiddock_list(DisasmInsn *insn, uint32_t mask) {
-  add_value_token(insn, DISASM_TOK_FIDDOCK_LIST, nullptr, mask & 0xFFFF);
+  add_value_token(insn, Disasm_TokFiddockList, nullptr, mask & 0xFFFF);
 }
 
 void insn_field_triple(DisasmInsn *insn, uint32_t fields) {
-  add_value_token(insn, DISASM_TOK_FIELD_TRIPLE, nullptr, fields & 0xFFFFFF);
+  add_value_token(insn, Disasm_TokFieldTriple, nullptr, fields & 0xFFFFFF);
 }
 
-void insn_pad(DisasmInsn *insn, unsigned column) { add_value_token(insn, DISASM_TOK_PAD, nullptr, column); }
+void insn_pad(DisasmInsn *insn, unsigned column) { add_value_token(insn, Disasm_TokPad, nullptr, column); }
 
 void insn_symbol_begin(DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size) {
-  DisasmToken *token = add_token(insn, DISASM_TOK_SYMBOL);
+  DisasmToken *token = add_token(insn, Disasm_TokSymbol);
   if (token == nullptr) return;
   token->symbol_kind = static_cast<uint8_t>(kind);
   token->symbol_size = static_cast<uint8_t>(size);
@@ -157,7 +157,7 @@ void insn_symbol_begin(DisasmInsn *insn, int kind, int32_t offset, uint32_t addr
   token->offset = offset;
 }
 
-void insn_symbol_end(DisasmInsn *insn) { add_token(insn, DISASM_TOK_SYMBOL_END); }
+void insn_symbol_end(DisasmInsn *insn) { add_token(insn, Disasm_TokSymbolEnd); }
 
 int insn_symbol_accepts(const DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size) {
   if (insn->symbol == nullptr) return 0;
@@ -168,14 +168,14 @@ int insn_symbol_accepts(const DisasmInsn *insn, int kind, int32_t offset, uint32
   return end != nullptr && end > scratch && end < scratch + sizeof scratch;
 }
 
-void insn_note(DisasmInsn *insn, const char *text) { add_note(insn, DISASM_NOTE_TEXT, text, 0); }
+void insn_note(DisasmInsn *insn, const char *text) { add_note(insn, Disasm_NoteText, text, 0); }
 
 void insn_note_format(DisasmInsn *insn, const char *format, long value) {
-  add_note(insn, DISASM_NOTE_FORMAT, format, static_cast<uint32_t>(value));
+  add_note(insn, Disasm_NoteFormat, format, static_cast<uint32_t>(value));
 }
 
 void insn_note_field(DisasmInsn *insn, const char *name, uint32_t value, uint32_t expected) {
-  if (value != expected) add_note(insn, DISASM_NOTE_FIELD, name, value);
+  if (value != expected) add_note(insn, Disasm_NoteField, name, value);
 }
 
 void insn_undefined(DisasmInsn *insn, uint32_t instr) {

@@ -10,33 +10,33 @@
 #include <stdint.h>
 
 enum DisasmTokenKind {
-  DISASM_TOK_TEXT,          /* text: literal text */
-  DISASM_TOK_CORE_REG,      /* value: core register number */
-  DISASM_TOK_OSTRA_REG,     /* value: Ostra register number */
-  DISASM_TOK_NUMBER,        /* value by the number rule */
-  DISASM_TOK_HEX,           /* value as the prefix and hexadecimal */
-  DISASM_TOK_FORMAT,        /* text: printf format of one long; value: its argument */
-  DISASM_TOK_CORE_LIST,     /* value: core register mask, runs of three or more as first-last */
-  DISASM_TOK_FIDDOCK_LIST,  /* value: Fiddock register mask, runs of two or more as first-last */
-  DISASM_TOK_FIELD_TRIPLE,  /* value: Fiddock X, Y and Z field bytes */
-  DISASM_TOK_PAD,           /* value: column to fill to with blanks, at least one */
-  DISASM_TOK_SYMBOL,        /* a symbol callback request; the tokens up to SYMBOL_END are its fallback */
-  DISASM_TOK_SYMBOL_END
+  Disasm_TokText,        /* text: literal text */
+  Disasm_TokCoreReg,     /* value: core register number */
+  Disasm_TokOstraReg,    /* value: Ostra register number */
+  Disasm_TokNumber,      /* value by the number rule */
+  Disasm_TokHex,         /* value as the prefix and hexadecimal */
+  Disasm_TokFormat,      /* text: printf format of one long; value: its argument */
+  Disasm_TokCoreList,    /* value: core register mask, runs of three or more as first-last */
+  Disasm_TokFiddockList, /* value: Fiddock register mask, runs of two or more as first-last */
+  Disasm_TokFieldTriple, /* value: Fiddock X, Y and Z field bytes */
+  Disasm_TokPad,         /* value: column to fill to with blanks, at least one */
+  Disasm_TokSymbol,      /* a symbol callback request; the tokens up to SYMBOL_END are its fallback */
+  Disasm_TokSymbolEnd
 };
 
 typedef struct DisasmToken {
   uint8_t kind;
-  uint8_t symbol_kind;  /* SYMBOL: DISASM_SYM_... */
-  uint8_t symbol_size;  /* SYMBOL: access size */
+  uint8_t symbol_kind; /* SYMBOL: DISASM_SYM_... */
+  uint8_t symbol_size; /* SYMBOL: access size */
   const char *text;
-  uint32_t value;       /* SYMBOL: target address or base register */
-  int32_t offset;       /* SYMBOL: signed offset or immediate */
+  uint32_t value; /* SYMBOL: target address or base register */
+  int32_t offset; /* SYMBOL: signed offset or immediate */
 } DisasmToken;
 
 enum DisasmNoteKind {
-  DISASM_NOTE_TEXT,   /* text */
-  DISASM_NOTE_FORMAT, /* printf format of one long */
-  DISASM_NOTE_FIELD   /* a reserved field: name, "=", prefix and hexadecimal value */
+  Disasm_NoteText,   /* text */
+  Disasm_NoteFormat, /* printf format of one long */
+  Disasm_NoteField   /* a reserved field: name, "=", prefix and hexadecimal value */
 };
 
 typedef struct DisasmNote {
@@ -46,26 +46,26 @@ typedef struct DisasmNote {
 } DisasmNote;
 
 enum {
-  DISASM_MAX_TOKENS = 48,
-  DISASM_MAX_NOTES = 12,
-  DISASM_NAME_SIZE = 32,
-  DISASM_SUFFIX_SIZE = 16,
-  DISASM_NOTE_TEXT_SIZE = 64, /* 63 characters and a terminator */
-  DISASM_OPERAND_COLUMN = 9,
-  DISASM_BRISA_OPERAND_COLUMN = 25
+  Disasm_MaxTokens = 48,
+  Disasm_MaxNotes = 12,
+  Disasm_NameSize = 32,
+  Disasm_SuffixSize = 16,
+  Disasm_NoteTextSize = 64, /* 63 characters and a terminator */
+  Disasm_OperandColumn = 9,
+  Disasm_BrisaOperandColumn = 25
 };
 
 struct DisasmInsn {
-  char name[DISASM_NAME_SIZE];     /* mnemonic before the condition */
-  const char *condition;           /* condition letters, or "" */
-  char suffix[DISASM_SUFFIX_SIZE]; /* letters after the condition */
-  uint8_t operand_column;          /* 0: no blank fill after the mnemonic */
-  uint8_t trim_trailing_comma;     /* remove one "," that ends the operands */
+  char name[Disasm_NameSize];     /* mnemonic before the condition */
+  const char *condition;          /* condition letters, or "" */
+  char suffix[Disasm_SuffixSize]; /* letters after the condition */
+  uint8_t operand_column;         /* 0: no blank fill after the mnemonic */
+  uint8_t trim_trailing_comma;    /* remove one "," that ends the operands */
   size_t token_count;
-  DisasmToken tokens[DISASM_MAX_TOKENS];
+  DisasmToken tokens[Disasm_MaxTokens];
   size_t note_count;
-  DisasmNote notes[DISASM_MAX_NOTES];
-  DisasmSymbolProc symbol;         /* the caller's callback, or null */
+  DisasmNote notes[Disasm_MaxNotes];
+  DisasmSymbolProc symbol; /* the caller's callback, or null */
   void *symbol_arg;
 };
 
@@ -97,7 +97,7 @@ void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, si
 void insn_fiddock_reg(DisasmInsn *insn, unsigned reg);
 void insn_ostra_reg(DisasmInsn *insn, unsigned reg);
 void insn_number(DisasmInsn *insn, uint32_t value);
-void insn_immediate(DisasmInsn *insn, uint32_t value);      /* "#" and the number */
+void insn_immediate(DisasmInsn *insn, uint32_t value);                    /* "#" and the number */
 void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude); /* "#", "-" when down, number */
 void insn_hex(DisasmInsn *insn, uint32_t value);
 void insn_format(DisasmInsn *insn, const char *format, long value);

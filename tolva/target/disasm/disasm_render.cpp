@@ -47,8 +47,10 @@ void put_hex(LineText &t, uint32_t value) {
 
 // Numbers below 10 are decimal, others the prefix and lower-case hexadecimal.
 void put_number(LineText &t, uint32_t value) {
-  if (value < 10) put_unsigned(t, value, 10);
-  else put_hex(t, value);
+  if (value < 10)
+    put_unsigned(t, value, 10);
+  else
+    put_hex(t, value);
 }
 
 // True when the format's conversion is hexadecimal: its argument is then
@@ -62,8 +64,10 @@ bool format_is_hex(const char *format) {
 }
 
 void format_value(char *text, size_t size, const char *format, uint32_t value) {
-  if (format_is_hex(format)) snprintf(text, size, format, static_cast<unsigned long>(value));
-  else snprintf(text, size, format, static_cast<long>(static_cast<int32_t>(value)));
+  if (format_is_hex(format))
+    snprintf(text, size, format, static_cast<unsigned long>(value));
+  else
+    snprintf(text, size, format, static_cast<long>(static_cast<int32_t>(value)));
 }
 
 void put_format(LineText &t, const char *format, uint32_t value) {
@@ -149,13 +153,15 @@ void put_field_triple(LineText &t, uint32_t fields) {
     put_char(t, kLetters[i]);
     unsigned m = (f >> 4) & 3;
     if (f & 8) {
-      if (m == 0) put_text(t, "--");
+      if (m == 0)
+        put_text(t, "--");
       else {
         put_char(t, '-');
         put_unsigned(t, m + 1, 10);
       }
     } else {
-      if (m == 0) put_text(t, "++");
+      if (m == 0)
+        put_text(t, "++");
       else {
         put_char(t, '+');
         put_unsigned(t, m + 1, 10);
@@ -175,8 +181,8 @@ void put_field_triple(LineText &t, uint32_t fields) {
 bool put_symbol(LineText &t, const DisasmInsn *insn, const DisasmToken &token) {
   if (insn->symbol == nullptr) return false;
   size_t room = static_cast<size_t>(t.last - t.pos) + 1;
-  char *end = insn->symbol(token.symbol_kind, token.offset, token.value, token.symbol_size, insn->symbol_arg, t.pos,
-                           room);
+  char *end =
+      insn->symbol(token.symbol_kind, token.offset, token.value, token.symbol_size, insn->symbol_arg, t.pos, room);
   if (end == nullptr || end <= t.pos) return false;
   if (end > t.last) end = t.last;  // a callback that ignored its room: keep the terminator's byte
   t.column += static_cast<size_t>(end - t.pos);
@@ -187,31 +193,33 @@ bool put_symbol(LineText &t, const DisasmInsn *insn, const DisasmToken &token) {
 size_t skip_to_symbol_end(const DisasmInsn *insn, size_t i) {
   int depth = 0;
   for (; i < insn->token_count; ++i) {
-    if (insn->tokens[i].kind == DISASM_TOK_SYMBOL) ++depth;
-    else if (insn->tokens[i].kind == DISASM_TOK_SYMBOL_END && --depth == 0) return i;
+    if (insn->tokens[i].kind == Disasm_TokSymbol)
+      ++depth;
+    else if (insn->tokens[i].kind == Disasm_TokSymbolEnd && --depth == 0)
+      return i;
   }
   return i;
 }
 
 void put_token(LineText &t, const DisasmToken &token) {
   switch (token.kind) {
-    case DISASM_TOK_TEXT: put_text(t, token.text); break;
-    case DISASM_TOK_CORE_REG: put_core_reg(t, token.value); break;
-    case DISASM_TOK_OSTRA_REG: put_ostra_reg(t, token.value); break;
-    case DISASM_TOK_NUMBER: put_number(t, token.value); break;
-    case DISASM_TOK_HEX: put_hex(t, token.value); break;
-    case DISASM_TOK_FORMAT: put_format(t, token.text, token.value); break;
-    case DISASM_TOK_CORE_LIST: put_register_list(t, token.value, 3, put_core_reg_fn); break;
-    case DISASM_TOK_FIDDOCK_LIST: put_register_list(t, token.value, 2, put_fiddock_reg); break;
-    case DISASM_TOK_FIELD_TRIPLE: put_field_triple(t, token.value); break;
-    case DISASM_TOK_PAD: pad_to(t, token.value); break;
+    case Disasm_TokText: put_text(t, token.text); break;
+    case Disasm_TokCoreReg: put_core_reg(t, token.value); break;
+    case Disasm_TokOstraReg: put_ostra_reg(t, token.value); break;
+    case Disasm_TokNumber: put_number(t, token.value); break;
+    case Disasm_TokHex: put_hex(t, token.value); break;
+    case Disasm_TokFormat: put_format(t, token.text, token.value); break;
+    case Disasm_TokCoreList: put_register_list(t, token.value, 3, put_core_reg_fn); break;
+    case Disasm_TokFiddockList: put_register_list(t, token.value, 2, put_fiddock_reg); break;
+    case Disasm_TokFieldTriple: put_field_triple(t, token.value); break;
+    case Disasm_TokPad: pad_to(t, token.value); break;
     default: break;
   }
 }
 
 // Appends src to the note text, cut at the note buffer's size.
 void note_append(char *notes, size_t &length, const char *src) {
-  while (*src != '\0' && length + 1 < DISASM_NOTE_TEXT_SIZE) notes[length++] = *src++;
+  while (*src != '\0' && length + 1 < Disasm_NoteTextSize) notes[length++] = *src++;
   notes[length] = '\0';
 }
 
@@ -220,18 +228,14 @@ void collect_notes(const DisasmInsn *insn, char *notes) {
   notes[0] = '\0';
   for (size_t i = 0; i < insn->note_count; ++i) {
     const DisasmNote &note = insn->notes[i];
-    char text[DISASM_NOTE_TEXT_SIZE];
+    char text[Disasm_NoteTextSize];
     switch (note.kind) {
-      case DISASM_NOTE_FORMAT:
-        format_value(text, sizeof text, note.text, note.value);
-        break;
-      case DISASM_NOTE_FIELD:
+      case Disasm_NoteFormat: format_value(text, sizeof text, note.text, note.value); break;
+      case Disasm_NoteField:
         snprintf(text, sizeof text, "%s = %s%lx", note.text, disasm_hex_prefix(),
                  static_cast<unsigned long>(note.value));
         break;
-      default:
-        snprintf(text, sizeof text, "%s", note.text);
-        break;
+      default: snprintf(text, sizeof text, "%s", note.text); break;
     }
     if (length > 0) note_append(notes, length, ", ");
     note_append(notes, length, text);
@@ -251,7 +255,7 @@ size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size) {
 
   for (size_t i = 0; i < insn->token_count; ++i) {
     const DisasmToken &token = insn->tokens[i];
-    if (token.kind == DISASM_TOK_SYMBOL) {
+    if (token.kind == Disasm_TokSymbol) {
       if (put_symbol(t, insn, token)) i = skip_to_symbol_end(insn, i);
       continue;
     }
@@ -263,7 +267,7 @@ size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size) {
     --t.column;
   }
 
-  char notes[DISASM_NOTE_TEXT_SIZE];
+  char notes[Disasm_NoteTextSize];
   collect_notes(insn, notes);
   if (notes[0] != '\0') {
     put_text(t, " ; ? ");

@@ -4,7 +4,7 @@
 
 // {output flags, reserved, operand-A selector, operand-B selector, destination selector,
 //  first mnemonic, index field low bit, index field width}
-const FiddockInstrClass kFiddockClasses[FIDDOCK_CLASS_COUNT] = {
+const FiddockInstrClass kFiddockClasses[Fiddock_ClassCount] = {
     /* 0 */ {0x080057F0, 0, 0x0, 0x0, 0x0, 0, 28, 2},
     /* 1 */ {0x000057F0, 0, 0x0, 0x0, 0x0, 4, 0, 0},
     /* 2 */ {0x000057F0, 0, 0x0, 0x0, 0x0, 5, 26, 1},
@@ -36,31 +36,31 @@ const FiddockInstrClass kFiddockClasses[FIDDOCK_CLASS_COUNT] = {
 
 // Empty entries are undefined encodings.
 const char *const kFiddockMnemonics[] = {
-    "ADD",    "ADC",     "SUB",    "SBC",                  // 0-3: class 0
-    "RSB",                                                 // 4: class 1
-    "CAS",    "CASC",                                      // 5-6: class 2
-    "",       "SRSB",    "SADD",   "SSUB",                 // 7-10: class 3
-    "MUL",    "SMUL",                                      // 11-12: class 4
-    "MULA",   "SMULA",   "MULS",   "SMULS",                // 13-16: class 5
-    "SMLDA",  "SMLDS",                                     // 17-18: class 6
-    "ADDA",   "SUBA",                                      // 19-20: class 7
-    "SADDA",  "SSUBA",                                     // 21-22: class 8
-    "AND",    "ORR",     "BIC",    "EOR",                  // 23-26: class 9
-    "MIN",    "MAX",                                       // 27-28: class 10
-    "SABS",                                                // 29: class 11
-    "CLB",                                                 // 30: class 12
-    "ASL",    "LSR",     "ASR",    "ROR",                  // 31-34: class 13
-    "MOVN",                                                // 35: class 14
-    "ADDADD", "SADDADD", "ADDSUB", "SADDSUB",              // 36-39: class 15
-    "SUBADD", "SSUBADD", "SUBSUB", "SSUBSUB",              // 40-43: class 16
-    "MINMIN", "MAXMAX",                                    // 44-45: class 17
-    "SEL",    "",        "SELTT",  "SELTF",                // 46-49: classes 18 and 19
-    "B",                                                   // 50: class 20
-    "REPEAT",                                              // 51: class 21
-    "REPEAT",                                              // 52: class 22
-    "HALT",   "BREAK",                                     // 53-54: class 23
-    "EMPTY",  "ZERO",    "",       "",       "OUTPUT", "OUTPUT", "SOUTPUT", "SOUTPUT",  // 55-62: 24, 25
-    "RMOV",                                                // 63: class 26
+    "ADD",    "ADC",     "SUB",    "SBC",                                                // 0-3: class 0
+    "RSB",                                                                               // 4: class 1
+    "CAS",    "CASC",                                                                    // 5-6: class 2
+    "",       "SRSB",    "SADD",   "SSUB",                                               // 7-10: class 3
+    "MUL",    "SMUL",                                                                    // 11-12: class 4
+    "MULA",   "SMULA",   "MULS",   "SMULS",                                              // 13-16: class 5
+    "SMLDA",  "SMLDS",                                                                   // 17-18: class 6
+    "ADDA",   "SUBA",                                                                    // 19-20: class 7
+    "SADDA",  "SSUBA",                                                                   // 21-22: class 8
+    "AND",    "ORR",     "BIC",    "EOR",                                                // 23-26: class 9
+    "MIN",    "MAX",                                                                     // 27-28: class 10
+    "SABS",                                                                              // 29: class 11
+    "CLB",                                                                               // 30: class 12
+    "ASL",    "LSR",     "ASR",    "ROR",                                                // 31-34: class 13
+    "MOVN",                                                                              // 35: class 14
+    "ADDADD", "SADDADD", "ADDSUB", "SADDSUB",                                            // 36-39: class 15
+    "SUBADD", "SSUBADD", "SUBSUB", "SSUBSUB",                                            // 40-43: class 16
+    "MINMIN", "MAXMAX",                                                                  // 44-45: class 17
+    "SEL",    "",        "SELTT",  "SELTF",                                              // 46-49: classes 18 and 19
+    "B",                                                                                 // 50: class 20
+    "REPEAT",                                                                            // 51: class 21
+    "REPEAT",                                                                            // 52: class 22
+    "HALT",   "BREAK",                                                                   // 53-54: class 23
+    "EMPTY",  "ZERO",    "",       "",        "OUTPUT", "OUTPUT", "SOUTPUT", "SOUTPUT",  // 55-62: 24, 25
+    "RMOV",                                                                              // 63: class 26
 };
 const unsigned kFiddockMnemonicCount = sizeof kFiddockMnemonics / sizeof kFiddockMnemonics[0];
 
@@ -68,8 +68,8 @@ const char *const kFiddockConditionNames[16] = {"AL", "--", "CC", "CS", "PL", "M
                                                 "NE", "EQ", "LE", "GT", "VN", "--", "VP", "--"};
 
 // Field triples for the X, Y and Z formatter by rename code; -1 a bad code.
-const int32_t kFiddockRenameTable[16] = {0,     -1,     0x303, 0x3,  0x202, 0x2,     0x101, 0x1,
-                                         0x1313, 0x13,  0x1212, 0x12, 0x103, 0x20202, -1,    -1};
+const int32_t kFiddockRenameTable[16] = {0,      -1,   0x303,  0x3,  0x202, 0x2,     0x101, 0x1,
+                                         0x1313, 0x13, 0x1212, 0x12, 0x103, 0x20202, -1,    -1};
 
 const char *const kFiddockRegisterFormats[4] = {"A%ld", "X%ld", "Y%ld", "Z%ld"};
 

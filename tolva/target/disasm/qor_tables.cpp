@@ -22,23 +22,18 @@ const char kStatusFieldLetters[5] = "cxsf";
 const char *const kBranchExchangeNames[4] = {nullptr, "BX", "BXB", "BLX"};
 
 const MediaMultiply kMediaMultiplies[] = {
-    {0, "SMUAD", "SMLAD", MEDIA_MUL_ACCUMULATE},
-    {1, "SMUADX", "SMLADX", MEDIA_MUL_ACCUMULATE},
-    {2, "SMUSD", "SMLSD", MEDIA_MUL_ACCUMULATE},
-    {3, "SMUSDX", "SMLSDX", MEDIA_MUL_ACCUMULATE},
-    {32, nullptr, "SMLALD", MEDIA_MUL_LONG},
-    {33, nullptr, "SMLALDX", MEDIA_MUL_LONG},
-    {34, nullptr, "SMLSLD", MEDIA_MUL_LONG},
-    {35, nullptr, "SMLSLDX", MEDIA_MUL_LONG},
-    {40, "SMMUL", "SMMLA", MEDIA_MUL_ACCUMULATE},
-    {41, "SMMULR", "SMMLAR", MEDIA_MUL_ACCUMULATE},
-    {46, nullptr, "SMMLS", MEDIA_MUL_SUBTRACT},
-    {47, nullptr, "SMMLSR", MEDIA_MUL_SUBTRACT},
+    {0, "SMUAD", "SMLAD", Media_MulAccumulate},  {1, "SMUADX", "SMLADX", Media_MulAccumulate},
+    {2, "SMUSD", "SMLSD", Media_MulAccumulate},  {3, "SMUSDX", "SMLSDX", Media_MulAccumulate},
+    {32, nullptr, "SMLALD", Media_MulLong},      {33, nullptr, "SMLALDX", Media_MulLong},
+    {34, nullptr, "SMLSLD", Media_MulLong},      {35, nullptr, "SMLSLDX", Media_MulLong},
+    {40, "SMMUL", "SMMLA", Media_MulAccumulate}, {41, "SMMULR", "SMMLAR", Media_MulAccumulate},
+    {46, nullptr, "SMMLS", Media_MulSubtract},   {47, nullptr, "SMMLSR", Media_MulSubtract},
 };
 const unsigned kMediaMultiplyCount = sizeof kMediaMultiplies / sizeof kMediaMultiplies[0];
 
 const char *const kParallelPrefixes[8] = {nullptr, "S", "Q", "SH", nullptr, "U", "UQ", "UH"};
-const char *const kParallelOperations[8] = {"ADD16", "ADDSUBX", "SUBADDX", "SUB16", "ADD8", nullptr, nullptr, "SUB8"};
+const char *const kParallelOperations[8] = {"ADD16", "ADDSUBX", "SUBADDX", "SUB16",
+                                            "ADD8",  nullptr,   nullptr,   "SUB8"};
 
 const char *const kExtendAddNames[8] = {"SADD8TO16", nullptr, "SADD8TO32", "SADD16TO32",
                                         "UADD8TO16", nullptr, "UADD8TO32", "UADD16TO32"};

@@ -12,25 +12,25 @@
 // Request flags: the client's flags of Dbg_Step (instruction, step into,
 // nested blocks: tolva/execution.h) and the toolbox's own.
 enum : int32_t {
-  DbgRequest_Step = 0x8,          // the request is a step
-  DbgRequest_SingleStep = 0x10    // single-step every instruction; allows the run-ahead
+  DbgRequest_Step = 0x8,        // the request is a step
+  DbgRequest_SingleStep = 0x10  // single-step every instruction; allows the run-ahead
 };
 
 // Request kinds.
 enum : int32_t {
   DbgRequestKind_None = 0,
   DbgRequestKind_Execute = 1,
-  DbgRequestKind_Step = 2,         // the pass is one RDI step
-  DbgRequestKind_ProcessStop = 3   // the instruction was carried out; the pass only classifies
+  DbgRequestKind_Step = 2,        // the pass is one RDI step
+  DbgRequestKind_ProcessStop = 3  // the instruction was carried out; the pass only classifies
 };
 
 // Internal answers of the stepping code.
 enum : int {
-  DbgStep_MovedPastBlock = 4113,   // the prediction moved past a frameless nested block
-  DbgStep_NoBlock = 4122,          // no nested block holds the prediction
-  DbgStep_CallStopped = 4199,      // a target call stopped before it returned
-  DbgStep_SingleStep = 4222,       // the pass is one RDI step
-  DbgStep_Emulated = 4223          // the instruction was carried out by the toolbox
+  DbgStep_MovedPastBlock = 4113,  // the prediction moved past a frameless nested block
+  DbgStep_NoBlock = 4122,         // no nested block holds the prediction
+  DbgStep_CallStopped = 4199,     // a target call stopped before it returned
+  DbgStep_SingleStep = 4222,      // the pass is one RDI step
+  DbgStep_Emulated = 4223         // the instruction was carried out by the toolbox
 };
 
 // A statement step into in progress (owned by the processor state).
@@ -40,8 +40,8 @@ struct DbgMultiStep {
   int32_t pass_throughs_left;  // 1 at the start
   int32_t passed_through;      // the last pass was a pass-through
   int32_t steps_done;
-  int32_t special;             // special-handling flag
-  int32_t resume_phase;        // 0 start, 1 after a step, 2 after a pass-through
+  int32_t special;       // special-handling flag
+  int32_t resume_phase;  // 0 start, 1 after a step, 2 after a pass-through
 };
 
 // ---- Requests (exec_requests.cpp) ----
@@ -84,8 +84,6 @@ int dbg_step_out_bp(DbgProcessorState *state, uint32_t *address, int *code_kind)
 int dbg_skip_nested_block(DbgProcessorState *state, uint32_t *address, int *code_kind);
 
 // Whether an agent result means the request stays open (168, 200 to 202).
-inline bool dbg_result_leaves_request_open(int result) {
-  return result == 168 || (result >= 200 && result <= 202);
-}
+inline bool dbg_result_leaves_request_open(int result) { return result == 168 || (result >= 200 && result <= 202); }
 
 #endif

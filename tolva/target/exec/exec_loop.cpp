@@ -15,15 +15,9 @@ int run_pass(DbgProcessorState *state) {
   if (!selector_kept(flags))
     state->exec.sync_selector = (flags & DbgRequest_Step) || !state->exec.single_step_pass ? 1 : 0;
   switch (state->exec.request_kind) {
-    case DbgRequestKind_Step:
-      result = dbg_rdi_step(state, state->exec.sync_selector, 1);
-      break;
-    case DbgRequestKind_ProcessStop:
-      result = dbg_stop_all_modules(state, 0, RDI_NoPointHandle);
-      break;
-    default:
-      result = dbg_rdi_execute(state, state->exec.sync_selector, flags != 0);
-      break;
+    case DbgRequestKind_Step: result = dbg_rdi_step(state, state->exec.sync_selector, 1); break;
+    case DbgRequestKind_ProcessStop: result = dbg_stop_all_modules(state, 0, RDI_NoPointHandle); break;
+    default: result = dbg_rdi_execute(state, state->exec.sync_selector, flags != 0); break;
   }
   if (selector_kept(flags)) state->exec.sync_selector = 0;
   return result;

@@ -46,8 +46,7 @@ bool look_through(StepRun &run, bool *passed_through) {
   if (run.result != 0) return false;
   *passed_through = false;
   switch (kind) {
-    case ThroughNothing:
-      return true;
+    case ThroughNothing: return true;
     case ThroughStepOn: {
       run.step->pass_throughs_left -= 1;
       DbgProcessorState *runner = state;
@@ -77,9 +76,7 @@ bool count_step(StepRun &run, bool passed_through) {
 }
 
 // The stop of a run that returned early, processed now that it has ended.
-void resume_stop(StepRun &run) {
-  run.result = dbg_post_execution(run.state, &run.stop, 0, 0, RDI_NoPointHandle, 1);
-}
+void resume_stop(StepRun &run) { run.result = dbg_post_execution(run.state, &run.stop, 0, 0, RDI_NoPointHandle, 1); }
 
 }  // namespace
 

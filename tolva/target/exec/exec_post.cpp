@@ -15,10 +15,8 @@ bool returned_untouched(int result) {
     case RDIError_NoMorePoints:
     case RDIError_CantSetPoint:
     case ErrMess_TooManyBreakPoints:
-    case ErrMess_BPinLitPool:
-      return true;
-    default:
-      return dbg_result_leaves_request_open(result);
+    case ErrMess_BPinLitPool: return true;
+    default: return dbg_result_leaves_request_open(result);
   }
 }
 

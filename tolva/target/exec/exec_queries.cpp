@@ -12,10 +12,8 @@ int Dbg_CanGo(DbgProcessorState *state) {
     case DbgState_Stopped:
     case DbgState_Error:
     case DbgState_Broken:
-    case DbgState_Deselected:
-      return 0;
-    default:
-      return 1;
+    case DbgState_Deselected: return 0;
+    default: return 1;
   }
 }
 

@@ -42,7 +42,8 @@ bool step_over_statements(int flags) { return (flags & DbgRequest_Step) && !(fla
 int send_command_line(DbgProcessorState *state) {
   DbgTask *task = state->task;
   const DbgExecServices *services = dbg_exec_services();
-  const char *image = task->symbols.last_image && services->image_name ? services->image_name(task->symbols.last_image) : nullptr;
+  const char *image =
+      task->symbols.last_image && services->image_name ? services->image_name(task->symbols.last_image) : nullptr;
   if (!image) image = "";
   const char *arguments = task->command_line;
   size_t image_length = strlen(image);
@@ -97,7 +98,8 @@ int dbg_execution_request(DbgProcessorState **state, int count, int flags) {
 }
 
 int dbg_go_request(DbgProcessorState **state) {
-  int flags = (*state)->controller->points.software_watchpoints > 0 ? DbgRequest_Instruction | DbgRequest_SingleStep : 0;
+  int flags =
+      (*state)->controller->points.software_watchpoints > 0 ? DbgRequest_Instruction | DbgRequest_SingleStep : 0;
   return dbg_execution_request(state, 0, flags);
 }
 

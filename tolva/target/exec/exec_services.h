@@ -20,9 +20,9 @@ struct DbgProcedureFacts {
   int32_t frameless;       // a block without a frame of its own (procedure flag bit 1)
   uint32_t block_start;    // the procedure's own block [start, end)
   uint32_t block_end;
-  uint32_t entry;          // its entry address
-  int32_t return_count;    // its return addresses, -1 when not known
-  uint32_t first_return;   // the first of them (valid with a count above 0)
+  uint32_t entry;         // its entry address
+  int32_t return_count;   // its return addresses, -1 when not known
+  uint32_t first_return;  // the first of them (valid with a count above 0)
 };
 
 // How a forced return leaves its value: `registers` words of `words` go to

@@ -20,8 +20,7 @@ int code_kind_at(DbgProcessorState *state, uint32_t address) {
 }  // namespace
 
 int dbg_step_over_bp(DbgProcessorState *state, uint32_t *address, int *code_kind, int instruction_granularity) {
-  if (!state || !state->ops.predict_next_pc || state->program_state == DbgState_Deselected)
-    return ErrMess_Internal;
+  if (!state || !state->ops.predict_next_pc || state->program_state == DbgState_Deselected) return ErrMess_Internal;
   return state->ops.predict_next_pc(state, 1, address, code_kind, instruction_granularity);
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 enum : int32_t {
-  ThroughKindMask = 0x3,     // 1 step on by `value` more steps, 2 step out
-  ThroughAnyOffset = 0x4     // the entry also matches inside the routine
+  ThroughKindMask = 0x3,  // 1 step on by `value` more steps, 2 step out
+  ThroughAnyOffset = 0x4  // the entry also matches inside the routine
 };
 
 enum : int32_t { MatchAnywhere = -1, MatchWhole = 0 };
@@ -19,21 +19,18 @@ enum : int32_t { MatchAnywhere = -1, MatchWhole = 0 };
 enum : uint32_t { CppLanguageBit = 0x20 };
 
 struct DbgStepThroughEntry {
-  int32_t length;         // -1 substring, 0 whole name, n > 0 the first n characters
+  int32_t length;  // -1 substring, 0 whole name, n > 0 the first n characters
   const char *pattern;
   int32_t flags;
   int32_t value;
 };
 
-const DbgStepThroughEntry always_table[] = {
-    {10, "__call_via*", 1, 1},
-    {MatchWhole, "_lc_C", 5, 2},
-    {5, "$Ven$", 5, 2},
-    {MatchAnywhere, "$$Ven$", 5, 2},
-    {0, nullptr, 0, 0},
+const DbgStepThroughEntry kAlwaysTable[] = {
+    {10, "__call_via*", 1, 1},       {MatchWhole, "_lc_C", 5, 2}, {5, "$Ven$", 5, 2},
+    {MatchAnywhere, "$$Ven$", 5, 2}, {0, nullptr, 0, 0},
 };
 
-const DbgStepThroughEntry cpp_table[] = {
+const DbgStepThroughEntry kCppTable[] = {
     {6, "__nw__*", 2, 0},
     {0, nullptr, 0, 0},
 };
@@ -73,7 +70,7 @@ int dbg_step_through_kind(DbgProcessorState *state, uint32_t address, uint32_t, 
   int result = services->address_name(state, address, &name, &offset);
   if (result != 0) return result;
   if (!name) return 0;
-  search(always_table, name, offset, kind, value);
-  if (last_image_is_cpp(state)) search(cpp_table, name, offset, kind, value);
+  search(kAlwaysTable, name, offset, kind, value);
+  if (last_image_is_cpp(state)) search(kCppTable, name, offset, kind, value);
   return 0;
 }

@@ -10,11 +10,13 @@ struct StopCodeState {
 };
 
 // Every code but 0, which depends on whether the request stepped.
-const StopCodeState stop_code_states[] = {
-    {2, DbgState_Undefined},        {3, DbgState_CaughtSWI},        {4, DbgState_PrefetchAbort},
-    {5, DbgState_DataAbort},        {6, DbgState_AddressException}, {7, DbgState_CaughtIRQ},
-    {8, DbgState_CaughtFIQ},        {9, DbgState_Error},            {10, DbgState_BranchThrough0},
-    {143, DbgState_Breakpoint},     {144, DbgState_Watchpoint},     {147, DbgState_Interrupted},
+const StopCodeState kStopCodeStates[] = {
+    {2, DbgState_Undefined},        {3, DbgState_CaughtSWI},
+    {4, DbgState_PrefetchAbort},    {5, DbgState_DataAbort},
+    {6, DbgState_AddressException}, {7, DbgState_CaughtIRQ},
+    {8, DbgState_CaughtFIQ},        {9, DbgState_Error},
+    {10, DbgState_BranchThrough0},  {143, DbgState_Breakpoint},
+    {144, DbgState_Watchpoint},     {147, DbgState_Interrupted},
     {162, DbgState_Broken},         {163, DbgState_Stopped},
 };
 
@@ -22,7 +24,7 @@ const StopCodeState stop_code_states[] = {
 
 int dbg_stop_code_to_state(unsigned stop_code, int step) {
   if (stop_code == 0) return step ? DbgState_StepDone : DbgState_Stopped;
-  for (const StopCodeState &entry : stop_code_states)
+  for (const StopCodeState &entry : kStopCodeStates)
     if (entry.code == stop_code) return entry.state;
   return DbgState_UnknownStop;
 }

@@ -21,29 +21,29 @@ enum { ErrorTextLimit = 255, FirstPrintable = 0x20 };
 
 // The tag of each program state that is rendered by its tag alone; null for
 // the states rendered otherwise (0, 1, 17, 22, 23).
-const char *const state_tags[] = {
-    nullptr,                                // 0
-    nullptr,                                // 1 breakpoint
-    "PSMess_UnknownWatchPoint",             // 2
-    "PSMess_StepDone",                      // 3
-    "PSMess_Interrupted",                   // 4
-    "PSMess_Stopped",                       // 5
-    "PSMess_Waiting",                       // 6
-    "PSMess_ExternalOrUnknownWatchPoint",   // 7
-    "PSMess_LostWatch",                     // 8
-    "PSMess_BranchThrough0",                // 9
-    "PSMess_Undef",                         // 10
-    "PSMess_CaughtSWI",                     // 11
-    "PSMess_Prefetch",                      // 12
-    "PSMess_Abort",                         // 13
-    "PSMess_AddrExcept",                    // 14
-    "PSMess_CaughtIRQ",                     // 15
-    "PSMess_CaughtFIQ",                     // 16
-    nullptr,                                // 17 target error
-    "PSMess_CallFailed",                    // 18
-    "PSMess_CallReturned",                  // 19
-    "PSMess_Broken",                        // 20
-    "PSMess_UnknownBreak",                  // 21
+const char *const kStateTags[] = {
+    nullptr,                               // 0
+    nullptr,                               // 1 breakpoint
+    "PSMess_UnknownWatchPoint",            // 2
+    "PSMess_StepDone",                     // 3
+    "PSMess_Interrupted",                  // 4
+    "PSMess_Stopped",                      // 5
+    "PSMess_Waiting",                      // 6
+    "PSMess_ExternalOrUnknownWatchPoint",  // 7
+    "PSMess_LostWatch",                    // 8
+    "PSMess_BranchThrough0",               // 9
+    "PSMess_Undef",                        // 10
+    "PSMess_CaughtSWI",                    // 11
+    "PSMess_Prefetch",                     // 12
+    "PSMess_Abort",                        // 13
+    "PSMess_AddrExcept",                   // 14
+    "PSMess_CaughtIRQ",                    // 15
+    "PSMess_CaughtFIQ",                    // 16
+    nullptr,                               // 17 target error
+    "PSMess_CallFailed",                   // 18
+    "PSMess_CallReturned",                 // 19
+    "PSMess_Broken",                       // 20
+    "PSMess_UnknownBreak",                 // 21
 };
 
 enum { BreakpointState = 1, WatchpointState = 2, ExternalWatchState = 7, TargetErrorState = 17 };
@@ -97,9 +97,9 @@ extern "C" int Dbg_ProgramStateToChars(DbgProcessorState *state, int program_sta
   } else if (program_state == TargetErrorState) {
     std::string text = target_error_text(state);
     Dbg_BufMsgPrintf(buf, "PSMess_Error", text.c_str());
-  } else if (program_state >= 0 && program_state < int(sizeof state_tags / sizeof state_tags[0]) &&
-             state_tags[program_state]) {
-    Dbg_MsgToBuf(buf, state_tags[program_state]);
+  } else if (program_state >= 0 && program_state < int(sizeof kStateTags / sizeof kStateTags[0]) &&
+             kStateTags[program_state]) {
+    Dbg_MsgToBuf(buf, kStateTags[program_state]);
   } else {
     Dbg_BufMsgPrintf(buf, "PSMess_Unknown", program_state);
   }

@@ -5,7 +5,7 @@
 
 #include "module_kinds.h"
 
-// The set-up of a device type (DbgDeviceType); null for a kind that has none
+// The set-up of a device type (Dbg_DeviceType); null for a kind that has none
 // or a type out of range.
 DbgKindSetupProc *dbg_kind_setup(int device_type);
 

@@ -72,7 +72,7 @@ extern "C" int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumP
   for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint;) {
     DbgBreakpoint *next = breakpoint->next;
     dbg_refresh_bp_status(breakpoint);
-    DbgBreakStatus status;
+    Dbg_BreakStatus status;
     dbg_break_status_of(breakpoint, &status);
     DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
     int answer = proc(owner ? owner : state, &status, arg);
@@ -83,7 +83,7 @@ extern "C" int Dbg_EnumerateBreakPoints(DbgProcessorState *state, Dbg_BreakEnumP
 }
 
 extern "C" int Dbg_BreakPointStatus(DbgProcessorState *state, const DbgBreakPosition *position,
-                                    DbgBreakStatus *status) {
+                                    Dbg_BreakStatus *status) {
   if (!usable(state)) return ErrMess_DeviceNotFound;
   DbgBreakpoint *breakpoint = dbg_find_breakpoint(state, position, nullptr);
   if (!breakpoint) return ErrMess_NoSuchBreakPoint;
@@ -110,7 +110,7 @@ extern "C" int Dbgcpp_RemoveBreakPoint(DbgProcessorState *state, uint32_t addres
 extern "C" int Dbgcpp_GetBreakPointStatus(DbgProcessorState *state, uint32_t address, int *hardware, int *resource,
                                           int *count) {
   DbgBreakPosition position = address_position(address);
-  DbgBreakStatus status = {};
+  Dbg_BreakStatus status = {};
   int result = Dbg_BreakPointStatus(state, &position, &status);
   bool in_hardware = status.status == DbgBreakStatus_Hardware;
   if (hardware) *hardware = in_hardware ? 1 : 0;

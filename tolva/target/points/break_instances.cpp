@@ -78,7 +78,8 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
   DbgProcessorState *owner_state = instance->state;
   DbgTask *task = owner_state->task;
   bool stopped_here = task && task->points.stop_instance == instance;
-  if (stopped_here && owner_state->program_state == BreakpointState) owner_state->program_state = DbgState_Interrupted;
+  if (stopped_here && owner_state->program_state == BreakpointState)
+    owner_state->program_state = DbgState_Interrupted;
   if (instance->second_owner == breakpoint) {
     instance->second_owner = nullptr;
     return 0;
@@ -188,13 +189,15 @@ int dbg_release_points(DbgProcessorState *state, DbgBreakpoint *breakpoint) {
 }
 
 int dbg_lift_breakpoint(DbgBreakpoint *breakpoint) {
-  return dbg_each_break_instance(breakpoint,
-                                 [](DbgPointInstance *instance) { return dbg_lift_point(instance->state, instance); });
+  return dbg_each_break_instance(breakpoint, [](DbgPointInstance *instance) {
+    return dbg_lift_point(instance->state, instance);
+  });
 }
 
 int dbg_restore_breakpoint(DbgBreakpoint *breakpoint) {
-  return dbg_each_break_instance(
-      breakpoint, [](DbgPointInstance *instance) { return dbg_restore_point(instance->state, instance); });
+  return dbg_each_break_instance(breakpoint, [](DbgPointInstance *instance) {
+    return dbg_restore_point(instance->state, instance);
+  });
 }
 
 int dbg_remove_breakpoint(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {

@@ -59,7 +59,7 @@ int dbg_parse_bp_condition(DbgProcessorState *state, DbgBreakpoint *breakpoint);
 
 // ---- Status and notices ----
 void dbg_refresh_bp_status(DbgBreakpoint *breakpoint);
-void dbg_break_status_of(const DbgBreakpoint *breakpoint, DbgBreakStatus *status);
+void dbg_break_status_of(const DbgBreakpoint *breakpoint, Dbg_BreakStatus *status);
 // Tells every break-altered procedure: (state, argument, address, set, kind).
 void dbg_tell_break_altered(DbgProcessorState *state, uint32_t address, int set, int kind);
 

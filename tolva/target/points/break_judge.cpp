@@ -29,15 +29,12 @@ bool immediate_is_zero(const Dbg_ImmediateValue &immediate) {
     return words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0;
   switch (immediate.type.detail) {
     case DbgPrim_LongLong:
-    case DbgPrim_UnsignedLongLong:
-      return words[0] == 0 && words[1] == 0;
+    case DbgPrim_UnsignedLongLong: return words[0] == 0 && words[1] == 0;
     case DbgPrim_Float:
     case DbgPrim_Double:
-    case DbgPrim_LongDouble:
-      return double_is_zero(words[0], words[1]);
+    case DbgPrim_LongDouble: return double_is_zero(words[0], words[1]);
     case DbgPrim_ComplexFloat:
-    case DbgPrim_ComplexDouble:
-      return double_is_zero(words[0], words[1]) && double_is_zero(words[2], words[3]);
+    case DbgPrim_ComplexDouble: return double_is_zero(words[0], words[1]) && double_is_zero(words[2], words[3]);
     case DbgPrim_Bool:
     case DbgPrim_SignedChar:
     case DbgPrim_Short:
@@ -45,12 +42,9 @@ bool immediate_is_zero(const Dbg_ImmediateValue &immediate) {
     case DbgPrim_Char:
     case DbgPrim_UnsignedShort:
     case DbgPrim_UnsignedInt:
-    case DbgPrim_Function:
-      return words[0] == 0;
-    case DbgPrim_String:
-      return dbg_contents_text(words) == nullptr;
-    default:
-      return words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0;
+    case DbgPrim_Function: return words[0] == 0;
+    case DbgPrim_String: return dbg_contents_text(words) == nullptr;
+    default: return words[0] == 0 && words[1] == 0 && words[2] == 0 && words[3] == 0;
   }
 }
 

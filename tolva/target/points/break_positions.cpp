@@ -46,8 +46,7 @@ int dbg_break_address(DbgProcessorState *state, const DbgBreakPosition *position
       Dbg_ProcPos procedure = dbg_break_proc_pos(position);
       return dbg_point_services()->proc_pos_to_address(state, &procedure, address);
     }
-    default:
-      return ErrMess_BPBadAlignment;
+    default: return ErrMess_BPBadAlignment;
   }
 }
 

@@ -15,7 +15,7 @@
 // Clients hold the status record: seventeen words in the 32-bit configuration
 // (68 bytes); 112 bytes in the 64-bit one, where the position and the three
 // pointers grow.
-static_assert(sizeof(DbgBreakStatus) == (sizeof(void *) == 4 ? 68 : 112), "the status record is seventeen words");
+static_assert(sizeof(Dbg_BreakStatus) == (sizeof(void *) == 4 ? 68 : 112), "the status record is seventeen words");
 
 int dbg_unlink_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint, DbgBreakpoint *predecessor) {
   if (!predecessor) {
@@ -44,7 +44,8 @@ void dbg_link_breakpoint(DbgController *controller, DbgBreakpoint *breakpoint) {
 
 int32_t dbg_free_breakpoint_number(const DbgController *controller) {
   int32_t candidate = 1;
-  for (const DbgBreakpoint *each = controller->points.breakpoints; each && each->number <= candidate; each = each->next)
+  for (const DbgBreakpoint *each = controller->points.breakpoints; each && each->number <= candidate;
+       each = each->next)
     if (each->number == candidate) ++candidate;
   return candidate;
 }
@@ -68,8 +69,8 @@ int dbg_parse_bp_condition(DbgProcessorState *state, DbgBreakpoint *breakpoint) 
   if (breakpoint->parsed_condition) services->free_expr(breakpoint->parsed_condition);
   breakpoint->parsed_condition = nullptr;
   if (!breakpoint->condition) return 0;
-  int result = services->parse_condition(state, &breakpoint->position, breakpoint->condition,
-                                         &breakpoint->parsed_condition);
+  int result =
+      services->parse_condition(state, &breakpoint->position, breakpoint->condition, &breakpoint->parsed_condition);
   if (result == 0) return 0;
   if (breakpoint->parsed_condition) services->free_expr(breakpoint->parsed_condition);
   breakpoint->parsed_condition = nullptr;
@@ -104,7 +105,7 @@ void dbg_refresh_bp_status(DbgBreakpoint *breakpoint) {
   }
 }
 
-void dbg_break_status_of(const DbgBreakpoint *breakpoint, DbgBreakStatus *status) {
+void dbg_break_status_of(const DbgBreakpoint *breakpoint, Dbg_BreakStatus *status) {
   status->number = breakpoint->number;
   status->initial_count = breakpoint->initial_count;
   status->current_count = breakpoint->current_count;

@@ -54,7 +54,8 @@ int resolve_procedure_exit(DbgProcessorState *state, DbgBreakpoint *breakpoint) 
 int dbg_reresolve_breakpoints(DbgProcessorState *state) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   int remembered = 0;
-  for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint; breakpoint = breakpoint->next) {
+  for (DbgBreakpoint *breakpoint = state->controller->points.breakpoints; breakpoint;
+       breakpoint = breakpoint->next) {
     DbgProcessorState *owner = dbg_breakpoint_processor(breakpoint);
     if (!owner) owner = state;
     // The table is replaced before the condition is parsed again: a table

@@ -22,12 +22,12 @@ int no_environment(DbgProcessorState *, uint32_t) { return ErrMess_Internal; }
 uint32_t no_frame(DbgProcessorState *) { return 0; }
 int no_lisk_code(DbgProcessorState *, uint32_t, int *) { return ErrMess_Internal; }
 
-constexpr DbgPointServices stand_ins = {
-    no_address, no_returns,   no_table,       no_parse,   no_free,        no_eval_parsed, no_eval_text,
-    no_dereference, no_assign, no_type_size, no_resolve, no_environment, no_frame,       no_lisk_code,
+constexpr DbgPointServices kStandIns = {
+    no_address,     no_returns, no_table,     no_parse,   no_free,        no_eval_parsed, no_eval_text,
+    no_dereference, no_assign,  no_type_size, no_resolve, no_environment, no_frame,       no_lisk_code,
 };
 
-DbgPointServices installed = stand_ins;
+DbgPointServices installed = kStandIns;
 
 template <typename Proc>
 void take(Proc &field, Proc given, Proc stand_in) {
@@ -38,20 +38,20 @@ void take(Proc &field, Proc given, Proc stand_in) {
 
 void dbg_install_point_services(const DbgPointServices *services) {
   DbgPointServices given = services ? *services : DbgPointServices{};
-  take(installed.proc_pos_to_address, given.proc_pos_to_address, stand_ins.proc_pos_to_address);
-  take(installed.procedure_returns, given.procedure_returns, stand_ins.procedure_returns);
-  take(installed.table_is_loaded, given.table_is_loaded, stand_ins.table_is_loaded);
-  take(installed.parse_condition, given.parse_condition, stand_ins.parse_condition);
-  take(installed.free_expr, given.free_expr, stand_ins.free_expr);
-  take(installed.eval_parsed, given.eval_parsed, stand_ins.eval_parsed);
-  take(installed.eval_text, given.eval_text, stand_ins.eval_text);
-  take(installed.dereference, given.dereference, stand_ins.dereference);
-  take(installed.assign, given.assign, stand_ins.assign);
-  take(installed.type_size, given.type_size, stand_ins.type_size);
-  take(installed.resolve_moving, given.resolve_moving, stand_ins.resolve_moving);
-  take(installed.remake_environment, given.remake_environment, stand_ins.remake_environment);
-  take(installed.current_frame_address, given.current_frame_address, stand_ins.current_frame_address);
-  take(installed.lisk_code_at, given.lisk_code_at, stand_ins.lisk_code_at);
+  take(installed.proc_pos_to_address, given.proc_pos_to_address, kStandIns.proc_pos_to_address);
+  take(installed.procedure_returns, given.procedure_returns, kStandIns.procedure_returns);
+  take(installed.table_is_loaded, given.table_is_loaded, kStandIns.table_is_loaded);
+  take(installed.parse_condition, given.parse_condition, kStandIns.parse_condition);
+  take(installed.free_expr, given.free_expr, kStandIns.free_expr);
+  take(installed.eval_parsed, given.eval_parsed, kStandIns.eval_parsed);
+  take(installed.eval_text, given.eval_text, kStandIns.eval_text);
+  take(installed.dereference, given.dereference, kStandIns.dereference);
+  take(installed.assign, given.assign, kStandIns.assign);
+  take(installed.type_size, given.type_size, kStandIns.type_size);
+  take(installed.resolve_moving, given.resolve_moving, kStandIns.resolve_moving);
+  take(installed.remake_environment, given.remake_environment, kStandIns.remake_environment);
+  take(installed.current_frame_address, given.current_frame_address, kStandIns.current_frame_address);
+  take(installed.lisk_code_at, given.lisk_code_at, kStandIns.lisk_code_at);
 }
 
 const DbgPointServices *dbg_point_services() { return &installed; }

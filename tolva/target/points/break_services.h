@@ -25,8 +25,7 @@ struct DbgPointServices {
   // Conditions: parses a breakpoint's condition text in the scope of its
   // position (nodes from the heap); frees such a tree; evaluates it in the
   // processor's current environment.
-  int (*parse_condition)(DbgProcessorState *state, const DbgBreakPosition *position, char *text,
-                         Dbg_Expr **tree);
+  int (*parse_condition)(DbgProcessorState *state, const DbgBreakPosition *position, char *text, Dbg_Expr **tree);
   void (*free_expr)(Dbg_Expr *tree);
   int (*eval_parsed)(DbgProcessorState *state, Dbg_Expr *tree, Dbg_Value *value);
   // Evaluates a text in an environment (null: the current environment).

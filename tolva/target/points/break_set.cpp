@@ -54,7 +54,7 @@ bool copy_text(const char *text, char **copy) {
 // The record, with its own copies of the position's names and of the
 // condition text; null when memory runs out.
 DbgBreakpoint *make_record(const DbgBreakPosition *position, int count, const char *condition,
-                           DbgBreakHitProc *hit_proc, void *hit_arg, int instruction_set) {
+                           Dbg_BreakHitProc *hit_proc, void *hit_arg, int instruction_set) {
   DbgBreakpoint *breakpoint = static_cast<DbgBreakpoint *>(calloc(1, sizeof(DbgBreakpoint)));
   if (!breakpoint) return nullptr;
   breakpoint->position = *position;
@@ -179,8 +179,8 @@ int install(DbgProcessorState *state, DbgBreakpoint *breakpoint, const std::vect
 
 }  // namespace
 
-int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                       const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg, int instruction_set) {
+int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count, const char *condition,
+                       Dbg_BreakHitProc *hit_proc, void *hit_arg, int instruction_set) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;
   if (!position) return ErrMess_Internal;
   // Everything that can fail without the target is done first, so that a
@@ -206,16 +206,16 @@ int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *positio
 }
 
 int dbg_set_breakpoint_qor(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                           const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg) {
+                           const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg) {
   return dbg_set_breakpoint(state, position, count, condition, hit_proc, hit_arg, DbgInstructionSet_Qor);
 }
 
 int dbg_set_breakpoint_lisk(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                            const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg) {
+                            const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg) {
   return dbg_set_breakpoint(state, position, count, condition, hit_proc, hit_arg, DbgInstructionSet_Lisk);
 }
 
 int dbg_set_breakpoint_any(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                           const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg) {
+                           const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg) {
   return dbg_set_breakpoint(state, position, count, condition, hit_proc, hit_arg, DbgInstructionSet_Either);
 }

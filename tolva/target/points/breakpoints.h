@@ -22,14 +22,14 @@ int dbg_register_point_free_list(DbgProcessorState *state);
 // Sets a breakpoint, replacing one of this processor at the same position:
 // 0, 0x1053 when a count below 1 was taken as 1, or the error (the earlier
 // breakpoint then stays as it was).
-int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                       const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg, int instruction_set);
+int dbg_set_breakpoint(DbgProcessorState *state, const DbgBreakPosition *position, int count, const char *condition,
+                       Dbg_BreakHitProc *hit_proc, void *hit_arg, int instruction_set);
 int dbg_set_breakpoint_qor(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                           const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg);
+                           const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg);
 int dbg_set_breakpoint_lisk(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                            const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg);
+                            const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg);
 int dbg_set_breakpoint_any(DbgProcessorState *state, const DbgBreakPosition *position, int count,
-                           const char *condition, DbgBreakHitProc *hit_proc, void *hit_arg);
+                           const char *condition, Dbg_BreakHitProc *hit_proc, void *hit_arg);
 
 // ---- Finding and removing ----
 // The breakpoint of this processor whose position matches, and the one

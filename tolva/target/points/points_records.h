@@ -34,14 +34,14 @@ struct DbgBreakpoint {
   int32_t current_count;
   DbgBreakPosition position;
   char *condition;
-  DbgBreakHitProc *hit_proc;
+  Dbg_BreakHitProc *hit_proc;
   void *hit_arg;
   int32_t reserved;
   int32_t status;
   uint32_t hardware_resource;
   int32_t instruction_set;
   Dbg_Expr *parsed_condition;
-  DbgBreakpoint *next;        // the controller's list, by number
+  DbgBreakpoint *next;  // the controller's list, by number
 };
 
 enum { DbgPoint_Lisk = 0x1, DbgPoint_Unresolved = 0x2 };
@@ -49,16 +49,16 @@ enum { DbgPoint_Lisk = 0x1, DbgPoint_Unresolved = 0x2 };
 // A point instance: one RDI breakpoint at one address of one processor,
 // shared by the breakpoints set there.
 struct DbgPointInstance {
-  DbgPointInstance *next;          // the controller's instances, or the free list
-  DbgPointInstance *next_same;     // the next instance of the same breakpoint
+  DbgPointInstance *next;       // the controller's instances, or the free list
+  DbgPointInstance *next_same;  // the next instance of the same breakpoint
   DbgBreakpoint *owner;
   DbgBreakpoint *second_owner;
-  uint32_t address;                // bit 0 clear
+  uint32_t address;  // bit 0 clear
   uint32_t flags;
   int32_t reserved;
   DbgProcessorState *state;
   RDI_PointHandle handle;
-  int32_t lift_count;              // 0 while set at the target
+  int32_t lift_count;  // 0 while set at the target
 };
 
 // The processor state's `points`: its temporary breaks by address (7

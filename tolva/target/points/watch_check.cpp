@@ -80,7 +80,7 @@ int register_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const 
 }
 
 int accessor_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_Value &item) {
-  Dbg_AccessorProc *accessor = reinterpret_cast<Dbg_AccessorProc *>(item.location[0]);
+  DbgAccessorProc *accessor = reinterpret_cast<DbgAccessorProc *>(item.location[0]);
   if (!accessor) return 0;
   Dbg_Value copy = item;
   Dbg_ImmediateValue value;
@@ -123,8 +123,7 @@ int memory_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Db
 
 int dbg_watch_changed(DbgProcessorState *state, DbgWatchpoint *watchpoint, int *kind) {
   Dbg_Value item = watchpoint->location;
-  if (item.kind == DbgValue_Moving &&
-      dbg_point_services()->resolve_moving(state, &watchpoint->location, &item) != 0)
+  if (item.kind == DbgValue_Moving && dbg_point_services()->resolve_moving(state, &watchpoint->location, &item) != 0)
     return 0;
   switch (item.kind) {
     case DbgValue_Register: return register_changed(state, watchpoint, item, kind);

@@ -15,7 +15,7 @@ bool usable(const DbgProcessorState *state) { return state && state->controller;
 
 // The outputs of the flatter status calls: hardware 1 when the watchpoint is
 // set in hardware, the resource word then (else -1), and the current count.
-void flat_status(const DbgWatchStatus &status, int *hardware, int *resource, int *count) {
+void flat_status(const Dbg_WatchStatus &status, int *hardware, int *resource, int *count) {
   bool in_hardware = status.status == DbgWatchStatus_Hardware;
   if (hardware) *hardware = in_hardware ? 1 : 0;
   if (resource) *resource = in_hardware ? int(status.hardware_resource) : -1;
@@ -51,7 +51,7 @@ extern "C" int Dbg_DeleteAllWatchPoints(DbgProcessorState *state) {
   return 0;
 }
 
-extern "C" int Dbg_WatchPointStatus(DbgProcessorState *state, const Dbg_Value *location, DbgWatchStatus *status) {
+extern "C" int Dbg_WatchPointStatus(DbgProcessorState *state, const Dbg_Value *location, Dbg_WatchStatus *status) {
   DbgWatchpoint *watchpoint = nullptr;
   int result = dbg_find_watchpoint(state, location, &watchpoint, nullptr);
   if (result != 0) return result;
@@ -66,7 +66,7 @@ extern "C" int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumP
   for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;) {
     DbgWatchpoint *next = watchpoint->next;
     dbg_refresh_watch_status(watchpoint);
-    DbgWatchStatus status;
+    Dbg_WatchStatus status;
     dbg_watch_status_of(watchpoint, &status);
     int answer = proc(state, &status, arg);
     if (answer != 0) return answer;
@@ -99,7 +99,7 @@ extern "C" int Dbgcpp_GetWatchPointStatus_H(DbgProcessorState *state, int number
   if (result != 0) return result;
   if (!watchpoint) return ErrMess_NoSuchWatchPoint;
   dbg_refresh_watch_status(watchpoint);
-  DbgWatchStatus status;
+  Dbg_WatchStatus status;
   dbg_watch_status_of(watchpoint, &status);
   flat_status(status, hardware, resource, count);
   return 0;
@@ -116,7 +116,7 @@ extern "C" int Dbgcpp_IsWatchPointValid_H(DbgProcessorState *state, int number, 
 
 extern "C" int Dbgcpp_GetWatchPointStatus(DbgProcessorState *state, const Dbg_Value *location, int *hardware,
                                           int *resource, int *count) {
-  DbgWatchStatus status = {};
+  Dbg_WatchStatus status = {};
   int result = Dbg_WatchPointStatus(state, location, &status);
   flat_status(status, hardware, resource, count);
   return result;

@@ -5,7 +5,7 @@
 namespace {
 
 // Number addresses are compared as word addresses.
-constexpr uintptr_t WordAddressMask = ~uintptr_t(3);
+constexpr uintptr_t kWordAddressMask = ~uintptr_t(3);
 
 bool watches(DbgProcessorState *state, const DbgWatchpoint *watchpoint, const Dbg_Value &location) {
   const Dbg_Value &own = watchpoint->location;
@@ -19,9 +19,8 @@ bool watches(DbgProcessorState *state, const DbgWatchpoint *watchpoint, const Db
              dbg_watch_item_processor(state, own) == dbg_watch_item_processor(state, location);
     case DbgValue_Immediate:
       return watchpoint->processor == state &&
-             (own.location[0] & WordAddressMask) == (location.location[0] & WordAddressMask);
-    default:
-      return false;
+             (own.location[0] & kWordAddressMask) == (location.location[0] & kWordAddressMask);
+    default: return false;
   }
 }
 

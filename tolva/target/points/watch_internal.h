@@ -49,7 +49,7 @@ void dbg_discard_watch_record(DbgProcessorState *state, DbgWatchpoint *watchpoin
 
 // ---- Status and notices ----
 void dbg_refresh_watch_status(DbgWatchpoint *watchpoint);
-void dbg_watch_status_of(const DbgWatchpoint *watchpoint, DbgWatchStatus *status);
+void dbg_watch_status_of(const DbgWatchpoint *watchpoint, Dbg_WatchStatus *status);
 void dbg_tell_watch_altered(DbgProcessorState *state, Dbg_Value *location, int set);
 
 #endif

@@ -129,7 +129,7 @@ int place_memory(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_
 }
 
 int place_accessor(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Dbg_Value &item) {
-  Dbg_AccessorProc *accessor = reinterpret_cast<Dbg_AccessorProc *>(item.location[0]);
+  DbgAccessorProc *accessor = reinterpret_cast<DbgAccessorProc *>(item.location[0]);
   if (!accessor) return ErrMess_Internal;
   Dbg_Value copy = item;
   Dbg_ImmediateValue value;

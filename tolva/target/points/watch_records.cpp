@@ -12,7 +12,7 @@
 
 // Clients hold the status record: 128 bytes in the 32-bit configuration, 240
 // in the 64-bit one (its pointers and values grown, each aligned to 8).
-static_assert(sizeof(DbgWatchStatus) == (sizeof(void *) == 4 ? 128 : 240), "the status record is 128 bytes (240)");
+static_assert(sizeof(Dbg_WatchStatus) == (sizeof(void *) == 4 ? 128 : 240), "the status record is 128 bytes (240)");
 
 namespace {
 
@@ -100,11 +100,13 @@ DbgProcessorState *dbg_watch_item_processor(DbgProcessorState *state, const Dbg_
 }
 
 uint8_t *dbg_watch_old_area(DbgWatchpoint *watchpoint) {
-  return (watchpoint->placement & DbgWatchPlace_InRecord) ? watchpoint->old_value.bytes : watchpoint->old_value.block;
+  return (watchpoint->placement & DbgWatchPlace_InRecord) ? watchpoint->old_value.bytes
+                                                          : watchpoint->old_value.block;
 }
 
 uint8_t *dbg_watch_wait_area(DbgWatchpoint *watchpoint) {
-  return (watchpoint->placement & DbgWatchPlace_InRecord) ? watchpoint->wait_copy.bytes : watchpoint->wait_copy.block;
+  return (watchpoint->placement & DbgWatchPlace_InRecord) ? watchpoint->wait_copy.bytes
+                                                          : watchpoint->wait_copy.block;
 }
 
 void dbg_remove_watchpoint(DbgProcessorState *state, DbgWatchpoint *watchpoint, DbgWatchpoint *predecessor,
@@ -133,7 +135,8 @@ void dbg_free_watchpoints(DbgController *controller) {
   controller->points.watchpoints = nullptr;
   free_chain(controller->points.free_watchpoints);
   controller->points.free_watchpoints = nullptr;
-  controller->points.software_watchpoints = controller->points.special_watchpoints = controller->points.hardware_watchpoints = 0;
+  controller->points.software_watchpoints = controller->points.special_watchpoints =
+      controller->points.hardware_watchpoints = 0;
 }
 
 void dbg_refresh_watch_status(DbgWatchpoint *watchpoint) {
@@ -156,7 +159,7 @@ void dbg_refresh_watch_status(DbgWatchpoint *watchpoint) {
   }
 }
 
-void dbg_watch_status_of(const DbgWatchpoint *watchpoint, DbgWatchStatus *status) {
+void dbg_watch_status_of(const DbgWatchpoint *watchpoint, Dbg_WatchStatus *status) {
   status->number = watchpoint->number;
   status->initial_count = watchpoint->initial_count;
   status->current_count = watchpoint->current_count;

@@ -44,27 +44,27 @@ struct DbgWatchpoint {
   int32_t current_count;
   Dbg_Value location;
   char *expression;
-  Dbg_Value wait_value;           // valid when has_wait_value is 1
+  Dbg_Value wait_value;  // valid when has_wait_value is 1
   char *wait_text;
   int32_t has_wait_value;
   char *hit_condition;
   Dbg_WatchHitProc *hit_proc;
   void *hit_arg;
   int32_t status;
-  uint32_t hardware_resource;     // valid with status 3
-  int32_t ignored_hit;            // 1 when the last hit does not count
-  DbgWatchpoint *next;            // the controller's list, or the free list
-  DbgWatchpoint *next_hit;        // the task's list of hits at the last stop
-  uint32_t placement;             // DbgWatchPlace_ flags
+  uint32_t hardware_resource;  // valid with status 3
+  int32_t ignored_hit;         // 1 when the last hit does not count
+  DbgWatchpoint *next;         // the controller's list, or the free list
+  DbgWatchpoint *next_hit;     // the task's list of hits at the last stop
+  uint32_t placement;          // DbgWatchPlace_ flags
   DbgWatchCopy old_value;
-  int32_t compare_count;          // words with DbgWatchPlace_Words, else bytes
-  DbgWatchCopy wait_copy;         // with a heap block: its pointer into the block
+  int32_t compare_count;   // words with DbgWatchPlace_Words, else bytes
+  DbgWatchCopy wait_copy;  // with a heap block: its pointer into the block
   int32_t accessor_size;
   RDI_PointHandle hardware_handle;  // -1 when watched in software
-  int32_t placed;                 // 0 while waiting for a moving variable to resolve
+  int32_t placed;                   // 0 while waiting for a moving variable to resolve
   int32_t counted_software;
   int32_t counted_special;
-  DbgProcessorState *processor;   // the processor it was set on (a number address names none)
+  DbgProcessorState *processor;  // the processor it was set on (a number address names none)
 };
 
 // ---- The setting core and lookups ----

@@ -10,11 +10,11 @@ namespace {
 
 // Holds the bytes 00 00 00 01 in a little-endian host's memory: its first
 // byte is the host's order code.
-const uint32_t host_order_probe = 0x01000000u;
+const uint32_t kHostOrderProbe = 0x01000000u;
 
 }  // namespace
 
-int dbg_host_byte_order() { return *reinterpret_cast<const uint8_t *>(&host_order_probe); }
+int dbg_host_byte_order() { return *reinterpret_cast<const uint8_t *>(&kHostOrderProbe); }
 
 uint32_t dbg_swap_word(uint32_t word) {
   return (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);

@@ -184,8 +184,8 @@ extern "C" int Dbg_WriteBytes(DbgProcessorState *state, uint32_t address, const 
   return points.finish(result);
 }
 
-extern "C" int Dbg_WriteBytesCheck(DbgProcessorState *state, uint32_t address, const void *buffer,
-                                   uint32_t *count, unsigned access) {
+extern "C" int Dbg_WriteBytesCheck(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count,
+                                   unsigned access) {
   if (!usable(state) || !count) return ErrMess_DeviceNotFound;
   uint32_t wanted = *count;
   *count = 0;
@@ -310,7 +310,8 @@ int dbg_read_half_direct(DbgProcessorState *state, uint16_t *value, uint32_t add
 
 int dbg_read_halves(DbgProcessorState *state, uint16_t *halves, uint32_t address, uint32_t count) {
   if (count > UINT32_MAX / 2) return ErrMess_TargetReadFail;
-  int result = Dbg_ReadBytes(state, halves, address, count * 2, (address & 1u) ? RDIAccess_Byte : RDIAccess_Halfword);
+  int result =
+      Dbg_ReadBytes(state, halves, address, count * 2, (address & 1u) ? RDIAccess_Byte : RDIAccess_Halfword);
   if (result == 0)
     for (uint32_t i = 0; i < count; ++i) halves[i] = uint16_t(Dbg_HostHalf(state, halves[i]));
   return result;

@@ -133,8 +133,7 @@ int enter_at(DbgMemCache &cache, uint32_t address, const uint8_t *bytes, uint32_
 // Enters the cacheable parts of a range: at their own address and at the
 // other address of their area, or, for the image loader, a load address at
 // its execution address only.
-int enter_range(DbgProcessorState *state, uint32_t address, const uint8_t *bytes, uint32_t count,
-                bool image_load) {
+int enter_range(DbgProcessorState *state, uint32_t address, const uint8_t *bytes, uint32_t count, bool image_load) {
   DbgMemCache &cache = state->cache;
   if (!cache.buckets) return 0;
   uint64_t end = uint64_t(address) + count;
@@ -214,8 +213,8 @@ void copy_from_cache(const DbgMemCache &cache, uint32_t address, uint8_t *out, u
   }
 }
 
-int write_through(DbgProcessorState *state, const void *buffer, uint32_t address, uint32_t *count,
-                  unsigned access, bool image_load) {
+int write_through(DbgProcessorState *state, const void *buffer, uint32_t address, uint32_t *count, unsigned access,
+                  bool image_load) {
   uint32_t requested = *count;
   int result = dbg_rdi_write(state, address, buffer, count, access);
   DbgMemCache &cache = state->cache;

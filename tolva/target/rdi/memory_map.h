@@ -10,11 +10,11 @@
 // `handle`, the rest follows in this order).  The handle is a pointer-sized
 // word: 36 bytes in the 32-bit configuration, 48 in the 64-bit one.
 struct DbgMemRegionDesc {
-  uintptr_t handle;           // the region record's own address
+  uintptr_t handle;  // the region record's own address
   uint32_t base;
   uint32_t size;
-  uint8_t width;              // 0 bytes, 1 halfwords, 2 words
-  uint8_t access;             // DbgRegionAccess bits
+  uint8_t width;   // 0 bytes, 1 halfwords, 2 words
+  uint8_t access;  // DbgRegionAccess bits
   uint16_t unused;
   uint32_t read_time;
   uint32_t write_time;
@@ -31,7 +31,7 @@ static_assert(offsetof(DbgMemRegionDesc, name) == (sizeof(void *) == 4 ? 32 : 40
 struct DbgMemRegion {
   DbgMemRegion *next;
   DbgMemRegionDesc desc;
-  char name[1];               // the name's characters follow
+  char name[1];  // the name's characters follow
 };
 
 enum { DbgRegionAccess_Read = 1, DbgRegionAccess_Write = 2, DbgRegionAccess_Third = 4 };

@@ -23,8 +23,8 @@ struct DbgCacheMapping {
   int cacheable;
   uint32_t limit;
   int has_other_address;
-  uint32_t other_address;   // the other address of the queried one
-  int other_is_execution;   // the other address is the execution address
+  uint32_t other_address;  // the other address of the queried one
+  int other_is_execution;  // the other address is the execution address
 };
 
 // The procedure that knows the cacheable areas of a processor (the code and
@@ -33,11 +33,11 @@ typedef void DbgCacheMapProc(DbgProcessorState *state, uint32_t address, DbgCach
 
 // The cache of one processor state (its `cache` field).
 struct DbgMemCache {
-  uint32_t mode;              // 0 off, 1 serve reads, 2 serve reads while executing
+  uint32_t mode;  // 0 off, 1 serve reads, 2 serve reads while executing
   DbgCacheBlock **buckets;
   uint32_t bucket_count;
   uint32_t block_count;
-  DbgCacheMapProc *map;       // null: nothing is cacheable
+  DbgCacheMapProc *map;  // null: nothing is cacheable
   void *map_arg;
 };
 

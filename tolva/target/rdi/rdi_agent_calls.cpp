@@ -20,8 +20,8 @@ int dbg_rdi_select_config(DbgController *controller, unsigned aspect, const char
   return controller->agent->select_config(controller->agent_handle, aspect, name, version_kind, requested, actual);
 }
 
-int dbg_rdi_load_agent(DbgProcessorState *state, uint32_t destination, uint32_t size,
-                       RDI_GetBufferProc *read_piece, void *read_argument) {
+int dbg_rdi_load_agent(DbgProcessorState *state, uint32_t destination, uint32_t size, RDI_GetBufferProc *read_piece,
+                       void *read_argument) {
   DbgController *controller = state->controller;
   const RDI_ProcVec *vector = state->rdi ? state->rdi : controller->agent;
   if (!vector || !vector->load_agent) return ErrMess_RDIError;

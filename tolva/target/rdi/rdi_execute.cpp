@@ -46,7 +46,8 @@ int dbg_rdi_execute(DbgProcessorState *state, int stop_others, int plain_run) {
   unsigned word = stop_others_byte(state, stop_others);
   if (!plain_run && state->call_layer.non_stop_request) word += 0x100;
   DbgController *controller = state->controller;
-  int result = state->rdi->execute(controller->agent_handle, &state->call_layer.run_module, word, &state->call_layer.run_point);
+  int result = state->rdi->execute(controller->agent_handle, &state->call_layer.run_module, word,
+                                   &state->call_layer.run_point);
   result = dbg_through_hook(controller, result, controller->agent_handle, &state->call_layer.run_module, word,
                             &state->call_layer.run_point);
   if (returns_early(result)) return result;
@@ -60,7 +61,8 @@ int dbg_rdi_step(DbgProcessorState *state, int stop_others, unsigned count) {
   begin_run(state);
   unsigned byte = stop_others_byte(state, stop_others);
   DbgController *controller = state->controller;
-  int result = state->rdi->step(controller->agent_handle, &state->call_layer.run_module, byte, count, &state->call_layer.run_point);
+  int result = state->rdi->step(controller->agent_handle, &state->call_layer.run_module, byte, count,
+                                &state->call_layer.run_point);
   result = dbg_through_hook(controller, result, controller->agent_handle, &state->call_layer.run_module, byte, count,
                             &state->call_layer.run_point);
   if (returns_early(result)) return result;

@@ -16,8 +16,7 @@ int dbg_rdi_close_agent(DbgController *controller);
 
 // Memory and registers.
 int dbg_rdi_read(DbgProcessorState *state, uint32_t address, void *buffer, uint32_t *count, unsigned access);
-int dbg_rdi_write(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count,
-                  unsigned access);
+int dbg_rdi_write(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count, unsigned access);
 int dbg_rdi_cpu_read(DbgProcessorState *state, unsigned mode, uint32_t mask, uint32_t *values);
 int dbg_rdi_cpu_write(DbgProcessorState *state, unsigned mode, uint32_t mask, const uint32_t *values);
 int dbg_rdi_cpu_read_nohook(DbgProcessorState *state, unsigned mode, uint32_t mask, uint32_t *values);
@@ -29,8 +28,8 @@ int dbg_rdi_cp_write(DbgProcessorState *state, unsigned coprocessor, uint32_t ma
 int dbg_rdi_set_break(DbgProcessorState *state, uint32_t address, unsigned type, uint32_t bound,
                       RDI_PointHandle *point);
 int dbg_rdi_clear_break(DbgProcessorState *state, RDI_PointHandle point);
-int dbg_rdi_set_watch(DbgProcessorState *state, uint32_t address, unsigned type, unsigned data_type,
-                      uint32_t bound, RDI_PointHandle *point);
+int dbg_rdi_set_watch(DbgProcessorState *state, uint32_t address, unsigned type, unsigned data_type, uint32_t bound,
+                      RDI_PointHandle *point);
 int dbg_rdi_clear_watch(DbgProcessorState *state, RDI_PointHandle point);
 int dbg_rdi_point_inquiry(DbgProcessorState *state, uint32_t *address, unsigned type, unsigned data_type,
                           uint32_t *bound);
@@ -59,8 +58,8 @@ int dbg_rdi_add_config(DbgController *controller, uint32_t size);
 int dbg_rdi_load_config_data(DbgController *controller, uint32_t size, const char *data);
 int dbg_rdi_select_config(DbgController *controller, unsigned aspect, const char *name, unsigned version_kind,
                           unsigned requested, unsigned *actual);
-int dbg_rdi_load_agent(DbgProcessorState *state, uint32_t destination, uint32_t size,
-                       RDI_GetBufferProc *read_piece, void *read_argument);
+int dbg_rdi_load_agent(DbgProcessorState *state, uint32_t destination, uint32_t size, RDI_GetBufferProc *read_piece,
+                       void *read_argument);
 int dbg_rdi_target_is_dead(DbgController *controller);
 const RDI_NameList *dbg_rdi_driver_names(DbgController *controller);
 const RDI_NameList *dbg_rdi_cpu_names(DbgController *controller);

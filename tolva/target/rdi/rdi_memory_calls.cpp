@@ -19,8 +19,7 @@ int dbg_rdi_read(DbgProcessorState *state, uint32_t address, void *buffer, uint3
   return result;
 }
 
-int dbg_rdi_write(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count,
-                  unsigned access) {
+int dbg_rdi_write(DbgProcessorState *state, uint32_t address, const void *buffer, uint32_t *count, unsigned access) {
   if (!state->rdi || !state->rdi->write) return ErrMess_TargetWriteFail;
   uint32_t requested = *count;
   unsigned passed = state->call_layer.access_argument ? access : 0;

@@ -34,8 +34,8 @@ int dbg_rdi_open(DbgController *controller, unsigned type) {
     }
     return result;
   }
-  int result = agent->open_agent(&controller->agent_handle, type, controller->config, controller->hostif,
-                                 controller);
+  int result =
+      agent->open_agent(&controller->agent_handle, type, controller->config, controller->hostif, controller);
   if (opened_result(result)) controller->agent_opened = 1;
   return result;
 }

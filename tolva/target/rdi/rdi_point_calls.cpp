@@ -24,8 +24,8 @@ int dbg_rdi_clear_break(DbgProcessorState *state, RDI_PointHandle point) {
   return dbg_through_hook(state->controller, result, state->handle, point);
 }
 
-int dbg_rdi_set_watch(DbgProcessorState *state, uint32_t address, unsigned type, unsigned data_type,
-                      uint32_t bound, RDI_PointHandle *point) {
+int dbg_rdi_set_watch(DbgProcessorState *state, uint32_t address, unsigned type, unsigned data_type, uint32_t bound,
+                      RDI_PointHandle *point) {
   if (!state->rdi || !state->rdi->set_watch) return RDIError_CantSetPoint;
   RDI_ThreadHandle thread = thread_of(state);
   *point = RDI_NoPointHandle;

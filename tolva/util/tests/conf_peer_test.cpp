@@ -8,7 +8,8 @@
 
 namespace {
 
-template <typename F> F entry(HMODULE module, const char *name) {
+template <typename F>
+F entry(HMODULE module, const char *name) {
   return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
 }
 
@@ -40,9 +41,9 @@ TEST(SharedTree, ATreeMadeByOneLibraryIsGrownAndFreedByAnother) {
   peer_add(child, "FPSID=0x41");
   EXPECT_STREQ(tolva_lookup(tree, "Q"), "3");
   EXPECT_STREQ(tolva_lookup(child, "FPSID"), "0x41");
-  EXPECT_STREQ(tolva_lookup(child, "A"), "1"); // the child's lookup climbs to tolva's root
+  EXPECT_STREQ(tolva_lookup(child, "A"), "1");  // the child's lookup climbs to tolva's root
   EXPECT_STREQ(peer_lookup(tree, "I"), "2");
-  peer_reset(tree); // freed by the library that did not make it
+  peer_reset(tree);  // freed by the library that did not make it
 
   // And the other way round.
   ToolConf *second = tolva_new(4);
@@ -60,4 +61,4 @@ TEST(SharedTree, ATreeMadeByOneLibraryIsGrownAndFreedByAnother) {
   FreeLibrary(tolva);
 }
 
-} // namespace
+}  // namespace

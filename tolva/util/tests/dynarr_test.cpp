@@ -48,10 +48,8 @@ TEST(DynArr, CountsAreTakenAs16BitsAndEmptyChunksRefused) {
     bool made;
     int taken_capacity, taken_size;
   } rows[] = {
-      {0, 4, false, 0, 0},
-      {4, 0, false, 0, 0},
-      {0x10000, 4, false, 0, 0},
-      {0x10000 + 2, 0x10000 + 12, true, 2, 12},
+      {0, 4, false, 0, 0},       {4, 0, false, 0, 0},
+      {0x10000, 4, false, 0, 0}, {0x10000 + 2, 0x10000 + 12, true, 2, 12},
       {100, 20, true, 100, 20},
   };
   for (const auto &row : rows) {
@@ -72,4 +70,4 @@ TEST(DynArr, ElementsOfAChunkAreSpacedByTheElementSize) {
   dynarr_free(array);
 }
 
-} // namespace
+}  // namespace

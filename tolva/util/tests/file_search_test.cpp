@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FileSearch : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     start_dir_ = fs::current_path();
     root_ = fs::temp_directory_path() / "qor_search_test";
@@ -101,13 +101,17 @@ TEST(TextHelpers, CaseBlindCompares) {
 }
 
 TEST(TextHelpers, WildcardMatch) {
-  struct Row { const char *pattern, *text; int expected; };
-  const Row rows[] = {
-      {"*.C", "Main.c", 1}, {"a?c", "ac", 0},    {"**", "", 1},        {"a?c", "aXc", 1},
-      {"*", "anything", 1}, {"a*b*c", "aXbYbZc", 1}, {"a*b", "aXbY", 0}, {"", "", 1},
-      {"", "x", 0},         {"x", "", 0},        {"*x*", "aaxaa", 1},  {"?*?", "a", 0},
+  struct Row {
+    const char *pattern, *text;
+    int expected;
   };
-  for (const Row &row : rows) EXPECT_EQ(text_wildcard_match(row.pattern, row.text), row.expected) << row.pattern << " / " << row.text;
+  const Row rows[] = {
+      {"*.C", "Main.c", 1},    {"a?c", "ac", 0},   {"**", "", 1}, {"a?c", "aXc", 1}, {"*", "anything", 1},
+      {"a*b*c", "aXbYbZc", 1}, {"a*b", "aXbY", 0}, {"", "", 1},   {"", "x", 0},      {"x", "", 0},
+      {"*x*", "aaxaa", 1},     {"?*?", "a", 0},
+  };
+  for (const Row &row : rows)
+    EXPECT_EQ(text_wildcard_match(row.pattern, row.text), row.expected) << row.pattern << " / " << row.text;
 }
 
 TEST(TextHelpers, BoundedAppendAndCopy) {
@@ -122,4 +126,4 @@ TEST(TextHelpers, BoundedAppendAndCopy) {
   EXPECT_EQ(text_dup(nullptr), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,7 @@ struct ParseCase {
 TEST(FileNames, SplitEachStyle) {
   const ParseCase cases[] = {
       {"C:\\src\\main.c", 2, "C:", "src", "main", "c", 0x18, 0x0A, '\\'},
-      {"C:\\src\\main.c", 1, "C:", "src", "main", "c", 0x18, 0x0A, '\\'}, // recognised whatever is assumed
+      {"C:\\src\\main.c", 1, "C:", "src", "main", "c", 0x18, 0x0A, '\\'},  // recognised whatever is assumed
       {"\\\\server\\share\\f.txt", 2, "\\\\server", "share", "f", "txt", 0x18, 0x0A, '\\'},
       {"\\top", 3, "-", "-", "top", "-", 0x18, 0x0A, '\\'},
       {"../inc/x.h", 2, "-", "../inc", "x", "h", 0x10, 3, '/'},
@@ -42,7 +42,7 @@ TEST(FileNames, SplitEachStyle) {
       {"$.src.c.main", 1, "-", "src", "main", "c", 0x08, 0x09, '.'},
       {"src.main.c", 1, "-", "src", "main", "c", 0, 1, '.'},
       {"x.y", 1, "-", "x", "y", "-", 0, 1, '.'},
-      {"a.b", 1, "-", "-", "b", "a", 0, 1, '.'}, // "a" is a listed extension
+      {"a.b", 1, "-", "-", "b", "a", 0, 1, '.'},  // "a" is a listed extension
       {"readme", 1, "-", "-", "readme", "-", 0, 1, '.'},
       {"^.inc.h.x", 1, "-", "^.inc", "x", "h", 0, 1, '.'},
       {"$.dir.a/b", 1, "-", "dir", "a/b", "-", 0x08, 0x09, '.'},
@@ -115,7 +115,7 @@ TEST(FileNames, WriteEachStyle) {
       {"^.x", 1, 2, "..\\x", 3},
       {"dir", 2, 4, ":dir", 0},
       {"dir", 2, 0, "dir", 0},
-      {"a/b", 3, 0, host_path_separator() == '/' ? "a/b" : "a\\b", 2}, // 0: the host's style
+      {"a/b", 3, 0, host_path_separator() == '/' ? "a/b" : "a\\b", 2},  // 0: the host's style
       {".profile", 2, 3, ".profile", 0},
       {"::inc:x.h", 4, 2, "..\\inc\\x.h", 7},
       {"Vol:dir:x.h", 4, 3, "Vol:/dir/x.h", 9},
@@ -132,7 +132,8 @@ TEST(FileNames, WriteEachStyle) {
     parts.style = uint8_t(c.assumed);
     ASSERT_EQ(fname_nparse(c.name, SourceExtensions, &parts), 0) << c.name;
     char buffer[64];
-    EXPECT_EQ(fname_unparse(&parts, c.out, buffer, sizeof buffer), int(strlen(c.expected))) << c.name << " " << c.out;
+    EXPECT_EQ(fname_unparse(&parts, c.out, buffer, sizeof buffer), int(strlen(c.expected)))
+        << c.name << " " << c.out;
     EXPECT_STREQ(buffer, c.expected) << c.name << " " << c.out;
     EXPECT_EQ(parts.leaf_offset, c.leaf_offset) << c.name << " " << c.out;
   }
@@ -140,18 +141,16 @@ TEST(FileNames, WriteEachStyle) {
 
 TEST(FileNames, WriteTheDirectoryForm) {
   const UnparseCase cases[] = {
-      {"dir", 2, 2 | 0x10, "dir\\", 4},
-      {"dir", 2, 3 | 0x10, "dir/", 4},
-      {"dir", 2, 1 | 0x10, "dir.", 4},
-      {"dir", 2, 4 | 0x10, ":dir", 4},
-      {"a/b/", 3, 4 | 0x10, ":a:b", 4},
+      {"dir", 2, 2 | 0x10, "dir\\", 4}, {"dir", 2, 3 | 0x10, "dir/", 4},  {"dir", 2, 1 | 0x10, "dir.", 4},
+      {"dir", 2, 4 | 0x10, ":dir", 4},  {"a/b/", 3, 4 | 0x10, ":a:b", 4},
   };
   for (const UnparseCase &c : cases) {
     fname_parts parts = {};
     parts.style = uint8_t(c.assumed);
     ASSERT_EQ(fname_nparse(c.name, SourceExtensions, &parts), 0) << c.name;
     char buffer[64];
-    EXPECT_EQ(fname_unparse(&parts, c.out, buffer, sizeof buffer), int(strlen(c.expected))) << c.name << " " << c.out;
+    EXPECT_EQ(fname_unparse(&parts, c.out, buffer, sizeof buffer), int(strlen(c.expected)))
+        << c.name << " " << c.out;
     EXPECT_STREQ(buffer, c.expected) << c.name << " " << c.out;
     EXPECT_EQ(parts.leaf_offset, c.leaf_offset) << c.name << " " << c.out;
   }
@@ -167,7 +166,7 @@ TEST(FileNames, ANameThatDoesNotFitIsCutAndAnsweredMinusOne) {
     const char *full;
   } cases[] = {
       {"C:\\src\\main.c", 3, "C:/src/main.c"},
-      {"dir", 2 | FNAME_DIRECTORY_FORM, "dir\\"},
+      {"dir", 2 | Fname_DirectoryForm, "dir\\"},
       {"../inc/x.h", 4, "::inc:x.h"},
   };
   for (const auto &c : cases) {
@@ -203,7 +202,7 @@ TEST(FileNames, CompactFormKeepsOffsetsAndBytes) {
   const char name[] = "C:\\src\\main.c";
   fname_parts parts = {};
   ASSERT_EQ(fname_parse(name, nullptr, &parts), 0);
-  fname_compact compact;
+  FnameCompact compact;
   ASSERT_EQ(fname_to_compact(&parts, name, &compact), 0);
   const uint8_t expected[12] = {0, 3, 7, 12, 2, 3, 4, 1, 0x18, 0x0A, '\\', 0};
   EXPECT_EQ(sizeof compact, 12u);
@@ -217,12 +216,12 @@ TEST(FileNames, CompactFormKeepsOffsetsAndBytes) {
   EXPECT_EQ(fname_unparse(&back, 3, buffer, sizeof buffer), 13);
   EXPECT_STREQ(buffer, "D:/lib/util.h");
 
-  // A part that is absent travels as FNAME_NO_PART and comes back as NULL.
+  // A part that is absent travels as Fname_NoPart and comes back as NULL.
   ASSERT_EQ(fname_parse("x", nullptr, &parts), 0);
   ASSERT_EQ(fname_to_compact(&parts, "x", &compact), 0);
-  EXPECT_EQ(compact.root_offset, FNAME_NO_PART);
-  EXPECT_EQ(compact.dir_offset, FNAME_NO_PART);
-  EXPECT_EQ(compact.ext_offset, FNAME_NO_PART);
+  EXPECT_EQ(compact.root_offset, Fname_NoPart);
+  EXPECT_EQ(compact.dir_offset, Fname_NoPart);
+  EXPECT_EQ(compact.ext_offset, Fname_NoPart);
   fname_from_compact(&compact, "x", &back);
   EXPECT_EQ(back.root, nullptr);
   EXPECT_EQ(back.dir, nullptr);
@@ -230,12 +229,12 @@ TEST(FileNames, CompactFormKeepsOffsetsAndBytes) {
 
   // A part too far from the base has no byte offset.
   std::string too_far = std::string(300, 'd') + "\\x";
-  ASSERT_EQ(fname_parse(too_far.c_str(), nullptr, &parts), -1); // the directory alone is too long
-  std::string deep = std::string(255, 'd') + "\\x"; // the leaf starts 256 bytes in
+  ASSERT_EQ(fname_parse(too_far.c_str(), nullptr, &parts), -1);  // the directory alone is too long
+  std::string deep = std::string(255, 'd') + "\\x";              // the leaf starts 256 bytes in
   ASSERT_EQ(fname_parse(deep.c_str(), nullptr, &parts), 0);
   EXPECT_EQ(fname_to_compact(&parts, deep.c_str(), &compact), -1);
   ASSERT_EQ(fname_parse(name, nullptr, &parts), 0);
-  EXPECT_EQ(fname_to_compact(&parts, name + 1, &compact), -1); // the root lies before the base
+  EXPECT_EQ(fname_to_compact(&parts, name + 1, &compact), -1);  // the root lies before the base
 }
 
 TEST(FileNames, StyleReport) {
@@ -247,4 +246,4 @@ TEST(FileNames, StyleReport) {
   EXPECT_EQ(fname_style(nullptr), 2);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,7 @@ namespace posix_host_test {
 namespace fs = std::filesystem;
 
 class PosixHostFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("qor_posix_host_" + std::to_string(getpid()));
     fs::remove_all(root_);
@@ -48,25 +48,25 @@ TEST_F(PosixHostFiles, SizesAndKinds) {
   struct KindCase {
     std::string path;
     int kind;
-    int exists; // file_exists: a file, not a directory
+    int exists;  // file_exists: a file, not a directory
   };
   const KindCase kinds[] = {
-      {path("dir"), HOST_PATH_DIRECTORY, 0},
-      {path("five"), HOST_PATH_FILE, 1},
-      {path("missing"), HOST_PATH_MISSING, 0},
-      {"Q:", HOST_PATH_MISSING, 0}, // no drive names here: a relative name like any other
-      {"", HOST_PATH_MISSING, 0},
+      {path("dir"), Host_PathDirectory, 0},
+      {path("five"), Host_PathFile, 1},
+      {path("missing"), Host_PathMissing, 0},
+      {"Q:", Host_PathMissing, 0},  // no drive names here: a relative name like any other
+      {"", Host_PathMissing, 0},
   };
   for (const KindCase &k : kinds) {
     EXPECT_EQ(host_path_kind(k.path.c_str()), k.kind) << k.path;
     EXPECT_EQ(file_exists(k.path.c_str()), k.exists) << k.path;
   }
-  EXPECT_EQ(host_path_kind(nullptr), HOST_PATH_MISSING);
+  EXPECT_EQ(host_path_kind(nullptr), Host_PathMissing);
   EXPECT_EQ(file_exists(nullptr), 0);
 }
 
 TEST_F(PosixHostFiles, TimesModeOwnerAndGroup) {
-  const int64_t when = 1000000000; // 2001-09-09
+  const int64_t when = 1000000000;  // 2001-09-09
   EXPECT_EQ(host_set_file_time(path("five").c_str(), when), 1);
   EXPECT_EQ(host_file_mtime(path("five").c_str()), when);
   EXPECT_EQ(host_file_modified(path("five").c_str()), when);
@@ -94,7 +94,7 @@ TEST_F(PosixHostFiles, StreamIdentityNamesTheFileWhateverPathNamedIt) {
   FILE *alias = fopen((root_ / "dir" / ".." / "alias").string().c_str(), "rb");
   FILE *other = fopen(path("other").c_str(), "rb");
   ASSERT_TRUE(five && alias && other);
-  host_file_identity a = {}, b = {}, c = {};
+  HostFileIdentity a = {}, b = {}, c = {};
   EXPECT_EQ(host_stream_identity(five, &a), 1);
   EXPECT_EQ(host_stream_identity(alias, &b), 1);
   EXPECT_EQ(host_stream_identity(other, &c), 1);
@@ -134,7 +134,7 @@ TEST(PosixHostPaths, ProgramDirectoryAndLibraryPath) {
 }
 
 TEST(PosixHostLocks, NestingIsCountedAndOtherThreadsWait) {
-  host_lock *lock = lock_new();
+  HostLock *lock = lock_new();
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(lock_enter(lock), 1);
   EXPECT_EQ(lock_enter(lock), 2);
@@ -145,10 +145,10 @@ TEST(PosixHostLocks, NestingIsCountedAndOtherThreadsWait) {
     lock_leave(lock);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(entered.load()); // held twice by this thread
+  EXPECT_FALSE(entered.load());  // held twice by this thread
   EXPECT_EQ(lock_leave(lock), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered.load()); // still held once
+  EXPECT_FALSE(entered.load());  // still held once
   EXPECT_EQ(lock_leave(lock), 0);
   other.join();
   EXPECT_TRUE(entered.load());
@@ -175,7 +175,7 @@ TEST(PosixHostEvents, ManualResetEventsStaySignalledUntilReset) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     event_set(event);
   });
-  EXPECT_EQ(event_wait(event, HOST_WAIT_FOREVER), 0);
+  EXPECT_EQ(event_wait(event, Host_WaitForever), 0);
   setter.join();
   EXPECT_NE(handle_close(event), 0);
 
@@ -205,11 +205,11 @@ bool wait_for_end(uint32_t id) {
 
 // What a test thread does, and what it saw.
 struct Worker {
-  host_event release = event_new(0); // the thread waits for this first
+  host_event release = event_new(0);  // the thread waits for this first
   host_event started = event_new(0);
-  bool exit_through_wrapper = false; // end by thread_exit
+  bool exit_through_wrapper = false;  // end by thread_exit
   std::atomic<bool> ran_past_exit{false};
-  std::atomic<bool> unwound{false}; // its frames were left through their destructors
+  std::atomic<bool> unwound{false};  // its frames were left through their destructors
 
   ~Worker() {
     handle_close(release);
@@ -225,7 +225,7 @@ struct Worker {
     Worker *w = static_cast<Worker *>(argument);
     Unwinding unwinding = {w};
     event_set(w->started);
-    event_wait(w->release, HOST_WAIT_FOREVER);
+    event_wait(w->release, Host_WaitForever);
     if (w->exit_through_wrapper) thread_exit();
     if (w->exit_through_wrapper) w->ran_past_exit = true;
   }
@@ -235,11 +235,11 @@ TEST(PosixHostThreads, ARunningThreadIsKilledByItsIdAndLeavesTheRegistry) {
   Worker w;
   uint32_t id = thread_create(0, Worker::run, &w);
   ASSERT_NE(id, 0u);
-  EXPECT_EQ(event_wait(w.started, HOST_WAIT_FOREVER), 0);
-  EXPECT_TRUE(thread_exists(id)); // the id is the host's id of the thread
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_TERMINATED);
+  EXPECT_EQ(event_wait(w.started, Host_WaitForever), 0);
+  EXPECT_TRUE(thread_exists(id));  // the id is the host's id of the thread
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillTerminated);
   EXPECT_TRUE(w.unwound.load());
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
   EXPECT_TRUE(wait_for_end(id));
   // The event the thread was waiting on is usable: its lock was left.
   EXPECT_NE(event_set(w.release), 0);
@@ -251,9 +251,9 @@ TEST(PosixHostThreads, AThreadThatReturnsWithinTheWaitIsNotTerminated) {
   uint32_t id = thread_create(64 * 1024, Worker::run, &w);
   ASSERT_NE(id, 0u);
   event_set(w.release);
-  EXPECT_EQ(thread_kill(id, HOST_WAIT_FOREVER), THREAD_KILL_ENDED);
+  EXPECT_EQ(thread_kill(id, Host_WaitForever), Thread_KillEnded);
   EXPECT_TRUE(wait_for_end(id));
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(PosixHostThreads, ThreadExitLeavesTheRegistryAndEndsTheThread) {
@@ -265,13 +265,13 @@ TEST(PosixHostThreads, ThreadExitLeavesTheRegistryAndEndsTheThread) {
   EXPECT_TRUE(wait_for_end(id));
   EXPECT_FALSE(w.ran_past_exit.load());
   EXPECT_TRUE(w.unwound.load());
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(PosixHostThreads, BadRequestsAreRefused) {
   EXPECT_EQ(thread_create(0, nullptr, nullptr), 0u);
-  EXPECT_EQ(thread_kill(uint32_t(gettid()), 0), THREAD_KILL_FAILED);
-  EXPECT_EQ(thread_kill(0, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(uint32_t(gettid()), 0), Thread_KillFailed);
+  EXPECT_EQ(thread_kill(0, 0), Thread_KillFailed);
 }
 
-} // namespace posix_host_test
+}  // namespace posix_host_test

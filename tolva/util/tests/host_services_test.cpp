@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class HostFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("qor_host_files_" + std::to_string(_getpid()));
     fs::remove_all(root_);
@@ -47,16 +47,16 @@ TEST_F(HostFiles, SizesAndKinds) {
     int kind;
   };
   const KindCase kinds[] = {
-      {path("dir"), HOST_PATH_DIRECTORY},
-      {path("five"), HOST_PATH_FILE},
-      {path("missing"), HOST_PATH_MISSING},
-      {"Q:", HOST_PATH_DIRECTORY}, // a bare drive name counts as a directory, readable or not
+      {path("dir"), Host_PathDirectory},
+      {path("five"), Host_PathFile},
+      {path("missing"), Host_PathMissing},
+      {"Q:", Host_PathDirectory},  // a bare drive name counts as a directory, readable or not
   };
   for (const KindCase &k : kinds) EXPECT_EQ(host_path_kind(k.path.c_str()), k.kind) << k.path;
 }
 
 TEST_F(HostFiles, TimesAreSetAndRead) {
-  const int64_t when = 1000000000; // 2001-09-09
+  const int64_t when = 1000000000;  // 2001-09-09
   EXPECT_EQ(host_set_file_time(path("five").c_str(), when), 1);
   EXPECT_EQ(host_file_mtime(path("five").c_str()), when);
   EXPECT_EQ(host_file_modified(path("five").c_str()), when);
@@ -93,7 +93,7 @@ TEST_F(HostFiles, AFileIsNoTerminal) {
 }
 
 TEST(HostLocks, NestingIsCountedForTheOwner) {
-  host_lock *lock = lock_new();
+  HostLock *lock = lock_new();
   ASSERT_NE(lock, nullptr);
   EXPECT_EQ(lock_enter(lock), 1);
   EXPECT_EQ(lock_enter(lock), 2);
@@ -132,10 +132,10 @@ TEST(HostEvents, ManualResetEventsStaySignalledUntilReset) {
 
 // What a test thread does, and what it saw.
 struct Worker {
-  host_event release = event_new(0); // the thread waits for this first
+  host_event release = event_new(0);  // the thread waits for this first
   host_event started = event_new(0);
-  bool exit_through_wrapper = false; // end by thread_exit
-  bool exit_past_registry = false;   // end without leaving the registry
+  bool exit_through_wrapper = false;  // end by thread_exit
+  bool exit_past_registry = false;    // end without leaving the registry
   volatile bool ran_past_exit = false;
 
   ~Worker() {
@@ -146,7 +146,7 @@ struct Worker {
   static void run(void *argument) {
     Worker *w = static_cast<Worker *>(argument);
     event_set(w->started);
-    event_wait(w->release, HOST_WAIT_FOREVER);
+    event_wait(w->release, Host_WaitForever);
     if (w->exit_through_wrapper) thread_exit();
     if (w->exit_past_registry) ExitThread(0);
     if (w->exit_through_wrapper || w->exit_past_registry) w->ran_past_exit = true;
@@ -166,9 +166,9 @@ TEST(HostThreads, ARunningThreadIsKilledByItsIdAndLeavesTheRegistry) {
   Worker w;
   uint32_t id = thread_create(0, Worker::run, &w);
   ASSERT_NE(id, 0u);
-  EXPECT_EQ(event_wait(w.started, HOST_WAIT_FOREVER), 0);
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_TERMINATED);
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(event_wait(w.started, Host_WaitForever), 0);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillTerminated);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(HostThreads, AThreadThatReturnedIsNoLongerRegistered) {
@@ -176,7 +176,7 @@ TEST(HostThreads, AThreadThatReturnedIsNoLongerRegistered) {
   uint32_t id = thread_create(64 * 1024, Worker::run, &w);
   ASSERT_NE(id, 0u);
   release_and_wait_for_end(w, id);
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(HostThreads, ThreadExitLeavesTheRegistryAndEndsTheThread) {
@@ -186,7 +186,7 @@ TEST(HostThreads, ThreadExitLeavesTheRegistryAndEndsTheThread) {
   ASSERT_NE(id, 0u);
   release_and_wait_for_end(w, id);
   EXPECT_FALSE(w.ran_past_exit);
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(HostThreads, AThreadThatEndedByItselfIsNotTerminated) {
@@ -194,16 +194,16 @@ TEST(HostThreads, AThreadThatEndedByItselfIsNotTerminated) {
   w.exit_past_registry = true;
   uint32_t id = thread_create(0, Worker::run, &w);
   ASSERT_NE(id, 0u);
-  release_and_wait_for_end(w, id); // ended, but still recorded
-  EXPECT_EQ(thread_kill(id, HOST_WAIT_FOREVER), THREAD_KILL_ENDED);
+  release_and_wait_for_end(w, id);  // ended, but still recorded
+  EXPECT_EQ(thread_kill(id, Host_WaitForever), Thread_KillEnded);
   EXPECT_FALSE(w.ran_past_exit);
-  EXPECT_EQ(thread_kill(id, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
 
 TEST(HostThreads, BadRequestsAreRefused) {
   EXPECT_EQ(thread_create(0, nullptr, nullptr), 0u);
-  EXPECT_EQ(thread_kill(GetCurrentThreadId(), 0), THREAD_KILL_FAILED);
-  EXPECT_EQ(thread_kill(0, 0), THREAD_KILL_FAILED);
+  EXPECT_EQ(thread_kill(GetCurrentThreadId(), 0), Thread_KillFailed);
+  EXPECT_EQ(thread_kill(0, 0), Thread_KillFailed);
 }
 
-} // namespace
+}  // namespace

@@ -31,14 +31,14 @@ TEST(IHash, KeysGoToTheirBuckets) {
     int bucket;
   } rows[] = {
       {7, 0, 0},
-      {7, 0x10001, 0},              // 0x10001 ^ 0x1 = 0x10000, low half 0
+      {7, 0x10001, 0},  // 0x10001 ^ 0x1 = 0x10000, low half 0
       {7, 100, 2},
       {17, 5, 5},
-      {17, 0x12345678, 8},          // 0x5678 ^ 0x1234 = 0x444C = 17484 = 17 * 1028 + 8
-      {17, -1, 0},                  // 0xFFFFFFFF ^ 0xFFFF = 0xFFFF0000
-      {17, -2, 1},                  // 0xFFFFFFFE ^ 0xFFFF = 0xFFFF0001
-      {37, 0x10000, 1},             // 0x10000 ^ 0x1 = 0x10001
-      {6011, 0x7FFF0000, 2712},       // 0x7FFF = 32767 = 5 * 6011 + 2712
+      {17, 0x12345678, 8},       // 0x5678 ^ 0x1234 = 0x444C = 17484 = 17 * 1028 + 8
+      {17, -1, 0},               // 0xFFFFFFFF ^ 0xFFFF = 0xFFFF0000
+      {17, -2, 1},               // 0xFFFFFFFE ^ 0xFFFF = 0xFFFF0001
+      {37, 0x10000, 1},          // 0x10000 ^ 0x1 = 0x10001
+      {6011, 0x7FFF0000, 2712},  // 0x7FFF = 32767 = 5 * 6011 + 2712
   };
   for (const auto &row : rows) {
     Table t(ihash_new(row.buckets));
@@ -135,4 +135,4 @@ TEST(IHash, TheBucketCountIsTakenAs16BitsAndZeroIsRefused) {
   EXPECT_EQ(t->bucket_count, 7);
 }
 
-} // namespace
+}  // namespace

@@ -208,11 +208,8 @@ TEST(Int64, ComparesAndEquality) {
     Dbg_Int64 a, b;
     int signed_order, unsigned_order;
   } rows[] = {
-      {kAllOnes, P(0, 1), -1, 1},
-      {P(0, 0x80000000), P(0, 1), 1, 1},  // low words compare unsigned
-      {kMin, kMax, -1, 1},
-      {P(5, 6), P(5, 6), 0, 0},
-      {P(0, 0), P(0, 1), -1, -1},
+      {kAllOnes, P(0, 1), -1, 1}, {P(0, 0x80000000), P(0, 1), 1, 1},  // low words compare unsigned
+      {kMin, kMax, -1, 1},        {P(5, 6), P(5, 6), 0, 0},          {P(0, 0), P(0, 1), -1, -1},
   };
   for (const auto &row : rows) {
     EXPECT_EQ(int64_cmp(&row.a, &row.b), row.signed_order);
@@ -283,4 +280,4 @@ TEST(Int64, DoublesToIntegersTruncateTowardZero) {
   }
 }
 
-} // namespace
+}  // namespace

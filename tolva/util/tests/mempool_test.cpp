@@ -86,4 +86,4 @@ TEST(MemPool, CountsThatWouldWrapAreRefusedAndLeaveThePoolAlone) {
   EXPECT_EQ(mempool_alloc(nullptr, 4), nullptr);
 }
 
-} // namespace
+}  // namespace

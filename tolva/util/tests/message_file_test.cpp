@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class MessageFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     msg_close(nullptr);
     start_dir_ = fs::current_path();
@@ -127,8 +127,7 @@ TEST_F(MessageFiles, AFullProbeChainFailsTheLoadAndKeepsWhatWasEntered) {
   testkit::set_environment("QORERR", root_.string());
   EXPECT_EQ(msg_open_named(nullptr, "full"), nullptr);
   EXPECT_EQ(std::string(msg_lookup(first_tag.c_str())), "text of " + first_tag);
-  EXPECT_EQ(std::string(msg_lookup(last_tag.c_str())),
-            "<tag \"" + last_tag + "\" not found - hash table full>\n");
+  EXPECT_EQ(std::string(msg_lookup(last_tag.c_str())), "<tag \"" + last_tag + "\" not found - hash table full>\n");
 }
 
 TEST_F(MessageFiles, AfterCloseNoFileIsOpenedFromTheCurrentDirectory) {
@@ -193,4 +192,4 @@ TEST_F(MessageFiles, TheLibrarysFileIsTolvaErrBesideIt) {
   EXPECT_EQ(std::string(path), std::string(directory) + host_path_separator() + "tolva.err");
 }
 
-} // namespace
+}  // namespace

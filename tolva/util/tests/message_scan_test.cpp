@@ -71,14 +71,21 @@ TEST(MessageScan, EntriesCommentsAndLineEnds) {
       {"blanks belong to the tag", " a b :text", {{" a b ", "text"}}, ""},
       {"the first colon ends the tag", "A:b:c", {{"A", "b:c"}}, ""},
       {"empty tag and text", ":\n", {{"", ""}}, ""},
-      {"four line ends", "A:1\r\nB:2\rC:3\n\rD:4\nE:5", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}}, ""},
-      {"line ends are counted once each", "A:1\r\nB:2\rC:3\n\rD:4\nX\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}},
+      {"four line ends",
+       "A:1\r\nB:2\rC:3\n\rD:4\nE:5",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}},
+       ""},
+      {"line ends are counted once each",
+       "A:1\r\nB:2\rC:3\n\rD:4\nX\n",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}},
        badly_formed(5)},
       {"empty lines are skipped", "\n\r\n\nA:1", {{"A", "1"}}, ""},
       {"comments are skipped and counted", "#c:1\n;d:2\nX\nA:1", {{"A", "1"}}, badly_formed(3)},
       {"a comment runs to the next LF byte", "#c\rA:1\nB:2", {{"B", "2"}}, ""},
       {"comment marks only start a line", "A:#x;y\n  #z:1", {{"A", "#x;y"}, {"  #z", "1"}}, ""},
-      {"a badly formed line does not stop loading", "A:1\nB:2\nnocolon\nC:3", {{"A", "1"}, {"B", "2"}, {"C", "3"}},
+      {"a badly formed line does not stop loading",
+       "A:1\nB:2\nnocolon\nC:3",
+       {{"A", "1"}, {"B", "2"}, {"C", "3"}},
        badly_formed(3)},
       {"a last line without a colon", "A:1\nend", {{"A", "1"}}, badly_formed(2)},
       {"a zero byte ends the file", std::string("A:1\nB:2\0C:3", 11), {{"A", "1"}, {"B", "2"}}, ""},
@@ -92,7 +99,12 @@ TEST(MessageScan, EntriesCommentsAndLineEnds) {
 
 TEST(MessageScan, EscapesAndJoinedLines) {
   const ScanCase cases[] = {
-      {"backslash t", "A:one\\two", {{"A", "one\t" "wo"}}, ""}, // the t of two is the escape
+      {"backslash t",
+       "A:one\\two",
+       {{"A",
+         "one\t"
+         "wo"}},
+       ""},  // the t of two is the escape
       {"quotes, question mark, backslash", "A:\\\"\\'\\?\\\\", {{"A", "\"'?\\"}}, ""},
       {"control letters", "A:\\a\\b\\f\\n\\r\\t\\v", {{"A", "\a\b\f\n\r\t\v"}}, ""},
       {"other characters keep the backslash", "A:\\q\\:\\1", {{"A", "\\q\\:\\1"}}, ""},
@@ -153,9 +165,9 @@ TEST(MessageScan, TagHash) {
       {"", false, 0},
       {"A", false, 65},
       {"AB", false, 65 * 29 + 66},
-      {"\xC8", false, 0xFFFFFFC8u},        // bytes are signed: 200 counts as -56
-      {"\x81\x41", true, 0xFFFFFF81u},     // the second byte of a character is not hashed
-      {"\x81\x41", false, 0xFFFFF1DEu},    // -127 * 29 + 65
+      {"\xC8", false, 0xFFFFFFC8u},      // bytes are signed: 200 counts as -56
+      {"\x81\x41", true, 0xFFFFFF81u},   // the second byte of a character is not hashed
+      {"\x81\x41", false, 0xFFFFF1DEu},  // -127 * 29 + 65
   };
   for (const HashCase &c : cases) {
     MsgCharWidths widths = c.double_byte ? double_byte() : single_byte();
@@ -173,4 +185,4 @@ TEST(MessageScan, ByteSearchStepsOverDoubleByteCharacters) {
   EXPECT_EQ(msg_scan_find_byte("\x81:", ':', &dbcs), nullptr);
 }
 
-} // namespace
+}  // namespace

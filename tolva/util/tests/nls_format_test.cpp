@@ -39,7 +39,7 @@ TEST(NlsFormat, ConversionsTakeTheirArgumentsByPosition) {
       {"%1$s and %1$s", {"x"}, "x and x"},
       {"%.*s|", {2, "abcdef"}, "ab|"},
       {"%3$s%2$s%1$s", {"a", "b", "c"}, "cba"},
-      {"%q%d", {7}, "7"}, // a letter of no type prints nothing and still takes a position
+      {"%q%d", {7}, "7"},  // a letter of no type prints nothing and still takes a position
       {"abc", {}, "abc"},
       {"50%", {}, "50%"},
   };
@@ -69,15 +69,15 @@ TEST(NlsFormat, FlagsWidthPrecisionAndLettersReachTheRuntime) {
 
 TEST(NlsFormat, ConversionsWithoutAFittingArgumentStandAsWritten) {
   const FormatCase cases[] = {
-      {"%s and %s", {"a"}, "a and %s"},       // never reads an argument that was not passed
+      {"%s and %s", {"a"}, "a and %s"},  // never reads an argument that was not passed
       {"%d items", {}, "%d items"},
-      {"%s", {5}, "%s"},                       // a number is never read as a text
-      {"%f", {5}, "%f"},                       // nor a word as a double
-      {"%d", {1.5}, "%d"},                     // nor a double as a word
-      {"%*d", {"x", 3}, "%*d"},                // a star takes a number only
-      {"%2$d", {1, 2}, "%2$d"},                // the first unused position ends the fetch
-      {"abc%-", {}, "abc%-"},                  // an unfinished conversion
-      {"abc%*", {5}, "abc%*"},                 // an unfinished one uses no argument for its star
+      {"%s", {5}, "%s"},         // a number is never read as a text
+      {"%f", {5}, "%f"},         // nor a word as a double
+      {"%d", {1.5}, "%d"},       // nor a double as a word
+      {"%*d", {"x", 3}, "%*d"},  // a star takes a number only
+      {"%2$d", {1, 2}, "%2$d"},  // the first unused position ends the fetch
+      {"abc%-", {}, "abc%-"},    // an unfinished conversion
+      {"abc%*", {5}, "abc%*"},   // an unfinished one uses no argument for its star
       {"%.*", {3}, "%.*"},
       {"%1$*2$", {1, 2}, "%1$*2$"},
   };
@@ -88,7 +88,8 @@ TEST(NlsFormat, ConversionsWithoutAFittingArgumentStandAsWritten) {
 // a wider one with every digit.
 TEST(NlsFormat, AddressesArePrintedWithAllTheirBits) {
   const bool narrow = sizeof(void *) == 4;
-  const void *address = reinterpret_cast<const void *>(narrow ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x123489ABCDEFull));
+  const void *address =
+      reinterpret_cast<const void *>(narrow ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x123489ABCDEFull));
   const FormatCase cases[] = {
       {"%x", {address}, narrow ? "89abcdef" : "123489abcdef"},
       {"%lX|", {address}, narrow ? "89ABCDEF|" : "123489ABCDEF|"},
@@ -144,7 +145,7 @@ TEST(NlsFormat, TwentyPositionsFitAndMoreArePrintedAsTheyStand) {
   testing::internal::CaptureStderr();
   std::string got = format_list(twenty_one.c_str(), args);
   std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(got, twenty_one); // and the process goes on
+  EXPECT_EQ(got, twenty_one);  // and the process goes on
   EXPECT_EQ(errors, "** NLS Fatal Error: Too many arguments in format string\n");
 }
 
@@ -196,4 +197,4 @@ TEST(NlsFormat, UnboundedFormsWriteTheWholeText) {
   EXPECT_STREQ(buffer, "list has 3 items");
 }
 
-} // namespace
+}  // namespace

@@ -65,7 +65,7 @@ TEST(SList, ARecordTooSmallForItsLinkIsNotMade) {
 
 TEST(SList, RemoveUnlinksOrReports164) {
   const struct {
-    int remove;              // id to remove; 0 for a record that is not linked
+    int remove;  // id to remove; 0 for a record that is not linked
     int result;
     std::vector<int> after;
   } rows[] = {
@@ -113,4 +113,4 @@ TEST(SList, FreeCallsTheFunctionForEveryRecordInOrder) {
   EXPECT_EQ(freed_ids, (std::vector<int>{1, 2, 3}));
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 class TolvaLibrary : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     module_ = LoadLibraryA("tolva.dll");
     ASSERT_NE(module_, nullptr) << "tolva.dll not found beside the test program";
@@ -20,7 +20,8 @@ protected:
   void TearDown() override {
     if (module_) FreeLibrary(module_);
   }
-  template <typename F> F entry(const char *name) {
+  template <typename F>
+  F entry(const char *name) {
     return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module_, name)));
   }
   HMODULE module_ = nullptr;
@@ -28,14 +29,42 @@ protected:
 
 TEST_F(TolvaLibrary, ExportsEveryConfigurationOperationUndecorated) {
   const char *names[] = {
-      "ToolConf_New", "ToolConf_Reset", "ToolConf_Clone", "ToolConf_Add", "ToolConf_Update",
-      "ToolConf_AddTyped", "ToolConf_UpdateTyped", "ToolConf_AddTagged", "ToolConf_UpdateTagged",
-      "ToolConf_AddChild", "ToolConf_Delete", "ToolConf_Lookup", "ToolConf_FlatLookup", "ToolConf_Child",
-      "ToolConf_FlatChild", "ToolConf_Parent", "ToolConf_EnumerateTags", "ToolConf_NumberOfTags",
-      "ToolConf_DLookupBool", "ToolConf_DLookupInt", "ToolConf_DLookupUInt", "ToolConf_DLookupPtr",
-      "ToolConf_DLookupChildInt", "ToolConf_LookupChild", "ToolConf_UpdateChildInt", "ToolConf_UpdateChild",
-      "ToolConf_Power", "ToolConf_AddFlag", "ToolConf_Cmp", "ToolConf_Read", "ToolConf_ReadFromFile",
-      "ToolConf_Write", "DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer",
+      "ToolConf_New",
+      "ToolConf_Reset",
+      "ToolConf_Clone",
+      "ToolConf_Add",
+      "ToolConf_Update",
+      "ToolConf_AddTyped",
+      "ToolConf_UpdateTyped",
+      "ToolConf_AddTagged",
+      "ToolConf_UpdateTagged",
+      "ToolConf_AddChild",
+      "ToolConf_Delete",
+      "ToolConf_Lookup",
+      "ToolConf_FlatLookup",
+      "ToolConf_Child",
+      "ToolConf_FlatChild",
+      "ToolConf_Parent",
+      "ToolConf_EnumerateTags",
+      "ToolConf_NumberOfTags",
+      "ToolConf_DLookupBool",
+      "ToolConf_DLookupInt",
+      "ToolConf_DLookupUInt",
+      "ToolConf_DLookupPtr",
+      "ToolConf_DLookupChildInt",
+      "ToolConf_LookupChild",
+      "ToolConf_UpdateChildInt",
+      "ToolConf_UpdateChild",
+      "ToolConf_Power",
+      "ToolConf_AddFlag",
+      "ToolConf_Cmp",
+      "ToolConf_Read",
+      "ToolConf_ReadFromFile",
+      "ToolConf_Write",
+      "DllCanUnloadNow",
+      "DllGetClassObject",
+      "DllRegisterServer",
+      "DllUnregisterServer",
   };
   for (const char *name : names) EXPECT_NE(GetProcAddress(module_, name), nullptr) << name;
 }
@@ -47,7 +76,8 @@ TEST_F(TolvaLibrary, ComEntryPointsServeAnEmptyClassTable) {
   EXPECT_EQ(entry<Plain>("DllUnregisterServer")(), S_OK);
   EXPECT_EQ(entry<Plain>("DllCanUnloadNow")(), S_OK);
   void *object = reinterpret_cast<void *>(1);
-  EXPECT_EQ(entry<GetClassObject>("DllGetClassObject")(CLSID_NULL, IID_IUnknown, &object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(entry<GetClassObject>("DllGetClassObject")(CLSID_NULL, IID_IUnknown, &object),
+            CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(object, nullptr);
 }
 
@@ -78,12 +108,15 @@ TEST_F(TolvaLibrary, ATreeMadeByTheLibraryIsReadGrownAndFreedAcrossModules) {
   EXPECT_EQ(ToolConf_Lookup(tree, "A"), nullptr);
   EXPECT_EQ(ToolConf_NumberOfTags(tree), 4);
   bool marker_seen = false;
-  ToolConf_EnumerateTags(tree, [](ToolConf *, const char *tag, const char *, ToolConf *, void *seen) {
-    if (std::string(tag) == "\xFF\xFF\xFF") *static_cast<bool *>(seen) = true;
-    return 0;
-  }, &marker_seen);
+  ToolConf_EnumerateTags(
+      tree,
+      [](ToolConf *, const char *tag, const char *, ToolConf *, void *seen) {
+        if (std::string(tag) == "\xFF\xFF\xFF") *static_cast<bool *>(seen) = true;
+        return 0;
+      },
+      &marker_seen);
   EXPECT_TRUE(marker_seen);
-  dll_reset(tree); // frees what both modules allocated
+  dll_reset(tree);  // frees what both modules allocated
 }
 
-} // namespace
+}  // namespace

@@ -26,10 +26,11 @@ struct TreeDeleter {
 using Tree = std::unique_ptr<ToolConf, TreeDeleter>;
 
 class ConfigFile : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qor_conf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("qor_conf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -107,7 +108,8 @@ TEST_F(ConfigFile, WrittenTreesReadBackToTheSameTree) {
   ToolConf_Add(original.get(), "OUTER:INNER:LEAF=0x10");
   ToolConf_Add(original.get(), "OUTER=outer value");
   ToolConf_Add(original.get(), std::string("LONG=" + std::string(100000, 'v')).c_str());
-  for (int i = 0; i < 40; ++i) ToolConf_Add(original.get(), ("K" + std::to_string(i) + "=" + std::to_string(i)).c_str());
+  for (int i = 0; i < 40; ++i)
+    ToolConf_Add(original.get(), ("K" + std::to_string(i) + "=" + std::to_string(i)).c_str());
   std::string text = written(original.get());
   Tree back = read(text);
   EXPECT_EQ(canonical(back.get()), canonical(original.get()));
@@ -117,11 +119,14 @@ TEST_F(ConfigFile, WrittenTreesReadBackToTheSameTree) {
 }
 
 TEST_F(ConfigFile, ConditionsOnOptions) {
-  struct Row { const char *condition; bool taken; };
+  struct Row {
+    const char *condition;
+    bool taken;
+  };
   const Row rows[] = {
-      {"X", true},           {"X==ON", true},      {"!X", false},         {"X!=on", false},
-      {"!!X", true},         {"Y", false},         {"X==off", false},     {"X && Z==3", true},
-      {"(A)&&X", false},     {"(A) && X", false},  {"X && !(A)", true},   {"A && !(B)", false},
+      {"X", true},           {"X==ON", true},        {"!X", false},       {"X!=on", false},
+      {"!!X", true},         {"Y", false},           {"X==off", false},   {"X && Z==3", true},
+      {"(A)&&X", false},     {"(A) && X", false},    {"X && !(A)", true}, {"A && !(B)", false},
       {"Z || A && B", true}, {"A && B || Z", false}, {"A || Z", true},    {"( X )", true},
   };
   for (const Row &row : rows) {
@@ -134,7 +139,10 @@ TEST_F(ConfigFile, ConditionsOnOptions) {
 }
 
 TEST_F(ConfigFile, ConditionDiagnostics) {
-  struct Row { const char *condition; const char *message; };
+  struct Row {
+    const char *condition;
+    const char *message;
+  };
   const Row rows[] = {
       {"Y==1", "unknown option 'Y' - treating as false\n"},
       {"X=1", "bad expression 'X=1' - treating as false\n"},
@@ -157,7 +165,7 @@ TEST_F(ConfigFile, ElifElseChains) {
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "R"), "else");
   t = read("#if NONE\n#else\nR=first\n#else\nR2=second\n#endif\n");
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "R"), "first");
-  EXPECT_STREQ(ToolConf_Lookup(t.get(), "R2"), "second"); // the ignored #else leaves the branch active
+  EXPECT_STREQ(ToolConf_Lookup(t.get(), "R2"), "second");  // the ignored #else leaves the branch active
   EXPECT_EQ(err_, "#else not inside #if (ignored)\n");
   t = read("#elif X\n#else\nR=1\n");
   EXPECT_EQ(err_, "#elif not inside #if (ignored)\n#else not inside #if (ignored)\n");
@@ -165,7 +173,8 @@ TEST_F(ConfigFile, ElifElseChains) {
 }
 
 TEST_F(ConfigFile, InactiveSectionsDropBlocksIncludesAndNestedSections) {
-  Tree t = read("#if NONE\n{ B\nC=1\n}\n#include missing.cnf\n#if NONE\nD=1\n#else\nE=1\n#endif\nF=1\n#endif\nG=1\n");
+  Tree t =
+      read("#if NONE\n{ B\nC=1\n}\n#include missing.cnf\n#if NONE\nD=1\n#else\nE=1\n#endif\nF=1\n#endif\nG=1\n");
   EXPECT_EQ(ToolConf_Lookup(t.get(), "B"), nullptr);
   EXPECT_EQ(ToolConf_Lookup(t.get(), "C"), nullptr);
   EXPECT_EQ(ToolConf_Lookup(t.get(), "E"), nullptr);
@@ -214,10 +223,11 @@ TEST_F(ConfigFile, LogicalLines) {
 
 TEST_F(ConfigFile, ControlAndBlockDiagnostics) {
   Tree t = read("#pragma x\n{\nINSIDE=1\n}\n#include\n#include \"unterminated\nAFTER=1\n");
-  EXPECT_EQ(err_, "unrecognised control 'pragma x' - ignored\n"
-                  "badly formed sub-block entry - '{'\n"
-                  "unrecognised control 'include' - ignored\n"
-                  "bad #include directive (ignored)\n");
+  EXPECT_EQ(err_,
+            "unrecognised control 'pragma x' - ignored\n"
+            "badly formed sub-block entry - '{'\n"
+            "unrecognised control 'include' - ignored\n"
+            "bad #include directive (ignored)\n");
   EXPECT_EQ(ToolConf_Lookup(t.get(), "INSIDE"), nullptr);
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "AFTER"), "1");
 }
@@ -240,7 +250,8 @@ TEST_F(ConfigFile, IncludesAreFoundAlongQorconf) {
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "SELF"), "1");
   EXPECT_NE(err_.find("#include error - premature end (extra #endif?) in bad.txt\n"), std::string::npos) << err_;
   EXPECT_NE(err_.find("#include config file nothere.txt not found\n"), std::string::npos) << err_;
-  EXPECT_NE(err_.find("#include loop at self.txt: the file is already being read (ignored)\n"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("#include loop at self.txt: the file is already being read (ignored)\n"), std::string::npos)
+      << err_;
 }
 
 TEST_F(ConfigFile, ReadFindsTheNameWithTheCnfExtensionAlongQorconf) {
@@ -292,5 +303,5 @@ TEST_F(ConfigFile, WriteFailsWhenTheFileCannotBeMade) {
   EXPECT_EQ(ToolConf_Write(t.get(), (dir_ / "no_dir" / "x.cnf").string().c_str()), 0);
 }
 
-} // namespace
-} // namespace toolconf_file_test
+}  // namespace
+}  // namespace toolconf_file_test

@@ -137,7 +137,8 @@ TEST_F(ConfigIncludes, NoMoreThan1024FilesAreIncludedInOneRead) {
   write("top.cnf", repeat("#include leaf.cnf\n", 1030) + "TOP=1\n");
   IncludeTree tree = read("top.cnf");
   EXPECT_EQ(occurrences(out_, "1:x"), 1024u);
-  EXPECT_EQ(err_, "#include limit of 1024 files in one read reached at leaf.cnf (it and every later #include ignored)\n");
+  EXPECT_EQ(err_,
+            "#include limit of 1024 files in one read reached at leaf.cnf (it and every later #include ignored)\n");
   EXPECT_STREQ(ToolConf_Lookup(tree.get(), "TOP"), "1");
 }
 
@@ -155,7 +156,8 @@ TEST_F(ConfigIncludes, FilesThatDoubleAtEveryLevelStopAtTheBound) {
   // (2^10 - 1 of them in all) are the next 1,023, so the 1,025th is f1.cnf's
   // second f2.cnf.
   EXPECT_EQ(occurrences(out_, "1:f"), 1025u);
-  EXPECT_EQ(err_, "#include limit of 1024 files in one read reached at f2.cnf (it and every later #include ignored)\n");
+  EXPECT_EQ(err_,
+            "#include limit of 1024 files in one read reached at f2.cnf (it and every later #include ignored)\n");
 }
 
 TEST_F(ConfigIncludes, IncludesNestNoDeeperThan32) {
@@ -175,7 +177,7 @@ TEST_F(ConfigIncludes, AReadNestedToEveryBoundFitsASmallStack) {
   std::string condition = std::string(200, '(') + "DEEP" + std::string(200, ')');
   for (int level = 0; level <= 33; ++level)
     write("h" + std::to_string(level) + ".cnf", "DEEP=1\n#if " + condition + "\nH" + std::to_string(level) +
-                                                "=1\n#include h" + std::to_string(level + 1) + ".cnf\n#endif\n");
+                                                    "=1\n#include h" + std::to_string(level + 1) + ".cnf\n#endif\n");
   IncludeTree tree(ToolConf_New(-1));
   std::string path = (dir_ / "h0.cnf").string();
   ToolConf *result = nullptr;

@@ -24,7 +24,7 @@ struct ConfNumberCase {
 
 constexpr uint32_t kConfLargest = 0xFFFFFFFFu;
 
-const ConfNumberCase conf_number_cases[] = {
+const ConfNumberCase kConfNumberCases[] = {
     // No scale: bases from the prefix, what follows the number is left.
     {"Decimal", "42", ToolConfScale_None, ToolConfNumber_Good, 42, 2},
     {"Hexadecimal", "0x1F", ToolConfScale_None, ToolConfNumber_Good, 31, 4},
@@ -75,7 +75,7 @@ TEST_P(ConfNumber, ReadsTheNumberAndSaysHow) {
   EXPECT_EQ(size_t(end - c.text), c.end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ConfNumber, ::testing::ValuesIn(conf_number_cases),
+INSTANTIATE_TEST_SUITE_P(Texts, ConfNumber, ::testing::ValuesIn(kConfNumberCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ConfNumberPower, AFrequencyBeyondThirtyTwoBitsIsTheLargestNotItsLowBits) {

@@ -60,15 +60,15 @@ TEST(ToolConfTree, DeletedSlotsArePassedByTheProbeAndDroppedByGrowth) {
   ToolConf_Add(t.get(), "A=1");
   ToolConf_Add(t.get(), "I=2");
   ToolConf_Delete(t.get(), "a");
-  EXPECT_EQ(t->slots[13].tag, toolconf_deleted_marker);
+  EXPECT_EQ(t->slots[13].tag, kToolconfDeletedMarker);
   EXPECT_EQ(ToolConf_Lookup(t.get(), "A"), nullptr);
-  EXPECT_STREQ(ToolConf_Lookup(t.get(), "I"), "2"); // found past the deleted slot
+  EXPECT_STREQ(ToolConf_Lookup(t.get(), "I"), "2");  // found past the deleted slot
   EXPECT_EQ(ToolConf_NumberOfTags(t.get()), 1);
   // Q's chain {13 deleted, 5 I} holds no empty slot: the table grows and the
   // deleted slot is gone.
   ToolConf_Add(t.get(), "Q=3");
   EXPECT_EQ(t->size, 64);
-  for (int i = 0; i < t->size; ++i) EXPECT_NE(t->slots[i].tag, toolconf_deleted_marker);
+  for (int i = 0; i < t->size; ++i) EXPECT_NE(t->slots[i].tag, kToolconfDeletedMarker);
   EXPECT_EQ(ToolConf_NumberOfTags(t.get()), 2);
   // A deleted tag may be added again.
   ToolConf_Add(t.get(), "A=4");
@@ -80,12 +80,16 @@ TEST(ToolConfTree, DeletedTagsAreNeitherCountedNorEnumerated) {
   ToolConf_Add(t.get(), "KEEP=1");
   ToolConf_Add(t.get(), "GONE:INNER=2");
   ToolConf_Delete(t.get(), "gone");
-  ToolConf_Delete(t.get(), "absent"); // changes nothing visible
+  ToolConf_Delete(t.get(), "absent");  // changes nothing visible
   std::vector<std::string> seen;
-  EXPECT_EQ(ToolConf_EnumerateTags(t.get(), [](ToolConf *, const char *tag, const char *, ToolConf *, void *arg) {
-              static_cast<std::vector<std::string> *>(arg)->push_back(tag);
-              return 0;
-            }, &seen), 1);
+  EXPECT_EQ(ToolConf_EnumerateTags(
+                t.get(),
+                [](ToolConf *, const char *tag, const char *, ToolConf *, void *arg) {
+                  static_cast<std::vector<std::string> *>(arg)->push_back(tag);
+                  return 0;
+                },
+                &seen),
+            1);
   EXPECT_EQ(seen, std::vector<std::string>{"KEEP"});
   EXPECT_EQ(ToolConf_NumberOfTags(t.get()), 1);
   EXPECT_EQ(ToolConf_Child(t.get(), "GONE"), nullptr);
@@ -103,7 +107,7 @@ TEST(ToolConfTree, ColonPathsMakeChildTablesAndLookupsClimbToTheRoot) {
   EXPECT_EQ(ToolConf_Parent(t.get()), nullptr);
   EXPECT_STREQ(ToolConf_FlatLookup(b, "c"), "5");
   EXPECT_STREQ(ToolConf_Lookup(b, "c"), "5");
-  EXPECT_STREQ(ToolConf_Lookup(b, "a"), ""); // A found in the root, without a value
+  EXPECT_STREQ(ToolConf_Lookup(b, "a"), "");  // A found in the root, without a value
   EXPECT_EQ(ToolConf_FlatLookup(b, "a"), nullptr);
   EXPECT_EQ(toolconf_root(b), t.get());
   EXPECT_EQ(toolconf_root(nullptr), nullptr);
@@ -120,7 +124,7 @@ TEST(ToolConfTree, ChildSearchStopsAtTheFirstTableThatHasTheTag) {
   ToolConf_Add(t.get(), "X:Y=1");
   ToolConf *inner = ToolConf_AddChild(t.get(), "INNER");
   EXPECT_EQ(ToolConf_Child(inner, "X"), ToolConf_FlatChild(t.get(), "X"));
-  ToolConf_Add(inner, "X=shadow"); // X without a child decides for the inner table
+  ToolConf_Add(inner, "X=shadow");  // X without a child decides for the inner table
   EXPECT_EQ(ToolConf_Child(inner, "X"), nullptr);
   EXPECT_EQ(ToolConf_FlatChild(inner, "Y"), nullptr);
   EXPECT_EQ(ToolConf_Child(nullptr, "X"), nullptr);
@@ -157,17 +161,20 @@ TEST(ToolConfTree, TagAndValueWhiteSpace) {
 
 TEST(ToolConfTree, BooleanWords) {
   Tree t = new_tree();
-  struct Row { const char *value; int expected; };
+  struct Row {
+    const char *value;
+    int expected;
+  };
   const Row rows[] = {
-      {"on", 1}, {"Hi", 1}, {"t", 1}, {"TRUE", 1}, {"yes", 1}, {"High", 1}, {"1", 1}, {"T", 1},
-      {"lo", 0}, {"F", 0}, {"false", 0}, {"No", 0}, {"OFF", 0}, {"low", 0}, {"0", 0}, {"f", 0},
-      {"2", 7}, {"TT", 7}, {"on ", 7}, {"ONE", 7},
+      {"on", 1}, {"Hi", 1}, {"t", 1}, {"TRUE", 1},  {"yes", 1}, {"High", 1}, {"1", 1},
+      {"T", 1},  {"lo", 0}, {"F", 0}, {"false", 0}, {"No", 0},  {"OFF", 0},  {"low", 0},
+      {"0", 0},  {"f", 0},  {"2", 7}, {"TT", 7},    {"on ", 7}, {"ONE", 7},
   };
   for (const Row &row : rows) {
     ToolConf_UpdateTagged(t.get(), "B", row.value);
     EXPECT_EQ(ToolConf_DLookupBool(t.get(), "B", 7), row.expected) << row.value;
   }
-  ToolConf_Update(t.get(), "B"); // no value
+  ToolConf_Update(t.get(), "B");  // no value
   EXPECT_EQ(ToolConf_DLookupBool(t.get(), "B", 7), 7);
   EXPECT_EQ(ToolConf_DLookupBool(t.get(), "NONE", 5), 5);
   // Words may carry a trailing newline; one-character forms may not.
@@ -177,11 +184,15 @@ TEST(ToolConfTree, BooleanWords) {
 }
 
 TEST(ToolConfTree, AddFlagSetsOrClearsBitsBySense) {
-  struct Row { const char *text; uint32_t word; int sense; uint32_t expected; };
+  struct Row {
+    const char *text;
+    uint32_t word;
+    int sense;
+    uint32_t expected;
+  };
   const Row rows[] = {
-      {"on", 0x10, 1, 0x13},  {"off", 0x13, 1, 0x10}, {"on", 0x13, 0, 0x10},
-      {"off", 0x10, 0, 0x13}, {"maybe", 0x10, 1, 0x13}, {"maybe", 0x10, 0, 0x13},
-      {nullptr, 0x10, 1, 0x10},
+      {"on", 0x10, 1, 0x13},    {"off", 0x13, 1, 0x10},   {"on", 0x13, 0, 0x10},    {"off", 0x10, 0, 0x13},
+      {"maybe", 0x10, 1, 0x13}, {"maybe", 0x10, 0, 0x13}, {nullptr, 0x10, 1, 0x10},
   };
   for (const Row &row : rows)
     EXPECT_EQ(ToolConf_AddFlag(row.text, row.word, 0x3, row.sense), row.expected)
@@ -194,7 +205,7 @@ TEST(ToolConfTree, TypedAddsFormatTheirArgument) {
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "HEX"), "ff");
   ToolConf_AddTyped(t.get(), "BOOL", 3, 7);
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "BOOL"), "TRUE");
-  ToolConf_AddTyped(t.get(), "BOOL", 3, 0); // an add keeps the value
+  ToolConf_AddTyped(t.get(), "BOOL", 3, 0);  // an add keeps the value
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "BOOL"), "TRUE");
   ToolConf_AddTyped(t.get(), "BOOL", 0x103, 0);
   EXPECT_STREQ(ToolConf_Lookup(t.get(), "BOOL"), "FALSE");
@@ -241,22 +252,39 @@ TEST(ToolConfTree, NumbersFromValues) {
 }
 
 TEST(ToolConfTree, PowerSuffixesAndFractions) {
-  struct Row { const char *text; int binary; uint32_t expected; };
+  struct Row {
+    const char *text;
+    int binary;
+    uint32_t expected;
+  };
   const Row rows[] = {
-      {"4k", 0, 4000},       {"4k", 1, 4096},         {"1.5M", 1, 1048576}, {"1.5M", 0, 1500000},
-      {"0x10 K", 0, 16000},  {"7", 1, 7},             {"3X", 0, 3},         {"1.5K", 0, 1500},
-      {"1.25M", 0, 1250000}, {"2.5", 0, 2},           {"2G", 0, 2000000000u},
+      {"4k", 0, 4000},
+      {"4k", 1, 4096},
+      {"1.5M", 1, 1048576},
+      {"1.5M", 0, 1500000},
+      {"0x10 K", 0, 16000},
+      {"7", 1, 7},
+      {"3X", 0, 3},
+      {"1.5K", 0, 1500},
+      {"1.25M", 0, 1250000},
+      {"2.5", 0, 2},
+      {"2G", 0, 2000000000u},
       // Beyond 32 bits once scaled: the largest value, not the low 32 bits.
-      {"4G", 1, 0xFFFFFFFFu}, {"5g", 1, 0xFFFFFFFFu},
+      {"4G", 1, 0xFFFFFFFFu},
+      {"5g", 1, 0xFFFFFFFFu},
   };
   for (const Row &row : rows)
     EXPECT_EQ(ToolConf_Power(row.text, row.binary), row.expected) << row.text << " binary " << row.binary;
 }
 
 TEST(ToolConfTree, CmpIgnoresCaseAndAcceptsANewlineAfterTheValue) {
-  struct Row { const char *value; const char *name; int expected; };
-  const Row rows[] = {{"on", "ON", 1},   {"on\n", "ON", 1}, {"on\nx", "ON", 1}, {"o", "ON", 0},
-                      {"onn", "ON", 0},  {"ON", "on\n", 0}, {"", "", 1},        {"\n", "", 1}};
+  struct Row {
+    const char *value;
+    const char *name;
+    int expected;
+  };
+  const Row rows[] = {{"on", "ON", 1},  {"on\n", "ON", 1}, {"on\nx", "ON", 1}, {"o", "ON", 0},
+                      {"onn", "ON", 0}, {"ON", "on\n", 0}, {"", "", 1},        {"\n", "", 1}};
   for (const Row &row : rows) EXPECT_EQ(ToolConf_Cmp(row.value, row.name), row.expected) << row.value;
 }
 
@@ -310,8 +338,10 @@ TEST(ToolConfTree, CloneKeepsSlotPositionsDeletedMarksAndParents) {
   for (int i = 0; i < t->size; ++i) {
     const ToolConfEntry &from = t->slots[i];
     const ToolConfEntry &to = copy->slots[i];
-    if (!from.tag) EXPECT_EQ(to.tag, nullptr);
-    else if (from.tag == toolconf_deleted_marker) EXPECT_EQ(to.tag, toolconf_deleted_marker);
+    if (!from.tag)
+      EXPECT_EQ(to.tag, nullptr);
+    else if (from.tag == kToolconfDeletedMarker)
+      EXPECT_EQ(to.tag, kToolconfDeletedMarker);
     else {
       EXPECT_STREQ(to.tag, from.tag);
       EXPECT_NE(to.tag, from.tag);
@@ -343,7 +373,7 @@ TEST(ToolConfTree, DeepTreesAreFreedAndClonedWithoutRecursion) {
 TEST(ToolConfTree, EnumerationStopsAtTheFirstNonzeroAnswer) {
   Tree t = new_tree();
   ToolConf_Add(t.get(), "A=1");
-  ToolConf_Add(t.get(), "I=2"); // slot 5, before A at 13
+  ToolConf_Add(t.get(), "I=2");  // slot 5, before A at 13
   int calls = 0;
   auto stop_at_first = [](ToolConf *, const char *tag, const char *value, ToolConf *, void *arg) {
     ++*static_cast<int *>(arg);
@@ -365,12 +395,12 @@ TEST(ToolConfTree, NewRejectsZeroSlotsAndRoundsUpToAPowerOfTwo) {
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->size, 1);
   ToolConf_Add(one.get(), "A");
-  ToolConf_Add(one.get(), "B"); // a one-slot chain is full at once
+  ToolConf_Add(one.get(), "B");  // a one-slot chain is full at once
   EXPECT_EQ(one->size, 4);
   EXPECT_STREQ(ToolConf_Lookup(one.get(), "A"), "");
   EXPECT_STREQ(ToolConf_Lookup(one.get(), "B"), "");
   ToolConf_Reset(nullptr);
 }
 
-} // namespace
-} // namespace toolconf_tree_test
+}  // namespace
+}  // namespace toolconf_tree_test

@@ -47,9 +47,10 @@ TEST(UnmangleStack, DeepNamesFitASmallStack) {
   for (const DepthRow &row : rows) {
     SCOPED_TRACE(row.name.substr(0, 40));
     int answer = -1;
-    static char buffer[UNMANGLE_MAX_TEXT + 1];
-    testkit::SmallStackUse use = testkit::run_on_small_stack(
-        64 * 1024, [&] { answer = unmangle3(row.name.c_str(), buffer, int(sizeof buffer), 0); });
+    static char buffer[Unmangle_MaxText + 1];
+    testkit::SmallStackUse use = testkit::run_on_small_stack(64 * 1024, [&] {
+      answer = unmangle3(row.name.c_str(), buffer, int(sizeof buffer), 0);
+    });
     EXPECT_TRUE(use.fitted()) << "used " << use.used << " of " << use.room << " bytes of stack";
     EXPECT_EQ(row.demangles, answer > 0) << answer;
   }

@@ -46,31 +46,26 @@ TEST(Unmangle, MembersConstructorsDestructorsAndStatics) {
       {"get__1AVFi", 0, "A::get(int) volatile"},
       {"f__Fv", 0, "f()"},
       {"x__1A", 0, "A::x"},
-      {"f___1AFv", 0, "A::f_()"},            // the separator moves over further underscores
-      {"f__7@123_AbFv", 0, "Ab::f()"},       // a local class loses its prefix
+      {"f___1AFv", 0, "A::f_()"},       // the separator moves over further underscores
+      {"f__7@123_AbFv", 0, "Ab::f()"},  // a local class loses its prefix
       {"f__Q2_1N1CFv", 0, "N::C::f()"},
       {"f__Qa_1A1B1C1D1E1F1G1H1I1JFv", 0, "A::B::C::D::E::F::G::H::I::J::f()"},
       {"f__Q12_1A1B1C1D1E1F1G1H1I1J1K1LFv", 0, "A::B::C::D::E::F::G::H::I::J::K::L::f()"},
       {"__opi__1AFv", 0, "A::operator int()"},
       {"__opPCc__1ACFv", 0, "A::operator const char*() const"},
       {"__nw__FUi", 0, "operator new(unsigned int)"},
-      {"__pl", 0, "operator+"},              // an operator code standing alone
+      {"__pl", 0, "operator+"},  // an operator code standing alone
   };
   expect_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(Unmangle, FlagsLeaveOutParts) {
   const Case cases[] = {
-      {"f__1AFv", 0x01, "f()"},
-      {"f__1AFv", 0x04, "A::f"},
-      {"f__1AFv", 0x20, "A()"},
-      {"f__1AFv", 0x24, "A"},
-      {"f__Q2_1N1CFi", 0x01, "f(int)"},
-      {"f__Q2_1N1CFi", 0x20, "N::C(int)"},
-      {"__ct__1AFi", 0x01, "A(int)"},
-      {"__ct__1AFi", 0x20, "A(int)"},
-      {"get__1ACFv", 0x04, "A::get"},
-      {"__pl", 0x20, ""},
+      {"f__1AFv", 0x01, "f()"},         {"f__1AFv", 0x04, "A::f"},
+      {"f__1AFv", 0x20, "A()"},         {"f__1AFv", 0x24, "A"},
+      {"f__Q2_1N1CFi", 0x01, "f(int)"}, {"f__Q2_1N1CFi", 0x20, "N::C(int)"},
+      {"__ct__1AFi", 0x01, "A(int)"},   {"__ct__1AFi", 0x20, "A(int)"},
+      {"get__1ACFv", 0x04, "A::get"},   {"__pl", 0x20, ""},
   };
   expect_cases(cases, sizeof cases / sizeof cases[0]);
 }
@@ -81,14 +76,15 @@ TEST(Unmangle, EveryOperatorCode) {
     const char *code;
     const char *text;
   } operators[] = {
-      {"ml", "*"},    {"md", "%"},    {"mi", "-"},    {"rs", ">>"},   {"ne", "!="},   {"gt", ">"},
-      {"ge", ">="},   {"or", "|"},    {"aa", "&&"},   {"nt", "!"},    {"pp", "++"},   {"as", "="},
-      {"apl", "+="},  {"aml", "*="},  {"amd", "%="},  {"ars", ">>="}, {"aor", "|="},  {"cm", ","},
-      {"dv", "/"},    {"pl", "+"},    {"ls", "<<"},   {"eq", "=="},   {"lt", "<"},    {"le", "<="},
-      {"ad", "&"},    {"er", "^"},    {"oo", "||"},   {"co", "~"},    {"mm", "--"},   {"rf", "->"},
-      {"ami", "-="},  {"adv", "/="},  {"als", "<<="}, {"aad", "&="},  {"aer", "^="},  {"rm", "->*"},
-      {"cl", "()"},   {"vc", "[]"},   {"nw", " new"}, {"nwa", " new[]"}, {"na", " new[]"},
-      {"dl", " delete"}, {"dla", " delete[]"}, {"da", " delete[]"},
+      {"ml", "*"},      {"md", "%"},       {"mi", "-"},          {"rs", ">>"},        {"ne", "!="},
+      {"gt", ">"},      {"ge", ">="},      {"or", "|"},          {"aa", "&&"},        {"nt", "!"},
+      {"pp", "++"},     {"as", "="},       {"apl", "+="},        {"aml", "*="},       {"amd", "%="},
+      {"ars", ">>="},   {"aor", "|="},     {"cm", ","},          {"dv", "/"},         {"pl", "+"},
+      {"ls", "<<"},     {"eq", "=="},      {"lt", "<"},          {"le", "<="},        {"ad", "&"},
+      {"er", "^"},      {"oo", "||"},      {"co", "~"},          {"mm", "--"},        {"rf", "->"},
+      {"ami", "-="},    {"adv", "/="},     {"als", "<<="},       {"aad", "&="},       {"aer", "^="},
+      {"rm", "->*"},    {"cl", "()"},      {"vc", "[]"},         {"nw", " new"},      {"nwa", " new[]"},
+      {"na", " new[]"}, {"dl", " delete"}, {"dla", " delete[]"}, {"da", " delete[]"},
   };
   for (const auto &op : operators) {
     std::string mangled = std::string("__") + op.code + "__1AFv";
@@ -123,12 +119,12 @@ TEST(Unmangle, TypesQualifiersAndDeclarators) {
       {"f__FM1APi", 0, "f(int* A::*)"},
       {"f__FPCcN21", 0, "f(const char*, const char*, const char*)"},
       {"f__FiT1T1", 0, "f(int, int, int)"},
-      {"f__FiT2", 0, nullptr},        // parameter 2 does not exist yet
-      {"f__FiN11", 0, nullptr},       // a count below 2
-      {"f__FiN2", 0, nullptr},        // no parameter number
-      {"f__FPT1", 0, nullptr},        // 'T' stands only for a whole parameter
-      {"f__Fz", 0, nullptr},          // not a type code
-      {"f__FPFi", 0, nullptr},        // a function type without '_' and result
+      {"f__FiT2", 0, nullptr},   // parameter 2 does not exist yet
+      {"f__FiN11", 0, nullptr},  // a count below 2
+      {"f__FiN2", 0, nullptr},   // no parameter number
+      {"f__FPT1", 0, nullptr},   // 'T' stands only for a whole parameter
+      {"f__Fz", 0, nullptr},     // not a type code
+      {"f__FPFi", 0, nullptr},   // a function type without '_' and result
   };
   expect_cases(cases, sizeof cases / sizeof cases[0]);
 }
@@ -139,14 +135,14 @@ TEST(Unmangle, TemplatesAndAbbreviations) {
       {"f__F8A__tXn5Y", 0, "f(A<-5>)"},
       {"f__F9A__tiXn5Y", 0, "f(A<int, -5>)"},
       {"f__F10A__t5B__ti", 0, "f(A<B<int> >)"},
-      {"f__F10A__tX3gvdY", 0, "f(A<gvd>)"},                 // a name that does not demangle
-      {"f__F14A__tX7g__1AFvY", 0, "f(A<A::g()>)"},          // a name that does
-      {"f__F6A__tzz", 0, "f(A__tzz)"},                      // arguments that do not parse
+      {"f__F10A__tX3gvdY", 0, "f(A<gvd>)"},         // a name that does not demangle
+      {"f__F14A__tX7g__1AFvY", 0, "f(A<A::g()>)"},  // a name that does
+      {"f__F6A__tzz", 0, "f(A__tzz)"},              // arguments that do not parse
       // a name length too large for the name: the arguments do not parse
       {"f__F27A__tX99999999999999999999aY", 0, "f(A__tX99999999999999999999aY)"},
       {"f__tFi_<i>__1AFv", 0, "A::f<int>()"},
       {"f__tFi_<i>__1AFv", 0x40, "A::f()"},
-      {"f__tFi_<i__1AFv", 0, nullptr},                      // "_<" without '>'
+      {"f__tFi_<i__1AFv", 0, nullptr},  // "_<" without '>'
       {"f__tFi__1AFv", 0, "A::f(int)()"},
       {"f__tFi__1AFv", 0x04, "A::f"},
       {"f__tFi__1AFv", 0x40, "A::f()"},
@@ -163,20 +159,20 @@ TEST(Unmangle, TemplatesAndAbbreviations) {
       {"f__FR34basic_ostream__tc15char_traits__tc", 0, "f(basic_ostream<char, char_traits<char> >&)"},
       {"f__F11complex__tf", 0x10, "f(float_complex)"},
       {"f__F11complex__td", 0x10, "f(double_complex)"},
-      {"f__F11complex__tf", 0x08, "f(complex<float>)"},     // complex needs flag 0x10
+      {"f__F11complex__tf", 0x08, "f(complex<float>)"},  // complex needs flag 0x10
   };
   expect_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST(Unmangle, NamesThatAreNotMangledOrAreMalformed) {
   const Case cases[] = {
-      {"main", 0, nullptr},   {"__main", 0, nullptr}, {"", 0, nullptr},        {"f__", 0, nullptr},
-      {"f__x", 0, nullptr},   {"f__1AX", 0, nullptr}, {"__ctor__1AFv", 0, nullptr},
-      {"__ct__Fv", 0, nullptr},                       // a constructor needs a class
-      {"__xy__1AFv", 0, nullptr},                     // not an operator code
-      {"f__5A", 0, nullptr},                          // a class name longer than the rest
-      {"f__1AFi_v", 0, nullptr},                      // the name is not wholly consumed
-      {"f__Q1_1A1BFv", 0, nullptr},                   // a qualified count of 1
+      {"main", 0, nullptr},         {"__main", 0, nullptr},   {"", 0, nullptr},
+      {"f__", 0, nullptr},          {"f__x", 0, nullptr},     {"f__1AX", 0, nullptr},
+      {"__ctor__1AFv", 0, nullptr}, {"__ct__Fv", 0, nullptr},  // a constructor needs a class
+      {"__xy__1AFv", 0, nullptr},                              // not an operator code
+      {"f__5A", 0, nullptr},                                   // a class name longer than the rest
+      {"f__1AFi_v", 0, nullptr},                               // the name is not wholly consumed
+      {"f__Q1_1A1BFv", 0, nullptr},                            // a qualified count of 1
   };
   expect_cases(cases, sizeof cases / sizeof cases[0]);
   EXPECT_EQ(unmangle3(nullptr, nullptr, 0, 0), 0);
@@ -245,7 +241,7 @@ TEST(Unmangle, HostileNamesAreMalformed) {
     deep_templates += inner;
   }
   const char *names[] = {
-      many_pointers.c_str(), deep_functions.c_str(), exponential.c_str(), long_member.c_str(),
+      many_pointers.c_str(),  deep_functions.c_str(),      exponential.c_str(), long_member.c_str(),
       deep_templates.c_str(), "f__F99999999999999999999A", "f__F4294967297A",
   };
   for (const char *name : names) {
@@ -269,4 +265,4 @@ TEST(Unmangle, IsExportedFromTheLibrary) {
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -50,4 +50,4 @@ TEST(UtilExports, MessageAndFileNameOperationsAreExported) {
   FreeLibrary(library);
 }
 
-} // namespace
+}  // namespace

@@ -19,9 +19,10 @@ TEST(ExpressionExports, EveryOperationIsExportedUndecorated) {
   HMODULE module = LoadLibraryA("tolva.dll");
   ASSERT_NE(module, nullptr) << "tolva.dll not found beside the test program";
   const char *names[] = {
-      "Dbg_ParseExpr",       "Dbg_ParseExprCheckEnd", "Dbg_FreeExpr",   "Dbg_IsCastToArrayType",
-      "Dbg_SetInputRadix",   "Dbg_CopyType",          "Dbg_FreeCopiedType", "Dbg_ParsedExprToValue",
-      "Dbg_EvalExpr",        "Dbg_EvalExpr_ep",       "Dbg_TypeOfExpr", "Dbg_ExprToVar",
+      "Dbg_ParseExpr",           "Dbg_ParseExprCheckEnd", "Dbg_FreeExpr",
+      "Dbg_IsCastToArrayType",   "Dbg_SetInputRadix",     "Dbg_CopyType",
+      "Dbg_FreeCopiedType",      "Dbg_ParsedExprToValue", "Dbg_EvalExpr",
+      "Dbg_EvalExpr_ep",         "Dbg_TypeOfExpr",        "Dbg_ExprToVar",
       "Dbg_RegisterHistoryProc", "Dbg_PruneType",
   };
   for (const char *name : names) EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
@@ -39,11 +40,11 @@ TEST(ExpressionExports, TypesAreCopiedAndPrunedThroughTheLibrary) {
   PruneType *prune_type = export_of<PruneType>(module, "Dbg_PruneType");
   ASSERT_TRUE(copy_type && free_copied && prune_type);
 
-  Dbg_ArrayRecord array = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0, 7};
+  DbgArrayRecord array = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0, 7};
   Dbg_TypeSpec original = dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(&array));
   Dbg_TypeSpec copy = {};
   ASSERT_EQ(copy_type(&copy, &original), 0);
-  const Dbg_ArrayRecord *copied = reinterpret_cast<const Dbg_ArrayRecord *>(copy.detail);
+  const DbgArrayRecord *copied = reinterpret_cast<const DbgArrayRecord *>(copy.detail);
   ASSERT_NE(copied, &array);
   EXPECT_EQ(copied->upper, 7);
   free_copied(&copy);

@@ -17,7 +17,7 @@ namespace {
 
 using namespace expr_test;
 
-const uint32_t StackTop = 0x80000;
+const uint32_t kStackTop = 0x80000;
 
 class ExprCalls : public ::testing::TestWithParam<int> {
  protected:
@@ -27,7 +27,7 @@ class ExprCalls : public ::testing::TestWithParam<int> {
     table = target->load(expr_image(options));
     ASSERT_NE(table, nullptr) << "load result " << target->load_result;
     env = target->file_scope(table);
-    target->sp = StackTop;
+    target->sp = kStackTop;
   }
   int eval(const std::string &text, Dbg_Value *value) { return eval_text(target->state(), &env, text, value); }
   bool big() const { return options.order == DbgOrder_Big; }
@@ -48,12 +48,12 @@ TEST_P(ExprCalls, LowLevelSymbolCallPassesWordsAndTakesTheFirstResultWord) {
   EXPECT_EQ(call.return_kind, 1);
   EXPECT_EQ(call.words, (std::vector<uint32_t>{1, 5}));
   EXPECT_EQ(call.instruction_set, 32);
-  EXPECT_EQ(call.restored_sp, StackTop);
-  EXPECT_EQ(call.sp_at_call, StackTop);
+  EXPECT_EQ(call.restored_sp, kStackTop);
+  EXPECT_EQ(call.sp_at_call, kStackTop);
   EXPECT_EQ(value.kind, DbgValue_Immediate);
   EXPECT_EQ(value.type.detail, uintptr_t(DbgPrim_UnsignedInt));
   EXPECT_EQ(value.location[0], 0x77u);
-  EXPECT_EQ(target->sp, StackTop);
+  EXPECT_EQ(target->sp, kStackTop);
 }
 
 TEST_P(ExprCalls, InstructionSetFromTheModePrefixOrTheCodeAtTheAddress) {
@@ -74,12 +74,12 @@ TEST_P(ExprCalls, StringArgumentIsWrittenBelowTheStackPointer) {
   Dbg_Value value = {};
   ASSERT_EQ(eval("@fn(\"hi\", 3)", &value), 0);
   ASSERT_EQ(target->calls.size(), 1u);
-  const uint32_t text_address = StackTop - 4;
+  const uint32_t text_address = kStackTop - 4;
   EXPECT_EQ(target->calls[0].words, (std::vector<uint32_t>{text_address, 3}));
   EXPECT_EQ(target->calls[0].sp_at_call, text_address);
-  EXPECT_EQ(target->calls[0].restored_sp, StackTop);
+  EXPECT_EQ(target->calls[0].restored_sp, kStackTop);
   EXPECT_EQ(target->agent().load_bytes(text_address, 3), (std::vector<uint8_t>{'h', 'i', 0}));
-  EXPECT_EQ(target->sp, StackTop);
+  EXPECT_EQ(target->sp, kStackTop);
 }
 
 TEST_P(ExprCalls, AggregateArgumentsPassTheirWordsWithoutTheBytesAfterThem) {
@@ -104,7 +104,7 @@ TEST_P(ExprCalls, NamedProcedureWithStructureResultReservesRoomBelowTheStack) {
   Dbg_Value value = {};
   ASSERT_EQ(eval("mkpoint()", &value), 0);
   ASSERT_EQ(target->calls.size(), 1u);
-  const uint32_t result_address = StackTop - 8;
+  const uint32_t result_address = kStackTop - 8;
   // An eight-byte structure comes back in two registers: return kind 5 + 2.
   EXPECT_EQ(target->calls[0].return_kind, 7);
   EXPECT_EQ(target->calls[0].address, uint32_t(AddrMkpoint));
@@ -115,7 +115,7 @@ TEST_P(ExprCalls, NamedProcedureWithStructureResultReservesRoomBelowTheStack) {
   EXPECT_EQ(value.type.sort, DbgSort_Structure);
   EXPECT_EQ(target->agent().load_word(result_address), 11u);
   EXPECT_EQ(target->agent().load_word(result_address + 4), 12u);
-  EXPECT_EQ(target->sp, StackTop);
+  EXPECT_EQ(target->sp, kStackTop);
 }
 
 TEST_P(ExprCalls, AStructureWithAPartlyFilledLastWordComesBackWhole) {
@@ -126,7 +126,7 @@ TEST_P(ExprCalls, AStructureWithAPartlyFilledLastWordComesBackWhole) {
   ASSERT_EQ(target->calls.size(), 1u);
   // Six bytes are two words: two registers (5 + 2), and room for eight bytes.
   EXPECT_EQ(target->calls[0].return_kind, 7);
-  const uint32_t result_address = StackTop - 8;
+  const uint32_t result_address = kStackTop - 8;
   EXPECT_EQ(value.location[0], result_address);
   EXPECT_EQ(target->agent().load_word(result_address), 0x11112222u);
   EXPECT_EQ(target->agent().load_word(result_address + 4), 0x33334444u);

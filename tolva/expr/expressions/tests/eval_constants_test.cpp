@@ -19,7 +19,7 @@ using namespace expr_test;
 struct ConstantRow {
   const char *text;
   int result;
-  int32_t code;   // of the value's type
+  int32_t code;  // of the value's type
   uint32_t low;
   uint32_t high;
 };

@@ -18,7 +18,7 @@ namespace {
 
 using namespace expr_test;
 
-const int AnyCode = -1;
+const int kAnyCode = -1;
 
 struct Config {
   std::string name;
@@ -55,7 +55,7 @@ class LoadedImage {
 struct ValueRow {
   const char *text;
   int result;
-  int32_t code;      // the code the value reads as (AnyCode: not compared)
+  int32_t code;  // the code the value reads as (kAnyCode: not compared)
   uint32_t low;
   uint32_t high;
 };
@@ -68,7 +68,7 @@ void check_values(LoadedImage &image, const std::vector<ValueRow> &rows) {
     if (result != 0 || row.result != 0) continue;
     Dbg_ImmediateValue read = {};
     ASSERT_EQ(Dbg_DereferenceValue(image.target.state(), &value, &read), 0) << row.text;
-    if (row.code != AnyCode) {
+    if (row.code != kAnyCode) {
       EXPECT_EQ(int32_t(read.type.detail), row.code) << row.text;
     }
     EXPECT_EQ(read.contents[0], row.low) << row.text;
@@ -101,7 +101,7 @@ TEST(ExprImage, ValuesOfGlobalsAndArithmeticInEveryByteAndWordOrder) {
       {"(counter - 50) >> 1", 0, DbgPrim_Int, 0xFFFFFFFC, 0},
       {"letter", 0, DbgPrim_UnsignedInt, 65, 0},
       {"letter + 1", 0, DbgPrim_UnsignedInt, 66, 0},
-      {"hue", 0, AnyCode, 5, 0},
+      {"hue", 0, kAnyCode, 5, 0},
       {"hue == blue", 0, DbgPrim_Int, 1, 0},
       {"blue", 0, DbgPrim_UnsignedInt, 5, 0},
       {"red + green", 0, DbgPrim_UnsignedInt, 1, 0},

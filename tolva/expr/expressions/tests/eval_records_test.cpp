@@ -27,12 +27,12 @@ Dbg_TypeSpec record_type(uint8_t sort, const void *record, uint8_t depth = 0) {
 
 // An aggregate record and its members, kept together.
 struct Aggregate {
-  std::vector<Dbg_MemberRecord> members;
-  std::vector<Dbg_MemberRecord *> pointers;
-  Dbg_AggregateRecord record = {};
+  std::vector<DbgMemberRecord> members;
+  std::vector<DbgMemberRecord *> pointers;
+  DbgAggregateRecord record = {};
 
-  Aggregate(const char *name, uint32_t size, std::vector<Dbg_MemberRecord> list) : members(std::move(list)) {
-    for (Dbg_MemberRecord &member : members) pointers.push_back(&member);
+  Aggregate(const char *name, uint32_t size, std::vector<DbgMemberRecord> list) : members(std::move(list)) {
+    for (DbgMemberRecord &member : members) pointers.push_back(&member);
     record.member_count = int32_t(members.size());
     record.byte_size = size;
     record.name = name;
@@ -40,8 +40,8 @@ struct Aggregate {
   }
 };
 
-Dbg_MemberRecord member(const char *name, int32_t offset, Dbg_TypeSpec type, int32_t kind = DbgMember_Plain) {
-  Dbg_MemberRecord record = {};
+DbgMemberRecord member(const char *name, int32_t offset, Dbg_TypeSpec type, int32_t kind = DbgMember_Plain) {
+  DbgMemberRecord record = {};
   record.kind = kind;
   record.byte_offset = offset;
   record.type = type;
@@ -63,40 +63,45 @@ enum : uint32_t {
 struct RecordRow {
   const char *text;
   int result;
-  int32_t kind;        // of the value
-  uint32_t location;   // its address (target memory) or first word (immediate)
-  uint32_t read;       // what it reads as
+  int32_t kind;       // of the value
+  uint32_t location;  // its address (target memory) or first word (immediate)
+  uint32_t read;      // what it reads as
 };
 
 class ExprRecords : public ::testing::Test {
  protected:
   // struct A {int a;}; struct B : A {int b;}  (A at 4); struct D : B {int d;}  (B at 8)
   Aggregate a_struct{"A", 4, {member("a", 0, int_type())}};
-  Aggregate b_struct{"B", 8, {member("b", 0, int_type()), member(": A", 4, record_type(DbgSort_Structure, &a_struct.record))}};
-  Aggregate d_struct{"D", 16, {member("d", 0, int_type()), member(": B", 8, record_type(DbgSort_Class, &b_struct.record))}};
+  Aggregate b_struct{
+      "B", 8, {member("b", 0, int_type()), member(": A", 4, record_type(DbgSort_Structure, &a_struct.record))}};
+  Aggregate d_struct{"D",
+                     16,
+                     {member("d", 0, int_type()), member(": B", 8, record_type(DbgSort_Class, &b_struct.record))}};
   // Two bases on one level: struct D2 : L, R  (L at 0, R at 8).
   Aggregate l_struct{"L", 4, {member("l", 0, int_type())}};
   Aggregate r_struct{"R", 8, {member("r", 4, int_type())}};
-  Aggregate d2_struct{"D2", 16, {member(": L", 0, record_type(DbgSort_Structure, &l_struct.record)),
-                                 member(": R", 8, record_type(DbgSort_Structure, &r_struct.record))}};
+  Aggregate d2_struct{"D2",
+                      16,
+                      {member(": L", 0, record_type(DbgSort_Structure, &l_struct.record)),
+                       member(": R", 8, record_type(DbgSort_Structure, &r_struct.record))}};
   // A structure with a static member.
   Aggregate s_struct{"S", 4, {member("p", 0, int_type()), member("s", 0, int_type(), DbgMember_Static)}};
   // The class whose member functions see m and n.
   Aggregate c_class{"C", 8, {member("m", 0, int_type()), member("n", 4, int_type())}};
   // An array whose upper bound lies in a frame (no environment gives it).
-  Dbg_ArrayRecord dynamic_array = {DbgArray_LowerConstant, int_type(), 0, 8};
-  Dbg_ArrayRecord four_ints = {DbgArray_LowerConstant | DbgArray_UpperConstant, int_type(), 0, 3};
+  DbgArrayRecord dynamic_array = {DbgArray_LowerConstant, int_type(), 0, 8};
+  DbgArrayRecord four_ints = {DbgArray_LowerConstant | DbgArray_UpperConstant, int_type(), 0, 3};
 
   ExprTarget target;
   Dbg_SymTable *table = nullptr;
-  Dbg_ProcItem *method = nullptr;
+  DbgProcItem *method = nullptr;
   Dbg_Environment file_env = {};
   Dbg_Environment method_env = {};
 
-  Dbg_VarItem *variable(const char *name, Dbg_Block *block, Dbg_TypeSpec type, uint32_t storage, uintptr_t location) {
+  DbgVarItem *variable(const char *name, Dbg_Block *block, Dbg_TypeSpec type, uint32_t storage, uintptr_t location) {
     Dbg_Value descriptor = {};
     descriptor.type = type;
-    Dbg_VarItem *item = dbg_hl_new_var(table, name, block, &descriptor, storage);
+    DbgVarItem *item = dbg_hl_new_var(table, name, block, &descriptor, storage);
     if (item) item->location[0] = location;
     return item;
   }
@@ -104,10 +109,11 @@ class ExprRecords : public ::testing::Test {
   void SetUp() override {
     table = Dbg_NewSymTable(target.state(), "records");
     ASSERT_NE(table, nullptr);
-    Dbg_ProcItem *root = dbg_hl_root(table);
+    DbgProcItem *root = dbg_hl_root(table);
     ASSERT_NE(root, nullptr);
     Dbg_Block *top = &root->block;
-    ASSERT_NE(variable("obj", top, record_type(DbgSort_Class, &d_struct.record), DbgStorage_StaticAddress, AddrObj), nullptr);
+    ASSERT_NE(variable("obj", top, record_type(DbgSort_Class, &d_struct.record), DbgStorage_StaticAddress, AddrObj),
+              nullptr);
     variable("two", top, record_type(DbgSort_Structure, &d2_struct.record), DbgStorage_StaticAddress, AddrTwo);
     variable("stat", top, record_type(DbgSort_Structure, &s_struct.record), DbgStorage_StaticAddress, AddrStat);
     variable("rv", top, int_type(), DbgStorage_Register, 3);
@@ -168,18 +174,17 @@ class ExprRecords : public ::testing::Test {
 };
 
 TEST_F(ExprRecords, MembersAreFoundThroughBaseClassesBreadthFirst) {
-  check_rows(&file_env,
-             {
-                 {"obj.d", 0, DbgValue_TargetMemory, AddrObj, 11},
-                 {"obj.b", 0, DbgValue_TargetMemory, AddrObj + 8, 22},
-                 {"obj.a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
-                 {"(&obj)->a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
-                 {"&obj.a", 0, DbgValue_Immediate, AddrObj + 12, AddrObj + 12},
-                 {"two.l", 0, DbgValue_TargetMemory, AddrTwo, 44},
-                 {"two.r", 0, DbgValue_TargetMemory, AddrTwo + 12, 55},
-                 {"obj.zz", ErrMess_BadField, 0, 0, 0},
-                 {"two.a", ErrMess_BadField, 0, 0, 0},
-             });
+  check_rows(&file_env, {
+                            {"obj.d", 0, DbgValue_TargetMemory, AddrObj, 11},
+                            {"obj.b", 0, DbgValue_TargetMemory, AddrObj + 8, 22},
+                            {"obj.a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
+                            {"(&obj)->a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
+                            {"&obj.a", 0, DbgValue_Immediate, AddrObj + 12, AddrObj + 12},
+                            {"two.l", 0, DbgValue_TargetMemory, AddrTwo, 44},
+                            {"two.r", 0, DbgValue_TargetMemory, AddrTwo + 12, 55},
+                            {"obj.zz", ErrMess_BadField, 0, 0, 0},
+                            {"two.a", ErrMess_BadField, 0, 0, 0},
+                        });
 }
 
 TEST_F(ExprRecords, AStaticMemberStopsTheEvaluationAsAFailure) {
@@ -192,14 +197,13 @@ TEST_F(ExprRecords, AStaticMemberStopsTheEvaluationAsAFailure) {
 
 TEST_F(ExprRecords, MembersOfThisInsideALargerExpressionKeepTheOuterTree) {
   for (int flags : {0, int(DbgParse_HeapNodes)}) {
-    check_rows(&method_env,
-               {
-                   {"7 * m", 0, DbgValue_Immediate, 42, 42},
-                   {"m + n", 0, DbgValue_Immediate, 15, 15},
-                   {"1 + 2 * (n - m) + 100", 0, DbgValue_Immediate, 107, 107},
-                   {"m", 0, DbgValue_TargetMemory, AddrThisObject, 6},
-                   {"&n", 0, DbgValue_Immediate, AddrThisObject + 4, AddrThisObject + 4},
-               });
+    check_rows(&method_env, {
+                                {"7 * m", 0, DbgValue_Immediate, 42, 42},
+                                {"m + n", 0, DbgValue_Immediate, 15, 15},
+                                {"1 + 2 * (n - m) + 100", 0, DbgValue_Immediate, 107, 107},
+                                {"m", 0, DbgValue_TargetMemory, AddrThisObject, 6},
+                                {"&n", 0, DbgValue_Immediate, AddrThisObject + 4, AddrThisObject + 4},
+                            });
     std::vector<char> text = {'m', ' ', '*', ' ', 'n', ' ', '+', ' ', '1', '\0'};
     Dbg_Expr *tree = nullptr;
     ASSERT_EQ(Dbg_ParseExpr(target.state(), &method_env, text.data(), nullptr, &tree, flags), 0);
@@ -211,26 +215,24 @@ TEST_F(ExprRecords, MembersOfThisInsideALargerExpressionKeepTheOuterTree) {
 }
 
 TEST_F(ExprRecords, RegisterVariablesReadButHaveNoAddress) {
-  check_rows(&file_env,
-             {
-                 {"rv", 0, DbgValue_Register, 3, 0x55},
-                 {"rv + 1", 0, DbgValue_Immediate, 0x56, 0x56},
-                 {"&rv", ErrMess_RegVarEx + 3, 0, 0, 0},
-                 {"&r20", ErrMess_RegVar, 0, 0, 0},
-             });
+  check_rows(&file_env, {
+                            {"rv", 0, DbgValue_Register, 3, 0x55},
+                            {"rv + 1", 0, DbgValue_Immediate, 0x56, 0x56},
+                            {"&rv", ErrMess_RegVarEx + 3, 0, 0, 0},
+                            {"&r20", ErrMess_RegVar, 0, 0, 0},
+                        });
 }
 
 TEST_F(ExprRecords, TypesWithoutRecordsAndBoundsWithoutAnEnvironmentAreErrorsNotCrashes) {
-  check_rows(&file_env,
-             {
-                 {"sv + 1", ErrMess_NotImplemented, 0, 0, 0},
-                 {"nv.x", ErrMess_Type, 0, 0, 0},
-                 {"&nv", 0, DbgValue_Immediate, AddrNull, AddrNull},
-                 // The upper bound is not known: it counts as 0, so index 1 is
-                 // outside the bounds (a warning) and is read all the same.
-                 {"dyn[0]", 0, DbgValue_TargetMemory, AddrDyn, 5},
-                 {"dyn[1]", 0, DbgValue_TargetMemory, AddrDyn + 4, 6},
-             });
+  check_rows(&file_env, {
+                            {"sv + 1", ErrMess_NotImplemented, 0, 0, 0},
+                            {"nv.x", ErrMess_Type, 0, 0, 0},
+                            {"&nv", 0, DbgValue_Immediate, AddrNull, AddrNull},
+                            // The upper bound is not known: it counts as 0, so index 1 is
+                            // outside the bounds (a warning) and is read all the same.
+                            {"dyn[0]", 0, DbgValue_TargetMemory, AddrDyn, 5},
+                            {"dyn[1]", 0, DbgValue_TargetMemory, AddrDyn + 4, 6},
+                        });
   std::vector<char> text = {'n', 'v', '.', 'x', '\0'};
   Dbg_Expr *tree = nullptr;
   ASSERT_EQ(Dbg_ParseExpr(target.state(), &file_env, text.data(), nullptr, &tree, 0), 0);
@@ -262,15 +264,14 @@ TEST_F(ExprRecords, HistoryReferencesAskTheRegisteredProcedure) {
   int cookie = 0;
   ASSERT_EQ(Dbg_RegisterHistoryProc(target.state(), history, &cookie), 0);
   EXPECT_EQ(target.controller()->expr.history_arg, &cookie);
-  check_rows(&file_env,
-             {
-                 {"$1 + 1", 0, DbgValue_Immediate, 101, 101},
-                 {"$-2", 0, DbgValue_TargetMemory, AddrObj, 11},
-                 {"&$-2", 0, DbgValue_Immediate, AddrObj, AddrObj},
-                 {"&$1", ErrMess_LValue, 0, 0, 0},
-                 {"$5", ErrMess_NotInHistory, 0, 0, 0},
-                 {"$99999999999", ErrMess_Overflow, 0, 0, 0},
-             });
+  check_rows(&file_env, {
+                            {"$1 + 1", 0, DbgValue_Immediate, 101, 101},
+                            {"$-2", 0, DbgValue_TargetMemory, AddrObj, 11},
+                            {"&$-2", 0, DbgValue_Immediate, AddrObj, AddrObj},
+                            {"&$1", ErrMess_LValue, 0, 0, 0},
+                            {"$5", ErrMess_NotInHistory, 0, 0, 0},
+                            {"$99999999999", ErrMess_Overflow, 0, 0, 0},
+                        });
   std::vector<char> text = {'$', '-', '2', '\0'};
   Dbg_Expr *tree = nullptr;
   ASSERT_EQ(Dbg_ParseExpr(target.state(), &file_env, text.data(), nullptr, &tree, 0), 0);
@@ -310,11 +311,10 @@ TEST_F(ExprRecords, ObjectsServedByAnAccessorAreAskedToReadFirst) {
     descriptor.location[2] = reinterpret_cast<uintptr_t>(target.state());
     ASSERT_EQ(Dbg_AddSymbol(table, object.name, &descriptor), 0) << object.name;
   }
-  check_rows(&file_env,
-             {
-                 {"served_array[1]", 0, DbgValue_TargetMemory, AddrDyn + 4, 6},
-                 {"served_object.a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
-             });
+  check_rows(&file_env, {
+                            {"served_array[1]", 0, DbgValue_TargetMemory, AddrDyn + 4, 6},
+                            {"served_object.a", 0, DbgValue_TargetMemory, AddrObj + 12, 33},
+                        });
 }
 
 TEST_F(ExprRecords, TheVariableOfATree) {
@@ -332,8 +332,8 @@ TEST_F(ExprRecords, TheVariableOfATree) {
   EXPECT_EQ(Dbg_ExprToVar(tree, &item, &env), ErrMess_NotVariable);
 }
 
-Dbg_ExprConstant constant_node(uint32_t value) {
-  Dbg_ExprConstant node = {};
+DbgExprConstant constant_node(uint32_t value) {
+  DbgExprConstant node = {};
   node.kind = DbgExpr_Constant;
   node.value.type = int_type();
   node.value.contents[0] = value;
@@ -341,8 +341,8 @@ Dbg_ExprConstant constant_node(uint32_t value) {
 }
 
 TEST_F(ExprRecords, ConditionalAndSequenceNodesMadeByAClient) {
-  Dbg_ExprConstant zero = constant_node(0), two = constant_node(2), three = constant_node(3);
-  Dbg_ExprConditional conditional = {};
+  DbgExprConstant zero = constant_node(0), two = constant_node(2), three = constant_node(3);
+  DbgExprConditional conditional = {};
   conditional.kind = DbgExpr_Conditional;
   conditional.condition = &two;
   conditional.then_expr = &two;
@@ -354,7 +354,7 @@ TEST_F(ExprRecords, ConditionalAndSequenceNodesMadeByAClient) {
   ASSERT_EQ(Dbg_ParsedExprToValue(target.state(), &file_env, &conditional, &value), 0);
   EXPECT_EQ(value.location[0], 3u);
 
-  Dbg_ExprSequence sequence = {};
+  DbgExprSequence sequence = {};
   sequence.kind = DbgExpr_Sequence;
   sequence.first = &two;
   sequence.second = &three;

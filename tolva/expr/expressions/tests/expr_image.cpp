@@ -14,14 +14,14 @@ namespace {
 
 using namespace testkit::image;
 
-const uint32_t TextBase = 0x8000;
-const uint32_t TextSize = 0x60;
+const uint32_t kTextBase = 0x8000;
+const uint32_t kTextSize = 0x60;
 const uint32_t DataBase = 0x9000;
-const uint32_t DataSize = 0x90;
+const uint32_t kDataSize = 0x90;
 
 class DataBytes {
  public:
-  DataBytes(bool big_endian) : bytes_(DataSize, 0), big_(big_endian) {}
+  DataBytes(bool big_endian) : bytes_(kDataSize, 0), big_(big_endian) {}
   void word(uint32_t address, uint32_t value) {
     for (int i = 0; i < 4; ++i) at(address + uint32_t(big_ ? 3 - i : i)) = uint8_t(value >> (8 * i));
   }
@@ -102,8 +102,8 @@ CompileUnit unit() {
   unit.name = "expr.c";
   unit.producer = "expression test producer";
   unit.language = dw::LANG_C;
-  unit.low_pc = TextBase;
-  unit.high_pc = TextBase + TextSize;
+  unit.low_pc = kTextBase;
+  unit.high_pc = kTextBase + kTextSize;
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
   TypeId t_uint = unit.add_type(base_type("unsigned int", dw::ATE_unsigned, 4));
   TypeId t_char = unit.add_type(base_type("char", dw::ATE_unsigned_char, 1));
@@ -127,14 +127,14 @@ CompileUnit unit() {
   TypeId t_color = unit.add_type(color);
 
   unit.globals = {
-      global("counter", t_int, AddrCounter),   global("ucount", t_uint, AddrUcount),
-      global("big", t_ll, AddrBig),            global("ratio", t_double, AddrRatio),
-      global("origin", t_point, AddrOrigin),   global("where", t_ppoint, AddrWhere),
-      global("hue", t_color, AddrHue),         global("small", t_short, AddrSmall),
-      global("letter", t_char, AddrLetter),    global("table", t_table, AddrTable),
-      global("pp", t_pint, AddrPp),            global("q", t_pint, AddrQ),
-      global("odd", t_odd, AddrOdd),           global("fval", t_float, AddrFval),
-      global("text", t_pchar, AddrText),       global("pair", t_ipair, AddrPair),
+      global("counter", t_int, AddrCounter), global("ucount", t_uint, AddrUcount),
+      global("big", t_ll, AddrBig),          global("ratio", t_double, AddrRatio),
+      global("origin", t_point, AddrOrigin), global("where", t_ppoint, AddrWhere),
+      global("hue", t_color, AddrHue),       global("small", t_short, AddrSmall),
+      global("letter", t_char, AddrLetter),  global("table", t_table, AddrTable),
+      global("pp", t_pint, AddrPp),          global("q", t_pint, AddrQ),
+      global("odd", t_odd, AddrOdd),         global("fval", t_float, AddrFval),
+      global("text", t_pchar, AddrText),     global("pair", t_ipair, AddrPair),
   };
   Subprogram twice = procedure("twice", t_int, AddrTwice, AddrTwice + 0x10);
   Variable n;
@@ -154,8 +154,8 @@ std::vector<uint8_t> expr_image(const TargetOptions &options) {
   ByteOrder order = options.order == DbgOrder_Big ? ByteOrder::big : ByteOrder::little;
   ImageSpec described;
   described.order = order;
-  described.entry = TextBase;
-  described.sections.push_back(Section{".text", TextBase, std::vector<uint8_t>(TextSize, 0), true, false, 0});
+  described.entry = kTextBase;
+  described.sections.push_back(Section{".text", kTextBase, std::vector<uint8_t>(kTextSize, 0), true, false, 0});
   described.sections.push_back(Section{".data", DataBase, data_bytes(options), false, true, 0});
   described.symbols = {
       Symbol{"fn", AddrFn, 0x10, ".text", true, SymbolType::function},

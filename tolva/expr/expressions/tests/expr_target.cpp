@@ -15,18 +15,18 @@ namespace expr_test {
 
 namespace {
 
-const uint32_t CurrentPc = 0x8000;
+const uint32_t kCurrentPc = 0x8000;
 const int StackRegister = 13;
-const int IntegerClass = 8;
+const int kIntegerClass = 8;
 // The processor feature that lets numbers be read as doubles.
-const uint32_t FloatLiteralFeature = 0x2;
+const uint32_t kFloatLiteralFeature = 0x2;
 
 ExprTarget *target_of(DbgProcessorState *state) { return static_cast<ExprTarget *>(state->kind_data); }
 
-uint32_t current_pc(DbgProcessorState *) { return CurrentPc; }
+uint32_t current_pc(DbgProcessorState *) { return kCurrentPc; }
 uint32_t current_sp(DbgProcessorState *state) { return target_of(state)->sp; }
 void set_sp(DbgProcessorState *state, uint32_t value) { target_of(state)->sp = value; }
-int register_class(int) { return IntegerClass; }
+int register_class(int) { return kIntegerClass; }
 int sp_register_number(DbgProcessorState *) { return StackRegister; }
 
 int read_core_register(DbgProcessorState *state, uint32_t *value, int number) {
@@ -40,8 +40,8 @@ int read_frame_register(DbgProcessorState *state, Dbg_Environment *, int number,
   return read_core_register(state, static_cast<uint32_t *>(value), number);
 }
 
-int call_procedure(DbgProcessorState *state, uint32_t address, int return_kind, void *arguments,
-                   int instruction_set, uint32_t) {
+int call_procedure(DbgProcessorState *state, uint32_t address, int return_kind, void *arguments, int instruction_set,
+                   uint32_t) {
   ExprTarget *target = target_of(state);
   const DbgCallArguments *block = static_cast<const DbgCallArguments *>(arguments);
   TargetCall call;
@@ -70,7 +70,8 @@ int file_number;
 
 }  // namespace
 
-ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::ScriptedAgent), config_(ToolConf_New(-1)) {
+ExprTarget::ExprTarget(const TargetOptions &options)
+    : agent_(new testkit::ScriptedAgent), config_(ToolConf_New(-1)) {
   dbg_install_services();
   agent_->add_module(testkit::ModuleSetup{});
   agent_->set_big_endian(options.order == DbgOrder_Big);
@@ -98,7 +99,7 @@ ExprTarget::ExprTarget(const TargetOptions &options) : agent_(new testkit::Scrip
   state_.config = config_;
   state_.rdi = agent_->module_entry(0).rdi ? agent_->module_entry(0).rdi : agent_->vector();
   state_.handle = agent_->module_handle(0);
-  state_.capabilities.features = options.float_literals ? FloatLiteralFeature : 0;
+  state_.capabilities.features = options.float_literals ? kFloatLiteralFeature : 0;
   state_.program_state = DbgState_Stopped;
   state_.ops.current_pc = current_pc;
   state_.ops.current_sp = current_sp;

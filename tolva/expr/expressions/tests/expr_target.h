@@ -23,7 +23,7 @@ struct TargetOptions {
   int order = DbgOrder_Little;
   bool mixed_long_long = false;
   bool mixed_doubles = false;
-  bool float_literals = true;   // the processor feature that lets numbers be doubles
+  bool float_literals = true;  // the processor feature that lets numbers be doubles
 };
 
 // What the processor's call operation was handed.
@@ -32,8 +32,8 @@ struct TargetCall {
   int return_kind;
   std::vector<uint32_t> words;
   int instruction_set;
-  uint32_t restored_sp;         // the argument block's stack pointer
-  uint32_t sp_at_call;          // the processor's stack pointer when called
+  uint32_t restored_sp;  // the argument block's stack pointer
+  uint32_t sp_at_call;   // the processor's stack pointer when called
 };
 
 class ExprTarget {

@@ -25,7 +25,7 @@ using namespace expr_test;
 
 // The bound: an expression may be 48 levels deep and its tree 48 nodes high.
 const int Limit = 48;
-const size_t SmallStack = 64 * 1024;
+const size_t kSmallStack = 64 * 1024;
 
 std::string repeat(const std::string &piece, int count) {
   std::string text;
@@ -44,7 +44,7 @@ std::string error_text(DbgProcessorState *state, int code) {
 struct Outcome {
   int result = -1;
   bool evaluated = false;
-  uint32_t value = 0;       // the first word of an evaluated value
+  uint32_t value = 0;  // the first word of an evaluated value
 };
 
 // Parses the text (and evaluates it, reading the value, when asked) with the
@@ -74,7 +74,7 @@ Outcome run_on_small_stack(DbgProcessorState *state, Dbg_Environment *env, const
                            bool evaluate) {
   Outcome outcome;
   testkit::SmallStackUse use =
-      testkit::run_on_small_stack(SmallStack, [&] { outcome = run(state, env, text, flags, evaluate); });
+      testkit::run_on_small_stack(kSmallStack, [&] { outcome = run(state, env, text, flags, evaluate); });
   EXPECT_TRUE(use.fitted()) << "returned " << use.returned << ", used " << use.used << " of " << use.room
                             << " bytes of stack: " << text.substr(0, 60);
   return outcome;
@@ -172,13 +172,13 @@ TEST_F(ExprNesting, ThousandsOfParenthesesAreRefusedAtOnce) {
 // "this", seen from a member function without a `this` of its own, made that
 // rewrite repeat without end.
 TEST_F(ExprNesting, AMemberNamedThisDoesNotRewriteItselfWithoutEnd) {
-  Dbg_MemberRecord member = {};
+  DbgMemberRecord member = {};
   member.kind = DbgMember_Plain;
   member.byte_offset = 0;
   member.type = dbg_primitive_type(DbgPrim_Int);
   member.name = "this";
-  Dbg_MemberRecord *members[] = {&member};
-  Dbg_AggregateRecord record = {};
+  DbgMemberRecord *members[] = {&member};
+  DbgAggregateRecord record = {};
   record.member_count = 1;
   record.byte_size = 4;
   record.name = "K";
@@ -186,11 +186,11 @@ TEST_F(ExprNesting, AMemberNamedThisDoesNotRewriteItselfWithoutEnd) {
 
   Dbg_SymTable *table = Dbg_NewSymTable(state(), "loop");
   ASSERT_NE(table, nullptr);
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   ASSERT_NE(root, nullptr);
   Dbg_TypeSpec class_type = dbg_type_of(DbgSort_Class, 0, reinterpret_cast<uintptr_t>(&record));
   Dbg_DeclItem *class_scope = dbg_hl_new_class(table, "K", &root->block, class_type);
-  Dbg_ProcItem *method = dbg_hl_new_proc(table, "K::get", &root->block, -1, dbg_primitive_type(DbgPrim_Int));
+  DbgProcItem *method = dbg_hl_new_proc(table, "K::get", &root->block, -1, dbg_primitive_type(DbgPrim_Int));
   ASSERT_NE(method, nullptr);
   method->class_scope = class_scope;
   method->entry = 0x8100;

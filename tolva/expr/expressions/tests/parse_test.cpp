@@ -40,8 +40,8 @@ std::string detail(DbgProcessorState *state) {
   return std::string(controller->error_detail.text, size_t(controller->error_detail.length));
 }
 
-const Dbg_ExprConstant *constant(const Dbg_Expr *tree) {
-  return tree && tree->kind == DbgExpr_Constant ? static_cast<const Dbg_ExprConstant *>(tree) : nullptr;
+const DbgExprConstant *constant(const Dbg_Expr *tree) {
+  return tree && tree->kind == DbgExpr_Constant ? static_cast<const DbgExprConstant *>(tree) : nullptr;
 }
 
 class ExprParse : public ::testing::Test {
@@ -130,7 +130,7 @@ TEST_F(ExprParse, NumbersInTheRadixWithTheirSuffixes) {
     Parse parsed = parse(state(), row.text);
     EXPECT_EQ(parsed.result, row.result) << row.text;
     if (row.result != 0) continue;
-    const Dbg_ExprConstant *node = constant(parsed.tree);
+    const DbgExprConstant *node = constant(parsed.tree);
     ASSERT_NE(node, nullptr) << row.text;
     EXPECT_EQ(int32_t(node->value.type.detail), row.code) << row.text;
     EXPECT_EQ(node->value.contents[1], row.high) << row.text;
@@ -189,7 +189,7 @@ TEST_F(ExprParse, CharacterAndStringLiteralsWithEscapes) {
       EXPECT_EQ(detail(state()), row.detail) << row.text;
       continue;
     }
-    const Dbg_ExprConstant *node = constant(parsed.tree);
+    const DbgExprConstant *node = constant(parsed.tree);
     ASSERT_NE(node, nullptr) << row.text;
     EXPECT_EQ(int32_t(node->value.type.detail), row.code) << row.text;
     if (row.string) {
@@ -292,7 +292,7 @@ TEST_F(ExprParse, CheckEndRefusesTextAfterTheExpression) {
 TEST_F(ExprParse, AnArenaTreeIsOverwrittenByTheNextParseAndAHeapTreeIsNot) {
   Parse first = parse(state(), "1 + 2");
   ASSERT_EQ(first.result, 0);
-  const Dbg_Expr *first_left = static_cast<const Dbg_ExprOperator *>(first.tree)->left;
+  const Dbg_Expr *first_left = static_cast<const DbgExprOperator *>(first.tree)->left;
   Parse kept = parse(state(), "5 * 6", DbgParse_HeapNodes);
   ASSERT_EQ(kept.result, 0);
   Parse second = parse(state(), "3");
@@ -322,8 +322,8 @@ struct CastRow {
   const char *text;
   uint8_t sort;
   uint8_t depth;
-  uintptr_t code;                 // the primitive code (sort 0) or of the innermost element
-  std::vector<int32_t> bounds;    // lower and upper bound of each array record, outermost first
+  uintptr_t code;               // the primitive code (sort 0) or of the innermost element
+  std::vector<int32_t> bounds;  // lower and upper bound of each array record, outermost first
 };
 
 TEST_F(ExprParse, CastTypesFromTypeNamesModifiersPointersAndDimensions) {
@@ -354,14 +354,14 @@ TEST_F(ExprParse, CastTypesFromTypeNamesModifiersPointersAndDimensions) {
     Parse parsed = parse(state(), row.text);
     ASSERT_EQ(parsed.result, 0) << row.text;
     ASSERT_EQ(parsed.tree->kind, DbgExpr_Cast) << row.text;
-    const Dbg_ExprCast *cast = static_cast<const Dbg_ExprCast *>(parsed.tree);
+    const DbgExprCast *cast = static_cast<const DbgExprCast *>(parsed.tree);
     EXPECT_EQ(cast->type.sort, row.sort) << row.text;
     EXPECT_EQ(cast->type.pointer_depth, row.depth) << row.text;
     EXPECT_EQ(cast->made_arrays, int32_t(row.bounds.size() / 2)) << row.text;
     Dbg_TypeSpec type = cast->type;
     for (size_t i = 0; i < row.bounds.size(); i += 2) {
       ASSERT_EQ(type.sort, DbgSort_Array) << row.text;
-      const Dbg_ArrayRecord *array = reinterpret_cast<const Dbg_ArrayRecord *>(type.detail);
+      const DbgArrayRecord *array = reinterpret_cast<const DbgArrayRecord *>(type.detail);
       EXPECT_EQ(array->bound_flags, uint32_t(DbgArray_LowerConstant | DbgArray_UpperConstant)) << row.text;
       EXPECT_EQ(array->lower, row.bounds[i]) << row.text;
       EXPECT_EQ(array->upper, row.bounds[i + 1]) << row.text;
@@ -381,8 +381,8 @@ TEST_F(ExprParse, CastsToArrayTypesAreRecognised) {
     const char *text;
     int answer;
   } rows[] = {
-      {"([4])1", 1}, {"*([4])1", 1}, {"(int[2])1", 1}, {"(int)1", 0}, {"1", 0}, {"(int *)1", 0},
-      {"(int (*)[2])1", 0}, {"-([4])1", 0},
+      {"([4])1", 1}, {"*([4])1", 1},  {"(int[2])1", 1},     {"(int)1", 0},
+      {"1", 0},      {"(int *)1", 0}, {"(int (*)[2])1", 0}, {"-([4])1", 0},
   };
   for (const auto &row : rows) {
     Parse parsed = parse(state(), row.text);
@@ -394,8 +394,8 @@ TEST_F(ExprParse, CastsToArrayTypesAreRecognised) {
 TEST_F(ExprParse, HeapTreeWithCastDimensionsIsFreedWhole) {
   Parse parsed = parse(state(), "(int[2][3])0 + ([2])1", DbgParse_HeapNodes);
   ASSERT_EQ(parsed.result, 0);
-  const Dbg_ExprOperator *sum = static_cast<const Dbg_ExprOperator *>(parsed.tree);
-  const Dbg_ExprCast *cast = static_cast<const Dbg_ExprCast *>(sum->left);
+  const DbgExprOperator *sum = static_cast<const DbgExprOperator *>(parsed.tree);
+  const DbgExprCast *cast = static_cast<const DbgExprCast *>(sum->left);
   ASSERT_EQ(cast->kind, DbgExpr_Cast);
   EXPECT_EQ(cast->made_arrays, 2);
   Dbg_FreeExpr(parsed.tree);
@@ -403,19 +403,19 @@ TEST_F(ExprParse, HeapTreeWithCastDimensionsIsFreedWhole) {
 }
 
 TEST(ExprCopyType, ArrayRecordsAreCopiedAllTheWayDown) {
-  Dbg_ArrayRecord inner = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Short), 0, 1};
-  Dbg_ArrayRecord outer = {DbgArray_LowerConstant | DbgArray_UpperConstant,
-                           dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(&inner)), 1, 3};
+  DbgArrayRecord inner = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Short), 0, 1};
+  DbgArrayRecord outer = {DbgArray_LowerConstant | DbgArray_UpperConstant,
+                          dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(&inner)), 1, 3};
   Dbg_TypeSpec original = dbg_type_of(DbgSort_Array, 1, reinterpret_cast<uintptr_t>(&outer));
   Dbg_TypeSpec copy = {};
   ASSERT_EQ(Dbg_CopyType(&copy, &original), 0);
   EXPECT_EQ(copy.sort, DbgSort_Array);
   EXPECT_EQ(copy.pointer_depth, 1);
-  const Dbg_ArrayRecord *outer_copy = reinterpret_cast<const Dbg_ArrayRecord *>(copy.detail);
+  const DbgArrayRecord *outer_copy = reinterpret_cast<const DbgArrayRecord *>(copy.detail);
   ASSERT_NE(outer_copy, &outer);
   EXPECT_EQ(outer_copy->lower, 1);
   EXPECT_EQ(outer_copy->upper, 3);
-  const Dbg_ArrayRecord *inner_copy = reinterpret_cast<const Dbg_ArrayRecord *>(outer_copy->element.detail);
+  const DbgArrayRecord *inner_copy = reinterpret_cast<const DbgArrayRecord *>(outer_copy->element.detail);
   ASSERT_NE(inner_copy, &inner);
   EXPECT_EQ(inner_copy->upper, 1);
   EXPECT_EQ(inner_copy->element.detail, uintptr_t(DbgPrim_Short));

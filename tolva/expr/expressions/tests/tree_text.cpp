@@ -10,10 +10,10 @@ namespace expr_test {
 
 namespace {
 
-const char *const kOperatorTexts[] = {"*", "/",  "%", "+",  "-", "<<", ">>", "<", "<=", ">", ">=", "==", "!=",
-                                      "&", "^",  "|", "&&", "||", ".", "->", "*", "&", "[", "-", "!", "~"};
+const char *const kOperatorTexts[] = {"*", "/", "%", "+",  "-",  "<<", ">>", "<", "<=", ">", ">=", "==", "!=",
+                                      "&", "^", "|", "&&", "||", ".",  "->", "*", "&",  "[", "-",  "!",  "~"};
 
-std::string constant_text(const Dbg_ExprConstant *node) {
+std::string constant_text(const DbgExprConstant *node) {
   char text[64];
   uint32_t code = uint32_t(node->value.type.detail);
   switch (code) {
@@ -35,13 +35,13 @@ std::string tree_text(const Dbg_Expr *tree) {
   if (!tree) return "null";
   switch (tree->kind) {
     case DbgExpr_Variable: {
-      const Dbg_DeclItem *item = static_cast<const Dbg_ExprVariable *>(tree)->item;
+      const Dbg_DeclItem *item = static_cast<const DbgExprVariable *>(tree)->item;
       return item && item->name ? item->name : "?";
     }
-    case DbgExpr_Constant: return constant_text(static_cast<const Dbg_ExprConstant *>(tree));
-    case DbgExpr_Name: return static_cast<const Dbg_ExprName *>(tree)->text;
+    case DbgExpr_Constant: return constant_text(static_cast<const DbgExprConstant *>(tree));
+    case DbgExpr_Name: return static_cast<const DbgExprName *>(tree)->text;
     case DbgExpr_Operator: {
-      const Dbg_ExprOperator *node = static_cast<const Dbg_ExprOperator *>(tree);
+      const DbgExprOperator *node = static_cast<const DbgExprOperator *>(tree);
       std::string op = node->op >= 0 && node->op <= DbgOp_Complement ? kOperatorTexts[node->op] : "?";
       if (node->op == DbgOp_Subscript) return tree_text(node->left) + "[" + tree_text(node->right) + "]";
       if (node->op == DbgOp_Member || node->op == DbgOp_PointerMember)
@@ -49,19 +49,19 @@ std::string tree_text(const Dbg_Expr *tree) {
       if (!node->right) return "(" + op + tree_text(node->left) + ")";
       return "(" + tree_text(node->left) + " " + op + " " + tree_text(node->right) + ")";
     }
-    case DbgExpr_Cast: return "(cast " + tree_text(static_cast<const Dbg_ExprCast *>(tree)->operand) + ")";
+    case DbgExpr_Cast: return "(cast " + tree_text(static_cast<const DbgExprCast *>(tree)->operand) + ")";
     case DbgExpr_Call: {
-      const Dbg_ExprCall *node = static_cast<const Dbg_ExprCall *>(tree);
+      const DbgExprCall *node = static_cast<const DbgExprCall *>(tree);
       std::string text = tree_text(node->callee) + "(";
       for (int32_t i = 0; i < node->count; ++i) text += (i ? ", " : "") + tree_text(node->arguments[i]);
       return text + ")";
     }
     case DbgExpr_Procedure: {
       char text[32];
-      snprintf(text, sizeof text, "@%x", unsigned(static_cast<const Dbg_ExprProcedure *>(tree)->address));
+      snprintf(text, sizeof text, "@%x", unsigned(static_cast<const DbgExprProcedure *>(tree)->address));
       return text;
     }
-    case DbgExpr_History: return "$" + std::to_string(static_cast<const Dbg_ExprHistory *>(tree)->number);
+    case DbgExpr_History: return "$" + std::to_string(static_cast<const DbgExprHistory *>(tree)->number);
     default: return "?";
   }
 }

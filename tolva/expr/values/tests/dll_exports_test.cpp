@@ -22,12 +22,14 @@ TEST(ValueExports, EveryOperationIsExportedUndecorated) {
   HMODULE module = LoadLibraryA("tolva.dll");
   ASSERT_NE(module, nullptr) << "tolva.dll not found beside the test program";
   const char *names[] = {
-      "Dbg_TypeSize",        "Dbg_ValueOfVar",      "Dbg_DerefMoving",   "Dbg_DereferenceValue",
-      "Dbg_RealLocation",    "Dbg_Assign",          "Dbg_UnaliasObject", "Dbg_OnObjectWrite",
-      "Dbg_RemoveOnObjectWrite", "Dbg_ObjectWritten", "Dbg_NewBuf",      "Dbg_FreeBuf",
-      "Dbg_CharToBuf",       "Dbg_StringToBuf",     "Dbg_MsgToBuf",      "Dbg_BufPrintf",
-      "Dbg_BufMsgPrintf",    "Dbg_TypeToChars",     "Dbg_ValToChars",    "Dbg_TypeSortOfValue",
-      "Dbg_NthElementEx",    "Dbgcpp_ParTypeToChars", "Dbg_CIStrCmp",    "Dbg_CIStrnCmp",
+      "Dbg_TypeSize",          "Dbg_ValueOfVar",      "Dbg_DerefMoving",
+      "Dbg_DereferenceValue",  "Dbg_RealLocation",    "Dbg_Assign",
+      "Dbg_UnaliasObject",     "Dbg_OnObjectWrite",   "Dbg_RemoveOnObjectWrite",
+      "Dbg_ObjectWritten",     "Dbg_NewBuf",          "Dbg_FreeBuf",
+      "Dbg_CharToBuf",         "Dbg_StringToBuf",     "Dbg_MsgToBuf",
+      "Dbg_BufPrintf",         "Dbg_BufMsgPrintf",    "Dbg_TypeToChars",
+      "Dbg_ValToChars",        "Dbg_TypeSortOfValue", "Dbg_NthElementEx",
+      "Dbgcpp_ParTypeToChars", "Dbg_CIStrCmp",        "Dbg_CIStrnCmp",
   };
   for (const char *name : names) EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   FreeLibrary(module);

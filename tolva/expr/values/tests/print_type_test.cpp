@@ -112,7 +112,9 @@ const SpellingCase kSpellings[] = {
      },
      "f", 0, "int(f)(char *s, int n)"},
     {"function_pointer",
-     [](Types &t) { return t.function(Types::primitive(DbgPrim_Void), {{Types::primitive(DbgPrim_Int), "x"}}, 1); },
+     [](Types &t) {
+       return t.function(Types::primitive(DbgPrim_Void), {{Types::primitive(DbgPrim_Int), "x"}}, 1);
+     },
      "fp", 0, "void(*fp)(int x)"},
     {"bit_field",
      [](Types &t) { return t.bit_field(Types::primitive(DbgPrim_UnsignedInt), DbgPrim_UnsignedInt, 3, 4); }, "b", 0,

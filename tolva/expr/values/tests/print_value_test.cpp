@@ -29,8 +29,8 @@ Bytes little(uint32_t word) { return {uint8_t(word), uint8_t(word >> 8), uint8_t
 struct ScalarCase {
   const char *name;
   Dbg_TypeSpec (*make)(Types &types);
-  Bytes bytes;             // at kAddress
-  const char *format;      // null: the format texts
+  Bytes bytes;         // at kAddress
+  const char *format;  // null: the format texts
   int result;
   const char *text;
 };
@@ -39,43 +39,69 @@ const Dbg_TypeSpec kInt = Types::primitive(DbgPrim_Int);
 
 const ScalarCase kScalars[] = {
     {"int_default", [](Types &) { return kInt; }, little(42), nullptr, 0, "0x0000002a"},
-    {"unsigned_default", [](Types &) { return Types::primitive(DbgPrim_UnsignedInt); }, little(0xFFFFFFFF), nullptr, 0,
-     "0xffffffff"},
+    {"unsigned_default", [](Types &) { return Types::primitive(DbgPrim_UnsignedInt); }, little(0xFFFFFFFF), nullptr,
+     0, "0xffffffff"},
     {"signed_byte_default", [](Types &) { return Types::primitive(DbgPrim_SignedChar); }, {0x41}, nullptr, 0, "A"},
     {"unsigned_byte_default", [](Types &) { return Types::primitive(DbgPrim_Char); }, {0x7A}, nullptr, 0, "z"},
     {"float_default", [](Types &) { return Types::primitive(DbgPrim_Float); }, little(0x3FC00000), nullptr, 0,
      "1.5"},
-    {"double_default", [](Types &) { return Types::primitive(DbgPrim_Double); }, {0, 0, 0, 0, 0, 0, 0x04, 0x40},
-     nullptr, 0, "2.5"},
-    {"complex_default", [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40}, nullptr, 0, "(1,2)"},
-    {"long_long_default", [](Types &) { return Types::primitive(DbgPrim_LongLong); }, {2, 0, 0, 0, 1, 0, 0, 0},
-     nullptr, 0, "0x100000002"},
+    {"double_default",
+     [](Types &) { return Types::primitive(DbgPrim_Double); },
+     {0, 0, 0, 0, 0, 0, 0x04, 0x40},
+     nullptr,
+     0,
+     "2.5"},
+    {"complex_default",
+     [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
+     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40},
+     nullptr,
+     0,
+     "(1,2)"},
+    {"long_long_default",
+     [](Types &) { return Types::primitive(DbgPrim_LongLong); },
+     {2, 0, 0, 0, 1, 0, 0, 0},
+     nullptr,
+     0,
+     "0x100000002"},
     {"pointer_default", [](Types &) { return Types::primitive(DbgPrim_Char, 1); }, little(0x8000), nullptr, 0,
      "0x00008000"},
     {"bool_default", [](Types &) { return Types::primitive(DbgPrim_Bool); }, little(1), nullptr, 0, "0x00000001"},
     {"enumerator_named",
-     [](Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}, {"GREEN", 2}}); }, little(2), nullptr, 0,
-     "GREEN"},
+     [](Types &t) {
+       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}, {"GREEN", 2}});
+     },
+     little(2), nullptr, 0, "GREEN"},
     {"enumerator_last_of_equal_values",
-     [](Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 2}, {"GREEN", 2}}); }, little(2), nullptr, 0,
-     "GREEN"},
+     [](Types &t) {
+       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 2}, {"GREEN", 2}});
+     },
+     little(2), nullptr, 0, "GREEN"},
     {"enumeration_unnamed_value",
-     [](Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}}); }, little(7), nullptr, 0,
-     "0x00000007"},
+     [](Types &t) {
+       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}});
+     },
+     little(7), nullptr, 0, "0x00000007"},
     {"bit_field_of_enumeration",
      [](Types &t) {
-       return t.bit_field(t.enumeration(DbgPrim_UnsignedInt, "e", {{"ONE", 1}, {"FIVE", 5}}), DbgPrim_UnsignedInt,
-                          3, 4);
+       return t.bit_field(t.enumeration(DbgPrim_UnsignedInt, "e", {{"ONE", 1}, {"FIVE", 5}}), DbgPrim_UnsignedInt, 3,
+                          4);
      },
      little(0x50), nullptr, 0, "FIVE"},
     {"function", [](Types &t) { return t.function(kInt, {}); }, little(0x8000), nullptr, 0, "Function"},
     // A subrange does not read (it is not decayed like an array).
     {"subrange", [](Types &t) { return t.subrange(DbgPrim_Int); }, little(9), nullptr, ErrMess_NotImplemented, ""},
-    {"unsigned_short_default", [](Types &) { return Types::primitive(DbgPrim_UnsignedShort); }, {0xFF, 0xFF}, nullptr,
-     0, "0x0000ffff"},
-    {"short_default", [](Types &) { return Types::primitive(DbgPrim_Short); }, {0xFE, 0xFF}, nullptr,
-     0, "0xfffffffe"},
+    {"unsigned_short_default",
+     [](Types &) { return Types::primitive(DbgPrim_UnsignedShort); },
+     {0xFF, 0xFF},
+     nullptr,
+     0,
+     "0x0000ffff"},
+    {"short_default",
+     [](Types &) { return Types::primitive(DbgPrim_Short); },
+     {0xFE, 0xFF},
+     nullptr,
+     0,
+     "0xfffffffe"},
     {"given_decimal_with_text", [](Types &) { return kInt; }, little(5), "%d items", 0, "5 items"},
     {"given_text_around", [](Types &) { return kInt; }, little(5), "[%3d]", 0, "[  5]"},
     {"given_percent", [](Types &) { return kInt; }, little(5), "%d%%", 0, "5%"},
@@ -83,12 +109,24 @@ const ScalarCase kScalars[] = {
     {"given_p_with_width", [](Types &) { return kInt; }, little(0x1234), "%6p", 0, "  1234"},
     {"given_character", [](Types &) { return kInt; }, little(65), "<%c>", 0, "<A>"},
     {"given_e_of_int_is_single_bits", [](Types &) { return kInt; }, little(0x3FC00000), "%e", 0, "1.500000e+00"},
-    {"given_f_of_double", [](Types &) { return Types::primitive(DbgPrim_Double); }, {0, 0, 0, 0, 0, 0, 0x04, 0x40},
-     "%5.1f!", 0, "  2.5!"},
-    {"given_two_parts_of_complex", [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40}, "%g|%g", 0, "1|2"},
-    {"given_long_long_two_conversions", [](Types &) { return Types::primitive(DbgPrim_LongLong); },
-     {2, 0, 0, 0, 1, 0, 0, 0}, "%x %d", 0, "100000002 4294967298"},
+    {"given_f_of_double",
+     [](Types &) { return Types::primitive(DbgPrim_Double); },
+     {0, 0, 0, 0, 0, 0, 0x04, 0x40},
+     "%5.1f!",
+     0,
+     "  2.5!"},
+    {"given_two_parts_of_complex",
+     [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
+     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40},
+     "%g|%g",
+     0,
+     "1|2"},
+    {"given_long_long_two_conversions",
+     [](Types &) { return Types::primitive(DbgPrim_LongLong); },
+     {2, 0, 0, 0, 1, 0, 0, 0},
+     "%x %d",
+     0,
+     "100000002 4294967298"},
     {"given_refused_letter", [](Types &) { return kInt; }, little(5), "%q", ErrMess_BadFormatString, ""},
     {"given_star_refused", [](Types &) { return kInt; }, little(5), "%*d", ErrMess_BadFormatString, ""},
     {"given_huge_width_refused", [](Types &) { return kInt; }, little(5), "%5000d", ErrMess_BadFormatString, ""},
@@ -117,7 +155,7 @@ TEST(PrintFormats, TheFormatVariablesChooseByClass) {
   session.store(kAddress, little(42));
   EXPECT_EQ(dbg_set_format(session.state(), DbgPrim_Int, "%d"), 0);
   EXPECT_EQ(dbg_set_format(session.state(), DbgFormatCode_Pointer, "at %x"), 0);
-  EXPECT_EQ(dbg_set_format(session.state(), 300, "%i!"), 0);   // above the pointer code: the int class
+  EXPECT_EQ(dbg_set_format(session.state(), 300, "%i!"), 0);  // above the pointer code: the int class
   EXPECT_EQ(dbg_set_format(session.state(), DbgPrim_Float, "%*g"), ErrMess_BadFormatString);
   EXPECT_EQ(dbg_set_format(session.state(), DbgPrim_Float, nullptr), ErrMess_BadFormatString);
   EXPECT_STREQ(dbg_format_text(session.state(), DbgFormat_Int), "%i!");
@@ -134,10 +172,11 @@ TEST(PrintFormats, ClassesOfCodes) {
   const struct {
     uint32_t code;
     DbgFormatClass format_class;
-  } rows[] = {{2, DbgFormat_SignedByte}, {4, DbgFormat_Int},    {5, DbgFormat_Int},       {6, DbgFormat_UnsignedByte},
-              {8, DbgFormat_UnsignedInt}, {9, DbgFormat_UnsignedInt}, {10, DbgFormat_Float}, {11, DbgFormat_Float},
-              {13, DbgFormat_Complex},   {14, DbgFormat_Complex}, {15, DbgFormat_String},   {1, DbgFormat_Int},
-              {12, DbgFormat_Int},       {16, DbgFormat_Int}};
+  } rows[] = {{2, DbgFormat_SignedByte},   {4, DbgFormat_Int},         {5, DbgFormat_Int},
+              {6, DbgFormat_UnsignedByte}, {8, DbgFormat_UnsignedInt}, {9, DbgFormat_UnsignedInt},
+              {10, DbgFormat_Float},       {11, DbgFormat_Float},      {13, DbgFormat_Complex},
+              {14, DbgFormat_Complex},     {15, DbgFormat_String},     {1, DbgFormat_Int},
+              {12, DbgFormat_Int},         {16, DbgFormat_Int}};
   for (const auto &row : rows) EXPECT_EQ(dbg_format_class(row.code, false), row.format_class) << row.code;
   EXPECT_EQ(dbg_format_class(DbgPrim_Double, true), DbgFormat_Pointer);
 }
@@ -161,7 +200,8 @@ TEST(PrintProcedure, APrimitiveWithAPrintProcedureIsPrintedByIt) {
   EXPECT_EQ(buffer.text(), "<1:5:9>");
   value.print_arg = 0;
   Buffer refused;
-  EXPECT_EQ(Dbg_ValToChars(session.state(), &value, 0, nullptr, nullptr, nullptr, refused.get()), ErrMess_NotAvailable);
+  EXPECT_EQ(Dbg_ValToChars(session.state(), &value, 0, nullptr, nullptr, nullptr, refused.get()),
+            ErrMess_NotAvailable);
   EXPECT_EQ(refused.text(), "");
 }
 
@@ -204,7 +244,7 @@ TEST(PrintRegister, AFloatRegisterIsReadAtOnceAsADouble) {
 
 struct StringCase {
   const char *name;
-  Bytes text;      // at 0x3000
+  Bytes text;  // at 0x3000
   uint32_t pointer;
   const char *printed;
 };
@@ -506,8 +546,9 @@ TEST(NthElement, MembersWithTheirNamesAndFlags) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Types types;
-  Dbg_TypeSpec record = types.aggregate(
-      DbgSort_Structure, "s", 8, {{"a", 0, kInt}, {"b", 4, kInt}, {"shared", 0x5000, kInt, DbgMember_Static}});
+  Dbg_TypeSpec record =
+      types.aggregate(DbgSort_Structure, "s", 8,
+                      {{"a", 0, kInt}, {"b", 4, kInt}, {"shared", 0x5000, kInt, DbgMember_Static}});
   Dbg_Value object = in_memory(record, 0x3000), in_register_object = in_register(record, 5);
   Dbg_Value member = {};
   const char *name = nullptr;

@@ -19,9 +19,9 @@ struct PrimitiveSize {
 constexpr uint32_t kStringSize = sizeof(void *) == 4 ? 4 : 8;
 
 const PrimitiveSize kPrimitiveSizes[] = {
-    {0, 0, 4},  {1, 4, 1},   {2, 1, 4},   {3, 2, 4},   {4, 4, 4},  {5, 8, 5},   {6, 1, 8},  {7, 2, 8},  {8, 4, 8},
-    {9, 8, 9},  {10, 4, 11}, {11, 8, 11}, {12, 0, 11}, {13, 8, 14}, {14, 16, 14}, {15, kStringSize, 15}, {16, 4, 4},
-    {17, 0, 4},
+    {0, 0, 4},  {1, 4, 1},  {2, 1, 4},   {3, 2, 4},   {4, 4, 4},   {5, 8, 5},   {6, 1, 8},    {7, 2, 8},
+    {8, 4, 8},  {9, 8, 9},  {10, 4, 11}, {11, 8, 11}, {12, 0, 11}, {13, 8, 14}, {14, 16, 14}, {15, kStringSize, 15},
+    {16, 4, 4}, {17, 0, 4},
 };
 
 TEST(TypeSize, PrimitivesHaveTheirTableSizes) {
@@ -44,14 +44,15 @@ struct SizeCase {
 
 const SizeCase kSizeCases[] = {
     {"pointer_to_double", [](Types &) { return Types::primitive(DbgPrim_Double, 1); }, false, 0, 4},
-    {"pointer_to_structure",
-     [](Types &t) { return Types::pointer_to(t.aggregate(DbgSort_Structure, "s", 12, {})); }, false, 0, 4},
+    {"pointer_to_structure", [](Types &t) { return Types::pointer_to(t.aggregate(DbgSort_Structure, "s", 12, {})); },
+     false, 0, 4},
     {"typedef_of_short", [](Types &t) { return t.type_name("half", Types::primitive(DbgPrim_Short)); }, false, 0, 2},
-    {"pointer_typedef", [](Types &t) { return t.type_name("half", Types::primitive(DbgPrim_Short), 1); }, false, 0, 4},
+    {"pointer_typedef", [](Types &t) { return t.type_name("half", Types::primitive(DbgPrim_Short), 1); }, false, 0,
+     4},
     {"ten_ints", [](Types &t) { return t.array(Types::primitive(DbgPrim_Int), 0, 9); }, true, 0, 40},
     {"shorts_one_to_three", [](Types &t) { return t.array(Types::primitive(DbgPrim_Short), 1, 3); }, true, 0, 6},
-    {"matrix_2x3_doubles",
-     [](Types &t) { return t.array(t.array(Types::primitive(DbgPrim_Double), 0, 2), 0, 1); }, true, 0, 48},
+    {"matrix_2x3_doubles", [](Types &t) { return t.array(t.array(Types::primitive(DbgPrim_Double), 0, 2), 0, 1); },
+     true, 0, 48},
     {"array_needs_a_processor", [](Types &t) { return t.array(Types::primitive(DbgPrim_Int), 0, 9); }, false,
      ErrMess_UBUndef, 0},
     {"upper_undefined",
@@ -78,8 +79,8 @@ const SizeCase kSizeCases[] = {
     {"subrange_of_halves", [](Types &t) { return t.subrange(DbgPrim_Short); }, false, 0, 2},
     {"set_of_sixteen", [](Types &t) { return t.set(16); }, false, 0, 16},
     {"bit_field_of_unsigned_short",
-     [](Types &t) { return t.bit_field(Types::primitive(DbgPrim_UnsignedShort), DbgPrim_UnsignedInt, 3, 4); },
-     false, 0, 2},
+     [](Types &t) { return t.bit_field(Types::primitive(DbgPrim_UnsignedShort), DbgPrim_UnsignedInt, 3, 4); }, false,
+     0, 2},
     {"function", [](Types &t) { return t.function(Types::primitive(DbgPrim_Int), {}); }, false, 0, 0},
     // Types without a record (a subrange or set the DWARF 2 reader makes)
     // are errors, not reads through a null record.
@@ -127,7 +128,7 @@ class UndefinedUpperBound : public ::testing::TestWithParam<UpperCase> {};
 
 TEST_P(UndefinedUpperBound, TakesTheCountOfAPlainCharArray) {
   const UpperCase &c = GetParam();
-  Dbg_ArrayRecord array = {DbgArray_LowerConstant | DbgArray_UpperUndefined, Types::primitive(c.element_code), 0, 0};
+  DbgArrayRecord array = {DbgArray_LowerConstant | DbgArray_UpperUndefined, Types::primitive(c.element_code), 0, 0};
   int32_t bound = -1;
   EXPECT_EQ(dbg_array_upper_bound(nullptr, &array, c.count, &bound), c.result);
   if (c.result == 0) {

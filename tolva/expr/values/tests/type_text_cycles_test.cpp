@@ -18,7 +18,7 @@
 namespace type_text_cycles_test {
 namespace {
 
-const size_t SmallStack = 64 * 1024;
+const size_t kSmallStack = 64 * 1024;
 
 Dbg_TypeSpec record_type(uint8_t sort, const void *record, uint8_t pointer_depth = 0) {
   return dbg_type_of(sort, pointer_depth, reinterpret_cast<uintptr_t>(record));
@@ -26,8 +26,8 @@ Dbg_TypeSpec record_type(uint8_t sort, const void *record, uint8_t pointer_depth
 
 // A function type whose parameter points to the function type itself.
 struct SelfFunction {
-  Dbg_FunctionParam parameter;
-  Dbg_FunctionRecord record;
+  DbgFunctionParam parameter;
+  DbgFunctionRecord record;
 
   SelfFunction() {
     parameter = {record_type(DbgSort_Function, &record, 1), "p"};
@@ -42,16 +42,16 @@ struct SelfFunction {
 const int Levels = 40;
 
 struct DoublingStructures {
-  Dbg_MemberRecord members[Levels][2];
-  Dbg_MemberRecord *pointers[Levels][2];
-  Dbg_AggregateRecord records[Levels];
+  DbgMemberRecord members[Levels][2];
+  DbgMemberRecord *pointers[Levels][2];
+  DbgAggregateRecord records[Levels];
 
   DoublingStructures() {
     for (int level = 0; level < Levels; ++level) {
-      Dbg_TypeSpec next = level + 1 < Levels ? record_type(DbgSort_Structure, &records[level + 1])
-                                             : dbg_primitive_type(DbgPrim_Int);
+      Dbg_TypeSpec next =
+          level + 1 < Levels ? record_type(DbgSort_Structure, &records[level + 1]) : dbg_primitive_type(DbgPrim_Int);
       for (int i = 0; i < 2; ++i) {
-        members[level][i] = Dbg_MemberRecord{};
+        members[level][i] = DbgMemberRecord{};
         members[level][i].kind = DbgMember_Plain;
         members[level][i].type = next;
         members[level][i].name = i == 0 ? "a" : "b";
@@ -64,14 +64,14 @@ struct DoublingStructures {
 };
 
 struct DoublingFunctions {
-  Dbg_FunctionParam parameters[Levels][2];
-  Dbg_FunctionRecord records[Levels];
+  DbgFunctionParam parameters[Levels][2];
+  DbgFunctionRecord records[Levels];
 
   DoublingFunctions() {
     for (int level = 0; level < Levels; ++level) {
       Dbg_TypeSpec next = level + 1 < Levels ? record_type(DbgSort_Function, &records[level + 1], 1)
                                              : dbg_primitive_type(DbgPrim_Int);
-      for (Dbg_FunctionParam &parameter : parameters[level]) parameter = {next, "p"};
+      for (DbgFunctionParam &parameter : parameters[level]) parameter = {next, "p"};
       records[level] = {dbg_primitive_type(DbgPrim_Int), 2, parameters[level]};
     }
   }
@@ -85,7 +85,7 @@ enum class Text { Spelled, Described };
 int text_of(const Dbg_TypeSpec &type, Text text) {
   int result = -1;
   auto started = std::chrono::steady_clock::now();
-  testkit::SmallStackUse use = testkit::run_on_small_stack(SmallStack, [&] {
+  testkit::SmallStackUse use = testkit::run_on_small_stack(kSmallStack, [&] {
     Dbg_Buf *buffer = nullptr;
     if (Dbg_NewBuf(&buffer, 64) != 0) return;
     result = text == Text::Spelled ? dbgcpp_type_to_text(&type, "f", buffer, nullptr, nullptr)
@@ -115,10 +115,10 @@ TEST(TypeTextCycles, RecordsThatDoubleAtEveryLevelAreRefusedAfterBoundedWork) {
 
 // The same records without the way back are spelled as usual.
 TEST(TypeTextCycles, TheSameShapesWithoutACycleAreSpelled) {
-  Dbg_FunctionParam parameter = {dbg_type_of(DbgSort_Primitive, 1, DbgPrim_Char), "s"};
-  Dbg_FunctionRecord inner = {dbg_primitive_type(DbgPrim_Int), 1, &parameter};
-  Dbg_FunctionParam outer_parameter = {record_type(DbgSort_Function, &inner, 1), "p"};
-  Dbg_FunctionRecord outer = {dbg_primitive_type(DbgPrim_Void), 1, &outer_parameter};
+  DbgFunctionParam parameter = {dbg_type_of(DbgSort_Primitive, 1, DbgPrim_Char), "s"};
+  DbgFunctionRecord inner = {dbg_primitive_type(DbgPrim_Int), 1, &parameter};
+  DbgFunctionParam outer_parameter = {record_type(DbgSort_Function, &inner, 1), "p"};
+  DbgFunctionRecord outer = {dbg_primitive_type(DbgPrim_Void), 1, &outer_parameter};
   Dbg_TypeSpec type = record_type(DbgSort_Function, &outer);
   Dbg_Buf *buffer = nullptr;
   ASSERT_EQ(0, Dbg_NewBuf(&buffer, 64));

@@ -20,8 +20,9 @@ using Bytes = std::vector<uint8_t>;
 int print_nothing(DbgProcessorState *, int, char *, const void *, uintptr_t) { return 0; }
 
 // A variable declaration made in code.
-Dbg_VarItem variable(uint32_t storage, uintptr_t first, uintptr_t second = 0, Dbg_TypeSpec type = Types::primitive(DbgPrim_Int)) {
-  Dbg_VarItem item = {};
+DbgVarItem variable(uint32_t storage, uintptr_t first, uintptr_t second = 0,
+                    Dbg_TypeSpec type = Types::primitive(DbgPrim_Int)) {
+  DbgVarItem item = {};
   item.kind = DbgDecl_Variable;
   item.name = "v";
   item.type = type;
@@ -58,7 +59,7 @@ TEST_P(VariableByClass, MakesTheLocationOfTheClass) {
   const ClassCase &c = GetParam();
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
-  Dbg_VarItem item = variable(c.storage, c.first);
+  DbgVarItem item = variable(c.storage, c.first);
   Dbg_Value value = {};
   EXPECT_EQ(dbg_var_to_value(session.state(), nullptr, &item, &value), c.result);
   if (c.result != 0) return;
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VariableByClass, ::testing::ValuesIn(kClassCases
 TEST(VariableValue, OnlyVariablesHaveValues) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
-  Dbg_VarItem item = variable(DbgStorage_Static, 0x9000);
+  DbgVarItem item = variable(DbgStorage_Static, 0x9000);
   item.kind = DbgDecl_TypeName;
   Dbg_Value value = {};
   EXPECT_EQ(dbg_var_to_value(session.state(), nullptr, &item, &value), ErrMess_NotVar);
@@ -84,7 +85,8 @@ TEST(VariableValue, TakesThePrintProcedureAndStripsTypedefs) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Types types;
-  Dbg_VarItem item = variable(DbgStorage_Static, 0x9000, 0, types.type_name("word", Types::primitive(DbgPrim_UnsignedInt), 1));
+  DbgVarItem item =
+      variable(DbgStorage_Static, 0x9000, 0, types.type_name("word", Types::primitive(DbgPrim_UnsignedInt), 1));
   item.print_proc = print_nothing;
   item.print_arg = 77;
   Dbg_DeclSpec decl = {&item, {0, 0}};
@@ -103,7 +105,7 @@ TEST(VariableValue, AConstantReadsWithoutTheTarget) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   session.agent().add_unreadable_range(0, 0xFFFFFFFF);
-  Dbg_VarItem item = variable(DbgStorage_Constant, 1234);
+  DbgVarItem item = variable(DbgStorage_Constant, 1234);
   Dbg_Value value = {};
   ASSERT_EQ(dbg_var_to_value(session.state(), nullptr, &item, &value), 0);
   Dbg_ImmediateValue read = {};
@@ -115,7 +117,7 @@ TEST(VariableValue, AccessorVariablesTakeTheirTriple) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   uintptr_t triple[3] = {0x11, 0x22, reinterpret_cast<uintptr_t>(session.state())};
-  Dbg_VarItem item = variable(DbgStorage_Accessor, reinterpret_cast<uintptr_t>(triple));
+  DbgVarItem item = variable(DbgStorage_Accessor, reinterpret_cast<uintptr_t>(triple));
   Dbg_Value value = {};
   ASSERT_EQ(dbg_var_to_value(session.state(), nullptr, &item, &value), 0);
   EXPECT_EQ(value.kind, DbgValue_Accessor);
@@ -131,8 +133,8 @@ TEST(VariableValue, FrameClassesUseTheEnvironmentsFrame) {
   env.frame_known = 1;
   env.frame_address = 0x9000;
   env.frame_base = 0x8000;
-  Dbg_VarItem offset = variable(DbgStorage_FrameOffset | DbgScope_InProcedure, 8);
-  Dbg_VarItem in_register = variable(DbgStorage_FrameRegister | DbgScope_InProcedure, 4);
+  DbgVarItem offset = variable(DbgStorage_FrameOffset | DbgScope_InProcedure, 8);
+  DbgVarItem in_register = variable(DbgStorage_FrameRegister | DbgScope_InProcedure, 4);
   Dbg_Value value = {};
   ASSERT_EQ(dbg_var_to_value(session.state(), &env, &offset, &value), 0);
   EXPECT_EQ(value.kind, DbgValue_TargetMemory);
@@ -152,7 +154,7 @@ struct ExpressionCase {
   int result;
   int32_t kind;
   uintptr_t word0;
-  uint32_t outcome;   // bits 8 to 15 of the storage word afterwards
+  uint32_t outcome;  // bits 8 to 15 of the storage word afterwards
   uintptr_t cached;
 };
 
@@ -172,8 +174,8 @@ TEST_P(LocationExpression, IsEvaluatedAtEveryUse) {
   const ExpressionCase &c = GetParam();
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
-  Dbg_VarItem item = variable(DbgStorage_Expression | DbgScope_External,
-                              reinterpret_cast<uintptr_t>(c.expression.data()), c.expression.size());
+  DbgVarItem item = variable(DbgStorage_Expression | DbgScope_External,
+                             reinterpret_cast<uintptr_t>(c.expression.data()), c.expression.size());
   item.flags = c.flags;
   item.cached_location = 0xEE;
   Dbg_Value value = {};
@@ -194,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocationExpression, ::testing::ValuesIn(kExpress
 TEST(LocationToValue, PiecesOfOtherKindsAreNotLocations) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
-  Dbg_VarItem item = variable(DbgStorage_Expression, 0);
+  DbgVarItem item = variable(DbgStorage_Expression, 0);
   Dbg_Value value = {};
-  Dbg_LocPiece odd = {7, 0, 1};
+  DbgLocPiece odd = {7, 0, 1};
   // The location machine makes no such piece: a broken invariant, loud here,
   // the internal error in the product.
   int result = 0;
@@ -256,8 +258,9 @@ TEST(CopyImmediateContents, WordsByCode) {
   const struct {
     uint32_t code;
     int words;
-  } rows[] = {{1, 1}, {4, 1}, {6, 1}, {8, 1}, {15, string_words}, {16, 1}, {5, 2}, {9, 2}, {10, 2},
-              {11, 2}, {12, 2}, {13, 4}, {14, 4}, {0, 0}, {17, 0}};
+  } rows[] = {{1, 1},  {4, 1},  {6, 1},  {8, 1},  {15, string_words},
+              {16, 1}, {5, 2},  {9, 2},  {10, 2}, {11, 2},
+              {12, 2}, {13, 4}, {14, 4}, {0, 0},  {17, 0}};
   const uint32_t in[4] = {1, 2, 3, 4};
   for (const auto &row : rows) {
     uint32_t out[4] = {};
@@ -293,9 +296,8 @@ TEST(DerefMoving, AValueThatDoesNotMoveIsCopied) {
 // offsets from the base 0x8000; the words are in the host's order, as the
 // image's are on this little-endian target.
 Bytes location_list() {
-  return {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x55,
-          0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x03, 0x00, 0x20, 0x00, 0x00,
-          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  return {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x55, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,
+          0x00, 0x00, 0x05, 0x00, 0x03, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 }
 
 struct MovingCase {
@@ -320,7 +322,8 @@ TEST_P(MovingValue, IsResolvedAtTheEnvironmentsPc) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Bytes list = location_list();
-  Dbg_VarItem item = variable(DbgStorage_List | DbgScope_InProcedure, reinterpret_cast<uintptr_t>(list.data()), 0x8000);
+  DbgVarItem item =
+      variable(DbgStorage_List | DbgScope_InProcedure, reinterpret_cast<uintptr_t>(list.data()), 0x8000);
   item.cached_location = list.size();  // the list's extent to the end of its section
   Dbg_Environment env = {};
   env.frame_known = 1;
@@ -347,7 +350,8 @@ TEST(MovingValue, ReadsAndStoresGoWhereThePcSays) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Bytes list = location_list();
-  Dbg_VarItem item = variable(DbgStorage_List | DbgScope_InProcedure, reinterpret_cast<uintptr_t>(list.data()), 0x8000);
+  DbgVarItem item =
+      variable(DbgStorage_List | DbgScope_InProcedure, reinterpret_cast<uintptr_t>(list.data()), 0x8000);
   item.cached_location = list.size();
   Dbg_Environment env = {};
   env.frame_known = 1;

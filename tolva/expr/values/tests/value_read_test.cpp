@@ -61,9 +61,9 @@ TEST_P(ReadInWordOrder, WordsHalvesAndBytes) {
   session.store(kAddress + 5, {0xFF, 0xFF});  // a halfword at an odd address
   session.store(kAddress + 8, {0x80});
   EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_Int), kAddress), DbgPrim_Int)[0], 0x11223344u);
-  EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_Short), kAddress + 5), DbgPrim_Int)[0],
-            0xFFFFFFFFu);
-  EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_UnsignedShort), kAddress + 5), DbgPrim_UnsignedInt)[0],
+  EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_Short), kAddress + 5), DbgPrim_Int)[0], 0xFFFFFFFFu);
+  EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_UnsignedShort), kAddress + 5),
+                    DbgPrim_UnsignedInt)[0],
             65535u);
   EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_SignedChar), kAddress + 8), DbgPrim_Int)[0],
             0xFFFFFF80u);
@@ -145,10 +145,12 @@ TEST(ReadTarget, PointersFunctionsEnumerationsAndArrays) {
   EXPECT_EQ(read_ok(session, in_memory(Types::primitive(DbgPrim_Function), kAddress), DbgPrim_Int)[0], 0x12345678u);
   // An array reads as the pointer to its first element it decays to: its
   // address (not the word stored there).
-  EXPECT_EQ(read_ok(session, in_memory(types.array(Types::primitive(DbgPrim_Short), 0, 3), kAddress), DbgPrim_Int)[0],
+  EXPECT_EQ(read_ok(session, in_memory(types.array(Types::primitive(DbgPrim_Short), 0, 3), kAddress),
+                    DbgPrim_Int)[0],
             kAddress);
   // An enumeration reads as its base code.
-  EXPECT_EQ(read_ok(session, in_memory(types.enumeration(DbgPrim_Char, "e", {}), kAddress + 4), DbgPrim_UnsignedInt)[0],
+  EXPECT_EQ(read_ok(session, in_memory(types.enumeration(DbgPrim_Char, "e", {}), kAddress + 4),
+                    DbgPrim_UnsignedInt)[0],
             0xFEu);
   EXPECT_EQ(read_ok(session, in_memory(types.type_name("word", Types::primitive(DbgPrim_UnsignedInt)), kAddress),
                     DbgPrim_UnsignedInt)[0],
@@ -199,10 +201,12 @@ TEST(ReadImmediate, CopiesByWidthAndWidensASingle) {
   ASSERT_NE(session.state(), nullptr);
   EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_Float), {0x3FC00000, 7}), DbgPrim_Double),
             (Words{0, 0x3FF80000, 0, 0}));
-  EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_Int), {42, 7, 7, 7}), DbgPrim_Int), (Words{42, 0, 0, 0}));
+  EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_Int), {42, 7, 7, 7}), DbgPrim_Int),
+            (Words{42, 0, 0, 0}));
   EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_LongLong), {1, 2, 7, 7}), DbgPrim_LongLong),
             (Words{1, 2, 0, 0}));
-  EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_ComplexDouble), {1, 2, 3, 4}), DbgPrim_ComplexDouble),
+  EXPECT_EQ(read_ok(session, immediate(Types::primitive(DbgPrim_ComplexDouble), {1, 2, 3, 4}),
+                    DbgPrim_ComplexDouble),
             (Words{1, 2, 3, 4}));
 }
 
@@ -229,10 +233,9 @@ TEST(ReadDebuggerMemory, ReadsHostObjectsByCode) {
 // A string is the host address of its text, kept whole however wide it is:
 // this one needs 48 bits in the 64-bit configuration.  It is never read
 // through.
-const char *const kFarText = reinterpret_cast<const char *>(
-    sizeof(void *) == 4 ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x89AB01234567ull));
-const Words kFarTextWords =
-    sizeof(void *) == 4 ? Words{0x89ABCDEF, 0, 0, 0} : Words{0x01234567, 0x89AB, 0, 0};
+const char *const kFarText =
+    reinterpret_cast<const char *>(sizeof(void *) == 4 ? uintptr_t(0x89ABCDEFu) : uintptr_t(0x89AB01234567ull));
+const Words kFarTextWords = sizeof(void *) == 4 ? Words{0x89ABCDEF, 0, 0, 0} : Words{0x01234567, 0x89AB, 0, 0};
 
 TEST(ReadString, TheHostAddressIsKeptWholeThroughReadsCopiesAndConversions) {
   ValueSession session;
@@ -258,7 +261,7 @@ TEST(ReadRegister, IntegerRegistersOfAFrameAndFloatingRegisters) {
   ASSERT_NE(session.state(), nullptr);
   session.registers[{0, 3}] = {0xDEADBEEF};
   session.registers[{0x7000, 3}] = {5};
-  session.registers[{0, 4}] = {0x3FC00000};                  // a single in an integer register
+  session.registers[{0, 4}] = {0x3FC00000};                         // a single in an integer register
   session.registers[{0, FirstFloatingRegister}] = {0, 0x3FF80000};  // 1.5 in a floating register
   EXPECT_EQ(read_ok(session, in_register(Types::primitive(DbgPrim_Int), 3), DbgPrim_Int)[0], 0xDEADBEEFu);
   EXPECT_EQ(read_ok(session, in_register(Types::primitive(DbgPrim_Int), 3, 0x7000), DbgPrim_Int)[0], 5u);

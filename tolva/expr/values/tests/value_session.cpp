@@ -131,17 +131,17 @@ Dbg_TypeSpec Types::pointer_to(Dbg_TypeSpec type, uint8_t levels) {
 }
 
 Dbg_TypeSpec Types::array(Dbg_TypeSpec element, int32_t lower, int32_t upper, uint32_t flags) {
-  arrays_.push_back(Dbg_ArrayRecord{flags, element, lower, upper});
+  arrays_.push_back(DbgArrayRecord{flags, element, lower, upper});
   return dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(&arrays_.back()));
 }
 
 Dbg_TypeSpec Types::aggregate(uint8_t sort, const char *name, uint32_t size, const std::vector<Member> &members) {
   member_lists_.emplace_back();
   for (const Member &member : members) {
-    members_.push_back(Dbg_MemberRecord{nullptr, member.kind, member.offset, member.type, member.name, 0, 0});
+    members_.push_back(DbgMemberRecord{nullptr, member.kind, member.offset, member.type, member.name, 0, 0});
     member_lists_.back().push_back(&members_.back());
   }
-  aggregates_.push_back(Dbg_AggregateRecord{int32_t(members.size()), size, 0, name, member_lists_.back().data()});
+  aggregates_.push_back(DbgAggregateRecord{int32_t(members.size()), size, 0, name, member_lists_.back().data()});
   return dbg_type_of(sort, 0, reinterpret_cast<uintptr_t>(&aggregates_.back()));
 }
 
@@ -149,7 +149,7 @@ Dbg_TypeSpec Types::enumeration(int32_t base_code, const char *name,
                                 const std::vector<std::pair<const char *, int32_t>> &values) {
   enumerator_lists_.emplace_back();
   for (const auto &value : values) {
-    Dbg_EnumeratorItem item = {};
+    DbgEnumeratorItem item = {};
     item.kind = DbgDecl_Enumerator;
     item.name = value.first;
     item.value = value.second;
@@ -157,12 +157,13 @@ Dbg_TypeSpec Types::enumeration(int32_t base_code, const char *name,
     enumerator_lists_.back().push_back(&enumerators_.back());
   }
   enumerations_.push_back(
-      Dbg_EnumerationRecord{base_code, name, int32_t(values.size()), enumerator_lists_.back().data()});
+      DbgEnumerationRecord{base_code, name, int32_t(values.size()), enumerator_lists_.back().data()});
   return dbg_type_of(DbgSort_Enumeration, 0, reinterpret_cast<uintptr_t>(&enumerations_.back()));
 }
 
-Dbg_TypeSpec Types::bit_field(Dbg_TypeSpec declared, int32_t container_code, uint8_t bit_size, uint8_t bit_position) {
-  Dbg_BitFieldRecord field = {};
+Dbg_TypeSpec Types::bit_field(Dbg_TypeSpec declared, int32_t container_code, uint8_t bit_size,
+                              uint8_t bit_position) {
+  DbgBitFieldRecord field = {};
   field.declared = declared;
   field.container_code = uint8_t(container_code);
   field.container_size = container_code == DbgPrim_LongLong || container_code == DbgPrim_UnsignedLongLong ? 8 : 4;
@@ -181,16 +182,17 @@ Dbg_TypeSpec Types::type_name(const char *name, Dbg_TypeSpec type, uint8_t depth
   return dbg_type_of(DbgSort_Typedef, depth, reinterpret_cast<uintptr_t>(&type_names_.back()));
 }
 
-Dbg_TypeSpec Types::function(Dbg_TypeSpec result, const std::vector<std::pair<Dbg_TypeSpec, const char *>> &parameters,
-                             uint8_t depth) {
+Dbg_TypeSpec Types::function(Dbg_TypeSpec result,
+                             const std::vector<std::pair<Dbg_TypeSpec, const char *>> &parameters, uint8_t depth) {
   parameter_lists_.emplace_back();
-  for (const auto &parameter : parameters) parameter_lists_.back().push_back(Dbg_FunctionParam{parameter.first, parameter.second});
-  functions_.push_back(Dbg_FunctionRecord{result, int32_t(parameters.size()), parameter_lists_.back().data()});
+  for (const auto &parameter : parameters)
+    parameter_lists_.back().push_back(DbgFunctionParam{parameter.first, parameter.second});
+  functions_.push_back(DbgFunctionRecord{result, int32_t(parameters.size()), parameter_lists_.back().data()});
   return dbg_type_of(DbgSort_Function, depth, reinterpret_cast<uintptr_t>(&functions_.back()));
 }
 
 Dbg_TypeSpec Types::subrange(int32_t storage_code) {
-  subranges_.push_back(Dbg_SubrangeRecord{storage_code, DbgPrim_Int, 0, 10});
+  subranges_.push_back(DbgSubrangeRecord{storage_code, DbgPrim_Int, 0, 10});
   return dbg_type_of(DbgSort_Subrange, 0, reinterpret_cast<uintptr_t>(&subranges_.back()));
 }
 

@@ -95,7 +95,8 @@ class Types {
   Dbg_TypeSpec array(Dbg_TypeSpec element, int32_t lower, int32_t upper,
                      uint32_t flags = DbgArray_LowerConstant | DbgArray_UpperConstant);
   Dbg_TypeSpec aggregate(uint8_t sort, const char *name, uint32_t size, const std::vector<Member> &members);
-  Dbg_TypeSpec enumeration(int32_t base_code, const char *name, const std::vector<std::pair<const char *, int32_t>> &values);
+  Dbg_TypeSpec enumeration(int32_t base_code, const char *name,
+                           const std::vector<std::pair<const char *, int32_t>> &values);
   Dbg_TypeSpec bit_field(Dbg_TypeSpec declared, int32_t container_code, uint8_t bit_size, uint8_t bit_position);
   Dbg_TypeSpec type_name(const char *name, Dbg_TypeSpec type, uint8_t depth = 0);
   Dbg_TypeSpec function(Dbg_TypeSpec result, const std::vector<std::pair<Dbg_TypeSpec, const char *>> &parameters,
@@ -105,18 +106,18 @@ class Types {
   static Dbg_TypeSpec pointer_to(Dbg_TypeSpec type, uint8_t levels = 1);
 
  private:
-  std::deque<Dbg_ArrayRecord> arrays_;
-  std::deque<Dbg_AggregateRecord> aggregates_;
-  std::deque<Dbg_MemberRecord> members_;
-  std::deque<std::vector<Dbg_MemberRecord *>> member_lists_;
-  std::deque<Dbg_EnumerationRecord> enumerations_;
-  std::deque<Dbg_EnumeratorItem> enumerators_;
+  std::deque<DbgArrayRecord> arrays_;
+  std::deque<DbgAggregateRecord> aggregates_;
+  std::deque<DbgMemberRecord> members_;
+  std::deque<std::vector<DbgMemberRecord *>> member_lists_;
+  std::deque<DbgEnumerationRecord> enumerations_;
+  std::deque<DbgEnumeratorItem> enumerators_;
   std::deque<std::vector<Dbg_DeclItem *>> enumerator_lists_;
-  std::deque<Dbg_BitFieldRecord> fields_;
+  std::deque<DbgBitFieldRecord> fields_;
   std::deque<Dbg_DeclItem> type_names_;
-  std::deque<Dbg_FunctionRecord> functions_;
-  std::deque<std::vector<Dbg_FunctionParam>> parameter_lists_;
-  std::deque<Dbg_SubrangeRecord> subranges_;
+  std::deque<DbgFunctionRecord> functions_;
+  std::deque<std::vector<DbgFunctionParam>> parameter_lists_;
+  std::deque<DbgSubrangeRecord> subranges_;
   std::deque<uint32_t> sets_;
 };
 

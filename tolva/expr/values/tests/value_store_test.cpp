@@ -24,8 +24,7 @@ NoticeWords notice(uintptr_t kind, uintptr_t w1, uintptr_t w2, uintptr_t w3) { r
 
 std::vector<NoticeWords> notices_of(const ValueSession &session) {
   std::vector<NoticeWords> all;
-  for (const Dbg_WrittenObject &object : session.notices)
-    all.push_back(NoticeWords(object.words, object.words + 4));
+  for (const Dbg_WrittenObject &object : session.notices) all.push_back(NoticeWords(object.words, object.words + 4));
   return all;
 }
 
@@ -53,7 +52,7 @@ TEST_P(StoreInWordOrder, LongLongAndDoubleWordsGoInTheTargetsOrder) {
 
   // Every target write is announced with its address and length.
   EXPECT_EQ(notices_of(session), (std::vector<NoticeWords>{notice(1, 0, kAddress, 8), notice(1, 0, kAddress + 8, 8),
-                                                     notice(1, 0, kAddress + 16, 4)}));
+                                                           notice(1, 0, kAddress + 16, 4)}));
 }
 
 TEST_P(StoreInWordOrder, ReadingBackGivesWhatWasStored) {
@@ -77,56 +76,113 @@ struct ConversionCase {
   Dbg_TypeSpec destination;
   Dbg_ImmediateValue source;
   int result;
-  Words stored;   // host words after the store (they start as 0xAAAAAAAA)
+  Words stored;  // host words after the store (they start as 0xAAAAAAAA)
 };
 
 const uint32_t kFill = 0xAAAAAAAA;
 
 const ConversionCase kConversions[] = {
-    {"minus_one_to_unsigned_long_long", Types::primitive(DbgPrim_UnsignedLongLong), scalar(DbgPrim_Int, {0xFFFFFFFF}),
-     0, {0xFFFFFFFF, 0xFFFFFFFF}},
-    {"all_ones_unsigned_to_unsigned_long_long", Types::primitive(DbgPrim_UnsignedLongLong),
-     scalar(DbgPrim_UnsignedInt, {0xFFFFFFFF}), 0, {0xFFFFFFFF, 0}},
-    {"short_minus_one_to_long_long", Types::primitive(DbgPrim_LongLong), scalar(DbgPrim_Short, {0xFFFFFFFF}), 0,
+    {"minus_one_to_unsigned_long_long",
+     Types::primitive(DbgPrim_UnsignedLongLong),
+     scalar(DbgPrim_Int, {0xFFFFFFFF}),
+     0,
      {0xFFFFFFFF, 0xFFFFFFFF}},
-    {"double_3_9_to_long_long", Types::primitive(DbgPrim_LongLong), scalar(DbgPrim_Double, {0x33333333, 0x400F3333}),
-     0, {3, 0}},
-    {"double_minus_2_5_to_long_long", Types::primitive(DbgPrim_LongLong), scalar(DbgPrim_Double, {0, 0xC0040000}),
-     0, {0xFFFFFFFE, 0xFFFFFFFF}},
-    {"all_ones_unsigned_to_double", Types::primitive(DbgPrim_Double), scalar(DbgPrim_UnsignedInt, {0xFFFFFFFF}), 0,
+    {"all_ones_unsigned_to_unsigned_long_long",
+     Types::primitive(DbgPrim_UnsignedLongLong),
+     scalar(DbgPrim_UnsignedInt, {0xFFFFFFFF}),
+     0,
+     {0xFFFFFFFF, 0}},
+    {"short_minus_one_to_long_long",
+     Types::primitive(DbgPrim_LongLong),
+     scalar(DbgPrim_Short, {0xFFFFFFFF}),
+     0,
+     {0xFFFFFFFF, 0xFFFFFFFF}},
+    {"double_3_9_to_long_long",
+     Types::primitive(DbgPrim_LongLong),
+     scalar(DbgPrim_Double, {0x33333333, 0x400F3333}),
+     0,
+     {3, 0}},
+    {"double_minus_2_5_to_long_long",
+     Types::primitive(DbgPrim_LongLong),
+     scalar(DbgPrim_Double, {0, 0xC0040000}),
+     0,
+     {0xFFFFFFFE, 0xFFFFFFFF}},
+    {"all_ones_unsigned_to_double",
+     Types::primitive(DbgPrim_Double),
+     scalar(DbgPrim_UnsignedInt, {0xFFFFFFFF}),
+     0,
      {0xFFE00000, 0x41EFFFFF}},
     {"minus_one_to_double", Types::primitive(DbgPrim_Double), scalar(DbgPrim_Int, {0xFFFFFFFF}), 0, {0, 0xBFF00000}},
-    {"long_long_minus_one_to_double", Types::primitive(DbgPrim_Double),
-     scalar(DbgPrim_LongLong, {0xFFFFFFFF, 0xFFFFFFFF}), 0, {0, 0xBFF00000}},
-    {"unsigned_long_long_all_ones_to_double", Types::primitive(DbgPrim_Double),
-     scalar(DbgPrim_UnsignedLongLong, {0xFFFFFFFF, 0xFFFFFFFF}), 0, {0, 0x43F00000}},
-    {"complex_to_double_takes_the_real_part", Types::primitive(DbgPrim_Double),
-     scalar(DbgPrim_ComplexDouble, {0, 0x3FF00000, 0, 0x40000000}), 0, {0, 0x3FF00000}},
-    {"double_3_9_to_int", Types::primitive(DbgPrim_Int), scalar(DbgPrim_Double, {0x33333333, 0x400F3333}), 0,
+    {"long_long_minus_one_to_double",
+     Types::primitive(DbgPrim_Double),
+     scalar(DbgPrim_LongLong, {0xFFFFFFFF, 0xFFFFFFFF}),
+     0,
+     {0, 0xBFF00000}},
+    {"unsigned_long_long_all_ones_to_double",
+     Types::primitive(DbgPrim_Double),
+     scalar(DbgPrim_UnsignedLongLong, {0xFFFFFFFF, 0xFFFFFFFF}),
+     0,
+     {0, 0x43F00000}},
+    {"complex_to_double_takes_the_real_part",
+     Types::primitive(DbgPrim_Double),
+     scalar(DbgPrim_ComplexDouble, {0, 0x3FF00000, 0, 0x40000000}),
+     0,
+     {0, 0x3FF00000}},
+    {"double_3_9_to_int",
+     Types::primitive(DbgPrim_Int),
+     scalar(DbgPrim_Double, {0x33333333, 0x400F3333}),
+     0,
      {3, kFill}},
-    {"double_1e20_to_int_saturates", Types::primitive(DbgPrim_Int), scalar(DbgPrim_Double, {0x78B58C40, 0x4415AF1D}),
-     0, {0x7FFFFFFF, kFill}},
-    {"double_minus_1e20_to_int_saturates", Types::primitive(DbgPrim_Int),
-     scalar(DbgPrim_Double, {0x78B58C40, 0xC415AF1D}), 0, {0x80000000, kFill}},
-    {"long_long_to_int_keeps_the_low_word", Types::primitive(DbgPrim_Int), scalar(DbgPrim_LongLong, {5, 1}), 0,
+    {"double_1e20_to_int_saturates",
+     Types::primitive(DbgPrim_Int),
+     scalar(DbgPrim_Double, {0x78B58C40, 0x4415AF1D}),
+     0,
+     {0x7FFFFFFF, kFill}},
+    {"double_minus_1e20_to_int_saturates",
+     Types::primitive(DbgPrim_Int),
+     scalar(DbgPrim_Double, {0x78B58C40, 0xC415AF1D}),
+     0,
+     {0x80000000, kFill}},
+    {"long_long_to_int_keeps_the_low_word",
+     Types::primitive(DbgPrim_Int),
+     scalar(DbgPrim_LongLong, {5, 1}),
+     0,
      {5, kFill}},
     {"int_300_to_char", Types::primitive(DbgPrim_Char), scalar(DbgPrim_Int, {300}), 0, {0xAAAAAA2C, kFill}},
     {"int_to_short", Types::primitive(DbgPrim_Short), scalar(DbgPrim_Int, {0x12345}), 0, {0xAAAA2345, kFill}},
-    {"double_1_5_to_float", Types::primitive(DbgPrim_Float), scalar(DbgPrim_Double, {0, 0x3FF80000}), 0,
+    {"double_1_5_to_float",
+     Types::primitive(DbgPrim_Float),
+     scalar(DbgPrim_Double, {0, 0x3FF80000}),
+     0,
      {0x3FC00000, kFill}},
     {"int_3_to_float", Types::primitive(DbgPrim_Float), scalar(DbgPrim_Int, {3}), 0, {0x40400000, kFill}},
-    {"double_2_to_pointer", Types::primitive(DbgPrim_Char, 1), scalar(DbgPrim_Double, {0, 0x40000000}), 0,
+    {"double_2_to_pointer",
+     Types::primitive(DbgPrim_Char, 1),
+     scalar(DbgPrim_Double, {0, 0x40000000}),
+     0,
      {2, kFill}},
     {"string_to_int", Types::primitive(DbgPrim_Int), scalar(DbgPrim_String, {0x1234}), ErrMess_Type, {kFill, kFill}},
     {"int_to_string", Types::primitive(DbgPrim_String), scalar(DbgPrim_Int, {1}), ErrMess_Type, {kFill, kFill}},
-    {"function_code_source", Types::primitive(DbgPrim_Int), scalar(DbgPrim_Function, {1}), ErrMess_Type,
+    {"function_code_source",
+     Types::primitive(DbgPrim_Int),
+     scalar(DbgPrim_Function, {1}),
+     ErrMess_Type,
      {kFill, kFill}},
-    {"function_code_destination", Types::primitive(DbgPrim_Function), scalar(DbgPrim_Int, {1}), ErrMess_Type,
+    {"function_code_destination",
+     Types::primitive(DbgPrim_Function),
+     scalar(DbgPrim_Int, {1}),
+     ErrMess_Type,
      {kFill, kFill}},
-    {"bool_in_debugger_memory", Types::primitive(DbgPrim_Bool), scalar(DbgPrim_Int, {1}), ErrMess_Internal,
+    {"bool_in_debugger_memory",
+     Types::primitive(DbgPrim_Bool),
+     scalar(DbgPrim_Int, {1}),
+     ErrMess_Internal,
      {kFill, kFill}},
-    {"complex_in_debugger_memory", Types::primitive(DbgPrim_ComplexDouble), scalar(DbgPrim_Int, {1}),
-     ErrMess_Internal, {kFill, kFill}},
+    {"complex_in_debugger_memory",
+     Types::primitive(DbgPrim_ComplexDouble),
+     scalar(DbgPrim_Int, {1}),
+     ErrMess_Internal,
+     {kFill, kFill}},
 };
 
 class Conversion : public ::testing::TestWithParam<ConversionCase> {};
@@ -262,7 +318,7 @@ TEST(StoreAccessor, TheAccessorTakesTheConvertedValueAndANoticeFollows) {
   EXPECT_EQ(accessor_write.value.contents[0], 5u);
   EXPECT_EQ(notices_of(session),
             (std::vector<NoticeWords>{notice(4, reinterpret_cast<uintptr_t>(&writing_accessor), 0x55,
-                                                   reinterpret_cast<uintptr_t>(session.state()))}));
+                                             reinterpret_cast<uintptr_t>(session.state()))}));
 }
 
 TEST(StoreRegister, IntegerAndFloatingRegisters) {
@@ -280,7 +336,7 @@ TEST(StoreRegister, IntegerAndFloatingRegisters) {
   EXPECT_EQ(Dbg_Assign(session.state(), &int_in_floating, &two), ErrMess_Type);
   EXPECT_EQ(Dbg_Assign(session.state(), &complex_register, &two), ErrMess_Internal);
   EXPECT_EQ(session.registers[std::make_pair(0x7000u, 3)], (Words{2}));
-  EXPECT_EQ(session.registers[std::make_pair(0u, 4)], (Words{0x40000000}));                 // 2.0f
+  EXPECT_EQ(session.registers[std::make_pair(0u, 4)], (Words{0x40000000}));                              // 2.0f
   EXPECT_EQ(session.registers[std::make_pair(0u, int(FirstFloatingRegister))], (Words{0, 0x40000000}));  // 2.0
 }
 
@@ -296,8 +352,8 @@ TEST(StoreAggregate, AStructureIsCopiedWordByWord) {
   Dbg_Value destination = in_memory(twelve, 0x4000), source = in_memory(twelve, 0x3000);
   ASSERT_EQ(Dbg_Assign(session.state(), &destination, &source), 0);
   EXPECT_EQ(session.load(0x4000, 16), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xAA, 0xAA, 0xAA, 0xAA}));
-  EXPECT_EQ(notices_of(session), (std::vector<NoticeWords>{notice(1, 0, 0x4000, 4), notice(1, 0, 0x4004, 4),
-                                                     notice(1, 0, 0x4008, 4)}));
+  EXPECT_EQ(notices_of(session),
+            (std::vector<NoticeWords>{notice(1, 0, 0x4000, 4), notice(1, 0, 0x4004, 4), notice(1, 0, 0x4008, 4)}));
 }
 
 class PartWordAggregate : public ::testing::TestWithParam<WordOrder> {};
@@ -402,9 +458,9 @@ TEST_P(BitFieldStore, OnlyTheFieldsBitsChange) {
     return Bytes{uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
   };
   session.store(kAddress, bytes(c.unit_before));
-  Dbg_Value field = in_memory(types.bit_field(Types::primitive(DbgPrim_UnsignedInt), DbgPrim_UnsignedInt, c.width,
-                                              c.position),
-                              kAddress);
+  Dbg_Value field =
+      in_memory(types.bit_field(Types::primitive(DbgPrim_UnsignedInt), DbgPrim_UnsignedInt, c.width, c.position),
+                kAddress);
   Dbg_Value source = immediate(Types::primitive(DbgPrim_UnsignedInt), {c.value});
   ASSERT_EQ(Dbg_Assign(session.state(), &field, &source), 0);
   EXPECT_EQ(session.load(kAddress, 4), bytes(c.unit_after));

@@ -47,8 +47,8 @@ const uint32_t kInnermost = 0x7FFF0;
 const uint32_t kMiddle = 0x7FFF8;
 const uint32_t kOutermost = 0x80000;
 
-void describe_recursion(const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug, uint8_t return_register,
-                        unsigned cfa_register) {
+void describe_recursion(const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug,
+                        uint8_t return_register, unsigned cfa_register) {
   CompileUnit unit;
   unit.name = "r.c";
   unit.low_pc = labels.at("down");
@@ -72,8 +72,10 @@ void describe_recursion(const BuiltImage &labels, const LineProgram &lines, Debu
   Fde frame;
   frame.start = labels.at("down");
   frame.length = labels.at("down_end") - labels.at("down");
-  frame.instructions.advance(labels.at("down_body") - labels.at("down")).def_cfa_offset(8).offset(14, -4).offset(
-      4, -8);
+  frame.instructions.advance(labels.at("down_body") - labels.at("down"))
+      .def_cfa_offset(8)
+      .offset(14, -4)
+      .offset(4, -8);
   debug.frames.fdes = {frame};
 }
 
@@ -86,16 +88,17 @@ struct Recursion {
 Recursion stop_in_recursion(Toolbox &toolbox, ByteOrder order, uint8_t return_register = 14,
                             unsigned cfa_register = 13) {
   Recursion out;
-  out.image = build_image(kRecursion, order, [&](const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug) {
-    describe_recursion(labels, lines, debug, return_register, cfa_register);
-  });
+  out.image =
+      build_image(kRecursion, order, [&](const BuiltImage &labels, const LineProgram &lines, DebugInfo &debug) {
+        describe_recursion(labels, lines, debug, return_register, cfa_register);
+      });
   EXPECT_EQ("", out.image.error);
   Dbg_SymTable *table = toolbox.read_image(order == ByteOrder::big ? "r_be.elf" : "r.elf", out.image.elf);
   out.down = procedure_named(table, "down");
   EXPECT_NE(nullptr, out.down);
   uint32_t back = out.image.at("down_back");
-  toolbox.store_word(0x7FFEC, back);                       // third activation's saved lr
-  toolbox.store_word(0x7FFF4, back);                       // second activation's saved lr
+  toolbox.store_word(0x7FFEC, back);                         // third activation's saved lr
+  toolbox.store_word(0x7FFF4, back);                         // second activation's saved lr
   toolbox.store_word(0x7FFFC, out.image.at("_start") + 12);  // first activation's saved lr
   toolbox.registers = {{0, 0}, {13, 0x7FFE8}, {14, back}};
   toolbox.pc = back;
@@ -115,8 +118,8 @@ TEST_P(Activations, EachActivationOfTheProcedureHasItsFrame) {
     uint32_t frame_address;
   };
   const Row rows[] = {
-      {0, 0, kInnermost}, {-1, 0, kMiddle},  {-2, 0, kOutermost}, {-3, ErrMess_ActivationNotPresent, 0},
-      {1, 0, kOutermost}, {2, 0, kMiddle},   {3, 0, kInnermost},  {4, ErrMess_ActivationNotPresent, 0},
+      {0, 0, kInnermost}, {-1, 0, kMiddle}, {-2, 0, kOutermost}, {-3, ErrMess_ActivationNotPresent, 0},
+      {1, 0, kOutermost}, {2, 0, kMiddle},  {3, 0, kInnermost},  {4, ErrMess_ActivationNotPresent, 0},
   };
   for (const Row &row : rows) {
     Dbg_Environment env = {};
@@ -141,7 +144,7 @@ TEST_P(Activations, TextsNameAnActivationInPositionMode) {
     uint32_t frame_address;
   };
   const Row rows[] = {
-      {"down", kInnermost},   {"down\\-1", kMiddle},  {"\\-1", kMiddle},
+      {"down", kInnermost},    {"down\\-1", kMiddle},   {"\\-1", kMiddle},
       {"down\\1", kOutermost}, {"down\\3", kInnermost}, {"#:down\\-2", kOutermost},
   };
   Dbg_Environment current;

@@ -117,12 +117,18 @@ TEST_P(BreakTexts, MalformedTexts) {
     int result;
   };
   const Row rows[] = {
-      {"fill.2", ErrMess_ContextNoLine},      {"x:1:2", ErrMess_ContextTwoLines},
-      {"x:1:$EXIT", ErrMess_ContextTwoLines}, {"x.1:$END", ErrMess_ContextTwoLines},
-      {"30)", ErrMess_ContextSyntax},          {"30(sample.c", ErrMess_ContextSyntax},
-      {"30x", ErrMess_ContextSyntax},          {"30.(sample.c)", ErrMess_ContextSyntax},
-      {"nosuch", ErrMess_NotFound},            {"nosuch:$END", ErrMess_NotFound},
-      {"20(nosuch.c)", ErrMess_FileLineNotFound}, {"31.2(sample.c)", ErrMess_LineNotFound},
+      {"fill.2", ErrMess_ContextNoLine},
+      {"x:1:2", ErrMess_ContextTwoLines},
+      {"x:1:$EXIT", ErrMess_ContextTwoLines},
+      {"x.1:$END", ErrMess_ContextTwoLines},
+      {"30)", ErrMess_ContextSyntax},
+      {"30(sample.c", ErrMess_ContextSyntax},
+      {"30x", ErrMess_ContextSyntax},
+      {"30.(sample.c)", ErrMess_ContextSyntax},
+      {"nosuch", ErrMess_NotFound},
+      {"nosuch:$END", ErrMess_NotFound},
+      {"20(nosuch.c)", ErrMess_FileLineNotFound},
+      {"31.2(sample.c)", ErrMess_LineNotFound},
   };
   for (const Row &row : rows) {
     DbgBreakPosition position;

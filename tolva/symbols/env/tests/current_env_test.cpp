@@ -71,7 +71,7 @@ TEST(CurrentEnvironment, TheStatementRangeIsKeptForTheStepper) {
     uint32_t end_offset;
   };
   const Row rows[] = {
-      {"fill_loop", 16, "fill_loop", 12, "fill_loop", 28},   // line 30, at the call
+      {"fill_loop", 16, "fill_loop", 12, "fill_loop", 28},             // line 30, at the call
       {"add_point_body", 0, "add_point_body", 0, "add_point_sum", 0},  // line 17, over the call of scale
       {"add_point_p_kept", 4, "add_point_body", 0, "add_point_sum", 0},
       {"scale", 0, "scale", 0, "scale_doubled", 0},

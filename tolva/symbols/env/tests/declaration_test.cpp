@@ -35,16 +35,16 @@ TEST_P(SampleNames, NamesAreFoundInTheirScopes) {
   struct Row {
     const char *text;
     int result;
-    const char *name;        // of the item found
-    const char *procedure;   // of the environment it was found in
-    size_t name_end;         // offset of the end of the name in the text
+    const char *name;       // of the item found
+    const char *procedure;  // of the environment it was found in
+    size_t name_end;        // offset of the end of the name in the text
   };
   const Row rows[] = {
-      {"value", 0, "value", "scale", 5},             // a parameter of scale, where the target stopped
-      {"counter+1", 0, "counter", "sample.c", 7},    // a global, through the enclosing compile unit
-      {"fill:pt", 0, "pt", "fill", 7},               // a local of a procedure on the stack
+      {"value", 0, "value", "scale", 5},           // a parameter of scale, where the target stopped
+      {"counter+1", 0, "counter", "sample.c", 7},  // a global, through the enclosing compile unit
+      {"fill:pt", 0, "pt", "fill", 7},             // a local of a procedure on the stack
       {"fill:count", 0, "count", "fill", 10},
-      {"#counter", 0, "counter", "sample.c", 8},     // the file scope
+      {"#counter", 0, "counter", "sample.c", 8},  // the file scope
       {"#table[2]", 0, "table", "sample.c", 6},
       {"add_point:sum", 0, "sum", "add_point", 13},
       {"fill:nosuch", ErrMess_NotFound, nullptr, nullptr, 11},
@@ -59,9 +59,9 @@ TEST_P(SampleNames, NamesAreFoundInTheirScopes) {
     Dbg_DeclItem *item = nullptr;
     Dbg_Environment env = {};
     int member = -1;
-    Dbg_VarItem member_buffer;
-    EXPECT_EQ(row.result,
-              dbg_dec_find_declaration(toolbox_->state(), text, &current_, &end, &item, &env, &member, &member_buffer));
+    DbgVarItem member_buffer;
+    EXPECT_EQ(row.result, dbg_dec_find_declaration(toolbox_->state(), text, &current_, &end, &item, &env, &member,
+                                                   &member_buffer));
     EXPECT_STREQ(row.text, text);
     EXPECT_EQ(text + row.name_end, end);
     EXPECT_EQ(0, member);
@@ -79,7 +79,7 @@ TEST_P(SampleNames, AScopeOnTheStackStandsForItsFrame) {
   Dbg_DeclItem *item = nullptr;
   Dbg_Environment env = {};
   int member = 0;
-  Dbg_VarItem buffer;
+  DbgVarItem buffer;
   ASSERT_EQ(0, dbg_dec_find_declaration(toolbox_->state(), text, &current_, &end, &item, &env, &member, &buffer));
   EXPECT_EQ(1, env.frame_known);
   EXPECT_EQ(0x7FFF8u, env.frame_address);
@@ -122,22 +122,23 @@ class UnitsTable : public ::testing::Test {
     ASSERT_NE(nullptr, root_);
   }
 
-  Dbg_ProcItem *unit(const char *name) {
+  DbgProcItem *unit(const char *name) {
     return dbg_hl_new_proc(table_, name, &root_->block, -1, dbg_primitive_type(DbgPrim_Void));
   }
 
   Dbg_TypeSpec array(uint32_t bound_flags, int32_t upper) {
-    Dbg_ArrayRecord *record = static_cast<Dbg_ArrayRecord *>(symtab_alloc(table_, sizeof(Dbg_ArrayRecord)));
-    *record = Dbg_ArrayRecord{bound_flags, dbg_primitive_type(DbgPrim_Int), 0, upper};
+    DbgArrayRecord *record = static_cast<DbgArrayRecord *>(symtab_alloc(table_, sizeof(DbgArrayRecord)));
+    *record = DbgArrayRecord{bound_flags, dbg_primitive_type(DbgPrim_Int), 0, upper};
     return dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(record));
   }
 
   // An external variable at DW_OP_addr address, or with no location when
   // address is 0.
-  Dbg_VarItem *global(Dbg_ProcItem *in, const char *name, Dbg_TypeSpec type, uint32_t address) {
+  DbgVarItem *global(DbgProcItem *in, const char *name, Dbg_TypeSpec type, uint32_t address) {
     Dbg_Value descriptor = {};
     descriptor.type = type;
-    Dbg_VarItem *item = dbg_hl_new_var(table_, name, &in->block, &descriptor, DbgStorage_Expression | DbgScope_External);
+    DbgVarItem *item =
+        dbg_hl_new_var(table_, name, &in->block, &descriptor, DbgStorage_Expression | DbgScope_External);
     if (address != 0) {
       uint8_t *expression = static_cast<uint8_t *>(symtab_alloc(table_, 5));
       expression[0] = 0x03;  // DW_OP_addr, little-endian operand
@@ -161,20 +162,20 @@ class UnitsTable : public ::testing::Test {
     Dbg_Environment env = {};
     char *end = nullptr;
     int member = 0;
-    Dbg_VarItem buffer;
+    DbgVarItem buffer;
     return dbg_dec_find_declaration(toolbox_.state(), text, &scope, &end, item, &env, &member, &buffer);
   }
 
   Toolbox toolbox_;
   Dbg_SymTable *table_ = nullptr;
-  Dbg_ProcItem *root_ = nullptr;
+  DbgProcItem *root_ = nullptr;
 };
 
 TEST_F(UnitsTable, TheCompleteDeclarationOfAGlobalWinsOverAnIncompleteOne) {
-  Dbg_ProcItem *first = unit("first.c");
-  Dbg_ProcItem *second = unit("second.c");
-  Dbg_VarItem *declared = global(first, "buffer", array(DbgArray_LowerConstant | DbgArray_UpperUndefined, 0), 0);
-  Dbg_VarItem *defined = global(second, "buffer", array(DbgArray_LowerConstant | DbgArray_UpperConstant, 9), 0x9000);
+  DbgProcItem *first = unit("first.c");
+  DbgProcItem *second = unit("second.c");
+  DbgVarItem *declared = global(first, "buffer", array(DbgArray_LowerConstant | DbgArray_UpperUndefined, 0), 0);
+  DbgVarItem *defined = global(second, "buffer", array(DbgArray_LowerConstant | DbgArray_UpperConstant, 9), 0x9000);
   Dbg_DeclItem *item = nullptr;
   ASSERT_EQ(0, lookup("buffer", &item));
   EXPECT_EQ(defined, item);
@@ -184,9 +185,9 @@ TEST_F(UnitsTable, TheCompleteDeclarationOfAGlobalWinsOverAnIncompleteOne) {
 }
 
 TEST_F(UnitsTable, TheFirstOfTwoCompleteLikeDeclarationsIsKept) {
-  Dbg_ProcItem *first = unit("first.c");
-  Dbg_ProcItem *second = unit("second.c");
-  Dbg_VarItem *a = global(first, "limit", dbg_primitive_type(DbgPrim_Int), 0x9000);
+  DbgProcItem *first = unit("first.c");
+  DbgProcItem *second = unit("second.c");
+  DbgVarItem *a = global(first, "limit", dbg_primitive_type(DbgPrim_Int), 0x9000);
   global(second, "limit", dbg_primitive_type(DbgPrim_Int), 0x9000);
   Dbg_DeclItem *item = nullptr;
   ASSERT_EQ(0, lookup("limit", &item));
@@ -194,8 +195,8 @@ TEST_F(UnitsTable, TheFirstOfTwoCompleteLikeDeclarationsIsKept) {
 }
 
 TEST_F(UnitsTable, UnlikeDeclarationsOfOneNameAreAmbiguous) {
-  Dbg_ProcItem *first = unit("first.c");
-  Dbg_ProcItem *second = unit("second.c");
+  DbgProcItem *first = unit("first.c");
+  DbgProcItem *second = unit("second.c");
   global(first, "limit", dbg_primitive_type(DbgPrim_Int), 0x9000);
   global(second, "limit", dbg_primitive_type(DbgPrim_Int), 0x9004);
   Dbg_DeclItem *item = nullptr;
@@ -240,17 +241,17 @@ TEST_F(UnitsTable, TypesAreCompatibleByTheirSortAndShape) {
 }
 
 TEST_F(UnitsTable, StorageIsTheSameByClassKindAndLocation) {
-  Dbg_ProcItem *first = unit("first.c");
+  DbgProcItem *first = unit("first.c");
   Dbg_Value descriptor = {};
   descriptor.type = dbg_primitive_type(DbgPrim_Int);
   auto variable = [&](uint32_t storage, uintptr_t location) {
-    Dbg_VarItem *item = dbg_hl_new_var(table_, "v", &first->block, &descriptor, storage);
+    DbgVarItem *item = dbg_hl_new_var(table_, "v", &first->block, &descriptor, storage);
     item->location[0] = location;
     return item;
   };
   struct Row {
-    Dbg_VarItem *a;
-    Dbg_VarItem *b;
+    DbgVarItem *a;
+    DbgVarItem *b;
     int same;
   };
   const Row rows[] = {

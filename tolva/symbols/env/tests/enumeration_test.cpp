@@ -42,8 +42,8 @@ class Declarations : public ::testing::Test {
   void SetUp() override {
     table_ = toolbox_.new_table("decls");
     ASSERT_NE(nullptr, table_);
-    Dbg_ProcItem *root = dbg_hl_root(table_);
-    Dbg_ProcItem *unit = dbg_hl_new_proc(table_, "decls.c", &root->block, -1, dbg_primitive_type(DbgPrim_Void));
+    DbgProcItem *root = dbg_hl_root(table_);
+    DbgProcItem *unit = dbg_hl_new_proc(table_, "decls.c", &root->block, -1, dbg_primitive_type(DbgPrim_Void));
     outer_ = dbg_hl_new_proc(table_, "outer", &unit->block, -1, dbg_primitive_type(DbgPrim_Void));
     outer_->block.start = 0x8000;
     outer_->block.end = 0x8100;
@@ -53,7 +53,7 @@ class Declarations : public ::testing::Test {
     printed.print_proc = print_nothing;
     printed.print_arg = 0x1234;
     a_ = dbg_hl_new_var(table_, "a", &outer_->block, &printed, DbgStorage_StaticAddress);
-    Dbg_VarItem *hidden = dbg_hl_new_var(table_, "", &outer_->block, &int_value, DbgStorage_StaticAddress);
+    DbgVarItem *hidden = dbg_hl_new_var(table_, "", &outer_->block, &int_value, DbgStorage_StaticAddress);
     hidden->flags |= DbgDeclFlag_Artificial;
     dbg_hl_new_typename(table_, "t", &outer_->block, dbg_primitive_type(DbgPrim_Int), nullptr);
     dbg_hl_new_proc(table_, "inner", &outer_->block, -1, dbg_primitive_type(DbgPrim_Void));
@@ -88,8 +88,8 @@ class Declarations : public ::testing::Test {
 
   Toolbox toolbox_;
   Dbg_SymTable *table_ = nullptr;
-  Dbg_ProcItem *outer_ = nullptr;
-  Dbg_VarItem *a_ = nullptr;
+  DbgProcItem *outer_ = nullptr;
+  DbgVarItem *a_ = nullptr;
   Dbg_Block *lexical_ = nullptr;
   Dbg_Block *nested_ = nullptr;
 };
@@ -104,7 +104,7 @@ TEST_F(Declarations, TheInnermostBlockIsTheLastChainedBlockHoldingTheAddress) {
 
 TEST_F(Declarations, EachModeWalksItsBlocks) {
   struct Row {
-    int mode;       // -1: Dbg_EnumerateDeclarations
+    int mode;  // -1: Dbg_EnumerateDeclarations
     uint32_t address;
     std::vector<std::string> names;
   };
@@ -152,24 +152,24 @@ TEST_F(Declarations, ANonzeroAnswerEndsTheWalkAndIsTheResult) {
 TEST_F(Declarations, TheStatementOfAPositionIsTheFirstEntryAtOrBeforeItsLine) {
   Dbg_SourceFile *file = srcfile_new(table_, "decls.c");
   Dbg_SourceFile *other = srcfile_new(table_, "other.h");
-  Dbg_StatementEntry entries[] = {{"M3", 30, file}, {"M2", 20, other}, {"M1", 10, file}, {"M0", 5, file}};
-  Dbg_StatementNode nodes[4];
-  for (int i = 0; i < 4; ++i) nodes[i] = Dbg_StatementNode{i < 3 ? &nodes[i + 1] : nullptr, &entries[i]};
+  DbgStatementEntry entries[] = {{"M3", 30, file}, {"M2", 20, other}, {"M1", 10, file}, {"M0", 5, file}};
+  DbgStatementNode nodes[4];
+  for (int i = 0; i < 4; ++i) nodes[i] = DbgStatementNode{i < 3 ? &nodes[i + 1] : nullptr, &entries[i]};
   struct Row {
-    Dbg_StatementNode *start;
-    Dbg_StatementNode *stop;
+    DbgStatementNode *start;
+    DbgStatementNode *stop;
     Dbg_SourceFile *file;
     int32_t line;
-    Dbg_StatementNode *expected;
+    DbgStatementNode *expected;
   };
   const Row rows[] = {
       {&nodes[0], &nodes[3], file, 35, &nodes[0]},
-      {&nodes[0], &nodes[3], file, 25, &nodes[2]},   // M2 is of another file
+      {&nodes[0], &nodes[3], file, 25, &nodes[2]},  // M2 is of another file
       {&nodes[0], &nodes[3], other, 25, &nodes[1]},
-      {&nodes[0], &nodes[3], file, 7, &nodes[3]},    // the walk reaches the stop node
+      {&nodes[0], &nodes[3], file, 7, &nodes[3]},  // the walk reaches the stop node
       {&nodes[0], &nodes[2], file, 7, &nodes[2]},
-      {&nodes[0], nullptr, file, 2, nullptr},        // the list ends first
-      {nullptr, &nodes[3], file, 35, nullptr},       // no start node
+      {&nodes[0], nullptr, file, 2, nullptr},   // the list ends first
+      {nullptr, &nodes[3], file, 35, nullptr},  // no start node
   };
   for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
     outer_->start_node = rows[i].start;

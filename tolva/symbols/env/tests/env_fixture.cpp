@@ -56,7 +56,7 @@ BuiltImage build_image(const std::string &source, testkit::image::ByteOrder orde
 
 Dbg_DeclItem *procedure_named(const Dbg_SymTable *table, const char *name) {
   if (!table || !table->name_index) return nullptr;
-  for (Dbg_NameNode *node = table->name_index->scopes[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next)
+  for (DbgNameNode *node = table->name_index->scopes[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next)
     if (std::strcmp(node->name, name) == 0) return node->newest;
   return nullptr;
 }

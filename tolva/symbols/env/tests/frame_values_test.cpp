@@ -24,8 +24,8 @@ TEST_P(FrameValues, EachFrameReadsItsOwnVariables) {
   ASSERT_NO_FATAL_FAILURE(stop_in_scale(toolbox, stopped, GetParam()));
   toolbox.store_word(stopped.at("counter"), 7);
   toolbox.store_word(stopped.at("table") + 8, 30);
-  toolbox.store_word(0x7FFDC, 3);    // fill's pt.x, 8 bytes below its frame base
-  toolbox.store_word(0x7FFE0, 10);   // pt.y
+  toolbox.store_word(0x7FFDC, 3);   // fill's pt.x, 8 bytes below its frame base
+  toolbox.store_word(0x7FFE0, 10);  // pt.y
   // The registers are the core module kind's, read from the agent.
   ASSERT_TRUE(toolbox.use_core_kind());
   ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), toolbox.state()->ops.current_pc(toolbox.state())));
@@ -37,13 +37,13 @@ TEST_P(FrameValues, EachFrameReadsItsOwnVariables) {
     uint32_t value;
   };
   const Row rows[] = {
-      {"value", 6},            // scale's parameter, in r0
-      {"counter", 7},          // a global
+      {"value", 6},    // scale's parameter, in r0
+      {"counter", 7},  // a global
       {"table[2]", 30},
-      {"fill:i", 2},           // r4 of fill's frame, saved by add_point
-      {"fill:count", 4},       // r5, still in the processor
-      {"fill:total", 12},      // r6, still in the processor
-      {"fill:pt.x", 3},        // on the stack at fill's frame base - 8
+      {"fill:i", 2},       // r4 of fill's frame, saved by add_point
+      {"fill:count", 4},   // r5, still in the processor
+      {"fill:total", 12},  // r6, still in the processor
+      {"fill:pt.x", 3},    // on the stack at fill's frame base - 8
       {"fill:pt.y", 10},
       {"add_point:p->y", 10},  // r4 of add_point's frame: the address of pt
       {"fill:pt.x + fill:i", 5},

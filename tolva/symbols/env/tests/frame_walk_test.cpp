@@ -22,7 +22,7 @@ struct Frame {
   uint32_t pc;
   uint32_t frame_address;
   uint32_t frame_base;
-  int32_t line;           // of sample.c, -1 for none
+  int32_t line;  // of sample.c, -1 for none
 };
 
 std::vector<Frame> expected_frames(const Stopped &s) {
@@ -102,20 +102,20 @@ TEST_P(FrameWalk, RegistersAreFoundWhereTheCalleesSavedThem) {
     uint32_t address;
   };
   const Saved table[] = {
-      {0x7FFD4, 14, 0},        // the current frame: its registers are the processor's
-      {0x7FFDC, 4, 0},         // add_point's caller scale saves nothing
+      {0x7FFD4, 14, 0},  // the current frame: its registers are the processor's
+      {0x7FFDC, 4, 0},   // add_point's caller scale saves nothing
       {0x7FFDC, 14, 0},
-      {0x7FFF8, 4, 0x7FFD4},   // fill's r4 and lr, pushed by add_point
+      {0x7FFF8, 4, 0x7FFD4},  // fill's r4 and lr, pushed by add_point
       {0x7FFF8, 14, 0x7FFD8},
       {0x7FFF8, 5, 0},
       {0x7FFF8, 11, 0},
-      {0x80000, 4, 0x7FFE4},   // main's registers, pushed by fill
+      {0x80000, 4, 0x7FFE4},  // main's registers, pushed by fill
       {0x80000, 5, 0x7FFE8},
       {0x80000, 6, 0x7FFEC},
       {0x80000, 11, 0x7FFF0},
       {0x80000, 14, 0x7FFF4},
-      {0, 4, 0},               // no frame address: nothing is known
-      {0x80000, 64, 0},        // not a register of the call-frame information
+      {0, 4, 0},         // no frame address: nothing is known
+      {0x80000, 64, 0},  // not a register of the call-frame information
   };
   // Asked in an order that selects frames back and forth.
   for (const Saved &row : table)

@@ -27,7 +27,12 @@ void stop_in_scale(Toolbox &toolbox, Stopped &stopped, ByteOrder order) {
   // main's pushed r4 and lr.
   toolbox.store_word(0x7FFF8, 0x4444);
   toolbox.store_word(0x7FFFC, stopped.return_into_start());
-  toolbox.registers = {{0, 6}, {4, 0x7FFDC}, {5, 4}, {6, 12}, {11, kFillFramePointer}, {13, kScaleSp},
+  toolbox.registers = {{0, 6},
+                       {4, 0x7FFDC},
+                       {5, 4},
+                       {6, 12},
+                       {11, kFillFramePointer},
+                       {13, kScaleSp},
                        {14, stopped.return_into_add_point()}};
   toolbox.pc = stopped.at("scale");
   ASSERT_EQ(0, dbg_env_set_current(toolbox.state(), toolbox.pc));

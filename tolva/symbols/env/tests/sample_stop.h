@@ -24,9 +24,9 @@ struct Stopped {
   Dbg_SymTable *table = nullptr;
   uint32_t at(const std::string &label) const { return symbol_address(sample.image, label); }
   uint32_t return_into_add_point() const { return at("add_point_p_kept") + 8; }  // after BL scale
-  uint32_t return_into_fill() const { return at("fill_loop") + 20; }            // after BL add_point
-  uint32_t return_into_main() const { return at("main_body") + 8; }             // after BL fill
-  uint32_t return_into_start() const { return at("_start") + 8; }               // after BL main
+  uint32_t return_into_fill() const { return at("fill_loop") + 20; }             // after BL add_point
+  uint32_t return_into_main() const { return at("main_body") + 8; }              // after BL fill
+  uint32_t return_into_start() const { return at("_start") + 8; }                // after BL main
 };
 
 // Loads the sample and stops it in scale with the stack above (gtest

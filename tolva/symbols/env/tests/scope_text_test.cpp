@@ -20,9 +20,9 @@ struct EnvRow {
   const char *text;
   int position_mode;
   int result;
-  const char *procedure;   // expected procedure (when the result is 0)
-  const char *address;     // label of the expected address
-  uint32_t offset;         // added to the label
+  const char *procedure;  // expected procedure (when the result is 0)
+  const char *address;    // label of the expected address
+  uint32_t offset;        // added to the label
   int32_t line;
   int32_t frame_known;
 };
@@ -145,7 +145,7 @@ TEST_P(EnvironmentTexts, TheTextIsReadOnlyEvenInReadOnlyMemory) {
   Dbg_DeclItem *item = nullptr;
   Dbg_Environment env = {};
   int member = 0;
-  Dbg_VarItem buffer;
+  DbgVarItem buffer;
   const char *name = "fill:pt";
   ASSERT_EQ(0, dbg_dec_find_declaration(toolbox_->state(), const_cast<char *>(name), &current_, &end, &item, &env,
                                         &member, &buffer));

@@ -114,7 +114,7 @@ class Attributes : public ::testing::Test {
     data.insert(data.end(), value.begin(), value.end());
     context->buffer = data.data();
     context->size = uint32_t(data.size());
-    record = dbgread_attribute{0, 7, 0xABCD, nullptr};
+    record = DbgreadAttribute{0, 7, 0xABCD, nullptr};
     cursor = dbg_cursor(data.data(), data.size());
     cursor.position += 0x20;
     return dbgread_attribute_value(context.get(), attribute, form, &record, &cursor);
@@ -124,7 +124,7 @@ class Attributes : public ::testing::Test {
   ToolboxRecords records;
   std::unique_ptr<dbgread_context> context;
   std::vector<uint8_t> data;
-  dbgread_attribute record{};
+  DbgreadAttribute record{};
   DbgCursor cursor{};
 };
 
@@ -135,8 +135,8 @@ struct FormCase {
   std::vector<uint8_t> value;
   size_t consumed;
   int32_t is_block;
-  uint32_t result;       // the constant, or the block length
-  size_t data_offset;    // for a block: where its data starts after the value's start
+  uint32_t result;     // the constant, or the block length
+  size_t data_offset;  // for a block: where its data starts after the value's start
 };
 
 const FormCase kFormCases[] = {
@@ -269,7 +269,7 @@ TEST(DbgReadUnitMap, OnePairAnswersEveryPosition) {
   ASSERT_EQ(dbgread_unit_add(context.get(), 0x40, &value), 0);
   ASSERT_EQ(dbgread_unit_map_build(context.get()), 0);
   for (uint32_t offset : {0x0u, 0x40u, 0xFFu}) {
-    dbgread_unit_pair *pair = dbgread_unit_find(context.get(), buffer.data() + offset);
+    DbgreadUnitPair *pair = dbgread_unit_find(context.get(), buffer.data() + offset);
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->key, 0x40u);
     EXPECT_EQ(pair->value, &value);

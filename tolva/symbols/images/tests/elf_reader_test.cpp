@@ -22,8 +22,8 @@ namespace {
 using namespace symbols_test;
 using testkit::image::DebugSection;
 
-constexpr uint32_t kText = 148;    // 52-byte header and three 32-byte program headers
-constexpr uint32_t kData = 172;    // after .text (16) and .rodata (8)
+constexpr uint32_t kText = 148;  // 52-byte header and three 32-byte program headers
+constexpr uint32_t kData = 172;  // after .text (16) and .rodata (8)
 
 int target_order_of(ByteOrder order) { return order == ByteOrder::big ? DbgOrder_Big : DbgOrder_Little; }
 
@@ -55,12 +55,12 @@ TEST_P(ElfBothOrders, HeaderGivesEntryLoadAreasAndExecutableSections) {
   EXPECT_EQ(info.header_loaded, 0);
   // .text and .rodata follow each other in the file and in memory: one area.
   ASSERT_EQ(info.load_area_count, 2);
-  const Dbg_LoadArea *newest = info.load_areas;
+  const DbgLoadArea *newest = info.load_areas;
   EXPECT_EQ(newest->file_offset, kData);
   EXPECT_EQ(newest->address, 0x9000u);
   EXPECT_EQ(newest->file_size, 8u);
   EXPECT_EQ(newest->memory_size, 16u);
-  const Dbg_LoadArea *oldest = newest->next;
+  const DbgLoadArea *oldest = newest->next;
   EXPECT_EQ(oldest->file_offset, kText);
   EXPECT_EQ(oldest->address, 0x8000u);
   EXPECT_EQ(oldest->file_size, 24u);
@@ -92,9 +92,11 @@ TEST_P(ElfBothOrders, SymbolsAreasAndRegionsOfTheTable) {
     uint32_t kind;
   };
   const Expected expected[] = {
-      {"main", 0x8000, LLSym_qor_code | LLSym_sized}, {"lfn", 0x8008, LLSym_lisk_code},
-      {"table", 0x8010, LLSym_data},                  {"Image$$RO$$Limit", 0x8018, LLSym_data},
-      {"counter", 0x9000, LLSym_data | LLSym_sized},
+      {"main", 0x8000, LLSym_QorCode | LLSym_Sized},
+      {"lfn", 0x8008, LLSym_LiskCode},
+      {"table", 0x8010, LLSym_Data},
+      {"Image$$RO$$Limit", 0x8018, LLSym_Data},
+      {"counter", 0x9000, LLSym_Data | LLSym_Sized},
   };
   ASSERT_EQ(Dbg_LLNSyms(table), 5);
   for (int i = 0; i < 5; ++i) {
@@ -213,22 +215,14 @@ struct ListCase {
 
 TEST(ElfImage, SectionsAreSortedForTheDebugTableReaders) {
   const ListCase cases[] = {
-      {".debug", 0, DbgSections_Dwarf1},
-      {".line", 0, DbgSections_Dwarf1},
-      {".debug_info", 0, DbgSections_Dwarf2},
-      {".debug_line", 0, DbgSections_Dwarf2},
-      {".debug_macinfo", 0, DbgSections_Dwarf2},
-      {".debug_abbrev", 0, DbgSections_Dwarf2},
-      {".debug_frame", 0, DbgSections_Dwarf2},
-      {".debug_loc", 0, DbgSections_Dwarf2},
-      {".debug_aranges", 0, DbgSections_None},
-      {".debug_pubnames", 0x40000000, DbgSections_None},
-      {"C$$debug", 0, DbgSections_Older},
-      {"C$$debug.unit", 0, DbgSections_Older},
-      {"C$$fpmap", 0, DbgSections_Older},
-      {".comment", 0x40000000, DbgSections_Older},
-      {".comment", 0, DbgSections_None},
-      {".text", 6, DbgSections_None},
+      {".debug", 0, DbgSections_Dwarf1},         {".line", 0, DbgSections_Dwarf1},
+      {".debug_info", 0, DbgSections_Dwarf2},    {".debug_line", 0, DbgSections_Dwarf2},
+      {".debug_macinfo", 0, DbgSections_Dwarf2}, {".debug_abbrev", 0, DbgSections_Dwarf2},
+      {".debug_frame", 0, DbgSections_Dwarf2},   {".debug_loc", 0, DbgSections_Dwarf2},
+      {".debug_aranges", 0, DbgSections_None},   {".debug_pubnames", 0x40000000, DbgSections_None},
+      {"C$$debug", 0, DbgSections_Older},        {"C$$debug.unit", 0, DbgSections_Older},
+      {"C$$fpmap", 0, DbgSections_Older},        {".comment", 0x40000000, DbgSections_Older},
+      {".comment", 0, DbgSections_None},         {".text", 6, DbgSections_None},
       {".symtab", 0, DbgSections_None},
   };
   for (const ListCase &c : cases) EXPECT_EQ(elf_section_list(c.name, c.flags), c.list) << c.name;

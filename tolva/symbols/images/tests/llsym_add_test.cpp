@@ -11,24 +11,24 @@ namespace {
 
 using symbols_test::ToolboxRecords;
 
-constexpr uint32_t kTk = LLSym_type_known;
-constexpr uint32_t kData = LLSym_data;
-constexpr uint32_t kQor = LLSym_qor_code;
-constexpr uint32_t kLisk = LLSym_lisk_code;
-constexpr uint32_t kBl = LLSym_lisk_bl;
-constexpr uint32_t kFn = LLSym_fn_pointer;
-constexpr uint32_t kPoolEnd = LLSym_litpoolend;
-constexpr uint32_t kVeneer = LLSym_veneer;
-constexpr uint32_t kSized = LLSym_sized;
-constexpr uint32_t kCall = LLSym_var_fn_call;
+constexpr uint32_t kTk = LLSym_TypeKnown;
+constexpr uint32_t kData = LLSym_Data;
+constexpr uint32_t kQor = LLSym_QorCode;
+constexpr uint32_t kLisk = LLSym_LiskCode;
+constexpr uint32_t kBl = LLSym_LiskBl;
+constexpr uint32_t kFn = LLSym_FnPointer;
+constexpr uint32_t kPoolEnd = LLSym_Litpoolend;
+constexpr uint32_t kVeneer = LLSym_Veneer;
+constexpr uint32_t kSized = LLSym_Sized;
+constexpr uint32_t kCall = LLSym_VarFnCall;
 
 struct AddCase {
   const char *name;
   int kind;
   uint32_t address;
   int sized;
-  bool entered;          // an entry was appended to the address array
-  bool named;            // the entry keeps its name (else an anonymous marker)
+  bool entered;  // an entry was appended to the address array
+  bool named;    // the entry keeps its name (else an anonymous marker)
   uint32_t bits;
   uint32_t entry_address;
   int mapping_flag;

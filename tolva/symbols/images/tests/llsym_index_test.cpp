@@ -16,14 +16,14 @@ namespace {
 
 using symbols_test::ToolboxRecords;
 
-constexpr uint32_t kTk = LLSym_type_known;
-constexpr uint32_t kData = LLSym_data;
-constexpr uint32_t kQor = LLSym_qor_code;
-constexpr uint32_t kLisk = LLSym_lisk_code;
-constexpr uint32_t kBl = LLSym_lisk_bl;
-constexpr uint32_t kPoolEnd = LLSym_litpoolend;
-constexpr uint32_t kSized = LLSym_sized;
-constexpr uint32_t kCall = LLSym_var_fn_call;
+constexpr uint32_t kTk = LLSym_TypeKnown;
+constexpr uint32_t kData = LLSym_Data;
+constexpr uint32_t kQor = LLSym_QorCode;
+constexpr uint32_t kLisk = LLSym_LiskCode;
+constexpr uint32_t kBl = LLSym_LiskBl;
+constexpr uint32_t kPoolEnd = LLSym_Litpoolend;
+constexpr uint32_t kSized = LLSym_Sized;
+constexpr uint32_t kCall = LLSym_VarFnCall;
 
 struct Symbol {
   const char *name;
@@ -65,9 +65,9 @@ class FinishedIndex : public ::testing::Test {
 // Qor code at 0, Lisk code at 0x10 with a branch-with-link pair at 0x14, data
 // at 0x1A and Qor code again at 0x20, told by mapping symbols.
 const std::vector<Symbol> kMixed = {
-    {"$a", LLKind_QorCode, 0x00, 0},  {"start", LLKind_QorCode, 0x00, 0}, {"$t", LLKind_QorCode, 0x10, 0},
-    {"lfn", LLKind_LiskCode, 0x10, 0}, {"$b", LLKind_QorCode, 0x14, 0},   {"$t", LLKind_QorCode, 0x18, 0},
-    {"tbl", LLKind_Data, 0x1A, 0},     {"$d", LLKind_QorCode, 0x1A, 0},   {"$a", LLKind_QorCode, 0x20, 0},
+    {"$a", LLKind_QorCode, 0x00, 0},   {"start", LLKind_QorCode, 0x00, 0}, {"$t", LLKind_QorCode, 0x10, 0},
+    {"lfn", LLKind_LiskCode, 0x10, 0}, {"$b", LLKind_QorCode, 0x14, 0},    {"$t", LLKind_QorCode, 0x18, 0},
+    {"tbl", LLKind_Data, 0x1A, 0},     {"$d", LLKind_QorCode, 0x1A, 0},    {"$a", LLKind_QorCode, 0x20, 0},
 };
 
 TEST_F(FinishedIndex, MappingSymbolsMergeIntoNamedEntriesAndNumberLines) {
@@ -91,8 +91,8 @@ struct AsmAddrCase {
 TEST_F(FinishedIndex, AssemblyLinesGiveAddresses) {
   make(kMixed);
   const AsmAddrCase cases[] = {
-      {0, 0x00},  {3, 0x0C},  {4, 0x10},  {5, 0x12},  {6, 0x14},         {7, 0x18},
-      {8, 0x1A},  {9, 0x1C},  {10, 0x20}, {12, 0x28}, {-1, 0xFFFFFFFCu},
+      {0, 0x00}, {3, 0x0C}, {4, 0x10},  {5, 0x12},  {6, 0x14},         {7, 0x18},
+      {8, 0x1A}, {9, 0x1C}, {10, 0x20}, {12, 0x28}, {-1, 0xFFFFFFFCu},
   };
   for (const AsmAddrCase &c : cases) EXPECT_EQ(Dbg_AsmAddr(table, c.line), c.address) << "line " << c.line;
 }
@@ -157,9 +157,8 @@ TEST_F(FinishedIndex, NoTableOrNoSymbolBelowIsFourByteCode) {
 // Typed symbols without mapping symbols: a function, a second name at the same
 // address, data, Lisk code and a literal-pool end.
 const std::vector<Symbol> kTyped = {
-    {"f1", LLKind_QorCode, 0x100, 1},         {"Image$$RO$$Base", LLKind_Absolute, 0x100, 0},
-    {"obj", LLKind_Data, 0x108, 0},           {"g", LLKind_LiskCode, 0x110, 0},
-    {"x$litpool_e$$g", LLKind_Data, 0x113, 0},
+    {"f1", LLKind_QorCode, 0x100, 1}, {"Image$$RO$$Base", LLKind_Absolute, 0x100, 0}, {"obj", LLKind_Data, 0x108, 0},
+    {"g", LLKind_LiskCode, 0x110, 0}, {"x$litpool_e$$g", LLKind_Data, 0x113, 0},
 };
 
 TEST_F(FinishedIndex, TypedSymbolsSetTheStateAndPoolEndsResumeIt) {
@@ -276,8 +275,8 @@ TEST_F(FinishedIndex, EnumerationByWholeNamePattern) {
         {"a$$Limit", LLKind_Absolute, 0x40, 0},
         {"caf\xe9", LLKind_Data, 0x50, 0}});
   const PatternCase cases[] = {
-      {"al*", {"alpha", "alps"}}, {"alp?", {"alps"}},       {"?eta", {"beta"}}, {"*$$*", {"a$$Limit"}},
-      {"ALPS", {}},               {"caf\xe9", {"caf\xe9"}}, {"alp", {}},
+      {"al*", {"alpha", "alps"}}, {"alp?", {"alps"}}, {"?eta", {"beta"}}, {"*$$*", {"a$$Limit"}}, {"ALPS", {}},
+      {"caf\xe9", {"caf\xe9"}},   {"alp", {}},
   };
   for (const PatternCase &c : cases) {
     std::vector<std::string> names;

@@ -35,12 +35,12 @@ ImageSpec branch_program(ByteOrder order) {
   described.order = order;
   described.entry = 0x8080;
   described.sections = {Section{".text", 0x8080, text_bytes(), true, false, 0},
-                   Section{".rodata", 0x8090, rodata_bytes(), false, false, 0},
-                   Section{".data", 0x8098, data_bytes(), false, true, 8}};
+                        Section{".rodata", 0x8090, rodata_bytes(), false, false, 0},
+                        Section{".data", 0x8098, data_bytes(), false, true, 8}};
   described.symbols = {Symbol{"main", 0x8080, 8, ".text", true, SymbolType::function},
-                  Symbol{"table", 0x8090, 0, ".rodata", true, SymbolType::object},
-                  Symbol{"counter", 0x8098, 4, ".data", true, SymbolType::object},
-                  Symbol{"Image$$RO$$Limit", 0x8098, 0, "", true, SymbolType::none}};
+                       Symbol{"table", 0x8090, 0, ".rodata", true, SymbolType::object},
+                       Symbol{"counter", 0x8098, 4, ".data", true, SymbolType::object},
+                       Symbol{"Image$$RO$$Limit", 0x8098, 0, "", true, SymbolType::none}};
   return described;
 }
 
@@ -98,10 +98,10 @@ TEST_P(QifBothOrders, SymbolTableAtTheEndOfTheDebugArea) {
     uint32_t address;
     uint32_t kind;
   };
-  const Expected expected[] = {{"main", 0x8080, LLSym_qor_code},
-                               {"table", 0x8090, LLSym_data},
-                               {"counter", 0x8098, LLSym_data},
-                               {"Image$$RO$$Limit", 0x8098, LLSym_data}};
+  const Expected expected[] = {{"main", 0x8080, LLSym_QorCode},
+                               {"table", 0x8090, LLSym_Data},
+                               {"counter", 0x8098, LLSym_Data},
+                               {"Image$$RO$$Limit", 0x8098, LLSym_Data}};
   ASSERT_EQ(Dbg_LLNSyms(table), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_STREQ(table->llsyms->by_address[i]->name, expected[i].name);
@@ -235,8 +235,8 @@ const ChainCorruption kChainCorruptions[] = {
        put32(b, get32(b, first, false), first, false);
      },
      ErrMess_BadQIF},
-    {"record past the end of the file",
-     [](Bytes &b) { put32(b, get32(b, 0x38, false), 0x7FFFFF00, false); }, ErrMess_FileTooShort},
+    {"record past the end of the file", [](Bytes &b) { put32(b, get32(b, 0x38, false), 0x7FFFFF00, false); },
+     ErrMess_FileTooShort},
     {"area data past the end of the file",
      [](Bytes &b) {
        uint32_t first = get32(b, 0x38, false);
@@ -286,7 +286,8 @@ size_t symbol_entry(const Bytes &bytes, const std::string &name) {
   SymbolArea area = symbol_area_of(bytes);
   for (uint32_t i = 0; i < area.count; ++i) {
     size_t entry = area.start + 36 + 8 * i;
-    const char *text = reinterpret_cast<const char *>(&bytes[area.strings + (get32(bytes, entry, false) & 0xFFFFFF)]);
+    const char *text =
+        reinterpret_cast<const char *>(&bytes[area.strings + (get32(bytes, entry, false) & 0xFFFFFF)]);
     if (name == text) return entry;
   }
   throw std::runtime_error("no symbol " + name);
@@ -364,8 +365,8 @@ const ChainCorruption kDebugCorruptions[] = {
      [](Bytes &b) { put32(b, 0x24, (get32(b, 0x1C, false) + 4) << 4 | 3, false); }, ErrMess_BadQIF},
     {"symbol count past the table", [](Bytes &b) { put32(b, symbol_area_of(b).start + 32, 0x10000000, false); },
      ErrMess_BadDbgDataItem},
-    {"symbol name past the table",
-     [](Bytes &b) { put32(b, symbol_entry(b, "main"), (1u << 25) | 0xFFFFF0, false); }, ErrMess_BadDbgDataItem},
+    {"symbol name past the table", [](Bytes &b) { put32(b, symbol_entry(b, "main"), (1u << 25) | 0xFFFFF0, false); },
+     ErrMess_BadDbgDataItem},
     {"table size word past the area", [](Bytes &b) { put32(b, symbol_area_of(b).start + 28, 0x7FFFFFFF, false); },
      ErrMess_BadDbgDataItem},
 };
@@ -375,8 +376,8 @@ class QifDebugCorrupt : public ::testing::TestWithParam<ChainCorruption> {};
 TEST_P(QifDebugCorrupt, IsRefusedAndLeavesNoTable) {
   const ChainCorruption &c = GetParam();
   ToolboxRecords records;
-  Bytes bytes = qif_of(with_debug_sections({{".debug_info", Bytes(8, 1), 0}, {"C$$debug", Bytes(4, 2), 0}}),
-                       QifOptions{});
+  Bytes bytes =
+      qif_of(with_debug_sections({{".debug_info", Bytes(8, 1), 0}, {"C$$debug", Bytes(4, 2), 0}}), QifOptions{});
   c.spoil(bytes);
   ScratchFile bad("corrupt.qif", bytes);
   Dbg_SymTable *table = nullptr;

@@ -176,10 +176,8 @@ TEST(SourceFiles, NamesAreStoredInTheirParsedForm) {
   ToolboxRecords records;
   Dbg_SymTable *table = records.new_table("image");
   const SourceNameCase cases[] = {
-      {"dir/main.c", "dir/main.c", 'c'},
-      {"C:\\work\\util.H", "C:\\work\\util.H", 'H'},
-      {"start.s", "start.s", 's'},
-      {"<built-in>", "<built-in>", 0},
+      {"dir/main.c", "dir/main.c", 'c'}, {"C:\\work\\util.H", "C:\\work\\util.H", 'H'},
+      {"start.s", "start.s", 's'},       {"<built-in>", "<built-in>", 0},
       {"README", "README", 0},
   };
   for (const SourceNameCase &c : cases) {
@@ -187,7 +185,7 @@ TEST(SourceFiles, NamesAreStoredInTheirParsedForm) {
     ASSERT_NE(file, nullptr) << c.given;
     EXPECT_STREQ(file->name, c.stored);
     EXPECT_EQ(file->extension, uint8_t(c.extension)) << c.given;
-    EXPECT_EQ(file->line_info, &dbg_no_line_info);
+    EXPECT_EQ(file->line_info, &kDbgNoLineInfo);
     EXPECT_EQ(table->source_files, file);
   }
 }
@@ -197,7 +195,7 @@ TEST(SourceFiles, FileWithoutLineInformationAnswersNoLine) {
   Dbg_SymTable *table = records.new_table("image");
   Dbg_SourceFile *file = srcfile_new(table, "a.c");
   const Dbg_LineInfoOps *ops = file->line_info;
-  Dbg_LineInfoPos position = {};
+  DbgLineInfoPos position = {};
   Dbg_AddressRange range = {};
   uint32_t address = 0;
   EXPECT_EQ(ops->address_to_pos(records.state(), file, 0x8000, 1, &position, &range, 0), ErrMess_LineNotFound);

@@ -152,7 +152,7 @@ TEST_F(TaskTables, TaskMadeAfterADeletedOneKeepsNothingOfIt) {
     ASSERT_EQ(copy.result(), 0);
     ImageSpec described = small_program(ByteOrder::little);
     described.symbols.push_back(testkit::image::Symbol{"_Stack_DeallocateChunks", 0x8004, 0, ".text", true,
-                                                  testkit::image::SymbolType::function});
+                                                       testkit::image::SymbolType::function});
     for (testkit::image::Section &section : described.sections) section.address += 0x10000;
     for (testkit::image::Symbol &symbol : described.symbols) symbol.value += 0x10000;
     described.entry += 0x10000;
@@ -170,8 +170,8 @@ TEST_F(TaskTables, TaskMadeAfterADeletedOneKeepsNothingOfIt) {
     EXPECT_EQ(Dbg_LastImage(next.state()), nullptr);
     EXPECT_EQ(next.state()->task->symbols.stack_chunks, 0);
     EXPECT_EQ(next.state()->task->symbols.image_ro_base, 0u);
-    std::vector<Dbg_SymTable *> expected = share ? std::vector<Dbg_SymTable *>{image, hash, base}
-                                                 : std::vector<Dbg_SymTable *>{base};
+    std::vector<Dbg_SymTable *> expected =
+        share ? std::vector<Dbg_SymTable *>{image, hash, base} : std::vector<Dbg_SymTable *>{base};
     EXPECT_EQ(tables_of(next.state()), expected);
     EXPECT_EQ(Dbg_LastImage(records.state()), image);
   }

@@ -33,12 +33,12 @@ TEST_F(SourceFiles, AFileIsFoundUnderItsOwnNameThenAlongThePaths) {
     int32_t lines;
   };
   const Row rows[] = {
-      {own, own, 1},                                      // as the request spells it
-      {"leaf.c", host_form(dir_a + "\\leaf.c"), 1},            // the first directory that holds it
-      {"elsewhere/leaf.c", host_form(dir_a + "\\leaf.c"), 1},  // by its last component
-      {"sub/deep.c", host_form(dir_b + "\\sub\\deep.c"), 3},   // by the whole name, written in the host's form
-      {"sub/first.c", host_form(dir_a + "\\first.c"), 1},      // the last component before the whole name
-      {"sub/twice.c", host_form(dir_a + "\\sub\\twice.c"), 3}, // both candidates of a directory before the next one
+      {own, own, 1},                                            // as the request spells it
+      {"leaf.c", host_form(dir_a + "\\leaf.c"), 1},             // the first directory that holds it
+      {"elsewhere/leaf.c", host_form(dir_a + "\\leaf.c"), 1},   // by its last component
+      {"sub/deep.c", host_form(dir_b + "\\sub\\deep.c"), 3},    // by the whole name, written in the host's form
+      {"sub/first.c", host_form(dir_a + "\\first.c"), 1},       // the last component before the whole name
+      {"sub/twice.c", host_form(dir_a + "\\sub\\twice.c"), 3},  // both candidates of a directory before the next one
   };
   for (const Row &row : rows) {
     Dbg_FileDetails found = {};

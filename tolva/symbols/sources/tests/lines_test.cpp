@@ -86,9 +86,9 @@ TEST_P(SourceLines, LinesOutOfRangeAndSmallAreas) {
     std::string text;
   };
   const Row rows[] = {
-      {1, 4, "fir"},                       // size - 1 characters
-      {1, 1, ""},                          // room for the terminator only
-      {1, 7, "first\n"},                   // exactly room for the line
+      {1, 4, "fir"},      // size - 1 characters
+      {1, 1, ""},         // room for the terminator only
+      {1, 7, "first\n"},  // exactly room for the line
       {2, 80, "\n"},
       {3, 100, std::string(99, 'x')},
       {4, 3000, std::string(2047, 'x')},  // no more than the line, though there is room

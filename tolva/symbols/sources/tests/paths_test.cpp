@@ -28,14 +28,14 @@ void record_change(DbgProcessorState *, void *arg, Dbg_SymTable *table, const ch
 
 std::vector<std::string> listed(const Dbg_SymTable *table) {
   std::vector<std::string> directories;
-  for (const Dbg_SearchPath *entry = table->search_paths; entry; entry = entry->next)
+  for (const DbgSearchPath *entry = table->search_paths; entry; entry = entry->next)
     directories.push_back(entry->directory);
   return directories;
 }
 
 // The tail link points at the last entry's link, or at the head when empty.
 bool tail_is_sound(const Dbg_SymTable *table) {
-  Dbg_SearchPath *const *link = &table->search_paths;
+  DbgSearchPath *const *link = &table->search_paths;
   while (*link) link = &(*link)->next;
   return table->search_tail == link;
 }

@@ -38,9 +38,9 @@ struct VersionCase {
 
 TEST(ConfigVersion, TextsParseToKindAndVersion) {
   const VersionCase cases[] = {
-      {" 3 + ", 0, 2, 3}, {"0x10", 0, 1, 16}, {"010", 0, 1, 8}, {"7", 0, 1, 7},   {"12+", 0, 2, 12},
-      {"any", 0, 0, 0},   {"AnY", 0, 0, 0},   {"any ", 0x1044, 0, 0}, {"3x", 0x1044, 0, 0},
-      {"", 0x1044, 0, 0}, {"   ", 0x1044, 0, 0}, {"+3", 0x1044, 0, 0}, {"3 + x", 0x1044, 0, 0},
+      {" 3 + ", 0, 2, 3},    {"0x10", 0, 1, 16},   {"010", 0, 1, 8},        {"7", 0, 1, 7},       {"12+", 0, 2, 12},
+      {"any", 0, 0, 0},      {"AnY", 0, 0, 0},     {"any ", 0x1044, 0, 0},  {"3x", 0x1044, 0, 0}, {"", 0x1044, 0, 0},
+      {"   ", 0x1044, 0, 0}, {"+3", 0x1044, 0, 0}, {"3 + x", 0x1044, 0, 0},
   };
   for (const VersionCase &c : cases) {
     unsigned kind = 99, version = 99;
@@ -76,8 +76,11 @@ TEST_F(ConfigData, BlocksInEitherOrderAreSentInPieces) {
   const ConfigFileCase cases[] = {
       {"little-endian block", le_word(0x01234567) + le_word(12) + data4, 0, {12}, {12}},
       {"big-endian block", be_word(0x01234567) + be_word(12) + data4, 0, {12}, {12}},
-      {"two blocks", le_word(0x01234567) + le_word(12) + data4 + le_word(0x01234567) + le_word(300) + data292, 0,
-       {12, 300}, {12, 300}},
+      {"two blocks",
+       le_word(0x01234567) + le_word(12) + data4 + le_word(0x01234567) + le_word(300) + data292,
+       0,
+       {12, 300},
+       {12, 300}},
       {"header only", le_word(0x01234567) + le_word(8), 0, {8}, {8}},
       {"empty", "", 0x1036, {}, {}},
       {"trailing partial header", le_word(0x01234567) + le_word(12) + data4 + "abc", 0x106A, {12}, {12}},
@@ -137,16 +140,22 @@ TEST_F(ConfigData, EnumerationHandsEachDescriptorToTheProcedureUntilOneAnswers) 
     return 0;
   });
   std::vector<int> seen;
-  EXPECT_EQ(0, Dbg_EnumerateConfigs(session.state(), [](DbgProcessorState *, void *descriptor, void *arg) {
-    static_cast<std::vector<int> *>(arg)->push_back(*static_cast<int *>(descriptor));
-    return 0;
-  }, &seen));
+  EXPECT_EQ(0, Dbg_EnumerateConfigs(
+                   session.state(),
+                   [](DbgProcessorState *, void *descriptor, void *arg) {
+                     static_cast<std::vector<int> *>(arg)->push_back(*static_cast<int *>(descriptor));
+                     return 0;
+                   },
+                   &seen));
   EXPECT_EQ((std::vector<int>{10, 11, 12}), seen);
   seen.clear();
-  EXPECT_EQ(9, Dbg_EnumerateConfigs(session.state(), [](DbgProcessorState *, void *descriptor, void *arg) {
-    static_cast<std::vector<int> *>(arg)->push_back(*static_cast<int *>(descriptor));
-    return *static_cast<int *>(descriptor) == 11 ? 9 : 0;
-  }, &seen));
+  EXPECT_EQ(9, Dbg_EnumerateConfigs(
+                   session.state(),
+                   [](DbgProcessorState *, void *descriptor, void *arg) {
+                     static_cast<std::vector<int> *>(arg)->push_back(*static_cast<int *>(descriptor));
+                     return *static_cast<int *>(descriptor) == 11 ? 9 : 0;
+                   },
+                   &seen));
   EXPECT_EQ((std::vector<int>{10, 11}), seen);
 }
 
@@ -204,7 +213,9 @@ struct MapFileCase {
 TEST(MemoryMap, FilesAreReadLineByLine) {
   const MapFileCase cases[] = {
       {"empty", "", 0, {}},
-      {"comments and regions", ";; the map\n  0 8000 ROM 4 R 1/1 1\n;;x\r\n8000 100 RAM 2 RW 1 1\r\n", 0,
+      {"comments and regions",
+       ";; the map\n  0 8000 ROM 4 R 1/1 1\n;;x\r\n8000 100 RAM 2 RW 1 1\r\n",
+       0,
        {"RAM", "ROM"}},
       {"last line without end", "0 8000 ROM 4 R 1 1", 0, {"ROM"}},
       {"bad width", "0 8000 ROM 4 R 1 1\n0 10 IO 8 R 1 1\n", 0x1081, {"ROM"}},
@@ -241,7 +252,8 @@ void answer_settings(TargetSession &session, int region_answer) {
   session.agent.answer_info(13, 0);
   session.agent.on_info(9, [region_answer](const testkit::InfoRequest &request) {
     const DbgMemRegionDesc *desc = static_cast<const DbgMemRegionDesc *>(request.arg1);
-    sent_regions.push_back({desc->handle, desc->base, desc->size, *static_cast<uint32_t *>(request.arg2), desc->name});
+    sent_regions.push_back(
+        {desc->handle, desc->base, desc->size, *static_cast<uint32_t *>(request.arg2), desc->name});
     return region_answer;
   });
   session.agent.on_info(10, [](const testkit::InfoRequest &request) {
@@ -284,7 +296,10 @@ TEST(MemoryMap, SettingsAreIgnoredWithoutAMemoryMapAndRefusalsEndTheStart) {
     sent_speeds.clear();
     TargetSession session;
     session.add_module();
-    session.agent.on_info(9, [](const testkit::InfoRequest &) { sent_regions.push_back({}); return 0; });
+    session.agent.on_info(9, [](const testkit::InfoRequest &) {
+      sent_regions.push_back({});
+      return 0;
+    });
     session.set("MEMCONFIGTOLOAD", "start_map.txt");
     session.set("CPUSPEED", "50");
     ASSERT_EQ(0, session.start());

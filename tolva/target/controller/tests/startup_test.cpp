@@ -79,8 +79,7 @@ TEST(StartUp, ModulesWithLongNamesKeepTheirVectorsHandlesAndNames) {
   std::vector<DbgProcessorState *> states = states_of(session.state());
   ASSERT_EQ(3u, states.size());
   // The device name holds 127 characters and its terminator.
-  const std::string names[] = {"the application processor", "the signal processor beside it",
-                               std::string(127, 'n')};
+  const std::string names[] = {"the application processor", "the signal processor beside it", std::string(127, 'n')};
   for (size_t i = 0; i < states.size(); ++i) {
     const int module = int(i);
     const RDIModuleEntry entry = session.agent.module_entry(module);
@@ -167,16 +166,11 @@ struct OrderCase {
 
 TEST(StartUp, ByteOrderComesFromTheOpenResultsOrBytesex) {
   const OrderCase cases[] = {
-      {0, "b", 0, 0, "B", 0x44332211},
-      {0, "Big", 0, 0, "B", 0x44332211},
-      {0, "l", 0, 0, "L", 0x11223344},
-      {0, "x", 0, 0, "L", 0x11223344},
-      {0, nullptr, 0, 0, "L", 0x11223344},
-      {240, nullptr, 0, 0, "L", 0x11223344},
-      {241, nullptr, 0, 0, "B", 0x44332211},
-      {241, nullptr, 170, 0, "B", 0x44332211},
-      {169, nullptr, 169, 0, "L", 0x11223344},
-      {240, nullptr, 241, 0x1031, nullptr, 0},
+      {0, "b", 0, 0, "B", 0x44332211},         {0, "Big", 0, 0, "B", 0x44332211},
+      {0, "l", 0, 0, "L", 0x11223344},         {0, "x", 0, 0, "L", 0x11223344},
+      {0, nullptr, 0, 0, "L", 0x11223344},     {240, nullptr, 0, 0, "L", 0x11223344},
+      {241, nullptr, 0, 0, "B", 0x44332211},   {241, nullptr, 170, 0, "B", 0x44332211},
+      {169, nullptr, 169, 0, "L", 0x11223344}, {240, nullptr, 241, 0x1031, nullptr, 0},
       {241, nullptr, 240, 0x1031, nullptr, 0},
   };
   for (const OrderCase &c : cases) {
@@ -330,8 +324,8 @@ TEST(StartUp, CapabilityProbesAreAskedInTheirFixedOrder) {
   session.agent.answer_info(0, 0, {0x1000}, {}, kAgentTarget);
   session.agent.answer_info(0x187, 0, {512}, {}, kAgentTarget);
   ASSERT_EQ(0, session.start());
-  const std::vector<uint32_t> expected = {28,   0,      1,      2,      6,      5,    7,    4,     0, 0x187,
-                                          13,   0x8012, 0x8190, 0x8A01, 0x8A03, 0x32, 0x29, 0x600, 20, 23};
+  const std::vector<uint32_t> expected = {28, 0,      1,      2,      6,      5,    7,    4,     0,  0x187,
+                                          13, 0x8012, 0x8190, 0x8A01, 0x8A03, 0x32, 0x29, 0x600, 20, 23};
   EXPECT_EQ(expected, session.info_codes());
   EXPECT_EQ(512u, session.state()->task->download_block_size);
 }
@@ -342,7 +336,7 @@ struct ProbeCase {
 };
 
 TEST(StartUp, EachAnsweredProbeSetsItsFeatureBit) {
-  const ProbeCase cases[] = {{6, 0x4},      {5, 0x2},      {7, 0x8},      {4, 0x1},       {13, 0x10},
+  const ProbeCase cases[] = {{6, 0x4},       {5, 0x2},       {7, 0x8},       {4, 0x1},        {13, 0x10},
                              {0x8012, 0x20}, {0x8190, 0x40}, {0x8A01, 0x80}, {0x8A03, 0x100}, {0x600, 0x200}};
   for (const ProbeCase &c : cases) {
     TargetSession session;
@@ -378,7 +372,7 @@ TEST(StartUp, TheCurrentEnvironmentIsMadeAtTheProgramCounterTheAgentReports) {
   FakeKindServices services;
   TargetSession session;
   session.add_module("Qor");
-  session.agent.set_register(0, 255, testkit::kRegPC, 0x8124);
+  session.agent.set_register(0, 255, testkit::AgentReg_PC, 0x8124);
   ASSERT_EQ(0, session.start());
   EXPECT_EQ(std::vector<uint32_t>{0x8124}, services.environments_made);
 }
@@ -450,10 +444,8 @@ struct SettingCase {
 
 TEST(StartUp, MixedEndianAndStrictDwarfSettingsAreRead) {
   const SettingCase cases[] = {
-      {nullptr, nullptr, 0, 0, 1, 0},
-      {"MIXEDENDDOUBLE", "TRUE", 0, 1, 2, 0},
-      {"MIXEDENDDOUBLE", "off", 0, 0, 1, 0},
-      {"MIXEDENDLONGLONG", "high", 1, 0, 1, 0},
+      {nullptr, nullptr, 0, 0, 1, 0},        {"MIXEDENDDOUBLE", "TRUE", 0, 1, 2, 0},
+      {"MIXEDENDDOUBLE", "off", 0, 0, 1, 0}, {"MIXEDENDLONGLONG", "high", 1, 0, 1, 0},
       {"STRICTDWARF2", "1", 0, 0, 1, 1},
   };
   for (const SettingCase &c : cases) {

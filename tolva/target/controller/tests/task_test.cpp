@@ -193,16 +193,22 @@ TEST_F(Tasks, AttachingRefreshesTheRegistersAndDetachingFlushesFloatingPoint) {
 
 TEST_F(Tasks, DevicesAreEnumeratedInOrderUntilOneAnswers) {
   std::vector<DbgProcessorState *> seen;
-  EXPECT_EQ(0, Dbg_EnumerateDevices(source, [](DbgProcessorState *, DbgProcessorState *device, void *arg) {
-    static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(device);
-    return 0;
-  }, &seen));
+  EXPECT_EQ(0, Dbg_EnumerateDevices(
+                   source,
+                   [](DbgProcessorState *, DbgProcessorState *device, void *arg) {
+                     static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(device);
+                     return 0;
+                   },
+                   &seen));
   EXPECT_EQ((std::vector<DbgProcessorState *>{source, source->next}), seen);
   seen.clear();
-  EXPECT_EQ(4, Dbg_EnumerateDevices(source, [](DbgProcessorState *, DbgProcessorState *device, void *arg) {
-    static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(device);
-    return 4;
-  }, &seen));
+  EXPECT_EQ(4, Dbg_EnumerateDevices(
+                   source,
+                   [](DbgProcessorState *, DbgProcessorState *device, void *arg) {
+                     static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(device);
+                     return 4;
+                   },
+                   &seen));
   EXPECT_EQ(1u, seen.size());
   EXPECT_STREQ("second", Dbg_DeviceName(source->next));
   EXPECT_EQ(0u, Dbg_RDIGetCapability(nullptr));

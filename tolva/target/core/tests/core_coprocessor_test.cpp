@@ -48,7 +48,7 @@ enum { Readable = 1, ReadWrite = 3 };
 
 // Coprocessor 4: c0 and c1 of 4 bytes, readable and writable; c2 of 6
 // bytes, readable only.
-const Description coprocessor_four = describe({entry(0, 1, 4, ReadWrite), entry(2, 2, 6, Readable)});
+const Description kCoprocessorFour = describe({entry(0, 1, 4, ReadWrite), entry(2, 2, 6, Readable)});
 
 class Coprocessors : public ::testing::Test {
  protected:
@@ -80,7 +80,7 @@ class Coprocessors : public ::testing::Test {
     for (int i = 0; i < count; ++i) result.push_back(table[i].name);
     return result;
   }
-  Description agent_description = coprocessor_four;
+  Description agent_description = kCoprocessorFour;
   std::vector<uint32_t> requested;
   CoreSession core;
   DbgProcessorState *state = nullptr;
@@ -147,19 +147,16 @@ TEST_F(Coprocessors, RegistersPrintAsAlignedWordsAndReadBack) {
     int result;
     std::vector<uint32_t> words;
   } reads[] = {
-      {2, "0x10 -1", 0, {0x10, 0xFFFFFFFF}},
-      {2, "  7  ", 0, {7, 0xEEEEEEEE}},
-      {0, "010", 0, {8, 0xEEEEEEEE}},
-      {2, "12 x", 0x1044, {12, 0xEEEEEEEE}},
-      {0, "1 2", 0x1044, {1, 0xEEEEEEEE}},
-      {0, "q", 0x1044, {0xEEEEEEEE, 0xEEEEEEEE}},
+      {2, "0x10 -1", 0, {0x10, 0xFFFFFFFF}}, {2, "  7  ", 0, {7, 0xEEEEEEEE}},
+      {0, "010", 0, {8, 0xEEEEEEEE}},        {2, "12 x", 0x1044, {12, 0xEEEEEEEE}},
+      {0, "1 2", 0x1044, {1, 0xEEEEEEEE}},   {0, "q", 0x1044, {0xEEEEEEEE, 0xEEEEEEEE}},
   };
   for (const auto &r : reads) {
     std::vector<uint32_t> words = {0xEEEEEEEE, 0xEEEEEEEE};
     char text[32];
     strcpy(text, r.text);
-    EXPECT_EQ(r.result, table[r.row].format(state, 0, text, sizeof text, words.data(), words.size(),
-                                            table[r.row].format_arg))
+    EXPECT_EQ(r.result,
+              table[r.row].format(state, 0, text, sizeof text, words.data(), words.size(), table[r.row].format_arg))
         << r.text;
     EXPECT_EQ(r.words, words) << r.text;
   }
@@ -201,18 +198,16 @@ TEST_F(Coprocessors, NamesArePaddedOnlyForThirtyTwoRegisters) {
 
 TEST_F(Coprocessors, DescriptionsBeyondTheBoundsAreRefused) {
   const Description refused[] = {
-      describe({entry(0, 0, 4, ReadWrite)}, 33),
-      describe({entry(0, 32, 4, ReadWrite)}),
-      describe({entry(3, 2, 4, ReadWrite)}),
-      describe({entry(0, 0, 257, ReadWrite)}),
+      describe({entry(0, 0, 4, ReadWrite)}, 33),  describe({entry(0, 32, 4, ReadWrite)}),
+      describe({entry(3, 2, 4, ReadWrite)}),      describe({entry(0, 0, 257, ReadWrite)}),
       describe({entry(0, 0xFFFF, 4, ReadWrite)}),
   };
   for (const Description &description : refused) {
     EXPECT_EQ(0x1026, Dbg_DescribeCoPro_RDI(state, 4, &description));
     EXPECT_EQ((std::vector<std::string>{"c0", "c1", "c2"}), names(4));
   }
-  EXPECT_EQ(0x1027, Dbg_DescribeCoPro_RDI(state, 16, &coprocessor_four));
-  EXPECT_EQ(0x1027, Dbg_DescribeCoPro_RDI(state, -1, &coprocessor_four));
+  EXPECT_EQ(0x1027, Dbg_DescribeCoPro_RDI(state, 16, &kCoprocessorFour));
+  EXPECT_EQ(0x1027, Dbg_DescribeCoPro_RDI(state, -1, &kCoprocessorFour));
 
   agent_description = describe({entry(0, 0, 4, ReadWrite)}, 40);
   EXPECT_EQ(0x1026, state->ops.reload_coprocessors(state));
@@ -237,8 +232,8 @@ TEST_F(Coprocessors, DescribingACoprocessorSendsTheDescription) {
 TEST_F(Coprocessors, ARegisterFormatCanBeReplaced) {
   static const char *const on_off[] = {"off", "on"};
   const Dbg_RegFormatItem format[] = {
-      fmt_item::literal("R="), fmt_item::word("%lu"), fmt_item::literal(" "), fmt_item::names(on_off, 0, 0, 0),
-      fmt_item::end(),
+      fmt_item::literal("R="),          fmt_item::word("%lu"), fmt_item::literal(" "),
+      fmt_item::names(on_off, 0, 0, 0), fmt_item::end(),
   };
   ASSERT_EQ(0, Dbg_DescribeCoProRegFormat(state, 4, 0, format));
   const RegisterDescriptor *table = nullptr;

@@ -26,7 +26,8 @@ struct Bits {
 
 std::ostream &operator<<(std::ostream &out, const Bits &bits) {
   char text[32];
-  snprintf(text, sizeof text, "%08lx:%08lx", static_cast<unsigned long>(bits.hi), static_cast<unsigned long>(bits.lo));
+  snprintf(text, sizeof text, "%08lx:%08lx", static_cast<unsigned long>(bits.hi),
+           static_cast<unsigned long>(bits.lo));
   return out << text;
 }
 
@@ -103,14 +104,10 @@ TEST_F(KynRegisters, ReadsDoublesSinglesAndControlWordsAsImages) {
     int number;
     Image image;
   } cases[] = {
-      {65, {1, 0x00000000, 0x3FF80000, 0xEEEEEEEE}},
-      {34, {0, 0x00000000, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {35, {0, 0x3FF80000, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {64, {1, 0, 0, 0xEEEEEEEE}},
-      {80, {0x41011090, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {81, {0xA1B30510, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {82, {0x40000000, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {83, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
+      {65, {1, 0x00000000, 0x3FF80000, 0xEEEEEEEE}},          {34, {0, 0x00000000, 0xEEEEEEEE, 0xEEEEEEEE}},
+      {35, {0, 0x3FF80000, 0xEEEEEEEE, 0xEEEEEEEE}},          {64, {1, 0, 0, 0xEEEEEEEE}},
+      {80, {0x41011090, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {81, {0xA1B30510, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
+      {82, {0x40000000, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {83, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
       {16, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
   };
   for (const auto &c : cases) {
@@ -257,9 +254,9 @@ TEST_F(KynRegisters, ResultZeroAndEquality) {
     Image b;
     int equal;
   } cases[] = {
-      {{1, 5, 6, 7}, {1, 5, 6, 8}, 1},  {{1, 5, 6, 7}, {1, 5, 9, 7}, 0}, {{0, 5, 6, 7}, {0, 5, 9, 9}, 1},
-      {{0, 5, 6, 7}, {1, 5, 6, 7}, 0},  {{2, 5, 6, 7}, {2, 5, 6, 8}, 0}, {{3, 5, 6, 7}, {3, 5, 6, 7}, 1},
-      {{4, 5, 6, 7}, {4, 5, 6, 7}, 0},  {{5, 0, 0, 0}, {5, 0, 0, 0}, 0},
+      {{1, 5, 6, 7}, {1, 5, 6, 8}, 1}, {{1, 5, 6, 7}, {1, 5, 9, 7}, 0}, {{0, 5, 6, 7}, {0, 5, 9, 9}, 1},
+      {{0, 5, 6, 7}, {1, 5, 6, 7}, 0}, {{2, 5, 6, 7}, {2, 5, 6, 8}, 0}, {{3, 5, 6, 7}, {3, 5, 6, 7}, 1},
+      {{4, 5, 6, 7}, {4, 5, 6, 7}, 0}, {{5, 0, 0, 0}, {5, 0, 0, 0}, 0},
   };
   for (const auto &c : cases) EXPECT_EQ(c.equal, state->ops.fp_equal(state, c.a.data(), c.b.data()));
 }
@@ -318,9 +315,9 @@ TEST_F(KynRegisters, MapsDebugDataNumbersAndNumbersForTypes) {
     int result;
     int ok;
   } cases[] = {
-      {&eight, 17, 17, 0}, {&eight, 18, 65, 1}, {&eight, 16, 64, 1},  {&eight, 46, 79, 1}, {&eight, 48, 48, 0},
-      {&four, 20, 36, 1},  {&four, 47, 63, 1},  {&four, 48, 48, 0},   {&two, 20, 20, 1},   {&unknown, 20, 20, 1},
-      {&eight, 15, 15, 1}, {&four, 3, 3, 1},
+      {&eight, 17, 17, 0}, {&eight, 18, 65, 1},   {&eight, 16, 64, 1}, {&eight, 46, 79, 1},
+      {&eight, 48, 48, 0}, {&four, 20, 36, 1},    {&four, 47, 63, 1},  {&four, 48, 48, 0},
+      {&two, 20, 20, 1},   {&unknown, 20, 20, 1}, {&eight, 15, 15, 1}, {&four, 3, 3, 1},
   };
   for (const auto &c : cases) {
     int ok = 1;
@@ -342,8 +339,9 @@ TEST_F(KynRegisters, RegisterTablesByView) {
     bool panel;
     bool full;
   } cases[] = {
-      {nullptr, 67, false, false}, {"", 67, false, false},  {"/raw", 67, false, true},  {"/FULL", 67, false, true},
-      {"/gui", 53, true, false},   {"/GUI/FULL", 53, true, true}, {"/Gui/raw", 53, true, true},
+      {nullptr, 67, false, false},  {"", 67, false, false},    {"/raw", 67, false, true},
+      {"/FULL", 67, false, true},   {"/gui", 53, true, false}, {"/GUI/FULL", 53, true, true},
+      {"/Gui/raw", 53, true, true},
   };
   for (const auto &c : cases) {
     const RegisterDescriptor *table = nullptr;
@@ -366,7 +364,8 @@ TEST_F(KynRegisters, RegisterTablesByView) {
               std::vector<std::string>(names.begin() + fpsid, names.begin() + fpsid + 3));
     EXPECT_EQ(0x13u, table[fpsid].access);
     EXPECT_EQ(c.full ? "0x41011090" : "0x41 01 109 0", render(state, table[fpsid], {0x41011090}));
-    EXPECT_EQ(c.full ? "0xa1b30510" : "%NzCv_FZ_RM_<4:2>_IzOux_izouX", render(state, table[fpsid + 1], {0xA1B30510}));
+    EXPECT_EQ(c.full ? "0xa1b30510" : "%NzCv_FZ_RM_<4:2>_IzOux_izouX",
+              render(state, table[fpsid + 1], {0xA1B30510}));
     EXPECT_EQ(c.full ? "0x40000000" : "%ex_EN", render(state, table[fpsid + 2], {0x40000000}));
   }
   const RegisterDescriptor *table = nullptr;

@@ -45,7 +45,7 @@ TEST_F(CoreFrames, CoreRegistersComeFromTheirSaveSlotOrTheProcessor) {
     int result;
     uint32_t value;
   } cases[] = {
-      {&outer, 4, 0, 0xCAFE}, {&outer, 15, 0, 0x8888}, {&outer, 5, 0, 0x105}, {&outer, 13, 0, 0xD013},
+      {&outer, 4, 0, 0xCAFE}, {&outer, 15, 0, 0x8888},  {&outer, 5, 0, 0x105},           {&outer, 13, 0, 0xD013},
       {&inner, 4, 0, 0x104},  {&inner, 15, 0, StartPc}, {&outer, 6, 0x101F, 0xEEEEEEEE},
   };
   for (const auto &c : cases) {
@@ -93,7 +93,8 @@ TEST_F(CoreFrames, WritesGoToTheSaveSlotOrTheProcessor) {
   ASSERT_EQ(0, state->ops.write_frame_register(state, env(outer), 67, image));
   EXPECT_TRUE(core.calls_of("RDI_CPWrite").empty());
   ASSERT_EQ(0, state->ops.fp_flush(state));
-  EXPECT_EQ(std::vector<std::string>{"RDI_CPWrite(m0, 0xb, 0x8, 0x0, 0x3ff00000) = 0"}, core.calls_of("RDI_CPWrite"));
+  EXPECT_EQ(std::vector<std::string>{"RDI_CPWrite(m0, 0xb, 0x8, 0x0, 0x3ff00000) = 0"},
+            core.calls_of("RDI_CPWrite"));
 }
 
 TEST_F(CoreFrames, TheStepOutBreakpointIsAtTheFramesAddressInItsInstructionSet) {
@@ -123,8 +124,8 @@ TEST_F(CoreFrames, WithoutTheFrameAreaNothingIsKnownOfAFrame) {
 std::vector<std::string> expected_declarations(bool floating, const std::string &failing = "") {
   std::vector<std::string> names;
   for (int i = 0; i < 15; ++i) names.push_back("r" + std::to_string(i));
-  for (const char *name : {"a1", "a2", "a3", "a4", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "fp", "ip", "sp", "lr",
-                           "r15", "pc", "psr", "cpsr", "spsr", "R15", "PC", "PSR", "CPSR", "SPSR"})
+  for (const char *name : {"a1", "a2", "a3",  "a4", "v1",  "v2",   "v3",   "v4",  "v5", "v6",  "v7",   "fp",  "ip",
+                           "sp", "lr", "r15", "pc", "psr", "cpsr", "spsr", "R15", "PC", "PSR", "CPSR", "SPSR"})
     names.push_back(name);
   if (!floating) return names;
   for (int i = 0; i < 8; ++i) {
@@ -169,14 +170,14 @@ TEST_F(CoreFrames, InitialisationDeclaresTheRegisterVariables) {
       {"spsr", 17, 8, DbgRegisterVariable_Accessor, nullptr},
       {"f0", 16, 11, 0, nullptr},
       {"f7", 23, 11, 0, nullptr},
-      {"fpsr", 24, 8, 0, ostra_fpsr_format},
-      {"d0", 64, 11, 0, kyn_double_format},
-      {"d15", 79, 11, 0, kyn_double_format},
-      {"s0", 32, 10, 0, kyn_single_format},
-      {"s31", 63, 10, 0, kyn_single_format},
-      {"fpsid", 80, 8, 0, kyn_fpsid_format},
-      {"fpscr", 81, 8, 0, kyn_fpscr_format},
-      {"fpexc", 82, 8, 0, kyn_fpexc_format},
+      {"fpsr", 24, 8, 0, kOstraFpsrFormat},
+      {"d0", 64, 11, 0, kKynDoubleFormat},
+      {"d15", 79, 11, 0, kKynDoubleFormat},
+      {"s0", 32, 10, 0, kKynSingleFormat},
+      {"s31", 63, 10, 0, kKynSingleFormat},
+      {"fpsid", 80, 8, 0, kKynFpsidFormat},
+      {"fpscr", 81, 8, 0, kKynFpscrFormat},
+      {"fpexc", 82, 8, 0, kKynFpexcFormat},
   };
   for (const auto &c : cases) {
     const DeclaredVariable *variable = declared(core.services, c.name);
@@ -211,7 +212,7 @@ TEST_F(CoreFrames, AFailedDeclarationEndsOnlyItsOwnSet) {
 struct ImageLoadSession {
   explicit ImageLoadSession(uint32_t cpsr) {
     core.add_core_module();
-    core.agent().set_register(0, 255, testkit::kRegCPSR, cpsr);
+    core.agent().set_register(0, 255, testkit::AgentReg_CPSR, cpsr);
     started = core.start();
     state = core.state();
     core.services.environments_made.clear();
@@ -242,8 +243,10 @@ TEST(CoreImageLoadModes, AnImageWithAnEntryStartsInSupervisorModeAtItsEntry) {
   } cases[] = {
       {0x1D3, 32, nullptr, "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xd3) = 0", 0x13},
       {0xF80001D3, 32, nullptr, "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xf80000d3) = 0", 0x13},
-      {0x1D3, 26, "RDI_CPURead(m0, 0x3, 0x6000) = 0", "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xc3) = 0", 0x03},
-      {0x10, 32, "RDI_CPURead(m0, 0x13, 0x6000) = 0", "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xd3) = 0", 0x13},
+      {0x1D3, 26, "RDI_CPURead(m0, 0x3, 0x6000) = 0", "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xc3) = 0",
+       0x03},
+      {0x10, 32, "RDI_CPURead(m0, 0x13, 0x6000) = 0", "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xd3) = 0",
+       0x13},
       {0x311, 32, "RDI_CPURead(m0, 0x13, 0x7f00) = 0", "RDI_CPUWrite(m0, 0xff, 0x30800, 0x0, 0x8100, 0xd3) = 0",
        0x13},
   };
@@ -281,7 +284,7 @@ TEST_F(CoreImageLoad, AnImageWithoutAnEntryChangesNothing) {
 TEST_F(CoreImageLoad, ATargetThatKeepsItsOwnPcIsToldTwiceThroughTheHook) {
   state->capabilities.features |= DbgFeature_ImageNotify;
   core.agent().answer_info(0xA02, 0, {1});
-  core.agent().set_register(0, 255, testkit::kRegPC, 0x8200);
+  core.agent().set_register(0, 255, testkit::AgentReg_PC, 0x8200);
   core.services.image = DbgImageEntry{1, 0x8100, 32};
   hook_recorder.kinds = "pw";  // every call's handle, then the Info code or the mode
   load();

@@ -41,8 +41,7 @@ TEST_F(CoreRegisters, SetUpReadsTheCurrentModeWithoutTheHookAndFillsTheSlots) {
   EXPECT_EQ("RDI_CPURead(m0, 0xff, 0x27fff) = 0", reads[0]);
   EXPECT_EQ("RDI_CPURead(m0, 0xff, 0x10000) = 0", reads[1]);
   // The hook saw no read of r0-r14 and CPSR: words are (handle, mode, mask).
-  for (const HookCall &call : hook_recorder.calls)
-    EXPECT_FALSE(call.words[1] == 255 && call.words[2] == 0x27FFF);
+  for (const HookCall &call : hook_recorder.calls) EXPECT_FALSE(call.words[1] == 255 && call.words[2] == 0x27FFF);
 
   DbgProcessorState *state = fresh.state();
   EXPECT_EQ(DbgDevice_QorCore, Dbg_GetDeviceType(state));
@@ -114,7 +113,7 @@ TEST_F(CoreRegisters, AnEditWhoseWriteBackFailsIsKeptAndWrittenLater) {
 TEST_F(CoreRegisters, ReadsTheRegistersOfEveryModeAndItsTwentySixBitForm) {
   struct Case {
     int mode;
-    int bank;          // the mode whose banked registers the block holds
+    int bank;  // the mode whose banked registers the block holds
     bool has_spsr;
     const char *read;  // the agent read made, or null for the current mode's
   };
@@ -147,7 +146,7 @@ TEST_F(CoreRegisters, ReadsTheRegistersOfEveryModeAndItsTwentySixBitForm) {
 TEST(CoreRegistersInFiq, AnotherModeReadFromFiqTakesItsOwnR8ToR12) {
   CoreSession core;
   core.add_core_module();
-  core.agent().set_register(0, 255, testkit::kRegCPSR, 0xD1);
+  core.agent().set_register(0, 255, testkit::AgentReg_CPSR, 0xD1);
   ASSERT_TRUE(core.start());
   DbgProcessorState *state = core.state();
   core.clear_log();
@@ -221,7 +220,7 @@ TEST_F(CoreRegisters, RefusesBadModesAndRegisterNumbers) {
     int mode;
     int result;
   } cases[] = {
-      {0, 0x14, 0x1068},  {0, 0x07, 0x1068}, {0, 0x20, 0x1068}, {17, 0x10, 0x102A}, {17, 0x1F, 0x102A},
+      {0, 0x14, 0x1068},  {0, 0x07, 0x1068},  {0, 0x20, 0x1068},  {17, 0x10, 0x102A},   {17, 0x1F, 0x102A},
       {17, 0x00, 0x102A}, {18, 0x13, 0x102A}, {-1, 0x13, 0x102A}, {1000, 0x13, 0x102A},
   };
   for (const auto &c : cases) EXPECT_EQ(c.result, Dbg_WriteRegister(state, c.number, &value, c.mode)) << c.number;
@@ -254,7 +253,7 @@ TEST_F(CoreRegisters, ThePcKeepsTwentySixBitsInA26BitMode) {
     uint32_t value = 0xFFFFFFFF;
     ASSERT_EQ(0, Dbg_WriteRegister(state, 15, &value, c.mode)) << c.mode;
     EXPECT_EQ(c.written, state->ops.current_pc(state)) << c.mode;
-    EXPECT_EQ(c.written, core.agent().register_value(0, 255, testkit::kRegPC)) << c.mode;
+    EXPECT_EQ(c.written, core.agent().register_value(0, 255, testkit::AgentReg_PC)) << c.mode;
     EXPECT_EQ(std::vector<uint32_t>{c.written}, core.services.environments_made) << c.mode;
     EXPECT_EQ(DbgState_Interrupted, state->program_state);
   }
@@ -307,7 +306,7 @@ TEST_F(CoreRegisters, InstructionSizeFollowsTheStateBits) {
     int size;
   } cases[] = {{0x13, 32}, {0x33, 16}, {0x01000013, 8}, {0x01000033, 8}};
   for (const auto &c : cases) {
-    core.agent().set_register(0, 255, testkit::kRegCPSR, c.cpsr);
+    core.agent().set_register(0, 255, testkit::AgentReg_CPSR, c.cpsr);
     state->ops.invalidate_registers(state);
     EXPECT_EQ(c.size, Dbg_CurrentInstructionSize(state)) << c.cpsr;
   }
@@ -317,7 +316,7 @@ TEST_F(CoreRegisters, RegisterClassesByNumber) {
   const struct {
     int number;
     int value_class;
-  } cases[] = {{0, 8},  {15, 8}, {16, 12}, {23, 12}, {24, 8},  {31, 8},
+  } cases[] = {{0, 8},   {15, 8},  {16, 12}, {23, 12}, {24, 8}, {31, 8},
                {32, 10}, {63, 10}, {64, 11}, {79, 11}, {80, 8}, {-1, 8}};
   for (const auto &c : cases) EXPECT_EQ(c.value_class, state->ops.register_class(c.number)) << c.number;
 }
@@ -326,17 +325,16 @@ TEST_F(CoreRegisters, ModeNamesAndTheModeList) {
   const struct {
     const char *name;
     int mode;
-  } cases[] = {{"svc", 0x13},         {"SVC", 0x13},    {"User", 0x10},     {"fiq", 0x11},  {"Irq", 0x12},
-               {"abort", 0x17},       {"UNDEF", 0x1B},  {"system", 0x1F},   {"Reserved_14", 0x14},
-               {"reserved_0a", 0x0A}, {"Reserved_00", 0}, {"Sys", -1},      {"", -1},       {"Userx", -1},
-               {"Reserved_10", -1}};
+  } cases[] = {{"svc", 0x13},      {"SVC", 0x13},   {"User", 0x10},   {"fiq", 0x11},         {"Irq", 0x12},
+               {"abort", 0x17},    {"UNDEF", 0x1B}, {"system", 0x1F}, {"Reserved_14", 0x14}, {"reserved_0a", 0x0A},
+               {"Reserved_00", 0}, {"Sys", -1},     {"", -1},         {"Userx", -1},         {"Reserved_10", -1}};
   for (const auto &c : cases) EXPECT_EQ(c.mode, Dbg_StringToMode(state, c.name)) << c.name;
 
   const Dbg_ModeDesc *modes = nullptr;
   int count = 0;
   ASSERT_EQ(0, Dbg_Modes(state, &modes, &count));
   ASSERT_EQ(7, count);
-  const Dbg_ModeDesc expected[] = {{"User", 0}, {"FIQ", 1},    {"IRQ", 2},   {"SVC", 3},
+  const Dbg_ModeDesc expected[] = {{"User", 0},  {"FIQ", 1},    {"IRQ", 2},    {"SVC", 3},
                                    {"Abort", 7}, {"Undef", 11}, {"System", 15}};
   for (int i = 0; i < 7; ++i) {
     EXPECT_STREQ(expected[i].name, modes[i].name);
@@ -351,9 +349,9 @@ std::vector<std::string> row_names(const RegisterDescriptor *table, int count) {
 }
 
 TEST_F(CoreRegisters, RegisterTablesByModeAndView) {
-  const std::vector<std::string> plain = {"r0", "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",
+  const std::vector<std::string> plain = {"r0", "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",   "r8",
                                           "r9", "r10", "r11", "r12", "r13", "r14", "pc ", "cpsr", "spsr"};
-  const std::vector<std::string> pcs = {"a1", "a2",    "a3",    "a4", "v1", "v2", "v3", "v4", "v5",
+  const std::vector<std::string> pcs = {"a1",    "a2",    "a3", "a4", "v1", "v2", "v3", "v4",   "v5",
                                         "v6/sb", "v7/sl", "fp", "ip", "sp", "lr", "pc", "cpsr", "spsr"};
   const struct {
     const char *view;
@@ -427,16 +425,11 @@ TEST_F(CoreRegisters, RegisterLocationsAreBoundOnlyOnceAndOnlyToRegistersOfBothM
     int result;
     int bound;
   } cases[] = {
-      {{-1, 0x13}, {5, 0x12}, 0, 5},
-      {{-1, 0x11}, {17, 0x12}, 0, 17},
-      {{-1, 255}, {16, 0x10}, 0, 16},
-      {{3, 0x13}, {5, 0x13}, 0x1020, 3},
-      {{-1, 0x14}, {5, 0x13}, 0x1068, -1},
-      {{-1, 0x13}, {5, 0x07}, 0x1068, -1},
-      {{-1, 0x13}, {17, 0x10}, 0x102A, -1},
-      {{-1, 0x1F}, {17, 0x12}, 0x102A, -1},
-      {{-1, 0x13}, {18, 0x13}, 0x102A, -1},
-      {{-1, 0x13}, {-2, 0x13}, 0x102A, -1},
+      {{-1, 0x13}, {5, 0x12}, 0, 5},        {{-1, 0x11}, {17, 0x12}, 0, 17},
+      {{-1, 255}, {16, 0x10}, 0, 16},       {{3, 0x13}, {5, 0x13}, 0x1020, 3},
+      {{-1, 0x14}, {5, 0x13}, 0x1068, -1},  {{-1, 0x13}, {5, 0x07}, 0x1068, -1},
+      {{-1, 0x13}, {17, 0x10}, 0x102A, -1}, {{-1, 0x1F}, {17, 0x12}, 0x102A, -1},
+      {{-1, 0x13}, {18, 0x13}, 0x102A, -1}, {{-1, 0x13}, {-2, 0x13}, 0x102A, -1},
   };
   for (const auto &c : cases) {
     DbgRegisterLocation target = c.target;

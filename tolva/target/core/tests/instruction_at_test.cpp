@@ -141,7 +141,8 @@ TEST(InstructionAtBigEndian, DataIsShownInHostOrder) {
   Dbg_Buf buffer = {area, sizeof area, 0, nullptr, 0};
   const uint8_t half[4] = {0x41, 0x00, 0, 0};
   uint32_t length = 0;
-  ASSERT_EQ(0, Dbg_InstructionAt(core.state(), 0x9000, 0, half, FakeKindServices::table(), nullptr, &buffer, &length));
+  ASSERT_EQ(0,
+            Dbg_InstructionAt(core.state(), 0x9000, 0, half, FakeKindServices::table(), nullptr, &buffer, &length));
   EXPECT_STREQ("  dcw      0x4100        A.", area);
   buffer.length = 0;
   const uint8_t word[4] = {0xE3, 0xA0, 0x00, 0x01};

@@ -65,17 +65,17 @@ TEST(Brisa, PublishedRows) {
     unsigned length;
   };
   const Row rows[] = {
-      {0x01, "aconst_null", 1}, {0x02, "iconst_m1", 1}, {0x0F, "dconst_1", 1},  {0x12, "ldc", 2},
-      {0x13, "ldc_w", 3},       {0x14, "ldc2_w", 3},    {0x19, "aload", 2},     {0x1A, "iload_0", 1},
-      {0x2D, "aload_3", 1},     {0x2E, "iaload", 1},    {0x35, "saload", 1},    {0x36, "istore", 2},
-      {0x3A, "astore", 2},      {0x3B, "istore_0", 1},  {0x4E, "astore_3", 1},  {0x4F, "iastore", 1},
-      {0x56, "sastore", 1},     {0x57, "pop", 1},       {0x5F, "swap", 1},      {0x60, "iadd", 1},
-      {0x83, "lxor", 1},        {0x85, "i2l", 1},       {0x93, "i2s", 1},       {0x94, "lcmp", 1},
-      {0x98, "dcmpg", 1},       {0x99, "ifeq", 3},      {0xA6, "if_acmpne", 3}, {0xA7, "goto", 3},
-      {0xA8, "jsr", 3},         {0xAC, "ireturn", 1},   {0xB1, "return", 1},    {0xB2, "getstatic", 3},
-      {0xB8, "invokestatic", 3}, {0xBB, "new", 3},      {0xBD, "anewarray", 3}, {0xBE, "arraylength", 1},
-      {0xBF, "athrow", 1},      {0xC0, "checkcast", 3}, {0xC1, "instanceof", 3}, {0xC2, "monitorenter", 1},
-      {0xC3, "monitorexit", 1}, {0xC6, "ifnull", 3},    {0xC7, "ifnonnull", 3}, {0xC9, "jsr_w", 5},
+      {0x01, "aconst_null", 1},  {0x02, "iconst_m1", 1}, {0x0F, "dconst_1", 1},   {0x12, "ldc", 2},
+      {0x13, "ldc_w", 3},        {0x14, "ldc2_w", 3},    {0x19, "aload", 2},      {0x1A, "iload_0", 1},
+      {0x2D, "aload_3", 1},      {0x2E, "iaload", 1},    {0x35, "saload", 1},     {0x36, "istore", 2},
+      {0x3A, "astore", 2},       {0x3B, "istore_0", 1},  {0x4E, "astore_3", 1},   {0x4F, "iastore", 1},
+      {0x56, "sastore", 1},      {0x57, "pop", 1},       {0x5F, "swap", 1},       {0x60, "iadd", 1},
+      {0x83, "lxor", 1},         {0x85, "i2l", 1},       {0x93, "i2s", 1},        {0x94, "lcmp", 1},
+      {0x98, "dcmpg", 1},        {0x99, "ifeq", 3},      {0xA6, "if_acmpne", 3},  {0xA7, "goto", 3},
+      {0xA8, "jsr", 3},          {0xAC, "ireturn", 1},   {0xB1, "return", 1},     {0xB2, "getstatic", 3},
+      {0xB8, "invokestatic", 3}, {0xBB, "new", 3},       {0xBD, "anewarray", 3},  {0xBE, "arraylength", 1},
+      {0xBF, "athrow", 1},       {0xC0, "checkcast", 3}, {0xC1, "instanceof", 3}, {0xC2, "monitorenter", 1},
+      {0xC3, "monitorexit", 1},  {0xC6, "ifnull", 3},    {0xC7, "ifnonnull", 3},  {0xC9, "jsr_w", 5},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.mnemonic);

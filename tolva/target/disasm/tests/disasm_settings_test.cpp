@@ -48,7 +48,7 @@ TEST_F(Settings, HexadecimalPrefix) {
 
 // Claims coprocessor 5 data operations as "TESTCP" and its number.
 int test_decoder(unsigned cp, int kind, uint32_t, uint32_t, DisasmInsn *insn) {
-  if (cp != 5 || kind != DISASM_CP_DATA) return 0;
+  if (cp != 5 || kind != Disasm_CpData) return 0;
   disasm_opcode(insn, "TESTCP", "", "");
   insn_number(insn, cp);
   return 1;

@@ -47,8 +47,8 @@ char *record(int kind, int32_t value, uint32_t address, int size, void *arg, cha
 
 struct QorSymbolCase {
   uint32_t word;
-  std::vector<Call> calls;       // questions asked of a declining callback
-  std::string accepted;          // the line when the callback answers "sym"
+  std::vector<Call> calls;  // questions asked of a declining callback
+  std::string accepted;     // the line when the callback answers "sym"
 };
 
 TEST(SymbolCallback, QorOperandsAskForTheirKinds) {

@@ -77,8 +77,8 @@ TEST_F(TargetCalls, ACallThatReturnsRestoresTheCallingContextAndKeepsTheResult) 
   // The registers the call ran with: r0-r14 and CPSR, then the pc.
   std::vector<testkit::CallRecord> writes = session.calls("RDI_CPUWrite");
   ASSERT_GE(writes.size(), 2u);
-  std::vector<uintptr_t> expected = {0xFF, 0x27FFF, 5, 6, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800, 0x900,
-                                     0xA00, Sp - 4, 0xC00, Sp - 16, 0, QorCpsr};
+  std::vector<uintptr_t> expected = {0xFF,  0x27FFF, 5,     6,     0x200,  0x300, 0x400,   0x500, 0x600,
+                                     0x700, 0x800,   0x900, 0xA00, Sp - 4, 0xC00, Sp - 16, 0,     QorCpsr};
   EXPECT_EQ(expected, writes[0].args);
   EXPECT_EQ((std::vector<uintptr_t>{0xFF, 0x10000, Callee}), writes[1].args);
   // The call breakpoint at the call link, there while the call ran.
@@ -90,8 +90,8 @@ TEST_F(TargetCalls, ACallThatReturnsRestoresTheCallingContextAndKeepsTheResult) 
   for (unsigned reg = 0; reg < 13; ++reg) EXPECT_EQ(0x100 * reg, session.target_register(reg)) << "r" << reg;
   EXPECT_EQ(Sp, session.target_register(13));
   EXPECT_EQ(0xE00u, session.target_register(14));
-  EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
-  EXPECT_EQ(uint32_t(QorCpsr), session.target_register(testkit::kRegCPSR));
+  EXPECT_EQ(Pc, session.target_register(testkit::AgentReg_PC));
+  EXPECT_EQ(uint32_t(QorCpsr), session.target_register(testkit::AgentReg_CPSR));
   EXPECT_EQ(DbgState_StepDone, state->program_state);
   EXPECT_EQ(0, state->task->calls.depth);
   EXPECT_EQ(nullptr, state->task->calls.pending);
@@ -118,7 +118,7 @@ TEST_F(TargetCalls, ALiskCallRunsInLiskStateWithALiskCallBreakpoint) {
   std::vector<testkit::CallRecord> breaks = session.calls("RDI_SetBreak");
   ASSERT_EQ(1u, breaks.size());
   EXPECT_EQ(16u, breaks[0].args[1]);
-  EXPECT_EQ(uint32_t(QorCpsr), session.target_register(testkit::kRegCPSR));
+  EXPECT_EQ(uint32_t(QorCpsr), session.target_register(testkit::AgentReg_CPSR));
 }
 
 TEST_F(TargetCalls, AStackThatCannotBeWrittenFailsTheCallBeforeItRuns) {
@@ -126,7 +126,7 @@ TEST_F(TargetCalls, AStackThatCannotBeWrittenFailsTheCallBeforeItRuns) {
   EXPECT_NE(0, call({1}));
   EXPECT_TRUE(session.calls("RDI_Execute").empty());
   EXPECT_EQ(0, state->task->calls.depth);
-  EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
+  EXPECT_EQ(Pc, session.target_register(testkit::AgentReg_PC));
 }
 
 TEST_F(TargetCalls, ACallThatStopsFirstStaysPendingUntilDiscarded) {
@@ -165,7 +165,7 @@ TEST_F(TargetCalls, APendingCallCompletesWhenTheProgramComesBackToTheCallLink) {
   EXPECT_EQ(0, state->task->calls.depth);
   EXPECT_FALSE(agent_has_point_at(0));
   EXPECT_EQ(CalleeResult, Dbg_GetCallResults(state)[4]);
-  EXPECT_EQ(Pc, session.target_register(testkit::kRegPC));
+  EXPECT_EQ(Pc, session.target_register(testkit::AgentReg_PC));
   EXPECT_EQ(Sp, session.target_register(13));
   // The cache keeps the stack pointer the caller asked for.
   EXPECT_EQ(CacheSp, session.cache()->r[13]);
@@ -191,13 +191,25 @@ struct ReturnCase {
 TEST_F(TargetCalls, AProcedureReturnsAtOnceToItsFirstReturnAddress) {
   const ReturnCase cases[] = {
       {"no procedure", {0, 0, 0, 0, 0, 0, 0, 0}, false, ErrMess_Lost, DbgState_StepDone, Pc},
-      {"no return addresses", {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0}, false, ErrMess_NoReturn, DbgState_StepDone,
+      {"no return addresses",
+       {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0},
+       false,
+       ErrMess_NoReturn,
+       DbgState_StepDone,
        Pc},
-      {"unknown return addresses", {1, 0, 0, 0x8000, 0x8100, 0x8000, -1, 0}, false, ErrMess_NoReturn,
-       DbgState_StepDone, Pc},
+      {"unknown return addresses",
+       {1, 0, 0, 0x8000, 0x8100, 0x8000, -1, 0},
+       false,
+       ErrMess_NoReturn,
+       DbgState_StepDone,
+       Pc},
       {"a return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 2, 0x8040}, false, 0, DbgState_Interrupted, 0x8040},
-      {"a breakpoint at the return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 1, 0x8040}, true, 0,
-       DbgState_Breakpoint, 0x8040},
+      {"a breakpoint at the return address",
+       {1, 0, 0, 0x8000, 0x8100, 0x8000, 1, 0x8040},
+       true,
+       0,
+       DbgState_Breakpoint,
+       0x8040},
   };
   for (const ReturnCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +223,7 @@ TEST_F(TargetCalls, AProcedureReturnsAtOnceToItsFirstReturnAddress) {
     int frame = 0;
     EXPECT_EQ(c.result, state->ops.return_to_frame(state, reinterpret_cast<Dbg_Environment *>(&frame)));
     EXPECT_EQ(c.program_state, state->program_state);
-    EXPECT_EQ(c.pc, session.target_register(testkit::kRegPC));
+    EXPECT_EQ(c.pc, session.target_register(testkit::AgentReg_PC));
     if (c.breakpoint_there) {
       ASSERT_NE(nullptr, state->task->points.stop_instance);
       EXPECT_EQ(0x8040u, state->task->points.stop_instance->address);
@@ -234,7 +246,12 @@ TEST_F(TargetCalls, SetReturnWritesTheValueWhereTheProcedureReturnsIt) {
   const SetReturnCase cases[] = {
       {"the placeholder procedure", {1, 1, 0, 0, 0, 0, 1, 0x8040}, 0, {1, {0x2A}}, ErrMess_Lost, Pc, {0, 0x100}},
       {"a value of the wrong type", returning, ErrMess_Type, {}, ErrMess_Type, Pc, {0, 0x100}},
-      {"no return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0}, 0, {1, {0x2A}}, ErrMess_NoReturn, Pc,
+      {"no return address",
+       {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0},
+       0,
+       {1, {0x2A}},
+       ErrMess_NoReturn,
+       Pc,
        {0, 0x100}},
       {"void", returning, 0, {0, {}}, 0, 0x8040, {0, 0x100}},
       {"one register", returning, 0, {1, {0x2A}}, 0, 0x8040, {0x2A, 0x100}},
@@ -250,7 +267,7 @@ TEST_F(TargetCalls, SetReturnWritesTheValueWhereTheProcedureReturnsIt) {
     int frame = 0;
     Dbg_Value value = {};
     EXPECT_EQ(c.result, Dbg_SetReturn(state, reinterpret_cast<Dbg_Environment *>(&frame), &value));
-    EXPECT_EQ(c.pc, session.target_register(testkit::kRegPC));
+    EXPECT_EQ(c.pc, session.target_register(testkit::AgentReg_PC));
     for (size_t reg = 0; reg < c.registers.size(); ++reg)
       EXPECT_EQ(c.registers[reg], session.target_register(unsigned(reg))) << "r" << reg;
   }

@@ -37,11 +37,11 @@ void ExecSession::set_register(unsigned reg, uint32_t value) {
 uint32_t ExecSession::target_register(unsigned reg) { return agent().register_value(0, 255, reg); }
 
 void ExecSession::set_pc(uint32_t pc) {
-  agent().set_register(0, 255, testkit::kRegPC, pc);
+  agent().set_register(0, 255, testkit::AgentReg_PC, pc);
   if (state()) cache()->pc = pc;
 }
 
 void ExecSession::set_cpsr(uint32_t cpsr) {
-  agent().set_register(0, 255, testkit::kRegCPSR, cpsr);
+  agent().set_register(0, 255, testkit::AgentReg_CPSR, cpsr);
   if (state()) state()->ops.invalidate_registers(state());
 }

@@ -47,7 +47,9 @@ class ExecSession {
   void set_cpsr(uint32_t cpsr);
 
   // The agent's calls of one entry since the last clear.
-  std::vector<testkit::CallRecord> calls(const std::string &entry) const { return core.session.agent.log().records_of(entry); }
+  std::vector<testkit::CallRecord> calls(const std::string &entry) const {
+    return core.session.agent.log().records_of(entry);
+  }
   void clear_log() { core.clear_log(); }
 };
 

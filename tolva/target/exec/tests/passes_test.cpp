@@ -34,12 +34,12 @@ class Passes : public ::testing::Test {
 
 struct ThroughCase {
   const char *name;
-  const char *symbol;   // the routine the step lands in
-  uint32_t landing;     // where the first step stops (the routine starts at 0x8100)
-  uint32_t languages;   // of the last image
+  const char *symbol;  // the routine the step lands in
+  uint32_t landing;    // where the first step stops (the routine starts at 0x8100)
+  uint32_t languages;  // of the last image
   std::vector<uint32_t> further_stops;
-  size_t steps;         // RDI_Step calls
-  size_t runs;          // RDI_Execute calls
+  size_t steps;  // RDI_Step calls
+  size_t runs;   // RDI_Execute calls
   uint32_t pc;
 };
 
@@ -91,9 +91,10 @@ TEST_F(Passes, AStatementStepIntoPassesThroughTheRoutinesOfTheStepThroughTables)
 // run over the instructions that can neither branch nor change the flags,
 // but never over more than 1024 words.
 TEST_F(Passes, AGoWithSoftwareWatchpointsRunsAheadInBoundedPasses) {
-  ASSERT_TRUE(session.load("ADD r0, r0, #1\nADD r1, r1, #1\nADD r2, r2, #1\nADD r3, r3, #1\n"
-                           "ADD r4, r4, #1\nADD r5, r5, #1\nADD r6, r6, #1\nADD r7, r7, #1\n",
-                           Pc));
+  ASSERT_TRUE(
+      session.load("ADD r0, r0, #1\nADD r1, r1, #1\nADD r2, r2, #1\nADD r3, r3, #1\n"
+                   "ADD r4, r4, #1\nADD r5, r5, #1\nADD r6, r6, #1\nADD r7, r7, #1\n",
+                   Pc));
   session.set_cpsr(QorCpsr);  // Z clear: the zero words after the code (ANDEQ) fail their condition
   session.set_pc(Pc);
   state->controller->points.software_watchpoints = 1;  // as a register watchpoint would count

@@ -32,9 +32,10 @@ class Requests : public ::testing::Test {
     state = session.state();
     // As after an earlier step: a state from which requests may start.
     state->program_state = DbgState_StepDone;
-    ASSERT_TRUE(session.load("ADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\n"
-                             "ADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\n",
-                             Pc))
+    ASSERT_TRUE(
+        session.load("ADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\n"
+                     "ADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\nADD r0, r0, #1\n",
+                     Pc))
         << session.errors;
     session.set_pc(Pc);
   }
@@ -61,10 +62,22 @@ struct StopCodeCase {
 
 TEST_F(Requests, AGoReportsTheStopReasonOfTheAgentsStopCode) {
   const StopCodeCase cases[] = {
-      {0, 5, 0},    {2, 10, 0},   {3, 11, 0},  {4, 12, 0},  {5, 13, 0},  {6, 14, 0},   {7, 15, 0},
-      {8, 16, 0},   {9, 17, 0},   {10, 9, 0},  {147, 4, 0}, {162, 20, 0}, {163, 5, 0},
+      {0, 5, 0},
+      {2, 10, 0},
+      {3, 11, 0},
+      {4, 12, 0},
+      {5, 13, 0},
+      {6, 14, 0},
+      {7, 15, 0},
+      {8, 16, 0},
+      {9, 17, 0},
+      {10, 9, 0},
+      {147, 4, 0},
+      {162, 20, 0},
+      {163, 5, 0},
       // No state of its own: the code is the request's result.
-      {1, 22, 1},   {99, 22, 99},
+      {1, 22, 1},
+      {99, 22, 99},
   };
   for (const StopCodeCase &c : cases) {
     SCOPED_TRACE(c.stop_code);
@@ -192,7 +205,8 @@ TEST_F(Requests, AnInstructionStepRunsToThePredictedAddress) {
 // With software watchpoints a step over a call follows the call instruction
 // by instruction, and nothing inside it counts as a step.
 TEST_F(Requests, AStepOverACallFollowedForWatchpointsCountsOnlyAfterTheReturn) {
-  ASSERT_TRUE(session.load("BL 0x8100\nADD r0, r0, #1\nADD r0, r0, #1\n.section callee, 0x8100, x\nMOV pc, lr\n", Pc));
+  ASSERT_TRUE(
+      session.load("BL 0x8100\nADD r0, r0, #1\nADD r0, r0, #1\n.section callee, 0x8100, x\nMOV pc, lr\n", Pc));
   session.set_register(14, 0x8004);
   session.set_pc(Pc);
   state->controller->points.software_watchpoints = 1;  // as a register watchpoint would count
@@ -222,9 +236,13 @@ TEST_F(Requests, AStatementStepCountsStopsAtTheStartOfAStatement) {
       // Two stops inside the first statement, then its successor's start.
       {"in the body of a procedure", body, Pc, {0x8004, 0x8008, 0x800C}},
       // The successor starts the procedure, whose entry lies further on.
-      {"at a procedure's start before its entry", {1, 0, 0, 0x800C, 0x9000, 0x8010, 0, 0}, Pc,
+      {"at a procedure's start before its entry",
+       {1, 0, 0, 0x800C, 0x9000, 0x8010, 0, 0},
+       Pc,
        {0x8004, 0x8008, 0x800C, 0x8010}},
-      {"at a procedure's start that is its entry", {1, 0, 0, 0x800C, 0x9000, 0x800C, 0, 0}, Pc,
+      {"at a procedure's start that is its entry",
+       {1, 0, 0, 0x800C, 0x9000, 0x800C, 0, 0},
+       Pc,
        {0x8004, 0x8008, 0x800C}},
       // Back to the start of the statement the step began in.
       {"at the start of the same statement", body, 0x8004, {0x8000}},

@@ -41,7 +41,7 @@ class SetReturn : public ::testing::Test {
   void SetUp() override {
     dbg_install_services();
     session.add_module();
-    session.agent.set_register(0, 255, testkit::kRegCPSR, 0x1D3);
+    session.agent.set_register(0, 255, testkit::AgentReg_CPSR, 0x1D3);
     ASSERT_EQ(0, session.start());
     state = session.state();
     table = Dbg_NewSymTable(state, "t");
@@ -58,7 +58,7 @@ class SetReturn : public ::testing::Test {
 
   void reset_target() {
     for (unsigned reg = 0; reg < 15; ++reg) session.agent.set_register(0, 255, reg, 0x100 * reg);
-    session.agent.set_register(0, 255, testkit::kRegPC, Pc);
+    session.agent.set_register(0, 255, testkit::AgentReg_PC, Pc);
     qor_cache(state)->pc = Pc;
     state->ops.invalidate_registers(state);
   }
@@ -66,7 +66,7 @@ class SetReturn : public ::testing::Test {
   // An environment of a procedure returning `type` with one return address.
   Dbg_Environment procedure_returning(Dbg_TypeSpec type, int32_t returns = 1) {
     Dbg_Block *root = &dbg_hl_root(table)->block;
-    Dbg_ProcItem *procedure = dbg_hl_new_proc(table, "f", root, returns, type);
+    DbgProcItem *procedure = dbg_hl_new_proc(table, "f", root, returns, type);
     procedure->block.start = 0x8000;
     procedure->block.end = 0x8050;
     procedure->entry = 0x8000;
@@ -80,7 +80,7 @@ class SetReturn : public ::testing::Test {
     return env;
   }
 
-  Dbg_TypeSpec aggregate(Dbg_AggregateRecord *record) {
+  Dbg_TypeSpec aggregate(DbgAggregateRecord *record) {
     return dbg_type_of(DbgSort_Structure, 0, reinterpret_cast<uintptr_t>(record));
   }
 
@@ -99,16 +99,16 @@ class SetReturn : public ::testing::Test {
   TargetSession session;
   DbgProcessorState *state = nullptr;
   Dbg_SymTable *table = nullptr;
-  Dbg_MemberRecord members[2];
-  Dbg_MemberRecord *member_list[2];
-  Dbg_AggregateRecord six_bytes = {};
-  Dbg_AggregateRecord twenty_bytes = {};
+  DbgMemberRecord members[2];
+  DbgMemberRecord *member_list[2];
+  DbgAggregateRecord six_bytes = {};
+  DbgAggregateRecord twenty_bytes = {};
 };
 
 struct ReturnCase {
   const char *name;
-  int returns;        // 0 void, 1 int, 2 float, 3 double, 6 the 6-byte structure, 20 the 20-byte one
-  int value;          // 0 void, 1 the int 42, 3 the double 2.75, 6 the 6-byte structure in memory
+  int returns;  // 0 void, 1 int, 2 float, 3 double, 6 the 6-byte structure, 20 the 20-byte one
+  int value;    // 0 void, 1 the int 42, 3 the double 2.75, 6 the 6-byte structure in memory
   int result;
   std::vector<std::pair<unsigned, uint32_t>> after;  // registers at the target
 };

@@ -16,20 +16,20 @@ namespace {
 
 // r0 counts the work done: 10 for each ADD of `sub`, 1 after the call.
 const char *const Program =
-    "start:  MOV r0, #0\n"         // 0x8000
-    "        BL sub\n"             // 0x8004
-    "after:  ADD r0, r0, #1\n"     // 0x8008
-    "        SWI 0x11\n"           // 0x800C
+    "start:  MOV r0, #0\n"      // 0x8000
+    "        BL sub\n"          // 0x8004
+    "after:  ADD r0, r0, #1\n"  // 0x8008
+    "        SWI 0x11\n"        // 0x800C
     "        .section sub, 0x8100, x\n"
-    "sub:    ADD r0, r0, #10\n"    // 0x8100
-    "        ADD r0, r0, #10\n"    // 0x8104
-    "        MOV pc, lr\n"         // 0x8108
+    "sub:    ADD r0, r0, #10\n"  // 0x8100
+    "        ADD r0, r0, #10\n"  // 0x8104
+    "        MOV pc, lr\n"       // 0x8108
     "        .section counting, 0x8200, x\n"
-    "count:  ADD r1, r1, #1\n"     // 0x8200
-    "        B count\n"            // 0x8204
+    "count:  ADD r1, r1, #1\n"  // 0x8200
+    "        B count\n"         // 0x8204
     "        .section adding, 0x8300, x\n"
-    "add:    ADD r0, r0, r1\n"     // 0x8300
-    "        MOV pc, lr\n"         // 0x8304
+    "add:    ADD r0, r0, r1\n"  // 0x8300
+    "        MOV pc, lr\n"      // 0x8304
     "        .section stacking, 0x8400, x\n"
     "push:   SUB r13, r13, #8\n";  // 0x8400
 

@@ -18,7 +18,7 @@ class BreakJudge : public ::testing::Test {
     state = points.state();
   }
   DbgPointInstance *set(uint32_t address, int count, const char *condition = nullptr,
-                        DbgBreakHitProc *proc = nullptr, void *arg = nullptr) {
+                        Dbg_BreakHitProc *proc = nullptr, void *arg = nullptr) {
     DbgBreakPosition position = PointsSession::address_position(address);
     EXPECT_EQ(0, dbg_set_breakpoint(state, &position, count, condition, proc, arg, 32));
     return dbg_find_point_at(state, address);
@@ -78,16 +78,8 @@ struct ConditionCase {
 TEST_F(BreakJudge, AConditionThatReadsAsFalsePassesTheHitOverUncounted) {
   state->capabilities.features |= DbgFeature_Semihosting;  // the parser's floating literals
   const ConditionCase cases[] = {
-      {"0", 0},
-      {"1", 1},
-      {"2 > 3", 0},
-      {"3 > 2", 1},
-      {"0x100000000LL", 1},
-      {"0LL", 0},
-      {"0.5", 1},
-      {"0.0", 0},
-      {"-0.0", 0},
-      {"1/0", 1},
+      {"0", 0},   {"1", 1},   {"2 > 3", 0}, {"3 > 2", 1}, {"0x100000000LL", 1},
+      {"0LL", 0}, {"0.5", 1}, {"0.0", 0},   {"-0.0", 0},  {"1/0", 1},
   };
   for (const ConditionCase &c : cases) {
     SCOPED_TRACE(c.condition);

@@ -28,9 +28,9 @@ class Breakpoints : public ::testing::Test {
     Position position = PointsSession::address_position(address);
     return Dbg_DeleteBreakPoint(state, &position);
   }
-  DbgBreakStatus status(uint32_t address) {
+  Dbg_BreakStatus status(uint32_t address) {
     Position position = PointsSession::address_position(address);
-    DbgBreakStatus out = {};
+    Dbg_BreakStatus out = {};
     EXPECT_EQ(0, Dbg_BreakPointStatus(state, &position, &out));
     return out;
   }
@@ -84,7 +84,7 @@ TEST_F(Breakpoints, ACountBelowOneIsTakenAsOneWithAWarning) {
   for (int count : {0, -3}) {
     SCOPED_TRACE(count);
     EXPECT_EQ(ErrMess_BadCount, set(0x8000, count));
-    DbgBreakStatus out = status(0x8000);
+    Dbg_BreakStatus out = status(0x8000);
     EXPECT_EQ(1, out.initial_count);
     EXPECT_EQ(1, out.current_count);
   }
@@ -150,7 +150,7 @@ TEST_F(Breakpoints, AReplacementThatCannotBeMadeKeepsTheEarlierBreakpoint) {
     points.break_notices.clear();
     if (c.agent_refuses) points.session.agent.refuse_next(RDIEntry_SetBreak, RDIError_CantSetPoint);
     EXPECT_EQ(c.result, set(c.address, 2, c.condition, c.instruction_set));
-    DbgBreakStatus out = status(c.address);
+    Dbg_BreakStatus out = status(c.address);
     EXPECT_EQ(1, out.number);
     EXPECT_EQ(7, out.initial_count);
     std::vector<AgentBreak> expected = {{c.address, c.earlier_set == 16 ? 16u : 0u}};
@@ -277,7 +277,7 @@ TEST_F(Breakpoints, StatusIsAskedOfTheAgentWhenItReportsPointStatus) {
     EXPECT_EQ(c.resource, resource);
     EXPECT_EQ(4, count);
     Position position = PointsSession::address_position(0x8000);
-    DbgBreakStatus out = {};
+    Dbg_BreakStatus out = {};
     EXPECT_EQ(0, Dbg_BreakPointStatus(fresh.state(), &position, &out));
     EXPECT_EQ(c.status, out.status);
   }
@@ -294,7 +294,7 @@ TEST_F(Breakpoints, EnumerationWalksInNumberOrderUntilAnAnswer) {
     std::vector<std::pair<int, int>> numbers_and_counts;
     int stop_at;
   } seen{{}, 2};
-  auto proc = [](DbgProcessorState *, DbgBreakStatus *status, void *arg) {
+  auto proc = [](DbgProcessorState *, Dbg_BreakStatus *status, void *arg) {
     Seen *s = static_cast<Seen *>(arg);
     s->numbers_and_counts.push_back({status->number, status->initial_count});
     return status->number == s->stop_at ? 42 : 0;

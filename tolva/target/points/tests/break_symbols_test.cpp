@@ -17,7 +17,7 @@
 namespace {
 
 // f's line 5 at 0x8000, line 6 at 0x8004; the int counter at 0x9000.
-const char *const first_layout =
+const char *const kFirstLayout =
     ".section .text, 0x8000, x\n"
     "f:\n"
     ".line p.c 5\n"
@@ -27,7 +27,7 @@ const char *const first_layout =
     ".section .data, 0x9000, w\n"
     "counter: .word 0\n";
 // The same procedure moved: line 5 at 0x8104.
-const char *const moved_layout =
+const char *const kMovedLayout =
     ".section .text, 0x8100, x\n"
     "pad: MOV r0, r0\n"
     "f:\n"
@@ -36,7 +36,7 @@ const char *const moved_layout =
     ".line p.c 6\n"
     "  MOV pc, lr\n";
 // Line 5 has gone.
-const char *const without_line =
+const char *const kWithoutLine =
     ".section .text, 0x8000, x\n"
     "f:\n"
     ".line p.c 6\n"
@@ -80,7 +80,7 @@ class SourceBreakpoints : public ::testing::Test {
   }
   // A procedure of the table with three return addresses.
   void add_procedure_with_returns() {
-    Dbg_ProcItem *procedure =
+    DbgProcItem *procedure =
         dbg_hl_new_proc(table, "g", &dbg_hl_root(table)->block, 3, dbg_primitive_type(DbgPrim_Int));
     ASSERT_NE(nullptr, procedure);
     uint32_t *returns = procedure->returns;  // return_count of them follow the record
@@ -105,7 +105,7 @@ class SourceBreakpoints : public ::testing::Test {
 };
 
 TEST_F(SourceBreakpoints, AProcedurePositionIsSetAtTheAddressOfItsLine) {
-  read(first_layout);
+  read(kFirstLayout);
   DbgBreakPosition position = line_position(6);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &position, 1, nullptr, nullptr, nullptr, 32));
   EXPECT_EQ((std::vector<uint32_t>{0x8004}), agent_addresses());
@@ -113,7 +113,7 @@ TEST_F(SourceBreakpoints, AProcedurePositionIsSetAtTheAddressOfItsLine) {
   EXPECT_EQ(told, points.break_notices);
   // An address position at the same address names the same breakpoint.
   DbgBreakPosition address = PointsSession::address_position(0x8004);
-  DbgBreakStatus status = {};
+  Dbg_BreakStatus status = {};
   EXPECT_EQ(0, Dbg_BreakPointStatus(state, &address, &status));
   EXPECT_EQ(DbgBreak_ProcPos, status.position.kind);
   // Its names are the breakpoint's own copies.
@@ -126,7 +126,7 @@ TEST_F(SourceBreakpoints, AProcedurePositionIsSetAtTheAddressOfItsLine) {
 }
 
 TEST_F(SourceBreakpoints, AfterTheSymbolsChangeABreakpointMovesWithItsLine) {
-  read(first_layout);
+  read(kFirstLayout);
   DbgBreakPosition position = line_position(5);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &position, 3, "1", nullptr, nullptr, 32));
   DbgPointInstance *instance = dbg_find_point_at(state, 0x8000);
@@ -134,7 +134,7 @@ TEST_F(SourceBreakpoints, AfterTheSymbolsChangeABreakpointMovesWithItsLine) {
   EXPECT_EQ(0, dbg_judge_break_hit(state, instance, nullptr, 0));
   EXPECT_EQ(2, instance->owner->current_count);
 
-  read(moved_layout);
+  read(kMovedLayout);
   EXPECT_EQ(0, reresolve());
   EXPECT_EQ((std::vector<uint32_t>{0x8104}), agent_addresses());
   ASSERT_NE(nullptr, dbg_find_point_at(state, 0x8104));
@@ -144,20 +144,20 @@ TEST_F(SourceBreakpoints, AfterTheSymbolsChangeABreakpointMovesWithItsLine) {
 
   // A load in which the line cannot be found keeps the breakpoint out of
   // the target; a later one in which it is found sets it again.
-  read(without_line);
+  read(kWithoutLine);
   EXPECT_EQ(ErrMess_FileLineNotFound, reresolve());
   EXPECT_TRUE(points.agent_breaks().empty());
   EXPECT_EQ(1u, points.breakpoints().size());
-  read(moved_layout);
+  read(kMovedLayout);
   EXPECT_EQ(0, reresolve());
   EXPECT_EQ((std::vector<uint32_t>{0x8104}), agent_addresses());
 }
 
 TEST_F(SourceBreakpoints, ABreakpointKeptOutOfTheTargetIsSuspendedAndDeletedWithoutTheAgent) {
-  read(first_layout);
+  read(kFirstLayout);
   DbgBreakPosition position = line_position(5);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &position, 1, nullptr, nullptr, nullptr, 32));
-  read(without_line);
+  read(kWithoutLine);
   EXPECT_EQ(ErrMess_FileLineNotFound, reresolve());
   points.session.agent.log().clear();
   EXPECT_EQ(0, Dbg_SuspendAllBreakPoints(state));
@@ -169,7 +169,7 @@ TEST_F(SourceBreakpoints, ABreakpointKeptOutOfTheTargetIsSuspendedAndDeletedWith
 }
 
 TEST_F(SourceBreakpoints, AProcedureExitNeedsKnownReturnAddresses) {
-  read(first_layout);
+  read(kFirstLayout);
   DbgBreakPosition exit = exit_position("f", table);
   EXPECT_EQ(ErrMess_NoReturn, dbg_set_breakpoint(state, &exit, 1, nullptr, nullptr, nullptr, 32));
   DbgBreakPosition no_table = exit_position("f", nullptr);
@@ -179,7 +179,7 @@ TEST_F(SourceBreakpoints, AProcedureExitNeedsKnownReturnAddresses) {
 }
 
 TEST_F(SourceBreakpoints, AProcedureExitIsSetAtEveryReturnAddressFromTheLast) {
-  read(first_layout);
+  read(kFirstLayout);
   add_procedure_with_returns();
   DbgBreakPosition exit = exit_position("g", table);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &exit, 1, nullptr, nullptr, nullptr, 32));
@@ -206,7 +206,7 @@ TEST_F(SourceBreakpoints, AnExitAndAnotherBreakpointAtOneAddressShareItsPoint) {
       {"exit deleted", true, {0x8018}},
       {"address breakpoint deleted", false, {0x8020, 0x8018, 0x8010}},
   };
-  read(first_layout);
+  read(kFirstLayout);
   add_procedure_with_returns();
   for (const SharingCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,7 +228,7 @@ TEST_F(SourceBreakpoints, AnExitAndAnotherBreakpointAtOneAddressShareItsPoint) {
 }
 
 TEST_F(SourceBreakpoints, AnExitIsNotReachedThroughAConditionalReturnThatFails) {
-  read(first_layout);
+  read(kFirstLayout);
   add_procedure_with_returns();
   DbgBreakPosition exit = exit_position("g", table);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &exit, 1, nullptr, nullptr, nullptr, 32));
@@ -244,7 +244,7 @@ TEST_F(SourceBreakpoints, AnExitIsNotReachedThroughAConditionalReturnThatFails) 
 }
 
 TEST_F(SourceBreakpoints, AConditionReadsTheProgramsVariables) {
-  read(first_layout, true);
+  read(kFirstLayout, true);
   ASSERT_EQ(0, dbg_env_set_current(state, 0x8000));
   DbgBreakPosition position = PointsSession::address_position(0x8004);
   ASSERT_EQ(0, dbg_set_breakpoint(state, &position, 1, "counter == 2", nullptr, nullptr, 32));
@@ -261,7 +261,7 @@ TEST_F(SourceBreakpoints, AConditionReadsTheProgramsVariables) {
 }
 
 TEST_F(SourceBreakpoints, AWatchpointIsSetOnTheItemAnExpressionNames) {
-  read(first_layout, true);
+  read(kFirstLayout, true);
   ASSERT_EQ(0, dbg_env_set_current(state, 0x8000));
   EXPECT_EQ(ErrMess_ExprIncomplete, Dbg_SetWatchPoint(state, nullptr, "1 +", nullptr, 1, nullptr, nullptr, nullptr));
   EXPECT_TRUE(points.watch_numbers().empty());

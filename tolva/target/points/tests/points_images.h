@@ -12,9 +12,9 @@ struct DbgProcessorState;
 struct Dbg_SymTable;
 
 struct ProgramImage {
-  std::string source;           // assembly, with .line marks of "p.c"
-  std::string procedure;        // described from its label to the end of .text
-  std::string global;           // an int global at global_address, or empty
+  std::string source;     // assembly, with .line marks of "p.c"
+  std::string procedure;  // described from its label to the end of .text
+  std::string global;     // an int global at global_address, or empty
   uint32_t global_address = 0;
 };
 

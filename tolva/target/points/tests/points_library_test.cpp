@@ -13,16 +13,24 @@
 namespace {
 
 const char *const exports[] = {
-    "Dbg_OnBreakAltered", "Dbg_RemoveOnBreakAltered", "Dbg_DeleteBreakPoint", "Dbg_SuspendBreakPoint",
-    "Dbg_ReinstateBreakPoint", "Dbg_DeleteAllBreakPoints", "Dbg_SuspendAllBreakPoints",
-    "Dbg_ReinstateAllBreakPoints", "Dbg_StoppedAtBreakPoint", "Dbg_EnumerateBreakPoints", "Dbg_BreakPointStatus",
-    "Dbgcpp_SetBreakPoint", "Dbgcpp_RemoveBreakPoint", "Dbgcpp_GetBreakPointStatus", "Dbgcpp_SetTempBreak",
-    "Dbgcpp_ClearTempBreak", "Dbgcpp_IsValidTempBreak", "Dbg_OnWatchAltered", "Dbg_RemoveOnWatchAltered",
-    "Dbg_SetWatchPoint", "Dbg_SetWatchPoint_V", "Dbg_DeleteWatchPoint_V", "Dbg_DeleteWatchPoint",
-    "Dbg_DeleteAllWatchPoints", "Dbg_WatchPointStatus", "Dbg_EnumerateWatchPoints", "Dbg_RegisterWPRemovalProc",
-    "Dbgcpp_SetWatchPoint_VH", "Dbgcpp_SetWatchPoint_H", "Dbgcpp_DeleteWatchPoint_VH",
-    "Dbgcpp_GetWatchPointStatus_H", "Dbgcpp_IsWatchPointValid_H", "Dbgcpp_GetWatchPointStatus",
-    "Dbgcpp_HitValidWP", "Dbgcpp_LostWatchControl",
+    "Dbg_OnBreakAltered",           "Dbg_RemoveOnBreakAltered",
+    "Dbg_DeleteBreakPoint",         "Dbg_SuspendBreakPoint",
+    "Dbg_ReinstateBreakPoint",      "Dbg_DeleteAllBreakPoints",
+    "Dbg_SuspendAllBreakPoints",    "Dbg_ReinstateAllBreakPoints",
+    "Dbg_StoppedAtBreakPoint",      "Dbg_EnumerateBreakPoints",
+    "Dbg_BreakPointStatus",         "Dbgcpp_SetBreakPoint",
+    "Dbgcpp_RemoveBreakPoint",      "Dbgcpp_GetBreakPointStatus",
+    "Dbgcpp_SetTempBreak",          "Dbgcpp_ClearTempBreak",
+    "Dbgcpp_IsValidTempBreak",      "Dbg_OnWatchAltered",
+    "Dbg_RemoveOnWatchAltered",     "Dbg_SetWatchPoint",
+    "Dbg_SetWatchPoint_V",          "Dbg_DeleteWatchPoint_V",
+    "Dbg_DeleteWatchPoint",         "Dbg_DeleteAllWatchPoints",
+    "Dbg_WatchPointStatus",         "Dbg_EnumerateWatchPoints",
+    "Dbg_RegisterWPRemovalProc",    "Dbgcpp_SetWatchPoint_VH",
+    "Dbgcpp_SetWatchPoint_H",       "Dbgcpp_DeleteWatchPoint_VH",
+    "Dbgcpp_GetWatchPointStatus_H", "Dbgcpp_IsWatchPointValid_H",
+    "Dbgcpp_GetWatchPointStatus",   "Dbgcpp_HitValidWP",
+    "Dbgcpp_LostWatchControl",
 };
 
 class PointsLibrary : public ::testing::Test {
@@ -62,7 +70,7 @@ TEST_F(PointsLibrary, FinishingClearsTheBreakpointsOfALiveTargetOnly) {
     SCOPED_TRACE(c.what);
     testkit::ScriptedAgent agent;
     agent.add_module(testkit::ModuleSetup{});
-    agent.set_register(0, 255, testkit::kRegPC, 0x8000);
+    agent.set_register(0, 255, testkit::AgentReg_PC, 0x8000);
     uintptr_t inout = 0;
     ASSERT_EQ(0, initialise(nullptr, nullptr, nullptr, agent.vector(), &inout, nullptr));
     DbgProcessorState *state = reinterpret_cast<DbgProcessorState *>(inout);

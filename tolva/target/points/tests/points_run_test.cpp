@@ -32,34 +32,34 @@ const char *const counting_program =
     "        .section .text, 0x8000, x\n"
     "_start:\n"
     ".line p.c 1\n"
-    "        MOV r0, #0\n"          // 0x8000
-    "        LDR r1, address\n"     // 0x8004
+    "        MOV r0, #0\n"       // 0x8000
+    "        LDR r1, address\n"  // 0x8004
     ".line p.c 2\n"
-    "loop:   ADD r0, r0, #1\n"      // 0x8008
-    "        STR r0, [r1]\n"        // 0x800C
-    "        CMP r0, #10\n"         // 0x8010
-    "        BNE loop\n"            // 0x8014
-    "done:   B done\n"              // 0x8018
-    "address: .word 0x9000\n"       // 0x801C
+    "loop:   ADD r0, r0, #1\n"  // 0x8008
+    "        STR r0, [r1]\n"    // 0x800C
+    "        CMP r0, #10\n"     // 0x8010
+    "        BNE loop\n"        // 0x8014
+    "done:   B done\n"          // 0x8018
+    "address: .word 0x9000\n"   // 0x801C
     "        .section .data, 0x9000, w\n"
     "counter: .word 0\n";
 
 // The same program with one instruction more before the loop: line 2 moves
 // from 0x8008 to 0x800C.
-const char *const moved_counting_program =
+const char *const kMovedCountingProgram =
     "        .section .text, 0x8000, x\n"
     "_start:\n"
     ".line p.c 1\n"
-    "        MOV r0, #0\n"          // 0x8000
-    "        MOV r2, #0\n"          // 0x8004
-    "        LDR r1, address\n"     // 0x8008
+    "        MOV r0, #0\n"       // 0x8000
+    "        MOV r2, #0\n"       // 0x8004
+    "        LDR r1, address\n"  // 0x8008
     ".line p.c 2\n"
-    "loop:   ADD r0, r0, #1\n"      // 0x800C
-    "        STR r0, [r1]\n"        // 0x8010
-    "        CMP r0, #10\n"         // 0x8014
-    "        BNE loop\n"            // 0x8018
-    "done:   B done\n"              // 0x801C
-    "address: .word 0x9000\n"       // 0x8020
+    "loop:   ADD r0, r0, #1\n"  // 0x800C
+    "        STR r0, [r1]\n"    // 0x8010
+    "        CMP r0, #10\n"     // 0x8014
+    "        BNE loop\n"        // 0x8018
+    "done:   B done\n"          // 0x801C
+    "address: .word 0x9000\n"   // 0x8020
     "        .section .data, 0x9000, w\n"
     "counter: .word 0\n";
 
@@ -74,8 +74,8 @@ class SimulatedRun : public ::testing::Test {
     const SORDIVector *sordi = library.sordi();
     ASSERT_TRUE(sordi && sordi->GetRDIVector);
     uintptr_t inout = 0;
-    ASSERT_EQ(0, Dbg_Initialise(setup.config.tree(), host.hostif(), nullptr, sordi->GetRDIVector(), &inout,
-                                nullptr));
+    ASSERT_EQ(0,
+              Dbg_Initialise(setup.config.tree(), host.hostif(), nullptr, sordi->GetRDIVector(), &inout, nullptr));
     state = reinterpret_cast<DbgProcessorState *>(inout);
     ASSERT_NE(nullptr, state);
     ASSERT_TRUE(write_program("points_run.elf", program_of(counting_program)));
@@ -172,8 +172,8 @@ TEST_F(SimulatedRun, AWatchpointStopsWhenItsItemChangesAsAsked) {
   };
   for (const WatchRunCase &c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(0, Dbg_SetWatchPoint(state, nullptr, "counter", c.wait_text, c.count, c.hit_condition, nullptr,
-                                   nullptr));
+    ASSERT_EQ(0,
+              Dbg_SetWatchPoint(state, nullptr, "counter", c.wait_text, c.count, c.hit_condition, nullptr, nullptr));
     EXPECT_EQ(1, state->controller->points.hardware_watchpoints);
     for (uint32_t expected : c.stops_at) {
       int program_state = go();
@@ -218,13 +218,13 @@ TEST_F(SimulatedRun, ALoadDeletesWatchpointsAndMovesBreakpointsWithTheirLines) {
   EXPECT_EQ(BreakpointStop, go());
   EXPECT_EQ(1u, r0());  // counter has not reached the watched 5 yet
 
-  ASSERT_TRUE(write_program("points_run.elf", program_of(moved_counting_program)));
+  ASSERT_TRUE(write_program("points_run.elf", program_of(kMovedCountingProgram)));
   ASSERT_EQ(0, Dbg_LoadFile(state, "points_run.elf", nullptr)) << host.text();
   EXPECT_EQ(0, state->controller->points.hardware_watchpoints);
   EXPECT_EQ(0, state->controller->points.software_watchpoints);
   int watchpoints = 0;
   Dbg_EnumerateWatchPoints(
-      state, [](DbgProcessorState *, DbgWatchStatus *, void *arg) { return ++*static_cast<int *>(arg), 0; },
+      state, [](DbgProcessorState *, Dbg_WatchStatus *, void *arg) { return ++*static_cast<int *>(arg), 0; },
       &watchpoints);
   EXPECT_EQ(0, watchpoints);
 

@@ -49,7 +49,7 @@ PointsSession::~PointsSession() {
 void PointsSession::start(uint32_t points) {
   session.add_module();
   session.agent.answer_info(RDIInfo_Points, 0, {points});
-  session.agent.set_register(0, 255, testkit::kRegPC, 0x8000);
+  session.agent.set_register(0, 255, testkit::AgentReg_PC, 0x8000);
   if (session.start() != 0 || !state()) return;
   Dbg_OnBreakAltered(state(), record_break, this);
   Dbg_OnWatchAltered(state(), record_watch, this);

@@ -23,8 +23,8 @@ struct BreakNotice {
 };
 
 struct WatchNotice {
-  int kind;            // the location's kind
-  uintptr_t word0;     // its first location word
+  int kind;         // the location's kind
+  uintptr_t word0;  // its first location word
   int set;
   bool operator==(const WatchNotice &other) const {
     return kind == other.kind && word0 == other.word0 && set == other.set;

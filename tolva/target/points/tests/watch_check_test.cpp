@@ -103,8 +103,8 @@ TEST_F(Watchpoints, AClientProcedureAnsweringZeroIgnoresTheHit) {
   for (int answer : {0, 1}) {
     SCOPED_TRACE(answer);
     Dbg_Value item = points.memory_value(0x9000, DbgPrim_Int);
-    ASSERT_EQ(0, dbg_set_watchpoint(state, "g", &item, nullptr, nullptr, 1, nullptr, refusing_proc, &answer,
-                                    nullptr));
+    ASSERT_EQ(0,
+              dbg_set_watchpoint(state, "g", &item, nullptr, nullptr, 1, nullptr, refusing_proc, &answer, nullptr));
     points.agent().store_word(0x9000, 10u + uint32_t(answer));
     EXPECT_EQ(answer ? 2 : 1, judge());
     EXPECT_EQ(0, Dbg_DeleteAllWatchPoints(state));
@@ -214,8 +214,9 @@ TEST_F(Watchpoints, SettingThroughTheLocationFormReplacesAndTheNumberFormAdds) {
   ASSERT_EQ(0, Dbg_SetWatchPoint_V(state, "g", &item, nullptr, nullptr, 3, nullptr, nullptr, nullptr));
   EXPECT_EQ((std::vector<int>{1}), points.watch_numbers());
   EXPECT_EQ(3, state->controller->points.watchpoints->initial_count);
-  std::vector<WatchNotice> told = {
-      {DbgValue_TargetMemory, 0x9000, 1}, {DbgValue_TargetMemory, 0x9000, 0}, {DbgValue_TargetMemory, 0x9000, 1}};
+  std::vector<WatchNotice> told = {{DbgValue_TargetMemory, 0x9000, 1},
+                                   {DbgValue_TargetMemory, 0x9000, 0},
+                                   {DbgValue_TargetMemory, 0x9000, 1}};
   EXPECT_EQ(told, points.watch_notices);
   int number = 0;
   ASSERT_EQ(0, Dbgcpp_SetWatchPoint_VH(state, "g", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr, &number));
@@ -285,7 +286,7 @@ TEST_F(Watchpoints, EnumerationWalksInNumberOrderUntilAnAnswer) {
   struct Seen {
     std::vector<std::pair<int, int>> numbers_and_counts;
   } seen;
-  auto proc = [](DbgProcessorState *, DbgWatchStatus *status, void *arg) {
+  auto proc = [](DbgProcessorState *, Dbg_WatchStatus *status, void *arg) {
     static_cast<Seen *>(arg)->numbers_and_counts.push_back({status->number, status->initial_count});
     return status->number == 2 ? 9 : 0;
   };
@@ -319,7 +320,7 @@ TEST(WatchStatus, AHardwareWatchpointsStatusIsAskedOfTheAgent) {
     points.start(c.points_word);
     Dbg_Value item = points.memory_value(0x9000, DbgPrim_Int);
     ASSERT_EQ(0, Dbg_SetWatchPoint_V(points.state(), "g", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr));
-    DbgWatchStatus status = {};
+    Dbg_WatchStatus status = {};
     EXPECT_EQ(0, Dbg_WatchPointStatus(points.state(), &item, &status));
     EXPECT_EQ(c.status, status.status);
     int hardware = 7, resource = 7, count = 7;

@@ -23,7 +23,8 @@ struct Counters {
 
 Counters counters_of(DbgProcessorState *state) {
   const DbgController *controller = state->controller;
-  return {controller->points.software_watchpoints, controller->points.special_watchpoints, controller->points.hardware_watchpoints};
+  return {controller->points.software_watchpoints, controller->points.special_watchpoints,
+          controller->points.hardware_watchpoints};
 }
 
 struct AgentWatch {
@@ -106,11 +107,11 @@ struct SizeCase {
 };
 
 TEST(WatchPlacement, TheCopiesAndTheComparisonFollowTheItemsSize) {
-  Dbg_AggregateRecord twelve = {0, 12, 0, "three_words", nullptr};
-  Dbg_ArrayRecord three_chars = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char),
-                                 0, 2};
-  Dbg_ArrayRecord six_chars = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0,
-                               5};
+  DbgAggregateRecord twelve = {0, 12, 0, "three_words", nullptr};
+  DbgArrayRecord three_chars = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0,
+                                2};
+  DbgArrayRecord six_chars = {DbgArray_LowerConstant | DbgArray_UpperConstant, dbg_primitive_type(DbgPrim_Char), 0,
+                              5};
   const SizeCase cases[] = {
       {"12-byte structure", dbg_type_of(DbgSort_Structure, 0, reinterpret_cast<uintptr_t>(&twelve)), 0x9000,
        DbgWatchPlace_Words, 3},
@@ -155,13 +156,13 @@ int failing_accessor(DbgProcessorState *, int, void *, void *) { return ErrMess_
 
 struct AccessorCase {
   const char *what;
-  Dbg_AccessorProc *proc;
+  DbgAccessorProc *proc;
   Dbg_TypeSpec type;
   int result;
 };
 
 TEST(WatchPlacement, AnAccessorItemIsReadThroughItsProcedure) {
-  Dbg_AggregateRecord big = {0, 20, 0, "big", nullptr};
+  DbgAggregateRecord big = {0, 20, 0, "big", nullptr};
   const AccessorCase cases[] = {
       {"int", read_accessor, dbg_primitive_type(DbgPrim_Int), 0},
       {"no procedure", nullptr, dbg_primitive_type(DbgPrim_Int), ErrMess_Internal},
@@ -241,8 +242,8 @@ TEST(WatchPlacement, LookupsRefuseMovingVariablesAndKindsThatCannotBeWatched) {
     Dbg_Value item = {};
     item.kind = c.kind;
     EXPECT_EQ(c.result, Dbg_DeleteWatchPoint_V(points.state(), &item));
-    EXPECT_EQ(c.result, Dbg_SetWatchPoint_V(points.state(), "x", &item, nullptr, nullptr, 1, nullptr, nullptr,
-                                            nullptr));
+    EXPECT_EQ(c.result,
+              Dbg_SetWatchPoint_V(points.state(), "x", &item, nullptr, nullptr, 1, nullptr, nullptr, nullptr));
   }
   Dbg_Value missing = points.memory_value(0x9000, DbgPrim_Int);
   EXPECT_EQ(ErrMess_NoSuchWatchPoint, Dbg_DeleteWatchPoint_V(points.state(), &missing));

@@ -18,8 +18,8 @@ enum { WatchAccessed = 144, StopsAtNothing = 0, StepDone = 3 };
 
 struct AccessCase {
   const char *what;
-  bool changed;            // the watched word changed before the access is reported
-  bool agent_names_it;     // the stop carries the watchpoint's handle (else -1)
+  bool changed;         // the watched word changed before the access is reported
+  bool agent_names_it;  // the stop carries the watchpoint's handle (else -1)
   int program_state;
   const char *text;
 };

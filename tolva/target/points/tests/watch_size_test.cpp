@@ -17,7 +17,7 @@ namespace watch_size_test {
 namespace {
 
 // The agent takes transfers of up to 4 KB.
-const uint32_t AgentBlock = 0x1000;
+const uint32_t kAgentBlock = 0x1000;
 const uint32_t Base = 0x10000;
 
 struct Read {
@@ -36,8 +36,8 @@ std::vector<Read> agent_reads(PointsSession &points) {
 // The blocks of [address, address + size) in order.
 std::vector<Read> blocks_of(uint32_t address, uint32_t size) {
   std::vector<Read> blocks;
-  for (uint32_t at = 0; at < size; at += AgentBlock)
-    blocks.push_back({address + at, size - at < AgentBlock ? size - at : AgentBlock});
+  for (uint32_t at = 0; at < size; at += kAgentBlock)
+    blocks.push_back({address + at, size - at < kAgentBlock ? size - at : kAgentBlock});
   return blocks;
 }
 
@@ -45,7 +45,7 @@ class WatchSize : public ::testing::Test {
  protected:
   void SetUp() override {
     points.agent().answer_info(RDIInfo_Target, 0, {DbgCapability_DownloadBlockSize});
-    points.agent().answer_info(RDIInfo_DownloadBlockSize, 0, {AgentBlock});
+    points.agent().answer_info(RDIInfo_DownloadBlockSize, 0, {kAgentBlock});
     points.start();
     ASSERT_NE(nullptr, points.state());
     state = points.state();
@@ -96,7 +96,8 @@ TEST_F(WatchSize, AnItemAtTheLimitIsReadInTheAgentsBlocks) {
   EXPECT_EQ(0, dbg_check_watchpoints(state, &kind));
   EXPECT_EQ(DbgWatchKind_Changed, kind);
   EXPECT_EQ(blocks_of(Base, size), agent_reads(points));
-  EXPECT_EQ(0x12345678u, reinterpret_cast<const uint32_t *>(dbg_watch_old_area(state->controller->points.watchpoints))[16383]);
+  EXPECT_EQ(0x12345678u,
+            reinterpret_cast<const uint32_t *>(dbg_watch_old_area(state->controller->points.watchpoints))[16383]);
 
   points.agent().log().clear();
   EXPECT_EQ(1, dbg_check_watchpoints(state, &kind));

@@ -65,8 +65,8 @@ TEST_F(Memory, WordsAndHalfwordsAreInHostOrderForBothTargetOrders) {
     EXPECT_EQ(0xCAFEF00Du, out[0]) << "the caller's words come back in host order";
     ASSERT_EQ(0, Dbg_WriteHalf(state, 0x8020, 0xBEEF));
     EXPECT_EQ(0xBEEFu, session.agent.load_half(0x8020)) << big_endian;
-    const std::vector<uint8_t> expected_bytes = big_endian ? std::vector<uint8_t>{0xCA, 0xFE, 0xF0, 0x0D}
-                                                           : std::vector<uint8_t>{0x0D, 0xF0, 0xFE, 0xCA};
+    const std::vector<uint8_t> expected_bytes =
+        big_endian ? std::vector<uint8_t>{0xCA, 0xFE, 0xF0, 0x0D} : std::vector<uint8_t>{0x0D, 0xF0, 0xFE, 0xCA};
     EXPECT_EQ(expected_bytes, session.agent.load_bytes(0x8010, 4));
   }
 }
@@ -149,7 +149,7 @@ TEST_F(CachedMemory, ModeTwoServesReadsOnlyWhileExecuting) {
 
 void map_without_load_address(DbgProcessorState *, uint32_t address, DbgCacheMapping *out, void *) {
   *out = address >= 0x8000 && address < 0x8100 ? DbgCacheMapping{1, 0x8100, 0, 0, 0}
-                                                : DbgCacheMapping{0, address < 0x8000 ? 0x8000u : 0u, 0, 0, 0};
+                                               : DbgCacheMapping{0, address < 0x8000 ? 0x8000u : 0u, 0, 0, 0};
 }
 
 TEST_F(CachedMemory, TheFourthBlockGrowsTheBucketsThreefold) {
@@ -282,19 +282,54 @@ struct CheckedCase {
 
 TEST_F(Memory, CheckedReadsGoByBlocksThenByUnitsAndFailOnlyWhenNothingWasRead) {
   const CheckedCase cases[] = {
-      {"blocks", 16, 0, 0x8000, 40, 3, 0, 40,
+      {"blocks",
+       16,
+       0,
+       0x8000,
+       40,
+       3,
+       0,
+       40,
        {"RDI_Read(m0, 0x8000, 0x10, 0x3) = 0", "RDI_Read(m0, 0x8010, 0x10, 0x3) = 0",
         "RDI_Read(m0, 0x8020, 0x8, 0x3) = 0"}},
       {"whole", 0, 0, 0x8000, 40, 3, 0, 40, {"RDI_Read(m0, 0x8000, 0x28, 0x3) = 0"}},
-      {"units after a failure", 16, 0x8018, 0x8000, 40, 3, 0, 24,
+      {"units after a failure",
+       16,
+       0x8018,
+       0x8000,
+       40,
+       3,
+       0,
+       24,
        {"RDI_Read(m0, 0x8000, 0x10, 0x3) = 0", "RDI_Read(m0, 0x8010, 0x10, 0x3) = 5",
         "RDI_Read(m0, 0x8010, 0x4, 0x3) = 0", "RDI_Read(m0, 0x8014, 0x4, 0x3) = 0",
         "RDI_Read(m0, 0x8018, 0x4, 0x3) = 5"}},
-      {"nothing readable", 16, 0x8000, 0x8000, 8, 1, 5, 0,
+      {"nothing readable",
+       16,
+       0x8000,
+       0x8000,
+       8,
+       1,
+       5,
+       0,
        {"RDI_Read(m0, 0x8000, 0x8, 0x1) = 5", "RDI_Read(m0, 0x8000, 0x1, 0x1) = 5"}},
-      {"one word", 16, 0x8000, 0x8000, 4, 3, 5, 0,
+      {"one word",
+       16,
+       0x8000,
+       0x8000,
+       4,
+       3,
+       5,
+       0,
        {"RDI_Read(m0, 0x8000, 0x4, 0x3) = 5", "RDI_Read(m0, 0x8000, 0x4, 0x3) = 5"}},
-      {"one byte", 256, 0x8000, 0x8000, 1, 1, 5, 0,
+      {"one byte",
+       256,
+       0x8000,
+       0x8000,
+       1,
+       1,
+       5,
+       0,
        {"RDI_Read(m0, 0x8000, 0x1, 0x1) = 5", "RDI_Read(m0, 0x8000, 0x1, 0x1) = 5"}},
   };
   for (const CheckedCase &c : cases) {

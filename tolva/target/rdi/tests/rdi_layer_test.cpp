@@ -47,59 +47,73 @@ TEST_F(RdiLayer, TheResultHookSeesEachCallsResultAndExactArguments) {
   uint32_t count = 4, values[4] = {}, address = 0x8000, bound = 0;
   RDI_PointHandle point = 0;
   const HookedCall calls[] = {
-      {"read", "pwppw", [&](std::vector<uintptr_t> &w) {
+      {"read", "pwppw",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x8000, word(bytes), word(&count), 3};
          return dbg_rdi_read(state, 0x8000, bytes, &count, 3);
        }},
-      {"write", "ppwpw", [&](std::vector<uintptr_t> &w) {
+      {"write", "ppwpw",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), word(bytes), 0x8004, word(&count), 1};
          return dbg_rdi_write(state, 0x8004, bytes, &count, 1);
        }},
-      {"cpu read", "pwwp", [&](std::vector<uintptr_t> &w) {
+      {"cpu read", "pwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 255, 0x10000, word(values)};
          return dbg_rdi_cpu_read(state, 255, 0x10000, values);
        }},
-      {"cpu write", "pwwp", [&](std::vector<uintptr_t> &w) {
+      {"cpu write", "pwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x13, 0x3, word(values)};
          return dbg_rdi_cpu_write(state, 0x13, 0x3, values);
        }},
-      {"cp read", "pwwp", [&](std::vector<uintptr_t> &w) {
+      {"cp read", "pwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 11, 0x7, word(values)};
          return dbg_rdi_cp_read(state, 11, 0x7, values);
        }},
-      {"cp write", "pwwp", [&](std::vector<uintptr_t> &w) {
+      {"cp write", "pwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 10, 0x1, word(values)};
          return dbg_rdi_cp_write(state, 10, 0x1, values);
        }},
-      {"set break", "pwwwpp", [&](std::vector<uintptr_t> &w) {
+      {"set break", "pwwwpp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x8100, 16, 0, word(state->task->thread), word(&point)};
          return dbg_rdi_set_break(state, 0x8100, 16, 0, &point);
        }},
-      {"clear break", "ph", [&](std::vector<uintptr_t> &w) {
+      {"clear break", "ph",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), point};
          return dbg_rdi_clear_break(state, point);
        }},
-      {"set watch", "pwwwwpp", [&](std::vector<uintptr_t> &w) {
+      {"set watch", "pwwwwpp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x9000, 5, 0x38, 4, word(state->task->thread), word(&point)};
          return dbg_rdi_set_watch(state, 0x9000, 5, 0x38, 4, &point);
        }},
-      {"clear watch", "ph", [&](std::vector<uintptr_t> &w) {
+      {"clear watch", "ph",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), point};
          return dbg_rdi_clear_watch(state, point);
        }},
-      {"info", "pwpp", [&](std::vector<uintptr_t> &w) {
+      {"info", "pwpp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), 0x201, word(&address), 0};
          return dbg_rdi_info(state, 0x201, &address, nullptr);
        }},
-      {"point inquiry", "ppwwp", [&](std::vector<uintptr_t> &w) {
+      {"point inquiry", "ppwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(module), word(&address), 0, 0, word(&bound)};
          return dbg_rdi_point_inquiry(state, &address, 0, 0, &bound);
        }},
-      {"execute", "ppwp", [&](std::vector<uintptr_t> &w) {
+      {"execute", "ppwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(agent), word(&state->call_layer.run_module), 1, word(&state->call_layer.run_point)};
          return dbg_rdi_execute(state, 1, 0);
        }},
-      {"step", "ppwwp", [&](std::vector<uintptr_t> &w) {
+      {"step", "ppwwp",
+       [&](std::vector<uintptr_t> &w) {
          w = {word(agent), word(&state->call_layer.run_module), 2, 3, word(&state->call_layer.run_point)};
          return dbg_rdi_step(state, 0, 3);
        }},
@@ -154,10 +168,9 @@ struct EmptyEntryCase {
 
 TEST_F(RdiLayer, EmptyEntriesAnswerTheirFixedCodes) {
   const EmptyEntryCase cases[] = {
-      {RDIEntry_Read, 0x1024},     {RDIEntry_Write, 0x1025},     {RDIEntry_CPURead, 0x102A},
-      {RDIEntry_CPUWrite, 0x102A}, {RDIEntry_CPRead, 0x1027},    {RDIEntry_CPWrite, 0x1027},
-      {RDIEntry_SetBreak, 148},    {RDIEntry_ClearBreak, 145},   {RDIEntry_SetWatch, 148},
-      {RDIEntry_ClearWatch, 145},  {RDIEntry_Execute, 0x1032},   {RDIEntry_Step, 0x1032},
+      {RDIEntry_Read, 0x1024},   {RDIEntry_Write, 0x1025},   {RDIEntry_CPURead, 0x102A}, {RDIEntry_CPUWrite, 0x102A},
+      {RDIEntry_CPRead, 0x1027}, {RDIEntry_CPWrite, 0x1027}, {RDIEntry_SetBreak, 148},   {RDIEntry_ClearBreak, 145},
+      {RDIEntry_SetWatch, 148},  {RDIEntry_ClearWatch, 145}, {RDIEntry_Execute, 0x1032}, {RDIEntry_Step, 0x1032},
       {RDIEntry_Info, 254},
   };
   DbgProcessorState *second = state->next;
@@ -166,12 +179,18 @@ TEST_F(RdiLayer, EmptyEntriesAnswerTheirFixedCodes) {
   RDI_PointHandle point;
   uint8_t bytes[4];
   const int results[] = {
-      dbg_rdi_read(second, 0, bytes, &count, 3),          dbg_rdi_write(second, 0, bytes, &count, 3),
-      dbg_rdi_cpu_read(second, 255, 1, &value),           dbg_rdi_cpu_write(second, 255, 1, &value),
-      dbg_rdi_cp_read(second, 1, 1, &value),              dbg_rdi_cp_write(second, 1, 1, &value),
-      dbg_rdi_set_break(second, 0, 0, 0, &point),         dbg_rdi_clear_break(second, 1),
-      dbg_rdi_set_watch(second, 0, 0, 0, 0, &point),      dbg_rdi_clear_watch(second, 1),
-      dbg_rdi_execute(second, 0, 0),                      dbg_rdi_step(second, 0, 1),
+      dbg_rdi_read(second, 0, bytes, &count, 3),
+      dbg_rdi_write(second, 0, bytes, &count, 3),
+      dbg_rdi_cpu_read(second, 255, 1, &value),
+      dbg_rdi_cpu_write(second, 255, 1, &value),
+      dbg_rdi_cp_read(second, 1, 1, &value),
+      dbg_rdi_cp_write(second, 1, 1, &value),
+      dbg_rdi_set_break(second, 0, 0, 0, &point),
+      dbg_rdi_clear_break(second, 1),
+      dbg_rdi_set_watch(second, 0, 0, 0, 0, &point),
+      dbg_rdi_clear_watch(second, 1),
+      dbg_rdi_execute(second, 0, 0),
+      dbg_rdi_step(second, 0, 1),
       dbg_rdi_info(second, 0, &value, nullptr),
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) EXPECT_EQ(cases[i].result, results[i]) << i;
@@ -252,24 +271,30 @@ TEST(RdiModules, ChildModulesAreLinkedFromTheModulesAnswers) {
   for (int i = 0; i < 3; ++i) session.add_module();
   session.set("CONTROLLER_RDIVERSION", "151");
   testkit::ScriptedAgent *agent = &session.agent;
-  session.agent.on_info(56, [agent](const testkit::InfoRequest &request) {
-    uint32_t *count = static_cast<uint32_t *>(request.arg1);
-    RDIModuleEntry *entries = static_cast<RDIModuleEntry *>(request.arg2);
-    if (entries && *count >= 2) {
-      entries[0] = agent->module_entry(2);
-      entries[1] = agent->module_entry(1);
-    }
-    *count = 2;
-    return 0;
-  }, 0);
+  session.agent.on_info(
+      56,
+      [agent](const testkit::InfoRequest &request) {
+        uint32_t *count = static_cast<uint32_t *>(request.arg1);
+        RDIModuleEntry *entries = static_cast<RDIModuleEntry *>(request.arg2);
+        if (entries && *count >= 2) {
+          entries[0] = agent->module_entry(2);
+          entries[1] = agent->module_entry(1);
+        }
+        *count = 2;
+        return 0;
+      },
+      0);
   session.agent.answer_info(56, 0, {0});
   ASSERT_EQ(0, session.start());
   DbgProcessorState *parent = session.state();
   std::vector<DbgProcessorState *> children;
-  Dbg_SDMEnumerateChildModules(parent, [](DbgProcessorState *child, void *arg) {
-    static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(child);
-    return 0;
-  }, &children);
+  Dbg_SDMEnumerateChildModules(
+      parent,
+      [](DbgProcessorState *child, void *arg) {
+        static_cast<std::vector<DbgProcessorState *> *>(arg)->push_back(child);
+        return 0;
+      },
+      &children);
   ASSERT_EQ(2u, children.size());
   EXPECT_EQ(parent->next->next, children[0]);
   EXPECT_EQ(parent->next, children[1]);
@@ -284,13 +309,16 @@ TEST(RdiModules, AChildCountAboveTheArrayGivenIsRefused) {
   session.add_module();
   ASSERT_EQ(0, session.start());
   testkit::ScriptedAgent *agent = &session.agent;
-  session.agent.on_info(56, [agent](const testkit::InfoRequest &request) {
-    uint32_t *count = static_cast<uint32_t *>(request.arg1);
-    RDIModuleEntry *entries = static_cast<RDIModuleEntry *>(request.arg2);
-    if (entries) entries[0] = agent->module_entry(1);
-    *count = entries ? 40 : 1;
-    return 0;
-  }, 0);
+  session.agent.on_info(
+      56,
+      [agent](const testkit::InfoRequest &request) {
+        uint32_t *count = static_cast<uint32_t *>(request.arg1);
+        RDIModuleEntry *entries = static_cast<RDIModuleEntry *>(request.arg2);
+        if (entries) entries[0] = agent->module_entry(1);
+        *count = entries ? 40 : 1;
+        return 0;
+      },
+      0);
   EXPECT_EQ(0x1032, dbg_link_child_modules(session.state()->task));
   EXPECT_EQ(nullptr, session.state()->first_child);
 }

@@ -124,7 +124,8 @@ const char kMemoryMap[] =
 class Memstats : public ::testing::Test {
  protected:
   void SetUp() override {
-    map_file = (std::filesystem::temp_directory_path() / ("variables_map_" + std::to_string(testkit::process_id()) + ".txt"))
+    map_file = (std::filesystem::temp_directory_path() /
+                ("variables_map_" + std::to_string(testkit::process_id()) + ".txt"))
                    .string();
     std::ofstream(map_file) << kMemoryMap;
     v.session.set("MEMCONFIGTOLOAD", map_file.c_str());
@@ -158,17 +159,34 @@ TEST_F(Memstats, EachElementHoldsItsRegionAndTheAgentsStatistics) {
     const char *expression;
     uint32_t value;
   } expected[] = {
-      {"$memstats[0].start", 0x8000},  {"$memstats[0].limit", 0x10000}, {"$memstats[0].width", 1},
-      {"$memstats[0].access", 3},      {"$memstats[0].Nread_ns", 30},   {"$memstats[0].Nwrite_ns", 40},
-      {"$memstats[0].Sread_ns", 30},   {"$memstats[0].Swrite_ns", 35},  {"$memstats[0].Nreads", 0x8001},
-      {"$memstats[0].Nwrites", 0x8002}, {"$memstats[0].Sreads", 0x8003}, {"$memstats[0].Swrites", 0x8004},
-      {"$memstats[0].ns", 0x8005},     {"$memstats[0].s", 0x8006},
-      {"$memstats[1].start", 0},       {"$memstats[1].limit", 0x8000},  {"$memstats[1].width", 2},
-      {"$memstats[1].access", 1},      {"$memstats[1].Nread_ns", 100},  {"$memstats[1].Nwrite_ns", 120},
-      {"$memstats[1].Sread_ns", 50},   {"$memstats[1].Swrite_ns", 120}, {"$memstats[1].Nreads", 1},
+      {"$memstats[0].start", 0x8000},
+      {"$memstats[0].limit", 0x10000},
+      {"$memstats[0].width", 1},
+      {"$memstats[0].access", 3},
+      {"$memstats[0].Nread_ns", 30},
+      {"$memstats[0].Nwrite_ns", 40},
+      {"$memstats[0].Sread_ns", 30},
+      {"$memstats[0].Swrite_ns", 35},
+      {"$memstats[0].Nreads", 0x8001},
+      {"$memstats[0].Nwrites", 0x8002},
+      {"$memstats[0].Sreads", 0x8003},
+      {"$memstats[0].Swrites", 0x8004},
+      {"$memstats[0].ns", 0x8005},
+      {"$memstats[0].s", 0x8006},
+      {"$memstats[1].start", 0},
+      {"$memstats[1].limit", 0x8000},
+      {"$memstats[1].width", 2},
+      {"$memstats[1].access", 1},
+      {"$memstats[1].Nread_ns", 100},
+      {"$memstats[1].Nwrite_ns", 120},
+      {"$memstats[1].Sread_ns", 50},
+      {"$memstats[1].Swrite_ns", 120},
+      {"$memstats[1].Nreads", 1},
       {"$memstats[1].s", 6},
       // The name: at most 16 characters, the first element's not ended.
-      {"$memstats[0].name[0]", 'R'},   {"$memstats[0].name[15]", '_'},  {"$memstats[1].name[2]", 'M'},
+      {"$memstats[0].name[0]", 'R'},
+      {"$memstats[0].name[15]", '_'},
+      {"$memstats[1].name[2]", 'M'},
       {"$memstats[1].name[3]", 0},
   };
   for (const auto &e : expected) EXPECT_EQ(field(e.expression), e.value) << e.expression;

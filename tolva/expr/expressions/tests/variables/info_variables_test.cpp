@@ -16,10 +16,10 @@ enum : unsigned { ReadOnly = 0 };
 
 struct InfoVariableCase {
   const char *name;
-  std::vector<unsigned> needs;   // Info codes answered so that the variable exists
+  std::vector<unsigned> needs;  // Info codes answered so that the variable exists
   unsigned read_code;
-  unsigned write_code;           // 0: the variable is read-only
-  uint32_t bit;                  // the user I/O bit the requests name first, 0 for none
+  unsigned write_code;  // 0: the variable is read-only
+  uint32_t bit;         // the user I/O bit the requests name first, 0 for none
   bool read_passes_on;
   bool write_passes_on;
 };

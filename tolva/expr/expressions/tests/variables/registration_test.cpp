@@ -14,9 +14,9 @@ namespace variables_test {
 namespace {
 
 // The variables that exist whatever the target answers.
-const char *const kAlwaysThere[] = {"int_format",     "uint_format",    "float_format", "sbyte_format",
-                                    "ubyte_format",   "string_format",  "complex_format", "pointer_format",
-                                    "vector_catch",   "cmdline",        "rdi_log",      "target_fpu",
+const char *const kAlwaysThere[] = {"int_format",        "uint_format",   "float_format",   "sbyte_format",
+                                    "ubyte_format",      "string_format", "complex_format", "pointer_format",
+                                    "vector_catch",      "cmdline",       "rdi_log",        "target_fpu",
                                     "image_cache_enable"};
 
 TEST(Registration, APlainTargetGetsTheUnconditionalVariablesOnly) {
@@ -85,16 +85,41 @@ TEST(Registration, EverythingAnsweredGivesEveryVariableInOrder) {
   VariablesSession v;
   v.answer({0, 5, 7, 0x8012, 0x8190, 21, 31, 32, 33, 35, 37, 40, 0x19E, 0x1A0});
   ASSERT_TRUE(v.start());
-  const std::vector<std::string> expected = {
-      "statistics",
-      "int_format", "uint_format", "float_format", "sbyte_format", "ubyte_format", "string_format",
-      "complex_format", "pointer_format",
-      "vector_catch", "cmdline", "rdi_log", "target_fpu", "image_cache_enable",
-      "semihosting_enabled", "semihosting_vector", "semihosting_qor_swi", "semihosting_lisk_swi",
-      "semihosting_dcchandler_address", "qor_swi", "lisk_swi", "floemark_lockedpoints", "safe_non_vector_address",
-      "clock", "top_of_memory", "vector_address", "cp15_cache_selected", "cp15_current_memory_area",
-      "system_reset", "belvo_restart_code_address", "cp_access_code_address",
-      "user_input_bit1", "user_input_bit2", "user_output_bit1", "user_output_bit2"};
+  const std::vector<std::string> expected = {"statistics",
+                                             "int_format",
+                                             "uint_format",
+                                             "float_format",
+                                             "sbyte_format",
+                                             "ubyte_format",
+                                             "string_format",
+                                             "complex_format",
+                                             "pointer_format",
+                                             "vector_catch",
+                                             "cmdline",
+                                             "rdi_log",
+                                             "target_fpu",
+                                             "image_cache_enable",
+                                             "semihosting_enabled",
+                                             "semihosting_vector",
+                                             "semihosting_qor_swi",
+                                             "semihosting_lisk_swi",
+                                             "semihosting_dcchandler_address",
+                                             "qor_swi",
+                                             "lisk_swi",
+                                             "floemark_lockedpoints",
+                                             "safe_non_vector_address",
+                                             "clock",
+                                             "top_of_memory",
+                                             "vector_address",
+                                             "cp15_cache_selected",
+                                             "cp15_current_memory_area",
+                                             "system_reset",
+                                             "belvo_restart_code_address",
+                                             "cp_access_code_address",
+                                             "user_input_bit1",
+                                             "user_input_bit2",
+                                             "user_output_bit1",
+                                             "user_output_bit2"};
   EXPECT_EQ(variable_names(v.controller()->symbols.base_image), expected);
 }
 

@@ -16,7 +16,7 @@ namespace {
 struct RoutedCase {
   unsigned code;
   const char *variable;
-  std::vector<unsigned> needs;   // Info codes answered so that the variable exists
+  std::vector<unsigned> needs;  // Info codes answered so that the variable exists
 };
 
 const RoutedCase kRouted[] = {

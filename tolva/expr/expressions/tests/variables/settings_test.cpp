@@ -80,8 +80,8 @@ struct FpuCase {
   int32_t mixed_doubles;
 };
 
-const FpuCase kFpuCases[] = {{7, 1, 0}, {0, 1, 0}, {5, 5, 1}, {2, 2, 1}, {3, 3, 0}, {4, 4, 1}, {1, 1, 0},
-                             {0xFFFFFFFF, 1, 0}};
+const FpuCase kFpuCases[] = {{7, 1, 0}, {0, 1, 0}, {5, 5, 1}, {2, 2, 1},
+                             {3, 3, 0}, {4, 4, 1}, {1, 1, 0}, {0xFFFFFFFF, 1, 0}};
 
 TEST(TargetFpu, AKindOutsideTheKnownOnesBecomesTheFirst) {
   VariablesSession v;

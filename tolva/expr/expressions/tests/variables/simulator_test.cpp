@@ -23,10 +23,10 @@ namespace {
 // instruction, whose vector (0x4) loops (and holds a breakpoint).
 const char *const kProgram =
     "        .section vectors, 0x4, x\n"
-    "undef:  B undef\n"                  // 0x4
-    "        DCI 0xE7FFFFFF\n"            // 0x8: the software-interrupt vector
+    "undef:  B undef\n"         // 0x4
+    "        DCI 0xE7FFFFFF\n"  // 0x8: the software-interrupt vector
     "        .section code, 0x8000, x\n"
-    "start:  SWI 0x11\n";                // 0x8000
+    "start:  SWI 0x11\n";  // 0x8000
 
 enum : uint32_t { Start = 0x8000, SupervisorCpsr = 0x1D3, Stack = 0x7000 };
 enum { PcRegister = 15, CpsrRegister = 16, StackRegister = 13 };
@@ -40,8 +40,8 @@ class SimulatorVectorCatch : public ::testing::Test {
     const SORDIVector *table = library_.sordi();
     ASSERT_TRUE(table && table->GetRDIVector) << "skiv.dll offers no agent vector";
     uintptr_t inout = 0;
-    ASSERT_EQ(0, Dbg_Initialise(setup_.config.tree(), host_.hostif(), nullptr, table->GetRDIVector(), &inout,
-                                nullptr))
+    ASSERT_EQ(0,
+              Dbg_Initialise(setup_.config.tree(), host_.hostif(), nullptr, table->GetRDIVector(), &inout, nullptr))
         << host_.text();
     state_ = reinterpret_cast<DbgProcessorState *>(inout);
     // The debug controller asks for the debugger's variables once started.

@@ -56,8 +56,8 @@ struct VariableRequest {
 class DescribingAgent {
  public:
   explicit DescribingAgent(VariablesSession &v) : v_(v) {
-    for (unsigned code : {RDIInfo_ReadCoreValue, RDIInfo_ReadCoreString, RDIInfo_WriteCoreValue,
-                          RDIInfo_WriteCoreString})
+    for (unsigned code :
+         {RDIInfo_ReadCoreValue, RDIInfo_ReadCoreString, RDIInfo_WriteCoreValue, RDIInfo_WriteCoreString})
       v.agent().on_info(code, [this](const testkit::InfoRequest &request) { return serve(request); });
   }
 
@@ -87,8 +87,8 @@ class DescribingAgent {
   }
 
   std::map<uint32_t, uint32_t> values;
-  std::map<uint32_t, std::string> texts;   // written with their end, as far as they fit the text given
-  std::map<unsigned, int> failing;         // codes answered with a refusal
+  std::map<uint32_t, std::string> texts;  // written with their end, as far as they fit the text given
+  std::map<unsigned, int> failing;        // codes answered with a refusal
   std::vector<VariableRequest> requests;
 
  private:
@@ -101,9 +101,7 @@ class DescribingAgent {
     switch (request.code) {
       case RDIInfo_ReadCoreValue: *static_cast<uint32_t *>(request.arg2) = values[number]; break;
       case RDIInfo_WriteCoreValue: values[number] = *static_cast<uint32_t *>(request.arg2); break;
-      case RDIInfo_ReadCoreString:
-        memcpy(request.arg2, texts[number].c_str(), texts[number].size() + 1);
-        break;
+      case RDIInfo_ReadCoreString: memcpy(request.arg2, texts[number].c_str(), texts[number].size() + 1); break;
       case RDIInfo_WriteCoreString: texts[number] = static_cast<const char *>(request.arg2); break;
       default: break;
     }
@@ -139,10 +137,10 @@ TEST(TargetVariables, TheAgentsVariablesAreReadAndWrittenThroughTheAgent) {
   char given[] = "slow";
   EXPECT_EQ(0, v.write_text("$label", given));
   EXPECT_EQ(described.texts[0x22], "slow");
-  EXPECT_EQ(described.requests,
-            (std::vector<VariableRequest>{{kAgent, RDIInfo_ReadCoreValue, 0x21}, {kAgent, RDIInfo_WriteCoreValue, 0x21},
-                                          {kAgent, RDIInfo_ReadCoreString, 0x22},
-                                          {kAgent, RDIInfo_WriteCoreString, 0x22}}));
+  EXPECT_EQ(described.requests, (std::vector<VariableRequest>{{kAgent, RDIInfo_ReadCoreValue, 0x21},
+                                                              {kAgent, RDIInfo_WriteCoreValue, 0x21},
+                                                              {kAgent, RDIInfo_ReadCoreString, 0x22},
+                                                              {kAgent, RDIInfo_WriteCoreString, 0x22}}));
 }
 
 TEST(TargetVariables, AFailingRequestIsTheResult) {
@@ -211,7 +209,7 @@ TEST(TargetVariables, InATaskOfSeveralModulesTheModulesNameComesFirst) {
 // the composed name while that is shorter than 79 characters.
 struct ShortCutCase {
   const char *title;
-  std::vector<std::string> modules;   // module names (several: the names are composed)
+  std::vector<std::string> modules;  // module names (several: the names are composed)
   std::string shortcut;
 };
 
@@ -265,7 +263,8 @@ TEST(TargetVariables, TheTableTakes1999VariablesAndRefusesThe2000th) {
   EXPECT_TRUE(v.exists("v1999"));
   EXPECT_FALSE(v.exists("v2000"));
   int32_t index = 0;
-  EXPECT_EQ(ErrMess_BufferFull, tgtvar_make_entry(v.controller(), v.state()->variables.target_var_descriptions, 0, &index));
+  EXPECT_EQ(ErrMess_BufferFull,
+            tgtvar_make_entry(v.controller(), v.state()->variables.target_var_descriptions, 0, &index));
   // Adding them again over a fresh table: the last description's result.
   EXPECT_EQ(ErrMess_BufferFull, dbg_add_target_variables(v.state(), v.controller()->symbols.base_image));
 }
@@ -319,7 +318,8 @@ TEST(TargetVariables, FreeingClearsEveryDescriptionArrayOnceAcrossTasks) {
   ASSERT_NE(v.state()->variables.target_var_descriptions, nullptr);
   DbgProcessorState *copy = nullptr;
   ASSERT_EQ(0, Dbg_CreateTask(&copy, v.state(), 1));
-  EXPECT_EQ(copy->variables.target_var_descriptions, v.state()->variables.target_var_descriptions) << "a task copy shares them";
+  EXPECT_EQ(copy->variables.target_var_descriptions, v.state()->variables.target_var_descriptions)
+      << "a task copy shares them";
   dbg_free_target_variables(v.state());
   EXPECT_EQ(v.controller()->variables.target_vars, nullptr);
   EXPECT_EQ(v.controller()->variables.agent_target_var_descriptions, nullptr);

@@ -44,8 +44,8 @@ void VariablesSession::watch(unsigned code, int result, const std::vector<uint32
   agent().on_info(
       code,
       [this, code, arg1_out, arg2_out](const testkit::InfoRequest &request) {
-        seen.push_back({request.module, code, reinterpret_cast<uintptr_t>(request.arg1),
-                        word_at(request.arg1), word_at(request.arg2)});
+        seen.push_back({request.module, code, reinterpret_cast<uintptr_t>(request.arg1), word_at(request.arg1),
+                        word_at(request.arg2)});
         if (request.arg1 && !arg1_out.empty()) memcpy(request.arg1, arg1_out.data(), arg1_out.size() * 4);
         if (request.arg2 && !arg2_out.empty()) memcpy(request.arg2, arg2_out.data(), arg2_out.size() * 4);
         return results_[code];
@@ -141,8 +141,8 @@ std::string VariablesSession::print(const std::string &expression) {
   Dbg_Buf *buffer = nullptr;
   Dbg_NewBuf(&buffer, 256);
   result = Dbg_ValToChars(state(), &value, 0, nullptr, nullptr, nullptr, buffer);
-  std::string text = result == 0 ? std::string(buffer->data, size_t(buffer->length))
-                                 : "<error " + std::to_string(result) + ">";
+  std::string text =
+      result == 0 ? std::string(buffer->data, size_t(buffer->length)) : "<error " + std::to_string(result) + ">";
   Dbg_FreeBuf(buffer);
   return text;
 }
@@ -156,7 +156,7 @@ std::vector<SeenInfo> VariablesSession::seen_of(unsigned code) const {
 
 std::vector<std::string> variable_names(Dbg_SymTable *table) {
   std::vector<std::string> names;
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   for (Dbg_DeclItem *item = root ? root->block.declarations : nullptr; item; item = item->scope_link)
     if (item->kind == DbgDecl_Variable) names.push_back(item->name);
   return names;

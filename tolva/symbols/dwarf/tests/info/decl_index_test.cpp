@@ -16,7 +16,7 @@ namespace {
 
 Dbg_TypeSpec int_type() { return dbg_primitive_type(DbgPrim_Int); }
 
-Dbg_VarItem *new_variable(Dbg_SymTable *table, const char *name, Dbg_Block *block, uint32_t storage = 0) {
+DbgVarItem *new_variable(Dbg_SymTable *table, const char *name, Dbg_Block *block, uint32_t storage = 0) {
   Dbg_Value descriptor = {};
   descriptor.type = int_type();
   return dbg_hl_new_var(table, name, block, &descriptor, storage);
@@ -25,7 +25,7 @@ Dbg_VarItem *new_variable(Dbg_SymTable *table, const char *name, Dbg_Block *bloc
 TEST(NameIndex, ATableIsMadeWithItsRootItem) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProcItem *root = dbg_hl_root(table);
+  DbgProcItem *root = dbg_hl_root(table);
   ASSERT_NE(nullptr, root);
   EXPECT_STREQ("$root", root->name);
   EXPECT_EQ(DbgDecl_Procedure, root->kind);
@@ -42,13 +42,13 @@ TEST(NameIndex, MakersAppendToTheirBlockListsInOrder) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Dbg_Block *root = &dbg_hl_root(table)->block;
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", root, 3, int_type());
-  Dbg_ClassItem *c = dbg_hl_new_class(table, "C", root, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", root, 3, int_type());
+  DbgClassItem *c = dbg_hl_new_class(table, "C", root, int_type());
   new_variable(table, "v", root);
   dbg_hl_new_enumerator(table, "e", root, int_type(), -4);
   Dbg_DeclItem *record = dbg_hl_new_typename_record(table);
   Dbg_DeclItem *t = dbg_hl_new_typename(table, "T", root, int_type(), record);
-  Dbg_ProcItem *q = dbg_hl_new_proc(table, "q", root, -5, int_type());
+  DbgProcItem *q = dbg_hl_new_proc(table, "q", root, -5, int_type());
   EXPECT_EQ((std::vector<std::string>{"p", "q"}), procedure_names(root));
   EXPECT_EQ((std::vector<std::string>{"C", "v", "e", "T"}), declaration_names(root));
   EXPECT_EQ(3, p->return_count);
@@ -58,7 +58,7 @@ TEST(NameIndex, MakersAppendToTheirBlockListsInOrder) {
   EXPECT_EQ(c, items_named(table, "C", true)[0]);
   EXPECT_TRUE(items_named(table, "C", false).empty());
   EXPECT_EQ(1u, items_named(table, "v", false).size());
-  EXPECT_EQ(-4, static_cast<Dbg_EnumeratorItem *>(items_named(table, "e", false)[0])->value);
+  EXPECT_EQ(-4, static_cast<DbgEnumeratorItem *>(items_named(table, "e", false)[0])->value);
   EXPECT_EQ(c, c->block.owner);
   EXPECT_EQ(root, c->scope);
 }
@@ -75,11 +75,11 @@ TEST(NameIndex, FindingAnItemByOwnerAndNumber) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Dbg_Block *root = &dbg_hl_root(table)->block;
-  Dbg_ProcItem *a = dbg_hl_new_proc(table, "A", root, -1, int_type());
-  Dbg_ProcItem *b = dbg_hl_new_proc(table, "B", root, -1, int_type());
-  Dbg_ProcItem *in_a = dbg_hl_new_proc(table, "f", &a->block, -1, int_type());
-  Dbg_ProcItem *in_b = dbg_hl_new_proc(table, "f", &b->block, -1, int_type());
-  Dbg_ProcItem *hidden = dbg_hl_new_proc(table, "f", &b->block, -1, int_type());
+  DbgProcItem *a = dbg_hl_new_proc(table, "A", root, -1, int_type());
+  DbgProcItem *b = dbg_hl_new_proc(table, "B", root, -1, int_type());
+  DbgProcItem *in_a = dbg_hl_new_proc(table, "f", &a->block, -1, int_type());
+  DbgProcItem *in_b = dbg_hl_new_proc(table, "f", &b->block, -1, int_type());
+  DbgProcItem *hidden = dbg_hl_new_proc(table, "f", &b->block, -1, int_type());
   hidden->kind = DbgDecl_Hidden;
   const Dbg_DeclItem *owners[] = {nullptr, a, b};
   const Dbg_DeclItem *items[] = {nullptr, in_a, in_b};
@@ -108,7 +108,7 @@ TEST(NameIndex, AVariableIsInScopeFromItsStartOffset) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Dbg_Block *root = &dbg_hl_root(table)->block;
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", root, -1, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", root, -1, int_type());
   p->block.start = 0x100;
   p->block.end = 0x200;
   Dbg_Block inner = {};
@@ -118,8 +118,8 @@ TEST(NameIndex, AVariableIsInScopeFromItsStartOffset) {
   inner.end = 0x180;
   inner.procedure_tail = &inner.procedures;
   inner.declaration_tail = &inner.declarations;
-  Dbg_VarItem *outer_x = new_variable(table, "x", &p->block);
-  Dbg_VarItem *inner_x = new_variable(table, "x", &inner);
+  DbgVarItem *outer_x = new_variable(table, "x", &p->block);
+  DbgVarItem *inner_x = new_variable(table, "x", &inner);
   inner_x->scope_start = 8;
 
   Dbg_Environment env = {};
@@ -144,15 +144,15 @@ TEST(NameIndex, AVariableIsInScopeFromItsStartOffset) {
 TEST(NameIndex, WithoutABlockTheLineSettlesAnAmbiguousName) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
   // The low 22 bits of the position word are compared with the line.
-  Dbg_VarItem *at_10 = new_variable(table, "y", &p->block);
+  DbgVarItem *at_10 = new_variable(table, "y", &p->block);
   at_10->position = 10;
-  Dbg_VarItem *at_20 = new_variable(table, "y", &p->block);
+  DbgVarItem *at_20 = new_variable(table, "y", &p->block);
   at_20->position = 20;
-  Dbg_VarItem *file_64 = new_variable(table, "y", &p->block);
+  DbgVarItem *file_64 = new_variable(table, "y", &p->block);
   file_64->position = (64u << 16) | 30;
-  Dbg_VarItem *file_3 = new_variable(table, "y", &p->block);
+  DbgVarItem *file_3 = new_variable(table, "y", &p->block);
   file_3->position = (3u << 16) | 40;
   Dbg_Environment env = {};
   env.table = table;
@@ -200,16 +200,16 @@ INSTANTIATE_TEST_SUITE_P(Words, StorageClasses,
 TEST(DeclSpecs, QuestionsAboutOneDeclaration) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
   p->argument_count = 2;
   Dbg_SourceFile *file = srcfile_new(table, "p.c");
   file->flags = 3;
   p->file = file;
-  Dbg_VarItem *v = new_variable(table, "v", &p->block, 0x200);
+  DbgVarItem *v = new_variable(table, "v", &p->block, 0x200);
   v->location[0] = 0x9000;
-  Dbg_VarItem *w = new_variable(table, "w", &p->block, 0x200);
+  DbgVarItem *w = new_variable(table, "w", &p->block, 0x200);
   w->location[0] = 0x9000;
-  Dbg_VarItem *z = new_variable(table, "z", &p->block, 0x200);
+  DbgVarItem *z = new_variable(table, "z", &p->block, 0x200);
   z->location[0] = 0x9004;
   Dbg_DeclSpec proc = {p, {0, 0}}, vs = {v, {0, 0}}, ws = {w, {0, 0}}, zs = {z, {0, 0}};
   EXPECT_STREQ("p", Dbg_NameOfDeclSpec(&proc));
@@ -252,10 +252,10 @@ TEST_P(TypeTests, IntegralPointerFunction) {
 INSTANTIATE_TEST_SUITE_P(Types, TypeTests,
                          ::testing::Values(TypeTestCase{0, 0, 4, 1, 0, 0}, TypeTestCase{0, 0, 9, 1, 0, 0},
                                            TypeTestCase{0, 0, 10, 0, 0, 0}, TypeTestCase{0, 1, 4, 1, 1, 0},
-                                           TypeTestCase{0, 0, 0xFFFFFFFF, 0, 0, 0}, TypeTestCase{5, 0, 0x1234, 1, 0, 0},
-                                           TypeTestCase{5, 2, 0x1234, 1, 1, 0}, TypeTestCase{2, 1, 0x1234, 0, 1, 0},
-                                           TypeTestCase{0, 0, 16, 0, 0, 1}, TypeTestCase{0, 1, 16, 0, 1, 1},
-                                           TypeTestCase{6, 1, 0x1234, 0, 0, 0}));
+                                           TypeTestCase{0, 0, 0xFFFFFFFF, 0, 0, 0},
+                                           TypeTestCase{5, 0, 0x1234, 1, 0, 0}, TypeTestCase{5, 2, 0x1234, 1, 1, 0},
+                                           TypeTestCase{2, 1, 0x1234, 0, 1, 0}, TypeTestCase{0, 0, 16, 0, 0, 1},
+                                           TypeTestCase{0, 1, 16, 0, 1, 1}, TypeTestCase{6, 1, 0x1234, 0, 0, 0}));
 
 TEST(TypeTests, APrimitiveTypeSpec) {
   Dbg_TypeSpec type = dbg_type_of(3, 2, 0x5678);
@@ -287,7 +287,7 @@ TEST_P(AddSymbols, TheStorageFollowsTheValuesLocation) {
   value.location[2] = reinterpret_cast<uintptr_t>(toolbox.state());
   char name[] = "symbol";
   ASSERT_EQ(GetParam().result, Dbg_AddSymbol(table, name, &value));
-  Dbg_VarItem *item = variable(table, "symbol");
+  DbgVarItem *item = variable(table, "symbol");
   if (GetParam().result != 0) {
     EXPECT_EQ(nullptr, item);
     return;
@@ -307,17 +307,19 @@ TEST_P(AddSymbols, TheStorageFollowsTheValuesLocation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AddSymbols,
-    ::testing::Values(AddSymbolCase{DbgValue_Register, 0, 0, 0x30}, AddSymbolCase{DbgValue_Register, 0x7FF0, 0, 0x500},
-                      AddSymbolCase{DbgValue_TargetMemory, 0, 0, 0x200},
-                      AddSymbolCase{DbgValue_DebuggerMemory, 0, 0, 0x40}, AddSymbolCase{DbgValue_Accessor, 7, 0, 0x50},
-                      AddSymbolCase{DbgValue_Immediate, 0, 0x1065, 0}, AddSymbolCase{DbgValue_Moving, 0, 0x1065, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, AddSymbols,
+                         ::testing::Values(AddSymbolCase{DbgValue_Register, 0, 0, 0x30},
+                                           AddSymbolCase{DbgValue_Register, 0x7FF0, 0, 0x500},
+                                           AddSymbolCase{DbgValue_TargetMemory, 0, 0, 0x200},
+                                           AddSymbolCase{DbgValue_DebuggerMemory, 0, 0, 0x40},
+                                           AddSymbolCase{DbgValue_Accessor, 7, 0, 0x50},
+                                           AddSymbolCase{DbgValue_Immediate, 0, 0x1065, 0},
+                                           AddSymbolCase{DbgValue_Moving, 0, 0x1065, 0}));
 
 TEST(Environments, ADeclarationStandsInTheEnvironmentOfItsProcedure) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
   p->entry = 0x8040;
   Dbg_DeclItem *e = dbg_hl_new_enumerator(table, "e", &p->block, int_type(), 1);
   for (Dbg_DeclItem *item : {static_cast<Dbg_DeclItem *>(p), e}) {
@@ -339,7 +341,7 @@ TEST(Environments, ADeclarationStandsInTheEnvironmentOfItsProcedure) {
 TEST(Environments, TheExtentOfAProcedureIsItsEntry) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
+  DbgProcItem *p = dbg_hl_new_proc(table, "p", &dbg_hl_root(table)->block, -1, int_type());
   p->entry = 0x8040;
   Dbg_DeclSpec decl = {p, {0, 0}};
   uint32_t start = 1;
@@ -365,11 +367,11 @@ std::map<const Dbg_SourceFile *, FileAnswer> &answers() {
   return map;
 }
 
-int answer_address_to_pos(DbgProcessorState *, Dbg_SourceFile *, uint32_t, int, Dbg_LineInfoPos *, Dbg_AddressRange *,
+int answer_address_to_pos(DbgProcessorState *, Dbg_SourceFile *, uint32_t, int, DbgLineInfoPos *, Dbg_AddressRange *,
                           int) {
   return 0x1043;
 }
-int answer_pos_to_address(DbgProcessorState *, Dbg_SourceFile *file, Dbg_LineInfoPos *position, uint32_t *address) {
+int answer_pos_to_address(DbgProcessorState *, Dbg_SourceFile *file, DbgLineInfoPos *position, uint32_t *address) {
   const FileAnswer &answer = answers()[file];
   *address = answer.address;
   position->end_column = 9;
@@ -423,8 +425,9 @@ TEST_P(FilePositions, EveryRecordOfTheNameIsAsked) {
   if (c.result == 0x103E) {
     EXPECT_EQ(nullptr, source.file) << c.what;
   }
-  bool weak = toolbox.printed().find("WARNING: Source position to address conversion weak for f.c:12.3 -> 0x8000\n") !=
-              std::string::npos;
+  bool weak =
+      toolbox.printed().find("WARNING: Source position to address conversion weak for f.c:12.3 -> 0x8000\n") !=
+      std::string::npos;
   EXPECT_EQ(c.weak, weak) << c.what;
   answers().clear();
 }
@@ -495,12 +498,12 @@ TEST(HashTable, BaseTypeNamesAndRegistersGoToTheProcessorsTable) {
     EXPECT_EQ(uintptr_t(n.code), item->type.detail) << n.name;
     EXPECT_EQ(&dbg_hl_root(hash)->block, item->scope);
   }
-  const Dbg_BaseTypeItems *kept = dbg_hl_base_type_items(toolbox.controller());
+  const DbgBaseTypeItems *kept = dbg_hl_base_type_items(toolbox.controller());
   ASSERT_NE(nullptr, kept);
   EXPECT_EQ(type_name(hash, "long"), kept->long_item);
   EXPECT_EQ(type_name(hash, "signed"), kept->signed_item);
   EXPECT_EQ(type_name(hash, "unsigned"), kept->unsigned_item);
-  Dbg_VarItem *r0 = variable(hash, "r0");
+  DbgVarItem *r0 = variable(hash, "r0");
   ASSERT_NE(nullptr, r0);
   EXPECT_EQ(0x30u, r0->storage);
 
@@ -517,7 +520,7 @@ TEST(HashTable, ADollarVariableWithAnAccessorGetsItsTriple) {
   Toolbox toolbox;
   ASSERT_EQ(0, dbg_hl_add_dollar_var(toolbox.state(), "clock", accessor_called, 0x55, 0x30, DbgPrim_UnsignedInt,
                                      print_register, 0x77));
-  Dbg_VarItem *clock = variable(symtab_hash_table(toolbox.state()), "clock");
+  DbgVarItem *clock = variable(symtab_hash_table(toolbox.state()), "clock");
   ASSERT_NE(nullptr, clock);
   EXPECT_EQ(0x50u, clock->storage);
   const uintptr_t *triple = reinterpret_cast<const uintptr_t *>(clock->location[0]);
@@ -546,7 +549,7 @@ TEST(Statistics, TheIncreaseSinceThePreviousSample) {
   uint32_t previous_words[4] = {0x00000008, 0x1, 0x100, 0x0};  // low word first: 0x1_00000008 and 0x100
   uint8_t previous[16];
   std::memcpy(previous, previous_words, sizeof previous);
-  dbg_hl_set_statistics(toolbox.state(), Dbg_StatisticsBuffers{2, current, previous});
+  dbg_hl_set_statistics(toolbox.state(), DbgStatisticsBuffers{2, current, previous});
   EXPECT_EQ(16, Dbg_StatisticsSize(toolbox.state()));
 
   EXPECT_EQ(current, Dbg_StatisticsInc(toolbox.state(), 1, nullptr, nullptr));
@@ -566,7 +569,7 @@ TEST(Statistics, TheIncreaseSinceThePreviousSample) {
   std::memcpy(words, current, sizeof words);
   EXPECT_EQ(0x0u, words[0]);
   EXPECT_EQ(0x0u, words[2]);
-  dbg_hl_set_statistics(toolbox.state(), Dbg_StatisticsBuffers{0, nullptr, nullptr});
+  dbg_hl_set_statistics(toolbox.state(), DbgStatisticsBuffers{0, nullptr, nullptr});
   toolbox.state()->rdi = nullptr;
 }
 

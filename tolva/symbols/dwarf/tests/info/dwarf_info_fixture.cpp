@@ -79,7 +79,8 @@ Die die(uint32_t tag, std::vector<DieAttribute> attributes, std::vector<Die> chi
 
 Die unit(const std::string &name, uint32_t language, std::vector<Die> children, uint32_t low, uint32_t high,
          const std::string &producer) {
-  std::vector<DieAttribute> attributes = {text(dw::AT_name, name), constant(dw::AT_language, dw::FORM_data1, language),
+  std::vector<DieAttribute> attributes = {text(dw::AT_name, name),
+                                          constant(dw::AT_language, dw::FORM_data1, language),
                                           constant(dw::AT_low_pc, dw::FORM_addr, low),
                                           constant(dw::AT_high_pc, dw::FORM_addr, high)};
   if (!producer.empty()) attributes.push_back(text(dw::AT_producer, producer));
@@ -95,7 +96,8 @@ Die base_type(int label, const std::string &name, uint32_t encoding, uint32_t by
 
 Die int_type(int label) { return base_type(label, "int", dw::ATE_signed, 4); }
 
-std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian, testkit::image::InfoSections *layout) {
+std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian,
+                                 testkit::image::InfoSections *layout) {
   testkit::image::InfoSections sections;
   std::string error;
   auto order = big_endian ? testkit::image::ByteOrder::big : testkit::image::ByteOrder::little;
@@ -105,10 +107,10 @@ std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian,
 }
 
 int read_dwarf(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSection> &sections,
-               Dbg_ProducerRecord *producer) {
+               DbgProducerRecord *producer) {
   FILE *file = testkit::scratch_stream();
   if (!file) throw std::runtime_error("no scratch file");
-  Dbg_DebugSectionLists lists;
+  DbgDebugSectionLists lists;
   debug_sections_init(&lists);
   long offset = 16;  // the sections do not start at the file's start
   std::fwrite("scratch image!!!", 1, 16, file);
@@ -119,8 +121,9 @@ int read_dwarf(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSec
     offset += long(section.bytes.size());
   }
   std::fflush(file);
-  Dbg_ProducerRecord own = {0, 0, 0};
-  int result = dwarf2_read(toolbox.state(), file, table, lists.heads[DbgSections_Dwarf2], producer ? producer : &own);
+  DbgProducerRecord own = {0, 0, 0};
+  int result =
+      dwarf2_read(toolbox.state(), file, table, lists.heads[DbgSections_Dwarf2], producer ? producer : &own);
   debug_sections_free(&lists);
   std::fclose(file);
   return result;
@@ -158,8 +161,8 @@ Bytes sleb(int32_t value) {
 std::vector<Dbg_DeclItem *> items_named(const Dbg_SymTable *table, const char *name, bool scope_array) {
   std::vector<Dbg_DeclItem *> items;
   if (!table || !table->name_index) return items;
-  Dbg_NameNode *const *buckets = scope_array ? table->name_index->scopes : table->name_index->declarations;
-  for (Dbg_NameNode *node = buckets[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next) {
+  DbgNameNode *const *buckets = scope_array ? table->name_index->scopes : table->name_index->declarations;
+  for (DbgNameNode *node = buckets[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next) {
     if (std::strcmp(node->name, name) != 0) continue;
     for (Dbg_DeclItem *item = node->newest; item; item = item->same_name) items.push_back(item);
   }
@@ -173,22 +176,22 @@ Dbg_DeclItem *item_of_kind(const Dbg_SymTable *table, const char *name, int32_t 
   return nullptr;
 }
 
-Dbg_ProcItem *procedure(const Dbg_SymTable *table, const char *name) {
+DbgProcItem *procedure(const Dbg_SymTable *table, const char *name) {
   for (Dbg_DeclItem *item : items_named(table, name, true))
-    if (item->kind == DbgDecl_Procedure || item->kind == DbgDecl_Hidden) return static_cast<Dbg_ProcItem *>(item);
+    if (item->kind == DbgDecl_Procedure || item->kind == DbgDecl_Hidden) return static_cast<DbgProcItem *>(item);
   return nullptr;
 }
 
-Dbg_VarItem *variable(const Dbg_SymTable *table, const char *name) {
-  return static_cast<Dbg_VarItem *>(item_of_kind(table, name, DbgDecl_Variable));
+DbgVarItem *variable(const Dbg_SymTable *table, const char *name) {
+  return static_cast<DbgVarItem *>(item_of_kind(table, name, DbgDecl_Variable));
 }
 
 Dbg_DeclItem *type_name(const Dbg_SymTable *table, const char *name) {
   return item_of_kind(table, name, DbgDecl_TypeName);
 }
 
-Dbg_ClassItem *class_scope(const Dbg_SymTable *table, const char *name) {
-  return static_cast<Dbg_ClassItem *>(item_of_kind(table, name, DbgDecl_ClassScope));
+DbgClassItem *class_scope(const Dbg_SymTable *table, const char *name) {
+  return static_cast<DbgClassItem *>(item_of_kind(table, name, DbgDecl_ClassScope));
 }
 
 std::vector<std::string> declaration_names(const Dbg_Block *block) {
@@ -213,7 +216,7 @@ Dbg_SourceFile *source_file(const Dbg_SymTable *table, const std::string &name) 
 
 int frame_base_count(const Dbg_SymTable *table) {
   int count = 0;
-  for (const Dbg_FrameBaseLink *link = table->frame_bases; link; link = link->next) ++count;
+  for (const DbgFrameBaseLink *link = table->frame_bases; link; link = link->next) ++count;
   return count;
 }
 

@@ -84,7 +84,7 @@ std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian 
 // Writes the sections into a scratch file, lists them as the image reader
 // does and runs the DWARF 2 reader over them into the table.
 int read_dwarf(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSection> &sections,
-               Dbg_ProducerRecord *producer = nullptr);
+               DbgProducerRecord *producer = nullptr);
 
 // Bytes of values in an order.
 void put_word(Bytes &bytes, uint32_t value, bool big_endian = false);
@@ -98,10 +98,10 @@ Bytes sleb(int32_t value);
 std::vector<Dbg_DeclItem *> items_named(const Dbg_SymTable *table, const char *name, bool scope_array);
 // The newest item of the name and kind (DbgDecl_Hidden included), or null.
 Dbg_DeclItem *item_of_kind(const Dbg_SymTable *table, const char *name, int32_t kind);
-Dbg_ProcItem *procedure(const Dbg_SymTable *table, const char *name);
-Dbg_VarItem *variable(const Dbg_SymTable *table, const char *name);
+DbgProcItem *procedure(const Dbg_SymTable *table, const char *name);
+DbgVarItem *variable(const Dbg_SymTable *table, const char *name);
 Dbg_DeclItem *type_name(const Dbg_SymTable *table, const char *name);
-Dbg_ClassItem *class_scope(const Dbg_SymTable *table, const char *name);
+DbgClassItem *class_scope(const Dbg_SymTable *table, const char *name);
 // The names of a block's declarations and procedures, in list order.
 std::vector<std::string> declaration_names(const Dbg_Block *block);
 std::vector<std::string> procedure_names(const Dbg_Block *block);

@@ -10,9 +10,9 @@ namespace dwarf_info_test {
 namespace {
 
 std::vector<Die> good_unit() {
-  return {unit(
-      "good.c", dw::LANG_C,
-      {base_type(1, "int", dw::ATE_signed, 4), die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)})})};
+  return {unit("good.c", dw::LANG_C,
+               {base_type(1, "int", dw::ATE_signed, 4),
+                die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)})})};
 }
 
 // After a corrupt read the same toolbox reads a good image into a new table.
@@ -121,9 +121,9 @@ TEST(CorruptEntries, EntriesOutOfTheirPlaceAreBadItems) {
   // A formal parameter outside a procedure or subroutine type is passed over.
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  EXPECT_EQ(0,
-            read_dwarf(toolbox, table,
-                       encode({unit("a.c", dw::LANG_C, {die(dw::TAG_formal_parameter, {text(dw::AT_name, "p")})})})));
+  EXPECT_EQ(0, read_dwarf(toolbox, table,
+                          encode({unit("a.c", dw::LANG_C,
+                                       {die(dw::TAG_formal_parameter, {text(dw::AT_name, "p")})})})));
   EXPECT_EQ(nullptr, variable(table, "p"));
 }
 
@@ -146,8 +146,9 @@ TEST(CorruptEntries, APointerToAnOffsetOutsideTheSectionIsABadItem) {
   Toolbox toolbox;
   EXPECT_EQ(kBadItem,
             read_dwarf(toolbox, toolbox.new_table(),
-                       encode({unit("a.c", dw::LANG_C,
-                                    {die(dw::TAG_pointer_type, {constant(dw::AT_type, dw::FORM_data4, 0x7FFF)})})})));
+                       encode(
+                           {unit("a.c", dw::LANG_C,
+                                 {die(dw::TAG_pointer_type, {constant(dw::AT_type, dw::FORM_data4, 0x7FFF)})})})));
 }
 
 TEST(CorruptEntries, AStringRunningToTheUnitEndIsABadItem) {
@@ -167,10 +168,9 @@ TEST(CorruptEntries, NestingWithoutEndIsABadItemNotAnOverflow) {
   for (int i = 0; i < 600; ++i)
     innermost = die(dw::TAG_lexical_block, {constant(dw::AT_low_pc, dw::FORM_addr, 0x8000)}, {innermost});
   Dbg_SymTable *table = toolbox.new_table();
-  EXPECT_EQ(
-      kBadItem,
-      read_dwarf(toolbox, table,
-                 encode({unit("a.c", dw::LANG_C, {die(dw::TAG_subprogram, {text(dw::AT_name, "f")}, {innermost})})})));
+  EXPECT_EQ(kBadItem, read_dwarf(toolbox, table,
+                                 encode({unit("a.c", dw::LANG_C,
+                                              {die(dw::TAG_subprogram, {text(dw::AT_name, "f")}, {innermost})})})));
   EXPECT_EQ(nullptr, variable(table, "deep"));
   expect_usable(toolbox);
 }
@@ -187,7 +187,7 @@ TEST(AbstractOrigins, TheOriginsAttributesAreAppended) {
   std::vector<Dbg_DeclItem *> items = items_named(table, "inlinable", true);
   ASSERT_EQ(2u, items.size());
   // The newest is the inlined copy: named by its origin, with its own range.
-  Dbg_ProcItem *copy = static_cast<Dbg_ProcItem *>(items[0]);
+  DbgProcItem *copy = static_cast<DbgProcItem *>(items[0]);
   EXPECT_EQ(DbgDecl_Procedure, copy->kind);
   EXPECT_EQ(0x8010u, copy->block.start);
   EXPECT_EQ(uint32_t(DbgDeclFlag_Inlined), copy->flags);

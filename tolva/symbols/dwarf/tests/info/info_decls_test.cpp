@@ -30,28 +30,28 @@ std::vector<DieAttribute> with(std::vector<DieAttribute> first, const std::vecto
 }
 
 Die procedure_main() {
-  return die(
-      dw::TAG_subprogram,
-      with({text(dw::AT_name, "main"), ref(dw::AT_type, 1), flag(dw::AT_external),
-            constant(dw::AT_decl_file, dw::FORM_data1, 2), constant(dw::AT_decl_line, dw::FORM_data1, 17)},
-           range(0x8000, 0x8040)),
-      {die(dw::TAG_formal_parameter, {text(dw::AT_name, "a"), ref(dw::AT_type, 1), block(dw::AT_location, fbreg(8))}),
-       die(dw::TAG_formal_parameter, {text(dw::AT_name, "__struct_result"), ref(dw::AT_type, 1)}),
-       die(dw::TAG_formal_parameter, {ref(dw::AT_type, 1)}),
-       die(dw::TAG_variable, {text(dw::AT_name, "x"), ref(dw::AT_type, 1), block(dw::AT_location, fbreg(-4)),
-                              constant(0x2C, dw::FORM_data1, 8)}),
-       die(dw::TAG_lexical_block, range(0x8010, 0x8020),
-           {die(dw::TAG_variable, {text(dw::AT_name, "y"), ref(dw::AT_type, 1)}),
-            die(dw::TAG_lexical_block, range(0x8014, 0x8018), {})})});
+  return die(dw::TAG_subprogram,
+             with({text(dw::AT_name, "main"), ref(dw::AT_type, 1), flag(dw::AT_external),
+                   constant(dw::AT_decl_file, dw::FORM_data1, 2), constant(dw::AT_decl_line, dw::FORM_data1, 17)},
+                  range(0x8000, 0x8040)),
+             {die(dw::TAG_formal_parameter,
+                  {text(dw::AT_name, "a"), ref(dw::AT_type, 1), block(dw::AT_location, fbreg(8))}),
+              die(dw::TAG_formal_parameter, {text(dw::AT_name, "__struct_result"), ref(dw::AT_type, 1)}),
+              die(dw::TAG_formal_parameter, {ref(dw::AT_type, 1)}),
+              die(dw::TAG_variable, {text(dw::AT_name, "x"), ref(dw::AT_type, 1), block(dw::AT_location, fbreg(-4)),
+                                     constant(0x2C, dw::FORM_data1, 8)}),
+              die(dw::TAG_lexical_block, range(0x8010, 0x8020),
+                  {die(dw::TAG_variable, {text(dw::AT_name, "y"), ref(dw::AT_type, 1)}),
+                   die(dw::TAG_lexical_block, range(0x8014, 0x8018), {})})});
 }
 
 TEST(Procedures, AProcedureWithParametersLocalsAndBlocks) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("m.c", dw::LANG_C, {int_type(1), procedure_main()})})));
-  Dbg_ProcItem *main_item = procedure(table, "main");
+  DbgProcItem *main_item = procedure(table, "main");
   ASSERT_NE(nullptr, main_item);
-  Dbg_ProcItem *unit_item = procedure(table, "m.c");
+  DbgProcItem *unit_item = procedure(table, "m.c");
   EXPECT_EQ(DbgDecl_Procedure, main_item->kind);
   EXPECT_EQ(&unit_item->block, main_item->scope);
   EXPECT_EQ(2, main_item->argument_count);  // a and the nameless one; not __struct_result
@@ -64,11 +64,11 @@ TEST(Procedures, AProcedureWithParametersLocalsAndBlocks) {
   EXPECT_EQ(0u, main_item->flags);
 
   EXPECT_EQ((std::vector<std::string>{"a", "__struct_result", "", "x"}), declaration_names(&main_item->block));
-  Dbg_VarItem *a = variable(table, "a");
+  DbgVarItem *a = variable(table, "a");
   EXPECT_EQ(0x13u, a->storage);  // expression, inside a procedure
   EXPECT_EQ(uint32_t(DbgDeclFlag_Parameter), a->flags);
   EXPECT_EQ(uintptr_t(2), a->location[1]);
-  Dbg_VarItem *x = variable(table, "x");
+  DbgVarItem *x = variable(table, "x");
   EXPECT_EQ(0u, x->flags);
   EXPECT_EQ(8u, x->scope_start);
 
@@ -85,7 +85,7 @@ TEST(Procedures, AProcedureWithParametersLocalsAndBlocks) {
   EXPECT_EQ(0x8014u, inner->start);
   EXPECT_EQ(nullptr, inner->next);
   // y has no location: an empty expression.
-  Dbg_VarItem *y = variable(table, "y");
+  DbgVarItem *y = variable(table, "y");
   EXPECT_EQ(0x13u, y->storage);
   EXPECT_EQ(uintptr_t(0), y->location[1]);
 }
@@ -102,15 +102,15 @@ TEST(Variables, UnitLevelVariablesAreExternalOrNot) {
   Bytes address = {dw::OP_addr, 0x00, 0x90, 0x00, 0x00};
   std::vector<Die> children = {
       int_type(1),
-      die(dw::TAG_variable,
-          {text(dw::AT_name, "global"), ref(dw::AT_type, 1), flag(dw::AT_external), block(dw::AT_location, address)}),
+      die(dw::TAG_variable, {text(dw::AT_name, "global"), ref(dw::AT_type, 1), flag(dw::AT_external),
+                             block(dw::AT_location, address)}),
       die(dw::TAG_variable, {text(dw::AT_name, "local"), ref(dw::AT_type, 1), block(dw::AT_location, address)}),
       die(0x0C, {text(dw::AT_name, "older_tag"), ref(dw::AT_type, 1), flag(dw::AT_external)}),
   };
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("v.c", dw::LANG_C, children)})));
   const StorageCase cases[] = {{"global", true, 0x11}, {"local", false, 0x12}, {"older_tag", true, 0x11}};
   for (const StorageCase &c : cases) {
-    Dbg_VarItem *item = variable(table, c.name);
+    DbgVarItem *item = variable(table, c.name);
     ASSERT_NE(nullptr, item) << c.name;
     EXPECT_EQ(c.storage, item->storage) << c.name;
     EXPECT_EQ(&procedure(table, "v.c")->block, item->scope) << c.name;
@@ -146,7 +146,8 @@ TEST(Procedures, FlagsAndHiding) {
       {"inline declared, no range", {constant(0x20, dw::FORM_data1, 1)}, DbgDecl_Hidden, 0x8000000 | 0x2},
       {"inline 3 with a range", with({constant(0x20, dw::FORM_data1, 3)}, range(0x8000, 0x8010)), DbgDecl_Procedure,
        0x2},
-      {"inline 2 with a range", with({constant(0x20, dw::FORM_data1, 2)}, range(0x8000, 0x8010)), DbgDecl_Procedure, 0},
+      {"inline 2 with a range", with({constant(0x20, dw::FORM_data1, 2)}, range(0x8000, 0x8010)), DbgDecl_Procedure,
+       0},
       {"a declaration", {flag(dw::AT_declaration)}, DbgDecl_Hidden, 0x10000000 | 0x8000000},
       {"protected", with({constant(dw::AT_accessibility, dw::FORM_data1, 2)}, range(1, 2)), DbgDecl_Procedure, 0x10},
       {"private", with({constant(dw::AT_accessibility, dw::FORM_data1, 3)}, range(1, 2)), DbgDecl_Procedure, 0x20},
@@ -159,9 +160,10 @@ TEST(Procedures, FlagsAndHiding) {
     Dbg_SymTable *table = toolbox.new_table();
     std::vector<DieAttribute> attributes = {text(dw::AT_name, "f")};
     attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
-    ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("f.c", dw::LANG_C, {die(dw::TAG_subprogram, attributes)})})))
+    ASSERT_EQ(0,
+              read_dwarf(toolbox, table, encode({unit("f.c", dw::LANG_C, {die(dw::TAG_subprogram, attributes)})})))
         << c.what;
-    Dbg_ProcItem *f = procedure(table, "f");
+    DbgProcItem *f = procedure(table, "f");
     ASSERT_NE(nullptr, f) << c.what;
     EXPECT_EQ(c.kind, f->kind) << c.what;
     EXPECT_EQ(c.flags, f->flags) << c.what;
@@ -260,7 +262,7 @@ TEST(FrameBases, ALocationListGivesItsRangeFirstOperandAndBase) {
   EXPECT_EQ(0x9000u, g->start);
   EXPECT_EQ(0x9000u, g->list_base);
   // A variable of a location list keeps the list, its base (now the procedure's) and the bytes to the end.
-  Dbg_VarItem *moving = variable(table, "moving");
+  DbgVarItem *moving = variable(table, "moving");
   EXPECT_EQ(0x22u, moving->storage);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(f->expression), moving->location[0]);
   EXPECT_EQ(uintptr_t(0x9000), moving->location[1]);
@@ -285,17 +287,18 @@ TEST(FrameBases, ListsOutsideOrCutByTheSectionAreBadItems) {
   };
   for (const ListCase &c : cases) {
     Toolbox toolbox;
-    std::vector<NamedSection> sections = encode({unit(
-        "l.c", dw::LANG_C,
-        {die(dw::TAG_subprogram, with({text(dw::AT_name, "f"), constant(dw::AT_frame_base, dw::FORM_data4, c.offset)},
-                                      range(0x8000, 0x8040)))})});
+    std::vector<NamedSection> sections =
+        encode({unit("l.c", dw::LANG_C,
+                     {die(dw::TAG_subprogram,
+                          with({text(dw::AT_name, "f"), constant(dw::AT_frame_base, dw::FORM_data4, c.offset)},
+                               range(0x8000, 0x8040)))})});
     if (!c.loc.empty()) sections.push_back({".debug_loc", c.loc});
     EXPECT_EQ(kBadItem, read_dwarf(toolbox, toolbox.new_table(), sections)) << c.what;
   }
   Toolbox toolbox;
-  std::vector<NamedSection> sections =
-      encode({unit("l.c", dw::LANG_C,
-                   {die(dw::TAG_variable, {text(dw::AT_name, "v"), constant(dw::AT_location, dw::FORM_data4, 32)})})});
+  std::vector<NamedSection> sections = encode(
+      {unit("l.c", dw::LANG_C,
+            {die(dw::TAG_variable, {text(dw::AT_name, "v"), constant(dw::AT_location, dw::FORM_data4, 32)})})});
   sections.push_back({".debug_loc", frame_list()});
   EXPECT_EQ(kBadItem, read_dwarf(toolbox, toolbox.new_table(), sections));
 }
@@ -313,7 +316,8 @@ TEST(FrameBases, AnEmptyListMakesNoRecord) {
 }
 
 Die structure(int label, const std::string &name, std::vector<Die> members, uint32_t tag = dw::TAG_structure_type) {
-  return die(tag, {text(dw::AT_name, name), constant(dw::AT_byte_size, dw::FORM_data1, 8)}, std::move(members), label);
+  return die(tag, {text(dw::AT_name, name), constant(dw::AT_byte_size, dw::FORM_data1, 8)}, std::move(members),
+             label);
 }
 
 Die member(const std::string &name, int type_label, uint8_t offset) {
@@ -384,9 +388,9 @@ TEST(Aggregates, TypeNamesByLanguageTagAndCompiler) {
   for (const TypeNameCase &c : cases) {
     Toolbox toolbox;
     Dbg_SymTable *table = toolbox.new_table();
-    ASSERT_EQ(0,
-              read_dwarf(toolbox, table,
-                         encode({unit("s.c", c.language, {structure(1, "S", {}, c.tag)}, 0x8000, 0x9000, c.producer)})))
+    ASSERT_EQ(0, read_dwarf(toolbox, table,
+                            encode({unit("s.c", c.language, {structure(1, "S", {}, c.tag)}, 0x8000, 0x9000,
+                                         c.producer)})))
         << c.what;
     for (const std::string &name : c.present) {
       Dbg_DeclItem *item = type_name(table, name.c_str());
@@ -410,20 +414,20 @@ TEST(Aggregates, AClassScopeHoldsTheMembersReadInItsBody) {
                die(dw::TAG_subprogram, {text(dw::AT_name, "f"), flag(dw::AT_declaration)})},
               1);
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("c.cpp", dw::LANG_C_plus_plus, {s, int_type(2)})})));
-  Dbg_ClassItem *scope = class_scope(table, "S");
+  DbgClassItem *scope = class_scope(table, "S");
   ASSERT_NE(nullptr, scope);
   EXPECT_EQ(0x10004u, scope->position);
   EXPECT_EQ((std::vector<std::string>{"count"}), declaration_names(&scope->block));
   EXPECT_EQ((std::vector<std::string>{"f"}), procedure_names(&scope->block));
-  Dbg_ProcItem *f = procedure(table, "f");
+  DbgProcItem *f = procedure(table, "f");
   EXPECT_EQ(DbgDecl_Hidden, f->kind);
   EXPECT_EQ(scope, f->class_scope);
-  auto *record = record_of<Dbg_AggregateRecord>(scope->type);
+  auto *record = record_of<DbgAggregateRecord>(scope->type);
   ASSERT_EQ(2, record->member_count);
   EXPECT_EQ(DbgMember_Plain, record->members[0]->kind);
   EXPECT_EQ(DbgMember_Static, record->members[1]->kind);
   EXPECT_EQ(-1, record->members[1]->byte_offset);
-  Dbg_VarItem *count = variable(table, "count");
+  DbgVarItem *count = variable(table, "count");
   ASSERT_NE(nullptr, count);
   EXPECT_EQ(&scope->block, count->scope);
   // The unit and the root hold a nested type now.
@@ -435,13 +439,13 @@ TEST(Aggregates, CompilerMadeMemberNamesInCplusplus) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Die base = structure(3, "Base", {});
-  Die s =
-      structure(1, "Derived",
-                {die(0x1C, {ref(dw::AT_type, 3), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})}),
-                 die(0x1C, {ref(dw::AT_type, 2), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 4})}),
-                 member("__P_ptr", 2, 8), member("__K_key", 2, 12), member("__C_core", 2, 16), member("plain", 2, 20)});
+  Die s = structure(1, "Derived",
+                    {die(0x1C, {ref(dw::AT_type, 3), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})}),
+                     die(0x1C, {ref(dw::AT_type, 2), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 4})}),
+                     member("__P_ptr", 2, 8), member("__K_key", 2, 12), member("__C_core", 2, 16),
+                     member("plain", 2, 20)});
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("n.cpp", dw::LANG_C_plus_plus, {base, int_type(2), s})})));
-  auto *record = record_of<Dbg_AggregateRecord>(class_scope(table, "Derived")->type);
+  auto *record = record_of<DbgAggregateRecord>(class_scope(table, "Derived")->type);
   ASSERT_EQ(6, record->member_count);
   const char *expected[] = {"::Base", "::BASECLASS", "::ptr", "::key", "::CORE_OF_CLASS", "plain"};
   for (int i = 0; i < 6; ++i) EXPECT_STREQ(expected[i], record->members[i]->name) << i;
@@ -457,7 +461,7 @@ TEST(Aggregates, AKeywordPrefixedClassHasNoScopeAndLosesThePrefix) {
   EXPECT_EQ(nullptr, class_scope(table, "__K_Inner"));
   Dbg_DeclItem *name = type_name(table, "class$Inner");
   ASSERT_NE(nullptr, name);
-  EXPECT_STREQ("Inner", record_of<Dbg_AggregateRecord>(name->type)->name);
+  EXPECT_STREQ("Inner", record_of<DbgAggregateRecord>(name->type)->name);
 }
 
 TEST(Aggregates, AnExternalDeclarationOfAStructureWithoutMembersMarksItIncomplete) {
@@ -473,8 +477,8 @@ TEST(Aggregates, AnExternalDeclarationOfAStructureWithoutMembersMarksItIncomplet
           {text(dw::AT_name, "k"), ref(dw::AT_type, 2), flag(dw::AT_external), flag(dw::AT_declaration)}),
   };
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("i.c", dw::LANG_C, children)})));
-  EXPECT_EQ(1u, record_of<Dbg_AggregateRecord>(variable(table, "o")->type)->incomplete);
-  EXPECT_EQ(0u, record_of<Dbg_AggregateRecord>(variable(table, "k")->type)->incomplete);
+  EXPECT_EQ(1u, record_of<DbgAggregateRecord>(variable(table, "o")->type)->incomplete);
+  EXPECT_EQ(0u, record_of<DbgAggregateRecord>(variable(table, "k")->type)->incomplete);
   EXPECT_EQ(uint32_t(DbgDeclFlag_Declaration), variable(table, "o")->flags);
 }
 
@@ -498,20 +502,20 @@ TEST(CplusplusNames, ConstructorsDestructorsAndAssignmentsWithoutParametersAreHi
     Dbg_SymTable *table = toolbox.new_table();
     std::vector<Die> parameters;
     if (c.with_parameter) parameters.push_back(die(dw::TAG_formal_parameter, {text(dw::AT_name, "p")}));
-    ASSERT_EQ(
-        0, read_dwarf(
-               toolbox, table,
-               encode({unit("h.cpp", dw::LANG_C_plus_plus,
-                            {die(dw::TAG_subprogram, with({text(dw::AT_name, c.name)}, range(1, 2)), parameters)})})))
+    ASSERT_EQ(0, read_dwarf(toolbox, table,
+                            encode({unit("h.cpp", dw::LANG_C_plus_plus,
+                                         {die(dw::TAG_subprogram, with({text(dw::AT_name, c.name)}, range(1, 2)),
+                                              parameters)})})))
         << c.name;
     EXPECT_EQ(c.kind, procedure(table, c.name)->kind) << c.name;
   }
   // In C the names mean nothing.
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  ASSERT_EQ(0, read_dwarf(toolbox, table,
-                          encode({unit("h.c", dw::LANG_C,
-                                       {die(dw::TAG_subprogram, with({text(dw::AT_name, "S::S")}, range(1, 2)))})})));
+  ASSERT_EQ(0,
+            read_dwarf(toolbox, table,
+                       encode({unit("h.c", dw::LANG_C,
+                                    {die(dw::TAG_subprogram, with({text(dw::AT_name, "S::S")}, range(1, 2)))})})));
   EXPECT_EQ(DbgDecl_Procedure, procedure(table, "S::S")->kind);
 }
 
@@ -527,10 +531,10 @@ TEST(CplusplusNames, ThisAndAnonymousVariables) {
            die(dw::TAG_formal_parameter, {text(dw::AT_name, "<Anon3>")})}),
   };
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("t.cpp", dw::LANG_C_plus_plus, children)})));
-  Dbg_ProcItem *get = procedure(table, "S::get");
+  DbgProcItem *get = procedure(table, "S::get");
   EXPECT_EQ((std::vector<std::string>{"this"}), declaration_names(&get->block));
   EXPECT_EQ(1, get->argument_count);
-  Dbg_ProcItem *plain = procedure(table, "plain");
+  DbgProcItem *plain = procedure(table, "plain");
   EXPECT_EQ((std::vector<std::string>{"___this", ""}), declaration_names(&plain->block));
   EXPECT_EQ(2, plain->argument_count);
 }
@@ -545,16 +549,17 @@ TEST(Specifications, AForwardSpecificationIsPublishedUnresolved) {
   };
   int result = read_dwarf(toolbox, table, encode({unit("u.c", dw::LANG_C, children)}, false, &layout));
   EXPECT_EQ(0x1085, result);
-  Dbg_ProcItem *item = procedure(table, "Unresolved::DW_AT_specification::0x8120");
+  DbgProcItem *item = procedure(table, "Unresolved::DW_AT_specification::0x8120");
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(DbgDecl_Hidden, item->kind);
   EXPECT_EQ(uintptr_t(DbgPrim_Void), item->type.detail);
   char message[256];
   uint32_t target = layout.label_offsets[2];
-  std::snprintf(message, sizeof message,
-                "WARNING: DW_AT_specification before file position 0x%x points to invalid (forward) file position 0x%x"
-                " - symbol at address 0x8120 published as 'void Unresolved::DW_AT_specification::0x8120(void)'\n",
-                unsigned(target), unsigned(target));
+  std::snprintf(
+      message, sizeof message,
+      "WARNING: DW_AT_specification before file position 0x%x points to invalid (forward) file position 0x%x"
+      " - symbol at address 0x8120 published as 'void Unresolved::DW_AT_specification::0x8120(void)'\n",
+      unsigned(target), unsigned(target));
   EXPECT_NE(std::string::npos, toolbox.printed().find(message)) << toolbox.printed();
 }
 
@@ -564,8 +569,10 @@ struct QualifiedCase {
 };
 
 TEST(Specifications, AMemberOfAClassIsQualifiedByItsClasses) {
-  const QualifiedCase cases[] = {
-      {"f", "C::f"}, {"__ct__1C", "C::C"}, {"__dt__1C", "C::~C"}, {"__as__1C", "C::operator="}};
+  const QualifiedCase cases[] = {{"f", "C::f"},
+                                 {"__ct__1C", "C::C"},
+                                 {"__dt__1C", "C::~C"},
+                                 {"__as__1C", "C::operator="}};
   for (const QualifiedCase &c : cases) {
     Toolbox toolbox;
     Dbg_SymTable *table = toolbox.new_table();
@@ -577,7 +584,7 @@ TEST(Specifications, AMemberOfAClassIsQualifiedByItsClasses) {
         die(dw::TAG_subprogram, with({ref(0x47, 2)}, range(0x8000, 0x8010))),
     };
     ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("q.c", dw::LANG_C, children)}))) << c.declared;
-    Dbg_ProcItem *item = procedure(table, c.qualified);
+    DbgProcItem *item = procedure(table, c.qualified);
     ASSERT_NE(nullptr, item) << c.qualified;
     EXPECT_EQ(DbgDecl_Hidden, item->kind);
     EXPECT_EQ(uintptr_t(DbgPrim_Int), item->type.detail);
@@ -590,9 +597,9 @@ TEST(Specifications, TwoClassesDeepMarksTheEnclosingScopes) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   std::vector<Die> children = {
-      structure(
-          1, "A",
-          {structure(2, "B", {die(dw::TAG_subprogram, {text(dw::AT_name, "g"), flag(dw::AT_declaration)}, {}, 3)})}),
+      structure(1, "A",
+                {structure(2, "B",
+                           {die(dw::TAG_subprogram, {text(dw::AT_name, "g"), flag(dw::AT_declaration)}, {}, 3)})}),
       die(dw::TAG_subprogram, with({ref(0x47, 3)}, range(0x8000, 0x8010))),
   };
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("n.c", dw::LANG_C, children)})));
@@ -605,14 +612,14 @@ TEST(Specifications, AStaticMemberDefinitionTakesTheQualifiedName) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   std::vector<Die> children = {
-      structure(
-          1, "C",
-          {die(dw::TAG_member, {text(dw::AT_name, "count"), ref(dw::AT_type, 2), flag(dw::AT_declaration)}, {}, 3)}),
+      structure(1, "C",
+                {die(dw::TAG_member, {text(dw::AT_name, "count"), ref(dw::AT_type, 2), flag(dw::AT_declaration)}, {},
+                     3)}),
       int_type(2),
       die(dw::TAG_variable, {ref(0x47, 3), block(dw::AT_location, {dw::OP_addr, 0x10, 0x90, 0x00, 0x00})}),
   };
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("s.c", dw::LANG_C, children)})));
-  Dbg_VarItem *definition = variable(table, "C::count");
+  DbgVarItem *definition = variable(table, "C::count");
   ASSERT_NE(nullptr, definition);
   EXPECT_EQ(0x11u, definition->storage);  // external by its specification
   EXPECT_EQ(uintptr_t(DbgPrim_Int), definition->type.detail);
@@ -640,22 +647,21 @@ TEST(CompileUnits, LineProgramsAreHandedToTheLineReader) {
   Dbg_SourceFile *file = source_file(table, "lined.c");
   ASSERT_NE(nullptr, file);
   EXPECT_EQ(3 | 4, file->flags);
-  EXPECT_EQ(&dwarf2_line_info, file->line_info);
+  EXPECT_EQ(&kDwarf2LineInfo, file->line_info);
   EXPECT_NE(nullptr, file->reader_data);  // the line reader's sequences
   EXPECT_EQ(1, file->line_info->holds_line(toolbox.state(), file, 4));
   EXPECT_EQ(5u, procedure(table, "lined.c")->build_number);
   EXPECT_EQ(2, source_file(table, "plain.c")->flags);
-  EXPECT_NE(&dwarf2_line_info, source_file(table, "plain.c")->line_info);
+  EXPECT_NE(&kDwarf2LineInfo, source_file(table, "plain.c")->line_info);
 
   int pairs = 0;
   bool found = false;
   dynarr *cursor = table->unit_files;
   int index = 0;
   while (void *element = dynarr_next(&cursor, &index)) {
-    const Dbg_UnitFile *pair = static_cast<const Dbg_UnitFile *>(element);
+    const DbgUnitFile *pair = static_cast<const DbgUnitFile *>(element);
     ++pairs;
-    if (pair->file == file && pair->unit_key == procedure(table, "lined.c"))
-      found = true;
+    if (pair->file == file && pair->unit_key == procedure(table, "lined.c")) found = true;
   }
   EXPECT_EQ(2, pairs);
   EXPECT_TRUE(found);

@@ -19,7 +19,7 @@ namespace {
 
 using testkit::image::ByteOrder;
 
-Bytes expression_of(const Dbg_VarItem *item) {
+Bytes expression_of(const DbgVarItem *item) {
   const uint8_t *bytes = reinterpret_cast<const uint8_t *>(item->location[0]);
   return Bytes(bytes, bytes + item->location[1]);
 }
@@ -42,10 +42,10 @@ TEST_P(SampleImage, ItsProceduresVariablesTypesAndFramesAreRead) {
     int32_t arguments;
   };
   const Procedure procedures[] = {{"scale", 10, 1}, {"add_point", 15, 1}, {"fill", 22, 1}, {"main", 36, 0}};
-  Dbg_ProcItem *unit = procedure(table, "sample.c");
+  DbgProcItem *unit = procedure(table, "sample.c");
   ASSERT_NE(nullptr, unit);
   for (const Procedure &p : procedures) {
-    Dbg_ProcItem *item = procedure(table, p.name);
+    DbgProcItem *item = procedure(table, p.name);
     ASSERT_NE(nullptr, item) << p.name;
     EXPECT_EQ(DbgDecl_Procedure, item->kind) << p.name;
     EXPECT_EQ((1u << 16) | p.line, item->position) << p.name;
@@ -57,10 +57,10 @@ TEST_P(SampleImage, ItsProceduresVariablesTypesAndFramesAreRead) {
   EXPECT_EQ(testkit::symbol_address(sample.image, "scale"), unit->block.start);
   EXPECT_EQ(700u, unit->build_number);
   EXPECT_EQ(3 | 4, unit->file->flags);
-  EXPECT_EQ(&dwarf2_line_info, unit->file->line_info);
+  EXPECT_EQ(&kDwarf2LineInfo, unit->file->line_info);
   EXPECT_EQ(1, unit->file->line_info->holds_line(toolbox.state(), unit->file, 12));
 
-  Dbg_ProcItem *fill = procedure(table, "fill");
+  DbgProcItem *fill = procedure(table, "fill");
   EXPECT_EQ((std::vector<std::string>{"count", "pt", "i", "total"}), declaration_names(&fill->block));
   EXPECT_EQ(0x23u, variable(table, "count")->storage);
   EXPECT_EQ(0x13u, variable(table, "pt")->storage);
@@ -68,30 +68,30 @@ TEST_P(SampleImage, ItsProceduresVariablesTypesAndFramesAreRead) {
   EXPECT_EQ((Bytes{0x54}), expression_of(variable(table, "i")));         // reg4
   EXPECT_EQ((Bytes{0x56}), expression_of(variable(table, "total")));     // reg6
 
-  Dbg_VarItem *counter = variable(table, "counter");
+  DbgVarItem *counter = variable(table, "counter");
   EXPECT_EQ(0x11u, counter->storage);
   EXPECT_EQ(uintptr_t(DbgPrim_Int), counter->type.detail);
-  Dbg_VarItem *table_variable = variable(table, "table");
+  DbgVarItem *table_variable = variable(table, "table");
   ASSERT_EQ(DbgSort_Array, table_variable->type.sort);
-  auto *array = record_of<Dbg_ArrayRecord>(table_variable->type);
+  auto *array = record_of<DbgArrayRecord>(table_variable->type);
   EXPECT_EQ(10u, array->bound_flags);
   EXPECT_EQ(0, array->lower);
   EXPECT_EQ(3, array->upper);
 
   Dbg_DeclItem *point = type_name(table, "struct$point");
   ASSERT_NE(nullptr, point);
-  auto *record = record_of<Dbg_AggregateRecord>(point->type);
+  auto *record = record_of<DbgAggregateRecord>(point->type);
   EXPECT_EQ(8u, record->byte_size);
   ASSERT_EQ(2, record->member_count);
   EXPECT_STREQ("y", record->members[1]->name);
   EXPECT_EQ(4, record->members[1]->byte_offset);
-  Dbg_VarItem *p = variable(table, "p");
+  DbgVarItem *p = variable(table, "p");
   EXPECT_EQ(1, p->type.pointer_depth);
-  EXPECT_EQ(record, record_of<Dbg_AggregateRecord>(p->type));
+  EXPECT_EQ(record, record_of<DbgAggregateRecord>(p->type));
 
   EXPECT_EQ(4, frame_base_count(table));
   int blocks = 0, lists = 0;
-  for (const Dbg_FrameBaseLink *link = table->frame_bases; link; link = link->next)
+  for (const DbgFrameBaseLink *link = table->frame_bases; link; link = link->next)
     (link->record->expression_length < 0 ? lists : blocks) += 1;
   EXPECT_EQ(2, blocks);  // scale and fill
   EXPECT_EQ(2, lists);   // add_point and main
@@ -151,21 +151,22 @@ TEST(DescribedImage, ACplusplusUnitFromTheDeclarativeDescription) {
   testkit::ImageFile file("dwarf_info_shapes.elf", elf.bytes);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(0, Dbg_ReadSymbols(toolbox.state(), file.path(), &table));
-  for (const char *name : {"class$Shape", "struct$Shape", "Shape"}) EXPECT_NE(nullptr, type_name(table, name)) << name;
-  Dbg_ClassItem *scope = class_scope(table, "Shape");
+  for (const char *name : {"class$Shape", "struct$Shape", "Shape"})
+    EXPECT_NE(nullptr, type_name(table, name)) << name;
+  DbgClassItem *scope = class_scope(table, "Shape");
   ASSERT_NE(nullptr, scope);
-  auto *record = record_of<Dbg_AggregateRecord>(scope->type);
+  auto *record = record_of<DbgAggregateRecord>(scope->type);
   ASSERT_EQ(2, record->member_count);
-  auto *bits = record_of<Dbg_BitFieldRecord>(record->members[1]->type);
+  auto *bits = record_of<DbgBitFieldRecord>(record->members[1]->type);
   ASSERT_NE(nullptr, bits);
   EXPECT_EQ(3, bits->bit_size);
   EXPECT_EQ(3, bits->bit_position);  // 32 - 26 - 3
   EXPECT_EQ(4u, bits->byte_offset);
   EXPECT_EQ(0x11u, variable(table, "square")->storage);
-  auto *enumeration = record_of<Dbg_EnumerationRecord>(items_named(table, "red", false)[0]->type);
+  auto *enumeration = record_of<DbgEnumerationRecord>(items_named(table, "red", false)[0]->type);
   EXPECT_EQ(6, enumeration->base_code);
   EXPECT_EQ(5, table->areas.language);
-  Dbg_ProcItem *area_item = procedure(table, "area");
+  DbgProcItem *area_item = procedure(table, "area");
   ASSERT_NE(nullptr, area_item);
   EXPECT_EQ(DbgDecl_Procedure, area_item->kind);
   EXPECT_EQ(1, frame_base_count(table));

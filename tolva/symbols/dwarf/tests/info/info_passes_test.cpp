@@ -36,7 +36,7 @@ TEST(InfoPasses, AUnitBecomesAProcedureLikeItemOfTheRoot) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("dir/a.c", dw::LANG_C, {}, 0x8000, 0x8400)})));
-  Dbg_ProcItem *item = procedure(table, "dir/a.c");
+  DbgProcItem *item = procedure(table, "dir/a.c");
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(DbgDecl_Procedure, item->kind);
   EXPECT_EQ(&dbg_hl_root(table)->block, item->scope);
@@ -56,7 +56,7 @@ TEST(InfoPasses, AUnitWithoutANameHasNoSourceFile) {
                                             constant(dw::AT_low_pc, dw::FORM_addr, 0x8000),
                                             constant(dw::AT_high_pc, dw::FORM_addr, 0x8100)});
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({nameless})));
-  Dbg_ProcItem *item = procedure(table, "");
+  DbgProcItem *item = procedure(table, "");
   ASSERT_NE(nullptr, item);
   EXPECT_EQ(nullptr, item->file);
   EXPECT_EQ(0x8000u, item->block.start);
@@ -70,11 +70,11 @@ TEST(InfoPasses, ASectionPastTheFilesEndIsAShortFile) {
   ASSERT_NE(nullptr, file);
   std::fwrite("sixteen bytes...", 1, 16, file);
   std::fflush(file);
-  Dbg_DebugSectionLists lists;
+  DbgDebugSectionLists lists;
   debug_sections_init(&lists);
   debug_sections_add(&lists, DbgSections_Dwarf2, ".debug_abbrev", 0, 8);
   debug_sections_add(&lists, DbgSections_Dwarf2, ".debug_info", 8, 64);
-  Dbg_ProducerRecord producer = {0, 0, 0};
+  DbgProducerRecord producer = {0, 0, 0};
   EXPECT_EQ(0x1035, dwarf2_read(toolbox.state(), file, table, lists.heads[DbgSections_Dwarf2], &producer));
   debug_sections_free(&lists);
   std::fclose(file);
@@ -181,7 +181,7 @@ class UnitLanguages : public ::testing::TestWithParam<LanguageCase> {};
 TEST_P(UnitLanguages, TheLanguageOfTheUnitHoldingTheEntryIsReported) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  Dbg_ProducerRecord producer = {0x9004, -1, 0};
+  DbgProducerRecord producer = {0x9004, -1, 0};
   std::vector<Die> units = {unit("c.c", dw::LANG_C, {}, 0x8000, 0x9000),
                             unit("x.c", GetParam().dwarf_language, {}, 0x9000, 0xA000)};
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode(units), &producer));

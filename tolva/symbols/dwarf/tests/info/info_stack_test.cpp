@@ -22,7 +22,7 @@ namespace {
 
 using namespace dwarf_info_test;
 
-const size_t SmallStack = 64 * 1024;
+const size_t kSmallStack = 64 * 1024;
 
 DieAttribute low(uint32_t address) { return constant(dw::AT_low_pc, dw::FORM_addr, address); }
 DieAttribute high(uint32_t address) { return constant(dw::AT_high_pc, dw::FORM_addr, address); }
@@ -35,7 +35,8 @@ Die nest(Nest shape, int level, Die inner) {
   std::string name = "n" + std::to_string(level);
   switch (shape) {
     case Nest::Blocks: return die(dw::TAG_lexical_block, {low(0x8000), high(0x8100)}, {inner});
-    case Nest::Procedures: return die(dw::TAG_subprogram, {text(dw::AT_name, name), low(0x8000), high(0x8100)}, {inner});
+    case Nest::Procedures:
+      return die(dw::TAG_subprogram, {text(dw::AT_name, name), low(0x8000), high(0x8100)}, {inner});
     case Nest::Structures:
       return die(dw::TAG_structure_type, {text(dw::AT_name, name), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
                  {inner});
@@ -48,15 +49,15 @@ Die nest(Nest shape, int level, Die inner) {
 std::vector<NamedSection> nested_unit(Nest shape, int levels) {
   Die inner = die(dw::TAG_variable, {text(dw::AT_name, "deep"), ref(dw::AT_type, 1)});
   for (int level = 0; level < levels; ++level) inner = nest(shape, level, inner);
-  return encode({unit("a.c", dw::LANG_C,
-                      {int_type(1), die(dw::TAG_subprogram, {text(dw::AT_name, "f"), low(0x8000), high(0x8100)},
-                                        {inner})})});
+  return encode(
+      {unit("a.c", dw::LANG_C,
+            {int_type(1), die(dw::TAG_subprogram, {text(dw::AT_name, "f"), low(0x8000), high(0x8100)}, {inner})})});
 }
 
 int read_on_small_stack(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSection> &sections) {
   int result = -1;
   testkit::SmallStackUse use =
-      testkit::run_on_small_stack(SmallStack, [&] { result = read_dwarf(toolbox, table, sections); });
+      testkit::run_on_small_stack(kSmallStack, [&] { result = read_dwarf(toolbox, table, sections); });
   EXPECT_TRUE(use.fitted()) << "used " << use.used << " of " << use.room << " bytes of stack";
   return result;
 }
@@ -90,7 +91,7 @@ TEST(ReadingOnASmallStack, ADeepVariableOfTheLongestTypeChain) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   EXPECT_EQ(0, read_on_small_stack(toolbox, table, encode({unit("a.c", dw::LANG_C, children)})));
-  Dbg_VarItem *deep = variable(table, "deep");
+  DbgVarItem *deep = variable(table, "deep");
   ASSERT_NE(nullptr, deep);
   EXPECT_EQ(DbgSort_Primitive, deep->type.sort);
   EXPECT_EQ(links, deep->type.pointer_depth);
@@ -106,16 +107,17 @@ TEST(TypesThatReferBack, AreComparedSizedAndDescribedToAnEnd) {
   Dbg_SymTable *table = toolbox.new_table();
   ASSERT_EQ(0, read_dwarf(toolbox, table,
                           encode({unit("a.c", dw::LANG_C,
-                                       {array, function, die(dw::TAG_variable, {text(dw::AT_name, "a"), ref(dw::AT_type, 1)}),
+                                       {array, function,
+                                        die(dw::TAG_variable, {text(dw::AT_name, "a"), ref(dw::AT_type, 1)}),
                                         die(dw::TAG_variable, {text(dw::AT_name, "g"), ref(dw::AT_type, 2)})})})));
   for (const char *name : {"a", "g"}) {
     SCOPED_TRACE(name);
-    Dbg_VarItem *item = variable(table, name);
+    DbgVarItem *item = variable(table, name);
     ASSERT_NE(nullptr, item);
     int compatible = -1;
     int sized = -1;
     int described = -1;
-    testkit::SmallStackUse use = testkit::run_on_small_stack(SmallStack, [&] {
+    testkit::SmallStackUse use = testkit::run_on_small_stack(kSmallStack, [&] {
       int a_incomplete = 0;
       int b_incomplete = 0;
       compatible = dbg_dec_types_compatible(&item->type, &item->type, &a_incomplete, &b_incomplete);

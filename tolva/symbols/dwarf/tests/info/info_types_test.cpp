@@ -28,7 +28,7 @@ TEST_P(BaseEncodings, EncodingAndSizeGiveThePrimitiveCode) {
   Dbg_SymTable *table = toolbox.new_table();
   const EncodingCase &c = GetParam();
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({base_type(1, "b", c.encoding, c.byte_size)})));
-  Dbg_VarItem *v = variable(table, "v");
+  DbgVarItem *v = variable(table, "v");
   ASSERT_NE(nullptr, v);
   EXPECT_EQ(DbgSort_Primitive, v->type.sort);
   EXPECT_EQ(0, v->type.pointer_depth);
@@ -56,7 +56,8 @@ TEST(BaseTypes, AnUnknownEncodingEndsAStrictRead) {
 
 TEST(BaseTypes, ABaseTypeWithoutSizeOrWithoutEncodingIsABadItem) {
   Toolbox toolbox;
-  Die no_size = die(dw::TAG_base_type, {text(dw::AT_name, "b"), constant(dw::AT_encoding, dw::FORM_data1, 5)}, {}, 1);
+  Die no_size =
+      die(dw::TAG_base_type, {text(dw::AT_name, "b"), constant(dw::AT_encoding, dw::FORM_data1, 5)}, {}, 1);
   EXPECT_EQ(kBadItem, read_dwarf(toolbox, toolbox.new_table(), variable_of_type({no_size})));
   Die no_encoding =
       die(dw::TAG_base_type, {text(dw::AT_name, "b"), constant(dw::AT_byte_size, dw::FORM_data1, 4)}, {}, 1);
@@ -109,8 +110,10 @@ TEST(DerivedTypes, ATypeInAnotherUnitIsReadWithThatUnitsTable) {
   Dbg_SymTable *table = toolbox.new_table();
   std::vector<Die> first = {die(dw::TAG_pointer_type, {ref(dw::AT_type, 2)}, {}, 1),
                             base_type(2, "c", dw::ATE_unsigned_char, 1)};
-  std::vector<Die> second = {die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1, dw::FORM_ref_addr)})};
-  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("a.c", dw::LANG_C, first), unit("b.c", dw::LANG_C, second)})));
+  std::vector<Die> second = {
+      die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1, dw::FORM_ref_addr)})};
+  ASSERT_EQ(0,
+            read_dwarf(toolbox, table, encode({unit("a.c", dw::LANG_C, first), unit("b.c", dw::LANG_C, second)})));
   EXPECT_EQ(1, variable(table, "v")->type.pointer_depth);
   EXPECT_EQ(uintptr_t(DbgPrim_Char), variable(table, "v")->type.detail);
 }
@@ -147,7 +150,7 @@ TEST_P(CyclicReferences, EndWithTheCorruptDataWarning) {
   std::vector<Die> children = {die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)})};
   for (Die &type : cycle_of(GetParam())) children.push_back(type);
   EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, encode({unit("t.c", dw::LANG_C, children)})));
-  Dbg_VarItem *v = variable(table, "v");
+  DbgVarItem *v = variable(table, "v");
   ASSERT_NE(nullptr, v);
   EXPECT_EQ(DbgSort_Primitive, v->type.sort);
   // Primitive code -1: every bit of the detail word set (0xFFFFFFFF in the
@@ -165,16 +168,16 @@ TEST(AggregateTypes, ARecursiveStructureIsNotACycle) {
                  {die(dw::TAG_member, {text(dw::AT_name, "next"), ref(dw::AT_type, 2),
                                        block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})})},
                  1);
-  ASSERT_EQ(
-      0, read_dwarf(toolbox, table, variable_of_type({node, die(dw::TAG_pointer_type, {ref(dw::AT_type, 1)}, {}, 2)})));
-  Dbg_VarItem *v = variable(table, "v");
+  ASSERT_EQ(0, read_dwarf(toolbox, table,
+                          variable_of_type({node, die(dw::TAG_pointer_type, {ref(dw::AT_type, 1)}, {}, 2)})));
+  DbgVarItem *v = variable(table, "v");
   ASSERT_EQ(DbgSort_Structure, v->type.sort);
-  auto *record = record_of<Dbg_AggregateRecord>(v->type);
+  auto *record = record_of<DbgAggregateRecord>(v->type);
   ASSERT_EQ(1, record->member_count);
   EXPECT_STREQ("next", record->members[0]->name);
   EXPECT_EQ(DbgSort_Structure, record->members[0]->type.sort);
   EXPECT_EQ(1, record->members[0]->type.pointer_depth);
-  EXPECT_EQ(record, record_of<Dbg_AggregateRecord>(record->members[0]->type));
+  EXPECT_EQ(record, record_of<DbgAggregateRecord>(record->members[0]->type));
 }
 
 TEST(AggregateTypes, AForwardReferenceGetsTheRecordFilledLater) {
@@ -188,7 +191,7 @@ TEST(AggregateTypes, AForwardReferenceGetsTheRecordFilledLater) {
           1),
       base_type(2, "int", dw::ATE_signed, 4)};
   ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("t.c", dw::LANG_C, children)})));
-  auto *record = record_of<Dbg_AggregateRecord>(variable(table, "v")->type);
+  auto *record = record_of<DbgAggregateRecord>(variable(table, "v")->type);
   ASSERT_NE(nullptr, record);
   EXPECT_EQ(8u, record->byte_size);
   EXPECT_STREQ("later", record->name);
@@ -209,11 +212,12 @@ TEST_P(ConstantForms, AConstantValueIsKeptAsTheVariablesValue) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   const ConstantCase &c = GetParam();
-  ASSERT_EQ(0, read_dwarf(toolbox, table,
-                          encode({unit("t.c", dw::LANG_C,
-                                       {die(dw::TAG_variable, {text(dw::AT_name, "k"),
-                                                               constant(dw::AT_const_value, c.form, c.written)})})})));
-  Dbg_VarItem *k = variable(table, "k");
+  ASSERT_EQ(0,
+            read_dwarf(toolbox, table,
+                       encode({unit("t.c", dw::LANG_C,
+                                    {die(dw::TAG_variable, {text(dw::AT_name, "k"),
+                                                            constant(dw::AT_const_value, c.form, c.written)})})})));
+  DbgVarItem *k = variable(table, "k");
   ASSERT_NE(nullptr, k);
   EXPECT_EQ(0x60u, k->storage);
   EXPECT_EQ(uintptr_t(c.read), k->location[0]);
@@ -225,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, ConstantForms,
                                            ConstantCase{dw::FORM_data2, 0x1234, 0x1234},
                                            ConstantCase{dw::FORM_data4, 0x12345678, 0x12345678},
                                            ConstantCase{dw::FORM_sdata, -300, 0xFFFFFED4},
-                                           ConstantCase{dw::FORM_udata, 300, 300}, ConstantCase{dw::FORM_flag, 1, 1}));
+                                           ConstantCase{dw::FORM_udata, 300, 300},
+                                           ConstantCase{dw::FORM_flag, 1, 1}));
 
 class BlockForms : public ::testing::TestWithParam<uint32_t> {};
 
@@ -233,11 +238,12 @@ TEST_P(BlockForms, ALocationBlockIsCopiedWhole) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Bytes expression = {dw::OP_addr, 0x00, 0x90, 0x00, 0x00};
-  ASSERT_EQ(0, read_dwarf(toolbox, table,
-                          encode({unit("t.c", dw::LANG_C,
-                                       {die(dw::TAG_variable, {text(dw::AT_name, "g"), flag(dw::AT_external),
-                                                               block(dw::AT_location, expression, GetParam())})})})));
-  Dbg_VarItem *g = variable(table, "g");
+  ASSERT_EQ(0,
+            read_dwarf(toolbox, table,
+                       encode({unit("t.c", dw::LANG_C,
+                                    {die(dw::TAG_variable, {text(dw::AT_name, "g"), flag(dw::AT_external),
+                                                            block(dw::AT_location, expression, GetParam())})})})));
+  DbgVarItem *g = variable(table, "g");
   ASSERT_NE(nullptr, g);
   EXPECT_EQ(0x11u, g->storage);  // expression, external
   ASSERT_EQ(uintptr_t(5), g->location[1]);
@@ -258,7 +264,7 @@ TEST(ArrayTypes, TheSubrangeGivesTheBoundsAndTheirFlags) {
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({array, int_type(2)})));
   Dbg_TypeSpec type = variable(table, "v")->type;
   ASSERT_EQ(DbgSort_Array, type.sort);
-  auto *record = record_of<Dbg_ArrayRecord>(type);
+  auto *record = record_of<DbgArrayRecord>(type);
   EXPECT_EQ(10u, record->bound_flags);
   EXPECT_EQ(3, record->lower);
   EXPECT_EQ(7, record->upper);
@@ -273,7 +279,7 @@ TEST(ArrayTypes, WithoutAnUpperBoundTheUpperBoundIsUndefinedAndTheLastSubrangeSt
                    die(dw::TAG_subrange_type, {constant(dw::AT_lower_bound, dw::FORM_data1, 1)})},
                   1);
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({array, int_type(2)})));
-  auto *record = record_of<Dbg_ArrayRecord>(variable(table, "v")->type);
+  auto *record = record_of<DbgArrayRecord>(variable(table, "v")->type);
   EXPECT_EQ(6u, record->bound_flags);
   EXPECT_EQ(1, record->lower);
   EXPECT_EQ(0, record->upper);
@@ -305,11 +311,11 @@ TEST(SubroutineTypes, ResultAndParametersInDeclarationOrder) {
                      {die(dw::TAG_formal_parameter, {text(dw::AT_name, "first"), ref(dw::AT_type, 2)}),
                       die(dw::TAG_formal_parameter, {ref(dw::AT_type, 3)})},
                      1);
-  ASSERT_EQ(0,
-            read_dwarf(toolbox, table, variable_of_type({function, int_type(2), base_type(3, "d", dw::ATE_float, 8)})));
+  ASSERT_EQ(0, read_dwarf(toolbox, table,
+                          variable_of_type({function, int_type(2), base_type(3, "d", dw::ATE_float, 8)})));
   Dbg_TypeSpec type = variable(table, "v")->type;
   ASSERT_EQ(DbgSort_Function, type.sort);
-  auto *record = record_of<Dbg_FunctionRecord>(type);
+  auto *record = record_of<DbgFunctionRecord>(type);
   EXPECT_EQ(uintptr_t(DbgPrim_Int), record->result.detail);
   ASSERT_EQ(2, record->parameter_count);
   EXPECT_STREQ("first", record->parameters[0].name);
@@ -321,11 +327,11 @@ TEST(SubroutineTypes, ResultAndParametersInDeclarationOrder) {
 TEST(Typedefs, TheTypedefRecordIsTheTypeNameItem) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
-  ASSERT_EQ(
-      0, read_dwarf(toolbox, table,
-                    variable_of_type({die(dw::TAG_typedef, {text(dw::AT_name, "count_t"), ref(dw::AT_type, 2)}, {}, 1),
-                                      base_type(2, "u", dw::ATE_unsigned, 4),
-                                      die(dw::TAG_typedef, {ref(dw::AT_type, 2)}, {}, 3)})));
+  ASSERT_EQ(0, read_dwarf(toolbox, table,
+                          variable_of_type(
+                              {die(dw::TAG_typedef, {text(dw::AT_name, "count_t"), ref(dw::AT_type, 2)}, {}, 1),
+                               base_type(2, "u", dw::ATE_unsigned, 4),
+                               die(dw::TAG_typedef, {ref(dw::AT_type, 2)}, {}, 3)})));
   Dbg_DeclItem *name = type_name(table, "count_t");
   ASSERT_NE(nullptr, name);
   EXPECT_EQ(uintptr_t(DbgPrim_UnsignedInt), name->type.detail);
@@ -357,7 +363,7 @@ TEST_P(Enumerations, TheBaseCodeFollowsTheSizeAndTheSigns) {
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({enumeration})));
   Dbg_TypeSpec type = variable(table, "v")->type;
   ASSERT_EQ(DbgSort_Enumeration, type.sort);
-  auto *record = record_of<Dbg_EnumerationRecord>(type);
+  auto *record = record_of<DbgEnumerationRecord>(type);
   EXPECT_EQ(c.base_code, record->base_code);
   EXPECT_STREQ("colour", record->name);
   ASSERT_EQ(int32_t(c.values.size()), record->count);
@@ -365,7 +371,7 @@ TEST_P(Enumerations, TheBaseCodeFollowsTheSizeAndTheSigns) {
     Dbg_DeclItem *item = record->enumerators[i];
     EXPECT_EQ(DbgDecl_Enumerator, item->kind);
     EXPECT_EQ("e" + std::to_string(i), item->name);
-    EXPECT_EQ(c.values[i], static_cast<Dbg_EnumeratorItem *>(item)->value);
+    EXPECT_EQ(c.values[i], static_cast<DbgEnumeratorItem *>(item)->value);
     EXPECT_EQ(item, item_of_kind(table, item->name, DbgDecl_Enumerator));
   }
 }
@@ -397,13 +403,15 @@ TEST_P(BitFields, TheStorageUnitAndThePositionFromTheLeastSignificantBit) {
                                       constant(dw::AT_bit_offset, dw::FORM_data1, c.bit_offset),
                                       constant(dw::AT_bit_size, dw::FORM_data1, c.bit_size)};
   if (c.byte_size) member.push_back(constant(dw::AT_byte_size, dw::FORM_data1, c.byte_size));
-  if (c.location >= 0) member.push_back(block(dw::AT_data_member_location, {dw::OP_plus_uconst, uint8_t(c.location)}));
-  Die structure = die(dw::TAG_structure_type, {text(dw::AT_name, "s"), constant(dw::AT_byte_size, dw::FORM_data1, 32)},
-                      {die(dw::TAG_member, member)}, 1);
+  if (c.location >= 0)
+    member.push_back(block(dw::AT_data_member_location, {dw::OP_plus_uconst, uint8_t(c.location)}));
+  Die structure =
+      die(dw::TAG_structure_type, {text(dw::AT_name, "s"), constant(dw::AT_byte_size, dw::FORM_data1, 32)},
+          {die(dw::TAG_member, member)}, 1);
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({structure, base_type(2, "u", dw::ATE_unsigned, 4)})));
-  Dbg_MemberRecord *field = record_of<Dbg_AggregateRecord>(variable(table, "v")->type)->members[0];
+  DbgMemberRecord *field = record_of<DbgAggregateRecord>(variable(table, "v")->type)->members[0];
   ASSERT_EQ(DbgSort_BitField, field->type.sort);
-  auto *record = record_of<Dbg_BitFieldRecord>(field->type);
+  auto *record = record_of<DbgBitFieldRecord>(field->type);
   EXPECT_EQ(uintptr_t(DbgPrim_UnsignedInt), record->declared.detail);
   EXPECT_EQ(c.container_code, record->container_code);
   EXPECT_EQ(c.container_size, record->container_size);
@@ -412,12 +420,11 @@ TEST_P(BitFields, TheStorageUnitAndThePositionFromTheLeastSignificantBit) {
   EXPECT_EQ(c.bit_position, record->bit_position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, BitFields,
-                         ::testing::Values(BitFieldCase{4, 8, 3, 5, 8, 4, 8, 24}, BitFieldCase{1, 2, 0, 3, 6, 1, 2, 5},
-                                           BitFieldCase{2, 0, 4, 4, 7, 2, 0, 8},
-                                           BitFieldCase{8, 16, 10, 20, 9, 8, 16, 34},
-                                           BitFieldCase{0, 8, 3, 5, 8, 4, 0, 24},
-                                           BitFieldCase{4, -1, 3, 5, 8, 4, 0, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    Containers, BitFields,
+    ::testing::Values(BitFieldCase{4, 8, 3, 5, 8, 4, 8, 24}, BitFieldCase{1, 2, 0, 3, 6, 1, 2, 5},
+                      BitFieldCase{2, 0, 4, 4, 7, 2, 0, 8}, BitFieldCase{8, 16, 10, 20, 9, 8, 16, 34},
+                      BitFieldCase{0, 8, 3, 5, 8, 4, 0, 24}, BitFieldCase{4, -1, 3, 5, 8, 4, 0, 24}));
 
 }  // namespace
 }  // namespace dwarf_info_test

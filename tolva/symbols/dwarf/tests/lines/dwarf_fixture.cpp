@@ -16,14 +16,14 @@ namespace dwarf_test {
 LinesRead read_lines(Toolbox &toolbox, Dbg_SymTable *table, const Bytes &section,
                      const std::vector<UnitLines> &units) {
   LinesRead out;
-  dwarf2_line_file *head = nullptr;
-  dwarf2_line_file **tail = &head;
+  Dwarf2LineFile *head = nullptr;
+  Dwarf2LineFile **tail = &head;
   dynarr *programs = dynarr_new(Dwarf2_LineProgramChunk, sizeof(struct dwarf2_line_program));
   for (const UnitLines &unit : units) {
-    Dbg_SourceFile *file = srcfile_find_or_add(table, unit.file_name.c_str(), sizeof(dwarf2_line_file), 0);
+    Dbg_SourceFile *file = srcfile_find_or_add(table, unit.file_name.c_str(), sizeof(Dwarf2LineFile), 0);
     file->flags = 3;
-    file->line_info = &dwarf2_line_info;
-    dwarf2_line_file *node = static_cast<dwarf2_line_file *>(file->reader_data);
+    file->line_info = &kDwarf2LineInfo;
+    Dwarf2LineFile *node = static_cast<Dwarf2LineFile *>(file->reader_data);
     node->program_offset = unit.program_offset;
     node->file = file;
     *tail = node;
@@ -49,7 +49,7 @@ Dbg_SourceFile *find_file(Dbg_SymTable *table, const std::string &name) {
 
 std::vector<Dbg_LineSequence *> sequences_of(const Dbg_SourceFile *file) {
   std::vector<Dbg_LineSequence *> out;
-  Dbg_LineSequenceList *list = dwarf2_line_sequences(file);
+  DbgLineSequenceList *list = dwarf2_line_sequences(file);
   for (Dbg_LineSequence *s = list ? list->first : nullptr; s; s = s->next) out.push_back(s);
   return out;
 }

@@ -129,13 +129,13 @@ TEST_F(Frames, TheRulesAtEachPcAreTheInstructionsUpToIt) {
     uint32_t pc;
     Expected expected;
   } cases[] = {
-      {0x8000, {13, 0, {}}},                        // the first advance passes the pc: the CIE's rules
-      {0x8004, {13, 8, {{14, 4}, {5, 8}}}},         // operand 2 under alignment -4: saved at CFA - 8
-      {0x8005, {13, 8, {{14, 4}, {5, 8}}}},         // an odd (Lisk) pc is the even one below
+      {0x8000, {13, 0, {}}},                 // the first advance passes the pc: the CIE's rules
+      {0x8004, {13, 8, {{14, 4}, {5, 8}}}},  // operand 2 under alignment -4: saved at CFA - 8
+      {0x8005, {13, 8, {{14, 4}, {5, 8}}}},  // an odd (Lisk) pc is the even one below
       {0x8008, {13, 16, {{14, 4}, {5, 12}}}},
       {0x800C, {13, 16, {{14, 4}, {5, 12}}}},
-      {0x8010, {13, 8, {{14, 4}, {5, 8}}}},         // restore_state: as before remember_state
-      {0x8020, {13, 8, {{14, 4}, {5, 8}}}},         // initial location + range still uses the FDE
+      {0x8010, {13, 8, {{14, 4}, {5, 8}}}},  // restore_state: as before remember_state
+      {0x8020, {13, 8, {{14, 4}, {5, 8}}}},  // initial location + range still uses the FDE
       {0x9004, {11, 0, {{14, in_r12}, {3, int32_t(DbgCfaRule_Undefined)}, {4, int32_t(DbgCfaRule_SameValue)}}}},
       {0x7000, {13, 0, {{6, 4}}}},
   };
@@ -263,7 +263,9 @@ TEST_P(FrameCorrupt, AnswersWithAnErrorAndLeavesTheOtherEntriesUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FrameCorrupt, ::testing::ValuesIn(kFrameFaults),
-                         [](const ::testing::TestParamInfo<FrameFault> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FrameFault> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FrameSteps, RegisterNumbersAbove63AreReportedAndChangeNothing) {
   Toolbox toolbox;
@@ -274,10 +276,11 @@ TEST(FrameSteps, RegisterNumbersAbove63AreReportedAndChangeNothing) {
   dbg_set_regvalue(toolbox.state(), &rules, 63, 12);
   EXPECT_EQ(12, dbg_get_regvalue(toolbox.state(), &rules, 63));
   EXPECT_EQ(kNotSet, dbg_get_regvalue(toolbox.state(), &rules, 5));
-  EXPECT_EQ("setregvalue register out of range 46\n"
-            "getregvalue register out of range 40\n"
-            "dbg_get_regvalue using uninitialised reg 5\n",
-            toolbox.printed());
+  EXPECT_EQ(
+      "setregvalue register out of range 46\n"
+      "getregvalue register out of range 40\n"
+      "dbg_get_regvalue using uninitialised reg 5\n",
+      toolbox.printed());
 }
 
 // One instruction at a time, from a location of 0x10 in an FDE at 0x1000.
@@ -309,10 +312,22 @@ const StepCase kStepCases[] = {
     {"nop", {dw::CFA_nop}, 0, 0x10, 13, 0, -1, 0},
     {"opcode_above_the_named_ones", {0x1F}, 0, 0x10, 13, 0, -1, 0},
     {"restore_with_the_initial_rule", {0xC0 | 1}, 0, 0x10, 13, 0, 1, 4},
-    {"offset_too_large_for_a_rule", {0x80 | 5, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ErrMess_DbgTableFormat, 0x10, 13, 0, 5,
+    {"offset_too_large_for_a_rule",
+     {0x80 | 5, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},
+     ErrMess_DbgTableFormat,
+     0x10,
+     13,
+     0,
+     5,
      kNotSet},
-    {"register_holder_with_bit_30", {dw::CFA_register, 2, 0x80, 0x80, 0x80, 0x80, 0x04}, ErrMess_DbgTableFormat, 0x10,
-     13, 0, 2, kNotSet},
+    {"register_holder_with_bit_30",
+     {dw::CFA_register, 2, 0x80, 0x80, 0x80, 0x80, 0x04},
+     ErrMess_DbgTableFormat,
+     0x10,
+     13,
+     0,
+     2,
+     kNotSet},
     {"operand_cut_by_the_end", {dw::CFA_offset_extended, 3}, ErrMess_DbgTableFormat, 0x10, 13, 0, 3, kNotSet},
 };
 
@@ -321,7 +336,7 @@ class FrameStep : public ::testing::TestWithParam<StepCase> {};
 TEST_P(FrameStep, AppliesOneInstruction) {
   const StepCase &c = GetParam();
   Toolbox toolbox;
-  Dbg_CieRecord cie = {};
+  DbgCieRecord cie = {};
   cie.code_alignment = 4;
   cie.data_alignment = 4;
   cie.return_register = 14;
@@ -347,11 +362,13 @@ TEST_P(FrameStep, AppliesOneInstruction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, FrameStep, ::testing::ValuesIn(kStepCases),
-                         [](const ::testing::TestParamInfo<StepCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StepCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FrameSteps, RememberThenRestoreLeavesTheTableAsItWas) {
   Toolbox toolbox;
-  Dbg_CieRecord cie = {};
+  DbgCieRecord cie = {};
   cie.code_alignment = 1;
   cie.data_alignment = 4;
   Dbg_CfaRules rules;
@@ -361,7 +378,7 @@ TEST(FrameSteps, RememberThenRestoreLeavesTheTableAsItWas) {
   rules.rules[4] = 12;
   Dbg_CfaRules before = rules;
   const uint8_t program[] = {dw::CFA_remember_state, dw::CFA_def_cfa_offset, 9, 0x80 | 4, 1, dw::CFA_undefined, 5,
-                             dw::CFA_restore_state, dw::CFA_restore_state};
+                             dw::CFA_restore_state,  dw::CFA_restore_state};
   const uint8_t *cursor = program;
   uint32_t location = 0;
   while (cursor < program + sizeof program)
@@ -385,9 +402,9 @@ TEST(FrameTrace, TheDumpShowsTheCfaTheLocationAndEveryRuleUpToTheLastSet) {
   rules.rules[7] = int32_t(DbgCfaRule_InRegister | 12);
   dwarf2_frame_dump(toolbox.state(), &rules, 4);
   EXPECT_EQ("  =>rD   8  4:__ __ __ U  Sam 1C__  rc\n", toolbox.printed());
-  EXPECT_STREQ("DW_CFA_def_cfa_offset", dwarf2_cfa_op_names[0x0E].name);
-  EXPECT_EQ(DbgCfaOperand_ScaledUleb, dwarf2_cfa_op_names[0x0E].first_operand);
-  EXPECT_EQ(DbgCfaOperand_Address, dwarf2_cfa_op_names[0x01].first_operand);
+  EXPECT_STREQ("DW_CFA_def_cfa_offset", kDwarf2CfaOpNames[0x0E].name);
+  EXPECT_EQ(DbgCfaOperand_ScaledUleb, kDwarf2CfaOpNames[0x0E].first_operand);
+  EXPECT_EQ(DbgCfaOperand_Address, kDwarf2CfaOpNames[0x01].first_operand);
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_P(WholeImage, LinesFramesAndFrameBaseComeFromTheImage) {
 
   Dbg_SourceFile *main_file = find_file(table, "main.c");
   ASSERT_NE(nullptr, main_file);
-  EXPECT_EQ(&dwarf2_line_info, main_file->line_info);
-  Dbg_LineInfoPos position = {};
+  EXPECT_EQ(&kDwarf2LineInfo, main_file->line_info);
+  DbgLineInfoPos position = {};
   Dbg_AddressRange range = {};
   ASSERT_EQ(0, main_file->line_info->address_to_pos(toolbox.state(), main_file, 0x8009, 0, &position, &range, 0));
   EXPECT_EQ(11, position.line);
@@ -87,7 +87,7 @@ TEST_P(WholeImage, LinesFramesAndFrameBaseComeFromTheImage) {
   ASSERT_EQ(0, main_file->line_info->address_to_pos(toolbox.state(), main_file, 0x800C, 0, &position, &range, 0));
   ASSERT_NE(nullptr, position.file);
   EXPECT_STREQ("inc\\util.h", position.file->name);
-  Dbg_LineInfoPos wanted = {nullptr, 12, 1, 0, 0};
+  DbgLineInfoPos wanted = {nullptr, 12, 1, 0, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, main_file->line_info->pos_to_address(toolbox.state(), main_file, &wanted, &address));
   EXPECT_EQ(0x8010u, address);
@@ -101,11 +101,11 @@ TEST_P(WholeImage, LinesFramesAndFrameBaseComeFromTheImage) {
 
   // The frame base of f, evaluated as the environments evaluate it.
   const Dbg_FrameBaseRecord *record = nullptr;
-  for (const Dbg_FrameBaseLink *link = table->frame_bases; link; link = link->next)
+  for (const DbgFrameBaseLink *link = table->frame_bases; link; link = link->next)
     if (link->record && link->record->start == 0x8000) record = link->record;
   ASSERT_NE(nullptr, record);
   toolbox.registers[11] = 0x3000;
-  Dbg_LocPiece pieces[4] = {};
+  DbgLocPiece pieces[4] = {};
   int32_t count = 4;
   ASSERT_EQ(0, dwarf2_eval_location(toolbox.state(), record->expression, record->expression_length, 0x8004,
                                     record->list_base, &count, pieces));

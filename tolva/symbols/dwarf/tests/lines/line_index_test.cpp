@@ -28,9 +28,10 @@ LineProgram eleven_sequences() {
     uint32_t base = 0x1000 * (k + 1);
     sequence.rows = {LineRow{base, 1, 100 + k, 1, true}};
     if (k == 0)
-      sequence.rows.insert(sequence.rows.end(), {LineRow{base + 4, 1, 7, 4, true}, LineRow{base + 8, 1, 7, 9, true},
-                                                 LineRow{base + 12, 1, 7, 4, true}, LineRow{base + 16, 1, 7, 2, true},
-                                                 LineRow{base + 20, 1, 8, 1, false}});
+      sequence.rows.insert(sequence.rows.end(),
+                           {LineRow{base + 4, 1, 7, 4, true}, LineRow{base + 8, 1, 7, 9, true},
+                            LineRow{base + 12, 1, 7, 4, true}, LineRow{base + 16, 1, 7, 2, true},
+                            LineRow{base + 20, 1, 8, 1, false}});
     sequence.end_address = base + 24;
     program.sequences.push_back(sequence);
   }
@@ -77,27 +78,28 @@ TEST_F(LineIndex, LookupsByColumnAndByStatementNumber) {
   } cases[] = {
       // Line 7's statements by column: 2 (0x1010), 4 (0x1004, 0x100C), 9 (0x1008).
       {7, 1, 4, 0, LineIdx_Found, 4, 0x1004, 9},
-      {7, 1, 8, 0, LineIdx_Found, 4, 0x1004, 9},   // the last group not above column 8
+      {7, 1, 8, 0, LineIdx_Found, 4, 0x1004, 9},  // the last group not above column 8
       {7, 1, 9, 0, LineIdx_Found, 9, 0x1008, 0},
       {7, 1, 2, 0, LineIdx_Found, 2, 0x1010, 4},
       {7, 1, 1, 0, LineIdx_NotFound, 0, 0, 0},
-      {7, 0, 0, 1, LineIdx_Found, 2, 0x1010, 4},   // statements counted in column order
+      {7, 0, 0, 1, LineIdx_Found, 2, 0x1010, 4},  // statements counted in column order
       {7, 0, 0, 2, LineIdx_Found, 4, 0x1004, 9},
-      {7, 0, 0, 3, LineIdx_Found, 4, 0x1004, 9},   // the second node of column 4's group
+      {7, 0, 0, 3, LineIdx_Found, 4, 0x1004, 9},  // the second node of column 4's group
       {7, 0, 0, 4, LineIdx_Found, 9, 0x1008, 0},
       {7, 0, 0, 5, LineIdx_NotFound, 0, 0, 0},
-      {8, 0, 0, 1, LineIdx_NotFound, 0, 0, 0},     // line 8 has no statement
+      {8, 0, 0, 1, LineIdx_NotFound, 0, 0, 0},  // line 8 has no statement
       {100, 0, 0, 1, LineIdx_Found, 1, 0x1000, 0},
-      {101, 0, 0, 1, LineIdx_NotFound, 0, 0, 0},   // another sequence's line
+      {101, 0, 0, 1, LineIdx_NotFound, 0, 0, 0},  // another sequence's line
   };
   for (const auto &c : cases) {
-    Dbg_LineIndexQuery query = {};
+    DbgLineIndexQuery query = {};
     query.file = "d.c";
     query.line = c.line;
     query.has_column = c.has_column;
     query.column = c.column;
     query.statement = c.statement;
-    ASSERT_EQ(c.result, lineidx_lookup(toolbox_.state(), slot, &query)) << c.line << " " << c.column << " " << c.statement;
+    ASSERT_EQ(c.result, lineidx_lookup(toolbox_.state(), slot, &query))
+        << c.line << " " << c.column << " " << c.statement;
     if (c.result != LineIdx_Found) continue;
     EXPECT_EQ(c.found_column, query.found_column);
     EXPECT_EQ(c.address, query.address);
@@ -106,7 +108,7 @@ TEST_F(LineIndex, LookupsByColumnAndByStatementNumber) {
   // Every lookup counted once more on the slot's use count.
   EXPECT_EQ(1 + int32_t(sizeof cases / sizeof cases[0]), lineidx_use_count(slot));
 
-  Dbg_LineIndexQuery other_file = {};
+  DbgLineIndexQuery other_file = {};
   other_file.file = "e.c";
   other_file.line = 7;
   other_file.statement = 1;
@@ -117,7 +119,7 @@ TEST_F(LineIndex, LookupsByColumnAndByStatementNumber) {
 TEST_F(LineIndex, InCollectModeEveryAddressOfTheGroupGoesToTheAddressSet) {
   ASSERT_EQ(1, fill(0));
   ASSERT_EQ(0, dbg_address_set_start(toolbox_.state()));
-  Dbg_LineIndexQuery query = {};
+  DbgLineIndexQuery query = {};
   query.file = "d.c";
   query.line = 7;
   query.has_column = 1;
@@ -140,7 +142,7 @@ TEST_F(LineIndex, TheEleventhSequenceTakesTheLeastUsedSlotLowestIndexFirst) {
   // Every slot but 4 and 7 is used once more.
   for (int slot = 0; slot < 10; ++slot) {
     if (slot == 4 || slot == 7) continue;
-    Dbg_LineIndexQuery query = {};
+    DbgLineIndexQuery query = {};
     query.file = "d.c";
     query.line = 100 + slot;
     query.statement = 1;

@@ -53,19 +53,19 @@ struct AddressCase {
 
 const AddressCase kAddressCases[] = {
     {0x8000, 0, 10, 1, 1, 0, 0x8000, 0x8004, "main.c"},
-    {0x8005, 0, 11, 1, 5, 9, 0x8004, 0x8008, "main.c"},       // the next row is on the same line
-    {0x8009, 0, 11, 2, 9, 0, 0x8008, 0x800C, "main.c"},       // the second statement of line 11
-    {0x800C, 0, 3, 1, 1, 0, 0x800C, 0x8010, "inc\\util.h"},   // a row of the header file
-    {0x8013, 0, 12, 1, 1, 0, 0x8010, 0x8014, "main.c"},       // the end of the sequence ends the range
+    {0x8005, 0, 11, 1, 5, 9, 0x8004, 0x8008, "main.c"},      // the next row is on the same line
+    {0x8009, 0, 11, 2, 9, 0, 0x8008, 0x800C, "main.c"},      // the second statement of line 11
+    {0x800C, 0, 3, 1, 1, 0, 0x800C, 0x8010, "inc\\util.h"},  // a row of the header file
+    {0x8013, 0, 12, 1, 1, 0, 0x8010, 0x8014, "main.c"},      // the end of the sequence ends the range
     {0x9003, 0, 19, 1, 3, 0, 0x9002, 0x9006, "main.c"},
-    {0x8014, ErrMess_Lost, 0, 0, 0, 0, 0, 0, nullptr},        // the end address is outside
+    {0x8014, ErrMess_Lost, 0, 0, 0, 0, 0, 0, nullptr},  // the end address is outside
     {0x7FFF, ErrMess_Lost, 0, 0, 0, 0, 0, 0, nullptr},
 };
 
 TEST_F(LineOps, AddressToPositionGivesTheLastRowAtOrBelowTheAddress) {
   for (const AddressCase &c : kAddressCases) {
     SCOPED_TRACE(c.address);
-    Dbg_LineInfoPos position = {};
+    DbgLineInfoPos position = {};
     Dbg_AddressRange range = {};
     ASSERT_EQ(c.result, dwarf2_addr_to_pos(toolbox_.state(), file_, c.address, 0, &position, &range, 0));
     if (c.result != 0) continue;
@@ -78,7 +78,7 @@ TEST_F(LineOps, AddressToPositionGivesTheLastRowAtOrBelowTheAddress) {
     ASSERT_NE(nullptr, position.file);
     EXPECT_STREQ(c.file, position.file->name);
     // With the flag the end column comes from the line-index cache: the same here.
-    Dbg_LineInfoPos cached = {};
+    DbgLineInfoPos cached = {};
     ASSERT_EQ(0, file_->line_info->address_to_pos(toolbox_.state(), file_, c.address, 1, &cached, nullptr, 1));
     EXPECT_EQ(c.end_column, cached.end_column);
   }
@@ -98,8 +98,8 @@ const PositionCase kPositionCases[] = {
     {10, 1, 0, 0, 0x8000, 1, 0},
     {11, 1, 0, 0, 0x8004, 5, 9},
     {11, 2, 0, 0, 0x8008, 9, 0},
-    {11, 0, 5, 0, 0x8004, 5, 9},    // by column: the exact column
-    {11, 0, 12, 0, 0x8008, 9, 0},   // the nearest statement with a smaller column
+    {11, 0, 5, 0, 0x8004, 5, 9},   // by column: the exact column
+    {11, 0, 12, 0, 0x8008, 9, 0},  // the nearest statement with a smaller column
     {11, 0, 7, 0, 0x8004, 5, 9},
     {11, 3, 0, ErrMess_LineNotFound, 0, 0, 0},  // line 11 has two statements
     {11, 0, 4, ErrMess_LineNotFound, 0, 0, 0},  // no statement at or before column 4
@@ -114,8 +114,9 @@ class LinePositions : public LineOps, public ::testing::WithParamInterface<int> 
 TEST_P(LinePositions, PositionToAddressFindsTheStatementByNumberOrColumn) {
   toolbox_.controller()->symbols.line_index_switch = GetParam();
   for (const PositionCase &c : kPositionCases) {
-    SCOPED_TRACE(::testing::Message() << "line " << c.line << " statement " << c.statement << " column " << c.column);
-    Dbg_LineInfoPos position = {nullptr, c.line, c.statement, c.column, 0};
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << " statement " << c.statement << " column "
+                                      << c.column);
+    DbgLineInfoPos position = {nullptr, c.line, c.statement, c.column, 0};
     uint32_t address = 0;
     ASSERT_EQ(c.result, file_->line_info->pos_to_address(toolbox_.state(), file_, &position, &address));
     if (c.result != 0) continue;
@@ -137,7 +138,8 @@ TEST_F(LineOps, HoldsLineAndHoldsAddressFollowTheSequences) {
     uint32_t address;
     int holds;
   } addresses[] = {{0x7FFF, 0}, {0x8000, 1}, {0x8013, 1}, {0x8014, 0}, {0x9009, 1}, {0x900A, 0}};
-  for (const auto &c : addresses) EXPECT_EQ(c.holds, dwarf2_has_addr(toolbox_.state(), file_, c.address)) << c.address;
+  for (const auto &c : addresses)
+    EXPECT_EQ(c.holds, dwarf2_has_addr(toolbox_.state(), file_, c.address)) << c.address;
 }
 
 struct ReportedRange {
@@ -191,11 +193,9 @@ TEST_F(LineOps, TheFileOfADeclarationPositionIsWrittenFromTheFileTable) {
     const char *text;
     int32_t line;
   } cases[] = {
-      {(0u << 16) | 7, 1, "main.c", 7},
-      {(1u << 16) | 8, 1, "main.c", 8},
-      {(2u << 16) | 9, 1, "inc\\util.h", 9},
-      {(2u << 16) | 0, 0, "", 0},   // line 0 names no position
-      {(3u << 16) | 9, 0, "", 0},   // beyond the file table
+      {(0u << 16) | 7, 1, "main.c", 7}, {(1u << 16) | 8, 1, "main.c", 8}, {(2u << 16) | 9, 1, "inc\\util.h", 9},
+      {(2u << 16) | 0, 0, "", 0},  // line 0 names no position
+      {(3u << 16) | 9, 0, "", 0},  // beyond the file table
   };
   for (const auto &c : cases) {
     Dbg_Buf *buffer = nullptr;
@@ -256,8 +256,8 @@ class OtherLines : public ::testing::Test {
   Dbg_SymTable *table_ = nullptr;
   LinesRead read_;
   Dbg_SourceFile *file_ = nullptr;
-  Dbg_ProcItem unit_{};
-  Dbg_ProcItem procedure_{};
+  DbgProcItem unit_{};
+  DbgProcItem procedure_{};
 };
 
 TEST_F(OtherLines, TheSameAddressFilterPassesOverRowsOutsideTheProcedure) {
@@ -266,22 +266,22 @@ TEST_F(OtherLines, TheSameAddressFilterPassesOverRowsOutsideTheProcedure) {
     uint32_t position;
     int32_t line;
   } cases[] = {
-      {0, (1u << 16) | 5, 5},   // line 40 is outside [5, 5): passed over
-      {0, (2u << 16) | 5, 5},   // declared in file 2: the row of file 1 is passed over
-      {0, 0, 40},               // no declared position: no filter
-      {700, (1u << 16) | 5, 40} // a unit with a build number: no filter
+      {0, (1u << 16) | 5, 5},    // line 40 is outside [5, 5): passed over
+      {0, (2u << 16) | 5, 5},    // declared in file 2: the row of file 1 is passed over
+      {0, 0, 40},                // no declared position: no filter
+      {700, (1u << 16) | 5, 40}  // a unit with a build number: no filter
   };
   for (const auto &c : cases) {
     unit_.build_number = c.build_number;
     procedure_.position = c.position;
-    Dbg_LineInfoPos position = {};
+    DbgLineInfoPos position = {};
     ASSERT_EQ(0, dwarf2_addr_to_pos(toolbox_.state(), file_, 0xA002, 0, &position, nullptr, 0));
     EXPECT_EQ(c.line, position.line) << c.build_number << " " << c.position;
   }
 }
 
 TEST_F(OtherLines, AStatementFollowedByARowAtItsAddressHasNoCode) {
-  Dbg_LineInfoPos position = {nullptr, 5, 1, 0, 0};
+  DbgLineInfoPos position = {nullptr, 5, 1, 0, 0};
   uint32_t address = 0;
   EXPECT_EQ(ErrMess_EmptyStatement, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));
   EXPECT_EQ(0xA000u, address);
@@ -292,7 +292,7 @@ TEST_F(OtherLines, AStatementFollowedByARowAtItsAddressHasNoCode) {
 }
 
 TEST_F(OtherLines, InCollectModeALineOfTwoSequencesIsAmbiguous) {
-  Dbg_LineInfoPos position = {nullptr, 50, 1, 0, 0};
+  DbgLineInfoPos position = {nullptr, 50, 1, 0, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));
   EXPECT_EQ(0xB000u, address);
@@ -308,7 +308,7 @@ TEST_F(OtherLines, InCollectModeALineOfTwoSequencesIsAmbiguous) {
 
 TEST_F(OtherLines, InCollectModeOneNewAddressIsTheAnswer) {
   ASSERT_EQ(0, dbg_address_set_start(toolbox_.state()));
-  Dbg_LineInfoPos position = {nullptr, 6, 1, 0, 0};
+  DbgLineInfoPos position = {nullptr, 6, 1, 0, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));
   EXPECT_EQ(0xA004u, address);
@@ -321,7 +321,7 @@ class LoopLine : public OtherLines, public ::testing::WithParamInterface<int> {}
 
 TEST_P(LoopLine, TheStatementsOfOneColumnAreAllCollected) {
   toolbox_.controller()->symbols.line_index_switch = GetParam();
-  Dbg_LineInfoPos position = {nullptr, 60, 0, 3, 0};
+  DbgLineInfoPos position = {nullptr, 60, 0, 3, 0};
   uint32_t address = 0;
   EXPECT_EQ(0, dwarf2_pos_to_addr(toolbox_.state(), file_, &position, &address));
   EXPECT_EQ(0xE000u, address);

@@ -17,15 +17,15 @@ namespace dw = testkit::image::dw;
 
 struct SeenRow {
   uint32_t address;
-  uint32_t file;        // index into the file table, 0 for none
+  uint32_t file;  // index into the file table, 0 for none
   int32_t line;
   uint32_t column;
   int32_t is_stmt;
   int32_t basic_block;
   int32_t end_sequence;
   bool operator==(const SeenRow &o) const {
-    return address == o.address && file == o.file && line == o.line && column == o.column &&
-           is_stmt == o.is_stmt && basic_block == o.basic_block && end_sequence == o.end_sequence;
+    return address == o.address && file == o.file && line == o.line && column == o.column && is_stmt == o.is_stmt &&
+           basic_block == o.basic_block && end_sequence == o.end_sequence;
   }
 };
 
@@ -62,34 +62,34 @@ RawUnit every_opcode_unit() {
   RawUnit unit;
   unit.files = {{"a.c", 0}, {"b.h", 0}};
   ByteWriter body(ByteOrder::little);
-  set_address(body, 0x8001);         // Lisk code: bit 0 is dropped -> 0x8000
-  body.u8(13);                       // special, adjusted 3: line += -3 + 3 = 0, address += 0 -> row L1
+  set_address(body, 0x8001);  // Lisk code: bit 0 is dropped -> 0x8000
+  body.u8(13);                // special, adjusted 3: line += -3 + 3 = 0, address += 0 -> row L1
   body.u8(dw::LNS_advance_line);
-  body.sleb(10);                     // L11
-  body.u8(10);                       // special, adjusted 0: line += -3 -> row L8 at 0x8000
-  body.u8(dw::LNS_const_add_pc);     // (255 - 10) / 12 = 20 units of 2 -> 0x8028
-  body.u8(27);                       // adjusted 17: line += -3 + 5 = 2 (L10), address += 1 * 2 -> row 0x802A
+  body.sleb(10);                  // L11
+  body.u8(10);                    // special, adjusted 0: line += -3 -> row L8 at 0x8000
+  body.u8(dw::LNS_const_add_pc);  // (255 - 10) / 12 = 20 units of 2 -> 0x8028
+  body.u8(27);                    // adjusted 17: line += -3 + 5 = 2 (L10), address += 1 * 2 -> row 0x802A
   body.u8(dw::LNS_fixed_advance_pc);
-  body.u16(0x10);                    // 0x803A
+  body.u16(0x10);  // 0x803A
   body.u8(dw::LNS_set_column);
   body.uleb(7);
   body.u8(dw::LNS_negate_stmt);
-  body.u8(dw::LNS_copy);             // row 0x803A L10 c7, not a statement
+  body.u8(dw::LNS_copy);  // row 0x803A L10 c7, not a statement
   body.u8(dw::LNS_advance_pc);
-  body.uleb(3);                      // 3 * 2 -> 0x8040
+  body.uleb(3);  // 3 * 2 -> 0x8040
   body.u8(dw::LNS_set_file);
   body.uleb(2);
   body.u8(dw::LNS_set_basic_block);
-  body.u8(dw::LNS_copy);             // row 0x8040 in b.h, basic block
-  body.u8(dw::LNS_copy);             // the basic-block flag was cleared by the last row
-  end_sequence(body);                // row 0x8040, end; the registers start again
+  body.u8(dw::LNS_copy);  // row 0x8040 in b.h, basic block
+  body.u8(dw::LNS_copy);  // the basic-block flag was cleared by the last row
+  end_sequence(body);     // row 0x8040, end; the registers start again
   set_address(body, 0x9000);
   body.u8(dw::LNS_advance_line);
-  body.sleb(4);                      // L5
+  body.sleb(4);  // L5
   body.u8(dw::LNS_copy);
   body.u8(dw::LNS_advance_pc);
   body.uleb(2);
-  end_sequence(body);                // 0x9004
+  end_sequence(body);  // 0x9004
   unit.body = body.take();
   return unit;
 }
@@ -104,10 +104,10 @@ TEST(LineProgram, EveryStandardAndSpecialOpcodeMakesTheRowsWorkedOutByHand) {
   std::vector<Dbg_LineSequence *> sequences = sequences_of(read.unit_files[0]);
   ASSERT_EQ(2u, sequences.size());
 
-  const std::vector<SeenRow> first = {
-      {0x8000, 1, 1, 0, 1, 0, 0},  {0x8000, 1, 8, 0, 1, 0, 0},  {0x802A, 1, 10, 0, 1, 0, 0},
-      {0x803A, 1, 10, 7, 0, 0, 0}, {0x8040, 2, 10, 7, 0, 1, 0}, {0x8040, 2, 10, 7, 0, 0, 0},
-      {0x8040, 2, 10, 7, 0, 0, 1}};
+  const std::vector<SeenRow> first = {{0x8000, 1, 1, 0, 1, 0, 0},  {0x8000, 1, 8, 0, 1, 0, 0},
+                                      {0x802A, 1, 10, 0, 1, 0, 0}, {0x803A, 1, 10, 7, 0, 0, 0},
+                                      {0x8040, 2, 10, 7, 0, 1, 0}, {0x8040, 2, 10, 7, 0, 0, 0},
+                                      {0x8040, 2, 10, 7, 0, 0, 1}};
   EXPECT_EQ(first, rows_of(toolbox, sequences[0]));
   const std::vector<SeenRow> second = {{0x9000, 1, 5, 0, 1, 0, 0}, {0x9004, 1, 5, 0, 1, 0, 1}};
   EXPECT_EQ(second, rows_of(toolbox, sequences[1]));

@@ -23,9 +23,9 @@ const std::string kReportHeader =
     "Debugging may be impaired because of the following reason(s):\n"
     "-------------------------------------------------------------\n";
 
-std::vector<std::string> names_of(const Dbg_LineFileEntry &entry) {
+std::vector<std::string> names_of(const DbgLineFileEntry &entry) {
   std::vector<std::string> names;
-  for (const Dbg_LineSourceNode *node = entry.files; node; node = node->next) names.push_back(node->file->name);
+  for (const DbgLineSourceNode *node = entry.files; node; node = node->next) names.push_back(node->file->name);
   return names;
 }
 
@@ -52,7 +52,7 @@ TEST(LineRead, EveryFileOfTheProgramSharesTheUnitsSequences) {
   Dbg_SourceFile *header = find_file(table, "inc\\util.h");
   ASSERT_NE(nullptr, header);
   EXPECT_EQ(unit->reader_data, header->reader_data);
-  EXPECT_EQ(&dwarf2_line_info, header->line_info);
+  EXPECT_EQ(&kDwarf2LineInfo, header->line_info);
   EXPECT_EQ(unit->flags, header->flags);
 
   const Dbg_LineTable &lines = sequences[0]->table;
@@ -126,7 +126,8 @@ TEST(LineRead, ADirectoryIndexOutOfRangeIsReportedAndTakenAsZero) {
   EXPECT_EQ(ErrMess_DbgTable_Corrupt, read.warning);
   // Header 10 bytes, fields 5, opcode lengths 9, "inc" and its end 5, "a.c" 4 and three
   // numbers 3: the entry of b.h starts at 0x24.
-  EXPECT_EQ(kReportHeader + "WARNING: Directory index entry for file 'b.h' at position 0x24 out of range (set to zero)\n",
+  EXPECT_EQ(kReportHeader +
+                "WARNING: Directory index entry for file 'b.h' at position 0x24 out of range (set to zero)\n",
             toolbox.printed());
   const Dbg_LineTable &lines = sequences_of(read.unit_files[0])[0]->table;
   EXPECT_EQ(0u, lines.files[2].directory);
@@ -144,7 +145,8 @@ const HeaderFault kHeaderFaults[] = {
     {"line range 0", [](RawUnit &u) { u.line_range = 0; }},
     {"opcode base 0", [](RawUnit &u) { u.opcode_base = 0; }},
     {"unit longer than the section", [](RawUnit &u) { u.length_adjust = 1; }},
-    {"opcode lengths past the unit", [](RawUnit &u) {
+    {"opcode lengths past the unit",
+     [](RawUnit &u) {
        u.opcode_base = 200;
        u.body.clear();
      }},
@@ -170,7 +172,7 @@ TEST_P(LineHeaderFault, PassesTheProgramOverWithTheHeaderMessageAndAWarning) {
   EXPECT_EQ(kReportHeader + "ERROR: DW_AT_stmt_list in compile unit 0x1b points to invalid line info program 0x0\n",
             toolbox.printed());
   EXPECT_EQ(nullptr, read.unit_files[0]->reader_data);
-  Dbg_LineInfoPos position = {};
+  DbgLineInfoPos position = {};
   EXPECT_EQ(ErrMess_Lost, dwarf2_addr_to_pos(toolbox.state(), read.unit_files[0], 0x100, 0, &position, nullptr, 0));
 }
 
@@ -194,14 +196,16 @@ TEST(LineRead, TheHeaderOfTheReportIsPrintedOnceForSeveralProblems) {
   section.insert(section.end(), again.begin(), again.end());
   LinesRead read = read_lines(toolbox, table, section, {{"a.c", 0, 0x0B}, {"b.c", uint32_t(second), 0x40}});
   EXPECT_EQ(0, read.result);
-  EXPECT_EQ(kReportHeader + "ERROR: DW_AT_stmt_list in compile unit 0xb points to invalid line info program 0x0\n" +
-                "ERROR: DW_AT_stmt_list in compile unit 0x40 points to invalid line info program 0x" +
-                [&] {
-                  char text[16];
-                  snprintf(text, sizeof text, "%zx", second);
-                  return std::string(text);
-                }() + "\n",
-            toolbox.printed());
+  EXPECT_EQ(
+      kReportHeader + "ERROR: DW_AT_stmt_list in compile unit 0xb points to invalid line info program 0x0\n" +
+          "ERROR: DW_AT_stmt_list in compile unit 0x40 points to invalid line info program 0x" +
+          [&] {
+            char text[16];
+            snprintf(text, sizeof text, "%zx", second);
+            return std::string(text);
+          }() +
+          "\n",
+      toolbox.printed());
 }
 
 TEST(LineRead, AProgramCutInAnOpcodeKeepsTheSequencesBeforeIt) {
@@ -255,7 +259,9 @@ TEST_P(LineCutTable, IsAHeaderFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, LineCutTable, ::testing::ValuesIn(kCutTables),
-                         [](const ::testing::TestParamInfo<CutTable> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CutTable> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(LineRead, AJoinedNameThatDoesNotFitStaysWithTheUnitsFile) {
   Toolbox toolbox;
@@ -302,7 +308,7 @@ TEST(LineRead, AFileNumberOutsideTheTableGivesRowsWithoutAFile) {
   LinesRead read = read_lines(toolbox, table, section, {{"a.c", 0, 0x0B}});
   ASSERT_EQ(0, read.result);
   Dbg_SourceFile *file = read.unit_files[0];
-  Dbg_LineInfoPos position = {};
+  DbgLineInfoPos position = {};
   // The row at 0x104 has no file: the file asked stands for it.
   ASSERT_EQ(0, dwarf2_addr_to_pos(toolbox.state(), file, 0x104, 0, &position, nullptr, 0));
   EXPECT_EQ(file, position.file);

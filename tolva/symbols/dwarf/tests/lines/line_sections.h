@@ -41,8 +41,8 @@ struct RawUnit {
   std::vector<uint8_t> opcode_lengths = {0, 1, 1, 1, 1, 0, 0, 0, 1};
   std::vector<std::string> directories;
   std::vector<RawFile> files;
-  std::vector<uint8_t> body;         // the opcodes
-  int32_t length_adjust = 0;         // added to the unit_length field
+  std::vector<uint8_t> body;  // the opcodes
+  int32_t length_adjust = 0;  // added to the unit_length field
 };
 
 std::vector<uint8_t> raw_unit(const RawUnit &unit, ByteOrder order = ByteOrder::little);

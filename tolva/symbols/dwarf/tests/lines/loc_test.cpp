@@ -58,10 +58,13 @@ const ExprCase kExprCases[] = {
     {"signed_compare", {dw::OP_consts, 0x7F, lit(1), dw::OP_lt}, 0, {{A, 0, 0}}},  // 1 < -1 is false
     {"reg3", {uint8_t(dw::OP_reg0 + 3)}, 0, {{R, 0, 3}}},
     {"breg13_plus_8", {uint8_t(dw::OP_breg0 + 13), 8}, 0, {{A, 0, 0x1008}}},
-    {"two_register_pieces", {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 4}, 0,
+    {"two_register_pieces",
+     {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 4},
+     0,
      {{R, 0, 0}, {R, 4, 1}}},
     {"two_address_pieces",
-     {dw::OP_addr, 0x00, 0x20, 0, 0, dw::OP_piece, 2, dw::OP_addr, 0x00, 0x30, 0, 0, dw::OP_piece, 2}, 0,
+     {dw::OP_addr, 0x00, 0x20, 0, 0, dw::OP_piece, 2, dw::OP_addr, 0x00, 0x30, 0, 0, dw::OP_piece, 2},
+     0,
      {{A, 0, 0x2000}, {A, 2, 0x3000}}},
     {"regx", {dw::OP_regx, 40}, 0, {{R, 0, 40}}},
     {"const1u", {dw::OP_const1u, 0xFF}, 0, {{A, 0, 0xFF}}},
@@ -94,7 +97,9 @@ const ExprCase kExprCases[] = {
     {"mod_is_unsigned", {dw::OP_consts, 0x7F, lit(3), dw::OP_mod}, 0, {{A, 0, 0}}},
     {"div_by_zero", {lit(1), lit(0), dw::OP_div}, ErrMess_DivideByZero, {}},
     {"mod_by_zero", {lit(1), lit(0), dw::OP_mod}, ErrMess_DivideByZero, {}},
-    {"most_negative_div_minus_one", {dw::OP_const4s, 0, 0, 0, 0x80, dw::OP_consts, 0x7F, dw::OP_div}, 0,
+    {"most_negative_div_minus_one",
+     {dw::OP_const4s, 0, 0, 0, 0x80, dw::OP_consts, 0x7F, dw::OP_div},
+     0,
      {{A, 0, 0x80000000}}},
     {"shl", {lit(1), lit(4), dw::OP_shl}, 0, {{A, 0, 16}}},
     {"shl_mod_32", {lit(1), dw::OP_constu, 33, dw::OP_shl}, 0, {{A, 0, 2}}},
@@ -156,7 +161,7 @@ TEST_P(LocMachine, RunsTheExpression) {
   if (name == "stack_pointer_is_the_frame_address") regs->frame_address = 0x7000;
   if (name == "breg13_plus_8") regs->frame_address = 0;
 
-  Dbg_LocPiece pieces[8] = {};
+  DbgLocPiece pieces[8] = {};
   int32_t count = 8;
   EXPECT_EQ(c.result, dwarf2_eval_location(toolbox.state(), c.expression.data(), int32_t(c.expression.size()), 0, 0,
                                            &count, pieces));
@@ -167,12 +172,14 @@ TEST_P(LocMachine, RunsTheExpression) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, LocMachine, ::testing::ValuesIn(kExprCases),
-                         [](const ::testing::TestParamInfo<ExprCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExprCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(LocMachineLimits, AFullPieceListStopsTheExpression) {
   Toolbox toolbox;
   const uint8_t expression[] = {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 4};
-  Dbg_LocPiece pieces[1] = {};
+  DbgLocPiece pieces[1] = {};
   int32_t count = 1;
   EXPECT_EQ(ErrMess_BufferFull,
             dwarf2_eval_location(toolbox.state(), expression, int32_t(sizeof expression), 0, 0, &count, pieces));
@@ -184,13 +191,13 @@ TEST(LocMachineLimits, TheTwentyFirstValueGrowsTheStack) {
   std::vector<uint8_t> expression(20, lit(0));
   expression.push_back(lit(7));
   for (int i = 0; i < 20; ++i) expression.push_back(dw::OP_plus);
-  Dbg_LocPiece pieces[2] = {};
+  DbgLocPiece pieces[2] = {};
   int32_t count = 2;
   ASSERT_EQ(0, dwarf2_eval_location(toolbox.state(), expression.data(), int32_t(expression.size()), 0, 0, &count,
                                     pieces));
   ASSERT_EQ(1, count);
   EXPECT_EQ(7u, pieces[0].value);
-  Dbg_LocStack *stack = dwarf2_loc_stack();
+  DbgLocStack *stack = dwarf2_loc_stack();
   ASSERT_NE(nullptr, stack);
   EXPECT_GE(stack->capacity, 40);
   EXPECT_EQ(0, stack->capacity % DbgLocStack_Step);
@@ -199,7 +206,7 @@ TEST(LocMachineLimits, TheTwentyFirstValueGrowsTheStack) {
 TEST(LocMachineLimits, ABigEndianImageReadsOperandsInItsOrder) {
   Toolbox toolbox(true);
   const uint8_t expression[] = {dw::OP_addr, 0x00, 0x00, 0x20, 0x00, dw::OP_const2u, 0x01, 0x02, dw::OP_plus};
-  Dbg_LocPiece pieces[2] = {};
+  DbgLocPiece pieces[2] = {};
   int32_t count = 2;
   ASSERT_EQ(0, dwarf2_eval_location(toolbox.state(), expression, int32_t(sizeof expression), 0, 0, &count, pieces));
   ASSERT_EQ(1, count);
@@ -209,7 +216,7 @@ TEST(LocMachineLimits, ABigEndianImageReadsOperandsInItsOrder) {
 TEST(LocMachineLimits, FbregWithoutALocatedFrameFails) {
   Toolbox toolbox;
   const uint8_t expression[] = {dw::OP_fbreg, 8};
-  Dbg_LocPiece pieces[2] = {};
+  DbgLocPiece pieces[2] = {};
   int32_t count = 2;
   EXPECT_EQ(ErrMess_ActivationNotPresent,
             dwarf2_eval_location(toolbox.state(), expression, int32_t(sizeof expression), 0, 0, &count, pieces));
@@ -222,7 +229,7 @@ TEST(LocMachineLimits, ExpressionsBuiltByTheTestKitRunAsWritten) {
   expr.breg(40, -4);  // above 31: written as DW_OP_bregx, register first
   std::vector<uint8_t> bytes = expr.encode(ByteOrder::little);
   toolbox.registers[40] = 0x2000;
-  Dbg_LocPiece pieces[2] = {};
+  DbgLocPiece pieces[2] = {};
   int32_t count = 2;
   ASSERT_EQ(0, dwarf2_eval_location(toolbox.state(), bytes.data(), int32_t(bytes.size()), 0, 0, &count, pieces));
   EXPECT_EQ(0x1FFCu, pieces[0].value);
@@ -263,10 +270,10 @@ TEST(LocList, TheEntryCoveringThePcIsRun) {
       {0x8010, 0, {{R, 0, 1}}},
       {0x801F, 0, {{R, 0, 1}}},
       {0x8020, 0, {{A, 0, 0x1004}}},
-      {0x8040, ErrMess_VarUnused, {}},         // after the entries
+      {0x8040, ErrMess_VarUnused, {}},  // after the entries
   };
   for (const ListCase &c : cases) {
-    Dbg_LocPiece pieces[4] = {};
+    DbgLocPiece pieces[4] = {};
     int32_t count = 4;
     // A list is a negative length: the bytes from the list to the end of .debug_loc.
     ASSERT_EQ(c.result, dwarf2_eval_location(toolbox.state(), list.data(), -int32_t(list.size()), c.pc, 0x8000,
@@ -281,10 +288,10 @@ TEST(LocList, TheEntryCoveringThePcIsRun) {
 TEST(LocList, AListThatOnlyEndsIsEmpty) {
   Toolbox toolbox;
   Bytes list = location_list(false);
-  Dbg_LocPiece pieces[4] = {};
+  DbgLocPiece pieces[4] = {};
   int32_t count = 4;
-  EXPECT_EQ(ErrMess_VarRemoved,
-            dwarf2_eval_loclist(toolbox.state(), list.data(), -int32_t(list.size()), 0x8010, 0x8000, &count, pieces));
+  EXPECT_EQ(ErrMess_VarRemoved, dwarf2_eval_loclist(toolbox.state(), list.data(), -int32_t(list.size()), 0x8010,
+                                                    0x8000, &count, pieces));
   EXPECT_EQ(0, count);
 }
 
@@ -300,7 +307,7 @@ TEST(LocList, AListCutByTheEndOfItsSectionIsAnError) {
       {6, 0x8010},                // the first entry's end word is cut
   };
   for (const auto &c : cuts) {
-    Dbg_LocPiece pieces[4] = {};
+    DbgLocPiece pieces[4] = {};
     int32_t count = 4;
     EXPECT_EQ(ErrMess_DbgTableFormat,
               dwarf2_eval_location(toolbox.state(), list.data(), -int32_t(c.bytes), c.pc, 0x8000, &count, pieces))
