@@ -16,7 +16,9 @@
 #include "dwarf_producer.h"
 #include "elf_writer.h"
 #include "install_services.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_tasks.h"
 #include "target_records.h"
 

@@ -14,7 +14,9 @@
 #include "dwarf2_readers.h"
 #include "dwarf_line.h"
 #include "install_services.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_tasks.h"
 #include "target_records.h"
 

@@ -12,7 +12,8 @@
 #include "install_services.h"
 #include "llsym.h"
 #include "scripted_agent.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "target_records.h"
 
 namespace {

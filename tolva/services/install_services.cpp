@@ -8,7 +8,7 @@
 #include "decl_items.h"
 #include "dwarf2_readers.h"
 #include "module_kind_setups.h"
-#include "program_state_text.h"
+#include "tolva/target.h"
 #include "scope_text.h"
 #include "service_parts.h"
 #include "source_files.h"

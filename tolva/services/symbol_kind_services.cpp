@@ -8,7 +8,7 @@
 #include "kind_services.h"
 #include "llsym.h"
 #include "service_parts.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 
 namespace {

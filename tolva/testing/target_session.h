@@ -12,7 +12,8 @@
 
 #include "capturing_hostif.h"
 #include "scripted_agent.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "toolconf.h"
 
 // What the result hook saw of one call: the call's result and its arguments

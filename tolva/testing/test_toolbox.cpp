@@ -12,7 +12,9 @@
 #include "dbg_environment.h"
 #include "install_services.h"
 #include "scope_text.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace symtest {
 

@@ -8,7 +8,7 @@
 #include "dbg_callback.h"
 #include "dbg_errors.h"
 #include "target_session.h"
-#include "written_object.h"
+#include "tolva/records.h"
 
 namespace {
 

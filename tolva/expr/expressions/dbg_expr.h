@@ -8,7 +8,7 @@
 #include "dbg_environment.h"
 #include "dbg_value.h"
 #include "tolva/values.h"
-#include "type_spec.h"
+#include "tolva/records.h"
 
 struct DbgProcessorState;
 struct Dbg_DeclItem;

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "scope_services.h"
 #include "scope_text.h"
 #include "scope_text_scan.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "tolva/records.h"
 
 namespace {

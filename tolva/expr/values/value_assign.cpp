@@ -4,7 +4,8 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "value_convert.h"
 #include "value_ops.h"
 

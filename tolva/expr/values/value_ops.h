@@ -13,7 +13,7 @@
 #include "target_word_order.h"
 #include "tolva/values.h"
 #include "type_records.h"
-#include "written_object.h"
+#include "tolva/records.h"
 
 struct DbgProcessorState;
 

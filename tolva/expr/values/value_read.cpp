@@ -5,7 +5,8 @@
 #include "dbg_errors.h"
 #include "memory_access.h"
 #include "softfp.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "value_ops.h"
 #include "value_registers.h"
 

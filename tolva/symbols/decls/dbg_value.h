@@ -9,7 +9,6 @@
 
 #include "decl_items.h"
 #include "tolva/records.h"
-#include "type_spec.h"
 
 // The value record (Dbg_Value), its location kinds and the scalar a value
 // reads as (Dbg_ImmediateValue) are public (tolva/records.h).  A string's

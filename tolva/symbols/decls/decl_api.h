@@ -11,7 +11,6 @@
 #include "target_records.h"
 #include "tolva/declarations.h"
 #include "tolva/records.h"
-#include "type_spec.h"
 
 struct DbgProcessorState;
 struct Dbg_SymTable;

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "tolva/declarations.h"
-#include "type_spec.h"
+#include "tolva/records.h"
 
 struct DbgProcessorState;
 struct Dbg_SymTable;

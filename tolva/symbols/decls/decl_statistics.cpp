@@ -4,7 +4,8 @@
 
 #include "dbg_int64.h"
 #include "decl_api.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

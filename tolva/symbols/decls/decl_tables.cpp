@@ -7,7 +7,8 @@
 #include "dbgread.h"
 #include "decl_api.h"
 #include "symtab.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "type_records.h"
 
 namespace {

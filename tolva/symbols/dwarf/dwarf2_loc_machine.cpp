@@ -8,7 +8,8 @@
 #include "dwarf2_frame_state.h"
 #include "dwarf2_loc.h"
 #include "memory_access.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

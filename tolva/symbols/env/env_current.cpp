@@ -6,7 +6,10 @@
 
 #include "dbg_errors.h"
 #include "dwarf2_frame_state.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "env_internal.h"
 #include "scope_text.h"
 #include "symtab_tasks.h"

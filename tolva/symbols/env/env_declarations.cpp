@@ -1,7 +1,10 @@
 // Enumerating the declarations visible from an environment, block by block:
 // each block's declarations first, then the procedures declared in it.
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // Moving an environment along the call stack: one frame outward or inward,
 // and finding the frame of an activation of a procedure.
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "env_internal.h"
 
 namespace {

@@ -4,7 +4,10 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "scope_text.h"
 
 extern "C" {

@@ -8,7 +8,8 @@
 #include "dbg_errors.h"
 #include "image_readers.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_tasks.h"
 #include "target_records.h"
 

@@ -1,7 +1,8 @@
 // The client's procedures for image loading: the question whether an image of
 // the other byte order may be loaded, and the procedures told when a new
 // image overlaps one already loaded.
-#include "image_client_procs.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 #include "dbg_errors.h"
 #include "target_records.h"

@@ -18,11 +18,12 @@
 #include "rdi_hook.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_services.h"
 #include "symtab_tasks.h"
 #include "target_records.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include "image_areas.h"
 #include "image_load.h"
 #include "point_instances.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_services.h"
 #include "symtab_tasks.h"
 #include "target_records.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "llsym.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "dbg_errors.h"
 #include "llsym.h"
 #include "llsym_pattern.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
 

@@ -10,7 +10,7 @@
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 #include "symtab_services.h"
 #include "symtab_tasks.h"

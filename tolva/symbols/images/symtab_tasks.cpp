@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "fname.h"
 #include "host_files.h"
 #include "source_files.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "controller_internal.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "byte_order.h"
 #include "dbg_errors.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "memory_cache.h"
 #include "rdi_layer.h"
 #include "sdm_register_map.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "variable_services.h"
 
 extern "C" void Dbg_Finalise(DbgProcessorState *state, int target_dead) {

@@ -13,7 +13,8 @@
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "startup_services.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

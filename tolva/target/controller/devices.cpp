@@ -1,5 +1,6 @@
 // The devices of a task: their names, device types and enumeration.
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 extern "C" char *Dbg_DeviceName(DbgProcessorState *state) { return state ? state->name : nullptr; }
 

@@ -4,7 +4,8 @@
 #include "rdi_info.h"
 #include "rdi_layer.h"
 #include "sdm_register_map.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 struct DbgSdmMapEntry {
   int number;

@@ -11,7 +11,8 @@
 #include "rdi_layer.h"
 #include "task_tables.h"
 #include "text_compare.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "memory_access.h"
 #include "rdi_layer.h"
 #include "step_vector.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "kind_services.h"
 #include "sdm_register_map.h"
 #include "target_word_order.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

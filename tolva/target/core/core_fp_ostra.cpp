@@ -8,7 +8,8 @@
 #include "dbg_errors.h"
 #include "ostra_convert.h"
 #include "sdm_register_map.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

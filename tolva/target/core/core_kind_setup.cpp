@@ -12,7 +12,8 @@
 #include "kind_services.h"
 #include "rdi_layer.h"
 #include "step_vector.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "dbg_errors.h"
 #include "kind_services.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
-#include "written_object.h"
+#include "target_records.h"
+#include "tolva/target.h"
+#include "tolva/records.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "core_register_tables.h"
 #include "dbg_errors.h"
 #include "text_compare.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Dbg_InstructionAt: a listing line of one instruction or data item, its
 // operands named from the low-level symbols, mnemonics and registers in
 // lower case.
-#include "instruction_at.h"
+#include "dbg_buf.h"
+#include "target_records.h"
+#include "tolva/registers.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -11,7 +13,7 @@
 #include "kind_services.h"
 #include "memory_access.h"
 #include "point_instances.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

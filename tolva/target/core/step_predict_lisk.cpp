@@ -5,7 +5,8 @@
 #include "isa/lisk_fields.h"
 #include "memory_access.h"
 #include "step_predict.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace lisk = isa::lisk;
 

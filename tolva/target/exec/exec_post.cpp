@@ -2,10 +2,11 @@
 // returned early, the step-out breakpoint cleared, the stop reason read
 // (completing a returned target call) and the execution procedures told.
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

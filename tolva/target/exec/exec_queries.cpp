@@ -2,7 +2,8 @@
 // results of the last target call and whether an address is the return
 // address of a pending target call.
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 
 extern "C" {
 

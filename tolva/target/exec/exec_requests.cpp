@@ -6,12 +6,13 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "exec_services.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Dbg_SetReturn: a procedure made to return at once with a value the client
 // gives, the value checked and written where the procedure returns it.
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_services.h"
 
 extern "C" int Dbg_SetReturn(DbgProcessorState *state, Dbg_Environment *env, Dbg_Value *value) {

@@ -1,7 +1,7 @@
 // Dbg_ProgramStateToChars: the message text of each stop reason, with the
 // watchpoints hit at the last stop, the number of the breakpoint that was
 // hit and the target's own error text.
-#include "program_state_text.h"
+#include "tolva/target.h"
 
 #include <stdint.h>
 

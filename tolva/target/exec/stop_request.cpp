@@ -4,7 +4,8 @@
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 extern "C" int Dbg_Stop(DbgProcessorState *state) {
   if (!state || !state->controller) return ErrMess_DeviceNotFound;

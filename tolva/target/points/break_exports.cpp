@@ -3,7 +3,8 @@
 // and status, and the client's address forms of setting, deleting and status.
 #include "break_internal.h"
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

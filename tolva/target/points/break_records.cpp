@@ -10,7 +10,8 @@
 #include "invariant.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 // Clients hold the status record: seventeen words in the 32-bit configuration
 // (68 bytes); 112 bytes in the 64-bit one, where the position and the three

@@ -4,7 +4,8 @@
 #include "break_internal.h"
 #include "break_services.h"
 #include "dbg_errors.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

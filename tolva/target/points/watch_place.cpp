@@ -10,7 +10,8 @@
 #include "invariant.h"
 #include "memory_access.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "type_records.h"
 #include "watch_internal.h"
 

@@ -7,7 +7,8 @@
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "watch_internal.h"
 
 // Clients hold the status record: 128 bytes in the 32-bit configuration, 240

@@ -11,7 +11,9 @@
 #include "dbg_expr.h"
 #include "decl_items.h"
 #include "expr_target.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "type_records.h"
 #include "value_ops.h"
 

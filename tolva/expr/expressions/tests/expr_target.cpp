@@ -9,7 +9,9 @@
 #include "decl_api.h"
 #include "eval_target_call.h"
 #include "install_services.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace expr_test {
 

@@ -14,7 +14,9 @@
 #include "decl_items.h"
 #include "expr_target.h"
 #include "small_stack.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "type_records.h"
 #include "value_ops.h"
 

@@ -11,7 +11,9 @@
 #include "image_file.h"
 #include "print_ops.h"
 #include "sample_image.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "value_ops.h"
 #include "value_session.h"
 

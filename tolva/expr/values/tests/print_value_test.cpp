@@ -12,7 +12,8 @@
 #include "dbg_errors.h"
 #include "llsym.h"
 #include "print_ops.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "value_ops.h"
 #include "value_session.h"
 

@@ -9,7 +9,8 @@
 #include "dbg_errors.h"
 #include "install_services.h"
 #include "register_exports.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace values_test {
 

@@ -17,7 +17,7 @@
 #include "decl_items.h"
 #include "target_session.h"
 #include "type_records.h"
-#include "written_object.h"
+#include "tolva/records.h"
 
 namespace values_test {
 

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "kind_services.h"
 #include "point_instances.h"
 #include "sample_stop.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace env_test {
 namespace {

@@ -8,7 +8,10 @@
 
 #include "dbg_errors.h"
 #include "dbg_value.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "sample_stop.h"
 #include "scope_text.h"
 #include "type_records.h"

@@ -17,7 +17,8 @@
 #include "elf_writer.h"
 #include "llsym.h"
 #include "scope_text.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace env_test {
 

@@ -8,7 +8,9 @@
 
 #include "dbg_environment.h"
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "env_fixture.h"
 #include "sample_stop.h"
 

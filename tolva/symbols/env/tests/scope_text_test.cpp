@@ -7,7 +7,10 @@
 #include <string>
 
 #include "dbg_errors.h"
-#include "env_api.h"
+#include "dbg_environment.h"
+#include "decl_api.h"
+#include "llsym.h"
+#include "tolva/declarations.h"
 #include "sample_stop.h"
 #include "scope_text.h"
 

@@ -9,10 +9,10 @@
 
 #include "dbg_errors.h"
 #include "debug_sections.h"
-#include "image_client_procs.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "image_readers.h"
 #include "llsym.h"
-#include "symbols_api.h"
 #include "test_images.h"
 #include "toolbox_records.h"
 

@@ -8,7 +8,8 @@
 
 #include "dbg_errors.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "toolbox_records.h"
 
 namespace llsym_index_test {

@@ -12,7 +12,8 @@
 #include "dbg_errors.h"
 #include "image_readers.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "test_images.h"
 #include "toolbox_records.h"
 

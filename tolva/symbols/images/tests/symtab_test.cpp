@@ -8,7 +8,7 @@
 
 #include "dbg_errors.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
 #include "toolbox_records.h"

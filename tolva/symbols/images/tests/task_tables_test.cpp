@@ -8,11 +8,12 @@
 
 #include "dbg_errors.h"
 #include "llsym.h"
-#include "symbols_api.h"
+#include "tolva/symbols.h"
 #include "symtab.h"
 #include "symtab_tasks.h"
 #include "test_images.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "toolbox_records.h"
 
 namespace {

@@ -6,7 +6,9 @@
 
 #include "controller_internal.h"
 #include "install_services.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace symbols_test {
 

@@ -7,7 +7,9 @@
 #include "controller_internal.h"
 #include "dbg_errors.h"
 #include "source_fixture.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "task_tables.h"
 
 namespace source_test {

@@ -6,7 +6,8 @@
 
 #include "dbg_errors.h"
 #include "source_fixture.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace source_test {
 namespace {

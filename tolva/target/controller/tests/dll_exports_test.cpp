@@ -9,10 +9,11 @@
 #include <string>
 
 #include "dbg_buf.h"
-#include "instruction_at.h"
+#include "target_records.h"
+#include "tolva/registers.h"
 #include "register_exports.h"
 #include "scripted_agent.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "dbg_int64.h"
 #include "register_exports.h"
 #include "sdm_register_map.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "core_modes.h"
 #include "core_session.h"
 #include "register_exports.h"
-#include "toolbox_api.h"
-#include "written_object.h"
+#include "target_records.h"
+#include "tolva/target.h"
+#include "tolva/records.h"
 
 namespace {
 

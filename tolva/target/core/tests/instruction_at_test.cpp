@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core_session.h"
-#include "instruction_at.h"
+#include "dbg_buf.h"
+#include "target_records.h"
+#include "tolva/registers.h"
 #include "point_instances.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "exec_session.h"
 #include "step_vector.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "exec_session.h"
 

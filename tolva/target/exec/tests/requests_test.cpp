@@ -12,11 +12,12 @@
 #include "breakpoints.h"
 #include "dbg_buf.h"
 #include "dbg_errors.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "exec_session.h"
 #include "rdi_info.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace requests_test {
 namespace {

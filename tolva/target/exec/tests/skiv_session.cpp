@@ -7,7 +7,8 @@
 #include "exec_session.h"
 #include "module_kind_setups.h"
 #include "rdi_info.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

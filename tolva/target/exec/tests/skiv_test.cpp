@@ -7,10 +7,11 @@
 
 #include "breakpoints.h"
 #include "eval_target_call.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "exec_control.h"
 #include "skiv_session.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dbg_buf.h"
 #include "exec_session.h"
-#include "program_state_text.h"
+#include "tolva/target.h"
 #include "watchpoints.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "dbg_errors.h"
 #include "points_session.h"
 #include "rdi_info.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 
 namespace {
 

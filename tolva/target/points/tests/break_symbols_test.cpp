@@ -10,8 +10,11 @@
 #include "memory_cache.h"
 #include "points_images.h"
 #include "points_session.h"
-#include "symbols_api.h"
-#include "toolbox_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "type_records.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include "dwarf_constants.h"
 #include "dwarf_emitter.h"
 #include "elf_writer.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "breakpoints.h"
 #include "scripted_agent.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "watchpoints.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include "install_services.h"
 #include "rdi_info.h"
 #include "test_module_kinds.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "type_records.h"
 
 uint32_t PointsSession::live_stack_base = 0;

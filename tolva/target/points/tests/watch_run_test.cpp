@@ -6,10 +6,11 @@
 #include <string>
 
 #include "dbg_buf.h"
-#include "exec_api.h"
+#include "target_records.h"
+#include "tolva/execution.h"
 #include "points_session.h"
 #include "rdi_info.h"
-#include "toolbox_api.h"
+#include "tolva/target.h"
 #include "type_records.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "rdi_info.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "variables_session.h"
 
 namespace variables_test {

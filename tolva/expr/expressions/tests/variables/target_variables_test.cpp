@@ -12,7 +12,8 @@
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "target_variables.h"
-#include "toolbox_api.h"
+#include "target_records.h"
+#include "tolva/target.h"
 #include "variables_session.h"
 
 namespace variables_test {

@@ -12,7 +12,7 @@
 
 #include "dbg_value.h"
 #include "target_session.h"
-#include "written_object.h"
+#include "tolva/records.h"
 
 namespace variables_test {
 

@@ -12,7 +12,9 @@
 #include "dwarf2_frame_state.h"
 #include "dwarf2_readers.h"
 #include "install_services.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_tasks.h"
 
 namespace dwarf_info_test {

@@ -12,7 +12,9 @@
 #include "elf_writer.h"
 #include "image_file.h"
 #include "sample_image.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace dwarf_info_test {
 namespace {

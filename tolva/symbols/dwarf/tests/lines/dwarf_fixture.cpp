@@ -8,7 +8,9 @@
 #include "dbg_callback.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_readers.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 #include "symtab_tasks.h"
 
 namespace dwarf_test {

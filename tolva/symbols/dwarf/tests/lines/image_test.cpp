@@ -16,7 +16,9 @@
 #include "elf_writer.h"
 #include "image_file.h"
 #include "line_sections.h"
-#include "symbols_api.h"
+#include "llsym.h"
+#include "symtab.h"
+#include "tolva/symbols.h"
 
 namespace dwarf_test {
 namespace {
