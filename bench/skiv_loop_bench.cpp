@@ -1,10 +1,13 @@
 // Timed-loop benchmark: runs a compute loop and a memory-copy loop on skiv.dll
-// through its RDI vectors, as a controller would, and reports the simulated
-// instructions per host second of each.
+// through its RDI vectors, as a controller would, on flat memory and again
+// with the MMU and the caches on (a flat section map, cacheable and
+// bufferable, set up before the timed part), and reports the simulated
+// instructions per host second of each and the cost of the cached runs.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "assembler.h"
 #include "bench_configuration.h"
@@ -41,6 +44,22 @@ const char *const kCopyLoop =
     "        BNE outer\n"
     "        SWI 0\n";
 
+// The memory system for the cached runs: a section map of every megabyte
+// onto itself at kTableBase, then the MMU, the caches and the write buffer
+// turned on.  Runs before the timed part.
+const uint32_t kTableBase = 0x4000;
+const uint32_t kSetUpOrigin = 0xA000;
+const char *const kCachedSetUp =
+    "        MOV r0,#0x4000\n"
+    "        MCR p15,0,r0,c2,c0,0\n"
+    "        MOV r0,#3\n"
+    "        MCR p15,0,r0,c3,c0,0\n"
+    "        MOV r0,#0x1000\n"
+    "        ORR r0,r0,#0xD\n"
+    "        MCR p15,0,r0,c1,c0,0\n"
+    "        B on\n"
+    "on:     SWI 0\n";
+
 struct Outcome {
   bool ok = false;
   uint64_t instructions = 0;
@@ -48,30 +67,54 @@ struct Outcome {
   double seconds = 0;
 };
 
-Outcome run(const char *name, const char *source) {
-  Outcome outcome;
-  skivtest::WorkingSetup setup(skivtest::processor_file("Corvel-B"));
-  skivtest::Simulator simulator;
-  if (simulator.open_agent(setup.config.tree()) != RDIError_NoError || simulator.open_processor(0) != 240) {
-    std::printf("%s: the simulator did not open\n%s", name, simulator.host().text().c_str());
-    return outcome;
-  }
+bool load(skivtest::Simulator &simulator, const char *name, const char *source, uint32_t origin) {
   testkit::asm_::Options options;
-  options.origin = kOrigin;
+  options.origin = origin;
   const testkit::asm_::Result program = testkit::asm_::assemble(source, options);
   if (!program.ok()) {
     std::printf("%s: %s\n", name, program.errors[0].message.c_str());
-    return outcome;
+    return false;
   }
   for (const auto &section : program.sections) {
     uint32_t count = uint32_t(section.bytes.size());
     simulator.processor_vector()->write(simulator.processor_handle(), section.bytes.data(), section.address, &count,
                                         0);
   }
-  uint32_t pc = kOrigin;
+  uint32_t pc = origin;
   simulator.cpu_write(RDIMode_Current, 1u << 15, &pc);
+  return true;
+}
+
+bool set_up_caches(skivtest::Simulator &simulator, const char *name) {
+  // Section descriptors: base, AP 3, domain 0, C and B.
+  std::vector<uint32_t> table(4096);
+  for (uint32_t i = 0; i < 4096; ++i) table[i] = (i << 20) | 0xC0E;
+  uint32_t count = uint32_t(table.size() * 4);
+  simulator.processor_vector()->write(simulator.processor_handle(), table.data(), kTableBase, &count, 0);
+  if (!load(simulator, name, kCachedSetUp, kSetUpOrigin)) return false;
+  RDI_ModuleHandle module = simulator.processor_handle();
+  RDI_PointHandle point = 0;
+  const int reason = simulator.processor_vector()->execute(simulator.agent(), &module, 0, &point);
+  if (reason != 3) std::printf("%s: the set-up stopped with %d\n", name, reason);
+  return reason == 3;
+}
+
+Outcome run(const char *name, const char *source, bool cached) {
+  Outcome outcome;
+  skivtest::WorkingSetup setup(cached ? skivtest::processor_file("Corvel-B", {"HASMMU=TRUE"})
+                                      : skivtest::processor_file("Corvel-B"));
+  skivtest::Simulator simulator;
+  if (simulator.open_agent(setup.config.tree()) != RDIError_NoError || simulator.open_processor(0) != 240) {
+    std::printf("%s: the simulator did not open\n%s", name, simulator.host().text().c_str());
+    return outcome;
+  }
   uint32_t mask = kCatchSoftwareInterrupt;
   simulator.info(RDIVector_Catch, &mask, nullptr);
+  if (cached && !set_up_caches(simulator, name)) return outcome;
+  if (!load(simulator, name, source, kOrigin)) return outcome;
+  uint32_t counters_before[16] = {0};
+  uint32_t next_before = 0;
+  simulator.info(RDIInfo_Cycles, counters_before, &next_before);
 
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
@@ -85,8 +128,10 @@ Outcome run(const char *name, const char *source) {
   uint32_t counters[16] = {0};
   uint32_t next = 0;
   simulator.info(RDIInfo_Cycles, counters, &next);
-  outcome.instructions = uint64_t(counters[0]) << 32 | counters[1];
-  outcome.cycles = uint64_t(counters[2]) << 32 | counters[3];
+  outcome.instructions =
+      (uint64_t(counters[0]) << 32 | counters[1]) - (uint64_t(counters_before[0]) << 32 | counters_before[1]);
+  outcome.cycles =
+      (uint64_t(counters[2]) << 32 | counters[3]) - (uint64_t(counters_before[2]) << 32 | counters_before[3]);
   outcome.seconds = std::chrono::duration<double>(stop - start).count();
   outcome.ok = true;
   return outcome;
@@ -99,13 +144,25 @@ void report(const char *name, const Outcome &outcome) {
               outcome.seconds > 0 ? outcome.instructions / outcome.seconds / 1e6 : 0.0);
 }
 
+// The host time of the cached run per host time of the flat run.
+void report_cost(const char *name, const Outcome &flat, const Outcome &cached) {
+  if (!flat.ok || !cached.ok || flat.seconds <= 0) return;
+  std::printf("%-14s caches and MMU cost %.2fx flat memory\n", name, cached.seconds / flat.seconds);
+}
+
 }  // namespace
 
 int main() {
   bench_print_configuration();
-  const Outcome compute = run("compute loop", kComputeLoop);
+  const Outcome compute = run("compute loop", kComputeLoop, false);
   report("compute loop", compute);
-  const Outcome copy = run("memory copy", kCopyLoop);
+  const Outcome copy = run("memory copy", kCopyLoop, false);
   report("memory copy", copy);
-  return compute.ok && copy.ok ? 0 : 1;
+  const Outcome cached_compute = run("compute loop, caches and MMU", kComputeLoop, true);
+  report("compute cached", cached_compute);
+  const Outcome cached_copy = run("memory copy, caches and MMU", kCopyLoop, true);
+  report("copy cached", cached_copy);
+  report_cost("compute loop", compute, cached_compute);
+  report_cost("memory copy", copy, cached_copy);
+  return compute.ok && copy.ok && cached_compute.ok && cached_copy.ok ? 0 : 1;
 }

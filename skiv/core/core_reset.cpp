@@ -9,6 +9,7 @@
 #include "core/processor_state.h"
 #include "core/run_control.h"
 #include "loops/fetch.h"
+#include "memory/memory_system.h"
 
 void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   state->DebuggerCallNext = 0;
@@ -47,5 +48,6 @@ void Skiv_ResetCore(SkivState *state, unsigned open_type) {
 
   Skiv_RaiseEvent(state, CoreEvent_Reset, open_type, 0);
   Skiv_ResetFlatMemory(&state->Memory);
+  Cache_Reset(state);
   state->UpdateCheckLevelOp(state);
 }

@@ -19,6 +19,7 @@
 #include "core/run_control.h"
 #include "core/target_variables.h"
 #include "loops/fetch.h"
+#include "memory/memory_system.h"
 #include "rdi/agent.h"
 #include "rdi/processor.h"
 #include "rdi_info.h"
@@ -192,7 +193,7 @@ bool set_up_memory(SkivState *state, ToolConf *given) {
     return false;
   }
   if (given) ToolConf_AddTyped(given, "MCLK", ToolConf_TypeUnsigned, memory_clock);
-  return true;
+  return Skiv_InitCaches(state) == RDIError_NoError;
 }
 
 // The parts of the simulator this build does not contain are refused by name
@@ -203,22 +204,6 @@ bool refuse_brisa(SkivState *state) {
              "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build "
              "does not have.\n");
   return true;
-}
-
-bool refuse_memory_system(SkivState *state) {
-  if (ToolConf_DLookupBool(state->ProcessorConfig, "HASMMU", 1)) {
-    Skiv_Error(state,
-               "SKIV: HASMMU asks for the MMU, the caches and the system control coprocessor, which this "
-               "simulator build does not have; set HASMMU=FALSE.\n");
-    return true;
-  }
-  if (ToolConf_DLookupBool(state->ProcessorConfig, "CACHE_ADDRESS_HACK", 0)) {
-    Skiv_Error(state,
-               "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build "
-               "does not have.\n");
-    return true;
-  }
-  return false;
 }
 
 bool refuse_variant_extras(SkivState *state) {
@@ -318,7 +303,6 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   state->IDRegister = numbers.cp15_id;
   Skiv_SelectRunLoop(state, numbers.accuracy);
   Skiv_ResetRegisters(state);
-  if (refuse_memory_system(state)) return fail(state);
   if (toolconf_enumerate(processor, Skiv_LoadModelInstance, state) != 0) return fail(state);
   if (refuse_variant_extras(state)) return fail(state);
   if (Skiv_GetError(state)) return fail(state);

@@ -9,6 +9,7 @@
 #include "core/hook_lists.h"
 #include "core/point_lists.h"
 #include "core/target_variables.h"
+#include "memory/memory_system.h"
 #include "rdi/agent.h"
 #include "rdi/sordi_target.h"
 
@@ -27,6 +28,7 @@ void Skiv_FreeInstance(SkivState *state) {
   Skiv_FreeAgentContext(&state->AgentContext);
   Skiv_FreeBuses(&state->Buses);
   Skiv_FreeEventQueue(state);
+  Cache_Free(state);
   Skiv_FreeFlatMemory(&state->Memory);
   if (!state->IsSubAgent && state->WorkingConfig != state->GivenConfig) ToolConf_Reset(state->WorkingConfig);
   state->WorkingConfig = nullptr;

@@ -6,6 +6,7 @@
 #include "core/event_queue.h"
 #include "core/instance_errors.h"
 #include "core/run_control.h"
+#include "memory/cp15.h"
 #include "rdi_info.h"
 
 namespace {
@@ -29,6 +30,18 @@ enum {
 bool is_control_signal(uint32_t code) {
   return code == Signal_ControlBit7 || code == Signal_ControlBit11 || code == Signal_ControlBit13 ||
          code == Signal_ControlBit15 || code == Signal_Control;
+}
+
+// The control signals write the CP15 control register with immediate effect:
+// the whole word, or one bit (7, 11, 13 or 15: the code less 216).
+void set_control_signal(SkivState *state, uint32_t code, uint32_t value) {
+  if (code == Signal_Control) {
+    CP15_SetControl(state, value);
+    return;
+  }
+  const uint32_t bit = 1u << (code - (Signal_ControlBit7 - 7));
+  const uint32_t control = CP15_GetControl(state);
+  CP15_SetControl(state, value ? control | bit : control & ~bit);
 }
 
 // Moves simulated time from event to event until a line is active, the queue
@@ -58,9 +71,13 @@ int Skiv_SetSignal(SkivState *state, uint32_t code, uint32_t value) {
     default: break;
   }
   if (is_control_signal(code)) {
+    if (state->CP15Present) {
+      set_control_signal(state, code, value);
+      return RDIError_NoError;
+    }
     Skiv_Fatal(state,
-               "Skiv_SetSignal: signal %lu needs the system control coprocessor, which this simulator "
-               "build does not have\n",
+               "Skiv_SetSignal: signal %lu needs the system control coprocessor, which this processor "
+               "does not have\n",
                (unsigned long)code);
     return RDIError_UnimplementedMessage;
   }
@@ -74,9 +91,11 @@ uint32_t Skiv_GetSignal(SkivState *state, uint32_t code) {
     case Signal_FIQ: return state->FIQLatch;
     case Signal_ControlBit7:
     case Signal_Control:
+      if (state->CP15Present)
+        return code == Signal_Control ? CP15_GetControl(state) : (CP15_GetControl(state) >> 7) & 1u;
       Skiv_Fatal(state,
-                 "Skiv_GetSignal: signal %lu needs the system control coprocessor, which this simulator "
-                 "build does not have\n",
+                 "Skiv_GetSignal: signal %lu needs the system control coprocessor, which this processor "
+                 "does not have\n",
                  (unsigned long)code);
       return 0;
     default:

@@ -22,6 +22,11 @@
 struct SkivAgentContext;
 struct SordiLoader;
 struct SkivState;
+struct WriteBufferFIFO;
+struct CacheModel;
+struct CacheSectionBlock;
+struct TLBModel;
+struct TLBEntry;
 
 enum {
   SkivState_Tag = 0xF0000003u,
@@ -162,6 +167,13 @@ typedef void SkivStateOp(SkivState *state);
 typedef void SkivStopOp(SkivState *state, int reason);
 typedef uint32_t SkivLiskToQorOp(SkivState *state, uint32_t halfword);
 
+// The write buffer's operations (skiv/memory/write_buffer.h).
+typedef uint64_t SkivWriteBufferWriteOp(SkivState *state, uint32_t address, const uint32_t *data, uint32_t kind,
+                                        uint32_t coalesce);
+typedef void SkivWriteBufferDrainOp(SkivState *state, uint64_t *time);
+typedef int SkivWriteBufferLookupOp(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind);
+typedef uint64_t SkivWriteBufferRunOp(SkivState *state);
+
 struct SkivState {
   uint32_t Tag;
 
@@ -269,6 +281,61 @@ struct SkivState {
   void *FetchRecordLink;  // the running loop's current fetch record
   SkivStateOp *PostInstructionHook;
   uint32_t IDRegister;  // CP15 ID
+
+  // the write buffer
+  WriteBufferFIFO *WriteBuffer;
+  uint64_t WriteBufferDue;   // the cycle at which the buffer next has work; all ones: empty
+  uint32_t CoalesceEnabled;  // writes to one block may merge
+  SkivWriteBufferWriteOp *WriteBufferWrite;
+  SkivWriteBufferDrainOp *WriteBufferDrain;
+  SkivWriteBufferLookupOp *WriteBufferReadLookup;
+  SkivWriteBufferRunOp *WriteBufferRun;
+  SkivStateOp *WriteBufferOnAbort;
+
+  // the system control coprocessor (CP15)
+  uint32_t CP15Present;
+  uint32_t ControlRegister;  // bits 3-6 always read as one
+  uint32_t AuxControl;       // XSTRAL
+  uint32_t CpAccess;         // XSTRAL
+  uint32_t DataCacheLockMode;
+  uint32_t DebugRegisters[5];
+  uint64_t TimerCompare[2];
+  void *TimerEvent[2];  // the timed event the last write of each timer scheduled
+  uint32_t DelayedPC;   // the instruction-side control update waiting for a branch
+  uint32_t DelayedCount;
+  uint32_t DelayedPending;
+  uint32_t ProcessID;  // bits 25-31
+  uint32_t BtbEnabled;
+
+  // memory management
+  uint32_t TranslationBase;  // as written; the walk clears the low 14 bits
+  uint32_t DomainAccess;
+  uint32_t DomainMode[16];
+  uint32_t FaultStatus, FaultAddress;
+  uint32_t PrefetchFaultStatus, PrefetchFaultAddress;
+  uint32_t DataMMUOn, InstrMMUOn;
+  uint32_t AlignmentCheck;
+  uint32_t SystemROM;  // control bits S and R as a 2-bit number
+  uint64_t LastFaultInstruction;
+  uint32_t AbortStack;  // the memory-abort flag saved around walks and drains, as a bit stack
+  TLBModel *DTLB, *ITLB;
+  TLBEntry *FlatIEntry, *FlatDEntry, *FaultEntry;
+
+  // caches
+  CacheModel *ICache, *DCache, *MiniDCache;
+  uint32_t ICacheEnabled, DCacheEnabled;
+  uint32_t RoundRobin;                // 1 round-robin, 0 random replacement
+  CacheSectionBlock **CacheSections;  // 4096, one per megabyte of MVA
+  uint8_t **ICacheImage;              // 65536, one per 64 KB of MVA
+  uint8_t **DCacheImage;
+  uint32_t PendingWriteBack;  // physical address of the staged line; all ones: none
+  uint32_t PendingWriteBackCount;
+  uint32_t PendingWriteBackData[8];
+  uint32_t ReadLine;  // MVA >> 5 of the last data-read line; all ones: none
+  const uint8_t *ReadPage;
+  uint32_t WriteTag, WriteMask;  // the last data-write line of a write-back page
+  uint8_t *WritePage;
+  uint32_t CacheAddressHack;
 
   // execute path: the fetch fast path, the branch target buffer and the words
   // the loops keep for loads, stores and the Brisa hand-over

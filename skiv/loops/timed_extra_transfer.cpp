@@ -8,6 +8,7 @@
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
 #include "memory/bus_access.h"
+#include "memory/mmu.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;
@@ -65,6 +66,11 @@ void load(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new
     completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
     value = uint32_t(int32_t(int8_t(value & 0xFFu)));
   } else {
+    // With alignment checking on, an odd halfword faults and loads nothing.
+    if ((address & 1u) && MMU_CheckAlignment(state, address)) {
+      Skiv_DataAbort(state, instruction);
+      return;
+    }
     completion = read_halfword(state, address, &value);
     if (form == SignedHalfword) value = uint32_t(int32_t(int16_t(value)));
   }
@@ -139,6 +145,10 @@ void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, ui
   const uint32_t rd = qor::rd(instruction);
   SkivTimed_LoadUse(state, rd);
   SkivTimed_Synchronise(state);
+  if ((address & 1u) && MMU_CheckAlignment(state, address)) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
   // An odd address writes the halfword unchanged at the address below.
   uint32_t value = state->R[rd] & 0xFFFFu;
   uint64_t time;

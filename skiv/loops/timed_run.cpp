@@ -164,6 +164,7 @@ int SkivTimed_Run(SkivState *state) {
       SkivTimed_Skipped(state, instruction);
     }
 
+    if (state->WriteBufferDue < Skiv_CoreCycles(state) && state->WriteBufferRun) state->WriteBufferRun(state);
     if (state->Memory.MemoryBus) catch_up_memory(state);
     if (state->PostInstructionHook) state->PostInstructionHook(state);
     state->R[15] += pc_step(state);

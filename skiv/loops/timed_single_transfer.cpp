@@ -6,6 +6,7 @@
 #include "core/processor_state.h"
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
+#include "memory/mmu.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;
@@ -149,6 +150,11 @@ void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uin
 void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                             uint32_t write_back) {
   start_load(state);
+  // With alignment checking on, an unaligned word faults and loads nothing.
+  if ((address & 3u) && MMU_CheckAlignment(state, address)) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
   uint32_t value = 0;
   uint64_t time;
   const uint64_t completion = Skiv_LSURead(state, address & ~3u, &value, KindWordRead, 1, &time);
@@ -196,6 +202,10 @@ void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uin
 void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                             uint32_t write_back) {
   uint32_t value = start_store(state, instruction);
+  if ((address & 3u) && MMU_CheckAlignment(state, address)) {
+    Skiv_DataAbort(state, instruction);
+    return;
+  }
   uint64_t time;
   const uint64_t completion = Skiv_LSUWrite(state, address & ~3u, &value, KindWordWrite, 1, &time);
   if (!state->AbortFlag) SkivTimed_ClearStatusBit9(state);

@@ -35,6 +35,45 @@ TEST(AgentOpen, EmulatedClockIsAnnouncedAfterTheProcessorName) {
   EXPECT_EQ(simulator.host().text(), std::string("MYCORE, 200.00MHz core clock") + kBanner);
 }
 
+struct MemorySystemBannerCase {
+  const char *name;
+  const char *text;  // the processor section
+  const char *expected;
+};
+
+// With the system control coprocessor the banner names it and the cache
+// sizes: the default 32 KB, or ICACHE_LINES of 32 bytes rounded down to a
+// power of two (1000 lines: 512 lines, 16 KB).
+const MemorySystemBannerCase kMemorySystemBanners[] = {
+    {"DefaultCaches", ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-A\n}\n}\n",
+     "MYCORE, CP15, 32KB ICache, 32KB DCache"},
+    {"SmallerICache",
+     ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-B\nICACHE_LINES=1000\n}\n}\n",
+     "MYCORE, CP15, 16KB ICache, 32KB DCache"},
+    {"WithoutCP15",
+     ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-A\nHASMMU=FALSE\n}\n}\n", "MYCORE"},
+};
+
+class MemorySystemBanner : public ::testing::TestWithParam<MemorySystemBannerCase> {};
+
+TEST_P(MemorySystemBanner, OpensAndNamesTheMemorySystem) {
+  const MemorySystemBannerCase &c = GetParam();
+  WorkingSetup setup(c.text);
+  Simulator simulator;
+  ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
+  EXPECT_EQ(simulator.host().text(), std::string(c.expected) + kBanner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemorySystemBanner, ::testing::ValuesIn(kMemorySystemBanners),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(AgentOpen, CacheAddressHackIsAnnounced) {
+  WorkingSetup setup(processor_file("Corvel-A", {"CACHE_ADDRESS_HACK=TRUE"}));
+  Simulator simulator;
+  ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE\n *** CACHE_ADDRESS_HACK Active ***\n") + kBanner);
+}
+
 TEST(AgentOpen, ProcessorOpenContinuesTheConsoleLine) {
   WorkingSetup setup(processor_file("Corvel-A"));
   Simulator simulator;
@@ -102,11 +141,14 @@ const RefusalCase kRefusalCases[] = {
      "simulator build does not have.\n"},
     {"CorvelCNotBuilt", processor_file("Corvel-C"), "MYCORE", true,
      "SKIV: processor type Corvel-C needs the trace-model pipeline, which this simulator build does not have.\n"},
-    {"MmuNotBuilt", config_file({"{ PROCESSORS", "{ MYCORE", "VANTOR=Corvel-A", "}", "}"}), "MYCORE", true,
-     "SKIV: HASMMU asks for the MMU, the caches and the system control coprocessor, which this simulator build "
-     "does not have; set HASMMU=FALSE.\n"},
-    {"CacheHackNotBuilt", processor_file("Corvel-A", {"CACHE_ADDRESS_HACK=TRUE"}), "MYCORE", true,
-     "SKIV: CACHE_ADDRESS_HACK asks for the cached memory paths, which this simulator build does not have.\n"},
+    {"CacheOfMoreThan256Sets", processor_file("Corvel-A", {"ICACHE_LINES=1024", "ICACHE_ASSOCIATIVITY=2"}), "MYCORE",
+     true, "SKIV: ICache of 1024 lines in 2 ways has more than 256 sets.\n"},
+    {"CacheOfMoreWaysThanLines", processor_file("Corvel-A", {"DCACHE_LINES=4", "DCACHE_ASSOCIATIVITY=8"}), "MYCORE",
+     true, "SKIV: DCache of 4 lines cannot have 8 ways.\n"},
+    {"CacheOfMoreThan256Ways", processor_file("Corvel-A", {"DCACHE_LINES=4096", "DCACHE_ASSOCIATIVITY=512"}),
+     "MYCORE", true, "SKIV: DCache of 512 ways: a cache has 1 to 256 ways.\n"},
+    {"CacheOfNoWays", processor_file("Corvel-A", {"ICACHE_ASSOCIATIVITY=0"}), "MYCORE", true,
+     "SKIV: ICache of 0 ways: a cache has 1 to 256 ways.\n"},
     {"BrisaNotBuilt", processor_file("Corvel-A", {"QORJAVAV1EXTENSIONS=TRUE"}), "MYCORE", true,
      "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build does not have.\n"},
     {"ModelLibraryNotFound", processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=nosuchmodel", "}"}),

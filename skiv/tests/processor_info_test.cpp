@@ -236,11 +236,9 @@ const SignalErrorCase kSignalErrors[] = {
     {"UnknownSet", RDIInfo_WriteCoreValue, 208, 254, "Skiv_SetSignal does not understand 208l=0xd0\n"},
     {"UnknownGet", RDIInfo_ReadCoreValue, 208, 0, "Skiv_GetSignal does not understand 208=0x000000d0\n"},
     {"ControlSet", RDIInfo_WriteCoreValue, 223, 254,
-     "Skiv_SetSignal: signal 223 needs the system control coprocessor, which this simulator build does not "
-     "have\n"},
+     "Skiv_SetSignal: signal 223 needs the system control coprocessor, which this processor does not have\n"},
     {"ControlGet", RDIInfo_ReadCoreValue, 248, 0,
-     "Skiv_GetSignal: signal 248 needs the system control coprocessor, which this simulator build does not "
-     "have\n"},
+     "Skiv_GetSignal: signal 248 needs the system control coprocessor, which this processor does not have\n"},
 };
 
 class SignalErrors : public ProcessorInfo, public ::testing::WithParamInterface<SignalErrorCase> {};
@@ -256,6 +254,29 @@ TEST_P(SignalErrors, ReportedThroughTheHostWithAPause) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignalErrors, ::testing::ValuesIn(kSignalErrors),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// With CP15 the control signals write the control register at once: one
+// bit (223: bit 7, the big-end bit, which also switches the byte order) or
+// the whole word (248), whose bits 3-6 always read as one.
+TEST(ControlSignals, WriteTheControlRegister) {
+  WorkingSetup setup(processor_file("Corvel-A", {"HASMMU=TRUE"}));
+  Simulator simulator;
+  ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
+  simulator.open_processor(0);
+  uint32_t value[2] = {1, 0};
+  EXPECT_EQ(simulator.info_value(RDIInfo_WriteCoreValue, 223, value), 0);
+  value[0] = 0;
+  EXPECT_EQ(simulator.info_value(RDIInfo_ReadCoreValue, 223, value), 0);
+  EXPECT_EQ(value[0], 1u);
+  EXPECT_EQ(simulator.info_value(RDIInfo_ReadCoreValue, 248, value), 0);
+  EXPECT_EQ(value[0], 0xF8u);
+  value[0] = 0x2000;
+  EXPECT_EQ(simulator.info_value(RDIInfo_WriteCoreValue, 248, value), 0);
+  EXPECT_EQ(simulator.info_value(RDIInfo_ReadCoreValue, 248, value), 0);
+  EXPECT_EQ(value[0], 0x2078u);
+  EXPECT_EQ(simulator.info_value(RDIInfo_ReadCoreValue, 223, value), 0);
+  EXPECT_EQ(value[0], 0u);
+}
 
 TEST_F(ProcessorInfo, CoreValuesNobodyServesAnswer254) {
   open();

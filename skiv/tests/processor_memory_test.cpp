@@ -139,11 +139,48 @@ TEST_F(ProcessorMemory, DirectWordInHostOrder) {
   EXPECT_EQ(bytes, (Bytes{0xCA, 0xFE, 0xF0, 0x0D}));
 }
 
-TEST_F(ProcessorMemory, LoadStoreBusPathIsNotPartOfThisBuild) {
-  open(0);
+struct BusPathCase {
+  const char *name;
+  unsigned open_type;  // bit 2: big-endian
+  unsigned write_access, read_access;
+  uint32_t address;
+};
+
+// Bytes written through one path read back unchanged through the other, in
+// either byte order: both paths present the bytes in target order.
+const BusPathCase kBusPathCases[] = {
+    {"LittleBusToFlat", 0, RDIAccess_LoadStoreBus, 0, 0x5000},
+    {"LittleFlatToBus", 0, 0, RDIAccess_LoadStoreBus, 0x5000},
+    {"BigBusToFlat", 4, RDIAccess_LoadStoreBus, 0, 0x5000},
+    {"BigFlatToBus", 4, 0, RDIAccess_LoadStoreBus, 0x5000},
+    {"BigUnalignedBusToBus", 4, RDIAccess_LoadStoreBus, RDIAccess_LoadStoreBus, 0x5003},
+};
+
+class LoadStoreBusPath : public ProcessorMemory, public ::testing::WithParamInterface<BusPathCase> {};
+
+TEST_P(LoadStoreBusPath, BytesKeepTheirTargetOrder) {
+  const BusPathCase &c = GetParam();
+  open(c.open_type);
+  const Bytes written = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  ASSERT_EQ(write(c.address, written, c.write_access), 0);
   Bytes bytes;
-  EXPECT_EQ(read(0x1000, &bytes, 4, RDIAccess_LoadStoreBus), 254);
-  EXPECT_EQ(write(0x1000, Bytes{1, 2, 3, 4}, RDIAccess_LoadStoreBus), 254);
+  ASSERT_EQ(read(c.address, &bytes, 8, c.read_access), 0);
+  EXPECT_EQ(bytes, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadStoreBusPath, ::testing::ValuesIn(kBusPathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProcessorMemory, BigEndianWordThroughTheBusPathIsMostSignificantByteFirst) {
+  open(4);
+  uint32_t word = 0xA1B2C3D4u;
+  uint32_t count = 4;
+  ASSERT_EQ(simulator.processor_vector()->write(simulator.processor_handle(), &word, 0x6000, &count,
+                                                RDIAccess_DirectWord | RDIAccess_LoadStoreBus),
+            0);
+  Bytes bytes;
+  ASSERT_EQ(read(0x6000, &bytes, 4, RDIAccess_LoadStoreBus), 0);
+  EXPECT_EQ(bytes, (Bytes{0xA1, 0xB2, 0xC3, 0xD4}));
 }
 
 TEST_F(ProcessorMemory, AccessesAreLogged) {

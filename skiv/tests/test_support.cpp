@@ -254,7 +254,11 @@ std::string config_file(std::initializer_list<const char *> lines) {
 }
 
 std::string processor_file(const char *core_type, std::initializer_list<const char *> extra_lines) {
-  std::string text = ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nHASMMU=FALSE\n";
+  // Without CP15 unless a line asks for it.
+  bool asks_for_mmu = false;
+  for (const char *line : extra_lines) asks_for_mmu = asks_for_mmu || strncmp(line, "HASMMU=", 7) == 0;
+  std::string text = ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\n";
+  if (!asks_for_mmu) text += "HASMMU=FALSE\n";
   text += std::string("VANTOR=") + core_type + "\n";
   for (const char *line : extra_lines) text += std::string(line) + "\n";
   text += "}\n}\n";

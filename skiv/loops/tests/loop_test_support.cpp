@@ -147,6 +147,8 @@ int ScriptedRegion::handle(void *state, BusTransaction *transaction) {
   }
   self->pending_waits_ = -1;
   ++self->accesses_;
+  self->log_.push_back(Access{transaction->address, transaction->kind,
+                              (transaction->kind & MemAccess_Write) ? transaction->data[0] : 0u});
   if (transaction->kind & MemAccess_Write)
     self->written_ = transaction->data[0];
   else

@@ -129,6 +129,15 @@ class ScriptedRegion {
   }
   int accesses() const { return accesses_; }
   uint32_t last_written() const { return written_; }
+  // Every access the region answered (wait answers not repeated), in order.
+  struct Access {
+    uint32_t address;
+    uint32_t kind;
+    uint32_t data = 0;  // the first data word of a write
+    bool operator==(const Access &other) const { return address == other.address && kind == other.kind; }
+  };
+  const std::vector<Access> &log() const { return log_; }
+  CoreBus *bus() const { return bus_; }
 
  private:
   static int handle(void *state, BusTransaction *transaction);
@@ -137,6 +146,7 @@ class ScriptedRegion {
   BusRegion *region_ = nullptr;
   int waits_ = 0, final_ = 1, pending_waits_ = -1, accesses_ = 0;
   uint32_t data_ = 0, written_ = 0;
+  std::vector<Access> log_;
 };
 
 }  // namespace looptest
