@@ -1,6 +1,6 @@
 // The Kyn floating-point vector of the Qor core: the double and single
-// registers of coprocessor 11 and its control registers fpsid, fpscr and
-// fpexc, as images, in memory and as register tables.
+// registers of coprocessor 11 and its control registers fpsid, fpscr, fpexc
+// and fpinst, as images, in memory and as register tables.
 #include <string.h>
 
 #include "core_fp_tables.h"
@@ -22,7 +22,8 @@ enum {
   Fpsid = 80,
   Fpscr = 81,
   Fpexc = 82,
-  ControlIndex = 16,  // coprocessor register of fpsid; fpscr and fpexc follow
+  Fpinst = 83,
+  ControlIndex = 16,  // coprocessor register of fpsid; fpscr, fpexc and fpinst follow
   FpscrDefault = 0x700
 };
 
@@ -30,7 +31,7 @@ const QorFpUnit &unit = kQorKynUnit;
 
 bool is_single(int number) { return number >= FirstSingle && number <= LastSingle; }
 bool is_double(int number) { return number >= FirstDouble && number <= LastDouble; }
-bool is_control(int number) { return number >= Fpsid && number <= Fpexc; }
+bool is_control(int number) { return number >= Fpsid && number <= Fpinst; }
 
 void from_words(uint32_t *image, int form, const uint32_t *words, int count) {
   image[0] = uint32_t(form);

@@ -14,7 +14,7 @@ namespace {
 using namespace fmt_item;
 
 enum : uint32_t { FloatFlags = 0x63, ControlFlags = 0x13, OstraFlags = 0x23, PositionFlags = 0x100 };
-enum { KynPlainRows = 67, KynPanelRows = 53, OstraRows = 9 };
+enum { KynPlainRows = 68, KynPanelRows = 54, OstraRows = 9 };
 
 const char *const kFzNames[] = {"fz", "FZ"};
 const char *const rounding_names[] = {"RN", "RP", "RM", "RZ"};
@@ -140,12 +140,13 @@ struct KynFormats {
   const Dbg_RegFormatItem *fpsid;
   const Dbg_RegFormatItem *fpscr;
   const Dbg_RegFormatItem *fpexc;
+  const Dbg_RegFormatItem *fpinst;
 };
 
-constexpr KynFormats kKynPlainFormats = {kKynDoubleFormat, kKynSingleFormat, kKynFpsidFormat, kKynFpscrFormat,
-                                         kKynFpexcFormat};
-constexpr KynFormats kKynFullFormats = {kKynRawFormat, kPlainWordFormat, kPlainWordFormat, kPlainWordFormat,
-                                        kPlainWordFormat};
+constexpr KynFormats kKynPlainFormats = {kKynDoubleFormat, kKynSingleFormat, kKynFpsidFormat,
+                                         kKynFpscrFormat,  kKynFpexcFormat,  kPlainWordFormat};
+constexpr KynFormats kKynFullFormats = {kKynRawFormat,    kPlainWordFormat, kPlainWordFormat,
+                                        kPlainWordFormat, kPlainWordFormat, kPlainWordFormat};
 
 constexpr RegisterDescriptor reg(const char *name, uint32_t flags, int32_t number, int32_t size,
                                  const Dbg_RegFormatItem *format) {
@@ -171,6 +172,7 @@ constexpr Rows<KynPlainRows> kyn_rows(const KynFormats &formats) {
   rows[i++] = reg("fpsid", ControlFlags, 80, 4, formats.fpsid);
   rows[i++] = reg("fpscr", ControlFlags, 81, 4, formats.fpscr);
   rows[i++] = reg("fpexc", ControlFlags, 82, 4, formats.fpexc);
+  rows[i++] = reg("fpinst", ControlFlags, 83, 4, formats.fpinst);
   return rows;
 }
 
@@ -183,9 +185,10 @@ constexpr Rows<KynPanelRows> kyn_panel_rows(const KynFormats &formats) {
   rows[i++] = reg("fpsid", ControlFlags, 80, 4, formats.fpsid);
   rows[i++] = reg("fpscr", ControlFlags, 81, 4, formats.fpscr);
   rows[i++] = reg("fpexc", ControlFlags, 82, 4, formats.fpexc);
-  rows[i++] = position(-140);
+  rows[i++] = reg("fpinst", ControlFlags, 83, 4, formats.fpinst);
+  rows[i++] = position(-144);
   for (int k = 0; k < 32; ++k) rows[i++] = reg(kKynSingleNames[k], FloatFlags, 32 + k, 4, formats.singles);
-  rows[i++] = position(12);
+  rows[i++] = position(16);
   return rows;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const uint8_t kKynRegisterWords[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};
+const uint8_t kKynRegisterWords[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1};
 const uint8_t kOstraRegisterWords[] = {4, 4, 4, 4, 4, 4, 4, 4, 1, 1};
 
 uint32_t *kyn_area(QorRegisterCache *cache) { return cache->kyn; }
@@ -25,7 +25,7 @@ int first_word_of(const QorFpUnit &unit, int index) {
 
 }  // namespace
 
-const QorFpUnit kQorKynUnit = {11, 0x7FFFF, 19, kKynRegisterWords, QorKynWords, kyn_area, kyn_status};
+const QorFpUnit kQorKynUnit = {11, 0xFFFFF, 20, kKynRegisterWords, QorKynWords, kyn_area, kyn_status};
 const QorFpUnit kQorOstraUnit = {1, 0x3FF, 10, kOstraRegisterWords, QorOstraWords, ostra_area, ostra_status};
 
 uint32_t *qor_fp_register(DbgProcessorState *state, const QorFpUnit &unit, int index) {
@@ -41,7 +41,8 @@ int qor_fp_refresh(DbgProcessorState *state, const QorFpUnit &unit, int force) {
   QorRegisterCache *cache = qor_cache(state);
   QorFpState *status = unit.status(cache);
   if (status->valid && !force) return 1;
-  uint32_t read[QorKynWords];
+  // A target without the last registers leaves their words 0.
+  uint32_t read[QorKynWords] = {};
   if (dbg_rdi_cp_read(state, unit.coprocessor, unit.mask, read) != 0) {
     status->valid = 0;
     return 0;

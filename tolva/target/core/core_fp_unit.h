@@ -33,7 +33,7 @@ struct QorFpUnit {
   QorFpState *(*status)(QorRegisterCache *cache);
 };
 
-extern const QorFpUnit kQorKynUnit;    // coprocessor 11: d0-d15, fpsid, fpscr, fpexc
+extern const QorFpUnit kQorKynUnit;    // coprocessor 11: d0-d15, fpsid, fpscr, fpexc, fpinst
 extern const QorFpUnit kQorOstraUnit;  // coprocessor 1: f0-f7, fpsr, fpcr
 
 // Slot 21: 0 when no floating-point vector is installed; 1 at once when valid

@@ -40,7 +40,7 @@ enum : uint32_t {
   QorCpsr_InterruptsOff = 0xC0u  // I and F
 };
 
-enum { QorOstraWords = 34, QorKynWords = 35 };
+enum { QorOstraWords = 34, QorKynWords = 36 };
 
 // The state of one floating-point unit's registers in the cache.
 struct QorFpState {
@@ -53,7 +53,7 @@ struct QorRegisterCache {
   uint32_t cpsr;
   uint32_t pc;
   uint32_t ostra[QorOstraWords];  // f0-f7 as four-word images, fpsr, fpcr
-  uint32_t kyn[QorKynWords];      // d0-d15 as two words (s2k, s2k+1), fpsid, fpscr, fpexc
+  uint32_t kyn[QorKynWords];      // d0-d15 as two words (s2k, s2k+1), fpsid, fpscr, fpexc, fpinst
   int32_t general_valid;          // r0-r14
   int32_t cpsr_valid;
   QorFpState ostra_state;

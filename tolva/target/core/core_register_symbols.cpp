@@ -57,8 +57,11 @@ void declare_kyn(DbgProcessorState *state) {
   const struct {
     const char *name;
     const Dbg_RegFormatItem *format;
-  } controls[] = {{"fpsid", kKynFpsidFormat}, {"fpscr", kKynFpscrFormat}, {"fpexc", kKynFpexcFormat}};
-  for (int k = 0; k < 3; ++k)
+  } controls[] = {{"fpsid", kKynFpsidFormat},
+                  {"fpscr", kKynFpscrFormat},
+                  {"fpexc", kKynFpexcFormat},
+                  {"fpinst", nullptr}};
+  for (int k = 0; k < 4; ++k)
     if (!declare(state, controls[k].name, 80 + k, UnsignedInt, 0, controls[k].format)) return;
 }
 

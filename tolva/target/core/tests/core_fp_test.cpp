@@ -64,7 +64,8 @@ Image read_register(DbgProcessorState *state, int number, int *result = nullptr)
   return image;
 }
 
-// A started core whose Kyn registers hold d1 = 1.5 and known control words.
+// A started core whose Kyn registers hold d1 = 1.5 and known control words
+// (fpinst among them).
 struct KynSession {
   explicit KynSession(bool big_endian = false) {
     core.add_core_module();
@@ -76,6 +77,7 @@ struct KynSession {
     core.agent().set_coprocessor_register(0, 11, 16, {0x41011090});
     core.agent().set_coprocessor_register(0, 11, 17, {0xA1B30510});
     core.agent().set_coprocessor_register(0, 11, 18, {0x40000000});
+    core.agent().set_coprocessor_register(0, 11, 19, {0xEE000A00});
     started = core.start();
     state = core.state();
     core.clear_log();
@@ -108,16 +110,16 @@ TEST_F(KynRegisters, ReadsDoublesSinglesAndControlWordsAsImages) {
       {65, {1, 0x00000000, 0x3FF80000, 0xEEEEEEEE}},          {34, {0, 0x00000000, 0xEEEEEEEE, 0xEEEEEEEE}},
       {35, {0, 0x3FF80000, 0xEEEEEEEE, 0xEEEEEEEE}},          {64, {1, 0, 0, 0xEEEEEEEE}},
       {80, {0x41011090, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {81, {0xA1B30510, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {82, {0x40000000, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {83, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
-      {16, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
+      {82, {0x40000000, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {83, {0xEE000A00, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
+      {84, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}}, {16, {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}},
   };
   for (const auto &c : cases) {
     int result = -1;
     EXPECT_EQ(c.image, read(c.number, &result)) << c.number;
     EXPECT_EQ(0, result) << c.number;
   }
-  EXPECT_EQ(std::vector<std::string>{"RDI_CPRead(m0, 0xb, 0x7ffff) = 0"}, core.calls_of("RDI_CPRead"));
-  uint32_t block[35] = {};
+  EXPECT_EQ(std::vector<std::string>{"RDI_CPRead(m0, 0xb, 0xfffff) = 0"}, core.calls_of("RDI_CPRead"));
+  uint32_t block[36] = {};
   ASSERT_EQ(0, Dbg_ReadFPRegisters(state, block));
   EXPECT_EQ(0x3FF80000u, block[3]);
   EXPECT_EQ(0x41011090u, block[32]);
@@ -131,7 +133,7 @@ TEST_F(KynRegisters, AFailedReadLeavesTheRegistersNotValid) {
   read(65, &result);
   EXPECT_EQ(0x102B, result);
   EXPECT_EQ(0, core.cache()->kyn_state.valid);
-  uint32_t block[35] = {};
+  uint32_t block[36] = {};
   EXPECT_EQ(0, Dbg_ReadFPRegisters(state, block));
   EXPECT_EQ(0x3FF80000u, block[3]);
 }
@@ -147,6 +149,7 @@ TEST_F(KynRegisters, WritesOnlyTheChangedRegistersBack) {
       {37, {1, 0x00000000, 0x3FF80000}, "RDI_CPWrite(m0, 0xb, 0x4, 0x0, 0x3fc00000) = 0"},
       {81, {0x700}, "RDI_CPWrite(m0, 0xb, 0x20000, 0x700) = 0"},
       {82, {0xC0000000}, "RDI_CPWrite(m0, 0xb, 0x40000, 0xc0000000) = 0"},
+      {83, {0xEE000A1F}, "RDI_CPWrite(m0, 0xb, 0x80000, 0xee000a1f) = 0"},
   };
   for (const auto &c : cases) {
     KynSession fresh;
@@ -165,7 +168,7 @@ TEST_F(KynRegisters, WritesOnlyTheChangedRegistersBack) {
 TEST_F(KynRegisters, RefusesRegistersItCannotWrite) {
   Image image = padded({0});
   EXPECT_EQ(0x1013, Dbg_WriteFPRegister(state, 80, image.data()));
-  EXPECT_EQ(0x102A, Dbg_WriteFPRegister(state, 83, image.data()));
+  EXPECT_EQ(0x102A, Dbg_WriteFPRegister(state, 84, image.data()));
   EXPECT_EQ(0x102A, Dbg_WriteFPRegister(state, 31, image.data()));
   EXPECT_EQ(0x102A, Dbg_WriteFPRegister(state, 16, image.data()));
   image = padded({2, 0x3FFF, 0x80000000, 0});
@@ -305,7 +308,8 @@ TEST_F(KynRegisters, MapsDebugDataNumbersAndNumbersForTypes) {
   const struct {
     int number;
     int mapped;
-  } maps[] = {{64, 16}, {65, 18}, {79, 46}, {32, 16}, {33, 17}, {63, 47}, {80, 48}, {82, 50}, {10, 10}, {83, 83}};
+  } maps[] = {{64, 16}, {65, 18}, {79, 46}, {32, 16}, {33, 17}, {63, 47},
+              {80, 48}, {82, 50}, {83, 51}, {10, 10}, {84, 84}};
   for (const auto &m : maps) EXPECT_EQ(m.mapped, state->ops.fp_map_number(state, m.number)) << m.number;
 
   static const int eight = 0, four = 0, two = 0, unknown = 0;
@@ -340,16 +344,16 @@ TEST_F(KynRegisters, RegisterTablesByView) {
     bool panel;
     bool full;
   } cases[] = {
-      {nullptr, 67, false, false},  {"", 67, false, false},    {"/raw", 67, false, true},
-      {"/FULL", 67, false, true},   {"/gui", 53, true, false}, {"/GUI/FULL", 53, true, true},
-      {"/Gui/raw", 53, true, true},
+      {nullptr, 68, false, false},  {"", 68, false, false},    {"/raw", 68, false, true},
+      {"/FULL", 68, false, true},   {"/gui", 54, true, false}, {"/GUI/FULL", 54, true, true},
+      {"/Gui/raw", 54, true, true},
   };
   for (const auto &c : cases) {
     const RegisterDescriptor *table = nullptr;
     int count = 0;
     ASSERT_EQ(0, Dbg_FPRegisters(state, &table, &count, c.view)) << (c.view ? c.view : "null");
     ASSERT_EQ(c.rows, count);
-    EXPECT_EQ(140, table_bytes(table, count));
+    EXPECT_EQ(144, table_bytes(table, count));
     std::vector<std::string> names = names_of(table, count);
     int d1 = c.panel ? 1 : 4;
     EXPECT_EQ("d1", names[size_t(d1)]);
@@ -357,17 +361,18 @@ TEST_F(KynRegisters, RegisterTablesByView) {
     EXPECT_EQ(0x63u, table[d1].access);
     EXPECT_EQ(8u, table[d1].size);
     EXPECT_EQ(c.full ? "0x3ff80000.00000000" : "+1.5", render(state, table[d1], {0, 0x3FF80000}));
-    int s3 = c.panel ? 23 : 7;
+    int s3 = c.panel ? 24 : 7;
     EXPECT_EQ("s3", names[size_t(s3)]);
     EXPECT_EQ(c.full ? "0x3fc00000" : "+1.5", render(state, table[s3], {0x3FC00000}));
     int fpsid = c.panel ? 16 : 64;
-    EXPECT_EQ((std::vector<std::string>{"fpsid", "fpscr", "fpexc"}),
-              std::vector<std::string>(names.begin() + fpsid, names.begin() + fpsid + 3));
+    EXPECT_EQ((std::vector<std::string>{"fpsid", "fpscr", "fpexc", "fpinst"}),
+              std::vector<std::string>(names.begin() + fpsid, names.begin() + fpsid + 4));
     EXPECT_EQ(0x13u, table[fpsid].access);
     EXPECT_EQ(c.full ? "0x41011090" : "0x41 01 109 0", render(state, table[fpsid], {0x41011090}));
     EXPECT_EQ(c.full ? "0xa1b30510" : "%NzCv_FZ_RM_<4:2>_IzOux_izouX",
               render(state, table[fpsid + 1], {0xA1B30510}));
     EXPECT_EQ(c.full ? "0x40000000" : "%ex_EN", render(state, table[fpsid + 2], {0x40000000}));
+    EXPECT_EQ("0xee000a00", render(state, table[fpsid + 3], {0xEE000A00}));
   }
   const RegisterDescriptor *table = nullptr;
   int count = 0;
@@ -377,9 +382,9 @@ TEST_F(KynRegisters, RegisterTablesByView) {
   EXPECT_EQ(-8, int32_t(table[1].size));
   EXPECT_EQ("s0", std::string(table[2].name));
   ASSERT_EQ(0, Dbg_FPRegisters(state, &table, &count, "/gui"));
-  EXPECT_EQ(-140, int32_t(table[19].size));
-  EXPECT_EQ("s0", std::string(table[20].name));
-  EXPECT_EQ(12, int32_t(table[52].size));
+  EXPECT_EQ(-144, int32_t(table[20].size));
+  EXPECT_EQ("s0", std::string(table[21].name));
+  EXPECT_EQ(16, int32_t(table[53].size));
 
   for (const char *bad : {"/qpcs", "/gui/x", "/guiraw", "/raw/gui", "/gu"})
     EXPECT_EQ(0x1069, Dbg_FPRegisters(state, &table, &count, bad)) << bad;
@@ -398,7 +403,7 @@ TEST(FpVectorChoice, TheFloatingPointKindChoosesTheVectorAndTheDoubleOrder) {
     int kind;
     int rows;
     int mixed;
-  } cases[] = {{2, 9, 1}, {3, 67, 0}, {4, 9, 1}, {5, 9, 1}, {1, 67, 0}, {0, 9, 0}};
+  } cases[] = {{2, 9, 1}, {3, 68, 0}, {4, 9, 1}, {5, 9, 1}, {1, 68, 0}, {0, 9, 0}};
   for (const auto &c : cases) {
     state->controller->fp_kind = c.kind;
     ASSERT_EQ(0, dbg_select_fp_registers(state));

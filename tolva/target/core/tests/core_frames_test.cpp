@@ -136,7 +136,7 @@ std::vector<std::string> expected_declarations(bool floating, const std::string 
   if (failing.empty()) names.push_back("fpsr");
   for (int i = 0; i < 16; ++i) names.push_back("d" + std::to_string(i));
   for (int i = 0; i < 32; ++i) names.push_back("s" + std::to_string(i));
-  for (const char *name : {"fpsid", "fpscr", "fpexc"}) names.push_back(name);
+  for (const char *name : {"fpsid", "fpscr", "fpexc", "fpinst"}) names.push_back(name);
   return names;
 }
 
@@ -178,6 +178,7 @@ TEST_F(CoreFrames, InitialisationDeclaresTheRegisterVariables) {
       {"fpsid", 80, 8, 0, kKynFpsidFormat},
       {"fpscr", 81, 8, 0, kKynFpscrFormat},
       {"fpexc", 82, 8, 0, kKynFpexcFormat},
+      {"fpinst", 83, 8, 0, nullptr},
   };
   for (const auto &c : cases) {
     const DeclaredVariable *variable = declared(core.services, c.name);

@@ -1,0 +1,207 @@
+// The model's start-up and its agent: the state record, KYN_Init, the "KYN"
+// agent and module vectors with Kyn_Info, the core event handler, the handler
+// tables of coprocessors 10 and 11, and the small requests made of the core.
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/console.h"
+#include "core/core_requests.h"
+#include "kyn_state.h"
+#include "rdi_info.h"
+#include "sordi.h"
+
+namespace {
+
+enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xEE000A00u, EventClassAll = 48, PairListSize = 100 };
+
+const RDIModuleEntry *core_of(const KynState *state) { return &state->core_module; }
+
+}  // namespace
+
+extern "C" {
+
+const CoprocessorHandlerPair kKynCP10Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, Kyn_CDP},
+    {CoprocessorTag_MCR, Kyn_MCR},
+    {CoprocessorTag_MRC, Kyn_MRC},
+    {CoprocessorTag_MCRR, Kyn_MCRR},
+    {CoprocessorTag_MRRC, Kyn_MRRC},
+    {CoprocessorTag_LDC, Kyn_LDC},
+    {CoprocessorTag_STC, Kyn_STC},
+    {CoprocessorTag_Describe, Kyn_CP10Describe},
+    {CoprocessorTag_DebugRead, Kyn_CP10DebugRead},
+    {CoprocessorTag_DebugWrite, Kyn_CP10DebugWrite},
+    {0, nullptr},
+};
+
+const CoprocessorHandlerPair kKynCP11Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, Kyn_CDP},
+    {CoprocessorTag_MCR, Kyn_MCR},
+    {CoprocessorTag_MRC, Kyn_MRC},
+    {CoprocessorTag_MCRR, Kyn_MCRR},
+    {CoprocessorTag_MRRC, Kyn_MRRC},
+    {CoprocessorTag_LDC, Kyn_LDC},
+    {CoprocessorTag_STC, Kyn_STC},
+    {CoprocessorTag_Describe, Kyn_CP11Describe},
+    {CoprocessorTag_DebugRead, Kyn_CP11DebugRead},
+    {CoprocessorTag_DebugWrite, Kyn_CP11DebugWrite},
+    {0, nullptr},
+};
+
+const RDI_ProcVec kKynAgentVector = {
+    "KYN",        Kyn_OpenAgent, Kyn_CloseAgent,                                      // entries 0-1
+    nullptr,      nullptr,       nullptr,        nullptr, nullptr, nullptr, nullptr,  // entries 2-8
+    nullptr,      nullptr,       nullptr,        nullptr, nullptr, nullptr, nullptr,  // entries 9-15
+    Kyn_Info,                                                                         // entry 16
+    nullptr,      nullptr,       nullptr,        nullptr, nullptr,                    // entries 17-21
+    Kyn_CPUNames,                                                                     // entry 22
+    nullptr,      nullptr,       nullptr,                                             // entries 23-25
+};
+
+// The model's own module: it offers no entries.
+const RDI_ProcVec kKynModuleVector = {
+    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// ---- requests to the core ----
+
+uint64_t Kyn_CurrentTime(const RDIModuleEntry *core) {
+  uint32_t words[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  core->rdi->info(core->handle, RDIInfo_ReadCoreValue, reinterpret_cast<void *>(uintptr_t(RDIReadCore_CurrentTime)),
+                  words);
+  return (uint64_t(words[1]) << 32) | words[0];
+}
+
+uint32_t Kyn_ReadCoreMode(const RDIModuleEntry *core) {
+  uint32_t cpsr = 0;
+  core->rdi->cpu_read(core->handle, RDIMode_Current, RDIReg_CPSR, &cpsr);
+  return cpsr;
+}
+
+int Kyn_IsPrivileged(const RDIModuleEntry *core) { return (Kyn_ReadCoreMode(core) & 0x1F) > 16 ? 1 : 0; }
+
+int Kyn_GetCoprocessorBus(const RDIModuleEntry *core, const char *name, CoreBus **result) {
+  return core->rdi->info(core->handle, RDIInfo_GetBus, const_cast<char *>(name), result);
+}
+
+void Kyn_AddHandlerPair(CoprocessorHandlerPair *pairs, uint32_t *count, CoprocessorHandler *handler, uint32_t tag) {
+  if (!handler) return;
+  pairs[*count].tag = tag;
+  pairs[*count].handler = handler;
+  ++*count;
+}
+
+// The core copies the pairs it understands into its own tables, so the list
+// may live on the stack.
+void Kyn_InstallCoprocessor(const RDIModuleEntry *core, uint32_t number, const CoprocessorHandlerPair *table,
+                            void *state) {
+  static const uint32_t kTags[CoprocessorKind_Count] = {CoprocessorTag_CDP,       CoprocessorTag_MCR,
+                                                        CoprocessorTag_MRC,       CoprocessorTag_MCRR,
+                                                        CoprocessorTag_MRRC,      CoprocessorTag_LDC,
+                                                        CoprocessorTag_STC,       CoprocessorTag_Describe,
+                                                        CoprocessorTag_DebugRead, CoprocessorTag_DebugWrite};
+  CoprocessorHandlerPair pairs[PairListSize];
+  memset(pairs, 0, sizeof pairs);
+  uint32_t count = 0;
+  for (uint32_t slot = 0; slot < CoprocessorKind_Count; ++slot)
+    Kyn_AddHandlerPair(pairs, &count, table[slot].handler, kTags[slot]);
+  CoreHookRequest request = {CoreHook_InstallCoprocessor, 0};
+  CoprocessorInstallRecord record = {0, number, state, pairs};
+  core->rdi->info(core->handle, RDIInfo_AddCoreHook, &request, &record);
+}
+
+// ---- the agent ----
+
+int Kyn_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
+                  void *open_record) {
+  return KYN_Init(handle, type, toolconf, host, open_record);
+}
+
+int KYN_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF *host, void *open_record) {
+  KynState *state = static_cast<KynState *>(calloc(1, sizeof(KynState)));
+  *handle = state;
+  if (!state) {
+    Skiv_ConsoleReport(host, "KYN_Init can't allocate state\n");
+    return RDIError_OutOfStore;
+  }
+  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
+  state->core_module = *record->core;
+  state->host = host;
+  state->toolconf = toolconf;
+
+  state->bounce_cycles = uint32_t(ToolConf_DLookupUInt(toolconf, "BOUNCECYCLES", 100));
+  state->belvo_interface = ToolConf_DLookupBool(toolconf, "BELVOCOPROCESSORINTERFACE", 0) ? 1 : 0;
+  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
+  if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
+
+  state->own_module.handle = state;
+  state->own_module.rdi = &kKynModuleVector;
+  memcpy(state->own_module.type, "KYN\0\0\0\0\0", sizeof state->own_module.type);
+  memcpy(state->own_module.name, "untitled", sizeof state->own_module.name);
+
+  int result = Kyn_GetCoprocessorBus(core_of(state), "C", &state->cp_bus);
+  if (result != RDIError_NoError) {
+    Skiv_ConsoleWrapPrintf(host, toolconf, "\nError:KYN failed to get CP-bus from core.\n");
+    // The loader never closes a model whose open failed: nothing is kept.
+    free(state);
+    *handle = nullptr;
+    return result;
+  }
+
+  // The reset values (the record is zero-filled: registers, FPSCR, the
+  // scoreboard and the byte order start at 0).
+  state->fpexc_en = 1;
+  state->fpinst = ResetFPINST;
+  state->fp_context.rounding_mode = KynFP_RoundNearest;
+  state->fp_context.support_code = 1;
+
+  state->runfast = ToolConf_DLookupBool(toolconf, "KYNR2", 0) ? 1 : 0;
+  if (state->runfast) {
+    state->fp_context.flush_to_zero = 1;
+    state->fp_context.default_nan = 1;
+  }
+
+  Kyn_InstallCoprocessor(core_of(state), 10, kKynCP10Table, state);
+  Kyn_InstallCoprocessor(core_of(state), 11, kKynCP11Table, state);
+  Core_InstallEventHandler(core_of(state), EventClassAll, Kyn_EventHandler, state);
+  Skiv_ConsoleWrapPrintf(host, toolconf, state->runfast ? ", Kynv2 (runfast mode)" : ", KYN");
+  return RDIError_NoError;
+}
+
+int Kyn_Free(KynState *state) {
+  free(state);
+  return RDIError_NoError;
+}
+
+int Kyn_CloseAgent(RDI_AgentHandle handle) { return Kyn_Free(static_cast<KynState *>(handle)); }
+
+const RDI_NameList *Kyn_CPUNames(RDI_AgentHandle) { return nullptr; }
+
+int Kyn_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument2) {
+  KynState *state = static_cast<KynState *>(handle);
+  if (!state) return RDIError_NotInitialised;
+  if (code != RDIInfo_Modules) return RDIError_UnimplementedMessage;
+  uint32_t *count = static_cast<uint32_t *>(argument1);
+  if (ToolConf_DLookupBool(state->toolconf, "VANTOR_DESCRIBE_BUILT_IN_MODULES", 0)) {
+    if (*count != 0) memcpy(argument2, &state->own_module, sizeof state->own_module);
+    *count = 1;
+  } else {
+    *count = 0;
+  }
+  return RDIError_NoError;
+}
+
+int Kyn_EventHandler(void *data, const CoreEvent *event) {
+  KynState *state = static_cast<KynState *>(data);
+  switch (event->code) {
+    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
+    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
+    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // extern "C"
