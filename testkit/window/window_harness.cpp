@@ -29,6 +29,12 @@ int TestApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
 std::vector<std::string> &TestApp::boxes() { return box_texts; }
 
 void init_window_tests() {
+  // The diagnostic dump log goes to a scratch file of this program run.
+  char folder[MAX_PATH] = "", path[MAX_PATH] = "";
+  if (GetTempPathA(MAX_PATH, folder)) {
+    wsprintfA(path, "%svyx_dump_%lu.dmp", folder, GetCurrentProcessId());
+    SetEnvironmentVariableA("VYX_DUMP_LOG", path);
+  }
   AfxSetMessageBoxSink(&record_box);
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);

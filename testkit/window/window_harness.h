@@ -29,8 +29,9 @@ class TestApp : public CWinApp {
   static int next_answer;  // the button the next boxes answer (IDOK)
 };
 
-// Installs the message-box sink and the common controls; called once by the
-// test program's main.
+// Installs the message-box sink and the common controls, and points the
+// diagnostic dump log (VYX_DUMP_LOG) at a scratch file of the program run;
+// called once by the test program's main.
 void init_window_tests();
 
 // Pumps messages (with the application's PreTranslateMessage and idle work)

@@ -1,0 +1,122 @@
+// The docking library (docking.dll): an MDI frame that docks sizeable control
+// bars, and the sizeable bar itself.  A bar docks at the side its docking
+// style names (CBRS_ALIGN_* with the CBRS_BORDER_* side that carries its
+// drag border: 5120 docks left with the border on its right, 33280 docks at the
+// bottom with the border on its top), is resized by dragging that border, and
+// can float in a small frame of its own.
+//
+// Sizes and open states are kept in the application's profile below the
+// instance key, one section per bar control id ("<key>\SizeBars\<id>"):
+// "Open" (0 or 1), "Floating" (0 or 1), "Side" (the CBRS_ALIGN_* bit) and the
+// width and height per view state of the frame ("Width0"/"Height0" for a
+// restored frame, "Width1"/"Height1" for a maximised one).
+#ifndef DOCKING_H
+#define DOCKING_H
+
+#include "framework.h"
+
+#ifdef QOR_DOCKING_BUILD
+#define DOCKING_API __declspec(dllexport)
+#else
+#define DOCKING_API __declspec(dllimport)
+#endif
+
+class CTEVSizeControlBar;
+
+// An MDI frame whose sizeable bars keep their sizes and open states.
+class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CTEVMDIFrameWndSizeDock)
+ public:
+  CTEVMDIFrameWndSizeDock();
+  ~CTEVMDIFrameWndSizeDock() override;
+
+  // Saves every sizeable bar of the frame below the instance key.
+  void SaveSizeBarState(LPCSTR lpszInstanceKey);
+  // The size saved for the bar of this control id and view state (0 restored,
+  // 1 maximised); without one, a quarter of the frame's client width (a bar
+  // docked left or right) or a sixth of its height (top or bottom), the other
+  // dimension taken from the client area.
+  CSize GetBarSize(UINT nControlId, DWORD dwDockStyle, int nViewState, LPCSTR lpszInstanceKey);
+  // Whether the bar of this control id was open when it was last saved.
+  BOOL IsWindowOpen(UINT nControlId, LPCSTR lpszInstanceKey);
+  // The frame's view state for sizes: 1 when maximised, else 0.
+  int GetViewState() const;
+};
+
+// A sizeable control bar.
+class DOCKING_API CTEVSizeControlBar : public CControlBar {
+  DECLARE_DYNAMIC(CTEVSizeControlBar)
+ public:
+  // Command ids of the items OnAddContextMenuItems adds.
+  enum { kIdAllowDocking = 0xE7F0, kIdHide = 0xE7F1, kIdFloat = 0xE7F2 };
+  enum { kBorder = 5 };  // the drag border's thickness in pixels
+
+  // nMinSize: the smallest width (docked left or right) or height (top or
+  // bottom) the bar can be dragged to.
+  explicit CTEVSizeControlBar(int nMinSize);
+  ~CTEVSizeControlBar() override;
+
+  // The CBRS_ bits of the style (low word) are the bar's docking style; the
+  // rest are window styles.  The rectangle gives the bar's first size.
+  BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
+              UINT nID, CCreateContext *pContext = nullptr) override;
+
+  CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  void OnUpdateCmdUI(CFrameWnd *pTarget, BOOL bDisableIfNoHndler) override;
+
+  // The docked size (width used at the left or right, height at the top or
+  // bottom).
+  CSize GetBarSize() const { return m_size; }
+  void SetBarSize(CSize size);
+  DWORD GetDockSide() const { return m_dwSide; }
+  // The drag border in client coordinates (empty while floating).
+  CRect GetBorderRect() const;
+  BOOL IsBarFloating() const { return m_pFloatFrame != nullptr; }
+  BOOL IsDockingAllowed() const { return m_bAllowDocking; }
+  CWnd *GetFloatingFrame() const { return m_pFloatFrame; }
+  CTEVMDIFrameWndSizeDock *GetMainFrame() const { return m_pMainFrame; }
+
+  // Docking operations.
+  afx_msg void OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized);
+  // Adds "Allow Docking" (checked while allowed), "Hide" and "Float" at the
+  // position (the first word; -1 appends); the other words are flags for the
+  // items (MF_ bits or-ed into each) and two reserved words.  Answers the
+  // number of items added, 0 without a menu.
+  virtual int OnAddContextMenuItems(HMENU hMenu, DWORD dwPosition, DWORD dwFlags, DWORD dwReserved1,
+                                    DWORD dwReserved2);
+  virtual void OnHide();
+  // Floats the bar in its small frame.
+  virtual void OnFloatAsMDI();
+  // Allowing docking docks a floating bar at its side again; refusing it
+  // floats the bar.
+  virtual void OnToggleAllowDocking();
+  // Docks a floating bar at its side.
+  void Dock();
+  // Saves the bar's sizes and open state below the instance key.
+  void SaveBarInfo(LPCSTR lpszInstanceKey);
+
+ protected:
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message);
+  afx_msg BOOL OnEraseBkgnd(CDC *pDC);
+  afx_msg void OnCommandAllowDocking() { OnToggleAllowDocking(); }
+  afx_msg void OnCommandHide() { OnHide(); }
+  afx_msg void OnCommandFloat() { OnFloatAsMDI(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void RelayoutParent();
+  int m_nMinSize;
+  CSize m_size;
+  DWORD m_dwSide;
+  BOOL m_bAllowDocking;
+  BOOL m_bDragging;
+  CPoint m_ptDragStart;
+  CSize m_sizeDragStart;
+  CWnd *m_pFloatFrame;
+  CTEVMDIFrameWndSizeDock *m_pMainFrame;
+};
+
+#endif

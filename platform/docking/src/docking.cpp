@@ -1,0 +1,325 @@
+// The docking frame and the sizeable control bar.
+#include "docking.h"
+
+#include <algorithm>
+
+namespace {
+
+AFX_EXTENSION_MODULE docking_module = {FALSE, nullptr, nullptr};
+
+// The profile section of a bar: "<key>\SizeBars\<id>".
+CString bar_section(LPCSTR key, UINT id) {
+  CString section;
+  section.Format("%s\\SizeBars\\%u", key ? key : "", id);
+  return section;
+}
+
+// The small frame a floating bar lives in: the bar fills its client area;
+// closing it docks the bar back, hidden.
+class CTEVFloatFrame : public CFrameWnd {
+ public:
+  explicit CTEVFloatFrame(CTEVSizeControlBar *pBar) : m_pBar(pBar) {}
+  void RecalcLayout(BOOL = TRUE) override {
+    if (!m_hWnd || !m_pBar || !m_pBar->m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    m_pBar->MoveWindow(client.left, client.top, client.Width(), client.Height(), TRUE);
+  }
+  afx_msg void OnClose() {
+    CTEVSizeControlBar *pBar = m_pBar;
+    pBar->Dock();  // destroys this frame
+    pBar->OnHide();
+  }
+  CTEVSizeControlBar *m_pBar;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTEVFloatFrame, CFrameWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
+  if (dwReason == DLL_PROCESS_ATTACH) {
+    if (!AfxInitExtensionModule(docking_module, hInstance)) return FALSE;
+    new CDynLinkLibrary(docking_module);
+  } else if (dwReason == DLL_PROCESS_DETACH) {
+    AfxTermExtensionModule(docking_module);
+  }
+  return TRUE;
+}
+
+// ------------------------------------------------------------------ the frame
+IMPLEMENT_DYNCREATE(CTEVMDIFrameWndSizeDock, CMDIFrameWnd)
+
+CTEVMDIFrameWndSizeDock::CTEVMDIFrameWndSizeDock() {}
+
+CTEVMDIFrameWndSizeDock::~CTEVMDIFrameWndSizeDock() {}
+
+int CTEVMDIFrameWndSizeDock::GetViewState() const { return m_hWnd && ::IsZoomed(m_hWnd) ? 1 : 0; }
+
+void CTEVMDIFrameWndSizeDock::SaveSizeBarState(LPCSTR lpszInstanceKey) {
+  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+    CControlBar *pBar = static_cast<CControlBar *>(m_listControlBars.GetNext(pos));
+    if (pBar->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar)))
+      static_cast<CTEVSizeControlBar *>(pBar)->SaveBarInfo(lpszInstanceKey);
+  }
+}
+
+CSize CTEVMDIFrameWndSizeDock::GetBarSize(UINT nControlId, DWORD dwDockStyle, int nViewState,
+                                          LPCSTR lpszInstanceKey) {
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  CSize size = (dwDockStyle & CBRS_ORIENT_HORZ) ? CSize(client.Width(), client.Height() / 6)
+                                                : CSize(client.Width() / 4, client.Height());
+  CWinApp *app = AfxGetApp();
+  if (!app) return size;
+  CString section = bar_section(lpszInstanceKey, nControlId);
+  CString width, height;
+  width.Format("Width%d", nViewState ? 1 : 0);
+  height.Format("Height%d", nViewState ? 1 : 0);
+  int cx = int(app->GetProfileInt(section, width, -1));
+  int cy = int(app->GetProfileInt(section, height, -1));
+  if (cx >= 0 && cy >= 0) size = CSize(cx, cy);
+  return size;
+}
+
+BOOL CTEVMDIFrameWndSizeDock::IsWindowOpen(UINT nControlId, LPCSTR lpszInstanceKey) {
+  CWinApp *app = AfxGetApp();
+  return app && app->GetProfileInt(bar_section(lpszInstanceKey, nControlId), "Open", 0) != 0;
+}
+
+// ------------------------------------------------------------------ the bar
+IMPLEMENT_DYNAMIC(CTEVSizeControlBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(CTEVSizeControlBar, CControlBar)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_SETCURSOR()
+ON_WM_ERASEBKGND()
+ON_WM_ACTIVATE()
+ON_COMMAND(CTEVSizeControlBar::kIdAllowDocking, OnCommandAllowDocking)
+ON_COMMAND(CTEVSizeControlBar::kIdHide, OnCommandHide)
+ON_COMMAND(CTEVSizeControlBar::kIdFloat, OnCommandFloat)
+END_MESSAGE_MAP()
+
+CTEVSizeControlBar::CTEVSizeControlBar(int nMinSize)
+    : m_nMinSize(std::max(nMinSize, int(kBorder))),
+      m_size(150, 150),
+      m_dwSide(CBRS_ALIGN_LEFT),
+      m_bAllowDocking(TRUE),
+      m_bDragging(FALSE),
+      m_pFloatFrame(nullptr),
+      m_pMainFrame(nullptr) {}
+
+CTEVSizeControlBar::~CTEVSizeControlBar() {
+  if (m_pFloatFrame && m_pFloatFrame->m_hWnd) {
+    static_cast<CTEVFloatFrame *>(m_pFloatFrame)->m_pBar = nullptr;
+    m_pFloatFrame->DestroyWindow();
+  }
+}
+
+BOOL CTEVSizeControlBar::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect,
+                                CWnd *pParentWnd, UINT nID, CCreateContext *pContext) {
+  m_dwStyle = dwStyle & 0xFFFF;
+  m_dwSide = dwStyle & CBRS_ALIGN_ANY;
+  if (m_dwSide == 0) m_dwSide = CBRS_ALIGN_LEFT;
+  // One side only: the first the style names, left first.
+  for (DWORD side :
+       {DWORD(CBRS_ALIGN_LEFT), DWORD(CBRS_ALIGN_TOP), DWORD(CBRS_ALIGN_RIGHT), DWORD(CBRS_ALIGN_BOTTOM)}) {
+    if (m_dwSide & side) {
+      m_dwSide = side;
+      break;
+    }
+  }
+  m_dwStyle = (m_dwStyle & ~CBRS_ALIGN_ANY) | m_dwSide;
+  EnableDocking(m_dwSide);
+  int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+  m_size = CSize(cx > 0 ? std::max(cx, m_nMinSize) : 150, cy > 0 ? std::max(cy, m_nMinSize) : 150);
+  m_pMainFrame = DYNAMIC_DOWNCAST(CTEVMDIFrameWndSizeDock, pParentWnd);
+  if (!lpszClassName) {
+    lpszClassName = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+  }
+  DWORD windowStyle = (dwStyle & ~0xFFFFUL) | WS_CHILD | WS_CLIPCHILDREN;
+  return CWnd::Create(lpszClassName, lpszWindowName, windowStyle, rect, pParentWnd, nID, pContext);
+}
+
+CSize CTEVSizeControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  if (bHorz) return CSize(bStretch ? 32767 : m_size.cx, m_size.cy);
+  return CSize(m_size.cx, bStretch ? 32767 : m_size.cy);
+}
+
+void CTEVSizeControlBar::OnUpdateCmdUI(CFrameWnd *, BOOL) {}
+
+void CTEVSizeControlBar::SetBarSize(CSize size) {
+  m_size = CSize(std::max(int(size.cx), m_nMinSize), std::max(int(size.cy), m_nMinSize));
+  RelayoutParent();
+}
+
+CRect CTEVSizeControlBar::GetBorderRect() const {
+  CRect client(0, 0, 0, 0);
+  if (!m_hWnd || m_pFloatFrame) return CRect(0, 0, 0, 0);
+  GetClientRect(&client);
+  DWORD border = m_dwStyle & CBRS_BORDER_ANY;
+  if (!border) {
+    border = m_dwSide == CBRS_ALIGN_LEFT    ? CBRS_BORDER_RIGHT
+             : m_dwSide == CBRS_ALIGN_RIGHT ? CBRS_BORDER_LEFT
+             : m_dwSide == CBRS_ALIGN_TOP   ? CBRS_BORDER_BOTTOM
+                                            : CBRS_BORDER_TOP;
+  }
+  if (border & CBRS_BORDER_RIGHT) return CRect(client.right - kBorder, client.top, client.right, client.bottom);
+  if (border & CBRS_BORDER_LEFT) return CRect(client.left, client.top, client.left + kBorder, client.bottom);
+  if (border & CBRS_BORDER_TOP) return CRect(client.left, client.top, client.right, client.top + kBorder);
+  return CRect(client.left, client.bottom - kBorder, client.right, client.bottom);
+}
+
+void CTEVSizeControlBar::RelayoutParent() {
+  if (m_pFloatFrame) {
+    static_cast<CFrameWnd *>(m_pFloatFrame)->RecalcLayout();
+  } else if (CFrameWnd *frame = m_pDockSite) {
+    frame->RecalcLayout();
+  }
+}
+
+void CTEVSizeControlBar::OnLButtonDown(UINT, CPoint point) {
+  if (!GetBorderRect().PtInRect(point)) return;
+  ClientToScreen(&point);
+  m_bDragging = TRUE;
+  m_ptDragStart = point;
+  m_sizeDragStart = m_size;
+  SetCapture();
+}
+
+void CTEVSizeControlBar::OnMouseMove(UINT, CPoint point) {
+  if (!m_bDragging) return;
+  ClientToScreen(&point);
+  int dx = point.x - m_ptDragStart.x, dy = point.y - m_ptDragStart.y;
+  CSize size = m_sizeDragStart;
+  switch (m_dwSide) {
+    case CBRS_ALIGN_LEFT: size.cx += dx; break;
+    case CBRS_ALIGN_RIGHT: size.cx -= dx; break;
+    case CBRS_ALIGN_TOP: size.cy += dy; break;
+    default: size.cy -= dy; break;
+  }
+  m_size = CSize(std::max(int(size.cx), m_nMinSize), std::max(int(size.cy), m_nMinSize));
+  RelayoutParent();
+}
+
+void CTEVSizeControlBar::OnLButtonUp(UINT, CPoint) {
+  if (!m_bDragging) return;
+  m_bDragging = FALSE;
+  ::ReleaseCapture();
+}
+
+BOOL CTEVSizeControlBar::OnSetCursor(CWnd *pWnd, UINT nHitTest, UINT message) {
+  CPoint point;
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  if (nHitTest == HTCLIENT && GetBorderRect().PtInRect(point)) {
+    ::SetCursor(::LoadCursor(nullptr, (m_dwSide & CBRS_ORIENT_HORZ) ? IDC_SIZENS : IDC_SIZEWE));
+    return TRUE;
+  }
+  return CControlBar::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// The face of the bar, and its drag border in the shadow colour.
+BOOL CTEVSizeControlBar::OnEraseBkgnd(CDC *pDC) {
+  CRect client;
+  GetClientRect(&client);
+  ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  CRect border = GetBorderRect();
+  if (!border.IsRectEmpty()) ::FillRect(pDC->GetSafeHdc(), &border, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  return TRUE;
+}
+
+void CTEVSizeControlBar::OnActivate(UINT nState, CWnd *pWndOther, BOOL bMinimized) {
+  CControlBar::OnActivate(nState, pWndOther, bMinimized);
+  if (nState == WA_INACTIVE) return;
+  if (HWND child = ::GetWindow(m_hWnd, GW_CHILD)) ::SetFocus(child);
+}
+
+int CTEVSizeControlBar::OnAddContextMenuItems(HMENU hMenu, DWORD dwPosition, DWORD dwFlags, DWORD, DWORD) {
+  if (!hMenu) return 0;
+  struct Item {
+    UINT id;
+    const char *text;
+    UINT extra;
+  };
+  const Item items[] = {{kIdAllowDocking, "Allow Docking", m_bAllowDocking ? UINT(MF_CHECKED) : 0u},
+                        {kIdHide, "Hide", 0},
+                        {kIdFloat, "Float", 0}};
+  UINT position = dwPosition == DWORD(-1) ? UINT(-1) : UINT(dwPosition);
+  int added = 0;
+  for (const Item &item : items) {
+    UINT flags = MF_BYPOSITION | MF_STRING | item.extra | (dwFlags & (MF_GRAYED | MF_DISABLED));
+    if (::InsertMenuA(hMenu, position, flags, item.id, item.text)) ++added;
+    if (position != UINT(-1)) ++position;
+  }
+  return added;
+}
+
+void CTEVSizeControlBar::OnHide() {
+  if (m_pFloatFrame) m_pFloatFrame->ShowWindow(SW_HIDE);
+  if (m_pDockSite)
+    m_pDockSite->ShowControlBar(this, FALSE, FALSE);
+  else
+    ShowWindow(SW_HIDE);
+}
+
+void CTEVSizeControlBar::OnFloatAsMDI() {
+  if (m_pFloatFrame || !m_hWnd) return;
+  CRect place;
+  GetWindowRect(&place);
+  int cx = std::max(int(m_size.cx), 120), cy = std::max(int(m_size.cy), 80);
+  CTEVFloatFrame *frame = new CTEVFloatFrame(this);
+  CString title;
+  GetWindowText(title);
+  CRect rect(place.left, place.top, place.left + cx, place.top + cy + ::GetSystemMetrics(SM_CYSMCAPTION));
+  CWnd *owner = m_pDockSite ? static_cast<CWnd *>(m_pDockSite) : GetParent();
+  if (!frame->Create(nullptr, title, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, rect, owner, nullptr,
+                     WS_EX_TOOLWINDOW)) {
+    delete frame;
+    return;
+  }
+  m_pFloatFrame = frame;
+  m_dwStyle &= ~CBRS_ALIGN_ANY;  // no side of the main frame takes it now
+  SetParent(frame);
+  ShowWindow(SW_SHOWNA);
+  frame->RecalcLayout();
+  frame->ShowWindow(SW_SHOWNA);
+  if (m_pDockSite) m_pDockSite->RecalcLayout();
+}
+
+void CTEVSizeControlBar::Dock() {
+  if (!m_pFloatFrame) return;
+  CWnd *frame = m_pFloatFrame;
+  m_pFloatFrame = nullptr;
+  m_dwStyle |= m_dwSide;
+  if (m_pDockSite) SetParent(m_pDockSite);
+  static_cast<CTEVFloatFrame *>(frame)->m_pBar = nullptr;
+  frame->DestroyWindow();
+  if (m_pDockSite) m_pDockSite->RecalcLayout();
+}
+
+void CTEVSizeControlBar::OnToggleAllowDocking() {
+  m_bAllowDocking = !m_bAllowDocking;
+  if (!m_bAllowDocking && !m_pFloatFrame) OnFloatAsMDI();
+  if (m_bAllowDocking && m_pFloatFrame) Dock();
+}
+
+void CTEVSizeControlBar::SaveBarInfo(LPCSTR lpszInstanceKey) {
+  CWinApp *app = AfxGetApp();
+  if (!app || !m_hWnd) return;
+  CString section = bar_section(lpszInstanceKey, UINT(GetDlgCtrlID()));
+  BOOL open = m_pFloatFrame ? m_pFloatFrame->IsWindowVisible() : IsWindowVisible();
+  int state = m_pMainFrame ? m_pMainFrame->GetViewState() : 0;
+  CString width, height;
+  width.Format("Width%d", state);
+  height.Format("Height%d", state);
+  app->WriteProfileInt(section, "Open", open ? 1 : 0);
+  app->WriteProfileInt(section, "Floating", m_pFloatFrame ? 1 : 0);
+  app->WriteProfileInt(section, "Side", int(m_dwSide));
+  app->WriteProfileInt(section, width, m_size.cx);
+  app->WriteProfileInt(section, height, m_size.cy);
+}

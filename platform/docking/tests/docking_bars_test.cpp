@@ -1,0 +1,185 @@
+// A docking frame with a bar at its left and one at its bottom: the MDI client
+// takes the area between them, a dragged border resizes a bar, sizes and open
+// states are saved below an instance key and read back, and a bar floats in a
+// frame of its own and docks again.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "docking.h"
+#include "window_harness.h"
+
+// Rectangles print as their corners in failure messages.
+inline void PrintTo(const CRect &rect, std::ostream *out) {
+  *out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
+}
+
+namespace docking_bars_test {
+
+const UINT kLeftId = 4201, kBottomId = 4202;
+const DWORD kLeftStyle = 5120;     // CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT
+const DWORD kBottomStyle = 33280;  // CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP
+
+class TestFrame : public CTEVMDIFrameWndSizeDock {
+ public:
+  void PostNcDestroy() override {}
+};
+
+class DockingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxGetApp()->SetRegistryKey("Qor Scratch\\DockingTests");
+    frame_ = new TestFrame;
+    ASSERT_TRUE(frame_->Create(nullptr, "Docking", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480)));
+    frame_->ShowWindow(SW_SHOWNORMAL);
+    frame_->GetClientRect(&client_);
+  }
+  void TearDown() override {
+    delete left_;
+    delete bottom_;
+    frame_->DestroyWindow();
+    delete frame_;
+    testkit::pump_pending();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Qor Scratch");
+  }
+  CTEVSizeControlBar *make_bar(UINT id, DWORD style, const CRect &rect) {
+    CTEVSizeControlBar *bar = new CTEVSizeControlBar(20);
+    EXPECT_TRUE(bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE | style, rect, frame_, id));
+    return bar;
+  }
+  // The MDI client's rectangle in the frame's client coordinates.
+  CRect mdi_client_rect() {
+    CRect rect;
+    ::GetWindowRect(frame_->m_hWndMDIClient, &rect);
+    frame_->ScreenToClient(&rect);
+    return rect;
+  }
+
+  TestFrame *frame_ = nullptr;
+  CTEVSizeControlBar *left_ = nullptr;
+  CTEVSizeControlBar *bottom_ = nullptr;
+  CRect client_;
+};
+
+TEST_F(DockingTest, ClientAreaLiesBetweenALeftAndABottomBar) {
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  bottom_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  frame_->RecalcLayout();
+  // Above every other window of the display while its pixels are read.
+  ::SetWindowPos(frame_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::RedrawWindow(frame_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testkit::pump_pending();
+
+  const int w = client_.Width(), h = client_.Height();
+  EXPECT_EQ(mdi_client_rect(), CRect(100, 0, w, h - 80));
+  // Bars take their sides in the order they were made: the left bar runs the
+  // full height, the bottom bar spans the width to its right.  The left bar's
+  // border is on its right, the bottom bar's on its top.
+  EXPECT_EQ(left_->GetBorderRect(), CRect(95, 0, 100, h));
+  EXPECT_EQ(bottom_->GetBorderRect(), CRect(0, 0, w - 100, 5));
+
+  // Pixels: bar faces left and below, the workspace between them.
+  testkit::Picture picture;
+  ASSERT_TRUE(testkit::capture_window(frame_->m_hWnd, picture));
+  CRect window;
+  frame_->GetWindowRect(&window);
+  CPoint origin(0, 0);
+  frame_->ClientToScreen(&origin);
+  const int ox = origin.x - window.left, oy = origin.y - window.top;
+  const testkit::Rgb face = testkit::rgb_of(::GetSysColor(COLOR_BTNFACE));
+  const testkit::Rgb shadow = testkit::rgb_of(::GetSysColor(COLOR_BTNSHADOW));
+  const testkit::Rgb workspace = testkit::rgb_of(::GetSysColor(COLOR_APPWORKSPACE));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 10, oy + 10, ox + 90, oy + 40), face));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 96, oy + 10, ox + 99, oy + 40), shadow));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 10, oy + h - 60, ox + 90, oy + h - 10), face));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 120, oy + h - 60, ox + w - 20, oy + h - 10), face));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 120, oy + h - 79, ox + w - 20, oy + h - 76), shadow));
+  EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 120, oy + 20, ox + w - 40, oy + h - 100), workspace));
+}
+
+TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  frame_->RecalcLayout();
+  // Press on the border (x 97 of 100), move 40 to the right, release.
+  left_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(97, 50));
+  left_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(137, 50));
+  left_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(137, 50));
+  EXPECT_EQ(left_->GetBarSize().cx, 140);
+  EXPECT_EQ(mdi_client_rect().left, 140);
+  // Pressing inside the bar, off the border, does not resize it.
+  left_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  left_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 50));
+  left_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 50));
+  EXPECT_EQ(left_->GetBarSize().cx, 140);
+  // Never narrower than the bar's smallest size.
+  left_->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(137, 50));
+  left_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 50));
+  left_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(0, 50));
+  EXPECT_EQ(left_->GetBarSize().cx, 20);
+  left_->SetBarSize(CSize(140, 150));
+
+  frame_->SaveSizeBarState("Inst1");
+  const int state = frame_->GetViewState();
+  EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst1"), CSize(140, 150));
+  // Another instance key has nothing saved: a quarter of the client's width.
+  EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst2"), CSize(client_.Width() / 4, client_.Height()));
+  EXPECT_EQ(frame_->GetBarSize(kBottomId, kBottomStyle, state, "Inst2"),
+            CSize(client_.Width(), client_.Height() / 6));
+
+  // A new bar made at the saved size takes it.
+  delete left_;
+  left_ = nullptr;
+  frame_->RecalcLayout();
+  EXPECT_EQ(mdi_client_rect().left, 0);
+  CSize saved = frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst1");
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(CPoint(0, 0), saved));
+  frame_->RecalcLayout();
+  EXPECT_EQ(mdi_client_rect().left, 140);
+}
+
+TEST_F(DockingTest, OpenStatesAfterSaveBarInfo) {
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  bottom_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  frame_->RecalcLayout();
+  EXPECT_FALSE(frame_->IsWindowOpen(kLeftId, "Inst1"));  // nothing saved yet
+  bottom_->OnHide();
+  EXPECT_EQ(mdi_client_rect().bottom, client_.Height());
+  left_->SaveBarInfo("Inst1");
+  bottom_->SaveBarInfo("Inst1");
+  EXPECT_TRUE(frame_->IsWindowOpen(kLeftId, "Inst1"));
+  EXPECT_FALSE(frame_->IsWindowOpen(kBottomId, "Inst1"));
+  EXPECT_FALSE(frame_->IsWindowOpen(kLeftId, "Inst2"));
+}
+
+TEST_F(DockingTest, FloatsInASmallFrameAndDocksAgain) {
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  frame_->RecalcLayout();
+  left_->OnFloatAsMDI();
+  ASSERT_TRUE(left_->IsBarFloating());
+  EXPECT_EQ(left_->GetParent(), left_->GetFloatingFrame());
+  EXPECT_EQ(mdi_client_rect().left, 0);  // the side is free while it floats
+  left_->OnToggleAllowDocking();         // docking was allowed: now refused, still floating
+  EXPECT_TRUE(left_->IsBarFloating());
+  left_->OnToggleAllowDocking();  // allowed again: it docks
+  EXPECT_FALSE(left_->IsBarFloating());
+  EXPECT_EQ(left_->GetParent(), static_cast<CWnd *>(frame_));
+  EXPECT_EQ(mdi_client_rect().left, 100);
+}
+
+TEST_F(DockingTest, ContextMenuItems) {
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuA(menu, MF_STRING, 1, "First");
+  EXPECT_EQ(left_->OnAddContextMenuItems(menu, 0, 0, 0, 0), 3);
+  EXPECT_EQ(::GetMenuItemCount(menu), 4);
+  EXPECT_EQ(::GetMenuItemID(menu, 0), UINT(CTEVSizeControlBar::kIdAllowDocking));
+  EXPECT_TRUE(::GetMenuState(menu, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_EQ(::GetMenuItemID(menu, 3), 1U);  // inserted before the first item
+  EXPECT_EQ(left_->OnAddContextMenuItems(nullptr, 0, 0, 0, 0), 0);
+  ::DestroyMenu(menu);
+  // The Hide item's command reaches the bar.
+  left_->SendMessage(WM_COMMAND, CTEVSizeControlBar::kIdHide);
+  EXPECT_FALSE(left_->IsWindowVisible());
+}
+
+}  // namespace docking_bars_test

@@ -1,0 +1,198 @@
+// Code texts, the go-on answer, engine error traces and the fatal choices,
+// the guard's exception report, and the router title in the string table.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tev3err.h"
+
+namespace tev3err_errors_test {
+
+struct Box {
+  std::string text, caption;
+  UINT type;
+};
+
+// A scripted message-box sink: records every box, answers from a queue.
+class ScriptedBoxes {
+ public:
+  explicit ScriptedBoxes(std::deque<int> answers) {
+    answers_ = std::move(answers);
+    boxes_.clear();
+    before_ = AfxSetMessageBoxSink(&ScriptedBoxes::Show);
+  }
+  ~ScriptedBoxes() {
+    AfxSetMessageBoxSink(before_);
+    EXPECT_TRUE(answers_.empty()) << "scripted answers left over";
+  }
+  const std::vector<Box> &boxes() const { return boxes_; }
+
+ private:
+  static int Show(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    boxes_.push_back({text, caption, type});
+    if (answers_.empty()) {
+      ADD_FAILURE() << "a box nobody scripted: " << text;
+      return IDCANCEL;
+    }
+    int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  static std::deque<int> answers_;
+  static std::vector<Box> boxes_;
+  AFX_MESSAGEBOX_SINK before_;
+};
+std::deque<int> ScriptedBoxes::answers_;
+std::vector<Box> ScriptedBoxes::boxes_;
+
+TEST(TEVErrorTest, GoOnIsTheAnswerOfTheOkButton) {
+  ScriptedBoxes boxes({IDOK, IDCANCEL});
+  CTEVError error(10);
+  EXPECT_EQ(error.ProcessErrorCode("EDM one"), TEV_ERROR_GoOn);
+  EXPECT_EQ(error.ProcessErrorCode(nullptr), TEV_ERROR_Stop);
+  ASSERT_EQ(boxes.boxes().size(), 2U);
+  EXPECT_EQ(boxes.boxes()[0].text, "EDM one\n\nThe display format control could not be started.");
+  EXPECT_EQ(boxes.boxes()[1].text, "The display format control could not be started.");
+  EXPECT_EQ(boxes.boxes()[0].type & 0xF, UINT(MB_OKCANCEL));
+}
+
+TEST(TEVErrorTest, UnknownCodesReadAsErrorAndTheirNumber) {
+  EXPECT_STREQ(CTEVError::TextOf(0xABCD), "Error 0x0000ABCD");
+  EXPECT_STREQ(CTEVError::TextOf(846), "The object is not connected to the debug engine.");
+}
+
+TEST(TEVErrorTest, TraceHoldsEveryCodeOfTheError) {
+  CDBE_Error error;
+  error.AddError(5186);  // 0x1442
+  error.AddError(0x12345678);
+  CString text;
+  CTEVError(error.GetHighest()).Trace(&error, text);
+  EXPECT_STREQ(text, "The source file is not available. (0x00001442); Error 0x12345678 (0x12345678)");
+  CDBE_Error empty;
+  CTEVError(846).Trace(&empty, text);
+  EXPECT_STREQ(text, "The object is not connected to the debug engine. (0x0000034E)");
+}
+
+TEST(TEVErrorTest, FatalErrorOffersThreeActions) {
+  struct Case {
+    int answer;
+    CTEVError::DBE_Action action;
+  };
+  const Case kCases[] = {{IDYES, CTEVError::DBE_HoldAndReconfigure},
+                         {IDNO, CTEVError::DBE_Reconfigure},
+                         {IDCANCEL, CTEVError::DBE_Close}};
+  for (const Case &c : kCases) {
+    ScriptedBoxes boxes({c.answer});
+    CDBE_Error error;
+    error.AddError(0x80006D47UL);
+    CTEVError::DBE_Action action = CTEVError::DBE_Action(-1);
+    EXPECT_EQ(CTEVError(0x80006D47UL).ProcessDBEFatal(&error, action), int(c.action));
+    EXPECT_EQ(action, c.action);
+    ASSERT_EQ(boxes.boxes().size(), 1U);
+    EXPECT_EQ(boxes.boxes()[0].type & 0xF, UINT(MB_YESNOCANCEL));
+  }
+}
+
+TEST(TEVErrorTest, EngineErrorBoxShowsTheTrace) {
+  ScriptedBoxes boxes({IDOK});
+  CDBE_Error error;
+  error.AddError(2626);  // 0xA42
+  EXPECT_EQ(CTEVError(2626).ProcessDBEError(&error), IDOK);
+  ASSERT_EQ(boxes.boxes().size(), 1U);
+  EXPECT_EQ(boxes.boxes()[0].text, "The debug engine could not complete the request. (0x00000A42)");
+  EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+}
+
+TEST(TEVErrorTest, AutomationErrorOutsideACallIsOnlyRecorded) {
+  CTEVError(1358).ProcessAutoErrorCode();
+  EXPECT_EQ(CTEVError::LastAutoErrorCode(), 1358UL);
+}
+
+// An automation object whose member reports a code through the error library.
+class AutoThing : public CCmdTarget {
+ public:
+  AutoThing() { EnableAutomation(); }
+  long Fails() {
+    CTEVError(846).ProcessAutoErrorCode();
+    return 0;
+  }
+  DECLARE_DISPATCH_MAP()
+};
+BEGIN_DISPATCH_MAP(AutoThing, CCmdTarget)
+DISP_FUNCTION(AutoThing, "Fails", Fails, VT_I4, VTS_NONE)
+END_DISPATCH_MAP()
+
+TEST(TEVErrorTest, AutomationErrorReachesTheRunningCall) {
+  AutoThing thing;
+  IDispatch *dispatch = thing.GetIDispatch(FALSE);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info = {};
+  HRESULT hr = dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr);
+  EXPECT_EQ(hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(info.scode, SCODE(846));
+  EXPECT_STREQ(CString(info.bstrDescription), "The object is not connected to the debug engine.");
+  SysFreeString(info.bstrDescription);
+  SysFreeString(info.bstrSource);
+  VariantClear(&result);
+  EXPECT_EQ(CTEVError::LastAutoErrorCode(), 846UL);
+}
+
+TEST(TEVErrorTest, LastInternalError) {
+  SetLastInternalError(5);
+  EXPECT_EQ(GetLastInternalError(), 5UL);
+  SetLastInternalError(0);
+  EXPECT_EQ(GetLastInternalError(), 0UL);
+}
+
+TEST(TEVErrorTest, RouterTitleIsFoundThroughTheResourceChain) {
+  InitialiseTEV3ErrDLL();
+  CString title;
+  EXPECT_TRUE(title.LoadString(IDS_TEV3ERR_ROUTER_TITLE));
+  EXPECT_STREQ(title, "Debug Engine Router");
+}
+
+// A framework exception with a text, counting its deletions.
+class DiskException : public CException {
+ public:
+  explicit DiskException(int *deleted) : deleted_(deleted) {}
+  ~DiskException() override { ++*deleted_; }
+  BOOL GetErrorMessage(LPSTR text, UINT size, PUINT) override {
+    lstrcpynA(text, "disk on fire", int(size));
+    return TRUE;
+  }
+
+ private:
+  int *deleted_;
+};
+
+TEST(TEV3ExcepTest, ReportNamesModuleLineAndCause) {
+  ScriptedBoxes boxes({IDOK, IDOK});
+  int deleted = 0;
+  CTEV3Excep *wrapped = new CTEV3Excep(new DiskException(&deleted));
+  EXPECT_EQ(deleted, 1);  // the cause is taken over
+  EXPECT_TRUE(wrapped->IsKindOf(RUNTIME_CLASS(CException)));
+  wrapped->SetFileLineInfo("VYX.EXE", 1234);
+  EXPECT_EQ(wrapped->Process(CTEV3Excep::PROCESS_Report), IDOK);
+  wrapped->Delete();
+  CTEV3Excep empty;
+  empty.SetFileLineInfo("VYX.EXE", 77);
+  empty.Process(CTEV3Excep::PROCESS_Report);
+  ASSERT_EQ(boxes.boxes().size(), 2U);
+  EXPECT_EQ(boxes.boxes()[0].text, "An exception occurred in VYX.EXE at line 1234.\nCause: disk on fire");
+  EXPECT_EQ(boxes.boxes()[1].text, "An exception occurred in VYX.EXE at line 77.\nCause: Unknown exception");
+}
+
+TEST(TEV3ExcepTest, CaughtAsAFrameworkException) {
+  try {
+    throw new CTEV3Excep();
+  } catch (CException *e) {
+    EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CTEV3Excep)));
+    e->Delete();
+  }
+}
+
+}  // namespace tev3err_errors_test

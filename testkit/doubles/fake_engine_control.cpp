@@ -1,0 +1,263 @@
+// The fake debug engine control: scripted answers per dispatch id, a log of
+// every call, and events raised from a worker thread of its own.
+#include <map>
+#include <stdexcept>
+
+#include "test_doubles.h"
+
+namespace testkit {
+
+namespace {
+std::mutex engine_lock;
+std::map<long, std::deque<EngineScript>> engine_scripts;
+std::vector<EngineCall> engine_log;
+std::vector<CDBE_Error *> engine_errors;  // made by the fake, until handed back
+
+CDBE_Error *make_error(const std::vector<unsigned long> &codes, int reason) {
+  CDBE_Error *error = new CDBE_Error;
+  for (unsigned long code : codes) error->AddError(code);
+  error->SetReason(reason);
+  return error;
+}
+
+// Calls the sink's handler of this kind.
+void call_handler(CDBEX_EventSink *sink, EngineEventKind kind, CDBE_Param error, CDBE_Param event) {
+  switch (kind) {
+    case EE_ImageLoaded: sink->DBEE_ImageLoaded(error, event); break;
+    case EE_MemoryLoaded: sink->DBEE_MemoryLoaded(error, event); break;
+    case EE_MemoryDumped: sink->DBEE_MemoryDumped(error, event); break;
+    case EE_ExecutionStopped: sink->DBEE_ExecutionStopped(error, event); break;
+    case EE_ThreadCreated: sink->DBEE_ThreadCreated(error, event); break;
+    case EE_ThreadTerminated: sink->DBEE_ThreadTerminated(error, event); break;
+    case EE_WatchPointLeftScope: sink->DBEE_WatchPointLeftScope(error, event); break;
+    case EE_TargetReset: sink->DBEE_TargetReset(error, event); break;
+    case EE_ProcessorPanicked: sink->DBEE_ProcessorPanicked(error, event); break;
+    case EE_RemoteBreakPointSet: sink->DBEE_RemoteBreakPointSet(error, event); break;
+    case EE_RemoteBreakPointDeleted: sink->DBEE_RemoteBreakPointDeleted(error, event); break;
+    case EE_ExecutionStarted: sink->DBEE_ExecutionStarted(error, event); break;
+    case EE_Panic: sink->DBEE_Panic(error, event); break;
+    case EE_IORequest: sink->DBEE_IORequest(error, event); break;
+    case EE_GotTargetConfig: sink->DBEE_GotTargetConfig(error, event); break;
+    case EE_Interrupted: sink->DBEE_Interrupted(error, event); break;
+    case EE_TraceBufferChanged: sink->DBEE_TraceBufferChanged(error, event); break;
+    case EE_TracePacketsRead: sink->DBEE_TracePacketsRead(error, event); break;
+  }
+}
+
+// The number of arguments of each method (1 to 36).
+int argument_count(long dispid) {
+  switch (dispid) {
+    case 1:
+    case 2:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 29:
+    case 36: return 1;
+    default: return 2;
+  }
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(FakeEngineControl, COleControl)
+
+#define FAKE_ENGINE_1(n) DISP_FUNCTION_ID(FakeEngineControl, "Method" #n, n, Call1<n>, VT_I4, VTS_I4)
+#define FAKE_ENGINE_2(n) DISP_FUNCTION_ID(FakeEngineControl, "Method" #n, n, Call2<n>, VT_I4, VTS_I4 VTS_I4)
+BEGIN_DISPATCH_MAP(FakeEngineControl, COleControl)
+FAKE_ENGINE_1(1)
+FAKE_ENGINE_1(2)
+FAKE_ENGINE_2(3)
+FAKE_ENGINE_2(4) FAKE_ENGINE_1(5) FAKE_ENGINE_2(6) FAKE_ENGINE_2(7) FAKE_ENGINE_2(8) FAKE_ENGINE_1(9)
+    FAKE_ENGINE_1(10) FAKE_ENGINE_1(11) FAKE_ENGINE_1(12) FAKE_ENGINE_1(13) FAKE_ENGINE_1(14) FAKE_ENGINE_1(15)
+        FAKE_ENGINE_1(16) FAKE_ENGINE_1(17) FAKE_ENGINE_1(18) FAKE_ENGINE_1(19) FAKE_ENGINE_2(20) FAKE_ENGINE_2(21)
+            FAKE_ENGINE_2(22) FAKE_ENGINE_2(23) FAKE_ENGINE_2(24) FAKE_ENGINE_2(25) FAKE_ENGINE_2(26)
+                FAKE_ENGINE_2(27) FAKE_ENGINE_2(28) FAKE_ENGINE_1(29) FAKE_ENGINE_2(30) FAKE_ENGINE_2(31)
+                    FAKE_ENGINE_2(32) FAKE_ENGINE_2(33) FAKE_ENGINE_2(34) FAKE_ENGINE_2(35) FAKE_ENGINE_1(36)
+                        END_DISPATCH_MAP()
+#undef FAKE_ENGINE_1
+#undef FAKE_ENGINE_2
+
+                            void FakeEngineControl::Register() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  new AFX_CONTROLCLASS(FAKE_ENGINE_CLSID, RUNTIME_CLASS(FakeEngineControl));
+}
+
+void FakeEngineControl::Script(long dispid, EngineScript script) {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  engine_scripts[dispid].push_back(std::move(script));
+}
+
+std::vector<EngineCall> FakeEngineControl::Log() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  return engine_log;
+}
+
+void FakeEngineControl::Reset() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  engine_scripts.clear();
+  engine_log.clear();
+  for (CDBE_Error *error : engine_errors) delete error;
+  engine_errors.clear();
+}
+
+std::function<void(CQuillet *, CQuillet *)> FakeEngineControl::PutSingle(int argument, CQuillet *value) {
+  return [argument, value](CQuillet *first, CQuillet *second) {
+    CDBEC_Single *single = dynamic_cast<CDBEC_Single *>(argument == 1 ? first : second);
+    if (single) single->SetValue(value);
+  };
+}
+
+std::function<void(CQuillet *, CQuillet *)> FakeEngineControl::PutList(int argument,
+                                                                       std::vector<CQuillet *> values) {
+  return [argument, values](CQuillet *first, CQuillet *second) {
+    CDBEC_List *list = dynamic_cast<CDBEC_List *>(argument == 1 ? first : second);
+    if (list)
+      for (CQuillet *value : values) list->AddValue(value);
+  };
+}
+
+std::vector<EngineEvent> FakeEngineControl::RunningFor(CDBE_Thread *thread, DWORD ms) {
+  EngineEvent started;
+  started.kind = EE_ExecutionStarted;
+  started.make_container = [thread]() -> CDBEC_Event * {
+    thread->SetRunning(true);
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->SetOriginator(thread);
+    list->AddValue(thread);
+    return list;
+  };
+  EngineEvent stopped;
+  stopped.kind = EE_ExecutionStopped;
+  stopped.delay_ms = ms;
+  stopped.make_container = [thread]() -> CDBEC_Event * {
+    thread->SetRunning(false);
+    CDBEC_Exec *exec = new CDBEC_Exec;
+    exec->SetOriginator(thread);
+    exec->AddThread(thread);
+    return exec;
+  };
+  return {started, stopped};
+}
+
+FakeEngineControl::FakeEngineControl() : stopping_(0), busy_(0) {
+  wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  worker_ = ::CreateThread(nullptr, 0, &FakeEngineControl::WorkerMain, this, 0, nullptr);
+}
+
+FakeEngineControl::~FakeEngineControl() {
+  ::InterlockedExchange(&stopping_, 1);
+  ::SetEvent(wake_);
+  ::WaitForSingleObject(worker_, 10000);
+  ::CloseHandle(worker_);
+  ::CloseHandle(wake_);
+}
+
+long FakeEngineControl::Dispatch(long dispid, long first, long second) {
+  EngineScript script;
+  bool scripted = false;
+  {
+    std::lock_guard<std::mutex> hold(engine_lock);
+    engine_log.push_back({dispid, static_cast<unsigned long>(first),
+                          argument_count(dispid) == 2 ? static_cast<unsigned long>(second) : 0UL,
+                          ::GetCurrentThreadId()});
+    auto &queue = engine_scripts[dispid];
+    if (!queue.empty()) {
+      script = std::move(queue.front());
+      queue.pop_front();
+      scripted = true;
+    }
+  }
+  if (dispid == 5) {  // DeleteItem: an error the fake made is handed back
+    std::lock_guard<std::mutex> hold(engine_lock);
+    CQuillet *item = CQuillet::FromHandle(static_cast<unsigned long>(first));
+    for (auto it = engine_errors.begin(); it != engine_errors.end(); ++it) {
+      if (*it == item) {
+        delete *it;
+        engine_errors.erase(it);
+        break;
+      }
+    }
+  }
+  if (!scripted) return 0;
+  if (script.action == EngineScript::throw_cpp) throw std::runtime_error("scripted engine failure");
+  if (script.action == EngineScript::fault) {
+    volatile int *nowhere = nullptr;
+    *nowhere = static_cast<int>(dispid);
+  }
+  if (script.fill) {
+    script.fill(CQuillet::FromHandle(static_cast<unsigned long>(first)),
+                CQuillet::FromHandle(static_cast<unsigned long>(second)));
+  }
+  Queue(script.events);
+  if (script.action != EngineScript::fail) return 0;
+  CDBE_Error *error = make_error(script.error_codes, script.reason);
+  std::lock_guard<std::mutex> hold(engine_lock);
+  engine_errors.push_back(error);
+  return static_cast<long>(error->Handle());
+}
+
+void FakeEngineControl::Queue(const std::vector<EngineEvent> &events) {
+  if (events.empty()) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const EngineEvent &event : events) pending_.push_back(event);
+    ::InterlockedExchange(&busy_, 1);
+  }
+  ::SetEvent(wake_);
+}
+
+bool FakeEngineControl::WaitIdle(DWORD timeout_ms) {
+  DWORD start = ::GetTickCount();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (pending_.empty() && busy_ == 0) return true;
+    }
+    if (::GetTickCount() - start > timeout_ms) return false;
+    ::Sleep(5);
+  }
+}
+
+DWORD WINAPI FakeEngineControl::WorkerMain(LPVOID self) {
+  FakeEngineControl *engine = static_cast<FakeEngineControl *>(self);
+  while (!engine->stopping_) {
+    ::WaitForSingleObject(engine->wake_, INFINITE);
+    for (;;) {
+      EngineEvent event;
+      {
+        std::lock_guard<std::mutex> hold(engine->lock_);
+        if (engine->pending_.empty() || engine->stopping_) {
+          ::InterlockedExchange(&engine->busy_, 0);
+          break;
+        }
+        event = engine->pending_.front();
+        engine->pending_.pop_front();
+      }
+      engine->Raise(event);
+    }
+  }
+  return 0;
+}
+
+void FakeEngineControl::Raise(const EngineEvent &event) {
+  if (event.delay_ms) ::Sleep(event.delay_ms);
+  // The sink bound to the control id of this control's own window.
+  CDBEX_EventSink *sink = m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
+  std::unique_ptr<CDBE_Error> error(event.error_codes.empty() ? nullptr : make_error(event.error_codes, 0));
+  std::unique_ptr<CDBEC_Event> container(event.make_container ? event.make_container() : nullptr);
+  if (sink) call_handler(sink, event.kind, error.get(), container.get());
+  // The objects named in the event die only now that the handler returned.
+}
+
+}  // namespace testkit
