@@ -223,6 +223,8 @@ RDI_ProcVec scripted_agent_vector() {
   return vector;
 }
 
+ScriptedAgent *newest_scripted_agent() { return newest_agent(); }
+
 void register_scripted_agent(ScriptedAgent *agent) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   live_agents.push_back(agent);

@@ -4,6 +4,7 @@
 #define TESTKIT_AGENT_VECTOR_H
 
 #include "rdi.h"
+#include "rdi10.h"
 
 namespace testkit {
 
@@ -12,9 +13,15 @@ class ScriptedAgent;
 // A vector with all 26 entries, named "SCRIPTED".
 RDI_ProcVec scripted_agent_vector();
 
+// The RDI 1.0 face, named "SCRIPTED10": every entry acts on the first module
+// of the newest agent alive (the agent itself when it has none), over the
+// same memory, registers, points, name lists and call log.
+RDI10ProcVec scripted_agent_vector10();
+
 // Live agents; the newest is the one a cold RDI_OpenAgent opens.
 void register_scripted_agent(ScriptedAgent *agent);
 void unregister_scripted_agent(ScriptedAgent *agent);
+ScriptedAgent *newest_scripted_agent();
 
 }  // namespace testkit
 

@@ -4,6 +4,7 @@
 #include "scripted_agent.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -34,6 +35,7 @@ bool is_open_success(int result) {
 }
 
 constexpr unsigned kHighestMaskBit = AgentReg_SPSR;
+constexpr unsigned kHighestGroupBit = 31;
 
 }  // namespace
 
@@ -43,6 +45,8 @@ struct ScriptedAgent::Module {
   RDI_ProcVec vector;
   RDIModuleEntry entry;
   BankedRegisters registers;
+  std::map<std::pair<unsigned, unsigned>, uint32_t> groups;  // grouped registers by (mode, number)
+  std::map<unsigned, std::deque<int>> group_failures;        // scripted read failures by mode
   AgentCoprocessors coprocessors;
   bool opened = false;
 };
@@ -202,12 +206,24 @@ uint16_t ScriptedAgent::load_half(uint32_t address) const {
 
 void ScriptedAgent::set_register(int module, unsigned mode, unsigned reg, uint32_t value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  module_at(module).registers.write(mode, reg, value);
+  Module &target = module_at(module);
+  if (target.setup.grouped_registers)
+    target.groups[{mode, reg}] = value;
+  else
+    target.registers.write(mode, reg, value);
+}
+
+void ScriptedAgent::fail_register_read(int module, unsigned mode, int result) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  module_at(module).group_failures[mode].push_back(result);
 }
 
 uint32_t ScriptedAgent::register_value(int module, unsigned mode, unsigned reg) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return module_at(module).registers.read(mode, reg);
+  const Module &target = module_at(module);
+  if (!target.setup.grouped_registers) return target.registers.read(mode, reg);
+  auto it = target.groups.find({mode, reg});
+  return it == target.groups.end() ? 0 : it->second;
 }
 
 void ScriptedAgent::define_coprocessor(int module, unsigned number, const std::vector<unsigned> &sizes_in_words) {
@@ -309,6 +325,26 @@ void ScriptedAgent::set_error_text(int code, const std::string &text) {
   error_texts_[code] = text;
 }
 
+std::vector<Rdi10Open> ScriptedAgent::rdi10_opens() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return rdi10_opens_;
+}
+
+void ScriptedAgent::record_rdi10_open(unsigned type, const RDI10ConfigBlock *block) {
+  Rdi10Open open;
+  open.type = type;
+  if (block) {
+    open.block = *block;
+    auto text = [](const char *word) { return word ? std::optional<std::string>(word) : std::nullopt; };
+    open.ethernet_target = text(block->ethernet_target);
+    open.config_to_load = text(block->config_to_load);
+    open.mem_config_to_load = text(block->mem_config_to_load);
+    open.target_name = text(block->target_name);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  rdi10_opens_.push_back(open);
+}
+
 std::vector<ConfigBlock> ScriptedAgent::config_blocks() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return config_blocks_;
@@ -337,6 +373,27 @@ ScriptedAgent::Module *ScriptedAgent::module_of(AgentEndpoint *target) {
 }
 
 int ScriptedAgent::module_number(AgentEndpoint *target) const { return target ? target->module : kUnknownTarget; }
+
+void ScriptedAgent::fault_next(RDI_EntryIndex entry, Fault fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_[entry].push_back(fault);
+}
+
+void ScriptedAgent::raise_fault(RDI_EntryIndex entry) {
+  Fault fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = faults_.find(entry);
+    if (it == faults_.end() || it->second.empty()) return;
+    fault = it->second.front();
+    it->second.pop_front();
+  }
+  if (fault == Fault::language) throw std::runtime_error("scripted agent: a fault inside the target");
+  // An address in the first page, which no program owns (read from a
+  // volatile word, so that the compiler sees no constant address).
+  volatile uintptr_t address = 0x10;
+  *reinterpret_cast<volatile uint32_t *>(address) = 1;
+}
 
 bool ScriptedAgent::take_forced(RDI_EntryIndex entry, int *result) {
   auto it = forced_.find(entry);
@@ -413,6 +470,7 @@ int ScriptedAgent::serve_close(AgentEndpoint *target) {
 int ScriptedAgent::serve_read(AgentEndpoint *target, uint32_t source, void *destination, uint32_t *count,
                               unsigned access) {
   uint64_t call = log_.begin("RDI_Read", module_number(target), {source, word_at(count), access});
+  raise_fault(RDIEntry_Read);
   int result = RDIError_NotInitialised;
   if (target) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -450,13 +508,22 @@ int ScriptedAgent::serve_write(AgentEndpoint *target, const void *source, uint32
 
 int ScriptedAgent::serve_cpu_read(AgentEndpoint *target, unsigned mode, uint32_t mask, uint32_t *values) {
   uint64_t call = log_.begin("RDI_CPURead", module_number(target), {mode, mask});
+  raise_fault(RDIEntry_CPURead);
   int result = RDIError_NotInitialised;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Module *module = module_of(target);
     if (module && !take_forced(RDIEntry_CPURead, &result)) {
+      auto &failures = module->group_failures[mode];
       if (!values && mask) {
         result = RDIError_BadValue;
+      } else if (module->setup.grouped_registers && !failures.empty()) {
+        result = failures.front();
+        failures.pop_front();
+      } else if (module->setup.grouped_registers) {
+        for (unsigned reg = 0; reg <= kHighestGroupBit; ++reg)
+          if (mask & (1u << reg)) *values++ = module->groups[{mode, reg}];
+        result = RDIError_NoError;
       } else {
         for (unsigned reg = 0; reg <= kHighestMaskBit; ++reg)
           if (mask & (1u << reg)) *values++ = module->registers.read(mode, reg);
@@ -471,7 +538,7 @@ int ScriptedAgent::serve_cpu_read(AgentEndpoint *target, unsigned mode, uint32_t
 int ScriptedAgent::serve_cpu_write(AgentEndpoint *target, unsigned mode, uint32_t mask, const uint32_t *values) {
   std::vector<uintptr_t> args{mode, mask};
   if (values)
-    for (unsigned reg = 0, k = 0; reg <= kHighestMaskBit; ++reg)
+    for (unsigned reg = 0, k = 0; reg <= kHighestGroupBit; ++reg)
       if (mask & (1u << reg)) args.push_back(values[k++]);
   uint64_t call = log_.begin("RDI_CPUWrite", module_number(target), args);
   int result = RDIError_NotInitialised;
@@ -481,6 +548,10 @@ int ScriptedAgent::serve_cpu_write(AgentEndpoint *target, unsigned mode, uint32_
     if (module && !take_forced(RDIEntry_CPUWrite, &result)) {
       if (!values && mask) {
         result = RDIError_BadValue;
+      } else if (module->setup.grouped_registers) {
+        for (unsigned reg = 0; reg <= kHighestGroupBit; ++reg)
+          if (mask & (1u << reg)) module->groups[{mode, reg}] = *values++;
+        result = RDIError_NoError;
       } else {
         for (unsigned reg = 0; reg <= kHighestMaskBit; ++reg)
           if (mask & (1u << reg)) module->registers.write(mode, reg, *values++);
@@ -595,7 +666,19 @@ int ScriptedAgent::serve_run(AgentEndpoint *target, bool step, RDI_ModuleHandle 
       if (stop.wait_for_stop_request) {
         waiting_for_stop_ = true;
         run_state_.notify_all();
-        run_state_.wait(lock, [this] { return stop_requested_; });
+        if (stop.print_every_ms == 0) {
+          run_state_.wait(lock, [this] { return stop_requested_; });
+        } else {
+          // Prints as a running target does, without the lock: the host
+          // interface may call back into the agent.
+          while (!run_state_.wait_for(lock, std::chrono::milliseconds(stop.print_every_ms),
+                                      [this] { return stop_requested_; })) {
+            const HostIF *hostif = opened_hostif_;
+            lock.unlock();
+            if (hostif && hostif->write_text) hostif->write_text(hostif->console_handle, ".", 1);
+            lock.lock();
+          }
+        }
         stop_requested_ = false;
         waiting_for_stop_ = false;
       }

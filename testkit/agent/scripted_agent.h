@@ -22,6 +22,7 @@
 #include "call_log.h"
 #include "hostif.h"
 #include "rdi.h"
+#include "rdi10.h"
 #include "rdi_info.h"
 
 namespace testkit {
@@ -45,6 +46,9 @@ struct ModuleSetup {
   std::string long_name;               // when set: the name field is "'" and its second word points here
   bool own_vector = true;              // false: the record's vector word is NULL (the agent's vector)
   int open_result = RDIError_NoError;  // what RDI_Open answers
+  // Registers kept by (mode, number 0-31), each mode a group of its own, as
+  // modules other than a Qor core name them; unset registers read 0.
+  bool grouped_registers = false;
 };
 
 // One stop, used by the next RDI_Execute or RDI_Step.
@@ -54,6 +58,10 @@ struct ScriptedStop {
   RDI_PointHandle point = RDI_NoPointHandle;  // stored through the point-handle pointer
   int module = kAgentTarget;                  // the module reported as stopped; kAgentTarget: the one named
   bool wait_for_stop_request = false;         // block until RDI_Info(RDIInfo_Signal, 147)
+  // While it waits for the stop request: writes "." through the host
+  // interface the agent was opened with this often (0: never), as a running
+  // target prints.
+  unsigned print_every_ms = 0;
 
   static ScriptedStop with(int result, std::optional<uint32_t> pc = std::nullopt,
                            RDI_PointHandle point = RDI_NoPointHandle);
@@ -68,6 +76,14 @@ struct InfoRequest {
   void *arg2;
 };
 using InfoHandler = std::function<int(const InfoRequest &)>;
+
+// What an RDI 1.0 open was handed: the block's words, its texts copied
+// (a null text word as an empty optional).
+struct Rdi10Open {
+  unsigned type = 0;
+  RDI10ConfigBlock block{};  // the text words as they were handed over
+  std::optional<std::string> ethernet_target, config_to_load, mem_config_to_load, target_name;
+};
 
 struct ConfigBlock {
   uint32_t declared_size = 0;  // the RDI_AddConfig size
@@ -115,6 +131,9 @@ class ScriptedAgent {
   // Registers of a module (AgentRegister numbers; mode 255 the current mode).
   void set_register(int module, unsigned mode, unsigned reg, uint32_t value);
   uint32_t register_value(int module, unsigned mode, unsigned reg) const;
+  // The next RDI_CPURead of the mode on a module with grouped registers
+  // answers `result` and reads nothing (one failure per call, in order).
+  void fail_register_read(int module, unsigned mode, int result);
 
   // Coprocessor registers of a module.
   void define_coprocessor(int module, unsigned number, const std::vector<unsigned> &sizes_in_words);
@@ -145,11 +164,19 @@ class ScriptedAgent {
 
   // The next call of the entry answers `result` and does nothing else.
   void refuse_next(RDI_EntryIndex entry, int result);
+  // The next RDI_Read or RDI_CPURead fails inside the target: with a
+  // language exception, or with a store to an address no program owns (an
+  // access violation on hosts that report one as a structured exception).
+  enum class Fault { language, access_violation };
+  void fault_next(RDI_EntryIndex entry, Fault fault);
 
   void set_cpu_names(const std::vector<std::string> &names);
   void set_driver_names(const std::vector<std::string> &names);
   void set_error_text(int code, const std::string &text);
   std::vector<ConfigBlock> config_blocks() const;
+  // The blocks of the RDI 1.0 opens, oldest first.
+  std::vector<Rdi10Open> rdi10_opens() const;
+  void record_rdi10_open(unsigned type, const RDI10ConfigBlock *block);
   std::vector<uint8_t> loaded_agent() const;
 
   CallLog &log() { return log_; }
@@ -208,6 +235,8 @@ class ScriptedAgent {
   // The module whose registers a call on this endpoint uses, or null.
   Module *module_of(AgentEndpoint *target);
   bool take_forced(RDI_EntryIndex entry, int *result);
+  // Raises the fault scripted for the entry, if any (without the lock held).
+  void raise_fault(RDI_EntryIndex entry);
   int module_number(AgentEndpoint *target) const;
   static void set_names(NameTable &table, const std::vector<std::string> &names);
   int answer_modules(void *arg1, void *arg2);
@@ -233,10 +262,12 @@ class ScriptedAgent {
   bool stop_requested_ = false;
   std::map<std::pair<int, unsigned>, InfoEntry> info_table_;
   std::map<RDI_EntryIndex, std::deque<int>> forced_;
+  std::map<RDI_EntryIndex, std::deque<Fault>> faults_;
   NameTable cpu_names_;
   NameTable driver_names_;
   std::map<int, std::string> error_texts_;
   std::vector<ConfigBlock> config_blocks_;
+  std::vector<Rdi10Open> rdi10_opens_;
   std::vector<uint8_t> loaded_agent_;
   CallLog log_;
 };

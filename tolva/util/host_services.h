@@ -63,6 +63,25 @@ void thread_exit(void);
  * cannot kill itself (it uses thread_exit).  Returns a THREAD_KILL_ answer. */
 int thread_kill(uint32_t thread_id, uint32_t wait_ms);
 
+/* The id of the calling thread, as thread_create gives ids. */
+uint32_t thread_current_id(void);
+/* Pauses the calling thread for at least `ms` milliseconds. */
+void host_sleep(uint32_t ms);
+
+/* ---- Guarded calls ---- */
+
+/* Answers of host_call_guarded. */
+enum { Host_CallReturned = 0, Host_CallFaulted = 1 };
+
+/* Calls function(argument) and reports whether it returned or was ended by a
+ * structured exception of error severity raised on the calling thread inside
+ * it (an access violation, say; a stack overflow excepted), from which the
+ * call is abandoned: the frames inside it are left without unwinding.  Where
+ * the host has no structured exceptions (POSIX), the call is not guarded and
+ * a fault ends the program as it would without it.  Language exceptions pass
+ * through to the caller either way. */
+int host_call_guarded(void (*function)(void *), void *argument);
+
 /* ---- Locks: recursive for the owning thread, with a nesting count ---- */
 
 typedef struct HostLock HostLock;

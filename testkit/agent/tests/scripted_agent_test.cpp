@@ -2,11 +2,16 @@
 // controller drives an agent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "agent_vector.h"
+#include "capturing_hostif.h"
 #include "scripted_agent.h"
 
 namespace testkit {
@@ -348,6 +353,94 @@ TEST(ScriptedAgentVector, WithheldEntriesAreNullInTheirVectorOnly) {
   EXPECT_NE(nullptr, agent.vector()->read);
   EXPECT_EQ(nullptr, agent.vector()->load_agent);
   EXPECT_EQ(0, std::memcmp(agent.vector()->name, "SCRIPTED\0\0\0\0", 12));
+}
+
+TEST_F(OpenedAgent, ABlockingRunPrintsThroughTheHostInterfaceWhileItWaits) {
+  CapturingHostIF host;
+  RDI_AgentHandle reopened = handle;
+  ASSERT_EQ(RDIError_NoError, agent.vector()->open_agent(&reopened, 1, nullptr, host.hostif(), nullptr));
+  ScriptedStop stop = ScriptedStop::until_stop_request();
+  stop.print_every_ms = 5;
+  agent.script_stop(stop);
+  RDI_ModuleHandle module = agent.module_handle(0);
+  RDI_PointHandle point = 0;
+  std::thread runner([&] { agent.vector()->execute(handle, &module, 0, &point); });
+  agent.wait_until_running();
+  while (host.text().size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  uint32_t signal = RDISignal_Stop;
+  EXPECT_EQ(RDIError_NoError, agent.vector()->info(module, RDIInfo_Signal, &signal, nullptr));
+  runner.join();
+  EXPECT_EQ(std::string::npos, host.text().find_first_not_of('.')) << host.text();
+}
+
+TEST_F(OpenedAgent, AScriptedFaultIsRaisedInsideTheNextCall) {
+  uint32_t word = 0, count = 4;
+  agent.fault_next(RDIEntry_Read, ScriptedAgent::Fault::language);
+  EXPECT_THROW(vector_of(0)->read(agent.module_handle(0), 0, &word, &count, 0), std::runtime_error);
+  EXPECT_EQ(RDIError_NoError, vector_of(0)->read(agent.module_handle(0), 0, &word, &count, 0));
+}
+
+TEST(ScriptedAgentGroups, GroupedRegistersAreKeptByModeAndFailAsScripted) {
+  ScriptedAgent agent;
+  ModuleSetup setup;
+  setup.type = "Fiddock";
+  setup.grouped_registers = true;
+  agent.add_module(setup);
+  agent.set_register(0, 3, 31, 0xAB);
+  agent.set_register(0, 4, 31, 0xCD);
+  const RDI_ProcVec *vector = agent.module_entry(0).rdi;
+  uint32_t values[2] = {};
+  // Bits 0 and 31: register 0 (never set, 0) and register 31 of the mode.
+  ASSERT_EQ(RDIError_NoError, vector->cpu_read(agent.module_handle(0), 3, 0x80000001u, values));
+  EXPECT_EQ(0u, values[0]);
+  EXPECT_EQ(0xABu, values[1]);
+  uint32_t written[2] = {0x11, 0x22};
+  ASSERT_EQ(RDIError_NoError, vector->cpu_write(agent.module_handle(0), 7, 0x30, written));
+  EXPECT_EQ(0x11u, agent.register_value(0, 7, 4));
+  EXPECT_EQ(0x22u, agent.register_value(0, 7, 5));
+  EXPECT_EQ(0xCDu, agent.register_value(0, 4, 31));
+  agent.fail_register_read(0, 3, RDIError_NotInitialised);
+  EXPECT_EQ(RDIError_NotInitialised, vector->cpu_read(agent.module_handle(0), 3, 1, values));
+  EXPECT_EQ(RDIError_NoError, vector->cpu_read(agent.module_handle(0), 4, 1, values));
+  EXPECT_EQ(RDIError_NoError, vector->cpu_read(agent.module_handle(0), 3, 1, values));
+}
+
+TEST(ScriptedAgentRdi10, TheOlderFaceActsOnTheFirstModule) {
+  ScriptedAgent agent;
+  agent.add_module({});
+  agent.set_cpu_names({"Corvel-A", "Tarn"});
+  RDI10ProcVec vector = scripted_agent_vector10();
+  EXPECT_STREQ("SCRIPTED10", vector.name);
+  RDI10ConfigBlock block = {};
+  block.processor = 1;
+  block.target_name = "bench";
+  EXPECT_EQ(RDIError_NoError, vector.open(0, &block, nullptr, nullptr));
+  ASSERT_EQ(1u, agent.rdi10_opens().size());
+  EXPECT_EQ(1u, agent.rdi10_opens()[0].block.processor);
+  EXPECT_EQ(std::optional<std::string>("bench"), agent.rdi10_opens()[0].target_name);
+  EXPECT_EQ(std::nullopt, agent.rdi10_opens()[0].config_to_load);
+  EXPECT_TRUE(agent.module_opened(0));
+  agent.store_word(0x200, 0x01020304);
+  uint32_t word = 0, count = 4;
+  EXPECT_EQ(RDIError_NoError, vector.read(0x200, &word, &count));
+  EXPECT_EQ(0x01020304u, word);
+  uint32_t pc = 0x8888;
+  EXPECT_EQ(RDIError_NoError, vector.cpu_write(RDIMode_Current, 1u << AgentReg_PC, &pc));
+  EXPECT_EQ(0x8888u, agent.register_value(0, RDIMode_Current, AgentReg_PC));
+  RDI_PointHandle point = RDI_NoPointHandle;
+  EXPECT_EQ(RDIError_NoError, vector.set_break(0x8000, 0, 0, &point));
+  ASSERT_EQ(1u, agent.points().size());
+  EXPECT_EQ(0x8000u, agent.points()[0].address);
+  agent.script_stop(ScriptedStop::with(RDIError_BreakpointReached, 0x8000u, point));
+  RDI_PointHandle hit = RDI_NoPointHandle;
+  EXPECT_EQ(RDIError_BreakpointReached, vector.execute(&hit));
+  EXPECT_EQ(point, hit);
+  const RDI_NameList *names = vector.cpu_names();
+  ASSERT_NE(nullptr, names);
+  EXPECT_STREQ("Tarn", names->names[1]);
+  EXPECT_EQ(nullptr, vector.driver_names());
+  EXPECT_EQ(RDIError_NoError, vector.close());
+  EXPECT_FALSE(agent.module_opened(0));
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
-// The set-up procedure of each module kind by device type.  The core,
-// coprocessor, trace and unknown kinds come with their own code; until a
-// kind's set-up is here its modules fill no slots and are refused.
+// The set-up procedure of each module kind by device type: the Qor core, the
+// Fiddock coprocessor, the two trace kinds and the unknown kind.
 #include "module_kind_setups.h"
 
 #include "core_kind.h"
+#include "other_kinds.h"
 
 namespace {
 
 DbgKindSetupProc *const kind_setups[] = {
-    nullptr,            // DbgDevice_Unknown
-    modkind_qor_setup,  // DbgDevice_QorCore
-    nullptr,            // DbgDevice_Fiddock
-    nullptr,            // DbgDevice_Prizm
-    nullptr,            // DbgDevice_XsTrace
+    modkind_generic_setup,  // DbgDevice_Unknown
+    modkind_qor_setup,      // DbgDevice_QorCore
+    modkind_fiddock_setup,  // DbgDevice_Fiddock
+    modkind_prizm_setup,    // DbgDevice_Prizm
+    modkind_xstrace_setup,  // DbgDevice_XsTrace
 };
 
 }  // namespace

@@ -1,0 +1,64 @@
+// Guarded calls on Windows: a vectored exception handler that, for a
+// structured exception of error severity raised on a thread inside
+// host_call_guarded, jumps back to the guard; and the calling thread's id and
+// sleeping.
+#include "host_services.h"
+
+#include <windows.h>
+
+namespace {
+
+// The guard of the calling thread (innermost), null outside every guard.
+struct Guard {
+  void *jump[5];  // the frame of __builtin_setjmp
+  Guard *outer;
+};
+
+thread_local Guard *current_guard = nullptr;
+
+bool is_fault(DWORD code) {
+  // Error severity (the two top bits set), not a stack overflow: the handler
+  // would run on the exhausted stack.
+  return (code & 0xC0000000u) == 0xC0000000u && code != EXCEPTION_STACK_OVERFLOW;
+}
+
+LONG CALLBACK guard_handler(EXCEPTION_POINTERS *pointers) {
+  Guard *guard = current_guard;
+  if (!guard || !pointers || !pointers->ExceptionRecord || !is_fault(pointers->ExceptionRecord->ExceptionCode))
+    return EXCEPTION_CONTINUE_SEARCH;
+  current_guard = guard->outer;
+  __builtin_longjmp(guard->jump, 1);
+}
+
+// The handler is added once for the process, when the first guard is made.
+void install_handler() {
+  static PVOID handler = AddVectoredExceptionHandler(1, guard_handler);
+  (void)handler;
+}
+
+}  // namespace
+
+extern "C" {
+
+int host_call_guarded(void (*function)(void *), void *argument) {
+  if (!function) return Host_CallReturned;
+  install_handler();
+  Guard guard;
+  guard.outer = current_guard;
+  if (__builtin_setjmp(guard.jump) != 0) return Host_CallFaulted;
+  current_guard = &guard;
+  try {
+    function(argument);
+  } catch (...) {
+    current_guard = guard.outer;
+    throw;
+  }
+  current_guard = guard.outer;
+  return Host_CallReturned;
+}
+
+uint32_t thread_current_id(void) { return uint32_t(GetCurrentThreadId()); }
+
+void host_sleep(uint32_t ms) { Sleep(ms); }
+
+}  // extern "C"
