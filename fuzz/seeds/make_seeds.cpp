@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dwarf1_writer.h"
 #include "elf_writer.h"
 #include "fuzz_support.h"
 #include "qif_writer.h"
@@ -50,6 +51,78 @@ Bytes le32(uint32_t value) {
 }
 
 }  // namespace
+
+// A DWARF 1 unit over the sample's code: a structure, a typedef, a global, a
+// procedure with a parameter and a local, and its line table.
+void write_dwarf1_seed() {
+  namespace dw1 = testkit::image::dw1;
+  using testkit::image::Die;
+  using testkit::image::DieAttribute;
+  auto word = [](Bytes &bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  auto atoms = [&](uint8_t op, uint32_t operand) {
+    Bytes bytes = {op};
+    word(bytes, operand);
+    return bytes;
+  };
+  Bytes based = atoms(dw1::OP_basereg, 11);
+  for (uint8_t byte : atoms(dw1::OP_const, 8)) based.push_back(byte);
+  based.push_back(dw1::OP_add);
+  auto fund = [](uint32_t type) { return DieAttribute::constant(dw1::AT_fund_type, dw1::FORM_data2, type); };
+  auto name = [](const char *text) { return DieAttribute::string(dw1::AT_name, text); };
+  DieAttribute pointer =
+      DieAttribute::bytes(dw1::AT_mod_u_d_type, dw1::FORM_block2, {dw1::MOD_pointer_to, 0, 0, 0, 0});
+  pointer.target = 1;
+  Die unit = {
+      dw1::TAG_compile_unit,
+      {name("seed.c"), DieAttribute::constant(dw1::AT_language, dw1::FORM_data4, 1),
+       DieAttribute::constant(dw1::AT_low_pc, dw1::FORM_addr, 0x8000),
+       DieAttribute::constant(dw1::AT_high_pc, dw1::FORM_addr, 0x8040),
+       DieAttribute::constant(dw1::AT_stmt_list, dw1::FORM_data4, 0)},
+      {{dw1::TAG_structure_type,
+        {name("pair"), DieAttribute::constant(dw1::AT_byte_size, dw1::FORM_data4, 8)},
+        {{dw1::TAG_member,
+          {name("a"), fund(dw1::FT_signed_integer),
+           DieAttribute::bytes(dw1::AT_location, dw1::FORM_block2, atoms(dw1::OP_const, 0))},
+          {},
+          -1}},
+        1},
+       {dw1::TAG_typedef, {name("pair_t"), DieAttribute::reference(dw1::AT_user_def_type, dw1::FORM_ref, 1)}, {}, 2},
+       {dw1::TAG_global_variable,
+        {name("seed"), pointer,
+         DieAttribute::bytes(dw1::AT_location, dw1::FORM_block2, atoms(dw1::OP_addr, 0x9000))},
+        {},
+        -1},
+       {dw1::TAG_global_subroutine,
+        {name("sow"), fund(dw1::FT_signed_integer), DieAttribute::constant(dw1::AT_low_pc, dw1::FORM_addr, 0x8000),
+         DieAttribute::constant(dw1::AT_high_pc, dw1::FORM_addr, 0x8040)},
+        {{dw1::TAG_formal_parameter,
+          {name("n"), DieAttribute::reference(dw1::AT_user_def_type, dw1::FORM_ref, 2),
+           DieAttribute::bytes(dw1::AT_location, dw1::FORM_block2, based)},
+          {},
+          -1},
+         {dw1::TAG_local_variable,
+          {name("i"), fund(dw1::FT_signed_integer),
+           DieAttribute::bytes(dw1::AT_location, dw1::FORM_block2, atoms(dw1::OP_reg, 4))},
+          {},
+          -1}},
+        -1}},
+      -1};
+  testkit::image::Dwarf1Debug debug;
+  std::string error;
+  if (!testkit::image::encode_dwarf1({unit}, ByteOrder::little, debug, error)) {
+    fprintf(stderr, "the DWARF 1 seed cannot be written: %s\n", error.c_str());
+    ++failures;
+    return;
+  }
+  Bytes line = testkit::image::encode_dwarf1_lines({{0x8000, {{3, 1, 0}, {4, 0xFFFF, 8}, {4, 5, 12}, {6, 0, 0x40}}}},
+                                                   ByteOrder::little);
+  Bytes input = {uint8_t(debug.debug.size()), uint8_t(debug.debug.size() >> 8)};
+  input.insert(input.end(), debug.debug.begin(), debug.debug.end());
+  input.insert(input.end(), line.begin(), line.end());
+  write_seed("dwarf1_info", "unit", input);
+}
 
 int main(int argc, char **argv) {
   if (argc != 2) {
@@ -102,6 +175,7 @@ int main(int argc, char **argv) {
     write_seed("dwarf_info", "sample", joined({length, *abbrev, *info}));
   }
   if (const Bytes *line = section(image, ".debug_line")) write_seed("dwarf_lines", "sample", *line);
+  write_dwarf1_seed();
   if (const Bytes *frame = section(image, ".debug_frame")) write_seed("dwarf_frames", "sample", *frame);
   if (const Bytes *loc = section(image, ".debug_loc"))
     write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));
