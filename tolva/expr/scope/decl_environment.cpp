@@ -3,8 +3,9 @@
 #include <string.h>
 
 #include "dbg_errors.h"
-#include "decl_neighbours.h"
 #include "scope_text.h"
+#include "symtab.h"
+#include "value_ops.h"
 
 namespace {
 

@@ -40,6 +40,10 @@ int dbg_array_lower_bound(DbgProcessorState *state, const DbgArrayRecord *array,
 
 // ---- Variables and locations ----
 int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclItem *decl, Dbg_Value *value);
+// The address of a declaration: a variable's in target memory (its value made
+// in the environment), a procedure's entry; 0x1020 for anything else.
+int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,
+                          Dbg_Environment *env);
 // A location-expression result (pieces as the location machine gives them)
 // as the location of a value; frame_lookup takes the environment's frame for
 // a register piece.

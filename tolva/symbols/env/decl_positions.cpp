@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include "dbg_errors.h"
+#include "dwarf2_frame_state.h"
 #include "host_print.h"
 #include "scope_text.h"
 #include "source_files.h"
@@ -140,6 +141,101 @@ int Dbg_FilePosToProc(DbgProcessorState *state, const Dbg_FilePos *position, con
   if (result != 0) return result;
   *name = procedure->name;
   return 0;
+}
+
+// Reports the addresses still collected in the processor's address set, each
+// as proc(argument, 0, address), and ends the collection.
+static int report_address_set(DbgProcessorState *state, Dbgcpp_AddressProc *proc, void *arg) {
+  int32_t count = dbg_address_set_count(state);
+  for (int32_t i = 0; i < count; ++i) proc(arg, 0, dbg_address_set_at(state, i));
+  dbg_address_set_discard(state);
+  return count;
+}
+
+int Dbgcpp_FilePosToAddress(DbgProcessorState *state, Dbgcpp_FilePos *position, Dbgcpp_AddressProc *proc,
+                            void *arg) {
+  if (!state || !position || !proc) return ErrMess_Internal;
+  Dbg_FilePos by_line = {position->table, position->file_name, position->line, position->statement,
+                         position->column};
+  FileList list;
+  int result = list.collect(state, &by_line);
+  if (result != 0) return result;
+  if ((result = dbg_address_set_start(state)) != 0) return result;
+  int reported = 0;
+  int from_conversions = 0;  // addresses reported by a file's own answer
+  int empty_statement = 0;
+  bool have_last = false;
+  uint32_t last = 0;
+  DbgLineInfoPos line = {};
+  for (int i = 0; i < list.count; ++i) {
+    Dbg_SourceFile *file = list.files[i];
+    line = DbgLineInfoPos{file, position->line, position->statement, position->column, 0};
+    uint32_t address = 0;
+    int answer = file->line_info && file->line_info->pos_to_address
+                     ? file->line_info->pos_to_address(state, file, &line, &address)
+                     : ErrMess_LineNotFound;
+    // Several addresses went into the set, or the file lacks the line: the
+    // next file is asked with the set still collecting.
+    if (answer == ErrMess_Ambiguous || answer == ErrMess_LineNotFound) continue;
+    if (answer == 0 || answer == ErrMess_EmptyStatement) {
+      if (answer == ErrMess_EmptyStatement) empty_statement = 1;
+      if (!have_last || address != last) {
+        proc(arg, 0, address);
+        ++reported;
+        ++from_conversions;
+      }
+      have_last = true;
+      last = address;
+    } else {
+      proc(arg, answer, 0);
+      ++reported;
+    }
+    // The addresses earlier files collected are reported before the set goes,
+    // so that a file answering one address does not drop them.
+    reported += report_address_set(state, proc, arg);
+  }
+  reported += report_address_set(state, proc, arg);
+  if (reported == 0) return ErrMess_NotFound;
+  if (from_conversions == 1 && reported == 1) {
+    position->column = line.column;
+    position->end_column = line.end_column;
+  }
+  return empty_statement ? ErrMess_EmptyStatement : 0;
+}
+
+int Dbgcpp_AddressToProcPos(DbgProcessorState *state, uint32_t address, Dbgcpp_ProcPos *out, int *at_statement_start,
+                            int flag) {
+  Dbg_DeclItem *procedure = nullptr;
+  int result = dbg_dec_proc_of(state, address, &procedure);
+  if (result != 0) return result;
+  Dbg_SourcePos source = {};
+  Dbg_AddressRange range = {};
+  result = dbg_dec_address_to_pos(state, procedure, address, &source, &range, flag);
+  if (result != 0) return result;
+  out->position = Dbg_ProcPos{procedure->table, source.file ? source.file->name : nullptr,
+                              procedure->name,  source.line,
+                              source.statement, source.column};
+  out->end_column = flag ? source.end_column : 0;
+  if (at_statement_start) *at_statement_start = range.start == address ? 1 : 0;
+  return 0;
+}
+
+int Dbgcpp_AddressToLimits(DbgProcessorState *state, uint32_t address, Dbg_AddressRange *limits) {
+  Dbg_DeclItem *procedure = nullptr;
+  int result = dbg_dec_proc_of(state, address, &procedure);
+  if (result != 0) return result;
+  Dbg_SourcePos source = {};
+  return dbg_dec_address_to_pos(state, procedure, address, &source, limits, 0);
+}
+
+int Dbgcpp_AddressToProcedureName(DbgProcessorState *state, uint32_t address, const char **name) {
+  Dbg_DeclItem *procedure = nullptr;
+  *name = dbg_dec_proc_of(state, address, &procedure) == 0 && procedure ? procedure->name : nullptr;
+  return 0;
+}
+
+Dbg_SymTable *Dbgcpp_CodeToST(DbgProcessorState *state, uint32_t address) {
+  return dbg_dec_symtab_of(state, address);
 }
 
 }  // extern "C"

@@ -9,20 +9,15 @@
 #include "dbg_environment.h"
 #include "decl_api.h"
 #include "decl_items.h"
+#include "macro_records.h"
 #include "symtab.h"
 #include "tolva/declarations.h"
 
-// A statement entry of the older debug tables (the head of a macro record):
-// the macro list nodes between a procedure's start and stop node.
-struct DbgStatementEntry {
-  const char *name;
-  int32_t line;
-  Dbg_SourceFile *file;
-};
-struct DbgStatementNode {
-  DbgStatementNode *next;
-  DbgStatementEntry *entry;
-};
+// A statement entry of the older debug tables is a macro record (its name,
+// line and file are what the statement lookup reads): the macro list nodes
+// between a procedure's start and stop node.
+typedef DbgMacroRecord DbgStatementEntry;
+typedef DbgMacroNode DbgStatementNode;
 
 // The exported text conversions (Dbg_StringToEnv, Dbg_StringToEnvEx,
 // Dbg_StringToBreakPos, Dbg_MapAddressRangesForFileRange) are public

@@ -97,7 +97,7 @@ void dbg_dec_find_statement(Dbg_DeclItem *procedure, Dbg_SourcePos *position) {
       position->statement_entry = stop;
       return;
     }
-    const DbgStatementEntry *entry = node->entry;
+    const DbgStatementEntry *entry = node->record;
     if (entry && entry->file == position->file && uint32_t(entry->line) <= uint32_t(position->line)) {
       position->statement_entry = node;
       return;

@@ -84,12 +84,18 @@ extern "C" int Dbgcpp_SetTempBreak(DbgProcessorState *state, uint32_t address, i
   temp_break->address = address & ~1u;
   // A breakpoint at the address does the work; it sets the temporary break
   // when it goes.
-  int result = 0;
-  if (!dbg_find_point_at(state, temp_break->address))
-    result = dbg_arm_temp_break(state, temp_break, kind == DbgTempBreak_Lisk);
+  // A break that could not be set leaves nothing behind: the client holds no
+  // record, and the table holds none that a breakpoint's deletion would set.
+  if (!dbg_find_point_at(state, temp_break->address)) {
+    int result = dbg_arm_temp_break(state, temp_break, kind == DbgTempBreak_Lisk);
+    if (result != 0) {
+      free(temp_break);
+      return result;
+    }
+  }
   *out = temp_break;
   ihash_insert(state->points.temp_breaks, key_of(temp_break->address), temp_break);
-  return result;
+  return 0;
 }
 
 extern "C" int Dbgcpp_ClearTempBreak(DbgProcessorState *state, DbgTempBreak *temp_break) {

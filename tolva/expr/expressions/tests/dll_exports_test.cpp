@@ -29,6 +29,71 @@ TEST(ExpressionExports, EveryOperationIsExportedUndecorated) {
   FreeLibrary(module);
 }
 
+// The client's flat calls over environments, declarations, types, values,
+// positions, execution settings and profiling.
+TEST(ExpressionExports, TheClientsFlatCallsAreExportedUndecorated) {
+  HMODULE module = LoadLibraryA("tolva.dll");
+  ASSERT_NE(module, nullptr);
+  const char *names[] = {
+      "Dbgcpp_Register_Ask_SetBPinLitPool",
+      "Dbgcpp_Register_EndiannessChange",
+      "Dbgcpp_InformTOLVofYieldCallback",
+      "Dbgcpp_SetNoMangledFileNames",
+      "Dbgcpp_SetExecPreferences",
+      "Dbgcpp_DeselectState",
+      "Dbgcpp_ExecutingDebugee",
+      "Dbgcpp_GetEndianness",
+      "Dbgcpp_InstallHostIF",
+      "Dbgcpp_UninstallHostIF",
+      "Dbgcpp_CalculateStepOverBP",
+      "Dbgcpp_CalculateStepOutBP",
+      "Dbgcpp_GetSkippedInstructions",
+      "Dbgcpp_AddressToProcPos",
+      "Dbgcpp_AddressToLimits",
+      "Dbgcpp_FilePosToAddress",
+      "Dbgcpp_AddressToProcedureName",
+      "Dbgcpp_CodeToST",
+      "Dbgcpp_TypeIsPointer",
+      "Dbgcpp_VarTypeOfTypeSpec",
+      "Dbgcpp_GetEnumerationName",
+      "Dbgcpp_GetBinaryValueOfConstant",
+      "Dbgcpp_GetCharString",
+      "Dbgcpp_OffsetToSubField",
+      "Dbgcpp_SetACICommand",
+      "Dbgcpp_CopyEnvironment",
+      "Dbgcpp_CurrentStatement",
+      "Dbgcpp_CurrentFP",
+      "Dbgcpp_RootEnvironment",
+      "Dbgcpp_AddrOfEnvironment",
+      "Dbgcpp_SymTableOfEnvironment",
+      "Dbgcpp_DeclSpecOfEnvironment",
+      "Dbgcpp_SameEnvironment",
+      "Dbgcpp_GetStackFrameID",
+      "Dbgcpp_SetCurrentContext",
+      "Dbgcpp_AddrOfDeclSpec",
+      "Dbgcpp_TypeToChars",
+      "Dbgcpp_ClassScopeOfDeclSpec",
+      "Dbgcpp_ClassScopeToEnvironment",
+      "Dbgcpp_ScopeOfDeclSpec",
+      "Dbgcpp_FileScopeOfEnvironment",
+      "Dbgcpp_DeclSpecIsDefinition",
+      "Dbgcpp_AttrOfDeclSpec",
+      "Dbgcpp_ExtentOfDeclSpec",
+      "Dbgcpp_EnumerateMembers",
+      "Dbgcpp_GetArrayLength",
+      "Dbgcpp_VarInScope",
+      "Dbgcpp_BetterDeclaration",
+      "Dbgcpp_GetBrowseInfo",
+      "Dbg_ProfileStart",
+      "Dbg_ProfileLoad",
+      "Dbg_ProfileStop",
+      "Dbg_ProfileClear",
+      "Dbg_WriteProfile",
+  };
+  for (const char *name : names) EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+  FreeLibrary(module);
+}
+
 TEST(ExpressionExports, TypesAreCopiedAndPrunedThroughTheLibrary) {
   HMODULE module = LoadLibraryA("tolva.dll");
   ASSERT_NE(module, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbg_errors.h"
+#include "tolva/execution.h"
 #include "dbg_expr.h"
 #include "eval_target_call.h"
 #include "expr_image.h"
@@ -130,6 +131,15 @@ TEST_P(ExprCalls, AStructureWithAPartlyFilledLastWordComesBackWhole) {
   EXPECT_EQ(value.location[0], result_address);
   EXPECT_EQ(target->agent().load_word(result_address), 0x11112222u);
   EXPECT_EQ(target->agent().load_word(result_address + 4), 0x33334444u);
+}
+
+TEST_P(ExprCalls, WithoutMangledFileNamesAProcedureCallIsRefused) {
+  Dbgcpp_SetNoMangledFileNames(target->state());
+  Dbg_Value value = {};
+  EXPECT_EQ(eval("twice(5)", &value), ErrMess_NotVariable);
+  EXPECT_TRUE(target->calls.empty());
+  // A plain variable is still read.
+  EXPECT_EQ(eval("counter", &value), 0);
 }
 
 TEST_P(ExprCalls, NamedProcedureWithIntegerAndDoubleResults) {

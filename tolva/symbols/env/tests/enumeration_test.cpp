@@ -155,9 +155,19 @@ TEST_F(Declarations, ANonzeroAnswerEndsTheWalkAndIsTheResult) {
 TEST_F(Declarations, TheStatementOfAPositionIsTheFirstEntryAtOrBeforeItsLine) {
   Dbg_SourceFile *file = srcfile_new(table_, "decls.c");
   Dbg_SourceFile *other = srcfile_new(table_, "other.h");
-  DbgStatementEntry entries[] = {{"M3", 30, file}, {"M2", 20, other}, {"M1", 10, file}, {"M0", 5, file}};
+  const struct {
+    const char *name;
+    int32_t line;
+    Dbg_SourceFile *file;
+  } heads[] = {{"M3", 30, file}, {"M2", 20, other}, {"M1", 10, file}, {"M0", 5, file}};
+  DbgStatementEntry entries[4] = {};
   DbgStatementNode nodes[4];
-  for (int i = 0; i < 4; ++i) nodes[i] = DbgStatementNode{i < 3 ? &nodes[i + 1] : nullptr, &entries[i]};
+  for (int i = 0; i < 4; ++i) {
+    entries[i].name = heads[i].name;
+    entries[i].line = heads[i].line;
+    entries[i].file = heads[i].file;
+    nodes[i] = DbgStatementNode{i < 3 ? &nodes[i + 1] : nullptr, &entries[i]};
+  }
   struct Row {
     DbgStatementNode *start;
     DbgStatementNode *stop;

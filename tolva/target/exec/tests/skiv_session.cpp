@@ -31,9 +31,10 @@ bool SkivSession::start() {
     errors = "skiv.dll offers no agent vector";
     return false;
   }
-  // The controller's services from the areas this program links.
+  // The controller's services from the areas this program links (no image
+  // readers: an agent file would be a plain agent image).
   const DbgControllerServices controller_services = {dbg_kind_setup, dbg_register_point_free_list,
-                                                     Dbg_ProgramStateToChars};
+                                                     Dbg_ProgramStateToChars, nullptr};
   dbg_install_controller_services(&controller_services);
   uintptr_t inout = 0;
   int result = Dbg_Initialise(setup_.config.tree(), host_.hostif(), nullptr, table->GetRDIVector(), &inout, nullptr);

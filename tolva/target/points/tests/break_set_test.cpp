@@ -351,6 +351,18 @@ TEST_F(Breakpoints, ATemporaryBreakAtABreakpointSetsNothingUntilTheBreakpointGoe
   EXPECT_EQ(0, Dbgcpp_ClearTempBreak(state, temp));
 }
 
+TEST_F(Breakpoints, ATemporaryBreakThatCannotBeSetLeavesNothingBehind) {
+  points.session.agent.refuse_next(RDIEntry_SetBreak, RDIError_NoMorePoints);
+  DbgTempBreak *temp = reinterpret_cast<DbgTempBreak *>(this);
+  EXPECT_EQ(ErrMess_TooManyBreakPoints, Dbgcpp_SetTempBreak(state, 0x8000, DbgTempBreak_Qor, &temp));
+  EXPECT_EQ(nullptr, temp);
+  EXPECT_EQ(nullptr, dbgcpp_find_temp_break(state, 0x8000));
+  // A breakpoint set and deleted there later sets no temporary break.
+  ASSERT_EQ(0, set(0x8000));
+  ASSERT_EQ(0, remove(0x8000));
+  EXPECT_TRUE(points.agent_breaks().empty());
+}
+
 TEST_F(Breakpoints, ABreakpointThatCannotBeSetLeavesTheTemporaryBreakSet) {
   DbgTempBreak *temp = nullptr;
   ASSERT_EQ(0, Dbgcpp_SetTempBreak(state, 0x8000, DbgTempBreak_Qor, &temp));

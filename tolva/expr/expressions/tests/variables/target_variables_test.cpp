@@ -14,6 +14,7 @@
 #include "target_variables.h"
 #include "target_records.h"
 #include "tolva/target.h"
+#include "tolva/values.h"
 #include "variables_session.h"
 
 namespace variables_test {
@@ -328,6 +329,42 @@ TEST(TargetVariables, FreeingClearsEveryDescriptionArrayOnceAcrossTasks) {
   EXPECT_EQ(copy->variables.target_var_descriptions, nullptr);
   uint32_t word = 0;
   EXPECT_EQ(ErrMess_NotFound, v.read("$gear", &word)) << "the variable's entry is gone";
+}
+
+}  // namespace
+}  // namespace variables_test
+
+namespace variables_test {
+namespace {
+
+// The client's command text goes to the aci_command variable only as a
+// quoted text of at least its two quotes.
+TEST(TargetVariables, TheAciCommandTakesAQuotedText) {
+  struct Case {
+    const char *text;
+    int result;
+    bool written;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"\"step 5\"", 0, true, "step 5"},          {"\"\"", 0, true, ""},
+      {"abc", ErrMess_ExprNotFound, false, ""},   {"\"", ErrMess_ExprNotFound, false, ""},
+      {"\"abc", ErrMess_ExprNotFound, false, ""}, {"abc\"", ErrMess_ExprNotFound, false, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    VariablesSession v;
+    DescribingAgent described(v);
+    described.describe(0, {{"aci_command", 0x50, 1, 64}});
+    ASSERT_TRUE(v.start());
+    described.texts[0x50] = "unset";
+    EXPECT_EQ(c.result, Dbgcpp_SetACICommand(v.state(), c.text));
+    bool written = false;
+    for (const VariableRequest &request : described.requests)
+      if (request.code == RDIInfo_WriteCoreString) written = true;
+    EXPECT_EQ(c.written, written);
+    EXPECT_EQ(c.written ? c.command : std::string("unset"), described.texts[0x50]);
+  }
 }
 
 }  // namespace
