@@ -6,7 +6,9 @@
 #include "dbg_environment.h"
 #include "debugger_variables.h"
 #include "decl_items.h"
+#include "dwarf1_reader.h"
 #include "dwarf2_readers.h"
+#include "image_readers.h"
 #include "module_kind_setups.h"
 #include "tolva/target.h"
 #include "scope_text.h"
@@ -30,9 +32,12 @@ void dbg_fill_services(DbgServiceTables *tables) {
   tables->variables.store_word = dbgvar_store_word;
   tables->variables.free_target_variables = dbg_free_target_variables;
 
+  dbg_add_literal_pool_services(&tables->literal_pools);
+
   tables->controller.kind_setup = dbg_kind_setup;
   tables->controller.register_point_finaliser = dbg_register_point_free_list;
   tables->controller.stop_text = Dbg_ProgramStateToChars;
+  tables->controller.agent_image_piece = image_agent_piece;
 
   dbg_add_symbol_kind_services(&tables->kinds);
   dbg_add_environment_kind_services(&tables->kinds);
@@ -47,6 +52,7 @@ void dbg_fill_services(DbgServiceTables *tables) {
   tables->symtab.search_paths_free = symtab_search_paths_free;
   tables->symtab.line_ranges_forget = symtab_line_ranges_forget;
   tables->symtab.read_dwarf2 = dwarf2_read;
+  tables->symtab.read_dwarf1 = dwarf1_read;
   tables->symtab.set_current_environment = dbg_env_set_current;
   tables->symtab.environment_leaves_table = image_env_leave_table;
   tables->symtab.environment_after_failed_load = image_env_after_failed_load;
@@ -65,6 +71,7 @@ void dbg_install_services() {
   DbgServiceTables tables = {};
   dbg_fill_services(&tables);
   dbg_install_variable_services(&tables.variables);
+  dbg_install_literal_pool_services(&tables.literal_pools);
   dbg_install_controller_services(&tables.controller);
   dbg_install_kind_services(&tables.kinds);
   dbg_install_task_table_procs(&tables.task_tables);

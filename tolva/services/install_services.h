@@ -8,6 +8,7 @@
 #include "controller_services.h"
 #include "exec_services.h"
 #include "kind_services.h"
+#include "literal_pool_services.h"
 #include "scope_services.h"
 #include "symtab_services.h"
 #include "task_tables.h"
@@ -16,14 +17,15 @@
 // Every service table, each as its layer installs it.  Each holds only
 // procedure slots, and the list fills every one of them.
 struct DbgServiceTables {
-  DbgVariableServices variables;     // the RDI layer's Info requests routed through "$" variables
-  DbgControllerServices controller;  // the controller's start-up and result-code texts
-  DbgKindServices kinds;             // the controller, the module kinds and the instruction listing
-  DbgTaskTableProcs task_tables;     // task creation and deletion
-  DbgSymtabServices symtab;          // symbol tables, image loading and the "$" table
-  DbgScopeServices scope;            // the text decoders' '@' addresses
-  DbgPointServices points;           // breakpoints and watchpoints
-  DbgExecServices exec;              // execution control and stepping
+  DbgVariableServices variables;         // the RDI layer's Info requests routed through "$" variables
+  DbgLiteralPoolServices literal_pools;  // the RDI layer's breakpoints in literal pools
+  DbgControllerServices controller;      // the controller's start-up and result-code texts
+  DbgKindServices kinds;                 // the controller, the module kinds and the instruction listing
+  DbgTaskTableProcs task_tables;         // task creation and deletion
+  DbgSymtabServices symtab;              // symbol tables, image loading and the "$" table
+  DbgScopeServices scope;                // the text decoders' '@' addresses
+  DbgPointServices points;               // breakpoints and watchpoints
+  DbgExecServices exec;                  // execution control and stepping
 };
 
 // Fills every table (slots no area serves are left as they are).

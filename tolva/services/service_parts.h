@@ -6,6 +6,7 @@
 #include "break_services.h"
 #include "exec_services.h"
 #include "kind_services.h"
+#include "literal_pool_services.h"
 
 // The module kinds' table: low-level symbols, images and the base type names
 // (symbol_kind_services.cpp); environments and stack frames
@@ -16,6 +17,9 @@ void dbg_add_value_kind_services(DbgKindServices *services);
 
 // Breakpoints and watchpoints (break_services_install.cpp).
 void dbg_add_point_services(DbgPointServices *services);
+
+// Breakpoints in literal pools (literal_pool_symbols.cpp).
+void dbg_add_literal_pool_services(DbgLiteralPoolServices *services);
 
 // Execution control (exec_symbol_services.cpp), with the value a procedure
 // is made to return (exec_return_value.cpp).

@@ -29,6 +29,7 @@ struct TableSpan {
 
 const TableSpan spans[] = {
     {"variable services", offsetof(DbgServiceTables, variables), sizeof(DbgVariableServices)},
+    {"literal pool services", offsetof(DbgServiceTables, literal_pools), sizeof(DbgLiteralPoolServices)},
     {"controller services", offsetof(DbgServiceTables, controller), sizeof(DbgControllerServices)},
     {"kind services", offsetof(DbgServiceTables, kinds), sizeof(DbgKindServices)},
     {"task table procedures", offsetof(DbgServiceTables, task_tables), sizeof(DbgTaskTableProcs)},
@@ -72,6 +73,7 @@ TEST(ServiceList, TheTablesThisTestNamesCoverTheWholeRecord) {
 // Dbg_Initialise) puts the filled tables in place of whatever was installed.
 TEST(ServiceList, StartUpInstallsEveryFilledTable) {
   dbg_install_variable_services(nullptr);
+  dbg_install_literal_pool_services(nullptr);
   dbg_install_controller_services(nullptr);
   dbg_install_kind_services(nullptr);
   dbg_install_task_table_procs(nullptr);
@@ -94,6 +96,7 @@ TEST(ServiceList, StartUpInstallsEveryFilledTable) {
   Dbg_Finalise(reinterpret_cast<DbgProcessorState *>(inout), 0);
   ToolConf_Reset(config);
   EXPECT_EQ(0, memcmp(dbg_variable_services(), &filled.variables, sizeof filled.variables));
+  EXPECT_EQ(0, memcmp(dbg_literal_pool_services(), &filled.literal_pools, sizeof filled.literal_pools));
   EXPECT_EQ(0, memcmp(dbg_controller_services(), &filled.controller, sizeof filled.controller));
   EXPECT_EQ(0, memcmp(dbg_kind_services(), &filled.kinds, sizeof filled.kinds));
   EXPECT_EQ(0, memcmp(dbg_task_table_procs(), &filled.task_tables, sizeof filled.task_tables));

@@ -15,7 +15,7 @@ namespace {
 // DWARF 2 (null when no area reads it).
 void readers(DbgDebugTableReader *(&out)[DbgSections_Lists]) {
   out[DbgSections_Older] = oldsym_read;
-  out[DbgSections_Dwarf1] = dwarf1_read;
+  out[DbgSections_Dwarf1] = dbg_symtab_services()->read_dwarf1;
   out[DbgSections_Dwarf2] = dbg_symtab_services()->read_dwarf2;
 }
 

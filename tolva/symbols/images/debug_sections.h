@@ -41,11 +41,9 @@ struct DbgDebugSectionLists {
 // A debug-table reader, called with its list of an image's sections.
 typedef int DbgDebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
                                 DbgProducerRecord *producer);
-// The older-table and DWARF 1 readers (pending_areas.cpp); the DWARF 2 reader
-// is the symbol-table services' read_dwarf2.
+// The older-table reader (pending_areas.cpp); the DWARF 1 and DWARF 2
+// readers are the symbol-table services' read_dwarf1 and read_dwarf2.
 int oldsym_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
-                DbgProducerRecord *producer);
-int dwarf1_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
                 DbgProducerRecord *producer);
 
 void debug_sections_init(DbgDebugSectionLists *lists);

@@ -82,3 +82,22 @@ int image_open(DbgProcessorState *state, const char *path, Dbg_ImageInfo *info, 
   }
   return ErrMess_BadQIF;
 }
+
+int image_agent_piece(DbgProcessorState *state, const char *path, DbgAgentImagePiece *piece) {
+  Dbg_ImageInfo info = {};
+  FILE *file = nullptr;
+  int result = image_open(state, path, &info, &file);
+  if (file) fclose(file);
+  if (result == 0) {
+    // A new agent is one block of bytes placed where it was linked: one
+    // loadable piece, nothing of it left for the loader to clear.
+    const DbgLoadArea *area = info.load_areas;
+    if (info.load_area_count != 1 || !area || area->file_size != area->memory_size) {
+      result = RDIError_BadAgentImage;
+    } else {
+      *piece = DbgAgentImagePiece{area->address, area->file_offset, area->file_size};
+    }
+  }
+  image_info_free(&info);
+  return result;
+}

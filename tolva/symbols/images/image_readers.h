@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "controller_services.h"
 #include "symtab.h"
 
 struct DbgProcessorState;
@@ -36,6 +37,12 @@ int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buf
 // Opens the file and lets the readers recognise it; the open file is handed
 // back in every case (null when it could not be opened).
 int image_open(DbgProcessorState *state, const char *path, Dbg_ImageInfo *info, FILE **file);
+
+// Recognises a new agent's file as an image of one loadable piece whose file
+// size equals its memory size (the controller's agent_image_piece service):
+// 0 with the piece, 157 for another recognised image, else image_open's
+// failure (4147 for a file no reader recognises).
+int image_agent_piece(DbgProcessorState *state, const char *path, DbgAgentImagePiece *piece);
 
 // Frees the info's load-area and executable-section lists and its header copy.
 void image_info_free(Dbg_ImageInfo *info);

@@ -3,7 +3,6 @@
 // here with its own reader.
 #include "debug_sections.h"
 
-// The older-table and DWARF 1 readers arrive with their own changes; until
-// then an image's debug sections are found and listed but not read.
+// The older-table reader arrives with its own change; until then an image's
+// areas of those tables are found and listed but not read.
 int oldsym_read(DbgProcessorState *, FILE *, Dbg_SymTable *, DbgDebugSection *, DbgProducerRecord *) { return 0; }
-int dwarf1_read(DbgProcessorState *, FILE *, Dbg_SymTable *, DbgDebugSection *, DbgProducerRecord *) { return 0; }

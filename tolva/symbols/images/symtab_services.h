@@ -5,7 +5,7 @@
 // reloaded the deletion of every watchpoint and the new look-up of every
 // breakpoint; the debugger's own variables go into the "$" table when it is
 // made.  The service list installs the procedures; with none installed a
-// table has only its own parts, DWARF 2 sections are not read, no
+// table has only its own parts, DWARF 1 and 2 sections are not read, no
 // environment is remade, there are no watchpoints to delete, the suspended
 // breakpoints are simply reinstated, and the "$" table starts empty.
 #ifndef TOLVA_SYMTAB_SERVICES_H
@@ -27,6 +27,8 @@ struct DbgSymtabServices {
   void (*line_ranges_forget)(Dbg_SymTable *table);
   // The DWARF 2 reader of an image's debug sections.
   DbgDebugTableReader *read_dwarf2;
+  // The DWARF 1 reader (.debug and .line).
+  DbgDebugTableReader *read_dwarf1;
 
   // Environments: remakes the current environment for a pc; points it at
   // the processor's "#" table when it was on a table that goes; after a

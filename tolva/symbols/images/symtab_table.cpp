@@ -179,6 +179,7 @@ Dbg_SymTable *Dbg_NewSymTable(DbgProcessorState *state, const char *name) {
   node->table = table;
   node->next = state->task->symbols.images;
   state->task->symbols.images = node;
+  symtab_install_cache_map(state->task);
 
   if (variables) {
     controller->symbols.base_image = table;

@@ -50,6 +50,7 @@ int symtab_share_images(DbgTask *task, const DbgTask *source, int share) {
   for (DbgProcessorState *state = task->first_state; state; state = state->next)
     if (!symtab_task_holds(state, state->symbols.own_table)) state->symbols.own_table = nullptr;
   if (task->first_state) symtab_register_finalise(task->first_state);
+  symtab_install_cache_map(task);
   return 0;
 }
 

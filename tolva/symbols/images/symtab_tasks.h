@@ -26,6 +26,10 @@ bool symtab_task_holds(const DbgProcessorState *state, const Dbg_SymTable *table
 // share_images): with share a copy of the whole list, without it the
 // controller's base image alone, each table's use count raised.
 int symtab_share_images(DbgTask *task, const DbgTask *source, int share);
+// Gives every processor state of the task that has none the mapping of its
+// memory cache over the areas of the task's images (image_cache_map.cpp).
+void symtab_install_cache_map(DbgTask *task);
+
 // Deletes every table of the image list of the state's task (with the
 // source files read for them, the task tables' delete_images).
 void symtab_delete_images(DbgProcessorState *state);

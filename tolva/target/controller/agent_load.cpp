@@ -1,10 +1,12 @@
-// Dbg_LoadAgent: downloading a new debug agent into the target from a plain
-// agent image, with breakpoints suspended for the whole transfer.
+// Dbg_LoadAgent: downloading a new debug agent into the target from an image
+// the image readers recognise or from a plain agent image, with breakpoints
+// suspended for the whole transfer.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "byte_order.h"
 #include "controller_internal.h"
+#include "controller_services.h"
 #include "dbg_errors.h"
 #include "rdi_info.h"
 #include "rdi_layer.h"
@@ -69,6 +71,26 @@ int check_plain_agent(DbgProcessorState *state, FILE *file, uint32_t *size) {
   return 0;
 }
 
+// Where the agent goes and how much of the file it takes: a recognised image
+// at its own address from its one piece, a plain agent image at 0x8000 with
+// the file's length.  The file is left positioned at the first byte to send.
+int find_agent(DbgProcessorState *state, const char *file_name, FILE *file, uint32_t *address, uint32_t *size) {
+  const auto agent_image_piece = dbg_controller_services()->agent_image_piece;
+  DbgAgentImagePiece piece = {};
+  int result = agent_image_piece ? agent_image_piece(state, file_name, &piece) : ErrMess_BadQIF;
+  if (result == 0) {
+    if (piece.file_offset > uint32_t(0x7FFFFFFF) || fseek(file, long(piece.file_offset), SEEK_SET) != 0)
+      return ErrMess_FileTooShort;
+    *address = piece.address;
+    *size = piece.size;
+    return 0;
+  }
+  if (result != ErrMess_BadQIF) return result;
+  if (fseek(file, 0, SEEK_SET) != 0) return ErrMess_FileReadFail;
+  *address = kAgentLoadAddress;
+  return check_plain_agent(state, file, size);
+}
+
 }  // namespace
 
 extern "C" int Dbg_LoadAgent(DbgProcessorState *state, const char *file_name) {
@@ -97,12 +119,12 @@ extern "C" int Dbg_LoadAgent(DbgProcessorState *state, const char *file_name) {
   controller->byte_order_differs = 0;
 
   AgentStream stream = {nullptr, buffer, buffer_size, 0, false, 0};
-  uint32_t size = 0;
+  uint32_t address = 0, size = 0;
   stream.file = fopen(file_name, "rb");
-  result = stream.file ? check_plain_agent(state, stream.file, &size) : ErrMess_FileNotFound;
+  result = stream.file ? find_agent(state, file_name, stream.file, &address, &size) : ErrMess_FileNotFound;
   if (result == 0) {
     stream.remaining = size;
-    result = dbg_rdi_load_agent(state, kAgentLoadAddress, size, next_piece, &stream);
+    result = dbg_rdi_load_agent(state, address, size, next_piece, &stream);
   }
   if (stream.file) fclose(stream.file);
   if (result == 0) dbg_read_capabilities(state);

@@ -35,6 +35,7 @@ struct DbgController;
 struct DbgTask;
 struct DbgProcessorState;
 struct DbgMemRegion;
+struct DbgProfile;
 struct Dbg_Environment;
 struct RegisterDescriptor;
 struct Dbg_ModeDesc;
@@ -252,6 +253,7 @@ struct DbgTask {
   DbgTaskExec exec;
   DbgTaskCalls calls;
   DbgTaskSources sources;
+  DbgProfile *profile;  // profiling's record, made on first use
 };
 
 struct DbgController {

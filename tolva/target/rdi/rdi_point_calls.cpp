@@ -1,5 +1,6 @@
 // The breakpoint, watchpoint and point-inquiry entries of a module's vector.
 #include "dbg_errors.h"
+#include "literal_pool_services.h"
 #include "rdi_hook.h"
 #include "rdi_layer.h"
 
@@ -7,11 +8,25 @@ namespace {
 
 RDI_ThreadHandle thread_of(const DbgProcessorState *state) { return state->task ? state->task->thread : nullptr; }
 
+// A breakpoint in data (a literal pool) would change the program's data, not
+// stop it: the client's literal-pool procedure is asked once per address and
+// table, and its refusal ends the setting.  Without a procedure the address
+// is accepted.
+int check_literal_pool(DbgProcessorState *state, uint32_t address) {
+  const DbgLiteralPoolServices *services = dbg_literal_pool_services();
+  if (!services->unaccepted_data_address || !services->unaccepted_data_address(state, address)) return 0;
+  DbgLitPoolProc *ask = state->controller ? state->controller->lit_pool_query : nullptr;
+  if (ask && ask(state, address) == 0) return ErrMess_BPinLitPool;
+  return services->accept_data_address ? services->accept_data_address(state, address) : 0;
+}
+
 }  // namespace
 
 int dbg_rdi_set_break(DbgProcessorState *state, uint32_t address, unsigned type, uint32_t bound,
                       RDI_PointHandle *point) {
   if (!state->rdi || !state->rdi->set_break) return RDIError_CantSetPoint;
+  int refused = check_literal_pool(state, address);
+  if (refused != 0) return refused;
   RDI_ThreadHandle thread = thread_of(state);
   *point = RDI_NoPointHandle;
   int result = state->rdi->set_break(state->handle, address, type, bound, thread, point);

@@ -244,7 +244,8 @@ TEST(ElfImage, OlderTablesBesideDwarfGiveTheMixedImageWarning) {
       {"older tables only", {{"C$$debug", some, 0}}, 0},
       {"both", dwarf_and_older, ErrMess_MixedImage},
       {"flagged table and DWARF 1", {{".comment", some, 0x40000000}, {".line", some, 0}}, ErrMess_MixedImage},
-      {"unflagged comment and DWARF 1", {{".comment", some, 0}, {".debug", some, 0}}, 0},
+      // A null entry: DWARF 1 that the reader takes without a unit.
+      {"unflagged comment and DWARF 1", {{".comment", some, 0}, {".debug", {4, 0, 0, 0}, 0}}, 0},
   };
   for (const MixedCase &c : cases) {
     SCOPED_TRACE(c.what);

@@ -313,7 +313,8 @@ TEST(QifDebugArea, NamedSectionsGoToTheirReaders) {
   const Case cases[] = {
       {"DWARF 2", dwarf, 0},
       {"older tables", {{"C$$debug", some, 0}}, 0},
-      {"DWARF 1", {{".debug", some, 0}}, 0},
+      // Two null entries: DWARF 1 that the reader takes without a unit.
+      {"DWARF 1", {{".debug", {4, 0, 0, 0, 4, 0, 0, 0}, 0}}, 0},
       {"older tables and DWARF 2", older_and_dwarf, ErrMess_MixedImage},
       {"fp map and DWARF 1", {{"C$$fpmap", some, 0}, {".line", some, 0}}, ErrMess_MixedImage},
   };
