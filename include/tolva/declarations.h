@@ -120,6 +120,42 @@ int Dbg_ProcDescToLine(DbgProcessorState *state, Dbg_ProcPos *position, Dbg_Line
 int Dbg_ProcPosToAddress(DbgProcessorState *state, const Dbg_ProcPos *position, uint32_t *address);
 int Dbg_FilePosToProc(DbgProcessorState *state, const Dbg_FilePos *position, const char **name);
 
+/* A file position with the end column of its statement. */
+typedef struct Dbgcpp_FilePos {
+  Dbg_SymTable *table;
+  const char *file_name;
+  int32_t line;
+  uint16_t statement;
+  uint16_t column;
+  uint16_t end_column;
+} Dbgcpp_FilePos;
+
+/* A procedure position followed by the end column of its statement. */
+typedef struct Dbgcpp_ProcPos {
+  Dbg_ProcPos position;
+  uint16_t end_column;
+} Dbgcpp_ProcPos;
+
+/* Told each address of a file position: (argument, 0, address), or
+ * (argument, error, 0) for a file whose conversion failed. */
+typedef void Dbgcpp_AddressProc(void *arg, int error, uint32_t address);
+
+/* The procedure position of an address; *at_statement_start = 1 when the
+ * address begins its line-table row; a non-zero flag asks for the end column. */
+int Dbgcpp_AddressToProcPos(DbgProcessorState *state, uint32_t address, Dbgcpp_ProcPos *out, int *at_statement_start,
+                            int flag);
+/* The addresses of the statement that holds the address. */
+int Dbgcpp_AddressToLimits(DbgProcessorState *state, uint32_t address, Dbg_AddressRange *limits);
+/* Every address of the position, over all the files of its name that hold
+ * the line; ErrMess_NotFound when none was reported, ErrMess_EmptyStatement
+ * when a file answered it.  With exactly one address the position's columns
+ * become those of the statement found. */
+int Dbgcpp_FilePosToAddress(DbgProcessorState *state, Dbgcpp_FilePos *position, Dbgcpp_AddressProc *proc, void *arg);
+/* The name of the procedure holding the address, or null; always 0. */
+int Dbgcpp_AddressToProcedureName(DbgProcessorState *state, uint32_t address, const char **name);
+/* The symbol table whose code holds the address, or null. */
+Dbg_SymTable *Dbgcpp_CodeToST(DbgProcessorState *state, uint32_t address);
+
 /* ---- Tables ---- */
 int Dbg_AddSymbol(Dbg_SymTable *table, const char *name, const Dbg_Value *value);
 
@@ -142,6 +178,27 @@ int Dbg_EnvToProcItem(DbgProcessorState *state, const Dbg_Environment *env, Dbg_
 int Dbg_ProcPosToEnvironment(DbgProcessorState *state, const Dbg_ProcPos *position, int activation,
                              const Dbg_Environment *scope, Dbg_Environment *env);
 uint32_t Dbg_CurrentPC(DbgProcessorState *state);
+
+/* The client's view of environments: copy (answering the destination), the
+ * current statement's address range and frame (answering the current pc),
+ * the current frame address and environment, and the parts of one.  The
+ * frame identifier of an environment is its frame address. */
+Dbg_Environment *Dbgcpp_CopyEnvironment(DbgProcessorState *state, Dbg_Environment *destination,
+                                        const Dbg_Environment *source);
+uint32_t Dbgcpp_CurrentStatement(DbgProcessorState *state, uint32_t *start, uint32_t *end, int *frame);
+uint32_t Dbgcpp_CurrentFP(DbgProcessorState *state);
+Dbg_Environment *Dbgcpp_RootEnvironment(DbgProcessorState *state);
+int Dbgcpp_AddrOfEnvironment(const Dbg_Environment *env, int *out);
+int Dbgcpp_SymTableOfEnvironment(const Dbg_Environment *env, Dbg_SymTable **out);
+/* ErrMess_NotFound when the environment lies in no procedure. */
+int Dbgcpp_DeclSpecOfEnvironment(const Dbg_Environment *env, Dbg_DeclSpec *out);
+/* 1 when both name the same table, procedure and block in the same frame. */
+int Dbgcpp_SameEnvironment(DbgProcessorState *state, const Dbg_Environment *a, const Dbg_Environment *b);
+int Dbgcpp_GetStackFrameID(DbgProcessorState *state, const Dbg_Environment *env, int *id);
+/* Assigns the stack pointer (set_sp with sp) and the pc (set_pc) through the
+ * register expressions "SP" and "PC", then makes the current environment at
+ * the pc anew. */
+int Dbgcpp_SetCurrentContext(DbgProcessorState *state, int set_sp, uint32_t *sp, int set_pc, uint32_t pc);
 
 /* ---- Texts of scopes, environments and breakpoint positions ---- */
 int Dbg_StringToEnv(DbgProcessorState *state, char *text, Dbg_Environment *env, int position_mode,

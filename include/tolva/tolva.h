@@ -16,5 +16,6 @@
 #include "tolva/execution.h"
 #include "tolva/registers.h"
 #include "tolva/utilities.h"
+#include "tolva/converters.h"
 
 #endif

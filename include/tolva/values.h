@@ -78,6 +78,96 @@ int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *value, int32_
 int Dbg_NthElementEx(DbgProcessorState *state, const Dbg_Value *value, int32_t n, const char **name, Dbg_Value *out,
                      int32_t *member);
 int Dbgcpp_ParTypeToChars(const Dbg_DeclSpec *decl, Dbg_Buf *buffer);
+
+/* A constant as the client holds it: its type and 8 bytes of value, low word
+ * first (floating values as the bits of a double). */
+typedef struct Dbgcpp_ConstantValue {
+  Dbg_TypeSpec type;
+  uint32_t value[2];
+} Dbgcpp_ConstantValue;
+
+/* Class codes of Dbgcpp_VarTypeOfTypeSpec. */
+enum {
+  DbgcppClass_Other = 1,
+  DbgcppClass_Signed = 2,
+  DbgcppClass_Unsigned = 4,
+  DbgcppClass_Enumeration = 16,
+  DbgcppClass_Aggregate = 64,
+  DbgcppClass_Array = 128,
+  DbgcppClass_Single = 256,
+  DbgcppClass_Double = 512,
+  DbgcppClass_Function = 2048,
+  DbgcppClass_Pointer = 8192
+};
+
+int Dbgcpp_TypeIsPointer(const Dbg_TypeSpec *type);
+/* The class code of a type, typedefs and bit fields followed first. */
+int Dbgcpp_VarTypeOfTypeSpec(const Dbg_TypeSpec *type);
+/* The enumerator of an enumeration type with the value (null when none);
+ * ErrMess_NotFound for other types. */
+int Dbgcpp_GetEnumerationName(const Dbg_TypeSpec *type, int value, const char **name);
+/* The 64 bits of a primitive constant (out low word first): signed values
+ * sign-extended, floating ones as double bits or, with single_flag, as the
+ * rounded single bits in the low word; ErrMess_TypeNotSimple otherwise. */
+int Dbgcpp_GetBinaryValueOfConstant(void *unused, const Dbgcpp_ConstantValue *constant, uint32_t *out,
+                                    int single_flag);
+/* Copies the string a char pointer or char array holds, up to max
+ * characters with its NUL; *ok = 1 when it could be read; ErrMess_BufferFull
+ * when max characters held no NUL. */
+int Dbgcpp_GetCharString(DbgProcessorState *state, const Dbg_Value *value, char *dst, int max, int *ok);
+/* Names the sub-field at the byte offset inside the value ("[3].x.y"),
+ * leaving the offset not accounted for in *offset. */
+int Dbgcpp_OffsetToSubField(DbgProcessorState *state, const Dbg_Value *value, uint32_t *offset, char *buffer,
+                            int size);
+/* One member of a class as Dbgcpp_EnumerateMembers describes it: its name,
+ * byte offset (-1 when not known) and type, and the class's table and item. */
+typedef struct Dbgcpp_MemberDescription {
+  const char *name;
+  int32_t offset;
+  Dbg_TypeSpec type;
+  Dbg_SymTable *table;
+  Dbg_DeclItem *scope;
+} Dbgcpp_MemberDescription;
+
+/* Called once per member in declaration order with (state, null, member,
+ * DbgDecl_Variable, 0, argument); a non-zero answer stops the walk. */
+typedef int Dbgcpp_MemberProc(DbgProcessorState *state, Dbg_Environment *env, const Dbgcpp_MemberDescription *member,
+                              int kind, int zero, void *arg);
+
+/* A declaration's address (variables in target memory, procedures' entries;
+ * ErrMess_NotAvailable for anything else), its type spelled as C++ around a
+ * name ("inline " first for an inlined procedure), its class, the class's
+ * environment, its enclosing scope, the outermost scope inside its file,
+ * whether it is a definition, its attribute bits and its extent. */
+int Dbgcpp_AddrOfDeclSpec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,
+                          Dbg_Environment *env);
+int Dbgcpp_TypeToChars(const Dbg_DeclSpec *decl, const char *name, Dbg_Buf *buffer);
+int Dbgcpp_ClassScopeOfDeclSpec(const Dbg_DeclSpec *decl, Dbg_DeclSpec *class_out);
+int Dbgcpp_ClassScopeToEnvironment(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbg_Environment *env);
+int Dbgcpp_ScopeOfDeclSpec(const Dbg_DeclSpec *decl, Dbg_DeclSpec *scope);
+int Dbgcpp_FileScopeOfEnvironment(const Dbg_Environment *env, Dbg_DeclSpec *scope);
+int Dbgcpp_DeclSpecIsDefinition(const Dbg_DeclSpec *decl);
+int Dbgcpp_AttrOfDeclSpec(const Dbg_DeclSpec *decl, int mask);
+int Dbgcpp_ExtentOfDeclSpec(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,
+                            uint32_t *start, int32_t *size);
+/* Whether the declaration is seen in the environment: declared in the same
+ * table's own scope, or in a block enclosing the environment's (a variable
+ * from its offset into the block on). */
+int Dbgcpp_VarInScope(void *unused, const Dbg_DeclSpec *decl, const Dbg_Environment *env);
+/* 1 when the candidate describes the same object better than the best so far
+ * (a complete aggregate type over an incomplete one). */
+int Dbgcpp_BetterDeclaration(DbgProcessorState *state, Dbg_DeclItem *best, Dbg_DeclItem *candidate);
+/* Browse requests go to a reader that keeps browse information; no reader
+ * of this toolbox does, so the answer is 0. */
+int Dbgcpp_GetBrowseInfo(void *first, const Dbg_DeclSpec *decl, void *a, void *b);
+/* The members of a structure, class or union declaration, "__VPTR" left out;
+ * ErrMess_NotFound for other declarations. */
+int Dbgcpp_EnumerateMembers(DbgProcessorState *state, const Dbg_DeclSpec *decl, Dbgcpp_MemberProc *proc, void *arg);
+/* upper - lower + 1 of an array value's first dimension (1 when the upper
+ * bound is not known), -1 for a value that is no array. */
+int Dbgcpp_GetArrayLength(DbgProcessorState *state, const Dbg_Value *value, int *length);
+/* Assigns the quoted text to the aci_command variable. */
+int Dbgcpp_SetACICommand(DbgProcessorState *state, const char *text);
 int Dbg_CIStrCmp(const char *a, const char *b);
 int Dbg_CIStrnCmp(const char *a, const char *b, size_t n);
 

@@ -30,6 +30,8 @@ const CommandSpec kCommands[] = {
      DBGCTL_NEEDS(Export::Dbg_StepOut, Export::Dbg_ReadRegisters)},
     {"registers", "regs", "", "show the registers of the current mode", command_registers, true,
      DBGCTL_NEEDS(Export::Dbg_ReadRegisters, Export::Dbg_RegistersOfMode)},
+    {"fpregisters", "fregs", "", "show the floating-point registers", command_fpregisters, true,
+     DBGCTL_NEEDS(Export::Dbg_ReadFPRegisters, Export::Dbg_FPRegisters)},
     {"memory", "x", "ADDRESS [COUNT]", "show COUNT words of memory (default 16)", command_memory, true,
      DBGCTL_NEEDS(Export::Dbg_ReadWords)},
     {"disassemble", "dis", "[ADDRESS [COUNT]]", "disassemble around the pc, or COUNT items from ADDRESS",
@@ -46,6 +48,8 @@ const CommandSpec kCommands[] = {
     {"list", "l", "[FILE:LINE | PROCEDURE]", "show source lines around the pc or a location", command_list, true,
      DBGCTL_NEEDS(Export::Dbg_GetFileDetails, Export::Dbg_GetFileLine_fr, Export::Dbg_FinishedWithFile,
                   Export::Dbg_AddressToProcPos, Export::Dbg_ReadRegisters)},
+    {"profile", nullptr, "start [INTERVAL] | stop | clear | write FILE [HEADING]",
+     "sample the pc into a profile, and write the profile file", command_profile, true, DBGCTL_NEEDS_NOTHING},
     {"quit", "q", "", "end the session", command_quit, false, DBGCTL_NEEDS_NOTHING},
 };
 

@@ -17,12 +17,14 @@ CommandHandler command_step;
 CommandHandler command_stepi;
 CommandHandler command_finish;
 CommandHandler command_registers;
+CommandHandler command_fpregisters;
 CommandHandler command_memory;
 CommandHandler command_disassemble;
 CommandHandler command_where;
 CommandHandler command_print;
 CommandHandler command_set;
 CommandHandler command_list;
+CommandHandler command_profile;
 
 // Shows where the target stopped and why (after a run, a step or a load).
 void report_stop(CommandContext &context, int program_state);

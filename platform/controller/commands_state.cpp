@@ -1,5 +1,5 @@
-// Looking at the machine: the registers of the current mode, words of
-// memory, and the disassembly around the pc or at an address.
+// Looking at the machine: the registers of the current mode, the
+// floating-point registers, words of memory, and the disassembly around the pc or at an address.
 #include <stdio.h>
 #include <string.h>
 
@@ -18,6 +18,7 @@ namespace {
 enum {
   CurrentMode = 255,
   RegisterBlockWords = 18,  // r0-r14, pc, cpsr, spsr
+  FPBlockWords = 64,        // more than any floating-point unit's registers
   RenderDirection = 1,
   RegisterText = 128,
   RegistersPerLine = 4,
@@ -86,6 +87,56 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
     snprintf(entry, sizeof entry, "%-5s%-12s", register_name(row.name).c_str(), text);
     line += entry;
     if (++on_line == RegistersPerLine || strlen(text) >= 12) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      context.console.print("%s\n", line.c_str());
+      line.clear();
+      on_line = 0;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  if (!line.empty()) context.console.print("%s\n", line.c_str());
+  return CommandStatus::done;
+}
+
+// The floating-point registers as the core kind's view lays them out: each
+// row shows the words at the position in the block and moves past them; a
+// row without a name only moves the position (by a size that may be
+// negative), so that a double and its two singles show the same words.
+CommandStatus command_fpregisters(CommandContext &context, const std::string &arguments) {
+  if (!arguments.empty()) return report_problem(context, "fpregisters", "takes no arguments");
+  const ToolboxEntries &toolbox = context.session.toolbox();
+  DbgProcessorState *state = context.session.state();
+  uint32_t block[FPBlockWords] = {};
+  int result = toolbox.get<Export::Dbg_ReadFPRegisters>()(state, block);
+  if (result != 0) return report_failure(context, "fpregisters", result);
+  const RegisterDescriptor *table = nullptr;
+  int count = 0;
+  result = toolbox.get<Export::Dbg_FPRegisters>()(state, &table, &count, nullptr);
+  if (result != 0) return report_failure(context, "fpregisters", result);
+
+  std::string line;
+  int on_line = 0;
+  int64_t position = 0;  // in bytes
+  for (int i = 0; i < count && table; ++i) {
+    const RegisterDescriptor &row = table[i];
+    const int64_t size = int32_t(row.size);
+    if (!row.name || !row.name[0]) {
+      position += size;
+      continue;
+    }
+    const size_t words = size >= 4 ? size_t(size / 4) : 1;
+    if (position < 0 || size_t(position / 4) + words > FPBlockWords || !row.format) {
+      position += size;
+      continue;
+    }
+    char text[RegisterText] = {};
+    result = row.format(state, RenderDirection, text, sizeof text, &block[position / 4], words, row.format_arg);
+    if (result != 0) return report_failure(context, "fpregisters", result);
+    position += size;
+    char entry[RegisterText + 16];
+    snprintf(entry, sizeof entry, "%-7s%-26s", register_name(row.name).c_str(), text);
+    line += entry;
+    if (++on_line == 2) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
       context.console.print("%s\n", line.c_str());
       line.clear();

@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
   SessionOptions session_options;
   session_options.target_library = options.target_library;
   session_options.config_file = options.config_file;
+  session_options.async = options.async;
   if (!session.start(session_options, error)) {
     console.print("dbgctl: %s\n", error.c_str());
     return 2;
@@ -51,6 +52,9 @@ int main(int argc, char **argv) {
 
   CommandRunner runner(session, console);
   runner.set_echo(true);
+  // Commands from the command line and a script have no one to ask.
+  Questions unasked = options.force ? Questions::accept : Questions::refuse;
+  session.set_questions(unasked);
   if (!options.image.empty()) runner.run_line("load " + options.image);
   for (const std::string &command : options.commands) {
     if (runner.quit_requested()) break;
@@ -60,6 +64,7 @@ int main(int argc, char **argv) {
   if (options.reads_standard_input() && !runner.quit_requested()) {
     bool interactive = host::input_is_terminal();
     runner.set_echo(!interactive);
+    session.set_questions(interactive ? Questions::ask : unasked);
     while (!runner.quit_requested()) {
       unsigned interrupts = idle_interrupts.load();
       runner.run_stream(std::cin, interactive ? "dbgctl> " : nullptr);

@@ -15,6 +15,8 @@ struct ProgramOptions {
   std::string image;
   std::vector<std::string> commands;  // from -c, in order
   std::string script;                 // from -script
+  bool force = false;                 // -force: yes to the toolbox's questions when no one is asked
+  bool async = false;                 // -async: the target driven through the asynchronous converter
   bool help = false;
 
   // Commands come from standard input when neither -c nor -script is given.

@@ -27,6 +27,18 @@ const Export kStartExports[] = {Export::ToolConf_New,     Export::ToolConf_Reset
 // The answer of Dbg_Stop while the target is not yet (or no longer) running.
 constexpr int kNotExecuting = 163;
 
+// The session whose toolbox asks its questions here: the toolbox's question
+// procedures carry no argument of the client's, and one toolbox serves one
+// session at a time.
+Session *questioned_session = nullptr;
+// The session whose converter is being made: the registration procedure
+// carries no argument of the client's.
+Session *converting_session = nullptr;
+
+int ask_break_in_literal_pool(DbgProcessorState *, uint32_t address) {
+  return questioned_session && questioned_session->allow_break_in_literal_pool(address) ? 1 : 0;
+}
+
 }  // namespace
 
 Session::Session(Console &console) : console_(console), hostif_(console) {}
@@ -66,7 +78,7 @@ bool Session::start(const SessionOptions &options, std::string &error) {
     return false;
   }
   const RDI_ProcVec *agent = target_.agent_vector(error);
-  if (!agent) {
+  if (!agent || (options.async && !start_converter(agent, &agent, error))) {
     finish();
     return false;
   }
@@ -85,12 +97,24 @@ bool Session::start(const SessionOptions &options, std::string &error) {
   // The debugger's own variables ($vector_catch and the others) live in the
   // "$" table, which the toolbox makes when a client first asks for it.
   if (toolbox_.has(Export::Dbg_NewSymTable)) toolbox_.get<Export::Dbg_NewSymTable>()(state_, "$");
+  if (toolbox_.has(Export::Dbgcpp_Register_Ask_SetBPinLitPool)) {
+    questioned_session = this;
+    toolbox_.get<Export::Dbgcpp_Register_Ask_SetBPinLitPool>()(state_, ask_break_in_literal_pool);
+  }
   return true;
 }
 
 void Session::finish() {
+  if (questioned_session == this) questioned_session = nullptr;
   if (state_) toolbox_.get<Export::Dbg_Finalise>()(state_, 0);
   state_ = nullptr;
+  if (converter_) {
+    const SORDIVector *sordi = target_.sordi();
+    if (sordi && sordi->RegisterYieldCallback) sordi->RegisterYieldCallback(nullptr, nullptr);
+    toolbox_.get<Export::RDIASyncConv_Free>()(converter_);
+  }
+  converter_ = nullptr;
+  service_ = nullptr;
   if (config_) toolbox_.get<Export::ToolConf_Reset>()(config_);
   config_ = nullptr;
   target_.close();
@@ -117,8 +141,77 @@ std::string Session::stop_text(int program_state) const {
   return text.text();
 }
 
+bool Session::allow_break_in_literal_pool(uint32_t address) {
+  switch (questions_) {
+    case Questions::accept: return true;
+    case Questions::refuse: return false;
+    case Questions::ask: break;
+  }
+  for (;;) {
+    console_.print("0x%08x holds data (a literal pool); a breakpoint there changes the data. Set it? (y/n) ",
+                   unsigned(address));
+    char answer[64];
+    if (!console_.read_line(answer, sizeof answer)) {
+      console_.print("\n");
+      return false;
+    }
+    if (answer[0] == 'y' || answer[0] == 'Y') return true;
+    if (answer[0] == 'n' || answer[0] == 'N') return false;
+  }
+}
+
+bool Session::start_converter(const RDI_ProcVec *agent, const RDI_ProcVec **vector, std::string &error) {
+  for (Export needed : {Export::RDIASyncConv_WINRDI_151ToASync, Export::RDIASyncConv_WINRDI_Register_YC,
+                        Export::RDIASyncConv_Free}) {
+    if (!toolbox_.has(needed)) {
+      error = "the toolbox has no " + std::string(export_name(needed)) + " for -async";
+      return false;
+    }
+  }
+  converting_session = this;
+  converter_ = toolbox_.get<Export::RDIASyncConv_WINRDI_151ToASync>()(agent, vector, converter_registered);
+  converting_session = nullptr;
+  if (!converter_) {
+    error = "the asynchronous converter could not be made";
+    return false;
+  }
+  session_thread_ = std::this_thread::get_id();
+  toolbox_.get<Export::RDIASyncConv_WINRDI_Register_YC>()(converter_, converter_yield, this);
+  // The simulator calls its yield callback as it runs, on the converter's
+  // worker: there the queued stop request is run.
+  const SORDIVector *sordi = target_.sordi();
+  if (sordi && sordi->RegisterYieldCallback) sordi->RegisterYieldCallback(target_yield, this);
+  return true;
+}
+
+void Session::converter_registered(RDIASyncConv_ServiceProc *service, RDIAsyncConverter *) {
+  if (converting_session) converting_session->service_ = service;
+}
+
+// While the session's thread waits for a run: a stop asked for on another
+// thread is asked again here, where the converter's vector may be called.
+void Session::converter_yield(void *argument) {
+  Session *session = static_cast<Session *>(argument);
+  if (std::this_thread::get_id() != session->session_thread_) return;
+  if (session->stop_pending_.exchange(false) && session->state_ && session->toolbox_.has(Export::Dbg_Stop))
+    session->toolbox_.get<Export::Dbg_Stop>()(session->state_);
+}
+
+void Session::target_yield(void *argument) {
+  Session *session = static_cast<Session *>(argument);
+  if (session->converter_ && session->service_) session->service_(session->converter_);
+}
+
 bool Session::interrupt() {
   if (!state_ || !toolbox_.has(Export::Dbg_Stop)) return false;
+  if (converter_) {
+    // The flag is set at once (an image load gives up); the target is asked
+    // from the session's thread.
+    if (!busy_.load()) return false;
+    stop_pending_.store(true);
+    toolbox_.get<Export::Dbg_Stop>()(state_);
+    return true;
+  }
   // Between the start of a request and the moment the target runs the
   // toolbox answers that nothing executes yet: ask again until the target
   // takes the request or the request has ended.

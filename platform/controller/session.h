@@ -4,8 +4,11 @@
 #ifndef DBGCTL_SESSION_H
 #define DBGCTL_SESSION_H
 
+#include <stdint.h>
+
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "console.h"
 #include "host_services.h"
@@ -14,10 +17,15 @@
 
 namespace dbgctl {
 
+// How the toolbox's questions to the user (may a breakpoint go into a literal
+// pool?) are answered: asked on the console, or answered without asking.
+enum class Questions { ask, refuse, accept };
+
 struct SessionOptions {
   std::string toolbox_library = "tolva.dll";
   std::string target_library = "skiv.dll";
   std::string config_file;  // empty: the simulator's defaults
+  bool async = false;       // the target's calls made through the asynchronous converter
 };
 
 class Session {
@@ -44,15 +52,29 @@ class Session {
   std::string error_text(int code) const;
   std::string stop_text(int program_state) const;
 
+  // How questions are answered from now on (refused at first).
+  void set_questions(Questions questions) { questions_ = questions; }
+  Questions questions() const { return questions_; }
+  // The answer to the toolbox's question whether a breakpoint may be set at
+  // an address that holds data (a literal pool): true to set it.
+  bool allow_break_in_literal_pool(uint32_t address);
+
   // Asks a running target to stop (or a running image load to give up); may
-  // be called from any thread.  False when nothing runs.
+  // be called from any thread.  False when nothing runs.  Through the
+  // asynchronous converter, whose vector only the session's own thread may
+  // call, the request is made again on that thread while it waits for the
+  // run.
   bool interrupt();
+  bool asynchronous() const { return converter_ != nullptr; }
 
   // Marks a request that runs the target or loads an image, for interrupt().
   class Busy {
    public:
     explicit Busy(Session &session) : session_(session) { session_.busy_.store(true); }
-    ~Busy() { session_.busy_.store(false); }
+    ~Busy() {
+      session_.busy_.store(false);
+      session_.stop_pending_.store(false);
+    }
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
 
@@ -69,6 +91,19 @@ class Session {
   ToolConf *config_ = nullptr;
   DbgProcessorState *state_ = nullptr;
   std::atomic<bool> busy_{false};
+  Questions questions_ = Questions::refuse;
+
+  // The asynchronous converter: its service procedure (run by the target's
+  // yield callback, so that a stop request reaches the running target), the
+  // session's thread and a stop asked for on another thread.
+  bool start_converter(const RDI_ProcVec *agent, const RDI_ProcVec **vector, std::string &error);
+  static void converter_registered(RDIASyncConv_ServiceProc *service, RDIAsyncConverter *converter);
+  static void converter_yield(void *session);
+  static void target_yield(void *session);
+  RDIAsyncConverter *converter_ = nullptr;
+  RDIASyncConv_ServiceProc *service_ = nullptr;
+  std::thread::id session_thread_;
+  std::atomic<bool> stop_pending_{false};
 };
 
 }  // namespace dbgctl

@@ -1,16 +1,27 @@
-// Writes the sample program's ELF image: sample_gen <output file> [big].
+// Writes the sample program's ELF image: sample_gen <output file> [big]
+// [dwarf1].
 #include <cstdio>
 #include <cstring>
 
 #include "sample_image.h"
 
 int main(int argc, char **argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "big") != 0)) {
-    std::fprintf(stderr, "usage: sample_gen <output file> [big]\n");
+  testkit::image::ByteOrder order = testkit::image::ByteOrder::little;
+  testkit::sample::DebugFormat format = testkit::sample::DebugFormat::dwarf2;
+  bool usage = argc < 2;
+  for (int i = 2; i < argc && !usage; ++i) {
+    if (std::strcmp(argv[i], "big") == 0)
+      order = testkit::image::ByteOrder::big;
+    else if (std::strcmp(argv[i], "dwarf1") == 0)
+      format = testkit::sample::DebugFormat::dwarf1;
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: sample_gen <output file> [big] [dwarf1]\n");
     return 2;
   }
-  testkit::image::ByteOrder order = argc == 3 ? testkit::image::ByteOrder::big : testkit::image::ByteOrder::little;
-  testkit::sample::SampleImage sample = testkit::sample::build_sample(order);
+  testkit::sample::SampleImage sample = testkit::sample::build_sample(order, format);
   if (!sample.ok()) {
     std::fprintf(stderr, "sample_gen: %s\n", sample.error.c_str());
     return 1;

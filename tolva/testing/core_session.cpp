@@ -34,7 +34,7 @@ void CoreSession::add_core_module() {
       agent.set_register(0, unsigned(mode), unsigned(reg), banked_value(reg, mode));
   for (int mode : kSpsrModes) agent.set_register(0, unsigned(mode), testkit::AgentReg_SPSR, banked_value(17, mode));
   agent.set_register(0, 255, testkit::AgentReg_PC, StartPc);
-  agent.define_coprocessor(0, 11, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1});
+  agent.define_coprocessor(0, 11, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1});
   agent.define_coprocessor(0, 1, {4, 4, 4, 4, 4, 4, 4, 4, 1, 1});
 }
 

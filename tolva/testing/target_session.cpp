@@ -63,9 +63,11 @@ int TargetSession::start(unsigned open_bits, void *extra) {
   // program links (the test kinds or the toolbox's own), and the end of the
   // breakpoint records and the last stop's text, from the breakpoint and
   // execution areas every target test links; a program that installs the
-  // whole service list installs the same.
+  // whole service list installs the same, and the image readers besides,
+  // which recognise agent images (without them every agent file is a plain
+  // agent image).
   const DbgControllerServices controller_services = {dbg_kind_setup, dbg_register_point_free_list,
-                                                     Dbg_ProgramStateToChars};
+                                                     Dbg_ProgramStateToChars, nullptr};
   dbg_install_controller_services(&controller_services);
   inout_ = uintptr_t(open_bits) << 8;
   int result = Dbg_Initialise(config, host.hostif(), recording_result_hook, agent.vector(), &inout_, extra);

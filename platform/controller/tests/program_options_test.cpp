@@ -15,6 +15,30 @@ TEST(ProgramOptions, DefaultsReadStandardInputOnTheSimulator) {
   EXPECT_TRUE(options.image.empty());
   EXPECT_TRUE(options.reads_standard_input());
   EXPECT_FALSE(options.help);
+  EXPECT_FALSE(options.force);
+  EXPECT_FALSE(options.async);
+}
+
+TEST(ProgramOptions, AsyncDrivesTheTargetThroughTheConverterWhereverItStands) {
+  for (const std::vector<std::string> &arguments :
+       {std::vector<std::string>{"-async", "x.elf"}, std::vector<std::string>{"x.elf", "-c", "go", "-async"}}) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse_program_options(arguments, options, error)) << error;
+    EXPECT_TRUE(options.async);
+    EXPECT_EQ(options.image, "x.elf");
+  }
+}
+
+TEST(ProgramOptions, ForceAnswersYesWhereverItStands) {
+  for (const std::vector<std::string> &arguments : {std::vector<std::string>{"-force", "-script", "s"},
+                                                    std::vector<std::string>{"-c", "go", "-force", "x.elf"}}) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse_program_options(arguments, options, error)) << error;
+    EXPECT_TRUE(options.force);
+    EXPECT_FALSE(options.reads_standard_input());
+  }
 }
 
 TEST(ProgramOptions, EveryOptionTakesItsValue) {

@@ -13,26 +13,12 @@
 #include "host_services.h"
 #include "sample_session.h"
 #include "session.h"
+#include "scratch_file.h"
 
 namespace dbgctl {
 namespace {
 
-// A file in the working directory, removed at the end of the test.
-class ScratchFile {
- public:
-  ScratchFile(const std::string &name, const std::string &text) : name_(name) {
-    FILE *file = fopen(name.c_str(), "wb");
-    if (file) {
-      fwrite(text.data(), 1, text.size(), file);
-      fclose(file);
-    }
-  }
-  ~ScratchFile() { remove(name_.c_str()); }
-  const std::string &name() const { return name_; }
-
- private:
-  std::string name_;
-};
+using testkit::ScratchFile;
 
 std::string device_name(Session &session) {
   const char *name = session.toolbox().get<Export::Dbg_DeviceName>()(session.state());

@@ -263,5 +263,24 @@ TEST(SampleFileTest, TheBuildWroteSampleElf) {
   EXPECT_EQ(text, sample_source());
 }
 
+TEST(SampleFileTest, TheBuildWroteTheDwarf1Sample) {
+  std::ifstream file("sample_dwarf1.elf", std::ios::binary);
+  ASSERT_TRUE(file.good()) << "sample_dwarf1.elf is missing beside the tests";
+  Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  SampleImage sample = build_sample(ByteOrder::little, DebugFormat::dwarf1);
+  ASSERT_TRUE(sample.ok()) << sample.error;
+  EXPECT_EQ(written, sample.elf);
+  // DWARF 1 entries and lines, and the call frames of the DWARF 2 sample.
+  std::vector<std::string> names;
+  for (const image::DebugSection &section : sample.image.debug_sections) names.push_back(section.name);
+  EXPECT_EQ((std::vector<std::string>{".debug", ".line", ".debug_frame"}), names);
+  SampleImage dwarf2 = build_sample(ByteOrder::little);
+  ASSERT_TRUE(dwarf2.ok()) << dwarf2.error;
+  for (const image::DebugSection &section : dwarf2.image.debug_sections) {
+    if (section.name != ".debug_frame") continue;
+    EXPECT_EQ(section.bytes, sample.image.debug_sections.back().bytes);
+  }
+}
+
 }  // namespace
 }  // namespace testkit::sample
