@@ -6,6 +6,11 @@
 // thread_kill cancels it, which takes effect at its next cancellation point
 // (every wait is one) and unwinds its frames, so that the locks its waits hold
 // are left and its registry entry removed on the way out.
+//
+// A thread's end is marked while it still runs a few instructions of this
+// library.  Whoever kills it joins it, so that the caller may unload the
+// library once thread_kill returns; a thread nobody is killing when it
+// leaves the registry detaches itself, so that none is left unjoined.
 #include "containers.h"
 #include "host_services.h"
 
@@ -28,6 +33,12 @@ struct ThreadEnd {
   pthread_cond_t changed;
   bool ended;
   int references;
+  // Under the registry lock: the thread, the killers holding its end, and
+  // whether it has detached itself or been joined.
+  pthread_t thread;
+  int killers;
+  bool detached;
+  bool joined;
 };
 
 ThreadEnd *thread_end_new() {
@@ -159,6 +170,12 @@ struct LeaveRegistry {
       thread_end_release(record->end);
       free(record);
     }
+    // No killer can find the thread any more: with none waiting, nobody
+    // will join it.
+    if (end->killers == 0) {
+      end->detached = true;
+      pthread_detach(pthread_self());
+    }
     thread_registry_release();
     thread_end_mark(end);
     thread_end_release(end);
@@ -200,7 +217,7 @@ uint32_t thread_create(size_t stack_size, ThreadFunction *function, void *argume
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE);
   if (stack_size) {
     size_t page = size_t(sysconf(_SC_PAGESIZE));
     size_t size = stack_size < size_t(PTHREAD_STACK_MIN) ? size_t(PTHREAD_STACK_MIN) : stack_size;
@@ -223,6 +240,7 @@ uint32_t thread_create(size_t stack_size, ThreadFunction *function, void *argume
   uint32_t id = block->id;
   // The thread holds one reference to its end, the record another.
   record->thread = thread;
+  end->thread = thread;
   record->serial = the_registry.next_serial++;
   record->end = end;
   bool recorded = table && ihash_insert(table, int32_t(id), record);
@@ -247,6 +265,7 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
   if (record) {
     end = record->end;
     thread_end_hold(end);
+    end->killers++;
   }
   thread_registry_release();
   if (!end) return Thread_KillFailed;
@@ -260,6 +279,15 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms) {
     thread_registry_release();
     thread_end_wait(end, Host_WaitForever);
   }
+  // Its end is marked: the first killer past the wait joins it, so that it
+  // has left this library's code before any killer returns.
+  table = thread_registry_acquire();
+  bool join = !end->detached && !end->joined;
+  end->joined = true;
+  end->killers--;
+  pthread_t thread = end->thread;
+  thread_registry_release();
+  if (join) pthread_join(thread, nullptr);
   thread_end_release(end);
   return answer;
 }

@@ -22,10 +22,10 @@ bool is_procedure(const Dbg_DeclItem *item) {
   return item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike;
 }
 
-Dbg_DeclSpec spec_of(Dbg_DeclItem *item) {
-  Dbg_DeclSpec spec = {};
-  spec.item = item;
-  return spec;
+Dbg_DeclSpec decl_spec_of(Dbg_DeclItem *item) {
+  Dbg_DeclSpec decl_spec = {};
+  decl_spec.item = item;
+  return decl_spec;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ int Dbgcpp_ClassScopeOfDeclSpec(const Dbg_DeclSpec *decl, Dbg_DeclSpec *class_ou
   if (!decl || !decl->item || !is_procedure(decl->item)) return ErrMess_NotFound;
   Dbg_DeclItem *class_scope = static_cast<const DbgProcItem *>(decl->item)->class_scope;
   if (!class_scope) return ErrMess_NotFound;
-  *class_out = spec_of(class_scope);
+  *class_out = decl_spec_of(class_scope);
   return 0;
 }
 
@@ -76,7 +76,7 @@ int Dbgcpp_ScopeOfDeclSpec(const Dbg_DeclSpec *decl, Dbg_DeclSpec *scope) {
   Dbg_DeclItem *owner = dbg_hl_owner(decl->item);
   // A scope that is the table's own, outside every procedure, is none.
   if (!owner || dbg_hl_is_root(owner)) return ErrMess_NotFound;
-  *scope = spec_of(owner);
+  *scope = decl_spec_of(owner);
   return 0;
 }
 
@@ -86,7 +86,7 @@ int Dbgcpp_FileScopeOfEnvironment(const Dbg_Environment *env, Dbg_DeclSpec *scop
   for (int steps = 0; steps < 4096; ++steps) {
     Dbg_DeclItem *owner = dbg_hl_owner(item);
     if (!owner || dbg_hl_is_root(owner)) {
-      *scope = spec_of(item);
+      *scope = decl_spec_of(item);
       return 0;
     }
     item = owner;

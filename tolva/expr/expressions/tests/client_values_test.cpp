@@ -514,12 +514,12 @@ TEST(ClientScopes, ClassesScopesAndDefinitionsOfDeclarations) {
   helper.kind = DbgDecl_Procedure;
   helper.scope = &area.block;
   helper.entry = 0x8180;
-  auto spec = [](Dbg_DeclItem *item) {
+  auto decl_spec_of = [](Dbg_DeclItem *item) {
     Dbg_DeclSpec decl = {};
     decl.item = item;
     return decl;
   };
-  Dbg_DeclSpec decl = spec(&area);
+  Dbg_DeclSpec decl = decl_spec_of(&area);
   EXPECT_EQ(1, Dbgcpp_DeclSpecIsDefinition(&decl));
   Dbg_DeclSpec out = {};
   ASSERT_EQ(0, Dbgcpp_ClassScopeOfDeclSpec(&decl, &out));
@@ -529,19 +529,19 @@ TEST(ClientScopes, ClassesScopesAndDefinitionsOfDeclarations) {
   EXPECT_EQ(&shape, env.procedure);
   EXPECT_EQ(&shape.block, env.block);
   // Declared only: no definition; a class is one when it has members.
-  decl = spec(&grow);
+  decl = decl_spec_of(&grow);
   EXPECT_EQ(0, Dbgcpp_DeclSpecIsDefinition(&decl));
-  decl = spec(&shape);
+  decl = decl_spec_of(&shape);
   EXPECT_EQ(1, Dbgcpp_DeclSpecIsDefinition(&decl));
-  decl = spec(&empty_class);
+  decl = decl_spec_of(&empty_class);
   EXPECT_EQ(0, Dbgcpp_DeclSpecIsDefinition(&decl));
   // The enclosing scope: area's for helper; none for what the table's own
   // scope declares.
-  decl = spec(&helper);
+  decl = decl_spec_of(&helper);
   ASSERT_EQ(0, Dbgcpp_ScopeOfDeclSpec(&decl, &out));
   EXPECT_EQ(&area, out.item);
   EXPECT_EQ(ErrMess_NotFound, Dbgcpp_ClassScopeOfDeclSpec(&decl, &out));
-  decl = spec(&area);
+  decl = decl_spec_of(&area);
   EXPECT_EQ(ErrMess_NotFound, Dbgcpp_ScopeOfDeclSpec(&decl, &out));
   // From helper's environment the outermost scope inside the file is area.
   env = Dbg_Environment{};
