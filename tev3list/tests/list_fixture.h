@@ -1,0 +1,84 @@
+// A real list in a window of its own, its host scripted (scripted_host.h),
+// and engine values that live as long as the fixture.  Rows put into the
+// list belong to it (its tear-down deletes them); rows kept out of it belong
+// to the test.
+#ifndef TEV3LIST_TESTS_LIST_FIXTURE_H
+#define TEV3LIST_TESTS_LIST_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "scripted_host.h"
+
+namespace tev3list_test {
+
+class ListFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(frame_.GetSafeHwnd(), nullptr);
+    ASSERT_TRUE(host_.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 260), &frame_, 100));
+  }
+  void TearDown() override {
+    if (host_.GetSafeHwnd()) host_.DestroyWindow();
+  }
+
+  // One top-level window holds the list of every test of the program:
+  // destroying a shown top-level window makes the system wait for the window
+  // manager (some two seconds when there is none), so it lives until the
+  // program ends.
+  static CWnd &SharedFrame() {
+    static CWnd *frame = nullptr;
+    if (!frame) {
+      frame = new CWnd;
+      frame->CreateEx(0, AFX_WND_CLASS, "rows", WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 300), nullptr, 0);
+    }
+    return *frame;
+  }
+
+  // An engine value kept by the fixture.
+  CDBE_Value *Value(const char *name, tagVAR_TYPE type, unsigned long long data = 0, const char *text = "") {
+    values_.push_back(std::make_unique<CDBE_Value>(name));
+    CDBE_Value *v = values_.back().get();
+    v->SetType(type);
+    v->SetData(data);
+    v->SetString(text);
+    v->SetValid(true);
+    v->SetSize(4);
+    return v;
+  }
+  template <class T>
+  T *Keep(T *object) {
+    others_.emplace_back(object);
+    return object;
+  }
+
+  // A watch row bound to a value, initialised into the list (calculated) at
+  // index, inserted when insert is set.
+  CListOrgWatchData *WatchRow(CDBE_Value *value, int index = 0, bool insert = true, unsigned long owner = 7) {
+    CListOrgWatchData *row = new CListOrgWatchData(0, 0);
+    row->SetExpression(value, owner);
+    row->Initialise(&host_, index, insert, TRUE);
+    return row;
+  }
+
+  // Request 92 answers these values and 8.
+  void ChildrenAnswer(std::vector<CDBE_Value *> children) {
+    host_.Script(REQ_GetChildren, [children](tagROUTER_BLOCK &b) {
+      CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
+      for (CDBE_Value *v : children) list->AddValue(v);
+      b.status = 8;
+    });
+  }
+
+  std::vector<std::unique_ptr<CDBE_Value>> values_;
+  std::vector<std::unique_ptr<CQuillet>> others_;
+  CWnd &frame_ = SharedFrame();
+  ScriptedHost host_;
+};
+
+}  // namespace tev3list_test
+
+#endif
