@@ -30,8 +30,12 @@ typedef struct KynFPContext {
   uint32_t flush_to_zero;
   uint32_t default_nan; /* kept for FPSCR bit 25; the library does not read it */
   uint32_t flags;       /* cumulative exception flags */
+  /* Clear: the routines answer their predictions (overflow and underflow of
+   * products, quotients, sums and conversions to integer; refused
+   * denormals, infinities and NaNs) and leave those cases to the support
+   * code of the program.  Set: they compute every case in full. */
   uint32_t support_code;
-  uint32_t multiply_accumulate;
+  uint32_t multiply_accumulate; /* a multiply-accumulate form is computing */
 } KynFPContext;
 
 struct KynFPFormat;
@@ -100,7 +104,8 @@ uint32_t KynFP_Compare(int32_t *answer, const softfp_unpacked *a, const softfp_u
 int KynFP_IsZeroRaw(const KynFPFormat *format, const uint32_t *value);
 int KynFP_IsDenormalFZ(const KynFPFormat *format, const uint32_t *value, uint32_t flush_to_zero);
 void KynFP_StoreZero(const KynFPFormat *format, uint32_t *value);
-/* A denormal stored value becomes +0 when flush-to-zero is set; always 0. */
+/* A denormal stored value becomes +0 when flush-to-zero is set; answers 0,
+ * or 1 for a denormal kept while support_code is clear. */
 uint32_t KynFP_CheckOperand(uint32_t *value, const KynFPFormat *format, const KynFPContext *context);
 
 /* Operation routines: (result, operand words..., context) -> flags.  A double
@@ -137,6 +142,9 @@ uint32_t KynFP_FTOUIS(uint32_t *result, uint32_t a, KynFPContext *context);
 uint32_t KynFP_FCMPS(int32_t *result, uint32_t a, uint32_t b, KynFPContext *context);
 uint32_t KynFP_FCMPES(int32_t *result, uint32_t a, uint32_t b, KynFPContext *context);
 uint32_t KynFP_FNEGS(uint32_t *result, uint32_t a, KynFPContext *context);
+/* A 32-bit integer to a double, exactly (the answer is always 0). */
+uint32_t KynFP_FSITOD(uint32_t *result, int32_t value, KynFPContext *context);
+uint32_t KynFP_FUITOD(uint32_t *result, uint32_t value, KynFPContext *context);
 
 /* The saturations of the conversions to integer, from KynFP_ToInteger's
  * magnitude, sign and flags: the result word, the flags into *flags. */

@@ -56,6 +56,25 @@ uint32_t KynFP_Add(softfp_unpacked *result, const softfp_unpacked *a, const soft
   }
   softfp_unpacked second = *b;
   if (!add) second.sign ^= 1;
+  // Without support code: overflow is predicted when the larger exponent
+  // field reaches 2 x bias - 1 (253, 2045) outside a multiply-accumulate,
+  // underflow for an effective subtraction of numbers (not both zero) whose
+  // larger exponent field is below 32 (single) or 64 (double) without
+  // flush-to-zero.  Such an answer leaves the first operand as the result.
+  if (!context->support_code) {
+    const int32_t larger = a->exponent > second.exponent ? a->exponent : second.exponent;
+    const int32_t underflow_below = numbers->bias == 127 ? 32 : 64;
+    const bool both_zero = softfp_is_zero(a, numbers) && softfp_is_zero(&second, numbers);
+    uint32_t prediction = 0;
+    if (larger >= 2 * numbers->bias - 1 && !context->multiply_accumulate)
+      prediction = KynFP_Overflow;
+    else if (a->sign != second.sign && larger < underflow_below && !context->flush_to_zero && !both_zero)
+      prediction = KynFP_Underflow;
+    if (prediction) {
+      *result = *a;
+      return prediction;
+    }
+  }
   if (a->sign == second.sign) return KynFP_AddMagnitudes(result, a, &second, format, context);
   return KynFP_SubtractMagnitudes(result, a, &second, format, context);
 }

@@ -87,6 +87,9 @@ void KynFP_StoreZero(const KynFPFormat *format, uint32_t *value) {
 
 uint32_t KynFP_CheckOperand(uint32_t *value, const KynFPFormat *format, const KynFPContext *context) {
   if (KynFP_IsDenormalFZ(format, value, context->flush_to_zero)) KynFP_StoreZero(format, value);
+  // Without support code a denormal kept (flush-to-zero clear) is refused.
+  if (!context->support_code && !context->flush_to_zero && KynFP_IsDenormalFZ(format, value, 1))
+    return KynFP_Invalid;
   return 0;
 }
 

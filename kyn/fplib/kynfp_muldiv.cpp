@@ -63,6 +63,12 @@ uint32_t KynFP_Multiply(softfp_unpacked *result, const softfp_unpacked *a, const
     shift_one_into_round(&mantissa, &round);
     ++exponent;
   }
+  // The product of a multiply-accumulate form under flush-to-zero: one that
+  // comes out below the normal range is zero before it is rounded.
+  if (context->multiply_accumulate && context->flush_to_zero && exponent <= 0) {
+    *result = make_unpacked(sign, 0, 0);
+    return 0;
+  }
   softfp_unpacked exact = make_unpacked(sign, exponent, mantissa);
   context->flags |= KynFP_Round(result, &exact, round, context, format);
   return 0;
@@ -97,6 +103,18 @@ uint32_t KynFP_Divide(softfp_unpacked *result, const softfp_unpacked *a, const s
   }
   softfp_unpacked x = normalised(a, format);
   softfp_unpacked y = normalised(b, format);
+  // Without support code the quotient's exponent is predicted (the quotient
+  // is computed and stored all the same): E = dividend's exponent less the
+  // divisor's plus the bias; E at least 2 x bias - 1 (253, 2045) answers
+  // overflow, E at most 1 without flush-to-zero answers underflow.
+  uint32_t prediction = 0;
+  if (!context->support_code) {
+    const int32_t estimate = x.exponent - y.exponent + numbers->bias;
+    if (estimate >= 2 * numbers->bias - 1)
+      prediction = KynFP_Overflow;
+    else if (estimate <= 1 && !context->flush_to_zero)
+      prediction = KynFP_Underflow;
+  }
   uint64_t remainder = mantissa_of(&x);
   uint64_t divisor = mantissa_of(&y);
   uint64_t quotient = 0;
@@ -122,7 +140,7 @@ uint32_t KynFP_Divide(softfp_unpacked *result, const softfp_unpacked *a, const s
     --exponent;
   softfp_unpacked exact = make_unpacked(sign, exponent, quotient);
   context->flags |= KynFP_Round(result, &exact, round, context, format);
-  return 0;
+  return prediction;
 }
 
 uint32_t KynFP_SquareRoot(softfp_unpacked *result, const softfp_unpacked *a, const KynFPFormat *format,

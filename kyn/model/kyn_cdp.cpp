@@ -373,24 +373,6 @@ uint32_t double_extension(const Element &e, const Instruction &in, uint32_t fd, 
   return flags;
 }
 
-// The next register of a short vector, kept inside its bank.
-uint32_t step(uint32_t reg, bool dbl, uint32_t stride) {
-  if (dbl) {
-    if (stride == 0) {
-      reg += 1;
-      return (reg & 3) == 0 ? reg - 4 : reg;
-    }
-    reg += 2;
-    return (reg & 2) == 0 ? reg - 4 : reg;
-  }
-  if (stride == 0) {
-    reg += 1;
-    return (reg & 7) == 0 ? reg - 8 : reg;
-  }
-  reg += 2;
-  return (reg & 6) == 0 ? reg - 8 : reg;
-}
-
 }  // namespace
 
 extern "C" int Kyn_CDP(void *context, unsigned phase, uint32_t word, uint32_t *) {
@@ -422,9 +404,9 @@ extern "C" int Kyn_CDP(void *context, unsigned phase, uint32_t word, uint32_t *)
     }
     if (scalar) count = 1;
     if (count > 1) {
-      fd = step(fd, in.dbl, state->fpscr_stride);
-      fn = step(fn, in.dbl, state->fpscr_stride);
-      if (!fm_scalar) fm = step(fm, in.dbl, state->fpscr_stride);
+      fd = kyn::step_register(fd, in.dbl, state->fpscr_stride);
+      fn = kyn::step_register(fn, in.dbl, state->fpscr_stride);
+      if (!fm_scalar) fm = kyn::step_register(fm, in.dbl, state->fpscr_stride);
     }
   }
   const uint64_t end = in.dbl && in.opcode <= 5 ? time + 2 * count : time + count;

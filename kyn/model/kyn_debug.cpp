@@ -1,7 +1,5 @@
-// The debugger's access to the coprocessor registers (one register at a time,
-// the working bank, no timing and no access rules) and the register
-// descriptions of coprocessors 10 and 11.
-#include "core/coproc_description.h"
+// The debugger's access to the coprocessor registers: one register at a time,
+// the working bank, no timing and no access rules.
 #include "kyn_state.h"
 
 namespace {
@@ -12,41 +10,13 @@ enum : uint32_t {
   NumberFPSCR = 17,
   NumberFPEXC = 18,
   NumberFPINST = 19,
-  RequestNotServed = 139
 };
 
-// A register count, then each register's size in bytes.
-const uint32_t kCP10Sizes[1 + 32] = {32, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
-                                     4,  4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
-const uint32_t kCP11Sizes[1 + 20] = {20, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 4, 4, 4, 4};
-
 KynState *kyn_state(void *state) { return static_cast<KynState *>(state); }
-
-// Register numbers outside the table are not looked up: such a request reads
-// nothing (size 0) rather than past the table.
-int describe(const uint32_t *sizes, unsigned request, uint32_t argument, uint32_t *pointer) {
-  switch (request) {
-    case CoprocessorRequest_RegisterSize:
-      if (argument >= sizes[0]) return 0;
-      return int((sizes[1 + argument] + 3) / 4);
-    case CoprocessorRequest_RegisterCount: return int(sizes[0]);
-    case CoprocessorRequest_CheckDescription: return Copro_CheckDescription(sizes, pointer);
-    case CoprocessorRequest_Describe: return Copro_DescribeRegisters(sizes, pointer);
-    default: return RequestNotServed;
-  }
-}
 
 }  // namespace
 
 extern "C" {
-
-int Kyn_CP10Describe(void *, unsigned request, uint32_t argument, uint32_t *pointer) {
-  return describe(kCP10Sizes, request, argument, pointer);
-}
-
-int Kyn_CP11Describe(void *, unsigned request, uint32_t argument, uint32_t *pointer) {
-  return describe(kCP11Sizes, request, argument, pointer);
-}
 
 int Kyn_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
   if (number < 32) *value = kyn_state(context)->regs[number];

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xEE000A00u, EventClassAll = 48, PairListSize = 100 };
+enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xEE000A00u, EventClassAll = 48 };
 
 const RDIModuleEntry *core_of(const KynState *state) { return &state->core_module; }
 
@@ -65,53 +65,6 @@ const RDI_ProcVec kKynModuleVector = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-// ---- requests to the core ----
-
-uint64_t Kyn_CurrentTime(const RDIModuleEntry *core) {
-  uint32_t words[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-  core->rdi->info(core->handle, RDIInfo_ReadCoreValue, reinterpret_cast<void *>(uintptr_t(RDIReadCore_CurrentTime)),
-                  words);
-  return (uint64_t(words[1]) << 32) | words[0];
-}
-
-uint32_t Kyn_ReadCoreMode(const RDIModuleEntry *core) {
-  uint32_t cpsr = 0;
-  core->rdi->cpu_read(core->handle, RDIMode_Current, RDIReg_CPSR, &cpsr);
-  return cpsr;
-}
-
-int Kyn_IsPrivileged(const RDIModuleEntry *core) { return (Kyn_ReadCoreMode(core) & 0x1F) > 16 ? 1 : 0; }
-
-int Kyn_GetCoprocessorBus(const RDIModuleEntry *core, const char *name, CoreBus **result) {
-  return core->rdi->info(core->handle, RDIInfo_GetBus, const_cast<char *>(name), result);
-}
-
-void Kyn_AddHandlerPair(CoprocessorHandlerPair *pairs, uint32_t *count, CoprocessorHandler *handler, uint32_t tag) {
-  if (!handler) return;
-  pairs[*count].tag = tag;
-  pairs[*count].handler = handler;
-  ++*count;
-}
-
-// The core copies the pairs it understands into its own tables, so the list
-// may live on the stack.
-void Kyn_InstallCoprocessor(const RDIModuleEntry *core, uint32_t number, const CoprocessorHandlerPair *table,
-                            void *state) {
-  static const uint32_t kTags[CoprocessorKind_Count] = {CoprocessorTag_CDP,       CoprocessorTag_MCR,
-                                                        CoprocessorTag_MRC,       CoprocessorTag_MCRR,
-                                                        CoprocessorTag_MRRC,      CoprocessorTag_LDC,
-                                                        CoprocessorTag_STC,       CoprocessorTag_Describe,
-                                                        CoprocessorTag_DebugRead, CoprocessorTag_DebugWrite};
-  CoprocessorHandlerPair pairs[PairListSize];
-  memset(pairs, 0, sizeof pairs);
-  uint32_t count = 0;
-  for (uint32_t slot = 0; slot < CoprocessorKind_Count; ++slot)
-    Kyn_AddHandlerPair(pairs, &count, table[slot].handler, kTags[slot]);
-  CoreHookRequest request = {CoreHook_InstallCoprocessor, 0};
-  CoprocessorInstallRecord record = {0, number, state, pairs};
-  core->rdi->info(core->handle, RDIInfo_AddCoreHook, &request, &record);
-}
-
 // ---- the agent ----
 
 int Kyn_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
@@ -136,10 +89,7 @@ int KYN_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF
   state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
   if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
 
-  state->own_module.handle = state;
-  state->own_module.rdi = &kKynModuleVector;
-  memcpy(state->own_module.type, "KYN\0\0\0\0\0", sizeof state->own_module.type);
-  memcpy(state->own_module.name, "untitled", sizeof state->own_module.name);
+  Kyn_FillOwnModule(&state->own_module, &kKynModuleVector, state);
 
   int result = Kyn_GetCoprocessorBus(core_of(state), "C", &state->cp_bus);
   if (result != RDIError_NoError) {
@@ -183,14 +133,7 @@ int Kyn_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argu
   KynState *state = static_cast<KynState *>(handle);
   if (!state) return RDIError_NotInitialised;
   if (code != RDIInfo_Modules) return RDIError_UnimplementedMessage;
-  uint32_t *count = static_cast<uint32_t *>(argument1);
-  if (ToolConf_DLookupBool(state->toolconf, "VANTOR_DESCRIBE_BUILT_IN_MODULES", 0)) {
-    if (*count != 0) memcpy(argument2, &state->own_module, sizeof state->own_module);
-    *count = 1;
-  } else {
-    *count = 0;
-  }
-  return RDIError_NoError;
+  return Kyn_AnswerModules(state->toolconf, &state->own_module, argument1, argument2);
 }
 
 int Kyn_EventHandler(void *data, const CoreEvent *event) {

@@ -10,6 +10,7 @@
 #include "coprocessor.h"
 #include "core_bus.h"
 #include "hostif.h"
+#include "kyn_core_services.h"
 #include "kynfp.h"
 #include "rdi.h"
 #include "toolconf.h"
@@ -66,15 +67,6 @@ extern const RDI_ProcVec kKynModuleVector;
 extern const CoprocessorHandlerPair kKynCP10Table[CoprocessorKind_Count + 1];
 extern const CoprocessorHandlerPair kKynCP11Table[CoprocessorKind_Count + 1];
 
-// Requests to the core.
-uint64_t Kyn_CurrentTime(const RDIModuleEntry *core);
-uint32_t Kyn_ReadCoreMode(const RDIModuleEntry *core);
-int Kyn_IsPrivileged(const RDIModuleEntry *core);
-int Kyn_GetCoprocessorBus(const RDIModuleEntry *core, const char *name, CoreBus **result);
-void Kyn_InstallCoprocessor(const RDIModuleEntry *core, uint32_t number, const CoprocessorHandlerPair *table,
-                            void *state);
-void Kyn_AddHandlerPair(CoprocessorHandlerPair *pairs, uint32_t *count, CoprocessorHandler *handler, uint32_t tag);
-
 // The busy timing.
 void Kyn_SetBounceTime(KynState *state, uint64_t time);
 void Kyn_RaiseBounceTime(KynState *state);
@@ -88,9 +80,7 @@ int Kyn_MRRC(void *state, unsigned phase, uint32_t instruction, uint32_t *data);
 int Kyn_LDC(void *state, unsigned phase, uint32_t instruction, uint32_t *data);
 int Kyn_STC(void *state, unsigned phase, uint32_t instruction, uint32_t *data);
 
-// The debugger's register access and the register descriptions.
-int Kyn_CP10Describe(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
-int Kyn_CP11Describe(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
+// The debugger's register access (the descriptions are shared).
 int Kyn_CP10DebugRead(void *state, unsigned ignored, uint32_t number, uint32_t *value);
 int Kyn_CP10DebugWrite(void *state, unsigned ignored, uint32_t number, uint32_t *value);
 int Kyn_CP11DebugRead(void *state, unsigned ignored, uint32_t number, uint32_t *value);

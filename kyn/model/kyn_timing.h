@@ -9,9 +9,6 @@ namespace kyn {
 
 inline uint64_t now(const KynState *state) { return Kyn_CurrentTime(&state->core_module); }
 
-// A time some cycles before another, held at 0 rather than wrapping round.
-inline uint64_t before(uint64_t time, uint64_t cycles) { return time >= cycles ? time - cycles : 0; }
-
 // The entry of every instruction handler.  A call while an answer is saved
 // only waits: true, with the answer in *answer (4 until the busy time, then
 // the saved answer).  Otherwise the call is a fresh one: the busy time

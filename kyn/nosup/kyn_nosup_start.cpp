@@ -1,0 +1,266 @@
+// Start-up and agent of the Kyn_nosup build: KynNosup_Init, the "KYNNOSUP"
+// agent vector with its Info, the core event handler, the handler tables of
+// coprocessors 10 and 11, the library's scoreboard with its rules, and the
+// debugger's register access.
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/console.h"
+#include "core/core_requests.h"
+#include "kyn_nosup_state.h"
+#include "rdi_info.h"
+#include "sordi.h"
+
+namespace {
+
+enum : uint32_t {
+  DefaultFPSID = 0x410000A0u,
+  ResetFPINST = 0xE0000000u,
+  EventClassAll = 48,
+  DoubleCount = 16,
+  NumberFPSID = 16,
+  NumberFPSCR = 17,
+  NumberFPEXC = 18,
+  NumberFPINST = 19,
+  SystemWait = 3
+};
+
+KynNosupScoreboard g_scoreboard;
+
+KynNosupState *nosup_state(void *state) { return static_cast<KynNosupState *>(state); }
+
+void refresh_visible(KynNosupState *state) { memcpy(state->visible_regs, state->regs, sizeof state->regs); }
+
+}  // namespace
+
+KynNosupScoreboard *KynNosup_Scoreboard(void) { return &g_scoreboard; }
+
+namespace kyn_nosup {
+
+void read_for_transfer(KynNosupState *state, uint32_t r) {
+  const uint32_t bit = 1u << r;
+  if (!(g_scoreboard.pending_mask & bit)) return;
+  stall_until(state, g_scoreboard.ready_times[r]);
+  g_scoreboard.pending_mask &= ~bit;
+}
+
+void read_operand(KynNosupState *state, uint32_t r, uint32_t iteration) {
+  const uint32_t bit = 1u << r;
+  if (!(g_scoreboard.pending_mask & bit)) return;
+  if (g_scoreboard.ready_times[r] >= bus_time(state) + iteration) stall_until(state, g_scoreboard.ready_times[r]);
+  g_scoreboard.pending_mask &= ~bit;
+}
+
+void write_register(KynNosupState *state, uint32_t r, uint32_t value, uint64_t ready) {
+  const uint32_t bit = 1u << r;
+  if (state->read_mask & bit) {
+    stall_until(state, state->read_times[r]);
+    state->read_mask &= ~bit;
+  }
+  state->regs[r] = value;
+  g_scoreboard.ready_times[r] = ready;
+  g_scoreboard.pending_mask |= bit;
+}
+
+void system_transfer_wait(KynNosupState *state) {
+  stall_until(state, g_scoreboard.result_pending_until + SystemWait);
+  stall_until(state, bus_time(state) + SystemWait);
+}
+
+}  // namespace kyn_nosup
+
+extern "C" {
+
+const CoprocessorHandlerPair kKynNosupCP10Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, KynNosup_CDP},
+    {CoprocessorTag_MCR, KynNosup_MCR},
+    {CoprocessorTag_MRC, KynNosup_MRC},
+    {CoprocessorTag_MCRR, KynNosup_MCRR},
+    {CoprocessorTag_MRRC, KynNosup_MRRC},
+    {CoprocessorTag_LDC, KynNosup_LDC},
+    {CoprocessorTag_STC, KynNosup_STC},
+    {CoprocessorTag_Describe, Kyn_CP10Describe},
+    {CoprocessorTag_DebugRead, KynNosup_CP10DebugRead},
+    {CoprocessorTag_DebugWrite, KynNosup_CP10DebugWrite},
+    {0, nullptr},
+};
+
+const CoprocessorHandlerPair kKynNosupCP11Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, KynNosup_CDP},
+    {CoprocessorTag_MCR, KynNosup_MCR},
+    {CoprocessorTag_MRC, KynNosup_MRC},
+    {CoprocessorTag_MCRR, KynNosup_MCRR},
+    {CoprocessorTag_MRRC, KynNosup_MRRC},
+    {CoprocessorTag_LDC, KynNosup_LDC},
+    {CoprocessorTag_STC, KynNosup_STC},
+    {CoprocessorTag_Describe, Kyn_CP11Describe},
+    {CoprocessorTag_DebugRead, KynNosup_CP11DebugRead},
+    {CoprocessorTag_DebugWrite, KynNosup_CP11DebugWrite},
+    {0, nullptr},
+};
+
+// clang-format off
+const RDI_ProcVec kKynNosupAgentVector = {
+    "KYNNOSUP", KynNosup_OpenAgent, KynNosup_CloseAgent,               // entries 0-1
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,    // entries 2-8
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,    // entries 9-15
+    KynNosup_Info,                                                     // entry 16
+    nullptr, nullptr, nullptr, nullptr, nullptr,                       // entries 17-21
+    KynNosup_CPUNames,                                                 // entry 22
+    nullptr, nullptr, nullptr,                                         // entries 23-25
+};
+// clang-format on
+
+// The model's own module: it offers no entries.
+const RDI_ProcVec kKynNosupModuleVector = {
+    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+int KynNosup_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
+                       void *open_record) {
+  return KynNosup_Init(handle, type, toolconf, host, open_record);
+}
+
+int KynNosup_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF *host, void *open_record) {
+  KynNosupState *state = static_cast<KynNosupState *>(calloc(1, sizeof(KynNosupState)));
+  *handle = state;
+  if (!state) {
+    Skiv_ConsoleReport(host, "KYN_Init can't allocate state\n");
+    return RDIError_OutOfStore;
+  }
+  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
+  state->core_module = *record->core;
+  state->host = host;
+  state->toolconf = toolconf;
+
+  state->belvo_interface = ToolConf_DLookupBool(toolconf, "BELVOCOPROCESSORINTERFACE", 0) ? 1 : 0;
+  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
+  if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
+  Kyn_FillOwnModule(&state->own_module, &kKynNosupModuleVector, state);
+
+  int result = Kyn_GetCoprocessorBus(&state->core_module, "C", &state->cp_bus);
+  if (result != RDIError_NoError) {
+    // The loader never closes a model whose open failed: nothing is kept.
+    free(state);
+    *handle = nullptr;
+    return result;
+  }
+
+  // The reset values (the record is zero-filled: registers, FPSCR, FPEXC
+  // with EN clear, trap_time, the store read times and the byte order start
+  // at 0).
+  state->fpinst = ResetFPINST;
+  state->fp_context.rounding_mode = KynFP_RoundNearest;
+  state->fp_context.support_code = 0;
+  g_scoreboard.pending_mask = 0;
+  g_scoreboard.result_pending_until = 0;
+
+  state->runfast = ToolConf_DLookupBool(toolconf, "KYNR2", 0) ? 1 : 0;
+  if (state->runfast) {
+    state->fp_context.flush_to_zero = 1;
+    state->fp_context.default_nan = 1;
+  }
+
+  Kyn_InstallCoprocessor(&state->core_module, 10, kKynNosupCP10Table, state);
+  Kyn_InstallCoprocessor(&state->core_module, 11, kKynNosupCP11Table, state);
+  Core_InstallEventHandler(&state->core_module, EventClassAll, KynNosup_EventHandler, state);
+  Skiv_ConsoleWrapPrintf(host, toolconf, ", KYN (no support code)");
+  return RDIError_NoError;
+}
+
+int KynNosup_CloseAgent(RDI_AgentHandle handle) {
+  free(handle);
+  return RDIError_NoError;
+}
+
+const RDI_NameList *KynNosup_CPUNames(RDI_AgentHandle) { return nullptr; }
+
+int KynNosup_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument2) {
+  KynNosupState *state = nosup_state(handle);
+  if (!state) return RDIError_NotInitialised;
+  if (code != RDIInfo_Modules) return RDIError_UnimplementedMessage;
+  return Kyn_AnswerModules(state->toolconf, &state->own_module, argument1, argument2);
+}
+
+int KynNosup_EventHandler(void *data, const CoreEvent *event) {
+  KynNosupState *state = nosup_state(data);
+  switch (event->code) {
+    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
+    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
+    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- the debugger's register access: the working bank, no timing, no
+// access rules; numbers outside the tables are ignored ----
+
+int KynNosup_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
+  if (number < 32) *value = nosup_state(context)->regs[number];
+  return CoprocessorResult_Done;
+}
+
+int KynNosup_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
+  KynNosupState *state = nosup_state(context);
+  if (number >= 32) return CoprocessorResult_Done;
+  state->regs[number] = *value;
+  refresh_visible(state);
+  return CoprocessorResult_Done;
+}
+
+int KynNosup_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
+  const KynNosupState *state = nosup_state(context);
+  if (number < DoubleCount) {
+    value[0] = state->regs[2 * number];
+    value[1] = state->regs[2 * number + 1];
+    return CoprocessorResult_Done;
+  }
+  switch (number) {
+    case NumberFPSID: *value = state->fpsid; break;
+    case NumberFPSCR:
+      *value = state->fpscr_n << 31 | state->fpscr_z << 30 | state->fpscr_c << 29 | state->fpscr_v << 28 |
+               state->fp_context.rounding_mode << 22 | state->fpscr_stride << 20 | state->fpscr_len << 16 |
+               state->fpscr_trap_enables << 8 | state->fp_context.flags;
+      break;
+    case NumberFPEXC: *value = state->fpexc_ex << 31 | state->fpexc_en << 30; break;
+    case NumberFPINST: *value = state->fpinst; break;
+    default: *value = 0; break;
+  }
+  return CoprocessorResult_Done;
+}
+
+int KynNosup_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
+  KynNosupState *state = nosup_state(context);
+  if (number < DoubleCount) {
+    state->regs[2 * number] = value[0];
+    state->regs[2 * number + 1] = value[1];
+    refresh_visible(state);
+    return CoprocessorResult_Done;
+  }
+  const uint32_t word = *value;
+  switch (number) {
+    case NumberFPSCR:  // flush-to-zero and default-NaN are not touched
+      state->fpscr_n = word >> 31;
+      state->fpscr_z = (word >> 30) & 1;
+      state->fpscr_c = (word >> 29) & 1;
+      state->fpscr_v = (word >> 28) & 1;
+      state->fp_context.rounding_mode = (word >> 22) & 3;
+      state->fpscr_stride = (word >> 20) & 3;
+      state->fpscr_len = (word >> 16) & 0xF;
+      state->fpscr_trap_enables = (word >> 8) & 0x1F;
+      state->fp_context.flags = word & 0x1F;
+      break;
+    case NumberFPEXC:
+      state->fpexc_ex = word >> 31;
+      state->fpexc_en = (word >> 30) & 1;
+      break;
+    case NumberFPINST: state->fpinst = word; break;
+    default: break;  // FPSID and numbers outside the table are ignored
+  }
+  return CoprocessorResult_Done;
+}
+
+}  // extern "C"
