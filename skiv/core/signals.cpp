@@ -108,7 +108,8 @@ uint32_t Skiv_GetSignal(SkivState *state, uint32_t code) {
 void Skiv_SetBigEndian(SkivState *state, uint32_t flag) {
   state->DataBigEndian = flag;
   state->DataBigEndianCopy = flag;
-  state->Memory.MemBigEndian = state->MemoryFollowsSignal ? flag : state->BigEndian;
+  // A memory with a configured byte order keeps it.
+  if (state->MemoryFollowsSignal) state->Memory.MemBigEndian = flag;
   Skiv_RaiseEvent(state, CoreEvent_ByteOrder, flag, 0);
 }
 

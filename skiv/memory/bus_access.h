@@ -43,5 +43,10 @@ int Skiv_CachedDataWrite(void *state, uint32_t address, uint32_t *data, MemAcces
 // Forgets the instruction words held by the fetch fast path (after memory
 // changed behind it, and at core reset).
 void Skiv_InvalidateFetchPath(SkivState *state);
+// Forgets the data lines held by the read and write fast paths (after lines,
+// translations or memory changed behind them).
+void Skiv_InvalidateDataPaths(SkivState *state);
+// Forgets the XSTRAL fill buffers' instruction lines.
+void Skiv_EmptyFillBuffers(SkivState *state);
 
 #endif

@@ -51,6 +51,25 @@ void point_at_line(SkivState *state, const uint8_t *page, uint32_t mva) {
   state->FetchMask = ~31u;
 }
 
+// Whether an access the entry allowed would be allowed in every processor
+// mode: the fast paths skip the check, so they keep only such translations
+// (a mode change then cannot make them wrong).
+bool same_in_every_mode(const SkivState *state, const TLBEntry *entry, bool write) {
+  if (!entry || !entry->Valid) return true;
+  switch (state->DomainMode[entry->Domain & 15]) {
+    case 3: return true;
+    case 1: return entry->Permission == 3 || (!write && (entry->Permission == 2 || entry->Permission == 5));
+    default: return false;
+  }
+}
+
+// The read fast path on the line just read from the data cache.
+void point_read_path(SkivState *state, const TLBEntry *entry, uint32_t mva) {
+  if (!same_in_every_mode(state, entry, false)) return;
+  state->ReadLine = mva >> 5;
+  state->ReadPage = state->DCacheImage[mva >> 16];
+}
+
 void drain_write_buffer(SkivState *state, uint64_t time) {
   if (state->WriteBuffer && !WriteBufferFIFO_IsEmpty(state->WriteBuffer)) WriteBuffer_Drain(state, &time);
 }
@@ -62,6 +81,51 @@ void Skiv_InvalidateFetchPath(SkivState *state) {
   state->FetchMask = 0;
   state->FetchLine = state->FetchBuffer;
 }
+
+void Skiv_InvalidateDataPaths(SkivState *state) {
+  state->ReadLine = kNoLine;
+  state->WriteTag = kNoLine;
+}
+
+void Skiv_EmptyFillBuffers(SkivState *state) {
+  state->FillBufferCount = 0;
+  if (state->FetchLine == state->FillBufferData[0] || state->FetchLine == state->FillBufferData[1])
+    Skiv_InvalidateFetchPath(state);
+}
+
+namespace {
+
+// XSTRAL: an uncached instruction line comes through one of two line
+// buffers; the buffer holding the line (the current one first) serves it,
+// otherwise the other buffer is filled critical word first and becomes the
+// current one.  The time the word is there; false in *ok after an abort.
+uint64_t fill_buffer_fetch(SkivState *state, CoreBus *bus, uint32_t mva, uint32_t physical, uint64_t done,
+                           bool *ok) {
+  const uint32_t line = physical & ~31u;
+  uint32_t current = state->FillBufferCurrent & 1u;
+  *ok = true;
+  if (state->FillBufferCount > 1 && state->FillBufferLine[current] != line &&
+      state->FillBufferLine[current ^ 1u] == line)
+    current ^= 1u;
+  if (!(state->FillBufferCount > 0 && state->FillBufferLine[current] == line)) {
+    current = state->FillBufferCurrent ^ 1u;
+    done = Cache_FillLine(state, bus, mva, physical, state->FillBufferData[current], ok);
+    if (!*ok) {
+      Skiv_EmptyFillBuffers(state);
+      Skiv_InvalidateFetchPath(state);
+      return done;
+    }
+    state->FillBufferLine[current] = line;
+    if (state->FillBufferCount < 2) state->FillBufferCount++;
+  }
+  state->FillBufferCurrent = current;
+  state->FetchLine = state->FillBufferData[current];
+  state->FetchTag = mva & ~31u;
+  state->FetchMask = ~31u;
+  return done;
+}
+
+}  // namespace
 
 int Skiv_CachedFetch(void *core, uint32_t address, uint32_t *data, MemAccessKind kind, uint64_t *time) {
   SkivState *state = core_of(core);
@@ -88,49 +152,64 @@ int Skiv_CachedFetch(void *core, uint32_t address, uint32_t *data, MemAccessKind
     if (cached && Cache_IValid(state, mva)) {
       point_at_line(state, state->ICacheImage[mva >> 16], mva);
       *data = read_fetch_line(state, mva, kind);
-      watch(state, address, data, kind);
-      CoreBus_SetCycles(bus, done - 1);
-      *time = done;
-      return MemAccess_Done;
-    }
-    count_hooks(state, SkivHookEvent_InstructionMiss, 1);
-    const uint32_t width_code = bus->width_code;
-    uint64_t before = CoreBus_Cycles(bus);
-    if (cached && entry && entry->Cacheable) {
-      bool filled = false;
-      done = ICache_Fill(state, mva, physical, &filled);
-      if (filled) {
-        point_at_line(state, state->ICacheImage[mva >> 16], mva);
-        *data = read_fetch_line(state, mva, kind);
-      } else {
-        MMU_RecordPrefetchAbort(state, entry, mva, 1);
-        Skiv_InvalidateFetchPath(state);
-        *data = Skiv_MemAbort(state);
-      }
-    } else if ((kind & MemAccess_WidthMask) < width_code && !(address & 4u) && width_code <= MemAccess_DoubleWord) {
-      // One bus-width unit goes into the fetch buffer; the next fetches within
-      // it are served from there.
-      const uint32_t unit_bytes = 1u << (width_code - 3);
-      const uint32_t unit = mva & ~(unit_bytes - 1);
-      const uint32_t earlier_abort = state->AbortFlag;
-      state->AbortFlag = 0;
-      done = Skiv_BusAccess(state, bus, physical & ~(unit_bytes - 1), state->FetchBuffer, width_code);
-      if (state->AbortFlag) {
-        // An aborted unit holds nothing worth keeping.
-        Skiv_InvalidateFetchPath(state);
-        *data = 0xEFFFFFFFu;
-      } else {
-        state->FetchLine = state->FetchBuffer;
-        state->FetchMask = ~(unit_bytes - 1);
-        state->FetchTag = unit;
-        *data = read_fetch_line(state, mva, kind);
-      }
-      state->AbortFlag |= earlier_abort;
     } else {
-      Skiv_InvalidateFetchPath(state);
-      done = Skiv_BusAccess(state, bus, physical, data, kind);
+      count_hooks(state, SkivHookEvent_InstructionMiss, 1);
+      const uint32_t width_code = bus->width_code;
+      const uint64_t before = CoreBus_Cycles(bus);
+      if (cached && entry && entry->Cacheable && Cache_CanHoldLine(state, state->ICacheImage, mva)) {
+        // The fill counts its own stall cycles.
+        bool filled = false;
+        done = ICache_Fill(state, mva, physical, &filled);
+        if (filled) {
+          point_at_line(state, state->ICacheImage[mva >> 16], mva);
+          *data = read_fetch_line(state, mva, kind);
+        } else {
+          MMU_RecordPrefetchAbort(state, entry, mva, 1);
+          Skiv_InvalidateFetchPath(state);
+          *data = Skiv_MemAbort(state);
+        }
+      } else if (state->Variant == SkivVariant_XStral) {
+        const uint32_t earlier_abort = state->AbortFlag;
+        state->AbortFlag = 0;
+        bool filled = false;
+        done = fill_buffer_fetch(state, bus, mva, physical, done, &filled);
+        if (filled) {
+          *data = read_fetch_line(state, mva, kind);
+          state->AbortFlag |= earlier_abort;
+        } else {
+          if (entry) MMU_RecordPrefetchAbort(state, entry, mva, 1);
+          *data = Skiv_MemAbort(state);
+        }
+      } else if ((kind & MemAccess_WidthMask) < width_code && !(address & 4u) &&
+                 width_code <= MemAccess_DoubleWord) {
+        // One bus-width unit goes into the fetch buffer; the next fetches
+        // within it are served from there.
+        const uint32_t unit_bytes = 1u << (width_code - 3);
+        const uint32_t unit = mva & ~(unit_bytes - 1);
+        const uint32_t earlier_abort = state->AbortFlag;
+        state->AbortFlag = 0;
+        done = Skiv_BusAccess(state, bus, physical & ~(unit_bytes - 1), state->FetchBuffer, width_code);
+        if (state->AbortFlag) {
+          // An aborted unit holds nothing worth keeping.
+          Skiv_InvalidateFetchPath(state);
+          *data = 0xEFFFFFFFu;
+        } else {
+          state->FetchLine = state->FetchBuffer;
+          state->FetchMask = ~(unit_bytes - 1);
+          state->FetchTag = unit;
+          *data = read_fetch_line(state, mva, kind);
+        }
+        state->AbortFlag |= earlier_abort;
+        count_hooks(state, SkivHookEvent_InstructionCycles, uint32_t(done - before));
+      } else {
+        Skiv_InvalidateFetchPath(state);
+        done = Skiv_BusAccess(state, bus, physical, data, kind);
+        count_hooks(state, SkivHookEvent_InstructionCycles, uint32_t(done - before));
+      }
     }
-    count_hooks(state, SkivHookEvent_InstructionCycles, uint32_t(done - before));
+    // The fast path skips the permission check: it is kept only for
+    // translations that answer alike in every processor mode.
+    if (!same_in_every_mode(state, entry, false)) Skiv_InvalidateFetchPath(state);
   } else {
     *data = read_fetch_line(state, mva, kind);
   }
@@ -149,6 +228,16 @@ int Skiv_CachedDataRead(void *core, uint32_t address, uint32_t *data, MemAccessK
   if (CoreBus_Cycles(bus) > t) t = CoreBus_Cycles(bus);
   CoreBus_SetCycles(bus, t);
   const uint32_t mva = remap(state, address);
+  if ((mva >> 5) == state->ReadLine) {
+    // The line read last is still in the data cache.
+    CacheImage_Access(state, const_cast<uint8_t *>(state->ReadPage), mva, data, kind);
+    t += 1;
+    watch(state, address, data, kind);
+    if (CoreBus_Cycles(bus) > t) t = CoreBus_Cycles(bus);
+    CoreBus_SetCycles(bus, t);
+    *time = t;
+    return MemAccess_Done;
+  }
   uint32_t physical = mva;
   TLBEntry *entry = nullptr;
   if (state->FlatDEntry) {
@@ -161,15 +250,19 @@ int Skiv_CachedDataRead(void *core, uint32_t address, uint32_t *data, MemAccessK
       return MemAccess_Abort;
     }
     physical = entry->Physical;
+    // A walk delays the access until its last descriptor has arrived.
+    t = walked - 1;
   }
   const bool enabled = state->CacheSections && (state->DCacheEnabled || state->Variant == SkivVariant_XStral);
   if (enabled && entry && entry->Cacheable && Cache_DValid(state, mva)) {
     // A hit costs one cycle.
     CacheImage_Access(state, state->DCacheImage[mva >> 16], mva, data, kind);
     t += 1;
+    point_read_path(state, entry, mva);
   } else {
     count_hooks(state, SkivHookEvent_DataMiss, 1);
-    if (entry && entry->Cacheable && state->DCacheEnabled && state->CacheSections) {
+    if (entry && entry->Cacheable && state->DCacheEnabled && state->CacheSections &&
+        Cache_CanHoldLine(state, state->DCacheImage, mva)) {
       bool filled = false;
       t = DCache_Fill(state, entry, mva, physical, t, &filled);
       if (!filled) {
@@ -177,9 +270,11 @@ int Skiv_CachedDataRead(void *core, uint32_t address, uint32_t *data, MemAccessK
         return MemAccess_Done;
       }
       CacheImage_Access(state, state->DCacheImage[mva >> 16], mva, data, kind);
+      point_read_path(state, entry, mva);
     } else {
       drain_write_buffer(state, t);
       t = Skiv_BusAccess(state, bus, physical, data, kind);
+      Skiv_InvalidateDataPaths(state);
     }
   }
   watch(state, address, data, kind);
@@ -198,10 +293,17 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
   count_hooks(state, SkivHookEvent_DataAccess, 1);
   watch(state, address, data, kind);
   const uint32_t mva = remap(state, address);
+  if ((mva & state->WriteMask) == state->WriteTag) {
+    // The dirty write-back line written last is still in the data cache.
+    Cache_MarkDirty(state, mva);
+    CacheImage_Access(state, state->WritePage, mva, data, kind);
+    *time += 1;
+    return MemAccess_Done;
+  }
   TLBEntry *entry = nullptr;
   uint32_t physical = mva;
+  uint64_t walked = *time + 1;
   if (state->FlatDEntry) {
-    uint64_t walked = *time + 1;
     entry = MMU_LookupDTLB(state, 0, mva, &walked);
     if (MMU_CheckAccess(state, mva, entry, 1, 0)) {
       MMU_RecordDataAbort(state, entry->FaultStatus, mva);
@@ -215,7 +317,9 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
   bool allocate = false;
   if (!hit) {
     count_hooks(state, SkivHookEvent_DataMiss, 1);
-    if (entry && entry->Cacheable && entry->WriteAllocate && state->DCacheEnabled && state->CacheSections) {
+    state->WriteTag = kNoLine;
+    if (entry && entry->Cacheable && entry->WriteAllocate && state->DCacheEnabled && state->CacheSections &&
+        Cache_CanHoldLine(state, state->DCacheImage, mva)) {
       bool filled = false;
       DCache_Fill(state, entry, mva, physical, *time + 1, &filled);
       if (!filled) return MemAccess_Done;
@@ -224,9 +328,13 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
   }
   if (hit || allocate) {
     uint8_t *page = state->DCacheImage[mva >> 16];
-    uint64_t t = *time + 1;
+    uint64_t t = walked;
     if (entry->WriteBack) {
       Cache_MarkDirty(state, mva);
+      if (same_in_every_mode(state, entry, true)) {
+        state->WriteTag = mva & state->WriteMask;
+        state->WritePage = page;
+      }
     } else if (state->WriteBuffer) {
       t = WriteBuffer_Write(state, physical, data, kind, entry->Coalesce && state->CoalesceEnabled);
     }

@@ -11,6 +11,7 @@
 #include "core/instance_errors.h"
 #include "core/processor_state.h"
 #include "loops/branch_target_buffer.h"
+#include "memory_allocation.h"
 #include "write_buffer.h"
 
 namespace {
@@ -43,10 +44,7 @@ void count_hook(SkivState *state, uint32_t kind, uint32_t amount) {
   if (state->HookKindMask & (1u << kind)) Skiv_CountHookEvent(state, kind, amount);
 }
 
-void invalidate_data_paths(SkivState *state) {
-  state->ReadLine = kNoLine;
-  state->WriteTag = kNoLine;
-}
+void invalidate_data_paths(SkivState *state) { Skiv_InvalidateDataPaths(state); }
 
 uint32_t *line_words(uint8_t *page, uint32_t mva) { return reinterpret_cast<uint32_t *>(page + (mva & 0xFFE0)); }
 
@@ -58,6 +56,8 @@ uint64_t drain(SkivState *state, uint64_t time) {
 // Moves the dirty halves of a data line into the pending write-back.
 void stage_write_back(SkivState *state, uint32_t line_mva, uint32_t line_physical, uint64_t time) {
   drain(state, time);
+  // The write fast path stands for a dirty line; this one is clean now.
+  state->WriteTag = kNoLine;
   count_hook(state, kHookWriteBack, 1);
   CacheSectionBlock *block = Cache_GetSection(state, line_mva);
   if (!block) return;
@@ -116,6 +116,7 @@ void invalidate_all_i(SkivState *state) {
     }
   if (xstral(state)) BTB_Clear(state);
   Skiv_InvalidateFetchPath(state);
+  Skiv_EmptyFillBuffers(state);
 }
 
 void invalidate_all_d(SkivState *state, CacheModel *cache) {
@@ -222,7 +223,7 @@ void fill_image(uint8_t *page) { memcpy(page, g_fill_page, CacheImage_PageBytes)
 void free_blocks(SkivState *state) {
   if (!state->CacheSections) return;
   for (uint32_t i = 0; i < CacheSection_Count; ++i) {
-    if (state->CacheSections[i] != &g_zero_block) free(state->CacheSections[i]);
+    if (state->CacheSections[i] != &g_zero_block) Skiv_MemoryRelease(state->CacheSections[i]);
     state->CacheSections[i] = &g_zero_block;
   }
 }
@@ -230,7 +231,7 @@ void free_blocks(SkivState *state) {
 void free_image(uint8_t **image) {
   if (!image) return;
   for (uint32_t i = 0; i < CacheImage_Pages; ++i)
-    if (image[i] != fill_page()) free(image[i]);
+    if (image[i] != fill_page()) Skiv_MemoryRelease(image[i]);
   free(image);
 }
 
@@ -285,7 +286,8 @@ void Cache_FreeData(SkivState *state) {
 CacheSectionBlock *Cache_GetSection(SkivState *state, uint32_t mva) {
   CacheSectionBlock *&block = state->CacheSections[mva >> 20];
   if (block != &g_zero_block) return block;
-  CacheSectionBlock *fresh = static_cast<CacheSectionBlock *>(calloc(1, sizeof(CacheSectionBlock)));
+  CacheSectionBlock *fresh =
+      static_cast<CacheSectionBlock *>(Skiv_MemoryAllocate(sizeof(CacheSectionBlock), "cache-section"));
   if (!fresh) {
     // The shared zero block stays as it is: the line simply is not cached.
     Skiv_OutOfMemory(state, "cache-section");
@@ -293,6 +295,10 @@ CacheSectionBlock *Cache_GetSection(SkivState *state, uint32_t mva) {
   }
   block = fresh;
   return block;
+}
+
+bool Cache_CanHoldLine(SkivState *state, uint8_t **image, uint32_t mva) {
+  return Cache_GetSection(state, mva) && CacheImage_Page(state, image, mva, true);
 }
 
 bool Cache_IValid(const SkivState *state, uint32_t mva) {
@@ -306,7 +312,7 @@ bool Cache_DValid(const SkivState *state, uint32_t mva) {
 uint8_t *CacheImage_Page(SkivState *state, uint8_t **image, uint32_t mva, bool own) {
   uint8_t *&page = image[mva >> 16];
   if (!own || page != fill_page()) return page;
-  uint8_t *fresh = static_cast<uint8_t *>(malloc(CacheImage_PageBytes));
+  uint8_t *fresh = static_cast<uint8_t *>(Skiv_MemoryAllocate(CacheImage_PageBytes, "physical memory chunk"));
   if (!fresh) {
     // The shared fill page is never written: the line is not cached.
     Skiv_OutOfMemory(state, "physical memory chunk");
@@ -380,6 +386,13 @@ void Cache_PerformWriteBack(SkivState *state) {
   state->PendingWriteBackCount = 0;
 }
 
+uint64_t Cache_FillLine(SkivState *state, CoreBus *bus, uint32_t mva, uint32_t physical, uint32_t *line, bool *ok) {
+  const uint64_t before = CoreBus_Cycles(bus);
+  const uint64_t arrived = fill_line(state, bus, mva, physical, line, ok);
+  count_hook(state, SkivHookEvent_InstructionCycles, uint32_t(arrived - before));
+  return arrived;
+}
+
 uint64_t ICache_Fill(SkivState *state, uint32_t mva, uint32_t physical, bool *ok) {
   CacheModel *cache = state->ICache;
   CoreBus *bus = &state->Buses.PrefetchBus;
@@ -393,9 +406,7 @@ uint64_t ICache_Fill(SkivState *state, uint32_t mva, uint32_t physical, bool *ok
   CacheSectionBlock *block = Cache_GetSection(state, mva);
   uint8_t *page = CacheImage_Page(state, state->ICacheImage, mva, true);
   if (!block || !page) return CoreBus_Cycles(bus) + 1;
-  const uint64_t before = CoreBus_Cycles(bus);
-  const uint64_t arrived = fill_line(state, bus, mva, physical, line_words(page, mva), ok);
-  count_hook(state, 1, uint32_t(arrived - before));
+  const uint64_t arrived = Cache_FillLine(state, bus, mva, physical, line_words(page, mva), ok);
   if (!*ok) return arrived;
   tag = (mva & kLineMask) | 1u;
   block->IValid[valid_word(mva)] |= valid_bit(mva);

@@ -31,6 +31,10 @@ void Cache_FreeData(SkivState *state);
 // The block of the MVA's megabyte, allocated on first need; NULL after the
 // allocation failed (the run then stops with 154).
 CacheSectionBlock *Cache_GetSection(SkivState *state, uint32_t mva);
+// Makes sure the MVA's megabyte has its block and its image page a page of
+// its own, so that a line can be filled there; false after the allocation-
+// failure report (the run stops with 154 and the line stays uncached).
+bool Cache_CanHoldLine(SkivState *state, uint8_t **image, uint32_t mva);
 bool Cache_IValid(const SkivState *state, uint32_t mva);
 bool Cache_DValid(const SkivState *state, uint32_t mva);
 // The image page of the MVA, a page of its own when `own` (NULL after the
@@ -43,6 +47,10 @@ void CacheImage_Access(SkivState *state, uint8_t *page, uint32_t mva, uint32_t *
 uint32_t Cache_ChooseWay(SkivState *state, CacheModel *cache, uint32_t set);
 void Cache_PerformWriteBack(SkivState *state);
 
+// An instruction line critical word first into `line` (eight words) from
+// the physical address on the bus, counting the stall of the requested word
+// on hook kind 1.  The time that word arrived; false in *ok after an abort.
+uint64_t Cache_FillLine(SkivState *state, CoreBus *bus, uint32_t mva, uint32_t physical, uint32_t *line, bool *ok);
 // The fills of the cached paths.  Both answer the time the requested word
 // arrived; false in *ok after an abort (the line is not installed).
 uint64_t ICache_Fill(SkivState *state, uint32_t mva, uint32_t physical, bool *ok);

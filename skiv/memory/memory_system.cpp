@@ -2,14 +2,18 @@
 // checked against what the tag arrays hold, the write buffer and the MMU.
 #include "memory_system.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 
 #include <initializer_list>
 
+#include "bus_access.h"
 #include "cache.h"
 #include "cache_model.h"
+#include "cached_access.h"
 #include "core/console.h"
 #include "core/instance_errors.h"
+#include "core/processor_state.h"
 #include "cp15.h"
 #include "mmu.h"
 #include "toolconf.h"
@@ -40,10 +44,29 @@ bool set_geometry(SkivState *state, CacheModel *cache, uint32_t lines, uint32_t 
   return false;
 }
 
+// With ENDIANNESS starting with L or B (either case) and TARGET_HW_ENDIAN
+// false, memory keeps that byte order whatever the big-end signal does later,
+// and the signal starts matching it.  Otherwise memory follows the signal,
+// which starts little-endian.
+void set_up_byte_order(SkivState *state, ToolConf *config) {
+  const char *order = ToolConf_Lookup(config, "ENDIANNESS");
+  const char letter = order ? char(toupper(static_cast<unsigned char>(order[0]))) : '\0';
+  if ((letter == 'L' || letter == 'B') && !ToolConf_DLookupBool(config, "TARGET_HW_ENDIAN", 0)) {
+    state->MemoryFollowsSignal = 0;
+    state->Memory.MemBigEndian = letter == 'B' ? 1u : 0u;
+    Skiv_SetBigEndian(state, state->Memory.MemBigEndian);
+  } else {
+    state->MemoryFollowsSignal = 1;
+    state->Memory.MemBigEndian = state->DataBigEndian;
+  }
+}
+
 }  // namespace
 
 int Skiv_InitCaches(SkivState *state) {
   ToolConf *config = state->ProcessorConfig;
+  const int interface = Skiv_InitCachedMemory(state);
+  if (interface != RDIError_NoError) return interface;
   CP15_Init(state);
   state->CacheAddressHack = ToolConf_DLookupBool(config, "CACHE_ADDRESS_HACK", 0) ? 1u : 0u;
   if (state->CacheAddressHack) Skiv_ConsolePrint(state->Host, "\n *** CACHE_ADDRESS_HACK Active ***\n");
@@ -68,6 +91,11 @@ int Skiv_InitCaches(SkivState *state) {
   if (buffer != RDIError_NoError) return buffer;
   const int data = Cache_InitData(state);
   if (data != RDIError_NoError) return data;
+  set_up_byte_order(state, config);
+  // Nothing is on the fast paths until the first accesses after reset.
+  Skiv_InvalidateFetchPath(state);
+  Skiv_InvalidateDataPaths(state);
+  state->WriteMask = xstral ? ~15u : ~31u;
   return MMU_Init(state);
 }
 
@@ -80,8 +108,8 @@ void Cache_Reset(SkivState *state) {
   }
   Cache_ResetData(state);
   WriteBuffer_Reset(state);
-  state->ReadLine = 0xFFFFFFFFu;
-  state->WriteTag = 0xFFFFFFFFu;
+  Skiv_InvalidateDataPaths(state);
+  Skiv_EmptyFillBuffers(state);
   state->WriteMask = state->Variant == SkivVariant_XStral ? ~15u : ~31u;
   MMU_Reset(state);
 }
@@ -94,4 +122,5 @@ void Cache_Free(SkivState *state) {
   free(state->DCache);
   free(state->MiniDCache);
   state->ICache = state->DCache = state->MiniDCache = nullptr;
+  Skiv_FreeCachedMemory(state);
 }

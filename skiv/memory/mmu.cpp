@@ -131,6 +131,9 @@ bool tlb_mark(SkivState *state, TLBModel *model, const TLBEntry *entry, uint32_t
 void tlb_remove(SkivState *state, TLBModel *model, uint32_t index) {
   TLBEntry *entry = model->Entry[index];
   if (!entry || !entry->InUse) return;
+  // The fast paths stand for translations this entry may have made.
+  Skiv_InvalidateFetchPath(state);
+  Skiv_InvalidateDataPaths(state);
   tlb_mark(state, model, entry, index, false);
   memset(entry, 0, sizeof *entry);
   entry->Kind = 1;

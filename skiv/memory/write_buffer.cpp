@@ -9,10 +9,12 @@
 #include "bus_access.h"
 #include "core/instance_errors.h"
 #include "core/processor_state.h"
+#include "memory_allocation.h"
 
 namespace {
 
 constexpr uint64_t kNever = ~uint64_t(0);
+constexpr int kStopBadWidth = 129;
 
 // Bits of the entry's byte mask covering `size` bytes from `offset`.
 inline uint32_t byte_bits(uint32_t offset, uint32_t size) { return ((1u << size) - 1u) << offset; }
@@ -101,14 +103,15 @@ void drain_one(SkivState *state) {
 
 WriteBufferFIFO *WriteBufferFIFO_New(uint32_t entries, uint32_t width) {
   if (entries == 0 || entries > WriteBuffer_Entries || (width != 8 && width != 16)) return nullptr;
-  WriteBufferFIFO *fifo = static_cast<WriteBufferFIFO *>(calloc(1, sizeof(WriteBufferFIFO)));
+  WriteBufferFIFO *fifo =
+      static_cast<WriteBufferFIFO *>(Skiv_MemoryAllocate(sizeof(WriteBufferFIFO), "write-buffer"));
   if (!fifo) return nullptr;
   fifo->Size = entries;
   fifo->Width = width;
   return fifo;
 }
 
-void WriteBufferFIFO_Free(WriteBufferFIFO *fifo) { free(fifo); }
+void WriteBufferFIFO_Free(WriteBufferFIFO *fifo) { Skiv_MemoryRelease(fifo); }
 
 int WriteBufferFIFO_IsEmpty(const WriteBufferFIFO *fifo) { return fifo->Count == 0; }
 
@@ -154,18 +157,24 @@ uint32_t WriteBufferFIFO_Pop(WriteBufferFIFO *fifo, uint32_t address_and_key[2],
 int WriteBuffer_Init(SkivState *state) {
   state->WriteBufferDue = kNever;
   state->CoalesceEnabled = 1;
+  state->WriteBuffer =
+      WriteBufferFIFO_New(WriteBuffer_Entries,
+                          state->Variant == SkivVariant_XStral ? WriteBuffer_XStralWidth : WriteBuffer_Width);
+  if (!state->WriteBuffer) {
+    // Without a FIFO nobody may call the buffer's operations.
+    state->WriteBufferWrite = nullptr;
+    state->WriteBufferDrain = nullptr;
+    state->WriteBufferReadLookup = nullptr;
+    state->WriteBufferRun = nullptr;
+    state->WriteBufferOnAbort = nullptr;
+    Skiv_OutOfMemory(state, "write-buffer");
+    return RDIError_OutOfStore;
+  }
   state->WriteBufferWrite = WriteBuffer_Write;
   state->WriteBufferDrain = WriteBuffer_Drain;
   state->WriteBufferReadLookup = WriteBuffer_ReadLookup;
   state->WriteBufferRun = WriteBuffer_Tick;
   state->WriteBufferOnAbort = WriteBuffer_DiscardAbort;
-  state->WriteBuffer =
-      WriteBufferFIFO_New(WriteBuffer_Entries,
-                          state->Variant == SkivVariant_XStral ? WriteBuffer_XStralWidth : WriteBuffer_Width);
-  if (!state->WriteBuffer) {
-    Skiv_OutOfMemory(state, "write-buffer");
-    return RDIError_OutOfStore;
-  }
   return RDIError_NoError;
 }
 
@@ -197,6 +206,9 @@ uint64_t WriteBuffer_Write(SkivState *state, uint32_t address, const uint32_t *d
       state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
       drain_one(state);
     }
+  } else if (width < MemAccess_Byte || width > MemAccess_Word) {
+    // No width the buffer could hold: the run stops rather than lose the write.
+    state->StopOp(state, kStopBadWidth);
   }
   state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
   return Skiv_CoreCycles(state) + 1;

@@ -156,7 +156,9 @@ int Corvel_Write(RDI_ModuleHandle module, const void *source, uint32_t destinati
     DebuggerTransfer transfer = transfer_for(state, access);
     result = Skiv_DebuggerWrite(&transfer, static_cast<const uint8_t *>(source), destination, byte_count);
   }
-  // Instruction words the fetch buffer holds may just have been replaced.
+  // Instruction words the fetch buffer or the fill buffers hold may just have
+  // been replaced.
   Skiv_InvalidateFetchPath(state);
+  Skiv_EmptyFillBuffers(state);
   return result;
 }
