@@ -1,8 +1,12 @@
-// Timed-loop benchmark: runs a compute loop and a memory-copy loop on skiv.dll
-// through its RDI vectors, as a controller would, on flat memory and again
+// Execute-loop benchmark: runs a compute loop and a memory-copy loop on
+// skiv.dll through its RDI vectors, as a controller would, on the timed loop
+// (ACCURACY 100) and on the fast loop (ACCURACY 49), on flat memory and again
 // with the MMU and the caches on (a flat section map, cacheable and
-// bufferable, set up before the timed part), and reports the simulated
-// instructions per host second of each and the cost of the cached runs.
+// bufferable, set up before the timed part).  The same two kernels compiled
+// for the host run here too, and every figure is printed beside its aim:
+// simulated instructions per host second and the slowdown against the host.
+// The aims are reported, not enforced: the answer is 0 whenever every run
+// completed.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -99,10 +103,11 @@ bool set_up_caches(skivtest::Simulator &simulator, const char *name) {
   return reason == 3;
 }
 
-Outcome run(const char *name, const char *source, bool cached) {
+Outcome run(const char *name, const char *source, bool cached, const char *accuracy) {
   Outcome outcome;
   skivtest::WorkingSetup setup(cached ? skivtest::processor_file("Corvel-B", {"HASMMU=TRUE"})
-                                      : skivtest::processor_file("Corvel-B"));
+                                      : skivtest::processor_file("Corvel-B"),
+                               {{"ACCURACY", accuracy}});
   skivtest::Simulator simulator;
   if (simulator.open_agent(setup.config.tree()) != RDIError_NoError || simulator.open_processor(0) != 240) {
     std::printf("%s: the simulator did not open\n%s", name, simulator.host().text().c_str());
@@ -137,32 +142,125 @@ Outcome run(const char *name, const char *source, bool cached) {
   return outcome;
 }
 
+// ---- the kernels on the host ----
+
+// The compute loop as the simulated program runs it, one iteration per
+// simulated iteration; the empty assembly keeps the compiler from folding
+// the loop into a formula.
+uint32_t host_compute(uint32_t count) {
+  uint32_t r0 = 0, r1 = count, r2 = 0;
+  do {
+    r0 += r1;
+    r2 = r0 ^ (r1 << 3);
+    __asm__ volatile("" : "+r"(r0), "+r"(r1), "+r"(r2));
+  } while (--r1 != 0);
+  return r0 ^ r2;
+}
+
+// The copy loop: 64 KB in passes of four words, the pointers reset for
+// every copy; the barrier keeps each pass four loads and four stores.
+uint32_t host_copy(uint32_t copies, std::vector<uint32_t> &from, std::vector<uint32_t> &to) {
+  for (uint32_t outer = copies; outer != 0; --outer) {
+    const uint32_t *source = from.data();
+    uint32_t *target = to.data();
+    for (uint32_t passes = 0x1000; passes != 0; --passes) {
+      const uint32_t a = source[0], b = source[1], c = source[2], d = source[3];
+      target[0] = a;
+      target[1] = b;
+      target[2] = c;
+      target[3] = d;
+      source += 4;
+      target += 4;
+      __asm__ volatile("" : "+r"(source), "+r"(target)::"memory");
+    }
+  }
+  return to[0x3FFF];
+}
+
+volatile uint32_t g_sink;
+volatile uint32_t g_compute_count = 0x00A00000u;
+volatile uint32_t g_copies = 2048;
+
+double host_seconds_compute() {
+  const auto start = std::chrono::steady_clock::now();
+  g_sink = host_compute(g_compute_count);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double host_seconds_copy() {
+  std::vector<uint32_t> from(0x4000), to(0x4000);
+  for (uint32_t i = 0; i < from.size(); ++i) from[i] = i * 2654435761u;
+  const auto start = std::chrono::steady_clock::now();
+  g_sink = host_copy(g_copies, from, to);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- reports ----
+
+double rate(const Outcome &outcome) {
+  return outcome.seconds > 0 ? outcome.instructions / outcome.seconds / 1e6 : 0.0;
+}
+
 void report(const char *name, const Outcome &outcome) {
   if (!outcome.ok) return;
-  std::printf("%-14s %12llu instructions %12llu cycles %8.3f s  %8.2f million instructions/s\n", name,
+  std::printf("%-22s %12llu instructions %12llu cycles %8.3f s  %8.2f million instructions/s\n", name,
               (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles, outcome.seconds,
-              outcome.seconds > 0 ? outcome.instructions / outcome.seconds / 1e6 : 0.0);
+              rate(outcome));
+}
+
+// A flat-memory run beside its aims: the rate, and the host time of the
+// simulated run per host time of the kernel compiled for the host.
+void report_aim(const char *name, const Outcome &outcome, double aim_rate, double host_seconds,
+                double aim_slowdown) {
+  if (!outcome.ok) return;
+  const double slowdown = host_seconds > 0 ? outcome.seconds / host_seconds : 0.0;
+  std::printf("%-22s %8.2f million instructions/s (aim %.0f: %s)  %8.1fx slower than the host", name, rate(outcome),
+              aim_rate, rate(outcome) >= aim_rate ? "met" : "not met", slowdown);
+  if (aim_slowdown > 0)
+    std::printf(" (aim %.0fx: %s)", aim_slowdown, slowdown > 0 && slowdown <= aim_slowdown ? "met" : "not met");
+  std::printf("\n");
 }
 
 // The host time of the cached run per host time of the flat run.
 void report_cost(const char *name, const Outcome &flat, const Outcome &cached) {
   if (!flat.ok || !cached.ok || flat.seconds <= 0) return;
-  std::printf("%-14s caches and MMU cost %.2fx flat memory\n", name, cached.seconds / flat.seconds);
+  std::printf("%-22s caches and MMU cost %.2fx flat memory\n", name, cached.seconds / flat.seconds);
+}
+
+struct LoopFigures {
+  Outcome compute, copy, cached_compute, cached_copy;
+  bool ok() const { return compute.ok && copy.ok && cached_compute.ok && cached_copy.ok; }
+};
+
+LoopFigures run_loop(const char *loop, const char *accuracy) {
+  LoopFigures figures;
+  const std::string prefix = std::string(loop) + " ";
+  figures.compute = run((prefix + "compute loop").c_str(), kComputeLoop, false, accuracy);
+  report((prefix + "compute").c_str(), figures.compute);
+  figures.copy = run((prefix + "memory copy").c_str(), kCopyLoop, false, accuracy);
+  report((prefix + "copy").c_str(), figures.copy);
+  figures.cached_compute = run((prefix + "compute loop, caches and MMU").c_str(), kComputeLoop, true, accuracy);
+  report((prefix + "compute cached").c_str(), figures.cached_compute);
+  figures.cached_copy = run((prefix + "memory copy, caches and MMU").c_str(), kCopyLoop, true, accuracy);
+  report((prefix + "copy cached").c_str(), figures.cached_copy);
+  report_cost((prefix + "compute").c_str(), figures.compute, figures.cached_compute);
+  report_cost((prefix + "copy").c_str(), figures.copy, figures.cached_copy);
+  return figures;
 }
 
 }  // namespace
 
 int main() {
   bench_print_configuration();
-  const Outcome compute = run("compute loop", kComputeLoop, false);
-  report("compute loop", compute);
-  const Outcome copy = run("memory copy", kCopyLoop, false);
-  report("memory copy", copy);
-  const Outcome cached_compute = run("compute loop, caches and MMU", kComputeLoop, true);
-  report("compute cached", cached_compute);
-  const Outcome cached_copy = run("memory copy, caches and MMU", kCopyLoop, true);
-  report("copy cached", cached_copy);
-  report_cost("compute loop", compute, cached_compute);
-  report_cost("memory copy", copy, cached_copy);
-  return compute.ok && copy.ok && cached_compute.ok && cached_copy.ok ? 0 : 1;
+  const double host_compute_seconds = host_seconds_compute();
+  const double host_copy_seconds = host_seconds_copy();
+  std::printf("host compute loop %8.4f s, host memory copy %8.4f s\n", host_compute_seconds, host_copy_seconds);
+  const LoopFigures timed = run_loop("timed", "100");
+  const LoopFigures fast = run_loop("fast", "49");
+  std::printf("against the aims (flat memory):\n");
+  report_aim("timed compute", timed.compute, 60, host_compute_seconds, 0);
+  report_aim("timed copy", timed.copy, 40, host_copy_seconds, 0);
+  report_aim("fast compute", fast.compute, 150, host_compute_seconds, 25);
+  report_aim("fast copy", fast.copy, 100, host_copy_seconds, 25);
+  return timed.ok() && fast.ok() ? 0 : 1;
 }

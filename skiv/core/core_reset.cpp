@@ -33,6 +33,7 @@ void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   state->AbortLine = 0;
   state->FIQLine = 0;
   state->IRQLine = 0;
+  state->FastTiming = 0;
   state->LoadPending = 0;
   state->StorePending = 0;
   memset(state->RegReady, 0, sizeof state->RegReady);

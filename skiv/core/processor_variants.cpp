@@ -3,6 +3,7 @@
 #include "core/instance.h"
 
 #include "core/processor_state.h"
+#include "loops/fast_loop.h"
 #include "loops/timed_loop.h"
 
 const SkivVariant Skiv_Variants[SkivVariant_Count] = {
@@ -17,11 +18,11 @@ const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B",   "Cor
 // The execute loops come with their own parts of the simulator; until a loop
 // is present its entry stays empty and a run reports that it cannot execute.
 const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count] = {
-    {"SkivFast", nullptr},   {"SkivTimed", SkivTimed_Run},  // Corvel-B
-    {"SkivFast", nullptr},   {"SkivTimed", SkivTimed_Run},  // Corvel-A
-    {"SkivXStral", nullptr}, {"SkivXStral", nullptr},       // XSTRAL
-    {"SkivFast", nullptr},   {"SkivTimed", SkivTimed_Run},  // xxxNULLxxx
-    {"TraceModel", nullptr}, {"TraceModel", nullptr},       // Corvel-C
+    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // Corvel-B
+    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // Corvel-A
+    {"SkivXStral", nullptr},    {"SkivXStral", nullptr},       // XSTRAL
+    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // xxxNULLxxx
+    {"TraceModel", nullptr},    {"TraceModel", nullptr},       // Corvel-C
 };
 
 namespace {

@@ -72,9 +72,7 @@ void Skiv_HonourStopRequest(SkivState *state) {
   if (state->StopRequested.exchange(0, std::memory_order_acq_rel)) Skiv_StopRun(state, RDIError_UserInterrupt);
 }
 
-void Skiv_CountInstruction(SkivState *state) {
-  state->InstructionCount++;
-  if ((state->InstructionCount & (Skiv_YieldInterval - 1)) != 0) return;
+void Skiv_YieldPoint(SkivState *state) {
   Sordi_CallYieldCallback();
   Skiv_HonourStopRequest(state);
 }

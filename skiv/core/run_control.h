@@ -37,8 +37,13 @@ void Skiv_RequestStop(SkivState *state);
 void Skiv_ClearStopRequest(SkivState *state);
 // Stops the run with 147 when a stop request is pending.
 void Skiv_HonourStopRequest(SkivState *state);
-// Counts an executed instruction; every 512th calls the host's yield callback
-// and then honours a pending stop request.
-void Skiv_CountInstruction(SkivState *state);
+// The yield point of every 512th instruction: the host's yield callback, then
+// a pending stop request honoured.
+void Skiv_YieldPoint(SkivState *state);
+// Counts an executed instruction; every 512th passes the yield point.  Inline:
+// the execute loops count every instruction.
+inline void Skiv_CountInstruction(SkivState *state) {
+  if ((++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0) Skiv_YieldPoint(state);
+}
 
 #endif

@@ -192,6 +192,10 @@ struct SkivState {
   std::atomic<uint32_t> StopRequested;
 
   // register timing of the timed loop
+  // Set while the fast loop runs: the shared handlers then keep only the core
+  // cycle count (no interlocks, no pending marks, the load/store unit only
+  // raised to the core before an access).
+  uint32_t FastTiming;
   uint32_t LoadPending;
   uint32_t StorePending;
   uint64_t RegReady[16];
@@ -343,6 +347,11 @@ struct SkivState {
   uint32_t FetchMask;
   const uint32_t *FetchLine;  // the words of that line (or of FetchBuffer)
   uint32_t FetchBuffer[2];    // one prefetch-bus-width unit read uncached
+  // XSTRAL: the last two uncached instruction lines, by physical line address
+  uint32_t FillBufferCount;    // lines held, 0-2
+  uint32_t FillBufferCurrent;  // the buffer the last line went into
+  uint32_t FillBufferLine[2];
+  uint32_t FillBufferData[2][8];
   SkivBtbEntry Btb[Skiv_BtbEntryCount];
   uint32_t BrisaImmediate;  // immediate of a generated instruction, else 0
   uint32_t BrisaEnabled;    // BXB enters the bytecode state

@@ -55,8 +55,14 @@ int call_and_wait(SkivState *state, CoprocessorKind kind, uint32_t instruction, 
   int result = handler(context, CoprocessorPhase_First, instruction, data);
   uint32_t stalls = 0;
   while (result == CoprocessorResult_Busy) {
-    SkivTimed_SetLsuCycles(state, Skiv_LsuCycles(state) + 1);
-    SkivTimed_SetCycles(state, Skiv_LsuCycles(state));
+    // Each busy answer costs a cycle: the timed loop's core waits with its
+    // load/store unit, the fast loop's counts it on the core alone.
+    if (state->FastTiming) {
+      SkivTimed_AddCycles(state, 1);
+    } else {
+      SkivTimed_SetLsuCycles(state, Skiv_LsuCycles(state) + 1);
+      SkivTimed_RaiseCycles(state, Skiv_LsuCycles(state));
+    }
     if (Skiv_TakeInterrupt(state)) return abandon(handler, context, instruction);
     if (++stalls % BusyYieldInterval == 0) {
       Sordi_CallYieldCallback();

@@ -242,6 +242,9 @@ void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
 
   const bool byte = qor::byte_transfer(instruction);
   if (!byte) SkivTimed_AddCycles(state, 2);
+  // The fast loop counts the swap's cycles first and its accesses follow
+  // them, as every access of that loop starts no earlier than the core.
+  if (state->FastTiming) SkivTimed_Synchronise(state);
   // Both accesses start at the load/store unit's time; the address is not aligned.
   uint32_t loaded = 0;
   uint64_t time = Skiv_LsuCycles(state);

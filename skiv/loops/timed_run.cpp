@@ -1,7 +1,12 @@
-// The timed execute loop: one instruction per pass in the fixed pass order —
-// the checks the check level asks for, fetch, count, condition, trace,
-// execute or account for the skipped instruction, the end-of-pass work and
-// the PC advance.  The common case (level 0, no trace) takes no slow path.
+// The timed and the fast execute loops: one instruction per pass in the
+// fixed pass order — the checks the check level asks for, fetch, count,
+// condition, trace, execute or account for the skipped instruction, the
+// end-of-pass work and the PC advance.  The common case (level 0, no trace)
+// takes no slow path.  The fast loop is the same pass without the trace; its
+// handlers are the timed ones run with FastTiming set, which drops the
+// register interlocks, the pending marks and the wait for the load/store
+// unit and keeps the one core cycle count.
+#include "fast_loop.h"
 #include "timed_loop.h"
 
 #include "core/event_queue.h"
@@ -126,9 +131,11 @@ void catch_up_memory(SkivState *state) {
   }
 }
 
-}  // namespace
-
-int SkivTimed_Run(SkivState *state) {
+// The pass of both loops; the fast loop (Fast) calls no trace and sets the
+// shared handlers to its timing for the length of the run.
+template <bool Fast>
+int run_passes(SkivState *state) {
+  state->FastTiming = Fast ? 1u : 0u;
   FetchRecord record = {};
   state->FetchRecordLink = &record.address;
   for (;;) {
@@ -148,7 +155,7 @@ int SkivTimed_Run(SkivState *state) {
 
     const uint32_t instruction = record.instruction;
     const uint32_t condition = isa::qor::condition(instruction);
-    const bool tracing = state->TraceHook || state->TraceOn;
+    const bool tracing = !Fast && (state->TraceHook || state->TraceOn);
     if (condition == isa::ConditionAL ||
         (condition != isa::ConditionNV &&
          isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
@@ -170,5 +177,12 @@ int SkivTimed_Run(SkivState *state) {
     state->R[15] += pc_step(state);
   }
   state->FetchRecordLink = nullptr;
+  state->FastTiming = 0;
   return 0;
 }
+
+}  // namespace
+
+int SkivTimed_Run(SkivState *state) { return run_passes<false>(state); }
+
+int SkivFast_Run(SkivState *state) { return run_passes<true>(state); }

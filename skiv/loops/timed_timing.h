@@ -1,6 +1,8 @@
 // Timing helpers of the timed execute loop: the core and load/store-unit cycle
 // counters, their synchronisation, and the load-use and store-read interlocks
-// of the registers.  Inline: every instruction uses them.
+// of the registers.  Inline: every instruction uses them.  The fast loop runs
+// the same handlers with FastTiming set: the interlocks and pending marks are
+// then left out and the core never waits for the load/store unit.
 #ifndef SKIV_LOOPS_TIMED_TIMING_H
 #define SKIV_LOOPS_TIMED_TIMING_H
 
@@ -23,9 +25,14 @@ inline void SkivTimed_SetLsuCycles(SkivState *state, uint64_t cycles) {
   CoreBus_SetCycles(&state->Buses.LoadStoreBus, cycles);
 }
 
-// Both counters take the later of the two.
+// Both counters take the later of the two.  The fast loop never waits for
+// the load/store unit: only the unit is brought up to the core.
 inline void SkivTimed_Synchronise(SkivState *state) {
   const uint64_t core = Skiv_CoreCycles(state), lsu = Skiv_LsuCycles(state);
+  if (state->FastTiming) {
+    if (core > lsu) SkivTimed_SetLsuCycles(state, core);
+    return;
+  }
   if (core > lsu)
     SkivTimed_SetLsuCycles(state, core);
   else if (lsu > core)
@@ -35,7 +42,7 @@ inline void SkivTimed_Synchronise(SkivState *state) {
 // Load-use interlock: a register still being loaded holds the core until it is ready.
 inline void SkivTimed_LoadUse(SkivState *state, unsigned reg) {
   const uint32_t bit = 1u << reg;
-  if (!(state->LoadPending & bit)) return;
+  if (!(state->LoadPending & bit) || state->FastTiming) return;
   state->LoadPending &= ~bit;
   SkivTimed_RaiseCycles(state, state->RegReady[reg]);
 }
@@ -43,13 +50,14 @@ inline void SkivTimed_LoadUse(SkivState *state, unsigned reg) {
 // Store-read interlock: a register a store is still reading is not overwritten before it is free.
 inline void SkivTimed_StoreRead(SkivState *state, unsigned reg) {
   const uint32_t bit = 1u << reg;
-  if (!(state->StorePending & bit)) return;
+  if (!(state->StorePending & bit) || state->FastTiming) return;
   state->StorePending &= ~bit;
   SkivTimed_RaiseCycles(state, state->RegFree[reg]);
 }
 
 // The register becomes usable at the ready time.
 inline void SkivTimed_MarkLoaded(SkivState *state, unsigned reg, uint64_t ready) {
+  if (state->FastTiming) return;
   state->LoadPending |= 1u << reg;
   state->RegReady[reg] = ready;
 }
@@ -57,6 +65,7 @@ inline void SkivTimed_MarkLoaded(SkivState *state, unsigned reg, uint64_t ready)
 // A store reads the register until the free time; the free time is the
 // completion less three cycles, and never earlier than cycle 0.
 inline void SkivTimed_MarkStored(SkivState *state, unsigned reg, uint64_t completion) {
+  if (state->FastTiming) return;
   state->StorePending |= 1u << reg;
   state->RegFree[reg] = completion > 3 ? completion - 3 : 0;
 }

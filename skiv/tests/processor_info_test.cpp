@@ -480,7 +480,14 @@ TEST_F(ProcessorInfo, MemoryInterfaces) {
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(memory->version, 15u);
   }
-  for (uint32_t which : {1u, 4u}) EXPECT_EQ(simulator.info(RDIInfo_GetMemoryInterface, &which, &memory), 254);
+  // 1: the cached interface the core sees.
+  uint32_t cached = 1;
+  memory = nullptr;
+  EXPECT_EQ(simulator.info(RDIInfo_GetMemoryInterface, &cached, &memory), 0);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(memory->version, 14u);
+  uint32_t unknown = 4;
+  EXPECT_EQ(simulator.info(RDIInfo_GetMemoryInterface, &unknown, &memory), 254);
 }
 
 TEST_F(ProcessorInfo, CoreServicesByExactName) {
@@ -531,35 +538,42 @@ TEST_F(ProcessorInfo, CoprocessorDescriptionsAreTheControllersWithSdm) {
   EXPECT_EQ(simulator.info(RDIInfo_DescribeCoPro, &number, values), 254);
 }
 
-TEST_F(ProcessorInfo, RunWithoutAnExecuteLoopFailsCleanly) {
+// ACCURACY below 50 runs the fast loop: a step at the reset PC runs the
+// instruction there (memory is all zeros: ANDEQ r0,r0,r0) in one cycle, the
+// fetch less one plus its own, and the log shows the step succeeding.
+TEST_F(ProcessorInfo, LowAccuracyRunsOnTheFastLoop) {
   open({{"RDI_LOG", "1"}, {"ACCURACY", "49"}});
   const RDI_ProcVec *vector = simulator.processor_vector();
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
-  // The log shows the whole point handle: "no point" sets every bit of it.
-  const std::string no_point = sizeof point == 4 ? "0xffffffff" : "0xffffffffffffffff";
-  EXPECT_EQ(vector->execute(simulator.agent(), &module, 0, &point), 129);
-  EXPECT_EQ(point, RDI_NoPointHandle);
-  EXPECT_EQ(simulator.host().text(),
-            "Corvel_Execute\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 " +
-                no_point + "\n");
-  EXPECT_EQ(simulator.host().pauses(), 1);
-  simulator.host().clear();
-  EXPECT_EQ(vector->step(simulator.agent(), &module, 0, 1, &point), 129);
-  EXPECT_EQ(simulator.host().text(),
-            "Corvel_Step\nSKIV: the SkivFast execute loop is not part of this simulator build; nothing can be "
-            "run.\n => 129 " +
-                no_point + "\n");
+  EXPECT_EQ(vector->step(simulator.agent(), &module, 0, 1, &point), 0);
+  EXPECT_EQ(simulator.read_register(RDIMode_Current, 15), 4u);
+  EXPECT_EQ(core_value(RDIReadCore_CoreCycles), 1u);
+  EXPECT_EQ(simulator.host().text().find("not part of this simulator build"), std::string::npos)
+      << simulator.host().text();
 }
 
-TEST_F(ProcessorInfo, LowAccuracySelectsTheFastLoop) {
+// The accuracy written at run time selects the loop of the next run: each
+// loop steps its instruction (MOV r0,#1; MOV r1,#2; MOV r2,#3 at 0x8000).
+TEST_F(ProcessorInfo, AccuracyWrittenAtRunTimeSwitchesTheLoop) {
   open({{"ACCURACY", "49"}});
+  const uint32_t program[3] = {0xE3A00001u, 0xE3A01002u, 0xE3A02003u};
+  uint32_t count = sizeof program, pc = 0x8000;
+  simulator.processor_vector()->write(simulator.processor_handle(), program, 0x8000, &count, 0);
+  simulator.cpu_write(RDIMode_Current, 1u << 15, &pc);
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
-  EXPECT_EQ(simulator.processor_vector()->execute(simulator.agent(), &module, 0, &point), 129);
-  EXPECT_EQ(simulator.host().text(),
-            "SKIV: the SkivFast execute loop is not part of this simulator build; nothing can be run.\n");
+  EXPECT_EQ(simulator.processor_vector()->step(simulator.agent(), &module, 0, 1, &point), 0);
+  ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 50), 0);
+  EXPECT_EQ(core_value(RDIReadCore_Accuracy), 50u);
+  EXPECT_EQ(simulator.processor_vector()->step(simulator.agent(), &module, 0, 1, &point), 0);
+  ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 0), 0);
+  EXPECT_EQ(simulator.processor_vector()->step(simulator.agent(), &module, 0, 1, &point), 0);
+  EXPECT_EQ(simulator.read_register(RDIMode_Current, 0), 1u);
+  EXPECT_EQ(simulator.read_register(RDIMode_Current, 1), 2u);
+  EXPECT_EQ(simulator.read_register(RDIMode_Current, 2), 3u);
+  EXPECT_EQ(simulator.read_register(RDIMode_Current, 15), 0x800Cu);
+  EXPECT_EQ(simulator.host().text(), "");
 }
 
 TEST_F(ProcessorInfo, RunEntriesRefuseWhatTheyCannotDo) {
@@ -597,10 +611,17 @@ TEST_F(ProcessorInfo, DebuggerCallRequests) {
   EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 154);
   EXPECT_EQ(simulator.host().text(), "");
   request.must_be_zero = 0;
-  ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 49), 0);  // the fast loop is not in this build
-  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 129);
-  EXPECT_EQ(simulator.host().text(),
-            "SKIV: a debugger call needs the SkivFast execute loop, which this simulator build does not have.\n");
+  // At ACCURACY 49 the fast loop runs the call: MOV r0,#6 hands back 6.
+  ASSERT_EQ(write_core_value(RDIWriteCore_Accuracy, 49), 0);
+  const uint32_t instruction = 0xE3A00006u;
+  uint32_t output = 0;
+  request.mode = 0x13;
+  request.instructions = &instruction;
+  request.output_count = 1;
+  request.outputs = &output;
+  EXPECT_EQ(simulator.info(RDIInfo_DebuggerCall, &request, nullptr), 0);
+  EXPECT_EQ(output, 6u);
+  EXPECT_EQ(simulator.host().text(), "");
 }
 
 }  // namespace

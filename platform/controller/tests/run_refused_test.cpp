@@ -1,7 +1,5 @@
-// A run the target cannot start: a configuration that selects the simulator's
-// fast execute loop (ACCURACY below 50), which this simulator build does not
-// have.  Each request that would run says once why nothing ran, and leaves
-// the target where it was.
+// A configuration that selects the simulator's fast execute loop (ACCURACY
+// below 50): the requests that run the target run it there.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -33,24 +31,21 @@ class FastLoopConfiguration {
   static constexpr const char *kName = "dbgctl_test_fast_loop.cnf";
 };
 
-// The simulator's own line, then the controller's one line: the toolbox's
-// text for the simulator's answer 129 is "Target cannot be initialised".
-const char *const kSimulatorLine =
-    "SKIV: the SkivFast execute loop is not part of this simulator build; nothing can be run.\n";
-
-struct RefusedRunCase {
+// A configuration that once could not run (the fast loop was missing) now
+// runs on the fast loop: each request executes, no refusal is shown, and the
+// target moves on from the entry point.  ("go" is left out: the sample runs
+// until it is interrupted.)
+struct FastRunCase {
   const char *name;
   const char *line;
-  const char *shown;  // after the simulator's line
 };
 
-const RefusedRunCase kRefusedRuns[] = {
-    {"Go", "go", "go: the target could not run the program: Target cannot be initialised\n"},
-    {"StepInstruction", "stepi", "stepi: the target could not run the program: Target cannot be initialised\n"},
-    {"StepStatement", "step", "step: the target could not run the program: Target cannot be initialised\n"},
+const FastRunCase kFastRuns[] = {
+    {"StepInstruction", "stepi"},
+    {"StepStatement", "step"},
 };
 
-class RefusedRun : public ::testing::TestWithParam<RefusedRunCase> {
+class FastLoopRun : public ::testing::TestWithParam<FastRunCase> {
  protected:
   void SetUp() override {
     SessionOptions options;
@@ -71,18 +66,19 @@ class RefusedRun : public ::testing::TestWithParam<RefusedRunCase> {
   CommandStatus last = CommandStatus::done;
 };
 
-TEST_P(RefusedRun, SaysOnceWhyNothingRan) {
-  const RefusedRunCase &c = GetParam();
+TEST_P(FastLoopRun, NowRunsOnTheFastLoop) {
+  const FastRunCase &c = GetParam();
   last = runner.run_line(c.line);
-  EXPECT_EQ(console.text(), std::string(kSimulatorLine) + c.shown);
-  EXPECT_EQ(last, CommandStatus::failed);
+  EXPECT_EQ(console.text().find("SKIV:"), std::string::npos) << console.text();
+  EXPECT_EQ(console.text().find("could not run"), std::string::npos) << console.text();
+  EXPECT_EQ(last, CommandStatus::done) << console.text();
   uint32_t pc = 0;
   CommandContext context{session, console};
   ASSERT_EQ(read_pc(context, pc), 0);
-  EXPECT_EQ(pc, 0x8000u) << "still at the entry point";
+  EXPECT_NE(pc, 0x8000u) << "moved on from the entry point";
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, RefusedRun, ::testing::ValuesIn(kRefusedRuns),
+INSTANTIATE_TEST_SUITE_P(Requests, FastLoopRun, ::testing::ValuesIn(kFastRuns),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

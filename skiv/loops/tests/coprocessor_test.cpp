@@ -7,6 +7,8 @@
 // cycle, each busy answer one stall cycle on both counters.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 #include "coprocessor.h"
@@ -309,6 +311,68 @@ TEST(Coprocessor, AbortedLoadTakesTheDataAbort) {
                                 2,
                                 false,
                                 looptest::StopDataAbort});
+}
+
+// ---- the fast loop (ACCURACY below 50) ----
+
+Machine *fast_machine(std::initializer_list<const char *> lines = {}) {
+  return new Machine("Corvel-B", lines, {{"ACCURACY", "49"}});
+}
+
+// The same protocol and, where the load/store unit is idle, the same counts
+// as the timed loop: CDP 1 and three busy cycles make 4, the idle catch-up
+// and the SWI 6; LDC and STC move their words as above (5 and 4).
+TEST(FastLoopCoprocessor, KeepsTheProtocol) {
+  {
+    std::unique_ptr<Machine> machine(fast_machine());
+    ScriptedCoprocessor coprocessor(*machine, {Busy, Busy, Busy, Done});
+    run_program_case_on(*machine, {"BusyThreeTimes", "CDP p5,0,c0,c0,c0,0\nSWI 0\n", {}, {}, {}, {}, 6});
+    EXPECT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 4, 4, 4}));
+  }
+  {
+    std::unique_ptr<Machine> machine(fast_machine());
+    ScriptedCoprocessor coprocessor(*machine, {Done, More, More, Done});
+    run_program_case_on(*machine, {"LoadThreeWords",
+                                   "LDC p5,c0,[r1],#12\nSWI 0\n",
+                                   {{1, Data}},
+                                   {{Data, 1}, {Data + 4, 2}, {Data + 8, 3}},
+                                   {{1, Data + 12}},
+                                   {},
+                                   5});
+    ASSERT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(coprocessor.calls()[4].word0, 3u);
+  }
+  {
+    std::unique_ptr<Machine> machine(fast_machine());
+    ScriptedCoprocessor coprocessor(*machine, {Done, Last, Done}, {0xA, 0xB});
+    run_program_case_on(*machine, {"StoreTwoWords",
+                                   "STC p5,c0,[r1]\nSWI 0\n",
+                                   {{1, Data}},
+                                   {},
+                                   {{1, Data}},
+                                   {{Data, 0xA}, {Data + 4, 0xB}},
+                                   4});
+    EXPECT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 2, 2}));
+  }
+}
+
+// With the load/store unit still busy from an STM the fast loop's CDP does
+// not wait for it.  64-bit fetch buffer: STM fetched (memory 0 to 1), 0, its
+// cycle 1, its four writes take memory cycles 2 to 5; CDP from the buffer at
+// 1, its cycle 2, three busy answers 5; the breakpoint on the SWI sees 5
+// (the timed loop would start the CDP at the unit's 5 and stand at 8).
+TEST(FastLoopCoprocessor, BusyAnswersCountOnTheCoreAlone) {
+  std::unique_ptr<Machine> machine(fast_machine({"PFU_WIDTH=64"}));
+  ScriptedCoprocessor coprocessor(*machine, {Busy, Busy, Busy, Done});
+  ASSERT_EQ(machine->load("STMIA r0,{r1-r4}\nCDP p5,0,c0,c0,c0,0\nSWI 0\n"), "");
+  machine->set_register(0, Data);
+  RDI_PointHandle point = 0;
+  ASSERT_EQ(machine->simulator().processor_vector()->set_break(machine->simulator().processor_handle(), 0x8008,
+                                                               RDIPoint_Exact, 0, 0, &point),
+            0);
+  EXPECT_EQ(machine->execute(), int(RDIError_BreakpointReached));
+  EXPECT_EQ(machine->cycles(), 5u);
+  EXPECT_EQ(coprocessor.phases(), (std::vector<unsigned>{0, 4, 4, 4}));
 }
 
 }  // namespace
