@@ -92,7 +92,9 @@ int main() {
   auto stop = std::chrono::steady_clock::now();
   disasm_remove_cp_decoder(disasm_fiddock_cp);
   double seconds = std::chrono::duration<double>(stop - start).count();
-  std::printf("disassembled %zu instructions (%zu non-empty lines) in %.3f s: %.0f instructions per second\n",
-              instructions, characters, seconds, seconds > 0 ? instructions / seconds : 0.0);
+  std::printf(
+      "disassembled %zu instructions (%zu non-empty lines) in %.3f s: %.0f instructions per second"
+      " (aim: at least 20 million)\n",
+      instructions, characters, seconds, seconds > 0 ? instructions / seconds : 0.0);
   return 0;
 }

@@ -144,8 +144,8 @@ int main() {
     if (dwarf2_addr_to_pos(&state, files[unit], address, 0, &position, nullptr, 0) == 0) ++lines_found;
   }
   double by_address = seconds_since(start);
-  std::printf("address to line: %.0f lookups per second (%u of %u found)\n", kLookups / by_address,
-              unsigned(lines_found), unsigned(kLookups));
+  std::printf("address to line: %.0f lookups per second (%u of %u found; aim: under 1 us each)\n",
+              kLookups / by_address, unsigned(lines_found), unsigned(kLookups));
 
   uint32_t addresses_found = 0;
   start = Clock::now();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_configuration.h"
+#include "controller_internal.h"
 #include "elf_writer.h"
 #include "install_services.h"
 #include "llsym.h"
@@ -97,13 +98,27 @@ int main() {
   Clock::time_point start = Clock::now();
   int result = Dbg_LoadFile(&state, path, &table);
   double load_seconds = seconds_since(start);
-  std::remove(path);
   if (result != 0 || !table) {
     std::printf("load failed: %d\n", result);
+    std::remove(path);
     return 1;
   }
   std::printf("loaded %d low-level symbols (%u-byte image) in %.3f s\n", Dbg_LLNSyms(table),
               unsigned(image.bytes.size()), load_seconds);
+  Dbg_DeleteSymbols(&state, &table);
+
+  // The same image read without writing its code to the target: the symbol
+  // tables alone.
+  start = Clock::now();
+  result = Dbg_ReadSymbols(&state, path, &table);
+  double read_seconds = seconds_since(start);
+  std::remove(path);
+  if (result != 0 || !table) {
+    std::printf("read failed: %d\n", result);
+    return 1;
+  }
+  std::printf("read %d low-level symbols alone in %.3f s (aim: 100,000 in at most 0.2 s)\n", Dbg_LLNSyms(table),
+              read_seconds);
 
   std::vector<std::string> names;
   Sequence random;
@@ -113,7 +128,8 @@ int main() {
   for (uint32_t i = 0; i < kLookups; ++i)
     found += uint32_t(llsym_lookup_address(table, names[i % 1000].c_str(), &address));
   double by_name = seconds_since(start);
-  std::printf("by name:    %.0f lookups per second (%u found)\n", kLookups / by_name, found);
+  std::printf("by name:    %.0f lookups per second (%u found; aim: at least 2 million, under 0.5 us each)\n",
+              kLookups / by_name, found);
 
   uint32_t widths = 0;
   start = Clock::now();
@@ -123,5 +139,6 @@ int main() {
   std::printf("by address: %.0f lookups per second (width sum %u)\n", kLookups / by_address, widths);
 
   Dbg_DeleteSymbols(&state, &table);
+  dbg_run_finalise_list(&controller);  // the tables the load made for the state
   return 0;
 }

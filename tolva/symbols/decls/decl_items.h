@@ -119,6 +119,19 @@ struct DbgNameNode {
   DbgNameNode *next;
   Dbg_DeclItem *newest;  // the newest item of the name
   const char *name;
+  uint32_t hash;            // llsym_hash of the name: most names of a chain differ in it
+  DbgNameNode *sized_next;  // chain in the array's sized table
+};
+
+// A table of the nodes of one bucket array sized for their count (slot =
+// hash modulo a power of two), so that making an item does not walk a long
+// bucket chain.  `slots` is null until the first node, and for good once
+// memory ran out for it (`failed`); the bucket chains stay the index.
+struct DbgNameSized {
+  DbgNameNode **slots;
+  uint32_t slot_count;
+  uint32_t count;
+  int32_t failed;
 };
 
 struct DbgHeldRecord;
@@ -128,6 +141,7 @@ struct Dbg_NameIndex {
   DbgNameNode *declarations[DbgNames_Buckets];  // variables, type names, enumerators
   DbgProcItem *root;                            // the $root item
   DbgHeldRecord *held;                          // type-name records not yet made items
+  DbgNameSized sized[2];                        // of scopes, of declarations
 };
 
 // Whether an item is a table's $root item.

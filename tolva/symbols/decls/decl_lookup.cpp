@@ -15,8 +15,9 @@ const uint32_t kPositionLineMask = 0x3FFFFF;
 
 Dbg_DeclItem *newest_of(DbgNameNode *const *buckets, const char *name) {
   if (!buckets || !name) return nullptr;
-  for (DbgNameNode *node = buckets[llsym_hash(name) % DbgNames_Buckets]; node; node = node->next)
-    if (strcmp(node->name, name) == 0) return node->newest;
+  uint32_t hash = llsym_hash(name);
+  for (DbgNameNode *node = buckets[hash % DbgNames_Buckets]; node; node = node->next)
+    if (node->hash == hash && strcmp(node->name, name) == 0) return node->newest;
   return nullptr;
 }
 

@@ -37,6 +37,37 @@ void init_block(Dbg_Block *block, Dbg_DeclItem *owner) {
   block->declaration_tail = &block->declarations;
 }
 
+// Makes the sized table of a bucket array with that many slots from its
+// chains; on failure drops it for good.
+void build_sized(DbgNameSized &sized, DbgNameNode *const *buckets, uint32_t slot_count) {
+  DbgNameNode **slots = static_cast<DbgNameNode **>(calloc(slot_count, sizeof *slots));
+  free(sized.slots);
+  sized.slots = slots;
+  sized.slot_count = slot_count;
+  if (!slots) {
+    sized.failed = 1;
+    return;
+  }
+  for (int b = 0; b < DbgNames_Buckets; ++b) {
+    for (DbgNameNode *node = buckets[b]; node; node = node->next) {
+      DbgNameNode *&slot = slots[node->hash & (slot_count - 1)];
+      node->sized_next = slot;
+      slot = node;
+    }
+  }
+}
+
+// The node of a name in a bucket array, or null.
+DbgNameNode *find_node(const DbgNameSized &sized, DbgNameNode *const *bucket, const char *name, uint32_t hash) {
+  DbgNameNode *node = sized.slots ? sized.slots[hash & (sized.slot_count - 1)] : *bucket;
+  if (sized.slots) {
+    while (node && (node->hash != hash || strcmp(node->name, name) != 0)) node = node->sized_next;
+  } else {
+    while (node && (node->hash != hash || strcmp(node->name, name) != 0)) node = node->next;
+  }
+  return node;
+}
+
 // Sets the common fields, enters the item in the name index and appends it
 // to the block; false when the name node cannot be had.
 bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const char *name, Dbg_Block *block,
@@ -52,15 +83,28 @@ bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const cha
   const KindPlacement &placement = placement_of(kind);
   Dbg_NameIndex *index = table->name_index;
   DbgNameNode **buckets = placement.scope_array ? index->scopes : index->declarations;
-  DbgNameNode **bucket = &buckets[llsym_hash(name) % DbgNames_Buckets];
-  DbgNameNode *node = *bucket;
-  while (node && strcmp(node->name, name) != 0) node = node->next;
+  DbgNameSized &sized = index->sized[placement.scope_array ? 0 : 1];
+  uint32_t hash = llsym_hash(name);
+  DbgNameNode **bucket = &buckets[hash % DbgNames_Buckets];
+  DbgNameNode *node = find_node(sized, bucket, name, hash);
   if (!node) {
     node = static_cast<DbgNameNode *>(calloc(1, sizeof(DbgNameNode)));
     if (!node) return false;
     node->name = name;
+    node->hash = hash;
     node->next = *bucket;
     *bucket = node;
+    ++sized.count;
+    if (!sized.failed) {
+      // About one node per slot: the table doubles when they outnumber it.
+      if (sized.count > sized.slot_count) {
+        build_sized(sized, buckets, sized.slot_count ? sized.slot_count * 2 : 1024);
+      } else {
+        DbgNameNode *&slot = sized.slots[hash & (sized.slot_count - 1)];
+        node->sized_next = slot;
+        slot = node;
+      }
+    }
   }
   item->same_name = node->newest;
   node->newest = item;

@@ -63,6 +63,7 @@ void dbg_hl_free_name_index(Dbg_SymTable *table) {
   }
   free_bucket_array(index->scopes);
   free_bucket_array(index->declarations);
+  for (DbgNameSized &sized : index->sized) free(sized.slots);
   free(index);
   table->name_index = nullptr;
 }

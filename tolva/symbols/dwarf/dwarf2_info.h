@@ -139,7 +139,12 @@ struct DbgreadReader {
   const Dwarf2Abbrev *abbrev;        // the current entry's abbreviation
   uint32_t entry_offset;             // .debug_info offset of the current entry
   Dwarf2AbbrevTable *parsed;         // every table parsed so far
-  const uint8_t *loc_buffer;         // the kept .debug_loc, or null
+  // The parsed tables by position (open addressing, a power-of-two slot
+  // count), so that finding one does not walk the list of every unit's table.
+  Dwarf2AbbrevTable **parsed_slots;
+  uint32_t parsed_slot_count;
+  uint32_t parsed_count;
+  const uint8_t *loc_buffer;  // the kept .debug_loc, or null
   uint32_t loc_size;
   uint32_t unit_end;
   uint32_t loc_base;  // base address of location lists

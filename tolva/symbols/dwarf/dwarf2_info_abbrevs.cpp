@@ -1,6 +1,7 @@
 // Abbreviation tables of .debug_abbrev: parsing a table once per distinct
 // position, finding the table of a unit, and the correction of abbreviation
 // offsets that point up to three bytes past the start of their table.
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -61,7 +62,56 @@ uint32_t dwarf2_correct_abbrev_offset(const DbgreadReader *reader, uint32_t offs
   return offset;
 }
 
+namespace {
+
+uint32_t slot_of(uint32_t position, uint32_t slot_count) { return (position * 2654435761u) & (slot_count - 1); }
+
+// Enters a table in the position slots, growing them to keep at most half
+// full.  When memory runs out the slots are dropped for good and the list
+// alone finds the tables.
+void drop_slots(DbgreadReader *reader) {
+  free(reader->parsed_slots);
+  reader->parsed_slots = nullptr;
+  reader->parsed_slot_count = 0;
+}
+
+void enter_slot(DbgreadReader *reader, Dwarf2AbbrevTable *table) {
+  if (reader->parsed_count == UINT32_MAX) return;  // memory once ran out: the list alone
+  if (uint64_t(reader->parsed_count + 1) * 2 > reader->parsed_slot_count) {
+    uint32_t count = reader->parsed_slot_count ? reader->parsed_slot_count * 2 : 64;
+    Dwarf2AbbrevTable **slots =
+        count < (1u << 30) ? static_cast<Dwarf2AbbrevTable **>(calloc(count, sizeof *slots)) : nullptr;
+    if (!slots) {
+      drop_slots(reader);
+      reader->parsed_count = UINT32_MAX;
+      return;
+    }
+    for (uint32_t i = 0; i < reader->parsed_slot_count; ++i) {
+      Dwarf2AbbrevTable *old = reader->parsed_slots[i];
+      if (!old) continue;
+      uint32_t s = slot_of(old->position, count);
+      while (slots[s]) s = (s + 1) & (count - 1);
+      slots[s] = old;
+    }
+    free(reader->parsed_slots);
+    reader->parsed_slots = slots;
+    reader->parsed_slot_count = count;
+  }
+  uint32_t s = slot_of(table->position, reader->parsed_slot_count);
+  while (reader->parsed_slots[s]) s = (s + 1) & (reader->parsed_slot_count - 1);
+  reader->parsed_slots[s] = table;
+  ++reader->parsed_count;
+}
+
+}  // namespace
+
 const Dwarf2AbbrevTable *dwarf2_find_abbrevs(const DbgreadReader *reader, uint32_t position) {
+  if (reader->parsed_slots) {
+    uint32_t mask = reader->parsed_slot_count - 1;
+    for (uint32_t s = slot_of(position, reader->parsed_slot_count); reader->parsed_slots[s]; s = (s + 1) & mask)
+      if (reader->parsed_slots[s]->position == position) return reader->parsed_slots[s];
+    return nullptr;
+  }
   for (const Dwarf2AbbrevTable *table = reader->parsed; table; table = table->next)
     if (table->position == position) return table;
   return nullptr;
@@ -107,6 +157,7 @@ int dwarf2_read_abbrevs(DbgreadReader *reader, uint32_t position) {
   }
   table->next = reader->parsed;
   reader->parsed = table;
+  enter_slot(reader, table);
   return 0;
 }
 
@@ -126,6 +177,8 @@ int dwarf2_abbrev_of_code(const Dwarf2AbbrevTable *table, uint32_t code, const D
 }
 
 void dwarf2_free_abbrevs(DbgreadReader *reader) {
+  drop_slots(reader);
+  reader->parsed_count = 0;
   while (reader->parsed) {
     Dwarf2AbbrevTable *next = reader->parsed->next;
     free(reader->parsed);

@@ -38,10 +38,20 @@ struct Dbg_LLSymbol {
 // A named symbol's node in its hash chain.
 struct DbgLLSymNode {
   DbgLLSymNode *next;
+  DbgLLSymNode *sized_next;  // chain in the sized lookup table
+  uint32_t folded;           // hash of the upper-cased name
   Dbg_LLSymbol symbol;
 };
 
 enum { LLSym_BucketCount = 1017 };
+
+// A block of the index's node store: nodes are carved from blocks in turn
+// rather than allocated one by one.
+struct DbgLLSymBlock {
+  DbgLLSymBlock *next;
+  size_t used;
+  size_t size;
+};
 
 struct Dbg_LLSymIndex {
   DbgLLSymNode *buckets[LLSym_BucketCount];
@@ -49,6 +59,14 @@ struct Dbg_LLSymIndex {
   int32_t capacity;
   Dbg_LLSymbol **by_address;
   int32_t mapping_symbols;  // a "$" + lower-case letter name was added
+  // The lookup table sized for the count: each bucket of the name hash is
+  // split into `sized_split` slots by the upper-cased name's hash, so that a
+  // lookup only compares the names that can match.  Null until the first
+  // named symbol.
+  DbgLLSymNode **sized;
+  uint32_t sized_split;  // a power of two
+  int32_t named_count;
+  DbgLLSymBlock *blocks;  // newest first
 };
 
 // What lies at an address (Dbg_LLSymKind, the answer of Dbg_AsmSym), the
@@ -57,6 +75,9 @@ struct Dbg_LLSymIndex {
 
 // The name hash shared with the name index: h = 33h + c over signed characters.
 uint32_t llsym_hash(const char *name);
+// The hash of a name with its letters upper-cased: names that differ only in
+// letter case share it.
+uint32_t llsym_folded_hash(const char *name);
 
 // ---- Making ----
 int llsym_new_index(Dbg_SymTable *table);

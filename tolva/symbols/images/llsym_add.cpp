@@ -1,5 +1,6 @@
 // Making the low-level symbol index of a table and adding symbols and
 // anonymous code and data markers to it.
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -57,22 +58,103 @@ int add_marker(Dbg_SymTable *table, uint32_t address, uint32_t kind) {
   return append_entry(table->llsyms, marker);
 }
 
+const size_t kBlockBytes = 64 * 1024;
+const size_t kNodeAlign = alignof(DbgLLSymNode);
+
+// A zeroed node with room for a name of that length, carved from the newest
+// block (a new block when it is full).
+DbgLLSymNode *new_node(Dbg_LLSymIndex *index, size_t length) {
+  size_t bytes = offsetof(DbgLLSymNode, symbol) + offsetof(Dbg_LLSymbol, name) + length + 1;
+  bytes = (bytes + kNodeAlign - 1) & ~(kNodeAlign - 1);
+  DbgLLSymBlock *block = index->blocks;
+  if (!block || block->size - block->used < bytes) {
+    size_t header = (sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1);
+    size_t size = bytes > kBlockBytes - header ? bytes : kBlockBytes - header;
+    block = static_cast<DbgLLSymBlock *>(calloc(1, header + size));
+    if (!block) return nullptr;
+    block->size = size;
+    block->next = index->blocks;
+    index->blocks = block;
+    block->used = 0;
+  }
+  size_t header = (sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1);
+  DbgLLSymNode *node = reinterpret_cast<DbgLLSymNode *>(reinterpret_cast<char *>(block) + header + block->used);
+  block->used += bytes;
+  return node;
+}
+
+// Gives back the node new_node made last (its bytes are zeroed again).
+void drop_last_node(Dbg_LLSymIndex *index, DbgLLSymNode *node) {
+  DbgLLSymBlock *block = index->blocks;
+  char *start = reinterpret_cast<char *>(node);
+  char *end =
+      reinterpret_cast<char *>(block) + ((sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1)) + block->used;
+  memset(start, 0, size_t(end - start));
+  block->used -= size_t(end - start);
+}
+
+uint32_t sized_slot(const Dbg_LLSymIndex *index, uint32_t hash, uint32_t folded) {
+  return (hash % LLSym_BucketCount) * index->sized_split + (folded & (index->sized_split - 1));
+}
+
+// Makes the sized table with `split` slots per bucket from the hash chains,
+// keeping their newest-first order in every slot.  False when memory ran out
+// (the old table stays).
+bool build_sized(Dbg_LLSymIndex *index, uint32_t split) {
+  DbgLLSymNode **slots = static_cast<DbgLLSymNode **>(calloc(size_t(LLSym_BucketCount) * split, sizeof *slots));
+  DbgLLSymNode ***tails = static_cast<DbgLLSymNode ***>(malloc(split * sizeof(DbgLLSymNode **)));
+  if (!slots || !tails) {
+    free(slots);
+    free(tails);
+    return false;
+  }
+  for (uint32_t b = 0; b < LLSym_BucketCount; ++b) {
+    DbgLLSymNode **first = slots + size_t(b) * split;
+    for (uint32_t i = 0; i < split; ++i) tails[i] = &first[i];
+    for (DbgLLSymNode *node = index->buckets[b]; node; node = node->next) {
+      DbgLLSymNode **&tail = tails[node->folded & (split - 1)];
+      node->sized_next = nullptr;
+      *tail = node;
+      tail = &node->sized_next;
+    }
+  }
+  free(tails);
+  free(index->sized);
+  index->sized = slots;
+  index->sized_split = split;
+  return true;
+}
+
 int add_named(Dbg_SymTable *table, const char *name, uint32_t address, uint32_t kind) {
   Dbg_LLSymIndex *index = table->llsyms;
   size_t length = strlen(name);
-  DbgLLSymNode *node = static_cast<DbgLLSymNode *>(calloc(1, sizeof(DbgLLSymNode) + length));
+  DbgLLSymNode *node = new_node(index, length);
   if (!node) return ErrMess_OutOfStore;
   node->symbol.address = address;
   node->symbol.kind = kind;
   memcpy(node->symbol.name, name, length + 1);
   int result = append_entry(index, &node->symbol);
   if (result != 0) {
-    free(node);
+    drop_last_node(index, node);
     return result;
   }
-  DbgLLSymNode **bucket = &index->buckets[llsym_hash(name) % LLSym_BucketCount];
+  uint32_t hash = llsym_hash(name);
+  node->folded = llsym_folded_hash(name);
+  DbgLLSymNode **bucket = &index->buckets[hash % LLSym_BucketCount];
   node->next = *bucket;
   *bucket = node;
+  ++index->named_count;
+
+  // About one name per slot: the table grows fourfold when the names
+  // outnumber its slots.
+  uint32_t split = index->sized_split ? index->sized_split : 1;
+  while (uint64_t(index->named_count) > uint64_t(LLSym_BucketCount) * split && split < (1u << 10)) split *= 4;
+  if ((!index->sized || split != index->sized_split) && build_sized(index, split)) return 0;
+  if (index->sized) {
+    DbgLLSymNode **slot = &index->sized[sized_slot(index, hash, node->folded)];
+    node->sized_next = *slot;
+    *slot = node;
+  }
   return 0;
 }
 
@@ -81,6 +163,15 @@ int add_named(Dbg_SymTable *table, const char *name, uint32_t address, uint32_t 
 uint32_t llsym_hash(const char *name) {
   uint32_t h = 0;
   for (const char *c = name; *c; ++c) h = 33u * h + uint32_t(int32_t(static_cast<signed char>(*c)));
+  return h;
+}
+
+uint32_t llsym_folded_hash(const char *name) {
+  uint32_t h = 2166136261u;
+  for (const char *c = name; *c; ++c) {
+    char upper = *c >= 'a' && *c <= 'z' ? char(*c - 'a' + 'A') : *c;
+    h = (h ^ uint32_t(static_cast<unsigned char>(upper))) * 16777619u;
+  }
   return h;
 }
 
@@ -95,13 +186,16 @@ int llsym_new_index(Dbg_SymTable *table) {
 void llsym_free_index(Dbg_SymTable *table) {
   Dbg_LLSymIndex *index = table ? table->llsyms : nullptr;
   if (!index) return;
-  for (DbgLLSymNode *&head : index->buckets) {
-    while (head) {
-      DbgLLSymNode *next = head->next;
-      free(head);
-      head = next;
-    }
+  for (DbgLLSymNode *&head : index->buckets) head = nullptr;
+  while (index->blocks) {
+    DbgLLSymBlock *next = index->blocks->next;
+    free(index->blocks);
+    index->blocks = next;
   }
+  free(index->sized);
+  index->sized = nullptr;
+  index->sized_split = 0;
+  index->named_count = 0;
   free(index->by_address);
   index->by_address = nullptr;
   index->count = 0;

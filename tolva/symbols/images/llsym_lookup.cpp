@@ -52,11 +52,23 @@ int llsym_natural_width(const Dbg_LLSymIndex *index, uint32_t address, int cap) 
   return 1;
 }
 
+// The first name of the exact name's bucket (newest first) equal to it
+// ignoring letter case.  Such names have the same upper-cased hash, so only
+// the bucket's slot of that hash in the sized table is searched, and in it
+// only nodes of that hash are compared.
 const Dbg_LLSymbol *llsym_find(const Dbg_SymTable *table, const char *name) {
-  if (!table || !table->llsyms || !name) return nullptr;
-  for (const DbgLLSymNode *node = table->llsyms->buckets[llsym_hash(name) % LLSym_BucketCount]; node;
-       node = node->next)
-    if (text_icmp(node->symbol.name, name) == 0) return &node->symbol;
+  const Dbg_LLSymIndex *index = table ? table->llsyms : nullptr;
+  if (!index || !name) return nullptr;
+  uint32_t hash = llsym_hash(name);
+  if (!index->sized) {  // memory ran out for the sized table: the hash chain alone
+    for (const DbgLLSymNode *node = index->buckets[hash % LLSym_BucketCount]; node; node = node->next)
+      if (text_icmp(node->symbol.name, name) == 0) return &node->symbol;
+    return nullptr;
+  }
+  uint32_t folded = llsym_folded_hash(name);
+  uint32_t slot = (hash % LLSym_BucketCount) * index->sized_split + (folded & (index->sized_split - 1));
+  for (const DbgLLSymNode *node = index->sized[slot]; node; node = node->sized_next)
+    if (node->folded == folded && text_icmp(node->symbol.name, name) == 0) return &node->symbol;
   return nullptr;
 }
 

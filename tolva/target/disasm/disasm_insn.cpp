@@ -2,6 +2,7 @@
 // and notes, each bounded by the record's fixed arrays.
 #include "disasm_insn.h"
 #include "disasm_tables.h"
+#include "disasm_text.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -15,21 +16,41 @@ void copy_bounded(char *dest, size_t size, const char *text) {
   dest[length] = '\0';
 }
 
+// Copies text into an empty field, cut at its size.
+void copy_into(char *dest, size_t size, const char *text) {
+  size_t length = 0;
+  while (text[length] != '\0' && length + 1 < size) {
+    dest[length] = text[length];
+    ++length;
+  }
+  dest[length] = '\0';
+}
+
 DisasmToken *add_token(DisasmInsn *insn, int kind) {
   // The decoders add a bounded number of operands; a record that is full
   // keeps what it has rather than write past its array.
-  if (insn->token_count >= Disasm_MaxTokens) return nullptr;
+  if (insn->operands_added >= Disasm_MaxTokens || insn->token_count >= Disasm_MaxTokens) return nullptr;
+  ++insn->operands_added;
   DisasmToken *token = &insn->tokens[insn->token_count++];
-  memset(token, 0, sizeof *token);
   token->kind = static_cast<uint8_t>(kind);
+  token->symbol_kind = 0;
+  token->symbol_size = 0;
+  token->text = nullptr;
+  token->value = 0;
+  token->offset = 0;
   return token;
 }
 
-void add_value_token(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
+void add_token_value(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
   DisasmToken *token = add_token(insn, kind);
   if (token == nullptr) return;
   token->text = text;
   token->value = value;
+}
+
+void add_value_token(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
+  if (insn->operands_added < Disasm_MaxTokens && disasm_write_operand(insn, kind, text, value)) return;
+  add_token_value(insn, kind, text, value);
 }
 
 void add_note(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
@@ -40,7 +61,43 @@ void add_note(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
   note->value = value;
 }
 
+using disasm_text::LineText;
+
+// A line over the free part of the operand text.
+LineText operand_line(DisasmInsn *insn) {
+  char *start = insn->operand_text + insn->operand_length;
+  return LineText{start, start, insn->operand_text + sizeof insn->operand_text - 1, 0};
+}
+
+bool kept(DisasmInsn *insn, const LineText &t) {
+  return disasm_keep_operand(insn, static_cast<size_t>(t.pos - t.start), t.column) != 0;
+}
+
 }  // namespace
+
+int disasm_keep_operand(DisasmInsn *insn, size_t written, size_t asked) {
+  if (written != asked) return 0;  // cut: the operand stays a token of its own
+  size_t start = insn->operand_length;
+  if (written > 0) {
+    DisasmToken *last = insn->token_count > 0 ? &insn->tokens[insn->token_count - 1] : nullptr;
+    if (last != nullptr && last->kind == Disasm_TokRun &&
+        last->value + static_cast<uint32_t>(last->offset) == start) {
+      last->offset += static_cast<int32_t>(written);
+    } else {
+      if (insn->token_count >= Disasm_MaxTokens) return 0;
+      DisasmToken *run = &insn->tokens[insn->token_count++];
+      run->kind = Disasm_TokRun;
+      run->symbol_kind = 0;
+      run->symbol_size = 0;
+      run->text = nullptr;
+      run->value = static_cast<uint32_t>(start);
+      run->offset = static_cast<int32_t>(written);
+    }
+    insn->operand_length = start + written;
+  }
+  ++insn->operands_added;
+  return 1;
+}
 
 const char kDisasmUndefinedNote[] = "Undefined";
 
@@ -58,16 +115,16 @@ void insn_clear_text(DisasmInsn *insn) {
   insn->operand_column = 0;
   insn->trim_trailing_comma = 0;
   insn->token_count = 0;
+  insn->operands_added = 0;
+  insn->operand_length = 0;
 }
 
 void insn_clear_notes(DisasmInsn *insn) { insn->note_count = 0; }
 
 void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, const char *suffix) {
-  insn->name[0] = '\0';
-  copy_bounded(insn->name, sizeof insn->name, name);
+  copy_into(insn->name, sizeof insn->name, name);
   insn->condition = condition != nullptr ? condition : "";
-  insn->suffix[0] = '\0';
-  if (suffix != nullptr) copy_bounded(insn->suffix, sizeof insn->suffix, suffix);
+  copy_into(insn->suffix, sizeof insn->suffix, suffix != nullptr ? suffix : "");
   insn->operand_column = Disasm_OperandColumn;
 }
 
@@ -99,9 +156,21 @@ void insn_suffix_append(DisasmInsn *insn, const char *text) {
   copy_bounded(insn->suffix, sizeof insn->suffix, text);
 }
 
-void insn_text(DisasmInsn *insn, const char *text) { add_value_token(insn, Disasm_TokText, text, 0); }
+// The common operands are written straight into the operand text; one that
+// does not fit there becomes a token of its own.
+void insn_text(DisasmInsn *insn, const char *text) {
+  if (insn->operands_added >= Disasm_MaxTokens) return;
+  LineText t = operand_line(insn);
+  disasm_text::put_text(t, text);
+  if (!kept(insn, t)) add_token_value(insn, Disasm_TokText, text, 0);
+}
 
-void disasm_register(DisasmInsn *insn, unsigned reg) { add_value_token(insn, Disasm_TokCoreReg, nullptr, reg & 15); }
+void disasm_register(DisasmInsn *insn, unsigned reg) {
+  if (insn->operands_added >= Disasm_MaxTokens) return;
+  LineText t = operand_line(insn);
+  disasm_text::put_core_reg(t, reg & 15);
+  if (!kept(insn, t)) add_token_value(insn, Disasm_TokCoreReg, nullptr, reg & 15);
+}
 
 void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -116,7 +185,12 @@ void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) {
 
 void insn_ostra_reg(DisasmInsn *insn, unsigned reg) { add_value_token(insn, Disasm_TokOstraReg, nullptr, reg & 7); }
 
-void insn_number(DisasmInsn *insn, uint32_t value) { add_value_token(insn, Disasm_TokNumber, nullptr, value); }
+void insn_number(DisasmInsn *insn, uint32_t value) {
+  if (insn->operands_added >= Disasm_MaxTokens) return;
+  LineText t = operand_line(insn);
+  disasm_text::put_number(t, value);
+  if (!kept(insn, t)) add_token_value(insn, Disasm_TokNumber, nullptr, value);
+}
 
 void insn_immediate(DisasmInsn *insn, uint32_t value) {
   insn_text(insn, "#");
@@ -128,7 +202,12 @@ void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude) {
   insn_number(insn, magnitude);
 }
 
-void insn_hex(DisasmInsn *insn, uint32_t value) { add_value_token(insn, Disasm_TokHex, nullptr, value); }
+void insn_hex(DisasmInsn *insn, uint32_t value) {
+  if (insn->operands_added >= Disasm_MaxTokens) return;
+  LineText t = operand_line(insn);
+  disasm_text::put_hex(t, value);
+  if (!kept(insn, t)) add_token_value(insn, Disasm_TokHex, nullptr, value);
+}
 
 void insn_format(DisasmInsn *insn, const char *format, long value) {
   add_value_token(insn, Disasm_TokFormat, format, static_cast<uint32_t>(value));

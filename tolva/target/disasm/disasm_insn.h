@@ -21,7 +21,8 @@ enum DisasmTokenKind {
   Disasm_TokFieldTriple, /* value: Fiddock X, Y and Z field bytes */
   Disasm_TokPad,         /* value: column to fill to with blanks, at least one */
   Disasm_TokSymbol,      /* a symbol callback request; the tokens up to SYMBOL_END are its fallback */
-  Disasm_TokSymbolEnd
+  Disasm_TokSymbolEnd,
+  Disasm_TokRun /* operand text already written: value its start in operand_text, offset its length */
 };
 
 typedef struct DisasmToken {
@@ -51,6 +52,7 @@ enum {
   Disasm_NameSize = 32,
   Disasm_SuffixSize = 16,
   Disasm_NoteTextSize = 64, /* 63 characters and a terminator */
+  Disasm_OperandTextSize = 192,
   Disasm_OperandColumn = 9,
   Disasm_BrisaOperandColumn = 25
 };
@@ -62,7 +64,13 @@ struct DisasmInsn {
   uint8_t operand_column;         /* 0: no blank fill after the mnemonic */
   uint8_t trim_trailing_comma;    /* remove one "," that ends the operands */
   size_t token_count;
+  size_t operands_added; /* operands asked for; at most Disasm_MaxTokens are kept */
   DisasmToken tokens[Disasm_MaxTokens];
+  /* Operands whose text depends only on their value and the settings are
+   * written here as they are added (the settings cannot change while one
+   * instruction is disassembled); runs of them become one RUN token. */
+  size_t operand_length;
+  char operand_text[Disasm_OperandTextSize];
   size_t note_count;
   DisasmNote notes[Disasm_MaxNotes];
   DisasmSymbolProc symbol; /* the caller's callback, or null */
@@ -121,6 +129,16 @@ void insn_note_field(DisasmInsn *insn, const char *name, uint32_t value, uint32_
 /* The undefined form: "DCI", the whole instruction in hexadecimal, note "Undefined". */
 extern const char kDisasmUndefinedNote[];
 void insn_undefined(DisasmInsn *insn, uint32_t instr);
+
+/* Writes an operand of a kind from TEXT to FIELD_TRIPLE into the record's
+ * operand text, joining it to a RUN token that ends there; 0 when it does not
+ * fit (the caller then keeps it as a token of its own). */
+int disasm_write_operand(DisasmInsn *insn, int kind, const char *text, uint32_t value);
+
+/* Keeps the operand text just written at operand_text + operand_length:
+ * `written` characters of the `asked` ones.  Returns 0, keeping nothing, when
+ * it was cut or no token is left for its run. */
+int disasm_keep_operand(DisasmInsn *insn, size_t written, size_t asked);
 
 /* The text of the record; returns the length written (without terminator). */
 size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size);

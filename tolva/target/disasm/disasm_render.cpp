@@ -4,54 +4,14 @@
 #include "disasm_insn.h"
 #include "disasm_settings.h"
 #include "disasm_tables.h"
+#include "disasm_text.h"
 
 #include <stdio.h>
 #include <string.h>
 
 namespace {
 
-// A bounded line: characters past the last byte but one are dropped, so the
-// terminator always fits.  `column` counts every character asked for, written
-// or not, so that blank fills stay right whatever was cut.
-struct LineText {
-  char *start;
-  char *pos;
-  char *last;  // the byte kept for the terminator
-  size_t column;
-};
-
-void put_char(LineText &t, char c) {
-  if (t.pos < t.last) *t.pos++ = c;
-  ++t.column;
-}
-
-void put_text(LineText &t, const char *text) {
-  if (text == nullptr) return;
-  while (*text != '\0') put_char(t, *text++);
-}
-
-void put_unsigned(LineText &t, unsigned long value, unsigned base) {
-  char digits[24];
-  size_t n = 0;
-  do {
-    digits[n++] = "0123456789abcdef"[value % base];
-    value /= base;
-  } while (value != 0);
-  while (n > 0) put_char(t, digits[--n]);
-}
-
-void put_hex(LineText &t, uint32_t value) {
-  put_text(t, disasm_hex_prefix());
-  put_unsigned(t, value, 16);
-}
-
-// Numbers below 10 are decimal, others the prefix and lower-case hexadecimal.
-void put_number(LineText &t, uint32_t value) {
-  if (value < 10)
-    put_unsigned(t, value, 10);
-  else
-    put_hex(t, value);
-}
+using namespace disasm_text;
 
 // True when the format's conversion is hexadecimal: its argument is then
 // printed as the unsigned 32-bit value.
@@ -63,44 +23,102 @@ bool format_is_hex(const char *format) {
   return *p == 'x' || *p == 'X';
 }
 
+// The formats of the decoders, written here without the runtime's formatted
+// print: literal text around one conversion "%" [0] [width] ["l"] "d"/"x"/"X"
+// (and "%%").  Returns false, with the line as it was, for any other form,
+// which then takes the runtime's path.
+bool format_plain(LineText &t, const char *format, uint32_t value) {
+  const LineText before = t;
+  bool converted = false;
+  for (const char *p = format; *p != '\0'; ++p) {
+    if (*p != '%') {
+      put_char(t, *p);
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      put_char(t, '%');
+      continue;
+    }
+    bool zero = false;
+    if (*p == '0') {
+      zero = true;
+      ++p;
+    }
+    unsigned width = 0;
+    while (*p >= '0' && *p <= '9' && width <= 20) width = width * 10 + unsigned(*p++ - '0');
+    if (*p == 'l') ++p;
+    if (width > 20) {
+      t = before;
+      return false;
+    }
+    char digits[16];
+    size_t d = sizeof digits;
+    digits[--d] = '\0';
+    bool negative = false;
+    if (!converted && *p == 'd') {
+      int32_t signed_value = static_cast<int32_t>(value);
+      uint32_t magnitude = signed_value < 0 ? 0u - value : value;
+      negative = signed_value < 0;
+      do {
+        digits[--d] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+    } else if (!converted && (*p == 'x' || *p == 'X')) {
+      const char *hex = *p == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+      uint32_t v = value;
+      do {
+        digits[--d] = hex[v & 15];
+        v >>= 4;
+      } while (v != 0);
+    } else {
+      t = before;
+      return false;
+    }
+    converted = true;
+    size_t length = sizeof digits - 1 - d + (negative ? 1 : 0);
+    size_t fill = width > length ? width - length : 0;
+    if (!zero)
+      while (fill-- > 0) put_char(t, ' ');
+    if (negative) put_char(t, '-');
+    if (zero)
+      while (fill-- > 0) put_char(t, '0');
+    put_text(t, digits + d);
+  }
+  return true;
+}
+
 void format_value(char *text, size_t size, const char *format, uint32_t value) {
+  LineText t{text, text, text + size - 1, 0};
+  if (format_plain(t, format, value)) {
+    *t.pos = '\0';
+    return;
+  }
   if (format_is_hex(format))
     snprintf(text, size, format, static_cast<unsigned long>(value));
   else
     snprintf(text, size, format, static_cast<long>(static_cast<int32_t>(value)));
 }
 
+// Formatted text as if written into 64 bytes first: longer text is cut there.
 void put_format(LineText &t, const char *format, uint32_t value) {
+  if (strlen(format) < 32) {
+    if (format_plain(t, format, value)) return;
+  }
   char text[64];
   format_value(text, sizeof text, format, value);
   put_text(t, text);
 }
 
+// Blanks to the column, at least one.
 void pad_to(LineText &t, size_t column) {
-  do put_char(t, ' ');
-  while (t.column < column);
-}
-
-void put_core_reg(LineText &t, unsigned reg) {
-  const char *const *names = disasm_core_names();
-  if (names != nullptr && names[reg] != nullptr) {
-    put_text(t, names[reg]);
-  } else if (reg == 15) {
-    put_text(t, "pc");
-  } else {
-    put_char(t, 'r');
-    put_unsigned(t, reg, 10);
-  }
-}
-
-void put_ostra_reg(LineText &t, unsigned reg) {
-  const char *const *names = disasm_ostra_names();
-  if (names != nullptr && names[reg] != nullptr) {
-    put_text(t, names[reg]);
-  } else {
-    put_char(t, 'f');
-    put_unsigned(t, reg, 10);
-  }
+  size_t count = t.column + 1 < column ? column - t.column : 1;
+  size_t room = static_cast<size_t>(t.last - t.pos);
+  size_t n = count < room ? count : room;
+  char *pos = t.pos;
+  for (size_t i = 0; i < n; ++i) pos[i] = ' ';
+  t.pos = pos + n;
+  t.column += count;
 }
 
 void put_fiddock_reg(LineText &t, unsigned reg) { put_format(t, kFiddockRegisterFormats[reg >> 2], reg & 3); }
@@ -217,6 +235,16 @@ void put_token(LineText &t, const DisasmToken &token) {
   }
 }
 
+// Copies a run of operand text, cut where the line ends.
+void put_run(LineText &t, const char *text, size_t length) {
+  size_t room = static_cast<size_t>(t.last - t.pos);
+  size_t n = length < room ? length : room;
+  char *pos = t.pos;
+  for (size_t i = 0; i < n; ++i) pos[i] = text[i];
+  t.pos = pos + n;
+  t.column += length;
+}
+
 // Appends src to the note text, cut at the note buffer's size.
 void note_append(char *notes, size_t &length, const char *src) {
   while (*src != '\0' && length + 1 < Disasm_NoteTextSize) notes[length++] = *src++;
@@ -228,21 +256,62 @@ void collect_notes(const DisasmInsn *insn, char *notes) {
   notes[0] = '\0';
   for (size_t i = 0; i < insn->note_count; ++i) {
     const DisasmNote &note = insn->notes[i];
-    char text[Disasm_NoteTextSize];
-    switch (note.kind) {
-      case Disasm_NoteFormat: format_value(text, sizeof text, note.text, note.value); break;
-      case Disasm_NoteField:
-        snprintf(text, sizeof text, "%s = %s%lx", note.text, disasm_hex_prefix(),
-                 static_cast<unsigned long>(note.value));
-        break;
-      default: snprintf(text, sizeof text, "%s", note.text); break;
-    }
     if (length > 0) note_append(notes, length, ", ");
-    note_append(notes, length, text);
+    switch (note.kind) {
+      case Disasm_NoteFormat: {
+        char text[Disasm_NoteTextSize];
+        format_value(text, sizeof text, note.text, note.value);
+        note_append(notes, length, text);
+        break;
+      }
+      case Disasm_NoteField: {
+        // "name = <prefix><hex>", as one piece of at most 63 characters.
+        char text[Disasm_NoteTextSize];
+        size_t n = 0;
+        note_append(text, n, note.text);
+        note_append(text, n, " = ");
+        note_append(text, n, disasm_hex_prefix());
+        char digits[12];
+        size_t d = sizeof digits;
+        digits[--d] = '\0';
+        uint32_t v = note.value;
+        do {
+          digits[--d] = "0123456789abcdef"[v & 15];
+          v >>= 4;
+        } while (v != 0);
+        note_append(text, n, digits + d);
+        note_append(notes, length, text);
+        break;
+      }
+      default: {
+        // The note text alone is cut to a note piece first.
+        char text[Disasm_NoteTextSize];
+        size_t n = 0;
+        text[0] = '\0';
+        note_append(text, n, note.text);
+        note_append(notes, length, text);
+        break;
+      }
+    }
   }
 }
 
 }  // namespace
+
+int disasm_write_operand(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
+  if (kind < Disasm_TokText || kind > Disasm_TokFieldTriple) return 0;
+  char *start = insn->operand_text + insn->operand_length;
+  LineText t{start, start, insn->operand_text + sizeof insn->operand_text - 1, 0};
+  DisasmToken token;
+  token.kind = static_cast<uint8_t>(kind);
+  token.symbol_kind = 0;
+  token.symbol_size = 0;
+  token.text = text;
+  token.value = value;
+  token.offset = 0;
+  put_token(t, token);
+  return disasm_keep_operand(insn, static_cast<size_t>(t.pos - t.start), t.column);
+}
 
 size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size) {
   if (out == nullptr || out_size == 0) return 0;
@@ -255,6 +324,10 @@ size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size) {
 
   for (size_t i = 0; i < insn->token_count; ++i) {
     const DisasmToken &token = insn->tokens[i];
+    if (token.kind == Disasm_TokRun) {
+      put_run(t, insn->operand_text + token.value, static_cast<size_t>(token.offset));
+      continue;
+    }
     if (token.kind == Disasm_TokSymbol) {
       if (put_symbol(t, insn, token)) i = skip_to_symbol_end(insn, i);
       continue;

@@ -218,6 +218,37 @@ TEST_F(FinishedIndex, LookupIgnoresCaseOnlyWithinTheNamesBucket) {
   EXPECT_EQ(address, 7u);
 }
 
+TEST_F(FinishedIndex, LargeTablesKeepTheBucketRulesOfLookup) {
+  // Thousands of names make the index grow its lookup table several times;
+  // a lookup still finds only names of its own bucket (140 for the two mixed
+  // spellings below, another for the all-capitals one), ignoring case there,
+  // and of two stored spellings the newer wins.
+  std::vector<std::string> fillers;
+  for (int i = 0; i < 20000; ++i) fillers.push_back("fill" + std::to_string(i));
+  // The two spellings go in first, so that every growth has to keep them in
+  // newest-first order.
+  std::vector<Symbol> symbols = {{"ejkcvabbwiqgg", LLKind_QorCode, 0x40, 0},
+                                 {"EjKcVabbWIQGG", LLKind_QorCode, 0x80, 0}};
+  for (int i = 0; i < 20000; ++i)
+    symbols.push_back({fillers[size_t(i)].c_str(), LLKind_QorCode, 0x1000u + 4u * uint32_t(i), 0});
+  make(symbols);
+
+  struct LookupCase {
+    const char *name;
+    int found;
+    uint32_t address;
+  };
+  const LookupCase cases[] = {
+      {"ejkcvabbwiqgg", 1, 0x80}, {"EJKCVABBWIQGG", 0, 7},  {"EjKcVabbWIQGG", 1, 0x80}, {"fill0", 1, 0x1000},
+      {"fill19999", 1, 0x1487C},  {"fill12345", 1, 0xD0E4}, {"fill20000", 0, 7},        {"", 0, 7},
+  };
+  for (const LookupCase &c : cases) {
+    uint32_t address = 7;
+    EXPECT_EQ(llsym_lookup_address(table, c.name, &address), c.found) << c.name;
+    EXPECT_EQ(address, c.address) << c.name;
+  }
+}
+
 TEST_F(FinishedIndex, SymbolInfoByIndexIsChecked) {
   make(kTyped);
   uint32_t address = 0;

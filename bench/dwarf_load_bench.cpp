@@ -1,0 +1,91 @@
+// Image loading benchmark: loads the generated image of the DWARF 2 benchmark
+// (2,000 compile units) through Dbg_LoadFile onto the scripted agent, as a
+// user's load command does: the image file is read, its sections are written
+// to the target and its debug data is read.  Reports the whole load against
+// the debug-data read alone (Dbg_ReadSymbols on the same file).
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "bench_configuration.h"
+#include "controller_internal.h"
+#include "dwarf2_frame_state.h"
+#include "dwarf_bench_image.h"
+#include "install_services.h"
+#include "scripted_agent.h"
+#include "symtab.h"
+#include "target_records.h"
+#include "tolva/symbols.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace dwarf_bench_image;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+uint32_t report_pc(DbgProcessorState *) { return kBase; }
+int no_calls(DbgProcessorState *) { return 0; }
+
+}  // namespace
+
+int main() {
+  bench_print_configuration();
+  dbg_install_services();
+  const char *path = "dwarf_load_bench.elf";
+  size_t dwarf_bytes = write_image(path);
+  if (dwarf_bytes == 0) return 1;
+  double megabytes = double(dwarf_bytes) / (1024.0 * 1024.0);
+
+  testkit::ScriptedAgent agent;
+  agent.add_module(testkit::ModuleSetup{});
+  DbgController controller{};
+  DbgTask task{};
+  DbgProcessorState state{};
+  controller.first_task = &task;
+  controller.fp_kind = 1;
+  controller.agent = agent.vector();
+  controller.agent_handle = agent.handle();
+  task.controller = &controller;
+  task.first_state = &state;
+  task.download_block_size = 0x4000;
+  state.task = &task;
+  state.controller = &controller;
+  state.rdi = agent.module_entry(0).rdi ? agent.module_entry(0).rdi : agent.vector();
+  state.handle = agent.module_handle(0);
+  state.ops.current_pc = report_pc;
+  state.ops.discard_calls = no_calls;
+  state.long_operation = 1;
+
+  Dbg_SymTable *table = nullptr;
+  Clock::time_point start = Clock::now();
+  int result = Dbg_LoadFile(&state, path, &table);
+  double load_seconds = seconds_since(start);
+  if (result != 0 || !table) {
+    std::printf("load failed: 0x%x\n", unsigned(result));
+    std::remove(path);
+    return 1;
+  }
+  Dbg_DeleteSymbols(&state, &table);
+  dbg_state_free_frame_records(&state);
+
+  start = Clock::now();
+  result = Dbg_ReadSymbols(&state, path, &table);
+  double read_seconds = seconds_since(start);
+  std::remove(path);
+  if (result != 0 || !table) {
+    std::printf("read failed: 0x%x\n", unsigned(result));
+    return 1;
+  }
+  Dbg_DeleteSymbols(&state, &table);
+  dbg_state_free_frame_records(&state);
+  dbg_run_finalise_list(&controller);  // the tables the load made for the state
+
+  std::printf("Dbg_LoadFile of %.2f MB of DWARF and %u bytes of code: %.3f s, %.1f MB of DWARF per second\n",
+              megabytes, unsigned(kUnits * kUnitBytes), load_seconds, megabytes / load_seconds);
+  std::printf(
+      "of which reading the debug data (Dbg_ReadSymbols alone): %.3f s, %.1f MB per second"
+      " (aim: at least 50 MB per second)\n",
+      read_seconds, megabytes / read_seconds);
+  return 0;
+}
