@@ -11,6 +11,7 @@
 #include "dwarf1_writer.h"
 #include "elf_writer.h"
 #include "fuzz_support.h"
+#include "oldsym_writer.h"
 #include "qif_writer.h"
 #include "sample_image.h"
 
@@ -124,6 +125,42 @@ void write_dwarf1_seed() {
   write_seed("dwarf1_info", "unit", input);
 }
 
+// Older-table areas over the sample's code: a unit with version 3 line
+// fragments, types, a procedure with a nested block and its returns, macros;
+// a frame map; a low-level symbol table.
+void write_oldsym_seed() {
+  namespace old = testkit::image::oldsym;
+  old::SectionFields fields;
+  fields.version = 3;
+  fields.code_start = 0x8000;
+  fields.code_size = 0x40;
+  fields.name = "seed.c";
+  old::AreaWriter unit(ByteOrder::little, fields);
+  old::Fragment fragment{3,
+                         6,
+                         0x8000,
+                         0x40,
+                         {old::short_entry(8, 1), old::short_entry(4, 66), old::extended_entry(1, 4, 5),
+                          old::long_entry(1, 0x30)}};
+  std::vector<uint32_t> files = unit.file_info({{"seed.c", {fragment}}, {"seed.h", {}}});
+  uint32_t point = unit.aggregate(old::Structure, 8, {{0, old::base_type(12), "x"}, {4, old::base_type(12), "y"}});
+  unit.type_name("point_t", old::item_type(point));
+  unit.enum_consecutive(old::base_type(12), 0, {"red", "green"});
+  unit.variable("origin", old::item_type(point, 1), 0, 0x101, 0x9000);
+  unit.define("MAX", files[1], 1, {"a", "b"}, "((a)>(b)?(a):(b))", true);
+  uint32_t main = unit.procedure("main", old::base_type(12), 1, 3, 0x8000, 0x8004, 0, files[0]);
+  unit.variable("i", old::base_type(12), 4, 0x3, 8);
+  unit.block_start(0x8010);
+  unit.variable("j", old::base_type(20), 5, 0x3, 12);
+  unit.block_end(0x8020);
+  unit.patch(main + 24, unit.end_procedure(0x8040, {0x8038, 0x803C}));
+  old::AreaWriter frames(ByteOrder::little, fields);
+  frames.frame_map(0x8000, 0, 0x40, 0, {1, 2, 0, 0, 4, 0, 8, 0});
+  write_seed("oldsym_tables", "unit",
+             joined({unit.take(), frames.take(),
+                     old::symbol_area(ByteOrder::little, {{"seed_entry", 1u << 25, 0x8000}})}));
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -176,6 +213,7 @@ int main(int argc, char **argv) {
   }
   if (const Bytes *line = section(image, ".debug_line")) write_seed("dwarf_lines", "sample", *line);
   write_dwarf1_seed();
+  write_oldsym_seed();
   if (const Bytes *frame = section(image, ".debug_frame")) write_seed("dwarf_frames", "sample", *frame);
   if (const Bytes *loc = section(image, ".debug_loc"))
     write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));

@@ -130,6 +130,21 @@ struct Subprogram {
   // With a frame base given as a location list: the base address of the location
   // lists of this and the unit's later procedures (the maker's attribute 0x2002).
   std::optional<std::uint32_t> location_list_base;
+  // The addresses of its return instructions (only the older tables carry them).
+  std::vector<std::uint32_t> returns;
+};
+
+// A preprocessor macro of a unit, which only the older tables carry: a
+// definition (object-like, or with an argument list) or an undefinition, at
+// a line of one of the line program's files.
+struct Macro {
+  std::string name;
+  bool function_like = false;
+  std::vector<std::string> parameters;
+  std::string body;
+  bool undefine = false;
+  std::uint32_t file = 1;  // index into LineProgram::files, counted from 1
+  std::uint32_t line = 0;
 };
 
 struct CompileUnit {
@@ -142,6 +157,7 @@ struct CompileUnit {
   std::vector<Type> types;
   std::vector<Variable> globals;
   std::vector<Subprogram> subprograms;
+  std::vector<Macro> macros;  // in definition order
 
   TypeId add_type(Type t) {
     types.push_back(std::move(t));

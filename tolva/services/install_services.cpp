@@ -10,6 +10,7 @@
 #include "dwarf2_readers.h"
 #include "image_readers.h"
 #include "module_kind_setups.h"
+#include "oldsym_reader.h"
 #include "tolva/target.h"
 #include "scope_text.h"
 #include "service_parts.h"
@@ -53,6 +54,7 @@ void dbg_fill_services(DbgServiceTables *tables) {
   tables->symtab.line_ranges_forget = symtab_line_ranges_forget;
   tables->symtab.read_dwarf2 = dwarf2_read;
   tables->symtab.read_dwarf1 = dwarf1_read;
+  tables->symtab.read_older = oldsym_read;
   tables->symtab.set_current_environment = dbg_env_set_current;
   tables->symtab.environment_leaves_table = image_env_leave_table;
   tables->symtab.environment_after_failed_load = image_env_after_failed_load;

@@ -1,7 +1,9 @@
-// The sample program described in DWARF 1 (sample_dwarf1.elf, with the call
-// frames of the DWARF 2 sample), debugged end to end: a breakpoint at a
-// source line, a local and a global printed, every level of the call stack
-// and one statement step.  The facts of the program are those of
+// The sample program described in DWARF 1 (sample_dwarf1.elf) and in the
+// older tables (sample_older.elf), each with the call frames of the DWARF 2
+// sample, debugged end to end: a breakpoint at a source line, a local and a
+// global printed, every level of the call stack and one statement step; and
+// in the older tables an expression with the program's macros POINTS (4)
+// and TWICE(v) ((v) * 2).  The facts of the program are those of
 // sample_debug_test.cpp: the call of add_point in fill is at 0x8080 (line
 // 30); each call of add_point counts in counter and returns 2i + 10.
 #include <gtest/gtest.h>
@@ -54,6 +56,46 @@ TEST_F(Dwarf1Sample, BreakPrintWhereAndStep) {
   EXPECT_TRUE(contains(shown, " in fill at sample.c:31\n")) << shown;
   EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
   EXPECT_EQ(run("print table[0]"), "table[0] = 0x0000000a\n");
+}
+
+class OlderSample : public ControllerSession {
+ protected:
+  void SetUp() override {
+    ControllerSession::SetUp();
+    if (HasFatalFailure()) return;
+    std::string shown = run("load sample_older.elf");
+    ASSERT_EQ(last, CommandStatus::done) << shown;
+    ASSERT_TRUE(session.toolbox().has(Export::Dbg_RDIInfo));
+    uint32_t mask = 1u << 2;
+    ASSERT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), 0x180, &mask, nullptr), 0);
+  }
+};
+
+TEST_F(OlderSample, BreakPrintWhereStepAndMacros) {
+  if (!available_for("break sample.c:30", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
+                                           Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
+    return;
+  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008080 in fill at sample.c:30\n");
+  if (!available_for("go", {Export::Dbg_Go})) return;
+  std::string shown = run("go");
+  EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
+  if (available_for("where",
+                    {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
+    EXPECT_EQ(run("where"),
+              "#0   0x00008080 in fill at sample.c:30\n"
+              "#1   0x000080c0 in main at sample.c:38\n"
+              "#2   0x00008008 in _start+0x8\n");
+  }
+  if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
+  EXPECT_EQ(run("print i"), "i = 0x00000000\n");                          // a register of the frame
+  EXPECT_EQ(run("print pt"), "pt = {x = 0x00000000, y = 0x0000000a}\n");  // below the frame pointer
+  EXPECT_EQ(run("print counter"), "counter = 0x00000000\n");
+  if (!available_for("step", {Export::Dbg_Step})) return;
+  shown = run("step");
+  EXPECT_TRUE(contains(shown, " in fill at sample.c:31\n")) << shown;
+  EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
+  // table[0] is 10 now: TWICE(10) + POINTS is 24.
+  EXPECT_EQ(run("print TWICE(table[0]) + POINTS"), "TWICE(table[0]) + POINTS = 0x00000018\n");
 }
 
 }  // namespace

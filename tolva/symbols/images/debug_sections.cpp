@@ -14,7 +14,7 @@ namespace {
 // The readers in the order an image's tables are read: older tables, DWARF 1,
 // DWARF 2 (null when no area reads it).
 void readers(DbgDebugTableReader *(&out)[DbgSections_Lists]) {
-  out[DbgSections_Older] = oldsym_read;
+  out[DbgSections_Older] = dbg_symtab_services()->read_older;
   out[DbgSections_Dwarf1] = dbg_symtab_services()->read_dwarf1;
   out[DbgSections_Dwarf2] = dbg_symtab_services()->read_dwarf2;
 }

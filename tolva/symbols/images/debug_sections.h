@@ -41,10 +41,8 @@ struct DbgDebugSectionLists {
 // A debug-table reader, called with its list of an image's sections.
 typedef int DbgDebugTableReader(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
                                 DbgProducerRecord *producer);
-// The older-table reader (pending_areas.cpp); the DWARF 1 and DWARF 2
-// readers are the symbol-table services' read_dwarf1 and read_dwarf2.
-int oldsym_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDebugSection *sections,
-                DbgProducerRecord *producer);
+// The readers (older tables, DWARF 1, DWARF 2) are the symbol-table
+// services' read_older, read_dwarf1 and read_dwarf2.
 
 void debug_sections_init(DbgDebugSectionLists *lists);
 // Appends a section (a null name for a nameless area); 0 or 0x1005.

@@ -35,9 +35,9 @@ enum { StateLoaded = 0, StateStopped = 5 };
 // A read of a region's data that yields nothing.
 int short_read(FILE *file) { return feof(file) ? ErrMess_FileTooShort : ErrMess_FileReadFail; }
 
-// Writes count bytes of the buffer at address, as often as the target takes
-// fewer than all of them.
-int write_piece(DbgProcessorState *state, const uint8_t *buffer, uint32_t address, uint32_t count) {
+}  // namespace
+
+int image_write_piece(DbgProcessorState *state, const uint8_t *buffer, uint32_t address, uint32_t count) {
   while (count > 0) {
     uint32_t written = count;
     int result = dbg_write_memory_image(state, buffer, address, &written, dbg_access_for(address));
@@ -51,8 +51,6 @@ int write_piece(DbgProcessorState *state, const uint8_t *buffer, uint32_t addres
   return 0;
 }
 
-}  // namespace
-
 int dbg_check_interrupted(DbgProcessorState *state) {
   return symtab_long_operation(state) ? 0 : ErrMess_Interrupted;
 }
@@ -64,7 +62,7 @@ int image_write_target(DbgProcessorState *state, void *, uint32_t start, uint32_
     uint32_t piece = file_size - done < buffer_size ? file_size - done : buffer_size;
     size_t got = fread(buffer, 1, piece, file);
     if (got == 0) return short_read(file);
-    int result = write_piece(state, buffer, start + done, uint32_t(got));
+    int result = image_write_piece(state, buffer, start + done, uint32_t(got));
     if (result != 0) return result;
     if ((result = dbg_check_interrupted(state)) != 0) return result;
     done += uint32_t(got);

@@ -24,6 +24,10 @@ int image_load(DbgProcessorState *state, const char *path, Dbg_SymTable **out, D
 int image_download(DbgProcessorState *state, Dbg_SymTable *table, DbgImageWriter *writer, FILE *file,
                    uint8_t *buffer, uint32_t buffer_size, void *writer_arg);
 
+// Writes count bytes of the buffer at address as image data, as often as the
+// target takes fewer than all of them.
+int image_write_piece(DbgProcessorState *state, const uint8_t *buffer, uint32_t address, uint32_t count);
+
 // The writers: to target memory, and into the memory cache only.
 int image_write_target(DbgProcessorState *state, void *arg, uint32_t start, uint32_t file_size, FILE *file,
                        uint8_t *buffer, uint32_t buffer_size);

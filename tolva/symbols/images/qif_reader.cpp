@@ -14,6 +14,7 @@
 #include "llsym.h"
 #include "qif_layout.h"
 #include "symtab.h"
+#include "symtab_services.h"
 #include "target_records.h"
 
 namespace {
@@ -101,7 +102,9 @@ int read_debug(Dbg_ImageInfo *info, DbgProcessorState *state, FILE *file, Dbg_Sy
   if (symbols_size == 0) {
     DbgProducerRecord producer = {info->entry, 0, 0};
     int result = debug_sections_add(lists, DbgSections_Older, nullptr, debug_offset, debug_size);
-    if (result == 0) result = oldsym_read(state, file, table, lists->heads[DbgSections_Older], &producer);
+    DbgDebugTableReader *read_older = dbg_symtab_services()->read_older;
+    if (result == 0 && read_older)
+      result = read_older(state, file, table, lists->heads[DbgSections_Older], &producer);
     if (result == 0 || dbg_error_is_warning(result)) debug_sections_set_languages(table, &producer);
     return result;
   }

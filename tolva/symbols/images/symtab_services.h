@@ -29,6 +29,8 @@ struct DbgSymtabServices {
   DbgDebugTableReader *read_dwarf2;
   // The DWARF 1 reader (.debug and .line).
   DbgDebugTableReader *read_dwarf1;
+  // The reader of the older tables (C$$debug areas, a QIF debug area).
+  DbgDebugTableReader *read_older;
 
   // Environments: remakes the current environment for a pc; points it at
   // the processor's "#" table when it was on a table that goes; after a

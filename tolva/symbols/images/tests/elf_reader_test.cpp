@@ -238,12 +238,15 @@ TEST(ElfImage, OlderTablesBesideDwarfGiveTheMixedImageWarning) {
   const Bytes some = {1, 2, 3, 4};
   const std::vector<DebugSection> dwarf = dwarf_sections(ByteOrder::little, 0x8000, 0x8010);
   std::vector<DebugSection> dwarf_and_older = dwarf;
-  dwarf_and_older.push_back({"C$$debug", some, 0});
+  const Bytes older = older_unit_area(ByteOrder::little);
+  dwarf_and_older.push_back({"C$$debug", older, 0});
   const MixedCase cases[] = {
       {"DWARF 2 only", dwarf, 0},
-      {"older tables only", {{"C$$debug", some, 0}}, 0},
+      {"older tables only", {{"C$$debug", older, 0}}, 0},
       {"both", dwarf_and_older, ErrMess_MixedImage},
-      {"flagged table and DWARF 1", {{".comment", some, 0x40000000}, {".line", some, 0}}, ErrMess_MixedImage},
+      {"flagged table and DWARF 1",
+       {{".comment", older_frame_map_area(ByteOrder::little), 0x40000000}, {".line", some, 0}},
+       ErrMess_MixedImage},
       // A null entry: DWARF 1 that the reader takes without a unit.
       {"unflagged comment and DWARF 1", {{".comment", some, 0}, {".debug", {4, 0, 0, 0}, 0}}, 0},
   };

@@ -308,15 +308,18 @@ TEST(QifDebugArea, NamedSectionsGoToTheirReaders) {
     int result;
   };
   const std::vector<DebugSection> dwarf = dwarf_sections(ByteOrder::little, 0x8080, 0x8090);
-  std::vector<DebugSection> older_and_dwarf = {{"C$$debug", some, 0}};
+  const Bytes older = older_unit_area(ByteOrder::little);
+  std::vector<DebugSection> older_and_dwarf = {{"C$$debug", older, 0}};
   older_and_dwarf.insert(older_and_dwarf.end(), dwarf.begin(), dwarf.end());
   const Case cases[] = {
       {"DWARF 2", dwarf, 0},
-      {"older tables", {{"C$$debug", some, 0}}, 0},
+      {"older tables", {{"C$$debug", older, 0}}, 0},
       // Two null entries: DWARF 1 that the reader takes without a unit.
       {"DWARF 1", {{".debug", {4, 0, 0, 0, 4, 0, 0, 0}, 0}}, 0},
       {"older tables and DWARF 2", older_and_dwarf, ErrMess_MixedImage},
-      {"fp map and DWARF 1", {{"C$$fpmap", some, 0}, {".line", some, 0}}, ErrMess_MixedImage},
+      {"fp map and DWARF 1",
+       {{"C$$fpmap", older_frame_map_area(ByteOrder::little), 0}, {".line", some, 0}},
+       ErrMess_MixedImage},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,11 +336,15 @@ TEST(QifDebugArea, AreaWithoutSymbolTableIsReadAsOlderTables) {
   ToolboxRecords records;
   QifOptions options;
   options.debug_form = QifDebugForm::older_tables;
-  options.older_tables = Bytes(64, 0);
+  // The whole area is one low-level symbol table of the older tables.
+  options.older_tables = older_symbol_area(ByteOrder::little);
   ScratchFile file("older.qif", qif_of(branch_program(ByteOrder::little), options));
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(Dbg_ReadSymbols(records.state(), file.path(), &table), 0);
-  EXPECT_EQ(Dbg_LLNSyms(table), 0);
+  EXPECT_EQ(Dbg_LLNSyms(table), 2);
+  uint32_t address = 0;
+  EXPECT_TRUE(llsym_lookup_address(table, "older_lisk", &address));
+  EXPECT_EQ(address, 0x8008u);
   EXPECT_EQ(table->areas.area_count, 0);
   EXPECT_EQ(table->load_region_count, 0);
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "dwarf_emitter.h"
+#include "oldsym_writer.h"
 
 namespace symbols_test {
 
@@ -49,6 +50,33 @@ std::vector<DebugSection> dwarf_sections(ByteOrder order, uint32_t low, uint32_t
   testkit::image::DwarfResult emitted = testkit::image::emit_dwarf(info, order);
   if (!emitted.ok()) throw std::runtime_error(emitted.error);
   return emitted.sections;
+}
+
+Bytes older_unit_area(ByteOrder order) {
+  namespace old = testkit::image::oldsym;
+  old::SectionFields fields;
+  fields.code_start = 0x8000;
+  fields.code_size = 0x10;
+  fields.name = "older.c";
+  old::AreaWriter area(order, fields);
+  area.file_info({{"older.c", {}}});
+  area.variable("older_count", old::base_type(12), 0, 0x101, 0x9000);
+  return area.take();
+}
+
+Bytes older_frame_map_area(ByteOrder order) {
+  namespace old = testkit::image::oldsym;
+  old::SectionFields fields;
+  fields.name = "frames";
+  old::AreaWriter area(order, fields);
+  area.frame_map(0x8000, 0, 0x10, 0, {1, 2});
+  return area.take();
+}
+
+Bytes older_symbol_area(ByteOrder order) {
+  namespace old = testkit::image::oldsym;
+  return old::symbol_area(order,
+                          {{"older_lisk", (1u << 25) | (1u << 28), 0x8008}, {"older_data", 2u << 25, 0x9000}});
 }
 
 Bytes elf_of(const ImageSpec &described, bool section_headers) {

@@ -32,6 +32,14 @@ Bytes data_bytes();
 // The DWARF 2 sections of one C compile unit covering [low, high).
 std::vector<testkit::image::DebugSection> dwarf_sections(ByteOrder order, uint32_t low, uint32_t high);
 
+// One area of the older tables: a compile unit "older.c" with the global
+// variable older_count, or (frame_map) a frame map over [0x8000, 0x8010);
+// or a low-level symbol table of older_lisk (Lisk code at 0x8008) and
+// older_data (data at 0x9000).
+Bytes older_unit_area(ByteOrder order);
+Bytes older_frame_map_area(ByteOrder order);
+Bytes older_symbol_area(ByteOrder order);
+
 Bytes elf_of(const ImageSpec &described, bool section_headers = true);
 Bytes qif_of(const ImageSpec &described, const testkit::image::QifOptions &options);
 
