@@ -85,6 +85,13 @@ int Dbg_ProfileClear(DbgProcessorState *state);
 /* Writes the profile file; identification and heading may be null.  A file
  * that cannot be written whole is removed (ErrMess_FileWriteFail). */
 int Dbg_WriteProfile(DbgProcessorState *state, const char *path, const char *identification, const char *heading);
+/* Loads an image with counting code woven into its calls, so that the
+ * profile file gets the calls along every caller-to-callee arc.  The image
+ * needs "_RW_Limit" and "Image$$RW$$Limit" or "Image$$ZI$$Limit"
+ * (ErrMess_Profile_Cant_CallG otherwise); the counting code goes after its
+ * read-write data and "_RW_Limit" is moved past it.  A target that cannot
+ * sample still counts the calls. */
+int Dbg_CallGLoadFile(DbgProcessorState *state, const char *path, Dbg_SymTable **out);
 
 #ifdef __cplusplus
 }

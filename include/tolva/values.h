@@ -157,6 +157,13 @@ int Dbgcpp_VarInScope(void *unused, const Dbg_DeclSpec *decl, const Dbg_Environm
 /* 1 when the candidate describes the same object better than the best so far
  * (a complete aggregate type over an incomplete one). */
 int Dbgcpp_BetterDeclaration(DbgProcessorState *state, Dbg_DeclItem *best, Dbg_DeclItem *candidate);
+/* Where the variable a text names lives: is_static for one outside every
+ * procedure (or of static storage); otherwise its offset in the frame, its
+ * register when it is kept in one, and the frame address of the
+ * environment's caller (0 when there is none).  ErrMess_NotFound when the
+ * text names no variable. */
+int Dbgcpp_GetVariableScope(DbgProcessorState *state, const char *text, Dbg_Environment *env, int *is_static,
+                            int *frame_offset, int *frame, int *in_register, int *register_number);
 /* Browse requests go to a reader that keeps browse information; no reader
  * of this toolbox does, so the answer is 0. */
 int Dbgcpp_GetBrowseInfo(void *first, const Dbg_DeclSpec *decl, void *a, void *b);

@@ -48,8 +48,9 @@ const CommandSpec kCommands[] = {
     {"list", "l", "[FILE:LINE | PROCEDURE]", "show source lines around the pc or a location", command_list, true,
      DBGCTL_NEEDS(Export::Dbg_GetFileDetails, Export::Dbg_GetFileLine_fr, Export::Dbg_FinishedWithFile,
                   Export::Dbg_AddressToProcPos, Export::Dbg_ReadRegisters)},
-    {"profile", nullptr, "start [INTERVAL] | stop | clear | write FILE [HEADING]",
-     "sample the pc into a profile, and write the profile file", command_profile, true, DBGCTL_NEEDS_NOTHING},
+    {"profile", nullptr, "start [INTERVAL] | stop | clear | write FILE [HEADING] | load IMAGE",
+     "sample the pc into a profile, load an image counting its calls, and write the profile file", command_profile,
+     true, DBGCTL_NEEDS_NOTHING},
     {"quit", "q", "", "end the session", command_quit, false, DBGCTL_NEEDS_NOTHING},
 };
 

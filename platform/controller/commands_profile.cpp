@@ -1,5 +1,6 @@
 // The profile command: sampling started and stopped at the agent, the counts
-// cleared, and the profile file written.
+// cleared, an image loaded with its calls counted, and the profile file
+// written.
 #include <string>
 
 #include "command_parser.h"
@@ -56,6 +57,20 @@ CommandStatus command_profile(CommandContext &context, const std::string &argume
     if (!require(context, "profile", Export::Dbg_ProfileClear)) return CommandStatus::failed;
     return finish(context, toolbox.get<Export::Dbg_ProfileClear>()(state), "Profile cleared");
   }
+  if (action == "load") {
+    if (rest.empty()) return report_problem(context, "profile", "name the image to load");
+    if (!require(context, "profile", Export::Dbg_CallGLoadFile)) return CommandStatus::failed;
+    Dbg_SymTable *table = nullptr;
+    int result;
+    {
+      Session::Busy busy(context.session);
+      result = toolbox.get<Export::Dbg_CallGLoadFile>()(state, rest.c_str(), &table);
+    }
+    if (!succeeded(context, "profile", result)) return report_failure(context, "profile", result);
+    context.console.print("Loaded %s counting its calls\n", rest.c_str());
+    report_position(context);
+    return CommandStatus::done;
+  }
   if (action == "write") {
     std::string file, heading;
     split_word(rest, file, heading);
@@ -65,7 +80,7 @@ CommandStatus command_profile(CommandContext &context, const std::string &argume
                                                          heading.empty() ? nullptr : heading.c_str());
     return finish(context, result, ("Profile written to " + file).c_str());
   }
-  return report_problem(context, "profile", "use start [INTERVAL], stop, clear or write FILE [HEADING]");
+  return report_problem(context, "profile", "use start [INTERVAL], stop, clear, write FILE [HEADING] or load IMAGE");
 }
 
 }  // namespace dbgctl

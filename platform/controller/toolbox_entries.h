@@ -69,6 +69,7 @@ namespace dbgctl {
   X(Dbg_ProfileStop)                    \
   X(Dbg_ProfileClear)                   \
   X(Dbg_WriteProfile)                   \
+  X(Dbg_CallGLoadFile)                  \
   X(RDIASyncConv_WINRDI_151ToASync)     \
   X(RDIASyncConv_WINRDI_Register_YC)    \
   X(RDIASyncConv_Free)

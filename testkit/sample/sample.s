@@ -149,3 +149,17 @@ counter:
 table:
         .space  16
         .size   table, 16
+
+; What a call-graph load needs: the runtime's heap-limit word, which the load
+; moves past the counting code it places after this data, and a procedure
+; pointer (marked as one in the image) for start-ups that call main through it.
+        .global _RW_Limit
+        .type   _RW_Limit, object
+_RW_Limit:
+        .word   0
+        .size   _RW_Limit, 4
+        .global main_pointer
+        .type   main_pointer, object
+main_pointer:
+        .word   main
+        .size   main_pointer, 4

@@ -120,6 +120,19 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
       variable("result", t_int, Location::list({{at("main_result"), at("main_end"), Expr().reg(4)}}), 38)};
 
   unit.subprograms = {scale, add_point, fill, main};
+  // Two macros of the program, which only the older tables carry: the number
+  // of table entries and a doubling like scale's.
+  Macro points;
+  points.name = "POINTS";
+  points.body = "4";
+  points.line = 6;
+  Macro twice;
+  twice.name = "TWICE";
+  twice.function_like = true;
+  twice.parameters = {"v"};
+  twice.body = "((v) * 2)";
+  twice.line = 6;
+  unit.macros = {points, twice};
   out.units = {unit};
 
   // Call frames: the CFA is sp on entry; each push moves it and records where

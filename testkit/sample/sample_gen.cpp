@@ -1,5 +1,5 @@
 // Writes the sample program's ELF image: sample_gen <output file> [big]
-// [dwarf1].
+// [dwarf1 | older].
 #include <cstdio>
 #include <cstring>
 
@@ -14,11 +14,13 @@ int main(int argc, char **argv) {
       order = testkit::image::ByteOrder::big;
     else if (std::strcmp(argv[i], "dwarf1") == 0)
       format = testkit::sample::DebugFormat::dwarf1;
+    else if (std::strcmp(argv[i], "older") == 0)
+      format = testkit::sample::DebugFormat::older;
     else
       usage = true;
   }
   if (usage) {
-    std::fprintf(stderr, "usage: sample_gen <output file> [big] [dwarf1]\n");
+    std::fprintf(stderr, "usage: sample_gen <output file> [big] [dwarf1 | older]\n");
     return 2;
   }
   testkit::sample::SampleImage sample = testkit::sample::build_sample(order, format);

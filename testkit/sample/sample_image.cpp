@@ -6,6 +6,7 @@
 #include "dwarf1_writer.h"
 #include "dwarf_emitter.h"
 #include "elf_writer.h"
+#include "oldsym_emitter.h"
 #include "sample_debug.h"
 #include "sample_texts.h"
 
@@ -13,6 +14,35 @@ namespace testkit::sample {
 namespace {
 
 constexpr std::uint32_t kTextAddress = 0x8000;
+
+// The symbols a linker gives a program that a call-graph load looks for: the
+// end of the read-write data ("Image$$RW$$Limit", absolute), and the marks
+// of the words that hold procedure pointers ("$f" at each).
+void add_call_graph_symbols(image::ImageSpec &spec) {
+  std::uint32_t rw_limit = 0;
+  for (const image::Section &section : spec.sections)
+    if (section.writable) {
+      std::uint32_t end = section.address + std::uint32_t(section.bytes.size()) + section.zero_size;
+      if (end > rw_limit) rw_limit = end;
+    }
+  std::vector<image::Symbol> marks;
+  for (const image::Symbol &symbol : spec.symbols)
+    if (symbol.name == "main_pointer") {
+      image::Symbol mark = symbol;
+      mark.name = "$f";
+      mark.size = 0;
+      mark.global = false;
+      marks.push_back(mark);
+    }
+  spec.symbols.insert(spec.symbols.end(), marks.begin(), marks.end());
+  if (rw_limit != 0) {
+    image::Symbol limit;
+    limit.name = "Image$$RW$$Limit";
+    limit.value = rw_limit;
+    limit.global = true;
+    spec.symbols.push_back(limit);
+  }
+}
 
 }  // namespace
 
@@ -36,11 +66,13 @@ SampleImage build_sample_from(const std::string &assembly, image::ByteOrder orde
     return out;
   }
   out.image = converted.image;
+  add_call_graph_symbols(out.image);
 
   image::DebugInfo debug;
   if (!describe_sample(assembled, converted.lines, debug, out.error)) return out;
-  image::DwarfResult dwarf =
-      format == DebugFormat::dwarf1 ? image::emit_dwarf1(debug, order) : image::emit_dwarf(debug, order);
+  image::DwarfResult dwarf = format == DebugFormat::dwarf1  ? image::emit_dwarf1(debug, order)
+                             : format == DebugFormat::older ? image::emit_older(debug, order)
+                                                            : image::emit_dwarf(debug, order);
   if (!dwarf.ok()) {
     out.error = dwarf.error;
     return out;

@@ -1,5 +1,6 @@
 // Builds the sample program's image: assembles sample.s, describes it in DWARF 2
-// (or DWARF 1) and writes the ELF executable (sample.elf, sample_dwarf1.elf).
+// (or DWARF 1, or the older tables) and writes the ELF executable (sample.elf,
+// sample_dwarf1.elf, sample_older.elf).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct SampleImage {
 // The debug-data format the sample's description is written in.  Neither
 // DWARF 1 nor the older tables have call-frame rules: their samples carry the
 // .debug_frame of the DWARF 2 sample, so that the stack can be walked.
-enum class DebugFormat { dwarf2, dwarf1 };
+enum class DebugFormat { dwarf2, dwarf1, older };
 
 SampleImage build_sample(image::ByteOrder order = image::ByteOrder::little,
                          DebugFormat format = DebugFormat::dwarf2);

@@ -1,10 +1,19 @@
 // The profile command on the simulator, which does not sample the pc: the
-// toolbox's own refusals, and the command's own argument checks.
+// toolbox's own refusals, a run of the sample loaded with its calls counted,
+// and the command's own argument checks.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
+#include <string>
+#include <vector>
+
+#include "sample_image.h"
 #include "sample_session.h"
+#include "sample_texts.h"
+#include "scratch_file.h"
 
 namespace dbgctl {
 namespace {
@@ -26,16 +35,78 @@ TEST_F(ProfiledSample, TheSimulatorCannotSampleSoNothingIsProfiled) {
   EXPECT_EQ(last, CommandStatus::failed);
 }
 
+// The sample with a start-up that calls main through its procedure pointer.
+std::string sample_calling_main_through_its_pointer() {
+  std::string assembly = testkit::sample::sample_assembly();
+  const std::string call = "        BL      main\n";
+  const std::string halt = "halt:\n        B       halt\n";
+  size_t at = assembly.find(call);
+  if (at == std::string::npos || assembly.find(halt) == std::string::npos) return std::string();
+  assembly.replace(at, call.size(),
+                   "        LDR     r4, main_pointer_address\n"
+                   "        LDR     r4, [r4]\n"
+                   "        BLX     r4\n");
+  at = assembly.find(halt) + halt.size();
+  assembly.insert(at, "main_pointer_address:\n        .word   main_pointer\n");
+  return assembly;
+}
+
+// The words of the file's PR_CNT chunk; empty when there is none.
+std::vector<uint32_t> arcs_of(const std::string &path) {
+  std::vector<uint32_t> words;
+  FILE *file = fopen(path.c_str(), "rb");
+  if (!file) return words;
+  uint32_t word;
+  while (fread(&word, 4, 1, file) == 1) words.push_back(word);
+  fclose(file);
+  if (words.size() < 3) return {};
+  for (uint32_t chunk = 0; chunk < words[2] && 3 + 4 * chunk + 3 < words.size(); ++chunk) {
+    const uint32_t *entry = &words[3 + 4 * chunk];
+    char id[9] = {};
+    memcpy(id, entry, 8);
+    if (strcmp(id, "PR_CNT") == 0 && entry[2] % 4 == 0 && (entry[2] + entry[3]) / 4 <= words.size())
+      return std::vector<uint32_t>(words.begin() + entry[2] / 4, words.begin() + (entry[2] + entry[3]) / 4);
+  }
+  return {};
+}
+
+TEST_F(ProfiledSample, ACallGraphLoadCountsTheCallsOfARun) {
+  if (!available_for("profile load sample.elf", {Export::Dbg_CallGLoadFile})) return;
+  if (!available_for("profile write sample.prf", {Export::Dbg_WriteProfile})) return;
+  const std::string assembly = sample_calling_main_through_its_pointer();
+  ASSERT_FALSE(assembly.empty());
+  const testkit::sample::SampleImage sample = testkit::sample::build_sample_from(assembly);
+  ASSERT_TRUE(sample.ok()) << sample.error;
+  testkit::ScratchFile program("sample_counted.elf", sample.elf.data(), sample.elf.size());
+
+  std::string shown = run("profile load sample_counted.elf");
+  ASSERT_EQ(last, CommandStatus::done) << shown;
+  EXPECT_EQ(lines_of(shown).front(), "Loaded sample_counted.elf counting its calls");
+  catch_vectors(kCatchSoftwareInterrupt);
+  shown = run("go");
+  ASSERT_EQ(last, CommandStatus::done) << shown;
+  shown = run("profile write sample_counted.prf");
+  ASSERT_EQ(shown, "Profile written to sample_counted.prf\n");
+  std::vector<uint32_t> arcs = arcs_of("sample_counted.prf");
+  remove("sample_counted.prf");
+  // The procedures in address order: _start 0, scale 1, add_point 2, fill 3,
+  // main 4.  sample.c: fill(4) from main once, add_point from fill's loop 4
+  // times, scale from add_point each time; main once from the start-up,
+  // through its pointer.  Each node: callee, arc count, then caller and calls.
+  EXPECT_EQ(arcs, (std::vector<uint32_t>{1, 1, 2, 4, 2, 1, 3, 4, 3, 1, 4, 1, 4, 1, 0, 1}));
+}
+
 TEST_F(ControllerSession, TheProfileCommandChecksItsWords) {
   struct Case {
     const char *line;
     const char *shown;
   };
   const Case cases[] = {
-      {"profile", "profile: use start [INTERVAL], stop, clear or write FILE [HEADING]\n"},
-      {"profile begin", "profile: use start [INTERVAL], stop, clear or write FILE [HEADING]\n"},
-      {"profile stop now", "profile: use start [INTERVAL], stop, clear or write FILE [HEADING]\n"},
+      {"profile", "profile: use start [INTERVAL], stop, clear, write FILE [HEADING] or load IMAGE\n"},
+      {"profile begin", "profile: use start [INTERVAL], stop, clear, write FILE [HEADING] or load IMAGE\n"},
+      {"profile stop now", "profile: use start [INTERVAL], stop, clear, write FILE [HEADING] or load IMAGE\n"},
       {"profile write", "profile: name the file to write\n"},
+      {"profile load", "profile: name the image to load\n"},
       {"profile start 0", "profile: the count must be a number from 1 to 2147483647: '0'\n"},
       {"profile start fast", "profile: the count must be a number from 1 to 2147483647: 'fast'\n"},
   };

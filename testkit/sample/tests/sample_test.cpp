@@ -72,7 +72,8 @@ TEST_P(SampleTest, ImageLayout) {
   EXPECT_EQ(elf_.segments[1].flags, 5u);
   EXPECT_EQ(elf_.segments[2].address, 0xA000u);
   EXPECT_EQ(elf_.segments[2].flags, 6u);
-  EXPECT_EQ(elf_.segments[2].memory_size, 20u);
+  // counter 4, table 16, _RW_Limit 4, main_pointer 4.
+  EXPECT_EQ(elf_.segments[2].memory_size, 28u);
 }
 
 TEST_P(SampleTest, EntrySetsTheStackAndEndsWithTheExitReport) {
@@ -95,7 +96,8 @@ TEST_P(SampleTest, Symbols) {
   };
   const Expected expected[] = {
       {"_start", 0x12, 28}, {"scale", 0x12, 8},   {"add_point", 0x12, 48}, {"fill", 0x12, 88},
-      {"main", 0x12, 24},   {"counter", 0x11, 4}, {"table", 0x11, 16},
+      {"main", 0x12, 24},   {"counter", 0x11, 4}, {"table", 0x11, 16}, {"_RW_Limit", 0x11, 4},
+      {"main_pointer", 0x11, 4},
   };
   for (const Expected &e : expected) {
     ASSERT_EQ(symbols_.count(e.name), 1u) << e.name;
@@ -118,6 +120,16 @@ TEST_P(SampleTest, Symbols) {
   EXPECT_EQ(mapping[0xA000], "$d");
   EXPECT_EQ(word_at(address_of("counter_address")), 0xA000u);
   EXPECT_EQ(word_at(address_of("table_address")), 0xA004u);
+  // What a call-graph load looks for: the heap-limit word after the table,
+  // the procedure pointer to main marked "$f", and the end of the data as
+  // an absolute symbol (0xA000 + 4 + 16 + 4 + 4).
+  EXPECT_EQ(address_of("_RW_Limit"), 0xA014u);
+  EXPECT_EQ(address_of("main_pointer"), 0xA018u);
+  EXPECT_EQ(mapping[0xA018], "$f");
+  EXPECT_EQ(word_at(0xA018), address_of("main"));
+  ASSERT_EQ(symbols_.count("Image$$RW$$Limit"), 1u);
+  EXPECT_EQ(symbols_["Image$$RW$$Limit"].value, 0xA01Cu);
+  EXPECT_EQ(symbols_["Image$$RW$$Limit"].section, 0xFFF1u);  // absolute
 }
 
 TEST_P(SampleTest, LineRowsPointAtStatementsOfTheSource) {
@@ -274,6 +286,25 @@ TEST(SampleFileTest, TheBuildWroteTheDwarf1Sample) {
   std::vector<std::string> names;
   for (const image::DebugSection &section : sample.image.debug_sections) names.push_back(section.name);
   EXPECT_EQ((std::vector<std::string>{".debug", ".line", ".debug_frame"}), names);
+  SampleImage dwarf2 = build_sample(ByteOrder::little);
+  ASSERT_TRUE(dwarf2.ok()) << dwarf2.error;
+  for (const image::DebugSection &section : dwarf2.image.debug_sections) {
+    if (section.name != ".debug_frame") continue;
+    EXPECT_EQ(section.bytes, sample.image.debug_sections.back().bytes);
+  }
+}
+
+TEST(SampleFileTest, TheBuildWroteTheOlderTablesSample) {
+  std::ifstream file("sample_older.elf", std::ios::binary);
+  ASSERT_TRUE(file.good()) << "sample_older.elf is missing beside the tests";
+  Bytes written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  SampleImage sample = build_sample(ByteOrder::little, DebugFormat::older);
+  ASSERT_TRUE(sample.ok()) << sample.error;
+  EXPECT_EQ(written, sample.elf);
+  // One area for the compile unit, and the call frames of the DWARF 2 sample.
+  std::vector<std::string> names;
+  for (const image::DebugSection &section : sample.image.debug_sections) names.push_back(section.name);
+  EXPECT_EQ((std::vector<std::string>{"C$$debug", ".debug_frame"}), names);
   SampleImage dwarf2 = build_sample(ByteOrder::little);
   ASSERT_TRUE(dwarf2.ok()) << dwarf2.error;
   for (const image::DebugSection &section : dwarf2.image.debug_sections) {

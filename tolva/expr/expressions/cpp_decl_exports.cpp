@@ -4,6 +4,8 @@
 // the length of an array value.
 #include <string.h>
 
+#include <vector>
+
 #include "dbg_environment.h"
 #include "dbg_errors.h"
 #include "decl_api.h"
@@ -26,6 +28,64 @@ Dbg_DeclSpec decl_spec_of(Dbg_DeclItem *item) {
   Dbg_DeclSpec decl_spec = {};
   decl_spec.item = item;
   return decl_spec;
+}
+
+// A variable's place in its frame: the offset of the older tables' frame
+// and stack variables, the register of a register variable, and of a DWARF
+// location the single operation that names a register (DW_OP_reg0 to 31,
+// DW_OP_regx) or an offset from the frame base or a register (DW_OP_fbreg,
+// DW_OP_breg0 to 31).
+struct FramePlace {
+  int32_t offset = 0;
+  int in_register = 0;
+  int register_number = 0;
+};
+
+bool read_leb(const uint8_t *&at, const uint8_t *end, bool is_signed, int64_t *value) {
+  uint64_t result = 0;
+  unsigned shift = 0;
+  uint8_t byte = 0;
+  do {
+    if (at >= end || shift > 63) return false;
+    byte = *at++;
+    result |= uint64_t(byte & 0x7Fu) << shift;
+    shift += 7;
+  } while (byte & 0x80u);
+  if (is_signed && shift < 64 && (byte & 0x40u)) result |= ~uint64_t(0) << shift;
+  *value = int64_t(result);
+  return true;
+}
+
+FramePlace frame_place_of(const DbgVarItem *variable) {
+  FramePlace place;
+  uint32_t storage = variable->storage;
+  if ((storage & DbgStorage_ClassMask) == DbgStorage_Register) {
+    place.in_register = 1;
+    place.register_number = int(variable->location[0]);
+    return place;
+  }
+  uint32_t kind = storage & DbgStorage_KindMask;
+  if (kind == DbgStorage_FrameOffset || kind == DbgStorage_StackOffset) {
+    place.offset = int32_t(variable->location[0]);
+    return place;
+  }
+  if ((storage & DbgStorage_ClassMask) != DbgStorage_Expression || !variable->location[0]) return place;
+  const uint8_t *at = reinterpret_cast<const uint8_t *>(variable->location[0]);
+  const uint8_t *end = at + variable->location[1];
+  if (at >= end) return place;
+  uint8_t operation = *at++;
+  int64_t operand = 0;
+  if (operation >= 0x50 && operation <= 0x6F) {  // DW_OP_regN
+    place.in_register = 1;
+    place.register_number = operation - 0x50;
+  } else if (operation == 0x90 && read_leb(at, end, false, &operand)) {  // DW_OP_regx
+    place.in_register = 1;
+    place.register_number = int(operand);
+  } else if ((operation == 0x91 || (operation >= 0x70 && operation <= 0x8F)) &&
+             read_leb(at, end, true, &operand)) {  // DW_OP_fbreg, DW_OP_bregN
+    place.offset = int32_t(operand);
+  }
+  return place;
 }
 
 }  // namespace
@@ -156,6 +216,42 @@ int Dbgcpp_VarInScope(void *, const Dbg_DeclSpec *decl, const Dbg_Environment *e
 int Dbgcpp_BetterDeclaration(DbgProcessorState *state, Dbg_DeclItem *best, Dbg_DeclItem *candidate) {
   if (!best || !candidate) return 0;
   return dbg_dec_better_decl(state, best, candidate);
+}
+
+// The blocks of the readers hold no frame offset of their own (a block's
+// variables are placed relative to their procedure's frame), so a variable's
+// frame offset is its own.  A variable outside every procedure, or one with
+// static storage, is static.
+int Dbgcpp_GetVariableScope(DbgProcessorState *state, const char *text, Dbg_Environment *env, int *is_static,
+                            int *frame_offset, int *frame, int *in_register, int *register_number) {
+  if (!state || !text || !env) return ErrMess_NotFound;
+  std::vector<char> copy(text, text + strlen(text) + 1);
+  Dbg_Expr *tree = nullptr;
+  if (Dbg_ParseExpr(state, env, copy.data(), nullptr, &tree, DbgParse_HeapNodes) != 0 || !tree) {
+    if (tree) Dbg_FreeExpr(tree);
+    return ErrMess_NotFound;
+  }
+  Dbg_DeclItem *item = nullptr;
+  Dbg_Environment found = {};
+  int result = Dbg_ExprToVar(tree, &item, &found);
+  Dbg_FreeExpr(tree);
+  if (result != 0 || !item || item->kind != DbgDecl_Variable) return ErrMess_NotFound;
+  const DbgVarItem *variable = static_cast<const DbgVarItem *>(item);
+  uint32_t kind = variable->storage & DbgStorage_KindMask;
+  bool is_static_storage = kind == DbgStorage_Static || kind == DbgStorage_StaticAddress;
+  if ((variable->storage & DbgScope_Mask) != DbgScope_InProcedure || is_static_storage) {
+    *is_static = 1;
+    *frame_offset = *frame = *in_register = *register_number = 0;
+    return 0;
+  }
+  FramePlace place = frame_place_of(variable);
+  Dbg_Environment caller = *env;
+  *is_static = 0;
+  *frame_offset = place.offset;
+  *frame = Dbg_PrevFrame(state, &caller) == 0 ? int(caller.frame_address) : 0;
+  *in_register = place.in_register;
+  *register_number = place.register_number;
+  return 0;
 }
 
 // None of the toolbox's readers keeps browse information, so there is no

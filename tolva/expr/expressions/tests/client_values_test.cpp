@@ -356,6 +356,52 @@ TEST_F(ImageDecls, AVariableInMemoryOrAProcedureHasAnAddress) {
   EXPECT_EQ(ErrMess_NotAvailable, Dbgcpp_AddrOfDeclSpec(&decl, &address, target_.state(), &env_));
 }
 
+// The procedure of that name declared in the block or the blocks of its
+// procedures (a compile unit holds its procedures in its own block).
+Dbg_DeclItem *find_procedure(Dbg_Block *block, const char *name) {
+  for (Dbg_DeclItem *item = block ? block->procedures : nullptr; item; item = item->scope_link) {
+    if (item->name && strcmp(item->name, name) == 0) return item;
+    if (Dbg_DeclItem *inner = find_procedure(dbg_hl_block_of(item), name)) return inner;
+  }
+  return nullptr;
+}
+
+TEST_F(ImageDecls, AVariableIsStaticOrHasItsPlaceInTheFrame) {
+  // The scope of twice: its parameter n in r0, its local k at the frame
+  // base - 8.
+  Dbg_DeclItem *twice = find_procedure(env_.block, "twice");
+  ASSERT_NE(nullptr, twice);
+  Dbg_DeclSpec procedure = {};
+  procedure.item = twice;
+  Dbg_Environment inside = {};
+  ASSERT_EQ(0, Dbg_DeclSpecToEnvironment(target_.state(), &procedure, &inside, 0));
+  struct Case {
+    const char *text;
+    int result, is_static, frame_offset, in_register, register_number;
+  };
+  const Case cases[] = {
+      {"k", 0, 0, -8, 0, 0},
+      {"n", 0, 0, 0, 1, 0},
+      {"counter", 0, 1, 0, 0, 0},
+      {"twice", ErrMess_NotFound, 9, 9, 9, 9},
+      {"nosuch", ErrMess_NotFound, 9, 9, 9, 9},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    int is_static = 9, frame_offset = 9, frame = 9, in_register = 9, register_number = 9;
+    EXPECT_EQ(c.result, Dbgcpp_GetVariableScope(target_.state(), c.text, &inside, &is_static, &frame_offset, &frame,
+                                                &in_register, &register_number));
+    EXPECT_EQ(c.is_static, is_static);
+    EXPECT_EQ(c.frame_offset, frame_offset);
+    EXPECT_EQ(c.in_register, in_register);
+    EXPECT_EQ(c.register_number, register_number);
+    // The scope made from a declaration is no frame: it has no caller.
+    if (c.result == 0) {
+      EXPECT_EQ(0, frame);
+    }
+  }
+}
+
 TEST(ClientArrays, TheLengthOfTheFirstDimension) {
   struct Case {
     const char *name;

@@ -142,6 +142,11 @@ CompileUnit unit() {
   n.type = t_int;
   n.location = Location::at(Expr().reg(0));
   twice.parameters.push_back(n);
+  Variable k;
+  k.name = "k";
+  k.type = t_int;
+  k.location = Location::at(Expr().fbreg(-8));
+  twice.locals.push_back(k);
   unit.subprograms = {procedure("mkpoint", t_point, AddrMkpoint, AddrMkpoint + 0x10),
                       procedure("half", t_double, AddrHalf, AddrHalf + 0x10), twice,
                       procedure("mkodd", t_odd, AddrMkodd, AddrMkodd + 0x10)};
