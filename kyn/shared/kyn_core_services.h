@@ -28,6 +28,8 @@ void Kyn_AddHandlerPair(CoprocessorHandlerPair *pairs, uint32_t *count, Coproces
 // 8 bytes and 4 of 4 bytes (coprocessor 11).
 int Kyn_CP10Describe(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
 int Kyn_CP11Describe(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
+// Coprocessor 11 of the builds that add FPINST2: 16 of 8 bytes, 5 of 4 bytes.
+int Kyn_CP11DescribeWithFPINST2(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
 
 // The model's own module entry: type "KYN", name "untitled", the given
 // vector and handle.

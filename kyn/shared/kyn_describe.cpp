@@ -11,6 +11,8 @@ enum : uint32_t { RequestNotServed = 139 };
 const uint32_t kCP10Sizes[1 + 32] = {32, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
                                      4,  4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
 const uint32_t kCP11Sizes[1 + 20] = {20, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 4, 4, 4, 4};
+// The builds with FPINST2: one more 4-byte register after FPINST.
+const uint32_t kCP11SizesWithFPINST2[1 + 21] = {21, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 4, 4, 4, 4, 4};
 
 // Register numbers outside the table are not looked up: such a request reads
 // nothing (size 0) rather than past the table.
@@ -36,6 +38,10 @@ int Kyn_CP10Describe(void *, unsigned request, uint32_t argument, uint32_t *poin
 
 int Kyn_CP11Describe(void *, unsigned request, uint32_t argument, uint32_t *pointer) {
   return describe(kCP11Sizes, request, argument, pointer);
+}
+
+int Kyn_CP11DescribeWithFPINST2(void *, unsigned request, uint32_t argument, uint32_t *pointer) {
+  return describe(kCP11SizesWithFPINST2, request, argument, pointer);
 }
 
 }  // extern "C"

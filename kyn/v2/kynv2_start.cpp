@@ -1,0 +1,316 @@
+// Start-up and agent of the Kynv2 build: Kynv2_Init (cold and warm open),
+// the "Kynv2" agent vector with Kynv2_Info, the core event handler, the
+// handler tables of coprocessors 10 and 11, the library's time scoreboard,
+// the register of live states, and the debugger's register access.
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/console.h"
+#include "core/core_requests.h"
+#include "kynv2_state.h"
+#include "rdi_info.h"
+#include "sordi.h"
+
+namespace {
+
+enum : uint32_t {
+  EventClassAll = 48,
+  DoubleCount = 16,
+  NumberFPSID = 16,
+  NumberFPSCR = 17,
+  NumberFPEXC = 18,
+  NumberFPINST = 19,
+  NumberFPINST2 = 20,
+  WarmOpen = 1,  // open type bit 0
+  RoundingShift = 22,
+  FlushToZeroShift = 24
+};
+
+Kynv2Scoreboard g_scoreboard;
+
+// Every state this library allocated and has not yet freed: a warm open
+// accepts only one of these, so a stale handle is never used.
+std::vector<const Kynv2State *> &live_states() {
+  static std::vector<const Kynv2State *> states;
+  return states;
+}
+
+void forget_state(const Kynv2State *state) {
+  std::vector<const Kynv2State *> &states = live_states();
+  states.erase(std::remove(states.begin(), states.end(), state), states.end());
+}
+
+void free_state(Kynv2State *state) {
+  forget_state(state);
+  free(state);
+}
+
+Kynv2State *v2_state(void *state) { return static_cast<Kynv2State *>(state); }
+
+void refresh_visible(Kynv2State *state) { memcpy(state->visible_regs, state->regs, sizeof state->regs); }
+
+// The cold reset of the registers, the library context and the scoreboard
+// (ready_times and flags_ready_at are kept).
+void reset(Kynv2State *state) {
+  memset(state->regs, 0, sizeof state->regs);
+  memset(state->visible_regs, 0, sizeof state->visible_regs);
+  state->fp_context.rounding_mode = KynFP_RoundNearest;
+  state->fp_context.support_code = 1;
+  state->fp_context.flags = 0;
+  state->fpinst = Kynv2_ResetFPINST;
+  state->fpinst2 = 0;
+  state->fpscr = 0;
+  state->fpexc = 0;
+  state->read_mask = 0;
+  g_scoreboard.pending_mask = 0;
+  g_scoreboard.result_pending_until = 0;
+}
+
+}  // namespace
+
+Kynv2Scoreboard *Kynv2_Scoreboard(void) { return &g_scoreboard; }
+
+namespace kynv2 {
+
+enum : uint32_t { SystemWait = 3 };
+
+void wait_produced(Kynv2State *state, uint32_t r, uint32_t k) {
+  const uint32_t bit = 1u << r;
+  if (!(g_scoreboard.pending_mask & bit)) return;
+  // core time + k - 1, held at 0 rather than wrapping round
+  if (kyn::before(bus_time(state) + k, 1) < g_scoreboard.ready_times[r])
+    kyn::raise_bus_time(state->cp_bus, g_scoreboard.ready_times[r]);
+  g_scoreboard.pending_mask &= ~bit;
+}
+
+void wait_stored(Kynv2State *state, uint32_t r) {
+  const uint32_t bit = 1u << r;
+  if (!(state->read_mask & bit)) return;
+  kyn::raise_bus_time(state->cp_bus, state->read_times[r]);
+  state->read_mask &= ~bit;
+}
+
+void publish(uint32_t r, uint64_t ready) {
+  g_scoreboard.ready_times[r] = ready;
+  g_scoreboard.pending_mask |= 1u << r;
+}
+
+void record_store(Kynv2State *state, uint32_t r) {
+  state->read_times[r] = bus_time(state);
+  state->read_mask |= 1u << r;
+}
+
+void system_access(Kynv2State *state) {
+  kyn::raise_bus_time(state->cp_bus, g_scoreboard.result_pending_until + SystemWait);
+  kyn::raise_bus_time(state->cp_bus, bus_time(state) + SystemWait);
+}
+
+void flags_transfer(Kynv2State *state) { kyn::raise_bus_time(state->cp_bus, g_scoreboard.flags_ready_at); }
+
+}  // namespace kynv2
+
+bool Kynv2_IsLiveState(const void *state) {
+  const std::vector<const Kynv2State *> &states = live_states();
+  return state && std::find(states.begin(), states.end(), state) != states.end();
+}
+
+extern "C" {
+
+const CoprocessorHandlerPair kKynv2CP10Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, KYNCDP},
+    {CoprocessorTag_MCR, KYNMCR},
+    {CoprocessorTag_MRC, KYNMRC},
+    {CoprocessorTag_MCRR, Kynv2_MCRR},
+    {CoprocessorTag_MRRC, KYNMRRC},
+    {CoprocessorTag_LDC, Kynv2_LDC},
+    {CoprocessorTag_STC, Kynv2_STC},
+    {CoprocessorTag_Describe, Kyn_CP10Describe},
+    {CoprocessorTag_DebugRead, Kynv2_CP10DebugRead},
+    {CoprocessorTag_DebugWrite, Kynv2_CP10DebugWrite},
+    {0, nullptr},
+};
+
+const CoprocessorHandlerPair kKynv2CP11Table[CoprocessorKind_Count + 1] = {
+    {CoprocessorTag_CDP, KYNCDP},
+    {CoprocessorTag_MCR, KYNMCR},
+    {CoprocessorTag_MRC, KYNMRC},
+    {CoprocessorTag_MCRR, Kynv2_MCRR},
+    {CoprocessorTag_MRRC, KYNMRRC},
+    {CoprocessorTag_LDC, Kynv2_LDC},
+    {CoprocessorTag_STC, Kynv2_STC},
+    {CoprocessorTag_Describe, Kyn_CP11DescribeWithFPINST2},
+    {CoprocessorTag_DebugRead, Kynv2_CP11DebugRead},
+    {CoprocessorTag_DebugWrite, Kynv2_CP11DebugWrite},
+    {0, nullptr},
+};
+
+// clang-format off
+const RDI_ProcVec kKynv2AgentVector = {
+    "Kynv2", Kynv2_OpenAgent, Kynv2_CloseAgent,                        // entries 0-1
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,    // entries 2-8
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,    // entries 9-15
+    Kynv2_Info,                                                        // entry 16
+    nullptr, nullptr, nullptr, nullptr, nullptr,                       // entries 17-21
+    Kynv2_CPUNames,                                                    // entry 22
+    nullptr, nullptr, nullptr,                                         // entries 23-25
+};
+// clang-format on
+
+// The model's own module: it offers no entries.
+const RDI_ProcVec kKynv2ModuleVector = {
+    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+int Kynv2_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
+                    void *open_record) {
+  return Kynv2_Init(handle, type, toolconf, host, open_record);
+}
+
+int Kynv2_Init(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host, void *open_record) {
+  const bool warm = (type & WarmOpen) != 0;
+  Kynv2State *state = nullptr;
+  if (warm) {
+    if (Kynv2_IsLiveState(*handle)) state = v2_state(*handle);
+  } else {
+    state = static_cast<Kynv2State *>(calloc(1, sizeof(Kynv2State)));
+    if (state) live_states().push_back(state);
+  }
+  *handle = state;
+  if (!state) {
+    Skiv_ConsoleReport(host, "Kynv2model could not allocate memory");
+    return RDIError_OutOfStore;
+  }
+  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
+  state->core_module = *record->core;
+  state->host = host;
+  state->toolconf = toolconf;
+  if (warm) {
+    Skiv_ConsoleWrapPrintf(host, toolconf, "\n***WARMBOOT***\n");
+    return RDIError_NoError;
+  }
+
+  Kyn_FillOwnModule(&state->own_module, &kKynv2ModuleVector, state);
+  state->info_handler = Kynv2_ModulesInfo;
+  state->info_handler_data = state;
+
+  const int result = Kyn_GetCoprocessorBus(&state->core_module, "C", &state->cp_bus);
+  if (result != RDIError_NoError) {
+    // The loader never closes a model whose open failed: nothing is kept.
+    free_state(state);
+    *handle = nullptr;
+    return result;
+  }
+
+  reset(state);
+  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", Kynv2_DefaultFPSID));
+  if (ToolConf_DLookupBool(toolconf, "BelvoCoprocessorInterface", 0)) state->fpsid = (state->fpsid & ~0x60u) | 0x90u;
+
+  Kyn_InstallCoprocessor(&state->core_module, 10, kKynv2CP10Table, state);
+  Kyn_InstallCoprocessor(&state->core_module, 11, kKynv2CP11Table, state);
+  Core_InstallEventHandler(&state->core_module, EventClassAll, Kynv2_EventHandler, state);
+  Skiv_ConsoleWrapPrintf(host, toolconf, ", Kynv2 (no support code)");
+  return RDIError_NoError;
+}
+
+int Kynv2_CloseAgent(RDI_AgentHandle handle) {
+  free_state(v2_state(handle));
+  return RDIError_NoError;
+}
+
+const RDI_NameList *Kynv2_CPUNames(RDI_AgentHandle) { return nullptr; }
+
+int Kynv2_ModulesInfo(void *data, unsigned code, void *argument1, void *argument2) {
+  const Kynv2State *state = v2_state(data);
+  if (!state) return RDIError_NotInitialised;
+  if (code != RDIInfo_Modules) return RDIError_UnimplementedMessage;
+  return Kyn_AnswerModules(state->toolconf, &state->own_module, argument1, argument2);
+}
+
+int Kynv2_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argument2) {
+  const Kynv2State *state = v2_state(handle);
+  if (!state) return RDIError_NotInitialised;
+  if (state->info_handler) {
+    const int answer = state->info_handler(state->info_handler_data, code, argument1, argument2);
+    if (answer != RDIError_UnimplementedMessage) return answer;
+  }
+  switch (code) {
+    case RDIInfo_Target: *static_cast<uint32_t *>(argument1) = Kynv2_Target; return RDIError_NoError;
+    case RDIInfo_Modules: *static_cast<uint32_t *>(argument1) = 0; return RDIError_NoError;
+    default: return RDIError_UnimplementedMessage;
+  }
+}
+
+int Kynv2_EventHandler(void *data, const CoreEvent *event) {
+  Kynv2State *state = v2_state(data);
+  switch (event->code) {
+    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
+    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
+    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- the debugger's register access: the working bank, no enable,
+// privilege or timing tests; numbers outside the tables are ignored ----
+
+int Kynv2_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
+  if (number < 32) *value = v2_state(context)->regs[number];
+  return CoprocessorResult_Done;
+}
+
+int Kynv2_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
+  Kynv2State *state = v2_state(context);
+  if (number >= 32) return CoprocessorResult_Done;
+  state->regs[number] = *value;
+  refresh_visible(state);
+  return CoprocessorResult_Done;
+}
+
+int Kynv2_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
+  const Kynv2State *state = v2_state(context);
+  if (number < DoubleCount) {
+    value[0] = state->regs[2 * number];
+    value[1] = state->regs[2 * number + 1];
+    return CoprocessorResult_Done;
+  }
+  switch (number) {
+    case NumberFPSID: *value = state->fpsid; break;
+    case NumberFPSCR: *value = state->fpscr; break;
+    case NumberFPEXC: *value = state->fpexc; break;
+    case NumberFPINST: *value = state->fpinst; break;
+    case NumberFPINST2: *value = state->fpinst2; break;
+    default: *value = 0; break;
+  }
+  return CoprocessorResult_Done;
+}
+
+int Kynv2_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
+  Kynv2State *state = v2_state(context);
+  if (number < DoubleCount) {
+    state->regs[2 * number] = value[0];
+    state->regs[2 * number + 1] = value[1];
+    refresh_visible(state);
+    return CoprocessorResult_Done;
+  }
+  const uint32_t word = *value;
+  switch (number) {
+    case NumberFPSCR:
+      state->fpscr = word & Kynv2_FPSCRWriteMask;
+      state->fp_context.rounding_mode = (state->fpscr >> RoundingShift) & 3;
+      state->fp_context.flush_to_zero = (state->fpscr >> FlushToZeroShift) & 1;
+      break;
+    case NumberFPEXC: state->fpexc = word & Kynv2_FPEXCWriteMask; break;
+    case NumberFPINST: state->fpinst = word; break;
+    case NumberFPINST2: state->fpinst2 = word; break;
+    default: break;  // FPSID and numbers outside the table are ignored
+  }
+  return CoprocessorResult_Done;
+}
+
+}  // extern "C"
