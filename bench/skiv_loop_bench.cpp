@@ -23,30 +23,42 @@ namespace {
 const uint32_t kOrigin = 0x8000;
 const uint32_t kCatchSoftwareInterrupt = 1u << 2;
 
-// About 50 million instructions: five per iteration.
-const char *const kComputeLoop =
-    "        MOV r0,#0\n"
-    "        MOV r1,#0x00A00000\n"
-    "loop:   ADD r0,r0,r1\n"
-    "        EOR r2,r0,r1,LSL #3\n"
-    "        SUBS r1,r1,#1\n"
-    "        BNE loop\n"
-    "        SWI 0\n";
+// Four instructions per iteration; 0x00A00000 iterations make about 42
+// million.  The count is an immediate a MOV can hold.
+std::string compute_loop(const char *iterations) {
+  return std::string(
+             "        MOV r0,#0\n"
+             "        MOV r1,#") +
+         iterations +
+         "\n"
+         "loop:   ADD r0,r0,r1\n"
+         "        EOR r2,r0,r1,LSL #3\n"
+         "        SUBS r1,r1,#1\n"
+         "        BNE loop\n"
+         "        SWI 0\n";
+}
 
-// 64 KB copied 2048 times, 16 bytes per inner pass, with the pointers reset
-// between copies: about 34 million instructions.
-const char *const kCopyLoop =
-    "        MOV r8,#2048\n"
-    "outer:  MOV r0,#0x100000\n"
-    "        MOV r1,#0x200000\n"
-    "        MOV r2,#0x1000\n"
-    "copy:   LDMIA r0!,{r3-r6}\n"
-    "        STMIA r1!,{r3-r6}\n"
-    "        SUBS r2,r2,#1\n"
-    "        BNE copy\n"
-    "        SUBS r8,r8,#1\n"
-    "        BNE outer\n"
-    "        SWI 0\n";
+// 64 KB copied the given number of times, 16 bytes per inner pass, with the
+// pointers reset between copies: 2048 copies make about 34 million instructions.
+std::string copy_loop(const char *copies) {
+  return std::string("        MOV r8,#") + copies +
+         "\n"
+         "outer:  MOV r0,#0x100000\n"
+         "        MOV r1,#0x200000\n"
+         "        MOV r2,#0x1000\n"
+         "copy:   LDMIA r0!,{r3-r6}\n"
+         "        STMIA r1!,{r3-r6}\n"
+         "        SUBS r2,r2,#1\n"
+         "        BNE copy\n"
+         "        SUBS r8,r8,#1\n"
+         "        BNE outer\n"
+         "        SWI 0\n";
+}
+
+// The full kernels, or a sixteenth of each (--short) for runs under an
+// instruction-counting tool, whose counts stay repeatable on a busy machine.
+std::string g_compute_loop = compute_loop("0x00A00000");
+std::string g_copy_loop = copy_loop("2048");
 
 // The memory system for the cached runs: a section map of every megabyte
 // onto itself at kTableBase, then the MMU, the caches and the write buffer
@@ -235,13 +247,14 @@ struct LoopFigures {
 LoopFigures run_loop(const char *loop, const char *accuracy) {
   LoopFigures figures;
   const std::string prefix = std::string(loop) + " ";
-  figures.compute = run((prefix + "compute loop").c_str(), kComputeLoop, false, accuracy);
+  figures.compute = run((prefix + "compute loop").c_str(), g_compute_loop.c_str(), false, accuracy);
   report((prefix + "compute").c_str(), figures.compute);
-  figures.copy = run((prefix + "memory copy").c_str(), kCopyLoop, false, accuracy);
+  figures.copy = run((prefix + "memory copy").c_str(), g_copy_loop.c_str(), false, accuracy);
   report((prefix + "copy").c_str(), figures.copy);
-  figures.cached_compute = run((prefix + "compute loop, caches and MMU").c_str(), kComputeLoop, true, accuracy);
+  figures.cached_compute =
+      run((prefix + "compute loop, caches and MMU").c_str(), g_compute_loop.c_str(), true, accuracy);
   report((prefix + "compute cached").c_str(), figures.cached_compute);
-  figures.cached_copy = run((prefix + "memory copy, caches and MMU").c_str(), kCopyLoop, true, accuracy);
+  figures.cached_copy = run((prefix + "memory copy, caches and MMU").c_str(), g_copy_loop.c_str(), true, accuracy);
   report((prefix + "copy cached").c_str(), figures.cached_copy);
   report_cost((prefix + "compute").c_str(), figures.compute, figures.cached_compute);
   report_cost((prefix + "copy").c_str(), figures.copy, figures.cached_copy);
@@ -250,7 +263,13 @@ LoopFigures run_loop(const char *loop, const char *accuracy) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "--short") {
+    g_compute_loop = compute_loop("0x000A0000");
+    g_copy_loop = copy_loop("128");
+    g_compute_count = 0x000A0000u;
+    g_copies = 128;
+  }
   bench_print_configuration();
   const double host_compute_seconds = host_seconds_compute();
   const double host_copy_seconds = host_seconds_copy();

@@ -4,6 +4,7 @@
 #include "bus_access.h"
 
 #include "core/processor_state.h"
+#include "flat_memory_direct.h"
 
 namespace {
 
@@ -15,13 +16,30 @@ uint32_t ratio_of(const CoreBus *bus) { return bus->clock_ratio ? bus->clock_rat
 // multiplication is left out for them.
 uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return ratio == 1 ? cycles : cycles * ratio; }
 
+// The page every unwritten part of the flat memory reads; its address never changes.
+const uint32_t *const kFillPage = Skiv_FillPage();
+
+// One access on the flat memory: plain RAM through the direct path, anything
+// else through the flat interface's own entry.
+inline int flat_access(SkivState *state, const MemoryInterface &flat, bool direct, uint32_t address, uint32_t *data,
+                       MemAccessKind kind) {
+  if (direct) {
+    const int answer = Skiv_FlatDirectAccess(&state->Memory, kFillPage, address, data, kind);
+    if (answer != FlatDirect_NotServed) return answer;
+  }
+  return flat.access(flat.state, address, data, kind);
+}
+
 }  // namespace
 
 uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, uint32_t *data, MemAccessKind kind) {
   const MemoryInterface &flat = state->Memory.FlatMemory;
   const uint64_t requested = in_core_cycles(CoreBus_Cycles(requester), ratio_of(requester));
+  // The flat memory is served directly unless a plug-in's memory model stands
+  // in for it.
+  const bool direct = flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory;
   if (kind & MemAccess_Untimed) {
-    flat.access(flat.state, address, data, kind);
+    flat_access(state, flat, direct, address, data, kind);
     return requested;
   }
 
@@ -29,7 +47,7 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
   const uint32_t ratio = ratio_of(memory);
   uint64_t count = CoreBus_Cycles(memory);
   if (in_core_cycles(count, ratio) < requested) {
-    if (flat.access == Skiv_FlatMemAccess) {
+    if (direct) {
       // The flat memory answers an idle cycle at once without looking at it,
       // so the bus can be brought up to the requester in one step.
       count = ratio == 1 ? requested : (requested + ratio - 1) / ratio;
@@ -47,7 +65,7 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
   do {
     ++count;
     CoreBus_SetCycles(memory, count);
-    answer = flat.access(flat.state, address, data, kind);
+    answer = flat_access(state, flat, direct, address, data, kind);
   } while (answer == MemAccess_Wait);
 
   if (memory->callbacks) {

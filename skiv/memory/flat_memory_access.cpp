@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "flat_memory.h"
+#include "flat_memory_direct.h"
 #include "rdi.h"
 
 namespace {
@@ -15,15 +16,6 @@ constexpr uint32_t kPageShift = 16;
 constexpr uint32_t kOffsetMask = 0xFFFF;
 
 inline uint32_t word_index(uint32_t address) { return (address & kOffsetMask) >> 2; }
-
-// Bit position of a byte or halfword lane within a host-order word; the lane is
-// mirrored when the memory is big-endian.
-inline uint32_t byte_shift(uint32_t address, bool big_endian) {
-  return 8 * ((address & 3) ^ (big_endian ? 3u : 0u));
-}
-inline uint32_t halfword_shift(uint32_t address, bool big_endian) {
-  return 8 * ((address & 2) ^ (big_endian ? 2u : 0u));
-}
 
 // Where the second word of a double word lives: the next word of the same chunk, or the
 // first word of the next page when the first word is the last of its chunk.
@@ -62,17 +54,14 @@ int read_memory(FlatMemoryModel *memory, uint32_t address, uint32_t *data, uint3
   const uint32_t *chunk = memory->PageTable[address >> kPageShift];
   const uint32_t word = chunk[word_index(address)];
   const bool big_endian = memory->MemBigEndian != 0;
-  switch (width) {
-    case MemAccess_Byte: *data = (word >> byte_shift(address, big_endian)) & 0xFF; return MemAccess_Done;
-    case MemAccess_Halfword: *data = (word >> halfword_shift(address, big_endian)) & 0xFFFF; return MemAccess_Done;
-    case MemAccess_Word: *data = word; return MemAccess_Done;
-    default: {  // double word
-      const WordPlace second = second_word_place(address);
-      data[0] = word;
-      data[1] = memory->PageTable[second.page][second.index];
-      return MemAccess_DoneDouble;
-    }
+  if (width != MemAccess_DoubleWord) {
+    *data = FlatMemory_ReadLane(word, address, width, big_endian);
+    return MemAccess_Done;
   }
+  const WordPlace second = second_word_place(address);
+  data[0] = word;
+  data[1] = memory->PageTable[second.page][second.index];
+  return MemAccess_DoneDouble;
 }
 
 int write_memory(FlatMemoryModel *memory, uint32_t address, const uint32_t *data, uint32_t width) {
@@ -93,21 +82,7 @@ int write_memory(FlatMemoryModel *memory, uint32_t address, const uint32_t *data
   uint32_t *chunk = own_chunk(memory, page, address);
   if (chunk == NULL) return MemAccess_Abort;
   uint32_t &word = chunk[word_index(address)];
-  switch (width) {
-    case MemAccess_Byte: {
-      const uint32_t shift = byte_shift(address, big_endian);
-      word = (word & ~(0xFFu << shift)) | ((*data & 0xFFu) << shift);
-      break;
-    }
-    case MemAccess_Halfword: {
-      const uint32_t shift = halfword_shift(address, big_endian);
-      word = (word & ~(0xFFFFu << shift)) | ((*data & 0xFFFFu) << shift);
-      break;
-    }
-    default:  // word
-      word = *data;
-      break;
-  }
+  word = FlatMemory_MergeLane(word, *data, address, width, big_endian);
   return MemAccess_Done;
 }
 
