@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "byte_cursor.h"
 #include "dbg_errors.h"
 #include "dbgread.h"
@@ -21,6 +23,13 @@ const char kBadProgram[] =
     "ERROR: DW_AT_stmt_list in compile unit 0x%lx points to invalid line info program 0x%lx\n";
 const char kBadDirectory[] =
     "WARNING: Directory index entry for file '%s' at position 0x%lx out of range (set to zero)\n";
+
+// The line-table nodes of the compile units that use one program, in the
+// order of the node list.
+struct ProgramUsers {
+  Dwarf2LineFile *const *first;
+  Dwarf2LineFile *const *end;
+};
 
 struct ReadContext {
   DbgProcessorState *state;
@@ -182,14 +191,14 @@ bool full_entry_name(const Dbg_LineTable *table, const DbgLineFileEntry *entry, 
 }
 
 // Gives every used file entry its list of source files.
-bool attach_entries(ReadContext *read, Dbg_LineTable *table, Dwarf2LineFile *collected, DbgLineSequenceList *list) {
-  Dbg_SourceFile *unit_file = collected->file;
+bool attach_entries(ReadContext *read, Dbg_LineTable *table, ProgramUsers users, DbgLineSequenceList *list) {
+  Dbg_SourceFile *unit_file = (*users.first)->file;
   for (int32_t i = 1; i <= table->file_count; ++i) {
     DbgLineFileEntry *entry = &table->files[i];
     if (!entry->used) continue;
     DbgLineSourceNode **tail = &entry->files;
-    for (Dwarf2LineFile *node = collected; node; node = node->next) {
-      if (node->program_offset != collected->program_offset) continue;
+    for (Dwarf2LineFile *const *user = users.first; user != users.end; ++user) {
+      const Dwarf2LineFile *node = *user;
       DbgLineSourceNode *source =
           static_cast<DbgLineSourceNode *>(symtab_alloc(read->table, sizeof(DbgLineSourceNode)));
       if (!source) return false;
@@ -218,7 +227,7 @@ bool attach_entries(ReadContext *read, Dbg_LineTable *table, Dwarf2LineFile *col
 }
 
 // Reads one line program: 0, or 0x1005 when memory runs out.
-int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Dwarf2LineFile *files) {
+int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, ProgramUsers users) {
   DbgCursor cursor = dbg_cursor(read->section + offset, read->size - offset);
   uint32_t unit_length = dbgread_word(read->state, &cursor);
   uint32_t version = dbgread_half(read->state, &cursor);
@@ -244,19 +253,13 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Dwarf
   }
 
   // The source files of the compile units that use this program.
-  Dwarf2LineFile *collected = nullptr;
-  for (Dwarf2LineFile *node = files; node; node = node->next)
-    if (node->program_offset == offset) {
-      collected = node;
-      break;
-    }
-  if (!collected) return 0;
+  if (users.first == users.end) return 0;
 
   DbgLineSequenceList *list =
       static_cast<DbgLineSequenceList *>(symtab_alloc(read->table, sizeof(DbgLineSequenceList)));
   if (!list) return ErrMess_OutOfStore;
-  for (Dwarf2LineFile *node = collected; node; node = node->next)
-    if (node->program_offset == offset && node->file) node->file->reader_data = list;
+  for (Dwarf2LineFile *const *user = users.first; user != users.end; ++user)
+    if ((*user)->file) (*user)->file->reader_data = list;
 
   // One run over the whole program cuts it into sequences.
   Dbg_LineSequence whole = {};
@@ -277,7 +280,7 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Dwarf
 
   // The sequences' copies of the table share its entry array, so they see
   // the files the entries get now.
-  if (!attach_entries(read, &table, collected, list)) return ErrMess_OutOfStore;
+  if (!attach_entries(read, &table, users, list)) return ErrMess_OutOfStore;
   return 0;
 }
 
@@ -303,6 +306,35 @@ int ordered_programs(dynarr *programs, const struct dwarf2_line_program ***out, 
   return 0;
 }
 
+// The node list sorted by program offset, the nodes of one offset kept in
+// list order, so that the units of a program are found without walking the
+// list for each program.  *nodes is null when the list is empty: 0, or
+// 0x1005 when memory runs out.
+int nodes_by_program(Dwarf2LineFile *files, Dwarf2LineFile ***nodes, size_t *count) {
+  *nodes = nullptr;
+  *count = 0;
+  size_t total = 0;
+  for (Dwarf2LineFile *node = files; node; node = node->next) ++total;
+  if (total == 0) return 0;
+  Dwarf2LineFile **sorted = static_cast<Dwarf2LineFile **>(malloc(sizeof(*sorted) * total));
+  if (!sorted) return ErrMess_OutOfStore;
+  size_t at = 0;
+  for (Dwarf2LineFile *node = files; node; node = node->next) sorted[at++] = node;
+  std::stable_sort(sorted, sorted + total, [](const Dwarf2LineFile *a, const Dwarf2LineFile *b) {
+    return a->program_offset < b->program_offset;
+  });
+  *nodes = sorted;
+  *count = total;
+  return 0;
+}
+
+ProgramUsers users_of(Dwarf2LineFile *const *nodes, size_t count, uint32_t offset) {
+  auto below = [](const Dwarf2LineFile *node, uint32_t value) { return node->program_offset < value; };
+  auto above = [](uint32_t value, const Dwarf2LineFile *node) { return value < node->program_offset; };
+  Dwarf2LineFile *const *first = std::lower_bound(nodes, nodes + count, offset, below);
+  return ProgramUsers{first, std::upper_bound(first, nodes + count, offset, above)};
+}
+
 }  // namespace
 
 int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size,
@@ -313,6 +345,9 @@ int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8
   int32_t count;
   int result = ordered_programs(programs, &order, &count);
   if (result != 0) return result;
+  Dwarf2LineFile **nodes = nullptr;
+  size_t node_count = 0;
+  if (count > 0) result = nodes_by_program(files, &nodes, &node_count);
   // A program named by several units is read once: its sequences are shared.
   ihash_table *seen = count > 0 ? ihash_new(ProgramsSeenBuckets) : nullptr;
   if (count > 0 && !seen) result = ErrMess_OutOfStore;
@@ -329,10 +364,11 @@ int dwarf2_read_lines(DbgProcessorState *state, Dbg_SymTable *table, const uint8
       result = ErrMess_OutOfStore;
       break;
     }
-    result = read_program(&read, offset, order[i]->unit_cursor, files);
+    result = read_program(&read, offset, order[i]->unit_cursor, users_of(nodes, node_count, offset));
     if (result == 0) result = dbg_check_interrupted(state);
   }
   ihash_free(seen);
+  free(nodes);
   free(order);
   return result;
 }

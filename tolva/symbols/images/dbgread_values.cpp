@@ -40,6 +40,8 @@ uint32_t dbgread_half(DbgProcessorState *state, DbgCursor *cursor) {
 }
 
 uint32_t dbgread_uleb(DbgCursor *cursor) {
+  // Most numbers are one byte.
+  if (cursor->position < cursor->end && *cursor->position < 0x80u) return *cursor->position++;
   uint32_t value;
   uint8_t last;
   read_leb(cursor, &value, &last);
@@ -47,6 +49,10 @@ uint32_t dbgread_uleb(DbgCursor *cursor) {
 }
 
 int32_t dbgread_sleb(DbgCursor *cursor) {
+  if (cursor->position < cursor->end && *cursor->position < 0x80u) {
+    uint8_t byte = *cursor->position++;
+    return int32_t(byte & 0x40u ? uint32_t(byte) | ~uint32_t(0x7Fu) : uint32_t(byte));
+  }
   uint32_t value;
   uint8_t last;
   int count = read_leb(cursor, &value, &last);

@@ -149,6 +149,24 @@ struct DbgImageNode {
 
 typedef void DbgSourceReleaseHook(Dbg_SourceFile *files);
 
+// The table's source files by name: for each name the newest record of the
+// list, in an open-addressed table of at least twice as many slots (a power
+// of two), so that finding a file does not walk the list.  The list stays
+// the record of the files; the table describes the list whose head is
+// `head` and is made again from the list when the head differs.  `slots` is
+// null until the first search, and after memory ran out for it (the list is
+// then walked).
+struct DbgSourceNameSlot {
+  uint32_t hash;  // llsym_hash of the name
+  Dbg_SourceFile *file;
+};
+struct DbgSourceNames {
+  DbgSourceNameSlot *slots;
+  uint32_t slot_count;
+  uint32_t count;  // names held
+  Dbg_SourceFile *head;
+};
+
 struct Dbg_SymTable {
   DbgSearchPath *search_paths;
   DbgSearchPath **search_tail;  // points at search_paths while the list is empty
@@ -161,6 +179,7 @@ struct Dbg_SymTable {
   DbgFrameBaseLink *frame_bases;
   Dbg_FrameIndex *frame_index;
   Dbg_SourceFile *source_files;  // newest first
+  DbgSourceNames source_names;   // finds source_files by name
   dynarr *unit_files;            // pairs {compile-unit key, source file}
   mempool *small_pool;           // pieces of up to 16 bytes
   mempool *middle_pool;          // pieces of 17 to 256 bytes

@@ -109,6 +109,8 @@ Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
     free(table->source_files);
     table->source_files = next;
   }
+  free(table->source_names.slots);
+  table->source_names = DbgSourceNames{};
   table->unit_files = dynarr_free(table->unit_files);
   table->small_pool = mempool_free(table->small_pool);
   table->middle_pool = mempool_free(table->middle_pool);

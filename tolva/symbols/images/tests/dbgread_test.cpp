@@ -27,7 +27,11 @@ struct LebCase {
 };
 
 const LebCase kLebCases[] = {
+    {{0x00}, 0, 0, 1},
+    {{0x3F}, 63, 63, 1},
+    {{0x40}, 64, -64, 1},
     {{0x7F}, 127, -1, 1},
+    {{0x05, 0x80}, 5, 5, 1},
     {{0x80, 0x01}, 128, 128, 2},
     {{0x02}, 2, 2, 1},
     {{0x7E}, 126, -2, 1},
@@ -48,6 +52,8 @@ TEST(DbgReadLeb, NumbersAndTheirLengths) {
     EXPECT_FALSE(cursor.overrun);
     cursor = dbg_cursor(c.bytes.data(), c.bytes.size());
     EXPECT_EQ(dbgread_sleb(&cursor), c.signed_value);
+    EXPECT_EQ(size_t(cursor.position - c.bytes.data()), c.length);
+    EXPECT_FALSE(cursor.overrun);
   }
 }
 
@@ -57,6 +63,13 @@ TEST(DbgReadLeb, NumberCutByTheEndOfItsDataIsAnOverrun) {
   EXPECT_EQ(dbgread_uleb(&cursor), 0u);
   EXPECT_TRUE(cursor.overrun);
   EXPECT_EQ(cursor.position, cursor.end);
+  // No data at all: both readers give 0 and mark the overrun.
+  DbgCursor empty = dbg_cursor(bytes, 0);
+  EXPECT_EQ(dbgread_uleb(&empty), 0u);
+  EXPECT_TRUE(empty.overrun);
+  empty = dbg_cursor(bytes, 0);
+  EXPECT_EQ(dbgread_sleb(&empty), 0);
+  EXPECT_TRUE(empty.overrun);
 }
 
 struct OrderCase {

@@ -2,6 +2,7 @@
 // records, deleting them, and the exports that refuse a deleted table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,6 +233,55 @@ TEST(SourceFiles, FindOrAddReusesOnlyRecordsWithoutReaderData) {
   EXPECT_EQ(forced->reader_data, nullptr);
   // Without data size or force the newest record of the name is found.
   EXPECT_EQ(srcfile_find_or_add(table, "lib/io.c", 0, 0), forced);
+}
+
+TEST(SourceFiles, ManyFilesKeepTheirOrderAndIdentity) {
+  ToolboxRecords records;
+  Dbg_SymTable *table = records.new_table("image");
+  const int kFiles = 3000;
+  auto name_of = [](int i) { return "src/part" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".c"; };
+  std::vector<Dbg_SourceFile *> made;
+  for (int i = 0; i < kFiles; ++i) {
+    made.push_back(srcfile_find_or_add(table, name_of(i).c_str(), 0, 0));
+    ASSERT_NE(made.back(), nullptr);
+  }
+  // Asked again, in another order, each name gives its own record and
+  // nothing is added.
+  for (int k = 0; k < kFiles; ++k) {
+    int i = int((k * 1543L) % kFiles);
+    EXPECT_EQ(srcfile_find_or_add(table, name_of(i).c_str(), 0, 0), made[i]) << name_of(i);
+  }
+  // A name differing only in case is another file.
+  Dbg_SourceFile *upper = srcfile_find_or_add(table, "src/part0/FILE7.c", 0, 0);
+  EXPECT_NE(upper, made[7]);
+  EXPECT_STREQ(upper->name, "src/part0/FILE7.c");
+  // A second record of a name (made without searching) is the one found.
+  Dbg_SourceFile *again = srcfile_new(table, name_of(42).c_str());
+  EXPECT_NE(again, made[42]);
+  EXPECT_EQ(srcfile_find_or_add(table, name_of(42).c_str(), 0, 0), again);
+  // The list holds every record once, newest first.
+  std::vector<Dbg_SourceFile *> list;
+  for (Dbg_SourceFile *f = table->source_files; f; f = f->next) list.push_back(f);
+  ASSERT_EQ(list.size(), size_t(kFiles + 2));
+  EXPECT_EQ(list[0], again);
+  EXPECT_EQ(list[1], upper);
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(list[size_t(kFiles + 1 - i)], made[i]) << i;
+
+  // A list cut back by hand to its ten oldest records is searched as it
+  // stands: a record behind the cut is not found.
+  Dbg_SourceFile *whole = table->source_files;
+  table->source_files = made[9];
+  EXPECT_EQ(srcfile_find_or_add(table, name_of(3).c_str(), 0, 0), made[3]);
+  Dbg_SourceFile *fresh = srcfile_find_or_add(table, name_of(2000).c_str(), 0, 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, made[2000]);
+  EXPECT_EQ(fresh->next, made[9]);
+  EXPECT_EQ(srcfile_find_or_add(table, name_of(2000).c_str(), 0, 0), fresh);
+  // Put back whole, the list gives the newest record of a name again.
+  table->source_files = whole;
+  free(fresh);
+  EXPECT_EQ(srcfile_find_or_add(table, name_of(2000).c_str(), 0, 0), made[2000]);
+  EXPECT_EQ(srcfile_find_or_add(table, name_of(42).c_str(), 0, 0), again);
 }
 
 struct BaseNameCase {

@@ -97,6 +97,46 @@ TEST(LineRead, TwoProgramsGiveEachUnitItsOwnSequences) {
   EXPECT_EQ(2u, sequences_of(read.unit_files[0]).size());
 }
 
+TEST(LineRead, UnitsOfTwoProgramsInTurnEachKeepTheirOwnOrder) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table("turns");
+  Bytes section = encode(main_program());
+  uint32_t second_offset = uint32_t(section.size());
+  RawUnit other;
+  other.files = {{"other.c", 0}};
+  ByteWriter body(ByteOrder::little);
+  set_address(body, 0x5000);
+  body.u8(dw::LNS_copy);
+  end_sequence(body);
+  other.body = body.take();
+  Bytes second = raw_unit(other);
+  section.insert(section.end(), second.begin(), second.end());
+  LinesRead read = read_lines(toolbox, table, section,
+                              {{"a.c", 0, 0x0B},
+                               {"b.c", second_offset, 0x40},
+                               {"c.c", 0, 0x80},
+                               {"d.c", second_offset, 0xC0},
+                               {"e.c", 0, 0x100}});
+  ASSERT_EQ(0, read.result);
+  const std::vector<Dbg_SourceFile *> &units = read.unit_files;
+  ASSERT_NE(nullptr, units[0]->reader_data);
+  ASSERT_NE(nullptr, units[1]->reader_data);
+  EXPECT_NE(units[0]->reader_data, units[1]->reader_data);
+  for (size_t i : {2u, 4u}) EXPECT_EQ(units[0]->reader_data, units[i]->reader_data) << i;
+  EXPECT_EQ(units[1]->reader_data, units[3]->reader_data);
+
+  // Each entry names its own file (unlike the first unit's), then the units
+  // of its program in the order they were read.
+  const Dbg_LineTable &first = sequences_of(units[0])[0]->table;
+  EXPECT_EQ(std::vector<std::string>({"main.c", "a.c", "c.c", "e.c"}), names_of(first.files[1]));
+  EXPECT_EQ(std::vector<std::string>({"inc\\util.h", "a.c", "c.c", "e.c"}), names_of(first.files[2]));
+  const Dbg_LineTable &later = sequences_of(units[1])[0]->table;
+  EXPECT_EQ(std::vector<std::string>({"other.c", "b.c", "d.c"}), names_of(later.files[1]));
+  Dbg_SourceFile *main_file = find_file(table, "main.c");
+  ASSERT_NE(nullptr, main_file);
+  EXPECT_EQ(units[0]->reader_data, main_file->reader_data);
+}
+
 TEST(LineRead, AProgramOffsetOutsideTheSectionEndsTheReading) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table("outside");
