@@ -50,6 +50,9 @@ function(qor_windowed_test_program name)
   qor_shared_runtime(${name})
   if(T_DISPLAY)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testkit/window/with-display $<TARGET_FILE:${name}>)
+    # One window test program at a time: they share one display, and their
+    # pixel probes read the screen, where another program's window may lie.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK shared_display)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
