@@ -18,15 +18,15 @@ constexpr std::uint32_t kTextAddress = 0x8000;
 // The symbols a linker gives a program that a call-graph load looks for: the
 // end of the read-write data ("Image$$RW$$Limit", absolute), and the marks
 // of the words that hold procedure pointers ("$f" at each).
-void add_call_graph_symbols(image::ImageSpec &spec) {
+void add_call_graph_symbols(image::ImageSpec &program) {
   std::uint32_t rw_limit = 0;
-  for (const image::Section &section : spec.sections)
+  for (const image::Section &section : program.sections)
     if (section.writable) {
       std::uint32_t end = section.address + std::uint32_t(section.bytes.size()) + section.zero_size;
       if (end > rw_limit) rw_limit = end;
     }
   std::vector<image::Symbol> marks;
-  for (const image::Symbol &symbol : spec.symbols)
+  for (const image::Symbol &symbol : program.symbols)
     if (symbol.name == "main_pointer") {
       image::Symbol mark = symbol;
       mark.name = "$f";
@@ -34,13 +34,13 @@ void add_call_graph_symbols(image::ImageSpec &spec) {
       mark.global = false;
       marks.push_back(mark);
     }
-  spec.symbols.insert(spec.symbols.end(), marks.begin(), marks.end());
+  program.symbols.insert(program.symbols.end(), marks.begin(), marks.end());
   if (rw_limit != 0) {
     image::Symbol limit;
     limit.name = "Image$$RW$$Limit";
     limit.value = rw_limit;
     limit.global = true;
-    spec.symbols.push_back(limit);
+    program.symbols.push_back(limit);
   }
 }
 
