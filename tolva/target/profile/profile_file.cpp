@@ -1,8 +1,8 @@
 // The profile file: the agent's sample counts and the call-graph arcs read
 // from target memory, written as one chunked file (header, directory, then
-// the chunks back to back).  The file is made whole in memory first; a write
-// or close that fails removes what was written.
-#include <stdio.h>
+// the chunks back to back).  The file is made whole in memory first and
+// written by the whole-file writer, which removes it when a write or the close
+// fails.
 #include <string.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "rdi_layer.h"
 #include "tolva/execution.h"
 #include "tolva/target.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -170,14 +171,7 @@ extern "C" int Dbg_WriteProfile(DbgProcessorState *state, const char *path, cons
   }
   for (const Chunk &chunk : chunks) file.insert(file.end(), chunk.bytes.begin(), chunk.bytes.end());
 
-  FILE *out = fopen(path, "wb");
-  if (!out) return ErrMess_FileWriteFail;
-  bool written = fwrite(file.data(), 1, file.size(), out) == file.size();
-  written = fclose(out) == 0 && written;
-  if (!written) {
-    // A cut profile would read as a whole one: nothing is left behind.
-    remove(path);
-    return ErrMess_FileWriteFail;
-  }
+  // A cut profile would read as a whole one: the writer removes what it wrote.
+  if (write_whole_file(path, file.data(), file.size()) != WholeFile_Written) return ErrMess_FileWriteFail;
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "target_session.h"
 #include "tolva/execution.h"
 #include "tolva/symbols.h"
+#include "whole_file.h"
 
 namespace profile_test {
 namespace {
@@ -289,6 +290,37 @@ TEST_F(Profiling, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
   remove("refused.out");
   EXPECT_EQ(0x77, Dbg_WriteProfile(state, "refused.out", nullptr, nullptr));
   EXPECT_TRUE(read_file("refused.out").empty());
+}
+
+// Stream calls whose close fails once everything was written (a disk that
+// fills while the stream flushes), for the writes below.
+int close_and_fail(FILE *stream) {
+  fclose(stream);
+  return EOF;
+}
+size_t write_nothing(const void *, size_t, size_t, FILE *) { return 0; }
+
+TEST_F(Profiling, AFailedWriteOrCloseIsReportedAndRemovesTheFile) {
+  load_image();
+  ASSERT_EQ(0, Dbg_ProfileLoad(state));
+  samples = {5, 7, 0};
+  const WholeFileStreamOps failing_close = {fopen, fwrite, close_and_fail, remove};
+  const WholeFileStreamOps failing_write = {fopen, write_nothing, fclose, remove};
+  for (const WholeFileStreamOps *ops : {&failing_close, &failing_write}) {
+    SCOPED_TRACE(ops == &failing_close ? "close" : "write");
+    const char *path = "cut.out";
+    remove(path);
+    const WholeFileStreamOps *before = whole_file_use_stream_ops(ops);
+    EXPECT_EQ(ErrMess_FileWriteFail, Dbg_WriteProfile(state, path, "run", nullptr));
+    whole_file_use_stream_ops(before);
+    FILE *left = fopen(path, "rb");
+    EXPECT_EQ(nullptr, left);
+    if (left) fclose(left);
+  }
+  // With the standard calls back the same profile is written.
+  ASSERT_EQ(0, Dbg_WriteProfile(state, "cut.out", "run", nullptr));
+  EXPECT_FALSE(read_file("cut.out").empty());
+  remove("cut.out");
 }
 
 TEST_F(Profiling, ANewImageClearsTheProfileAndStopsSampling) {
