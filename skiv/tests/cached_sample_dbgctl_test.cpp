@@ -20,8 +20,8 @@ namespace cached_sample_test {
 
 // Fifteen instructions (0x3C bytes) before the sample's own start-up, so
 // every address of the sample moves up by 0x3C: the line-30 call in fill
-// from 0x8080 to 0x80BC, main's return from fill from 0x80C0 to 0x80FC and
-// _start's return from main from 0x8008 to 0x8044.
+// from 0x8088 to 0x80C4, main's return from fill from 0x80C8 to 0x8104 and
+// _start's return from main from 0x8010 to 0x804C.
 const char *const kStartUp =
     "        MOV     r0, #0x4000         ; the translation table\n"
     "        MOV     r1, #0              ; megabyte << 20\n"
@@ -64,7 +64,7 @@ TEST(CachedSample, BreakAtALinePrintALocalAndWalkTheStack) {
     console.clear();
     ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
   }
-  EXPECT_NE(console.text().find("  at 0x000080bc in fill at sample.c:30\n"), std::string::npos) << console.text();
+  EXPECT_NE(console.text().find("  at 0x000080c4 in fill at sample.c:30\n"), std::string::npos) << console.text();
   const struct {
     const char *command, *expected;
   } checks[] = {
@@ -72,9 +72,9 @@ TEST(CachedSample, BreakAtALinePrintALocalAndWalkTheStack) {
       {"print pt", "pt = {x = 0x00000000, y = 0x0000000a}\n"},
       {"print count", "count = 0x00000004\n"},
       {"where",
-       "#0   0x000080bc in fill at sample.c:30\n"
-       "#1   0x000080fc in main at sample.c:38\n"
-       "#2   0x00008044 in _start+0x44\n"},
+       "#0   0x000080c4 in fill at sample.c:30\n"
+       "#1   0x00008104 in main at sample.c:38\n"
+       "#2   0x0000804c in _start+0x4c\n"},
   };
   for (const auto &check : checks) {
     console.clear();

@@ -16,12 +16,15 @@ vectors:
 
         .section .text, 0x8000, x
 
-; Entry: set up the stack, call main, then report the exit to the host.
+; Entry: set up the stack, call main through its procedure pointer, then report
+; the exit to the host.
         .global _start
         .type   _start, function
 _start:
         MOV     sp, #0x80000        ; the stack grows down from the top of memory
-        BL      main
+        LDR     r4, main_pointer_address
+        LDR     r4, [r4]            ; main_pointer
+        BLX     r4
         MOV     r1, #0x20000        ; reason 0x20026: the application exited
         ADD     r1, r1, #0x26
         MOV     r0, #0x18           ; semihosting call: report an exception
@@ -137,6 +140,8 @@ main_result:
         LDMIA   sp!, {r4, pc}
 main_end:
         .size   main, main_end - main
+main_pointer_address:
+        .word   main_pointer        ; for the start-up's call
 
         .section .data, 0xA000, w
         .global counter

@@ -12,9 +12,9 @@
 namespace dbgctl {
 namespace literal_pool_question_test {
 
-// The sample's literal pool (sample.s): add_point starts at 0x8024 and ends
-// at 0x8054 with the word counter_address, the address of counter; the
-// instruction before it (LDMIA, 0x8050) is code.
+// The sample's literal pool (sample.s): add_point starts at 0x802c and ends
+// at 0x805c with the word counter_address, the address of counter; the
+// instruction before it (LDMIA, 0x8058) is code.
 constexpr int kBreakInLiteralPool = 0x1087;
 
 // A console whose input is a fixed text.
@@ -42,7 +42,7 @@ size_t count_of(const std::string &text, const std::string &part) {
 }
 
 const char *const kQuestion =
-    "0x00008054 holds data (a literal pool); a breakpoint there changes the data. Set it? (y/n) ";
+    "0x0000805c holds data (a literal pool); a breakpoint there changes the data. Set it? (y/n) ";
 
 class LiteralPoolQuestion : public ::testing::Test {
  protected:
@@ -90,22 +90,22 @@ TEST_F(LiteralPoolQuestion, TheAnswerDecidesWhetherTheBreakpointIsSet) {
     SCOPED_TRACE(c.what);
     session.set_questions(c.questions);
     console.set_input(c.input);
-    std::string shown = run("break 0x8054");
+    std::string shown = run("break 0x805c");
     EXPECT_EQ(count_of(shown, kQuestion), c.times_asked) << shown;
     if (c.set) {
       EXPECT_EQ(last, CommandStatus::done) << shown;
-      EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008054")) << shown;
+      EXPECT_TRUE(contains(shown, "Breakpoint set at 0x0000805c")) << shown;
       // Accepted once, the address is not asked about again, whatever the answer would be.
       const std::string set_at = "Breakpoint set at ";
       std::string position = shown.substr(shown.find(set_at) + set_at.size());
-      ASSERT_EQ(run("clear 0x8054"), "Breakpoint cleared at " + position);
+      ASSERT_EQ(run("clear 0x805c"), "Breakpoint cleared at " + position);
       session.set_questions(Questions::ask);
       console.set_input("n\n");
-      shown = run("break 0x8054");
+      shown = run("break 0x805c");
       EXPECT_FALSE(contains(shown, kQuestion)) << shown;
       EXPECT_EQ(last, CommandStatus::done) << shown;
       // The next case starts with a fresh image, whose addresses nobody accepted.
-      ASSERT_EQ(run("clear 0x8054").rfind("Breakpoint cleared", 0), 0u);
+      ASSERT_EQ(run("clear 0x805c").rfind("Breakpoint cleared", 0), 0u);
       ASSERT_EQ(runner.run_line("load sample.elf"), CommandStatus::done) << console.text();
     } else {
       EXPECT_EQ(last, CommandStatus::failed) << shown;
@@ -118,7 +118,7 @@ TEST_F(LiteralPoolQuestion, TheAnswerDecidesWhetherTheBreakpointIsSet) {
 TEST_F(LiteralPoolQuestion, CodeIsNeverAskedAbout) {
   session.set_questions(Questions::ask);
   console.set_input("n\n");
-  std::string shown = run("break 0x8050");
+  std::string shown = run("break 0x8058");
   EXPECT_EQ(last, CommandStatus::done) << shown;
   EXPECT_FALSE(contains(shown, "literal pool")) << shown;
 }

@@ -55,26 +55,33 @@ TEST_F(LoadedSample, RegistersOfTheSupervisorModeAtTheEntry) {
 
 TEST_F(LoadedSample, MemoryShowsTheDataWords) {
   // counter = 0 at 0xA000 and table[4] after it, all zero before the run;
-  // the literal that add_point loads counter's address from lies at 0x8054.
+  // the literal that add_point loads counter's address from lies at 0x805c.
   EXPECT_EQ(run("memory 0xa000 5"),
             "0x0000a000: 00000000 00000000 00000000 00000000\n"
             "0x0000a010: 00000000\n");
-  EXPECT_EQ(run("memory 0x8054 1"), "0x00008054: 0000a000\n");
-  EXPECT_EQ(run("x 0x80b0 1"), "0x000080b0: 0000a004\n") << "fill's literal: the address of table";
+  EXPECT_EQ(run("memory 0x805c 1"), "0x0000805c: 0000a000\n");
+  EXPECT_EQ(run("x 0x80b8 1"), "0x000080b8: 0000a004\n") << "fill's literal: the address of table";
 }
 
 TEST_F(LoadedSample, DisassemblyMarksThePc) {
-  std::string shown = run("disassemble 0x8000 3");
+  // The start-up: the stack, then main called through its procedure pointer.
+  std::string shown = run("disassemble 0x8000 4");
   ASSERT_EQ(last, CommandStatus::done) << shown;
   std::vector<std::string> lines = lines_of(shown);
-  ASSERT_EQ(lines.size(), 3u) << shown;
+  ASSERT_EQ(lines.size(), 4u) << shown;
   EXPECT_EQ(lines[0].substr(0, 14), "=> 0x00008000 ");
   EXPECT_NE(lines[0].find("mov"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("r13,#0x80000"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1].substr(0, 14), "   0x00008004 ");
-  EXPECT_NE(lines[1].find("bl"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("main"), std::string::npos) << "the call names its target: " << lines[1];
+  EXPECT_NE(lines[1].find("ldr"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2].substr(0, 14), "   0x00008008 ");
+  EXPECT_EQ(lines[3].substr(0, 14), "   0x0000800c ");
+  EXPECT_NE(lines[3].find("blx"), std::string::npos) << lines[3];
+  // main's call of fill (sample.c:38) names its target.
+  shown = run("disassemble 0x80c4 1");
+  EXPECT_EQ(shown.substr(0, 14), "   0x000080c4 ") << shown;
+  EXPECT_NE(shown.find("bl"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("fill"), std::string::npos) << "the call names its target: " << shown;
 }
 
 TEST_F(LoadedSample, DisassemblyAroundThePcStartsTwoInstructionsBefore) {
@@ -90,7 +97,7 @@ TEST_F(LoadedSample, DisassemblyAroundThePcStartsTwoInstructionsBefore) {
 TEST_F(LoadedSample, DisassemblyShowsDataAsData) {
   // The word after add_point is a literal (a data symbol): it is listed as a
   // word of data holding counter's address.
-  std::string shown = run("disassemble 0x8054 1");
+  std::string shown = run("disassemble 0x805c 1");
   ASSERT_EQ(last, CommandStatus::done) << shown;
   EXPECT_NE(shown.find("dcd"), std::string::npos) << shown;
   EXPECT_NE(shown.find("0x0000a000"), std::string::npos) << shown;

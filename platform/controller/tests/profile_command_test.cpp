@@ -35,22 +35,6 @@ TEST_F(ProfiledSample, TheSimulatorCannotSampleSoNothingIsProfiled) {
   EXPECT_EQ(last, CommandStatus::failed);
 }
 
-// The sample with a start-up that calls main through its procedure pointer.
-std::string sample_calling_main_through_its_pointer() {
-  std::string assembly = testkit::sample::sample_assembly();
-  const std::string call = "        BL      main\n";
-  const std::string halt = "halt:\n        B       halt\n";
-  size_t at = assembly.find(call);
-  if (at == std::string::npos || assembly.find(halt) == std::string::npos) return std::string();
-  assembly.replace(at, call.size(),
-                   "        LDR     r4, main_pointer_address\n"
-                   "        LDR     r4, [r4]\n"
-                   "        BLX     r4\n");
-  at = assembly.find(halt) + halt.size();
-  assembly.insert(at, "main_pointer_address:\n        .word   main_pointer\n");
-  return assembly;
-}
-
 // The words of the file's PR_CNT chunk; empty when there is none.
 std::vector<uint32_t> arcs_of(const std::string &path) {
   std::vector<uint32_t> words;
@@ -73,9 +57,7 @@ std::vector<uint32_t> arcs_of(const std::string &path) {
 TEST_F(ProfiledSample, ACallGraphLoadCountsTheCallsOfARun) {
   if (!available_for("profile load sample.elf", {Export::Dbg_CallGLoadFile})) return;
   if (!available_for("profile write sample.prf", {Export::Dbg_WriteProfile})) return;
-  const std::string assembly = sample_calling_main_through_its_pointer();
-  ASSERT_FALSE(assembly.empty());
-  const testkit::sample::SampleImage sample = testkit::sample::build_sample_from(assembly);
+  const testkit::sample::SampleImage sample = testkit::sample::build_sample();
   ASSERT_TRUE(sample.ok()) << sample.error;
   testkit::ScratchFile program("sample_counted.elf", sample.elf.data(), sample.elf.size());
 

@@ -13,10 +13,10 @@
 // pt = {i, 10} for i = 0..3; add_point returns scale(i) + 10 = 2i + 10 and
 // counts calls in counter; so table ends as {10, 12, 14, 16}, counter as 4
 // and main's result is 52.  Code addresses (from sample.s): add_point at
-// 0x8024 (line 16), its body at 0x8028 (line 17), the statement after the
-// call of scale at 0x803C (line 18); in fill the call of add_point is at
-// 0x8084 (line 30) and returns to 0x8088; main calls fill at 0x80BC and
-// resumes at 0x80C0 (line 38); the software-interrupt vector is 0x8.
+// 0x802c (line 16), its body at 0x8030 (line 17), the statement after the
+// call of scale at 0x8044 (line 18); in fill the call of add_point is at
+// 0x808c (line 30) and returns to 0x8090; main calls fill at 0x80C4 and
+// resumes at 0x80C8 (line 38); the software-interrupt vector is 0x8.
 
 namespace dbgctl {
 namespace {
@@ -31,12 +31,12 @@ class SampleDebugging : public SampleSession {
                                            Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
       return false;
     std::string shown = run("break add_point");
-    EXPECT_EQ(shown, "Breakpoint set at 0x00008024 in add_point at sample.c:16\n");
+    EXPECT_EQ(shown, "Breakpoint set at 0x0000802c in add_point at sample.c:16\n");
     if (!available_for("go", {Export::Dbg_Go})) return false;
     shown = run("go");
     EXPECT_EQ(last, CommandStatus::done) << shown;
     EXPECT_EQ(lines_of(shown).at(0), "Stopped: " + session.stop_text(DbgState_Breakpoint)) << shown;
-    EXPECT_TRUE(contains(shown, "  at 0x00008024 in add_point at sample.c:16\n")) << shown;
+    EXPECT_TRUE(contains(shown, "  at 0x0000802c in add_point at sample.c:16\n")) << shown;
     return true;
   }
 };
@@ -47,17 +47,17 @@ TEST_F(SampleDebugging, BreakpointAtASourceLineStopsThere) {
   if (!available_for("break sample.c:30", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
                                            Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
     return;
-  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008080 in fill at sample.c:30\n");
+  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
   // Three levels: fill, main and _start.
   if (available_for("where",
                     {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
     EXPECT_EQ(run("where"),
-              "#0   0x00008080 in fill at sample.c:30\n"
-              "#1   0x000080c0 in main at sample.c:38\n"
-              "#2   0x00008008 in _start+0x8\n");
+              "#0   0x00008088 in fill at sample.c:30\n"
+              "#1   0x000080c8 in main at sample.c:38\n"
+              "#2   0x00008010 in _start+0x10\n");
   }
   if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print i"), "i = 0x00000000\n");
@@ -66,11 +66,11 @@ TEST_F(SampleDebugging, BreakpointAtASourceLineStopsThere) {
 }
 
 TEST_F(SampleDebugging, BreakpointAtAnAddressStopsThere) {
-  if (!available_for("break 0x8088", {Export::Dbgcpp_SetBreakPoint})) return;
-  EXPECT_EQ(run("break 0x8088"), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
+  if (!available_for("break 0x8090", {Export::Dbgcpp_SetBreakPoint})) return;
+  EXPECT_EQ(run("break 0x8090"), "Breakpoint set at 0x00008090 in fill at sample.c:30\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008090 in fill at sample.c:30\n")) << shown;
   // add_point has run once: counter counted it; its result is not stored yet.
   if (!available_for("print counter", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
@@ -81,13 +81,13 @@ TEST_F(SampleDebugging, LocalsAndGlobalsHaveTheComputedValues) {
   if (!stop_in_add_point()) return;
   if (!available_for("step", {Export::Dbg_Step})) return;
   std::string shown = run("step");
-  EXPECT_TRUE(contains(shown, "  at 0x00008028 in add_point at sample.c:17\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008030 in add_point at sample.c:17\n")) << shown;
   if (!available_for("print *p", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print *p"), "*p = {x = 0x00000000, y = 0x0000000a}\n");
   EXPECT_EQ(run("print p->y + 1"), "p->y + 1 = 0x0000000b\n");
   // Over the call of scale to line 18: sum is computed, counter not yet counted.
   shown = run("step");
-  EXPECT_TRUE(contains(shown, "  at 0x0000803c in add_point at sample.c:18\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008044 in add_point at sample.c:18\n")) << shown;
   EXPECT_EQ(run("print sum"), "sum = 0x0000000a\n");
   EXPECT_EQ(run("print counter"), "counter = 0x00000000\n");
   EXPECT_EQ(run("print table"), "table = {0x00000000, 0x00000000, 0x00000000, 0x00000000}\n");
@@ -120,10 +120,10 @@ TEST_F(SampleDebugging, CallStackHasEveryCallerOutToStart) {
   // Each caller at its return address; _start, which has no debug procedure,
   // by its symbol, and no frame beyond it.
   EXPECT_EQ(shown,
-            "#0   0x00008024 in add_point at sample.c:16\n"
-            "#1   0x00008088 in fill at sample.c:30\n"
-            "#2   0x000080c0 in main at sample.c:38\n"
-            "#3   0x00008008 in _start+0x8\n");
+            "#0   0x0000802c in add_point at sample.c:16\n"
+            "#1   0x00008090 in fill at sample.c:30\n"
+            "#2   0x000080c8 in main at sample.c:38\n"
+            "#3   0x00008010 in _start+0x10\n");
 }
 
 TEST_F(SampleDebugging, StepOutReturnsToTheCaller) {
@@ -131,28 +131,28 @@ TEST_F(SampleDebugging, StepOutReturnsToTheCaller) {
   if (!available_for("finish", {Export::Dbg_StepOut})) return;
   std::string shown = run("finish");
   EXPECT_EQ(last, CommandStatus::done) << shown;
-  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008090 in fill at sample.c:30\n")) << shown;
 }
 
 TEST_F(SampleDebugging, InstructionStepEntersTheCall) {
-  if (!available_for("break 0x8030", {Export::Dbgcpp_SetBreakPoint})) return;
-  run("break 0x8030");
+  if (!available_for("break 0x8038", {Export::Dbgcpp_SetBreakPoint})) return;
+  run("break 0x8038");
   if (!available_for("go", {Export::Dbg_Go})) return;
   run("go");
   if (!available_for("stepi", {Export::Dbg_Step})) return;
   std::string shown = run("stepi");
-  EXPECT_TRUE(contains(shown, "  at 0x0000801c in scale at sample.c:12\n")) << "BL scale entered: " << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008024 in scale at sample.c:12\n")) << "BL scale entered: " << shown;
 }
 
 TEST_F(SampleDebugging, ClearedBreakpointNoLongerStops) {
-  if (!available_for("break 0x8024", {Export::Dbgcpp_SetBreakPoint, Export::Dbgcpp_RemoveBreakPoint})) return;
-  run("break 0x8024");
-  run("break 0x80c0");
-  EXPECT_EQ(run("clear 0x8024"), "Breakpoint cleared at 0x00008024 in add_point at sample.c:16\n");
+  if (!available_for("break 0x802c", {Export::Dbgcpp_SetBreakPoint, Export::Dbgcpp_RemoveBreakPoint})) return;
+  run("break 0x802c");
+  run("break 0x80c8");
+  EXPECT_EQ(run("clear 0x802c"), "Breakpoint cleared at 0x0000802c in add_point at sample.c:16\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x000080c0 in main at sample.c:38\n")) << "add_point passed: " << shown;
-  std::string again = run("clear 0x8024");
+  EXPECT_TRUE(contains(shown, "  at 0x000080c8 in main at sample.c:38\n")) << "add_point passed: " << shown;
+  std::string again = run("clear 0x802c");
   EXPECT_EQ(last, CommandStatus::failed) << "no breakpoint left there: " << again;
 }
 
@@ -162,7 +162,7 @@ TEST_F(SampleDebugging, WatchpointStopsWhenCounterChanges) {
   ASSERT_EQ(shown, "Watchpoint set on counter\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   shown = run("go");
-  // The store of counter = counter + 1 is at 0x8048; the stop follows it.
+  // The store of counter = counter + 1 is at 0x8050; the stop follows it.
   EXPECT_TRUE(contains(shown, "in add_point at sample.c:")) << shown;
   if (!available_for("print counter", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print counter"), "counter = 0x00000001\n");
@@ -172,7 +172,7 @@ TEST_F(SampleDebugging, WatchpointStopsWhenCounterChanges) {
   EXPECT_EQ(run("print counter"), "counter = 0x00000002\n");
 }
 
-// sum lives in r4 from the instruction after its ADD (0x803C, line 18) to the
+// sum lives in r4 from the instruction after its ADD (0x8044, line 18) to the
 // end of add_point: the watch is placed when sum first has a place, with the
 // first call's 10, and stops where the next calls make it 12 and then 14.
 TEST_F(SampleDebugging, AWatchpointOnALocalFollowsItsPlace) {
@@ -183,7 +183,7 @@ TEST_F(SampleDebugging, AWatchpointOnALocalFollowsItsPlace) {
   for (const char *expected : {"sum = 0x0000000c\n", "sum = 0x0000000e\n"}) {
     std::string shown = run("go");
     EXPECT_EQ(lines_of(shown).at(0), "Stopped: Watchpoint #1 changed: sum") << shown;
-    EXPECT_TRUE(contains(shown, "  at 0x0000803c in add_point at sample.c:18\n")) << shown;
+    EXPECT_TRUE(contains(shown, "  at 0x00008044 in add_point at sample.c:18\n")) << shown;
     EXPECT_EQ(run("print sum"), expected);
   }
 }
@@ -207,8 +207,8 @@ TEST_F(SampleDebugging, TheProgramRunsToItsEnd) {
 // schemes, the pc and the status registers; casts name the base types.
 TEST_F(SampleDebugging, RegistersAndBaseTypesAreKnownToExpressions) {
   if (!stop_in_add_point()) return;
-  EXPECT_EQ(run("print pc"), "pc = 0x00008024\n");
-  EXPECT_EQ(run("print lr"), "lr = 0x00008088\n") << "the return address into fill";
+  EXPECT_EQ(run("print pc"), "pc = 0x0000802c\n");
+  EXPECT_EQ(run("print lr"), "lr = 0x00008090\n") << "the return address into fill";
   EXPECT_EQ(run("print r14 == lr"), "r14 == lr = 0x00000001\n");
   EXPECT_EQ(run("print cpsr & 0x1f"), "cpsr & 0x1f = 0x00000013\n") << "the supervisor mode the load set";
   EXPECT_EQ(run("set r5 = 0x55"), "r5 = 0x00000055\n");
@@ -240,10 +240,10 @@ TEST_F(SampleDebugging, AssignmentChangesWhatTheProgramComputes) {
   EXPECT_EQ(run("set counter = 100"), "counter = 0x00000064\n");
   EXPECT_EQ(run("memory 0xa000 1"), "0x0000a000: 00000064\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
-  run("break 0x80c4");
+  run("break 0x80cc");
   run("go");
   EXPECT_EQ(run("print counter"), "counter = 0x00000068\n");
-  EXPECT_EQ(run("print result"), "result = 0x00000034\n") << "main's result, 52, in r4 from 0x80C4";
+  EXPECT_EQ(run("print result"), "result = 0x00000034\n") << "main's result, 52, in r4 from 0x80CC";
   EXPECT_EQ(run("set result = result + 1"), "result = 0x00000035\n") << "a register variable";
 }
 

@@ -4,7 +4,7 @@
 // global printed, every level of the call stack and one statement step; and
 // in the older tables an expression with the program's macros POINTS (4)
 // and TWICE(v) ((v) * 2).  The facts of the program are those of
-// sample_debug_test.cpp: the call of add_point in fill is at 0x8080 (line
+// sample_debug_test.cpp: the call of add_point in fill is at 0x8088 (line
 // 30); each call of add_point counts in counter and returns 2i + 10.
 #include <gtest/gtest.h>
 
@@ -36,16 +36,16 @@ TEST_F(Dwarf1Sample, BreakPrintWhereAndStep) {
   if (!available_for("break sample.c:30", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
                                            Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
     return;
-  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008080 in fill at sample.c:30\n");
+  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
   if (available_for("where",
                     {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
     EXPECT_EQ(run("where"),
-              "#0   0x00008080 in fill at sample.c:30\n"
-              "#1   0x000080c0 in main at sample.c:38\n"
-              "#2   0x00008008 in _start+0x8\n");
+              "#0   0x00008088 in fill at sample.c:30\n"
+              "#1   0x000080c8 in main at sample.c:38\n"
+              "#2   0x00008010 in _start+0x10\n");
   }
   if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print i"), "i = 0x00000000\n");                          // a register of the frame
@@ -75,16 +75,16 @@ TEST_F(OlderSample, BreakPrintWhereStepAndMacros) {
   if (!available_for("break sample.c:30", {Export::Dbgcpp_SetBreakPoint, Export::Dbg_StringToBreakPos,
                                            Export::Dbg_ProcPosToAddress, Export::Dbg_CurrentEnvironment}))
     return;
-  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008080 in fill at sample.c:30\n");
+  EXPECT_EQ(run("break sample.c:30"), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
   if (!available_for("go", {Export::Dbg_Go})) return;
   std::string shown = run("go");
-  EXPECT_TRUE(contains(shown, "  at 0x00008080 in fill at sample.c:30\n")) << shown;
+  EXPECT_TRUE(contains(shown, "  at 0x00008088 in fill at sample.c:30\n")) << shown;
   if (available_for("where",
                     {Export::Dbg_CurrentEnvironment, Export::Dbg_PrevFrame, Export::Dbg_EnvironmentToPos})) {
     EXPECT_EQ(run("where"),
-              "#0   0x00008080 in fill at sample.c:30\n"
-              "#1   0x000080c0 in main at sample.c:38\n"
-              "#2   0x00008008 in _start+0x8\n");
+              "#0   0x00008088 in fill at sample.c:30\n"
+              "#1   0x000080c8 in main at sample.c:38\n"
+              "#2   0x00008010 in _start+0x10\n");
   }
   if (!available_for("print i", {Export::Dbg_EvalExpr, Export::Dbg_ValToChars})) return;
   EXPECT_EQ(run("print i"), "i = 0x00000000\n");                          // a register of the frame

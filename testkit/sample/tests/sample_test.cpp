@@ -77,13 +77,18 @@ TEST_P(SampleTest, ImageLayout) {
 }
 
 TEST_P(SampleTest, EntrySetsTheStackAndEndsWithTheExitReport) {
-  // MOV sp, #0x80000 (0x02 rotated right by 14); BL main; MOV r1, #0x20000 (0x02
-  // rotated right by 16); ADD r1, r1, #0x26; MOV r0, #0x18; SWI 0x123456; B itself.
-  std::uint32_t bl_offset = ((address_of("main") - (0x8004 + 8)) / 4) & 0xFFFFFF;
-  const std::uint32_t words[] = {0xE3A0D702, 0xEB000000 | bl_offset, 0xE3A01802, 0xE2811026, 0xE3A00018, 0xEF123456,
-                                 0xEAFFFFFE};
+  // MOV sp, #0x80000 (0x02 rotated right by 14); LDR r4, main_pointer_address
+  // (pc-relative, up); LDR r4, [r4]; BLX r4 (main through its procedure
+  // pointer); MOV r1, #0x20000 (0x02 rotated right by 16); ADD r1, r1, #0x26;
+  // MOV r0, #0x18; SWI 0x123456; B itself.
+  const std::uint32_t literal_offset = address_of("main_pointer_address") - (0x8004 + 8);
+  ASSERT_LT(literal_offset, 0x1000u);
+  const std::uint32_t words[] = {0xE3A0D702, 0xE59F4000 | literal_offset, 0xE5944000, 0xE12FFF34, 0xE3A01802,
+                                 0xE2811026, 0xE3A00018, 0xEF123456, 0xEAFFFFFE};
   for (std::size_t i = 0; i < std::size(words); ++i)
     EXPECT_EQ(word_at(0x8000 + 4 * static_cast<std::uint32_t>(i)), words[i]) << i;
+  // The literal is the address of the pointer, which holds main's address.
+  EXPECT_EQ(word_at(address_of("main_pointer_address")), address_of("main_pointer"));
   // Every exception vector but reset parks in a loop on itself; reset goes to _start.
   EXPECT_EQ(word_at(0), 0xEA000000u | (((0x8000 - 8) / 4) & 0xFFFFFF));
   for (std::uint32_t v = 4; v < 32; v += 4) EXPECT_EQ(word_at(v), 0xEAFFFFFEu) << v;
@@ -95,7 +100,7 @@ TEST_P(SampleTest, Symbols) {
     std::uint32_t info, size;
   };
   const Expected expected[] = {
-      {"_start", 0x12, 28}, {"scale", 0x12, 8},   {"add_point", 0x12, 48}, {"fill", 0x12, 88},
+      {"_start", 0x12, 36}, {"scale", 0x12, 8},   {"add_point", 0x12, 48}, {"fill", 0x12, 88},
       {"main", 0x12, 24},   {"counter", 0x11, 4}, {"table", 0x11, 16}, {"_RW_Limit", 0x11, 4},
       {"main_pointer", 0x11, 4},
   };
@@ -161,8 +166,11 @@ TEST_P(SampleTest, LineRowsPointAtStatementsOfTheSource) {
   for (const test::ReadRow &row : rows)
     if (row.line == 27 && !row.end_sequence) loop_columns.push_back(row.column);
   EXPECT_EQ(loop_columns, (std::vector<std::uint32_t>{10, 28, 17}));
+  // The sequence ends with the code section, after the start-up's literal
+  // that follows main.
   EXPECT_TRUE(rows.back().end_sequence);
-  EXPECT_EQ(rows.back().address, address_of("main") + 24);
+  EXPECT_EQ(address_of("main_pointer_address"), address_of("main") + 24);
+  EXPECT_EQ(rows.back().address, address_of("main") + 28);
 }
 
 TEST_P(SampleTest, DebugInformationDescribesTheProcedures) {
