@@ -5,17 +5,9 @@
 // FPEXC and FPINST as the program left them.
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
 #include <string>
 
-#include "assembler.h"
-#include "assembly_image.h"
-#include "command_runner.h"
-#include "console.h"
-#include "elf_writer.h"
-#include "session.h"
-#include "scratch_file.h"
+#include "fp_register_view.h"
 
 namespace kyn_dbgctl_test {
 
@@ -40,42 +32,8 @@ constants:
         .word 0x9999999A, 0x3FB99999, 0x9999999A, 0x3FC99999
 )";
 
-using testkit::ScratchFile;
-
 TEST(KynDbgctlTest, BreakpointStopShowsTheFloatingPointRegisters) {
-  testkit::asm_::Options options;
-  options.origin = 0x8000;
-  const testkit::asm_::Result assembled = testkit::asm_::assemble(kProgram, options);
-  ASSERT_TRUE(assembled.ok());
-  uint32_t stop_address = 0;
-  for (const auto &symbol : assembled.symbols)
-    if (symbol.name == "after_compare") stop_address = symbol.value;
-  ASSERT_NE(0u, stop_address);
-  const testkit::image::AssembledImage image =
-      testkit::image::convert_assembly(assembled, testkit::image::ByteOrder::little, 0x8000);
-  ASSERT_TRUE(image.ok()) << image.error;
-  const testkit::image::WriteResult elf = testkit::image::write_elf(image.image);
-  ASSERT_TRUE(elf.ok()) << elf.error;
-  ScratchFile program("kyn_fp_program.elf", elf.bytes.data(), elf.bytes.size());
-  const std::string config = "PROCESSOR=CORVEL_B_KYN\n";
-  ScratchFile config_file("kyn_fp_test.cnf", config.data(), config.size());
-
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions session_options;
-  session_options.config_file = "kyn_fp_test.cnf";
-  std::string error;
-  ASSERT_TRUE(session.start(session_options, error)) << error << console.text();
-  dbgctl::CommandRunner runner(session, console);
-  char line[64];
-  snprintf(line, sizeof line, "break 0x%x", unsigned(stop_address));
-  for (const char *command : {"load kyn_fp_program.elf", static_cast<const char *>(line), "go"}) {
-    console.clear();
-    EXPECT_EQ(dbgctl::CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
-  }
-  console.clear();
-  ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line("fpregisters")) << console.text();
-  const std::string shown = console.text();
+  const std::string shown = kyn_testing::fp_registers_at("CORVEL_B_KYN", kProgram, "after_compare", "kyn_fp");
   // Each register as its name padded to seven places and its value: singles
   // and doubles in their shortest exact forms, the control registers by
   // their fields (FPSCR: C from the compare, the inexact flag of 1/3 and
@@ -84,7 +42,6 @@ TEST(KynDbgctlTest, BreakpointStopShowsTheFloatingPointRegisters) {
                                "d6     +0.30000000000000004", "d8     +2", "d10    +1.5", "fpsid  0x41 00 00a 0",
                                "fpscr  %nzCv_fz_RN_<1:1>_izoux_izouX", "fpexc  %ex_EN", "fpinst 0xee000a00"})
     EXPECT_NE(std::string::npos, shown.find(expected)) << expected << "\n" << shown;
-  session.finish();
 }
 
 }  // namespace kyn_dbgctl_test
