@@ -2,6 +2,7 @@
 #include "dwarf1_writer.h"
 
 #include "byte_writer.h"
+#include "location_reading.h"
 
 namespace testkit::image {
 
@@ -175,27 +176,6 @@ std::uint32_t fundamental(const Type &type) {
   }
 }
 
-// The signed LEB128 number at `at`, which moves past it.
-std::int32_t read_sleb(const std::vector<std::uint8_t> &bytes, std::size_t &at) {
-  std::int32_t value = 0;
-  int shift = 0;
-  std::uint8_t byte = 0;
-  do {
-    byte = at < bytes.size() ? bytes[at] : 0;
-    ++at;
-    if (shift < 32) value |= std::int32_t(std::uint32_t(byte & 0x7F) << shift);
-    shift += 7;
-  } while (byte & 0x80);
-  if (shift < 32 && (byte & 0x40)) value |= -(std::int32_t(1) << shift);
-  return value;
-}
-
-struct BaseRegister {
-  bool known = false;
-  std::uint32_t reg = 0;
-  std::int32_t offset = 0;
-};
-
 class Unit1 {
  public:
   Unit1(const CompileUnit &unit, ByteOrder order, int label_base) : unit_(unit), order_(order), base_(label_base) {}
@@ -282,22 +262,6 @@ class Unit1 {
     return bytes;
   }
 
-  // The base register and offset a frame-base expression gives.
-  BaseRegister frame_base(const Location &location) {
-    const Expr *expr = nullptr;
-    if (location.kind == Location::Kind::expression) expr = &location.expr;
-    if (location.kind == Location::Kind::list && !location.ranges.empty()) expr = &location.ranges.back().expr;
-    BaseRegister base;
-    if (!expr) return base;
-    std::vector<std::uint8_t> bytes = expr->encode(order_);
-    if (bytes.empty()) return base;
-    std::uint8_t op = bytes[0];
-    std::size_t at = 1;
-    if (op >= 0x50 && op <= 0x6F) base = {true, std::uint32_t(op - 0x50), 0};
-    if (op >= 0x70 && op <= 0x8F) base = {true, std::uint32_t(op - 0x70), read_sleb(bytes, at)};
-    return base;
-  }
-
   // The atoms of a variable's location; empty when DWARF 1 cannot say it.
   std::vector<std::uint8_t> atoms(const Location &location, const BaseRegister &frame) {
     if (location.kind != Location::Kind::expression) return {};
@@ -345,7 +309,7 @@ class Unit1 {
     die.attributes.push_back(type_attribute(s.result));
     die.attributes.push_back(address1(dw1::AT_low_pc, s.low_pc));
     die.attributes.push_back(address1(dw1::AT_high_pc, s.high_pc));
-    BaseRegister frame = frame_base(s.frame_base);
+    BaseRegister frame = frame_base_of(s.frame_base, order_);
     for (const Variable &v : s.parameters) die.children.push_back(variable(v, dw1::TAG_formal_parameter, frame));
     for (const Variable &v : s.locals) die.children.push_back(variable(v, dw1::TAG_local_variable, frame));
     for (const LexicalBlock &b : s.blocks) die.children.push_back(block(b, frame));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dwarf_frame.h"
+#include "location_reading.h"
 #include "oldsym_writer.h"
 
 namespace testkit::image {
@@ -32,26 +33,6 @@ std::int32_t base_code(const Type &type) {
     default: return size == 1 ? 10 : size == 2 ? 11 : size == 8 ? 13 : 12;
   }
 }
-
-std::int32_t read_sleb(const std::vector<std::uint8_t> &bytes, std::size_t &at) {
-  std::int32_t value = 0;
-  int shift = 0;
-  std::uint8_t byte = 0;
-  do {
-    byte = at < bytes.size() ? bytes[at] : 0;
-    ++at;
-    if (shift < 32) value |= std::int32_t(std::uint32_t(byte & 0x7F) << shift);
-    shift += 7;
-  } while (byte & 0x80);
-  if (shift < 32 && (byte & 0x40)) value |= -(std::int32_t(1) << shift);
-  return value;
-}
-
-struct BaseRegister {
-  bool known = false;
-  std::uint32_t reg = 0;
-  std::int32_t offset = 0;
-};
 
 // One statement row of a line fragment.
 struct Row {
@@ -320,21 +301,6 @@ class UnitWriter {
     }
   }
 
-  BaseRegister frame_base(const Location &location) const {
-    const Expr *expr = nullptr;
-    if (location.kind == Location::Kind::expression) expr = &location.expr;
-    if (location.kind == Location::Kind::list && !location.ranges.empty()) expr = &location.ranges.back().expr;
-    BaseRegister base;
-    if (!expr) return base;
-    std::vector<std::uint8_t> bytes = expr->encode(order_);
-    if (bytes.empty()) return base;
-    std::uint8_t op = bytes[0];
-    std::size_t at = 1;
-    if (op >= 0x50 && op <= 0x6F) base = {true, std::uint32_t(op - 0x50), 0};
-    if (op >= 0x70 && op <= 0x8F) base = {true, std::uint32_t(op - 0x70), read_sleb(bytes, at)};
-    return base;
-  }
-
   // The storage class and kind and the location word of a location; false
   // when the older tables cannot say it (a location list, say).
   bool storage_of(const Location &location, const BaseRegister &frame, bool global, std::uint32_t *storage,
@@ -394,7 +360,7 @@ class UnitWriter {
     std::uint32_t at = area_.procedure(s.name, 0, std::uint32_t(s.parameters.size()),
                                        (s.decl_file << 16) | s.decl_line, s.low_pc, s.low_pc, 0, file);
     type_word_at(at + 4, s.result);
-    BaseRegister frame = frame_base(s.frame_base);
+    BaseRegister frame = frame_base_of(s.frame_base, order_);
     for (const Variable &v : s.parameters) variable(v, kInProcedure, frame, false);
     for (const Variable &v : s.locals) variable(v, kInProcedure, frame, false);
     for (const LexicalBlock &b : s.blocks) block(b, frame);
