@@ -1,6 +1,8 @@
 // Disassembler benchmark: disassembles a large mixed block of Qor, Lisk,
-// Brisa and Fiddock code and reports the instructions disassembled per second.
+// Brisa and Fiddock code and reports the instructions disassembled per second
+// with their text, then decoded alone (the decoders' records, not rendered).
 #include "disasm.h"
+#include "disasm_decode.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "bench_configuration.h"
+#include "host_services.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ int main() {
   char text[256];
   size_t instructions = 0;
   size_t characters = 0;
+  double cpu_start = host_process_cpu_seconds();
   auto start = std::chrono::steady_clock::now();
 
   uint32_t address = 0x8000;
@@ -90,11 +94,59 @@ int main() {
   }
 
   auto stop = std::chrono::steady_clock::now();
-  disasm_remove_cp_decoder(disasm_fiddock_cp);
+  double cpu = host_process_cpu_seconds() - cpu_start;
   double seconds = std::chrono::duration<double>(stop - start).count();
   std::printf(
       "disassembled %zu instructions (%zu non-empty lines) in %.3f s: %.0f instructions per second"
       " (aim: at least 20 million)\n",
       instructions, characters, seconds, seconds > 0 ? instructions / seconds : 0.0);
+  // Processor time, which the load of other programs on the machine changes less.
+  std::printf("  in processor time: %.3f s, %.0f per second\n", cpu, cpu > 0 ? instructions / cpu : 0.0);
+
+  // The same words decoded into their records without the text of the line
+  // (the operand text the decoders write as they go is included).
+  size_t decoded = 0;
+  size_t tokens = 0;
+  DisasmInsn insn;
+  cpu_start = host_process_cpu_seconds();
+  start = std::chrono::steady_clock::now();
+  address = 0x8000;
+  for (uint32_t w : qor_words) {
+    insn_init(&insn, no_symbols, nullptr);
+    decode_qor(w, address, 0, &insn);
+    tokens += insn.token_count;
+    address += 4;
+    ++decoded;
+  }
+  address = 0x8000;
+  for (size_t i = 0; i + 1 < lisk_halves.size();) {
+    insn_init(&insn, no_symbols, nullptr);
+    unsigned size = decode_lisk(lisk_halves[i], lisk_halves[i + 1], address, &insn);
+    tokens += insn.token_count;
+    i += size / 2;
+    address += size;
+    ++decoded;
+  }
+  for (size_t offset = 0; offset < kCount;) {
+    insn_init(&insn, nullptr, nullptr);
+    offset += decode_brisa(&brisa_bytes[offset], brisa_bytes.size() - offset, static_cast<uint32_t>(offset), &insn);
+    tokens += insn.token_count;
+    ++decoded;
+  }
+  for (uint32_t w : fiddock_words) {
+    insn_init(&insn, nullptr, nullptr);
+    decode_fiddock(w, address, &insn);
+    tokens += insn.token_count;
+    ++decoded;
+  }
+  stop = std::chrono::steady_clock::now();
+  cpu = host_process_cpu_seconds() - cpu_start;
+  disasm_remove_cp_decoder(disasm_fiddock_cp);
+  seconds = std::chrono::duration<double>(stop - start).count();
+  std::printf(
+      "decoded %zu instructions (%zu operand tokens) in %.3f s: %.0f instructions per second"
+      " (aim: 100 million)\n",
+      decoded, tokens, seconds, seconds > 0 ? decoded / seconds : 0.0);
+  std::printf("  in processor time: %.3f s, %.0f per second\n", cpu, cpu > 0 ? decoded / cpu : 0.0);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "bench_configuration.h"
+#include "host_services.h"
 #include "controller_internal.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf_bench_image.h"
@@ -58,9 +59,11 @@ int main() {
   state.long_operation = 1;
 
   Dbg_SymTable *table = nullptr;
+  double cpu_start = host_process_cpu_seconds();
   Clock::time_point start = Clock::now();
   int result = Dbg_LoadFile(&state, path, &table);
   double load_seconds = seconds_since(start);
+  double load_cpu = host_process_cpu_seconds() - cpu_start;
   if (result != 0 || !table) {
     std::printf("load failed: 0x%x\n", unsigned(result));
     std::remove(path);
@@ -69,9 +72,11 @@ int main() {
   Dbg_DeleteSymbols(&state, &table);
   dbg_state_free_frame_records(&state);
 
+  cpu_start = host_process_cpu_seconds();
   start = Clock::now();
   result = Dbg_ReadSymbols(&state, path, &table);
   double read_seconds = seconds_since(start);
+  double read_cpu = host_process_cpu_seconds() - cpu_start;
   std::remove(path);
   if (result != 0 || !table) {
     std::printf("read failed: 0x%x\n", unsigned(result));
@@ -87,5 +92,8 @@ int main() {
       "of which reading the debug data (Dbg_ReadSymbols alone): %.3f s, %.1f MB per second"
       " (aim: at least 50 MB per second)\n",
       read_seconds, megabytes / read_seconds);
+  // Processor time, which the load of other programs on the machine changes less.
+  std::printf("processor time: load %.3f s (%.1f MB per second), read alone %.3f s (%.1f MB per second)\n", load_cpu,
+              load_cpu > 0 ? megabytes / load_cpu : 0.0, read_cpu, read_cpu > 0 ? megabytes / read_cpu : 0.0);
   return 0;
 }

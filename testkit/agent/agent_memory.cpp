@@ -1,5 +1,8 @@
-// Sparse byte memory with byte-order-aware word access and refused ranges.
+// Sparse paged byte memory with byte-order-aware word access and refused
+// ranges.
 #include "agent_memory.h"
+
+#include <cstring>
 
 namespace testkit {
 
@@ -11,57 +14,85 @@ void AgentMemory::add_unwritable_range(uint32_t low, uint32_t size) {
   unwritable_.push_back({low, static_cast<uint64_t>(low) + size});
 }
 
-bool AgentMemory::in_ranges(const std::vector<Range> &ranges, uint32_t address) {
-  for (const Range &range : ranges)
-    if (address >= range.low && address < range.end) return true;
-  return false;
+uint32_t AgentMemory::open_run(const std::vector<Range> &ranges, uint32_t address, uint32_t count) {
+  uint32_t run = count;
+  for (const Range &range : ranges) {
+    if (range.end == range.low) continue;  // refuses nothing
+    if (address >= range.low && address < range.end) return 0;
+    // Outside the range, its first byte is the first refused one it brings;
+    // the distance wraps like the transfer's addresses.
+    uint32_t distance = range.low - address;
+    if (distance < run) run = distance;
+  }
+  return run;
 }
 
-uint8_t AgentMemory::byte_at(uint32_t address) const {
-  auto it = bytes_.find(address);
-  return it == bytes_.end() ? 0 : it->second;
+void AgentMemory::copy_out(uint32_t address, uint8_t *out, uint32_t count) const {
+  while (count > 0) {
+    uint32_t offset = address & (kPageSize - 1);
+    uint32_t chunk = kPageSize - offset < count ? kPageSize - offset : count;
+    auto it = pages_.find(address >> kPageBits);
+    if (it == pages_.end())
+      std::memset(out, 0, chunk);
+    else
+      std::memcpy(out, it->second->data() + offset, chunk);
+    out += chunk;
+    count -= chunk;
+    address += chunk;  // wraps at the top of the address space
+  }
+}
+
+void AgentMemory::copy_in(uint32_t address, const uint8_t *in, uint32_t count) {
+  while (count > 0) {
+    uint32_t offset = address & (kPageSize - 1);
+    uint32_t chunk = kPageSize - offset < count ? kPageSize - offset : count;
+    std::unique_ptr<Page> &page = pages_[address >> kPageBits];
+    if (!page) page.reset(new Page());  // value-initialised: unwritten bytes are 0
+    std::memcpy(page->data() + offset, in, chunk);
+    in += chunk;
+    count -= chunk;
+    address += chunk;
+  }
 }
 
 uint32_t AgentMemory::read(uint32_t address, uint8_t *out, uint32_t count) const {
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = address + i;  // wraps at the top of the address space
-    if (in_ranges(unreadable_, at)) return i;
-    out[i] = byte_at(at);
-  }
-  return count;
+  uint32_t run = open_run(unreadable_, address, count);
+  copy_out(address, out, run);
+  return run;
 }
 
 uint32_t AgentMemory::write(uint32_t address, const uint8_t *in, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = address + i;
-    if (in_ranges(unwritable_, at)) return i;
-    bytes_[at] = in[i];
-  }
-  return count;
+  uint32_t run = open_run(unwritable_, address, count);
+  copy_in(address, in, run);
+  return run;
 }
 
 void AgentMemory::store_bytes(uint32_t address, const std::vector<uint8_t> &bytes) {
-  for (uint32_t i = 0; i < bytes.size(); ++i) bytes_[address + i] = bytes[i];
+  copy_in(address, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 std::vector<uint8_t> AgentMemory::load_bytes(uint32_t address, uint32_t count) const {
   std::vector<uint8_t> bytes(count);
-  for (uint32_t i = 0; i < count; ++i) bytes[i] = byte_at(address + i);
+  copy_out(address, bytes.data(), count);
   return bytes;
 }
 
 void AgentMemory::store_value(uint32_t address, uint32_t value, int size) {
+  uint8_t bytes[4];
   for (int i = 0; i < size; ++i) {
     int shift = big_endian_ ? 8 * (size - 1 - i) : 8 * i;
-    bytes_[address + i] = static_cast<uint8_t>(value >> shift);
+    bytes[i] = static_cast<uint8_t>(value >> shift);
   }
+  copy_in(address, bytes, static_cast<uint32_t>(size));
 }
 
 uint32_t AgentMemory::load_value(uint32_t address, int size) const {
+  uint8_t bytes[4];
+  copy_out(address, bytes, static_cast<uint32_t>(size));
   uint32_t value = 0;
   for (int i = 0; i < size; ++i) {
     int shift = big_endian_ ? 8 * (size - 1 - i) : 8 * i;
-    value |= static_cast<uint32_t>(byte_at(address + i)) << shift;
+    value |= static_cast<uint32_t>(bytes[i]) << shift;
   }
   return value;
 }

@@ -1,11 +1,13 @@
-// Sparse target memory of the scripted agent: bytes kept in target order,
-// words and halfwords laid out in the configured byte order, and address
-// ranges that refuse reads or writes.
+// Sparse target memory of the scripted agent: bytes kept in target order in
+// 4 KB pages made when first written, words and halfwords laid out in the
+// configured byte order, and address ranges that refuse reads or writes.
 #ifndef TESTKIT_AGENT_MEMORY_H
 #define TESTKIT_AGENT_MEMORY_H
 
+#include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace testkit {
@@ -37,12 +39,19 @@ class AgentMemory {
     uint32_t low;
     uint64_t end;  // one past the last byte
   };
-  static bool in_ranges(const std::vector<Range> &ranges, uint32_t address);
-  uint8_t byte_at(uint32_t address) const;
+  enum : uint32_t { kPageBits = 12, kPageSize = 1u << kPageBits };
+  using Page = std::array<uint8_t, kPageSize>;
+
+  // The bytes from `address` up to the first refused one, at most `count`.
+  static uint32_t open_run(const std::vector<Range> &ranges, uint32_t address, uint32_t count);
+  // Copies bytes out (unwritten ones as 0) and in, page by page; the address
+  // wraps at the top of the address space.
+  void copy_out(uint32_t address, uint8_t *out, uint32_t count) const;
+  void copy_in(uint32_t address, const uint8_t *in, uint32_t count);
   void store_value(uint32_t address, uint32_t value, int size);
   uint32_t load_value(uint32_t address, int size) const;
 
-  std::map<uint32_t, uint8_t> bytes_;
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;  // by address >> kPageBits
   std::vector<Range> unreadable_;
   std::vector<Range> unwritable_;
   bool big_endian_ = false;

@@ -1,7 +1,7 @@
 // Guarded calls on Windows: a vectored exception handler that, for a
 // structured exception of error severity raised on a thread inside
-// host_call_guarded, jumps back to the guard; and the calling thread's id and
-// sleeping.
+// host_call_guarded, jumps back to the guard; the calling thread's id,
+// sleeping and the process's processor time.
 #include "host_services.h"
 
 #include <windows.h>
@@ -60,5 +60,14 @@ int host_call_guarded(void (*function)(void *), void *argument) {
 uint32_t thread_current_id(void) { return uint32_t(GetCurrentThreadId()); }
 
 void host_sleep(uint32_t ms) { Sleep(ms); }
+
+double host_process_cpu_seconds(void) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  // Both in units of 100 ns.
+  uint64_t ticks = (uint64_t(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                   (uint64_t(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+  return double(ticks) / 1e7;
+}
 
 }  // extern "C"

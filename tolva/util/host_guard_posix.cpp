@@ -1,6 +1,7 @@
 // Guarded calls on POSIX hosts, which have no structured exceptions: the
 // call is made unguarded (a fault ends the program, as the sanitizers of the
-// native build want it); and the calling thread's id and sleeping.
+// native build want it); the calling thread's id, sleeping and the
+// process's processor time.
 #include "host_services.h"
 
 #include <errno.h>
@@ -20,6 +21,12 @@ void host_sleep(uint32_t ms) {
   struct timespec pause = {time_t(ms / 1000), long(ms % 1000) * 1000000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
+}
+
+double host_process_cpu_seconds(void) {
+  struct timespec used;
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;
+  return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 }  // extern "C"

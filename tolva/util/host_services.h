@@ -67,6 +67,9 @@ int thread_kill(uint32_t thread_id, uint32_t wait_ms);
 uint32_t thread_current_id(void);
 /* Pauses the calling thread for at least `ms` milliseconds. */
 void host_sleep(uint32_t ms);
+/* The processor time the process has used so far (user and system, every
+ * thread), in seconds; 0 when the host cannot tell. */
+double host_process_cpu_seconds(void);
 
 /* ---- Guarded calls ---- */
 

@@ -134,14 +134,17 @@ struct DbgNameSized {
   int32_t failed;
 };
 
-struct DbgHeldRecord;
+struct mempool;
 
 struct Dbg_NameIndex {
   DbgNameNode *scopes[DbgNames_Buckets];        // procedures, procedure-like items, class scopes
   DbgNameNode *declarations[DbgNames_Buckets];  // variables, type names, enumerators
   DbgProcItem *root;                            // the $root item
-  DbgHeldRecord *held;                          // type-name records not yet made items
   DbgNameSized sized[2];                        // of scopes, of declarations
+  // The items, name nodes and type-name records, zero-filled pieces of one pool:
+  // none is freed alone, all go with the index (a debug reader makes tens of
+  // thousands, and a heap call each was a good part of its time).
+  mempool *pieces;
 };
 
 // Whether an item is a table's $root item.
@@ -155,12 +158,12 @@ Dbg_Block *dbg_hl_block_of(Dbg_DeclItem *item);
 
 // Makes the table's name index with its $root item: 0 or 0x1005.
 int dbg_hl_new_name_index(Dbg_SymTable *table);
-// Frees every item of the index and the index.
+// Frees every item of the index (its pool) and the index.
 void dbg_hl_free_name_index(Dbg_SymTable *table);
 // The table's $root item (null for a table without a name index).
 DbgProcItem *dbg_hl_root(const Dbg_SymTable *table);
 
-// ---- Makers (items from the general heap; null when memory runs out) ----
+// ---- Makers (items from the index's pool; null when memory runs out) ----
 DbgProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *block, int32_t return_count,
                              Dbg_TypeSpec type);
 DbgVarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
@@ -171,8 +174,8 @@ Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Blo
                                   Dbg_DeclItem *record);
 DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, Dbg_Block *block, Dbg_TypeSpec type,
                                          int32_t value);
-// A zeroed record that a reader may later hand to dbg_hl_new_typename; the
-// table frees it with its items whether or not it was made an item.
+// A zeroed record that a reader may later hand to dbg_hl_new_typename; it
+// goes with the table's items whether or not it was made an item.
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table);
 
 // ---- Lookups ----

@@ -1,5 +1,5 @@
-// The makers of declaration items: each item is taken from the general heap,
-// put at the head of its name's list in the name index and appended to the
+// The makers of declaration items: each item is taken from the name index's
+// pool, put at the head of its name's list in the name index and appended to the
 // list of the block that declares it.
 #include <stdlib.h>
 #include <string.h>
@@ -88,7 +88,7 @@ bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const cha
   DbgNameNode **bucket = &buckets[hash % DbgNames_Buckets];
   DbgNameNode *node = find_node(sized, bucket, name, hash);
   if (!node) {
-    node = static_cast<DbgNameNode *>(calloc(1, sizeof(DbgNameNode)));
+    node = static_cast<DbgNameNode *>(mempool_alloc(&index->pieces, sizeof(DbgNameNode)));
     if (!node) return false;
     node->name = name;
     node->hash = hash;
@@ -117,10 +117,12 @@ bool enter_item(Dbg_SymTable *table, Dbg_DeclItem *item, int32_t kind, const cha
   return true;
 }
 
+// A zero-filled item from the index's pool.  An item whose making fails
+// further on stays in the pool (unreachable) until the index goes.
 template <typename Item>
 Item *new_item(Dbg_SymTable *table, size_t size) {
   if (!table || !table->name_index) return nullptr;
-  return static_cast<Item *>(calloc(1, size));
+  return static_cast<Item *>(mempool_alloc(&table->name_index->pieces, uint32_t(size)));
 }
 
 }  // namespace
@@ -143,10 +145,7 @@ DbgProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *b
   if (!item) return nullptr;
   init_block(&item->block, item);
   item->return_count = return_count < 0 ? -1 : return_count;
-  if (!enter_item(table, item, DbgDecl_Procedure, name, block, type)) {
-    free(item);
-    return nullptr;
-  }
+  if (!enter_item(table, item, DbgDecl_Procedure, name, block, type)) return nullptr;
   return item;
 }
 
@@ -161,10 +160,7 @@ DbgVarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *blo
     if (item->print_proc) item->print_arg = descriptor->print_arg;
   }
   item->storage = storage;
-  if (!enter_item(table, item, DbgDecl_Variable, name, block, type)) {
-    free(item);
-    return nullptr;
-  }
+  if (!enter_item(table, item, DbgDecl_Variable, name, block, type)) return nullptr;
   return item;
 }
 
@@ -172,10 +168,7 @@ DbgClassItem *dbg_hl_new_class(Dbg_SymTable *table, const char *name, Dbg_Block 
   DbgClassItem *item = new_item<DbgClassItem>(table, sizeof(DbgClassItem));
   if (!item) return nullptr;
   init_block(&item->block, item);
-  if (!enter_item(table, item, DbgDecl_ClassScope, name, block, type)) {
-    free(item);
-    return nullptr;
-  }
+  if (!enter_item(table, item, DbgDecl_ClassScope, name, block, type)) return nullptr;
   return item;
 }
 
@@ -186,9 +179,8 @@ Dbg_DeclItem *dbg_hl_new_typename(Dbg_SymTable *table, const char *name, Dbg_Blo
   if (!item || !table || !table->name_index) return nullptr;
   memset(item, 0, sizeof *item);
   if (!enter_item(table, item, DbgDecl_TypeName, name, block, type)) {
-    // A caller's record stays with the caller (held by the table); a new one goes.
+    // The record, the caller's or a new one, stays in the pool unentered.
     item->kind = DbgDecl_Hidden;
-    if (!record) free(item);
     return nullptr;
   }
   return item;
@@ -199,9 +191,6 @@ DbgEnumeratorItem *dbg_hl_new_enumerator(Dbg_SymTable *table, const char *name, 
   DbgEnumeratorItem *item = new_item<DbgEnumeratorItem>(table, sizeof(DbgEnumeratorItem));
   if (!item) return nullptr;
   item->value = value;
-  if (!enter_item(table, item, DbgDecl_Enumerator, name, block, type)) {
-    free(item);
-    return nullptr;
-  }
+  if (!enter_item(table, item, DbgDecl_Enumerator, name, block, type)) return nullptr;
   return item;
 }

@@ -8,31 +8,10 @@
 #include "symtab.h"
 #include "type_records.h"
 
-// A type-name record handed out before it is made an item.
-struct DbgHeldRecord {
-  DbgHeldRecord *next;
-  Dbg_DeclItem *record;
-};
-
 namespace {
 
-void free_bucket_array(DbgNameNode **buckets) {
-  for (int i = 0; i < DbgNames_Buckets; ++i) {
-    DbgNameNode *node = buckets[i];
-    while (node) {
-      DbgNameNode *next_node = node->next;
-      Dbg_DeclItem *item = node->newest;
-      while (item) {
-        Dbg_DeclItem *older = item->same_name;
-        free(item);
-        item = older;
-      }
-      free(node);
-      node = next_node;
-    }
-    buckets[i] = nullptr;
-  }
-}
+// Pool blocks: a block holds a few hundred items.
+enum : uint32_t { kPieceBlock = 65536 };
 
 }  // namespace
 
@@ -40,6 +19,11 @@ int dbg_hl_new_name_index(Dbg_SymTable *table) {
   if (!table) return ErrMess_OutOfStore;
   Dbg_NameIndex *index = static_cast<Dbg_NameIndex *>(calloc(1, sizeof(Dbg_NameIndex)));
   if (!index) return ErrMess_OutOfStore;
+  index->pieces = mempool_new(kPieceBlock);
+  if (!index->pieces) {
+    free(index);
+    return ErrMess_OutOfStore;
+  }
   table->name_index = index;
   DbgProcItem *root = dbg_hl_new_proc(table, "$root", nullptr, -1, dbg_primitive_type(DbgPrim_Void));
   if (!root) {
@@ -54,15 +38,8 @@ int dbg_hl_new_name_index(Dbg_SymTable *table) {
 void dbg_hl_free_name_index(Dbg_SymTable *table) {
   if (!table || !table->name_index) return;
   Dbg_NameIndex *index = table->name_index;
-  // Records made items are freed with the items; the others here.
-  while (index->held) {
-    DbgHeldRecord *held = index->held;
-    index->held = held->next;
-    if (held->record->kind == DbgDecl_Hidden) free(held->record);
-    free(held);
-  }
-  free_bucket_array(index->scopes);
-  free_bucket_array(index->declarations);
+  // Items, name nodes and records not made items all lie in the pool.
+  index->pieces = mempool_free(index->pieces);
   for (DbgNameSized &sized : index->sized) free(sized.slots);
   free(index);
   table->name_index = nullptr;
@@ -74,15 +51,5 @@ DbgProcItem *dbg_hl_root(const Dbg_SymTable *table) {
 
 Dbg_DeclItem *dbg_hl_new_typename_record(Dbg_SymTable *table) {
   if (!table || !table->name_index) return nullptr;
-  DbgHeldRecord *held = static_cast<DbgHeldRecord *>(calloc(1, sizeof(DbgHeldRecord)));
-  Dbg_DeclItem *record = static_cast<Dbg_DeclItem *>(calloc(1, sizeof(Dbg_DeclItem)));
-  if (!held || !record) {
-    free(held);
-    free(record);
-    return nullptr;
-  }
-  held->record = record;
-  held->next = table->name_index->held;
-  table->name_index->held = held;
-  return record;
+  return static_cast<Dbg_DeclItem *>(mempool_alloc(&table->name_index->pieces, sizeof(Dbg_DeclItem)));
 }

@@ -42,6 +42,12 @@ struct DbgreadUnitMap {
   DbgreadUnitNode root;
   dynarr *list_nodes;  // 100 pairs a chunk
   dynarr *tree_nodes;  // 100 tree nodes a chunk
+  // The leaf the last search ended in, with the offsets [low, high) that the
+  // splits on its path send there (the entries of a unit ask again and again);
+  // null when the tree changed.
+  const DbgreadUnitNode *last_leaf;
+  uint32_t last_low;
+  uint64_t last_high;
 };
 
 enum { DbgRead_MaxAttributes = 128, DbgRead_MaxUnits = 65535 };

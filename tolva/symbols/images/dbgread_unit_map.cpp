@@ -55,12 +55,14 @@ int dbgread_unit_add(dbgread_context *context, uint32_t key, void *value) {
   map->list = pair;
   ++map->root.count;
   map->root.run = map->list;
+  map->last_leaf = nullptr;
   return 0;
 }
 
 int dbgread_unit_map_build(dbgread_context *context) {
   DbgreadUnitMap *map = &context->unit_map;
   map->tree_nodes = dynarr_free(map->tree_nodes);
+  map->last_leaf = nullptr;
   uint32_t count = 0;
   for (DbgreadUnitPair *pair = map->list; pair; pair = pair->next) ++count;
   map->root.first = map->root.second = nullptr;
@@ -82,9 +84,22 @@ DbgreadUnitPair *dbgread_unit_find(dbgread_context *context, const uint8_t *posi
   DbgreadUnitMap *map = &context->unit_map;
   if (!map->list) return nullptr;
   uint32_t offset = uint32_t(position - context->buffer);
+  if (map->last_leaf && offset >= map->last_low && offset < map->last_high) return map->last_leaf->run;
   const DbgreadUnitNode *node = &map->root;
-  while (node->split_key != 0 && node->first && node->second)
-    node = offset < node->split_key ? node->second : node->first;
+  uint32_t low = 0;
+  uint64_t high = uint64_t(1) << 32;
+  while (node->split_key != 0 && node->first && node->second) {
+    if (offset < node->split_key) {
+      high = node->split_key;
+      node = node->second;
+    } else {
+      low = node->split_key;
+      node = node->first;
+    }
+  }
+  map->last_leaf = node;
+  map->last_low = low;
+  map->last_high = high;
   return node->run;
 }
 
@@ -99,4 +114,5 @@ void dbgread_unit_map_free(dbgread_context *context) {
   map->tree_nodes = dynarr_free(map->tree_nodes);
   map->list = nullptr;
   memset(&map->root, 0, sizeof map->root);
+  map->last_leaf = nullptr;
 }

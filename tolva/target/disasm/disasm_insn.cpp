@@ -160,9 +160,16 @@ void insn_suffix_append(DisasmInsn *insn, const char *text) {
 // does not fit there becomes a token of its own.
 void insn_text(DisasmInsn *insn, const char *text) {
   if (insn->operands_added >= Disasm_MaxTokens) return;
-  LineText t = operand_line(insn);
-  disasm_text::put_text(t, text);
-  if (!kept(insn, t)) add_token_value(insn, Disasm_TokText, text, 0);
+  // The copy of put_text into the operand line, without its column count:
+  // text that does not fit whole is kept as a token instead.
+  char *dest = insn->operand_text + insn->operand_length;
+  size_t room = sizeof insn->operand_text - 1 - insn->operand_length;
+  size_t n = 0;
+  while (n < room && text[n] != '\0') {
+    dest[n] = text[n];
+    ++n;
+  }
+  if (text[n] != '\0' || !disasm_keep_operand(insn, n, n)) add_token_value(insn, Disasm_TokText, text, 0);
 }
 
 void disasm_register(DisasmInsn *insn, unsigned reg) {
@@ -179,9 +186,7 @@ void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, si
   }
 }
 
-void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) {
-  insn_format(insn, kFiddockRegisterFormats[(reg >> 2) & 3], static_cast<long>(reg & 3));
-}
+void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) { insn_text(insn, kFiddockRegisterNames[reg & 15]); }
 
 void insn_ostra_reg(DisasmInsn *insn, unsigned reg) { add_value_token(insn, Disasm_TokOstraReg, nullptr, reg & 7); }
 

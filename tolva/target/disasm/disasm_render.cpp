@@ -121,7 +121,7 @@ void pad_to(LineText &t, size_t column) {
   t.column += count;
 }
 
-void put_fiddock_reg(LineText &t, unsigned reg) { put_format(t, kFiddockRegisterFormats[reg >> 2], reg & 3); }
+void put_fiddock_reg(LineText &t, unsigned reg) { put_text(t, kFiddockRegisterNames[reg & 15]); }
 
 // "{", the set registers ascending separated by ","; a run of at least
 // `min_run` registers is written first "-" last; "}".
@@ -239,9 +239,8 @@ void put_token(LineText &t, const DisasmToken &token) {
 void put_run(LineText &t, const char *text, size_t length) {
   size_t room = static_cast<size_t>(t.last - t.pos);
   size_t n = length < room ? length : room;
-  char *pos = t.pos;
-  for (size_t i = 0; i < n; ++i) pos[i] = text[i];
-  t.pos = pos + n;
+  memcpy(t.pos, text, n);
+  t.pos += n;
   t.column += length;
 }
 

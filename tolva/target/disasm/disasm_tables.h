@@ -89,7 +89,7 @@ extern const char *const kFiddockMnemonics[];
 extern const unsigned kFiddockMnemonicCount;
 extern const char *const kFiddockConditionNames[16];
 extern const int32_t kFiddockRenameTable[16];
-extern const char *const kFiddockRegisterFormats[4]; /* by register / 4, digit register % 4 */
+extern const char *const kFiddockRegisterNames[16]; /* A0 .. Z3 */
 extern const char *const kFiddockSourceParts[4];
 extern const char *const kFiddockDestinationParts[4];
 extern const char *const kFiddockBankLetters[4];

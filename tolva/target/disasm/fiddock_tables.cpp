@@ -71,7 +71,8 @@ const char *const kFiddockConditionNames[16] = {"AL", "--", "CC", "CS", "PL", "M
 const int32_t kFiddockRenameTable[16] = {0,      -1,   0x303,  0x3,  0x202, 0x2,     0x101, 0x1,
                                          0x1313, 0x13, 0x1212, 0x12, 0x103, 0x20202, -1,    -1};
 
-const char *const kFiddockRegisterFormats[4] = {"A%ld", "X%ld", "Y%ld", "Z%ld"};
+const char *const kFiddockRegisterNames[16] = {"A0", "A1", "A2", "A3", "X0", "X1", "X2", "X3",
+                                               "Y0", "Y1", "Y2", "Y3", "Z0", "Z1", "Z2", "Z3"};
 
 const char *const kFiddockSourceParts[4] = {".l", "", ".h", ".x"};
 const char *const kFiddockDestinationParts[4] = {".l", "", ".h", ""};

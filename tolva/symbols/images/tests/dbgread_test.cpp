@@ -270,6 +270,30 @@ TEST(DbgReadUnitMap, FindsTheUnitHoldingAPosition) {
                                 {0x403, 0x400}, {0x404, 0x404}, {0x8FF, 0x404}, {0x9FF, 0x900}, {0xFFF, 0xA00}};
   for (const UnitLookup &l : lookups)
     EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + l.offset), l.unit) << std::hex << l.offset;
+  // Backwards and jumping about, so that no answer comes from the unit asked before.
+  for (size_t i = sizeof lookups / sizeof lookups[0]; i-- > 0;)
+    EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + lookups[i].offset), lookups[i].unit)
+        << std::hex << lookups[i].offset;
+  for (size_t i = 0; i < 5; ++i) {
+    const UnitLookup &l = lookups[(i * 7) % 10];
+    EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + l.offset), l.unit) << std::hex << l.offset;
+  }
+  dbgread_unit_map_free(context.get());
+}
+
+TEST(DbgReadUnitMap, AUnitAddedLaterHoldsThePositionsAfterItsStart) {
+  auto context = std::make_unique<dbgread_context>();
+  std::vector<uint8_t> buffer(0x200);
+  context->buffer = buffer.data();
+  ASSERT_EQ(dbgread_unit_map_init(&context->unit_map), 0);
+  ASSERT_EQ(dbgread_unit_add(context.get(), 0x0, nullptr), 0);
+  ASSERT_EQ(dbgread_unit_add(context.get(), 0x100, nullptr), 0);
+  ASSERT_EQ(dbgread_unit_map_build(context.get()), 0);
+  EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + 0x150), 0x100u);
+  ASSERT_EQ(dbgread_unit_add(context.get(), 0x140, nullptr), 0);
+  ASSERT_EQ(dbgread_unit_map_build(context.get()), 0);
+  EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + 0x150), 0x140u);
+  EXPECT_EQ(dbgread_unit_base(context.get(), buffer.data() + 0x13F), 0x100u);
   dbgread_unit_map_free(context.get());
 }
 
