@@ -1,9 +1,11 @@
 // The two-pass driver: splits the source into lines, labels, directives and
-// instructions; pass 1 lays out every section and label, pass 2 encodes.
+// instructions (Qor, Lisk or Brisa bytecode); pass 1 lays out every section and
+// label, pass 2 encodes.
 #include "assembler.h"
 
 #include "asm_error.h"
 #include "assembly_state.h"
+#include "brisa_encoder.h"
 #include "directives.h"
 #include "lexer.h"
 #include "lisk_encoder.h"
@@ -120,6 +122,36 @@ void lisk_instruction(AssemblyState &state, const std::string &mnemonic, const s
   for (uint16_t h : halfwords) state.emit_half(h);
 }
 
+// A Brisa bytecode instruction: bytes, no alignment; data from the point of
+// view of the Qor code around it.
+void brisa_instruction(AssemblyState &state, const std::string &mnemonic, const std::string &operands) {
+  uint32_t address = state.here();
+  BrisaInstruction insn;
+  size_t size = 1;
+  bool parsed_ok = true;
+  try {
+    insn = parse_brisa(mnemonic, operands);
+    size = brisa_size(insn, address);
+  } catch (const AsmError &e) {
+    state.error(e.message);
+    parsed_ok = false;
+  }
+  std::vector<uint8_t> bytes(size, 0);
+  if (parsed_ok && state.pass() == 2) {
+    try {
+      bytes = encode_brisa(insn, address, state.env());
+    } catch (const AsmError &e) {
+      state.error(e.message);
+    }
+  }
+  if (bytes.size() != size) {
+    state.error("internal: the size of '" + mnemonic + "' changed between passes");
+    bytes.assign(size, 0);
+  }
+  state.enter(ContentKind::data);
+  state.emit_bytes(bytes);
+}
+
 void process_line(AssemblyState &state, const std::string &raw) {
   std::string text = strip_comment(raw);
   size_t pos = 0;
@@ -145,6 +177,8 @@ void process_line(AssemblyState &state, const std::string &raw) {
       run_directive(state, lower_case(word), operands);
     else if (state.mode() == Mode::qor)
       qor_instruction(state, word, operands);
+    else if (state.mode() == Mode::brisa)
+      brisa_instruction(state, word, operands);
     else
       lisk_instruction(state, word, operands);
   } catch (const AsmError &e) {

@@ -12,7 +12,7 @@
 
 namespace testkit::asm_ {
 
-enum class Mode { qor, lisk };
+enum class Mode { qor, lisk, brisa };
 
 // What the last item of a section was; a change emits a mapping symbol.
 enum class ContentKind { none, qor, lisk, data };

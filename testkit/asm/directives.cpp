@@ -1,4 +1,4 @@
-// The assembler directives: sections, instruction-set mode, data, alignment,
+// The assembler directives: sections, instruction-set mode (Qor, Lisk, Brisa bytecode), data, alignment,
 // symbol attributes and source-line marks.
 #include "directives.h"
 
@@ -253,9 +253,9 @@ void run_directive(AssemblyState &state, const std::string &name, const std::str
   }
   std::vector<Token> tokens = tokenize(operands);
   TokenCursor cursor(tokens);
-  if (name == ".qor" || name == ".lisk") {
+  if (name == ".qor" || name == ".lisk" || name == ".brisa") {
     expect_end(cursor);
-    state.set_mode(name == ".qor" ? Mode::qor : Mode::lisk);
+    state.set_mode(name == ".qor" ? Mode::qor : name == ".lisk" ? Mode::lisk : Mode::brisa);
   } else if (name == ".section") {
     section_directive(state, cursor);
   } else if (name == ".word") {

@@ -1,4 +1,4 @@
-// The assembler directives (.section, .qor, .lisk, data, alignment, symbols, line marks).
+// The assembler directives (.section, .qor, .lisk, .brisa, data, alignment, symbols, line marks).
 #pragma once
 
 #include "assembly_state.h"
