@@ -35,6 +35,7 @@ struct CountingHook {
   uint32_t user;
 };
 static_assert(offsetof(CountingHook, count) == sizeof(CoreHookRecord), "the count follows the core's record");
+static_assert(offsetof(CountingHook, user) == sizeof(CoreHookRecord) + 4, "the user word follows the count");
 
 int Core_RaiseEvent(const RDIModuleEntry *core, uint32_t code, uint32_t argument1, uint32_t argument2);
 void *Core_ScheduleEvent(const RDIModuleEntry *core, CoreEventRecord *record);

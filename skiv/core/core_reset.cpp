@@ -10,6 +10,7 @@
 #include "core/run_control.h"
 #include "loops/fetch.h"
 #include "memory/memory_system.h"
+#include "xstral/cp13_interrupts.h"
 
 void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   state->DebuggerCallNext = 0;
@@ -41,6 +42,7 @@ void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   state->HighVectors = 0;
   state->BranchPrediction = 0;
   Skiv_ResetExecutePath(state);
+  if (state->Variant == SkivVariant_XStral) XStralCP13_Reset(state);
 
   state->DebuggerAccessDepth++;
   Skiv_TakeException(state, SkivVector_Reset, 0);

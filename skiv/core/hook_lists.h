@@ -31,6 +31,9 @@ int Skiv_RemoveHookCopy(CoreHookRecord **list, CoreHookRecord *handle);
 void Skiv_FreeHookList(CoreHookRecord **list);
 
 // ---- Hook lists by kind (the caller's records themselves) ----
+// Each record is a CountingHook (core_requests.h): the core's three words, then
+// the count the core adds each occurrence to and the caller's user word.
+// Core_AddHook makes that layout; a caller that links its own record must too.
 int Skiv_AddKindHook(SkivState *state, uint32_t kind, CoreHookRecord *record);
 int Skiv_RemoveKindHook(SkivState *state, uint32_t kind, CoreHookRecord *record);
 

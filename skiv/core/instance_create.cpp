@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "brisa/brisa_core.h"
 #include "core/config_numbers.h"
 #include "core/configuration.h"
 #include "core/console.h"
@@ -25,6 +26,10 @@
 #include "rdi_info.h"
 #include "text_compare.h"
 #include "toolconf_internal.h"
+#include "tracemodel/trace_model.h"
+#include "xstral/cp0_accumulator.h"
+#include "xstral/cp13_interrupts.h"
+#include "xstral/cp14_monitor.h"
 
 namespace {
 
@@ -196,32 +201,16 @@ bool set_up_memory(SkivState *state, ToolConf *given) {
   return Skiv_InitCaches(state) == RDIError_NoError;
 }
 
+// The coprocessors built into the XSTRAL core, in the order 0, 14, 13; the
+// first two continue the banner.
+void install_xstral_coprocessors(SkivState *state) {
+  XStralCP0_Init(state);
+  XStralCP14_Init(state);
+  XStralCP13_Init(state);
+}
+
 // The parts of the simulator this build does not contain are refused by name
 // rather than left out of a configuration that asks for them.
-bool refuse_brisa(SkivState *state) {
-  if (!ToolConf_DLookupBool(state->ProcessorConfig, "QORJAVAV1EXTENSIONS", 0)) return false;
-  Skiv_Error(state,
-             "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build "
-             "does not have.\n");
-  return true;
-}
-
-bool refuse_variant_extras(SkivState *state) {
-  if (state->Variant == SkivVariant_XStral) {
-    Skiv_Error(state,
-               "SKIV: processor type XSTRAL needs the XSTRAL execute loop and coprocessors 0, 13 and 14, "
-               "which this simulator build does not have.\n");
-    return true;
-  }
-  if (state->Variant == SkivVariant_CorvelC) {
-    Skiv_Error(state,
-               "SKIV: processor type Corvel-C needs the trace-model pipeline, which this simulator build "
-               "does not have.\n");
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostIF *hostif, void *open_record) {
@@ -275,9 +264,10 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   const char *given_processor = ToolConf_Lookup(config, "PROCESSOR");
   if (given_processor) write_processor_banner(state, given_processor);
   state->SdmCapable = ToolConf_DLookupBool(config, "TARGET_CONTROLLER_CAPABILITY_SDM", 0);
-  if (refuse_brisa(state)) return fail(state);
   state->CPSRWriteMask = Skiv_Variants[state->Variant].cpsr_write_mask;
   state->CPSRFixedBits = SkivCPSR_FixedBits;
+  // QORJAVAV1EXTENSIONS: the Brisa stage, which also widens the write mask by J.
+  Skiv_CreateBrisaStage(state);
 
   if (Skiv_InitBuses(&state->Buses, &numbers.buses) != RDIError_NoError) {
     Skiv_OutOfMemory(state, "the buses");
@@ -290,6 +280,9 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   Skiv_InitCoprocessors(state);
   Skiv_InitExecutePath(state);
   if (!set_up_memory(state, config)) return fail(state);
+  // Variant 4 is driven by its trace model; a library that cannot be used
+  // fails the creation.
+  if (state->Variant == SkivVariant_CorvelC && !TraceModel_Load(state)) return fail(state);
   if (Skiv_RegisterPassThroughHook(state) != RDIError_NoError) {
     Skiv_OutOfMemory(state, "the hook lists");
     return fail(state);
@@ -304,7 +297,7 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   Skiv_SelectRunLoop(state, numbers.accuracy);
   Skiv_ResetRegisters(state);
   if (toolconf_enumerate(processor, Skiv_LoadModelInstance, state) != 0) return fail(state);
-  if (refuse_variant_extras(state)) return fail(state);
+  if (state->Variant == SkivVariant_XStral) install_xstral_coprocessors(state);
   if (Skiv_GetError(state)) return fail(state);
   return state;
 }

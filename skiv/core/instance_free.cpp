@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "brisa/brisa_core.h"
 #include "core/event_queue.h"
 #include "core/hook_lists.h"
 #include "core/point_lists.h"
@@ -12,6 +13,8 @@
 #include "memory/memory_system.h"
 #include "rdi/agent.h"
 #include "rdi/sordi_target.h"
+#include "tracemodel/trace_model.h"
+#include "xstral/cp14_monitor.h"
 
 namespace {
 
@@ -25,6 +28,11 @@ uint32_t Skiv_LiveInstances(void) { return live_instances; }
 
 void Skiv_FreeInstance(SkivState *state) {
   if (!state) return;
+  // Coprocessor 14's counting hooks are its own records: off their lists and
+  // freed while the core can still answer.
+  if (state->Variant == SkivVariant_XStral) XStralCP14_Release(state);
+  // The trace model's wrappers leave the memory entries before the memory goes.
+  TraceModel_Free(state);
   Skiv_FreeAgentContext(&state->AgentContext);
   Skiv_FreeBuses(&state->Buses);
   Skiv_FreeEventQueue(state);
@@ -39,6 +47,7 @@ void Skiv_FreeInstance(SkivState *state) {
   Skiv_FreeInfoChain(state);
   Skiv_FreeHookLists(state);
   Skiv_FreePoints(state);
+  Skiv_FreeBrisaStage(state);
   free(state->ProcessorName);
   delete state;
   // The kept configuration, the yield callback and the relay belong to the

@@ -1,10 +1,12 @@
 // The processor variants an instance can simulate and the run-loop table,
-// two loops per variant chosen by ACCURACY.
+// two loops per variant chosen by ACCURACY (XSTRAL has one loop in both).
 #include "core/instance.h"
 
 #include "core/processor_state.h"
 #include "loops/fast_loop.h"
 #include "loops/timed_loop.h"
+#include "tracemodel/trace_model.h"
+#include "xstral/xstral_loop.h"
 
 const SkivVariant Skiv_Variants[SkivVariant_Count] = {
     {"Corvel-B", 0x4104A200u, SkivCPSR_DefaultWriteMask}, {"Corvel-A", 0x4104A200u, SkivCPSR_CorvelAWriteMask},
@@ -18,11 +20,11 @@ const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B",   "Cor
 // The execute loops come with their own parts of the simulator; until a loop
 // is present its entry stays empty and a run reports that it cannot execute.
 const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count] = {
-    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // Corvel-B
-    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // Corvel-A
-    {"SkivXStral", nullptr},    {"SkivXStral", nullptr},       // XSTRAL
-    {"SkivFast", SkivFast_Run}, {"SkivTimed", SkivTimed_Run},  // xxxNULLxxx
-    {"TraceModel", nullptr},    {"TraceModel", nullptr},       // Corvel-C
+    {"SkivFast", SkivFast_Run},     {"SkivTimed", SkivTimed_Run},    // Corvel-B
+    {"SkivFast", SkivFast_Run},     {"SkivTimed", SkivTimed_Run},    // Corvel-A
+    {"SkivXStral", SkivXStral_Run}, {"SkivXStral", SkivXStral_Run},  // XSTRAL: one loop at any accuracy
+    {"SkivFast", SkivFast_Run},     {"SkivTimed", SkivTimed_Run},    // xxxNULLxxx
+    {"TraceModel", TraceModel_Run}, {"TraceModel", TraceModel_Run},  // Corvel-C: the trace model at any accuracy
 };
 
 namespace {

@@ -96,6 +96,9 @@ void Skiv_ResetRegisters(SkivState *state) {
   for (uint32_t &spsr : state->SPSR) spsr = SkivCPSR_FixedBits;
   state->LiskState = 0;
   state->BytecodeState = 0;
+  // Nothing of a generated instruction outlives the bytecode state.
+  state->BrisaImmediate = 0;
+  state->BrisaChecks = 0;
   state->R[15] = 8;
   state->Mode = SkivMode_Supervisor;
   state->CPSR = SkivCPSR_Reset;

@@ -27,6 +27,7 @@ struct CacheModel;
 struct CacheSectionBlock;
 struct TLBModel;
 struct TLBEntry;
+struct CountingHook;
 
 enum {
   SkivState_Tag = 0xF0000003u,
@@ -196,6 +197,10 @@ struct SkivState {
   // cycle count (no interlocks, no pending marks, the load/store unit only
   // raised to the core before an access).
   uint32_t FastTiming;
+  // Set while the XSTRAL loop runs: the shared handlers then follow that
+  // core's cycle rules (load latency, result readiness, the early operand,
+  // block transfers, swaps, PC writes) and raise its events on the hook lists.
+  uint32_t XStralTiming;
   uint32_t LoadPending;
   uint32_t StorePending;
   uint64_t RegReady[16];
@@ -311,6 +316,22 @@ struct SkivState {
   uint32_t ProcessID;  // bits 25-31
   uint32_t BtbEnabled;
 
+  // the XSTRAL coprocessors: 0 (the 40-bit accumulators), 14 (performance
+  // monitor and debug control) and 13 (interrupt controller)
+  uint64_t AccSlots[8];      // each sign-extended from bit 39; only slot 0 can be read
+  uint64_t AccReady;         // core cycle from which the accumulator may be accessed again
+  uint32_t Pmnc;             // performance monitor control
+  uint64_t CcntBase;         // core cycle at which the counting clock counter was zero
+  uint32_t CcntHeld;         // the clock counter while counting is disabled
+  CountingHook *PmnHook[2];  // the event counters' hooks, NULL while they do not count
+  uint32_t PmnEvent[2];      // the hook kind each hook was added under
+  uint32_t PmnHeld[2];       // the event counters while they have no hook
+  uint64_t Dcsr;             // debug control, the written word sign-extended
+  void *CcntOverflowEvent;   // the scheduled clock-counter overflow, NULL when none
+  // the second interrupt source of coprocessor 13, which nothing raises
+  uint32_t SecondSource, SecondEnable, SecondRoute;
+  uint32_t Cp13Register;  // the register of an LDC or STC between its calls
+
   // memory management
   uint32_t TranslationBase;  // as written; the walk clears the low 14 bits
   uint32_t DomainAccess;
@@ -357,6 +378,10 @@ struct SkivState {
   uint32_t BrisaEnabled;    // BXB enters the bytecode state
   uint32_t BrisaLastIndex;  // second-operand register of the last register-form data processing
   uint32_t BrisaLastLoad;   // word loaded by the last LDR
+  uint32_t BrisaChecks;     // extension word of a generated instruction: its access checks
+  uint32_t BrisaShift;      // layout field e: the length word's shift for the bounds check
+  uint32_t BrisaPCCopy;     // R15 when the generated instruction was fetched
+  uint32_t BrisaNextPC;     // the IP after it, as the stage reported
   uint32_t SavedBase;       // base kept by the double-word address computation
   uint32_t PreloadDepth;    // non-zero while a preload's access runs
   uint32_t DebugEnable;     // BKPT takes the prefetch abort while set

@@ -2,6 +2,7 @@
 // flag for the execute loops, the write masks, and the SPSR slots of the banks.
 #include "core/processor_state.h"
 
+#include "brisa/brisa_core.h"
 #include "core/console.h"
 #include "core/hook_lists.h"
 #include "core_bus.h"
@@ -45,8 +46,10 @@ void Skiv_ApplyCPSR(SkivState *state) {
     Skiv_BroadcastEvent(state, &event);
   }
   state->LiskState = bit(cpsr, 5);
-  // J can be set only where the Brisa stage widened the write mask.
-  state->BytecodeState = bit(cpsr, 24);
+  // J can be set only where the Brisa stage widened the write mask; there it
+  // enters or leaves the bytecode state at R15, which a restoring PC write
+  // has already set to the target.
+  Skiv_SetBytecodeState(state, bit(cpsr, 24), state->R[15]);
   state->N = bit(cpsr, 31);
   state->Z = bit(cpsr, 30);
   state->C = bit(cpsr, 29);

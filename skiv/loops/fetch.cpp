@@ -1,28 +1,38 @@
 // The fetch entry of the execute loops: one instruction in 32-bit form from
-// the address R15 points at, a word in the 32-bit state and a translated
-// halfword in the Lisk state; and the execute path's state at creation and reset.
+// the address R15 points at, a word in the 32-bit state, a translated
+// halfword in the Lisk state and the Brisa stage's instruction in the bytecode
+// state; and the execute path's state at creation and reset.
 #include "fetch.h"
 
 #include <string.h>
 
 #include "branch_target_buffer.h"
+#include "brisa/brisa_core.h"
+#include "core_memory_entries.h"
 #include "memory/bus_access.h"
 
 void Skiv_Fetch(SkivState *state, FetchRecord *record) {
   uint64_t time = Skiv_CoreCycles(state);
   uint32_t raw;
-  // The bytecode state cannot be entered without the Brisa stage (the status
-  // register does not take its bit), so R15 addresses a Lisk or a Qor instruction.
+  // The bytecode state is entered only on a core with the Brisa stage: there
+  // the stage supplies the instruction.
+  if (state->BytecodeState && state->BrisaStage) {
+    Skiv_FetchBytecode(state, record, &time);
+    Skiv_SetCoreCycles(state, time);
+    record->cycles_low = uint32_t(time);
+    record->cycles_high = uint32_t(time >> 32);
+    return;
+  }
   if (state->LiskState) {
     const uint32_t address = state->R[15] - 4;
-    Skiv_CachedFetch(state, address, &raw, MemAccess_Halfword, &time);
+    SkivLoop_Fetch(state, address, &raw, MemAccess_Halfword, &time);
     record->instruction = Skiv_LiskToQor(state, raw);
     record->address = address;
     record->instruction_set = FetchSet_Lisk;
     record->size = 2;
   } else {
     const uint32_t address = state->R[15] - 8;
-    Skiv_CachedFetch(state, address, &raw, MemAccess_Word, &time);
+    SkivLoop_Fetch(state, address, &raw, MemAccess_Word, &time);
     record->instruction = raw;
     record->address = address;
     record->instruction_set = FetchSet_Qor;
@@ -46,4 +56,7 @@ void Skiv_InitExecutePath(SkivState *state) {
 void Skiv_ResetExecutePath(SkivState *state) {
   Skiv_InvalidateFetchPath(state);
   memset(state->Btb, 0, sizeof state->Btb);
+  // The buffer starts in use; on XSTRAL a write of the CP15 control register
+  // then sets it to the register's bit 11.
+  state->BtbEnabled = 1;
 }

@@ -38,7 +38,7 @@ uint32_t Skiv_LiskToQor(SkivState *state, uint32_t halfword);
 // Instance creation: the operations and words the execute path owns.
 void Skiv_InitExecutePath(SkivState *state);
 // Core reset: the fetch fast path forgotten and the branch target buffer
-// cleared to zero.
+// cleared to zero and in use.
 void Skiv_ResetExecutePath(SkivState *state);
 
 #endif

@@ -40,7 +40,13 @@ void Skiv_DataAbort(SkivState *state, uint32_t instruction) {
 }
 
 void SkivTimed_WritePC(SkivState *state, uint32_t target) {
-  SkivTimed_AddCycles(state, PCWriteCycles);
+  if (state->XStralTiming) {
+    // The XSTRAL core counts the write and refills one cycle longer in Lisk state.
+    SkivTimed_RaiseEvent(state, SkivHookEvent_SoftwarePC, 1);
+    SkivTimed_AddCycles(state, PCWriteCycles + (state->LiskState ? 1u : 0u));
+  } else {
+    SkivTimed_AddCycles(state, PCWriteCycles);
+  }
   Skiv_SetPC(state, target);
 }
 

@@ -5,6 +5,7 @@
 
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
+#include "core_memory_entries.h"
 #include "memory/bus_access.h"
 #include "timed_timing.h"
 
@@ -43,17 +44,17 @@ uint64_t run_words(SkivState *state, TimedEntry *entry, uint32_t address, uint32
 
 uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                       uint64_t *times) {
-  return run_words(state, Skiv_CachedDataRead, address, words, kind, count, times);
+  return run_words(state, SkivLoop_DataRead, address, words, kind, count, times);
 }
 
 uint64_t Skiv_LSUWrite(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                        uint64_t *times) {
-  return run_words(state, Skiv_CachedDataWrite, address, words, kind, count, times);
+  return run_words(state, SkivLoop_DataWrite, address, words, kind, count, times);
 }
 
 uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind) {
   uint64_t time = Skiv_CoreCycles(state);
-  Skiv_CachedDataRead(state, address, words, kind, &time);
+  SkivLoop_DataRead(state, address, words, kind, &time);
   return time;
 }
 

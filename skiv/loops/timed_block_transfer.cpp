@@ -23,6 +23,9 @@ uint32_t listed_registers(uint32_t instruction, uint32_t registers[16]) {
   return count;
 }
 
+// The cycles before a block transfer meets the load/store unit: two on the XSTRAL core.
+uint64_t start_cycles(const SkivState *state) { return state->XStralTiming ? 2u : 1u; }
+
 // The User bank for the length of a transfer of an S form.
 class UserBank {
  public:
@@ -85,7 +88,7 @@ void SkivTimed_RestoreBase(SkivState *state, uint32_t instruction, uint32_t new_
 
 void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint32_t new_base, uint32_t write_back) {
   const uint32_t kept_pc = state->R[15];
-  SkivTimed_AddCycles(state, 1);
+  SkivTimed_AddCycles(state, start_cycles(state));
   SkivTimed_Synchronise(state);
   if (write_back) state->R[qor::rn(instruction)] = new_base;
 
@@ -99,7 +102,7 @@ void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint3
   if (!state->AbortFlag) {
     for (uint32_t i = 0; i < count; ++i) {
       state->R[registers[i]] = words[i];
-      SkivTimed_MarkLoaded(state, registers[i], times[i]);
+      SkivTimed_MarkLoadedData(state, registers[i], times[i]);
     }
   }
   SkivTimed_SetLsuCycles(state, last);
@@ -123,7 +126,7 @@ void SkivTimed_LDM(SkivState *state, uint32_t instruction, uint32_t start, uint3
 }
 
 void SkivTimed_STM(SkivState *state, uint32_t instruction, uint32_t start, uint32_t new_base, uint32_t write_back) {
-  SkivTimed_AddCycles(state, 1);
+  SkivTimed_AddCycles(state, start_cycles(state));
   SkivTimed_Synchronise(state);
   const bool user_bank = (instruction & qor::StatusBit) != 0;
   const uint32_t mode = state->Mode;

@@ -4,6 +4,7 @@
 // space with BLX and the preload.
 #include "timed_loop.h"
 
+#include "brisa/brisa_core.h"
 #include "core/processor_state.h"
 #include "fetch.h"
 #include "isa/conditions.h"
@@ -48,7 +49,7 @@ uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) {
   }
 }
 
-void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
+uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction) {
   const uint32_t link = qor::links(instruction) ? 1u : 0u;
   if (link) SkivTimed_StoreRead(state, 14);
   uint32_t target;
@@ -65,6 +66,12 @@ void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
     target = state->R[15] + qor::branch_displacement(instruction);
     if (link) state->R[14] = state->R[15] - 4;
   }
+  return target;
+}
+
+void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
+  const uint32_t link = qor::links(instruction) ? 1u : 0u;
+  const uint32_t target = SkivTimed_BranchTarget(state, instruction);
   const bool predicted_not_taken = !(instruction & BackwardBit) && qor::condition(instruction) != isa::ConditionAL;
   SkivTimed_AddCycles(state,
                       predicted_not_taken ? uint64_t(MispredictedCycles) : SkivTimed_TakenBranchCycles(state, link));
@@ -103,8 +110,17 @@ void SkivTimed_SoftwareInterrupt(SkivState *state, uint32_t instruction) {
 
 void SkivTimed_Unconditional(SkivState *state, uint32_t instruction) {
   if ((instruction & BlxImmediateMask) == BlxImmediateValue) {
+    // The XSTRAL core counts it as a branch and spends a cycle before the PC write.
+    if (state->XStralTiming) SkivTimed_RaiseEvent(state, SkivHookEvent_Branch, 1);
     SkivTimed_StoreRead(state, 14);
-    if (state->LiskState) {
+    if (state->XStralTiming) SkivTimed_AddCycles(state, 1);
+    if (state->BytecodeState) {
+      // From bytecode to the Qor code whose address R14 holds.
+      const uint32_t target = state->R[14];
+      state->R[14] = state->R[15];
+      Skiv_SetBytecodeState(state, 0, target);
+      SkivTimed_WritePC(state, target);
+    } else if (state->LiskState) {
       // The second half of a translated long branch with exchange.
       const uint32_t target = state->R[14];
       state->R[14] = state->R[15] - 1;

@@ -4,6 +4,7 @@
 #include "timed_loop.h"
 
 #include "coprocessor.h"
+#include "brisa/brisa_core.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
 #include "isa/qor_fields.h"
@@ -106,11 +107,15 @@ void Skiv_CDP(SkivState *state, uint32_t instruction) {
 void SkivTimed_MRC(SkivState *state, uint32_t instruction) {
   start(state);
   uint32_t word = 0;
-  const int result = call_and_wait(state, CoprocessorKind_MRC, instruction, &word);
-  if (result == CallAbandoned) return;
-  if (result == CoprocessorResult_Cannot) {
-    Skiv_UndefinedInstruction(state, instruction);
-    return;
+  // The Brisa stage's control registers come first; what it refuses goes on
+  // to coprocessor 14's handler.
+  if (!(Skiv_IsBrisaControl(state, instruction) && SkivTimed_BrisaReadControl(state, instruction, &word))) {
+    const int result = call_and_wait(state, CoprocessorKind_MRC, instruction, &word);
+    if (result == CallAbandoned) return;
+    if (result == CoprocessorResult_Cannot) {
+      Skiv_UndefinedInstruction(state, instruction);
+      return;
+    }
   }
   const uint32_t rd = qor::rd(instruction);
   if (rd == 15) {
@@ -128,6 +133,7 @@ void SkivTimed_MCR(SkivState *state, uint32_t instruction, uint32_t value) {
   SkivTimed_AddCycles(state, 1);
   SkivTimed_LoadUse(state, qor::rd(instruction));
   SkivTimed_Synchronise(state);
+  if (Skiv_IsBrisaControl(state, instruction) && SkivTimed_BrisaWriteControl(state, instruction, value)) return;
   uint32_t word = value;
   const int result = call_and_wait(state, CoprocessorKind_MCR, instruction, &word);
   if (result == CoprocessorResult_Cannot) Skiv_UndefinedInstruction(state, instruction);
@@ -152,7 +158,11 @@ void SkivTimed_MRRC(SkivState *state, uint32_t instruction) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  start(state);
+  // The XSTRAL core calls the handler without waiting for the load/store unit.
+  if (state->XStralTiming)
+    SkivTimed_AddCycles(state, 1);
+  else
+    start(state);
   uint32_t words[2] = {0, 0};
   const int result = call_and_wait(state, CoprocessorKind_MRRC, instruction, words);
   if (result == CallAbandoned) return;
@@ -181,6 +191,7 @@ void SkivTimed_CoprocessorTransfer(SkivState *state, uint32_t instruction) {
 
   const uint32_t rn = qor::rn(instruction);
   SkivTimed_LoadUse(state, rn);
+  if (state->BrisaChecks && SkivTimed_BrisaAccessCheck(state, state->R[rn])) return;
   const bool pre = qor::pre_indexed(instruction), up = qor::up(instruction);
   const bool writes_back = qor::writes_back(instruction);
   if (!pre && !up && !writes_back) {

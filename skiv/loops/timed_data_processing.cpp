@@ -50,11 +50,13 @@ void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t b, boo
       SkivTimed_WritePCRestoreCPSR(state, result);
     } else {
       SkivTimed_WritePC(state, result);
-      if (register_move) SkivTimed_AddCycles(state, uint64_t(0) - 1);
+      // The XSTRAL core has no cheaper register move to the PC.
+      if (register_move && !state->XStralTiming) SkivTimed_AddCycles(state, uint64_t(0) - 1);
     }
     return;
   }
   state->R[rd] = result;
+  SkivTimed_ResultReady(state, rd);
   if (set_flags) {
     Skiv_SetNZ(state, result);
     state->C = carry;
@@ -111,6 +113,7 @@ uint32_t SkivTimed_RegisterShiftOperand(SkivState *state, uint32_t instruction) 
     return shifted.value;
   }
 
+  if (qor::shift_amount(instruction) != 0) SkivTimed_EarlyOperand(state, rm);
   value += state->BrisaImmediate;
   const isa::ShiftResult shifted = isa::shift_by_immediate(type, value, qor::shift_amount(instruction), state->C);
   state->ShifterCarry = shifted.carry;

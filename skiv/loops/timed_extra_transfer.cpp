@@ -4,9 +4,11 @@
 // the swap.
 #include "timed_loop.h"
 
+#include "brisa/brisa_core.h"
 #include "core/processor_state.h"
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
+#include "core_memory_entries.h"
 #include "memory/bus_access.h"
 #include "memory/mmu.h"
 #include "timed_timing.h"
@@ -28,6 +30,9 @@ enum : uint32_t {
   KindHalfwordWrite = 276,
   KindWordWrite = 277
 };
+
+// The cycles after the swap's operand interlocks, and again before the read of SWP.
+enum : uint32_t { SwapCycles = 2, XStralSwapCycles = 5 };
 
 enum SignedHalf : uint32_t { NoHalf = 0, Halfword = 1, SignedByte = 2, SignedHalfword = 3 };
 
@@ -53,7 +58,7 @@ void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_
     SkivTimed_WritePC(state, value);
   else
     state->R[rd] = value;
-  SkivTimed_MarkLoaded(state, rd, completion);
+  SkivTimed_MarkLoadedData(state, rd, completion);
 }
 
 void load(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base, uint32_t write_back,
@@ -98,6 +103,8 @@ void SkivTimed_ExtraLoadStore(SkivState *state, uint32_t instruction) {
     SkivTimed_LoadUse(state, qor::rm(instruction));
     offset = state->R[qor::rm(instruction)];
   }
+  // A generated load or store of the bytecode state checks its reference first.
+  if (state->BrisaChecks && SkivTimed_BrisaAccessCheck(state, state->R[rn])) return;
 
   const uint32_t form = qor::halfword_form(instruction);
   const bool pre = qor::pre_indexed(instruction), writes_back = qor::writes_back(instruction);
@@ -197,7 +204,7 @@ void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
     completion = Skiv_LSURead(state, address + 4 * i, &word, KindWordRead, 1, &time);
     if (!state->AbortFlag) {
       state->R[rd + i] = word;
-      SkivTimed_MarkLoaded(state, rd + i, completion);
+      SkivTimed_MarkLoadedData(state, rd + i, completion);
     }
   }
   SkivTimed_SetLsuCycles(state, completion);
@@ -237,21 +244,23 @@ void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
   const uint32_t address = state->R[rn];
   SkivTimed_LoadUse(state, rm);
   uint32_t stored = state->R[rm];
-  SkivTimed_AddCycles(state, 2);
+  // The XSTRAL core takes longer over both steps of the swap.
+  const uint32_t step_cycles = state->XStralTiming ? XStralSwapCycles : SwapCycles;
+  SkivTimed_AddCycles(state, step_cycles);
   SkivTimed_LoadUse(state, rd);
 
   const bool byte = qor::byte_transfer(instruction);
-  if (!byte) SkivTimed_AddCycles(state, 2);
+  if (!byte) SkivTimed_AddCycles(state, step_cycles);
   // The fast loop counts the swap's cycles first and its accesses follow
   // them, as every access of that loop starts no earlier than the core.
   if (state->FastTiming) SkivTimed_Synchronise(state);
   // Both accesses start at the load/store unit's time; the address is not aligned.
   uint32_t loaded = 0;
   uint64_t time = Skiv_LsuCycles(state);
-  Skiv_CachedDataRead(state, address, &loaded, byte ? KindByteRead : KindWordRead, &time);
+  SkivLoop_DataRead(state, address, &loaded, byte ? KindByteRead : KindWordRead, &time);
   time = Skiv_LsuCycles(state);
   if (byte) stored &= 0xFFu;
-  Skiv_CachedDataWrite(state, address, &stored, byte ? KindByteWrite : KindWordWrite, &time);
+  SkivLoop_DataWrite(state, address, &stored, byte ? KindByteWrite : KindWordWrite, &time);
   const uint64_t completion = time;
   SkivTimed_RaiseCycles(state, completion - 1);
   if (!byte) loaded = isa::rotate_right(loaded, 8 * (address & 3u));

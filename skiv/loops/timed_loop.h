@@ -50,6 +50,9 @@ void SkivTimed_WritePCRestoreCPSR(SkivState *state, uint32_t target);
 // The shifted second operand of a register-form data-processing instruction;
 // sets ShifterCarry.
 uint32_t SkivTimed_RegisterShiftOperand(SkivState *state, uint32_t instruction);
+// The target of B or BL; BL writes R14 after its store-read interlock (in
+// Lisk state the long branch's target comes from R14).
+uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction);
 // Cycles of a correctly predicted taken branch.
 uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link);
 // Cycles of an instruction whose condition failed.

@@ -3,6 +3,7 @@
 // saturating and signed 16-bit multiply extensions (undefined on Corvel-A).
 #include "timed_loop.h"
 
+#include "brisa/brisa_core.h"
 #include "core/processor_state.h"
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
@@ -18,7 +19,8 @@ enum : uint32_t {
   BxbValue = 0x012FFF20u,
   PrivilegedMask = 0xFF0F07FFu,
   UserWritableMask = 0xFF0F0600u,  // bits 31-24, 19-16 and 10-9
-  UserKeptMask = 0x1FFu            // bits 8-0 keep the current status
+  UserKeptMask = 0x1FFu,           // bits 8-0 keep the current status
+  LiskStateBit = 1u << 5
 };
 
 bool is_corvel_a(const SkivState *state) { return state->Variant == SkivVariant_CorvelA; }
@@ -30,6 +32,7 @@ void move_from_status(SkivState *state, uint32_t instruction) {
   const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
   state->R[rd] = (instruction & qor::StatusBit) ? Skiv_ReadSPSR(state, state->Mode) : Skiv_ReadCPSR(state);
+  SkivTimed_ResultReady(state, rd);
 }
 
 void move_to_status(SkivState *state, uint32_t instruction) {
@@ -53,6 +56,8 @@ void move_to_status(SkivState *state, uint32_t instruction) {
     return;
   }
   const uint32_t current = Skiv_ReadCPSR(state);
+  // The XSTRAL core never changes its instruction-set state by MSR.
+  if (state->XStralTiming) fields &= ~LiskStateBit;
   const uint32_t merged = (current & ~fields) | (operand & fields);
   if (Skiv_IsPrivileged(state))
     Skiv_WriteCPSR(state, merged & PrivilegedMask);
@@ -62,32 +67,52 @@ void move_to_status(SkivState *state, uint32_t instruction) {
 
 // ---- branches with exchange ----
 
+// In the bytecode state BX leaves it (a software handler returning to Qor code).
 void branch_exchange(SkivState *state, uint32_t instruction) {
   const uint32_t rm = qor::rm(instruction);
   SkivTimed_LoadUse(state, rm);
   const uint32_t target = state->R[rm];
-  state->LiskState = target & 1u;
+  if (state->BytecodeState)
+    Skiv_SetBytecodeState(state, 0, target);
+  else
+    state->LiskState = target & 1u;
+  if (state->XStralTiming) SkivTimed_AddCycles(state, 1);
   SkivTimed_WritePC(state, target);
 }
 
+// In the bytecode state BLX is how a generated handler entry calls its
+// handler: R14 gets the bytecode's IP and the bytecode state is left.
 void branch_link_exchange(SkivState *state, uint32_t instruction) {
   const uint32_t rm = qor::rm(instruction);
   SkivTimed_LoadUse(state, rm);
   SkivTimed_StoreRead(state, 14);
   const uint32_t target = state->R[rm] + state->BrisaImmediate;
-  state->R[14] = state->LiskState ? state->R[15] - 1 : state->R[15] - 4;
-  state->LiskState = target & 1u;
+  if (state->BytecodeState) {
+    state->R[14] = state->R[15];
+    Skiv_SetBytecodeState(state, 0, target);
+  } else {
+    state->R[14] = state->LiskState ? state->R[15] - 1 : state->R[15] - 4;
+    state->LiskState = target & 1u;
+  }
+  if (state->XStralTiming) SkivTimed_AddCycles(state, 1);
   SkivTimed_WritePC(state, target);
 }
 
-// BXB enters the bytecode state only when the Brisa extension is enabled,
-// which needs the Brisa stage; otherwise it is BX.
+// BXB enters the bytecode state at R14 when the Brisa extension is enabled
+// (which needs the Brisa stage); otherwise it is BX.
 void branch_bytecode(SkivState *state, uint32_t instruction) {
   if ((instruction & BxbMask) != BxbValue) {
     Skiv_UndefinedInstruction(state, instruction);
     return;
   }
-  branch_exchange(state, instruction);
+  if (!state->BrisaEnabled || !state->BrisaStage) {
+    branch_exchange(state, instruction);
+    return;
+  }
+  SkivTimed_LoadUse(state, 14);
+  const uint32_t ip = state->R[14];
+  Skiv_SetBytecodeState(state, 1, ip);
+  SkivTimed_WritePC(state, ip);
 }
 
 void count_leading_zeros(SkivState *state, uint32_t instruction) {
@@ -99,6 +124,7 @@ void count_leading_zeros(SkivState *state, uint32_t instruction) {
   const uint32_t rd = qor::rd(instruction);
   SkivTimed_StoreRead(state, rd);
   state->R[rd] = zeros;
+  SkivTimed_ResultReady(state, rd);
 }
 
 void breakpoint(SkivState *state, uint32_t instruction) {
@@ -122,6 +148,9 @@ uint32_t saturate(SkivState *state, int64_t value) {
 
 void saturating(SkivState *state, uint32_t instruction) {
   const uint32_t rn = qor::rn(instruction), rm = qor::rm(instruction), rd = qor::rd(instruction);
+  const uint32_t op = qor::miscellaneous_op(instruction);
+  // QDADD and QDSUB double Rn: the XSTRAL core wants it a cycle early.
+  if (op & 2u) SkivTimed_EarlyOperand(state, rn);
   SkivTimed_LoadUse(state, rn);
   SkivTimed_LoadUse(state, rm);
   SkivTimed_AddCycles(state, 1);
@@ -129,9 +158,9 @@ void saturating(SkivState *state, uint32_t instruction) {
   SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
   const int64_t m = int32_t(state->R[rm]);
   int64_t n = int32_t(state->R[rn]);
-  const uint32_t op = qor::miscellaneous_op(instruction);
   if (op & 2u) n = int32_t(saturate(state, 2 * n));  // QDADD, QDSUB double Rn first
   state->R[rd] = saturate(state, (op & 1u) ? m - n : m + n);
+  SkivTimed_ResultReady(state, rd);
 }
 
 // ---- signed 16-bit multiplies ----
@@ -162,6 +191,7 @@ void signed_multiply(SkivState *state, uint32_t instruction) {
       SkivTimed_StoreRead(state, rd);
       const int64_t product = int64_t(half_of(state->R[rm], x)) * half_of(state->R[rs], y);
       state->R[rd] = add_setting_q(state, product, int32_t(state->R[rn]));
+      SkivTimed_ResultReady(state, rd);
       return;
     }
     case 3: {  // SMUL<x><y>
@@ -169,6 +199,7 @@ void signed_multiply(SkivState *state, uint32_t instruction) {
       SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
       SkivTimed_StoreRead(state, rd);
       state->R[rd] = uint32_t(half_of(state->R[rm], x) * half_of(state->R[rs], y));
+      SkivTimed_ResultReady(state, rd);
       return;
     }
     case 1: {  // SMLAW<y> (bit 5 clear), SMULW<y> (bit 5 set)
@@ -187,6 +218,7 @@ void signed_multiply(SkivState *state, uint32_t instruction) {
         SkivTimed_AddCycles(state, 1);
         state->R[rd] = add_setting_q(state, int32_t(uint32_t(product)), int32_t(state->R[rn]));
       }
+      SkivTimed_ResultReady(state, rd);
       return;
     }
     default: {  // SMLAL<x><y>: RdHi in bits 19-16, RdLo in bits 15-12

@@ -60,6 +60,7 @@ void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
       if (form == MLA) result += state->R[rn];
     }
     state->R[rd] = result;
+    SkivTimed_ResultReady(state, rd);
     if (set_flags) Skiv_SetNZ(state, result);
     return;
   }

@@ -1,32 +1,13 @@
-// The timed and the fast execute loops: one instruction per pass in the
-// fixed pass order — the checks the check level asks for, fetch, count,
-// condition, trace, execute or account for the skipped instruction, the
-// end-of-pass work and the PC advance.  The common case (level 0, no trace)
-// takes no slow path.  The fast loop is the same pass without the trace; its
-// handlers are the timed ones run with FastTiming set, which drops the
-// register interlocks, the pending marks and the wait for the load/store
-// unit and keeps the one core cycle count.
+// The timed and the fast execute loops: the shared pass (pass_loop.h) with the
+// timed loop's policy and with the fast loop's.  The fast loop is the same
+// pass without the trace; its handlers are the timed ones run with FastTiming
+// set, which drops the register interlocks, the pending marks and the wait
+// for the load/store unit and keeps the one core cycle count.
 #include "fast_loop.h"
+#include "pass_loop.h"
 #include "timed_loop.h"
 
-#include "core/event_queue.h"
-#include "core/hook_lists.h"
-#include "core/points.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
-#include "fetch.h"
-#include "isa/conditions.h"
-#include "isa/qor_fields.h"
-#include "memory/bus_access.h"
-#include "timed_timing.h"
-#include "timed_trace.h"
-
-namespace {
-
-typedef void InstructionHandler(SkivState *state, uint32_t instruction);
-
-// By instruction bits 27-24.
-InstructionHandler *const kDecoders[16] = {
+skivpass::InstructionHandler *const skivpass::TimedDecoders[16] = {
     SkivTimed_RegisterSpace,
     SkivTimed_RegisterSpace,
     SkivTimed_ImmediateSpace,
@@ -45,144 +26,23 @@ InstructionHandler *const kDecoders[16] = {
     SkivTimed_SoftwareInterrupt,
 };
 
-enum : uint32_t { UnconditionalNoTrace = 0xFFFFFFFEu };
+namespace {
 
-// The bytes R15 advances at the end of a pass.
-inline uint32_t pc_step(const SkivState *state) {
-  if (state->BytecodeState) return 0;
-  return state->LiskState ? 2u : 4u;
-}
-
-// How a pass goes on after its checks.
-enum PassStart { PassFetch, PassSupplied, PassAdvance, PassReturn };
-
-// The checks of the level read at the top of the pass and of every level
-// below it.
-PassStart run_checks(SkivState *state, FetchRecord *record) {
-  switch (state->CheckLevel) {
-    default:
-      if (CoreHookRecord *hook = state->DebuggerCallHook) {
-        record->address = 1;
-        // The supplier hands over the instruction in 32-bit form (a Lisk
-        // halfword already translated).
-        if (reinterpret_cast<SkivInstructionSupplier *>(hook->function)(hook, &record->raw) == 1) {
-          record->instruction = record->raw;
-          return PassSupplied;
-        }
-        state->CheckLevel -= 1;
-        state->RunState = SkivRun_Stopped;
-        return PassReturn;
-      }
-      [[fallthrough]];
-    case SkivCheck_Interrupts:
-      if (Skiv_TakeInterrupt(state)) return PassAdvance;
-      [[fallthrough]];
-    case SkivCheck_Bytecode:
-      if (state->BytecodeState && state->LiskState) {
-        Skiv_TakeException(state, SkivVector_Undefined, 0);
-        return PassAdvance;
-      }
-      [[fallthrough]];
-    case SkivCheck_Stopping:
-      if (state->RunState == SkivRun_Stopped) {
-        // A stop without a reason leaves the PC at the instruction that stopped.
-        if (state->StopReason == 0) state->R[15] -= pc_step(state);
-        return PassReturn;
-      }
-      [[fallthrough]];
-    case SkivCheck_Points: {
-      const int reason = Skiv_CheckPoints(state, state->R[15] - Skiv_PCOffset(state));
-      if (reason != RDIError_NoError) {
-        Skiv_StopRun(state, reason);
-        return PassReturn;
-      }
-      if (state->RunState == SkivRun_Step)
-        state->RunState = SkivRun_StepDone;
-      else if (state->RunState == SkivRun_StepDone)
-        return PassReturn;
-      [[fallthrough]];
-    }
-    case SkivCheck_MemoryModel:
-    case SkivCheck_Events:
-      if (state->NextEventDue <= Skiv_CoreCycles(state)) Skiv_RunDueEvents(state);
-      [[fallthrough]];
-    case SkivCheck_None: break;
+template <uint32_t Fast>
+struct TimedPolicy {
+  static constexpr uint32_t FastTiming = Fast;
+  static constexpr uint32_t XStralTiming = 0;
+  static constexpr bool Traces = Fast == 0;
+  static constexpr bool RaisesEvents = false;
+  static void Execute(SkivState *state, uint32_t instruction) {
+    skivpass::TimedDecoders[isa::qor::group(instruction)](state, instruction);
   }
-  return PassFetch;
-}
-
-// Every instruction starts with the fetch time less one cycle.
-inline void fetch(SkivState *state, FetchRecord *record) {
-  Skiv_Fetch(state, record);
-  SkivTimed_AddCycles(state, uint64_t(0) - 1);
-}
-
-// The memory clock catches up with the core by idle cycles on the prefetch bus.
-inline uint64_t memory_clock(const CoreBus *memory) {
-  const uint32_t ratio = memory->clock_ratio;
-  return ratio <= 1 ? CoreBus_Cycles(memory) : CoreBus_Cycles(memory) * ratio;
-}
-
-void catch_up_memory(SkivState *state) {
-  CoreBus *memory = state->Memory.MemoryBus;
-  while (memory_clock(memory) < Skiv_CoreCycles(state)) {
-    uint32_t none = 0;
-    Skiv_BusAccess(state, &state->Buses.PrefetchBus, 0, &none, MemAccess_Idle);
-  }
-}
-
-// The pass of both loops; the fast loop (Fast) calls no trace and sets the
-// shared handlers to its timing for the length of the run.
-template <bool Fast>
-int run_passes(SkivState *state) {
-  state->FastTiming = Fast ? 1u : 0u;
-  FetchRecord record = {};
-  state->FetchRecordLink = &record.address;
-  for (;;) {
-    if (state->CheckLevel != SkivCheck_None) {
-      const PassStart start = run_checks(state, &record);
-      if (start == PassReturn) break;
-      if (start == PassAdvance) {
-        state->R[15] += pc_step(state);
-        continue;
-      }
-      if (start == PassFetch) fetch(state, &record);
-    } else {
-      fetch(state, &record);
-    }
-
-    Skiv_CountInstruction(state);
-
-    const uint32_t instruction = record.instruction;
-    const uint32_t condition = isa::qor::condition(instruction);
-    const bool tracing = !Fast && (state->TraceHook || state->TraceOn);
-    if (condition == isa::ConditionAL ||
-        (condition != isa::ConditionNV &&
-         isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
-      if (tracing) SkivTimed_Trace(state, &record, 1);
-      kDecoders[isa::qor::group(instruction)](state, instruction);
-    } else if (condition == isa::ConditionNV) {
-      if (tracing)
-        SkivTimed_Trace(state, &record,
-                        instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
-      SkivTimed_Unconditional(state, instruction);
-    } else {
-      if (tracing) SkivTimed_Trace(state, &record, 0);
-      SkivTimed_Skipped(state, instruction);
-    }
-
-    if (state->WriteBufferDue < Skiv_CoreCycles(state) && state->WriteBufferRun) state->WriteBufferRun(state);
-    if (state->Memory.MemoryBus) catch_up_memory(state);
-    if (state->PostInstructionHook) state->PostInstructionHook(state);
-    state->R[15] += pc_step(state);
-  }
-  state->FetchRecordLink = nullptr;
-  state->FastTiming = 0;
-  return 0;
-}
+  static void Skipped(SkivState *state, uint32_t instruction) { SkivTimed_Skipped(state, instruction); }
+  static void Unconditional(SkivState *state, uint32_t instruction) { SkivTimed_Unconditional(state, instruction); }
+};
 
 }  // namespace
 
-int SkivTimed_Run(SkivState *state) { return run_passes<false>(state); }
+int SkivTimed_Run(SkivState *state) { return skivpass::run_passes<TimedPolicy<0>>(state); }
 
-int SkivFast_Run(SkivState *state) { return run_passes<true>(state); }
+int SkivFast_Run(SkivState *state) { return skivpass::run_passes<TimedPolicy<1>>(state); }

@@ -3,6 +3,7 @@
 // unaligned rules and timing, and the preload.
 #include "timed_loop.h"
 
+#include "brisa/brisa_core.h"
 #include "core/processor_state.h"
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
@@ -47,7 +48,7 @@ void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_
   SkivTimed_StoreRead(state, rd);
   if (rd != 15) {
     state->R[rd] = value;
-    SkivTimed_MarkLoaded(state, rd, completion);
+    SkivTimed_MarkLoadedData(state, rd, completion);
     return;
   }
   if (word) {
@@ -58,7 +59,7 @@ void finish_load(SkivState *state, uint32_t instruction, uint32_t value, uint64_
     return;
   }
   SkivTimed_WritePC(state, value);
-  SkivTimed_MarkLoaded(state, rd, completion);
+  SkivTimed_MarkLoadedData(state, rd, completion);
 }
 
 // Steps 1-2 of every load and store: one cycle, then the two counters together.
@@ -94,6 +95,8 @@ SingleHandler *const kHandlers[2][2][2] = {
 }  // namespace
 
 void SkivTimed_SingleTransfer(SkivState *state, uint32_t instruction) {
+  // A generated load or store of the bytecode state checks its reference first.
+  if (state->BrisaChecks && SkivTimed_BrisaAccessCheck(state, state->R[qor::rn(instruction)])) return;
   uint32_t offset;
   if (!transfer_offset(state, instruction, &offset)) {
     Skiv_UndefinedInstruction(state, instruction);

@@ -2,13 +2,16 @@
 // counters, their synchronisation, and the load-use and store-read interlocks
 // of the registers.  Inline: every instruction uses them.  The fast loop runs
 // the same handlers with FastTiming set: the interlocks and pending marks are
-// then left out and the core never waits for the load/store unit.
+// then left out and the core never waits for the load/store unit.  The XSTRAL
+// loop runs them with XStralTiming set: its interlocks count their stalls on
+// the hook lists and its loads, results and shifted operands follow its rules.
 #ifndef SKIV_LOOPS_TIMED_TIMING_H
 #define SKIV_LOOPS_TIMED_TIMING_H
 
 #include <stdint.h>
 
 #include "core/skiv_state.h"
+#include "memory/bus_access.h"
 
 inline uint64_t SkivTimed_Cycles(const SkivState *state) { return Skiv_CoreCycles(state); }
 inline void SkivTimed_SetCycles(SkivState *state, uint64_t cycles) { Skiv_SetCoreCycles(state, cycles); }
@@ -39,12 +42,35 @@ inline void SkivTimed_Synchronise(SkivState *state) {
     Skiv_SetCoreCycles(state, lsu);
 }
 
+// The hook kinds the XSTRAL loop raises on the counting-hook lists.
+enum : uint32_t {
+  SkivHookEvent_DependencyStall = 2,  // counts the cycles an interlock held the core
+  SkivHookEvent_Branch = 5,           // B, BL and BLX immediate executed
+  SkivHookEvent_Mispredicted = 6,     // a branch the buffer predicted wrongly
+  SkivHookEvent_Instruction = 7,      // every instruction the pass counts
+  SkivHookEvent_SoftwarePC = 13       // a PC write by an instruction
+};
+
+// Adds the amount to every counting hook of the kind; an empty list costs one test.
+inline void SkivTimed_RaiseEvent(SkivState *state, uint32_t kind, uint32_t amount) {
+  if (state->HookKindMask & (1u << kind)) Skiv_CountHookEvent(state, kind, amount);
+}
+
+// An interlock that holds the core until the time; the XSTRAL loop counts
+// the stall cycles as a dependency stall before the core moves on.
+inline void SkivTimed_Stall(SkivState *state, uint64_t time) {
+  const uint64_t now = Skiv_CoreCycles(state);
+  if (time <= now) return;
+  if (state->XStralTiming) SkivTimed_RaiseEvent(state, SkivHookEvent_DependencyStall, uint32_t(time - now));
+  Skiv_SetCoreCycles(state, time);
+}
+
 // Load-use interlock: a register still being loaded holds the core until it is ready.
 inline void SkivTimed_LoadUse(SkivState *state, unsigned reg) {
   const uint32_t bit = 1u << reg;
   if (!(state->LoadPending & bit) || state->FastTiming) return;
   state->LoadPending &= ~bit;
-  SkivTimed_RaiseCycles(state, state->RegReady[reg]);
+  SkivTimed_Stall(state, state->RegReady[reg]);
 }
 
 // Store-read interlock: a register a store is still reading is not overwritten before it is free.
@@ -52,7 +78,7 @@ inline void SkivTimed_StoreRead(SkivState *state, unsigned reg) {
   const uint32_t bit = 1u << reg;
   if (!(state->StorePending & bit) || state->FastTiming) return;
   state->StorePending &= ~bit;
-  SkivTimed_RaiseCycles(state, state->RegFree[reg]);
+  SkivTimed_Stall(state, state->RegFree[reg]);
 }
 
 // The register becomes usable at the ready time.
@@ -60,6 +86,32 @@ inline void SkivTimed_MarkLoaded(SkivState *state, unsigned reg, uint64_t ready)
   if (state->FastTiming) return;
   state->LoadPending |= 1u << reg;
   state->RegReady[reg] = ready;
+}
+
+// A register loaded from memory: usable at the access's completion, one cycle
+// later on the XSTRAL core.
+inline void SkivTimed_MarkLoadedData(SkivState *state, unsigned reg, uint64_t completion) {
+  SkivTimed_MarkLoaded(state, reg, completion + (state->XStralTiming ? 1u : 0u));
+}
+
+// The XSTRAL core has the result of an arithmetic or multiply instruction at
+// once: the ready time becomes now (a pending mark stays, so a later reader
+// finds it reached).  The timed loop keeps the ready time it set.
+inline void SkivTimed_ResultReady(SkivState *state, unsigned reg) {
+  if (state->XStralTiming) state->RegReady[reg] = Skiv_CoreCycles(state);
+}
+
+// The XSTRAL core reads a shifted or doubled operand a cycle early: a register
+// whose ready time is now or later holds the core until then, one cycle more
+// when no load was pending on it.  The load-use interlock that follows finds
+// nothing left to do.
+inline void SkivTimed_EarlyOperand(SkivState *state, unsigned reg) {
+  if (!state->XStralTiming) return;
+  const uint32_t bit = 1u << reg;
+  if (Skiv_CoreCycles(state) > state->RegReady[reg]) return;
+  const uint64_t ready = state->RegReady[reg] + ((state->LoadPending & bit) ? 0u : 1u);
+  state->LoadPending &= ~bit;
+  SkivTimed_Stall(state, ready);
 }
 
 // A store reads the register until the free time; the free time is the

@@ -136,11 +136,8 @@ const RefusalCase kRefusalCases[] = {
     {"UnknownProcessorType", processor_file("Corvel-Z"), "MYCORE", true, ""},
     {"TypeWithLongerName", processor_file("Corvel-A2"), "MYCORE", true, ""},
     {"NoProcessorType", config_file({"{ PROCESSORS", "{ MYCORE", "HASMMU=FALSE", "}", "}"}), "MYCORE", true, ""},
-    {"XStralNotBuilt", processor_file("XSTRAL"), "MYCORE", true,
-     "SKIV: processor type XSTRAL needs the XSTRAL execute loop and coprocessors 0, 13 and 14, which this "
-     "simulator build does not have.\n"},
-    {"CorvelCNotBuilt", processor_file("Corvel-C"), "MYCORE", true,
-     "SKIV: processor type Corvel-C needs the trace-model pipeline, which this simulator build does not have.\n"},
+    {"CorvelCModelMissing", processor_file("Corvel-C", {"TM=nosuchmodel"}), "MYCORE", true,
+     "\nError opening Dynamic Library nosuchmodel : Dynamic library loader: file not found \n"},
     {"CacheOfMoreThan256Sets", processor_file("Corvel-A", {"ICACHE_LINES=1024", "ICACHE_ASSOCIATIVITY=2"}), "MYCORE",
      true, "SKIV: ICache of 1024 lines in 2 ways has more than 256 sets.\n"},
     {"CacheOfMoreWaysThanLines", processor_file("Corvel-A", {"DCACHE_LINES=4", "DCACHE_ASSOCIATIVITY=8"}), "MYCORE",
@@ -149,8 +146,6 @@ const RefusalCase kRefusalCases[] = {
      "MYCORE", true, "SKIV: DCache of 512 ways: a cache has 1 to 256 ways.\n"},
     {"CacheOfNoWays", processor_file("Corvel-A", {"ICACHE_ASSOCIATIVITY=0"}), "MYCORE", true,
      "SKIV: ICache of 0 ways: a cache has 1 to 256 ways.\n"},
-    {"BrisaNotBuilt", processor_file("Corvel-A", {"QORJAVAV1EXTENSIONS=TRUE"}), "MYCORE", true,
-     "SKIV: QORJAVAV1EXTENSIONS asks for the Brisa bytecode stage, which this simulator build does not have.\n"},
     {"ModelLibraryNotFound", processor_file("Corvel-A", {"{ META_FP=KYN", "MODEL_DLL_FILENAME=nosuchmodel", "}"}),
      "MYCORE", true, "nosuchmodel.dll: Dynamic library loader: file not found"},
     {"ModelWithoutLibrary", processor_file("Corvel-A", {"{ META_FP=KYN", "BOUNCECYCLES=3", "}"}), "MYCORE", true,
@@ -190,7 +185,7 @@ struct TypeCase {
 
 const TypeCase kAcceptedTypes[] = {
     {"CorvelA", "Corvel-A"},       {"LowerCase", "corvel-a"},       {"CorvelB", "CORVEL-B"},
-    {"NullVariant", "xxxNULLxxx"}, {"WithSuffix", "Corvel-A.rev2"},
+    {"NullVariant", "xxxNULLxxx"}, {"WithSuffix", "Corvel-A.rev2"}, {"XStral", "XSTRAL"},
 };
 
 class AgentProcessorType : public ::testing::TestWithParam<TypeCase> {};

@@ -28,7 +28,7 @@ TEST_F(InstanceLifetime, FailedCreationLeavesNothingBehind) {
   EXPECT_EQ(Skiv_LiveInstances(), 0u);
   EXPECT_EQ(Sordi_YieldRelayContext(), nullptr);
 
-  WorkingSetup refused(processor_file("XSTRAL"));
+  WorkingSetup refused(processor_file("Corvel-A", {"ICACHE_ASSOCIATIVITY=0"}));
   EXPECT_EQ(Skiv_CreateInstance(0, refused.config.tree(), host.hostif(), nullptr), nullptr);
   EXPECT_EQ(Skiv_LiveInstances(), 0u);
   EXPECT_EQ(Sordi_YieldRelayContext(), nullptr);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
+#include <string>
 #include <vector>
 
 #include "coprocessor.h"
@@ -312,6 +312,50 @@ TEST(Coprocessor, AbortedLoadTakesTheDataAbort) {
                                 false,
                                 looptest::StopDataAbort});
 }
+
+// Every answer but busy (4) and cannot (7) ends an instruction as done: a
+// handler answering 0 (or any other such number) has its instruction
+// completed, and an LDC or STC whose data call answers so moves exactly one
+// word.  Each program is the instruction and the SWI; the costs are those of
+// the tests above (1 each, an LDC or STC word one memory cycle more).
+struct DoneAnswerCase {
+  const char *name;
+  const char *source;
+  int answer;
+  std::vector<unsigned> phases;
+  std::vector<looptest::RegisterValue> registers_out;
+  std::vector<looptest::MemoryWord> memory_out;
+  uint64_t cycles;
+};
+
+class DoneAnswers : public ::testing::TestWithParam<DoneAnswerCase> {};
+
+TEST_P(DoneAnswers, EndTheInstructionAsDone) {
+  const DoneAnswerCase &c = GetParam();
+  Machine machine;
+  ScriptedCoprocessor coprocessor(machine, {c.answer}, {0x11u, 0x22u});
+  ASSERT_TRUE(coprocessor.installed());
+  run_program_case_on(
+      machine,
+      {c.name, c.source, {{1, Data}}, {{Data, 0x77}, {Data + 4, 0x88}}, c.registers_out, c.memory_out, c.cycles});
+  EXPECT_EQ(coprocessor.phases(), c.phases);
+}
+
+const DoneAnswerCase kDoneAnswerCases[] = {
+    {"CDP", "CDP p5,0,c0,c0,c0,0\nSWI 0\n", 0, {0}, {}, {}, 2},
+    {"MCR", "MCR p5,0,r2,c0,c0,0\nSWI 0\n", 0, {0}, {}, {}, 2},
+    {"MRC", "MRC p5,0,r3,c0,c0,0\nSWI 0\n", 0, {0}, {{3, 0x11}}, {}, 2},
+    {"MCRR", "MCRR p5,0,r2,r3,c0\nSWI 0\n", 0, {0}, {}, {}, 2},
+    {"MRRC", "MRRC p5,0,r4,r5,c0\nSWI 0\n", 0, {0}, {{4, 0x11}, {5, 0x22}}, {}, 2},
+    // One word read (memory cycle 2), the base moved on by 4.
+    {"LDCMovesOneWord", "LDC p5,c0,[r1],#4\nSWI 0\n", 0, {0, 1, 2}, {{1, Data + 4}}, {}, 3},
+    {"STCMovesOneWord", "STC p5,c0,[r1]\nSWI 0\n", 0, {0, 2}, {}, {{Data, 0x11}, {Data + 4, 0x88}}, 3},
+    {"AnswerFiveIsDone", "MRC p5,0,r3,c0,c0,0\nSWI 0\n", 5, {0}, {{3, 0x11}}, {}, 2},
+    {"AnswerOneEndsAnLDC", "LDC p5,c0,[r1]\nSWI 0\n", 1, {0, 1, 2}, {{1, Data}}, {}, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoneAnswers, ::testing::ValuesIn(kDoneAnswerCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the fast loop (ACCURACY below 50) ----
 
