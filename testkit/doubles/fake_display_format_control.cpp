@@ -72,7 +72,7 @@ void FakeDisplayFormatControl::Dispatch(long dispid, LONG_PTR first, LONG_PTR se
   unsigned long long data;
   {
     std::lock_guard<std::mutex> hold(format_lock);
-    format_log.push_back({dispid, first, second});
+    format_log.push_back({dispid, first, second, static_cast<UINT>(GetDlgCtrlID())});
     auto found = format_scripts.find(dispid);
     if (found != format_scripts.end()) script = found->second;
     status = format_status;

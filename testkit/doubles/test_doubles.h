@@ -213,6 +213,7 @@ struct DisplayRecordView {
 struct DisplayFormatCall {
   long dispid;
   LONG_PTR first, second;
+  UINT control_id = 0;  // the control id of the control's window: which host was called
 };
 
 class FakeDisplayFormatControl : public COleControl {

@@ -1,0 +1,216 @@
+// The router's construction and destruction, its window and engine control,
+// the EDM table (the default EDM and the registry's list) and the EDM
+// forwards.
+#include <new>
+
+#include "engine/storage/tev3_reg.h"
+#include "helpers.h"
+#include "requests/list_requests.h"
+#include "router.h"
+#include "shell/app/tev3_app.h"
+#include "shell/frame/main_frame.h"
+#include "vyx_strings.h"
+
+IMPLEMENT_DYNCREATE(CRouter, CWnd)
+
+namespace {
+// Hash tables of the router's maps: 17 buckets.
+constexpr UINT kMapBuckets = 17;
+// The sizes of the name buffers of the EDM list.
+constexpr DWORD kSubkeyNameSize = 256;
+constexpr DWORD kClsidSize = 128;
+
+// A 32-bit word of a record the router only reads an answer from.
+long RecordWord(LONG_PTR record, int index) { return reinterpret_cast<const long *>(record)[index]; }
+}  // namespace
+
+CRouter::CRouter()
+    : m_inputLines(10), m_savedLoadRequests(10), m_loadModes(10), m_deferredStops(10), m_EDMIdMap(10) {
+  m_savedLoadRequests.InitHashTable(kMapBuckets);
+  m_loadModes.InitHashTable(kMapBuckets);
+  m_deferredStops.InitHashTable(kMapBuckets);
+  m_EDMIdMap.InitHashTable(kMapBuckets);
+}
+
+CRouter::~CRouter() {
+  ClearRequests();            // the typed-ahead lines left are heap copies
+  ForgetSavedLoadRequests();  // and so are the saved load requests
+  for (int i = 0; i < m_EDMs.GetSize(); i++) {
+    CActiveXHostWnd::ReleaseObject(static_cast<CActiveXHostWnd *>(m_EDMs.GetAt(i)));
+  }
+  m_EDMs.RemoveAll();
+  // The router window goes with the engine control inside it.
+  if (m_bWindowCreated && m_hWnd != nullptr) DestroyWindow();
+  // Console lines typed ahead and never read are copies of the router's.
+  ClearRequests();
+}
+
+unsigned long CRouter::Initialise(CWnd *pParent) {
+  m_pApp = GetTEV3App();
+  m_pSiteMan = m_pApp != nullptr ? m_pApp->GetSiteMan() : nullptr;
+  m_pMainFrame = static_cast<CMainFrame *>(pParent);
+  const RECT rect = {1, 1, 1, 1};
+  m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
+  if (!m_bWindowCreated) return kRouterWindowFailed;
+  unsigned long status = AddDefaultEDM();
+  if (status == kRouterOk) status = LoadEDMList();
+  return status;
+}
+
+BOOL CRouter::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
+                     UINT nID, CCreateContext *pContext) {
+  CString title;
+  if (!title.LoadString(IDS_TEV3ERR_ROUTER_TITLE)) return FALSE;
+  if (!CDBEX_EventSink::Create(nID)) return FALSE;
+  if (!CWnd::Create(nullptr, title, WS_CHILD, rect, pParentWnd, m_nRouterId, nullptr)) return FALSE;
+  return m_dbe.Create(lpszClassName, lpszWindowName, dwStyle, rect, this, m_nRouterId, pContext);
+}
+
+// ------------------------------------------------------------------ the EDM table
+unsigned long CRouter::AddDefaultEDM() {
+  CString name, clsid;
+  if (!name.LoadString(IDS_DEFAULT_EDM_NAME) || !clsid.LoadString(IDS_DEFAULT_EDM_CLSID)) {
+    SetLastInternalError(::GetLastError());
+    return kRouterDefaultEDMFailed;
+  }
+  BYTE index = 0;
+  unsigned long status = CreateEDM(name, clsid, kRouterDefaultEDMFailed, index);
+  if (status == kRouterOk) m_EDMIdMap.SetAt(0, index);
+  return status;
+}
+
+unsigned long CRouter::CreateEDM(LPCSTR lpszName, LPCSTR lpszClsid, unsigned long nFailure, BYTE &nIndex) {
+  SetLastInternalError(0);
+  CActiveXHostWnd *host = new (std::nothrow) CActiveXHostWnd;
+  if (host == nullptr) {
+    SetLastInternalError(::GetLastError());
+    return kRouterNoMemory;
+  }
+  if (host->CreateFromCLSID(lpszClsid, m_nNextEDMId, this, lpszName) != kHostOk) {
+    CActiveXHostWnd::ReleaseObject(host);
+    return nFailure;
+  }
+  nIndex = static_cast<BYTE>(m_EDMs.Add(host));
+  m_nNextEDMId++;
+  host->SetId(nIndex);
+  return kRouterOk;
+}
+
+unsigned long CRouter::LoadEDMList() {
+  CTEV3Reg list;
+  // Without the key there are no further EDMs.
+  if (list.OpenProductKey(0, IDS_EDM_LIST_KEY, 0) != kRegOk) return kRouterOk;
+  for (DWORD i = 0;; i++) {
+    CTEV3Reg entry;
+    char name[kSubkeyNameSize] = "";
+    DWORD size = kSubkeyNameSize;
+    unsigned long status = list.EnumSubkey(i, &entry, name, &size, 0);
+    if (status == kRegNoMoreSubkeys) return kRouterOk;
+    if (status != kRegOk) return kRouterEDMListFailed;
+    status = LoadEDMEntry(entry, name);
+    if (status != kRouterOk) return status;
+  }
+}
+
+unsigned long CRouter::LoadEDMEntry(CTEV3Reg &entry, LPCSTR lpszName) {
+  char clsid[kClsidSize] = "";
+  DWORD size = kClsidSize;
+  unsigned long status = entry.GetString(clsid, IDS_EDM_CLSID_VALUE, &size) == kRegOk
+                             ? AddListedEDM(entry, lpszName, clsid)
+                             : kRouterEDMListFailed;
+  if (status != kRouterOk) {
+    CTEVError error(kRouterEDMListFailed);
+    if (error.ProcessErrorCode(lpszName) == TEV_ERROR_GoOn) status = kRouterOk;
+  }
+  return status;
+}
+
+unsigned long CRouter::AddListedEDM(CTEV3Reg &entry, LPCSTR lpszName, LPCSTR lpszClsid) {
+  BYTE index = 0;
+  unsigned long status = CreateEDM(lpszName, lpszClsid, kRouterEDMListFailed, index);
+  if (status == kRouterOk) status = ReadEDMEntry(entry, index);
+  return status;
+}
+
+unsigned long CRouter::ReadEDMEntry(CTEV3Reg &entry, BYTE nIndex) {
+  CTEV3Reg ids;
+  unsigned long status = ids.OpenSubkey(entry, IDS_EDM_IDS_KEY, 0);
+  if (status != kRegOk) return status;
+  for (DWORD i = 0;; i++) {
+    CTEV3Reg idKey;
+    char name[kSubkeyNameSize] = "";
+    DWORD size = kSubkeyNameSize;
+    status = ids.EnumSubkey(i, &idKey, name, &size, 0);
+    if (status == kRegNoMoreSubkeys) return kRouterOk;
+    if (status != kRegOk) return status;
+    DWORD id = 0;
+    status = idKey.GetDWORD(id, IDS_EDM_ID_VALUE);
+    if (status != kRegOk) return status;
+    m_EDMIdMap.SetAt(id, nIndex);  // a later entry naming the same id wins
+  }
+}
+
+CActiveXHostWnd *CRouter::EDMForId(DWORD nFormatId) const {
+  DWORD index = 0;
+  if (!m_EDMIdMap.Lookup(nFormatId, index)) index = 0;
+  return GetEDM(static_cast<int>(index));
+}
+
+void CRouter::DiscardParams(CDBE_Param, CDBE_Param) {}
+
+// ------------------------------------------------------------------ EDM forwards
+// The EDM receives the view request's second word first.
+unsigned long CRouter::EDMFormatValue(LONG_PTR first, LONG_PTR second) {
+  GetEDM(0)->FormatValue(second, first);
+  return kRouterOk;
+}
+
+unsigned long CRouter::EDMRequest96(LONG_PTR first, LONG_PTR second) {
+  GetEDM(0)->Request96(second, first);
+  return kRouterOk;
+}
+
+unsigned long CRouter::EDMEditValue(LONG_PTR first, LONG_PTR second) {
+  GetEDM(0)->EditValue(second, first);
+  return static_cast<unsigned long>(reinterpret_cast<const CDisplayData *>(second)->status);
+}
+
+unsigned long CRouter::EDMQueryFormat(LONG_PTR first, LONG_PTR second) {
+  GetEDM(0)->QueryFormat(second, first);
+  return kRouterOk;
+}
+
+unsigned long CRouter::EDMQueryDefFormat(LONG_PTR first, LONG_PTR second) {
+  EDMForId(0)->QueryDefFormat(second, first);
+  return kRouterOk;
+}
+
+unsigned long CRouter::EDMEnumDisplayFormats(LONG_PTR record) {
+  GetEDM(0)->EnumDisplayFormats(record);
+  return static_cast<unsigned long>(reinterpret_cast<const CDisplayEnumeration *>(record)->getTevErrorReturn());
+}
+
+unsigned long CRouter::EDMSetDefaultStyle(LONG_PTR record) {
+  GetEDM(0)->SetDefaultStyle(record);
+  return static_cast<unsigned long>(RecordWord(record, 1));
+}
+
+unsigned long CRouter::EDMRequest104(LONG_PTR record) {
+  GetEDM(0)->Request104(record);
+  return static_cast<unsigned long>(RecordWord(record, 6));
+}
+
+unsigned long CRouter::EDMImportFormats(LONG_PTR record) {
+  GetEDM(0)->ImportFormats(record);
+  return static_cast<unsigned long>(RecordWord(record, 4));
+}
+
+unsigned long CRouter::EDMGetExternalFormat(LONG_PTR record) {
+  GetEDM(0)->GetExternalFormat(record);
+  return static_cast<unsigned long>(reinterpret_cast<const tagEXTERNAL_FORMAT *>(record)->status);
+}
+
+unsigned long CRouter::GetArrayThreshold(int *pValue) {
+  if (pValue != nullptr && m_pMainFrame != nullptr) *pValue = m_pMainFrame->GetArrayThreshold();
+  return kRouterOk;
+}

@@ -1,0 +1,328 @@
+// The router's engine operations on items (read, write, create, modify,
+// delete), on execution (step, go, run to, stop, set PC, poll) and on data
+// lists (children, internal variables, files, lines, profiling, format
+// files, trace set-up), and the thin calls that other operations and the
+// handlers use inside their own guards.
+#include "engine/automation/statistic_table.h"
+#include "engine/objects/target_objects.h"
+#include "engine/siteman/site_man.h"
+#include "router.h"
+#include "router_messages.h"
+#include "shell/app/tev3_app.h"
+#include "shell/dialogs/set_pc_dialog.h"
+#include "shell/frame/main_frame.h"
+#include "vyx_strings.h"
+
+namespace {
+// Set PC refused because the new PC does not fit the current stack.
+constexpr unsigned long kSetPCOutsideStack = 14658;
+// Stop refused because the program is not running.
+constexpr unsigned long kStopNotRunning = 4673;
+// The internal variable that carries the statistics.
+constexpr int kStatisticsValueType = 64;
+constexpr char kStatisticsName[] = "$statistics";
+
+CSiteMan *SiteMan() {
+  CTEV3App *app = GetTEV3App();
+  return app ? app->GetSiteMan() : nullptr;
+}
+
+bool IsFatal(unsigned long code) { return (code & 3) == 3; }
+
+// A directory text compared without regard to case or a trailing separator.
+CString DirectoryKey(const CString &directory) {
+  CString key = directory;
+  while (!key.IsEmpty() && (key[key.GetLength() - 1] == '\\' || key[key.GetLength() - 1] == '/'))
+    key = key.Left(key.GetLength() - 1);
+  key.MakeLower();
+  return key;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ thin calls
+CDBE_Error *CRouter::CallGetData(CDBE_Param container) { return m_dbe.GetData(container); }
+CDBE_Error *CRouter::CallStepIn(CDBE_Param thread) { return m_dbe.StepIn(thread); }
+CDBE_Error *CRouter::CallStep(CDBE_Param thread) { return m_dbe.Step(thread); }
+CDBE_Error *CRouter::CallStepOut(CDBE_Param thread) { return m_dbe.StepOut(thread); }
+CDBE_Error *CRouter::CallGo(CDBE_Param thread) { return m_dbe.Go(thread); }
+CDBE_Error *CRouter::CallRunTo(CDBE_Param request) { return m_dbe.RunTo(request); }
+CDBE_Error *CRouter::CallPollExecution(CDBE_Param thread) { return m_dbe.PollExecution(thread, CDBE_Param()); }
+CDBE_Error *CRouter::CallGetFormatFiles(CDBE_Param processor, CDBE_Param list) {
+  return m_dbe.GetFormatFiles(processor, list);
+}
+CDBE_Error *CRouter::CallTraceRequest(CDBE_Param processor, CDBE_Param request) {
+  return m_dbe.TraceRequest(processor, request);
+}
+
+// ------------------------------------------------------------------ items
+void CRouter::AppendSourceDirectory(const CString &strDirectory) {
+  if (!m_pMainFrame) return;
+  CStringArray &directories = m_pMainFrame->GetSourceDirectories();
+  CString key = DirectoryKey(strDirectory);
+  for (int i = 0; i < directories.GetSize(); i++)
+    if (DirectoryKey(directories[i]) == key) return;  // listed already
+  directories.Add(strDirectory);
+  m_pMainFrame->ApplySourcePaths();
+}
+
+unsigned long CRouter::GetData(CDBE_Param container) {
+  unsigned long status = kRouterOk;
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.GetData(container); });
+  if (error) {
+    bool fatal = IsFatal(HighestCode(error));
+    status = ProcessEngineError(error);
+    if (fatal) return status;
+  }
+  CQuillet *object = container.GetObject();
+  if (!object) return status;
+  if (object->Type() == QC_File) {
+    // A file read: the engine's source directory joins the main frame's list.
+    CDBE_Target *target = m_pMainFrame ? m_pMainFrame->GetConnectedEngineTarget() : nullptr;
+    CDBE_GlobalOptions *options = target ? target->GetGlobalOptions() : nullptr;
+    if (options) {
+      if (CDBE_Error *optionsError = CallGetData(options))
+        status = ProcessEngineError(optionsError);
+      else if (!options->GetSourceDirectory().IsEmpty())
+        AppendSourceDirectory(options->GetSourceDirectory());
+    }
+  } else if (object->Type() == QC_LocalOptions) {
+    if (CUnit *unit = UnitOf(static_cast<CDBE_LocalOptions *>(object)->GetThread())) unit->SetStateChanged(false);
+  }
+  return status;
+}
+
+unsigned long CRouter::SetData(CDBE_Param container) {
+  unsigned long status = kRouterOk;
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.SetData(container); });
+  CSiteMan *siteMan = SiteMan();
+  if (error)
+    status = ProcessEngineError(error);
+  else if (siteMan && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
+    siteMan->OnRegisterChanged(container);
+  if (container && container.Type() == QC_Thread && siteMan) {
+    siteMan->NotifyAllUnits(52, container, 0, 0);  // processor modes changed
+    CUnit *current = nullptr;
+    if (siteMan->GetCurrentUnit(current) == 4 && current)
+      siteMan->NotifyRegisterViews(current, 22, current->GetEngineThread());
+  }
+  return status;
+}
+
+unsigned long CRouter::CreateItem(CDBE_Param item, CDBE_Param single) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
+  if (!error) return kRouterOk;
+  if (bReport) return ProcessEngineError(error);
+  CallDeleteItem(error);  // handed back unseen
+  return kRouterOk;
+}
+
+unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(item, single); });
+  if (error) return ProcessEngineError(error);
+  CSiteMan *siteMan = SiteMan();
+  CDBEC_Single *container = dynamic_cast<CDBEC_Single *>(single.GetObject());
+  if (siteMan && container && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
+    siteMan->OnRegisterChanged(container->GetValue());
+  return kRouterOk;
+}
+
+unsigned long CRouter::ModifyActionPoint(CDBE_Param point, CDBE_Param single) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(point, single); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::DeleteItem(CDBE_Param item) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.DeleteItem(item); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+// ------------------------------------------------------------------ execution
+unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
+                               CDBE_Error *(CRouter::*call)(CDBE_Param), CDBE_Param argument, int nLine) {
+  m_bReGo = bGo ? 1 : 0;
+  if (!pThread || pThread->IsRunning() || pThread->IsTerminated()) return kRouterOk;
+  CUnit *unit = UnitOf(pThread);
+  if (unit && unit->IsRunning()) return kRouterOk;  // a request is outstanding already
+  bool tracing = m_pMainFrame && m_pMainFrame->IsTracingEnabled();
+  CDBE_Error *error = nullptr;
+  BOOL called = Guard(nLine, [&] {
+    if (tracing) m_pMainFrame->StartTracing();
+    if (unit) unit->SetRunning(true);
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(nProgress);
+    error = (this->*call)(argument);
+  });
+  if (!called) {
+    if (unit) unit->SetRunning(false);
+    if (tracing) m_pMainFrame->StopTracing();
+    return kRouterOk;
+  }
+  if (!error) return kRouterOk;  // the engine runs the target; its events follow
+  if (unit) {
+    unit->SetRunning(false);
+    if (tracing) m_pMainFrame->StopTracing();
+    PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
+  }
+  return ProcessEngineError(error);
+}
+
+unsigned long CRouter::StepIn(CDBE_Thread *pThread) {
+  return Execute(pThread, FALSE, IDS_PROGRESS_STEPPING, &CRouter::CallStepIn, pThread, __LINE__);
+}
+unsigned long CRouter::Step(CDBE_Thread *pThread) {
+  return Execute(pThread, FALSE, IDS_PROGRESS_STEPPING, &CRouter::CallStep, pThread, __LINE__);
+}
+unsigned long CRouter::StepOut(CDBE_Thread *pThread) {
+  return Execute(pThread, FALSE, IDS_PROGRESS_STEPPING, &CRouter::CallStepOut, pThread, __LINE__);
+}
+unsigned long CRouter::Go(CDBE_Thread *pThread) {
+  return Execute(pThread, TRUE, IDS_PROGRESS_RUNNING, &CRouter::CallGo, pThread, __LINE__);
+}
+unsigned long CRouter::RunTo(CDBEC_RunToRequest *pRequest) {
+  if (!pRequest) return kRouterOk;
+  return Execute(pRequest->GetThread(), FALSE, IDS_PROGRESS_RUNNING, &CRouter::CallRunTo, pRequest, __LINE__);
+}
+
+unsigned long CRouter::PollRunning(CDBE_Thread *pThread) {
+  if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_RUNNING);
+  CDBE_Error *error = CallPollExecution(pThread);
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
+  CQuillet *generation = m_pTargetConfig.load();
+  CDBE_Error *error = nullptr;
+  if (!Guard(__LINE__, [&] { error = m_dbe.SetPC(pRequest, CDBE_Param()); })) return kRouterOk;
+  if (error) {
+    CDBE_Index index(0);
+    if (error->GetNextError(index) != kSetPCOutsideStack) return ProcessEngineError(error);
+    CallDeleteItem(error);
+    if (VYXMessageBox(IDS_ROUTER_SETPC_STACK, MB_OKCANCEL) != IDOK) return kRouterOk;  // Cancel counts as success
+    if (!GenerationHolds(generation)) return kRouterOk;
+    CSetPCDlg dialog(nullptr);
+    dialog.SetRequest(pRequest);
+    if (dialog.DoModal() != IDOK) return kRouterOk;
+    CDBE_Error *again = nullptr;
+    if (!Guard(__LINE__, [&] { again = m_dbe.SetPC(pRequest, CDBE_Param()); })) return kRouterOk;
+    if (again) return ProcessEngineError(again);
+  }
+  // The PC moved: the thread's selected frame is the innermost again.
+  CDBE_Thread *thread = pRequest->GetThread();
+  if (thread && thread->GetVariableScope()) thread->GetVariableScope()->SetCallStackEntry(nullptr);
+  if (CUnit *unit = UnitOf(thread)) NotifyStoppedUnit(unit);
+  return kRouterOk;
+}
+
+unsigned long CRouter::Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) {
+  if (pThread) pThread->SetBreakMode(nBreakMode);
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.Stop(pThread); });
+  if (!error) return kRouterOk;
+  if (!error->Find(kStopNotRunning)) return ProcessEngineError(error);
+  if (HighestCode(error) == kStopNotRunning)
+    DeleteItem(error);  // quietly
+  else
+    ProcessEngineError(error);
+  if (CSiteMan *siteMan = SiteMan()) siteMan->NotifyConsoleStop(pThread);
+  return kRouterOk;
+}
+
+// ------------------------------------------------------------------ data lists
+unsigned long CRouter::ExpandList(CDBE_Param item, CDBE_Param list) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.ExpandList(item, list); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::GetInternalList(CDBE_Param list) {
+  CDBE_Target *target = m_pMainFrame ? m_pMainFrame->GetConnectedEngineTarget() : nullptr;
+  if (!target) return kRouterOk;
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.GetInternalList(target, list); });
+  if (error) return ProcessEngineError(error);
+  // Every listing refreshes the statistics table from "$statistics".
+  CDBEC_List fresh;
+  CDBE_Error *freshError = nullptr;
+  Guard(__LINE__, [&] { freshError = m_dbe.GetInternalList(target, &fresh); });
+  if (freshError) {
+    CallDeleteItem(freshError);
+    return kRouterOk;
+  }
+  CDBE_Value *kept = nullptr;
+  for (CDBE_Param value = fresh.GetNextValueOut(); value; value = fresh.GetNextValueOut()) {
+    CDBE_Value *candidate = dynamic_cast<CDBE_Value *>(value.GetObject());
+    if (candidate && static_cast<int>(candidate->GetType()) == kStatisticsValueType &&
+        candidate->GetExprString() == kStatisticsName) {
+      if (kept) DeleteItem(kept);
+      kept = candidate;
+    } else {
+      DeleteItem(value);
+    }
+  }
+  if (kept) {
+    CSiteMan *siteMan = SiteMan();
+    if (siteMan && siteMan->GetStatisticTable()) siteMan->GetStatisticTable()->Refresh(kept);
+    DeleteItem(kept);
+  }
+  fresh.Clear();
+  return kRouterOk;
+}
+
+unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.OpenFile(request, pSingle); });
+  if (error) return ProcessEngineError(error);
+  CDBE_Param file = pSingle ? pSingle->GetValueOut() : CDBE_Param();
+  if (!file) return kRouterOk;
+  CDBE_Error *readError = nullptr;
+  Guard(__LINE__, [&] { readError = CallGetData(file); });
+  if (!readError) {
+    pSingle->SetValue(file);
+    return kRouterOk;
+  }
+  CallDeleteItem(file);
+  return ProcessEngineError(readError);
+}
+
+unsigned long CRouter::GetLines(CDBE_Param request, CDBE_Param list) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.GetLines(request, list); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::InterleaveFile(CDBE_Param input, CDBE_Param single) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.InterleaveFile(input, single); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::Profile(CDBE_Param request) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] { error = m_dbe.Profile(request, CDBE_Param()); });
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::GetFormatFiles(CDBE_Param processor, CDBE_Param list) {
+  CDBE_Error *error = CallGetFormatFiles(processor, list);
+  return error ? ProcessEngineError(error) : kRouterOk;
+}
+
+unsigned long CRouter::TraceRequest(CDBE_Param request) {
+  CSiteMan *siteMan = SiteMan();
+  CProcessor *processor = nullptr;
+  if (!siteMan || siteMan->GetCurrentProcessor(processor) != 4 || !processor || !processor->GetEngineProcessor())
+    return kRouterOk;
+  CDBE_Error *error = CallTraceRequest(processor->GetEngineProcessor(), request);
+  return error ? ProcessEngineError(error) : kRouterOk;
+}

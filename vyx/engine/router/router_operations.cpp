@@ -1,0 +1,379 @@
+// The router's engine operations that connect a target and load images,
+// symbols, memory and trace data, reset the engine's items for a new
+// session, and remember each processor's last load request.  Each wraps its
+// engine method in the call guard and turns a returned engine error into a
+// status; loads that complete by event leave the rest to the event
+// handlers, which post 0x2B6B to the main frame.
+#include <set>
+#include <vector>
+
+#include "engine/objects/target_objects.h"
+#include "engine/siteman/site_man.h"
+#include "router.h"
+#include "router_messages.h"
+#include "shell/app/command_state.h"
+#include "shell/app/splash_window.h"
+#include "shell/app/tev3_app.h"
+#include "shell/frame/main_frame.h"
+#include "vyx_strings.h"
+
+namespace {
+// The router's own statuses of the connection and load operations.
+constexpr unsigned long kReloadConfirmed = 1034, kConnectFailed = 1035, kReloadRefused = 1290,
+                        kTargetLoadFailed = 1291;
+// Connection warnings that count as success; 2625 also marks the main
+// frame's connection warning.
+constexpr unsigned long kConnectWarnings[] = {1089, 1345, 1601};
+constexpr unsigned long kConnectWarningStopRefused = 2625;
+// The engine's code of an image that changed since it was loaded.
+constexpr unsigned long kImageChanged = 8258;
+// The error of a session reset that carries the owner's items.
+constexpr unsigned long kItemsToDelete = 0x20000543;
+constexpr DWORD kLoadModeMask = 3, kLoadModeConfirmed = 0x10;
+
+CSiteMan *SiteMan() {
+  CTEV3App *app = GetTEV3App();
+  return app ? app->GetSiteMan() : nullptr;
+}
+
+bool IsFatal(unsigned long code) { return (code & 3) == 3; }
+
+// A copy of a file request for one processor.
+CDBEC_FileRequest *CopyForProcessor(const CDBEC_FileRequest &request, CDBE_Processor *processor) {
+  CDBEC_FileRequest *copy = new CDBEC_FileRequest(request.GetName());
+  copy->SetRange(request.GetStart(), request.GetSize());
+  copy->SetWantProfiling(request.WantProfiling());
+  copy->SetProfilingWithCallGraph(request.ProfilingWithCallGraph());
+  copy->SetImage(request.GetImage());
+  copy->SetProfileOperation(request.GetProfileOperation());
+  copy->SetProfileInterval(request.GetProfileInterval());
+  copy->SetTransferWidth(request.GetTransferWidth());
+  copy->AddProcessor(processor);
+  return copy;
+}
+
+// The drive and directory of a path ("" when it has none).
+CString DirectoryOf(const CString &path) {
+  int at = -1;
+  for (int i = 0; i < path.GetLength(); i++)
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') at = i;
+  return at < 0 ? CString() : path.Left(at + 1);
+}
+}  // namespace
+
+// ------------------------------------------------------------------ connecting
+unsigned long CRouter::ConnectResult(CDBE_Error *pError) {
+  if (!pError) return kRouterOk;
+  unsigned long code = HighestCode(pError);
+  ProcessEngineError(pError);
+  if (IsFatal(code)) return kConnectFailed;
+  for (unsigned long warning : kConnectWarnings)
+    if (code == warning) return kRouterOk;
+  if (code == kConnectWarningStopRefused) {
+    if (m_pMainFrame) m_pMainFrame->SetConnectWarning(TRUE);
+    return kRouterOk;
+  }
+  return kConnectFailed;
+}
+
+unsigned long CRouter::Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSingle) {
+  CDBE_Error *error = nullptr;
+  if (!Guard(__LINE__, [&] { error = m_dbe.Connect(pEnvironment, pSingle); })) return kConnectFailed;
+  return ConnectResult(error);
+}
+
+unsigned long CRouter::SetEnvironment(CDBE_Environment *pEnvironment) {
+  CSplashWnd::HideSplash();
+  CDBE_Error *error = nullptr;
+  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), pEnvironment); })) return kConnectFailed;
+  return ConnectResult(error);
+}
+
+unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param &connection,
+                                     CDBE_Target *&pConfiguration) {
+  CDBEC_Single *single = new CDBEC_Single;
+  m_bConnectInProgress = 1;
+  unsigned long status = kRouterOk;
+  Guard(__LINE__, [&] {
+    pConfiguration = nullptr;
+    status = Connect(pEnvironment, single);
+    if (status & 3) return;
+    connection = single->GetValueOut();
+    single->Clear();
+    status = LoadTargetPumped(connection, single);
+    if (IsFatal(status)) return;
+    CDBE_Target *target = dynamic_cast<CDBE_Target *>(single->GetValueOut().GetObject());
+    if (!target || !target->IsComplete()) {
+      if (IsShuttingDown()) {
+        status = kConnectFailed;  // abandoned for the close: nothing is deleted
+        return;
+      }
+      DeleteItem(connection);
+      connection = CDBE_Param();
+      status = kTargetLoadFailed;
+      return;
+    }
+    pConfiguration = target;
+    CSiteMan *siteMan = SiteMan();
+    CTEV3App *app = GetTEV3App();
+    CCommandState *commands = app ? app->GetCommandState() : nullptr;
+    CDBE_Index index(0);
+    CDBE_Processor *first = nullptr;
+    for (CDBE_Processor *processor = target->GetNextProcessor(index); processor;
+         processor = target->GetNextProcessor(index)) {
+      if (!first) first = processor;
+      if (siteMan) siteMan->AddProcessorObject(processor);
+      if (m_pMainFrame) m_pMainFrame->CheckRunningProcessors(0);
+      if (processor->GetDefaultThread() && commands && commands->HasAnyCapabilitySet(processor) == 1 && m_pMainFrame)
+        m_pMainFrame->SetCapabilityFlag(TRUE);
+    }
+    if (first && siteMan) siteMan->SelectProcessor(ProcessorObjectOf(first));
+    status = kRouterOk;
+  });
+  m_bConnectInProgress = 0;
+  single->Clear();
+  delete single;
+  return status;
+}
+
+CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
+  m_pTargetConfig.store(nullptr);
+  m_pTargetConfigError.store(nullptr);
+  if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
+  CDBE_Error *error = m_dbe.LoadTarget(connection, CDBE_Param());
+  while (!error) {
+    // Wait for the configuration while keeping the GUI alive: input is
+    // dispatched (sent messages are taken by every look at the queue); the
+    // main frame's close retry abandons the load and stays queued.
+    HANDLE event = m_targetConfigEvent.m_hObject;
+    for (;;) {
+      DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woken == WAIT_OBJECT_0) break;
+      if (woken != WAIT_OBJECT_0 + 1) break;
+      MSG msg;
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_MAINFRAME_CLOSE_RETRY || msg.message == WM_QUIT) {
+          if (msg.message == WM_QUIT) {
+            // The quit is taken and posted again for the outer loop.
+            ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+          }
+          if (m_pMainFrame) m_pMainFrame->EndProgress();
+          SetShuttingDown(TRUE);
+          return nullptr;
+        }
+        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE)) break;
+        ::DispatchMessageA(&msg);
+      }
+      if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) break;
+    }
+    CQuillet *configuration = m_pTargetConfig.load();
+    pSingle->SetValue(configuration);
+    error = m_pTargetConfigError.load();
+    CDBE_Target *target = dynamic_cast<CDBE_Target *>(configuration);
+    if (error || !target || target->IsComplete()) break;
+    error = m_dbe.LoadTarget(connection, CDBE_Param());  // not complete yet: ask again
+  }
+  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  return error;
+}
+
+unsigned long CRouter::LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSingle) {
+  CDBE_Error *error = LoadTarget(connection, pSingle);
+  if (!error) return kRouterOk;
+  if (!pSingle->GetValue()) {
+    ProcessEngineFatal(error, false);
+    return kTargetLoadFailed;
+  }
+  bool fatal = IsFatal(HighestCode(error));
+  ProcessEngineError(error);
+  if (fatal) {
+    CTEVError(kTargetLoadFailed).ProcessErrorCode(nullptr);
+    return kTargetLoadFailed;
+  }
+  return kRouterOk;
+}
+
+// ------------------------------------------------------------------ loading
+unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain, BOOL bWait) {
+  // The image's directory becomes the process's current directory: an engine
+  // may resolve the image's relative names by it.  Nothing else in the
+  // debugger relies on the current directory.
+  CString directory = DirectoryOf(pRequest->GetName());
+  if (!directory.IsEmpty()) ::SetCurrentDirectoryA(directory);
+  m_bSkipMain = bLookForMain ? 0 : 1;
+  const unsigned loadsBefore = m_nLoadsCompleted;
+  CDBE_Error *error = nullptr;
+  BOOL called = Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_IMAGE);
+    m_nCurrentLoadText = IDS_PROGRESS_LOAD_IMAGE;
+    error = m_dbe.LoadImage(pRequest);
+  });
+  if (!called || error) {
+    // No completion event will come: end the waiting loops now.
+    PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
+    CompleteLoad();
+    unsigned long status = error ? ProcessEngineError(error) : kRouterOk;
+    if (m_pMainFrame) m_pMainFrame->EndProgress();
+    return status;
+  }
+  RecordFileRequest(pRequest, 1);
+  if (bWait) {
+    // Until this load has completed (the image-loaded handler counts it); a
+    // 0x2B6B of another request does not end the loop.
+    MSG msg;
+    while (static_cast<int>(m_nLoadsCompleted - loadsBefore) <= 0) {
+      BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+      if (got == 0) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loop
+        break;
+      }
+      if (got == -1) break;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  return kRouterOk;
+}
+
+unsigned long CRouter::LoadSymbols(CDBEC_FileRequest *pRequest) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_SYMBOLS);
+    m_nCurrentLoadText = IDS_PROGRESS_LOAD_SYMBOLS;
+    error = m_dbe.LoadSymbols(pRequest);
+  });
+  if (error) return ProcessEngineError(error);
+  RecordFileRequest(pRequest, 2);
+  return kRouterOk;
+}
+
+unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
+  CDBE_Processor *processor = pImage ? pImage->GetProcessor() : nullptr;
+  CUnit *unit = UnitOf(processor ? processor->GetDefaultThread() : nullptr);
+  if (!unit || unit->IsReloading()) return kRouterOk;
+  CQuillet *generation = m_pTargetConfig.load();
+  CDBE_Error *error = nullptr;
+  BOOL called = Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_RELOAD_IMAGE);
+    error = m_dbe.ReloadImage(pImage);
+  });
+  if (called && !error) {
+    unit->SetReloading(true);  // cleared when the reload event has been handled
+    return kRouterOk;
+  }
+  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (!error) return kRouterOk;
+  if (HighestCode(error) != kImageChanged) return ProcessEngineError(error);
+  int answer = VYXMessageBox(IDS_ROUTER_RELOAD_CHANGED, MB_OKCANCEL);
+  unsigned long status = answer == IDOK ? kReloadConfirmed : kReloadRefused;
+  if (GenerationHolds(generation)) CallDeleteItem(error);
+  return status;
+}
+
+// Loads that complete by event: a refused load posts 0x2B6B, since no event
+// will end the waiting loops.
+unsigned long CRouter::LoadMemory(CDBEC_FileRequest *pRequest) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_MEMORY);
+    error = m_dbe.LoadMemory(pRequest);
+  });
+  if (!error) return kRouterOk;
+  PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
+  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  return ProcessEngineError(error);
+}
+
+unsigned long CRouter::DumpMemory(CDBEC_FileRequest *pRequest) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_DUMP_MEMORY);
+    error = m_dbe.DumpMemory(pRequest);
+  });
+  if (!error) return kRouterOk;
+  PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
+  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  return ProcessEngineError(error);
+}
+
+unsigned long CRouter::LoadTraceData(CDBE_Param request) {
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TRACE);
+    error = m_dbe.LoadTraceData(request);
+  });
+  if (!error) return kRouterOk;
+  PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
+  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  return ProcessEngineError(error);
+}
+
+void CRouter::RecordFileRequest(CDBEC_FileRequest *pRequest, DWORD nMode) {
+  if (!pRequest) return;
+  // The processors first: the request may be a saved copy that is replaced
+  // or forgotten below.
+  std::vector<CDBE_Processor *> processors;
+  CDBE_Index index(0);
+  for (CDBE_Processor *processor = pRequest->GetNextProcessor(index); processor;
+       processor = pRequest->GetNextProcessor(index))
+    processors.push_back(processor);
+  std::set<CDBEC_FileRequest *> dropped;
+  for (CDBE_Processor *processor : processors) {
+    void *saved = nullptr;
+    bool hasSaved = m_savedLoadRequests.Lookup(processor, saved) != 0;
+    if ((nMode & kLoadModeMask) == 0) {
+      if (hasSaved) {
+        dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
+        m_savedLoadRequests.RemoveKey(processor);
+      }
+    } else if (!(nMode & kLoadModeConfirmed) && saved != pRequest) {
+      if (hasSaved) dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
+      m_savedLoadRequests.SetAt(processor, CopyForProcessor(*pRequest, processor));
+    }
+    m_loadModes.SetAt(processor, nMode);
+  }
+  for (CDBEC_FileRequest *request : dropped) delete request;
+}
+
+void CRouter::ForgetSavedLoadRequests() {
+  POSITION pos = m_savedLoadRequests.GetStartPosition();
+  while (pos) {
+    void *processor = nullptr;
+    void *saved = nullptr;
+    m_savedLoadRequests.GetNextAssoc(pos, processor, saved);
+    delete static_cast<CDBEC_FileRequest *>(saved);
+  }
+  m_savedLoadRequests.RemoveAll();
+}
+
+// ------------------------------------------------------------------ session reset
+unsigned long CRouter::DeleteAllItems(CDBE_Param owner) {
+  CDBEC_List *list = new CDBEC_List;
+  unsigned long status = kRouterOk;
+  CDBE_Error *error = nullptr;
+  Guard(__LINE__, [&] {
+    error = m_dbe.GetItemList(owner, list);
+    if (error && HighestCode(error) == kItemsToDelete) {
+      // The error carries the owner's items: they and the error go back.
+      CDBEC_InList items;
+      for (CDBE_Param value = list->GetNextValueOut(); value; value = list->GetNextValueOut()) items.AddValue(value);
+      items.AddValue(error);
+      if (CDBE_Error *deleteError = m_dbe.DeleteItem(&items)) m_dbe.DeleteItem(deleteError);
+      items.Clear();
+      list->Clear();
+      if (CDBE_Error *again = m_dbe.GetItemList(owner, list)) m_dbe.DeleteItem(again);
+      list->Clear();
+      error = nullptr;
+    }
+  });
+  if (error) status = ProcessEngineError(error);
+  m_bFatalReported = 0;
+  if (m_pMainFrame) m_pMainFrame->SetStatusMessage("");
+  m_strPendingOutput.Empty();
+  m_strPendingConsole.Empty();
+  ClearRequests();
+  list->Clear();
+  delete list;
+  return status;
+}

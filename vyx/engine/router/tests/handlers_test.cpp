@@ -1,0 +1,441 @@
+// The GUI-thread handlers of the engine's events: action point hits after a
+// stop, processor exceptions, the bounded wait for the stopped thread,
+// images already loaded on a processor, the breakpoint at "main", and the
+// generation check after a box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actionpoints/action_point_list.h"
+#include "engine_fixture.h"
+
+namespace router_handlers_test {
+
+using router_engine_test::EngineFixture;
+using testkit::EngineScript;
+using testkit::FakeEngineControl;
+
+int EngineCalls(long dispid) {
+  int n = 0;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == dispid) n++;
+  return n;
+}
+
+class RouterHandlersTest : public EngineFixture {
+ protected:
+  // A stopped program: the thread (with its unit) stopped at line.
+  void RaiseStop(const std::vector<CDBE_Param> &causes) {
+    ASSERT_TRUE(Raise([&](CRouter *router) {
+      CDBEC_Exec exec;
+      exec.SetOriginator(&thread_);
+      exec.SetReason(0);
+      for (const CDBE_Param &cause : causes) exec.AddObject(cause);
+      exec.AddThread(&thread_);
+      router->DBEE_ExecutionStopped(CDBE_Param(), &exec);
+    }));
+    testkit::pump_pending();  // a resume the handler posted
+  }
+
+  CDBE_Processor processor_{"core0"};
+  CDBE_Thread thread_{"main thread"};
+  CDBE_AsmLine line_{0x1234};
+};
+
+// ------------------------------------------------------------------ action point hits
+struct HitCase {
+  const char *name;
+  long request;  // 17 Go, 15 Step
+  std::vector<int> action_codes;
+  std::vector<std::string> lines;
+  int resumes;  // further Go calls
+};
+const HitCase kHitCases[] = {
+    {"log points after Go", 17, {1, 1}, {"0x00001234 : hit 0", "0x00001234 : hit 1"}, 1},
+    {"log point after Step", 15, {1}, {"0x00001234 : hit 0"}, 0},
+    {"log and ordinary point after Go", 17, {1, 0}, {"0x00001234 : hit 0"}, 0},
+    {"ordinary point after Go", 17, {2}, {}, 0},
+};
+
+TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
+  thread_.SetParent(&processor_);
+  thread_.SetAsmLine(&line_);
+  for (const HitCase &c : kHitCases) {
+    SCOPED_TRACE(c.name);
+    seams::reset_engine_seams();
+    FakeEngineControl::Reset();
+    CUnit *unit = seams::make_unit(&thread_);
+    std::vector<CDBE_BreakPoint> points(c.action_codes.size());
+    std::vector<CDBE_Param> causes;
+    for (size_t i = 0; i < points.size(); i++) {
+      seams::make_action_point(&points[i], c.action_codes[i], ("hit " + std::to_string(i)).c_str());
+      causes.push_back(&points[i]);
+    }
+    if (c.request == 17)
+      EXPECT_EQ(router_->Go(&thread_), 8u);
+    else
+      EXPECT_EQ(router_->Step(&thread_), 8u);
+    EXPECT_TRUE(seams::unit(unit).running);
+    RaiseStop(causes);
+    EXPECT_EQ(seams::output_lines(1), c.lines);
+    EXPECT_EQ(EngineCalls(17), (c.request == 17 ? 1 : 0) + c.resumes);
+    EXPECT_EQ(seams::unit(unit).running, c.resumes > 0);
+    EXPECT_EQ(seams::notifications(32).size(), 1u);  // the unit was told it stopped
+    EXPECT_EQ(seams::unit(unit).step_mode_restored, 1);
+    seams::unit(unit).running = false;
+  }
+}
+
+TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
+  seams::make_unit(&thread_);
+  thread_.SetTerminated(true);
+  CDBE_BreakPoint exitPoint;  // a cause that is not a processor exception
+  RaiseStop({&exitPoint});
+  EXPECT_EQ(seams::output_lines(1), std::vector<std::string>{"Program terminated normally."});
+  thread_.SetTerminated(false);
+}
+
+TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
+  CUnit *unit = seams::make_unit(&thread_);
+  seams::unit(unit).running = true;
+  seams::frame_router().tracing = TRUE;
+  RaiseStop({});
+  EXPECT_FALSE(seams::unit(unit).running);
+  EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
+  EXPECT_EQ(RequestsDone(), 1);
+  EXPECT_EQ(seams::action_points().purged, 1);
+  // Request 122: every event was handled.
+  int answer = -1;
+  tagROUTER_BLOCK block{0, reinterpret_cast<LONG_PTR>(&answer), 0, 0};
+  router_->HandleRequest(2, 122, reinterpret_cast<LONG_PTR>(&block), 0);
+  EXPECT_EQ(answer, 1);
+}
+
+TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
+  testkit::MessageBoxSink boxes({IDOK});
+  thread_.SetParent(&processor_);
+  seams::make_unit(&thread_);
+  CDBE_Exception exception(0x12, &thread_);
+  RaiseStop({&exception});
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Processor core0 raised an exception.\nCause: Undefined instruction");
+  EXPECT_EQ(seams::output_lines(1),
+            std::vector<std::string>{"Processor core0 raised an exception.Cause: Undefined instruction"});
+  bool handedBack = false;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == 5 && call.first == exception.Handle()) handedBack = true;
+  EXPECT_TRUE(handedBack);
+}
+
+TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
+  testkit::MessageBoxSink boxes;
+  seams::main_frame().report_exceptions = 0;
+  seams::make_unit(&thread_);
+  CDBE_Exception exception(0x100, &thread_);
+  RaiseStop({&exception});
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(seams::output_lines(1),
+            std::vector<std::string>{"Processor  raised an exception.Cause: Undefined error. Error code: 0x100"});
+}
+
+TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSeconds) {
+  CUnit *unit = seams::make_unit(&thread_);
+  thread_.SetRunning(true);  // the engine never clears it
+  DWORD start = ::GetTickCount();
+  RaiseStop({});
+  DWORD took = ::GetTickCount() - start;
+  EXPECT_GE(took, 1900u);
+  EXPECT_LT(took, 4000u);
+  ASSERT_EQ(seams::output_lines(1).size(), 1u);
+  EXPECT_EQ(seams::notifications(32).size(), 1u);  // the stop was handled all the same
+  EXPECT_EQ(seams::notifications(32)[0].unit, unit);
+  thread_.SetRunning(false);
+}
+
+// ------------------------------------------------------------------ other events
+TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
+  processor_.SetDefaultThread(&thread_);
+  CUnit *unit = seams::make_unit(&thread_);
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_Event event(&processor_);
+    router->DBEE_MemoryLoaded(CDBE_Param(), &event);
+  }));
+  ASSERT_EQ(seams::notifications(32).size(), 1u);
+  EXPECT_EQ(seams::notifications(32)[0].unit, unit);
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_Event event(&processor_);
+    router->DBEE_MemoryDumped(CDBE_Param(), &event);
+  }));
+  EXPECT_EQ(seams::notifications(32).size(), 1u);  // a dump changes nothing
+  EXPECT_EQ(RequestsDone(), 2);
+  EXPECT_EQ(seams::frame_router().progress_ended, 2);
+}
+
+TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
+  CUnit *unit = seams::make_unit(&thread_);
+  seams::site_man().current_unit = unit;
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_TraceEvent event;
+    event.SetOriginator(&thread_);
+    event.SetEventValue(0x77);
+    router->DBEE_TraceBufferChanged(CDBE_Param(), &event);
+  }));
+  std::vector<seams::Notification> told = seams::notifications(55);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].unit, unit);
+  EXPECT_EQ(told[0].data.GetLong(), 0x77);
+}
+
+TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
+  CUnit *unit = seams::make_unit(&thread_);
+  seams::site_man().current_unit = unit;
+  CDBE_TraceRunControl control;
+  control.SetThread(&thread_);
+  CDBE_TracePacket first, second;
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_EventList event;
+    event.SetOriginator(&control);
+    event.AddValue(&first);
+    event.AddValue(&second);
+    router->DBEE_TracePacketsRead(CDBE_Param(), &event);
+    EXPECT_EQ(event.GetNumEntries(), 0);  // moved out
+  }));
+  EXPECT_EQ(seams::notifications(56).size(), 1u);
+  EXPECT_EQ(RequestsDone(), 1);
+}
+
+TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
+  CDBE_WatchPoint inScope, gone;
+  seams::make_action_point(&inScope, 0, "");
+  CActionPt *goneObject = seams::make_action_point(&gone, 0, "");
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_EventList event;
+    event.AddValue(&gone);
+    router->DBEE_WatchPointLeftScope(CDBE_Param(), &event);
+  }));
+  EXPECT_EQ(seams::action_points().removed, std::vector<CActionPt *>{goneObject});
+}
+
+TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
+  CUnit *unit = seams::make_unit(&thread_);
+  seams::site_man().current_unit = unit;
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_Event event(&thread_);
+    router->DBEE_Interrupted(CDBE_Param(), &event);
+  }));
+  EXPECT_EQ(EngineCalls(33), 1);
+  EXPECT_TRUE(seams::frame_router().run_polling.empty());
+  // While the current unit's thread is inaccessible the timer polls it.
+  thread_.SetStatus(thread_.GetStatus() | 0x20);  // inaccessible
+  ASSERT_TRUE(thread_.IsInaccessible());
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_Event event(&thread_);
+    router->DBEE_Interrupted(CDBE_Param(), &event);
+  }));
+  EXPECT_EQ(EngineCalls(33), 1);
+  EXPECT_EQ(seams::frame_router().run_polling, std::vector<CDBE_Thread *>{&thread_});
+}
+
+// ------------------------------------------------------------------ image loaded
+class ImageLoadedTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    processor_.SetDefaultThread(&thread_);
+    thread_.SetParent(&processor_);
+    unit_ = seams::make_unit(&thread_);
+    processor_.AddImage(&old_);
+    oldObject_ = seams::attach_image_object(&old_);
+    request_.AddProcessor(&processor_);
+  }
+  // The engine reports the load of image_ (or only an error).
+  void RaiseLoaded(const std::vector<unsigned long> &codes) {
+    ASSERT_TRUE(Raise([&](CRouter *router) {
+      CDBE_Error error;
+      for (unsigned long code : codes) error.AddError(code);
+      CDBEC_EventList event;
+      event.SetOriginator(&processor_);
+      if (codes.empty()) event.AddValue(&image_);
+      router->DBEE_ImageLoaded(codes.empty() ? CDBE_Param() : CDBE_Param(&error), &event);
+    }));
+  }
+
+  CDBE_Processor processor_{"core0"};
+  CDBE_Thread thread_{"main thread"};
+  CDBE_Image old_{"old.axf"};
+  CDBE_Image image_{"new.axf"};
+  CDBEC_FileRequest request_{"new.axf"};
+  CUnit *unit_ = nullptr;
+  CImage *oldObject_ = nullptr;
+};
+
+TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepeated) {
+  testkit::MessageBoxSink boxes({IDYES});
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  RaiseLoaded({18498});
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("\n  - old.axf\n"), std::string::npos);
+  EXPECT_NE(boxes.boxes()[0].text.find("core0"), std::string::npos);
+  EXPECT_EQ(seams::site_man().unloaded, std::vector<CImage *>{oldObject_});
+  EXPECT_EQ(EngineCalls(9), 2);  // the image load again
+  EXPECT_EQ(EngineCalls(11), 0);
+  EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
+}
+
+TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {
+  testkit::MessageBoxSink boxes({IDNO, IDYES});
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  RaiseLoaded({18498, 18754});
+  EXPECT_TRUE(seams::site_man().unloaded.empty());
+  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_EQ(RequestsDone(), 1);
+  // The saved request is gone: a later Yes has nothing to repeat.
+  RaiseLoaded({18498});
+  EXPECT_EQ(EngineCalls(9), 1);
+}
+
+TEST_F(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
+  testkit::MessageBoxSink boxes({IDYES});
+  ASSERT_EQ(router_->LoadSymbols(&request_), 8u);
+  RaiseLoaded({18498});
+  EXPECT_EQ(EngineCalls(11), 2);
+  EXPECT_EQ(EngineCalls(9), 0);
+}
+
+TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  // The box's answer comes after a new target configuration arrived.
+  static CRouter *router;
+  router = router_;
+  AFX_MESSAGEBOX_SINK before = AfxSetMessageBoxSink([](HWND, LPCSTR, LPCSTR, UINT) -> int {
+    static CDBE_Target fresh;
+    CDBEC_EventList config;
+    config.AddValue(&fresh);
+    router->DBEE_GotTargetConfig(CDBE_Param(), &config);
+    return IDYES;
+  });
+  RaiseLoaded({18498});
+  AfxSetMessageBoxSink(before);
+  EXPECT_TRUE(seams::site_man().unloaded.empty());
+  EXPECT_EQ(EngineCalls(9), 1);
+}
+
+struct MainCase {
+  const char *name;
+  std::vector<const char *> functions;
+  BOOL look_for_main;
+  int breakpoint_at;  // index of the function, -1 for none
+};
+const MainCase kMainCases[] = {
+    {"main present", {"start", "main", "helper"}, TRUE, 1},
+    {"upper-case MAIN", {"MAIN"}, TRUE, 0},
+    {"no main", {"start", "mainly"}, TRUE, -1},
+    {"main not wanted", {"main"}, FALSE, -1},
+};
+
+TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
+  testkit::MessageBoxSink boxes;  // nothing is shown in any case
+  for (const MainCase &c : kMainCases) {
+    SCOPED_TRACE(c.name);
+    seams::action_points().toggled.clear();
+    std::vector<CDBE_Function *> functions;
+    CDBE_Image image("new.axf");
+    image.SetProcessor(&processor_);
+    for (const char *name : c.functions) {
+      functions.push_back(new CDBE_Function(name));
+      image.AddFunction(functions.back());
+    }
+    ASSERT_EQ(router_->LoadImage(&request_, c.look_for_main, FALSE), 8u);
+    ASSERT_TRUE(Raise([&](CRouter *router) {
+      CDBEC_EventList event;
+      event.SetOriginator(&processor_);
+      event.AddValue(&image);
+      router->DBEE_ImageLoaded(CDBE_Param(), &event);
+    }));
+    if (c.breakpoint_at < 0) {
+      EXPECT_TRUE(seams::action_points().toggled.empty());
+    } else {
+      ASSERT_EQ(seams::action_points().toggled.size(), 1u);
+      EXPECT_EQ(seams::action_points().toggled[0].position, functions[c.breakpoint_at]);
+      EXPECT_EQ(seams::action_points().toggled[0].unit, unit_);
+    }
+    for (CDBE_Function *function : functions) delete function;
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
+  seams::frame_router().reprogram_count = 1;
+  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+  image_.SetProcessor(&processor_);
+  RaiseLoaded({});
+  ASSERT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(seams::site_man().loads[0].image, &image_);
+  EXPECT_FALSE(seams::site_man().loads[0].reload);
+  EXPECT_EQ(seams::site_man().loads[0].symbols_only, FALSE);
+  EXPECT_EQ(RequestsDone(), 1);
+  EXPECT_EQ(seams::notifications(32).size(), 1u);
+  EXPECT_EQ(seams::frame_router().reprogrammed, 1);  // the trace macrocell after the load
+}
+
+TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
+  testkit::MessageBoxSink boxes({IDOK});
+  CProcessor *object = seams::make_processor(&processor_);
+  seams::processor(object).flash_download_pending = true;
+  CImage *imageObject = seams::attach_image_object(&image_);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  image_.SetProcessor(&processor_);
+  RaiseLoaded({});
+  EXPECT_EQ(EngineCalls(17), 1);
+  EXPECT_TRUE(seams::unit(unit_).flash_download);
+  EXPECT_FALSE(seams::processor(object).flash_download_pending);
+  // The program stops where the flash image runs.
+  thread_.SetImage(&image_);
+  ASSERT_TRUE(Raise([&](CRouter *router) {
+    CDBEC_Exec exec;
+    exec.SetOriginator(&thread_);
+    exec.AddThread(&thread_);
+    router->DBEE_ExecutionStopped(CDBE_Param(), &exec);
+  }));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Flash download has finished.\nSee Console window for result.");
+  EXPECT_EQ(seams::site_man().unloaded, std::vector<CImage *>{imageObject});
+  EXPECT_FALSE(seams::unit(unit_).flash_download);
+}
+
+TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
+  CImage *imageObject = seams::attach_image_object(&image_);
+  image_.SetProcessor(&processor_);
+  router_->SetRestoreImageSession(TRUE);
+  for (int load = 0; load < 2; load++) {
+    ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+    RaiseLoaded({});
+  }
+  EXPECT_EQ(seams::frame_router().sessions_restored, std::vector<CImage *>{imageObject});
+}
+
+TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
+  testkit::MessageBoxSink boxes({IDOK});  // the framework reports what the handler left
+  seams::site_man().on_loaded_image = [] { throw new CMemoryException(TRUE); };
+  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+  image_.SetProcessor(&processor_);
+  RaiseLoaded({});  // fails when the engine thread stays held
+  EXPECT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
+  CProcessor *object = seams::make_processor(&processor_);
+  seams::processor(object).run_after_load = true;
+  seams::processor(object).pending_arguments = "-v 3";
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  image_.SetProcessor(&processor_);
+  RaiseLoaded({});
+  EXPECT_EQ(EngineCalls(17), 1);
+  EXPECT_STREQ(image_.GetArguments(), "-v 3");
+  EXPECT_EQ(seams::processor(object).pending_arguments, "");
+  EXPECT_FALSE(seams::processor(object).run_after_load);
+}
+
+}  // namespace router_handlers_test

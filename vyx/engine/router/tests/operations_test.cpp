@@ -1,0 +1,549 @@
+// The router's engine operations over the fake engine: connection results,
+// the target load with its wait, close retry and quit, image and symbol
+// loads, reloads, the session reset, execution requests, Set PC, Stop,
+// evaluation, internal variables and the source directory of file reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "shell/app/command_state.h"
+
+namespace router_operations_test {
+
+using router_engine_test::EngineFixture;
+using testkit::EngineEvent;
+using testkit::EngineScript;
+using testkit::FakeEngineControl;
+
+int EngineCalls(long dispid) {
+  int n = 0;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == dispid) n++;
+  return n;
+}
+
+EngineScript Refuse(std::vector<unsigned long> codes) {
+  EngineScript script;
+  script.action = EngineScript::fail;
+  script.error_codes = std::move(codes);
+  return script;
+}
+
+// An event that delivers a target configuration.
+EngineEvent ConfigEvent(CDBE_Target *target) {
+  EngineEvent event;
+  event.kind = testkit::EE_GotTargetConfig;
+  event.make_container = [target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(target);
+    return list;
+  };
+  return event;
+}
+
+class RouterOperationsTest : public EngineFixture {};
+
+// ------------------------------------------------------------------ connecting
+struct ConnectCase {
+  const char *name;
+  std::vector<unsigned long> codes;  // empty: accepted
+  unsigned long status;
+  BOOL connect_warning;
+  int boxes;  // answered OK
+};
+const ConnectCase kConnectCases[] = {
+    {"accepted", {}, 8, FALSE, 0},           {"warning 1089", {1089}, 8, FALSE, 0},
+    {"warning 1345", {1345}, 8, FALSE, 0},   {"warning 1601", {1601}, 8, FALSE, 0},
+    {"warning 2625", {2625}, 8, TRUE, 0},    {"fatal", {0x1003}, 1035, FALSE, 1},
+    {"other error", {4098}, 1035, FALSE, 0}, {"other warning", {2113}, 1035, FALSE, 0},
+};
+
+TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
+  for (int setEnvironment = 0; setEnvironment < 2; setEnvironment++) {
+    for (const ConnectCase &c : kConnectCases) {
+      SCOPED_TRACE(std::string(c.name) + (setEnvironment ? " (set environment)" : " (connect)"));
+      seams::reset_engine_seams();
+      FakeEngineControl::Reset();
+      router_->DeleteAllItems(CDBE_Param());  // one fatal choice per session
+      FakeEngineControl::Reset();
+      testkit::MessageBoxSink boxes;
+      for (int i = 0; i < c.boxes; i++) boxes.expect(IDCANCEL);
+      long dispid = setEnvironment ? 32 : 6;
+      if (!c.codes.empty()) FakeEngineControl::Script(dispid, Refuse(c.codes));
+      CDBE_Environment environment;
+      CDBEC_Single single;
+      unsigned long status =
+          setEnvironment ? router_->SetEnvironment(&environment) : router_->Connect(&environment, &single);
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(seams::frame_router().connect_warning, c.connect_warning);
+      EXPECT_EQ(boxes.boxes().size(), size_t(c.boxes));
+      ASSERT_FALSE(FakeEngineControl::Log().empty());
+      EXPECT_EQ(FakeEngineControl::Log()[0].dispid, dispid);
+      if (setEnvironment) {
+        EXPECT_EQ(FakeEngineControl::Log()[0].first, 0u);
+        EXPECT_EQ(FakeEngineControl::Log()[0].second, environment.Handle());
+        EXPECT_EQ(seams::splash_hidden(), 1 + c.boxes);
+      }
+    }
+  }
+}
+
+TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComplete) {
+  CDBE_Target incomplete, complete;
+  incomplete.SetCompleteness(1);
+  EngineScript first, second;
+  first.events = {ConfigEvent(&incomplete)};
+  second.events = {ConfigEvent(&complete)};
+  FakeEngineControl::Script(7, first);
+  FakeEngineControl::Script(7, second);
+  CDBE_Environment connection;
+  CDBEC_Single single;
+  EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
+  EXPECT_EQ(EngineCalls(7), 2);
+  EXPECT_EQ(single.GetValue().GetObject(), &complete);
+  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61541});
+  EXPECT_EQ(seams::frame_router().progress_ended, 1);
+}
+
+TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
+  CDBE_Target target;
+  CDBE_Processor one("one"), two("two");
+  CDBE_Thread thread("main thread");
+  one.SetDefaultThread(&thread);
+  target.AddProcessor(&one);
+  target.AddProcessor(&two);
+  CProcessor *oneObject = seams::make_processor(&one);
+  seams::command_state().capability_answer = 1;
+  CCommandState commands;
+  seams::app().command_state = &commands;
+  CDBE_Environment connection;
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript load;
+  load.events = {ConfigEvent(&target)};
+  FakeEngineControl::Script(7, load);
+  CDBE_Environment environment;
+  CDBE_Param connectionOut;
+  CDBE_Target *configuration = nullptr;
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 8u);
+  EXPECT_EQ(configuration, &target);
+  EXPECT_EQ(connectionOut.GetObject(), &connection);
+  EXPECT_EQ(seams::site_man().added_processors, (std::vector<CDBE_Processor *>{&one, &two}));
+  EXPECT_EQ(seams::site_man().selected_processors, std::vector<CProcessor *>{oneObject});
+  EXPECT_TRUE(seams::frame_router().capability);
+  EXPECT_FALSE(router_->IsConnectInProgress());
+}
+
+TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
+  CDBE_Target incomplete;
+  incomplete.SetCompleteness(1);
+  CDBE_Environment connection;
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  // The engine answers in place with an error and an incomplete
+  // configuration.
+  CDBE_Error configError;
+  configError.AddError(4098);
+  CDBEC_EventList configList;
+  configList.AddValue(&incomplete);
+  CRouter *router = router_;
+  EngineScript load;
+  load.fill = [router, &configError, &configList](CQuillet *, CQuillet *) {
+    router->DBEE_GotTargetConfig(&configError, &configList);
+  };
+  FakeEngineControl::Script(7, load);
+  CDBE_Environment environment;
+  CDBE_Param connectionOut;
+  CDBE_Target *configuration = nullptr;
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 1291u);
+  EXPECT_EQ(configuration, nullptr);
+  EXPECT_FALSE(connectionOut);
+  bool deleted = false;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == 5 && call.first == connection.Handle()) deleted = true;
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(EngineCalls(7), 1);
+}
+
+TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnection) {
+  CDBE_Environment connection;
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  FakeEngineControl::Script(7, EngineScript());  // accepted; no configuration comes
+  HWND frame = seams::main_frame_window()->GetSafeHwnd();
+  ::PostMessageA(frame, 0x2B6A, 0, 0);
+  CDBE_Environment environment;
+  CDBE_Param connectionOut;
+  CDBE_Target *configuration = nullptr;
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 1035u);
+  EXPECT_EQ(EngineCalls(5), 0);  // nothing deleted in the engine
+  EXPECT_TRUE(router_->IsShuttingDown());
+  MSG msg;
+  EXPECT_TRUE(::PeekMessageA(&msg, frame, 0x2B6A, 0x2B6A, PM_REMOVE));  // left for the main frame
+  router_->SetShuttingDown(FALSE);
+}
+
+TEST_F(RouterOperationsTest, AQuitDuringTheTargetLoadIsPostedAgain) {
+  FakeEngineControl::Script(7, EngineScript());
+  ::PostQuitMessage(7);
+  CDBE_Environment connection;
+  CDBEC_Single single;
+  EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
+  EXPECT_TRUE(router_->IsShuttingDown());
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  router_->SetShuttingDown(FALSE);
+}
+
+// ------------------------------------------------------------------ loading
+TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
+  CDBE_Processor processor("core0");
+  CDBEC_FileRequest request("prog.axf");
+  request.AddProcessor(&processor);
+  EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), 8u);
+  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_TRUE(seams::site_man().loads.empty());
+  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61534});
+  EXPECT_EQ(seams::frame_router().progress_ended, 0);  // the event's handler ends it
+}
+
+TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
+  CDBE_Processor processor("core0");
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&processor);
+  EngineEvent memory;
+  memory.kind = testkit::EE_MemoryLoaded;
+  memory.make_container = [&processor]() -> CDBEC_Event * { return new CDBEC_Event(&processor); };
+  EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.delay_ms = 300;
+  loaded.make_container = [&processor, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&processor);
+    event->AddValue(&image);
+    return event;
+  };
+  EngineScript script;
+  script.events = {memory, loaded};
+  FakeEngineControl::Script(9, script);
+  CDBEC_FileRequest request("prog.axf");
+  request.AddProcessor(&processor);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);
+  // The loop ran until the image was loaded, past the memory load's 0x2B6B.
+  EXPECT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(RequestsDone(), 2);
+}
+
+TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop) {
+  CDBEC_FileRequest request("prog.axf");
+  ::PostQuitMessage(9);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);  // no completion event comes
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 9u);
+}
+
+TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
+  testkit::MessageBoxSink boxes;
+  FakeEngineControl::Script(9, Refuse({4098}));
+  CDBEC_FileRequest request("prog.axf");
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 4098u);  // returns although it waits
+  EXPECT_EQ(RequestsDone(), 1);
+  EXPECT_EQ(seams::frame_router().progress_ended, 1);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
+  CDBE_Processor processor("core0");
+  CDBE_Thread thread("main thread");
+  processor.SetDefaultThread(&thread);
+  CUnit *unit = seams::make_unit(&thread);
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&processor);
+  EXPECT_EQ(router_->ReloadImage(&image), 8u);
+  EXPECT_TRUE(seams::unit(unit).reloading);
+  EXPECT_EQ(router_->ReloadImage(&image), 8u);
+  EXPECT_EQ(EngineCalls(10), 1);
+}
+
+TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
+  struct Case {
+    int answer;
+    unsigned long status;
+  };
+  for (Case c : {Case{IDOK, 1034}, Case{IDCANCEL, 1290}}) {
+    seams::reset_engine_seams();
+    FakeEngineControl::Reset();
+    CDBE_Processor processor("core0");
+    CDBE_Thread thread("main thread");
+    processor.SetDefaultThread(&thread);
+    CUnit *unit = seams::make_unit(&thread);
+    CDBE_Image image("prog.axf");
+    image.SetProcessor(&processor);
+    FakeEngineControl::Script(10, Refuse({8258}));
+    testkit::MessageBoxSink boxes({c.answer});
+    EXPECT_EQ(router_->ReloadImage(&image), c.status);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text.rfind("The image has been modified since the last load.", 0), 0u);
+    EXPECT_EQ(EngineCalls(5), 1);  // the error handed back
+    EXPECT_FALSE(seams::unit(unit).reloading);
+  }
+}
+
+TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
+  CDBE_Processor processor("core0");
+  CDBEC_FileRequest request("prog.sym");
+  request.AddProcessor(&processor);
+  EXPECT_EQ(router_->LoadSymbols(&request), 8u);
+  EXPECT_EQ(EngineCalls(11), 1);
+  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61554});
+}
+
+TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
+  testkit::MessageBoxSink boxes;
+  FakeEngineControl::Script(12, Refuse({4098}));
+  FakeEngineControl::Script(13, Refuse({4098}));
+  CDBEC_FileRequest request("mem.bin");
+  EXPECT_EQ(router_->LoadMemory(&request), 4098u);
+  EXPECT_EQ(router_->DumpMemory(&request), 4098u);
+  EXPECT_EQ(router_->LoadMemory(&request), 8u);
+  EXPECT_EQ(RequestsDone(), 2);
+  EXPECT_EQ(seams::frame_router().progress_begun, (std::vector<UINT>{61535, 61536, 61535}));
+}
+
+// ------------------------------------------------------------------ session reset
+TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
+  CDBE_Value first("a"), second("b");
+  EngineScript listed = Refuse({0x20000543});
+  listed.fill = FakeEngineControl::PutList(2, {&first, &second});
+  FakeEngineControl::Script(8, listed);
+  std::vector<CQuillet *> deleted;
+  EngineScript deleteScript;
+  deleteScript.fill = [&deleted](CQuillet *items, CQuillet *) {
+    CDBEC_InList *list = dynamic_cast<CDBEC_InList *>(items);
+    if (!list) return;
+    CDBE_Index index(0);
+    for (CDBE_Param value = list->GetNextValue(index); value; value = list->GetNextValue(index))
+      deleted.push_back(value.GetObject());
+  };
+  FakeEngineControl::Script(5, deleteScript);
+  router_->PushRequest("typed ahead");
+  CDBE_Target owner;
+  EXPECT_EQ(router_->DeleteAllItems(&owner), 8u);
+  ASSERT_EQ(deleted.size(), 3u);
+  EXPECT_EQ(deleted[0], &first);
+  EXPECT_EQ(deleted[1], &second);
+  CDBE_Error *error = dynamic_cast<CDBE_Error *>(deleted[2]);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(CRouter::HighestCode(error), 0x20000543u);
+  EXPECT_EQ(EngineCalls(8), 2);
+  char *line = nullptr;
+  EXPECT_EQ(router_->PopRequest(line), 0);
+  ASSERT_FALSE(seams::main_frame().status_messages.empty());
+  EXPECT_EQ(seams::main_frame().status_messages.back().text, "");
+}
+
+// ------------------------------------------------------------------ execution
+TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
+  CDBE_Thread thread("main thread");
+  CUnit *unit = seams::make_unit(&thread);
+  seams::unit(unit).running = true;
+  EXPECT_EQ(router_->Go(&thread), 8u);
+  EXPECT_EQ(EngineCalls(17), 0);
+  thread.SetTerminated(true);
+  seams::unit(unit).running = false;
+  EXPECT_EQ(router_->Step(&thread), 8u);  // a terminated thread is not stepped either
+  EXPECT_EQ(EngineCalls(15), 0);
+}
+
+TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
+  testkit::MessageBoxSink boxes;
+  CDBE_Thread thread("main thread");
+  CUnit *unit = seams::make_unit(&thread);
+  seams::frame_router().tracing = TRUE;
+  FakeEngineControl::Script(17, Refuse({4098}));
+  EXPECT_EQ(router_->Go(&thread), 4098u);
+  EXPECT_FALSE(seams::unit(unit).running);
+  EXPECT_EQ(RequestsDone(), 1);
+  EXPECT_EQ(seams::frame_router().tracing_started, 1);
+  EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
+  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61538});
+}
+
+struct SetPCCase {
+  const char *name;
+  int question;  // answer to 61508
+  std::vector<INT_PTR> dialog;
+  int engine_calls;
+  int dialogs;
+  size_t notified;
+};
+const SetPCCase kSetPCCases[] = {
+    {"confirmed and retried", IDOK, {IDOK}, 2, 1, 1},
+    {"confirmed, dialog cancelled", IDOK, {IDCANCEL}, 1, 1, 0},
+    {"question cancelled", IDCANCEL, {}, 1, 0, 0},
+};
+
+TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog) {
+  for (const SetPCCase &c : kSetPCCases) {
+    SCOPED_TRACE(c.name);
+    seams::reset_engine_seams();
+    FakeEngineControl::Reset();
+    CDBE_Thread thread("main thread");
+    seams::make_unit(&thread);
+    CDBEC_SetPCRequest request(&thread);
+    FakeEngineControl::Script(20, Refuse({14658}));
+    seams::set_pc_dialog().answers.assign(c.dialog.begin(), c.dialog.end());
+    testkit::MessageBoxSink boxes({c.question});
+    EXPECT_EQ(router_->SetPC(&request), 8u);
+    EXPECT_EQ(EngineCalls(20), c.engine_calls);
+    EXPECT_EQ(int(seams::set_pc_dialog().shown.size()), c.dialogs);
+    EXPECT_EQ(seams::notifications(32).size(), c.notified);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(
+        boxes.boxes()[0].text,
+        "The new PC would not be consistent with the current stack. Do you wish to continue with the request?");
+  }
+}
+
+struct StopCase {
+  const char *name;
+  std::vector<unsigned long> codes;
+  size_t output_lines;
+};
+const StopCase kStopCases[] = {
+    {"4673 alone", {4673}, 0},
+    {"4673 last", {4098, 4673}, 0},
+    {"4673 with a later error", {4673, 4098}, 1},
+};
+
+TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
+  for (const StopCase &c : kStopCases) {
+    SCOPED_TRACE(c.name);
+    seams::reset_engine_seams();
+    FakeEngineControl::Reset();
+    testkit::MessageBoxSink boxes;
+    CDBE_Thread thread("main thread");
+    FakeEngineControl::Script(19, Refuse(c.codes));
+    EXPECT_EQ(router_->Stop(&thread, DBE_BREAK_Hardware), 8u);
+    EXPECT_EQ(thread.GetBreakMode(), DBE_BREAK_Hardware);
+    EXPECT_EQ(seams::site_man().console_stops.size(), 1u);
+    EXPECT_EQ(seams::output_lines(1).size(), c.output_lines);
+    EXPECT_EQ(EngineCalls(5), 1);  // the error went back
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+}
+
+TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
+  {
+    testkit::MessageBoxSink boxes;
+    FakeEngineControl::Script(3, Refuse({2626}));
+    CDBE_Expression expression;
+    CDBEC_Single single;
+    EXPECT_EQ(router_->Evaluate(&expression, &single, FALSE), 8u);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(EngineCalls(5), 1);
+  }
+  {
+    testkit::MessageBoxSink boxes({IDOK});
+    FakeEngineControl::Script(3, Refuse({2626}));
+    CDBE_Expression expression;
+    CDBEC_Single single;
+    EXPECT_EQ(router_->Evaluate(&expression, &single, TRUE), 2626u);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+  }
+}
+
+// ------------------------------------------------------------------ data
+TEST_F(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothing) {
+  CDBEC_List list;
+  EXPECT_EQ(router_->GetInternalList(&list), 8u);
+  EXPECT_TRUE(FakeEngineControl::Log().empty());
+  EXPECT_EQ(list.GetNumEntries(), 0);
+}
+
+TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
+  CDBE_Target target;
+  seams::frame_router().connected_target = &target;
+  CDBE_Value statistics("stats"), other("other");
+  statistics.SetType(static_cast<tagVAR_TYPE>(64));
+  statistics.SetExprString("$statistics");
+  other.SetType(static_cast<tagVAR_TYPE>(64));
+  other.SetExprString("$cycles");
+  FakeEngineControl::Script(22, EngineScript());  // the caller's list
+  EngineScript fresh;
+  fresh.fill = FakeEngineControl::PutList(2, {&other, &statistics});
+  FakeEngineControl::Script(22, fresh);
+  CDBEC_List list;
+  EXPECT_EQ(router_->GetInternalList(&list), 8u);
+  EXPECT_EQ(EngineCalls(22), 2);
+  EXPECT_EQ(seams::site_man().statistics_refreshed, std::vector<CDBE_Value *>{&statistics});
+  std::vector<unsigned long> deleted;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == 5) deleted.push_back(call.first);
+  EXPECT_EQ(deleted, (std::vector<unsigned long>{other.Handle(), statistics.Handle()}));
+}
+
+struct DirectoryCase {
+  const char *name;
+  std::vector<const char *> listed;
+  const char *engine_directory;
+  std::vector<std::string> after;
+};
+const DirectoryCase kDirectoryCases[] = {
+    {"new", {}, "C:\\src", {"C:\\src"}},
+    {"listed in another case", {"c:\\SRC"}, "C:\\src", {"c:\\SRC"}},
+    {"listed with a separator", {"C:\\src\\"}, "C:\\src", {"C:\\src\\"}},
+    {"asked with a separator", {"C:\\src"}, "c:\\src/", {"C:\\src"}},
+    {"another directory", {"C:\\lib"}, "C:\\src", {"C:\\lib", "C:\\src"}},
+    {"empty", {"C:\\lib"}, "", {"C:\\lib"}},
+};
+
+TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
+  CDBE_Target target;
+  CDBE_GlobalOptions options;
+  target.SetGlobalOptions(&options);
+  seams::frame_router().connected_target = &target;
+  for (const DirectoryCase &c : kDirectoryCases) {
+    SCOPED_TRACE(c.name);
+    seams::source_directories().RemoveAll();
+    for (const char *directory : c.listed) seams::source_directories().Add(directory);
+    options.SetSourceDirectory(c.engine_directory);
+    CDBE_File file("main.c");
+    EXPECT_EQ(router_->GetData(&file), 8u);
+    EXPECT_EQ(router_->GetData(&file), 8u);  // read twice
+    std::vector<std::string> after;
+    for (int i = 0; i < seams::source_directories().GetSize(); i++)
+      after.push_back(static_cast<const char *>(seams::source_directories()[i]));
+    EXPECT_EQ(after, c.after);
+  }
+}
+
+TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
+  testkit::MessageBoxSink boxes;
+  CDBE_File file("main.c");
+  EngineScript open;
+  open.fill = FakeEngineControl::PutSingle(2, &file);
+  FakeEngineControl::Script(23, open);
+  FakeEngineControl::Script(1, Refuse({4098}));
+  CDBEC_FileRequest request("main.c");
+  CDBEC_Single single;
+  EXPECT_EQ(router_->OpenFile(&request, &single), 4098u);
+  EXPECT_FALSE(single.GetValue());
+  bool handedBack = false;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == 5 && call.first == file.Handle()) handedBack = true;
+  EXPECT_TRUE(handedBack);
+  // Readable: the file stays in the container.
+  FakeEngineControl::Script(23, open);
+  EXPECT_EQ(router_->OpenFile(&request, &single), 8u);
+  EXPECT_EQ(single.GetValue().GetObject(), &file);
+}
+
+}  // namespace router_operations_test

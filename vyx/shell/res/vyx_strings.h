@@ -1,0 +1,47 @@
+// String ids of the debugger program's string table (vyx.rc).  Key and value
+// names of the registry are strings too, so that the registry layout lives in
+// one place.
+#ifndef VYX_SHELL_RES_VYX_STRINGS_H
+#define VYX_SHELL_RES_VYX_STRINGS_H
+
+// The EDM list below the product key.
+#define IDS_EDM_CLSID_VALUE   103  // value of an EDM entry: the control's CLSID text
+#define IDS_EDM_ID_VALUE      104  // value of an EDM_IDS subkey: a display-format id
+#define IDS_DEFAULT_EDM_NAME  105  // the default EDM's name
+#define IDS_DEFAULT_EDM_CLSID 106  // the default EDM's CLSID text
+#define IDS_EDM_LIST_KEY      107  // the key of the EDM list
+#define IDS_EDM_IDS_KEY       108  // the subkey of an entry listing its display-format ids
+// The product name in the product key path.
+#define IDS_PRODUCT_NAME 128
+
+// Start-up failure of the router.
+#define IDS_ROUTER_INIT_FAILED 61548
+
+// Engine operations: progress texts, questions and Output lines of the
+// router's events.
+#define IDS_ROUTER_RELOAD_CHANGED     61497  // the image changed since its load: reload?
+#define IDS_ROUTER_SETPC_STACK        61508  // the new PC does not fit the stack: go on?
+#define IDS_ROUTER_EXCEPTION_BOX      61514  // processor exception, box text
+#define IDS_ROUTER_EXCEPTION_RESET    61515  // exception causes by bit 0 to 7
+#define IDS_ROUTER_EXCEPTION_UNDEF    61516
+#define IDS_ROUTER_EXCEPTION_SWI      61517
+#define IDS_ROUTER_EXCEPTION_PREFETCH 61518
+#define IDS_ROUTER_EXCEPTION_DATA     61519
+#define IDS_ROUTER_EXCEPTION_ADDRESS  61520
+#define IDS_ROUTER_EXCEPTION_IRQ      61521
+#define IDS_ROUTER_EXCEPTION_FIQ      61522
+#define IDS_ROUTER_EXCEPTION_OTHER    61523  // no known cause bit: the bits
+#define IDS_PROGRESS_LOAD_IMAGE       61534
+#define IDS_PROGRESS_LOAD_MEMORY      61535
+#define IDS_PROGRESS_DUMP_MEMORY      61536
+#define IDS_PROGRESS_STEPPING         61537
+#define IDS_PROGRESS_RUNNING          61538
+#define IDS_PROGRESS_RELOAD_IMAGE     61540
+#define IDS_PROGRESS_LOAD_TARGET      61541
+#define IDS_PROGRESS_LOAD_SYMBOLS     61554
+#define IDS_ROUTER_IMAGES_LOADED      61555  // images already loaded on a processor: replace?
+#define IDS_PROGRESS_LOAD_TRACE       61596
+#define IDS_ROUTER_EXCEPTION_LINE     61598  // processor exception, Output line
+#define IDS_ROUTER_PROGRAM_ENDED      61602  // the program terminated normally
+
+#endif
