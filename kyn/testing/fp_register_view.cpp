@@ -8,11 +8,9 @@
 
 #include "assembler.h"
 #include "assembly_image.h"
-#include "command_runner.h"
-#include "console.h"
 #include "elf_writer.h"
+#include "processor_session.h"
 #include "scratch_file.h"
-#include "session.h"
 
 namespace kyn_testing {
 
@@ -56,28 +54,16 @@ void run_to_the_view(const char *processor, const char *program, const char *lab
   const testkit::image::WriteResult elf = testkit::image::write_elf(image.image);
   ASSERT_TRUE(elf.ok()) << elf.error;
   const std::string image_name = std::string(stem) + "_program.elf";
-  const std::string config_name = std::string(stem) + "_test.cnf";
-  testkit::ScratchFile image_file(image_name.c_str(), elf.bytes.data(), elf.bytes.size());
-  const std::string config = std::string("PROCESSOR=") + processor + "\n";
-  testkit::ScratchFile config_file(config_name.c_str(), config.data(), config.size());
-
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions session_options;
-  session_options.config_file = config_name;
+  testkit::ScratchFile image_file(image_name, elf.bytes.data(), elf.bytes.size());
+  dbgctl::ProcessorSession target(processor, std::string(stem) + "_test");
   std::string error;
-  ASSERT_TRUE(session.start(session_options, error)) << error << console.text();
-  dbgctl::CommandRunner runner(session, console);
+  ASSERT_TRUE(target.start(error)) << error;
   char line[64];
   snprintf(line, sizeof line, "break 0x%x", unsigned(stop_address));
-  for (const std::string &command : {"load " + image_name, std::string(line), std::string("go")}) {
-    console.clear();
-    EXPECT_EQ(dbgctl::CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
-  }
-  console.clear();
-  EXPECT_EQ(dbgctl::CommandStatus::done, runner.run_line("fpregisters")) << console.text();
-  shown = console.text();
-  session.finish();
+  for (const std::string &command : {"load " + image_name, std::string(line), std::string("go")})
+    EXPECT_EQ(dbgctl::CommandStatus::done, target.run(command)) << command << ": " << target.text();
+  EXPECT_EQ(dbgctl::CommandStatus::done, target.run("fpregisters")) << target.text();
+  shown = target.text();
 }
 
 }  // namespace

@@ -9,11 +9,9 @@
 
 #include <string>
 
-#include "command_runner.h"
-#include "console.h"
+#include "processor_session.h"
 #include "sample_image.h"
 #include "sample_texts.h"
-#include "session.h"
 #include "scratch_file.h"
 
 namespace cached_sample_test {
@@ -50,21 +48,12 @@ TEST(CachedSample, BreakAtALinePrintALocalAndWalkTheStack) {
   const testkit::sample::SampleImage sample = testkit::sample::build_sample_from(assembly);
   ASSERT_TRUE(sample.ok()) << sample.error;
   ScratchFile program("cached_sample.elf", sample.elf.data(), sample.elf.size());
-  const std::string config = "PROCESSOR=CORVEL_A_CACHED\n";
-  ScratchFile config_file("cached_sample.cnf", config.data(), config.size());
-
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions options;
-  options.config_file = "cached_sample.cnf";
+  dbgctl::ProcessorSession target("CORVEL_A_CACHED", "cached_sample");
   std::string error;
-  ASSERT_TRUE(session.start(options, error)) << error << console.text();
-  dbgctl::CommandRunner runner(session, console);
-  for (const char *command : {"load cached_sample.elf", "break sample.c:30", "go"}) {
-    console.clear();
-    ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
-  }
-  EXPECT_NE(console.text().find("  at 0x000080c4 in fill at sample.c:30\n"), std::string::npos) << console.text();
+  ASSERT_TRUE(target.start(error)) << error;
+  for (const char *command : {"load cached_sample.elf", "break sample.c:30", "go"})
+    ASSERT_EQ(dbgctl::CommandStatus::done, target.run(command)) << command << ": " << target.text();
+  EXPECT_NE(target.text().find("  at 0x000080c4 in fill at sample.c:30\n"), std::string::npos) << target.text();
   const struct {
     const char *command, *expected;
   } checks[] = {
@@ -77,17 +66,13 @@ TEST(CachedSample, BreakAtALinePrintALocalAndWalkTheStack) {
        "#2   0x0000804c in _start+0x4c\n"},
   };
   for (const auto &check : checks) {
-    console.clear();
-    ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line(check.command)) << console.text();
-    EXPECT_EQ(console.text(), check.expected) << check.command;
+    ASSERT_EQ(dbgctl::CommandStatus::done, target.run(check.command)) << target.text();
+    EXPECT_EQ(target.text(), check.expected) << check.command;
   }
   // Three more calls of add_point later the breakpoint is hit with i = 1.
-  console.clear();
-  ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line("go")) << console.text();
-  console.clear();
-  ASSERT_EQ(dbgctl::CommandStatus::done, runner.run_line("print table[0]")) << console.text();
-  EXPECT_EQ(console.text(), "table[0] = 0x0000000a\n");
-  session.finish();
+  ASSERT_EQ(dbgctl::CommandStatus::done, target.run("go")) << target.text();
+  ASSERT_EQ(dbgctl::CommandStatus::done, target.run("print table[0]")) << target.text();
+  EXPECT_EQ(target.text(), "table[0] = 0x0000000a\n");
 }
 
 }  // namespace cached_sample_test

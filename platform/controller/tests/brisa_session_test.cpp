@@ -8,12 +8,10 @@
 
 #include "assembler.h"
 #include "assembly_image.h"
-#include "command_runner.h"
 #include "command_support.h"
-#include "console.h"
 #include "elf_writer.h"
+#include "processor_session.h"
 #include "scratch_file.h"
-#include "session.h"
 
 namespace dbgctl {
 namespace brisa_session_test {
@@ -70,32 +68,25 @@ std::string program_image() {
 class BrisaSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    SessionOptions options;
-    options.config_file = config.name();
     std::string error;
-    ASSERT_TRUE(session.start(options, error)) << error << "\n" << console.text();
-    ASSERT_EQ(run("load brisa_program.elf").substr(0, 25), "Loaded brisa_program.elf\n") << console.text();
+    ASSERT_TRUE(target.start(error)) << error;
+    ASSERT_EQ(run("load brisa_program.elf").substr(0, 25), "Loaded brisa_program.elf\n") << target.text();
     // Every exception the program could raise stops the run (vector catch of
     // undefined instruction, software interrupt and both aborts).
     uint32_t catches = 0x1E;
+    Session &session = target.session();
     ASSERT_TRUE(session.toolbox().has(Export::Dbg_RDIInfo));
     ASSERT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), 0x180, &catches, nullptr), 0);
   }
-  void TearDown() override { session.finish(); }
 
   std::string run(const std::string &line) {
-    console.clear();
-    last = runner.run_line(line);
-    return console.text();
+    last = target.run(line);
+    return target.text();
   }
 
-  testkit::ScratchFile config{"dbgctl_test_brisa.cnf",
-                              "; the processor with the bytecode stage\n"
-                              "PROCESSOR=CORVEL_B_BRISA\n"};
   testkit::ScratchFile image{"brisa_program.elf", program_image()};
-  StringConsole console;
-  Session session{console};
-  CommandRunner runner{session, console};
+  // The processor with the bytecode stage.
+  ProcessorSession target{"CORVEL_B_BRISA", "dbgctl_test_brisa"};
   CommandStatus last = CommandStatus::done;
 };
 
@@ -104,7 +95,7 @@ TEST_F(BrisaSession, BreakpointInTheReturnHandlerShowsRegistersAndLocals) {
   EXPECT_EQ(run("break 0x8200"), "Breakpoint set at 0x00008200\n");
   const std::string shown = run("go");
   EXPECT_EQ(last, CommandStatus::done) << shown;
-  EXPECT_EQ(shown, "Stopped: " + session.stop_text(DbgState_Breakpoint) + "\n  at 0x00008200\n");
+  EXPECT_EQ(shown, "Stopped: " + target.session().stop_text(DbgState_Breakpoint) + "\n  at 0x00008200\n");
 
   const std::string registers = run("registers");
   // R4 reloaded from local 0 after the branch; R5 the table with the empty

@@ -8,15 +8,11 @@
 
 #include <string>
 
-#include "command_runner.h"
-#include "console.h"
-#include "scratch_file.h"
-#include "session.h"
+#include "processor_session.h"
 
 namespace corvel_c_sample_test {
 
 using dbgctl::CommandStatus;
-using testkit::ScratchFile;
 
 // The value of one field of the printed statistics ("{name = 0x..." or ", name = 0x...").
 unsigned long field(const std::string &text, const std::string &name) {
@@ -29,29 +25,18 @@ unsigned long field(const std::string &text, const std::string &name) {
 }
 
 TEST(CorvelCSample, RunsTheSampleAndReportsTheModelsCycles) {
-  const std::string config = "PROCESSOR=CORVEL_C\n";
-  ScratchFile config_file("corvel_c_sample.cnf", config.data(), config.size());
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions options;
-  options.config_file = "corvel_c_sample.cnf";
+  dbgctl::ProcessorSession target("CORVEL_C", "corvel_c_sample");
   std::string error;
-  ASSERT_TRUE(session.start(options, error)) << error << console.text();
-  EXPECT_NE(console.text().find("CORVEL_C, loaded DLL pipe"), std::string::npos) << console.text();
+  ASSERT_TRUE(target.start(error)) << error;
+  EXPECT_NE(target.text().find("CORVEL_C, loaded DLL pipe"), std::string::npos) << target.text();
+  for (const char *command : {"load sample.elf", "break sample.c:30", "go"})
+    ASSERT_EQ(CommandStatus::done, target.run(command)) << command << ": " << target.text();
+  EXPECT_NE(target.text().find(" in fill at sample.c:30\n"), std::string::npos) << target.text();
+  ASSERT_EQ(CommandStatus::done, target.run("print i")) << target.text();
+  EXPECT_EQ(target.text(), "i = 0x00000000\n");
 
-  dbgctl::CommandRunner runner(session, console);
-  for (const char *command : {"load sample.elf", "break sample.c:30", "go"}) {
-    console.clear();
-    ASSERT_EQ(CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
-  }
-  EXPECT_NE(console.text().find(" in fill at sample.c:30\n"), std::string::npos) << console.text();
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print i")) << console.text();
-  EXPECT_EQ(console.text(), "i = 0x00000000\n");
-
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print $statistics")) << console.text();
-  const std::string shown = console.text();
+  ASSERT_EQ(CommandStatus::done, target.run("print $statistics")) << target.text();
+  const std::string shown = target.text();
   // Every instruction the core executed went through the model and retired;
   // the model takes one every second cycle from the start of the first run.
   const unsigned long executed = field(shown, "Instructions");
@@ -64,17 +49,13 @@ TEST(CorvelCSample, RunsTheSampleAndReportsTheModelsCycles) {
   EXPECT_EQ(field(shown, "CPI %"), 200ul) << shown;
 
   // On to the next stop: the loop has gone round once.
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("go")) << console.text();
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print i")) << console.text();
-  EXPECT_EQ(console.text(), "i = 0x00000001\n");
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print $statistics")) << console.text();
-  const unsigned long later = field(console.text(), "Instructions Retired");
-  EXPECT_GT(later, executed) << console.text();
-  EXPECT_EQ(field(console.text(), "Model Retired"), later) << console.text();
-  session.finish();
+  ASSERT_EQ(CommandStatus::done, target.run("go")) << target.text();
+  ASSERT_EQ(CommandStatus::done, target.run("print i")) << target.text();
+  EXPECT_EQ(target.text(), "i = 0x00000001\n");
+  ASSERT_EQ(CommandStatus::done, target.run("print $statistics")) << target.text();
+  const unsigned long later = field(target.text(), "Instructions Retired");
+  EXPECT_GT(later, executed) << target.text();
+  EXPECT_EQ(field(target.text(), "Model Retired"), later) << target.text();
 }
 
 }  // namespace corvel_c_sample_test

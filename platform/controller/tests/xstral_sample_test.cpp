@@ -5,40 +5,27 @@
 
 #include <string>
 
-#include "command_runner.h"
-#include "console.h"
-#include "scratch_file.h"
-#include "session.h"
+#include "processor_session.h"
 
 namespace xstral_sample_test {
 
 using dbgctl::CommandStatus;
-using testkit::ScratchFile;
 
 // Facts of the sample (see sample_debug_test.cpp): line 30 in fill starts
 // at 0x8088; main resumes at 0x80C8 (line 38) and _start at 0x8010.  At the first stop i is 0, pt is {0, 10} and
 // count 4; one stop later add_point has stored table[0] = 10.
 TEST(XStralSample, BreakAtALinePrintLocalsAndWalkTheStack) {
-  const std::string config = "PROCESSOR=XSTRAL\n";
-  ScratchFile config_file("xstral_sample.cnf", config.data(), config.size());
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions options;
-  options.config_file = "xstral_sample.cnf";
+  dbgctl::ProcessorSession target("XSTRAL", "xstral_sample");
   std::string error;
-  ASSERT_TRUE(session.start(options, error)) << error << console.text();
-  const char *device = session.toolbox().get<dbgctl::Export::Dbg_DeviceName>()(session.state());
+  ASSERT_TRUE(target.start(error)) << error;
+  const char *device = target.session().toolbox().get<dbgctl::Export::Dbg_DeviceName>()(target.session().state());
   EXPECT_STREQ(device, "XSTRAL");
 
-  dbgctl::CommandRunner runner(session, console);
-  for (const char *command : {"load sample.elf", "break sample.c:30"}) {
-    console.clear();
-    ASSERT_EQ(CommandStatus::done, runner.run_line(command)) << command << ": " << console.text();
-  }
-  EXPECT_EQ(console.text(), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("go")) << console.text();
-  EXPECT_NE(console.text().find("  at 0x00008088 in fill at sample.c:30\n"), std::string::npos) << console.text();
+  ASSERT_EQ(CommandStatus::done, target.run("load sample.elf")) << target.text();
+  ASSERT_EQ(CommandStatus::done, target.run("break sample.c:30")) << target.text();
+  EXPECT_EQ(target.text(), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
+  ASSERT_EQ(CommandStatus::done, target.run("go")) << target.text();
+  EXPECT_NE(target.text().find("  at 0x00008088 in fill at sample.c:30\n"), std::string::npos) << target.text();
   const struct {
     const char *command, *expected;
   } checks[] = {
@@ -51,19 +38,14 @@ TEST(XStralSample, BreakAtALinePrintLocalsAndWalkTheStack) {
        "#2   0x00008010 in _start+0x10\n"},
   };
   for (const auto &check : checks) {
-    console.clear();
-    ASSERT_EQ(CommandStatus::done, runner.run_line(check.command)) << console.text();
-    EXPECT_EQ(console.text(), check.expected) << check.command;
+    ASSERT_EQ(CommandStatus::done, target.run(check.command)) << target.text();
+    EXPECT_EQ(target.text(), check.expected) << check.command;
   }
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("go")) << console.text();
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print i")) << console.text();
-  EXPECT_EQ(console.text(), "i = 0x00000001\n");
-  console.clear();
-  ASSERT_EQ(CommandStatus::done, runner.run_line("print table[0]")) << console.text();
-  EXPECT_EQ(console.text(), "table[0] = 0x0000000a\n");
-  session.finish();
+  ASSERT_EQ(CommandStatus::done, target.run("go")) << target.text();
+  ASSERT_EQ(CommandStatus::done, target.run("print i")) << target.text();
+  EXPECT_EQ(target.text(), "i = 0x00000001\n");
+  ASSERT_EQ(CommandStatus::done, target.run("print table[0]")) << target.text();
+  EXPECT_EQ(target.text(), "table[0] = 0x0000000a\n");
 }
 
 }  // namespace xstral_sample_test
