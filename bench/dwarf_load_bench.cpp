@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "agent_session.h"
 #include "bench_configuration.h"
 #include "host_services.h"
 #include "controller_internal.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf_bench_image.h"
 #include "install_services.h"
-#include "scripted_agent.h"
 #include "symtab.h"
 #include "target_records.h"
 #include "tolva/symbols.h"
@@ -25,9 +25,6 @@ using namespace dwarf_bench_image;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-uint32_t report_pc(DbgProcessorState *) { return kBase; }
-int no_calls(DbgProcessorState *) { return 0; }
-
 }  // namespace
 
 int main() {
@@ -38,24 +35,8 @@ int main() {
   if (dwarf_bytes == 0) return 1;
   double megabytes = double(dwarf_bytes) / (1024.0 * 1024.0);
 
-  testkit::ScriptedAgent agent;
-  agent.add_module(testkit::ModuleSetup{});
-  DbgController controller{};
-  DbgTask task{};
-  DbgProcessorState state{};
-  controller.first_task = &task;
-  controller.fp_kind = 1;
-  controller.agent = agent.vector();
-  controller.agent_handle = agent.handle();
-  task.controller = &controller;
-  task.first_state = &state;
-  task.download_block_size = 0x4000;
-  state.task = &task;
-  state.controller = &controller;
-  state.rdi = agent.module_entry(0).rdi ? agent.module_entry(0).rdi : agent.vector();
-  state.handle = agent.module_handle(0);
-  state.ops.current_pc = report_pc;
-  state.ops.discard_calls = no_calls;
+  BenchAgentSession session(kBase);
+  DbgProcessorState &state = session.state;
   state.long_operation = 1;
 
   Dbg_SymTable *table = nullptr;
@@ -84,7 +65,7 @@ int main() {
   }
   Dbg_DeleteSymbols(&state, &table);
   dbg_state_free_frame_records(&state);
-  dbg_run_finalise_list(&controller);  // the tables the load made for the state
+  dbg_run_finalise_list(&session.controller);  // the tables the load made for the state
 
   std::printf("Dbg_LoadFile of %.2f MB of DWARF and %u bytes of code: %.3f s, %.1f MB of DWARF per second\n",
               megabytes, unsigned(kUnits * kUnitBytes), load_seconds, megabytes / load_seconds);

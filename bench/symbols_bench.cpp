@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "agent_session.h"
 #include "bench_configuration.h"
 #include "controller_internal.h"
 #include "elf_writer.h"
 #include "install_services.h"
 #include "llsym.h"
-#include "scripted_agent.h"
 #include "symtab.h"
 #include "tolva/symbols.h"
 #include "target_records.h"
@@ -56,9 +56,6 @@ testkit::image::ImageSpec many_symbols() {
   return image;
 }
 
-uint32_t report_pc(DbgProcessorState *) { return kBase; }
-int no_calls(DbgProcessorState *) { return 0; }
-
 }  // namespace
 
 int main() {
@@ -75,24 +72,8 @@ int main() {
   std::fwrite(image.bytes.data(), 1, image.bytes.size(), file);
   std::fclose(file);
 
-  testkit::ScriptedAgent agent;
-  agent.add_module(testkit::ModuleSetup{});
-  DbgController controller{};
-  DbgTask task{};
-  DbgProcessorState state{};
-  controller.first_task = &task;
-  controller.fp_kind = 1;
-  controller.agent = agent.vector();
-  controller.agent_handle = agent.handle();
-  task.controller = &controller;
-  task.first_state = &state;
-  task.download_block_size = 0x4000;
-  state.task = &task;
-  state.controller = &controller;
-  state.rdi = agent.module_entry(0).rdi ? agent.module_entry(0).rdi : agent.vector();
-  state.handle = agent.module_handle(0);
-  state.ops.current_pc = report_pc;
-  state.ops.discard_calls = no_calls;
+  BenchAgentSession session(kBase);
+  DbgProcessorState &state = session.state;
 
   Dbg_SymTable *table = nullptr;
   Clock::time_point start = Clock::now();
@@ -139,6 +120,6 @@ int main() {
   std::printf("by address: %.0f lookups per second (width sum %u)\n", kLookups / by_address, widths);
 
   Dbg_DeleteSymbols(&state, &table);
-  dbg_run_finalise_list(&controller);  // the tables the load made for the state
+  dbg_run_finalise_list(&session.controller);  // the tables the load made for the state
   return 0;
 }

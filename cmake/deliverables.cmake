@@ -21,6 +21,12 @@ function(qor_procedural_dll target def_file)
   qor_static_runtime(${target})
 endfunction()
 
+# The libraries a test program links to run the simulator in its own process:
+# the core, loops and memory system, and the test kit's agent and assembler.
+set(QOR_SIMULATOR_TEST_LIBS
+  skiv_core skiv_loops skiv_model_support skiv_core_support skiv_memory qor_util_shared qor_disasm testkit_agent
+  testkit_asm)
+
 # One GoogleTest program, registered with CTest and run under Wine.  Test
 # programs are built for quick compiles: their own code is optimised lightly
 # and carries line tables only (the deliverables they link keep the build

@@ -1,11 +1,11 @@
 // The debugger's access to the coprocessor registers: one register at a time,
 // the working bank, no timing and no access rules.
 #include "kyn_state.h"
+#include "kyn_state_words.h"
 
 namespace {
 
 enum : uint32_t {
-  DoubleCount = 16,
   NumberFPSID = 16,
   NumberFPSCR = 17,
   NumberFPEXC = 18,
@@ -19,30 +19,22 @@ KynState *kyn_state(void *state) { return static_cast<KynState *>(state); }
 extern "C" {
 
 int Kyn_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  if (number < 32) *value = kyn_state(context)->regs[number];
+  Kyn_DebugReadSingle(kyn_state(context)->regs, number, value);
   return CoprocessorResult_Done;
 }
 
 int Kyn_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  if (number < 32) kyn_state(context)->regs[number] = *value;
+  Kyn_DebugWriteSingle(kyn_state(context)->regs, number, value);
   return CoprocessorResult_Done;
 }
 
 int Kyn_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
   const KynState *state = kyn_state(context);
-  if (number < DoubleCount) {
-    value[0] = state->regs[2 * number];
-    value[1] = state->regs[2 * number + 1];
-    return CoprocessorResult_Done;
-  }
+  if (Kyn_DebugReadDouble(state->regs, number, value)) return CoprocessorResult_Done;
   switch (number) {
     case NumberFPSID: *value = state->fpsid; break;
-    case NumberFPSCR:
-      *value = state->fpscr_n << 31 | state->fpscr_z << 30 | state->fpscr_c << 29 | state->fpscr_v << 28 |
-               state->fp_context.rounding_mode << 22 | state->fpscr_stride << 20 | state->fpscr_len << 16 |
-               state->fpscr_trap_enables << 8 | state->fp_context.flags;
-      break;
-    case NumberFPEXC: *value = state->fpexc_ex << 31 | state->fpexc_en << 30; break;
+    case NumberFPSCR: *value = Kyn_DebuggerFPSCR(state); break;
+    case NumberFPEXC: *value = Kyn_FieldFPEXC(state); break;
     case NumberFPINST: *value = state->fpinst; break;
     default: *value = 0; break;
   }
@@ -51,29 +43,11 @@ int Kyn_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value)
 
 int Kyn_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
   KynState *state = kyn_state(context);
-  if (number < DoubleCount) {
-    state->regs[2 * number] = value[0];
-    state->regs[2 * number + 1] = value[1];
-    return CoprocessorResult_Done;
-  }
-  const uint32_t word = *value;
+  if (Kyn_DebugWriteDouble(state->regs, number, value)) return CoprocessorResult_Done;
   switch (number) {
-    case NumberFPSCR:
-      state->fpscr_n = word >> 31;
-      state->fpscr_z = (word >> 30) & 1;
-      state->fpscr_c = (word >> 29) & 1;
-      state->fpscr_v = (word >> 28) & 1;
-      state->fp_context.rounding_mode = (word >> 22) & 3;
-      state->fpscr_stride = (word >> 20) & 3;
-      state->fpscr_len = (word >> 16) & 0xF;
-      state->fpscr_trap_enables = (word >> 8) & 0x1F;
-      state->fp_context.flags = word & 0x1F;
-      break;
-    case NumberFPEXC:
-      state->fpexc_ex = word >> 31;
-      state->fpexc_en = (word >> 30) & 1;
-      break;
-    case NumberFPINST: state->fpinst = word; break;
+    case NumberFPSCR: Kyn_DebuggerWriteFPSCR(state, *value); break;
+    case NumberFPEXC: Kyn_SetFieldFPEXC(state, *value); break;
+    case NumberFPINST: state->fpinst = *value; break;
     default: break;
   }
   return CoprocessorResult_Done;

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/core_requests.h"
 #include "kyn_state.h"
+#include "kyn_state_words.h"
 #include "rdi_info.h"
 #include "sordi.h"
 
@@ -58,13 +59,6 @@ const RDI_ProcVec kKynAgentVector = {
     nullptr,      nullptr,       nullptr,                                             // entries 23-25
 };
 
-// The model's own module: it offers no entries.
-const RDI_ProcVec kKynModuleVector = {
-    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 // ---- the agent ----
 
 int Kyn_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
@@ -89,7 +83,7 @@ int KYN_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF
   state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
   if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
 
-  Kyn_FillOwnModule(&state->own_module, &kKynModuleVector, state);
+  Kyn_FillOwnModule(&state->own_module, state);
 
   int result = Kyn_GetCoprocessorBus(core_of(state), "C", &state->cp_bus);
   if (result != RDIError_NoError) {
@@ -137,14 +131,7 @@ int Kyn_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argu
 }
 
 int Kyn_EventHandler(void *data, const CoreEvent *event) {
-  KynState *state = static_cast<KynState *>(data);
-  switch (event->code) {
-    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
-    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
-    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
-    default: break;
-  }
-  return 0;
+  return Kyn_FollowCoreEvent(static_cast<KynState *>(data), event);
 }
 
 }  // extern "C"

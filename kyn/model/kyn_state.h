@@ -63,7 +63,6 @@ int Kyn_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *argu
 const RDI_NameList *Kyn_CPUNames(RDI_AgentHandle handle);
 int Kyn_EventHandler(void *state, const CoreEvent *event);
 extern const RDI_ProcVec kKynAgentVector;
-extern const RDI_ProcVec kKynModuleVector;
 extern const CoprocessorHandlerPair kKynCP10Table[CoprocessorKind_Count + 1];
 extern const CoprocessorHandlerPair kKynCP11Table[CoprocessorKind_Count + 1];
 

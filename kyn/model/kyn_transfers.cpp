@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "kyn_state_words.h"
+
 namespace {
 
 enum : uint32_t {
@@ -59,22 +61,6 @@ int read_register(KynState *state, uint32_t r, uint32_t *data) {
   *data = state->visible_regs[r];
   read_interlock(state, r);
   return waiting(state, CoprocessorResult_Done);
-}
-
-void write_fpscr(KynState *state, uint32_t data) {
-  state->fpscr_n = data >> 31;
-  state->fpscr_z = (data >> 30) & 1;
-  state->fpscr_c = (data >> 29) & 1;
-  state->fpscr_v = (data >> 28) & 1;
-  state->fp_context.flush_to_zero = (data >> 24) & 1;
-  state->fpscr_stride = (data >> 20) & 3;
-  state->fpscr_len = (data >> 16) & 7;
-  // Only the model's own arithmetic follows the rounding mode; the host
-  // unit is set for its one conversion alone (Kyn_HostIntegerToDouble).
-  state->fp_context.rounding_mode = (data >> 22) & 3;
-  state->fpscr_trap_enables = (data >> 8) & 0x1F;
-  state->fp_context.flags = data & 0x1F;
-  if (state->runfast) state->fp_context.default_nan = (data >> 25) & 1;
 }
 
 // An MCR or MRC built from an MCRR or MRRC: condition, coprocessor number and
@@ -195,14 +181,7 @@ bool enabled(const KynState *state, bool debugger_call_counts) {
 
 }  // namespace kyn
 
-uint32_t Kyn_ReadFPSCR(const KynState *state) {
-  uint32_t word = state->fpscr_n << 31 | state->fpscr_z << 30 | state->fpscr_c << 29 | state->fpscr_v << 28 |
-                  state->fp_context.flush_to_zero << 24 | state->fp_context.rounding_mode << 22 |
-                  state->fpscr_stride << 20 | state->fpscr_len << 16 | state->fpscr_trap_enables << 8 |
-                  state->fp_context.flags;
-  if (state->runfast) word |= state->fp_context.default_nan << 25;
-  return word;
-}
+uint32_t Kyn_ReadFPSCR(const KynState *state) { return Kyn_ProgramFPSCR(state); }
 
 extern "C" {
 
@@ -273,7 +252,7 @@ int Kyn_MCR(void *context, unsigned phase, uint32_t instruction, uint32_t *data)
     case RegisterFPSID: break;
     case RegisterFPSCR:
       if (!enabled(state, true)) return CoprocessorResult_Cannot;
-      write_fpscr(state, *data);
+      Kyn_ProgramWriteFPSCR(state, *data);
       break;
     case RegisterFPEXC:
       if (!privileged(state)) return CoprocessorResult_Cannot;

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "core/console.h"
+#include "kyn_extension_opcodes.h"
 #include "kyn_nosup_state.h"
 
 namespace {
@@ -17,22 +18,6 @@ using kyn_nosup::read_operand;
 using kyn_nosup::stall_until;
 
 enum : uint32_t {
-  OpcodeExtension = 15,
-  ExtCopy = 0,
-  ExtAbs = 1,
-  ExtNeg = 2,
-  ExtSqrt = 3,
-  ExtCompare = 8,
-  ExtCompareE = 9,
-  ExtCompareZero = 10,
-  ExtCompareZeroE = 11,
-  ExtConvert = 15,
-  ExtFromUnsigned = 16,
-  ExtFromSigned = 17,
-  ExtToUnsigned = 24,
-  ExtToUnsignedZ = 25,
-  ExtToSigned = 26,
-  ExtToSignedZ = 27,
   SingleDivideCycles = 14,
   DoubleDivideCycles = 29,
   FlagsLatency = 4,

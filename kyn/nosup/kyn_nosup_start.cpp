@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/core_requests.h"
 #include "kyn_nosup_state.h"
+#include "kyn_state_words.h"
 #include "rdi_info.h"
 #include "sordi.h"
 
@@ -17,7 +18,6 @@ enum : uint32_t {
   DefaultFPSID = 0x410000A0u,
   ResetFPINST = 0xE0000000u,
   EventClassAll = 48,
-  DoubleCount = 16,
   NumberFPSID = 16,
   NumberFPSCR = 17,
   NumberFPEXC = 18,
@@ -111,13 +111,6 @@ const RDI_ProcVec kKynNosupAgentVector = {
 };
 // clang-format on
 
-// The model's own module: it offers no entries.
-const RDI_ProcVec kKynNosupModuleVector = {
-    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 int KynNosup_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
                        void *open_record) {
   return KynNosup_Init(handle, type, toolconf, host, open_record);
@@ -138,7 +131,7 @@ int KynNosup_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const H
   state->belvo_interface = ToolConf_DLookupBool(toolconf, "BELVOCOPROCESSORINTERFACE", 0) ? 1 : 0;
   state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
   if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
-  Kyn_FillOwnModule(&state->own_module, &kKynNosupModuleVector, state);
+  Kyn_FillOwnModule(&state->own_module, state);
 
   int result = Kyn_GetCoprocessorBus(&state->core_module, "C", &state->cp_bus);
   if (result != RDIError_NoError) {
@@ -185,47 +178,30 @@ int KynNosup_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void 
 }
 
 int KynNosup_EventHandler(void *data, const CoreEvent *event) {
-  KynNosupState *state = nosup_state(data);
-  switch (event->code) {
-    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
-    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
-    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
-    default: break;
-  }
-  return 0;
+  return Kyn_FollowCoreEvent(nosup_state(data), event);
 }
 
 // ---- the debugger's register access: the working bank, no timing, no
 // access rules; numbers outside the tables are ignored ----
 
 int KynNosup_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  if (number < 32) *value = nosup_state(context)->regs[number];
+  Kyn_DebugReadSingle(nosup_state(context)->regs, number, value);
   return CoprocessorResult_Done;
 }
 
 int KynNosup_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
   KynNosupState *state = nosup_state(context);
-  if (number >= 32) return CoprocessorResult_Done;
-  state->regs[number] = *value;
-  refresh_visible(state);
+  if (Kyn_DebugWriteSingle(state->regs, number, value)) refresh_visible(state);
   return CoprocessorResult_Done;
 }
 
 int KynNosup_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
   const KynNosupState *state = nosup_state(context);
-  if (number < DoubleCount) {
-    value[0] = state->regs[2 * number];
-    value[1] = state->regs[2 * number + 1];
-    return CoprocessorResult_Done;
-  }
+  if (Kyn_DebugReadDouble(state->regs, number, value)) return CoprocessorResult_Done;
   switch (number) {
     case NumberFPSID: *value = state->fpsid; break;
-    case NumberFPSCR:
-      *value = state->fpscr_n << 31 | state->fpscr_z << 30 | state->fpscr_c << 29 | state->fpscr_v << 28 |
-               state->fp_context.rounding_mode << 22 | state->fpscr_stride << 20 | state->fpscr_len << 16 |
-               state->fpscr_trap_enables << 8 | state->fp_context.flags;
-      break;
-    case NumberFPEXC: *value = state->fpexc_ex << 31 | state->fpexc_en << 30; break;
+    case NumberFPSCR: *value = Kyn_DebuggerFPSCR(state); break;
+    case NumberFPEXC: *value = Kyn_FieldFPEXC(state); break;
     case NumberFPINST: *value = state->fpinst; break;
     default: *value = 0; break;
   }
@@ -234,30 +210,14 @@ int KynNosup_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *v
 
 int KynNosup_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
   KynNosupState *state = nosup_state(context);
-  if (number < DoubleCount) {
-    state->regs[2 * number] = value[0];
-    state->regs[2 * number + 1] = value[1];
+  if (Kyn_DebugWriteDouble(state->regs, number, value)) {
     refresh_visible(state);
     return CoprocessorResult_Done;
   }
-  const uint32_t word = *value;
   switch (number) {
-    case NumberFPSCR:  // flush-to-zero and default-NaN are not touched
-      state->fpscr_n = word >> 31;
-      state->fpscr_z = (word >> 30) & 1;
-      state->fpscr_c = (word >> 29) & 1;
-      state->fpscr_v = (word >> 28) & 1;
-      state->fp_context.rounding_mode = (word >> 22) & 3;
-      state->fpscr_stride = (word >> 20) & 3;
-      state->fpscr_len = (word >> 16) & 0xF;
-      state->fpscr_trap_enables = (word >> 8) & 0x1F;
-      state->fp_context.flags = word & 0x1F;
-      break;
-    case NumberFPEXC:
-      state->fpexc_ex = word >> 31;
-      state->fpexc_en = (word >> 30) & 1;
-      break;
-    case NumberFPINST: state->fpinst = word; break;
+    case NumberFPSCR: Kyn_DebuggerWriteFPSCR(state, *value); break;  // flush-to-zero and default-NaN untouched
+    case NumberFPEXC: Kyn_SetFieldFPEXC(state, *value); break;
+    case NumberFPINST: state->fpinst = *value; break;
     default: break;  // FPSID and numbers outside the table are ignored
   }
   return CoprocessorResult_Done;

@@ -65,7 +65,6 @@ int KynNosup_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void 
 const RDI_NameList *KynNosup_CPUNames(RDI_AgentHandle handle);
 int KynNosup_EventHandler(void *state, const CoreEvent *event);
 extern const RDI_ProcVec kKynNosupAgentVector;
-extern const RDI_ProcVec kKynNosupModuleVector;
 extern const CoprocessorHandlerPair kKynNosupCP10Table[CoprocessorKind_Count + 1];
 extern const CoprocessorHandlerPair kKynNosupCP11Table[CoprocessorKind_Count + 1];
 

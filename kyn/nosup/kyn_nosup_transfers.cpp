@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "kyn_nosup_state.h"
+#include "kyn_state_words.h"
 
 namespace {
 
@@ -36,29 +37,6 @@ uint32_t sn_index(uint32_t instruction) { return 2 * crn(instruction) + ((instru
 uint32_t fd_index(uint32_t instruction) { return 2 * rd(instruction) + ((instruction >> 22) & 1); }
 
 bool privileged(const KynNosupState *state) { return Kyn_IsPrivileged(&state->core_module) != 0; }
-
-uint32_t read_fpscr(const KynNosupState *state) {
-  uint32_t word = state->fpscr_n << 31 | state->fpscr_z << 30 | state->fpscr_c << 29 | state->fpscr_v << 28 |
-                  state->fp_context.flush_to_zero << 24 | state->fp_context.rounding_mode << 22 |
-                  state->fpscr_stride << 20 | state->fpscr_len << 16 | state->fpscr_trap_enables << 8 |
-                  state->fp_context.flags;
-  if (state->runfast) word |= state->fp_context.default_nan << 25;
-  return word;
-}
-
-void write_fpscr(KynNosupState *state, uint32_t data) {
-  state->fpscr_n = data >> 31;
-  state->fpscr_z = (data >> 30) & 1;
-  state->fpscr_c = (data >> 29) & 1;
-  state->fpscr_v = (data >> 28) & 1;
-  state->fp_context.flush_to_zero = (data >> 24) & 1;
-  state->fpscr_stride = (data >> 20) & 3;
-  state->fpscr_len = (data >> 16) & 7;
-  state->fp_context.rounding_mode = (data >> 22) & 3;
-  state->fpscr_trap_enables = (data >> 8) & 0x1F;
-  state->fp_context.flags = data & 0x1F;
-  if (state->runfast) state->fp_context.default_nan = (data >> 25) & 1;
-}
 
 uint32_t read_fpexc(const KynNosupState *state) {
   return state->fpexc_ex << 31 | state->fpexc_en << 30 | state->fpexc_10_8 << 8 | state->fpexc_3_0;
@@ -180,7 +158,7 @@ int KynNosup_MRC(void *context, unsigned, uint32_t instruction, uint32_t *data) 
       case RegisterFPSID: *data = state->fpsid; return CoprocessorResult_Done;
       case RegisterFPSCR:
         if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
-        *data = read_fpscr(state);
+        *data = Kyn_ProgramFPSCR(state);
         return CoprocessorResult_Done;
       case RegisterFPEXC:
         if (!privileged(state)) return CoprocessorResult_Cannot;
@@ -213,7 +191,7 @@ int KynNosup_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data) 
       case RegisterFPSID: return CoprocessorResult_Done;
       case RegisterFPSCR:
         if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
-        write_fpscr(state, *data);
+        Kyn_ProgramWriteFPSCR(state, *data);
         return CoprocessorResult_Done;
       case RegisterFPEXC:
         if (!privileged(state)) return CoprocessorResult_Cannot;

@@ -61,9 +61,16 @@ void Kyn_InstallCoprocessor(const RDIModuleEntry *core, uint32_t number, const C
   core->rdi->info(core->handle, RDIInfo_AddCoreHook, &request, &record);
 }
 
-void Kyn_FillOwnModule(RDIModuleEntry *module, const RDI_ProcVec *vector, void *handle) {
+// The model's own module: it offers no entries.
+const RDI_ProcVec kKynModelModuleVector = {
+    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+void Kyn_FillOwnModule(RDIModuleEntry *module, void *handle) {
   module->handle = handle;
-  module->rdi = vector;
+  module->rdi = &kKynModelModuleVector;
   memcpy(module->type, "KYN\0\0\0\0\0", sizeof module->type);
   memcpy(module->name, "untitled", sizeof module->name);
 }

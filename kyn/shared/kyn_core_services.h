@@ -31,9 +31,12 @@ int Kyn_CP11Describe(void *state, unsigned request, uint32_t argument, uint32_t 
 // Coprocessor 11 of the builds that add FPINST2: 16 of 8 bytes, 5 of 4 bytes.
 int Kyn_CP11DescribeWithFPINST2(void *state, unsigned request, uint32_t argument, uint32_t *pointer);
 
-// The model's own module entry: type "KYN", name "untitled", the given
-// vector and handle.
-void Kyn_FillOwnModule(RDIModuleEntry *module, const RDI_ProcVec *vector, void *handle);
+// The vector of the model's own module (named "KYN"; it offers no entries).
+extern const RDI_ProcVec kKynModelModuleVector;
+
+// The model's own module entry: type "KYN", name "untitled", that vector and
+// the given handle.
+void Kyn_FillOwnModule(RDIModuleEntry *module, void *handle);
 
 // RDIInfo_Modules: the own module when VANTOR_DESCRIBE_BUILT_IN_MODULES is
 // set (count 1, the entry copied when the caller's count is not 0), else

@@ -11,6 +11,7 @@
 #include "core/console.h"
 #include "core/core_requests.h"
 #include "kynv2_state.h"
+#include "kyn_state_words.h"
 #include "rdi_info.h"
 #include "sordi.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 enum : uint32_t {
   EventClassAll = 48,
-  DoubleCount = 16,
   NumberFPSID = 16,
   NumberFPSCR = 17,
   NumberFPEXC = 18,
@@ -159,13 +159,6 @@ const RDI_ProcVec kKynv2AgentVector = {
 };
 // clang-format on
 
-// The model's own module: it offers no entries.
-const RDI_ProcVec kKynv2ModuleVector = {
-    "KYN",   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
-
 int Kynv2_OpenAgent(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const HostIF *host,
                     void *open_record) {
   return Kynv2_Init(handle, type, toolconf, host, open_record);
@@ -194,7 +187,7 @@ int Kynv2_Init(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const
     return RDIError_NoError;
   }
 
-  Kyn_FillOwnModule(&state->own_module, &kKynv2ModuleVector, state);
+  Kyn_FillOwnModule(&state->own_module, state);
   state->info_handler = Kynv2_ModulesInfo;
   state->info_handler_data = state;
 
@@ -245,40 +238,25 @@ int Kynv2_Info(RDI_ModuleHandle handle, unsigned code, void *argument1, void *ar
   }
 }
 
-int Kynv2_EventHandler(void *data, const CoreEvent *event) {
-  Kynv2State *state = v2_state(data);
-  switch (event->code) {
-    case CoreEvent_ByteOrder: state->big_endian = event->argument1; break;
-    case CoreEvent_DebuggerCallStart: state->debugger_call = 1; break;
-    case CoreEvent_DebuggerCallEnd: state->debugger_call = 0; break;
-    default: break;
-  }
-  return 0;
-}
+int Kynv2_EventHandler(void *data, const CoreEvent *event) { return Kyn_FollowCoreEvent(v2_state(data), event); }
 
 // ---- the debugger's register access: the working bank, no enable,
 // privilege or timing tests; numbers outside the tables are ignored ----
 
 int Kynv2_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  if (number < 32) *value = v2_state(context)->regs[number];
+  Kyn_DebugReadSingle(v2_state(context)->regs, number, value);
   return CoprocessorResult_Done;
 }
 
 int Kynv2_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
   Kynv2State *state = v2_state(context);
-  if (number >= 32) return CoprocessorResult_Done;
-  state->regs[number] = *value;
-  refresh_visible(state);
+  if (Kyn_DebugWriteSingle(state->regs, number, value)) refresh_visible(state);
   return CoprocessorResult_Done;
 }
 
 int Kynv2_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
   const Kynv2State *state = v2_state(context);
-  if (number < DoubleCount) {
-    value[0] = state->regs[2 * number];
-    value[1] = state->regs[2 * number + 1];
-    return CoprocessorResult_Done;
-  }
+  if (Kyn_DebugReadDouble(state->regs, number, value)) return CoprocessorResult_Done;
   switch (number) {
     case NumberFPSID: *value = state->fpsid; break;
     case NumberFPSCR: *value = state->fpscr; break;
@@ -292,9 +270,7 @@ int Kynv2_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *valu
 
 int Kynv2_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
   Kynv2State *state = v2_state(context);
-  if (number < DoubleCount) {
-    state->regs[2 * number] = value[0];
-    state->regs[2 * number + 1] = value[1];
+  if (Kyn_DebugWriteDouble(state->regs, number, value)) {
     refresh_visible(state);
     return CoprocessorResult_Done;
   }

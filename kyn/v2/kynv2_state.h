@@ -76,7 +76,6 @@ int Kynv2_ModulesInfo(void *state, unsigned code, void *argument1, void *argumen
 const RDI_NameList *Kynv2_CPUNames(RDI_AgentHandle handle);
 int Kynv2_EventHandler(void *state, const CoreEvent *event);
 extern const RDI_ProcVec kKynv2AgentVector;
-extern const RDI_ProcVec kKynv2ModuleVector;
 extern const CoprocessorHandlerPair kKynv2CP10Table[CoprocessorKind_Count + 1];
 extern const CoprocessorHandlerPair kKynv2CP11Table[CoprocessorKind_Count + 1];
 

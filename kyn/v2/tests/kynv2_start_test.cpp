@@ -160,7 +160,7 @@ TEST(Kynv2Info, ModulesAnswerComesFromTheKynv2State) {
     EXPECT_EQ(count, describe ? 1u : 0u);
     if (describe) {
       EXPECT_EQ(entry.handle, model.state);
-      EXPECT_EQ(entry.rdi, &kKynv2ModuleVector);
+      EXPECT_EQ(entry.rdi, &kKynModelModuleVector);
       EXPECT_EQ(std::string(entry.type, 3), "KYN");
       EXPECT_EQ(std::string(entry.name, 8), "untitled");
     }
