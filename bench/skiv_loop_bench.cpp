@@ -5,8 +5,9 @@
 // bufferable, set up before the timed part).  The same two kernels compiled
 // for the host run here too, and every figure is printed beside its aim:
 // simulated instructions per host second and the slowdown against the host.
-// The aims are reported, not enforced: the answer is 0 whenever every run
-// completed.
+// Times are the process's processor time (the machine may be busy with other
+// work), with the wall-clock time of each run beside it.  The aims are
+// reported, not enforced: the answer is 0 whenever every run completed.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "assembler.h"
 #include "bench_configuration.h"
+#include "host_services.h"
 #include "rdi_info.h"
 #include "test_support.h"
 
@@ -80,7 +82,8 @@ struct Outcome {
   bool ok = false;
   uint64_t instructions = 0;
   uint64_t cycles = 0;
-  double seconds = 0;
+  double seconds = 0;       // processor time of the run
+  double wall_seconds = 0;  // wall-clock time of the run
 };
 
 bool load(skivtest::Simulator &simulator, const char *name, const char *source, uint32_t origin) {
@@ -135,9 +138,11 @@ Outcome run(const char *name, const char *source, bool cached, const char *accur
 
   RDI_ModuleHandle module = simulator.processor_handle();
   RDI_PointHandle point = 0;
+  const double cpu_start = host_process_cpu_seconds();
   const auto start = std::chrono::steady_clock::now();
   const int reason = simulator.processor_vector()->execute(simulator.agent(), &module, 0, &point);
   const auto stop = std::chrono::steady_clock::now();
+  const double cpu_stop = host_process_cpu_seconds();
   if (reason != 3) {
     std::printf("%s: the run stopped with %d\n", name, reason);
     return outcome;
@@ -149,7 +154,8 @@ Outcome run(const char *name, const char *source, bool cached, const char *accur
       (uint64_t(counters[0]) << 32 | counters[1]) - (uint64_t(counters_before[0]) << 32 | counters_before[1]);
   outcome.cycles =
       (uint64_t(counters[2]) << 32 | counters[3]) - (uint64_t(counters_before[2]) << 32 | counters_before[3]);
-  outcome.seconds = std::chrono::duration<double>(stop - start).count();
+  outcome.seconds = cpu_stop - cpu_start;
+  outcome.wall_seconds = std::chrono::duration<double>(stop - start).count();
   outcome.ok = true;
   return outcome;
 }
@@ -193,18 +199,29 @@ volatile uint32_t g_sink;
 volatile uint32_t g_compute_count = 0x00A00000u;
 volatile uint32_t g_copies = 2048;
 
+// The processor clock of some hosts ticks coarsely, so a host kernel is
+// repeated until a quarter of a second has passed; the answer is the time of one run.
+template <class Kernel>
+double host_seconds_per_run(Kernel kernel) {
+  const double start = host_process_cpu_seconds();
+  uint32_t runs = 0;
+  double elapsed = 0;
+  do {
+    kernel();
+    ++runs;
+    elapsed = host_process_cpu_seconds() - start;
+  } while (elapsed < 0.25 && runs < 10000);
+  return elapsed / runs;
+}
+
 double host_seconds_compute() {
-  const auto start = std::chrono::steady_clock::now();
-  g_sink = host_compute(g_compute_count);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return host_seconds_per_run([] { g_sink = host_compute(g_compute_count); });
 }
 
 double host_seconds_copy() {
   std::vector<uint32_t> from(0x4000), to(0x4000);
   for (uint32_t i = 0; i < from.size(); ++i) from[i] = i * 2654435761u;
-  const auto start = std::chrono::steady_clock::now();
-  g_sink = host_copy(g_copies, from, to);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return host_seconds_per_run([&] { g_sink = host_copy(g_copies, from, to); });
 }
 
 // ---- reports ----
@@ -215,9 +232,9 @@ double rate(const Outcome &outcome) {
 
 void report(const char *name, const Outcome &outcome) {
   if (!outcome.ok) return;
-  std::printf("%-22s %12llu instructions %12llu cycles %8.3f s  %8.2f million instructions/s\n", name,
-              (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles, outcome.seconds,
-              rate(outcome));
+  std::printf("%-22s %12llu instructions %12llu cycles %8.3f s cpu %8.3f s wall  %8.2f million instructions/s\n",
+              name, (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles, outcome.seconds,
+              outcome.wall_seconds, rate(outcome));
 }
 
 // A flat-memory run beside its aims: the rate, and the host time of the
@@ -264,11 +281,23 @@ LoopFigures run_loop(const char *loop, const char *accuracy) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc > 1 && std::string(argv[1]) == "--short") {
+  int next = 1;
+  if (argc > next && std::string(argv[next]) == "--short") {
     g_compute_loop = compute_loop("0x000A0000");
     g_copy_loop = copy_loop("128");
     g_compute_count = 0x000A0000u;
     g_copies = 128;
+    ++next;
+  }
+  // --only LOOP KERNEL: one flat-memory run (timed or fast, compute or copy)
+  // alone, for a profile of that run.
+  if (argc > next + 2 && std::string(argv[next]) == "--only") {
+    const std::string loop = argv[next + 1], kernel = argv[next + 2];
+    const char *accuracy = loop == "fast" ? "49" : "100";
+    const Outcome outcome = run((loop + " " + kernel).c_str(),
+                                kernel == "copy" ? g_copy_loop.c_str() : g_compute_loop.c_str(), false, accuracy);
+    report((loop + " " + kernel).c_str(), outcome);
+    return outcome.ok ? 0 : 1;
   }
   bench_print_configuration();
   const double host_compute_seconds = host_seconds_compute();

@@ -10,6 +10,7 @@
 #include "core/hook_lists.h"
 #include "core/point_lists.h"
 #include "core/target_variables.h"
+#include "loops/fetch.h"
 #include "memory/memory_system.h"
 #include "rdi/agent.h"
 #include "rdi/sordi_target.h"
@@ -48,6 +49,7 @@ void Skiv_FreeInstance(SkivState *state) {
   Skiv_FreeHookLists(state);
   Skiv_FreePoints(state);
   Skiv_FreeBrisaStage(state);
+  Skiv_FreeExecutePath(state);
   free(state->ProcessorName);
   delete state;
   // The kept configuration, the yield callback and the relay belong to the

@@ -366,8 +366,9 @@ struct SkivState {
   // the loops keep for loads, stores and the Brisa hand-over
   uint32_t FetchTag;  // MVA AND FetchMask of the line held; all ones: none
   uint32_t FetchMask;
-  const uint32_t *FetchLine;  // the words of that line (or of FetchBuffer)
-  uint32_t FetchBuffer[2];    // one prefetch-bus-width unit read uncached
+  const uint32_t *FetchLine;            // the words of that line (or of FetchBuffer)
+  uint32_t FetchBuffer[2];              // one prefetch-bus-width unit read uncached
+  struct SkivDecodeCache *DecodeCache;  // the timed and fast loops' predecoded instructions
   // XSTRAL: the last two uncached instruction lines, by physical line address
   uint32_t FillBufferCount;    // lines held, 0-2
   uint32_t FillBufferCurrent;  // the buffer the last line went into

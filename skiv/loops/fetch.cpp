@@ -9,40 +9,25 @@
 #include "branch_target_buffer.h"
 #include "brisa/brisa_core.h"
 #include "core_memory_entries.h"
+#include "decode_cache.h"
 #include "memory/bus_access.h"
 
 void Skiv_Fetch(SkivState *state, FetchRecord *record) {
-  uint64_t time = Skiv_CoreCycles(state);
-  uint32_t raw;
   // The bytecode state is entered only on a core with the Brisa stage: there
   // the stage supplies the instruction.
   if (state->BytecodeState && state->BrisaStage) {
+    uint64_t time = Skiv_CoreCycles(state);
     Skiv_FetchBytecode(state, record, &time);
     Skiv_SetCoreCycles(state, time);
     record->cycles_low = uint32_t(time);
     record->cycles_high = uint32_t(time >> 32);
     return;
   }
-  if (state->LiskState) {
-    const uint32_t address = state->R[15] - 4;
-    SkivLoop_Fetch(state, address, &raw, MemAccess_Halfword, &time);
-    record->instruction = Skiv_LiskToQor(state, raw);
-    record->address = address;
-    record->instruction_set = FetchSet_Lisk;
-    record->size = 2;
-  } else {
-    const uint32_t address = state->R[15] - 8;
-    SkivLoop_Fetch(state, address, &raw, MemAccess_Word, &time);
-    record->instruction = raw;
-    record->address = address;
-    record->instruction_set = FetchSet_Qor;
-    record->size = 4;
-  }
-  Skiv_SetCoreCycles(state, time);
-  record->raw = raw;
-  record->next_address = record->address;
-  record->cycles_low = uint32_t(time);
-  record->cycles_high = uint32_t(time >> 32);
+  Skiv_FetchInstruction(state, record);
+}
+
+void Skiv_FetchFromMemory(SkivState *state, uint32_t address, uint32_t *raw, uint32_t kind, uint64_t *time) {
+  SkivLoop_Fetch(state, address, raw, kind, time);
 }
 
 void Skiv_InitExecutePath(SkivState *state) {
@@ -50,7 +35,13 @@ void Skiv_InitExecutePath(SkivState *state) {
   state->DebugEnable = 1;
   // The core's memory path calls the data-access hooks, so watchpoints can be offered.
   state->WatchSupport = 1;
+  state->DecodeCache = Skiv_NewDecodeCache();
   Skiv_ResetExecutePath(state);
+}
+
+void Skiv_FreeExecutePath(SkivState *state) {
+  Skiv_FreeDecodeCache(state->DecodeCache);
+  state->DecodeCache = nullptr;
 }
 
 void Skiv_ResetExecutePath(SkivState *state) {

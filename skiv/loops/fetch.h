@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 #include "core/skiv_state.h"
+#include "decode_cache.h"
+#include "memory/plain_access.h"
 
 // What a fetch hands the loop: eight words, kept by the loop for the
 // instruction it executes.
@@ -31,14 +33,63 @@ enum : uint32_t { Skiv_LiskUndefined = 0xE7FFFFFFu, Skiv_AbortedFetch = 0xEFFFFF
 // in the Lisk state) through the core's memory path with the prefetch-unit
 // bus's count as the time, and fills the record.
 void Skiv_Fetch(SkivState *state, FetchRecord *record);
+// The fetch through the core's memory entries (the full path).
+void Skiv_FetchFromMemory(SkivState *state, uint32_t address, uint32_t *raw, uint32_t kind, uint64_t *time);
+
+// Skiv_Fetch outside the bytecode state, in line: plain memory is read
+// straight from its page, everything else through the core's memory entries.
+// With a decode cache the instruction comes from there when the fetched value
+// is the one it was made from, and the answer is its handler; without one the
+// answer is null.
+inline SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchRecord *record,
+                                                     SkivDecodeCache *cache = nullptr);
+
 // The 32-bit instruction equivalent to a Lisk halfword; the halves of a long
 // branch prepare R14.  An aborted fetch (0xEFFFFFFF) passes through unchanged.
 uint32_t Skiv_LiskToQor(SkivState *state, uint32_t halfword);
 
 // Instance creation: the operations and words the execute path owns.
 void Skiv_InitExecutePath(SkivState *state);
+// Instance release: what the execute path allocated.
+void Skiv_FreeExecutePath(SkivState *state);
 // Core reset: the fetch fast path forgotten and the branch target buffer
 // cleared to zero and in use.
 void Skiv_ResetExecutePath(SkivState *state);
+
+inline SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchRecord *record, SkivDecodeCache *cache) {
+  uint64_t time = Skiv_CoreCycles(state);
+  uint32_t raw;
+  SkivInstructionHandler *handler = nullptr;
+  const bool plain = Skiv_PlainFetchApplies(state);
+  if (state->LiskState) {
+    const uint32_t address = state->R[15] - 4;
+    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Halfword, &time)))
+      Skiv_FetchFromMemory(state, address, &raw, MemAccess_Halfword, &time);
+    if (cache)
+      handler = Skiv_Decoded(cache, state, address, true, raw, &record->instruction);
+    else
+      record->instruction = Skiv_LiskToQor(state, raw);
+    record->address = address;
+    record->instruction_set = FetchSet_Lisk;
+    record->size = 2;
+  } else {
+    const uint32_t address = state->R[15] - 8;
+    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Word, &time)))
+      Skiv_FetchFromMemory(state, address, &raw, MemAccess_Word, &time);
+    if (cache)
+      handler = Skiv_Decoded(cache, state, address, false, raw, &record->instruction);
+    else
+      record->instruction = raw;
+    record->address = address;
+    record->instruction_set = FetchSet_Qor;
+    record->size = 4;
+  }
+  Skiv_SetCoreCycles(state, time);
+  record->raw = raw;
+  record->next_address = record->address;
+  record->cycles_low = uint32_t(time);
+  record->cycles_high = uint32_t(time >> 32);
+  return handler;
+}
 
 #endif

@@ -12,6 +12,9 @@
 //   static constexpr uint32_t FastTiming, XStralTiming;
 //   static constexpr bool Traces;        // calls the instruction trace
 //   static constexpr bool RaisesEvents;  // raises the instruction-executed event
+//   static constexpr bool Predecodes;    // optional: executes through the
+//                                        // predecoded instruction cache, whose
+//                                        // handlers are the timed decoders
 //   static void Execute(SkivState *, uint32_t);  // an instruction whose condition passed
 //   static void Skipped(SkivState *, uint32_t);
 //   static void Unconditional(SkivState *, uint32_t);
@@ -20,11 +23,14 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "core/event_queue.h"
 #include "core/hook_lists.h"
 #include "core/points.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
+#include "decode_cache.h"
 #include "fetch.h"
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
@@ -35,7 +41,13 @@
 
 namespace skivpass {
 
-typedef void InstructionHandler(SkivState *state, uint32_t instruction);
+typedef SkivInstructionHandler InstructionHandler;
+
+// Whether a policy executes through the predecoded instruction cache.
+template <class Policy, class = void>
+struct Predecodes : std::false_type {};
+template <class Policy>
+struct Predecodes<Policy, std::void_t<decltype(Policy::Predecodes)>> : std::bool_constant<Policy::Predecodes> {};
 
 // The decoders of the timed loop's instruction classes, by instruction bits
 // 27-24; every loop's Execute starts from them.
@@ -107,10 +119,16 @@ inline PassStart run_checks(SkivState *state, FetchRecord *record) {
   return PassFetch;
 }
 
-// Every instruction starts with the fetch time less one cycle.
-inline void fetch(SkivState *state, FetchRecord *record) {
-  Skiv_Fetch(state, record);
+// Every instruction starts with the fetch time less one cycle.  The answer
+// is the instruction's handler from the decode cache, or null.
+inline InstructionHandler *fetch(SkivState *state, FetchRecord *record, SkivDecodeCache *cache = nullptr) {
+  InstructionHandler *handler = nullptr;
+  if (state->BytecodeState && state->BrisaStage)
+    Skiv_Fetch(state, record);
+  else
+    handler = Skiv_FetchInstruction(state, record, cache);
   SkivTimed_AddCycles(state, uint64_t(0) - 1);
+  return handler;
 }
 
 // The memory clock catches up with the core by idle cycles on the prefetch bus.
@@ -121,6 +139,15 @@ inline uint64_t memory_clock(const CoreBus *memory) {
 
 inline void catch_up_memory(SkivState *state) {
   CoreBus *memory = state->Memory.MemoryBus;
+  if (memory_clock(memory) >= Skiv_CoreCycles(state)) return;
+  // The flat memory itself answers an idle cycle at once.
+  const MemoryInterface &flat = state->Memory.FlatMemory;
+  if (flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory) {
+    do {
+      Skiv_PlainMemoryCycle(state, &state->Buses.PrefetchBus);
+    } while (memory_clock(memory) < Skiv_CoreCycles(state));
+    return;
+  }
   while (memory_clock(memory) < Skiv_CoreCycles(state)) {
     uint32_t none = 0;
     Skiv_BusAccess(state, &state->Buses.PrefetchBus, 0, &none, MemAccess_Idle);
@@ -147,7 +174,9 @@ int run_passes(SkivState *state) {
   state->XStralTiming = Policy::XStralTiming;
   FetchRecord record = {};
   state->FetchRecordLink = &record.address;
+  SkivDecodeCache *const cache = Predecodes<Policy>::value ? state->DecodeCache : nullptr;
   for (;;) {
+    InstructionHandler *handler = nullptr;
     if (state->CheckLevel != SkivCheck_None) {
       const PassStart start = run_checks(state, &record);
       if (start == PassReturn) break;
@@ -155,9 +184,9 @@ int run_passes(SkivState *state) {
         state->R[15] += pc_step(state);
         continue;
       }
-      if (start == PassFetch) fetch(state, &record);
+      if (start == PassFetch) handler = fetch(state, &record, cache);
     } else {
-      fetch(state, &record);
+      handler = fetch(state, &record, cache);
     }
 
     count_instruction<Policy>(state);
@@ -169,7 +198,10 @@ int run_passes(SkivState *state) {
         (condition != isa::ConditionNV &&
          isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
       if (tracing) SkivTimed_Trace(state, &record, 1);
-      Policy::Execute(state, instruction);
+      if (handler)
+        handler(state, instruction);
+      else
+        Policy::Execute(state, instruction);
     } else if (condition == isa::ConditionNV) {
       if (tracing)
         SkivTimed_Trace(state, &record,

@@ -7,6 +7,7 @@
 #include "isa/shifter.h"
 #include "core_memory_entries.h"
 #include "memory/bus_access.h"
+#include "memory/plain_access.h"
 #include "timed_timing.h"
 
 namespace {
@@ -14,24 +15,37 @@ namespace {
 enum { WideUnitWidthCode = 5 };  // a load/store unit wider than 32 bits pairs words
 
 typedef int TimedEntry(void *state, uint32_t address, uint32_t *data, MemAccessKind kind, uint64_t *time);
+typedef bool PlainEntry(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time);
 
-uint64_t run_words(SkivState *state, TimedEntry *entry, uint32_t address, uint32_t *words, uint32_t kind,
-                   uint32_t count, uint64_t *times) {
+// The entries are template arguments, so every access calls them directly.
+// Whether the plain path may serve the run is asked once, and again only
+// after an access that could have changed the answer: one that took the full
+// path, or one whose memory cycle met callbacks on the memory bus.
+template <TimedEntry *entry, PlainEntry *plain_entry>
+uint64_t run_words(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
+                   uint64_t *times) {
   if (Skiv_CoreCycles(state) > Skiv_LsuCycles(state)) SkivTimed_SetLsuCycles(state, Skiv_CoreCycles(state));
   uint64_t last = Skiv_LsuCycles(state);
   const bool wide = state->Buses.LoadStoreBus.width_code > WideUnitWidthCode;
+  bool plain = Skiv_PlainDataApplies(state);
   uint32_t i = 0;
   while (i < count) {
     const uint32_t here = address + 4 * i;
     uint64_t time = Skiv_LsuCycles(state);
     // On a wide unit a word at an address with bit 2 set, and a last odd
     // word, go alone; every other pair goes as one double word.
-    if (wide && i + 1 < count && !(here & 4u)) {
-      entry(state, here, &words[i], kind + 1, &time);
+    const bool pair = wide && i + 1 < count && !(here & 4u);
+    const uint32_t this_kind = pair ? kind + 1 : kind;
+    if (plain && plain_entry(state, here, &words[i], this_kind, &time)) {
+      if (state->Memory.MemoryBus->callbacks) plain = Skiv_PlainDataApplies(state);
+    } else {
+      entry(state, here, &words[i], this_kind, &time);
+      plain = Skiv_PlainDataApplies(state);
+    }
+    if (pair) {
       times[i] = times[i + 1] = time;
       i += 2;
     } else {
-      entry(state, here, &words[i], kind, &time);
       times[i] = time;
       i += 1;
     }
@@ -44,12 +58,12 @@ uint64_t run_words(SkivState *state, TimedEntry *entry, uint32_t address, uint32
 
 uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                       uint64_t *times) {
-  return run_words(state, SkivLoop_DataRead, address, words, kind, count, times);
+  return run_words<SkivLoop_DataRead, Skiv_PlainDataRead>(state, address, words, kind, count, times);
 }
 
 uint64_t Skiv_LSUWrite(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                        uint64_t *times) {
-  return run_words(state, SkivLoop_DataWrite, address, words, kind, count, times);
+  return run_words<SkivLoop_DataWrite, Skiv_PlainDataWrite>(state, address, words, kind, count, times);
 }
 
 uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind) {

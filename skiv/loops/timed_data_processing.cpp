@@ -10,78 +10,20 @@
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
+#include "timed_data_forms.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;
 
-namespace {
-
-enum : uint32_t {
-  MultiplyOrExtraBits = 0x90u,      // bits 7 and 4
-  MiscellaneousMask = 0x01900000u,  // bits 24, 23, 20
-  MiscellaneousValue = 0x01000000u
-};
-
-// Computes the operation on a and b and writes the result, the PC or the
-// flags.  `register_move`: a MOV of the register form (one cycle cheaper to the PC).
-void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t b, bool register_move) {
-  const uint32_t opcode = qor::opcode(instruction);
-  const uint32_t rd = qor::rd(instruction);
-  const bool set_flags = qor::sets_flags(instruction);
-
-  if (qor::is_comparison(opcode) && rd == 15) {
-    // The comparison is not made: the SPSR of the mode becomes the status register.
-    state->CPSR = Skiv_ReadSPSR(state, state->Mode);
-    Skiv_ApplyCPSR(state);
-    return;
-  }
-
-  const qor::DataResult operation = qor::data_operation(opcode, a, b, state->C, state->ShifterCarry, state->V);
-  const uint32_t result = operation.value, carry = operation.carry, overflow = operation.overflow;
-
-  if (qor::is_comparison(opcode)) {
-    Skiv_SetNZ(state, result);
-    state->C = carry;
-    state->V = overflow;
-    return;
-  }
-  if (rd == 15) {
-    if (set_flags) {
-      SkivTimed_WritePCRestoreCPSR(state, result);
-    } else {
-      SkivTimed_WritePC(state, result);
-      // The XSTRAL core has no cheaper register move to the PC.
-      if (register_move && !state->XStralTiming) SkivTimed_AddCycles(state, uint64_t(0) - 1);
-    }
-    return;
-  }
-  state->R[rd] = result;
-  SkivTimed_ResultReady(state, rd);
-  if (set_flags) {
-    Skiv_SetNZ(state, result);
-    state->C = carry;
-    state->V = overflow;
-  }
-}
-
-// The operand a: Rn after its load-use interlock (not read by MOV and MVN).
-uint32_t first_operand(SkivState *state, uint32_t instruction) {
-  const uint32_t rn = qor::rn(instruction);
-  SkivTimed_LoadUse(state, rn);
-  return state->R[rn];
-}
-
-}  // namespace
-
 void SkivTimed_RegisterSpace(SkivState *state, uint32_t instruction) {
-  if ((instruction & MultiplyOrExtraBits) == MultiplyOrExtraBits) {
+  if (skivdata::is_multiply_or_extra(instruction)) {
     if ((instruction & 0x0F0000F0u) == 0x00000090u)
       SkivTimed_Multiply(state, instruction);
     else
       SkivTimed_ExtraLoadStore(state, instruction);
     return;
   }
-  if ((instruction & MiscellaneousMask) == MiscellaneousValue) {
+  if (skivdata::is_miscellaneous(instruction)) {
     SkivTimed_Miscellaneous(state, instruction);
     return;
   }
@@ -89,7 +31,7 @@ void SkivTimed_RegisterSpace(SkivState *state, uint32_t instruction) {
 }
 
 void SkivTimed_ImmediateSpace(SkivState *state, uint32_t instruction) {
-  if ((instruction & MiscellaneousMask) == MiscellaneousValue) {
+  if (skivdata::is_miscellaneous(instruction)) {
     SkivTimed_Miscellaneous(state, instruction);
     return;
   }
@@ -121,32 +63,9 @@ uint32_t SkivTimed_RegisterShiftOperand(SkivState *state, uint32_t instruction) 
 }
 
 void SkivTimed_DataProcessingRegister(SkivState *state, uint32_t instruction) {
-  const uint32_t opcode = qor::opcode(instruction);
-  const uint32_t a = qor::is_move(opcode) ? 0 : first_operand(state, instruction);
-  const uint32_t rm = qor::rm(instruction);
-  uint32_t b;
-  if ((instruction & 0xFFFu) < 16) {
-    // LSL #0: the register as it is.
-    b = state->R[rm];
-    state->ShifterCarry = state->C;
-  } else {
-    b = SkivTimed_RegisterShiftOperand(state, instruction);
-  }
-  SkivTimed_LoadUse(state, rm);
-  SkivTimed_AddCycles(state, 1);
-  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead(state, qor::rd(instruction));
-  state->BrisaLastIndex = state->R[rm];
-  execute(state, instruction, a, b, opcode == qor::OpMOV);
+  skivdata::register_form<skivdata::AnyOperation>(state, instruction);
 }
 
 void SkivTimed_DataProcessingImmediate(SkivState *state, uint32_t instruction) {
-  const uint32_t opcode = qor::opcode(instruction);
-  uint32_t a = qor::is_move(opcode) ? 0 : first_operand(state, instruction);
-  // The Lisk state's ADD Rd, PC, #imm adds to the word-aligned PC.
-  if (opcode == qor::OpADD && state->LiskState && qor::rn(instruction) == 15) a &= ~3u;
-  const uint32_t b = qor::rotated_immediate(instruction) | state->BrisaImmediate;
-  state->ShifterCarry = qor::immediate_carry(instruction, b, state->C);
-  SkivTimed_AddCycles(state, 1);
-  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead(state, qor::rd(instruction));
-  execute(state, instruction, a, b, false);
+  skivdata::immediate_form<skivdata::AnyOperation>(state, instruction);
 }

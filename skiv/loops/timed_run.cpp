@@ -34,6 +34,7 @@ struct TimedPolicy {
   static constexpr uint32_t XStralTiming = 0;
   static constexpr bool Traces = Fast == 0;
   static constexpr bool RaisesEvents = false;
+  static constexpr bool Predecodes = true;
   static void Execute(SkivState *state, uint32_t instruction) {
     skivpass::TimedDecoders[isa::qor::group(instruction)](state, instruction);
   }

@@ -5,16 +5,12 @@
 
 #include "core/processor_state.h"
 #include "flat_memory_direct.h"
+#include "plain_access.h"
 
 namespace {
 
-// A bus whose ratio was left at 0 counts one core cycle per bus cycle; a ratio
-// of 0 would never let the memory bus catch up.
-uint32_t ratio_of(const CoreBus *bus) { return bus->clock_ratio ? bus->clock_ratio : 1u; }
-
-// Bus cycles as core cycles.  Most buses run at the core clock, so the
-// multiplication is left out for them.
-uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return ratio == 1 ? cycles : cycles * ratio; }
+inline uint32_t ratio_of(const CoreBus *bus) { return Skiv_BusRatio(bus); }
+inline uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return Skiv_BusInCoreCycles(cycles, ratio); }
 
 // The page every unwritten part of the flat memory reads; its address never changes.
 const uint32_t *const kFillPage = Skiv_FillPage();
@@ -50,7 +46,7 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
     if (direct) {
       // The flat memory answers an idle cycle at once without looking at it,
       // so the bus can be brought up to the requester in one step.
-      count = ratio == 1 ? requested : (requested + ratio - 1) / ratio;
+      count = Skiv_MemoryBusCaughtUp(count, ratio, requested);
     } else {
       uint32_t idle = 0;
       while (in_core_cycles(count, ratio) < requested) {

@@ -33,6 +33,50 @@ enum : uint32_t {
   AccuracyInfo = 110  // the processor's accuracy among the core values
 };
 
+// A plug-in's peripheral that patches code: a write to its register makes it
+// write the word it was given over the instruction at the code address,
+// through the core's cached memory interface, as a plug-in writes memory.
+class CodePatchingRegion {
+ public:
+  CodePatchingRegion(Machine &machine, uint32_t code_address, uint32_t word)
+      : code_address_(code_address), word_(word) {
+    uint32_t which = 1;
+    machine.info(RDIInfo_GetMemoryInterface, &which, &memory_);
+    machine.info(RDIInfo_GetBus, const_cast<char *>("A"), &bus_);
+    if (!bus_ || !bus_->request || !memory_) return;
+    storage_.assign(sizeof(BusRegion), 0);
+    BusRegion *region = reinterpret_cast<BusRegion *>(storage_.data());
+    region->handler = handle;
+    region->handler_state = this;
+    region->bus = bus_;
+    region->criteria_count = 1;
+    region->criteria[0] = BusCriterion{0xFFFFFFFFu, Peripheral, Peripheral + 0xFFFF};
+    bus_->request(BusRequest_Register, region);
+    uint32_t enabled = 1;
+    machine.simulator().info_value(RDIInfo_WriteCoreValue, RDIWriteCore_MemoryServices, &enabled);
+  }
+  ~CodePatchingRegion() {
+    if (!storage_.empty()) bus_->request(BusRequest_Remove, reinterpret_cast<BusRegion *>(storage_.data()));
+  }
+
+ private:
+  static int handle(void *state, BusTransaction *transaction) {
+    CodePatchingRegion *self = static_cast<CodePatchingRegion *>(state);
+    if (transaction->kind & MemAccess_Write) {
+      uint32_t word = self->word_;
+      self->memory_->access(self->memory_->state, self->code_address_, &word,
+                            MemAccess_Word | MemAccess_Write | MemAccess_DataSide);
+    } else {
+      transaction->data[0] = 0;
+    }
+    return MemAccess_Done;
+  }
+  uint32_t code_address_, word_;
+  MemoryInterface *memory_ = nullptr;
+  CoreBus *bus_ = nullptr;
+  std::vector<uint8_t> storage_;
+};
+
 // What the program's run leaves behind, for comparing the loops.
 struct Outcome {
   std::vector<int> stops;
@@ -48,6 +92,7 @@ struct Attached {
   Machine &machine;
   RDI_PointHandle point = 0;
   std::unique_ptr<ScriptedRegion> region;
+  std::unique_ptr<CodePatchingRegion> patcher;
 };
 
 typedef std::function<void(Attached &)> RunStep;
@@ -62,6 +107,9 @@ struct DifferentialCase {
   RunStep prepare = nullptr;   // before the first run
   RunStep between = nullptr;   // between two runs
   const char *line = nullptr;  // one more line of the processor's configuration
+  // Register values worked out by hand that both loops must end with, so
+  // that both agreeing on a stale instruction shows too.
+  std::vector<RegisterValue> expected = {};
 };
 
 const RDI_ProcVec *vector_of(Machine &machine) { return machine.simulator().processor_vector(); }
@@ -109,6 +157,8 @@ Outcome run_case(const DifferentialCase &test, const char *accuracy) {
   return outcome;
 }
 
+void PrintTo(const DifferentialCase &test, std::ostream *out) { *out << test.name; }
+
 class BothLoops : public ::testing::TestWithParam<DifferentialCase> {};
 
 TEST_P(BothLoops, EndInTheSameState) {
@@ -121,6 +171,11 @@ TEST_P(BothLoops, EndInTheSameState) {
   EXPECT_EQ(fast.memory, timed.memory);
   EXPECT_EQ(fast.instructions, timed.instructions);
   EXPECT_GT(fast.instructions, 0u);
+  for (const RegisterValue &value : test.expected) {
+    ASSERT_LT(value.first, timed.registers.size());
+    EXPECT_EQ(timed.registers[value.first], value.second) << "r" << value.first << " on the timed loop";
+    EXPECT_EQ(fast.registers[value.first], value.second) << "r" << value.first << " on the fast loop";
+  }
 }
 
 const int Undefined = looptest::StopUndefined, SoftwareInterrupt = looptest::StopSoftwareInterrupt,
@@ -136,6 +191,11 @@ void waiting_region(Attached &run) {
   run.region.reset(new ScriptedRegion(run.machine, Peripheral, Peripheral + 0xFFFF));
   run.region->answer(2, 1, 0x5A5A);
 }
+
+// A loop whose second pass runs the instruction at 0x800C as rewritten
+// during the first (r0 is the new word, r2 where the store goes).
+const char *const kRewriteLoop =
+    "MOV r3,#0\nMOV r4,#0\nloop: ADD r3,r3,#1\nMOV r1,#1\nADD r4,r4,r1\nSTR r0,[r2]\nCMP r3,#2\nBNE loop\nSWI 0\n";
 
 const DifferentialCase kCases[] = {
     {"DataProcessing",
@@ -257,7 +317,11 @@ const DifferentialCase kCases[] = {
      false,
      {{0, 0xE3A0102A}, {2, 0x8008}},
      {},
-     {SoftwareInterrupt}},
+     {SoftwareInterrupt},
+     nullptr,
+     nullptr,
+     nullptr,
+     {{1, 42}, {3, 2}}},
     // The debugger writes ADD r2,r2,#16 over ADD r2,r2,#1 while the run is
     // stopped at the breakpoint after the instruction has run once.
     {"DebuggerWriteIntoCodeBetweenRuns",
@@ -270,7 +334,94 @@ const DifferentialCase kCases[] = {
      [](Attached &run) {
        clear_point(run);
        run.machine.write_word(0x8004, 0xE2822010u);
-     }},
+     },
+     nullptr,
+     // r2: 1 before the write, then 16 in each of the two passes after it.
+     {{0, 3}, {2, 33}}},
+    // The instruction MOV r1,#1 at 0x800C runs once, a store rewrites it as
+    // MOV r1,#42 and the second pass runs that: r4 = 1 + 42.  The store goes
+    // on the plain path (no memory system, nothing watching).
+    {"StoreRewritesAnInstructionOnThePlainPath",
+     kRewriteLoop,
+     false,
+     {{0, 0xE3A0102A}, {2, 0x800C}},
+     {},
+     {SoftwareInterrupt},
+     nullptr,
+     nullptr,
+     nullptr,
+     {{3, 2}, {4, 43}}},
+    // The same with a watchpoint elsewhere, which sends every data access
+    // through the full path and the bus access's direct path into flat RAM.
+    {"StoreRewritesAnInstructionThroughTheBus",
+     kRewriteLoop,
+     false,
+     {{0, 0xE3A0102A}, {2, 0x800C}},
+     {},
+     {SoftwareInterrupt},
+     [](Attached &run) {
+       ASSERT_EQ(vector_of(run.machine)
+                     ->set_watch(run.machine.simulator().processor_handle(), Data + 0x80, RDIPoint_Exact,
+                                 RDIWatch_DataWrites, 0, 0, &run.point),
+                 0);
+     },
+     nullptr,
+     nullptr,
+     {{3, 2}, {4, 43}}},
+    // The same in the Lisk state: STRH writes MOV r1,#42 (0x212A) over
+    // MOV r1,#1 at 0x8006.
+    {"StoreRewritesALiskInstruction",
+     "MOV r3,#0\nMOV r4,#0\nloop: ADD r3,#1\nMOV r1,#1\nADD r4,r4,r1\nSTRH r0,[r2,#0]\nCMP r3,#2\nBNE loop\n"
+     "SWI 0\n",
+     true,
+     {{0, 0x212A}, {2, 0x8006}},
+     {},
+     {SoftwareInterrupt},
+     nullptr,
+     nullptr,
+     nullptr,
+     {{3, 2}, {4, 43}}},
+    // A plug-in's peripheral writes MOV r1,#42 over the instruction at 0x800C
+    // when the program writes to it.
+    {"PlugInRewritesAnInstruction",
+     kRewriteLoop,
+     false,
+     {{0, 0}, {2, Peripheral}},
+     {},
+     {SoftwareInterrupt},
+     [](Attached &run) { run.patcher.reset(new CodePatchingRegion(run.machine, 0x800C, 0xE3A0102Au)); },
+     nullptr,
+     nullptr,
+     {{3, 2}, {4, 43}}},
+    // Three calls from one place in the Lisk state: each first half of the
+    // long branch sets R14 anew, so each call reaches the subroutine.
+    {"LiskCallsInALoop",
+     "MOV r0,#0\nMOV r1,#0\nloop: BL sub\nADD r0,#1\nCMP r0,#3\nBNE loop\nSWI 0\nsub: ADD r1,#2\nBX lr\n",
+     true,
+     {},
+     {},
+     {SoftwareInterrupt},
+     nullptr,
+     nullptr,
+     nullptr,
+     {{0, 3}, {1, 6}}},
+    // One word run in both instruction sets.  At 0x802C, 0x00002105 is ANDEQ
+    // r2,r0,r5,LSL #2 in the 32-bit state (skipped: Z is clear) and the
+    // halfwords MOV r1,#5 and LSL r0,r0,#0 in the Lisk state; the next word,
+    // MOV r4,r0,ROR r7 in the 32-bit state, starts with BX lr in the Lisk
+    // state.  The subroutine runs in the 32-bit state, then in the Lisk state
+    // (r1 = 5, kept in r8), then in the 32-bit state again (r1 stays 0).
+    {"OneAddressInBothInstructionSets",
+     "MOV r1,#0\nMOV r0,#3\nMOV r7,#0\nCMP r0,#0\nBL shared\nMOV lr,pc\nBX r6\nMOV r8,r1\nMOV r1,#0\n"
+     "BL shared\nSWI 0\nshared: .word 0x00002105\n.word 0xE1A04770\nMOV pc,lr\n",
+     false,
+     {{6, 0x802D}},
+     {},
+     {SoftwareInterrupt},
+     nullptr,
+     nullptr,
+     nullptr,
+     {{0, 3}, {1, 0}, {4, 3}, {8, 5}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, BothLoops, ::testing::ValuesIn(kCases),

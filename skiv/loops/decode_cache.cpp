@@ -1,0 +1,52 @@
+// The predecoded instruction cache: its allocation, the decode of a missed
+// value into its entry, and the choice of handler (the tables of
+// data-processing handlers with their operation fixed are in
+// decode_handlers.cpp).
+#include "decode_cache.h"
+
+#include <stdlib.h>
+
+#include "decode_handlers.h"
+#include "fetch.h"
+#include "isa/qor_fields.h"
+#include "pass_loop.h"
+#include "timed_data_forms.h"
+
+namespace {
+
+// Bits 15-11 of the Lisk halfwords whose translation writes R14: the second
+// half with exchange, the first half and the second half with link.
+bool writes_link_register(uint32_t halfword) {
+  const uint32_t top = (halfword >> 11) & 0x1Fu;
+  return top == 0x1Du || top == 0x1Eu || top == 0x1Fu;
+}
+
+}  // namespace
+
+SkivDecodeCache *Skiv_NewDecodeCache(void) {
+  return static_cast<SkivDecodeCache *>(calloc(1, sizeof(SkivDecodeCache)));
+}
+
+void Skiv_FreeDecodeCache(SkivDecodeCache *cache) { free(cache); }
+
+SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction) {
+  const uint32_t group = isa::qor::group(instruction);
+  const uint32_t form = (isa::qor::opcode(instruction) << 1) | (isa::qor::sets_flags(instruction) ? 1u : 0u);
+  if (group <= 1 && !skivdata::is_multiply_or_extra(instruction) && !skivdata::is_miscellaneous(instruction))
+    return SkivDecode_RegisterForms[form];
+  if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction)) return SkivDecode_ImmediateForms[form];
+  return skivpass::TimedDecoders[group];
+}
+
+SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction *entry, uint32_t key, uint32_t raw,
+                                        uint32_t *instruction) {
+  const bool lisk = (key & 1u) != 0;
+  *instruction = lisk ? Skiv_LiskToQor(state, raw) : raw;
+  SkivInstructionHandler *handler = Skiv_DecodeHandler(*instruction);
+  if (lisk && (raw > 0xFFFFu || writes_link_register(raw))) return handler;
+  entry->key = key;
+  entry->raw = raw;
+  entry->instruction = *instruction;
+  entry->handler = handler;
+  return handler;
+}

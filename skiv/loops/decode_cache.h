@@ -1,0 +1,64 @@
+// The predecoded instruction cache of the timed and fast loops: per
+// instruction address and instruction-set state, the value fetched there,
+// the instruction in 32-bit form (a Lisk halfword already translated) and the
+// handler that executes it when its condition passes (a data-processing
+// instruction's handler has its operation fixed, every other class the
+// decoder of its group).  An entry is used only when the value fetched now is
+// the value it was made from, at the same address in the same state: whatever
+// changed the memory (a store of the program, the debugger, a plug-in or a
+// peripheral), the translation or the process ID, an entry never stands for
+// an instruction other than the one fetched, so nothing has to invalidate it.
+// The halves of a Lisk long branch, whose translation writes R14, are never
+// kept.
+#ifndef SKIV_LOOPS_DECODE_CACHE_H
+#define SKIV_LOOPS_DECODE_CACHE_H
+
+#include <stdint.h>
+
+#include "core/skiv_state.h"
+
+typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
+
+struct SkivDecodedInstruction {
+  uint32_t key;                     // instruction address, bit 0 set in the Lisk state
+  uint32_t raw;                     // the fetched word or halfword
+  uint32_t instruction;             // in 32-bit form
+  SkivInstructionHandler *handler;  // null: the entry is empty
+};
+
+enum : uint32_t { SkivDecodeCache_Entries = 16384 };
+
+struct SkivDecodeCache {
+  SkivDecodedInstruction entry[SkivDecodeCache_Entries];
+};
+
+// Instance creation and release; an instance without a cache (out of memory)
+// runs without predecoding.
+SkivDecodeCache *Skiv_NewDecodeCache(void);
+void Skiv_FreeDecodeCache(SkivDecodeCache *cache);
+
+// The handler of an instruction in 32-bit form whose condition passed, as the
+// timed and fast loops execute it.
+SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction);
+
+// A miss: the instruction in 32-bit form (translated in the Lisk state) and
+// its handler, kept in the entry unless it is a long-branch half.
+SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction *entry, uint32_t key, uint32_t raw,
+                                        uint32_t *instruction);
+
+// The handler and the instruction in 32-bit form of the value fetched at the
+// address (word-aligned in the 32-bit state, halfword-aligned in the Lisk
+// state).
+inline SkivInstructionHandler *Skiv_Decoded(SkivDecodeCache *cache, SkivState *state, uint32_t address, bool lisk,
+                                            uint32_t raw, uint32_t *instruction) {
+  const uint32_t index = (address >> (lisk ? 1 : 2)) & (SkivDecodeCache_Entries - 1);
+  SkivDecodedInstruction *entry = &cache->entry[index];
+  const uint32_t key = address | (lisk ? 1u : 0u);
+  if (entry->key == key && entry->raw == raw && entry->handler) {
+    *instruction = entry->instruction;
+    return entry->handler;
+  }
+  return Skiv_DecodeInto(state, entry, key, raw, instruction);
+}
+
+#endif

@@ -1,0 +1,204 @@
+// The core's memory path when its memory system is off: no MMU, no caches, no
+// XSTRAL fill buffers, an empty write buffer that no write goes into, nothing
+// watching or counting the accesses, and the flat memory itself behind the
+// bus.  A fetch, read or write of plain RAM (outside the peripheral window; a
+// write to a page that already has its own chunk) is then served straight
+// from the flat memory's page, with the fetch buffer and the timing exactly as
+// the full entries (Skiv_CachedFetch, Skiv_CachedDataRead,
+// Skiv_CachedDataWrite over Skiv_BusAccess) give them: the memory bus brought
+// up to the requester in one step, one memory cycle, the memory bus's due
+// callbacks.  Every function answers false, with nothing changed, for an
+// access it leaves to the full entry.
+#ifndef SKIV_MEMORY_PLAIN_ACCESS_H
+#define SKIV_MEMORY_PLAIN_ACCESS_H
+
+#include <stdint.h>
+
+#include "bus.h"
+#include "core/skiv_state.h"
+#include "flat_memory.h"
+#include "flat_memory_direct.h"
+#include "mmu.h"
+#include "write_buffer.h"
+
+// A bus whose ratio was left at 0 counts one core cycle per bus cycle; a ratio
+// of 0 would never let the memory bus catch up.
+inline uint32_t Skiv_BusRatio(const CoreBus *bus) { return bus->clock_ratio ? bus->clock_ratio : 1u; }
+
+// Bus cycles as core cycles.  Most buses run at the core clock, so the
+// multiplication is left out for them.
+inline uint64_t Skiv_BusInCoreCycles(uint64_t cycles, uint32_t ratio) {
+  return ratio == 1 ? cycles : cycles * ratio;
+}
+
+// The memory-bus count from which an access of the requester starts when the
+// flat memory answers idle cycles at once: the bus is brought up to the
+// requester in one step.
+inline uint64_t Skiv_MemoryBusCaughtUp(uint64_t count, uint32_t ratio, uint64_t requested) {
+  if (Skiv_BusInCoreCycles(count, ratio) >= requested) return count;
+  return ratio == 1 ? requested : (requested + ratio - 1) / ratio;
+}
+
+// The modified virtual address: the first 32 MB belong to the current process.
+inline uint32_t Skiv_PlainRemap(const SkivState *state, uint32_t address) {
+  return (address < 0x2000000u && state->ProcessID) ? address | state->ProcessID : address;
+}
+
+// Whether a flat TLB entry (the translation while that side's MMU is off)
+// maps every address onto itself and refuses nothing.
+inline bool Skiv_PlainFlatEntry(const TLBEntry *entry, uint32_t mmu_on) {
+  return !entry || (!mmu_on && !entry->Valid && entry->Kind == TLBFault_None);
+}
+
+// What both sides ask: the flat memory itself, nothing in between.
+inline bool Skiv_PlainMemory(const SkivState *state) {
+  const MemoryInterface &flat = state->Memory.FlatMemory;
+  return state->Variant != SkivVariant_XStral && !state->DataAccessHooks && !state->TraceModel &&
+         flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory && state->Memory.MemoryBus;
+}
+
+inline bool Skiv_InPeripheralWindow(const FlatMemoryModel &memory, uint32_t address) {
+  return memory.PeripheralLow <= address && address <= memory.PeripheralHigh;
+}
+
+// One cycle of plain RAM on the memory bus for the requester: the completion
+// in core cycles.
+inline uint64_t Skiv_PlainMemoryCycle(SkivState *state, const CoreBus *requester) {
+  CoreBus *memory_bus = state->Memory.MemoryBus;
+  const uint32_t ratio = Skiv_BusRatio(memory_bus);
+  const uint64_t requested = Skiv_BusInCoreCycles(CoreBus_Cycles(requester), Skiv_BusRatio(requester));
+  const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), ratio, requested) + 1;
+  CoreBus_SetCycles(memory_bus, count);
+  if (memory_bus->callbacks) {
+    Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Call, uint32_t(count), uint32_t(count >> 32));
+    Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Retire, uint32_t(count), uint32_t(count >> 32));
+  }
+  return Skiv_BusInCoreCycles(count, ratio);
+}
+
+// ---- Instruction fetch ----
+
+inline bool Skiv_PlainFetchApplies(const SkivState *state) {
+  return Skiv_PlainFlatEntry(state->FlatIEntry, state->InstrMMUOn) &&
+         !(state->ICacheEnabled && state->CacheSections) && (state->HookKindMask & 3u) == 0 &&
+         Skiv_PlainMemory(state);
+}
+
+// The word or halfword of a fetch out of the words the fetch buffer holds.
+inline uint32_t Skiv_PlainFetchLine(const SkivState *state, uint32_t mva, uint32_t width) {
+  const uint32_t offset = mva & ~state->FetchMask;
+  const uint32_t word = state->FetchLine[(offset & 0x1C) >> 2];
+  if (width >= MemAccess_Word) return word;
+  const uint32_t lane = (offset & 2u) ^ (state->DataBigEndian ? 2u : 0u);
+  return (word >> (8 * lane)) & 0xFFFFu;
+}
+
+// One fetch of kind 4 (halfword) or 5 (word) at the address: the fetched
+// value, the prefetch bus moved to the completion less one and the
+// completion in *time.
+inline bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+  CoreBus *bus = &state->Buses.PrefetchBus;
+  const uint32_t width = kind & MemAccess_WidthMask;
+  const uint32_t mva = Skiv_PlainRemap(state, address);
+  uint64_t done = CoreBus_Cycles(bus) + 1;
+  if ((mva & state->FetchMask) == state->FetchTag) {
+    *data = Skiv_PlainFetchLine(state, mva, width);
+  } else {
+    FlatMemoryModel &memory = state->Memory;
+    const uint32_t width_code = bus->width_code;
+    // A fetch narrower than the bus brings one bus-width unit into the fetch
+    // buffer, unless it is at an address with bit 2 set.
+    const bool unit = width < width_code && !(address & 4u) && width_code <= MemAccess_DoubleWord;
+    const uint32_t unit_bytes = unit ? 1u << (width_code - 3) : 1u;
+    const uint32_t start = mva & ~(unit_bytes - 1);
+    if (Skiv_InPeripheralWindow(memory, start)) return false;
+    // The flat entry holds the address it translated last.
+    if (state->FlatIEntry) state->FlatIEntry->Physical = mva;
+    done = Skiv_PlainMemoryCycle(state, bus);
+    const bool big_endian = memory.MemBigEndian != 0;
+    if (unit) {
+      // A unit never crosses a page.
+      const uint32_t *chunk = memory.PageTable[start >> 16];
+      const uint32_t index = (start & 0xFFFFu) >> 2;
+      if (width_code == MemAccess_DoubleWord) {
+        state->FetchBuffer[0] = chunk[index];
+        state->FetchBuffer[1] = chunk[index + 1];
+      } else {
+        state->FetchBuffer[0] = FlatMemory_ReadLane(chunk[index], start, width_code, big_endian);
+      }
+      state->FetchLine = state->FetchBuffer;
+      state->FetchMask = ~(unit_bytes - 1);
+      state->FetchTag = start;
+      *data = Skiv_PlainFetchLine(state, mva, width);
+    } else {
+      state->FetchTag = 0xFFFFFFFFu;
+      state->FetchMask = 0;
+      state->FetchLine = state->FetchBuffer;
+      *data = FlatMemory_ReadLane(memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2], mva, width, big_endian);
+    }
+  }
+  CoreBus_SetCycles(bus, done - 1);
+  *time = done;
+  return true;
+}
+
+// ---- Data reads and writes ----
+
+// Data accesses also need the data cache off, no write-back line held, the
+// write buffer empty and no write of the flat entry going into it, and no
+// CACHE_ADDRESS_HACK.
+inline bool Skiv_PlainDataApplies(const SkivState *state) {
+  const TLBEntry *entry = state->FlatDEntry;
+  return Skiv_PlainFlatEntry(entry, state->DataMMUOn) && !(state->CacheSections && state->DCacheEnabled) &&
+         (state->HookKindMask & 0xC00u) == 0 && !state->CacheAddressHack &&
+         (!state->WriteBuffer || (state->WriteBuffer->Count == 0 && !(entry && entry->Bufferable))) &&
+         Skiv_PlainMemory(state);
+}
+
+inline bool Skiv_PlainDataWidth(uint32_t kind) {
+  const uint32_t width = kind & MemAccess_WidthMask;
+  return (kind & (MemAccess_NoTransfer | MemAccess_Untimed)) == 0 && width >= MemAccess_Byte &&
+         width <= MemAccess_Word;
+}
+
+// A read of a byte, halfword or word on the load/store-unit bus from *time.
+inline bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+  FlatMemoryModel &memory = state->Memory;
+  const uint32_t mva = Skiv_PlainRemap(state, address);
+  if (!Skiv_PlainDataWidth(kind) || (mva >> 5) == state->ReadLine || Skiv_InPeripheralWindow(memory, mva))
+    return false;
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  if (CoreBus_Cycles(bus) < *time) CoreBus_SetCycles(bus, *time);
+  if (state->FlatDEntry) state->FlatDEntry->Physical = mva;
+  uint64_t t = Skiv_PlainMemoryCycle(state, bus);
+  const uint32_t word = memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2];
+  *data = FlatMemory_ReadLane(word, mva, kind & MemAccess_WidthMask, memory.MemBigEndian != 0);
+  state->ReadLine = 0xFFFFFFFFu;
+  state->WriteTag = 0xFFFFFFFFu;
+  if (CoreBus_Cycles(bus) > t) t = CoreBus_Cycles(bus);
+  CoreBus_SetCycles(bus, t);
+  *time = t;
+  return true;
+}
+
+// A write of a byte, halfword or word on the load/store-unit bus from *time,
+// to a page that has its own chunk (the first write of a page takes the full
+// path, which gives the page its chunk and its first contents).
+inline bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+  FlatMemoryModel &memory = state->Memory;
+  const uint32_t mva = Skiv_PlainRemap(state, address);
+  uint32_t *chunk = memory.PageTable[mva >> 16];
+  if (!Skiv_PlainDataWidth(kind) || (mva & state->WriteMask) == state->WriteTag ||
+      Skiv_InPeripheralWindow(memory, mva) || chunk == Skiv_FillPage())
+    return false;
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  if (*time > CoreBus_Cycles(bus)) CoreBus_SetCycles(bus, *time);
+  if (state->FlatDEntry) state->FlatDEntry->Physical = mva;
+  state->WriteTag = 0xFFFFFFFFu;
+  *time = Skiv_PlainMemoryCycle(state, bus);
+  uint32_t &word = chunk[(mva & 0xFFFFu) >> 2];
+  word = FlatMemory_MergeLane(word, *data, mva, kind & MemAccess_WidthMask, memory.MemBigEndian != 0);
+  return true;
+}
+
+#endif
