@@ -1,7 +1,8 @@
-// The Lisk decoder: one 16-bit instruction, or a branch-with-link pair of two.
+// The Lisk decoder: one 16-bit instruction, or a branch-with-link pair of two,
+// dispatched by the class table.
+#include "decode_classes.h"
 #include "disasm_decode.h"
 #include "disasm_tables.h"
-#include "isa/conditions.h"
 #include "isa/lisk_fields.h"
 
 namespace lisk = isa::lisk;
@@ -140,11 +141,7 @@ void stack_transfer(uint32_t h, DisasmInsn *insn) {
   insn_symbol_end(insn);
 }
 
-void address_computation(uint32_t h, uint32_t address, DisasmInsn *insn) {
-  if (!bit_of(h, 11)) {
-    literal_address(h, address, Disasm_SymAddressAdd, 0, insn);
-    return;
-  }
+void stack_address(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, "ADD", "", "");
   disasm_register(insn, lisk::high_register(h));
   insn_text(insn, ",");
@@ -153,34 +150,39 @@ void address_computation(uint32_t h, uint32_t address, DisasmInsn *insn) {
   insn_immediate(insn, lisk::imm8(h) * 4);
 }
 
-void miscellaneous(uint32_t h, DisasmInsn *insn) {
-  uint32_t high = bits_of(h, 15, 8);
-  if (bits_of(h, 11, 8) == 0) {
-    disasm_opcode(insn, bit_of(h, 7) ? "SUB" : "ADD", "", "");
-    insn_text(insn, kR13);
-    insn_text(insn, ",");
-    insn_immediate(insn, lisk::imm7(h) * 4);
-  } else if (high == 0xB2) {
-    disasm_opcode(insn, kLiskExtendNames[bits_of(h, 7, 6)], "", "");
-    low_regs(insn, h);
-  } else if (high == 0xBA) {
-    const char *name = kLiskReverseNames[bits_of(h, 7, 6)];
-    if (name == nullptr) {
-      undefined(h, insn);
-      return;
-    }
-    disasm_opcode(insn, name, "", "");
-    low_regs(insn, h);
-  } else if (bit_of(h, 10) && !bit_of(h, 9)) {
-    bool pop = lisk::loads(h);
-    uint32_t list = lisk::register_list(h);
-    if (lisk::list_extra(h)) list |= pop ? 1u << 15 : 1u << 14;
-    disasm_opcode(insn, pop ? "POP" : "PUSH", "", "");
-    insn_core_list(insn, list);
-  } else if (high == 0xBE) {
-    disasm_opcode(insn, "BKPT", "", "");
-    insn_number(insn, bits_of(h, 7, 0));
-  } else if ((h & 0xFFF0) == 0xB650) {
+void stack_adjust(uint32_t h, DisasmInsn *insn) {
+  disasm_opcode(insn, bit_of(h, 7) ? "SUB" : "ADD", "", "");
+  insn_text(insn, kR13);
+  insn_text(insn, ",");
+  insn_immediate(insn, lisk::imm7(h) * 4);
+}
+
+void extend(uint32_t h, DisasmInsn *insn) {
+  disasm_opcode(insn, kLiskExtendNames[bits_of(h, 7, 6)], "", "");
+  low_regs(insn, h);
+}
+
+void reverse(uint32_t h, DisasmInsn *insn) {
+  const char *name = kLiskReverseNames[bits_of(h, 7, 6)];
+  if (name == nullptr) {
+    undefined(h, insn);
+    return;
+  }
+  disasm_opcode(insn, name, "", "");
+  low_regs(insn, h);
+}
+
+void push_pop(uint32_t h, DisasmInsn *insn) {
+  bool pop = lisk::loads(h);
+  uint32_t list = lisk::register_list(h);
+  if (lisk::list_extra(h)) list |= pop ? 1u << 15 : 1u << 14;
+  disasm_opcode(insn, pop ? "POP" : "PUSH", "", "");
+  insn_core_list(insn, list);
+}
+
+// 0xB6: SETEND with bits 7-4 = 0101, CPSIE and CPSID with bits 7-5 = 011.
+void endian_or_interrupt_state(uint32_t h, DisasmInsn *insn) {
+  if ((h & 0xFFF0) == 0xB650) {
     disasm_opcode(insn, "SETEND", "", "");
     insn_text(insn, bit_of(h, 3) ? "BE" : "LE");
     insn_note_field(insn, "SBZ", bits_of(h, 2, 0), 0);
@@ -208,21 +210,17 @@ void branch_to(int32_t offset, uint32_t target, DisasmInsn *insn) {
   insn_symbol_end(insn);
 }
 
+void software_interrupt(uint32_t h, DisasmInsn *insn) {
+  disasm_opcode(insn, "SWI", "", "");
+  insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
+  insn_hex(insn, lisk::imm8(h));
+  insn_symbol_end(insn);
+}
+
+// Conditions 0-13; 14 is undefined and 15 the software interrupt.
 void conditional_branch(uint32_t h, uint32_t address, DisasmInsn *insn) {
-  uint32_t cond = lisk::condition(h);
-  if (cond == isa::ConditionNV) {
-    disasm_opcode(insn, "SWI", "", "");
-    insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
-    insn_hex(insn, lisk::imm8(h));
-    insn_symbol_end(insn);
-    return;
-  }
-  if (cond == isa::ConditionAL) {
-    undefined(h, insn);
-    return;
-  }
   int32_t offset = static_cast<int32_t>(lisk::conditional_displacement(h));
-  disasm_opcode(insn, "B", kQorConditionNames[cond], "");
+  disasm_opcode(insn, "B", kQorConditionNames[lisk::condition(h)], "");
   branch_to(offset, address + 4 + static_cast<uint32_t>(offset), insn);
 }
 
@@ -248,50 +246,40 @@ unsigned branch_with_link(uint32_t h, uint32_t next, uint32_t address, DisasmIns
 unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *insn) {
   h &= 0xFFFF;
   next &= 0xFFFF;
-  uint32_t group = lisk::format(h);
-  switch (group) {
-    case 0:
-    case 1:
-    case 2: shift_immediate(h, insn); break;
-    case 3: add_subtract(h, insn); break;
-    case 4:
-    case 5:
-    case 6:
-    case 7: immediate_operation(h, insn); break;
-    case 8:
-      if (bit_of(h, 10)) {
-        high_register_operation(h, insn);
-      } else {
-        disasm_opcode(insn, kLiskRegisterOperations[lisk::register_operation(h)], "", "");
-        low_regs(insn, h);
-      }
+  switch (kLiskClassTable.classes[h >> 8]) {
+    case LiskClass_ShiftImmediate: shift_immediate(h, insn); break;
+    case LiskClass_AddSubtract: add_subtract(h, insn); break;
+    case LiskClass_ImmediateOperation: immediate_operation(h, insn); break;
+    case LiskClass_RegisterOperation:
+      disasm_opcode(insn, kLiskRegisterOperations[lisk::register_operation(h)], "", "");
+      low_regs(insn, h);
       break;
-    case 9: literal_address(h, address, Disasm_SymPcLoad, 4, insn); break;
-    case 10:
-    case 11: register_offset_transfer(h, insn); break;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17: immediate_offset_transfer(h, group, insn); break;
-    case 18:
-    case 19: stack_transfer(h, insn); break;
-    case 20:
-    case 21: address_computation(h, address, insn); break;
-    case 22:
-    case 23: miscellaneous(h, insn); break;
-    case 24:
-    case 25: block_transfer(h, insn); break;
-    case 26:
-    case 27: conditional_branch(h, address, insn); break;
-    case lisk::FormatBranch: {
+    case LiskClass_HighRegisterOperation: high_register_operation(h, insn); break;
+    case LiskClass_LiteralLoad: literal_address(h, address, Disasm_SymPcLoad, 4, insn); break;
+    case LiskClass_RegisterOffsetTransfer: register_offset_transfer(h, insn); break;
+    case LiskClass_ImmediateOffsetTransfer: immediate_offset_transfer(h, lisk::format(h), insn); break;
+    case LiskClass_StackTransfer: stack_transfer(h, insn); break;
+    case LiskClass_LiteralAddress: literal_address(h, address, Disasm_SymAddressAdd, 0, insn); break;
+    case LiskClass_StackAddress: stack_address(h, insn); break;
+    case LiskClass_StackAdjust: stack_adjust(h, insn); break;
+    case LiskClass_Extend: extend(h, insn); break;
+    case LiskClass_Reverse: reverse(h, insn); break;
+    case LiskClass_PushPop: push_pop(h, insn); break;
+    case LiskClass_Breakpoint:
+      disasm_opcode(insn, "BKPT", "", "");
+      insn_number(insn, bits_of(h, 7, 0));
+      break;
+    case LiskClass_EndianOrInterruptState: endian_or_interrupt_state(h, insn); break;
+    case LiskClass_BlockTransfer: block_transfer(h, insn); break;
+    case LiskClass_ConditionalBranch: conditional_branch(h, address, insn); break;
+    case LiskClass_SoftwareInterrupt: software_interrupt(h, insn); break;
+    case LiskClass_Branch: {
       int32_t offset = static_cast<int32_t>(lisk::branch_displacement(h));
       disasm_opcode(insn, "B", "", "");
       branch_to(offset, address + 4 + static_cast<uint32_t>(offset), insn);
       break;
     }
-    case lisk::FormatLongBranchPrefix: return branch_with_link(h, next, address, insn);
+    case LiskClass_BranchWithLink: return branch_with_link(h, next, address, insn);
     default: undefined(h, insn); break;
   }
   return 2;

@@ -1,6 +1,7 @@
-// The Qor decoder: dispatch on bits 27-24, multiplies, the miscellaneous
+// The Qor decoder: dispatch by the class table, multiplies, the miscellaneous
 // space, data processing, branches and software interrupts, and the rewrite
 // of condition-15 words.
+#include "decode_classes.h"
 #include "disasm_decode.h"
 #include "disasm_tables.h"
 #include "isa/conditions.h"
@@ -16,25 +17,24 @@ const char *const kStatusFieldTexts[4] = {"c", "x", "s", "f"};
 
 void decode_undefined(uint32_t w, DisasmInsn *insn) { insn_undefined(insn, w); }
 
+const unsigned kMultiplyFields[] = {16, 0, 8, 12};
+const unsigned kLongMultiplyFields[] = {12, 16, 0, 8};
+
 void decode_multiply(uint32_t w, DisasmInsn *insn) {
-  static const unsigned kShort[] = {16, 0, 8, 12};
-  static const unsigned kLong[] = {12, 16, 0, 8};
-  const char *cond = qor_condition(w);
-  const char *s = qor::sets_flags(w) ? "S" : "";
-  if (bits_of(w, 23, 22) == 0) {
-    bool accumulate = bit_of(w, 21) != 0;
-    disasm_opcode(insn, accumulate ? "MLA" : "MUL", cond, s);
-    disasm_registers(insn, w, kShort, accumulate ? 4 : 3);
-  } else if (bit_of(w, 23)) {
-    static const char *const kNames[4] = {"UMULL", "UMLAL", "SMULL", "SMLAL"};
-    disasm_opcode(insn, kNames[bit_of(w, 22) * 2 + bit_of(w, 21)], cond, s);
-    disasm_registers(insn, w, kLong, 4);
-  } else if (bits_of(w, 27, 20) == 0x04) {
-    disasm_opcode(insn, "UMAAL", cond, "");
-    disasm_registers(insn, w, kLong, 4);
-  } else {
-    decode_undefined(w, insn);
-  }
+  bool accumulate = bit_of(w, 21) != 0;
+  disasm_opcode(insn, accumulate ? "MLA" : "MUL", qor_condition(w), qor::sets_flags(w) ? "S" : "");
+  disasm_registers(insn, w, kMultiplyFields, accumulate ? 4 : 3);
+}
+
+void decode_multiply_long(uint32_t w, DisasmInsn *insn) {
+  static const char *const kNames[4] = {"UMULL", "UMLAL", "SMULL", "SMLAL"};
+  disasm_opcode(insn, kNames[bit_of(w, 22) * 2 + bit_of(w, 21)], qor_condition(w), qor::sets_flags(w) ? "S" : "");
+  disasm_registers(insn, w, kLongMultiplyFields, 4);
+}
+
+void decode_multiply_accumulate_accumulate(uint32_t w, DisasmInsn *insn) {
+  disasm_opcode(insn, "UMAAL", qor_condition(w), "");
+  disasm_registers(insn, w, kLongMultiplyFields, 4);
 }
 
 void decode_exclusive(uint32_t w, bool load, DisasmInsn *insn) {
@@ -121,8 +121,6 @@ void decode_data_processing(uint32_t w, uint32_t address, DisasmInsn *insn) {
 }
 
 void decode_signed_halfword_multiply(uint32_t w, DisasmInsn *insn) {
-  static const unsigned kAccumulate[] = {16, 0, 8, 12};
-  static const unsigned kLong[] = {12, 16, 0, 8};
   const char *x = bit_of(w, 5) ? "T" : "B";
   const char *y = bit_of(w, 6) ? "T" : "B";
   const char *cond = qor_condition(w);
@@ -131,24 +129,24 @@ void decode_signed_halfword_multiply(uint32_t w, DisasmInsn *insn) {
       disasm_opcode(insn, "SMLA", cond, "");
       insn_name_append(insn, x);
       insn_name_append(insn, y);
-      disasm_registers(insn, w, kAccumulate, 4);
+      disasm_registers(insn, w, kMultiplyFields, 4);
       break;
     case 1:
       disasm_opcode(insn, bit_of(w, 5) ? "SMULW" : "SMLAW", cond, "");
       insn_name_append(insn, y);
-      disasm_registers(insn, w, kAccumulate, bit_of(w, 5) ? 3 : 4);
+      disasm_registers(insn, w, kMultiplyFields, bit_of(w, 5) ? 3 : 4);
       break;
     case 2:
       disasm_opcode(insn, "SMLAL", cond, "");
       insn_name_append(insn, x);
       insn_name_append(insn, y);
-      disasm_registers(insn, w, kLong, 4);
+      disasm_registers(insn, w, kLongMultiplyFields, 4);
       break;
     default:
       disasm_opcode(insn, "SMUL", cond, "");
       insn_name_append(insn, x);
       insn_name_append(insn, y);
-      disasm_registers(insn, w, kAccumulate, 3);
+      disasm_registers(insn, w, kMultiplyFields, 3);
       break;
   }
 }
@@ -180,37 +178,49 @@ void decode_status_read(uint32_t w, DisasmInsn *insn) {
   insn_note_field(insn, "0-11", bits_of(w, 11, 0), 0);
 }
 
-// Bits 24-23 = 10 with bit 20 clear, other than the register forms with bits
-// 7 and 4 set.
-void decode_miscellaneous(uint32_t w, uint32_t address, DisasmInsn *insn) {
-  bool immediate = qor::immediate_form(w);
+// The BX family: bits 19-8 all set in a register form with bits 22-21 = 01.
+bool exchange_form(uint32_t w) { return bits_of(w, 19, 8) == 0xFFF; }
+
+void decode_branch_exchange(uint32_t w, DisasmInsn *insn) {
   uint32_t b74 = bits_of(w, 7, 4);
-  const char *cond = qor_condition(w);
-  if (!immediate && b74 != 0 && bits_of(w, 19, 8) == 0xFFF && qor::miscellaneous_op(w) == 1) {
-    const char *name = b74 < 4 ? kBranchExchangeNames[b74] : nullptr;
-    if (name == nullptr) {
-      decode_undefined(w, insn);
-      return;
-    }
-    disasm_opcode(insn, name, cond, "");
-    disasm_register(insn, qor::rm(w));
-  } else if (bits_of(w, 27, 20) == 0x16 && b74 == 1) {
-    static const unsigned kFields[] = {12, 0};
-    disasm_opcode(insn, "CLZ", cond, "");
-    disasm_registers(insn, w, kFields, 2);
-  } else if (bits_of(w, 27, 23) == 2 && bits_of(w, 11, 4) == 0x05) {
-    static const unsigned kFields[] = {12, 0, 16};
-    disasm_opcode(insn, kSaturatingArithmeticNames[qor::miscellaneous_op(w)], cond, "");
-    disasm_registers(insn, w, kFields, 3);
-  } else if (bits_of(w, 27, 23) == 2 && bit_of(w, 7) && !bit_of(w, 4)) {
-    decode_signed_halfword_multiply(w, insn);
-  } else if (immediate && !bit_of(w, 21)) {
+  const char *name = b74 < 4 ? kBranchExchangeNames[b74] : nullptr;
+  if (name == nullptr) {
     decode_undefined(w, insn);
-  } else if (bit_of(w, 21)) {
-    decode_status_write(w, address, insn);
-  } else {
-    decode_status_read(w, insn);
+    return;
   }
+  disasm_opcode(insn, name, qor_condition(w), "");
+  disasm_register(insn, qor::rm(w));
+}
+
+// QADD, QSUB, QDADD and QDSUB: bits 7-4 = 0101 with bits 11-8 clear.
+bool saturating_form(uint32_t w) { return bits_of(w, 11, 8) == 0; }
+
+void decode_saturating(uint32_t w, DisasmInsn *insn) {
+  static const unsigned kFields[] = {12, 0, 16};
+  disasm_opcode(insn, kSaturatingArithmeticNames[qor::miscellaneous_op(w)], qor_condition(w), "");
+  disasm_registers(insn, w, kFields, 3);
+}
+
+void decode_count_leading_zeros(uint32_t w, DisasmInsn *insn) {
+  static const unsigned kFields[] = {12, 0};
+  disasm_opcode(insn, "CLZ", qor_condition(w), "");
+  disasm_registers(insn, w, kFields, 2);
+}
+
+void decode_exchange_or_status_write(uint32_t w, uint32_t address, DisasmInsn *insn) {
+  if (exchange_form(w))
+    decode_branch_exchange(w, insn);
+  else
+    decode_status_write(w, address, insn);
+}
+
+void decode_breakpoint(uint32_t w, uint32_t address, DisasmInsn *insn) {
+  if (qor::condition(w) != isa::ConditionAL) {
+    decode_exchange_or_status_write(w, address, insn);
+    return;
+  }
+  disasm_opcode(insn, "BKPT", "", "");
+  insn_number(insn, bits_of(w, 19, 8) << 4 | bits_of(w, 3, 0));
 }
 
 void decode_branch(uint32_t w, uint32_t address, int address32, DisasmInsn *insn) {
@@ -237,67 +247,61 @@ void decode_software_interrupt(uint32_t w, DisasmInsn *insn) {
   insn_symbol_end(insn);
 }
 
-// Bits 27-24 = 0 to 3 after the multiplies and the exclusive forms.
-void decode_data_space(uint32_t w, uint32_t address, DisasmInsn *insn) {
-  bool immediate = qor::immediate_form(w);
-  bool b7 = bit_of(w, 7) != 0;
-  bool b4 = bit_of(w, 4) != 0;
-  bool miscellaneous = bits_of(w, 24, 23) == 2 && !bit_of(w, 20) && !(!immediate && b7 && b4);
-  if (miscellaneous)
-    decode_miscellaneous(w, address, insn);
-  else if (immediate || !b7 || !b4)
-    decode_data_processing(w, address, insn);
-  else if (bits_of(w, 24, 23) == 2 && bits_of(w, 21, 20) == 0 && bits_of(w, 11, 4) == 0x09)
-    decode_swap(w, insn);
-  else if (qor::halfword_form(w) != 0)
-    decode_extra_transfer(w, insn);
-  else
-    decode_undefined(w, insn);
-}
-
+// One word by its class (decode_classes.h).
 void decode_qor_word(uint32_t w, uint32_t address, int address32, DisasmInsn *insn) {
-  uint32_t group = qor::group(w);
-  if (group == 0 && bits_of(w, 7, 4) == 9) {
-    decode_multiply(w, insn);
-    return;
-  }
-  if (group <= 1) {
-    if (bits_of(w, 31, 20) == 0xE12 && bits_of(w, 7, 4) == 7) {
-      disasm_opcode(insn, "BKPT", "", "");
-      insn_number(insn, bits_of(w, 19, 8) << 4 | bits_of(w, 3, 0));
-      return;
-    }
-    if ((w & 0x0FF000F0) == 0x01900090) {
-      decode_exclusive(w, true, insn);
-      return;
-    }
-    if ((w & 0x0FF000F0) == 0x01800090) {
-      decode_exclusive(w, false, insn);
-      return;
-    }
-  }
-  switch (group) {
-    case 0:
-    case 1:
-    case 2:
-    case 3: decode_data_space(w, address, insn); break;
-    case 4:
-    case 5: decode_single_transfer(w, address, insn); break;
-    case 6:
-    case 7:
-      if (bit_of(w, 4))
-        decode_qor_media(w, insn);
+  switch (kQorClassTable.classes[qor_class_index(w)]) {
+    case QorClass_Multiply: decode_multiply(w, insn); break;
+    case QorClass_MultiplyLong: decode_multiply_long(w, insn); break;
+    case QorClass_MultiplyAccumulateAccumulate: decode_multiply_accumulate_accumulate(w, insn); break;
+    case QorClass_BreakpointOrExchangeOrStatusWrite: decode_breakpoint(w, address, insn); break;
+    case QorClass_LoadExclusive: decode_exclusive(w, true, insn); break;
+    case QorClass_StoreExclusive: decode_exclusive(w, false, insn); break;
+    case QorClass_SwapOrUndefined:
+      if (bits_of(w, 11, 8) == 0)
+        decode_swap(w, insn);
       else
-        decode_single_transfer(w, address, insn);
+        decode_undefined(w, insn);
       break;
-    case 8:
-    case 9: decode_block_transfer(w, insn); break;
-    case 10:
-    case 11: decode_branch(w, address, address32, insn); break;
-    case 12:
-    case 13:
-    case 14: decode_coprocessor(w, address, insn); break;
-    default: decode_software_interrupt(w, insn); break;
+    case QorClass_ExtraTransfer: decode_extra_transfer(w, insn); break;
+    case QorClass_StatusRead: decode_status_read(w, insn); break;
+    case QorClass_StatusWrite: decode_status_write(w, address, insn); break;
+    case QorClass_SaturatingOrStatusRead:
+      if (saturating_form(w))
+        decode_saturating(w, insn);
+      else
+        decode_status_read(w, insn);
+      break;
+    case QorClass_SaturatingOrStatusWrite:
+      if (saturating_form(w))
+        decode_saturating(w, insn);
+      else
+        decode_status_write(w, address, insn);
+      break;
+    case QorClass_ExchangeOrStatusWrite: decode_exchange_or_status_write(w, address, insn); break;
+    case QorClass_ExchangeOrSaturatingOrStatusWrite:
+      if (exchange_form(w))
+        decode_branch_exchange(w, insn);
+      else if (saturating_form(w))
+        decode_saturating(w, insn);
+      else
+        decode_status_write(w, address, insn);
+      break;
+    case QorClass_ExchangeOrSignedMultiply:
+      if (exchange_form(w))
+        decode_branch_exchange(w, insn);
+      else
+        decode_signed_halfword_multiply(w, insn);
+      break;
+    case QorClass_SignedMultiply: decode_signed_halfword_multiply(w, insn); break;
+    case QorClass_CountLeadingZeros: decode_count_leading_zeros(w, insn); break;
+    case QorClass_DataProcessing: decode_data_processing(w, address, insn); break;
+    case QorClass_SingleTransfer: decode_single_transfer(w, address, insn); break;
+    case QorClass_Media: decode_qor_media(w, insn); break;
+    case QorClass_BlockTransfer: decode_block_transfer(w, insn); break;
+    case QorClass_Branch: decode_branch(w, address, address32, insn); break;
+    case QorClass_Coprocessor: decode_coprocessor(w, address, insn); break;
+    case QorClass_SoftwareInterrupt: decode_software_interrupt(w, insn); break;
+    default: decode_undefined(w, insn); break;
   }
 }
 

@@ -11,7 +11,8 @@
 namespace {
 
 void copy_bounded(char *dest, size_t size, const char *text) {
-  size_t length = strlen(dest);
+  size_t length = 0;
+  while (length + 1 < size && dest[length] != '\0') ++length;
   while (*text != '\0' && length + 1 < size) dest[length++] = *text++;
   dest[length] = '\0';
 }
@@ -62,6 +63,19 @@ void add_note(DisasmInsn *insn, int kind, const char *text, uint32_t value) {
 }
 
 using disasm_text::LineText;
+
+// Text of at most this many characters takes the short path of insn_text.
+constexpr size_t kShortPiece = 16;
+
+// The RUN token that ends the record and ends where the operand text does,
+// or null.
+DisasmToken *open_run(DisasmInsn *insn) {
+  if (insn->token_count == 0) return nullptr;
+  DisasmToken *last = &insn->tokens[insn->token_count - 1];
+  if (last->kind != Disasm_TokRun || last->value + static_cast<uint32_t>(last->offset) != insn->operand_length)
+    return nullptr;
+  return last;
+}
 
 // A line over the free part of the operand text.
 LineText operand_line(DisasmInsn *insn) {
@@ -128,19 +142,66 @@ void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, co
   insn->operand_column = Disasm_OperandColumn;
 }
 
+namespace {
+
+// The suffix of a template: "%c" and "%d" of int arguments and "%%" are
+// written here; a template with any other conversion takes the runtime's
+// formatted print.
+bool template_suffix(char *out, size_t size, const char *format, va_list args) {
+  size_t n = 0;
+  for (const char *p = format; *p != '\0'; ++p) {
+    char digits[12];
+    size_t d = sizeof digits;
+    if (*p != '%') {
+      digits[--d] = *p;
+    } else if (p[1] == '%') {
+      digits[--d] = '%';
+      ++p;
+    } else if (p[1] == 'c') {
+      digits[--d] = static_cast<char>(va_arg(args, int));
+      ++p;
+    } else if (p[1] == 'd') {
+      int value = va_arg(args, int);
+      unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+      do {
+        digits[--d] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+      if (value < 0) digits[--d] = '-';
+      ++p;
+    } else {
+      return false;
+    }
+    while (d < sizeof digits) {
+      if (n + 1 < size) out[n++] = digits[d];
+      ++d;
+    }
+  }
+  out[n] = '\0';
+  return true;
+}
+
+}  // namespace
+
 void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *condition, ...) {
-  const char *dollar = strchr(templ, '$');
-  size_t name_length = dollar != nullptr ? static_cast<size_t>(dollar - templ) : strlen(templ);
+  size_t name_length = 0;
+  while (templ[name_length] != '\0' && templ[name_length] != '$') ++name_length;
+  const char *dollar = templ[name_length] == '$' ? templ + name_length : nullptr;
   if (name_length >= sizeof insn->name) name_length = sizeof insn->name - 1;
-  memcpy(insn->name, templ, name_length);
+  for (size_t i = 0; i < name_length; ++i) insn->name[i] = templ[i];
   insn->name[name_length] = '\0';
   insn->condition = condition != nullptr ? condition : "";
   insn->suffix[0] = '\0';
   if (dollar != nullptr) {
     va_list args;
     va_start(args, condition);
-    vsnprintf(insn->suffix, sizeof insn->suffix, dollar + 1, args);
+    bool written = template_suffix(insn->suffix, sizeof insn->suffix, dollar + 1, args);
     va_end(args);
+    if (!written) {
+      va_start(args, condition);
+      vsnprintf(insn->suffix, sizeof insn->suffix, dollar + 1, args);
+      va_end(args);
+    }
   }
   insn->operand_column = Disasm_OperandColumn;
 }
@@ -160,6 +221,23 @@ void insn_suffix_append(DisasmInsn *insn, const char *text) {
 // does not fit there becomes a token of its own.
 void insn_text(DisasmInsn *insn, const char *text) {
   if (insn->operands_added >= Disasm_MaxTokens) return;
+  // Most operand text is a few characters joined to the run that ends the
+  // record: append it there while the run has room for a short piece.
+  DisasmToken *run = open_run(insn);
+  if (run != nullptr && insn->operand_length + kShortPiece < sizeof insn->operand_text) {
+    char *dest = insn->operand_text + insn->operand_length;
+    size_t n = 0;
+    while (n < kShortPiece && text[n] != '\0') {
+      dest[n] = text[n];
+      ++n;
+    }
+    if (text[n] == '\0') {
+      insn->operand_length += n;
+      run->offset += static_cast<int32_t>(n);
+      ++insn->operands_added;
+      return;
+    }
+  }
   // The copy of put_text into the operand line, without its column count:
   // text that does not fit whole is kept as a token instead.
   char *dest = insn->operand_text + insn->operand_length;
@@ -174,6 +252,10 @@ void insn_text(DisasmInsn *insn, const char *text) {
 
 void disasm_register(DisasmInsn *insn, unsigned reg) {
   if (insn->operands_added >= Disasm_MaxTokens) return;
+  if (disasm_core_names() == nullptr) {
+    insn_text(insn, kCoreRegisterNames[reg & 15]);
+    return;
+  }
   LineText t = operand_line(insn);
   disasm_text::put_core_reg(t, reg & 15);
   if (!kept(insn, t)) add_token_value(insn, Disasm_TokCoreReg, nullptr, reg & 15);

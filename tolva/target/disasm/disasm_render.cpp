@@ -102,9 +102,9 @@ void format_value(char *text, size_t size, const char *format, uint32_t value) {
 
 // Formatted text as if written into 64 bytes first: longer text is cut there.
 void put_format(LineText &t, const char *format, uint32_t value) {
-  if (strlen(format) < 32) {
-    if (format_plain(t, format, value)) return;
-  }
+  const LineText before = t;
+  if (format_plain(t, format, value) && t.column - before.column < 64) return;
+  t = before;
   char text[64];
   format_value(text, sizeof text, format, value);
   put_text(t, text);
@@ -115,17 +115,15 @@ void pad_to(LineText &t, size_t column) {
   size_t count = t.column + 1 < column ? column - t.column : 1;
   size_t room = static_cast<size_t>(t.last - t.pos);
   size_t n = count < room ? count : room;
-  char *pos = t.pos;
-  for (size_t i = 0; i < n; ++i) pos[i] = ' ';
-  t.pos = pos + n;
+  fill_blanks(t.pos, n);
+  t.pos += n;
   t.column += count;
 }
 
-void put_fiddock_reg(LineText &t, unsigned reg) { put_text(t, kFiddockRegisterNames[reg & 15]); }
-
 // "{", the set registers ascending separated by ","; a run of at least
-// `min_run` registers is written first "-" last; "}".
-void put_register_list(LineText &t, uint32_t mask, unsigned min_run, void (*put_reg)(LineText &, unsigned)) {
+// `min_run` registers is written first "-" last; "}".  `names` holds the 16
+// register names.
+void put_register_list(LineText &t, uint32_t mask, unsigned min_run, const char *const *names) {
   put_char(t, '{');
   bool first = true;
   unsigned reg = 0;
@@ -139,14 +137,14 @@ void put_register_list(LineText &t, uint32_t mask, unsigned min_run, void (*put_
     unsigned run = end - reg + 1;
     if (run >= min_run) {
       if (!first) put_char(t, ',');
-      put_reg(t, reg);
+      put_text(t, names[reg]);
       put_char(t, '-');
-      put_reg(t, end);
+      put_text(t, names[end]);
       first = false;
     } else {
       for (unsigned r = reg; r <= end; ++r) {
         if (!first) put_char(t, ',');
-        put_reg(t, r);
+        put_text(t, names[r]);
         first = false;
       }
     }
@@ -155,7 +153,18 @@ void put_register_list(LineText &t, uint32_t mask, unsigned min_run, void (*put_
   put_char(t, '}');
 }
 
-void put_core_reg_fn(LineText &t, unsigned reg) { put_core_reg(t, reg); }
+// A core register list by the installed names (a null entry keeps the
+// default name).
+void put_core_list(LineText &t, uint32_t mask) {
+  const char *const *installed = disasm_core_names();
+  if (installed == nullptr) {
+    put_register_list(t, mask, 3, kCoreRegisterNames);
+    return;
+  }
+  const char *names[16];
+  for (unsigned r = 0; r < 16; ++r) names[r] = installed[r] != nullptr ? installed[r] : kCoreRegisterNames[r];
+  put_register_list(t, mask, 3, names);
+}
 
 // The Fiddock X, Y and Z fields: for each with bits 1-0 set, the letter, the
 // step ("++", "--", "+n", "-n"), and " n<n>w<w>"; separated by ",".
@@ -227,8 +236,8 @@ void put_token(LineText &t, const DisasmToken &token) {
     case Disasm_TokNumber: put_number(t, token.value); break;
     case Disasm_TokHex: put_hex(t, token.value); break;
     case Disasm_TokFormat: put_format(t, token.text, token.value); break;
-    case Disasm_TokCoreList: put_register_list(t, token.value, 3, put_core_reg_fn); break;
-    case Disasm_TokFiddockList: put_register_list(t, token.value, 2, put_fiddock_reg); break;
+    case Disasm_TokCoreList: put_core_list(t, token.value); break;
+    case Disasm_TokFiddockList: put_register_list(t, token.value, 2, kFiddockRegisterNames); break;
     case Disasm_TokFieldTriple: put_field_triple(t, token.value); break;
     case Disasm_TokPad: pad_to(t, token.value); break;
     default: break;
@@ -239,7 +248,7 @@ void put_token(LineText &t, const DisasmToken &token) {
 void put_run(LineText &t, const char *text, size_t length) {
   size_t room = static_cast<size_t>(t.last - t.pos);
   size_t n = length < room ? length : room;
-  memcpy(t.pos, text, n);
+  copy_short(t.pos, text, n);
   t.pos += n;
   t.column += length;
 }

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 /* Qor (qor_tables.cpp). */
+extern const char *const kCoreRegisterNames[16]; /* the default names: r0 .. r14, pc */
 extern const char *const kQorConditionNames[16];
 extern const char *const kQorShiftNames[4];
 extern const char *const kQorDataProcessingNames[16];

@@ -5,6 +5,7 @@
 #define QOR_DISASM_TEXT_H
 
 #include "disasm_settings.h"
+#include "disasm_tables.h"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -21,6 +22,65 @@ struct LineText {
   char *last;  // the byte kept for the terminator
   size_t column;
 };
+
+// Copies n bytes in pieces of fixed sizes, which the compiler writes as plain
+// moves: the short runs of a line need no call into the C runtime.
+inline void copy_short(char *dest, const char *src, size_t n) {
+  while (n >= 16) {
+    memcpy(dest, src, 16);
+    dest += 16;
+    src += 16;
+    n -= 16;
+  }
+  if (n & 8) {
+    memcpy(dest, src, 8);
+    dest += 8;
+    src += 8;
+  }
+  if (n & 4) {
+    memcpy(dest, src, 4);
+    dest += 4;
+    src += 4;
+  }
+  if (n & 2) {
+    memcpy(dest, src, 2);
+    dest += 2;
+    src += 2;
+  }
+  if (n & 1) *dest = *src;
+}
+
+// Writes n blanks the same way (fills of 64 and more, which no line of the
+// decoders asks for, may still become a call).
+inline void fill_blanks(char *dest, size_t n) {
+  static const char kBlanks[33] = "                                ";
+  while (n >= 64) {
+    memcpy(dest, kBlanks, 32);
+    dest += 32;
+    n -= 32;
+  }
+  if (n & 32) {
+    memcpy(dest, kBlanks, 32);
+    dest += 32;
+  }
+  if (n & 16) {
+    memcpy(dest, kBlanks, 16);
+    dest += 16;
+  }
+  if (n & 8) {
+    memcpy(dest, kBlanks, 8);
+    dest += 8;
+  }
+  if (n & 4) {
+    memcpy(dest, kBlanks, 4);
+    dest += 4;
+  }
+  if (n & 2) {
+    memcpy(dest, kBlanks, 2);
+    dest += 2;
+  }
+  if (n & 1) *dest = ' ';
+}
 
 inline void put_char(LineText &t, char c) {
   if (t.pos < t.last) *t.pos++ = c;
@@ -75,14 +135,10 @@ inline void put_number(LineText &t, uint32_t value) {
 
 inline void put_core_reg(LineText &t, unsigned reg) {
   const char *const *names = disasm_core_names();
-  if (names != nullptr && names[reg] != nullptr) {
+  if (names != nullptr && names[reg] != nullptr)
     put_text(t, names[reg]);
-  } else if (reg == 15) {
-    put_text(t, "pc");
-  } else {
-    put_char(t, 'r');
-    put_unsigned(t, reg, 10);
-  }
+  else
+    put_text(t, kCoreRegisterNames[reg]);
 }
 
 inline void put_ostra_reg(LineText &t, unsigned reg) {

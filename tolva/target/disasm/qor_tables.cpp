@@ -2,6 +2,8 @@
 // operations, block-transfer letters and the media instruction names.
 #include "disasm_tables.h"
 
+const char *const kCoreRegisterNames[16] = {"r0", "r1", "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
+                                            "r8", "r9", "r10", "r11", "r12", "r13", "r14", "pc"};
 const char *const kQorConditionNames[16] = {"EQ", "NE", "CS", "CC", "MI", "PL", "VS", "VC",
                                             "HI", "LS", "GE", "LT", "GT", "LE", "",   "NV"};
 

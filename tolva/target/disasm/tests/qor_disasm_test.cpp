@@ -63,6 +63,19 @@ TEST(QorMiscellaneous, BranchExchangeCountAndSaturatingArithmetic) {
   });
 }
 
+// Words whose bits 27-20 and 7-4 alone leave two forms open: the bits outside
+// them (the condition, bits 19-8, bits 11-8) choose.
+TEST(QorMiscellaneous, FieldsOutsideTheClassBitsChooseTheForm) {
+  check({
+      {0x01212374, line("DCI", "0x1212374 ; ? Undefined")},   // breakpoint bits under condition EQ
+      {0xE1021193, line("DCI", "0xe1021193 ; ? Undefined")},  // swap bits with bits 11-8 set
+      {0xE10F1150, line("MRS", "r1,CPSR ; ? 0-11 = 0x150")},  // saturating bits with bits 11-8 set
+      {0xE16F1052, line("QDSUB", "r1,r2,pc")},
+      {0xE12FFF81, line("DCI", "0xe12fff81 ; ? Undefined")},  // exchange bits over a halfword multiply
+      {0xE12FFF51, line("DCI", "0xe12fff51 ; ? Undefined")},  // exchange bits over a saturating form
+  });
+}
+
 TEST(QorMiscellaneous, StatusRegisterTransfers) {
   check({
       {0xE129F001, line("MSR", "CPSR_cf,r1")},
