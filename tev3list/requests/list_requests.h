@@ -126,7 +126,7 @@ struct CDisplayData {
   long word16;             // not set by the list
   const char *text;        // word 17: kept for the host, empty
   const char *annotation;  // word 18: shown by the host with the value
-  long word19;             // word 19: 0
+  CString *output;         // word 19: null from the list; the text a host formats into (automation)
 
   // A record ready for a row: size, the presets and the words the list sets
   // to fixed values; the rest zero.
@@ -210,7 +210,7 @@ TEV3LIST_ASSERT_LAYOUT(CDisplayData, word12, 48);
 TEV3LIST_ASSERT_LAYOUT(CDisplayData, word14, 56);
 TEV3LIST_ASSERT_LAYOUT(CDisplayData, text, 68);
 TEV3LIST_ASSERT_LAYOUT(CDisplayData, annotation, 72);
-TEV3LIST_ASSERT_LAYOUT(CDisplayData, word19, 76);
+TEV3LIST_ASSERT_LAYOUT(CDisplayData, output, 76);
 TEV3LIST_ASSERT_LAYOUT(tagDM_QUERY, rowKind, 8);
 TEV3LIST_ASSERT_LAYOUT(tagDM_QUERY, format, 12);
 TEV3LIST_ASSERT_LAYOUT(tagDM_QUERY, owner, 20);

@@ -98,7 +98,7 @@ TEST(RequestBlocksTest, RecordsStartWithTheirSizesAndPresets) {
   EXPECT_EQ(record.status, 32);
   EXPECT_EQ(record.word12, 1);
   EXPECT_EQ(record.word14, 0);
-  EXPECT_EQ(record.word19, 0);
+  EXPECT_EQ(record.output, nullptr);
   tagDM_DEFAULT def = tagDM_DEFAULT::Make();
   EXPECT_EQ(def.size, long(sizeof(tagDM_DEFAULT)));
   EXPECT_EQ(def.status, 32);

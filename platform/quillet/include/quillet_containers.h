@@ -311,6 +311,11 @@ class QUILLET_API CDBEC_LineRequest : public CDBEC_Input {
                          unsigned long options = 0);
   void AskForDisassembly(CDBE_Processor *processor, unsigned long long start, unsigned long long end,
                          unsigned long options = 0);
+  // The first and last line (or address) asked for, after one of the above.
+  void SetRange(unsigned long long start, unsigned long long end) {
+    m_nStart = start;
+    m_nEnd = end;
+  }
 
  private:
   void Fill(unsigned long mode, unsigned long options, CDBE_Processor *processor, CDBE_Image *image, CDBE_File *file,

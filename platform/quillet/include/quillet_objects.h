@@ -497,6 +497,12 @@ class QUILLET_API CDBE_Thread : public CDBE_Context {
   void SetProcessorMode(tagDBE_PROCESSOR_MODE mode) { m_nProcessorMode = mode; }
   unsigned long GetExceptionCatchVector() const { return m_nCatchVector; }
   void SetExceptionCatchVector(unsigned long vector) { m_nCatchVector = vector; }
+  // The capability flags of the thread's target: what it offers of vector
+  // catch (0x400000), the comms channel (0x100000), semihosting (0x100, with
+  // 0x400 standard, 0x1000 a settable vector, 0x4000 DCC, 0x10000 and 0x40000
+  // settable SWI numbers of the two instruction states).
+  unsigned long GetCapabilities() const { return m_nCapabilities; }
+  void SetCapabilities(unsigned long flags) { m_nCapabilities = flags; }
 
   // Register banks: the thread keeps them in order.
   void AddRegBank(CDBE_RegBank *bank);
@@ -525,6 +531,7 @@ class QUILLET_API CDBE_Thread : public CDBE_Context {
   tagDBE_PROCESSOR_MODE m_nProcessorMode;
   unsigned long m_nCatchVector;
   CDBE_Array m_banks;
+  unsigned long m_nCapabilities = 0;
 };
 
 // ------------------------------------------------------------------ processors and targets
@@ -603,6 +610,11 @@ class QUILLET_API CDBE_Target : public CDBE_External {
   bool HasXStralTrace() const { return GetOptions(kXStralTrace) != 0; }
   bool HasTraceBufferControl() const { return GetOptions(kTraceBufferControl) != 0; }
   void AddProcessor(CDBE_Processor *processor);
+  // Empties the processor list (the processors themselves are not touched).
+  void ClearProcessors() {
+    m_processors.Clear();
+    m_nProcessors = 0;
+  }
   CDBE_Processor *GetNextProcessor(CDBE_Index &index) const {
     return static_cast<CDBE_Processor *>(m_processors.GetNext(index));
   }

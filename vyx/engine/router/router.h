@@ -12,6 +12,7 @@
 #define VYX_ENGINE_ROUTER_ROUTER_H
 
 #include <atomic>
+#include <cstddef>
 #include <utility>
 
 #include "control_wrappers.h"
@@ -40,6 +41,21 @@ enum : unsigned long {
 // first control id of the EDM hosts.
 #define VYX_ROUTER_CONTROL_ID 0xAAAA0001u
 #define VYX_FIRST_EDM_ID      4000
+
+// The record of a format-file import handed to the display-format control
+// ({files, second text, result text, flag, status}); the control writes its
+// status (32 before the call) and, on failure, a text into the result buffer.
+struct CFormatImportRecord {
+  const char *files;   // file names, each followed by "\n"
+  const char *second;  // empty, or "m"
+  char *result;        // the control's result text
+  long flag;
+  long status;
+};
+#if !defined(_WIN64)
+static_assert(sizeof(CFormatImportRecord) == 20 && offsetof(CFormatImportRecord, status) == 16,
+              "the import record has five 32-bit words");
+#endif
 
 class CRouter : public CDBEX_EventSink {
   DECLARE_DYNCREATE(CRouter)

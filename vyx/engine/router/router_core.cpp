@@ -202,7 +202,7 @@ unsigned long CRouter::EDMRequest104(LONG_PTR record) {
 
 unsigned long CRouter::EDMImportFormats(LONG_PTR record) {
   GetEDM(0)->ImportFormats(record);
-  return static_cast<unsigned long>(RecordWord(record, 4));
+  return static_cast<unsigned long>(reinterpret_cast<const CFormatImportRecord *>(record)->status);
 }
 
 unsigned long CRouter::EDMGetExternalFormat(LONG_PTR record) {

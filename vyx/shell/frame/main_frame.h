@@ -1,15 +1,27 @@
-// The main frame as far as the engine router uses it: the settings the router
-// reads, the status message and the window the router posts its frame
-// messages to (0x2B24 fatal error handled, 0x2B6B request complete).
+// The main frame as far as the engine router and the site manager use it:
+// the settings the router reads, the status message and the window the
+// router posts its frame messages to (0x2B24 fatal error handled, 0x2B6B
+// request complete); the status bar names, recent lists, image sessions,
+// view commands and view settings the site manager uses, the running
+// broadcast around its code-32 notifications (0x2B6E and 0x2B6F), and the
+// docking frame's operations (bar sizes and open states, showing bars).
 #ifndef VYX_SHELL_FRAME_MAIN_FRAME_H
 #define VYX_SHELL_FRAME_MAIN_FRAME_H
 
+#include "docking.h"
 #include "framework.h"
 #include "quillet.h"
 
 class CImage;
+class CUnit;
 
-class CMainFrame : public CWnd {
+// Private messages of the main frame sent by the site manager.
+enum : UINT {
+  WM_MAINFRAME_BROADCAST_BEGIN = 0x2B6E,  // a running broadcast begins (SendMessage)
+  WM_MAINFRAME_BROADCAST_END = 0x2B6F,    // and ends
+};
+
+class CMainFrame : public CTEVMDIFrameWndSizeDock {
  public:
   // Settings of "Interface\General" and "Interface\Formatting".
   int GetReportAllWarnings() const;  // "Report All Warnings", 0 by default
@@ -49,6 +61,34 @@ class CMainFrame : public CWnd {
   void ApplySourcePaths();
   // The engine target of the connected target, or null.
   CDBE_Target *GetConnectedEngineTarget() const;
+
+  // Used by the site manager.
+  // The status bar's image and unit names.
+  void SetStatusImageName(LPCSTR lpszName);
+  void SetStatusUnitName(LPCSTR lpszName);
+  // The recent image and symbol file lists.
+  void AddToRecentImages(LPCSTR lpszPath);
+  void AddToRecentSymbols(LPCSTR lpszPath);
+  // Saves the image's session data (action points and views) before the
+  // image is unloaded to be loaded again.
+  void SaveImageSession(CImage *pImage);
+  // The processor-view command of a kind 1-11 (restoring docked views).
+  void OpenProcessorView(int nKind);
+  // The mode of a newly opened source document: 0 source, 1 interleaved.
+  int GetInterleaveSetting() const;
+  // The two view-settings words sent to the views when they are restored
+  // (index 0 and 1).
+  long GetViewSettingsWord(int nIndex) const;
+  // The Search Memory dialog for a unit, a range and a text.
+  void ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText);
+
+  // The running broadcast: nesting count plus one (0x2B6E), minus one
+  // (0x2B6F); both answer 1.
+  afx_msg LRESULT OnBroadcastBegin(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnBroadcastEnd(WPARAM wParam, LPARAM lParam);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "engine/automation/statistic_table.h"
 #include "engine_fixture.h"
 
 namespace router_dispatcher_test {
@@ -94,30 +95,31 @@ TEST_F(RouterDispatcherTest, AnOperationsStatusIsWritten) {
 
 TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
   CDBE_Thread first("first"), second("second");
-  CUnit *one = seams::make_unit(&first);
-  CUnit *two = seams::make_unit(&second);
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *one = MakeUnit(&first);
+  CUnit *two = MakeUnit(&second);
   EXPECT_EQ(Send(111, 1), 8);
   EXPECT_EQ(Send(111, 1), 8);
   Stop(first);
   Stop(second);
   Stop(first);
-  EXPECT_TRUE(seams::notifications(32).empty());
+  EXPECT_TRUE(Notifications(32).empty());
   int purgedBefore = seams::action_points().purged;
   EXPECT_EQ(Send(111, 0), 8);
-  std::vector<seams::Notification> told = seams::notifications(32);
+  std::vector<router_test::Told> told = Notifications(32);
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ((std::set<CUnit *>{told[0].unit, told[1].unit}), (std::set<CUnit *>{one, two}));
   EXPECT_EQ(seams::action_points().purged, purgedBefore + 1);
   // The map is empty now: resuming again tells nobody.
   EXPECT_EQ(Send(111, 1), 8);
   EXPECT_EQ(Send(111, 0), 8);
-  EXPECT_EQ(seams::notifications(32).size(), 2u);
+  EXPECT_EQ(Notifications(32).size(), 2u);
 }
 
 TEST_F(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
   int purgedBefore = seams::action_points().purged;
   EXPECT_EQ(Send(111, 0), 8);
-  EXPECT_TRUE(seams::notifications(32).empty());
+  EXPECT_TRUE(Notifications(32).empty());
   EXPECT_EQ(seams::action_points().purged, purgedBefore);
 }
 
@@ -137,7 +139,8 @@ TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
 
 TEST_F(RouterDispatcherTest, Request122AnswersWhetherEveryEventWasHandled) {
   CDBE_Thread thread("main thread");
-  seams::make_unit(&thread);
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
   Stop(thread);
   int answer = -1;
   EXPECT_EQ(Send(122, reinterpret_cast<LONG_PTR>(&answer)), 8);
@@ -152,11 +155,22 @@ TEST_F(RouterDispatcherTest, Request122AnswersWhetherEveryEventWasHandled) {
 }
 
 TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) {
-  seams::site_man().statistic_answer = 14342;
-  EXPECT_EQ(Send(107, 0x51), 14342);
-  EXPECT_EQ(Send(110, 0x52, 0x53), 14342);
-  std::vector<std::pair<int, LONG_PTR>> expected = {{107, 0x51}, {110, 0x52}};
-  EXPECT_EQ(seams::site_man().statistic_requests, expected);
+  // The statistics table refuses: the site manager answers 14342.
+  seams::statistics().answer = 0;
+  const char name[] = "after reset";
+  CDBE_Value statistics("$statistics");
+  CStatisticTable copy;
+  EXPECT_EQ(Send(107, reinterpret_cast<LONG_PTR>(name)), 14342);
+  EXPECT_EQ(Send(110, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&statistics)),
+                 reinterpret_cast<LONG_PTR>(&copy)),
+            14342);
+  EXPECT_EQ(seams::statistics().added, std::vector<std::string>{"after reset"});
+  EXPECT_EQ(seams::statistics().refreshed, std::vector<CDBE_Value *>{&statistics});
+  EXPECT_EQ(seams::statistics().copied_to, std::vector<CStatisticTable *>{&copy});
+  // Done: 8.
+  seams::statistics().answer = 1;
+  EXPECT_EQ(Send(108, reinterpret_cast<LONG_PTR>(name)), 8);
+  EXPECT_EQ(seams::statistics().deleted, std::vector<std::string>{"after reset"});
 }
 
 TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) {

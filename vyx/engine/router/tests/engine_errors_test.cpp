@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine_seams.h"
 #include "router_fixture.h"
 
 namespace router_test {
@@ -34,8 +33,7 @@ class EngineErrorTest : public RouterFixture {
  protected:
   void SetUp() override {
     RouterFixture::SetUp();
-    seams::reset_engine_seams();
-    seams::app().site_man = seams::site_man_object();
+    MakeSiteMan();
     ASSERT_EQ(Make(), 8u);
   }
   // An engine error holding these codes, kept by the test.
@@ -81,8 +79,7 @@ TEST_F(EngineErrorTest, WhatEachErrorShowsWithReportAllWarningsOnAndOff) {
   };
   for (const FilterCase &c : cases) {
     SCOPED_TRACE(c.name);
-    seams::reset_engine_seams();
-    seams::app().site_man = seams::site_man_object();
+    ResetObjects();
     seams::main_frame().report_all_warnings = c.report_all;
     FakeEngineControl::Reset();
     testkit::MessageBoxSink sink(c.box ? std::deque<int>{IDOK} : std::deque<int>{});

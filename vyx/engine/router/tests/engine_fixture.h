@@ -1,7 +1,7 @@
-// A router over the fake engine with the engine-side recording seams
-// installed (site manager, action point list), and engine threads of the
-// test's own that call the router's DBEE_ overrides the way the engine does
-// while the test's GUI thread pumps messages.
+// A router over the fake engine with the program's site manager (over the
+// recording view bars) and the recording action point list installed, and
+// engine threads of the test's own that call the router's DBEE_ overrides
+// the way the engine does while the test's GUI thread pumps messages.
 #ifndef VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 #define VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/objects/target_objects.h"
-#include "engine_seams.h"
 #include "requests/list_requests.h"
 #include "router_fixture.h"
 #include "window_harness.h"
@@ -87,9 +86,7 @@ class EngineFixture : public router_test::RouterFixture {
  protected:
   void SetUp() override {
     RouterFixture::SetUp();
-    seams::reset_engine_seams();
-    seams::app().site_man = seams::site_man_object();
-    seams::app().action_pt_list = seams::action_pt_list_object();
+    MakeSiteMan();
     ASSERT_EQ(Make(), 8u);
     seams::take_main_frame_messages(kRequestDone);
     counter_.reset(new FrameMessageCounter(seams::main_frame_window()->GetSafeHwnd()));
@@ -97,7 +94,6 @@ class EngineFixture : public router_test::RouterFixture {
   void TearDown() override {
     RouterFixture::TearDown();
     counter_.reset();
-    seams::reset_engine_seams();
     testkit::FakeEngineControl::Reset();
   }
 

@@ -52,8 +52,9 @@ TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
 TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
   // ExecutionStarted waits for its handler; Interrupted does not wait.
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::site_man().current_unit = unit;
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  site_man_->SelectUnit(unit);
   EngineEvent started;
   started.kind = testkit::EE_ExecutionStarted;
   started.make_container = [&thread]() -> CDBEC_Event * {
@@ -74,7 +75,7 @@ TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
       if (call.dispid == 33) return true;
     return false;
   }));
-  EXPECT_TRUE(seams::unit(unit).running);
+  EXPECT_TRUE(unit->IsRunning());
   // The interrupted thread was polled at once (its unit's thread is accessible).
   std::vector<testkit::EngineCall> log = FakeEngineControl::Log();
   EXPECT_EQ(log.back().dispid, 33);
@@ -84,8 +85,9 @@ TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
 
 TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = true;
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(true);
   router_->SetShuttingDown(TRUE);
   CDBEC_Exec exec;
   exec.SetOriginator(&thread);
@@ -95,8 +97,8 @@ TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
   EXPECT_TRUE(engine.done());  // without any pumping
   testkit::pump_pending();
-  EXPECT_TRUE(seams::unit(unit).running);  // no stop was handled
-  EXPECT_TRUE(seams::notifications(32).empty());
+  EXPECT_TRUE(unit->IsRunning());  // no stop was handled
+  EXPECT_TRUE(Notifications(32).empty());
   EXPECT_TRUE(router_->IsEngineEventPending());  // set also while shutting down
   router_->SetShuttingDown(FALSE);
 }
@@ -110,7 +112,8 @@ TEST_F(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
   std::strcpy(buffer, "second");
   router_->PushRequest(buffer);
   CDBE_Thread thread("main thread");
-  seams::make_unit(&thread);
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
   CDBEC_IORequest first(&thread, 9), second(&thread, 9);
   std::string firstText, secondText;
   unsigned long firstAnswer = 0, secondAnswer = 0;
@@ -136,8 +139,9 @@ TEST_F(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
   char *left = nullptr;
   EXPECT_EQ(router_->PopRequest(left), 0);
   // Both requests went on to the comms channel view on the GUI thread.
-  ASSERT_TRUE(testkit::pump_until([] { return seams::site_man().routed.size() == 2; }));
-  EXPECT_EQ(seams::site_man().routed[0].member, "RouteIORequest");
+  ASSERT_TRUE(testkit::pump_until([] { return RoutedRequests().size() == 2; }));
+  EXPECT_EQ(RoutedRequests()[0].view, CSiteMan::kProcComms);
+  EXPECT_EQ(RoutedRequests()[0].code, 31);
 }
 
 TEST_F(RouterEventsTest, AReadRequestWithAnEmptyQueueIsAnsweredZero) {
@@ -171,6 +175,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   CDBE_Processor processor("core");
   CDBE_Image image("prog.axf");
   image.SetProcessor(&processor);
+  router_test::ObjectsScope objects(site_man_);
   EngineEvent box;
   box.kind = testkit::EE_IORequest;
   box.make_container = []() -> CDBEC_Event * {
@@ -202,7 +207,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   EXPECT_NE(shown[0].thread, ::GetCurrentThreadId());
   EXPECT_EQ(KeptIORequest::last_answer(), 3u);  // No
   EXPECT_GE(seams::splash_hidden(), 1);         // hidden before the box
-  EXPECT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(ImagesLoaded(), 1u);
 }
 
 TEST_F(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
@@ -272,8 +277,9 @@ TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
 // ------------------------------------------------------------------ console requests by kind
 TEST_F(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = false;  // kind 2 of a thread not running goes as kind 6
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(false);  // kind 2 of a thread not running goes as kind 6
   const char *pieces[] = {"abc", "def\nghi", "\n"};
   std::vector<std::vector<std::string>> after;
   for (const char *piece : pieces) {
@@ -290,7 +296,8 @@ TEST_F(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
 
 TEST_F(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
   CDBE_Thread thread("main thread");
-  seams::make_unit(&thread);
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     KeptIORequest request(nullptr, 6, "early");  // no thread, no current unit
     router->DBEE_IORequest(CDBE_Param(), &request);
@@ -305,15 +312,20 @@ TEST_F(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
 
 TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) {
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = true;
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(true);
   const DWORD gui = ::GetCurrentThreadId();
   bool engineHeldDuringRouting = false;
   std::shared_ptr<EngineThread> engine;
-  seams::site_man().on_route_console = [&](CTEV3IORequest *request) {
+  // The Console view answers what reaches it.
+  seams::view_bars().on_request = [&](const seams::BarRequest &routed) {
+    if (!routed.processor_view || routed.view != CSiteMan::kProcConsole || routed.kind < 0) return;
     engineHeldDuringRouting = engine && !engine->done();
-    request->GetRequest()->SetAnswer(5);
-    request->GetRequest()->SetIncomplete(false);  // the console answered
+    CDBEC_IORequest *request =
+        static_cast<const CTEV3IORequest *>(static_cast<const void *>(routed.data))->GetRequest();
+    request->SetAnswer(5);
+    request->SetIncomplete(false);  // the console answered
   };
   // A read request first marks the target as waiting for input.
   KeptIORequest read(&thread, 10, "");
@@ -324,9 +336,10 @@ TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) 
   });
   ASSERT_TRUE(testkit::pump_until(engine->is_done()));
   testkit::pump_pending();
-  ASSERT_EQ(seams::site_man().routed.size(), 2u);
-  EXPECT_EQ(seams::site_man().routed[1].kind, 12);
-  EXPECT_EQ(seams::site_man().routed[1].thread, gui);
+  ASSERT_EQ(RoutedRequests().size(), 2u);
+  EXPECT_EQ(RoutedRequests()[1].kind, 12);
+  EXPECT_EQ(RoutedRequests()[1].code, 22);
+  EXPECT_EQ(RoutedRequests()[1].thread, gui);
   EXPECT_TRUE(engineHeldDuringRouting);
   EXPECT_FALSE(router_->IsWaitingForInput());
 }
@@ -359,51 +372,65 @@ TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngi
         << c.name;
   }
   seams::app().router = router_;
-  EXPECT_TRUE(seams::site_man().notifications.empty());
+  EXPECT_TRUE(seams::view_bars().requests.empty());  // no view was told anything
   EXPECT_EQ(RequestsDone(), 0);
 }
 
 TEST_F(RouterEventsTest, AConsoleRequestWhoseRoutingThrowsStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes;  // the exception is recorded, not shown
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = true;
-  seams::site_man().on_route_console = [](CTEV3IORequest *) { throw std::runtime_error("view failed"); };
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(true);
+  seams::view_bars().on_request = [](const seams::BarRequest &routed) {
+    if (routed.processor_view && routed.view == CSiteMan::kProcConsole && routed.kind >= 0)
+      throw std::runtime_error("view failed");
+  };
   EXPECT_TRUE(Raise([&](CRouter *router) {
     KeptIORequest request(&thread, 3, "");  // a read that waits
     router->DBEE_IORequest(CDBE_Param(), &request);
   }));
-  EXPECT_EQ(seams::site_man().routed.size(), 1u);
+  EXPECT_EQ(RoutedRequests().size(), 1u);
   EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_FALSE(router_->IsWaitingForInput());
 }
 
-// Console requests of a running unit's thread by kind: the view they go to,
-// and whether the target is still marked as waiting for input afterwards.
+// Console requests of a running unit's thread by kind: the view they reach
+// (7 the unit's Console, 8 its Comms Channel Viewer, 0 none) with its request
+// code, and whether the target is still marked as waiting for input
+// afterwards.  Kind 8 goes to the comms channel routing, every other kind to
+// the console routing, which passes kinds 1 and 13 to no view.
 struct KindCase {
   int kind;
-  const char *member;
+  int view;
+  int code;
   bool waiting_after;
 };
 const KindCase kKinds[] = {
-    {2, "RouteIOToConsole", false}, {3, "RouteIOToConsole", false}, {4, "RouteIOToConsole", false},
-    {5, "RouteIOToConsole", false}, {8, "RouteIORequest", false},   {13, "RouteIOToConsole", false},
-    {1, "RouteIOToConsole", false}, {10, "RouteIOToConsole", true}, {11, "RouteIOToConsole", true},
+    {2, 7, 17, false}, {3, 7, 31, false}, {4, 7, 17, false}, {5, 7, 31, false}, {8, 8, 17, false},
+    {13, 0, 0, false}, {1, 0, 0, false},  {10, 7, 31, true}, {11, 7, 31, true},
 };
 
 TEST_F(RouterEventsTest, ConsoleRequestsGoToTheirViewByKind) {
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = true;
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(true);
   for (const KindCase &c : kKinds) {
     SCOPED_TRACE(c.kind);
-    seams::site_man().routed.clear();
+    seams::view_bars().requests.clear();
     // The engine keeps the request until the GUI thread has read it.
     KeptIORequest request(&thread, c.kind, "x");
     ASSERT_TRUE(Raise([&](CRouter *router) { router->DBEE_IORequest(CDBE_Param(), &request); }));
-    ASSERT_EQ(seams::site_man().routed.size(), 1u);
-    EXPECT_EQ(seams::site_man().routed[0].member, c.member);
-    EXPECT_EQ(seams::site_man().routed[0].kind, c.kind);
+    std::vector<router_test::Routed> routed = RoutedRequests();
+    if (c.view == 0) {
+      EXPECT_TRUE(routed.empty());
+    } else {
+      ASSERT_EQ(routed.size(), 1u);
+      EXPECT_EQ(routed[0].view, c.view);
+      EXPECT_EQ(routed[0].code, c.code);
+      EXPECT_EQ(routed[0].kind, c.kind);
+    }
     EXPECT_EQ(router_->IsWaitingForInput() != 0, c.waiting_after);
     EXPECT_TRUE(seams::output_lines(2).empty());
   }
@@ -428,7 +455,7 @@ const DiagnosticCase kDiagnostics[] = {
 TEST_F(RouterEventsTest, DiagnosticEventsWriteAnOutputLineAndShowNoBox) {
   testkit::MessageBoxSink boxes;
   for (const DiagnosticCase &c : kDiagnostics) {
-    seams::site_man().output.clear();
+    seams::view_bars().requests.clear();
     ASSERT_TRUE(Raise([&](CRouter *router) {
       CDBEC_Event event;
       (router->*c.event)(CDBE_Param(), &event);

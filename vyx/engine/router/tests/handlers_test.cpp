@@ -63,9 +63,13 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
   thread_.SetAsmLine(&line_);
   for (const HitCase &c : kHitCases) {
     SCOPED_TRACE(c.name);
-    seams::reset_engine_seams();
+    ResetObjects();
     FakeEngineControl::Reset();
-    CUnit *unit = seams::make_unit(&thread_);
+    CUnit *unit = MakeUnit(&thread_);
+    // An automation step kept the unit's strong-source mode while it runs
+    // in disassembly mode; the stop puts it back.
+    unit->SetStepMode(1);
+    unit->OverrideStepMode(0);
     std::vector<CDBE_BreakPoint> points(c.action_codes.size());
     std::vector<CDBE_Param> causes;
     for (size_t i = 0; i < points.size(); i++) {
@@ -76,19 +80,20 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
       EXPECT_EQ(router_->Go(&thread_), 8u);
     else
       EXPECT_EQ(router_->Step(&thread_), 8u);
-    EXPECT_TRUE(seams::unit(unit).running);
+    EXPECT_TRUE(unit->IsRunning());
     RaiseStop(causes);
     EXPECT_EQ(seams::output_lines(1), c.lines);
     EXPECT_EQ(EngineCalls(17), (c.request == 17 ? 1 : 0) + c.resumes);
-    EXPECT_EQ(seams::unit(unit).running, c.resumes > 0);
-    EXPECT_EQ(seams::notifications(32).size(), 1u);  // the unit was told it stopped
-    EXPECT_EQ(seams::unit(unit).step_mode_restored, 1);
-    seams::unit(unit).running = false;
+    EXPECT_EQ(unit->IsRunning(), c.resumes > 0);
+    EXPECT_EQ(Notifications(32).size(), 1u);  // the unit was told it stopped
+    EXPECT_EQ(unit->GetStepMode(), 1);
+    EXPECT_EQ(static_cast<int>(thread_.GetStepMode()), 1);
+    unit->SetRunning(false);
   }
 }
 
 TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
-  seams::make_unit(&thread_);
+  MakeUnit(&thread_);
   thread_.SetTerminated(true);
   CDBE_BreakPoint exitPoint;  // a cause that is not a processor exception
   RaiseStop({&exitPoint});
@@ -97,11 +102,11 @@ TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
 }
 
 TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
-  CUnit *unit = seams::make_unit(&thread_);
-  seams::unit(unit).running = true;
+  CUnit *unit = MakeUnit(&thread_);
+  unit->SetRunning(true);
   seams::frame_router().tracing = TRUE;
   RaiseStop({});
-  EXPECT_FALSE(seams::unit(unit).running);
+  EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
   EXPECT_EQ(RequestsDone(), 1);
   EXPECT_EQ(seams::action_points().purged, 1);
@@ -115,7 +120,7 @@ TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
 TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
   testkit::MessageBoxSink boxes({IDOK});
   thread_.SetParent(&processor_);
-  seams::make_unit(&thread_);
+  MakeUnit(&thread_);
   CDBE_Exception exception(0x12, &thread_);
   RaiseStop({&exception});
   ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -131,7 +136,7 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
 TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   testkit::MessageBoxSink boxes;
   seams::main_frame().report_exceptions = 0;
-  seams::make_unit(&thread_);
+  MakeUnit(&thread_);
   CDBE_Exception exception(0x100, &thread_);
   RaiseStop({&exception});
   EXPECT_TRUE(boxes.boxes().empty());
@@ -140,7 +145,7 @@ TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
 }
 
 TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSeconds) {
-  CUnit *unit = seams::make_unit(&thread_);
+  CUnit *unit = MakeUnit(&thread_);
   thread_.SetRunning(true);  // the engine never clears it
   DWORD start = ::GetTickCount();
   RaiseStop({});
@@ -148,48 +153,48 @@ TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSe
   EXPECT_GE(took, 1900u);
   EXPECT_LT(took, 4000u);
   ASSERT_EQ(seams::output_lines(1).size(), 1u);
-  EXPECT_EQ(seams::notifications(32).size(), 1u);  // the stop was handled all the same
-  EXPECT_EQ(seams::notifications(32)[0].unit, unit);
+  EXPECT_EQ(Notifications(32).size(), 1u);  // the stop was handled all the same
+  EXPECT_EQ(Notifications(32)[0].unit, unit);
   thread_.SetRunning(false);
 }
 
 // ------------------------------------------------------------------ other events
 TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
   processor_.SetDefaultThread(&thread_);
-  CUnit *unit = seams::make_unit(&thread_);
+  CUnit *unit = MakeUnit(&thread_);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_Event event(&processor_);
     router->DBEE_MemoryLoaded(CDBE_Param(), &event);
   }));
-  ASSERT_EQ(seams::notifications(32).size(), 1u);
-  EXPECT_EQ(seams::notifications(32)[0].unit, unit);
+  ASSERT_EQ(Notifications(32).size(), 1u);
+  EXPECT_EQ(Notifications(32)[0].unit, unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_Event event(&processor_);
     router->DBEE_MemoryDumped(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(seams::notifications(32).size(), 1u);  // a dump changes nothing
+  EXPECT_EQ(Notifications(32).size(), 1u);  // a dump changes nothing
   EXPECT_EQ(RequestsDone(), 2);
   EXPECT_EQ(seams::frame_router().progress_ended, 2);
 }
 
 TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
-  CUnit *unit = seams::make_unit(&thread_);
-  seams::site_man().current_unit = unit;
+  CUnit *unit = MakeUnit(&thread_);
+  site_man_->SelectUnit(unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_TraceEvent event;
     event.SetOriginator(&thread_);
     event.SetEventValue(0x77);
     router->DBEE_TraceBufferChanged(CDBE_Param(), &event);
   }));
-  std::vector<seams::Notification> told = seams::notifications(55);
+  std::vector<router_test::Told> told = Notifications(55);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].unit, unit);
   EXPECT_EQ(told[0].data.GetLong(), 0x77);
 }
 
 TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
-  CUnit *unit = seams::make_unit(&thread_);
-  seams::site_man().current_unit = unit;
+  CUnit *unit = MakeUnit(&thread_);
+  site_man_->SelectUnit(unit);
   CDBE_TraceRunControl control;
   control.SetThread(&thread_);
   CDBE_TracePacket first, second;
@@ -201,7 +206,7 @@ TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
     router->DBEE_TracePacketsRead(CDBE_Param(), &event);
     EXPECT_EQ(event.GetNumEntries(), 0);  // moved out
   }));
-  EXPECT_EQ(seams::notifications(56).size(), 1u);
+  EXPECT_EQ(Notifications(56).size(), 1u);
   EXPECT_EQ(RequestsDone(), 1);
 }
 
@@ -218,8 +223,8 @@ TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
 }
 
 TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
-  CUnit *unit = seams::make_unit(&thread_);
-  seams::site_man().current_unit = unit;
+  CUnit *unit = MakeUnit(&thread_);
+  site_man_->SelectUnit(unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_Event event(&thread_);
     router->DBEE_Interrupted(CDBE_Param(), &event);
@@ -244,9 +249,9 @@ class ImageLoadedTest : public EngineFixture {
     EngineFixture::SetUp();
     processor_.SetDefaultThread(&thread_);
     thread_.SetParent(&processor_);
-    unit_ = seams::make_unit(&thread_);
+    unit_ = MakeUnit(&thread_);
     processor_.AddImage(&old_);
-    oldObject_ = seams::attach_image_object(&old_);
+    oldObject_ = MakeImageObject(&old_);
     request_.AddProcessor(&processor_);
   }
   // The engine reports the load of image_ (or only an error).
@@ -277,8 +282,8 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("\n  - old.axf\n"), std::string::npos);
   EXPECT_NE(boxes.boxes()[0].text.find("core0"), std::string::npos);
-  EXPECT_EQ(seams::site_man().unloaded, std::vector<CImage *>{oldObject_});
-  EXPECT_EQ(EngineCalls(9), 2);  // the image load again
+  EXPECT_EQ(ImageObjectOf(&old_), nullptr);  // the site manager unloaded it
+  EXPECT_EQ(EngineCalls(9), 2);              // the image load again
   EXPECT_EQ(EngineCalls(11), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
 }
@@ -287,7 +292,7 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRe
   testkit::MessageBoxSink boxes({IDNO, IDYES});
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
   RaiseLoaded({18498, 18754});
-  EXPECT_TRUE(seams::site_man().unloaded.empty());
+  EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
   EXPECT_EQ(EngineCalls(9), 1);
   EXPECT_EQ(RequestsDone(), 1);
   // The saved request is gone: a later Yes has nothing to repeat.
@@ -317,7 +322,7 @@ TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
   });
   RaiseLoaded({18498});
   AfxSetMessageBoxSink(before);
-  EXPECT_TRUE(seams::site_man().unloaded.empty());
+  EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
   EXPECT_EQ(EngineCalls(9), 1);
 }
 
@@ -360,6 +365,8 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
       EXPECT_EQ(seams::action_points().toggled[0].position, functions[c.breakpoint_at]);
       EXPECT_EQ(seams::action_points().toggled[0].unit, unit_);
     }
+    // The image's object goes before the image of this pass.
+    EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);
     for (CDBE_Function *function : functions) delete function;
   }
   EXPECT_TRUE(boxes.boxes().empty());
@@ -370,26 +377,29 @@ TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
   ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
-  ASSERT_EQ(seams::site_man().loads.size(), 1u);
-  EXPECT_EQ(seams::site_man().loads[0].image, &image_);
-  EXPECT_FALSE(seams::site_man().loads[0].reload);
-  EXPECT_EQ(seams::site_man().loads[0].symbols_only, FALSE);
+  // The site manager made the image's object, as a load of the image (not of
+  // its symbols, not a reload: the status bar names the new image).
+  ASSERT_EQ(ImagesLoaded(), 1u);
+  EXPECT_NE(ImageObjectOf(&image_), nullptr);
+  EXPECT_EQ(seams::main_frame().recent_images.size(), 1u);
+  ASSERT_FALSE(seams::main_frame().status_image_names.empty());
+  EXPECT_EQ(seams::main_frame().status_image_names.back(), "new.axf");
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(seams::notifications(32).size(), 1u);
+  EXPECT_EQ(Notifications(32).size(), 1u);
   EXPECT_EQ(seams::frame_router().reprogrammed, 1);  // the trace macrocell after the load
 }
 
 TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   testkit::MessageBoxSink boxes({IDOK});
-  CProcessor *object = seams::make_processor(&processor_);
-  seams::processor(object).flash_download_pending = true;
-  CImage *imageObject = seams::attach_image_object(&image_);
+  CProcessor *object = MakeProcessor(&processor_);
+  object->SetFlashDownloadPending(true);
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
+  ASSERT_NE(ImageObjectOf(&image_), nullptr);
   EXPECT_EQ(EngineCalls(17), 1);
-  EXPECT_TRUE(seams::unit(unit_).flash_download);
-  EXPECT_FALSE(seams::processor(object).flash_download_pending);
+  EXPECT_TRUE(unit_->IsFlashDownload());
+  EXPECT_FALSE(object->IsFlashDownloadPending());
   // The program stops where the flash image runs.
   thread_.SetImage(&image_);
   ASSERT_TRUE(Raise([&](CRouter *router) {
@@ -400,42 +410,44 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   }));
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "Flash download has finished.\nSee Console window for result.");
-  EXPECT_EQ(seams::site_man().unloaded, std::vector<CImage *>{imageObject});
-  EXPECT_FALSE(seams::unit(unit_).flash_download);
+  EXPECT_EQ(ImageObjectOf(&image_), nullptr);  // the site manager unloaded it
+  EXPECT_FALSE(unit_->IsFlashDownload());
 }
 
 TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
-  CImage *imageObject = seams::attach_image_object(&image_);
   image_.SetProcessor(&processor_);
   router_->SetRestoreImageSession(TRUE);
+  CImage *firstObject = nullptr;  // the object the first load made
   for (int load = 0; load < 2; load++) {
     ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
     RaiseLoaded({});
+    if (load == 0) firstObject = ImageObjectOf(&image_);
   }
-  EXPECT_EQ(seams::frame_router().sessions_restored, std::vector<CImage *>{imageObject});
+  ASSERT_NE(firstObject, nullptr);
+  EXPECT_EQ(seams::frame_router().sessions_restored, std::vector<CImage *>{firstObject});
 }
 
 TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes({IDOK});  // the framework reports what the handler left
-  seams::site_man().on_loaded_image = [] { throw new CMemoryException(TRUE); };
+  seams::main_frame().on_recent_image = [] { throw new CMemoryException(TRUE); };
   ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});  // fails when the engine thread stays held
-  EXPECT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(ImagesLoaded(), 1u);
   EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
-  CProcessor *object = seams::make_processor(&processor_);
-  seams::processor(object).run_after_load = true;
-  seams::processor(object).pending_arguments = "-v 3";
+  CProcessor *object = MakeProcessor(&processor_);
+  object->SetRunAfterLoad(true);
+  object->SetPendingArguments("-v 3");
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
   EXPECT_EQ(EngineCalls(17), 1);
   EXPECT_STREQ(image_.GetArguments(), "-v 3");
-  EXPECT_EQ(seams::processor(object).pending_arguments, "");
-  EXPECT_FALSE(seams::processor(object).run_after_load);
+  EXPECT_STREQ(object->GetPendingArguments(), "");
+  EXPECT_FALSE(object->IsRunAfterLoad());
 }
 
 }  // namespace router_handlers_test

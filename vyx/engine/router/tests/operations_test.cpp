@@ -64,7 +64,7 @@ TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
   for (int setEnvironment = 0; setEnvironment < 2; setEnvironment++) {
     for (const ConnectCase &c : kConnectCases) {
       SCOPED_TRACE(std::string(c.name) + (setEnvironment ? " (set environment)" : " (connect)"));
-      seams::reset_engine_seams();
+      ResetObjects();
       FakeEngineControl::Reset();
       router_->DeleteAllItems(CDBE_Param());  // one fatal choice per session
       FakeEngineControl::Reset();
@@ -114,7 +114,7 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   one.SetDefaultThread(&thread);
   target.AddProcessor(&one);
   target.AddProcessor(&two);
-  CProcessor *oneObject = seams::make_processor(&one);
+  router_test::ObjectsScope objects(site_man_);
   seams::command_state().capability_answer = 1;
   CCommandState commands;
   seams::app().command_state = &commands;
@@ -131,8 +131,13 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 8u);
   EXPECT_EQ(configuration, &target);
   EXPECT_EQ(connectionOut.GetObject(), &connection);
-  EXPECT_EQ(seams::site_man().added_processors, (std::vector<CDBE_Processor *>{&one, &two}));
-  EXPECT_EQ(seams::site_man().selected_processors, std::vector<CProcessor *>{oneObject});
+  // The site manager made both processors' objects and the first is current.
+  CProcessor *oneObject = ProcessorObjectOf(&one);
+  ASSERT_NE(oneObject, nullptr);
+  EXPECT_NE(ProcessorObjectOf(&two), nullptr);
+  CProcessor *current = nullptr;
+  site_man_->GetCurrentProcessor(current);
+  EXPECT_EQ(current, oneObject);
   EXPECT_TRUE(seams::frame_router().capability);
   EXPECT_FALSE(router_->IsConnectInProgress());
 }
@@ -208,7 +213,7 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), 8u);
   EXPECT_EQ(EngineCalls(9), 1);
-  EXPECT_TRUE(seams::site_man().loads.empty());
+  EXPECT_EQ(ImagesLoaded(), 0u);
   EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61534});
   EXPECT_EQ(seams::frame_router().progress_ended, 0);  // the event's handler ends it
 }
@@ -236,7 +241,9 @@ TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);
   // The loop ran until the image was loaded, past the memory load's 0x2B6B.
-  EXPECT_EQ(seams::site_man().loads.size(), 1u);
+  EXPECT_EQ(ImagesLoaded(), 1u);
+  EXPECT_NE(ImageObjectOf(&image), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);  // before the image goes
   EXPECT_EQ(RequestsDone(), 2);
 }
 
@@ -263,11 +270,12 @@ TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
   CDBE_Processor processor("core0");
   CDBE_Thread thread("main thread");
   processor.SetDefaultThread(&thread);
-  CUnit *unit = seams::make_unit(&thread);
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
   CDBE_Image image("prog.axf");
   image.SetProcessor(&processor);
   EXPECT_EQ(router_->ReloadImage(&image), 8u);
-  EXPECT_TRUE(seams::unit(unit).reloading);
+  EXPECT_TRUE(unit->IsReloading());
   EXPECT_EQ(router_->ReloadImage(&image), 8u);
   EXPECT_EQ(EngineCalls(10), 1);
 }
@@ -278,12 +286,13 @@ TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
     unsigned long status;
   };
   for (Case c : {Case{IDOK, 1034}, Case{IDCANCEL, 1290}}) {
-    seams::reset_engine_seams();
+    ResetObjects();
     FakeEngineControl::Reset();
     CDBE_Processor processor("core0");
     CDBE_Thread thread("main thread");
     processor.SetDefaultThread(&thread);
-    CUnit *unit = seams::make_unit(&thread);
+    router_test::ObjectsScope objects(site_man_);
+    CUnit *unit = MakeUnit(&thread);
     CDBE_Image image("prog.axf");
     image.SetProcessor(&processor);
     FakeEngineControl::Script(10, Refuse({8258}));
@@ -292,7 +301,7 @@ TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text.rfind("The image has been modified since the last load.", 0), 0u);
     EXPECT_EQ(EngineCalls(5), 1);  // the error handed back
-    EXPECT_FALSE(seams::unit(unit).reloading);
+    EXPECT_FALSE(unit->IsReloading());
   }
 }
 
@@ -352,12 +361,13 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
 // ------------------------------------------------------------------ execution
 TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
-  seams::unit(unit).running = true;
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  unit->SetRunning(true);
   EXPECT_EQ(router_->Go(&thread), 8u);
   EXPECT_EQ(EngineCalls(17), 0);
   thread.SetTerminated(true);
-  seams::unit(unit).running = false;
+  unit->SetRunning(false);
   EXPECT_EQ(router_->Step(&thread), 8u);  // a terminated thread is not stepped either
   EXPECT_EQ(EngineCalls(15), 0);
 }
@@ -365,11 +375,12 @@ TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
 TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   testkit::MessageBoxSink boxes;
   CDBE_Thread thread("main thread");
-  CUnit *unit = seams::make_unit(&thread);
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
   seams::frame_router().tracing = TRUE;
   FakeEngineControl::Script(17, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
-  EXPECT_FALSE(seams::unit(unit).running);
+  EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
   EXPECT_EQ(seams::frame_router().tracing_started, 1);
   EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
@@ -393,10 +404,11 @@ const SetPCCase kSetPCCases[] = {
 TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog) {
   for (const SetPCCase &c : kSetPCCases) {
     SCOPED_TRACE(c.name);
-    seams::reset_engine_seams();
+    ResetObjects();
     FakeEngineControl::Reset();
     CDBE_Thread thread("main thread");
-    seams::make_unit(&thread);
+    router_test::ObjectsScope objects(site_man_);
+    MakeUnit(&thread);
     CDBEC_SetPCRequest request(&thread);
     FakeEngineControl::Script(20, Refuse({14658}));
     seams::set_pc_dialog().answers.assign(c.dialog.begin(), c.dialog.end());
@@ -404,7 +416,7 @@ TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog)
     EXPECT_EQ(router_->SetPC(&request), 8u);
     EXPECT_EQ(EngineCalls(20), c.engine_calls);
     EXPECT_EQ(int(seams::set_pc_dialog().shown.size()), c.dialogs);
-    EXPECT_EQ(seams::notifications(32).size(), c.notified);
+    EXPECT_EQ(Notifications(32).size(), c.notified);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(
         boxes.boxes()[0].text,
@@ -426,14 +438,17 @@ const StopCase kStopCases[] = {
 TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
   for (const StopCase &c : kStopCases) {
     SCOPED_TRACE(c.name);
-    seams::reset_engine_seams();
+    ResetObjects();
     FakeEngineControl::Reset();
     testkit::MessageBoxSink boxes;
     CDBE_Thread thread("main thread");
+    router_test::ObjectsScope objects(site_man_);
+    CUnit *unit = MakeUnit(&thread);
     FakeEngineControl::Script(19, Refuse(c.codes));
     EXPECT_EQ(router_->Stop(&thread, DBE_BREAK_Hardware), 8u);
     EXPECT_EQ(thread.GetBreakMode(), DBE_BREAK_Hardware);
-    EXPECT_EQ(seams::site_man().console_stops.size(), 1u);
+    // The unit's Console view was told the program stopped.
+    EXPECT_EQ(seams::unit_requests(unit, CSiteMan::kProcConsole, 59).size(), 1u);
     EXPECT_EQ(seams::output_lines(1).size(), c.output_lines);
     EXPECT_EQ(EngineCalls(5), 1);  // the error went back
     EXPECT_TRUE(boxes.boxes().empty());
@@ -483,7 +498,7 @@ TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
   CDBEC_List list;
   EXPECT_EQ(router_->GetInternalList(&list), 8u);
   EXPECT_EQ(EngineCalls(22), 2);
-  EXPECT_EQ(seams::site_man().statistics_refreshed, std::vector<CDBE_Value *>{&statistics});
+  EXPECT_EQ(seams::statistics().refreshed, std::vector<CDBE_Value *>{&statistics});
   std::vector<unsigned long> deleted;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
     if (call.dispid == 5) deleted.push_back(call.first);

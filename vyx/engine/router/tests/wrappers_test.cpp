@@ -124,6 +124,7 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
   CDisplayData display = CDisplayData::Make();
   CDisplayEnumeration enumeration;
   long words[8] = {0};
+  CFormatImportRecord import_record{};
   tagEXTERNAL_FORMAT external = {nullptr, nullptr, 0, 5, 32};
   auto as = [](void *p) { return reinterpret_cast<LONG_PTR>(p); };
   long data = 0;  // the display data word (any address)
@@ -139,8 +140,9 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
                                      [](LONG_PTR record, LONG_PTR) { reinterpret_cast<long *>(record)[1] = 0x22; });
     FakeDisplayFormatControl::Script(8,
                                      [](LONG_PTR record, LONG_PTR) { reinterpret_cast<long *>(record)[6] = 0x33; });
-    FakeDisplayFormatControl::Script(9,
-                                     [](LONG_PTR record, LONG_PTR) { reinterpret_cast<long *>(record)[4] = 0x44; });
+    FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+      reinterpret_cast<CFormatImportRecord *>(record)->status = 0x44;
+    });
     FakeDisplayFormatControl::Script(10, [](LONG_PTR record, LONG_PTR) {
       reinterpret_cast<tagEXTERNAL_FORMAT *>(record)->status = 0x56;
     });
@@ -165,7 +167,7 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
       {"Request104", 8, false, 0x33, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMRequest104(b); },
        [&] { return as(words); }},
       {"ImportFormats", 9, false, 0x44, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMImportFormats(b); },
-       [&] { return as(words); }},
+       [&] { return as(&import_record); }},
       {"GetExternalFormat", 10, false, 0x56,
        [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMGetExternalFormat(b); }, [&] { return as(&external); }},
   };

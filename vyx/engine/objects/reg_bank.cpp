@@ -1,0 +1,65 @@
+// CRegBank: the register bank object, its automation members and the items
+// of its Registers collection (see banks.h).
+#include "banks.h"
+
+#include "engine/router/router.h"
+#include "engine/siteman/site_man.h"
+#include "object_automation.h"
+
+IMPLEMENT_DYNCREATE(CRegBank, CTargetObj)
+
+CRegBank::CRegBank() : m_pEngineBank(nullptr) { EnableAutomation(); }
+
+CRegBank::CRegBank(CDBE_RegBank *bank) : CTargetObj(nullptr, bank, 0), m_pEngineBank(bank) {
+  EnableAutomation();
+  if (bank) bank->SetGUIHandle(this);
+}
+
+CRegBank::~CRegBank() {
+  if (m_pEngineBank && m_pEngineBank->GetGUIHandle() == this) m_pEngineBank->SetGUIHandle(nullptr);
+}
+
+std::vector<CRegister *> RegBankRegisterItems(CDBE_RegBank *bank) {
+  std::vector<CRegister *> registers;
+  if (!bank) return registers;
+  CRouter *router = objects_auto::Router();
+  CSiteMan *site_man = objects_auto::SiteMan();
+  CDBE_Index index;
+  while (CDBE_Reg *reg = bank->GetNextReg(index)) {
+    if (router) router->GetData(reg);
+    if (!reg->GetGUIHandle() && site_man) site_man->AddRegisterObject(reg);
+    if (CRegister *object = static_cast<CRegister *>(reg->GetGUIHandle())) registers.push_back(object);
+  }
+  return registers;
+}
+
+// Dispatch ids 1 to 5 in this order.
+BEGIN_DISPATCH_MAP(CRegBank, CTargetObj)
+DISP_PROPERTY_EX(CRegBank, "Handle", GetHandle, SetNotSupported, VT_I4)
+DISP_PROPERTY_EX(CRegBank, "Name", GetNameText, SetNotSupported, VT_BSTR)
+DISP_PROPERTY_EX(CRegBank, "NumRegisters", GetNumRegisters, SetNotSupported, VT_I2)
+DISP_PROPERTY_EX(CRegBank, "ID", GetID, SetNotSupported, VT_I2)
+DISP_FUNCTION(CRegBank, "Registers", Registers, VT_DISPATCH, VTS_NONE)
+END_DISPATCH_MAP()
+
+long CRegBank::GetHandle() { return objects_auto::HandleOf(m_pEngineBank); }
+
+BSTR CRegBank::GetNameText() { return objects_auto::TextResult(GetName()); }
+
+short CRegBank::GetNumRegisters() {
+  if (!m_pEngineBank) {
+    objects_auto::ReportAutoError(objects_auto::kWrongObject);
+    return 0;
+  }
+  return static_cast<short>(m_pEngineBank->GetRegs());
+}
+
+short CRegBank::GetID() { return static_cast<short>(GetId()); }
+
+LPDISPATCH CRegBank::Registers() {
+  if (!m_pEngineBank) return objects_auto::ReportAutoError(objects_auto::kWrongObject), nullptr;
+  std::vector<CRegister *> items = RegBankRegisterItems(m_pEngineBank);
+  // The collection class comes with the automation objects: until then the
+  // client is told that no collection could be made.
+  return objects_auto::NoCollection();
+}

@@ -1,0 +1,458 @@
+// The automation members of the unit objects, and the plain functions that
+// compute their items and requests.  Every member that reads or writes the
+// target asks the command availability first; failures reach the client
+// through CTEVError.
+#include <memory>
+
+#include "banks.h"
+#include "helpers.h"
+#include "image.h"
+#include "object_automation.h"
+#include "proc_properties.h"
+#include "router.h"
+#include "shell/frame/view_bar.h"
+#include "site_descriptor.h"
+#include "site_man.h"
+#include "target_objects.h"
+#include "tev3err.h"
+
+using namespace objects_auto;
+
+namespace {
+
+// Command availability actions of the unit's members.
+enum {
+  kActionRun = 37,
+  kActionBreak = 38,
+  kActionStepIn = 39,
+  kActionStep = 40,
+  kActionStepOut = 41,
+  kActionSetPC = 43,
+  kActionStack = 135,
+  kActionCreateExpression = 148,
+  kActionCreateMemory = 149,
+  kActionFillMemory = 152,
+  kActionRunTo = 176,
+  kActionAsmLines = 184,
+};
+
+bool Failed(unsigned long status) { return (status & 3) != 0; }
+
+// A failing router status reported to the user the way commands report it.
+void ProcessFailure(unsigned long status) {
+  if (Failed(status)) CTEVError(status).ProcessErrorCode(nullptr);
+}
+
+// A failing router status passed on to the automation client unchanged.
+void ReportFailure(unsigned long status) {
+  if (Failed(status)) ReportAutoError(status);
+}
+
+CDBE_MemBank *FirstMemBank(CDBE_Thread *thread) {
+  CDBE_Processor *processor = thread ? thread->GetParent() : nullptr;
+  CDBE_Index index;
+  return processor ? processor->GetNextMemBank(index) : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ items and requests
+
+std::vector<CRegBank *> UnitRegBankItems(const CUnit *unit, CSiteMan *site_man) {
+  std::vector<CRegBank *> banks;
+  CDBE_Thread *thread = unit ? unit->GetEngineThread() : nullptr;
+  if (!thread) return banks;
+  CDBE_Index index;
+  while (CDBE_RegBank *bank = thread->GetNextRegBank(index)) {
+    if (bank->GetName() == "System") continue;
+    if (!bank->GetGUIHandle() && site_man) site_man->AddRegBankObject(bank);
+    if (CRegBank *object = static_cast<CRegBank *>(bank->GetGUIHandle())) banks.push_back(object);
+  }
+  return banks;
+}
+
+std::vector<CDBE_CallStackEntry *> StackEntryItems(const CDBE_CallStack *stack, short count) {
+  std::vector<CDBE_CallStackEntry *> entries;
+  if (!stack) return entries;
+  CDBE_Index index;
+  while (CDBE_CallStackEntry *entry = stack->GetNextStackEntry(index)) entries.push_back(entry);
+  if (count > 0 && static_cast<size_t>(count) < entries.size())
+    entries.erase(entries.begin(), entries.end() - count);
+  return entries;
+}
+
+FillMemoryPlan PlanFillMemory(long length, long value, short unit_size) {
+  unsigned long word = static_cast<unsigned long>(value);
+  switch (unit_size) {
+    case 1: return {true, static_cast<unsigned long>(length), word & 0xFF, 2};
+    case 2: return {true, static_cast<unsigned long>(length / 2), word, 3};
+    case 4: return {true, static_cast<unsigned long>(length / 4), word, 4};
+    default: return {false, 0, 0, 0};
+  }
+}
+
+AsmLinesPlan PlanAsmLines(short mode, bool processor_has_image) {
+  unsigned long mode_word = AsmLinesModeWord(mode);
+  if (mode_word == 0x8000 && processor_has_image) return {mode_word, 0x8008, true};
+  if (mode_word == 0x8000) mode_word = 0x2000;
+  return {mode_word, mode_word + 0x10, false};
+}
+
+unsigned long AddressOfText(const char *text) {
+  return static_cast<unsigned long>(static_cast<unsigned long long>(TEV3atoi64(text ? text : "")) & 0xFFFFFFFFull);
+}
+
+// ------------------------------------------------------------------ dispatch map
+
+// Dispatch ids 1 to 25 in this order.
+BEGIN_DISPATCH_MAP(CUnit, CTargetObj)
+DISP_PROPERTY_EX(CUnit, "Name", GetNameText, SetNotSupported, VT_BSTR)
+DISP_PROPERTY_EX(CUnit, "ID", GetID, SetNotSupported, VT_I2)
+DISP_PROPERTY_EX(CUnit, "Parent", GetParentObject, SetNotSupported, VT_DISPATCH)
+DISP_FUNCTION(CUnit, "RegBanks", RegBanks, VT_DISPATCH, VTS_NONE)
+DISP_FUNCTION(CUnit, "Handle", GetHandle, VT_I4, VTS_NONE)
+DISP_FUNCTION(CUnit, "ContextVariable", ContextVariable, VT_DISPATCH, VTS_NONE)
+DISP_FUNCTION(CUnit, "Context", Context, VT_DISPATCH, VTS_NONE)
+DISP_FUNCTION(CUnit, "Break", Break, VT_EMPTY, VTS_NONE)
+DISP_FUNCTION(CUnit, "GetStackEntries", GetStackEntries, VT_DISPATCH, VTS_I2)
+DISP_FUNCTION(CUnit, "RunToPos", RunToPos, VT_EMPTY, VTS_I4)
+DISP_FUNCTION(CUnit, "Step", Step, VT_EMPTY, VTS_BOOL VTS_I2)
+DISP_FUNCTION(CUnit, "Run", Run, VT_EMPTY, VTS_BOOL)
+DISP_FUNCTION(CUnit, "StepIn", StepIn, VT_EMPTY, VTS_BOOL VTS_I2)
+DISP_FUNCTION(CUnit, "CreateMemory", CreateMemory, VT_DISPATCH, VTS_BSTR VTS_I4)
+DISP_FUNCTION(CUnit, "CreateExpression", CreateExpression, VT_DISPATCH, VTS_BSTR)
+DISP_FUNCTION(CUnit, "StepOut", StepOut, VT_EMPTY, VTS_BOOL VTS_I2)
+DISP_FUNCTION(CUnit, "RunToLine", RunToLine, VT_EMPTY, VTS_I4 VTS_I4 VTS_I4 VTS_I4)
+DISP_FUNCTION(CUnit, "RunToAddress", RunToAddress, VT_EMPTY, VTS_I4 VTS_I4)
+DISP_FUNCTION(CUnit, "CallStackLocate", CallStackLocate, VT_EMPTY, VTS_I4)
+DISP_FUNCTION(CUnit, "GetProcProperties", GetProcProperties, VT_DISPATCH, VTS_NONE)
+DISP_FUNCTION(CUnit, "SetProcProperties", SetProcProperties, VT_BSTR, VTS_I2 VTS_I4)
+DISP_FUNCTION(CUnit, "FillMemory", FillMemoryUnits, VT_EMPTY, VTS_BSTR VTS_I4 VTS_I4 VTS_I2)
+DISP_FUNCTION(CUnit, "CurrentStackEntry", CurrentStackEntry, VT_DISPATCH, VTS_NONE)
+DISP_FUNCTION(CUnit, "SetPC", SetPC, VT_EMPTY, VTS_I4)
+DISP_FUNCTION(CUnit, "AsmLines", AsmLines, VT_DISPATCH, VTS_BSTR VTS_I4 VTS_I2)
+END_DISPATCH_MAP()
+
+// ------------------------------------------------------------------ properties
+
+BSTR CUnit::GetNameText() { return TextResult(GetName()); }
+
+short CUnit::GetID() { return static_cast<short>(GetId()); }
+
+LPDISPATCH CUnit::GetParentObject() { return DispatchOf(GetParent()); }
+
+long CUnit::GetHandle() {
+  if (!m_pEngineThread) ReportAutoError(kWrongObject);
+  return HandleOf(m_pEngineThread);
+}
+
+// ------------------------------------------------------------------ collections and wrappers
+
+LPDISPATCH CUnit::RegBanks() {
+  if (!m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  // The collection of these items is made by the automation objects.
+  UnitRegBankItems(this, SiteMan());
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::ContextVariable() {
+  if (!m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  // Null when the thread has no call stack; otherwise the context variable
+  // wrapper of the automation objects.
+  if (!m_pEngineThread->GetCallStack()) return nullptr;
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::Context() {
+  if (m_pContext) return DispatchOf(m_pContext);
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::GetStackEntries(short count) {
+  if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
+  if (!m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  CDBE_CallStack *stack = m_pEngineThread->GetCallStack();
+  if (stack && m_nStackRefresh == 1) {
+    CRouter *router = Router();
+    unsigned long status = router ? router->GetData(stack) : kNoCollection;
+    if (Failed(status)) {
+      ReportAutoError(status);
+      return nullptr;
+    }
+  }
+  StackEntryItems(stack, count);
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::CurrentStackEntry() {
+  if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
+  CDBE_VariableScope *scope = m_pEngineThread ? m_pEngineThread->GetVariableScope() : nullptr;
+  if (!m_pEngineThread || !m_pEngineThread->GetCallStack() || !scope || !scope->GetCallStackEntry()) return nullptr;
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::GetProcProperties() {
+  if (!m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  for (int number = 0; number < PROCPROP_Count; number++) ReadProcProperty(number, *m_pEngineThread);
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
+  if (!ActionAllowed(kActionCreateMemory, this, m_pEngineThread)) return nullptr;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  CDBE_Memory item;
+  item.SetThread(m_pEngineThread);
+  item.SetBank(FirstMemBank(m_pEngineThread));
+  item.AskForArea(AddressOfText(address), static_cast<unsigned long>(size));
+  item.SetMemOptions(DBE_MEM_Write);
+  CDBEC_Single result;
+  unsigned long status = router->CreateItem(&item, &result);
+  if (Failed(status)) {
+    ReportFailure(status);
+    return nullptr;
+  }
+  // The memory block wrapper comes with the automation objects: the engine
+  // item is given back until then.
+  if (CDBE_Param made = result.GetValueOut()) router->DeleteItem(made);
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
+  if (!ActionAllowed(kActionCreateExpression, this, m_pEngineThread)) return nullptr;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  CDBE_Expression item(text ? text : "", m_pEngineThread);
+  CDBEC_Single result;
+  unsigned long status = router->CreateItem(&item, &result);
+  if (Failed(status)) {
+    ReportFailure(status);
+    return nullptr;
+  }
+  if (CDBE_Param made = result.GetValueOut()) router->DeleteItem(made);
+  return NoCollection();
+}
+
+LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
+  if (!ActionAllowed(kActionAsmLines, this, m_pEngineThread)) return nullptr;
+  CRouter *router = Router();
+  CDBE_Processor *processor = m_pEngineThread ? m_pEngineThread->GetParent() : nullptr;
+  if (!processor || !router) {
+    ReportAutoError(kWrongObject);
+    return nullptr;
+  }
+  CDBE_Index index;
+  CDBE_Image *image = processor->GetNextImage(index);
+  AsmLinesPlan plan = PlanAsmLines(mode, image != nullptr);
+  unsigned long long start = AddressOfText(address);
+  unsigned long long end = start + static_cast<unsigned long long>(static_cast<long long>(length)) - 1;
+  CDBEC_LineRequest request;
+  if (plan.by_image)
+    request.AskForDisassembly(image, start, end);
+  else
+    request.AskForDisassembly(processor, start, end);
+  request.SetModeAndOptions(plan.kind >> CDBEC_LineRequest::kModeShift, plan.kind & CDBEC_LineRequest::kOptionMask);
+  CDBEC_List lines;
+  unsigned long status = router->GetLines(&request, &lines);
+  if (Failed(status)) {
+    ReportAutoError(kNoCollection);
+    return nullptr;
+  }
+  // The line objects come with the text views' line classes; the engine
+  // lines are given back until then.
+  while (CDBE_Param line = lines.GetNextValueOut()) router->DeleteItem(line);
+  return NoCollection();
+}
+
+// ------------------------------------------------------------------ execution
+
+void CUnit::Break() {
+  if (!ActionAllowed(kActionBreak, this, m_pEngineThread)) return;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kActionRefused);
+    return;
+  }
+  ProcessFailure(router->Stop(m_pEngineThread, DBE_BREAK_Software));
+}
+
+void CUnit::AutomationStep(int action, BOOL source, unsigned long (CRouter::*step)(CDBE_Thread *)) {
+  if (!ActionAllowed(action, this, m_pEngineThread)) return;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  // The unit's own mode comes back when execution stops (RestoreStepMode).
+  OverrideStepMode(source ? DBE_STEP_WeakSource : DBE_STEP_Disassembly);
+  ReportFailure((router->*step)(m_pEngineThread));
+}
+
+// The count of the three step members is not used: one step is made.
+void CUnit::Step(BOOL source, short) { AutomationStep(kActionStep, source, &CRouter::Step); }
+void CUnit::StepIn(BOOL source, short) { AutomationStep(kActionStepIn, source, &CRouter::StepIn); }
+void CUnit::StepOut(BOOL source, short) { AutomationStep(kActionStepOut, source, &CRouter::StepOut); }
+
+void CUnit::Run(BOOL) {
+  if (!ActionAllowed(kActionRun, this, m_pEngineThread)) return;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  ProcessFailure(router->Go(m_pEngineThread));
+}
+
+void CUnit::RunToPos(long position) {
+  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (position == 0) {
+    ReportAutoError(kNoPosition);
+    return;
+  }
+  CDBE_Position *target = static_cast<CDBE_Position *>(ResolveHandle(position, QC_Position));
+  CRouter *router = Router();
+  if (!target || !m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  CDBEC_RunToRequest request(m_pEngineThread);
+  if (target->GetFile() && target->GetSourceLine())
+    request.SetPosition(target->GetImage(), target->GetFile(), target->GetSourceLine());
+  else
+    request.SetPosition(target->GetImage(), target->GetAsmLine());
+  ReportFailure(router->RunTo(&request));
+}
+
+void CUnit::RunToLine(long image, long file, long line, long column) {
+  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (image == 0 && file == 0 && line == 0) {
+    ReportAutoError(kNoPosition);
+    return;
+  }
+  CDBE_Image *engine_image = static_cast<CDBE_Image *>(ResolveHandle(image, QC_Image));
+  CDBE_File *engine_file = static_cast<CDBE_File *>(ResolveHandle(file, QC_File));
+  CDBE_SourceLine *engine_line = static_cast<CDBE_SourceLine *>(ResolveHandle(line, QC_SourceLine));
+  CRouter *router = Router();
+  if (!engine_image || !engine_file || !engine_line || !m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  CDBEC_RunToRequest request(m_pEngineThread);
+  request.SetPosition(engine_image, engine_file, engine_line);
+  if (CDBE_Position *position = request.GetPosition()) position->SetColumn(static_cast<int>(column));
+  ReportFailure(router->RunTo(&request));
+}
+
+void CUnit::RunToAddress(long image, long line) {
+  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (image == 0 && line == 0) {
+    ReportAutoError(kNoPosition);
+    return;
+  }
+  CDBE_AsmLine *engine_line = static_cast<CDBE_AsmLine *>(ResolveHandle(line, QC_AsmLine));
+  CDBE_Image *engine_image = static_cast<CDBE_Image *>(ResolveHandle(image, QC_Image));
+  CRouter *router = Router();
+  if (!engine_line || (image != 0 && !engine_image) || !m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  CDBEC_RunToRequest request(m_pEngineThread);
+  request.SetPosition(engine_image, engine_line);
+  ReportFailure(router->RunTo(&request));
+}
+
+void CUnit::SetPC(long address) {
+  if (!ActionAllowed(kActionSetPC, this, m_pEngineThread)) return;
+  CRouter *router = Router();
+  if (!m_pEngineThread || !router) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  // The new PC as a plain address: an assembly line of no image.
+  CDBE_AsmLine line(static_cast<unsigned long long>(static_cast<unsigned long>(address)));
+  CDBEC_SetPCRequest request(m_pEngineThread);
+  request.SetPC(nullptr, &line);
+  ReportFailure(router->SetPC(&request));
+}
+
+// ------------------------------------------------------------------ stack, properties and memory
+
+void CUnit::CallStackLocate(long entry) {
+  CDBE_CallStackEntry *engine_entry = static_cast<CDBE_CallStackEntry *>(ResolveHandle(entry, QC_CallStackEntry));
+  if (!engine_entry || !m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return;
+  }
+  CSiteMan *site_man = SiteMan();
+  // Entries without source (bits 4-6 of the flag word 2 or more) prefer the
+  // disassembly view.
+  int extra = engine_entry->GetOptions(7) >= 2 ? 3 : 0;
+  if (site_man) site_man->ShowStackFrame(this, 32, m_pEngineThread, engine_entry, extra);
+  if (CDBE_VariableScope *scope = m_pEngineThread->GetVariableScope()) scope->SetCallStackEntry(engine_entry);
+  if (!site_man) return;
+  // The entry crosses to the view controls as its handle number.
+  long entry_word = HandleOf(engine_entry);
+  auto bar_of = [this](int kind) {
+    CSiteDescriptor *descriptor = GetDescriptor(kind);
+    return descriptor ? descriptor->GetFirstBar() : nullptr;
+  };
+  if (CViewBar *bar = bar_of(CSiteMan::kProcVariables)) site_man->NotifySite(bar, 32, m_pEngineThread, 0, 0);
+  if (CViewBar *bar = bar_of(CSiteMan::kProcBacktrace)) site_man->NotifySite(bar, 22, engine_entry, 0, 0);
+  if (CViewBar *bar = bar_of(CSiteMan::kProcWatch)) site_man->NotifySite(bar, 32, m_pEngineThread, entry_word, 0);
+  if (CViewBar *bar = bar_of(CSiteMan::kProcRegisters))
+    site_man->NotifySite(bar, 32, m_pEngineThread, entry_word, 0);
+}
+
+BSTR CUnit::SetProcProperties(short property, long value) {
+  if (!m_pEngineThread) {
+    ReportAutoError(kWrongObject);
+    return TextResult("");
+  }
+  if (!ProcPropertyRowOf(property)) return TextResult("");
+  if (const char *refusal = ProcPropertySetRefusal(property, value, m_pEngineThread->GetCapabilities()))
+    return TextResult(refusal);
+  ApplyProcProperty(property, value, *m_pEngineThread);
+  CRouter *router = Router();
+  unsigned long status = router ? router->SetData(m_pEngineThread) : kNoCollection;
+  return TextResult(Failed(status) ? "Failed to set property." : "");
+}
+
+void CUnit::FillMemoryUnits(LPCSTR address, long length, long value, short unit_size) {
+  if (!ActionAllowed(kActionFillMemory, this, m_pEngineThread)) return;
+  CRouter *router = Router();
+  FillMemoryPlan plan = PlanFillMemory(length, value, unit_size);
+  if (!m_pEngineThread || !router || !plan.valid) return;
+  CDBE_Memory item;
+  item.SetThread(m_pEngineThread);
+  item.SetBank(FirstMemBank(m_pEngineThread));
+  unsigned long long start = AddressOfText(address);
+  if (unit_size == 1)
+    item.AskForAreaFill(start, plan.count, static_cast<unsigned char>(plan.value));
+  else if (unit_size == 2)
+    item.AskForAreaFill(start, plan.count, static_cast<unsigned short>(plan.value));
+  else
+    item.AskForAreaFill(start, plan.count, plan.value);
+  CDBEC_Single single(&item);
+  // No error is reported to the client.
+  router->ModifyItem(&item, &single);
+  single.GetValueOut();
+  router->DeleteItem(&item);
+}

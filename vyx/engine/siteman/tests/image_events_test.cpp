@@ -1,0 +1,198 @@
+// Images loaded and reloaded by the engine, the execution-context update of
+// the text views (code 32), and what Reset and the site manager's end leave.
+#include <string>
+
+#include "engine/objects/image.h"
+#include "engine/objects/tev3_file.h"
+#include "site_fixture.h"
+
+namespace image_events_test {
+
+using siteman_test::SiteFixture;
+
+class ImageFixture : public SiteFixture {
+ protected:
+  // P1 with its own thread T0 (unit U0, current); an image on P1 with the
+  // threads T0 and T1 and an event naming the image and two source files.
+  void SetUp() override {
+    SiteFixture::SetUp();
+    processor_ = AddProcessor("P1");
+    u0_ = OwnUnit(processor_);
+    site_->SelectProcessor(processor_);
+    CDBE_Processor *engine = processor_->GetEngineProcessor();
+    t1_ = EngineThread("T1", engine);
+    image_ = EngineImage("prog.axf", engine);
+    image_->AddThread(engine->GetDefaultThread());
+    image_->AddThread(t1_);
+    event_.AddValue(image_);
+    files_[0] = Own(new CDBE_File("main.c"));
+    files_[1] = Own(new CDBE_File("util.c"));
+    for (CDBE_File *file : files_) {
+      file->SetImage(image_);
+      event_.AddValue(file);
+    }
+  }
+  CProcessor *processor_ = nullptr;
+  CUnit *u0_ = nullptr;
+  CDBE_Thread *t1_ = nullptr;
+  CDBE_Image *image_ = nullptr;
+  CDBE_File *files_[2] = {};
+  CDBEC_EventList event_;
+};
+
+TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
+  CViewBar *watch = OpenUnitBar(u0_, CSiteMan::kProcWatch);
+  ASSERT_NE(nullptr, watch);
+  CTEV3View *main = OpenTextView(u0_, CTEV3View::kModeDisassembly);
+  ASSERT_EQ(main, u0_->GetMainView());
+  seams::text_views().actions.clear();
+
+  EXPECT_EQ(4, site_->LoadedImage(image_, &event_, FALSE));
+  CImage *image = ImageObjectOf(image_);
+  ASSERT_NE(nullptr, image);
+  CUnit *u1 = UnitOf(t1_);
+  ASSERT_NE(nullptr, u1);
+  EXPECT_NE(u0_, u1);
+
+  EXPECT_EQ(0x8000u, processor_->GetDisassemblyMode());
+  EXPECT_EQ(processor_, u1->GetContainer(1));
+  EXPECT_EQ(image, u0_->GetContainer(2));
+  EXPECT_EQ(image, u1->GetContainer(2));
+  EXPECT_EQ(image, processor_->GetContainer(2));
+  CImage *current = nullptr;
+  site_->GetCurrentImage(current);
+  EXPECT_EQ(image, current);
+
+  // The files are made and linked both ways with the image.
+  for (CDBE_File *engine : files_) {
+    auto *file = static_cast<CTEV3File *>(engine->GetGUIHandle());
+    ASSERT_NE(nullptr, file);
+    EXPECT_TRUE(file->IsLinked(image));
+    EXPECT_TRUE(image->IsLinked(file));
+  }
+
+  // The main view's document shows the image; the current unit is told the
+  // image loaded (code 5) once per thread.
+  std::vector<seams::ViewAction> set_image = seams::view_actions(main, "SetImage");
+  ASSERT_EQ(1u, set_image.size());  // U1 has no main view
+  EXPECT_EQ(static_cast<const void *>(image), static_cast<const void *>(set_image[0].p));
+  std::vector<seams::BarRequest> loaded = seams::unit_requests(u0_, CSiteMan::kProcWatch, 5);
+  ASSERT_EQ(2u, loaded.size());
+  EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(loaded[0].data));
+
+  // Shown when the image became current, and again once it is loaded.
+  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), seams::main_frame().status_image_names);
+  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), seams::main_frame().recent_images);
+  EXPECT_TRUE(seams::main_frame().recent_symbols.empty());
+}
+
+TEST_F(ImageFixture, SymbolsGoToTheRecentSymbolFiles) {
+  EXPECT_EQ(4, site_->LoadedImage(image_, &event_, TRUE));
+  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), seams::main_frame().recent_symbols);
+  EXPECT_TRUE(seams::main_frame().recent_images.empty());
+}
+
+TEST_F(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
+  site_->LoadedImage(image_, &event_, FALSE);
+  CUnit *u1 = UnitOf(t1_);
+  CViewBar *backtrace = OpenUnitBar(u1, CSiteMan::kProcBacktrace);
+  ASSERT_NE(nullptr, backtrace);
+  CTEV3View *view = OpenTextView(u1, CTEV3View::kModeSource);
+  u1->SetRunning(true);
+  u1->SetReloading(true);
+  auto *file = static_cast<CTEV3File *>(files_[0]->GetGUIHandle());
+  int references = file->GetEngineReferences();
+  seams::view_bars().requests.clear();
+  seams::text_views().actions.clear();
+
+  EXPECT_EQ(4, site_->ReloadedImage(image_, &event_));
+  EXPECT_FALSE(u1->IsRunning());
+  EXPECT_FALSE(u1->IsReloading());
+  EXPECT_EQ(1u, seams::unit_requests(u1, CSiteMan::kProcBacktrace, 9).size());
+  std::vector<std::string> actions = ActionNames(view);
+  EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), "OnImageReloaded"));
+  EXPECT_EQ(references + 1, file->GetEngineReferences());
+  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), seams::main_frame().recent_images);
+}
+
+// Code 32: the execution-context update of the unit's text views.
+TEST_F(SiteFixture, AStopWithoutSourceIsShownInTheMainView) {
+  CUnit *unit = OwnUnit(AddProcessor("P1"));
+  CDBE_Thread *thread = unit->GetEngineThread();
+  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeDisassembly);
+  CDBE_File *engine_file = Own(new CDBE_File("main.c"));
+  site_->AddFileObject(engine_file, FALSE);
+  CTEV3View *previous =
+      OpenTextView(unit, CTEV3View::kModeSource, static_cast<CTEV3File *>(engine_file->GetGUIHandle()));
+  ASSERT_EQ(main, unit->GetMainView());
+  unit->SetPreviousStopView(previous);
+  thread->SetPositionType(DBE_POSITION_Asm);
+  seams::text_views().actions.clear();
+
+  site_->NotifyUnitViews(unit, 32, thread, 0);
+  std::vector<seams::ViewAction> shown = seams::view_actions(main, "SetExecutionContext");
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ(static_cast<const void *>(thread), static_cast<const void *>(shown[0].p));
+  EXPECT_EQ(1, shown[0].flag);
+  EXPECT_EQ((std::vector<std::string>{"ClearExecutionMarkers"}), ActionNames(previous));
+  EXPECT_TRUE(unit->IsShowingDisassembly());
+}
+
+TEST_F(SiteFixture, TheMainViewServedAsFileViewGetsTheEventTwice) {
+  CUnit *unit = OwnUnit(AddProcessor("P1"));  // step mode 2 (weak source)
+  CDBE_Thread *thread = unit->GetEngineThread();
+  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeDisassembly);
+  thread->SetPositionType(DBE_POSITION_Source);
+  unit->SetShowingDisassembly(false);
+  seams::text_views().actions.clear();
+
+  site_->NotifyUnitViews(unit, 32, thread, 0);
+  // Without a file at the thread's position the file view is the main view:
+  // served as the file view, then again as the main view.
+  EXPECT_EQ(2u, seams::view_actions(main, "SetExecutionContext").size());
+  EXPECT_TRUE(unit->IsShowingDisassembly());
+  EXPECT_TRUE(seams::view_actions(main, "ToggleInterleave").empty());
+}
+
+TEST_F(SiteFixture, InstructionStepsInASourceViewSwitchItToInterleaved) {
+  CUnit *unit = OwnUnit(AddProcessor("P1"));
+  CDBE_Thread *thread = unit->GetEngineThread();
+  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeSource);
+  unit->SetStepMode(0);
+  unit->SetShowingDisassembly(false);
+  thread->SetPositionType(DBE_POSITION_Source);
+  seams::text_views().actions.clear();
+
+  site_->NotifyUnitViews(unit, 32, thread, 0);
+  EXPECT_EQ(1u, seams::view_actions(main, "ToggleInterleave").size());
+}
+
+TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
+  CProcessor *processor = AddProcessor("P1");
+  CDBE_Thread *thread = processor->GetEngineProcessor()->GetDefaultThread();
+  site_->SelectProcessor(processor);
+  CViewBar *watch = OpenUnitBar(OwnUnit(processor), CSiteMan::kProcWatch);
+  ASSERT_NE(nullptr, watch);
+  int deleted = seams::view_bars().deleted;
+
+  site_->Reset();
+  EXPECT_EQ(nullptr, UnitOf(thread));                  // the unit went and cleared the user word
+  EXPECT_EQ(deleted + 1, seams::view_bars().deleted);  // with its bar
+  CUnit *unit = nullptr;
+  CProcessor *current = nullptr;
+  site_->GetCurrentUnit(unit);
+  site_->GetCurrentProcessor(current);
+  EXPECT_EQ(nullptr, unit);
+  EXPECT_EQ(nullptr, current);
+  ASSERT_NE(nullptr, site_->SystemDescriptor(0));  // made again
+
+  CDBE_Processor *second = EngineProcessor("P2");
+  site_->AddProcessorObject(second);
+  EXPECT_EQ(1, ProcessorObjectOf(second)->GetId());
+  delete site_;
+  site_ = nullptr;
+  seams::app().site_man = nullptr;
+  EXPECT_EQ(nullptr, UnitOf(second->GetDefaultThread()));
+}
+
+}  // namespace image_events_test

@@ -1,0 +1,194 @@
+// The application object's per-instance settings: the instance name and key
+// with the named object each running copy holds, the sweep of keys left by
+// copies that ended abnormally, the typed access over the framework's
+// profile functions, the start directory and the session paths, and the
+// automation root the application holds.
+#include <string>
+
+#include "engine/automation/auto_proxy.h"
+#include "helpers.h"
+#include "host_settings.h"
+#include "session_hive.h"
+#include "session_names.h"
+#include "shell/app/tev3_app.h"
+
+namespace {
+
+constexpr const char kNoCurrentDirectory[] = "Cannot find the current directory";
+
+// The program's application object, whose profile functions address
+// sections below the application key.
+CWinApp *ProfileApp() { return AfxGetApp(); }
+
+CString LowName(LPCSTR lpszEntry) { return CString(lpszEntry) + "Lo"; }
+CString HighName(LPCSTR lpszEntry) { return CString(lpszEntry) + "Hi"; }
+
+}  // namespace
+
+CTEV3App::CTEV3App()
+    : m_nPlatformId(vyx_host::platform_id()),
+      m_hInstanceObject(nullptr),
+      m_pActiveObject(nullptr),
+      m_pHiveLoader(nullptr) {
+  m_strInstanceName = MakeInstanceName();
+  m_strDefaultSessionPath = MakeDefaultSessionPath();
+  m_strSessionPath = m_strDefaultSessionPath;
+  std::string object = vyx_session::instance_object_name(static_cast<LPCSTR>(m_strInstanceName));
+  m_hInstanceObject = vyx_host::hold_named_object(object.c_str());
+}
+
+CTEV3App::~CTEV3App() {
+  delete m_pActiveObject;
+  vyx_host::release_named_object(m_hInstanceObject);
+}
+
+// ------------------------------------------------------------------ the instance key
+
+CString CTEV3App::MakeInstanceName() {
+  return vyx_session::format_instance_name(vyx_host::local_time(), vyx_host::current_thread_id()).c_str();
+}
+
+CString CTEV3App::GetInstanceName() const { return m_strInstanceName; }
+
+HKEY CTEV3App::OpenApplicationKey() {
+  CWinApp *pApp = ProfileApp();
+  return pApp ? pApp->GetAppRegistryKey() : nullptr;
+}
+
+CString CTEV3App::SectionPath(LPCSTR lpszSection) const { return m_strInstanceName + "\\" + lpszSection; }
+
+HKEY CTEV3App::GetInstanceKey() {
+  HKEY hAppKey = OpenApplicationKey();
+  if (hAppKey == nullptr) return nullptr;
+  HKEY hKey = nullptr;
+  vyx_host::create_key(hAppKey, m_strInstanceName, &hKey);
+  vyx_host::close_key(hAppKey);
+  return hKey;
+}
+
+LONG CTEV3App::DeleteInstanceKey() {
+  HKEY hAppKey = OpenApplicationKey();
+  if (hAppKey == nullptr) return ERROR_INVALID_HANDLE;
+  LONG rc = vyx_host::delete_tree(hAppKey, m_strInstanceName);
+  vyx_host::close_key(hAppKey);
+  return rc;
+}
+
+BOOL CTEV3App::DeleteStaleInstanceKeys() {
+  HKEY hAppKey = OpenApplicationKey();
+  if (hAppKey == nullptr) return TRUE;
+  vyx_host::KeyCounts counts;
+  if (vyx_host::query_key_counts(hAppKey, counts) == ERROR_SUCCESS) {
+    // From the last subkey to the first, so that a deletion does not move
+    // the ones still to be looked at.
+    for (DWORD index = counts.subkeys; index-- > 0;) {
+      std::string name;
+      if (vyx_host::enum_subkey(hAppKey, index, counts, name) != ERROR_SUCCESS) continue;
+      if (!vyx_session::is_instance_key_name(name)) continue;
+      // A copy that still runs holds the object of its instance name.
+      if (vyx_host::named_object_exists(vyx_session::instance_object_name(name).c_str())) continue;
+      vyx_host::delete_tree(hAppKey, name.c_str());
+    }
+  }
+  vyx_host::close_key(hAppKey);
+  return TRUE;
+}
+
+// ------------------------------------------------------------------ typed access
+
+UINT CTEV3App::GetSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+  CWinApp *pApp = ProfileApp();
+  return pApp ? pApp->GetProfileInt(SectionPath(lpszSection), lpszEntry, nDefault) : UINT(nDefault);
+}
+
+ULONGLONG CTEV3App::GetSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nDefaultLow, DWORD nDefaultHigh) {
+  ULONGLONG high = GetSessionInt(lpszSection, HighName(lpszEntry), static_cast<int>(nDefaultHigh));
+  ULONGLONG low = GetSessionInt(lpszSection, LowName(lpszEntry), static_cast<int>(nDefaultLow));
+  return (high << 32) | low;
+}
+
+CString CTEV3App::GetSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
+  CWinApp *pApp = ProfileApp();
+  if (pApp == nullptr) return lpszDefault ? lpszDefault : "";
+  return pApp->GetProfileString(SectionPath(lpszSection), lpszEntry, lpszDefault);
+}
+
+BOOL CTEV3App::GetSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE *ppData, UINT *pBytes) {
+  CWinApp *pApp = ProfileApp();
+  if (pApp == nullptr) {
+    *ppData = nullptr;
+    *pBytes = 0;
+    return FALSE;
+  }
+  return pApp->GetProfileBinary(SectionPath(lpszSection), lpszEntry, ppData, pBytes);
+}
+
+void CTEV3App::FreeSessionBuffer(LPBYTE pData) { delete[] pData; }
+
+BOOL CTEV3App::WriteSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
+  CWinApp *pApp = ProfileApp();
+  return pApp ? pApp->WriteProfileInt(SectionPath(lpszSection), lpszEntry, nValue) : FALSE;
+}
+
+BOOL CTEV3App::WriteSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nLow, DWORD nHigh) {
+  BOOL bLow = WriteSessionInt(lpszSection, LowName(lpszEntry), static_cast<int>(nLow));
+  BOOL bHigh = WriteSessionInt(lpszSection, HighName(lpszEntry), static_cast<int>(nHigh));
+  return bLow && bHigh;
+}
+
+BOOL CTEV3App::WriteSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue) {
+  CWinApp *pApp = ProfileApp();
+  return pApp ? pApp->WriteProfileString(SectionPath(lpszSection), lpszEntry, lpszValue) : FALSE;
+}
+
+BOOL CTEV3App::WriteSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes) {
+  CWinApp *pApp = ProfileApp();
+  return pApp ? pApp->WriteProfileBinary(SectionPath(lpszSection), lpszEntry, pData, nBytes) : FALSE;
+}
+
+void CTEV3App::DeleteSessionSection(LPCSTR lpszSection) {
+  CWinApp *pApp = ProfileApp();
+  // A null entry makes the profile function delete the section's whole tree.
+  if (lpszSection != nullptr && pApp != nullptr)
+    pApp->WriteProfileString(SectionPath(lpszSection), nullptr, nullptr);
+}
+
+// ------------------------------------------------------------------ directories and paths
+
+CString CTEV3App::GetStartDirectory() const { return m_strStartDirectory; }
+
+BOOL CTEV3App::InitStartDirectory() {
+  std::string current, directory;
+  bool have_current = vyx_host::current_directory(current);
+  if (!vyx_session::start_directory_from(have_current, current, have_current ? "" : vyx_host::program_path(),
+                                         directory)) {
+    VYXMessageBox(kNoCurrentDirectory, MB_ICONSTOP);
+    return FALSE;
+  }
+  m_strStartDirectory = directory.c_str();
+  return TRUE;
+}
+
+CString CTEV3App::GetDefaultSessionPath() const { return m_strDefaultSessionPath; }
+
+CString CTEV3App::MakeDefaultSessionPath() {
+  std::string home;
+  if (!vyx_host::environment_variable("USERPROFILE", home)) home = vyx_host::windows_directory();
+  return vyx_session::default_session_path(home).c_str();
+}
+
+CString CTEV3App::GetSessionPath() const { return m_strSessionPath; }
+
+void CTEV3App::SetSessionPath(LPCSTR lpszPath) { m_strSessionPath = lpszPath ? lpszPath : ""; }
+
+BOOL CTEV3App::SessionFileExists(LPCSTR lpszPath) {
+  if (lpszPath == nullptr || vyx_session::has_wildcard(lpszPath)) return FALSE;
+  return vyx_host::path_exists(lpszPath);
+}
+
+// ------------------------------------------------------------------ automation root
+
+void CTEV3App::SetActiveObject(CTEV3AutoProxy *pObject) {
+  if (pObject != m_pActiveObject) delete m_pActiveObject;
+  m_pActiveObject = pObject;
+}
