@@ -20,8 +20,6 @@ CUnit *FirstUnitUpFrom(CDBE_Processor *engine) {
   return nullptr;
 }
 
-CMainFrame *FrameOfApp() { return dynamic_cast<CMainFrame *>(AfxGetMainWnd()); }
-
 }  // namespace
 
 int CSiteMan::SetCurrentUnit(CUnit *unit, CProcessor *processor) {
@@ -55,7 +53,7 @@ int CSiteMan::SetCurrentUnit(CUnit *unit, CProcessor *processor) {
     if (m_pCurrentUnit) ReportObjectState(m_pCurrentUnit, nullptr, 0, kCurrentState, 0);
     ReportObjectState(unit, nullptr, kCurrentState, kCurrentState, 0);
     m_pCurrentUnit = unit;
-    if (CMainFrame *frame = FrameOfApp()) {
+    if (CMainFrame *frame = MainFrame()) {
       frame->SetStatusUnitName(unit->GetName());
     }
   }
@@ -78,7 +76,7 @@ int CSiteMan::SetCurrentImage(CImage *image) {
   if (m_pCurrentImage) ReportObjectState(m_pCurrentImage, nullptr, 0, kCurrentState, 0);
   ReportObjectState(image, nullptr, kCurrentState, kCurrentState, 0);
   m_pCurrentImage = image;
-  if (CMainFrame *frame = FrameOfApp()) {
+  if (CMainFrame *frame = MainFrame()) {
     frame->SetStatusImageName(image->GetName());
   }
   return kSiteOk;

@@ -320,7 +320,7 @@ int CSiteMan::LoadedImage(CDBE_Image *image, CDBEC_Event *event, BOOL symbols_on
     }
   }
 
-  if (CMainFrame *frame = dynamic_cast<CMainFrame *>(AfxGetMainWnd())) {
+  if (CMainFrame *frame = MainFrame()) {
     frame->SetStatusImageName(image->GetName());
     if (symbols_only)
       frame->AddToRecentSymbols(image->GetName());
@@ -351,7 +351,7 @@ int CSiteMan::ReloadedImage(CDBE_Image *image, CDBEC_Event * /*event*/) {
     if (file->IsReinterleavePending()) file->RedoInterleave(object);
     file->AddEngineReference();
   }
-  if (CMainFrame *frame = dynamic_cast<CMainFrame *>(AfxGetMainWnd())) frame->AddToRecentImages(image->GetName());
+  if (CMainFrame *frame = MainFrame()) frame->AddToRecentImages(image->GetName());
   return kSiteOk;
 }
 
