@@ -7,6 +7,7 @@
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -41,19 +42,33 @@ typedef struct CoreBus {
 } CoreBus;
 
 static_assert(sizeof(CoreBus) == (sizeof(void *) == 4 ? 64 : 88), "CoreBus is 16 words");
-static_assert(offsetof(CoreBus, cycles_high) == 4, "the cycle count is words 0-1");
+static_assert(offsetof(CoreBus, cycles_low) == 0 && offsetof(CoreBus, cycles_high) == 4,
+              "the cycle count is words 0-1");
 static_assert(offsetof(CoreBus, access) == 16, "the access function is word 4");
 static_assert(offsetof(CoreBus, destroy) == (sizeof(void *) == 4 ? 32 : 48), "the destructor is word 8");
 static_assert(offsetof(CoreBus, zero9) == (sizeof(void *) == 4 ? 36 : 56), "words 9-12 follow the destructor");
 static_assert(offsetof(CoreBus, callbacks) == (sizeof(void *) == 4 ? 52 : 72), "the callback list is word 13");
 
-/* The 64-bit cycle count of a bus. */
+/* The 64-bit cycle count of a bus.  On a little-endian host the two words
+ * are one 64-bit value in memory and are read and written as one: the
+ * execute loops write and read the count several times per instruction, and
+ * a 64-bit read of a value just written as two halves waits for both. */
 static inline uint64_t CoreBus_Cycles(const CoreBus *bus) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t cycles;
+  memcpy(&cycles, bus, sizeof cycles); /* words 0-1 */
+  return cycles;
+#else
   return ((uint64_t)bus->cycles_high << 32) | bus->cycles_low;
+#endif
 }
 static inline void CoreBus_SetCycles(CoreBus *bus, uint64_t cycles) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  memcpy(bus, &cycles, sizeof cycles);
+#else
   bus->cycles_low = (uint32_t)cycles;
   bus->cycles_high = (uint32_t)(cycles >> 32);
+#endif
 }
 
 /* An event passed to the core-event listeners. */

@@ -29,24 +29,40 @@ SkivDecodeCache *Skiv_NewDecodeCache(void) {
 
 void Skiv_FreeDecodeCache(SkivDecodeCache *cache) { free(cache); }
 
-SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction) {
+SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop) {
   const uint32_t group = isa::qor::group(instruction);
   const uint32_t form = (isa::qor::opcode(instruction) << 1) | (isa::qor::sets_flags(instruction) ? 1u : 0u);
   if (group <= 1 && !skivdata::is_multiply_or_extra(instruction) && !skivdata::is_miscellaneous(instruction))
-    return SkivDecode_RegisterForms[form];
-  if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction)) return SkivDecode_ImmediateForms[form];
+    return SkivDecode_RegisterForms[loop][form];
+  if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction))
+    return SkivDecode_ImmediateForms[loop][form];
   return skivpass::TimedDecoders[group];
 }
 
+bool Skiv_DecodeContained(uint32_t instruction) {
+  const uint32_t group = isa::qor::group(instruction);
+  // B and BL (BLX with its immediate is an unconditional instruction, which
+  // the pass never takes as contained).
+  if (group == 0xA || group == 0xB) return true;
+  // A data-processing handler with its operation fixed: contained unless its
+  // Rd is the PC (a PC write, or a comparison that restores the CPSR, may
+  // change the mode).
+  const bool fixed = Skiv_DecodeHandler(instruction, 0) != skivpass::TimedDecoders[group];
+  return fixed && isa::qor::rd(instruction) != 15;
+}
+
 SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction *entry, uint32_t key, uint32_t raw,
-                                        uint32_t *instruction) {
+                                        uint32_t loop, uint32_t *instruction, bool *contained) {
   const bool lisk = (key & 1u) != 0;
   *instruction = lisk ? Skiv_LiskToQor(state, raw) : raw;
-  SkivInstructionHandler *handler = Skiv_DecodeHandler(*instruction);
+  *contained = Skiv_DecodeContained(*instruction);
+  SkivInstructionHandler *handler = Skiv_DecodeHandler(*instruction, loop);
   if (lisk && (raw > 0xFFFFu || writes_link_register(raw))) return handler;
   entry->key = key;
   entry->raw = raw;
   entry->instruction = *instruction;
-  entry->handler = handler;
+  entry->contained = *contained ? 1u : 0u;
+  entry->handler[0] = Skiv_DecodeHandler(*instruction, 0);
+  entry->handler[1] = Skiv_DecodeHandler(*instruction, 1);
   return handler;
 }

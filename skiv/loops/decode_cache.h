@@ -1,9 +1,10 @@
 // The predecoded instruction cache of the timed and fast loops: per
 // instruction address and instruction-set state, the value fetched there,
 // the instruction in 32-bit form (a Lisk halfword already translated) and the
-// handler that executes it when its condition passes (a data-processing
-// instruction's handler has its operation fixed, every other class the
-// decoder of its group).  An entry is used only when the value fetched now is
+// handlers that execute it when its condition passes, one for the timed loop
+// and one for the fast loop (a data-processing instruction's handlers have
+// their operation and their loop's timing rules fixed, every other class has
+// the decoder of its group).  An entry is used only when the value fetched now is
 // the value it was made from, at the same address in the same state: whatever
 // changed the memory (a store of the program, the debugger, a plug-in or a
 // peripheral), the translation or the process ID, an entry never stands for
@@ -20,10 +21,15 @@
 typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
 
 struct SkivDecodedInstruction {
-  uint32_t key;                     // instruction address, bit 0 set in the Lisk state
-  uint32_t raw;                     // the fetched word or halfword
-  uint32_t instruction;             // in 32-bit form
-  SkivInstructionHandler *handler;  // null: the entry is empty
+  uint32_t key;          // instruction address, bit 0 set in the Lisk state
+  uint32_t raw;          // the fetched word or halfword
+  uint32_t instruction;  // in 32-bit form
+  // Nonzero when the handler touches only registers and the core's cycle
+  // count (data processing without a PC write, B and BL): no memory, no
+  // coprocessor, no exception, no mode change and no call out of the core,
+  // so nothing the plain path depends on can change while it runs.
+  uint32_t contained;
+  SkivInstructionHandler *handler[2];  // by loop, 0 timed, 1 fast; null: the entry is empty
 };
 
 enum : uint32_t { SkivDecodeCache_Entries = 16384 };
@@ -38,27 +44,33 @@ SkivDecodeCache *Skiv_NewDecodeCache(void);
 void Skiv_FreeDecodeCache(SkivDecodeCache *cache);
 
 // The handler of an instruction in 32-bit form whose condition passed, as the
-// timed and fast loops execute it.
-SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction);
+// loop (0 timed, 1 fast) executes it.
+SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop);
 
-// A miss: the instruction in 32-bit form (translated in the Lisk state) and
-// its handler, kept in the entry unless it is a long-branch half.
+// Whether the handlers the cache chooses for an instruction in 32-bit form
+// are contained (see SkivDecodedInstruction).
+bool Skiv_DecodeContained(uint32_t instruction);
+
+// A miss: the instruction in 32-bit form (translated in the Lisk state), the
+// loop's handler and whether it is contained, kept in the entry with the
+// other loop's handler unless it is a long-branch half.
 SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction *entry, uint32_t key, uint32_t raw,
-                                        uint32_t *instruction);
+                                        uint32_t loop, uint32_t *instruction, bool *contained);
 
-// The handler and the instruction in 32-bit form of the value fetched at the
-// address (word-aligned in the 32-bit state, halfword-aligned in the Lisk
-// state).
+// The loop's handler (0 timed, 1 fast), the instruction in 32-bit form and
+// whether the handler is contained, of the value fetched at the address
+// (word-aligned in the 32-bit state, halfword-aligned in the Lisk state).
 inline SkivInstructionHandler *Skiv_Decoded(SkivDecodeCache *cache, SkivState *state, uint32_t address, bool lisk,
-                                            uint32_t raw, uint32_t *instruction) {
+                                            uint32_t raw, uint32_t loop, uint32_t *instruction, bool *contained) {
   const uint32_t index = (address >> (lisk ? 1 : 2)) & (SkivDecodeCache_Entries - 1);
   SkivDecodedInstruction *entry = &cache->entry[index];
   const uint32_t key = address | (lisk ? 1u : 0u);
-  if (entry->key == key && entry->raw == raw && entry->handler) {
+  if (entry->key == key && entry->raw == raw && entry->handler[0]) {
     *instruction = entry->instruction;
-    return entry->handler;
+    *contained = entry->contained != 0;
+    return entry->handler[loop];
   }
-  return Skiv_DecodeInto(state, entry, key, raw, instruction);
+  return Skiv_DecodeInto(state, entry, key, raw, loop, instruction, contained);
 }
 
 #endif

@@ -36,13 +36,25 @@ void Skiv_Fetch(SkivState *state, FetchRecord *record);
 // The fetch through the core's memory entries (the full path).
 void Skiv_FetchFromMemory(SkivState *state, uint32_t address, uint32_t *raw, uint32_t kind, uint64_t *time);
 
+// What a loop carries from one fetch to the next: `plain` true when the plain
+// fetch was found to apply and nothing since could have changed that (the
+// loop clears it after anything that might: checks, a handler that is not
+// contained, bus callbacks, hooks); `contained` whether the fetched
+// instruction's handler is contained (see SkivDecodedInstruction).
+struct SkivFetchHints {
+  bool plain;
+  bool contained;
+  uint32_t loop;  // whose handlers the decode cache answers: 0 the timed loop, 1 the fast loop
+};
+
 // Skiv_Fetch outside the bytecode state, in line: plain memory is read
 // straight from its page, everything else through the core's memory entries.
 // With a decode cache the instruction comes from there when the fetched value
 // is the one it was made from, and the answer is its handler; without one the
 // answer is null.
 inline SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchRecord *record,
-                                                     SkivDecodeCache *cache = nullptr);
+                                                     SkivDecodeCache *cache = nullptr,
+                                                     SkivFetchHints *hints = nullptr);
 
 // The 32-bit instruction equivalent to a Lisk halfword; the halves of a long
 // branch prepare R14.  An aborted fetch (0xEFFFFFFF) passes through unchanged.
@@ -56,17 +68,23 @@ void Skiv_FreeExecutePath(SkivState *state);
 // cleared to zero and in use.
 void Skiv_ResetExecutePath(SkivState *state);
 
-inline SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchRecord *record, SkivDecodeCache *cache) {
+SKIV_HOT_INLINE SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchRecord *record,
+                                                              SkivDecodeCache *cache, SkivFetchHints *hints) {
   uint64_t time = Skiv_CoreCycles(state);
   uint32_t raw;
   SkivInstructionHandler *handler = nullptr;
-  const bool plain = Skiv_PlainFetchApplies(state);
+  bool contained = false;
+  bool plain = (hints && hints->plain) || Skiv_PlainFetchApplies(state);
   if (state->LiskState) {
     const uint32_t address = state->R[15] - 4;
-    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Halfword, &time)))
+    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Halfword, &time))) {
+      // The full path may reach a plug-in, which may change what the plain path depends on.
+      plain = false;
       Skiv_FetchFromMemory(state, address, &raw, MemAccess_Halfword, &time);
+    }
     if (cache)
-      handler = Skiv_Decoded(cache, state, address, true, raw, &record->instruction);
+      handler =
+          Skiv_Decoded(cache, state, address, true, raw, hints ? hints->loop : 0, &record->instruction, &contained);
     else
       record->instruction = Skiv_LiskToQor(state, raw);
     record->address = address;
@@ -74,15 +92,22 @@ inline SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, FetchReco
     record->size = 2;
   } else {
     const uint32_t address = state->R[15] - 8;
-    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Word, &time)))
+    if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Word, &time))) {
+      plain = false;
       Skiv_FetchFromMemory(state, address, &raw, MemAccess_Word, &time);
+    }
     if (cache)
-      handler = Skiv_Decoded(cache, state, address, false, raw, &record->instruction);
+      handler =
+          Skiv_Decoded(cache, state, address, false, raw, hints ? hints->loop : 0, &record->instruction, &contained);
     else
       record->instruction = raw;
     record->address = address;
     record->instruction_set = FetchSet_Qor;
     record->size = 4;
+  }
+  if (hints) {
+    hints->plain = plain;
+    hints->contained = contained;
   }
   Skiv_SetCoreCycles(state, time);
   record->raw = raw;

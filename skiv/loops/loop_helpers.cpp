@@ -1,6 +1,6 @@
-// Helpers every execute loop shares: the in-loop PC write with its branch
-// record, the N and Z flags, the undefined-instruction and data-abort entries,
-// and the timed loop's PC writes with their cycles.
+// Helpers every execute loop shares: the undefined-instruction and data-abort
+// entries and the timed loop's PC writes with their cycles (the in-loop PC
+// write and the N and Z flags are in line, timed_loop.h).
 #include "timed_loop.h"
 
 #include "core/processor_state.h"
@@ -12,24 +12,6 @@ namespace {
 enum { PCWriteCycles = 4 };
 
 }  // namespace
-
-void Skiv_SetPC(SkivState *state, uint32_t target) {
-  // The end-of-pass advance follows, so R15 is left one step short of the
-  // +8 / +4 form.
-  if (state->BytecodeState)
-    state->R[15] = target;
-  else if (state->LiskState)
-    state->R[15] = (target & ~1u) + 2;
-  else
-    state->R[15] = (target & ~3u) + 4;
-  state->LastBranchTarget = target;
-  state->LastBranchTime = Skiv_CoreCycles(state);
-}
-
-void Skiv_SetNZ(SkivState *state, uint32_t value) {
-  state->N = value >> 31;
-  state->Z = value == 0;
-}
 
 void Skiv_UndefinedInstruction(SkivState *state, uint32_t instruction) {
   Skiv_TakeException(state, SkivVector_Undefined, instruction);

@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "core/event_queue.h"
+#include "core/hot_path.h"
 #include "core/hook_lists.h"
 #include "core/points.h"
 #include "core/processor_state.h"
@@ -121,12 +122,15 @@ inline PassStart run_checks(SkivState *state, FetchRecord *record) {
 
 // Every instruction starts with the fetch time less one cycle.  The answer
 // is the instruction's handler from the decode cache, or null.
-inline InstructionHandler *fetch(SkivState *state, FetchRecord *record, SkivDecodeCache *cache = nullptr) {
+SKIV_HOT_INLINE InstructionHandler *fetch(SkivState *state, FetchRecord *record, SkivDecodeCache *cache = nullptr,
+                                          SkivFetchHints *hints = nullptr) {
   InstructionHandler *handler = nullptr;
-  if (state->BytecodeState && state->BrisaStage)
+  if (state->BytecodeState && state->BrisaStage) {
+    if (hints) hints->plain = hints->contained = false;
     Skiv_Fetch(state, record);
-  else
-    handler = Skiv_FetchInstruction(state, record, cache);
+  } else {
+    handler = Skiv_FetchInstruction(state, record, cache, hints);
+  }
   SkivTimed_AddCycles(state, uint64_t(0) - 1);
   return handler;
 }
@@ -137,9 +141,9 @@ inline uint64_t memory_clock(const CoreBus *memory) {
   return ratio <= 1 ? CoreBus_Cycles(memory) : CoreBus_Cycles(memory) * ratio;
 }
 
-inline void catch_up_memory(SkivState *state) {
+// The idle cycles themselves, when the memory bus is behind.
+SKIV_COLD inline void catch_up_memory_cycles(SkivState *state) {
   CoreBus *memory = state->Memory.MemoryBus;
-  if (memory_clock(memory) >= Skiv_CoreCycles(state)) return;
   // The flat memory itself answers an idle cycle at once.
   const MemoryInterface &flat = state->Memory.FlatMemory;
   if (flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory) {
@@ -152,6 +156,22 @@ inline void catch_up_memory(SkivState *state) {
     uint32_t none = 0;
     Skiv_BusAccess(state, &state->Buses.PrefetchBus, 0, &none, MemAccess_Idle);
   }
+}
+
+inline void catch_up_memory(SkivState *state) {
+  CoreBus *memory = state->Memory.MemoryBus;
+  const uint64_t core = Skiv_CoreCycles(state);
+  if (memory_clock(memory) >= core) return;
+  // The common case in line: the flat memory itself behind a memory bus at
+  // the core clock, with no callbacks due, takes one idle cycle from the core
+  // count (as Skiv_PlainMemoryCycle gives it).
+  const MemoryInterface &flat = state->Memory.FlatMemory;
+  if ((memory->clock_ratio | state->Buses.PrefetchBus.clock_ratio) <= 1 && !memory->callbacks &&
+      flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory) {
+    CoreBus_SetCycles(memory, core + 1);
+    return;
+  }
+  catch_up_memory_cycles(state);
 }
 
 // Step 3 of the pass: the instruction count with its yield test; a loop that
@@ -175,18 +195,22 @@ int run_passes(SkivState *state) {
   FetchRecord record = {};
   state->FetchRecordLink = &record.address;
   SkivDecodeCache *const cache = Predecodes<Policy>::value ? state->DecodeCache : nullptr;
+  // Whether the plain fetch applies is worked out again after anything that
+  // may have changed it; while only contained handlers run it stays known.
+  SkivFetchHints hints = {false, false, Policy::FastTiming ? 1u : 0u};
   for (;;) {
     InstructionHandler *handler = nullptr;
     if (state->CheckLevel != SkivCheck_None) {
+      hints.plain = hints.contained = false;
       const PassStart start = run_checks(state, &record);
       if (start == PassReturn) break;
       if (start == PassAdvance) {
         state->R[15] += pc_step(state);
         continue;
       }
-      if (start == PassFetch) handler = fetch(state, &record, cache);
+      if (start == PassFetch) handler = fetch(state, &record, cache, &hints);
     } else {
-      handler = fetch(state, &record, cache);
+      handler = fetch(state, &record, cache, &hints);
     }
 
     count_instruction<Policy>(state);
@@ -207,14 +231,28 @@ int run_passes(SkivState *state) {
         SkivTimed_Trace(state, &record,
                         instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
       Policy::Unconditional(state, instruction);
+      hints.contained = false;
     } else {
       if (tracing) SkivTimed_Trace(state, &record, 0);
       Policy::Skipped(state, instruction);
+      // A skipped instruction only takes its cycles.
+      hints.contained = true;
     }
+    if (!hints.contained || tracing) hints.plain = false;
 
-    if (state->WriteBufferDue < Skiv_CoreCycles(state) && state->WriteBufferRun) state->WriteBufferRun(state);
-    if (state->Memory.MemoryBus) catch_up_memory(state);
-    if (state->PostInstructionHook) state->PostInstructionHook(state);
+    if (state->WriteBufferDue < Skiv_CoreCycles(state) && state->WriteBufferRun) {
+      hints.plain = false;
+      state->WriteBufferRun(state);
+    }
+    if (CoreBus *memory = state->Memory.MemoryBus) {
+      // Due callbacks of the memory bus run in the fetch and in the catch-up.
+      if (memory->callbacks) hints.plain = false;
+      catch_up_memory(state);
+    }
+    if (state->PostInstructionHook) {
+      hints.plain = false;
+      state->PostInstructionHook(state);
+    }
     state->R[15] += pc_step(state);
   }
   state->FetchRecordLink = nullptr;

@@ -6,6 +6,7 @@
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
 #include "core_memory_entries.h"
+#include "lsu_access.h"
 #include "memory/bus_access.h"
 #include "memory/plain_access.h"
 #include "timed_timing.h"
@@ -24,7 +25,7 @@ typedef bool PlainEntry(SkivState *state, uint32_t address, uint32_t *data, uint
 template <TimedEntry *entry, PlainEntry *plain_entry>
 uint64_t run_words(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                    uint64_t *times) {
-  if (Skiv_CoreCycles(state) > Skiv_LsuCycles(state)) SkivTimed_SetLsuCycles(state, Skiv_CoreCycles(state));
+  SkivLsu_CatchUp(state);
   uint64_t last = Skiv_LsuCycles(state);
   const bool wide = state->Buses.LoadStoreBus.width_code > WideUnitWidthCode;
   bool plain = Skiv_PlainDataApplies(state);
@@ -58,18 +59,18 @@ uint64_t run_words(SkivState *state, uint32_t address, uint32_t *words, uint32_t
 
 uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                       uint64_t *times) {
+  if (count == 1) return times[0] = SkivLsu_Read(state, address, words, kind);
   return run_words<SkivLoop_DataRead, Skiv_PlainDataRead>(state, address, words, kind, count, times);
 }
 
 uint64_t Skiv_LSUWrite(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                        uint64_t *times) {
+  if (count == 1) return times[0] = SkivLsu_Write(state, address, words, kind);
   return run_words<SkivLoop_DataWrite, Skiv_PlainDataWrite>(state, address, words, kind, count, times);
 }
 
 uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind) {
-  uint64_t time = Skiv_CoreCycles(state);
-  SkivLoop_DataRead(state, address, words, kind, &time);
-  return time;
+  return SkivLsu_ReadAtCore(state, address, words, kind);
 }
 
 uint32_t Skiv_ScaledRegisterOffset(SkivState *state, uint32_t instruction) {

@@ -34,9 +34,8 @@ uint32_t next_instruction(const SkivState *state) {
   return state->LiskState ? state->R[15] - 2 : state->R[15] - 4;
 }
 
-}  // namespace
-
-uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) {
+// B and BL take these in line; the other loops call the shared entries below.
+uint64_t taken_branch_cycles(SkivState *state, uint32_t link) {
   if (!state->BranchPrediction) return UnpredictedCycles;
   const uint64_t since = Skiv_CoreCycles(state) - state->LastBranchTime;
   const bool bit2 = (state->LastBranchTarget & 4u) != 0;
@@ -49,7 +48,7 @@ uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) {
   }
 }
 
-uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction) {
+uint32_t branch_target(SkivState *state, uint32_t instruction) {
   const uint32_t link = qor::links(instruction) ? 1u : 0u;
   if (link) SkivTimed_StoreRead(state, 14);
   uint32_t target;
@@ -69,12 +68,17 @@ uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction) {
   return target;
 }
 
+}  // namespace
+
+uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) { return taken_branch_cycles(state, link); }
+
+uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction) { return branch_target(state, instruction); }
+
 void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
   const uint32_t link = qor::links(instruction) ? 1u : 0u;
-  const uint32_t target = SkivTimed_BranchTarget(state, instruction);
+  const uint32_t target = branch_target(state, instruction);
   const bool predicted_not_taken = !(instruction & BackwardBit) && qor::condition(instruction) != isa::ConditionAL;
-  SkivTimed_AddCycles(state,
-                      predicted_not_taken ? uint64_t(MispredictedCycles) : SkivTimed_TakenBranchCycles(state, link));
+  SkivTimed_AddCycles(state, predicted_not_taken ? uint64_t(MispredictedCycles) : taken_branch_cycles(state, link));
   Skiv_SetPC(state, target);
 }
 

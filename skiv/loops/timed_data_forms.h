@@ -11,10 +11,12 @@
 
 #include <stdint.h>
 
+#include "core/hot_path.h"
 #include "core/processor_state.h"
 #include "isa/data_processing.h"
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
+#include "isa/shifter.h"
 #include "timed_loop.h"
 #include "timed_timing.h"
 
@@ -35,13 +37,30 @@ constexpr bool is_miscellaneous(uint32_t instruction) {
   return (instruction & MiscellaneousMask) == MiscellaneousValue;
 }
 
+// The second operand of the register form shifted by an immediate amount,
+// with the shifter carry (shifts by a register are SkivTimed_RegisterShiftOperand's).
+template <class Timing = SkivRuntimeTiming>
+SKIV_HOT_INLINE uint32_t immediate_shift_operand(SkivState *state, uint32_t instruction) {
+  namespace qor = isa::qor;
+  const uint32_t rm = qor::rm(instruction);
+  if (qor::shift_amount(instruction) != 0) SkivTimed_EarlyOperand<Timing>(state, rm);
+  const uint32_t value = state->R[rm] + state->BrisaImmediate;
+  const isa::ShiftResult shifted =
+      isa::shift_by_immediate(qor::shift_type(instruction), value, qor::shift_amount(instruction), state->C);
+  state->ShifterCarry = shifted.carry;
+  return shifted.value;
+}
+
+// An operation also names the timing rules its handler follows.
 struct AnyOperation {
+  typedef SkivRuntimeTiming Timing;
   static uint32_t opcode(uint32_t instruction) { return isa::qor::opcode(instruction); }
   static bool sets_flags(uint32_t instruction) { return isa::qor::sets_flags(instruction); }
 };
 
-template <uint32_t Opcode, bool SetFlags>
+template <uint32_t Opcode, bool SetFlags, class TimingRules = SkivRuntimeTiming>
 struct FixedOperation {
+  typedef TimingRules Timing;
   static constexpr uint32_t opcode(uint32_t) { return Opcode; }
   static constexpr bool sets_flags(uint32_t) { return SetFlags; }
 };
@@ -77,12 +96,12 @@ inline void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t
     } else {
       SkivTimed_WritePC(state, result);
       // The XSTRAL core has no cheaper register move to the PC.
-      if (register_move && !state->XStralTiming) SkivTimed_AddCycles(state, uint64_t(0) - 1);
+      if (register_move && !Operation::Timing::xstral(state)) SkivTimed_AddCycles(state, uint64_t(0) - 1);
     }
     return;
   }
   state->R[rd] = result;
-  SkivTimed_ResultReady(state, rd);
+  SkivTimed_ResultReady<typename Operation::Timing>(state, rd);
   if (set_flags) {
     Skiv_SetNZ(state, result);
     state->C = carry;
@@ -91,9 +110,10 @@ inline void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t
 }
 
 // The operand a: Rn after its load-use interlock (not read by MOV and MVN).
+template <class Operation>
 inline uint32_t first_operand(SkivState *state, uint32_t instruction) {
   const uint32_t rn = isa::qor::rn(instruction);
-  SkivTimed_LoadUse(state, rn);
+  SkivTimed_LoadUse<typename Operation::Timing>(state, rn);
   return state->R[rn];
 }
 
@@ -101,19 +121,21 @@ template <class Operation>
 inline void register_form(SkivState *state, uint32_t instruction) {
   namespace qor = isa::qor;
   const uint32_t opcode = Operation::opcode(instruction);
-  const uint32_t a = qor::is_move(opcode) ? 0 : first_operand(state, instruction);
+  const uint32_t a = qor::is_move(opcode) ? 0 : first_operand<Operation>(state, instruction);
   const uint32_t rm = qor::rm(instruction);
   uint32_t b;
   if ((instruction & 0xFFFu) < 16) {
     // LSL #0: the register as it is.
     b = state->R[rm];
     state->ShifterCarry = state->C;
+  } else if (!qor::shifts_by_register(instruction)) {
+    b = immediate_shift_operand<typename Operation::Timing>(state, instruction);
   } else {
     b = SkivTimed_RegisterShiftOperand(state, instruction);
   }
-  SkivTimed_LoadUse(state, rm);
+  SkivTimed_LoadUse<typename Operation::Timing>(state, rm);
   SkivTimed_AddCycles(state, 1);
-  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead(state, qor::rd(instruction));
+  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead<typename Operation::Timing>(state, qor::rd(instruction));
   state->BrisaLastIndex = state->R[rm];
   execute<Operation>(state, instruction, a, b, opcode == qor::OpMOV);
 }
@@ -122,13 +144,13 @@ template <class Operation>
 inline void immediate_form(SkivState *state, uint32_t instruction) {
   namespace qor = isa::qor;
   const uint32_t opcode = Operation::opcode(instruction);
-  uint32_t a = qor::is_move(opcode) ? 0 : first_operand(state, instruction);
+  uint32_t a = qor::is_move(opcode) ? 0 : first_operand<Operation>(state, instruction);
   // The Lisk state's ADD Rd, PC, #imm adds to the word-aligned PC.
   if (opcode == qor::OpADD && state->LiskState && qor::rn(instruction) == 15) a &= ~3u;
   const uint32_t b = qor::rotated_immediate(instruction) | state->BrisaImmediate;
   state->ShifterCarry = qor::immediate_carry(instruction, b, state->C);
   SkivTimed_AddCycles(state, 1);
-  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead(state, qor::rd(instruction));
+  if (!qor::is_comparison(opcode)) SkivTimed_StoreRead<typename Operation::Timing>(state, qor::rd(instruction));
   execute<Operation>(state, instruction, a, b, false);
 }
 

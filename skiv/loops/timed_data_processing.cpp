@@ -55,11 +55,7 @@ uint32_t SkivTimed_RegisterShiftOperand(SkivState *state, uint32_t instruction) 
     return shifted.value;
   }
 
-  if (qor::shift_amount(instruction) != 0) SkivTimed_EarlyOperand(state, rm);
-  value += state->BrisaImmediate;
-  const isa::ShiftResult shifted = isa::shift_by_immediate(type, value, qor::shift_amount(instruction), state->C);
-  state->ShifterCarry = shifted.carry;
-  return shifted.value;
+  return skivdata::immediate_shift_operand(state, instruction);
 }
 
 void SkivTimed_DataProcessingRegister(SkivState *state, uint32_t instruction) {

@@ -11,6 +11,7 @@
 #include "core_memory_entries.h"
 #include "memory/bus_access.h"
 #include "memory/mmu.h"
+#include "lsu_access.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;
@@ -41,8 +42,7 @@ uint32_t swap_bytes(uint32_t halfword) { return ((halfword & 0xFFu) << 8) | ((ha
 // The halfword at the address; an odd address reads the aligned halfword with
 // its two bytes exchanged.  Answers the completion.
 uint64_t read_halfword(SkivState *state, uint32_t address, uint32_t *value) {
-  uint64_t time;
-  const uint64_t completion = Skiv_LSURead(state, address & ~1u, value, KindHalfwordRead, 1, &time);
+  const uint64_t completion = SkivLsu_Read(state, address & ~1u, value, KindHalfwordRead);
   *value &= 0xFFFFu;
   if (address & 1u) *value = swap_bytes(*value);
   return completion;
@@ -68,7 +68,7 @@ void load(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new
   uint32_t value = 0;
   uint64_t completion;
   if (form == SignedByte) {
-    completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
+    completion = SkivLsu_ReadAtCore(state, address, &value, KindByteRead);
     value = uint32_t(int32_t(int8_t(value & 0xFFu)));
   } else {
     // With alignment checking on, an odd halfword faults and loads nothing.
@@ -158,8 +158,7 @@ void SkivTimed_STRH(SkivState *state, uint32_t instruction, uint32_t address, ui
   }
   // An odd address writes the halfword unchanged at the address below.
   uint32_t value = state->R[rd] & 0xFFFFu;
-  uint64_t time;
-  const uint64_t completion = Skiv_LSUWrite(state, address & ~1u, &value, KindHalfwordWrite, 1, &time);
+  const uint64_t completion = SkivLsu_Write(state, address & ~1u, &value, KindHalfwordWrite);
   SkivTimed_RaiseCycles(state, completion - 1);
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
@@ -200,8 +199,7 @@ void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = 0;
-    uint64_t time;
-    completion = Skiv_LSURead(state, address + 4 * i, &word, KindWordRead, 1, &time);
+    completion = SkivLsu_Read(state, address + 4 * i, &word, KindWordRead);
     if (!state->AbortFlag) {
       state->R[rd + i] = word;
       SkivTimed_MarkLoadedData(state, rd + i, completion);
@@ -224,8 +222,7 @@ void SkivTimed_STRD(SkivState *state, uint32_t instruction) {
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = state->R[rd + i];
-    uint64_t time;
-    completion = Skiv_LSUWrite(state, address + 4 * i, &word, KindWordWrite, 1, &time);
+    completion = SkivLsu_Write(state, address + 4 * i, &word, KindWordWrite);
     if (!state->AbortFlag) SkivTimed_MarkStored(state, rd + i, completion);
   }
   SkivTimed_SetLsuCycles(state, completion);

@@ -16,8 +16,22 @@ int SkivTimed_Run(SkivState *state);
 // Writes the PC so that after the end-of-pass advance R15 reads as target + 8
 // (32-bit state, target word-aligned), + 4 (Lisk, halfword-aligned) or + 0
 // (bytecode); records the unaligned target and the time of the write.
-void Skiv_SetPC(SkivState *state, uint32_t target);
-void Skiv_SetNZ(SkivState *state, uint32_t value);
+inline void Skiv_SetPC(SkivState *state, uint32_t target) {
+  // The end-of-pass advance follows, so R15 is left one step short of the
+  // +8 / +4 form.
+  if (state->BytecodeState)
+    state->R[15] = target;
+  else if (state->LiskState)
+    state->R[15] = (target & ~1u) + 2;
+  else
+    state->R[15] = (target & ~3u) + 4;
+  state->LastBranchTarget = target;
+  state->LastBranchTime = Skiv_CoreCycles(state);
+}
+inline void Skiv_SetNZ(SkivState *state, uint32_t value) {
+  state->N = value >> 31;
+  state->Z = value == 0;
+}
 // Takes the undefined-instruction exception with the instruction word.
 void Skiv_UndefinedInstruction(SkivState *state, uint32_t instruction);
 // The data-abort exception with the instruction word.

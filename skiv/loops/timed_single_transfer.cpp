@@ -8,6 +8,7 @@
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
 #include "memory/mmu.h"
+#include "lsu_access.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;
@@ -141,7 +142,7 @@ void SkivTimed_LDR(SkivState *state, uint32_t instruction, uint32_t address, uin
                    uint32_t write_back) {
   start_load(state);
   uint32_t value = 0;
-  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindWordRead);
+  const uint64_t completion = SkivLsu_ReadAtCore(state, address, &value, KindWordRead);
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
     return;
@@ -159,8 +160,7 @@ void SkivTimed_LDRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
     return;
   }
   uint32_t value = 0;
-  uint64_t time;
-  const uint64_t completion = Skiv_LSURead(state, address & ~3u, &value, KindWordRead, 1, &time);
+  const uint64_t completion = SkivLsu_Read(state, address & ~3u, &value, KindWordRead);
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
     return;
@@ -174,7 +174,7 @@ void SkivTimed_LDRB(SkivState *state, uint32_t instruction, uint32_t address, ui
                     uint32_t write_back) {
   start_load(state);
   uint32_t value = 0;
-  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
+  const uint64_t completion = SkivLsu_ReadAtCore(state, address, &value, KindByteRead);
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
     return;
@@ -186,7 +186,7 @@ void SkivTimed_LDRSB(SkivState *state, uint32_t instruction, uint32_t address, u
                      uint32_t write_back) {
   start_load(state);
   uint32_t value = 0;
-  const uint64_t completion = Skiv_ReadAtCoreTime(state, address, &value, KindByteRead);
+  const uint64_t completion = SkivLsu_ReadAtCore(state, address, &value, KindByteRead);
   if (state->AbortFlag) {
     Skiv_DataAbort(state, instruction);
     return;
@@ -197,8 +197,7 @@ void SkivTimed_LDRSB(SkivState *state, uint32_t instruction, uint32_t address, u
 void SkivTimed_STR(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                    uint32_t write_back) {
   uint32_t value = start_store(state, instruction);
-  uint64_t time;
-  const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindWordWrite, 1, &time);
+  const uint64_t completion = SkivLsu_Write(state, address, &value, KindWordWrite);
   finish_store(state, instruction, completion, new_base, write_back);
 }
 
@@ -209,8 +208,7 @@ void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
     Skiv_DataAbort(state, instruction);
     return;
   }
-  uint64_t time;
-  const uint64_t completion = Skiv_LSUWrite(state, address & ~3u, &value, KindWordWrite, 1, &time);
+  const uint64_t completion = SkivLsu_Write(state, address & ~3u, &value, KindWordWrite);
   if (!state->AbortFlag) SkivTimed_ClearStatusBit9(state);
   finish_store(state, instruction, completion, new_base, write_back);
 }
@@ -218,8 +216,7 @@ void SkivTimed_STRUnaligned(SkivState *state, uint32_t instruction, uint32_t add
 void SkivTimed_STRB(SkivState *state, uint32_t instruction, uint32_t address, uint32_t new_base,
                     uint32_t write_back) {
   uint32_t value = start_store(state, instruction) & 0xFFu;
-  uint64_t time;
-  const uint64_t completion = Skiv_LSUWrite(state, address, &value, KindByteWrite, 1, &time);
+  const uint64_t completion = SkivLsu_Write(state, address, &value, KindByteWrite);
   finish_store(state, instruction, completion, new_base, write_back);
 }
 
@@ -237,7 +234,7 @@ void SkivTimed_PLD(SkivState *state, uint32_t instruction) {
   // A preload never delays the core: its completion is not looked at.
   uint32_t word = 0;
   state->PreloadDepth++;
-  Skiv_ReadAtCoreTime(state, address & LineMask, &word, KindWordRead);
+  SkivLsu_ReadAtCore(state, address & LineMask, &word, KindWordRead);
   state->PreloadDepth--;
   if (state->AbortFlag) Skiv_DataAbort(state, instruction);
 }

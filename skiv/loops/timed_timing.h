@@ -56,29 +56,48 @@ inline void SkivTimed_RaiseEvent(SkivState *state, uint32_t kind, uint32_t amoun
   if (state->HookKindMask & (1u << kind)) Skiv_CountHookEvent(state, kind, amount);
 }
 
+// Which timing rules a handler follows: the loop's flags read at run time
+// (the shared decoders, which every loop runs), or fixed when the handler is
+// made for one loop (the predecoded handlers of the timed and fast loops), so
+// that the tests of the other loops' rules fold away.
+struct SkivRuntimeTiming {
+  static bool fast(const SkivState *state) { return state->FastTiming != 0; }
+  static bool xstral(const SkivState *state) { return state->XStralTiming != 0; }
+};
+template <uint32_t Fast>
+struct SkivFixedTiming {
+  static constexpr bool fast(const SkivState *) { return Fast != 0; }
+  static constexpr bool xstral(const SkivState *) { return false; }
+};
+
 // An interlock that holds the core until the time; the XSTRAL loop counts
 // the stall cycles as a dependency stall before the core moves on.
+template <class Timing = SkivRuntimeTiming>
 inline void SkivTimed_Stall(SkivState *state, uint64_t time) {
   const uint64_t now = Skiv_CoreCycles(state);
   if (time <= now) return;
-  if (state->XStralTiming) SkivTimed_RaiseEvent(state, SkivHookEvent_DependencyStall, uint32_t(time - now));
+  if (Timing::xstral(state)) SkivTimed_RaiseEvent(state, SkivHookEvent_DependencyStall, uint32_t(time - now));
   Skiv_SetCoreCycles(state, time);
 }
 
 // Load-use interlock: a register still being loaded holds the core until it is ready.
+template <class Timing = SkivRuntimeTiming>
 inline void SkivTimed_LoadUse(SkivState *state, unsigned reg) {
+  if (Timing::fast(state)) return;
   const uint32_t bit = 1u << reg;
-  if (!(state->LoadPending & bit) || state->FastTiming) return;
+  if (!(state->LoadPending & bit)) return;
   state->LoadPending &= ~bit;
-  SkivTimed_Stall(state, state->RegReady[reg]);
+  SkivTimed_Stall<Timing>(state, state->RegReady[reg]);
 }
 
 // Store-read interlock: a register a store is still reading is not overwritten before it is free.
+template <class Timing = SkivRuntimeTiming>
 inline void SkivTimed_StoreRead(SkivState *state, unsigned reg) {
+  if (Timing::fast(state)) return;
   const uint32_t bit = 1u << reg;
-  if (!(state->StorePending & bit) || state->FastTiming) return;
+  if (!(state->StorePending & bit)) return;
   state->StorePending &= ~bit;
-  SkivTimed_Stall(state, state->RegFree[reg]);
+  SkivTimed_Stall<Timing>(state, state->RegFree[reg]);
 }
 
 // The register becomes usable at the ready time.
@@ -97,21 +116,23 @@ inline void SkivTimed_MarkLoadedData(SkivState *state, unsigned reg, uint64_t co
 // The XSTRAL core has the result of an arithmetic or multiply instruction at
 // once: the ready time becomes now (a pending mark stays, so a later reader
 // finds it reached).  The timed loop keeps the ready time it set.
+template <class Timing = SkivRuntimeTiming>
 inline void SkivTimed_ResultReady(SkivState *state, unsigned reg) {
-  if (state->XStralTiming) state->RegReady[reg] = Skiv_CoreCycles(state);
+  if (Timing::xstral(state)) state->RegReady[reg] = Skiv_CoreCycles(state);
 }
 
 // The XSTRAL core reads a shifted or doubled operand a cycle early: a register
 // whose ready time is now or later holds the core until then, one cycle more
 // when no load was pending on it.  The load-use interlock that follows finds
 // nothing left to do.
+template <class Timing = SkivRuntimeTiming>
 inline void SkivTimed_EarlyOperand(SkivState *state, unsigned reg) {
-  if (!state->XStralTiming) return;
+  if (!Timing::xstral(state)) return;
   const uint32_t bit = 1u << reg;
   if (Skiv_CoreCycles(state) > state->RegReady[reg]) return;
   const uint64_t ready = state->RegReady[reg] + ((state->LoadPending & bit) ? 0u : 1u);
   state->LoadPending &= ~bit;
-  SkivTimed_Stall(state, ready);
+  SkivTimed_Stall<Timing>(state, ready);
 }
 
 // A store reads the register until the free time; the free time is the

@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include "bus.h"
+#include "core/hot_path.h"
 #include "core/skiv_state.h"
 #include "flat_memory.h"
 #include "flat_memory_direct.h"
@@ -63,22 +64,30 @@ inline bool Skiv_InPeripheralWindow(const FlatMemoryModel &memory, uint32_t addr
 
 // One cycle of plain RAM on the memory bus for the requester: the completion
 // in core cycles.
-inline uint64_t Skiv_PlainMemoryCycle(SkivState *state, const CoreBus *requester) {
+// Most processors run every bus at the core clock (ratios 0 or 1): the
+// memory bus then simply takes the later of its count and the requester's.
+SKIV_HOT_INLINE uint64_t Skiv_PlainMemoryCycle(SkivState *state, const CoreBus *requester) {
   CoreBus *memory_bus = state->Memory.MemoryBus;
-  const uint32_t ratio = Skiv_BusRatio(memory_bus);
-  const uint64_t requested = Skiv_BusInCoreCycles(CoreBus_Cycles(requester), Skiv_BusRatio(requester));
-  const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), ratio, requested) + 1;
+  const bool core_clock = (memory_bus->clock_ratio | requester->clock_ratio) <= 1;
+  uint64_t count;
+  if (core_clock) {
+    const uint64_t requested = CoreBus_Cycles(requester), current = CoreBus_Cycles(memory_bus);
+    count = (current >= requested ? current : requested) + 1;
+  } else {
+    const uint64_t requested = Skiv_BusInCoreCycles(CoreBus_Cycles(requester), Skiv_BusRatio(requester));
+    count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), Skiv_BusRatio(memory_bus), requested) + 1;
+  }
   CoreBus_SetCycles(memory_bus, count);
   if (memory_bus->callbacks) {
     Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Call, uint32_t(count), uint32_t(count >> 32));
     Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Retire, uint32_t(count), uint32_t(count >> 32));
   }
-  return Skiv_BusInCoreCycles(count, ratio);
+  return core_clock ? count : Skiv_BusInCoreCycles(count, Skiv_BusRatio(memory_bus));
 }
 
 // ---- Instruction fetch ----
 
-inline bool Skiv_PlainFetchApplies(const SkivState *state) {
+SKIV_HOT_INLINE bool Skiv_PlainFetchApplies(const SkivState *state) {
   return Skiv_PlainFlatEntry(state->FlatIEntry, state->InstrMMUOn) &&
          !(state->ICacheEnabled && state->CacheSections) && (state->HookKindMask & 3u) == 0 &&
          Skiv_PlainMemory(state);
@@ -93,49 +102,40 @@ inline uint32_t Skiv_PlainFetchLine(const SkivState *state, uint32_t mva, uint32
   return (word >> (8 * lane)) & 0xFFFFu;
 }
 
+// A fetch narrower than the prefetch bus at an address with bit 2 clear: one
+// bus-width unit into the fetch buffer.  False for the peripheral window.
+bool Skiv_PlainFetchUnit(SkivState *state, uint32_t mva, uint32_t *data, uint32_t width, uint64_t *time);
+
 // One fetch of kind 4 (halfword) or 5 (word) at the address: the fetched
 // value, the prefetch bus moved to the completion less one and the
 // completion in *time.
-inline bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+SKIV_HOT_INLINE bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind,
+                                     uint64_t *time) {
   CoreBus *bus = &state->Buses.PrefetchBus;
   const uint32_t width = kind & MemAccess_WidthMask;
   const uint32_t mva = Skiv_PlainRemap(state, address);
-  uint64_t done = CoreBus_Cycles(bus) + 1;
+  uint64_t done;
   if ((mva & state->FetchMask) == state->FetchTag) {
+    done = CoreBus_Cycles(bus) + 1;
     *data = Skiv_PlainFetchLine(state, mva, width);
   } else {
-    FlatMemoryModel &memory = state->Memory;
     const uint32_t width_code = bus->width_code;
     // A fetch narrower than the bus brings one bus-width unit into the fetch
     // buffer, unless it is at an address with bit 2 set.
-    const bool unit = width < width_code && !(address & 4u) && width_code <= MemAccess_DoubleWord;
-    const uint32_t unit_bytes = unit ? 1u << (width_code - 3) : 1u;
-    const uint32_t start = mva & ~(unit_bytes - 1);
-    if (Skiv_InPeripheralWindow(memory, start)) return false;
+    if (width < width_code && !(address & 4u) && width_code <= MemAccess_DoubleWord)
+      return Skiv_PlainFetchUnit(state, mva, data, width, time);
+    FlatMemoryModel &memory = state->Memory;
+    if (Skiv_InPeripheralWindow(memory, mva)) return false;
     // The flat entry holds the address it translated last.
     if (state->FlatIEntry) state->FlatIEntry->Physical = mva;
+    // The word is read before the memory bus's due callbacks run, as the
+    // full path reads it.
+    *data =
+        FlatMemory_ReadLane(memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2], mva, width, memory.MemBigEndian != 0);
     done = Skiv_PlainMemoryCycle(state, bus);
-    const bool big_endian = memory.MemBigEndian != 0;
-    if (unit) {
-      // A unit never crosses a page.
-      const uint32_t *chunk = memory.PageTable[start >> 16];
-      const uint32_t index = (start & 0xFFFFu) >> 2;
-      if (width_code == MemAccess_DoubleWord) {
-        state->FetchBuffer[0] = chunk[index];
-        state->FetchBuffer[1] = chunk[index + 1];
-      } else {
-        state->FetchBuffer[0] = FlatMemory_ReadLane(chunk[index], start, width_code, big_endian);
-      }
-      state->FetchLine = state->FetchBuffer;
-      state->FetchMask = ~(unit_bytes - 1);
-      state->FetchTag = start;
-      *data = Skiv_PlainFetchLine(state, mva, width);
-    } else {
-      state->FetchTag = 0xFFFFFFFFu;
-      state->FetchMask = 0;
-      state->FetchLine = state->FetchBuffer;
-      *data = FlatMemory_ReadLane(memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2], mva, width, big_endian);
-    }
+    state->FetchTag = 0xFFFFFFFFu;
+    state->FetchMask = 0;
+    state->FetchLine = state->FetchBuffer;
   }
   CoreBus_SetCycles(bus, done - 1);
   *time = done;
@@ -147,7 +147,7 @@ inline bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_t *data, 
 // Data accesses also need the data cache off, no write-back line held, the
 // write buffer empty and no write of the flat entry going into it, and no
 // CACHE_ADDRESS_HACK.
-inline bool Skiv_PlainDataApplies(const SkivState *state) {
+SKIV_HOT_INLINE bool Skiv_PlainDataApplies(const SkivState *state) {
   const TLBEntry *entry = state->FlatDEntry;
   return Skiv_PlainFlatEntry(entry, state->DataMMUOn) && !(state->CacheSections && state->DCacheEnabled) &&
          (state->HookKindMask & 0xC00u) == 0 && !state->CacheAddressHack &&
@@ -162,7 +162,8 @@ inline bool Skiv_PlainDataWidth(uint32_t kind) {
 }
 
 // A read of a byte, halfword or word on the load/store-unit bus from *time.
-inline bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+SKIV_HOT_INLINE bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind,
+                                        uint64_t *time) {
   FlatMemoryModel &memory = state->Memory;
   const uint32_t mva = Skiv_PlainRemap(state, address);
   if (!Skiv_PlainDataWidth(kind) || (mva >> 5) == state->ReadLine || Skiv_InPeripheralWindow(memory, mva))
@@ -170,9 +171,10 @@ inline bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint32_t *dat
   CoreBus *bus = &state->Buses.LoadStoreBus;
   if (CoreBus_Cycles(bus) < *time) CoreBus_SetCycles(bus, *time);
   if (state->FlatDEntry) state->FlatDEntry->Physical = mva;
-  uint64_t t = Skiv_PlainMemoryCycle(state, bus);
+  // The memory answers during its cycle, before the callbacks due then run.
   const uint32_t word = memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2];
   *data = FlatMemory_ReadLane(word, mva, kind & MemAccess_WidthMask, memory.MemBigEndian != 0);
+  uint64_t t = Skiv_PlainMemoryCycle(state, bus);
   state->ReadLine = 0xFFFFFFFFu;
   state->WriteTag = 0xFFFFFFFFu;
   if (CoreBus_Cycles(bus) > t) t = CoreBus_Cycles(bus);
@@ -184,7 +186,8 @@ inline bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint32_t *dat
 // A write of a byte, halfword or word on the load/store-unit bus from *time,
 // to a page that has its own chunk (the first write of a page takes the full
 // path, which gives the page its chunk and its first contents).
-inline bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind, uint64_t *time) {
+SKIV_HOT_INLINE bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind,
+                                         uint64_t *time) {
   FlatMemoryModel &memory = state->Memory;
   const uint32_t mva = Skiv_PlainRemap(state, address);
   uint32_t *chunk = memory.PageTable[mva >> 16];
@@ -195,10 +198,83 @@ inline bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uint32_t *da
   if (*time > CoreBus_Cycles(bus)) CoreBus_SetCycles(bus, *time);
   if (state->FlatDEntry) state->FlatDEntry->Physical = mva;
   state->WriteTag = 0xFFFFFFFFu;
-  *time = Skiv_PlainMemoryCycle(state, bus);
+  // The word is written during the memory cycle, before the callbacks due then run.
   uint32_t &word = chunk[(mva & 0xFFFFu) >> 2];
   word = FlatMemory_MergeLane(word, *data, mva, kind & MemAccess_WidthMask, memory.MemBigEndian != 0);
+  *time = Skiv_PlainMemoryCycle(state, bus);
   return true;
+}
+
+// A run of `count` word accesses (1 to 16) at consecutive addresses on the
+// load/store-unit bus, as a block transfer makes them, served whole when the
+// caller has found the data side plain (Skiv_PlainDataApplies) and the run
+// needs nothing word by word: a 32-bit load/store unit (a wider one pairs
+// words into double words, which take the full path), a memory bus of its own
+// without callbacks (they could change what the next word finds), every word
+// in one page outside the peripheral window, a page with its own chunk for a
+// write, and a first word that is not on the read line (a read) or the write
+// line (a write) of the cached paths.  The memory bus, the load/store-unit
+// counter, the fast-path tags and the flat entry end as `count` single plain
+// accesses leave them, `times` (when given) receives each word's completion
+// and `*last` the last one; the answer is the first word's place in the page,
+// from which the caller moves the words.  Null, with nothing changed, for a
+// run the caller must take word by word.
+template <bool Write>
+SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRun(SkivState *state, uint32_t address, uint32_t count, uint64_t *times,
+                                            uint64_t *last) {
+  FlatMemoryModel &memory = state->Memory;
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  CoreBus *memory_bus = memory.MemoryBus;
+  if (memory_bus->callbacks || bus->width_code > MemAccess_Word || memory_bus == bus ||
+      memory_bus == &state->Buses.PrefetchBus)
+    return nullptr;
+  const uint32_t span = 4 * (count - 1);
+  if (((address ^ (address + span)) >> 16) != 0) return nullptr;  // crosses a page (or the top of memory)
+  const uint32_t first = Skiv_PlainRemap(state, address), final = first + span;
+  if (final >= memory.PeripheralLow && first <= memory.PeripheralHigh) return nullptr;
+  uint32_t *chunk = memory.PageTable[first >> 16];
+  if (Write) {
+    // After the first word the write tag is all ones, which only a word at
+    // the top of memory could meet under an all-ones mask.
+    if (chunk == Skiv_FillPage() || (first & state->WriteMask) == state->WriteTag ||
+        (final & state->WriteMask) == 0xFFFFFFFFu)
+      return nullptr;
+  } else if ((first >> 5) == state->ReadLine) {
+    return nullptr;
+  }
+  // Each word: the memory bus brought up to the load/store unit, one memory
+  // cycle; a read moves the unit to its completion, a write leaves it.
+  uint64_t unit = CoreBus_Cycles(bus), memory_count = CoreBus_Cycles(memory_bus), done;
+  if ((memory_bus->clock_ratio | bus->clock_ratio) <= 1) {
+    // Both at the core clock: the first word starts from the later of the
+    // two counts and every word after it one cycle later.
+    const uint64_t from = memory_count >= unit ? memory_count : unit;
+    if (times)
+      for (uint32_t i = 0; i < count; ++i) times[i] = from + 1 + i;
+    memory_count = done = from + count;
+    if (!Write) unit = done;
+  } else {
+    const uint32_t ratio = Skiv_BusRatio(bus), memory_ratio = Skiv_BusRatio(memory_bus);
+    done = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      memory_count = Skiv_MemoryBusCaughtUp(memory_count, memory_ratio, Skiv_BusInCoreCycles(unit, ratio)) + 1;
+      done = Skiv_BusInCoreCycles(memory_count, memory_ratio);
+      if (!Write) {
+        if (unit > done) done = unit;
+        unit = done;
+      }
+      if (times) times[i] = done;
+    }
+  }
+  CoreBus_SetCycles(memory_bus, memory_count);
+  if (!Write) {
+    CoreBus_SetCycles(bus, unit);
+    state->ReadLine = 0xFFFFFFFFu;
+  }
+  state->WriteTag = 0xFFFFFFFFu;
+  if (state->FlatDEntry) state->FlatDEntry->Physical = final;
+  *last = done;
+  return chunk + ((first & 0xFFFFu) >> 2);
 }
 
 #endif

@@ -1,0 +1,15 @@
+// Inlining marks for the execute loops' common path: the pass, the fetch and
+// the plain memory accesses are small functions the compiler must fold into
+// the loop, and their rare branches are kept out of it.
+#ifndef SKIV_CORE_HOT_PATH_H
+#define SKIV_CORE_HOT_PATH_H
+
+#if defined(__GNUC__) || defined(__clang__)
+#define SKIV_HOT_INLINE inline __attribute__((always_inline))
+#define SKIV_COLD       __attribute__((noinline, cold))
+#else
+#define SKIV_HOT_INLINE inline
+#define SKIV_COLD
+#endif
+
+#endif

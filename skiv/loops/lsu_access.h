@@ -1,0 +1,76 @@
+// The data accesses of the load and store handlers, in line: one read at the
+// core's time, one access on the load/store unit, and a block transfer's run
+// of words over plain RAM.  Each is what Skiv_ReadAtCoreTime, Skiv_LSURead and
+// Skiv_LSUWrite do for it, with the plain test the only step between the
+// handler and the page (core_memory_entries.h); the run hands the handler
+// the words' place in the page, so that it moves them between its registers
+// and memory itself.
+#ifndef SKIV_LOOPS_LSU_ACCESS_H
+#define SKIV_LOOPS_LSU_ACCESS_H
+
+#include <stdint.h>
+
+#include "core/hot_path.h"
+#include "core/skiv_state.h"
+#include "core_memory_entries.h"
+#include "memory/plain_access.h"
+#include "timed_timing.h"
+
+// Every access on the load/store unit starts at its counter, raised first to
+// the core's when the core is ahead.
+SKIV_HOT_INLINE void SkivLsu_CatchUp(SkivState *state) {
+  const uint64_t core = Skiv_CoreCycles(state);
+  if (core > Skiv_LsuCycles(state)) SkivTimed_SetLsuCycles(state, core);
+}
+
+// A read or write: plain RAM in line, anything else through the core's
+// entries (which ask the plain test again only on that rarer path).
+SKIV_HOT_INLINE void SkivLsu_DataRead(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind,
+                                      uint64_t *time) {
+  if (!(Skiv_PlainDataApplies(state) && Skiv_PlainDataRead(state, address, value, kind, time)))
+    SkivLoop_DataRead(state, address, value, kind, time);
+}
+SKIV_HOT_INLINE void SkivLsu_DataWrite(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind,
+                                       uint64_t *time) {
+  if (!(Skiv_PlainDataApplies(state) && Skiv_PlainDataWrite(state, address, value, kind, time)))
+    SkivLoop_DataWrite(state, address, value, kind, time);
+}
+
+// One read (byte, halfword or word) starting at the core counter; answers its completion.
+SKIV_HOT_INLINE uint64_t SkivLsu_ReadAtCore(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
+  uint64_t time = Skiv_CoreCycles(state);
+  SkivLsu_DataRead(state, address, value, kind, &time);
+  return time;
+}
+
+// One read on the load/store unit; answers its completion.
+SKIV_HOT_INLINE uint64_t SkivLsu_Read(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
+  SkivLsu_CatchUp(state);
+  uint64_t time = Skiv_LsuCycles(state);
+  SkivLsu_DataRead(state, address, value, kind, &time);
+  return time;
+}
+
+// One write on the load/store unit; answers its completion.
+SKIV_HOT_INLINE uint64_t SkivLsu_Write(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
+  SkivLsu_CatchUp(state);
+  uint64_t time = Skiv_LsuCycles(state);
+  SkivLsu_DataWrite(state, address, value, kind, &time);
+  return time;
+}
+
+// A run of `count` words (1 to 16) of a block transfer served whole by the
+// plain path (Skiv_PlainDataRun): the first word's place in the page, with
+// each word's completion in `times` (when given) and the last in `*last`; the
+// caller reads or writes the words there.  Null, with nothing but the
+// load/store unit's catch-up done, for a run that goes word by word through
+// Skiv_LSURead or Skiv_LSUWrite.
+template <bool Write>
+SKIV_HOT_INLINE uint32_t *SkivLsu_PlainRun(SkivState *state, uint32_t address, uint32_t count, uint64_t *times,
+                                           uint64_t *last) {
+  if (!Skiv_PlainDataApplies(state)) return nullptr;
+  SkivLsu_CatchUp(state);
+  return Skiv_PlainDataRun<Write>(state, address, count, times, last);
+}
+
+#endif
