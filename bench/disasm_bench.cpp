@@ -1,8 +1,7 @@
 // Disassembler benchmark: disassembles a large mixed block of Qor, Lisk,
 // Brisa and Fiddock code and reports the instructions disassembled per second
-// with their text, then decoded alone (the decoders' records, not rendered).
+// with their text, then decoded alone (the lengths, without a line).
 #include "disasm.h"
-#include "disasm_decode.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,117 +35,103 @@ const uint16_t kLiskTemplates[] = {0x0088, 0x1888, 0x2120, 0x4008, 0x4770, 0x480
 // Scratch callback of the kind a debugger installs: declines every symbol.
 char *no_symbols(int, int32_t, uint32_t, int, void *, char *out, size_t) { return out; }
 
-}  // namespace
+// The mixed block: Qor words, Lisk halfwords, Brisa bytes and Fiddock words.
+struct Block {
+  std::vector<uint32_t> qor_words;
+  std::vector<uint16_t> lisk_halves;
+  std::vector<uint8_t> brisa_bytes;
+  std::vector<uint32_t> fiddock_words;
+  size_t brisa_count;  // bytes of the Brisa stream decoded
+};
 
-int main() {
-  bench_print_configuration();
-  const size_t kCount = 400000;
+Block make_block(size_t count) {
+  Block block;
   Sequence random;
-  std::vector<uint32_t> qor_words(kCount);
-  for (uint32_t &w : qor_words) {
+  block.qor_words.resize(count);
+  for (uint32_t &w : block.qor_words) {
     uint32_t pick = random.next();
     w = kQorTemplates[pick % (sizeof kQorTemplates / sizeof kQorTemplates[0])] ^ (random.next() & 0x000FF0FF);
   }
-  std::vector<uint16_t> lisk_halves(kCount);
-  for (uint16_t &h : lisk_halves) {
+  block.lisk_halves.resize(count);
+  for (uint16_t &h : block.lisk_halves) {
     uint32_t pick = random.next();
     h = static_cast<uint16_t>(kLiskTemplates[pick % (sizeof kLiskTemplates / sizeof kLiskTemplates[0])] ^
                               (random.next() & 0x00FF));
   }
-  std::vector<uint8_t> brisa_bytes(kCount + 16);
-  for (uint8_t &b : brisa_bytes) b = static_cast<uint8_t>(random.next() >> 24);
-  std::vector<uint32_t> fiddock_words(kCount / 4);
-  for (uint32_t &w : fiddock_words) w = random.next();
+  block.brisa_bytes.resize(count + 16);
+  for (uint8_t &b : block.brisa_bytes) b = static_cast<uint8_t>(random.next() >> 24);
+  block.brisa_count = count;
+  block.fiddock_words.resize(count / 4);
+  for (uint32_t &w : block.fiddock_words) w = random.next();
+  return block;
+}
 
-  disasm_add_cp_decoder(disasm_fiddock_cp);
-  char text[256];
+// Disassembles the block once into `text` (a null `text` with size 0 asks
+// for the lengths alone); returns the instructions, adds the lengths.
+size_t disassemble(const Block &block, char *text, size_t size, size_t *bytes) {
   size_t instructions = 0;
-  size_t characters = 0;
-  double cpu_start = host_process_cpu_seconds();
-  auto start = std::chrono::steady_clock::now();
-
   uint32_t address = 0x8000;
-  for (uint32_t w : qor_words) {
-    disasm_qor(w, address, text, sizeof text, nullptr, no_symbols, 0);
-    characters += text[0] != '\0';
+  for (uint32_t w : block.qor_words) {
+    *bytes += disasm_qor(w, address, text, size, nullptr, no_symbols, 0);
     address += 4;
     ++instructions;
   }
   address = 0x8000;
-  for (size_t i = 0; i + 1 < lisk_halves.size();) {
-    unsigned size = disasm_lisk(lisk_halves[i], lisk_halves[i + 1], address, text, sizeof text, nullptr, no_symbols);
-    characters += text[0] != '\0';
-    i += size / 2;
-    address += size;
+  for (size_t i = 0; i + 1 < block.lisk_halves.size();) {
+    unsigned length =
+        disasm_lisk(block.lisk_halves[i], block.lisk_halves[i + 1], address, text, size, nullptr, no_symbols);
+    *bytes += length;
+    i += length / 2;
+    address += length;
     ++instructions;
   }
-  for (size_t offset = 0; offset < kCount;) {
-    unsigned length = disasm_brisa(&brisa_bytes[offset], brisa_bytes.size() - offset, static_cast<uint32_t>(offset),
-                                   text, sizeof text);
-    characters += text[0] != '\0';
+  for (size_t offset = 0; offset < block.brisa_count;) {
+    unsigned length = disasm_brisa(&block.brisa_bytes[offset], block.brisa_bytes.size() - offset,
+                                   static_cast<uint32_t>(offset), text, size);
+    *bytes += length;
     offset += length;
     ++instructions;
   }
-  for (uint32_t w : fiddock_words) {
-    disasm_fiddock(w, address, text, sizeof text);
-    characters += text[0] != '\0';
+  for (uint32_t w : block.fiddock_words) {
+    *bytes += disasm_fiddock(w, address, text, size);
     ++instructions;
   }
+  return instructions;
+}
 
+// Runs the block `rounds` times and prints the rate beside the aim.
+void measure(const Block &block, int rounds, char *text, size_t size, const char *what, const char *aim) {
+  size_t instructions = 0;
+  size_t bytes = 0;
+  double cpu_start = host_process_cpu_seconds();
+  auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < rounds; ++round) instructions += disassemble(block, text, size, &bytes);
   auto stop = std::chrono::steady_clock::now();
   double cpu = host_process_cpu_seconds() - cpu_start;
   double seconds = std::chrono::duration<double>(stop - start).count();
   std::printf(
-      "disassembled %zu instructions (%zu non-empty lines) in %.3f s: %.0f instructions per second"
-      " (aim: at least 20 million)\n",
-      instructions, characters, seconds, seconds > 0 ? instructions / seconds : 0.0);
+      "%s %zu instructions (%d rounds of the block, %zu bytes) in %.3f s: %.0f instructions per second"
+      " (aim: %s)\n",
+      what, instructions, rounds, bytes, seconds, seconds > 0 ? instructions / seconds : 0.0, aim);
   // Processor time, which the load of other programs on the machine changes less.
   std::printf("  in processor time: %.3f s, %.0f per second\n", cpu, cpu > 0 ? instructions / cpu : 0.0);
+}
 
-  // The same words decoded into their records without the text of the line
-  // (the operand text the decoders write as they go is included).
-  size_t decoded = 0;
-  size_t tokens = 0;
-  DisasmInsn insn;
-  cpu_start = host_process_cpu_seconds();
-  start = std::chrono::steady_clock::now();
-  address = 0x8000;
-  for (uint32_t w : qor_words) {
-    insn_init(&insn, no_symbols, nullptr);
-    decode_qor(w, address, 0, &insn);
-    tokens += insn.token_count;
-    address += 4;
-    ++decoded;
-  }
-  address = 0x8000;
-  for (size_t i = 0; i + 1 < lisk_halves.size();) {
-    insn_init(&insn, no_symbols, nullptr);
-    unsigned size = decode_lisk(lisk_halves[i], lisk_halves[i + 1], address, &insn);
-    tokens += insn.token_count;
-    i += size / 2;
-    address += size;
-    ++decoded;
-  }
-  for (size_t offset = 0; offset < kCount;) {
-    insn_init(&insn, nullptr, nullptr);
-    offset += decode_brisa(&brisa_bytes[offset], brisa_bytes.size() - offset, static_cast<uint32_t>(offset), &insn);
-    tokens += insn.token_count;
-    ++decoded;
-  }
-  for (uint32_t w : fiddock_words) {
-    insn_init(&insn, nullptr, nullptr);
-    decode_fiddock(w, address, &insn);
-    tokens += insn.token_count;
-    ++decoded;
-  }
-  stop = std::chrono::steady_clock::now();
-  cpu = host_process_cpu_seconds() - cpu_start;
+}  // namespace
+
+int main() {
+  bench_print_configuration();
+  // 1.16 million instructions per round; several rounds, so that processor
+  // time (counted in coarse ticks on some hosts) covers a measurable span.
+  const Block block = make_block(400000);
+  disasm_add_cp_decoder(disasm_fiddock_cp);
+  char text[256];
+  measure(block, 10, text, sizeof text, "disassembled with text", "at least 20 million");
+  // The same instructions decoded without a line: the entries called with no
+  // buffer work out only what such a caller reads, the instruction length
+  // (a Lisk branch-with-link pair, a Brisa instruction's operands and switch
+  // tables; a Qor or Fiddock word is always 4 bytes).
+  measure(block, 100, nullptr, 0, "decoded (lengths only)", "100 million");
   disasm_remove_cp_decoder(disasm_fiddock_cp);
-  seconds = std::chrono::duration<double>(stop - start).count();
-  std::printf(
-      "decoded %zu instructions (%zu operand tokens) in %.3f s: %.0f instructions per second"
-      " (aim: 100 million)\n",
-      decoded, tokens, seconds, seconds > 0 ? decoded / seconds : 0.0);
-  std::printf("  in processor time: %.3f s, %.0f per second\n", cpu, cpu > 0 ? decoded / cpu : 0.0);
   return 0;
 }

@@ -13,12 +13,12 @@ extern "C" int disasm_acc(unsigned cp, int kind, uint32_t w, uint32_t address, D
       disasm_opcode(insn, "MAR", "", "");
       insn_text(insn, "acc0,");
       disasm_register(insn, bits_of(w, 15, 12));
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, bits_of(w, 19, 16));
     } else {
       disasm_opcode(insn, "MRA", "", "");
       disasm_register(insn, bits_of(w, 15, 12));
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, bits_of(w, 19, 16));
       insn_text(insn, ",acc0");
     }
@@ -27,9 +27,11 @@ extern "C" int disasm_acc(unsigned cp, int kind, uint32_t w, uint32_t address, D
   const char *name = kAccMultiplyNames[bits_of(w, 19, 16)];
   if (bits_of(w, 27, 20) == 0xE2 && bits_of(w, 11, 4) == 0x001 && name != nullptr) {
     disasm_opcode(insn, name, qor_condition(w), "");
-    insn_format(insn, "acc%ld,", static_cast<long>(bits_of(w, 7, 5)));
+    insn_text(insn, "acc");
+    insn_decimal(insn, static_cast<long>(bits_of(w, 7, 5)));
+    insn_char(insn, ',');
     disasm_register(insn, bits_of(w, 3, 0));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
     disasm_register(insn, bits_of(w, 15, 12));
     return 1;
   }

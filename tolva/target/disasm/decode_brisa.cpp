@@ -15,29 +15,30 @@ int32_t big_endian_word(const uint8_t *p) {
                               static_cast<uint32_t>(p[2]) << 8 | p[3]);
 }
 
-unsigned one_byte_with_note(DisasmInsn *insn, const char *note) {
-  insn_note(insn, note);
+// A bytecode shown as one byte with a note.
+unsigned one_byte(const char **note, const char *text) {
+  if (note != nullptr) *note = text;
   return 1;
 }
 
 // tableswitch and lookupswitch: the length from the words after the pad.
-unsigned decode_switch(const uint8_t *bytes, size_t available, uint32_t address, bool table, DisasmInsn *insn) {
+unsigned switch_length(const uint8_t *bytes, size_t available, uint32_t address, bool table, const char **note) {
   uint64_t pad = (4 - address % 4) % 4;
   uint64_t header = 1 + pad + (table ? 12 : 8);
-  if (header > available) return one_byte_with_note(insn, kBeyondBytes);
+  if (header > available) return one_byte(note, kBeyondBytes);
   const uint8_t *words = bytes + 1 + pad;
   int64_t length;
   if (table) {
     int64_t low = big_endian_word(words + 4);
     int64_t high = big_endian_word(words + 8);
-    if (high < low) return one_byte_with_note(insn, kBadSwitch);
+    if (high < low) return one_byte(note, kBadSwitch);
     length = static_cast<int64_t>(header) + 4 * (high - low + 1);
   } else {
     int64_t pairs = big_endian_word(words + 4);
-    if (pairs < 0) return one_byte_with_note(insn, kBadSwitch);
+    if (pairs < 0) return one_byte(note, kBadSwitch);
     length = static_cast<int64_t>(header) + 8 * pairs;
   }
-  if (static_cast<uint64_t>(length) > available) return one_byte_with_note(insn, kBeyondBytes);
+  if (static_cast<uint64_t>(length) > available) return one_byte(note, kBeyondBytes);
   return static_cast<unsigned>(length);
 }
 
@@ -45,35 +46,57 @@ bool widened(uint8_t op) {
   return (op >= 0x15 && op <= 0x19) || (op >= 0x36 && op <= 0x3A) || op == 0xA9 || op == BRISA_IINC;
 }
 
-unsigned decode_wide(const uint8_t *bytes, size_t available, DisasmInsn *insn) {
-  if (available < 2) return one_byte_with_note(insn, kBeyondBytes);
-  uint8_t op = bytes[1];
-  if (!widened(op)) {
-    insn_text(insn, "***Unknown wide operation***");
-    return 1;
+}  // namespace
+
+unsigned brisa_length(const uint8_t *bytes, size_t available, uint32_t address, const char **note) {
+  if (note != nullptr) *note = nullptr;
+  if (bytes == nullptr || available == 0) return one_byte(note, kBeyondBytes);
+  uint8_t op = bytes[0];
+  unsigned length;
+  switch (op) {
+    case BRISA_TABLESWITCH: return switch_length(bytes, available, address, true, note);
+    case BRISA_LOOKUPSWITCH: return switch_length(bytes, available, address, false, note);
+    case BRISA_WIDE:
+      if (available < 2) return one_byte(note, kBeyondBytes);
+      if (!widened(bytes[1])) return 1;  // an unknown wide operation
+      length = bytes[1] == BRISA_IINC ? 6 : 4;
+      break;
+    case BRISA_UNUSED: length = 1; break;
+    default: length = BrisaOpcodeTable[op].length; break;
   }
-  unsigned length = op == BRISA_IINC ? 6 : 4;
-  if (length > available) return one_byte_with_note(insn, kBeyondBytes);
-  insn_text(insn, BrisaOpcodeTable[op].mnemonic);
-  insn_pad(insn, Disasm_BrisaOperandColumn);
+  if (length > available) return one_byte(note, kBeyondBytes);
   return length;
 }
 
-}  // namespace
-
 unsigned decode_brisa(const uint8_t *bytes, size_t available, uint32_t address, DisasmInsn *insn) {
-  if (bytes == nullptr || available == 0) return one_byte_with_note(insn, kBeyondBytes);
+  const char *note;
+  unsigned length = brisa_length(bytes, available, address, &note);
+  if (note != nullptr) {
+    // Shown as one byte: the mnemonic alone (none when there is no byte).
+    if (bytes != nullptr && available != 0)
+      disasm_opcode_column(insn, BrisaOpcodeTable[bytes[0]].mnemonic, Disasm_BrisaOperandColumn);
+    insn_note(insn, note);
+    return length;
+  }
   uint8_t op = bytes[0];
-  const BrisaOpcode &entry = BrisaOpcodeTable[op];
-  disasm_opcode_column(insn, entry.mnemonic, Disasm_BrisaOperandColumn);
+  disasm_opcode_column(insn, BrisaOpcodeTable[op].mnemonic, Disasm_BrisaOperandColumn);
   switch (op) {
-    case BRISA_TABLESWITCH: return decode_switch(bytes, available, address, true, insn);
-    case BRISA_LOOKUPSWITCH: return decode_switch(bytes, available, address, false, insn);
-    case BRISA_WIDE: return decode_wide(bytes, available, insn);
+    case BRISA_TABLESWITCH:
+    case BRISA_LOOKUPSWITCH: return length;  // the mnemonic only
+    case BRISA_WIDE:
+      if (length == 1) {
+        insn_text(insn, "***Unknown wide operation***");
+      } else {
+        insn_text(insn, BrisaOpcodeTable[bytes[1]].mnemonic);
+        insn_pad(insn, Disasm_BrisaOperandColumn);
+      }
+      return length;
     default: break;
   }
-  unsigned length = op == BRISA_UNUSED ? 1 : entry.length;
-  if (length > available) return one_byte_with_note(insn, kBeyondBytes);
-  for (unsigned i = 1; i < length; ++i) insn_format(insn, "0x%02lx ", static_cast<long>(bytes[i]));
+  for (unsigned i = 1; i < length; ++i) {
+    insn_text(insn, "0x");
+    insn_hex_digits(insn, bytes[i], 2);
+    insn_char(insn, ' ');
+  }
   return length;
 }

@@ -8,38 +8,46 @@ namespace qor = isa::qor;
 
 namespace {
 
+// A decimal with an optional letter before it and character after it
+// ("p5,", "c3,", "c3", "2"; 0 for none).
+void numbered(DisasmInsn *insn, char letter, uint32_t value, char after) {
+  if (letter != 0) insn_char(insn, letter);
+  insn_decimal(insn, static_cast<long>(value));
+  if (after != 0) insn_char(insn, after);
+}
+
 void generic_data_operation(uint32_t w, unsigned cp, DisasmInsn *insn) {
   disasm_opcode(insn, "CDP", qor_condition(w), "");
-  insn_format(insn, "p%ld,", static_cast<long>(cp));
+  numbered(insn, 'p', cp, ',');
   insn_hex(insn, bits_of(w, 23, 20));
-  insn_text(insn, ",");
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 15, 12)));
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 19, 16)));
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 3, 0)));
-  insn_format(insn, "%ld", static_cast<long>(bits_of(w, 7, 5)));
+  insn_char(insn, ',');
+  numbered(insn, 'c', bits_of(w, 15, 12), ',');
+  numbered(insn, 'c', bits_of(w, 19, 16), ',');
+  numbered(insn, 'c', bits_of(w, 3, 0), ',');
+  numbered(insn, 0, bits_of(w, 7, 5), 0);
 }
 
 void generic_register_pair(uint32_t w, unsigned cp, DisasmInsn *insn) {
   disasm_opcode(insn, qor::loads(w) ? "MRRC" : "MCRR", qor_condition(w), "");
-  insn_format(insn, "p%ld,", static_cast<long>(cp));
-  insn_format(insn, "%ld,", static_cast<long>(bits_of(w, 7, 4)));
+  numbered(insn, 'p', cp, ',');
+  numbered(insn, 0, bits_of(w, 7, 4), ',');
   disasm_register(insn, qor::rd(w));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, qor::rn(w));
-  insn_text(insn, ",");
-  insn_format(insn, "c%ld", static_cast<long>(bits_of(w, 3, 0)));
+  insn_char(insn, ',');
+  numbered(insn, 'c', bits_of(w, 3, 0), 0);
 }
 
 void generic_register_transfer(uint32_t w, unsigned cp, DisasmInsn *insn) {
   disasm_opcode(insn, qor::loads(w) ? "MRC" : "MCR", qor_condition(w), "");
-  insn_format(insn, "p%ld,", static_cast<long>(cp));
+  numbered(insn, 'p', cp, ',');
   insn_hex(insn, bits_of(w, 23, 21));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, qor::rd(w));
-  insn_text(insn, ",");
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 19, 16)));
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 3, 0)));
-  insn_format(insn, "%ld", static_cast<long>(bits_of(w, 7, 5)));
+  insn_char(insn, ',');
+  numbered(insn, 'c', bits_of(w, 19, 16), ',');
+  numbered(insn, 'c', bits_of(w, 3, 0), ',');
+  numbered(insn, 0, bits_of(w, 7, 5), 0);
 }
 
 void generic_load_store(uint32_t w, uint32_t address, unsigned cp, DisasmInsn *insn) {
@@ -48,8 +56,8 @@ void generic_load_store(uint32_t w, uint32_t address, unsigned cp, DisasmInsn *i
     return;
   }
   disasm_opcode(insn, qor::loads(w) ? "LDC" : "STC", qor_condition(w), bit_of(w, 22) ? "L" : "");
-  insn_format(insn, "p%ld,", static_cast<long>(cp));
-  insn_format(insn, "c%ld,", static_cast<long>(bits_of(w, 15, 12)));
+  numbered(insn, 'p', cp, ',');
+  numbered(insn, 'c', bits_of(w, 15, 12), ',');
   decode_transfer_address(w, address, qor::offset8(w) * 4, 0, Transfer_Coprocessor, insn);
 }
 

@@ -159,19 +159,19 @@ bool refills_destination(uint32_t w, uint32_t flags) {
 void source_register(DisasmInsn *insn, uint32_t code, bool refill) {
   insn_fiddock_reg(insn, code >> 2);
   insn_text(insn, kFiddockSourceParts[code & 3]);
-  if (refill) insn_text(insn, "^");
+  if (refill) insn_char(insn, '^');
 }
 
 void destination(uint32_t w, const Operands &ops, DisasmInsn *insn) {
   if (!ops.has_destination) return;
   if (ops.output_form) {
     if (!bit_of(w, 21)) insn_text(insn, ".l");
-    if (bit_of(w, 22)) insn_text(insn, "^");
+    if (bit_of(w, 22)) insn_char(insn, '^');
     return;
   }
   insn_fiddock_reg(insn, bits_of(w, 22, 19));
   insn_text(insn, kFiddockDestinationParts[bit_of(w, 23) * 2 + bit_of(w, 24)]);
-  if (bit_of(w, 25)) insn_text(insn, "^");
+  if (bit_of(w, 25)) insn_char(insn, '^');
 }
 
 void rename(uint32_t w, DisasmInsn *insn) {
@@ -183,11 +183,12 @@ void rename(uint32_t w, DisasmInsn *insn) {
   }
   int32_t value = kFiddockRenameTable[code];
   if (value == -1) {
-    insn_format(insn, ",Rename %ld", static_cast<long>(code));
+    insn_text(insn, ",Rename ");
+    insn_decimal(insn, static_cast<long>(code));
     insn_note(insn, "Bad rename value");
     return;
   }
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_field_triple(insn, static_cast<uint32_t>(value));
 }
 
@@ -225,44 +226,54 @@ void decode_fiddock(uint32_t w, uint32_t address, DisasmInsn *insn) {
     destination(w, ops, insn);
     if (refills_destination(w, flags)) insn_note(insn, "Refills destination");
   }
-  if (flags & CommaAfterDestination) insn_text(insn, ",");
+  if (flags & CommaAfterDestination) insn_char(insn, ',');
   if ((flags & ShowOperandA) && ops.has_a) source_register(insn, ops.a_code, bit_of(w, 17) != 0);
-  if (flags & CommaAfterA) insn_text(insn, ",");
+  if (flags & CommaAfterA) insn_char(insn, ',');
   if ((flags & ShowOperandB) && ops.has_b) {
-    if (ops.b_immediate)
-      insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
-    else
+    if (ops.b_immediate) {
+      insn_text(insn, "#0x");
+      insn_hex_digits(insn, ops.immediate, 8);
+    } else {
       source_register(insn, ops.b_code, bit_of(w, 9) != 0);
+    }
     if ((flags & ShowOperandA) && ops.has_a && !ops.b_immediate && bit_of(w, 17) && bit_of(w, 9) &&
         fields_match(field_a(w), field_b(w)))
       insn_note(insn, "Refills register twice");
   }
   if (flags & ShowRegisterList) insn_fiddock_list(insn, bits_of(w, 19, 4));
-  if (flags & ListRefill) insn_text(insn, "^");
-  if (flags & CommaBeforeAccumulator) insn_text(insn, ",");
-  if (flags & ShowAccumulator) insn_format(insn, "A%ld", static_cast<long>(ops.accumulator));
-  if (flags & ShowLoopCount) insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 20, 8)));
-  if (flags & CommaAfterCount) insn_text(insn, ",");
+  if (flags & ListRefill) insn_char(insn, '^');
+  if (flags & CommaBeforeAccumulator) insn_char(insn, ',');
+  if (flags & ShowAccumulator) {
+    insn_char(insn, 'A');
+    insn_decimal(insn, static_cast<long>(ops.accumulator));
+  }
+  if (flags & ShowLoopCount) insn_decimal_immediate(insn, static_cast<long>(bits_of(w, 20, 8)));
+  if (flags & CommaAfterCount) insn_char(insn, ',');
   if (flags & ShowFieldTriple) insn_field_triple(insn, w & 0xFFFFFF);
   if (flags & ShowScale) {
     if (ops.scale > 0) {
       insn_text(insn, "ASR ");
-      insn_format(insn, "#%ld", static_cast<long>(ops.scale));
+      insn_decimal_immediate(insn, static_cast<long>(ops.scale));
     } else if (ops.scale < 0) {
       insn_text(insn, "ASL ");
-      insn_format(insn, "#%ld", static_cast<long>(-ops.scale));
+      insn_decimal_immediate(insn, static_cast<long>(-ops.scale));
     }
   }
-  if (flags & ShowLoopEnd) insn_format(insn, "0x%04lx", static_cast<long>(address + bits_of(w, 7, 0) * 4 + 4));
+  if (flags & ShowLoopEnd) {
+    insn_text(insn, "0x");
+    insn_hex_digits(insn, static_cast<uint32_t>(address + bits_of(w, 7, 0) * 4 + 4), 4);
+  }
   if (flags & ShowImmediate) {
+    insn_text(insn, "#0x");
     if (bit_of(w, 24))
-      insn_format(insn, "#0x%08lx", static_cast<long>(ops.immediate));
+      insn_hex_digits(insn, ops.immediate, 8);
     else
-      insn_format(insn, "#0x%04lx", static_cast<long>(ops.immediate & 0xFFFF));
+      insn_hex_digits(insn, ops.immediate & 0xFFFF, 4);
   }
   if (flags & ShowBranchTarget) {
     int32_t offset = sign_extend(bits_of(w, 19, 4), 16) * 4;
-    insn_format(insn, "0x%04lx", static_cast<long>(address + static_cast<uint32_t>(offset)));
+    insn_text(insn, "0x");
+    insn_hex_digits(insn, static_cast<uint32_t>(address + static_cast<uint32_t>(offset)), 4);
   }
   if (flags & ShowRename) rename(w, insn);
 }

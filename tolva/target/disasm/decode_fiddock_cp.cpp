@@ -19,12 +19,13 @@ void special_register(DisasmInsn *insn, uint32_t number) {
     insn_text(insn, name);
     return;
   }
-  insn_format(insn, "S%ld", static_cast<long>(number));
+  insn_char(insn, 'S');
+  insn_decimal(insn, static_cast<long>(number));
   insn_note(insn, "Bad special register");
 }
 
 void wrong_coprocessor_note(unsigned cp, DisasmInsn *insn) {
-  if (cp == 9) insn_note_format(insn, "Should be CP#%ld", 8);
+  if (cp == 9) insn_note(insn, "Should be CP#8");
 }
 
 int control_operation(uint32_t w, DisasmInsn *insn) {
@@ -35,15 +36,15 @@ int control_operation(uint32_t w, DisasmInsn *insn) {
   disasm_opcode(insn, kNames[op2], qor_condition(w), "");
   if (op2 == 5) {
     static const char *const kBanks[3] = {"X", "Y", "Z"};
-    insn_text(insn, "{");
+    insn_char(insn, '{');
     bool first = true;
     for (unsigned b = 1; b <= 3; ++b) {
       if (!bit_of(w, b)) continue;
-      if (!first) insn_text(insn, ",");
+      if (!first) insn_char(insn, ',');
       insn_text(insn, kBanks[b - 1]);
       first = false;
     }
-    insn_text(insn, "}");
+    insn_char(insn, '}');
     if (bit_of(w, 0)) insn_note(insn, "Cannot specify 'A' in banklist");
   } else {
     insn_note_field(insn, "0-3", bits_of(w, 3, 0), 0);
@@ -70,7 +71,7 @@ int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
         if (crn == 2) insn_note_field(insn, "minor opcode", op2, 0);
         disasm_opcode(insn, "MPSR", cond, "");
         special_register(insn, crn);
-        insn_text(insn, ",");
+        insn_char(insn, ',');
       }
       disasm_register(insn, rd);
       wrong_coprocessor_note(cp, insn);
@@ -80,7 +81,7 @@ int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
       if (op2 != 0) return not_fiddock(insn);
       disasm_opcode(insn, "MRPS", cond, "");
       disasm_register(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       special_register(insn, crn);
       wrong_coprocessor_note(cp, insn);
       insn_note_field(insn, "0-3", bits_of(w, 3, 0), 0);
@@ -89,7 +90,7 @@ int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
       if (op2 != 0) return not_fiddock(insn);
       disasm_opcode(insn, "MPR", cond, cp == 9 ? "W" : "");
       insn_fiddock_reg(insn, crn);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rd);
       insn_note_field(insn, "0-3", bits_of(w, 3, 0), 0);
       return 1;
@@ -107,7 +108,7 @@ int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
 
 void base_register(uint32_t w, DisasmInsn *insn) {
   disasm_register(insn, bits_of(w, 19, 16));
-  if (bit_of(w, 21)) insn_text(insn, "!");
+  if (bit_of(w, 21)) insn_char(insn, '!');
 }
 
 int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
@@ -140,7 +141,7 @@ int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
     case 31:
       disasm_opcode_template(insn, "LDP$%d", cond, size);
       insn_fiddock_reg(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       decode_transfer_address(w, address, offset, 0, Transfer_Immediate, insn);
       return 1;
     default: break;
@@ -148,8 +149,8 @@ int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
   if ((op & 1) == 0) {
     disasm_opcode_template(insn, "SPM$%c%d", cond, bank, size);
     base_register(w, insn);
-    insn_text(insn, ",");
-    insn_format(insn, "#%ld", static_cast<long>(offset));
+    insn_char(insn, ',');
+    insn_decimal_immediate(insn, static_cast<long>(offset));
     return 1;
   }
   disasm_opcode_template(insn, "LPM$%c%d", cond, bank, size);
@@ -157,10 +158,10 @@ int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
   insn_text(insn, ",{");
   if (bits_of(w, 7, 0) != 0) {
     insn_fiddock_reg(insn, rd);
-    insn_text(insn, "-");
+    insn_char(insn, '-');
     insn_fiddock_reg(insn, (rd + bits_of(w, 3, 0) - 1) & 15);
   }
-  insn_text(insn, "}");
+  insn_char(insn, '}');
   return 1;
 }
 
@@ -168,7 +169,7 @@ int load_store_cp8(uint32_t w, uint32_t address, DisasmInsn *insn) {
 void bank_operand(uint32_t bank, DisasmInsn *insn) {
   if (bank == 0) insn_note(insn, "accumulator bank");
   insn_text(insn, kFiddockBankLetters[bank]);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
 }
 
 int load_store_cp9(uint32_t w, uint32_t address, DisasmInsn *insn) {
@@ -196,34 +197,34 @@ int load_store_cp9(uint32_t w, uint32_t address, DisasmInsn *insn) {
   const char *letter = kFiddockBankLetters[bank];
   disasm_opcode_template(insn, "LPM$%c%d", cond, bit_of(w, 24) ? 'D' : 'A', bit_of(w, 22) ? 32 : 16);
   base_register(w, insn);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   switch (wrap) {
     case 0:
       insn_text(insn, letter);
       insn_text(insn, "0.l");
       break;
     case 1:
-      insn_text(insn, "{");
+      insn_char(insn, '{');
       insn_text(insn, letter);
       insn_text(insn, "0}");
       break;
     case 2:
-      insn_text(insn, "{");
+      insn_char(insn, '{');
       insn_text(insn, letter);
       insn_text(insn, "0-");
       insn_text(insn, letter);
       insn_text(insn, "1}");
       break;
     default:
-      insn_text(insn, "{");
+      insn_char(insn, '{');
       insn_text(insn, letter);
       insn_text(insn, "0-");
       insn_text(insn, letter);
       insn_text(insn, "3}");
       break;
   }
-  insn_text(insn, ",");
-  insn_format(insn, "#%ld", static_cast<long>(count * 4));
+  insn_char(insn, ',');
+  insn_decimal_immediate(insn, static_cast<long>(count * 4));
   return 1;
 }
 

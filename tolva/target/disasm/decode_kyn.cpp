@@ -13,23 +13,26 @@ uint32_t code_fn(uint32_t w) { return bits_of(w, 19, 16) * 2 + bit_of(w, 7); }
 uint32_t code_fm(uint32_t w) { return bits_of(w, 3, 0) * 2 + bit_of(w, 5); }
 
 void kyn_reg(DisasmInsn *insn, long code, bool is_double) {
-  if (is_double)
-    insn_format(insn, "d%ld", code / 2);
-  else
-    insn_format(insn, "s%ld", code);
+  if (is_double) {
+    insn_char(insn, 'd');
+    insn_decimal(insn, code / 2);
+  } else {
+    insn_char(insn, 's');
+    insn_decimal(insn, code);
+  }
 }
 
 // "<" length ":" stride ">" after a vector operand.
 void vector_mark(DisasmInsn *insn) {
   int length = disasm_kyn_vector_length();
   int stride = disasm_kyn_vector_stride();
-  insn_text(insn, "<");
-  if (length > 0) insn_format(insn, "%ld", static_cast<long>(length));
+  insn_char(insn, '<');
+  if (length > 0) insn_decimal(insn, static_cast<long>(length));
   if (stride > 0) {
-    insn_text(insn, ":");
-    insn_format(insn, "%ld", static_cast<long>(stride));
+    insn_char(insn, ':');
+    insn_decimal(insn, static_cast<long>(stride));
   }
-  insn_text(insn, ">");
+  insn_char(insn, '>');
 }
 
 // Whether operand `position` (0 first) carries a vector mark.
@@ -44,7 +47,7 @@ bool marked(unsigned position, uint32_t fd, uint32_t own_code) {
 
 // One operand of a data or extension operation.
 void operand(DisasmInsn *insn, unsigned position, uint32_t code, bool is_double, uint32_t fd, bool vector) {
-  if (position > 0) insn_text(insn, ",");
+  if (position > 0) insn_char(insn, ',');
   kyn_reg(insn, code, is_double);
   if (vector && marked(position, fd, code)) vector_mark(insn);
 }
@@ -100,7 +103,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
       if (bits_of(w, 23, 20) == 2 && !is_double) return 0;
       disasm_opcode(insn, bits_of(w, 23, 20) == 2 ? "FMDHR" : (is_double ? "FMDLR" : "FMSR"), cond, "");
       kyn_reg(insn, fn, is_double);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rd);
       return 1;
     case 1:
@@ -108,7 +111,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
       if (bits_of(w, 23, 20) == 3 && !is_double) return 0;
       disasm_opcode(insn, bits_of(w, 23, 20) == 3 ? "FMRDH" : (is_double ? "FMRDL" : "FMRS"), cond, "");
       disasm_register(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       kyn_reg(insn, fn, is_double);
       return 1;
     case 4:
@@ -116,38 +119,38 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
       if (is_double) {
         kyn_reg(insn, fm, true);
       } else {
-        insn_text(insn, "{");
+        insn_char(insn, '{');
         kyn_reg(insn, fm, false);
-        insn_text(insn, ",");
+        insn_char(insn, ',');
         kyn_reg(insn, fm + 1, false);
-        insn_text(insn, "}");
+        insn_char(insn, '}');
       }
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rn);
       return 1;
     case 5:
       disasm_opcode(insn, is_double ? "FMRRD" : "FMRRS", cond, "");
       disasm_register(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rn);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       if (is_double) {
         kyn_reg(insn, fm, true);
       } else {
-        insn_text(insn, "{");
+        insn_char(insn, '{');
         kyn_reg(insn, fm, false);
-        insn_text(insn, ",");
+        insn_char(insn, ',');
         kyn_reg(insn, fm + 1, false);
-        insn_text(insn, "}");
+        insn_char(insn, '}');
       }
       return 1;
     case 14:
       if (is_double || kKynSystemRegisterNames[rn] == nullptr) return 0;
       disasm_opcode(insn, "FMXR", cond, "");
       system_register(insn, rn);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       disasm_register(insn, rd);
       return 1;
     case 15:
@@ -160,7 +163,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
       if (kKynSystemRegisterNames[rn] == nullptr) return 0;
       disasm_opcode(insn, "FMRX", cond, "");
       disasm_register(insn, rd);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       system_register(insn, rn);
       return 1;
     default: return 0;
@@ -186,7 +189,7 @@ int load_store(uint32_t w, uint32_t address, DisasmInsn *insn) {
       disasm_opcode(insn, load ? "FLD" : "FST", qor_condition(w), "");
       insn_name_append(insn, is_double ? "D" : "S");
       kyn_reg(insn, fd, is_double);
-      insn_text(insn, ",");
+      insn_char(insn, ',');
       decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, Transfer_Immediate, insn);
       return 1;
     default: break;
@@ -196,13 +199,13 @@ int load_store(uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (writeback) insn_name_append(insn, bit_of(w, 24) ? "DB" : "IA");
   insn_name_append(insn, !is_double ? "S" : (bit_of(w, 0) ? "X" : "D"));
   disasm_register(insn, bits_of(w, 19, 16));
-  if (writeback) insn_text(insn, "!");
+  if (writeback) insn_char(insn, '!');
   insn_text(insn, ",{");
   kyn_reg(insn, fd, is_double);
-  insn_text(insn, "-");
+  insn_char(insn, '-');
   long last = static_cast<long>(fd) + static_cast<long>(bits_of(w, 7, 0)) - 1 - (is_double ? 1 : 0);
   kyn_reg(insn, last, is_double);
-  insn_text(insn, "}");
+  insn_char(insn, '}');
   return 1;
 }
 

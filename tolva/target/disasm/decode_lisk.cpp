@@ -13,7 +13,7 @@ const char kR13[] = "r13";
 
 void low_regs(DisasmInsn *insn, uint32_t h) {
   disasm_register(insn, lisk::low_register(h));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, lisk::second_register(h));
 }
 
@@ -25,8 +25,8 @@ void shift_immediate(uint32_t h, DisasmInsn *insn) {
   if (type != 0 && amount == 0) amount = 32;
   disasm_opcode(insn, kLiskShiftNames[type], "", "");
   low_regs(insn, h);
-  insn_text(insn, ",");
-  insn_format(insn, "#%ld", static_cast<long>(amount));
+  insn_char(insn, ',');
+  insn_decimal_immediate(insn, static_cast<long>(amount));
 }
 
 void add_subtract(uint32_t h, DisasmInsn *insn) {
@@ -37,7 +37,7 @@ void add_subtract(uint32_t h, DisasmInsn *insn) {
   }
   disasm_opcode(insn, bit_of(h, 9) ? "SUB" : "ADD", "", "");
   low_regs(insn, h);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   if (bit_of(h, 10))
     insn_immediate(insn, lisk::third_field(h));
   else
@@ -47,7 +47,7 @@ void add_subtract(uint32_t h, DisasmInsn *insn) {
 void immediate_operation(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, kLiskImmediateNames[bits_of(h, 12, 11)], "", "");
   disasm_register(insn, lisk::high_register(h));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_immediate(insn, lisk::imm8(h));
 }
 
@@ -81,7 +81,7 @@ void high_register_operation(uint32_t h, DisasmInsn *insn) {
   }
   disasm_opcode(insn, name, "", "");
   disasm_register(insn, rd);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, rm);
 }
 
@@ -91,10 +91,8 @@ void literal_address(uint32_t h, uint32_t address, int kind, int size, DisasmIns
   uint32_t target = ((address + 4) & ~3u) + offset;
   disasm_opcode(insn, kind == Disasm_SymPcLoad ? "LDR" : "ADR", "", "");
   disasm_register(insn, lisk::high_register(h));
-  insn_text(insn, ",");
-  insn_symbol_begin(insn, kind, static_cast<int32_t>(offset), target, size);
-  insn_hex(insn, target);
-  insn_symbol_end(insn);
+  insn_char(insn, ',');
+  if (!insn_symbol(insn, kind, static_cast<int32_t>(offset), target, size)) insn_hex(insn, target);
 }
 
 void register_offset_transfer(uint32_t h, DisasmInsn *insn) {
@@ -102,9 +100,9 @@ void register_offset_transfer(uint32_t h, DisasmInsn *insn) {
   disasm_register(insn, lisk::low_register(h));
   insn_text(insn, ",[");
   disasm_register(insn, lisk::second_register(h));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, lisk::third_field(h));
-  insn_text(insn, "]");
+  insn_char(insn, ']');
 }
 
 void immediate_offset_transfer(uint32_t h, uint32_t group, DisasmInsn *insn) {
@@ -114,16 +112,15 @@ void immediate_offset_transfer(uint32_t h, uint32_t group, DisasmInsn *insn) {
   bool word = group <= 13;
   disasm_opcode(insn, kLiskImmediateOffsetNames[group - 12], "", "");
   disasm_register(insn, lisk::low_register(h));
-  insn_text(insn, ",");
-  if (word)
-    insn_symbol_begin(insn, group == 13 ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), base,
-                      4);
-  insn_text(insn, "[");
+  insn_char(insn, ',');
+  if (word &&
+      insn_symbol(insn, group == 13 ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), base, 4))
+    return;
+  insn_char(insn, '[');
   disasm_register(insn, base);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_immediate(insn, offset);
-  insn_text(insn, "]");
-  if (word) insn_symbol_end(insn);
+  insn_char(insn, ']');
 }
 
 void stack_transfer(uint32_t h, DisasmInsn *insn) {
@@ -131,29 +128,28 @@ void stack_transfer(uint32_t h, DisasmInsn *insn) {
   uint32_t offset = lisk::imm8(h) * 4;
   disasm_opcode(insn, load ? "LDR" : "STR", "", "");
   disasm_register(insn, lisk::high_register(h));
-  insn_text(insn, ",");
-  insn_symbol_begin(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), 13, 4);
-  insn_text(insn, "[");
+  insn_char(insn, ',');
+  if (insn_symbol(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, static_cast<int32_t>(offset), 13, 4)) return;
+  insn_char(insn, '[');
   insn_text(insn, kR13);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_immediate(insn, offset);
-  insn_text(insn, "]");
-  insn_symbol_end(insn);
+  insn_char(insn, ']');
 }
 
 void stack_address(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, "ADD", "", "");
   disasm_register(insn, lisk::high_register(h));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_text(insn, kR13);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_immediate(insn, lisk::imm8(h) * 4);
 }
 
 void stack_adjust(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, bit_of(h, 7) ? "SUB" : "ADD", "", "");
   insn_text(insn, kR13);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_immediate(insn, lisk::imm7(h) * 4);
 }
 
@@ -188,9 +184,9 @@ void endian_or_interrupt_state(uint32_t h, DisasmInsn *insn) {
     insn_note_field(insn, "SBZ", bits_of(h, 2, 0), 0);
   } else if ((h & 0xFFE0) == 0xB660) {
     disasm_opcode(insn, bit_of(h, 4) ? "CPSID" : "CPSIE", "", "");
-    if (bit_of(h, 2)) insn_text(insn, "a");
-    if (bit_of(h, 1)) insn_text(insn, "i");
-    if (bit_of(h, 0)) insn_text(insn, "f");
+    if (bit_of(h, 2)) insn_char(insn, 'a');
+    if (bit_of(h, 1)) insn_char(insn, 'i');
+    if (bit_of(h, 0)) insn_char(insn, 'f');
     insn_note_field(insn, "SBZ", bit_of(h, 3), 0);
   } else {
     undefined(h, insn);
@@ -205,16 +201,12 @@ void block_transfer(uint32_t h, DisasmInsn *insn) {
 }
 
 void branch_to(int32_t offset, uint32_t target, DisasmInsn *insn) {
-  insn_symbol_begin(insn, Disasm_SymBranch, offset, target, 0);
-  insn_hex(insn, target);
-  insn_symbol_end(insn);
+  if (!insn_symbol(insn, Disasm_SymBranch, offset, target, 0)) insn_hex(insn, target);
 }
 
 void software_interrupt(uint32_t h, DisasmInsn *insn) {
   disasm_opcode(insn, "SWI", "", "");
-  insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(lisk::imm8(h)), 0, 0);
-  insn_hex(insn, lisk::imm8(h));
-  insn_symbol_end(insn);
+  if (!insn_symbol(insn, Disasm_SymSwi, static_cast<int32_t>(lisk::imm8(h)), 0, 0)) insn_hex(insn, lisk::imm8(h));
 }
 
 // Conditions 0-13; 14 is undefined and 15 the software interrupt.
@@ -242,6 +234,12 @@ unsigned branch_with_link(uint32_t h, uint32_t next, uint32_t address, DisasmIns
 }
 
 }  // namespace
+
+unsigned lisk_length(uint32_t h, uint32_t next) {
+  if (kLiskClassTable.classes[(h >> 8) & 0xFF] != LiskClass_BranchWithLink) return 2;
+  next &= 0xFFFF;
+  return lisk::is_long_branch_exchange(next) || lisk::is_long_branch_link(next) ? 4 : 2;
+}
 
 unsigned decode_lisk(uint32_t h, uint32_t next, uint32_t address, DisasmInsn *insn) {
   h &= 0xFFFF;

@@ -11,7 +11,7 @@ void ostra_fm(uint32_t w, DisasmInsn *insn) {
   if (!bit_of(w, 3))
     insn_ostra_reg(insn, low);
   else if (low <= 5)
-    insn_format(insn, "#%ld", static_cast<long>(low));
+    insn_decimal_immediate(insn, static_cast<long>(low));
   else
     insn_text(insn, low == 6 ? "#0.5" : "#10");
 }
@@ -29,12 +29,12 @@ void data_operation(uint32_t w, DisasmInsn *insn) {
                 precision(w, 19, 7));
   insn_suffix_append(insn, rounding(w));
   insn_ostra_reg(insn, bits_of(w, 14, 12));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   if (monadic) {
     insn_note_field(insn, "Fn", bits_of(w, 18, 16), 0);
   } else {
     insn_ostra_reg(insn, bits_of(w, 18, 16));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   }
   ostra_fm(w, insn);
 }
@@ -47,7 +47,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
     if (name == nullptr) return 0;
     disasm_opcode(insn, name, qor_condition(w), "");
     insn_ostra_reg(insn, bits_of(w, 18, 16));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
     ostra_fm(w, insn);
     return 1;
   }
@@ -59,11 +59,11 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
   if (is_float || is_fix) insn_suffix_append(insn, rounding(w));
   if (is_float) {
     insn_ostra_reg(insn, bits_of(w, 18, 16));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   }
   disasm_register(insn, rd);
   if (is_fix) {
-    insn_text(insn, ",");
+    insn_char(insn, ',');
     ostra_fm(w, insn);
   }
   return 1;
@@ -74,13 +74,14 @@ void load_store(unsigned cp, uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (cp == 1) {
     disasm_opcode(insn, load ? "LDF" : "STF", qor_condition(w), precision(w, 22, 15));
     insn_ostra_reg(insn, bits_of(w, 14, 12));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   } else {
     uint32_t count = bit_of(w, 22) * 2 + bit_of(w, 15);
     disasm_opcode(insn, load ? "LFM" : "SFM", qor_condition(w), "");
     insn_ostra_reg(insn, bits_of(w, 14, 12));
-    insn_text(insn, ",");
-    insn_format(insn, "%ld,", static_cast<long>(count == 0 ? 4 : count));
+    insn_char(insn, ',');
+    insn_decimal(insn, static_cast<long>(count == 0 ? 4 : count));
+    insn_char(insn, ',');
   }
   decode_transfer_address(w, address, bits_of(w, 7, 0) * 4, 0, Transfer_Immediate, insn);
   if (!bit_of(w, 24) && !bit_of(w, 21)) insn_note(insn, "Postindexed, no WB");

@@ -40,14 +40,14 @@ void decode_multiply_accumulate_accumulate(uint32_t w, DisasmInsn *insn) {
 void decode_exclusive(uint32_t w, bool load, DisasmInsn *insn) {
   disasm_opcode(insn, load ? "LDREX" : "STREX", qor_condition(w), "");
   disasm_register(insn, qor::rd(w));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   if (!load) {
     disasm_register(insn, qor::rm(w));
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   }
-  insn_text(insn, "[");
+  insn_char(insn, '[');
   disasm_register(insn, qor::rn(w));
-  insn_text(insn, "]");
+  insn_char(insn, ']');
   if (load) insn_note_field(insn, "SBO", qor::rm(w), 15);
   insn_note_field(insn, "SBO", bits_of(w, 11, 8), 15);
 }
@@ -55,11 +55,11 @@ void decode_exclusive(uint32_t w, bool load, DisasmInsn *insn) {
 void decode_swap(uint32_t w, DisasmInsn *insn) {
   disasm_opcode(insn, "SWP", qor_condition(w), qor::byte_transfer(w) ? "B" : "");
   disasm_register(insn, qor::rd(w));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   disasm_register(insn, qor::rm(w));
   insn_text(insn, ",[");
   disasm_register(insn, qor::rn(w));
-  insn_text(insn, "]");
+  insn_char(insn, ']');
 }
 
 // Second operand of data processing: a shifted register, or an immediate
@@ -74,15 +74,17 @@ void decode_second_operand(uint32_t w, uint32_t address, DisasmInsn *insn) {
   uint32_t value = qor::rotated_immediate(w);
   bool pc_relative = (opcode == qor::OpADD || opcode == qor::OpSUB) && qor::rn(w) == 15;
   uint32_t target = opcode == qor::OpADD ? address + 8 + value : address + 8 - value;
-  if (pc_relative)
-    insn_symbol_begin(insn, opcode == qor::OpADD ? Disasm_SymAddressAdd : Disasm_SymAddressSub,
-                      static_cast<int32_t>(value), target, 0);
+  if (pc_relative && insn_symbol(insn, opcode == qor::OpADD ? Disasm_SymAddressAdd : Disasm_SymAddressSub,
+                                 static_cast<int32_t>(value), target, 0))
+    return;
   insn_immediate(insn, value);
-  if (value == 0 && rotation != 0) insn_format(insn, ", %ld", static_cast<long>(rotation));
+  if (value == 0 && rotation != 0) {
+    insn_text(insn, ", ");
+    insn_decimal(insn, static_cast<long>(rotation));
+  }
   if (pc_relative) {
     insn_text(insn, " ; ");
     insn_immediate(insn, target);
-    insn_symbol_end(insn);
   }
 }
 
@@ -107,7 +109,7 @@ void decode_data_processing(uint32_t w, uint32_t address, DisasmInsn *insn) {
   disasm_opcode(insn, adr ? "ADR" : kQorDataProcessingNames[opcode], qor_condition(w), suffix);
   if (!compare) {
     disasm_register(insn, rd);
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   } else if (rd != 0 && rd != 15) {
     insn_note_field(insn, "Rd", rd, 0);
   }
@@ -115,7 +117,7 @@ void decode_data_processing(uint32_t w, uint32_t address, DisasmInsn *insn) {
     insn_note_field(insn, "Rn", rn, 0);
   } else if (!adr) {
     disasm_register(insn, rn);
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   }
   decode_second_operand(w, address, insn);
 }
@@ -158,10 +160,10 @@ void decode_status_write(uint32_t w, uint32_t address, DisasmInsn *insn) {
   }
   disasm_opcode(insn, "MSR", qor_condition(w), "");
   insn_text(insn, (w & qor::StatusBit) ? "SPSR" : "CPSR");
-  insn_text(insn, "_");
+  insn_char(insn, '_');
   for (unsigned i = 0; i < 4; ++i)
     if (bit_of(qor::status_fields(w), i)) insn_text(insn, kStatusFieldTexts[i]);
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   decode_second_operand(w, address, insn);
   if (qor::status_fields(w) == 0) insn_note(insn, "field-mask = 0");
 }
@@ -173,7 +175,7 @@ void decode_status_read(uint32_t w, DisasmInsn *insn) {
   }
   disasm_opcode(insn, "MRS", qor_condition(w), "");
   disasm_register(insn, qor::rd(w));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_text(insn, (w & qor::StatusBit) ? "SPSR" : "CPSR");
   insn_note_field(insn, "0-11", bits_of(w, 11, 0), 0);
 }
@@ -234,17 +236,13 @@ void decode_branch(uint32_t w, uint32_t address, int address32, DisasmInsn *insn
   }
   uint32_t target = address + 8 + static_cast<uint32_t>(offset);
   if (!address32) target &= 0x3FFFFFF;
-  insn_symbol_begin(insn, Disasm_SymBranch, offset, target, 0);
-  insn_hex(insn, target);
-  insn_symbol_end(insn);
+  if (!insn_symbol(insn, Disasm_SymBranch, offset, target, 0)) insn_hex(insn, target);
 }
 
 void decode_software_interrupt(uint32_t w, DisasmInsn *insn) {
   uint32_t number = qor::swi_number(w);
   disasm_opcode(insn, "SWI", qor_condition(w), "");
-  insn_symbol_begin(insn, Disasm_SymSwi, static_cast<int32_t>(number), 0, 0);
-  insn_hex(insn, number);
-  insn_symbol_end(insn);
+  if (!insn_symbol(insn, Disasm_SymSwi, static_cast<int32_t>(number), 0, 0)) insn_hex(insn, number);
 }
 
 // One word by its class (decode_classes.h).

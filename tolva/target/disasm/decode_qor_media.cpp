@@ -63,7 +63,7 @@ void extend_add(uint32_t w, DisasmInsn *insn) {
   uint32_t rotation = bits_of(w, 11, 10);
   if (rotation != 0) {
     insn_text(insn, ", ROR ");
-    insn_format(insn, "#%ld", static_cast<long>(8 * rotation));
+    insn_decimal_immediate(insn, static_cast<long>(8 * rotation));
   }
   insn_note_field(insn, "SBZ", bits_of(w, 9, 8), 0);
 }
@@ -76,10 +76,10 @@ void pack_halfwords(uint32_t w, DisasmInsn *insn) {
   disasm_registers(insn, w, kFields, 3);
   if (top) {
     insn_text(insn, ", ASR ");
-    insn_format(insn, "#%ld", static_cast<long>(amount == 0 ? 32 : amount));
+    insn_decimal_immediate(insn, static_cast<long>(amount == 0 ? 32 : amount));
   } else if (amount != 0) {
     insn_text(insn, ", LSL ");
-    insn_format(insn, "#%ld", static_cast<long>(amount));
+    insn_decimal_immediate(insn, static_cast<long>(amount));
   }
 }
 
@@ -87,9 +87,9 @@ void saturate(uint32_t w, DisasmInsn *insn) {
   bool is_unsigned = bit_of(w, 22) != 0;
   disasm_opcode(insn, is_unsigned ? "USAT" : "SSAT", qor_condition(w), "");
   disasm_register(insn, bits_of(w, 15, 12));
-  insn_text(insn, ",");
-  insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 20, 16) + (is_unsigned ? 0 : 1)));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
+  insn_decimal_immediate(insn, static_cast<long>(bits_of(w, 20, 16) + (is_unsigned ? 0 : 1)));
+  insn_char(insn, ',');
   disasm_register(insn, bits_of(w, 3, 0));
   if (bits_of(w, 11, 6) != 0) {
     uint32_t amount = bits_of(w, 11, 7);
@@ -99,7 +99,7 @@ void saturate(uint32_t w, DisasmInsn *insn) {
     } else {
       insn_text(insn, ", LSL ");
     }
-    insn_format(insn, "#%ld", static_cast<long>(amount));
+    insn_decimal_immediate(insn, static_cast<long>(amount));
   }
 }
 
@@ -107,9 +107,9 @@ void saturate16(uint32_t w, DisasmInsn *insn) {
   bool is_unsigned = bit_of(w, 22) != 0;
   disasm_opcode(insn, is_unsigned ? "USAT16" : "SSAT16", qor_condition(w), "");
   disasm_register(insn, bits_of(w, 15, 12));
-  insn_text(insn, ",");
-  insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 19, 16) + (is_unsigned ? 0 : 1)));
-  insn_text(insn, ",");
+  insn_char(insn, ',');
+  insn_decimal_immediate(insn, static_cast<long>(bits_of(w, 19, 16) + (is_unsigned ? 0 : 1)));
+  insn_char(insn, ',');
   disasm_register(insn, bits_of(w, 3, 0));
   insn_note_field(insn, "SBO", bits_of(w, 11, 8), 15);
 }

@@ -12,9 +12,9 @@ void decode_shifted_register(uint32_t w, DisasmInsn *insn) {
   disasm_register(insn, qor::rm(w));
   uint32_t type = qor::shift_type(w);
   if (qor::shifts_by_register(w)) {
-    insn_text(insn, ",");
+    insn_char(insn, ',');
     insn_text(insn, kQorShiftNames[type]);
-    insn_text(insn, " ");
+    insn_char(insn, ' ');
     disasm_register(insn, qor::rs(w));
     return;
   }
@@ -25,10 +25,10 @@ void decode_shifted_register(uint32_t w, DisasmInsn *insn) {
     return;
   }
   if ((type == 1 || type == 2) && amount == 0) amount = 32;
-  insn_text(insn, ",");
+  insn_char(insn, ',');
   insn_text(insn, kQorShiftNames[type]);
-  insn_text(insn, " ");
-  insn_format(insn, "#%ld", static_cast<long>(amount));
+  insn_char(insn, ' ');
+  insn_decimal_immediate(insn, static_cast<long>(amount));
 }
 
 void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int size, enum TransferAddressForm form,
@@ -43,33 +43,32 @@ void decode_transfer_address(uint32_t w, uint32_t address, uint32_t offset, int 
 
   if (rn == 15 && pre && !register_offset) {
     uint32_t target = address + 8 + static_cast<uint32_t>(signed_offset);
-    insn_symbol_begin(insn, load ? Disasm_SymPcLoad : Disasm_SymPcStore, signed_offset, target, size);
-    insn_hex(insn, target);
-    insn_symbol_end(insn);
+    if (!insn_symbol(insn, load ? Disasm_SymPcLoad : Disasm_SymPcStore, signed_offset, target, size))
+      insn_hex(insn, target);
     return;
   }
 
-  bool offered = pre && !register_offset;
-  if (offered) insn_symbol_begin(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, signed_offset, rn, size);
-  insn_text(insn, "[");
+  if (pre && !register_offset &&
+      insn_symbol(insn, load ? Disasm_SymRegLoad : Disasm_SymRegStore, signed_offset, rn, size))
+    return;
+  insn_char(insn, '[');
   disasm_register(insn, rn);
-  if (!pre) insn_text(insn, "]");
-  insn_text(insn, ",");
+  if (!pre) insn_char(insn, ']');
+  insn_char(insn, ',');
   if (register_offset) {
-    if (!up) insn_text(insn, "-");
+    if (!up) insn_char(insn, '-');
     decode_shifted_register(w, insn);
   } else if (form == Transfer_Coprocessor && !pre && !writeback && up) {
-    insn_text(insn, "{");
+    insn_char(insn, '{');
     insn_number(insn, offset / 4);
-    insn_text(insn, "}");
+    insn_char(insn, '}');
   } else {
     insn_signed_immediate(insn, up, offset);
   }
   if (pre) {
-    insn_text(insn, "]");
-    if (writeback) insn_text(insn, "!");
+    insn_char(insn, ']');
+    if (writeback) insn_char(insn, '!');
   }
-  if (offered) insn_symbol_end(insn);
 }
 
 void decode_single_transfer(uint32_t w, uint32_t address, DisasmInsn *insn) {
@@ -82,7 +81,7 @@ void decode_single_transfer(uint32_t w, uint32_t address, DisasmInsn *insn) {
     disasm_opcode(insn, load ? "LDR" : "STR", qor_condition(w), byte ? "B" : "");
     if (!qor::pre_indexed(w) && qor::writes_back(w)) insn_suffix_append(insn, "T");
     disasm_register(insn, rd);
-    insn_text(insn, ",");
+    insn_char(insn, ',');
   }
   uint32_t offset = qor::immediate_form(w) ? 0 : qor::offset12(w);
   decode_transfer_address(w, address, offset, byte ? 1 : 4, Transfer_Single, insn);
@@ -109,17 +108,17 @@ void decode_extra_transfer(uint32_t w, DisasmInsn *insn) {
   disasm_register(insn, qor::rd(w));
   insn_text(insn, ",[");
   disasm_register(insn, qor::rn(w));
-  if (!pre) insn_text(insn, "]");
-  insn_text(insn, ",");
+  if (!pre) insn_char(insn, ']');
+  insn_char(insn, ',');
   if (w & qor::ImmediateOffsetBit) {
     insn_signed_immediate(insn, up, qor::split_offset(w));
   } else {
-    if (!up) insn_text(insn, "-");
+    if (!up) insn_char(insn, '-');
     disasm_register(insn, qor::rm(w));
   }
   if (pre) {
-    insn_text(insn, "]");
-    if (writeback) insn_text(insn, "!");
+    insn_char(insn, ']');
+    if (writeback) insn_char(insn, '!');
   }
 }
 
@@ -132,8 +131,8 @@ void decode_block_transfer(uint32_t w, DisasmInsn *insn) {
   if (rn == 13 && writeback) letters = load ? kBlockLettersStackLoad[mode] : kBlockLettersStackStore[mode];
   disasm_opcode(insn, load ? "LDM" : "STM", qor_condition(w), letters);
   disasm_register(insn, rn);
-  if (writeback) insn_text(insn, "!");
-  insn_text(insn, ",");
+  if (writeback) insn_char(insn, '!');
+  insn_char(insn, ',');
   insn_core_list(insn, qor::register_list(w));
-  if (w & qor::StatusBit) insn_text(insn, "^");
+  if (w & qor::StatusBit) insn_char(insn, '^');
 }

@@ -16,8 +16,8 @@ void store_return_state(uint32_t w, DisasmInsn *insn) {
   bool writeback = qor::writes_back(w);
   // Letters as a block store with base r13.
   disasm_opcode(insn, "SRS", "", writeback ? kBlockLettersStackStore[mode] : kBlockLettersPlain[mode]);
-  insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 4, 0)));
-  if (writeback) insn_text(insn, "!");
+  insn_decimal_immediate(insn, static_cast<long>(bits_of(w, 4, 0)));
+  if (writeback) insn_char(insn, '!');
   insn_note_field(insn, kNoName, bits_of(w, 7, 5), 0);
   insn_note_field(insn, kNoName, bits_of(w, 15, 12), 0);
 }
@@ -28,7 +28,7 @@ void return_from_exception(uint32_t w, DisasmInsn *insn) {
   uint32_t rn = qor::rn(w);
   disasm_opcode(insn, "RFE", "", rn == 13 && writeback ? kBlockLettersStackLoad[mode] : kBlockLettersPlain[mode]);
   disasm_register(insn, rn);
-  if (writeback) insn_text(insn, "!");
+  if (writeback) insn_char(insn, '!');
   insn_note_field(insn, kNoName, bits_of(w, 7, 0), 0);
   insn_note_field(insn, kNoName, bits_of(w, 15, 12), 0);
 }
@@ -63,8 +63,8 @@ void change_state(uint32_t w, const char *name, DisasmInsn *insn) {
     letter = true;
   }
   if (bit_of(w, 17)) {
-    if (letter) insn_text(insn, ",");
-    insn_format(insn, "#%ld", static_cast<long>(bits_of(w, 4, 0)));
+    if (letter) insn_char(insn, ',');
+    insn_decimal_immediate(insn, static_cast<long>(bits_of(w, 4, 0)));
   }
   insn_note_field(insn, kNoName, bits_of(w, 15, 9), 0);
 }

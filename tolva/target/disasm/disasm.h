@@ -32,7 +32,10 @@ typedef char *(*DisasmSymbolProc)(int kind, int32_t value, uint32_t address, int
                                   size_t room);
 
 /* Every decoder below writes one terminated line into out[0 .. out_size - 1];
- * text that does not fit is cut.  An out_size of 0 writes nothing. */
+ * text that does not fit is cut (bytes of the buffer after the terminator
+ * may be overwritten).  A null `out` or an out_size of 0 writes nothing:
+ * only the instruction length is worked out, and no symbol callback is
+ * asked. */
 
 /* One 32-bit Qor instruction; returns 4.  With address32 clear, branch
  * targets are reduced to 26 bits. */
@@ -69,11 +72,12 @@ enum {
   Disasm_CpLoadStore = 2 /* LDC/STC class */
 };
 
-/* The instruction a decoder describes; defined in disasm_insn.h. */
+/* The line a decoder writes; defined in disasm_insn.h. */
 typedef struct DisasmInsn DisasmInsn;
 
-/* A coprocessor-form decoder: describes the instruction in `insn` and answers
- * 1, or answers 0 when it does not handle it (notes it added stay). */
+/* A coprocessor-form decoder: writes the instruction's line through `insn`
+ * and answers 1, or answers 0 when it does not handle it (the line starts
+ * again for the next decoder; notes it added stay). */
 typedef int (*DisasmCpDecoder)(unsigned coprocessor, int form_kind, uint32_t instr, uint32_t address,
                                DisasmInsn *insn);
 

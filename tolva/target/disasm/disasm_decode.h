@@ -1,5 +1,5 @@
-/* The decoders: each decides what an encoding is and describes it in a
- * DisasmInsn; disasm_entries.cpp joins them to the text maker. */
+/* The decoders: each decides what an encoding is and writes its line through
+ * a DisasmInsn; disasm_entries.cpp starts and finishes the line. */
 #ifndef QOR_DISASM_DECODE_H
 #define QOR_DISASM_DECODE_H
 
@@ -51,9 +51,14 @@ void decode_coprocessor(uint32_t instr, uint32_t address, DisasmInsn *insn);
 
 /* decode_lisk.cpp: returns 2, or 4 for a branch-with-link pair. */
 unsigned decode_lisk(uint32_t halfword, uint32_t next, uint32_t address, DisasmInsn *insn);
+/* The same length without the line. */
+unsigned lisk_length(uint32_t halfword, uint32_t next);
 
 /* decode_brisa.cpp: returns the instruction length. */
 unsigned decode_brisa(const uint8_t *bytes, size_t available, uint32_t address, DisasmInsn *insn);
+/* The same length without the line; `note`, when not null, receives the note
+ * of a bytecode shown as one byte (or null). */
+unsigned brisa_length(const uint8_t *bytes, size_t available, uint32_t address, const char **note);
 
 /* decode_fiddock.cpp. */
 void decode_fiddock(uint32_t instr, uint32_t address, DisasmInsn *insn);

@@ -1,43 +1,19 @@
-/* The decoded form of one instruction: its mnemonic, its operands as a list of
- * tokens and its notes.  Decoders build it with the helpers below; the text is
- * made from it by disasm_render.cpp. */
+/* The line of one instruction as a decoder writes it: the mnemonic (held
+ * until the first operand, so that letters can still be added to it), the
+ * operands written straight into the caller's buffer, and the notes, which
+ * are appended when the line is finished. */
 #ifndef QOR_DISASM_INSN_H
 #define QOR_DISASM_INSN_H
 
 #include "disasm.h"
+#include "disasm_text.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
-enum DisasmTokenKind {
-  Disasm_TokText,        /* text: literal text */
-  Disasm_TokCoreReg,     /* value: core register number */
-  Disasm_TokOstraReg,    /* value: Ostra register number */
-  Disasm_TokNumber,      /* value by the number rule */
-  Disasm_TokHex,         /* value as the prefix and hexadecimal */
-  Disasm_TokFormat,      /* text: printf format of one long; value: its argument */
-  Disasm_TokCoreList,    /* value: core register mask, runs of three or more as first-last */
-  Disasm_TokFiddockList, /* value: Fiddock register mask, runs of two or more as first-last */
-  Disasm_TokFieldTriple, /* value: Fiddock X, Y and Z field bytes */
-  Disasm_TokPad,         /* value: column to fill to with blanks, at least one */
-  Disasm_TokSymbol,      /* a symbol callback request; the tokens up to SYMBOL_END are its fallback */
-  Disasm_TokSymbolEnd,
-  Disasm_TokRun /* operand text already written: value its start in operand_text, offset its length */
-};
-
-typedef struct DisasmToken {
-  uint8_t kind;
-  uint8_t symbol_kind; /* SYMBOL: DISASM_SYM_... */
-  uint8_t symbol_size; /* SYMBOL: access size */
-  const char *text;
-  uint32_t value; /* SYMBOL: target address or base register */
-  int32_t offset; /* SYMBOL: signed offset or immediate */
-} DisasmToken;
-
 enum DisasmNoteKind {
-  Disasm_NoteText,   /* text */
-  Disasm_NoteFormat, /* printf format of one long */
-  Disasm_NoteField   /* a reserved field: name, "=", prefix and hexadecimal value */
+  Disasm_NoteText, /* text */
+  Disasm_NoteField /* a reserved field: name, "=", prefix and hexadecimal value */
 };
 
 typedef struct DisasmNote {
@@ -47,100 +23,160 @@ typedef struct DisasmNote {
 } DisasmNote;
 
 enum {
-  Disasm_MaxTokens = 48,
   Disasm_MaxNotes = 12,
-  Disasm_NameSize = 32,
-  Disasm_SuffixSize = 16,
+  Disasm_MnemonicPieces = 3,
+  Disasm_TemplateSize = 16,
   Disasm_NoteTextSize = 64, /* 63 characters and a terminator */
-  Disasm_OperandTextSize = 192,
   Disasm_OperandColumn = 9,
   Disasm_BrisaOperandColumn = 25
 };
 
 struct DisasmInsn {
-  char name[Disasm_NameSize];     /* mnemonic before the condition */
-  const char *condition;          /* condition letters, or "" */
-  char suffix[Disasm_SuffixSize]; /* letters after the condition */
-  uint8_t operand_column;         /* 0: no blank fill after the mnemonic */
-  uint8_t trim_trailing_comma;    /* remove one "," that ends the operands */
-  size_t token_count;
-  size_t operands_added; /* operands asked for; at most Disasm_MaxTokens are kept */
-  DisasmToken tokens[Disasm_MaxTokens];
-  /* Operands whose text depends only on their value and the settings are
-   * written here as they are added (the settings cannot change while one
-   * instruction is disassembled); runs of them become one RUN token. */
-  size_t operand_length;
-  char operand_text[Disasm_OperandTextSize];
+  disasm_text::LineText line; /* the caller's buffer */
+  /* The mnemonic until it is written: name pieces, condition, suffix pieces. */
+  const char *name[Disasm_MnemonicPieces];
+  const char *suffix[Disasm_MnemonicPieces];
+  const char *condition; /* never null */
+  uint8_t name_count;
+  uint8_t suffix_count;
+  uint8_t mnemonic_pending;    /* set by disasm_opcode, cleared when written */
+  uint8_t operand_column;      /* 0: no blank fill after the mnemonic */
+  uint8_t trim_trailing_comma; /* remove one "," that ends the operands */
+  char template_suffix[Disasm_TemplateSize];
   size_t note_count;
   DisasmNote notes[Disasm_MaxNotes];
   DisasmSymbolProc symbol; /* the caller's callback, or null */
   void *symbol_arg;
 };
 
-/* Starts an empty record with the caller's callback. */
-void insn_init(DisasmInsn *insn, DisasmSymbolProc symbol, void *symbol_arg);
-/* Forgets mnemonic and operands; notes stay. */
+/* Starts an empty line in out[0 .. out_size - 1] (out_size at least 1) with
+ * the caller's callback. */
+void insn_init(DisasmInsn *insn, char *out, size_t out_size, DisasmSymbolProc symbol, void *symbol_arg);
+/* Forgets mnemonic and operands (the line starts again); notes stay. */
 void insn_clear_text(DisasmInsn *insn);
-void insn_clear_notes(DisasmInsn *insn);
+inline void insn_clear_notes(DisasmInsn *insn) { insn->note_count = 0; }
+/* Writes the mnemonic if it is still held, removes a trailing "," when asked,
+ * appends the notes as " ; ? " and the notes separated by ", ", and
+ * terminates the line. */
+void insn_finish(DisasmInsn *insn);
 
 /* Mnemonic: name, condition, suffix, then blanks to the operand column. */
-void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, const char *suffix);
+inline void disasm_opcode(DisasmInsn *insn, const char *name, const char *condition, const char *suffix) {
+  insn->name[0] = name != nullptr ? name : "";
+  insn->name_count = 1;
+  insn->condition = condition != nullptr ? condition : "";
+  insn->suffix[0] = suffix != nullptr ? suffix : "";
+  insn->suffix_count = 1;
+  insn->operand_column = Disasm_OperandColumn;
+  insn->mnemonic_pending = 1;
+}
 /* Mnemonic from a template "NAME$format": the name, the condition, then the
- * text after '$' formatted with the arguments. */
+ * text after '$' formatted with the arguments ("%c", "%d" and "%%"). */
 void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *condition, ...);
 /* A mnemonic with no condition or suffix and a chosen operand column (0: no
  * blank fill). */
-void disasm_opcode_column(DisasmInsn *insn, const char *name, unsigned column);
-/* Appends letters to the name (before the condition). */
-void insn_name_append(DisasmInsn *insn, const char *text);
-/* Appends letters to the suffix (after the condition). */
-void insn_suffix_append(DisasmInsn *insn, const char *text);
+inline void disasm_opcode_column(DisasmInsn *insn, const char *name, unsigned column) {
+  disasm_opcode(insn, name, "", "");
+  insn->operand_column = static_cast<uint8_t>(column);
+}
+/* Appends letters to the name (before the condition) or to the suffix (after
+ * it); only before the first operand. */
+inline void insn_name_append(DisasmInsn *insn, const char *text) {
+  if (text != nullptr && insn->name_count < Disasm_MnemonicPieces) insn->name[insn->name_count++] = text;
+}
+inline void insn_suffix_append(DisasmInsn *insn, const char *text) {
+  if (text != nullptr && insn->suffix_count < Disasm_MnemonicPieces) insn->suffix[insn->suffix_count++] = text;
+}
+
+/* Writes the held mnemonic and its blank fill. */
+void insn_write_mnemonic(DisasmInsn *insn);
+/* The line where the next operand goes, the mnemonic written first. */
+inline disasm_text::LineText &insn_operand_line(DisasmInsn *insn) {
+  if (insn->mnemonic_pending) insn_write_mnemonic(insn);
+  return insn->line;
+}
 
 /* Operands. */
-void insn_text(DisasmInsn *insn, const char *text);
-void disasm_register(DisasmInsn *insn, unsigned reg);
+inline void insn_text(DisasmInsn *insn, const char *text) { disasm_text::put_text(insn_operand_line(insn), text); }
+inline void insn_char(DisasmInsn *insn, char c) { disasm_text::put_char(insn_operand_line(insn), c); }
+inline void disasm_register(DisasmInsn *insn, unsigned reg) {
+  disasm_text::put_core_reg(insn_operand_line(insn), reg & 15);
+}
 /* Core registers of 4-bit fields (their low bit numbers), separated by ",". */
-void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, size_t count);
+inline void disasm_registers(DisasmInsn *insn, uint32_t instr, const unsigned *lows, size_t count) {
+  disasm_text::LineText &t = insn_operand_line(insn);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) disasm_text::put_char(t, ',');
+    disasm_text::put_core_reg(t, (instr >> lows[i]) & 15);
+  }
+}
 /* A Fiddock register by number 0-15 (A0 .. Z3). */
-void insn_fiddock_reg(DisasmInsn *insn, unsigned reg);
-void insn_ostra_reg(DisasmInsn *insn, unsigned reg);
-void insn_number(DisasmInsn *insn, uint32_t value);
-void insn_immediate(DisasmInsn *insn, uint32_t value);                    /* "#" and the number */
-void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude); /* "#", "-" when down, number */
-void insn_hex(DisasmInsn *insn, uint32_t value);
-void insn_format(DisasmInsn *insn, const char *format, long value);
-void insn_core_list(DisasmInsn *insn, uint32_t mask);
-void insn_fiddock_list(DisasmInsn *insn, uint32_t mask);
-void insn_field_triple(DisasmInsn *insn, uint32_t fields);
-void insn_pad(DisasmInsn *insn, unsigned column);
-/* A symbol request; the operands added until insn_symbol_end are printed when
- * there is no callback or it declines. */
-void insn_symbol_begin(DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size);
-void insn_symbol_end(DisasmInsn *insn);
+inline void insn_fiddock_reg(DisasmInsn *insn, unsigned reg) { insn_text(insn, kFiddockRegisterNames[reg & 15]); }
+inline void insn_ostra_reg(DisasmInsn *insn, unsigned reg) {
+  disasm_text::put_ostra_reg(insn_operand_line(insn), reg & 7);
+}
+/* By the number rule. */
+inline void insn_number(DisasmInsn *insn, uint32_t value) {
+  disasm_text::put_number(insn_operand_line(insn), value);
+}
+/* "#" and the number. */
+inline void insn_immediate(DisasmInsn *insn, uint32_t value) {
+  disasm_text::LineText &t = insn_operand_line(insn);
+  disasm_text::put_char(t, '#');
+  disasm_text::put_number(t, value);
+}
+/* "#", "-" when down, and the number. */
+inline void insn_signed_immediate(DisasmInsn *insn, int up, uint32_t magnitude) {
+  disasm_text::LineText &t = insn_operand_line(insn);
+  disasm_text::put_char(t, '#');
+  if (!up) disasm_text::put_char(t, '-');
+  disasm_text::put_number(t, magnitude);
+}
+/* The prefix and hexadecimal. */
+inline void insn_hex(DisasmInsn *insn, uint32_t value) { disasm_text::put_hex(insn_operand_line(insn), value); }
+/* Hexadecimal digits without prefix, at least `min_digits`. */
+inline void insn_hex_digits(DisasmInsn *insn, uint32_t value, unsigned min_digits) {
+  disasm_text::put_hex_digits(insn_operand_line(insn), value, min_digits);
+}
+/* Decimal, and "#" with a decimal (shift amounts and the like). */
+inline void insn_decimal(DisasmInsn *insn, long value) { disasm_text::put_decimal(insn_operand_line(insn), value); }
+inline void insn_decimal_immediate(DisasmInsn *insn, long value) {
+  disasm_text::LineText &t = insn_operand_line(insn);
+  disasm_text::put_char(t, '#');
+  disasm_text::put_decimal(t, value);
+}
+/* Register lists: core registers with runs of three or more as first-last,
+ * Fiddock registers with runs of two or more. */
+inline void insn_core_list(DisasmInsn *insn, uint32_t mask) {
+  disasm_text::put_core_list(insn_operand_line(insn), mask & 0xFFFF);
+}
+inline void insn_fiddock_list(DisasmInsn *insn, uint32_t mask) {
+  disasm_text::put_register_list(insn_operand_line(insn), mask & 0xFFFF, 2, kFiddockRegisterNames);
+}
+/* The Fiddock X, Y and Z field bytes. */
+inline void insn_field_triple(DisasmInsn *insn, uint32_t fields) {
+  disasm_text::put_field_triple(insn_operand_line(insn), fields & 0xFFFFFF);
+}
+/* Blanks to the column from the start of the line, at least one. */
+inline void insn_pad(DisasmInsn *insn, unsigned column) { disasm_text::pad_to(insn_operand_line(insn), column); }
+
+/* Offers an operand to the symbol callback where it goes; 1 when the callback
+ * wrote it, 0 when there is none or it declined (the caller then writes its
+ * own form). */
+int insn_symbol(DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size);
 /* Asks the callback about a symbol without keeping its text; 1 when it accepts. */
 int insn_symbol_accepts(const DisasmInsn *insn, int kind, int32_t offset, uint32_t address, int size);
 
 /* Notes. */
 void insn_note(DisasmInsn *insn, const char *text);
-void insn_note_format(DisasmInsn *insn, const char *format, long value);
 /* A note "name = 0x<value>" when the field differs from the expected value. */
-void insn_note_field(DisasmInsn *insn, const char *name, uint32_t value, uint32_t expected);
+void insn_note_field_value(DisasmInsn *insn, const char *name, uint32_t value);
+inline void insn_note_field(DisasmInsn *insn, const char *name, uint32_t value, uint32_t expected) {
+  if (value != expected) insn_note_field_value(insn, name, value);
+}
 
 /* The undefined form: "DCI", the whole instruction in hexadecimal, note "Undefined". */
 extern const char kDisasmUndefinedNote[];
 void insn_undefined(DisasmInsn *insn, uint32_t instr);
-
-/* Writes an operand of a kind from TEXT to FIELD_TRIPLE into the record's
- * operand text, joining it to a RUN token that ends there; 0 when it does not
- * fit (the caller then keeps it as a token of its own). */
-int disasm_write_operand(DisasmInsn *insn, int kind, const char *text, uint32_t value);
-
-/* Keeps the operand text just written at operand_text + operand_length:
- * `written` characters of the `asked` ones.  Returns 0, keeping nothing, when
- * it was cut or no token is left for its run. */
-int disasm_keep_operand(DisasmInsn *insn, size_t written, size_t asked);
-
-/* The text of the record; returns the length written (without terminator). */
-size_t disasm_render(const DisasmInsn *insn, char *out, size_t out_size);
 
 #endif

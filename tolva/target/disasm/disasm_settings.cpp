@@ -8,14 +8,6 @@ namespace {
 
 const char kDefaultPrefix[] = "0x";
 
-struct DisasmOptions {
-  const char *const *core_names;
-  const char *const *ostra_names;
-  const char *hex_prefix;
-};
-
-DisasmOptions options = {nullptr, nullptr, kDefaultPrefix};
-
 // The initial list, head first: accumulator, Ostra, Kyn.
 DisasmCpNode kyn_node = {nullptr, disasm_kyn, 0};
 DisasmCpNode ostra_node = {&kyn_node, disasm_ostra, 0};
@@ -27,20 +19,19 @@ int vector_stride = 0;
 
 }  // namespace
 
-const char *const *disasm_core_names(void) { return options.core_names; }
-const char *const *disasm_ostra_names(void) { return options.ostra_names; }
-const char *disasm_hex_prefix(void) { return options.hex_prefix; }
+DisasmOptions disasm_options = {nullptr, nullptr, kDefaultPrefix};
+
 const DisasmCpNode *disasm_cp_decoders(void) { return decoder_list; }
 int disasm_kyn_vector_length(void) { return vector_length; }
 int disasm_kyn_vector_stride(void) { return vector_stride; }
 
 extern "C" void disasm_set_register_names(const char *const *core, const char *const *ostra) {
-  options.core_names = core;
-  options.ostra_names = ostra;
+  disasm_options.core_names = core;
+  disasm_options.ostra_names = ostra;
 }
 
 extern "C" void disasm_set_hex_prefix(const char *prefix) {
-  options.hex_prefix = prefix != nullptr ? prefix : kDefaultPrefix;
+  disasm_options.hex_prefix = prefix != nullptr ? prefix : kDefaultPrefix;
 }
 
 extern "C" int disasm_add_cp_decoder(DisasmCpDecoder decoder) {

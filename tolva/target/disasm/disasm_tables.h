@@ -6,7 +6,13 @@
 #include <stdint.h>
 
 /* Qor (qor_tables.cpp). */
-extern const char *const kCoreRegisterNames[16]; /* the default names: r0 .. r14, pc */
+/* The default core register names r0 .. r14, pc, each in four bytes (the
+ * unused ones zero) with its length, so that one four-byte move writes it. */
+typedef struct PackedName {
+  char text[4];
+  uint8_t length;
+} PackedName;
+extern const PackedName kCoreRegisterNames[16];
 extern const char *const kQorConditionNames[16];
 extern const char *const kQorShiftNames[4];
 extern const char *const kQorDataProcessingNames[16];

@@ -2,8 +2,12 @@
 // operations, block-transfer letters and the media instruction names.
 #include "disasm_tables.h"
 
-const char *const kCoreRegisterNames[16] = {"r0", "r1", "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
-                                            "r8", "r9", "r10", "r11", "r12", "r13", "r14", "pc"};
+const PackedName kCoreRegisterNames[16] = {{{'r', '0', 0, 0}, 2},   {{'r', '1', 0, 0}, 2},   {{'r', '2', 0, 0}, 2},
+                                           {{'r', '3', 0, 0}, 2},   {{'r', '4', 0, 0}, 2},   {{'r', '5', 0, 0}, 2},
+                                           {{'r', '6', 0, 0}, 2},   {{'r', '7', 0, 0}, 2},   {{'r', '8', 0, 0}, 2},
+                                           {{'r', '9', 0, 0}, 2},   {{'r', '1', '0', 0}, 3}, {{'r', '1', '1', 0}, 3},
+                                           {{'r', '1', '2', 0}, 3}, {{'r', '1', '3', 0}, 3}, {{'r', '1', '4', 0}, 3},
+                                           {{'p', 'c', 0, 0}, 2}};
 const char *const kQorConditionNames[16] = {"EQ", "NE", "CS", "CC", "MI", "PL", "VS", "VC",
                                             "HI", "LS", "GE", "LT", "GT", "LE", "",   "NV"};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,107 @@ TEST(OutputBounds, EveryDecoderKeepsToItsBuffer) {
   EXPECT_EQ(std::string(text), "ADD    ");
   EXPECT_EQ(text[8], '#');
   EXPECT_EQ(disasm_fiddock(0x410CA152, 0, nullptr, 0), 4u);
+}
+
+// Lines of every writer (blank fill, packed register names, lists, numbers)
+// cut at every buffer size are the start of the whole line, and nothing is
+// written past the buffer.
+TEST(OutputBounds, EveryWriterCutsAtEveryBufferSize) {
+  struct Case {
+    uint32_t word;
+    bool lisk;
+    std::string full;
+  };
+  const Case kCases[] = {
+      {0xE8905555, false, line("LDMIA", "r0,{r0,r2,r4,r6,r8,r10,r12,r14}")},
+      {0xE3A01010, false, line("MOV", "r1,#0x10")},
+      {0xE0810002, false, line("ADD", "r0,r1,r2")},
+      {0xEA000000, false, line("B", "0x8008")},
+      {0xE1A00000, false, line("NOP")},
+      {0xB5F0, true, line("PUSH", "{r4-r7,r14}")},
+      {0x1888, true, line("ADD", "r0,r1,r2")},
+  };
+  for (const Case &c : kCases) {
+    for (size_t size = 1; size <= c.full.size() + 2; ++size) {
+      SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word << std::dec << ", size " << size);
+      char text[96];
+      memset(text, '#', sizeof text);
+      if (c.lisk)
+        disasm_lisk(c.word, 0, 0x8000, text, size, nullptr, nullptr);
+      else
+        disasm_qor(c.word, 0x8000, text, size, nullptr, nullptr, 0);
+      for (size_t i = size; i < sizeof text; ++i) ASSERT_EQ(text[i], '#') << "byte " << i;
+      EXPECT_EQ(std::string(text), c.full.substr(0, size - 1));
+    }
+  }
+}
+
+// A caller without a buffer reads only the length: it is the length of the
+// line, a callback is not asked, and nothing is written.
+TEST(OutputBounds, WithoutABufferOnlyTheLengthIsWorkedOut) {
+  struct LiskCase {
+    uint32_t halfword;
+    uint32_t next;
+    unsigned length;
+  };
+  const LiskCase kLisk[] = {
+      {0xF000, 0xF800, 4}, /* BL pair */
+      {0xF000, 0xE800, 4}, /* BLX pair */
+      {0xF7FF, 0xFFFE, 4}, /* BL pair, backwards */
+      {0xF000, 0x2000, 2}, /* prefix followed by a MOV */
+      {0xF800, 0xF800, 2}, /* a suffix alone */
+      {0x2000, 0xF800, 2}, /* MOV followed by a suffix */
+      {0x1888, 0x0000, 2},
+  };
+  for (const LiskCase &c : kLisk) {
+    SCOPED_TRACE(testing::Message() << "halfwords 0x" << std::hex << c.halfword << ", 0x" << c.next);
+    EXPECT_EQ(disasm_lisk(c.halfword, c.next, 0x8000, nullptr, 0, nullptr, nullptr), c.length);
+    unsigned with_text = 0;
+    lisk(c.halfword, c.next, 0x8000, nullptr, nullptr, &with_text);
+    EXPECT_EQ(with_text, c.length);
+  }
+
+  struct BrisaCase {
+    std::vector<uint8_t> bytes;
+    uint32_t address;
+    unsigned length;
+  };
+  // tableswitch at an address 1 past a word: 3 pad bytes, default, low 0,
+  // high 3 and four offsets: 1 + 3 + 12 + 16 bytes.
+  std::vector<uint8_t> table = {0xAA, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 3};
+  table.resize(32, 0);
+  const BrisaCase kBrisa[] = {
+      {{0x10, 0x05}, 0, 2},                         /* bipush */
+      {{0x00}, 0, 1},                               /* nop */
+      {table, 0x1001, 32},                          /* tableswitch */
+      {{0xC4, 0x84, 0x00, 0x01, 0x00, 0x05}, 0, 6}, /* wide iinc */
+      {{0xC4, 0x15, 0x01, 0x00}, 0, 4},             /* wide iload */
+      {{0xC4, 0x00, 0x00, 0x00}, 0, 1},             /* wide nop: unknown */
+      {{0x11, 0x12}, 0, 1},                         /* sipush beyond the bytes */
+  };
+  for (const BrisaCase &c : kBrisa) {
+    SCOPED_TRACE(testing::Message() << "first byte 0x" << std::hex << unsigned(c.bytes[0]));
+    EXPECT_EQ(disasm_brisa(c.bytes.data(), c.bytes.size(), c.address, nullptr, 0), c.length);
+    char text[256];
+    EXPECT_EQ(disasm_brisa(c.bytes.data(), c.bytes.size(), c.address, text, sizeof text), c.length);
+  }
+  EXPECT_EQ(disasm_brisa(nullptr, 0, 0, nullptr, 0), 1u);
+
+  // ADD r0,pc,#16 would probe the callback for ADR with a buffer.
+  int calls = 0;
+  DisasmSymbolProc count = [](int, int32_t, uint32_t, int, void *arg, char *out, size_t) {
+    ++*static_cast<int *>(arg);
+    return out;
+  };
+  EXPECT_EQ(disasm_qor(0xE28F0010, 0x8000, nullptr, 0, &calls, count, 0), 4u);
+  EXPECT_EQ(disasm_qor32(0xEA000000, 0x8000, nullptr, 0, &calls, count), 4u);
+  EXPECT_EQ(disasm_lisk(0xE7FE, 0, 0x8000, nullptr, 0, &calls, count), 2u);
+  EXPECT_EQ(calls, 0);
+  char text[8];
+  memset(text, '#', sizeof text);
+  EXPECT_EQ(disasm_qor(0xE28F0010, 0x8000, text, 0, &calls, count, 0), 4u);
+  EXPECT_EQ(disasm_fiddock(0x410CA152, 0, text, 0), 4u);
+  EXPECT_EQ(text[0], '#');
 }
 
 TEST(NoteBuffer, NotesAreCutAt63Characters) {
