@@ -180,8 +180,8 @@ int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclIte
   if (!item || item->kind != DbgDecl_Variable) return ErrMess_NotVar;
   if (!state) return ErrMess_DeviceNotFound;
   DbgVarItem *decl = static_cast<DbgVarItem *>(item);
-  value->print_proc = decl->print_proc;
-  value->print_arg = decl->print_proc ? decl->print_arg : 0;
+  value->print_proc = dbg_hl_var_print_proc(decl);
+  value->print_arg = dbg_hl_var_print_arg(decl);
   Dbg_PruneType(&value->type, &decl->type);
   value->count = 0;
   value->kind = DbgValue_Immediate;

@@ -80,14 +80,44 @@ struct Dbg_DeclItem {
 // tolva/records.h), in bytes.
 enum { DbgPrintProcTextSize = 256 };
 
+// Bits of a variable item's `tail` word: the records laid out behind it.
+enum : uint32_t { DbgVarTail_Print = 0x1 };
+
+// A variable item.  Almost no variable has a print procedure, so the item
+// leaves it out: an item given one is a DbgVarPrintItem and says so in `tail`
+// (read it with dbg_hl_var_print_proc and dbg_hl_var_print_arg).
 struct DbgVarItem : Dbg_DeclItem {
-  Dbg_PrintProc *print_proc;
-  uintptr_t print_arg;    // 0 without a print procedure
-  uint32_t storage;       // scope bits, class and static kind
-  uintptr_t location[2];  // first and second location words
-  uintptr_t cached_location;
-  uint32_t scope_start;  // in scope from block start + this offset
+  uint32_t storage;          // scope bits, class and static kind
+  uint32_t scope_start;      // in scope from block start + this offset
+  uint32_t cached_location;  // a location list's extent to the end of its section
+  uint32_t tail;             // DbgVarTail_ bits; 0 for a plain item
+  uintptr_t location[2];     // first and second location words
 };
+
+// A variable item with its print procedure behind it.
+struct DbgVarPrintItem : DbgVarItem {
+  Dbg_PrintProc *print_proc;
+  uintptr_t print_arg;  // 0 without a print procedure
+};
+
+// The sizes the layouts above give in the two Windows configurations: a
+// debug reader makes these items by the hundred thousand, so a field added
+// or a hole opened shows here first.
+#if defined(_WIN64)
+static_assert(sizeof(Dbg_DeclItem) == 72 && sizeof(DbgVarItem) == 104 && sizeof(DbgVarPrintItem) == 120,
+              "declaration item layout (64-bit)");
+#elif defined(_WIN32)
+static_assert(sizeof(Dbg_DeclItem) == 40 && sizeof(DbgVarItem) == 64 && sizeof(DbgVarPrintItem) == 72,
+              "declaration item layout (32-bit)");
+#endif
+
+// A variable's print procedure and its argument (null and 0 when none).
+inline Dbg_PrintProc *dbg_hl_var_print_proc(const DbgVarItem *item) {
+  return item->tail & DbgVarTail_Print ? static_cast<const DbgVarPrintItem *>(item)->print_proc : nullptr;
+}
+inline uintptr_t dbg_hl_var_print_arg(const DbgVarItem *item) {
+  return item->tail & DbgVarTail_Print ? static_cast<const DbgVarPrintItem *>(item)->print_arg : 0;
+}
 
 struct DbgProcItem : Dbg_DeclItem {
   Dbg_Block block;

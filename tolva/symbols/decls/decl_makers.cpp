@@ -151,13 +151,18 @@ DbgProcItem *dbg_hl_new_proc(Dbg_SymTable *table, const char *name, Dbg_Block *b
 
 DbgVarItem *dbg_hl_new_var(Dbg_SymTable *table, const char *name, Dbg_Block *block, const Dbg_Value *descriptor,
                            uint32_t storage) {
-  DbgVarItem *item = new_item<DbgVarItem>(table, sizeof(DbgVarItem));
+  // Only an item with a print procedure has room for it.
+  bool printed = descriptor && descriptor->print_proc;
+  DbgVarItem *item = printed ? new_item<DbgVarPrintItem>(table, sizeof(DbgVarPrintItem))
+                             : new_item<DbgVarItem>(table, sizeof(DbgVarItem));
   if (!item) return nullptr;
   Dbg_TypeSpec type = {};
-  if (descriptor) {
-    type = descriptor->type;
-    item->print_proc = descriptor->print_proc;
-    if (item->print_proc) item->print_arg = descriptor->print_arg;
+  if (descriptor) type = descriptor->type;
+  if (printed) {
+    DbgVarPrintItem *print_item = static_cast<DbgVarPrintItem *>(item);
+    print_item->tail = DbgVarTail_Print;
+    print_item->print_proc = descriptor->print_proc;
+    print_item->print_arg = descriptor->print_arg;
   }
   item->storage = storage;
   if (!enter_item(table, item, DbgDecl_Variable, name, block, type)) return nullptr;

@@ -62,7 +62,7 @@ struct DbgreadEntry {
 struct DbgreadLocation {
   uint32_t storage;  // DbgStorage_Expression or DbgStorage_List (no scope bits)
   uintptr_t words[2];
-  uintptr_t cached;
+  uint32_t cached;
 };
 
 // A variable to be made by the make-variable callback.

@@ -59,20 +59,29 @@ struct Dbg_LineRow {
 };
 
 // One sequence of a line program: a run of rows ending with end_sequence.
+// The pointers come first and the 32-bit fields after them, so that no
+// padding opens between them.
 struct Dbg_LineSequence {
   Dbg_LineSequence *next;
+  const uint8_t *start;        // program position of the first opcode
+  const uint8_t *end;          // program position behind the end_sequence row
+  const Dbg_LineTable *table;  // the program's header, one record all its sequences share
   uint32_t low_address;
   uint32_t high_address;  // the address of the end_sequence row
   int32_t first_line;
   uint32_t first_column;
   int32_t lowest_line;
   int32_t highest_line;
-  const uint8_t *start;     // program position of the first opcode
-  const uint8_t *end;       // program position behind the end_sequence row
   int32_t lines_ascending;  // no row's line is below the highest line met before it
-  Dbg_LineTable table;
-  int32_t cache_slot;  // line-index cache slot, -1 when none
+  int32_t cache_slot;       // line-index cache slot, -1 when none
 };
+// A program of tens of thousands of sequences keeps one each: their size in
+// the two Windows configurations.
+#if defined(_WIN64)
+static_assert(sizeof(Dbg_LineSequence) == 64, "line sequence layout (64-bit)");
+#elif defined(_WIN32)
+static_assert(sizeof(Dbg_LineSequence) == 48, "line sequence layout (32-bit)");
+#endif
 
 // The sequence list all source files of one line program share (their reader data).
 struct DbgLineSequenceList {

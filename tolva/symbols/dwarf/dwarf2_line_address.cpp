@@ -50,9 +50,9 @@ int dwarf2_addr_to_pos(DbgProcessorState *state, Dbg_SourceFile *file, uint32_t 
     AddressSearch search = {};
     search.target = address;
     DbgLineFilter filter;
-    dwarf2_line_filter_init(&filter, file, &sequence->table, search_row, &search);
+    dwarf2_line_filter_init(&filter, file, sequence->table, search_row, &search);
     Dbg_LineRow row;
-    dwarf2_line_row_init(&row, &sequence->table);
+    dwarf2_line_row_init(&row, sequence->table);
     int result = dwarf2_line_program(state, sequence, &row, dwarf2_line_filter_row, &filter);
     if (result != 0 && result != 1) return result;
     if (!search.have_best) continue;

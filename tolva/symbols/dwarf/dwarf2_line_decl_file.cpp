@@ -42,7 +42,7 @@ int dwarf2_file_of_pos(DbgProcessorState *, Dbg_SourceFile *file, uint32_t posit
   }
   DbgLineSequenceList *list = dwarf2_line_sequences(file);
   if (!list || !list->first) return 0;
-  const Dbg_LineTable *table = &list->first->table;
+  const Dbg_LineTable *table = list->first->table;
   if (index > uint32_t(table->file_count)) return 0;
 
   char name[kNameSize];

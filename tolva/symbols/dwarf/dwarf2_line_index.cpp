@@ -183,7 +183,7 @@ int lineidx_fill(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineR
   int slot = lineidx_alloc(sequence);
   if (!valid_slot(slot)) return 0;
   FillState fill = {&slots[slot], false};
-  dwarf2_line_row_init(row, &sequence->table);
+  dwarf2_line_row_init(row, sequence->table);
   int result = dwarf2_line_program(state, sequence, row, enter_row, &fill);
   if (fill.failed || result != 0) {
     lineidx_release(slot);

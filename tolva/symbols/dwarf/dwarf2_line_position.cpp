@@ -60,7 +60,7 @@ int search_directly(DbgProcessorState *state, Dbg_LineSequence *sequence, const 
   gathered.name = name;
   gathered.line = line;
   Dbg_LineRow row;
-  dwarf2_line_row_init(&row, &sequence->table);
+  dwarf2_line_row_init(&row, sequence->table);
   int result = dwarf2_line_program(state, sequence, &row, gather_row, &gathered);
   if (gathered.out_of_memory) result = ErrMess_OutOfStore;
   if (result != 0) {
@@ -128,7 +128,7 @@ int statement_without_code(DbgProcessorState *state, Dbg_LineSequence *sequence,
                            const Candidate *candidate) {
   NextRowCheck check = {candidate, name, line, false, false};
   Dbg_LineRow row;
-  dwarf2_line_row_init(&row, &sequence->table);
+  dwarf2_line_row_init(&row, sequence->table);
   dwarf2_line_program(state, sequence, &row, check_next_row, &check);
   return check.empty;
 }

@@ -60,7 +60,7 @@ void dwarf2_line_row_init(Dbg_LineRow *row, const Dbg_LineTable *table) {
 
 int dwarf2_line_program(DbgProcessorState *state, Dbg_LineSequence *sequence, Dbg_LineRow *row, DbgLineRowProc *proc,
                         void *arg) {
-  const Dbg_LineTable *table = &sequence->table;
+  const Dbg_LineTable *table = sequence->table;
   const HeaderFields h = header_fields(table);
   // A line range of 0 never reaches a sequence (the reader refuses such a
   // header); it is refused here too so that no division can be by zero.

@@ -88,9 +88,9 @@ int dwarf2_line_ranges(DbgProcessorState *state, Dbg_SourceFile *file, int32_t f
     gather.last_line = last_line;
     gather.ascending = sequence->lines_ascending != 0;
     DbgLineFilter filter;
-    dwarf2_line_filter_init(&filter, file, &sequence->table, gather_row, &gather);
+    dwarf2_line_filter_init(&filter, file, sequence->table, gather_row, &gather);
     Dbg_LineRow row;
-    dwarf2_line_row_init(&row, &sequence->table);
+    dwarf2_line_row_init(&row, sequence->table);
     dwarf2_line_program(state, sequence, &row, dwarf2_line_filter_row, &filter);
 
     for (int32_t i = 0; i < gather.count; ++i) {

@@ -149,7 +149,7 @@ int fold_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *positio
     sequence->high_address = row->address;
     sequence->start = fold->sequence_start;
     sequence->end = position;
-    sequence->table = *fold->table;
+    sequence->table = fold->table;
     sequence->cache_slot = lineidx_invalid_slot();
     if (fold->list->last)
       fold->list->last->next = sequence;
@@ -257,7 +257,10 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Progr
 
   DbgLineSequenceList *list =
       static_cast<DbgLineSequenceList *>(symtab_alloc(read->table, sizeof(DbgLineSequenceList)));
-  if (!list) return ErrMess_OutOfStore;
+  // The header record every sequence of the program points at.
+  Dbg_LineTable *kept = static_cast<Dbg_LineTable *>(symtab_alloc(read->table, sizeof(Dbg_LineTable)));
+  if (!list || !kept) return ErrMess_OutOfStore;
+  *kept = table;
   for (Dwarf2LineFile *const *user = users.first; user != users.end; ++user)
     if ((*user)->file) (*user)->file->reader_data = list;
 
@@ -265,22 +268,21 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Progr
   Dbg_LineSequence whole = {};
   whole.start = cursor.position;
   whole.end = unit_end;
-  whole.table = table;
+  whole.table = kept;
   SequenceFold fold = {};
   fold.read = read;
   fold.list = list;
-  fold.table = &table;
+  fold.table = kept;
   fold.sequence_start = whole.start;
   Dbg_LineRow row;
-  dwarf2_line_row_init(&row, &table);
+  dwarf2_line_row_init(&row, kept);
   int result = dwarf2_line_program(read->state, &whole, &row, fold_row, &fold);
   if (fold.out_of_memory) return ErrMess_OutOfStore;
   if (result != 0)
     dwarf2_load_problem(read->state, read->warning, kBadProgram, (unsigned long)unit_cursor, (unsigned long)offset);
 
-  // The sequences' copies of the table share its entry array, so they see
-  // the files the entries get now.
-  if (!attach_entries(read, &table, users, list)) return ErrMess_OutOfStore;
+  // The sequences share the header record, so they see the files its entries get now.
+  if (!attach_entries(read, kept, users, list)) return ErrMess_OutOfStore;
   return 0;
 }
 

@@ -23,8 +23,8 @@ int offer(const Enumeration &walk, Dbg_DeclItem *item) {
   Dbg_DeclSpec decl = {item, {0, 0}};
   if (item->kind == DbgDecl_Variable) {
     const DbgVarItem *variable = static_cast<const DbgVarItem *>(item);
-    decl.words[0] = reinterpret_cast<uintptr_t>(variable->print_proc);
-    decl.words[1] = variable->print_arg;
+    decl.words[0] = reinterpret_cast<uintptr_t>(dbg_hl_var_print_proc(variable));
+    decl.words[1] = dbg_hl_var_print_arg(variable);
   }
   return walk.proc(walk.state, walk.env, &decl, item->kind, 0, walk.arg);
 }

@@ -85,8 +85,10 @@ TEST(VariableValue, TakesThePrintProcedureAndStripsTypedefs) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);
   Types types;
-  DbgVarItem item =
+  DbgVarPrintItem item = {};
+  static_cast<DbgVarItem &>(item) =
       variable(DbgStorage_Static, 0x9000, 0, types.type_name("word", Types::primitive(DbgPrim_UnsignedInt), 1));
+  item.tail = DbgVarTail_Print;
   item.print_proc = print_nothing;
   item.print_arg = 77;
   Dbg_DeclSpec decl = {&item, {0, 0}};

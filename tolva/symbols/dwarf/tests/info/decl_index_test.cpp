@@ -63,6 +63,58 @@ TEST(NameIndex, MakersAppendToTheirBlockListsInOrder) {
   EXPECT_EQ(root, c->scope);
 }
 
+int print_as_hex(DbgProcessorState *, int, char *, const void *, uintptr_t) { return 0; }
+
+// Only a variable given a print procedure keeps one, and its argument with it;
+// an argument without a procedure is dropped.
+struct PrintCase {
+  const char *name;
+  Dbg_PrintProc *proc;
+  uintptr_t arg;
+  Dbg_PrintProc *kept_proc;
+  uintptr_t kept_arg;
+};
+
+const PrintCase kPrintCases[] = {
+    {"argument_alone", nullptr, 0x55, nullptr, 0},
+    {"procedure_and_argument", print_as_hex, 0x55, print_as_hex, 0x55},
+    {"procedure_alone", print_as_hex, 0, print_as_hex, 0},
+    {"neither", nullptr, 0, nullptr, 0},
+};
+
+TEST(NameIndex, AVariableKeepsAPrintProcedureOnlyWhenGivenOne) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  Dbg_Block *root = &dbg_hl_root(table)->block;
+  // Made one after another from the same pool, then all read back: an item
+  // that overran its room would show in its neighbour's fields.
+  std::vector<DbgVarItem *> made;
+  uint32_t storage = DbgStorage_StaticAddress;
+  for (const PrintCase &c : kPrintCases) {
+    Dbg_Value descriptor = {};
+    descriptor.type = int_type();
+    descriptor.print_proc = c.proc;
+    descriptor.print_arg = c.arg;
+    DbgVarItem *item = dbg_hl_new_var(table, c.name, root, &descriptor, storage);
+    ASSERT_NE(nullptr, item) << c.name;
+    item->location[0] = 0x9000 + made.size();
+    item->location[1] = ~uintptr_t(0);
+    made.push_back(item);
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const PrintCase &c = kPrintCases[i];
+    EXPECT_EQ(c.kept_proc, dbg_hl_var_print_proc(made[i])) << c.name;
+    EXPECT_EQ(c.kept_arg, dbg_hl_var_print_arg(made[i])) << c.name;
+    EXPECT_EQ(storage, made[i]->storage) << c.name;
+    EXPECT_EQ(uintptr_t(0x9000 + i), made[i]->location[0]) << c.name;
+    EXPECT_EQ(~uintptr_t(0), made[i]->location[1]) << c.name;
+    EXPECT_EQ(0u, made[i]->cached_location) << c.name;
+    EXPECT_EQ(made[i], items_named(table, c.name, false)[0]) << c.name;
+  }
+  EXPECT_EQ((std::vector<std::string>{"argument_alone", "procedure_and_argument", "procedure_alone", "neither"}),
+            declaration_names(root));
+}
+
 struct FindCase {
   const char *what;
   int owner;  // 0 none, 1 A, 2 B
@@ -527,8 +579,8 @@ TEST(HashTable, ADollarVariableWithAnAccessorGetsItsTriple) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(&accessor_called), triple[0]);
   EXPECT_EQ(uintptr_t(0), triple[1]);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(toolbox.state()), triple[2]);
-  EXPECT_EQ(&print_register, clock->print_proc);
-  EXPECT_EQ(0x77u, clock->print_arg);
+  EXPECT_EQ(&print_register, dbg_hl_var_print_proc(clock));
+  EXPECT_EQ(0x77u, dbg_hl_var_print_arg(clock));
 }
 
 // The agent's counters: high word first.

@@ -49,9 +49,9 @@ int record_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, voi
 }
 
 std::vector<SeenRow> rows_of(Toolbox &toolbox, Dbg_LineSequence *sequence) {
-  Recorder recorder{&sequence->table, {}, -1};
+  Recorder recorder{sequence->table, {}, -1};
   Dbg_LineRow row;
-  dwarf2_line_row_init(&row, &sequence->table);
+  dwarf2_line_row_init(&row, sequence->table);
   EXPECT_EQ(0, dwarf2_line_program(toolbox.state(), sequence, &row, record_row, &recorder));
   return recorder.rows;
 }
@@ -135,9 +135,9 @@ TEST(LineProgram, StopsAtTheRowTheCallbackAsksAndResumesBehindIt) {
   LinesRead read = read_lines(toolbox, table, section, {{"a.c", 0, 0}});
   Dbg_LineSequence *sequence = sequences_of(read.unit_files[0])[0];
 
-  Recorder recorder{&sequence->table, {}, 3};
+  Recorder recorder{sequence->table, {}, 3};
   Dbg_LineRow row;
-  dwarf2_line_row_init(&row, &sequence->table);
+  dwarf2_line_row_init(&row, sequence->table);
   EXPECT_EQ(1, dwarf2_line_program(toolbox.state(), sequence, &row, record_row, &recorder));
   ASSERT_EQ(3u, recorder.rows.size());
   EXPECT_EQ(0x802Au, recorder.rows.back().address);

@@ -55,7 +55,7 @@ TEST(LineRead, EveryFileOfTheProgramSharesTheUnitsSequences) {
   EXPECT_EQ(&kDwarf2LineInfo, header->line_info);
   EXPECT_EQ(unit->flags, header->flags);
 
-  const Dbg_LineTable &lines = sequences[0]->table;
+  const Dbg_LineTable &lines = *sequences[0]->table;
   ASSERT_EQ(2, lines.file_count);
   ASSERT_EQ(1, lines.directory_count);
   EXPECT_STREQ("inc", lines.directories[1]);
@@ -71,7 +71,7 @@ TEST(LineRead, TwoUnitsOfOneProgramShareOneReading) {
   ASSERT_EQ(0, read.result);
   EXPECT_EQ(2u, sequences_of(read.unit_files[0]).size());
   EXPECT_EQ(read.unit_files[0]->reader_data, read.unit_files[1]->reader_data);
-  const Dbg_LineTable &lines = sequences_of(read.unit_files[0])[0]->table;
+  const Dbg_LineTable &lines = *sequences_of(read.unit_files[0])[0]->table;
   EXPECT_EQ(std::vector<std::string>({"main.c", "other.c"}), names_of(lines.files[1]));
 }
 
@@ -127,10 +127,10 @@ TEST(LineRead, UnitsOfTwoProgramsInTurnEachKeepTheirOwnOrder) {
 
   // Each entry names its own file (unlike the first unit's), then the units
   // of its program in the order they were read.
-  const Dbg_LineTable &first = sequences_of(units[0])[0]->table;
+  const Dbg_LineTable &first = *sequences_of(units[0])[0]->table;
   EXPECT_EQ(std::vector<std::string>({"main.c", "a.c", "c.c", "e.c"}), names_of(first.files[1]));
   EXPECT_EQ(std::vector<std::string>({"inc\\util.h", "a.c", "c.c", "e.c"}), names_of(first.files[2]));
-  const Dbg_LineTable &later = sequences_of(units[1])[0]->table;
+  const Dbg_LineTable &later = *sequences_of(units[1])[0]->table;
   EXPECT_EQ(std::vector<std::string>({"other.c", "b.c", "d.c"}), names_of(later.files[1]));
   Dbg_SourceFile *main_file = find_file(table, "main.c");
   ASSERT_NE(nullptr, main_file);
@@ -169,7 +169,7 @@ TEST(LineRead, ADirectoryIndexOutOfRangeIsReportedAndTakenAsZero) {
   EXPECT_EQ(kReportHeader +
                 "WARNING: Directory index entry for file 'b.h' at position 0x24 out of range (set to zero)\n",
             toolbox.printed());
-  const Dbg_LineTable &lines = sequences_of(read.unit_files[0])[0]->table;
+  const Dbg_LineTable &lines = *sequences_of(read.unit_files[0])[0]->table;
   EXPECT_EQ(0u, lines.files[2].directory);
   EXPECT_NE(nullptr, find_file(table, "b.h"));
 }
@@ -320,7 +320,7 @@ TEST(LineRead, AJoinedNameThatDoesNotFitStaysWithTheUnitsFile) {
   Bytes section = raw_unit(unit);
   LinesRead read = read_lines(toolbox, table, section, {{"a.c", 0, 0x0B}});
   ASSERT_EQ(0, read.result);
-  const Dbg_LineTable &lines = sequences_of(read.unit_files[0])[0]->table;
+  const Dbg_LineTable &lines = *sequences_of(read.unit_files[0])[0]->table;
   EXPECT_EQ(std::vector<std::string>({"a.c"}), names_of(lines.files[2]));
   int files = 0;
   for (Dbg_SourceFile *file = table->source_files; file; file = file->next) ++files;
