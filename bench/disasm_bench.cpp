@@ -131,7 +131,7 @@ int main() {
   // buffer work out only what such a caller reads, the instruction length
   // (a Lisk branch-with-link pair, a Brisa instruction's operands and switch
   // tables; a Qor or Fiddock word is always 4 bytes).
-  measure(block, 100, nullptr, 0, "decoded (lengths only)", "100 million");
+  measure(block, 100, nullptr, 0, "lengths only (Qor and Fiddock need no decoding)", "100 million decode only");
   disasm_remove_cp_decoder(disasm_fiddock_cp);
   return 0;
 }

@@ -6,6 +6,7 @@
 #ifndef SKIV_LOOPS_CORE_MEMORY_ENTRIES_H
 #define SKIV_LOOPS_CORE_MEMORY_ENTRIES_H
 
+#include "core/hot_path.h"
 #include "core/skiv_state.h"
 #include "memory/bus_access.h"
 #include "memory/plain_access.h"
@@ -18,7 +19,8 @@ inline int SkivLoop_Fetch(void *core, uint32_t address, uint32_t *data, MemAcces
   return Skiv_CachedFetch(state, address, data, kind, time);
 }
 
-inline int SkivLoop_DataRead(void *core, uint32_t address, uint32_t *data, MemAccessKind kind, uint64_t *time) {
+SKIV_HOT_INLINE int SkivLoop_DataRead(void *core, uint32_t address, uint32_t *data, MemAccessKind kind,
+                                      uint64_t *time) {
   SkivState *state = static_cast<SkivState *>(core);
   if (SkivLoop_EntriesWrapped(state)) return state->CachedMemory->data_read(state, address, data, kind, time);
   // Plain RAM behind a memory system that is off is read in line.
@@ -26,7 +28,8 @@ inline int SkivLoop_DataRead(void *core, uint32_t address, uint32_t *data, MemAc
   return Skiv_CachedDataRead(state, address, data, kind, time);
 }
 
-inline int SkivLoop_DataWrite(void *core, uint32_t address, uint32_t *data, MemAccessKind kind, uint64_t *time) {
+SKIV_HOT_INLINE int SkivLoop_DataWrite(void *core, uint32_t address, uint32_t *data, MemAccessKind kind,
+                                       uint64_t *time) {
   SkivState *state = static_cast<SkivState *>(core);
   if (SkivLoop_EntriesWrapped(state)) return state->CachedMemory->data_write(state, address, data, kind, time);
   if (Skiv_PlainDataApplies(state) && Skiv_PlainDataWrite(state, address, data, kind, time)) return MemAccess_Done;

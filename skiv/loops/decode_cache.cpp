@@ -56,13 +56,14 @@ SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction
   const bool lisk = (key & 1u) != 0;
   *instruction = lisk ? Skiv_LiskToQor(state, raw) : raw;
   *contained = Skiv_DecodeContained(*instruction);
-  SkivInstructionHandler *handler = Skiv_DecodeHandler(*instruction, loop);
-  if (lisk && (raw > 0xFFFFu || writes_link_register(raw))) return handler;
+  SkivInstructionHandler *const handlers[2] = {Skiv_DecodeHandler(*instruction, 0),
+                                               Skiv_DecodeHandler(*instruction, 1)};
+  if (lisk && (raw > 0xFFFFu || writes_link_register(raw))) return handlers[loop];
   entry->key = key;
   entry->raw = raw;
   entry->instruction = *instruction;
   entry->contained = *contained ? 1u : 0u;
-  entry->handler[0] = Skiv_DecodeHandler(*instruction, 0);
-  entry->handler[1] = Skiv_DecodeHandler(*instruction, 1);
-  return handler;
+  entry->handler[0] = handlers[0];
+  entry->handler[1] = handlers[1];
+  return handlers[loop];
 }

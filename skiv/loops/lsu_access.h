@@ -23,23 +23,10 @@ SKIV_HOT_INLINE void SkivLsu_CatchUp(SkivState *state) {
   if (core > Skiv_LsuCycles(state)) SkivTimed_SetLsuCycles(state, core);
 }
 
-// A read or write: plain RAM in line, anything else through the core's
-// entries (which ask the plain test again only on that rarer path).
-SKIV_HOT_INLINE void SkivLsu_DataRead(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind,
-                                      uint64_t *time) {
-  if (!(Skiv_PlainDataApplies(state) && Skiv_PlainDataRead(state, address, value, kind, time)))
-    SkivLoop_DataRead(state, address, value, kind, time);
-}
-SKIV_HOT_INLINE void SkivLsu_DataWrite(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind,
-                                       uint64_t *time) {
-  if (!(Skiv_PlainDataApplies(state) && Skiv_PlainDataWrite(state, address, value, kind, time)))
-    SkivLoop_DataWrite(state, address, value, kind, time);
-}
-
 // One read (byte, halfword or word) starting at the core counter; answers its completion.
 SKIV_HOT_INLINE uint64_t SkivLsu_ReadAtCore(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
   uint64_t time = Skiv_CoreCycles(state);
-  SkivLsu_DataRead(state, address, value, kind, &time);
+  SkivLoop_DataRead(state, address, value, kind, &time);
   return time;
 }
 
@@ -47,7 +34,7 @@ SKIV_HOT_INLINE uint64_t SkivLsu_ReadAtCore(SkivState *state, uint32_t address, 
 SKIV_HOT_INLINE uint64_t SkivLsu_Read(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
   SkivLsu_CatchUp(state);
   uint64_t time = Skiv_LsuCycles(state);
-  SkivLsu_DataRead(state, address, value, kind, &time);
+  SkivLoop_DataRead(state, address, value, kind, &time);
   return time;
 }
 
@@ -55,7 +42,7 @@ SKIV_HOT_INLINE uint64_t SkivLsu_Read(SkivState *state, uint32_t address, uint32
 SKIV_HOT_INLINE uint64_t SkivLsu_Write(SkivState *state, uint32_t address, uint32_t *value, uint32_t kind) {
   SkivLsu_CatchUp(state);
   uint64_t time = Skiv_LsuCycles(state);
-  SkivLsu_DataWrite(state, address, value, kind, &time);
+  SkivLoop_DataWrite(state, address, value, kind, &time);
   return time;
 }
 

@@ -13,8 +13,8 @@
 //   static constexpr bool Traces;        // calls the instruction trace
 //   static constexpr bool RaisesEvents;  // raises the instruction-executed event
 //   static constexpr bool Predecodes;    // optional: executes through the
-//                                        // predecoded instruction cache, whose
-//                                        // handlers are the timed decoders
+//                                        // predecoded instruction cache, with
+//                                        // the handlers made for its FastTiming
 //   static void Execute(SkivState *, uint32_t);  // an instruction whose condition passed
 //   static void Skipped(SkivState *, uint32_t);
 //   static void Unconditional(SkivState *, uint32_t);
@@ -141,37 +141,27 @@ inline uint64_t memory_clock(const CoreBus *memory) {
   return ratio <= 1 ? CoreBus_Cycles(memory) : CoreBus_Cycles(memory) * ratio;
 }
 
-// The idle cycles themselves, when the memory bus is behind.
-SKIV_COLD inline void catch_up_memory_cycles(SkivState *state) {
+// Idle cycles through the bus access, for memory other than the flat memory itself.
+SKIV_COLD inline void catch_up_memory_on_bus(SkivState *state) {
   CoreBus *memory = state->Memory.MemoryBus;
-  // The flat memory itself answers an idle cycle at once.
-  const MemoryInterface &flat = state->Memory.FlatMemory;
-  if (flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory) {
-    do {
-      Skiv_PlainMemoryCycle(state, &state->Buses.PrefetchBus);
-    } while (memory_clock(memory) < Skiv_CoreCycles(state));
-    return;
-  }
   while (memory_clock(memory) < Skiv_CoreCycles(state)) {
     uint32_t none = 0;
     Skiv_BusAccess(state, &state->Buses.PrefetchBus, 0, &none, MemAccess_Idle);
   }
 }
 
-inline void catch_up_memory(SkivState *state) {
+SKIV_HOT_INLINE void catch_up_memory(SkivState *state) {
   CoreBus *memory = state->Memory.MemoryBus;
-  const uint64_t core = Skiv_CoreCycles(state);
-  if (memory_clock(memory) >= core) return;
-  // The common case in line: the flat memory itself behind a memory bus at
-  // the core clock, with no callbacks due, takes one idle cycle from the core
-  // count (as Skiv_PlainMemoryCycle gives it).
+  if (memory_clock(memory) >= Skiv_CoreCycles(state)) return;
+  // The flat memory itself answers an idle cycle at once.
   const MemoryInterface &flat = state->Memory.FlatMemory;
-  if ((memory->clock_ratio | state->Buses.PrefetchBus.clock_ratio) <= 1 && !memory->callbacks &&
-      flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory) {
-    CoreBus_SetCycles(memory, core + 1);
+  if (flat.access != Skiv_FlatMemAccess || flat.state != &state->Memory) {
+    catch_up_memory_on_bus(state);
     return;
   }
-  catch_up_memory_cycles(state);
+  do {
+    Skiv_PlainMemoryCycle(state, &state->Buses.PrefetchBus);
+  } while (memory_clock(memory) < Skiv_CoreCycles(state));
 }
 
 // Step 3 of the pass: the instruction count with its yield test; a loop that

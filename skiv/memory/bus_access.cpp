@@ -9,9 +9,6 @@
 
 namespace {
 
-inline uint32_t ratio_of(const CoreBus *bus) { return Skiv_BusRatio(bus); }
-inline uint64_t in_core_cycles(uint64_t cycles, uint32_t ratio) { return Skiv_BusInCoreCycles(cycles, ratio); }
-
 // The page every unwritten part of the flat memory reads; its address never changes.
 const uint32_t *const kFillPage = Skiv_FillPage();
 
@@ -30,7 +27,7 @@ inline int flat_access(SkivState *state, const MemoryInterface &flat, bool direc
 
 uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, uint32_t *data, MemAccessKind kind) {
   const MemoryInterface &flat = state->Memory.FlatMemory;
-  const uint64_t requested = in_core_cycles(CoreBus_Cycles(requester), ratio_of(requester));
+  const uint64_t requested = Skiv_BusInCoreCycles(CoreBus_Cycles(requester), Skiv_BusRatio(requester));
   // The flat memory is served directly unless a plug-in's memory model stands
   // in for it.
   const bool direct = flat.access == Skiv_FlatMemAccess && flat.state == &state->Memory;
@@ -40,16 +37,16 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
   }
 
   CoreBus *memory = state->Memory.MemoryBus;
-  const uint32_t ratio = ratio_of(memory);
+  const uint32_t ratio = Skiv_BusRatio(memory);
   uint64_t count = CoreBus_Cycles(memory);
-  if (in_core_cycles(count, ratio) < requested) {
+  if (Skiv_BusInCoreCycles(count, ratio) < requested) {
     if (direct) {
       // The flat memory answers an idle cycle at once without looking at it,
       // so the bus can be brought up to the requester in one step.
       count = Skiv_MemoryBusCaughtUp(count, ratio, requested);
     } else {
       uint32_t idle = 0;
-      while (in_core_cycles(count, ratio) < requested) {
+      while (Skiv_BusInCoreCycles(count, ratio) < requested) {
         ++count;
         CoreBus_SetCycles(memory, count);
         flat.access(flat.state, 0, &idle, MemAccess_Idle);
@@ -69,7 +66,7 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
     Skiv_EventQueueRun(&memory->callbacks, BusCallbackMode_Retire, uint32_t(count), uint32_t(count >> 32));
   }
   if (answer == MemAccess_Abort) Skiv_RaiseBusAbort(state, kind, data);
-  return in_core_cycles(count, ratio);
+  return Skiv_BusInCoreCycles(count, ratio);
 }
 
 void Skiv_RaiseBusAbort(SkivState *state, MemAccessKind kind, uint32_t *data) {

@@ -103,13 +103,10 @@ struct DbgVarPrintItem : DbgVarItem {
 // The sizes the layouts above give in the two Windows configurations: a
 // debug reader makes these items by the hundred thousand, so a field added
 // or a hole opened shows here first.
-#if defined(_WIN64)
-static_assert(sizeof(Dbg_DeclItem) == 72 && sizeof(DbgVarItem) == 104 && sizeof(DbgVarPrintItem) == 120,
-              "declaration item layout (64-bit)");
-#elif defined(_WIN32)
-static_assert(sizeof(Dbg_DeclItem) == 40 && sizeof(DbgVarItem) == 64 && sizeof(DbgVarPrintItem) == 72,
-              "declaration item layout (32-bit)");
-#endif
+static_assert(sizeof(void *) == 8
+                  ? sizeof(Dbg_DeclItem) == 72 && sizeof(DbgVarItem) == 104 && sizeof(DbgVarPrintItem) == 120
+                  : sizeof(Dbg_DeclItem) == 40 && sizeof(DbgVarItem) == 64 && sizeof(DbgVarPrintItem) == 72,
+              "declaration item layout");
 
 // A variable's print procedure and its argument (null and 0 when none).
 inline Dbg_PrintProc *dbg_hl_var_print_proc(const DbgVarItem *item) {

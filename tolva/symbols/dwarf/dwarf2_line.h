@@ -77,11 +77,7 @@ struct Dbg_LineSequence {
 };
 // A program of tens of thousands of sequences keeps one each: their size in
 // the two Windows configurations.
-#if defined(_WIN64)
-static_assert(sizeof(Dbg_LineSequence) == 64, "line sequence layout (64-bit)");
-#elif defined(_WIN32)
-static_assert(sizeof(Dbg_LineSequence) == 48, "line sequence layout (32-bit)");
-#endif
+static_assert(sizeof(Dbg_LineSequence) == (sizeof(void *) == 8 ? 64 : 48), "line sequence layout");
 
 // The sequence list all source files of one line program share (their reader data).
 struct DbgLineSequenceList {

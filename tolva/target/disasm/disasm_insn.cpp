@@ -6,7 +6,6 @@
 #include "disasm_text.h"
 
 #include <stdarg.h>
-#include <stdio.h>
 
 using disasm_text::LineText;
 
@@ -51,23 +50,17 @@ void insn_write_mnemonic(DisasmInsn *insn) {
 
 namespace {
 
-// The suffix of a template: "%c" and "%d" of int arguments and "%%" are
-// written here; a template with any other conversion takes the runtime's
-// formatted print.
-bool template_suffix(char *out, size_t size, const char *format, va_list args) {
+// The suffix of a template: "%c" and "%d" of int arguments are written
+// here; "%%", and "%" before any other character, stand for themselves.
+void template_suffix(char *out, size_t size, const char *format, va_list args) {
   size_t n = 0;
   for (const char *p = format; *p != '\0'; ++p) {
     char digits[12];
     size_t d = sizeof digits;
-    if (*p != '%') {
-      digits[--d] = *p;
-    } else if (p[1] == '%') {
-      digits[--d] = '%';
-      ++p;
-    } else if (p[1] == 'c') {
+    if (*p == '%' && p[1] == 'c') {
       digits[--d] = static_cast<char>(va_arg(args, int));
       ++p;
-    } else if (p[1] == 'd') {
+    } else if (*p == '%' && p[1] == 'd') {
       int value = va_arg(args, int);
       unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
       do {
@@ -77,7 +70,8 @@ bool template_suffix(char *out, size_t size, const char *format, va_list args) {
       if (value < 0) digits[--d] = '-';
       ++p;
     } else {
-      return false;
+      digits[--d] = *p;
+      if (*p == '%' && p[1] == '%') ++p;
     }
     while (d < sizeof digits) {
       if (n + 1 < size) out[n++] = digits[d];
@@ -85,7 +79,6 @@ bool template_suffix(char *out, size_t size, const char *format, va_list args) {
     }
   }
   out[n] = '\0';
-  return true;
 }
 
 }  // namespace
@@ -98,13 +91,8 @@ void disasm_opcode_template(DisasmInsn *insn, const char *templ, const char *con
   if (dollar != nullptr) {
     va_list args;
     va_start(args, condition);
-    bool written = template_suffix(insn->template_suffix, sizeof insn->template_suffix, dollar + 1, args);
+    template_suffix(insn->template_suffix, sizeof insn->template_suffix, dollar + 1, args);
     va_end(args);
-    if (!written) {
-      va_start(args, condition);
-      vsnprintf(insn->template_suffix, sizeof insn->template_suffix, dollar + 1, args);
-      va_end(args);
-    }
   }
   // The name (the template up to "$") is written at once, since nothing is
   // appended to a template's name; the condition and the formatted suffix

@@ -51,38 +51,6 @@ inline void copy_short(char *dest, const char *src, size_t n) {
   if (n & 1) *dest = *src;
 }
 
-// Writes n blanks the same way (fills of 64 and more, which no line of the
-// decoders asks for, may still become a call).
-inline void fill_blanks(char *dest, size_t n) {
-  static const char kBlanks[33] = "                                ";
-  while (n >= 64) {
-    memcpy(dest, kBlanks, 32);
-    dest += 32;
-    n -= 32;
-  }
-  if (n & 32) {
-    memcpy(dest, kBlanks, 32);
-    dest += 32;
-  }
-  if (n & 16) {
-    memcpy(dest, kBlanks, 16);
-    dest += 16;
-  }
-  if (n & 8) {
-    memcpy(dest, kBlanks, 8);
-    dest += 8;
-  }
-  if (n & 4) {
-    memcpy(dest, kBlanks, 4);
-    dest += 4;
-  }
-  if (n & 2) {
-    memcpy(dest, kBlanks, 2);
-    dest += 2;
-  }
-  if (n & 1) *dest = ' ';
-}
-
 inline void put_char(LineText &t, char c) {
   if (t.pos < t.last) *t.pos++ = c;
 }
@@ -112,8 +80,9 @@ inline void pad_to(LineText &t, size_t column) {
     // The usual fill: 32 blanks in two moves, of which `count` are kept.
     memcpy(t.pos, kBlanks, 32);
   } else {
+    // Near the end of the line, or a fill no decoder asks for.
     if (count > r) count = r;
-    fill_blanks(t.pos, count);
+    memset(t.pos, ' ', count);
   }
   t.pos += count;
 }

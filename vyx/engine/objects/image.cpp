@@ -175,20 +175,19 @@ short CImage::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CImage::Threads() {
   if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
-  std::vector<CUnit *> items = ImageThreadItems(m_pEngineImage);
-  // The collection class comes with the automation objects: until then the
-  // client is told that no collection could be made.
+  // The collection of ImageThreadItems comes with the automation objects:
+  // until then the client is told that no collection could be made.
   return objects_auto::NoCollection();
 }
 
 LPDISPATCH CImage::LowLevel() {
   if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
-  std::vector<CDBE_LowLevel *> items = ImageLowLevelItems(m_pEngineImage);
+  // The collection of ImageLowLevelItems, as for Threads.
   return objects_auto::NoCollection();
 }
 
 LPDISPATCH CImage::Files() {
-  std::vector<CTEV3File *> items = ImageFileItems(this);
+  // The collection of ImageFileItems, as for Threads.
   return objects_auto::NoCollection();
 }
 

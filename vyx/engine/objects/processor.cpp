@@ -108,8 +108,7 @@ LPDISPATCH CProcessor::Images() {
     ReportAutoError(kWrongObject);
     return nullptr;
   }
-  // The collection of these items is made by the automation objects.
-  ProcessorImageItems(this);
+  // The collection of ProcessorImageItems is made by the automation objects.
   return NoCollection();
 }
 

@@ -189,7 +189,9 @@ LPDISPATCH CUnit::GetStackEntries(short count) {
       return nullptr;
     }
   }
-  StackEntryItems(stack, count);
+  // The collection of StackEntryItems (stack, count) is made by the
+  // automation objects.
+  static_cast<void>(count);
   return NoCollection();
 }
 
@@ -205,7 +207,8 @@ LPDISPATCH CUnit::GetProcProperties() {
     ReportAutoError(kWrongObject);
     return nullptr;
   }
-  for (int number = 0; number < PROCPROP_Count; number++) ReadProcProperty(number, *m_pEngineThread);
+  // The collection of a property object per ReadProcProperty row is made by
+  // the automation objects.
   return NoCollection();
 }
 

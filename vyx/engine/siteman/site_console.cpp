@@ -27,7 +27,7 @@ CViewBar *CSiteMan::UnitBar(CUnit *unit, int kind, bool open) {
   return descriptor->GetFirstBar();
 }
 
-int CSiteMan::NotifyUnitBar(CUnit *unit, int kind, int code, CDBE_Param data, long arg) {
+int CSiteMan::NotifyUnitBar(CUnit *unit, int kind, int code, CDBE_Param data, CDBE_Param arg) {
   CViewBar *bar = UnitBar(unit, kind, false);
   return bar ? NotifySite(bar, code, data, arg, 0) : kSiteOk;
 }

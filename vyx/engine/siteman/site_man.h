@@ -190,10 +190,10 @@ class CSiteMan {
   int Notify(CUnit *unit, int code, CDBE_Param data, long arg, int force);
   // A site event to every unit's bars and text views, then the system views.
   int NotifyAllUnits(int code, CDBE_Param data, long arg, int force);
-  int NotifyUnitSites(CUnit *unit, int code, CDBE_Param data, long arg, int force);
+  int NotifyUnitSites(CUnit *unit, int code, CDBE_Param data, CDBE_Param arg, int force);
   int NotifyUnitViews(CUnit *unit, int code, CDBE_Param data, long arg);
-  int NotifySystemViews(int code, CDBE_Param data, long arg, int force);
-  int NotifySite(CViewBar *bar, int code, CDBE_Param data, long arg, int force);
+  int NotifySystemViews(int code, CDBE_Param data, CDBE_Param arg, int force);
+  int NotifySite(CViewBar *bar, int code, CDBE_Param data, CDBE_Param arg, int force);
   // A site event to the unit's Registers bar and the Registers system view.
   int NotifyRegisterViews(CUnit *unit, int code, CDBE_Param data);
   // A register or memory write: refreshes the views that show the item.
@@ -302,6 +302,8 @@ class CSiteMan {
   class CActionPtList *ActionPoints() const;
   // A system view's bar, shown (or opened) first; null when none is made.
   CViewBar *ShowSystemBar(int index);
+  // Shows a bar that is hidden, and tells it so.
+  void ShowHiddenBar(CViewBar *bar);
   // A bar for a descriptor, created in the main frame; null on failure.
   CViewBar *MakeBar(CSiteDescriptor *descriptor);
   void ReportCommsState(CUnit *unit, int kind);
@@ -313,7 +315,7 @@ class CSiteMan {
   CDocumentTemplate *FirstDocTemplate() const;
   // The unit's bar of a processor view kind, opened first when asked.
   CViewBar *UnitBar(CUnit *unit, int kind, bool open);
-  int NotifyUnitBar(CUnit *unit, int kind, int code, CDBE_Param data, long arg);
+  int NotifyUnitBar(CUnit *unit, int kind, int code, CDBE_Param data, CDBE_Param arg);
   BOOL ChooseProfileFile(CString &path);
 
  public:
@@ -323,6 +325,8 @@ class CSiteMan {
   // Fills the Control view's record of an object.
   void FillObjectRecord(SiteObjectRecord &record, CTargetObj *object, CTargetObj *related) const;
   int SendToControl(int code, SiteObjectRecord &record);
+  // An object added (17) or linked (21), reported to the Control view.
+  int ReportObjectRelation(int code, CTargetObj *object, CTargetObj *related, long value);
   // The bar of a system view, or null.
   CViewBar *SystemBar(int index) const;
   // Request 22 to a unit's bars of a kind (skipping bars inside a request of

@@ -14,13 +14,9 @@
 #include "shell/views/tev3_view.h"
 #include "site_event_tables.h"
 #include "site_man.h"
+#include "site_requests.h"
 
 namespace {
-
-// The main window's messages around a broadcast of code 32: the main frame
-// treats what lies between them as a running broadcast.
-constexpr UINT kBroadcastBegin = 0x2B6E;
-constexpr UINT kBroadcastEnd = 0x2B6F;
 
 // The system views that get site events, in order; the Memory system view
 // gets none.
@@ -28,10 +24,6 @@ constexpr int kSystemViewOrder[] = {
     CSiteMan::kViewWatch,   CSiteMan::kViewRegisters,   CSiteMan::kViewInternals,   CSiteMan::kViewOutput,
     CSiteMan::kViewControl, CSiteMan::kViewBreakpoints, CSiteMan::kViewWatchpoints, CSiteMan::kViewCommandLine,
 };
-
-void ActivateFrameOf(CTEV3View *view) {
-  if (CFrameWnd *frame = view->GetParentFrame()) frame->ActivateFrame();
-}
 
 // The bars of a descriptor, taken before any of them is sent a request.
 std::vector<CViewBar *> BarsOf(const CSiteDescriptor *descriptor) {
@@ -58,14 +50,14 @@ CViewBar *CSiteMan::SystemBar(int index) const {
   return descriptor ? descriptor->GetFirstBar() : nullptr;
 }
 
-int CSiteMan::NotifySite(CViewBar *bar, int code, CDBE_Param data, long arg, int force) {
+int CSiteMan::NotifySite(CViewBar *bar, int code, CDBE_Param data, CDBE_Param arg, int force) {
   if (!bar) return kSiteOk;
   return bar->SendRequest(code, data, arg, force);
 }
 
 int CSiteMan::Notify(CUnit *unit, int code, CDBE_Param data, long arg, int force) {
   CWnd *main = AfxGetMainWnd();
-  if (code == 32 && main && main->GetSafeHwnd()) main->SendMessage(kBroadcastBegin, 0, 0);
+  if (code == 32 && main && main->GetSafeHwnd()) main->SendMessage(WM_MAINFRAME_BROADCAST_BEGIN, 0, 0);
   int status = kSiteNoUnit;
   if (unit) {
     NotifyUnitSites(unit, code, data, arg, force);
@@ -73,7 +65,7 @@ int CSiteMan::Notify(CUnit *unit, int code, CDBE_Param data, long arg, int force
     NotifySystemViews(code, data, arg, force);
     status = kSiteOk;
   }
-  if (code == 32 && main && main->GetSafeHwnd()) main->SendMessage(kBroadcastEnd, 0, 0);
+  if (code == 32 && main && main->GetSafeHwnd()) main->SendMessage(WM_MAINFRAME_BROADCAST_END, 0, 0);
   return status;
 }
 
@@ -88,14 +80,14 @@ int CSiteMan::NotifyAllUnits(int code, CDBE_Param data, long arg, int force) {
   return kSiteOk;
 }
 
-int CSiteMan::NotifyUnitSites(CUnit *unit, int code, CDBE_Param data, long arg, int force) {
+int CSiteMan::NotifyUnitSites(CUnit *unit, int code, CDBE_Param data, CDBE_Param arg, int force) {
   if (!unit) return kSiteNoUnit;
   for (int kind = 1; kind <= kProcessorViews; ++kind)
     for (CViewBar *bar : BarsOf(unit->GetDescriptor(kind))) NotifySite(bar, code, data, arg, force);
   return kSiteOk;
 }
 
-int CSiteMan::NotifySystemViews(int code, CDBE_Param data, long arg, int force) {
+int CSiteMan::NotifySystemViews(int code, CDBE_Param data, CDBE_Param arg, int force) {
   for (int index : kSystemViewOrder)
     for (CViewBar *bar : BarsOf(SystemDescriptor(index))) NotifySite(bar, code, data, arg, force);
   return kSiteOk;
@@ -125,7 +117,7 @@ void CSiteMan::UpdateExecutionContext(CUnit *unit, CDBE_Param data, long arg) {
     CTEV3View *main = LocatePosition(unit, 2, TRUE);
     if (!main) return;
     main->Invalidate();
-    ActivateFrameOf(main);
+    SiteActivateViewFrame(main);
     main->SetExecutionContext(data, arg, 1);
     unit->SetShowingDisassembly(true);
     if (previous && previous != main) previous->ClearExecutionMarkers();
@@ -143,7 +135,7 @@ void CSiteMan::UpdateExecutionContext(CUnit *unit, CDBE_Param data, long arg) {
     if (!main) return;
     main->SetExecutionContext(data, arg, 1);
     CTEV3View *file_view = LocatePosition(unit, 1, FALSE);
-    ActivateFrameOf(main);
+    SiteActivateViewFrame(main);
     unit->SetShowingDisassembly(true);
     if (file_view) file_view->SetExecutionContext(data, arg, 1);
     return;
@@ -153,7 +145,7 @@ void CSiteMan::UpdateExecutionContext(CUnit *unit, CDBE_Param data, long arg) {
   if (!file_view) return;
   if (instruction_steps && file_view->GetMode() == 0) file_view->ToggleInterleave();
   file_view->SetExecutionContext(data, arg, 1);
-  ActivateFrameOf(file_view);
+  SiteActivateViewFrame(file_view);
   CTEV3View *main = unit->GetMainView();
   unit->SetShowingDisassembly(file_view == main);
   if (main) main->SetExecutionContext(data, arg, 1);

@@ -16,6 +16,7 @@
 #include "shell/views/tev3_doc.h"
 #include "shell/views/tev3_view.h"
 #include "site_man.h"
+#include "site_requests.h"
 
 namespace {
 
@@ -249,7 +250,6 @@ int CSiteMan::AddImageObject(CDBE_Image *image) {
   RegisterObject(object);
   image->SortFunctions();
   object->BuildAddressIndex();
-  object->ReadLoadOptions();
   ReportObjectAdded(object, nullptr, 0);
   SetCurrentImage(object);
   return kSiteOk;
@@ -379,32 +379,29 @@ int CSiteMan::SendToControl(int code, SiteObjectRecord &record) {
 namespace {
 void CopyName(SiteObjectRecord &record, CTargetObj *object) {
   CString name = object->GetName();
-  std::strncpy(record.name, name, sizeof record.name - 1);
-  record.name[sizeof record.name - 1] = '\0';
+  SiteCopyName(record.name, sizeof record.name, name);
 }
 uint32_t RelationFlags(CTargetObj *object) {
   return (object->HasChildren() ? 0x10u : 0u) | (object->HasContained() ? 0x08u : 0u);
 }
 }  // namespace
 
-int CSiteMan::ReportObjectAdded(CTargetObj *object, CTargetObj *related, long value) {
+int CSiteMan::ReportObjectRelation(int code, CTargetObj *object, CTargetObj *related, long value) {
   if (!object) return kSiteBadId;
   SiteObjectRecord record;
   FillObjectRecord(record, object, related);
   record.value = static_cast<int32_t>(value);
   record.flags = RelationFlags(object);
   CopyName(record, object);
-  return SendToControl(17, record);
+  return SendToControl(code, record);
+}
+
+int CSiteMan::ReportObjectAdded(CTargetObj *object, CTargetObj *related, long value) {
+  return ReportObjectRelation(17, object, related, value);
 }
 
 int CSiteMan::ReportObjectLinked(CTargetObj *object, CTargetObj *related, long value) {
-  if (!object) return kSiteBadId;
-  SiteObjectRecord record;
-  FillObjectRecord(record, object, related);
-  record.value = static_cast<int32_t>(value);
-  record.flags = RelationFlags(object);
-  CopyName(record, object);
-  return SendToControl(21, record);
+  return ReportObjectRelation(21, object, related, value);
 }
 
 int CSiteMan::ReportObjectState(CTargetObj *object, CTargetObj *related, unsigned long bits, unsigned long mask,

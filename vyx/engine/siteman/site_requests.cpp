@@ -42,12 +42,11 @@ CDBE_External *LiveEngineObject(const void *address) {
   return dynamic_cast<CDBE_External *>(static_cast<CQuillet *>(const_cast<void *>(address)));
 }
 
-// Brings the text view's frame to the front.
-void BringViewFrameForward(CTEV3View *view) {
+}  // namespace
+
+void SiteActivateViewFrame(CTEV3View *view) {
   if (CFrameWnd *frame = view ? view->GetParentFrame() : nullptr) frame->ActivateFrame();
 }
-
-}  // namespace
 
 CTargetObj *CSiteMan::SiteObjectOf(const void *engine) const {
   CDBE_External *external = LiveEngineObject(engine);
@@ -343,7 +342,7 @@ void CSiteMan::ShowPositionRequest(tagSITE_UNIT_BLOCK &block) {
   if (!unit) return;
   CTEV3View *view = unit->GetMainView();
   if (view) {
-    BringViewFrameForward(view);
+    SiteActivateViewFrame(view);
     view->ShowPosition(position, 1, 0);
     block.status = kSiteOk;
     return;
@@ -412,9 +411,9 @@ void CSiteMan::SelectFrameRequest(tagSITE_FRAME_BLOCK &block) {
   if (scope && scope->GetCallStackEntry()) block.entry = scope->GetCallStackEntry();
   CDBE_Param selected(block.entry);
   NotifyUnitBar(unit, kProcVariables, 32, thread, 0);
-  NotifyUnitBar(unit, kProcWatch, 32, thread, long(selected.GetLong()));
-  NotifyUnitBar(unit, kProcRegisters, 32, thread, long(selected.GetLong()));
-  if (CViewBar *control = SystemBar(kViewControl)) NotifySite(control, 32, thread, long(selected.GetLong()), 0);
+  NotifyUnitBar(unit, kProcWatch, 32, thread, selected);
+  NotifyUnitBar(unit, kProcRegisters, 32, thread, selected);
+  if (CViewBar *control = SystemBar(kViewControl)) NotifySite(control, 32, thread, selected, 0);
 }
 
 // Request 45: a breakpoint or watchpoint toggled at an address.
@@ -556,7 +555,7 @@ void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   CActionPt *point = reinterpret_cast<CActionPt *>(block.word1);
   if (!view || !point || !point->HasPosition()) return;
   view->ShowAddress(point->GetAddress(), 1, 0);
-  BringViewFrameForward(view);
+  SiteActivateViewFrame(view);
 }
 
 // Requests 71 and 72: an image's load options read or written.
@@ -642,7 +641,7 @@ int CSiteMan::ShowInMainView(CUnit *unit, CDBE_Position *position, int flag_a, i
     int status = OpenDocumentDefault(unit, view, nullptr);
     if (!view) return status == kSiteOk ? kSiteNotMade : status;
   }
-  BringViewFrameForward(view);
+  SiteActivateViewFrame(view);
   return view->ShowPosition(position, flag_a, flag_b);
 }
 
@@ -684,7 +683,7 @@ int CSiteMan::LocatePositionRequest(void *data, int flag_a, int flag_b) {
   CTEV3View *view = FindViewForPosition(unit, position, 0, FALSE);
   if (view) {
     view->ShowPosition(position, flag_a, flag_b);
-    BringViewFrameForward(view);
+    SiteActivateViewFrame(view);
     block.status = kSiteOk;
     return block.status;
   }
@@ -721,7 +720,7 @@ int CSiteMan::ShowAddressRequest(void *data, int type, int flag) {
     block.status = kSiteNotMade;
     return block.status;
   }
-  BringViewFrameForward(view);
+  SiteActivateViewFrame(view);
   block.status = view->ShowAddress(address, 1, flag);
   return block.status;
 }

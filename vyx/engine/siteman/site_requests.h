@@ -14,6 +14,8 @@
 #include "framework.h"
 #include "quillet.h"
 
+class CTEV3View;
+
 // Status words written into the blocks.
 enum : long {
   kSiteRequestOk = 4,
@@ -282,5 +284,7 @@ static_assert(offsetof(tagSITE_REGISTER_BLOCK, bank) == 8 && offsetof(tagSITE_RE
 
 // Copies a text into a fixed field, cut to fit, always terminated.
 void SiteCopyName(char *field, size_t size, const char *text);
+// Brings the text view's frame to the front (nothing for a null view).
+void SiteActivateViewFrame(CTEV3View *view);
 
 #endif

@@ -83,9 +83,6 @@ void CSiteMan::Reset() {
     if (CFrameWnd *frame = dynamic_cast<CFrameWnd *>(AfxGetMainWnd()))
       if (bar->GetSafeHwnd()) frame->ShowControlBar(bar, FALSE, FALSE);
   ClearSites();
-  m_pCurrentUnit = nullptr;
-  m_pCurrentImage = nullptr;
-  m_pCurrentProcessor = nullptr;
   ResetTable();
   InitSiteTables();
 }

@@ -4,6 +4,7 @@
 // states saved before one, and a bar's saved size.
 #include "engine/objects/banks.h"
 #include "engine/objects/image.h"
+#include "engine/objects/proc_properties.h"
 #include "engine/objects/target_objects.h"
 #include "engine/objects/tev3_file.h"
 #include "engine/automation/auto_proxy.h"
@@ -47,14 +48,17 @@ struct ViewSettingsRecord {
 
 CMainFrame *CSiteMan::MainFrame() const { return dynamic_cast<CMainFrame *>(AfxGetMainWnd()); }
 
+void CSiteMan::ShowHiddenBar(CViewBar *bar) {
+  if (bar->IsBarVisible()) return;
+  if (CMainFrame *frame = MainFrame()) frame->ShowControlBar(bar, TRUE, FALSE);
+  bar->NotifyShown();
+}
+
 CViewBar *CSiteMan::ShowSystemBar(int index) {
   CSiteDescriptor *descriptor = SystemDescriptor(index);
   if (!descriptor) return nullptr;
   CViewBar *bar = descriptor->GetFirstBar();
-  if (bar && !bar->IsBarVisible()) {
-    if (CMainFrame *frame = MainFrame()) frame->ShowControlBar(bar, TRUE, FALSE);
-    bar->NotifyShown();
-  }
+  if (bar) ShowHiddenBar(bar);
   if (!bar && OpenSystemView(index) == kSiteOk) bar = descriptor->GetFirstBar();
   return bar;
 }
@@ -108,10 +112,7 @@ int CSiteMan::OpenProcessorView(CUnit *unit, int kind) {
   CMainFrame *frame = MainFrame();
   CViewBar *existing = descriptor->GetFirstBar();
   if (!descriptor->IsMultiInstance() && existing) {
-    if (!existing->IsBarVisible()) {
-      if (frame) frame->ShowControlBar(existing, TRUE, FALSE);
-      existing->NotifyShown();
-    }
+    ShowHiddenBar(existing);
     // A bar floating in an MDI frame that is not the active one: that frame
     // is activated.
     CWnd *floating = existing->GetFloatingFrame();
@@ -141,10 +142,11 @@ void CSiteMan::ReportCommsState(CUnit *unit, int kind) {
   CDBE_Thread *thread = unit->GetEngineThread();
   CViewBar *bar = unit->GetDescriptor(kProcComms)->GetFirstBar();
   if (!thread || !bar) return;
-  unsigned long flags = thread->GetStatus();
+  // What the thread offers is its capability word (as for its processor properties).
+  const unsigned long caps = thread->GetCapabilities();
   long in_use = thread->GetCommsChannel() != 0 ? 1 : 0;
-  bool offered = (flags & 0x100000) != 0;
-  bool dcc = (flags & 0x4000) != 0 && thread->GetSemiHosting() == DBE_SEMIHOSTING_DCC;
+  bool offered = (caps & PROCCAP_CommsChannel) != 0;
+  bool dcc = (caps & PROCCAP_DCCSemihosting) != 0 && thread->GetSemiHosting() == DBE_SEMIHOSTING_DCC;
   long state = in_use + 2 * ((offered && !dcc) ? 1 : 0);
   NotifySite(bar, 52, state, 0, 0);
 }
@@ -154,10 +156,7 @@ int CSiteMan::OpenMemoryView(CUnit *unit, unsigned long start, unsigned long len
   CSiteDescriptor *descriptor = unit->GetDescriptor(kProcMemory);
   CViewBar *bar = descriptor->GetFirstBar();
   if (bar) {
-    if (!bar->IsBarVisible()) {
-      if (CMainFrame *frame = MainFrame()) frame->ShowControlBar(bar, TRUE, FALSE);
-      bar->NotifyShown();
-    }
+    ShowHiddenBar(bar);
   } else {
     int status = OpenProcessorView(unit, kProcMemory);
     if (status != kSiteOk) return status;

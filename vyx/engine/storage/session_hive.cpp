@@ -5,12 +5,10 @@
 
 namespace {
 
-constexpr DWORD kNtFamily = 2;
-
 class CSystemHiveLoader : public CSessionHiveLoader {
  public:
   LONG Restore(HKEY hKey, LPCSTR lpszPath, DWORD nFlags) override {
-    if (vyx_host::platform_id() != kNtFamily) return ERROR_CALL_NOT_IMPLEMENTED;
+    if (vyx_host::platform_id() != VER_PLATFORM_WIN32_NT) return ERROR_CALL_NOT_IMPLEMENTED;
     return vyx_host::restore_key_from_hive(hKey, lpszPath, nFlags);
   }
 };

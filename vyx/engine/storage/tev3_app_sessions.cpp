@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr DWORD kNtFamily = 2;
 constexpr LONG kCannotOpenFile = 5;
 constexpr const char kRestorePrivilege[] = "SeRestorePrivilege";
 
@@ -165,6 +164,6 @@ LONG CTEV3App::CopyRegistryTree(HKEY hDestination, HKEY hSource) {
 }
 
 BOOL CTEV3App::EnablePrivilege(LPCSTR lpszName, BOOL bEnable) {
-  if (m_nPlatformId != kNtFamily) return FALSE;
+  if (m_nPlatformId != VER_PLATFORM_WIN32_NT) return FALSE;
   return vyx_host::adjust_privilege(lpszName, bEnable != FALSE);
 }

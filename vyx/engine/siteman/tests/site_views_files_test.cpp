@@ -480,7 +480,7 @@ TEST_F(SiteViewsFilesTest, CommsRequestsOpenTheCommsViewAndAreForced) {
 TEST_F(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
   CDBE_Thread *thread = unit_->GetEngineThread();
   struct Case {
-    unsigned long status;
+    unsigned long capabilities;
     unsigned long channel;
     tagDBE_SEMIHOSTING_MODE mode;
     long state;
@@ -493,14 +493,14 @@ TEST_F(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
       {0x104000, 1, DBE_SEMIHOSTING_DCC, 1}, {0x104000, 0, DBE_SEMIHOSTING_Standard, 2},
   };
   for (const Case &c : cases) {
-    thread->SetStatus(c.status);
+    thread->SetCapabilities(c.capabilities);
     thread->SetCommsChannel(c.channel);
     thread->SetSemiHosting(c.mode);
     size_t before = seams::unit_requests(unit_, CSiteMan::kProcComms, 52).size();
     site_->OpenProcessorView(unit_, CSiteMan::kProcComms);
     std::vector<seams::BarRequest> states = seams::unit_requests(unit_, CSiteMan::kProcComms, 52);
     ASSERT_EQ(before + 1, states.size());
-    EXPECT_EQ(c.state, states.back().data.GetLong()) << c.status << " " << c.channel;
+    EXPECT_EQ(c.state, states.back().data.GetLong()) << c.capabilities << " " << c.channel;
   }
 }
 
