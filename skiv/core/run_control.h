@@ -40,10 +40,13 @@ void Skiv_HonourStopRequest(SkivState *state);
 // The yield point of every 512th instruction: the host's yield callback, then
 // a pending stop request honoured.
 void Skiv_YieldPoint(SkivState *state);
-// Counts an executed instruction; every 512th passes the yield point.  Inline:
-// the execute loops count every instruction.
-inline void Skiv_CountInstruction(SkivState *state) {
-  if ((++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0) Skiv_YieldPoint(state);
+// Counts an executed instruction; every 512th passes the yield point, and the
+// answer is then true (the host's callback may have changed anything).
+// Inline: the execute loops count every instruction.
+inline bool Skiv_CountInstruction(SkivState *state) {
+  if ((++state->InstructionCount & (Skiv_YieldInterval - 1)) != 0) return false;
+  Skiv_YieldPoint(state);
+  return true;
 }
 
 #endif

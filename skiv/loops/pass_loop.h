@@ -2,11 +2,12 @@
 // in the fixed pass order — the checks the check level asks for, fetch, count,
 // condition, trace, execute or account for the skipped instruction, the
 // end-of-pass work and the PC advance.  The common case (level 0, no trace)
-// takes no slow path.  A loop is this pass with a policy: how it executes an
-// instruction whose condition passed, its handlers of skipped and
-// unconditional instructions, whether it traces and raises events, and the
-// timing words it sets for the shared handlers while it runs (FastTiming,
-// XStralTiming).
+// takes no slow path, and in the plain configuration the passes run as the
+// plain pass (plain_pass.h), which leaves out what cannot have changed.  A
+// loop is this pass with a policy: how it executes an instruction whose
+// condition passed, its handlers of skipped and unconditional instructions,
+// whether it traces and raises events, and the timing words it sets for the
+// shared handlers while it runs (FastTiming, XStralTiming).
 //
 // A policy is a type with
 //   static constexpr uint32_t FastTiming, XStralTiming;
@@ -36,6 +37,7 @@
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
 #include "memory/bus_access.h"
+#include "plain_pass.h"
 #include "timed_loop.h"
 #include "timed_timing.h"
 #include "timed_trace.h"
@@ -166,14 +168,16 @@ SKIV_HOT_INLINE void catch_up_memory(SkivState *state) {
 
 // Step 3 of the pass: the instruction count with its yield test; a loop that
 // raises events counts the instruction on the hook lists in between.
+// The answer is true when the instruction passed the yield point.
 template <class Policy>
-inline void count_instruction(SkivState *state) {
+inline bool count_instruction(SkivState *state) {
   if constexpr (Policy::RaisesEvents) {
     const bool yield = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
     SkivTimed_RaiseEvent(state, SkivHookEvent_Instruction, 1);
     if (yield) Skiv_YieldPoint(state);
+    return yield;
   } else {
-    Skiv_CountInstruction(state);
+    return Skiv_CountInstruction(state);
   }
 }
 
@@ -189,46 +193,53 @@ int run_passes(SkivState *state) {
   // may have changed it; while only contained handlers run it stays known.
   SkivFetchHints hints = {false, false, Policy::FastTiming ? 1u : 0u};
   for (;;) {
-    InstructionHandler *handler = nullptr;
-    if (state->CheckLevel != SkivCheck_None) {
-      hints.plain = hints.contained = false;
-      const PassStart start = run_checks(state, &record);
-      if (start == PassReturn) break;
-      if (start == PassAdvance) {
-        state->R[15] += pc_step(state);
-        continue;
+    // While the fetch is plain the plain configuration may hold, and its pass
+    // runs; it hands back a pass it does not start, and the end of a pass
+    // whose instruction left the configuration.
+    if (!(hints.plain && plain_pass_applies<Policy>(state, cache) &&
+          run_plain_passes<Policy>(state, &record, cache, &hints))) {
+      InstructionHandler *handler = nullptr;
+      if (state->CheckLevel != SkivCheck_None) {
+        hints.plain = hints.contained = false;
+        const PassStart start = run_checks(state, &record);
+        if (start == PassReturn) break;
+        if (start == PassAdvance) {
+          state->R[15] += pc_step(state);
+          continue;
+        }
+        if (start == PassFetch) handler = fetch(state, &record, cache, &hints);
+      } else {
+        handler = fetch(state, &record, cache, &hints);
       }
-      if (start == PassFetch) handler = fetch(state, &record, cache, &hints);
-    } else {
-      handler = fetch(state, &record, cache, &hints);
-    }
 
-    count_instruction<Policy>(state);
+      // The host's yield callback may change what the plain fetch depends on.
+      if (count_instruction<Policy>(state)) hints.plain = false;
 
-    const uint32_t instruction = record.instruction;
-    const uint32_t condition = isa::qor::condition(instruction);
-    const bool tracing = Policy::Traces && (state->TraceHook || state->TraceOn);
-    if (condition == isa::ConditionAL ||
-        (condition != isa::ConditionNV &&
-         isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
-      if (tracing) SkivTimed_Trace(state, &record, 1);
-      if (handler)
-        handler(state, instruction);
-      else
-        Policy::Execute(state, instruction);
-    } else if (condition == isa::ConditionNV) {
-      if (tracing)
-        SkivTimed_Trace(state, &record,
-                        instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
-      Policy::Unconditional(state, instruction);
-      hints.contained = false;
-    } else {
-      if (tracing) SkivTimed_Trace(state, &record, 0);
-      Policy::Skipped(state, instruction);
-      // A skipped instruction only takes its cycles.
-      hints.contained = true;
+      const uint32_t instruction = record.instruction;
+      const uint32_t condition = isa::qor::condition(instruction);
+      const bool tracing = Policy::Traces && (state->TraceHook || state->TraceOn);
+      if (condition == isa::ConditionAL ||
+          (condition != isa::ConditionNV &&
+           isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
+        if (tracing) SkivTimed_Trace(state, &record, 1);
+        if (handler)
+          handler(state, instruction);
+        else
+          Policy::Execute(state, instruction);
+      } else if (condition == isa::ConditionNV) {
+        if (tracing)
+          SkivTimed_Trace(state, &record,
+                          instruction == UnconditionalNoTrace && record.raw != UnconditionalNoTrace ? 0 : 1);
+        Policy::Unconditional(state, instruction);
+        hints.contained = false;
+      } else {
+        if (tracing) SkivTimed_Trace(state, &record, 0);
+        Policy::Skipped(state, instruction);
+        // A skipped instruction only takes its cycles.
+        hints.contained = true;
+      }
+      if (!hints.contained || tracing) hints.plain = false;
     }
-    if (!hints.contained || tracing) hints.plain = false;
 
     if (state->WriteBufferDue < Skiv_CoreCycles(state) && state->WriteBufferRun) {
       hints.plain = false;

@@ -1,0 +1,202 @@
+// The pass in the plain configuration, which most programs run in most of the
+// time: the 32-bit instruction set, no checks due, no trace and no
+// post-instruction hook, the fetch served by plain RAM (memory/plain_access.h)
+// over a prefetch bus no wider than a word with an empty fetch buffer, both it
+// and the memory bus at the core clock and nothing on the memory bus's
+// callback list, and the predecoded instruction cache.  Each pass then does
+// what the general pass (pass_loop.h) does, in the same order and with the
+// same results, without testing again what cannot have changed since the last
+// pass: an instruction whose handler is contained (see SkivDecodedInstruction)
+// or that was skipped by its condition changes none of it, so the whole
+// configuration is tested again only after any other instruction and after a
+// yield point.
+#ifndef SKIV_LOOPS_PLAIN_PASS_H
+#define SKIV_LOOPS_PLAIN_PASS_H
+
+#include <stdint.h>
+
+#include "core/hot_path.h"
+#include "core/run_control.h"
+#include "core/skiv_state.h"
+#include "decode_cache.h"
+#include "fetch.h"
+#include "isa/conditions.h"
+#include "isa/qor_fields.h"
+#include "memory/plain_access.h"
+
+namespace skivpass {
+
+// Whether the plain pass may run.  The cheap tests come first: a loop outside
+// the configuration asks this at every pass while its fetch is plain.
+template <class Policy>
+SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache *cache) {
+  if constexpr (Policy::RaisesEvents) {
+    return false;
+  } else {
+    if (state->CheckLevel != SkivCheck_None || state->LiskState || state->BytecodeState || !cache) return false;
+    if (Policy::Traces && (state->TraceHook || state->TraceOn)) return false;
+    if (state->PostInstructionHook) return false;
+    const CoreBus &prefetch = state->Buses.PrefetchBus;
+    const CoreBus *memory = state->Memory.MemoryBus;
+    // A word fetch over a wider bus takes the fetch buffer (Skiv_PlainFetchUnit).
+    const uint32_t width = prefetch.width_code;
+    if (MemAccess_Word < width && width <= MemAccess_DoubleWord) return false;
+    if (state->FetchMask != 0 || state->FetchTag != 0xFFFFFFFFu || state->FetchLine != state->FetchBuffer)
+      return false;
+    return Skiv_PlainFetchApplies(state) && memory != &prefetch && !memory->callbacks &&
+           (memory->clock_ratio | prefetch.clock_ratio) <= 1;
+  }
+}
+
+// What the fetch of a pass leaves for others to read: the fetch record and
+// the flat entry's last translation.  Only what may call out of the core, a
+// data access (which translates through the flat entries too) and the general
+// pass read them, so the plain pass writes them only before those and when it
+// stops.
+class PlainFetchKeeper {
+ public:
+  PlainFetchKeeper(SkivState *state, FetchRecord *record) : state_(state), record_(record) {}
+  void fetched(uint32_t address, uint32_t mva, uint32_t raw, uint32_t instruction, uint64_t done) {
+    address_ = address;
+    mva_ = mva;
+    raw_ = raw;
+    instruction_ = instruction;
+    done_ = done;
+    entry_kept_ = record_kept_ = false;
+  }
+  void keep_entry() {
+    if (entry_kept_) return;
+    entry_kept_ = true;
+    if (TLBEntry *entry = state_->FlatIEntry) entry->Physical = mva_;
+  }
+  void keep() {
+    keep_entry();
+    if (record_kept_) return;
+    record_kept_ = true;
+    record_->instruction = instruction_;
+    record_->raw = raw_;
+    record_->address = address_;
+    record_->next_address = address_;
+    record_->cycles_low = uint32_t(done_);
+    record_->cycles_high = uint32_t(done_ >> 32);
+    record_->instruction_set = FetchSet_Qor;
+    record_->size = 4;
+  }
+
+ private:
+  SkivState *state_;
+  FetchRecord *record_;
+  uint32_t address_ = 0, mva_ = 0, raw_ = 0, instruction_ = 0;
+  uint64_t done_ = 0;
+  bool entry_kept_ = true, record_kept_ = true;
+};
+
+// Runs passes while the plain configuration holds.  False when it stopped at
+// the start of a pass, which the general pass then runs; true when it stopped
+// after executing an instruction that left the configuration, whose end of
+// pass (the write buffer, the memory catch-up, the hook, the PC advance) the
+// general pass then does.
+template <class Policy>
+SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, SkivDecodeCache *cache,
+                                     SkivFetchHints *hints) {
+  constexpr uint32_t loop = Policy::FastTiming ? 1u : 0u;
+  FlatMemoryModel &memory = state->Memory;
+  CoreBus *const prefetch = &state->Buses.PrefetchBus;
+  PlainFetchKeeper kept(state, record);
+  // Whether the plain handlers may run; what it depends on changes only
+  // where the configuration is tested again.
+  bool data_plain = Skiv_PlainDataApplies(state);
+  for (;;) {
+    // The fetch: the word read from its page, then one memory cycle for the
+    // prefetch bus, which (as the core's count) ends one cycle before its
+    // completion, where every instruction starts.
+    const uint32_t address = state->R[15] - 8;
+    const uint32_t mva = Skiv_PlainRemap(state, address);
+    if (Skiv_InPeripheralWindow(memory, mva)) {
+      kept.keep();
+      return false;
+    }
+    const uint32_t raw = memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2];
+    CoreBus *const memory_bus = memory.MemoryBus;
+    const uint64_t core = CoreBus_Cycles(prefetch), current = CoreBus_Cycles(memory_bus);
+    const uint64_t done = (current >= core ? current : core) + 1;
+    CoreBus_SetCycles(memory_bus, done);
+    CoreBus_SetCycles(prefetch, done - 1);
+
+    // The predecoded instruction (a 32-bit-state entry is always kept).
+    SkivDecodedInstruction *entry = &cache->entry[(address >> 2) & (SkivDecodeCache_Entries - 1)];
+    if (entry->key != address || entry->raw != raw) {
+      uint32_t decoded;
+      bool contained;
+      Skiv_DecodeInto(state, entry, address, raw, loop, &decoded, &contained);
+    }
+    const uint32_t instruction = entry->instruction;
+    const bool contained = entry->contained != 0;
+    SkivInstructionHandler *const handler = entry->handler[loop];
+    SkivPlainHandler *const plain = entry->plain[loop];
+    kept.fetched(address, mva, raw, instruction, done);
+
+    // The host's yield callback may change anything.
+    const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
+    if (yields) {
+      kept.keep();
+      Skiv_YieldPoint(state);
+    }
+
+    bool left_alone;  // whether the instruction changed nothing the configuration depends on
+    const uint32_t condition = isa::qor::condition(instruction);
+    if (condition == isa::ConditionAL ||
+        (condition != isa::ConditionNV &&
+         isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
+      if (contained) {
+        handler(state, instruction);
+        left_alone = true;
+      } else {
+        bool served = false;
+        if (plain && data_plain && !yields) {
+          kept.keep_entry();
+          served = plain(state, instruction);
+        }
+        if (!served) {
+          kept.keep();
+          handler(state, instruction);
+        }
+        left_alone = served;
+      }
+    } else if (condition == isa::ConditionNV) {
+      kept.keep();
+      Policy::Unconditional(state, instruction);
+      left_alone = false;
+    } else {
+      // A skipped instruction only takes its cycles.
+      Policy::Skipped(state, instruction);
+      left_alone = true;
+    }
+
+    if (yields || !left_alone) {
+      if (!plain_pass_applies<Policy>(state, cache)) {
+        kept.keep();
+        hints->plain = hints->contained = false;
+        return true;
+      }
+      data_plain = Skiv_PlainDataApplies(state);
+    }
+    // The end of the pass: the write buffer when it is due, the memory bus
+    // caught up with the core (the flat memory answers one idle cycle for the
+    // prefetch bus at once, which puts the bus one cycle past the core), and
+    // the PC advance.
+    const uint64_t now = CoreBus_Cycles(prefetch);
+    if (state->WriteBufferDue < now && state->WriteBufferRun) {
+      kept.keep();
+      hints->plain = hints->contained = false;
+      return true;
+    }
+    CoreBus *const caught_up = memory.MemoryBus;
+    if (CoreBus_Cycles(caught_up) < now) CoreBus_SetCycles(caught_up, now + 1);
+    state->R[15] += 4;
+  }
+}
+
+}  // namespace skivpass
+
+#endif
