@@ -24,7 +24,18 @@ bool writes_link_register(uint32_t halfword) {
 }  // namespace
 
 SkivDecodeCache *Skiv_NewDecodeCache(void) {
-  return static_cast<SkivDecodeCache *>(calloc(1, sizeof(SkivDecodeCache)));
+  SkivDecodeCache *cache = static_cast<SkivDecodeCache *>(calloc(1, sizeof(SkivDecodeCache)));
+  if (!cache) return nullptr;
+  // Every entry starts as a real one, so that a lookup needs no test for an
+  // empty entry: the word 0 fetched in the 32-bit state at an address no
+  // aligned fetch has (the decode of a 32-bit word does not depend on where
+  // it was fetched, so even a fetch there finds it right).
+  SkivDecodedInstruction empty = {};
+  uint32_t instruction;
+  bool contained;
+  Skiv_DecodeInto(nullptr, &empty, SkivDecodeCache_EmptyKey, 0, 0, &instruction, &contained);
+  for (SkivDecodedInstruction &entry : cache->entry) entry = empty;
+  return cache;
 }
 
 void Skiv_FreeDecodeCache(SkivDecodeCache *cache) { free(cache); }
@@ -32,11 +43,21 @@ void Skiv_FreeDecodeCache(SkivDecodeCache *cache) { free(cache); }
 SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop) {
   const uint32_t group = isa::qor::group(instruction);
   const uint32_t form = (isa::qor::opcode(instruction) << 1) | (isa::qor::sets_flags(instruction) ? 1u : 0u);
+  const uint32_t pc = isa::qor::rd(instruction) == 15 ? 1u : 0u;
   if (group <= 1 && !skivdata::is_multiply_or_extra(instruction) && !skivdata::is_miscellaneous(instruction))
-    return SkivDecode_RegisterForms[loop][form];
+    return SkivDecode_RegisterForms[loop][pc][isa::qor::shifts_by_register(instruction) ? 1 : 0][form];
   if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction))
-    return SkivDecode_ImmediateForms[loop][form];
+    return SkivDecode_ImmediateForms[loop][pc][form];
+  if (group == 0xA || group == 0xB) return loop ? SkivDecode_FastBranch : SkivDecode_TimedBranch;
   return skivpass::TimedDecoders[group];
+}
+
+SkivPlainHandler *Skiv_DecodePlainHandler(uint32_t instruction, uint32_t loop) {
+  const uint32_t group = isa::qor::group(instruction);
+  if ((group == 8 || group == 9) && SkivDecode_PlainBlockTransferTakes(instruction))
+    return SkivDecode_PlainBlockTransfers[loop][isa::qor::loads(instruction) ? 1 : 0][isa::qor::block_mode(
+        instruction)][isa::qor::writes_back(instruction) ? 1 : 0];
+  return nullptr;
 }
 
 bool Skiv_DecodeContained(uint32_t instruction) {
@@ -65,5 +86,7 @@ SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction
   entry->contained = *contained ? 1u : 0u;
   entry->handler[0] = handlers[0];
   entry->handler[1] = handlers[1];
+  entry->plain[0] = Skiv_DecodePlainHandler(*instruction, 0);
+  entry->plain[1] = Skiv_DecodePlainHandler(*instruction, 1);
   return handlers[loop];
 }

@@ -20,6 +20,14 @@
 
 typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
 
+// A handler the plain pass (plain_pass.h) tries first while the data side is
+// plain too (Skiv_PlainDataApplies): it answers false, with nothing changed,
+// for an instruction it leaves to the loop's handler, and true when it
+// executed the instruction touching only registers, cycle counts, plain RAM
+// and what the plain data path itself keeps, so that the plain configuration
+// still holds afterwards.
+typedef bool SkivPlainHandler(SkivState *state, uint32_t instruction);
+
 struct SkivDecodedInstruction {
   uint32_t key;          // instruction address, bit 0 set in the Lisk state
   uint32_t raw;          // the fetched word or halfword
@@ -29,10 +37,16 @@ struct SkivDecodedInstruction {
   // coprocessor, no exception, no mode change and no call out of the core,
   // so nothing the plain path depends on can change while it runs.
   uint32_t contained;
-  SkivInstructionHandler *handler[2];  // by loop, 0 timed, 1 fast; null: the entry is empty
+  SkivInstructionHandler *handler[2];  // by loop, 0 timed, 1 fast
+  SkivPlainHandler *plain[2];          // by loop, the plain handler, or null
 };
 
-enum : uint32_t { SkivDecodeCache_Entries = 16384 };
+enum : uint32_t {
+  SkivDecodeCache_Entries = 16384,
+  // The key of a new entry: the 32-bit-state fetch of the word 0 at
+  // address 2, which a word-aligned fetch never has.
+  SkivDecodeCache_EmptyKey = 2
+};
 
 struct SkivDecodeCache {
   SkivDecodedInstruction entry[SkivDecodeCache_Entries];
@@ -46,6 +60,9 @@ void Skiv_FreeDecodeCache(SkivDecodeCache *cache);
 // The handler of an instruction in 32-bit form whose condition passed, as the
 // loop (0 timed, 1 fast) executes it.
 SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop);
+
+// The loop's (0 timed, 1 fast) plain handler of an instruction in 32-bit form, or null.
+SkivPlainHandler *Skiv_DecodePlainHandler(uint32_t instruction, uint32_t loop);
 
 // Whether the handlers the cache chooses for an instruction in 32-bit form
 // are contained (see SkivDecodedInstruction).
@@ -65,7 +82,7 @@ inline SkivInstructionHandler *Skiv_Decoded(SkivDecodeCache *cache, SkivState *s
   const uint32_t index = (address >> (lisk ? 1 : 2)) & (SkivDecodeCache_Entries - 1);
   SkivDecodedInstruction *entry = &cache->entry[index];
   const uint32_t key = address | (lisk ? 1u : 0u);
-  if (entry->key == key && entry->raw == raw && entry->handler[0]) {
+  if (entry->key == key && entry->raw == raw) {
     *instruction = entry->instruction;
     *contained = entry->contained != 0;
     return entry->handler[loop];

@@ -5,7 +5,9 @@
 #include "timed_loop.h"
 
 #include "brisa/brisa_core.h"
+#include "core/hot_path.h"
 #include "core/processor_state.h"
+#include "decode_handlers.h"
 #include "fetch.h"
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
@@ -48,9 +50,10 @@ uint64_t taken_branch_cycles(SkivState *state, uint32_t link) {
   }
 }
 
-uint32_t branch_target(SkivState *state, uint32_t instruction) {
+template <class Timing = SkivRuntimeTiming>
+SKIV_HOT_INLINE uint32_t branch_target(SkivState *state, uint32_t instruction) {
   const uint32_t link = qor::links(instruction) ? 1u : 0u;
-  if (link) SkivTimed_StoreRead(state, 14);
+  if (link) SkivTimed_StoreRead<Timing>(state, 14);
   uint32_t target;
   if (state->LiskState) {
     // The translated long branch left its target in R14.
@@ -74,12 +77,27 @@ uint64_t SkivTimed_TakenBranchCycles(SkivState *state, uint32_t link) { return t
 
 uint32_t SkivTimed_BranchTarget(SkivState *state, uint32_t instruction) { return branch_target(state, instruction); }
 
-void SkivTimed_Branch(SkivState *state, uint32_t instruction) {
+namespace {
+
+template <class Timing>
+SKIV_HOT_INLINE void branch(SkivState *state, uint32_t instruction) {
   const uint32_t link = qor::links(instruction) ? 1u : 0u;
-  const uint32_t target = branch_target(state, instruction);
+  const uint32_t target = branch_target<Timing>(state, instruction);
   const bool predicted_not_taken = !(instruction & BackwardBit) && qor::condition(instruction) != isa::ConditionAL;
   SkivTimed_AddCycles(state, predicted_not_taken ? uint64_t(MispredictedCycles) : taken_branch_cycles(state, link));
   Skiv_SetPC(state, target);
+}
+
+}  // namespace
+
+void SkivTimed_Branch(SkivState *state, uint32_t instruction) { branch<SkivRuntimeTiming>(state, instruction); }
+
+void SkivDecode_TimedBranch(SkivState *state, uint32_t instruction) {
+  branch<SkivFixedTiming<0>>(state, instruction);
+}
+
+void SkivDecode_FastBranch(SkivState *state, uint32_t instruction) {
+  branch<SkivFixedTiming<1>>(state, instruction);
 }
 
 void SkivTimed_Skipped(SkivState *state, uint32_t instruction) {

@@ -52,15 +52,25 @@ SKIV_HOT_INLINE uint32_t immediate_shift_operand(SkivState *state, uint32_t inst
 }
 
 // An operation also names the timing rules its handler follows.
+// How a handler of the register form finds its shift: from the instruction,
+// or fixed as a shift by an immediate amount or as a shift by a register.
+enum ShiftSource { ShiftFromInstruction, ShiftByImmediate, ShiftByRegister };
+
 struct AnyOperation {
   typedef SkivRuntimeTiming Timing;
+  static constexpr bool may_write_pc = true;
+  static constexpr ShiftSource shift = ShiftFromInstruction;
   static uint32_t opcode(uint32_t instruction) { return isa::qor::opcode(instruction); }
   static bool sets_flags(uint32_t instruction) { return isa::qor::sets_flags(instruction); }
 };
 
-template <uint32_t Opcode, bool SetFlags, class TimingRules = SkivRuntimeTiming>
+// `MayWritePc` false: made for an Rd other than the PC.
+template <uint32_t Opcode, bool SetFlags, class TimingRules = SkivRuntimeTiming, bool MayWritePc = true,
+          ShiftSource Shift = ShiftFromInstruction>
 struct FixedOperation {
   typedef TimingRules Timing;
+  static constexpr bool may_write_pc = MayWritePc;
+  static constexpr ShiftSource shift = Shift;
   static constexpr uint32_t opcode(uint32_t) { return Opcode; }
   static constexpr bool sets_flags(uint32_t) { return SetFlags; }
 };
@@ -73,8 +83,9 @@ inline void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t
   const uint32_t opcode = Operation::opcode(instruction);
   const uint32_t rd = qor::rd(instruction);
   const bool set_flags = Operation::sets_flags(instruction);
+  const bool to_pc = Operation::may_write_pc && rd == 15;
 
-  if (qor::is_comparison(opcode) && rd == 15) {
+  if (qor::is_comparison(opcode) && to_pc) {
     // The comparison is not made: the SPSR of the mode becomes the status register.
     state->CPSR = Skiv_ReadSPSR(state, state->Mode);
     Skiv_ApplyCPSR(state);
@@ -90,7 +101,7 @@ inline void execute(SkivState *state, uint32_t instruction, uint32_t a, uint32_t
     state->V = overflow;
     return;
   }
-  if (rd == 15) {
+  if (to_pc) {
     if (set_flags) {
       SkivTimed_WritePCRestoreCPSR(state, result);
     } else {
@@ -123,15 +134,17 @@ inline void register_form(SkivState *state, uint32_t instruction) {
   const uint32_t opcode = Operation::opcode(instruction);
   const uint32_t a = qor::is_move(opcode) ? 0 : first_operand<Operation>(state, instruction);
   const uint32_t rm = qor::rm(instruction);
+  const bool by_register = Operation::shift == ShiftFromInstruction ? qor::shifts_by_register(instruction)
+                                                                    : Operation::shift == ShiftByRegister;
   uint32_t b;
-  if ((instruction & 0xFFFu) < 16) {
+  if (by_register) {
+    b = SkivTimed_RegisterShiftOperand(state, instruction);
+  } else if ((instruction & 0xFF0u) == 0) {
     // LSL #0: the register as it is.
     b = state->R[rm];
     state->ShifterCarry = state->C;
-  } else if (!qor::shifts_by_register(instruction)) {
-    b = immediate_shift_operand<typename Operation::Timing>(state, instruction);
   } else {
-    b = SkivTimed_RegisterShiftOperand(state, instruction);
+    b = immediate_shift_operand<typename Operation::Timing>(state, instruction);
   }
   SkivTimed_LoadUse<typename Operation::Timing>(state, rm);
   SkivTimed_AddCycles(state, 1);

@@ -71,8 +71,10 @@ typedef struct FlatMemoryModel {
   FlatMemoryCore Core;
 } FlatMemoryModel;
 
-/* The shared fill page: never written. */
-uint32_t *Skiv_FillPage(void);
+/* The shared fill page: never written.  In line: the plain stores compare
+ * every page they write with it. */
+extern uint32_t *const Skiv_FillPageWords;
+static inline uint32_t *Skiv_FillPage(void) { return Skiv_FillPageWords; }
 
 /* Points every page at the fill page, fills the interface and its callback block,
  * sets MemoryBus to the external bus, statistics on, the memory clock, the full

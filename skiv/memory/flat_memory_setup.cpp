@@ -25,7 +25,7 @@ FillPageImage fill_page = make_fill_page();
 
 }  // namespace
 
-uint32_t *Skiv_FillPage(void) { return fill_page.words; }
+uint32_t *const Skiv_FillPageWords = fill_page.words;
 
 int FlatMem_DefaultFill(FillHook *, uint32_t, uint32_t *buffer, uint32_t length) {
   for (uint32_t i = 0; i < length / 4; ++i)

@@ -206,25 +206,23 @@ SKIV_HOT_INLINE bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uin
 }
 
 // A run of `count` word accesses (1 to 16) at consecutive addresses on the
-// load/store-unit bus, as a block transfer makes them, served whole when the
-// caller has found the data side plain (Skiv_PlainDataApplies) and the run
-// needs nothing word by word: a 32-bit load/store unit (a wider one pairs
+// load/store-unit bus, as a block transfer makes them, is served whole when
+// the caller has found the data side plain (Skiv_PlainDataApplies) and the
+// run needs nothing word by word: a 32-bit load/store unit (a wider one pairs
 // words into double words, which take the full path), a memory bus of its own
 // without callbacks (they could change what the next word finds), every word
 // in one page outside the peripheral window, a page with its own chunk for a
 // write, and a first word that is not on the read line (a read) or the write
-// line (a write) of the cached paths.  The memory bus, the load/store-unit
-// counter, the fast-path tags and the flat entry end as `count` single plain
-// accesses leave them, `times` (when given) receives each word's completion
-// and `*last` the last one; the answer is the first word's place in the page,
-// from which the caller moves the words.  Null, with nothing changed, for a
-// run the caller must take word by word.
+// line (a write) of the cached paths.
+//
+// Skiv_PlainDataRunPlace answers the first word's place in the page, from
+// which the caller moves the words, or null for a run the caller must take
+// word by word; it changes nothing.
 template <bool Write>
-SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRun(SkivState *state, uint32_t address, uint32_t count, uint64_t *times,
-                                            uint64_t *last) {
+SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlace(SkivState *state, uint32_t address, uint32_t count) {
   FlatMemoryModel &memory = state->Memory;
-  CoreBus *bus = &state->Buses.LoadStoreBus;
-  CoreBus *memory_bus = memory.MemoryBus;
+  const CoreBus *bus = &state->Buses.LoadStoreBus;
+  const CoreBus *memory_bus = memory.MemoryBus;
   if (memory_bus->callbacks || bus->width_code > MemAccess_Word || memory_bus == bus ||
       memory_bus == &state->Buses.PrefetchBus)
     return nullptr;
@@ -242,6 +240,17 @@ SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRun(SkivState *state, uint32_t address, 
   } else if ((first >> 5) == state->ReadLine) {
     return nullptr;
   }
+  return chunk + ((first & 0xFFFFu) >> 2);
+}
+
+// Then Skiv_PlainDataRunTime times the run Skiv_PlainDataRunPlace accepted:
+// the memory bus, the load/store-unit counter, the fast-path tags and the
+// flat entry end as `count` single plain accesses leave them, `times` (when
+// given) receives each word's completion and the answer is the last one.
+template <bool Write>
+SKIV_HOT_INLINE uint64_t Skiv_PlainDataRunTime(SkivState *state, uint32_t address, uint32_t count, uint64_t *times) {
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  CoreBus *memory_bus = state->Memory.MemoryBus;
   // Each word: the memory bus brought up to the load/store unit, one memory
   // cycle; a read moves the unit to its completion, a write leaves it.
   uint64_t unit = CoreBus_Cycles(bus), memory_count = CoreBus_Cycles(memory_bus), done;
@@ -272,9 +281,18 @@ SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRun(SkivState *state, uint32_t address, 
     state->ReadLine = 0xFFFFFFFFu;
   }
   state->WriteTag = 0xFFFFFFFFu;
-  if (state->FlatDEntry) state->FlatDEntry->Physical = final;
-  *last = done;
-  return chunk + ((first & 0xFFFFu) >> 2);
+  if (state->FlatDEntry) state->FlatDEntry->Physical = Skiv_PlainRemap(state, address) + 4 * (count - 1);
+  return done;
+}
+
+// Both in one: the place, with the run timed and the last completion in
+// *last; null, with nothing changed, for a run taken word by word.
+template <bool Write>
+SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRun(SkivState *state, uint32_t address, uint32_t count, uint64_t *times,
+                                            uint64_t *last) {
+  uint32_t *place = Skiv_PlainDataRunPlace<Write>(state, address, count);
+  if (place) *last = Skiv_PlainDataRunTime<Write>(state, address, count, times);
+  return place;
 }
 
 #endif
