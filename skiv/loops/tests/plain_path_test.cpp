@@ -1,6 +1,7 @@
 // The plain memory path (fetches, reads and writes of flat RAM served in line
-// while the memory system is off) against the full one: each program runs on
-// each bus configuration twice, once as it is and once with a watchpoint on an
+// while the memory system is off, and the plain pass of the loops) against
+// the full one: each program runs on each bus configuration, on the timed and
+// on the fast loop, twice, once as it is and once with a watchpoint on an
 // address it never touches, which sends every fetch and data access through
 // the core's full memory entries and the bus access.  Both runs must end with
 // the same registers, memory, core cycles and instruction count, and with the
@@ -171,6 +172,16 @@ const Program kPrograms[] = {
      {{0xBFF0, 0xB0B0B0B0}, {0xBFF4, 0xB4B4B4B4}, {0xBFF8, 0xB0B0B0B0}, {0xBFFC, 0xB4B4B4B4}},
      {},
      true},
+    // Blocks whose loaded register is used at once and whose stored
+    // register is overwritten at once (the timed loop's load-use and
+    // store-read interlocks after a block served whole), and one down.
+    {"InterlocksAfterBlocks",
+     "LDMIA r1!,{r2,r3}\nADD r4,r3,#1\nSTMIA r5!,{r2,r3}\nMOV r3,#0\nLDMDB r1,{r6,r7}\nSWI 0\n",
+     false,
+     {{1, Data}, {5, Data + 0x20}},
+     {{1, Data + 8}, {2, 0x80FF7F01}, {3, 0}, {4, 0x11223345}, {5, Data + 0x28}, {6, 0x80FF7F01}, {7, 0x11223344}},
+     {},
+     {{Data + 0x20, 0x80FF7F01}, {Data + 0x24, 0x11223344}}},
     // The copy loop of the benchmark over 64 bytes of data and fill pattern.
     {"CopyLoop",
      "MOV r2,#4\nloop: LDMIA r0!,{r3-r6}\nSTMIA r1!,{r3-r6}\nSUBS r2,r2,#1\nBNE loop\nSWI 0\n",
@@ -270,15 +281,31 @@ struct Outcome {
 
 // With `stamp`, a chain of that callback runs from memory cycle 1 over the
 // words from `source`.
-Outcome run(const Program &program, const BusSetting &setting, bool watched, BusCallbackProc *stamp = nullptr,
+// The loops: ACCURACY 100 selects the timed loop, 49 the fast loop.
+struct Loop {
+  const char *name;
+  const char *accuracy;
+};
+const Loop kLoops[] = {{"Timed", "100"}, {"Fast", "49"}};
+
+struct LoopSetting {
+  const BusSetting *setting;
+  const Loop *loop;
+};
+
+Outcome run(const Program &program, const LoopSetting &on, bool watched, BusCallbackProc *stamp = nullptr,
             uint32_t source = Data) {
+  const BusSetting &setting = *on.setting;
   const bool chained = stamp != nullptr;
   Outcome outcome;
   std::unique_ptr<Machine> machine;
+  const std::initializer_list<std::pair<const char *, const char *>> accuracy = {{"ACCURACY", on.loop->accuracy}};
   switch (setting.lines.size()) {
-    case 0: machine.reset(new Machine("Corvel-B", {})); break;
-    case 1: machine.reset(new Machine("Corvel-B", {setting.lines[0]})); break;
-    default: machine.reset(new Machine("Corvel-B", {setting.lines[0], setting.lines[1], setting.lines[2]})); break;
+    case 0: machine.reset(new Machine("Corvel-B", {}, accuracy)); break;
+    case 1: machine.reset(new Machine("Corvel-B", {setting.lines[0]}, accuracy)); break;
+    default:
+      machine.reset(new Machine("Corvel-B", {setting.lines[0], setting.lines[1], setting.lines[2]}, accuracy));
+      break;
   }
   EXPECT_TRUE(machine->opened()) << machine->host().text();
   if (!machine->opened()) return outcome;
@@ -338,26 +365,30 @@ std::vector<uint32_t> values_of(const std::vector<MemoryWord> &words) {
 
 struct PathCase {
   const Program *program;
-  const BusSetting *setting;
+  LoopSetting on;
 };
 
 std::vector<PathCase> all_cases() {
   std::vector<PathCase> cases;
   for (const Program &program : kPrograms)
     for (const BusSetting &setting : kSettings)
-      // A Lisk program's halfwords were laid out for little-endian fetches.
-      if (!(setting.big_endian && program.lisk)) cases.push_back(PathCase{&program, &setting});
+      for (const Loop &loop : kLoops)
+        // A Lisk program's halfwords were laid out for little-endian fetches.
+        if (!(setting.big_endian && program.lisk)) cases.push_back(PathCase{&program, {&setting, &loop}});
   return cases;
 }
 
-void PrintTo(const PathCase &test, std::ostream *out) { *out << test.program->name << "/" << test.setting->name; }
+void PrintTo(const PathCase &test, std::ostream *out) {
+  *out << test.program->name << "/" << test.on.setting->name << "/" << test.on.loop->name;
+}
+void PrintTo(const LoopSetting &on, std::ostream *out) { *out << on.setting->name << "/" << on.loop->name; }
 
 class PlainAndFullPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PlainAndFullPath, EndAlike) {
   const PathCase &test = GetParam();
-  const Outcome plain = run(*test.program, *test.setting, false);
-  const Outcome full = run(*test.program, *test.setting, true);
+  const Outcome plain = run(*test.program, test.on, false);
+  const Outcome full = run(*test.program, test.on, true);
   EXPECT_EQ(plain.stop, looptest::StopSoftwareInterrupt);
   EXPECT_EQ(full.stop, looptest::StopSoftwareInterrupt);
   EXPECT_EQ(plain.registers, full.registers);
@@ -366,7 +397,7 @@ TEST_P(PlainAndFullPath, EndAlike) {
   EXPECT_EQ(plain.cycles, full.cycles);
   EXPECT_EQ(plain.instructions, full.instructions);
   std::vector<RegisterValue> expected = test.program->expected;
-  if (test.setting->big_endian) {
+  if (test.on.setting->big_endian) {
     for (const RegisterValue &value : test.program->big_endian) {
       for (RegisterValue &little : expected) {
         if (little.first == value.first) little.second = value.second;
@@ -386,7 +417,7 @@ TEST_P(PlainAndFullPath, EndAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PlainAndFullPath, ::testing::ValuesIn(all_cases()), [](const auto &info) {
-  return std::string(info.param.program->name) + "On" + info.param.setting->name;
+  return std::string(info.param.program->name) + "On" + info.param.on.setting->name + info.param.on.loop->name;
 });
 
 // The copy loop under a callback due at every memory cycle, each writing its
@@ -395,12 +426,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, PlainAndFullPath, ::testing::ValuesIn(all_cas
 // one memory cycle apart, so the second, third and fourth copied words of a
 // block carry consecutive stamps, above the first's; on a 64-bit unit the
 // block goes as two double words, each pair carrying one stamp.
-class CallbacksMidBlock : public ::testing::TestWithParam<const BusSetting *> {};
+class CallbacksMidBlock : public ::testing::TestWithParam<LoopSetting> {};
 
 TEST_P(CallbacksMidBlock, EveryWordSeesTheCallbacksBeforeIt) {
-  const BusSetting &setting = *GetParam();
-  const Outcome plain = run(copy_loop(), setting, false, stamp_source);
-  const Outcome full = run(copy_loop(), setting, true, stamp_source);
+  const BusSetting &setting = *GetParam().setting;
+  const Outcome plain = run(copy_loop(), GetParam(), false, stamp_source);
+  const Outcome full = run(copy_loop(), GetParam(), true, stamp_source);
   EXPECT_EQ(plain.stop, looptest::StopSoftwareInterrupt);
   EXPECT_EQ(plain.registers, full.registers);
   EXPECT_EQ(plain.memory_out, full.memory_out);
@@ -423,14 +454,18 @@ TEST_P(CallbacksMidBlock, EveryWordSeesTheCallbacksBeforeIt) {
   }
 }
 
-std::vector<const BusSetting *> chain_settings() {
-  std::vector<const BusSetting *> settings;
-  for (const BusSetting &setting : kSettings) settings.push_back(&setting);
+std::vector<LoopSetting> chain_settings() {
+  std::vector<LoopSetting> settings;
+  for (const BusSetting &setting : kSettings)
+    for (const Loop &loop : kLoops) settings.push_back({&setting, &loop});
   return settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, CallbacksMidBlock, ::testing::ValuesIn(chain_settings()),
-                         [](const auto &info) { return std::string(info.param->name); });
+std::string setting_name(const ::testing::TestParamInfo<LoopSetting> &info) {
+  return std::string(info.param.setting->name) + info.param.loop->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, CallbacksMidBlock, ::testing::ValuesIn(chain_settings()), setting_name);
 
 // The fetch side of the same: a callback due at every memory cycle writes
 // MOV r5,#(its cycle, low byte) over the loop's first instruction, so a fetch
@@ -452,12 +487,11 @@ void rewrite_instruction(void *argument) {
   ++chain->calls;
 }
 
-class CallbacksRewriteCode : public ::testing::TestWithParam<const BusSetting *> {};
+class CallbacksRewriteCode : public ::testing::TestWithParam<LoopSetting> {};
 
 TEST_P(CallbacksRewriteCode, EveryFetchSeesTheCallbacksBeforeIt) {
-  const BusSetting &setting = *GetParam();
-  const Outcome plain = run(kRewrittenLoop, setting, false, rewrite_instruction, RewrittenInstruction);
-  const Outcome full = run(kRewrittenLoop, setting, true, rewrite_instruction, RewrittenInstruction);
+  const Outcome plain = run(kRewrittenLoop, GetParam(), false, rewrite_instruction, RewrittenInstruction);
+  const Outcome full = run(kRewrittenLoop, GetParam(), true, rewrite_instruction, RewrittenInstruction);
   EXPECT_EQ(plain.stop, looptest::StopSoftwareInterrupt);
   ASSERT_EQ(plain.registers.size(), 16u);
   EXPECT_EQ(plain.registers[0], 20u);
@@ -469,8 +503,7 @@ TEST_P(CallbacksRewriteCode, EveryFetchSeesTheCallbacksBeforeIt) {
   EXPECT_GT(plain.callbacks_left, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, CallbacksRewriteCode, ::testing::ValuesIn(chain_settings()),
-                         [](const auto &info) { return std::string(info.param->name); });
+INSTANTIATE_TEST_SUITE_P(Buses, CallbacksRewriteCode, ::testing::ValuesIn(chain_settings()), setting_name);
 
 // ---- A run of words served whole, on a bare instance ----
 

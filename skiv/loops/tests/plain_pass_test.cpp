@@ -1,0 +1,160 @@
+// The loops' pass in the plain configuration leaves it where the general pass
+// must take over: a fetch from the peripheral window goes to the device, and
+// a memory-bus callback that the host's yield callback links in the middle of
+// a run of contained instructions runs at the memory cycle it is due, as on
+// the full path (a watchpoint on an address the program never touches sends
+// every access there).  Each runs on the timed and on the fast loop.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "core/skiv_state.h"
+#include "loop_test_support.h"
+#include "memory/bus.h"
+#include "rdi.h"
+#include "sordi.h"
+
+namespace plain_pass_test {
+namespace {
+
+using looptest::Machine;
+using looptest::ScriptedRegion;
+
+enum : uint32_t {
+  DeviceLow = 0xC000,  // a device's registers: the peripheral window
+  DeviceHigh = 0xC0FF,
+  SoftwareInterruptZero = 0xEF000000u,
+  Unwatched = 0x9F00,
+  LinkedAfter = 10  // memory cycles from the yield to the linked callback
+};
+
+struct Loop {
+  const char *name;
+  const char *accuracy;  // 100 selects the timed loop, 49 the fast loop
+};
+const Loop kLoops[] = {{"Timed", "100"}, {"Fast", "49"}};
+
+std::string loop_name(const ::testing::TestParamInfo<const Loop *> &info) { return info.param->name; }
+
+SkivState *core_of(Machine &machine) { return static_cast<SkivState *>(machine.simulator().processor_handle()); }
+
+// ---- a fetch from the peripheral window ----
+
+class PeripheralFetch : public ::testing::TestWithParam<const Loop *> {};
+
+// The branch is contained, so the pass that fetches at the device is still
+// the plain one; the device answers SWI 0 where RAM holds MOV r7,#1.
+TEST_P(PeripheralFetch, GoesToTheDevice) {
+  Machine machine("Corvel-B", {}, {{"ACCURACY", GetParam()->accuracy}});
+  ASSERT_TRUE(machine.opened()) << machine.host().text();
+  ASSERT_EQ(machine.load("MOV r7,#0\nB device\n.space 0x3FF8\ndevice: MOV r7,#1\nSWI 0\n"), "");
+  ScriptedRegion device(machine, DeviceLow, DeviceHigh);
+  device.answer(0, 1, SoftwareInterruptZero);
+  machine.catch_vectors(looptest::CatchProgramExceptions);
+  EXPECT_EQ(machine.execute(), looptest::StopSoftwareInterrupt);
+  EXPECT_EQ(machine.get_register(7), 0u);
+  EXPECT_EQ(machine.instructions(), 3u);  // MOV, B and the device's SWI
+  ASSERT_FALSE(device.log().empty());
+  EXPECT_EQ(device.log()[0].address, uint32_t(DeviceLow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, PeripheralFetch, ::testing::Values(&kLoops[0], &kLoops[1]), loop_name);
+
+// ---- a bus callback linked by the yield callback ----
+
+struct Linked {
+  SkivState *state = nullptr;
+  bool linked = false;
+  uint64_t due = 0;
+  int calls = 0;
+  uint64_t ran_at = 0;           // the memory bus's count when it ran
+  uint64_t instructions_at = 0;  // the instruction count then
+};
+Linked linked;
+
+void record_run(void *argument) {
+  Linked *record = static_cast<Linked *>(argument);
+  ++record->calls;
+  record->ran_at = CoreBus_Cycles(record->state->Memory.MemoryBus);
+  record->instructions_at = record->state->InstructionCount;
+}
+
+// At the first yield: one callback, LinkedAfter memory cycles on.
+void link_at_first_yield(void *) {
+  if (linked.linked || !linked.state) return;
+  linked.linked = true;
+  CoreBus *memory = linked.state->Memory.MemoryBus;
+  BusCallback *node = static_cast<BusCallback *>(calloc(1, sizeof(BusCallback)));
+  linked.due = CoreBus_Cycles(memory) + LinkedAfter;
+  node->function = record_run;
+  node->argument = &linked;
+  node->due_low = uint32_t(linked.due);
+  node->due_high = uint32_t(linked.due >> 32);
+  node->next = memory->callbacks;
+  memory->callbacks = node;
+}
+
+struct YieldOutcome {
+  Linked record;
+  int stop = 0;
+  uint64_t cycles = 0, instructions = 0;
+  uint32_t r0 = 0;
+};
+
+YieldOutcome run_with_linking_yield(const Loop &loop, bool watched) {
+  YieldOutcome outcome;
+  Machine machine("Corvel-B", {}, {{"ACCURACY", loop.accuracy}});
+  EXPECT_TRUE(machine.opened()) << machine.host().text();
+  if (!machine.opened()) return outcome;
+  // 1 + 2 x 1000 + 1 instructions: the first yield comes at the 512th, in the loop.
+  EXPECT_EQ(machine.load("MOV r0,#1000\nloop: SUBS r0,r0,#1\nBNE loop\nSWI 0\n"), "");
+  machine.catch_vectors(looptest::CatchProgramExceptions);
+  RDI_PointHandle point = 0;
+  if (watched) {
+    EXPECT_EQ(machine.simulator().processor_vector()->set_watch(machine.simulator().processor_handle(), Unwatched,
+                                                                RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
+              0);
+  }
+  linked = Linked();
+  linked.state = core_of(machine);
+  const SORDIVector *sordi = machine.simulator().sordi();
+  EXPECT_TRUE(sordi && sordi->RegisterYieldCallback);
+  if (!sordi || !sordi->RegisterYieldCallback) return outcome;
+  sordi->RegisterYieldCallback(link_at_first_yield, nullptr);
+  outcome.stop = machine.execute();
+  sordi->RegisterYieldCallback(nullptr, nullptr);
+  outcome.record = linked;
+  linked = Linked();
+  outcome.cycles = machine.cycles();
+  outcome.instructions = machine.instructions();
+  outcome.r0 = machine.get_register(0);
+  return outcome;
+}
+
+class LinkingYield : public ::testing::TestWithParam<const Loop *> {};
+
+TEST_P(LinkingYield, CallbackRunsWhenDue) {
+  const YieldOutcome plain = run_with_linking_yield(*GetParam(), false);
+  const YieldOutcome full = run_with_linking_yield(*GetParam(), true);
+  EXPECT_EQ(plain.stop, looptest::StopSoftwareInterrupt);
+  EXPECT_EQ(plain.r0, 0u);
+  EXPECT_EQ(plain.instructions, 2002u);
+  ASSERT_TRUE(plain.record.linked);
+  EXPECT_EQ(plain.record.calls, 1);
+  // Due a few memory cycles after the 512th instruction: it ran then, long
+  // before the loop's end.
+  EXPECT_GE(plain.record.ran_at, plain.record.due);
+  EXPECT_LT(plain.record.instructions_at, 530u);
+  EXPECT_EQ(plain.record.due, full.record.due);
+  EXPECT_EQ(plain.record.ran_at, full.record.ran_at);
+  EXPECT_EQ(plain.record.instructions_at, full.record.instructions_at);
+  EXPECT_EQ(plain.cycles, full.cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, LinkingYield, ::testing::Values(&kLoops[0], &kLoops[1]), loop_name);
+
+}  // namespace
+}  // namespace plain_pass_test
