@@ -56,27 +56,28 @@ SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache 
 class PlainFetchKeeper {
  public:
   PlainFetchKeeper(SkivState *state, FetchRecord *record) : state_(state), record_(record) {}
-  void fetched(uint32_t address, uint32_t mva, uint32_t raw, uint32_t instruction, uint64_t done) {
-    address_ = address;
-    mva_ = mva;
-    raw_ = raw;
-    instruction_ = instruction;
+  // The fetch of a 32-bit-state instruction: its cache entry holds the
+  // address (the key), the fetched word and the instruction, and stays as it
+  // is until the next fetch.
+  void fetched(const SkivDecodedInstruction *entry, uint64_t done) {
+    entry_ = entry;
     done_ = done;
-    entry_kept_ = record_kept_ = false;
+    pending_ = FlatEntryPending | RecordPending;
   }
   void keep_entry() {
-    if (entry_kept_) return;
-    entry_kept_ = true;
-    if (TLBEntry *entry = state_->FlatIEntry) entry->Physical = mva_;
+    if (!(pending_ & FlatEntryPending)) return;
+    pending_ &= ~FlatEntryPending;
+    // Nothing that could change the process ID has run since the fetch.
+    if (TLBEntry *entry = state_->FlatIEntry) entry->Physical = Skiv_PlainRemap(state_, entry_->key);
   }
   void keep() {
     keep_entry();
-    if (record_kept_) return;
-    record_kept_ = true;
-    record_->instruction = instruction_;
-    record_->raw = raw_;
-    record_->address = address_;
-    record_->next_address = address_;
+    if (!(pending_ & RecordPending)) return;
+    pending_ = 0;
+    record_->instruction = entry_->instruction;
+    record_->raw = entry_->raw;
+    record_->address = entry_->key;
+    record_->next_address = entry_->key;
     record_->cycles_low = uint32_t(done_);
     record_->cycles_high = uint32_t(done_ >> 32);
     record_->instruction_set = FetchSet_Qor;
@@ -84,11 +85,12 @@ class PlainFetchKeeper {
   }
 
  private:
+  enum : uint32_t { FlatEntryPending = 1, RecordPending = 2 };
   SkivState *state_;
   FetchRecord *record_;
-  uint32_t address_ = 0, mva_ = 0, raw_ = 0, instruction_ = 0;
+  const SkivDecodedInstruction *entry_ = nullptr;
   uint64_t done_ = 0;
-  bool entry_kept_ = true, record_kept_ = true;
+  uint32_t pending_ = 0;
 };
 
 // Runs passes while the plain configuration holds.  False when it stopped at
@@ -103,15 +105,16 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   FlatMemoryModel &memory = state->Memory;
   CoreBus *const prefetch = &state->Buses.PrefetchBus;
   PlainFetchKeeper kept(state, record);
-  // Whether the plain handlers may run; what it depends on changes only
-  // where the configuration is tested again.
+  // Whether the plain handlers may run, and the process ID; what they depend
+  // on changes only where the configuration is tested again.
   bool data_plain = Skiv_PlainDataApplies(state);
+  uint32_t process_id = state->ProcessID;
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
     // completion, where every instruction starts.
     const uint32_t address = state->R[15] - 8;
-    const uint32_t mva = Skiv_PlainRemap(state, address);
+    const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
     if (Skiv_InPeripheralWindow(memory, mva)) {
       kept.keep();
       return false;
@@ -134,7 +137,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     const bool contained = entry->contained != 0;
     SkivInstructionHandler *const handler = entry->handler[loop];
     SkivPlainHandler *const plain = entry->plain[loop];
-    kept.fetched(address, mva, raw, instruction, done);
+    kept.fetched(entry, done);
 
     // The host's yield callback may change anything.
     const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
@@ -180,6 +183,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         return true;
       }
       data_plain = Skiv_PlainDataApplies(state);
+      process_id = state->ProcessID;
     }
     // The end of the pass: the write buffer when it is due, the memory bus
     // caught up with the core (the flat memory answers one idle cycle for the

@@ -41,8 +41,11 @@ inline uint64_t Skiv_MemoryBusCaughtUp(uint64_t count, uint32_t ratio, uint64_t 
 }
 
 // The modified virtual address: the first 32 MB belong to the current process.
+inline uint32_t Skiv_PlainRemapFor(uint32_t process_id, uint32_t address) {
+  return address < 0x2000000u ? address | process_id : address;
+}
 inline uint32_t Skiv_PlainRemap(const SkivState *state, uint32_t address) {
-  return (address < 0x2000000u && state->ProcessID) ? address | state->ProcessID : address;
+  return Skiv_PlainRemapFor(state->ProcessID, address);
 }
 
 // Whether a flat TLB entry (the translation while that side's MMU is off)
