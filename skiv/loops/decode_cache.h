@@ -21,7 +21,8 @@
 typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
 
 // A handler the plain pass (plain_pass.h) tries first while the data side is
-// plain too (Skiv_PlainDataApplies): it answers false, with nothing changed,
+// plain too (Skiv_PlainDataApplies) and the buses serve runs of words
+// (Skiv_PlainDataRunBuses): it answers false, with nothing changed,
 // for an instruction it leaves to the loop's handler, and true when it
 // executed the instruction touching only registers, cycle counts, plain RAM
 // and what the plain data path itself keeps, so that the plain configuration

@@ -107,7 +107,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   PlainFetchKeeper kept(state, record);
   // Whether the plain handlers may run, and the process ID; what they depend
   // on changes only where the configuration is tested again.
-  bool data_plain = Skiv_PlainDataApplies(state);
+  bool data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
   uint32_t process_id = state->ProcessID;
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
@@ -182,7 +182,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         hints->plain = hints->contained = false;
         return true;
       }
-      data_plain = Skiv_PlainDataApplies(state);
+      data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
       process_id = state->ProcessID;
     }
     // The end of the pass: the write buffer when it is due, the memory bus

@@ -248,7 +248,8 @@ namespace {
 
 // LDM and STM over plain RAM, for the plain pass (see SkivPlainHandler): what
 // load_multiple and store_multiple do when the whole list moves in one plain
-// run, with the run accepted before anything changes.  One is made per loop,
+// run, with the run accepted before anything changes (the plain pass calls
+// it only where the buses serve runs).  One is made per loop,
 // direction, addressing mode and write-back; SkivDecode_PlainBlockTransferTakes
 // has checked the rest of the instruction.
 template <class Timing, bool Load, uint32_t Mode, bool WriteBack>
@@ -257,7 +258,7 @@ bool plain_block_transfer(SkivState *state, uint32_t instruction) {
   const uint32_t list = qor::register_list(instruction), rn = qor::rn(instruction);
   const uint32_t bytes = Skiv_RegisterListBytes(instruction), count = bytes / 4;
   const BlockAddresses at = block_addresses(Mode, WriteBack, bytes, state->R[rn]);
-  uint32_t *const place = Skiv_PlainDataRunPlace<!Load>(state, at.start, count);
+  uint32_t *const place = Skiv_PlainDataRunPlaceAt<!Load>(state, at.start, count);
   if (!place) return false;
 
   SkivTimed_LoadUse<Timing>(state, rn);

@@ -218,17 +218,21 @@ SKIV_HOT_INLINE bool Skiv_PlainDataWrite(SkivState *state, uint32_t address, uin
 // write, and a first word that is not on the read line (a read) or the write
 // line (a write) of the cached paths.
 //
-// Skiv_PlainDataRunPlace answers the first word's place in the page, from
-// which the caller moves the words, or null for a run the caller must take
-// word by word; it changes nothing.
-template <bool Write>
-SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlace(SkivState *state, uint32_t address, uint32_t count) {
-  FlatMemoryModel &memory = state->Memory;
+// Skiv_PlainDataRunBuses answers whether the buses serve runs, and
+// Skiv_PlainDataRunPlaceAt, for buses that do, the first word's place in the
+// page, from which the caller moves the words, or null for a run the caller
+// must take word by word; Skiv_PlainDataRunPlace asks both.  None changes
+// anything.
+SKIV_HOT_INLINE bool Skiv_PlainDataRunBuses(const SkivState *state) {
   const CoreBus *bus = &state->Buses.LoadStoreBus;
-  const CoreBus *memory_bus = memory.MemoryBus;
-  if (memory_bus->callbacks || bus->width_code > MemAccess_Word || memory_bus == bus ||
-      memory_bus == &state->Buses.PrefetchBus)
-    return nullptr;
+  const CoreBus *memory_bus = state->Memory.MemoryBus;
+  return !memory_bus->callbacks && bus->width_code <= MemAccess_Word && memory_bus != bus &&
+         memory_bus != &state->Buses.PrefetchBus;
+}
+
+template <bool Write>
+SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlaceAt(SkivState *state, uint32_t address, uint32_t count) {
+  FlatMemoryModel &memory = state->Memory;
   const uint32_t span = 4 * (count - 1);
   if (((address ^ (address + span)) >> 16) != 0) return nullptr;  // crosses a page (or the top of memory)
   const uint32_t first = Skiv_PlainRemap(state, address), final = first + span;
@@ -244,6 +248,11 @@ SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlace(SkivState *state, uint32_t addr
     return nullptr;
   }
   return chunk + ((first & 0xFFFFu) >> 2);
+}
+
+template <bool Write>
+SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlace(SkivState *state, uint32_t address, uint32_t count) {
+  return Skiv_PlainDataRunBuses(state) ? Skiv_PlainDataRunPlaceAt<Write>(state, address, count) : nullptr;
 }
 
 // Then Skiv_PlainDataRunTime times the run Skiv_PlainDataRunPlace accepted:
