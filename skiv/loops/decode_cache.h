@@ -2,9 +2,10 @@
 // instruction address and instruction-set state, the value fetched there,
 // the instruction in 32-bit form (a Lisk halfword already translated) and the
 // handlers that execute it when its condition passes, one for the timed loop
-// and one for the fast loop (a data-processing instruction's handlers have
-// their operation and their loop's timing rules fixed, every other class has
-// the decoder of its group).  An entry is used only when the value fetched now is
+// and one for the fast loop (the handlers of data processing, B and BL have
+// their loop's timing rules and what the instruction fixes built in, every
+// other class has the decoder of its group), with the plain handlers of the
+// classes that have one.  An entry is used only when the value fetched now is
 // the value it was made from, at the same address in the same state: whatever
 // changed the memory (a store of the program, the debugger, a plug-in or a
 // peripheral), the translation or the process ID, an entry never stands for
