@@ -23,6 +23,7 @@
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
 #include "memory/plain_access.h"
+#include "timed_trace.h"
 
 namespace skivpass {
 
@@ -139,11 +140,14 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     SkivPlainHandler *const plain = entry->plain[loop];
     kept.fetched(entry, done);
 
-    // The host's yield callback may change anything.
+    // The host's yield callback may change anything; it may also turn the
+    // trace on, which then starts with this instruction, as in the general pass.
     const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
+    bool tracing = false;
     if (yields) {
       kept.keep();
       Skiv_YieldPoint(state);
+      tracing = Policy::Traces && (state->TraceHook || state->TraceOn);
     }
 
     bool left_alone;  // whether the instruction changed nothing the configuration depends on
@@ -151,6 +155,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     if (condition == isa::ConditionAL ||
         (condition != isa::ConditionNV &&
          isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
+      if (tracing) SkivTimed_Trace(state, record, 1);
       if (contained) {
         handler(state, instruction);
         left_alone = true;
@@ -167,11 +172,15 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         left_alone = served;
       }
     } else if (condition == isa::ConditionNV) {
+      // In the 32-bit state the instruction is the word fetched, which the
+      // trace shows as executed.
+      if (tracing) SkivTimed_Trace(state, record, 1);
       kept.keep();
       Policy::Unconditional(state, instruction);
       left_alone = false;
     } else {
       // A skipped instruction only takes its cycles.
+      if (tracing) SkivTimed_Trace(state, record, 0);
       Policy::Skipped(state, instruction);
       left_alone = true;
     }

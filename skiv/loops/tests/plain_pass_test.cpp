@@ -1,9 +1,11 @@
 // The loops' pass in the plain configuration leaves it where the general pass
 // must take over: a fetch from the peripheral window goes to the device, and
 // a memory-bus callback that the host's yield callback links in the middle of
-// a run of contained instructions runs at the memory cycle it is due, as on
-// the full path (a watchpoint on an address the program never touches sends
-// every access there).  Each runs on the timed and on the fast loop.
+// a run of contained instructions runs at the memory cycle it is due, and an
+// instruction hook it links is called from the instruction of the yield on,
+// as on the full path (a watchpoint on an address the program never touches
+// sends every access there).  The first two run on the timed and on the fast
+// loop; only the timed loop traces.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "core/skiv_state.h"
+#include "core_bus.h"
 #include "loop_test_support.h"
 #include "memory/bus.h"
 #include "rdi.h"
@@ -155,6 +158,79 @@ TEST_P(LinkingYield, CallbackRunsWhenDue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, LinkingYield, ::testing::Values(&kLoops[0], &kLoops[1]), loop_name);
+
+// ---- the trace turned on by the yield callback (the timed loop traces) ----
+
+struct Traced {
+  SkivState *state = nullptr;
+  CoreHookRecord hook = {};
+  bool on = false;
+  int calls = 0;
+  uint32_t first_address = 0, first_executed = 0;
+  uint64_t first_count = 0;  // the instruction count at the first traced instruction
+};
+Traced traced;
+
+int record_trace(CoreHookRecord *, uint32_t address, uint32_t *, uint32_t executed) {
+  if (traced.calls++ == 0) {
+    traced.first_address = address;
+    traced.first_executed = executed;
+    traced.first_count = traced.state->InstructionCount;
+  }
+  return 0;
+}
+
+// At the first yield: an instruction hook of our own at the head of the list.
+void trace_from_first_yield(void *) {
+  if (traced.on || !traced.state) return;
+  traced.on = true;
+  traced.hook.function = reinterpret_cast<void *>(record_trace);
+  traced.hook.next = traced.state->TraceHook;
+  traced.state->TraceHook = &traced.hook;
+}
+
+Traced run_with_tracing_yield(bool watched) {
+  Machine machine("Corvel-B", {}, {{"ACCURACY", "100"}});
+  EXPECT_TRUE(machine.opened()) << machine.host().text();
+  if (!machine.opened()) return Traced();
+  EXPECT_EQ(machine.load("MOV r0,#1000\nloop: SUBS r0,r0,#1\nBNE loop\nSWI 0\n"), "");
+  machine.catch_vectors(looptest::CatchProgramExceptions);
+  RDI_PointHandle point = 0;
+  if (watched) {
+    EXPECT_EQ(machine.simulator().processor_vector()->set_watch(machine.simulator().processor_handle(), Unwatched,
+                                                                RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
+              0);
+  }
+  traced = Traced();
+  traced.state = core_of(machine);
+  const SORDIVector *sordi = machine.simulator().sordi();
+  EXPECT_TRUE(sordi && sordi->RegisterYieldCallback);
+  if (!sordi || !sordi->RegisterYieldCallback) return Traced();
+  sordi->RegisterYieldCallback(trace_from_first_yield, nullptr);
+  EXPECT_EQ(machine.execute(), looptest::StopSoftwareInterrupt);
+  sordi->RegisterYieldCallback(nullptr, nullptr);
+  // The record is ours: unlinked before the instance frees its lists.
+  if (traced.on) traced.state->TraceHook = traced.hook.next;
+  Traced outcome = traced;
+  traced = Traced();
+  return outcome;
+}
+
+// The hook is there from the instruction the yield came at: the 512th, the
+// SUBS at 0x8004 of pass 256 (MOV, then SUBS and BNE 255 times), executed.
+TEST(TracingYield, TracesTheInstructionOfTheYield) {
+  const Traced plain = run_with_tracing_yield(false);
+  const Traced full = run_with_tracing_yield(true);
+  ASSERT_TRUE(plain.on);
+  EXPECT_EQ(plain.first_count, 512u);
+  EXPECT_EQ(plain.first_address, 0x8004u);
+  EXPECT_EQ(plain.first_executed, 1u);
+  // Every instruction from there on: 2002 - 511.
+  EXPECT_EQ(plain.calls, 2002 - 511);
+  EXPECT_EQ(plain.first_count, full.first_count);
+  EXPECT_EQ(plain.first_address, full.first_address);
+  EXPECT_EQ(plain.calls, full.calls);
+}
 
 }  // namespace
 }  // namespace plain_pass_test
