@@ -250,8 +250,15 @@ TEST(PosixHostThreads, AThreadThatReturnsWithinTheWaitIsNotTerminated) {
   Worker w;
   uint32_t id = thread_create(64 * 1024, Worker::run, &w);
   ASSERT_NE(id, 0u);
-  event_set(w.release);
+  EXPECT_EQ(event_wait(w.started, Host_WaitForever), 0);
+  // Released only once the kill is waiting: a thread that has already left
+  // the registry is no thread of ours to end (Thread_KillFailed).
+  std::thread releaser([&w] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    event_set(w.release);
+  });
   EXPECT_EQ(thread_kill(id, Host_WaitForever), Thread_KillEnded);
+  releaser.join();
   EXPECT_TRUE(wait_for_end(id));
   EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }
