@@ -140,14 +140,21 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     SkivPlainHandler *const plain = entry->plain[loop];
     kept.fetched(entry, done);
 
-    // The host's yield callback may change anything; it may also turn the
-    // trace on, which then starts with this instruction, as in the general pass.
+    // The host's yield callback may change anything.  It may also turn the
+    // trace on, which then starts with this instruction, as in the general
+    // pass: executed when its condition passes (an instruction of the
+    // unconditional space, in the 32-bit state the word fetched, counts as
+    // executed), and nothing else runs between the trace and the instruction.
     const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
-    bool tracing = false;
     if (yields) {
       kept.keep();
       Skiv_YieldPoint(state);
-      tracing = Policy::Traces && (state->TraceHook || state->TraceOn);
+      if (Policy::Traces && (state->TraceHook || state->TraceOn)) {
+        const uint32_t condition = isa::qor::condition(instruction);
+        const bool executed = condition == isa::ConditionAL || condition == isa::ConditionNV ||
+                              isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V));
+        SkivTimed_Trace(state, record, executed ? 1u : 0u);
+      }
     }
 
     bool left_alone;  // whether the instruction changed nothing the configuration depends on
@@ -155,7 +162,6 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     if (condition == isa::ConditionAL ||
         (condition != isa::ConditionNV &&
          isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V)))) {
-      if (tracing) SkivTimed_Trace(state, record, 1);
       if (contained) {
         handler(state, instruction);
         left_alone = true;
@@ -172,15 +178,11 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         left_alone = served;
       }
     } else if (condition == isa::ConditionNV) {
-      // In the 32-bit state the instruction is the word fetched, which the
-      // trace shows as executed.
-      if (tracing) SkivTimed_Trace(state, record, 1);
       kept.keep();
       Policy::Unconditional(state, instruction);
       left_alone = false;
     } else {
       // A skipped instruction only takes its cycles.
-      if (tracing) SkivTimed_Trace(state, record, 0);
       Policy::Skipped(state, instruction);
       left_alone = true;
     }
