@@ -76,13 +76,18 @@ bool Skiv_DecodeContained(uint32_t instruction);
 SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction *entry, uint32_t key, uint32_t raw,
                                         uint32_t loop, uint32_t *instruction, bool *contained);
 
+// The entry an instruction address has in the state (word-aligned in the
+// 32-bit state, halfword-aligned in the Lisk state).
+inline SkivDecodedInstruction *Skiv_DecodeEntry(SkivDecodeCache *cache, uint32_t address, bool lisk) {
+  return &cache->entry[(address >> (lisk ? 1 : 2)) & (SkivDecodeCache_Entries - 1)];
+}
+
 // The loop's handler (0 timed, 1 fast), the instruction in 32-bit form and
 // whether the handler is contained, of the value fetched at the address
 // (word-aligned in the 32-bit state, halfword-aligned in the Lisk state).
 inline SkivInstructionHandler *Skiv_Decoded(SkivDecodeCache *cache, SkivState *state, uint32_t address, bool lisk,
                                             uint32_t raw, uint32_t loop, uint32_t *instruction, bool *contained) {
-  const uint32_t index = (address >> (lisk ? 1 : 2)) & (SkivDecodeCache_Entries - 1);
-  SkivDecodedInstruction *entry = &cache->entry[index];
+  SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, lisk);
   const uint32_t key = address | (lisk ? 1u : 0u);
   if (entry->key == key && entry->raw == raw) {
     *instruction = entry->instruction;

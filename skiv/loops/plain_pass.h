@@ -108,8 +108,13 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   PlainFetchKeeper kept(state, record);
   // Whether the plain handlers may run, and the process ID; what they depend
   // on changes only where the configuration is tested again.
-  bool data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
-  uint32_t process_id = state->ProcessID;
+  bool data_plain;
+  uint32_t process_id;
+  const auto learn = [&] {
+    data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
+    process_id = state->ProcessID;
+  };
+  learn();
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
@@ -120,19 +125,16 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       kept.keep();
       return false;
     }
-    const uint32_t raw = memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2];
-    CoreBus *const memory_bus = memory.MemoryBus;
-    const uint64_t core = CoreBus_Cycles(prefetch), current = CoreBus_Cycles(memory_bus);
-    const uint64_t done = (current >= core ? current : core) + 1;
-    CoreBus_SetCycles(memory_bus, done);
+    const uint32_t raw = FlatMemory_WordAt(memory, mva);
+    const uint64_t done = Skiv_CoreClockMemoryCycle(memory.MemoryBus, prefetch);
     CoreBus_SetCycles(prefetch, done - 1);
 
     // The predecoded instruction (a 32-bit-state entry is always kept).
-    SkivDecodedInstruction *entry = &cache->entry[(address >> 2) & (SkivDecodeCache_Entries - 1)];
+    SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, false);
     if (entry->key != address || entry->raw != raw) {
-      uint32_t decoded;
-      bool contained;
-      Skiv_DecodeInto(state, entry, address, raw, loop, &decoded, &contained);
+      uint32_t made;
+      bool made_contained;
+      Skiv_DecodeInto(state, entry, address, raw, loop, &made, &made_contained);
     }
     const uint32_t instruction = entry->instruction;
     const bool contained = entry->contained != 0;
@@ -193,12 +195,11 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         hints->plain = hints->contained = false;
         return true;
       }
-      data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
-      process_id = state->ProcessID;
+      learn();
     }
     // The end of the pass: the write buffer when it is due, the memory bus
-    // caught up with the core (the flat memory answers one idle cycle for the
-    // prefetch bus at once, which puts the bus one cycle past the core), and
+    // caught up with the core (the flat memory answers an idle cycle for the
+    // prefetch bus at once: one puts the bus one cycle past the core), and
     // the PC advance.
     const uint64_t now = CoreBus_Cycles(prefetch);
     if (state->WriteBufferDue < now && state->WriteBufferRun) {
@@ -206,8 +207,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       hints->plain = hints->contained = false;
       return true;
     }
-    CoreBus *const caught_up = memory.MemoryBus;
-    if (CoreBus_Cycles(caught_up) < now) CoreBus_SetCycles(caught_up, now + 1);
+    if (CoreBus_Cycles(memory.MemoryBus) < now) Skiv_CoreClockMemoryCycle(memory.MemoryBus, prefetch);
     state->R[15] += 4;
   }
 }

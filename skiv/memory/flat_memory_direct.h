@@ -39,6 +39,11 @@ inline uint32_t FlatMemory_MergeLane(uint32_t word, uint32_t value, uint32_t add
   return (word & ~(mask << shift)) | ((value & mask) << shift);
 }
 
+// The memory word holding the address: its page's chunk, or the fill page's.
+inline uint32_t FlatMemory_WordAt(const FlatMemoryModel &memory, uint32_t address) {
+  return memory.PageTable[address >> 16][(address & 0xFFFFu) >> 2];
+}
+
 // One access through the direct path; FlatDirect_NotServed for what it leaves
 // to Skiv_FlatMemAccess.  fill_page is Skiv_FillPage().
 inline int Skiv_FlatDirectAccess(FlatMemoryModel *memory, const uint32_t *fill_page, uint32_t address,

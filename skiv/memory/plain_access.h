@@ -65,22 +65,30 @@ inline bool Skiv_InPeripheralWindow(const FlatMemoryModel &memory, uint32_t addr
   return memory.PeripheralLow <= address && address <= memory.PeripheralHigh;
 }
 
-// One cycle of plain RAM on the memory bus for the requester: the completion
-// in core cycles.
-// Most processors run every bus at the core clock (ratios 0 or 1): the
-// memory bus then simply takes the later of its count and the requester's.
+// One memory cycle when the memory bus and the requester both run at the core
+// clock (ratios 0 or 1), as most processors run every bus: the memory bus
+// takes the later of its count and the requester's, plus one, which is the
+// completion.  No callbacks are run.
+SKIV_HOT_INLINE uint64_t Skiv_CoreClockMemoryCycle(CoreBus *memory_bus, const CoreBus *requester) {
+  const uint64_t requested = CoreBus_Cycles(requester), current = CoreBus_Cycles(memory_bus);
+  const uint64_t count = (current >= requested ? current : requested) + 1;
+  CoreBus_SetCycles(memory_bus, count);
+  return count;
+}
+
+// One cycle of plain RAM on the memory bus for the requester, with the memory
+// bus's due callbacks: the completion in core cycles.
 SKIV_HOT_INLINE uint64_t Skiv_PlainMemoryCycle(SkivState *state, const CoreBus *requester) {
   CoreBus *memory_bus = state->Memory.MemoryBus;
   const bool core_clock = (memory_bus->clock_ratio | requester->clock_ratio) <= 1;
   uint64_t count;
   if (core_clock) {
-    const uint64_t requested = CoreBus_Cycles(requester), current = CoreBus_Cycles(memory_bus);
-    count = (current >= requested ? current : requested) + 1;
+    count = Skiv_CoreClockMemoryCycle(memory_bus, requester);
   } else {
     const uint64_t requested = Skiv_BusInCoreCycles(CoreBus_Cycles(requester), Skiv_BusRatio(requester));
     count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), Skiv_BusRatio(memory_bus), requested) + 1;
+    CoreBus_SetCycles(memory_bus, count);
   }
-  CoreBus_SetCycles(memory_bus, count);
   if (memory_bus->callbacks) {
     Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Call, uint32_t(count), uint32_t(count >> 32));
     Skiv_EventQueueRun(&memory_bus->callbacks, BusCallbackMode_Retire, uint32_t(count), uint32_t(count >> 32));
@@ -133,8 +141,7 @@ SKIV_HOT_INLINE bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_
     if (state->FlatIEntry) state->FlatIEntry->Physical = mva;
     // The word is read before the memory bus's due callbacks run, as the
     // full path reads it.
-    *data =
-        FlatMemory_ReadLane(memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2], mva, width, memory.MemBigEndian != 0);
+    *data = FlatMemory_ReadLane(FlatMemory_WordAt(memory, mva), mva, width, memory.MemBigEndian != 0);
     done = Skiv_PlainMemoryCycle(state, bus);
     state->FetchTag = 0xFFFFFFFFu;
     state->FetchMask = 0;
@@ -175,7 +182,7 @@ SKIV_HOT_INLINE bool Skiv_PlainDataRead(SkivState *state, uint32_t address, uint
   if (CoreBus_Cycles(bus) < *time) CoreBus_SetCycles(bus, *time);
   if (state->FlatDEntry) state->FlatDEntry->Physical = mva;
   // The memory answers during its cycle, before the callbacks due then run.
-  const uint32_t word = memory.PageTable[mva >> 16][(mva & 0xFFFFu) >> 2];
+  const uint32_t word = FlatMemory_WordAt(memory, mva);
   *data = FlatMemory_ReadLane(word, mva, kind & MemAccess_WidthMask, memory.MemBigEndian != 0);
   uint64_t t = Skiv_PlainMemoryCycle(state, bus);
   state->ReadLine = 0xFFFFFFFFu;

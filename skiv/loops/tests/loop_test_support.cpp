@@ -65,6 +65,12 @@ uint32_t Machine::read_word(uint32_t address) {
 
 void Machine::catch_vectors(uint32_t mask) { info(RDIVector_Catch, &mask, nullptr); }
 
+int Machine::watch_writes(uint32_t address) {
+  RDI_PointHandle point = 0;
+  return simulator_.processor_vector()->set_watch(simulator_.processor_handle(), address, RDIPoint_Exact,
+                                                  RDIWatch_DataWrites, 0, 0, &point);
+}
+
 int Machine::execute() {
   RDI_ModuleHandle module = simulator_.processor_handle();
   return simulator_.processor_vector()->execute(simulator_.agent(), &module, 0, &last_point_);

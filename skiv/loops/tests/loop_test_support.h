@@ -79,6 +79,10 @@ class Machine {
   void write_bytes(uint32_t address, const std::vector<uint8_t> &bytes);
 
   void catch_vectors(uint32_t mask);
+  // A watchpoint on data writes at the address; answers the set call's
+  // error.  One on an address a program never touches sends every fetch and
+  // data access through the core's full memory entries.
+  int watch_writes(uint32_t address);
   int execute();
   int step();
   int info(unsigned code, void *argument1, void *argument2);

@@ -66,6 +66,38 @@ TEST_P(PeripheralFetch, GoesToTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, PeripheralFetch, ::testing::Values(&kLoops[0], &kLoops[1]), loop_name);
 
+// ---- a run with a yield callback ----
+
+// The counting loop of 1 + 2 x 1000 + 1 instructions, whose first yield comes
+// at the 512th, in the loop, on a machine of the loop's ACCURACY; with
+// `watched`, a watchpoint on an address it never touches sends it along the
+// full path.
+class YieldingRun {
+ public:
+  YieldingRun(const char *accuracy, bool watched) : machine_("Corvel-B", {}, {{"ACCURACY", accuracy}}) {
+    EXPECT_TRUE(machine_.opened()) << machine_.host().text();
+    if (!machine_.opened()) return;
+    EXPECT_EQ(machine_.load("MOV r0,#1000\nloop: SUBS r0,r0,#1\nBNE loop\nSWI 0\n"), "");
+    machine_.catch_vectors(looptest::CatchProgramExceptions);
+    if (watched) {
+      EXPECT_EQ(machine_.watch_writes(Unwatched), 0);
+    }
+  }
+  bool ready() { return machine_.opened() && sordi() && sordi()->RegisterYieldCallback; }
+  Machine &machine() { return machine_; }
+  // Runs to the stop with the yield callback registered; answers the stop.
+  int run(SORDI_YieldCallback *callback) {
+    sordi()->RegisterYieldCallback(callback, nullptr);
+    const int stop = machine_.execute();
+    sordi()->RegisterYieldCallback(nullptr, nullptr);
+    return stop;
+  }
+
+ private:
+  const SORDIVector *sordi() { return machine_.simulator().sordi(); }
+  Machine machine_;
+};
+
 // ---- a bus callback linked by the yield callback ----
 
 struct Linked {
@@ -109,31 +141,17 @@ struct YieldOutcome {
 
 YieldOutcome run_with_linking_yield(const Loop &loop, bool watched) {
   YieldOutcome outcome;
-  Machine machine("Corvel-B", {}, {{"ACCURACY", loop.accuracy}});
-  EXPECT_TRUE(machine.opened()) << machine.host().text();
-  if (!machine.opened()) return outcome;
-  // 1 + 2 x 1000 + 1 instructions: the first yield comes at the 512th, in the loop.
-  EXPECT_EQ(machine.load("MOV r0,#1000\nloop: SUBS r0,r0,#1\nBNE loop\nSWI 0\n"), "");
-  machine.catch_vectors(looptest::CatchProgramExceptions);
-  RDI_PointHandle point = 0;
-  if (watched) {
-    EXPECT_EQ(machine.simulator().processor_vector()->set_watch(machine.simulator().processor_handle(), Unwatched,
-                                                                RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
-              0);
-  }
+  YieldingRun run(loop.accuracy, watched);
+  EXPECT_TRUE(run.ready());
+  if (!run.ready()) return outcome;
   linked = Linked();
-  linked.state = core_of(machine);
-  const SORDIVector *sordi = machine.simulator().sordi();
-  EXPECT_TRUE(sordi && sordi->RegisterYieldCallback);
-  if (!sordi || !sordi->RegisterYieldCallback) return outcome;
-  sordi->RegisterYieldCallback(link_at_first_yield, nullptr);
-  outcome.stop = machine.execute();
-  sordi->RegisterYieldCallback(nullptr, nullptr);
+  linked.state = core_of(run.machine());
+  outcome.stop = run.run(link_at_first_yield);
   outcome.record = linked;
   linked = Linked();
-  outcome.cycles = machine.cycles();
-  outcome.instructions = machine.instructions();
-  outcome.r0 = machine.get_register(0);
+  outcome.cycles = run.machine().cycles();
+  outcome.instructions = run.machine().instructions();
+  outcome.r0 = run.machine().get_register(0);
   return outcome;
 }
 
@@ -190,25 +208,12 @@ void trace_from_first_yield(void *) {
 }
 
 Traced run_with_tracing_yield(bool watched) {
-  Machine machine("Corvel-B", {}, {{"ACCURACY", "100"}});
-  EXPECT_TRUE(machine.opened()) << machine.host().text();
-  if (!machine.opened()) return Traced();
-  EXPECT_EQ(machine.load("MOV r0,#1000\nloop: SUBS r0,r0,#1\nBNE loop\nSWI 0\n"), "");
-  machine.catch_vectors(looptest::CatchProgramExceptions);
-  RDI_PointHandle point = 0;
-  if (watched) {
-    EXPECT_EQ(machine.simulator().processor_vector()->set_watch(machine.simulator().processor_handle(), Unwatched,
-                                                                RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
-              0);
-  }
+  YieldingRun run("100", watched);
+  EXPECT_TRUE(run.ready());
+  if (!run.ready()) return Traced();
   traced = Traced();
-  traced.state = core_of(machine);
-  const SORDIVector *sordi = machine.simulator().sordi();
-  EXPECT_TRUE(sordi && sordi->RegisterYieldCallback);
-  if (!sordi || !sordi->RegisterYieldCallback) return Traced();
-  sordi->RegisterYieldCallback(trace_from_first_yield, nullptr);
-  EXPECT_EQ(machine.execute(), looptest::StopSoftwareInterrupt);
-  sordi->RegisterYieldCallback(nullptr, nullptr);
+  traced.state = core_of(run.machine());
+  EXPECT_EQ(run.run(trace_from_first_yield), looptest::StopSoftwareInterrupt);
   // The record is ours: unlinked before the instance frees its lists.
   if (traced.on) traced.state->TraceHook = traced.hook.next;
   Traced outcome = traced;

@@ -71,10 +71,7 @@ Outcome run(const char *accuracy, bool watched) {
   EXPECT_EQ(machine.load(kProgram), "");
   machine.catch_vectors(looptest::CatchProgramExceptions);
   if (watched) {
-    RDI_PointHandle point = 0;
-    EXPECT_EQ(machine.simulator().processor_vector()->set_watch(machine.simulator().processor_handle(), Unwatched,
-                                                                RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
-              0);
+    EXPECT_EQ(machine.watch_writes(Unwatched), 0);
   }
   outcome.stop = machine.execute();
   outcome.r0 = machine.get_register(0);

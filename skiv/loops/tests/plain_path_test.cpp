@@ -333,11 +333,8 @@ Outcome run(const Program &program, const LoopSetting &on, bool watched, BusCall
     add_chain(&chain);
   }
   machine->catch_vectors(looptest::CatchProgramExceptions);
-  RDI_PointHandle point = 0;
   if (watched) {
-    EXPECT_EQ(machine->simulator().processor_vector()->set_watch(machine->simulator().processor_handle(), Unwatched,
-                                                                 RDIPoint_Exact, RDIWatch_DataWrites, 0, 0, &point),
-              0);
+    EXPECT_EQ(machine->watch_writes(Unwatched), 0);
   }
   outcome.stop = machine->execute();
   if (chained) {
