@@ -1,5 +1,6 @@
-# The layer check of tolva: every #include "..." of a production source runs
-# down the layers.  Run as a script:
+# The layer check of a library built in layers (tolva, tev3list, vyx): every
+# #include "..." of a production source runs down the layers.  Run as a
+# script:
 #
 #   cmake -DSOURCE_DIR=<source tree> -DLAYERS=<layers file> [-DSTAMP=<file>] -P check_layers.cmake
 #
@@ -163,10 +164,10 @@ foreach(source IN LISTS checked)
 endforeach()
 
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} include(s) of tolva run up its layers (the layers: ${LAYERS})")
+  message(FATAL_ERROR "${failures} include(s) run up the layers of ${LAYERS}")
 endif()
 list(LENGTH checked count)
-message(STATUS "tolva's layers: ${count} sources include only downwards")
+message(STATUS "${LAYERS}: ${count} sources include only downwards")
 if(STAMP)
   file(TOUCH "${STAMP}")
 endif()

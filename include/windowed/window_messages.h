@@ -1,0 +1,42 @@
+// The private window messages of the windowed side: the engine's events
+// posted to the router's window, the router's own, and those the main frame
+// receives from the router, the site manager and the lists.  One name for
+// every message, shared by senders, receivers and tests.
+#ifndef QOR_WINDOWED_WINDOW_MESSAGES_H
+#define QOR_WINDOWED_WINDOW_MESSAGES_H
+
+enum : unsigned {
+  // ---- the router's window: engine events (posted by the engine thread)
+  WM_ENGINE_IMAGE_LOADED = 0x2B11,
+  WM_ENGINE_MEMORY_LOADED = 0x2B12,
+  WM_ENGINE_MEMORY_DUMPED = 0x2B13,
+  WM_ENGINE_EXECUTION_STOPPED = 0x2B14,
+  WM_ENGINE_TRACE_PACKETS_READ = 0x2B15,
+  WM_ENGINE_EXECUTION_STARTED = 0x2B16,
+  WM_ENGINE_THREAD_CREATED = 0x2B17,
+  WM_ENGINE_THREAD_TERMINATED = 0x2B18,
+  WM_ENGINE_WATCHPOINTS_LEFT_SCOPE = 0x2B19,
+  WM_ENGINE_TARGET_RESET = 0x2B1A,
+  WM_ENGINE_PROCESSOR_PANICKED = 0x2B1B,
+  WM_ENGINE_REMOTE_BREAKPOINT_SET = 0x2B1C,
+  WM_ENGINE_REMOTE_BREAKPOINT_DELETED = 0x2B1D,
+  WM_ENGINE_IO_REQUEST = 0x2B1E,
+  WM_ENGINE_LOG_REQUEST = 0x2B1F,
+  WM_ENGINE_PANIC = 0x2B20,
+  WM_ENGINE_INTERRUPTED = 0x2B23,
+  WM_ENGINE_TRACE_BUFFER_CHANGED = 0x2B27,
+  // ---- the router's window: its own
+  WM_ROUTER_RESUME = 0x2B21,  // resume after a stop of log-and-continue points only
+  WM_ROUTER_HIDE_SPLASH = 0x2B26,
+  WM_ROUTER_STATUS_TEXT = 0x2B28,  // lParam: a heap copy (new[]) of a status text from an engine thread
+  // ---- a list control: its own
+  WM_LIST_HEADER_CHANGE = 0x2B4C,  // a column width is read again
+  // ---- the main frame
+  WM_MAINFRAME_FATAL_ERROR = 0x2B24,      // a fatal engine error was handled: read the router's fatal action
+  WM_MAINFRAME_CLOSE_RETRY = 0x2B6A,      // closing is retried while a target connects
+  WM_MAINFRAME_REQUEST_DONE = 0x2B6B,     // a long request has completed
+  WM_MAINFRAME_BROADCAST_BEGIN = 0x2B6E,  // a running broadcast begins (sent): a stop's notices, a value edit
+  WM_MAINFRAME_BROADCAST_END = 0x2B6F     // and ends
+};
+
+#endif
