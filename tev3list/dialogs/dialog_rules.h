@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/tev3list_api.h"
+#include "tev3list_api.h"
 #include "tev3list_res.h"
 
 namespace tev3list {
@@ -35,7 +35,7 @@ struct ArrayExpansionSetup {
 };
 
 // first and last are the value's expansion bounds (-1 when not set), count
-// its element count, threshold the host's answer to request 53 and
+// its element count, threshold the host's answer to REQ_ArrayExpansionLimit and
 // itemsInList the items the list holds now.
 TEV3LIST_API ArrayExpansionPlan PlanArrayExpansion(int first, int last, int count, int threshold, int itemsInList);
 

@@ -1,22 +1,16 @@
-// The Array Expansion and Default Display Options dialogs, and the list's
-// run of the Array Expansion dialog (CWatchList::DoArrayExpansionDialog).
-#include "dialogs/list_dialogs.h"
+// The Array Expansion and Default Display Options dialogs, and the warning
+// box of a failed Array Expansion check.
+#include "list_dialogs.h"
 
 #include <vector>
 
-#include "dialogs/dialog_rules.h"
-#include "list/watch_list.h"
+#include "dialog_rules.h"
 
-namespace {
-
-// The box of a failed Array Expansion check: caption "Warning", exclamation.
-void show_warning(HWND owner, UINT stringId, int argument) {
+void ShowListWarning(HWND owner, UINT stringId, int argument) {
   CString text;
   text.Format(stringId, argument);
   AfxShowMessageBox(owner, text, "Warning", MB_OK | MB_ICONEXCLAMATION);
 }
-
-}  // namespace
 
 // ------------------------------------------------------------------ Array Expansion
 
@@ -68,7 +62,7 @@ void CArrayExpansionDlg::DoDataExchange(CDataExchangeRecord *pDX) {
         break;
       default:
         pDX->PrepareEditCtrl(check.field);
-        show_warning(m_hWnd, check.message_id(), check.argument);
+        ShowListWarning(m_hWnd, check.message_id(), check.argument);
         pDX->Fail();
     }
   }
@@ -92,54 +86,6 @@ void CArrayExpansionDlg::OnLimitExpansion() {
 void CArrayExpansionDlg::OnOK() {}
 
 void CArrayExpansionDlg::OnCancel() { EndDialog(ARRAYDLG_Cancel); }
-
-int CWatchList::DoArrayExpansionDialog(CDBE_Value *value) {
-  if (!value) return 0;
-  int threshold = 16;
-  SendRouterRequest(this, REQ_ArrayExpansionLimit, reinterpret_cast<LONG_PTR>(&threshold), 0);
-  int last = -1, first = -1;
-  value->GetExpansionBounds(last, first);
-  int count = value->GetSize();
-  int items = GetItemCount();
-  switch (tev3list::PlanArrayExpansion(first, last, count, threshold, items)) {
-    case tev3list::ArrayExpansionPlan::no_dialog: return 0;
-    case tev3list::ArrayExpansionPlan::no_capacity:
-      show_warning(m_hWnd, IDS_ARRAY_CAPACITY, tev3list::kListCapacity - items);
-      return ARRAYDLG_Cancel;
-    case tev3list::ArrayExpansionPlan::ask: break;
-  }
-  tev3list::ArrayExpansionSetup setup = tev3list::SetUpArrayExpansion(first, last, count, threshold, items);
-  CArrayExpansionDlg dialog(this);
-  CString expression = value->GetExprString();
-  if (expression.IsEmpty()) expression = value->GetName();
-  dialog.m_strCaption.Format("%s[%d]", static_cast<const char *>(expression), count);
-  dialog.m_nStart = setup.start;
-  dialog.m_nEnd = setup.end;
-  dialog.m_nHighest = setup.highest;
-  dialog.m_nAvailable = setup.available;
-  int answer;
-  switch (dialog.DoModal()) {
-    case ARRAYDLG_ExpandAll:
-      first = 0;
-      last = count - 1;
-      answer = 1;
-      break;
-    case ARRAYDLG_Limit:
-      first = dialog.m_nStart;
-      last = dialog.m_nEnd;
-      answer = 1;
-      break;
-    case ARRAYDLG_Cancel:
-      first = last = -1;
-      answer = ARRAYDLG_Cancel;
-      break;
-    default:
-      // The dialog could not run: the bounds stay as they are.
-      return ARRAYDLG_Cancel;
-  }
-  if (first >= 0) value->SetExpansionBounds(last, first);
-  return answer;
-}
 
 // ------------------------------------------------------------------ Default Display Options
 

@@ -1,12 +1,17 @@
 // The two modal dialogs of the list library: Array Expansion (which elements
 // of a large array to show) and Default Display Options (the list's display
 // format and whether it replaces formats set on single rows).  Their rules
-// are in dialogs/dialog_rules.h.
+// are in dialog_rules.h.
 #ifndef TEV3LIST_DIALOGS_LIST_DIALOGS_H
 #define TEV3LIST_DIALOGS_LIST_DIALOGS_H
 
-#include "entry/tev3list_api.h"
+#include "dialog_rules.h"
 #include "helpers.h"
+#include "tev3list_api.h"
+
+// The warning box of the Array Expansion rules: the string's text formatted
+// with the argument, caption "Warning", an exclamation mark.
+TEV3LIST_API void ShowListWarning(HWND owner, UINT stringId, int argument);
 
 // Answers of the Array Expansion dialog's modal run.
 enum { ARRAYDLG_ExpandAll = 0, ARRAYDLG_Limit = 1, ARRAYDLG_Cancel = 2 };

@@ -1,7 +1,7 @@
 // The library's entry: the framework's extension-module record, made when the
 // library loads (a failure fails the load) and ended when it unloads, and the
 // chain record the host asks for at start-up.
-#include "entry/tev3list_api.h"
+#include "tev3list_api.h"
 
 namespace {
 AFX_EXTENSION_MODULE tev3list_module = {FALSE, nullptr, nullptr};

@@ -1,11 +1,12 @@
 // The watch and variable lists: the value column, the in-place edits, the
 // Default Display Options dialog, array re-expansion and the selection for
-// "add to view" commands.
-#include "list/watch_and_var_list.h"
+// "add to view" commands, and the window's part of the batch update.
+#include "watch_and_var_list.h"
 
-#include "dialogs/list_dialogs.h"
-#include "rows/list_rows.h"
+#include "list_dialogs.h"
+#include "list_rows.h"
 #include "tev3list_res.h"
+#include "update_entries.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void CWatchAndVarList::CallDisplayModule(CListItemData *row, RECT *cell, CDC *pD
     record.list = this;
     record.dc = pDC->GetSafeHdc();
     reg->DrawData(&record);
-    if (!ListStatusOK(static_cast<unsigned long>(record.status))) {
+    if (!StatusOK(static_cast<unsigned long>(record.status))) {
       CString status;
       status.Format("%d", static_cast<int>(record.status));
       draw_cell_text(pDC, cell, status);
@@ -124,7 +125,7 @@ void CWatchAndVarList::CallDisplayModule(CListItemData *row, RECT *cell, CDC *pD
   watch->DrawData(&record);
   // A failed formatting is shown in the cell itself: a box opened from
   // painting would open again at every repaint.
-  if (!ListStatusOK(static_cast<unsigned long>(record.status))) {
+  if (!StatusOK(static_cast<unsigned long>(record.status))) {
     CString status;
     status.Format("%d", static_cast<int>(record.status));
     draw_cell_text(pDC, cell, status);
@@ -328,3 +329,38 @@ IMPLEMENT_DYNAMIC(CWatchOnlyList, CWatchAndVarList)
 
 CWatchOnlyList::CWatchOnlyList() = default;
 CWatchOnlyList::~CWatchOnlyList() = default;
+
+// ------------------------------------------------------------------ the batch update
+namespace {
+
+// Whether the list window lies at least partly on the desktop.
+bool IsOnScreen(CWnd *wnd) {
+  if (!wnd->GetSafeHwnd()) return false;
+  RECT rc;
+  ::GetWindowRect(wnd->GetSafeHwnd(), &rc);
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  return rc.bottom - rc.top > 0 && rc.top < height && rc.left < width && rc.right > 0;
+}
+
+}  // namespace
+
+// `last` bounds nothing: the walk always runs to the end of the list, so that
+// rows below the visible part are brought up to date as well.
+void CWatchOnlyList::UpdateEntries(int first, int, int takeReference, CDBE_Context *context, CDBE_Thread *thread,
+                                   bool rebuildOnTypeChange, bool &rebuildNeeded) {
+  // Redrawing is switched off on this window alone while the rows change.
+  bool locked = IsOnScreen(this);
+  if (locked) SetRedraw(FALSE);
+  int focused = GetNextItem(-1, LVNI_FOCUSED);
+  UpdateShownRows(*this, first, takeReference, context, thread, rebuildOnTypeChange, rebuildNeeded);
+  if (focused >= 0 && focused < GetItemCount())
+    SetItemState(focused, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  if (locked) {
+    SetRedraw(TRUE);
+    Invalidate();
+  }
+  if (!rebuildNeeded) {
+    SetDirty(false);
+    if (GetSafeHwnd()) UpdateWindow();
+  }
+}

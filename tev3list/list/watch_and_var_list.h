@@ -1,12 +1,12 @@
 // The lists of watch and variable rows.  CWatchAndVarList draws the value
 // column, edits values in place on a double click, opens the Default Display
 // Options dialog, re-expands arrays and collects the selection for "add to
-// view" commands; CWatchOnlyList adds the batch update (update/).  Both are
+// view" commands; CWatchOnlyList adds the batch update (update_entries.h).  Both are
 // abstract: the host implements FireControlEvent and IsCommandAllowed.
 #ifndef TEV3LIST_LIST_WATCH_AND_VAR_LIST_H
 #define TEV3LIST_LIST_WATCH_AND_VAR_LIST_H
 
-#include "list/watch_list.h"
+#include "watch_list.h"
 
 class CListOrgWatchData;
 
@@ -51,7 +51,8 @@ class TEV3LIST_API CWatchOnlyList : public CWatchAndVarList {
   CWatchOnlyList();
   ~CWatchOnlyList() override;
 
-  // The batch update of every shown value (update/).
+  // The batch update of every shown value (UpdateShownRows), with the
+  // list's redraw switched off meanwhile and its focused item kept.
   void UpdateEntries(int first, int last, int takeReference, CDBE_Context *context, CDBE_Thread *thread,
                      bool rebuildOnTypeChange, bool &rebuildNeeded);
 };

@@ -1,10 +1,11 @@
 // The watch list control: columns, tree images, drawing, rows and their unit
 // groups, clicks and keys, and the requests the list itself sends its host.
-#include "list/watch_list.h"
+#include "watch_list.h"
 
 #include <algorithm>
 
-#include "rows/list_rows.h"
+#include "list_dialogs.h"
+#include "list_rows.h"
 #include "tev3list_res.h"
 
 int CWatchList::EXPAND_IMAGE = -1;
@@ -352,6 +353,29 @@ void CWatchList::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 
 // ------------------------------------------------------------------ rows
 
+int CWatchList::InsertRow(int index, CListItemData *row) {
+  LVITEMA item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  item.lParam = reinterpret_cast<LPARAM>(row);
+  return InsertItem(&item);
+}
+
+void CWatchList::FocusList() {
+  if (GetSafeHwnd()) SetFocus();
+}
+
+void CWatchList::NotifyMainWindow(UINT message) {
+  CWnd *main = AfxGetMainWnd();
+  if (main && main->GetSafeHwnd()) main->SendMessage(message, 0, 0);
+}
+
+int CWatchList::GetTreeImage(UINT icon) const {
+  for (const TreeImage &image : kTreeImages)
+    if (image.icon == icon) return *image.slot;
+  return -1;
+}
+
 CListItemData *CWatchList::GetRow(int index) const {
   if (index < 0 || index >= GetItemCount()) return nullptr;
   return reinterpret_cast<CListItemData *>(GetItemData(index));
@@ -373,7 +397,7 @@ unsigned long CWatchList::AddItem(CListItemData *row, CUnit *unit, CString *unit
   CString id;
   if (!m_nGlobal) {
     unsigned long status = row->ReturnIDExpression(id);
-    if (!ListStatusOK(status)) return status;
+    if (!StatusOK(status)) return status;
     row->SetUnit(unit);
     return row->Initialise(this, index, TRUE, calculate);
   }
@@ -391,7 +415,7 @@ unsigned long CWatchList::AddItem(CListItemData *row, CUnit *unit, CString *unit
     m_mapUnits.SetAt(name, group);
   }
   unsigned long status = row->ReturnIDExpression(id);
-  if (!ListStatusOK(status)) return status;
+  if (!StatusOK(status)) return status;
   row->SetParent(group);
   row->SetUnit(group->GetUnit());
   row->Initialise(this, 0, FALSE, calculate);
@@ -420,7 +444,7 @@ unsigned long CWatchList::ClearWatchList() {
 unsigned long CWatchList::DeleteMapEntry(CListItemData *row) {
   if (!m_nGlobal || !row) return LIST_Success;
   CString key;
-  if (!ListStatusOK(row->ReturnIDExpression(key))) return LIST_Success;
+  if (!StatusOK(row->ReturnIDExpression(key))) return LIST_Success;
   // Only the group row itself owns its entry: a plain row named like a unit
   // leaves the unit's group alone.
   void *entry = nullptr;
@@ -556,16 +580,10 @@ void CWatchList::OnArrayExpansion(int) {}
 
 // ------------------------------------------------------------------ requests to the host
 
-CDBE_Thread *CWatchList::GetThread(CUnit *unit) {
-  tagREQ_GETTHREAD block = {static_cast<long>(sizeof(tagREQ_GETTHREAD)), unit, nullptr};
-  FireControlEvent(TARGETS_SiteMan, REQ_GetThread, reinterpret_cast<LONG_PTR>(&block), 0);
-  return block.thread;
-}
+CDBE_Thread *CWatchList::GetThread(CUnit *unit) { return RequestThread(this, unit); }
 
 BOOL CWatchList::CommandAllowed(GUICommands command, CUnit *unit) {
-  tagREQ_COMMANDALLOWED block = {static_cast<long>(sizeof(tagREQ_COMMANDALLOWED)), command, unit, 0, FALSE};
-  FireControlEvent(TARGETS_SiteMan, REQ_CommandAllowed, reinterpret_cast<LONG_PTR>(&block), 0);
-  return block.allowed ? TRUE : FALSE;
+  return RequestCommandAllowed(this, command, unit);
 }
 
 void CWatchList::SetFormat(unsigned format, bool noQuery) {
@@ -575,4 +593,53 @@ void CWatchList::SetFormat(unsigned format, bool noQuery) {
   tagEXTERNAL_FORMAT record = {&name, &parameters, 0, format, LIST_StatusPreset};
   SendRouterRequest(this, REQ_GetExternalFormat, reinterpret_cast<LONG_PTR>(&record), 0);
   SetExternalDisplayInfo(name, parameters);
+}
+
+// ------------------------------------------------------------------ the Array Expansion dialog
+int CWatchList::DoArrayExpansionDialog(CDBE_Value *value) {
+  if (!value) return 0;
+  int threshold = 16;
+  SendRouterRequest(this, REQ_ArrayExpansionLimit, reinterpret_cast<LONG_PTR>(&threshold), 0);
+  int last = -1, first = -1;
+  value->GetExpansionBounds(last, first);
+  int count = value->GetSize();
+  int items = GetItemCount();
+  switch (tev3list::PlanArrayExpansion(first, last, count, threshold, items)) {
+    case tev3list::ArrayExpansionPlan::no_dialog: return 0;
+    case tev3list::ArrayExpansionPlan::no_capacity:
+      ShowListWarning(m_hWnd, IDS_ARRAY_CAPACITY, tev3list::kListCapacity - items);
+      return ARRAYDLG_Cancel;
+    case tev3list::ArrayExpansionPlan::ask: break;
+  }
+  tev3list::ArrayExpansionSetup setup = tev3list::SetUpArrayExpansion(first, last, count, threshold, items);
+  CArrayExpansionDlg dialog(this);
+  CString expression = value->GetExprString();
+  if (expression.IsEmpty()) expression = value->GetName();
+  dialog.m_strCaption.Format("%s[%d]", static_cast<const char *>(expression), count);
+  dialog.m_nStart = setup.start;
+  dialog.m_nEnd = setup.end;
+  dialog.m_nHighest = setup.highest;
+  dialog.m_nAvailable = setup.available;
+  int answer;
+  switch (dialog.DoModal()) {
+    case ARRAYDLG_ExpandAll:
+      first = 0;
+      last = count - 1;
+      answer = 1;
+      break;
+    case ARRAYDLG_Limit:
+      first = dialog.m_nStart;
+      last = dialog.m_nEnd;
+      answer = 1;
+      break;
+    case ARRAYDLG_Cancel:
+      first = last = -1;
+      answer = ARRAYDLG_Cancel;
+      break;
+    default:
+      // The dialog could not run: the bounds stay as they are.
+      return ARRAYDLG_Cancel;
+  }
+  if (first >= 0) value->SetExpansionBounds(last, first);
+  return answer;
 }

@@ -3,23 +3,20 @@
 // external display information and, in a global list, the unit group rows
 // under which rows are filed by unit name; it draws each item itself, turns
 // clicks and keys into row operations, and asks its host everything else
-// through FireControlEvent.  Abstract: the lists of list/watch_and_var_list.h
-// derive from it and the host from those.
+// through FireControlEvent.  It is its rows' host (IRowHost).  Abstract: the
+// lists of watch_and_var_list.h derive from it and the host from those.
 #ifndef TEV3LIST_LIST_WATCH_LIST_H
 #define TEV3LIST_LIST_WATCH_LIST_H
 
-#include "entry/tev3list_api.h"
 #include "helpers.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
+#include "list_rows.h"
+#include "tev3list_api.h"
 
-class CListItemData;
-class CListUnitData;
+// WM_LIST_HEADER_CHANGE makes the list re-read a column's width: the window
+// parameter is the header control, the long parameter the column.
 
-// The private message that makes the list re-read a column's width: the
-// window parameter is the header control, the long parameter the column.
-enum { WM_LIST_HEADER_CHANGE = 0x2B4C };
-
-class TEV3LIST_API CWatchList : public CListCtrl {
+class TEV3LIST_API CWatchList : public CListCtrl, public IRowHost {
   DECLARE_DYNAMIC(CWatchList)
  public:
   // The tree images: -1 until the first image list is built, then the index
@@ -44,9 +41,9 @@ class TEV3LIST_API CWatchList : public CListCtrl {
 
   // ---------------------------------------------------------------- virtual operations
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-  // The host hook: every request of the lists and rows (requests/list_requests.h).
+  // The host hook: every request of the lists and rows (view_requests.h).
   // The answer is in the block; the status returned is not read by the library.
-  virtual unsigned long FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) = 0;
+  unsigned long FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) override = 0;
   // Columns, mode and images: see the source.  Returns 28.
   virtual unsigned long Initialise(int columns, long hostWord, int global);
   // Draws the value column of one item.
@@ -54,7 +51,7 @@ class TEV3LIST_API CWatchList : public CListCtrl {
   // A double click at point on the item; TRUE makes the list resize and redraw.
   virtual BOOL HandleDoubleClick(int index, POINT &point) = 0;
   // Computes the row's value.
-  virtual unsigned long CalculateValue(CListItemData *row) = 0;
+  unsigned long CalculateValue(CListItemData *row) override = 0;
   // Re-expands the array above the item (nothing here).
   virtual void OnArrayExpansion(int index);
 
@@ -68,10 +65,11 @@ class TEV3LIST_API CWatchList : public CListCtrl {
   void SetFont(CFont *pFont, BOOL bRedraw = TRUE);
   // Builds the tree images for the font (one square per tree level).
   void SetImageList(CFont *pFont);
-  void GetIconSizes(int &width, int &height) const {
+  void GetIconSizes(int &width, int &height) const override {
     width = m_nIconWidth;
     height = m_nIconHeight;
   }
+  int GetTreeImage(UINT icon) const override;
   CImageList *GetImageList() const { return m_pImageList; }
   int GetStoredColumnWidth(int column) const;
   int GetStoredColumnCount() const { return m_aColumnWidths.GetSize(); }
@@ -85,9 +83,17 @@ class TEV3LIST_API CWatchList : public CListCtrl {
   // Removes the unit map entry of a group row.  28.
   unsigned long DeleteMapEntry(CListItemData *row);
   // The item whose data is the row; -1 when absent.
-  int FindItemIndex(CListItemData *row) const;
+  int FindItemIndex(CListItemData *row) const override;
   // The row of an item; null when there is none.
-  CListItemData *GetRow(int index) const;
+  CListItemData *GetRow(int index) const override;
+  // The row host's items are the list view's items.
+  int InsertRow(int index, CListItemData *row) override;
+  void DeleteRow(int index) override { DeleteItem(index); }
+  void RedrawRows(int first, int last) override { RedrawItems(first, last); }
+  int GetRowCount() const override { return GetItemCount(); }
+  void SetRowRedraw(BOOL redraw) override { SetRedraw(redraw); }
+  void FocusList() override;
+  void NotifyMainWindow(UINT message) override;
   // The group row of a unit name; null when there is none.
   CListUnitData *FindUnitGroup(const CString &unitName) const;
   int GetUnitMapCount() const { return m_mapUnits.GetCount(); }
@@ -97,18 +103,18 @@ class TEV3LIST_API CWatchList : public CListCtrl {
   CDBE_Thread *GetThread(CUnit *unit);
   BOOL CommandAllowed(GUICommands command, CUnit *unit);
   // 0 no dialog needed, 1 the user chose, 2 cancelled.
-  int DoArrayExpansionDialog(CDBE_Value *value);
+  int DoArrayExpansionDialog(CDBE_Value *value) override;
   // Stores the format; unless noQuery, asks the host for its external name
-  // and parameters (request 106) and keeps them.
+  // and parameters (REQ_GetExternalFormat) and keeps them.
   void SetFormat(unsigned format, bool noQuery = false);
-  unsigned GetFormat() const { return m_nFormat; }
+  unsigned GetFormat() const override { return m_nFormat; }
 
   // ---------------------------------------------------------------- flags and state
   void SetDirty(bool dirty) { m_bDirty = dirty; }
   bool IsDirty() const { return m_bDirty; }
-  int GetRefresh() const { return m_nRefresh; }
+  int GetRefresh() const override { return m_nRefresh; }
   void SetRefresh(int refresh) { m_nRefresh = refresh; }
-  void GetExternalDisplayInfo(CString &name, CString &parameters) const {
+  void GetExternalDisplayInfo(CString &name, CString &parameters) const override {
     name = m_strExternalName;
     parameters = m_strExternalParams;
   }
@@ -118,7 +124,7 @@ class TEV3LIST_API CWatchList : public CListCtrl {
   }
   void SetNonStop(bool nonStop) { m_bNonStop = nonStop; }
   bool IsNonStop() const { return m_bNonStop; }
-  int IsGlobal() const { return m_nGlobal; }
+  int IsGlobal() const override { return m_nGlobal; }
   int IsInit() const { return m_nInit; }
   void SetMinLastCol(int width) { m_nMinLastCol = width; }
   int GetMinLastCol() const { return m_nMinLastCol; }

@@ -1,6 +1,7 @@
-// The requests the lists and rows send to their host through the list's one
-// hook (CWatchList::FireControlEvent), the blocks and records those requests
-// carry, and the status codes of the library.
+// The blocks and records the requests of the lists and rows carry to their
+// host through the list's one hook (IRowHost::FireControlEvent, which
+// CWatchList implements); the codes are in view_requests.h and the status
+// words in status_words.h, both shared with the host.
 //
 // Every block is owned by the sender, lives on its stack and is valid only
 // during the call.  Each is defined once here with named fields.  In the
@@ -12,82 +13,33 @@
 
 #include <cstddef>
 
-#include "entry/tev3list_api.h"
 #include "helpers.h"
+#include "row_host.h"
+#include "status_words.h"
+#include "tev3list_api.h"
+#include "view_requests.h"
+#include "window_messages.h"
 
 class CUnit;  // the host's execution unit; the library only passes it on
 class CListOrgWatchData;
 class CWatchAndVarList;
-class CWatchList;
 
-// Status codes of the library: the two low bits are the severity, so
-// (status & 3) == 0 is success.
-enum tagLIST_STATUS : unsigned long {
-  LIST_AddedToSelection = 4,   // rows were added to the selection
-  LIST_RouterDone = 8,         // the router's success; the child-string operations
-  LIST_Success = 28,           // success
-  LIST_CannotExpand = 31,      // the row cannot be expanded
-  LIST_ColumnRefused = 542,    // the list view refused a column set-up
-  LIST_ClearRefused = 798,     // the list view refused to clear
-  LIST_NoIDExpression = 1310,  // the row has no identifying expression
-  LIST_NotDone = 1566,         // nothing to expand or contract, refused, cancelled
-  LIST_NoValidRows = 8966,     // no valid rows to add
-  LIST_CopyAccepted = 13634,   // accepted by CListOrgWatchData::Copy despite its severity bits
-};
-
-// Whether a status is a success by its severity bits.
-inline bool ListStatusOK(unsigned long status) { return (status & 3) == 0; }
-
-// The status a host writes for a request code it does not serve.
-enum { LIST_UnknownRequest = 266 };
-// The preset of the status words the host writes (record word 2, default
-// format word 1, external format word 4).
-enum { LIST_StatusPreset = 32 };
-
-// Request codes (target 1: site manager; target 2: router).
-enum tagLIST_REQUEST : long {
-  REQ_GetThread = 19,
-  REQ_ArrayExpansionLimit = 53,
-  REQ_CommandAllowed = 54,
-  REQ_ReadValue = 78,
-  REQ_CopyExpression = 79,
-  REQ_EvaluateValues = 80,
-  REQ_WriteValue = 81,
-  REQ_SetStringInChildren = 83,
-  REQ_ReleaseValue = 84,
-  REQ_GetChildren = 92,
-  REQ_FormatValue = 95,
-  REQ_EditValue = 97,
-  REQ_QueryFormat = 98,
-  REQ_QueryDefFormat = 99,
-  REQ_EnumDisplayFormats = 103,
-  REQ_GetExternalFormat = 106,
-};
-
-// Actions asked of the host through request 54 (the host's action numbers).
+// Actions asked of the host through REQ_CommandAllowed (the host's action
+// numbers).
 enum GUICommands : long {
   GUI_RegisterExpand = 75,
   GUI_WatchExpand = 86,
 };
 
-// Edit results of request 97 that mean a new value was entered.
-enum { LIST_EditEntered1 = 533, LIST_EditEntered2 = 789, LIST_EditEntered3 = 1045 };
-inline bool ListEditEntered(long result) {
-  return result == LIST_EditEntered1 || result == LIST_EditEntered2 || result == LIST_EditEntered3;
-}
-
-// Private messages to the application's main window around the value editor.
-enum { WM_LIST_EDIT_BEGIN = 0x2B6E, WM_LIST_EDIT_END = 0x2B6F };
-
 // ------------------------------------------------------------------ target 1 blocks
-// Request 19: the engine thread of a unit.
+// REQ_GetThread: the engine thread of a unit.
 struct tagREQ_GETTHREAD {
   long size;            // 12 in the 32-bit layout
   CUnit *unit;          // in
   CDBE_Thread *thread;  // out, preset null
 };
 
-// Request 54: whether an action is allowed for a unit.
+// REQ_CommandAllowed: whether an action is allowed for a unit.
 struct tagREQ_COMMANDALLOWED {
   long size;           // 20 in the 32-bit layout
   long command;        // a GUICommands value
@@ -97,8 +49,9 @@ struct tagREQ_COMMANDALLOWED {
 };
 
 // ------------------------------------------------------------------ target 2 block
-// Every router request: four words.  Word 0 is not read by the host (request
-// 83 writes 16 there); the host writes the status of the call into the last.
+// Every router request: four words.  Word 0 is not read by the host
+// (REQ_SetStringInChildren writes 16 there); the host writes the status of
+// the call into the last.
 struct tagROUTER_BLOCK {
   long word0;
   LONG_PTR first;
@@ -107,8 +60,8 @@ struct tagROUTER_BLOCK {
 };
 
 // ------------------------------------------------------------------ records
-// The value cell's record, built by the list for drawing (request 95) and
-// editing (request 97).
+// The value cell's record, built by the list for drawing (REQ_FormatValue)
+// and editing (REQ_EditValue).
 struct CDisplayData {
   long size;               // word 0: 80 in the 32-bit layout
   long one;                // word 1: 1
@@ -142,7 +95,8 @@ struct CDisplayData {
   }
 };
 
-// The formats applicable to a value (request 98); supplied by the caller.
+// The formats applicable to a value (REQ_QueryFormat); supplied by the
+// caller.
 struct tagDM_QUERY {
   long size;
   long status;
@@ -152,7 +106,7 @@ struct tagDM_QUERY {
   unsigned long owner;  // word 5: the row's owner identifier (watch rows)
 };
 
-// The default format of a value (request 99).
+// The default format of a value (REQ_QueryDefFormat).
 struct tagDM_DEFAULT {
   long size;             // word 0: 28 in the 32-bit layout
   long status;           // word 1: preset 32
@@ -170,7 +124,7 @@ struct tagDM_DEFAULT {
   }
 };
 
-// The external format of a display format id (request 106).
+// The external format of a display format id (REQ_GetExternalFormat).
 struct tagEXTERNAL_FORMAT {
   CString *name;         // word 0: receives the format's name
   CString *parameters;   // word 1: receives its parameters
@@ -224,8 +178,8 @@ TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, option, 8);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, text, 12);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, unit, 16);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, zero, 20);
-static_assert(sizeof(void *) != 4 || sizeof(tagREQ_GETTHREAD) == 12, "request 19 block: 12 bytes");
-static_assert(sizeof(void *) != 4 || sizeof(tagREQ_COMMANDALLOWED) == 20, "request 54 block: 20 bytes");
+static_assert(sizeof(void *) != 4 || sizeof(tagREQ_GETTHREAD) == 12, "REQ_GetThread block: 12 bytes");
+static_assert(sizeof(void *) != 4 || sizeof(tagREQ_COMMANDALLOWED) == 20, "REQ_CommandAllowed block: 20 bytes");
 static_assert(sizeof(void *) != 4 || sizeof(tagROUTER_BLOCK) == 16, "router blocks: four words");
 static_assert(sizeof(void *) != 4 || sizeof(CDisplayData) == 80, "CDisplayData: 80 bytes");
 static_assert(sizeof(void *) != 4 || sizeof(tagDM_DEFAULT) == 28, "tagDM_DEFAULT: 28 bytes");
@@ -237,10 +191,15 @@ static_assert(sizeof(tagROUTER_BLOCK::first) == sizeof(void *) && sizeof(CDispla
 static_assert(sizeof(tagADD_SELECTION::text) == sizeof(void *), "CString is one pointer");
 #undef TEV3LIST_ASSERT_LAYOUT
 
-// Sends a router request through a list: word 1 and 2 the arguments, the
-// status word preset as given; answers the status word after the call (the
-// hook's own return is not read: the answer is in the block).
-TEV3LIST_API long SendRouterRequest(CWatchList *list, long code, LONG_PTR first, LONG_PTR second, long preset = 0,
+// Sends a router request through a row host: word 1 and 2 the arguments,
+// the status word preset as given; answers the status word after the call
+// (the hook's own return is not read: the answer is in the block).
+TEV3LIST_API long SendRouterRequest(IRowHost *host, long code, LONG_PTR first, LONG_PTR second, long preset = 0,
                                     long word0 = 0);
+// REQ_GetThread through a row host: the unit's engine thread, null when
+// unanswered.
+TEV3LIST_API CDBE_Thread *RequestThread(IRowHost *host, CUnit *unit);
+// REQ_CommandAllowed through a row host: FALSE when unanswered.
+TEV3LIST_API BOOL RequestCommandAllowed(IRowHost *host, GUICommands command, CUnit *unit);
 
 #endif

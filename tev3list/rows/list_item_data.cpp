@@ -1,8 +1,6 @@
 // The row base (CListItemData), the organised row (CListOrgData) and the unit
 // group row (CListUnitData).
-#include "rows/list_rows.h"
-
-#include "list/watch_list.h"
+#include "list_rows.h"
 
 // ------------------------------------------------------------------ CListItemData
 IMPLEMENT_SERIAL(CListItemData, CObject, 0)
@@ -50,7 +48,7 @@ void CListItemData::DrawEntry(RECT &, CDC *) {}
 BOOL CListItemData::HandleSingleClick(int, POINT &) { return FALSE; }
 unsigned long CListItemData::Expand(int, bool) { return LIST_CannotExpand; }
 
-unsigned long CListItemData::Initialise(CWatchList *list, int, int, int) {
+unsigned long CListItemData::Initialise(IRowHost *list, int, int, int) {
   m_pList = list;
   return LIST_Success;
 }
@@ -86,12 +84,8 @@ bool CListItemData::IsLastChild() const {
 
 BOOL CListItemData::PutInListView(CListItemData *row, int index) {
   if (!m_pList) return FALSE;
-  LVITEMA item = {};
-  item.mask = LVIF_PARAM;
-  item.iItem = index;
-  item.lParam = reinterpret_cast<LPARAM>(row);
-  int at = m_pList->InsertItem(&item);
-  m_pList->RedrawItems(index - 1, index - 1);
+  int at = m_pList->InsertRow(index, row);
+  m_pList->RedrawRows(index - 1, index - 1);
   return at >= 0;
 }
 
@@ -101,11 +95,13 @@ unsigned long CListItemData::Contract(int index) {
   for (int i = 0; i < count; i++) {
     CListItemData *child = GetChild(i);
     if (child && child->IsExpandable() && child->IsExpanded()) child->Contract(index + 1);
-    if (m_pList) m_pList->DeleteItem(index + 1);
+    if (m_pList) m_pList->DeleteRow(index + 1);
   }
   m_nExpanded = static_cast<ExpansionState>(m_nExpanded & ~EXP_Expanded);
   return LIST_Success;
 }
+
+int CListItemData::TreeImage(UINT icon) const { return m_pList ? m_pList->GetTreeImage(icon) : -1; }
 
 void CListItemData::DrawEntryImages(CDC *dc, RECT &rect, CImageList *images) {
   int w = 16, h = 16;
@@ -138,7 +134,7 @@ void CListItemData::DrawEntryImages(CDC *dc, RECT &rect, CImageList *images) {
     // chain[k] is the ancestor k + 1 levels up; depth j is level - (k + 1).
     for (int j = 1; j <= m_nLevel - 1; j++) {
       int k = m_nLevel - j - 1;
-      if (k >= 0 && k < n && !chain[k]->IsLastChild()) draw(CWatchList::LINEDOWN_IMAGE, x);
+      if (k >= 0 && k < n && !chain[k]->IsLastChild()) draw(TreeImage(IDI_LINE_DOWN), x);
       x += w;
     }
   }
@@ -146,19 +142,19 @@ void CListItemData::DrawEntryImages(CDC *dc, RECT &rect, CImageList *images) {
   int image;
   if (!m_pParent) {
     if (IsExpandable())
-      image = IsExpanded() ? CWatchList::CONTRACT_IMAGE : CWatchList::EXPAND_IMAGE;
+      image = IsExpanded() ? TreeImage(IDI_CONTRACT) : TreeImage(IDI_EXPAND);
     else
-      image = CWatchList::NO_IMAGE;
+      image = TreeImage(IDI_NO_IMAGE);
   } else if (m_pParent->GetChildCount() == 0) {
-    image = CWatchList::NO_IMAGE;
+    image = TreeImage(IDI_NO_IMAGE);
   } else {
     bool last = IsLastChild();
     if (IsExpandable() && IsExpanded())
-      image = last ? CWatchList::CONTRACTLAST_IMAGE : CWatchList::CONTRACTLINE_IMAGE;
+      image = last ? TreeImage(IDI_CONTRACT_LAST) : TreeImage(IDI_CONTRACT_LINE);
     else if (IsExpandable())
-      image = last ? CWatchList::EXPANDLAST_IMAGE : CWatchList::EXPANDLINE_IMAGE;
+      image = last ? TreeImage(IDI_EXPAND_LAST) : TreeImage(IDI_EXPAND_LINE);
     else
-      image = last ? CWatchList::LASTITEM_IMAGE : CWatchList::ITEMINSET_IMAGE;
+      image = last ? TreeImage(IDI_LAST_ITEM) : TreeImage(IDI_ITEM_IN_SET);
   }
   draw(image, x);
 
@@ -175,7 +171,7 @@ CListOrgData::~CListOrgData() {}
 
 unsigned long CListOrgData::CalculateValue() { return LIST_Success; }
 
-unsigned long CListOrgData::Initialise(CWatchList *list, int index, int insert, int calculate) {
+unsigned long CListOrgData::Initialise(IRowHost *list, int index, int insert, int calculate) {
   m_pList = list;
   if (calculate && m_pList) m_pList->CalculateValue(this);
   if (m_pList && m_pDisplayData) {
@@ -195,7 +191,7 @@ unsigned long CListOrgData::Initialise(CWatchList *list, int index, int insert, 
 BOOL CListOrgData::HandleSingleClick(int index, POINT &point) {
   if (!PtInRect(&m_rcBox, point) || !IsExpandable()) return FALSE;
   unsigned long status = IsExpanded() ? Contract(index) : Expand(index, true);
-  return ListStatusOK(status);
+  return StatusOK(status);
 }
 
 // ------------------------------------------------------------------ CListUnitData
@@ -223,7 +219,7 @@ void CListUnitData::DrawEntry(RECT &rect, CDC *dc) {
 
 // A group row has no value to compute; without insertion it stays out of the
 // list view, which is no failure and reports nothing.
-unsigned long CListUnitData::Initialise(CWatchList *list, int index, int insert, int) {
+unsigned long CListUnitData::Initialise(IRowHost *list, int index, int insert, int) {
   m_pList = list;
   if (insert) {
     if (m_pDisplayData && m_pList) m_pDisplayData->SetMenuOption(m_pList->GetFormat());

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "list/watch_list.h"
-#include "rows/list_rows.h"
+#include "list_rows.h"
 
 IMPLEMENT_DYNCREATE(CListOrgRegData, CListOrgData)
 
@@ -189,12 +188,11 @@ BOOL CListOrgRegData::EditData(CDisplayData *record) {
   record->unit = m_pUnit;
   record->word12 = 1;
   SetEditing(TRUE);
-  CWnd *main = AfxGetMainWnd();
-  if (main && main->GetSafeHwnd()) main->SendMessage(WM_LIST_EDIT_BEGIN, 0, 0);
+  if (m_pList) m_pList->NotifyMainWindow(WM_MAINFRAME_BROADCAST_BEGIN);
   SendRouterRequest(m_pList, REQ_EditValue, reinterpret_cast<LONG_PTR>(&copy), reinterpret_cast<LONG_PTR>(record));
-  if (main && main->GetSafeHwnd()) main->SendMessage(WM_LIST_EDIT_END, 0, 0);
+  if (m_pList) m_pList->NotifyMainWindow(WM_MAINFRAME_BROADCAST_END);
   SetEditing(FALSE);
-  if (m_pList && m_pList->GetSafeHwnd()) m_pList->SetFocus();
+  if (m_pList) m_pList->FocusList();
 
   bool changed = false;
   if (ListEditEntered(record->status)) {
@@ -224,10 +222,10 @@ BOOL CListOrgRegData::EditData(CDisplayData *record) {
 }
 
 unsigned long CListOrgRegData::Expand(int index, bool) {
-  if (m_pList) m_pList->SetRedraw(FALSE);
+  if (m_pList) m_pList->SetRowRedraw(FALSE);
   unsigned long result = LIST_NotDone;
   if (IsExpandable() && !IsExpanded() && m_pBank && m_pList &&
-      m_pList->CommandAllowed(GUI_RegisterExpand, m_pUnit)) {
+      RequestCommandAllowed(m_pList, GUI_RegisterExpand, m_pUnit)) {
     if (GetChildCount() > 0) {
       for (int i = 0; i < GetChildCount(); i++) {
         CListOrgRegData *child = static_cast<CListOrgRegData *>(GetChild(i));
@@ -250,6 +248,6 @@ unsigned long CListOrgRegData::Expand(int index, bool) {
     SetExpandedState(EXP_Expanded);
     result = LIST_Success;
   }
-  if (m_pList) m_pList->SetRedraw(TRUE);
+  if (m_pList) m_pList->SetRowRedraw(TRUE);
   return result;
 }

@@ -10,11 +10,13 @@
 //
 // A list stores the address of a row as its item's data.  A row owns its
 // children, its display data and its GUI expression; a list owns its
-// top-level rows.
+// top-level rows.  A row reaches its list only through the list's row host
+// interface (IRowHost), so rows work over a host of a test's own.
 #ifndef TEV3LIST_LIST_ROWS_H
 #define TEV3LIST_LIST_ROWS_H
 
-#include "requests/list_requests.h"
+#include "list_requests.h"
+#include "tev3list_res.h"
 
 // Bit 0: only part of an array is shown; bit 1: the row is expanded.
 enum ExpansionState { EXP_Closed = 0, EXP_Partial = 1, EXP_Expanded = 2, EXP_ExpandedPartial = 3 };
@@ -59,7 +61,7 @@ class TEV3LIST_API CListItemData : public CObject {
   virtual unsigned long SetIDExpression(CString &text);
   virtual void SetParent(CListItemData *parent);
   virtual unsigned long RecalculateValue(int how);
-  virtual unsigned long Initialise(CWatchList *list, int index, int insert, int calculate);
+  virtual unsigned long Initialise(IRowHost *list, int index, int insert, int calculate);
   virtual BOOL CanDelete() { return FALSE; }
   virtual void DrawEntry(RECT &rect, CDC *dc);
   virtual BOOL HandleSingleClick(int index, POINT &point);
@@ -80,12 +82,15 @@ class TEV3LIST_API CListItemData : public CObject {
   // Inserts an item for row at index in this row's list and redraws the item
   // before it.  TRUE when the list took the item.
   BOOL PutInListView(CListItemData *row, int index);
+  // The index of a tree icon (IDI_EXPAND ...) in the list's image list; -1
+  // without a list or before it has built its images.
+  int TreeImage(UINT icon) const;
 
   int GetChildCount() const { return m_children.GetSize(); }
   CListItemData *GetChild(int i) const { return static_cast<CListItemData *>(m_children.GetAt(i)); }
   void AddChild(CListItemData *child) { m_children.Add(child); }
   bool IsLastChild() const;
-  CWatchList *GetList() const { return m_pList; }
+  IRowHost *GetList() const { return m_pList; }
   int GetRowKind() const { return m_nKind; }
   unsigned long GetOwnerId() const { return m_nOwnerId; }
   void SetOwnerId(unsigned long id) { m_nOwnerId = id; }
@@ -96,7 +101,7 @@ class TEV3LIST_API CListItemData : public CObject {
 
  protected:
   unsigned long m_nOwnerId;
-  CWatchList *m_pList;
+  IRowHost *m_pList;
   int m_nKind;
   int m_nSpare;
   CPtrArray m_children;
@@ -124,7 +129,7 @@ class TEV3LIST_API CListOrgData : public CListItemData {
   explicit CListOrgData(int expandable = 0, int generated = 0);
   ~CListOrgData() override;
 
-  unsigned long Initialise(CWatchList *list, int index, int insert, int calculate) override;
+  unsigned long Initialise(IRowHost *list, int index, int insert, int calculate) override;
   BOOL CanDelete() override { return !IsGenerated(); }
   BOOL HandleSingleClick(int index, POINT &point) override;
   // Computes the row's value (display data, reading it from the target).
@@ -141,7 +146,7 @@ class TEV3LIST_API CListUnitData : public CListOrgData {
   ~CListUnitData() override;
 
   unsigned long ReturnIDExpression(CString &text) override;
-  unsigned long Initialise(CWatchList *list, int index, int insert, int calculate) override;
+  unsigned long Initialise(IRowHost *list, int index, int insert, int calculate) override;
   void DrawEntry(RECT &rect, CDC *dc) override;
   unsigned long Expand(int index, bool ask) override;
 
@@ -167,17 +172,18 @@ class TEV3LIST_API CListOrgWatchData : public CListOrgData {
   virtual CListOrgWatchData *CreateChild(int expandable, int generated);
   virtual unsigned long SetExpression(CDBE_Value *value, unsigned long owner);
 
-  // A new row for the same expression in another context (request 79 through
-  // list); null when the host refused.
-  CListOrgWatchData *Copy(CDBE_Context *context, CWatchList *list);
-  // Asks the host for the children (request 92) and makes a row of each.
+  // A new row for the same expression in another context (REQ_CopyExpression
+  // through the list); null when the host refused.
+  CListOrgWatchData *Copy(CDBE_Context *context, IRowHost *list);
+  // Asks the host for the children (REQ_GetChildren) and makes a row of each.
   unsigned long CreateExpandList(int index);
   void DeleteGUIExpr(bool release);
-  // Fills the value cell's record and asks the host to draw it (request 95).
+  // Fills the value cell's record and asks the host to draw it
+  // (REQ_FormatValue).
   void DrawData(CDisplayData *record);
-  // Runs the host's in-place editor (request 97); TRUE when written.
+  // Runs the host's in-place editor (REQ_EditValue); TRUE when written.
   BOOL EditData(CDisplayData *record);
-  // Reads the value (request 78) and marks whether it changed.
+  // Reads the value (REQ_ReadValue) and marks whether it changed.
   unsigned long GetData();
   unsigned long QueryFormat(tagDM_QUERY *query, CDTBWatchData *data);
   unsigned long QueryDefFormat(tagDM_DEFAULT *def);

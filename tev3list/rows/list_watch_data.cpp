@@ -1,11 +1,14 @@
 // Watch and variable rows: a row bound to an engine value through its GUI
-// expression, read and marked changed, formatted and edited by the host, and
-// opened into child rows for pointers, arrays and aggregates.
+// expression, read and marked changed, formatted and edited by the host,
+// opened into child rows for pointers, arrays and aggregates, and rebuilt
+// when its children became invalid (keeping open the members that were
+// open).
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "list/watch_and_var_list.h"
-#include "rows/list_rows.h"
+#include "list_rows.h"
 
 namespace {
 
@@ -23,14 +26,13 @@ bool IsExpandableType(tagVAR_TYPE type) {
 
 // Runs the host's value editor: the main window is told before and after,
 // the row is marked editing meanwhile and the list gets the focus back.
-void RunEditor(CListItemData *row, CWatchList *list, CDTBBaseData *copy, CDisplayData *record) {
+void RunEditor(CListItemData *row, IRowHost *list, CDTBBaseData *copy, CDisplayData *record) {
   row->SetEditing(TRUE);
-  CWnd *main = AfxGetMainWnd();
-  if (main && main->GetSafeHwnd()) main->SendMessage(WM_LIST_EDIT_BEGIN, 0, 0);
+  if (list) list->NotifyMainWindow(WM_MAINFRAME_BROADCAST_BEGIN);
   SendRouterRequest(list, REQ_EditValue, reinterpret_cast<LONG_PTR>(copy), reinterpret_cast<LONG_PTR>(record));
-  if (main && main->GetSafeHwnd()) main->SendMessage(WM_LIST_EDIT_END, 0, 0);
+  if (list) list->NotifyMainWindow(WM_MAINFRAME_BROADCAST_END);
   row->SetEditing(FALSE);
-  if (list && list->GetSafeHwnd()) list->SetFocus();
+  if (list) list->FocusList();
 }
 
 }  // namespace
@@ -238,7 +240,7 @@ BOOL CListOrgWatchData::EditData(CDisplayData *record) {
     // The edited text, cut to the array and padded with NUL characters.
     std::string edited(newText.c_str(), strnlen(newText.c_str(), static_cast<size_t>(length)));
     edited.resize(static_cast<size_t>(length), '\0');
-    if (edited == oldText) return result == LIST_RouterDone;
+    if (edited == oldText) return result == ROUTER_Ok;
     if (m_pDisplayData->GetType() == VT_Text) {
       value->SetString(edited.c_str());
       result = SendRouterRequest(m_pList, REQ_WriteValue, reinterpret_cast<LONG_PTR>(value), 0);
@@ -247,13 +249,13 @@ BOOL CListOrgWatchData::EditData(CDisplayData *record) {
       result = static_cast<long>(SetStringInChildren(CString(edited.data(), length)));
     }
   }
-  if (result != LIST_RouterDone) {
+  if (result != ROUTER_Ok) {
     if (textEdit)
       value->SetString(oldString);
     else
       value->SetData(oldData);
   }
-  return result == LIST_RouterDone;
+  return result == ROUTER_Ok;
 }
 
 unsigned long CListOrgWatchData::GetStringInChildren(CString &text) {
@@ -264,7 +266,7 @@ unsigned long CListOrgWatchData::GetStringInChildren(CString &text) {
     text += static_cast<char>(value ? value->GetData() & 0xFF : 0);
   }
   text += '\0';
-  return LIST_RouterDone;
+  return ROUTER_Ok;
 }
 
 unsigned long CListOrgWatchData::SetStringInChildren(const CString &text) {
@@ -285,14 +287,14 @@ unsigned long CListOrgWatchData::SetStringInChildren(const CString &text) {
     SendRouterRequest(m_pList, REQ_SetStringInChildren, reinterpret_cast<LONG_PTR>(&changed), 0, 0, 16);
     changed.Clear();
   }
-  return LIST_RouterDone;
+  return ROUTER_Ok;
 }
 
 // ------------------------------------------------------------------ editability
 BOOL CListOrgWatchData::IsEditable() {
   if (!m_bEditable) return FALSE;
   if (!m_pUnit || !m_pList) return m_bEditable;
-  CDBE_Thread *thread = m_pList->GetThread(m_pUnit);
+  CDBE_Thread *thread = RequestThread(m_pList, m_pUnit);
   if (!thread || !thread->IsRunning()) return m_bEditable;
   CDBE_LocalOptions *options = thread->GetLocalOptions();
   CDBE_Value *value = GetValue();
@@ -313,12 +315,12 @@ BOOL CListOrgWatchData::IsEditable() {
 unsigned long CListOrgWatchData::Expand(int index, bool ask) {
   CDBE_Value *value = GetValue();
   if (!value || !m_pList) return LIST_NotDone;
-  if (!m_pList->CommandAllowed(GUI_WatchExpand, m_pUnit)) return LIST_NotDone;
+  if (!RequestCommandAllowed(m_pList, GUI_WatchExpand, m_pUnit)) return LIST_NotDone;
 
   tagVAR_TYPE type = value->GetType();
   if (type == VT_Pointer) {
     if (GetChildCount() == 0) {
-      CDBE_Thread *thread = m_pList->GetThread(m_pUnit);
+      CDBE_Thread *thread = RequestThread(m_pList, m_pUnit);
       CListOrgWatchData *child = Copy(thread, m_pList);
       if (!child) return LIST_NotDone;
       if (CDBE_Value *childValue = child->GetValue()) childValue->SetName(value->GetName());
@@ -341,7 +343,7 @@ unsigned long CListOrgWatchData::Expand(int index, bool ask) {
     SetIsArray(TRUE);
     int last = -1, first = -1;
     value->GetExpansionBounds(last, first);
-    bool tooLong = last >= 0 && m_pList->GetItemCount() - first + last > 32000;
+    bool tooLong = last >= 0 && m_pList->GetRowCount() - first + last > 32000;
     bool firstOpening = GetChildCount() == 0 && last == -1 && ask;
     if (tooLong || firstOpening) choice = m_pList->DoArrayExpansionDialog(value);
   } else if (type != VT_Struct && type != VT_Union && type != VT_Text && type != VT_Class &&
@@ -419,7 +421,7 @@ unsigned long CListOrgWatchData::CreateExpandList(int index) {
   return static_cast<unsigned long>(status);
 }
 
-CListOrgWatchData *CListOrgWatchData::Copy(CDBE_Context *context, CWatchList *list) {
+CListOrgWatchData *CListOrgWatchData::Copy(CDBE_Context *context, IRowHost *list) {
   CDBE_Value *value = GetValue();
   if (!value) return nullptr;
   CDBE_Expression *expression =
@@ -429,7 +431,7 @@ CListOrgWatchData *CListOrgWatchData::Copy(CDBE_Context *context, CWatchList *li
                                   reinterpret_cast<LONG_PTR>(single));
   CListOrgWatchData *row = nullptr;
   CDBE_Value *copied = nullptr;
-  if (ListStatusOK(static_cast<unsigned long>(status)) || status == static_cast<long>(LIST_CopyAccepted)) {
+  if (StatusOK(static_cast<unsigned long>(status)) || status == static_cast<long>(LIST_CopyAccepted)) {
     copied = single->GetValueOut();
     if (copied) row = new CListOrgWatchData(m_bExpandable, 0);
   }
@@ -447,4 +449,86 @@ CListOrgWatchData *CListOrgWatchData::Copy(CDBE_Context *context, CWatchList *li
   }
   row->m_pExpression = new CGUIExpression(copied);
   return row;
+}
+
+// ------------------------------------------------------------------ rebuilding invalid children
+namespace {
+CListOrgWatchData *AsWatchRowOf(CListItemData *row) {
+  return row && row->IsKindOf(RUNTIME_CLASS(CListOrgWatchData)) ? static_cast<CListOrgWatchData *>(row) : nullptr;
+}
+}  // namespace
+
+unsigned long CListOrgWatchData::UpdateInvalidChildren(int index, int level) {
+  IRowHost *list = m_pList;
+  if (!list) return LIST_NotDone;
+
+  // The open descendants and the last descendant.
+  std::vector<int> open;
+  int lastDescendant = -1;
+  int count = list->GetRowCount();
+  for (int i = index + 1; i < count; i++) {
+    CListItemData *row = list->GetRow(i);
+    if (!row || row->GetLevel() <= level) break;
+    if (row->IsExpanded()) open.push_back(i);
+    lastDescendant = i;
+  }
+  if (lastDescendant < 0) return LIST_NotDone;
+
+  struct Snapshot {
+    std::unique_ptr<CDisplayFormat> format;
+    CString name;
+    unsigned long long data;
+    CString refText;
+  };
+  std::vector<Snapshot> shots;
+  for (int i = index; i <= lastDescendant; i++) {
+    Snapshot shot{nullptr, CString(), 0, CString()};
+    CListOrgWatchData *row = AsWatchRowOf(list->GetRow(i));
+    if (row) {
+      if (CDTBBaseData *data = row->GetDTBInfo()) {
+        if (data->GetDisplayFormat()) shot.format.reset(data->GetDisplayFormat()->clone());
+        shot.refText = data->GetRefString();
+      }
+      if (CDBE_Value *value = row->GetValue()) {
+        shot.name = value->GetName();
+        shot.data = value->GetData();
+      }
+    }
+    shots.push_back(std::move(shot));
+  }
+  int childrenBefore = GetChildCount();
+
+  list->SetRowRedraw(FALSE);
+  Contract(index);
+  ClearExpansionList();
+  Expand(index, false);
+  list->SetRowRedraw(TRUE);
+
+  for (int at : open) {
+    CListItemData *row = list->GetRow(at);
+    if (!row) break;
+    if (row->IsExpandable() && !row->IsExpanded()) row->Expand(at, false);
+  }
+
+  bool sameShape = GetChildCount() == childrenBefore;
+  for (size_t k = 0; sameShape && k < shots.size(); k++) {
+    CListOrgWatchData *row = AsWatchRowOf(list->GetRow(index + static_cast<int>(k)));
+    CDBE_Value *value = row ? row->GetValue() : nullptr;
+    sameShape = value && value->GetName() == shots[k].name;
+  }
+  if (!sameShape) return LIST_NotDone;  // the snapshots' formats go with them
+
+  for (size_t k = 0; k < shots.size(); k++) {
+    CListOrgWatchData *row = AsWatchRowOf(list->GetRow(index + static_cast<int>(k)));
+    CDTBBaseData *data = row->GetDTBInfo();
+    if (!data) continue;
+    CDBE_Value *value = row->GetValue();
+    data->SetDisplayFormat(shots[k].format.release());
+    bool changed = value->GetData() != shots[k].data;
+    tagVAR_TYPE type = value->GetType();
+    if (type == VT_Pointer || type == VT_Array || type == VT_ReferenceToMembers)
+      changed = changed || value->GetData() != data->GetRefData() || value->GetString() != shots[k].refText;
+    if (changed) data->SetModified(MOD_Changed);
+  }
+  return LIST_NotDone;
 }
