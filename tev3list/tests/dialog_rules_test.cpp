@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialog_rules.h"
-#include "entry/tev3list_api.h"
+#include "dialog_rules.h"
+#include "tev3list_api.h"
 
 namespace dialog_rules_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/list_dialogs.h"
+#include "list_dialogs.h"
 #include "list_fixture.h"
 #include "test_doubles.h"
 #include "tev3list_res.h"
@@ -261,7 +261,7 @@ class DisplayOptionsTest : public ListFixture {
       formats->add("n", "Q31", "Fixed", 4, 12);
       formats->add("n", "Hex32", "", 4, 11);
       formats->add("n", "Default", "", 0, 2);
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
   }
   // The tree's items as "label" lines, children indented by two blanks.
@@ -304,7 +304,7 @@ TEST_F(DisplayOptionsTest, TreeBySizeAndGroupWithTheListsFormatSelected) {
   host_.Script(REQ_GetExternalFormat, [&asked](tagROUTER_BLOCK &b) {
     tagEXTERNAL_FORMAT *record = reinterpret_cast<tagEXTERNAL_FORMAT *>(b.first);
     asked = record->format;
-    record->status = 8;
+    record->status = ROUTER_Ok;
   });
   CDBE_Value *v = Value("v", VT_Unsigned, 1);
   CListOrgWatchData *row = WatchRow(v);
@@ -370,7 +370,7 @@ TEST_F(DisplayOptionsTest, AnExternalFormatReplacesTheRowsFormatsUnlessTheyAreTh
     tagEXTERNAL_FORMAT *record = reinterpret_cast<tagEXTERNAL_FORMAT *>(b.first);
     *record->name = "fixed16";
     *record->parameters = "q=15";
-    record->status = 8;
+    record->status = ROUTER_Ok;
   });
   CListOrgWatchData *plain = WatchRow(Value("plain", VT_Unsigned, 1));
   CListOrgWatchData *mine = WatchRow(Value("mine", VT_Unsigned, 2));

@@ -7,8 +7,8 @@
 #include <cstddef>
 
 #include "test_doubles.h"
-#include "requests/list_requests.h"
-#include "rows/list_rows.h"
+#include "list_requests.h"
+#include "list_rows.h"
 #include "window_harness.h"
 
 namespace tev3list_entry_test {
@@ -95,13 +95,13 @@ TEST(RequestBlocksTest, RecordsStartWithTheirSizesAndPresets) {
   CDisplayData record = CDisplayData::Make();
   EXPECT_EQ(record.size, long(sizeof(CDisplayData)));
   EXPECT_EQ(record.one, 1);
-  EXPECT_EQ(record.status, 32);
+  EXPECT_EQ(record.status, LIST_StatusPreset);
   EXPECT_EQ(record.word12, 1);
   EXPECT_EQ(record.word14, 0);
   EXPECT_EQ(record.output, nullptr);
   tagDM_DEFAULT def = tagDM_DEFAULT::Make();
   EXPECT_EQ(def.size, long(sizeof(tagDM_DEFAULT)));
-  EXPECT_EQ(def.status, 32);
+  EXPECT_EQ(def.status, LIST_StatusPreset);
   if (sizeof(void *) == 8) {
     EXPECT_EQ(offsetof(tagROUTER_BLOCK, first), 8u);
     EXPECT_EQ(offsetof(tagROUTER_BLOCK, second), 16u);

@@ -1,7 +1,8 @@
-// A real list in a window of its own, its host scripted (scripted_host.h),
-// and engine values that live as long as the fixture.  Rows put into the
-// list belong to it (its tear-down deletes them); rows kept out of it belong
-// to the test.
+// The fixtures of the list tests: engine values that live as long as the
+// fixture, rows bound to them, and a scripted host (scripted_host.h) that
+// the rows are put into.  RowsFixture's host is no window; ListFixture's is a
+// real list in a window of its own.  Rows put into the host belong to it
+// (they go when it goes); rows kept out of it belong to the test.
 #ifndef TEV3LIST_TESTS_LIST_FIXTURE_H
 #define TEV3LIST_TESTS_LIST_FIXTURE_H
 
@@ -15,7 +16,54 @@
 
 namespace tev3list_test {
 
-class ListFixture : public ::testing::Test {
+template <class Host>
+class HostFixture : public ::testing::Test {
+ protected:
+  // An engine value kept by the fixture.
+  CDBE_Value *Value(const char *name, tagVAR_TYPE type, unsigned long long data = 0, const char *text = "") {
+    values_.push_back(std::make_unique<CDBE_Value>(name));
+    CDBE_Value *v = values_.back().get();
+    v->SetType(type);
+    v->SetData(data);
+    v->SetString(text);
+    v->SetValid(true);
+    v->SetSize(4);
+    return v;
+  }
+  template <class T>
+  T *Keep(T *object) {
+    others_.emplace_back(object);
+    return object;
+  }
+
+  // A watch row bound to a value, initialised into the host (calculated) at
+  // index, inserted when insert is set.
+  CListOrgWatchData *WatchRow(CDBE_Value *value, int index = 0, bool insert = true, unsigned long owner = 7) {
+    CListOrgWatchData *row = new CListOrgWatchData(0, 0);
+    row->SetExpression(value, owner);
+    row->Initialise(&host_, index, insert, TRUE);
+    return row;
+  }
+
+  // REQ_GetChildren answers these values and ROUTER_Ok.
+  void ChildrenAnswer(std::vector<CDBE_Value *> children) {
+    host_.Script(REQ_GetChildren, [children](tagROUTER_BLOCK &b) {
+      CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
+      for (CDBE_Value *v : children) list->AddValue(v);
+      b.status = ROUTER_Ok;
+    });
+  }
+
+  // Declared before the host, so that the rows the host deletes find their
+  // values still alive.
+  std::vector<std::unique_ptr<CDBE_Value>> values_;
+  std::vector<std::unique_ptr<CQuillet>> others_;
+  Host host_;
+};
+
+using RowsFixture = HostFixture<ScriptedRowHost>;
+
+class ListFixture : public HostFixture<ScriptedList> {
  protected:
   void SetUp() override {
     ASSERT_NE(frame_.GetSafeHwnd(), nullptr);
@@ -38,45 +86,7 @@ class ListFixture : public ::testing::Test {
     return *frame;
   }
 
-  // An engine value kept by the fixture.
-  CDBE_Value *Value(const char *name, tagVAR_TYPE type, unsigned long long data = 0, const char *text = "") {
-    values_.push_back(std::make_unique<CDBE_Value>(name));
-    CDBE_Value *v = values_.back().get();
-    v->SetType(type);
-    v->SetData(data);
-    v->SetString(text);
-    v->SetValid(true);
-    v->SetSize(4);
-    return v;
-  }
-  template <class T>
-  T *Keep(T *object) {
-    others_.emplace_back(object);
-    return object;
-  }
-
-  // A watch row bound to a value, initialised into the list (calculated) at
-  // index, inserted when insert is set.
-  CListOrgWatchData *WatchRow(CDBE_Value *value, int index = 0, bool insert = true, unsigned long owner = 7) {
-    CListOrgWatchData *row = new CListOrgWatchData(0, 0);
-    row->SetExpression(value, owner);
-    row->Initialise(&host_, index, insert, TRUE);
-    return row;
-  }
-
-  // Request 92 answers these values and 8.
-  void ChildrenAnswer(std::vector<CDBE_Value *> children) {
-    host_.Script(REQ_GetChildren, [children](tagROUTER_BLOCK &b) {
-      CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
-      for (CDBE_Value *v : children) list->AddValue(v);
-      b.status = 8;
-    });
-  }
-
-  std::vector<std::unique_ptr<CDBE_Value>> values_;
-  std::vector<std::unique_ptr<CQuillet>> others_;
   CWnd &frame_ = SharedFrame();
-  ScriptedHost host_;
 };
 
 }  // namespace tev3list_test

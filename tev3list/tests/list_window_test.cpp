@@ -78,7 +78,7 @@ TEST_F(WatchListTest, InitialiseMakesColumnsAndTreeImagesSizedFromTheFont) {
   const DWORD always = WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_SHOWSELALWAYS;
   EXPECT_EQ(host_.GetStyle() & always, always);
   EXPECT_EQ(host_.GetStyle() & (LVS_TYPEMASK | LVS_OWNERDRAWFIXED), DWORD(LVS_REPORT | LVS_OWNERDRAWFIXED));
-  EXPECT_EQ(host_.Initialise(2, 99, 0), 28UL);
+  EXPECT_EQ(host_.Initialise(2, 99, 0), LIST_Success);
   // Erasing sets the system's window colours.
   host_.SetBkColor(RGB(1, 2, 3));
   host_.Invalidate();
@@ -134,14 +134,14 @@ TEST_F(WatchListTest, InitialiseMakesColumnsAndTreeImagesSizedFromTheFont) {
 
 TEST_F(WatchListTest, ColumnSetUpStoresWidthsAndReportsRefusal) {
   host_.Initialise(2, 0, 0);
-  EXPECT_EQ(host_.SetColumnInfo(0, LVCFMT_LEFT, 120, "Expression", LVCF_WIDTH | LVCF_TEXT), 28UL);
+  EXPECT_EQ(host_.SetColumnInfo(0, LVCFMT_LEFT, 120, "Expression", LVCF_WIDTH | LVCF_TEXT), LIST_Success);
   EXPECT_EQ(host_.GetStoredColumnWidth(0), 120);
   EXPECT_EQ(host_.GetColumnWidth(0), 120);
   // Without the width bit nothing is stored.
-  EXPECT_EQ(host_.SetColumnInfo(1, LVCFMT_LEFT, 33, "Value", LVCF_TEXT), 28UL);
+  EXPECT_EQ(host_.SetColumnInfo(1, LVCFMT_LEFT, 33, "Value", LVCF_TEXT), LIST_Success);
   EXPECT_EQ(host_.GetStoredColumnWidth(1), ClientWidth());
   // A column the list does not have.
-  EXPECT_EQ(host_.SetColumnInfo(7, LVCFMT_LEFT, 50, "none", LVCF_WIDTH | LVCF_TEXT), 542UL);
+  EXPECT_EQ(host_.SetColumnInfo(7, LVCFMT_LEFT, 50, "none", LVCF_WIDTH | LVCF_TEXT), LIST_ColumnRefused);
 }
 
 TEST_F(WatchListTest, ResizeGivesTheLastColumnTheRestOrScalesEveryColumn) {
@@ -209,7 +209,7 @@ TEST_F(WatchListTest, AddItemFilesRowsUnderTheirUnitsGroup) {
   host_.Initialise(2, 0, 1);
   CString core0 = "core0", core1 = "core1", core2 = "core2";
   CListOrgWatchData *a = Loose("a");
-  EXPECT_EQ(host_.AddItem(a, unit(0), &core0, 0, TRUE), 28UL);
+  EXPECT_EQ(host_.AddItem(a, unit(0), &core0, 0, TRUE), LIST_Success);
   CListUnitData *g0 = host_.FindUnitGroup(core0);
   ASSERT_NE(g0, nullptr);
   // The group row is a closed top-level item; its row has no item yet.
@@ -253,7 +253,7 @@ TEST_F(WatchListTest, AddItemFilesRowsUnderTheirUnitsGroup) {
 
   // A new unit whose row has no expression: the group row is still made.
   CListOrgWatchData *bare = new CListOrgWatchData(0, 0);
-  EXPECT_EQ(host_.AddItem(bare, unit(2), &core2, 0, TRUE), 1310UL);
+  EXPECT_EQ(host_.AddItem(bare, unit(2), &core2, 0, TRUE), LIST_NoIDExpression);
   CListUnitData *g2 = host_.FindUnitGroup(core2);
   ASSERT_NE(g2, nullptr);
   EXPECT_EQ(g2->GetChildCount(), 0);
@@ -266,14 +266,14 @@ TEST_F(WatchListTest, AddItemToAPlainListInsertsAtTheIndex) {
   host_.Initialise(2, 0, 0);
   CListOrgWatchData *a = Loose("a");
   CListOrgWatchData *b = Loose("b");
-  EXPECT_EQ(host_.AddItem(a, unit(0), nullptr, 0, TRUE), 28UL);
-  EXPECT_EQ(host_.AddItem(b, unit(1), nullptr, 0, TRUE), 28UL);
+  EXPECT_EQ(host_.AddItem(a, unit(0), nullptr, 0, TRUE), LIST_Success);
+  EXPECT_EQ(host_.AddItem(b, unit(1), nullptr, 0, TRUE), LIST_Success);
   EXPECT_EQ(Rows(), std::vector<CListItemData *>({b, a}));
   EXPECT_EQ(b->GetUnit(), unit(1));
   EXPECT_EQ(host_.GetUnitMapCount(), 0);
   EXPECT_EQ(host_.FindItemIndex(a), 1);
   CListOrgWatchData *bare = new CListOrgWatchData(0, 0);
-  EXPECT_EQ(host_.AddItem(bare, unit(0), nullptr, 0, TRUE), 1310UL);
+  EXPECT_EQ(host_.AddItem(bare, unit(0), nullptr, 0, TRUE), LIST_NoIDExpression);
   EXPECT_EQ(host_.GetItemCount(), 2);
   EXPECT_EQ(host_.FindItemIndex(bare), -1);
   delete bare;
@@ -331,7 +331,7 @@ TEST_F(WatchListTest, DeleteKeySparesGeneratedRows) {
   s->SetDereferenciable(true);
   ChildrenAnswer({Value("m", VT_Integer)});
   CListOrgWatchData *row = WatchRow(s);
-  ASSERT_EQ(row->Expand(0, false), 28UL);
+  ASSERT_EQ(row->Expand(0, false), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 2);
   // The member row was made by the program: Delete leaves it.
   Select(1);
@@ -360,7 +360,7 @@ class TreeRowsTest : public WatchListTest {
       CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
       list->AddValue(Value("m1", VT_Integer));
       list->AddValue(Value("m2", VT_Integer));
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
     Paint();
   }
@@ -509,7 +509,7 @@ TEST_F(ValueColumnTest, OpenStructureWithoutMembersReadsEmpty) {
   CDBE_Value *s = Value("s", VT_Struct);
   s->SetDereferenciable(true);
   CListOrgWatchData *row = WatchRow(s);
-  row->Expand(0, false);  // request 92 unanswered: open, no members
+  row->Expand(0, false);  // REQ_GetChildren unanswered: open, no members
   ASSERT_TRUE(row->IsExpanded());
   ASSERT_EQ(row->GetChildCount(), 0);
   testkit::Picture picture = Capture();
@@ -526,7 +526,7 @@ TEST_F(ValueColumnTest, FailedFormattingDrawsTheStatusAndOpensNoBox) {
   // The host draws nothing and answers an error status in the record.
   host_.Script(REQ_FormatValue, [](tagROUTER_BLOCK &b) {
     reinterpret_cast<CDisplayData *>(b.second)->status = 4450;  // low bits 2
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   WatchRow(Value("i", VT_Unsigned, 5));
   testkit::Picture picture = Capture();

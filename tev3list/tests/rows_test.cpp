@@ -1,7 +1,7 @@
-// Rows over a scripted host: the base row's tree bookkeeping and drawing
-// positions, watch rows reading and marking changes, editing text arrays,
-// expanding through the children request and copying through request 79,
-// register rows' names and raw display, and group rows.
+// Rows over a scripted row host that is no window: the base row's tree
+// bookkeeping, watch rows reading and marking changes, editing text arrays,
+// expanding through the children request and copying through
+// REQ_CopyExpression, register rows' names and raw display, and group rows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +12,7 @@
 
 namespace tev3list_rows_test {
 
-using tev3list_test::ListFixture;
+using tev3list_test::RowsFixture;
 
 // ------------------------------------------------------------------ base rows
 TEST(ListItemDataTest, DeletingAChildClosesUpItsParentsArray) {
@@ -39,105 +39,12 @@ TEST(ListItemDataTest, GeneratedRowsCannotBeDeletedUntilDetached) {
   EXPECT_TRUE(child.CanDelete());
   EXPECT_EQ(child.GetLevel(), 0);
   CListOrgData closed(1, 0);
-  EXPECT_EQ(closed.Contract(0), 1566UL);
+  EXPECT_EQ(closed.Contract(0), LIST_NotDone);
   EXPECT_EQ(closed.GetExpandedState(), EXP_Closed);
 }
 
-// Where the +/- box lands: one 16-pixel square per tree level, column 0 for
-// every row without a parent whatever its level field says.
-TEST(ListItemDataTest, BoxPositionFollowsTheParentNotTheLevelField) {
-  CDC screen;
-  screen.Attach(::GetDC(nullptr));
-  CDC dc;
-  ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-  // The parent owns its children: top deletes the other two.
-  CListOrgData *top = new CListOrgData(1, 0), *child = new CListOrgData(1, 1), *grandchild = new CListOrgData(0, 1);
-  CListOrgData orphan(0, 0);
-  child->SetParent(top);
-  top->AddChild(child);
-  grandchild->SetParent(child);
-  child->AddChild(grandchild);
-  orphan.SetLevel(3);
-  struct Case {
-    const char *name;
-    CListItemData *row;
-    int boxLeft;
-  } cases[] = {
-      {"top-level", top, 10},
-      {"child", child, 26},
-      {"grandchild", grandchild, 42},
-      {"orphan at level 3", &orphan, 10},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    RECT cell = {10, 4, 200, 20};
-    c.row->DrawEntryImages(&dc, cell, nullptr);
-    EXPECT_EQ(c.row->GetBoxRect().left, c.boxLeft);
-    EXPECT_EQ(c.row->GetBoxRect().right, c.boxLeft + 16);
-    EXPECT_EQ(c.row->GetBoxRect().top, 4);
-    EXPECT_EQ(c.row->GetBoxRect().bottom, 20);
-    EXPECT_EQ(cell.left, c.boxLeft + 16);
-  }
-  delete top;
-  ::ReleaseDC(nullptr, screen.Detach());
-}
-
-// The tree images in the text colour: an ancestor line in the column of an
-// ancestor that has later siblings, nothing there for a last child, and
-// nothing drawn outside the cell.
-using TreeImagesTest = ListFixture;
-
-TEST_F(TreeImagesTest, AncestorLineOnlyBesideLaterSiblings) {
-  host_.Initialise(2, 0, 0);
-  int w = 0, h = 0;
-  host_.GetIconSizes(w, h);
-  ASSERT_GT(w, 0);
-  CClientDC screen(&host_);
-  CDC dc;
-  ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
-  CBitmap bitmap;
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 8 * w, h + 8));
-  CBitmap *before = dc.SelectObject(&bitmap);
-  auto inks = [&](int left, int right) {
-    int n = 0;
-    for (int x = left; x < right; x++)
-      for (int y = 0; y < h + 8; y++) n += (dc.GetPixel(x, y) & 0xFFFFFF) == 0;
-    return n;
-  };
-  struct Case {
-    const char *name;
-    bool childHasSibling;
-  } cases[] = {{"child with a later sibling", true}, {"last child", false}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    CListOrgData *top = new CListOrgData(1, 0), *child = new CListOrgData(1, 1),
-                 *grandchild = new CListOrgData(0, 1);
-    child->SetParent(top);
-    top->AddChild(child);
-    if (c.childHasSibling) {
-      CListOrgData *sibling = new CListOrgData(0, 1);
-      sibling->SetParent(top);
-      top->AddChild(sibling);
-    }
-    grandchild->SetParent(child);
-    child->AddChild(grandchild);
-    grandchild->Initialise(&host_, 0, FALSE, FALSE);
-    dc.FillSolidRect(0, 0, 8 * w, h + 8, RGB(255, 255, 255));
-    dc.SetTextColor(RGB(0, 0, 0));
-    RECT cell = {0, 4, 6 * w, 4 + h};
-    grandchild->DrawEntryImages(&dc, cell, host_.GetImageList());
-    EXPECT_EQ(cell.left, 3 * w);
-    EXPECT_EQ(inks(0, w), 0);  // column 0 belongs to top-level rows
-    EXPECT_EQ(inks(w, 2 * w) > 0, c.childHasSibling);
-    EXPECT_GT(inks(2 * w, 3 * w), 0);  // the row's own last-item glyph
-    EXPECT_EQ(inks(3 * w, 8 * w), 0);
-    delete top;
-  }
-  dc.SelectObject(before);
-}
-
 // ------------------------------------------------------------------ watch rows: reading
-using WatchRowTest = ListFixture;
+using WatchRowTest = RowsFixture;
 
 // First read, then a second read: the first never shows a change; the
 // second compares data, then text.
@@ -163,7 +70,7 @@ TEST_F(WatchRowTest, ModifiedStateAcrossTwoReads) {
       v->SetData(reads.front().first);
       v->SetString(reads.front().second);
       reads.pop_front();
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
     CListOrgWatchData *row = WatchRow(value, 0, false);
     ASSERT_NE(row->GetDTBInfo(), nullptr);
@@ -178,41 +85,32 @@ TEST_F(WatchRowTest, ModifiedStateAcrossTwoReads) {
 
 // The main window is told before and after the editor runs; meanwhile the
 // row is being edited; afterwards the list has the focus.
-class MessageRecorder : public CWnd {
- public:
-  std::vector<UINT> seen;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_LIST_EDIT_BEGIN || message == WM_LIST_EDIT_END) seen.push_back(message);
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
-
 TEST_F(WatchRowTest, EditorRunsBetweenTheMainWindowsMessages) {
-  MessageRecorder main;
-  ASSERT_TRUE(main.CreateEx(0, AFX_WND_CLASS, "main", WS_CHILD, CRect(0, 0, 10, 10), &frame_, 7));
-  CWinThread *thread = AfxGetThread();
-  CWnd *before = thread->m_pMainWnd;
-  thread->m_pMainWnd = &main;
   CListOrgWatchData *row = WatchRow(Value("n", VT_Integer, 5), 0, false);
-  std::vector<UINT> atRequest;
+  size_t noticesAtRequest = 0;
+  int focusAtRequest = -1;
   BOOL editingAtRequest = FALSE;
   host_.Script(REQ_EditValue, [&](tagROUTER_BLOCK &b) {
-    atRequest = main.seen;
+    noticesAtRequest = host_.notices.size();
+    focusAtRequest = host_.focused;
     editingAtRequest = row->IsEditing();
     reinterpret_cast<CDisplayData *>(b.second)->status = 2;
   });
-  frame_.SetFocus();
   CDisplayData record = CDisplayData::Make();
   EXPECT_FALSE(row->EditData(&record));
-  thread->m_pMainWnd = before;
-  EXPECT_EQ(atRequest, (std::vector<UINT>{WM_LIST_EDIT_BEGIN}));
-  EXPECT_EQ(main.seen, (std::vector<UINT>{WM_LIST_EDIT_BEGIN, WM_LIST_EDIT_END}));
+  ASSERT_EQ(host_.notices.size(), 2u);
+  EXPECT_EQ(host_.notices[0].message, UINT(WM_MAINFRAME_BROADCAST_BEGIN));
+  EXPECT_EQ(host_.notices[1].message, UINT(WM_MAINFRAME_BROADCAST_END));
+  const tev3list_test::LoggedRequest *edit = host_.Last(REQ_EditValue);
+  ASSERT_NE(edit, nullptr);
+  // The begin before the edit request, the end after it.
+  EXPECT_EQ(host_.notices[0].requests_before, static_cast<size_t>(edit - host_.log.data()));
+  EXPECT_EQ(host_.notices[1].requests_before, static_cast<size_t>(edit - host_.log.data()) + 1);
+  EXPECT_EQ(noticesAtRequest, 1u);
+  EXPECT_EQ(focusAtRequest, 0);
   EXPECT_TRUE(editingAtRequest);
   EXPECT_FALSE(row->IsEditing());
-  EXPECT_EQ(::GetFocus(), host_.GetSafeHwnd());
-  main.DestroyWindow();
+  EXPECT_EQ(host_.focused, 1);
   delete row;
 }
 
@@ -259,7 +157,7 @@ TEST_F(WatchRowTest, DrawDataAnnotatesReferencesAndDereferences) {
 }
 
 // Numbers, pointers and references take their format from the list (bytes
-// of type 2 and 4 take option 5); the rest ask the host (request 99).
+// of type 2 and 4 take option 5); the rest ask the host (REQ_QueryDefFormat).
 TEST_F(WatchRowTest, DefaultFormatAskedOnlyForOtherTypes) {
   host_.SetFormat(3, true);
   struct Case {
@@ -289,7 +187,7 @@ TEST_F(WatchRowTest, DefaultFormatAskedOnlyForOtherTypes) {
     EXPECT_EQ(host_.Count(REQ_QueryDefFormat) - before, c.asked ? 1 : 0);
     if (c.asked) {
       EXPECT_EQ(seen.size, long(sizeof(tagDM_DEFAULT)));
-      EXPECT_EQ(seen.status, 32);
+      EXPECT_EQ(seen.status, LIST_StatusPreset);
       EXPECT_EQ(seen.rowKind, ROW_Watch);
       EXPECT_EQ(seen.format, 3);
       EXPECT_EQ(seen.owner, 41UL);
@@ -307,7 +205,7 @@ TEST_F(WatchRowTest, FailedWriteRestoresTheOldData) {
   struct Case {
     const char *name;
     long editResult;
-    long writeStatus;  // 0: request 81 unanswered
+    long writeStatus;  // 0: REQ_WriteValue unanswered
     BOOL written;
     unsigned long long after;
   } cases[] = {
@@ -340,11 +238,11 @@ TEST_F(WatchRowTest, FailedWriteRestoresTheOldData) {
 }
 
 // ------------------------------------------------------------------ watch rows: text arrays
-class TextArrayTest : public ListFixture {
+class TextArrayTest : public RowsFixture {
  protected:
   // An array row of five character elements "hello", open, in the list.
   void SetUp() override {
-    ListFixture::SetUp();
+    RowsFixture::SetUp();
     array_ = Value("buffer", VT_Array);
     array_->SetDereferenciable(true);
     const char *hello = "hello";
@@ -361,7 +259,7 @@ class TextArrayTest : public ListFixture {
       CDBEC_InList *list = reinterpret_cast<CDBEC_InList *>(b.first);
       CDBE_Index at(0);
       while (CDBE_Value *v = list->GetNextValue(at)) written_.push_back(v);
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
   }
   std::string Elements() const {
@@ -419,7 +317,7 @@ TEST_F(TextArrayTest, TextEditsAreCutOrPaddedToTheArray) {
       size_t n = std::strlen(c.typed);
       std::memcpy(buffer, c.typed, n < 5 ? n : 5);
       if (n < 5) buffer[n] = '\0';
-      reinterpret_cast<CDisplayData *>(b.second)->status = 533;
+      reinterpret_cast<CDisplayData *>(b.second)->status = LIST_EditEntered1;
     });
     CDisplayData record = CDisplayData::Make();
     EXPECT_EQ(row_->EditData(&record), c.written);
@@ -429,7 +327,7 @@ TEST_F(TextArrayTest, TextEditsAreCutOrPaddedToTheArray) {
 }
 
 // ------------------------------------------------------------------ watch rows: expanding and copying
-using ExpandTest = ListFixture;
+using ExpandTest = RowsFixture;
 
 TEST_F(ExpandTest, ChildrenRequestUnansweredOrUnknownGivesAnOpenEmptyRow) {
   struct Case {
@@ -441,14 +339,14 @@ TEST_F(ExpandTest, ChildrenRequestUnansweredOrUnknownGivesAnOpenEmptyRow) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     if (c.answer)
-      host_.Script(REQ_GetChildren, [](tagROUTER_BLOCK &b) { b.status = 266; });
+      host_.Script(REQ_GetChildren, [](tagROUTER_BLOCK &b) { b.status = ROUTER_UnknownRequest; });
     else
       host_.Unscript(REQ_GetChildren);
     CDBE_Value *s = Value("s", VT_Struct);
     s->SetDereferenciable(true);
     CListOrgWatchData *row = WatchRow(s, 0, false);
     EXPECT_EQ(row->CreateExpandList(0), c.status);
-    EXPECT_EQ(row->Expand(0, true), 28UL);
+    EXPECT_EQ(row->Expand(0, true), LIST_Success);
     EXPECT_TRUE(row->IsExpanded());
     EXPECT_EQ(row->GetChildCount(), 0);
     // The request went out with its preset.
@@ -462,7 +360,7 @@ TEST_F(ExpandTest, RefusedExpansionLeavesTheRowClosed) {
   CDBE_Value *s = Value("s", VT_Struct);
   s->SetDereferenciable(true);
   CListOrgWatchData *row = WatchRow(s, 0, false);
-  EXPECT_EQ(row->Expand(0, true), 1566UL);  // request 54 unanswered: not allowed
+  EXPECT_EQ(row->Expand(0, true), LIST_NotDone);  // REQ_CommandAllowed unanswered: not allowed
   EXPECT_FALSE(row->IsExpanded());
   EXPECT_EQ(host_.Count(REQ_GetChildren), 0);
   delete row;
@@ -489,7 +387,7 @@ TEST_F(ExpandTest, NewChildrenReplaceShownOnesWithoutStaleItems) {
   s->SetDereferenciable(true);
   ChildrenAnswer({Value("a", VT_Integer), Value("b", VT_Integer)});
   CListOrgWatchData *row = WatchRow(s, 0, true);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 3);
   ChildrenAnswer({Value("c", VT_Integer)});
   EXPECT_EQ(row->CreateExpandList(0), 8UL);
@@ -497,7 +395,7 @@ TEST_F(ExpandTest, NewChildrenReplaceShownOnesWithoutStaleItems) {
   EXPECT_FALSE(row->IsExpanded());
   ASSERT_EQ(row->GetChildCount(), 1);
   EXPECT_EQ(static_cast<CListOrgWatchData *>(row->GetChild(0))->GetValue()->GetName(), "c");
-  EXPECT_EQ(row->Expand(0, true), 28UL);
+  EXPECT_EQ(row->Expand(0, true), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 2);
   EXPECT_EQ(host_.GetRow(1), row->GetChild(0));
 }
@@ -517,8 +415,9 @@ TEST_F(ExpandTest, StatisticsChildrenAreNotEditable) {
   }
 }
 
-// Request 79: a success, or 13634 despite its severity bits, yields a row.
-TEST_F(ExpandTest, CopyFollowsTheStatusOfRequest79) {
+// The copy request: a success, or LIST_CopyAccepted despite its severity
+// bits, yields a row.
+TEST_F(ExpandTest, CopyFollowsTheStatusOfTheCopyRequest) {
   struct Case {
     long status;
     bool row;
@@ -562,11 +461,11 @@ TEST_F(ExpandTest, PointerOpensIntoOneDereferenceChildOnce) {
   CDBE_Value *target = Value("*p", VT_Integer, 9);
   host_.Script(REQ_CopyExpression, [target](tagROUTER_BLOCK &b) {
     reinterpret_cast<CDBEC_Single *>(b.second)->SetValue(target);
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   CListOrgWatchData *row = WatchRow(p, 0, true);
   ASSERT_EQ(host_.GetItemCount(), 1);
-  EXPECT_EQ(row->Expand(0, true), 28UL);
+  EXPECT_EQ(row->Expand(0, true), LIST_Success);
   ASSERT_EQ(row->GetChildCount(), 1);
   CListItemData *child = row->GetChild(0);
   EXPECT_EQ(child->GetDTBInfo()->GetType(), VT_DerefPointer);
@@ -574,9 +473,9 @@ TEST_F(ExpandTest, PointerOpensIntoOneDereferenceChildOnce) {
   EXPECT_FALSE(child->IsExpandable());
   EXPECT_EQ(static_cast<CListOrgWatchData *>(child)->GetValue()->GetName(), "p");
   EXPECT_EQ(host_.GetItemCount(), 2);
-  EXPECT_EQ(row->Contract(0), 28UL);
+  EXPECT_EQ(row->Contract(0), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 1);
-  EXPECT_EQ(row->Expand(0, true), 28UL);
+  EXPECT_EQ(row->Expand(0, true), LIST_Success);
   EXPECT_EQ(row->GetChild(0), child);
   EXPECT_EQ(host_.Count(REQ_CopyExpression), 1);
   EXPECT_EQ(host_.GetItemCount(), 2);
@@ -644,7 +543,7 @@ TEST_F(ExpandTest, EditableWhileRunningFollowsTheThreadsOptions) {
 }
 
 // ------------------------------------------------------------------ register rows
-using RegisterRowTest = ListFixture;
+using RegisterRowTest = RowsFixture;
 
 TEST_F(RegisterRowTest, NamesByLevelBankAndList) {
   CDBE_RegBank *core = Keep(new CDBE_RegBank("Core"));
@@ -738,7 +637,7 @@ TEST_F(RegisterRowTest, ReadsOnlyWhileNeedsReadIsSet) {
   host_.Script(REQ_ReadValue, [&reads](tagROUTER_BLOCK &b) {
     reinterpret_cast<CDBE_Reg *>(b.first)->SetData(reads.front());
     reads.pop_front();
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   CListOrgRegData row(0, 0);
   row.SetRegisterData(reg, 1);
@@ -780,7 +679,7 @@ TEST_F(RegisterRowTest, EditWritesOnlyAChange) {
     row.Initialise(&host_, 0, FALSE, TRUE);
     host_.Script(REQ_EditValue, [&c](tagROUTER_BLOCK &b) {
       *static_cast<unsigned long long *>(reinterpret_cast<CDTBBaseData *>(b.first)->GetDataPtr()) = c.typed;
-      reinterpret_cast<CDisplayData *>(b.second)->status = 533;
+      reinterpret_cast<CDisplayData *>(b.second)->status = LIST_EditEntered1;
     });
     int writes = host_.Count(REQ_WriteValue);
     CDisplayData record = CDisplayData::Make();
@@ -806,7 +705,7 @@ TEST_F(RegisterRowTest, BankOpensIntoItsRegistersInOrder) {
   row->SetRegisterData(bank, 9);
   row->Initialise(&host_, 0, TRUE, TRUE);
   EXPECT_FALSE(row->IsEditable());
-  EXPECT_EQ(row->Expand(0, true), 28UL);
+  EXPECT_EQ(row->Expand(0, true), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 4);
   for (int i = 0; i < 3; i++) {
     CListOrgRegData *child = static_cast<CListOrgRegData *>(host_.GetRow(i + 1));
@@ -816,29 +715,29 @@ TEST_F(RegisterRowTest, BankOpensIntoItsRegistersInOrder) {
     EXPECT_TRUE(child->IsGenerated());
   }
   int reads = host_.Count(REQ_ReadValue);
-  EXPECT_EQ(row->Contract(0), 28UL);
-  EXPECT_EQ(row->Expand(0, true), 28UL);
+  EXPECT_EQ(row->Contract(0), LIST_Success);
+  EXPECT_EQ(row->Expand(0, true), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 4);
   EXPECT_EQ(host_.Count(REQ_ReadValue), reads);  // needs-read was not set again
-  EXPECT_EQ(row->Expand(0, true), 1566UL);       // already open
+  EXPECT_EQ(row->Expand(0, true), LIST_NotDone);  // already open
 }
 
 // ------------------------------------------------------------------ group rows
-using GroupRowTest = ListFixture;
+using GroupRowTest = RowsFixture;
 
 TEST_F(GroupRowTest, InitialisingWithoutInsertionReportsNothing) {
   testkit::TestApp::boxes().clear();
   CListUnitData *group = new CListUnitData(1, 0);
   group->SetUnitData("core0", 5);
-  EXPECT_EQ(group->Initialise(&host_, 0, FALSE, TRUE), 28UL);
+  EXPECT_EQ(group->Initialise(&host_, 0, FALSE, TRUE), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 0);
   EXPECT_TRUE(testkit::TestApp::boxes().empty());
   EXPECT_FALSE(group->IsEditable());
   EXPECT_EQ(group->GetOwnerId(), 5UL);
   CString id;
-  EXPECT_EQ(group->ReturnIDExpression(id), 28UL);
+  EXPECT_EQ(group->ReturnIDExpression(id), LIST_Success);
   EXPECT_EQ(id, "core0");
-  EXPECT_EQ(group->Initialise(&host_, 0, TRUE, TRUE), 28UL);
+  EXPECT_EQ(group->Initialise(&host_, 0, TRUE, TRUE), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 1);
   EXPECT_EQ(host_.GetRow(0), group);
 }
@@ -847,44 +746,20 @@ TEST_F(GroupRowTest, OpensOnceIntoItsChildren) {
   CListUnitData *group = new CListUnitData(1, 0);
   group->SetUnitData("core0", 5);
   group->Initialise(&host_, 0, TRUE, FALSE);
-  EXPECT_EQ(group->Expand(0, true), 28UL);  // no rows yet: open and empty
+  EXPECT_EQ(group->Expand(0, true), LIST_Success);  // no rows yet: open and empty
   EXPECT_TRUE(group->IsExpanded());
-  EXPECT_EQ(group->Contract(0), 28UL);
+  EXPECT_EQ(group->Contract(0), LIST_Success);
   CListOrgWatchData *a = WatchRow(Value("a", VT_Integer), 0, false);
   CListOrgWatchData *b = WatchRow(Value("b", VT_Integer), 0, false);
   for (CListOrgWatchData *row : {a, b}) {
     row->SetParent(group);
     group->AddChild(row);
   }
-  EXPECT_EQ(group->Expand(0, true), 28UL);
-  EXPECT_EQ(group->Expand(0, true), 1566UL);
+  EXPECT_EQ(group->Expand(0, true), LIST_Success);
+  EXPECT_EQ(group->Expand(0, true), LIST_NotDone);
   ASSERT_EQ(host_.GetItemCount(), 3);
   EXPECT_EQ(host_.GetRow(1), a);
   EXPECT_EQ(host_.GetRow(2), b);
-}
-
-// A click inside the +/- box opens a closed row and closes an open one;
-// elsewhere it does nothing.
-TEST_F(GroupRowTest, ClickOnTheBoxTogglesTheRow) {
-  CListUnitData *group = new CListUnitData(1, 0);
-  group->SetUnitData("core0", 5);
-  group->Initialise(&host_, 0, TRUE, FALSE);
-  CListOrgWatchData *a = WatchRow(Value("a", VT_Integer), 0, false);
-  a->SetParent(group);
-  group->AddChild(a);
-  CClientDC dc(&host_);
-  RECT cell = {0, 0, 100, 16};
-  group->DrawEntryImages(&dc, cell, host_.GetImageList());
-  RECT box = group->GetBoxRect();
-  POINT inside = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-  POINT outside = {box.right + 20, inside.y};
-  EXPECT_FALSE(group->HandleSingleClick(0, outside));
-  EXPECT_EQ(host_.GetItemCount(), 1);
-  EXPECT_TRUE(group->HandleSingleClick(0, inside));
-  EXPECT_EQ(host_.GetItemCount(), 2);
-  EXPECT_TRUE(group->HandleSingleClick(0, inside));
-  EXPECT_EQ(host_.GetItemCount(), 1);
-  EXPECT_FALSE(group->IsExpanded());
 }
 
 }  // namespace tev3list_rows_test

@@ -1,4 +1,4 @@
-// The batch update over scripted answers of request 80: which values travel,
+// The batch update over scripted answers of REQ_EvaluateValues: which values travel,
 // how rows are marked, which rows close, which are rebuilt and what they
 // keep, checked through item counts, levels and modified states.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ class UpdateTest : public tev3list_test::ListFixture {
     ListFixture::SetUp();
     host_.Initialise(2, 0, 0);
     host_.SetAllowed(true);
-    // Request 80 runs the changes the test planned for this update and
+    // The evaluation request runs the changes the test planned for this update and
     // records which values travelled.
     host_.Script(REQ_EvaluateValues, [this](tagROUTER_BLOCK &b) {
       evaluated_.clear();
@@ -26,14 +26,14 @@ class UpdateTest : public tev3list_test::ListFixture {
       while (CDBE_Value *v = list->GetNextValue(at)) evaluated_.push_back(v);
       for (auto &change : changes_) change();
       changes_.clear();
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
-    // Request 92 answers the children planned for each value.
+    // The children request answers the children planned for each value.
     host_.Script(REQ_GetChildren, [this](tagROUTER_BLOCK &b) {
       CDBE_Value *parent = reinterpret_cast<CDBE_Value *>(b.first);
       CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
       for (CDBE_Value *v : children_[parent]) list->AddValue(v);
-      b.status = 8;
+      b.status = ROUTER_Ok;
     });
   }
 
@@ -77,7 +77,7 @@ TEST_F(UpdateTest, ReferenceTakenOrNot) {
   struct Step {
     const char *name;
     int takeReference;
-    unsigned long long aNow;  // what request 80 leaves in a
+    unsigned long long aNow;  // what REQ_EvaluateValues leaves in a
     tagMODIFIED aState, bState;
   } steps[] = {
       {"a changes, reference taken", 1, 6, MOD_Changed, MOD_Unchanged},
@@ -146,10 +146,10 @@ TEST_F(UpdateTest, DereferenceChildKeepsItsRow) {
   CDBE_Value *p = Value("p", VT_Pointer, 0x100), *target = Value("p", VT_Pointer, 0x200);
   host_.Script(REQ_CopyExpression, [target](tagROUTER_BLOCK &b) {
     reinterpret_cast<CDBEC_Single *>(b.second)->SetValue(target);
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   CListOrgWatchData *row = WatchRow(p, 0);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
   CListItemData *child = row->GetChild(0);
   Update(1, true);
   EXPECT_FALSE(rebuildNeeded_);
@@ -195,7 +195,7 @@ TEST_F(UpdateTest, TypeChangeReportedOrRebound) {
   CDBE_Value *m = Value("m", VT_Integer);
   CDBE_Value *s = Struct("s", {m});
   CListOrgWatchData *row = WatchRow(s, 0, true, 41);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 2);
   changes_.push_back([s] { s->SetType(VT_Union); });
   Update(1, true);
@@ -218,7 +218,7 @@ TEST_F(UpdateTest, TypeChangeReportedOrRebound) {
 TEST_F(UpdateTest, InvalidValueClosesItsRow) {
   CDBE_Value *s = Struct("s", {Value("x", VT_Integer), Value("y", VT_Integer)});
   CListOrgWatchData *row = WatchRow(s, 0);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 3);
   changes_.push_back([s] { s->SetValid(false); });
   Update(1);
@@ -239,8 +239,8 @@ TEST_F(UpdateTest, RebuiltStructureKeepsOpenMembers) {
   CDBE_Value *b = Value("b", VT_Integer, 1);
   CDBE_Value *s = Struct("s", {a, b});
   CListOrgWatchData *row = WatchRow(s, 0);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
-  ASSERT_EQ(host_.GetRow(1)->Expand(1, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
+  ASSERT_EQ(host_.GetRow(1)->Expand(1, true), LIST_Success);
   ASSERT_EQ(Names(), (std::vector<std::string>{"s", "a", "x", "b"}));
 
   // A new member set: a, b and c.
@@ -264,7 +264,7 @@ TEST_F(UpdateTest, RebuiltSameShapeMarksChangedMembers) {
   CDBE_Value *a = Value("a", VT_Integer, 1), *b = Value("b", VT_Integer, 1);
   CDBE_Value *s = Struct("s", {a, b});
   CListOrgWatchData *row = WatchRow(s, 0);
-  ASSERT_EQ(row->Expand(0, true), 28UL);
+  ASSERT_EQ(row->Expand(0, true), LIST_Success);
   CDBE_Value *a2 = Value("a", VT_Integer, 1), *b2 = Value("b", VT_Integer, 5);
   changes_.push_back([this, s, a2, b2] {
     s->SetChildrenInvalidated(true);

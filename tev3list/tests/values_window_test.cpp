@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/list_dialogs.h"
+#include "list_dialogs.h"
 #include "list_fixture.h"
 #include "pixel_probes.h"
 #include "test_doubles.h"
@@ -140,9 +140,9 @@ TEST_F(ValueListTest, DoubleClickEditsTheValueCellInPlace) {
     seen = *record;
     record->status = result;
     *static_cast<unsigned long long *>(reinterpret_cast<CDTBBaseData *>(b.first)->GetDataPtr()) = 99;
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
-  host_.Script(REQ_WriteValue, [](tagROUTER_BLOCK &b) { b.status = 8; });
+  host_.Script(REQ_WriteValue, [](tagROUTER_BLOCK &b) { b.status = ROUTER_Ok; });
   CDBE_Value *v = Value("v", VT_Unsigned, 5);
   WatchRow(v);
   Paint();
@@ -167,7 +167,7 @@ TEST_F(ValueListTest, DoubleClickEditsTheValueCellInPlace) {
 
 TEST_F(ValueListTest, ReturnKeyEditsTheSelectedRow) {
   Columns();
-  host_.Script(REQ_EditValue, [](tagROUTER_BLOCK &b) { b.status = 8; });
+  host_.Script(REQ_EditValue, [](tagROUTER_BLOCK &b) { b.status = ROUTER_Ok; });
   WatchRow(Value("v", VT_Unsigned, 5));
   Paint();
   host_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -195,7 +195,8 @@ TEST_F(ValueListTest, WholeArrayIsEditedAsTextAndThePartShownRestored) {
   host_.SetAllowed(true);
   CDBE_Value *array = Array("chars", 8, "abcdefgh", true);
   array->SetExpansionBounds(3, 0);
-  // Request 92 answers the elements within the bounds (all when unset).
+  // The children request answers the elements within the bounds (all when
+  // unset).
   host_.Script(REQ_GetChildren, [this](tagROUTER_BLOCK &b) {
     CDBE_Value *value = reinterpret_cast<CDBE_Value *>(b.first);
     int last = -1, first = -1;
@@ -208,17 +209,17 @@ TEST_F(ValueListTest, WholeArrayIsEditedAsTextAndThePartShownRestored) {
       snprintf(name, sizeof name, "[%d]", i);
       list->AddValue(Value(name, VT_Char, 'a' + i));
     }
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   int childrenDuringEdit = -1, lastDuringEdit = 0, firstDuringEdit = 0;
   CListOrgWatchData *row = nullptr;
   host_.Script(REQ_EditValue, [&](tagROUTER_BLOCK &b) {
     childrenDuringEdit = row->GetChildCount();
     array->GetExpansionBounds(lastDuringEdit, firstDuringEdit);
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   row = WatchRow(array);
-  ASSERT_EQ(row->Expand(0, false), 28UL);
+  ASSERT_EQ(row->Expand(0, false), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 5);
   Paint();
   POINT point = ValuePoint(0);
@@ -267,10 +268,10 @@ TEST_F(ValueListTest, ArrayExpansionOfAnElementReopensItsArrayWithTheNewBounds) 
     value->GetExpansionBounds(last, first);
     CDBEC_List *list = reinterpret_cast<CDBEC_List *>(b.second);
     for (int i = first; i <= last; i++) list->AddValue(Value("e", VT_Integer, unsigned(i)));
-    b.status = 8;
+    b.status = ROUTER_Ok;
   });
   CListOrgWatchData *row = WatchRow(array);
-  ASSERT_EQ(row->Expand(0, false), 28UL);
+  ASSERT_EQ(row->Expand(0, false), LIST_Success);
   ASSERT_EQ(host_.GetItemCount(), 5);
   testkit::DialogDriver driver;
   driver.on_template(IDD_ARRAY_EXPANSION, [](HWND dlg) {
@@ -310,14 +311,14 @@ TEST_F(ValueListTest, SelectionForAddTakesSelectedRowsOnceAndSkipsGroups) {
   testkit::MessageBoxSink sink({IDOK});
   CPtrArray out;
   // Nothing selected: string 3, 8966.
-  EXPECT_EQ(host_.BuildSelectionForAdd(&out, 5), 8966UL);
+  EXPECT_EQ(host_.BuildSelectionForAdd(&out, 5), LIST_NoValidRows);
   ASSERT_EQ(sink.boxes().size(), 1u);
   EXPECT_EQ(sink.boxes()[0].text,
             "There were no valid items to add to the view. Select at least one valid data item to add.");
   // Only the group row selected: nothing qualifies either.
   host_.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   sink.expect(IDOK);
-  EXPECT_EQ(host_.BuildSelectionForAdd(&out, 5), 8966UL);
+  EXPECT_EQ(host_.BuildSelectionForAdd(&out, 5), LIST_NoValidRows);
   EXPECT_EQ(sink.boxes().size(), 2u);
   EXPECT_EQ(out.GetSize(), 0);
 
