@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/automation/auto_proxy.h"
 #include "settings_fixture.h"
 
 namespace settings_access_test {
@@ -117,8 +116,8 @@ TEST_F(SettingsTest, DeletingSectionsAndTheSubtree) {
 TEST_F(SettingsTest, SweepSparesTheKeysOfRunningCopies) {
   // A second running copy: its application object made on a thread of its
   // own, so that its instance name differs from ours.
-  CTEV3App *second = nullptr;
-  std::thread([&] { second = new CTEV3App; }).join();
+  CInstanceSettings *second = nullptr;
+  std::thread([&] { second = new CInstanceSettings; }).join();
   ASSERT_NE(std::string(second->GetInstanceName()), std::string(app_.GetInstanceName()));
   ASSERT_TRUE(app_.WriteSessionInt("Interface", "Mine", 1));
   ASSERT_TRUE(second->WriteSessionInt("Interface", "Theirs", 2));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/tev3_app.h"
+#include "instance_settings.h"
 
 namespace settings_test {
 
@@ -113,7 +113,7 @@ class SettingsTest : public ::testing::Test {
     return files_.back();
   }
 
-  CTEV3App app_;
+  CInstanceSettings app_;
   std::vector<std::string> files_;
 };
 

@@ -3,14 +3,14 @@
 // copies that ended abnormally, the typed access over the framework's
 // profile functions, the start directory and the session paths, and the
 // automation root the application holds.
+#include "instance_settings.h"
+
 #include <string>
 
-#include "engine/automation/auto_proxy.h"
 #include "helpers.h"
 #include "host_settings.h"
 #include "session_hive.h"
 #include "session_names.h"
-#include "shell/app/tev3_app.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ CString HighName(LPCSTR lpszEntry) { return CString(lpszEntry) + "Hi"; }
 
 }  // namespace
 
-CTEV3App::CTEV3App()
+CInstanceSettings::CInstanceSettings()
     : m_nPlatformId(vyx_host::platform_id()),
       m_hInstanceObject(nullptr),
       m_pActiveObject(nullptr),
@@ -37,27 +37,27 @@ CTEV3App::CTEV3App()
   m_hInstanceObject = vyx_host::hold_named_object(object.c_str());
 }
 
-CTEV3App::~CTEV3App() {
+CInstanceSettings::~CInstanceSettings() {
   delete m_pActiveObject;
   vyx_host::release_named_object(m_hInstanceObject);
 }
 
 // ------------------------------------------------------------------ the instance key
 
-CString CTEV3App::MakeInstanceName() {
+CString CInstanceSettings::MakeInstanceName() {
   return vyx_session::format_instance_name(vyx_host::local_time(), vyx_host::current_thread_id()).c_str();
 }
 
-CString CTEV3App::GetInstanceName() const { return m_strInstanceName; }
+CString CInstanceSettings::GetInstanceName() const { return m_strInstanceName; }
 
-HKEY CTEV3App::OpenApplicationKey() {
+HKEY CInstanceSettings::OpenApplicationKey() {
   CWinApp *pApp = ProfileApp();
   return pApp ? pApp->GetAppRegistryKey() : nullptr;
 }
 
-CString CTEV3App::SectionPath(LPCSTR lpszSection) const { return m_strInstanceName + "\\" + lpszSection; }
+CString CInstanceSettings::SectionPath(LPCSTR lpszSection) const { return m_strInstanceName + "\\" + lpszSection; }
 
-HKEY CTEV3App::GetInstanceKey() {
+HKEY CInstanceSettings::GetInstanceKey() {
   HKEY hAppKey = OpenApplicationKey();
   if (hAppKey == nullptr) return nullptr;
   HKEY hKey = nullptr;
@@ -66,7 +66,7 @@ HKEY CTEV3App::GetInstanceKey() {
   return hKey;
 }
 
-LONG CTEV3App::DeleteInstanceKey() {
+LONG CInstanceSettings::DeleteInstanceKey() {
   HKEY hAppKey = OpenApplicationKey();
   if (hAppKey == nullptr) return ERROR_INVALID_HANDLE;
   LONG rc = vyx_host::delete_tree(hAppKey, m_strInstanceName);
@@ -74,7 +74,7 @@ LONG CTEV3App::DeleteInstanceKey() {
   return rc;
 }
 
-BOOL CTEV3App::DeleteStaleInstanceKeys() {
+BOOL CInstanceSettings::DeleteStaleInstanceKeys() {
   HKEY hAppKey = OpenApplicationKey();
   if (hAppKey == nullptr) return TRUE;
   vyx_host::KeyCounts counts;
@@ -96,24 +96,25 @@ BOOL CTEV3App::DeleteStaleInstanceKeys() {
 
 // ------------------------------------------------------------------ typed access
 
-UINT CTEV3App::GetSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
+UINT CInstanceSettings::GetSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {
   CWinApp *pApp = ProfileApp();
   return pApp ? pApp->GetProfileInt(SectionPath(lpszSection), lpszEntry, nDefault) : UINT(nDefault);
 }
 
-ULONGLONG CTEV3App::GetSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nDefaultLow, DWORD nDefaultHigh) {
+ULONGLONG CInstanceSettings::GetSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nDefaultLow,
+                                             DWORD nDefaultHigh) {
   ULONGLONG high = GetSessionInt(lpszSection, HighName(lpszEntry), static_cast<int>(nDefaultHigh));
   ULONGLONG low = GetSessionInt(lpszSection, LowName(lpszEntry), static_cast<int>(nDefaultLow));
   return (high << 32) | low;
 }
 
-CString CTEV3App::GetSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
+CString CInstanceSettings::GetSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault) {
   CWinApp *pApp = ProfileApp();
   if (pApp == nullptr) return lpszDefault ? lpszDefault : "";
   return pApp->GetProfileString(SectionPath(lpszSection), lpszEntry, lpszDefault);
 }
 
-BOOL CTEV3App::GetSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE *ppData, UINT *pBytes) {
+BOOL CInstanceSettings::GetSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE *ppData, UINT *pBytes) {
   CWinApp *pApp = ProfileApp();
   if (pApp == nullptr) {
     *ppData = nullptr;
@@ -123,30 +124,30 @@ BOOL CTEV3App::GetSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE *pp
   return pApp->GetProfileBinary(SectionPath(lpszSection), lpszEntry, ppData, pBytes);
 }
 
-void CTEV3App::FreeSessionBuffer(LPBYTE pData) { delete[] pData; }
+void CInstanceSettings::FreeSessionBuffer(LPBYTE pData) { delete[] pData; }
 
-BOOL CTEV3App::WriteSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
+BOOL CInstanceSettings::WriteSessionInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
   CWinApp *pApp = ProfileApp();
   return pApp ? pApp->WriteProfileInt(SectionPath(lpszSection), lpszEntry, nValue) : FALSE;
 }
 
-BOOL CTEV3App::WriteSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nLow, DWORD nHigh) {
+BOOL CInstanceSettings::WriteSessionInt64(LPCSTR lpszSection, LPCSTR lpszEntry, DWORD nLow, DWORD nHigh) {
   BOOL bLow = WriteSessionInt(lpszSection, LowName(lpszEntry), static_cast<int>(nLow));
   BOOL bHigh = WriteSessionInt(lpszSection, HighName(lpszEntry), static_cast<int>(nHigh));
   return bLow && bHigh;
 }
 
-BOOL CTEV3App::WriteSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue) {
+BOOL CInstanceSettings::WriteSessionString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue) {
   CWinApp *pApp = ProfileApp();
   return pApp ? pApp->WriteProfileString(SectionPath(lpszSection), lpszEntry, lpszValue) : FALSE;
 }
 
-BOOL CTEV3App::WriteSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes) {
+BOOL CInstanceSettings::WriteSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes) {
   CWinApp *pApp = ProfileApp();
   return pApp ? pApp->WriteProfileBinary(SectionPath(lpszSection), lpszEntry, pData, nBytes) : FALSE;
 }
 
-void CTEV3App::DeleteSessionSection(LPCSTR lpszSection) {
+void CInstanceSettings::DeleteSessionSection(LPCSTR lpszSection) {
   CWinApp *pApp = ProfileApp();
   // A null entry makes the profile function delete the section's whole tree.
   if (lpszSection != nullptr && pApp != nullptr)
@@ -155,9 +156,9 @@ void CTEV3App::DeleteSessionSection(LPCSTR lpszSection) {
 
 // ------------------------------------------------------------------ directories and paths
 
-CString CTEV3App::GetStartDirectory() const { return m_strStartDirectory; }
+CString CInstanceSettings::GetStartDirectory() const { return m_strStartDirectory; }
 
-BOOL CTEV3App::InitStartDirectory() {
+BOOL CInstanceSettings::InitStartDirectory() {
   std::string current, directory;
   bool have_current = vyx_host::current_directory(current);
   if (!vyx_session::start_directory_from(have_current, current, have_current ? "" : vyx_host::program_path(),
@@ -169,26 +170,26 @@ BOOL CTEV3App::InitStartDirectory() {
   return TRUE;
 }
 
-CString CTEV3App::GetDefaultSessionPath() const { return m_strDefaultSessionPath; }
+CString CInstanceSettings::GetDefaultSessionPath() const { return m_strDefaultSessionPath; }
 
-CString CTEV3App::MakeDefaultSessionPath() {
+CString CInstanceSettings::MakeDefaultSessionPath() {
   std::string home;
   if (!vyx_host::environment_variable("USERPROFILE", home)) home = vyx_host::windows_directory();
   return vyx_session::default_session_path(home).c_str();
 }
 
-CString CTEV3App::GetSessionPath() const { return m_strSessionPath; }
+CString CInstanceSettings::GetSessionPath() const { return m_strSessionPath; }
 
-void CTEV3App::SetSessionPath(LPCSTR lpszPath) { m_strSessionPath = lpszPath ? lpszPath : ""; }
+void CInstanceSettings::SetSessionPath(LPCSTR lpszPath) { m_strSessionPath = lpszPath ? lpszPath : ""; }
 
-BOOL CTEV3App::SessionFileExists(LPCSTR lpszPath) {
+BOOL CInstanceSettings::SessionFileExists(LPCSTR lpszPath) {
   if (lpszPath == nullptr || vyx_session::has_wildcard(lpszPath)) return FALSE;
   return vyx_host::path_exists(lpszPath);
 }
 
 // ------------------------------------------------------------------ automation root
 
-void CTEV3App::SetActiveObject(CTEV3AutoProxy *pObject) {
+void CInstanceSettings::SetActiveObject(CCmdTarget *pObject) {
   if (pObject != m_pActiveObject) delete m_pActiveObject;
   m_pActiveObject = pObject;
 }

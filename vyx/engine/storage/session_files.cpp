@@ -6,13 +6,14 @@
 // The text form is kept as other copies of the debugger write and read it:
 // empty strings are not written, and a string whose name is longer than two
 // characters and begins "dw" or "bi" comes back as a 32-bit or binary value.
+#include "instance_settings.h"
+
 #include <string>
 
 #include "host_settings.h"
 #include "session_hive.h"
 #include "session_names.h"
 #include "session_text.h"
-#include "shell/app/tev3_app.h"
 
 namespace {
 
@@ -79,33 +80,33 @@ LONG StoreSessionValue(HKEY hKey, const vyx_session::SessionValue &value) {
 
 }  // namespace
 
-LONG CTEV3App::SaveSessionFile(HKEY hKey, LPCSTR lpszPath) {
+LONG CInstanceSettings::SaveSessionFile(HKEY hKey, LPCSTR lpszPath) {
   vyx_host::delete_file(lpszPath);
   return WriteTextSessionFile(hKey, nullptr, lpszPath);
 }
 
-LONG CTEV3App::WriteTextSessionFile(HKEY hKey, LPCSTR lpszSection, LPCSTR lpszPath) {
+LONG CInstanceSettings::WriteTextSessionFile(HKEY hKey, LPCSTR lpszSection, LPCSTR lpszPath) {
   vyx_session::IniDocument doc = ReadDocument(lpszPath);
   LONG rc = PutKeySections(doc, hKey, lpszSection ? lpszSection : "");
   LONG written = vyx_host::write_file(lpszPath, doc.text());
   return written != ERROR_SUCCESS ? written : rc;
 }
 
-LONG CTEV3App::WriteSessionValue(LPCSTR lpszSection, LPCSTR lpszName, DWORD nType, const BYTE *pData, DWORD nLength,
-                                 LPCSTR lpszPath) {
+LONG CInstanceSettings::WriteSessionValue(LPCSTR lpszSection, LPCSTR lpszName, DWORD nType, const BYTE *pData,
+                                          DWORD nLength, LPCSTR lpszPath) {
   vyx_session::IniDocument doc = ReadDocument(lpszPath);
   PutSessionValue(doc, lpszSection ? lpszSection : "", lpszName ? lpszName : "", nType, pData, nLength);
   vyx_host::write_file(lpszPath, doc.text());
   return 0;
 }
 
-BOOL CTEV3App::IsHiveSessionFile(LPCSTR lpszPath) {
+BOOL CInstanceSettings::IsHiveSessionFile(LPCSTR lpszPath) {
   std::string start;
   if (!vyx_host::read_file_start(lpszPath, 4, start)) return FALSE;
   return vyx_session::has_hive_signature(reinterpret_cast<const uint8_t *>(start.data()), start.size());
 }
 
-LONG CTEV3App::LoadTextSessionFile(HKEY hKey, LPCSTR lpszPath) {
+LONG CInstanceSettings::LoadTextSessionFile(HKEY hKey, LPCSTR lpszPath) {
   std::string text;
   if (!vyx_host::read_file(lpszPath, text)) return kCannotOpenFile;
   vyx_session::IniDocument doc(text);
@@ -125,12 +126,12 @@ LONG CTEV3App::LoadTextSessionFile(HKEY hKey, LPCSTR lpszPath) {
   return rc;
 }
 
-LONG CTEV3App::RestoreSessionHive(HKEY hKey, LPCSTR lpszPath, DWORD nFlags) {
+LONG CInstanceSettings::RestoreSessionHive(HKEY hKey, LPCSTR lpszPath, DWORD nFlags) {
   CSessionHiveLoader &loader = m_pHiveLoader ? *m_pHiveLoader : SystemSessionHiveLoader();
   return loader.Restore(hKey, lpszPath, nFlags);
 }
 
-LONG CTEV3App::ReadSessionFile(HKEY hKey, LPCSTR lpszPath) {
+LONG CInstanceSettings::ReadSessionFile(HKEY hKey, LPCSTR lpszPath) {
   if (!IsHiveSessionFile(lpszPath)) return LoadTextSessionFile(hKey, lpszPath);
   EnablePrivilege(kRestorePrivilege, TRUE);
   LONG rc = RestoreSessionHive(hKey, lpszPath, 0);
@@ -138,9 +139,9 @@ LONG CTEV3App::ReadSessionFile(HKEY hKey, LPCSTR lpszPath) {
   return rc;
 }
 
-void CTEV3App::SetHiveLoader(CSessionHiveLoader *pLoader) { m_pHiveLoader = pLoader; }
+void CInstanceSettings::SetHiveLoader(CSessionHiveLoader *pLoader) { m_pHiveLoader = pLoader; }
 
-LONG CTEV3App::CopyRegistryTree(HKEY hDestination, HKEY hSource) {
+LONG CInstanceSettings::CopyRegistryTree(HKEY hDestination, HKEY hSource) {
   vyx_host::KeyCounts counts;
   LONG rc = vyx_host::query_key_counts(hSource, counts);
   if (rc != ERROR_SUCCESS) return rc;
@@ -163,7 +164,7 @@ LONG CTEV3App::CopyRegistryTree(HKEY hDestination, HKEY hSource) {
   return rc;
 }
 
-BOOL CTEV3App::EnablePrivilege(LPCSTR lpszName, BOOL bEnable) {
+BOOL CInstanceSettings::EnablePrivilege(LPCSTR lpszName, BOOL bEnable) {
   if (m_nPlatformId != VER_PLATFORM_WIN32_NT) return FALSE;
   return vyx_host::adjust_privilege(lpszName, bEnable != FALSE);
 }

@@ -1,6 +1,8 @@
-// The application object: the objects it owns, and the per-instance settings
-// subtree with the session files.  GetTEV3App answers the program's one
-// application object.
+// The application object's per-instance settings subtree and session files:
+// the part of CTEV3App that keeps the settings, as a base class of its own so
+// that the storage library holds it below the engine's other layers (the
+// application object, made by the shell, derives from it and so has these
+// members under their own names).
 //
 // Every running copy keeps its settings below its own instance key (a subkey
 // of the application profile key, named by the instance name made when the
@@ -10,33 +12,21 @@
 // framework's profile functions of the program's application object
 // (AfxGetApp).  Session files are INI text (written and read) or registry
 // hives (read only, through a loader that tests replace).
-#ifndef VYX_SHELL_APP_TEV3_APP_H
-#define VYX_SHELL_APP_TEV3_APP_H
+#ifndef VYX_ENGINE_STORAGE_INSTANCE_SETTINGS_H
+#define VYX_ENGINE_STORAGE_INSTANCE_SETTINGS_H
 
 #include "framework.h"
 
-class CActionPtList;
-class CCommandState;
-class CRouter;
-class CSiteMan;
-class CTEV3AutoProxy;
 class CSessionHiveLoader;
 
-class CTEV3App {
+class CInstanceSettings {
  public:
   // Makes the instance name, the default and current session paths and the
   // platform identifier, and takes the instance's named object.
-  CTEV3App();
-  ~CTEV3App();
-  CTEV3App(const CTEV3App &) = delete;
-  CTEV3App &operator=(const CTEV3App &) = delete;
-
-  // Null before the object is made and after the main frame's closing
-  // deleted it.
-  CSiteMan *GetSiteMan() const;
-  CCommandState *GetCommandState() const;
-  CRouter *GetRouter() const;
-  CActionPtList *GetActionPtList() const;
+  CInstanceSettings();
+  virtual ~CInstanceSettings();
+  CInstanceSettings(const CInstanceSettings &) = delete;
+  CInstanceSettings &operator=(const CInstanceSettings &) = delete;
 
   // ------------------------------------------------ the instance key
   // The instance name from the current local time and thread.
@@ -112,10 +102,10 @@ class CTEV3App {
   void SetHiveLoader(CSessionHiveLoader *pLoader);
 
   // ------------------------------------------------ automation root
-  // The automation root held for the Command Line Interface view; a
-  // different previous one is deleted.
-  void SetActiveObject(CTEV3AutoProxy *pObject);
-  CTEV3AutoProxy *GetActiveObject() const { return m_pActiveObject; }
+  // The automation root (a CTEV3AutoProxy) held for the Command Line
+  // Interface view, owned here; a different previous one is deleted.
+  void SetActiveObject(CCmdTarget *pObject);
+  CCmdTarget *GetActiveObject() const { return m_pActiveObject; }
 
  private:
   // The application key (the profile key of the program's application
@@ -130,10 +120,8 @@ class CTEV3App {
   CString m_strSessionPath;
   DWORD m_nPlatformId;
   HANDLE m_hInstanceObject;  // the named object held while this copy runs
-  CTEV3AutoProxy *m_pActiveObject;
+  CCmdTarget *m_pActiveObject;
   CSessionHiveLoader *m_pHiveLoader;
 };
-
-CTEV3App *GetTEV3App();
 
 #endif
