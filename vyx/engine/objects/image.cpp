@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/router/router.h"
+#include "engine_requests.h"
 #include "helpers.h"
 #include "object_automation.h"
 #include "target_objects.h"
@@ -42,7 +42,7 @@ CImage::CImage(CDBE_Image *image)
 CImage::~CImage() {
   if (m_pEngineImage) {
     if (m_pEngineImage->GetGUIHandle() == this) m_pEngineImage->SetGUIHandle(nullptr);
-    if (CRouter *router = Router()) router->DeleteItem(m_pEngineImage);
+    if (IEngineRequests *router = Router()) router->DeleteItem(m_pEngineImage);
   }
   m_index.RemoveAll();
 }
@@ -130,7 +130,7 @@ unsigned long AsmLinesModeWord(short mode) {
 unsigned long ImageAsmLineItems(CImage *image, unsigned long long address, long length, short mode,
                                 std::vector<CDBE_External *> &lines) {
   lines.clear();
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!image || !image->GetEngineImage() || !router) return 846;
   unsigned long kind = AsmLinesModeWord(mode) + 8;
   CDBEC_LineRequest request;
@@ -174,14 +174,14 @@ LPDISPATCH CImage::GetProcessor() {
 short CImage::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CImage::Threads() {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   // The collection of ImageThreadItems comes with the automation objects:
   // until then the client is told that no collection could be made.
   return objects_auto::NoCollection();
 }
 
 LPDISPATCH CImage::LowLevel() {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   // The collection of ImageLowLevelItems, as for Threads.
   return objects_auto::NoCollection();
 }
@@ -192,25 +192,25 @@ LPDISPATCH CImage::Files() {
 }
 
 LPDISPATCH CImage::Functions() {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   std::vector<CDBE_Function *> items = ImageFunctionItems(m_pEngineImage);
   return objects_auto::NoCollection();
 }
 
 LPDISPATCH CImage::Variables() {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   std::vector<CDBE_Variable *> items = ImageVariableItems(m_pEngineImage);
   return objects_auto::NoCollection();
 }
 
 LPDISPATCH CImage::Classes() {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   std::vector<CDBE_Class *> items = ImageClassItems(m_pEngineImage);
   return objects_auto::NoCollection();
 }
 
 void CImage::SetCmdLine(LPCSTR text) {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject);
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject);
   m_pEngineImage->SetArguments(text ? text : "");
 }
 
@@ -219,7 +219,7 @@ BSTR CImage::GetCmdLine() {
 }
 
 LPDISPATCH CImage::AsmLines(LPCSTR address, long length, short mode) {
-  if (!m_pEngineImage) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
   // The check is made for the processor's own thread and its unit.
   CDBE_Processor *processor = m_pEngineImage->GetProcessor();
   CDBE_Thread *thread = processor ? processor->GetDefaultThread() : nullptr;
@@ -231,7 +231,7 @@ LPDISPATCH CImage::AsmLines(LPCSTR address, long length, short mode) {
   // The line objects come with the automation objects: the lines read are
   // given back to the engine, and the client is told that no collection
   // could be made.
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   for (CDBE_External *line : lines)
     if (router) router->DeleteItem(line);
   return objects_auto::NoCollection();

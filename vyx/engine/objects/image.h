@@ -92,8 +92,8 @@ std::vector<CDBE_Variable *> ImageVariableItems(CDBE_Image *image);
 std::vector<CDBE_Class *> ImageClassItems(CDBE_Image *image);
 // AsmLines: the line-request mode word of a mode (0x1000 for 0, 0x2000 for
 // 1, 0x4000 for 3, else 0x8000), and the lines of the image from the address
-// over the length, asked with the kind mode word + 8; the router's status (8
-// when the lines were read; the caller owns them).
+// over the length, asked with the kind mode word + 8; the router's status
+// (ROUTER_Ok when the lines were read; the caller owns them).
 unsigned long AsmLinesModeWord(short mode);
 unsigned long ImageAsmLineItems(CImage *image, unsigned long long address, long length, short mode,
                                 std::vector<CDBE_External *> &lines);

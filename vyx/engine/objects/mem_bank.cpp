@@ -29,7 +29,7 @@ BSTR CMemBank::GetNameText() { return objects_auto::TextResult(GetName()); }
 
 int CMemBank::GetIsBigEndian() {
   if (!m_pEngineBank) {
-    objects_auto::ReportAutoError(objects_auto::kWrongObject);
+    objects_auto::ReportAutoError(AUTO_WrongObject);
     return FALSE;
   }
   return m_pEngineBank->IsBigEndian() ? TRUE : FALSE;

@@ -1,8 +1,8 @@
 // The shared services of the target objects' automation members.
 #include "object_automation.h"
 
-#include "shell/app/command_state.h"
-#include "shell/app/tev3_app.h"
+#include "command_availability.h"
+#include "object_host.h"
 #include "tev3err.h"
 
 namespace objects_auto {
@@ -10,7 +10,7 @@ namespace objects_auto {
 void ReportAutoError(unsigned long code) { CTEVError(code).ProcessAutoErrorCode(); }
 
 LPDISPATCH NoCollection() {
-  ReportAutoError(kNoCollection);
+  ReportAutoError(AUTO_NoCollection);
   return nullptr;
 }
 
@@ -18,21 +18,21 @@ LPDISPATCH DispatchOf(CCmdTarget *object) { return object ? object->GetIDispatch
 
 BSTR TextResult(const char *text) { return CString(text ? text : "").AllocSysString(); }
 
-CRouter *Router() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetRouter() : nullptr;
+IEngineRequests *Router() {
+  ITargetObjectHost *host = GetTargetObjectHost();
+  return host ? host->GetRouter() : nullptr;
 }
 
-CSiteMan *SiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetSiteMan() : nullptr;
+IObjectSite *SiteMan() {
+  ITargetObjectHost *host = GetTargetObjectHost();
+  return host ? host->GetSiteMan() : nullptr;
 }
 
 bool ActionAllowed(int action, CTargetObj *object, CDBE_Thread *thread) {
-  CTEV3App *app = GetTEV3App();
-  CCommandState *state = app ? app->GetCommandState() : nullptr;
+  ITargetObjectHost *host = GetTargetObjectHost();
+  ICommandAvailability *state = host ? host->GetCommandState() : nullptr;
   if (state && state->IsActionEnabled(action, object, thread ? thread->GetParent() : nullptr)) return true;
-  ReportAutoError(kActionRefused);
+  ReportAutoError(AUTO_ActionRefused);
   return false;
 }
 

@@ -5,7 +5,7 @@
 #include "banks.h"
 #include "image.h"
 #include "object_automation.h"
-#include "site_man.h"
+#include "object_host.h"
 #include "target_objects.h"
 
 using namespace objects_auto;
@@ -42,7 +42,7 @@ std::vector<CImage *> ProcessorImageItems(const CProcessor *processor) {
   return images;
 }
 
-std::vector<CMemBank *> ProcessorMemBankItems(const CProcessor *processor, CSiteMan *site_man) {
+std::vector<CMemBank *> ProcessorMemBankItems(const CProcessor *processor, IObjectSite *site_man) {
   std::vector<CMemBank *> banks;
   CDBE_Processor *engine = processor ? processor->GetEngineProcessor() : nullptr;
   if (!engine) return banks;
@@ -75,7 +75,7 @@ DISP_FUNCTION(CProcessor, "CheckDefThread", CheckDefThread, VT_BOOL, VTS_NONE)
 END_DISPATCH_MAP()
 
 long CProcessor::GetHandle() {
-  if (!m_pEngineProcessor) ReportAutoError(kWrongObject);
+  if (!m_pEngineProcessor) ReportAutoError(AUTO_WrongObject);
   return HandleOf(m_pEngineProcessor);
 }
 
@@ -87,7 +87,7 @@ long CProcessor::GetProcType() {
 
 LPDISPATCH CProcessor::GetThread() {
   if (!m_pEngineProcessor) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   return DispatchOf(UnitOf(m_pEngineProcessor->GetDefaultThread()));
@@ -95,7 +95,7 @@ LPDISPATCH CProcessor::GetThread() {
 
 LPDISPATCH CProcessor::GetParentObject() {
   if (!m_pEngineProcessor) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   return DispatchOf(ProcessorObjectOf(m_pEngineProcessor->GetParent()));
@@ -105,7 +105,7 @@ short CProcessor::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CProcessor::Images() {
   if (!m_pEngineProcessor) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   // The collection of ProcessorImageItems is made by the automation objects.
@@ -114,7 +114,7 @@ LPDISPATCH CProcessor::Images() {
 
 LPDISPATCH CProcessor::MemoryBanks() {
   if (!m_pEngineProcessor) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   ProcessorMemBankItems(this, SiteMan());

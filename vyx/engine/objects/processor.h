@@ -12,7 +12,7 @@
 
 class CImage;
 class CMemBank;
-class CSiteMan;
+class IObjectSite;
 
 class CProcessor : public CTargetObj {
   DECLARE_DYNCREATE(CProcessor)
@@ -75,7 +75,7 @@ std::vector<CImage *> ProcessorImageItems(const CProcessor *processor);
 // The memory bank objects of the processor's engine banks, in engine order;
 // a bank without an object gets one from the site manager, and a bank whose
 // object cannot be made is left out.
-std::vector<CMemBank *> ProcessorMemBankItems(const CProcessor *processor, CSiteMan *site_man);
+std::vector<CMemBank *> ProcessorMemBankItems(const CProcessor *processor, IObjectSite *site_man);
 // 1 when the engine processor has an engine thread with an object.
 BOOL ProcessorHasThreadObject(const CProcessor *processor);
 

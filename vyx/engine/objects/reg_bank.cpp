@@ -2,8 +2,8 @@
 // of its Registers collection (see banks.h).
 #include "banks.h"
 
-#include "engine/router/router.h"
-#include "engine/siteman/site_man.h"
+#include "engine_requests.h"
+#include "object_host.h"
 #include "object_automation.h"
 
 IMPLEMENT_DYNCREATE(CRegBank, CTargetObj)
@@ -22,8 +22,8 @@ CRegBank::~CRegBank() {
 std::vector<CRegister *> RegBankRegisterItems(CDBE_RegBank *bank) {
   std::vector<CRegister *> registers;
   if (!bank) return registers;
-  CRouter *router = objects_auto::Router();
-  CSiteMan *site_man = objects_auto::SiteMan();
+  IEngineRequests *router = objects_auto::Router();
+  IObjectSite *site_man = objects_auto::SiteMan();
   CDBE_Index index;
   while (CDBE_Reg *reg = bank->GetNextReg(index)) {
     if (router) router->GetData(reg);
@@ -48,7 +48,7 @@ BSTR CRegBank::GetNameText() { return objects_auto::TextResult(GetName()); }
 
 short CRegBank::GetNumRegisters() {
   if (!m_pEngineBank) {
-    objects_auto::ReportAutoError(objects_auto::kWrongObject);
+    objects_auto::ReportAutoError(AUTO_WrongObject);
     return 0;
   }
   return static_cast<short>(m_pEngineBank->GetRegs());
@@ -57,7 +57,7 @@ short CRegBank::GetNumRegisters() {
 short CRegBank::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CRegBank::Registers() {
-  if (!m_pEngineBank) return objects_auto::ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineBank) return objects_auto::ReportAutoError(AUTO_WrongObject), nullptr;
   std::vector<CRegister *> items = RegBankRegisterItems(m_pEngineBank);
   // The collection class comes with the automation objects: until then the
   // client is told that no collection could be made.

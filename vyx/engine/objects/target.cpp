@@ -2,7 +2,7 @@
 #include "target.h"
 
 #include "object_automation.h"
-#include "router.h"
+#include "engine_requests.h"
 
 IMPLEMENT_DYNCREATE(CTarget, CTargetObj)
 
@@ -21,7 +21,7 @@ CTarget::~CTarget() {
   // The processor list is emptied and the engine target handed back to the
   // engine, which owns it and its processors.
   m_pEngineTarget->ClearProcessors();
-  if (CRouter *router = objects_auto::Router()) router->DeleteItem(m_pEngineTarget);
+  if (IEngineRequests *router = objects_auto::Router()) router->DeleteItem(m_pEngineTarget);
   m_pEngineTarget = nullptr;
 }
 

@@ -2,7 +2,7 @@
 // members (see tev3_file.h).
 #include "tev3_file.h"
 
-#include "engine/router/router.h"
+#include "engine_requests.h"
 #include "helpers.h"
 #include "image.h"
 #include "object_automation.h"
@@ -42,7 +42,7 @@ CTEV3File::CTEV3File(CDBE_File *file)
 }
 
 CTEV3File::~CTEV3File() {
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (m_pEngineFile) {
     if (m_pEngineFile->GetGUIHandle() == this) m_pEngineFile->SetGUIHandle(nullptr);
     for (int i = 0; i < m_nEngineRefs && router; i++) router->DeleteItem(m_pEngineFile);
@@ -53,11 +53,11 @@ CTEV3File::~CTEV3File() {
 
 void CTEV3File::Interleave(CImage *image) {
   if (m_pInterleave) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!router) return;
   CDBEC_InterleaveRequest request(image ? image->GetEngineImage() : nullptr, m_pEngineFile);
   CDBEC_Single single;
-  if (router->InterleaveFile(&request, &single) == kRouterOk)
+  if (router->InterleaveFile(&request, &single) == ROUTER_Ok)
     m_pInterleave = single.GetValueOut();
   else
     VYXMessageBox("Failed to interleave file");
@@ -67,7 +67,7 @@ void CTEV3File::DropInterleave() {
   // Only a listing that was made is made again: a file never shown
   // interleaved costs the reload no engine request.
   if (!m_pInterleave) return;
-  if (CRouter *router = Router()) router->DeleteItem(m_pInterleave);
+  if (IEngineRequests *router = Router()) router->DeleteItem(m_pInterleave);
   m_pInterleave = nullptr;
   m_bReinterleave = 1;
 }
@@ -91,7 +91,7 @@ long FileLinesLast(long first, long count, long line_count) {
 
 unsigned long FileLineItems(CTEV3File *file, long first, long count, std::vector<CDBE_External *> &lines) {
   lines.clear();
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   CDBE_File *engine = file ? file->GetEngineFile() : nullptr;
   if (!engine || !router) return 846;
   unsigned long status = router->GetData(engine);
@@ -137,7 +137,7 @@ LPDISPATCH CTEV3File::Lines(long first, long count) {
   // The line objects come with the automation objects: the lines read are
   // given back to the engine, and the client is told that no collection
   // could be made.
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   for (CDBE_External *line : lines)
     if (router) router->DeleteItem(line);
   return objects_auto::NoCollection();

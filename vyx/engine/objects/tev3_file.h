@@ -67,8 +67,8 @@ class CTEV3File : public CTargetObj {
 
 // Lines: the last line asked for, min(first + count - 1, line count + 1),
 // and the source lines of the file from the first line (a line request of
-// kind 2, after the engine file was read again); the router's status (8 when
-// the lines were read; the caller owns them).
+// kind 2, after the engine file was read again); the router's status
+// (ROUTER_Ok when the lines were read; the caller owns them).
 long FileLinesLast(long first, long count, long line_count);
 unsigned long FileLineItems(CTEV3File *file, long first, long count, std::vector<CDBE_External *> &lines);
 

@@ -4,8 +4,7 @@
 #include "tev3_object.h"
 
 #include "dump_log.h"
-#include "shell/app/tev3_app.h"
-#include "site_man.h"
+#include "object_host.h"
 
 // ------------------------------------------------------------------ CTEV3Object
 
@@ -21,8 +20,8 @@ CTEV3Object::CTEV3Object(CDBE_External *engine, int kind)
 
 CTEV3Object::~CTEV3Object() {
   if (m_nId == 0) return;
-  CTEV3App *app = GetTEV3App();
-  if (CSiteMan *site_man = app ? app->GetSiteMan() : nullptr) site_man->UnregisterObject(m_nId);
+  ITargetObjectHost *host = GetTargetObjectHost();
+  if (IObjectSite *site_man = host ? host->GetSiteMan() : nullptr) site_man->UnregisterObject(m_nId);
 }
 
 void CTEV3Object::Dump() {

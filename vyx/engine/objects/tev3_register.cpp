@@ -3,11 +3,11 @@
 // named external display format (see banks.h).
 #include "banks.h"
 
-#include "engine/router/router.h"
-#include "engine/siteman/site_man.h"
+#include "engine_requests.h"
+#include "object_host.h"
 #include "helpers.h"
 #include "object_automation.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "target_objects.h"
 
 using objects_auto::ReportAutoError;
@@ -60,7 +60,7 @@ long CRegister::GetHandle() { return objects_auto::HandleOf(m_pEngineReg); }
 BSTR CRegister::GetNameText() { return objects_auto::TextResult(GetName()); }
 
 LPDISPATCH CRegister::GetBank() {
-  if (!m_pEngineReg) return ReportAutoError(objects_auto::kWrongObject), nullptr;
+  if (!m_pEngineReg) return ReportAutoError(AUTO_WrongObject), nullptr;
   CDBE_RegBank *bank = m_pEngineReg->GetBank();
   return objects_auto::DispatchOf(bank ? static_cast<CRegBank *>(bank->GetGUIHandle()) : nullptr);
 }
@@ -69,7 +69,7 @@ short CRegister::GetSizeInBytes() { return m_pEngineReg ? RegisterSizeInBytes(m_
 
 BSTR CRegister::Format(LPCSTR format_name, LPCSTR definition) {
   CString output;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineReg || !router) return objects_auto::TextResult(output);
   // The value description: no menu option (an external format applies), the
   // register's size, its current value, value kind 4, the register's number
@@ -85,7 +85,7 @@ BSTR CRegister::Format(LPCSTR format_name, LPCSTR definition) {
   CDisplayData record = CDisplayData::Make();
   record.rowKind = 2;
   record.object = m_pEngineReg;
-  if (CSiteMan *site_man = objects_auto::SiteMan()) site_man->GetCurrentUnit(record.unit);
+  if (IObjectSite *site_man = objects_auto::SiteMan()) site_man->GetCurrentUnit(record.unit);
   record.word12 = 0;
   record.output = &output;
   router->EDMFormatValue(reinterpret_cast<LONG_PTR>(&data), reinterpret_cast<LONG_PTR>(&record));
@@ -93,20 +93,20 @@ BSTR CRegister::Format(LPCSTR format_name, LPCSTR definition) {
 }
 
 void CRegister::SetValue(LPCSTR value) {
-  if (!m_pEngineReg) return ReportAutoError(objects_auto::kWrongObject);
+  if (!m_pEngineReg) return ReportAutoError(AUTO_WrongObject);
   if (!RegisterActionAllowed(kActionWriteRegister, m_pEngineReg)) return;
   m_pEngineReg->SetData(static_cast<unsigned long long>(TEV3atoi64(value ? value : "")));
   m_pEngineReg->SetOptions(CDBE_Reg::kCached, 0);
-  CRouter *router = Router();
-  unsigned long status = router ? router->SetData(m_pEngineReg) : objects_auto::kWrongObject;
+  IEngineRequests *router = Router();
+  unsigned long status = router ? router->SetData(m_pEngineReg) : AUTO_WrongObject;
   if ((status & 3) != 0) ReportAutoError(status);
 }
 
 BSTR CRegister::GetValue() {
-  if (!m_pEngineReg) return ReportAutoError(objects_auto::kWrongObject), objects_auto::TextResult("");
+  if (!m_pEngineReg) return ReportAutoError(AUTO_WrongObject), objects_auto::TextResult("");
   if (!RegisterActionAllowed(kActionReadRegister, m_pEngineReg)) return objects_auto::TextResult("");
-  CRouter *router = Router();
-  unsigned long status = router ? router->GetData(m_pEngineReg) : objects_auto::kWrongObject;
+  IEngineRequests *router = Router();
+  unsigned long status = router ? router->GetData(m_pEngineReg) : AUTO_WrongObject;
   if ((status & 3) != 0) return ReportAutoError(status), objects_auto::TextResult("");
   char buffer[72];
   TEV3i64toa(static_cast<long long>(m_pEngineReg->GetData()), buffer, 10);

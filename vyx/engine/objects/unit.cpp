@@ -3,23 +3,16 @@
 // the marks, the step modes, the name and the dump, and destruction.
 #include "unit.h"
 
-#include "engine/actionpoints/action_point_list.h"
+#include "action_points.h"
 #include "dump_log.h"
 #include "image.h"
 #include "object_automation.h"
+#include "object_host.h"
 #include "processor.h"
-#include "shell/app/tev3_app.h"
-#include "shell/views/tev3_view.h"
 #include "site_descriptor.h"
-#include "site_man.h"
+#include "status_words.h"
 #include "target_objects.h"
-
-namespace {
-// Site manager statuses the unit answers.
-constexpr int kOk = 4;
-constexpr int kEndOfWalk = 773;
-constexpr int kEmptySlot = 1542;
-}  // namespace
+#include "text_view_site.h"
 
 IMPLEMENT_DYNCREATE(CUnit, CTargetObj)
 
@@ -47,7 +40,7 @@ CUnit::CUnit(CDBE_Thread *thread)
       m_pContext(nullptr),
       m_pEvent(new CEvent(FALSE, FALSE)) {
   EnableAutomation();
-  if (CSiteMan *site_man = objects_auto::SiteMan()) {
+  if (IObjectSite *site_man = objects_auto::SiteMan()) {
     for (int kind = 1; kind <= kDescriptors; kind++)
       if (const CSiteDescriptor *model = site_man->ProcessorTemplate(kind))
         m_pDescriptors[kind] = new CSiteDescriptor(*model);
@@ -63,14 +56,14 @@ CUnit::~CUnit() {
     delete descriptor;
     descriptor = nullptr;
   }
-  for (CTEV3View *&view : m_views) {
+  for (ITextView *&view : m_views) {
     if (view && view->GetUnit() == this) view->SetUnit(nullptr);
     view = nullptr;
   }
   m_pMainView = nullptr;
   m_pPreviousStopView = nullptr;
-  CTEV3App *app = GetTEV3App();
-  if (CActionPtList *points = app ? app->GetActionPtList() : nullptr) points->RemoveAllOfUnit(this);
+  ITargetObjectHost *host = GetTargetObjectHost();
+  if (IActionPointList *points = host ? host->GetActionPtList() : nullptr) points->RemoveAllOfUnit(this);
   if (m_pEngineThread && m_pEngineThread->GetGUIHandle() == this) m_pEngineThread->SetGUIHandle(nullptr);
   delete m_pContext;
   m_pContext = nullptr;
@@ -98,12 +91,12 @@ int CUnit::GetNextSite(int type, int &position, void *&site) {
   else if (type == kSiteViews)
     size = static_cast<int>(m_views.size());
   else
-    return kEndOfWalk;
+    return SITEMAN_EndOfWalk;
   if (position < 0 || position >= size) {
     // A caller walked past the end: written down for diagnosis, answered as
     // the end of the walk.
     CDumpLog().Printf("\nCUnit::GetNextSite: position %d beyond the end (%d) of site type %d", position, size, type);
-    return kEndOfWalk;
+    return SITEMAN_EndOfWalk;
   }
   for (int slot = position + 1; slot < size; slot++) {
     void *found = nullptr;
@@ -114,13 +107,13 @@ int CUnit::GetNextSite(int type, int &position, void *&site) {
     if (found) {
       position = slot;
       site = found;
-      return kOk;
+      return SITEMAN_Ok;
     }
   }
-  return kEndOfWalk;
+  return SITEMAN_EndOfWalk;
 }
 
-int CUnit::AddView(CTEV3View *view) {
+int CUnit::AddView(ITextView *view) {
   int slot = m_nNextViewSlot++;
   if (slot >= static_cast<int>(m_views.size())) m_views.resize(static_cast<size_t>(slot) + 10, nullptr);
   m_views[slot] = view;
@@ -129,9 +122,9 @@ int CUnit::AddView(CTEV3View *view) {
 
 int CUnit::RemoveSite(int type, int slot) {
   if (type != kSiteViews || slot < 1 || slot >= static_cast<int>(m_views.size()) || !m_views[slot])
-    return kEmptySlot;
+    return SITEMAN_EmptySlot;
   m_views[slot] = nullptr;
-  return kOk;
+  return SITEMAN_Ok;
 }
 
 CImage *CUnit::FindImageObject(CDBE_Index &index) const {

@@ -13,11 +13,10 @@
 
 class CImage;
 class CRegBank;
-class CRouter;
 class CSiteDescriptor;
-class CSiteMan;
-class CTEV3View;
-class CViewBar;
+class IEngineRequests;
+class IObjectSite;
+class ITextView;
 
 class CUnit : public CTargetObj {
   DECLARE_DYNCREATE(CUnit)
@@ -46,15 +45,15 @@ class CUnit : public CTargetObj {
   // position beyond the end is written to the dump log and also answers 773).
   int GetNextSite(int type, int &position, void *&site);
   // Stores the view in the next slot of the view list; answers the slot.
-  int AddView(CTEV3View *view);
+  int AddView(ITextView *view);
   // Type 2: empties the slot (4), 1542 when it is empty or outside.
   int RemoveSite(int type, int slot);
   // The unit's text view opened without a file.
-  CTEV3View *GetMainView() const { return m_pMainView; }
-  void SetMainView(CTEV3View *view) { m_pMainView = view; }
+  ITextView *GetMainView() const { return m_pMainView; }
+  void SetMainView(ITextView *view) { m_pMainView = view; }
   // The text view that shows the execution markers of the last stop.
-  CTEV3View *GetPreviousStopView() const { return m_pPreviousStopView; }
-  void SetPreviousStopView(CTEV3View *view) { m_pPreviousStopView = view; }
+  ITextView *GetPreviousStopView() const { return m_pPreviousStopView; }
+  void SetPreviousStopView(ITextView *view) { m_pPreviousStopView = view; }
 
   // The image object of the next engine image of the unit's processor from
   // an engine index (moved on); null at the end.
@@ -138,15 +137,15 @@ class CUnit : public CTargetObj {
 
  private:
   // The automation step members: the override, then the router's step.
-  void AutomationStep(int action, BOOL source, unsigned long (CRouter::*step)(CDBE_Thread *));
+  void AutomationStep(int action, BOOL source, unsigned long (IEngineRequests::*step)(CDBE_Thread *));
 
   CDBE_Thread *m_pEngineThread;
   CSiteDescriptor *m_pDescriptors[kDescriptors + 1];  // slot 0 unused
-  std::vector<CTEV3View *> m_views;                   // slot 0 unused
+  std::vector<ITextView *> m_views;                   // slot 0 unused
   int m_nNextViewSlot;
-  CTEV3View *m_pMainView;
+  ITextView *m_pMainView;
   CDBE_Position *m_pSelectedStackPosition;
-  CTEV3View *m_pPreviousStopView;
+  ITextView *m_pPreviousStopView;
   bool m_bShowingDisassembly;
   int m_nWeakSource;
   bool m_bRunning;
@@ -165,7 +164,7 @@ class CUnit : public CTargetObj {
 // The register bank objects of the unit's engine thread in order, leaving out
 // the bank named "System"; a bank without an object gets one from the site
 // manager, and a bank whose object cannot be made is left out.
-std::vector<CRegBank *> UnitRegBankItems(const CUnit *unit, CSiteMan *site_man);
+std::vector<CRegBank *> UnitRegBankItems(const CUnit *unit, IObjectSite *site_man);
 // The entries of a call stack in order; a positive count keeps only the last
 // count entries.
 std::vector<CDBE_CallStackEntry *> StackEntryItems(const CDBE_CallStack *stack, short count);

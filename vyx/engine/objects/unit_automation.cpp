@@ -9,10 +9,12 @@
 #include "image.h"
 #include "object_automation.h"
 #include "proc_properties.h"
-#include "router.h"
-#include "shell/frame/view_bar.h"
+#include "engine_requests.h"
+#include "view_bar_site.h"
 #include "site_descriptor.h"
-#include "site_man.h"
+#include "site_events.h"
+#include "site_tables.h"
+#include "object_host.h"
 #include "target_objects.h"
 #include "tev3err.h"
 
@@ -58,7 +60,7 @@ CDBE_MemBank *FirstMemBank(CDBE_Thread *thread) {
 
 // ------------------------------------------------------------------ items and requests
 
-std::vector<CRegBank *> UnitRegBankItems(const CUnit *unit, CSiteMan *site_man) {
+std::vector<CRegBank *> UnitRegBankItems(const CUnit *unit, IObjectSite *site_man) {
   std::vector<CRegBank *> banks;
   CDBE_Thread *thread = unit ? unit->GetEngineThread() : nullptr;
   if (!thread) return banks;
@@ -142,7 +144,7 @@ short CUnit::GetID() { return static_cast<short>(GetId()); }
 LPDISPATCH CUnit::GetParentObject() { return DispatchOf(GetParent()); }
 
 long CUnit::GetHandle() {
-  if (!m_pEngineThread) ReportAutoError(kWrongObject);
+  if (!m_pEngineThread) ReportAutoError(AUTO_WrongObject);
   return HandleOf(m_pEngineThread);
 }
 
@@ -150,7 +152,7 @@ long CUnit::GetHandle() {
 
 LPDISPATCH CUnit::RegBanks() {
   if (!m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   // The collection of these items is made by the automation objects.
@@ -160,7 +162,7 @@ LPDISPATCH CUnit::RegBanks() {
 
 LPDISPATCH CUnit::ContextVariable() {
   if (!m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   // Null when the thread has no call stack; otherwise the context variable
@@ -177,13 +179,13 @@ LPDISPATCH CUnit::Context() {
 LPDISPATCH CUnit::GetStackEntries(short count) {
   if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
   if (!m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   CDBE_CallStack *stack = m_pEngineThread->GetCallStack();
   if (stack && m_nStackRefresh == 1) {
-    CRouter *router = Router();
-    unsigned long status = router ? router->GetData(stack) : kNoCollection;
+    IEngineRequests *router = Router();
+    unsigned long status = router ? router->GetData(stack) : AUTO_NoCollection;
     if (Failed(status)) {
       ReportAutoError(status);
       return nullptr;
@@ -204,7 +206,7 @@ LPDISPATCH CUnit::CurrentStackEntry() {
 
 LPDISPATCH CUnit::GetProcProperties() {
   if (!m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   // The collection of a property object per ReadProcProperty row is made by
@@ -214,9 +216,9 @@ LPDISPATCH CUnit::GetProcProperties() {
 
 LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
   if (!ActionAllowed(kActionCreateMemory, this, m_pEngineThread)) return nullptr;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   CDBE_Memory item;
@@ -238,9 +240,9 @@ LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
 
 LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
   if (!ActionAllowed(kActionCreateExpression, this, m_pEngineThread)) return nullptr;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   CDBE_Expression item(text ? text : "", m_pEngineThread);
@@ -256,10 +258,10 @@ LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
 
 LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
   if (!ActionAllowed(kActionAsmLines, this, m_pEngineThread)) return nullptr;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   CDBE_Processor *processor = m_pEngineThread ? m_pEngineThread->GetParent() : nullptr;
   if (!processor || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
   CDBE_Index index;
@@ -276,7 +278,7 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
   CDBEC_List lines;
   unsigned long status = router->GetLines(&request, &lines);
   if (Failed(status)) {
-    ReportAutoError(kNoCollection);
+    ReportAutoError(AUTO_NoCollection);
     return nullptr;
   }
   // The line objects come with the text views' line classes; the engine
@@ -289,19 +291,19 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
 
 void CUnit::Break() {
   if (!ActionAllowed(kActionBreak, this, m_pEngineThread)) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kActionRefused);
+    ReportAutoError(AUTO_ActionRefused);
     return;
   }
   ProcessFailure(router->Stop(m_pEngineThread, DBE_BREAK_Software));
 }
 
-void CUnit::AutomationStep(int action, BOOL source, unsigned long (CRouter::*step)(CDBE_Thread *)) {
+void CUnit::AutomationStep(int action, BOOL source, unsigned long (IEngineRequests::*step)(CDBE_Thread *)) {
   if (!ActionAllowed(action, this, m_pEngineThread)) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   // The unit's own mode comes back when execution stops (RestoreStepMode).
@@ -310,15 +312,15 @@ void CUnit::AutomationStep(int action, BOOL source, unsigned long (CRouter::*ste
 }
 
 // The count of the three step members is not used: one step is made.
-void CUnit::Step(BOOL source, short) { AutomationStep(kActionStep, source, &CRouter::Step); }
-void CUnit::StepIn(BOOL source, short) { AutomationStep(kActionStepIn, source, &CRouter::StepIn); }
-void CUnit::StepOut(BOOL source, short) { AutomationStep(kActionStepOut, source, &CRouter::StepOut); }
+void CUnit::Step(BOOL source, short) { AutomationStep(kActionStep, source, &IEngineRequests::Step); }
+void CUnit::StepIn(BOOL source, short) { AutomationStep(kActionStepIn, source, &IEngineRequests::StepIn); }
+void CUnit::StepOut(BOOL source, short) { AutomationStep(kActionStepOut, source, &IEngineRequests::StepOut); }
 
 void CUnit::Run(BOOL) {
   if (!ActionAllowed(kActionRun, this, m_pEngineThread)) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   ProcessFailure(router->Go(m_pEngineThread));
@@ -327,13 +329,13 @@ void CUnit::Run(BOOL) {
 void CUnit::RunToPos(long position) {
   if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
   if (position == 0) {
-    ReportAutoError(kNoPosition);
+    ReportAutoError(AUTO_NoPosition);
     return;
   }
   CDBE_Position *target = static_cast<CDBE_Position *>(ResolveHandle(position, QC_Position));
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!target || !m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   CDBEC_RunToRequest request(m_pEngineThread);
@@ -347,15 +349,15 @@ void CUnit::RunToPos(long position) {
 void CUnit::RunToLine(long image, long file, long line, long column) {
   if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
   if (image == 0 && file == 0 && line == 0) {
-    ReportAutoError(kNoPosition);
+    ReportAutoError(AUTO_NoPosition);
     return;
   }
   CDBE_Image *engine_image = static_cast<CDBE_Image *>(ResolveHandle(image, QC_Image));
   CDBE_File *engine_file = static_cast<CDBE_File *>(ResolveHandle(file, QC_File));
   CDBE_SourceLine *engine_line = static_cast<CDBE_SourceLine *>(ResolveHandle(line, QC_SourceLine));
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!engine_image || !engine_file || !engine_line || !m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   CDBEC_RunToRequest request(m_pEngineThread);
@@ -367,14 +369,14 @@ void CUnit::RunToLine(long image, long file, long line, long column) {
 void CUnit::RunToAddress(long image, long line) {
   if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
   if (image == 0 && line == 0) {
-    ReportAutoError(kNoPosition);
+    ReportAutoError(AUTO_NoPosition);
     return;
   }
   CDBE_AsmLine *engine_line = static_cast<CDBE_AsmLine *>(ResolveHandle(line, QC_AsmLine));
   CDBE_Image *engine_image = static_cast<CDBE_Image *>(ResolveHandle(image, QC_Image));
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!engine_line || (image != 0 && !engine_image) || !m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   CDBEC_RunToRequest request(m_pEngineThread);
@@ -384,9 +386,9 @@ void CUnit::RunToAddress(long image, long line) {
 
 void CUnit::SetPC(long address) {
   if (!ActionAllowed(kActionSetPC, this, m_pEngineThread)) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
   // The new PC as a plain address: an assembly line of no image.
@@ -401,14 +403,14 @@ void CUnit::SetPC(long address) {
 void CUnit::CallStackLocate(long entry) {
   CDBE_CallStackEntry *engine_entry = static_cast<CDBE_CallStackEntry *>(ResolveHandle(entry, QC_CallStackEntry));
   if (!engine_entry || !m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return;
   }
-  CSiteMan *site_man = SiteMan();
+  IObjectSite *site_man = SiteMan();
   // Entries without source (bits 4-6 of the flag word 2 or more) prefer the
   // disassembly view.
   int extra = engine_entry->GetOptions(7) >= 2 ? 3 : 0;
-  if (site_man) site_man->ShowStackFrame(this, 32, m_pEngineThread, engine_entry, extra);
+  if (site_man) site_man->ShowStackFrame(this, SITE_ExecutionState, m_pEngineThread, engine_entry, extra);
   if (CDBE_VariableScope *scope = m_pEngineThread->GetVariableScope()) scope->SetCallStackEntry(engine_entry);
   if (!site_man) return;
   // The entry crosses to the view controls as its handle number.
@@ -417,30 +419,32 @@ void CUnit::CallStackLocate(long entry) {
     CSiteDescriptor *descriptor = GetDescriptor(kind);
     return descriptor ? descriptor->GetFirstBar() : nullptr;
   };
-  if (CViewBar *bar = bar_of(CSiteMan::kProcVariables)) site_man->NotifySite(bar, 32, m_pEngineThread, 0, 0);
-  if (CViewBar *bar = bar_of(CSiteMan::kProcBacktrace)) site_man->NotifySite(bar, 22, engine_entry, 0, 0);
-  if (CViewBar *bar = bar_of(CSiteMan::kProcWatch)) site_man->NotifySite(bar, 32, m_pEngineThread, entry_word, 0);
-  if (CViewBar *bar = bar_of(CSiteMan::kProcRegisters))
-    site_man->NotifySite(bar, 32, m_pEngineThread, entry_word, 0);
+  if (IViewBar *bar = bar_of(PROCVIEW_Variables))
+    site_man->NotifySite(bar, SITE_ExecutionState, m_pEngineThread, 0, 0);
+  if (IViewBar *bar = bar_of(PROCVIEW_Backtrace)) site_man->NotifySite(bar, SITE_Update, engine_entry, 0, 0);
+  if (IViewBar *bar = bar_of(PROCVIEW_Watch))
+    site_man->NotifySite(bar, SITE_ExecutionState, m_pEngineThread, entry_word, 0);
+  if (IViewBar *bar = bar_of(PROCVIEW_Registers))
+    site_man->NotifySite(bar, SITE_ExecutionState, m_pEngineThread, entry_word, 0);
 }
 
 BSTR CUnit::SetProcProperties(short property, long value) {
   if (!m_pEngineThread) {
-    ReportAutoError(kWrongObject);
+    ReportAutoError(AUTO_WrongObject);
     return TextResult("");
   }
   if (!ProcPropertyRowOf(property)) return TextResult("");
   if (const char *refusal = ProcPropertySetRefusal(property, value, m_pEngineThread->GetCapabilities()))
     return TextResult(refusal);
   ApplyProcProperty(property, value, *m_pEngineThread);
-  CRouter *router = Router();
-  unsigned long status = router ? router->SetData(m_pEngineThread) : kNoCollection;
+  IEngineRequests *router = Router();
+  unsigned long status = router ? router->SetData(m_pEngineThread) : AUTO_NoCollection;
   return TextResult(Failed(status) ? "Failed to set property." : "");
 }
 
 void CUnit::FillMemoryUnits(LPCSTR address, long length, long value, short unit_size) {
   if (!ActionAllowed(kActionFillMemory, this, m_pEngineThread)) return;
-  CRouter *router = Router();
+  IEngineRequests *router = Router();
   FillMemoryPlan plan = PlanFillMemory(length, value, unit_size);
   if (!m_pEngineThread || !router || !plan.valid) return;
   CDBE_Memory item;

@@ -4,6 +4,11 @@
 // the engine control, the gateway (and call guard) of every engine call and
 // the host of the display-format controls (EDMs).
 //
+// It serves the engine calls of the target objects, the site manager and the
+// shell (IEngineRequests), and reaches the application, the main frame and
+// the shell's windows through its host (router_host.h) and the frame's
+// interface (router_frame.h).
+//
 // Threads: the GUI thread owns the object; the engine's threads enter only
 // through the DBEE_ overrides and touch only the members marked "shared"
 // below (atomic words, the target-configuration event, the input-line queue
@@ -16,65 +21,46 @@
 #include <utility>
 
 #include "control_wrappers.h"
+#include "engine_requests.h"
 #include "framework.h"
 #include "locked_ptr_list.h"
 #include "quillet.h"
-#include "router_messages.h"
+#include "status_words.h"
 #include "tev3err.h"
+#include "window_messages.h"
 
-class CTEV3App;
 class CSiteMan;
-class CMainFrame;
 class CTEV3Reg;
-
-// Status words of the router: the two low bits are the severity; 8 is
-// success.
-enum : unsigned long {
-  kRouterOk = 8,
-  kRouterNoMemory = 11,           // an EDM host could not be allocated
-  kRouterEDMListFailed = 10,      // a listed EDM could not be read or created
-  kRouterDefaultEDMFailed = 523,  // the default EDM's strings or control are missing
-  kRouterWindowFailed = 779,      // the router window or the engine control was not made
-};
+class IActionPointList;
+class IRouterFrame;
+class IRouterHost;
 
 // The control id of the router window and of the engine control, and the
 // first control id of the EDM hosts.
 #define VYX_ROUTER_CONTROL_ID 0xAAAA0001u
 #define VYX_FIRST_EDM_ID      4000
 
-// The record of a format-file import handed to the display-format control
-// ({files, second text, result text, flag, status}); the control writes its
-// status (32 before the call) and, on failure, a text into the result buffer.
-struct CFormatImportRecord {
-  const char *files;   // file names, each followed by "\n"
-  const char *second;  // empty, or "m"
-  char *result;        // the control's result text
-  long flag;
-  long status;
-};
-#if !defined(_WIN64)
-static_assert(sizeof(CFormatImportRecord) == 20 && offsetof(CFormatImportRecord, status) == 16,
-              "the import record has five 32-bit words");
-#endif
-
-class CRouter : public CDBEX_EventSink {
+class CRouter : public CDBEX_EventSink, public IEngineRequests {
   DECLARE_DYNCREATE(CRouter)
  public:
   CRouter();
   ~CRouter() override;
 
   // ------------------------------------------------ construction and EDM table
-  // Keeps the application, its site manager and the main frame (the parent),
-  // creates the router window with the engine control, then the default EDM
-  // and the registry's EDMs: the last status, 779 when the window failed.
+  // The application the router asks (given before Initialise).
+  void SetHost(IRouterHost *host) { m_pApp = host; }
+  // Keeps the host's site manager and the main frame (the parent, seen
+  // through IRouterFrame), creates the router window with the engine
+  // control, then the default EDM and the registry's EDMs: the last status,
+  // ROUTER_WindowFailed when the window failed.
   virtual unsigned long Initialise(CWnd *pParent);
   // Loads string 518 as the window name, binds the sink to the router
   // control id, creates the hidden window and the engine control inside it.
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
               UINT nID, CCreateContext *pContext = nullptr) override;
   unsigned long AddDefaultEDM();
-  // Creates one EDM host: 8 and its index, 11 without memory, else the
-  // caller's failure status.
+  // Creates one EDM host: ROUTER_Ok and its index, ROUTER_NoMemory without
+  // memory, else the caller's failure status.
   unsigned long CreateEDM(LPCSTR lpszName, LPCSTR lpszClsid, unsigned long nFailure, BYTE &nIndex);
   unsigned long LoadEDMList();
   // One entry of the list: its CLSID, the EDM and its display-format ids;
@@ -89,16 +75,16 @@ class CRouter : public CDBEX_EventSink {
   // the second first).
   virtual unsigned long EDMQueryFormat(LONG_PTR first, LONG_PTR second);
   virtual unsigned long EDMQueryDefFormat(LONG_PTR first, LONG_PTR second);
-  virtual unsigned long EDMFormatValue(LONG_PTR first, LONG_PTR second);
+  unsigned long EDMFormatValue(LONG_PTR first, LONG_PTR second) override;
   virtual unsigned long EDMRequest96(LONG_PTR first, LONG_PTR second);
   virtual unsigned long EDMEditValue(LONG_PTR first, LONG_PTR second);
   virtual unsigned long EDMSetDefaultStyle(LONG_PTR record);
   virtual unsigned long EDMEnumDisplayFormats(LONG_PTR record);
   virtual unsigned long EDMRequest104(LONG_PTR record);
-  virtual unsigned long EDMImportFormats(LONG_PTR record);
+  unsigned long EDMImportFormats(LONG_PTR record) override;
   virtual unsigned long EDMGetExternalFormat(LONG_PTR record);
   // Writes the main frame's array-expansion threshold into *pValue (a null
-  // address is left alone); 8.
+  // address is left alone); ROUTER_Ok.
   virtual unsigned long GetArrayThreshold(int *pValue);
 
   CDBE &GetEngine() { return m_dbe; }
@@ -133,8 +119,8 @@ class CRouter : public CDBEX_EventSink {
   }
   static const char kGuardModule[];  // "VYX.EXE"
 
-  // The error's highest code; 4 (nothing shown, the error kept) when the
-  // application has no site manager yet.  Hands the error back.
+  // The error's highest code; SITEMAN_Ok (nothing shown, the error kept)
+  // when the application has no site manager yet.  Hands the error back.
   unsigned long ProcessEngineError(CDBE_Error *pError);
   unsigned long ProcessEngineFatal(CDBE_Error *pError, bool bRemember);
   // 1 ignore, 2 write to the Output view, 3 show an error box.
@@ -220,7 +206,7 @@ class CRouter : public CDBEX_EventSink {
   CQuillet *GetTargetConfig() const { return m_pTargetConfig.load(); }
   // Loads that have completed (image-loaded handling or a refused load).
   unsigned GetLoadsCompleted() const { return m_nLoadsCompleted; }
-  void SetRestoreImageSession(BOOL bOn) { m_bRestoreImageSession = bOn ? 1 : 0; }
+  void SetRestoreImageSession(BOOL bOn) override { m_bRestoreImageSession = bOn ? 1 : 0; }
 
   // ------------------------------------------------ handlers (GUI thread)
   afx_msg LRESULT OnImageLoaded(WPARAM wParam, LPARAM lParam);
@@ -247,8 +233,9 @@ class CRouter : public CDBEX_EventSink {
   void ReportProcessorException(CDBE_Exception *pException, CDBE_Thread *pThread);
 
   // ------------------------------------------------ request dispatcher
-  // Serves a target-2 view request; its block's fourth word receives the
-  // status (266 for an unknown code).  TRUE when the code is known.
+  // Serves a target-2 view request through the table of router_dispatch.cpp;
+  // its block's fourth word receives the status (ROUTER_UnknownRequest for an
+  // unknown code).  TRUE when the code is known.
   virtual BOOL HandleRequest(long nTarget, long nCode, LONG_PTR block, long nReserved);
 
   // ------------------------------------------------ engine operations
@@ -257,39 +244,39 @@ class CRouter : public CDBEX_EventSink {
   unsigned long SetEnvironment(CDBE_Environment *pEnvironment);
   unsigned long LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSingle);
   CDBE_Error *LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle);
-  unsigned long LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain, BOOL bWait);
-  unsigned long ReloadImage(CDBE_Image *pImage);
-  unsigned long LoadSymbols(CDBEC_FileRequest *pRequest);
-  unsigned long LoadMemory(CDBEC_FileRequest *pRequest);
-  unsigned long DumpMemory(CDBEC_FileRequest *pRequest);
+  unsigned long LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain, BOOL bWait) override;
+  unsigned long ReloadImage(CDBE_Image *pImage) override;
+  unsigned long LoadSymbols(CDBEC_FileRequest *pRequest) override;
+  unsigned long LoadMemory(CDBEC_FileRequest *pRequest) override;
+  unsigned long DumpMemory(CDBEC_FileRequest *pRequest) override;
   unsigned long LoadTraceData(CDBE_Param request);
   unsigned long DeleteAllItems(CDBE_Param owner);
   void RecordFileRequest(CDBEC_FileRequest *pRequest, DWORD nMode);
   // Frees every saved load request (the router's end).
   void ForgetSavedLoadRequests();
 
-  unsigned long GetData(CDBE_Param container);
-  unsigned long SetData(CDBE_Param container);
-  unsigned long CreateItem(CDBE_Param item, CDBE_Param single);
+  unsigned long GetData(CDBE_Param container) override;
+  unsigned long SetData(CDBE_Param container) override;
+  unsigned long CreateItem(CDBE_Param item, CDBE_Param single) override;
   unsigned long Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport);
-  unsigned long ModifyItem(CDBE_Param item, CDBE_Param single);
+  unsigned long ModifyItem(CDBE_Param item, CDBE_Param single) override;
   unsigned long ModifyActionPoint(CDBE_Param point, CDBE_Param single);
-  unsigned long DeleteItem(CDBE_Param item);
-  unsigned long StepIn(CDBE_Thread *pThread);
-  unsigned long Step(CDBE_Thread *pThread);
-  unsigned long StepOut(CDBE_Thread *pThread);
-  unsigned long Go(CDBE_Thread *pThread);
-  unsigned long RunTo(CDBEC_RunToRequest *pRequest);
+  unsigned long DeleteItem(CDBE_Param item) override;
+  unsigned long StepIn(CDBE_Thread *pThread) override;
+  unsigned long Step(CDBE_Thread *pThread) override;
+  unsigned long StepOut(CDBE_Thread *pThread) override;
+  unsigned long Go(CDBE_Thread *pThread) override;
+  unsigned long RunTo(CDBEC_RunToRequest *pRequest) override;
   unsigned long PollRunning(CDBE_Thread *pThread);
-  unsigned long SetPC(CDBEC_SetPCRequest *pRequest);
-  unsigned long Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode);
+  unsigned long SetPC(CDBEC_SetPCRequest *pRequest) override;
+  unsigned long Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) override;
   unsigned long ExpandList(CDBE_Param item, CDBE_Param list);
   unsigned long GetInternalList(CDBE_Param list);
   unsigned long OpenFile(CDBE_Param request, CDBEC_Single *pSingle);
-  unsigned long GetLines(CDBE_Param request, CDBE_Param list);
-  unsigned long InterleaveFile(CDBE_Param input, CDBE_Param single);
-  unsigned long Profile(CDBE_Param request);
-  unsigned long GetFormatFiles(CDBE_Param processor, CDBE_Param list);
+  unsigned long GetLines(CDBE_Param request, CDBE_Param list) override;
+  unsigned long InterleaveFile(CDBE_Param input, CDBE_Param single) override;
+  unsigned long Profile(CDBE_Param request) override;
+  unsigned long GetFormatFiles(CDBE_Param processor, CDBE_Param list) override;
   unsigned long TraceRequest(CDBE_Param request);
 
   // Thin calls: no guard, no error processing; the engine's answer.
@@ -304,6 +291,9 @@ class CRouter : public CDBEX_EventSink {
   CDBE_Error *CallTraceRequest(CDBE_Param processor, CDBE_Param request);
 
  private:
+  // The handlers of the request dispatcher's table (router_dispatch.cpp).
+  friend class CRouterRequests;
+
   // Engine thread: posts and waits for the handler's release; posts without
   // waiting; posts a heap copy of the trace-buffer event.
   void PostEventAndWait(UINT nMessage, CDBE_Param first, CDBE_Param second);
@@ -322,6 +312,9 @@ class CRouter : public CDBEX_EventSink {
   BOOL GenerationHolds(CQuillet *pGeneration) const;
   BOOL RouterPresent() const;
   void NotifyStoppedUnit(class CUnit *pUnit);
+  // The host's site manager and action point list, or null.
+  CSiteMan *SiteMan() const;
+  IActionPointList *ActionPoints() const;
   void PostToMainFrame(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
   void WriteOutputLine(int nKind, const char *pszText);
   void CompleteLoad() { ++m_nLoadsCompleted; }
@@ -361,11 +354,11 @@ class CRouter : public CDBEX_EventSink {
   DWORD m_nRouterId = VYX_ROUTER_CONTROL_ID;  // control id of the router window and the engine control
   WORD m_nNextEDMId = VYX_FIRST_EDM_ID;       // control id of the next EDM host
   std::atomic<int> m_bShuttingDown{0};        // shared: no engine event is posted or waited for while set
-  int m_bStopNotificationsSuspended = 0;      // request 111: "stopped" notifications deferred
+  int m_bStopNotificationsSuspended = 0;      // REQ_SuspendStopNotices: "stopped" notifications deferred
   int m_bWindowCreated = 0;                   // the router window exists
-  CTEV3App *m_pApp = nullptr;
+  IRouterHost *m_pApp = nullptr;
   CSiteMan *m_pSiteMan = nullptr;
-  CMainFrame *m_pMainFrame = nullptr;
+  IRouterFrame *m_pMainFrame = nullptr;
   CString m_strPendingOutput;                        // console output without originating thread, until a newline
   CString m_strPendingConsole;                       // kind-6 console output, until a newline
   int m_bReGo = 0;                                   // set by Go, cleared by the other execution requests
@@ -379,11 +372,12 @@ class CRouter : public CDBEX_EventSink {
   int m_bConnectInProgress = 0;                             // read by the main frame's close retry
   std::atomic<int> m_bWaitingForInput{0};                   // shared: the target waits for console input
   int m_bFatalReported = 0;                                 // one fatal error per session shows a choice
-  CTEVError::DBE_Action m_nFatalAction = CTEVError::DBE_HoldAndReconfigure;  // read by the main frame on 0x2B24
+  CTEVError::DBE_Action m_nFatalAction =
+      CTEVError::DBE_HoldAndReconfigure;  // read by the main frame on WM_MAINFRAME_FATAL_ERROR
   UINT m_nCurrentLoadText = 0;                                               // 61534 image load, 61554 symbol load
   CMapPtrToPtr m_savedLoadRequests;                                          // engine processor -> CDBEC_FileRequest
   CMapPtrToWord m_loadModes;                                                 // engine processor -> load mode word
-  CMapPtrToPtr m_deferredStops;               // unit -> unit, waiting for request 111 to end
+  CMapPtrToPtr m_deferredStops;               // unit -> unit, waiting for REQ_SuspendStopNotices to end
   CMapWordToWord m_EDMIdMap;                  // display-format id -> EDM index (key 0: the default EDM)
   CPtrArray m_EDMs;                           // CActiveXHostWnd hosts in creation order; 0 is the default
   std::atomic<int> m_bEngineEventPending{0};  // shared: set per posted event, cleared by the handlers

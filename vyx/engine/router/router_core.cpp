@@ -3,12 +3,12 @@
 // forwards.
 #include <new>
 
-#include "engine/storage/tev3_reg.h"
 #include "helpers.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "router.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "tev3_reg.h"
 #include "vyx_strings.h"
 
 IMPLEMENT_DYNCREATE(CRouter, CWnd)
@@ -46,14 +46,13 @@ CRouter::~CRouter() {
 }
 
 unsigned long CRouter::Initialise(CWnd *pParent) {
-  m_pApp = GetTEV3App();
   m_pSiteMan = m_pApp != nullptr ? m_pApp->GetSiteMan() : nullptr;
-  m_pMainFrame = static_cast<CMainFrame *>(pParent);
+  m_pMainFrame = dynamic_cast<IRouterFrame *>(pParent);
   const RECT rect = {1, 1, 1, 1};
   m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
-  if (!m_bWindowCreated) return kRouterWindowFailed;
+  if (!m_bWindowCreated) return ROUTER_WindowFailed;
   unsigned long status = AddDefaultEDM();
-  if (status == kRouterOk) status = LoadEDMList();
+  if (status == ROUTER_Ok) status = LoadEDMList();
   return status;
 }
 
@@ -71,11 +70,11 @@ unsigned long CRouter::AddDefaultEDM() {
   CString name, clsid;
   if (!name.LoadString(IDS_DEFAULT_EDM_NAME) || !clsid.LoadString(IDS_DEFAULT_EDM_CLSID)) {
     SetLastInternalError(::GetLastError());
-    return kRouterDefaultEDMFailed;
+    return ROUTER_DefaultEDMFailed;
   }
   BYTE index = 0;
-  unsigned long status = CreateEDM(name, clsid, kRouterDefaultEDMFailed, index);
-  if (status == kRouterOk) m_EDMIdMap.SetAt(0, index);
+  unsigned long status = CreateEDM(name, clsid, ROUTER_DefaultEDMFailed, index);
+  if (status == ROUTER_Ok) m_EDMIdMap.SetAt(0, index);
   return status;
 }
 
@@ -84,7 +83,7 @@ unsigned long CRouter::CreateEDM(LPCSTR lpszName, LPCSTR lpszClsid, unsigned lon
   CActiveXHostWnd *host = new (std::nothrow) CActiveXHostWnd;
   if (host == nullptr) {
     SetLastInternalError(::GetLastError());
-    return kRouterNoMemory;
+    return ROUTER_NoMemory;
   }
   if (host->CreateFromCLSID(lpszClsid, m_nNextEDMId, this, lpszName) != kHostOk) {
     CActiveXHostWnd::ReleaseObject(host);
@@ -93,22 +92,22 @@ unsigned long CRouter::CreateEDM(LPCSTR lpszName, LPCSTR lpszClsid, unsigned lon
   nIndex = static_cast<BYTE>(m_EDMs.Add(host));
   m_nNextEDMId++;
   host->SetId(nIndex);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::LoadEDMList() {
   CTEV3Reg list;
   // Without the key there are no further EDMs.
-  if (list.OpenProductKey(0, IDS_EDM_LIST_KEY, 0) != kRegOk) return kRouterOk;
+  if (list.OpenProductKey(0, IDS_EDM_LIST_KEY, 0) != kRegOk) return ROUTER_Ok;
   for (DWORD i = 0;; i++) {
     CTEV3Reg entry;
     char name[kSubkeyNameSize] = "";
     DWORD size = kSubkeyNameSize;
     unsigned long status = list.EnumSubkey(i, &entry, name, &size, 0);
-    if (status == kRegNoMoreSubkeys) return kRouterOk;
-    if (status != kRegOk) return kRouterEDMListFailed;
+    if (status == kRegNoMoreSubkeys) return ROUTER_Ok;
+    if (status != kRegOk) return ROUTER_EDMListFailed;
     status = LoadEDMEntry(entry, name);
-    if (status != kRouterOk) return status;
+    if (status != ROUTER_Ok) return status;
   }
 }
 
@@ -117,18 +116,18 @@ unsigned long CRouter::LoadEDMEntry(CTEV3Reg &entry, LPCSTR lpszName) {
   DWORD size = kClsidSize;
   unsigned long status = entry.GetString(clsid, IDS_EDM_CLSID_VALUE, &size) == kRegOk
                              ? AddListedEDM(entry, lpszName, clsid)
-                             : kRouterEDMListFailed;
-  if (status != kRouterOk) {
-    CTEVError error(kRouterEDMListFailed);
-    if (error.ProcessErrorCode(lpszName) == TEV_ERROR_GoOn) status = kRouterOk;
+                             : ROUTER_EDMListFailed;
+  if (status != ROUTER_Ok) {
+    CTEVError error(ROUTER_EDMListFailed);
+    if (error.ProcessErrorCode(lpszName) == TEV_ERROR_GoOn) status = ROUTER_Ok;
   }
   return status;
 }
 
 unsigned long CRouter::AddListedEDM(CTEV3Reg &entry, LPCSTR lpszName, LPCSTR lpszClsid) {
   BYTE index = 0;
-  unsigned long status = CreateEDM(lpszName, lpszClsid, kRouterEDMListFailed, index);
-  if (status == kRouterOk) status = ReadEDMEntry(entry, index);
+  unsigned long status = CreateEDM(lpszName, lpszClsid, ROUTER_EDMListFailed, index);
+  if (status == ROUTER_Ok) status = ReadEDMEntry(entry, index);
   return status;
 }
 
@@ -141,7 +140,7 @@ unsigned long CRouter::ReadEDMEntry(CTEV3Reg &entry, BYTE nIndex) {
     char name[kSubkeyNameSize] = "";
     DWORD size = kSubkeyNameSize;
     status = ids.EnumSubkey(i, &idKey, name, &size, 0);
-    if (status == kRegNoMoreSubkeys) return kRouterOk;
+    if (status == kRegNoMoreSubkeys) return ROUTER_Ok;
     if (status != kRegOk) return status;
     DWORD id = 0;
     status = idKey.GetDWORD(id, IDS_EDM_ID_VALUE);
@@ -162,12 +161,12 @@ void CRouter::DiscardParams(CDBE_Param, CDBE_Param) {}
 // The EDM receives the view request's second word first.
 unsigned long CRouter::EDMFormatValue(LONG_PTR first, LONG_PTR second) {
   GetEDM(0)->FormatValue(second, first);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::EDMRequest96(LONG_PTR first, LONG_PTR second) {
   GetEDM(0)->Request96(second, first);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::EDMEditValue(LONG_PTR first, LONG_PTR second) {
@@ -177,12 +176,12 @@ unsigned long CRouter::EDMEditValue(LONG_PTR first, LONG_PTR second) {
 
 unsigned long CRouter::EDMQueryFormat(LONG_PTR first, LONG_PTR second) {
   GetEDM(0)->QueryFormat(second, first);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::EDMQueryDefFormat(LONG_PTR first, LONG_PTR second) {
   EDMForId(0)->QueryDefFormat(second, first);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::EDMEnumDisplayFormats(LONG_PTR record) {
@@ -212,5 +211,5 @@ unsigned long CRouter::EDMGetExternalFormat(LONG_PTR record) {
 
 unsigned long CRouter::GetArrayThreshold(int *pValue) {
   if (pValue != nullptr && m_pMainFrame != nullptr) *pValue = m_pMainFrame->GetArrayThreshold();
-  return kRouterOk;
+  return ROUTER_Ok;
 }

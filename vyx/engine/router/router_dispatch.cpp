@@ -1,120 +1,237 @@
 // The router's request dispatcher: target-2 view requests of the lists,
-// views and dialogs, each mapped to an engine operation, an EDM forward, a
-// statistics operation of the site manager, a main-frame trace command or a
-// small router service, run synchronously; the block's fourth word receives
-// the status (266 for a code the router does not serve).
-#include "engine/actionpoints/action_point_list.h"
-#include "engine/objects/target_objects.h"
-#include "engine/siteman/site_man.h"
-#include "requests/list_requests.h"
+// views and dialogs, a table of (code, handler) whose handlers map each code
+// to an engine operation, an EDM forward, a statistics operation of the site
+// manager, a main-frame trace command or a small router service, run
+// synchronously; the block's fourth word receives the status
+// (ROUTER_UnknownRequest for a code the router does not serve).
+#include "action_points.h"
+#include "list_requests.h"
 #include "router.h"
-#include "shell/app/tev3_app.h"
-#include "shell/dialogs/set_pc_dialog.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "site_man.h"
+#include "target_objects.h"
+#include "view_requests.h"
 
 namespace {
-// Main-frame trace commands of requests 115 to 117.
+// The main frame's trace commands.
 constexpr UINT kCmdTraceCapture = 33991, kCmdTraceMacrocell = 33990, kCmdTraceMacrocellState = 33992;
-
-CSiteMan *SiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetSiteMan() : nullptr;
-}
 
 template <class T>
 T *ObjectOf(LONG_PTR word) {
   return static_cast<T *>(reinterpret_cast<CQuillet *>(word));
 }
+CDBE_Param ParamOf(LONG_PTR word) { return CDBE_Param(reinterpret_cast<const void *>(word)); }
+}  // namespace
+
+// The handlers of the dispatcher's table: each serves the codes of its rows
+// with the block's two words and answers the status to write.
+class CRouterRequests {
+ public:
+  static unsigned long ArrayThreshold(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.GetArrayThreshold(reinterpret_cast<int *>(first));
+  }
+  static unsigned long GetData(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.GetData(ParamOf(first));
+  }
+  static unsigned long CreateItem(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.CreateItem(ParamOf(first), ParamOf(second));
+  }
+  static unsigned long SetData(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.SetData(ParamOf(first));
+  }
+  static unsigned long ModifyItem(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.ModifyItem(ParamOf(first), ParamOf(second));
+  }
+  static unsigned long DeleteItem(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.DeleteItem(ParamOf(first));
+  }
+  static unsigned long StepIn(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.StepIn(ObjectOf<CDBE_Thread>(first));
+  }
+  static unsigned long Step(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.Step(ObjectOf<CDBE_Thread>(first));
+  }
+  static unsigned long StepOut(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.StepOut(ObjectOf<CDBE_Thread>(first));
+  }
+  static unsigned long Go(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.Go(ObjectOf<CDBE_Thread>(first));
+  }
+  static unsigned long RunTo(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.RunTo(ObjectOf<CDBEC_RunToRequest>(first));
+  }
+  static unsigned long Stop(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.Stop(ObjectOf<CDBE_Thread>(first), DBE_BREAK_Software);
+  }
+  static unsigned long ExpandList(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.ExpandList(ParamOf(first), ParamOf(second));
+  }
+  static unsigned long OpenFile(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.OpenFile(ParamOf(first), ObjectOf<CDBEC_Single>(second));
+  }
+  static unsigned long GetLines(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.GetLines(ParamOf(first), ParamOf(second));
+  }
+  static unsigned long FormatValue(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.EDMFormatValue(first, second);
+  }
+  static unsigned long FormatRequest96(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.EDMRequest96(first, second);
+  }
+  static unsigned long EditValue(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.EDMEditValue(first, second);
+  }
+  static unsigned long QueryFormat(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.EDMQueryFormat(first, second);
+  }
+  static unsigned long QueryDefFormat(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    return router.EDMQueryDefFormat(first, second);
+  }
+  static unsigned long GetInternalList(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.GetInternalList(ParamOf(first));
+  }
+  // Set PC with confirmation: the dialog's answer does not change the status.
+  static unsigned long SetPCDialog(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    CDBEC_SetPCRequest *setPC = ObjectOf<CDBEC_SetPCRequest>(first);
+    if (router.m_pApp && router.m_pApp->RunSetPCDlg(setPC) == IDOK) router.SetPC(setPC);
+    return ROUTER_Ok;
+  }
+  static unsigned long EnumDisplayFormats(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.EDMEnumDisplayFormats(first);
+  }
+  static unsigned long FormatRequest104(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.EDMRequest104(first);
+  }
+  static unsigned long ImportFormats(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.EDMImportFormats(first);
+  }
+  static unsigned long GetExternalFormat(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.EDMGetExternalFormat(first);
+  }
+  static unsigned long AddStatistic(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    CSiteMan *siteMan = router.SiteMan();
+    return siteMan ? siteMan->AddStatistic(first) : ROUTER_Ok;
+  }
+  static unsigned long DeleteStatistic(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    CSiteMan *siteMan = router.SiteMan();
+    return siteMan ? siteMan->DeleteStatistic(first) : ROUTER_Ok;
+  }
+  static unsigned long CopyStatistics(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    CSiteMan *siteMan = router.SiteMan();
+    return siteMan ? siteMan->CopyStatistics(first) : ROUTER_Ok;
+  }
+  static unsigned long RefreshStatistics(CRouter &router, long, LONG_PTR first, LONG_PTR second) {
+    CSiteMan *siteMan = router.SiteMan();
+    return siteMan ? siteMan->RefreshStatistics(first, second) : ROUTER_Ok;
+  }
+  // Word 1 is the new suspension value; resumed, every deferred unit is told
+  // once, in the map's order.
+  static unsigned long SuspendStopNotices(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    int suspend = static_cast<int>(first);
+    if (suspend == router.m_bStopNotificationsSuspended) return ROUTER_Ok;
+    router.m_bStopNotificationsSuspended = suspend;
+    if (suspend) return ROUTER_Ok;
+    CSiteMan *siteMan = router.SiteMan();
+    POSITION pos = router.m_deferredStops.GetStartPosition();
+    while (pos) {
+      void *key = nullptr, *value = nullptr;
+      router.m_deferredStops.GetNextAssoc(pos, key, value);
+      CUnit *unit = static_cast<CUnit *>(value);
+      CDBE_Thread *thread = unit->GetEngineThread();
+      if (thread && thread->GetVariableScope()) thread->GetVariableScope()->SetCallStackEntry(nullptr);
+      unit->SetStateChanged(true);
+      if (siteMan) siteMan->Notify(unit, SITE_ExecutionState, thread, 0, 0);
+    }
+    router.m_deferredStops.RemoveAll();
+    if (IActionPointList *points = router.ActionPoints()) points->PurgeInvalid();
+    return ROUTER_Ok;
+  }
+  static unsigned long LoadTraceData(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.LoadTraceData(ParamOf(first));
+  }
+  static unsigned long TraceRequest(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    return router.TraceRequest(ParamOf(first));
+  }
+  static unsigned long SwitchTracing(CRouter &router, long, LONG_PTR, LONG_PTR) {
+    if (router.m_pMainFrame) router.m_pMainFrame->EnableTracing(!router.m_pMainFrame->IsTracingEnabled());
+    return ROUTER_Ok;
+  }
+  static unsigned long TraceCommand(CRouter &router, long code, LONG_PTR, LONG_PTR) {
+    UINT command = code == REQ_TraceCaptureSetup     ? kCmdTraceCapture
+                   : code == REQ_TraceMacrocellSetup ? kCmdTraceMacrocell
+                                                     : kCmdTraceMacrocellState;
+    if (router.m_pMainFrame) router.m_pMainFrame->SendFrameMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    return ROUTER_Ok;
+  }
+  static unsigned long NoEventPending(CRouter &router, long, LONG_PTR first, LONG_PTR) {
+    if (int *answer = reinterpret_cast<int *>(first)) *answer = router.m_bEngineEventPending.load() ? 0 : 1;
+    return ROUTER_Ok;
+  }
+};
+
+namespace {
+
+struct RouterRequestEntry {
+  long code;
+  unsigned long (*handler)(CRouter &router, long code, LONG_PTR first, LONG_PTR second);
+};
+
+using R = CRouterRequests;
+const RouterRequestEntry kRouterRequests[] = {
+    {REQ_ArrayExpansionLimit, R::ArrayThreshold},
+    {REQ_ReadValue, R::GetData},
+    {REQ_CopyExpression, R::CreateItem},
+    {REQ_EvaluateValues, R::GetData},
+    {REQ_WriteValue, R::SetData},
+    {REQ_ModifyItem, R::ModifyItem},
+    {REQ_SetStringInChildren, R::SetData},
+    {REQ_ReleaseValue, R::DeleteItem},
+    {REQ_DeleteItem, R::DeleteItem},
+    {REQ_StepIn, R::StepIn},
+    {REQ_Step, R::Step},
+    {REQ_StepOut, R::StepOut},
+    {REQ_Go, R::Go},
+    {REQ_RunTo, R::RunTo},
+    {REQ_Stop, R::Stop},
+    {REQ_GetChildren, R::ExpandList},
+    {REQ_OpenFile, R::OpenFile},
+    {REQ_GetLines, R::GetLines},
+    {REQ_FormatValue, R::FormatValue},
+    {REQ_FormatRequest96, R::FormatRequest96},
+    {REQ_EditValue, R::EditValue},
+    {REQ_QueryFormat, R::QueryFormat},
+    {REQ_QueryDefFormat, R::QueryDefFormat},
+    {REQ_GetInternalList, R::GetInternalList},
+    {REQ_GetLines2, R::GetLines},
+    {REQ_SetPCDialog, R::SetPCDialog},
+    {REQ_EnumDisplayFormats, R::EnumDisplayFormats},
+    {REQ_FormatRequest104, R::FormatRequest104},
+    {REQ_ImportFormats, R::ImportFormats},
+    {REQ_GetExternalFormat, R::GetExternalFormat},
+    {REQ_AddStatistic, R::AddStatistic},
+    {REQ_DeleteStatistic, R::DeleteStatistic},
+    {REQ_CopyStatistics, R::CopyStatistics},
+    {REQ_RefreshStatistics, R::RefreshStatistics},
+    {REQ_SuspendStopNotices, R::SuspendStopNotices},
+    {REQ_LoadTraceData, R::LoadTraceData},
+    {REQ_TraceRequest, R::TraceRequest},
+    {REQ_SwitchTracing, R::SwitchTracing},
+    {REQ_TraceCaptureSetup, R::TraceCommand},
+    {REQ_TraceMacrocellSetup, R::TraceCommand},
+    {REQ_TraceMacrocellState, R::TraceCommand},
+    {REQ_NoEventPending, R::NoEventPending},
+};
+
 }  // namespace
 
 BOOL CRouter::HandleRequest(long, long nCode, LONG_PTR block, long) {
   tagROUTER_BLOCK *request = reinterpret_cast<tagROUTER_BLOCK *>(block);
-  const LONG_PTR first = request->first, second = request->second;
-  const CDBE_Param param1(reinterpret_cast<const void *>(first));
-  const CDBE_Param param2(reinterpret_cast<const void *>(second));
-  CSiteMan *siteMan = SiteMan();
-  unsigned long status = kRouterOk;
-  switch (nCode) {
-    case 53: status = GetArrayThreshold(reinterpret_cast<int *>(first)); break;
-    case 78:
-    case 80: status = GetData(param1); break;
-    case 79: status = CreateItem(param1, param2); break;
-    case 81:
-    case 83: status = SetData(param1); break;
-    case 82: status = ModifyItem(param1, param2); break;
-    case 84:
-    case 85: status = DeleteItem(param1); break;
-    case 86: status = StepIn(ObjectOf<CDBE_Thread>(first)); break;
-    case 87: status = Step(ObjectOf<CDBE_Thread>(first)); break;
-    case 88: status = StepOut(ObjectOf<CDBE_Thread>(first)); break;
-    case 89: status = Go(ObjectOf<CDBE_Thread>(first)); break;
-    case 90: status = RunTo(ObjectOf<CDBEC_RunToRequest>(first)); break;
-    case 91: status = Stop(ObjectOf<CDBE_Thread>(first), DBE_BREAK_Software); break;
-    case 92: status = ExpandList(param1, param2); break;
-    case 93: status = OpenFile(param1, ObjectOf<CDBEC_Single>(second)); break;
-    case 94:
-    case 101: status = GetLines(param1, param2); break;
-    case 95: status = EDMFormatValue(first, second); break;
-    case 96: status = EDMRequest96(first, second); break;
-    case 97: status = EDMEditValue(first, second); break;
-    case 98: status = EDMQueryFormat(first, second); break;
-    case 99: status = EDMQueryDefFormat(first, second); break;
-    case 100: status = GetInternalList(param1); break;
-    case 102: {
-      // Set PC with confirmation: the dialog's answer does not change the status.
-      CSetPCDlg dialog(nullptr);
-      CDBEC_SetPCRequest *setPC = ObjectOf<CDBEC_SetPCRequest>(first);
-      dialog.SetRequest(setPC);
-      if (dialog.DoModal() == IDOK) SetPC(setPC);
-      break;
-    }
-    case 103: status = EDMEnumDisplayFormats(first); break;
-    case 104: status = EDMRequest104(first); break;
-    case 105: status = EDMImportFormats(first); break;
-    case 106: status = EDMGetExternalFormat(first); break;
-    case 107: status = siteMan ? siteMan->AddStatistic(first) : kRouterOk; break;
-    case 108: status = siteMan ? siteMan->DeleteStatistic(first) : kRouterOk; break;
-    case 109: status = siteMan ? siteMan->CopyStatistics(first) : kRouterOk; break;
-    case 110: status = siteMan ? siteMan->RefreshStatistics(first, second) : kRouterOk; break;
-    case 111: {
-      int suspend = static_cast<int>(first);
-      if (suspend == m_bStopNotificationsSuspended) break;
-      m_bStopNotificationsSuspended = suspend;
-      if (suspend) break;
-      // Resumed: every deferred unit is told once, in the map's order.
-      POSITION pos = m_deferredStops.GetStartPosition();
-      while (pos) {
-        void *key = nullptr, *value = nullptr;
-        m_deferredStops.GetNextAssoc(pos, key, value);
-        CUnit *unit = static_cast<CUnit *>(value);
-        CDBE_Thread *thread = unit->GetEngineThread();
-        if (thread && thread->GetVariableScope()) thread->GetVariableScope()->SetCallStackEntry(nullptr);
-        unit->SetStateChanged(true);
-        if (siteMan) siteMan->Notify(unit, 32, thread, 0, 0);
-      }
-      m_deferredStops.RemoveAll();
-      CTEV3App *app = GetTEV3App();
-      if (app && app->GetActionPtList()) app->GetActionPtList()->PurgeInvalid();
-      break;
-    }
-    case 112: status = LoadTraceData(param1); break;
-    case 113: status = TraceRequest(param1); break;
-    case 114:
-      if (m_pMainFrame) m_pMainFrame->EnableTracing(!m_pMainFrame->IsTracingEnabled());
-      break;
-    case 115:
-    case 116:
-    case 117:
-      if (m_pMainFrame && m_pMainFrame->GetSafeHwnd()) {
-        UINT command = nCode == 115 ? kCmdTraceCapture : nCode == 116 ? kCmdTraceMacrocell : kCmdTraceMacrocellState;
-        ::SendMessageA(m_pMainFrame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
-      }
-      break;
-    case 122:
-      if (int *answer = reinterpret_cast<int *>(first)) *answer = m_bEngineEventPending.load() ? 0 : 1;
-      break;
-    default: request->status = LIST_UnknownRequest; return FALSE;
+  for (const RouterRequestEntry &entry : kRouterRequests) {
+    if (entry.code != nCode) continue;
+    request->status = static_cast<long>(entry.handler(*this, nCode, request->first, request->second));
+    return TRUE;
   }
-  request->status = static_cast<long>(status);
-  return TRUE;
+  request->status = ROUTER_UnknownRequest;
+  return FALSE;
 }

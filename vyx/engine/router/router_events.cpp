@@ -14,10 +14,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/objects/target_objects.h"
+#include "target_objects.h"
 #include "router.h"
 #include "router_events.h"
-#include "router_messages.h"
+#include "window_messages.h"
 
 namespace {
 // Posts to the router window; FALSE once the window is gone (a post to no

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/siteman/site_man.h"
 #include "engine_error_classes.h"
 #include "router.h"
-#include "shell/app/splash_window.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "site_man.h"
 
 const char CRouter::kGuardModule[] = "VYX.EXE";
 
@@ -19,11 +18,6 @@ bool InTable(EngineErrorClassTable table, unsigned long code) {
     if (table.codes[i] == code) return true;
   }
   return false;
-}
-
-CSiteMan *CurrentSiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app != nullptr ? app->GetSiteMan() : nullptr;
 }
 
 // The hook of the box being shown; set and cleared under the message-box
@@ -62,8 +56,8 @@ int CRouter::ClassifyEngineError(unsigned long nCode) {
 bool CRouter::IsReportedWarning(unsigned long nCode) { return InTable(EngineWarningsReported(), nCode); }
 
 unsigned long CRouter::ProcessEngineError(CDBE_Error *pError) {
-  CSiteMan *siteMan = CurrentSiteMan();
-  if (siteMan == nullptr) return 4;  // nothing shown, the error kept
+  CSiteMan *siteMan = SiteMan();
+  if (siteMan == nullptr) return SITEMAN_Ok;  // nothing shown, the error kept
   unsigned long code = HighestCode(pError);
   CTEVError error(code);
   unsigned long severity = code & 3;
@@ -96,20 +90,17 @@ unsigned long CRouter::ProcessEngineError(CDBE_Error *pError) {
 unsigned long CRouter::ProcessEngineFatal(CDBE_Error *pError, bool bRemember) {
   unsigned long code = HighestCode(pError);
   CTEVError error(code);
-  CTEV3App *app = GetTEV3App();
   // After shut-down fatal errors are neither shown nor handed back.
-  if (app == nullptr || app->GetRouter() == nullptr) return code;
+  if (m_pApp == nullptr || m_pApp->GetRouter() == nullptr) return code;
   CString text;
   error.Trace(pError, text);
-  if (CSiteMan *siteMan = app->GetSiteMan()) siteMan->WriteToOutput(1, text, 0);
+  if (CSiteMan *siteMan = m_pApp->GetSiteMan()) siteMan->WriteToOutput(1, text, 0);
   unsigned long result = code;
   if (!m_bFatalReported) {
-    CSplashWnd::HideSplash();
+    m_pApp->HideSplash();
     result = static_cast<unsigned long>(error.ProcessDBEFatal(pError, m_nFatalAction));
     if (bRemember) m_bFatalReported = 1;
-    if (m_pMainFrame != nullptr && m_pMainFrame->GetSafeHwnd() != nullptr) {
-      m_pMainFrame->PostMessage(WM_MAINFRAME_FATAL_ERROR);
-    }
+    if (m_pMainFrame != nullptr) m_pMainFrame->PostFrameMessage(WM_MAINFRAME_FATAL_ERROR, 0, 0);
   }
   CallDeleteItem(pError);
   return result;

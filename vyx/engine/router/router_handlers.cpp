@@ -2,7 +2,8 @@
 // engine's events: each reads what it needs from the event, releases the
 // engine thread (for the waiting events), and then brings the debugger up to
 // date: the progress display, the Output view, target and action point
-// objects, the site manager's notifications and 0x2B6B to the main frame.
+// objects, the site manager's notifications and WM_MAINFRAME_REQUEST_DONE
+// to the main frame.
 //
 // A handler of a waiting event holds the engine thread through a
 // CEngineHold, which releases it on every path (early returns and
@@ -12,17 +13,16 @@
 // run inside the box.
 #include <vector>
 
-#include "engine/actionpoints/action_point_list.h"
-#include "engine/objects/target_objects.h"
-#include "engine/siteman/site_man.h"
+#include "action_points.h"
 #include "router.h"
 #include "router_events.h"
-#include "router_messages.h"
-#include "shell/app/splash_window.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "site_man.h"
 #include "stop_texts.h"
+#include "target_objects.h"
 #include "vyx_strings.h"
+#include "window_messages.h"
 
 BEGIN_MESSAGE_MAP(CRouter, CDBEX_EventSink)
 ON_MESSAGE(WM_ENGINE_IMAGE_LOADED, OnImageLoaded)
@@ -87,16 +87,6 @@ class CEngineHold {
   bool outstanding_;
 };
 
-CSiteMan *SiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetSiteMan() : nullptr;
-}
-
-CActionPtList *ActionPoints() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetActionPtList() : nullptr;
-}
-
 CDBE_Error *ErrorOf(WPARAM wParam) { return reinterpret_cast<CDBE_Error *>(wParam); }
 bool IsFatal(unsigned long code) { return (code & 3) == 3; }
 
@@ -113,18 +103,18 @@ void CRouter::ReleaseEngine(const void *pKey) {
   ::Sleep(0);
 }
 
-BOOL CRouter::RouterPresent() const {
-  CTEV3App *app = GetTEV3App();
-  return app && app->GetRouter() == this;
-}
+BOOL CRouter::RouterPresent() const { return m_pApp && m_pApp->GetRouter() == this; }
+
+CSiteMan *CRouter::SiteMan() const { return m_pApp ? m_pApp->GetSiteMan() : nullptr; }
+
+IActionPointList *CRouter::ActionPoints() const { return m_pApp ? m_pApp->GetActionPtList() : nullptr; }
 
 BOOL CRouter::GenerationHolds(CQuillet *pGeneration) const {
   return RouterPresent() && m_pTargetConfig.load() == pGeneration;
 }
 
 void CRouter::PostToMainFrame(UINT nMessage, WPARAM wParam, LPARAM lParam) {
-  if (m_pMainFrame && m_pMainFrame->GetSafeHwnd())
-    ::PostMessageA(m_pMainFrame->GetSafeHwnd(), nMessage, wParam, lParam);
+  if (m_pMainFrame) m_pMainFrame->PostFrameMessage(nMessage, wParam, lParam);
 }
 
 void CRouter::WriteOutputLine(int nKind, const char *pszText) {
@@ -138,7 +128,7 @@ void CRouter::NotifyStoppedUnit(CUnit *pUnit) {
     return;
   }
   pUnit->ClearSelectedStackPosition();
-  if (CSiteMan *siteMan = SiteMan()) siteMan->Notify(pUnit, 32, pUnit->GetEngineThread(), 0, 0);
+  if (CSiteMan *siteMan = SiteMan()) siteMan->Notify(pUnit, SITE_ExecutionState, pUnit->GetEngineThread(), 0, 0);
 }
 
 void CRouter::FlushLines(CString &strPending, int nKind) {
@@ -166,7 +156,7 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
   if (!hold.Outstanding() || !RouterPresent()) return 0;
   CDBE_Error *error = ErrorOf(wParam);
   CDBEC_Event *event = dynamic_cast<CDBEC_Event *>(record->m_event.GetObject());
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   CSiteMan *siteMan = SiteMan();
   unsigned long highest = HighestCode(error);
 
@@ -213,7 +203,7 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
       }
       if (points) points->ResumeAll();
       CallDeleteItem(error);
-      return 0;  // the repeated load posts 0x2B6B when it completes
+      return 0;  // the repeated load posts WM_MAINFRAME_REQUEST_DONE when it completes
     }
     if (highest == kKeptLoadedImages) {
       void *saved = nullptr;
@@ -269,7 +259,7 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
 }
 
 void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   CSiteMan *siteMan = SiteMan();
   if (points) points->ResumeAll();
   CDBE_Processor *processor = pImage->GetProcessor();
@@ -308,7 +298,7 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
     }
     if (unit) {
       unit->SetStateChanged(true);
-      if (!m_bStopNotificationsSuspended && siteMan) siteMan->Notify(unit, 32, thread, 0, 0);
+      if (!m_bStopNotificationsSuspended && siteMan) siteMan->Notify(unit, SITE_ExecutionState, thread, 0, 0);
     }
     take_arguments();
   } else if (unit) {
@@ -417,7 +407,7 @@ LRESULT CRouter::OnExecutionStopped(WPARAM wParam, LPARAM lParam) {
     if (firstCause && firstCause->Type() == QC_Exception)
       ReportProcessorException(static_cast<CDBE_Exception *>(firstCause), stopping);
     if (!GenerationHolds(generation)) return 0;
-    CActionPtList *points = ActionPoints();
+    IActionPointList *points = ActionPoints();
     CSiteMan *siteMan = SiteMan();
     for (CDBE_Thread *thread : threads) {
       CUnit *unit = UnitOf(thread);
@@ -443,7 +433,7 @@ LRESULT CRouter::OnExecutionStopped(WPARAM wParam, LPARAM lParam) {
       for (const CDBE_Param &cause : causes) {
         tagQuilletClass type = cause.Type();
         if (type != QC_BreakPoint && type != QC_WatchPoint) continue;
-        CActionPt *point = points ? points->FindByEngineObject(cause) : nullptr;
+        IActionPoint *point = points ? points->FindByEngineObject(cause) : nullptr;
         if (!point) continue;
         if (point->GetActionCode() != ACTIONPT_LogAndContinue) {
           realStop = true;
@@ -491,7 +481,7 @@ LRESULT CRouter::OnInterrupted(WPARAM wParam, LPARAM lParam) {
   CSiteMan *siteMan = SiteMan();
   if (!thread || !siteMan) return 0;
   CUnit *current = nullptr;
-  if (siteMan->GetCurrentUnit(current) != 4 || !current) return 0;
+  if (siteMan->GetCurrentUnit(current) != SITEMAN_Ok || !current) return 0;
   CDBE_Thread *currentThread = current->GetEngineThread();
   if (currentThread && currentThread->IsInaccessible()) {
     if (m_pMainFrame) m_pMainFrame->StartRunPolling(thread);
@@ -510,7 +500,8 @@ LRESULT CRouter::OnTraceBufferChanged(WPARAM, LPARAM lParam) {
   m_bEngineEventPending.store(0);
   CSiteMan *siteMan = SiteMan();
   CUnit *current = nullptr;
-  if (siteMan && siteMan->GetCurrentUnit(current) == 4) siteMan->Notify(current, 55, long(value), 0, 0);
+  if (siteMan && siteMan->GetCurrentUnit(current) == SITEMAN_Ok)
+    siteMan->Notify(current, SITE_TraceBuffer, long(value), 0, 0);
   return 0;
 }
 
@@ -538,8 +529,8 @@ LRESULT CRouter::OnTracePacketsRead(WPARAM wParam, LPARAM lParam) {
   hold.Release();
   CSiteMan *siteMan = SiteMan();
   CUnit *current = nullptr;
-  if (packets.GetNumEntries() > 0 && siteMan && siteMan->GetCurrentUnit(current) == 4)
-    siteMan->Notify(current, 56, &packets, 0, 0);
+  if (packets.GetNumEntries() > 0 && siteMan && siteMan->GetCurrentUnit(current) == SITEMAN_Ok)
+    siteMan->Notify(current, SITE_TracePackets, &packets, 0, 0);
   packets.Clear();
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   return 0;
@@ -554,12 +545,12 @@ LRESULT CRouter::OnWatchPointLeftScope(WPARAM wParam, LPARAM lParam) {
   CDBE_Error *error = ErrorOf(wParam);
   bool fatal = error && IsFatal(HighestCode(error));
   if (error) ProcessEngineError(error);
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   CDBEC_EventList *list = dynamic_cast<CDBEC_EventList *>(record->m_event.GetObject());
   if (!fatal && points && list) {
     CDBE_Index index(0);
     for (CDBE_Param watchpoint = list->GetNextValue(index); watchpoint; watchpoint = list->GetNextValue(index)) {
-      if (CActionPt *point = points->FindByEngineObject(watchpoint)) points->Remove(point);
+      if (IActionPoint *point = points->FindByEngineObject(watchpoint)) points->Remove(point);
     }
   }
   return 0;
@@ -620,7 +611,7 @@ LRESULT CRouter::OnPanic(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CRouter::OnHideSplash(WPARAM, LPARAM) {
-  CSplashWnd::HideSplash();
+  if (m_pApp) m_pApp->HideSplash();
   return 0;
 }
 
@@ -669,7 +660,7 @@ BOOL CRouter::HandleConsoleRequest(CDBE_Error *pError, CRouterIORequest *pIO) {
   CDBE_Thread *originator = request->GetThread();
   if (!originator && siteMan) {
     CUnit *current = nullptr;
-    if (siteMan->GetCurrentUnit(current) == 4 && current && current->GetEngineThread()) {
+    if (siteMan->GetCurrentUnit(current) == SITEMAN_Ok && current && current->GetEngineThread()) {
       originator = current->GetEngineThread();
       request->SetOriginator(originator);
     }

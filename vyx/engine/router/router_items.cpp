@@ -3,15 +3,14 @@
 // lists (children, internal variables, files, lines, profiling, format
 // files, trace set-up), and the thin calls that other operations and the
 // handlers use inside their own guards.
-#include "engine/automation/statistic_table.h"
-#include "engine/objects/target_objects.h"
-#include "engine/siteman/site_man.h"
 #include "router.h"
-#include "router_messages.h"
-#include "shell/app/tev3_app.h"
-#include "shell/dialogs/set_pc_dialog.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "site_man.h"
+#include "statistic_store.h"
+#include "target_objects.h"
 #include "vyx_strings.h"
+#include "window_messages.h"
 
 namespace {
 // Set PC refused because the new PC does not fit the current stack.
@@ -21,11 +20,6 @@ constexpr unsigned long kStopNotRunning = 4673;
 // The internal variable that carries the statistics.
 constexpr int kStatisticsValueType = 64;
 constexpr char kStatisticsName[] = "$statistics";
-
-CSiteMan *SiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetSiteMan() : nullptr;
-}
 
 bool IsFatal(unsigned long code) { return (code & 3) == 3; }
 
@@ -66,7 +60,7 @@ void CRouter::AppendSourceDirectory(const CString &strDirectory) {
 }
 
 unsigned long CRouter::GetData(CDBE_Param container) {
-  unsigned long status = kRouterOk;
+  unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.GetData(container); });
   if (error) {
@@ -93,7 +87,7 @@ unsigned long CRouter::GetData(CDBE_Param container) {
 }
 
 unsigned long CRouter::SetData(CDBE_Param container) {
-  unsigned long status = kRouterOk;
+  unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.SetData(container); });
   CSiteMan *siteMan = SiteMan();
@@ -102,10 +96,10 @@ unsigned long CRouter::SetData(CDBE_Param container) {
   else if (siteMan && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
     siteMan->OnRegisterChanged(container);
   if (container && container.Type() == QC_Thread && siteMan) {
-    siteMan->NotifyAllUnits(52, container, 0, 0);  // processor modes changed
+    siteMan->NotifyAllUnits(SITE_ThreadModes, container, 0, 0);
     CUnit *current = nullptr;
-    if (siteMan->GetCurrentUnit(current) == 4 && current)
-      siteMan->NotifyRegisterViews(current, 22, current->GetEngineThread());
+    if (siteMan->GetCurrentUnit(current) == SITEMAN_Ok && current)
+      siteMan->NotifyRegisterViews(current, SITE_Update, current->GetEngineThread());
   }
   return status;
 }
@@ -113,16 +107,16 @@ unsigned long CRouter::SetData(CDBE_Param container) {
 unsigned long CRouter::CreateItem(CDBE_Param item, CDBE_Param single) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   if (bReport) return ProcessEngineError(error);
   CallDeleteItem(error);  // handed back unseen
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
@@ -133,28 +127,28 @@ unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
   CDBEC_Single *container = dynamic_cast<CDBEC_Single *>(single.GetObject());
   if (siteMan && container && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
     siteMan->OnRegisterChanged(container->GetValue());
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::ModifyActionPoint(CDBE_Param point, CDBE_Param single) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.ModifyItem(point, single); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::DeleteItem(CDBE_Param item) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.DeleteItem(item); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 // ------------------------------------------------------------------ execution
 unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
                                CDBE_Error *(CRouter::*call)(CDBE_Param), CDBE_Param argument, int nLine) {
   m_bReGo = bGo ? 1 : 0;
-  if (!pThread || pThread->IsRunning() || pThread->IsTerminated()) return kRouterOk;
+  if (!pThread || pThread->IsRunning() || pThread->IsTerminated()) return ROUTER_Ok;
   CUnit *unit = UnitOf(pThread);
-  if (unit && unit->IsRunning()) return kRouterOk;  // a request is outstanding already
+  if (unit && unit->IsRunning()) return ROUTER_Ok;  // a request is outstanding already
   bool tracing = m_pMainFrame && m_pMainFrame->IsTracingEnabled();
   CDBE_Error *error = nullptr;
   BOOL called = Guard(nLine, [&] {
@@ -166,9 +160,9 @@ unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
   if (!called) {
     if (unit) unit->SetRunning(false);
     if (tracing) m_pMainFrame->StopTracing();
-    return kRouterOk;
+    return ROUTER_Ok;
   }
-  if (!error) return kRouterOk;  // the engine runs the target; its events follow
+  if (!error) return ROUTER_Ok;  // the engine runs the target; its events follow
   if (unit) {
     unit->SetRunning(false);
     if (tracing) m_pMainFrame->StopTracing();
@@ -190,64 +184,62 @@ unsigned long CRouter::Go(CDBE_Thread *pThread) {
   return Execute(pThread, TRUE, IDS_PROGRESS_RUNNING, &CRouter::CallGo, pThread, __LINE__);
 }
 unsigned long CRouter::RunTo(CDBEC_RunToRequest *pRequest) {
-  if (!pRequest) return kRouterOk;
+  if (!pRequest) return ROUTER_Ok;
   return Execute(pRequest->GetThread(), FALSE, IDS_PROGRESS_RUNNING, &CRouter::CallRunTo, pRequest, __LINE__);
 }
 
 unsigned long CRouter::PollRunning(CDBE_Thread *pThread) {
   if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_RUNNING);
   CDBE_Error *error = CallPollExecution(pThread);
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
   CQuillet *generation = m_pTargetConfig.load();
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.SetPC(pRequest, CDBE_Param()); })) return kRouterOk;
+  if (!Guard(__LINE__, [&] { error = m_dbe.SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
   if (error) {
     CDBE_Index index(0);
     if (error->GetNextError(index) != kSetPCOutsideStack) return ProcessEngineError(error);
     CallDeleteItem(error);
-    if (VYXMessageBox(IDS_ROUTER_SETPC_STACK, MB_OKCANCEL) != IDOK) return kRouterOk;  // Cancel counts as success
-    if (!GenerationHolds(generation)) return kRouterOk;
-    CSetPCDlg dialog(nullptr);
-    dialog.SetRequest(pRequest);
-    if (dialog.DoModal() != IDOK) return kRouterOk;
+    if (VYXMessageBox(IDS_ROUTER_SETPC_STACK, MB_OKCANCEL) != IDOK) return ROUTER_Ok;  // Cancel counts as success
+    if (!GenerationHolds(generation)) return ROUTER_Ok;
+    if (!m_pApp || m_pApp->RunSetPCDlg(pRequest) != IDOK) return ROUTER_Ok;
     CDBE_Error *again = nullptr;
-    if (!Guard(__LINE__, [&] { again = m_dbe.SetPC(pRequest, CDBE_Param()); })) return kRouterOk;
+    if (!Guard(__LINE__, [&] { again = m_dbe.SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
     if (again) return ProcessEngineError(again);
   }
   // The PC moved: the thread's selected frame is the innermost again.
   CDBE_Thread *thread = pRequest->GetThread();
   if (thread && thread->GetVariableScope()) thread->GetVariableScope()->SetCallStackEntry(nullptr);
   if (CUnit *unit = UnitOf(thread)) NotifyStoppedUnit(unit);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) {
   if (pThread) pThread->SetBreakMode(nBreakMode);
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.Stop(pThread); });
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   if (!error->Find(kStopNotRunning)) return ProcessEngineError(error);
   if (HighestCode(error) == kStopNotRunning)
     DeleteItem(error);  // quietly
   else
     ProcessEngineError(error);
   if (CSiteMan *siteMan = SiteMan()) siteMan->NotifyConsoleStop(pThread);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 // ------------------------------------------------------------------ data lists
 unsigned long CRouter::ExpandList(CDBE_Param item, CDBE_Param list) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.ExpandList(item, list); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::GetInternalList(CDBE_Param list) {
   CDBE_Target *target = m_pMainFrame ? m_pMainFrame->GetConnectedEngineTarget() : nullptr;
-  if (!target) return kRouterOk;
+  if (!target) return ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.GetInternalList(target, list); });
   if (error) return ProcessEngineError(error);
@@ -257,7 +249,7 @@ unsigned long CRouter::GetInternalList(CDBE_Param list) {
   Guard(__LINE__, [&] { freshError = m_dbe.GetInternalList(target, &fresh); });
   if (freshError) {
     CallDeleteItem(freshError);
-    return kRouterOk;
+    return ROUTER_Ok;
   }
   CDBE_Value *kept = nullptr;
   for (CDBE_Param value = fresh.GetNextValueOut(); value; value = fresh.GetNextValueOut()) {
@@ -276,7 +268,7 @@ unsigned long CRouter::GetInternalList(CDBE_Param list) {
     DeleteItem(kept);
   }
   fresh.Clear();
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
@@ -284,12 +276,12 @@ unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
   Guard(__LINE__, [&] { error = m_dbe.OpenFile(request, pSingle); });
   if (error) return ProcessEngineError(error);
   CDBE_Param file = pSingle ? pSingle->GetValueOut() : CDBE_Param();
-  if (!file) return kRouterOk;
+  if (!file) return ROUTER_Ok;
   CDBE_Error *readError = nullptr;
   Guard(__LINE__, [&] { readError = CallGetData(file); });
   if (!readError) {
     pSingle->SetValue(file);
-    return kRouterOk;
+    return ROUTER_Ok;
   }
   CallDeleteItem(file);
   return ProcessEngineError(readError);
@@ -298,31 +290,32 @@ unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
 unsigned long CRouter::GetLines(CDBE_Param request, CDBE_Param list) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.GetLines(request, list); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::InterleaveFile(CDBE_Param input, CDBE_Param single) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.InterleaveFile(input, single); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::Profile(CDBE_Param request) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.Profile(request, CDBE_Param()); });
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::GetFormatFiles(CDBE_Param processor, CDBE_Param list) {
   CDBE_Error *error = CallGetFormatFiles(processor, list);
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::TraceRequest(CDBE_Param request) {
   CSiteMan *siteMan = SiteMan();
   CProcessor *processor = nullptr;
-  if (!siteMan || siteMan->GetCurrentProcessor(processor) != 4 || !processor || !processor->GetEngineProcessor())
-    return kRouterOk;
+  if (!siteMan || siteMan->GetCurrentProcessor(processor) != SITEMAN_Ok || !processor ||
+      !processor->GetEngineProcessor())
+    return ROUTER_Ok;
   CDBE_Error *error = CallTraceRequest(processor->GetEngineProcessor(), request);
-  return error ? ProcessEngineError(error) : kRouterOk;
+  return error ? ProcessEngineError(error) : ROUTER_Ok;
 }

@@ -3,24 +3,20 @@
 // session, and remember each processor's last load request.  Each wraps its
 // engine method in the call guard and turns a returned engine error into a
 // status; loads that complete by event leave the rest to the event
-// handlers, which post 0x2B6B to the main frame.
+// handlers, which post WM_MAINFRAME_REQUEST_DONE to the main frame.
 #include <set>
 #include <vector>
 
-#include "engine/objects/target_objects.h"
-#include "engine/siteman/site_man.h"
+#include "command_availability.h"
 #include "router.h"
-#include "router_messages.h"
-#include "shell/app/command_state.h"
-#include "shell/app/splash_window.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/main_frame.h"
+#include "router_frame.h"
+#include "router_host.h"
+#include "site_man.h"
+#include "target_objects.h"
 #include "vyx_strings.h"
+#include "window_messages.h"
 
 namespace {
-// The router's own statuses of the connection and load operations.
-constexpr unsigned long kReloadConfirmed = 1034, kConnectFailed = 1035, kReloadRefused = 1290,
-                        kTargetLoadFailed = 1291;
 // Connection warnings that count as success; 2625 also marks the main
 // frame's connection warning.
 constexpr unsigned long kConnectWarnings[] = {1089, 1345, 1601};
@@ -30,11 +26,6 @@ constexpr unsigned long kImageChanged = 8258;
 // The error of a session reset that carries the owner's items.
 constexpr unsigned long kItemsToDelete = 0x20000543;
 constexpr DWORD kLoadModeMask = 3, kLoadModeConfirmed = 0x10;
-
-CSiteMan *SiteMan() {
-  CTEV3App *app = GetTEV3App();
-  return app ? app->GetSiteMan() : nullptr;
-}
 
 bool IsFatal(unsigned long code) { return (code & 3) == 3; }
 
@@ -63,29 +54,30 @@ CString DirectoryOf(const CString &path) {
 
 // ------------------------------------------------------------------ connecting
 unsigned long CRouter::ConnectResult(CDBE_Error *pError) {
-  if (!pError) return kRouterOk;
+  if (!pError) return ROUTER_Ok;
   unsigned long code = HighestCode(pError);
   ProcessEngineError(pError);
-  if (IsFatal(code)) return kConnectFailed;
+  if (IsFatal(code)) return ROUTER_ConnectFailed;
   for (unsigned long warning : kConnectWarnings)
-    if (code == warning) return kRouterOk;
+    if (code == warning) return ROUTER_Ok;
   if (code == kConnectWarningStopRefused) {
     if (m_pMainFrame) m_pMainFrame->SetConnectWarning(TRUE);
-    return kRouterOk;
+    return ROUTER_Ok;
   }
-  return kConnectFailed;
+  return ROUTER_ConnectFailed;
 }
 
 unsigned long CRouter::Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSingle) {
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.Connect(pEnvironment, pSingle); })) return kConnectFailed;
+  if (!Guard(__LINE__, [&] { error = m_dbe.Connect(pEnvironment, pSingle); })) return ROUTER_ConnectFailed;
   return ConnectResult(error);
 }
 
 unsigned long CRouter::SetEnvironment(CDBE_Environment *pEnvironment) {
-  CSplashWnd::HideSplash();
+  if (m_pApp) m_pApp->HideSplash();
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), pEnvironment); })) return kConnectFailed;
+  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), pEnvironment); }))
+    return ROUTER_ConnectFailed;
   return ConnectResult(error);
 }
 
@@ -93,7 +85,7 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
                                      CDBE_Target *&pConfiguration) {
   CDBEC_Single *single = new CDBEC_Single;
   m_bConnectInProgress = 1;
-  unsigned long status = kRouterOk;
+  unsigned long status = ROUTER_Ok;
   Guard(__LINE__, [&] {
     pConfiguration = nullptr;
     status = Connect(pEnvironment, single);
@@ -105,18 +97,17 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
     CDBE_Target *target = dynamic_cast<CDBE_Target *>(single->GetValueOut().GetObject());
     if (!target || !target->IsComplete()) {
       if (IsShuttingDown()) {
-        status = kConnectFailed;  // abandoned for the close: nothing is deleted
+        status = ROUTER_ConnectFailed;  // abandoned for the close: nothing is deleted
         return;
       }
       DeleteItem(connection);
       connection = CDBE_Param();
-      status = kTargetLoadFailed;
+      status = ROUTER_TargetLoadFailed;
       return;
     }
     pConfiguration = target;
     CSiteMan *siteMan = SiteMan();
-    CTEV3App *app = GetTEV3App();
-    CCommandState *commands = app ? app->GetCommandState() : nullptr;
+    ICommandAvailability *commands = m_pApp ? m_pApp->GetCommandState() : nullptr;
     CDBE_Index index(0);
     CDBE_Processor *first = nullptr;
     for (CDBE_Processor *processor = target->GetNextProcessor(index); processor;
@@ -128,7 +119,7 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
         m_pMainFrame->SetCapabilityFlag(TRUE);
     }
     if (first && siteMan) siteMan->SelectProcessor(ProcessorObjectOf(first));
-    status = kRouterOk;
+    status = ROUTER_Ok;
   });
   m_bConnectInProgress = 0;
   single->Clear();
@@ -180,18 +171,18 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
 
 unsigned long CRouter::LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSingle) {
   CDBE_Error *error = LoadTarget(connection, pSingle);
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   if (!pSingle->GetValue()) {
     ProcessEngineFatal(error, false);
-    return kTargetLoadFailed;
+    return ROUTER_TargetLoadFailed;
   }
   bool fatal = IsFatal(HighestCode(error));
   ProcessEngineError(error);
   if (fatal) {
-    CTEVError(kTargetLoadFailed).ProcessErrorCode(nullptr);
-    return kTargetLoadFailed;
+    CTEVError(ROUTER_TargetLoadFailed).ProcessErrorCode(nullptr);
+    return ROUTER_TargetLoadFailed;
   }
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 // ------------------------------------------------------------------ loading
@@ -213,14 +204,14 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
     // No completion event will come: end the waiting loops now.
     PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
     CompleteLoad();
-    unsigned long status = error ? ProcessEngineError(error) : kRouterOk;
+    unsigned long status = error ? ProcessEngineError(error) : ROUTER_Ok;
     if (m_pMainFrame) m_pMainFrame->EndProgress();
     return status;
   }
   RecordFileRequest(pRequest, 1);
   if (bWait) {
     // Until this load has completed (the image-loaded handler counts it); a
-    // 0x2B6B of another request does not end the loop.
+    // WM_MAINFRAME_REQUEST_DONE of another request does not end the loop.
     MSG msg;
     while (static_cast<int>(m_nLoadsCompleted - loadsBefore) <= 0) {
       BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
@@ -233,7 +224,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
       ::DispatchMessageA(&msg);
     }
   }
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::LoadSymbols(CDBEC_FileRequest *pRequest) {
@@ -245,13 +236,13 @@ unsigned long CRouter::LoadSymbols(CDBEC_FileRequest *pRequest) {
   });
   if (error) return ProcessEngineError(error);
   RecordFileRequest(pRequest, 2);
-  return kRouterOk;
+  return ROUTER_Ok;
 }
 
 unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
   CDBE_Processor *processor = pImage ? pImage->GetProcessor() : nullptr;
   CUnit *unit = UnitOf(processor ? processor->GetDefaultThread() : nullptr);
-  if (!unit || unit->IsReloading()) return kRouterOk;
+  if (!unit || unit->IsReloading()) return ROUTER_Ok;
   CQuillet *generation = m_pTargetConfig.load();
   CDBE_Error *error = nullptr;
   BOOL called = Guard(__LINE__, [&] {
@@ -260,26 +251,26 @@ unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
   });
   if (called && !error) {
     unit->SetReloading(true);  // cleared when the reload event has been handled
-    return kRouterOk;
+    return ROUTER_Ok;
   }
   if (m_pMainFrame) m_pMainFrame->EndProgress();
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   if (HighestCode(error) != kImageChanged) return ProcessEngineError(error);
   int answer = VYXMessageBox(IDS_ROUTER_RELOAD_CHANGED, MB_OKCANCEL);
-  unsigned long status = answer == IDOK ? kReloadConfirmed : kReloadRefused;
+  unsigned long status = answer == IDOK ? ROUTER_ReloadConfirmed : ROUTER_ReloadRefused;
   if (GenerationHolds(generation)) CallDeleteItem(error);
   return status;
 }
 
-// Loads that complete by event: a refused load posts 0x2B6B, since no event
-// will end the waiting loops.
+// Loads that complete by event: a refused load posts WM_MAINFRAME_REQUEST_DONE,
+// since no event will end the waiting loops.
 unsigned long CRouter::LoadMemory(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
     if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_MEMORY);
     error = m_dbe.LoadMemory(pRequest);
   });
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   if (m_pMainFrame) m_pMainFrame->EndProgress();
   return ProcessEngineError(error);
@@ -291,7 +282,7 @@ unsigned long CRouter::DumpMemory(CDBEC_FileRequest *pRequest) {
     if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_DUMP_MEMORY);
     error = m_dbe.DumpMemory(pRequest);
   });
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   if (m_pMainFrame) m_pMainFrame->EndProgress();
   return ProcessEngineError(error);
@@ -303,7 +294,7 @@ unsigned long CRouter::LoadTraceData(CDBE_Param request) {
     if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TRACE);
     error = m_dbe.LoadTraceData(request);
   });
-  if (!error) return kRouterOk;
+  if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   if (m_pMainFrame) m_pMainFrame->EndProgress();
   return ProcessEngineError(error);
@@ -350,7 +341,7 @@ void CRouter::ForgetSavedLoadRequests() {
 // ------------------------------------------------------------------ session reset
 unsigned long CRouter::DeleteAllItems(CDBE_Param owner) {
   CDBEC_List *list = new CDBEC_List;
-  unsigned long status = kRouterOk;
+  unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
     error = m_dbe.GetItemList(owner, list);

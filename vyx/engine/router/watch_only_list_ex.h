@@ -1,13 +1,12 @@
 // CWatchOnlyListEx: the watch-only list of a dialog (the Add Watch dialog).
 // Every request the list raises goes to the dialog that owns it, and the
-// list's command availability is the command state's answer for writing a
-// value (action 141) of the dialog's unit.
+// list's command availability is the command availability object's answer
+// for writing a value of the dialog's unit.
 #ifndef VYX_ENGINE_ROUTER_WATCH_ONLY_LIST_EX_H
 #define VYX_ENGINE_ROUTER_WATCH_ONLY_LIST_EX_H
 
-#include "list/watch_and_var_list.h"
-
-class CAddWatchDlg;
+#include "watch_and_var_list.h"
+#include "watch_list_owner.h"
 
 class CWatchOnlyListEx : public CWatchOnlyList {
  public:
@@ -19,18 +18,18 @@ class CWatchOnlyListEx : public CWatchOnlyList {
 
   // The list's own initialisation, then the owner is kept.  The list must
   // raise no request before this.
-  unsigned long Initialise(CAddWatchDlg *pOwner, int columns, long hostWord, int global);
+  unsigned long Initialise(IWatchListOwner *pOwner, int columns, long hostWord, int global);
   using CWatchOnlyList::Initialise;
 
   BOOL IsCommandAllowed() override;
   // Passes the four words unchanged to the owner; after an in-place edit
-  // (request 97) redraws the selected row alone.  Answers 28.
+  // (REQ_EditValue) redraws the selected row alone.  Answers LIST_Success.
   unsigned long FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) override;
 
-  CAddWatchDlg *GetOwnerDialog() const { return m_pOwner; }
+  IWatchListOwner *GetOwnerDialog() const { return m_pOwner; }
 
  private:
-  CAddWatchDlg *m_pOwner = nullptr;
+  IWatchListOwner *m_pOwner = nullptr;
 };
 
 #endif

@@ -2,12 +2,12 @@
 // output reach the Console view of their unit, the comms channel requests
 // its Comms Channel Viewer, and the Console view learns that the engine
 // stopped the program.  Without a unit the events are dropped.
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "shell/frame/view_bar.h"
+#include "banks.h"
+#include "image.h"
 #include "site_man.h"
+#include "target_objects.h"
+#include "tev3_file.h"
+#include "view_bar_site.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ CUnit *UnitOfRequest(CTEV3IORequest *request) {
 }  // namespace
 
 // The unit's bar of a processor view kind, opened (or shown) first when asked.
-CViewBar *CSiteMan::UnitBar(CUnit *unit, int kind, bool open) {
+IViewBar *CSiteMan::UnitBar(CUnit *unit, int kind, bool open) {
   CSiteDescriptor *descriptor = unit ? unit->GetDescriptor(kind) : nullptr;
   if (!descriptor) return nullptr;
   if (open) OpenProcessorView(unit, kind);
@@ -28,50 +28,50 @@ CViewBar *CSiteMan::UnitBar(CUnit *unit, int kind, bool open) {
 }
 
 int CSiteMan::NotifyUnitBar(CUnit *unit, int kind, int code, CDBE_Param data, CDBE_Param arg) {
-  CViewBar *bar = UnitBar(unit, kind, false);
-  return bar ? NotifySite(bar, code, data, arg, 0) : kSiteOk;
+  IViewBar *bar = UnitBar(unit, kind, false);
+  return bar ? NotifySite(bar, code, data, arg, 0) : SITEMAN_Ok;
 }
 
 int CSiteMan::RouteIOToConsole(CTEV3IORequest *request) {
   CUnit *unit = UnitOfRequest(request);
-  if (!unit) return kSiteNoUnit;
+  if (!unit) return SITEMAN_NoUnit;
   int code = 0;
   bool open = true;
   switch (request->GetRequest()->GetKind()) {
     case 2:
     case 4:
-    case 8: code = 17; break;
+    case 8: code = SITE_Add; break;
     case 3:
     case 5:
     case 9:
     case 10:
-    case 11: code = 31; break;
+    case 11: code = SITE_ConsoleInput; break;
     case 12:
-      code = 22;
+      code = SITE_Update;
       open = false;
       break;
-    default: return kSiteOk;
+    default: return SITEMAN_Ok;
   }
-  CViewBar *bar = UnitBar(unit, kProcConsole, open);
+  IViewBar *bar = UnitBar(unit, PROCVIEW_Console, open);
   if (bar) NotifySite(bar, code, request, 0, 0);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::RouteIORequest(CTEV3IORequest *request) {
   CUnit *unit = UnitOfRequest(request);
-  if (!unit) return kSiteNoUnit;
-  CViewBar *bar = UnitBar(unit, kProcComms, false);
-  if (!bar) bar = UnitBar(unit, kProcComms, true);
+  if (!unit) return SITEMAN_NoUnit;
+  IViewBar *bar = UnitBar(unit, PROCVIEW_Comms, false);
+  if (!bar) bar = UnitBar(unit, PROCVIEW_Comms, true);
   int kind = request->GetRequest()->GetKind();
-  if (bar && (kind == 8 || kind == 9)) NotifySite(bar, kind == 8 ? 17 : 31, request, 0, 1);
-  return kSiteOk;
+  if (bar && (kind == 8 || kind == 9)) NotifySite(bar, kind == 8 ? SITE_Add : SITE_ConsoleInput, request, 0, 1);
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::NotifyConsoleStop(CDBE_Param object) {
   CQuillet *engine = object.GetObject();
   CDBE_Thread *thread = engine && engine->Type() == QC_Thread ? static_cast<CDBE_Thread *>(engine) : nullptr;
   CUnit *unit = UnitOf(thread);
-  if (!unit) return kSiteNoUnit;
-  if (CViewBar *bar = UnitBar(unit, kProcConsole, true)) NotifySite(bar, 59, 0L, 0, 0);
-  return kSiteOk;
+  if (!unit) return SITEMAN_NoUnit;
+  if (IViewBar *bar = UnitBar(unit, PROCVIEW_Console, true)) NotifySite(bar, SITE_ConsoleStopped, 0L, 0, 0);
+  return SITEMAN_Ok;
 }

@@ -1,13 +1,13 @@
 // CSiteMan: the current unit, processor and image, and the state reports
-// (request 22 under mask 0x10000000) that tell the Control view which they
+// (SITE_Update under mask 0x10000000) that tell the Control view which they
 // are.
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "shell/frame/main_frame.h"
-#include "shell/frame/view_bar.h"
+#include "banks.h"
+#include "image.h"
+#include "site_frame.h"
 #include "site_man.h"
+#include "target_objects.h"
+#include "tev3_file.h"
+#include "view_bar_site.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ CUnit *FirstUnitUpFrom(CDBE_Processor *engine) {
 
 int CSiteMan::SetCurrentUnit(CUnit *unit, CProcessor *processor) {
   if (unit) {
-    if (unit->GetType() != kKindUnit) return kSiteNoUnit;
-    CProcessor *own = static_cast<CProcessor *>(unit->GetContainer(kKindProcessor));
-    if (processor && processor != own) return kSiteWrongProcessor;
+    if (unit->GetType() != TARGETOBJ_Unit) return SITEMAN_NoUnit;
+    CProcessor *own = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
+    if (processor && processor != own) return SITEMAN_WrongProcessor;
     if (!processor) processor = own;
   }
 
@@ -46,50 +46,50 @@ int CSiteMan::SetCurrentUnit(CUnit *unit, CProcessor *processor) {
           ReportObjectState(processor, object, kCurrentState, kCurrentState, 4);
     m_pCurrentProcessor = processor;
   } else if (!processor && unit) {
-    m_pCurrentProcessor = static_cast<CProcessor *>(unit->GetContainer(kKindProcessor));
+    m_pCurrentProcessor = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
   }
 
   if (unit && unit != m_pCurrentUnit) {
     if (m_pCurrentUnit) ReportObjectState(m_pCurrentUnit, nullptr, 0, kCurrentState, 0);
     ReportObjectState(unit, nullptr, kCurrentState, kCurrentState, 0);
     m_pCurrentUnit = unit;
-    if (CMainFrame *frame = MainFrame()) {
+    if (ISiteFrame *frame = MainFrame()) {
       frame->SetStatusUnitName(unit->GetName());
     }
   }
 
   if (unit)
-    if (CViewBar *bar = SystemBar(kViewCommandLine)) return bar->InitCommandLineView(unit);
-  return kSiteOk;
+    if (IViewBar *bar = SystemBar(SYSVIEW_CommandLine)) return bar->InitCommandLineView(unit);
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::SelectUnit(CUnit *unit) { return SetCurrentUnit(unit, nullptr); }
 
 int CSiteMan::SelectProcessor(CProcessor *processor) {
-  if (!processor || processor->GetType() != kKindProcessor) return kSiteWrongProcessor;
+  if (!processor || processor->GetType() != TARGETOBJ_Processor) return SITEMAN_WrongProcessor;
   return SetCurrentUnit(nullptr, processor);
 }
 
 int CSiteMan::SetCurrentImage(CImage *image) {
-  if (!image || image->GetType() != kKindImage) return kSiteNotImage;
-  if (image == m_pCurrentImage) return kSiteOk;
+  if (!image || image->GetType() != TARGETOBJ_Image) return SITEMAN_NotImage;
+  if (image == m_pCurrentImage) return SITEMAN_Ok;
   if (m_pCurrentImage) ReportObjectState(m_pCurrentImage, nullptr, 0, kCurrentState, 0);
   ReportObjectState(image, nullptr, kCurrentState, kCurrentState, 0);
   m_pCurrentImage = image;
-  if (CMainFrame *frame = MainFrame()) {
+  if (ISiteFrame *frame = MainFrame()) {
     frame->SetStatusImageName(image->GetName());
   }
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::GetCurrentUnit(CUnit *&unit) {
   unit = m_pCurrentUnit;
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::GetCurrentProcessor(CProcessor *&processor) {
   processor = m_pCurrentProcessor;
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::GetCurrentImage(CImage *&image) {

@@ -2,42 +2,43 @@
 // and memory writes.
 #include "site_event_tables.h"
 
-#include "shell/views/tev3_doc.h"
-#include "shell/views/tev3_view.h"
-#include "site_man.h"
+#include "site_events.h"
+#include "site_tables.h"
+#include "text_view_site.h"
+#include "view_control_requests.h"
 
 namespace {
 
-void RefreshDisassembly(CTEV3View *view, CDBE_Param) {
-  if (view->GetMode() == 2)
-    if (CTEV3Doc *doc = view->GetTEV3Document()) doc->RefreshDisassembly();
+void RefreshDisassembly(ITextView *view, CDBE_Param) {
+  if (view->GetMode() == ITextView::kModeDisassembly)
+    if (ITextDocument *doc = view->GetTEV3Document()) doc->RefreshDisassembly();
 }
-void ImageRemoved(CTEV3View *view, CDBE_Param data) { view->OnImageRemoved(static_cast<CDBE_Image *>(data)); }
-void ImageUnloaded(CTEV3View *view, CDBE_Param) { view->OnImageUnloadedEvent(); }
-void ImageReloaded(CTEV3View *view, CDBE_Param) { view->OnImageReloadedEvent(); }
-void FrameTitle(CTEV3View *view, CDBE_Param) { view->UpdateFrameTitle(); }
-void ViewFont(CTEV3View *view, CDBE_Param data) {
+void ImageRemoved(ITextView *view, CDBE_Param data) { view->OnImageRemoved(static_cast<CDBE_Image *>(data)); }
+void ImageUnloaded(ITextView *view, CDBE_Param) { view->OnImageUnloadedEvent(); }
+void ImageReloaded(ITextView *view, CDBE_Param) { view->OnImageReloadedEvent(); }
+void FrameTitle(ITextView *view, CDBE_Param) { view->UpdateFrameTitle(); }
+void ViewFont(ITextView *view, CDBE_Param data) {
   view->SetViewFont(static_cast<const LOGFONTA *>(static_cast<const void *>(data)));
 }
-void TabSize(CTEV3View *view, CDBE_Param data) { view->SetTabSize(static_cast<int>(data.GetLong())); }
-void Refresh(CTEV3View *view, CDBE_Param) { view->OnRefresh(); }
+void TabSize(ITextView *view, CDBE_Param data) { view->SetTabSize(static_cast<int>(data.GetLong())); }
+void Refresh(ITextView *view, CDBE_Param) { view->OnRefresh(); }
 
-using S = CSiteMan;
+// {system view, index, the item's address as data, bars inside a request of their own skipped}
 constexpr RefreshStep kMemoryWrite[] = {
-    {false, S::kProcMemory, true, true},  {false, S::kProcMemoryLocate, true, true},
-    {false, S::kProcRTOS, false, true},   {false, S::kProcVariables, false, false},
-    {false, S::kProcWatch, false, false}, {true, S::kViewWatch, false, false},
+    {false, PROCVIEW_Memory, true, true},  {false, PROCVIEW_MemoryLocate, true, true},
+    {false, PROCVIEW_RTOS, false, true},   {false, PROCVIEW_Variables, false, false},
+    {false, PROCVIEW_Watch, false, false}, {true, SYSVIEW_Watch, false, false},
 };
 constexpr RefreshStep kRegisterWrite[] = {
-    {true, S::kViewRegisters, false, false}, {false, S::kProcRegisters, false, false},
-    {false, S::kProcRTOS, false, true},      {false, S::kProcVariables, false, false},
-    {false, S::kProcWatch, false, false},    {true, S::kViewWatch, false, false},
+    {true, SYSVIEW_Registers, false, false}, {false, PROCVIEW_Registers, false, false},
+    {false, PROCVIEW_RTOS, false, true},     {false, PROCVIEW_Variables, false, false},
+    {false, PROCVIEW_Watch, false, false},   {true, SYSVIEW_Watch, false, false},
 };
 constexpr RefreshStep kValueWrite[] = {
-    {false, S::kProcVariables, false, false}, {true, S::kViewRegisters, false, false},
-    {false, S::kProcRegisters, false, false}, {false, S::kProcRTOS, false, true},
-    {false, S::kProcWatch, false, false},     {true, S::kViewWatch, false, false},
-    {true, S::kViewInternals, false, true},
+    {false, PROCVIEW_Variables, false, false}, {true, SYSVIEW_Registers, false, false},
+    {false, PROCVIEW_Registers, false, false}, {false, PROCVIEW_RTOS, false, true},
+    {false, PROCVIEW_Watch, false, false},     {true, SYSVIEW_Watch, false, false},
+    {true, SYSVIEW_Internals, false, true},
 };
 
 constexpr RefreshRow kRefreshRows[] = {
@@ -48,8 +49,14 @@ constexpr RefreshRow kRefreshRows[] = {
 }  // namespace
 
 const TextViewEvent kTextViewEvents[] = {
-    {5, RefreshDisassembly}, {6, ImageRemoved}, {7, ImageUnloaded}, {9, ImageReloaded},
-    {13, FrameTitle},        {14, ViewFont},    {16, TabSize},      {33, Refresh},
+    {SITE_ImageLoaded, RefreshDisassembly},
+    {SITE_ImageRemoved, ImageRemoved},
+    {SITE_ImagesUnloaded, ImageUnloaded},
+    {SITE_ImageReloaded, ImageReloaded},
+    {VIEW_Title, FrameTitle},
+    {SITE_FixedFont, ViewFont},
+    {SITE_TabSize, TabSize},
+    {SITE_RefreshAll, Refresh},
 };
 const int kTextViewEventCount = sizeof kTextViewEvents / sizeof kTextViewEvents[0];
 
@@ -60,8 +67,8 @@ const TextViewEvent *FindTextViewEvent(int code) {
 }
 
 const RefreshStep kMemoryRefresh[] = {
-    {false, CSiteMan::kProcMemory, true, true},
-    {false, CSiteMan::kProcMemoryLocate, true, true},
+    {false, PROCVIEW_Memory, true, true},
+    {false, PROCVIEW_MemoryLocate, true, true},
 };
 const int kMemoryRefreshCount = 2;
 

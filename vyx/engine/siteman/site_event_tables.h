@@ -6,20 +6,20 @@
 
 #include "quillet.h"
 
-class CTEV3View;
+class ITextView;
 
-// A text view's action for a site event (code 32 is the execution-context
-// update, done by the site manager itself).
+// A text view's action for a site event (SITE_ExecutionState is the
+// execution-context update, done by the site manager itself).
 struct TextViewEvent {
   int code;
-  void (*action)(CTEV3View *view, CDBE_Param data);
+  void (*action)(ITextView *view, CDBE_Param data);
 };
 extern const TextViewEvent kTextViewEvents[];
 extern const int kTextViewEventCount;
 // The action of a code, or null when the views do nothing with it.
 const TextViewEvent *FindTextViewEvent(int code);
 
-// One refresh of a register or memory write: request 22 to the bars of a
+// One refresh of a register or memory write: SITE_Update to the bars of a
 // unit's processor-view kind or to a system view, with the current unit's
 // engine thread as data, or with the item's address.
 struct RefreshStep {

@@ -3,31 +3,27 @@
 // memory from a file and saving it to one, the profiling commands, the
 // import of a processor's format files, and the statistics requests of the
 // router.  Router failures are reported once and answered.
-#include "engine/actionpoints/action_point_list.h"
-#include "engine/automation/statistic_table.h"
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "router.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/main_frame.h"
-#include "shell/views/tev3_view.h"
+#include "action_points.h"
+#include "banks.h"
+#include "engine_requests.h"
+#include "image.h"
+#include "site_frame.h"
+#include "site_host.h"
 #include "site_man.h"
+#include "statistic_store.h"
+#include "target_objects.h"
+#include "tev3_file.h"
 #include "tev3err.h"
+#include "text_view_site.h"
 
 namespace {
-
-constexpr unsigned long kReloadAsNew = 1034;  // the engine cannot reload in place
-constexpr unsigned long kNothingToReload = 1290;
-constexpr unsigned long kStatisticsFailed = 14342;
 
 bool RouterFailed(unsigned long status) { return (status & 3) != 0; }
 
 // Reports a failing router status and answers the status word to hand back:
 // 4 for success.
 int ReportedStatus(unsigned long status) {
-  if (!RouterFailed(status)) return CSiteMan::kSiteOk;
+  if (!RouterFailed(status)) return SITEMAN_Ok;
   CTEVError(status).ProcessErrorCode(nullptr);
   return static_cast<int>(status);
 }
@@ -48,28 +44,28 @@ static void FillLoadRequest(CDBEC_FileRequest &request, CProcessor **processors,
   }
 }
 
-CActionPtList *CSiteMan::ActionPoints() const { return m_pApp ? m_pApp->GetActionPtList() : nullptr; }
+IActionPointList *CSiteMan::ActionPoints() const { return m_pApp ? m_pApp->GetActionPtList() : nullptr; }
 
 int CSiteMan::LoadImage(const char *path, CProcessor **processors, int count, unsigned long options,
                         unsigned long interval, BOOL look_for_main, BOOL wait) {
-  if (!m_pRouter) return kSiteNotMade;
+  if (!m_pRouter) return SITEMAN_NotMade;
   CDBEC_FileRequest request(path ? path : "");
   FillLoadRequest(request, processors, count, options, interval, true);
-  if (CActionPtList *points = ActionPoints()) points->SuspendAll();
+  if (IActionPointList *points = ActionPoints()) points->SuspendAll();
   if (m_pStatistics) m_pStatistics->TrimToLive();
   return ReportedStatus(m_pRouter->LoadImage(&request, look_for_main, wait));
 }
 
 int CSiteMan::LoadSymbols(const char *path, CProcessor **processors, int count, unsigned long options,
                           unsigned long interval) {
-  if (!m_pRouter) return kSiteNotMade;
+  if (!m_pRouter) return SITEMAN_NotMade;
   CDBEC_FileRequest request(path ? path : "");
   FillLoadRequest(request, processors, count, options, interval, false);
   return ReportedStatus(m_pRouter->LoadSymbols(&request));
 }
 
 int CSiteMan::LoadMemoryFromFile(const char *path, CDBE_Processor *processor, unsigned long address) {
-  if (!m_pRouter) return kSiteNotMade;
+  if (!m_pRouter) return SITEMAN_NotMade;
   CDBEC_FileRequest request(path ? path : "");
   if (processor) request.AddProcessor(processor);
   request.SetRange(address, 0);
@@ -78,7 +74,7 @@ int CSiteMan::LoadMemoryFromFile(const char *path, CDBE_Processor *processor, un
 
 int CSiteMan::SaveMemoryToFile(const char *path, CDBE_Processor *processor, unsigned long start,
                                unsigned long length) {
-  if (!m_pRouter) return kSiteNotMade;
+  if (!m_pRouter) return SITEMAN_NotMade;
   CDBEC_FileRequest request(path ? path : "");
   if (processor) request.AddProcessor(processor);
   request.SetRange(start, length);
@@ -89,11 +85,11 @@ int CSiteMan::SaveMemoryToFile(const char *path, CDBE_Processor *processor, unsi
 template <class Visit>
 static void ForImageViews(CSiteMan &site_man, CImage *image, Visit visit) {
   int position = 0;
-  while (CTargetObj *object = image->GetNextContainedOfKind(CSiteMan::kKindUnit, position)) {
+  while (CTargetObj *object = image->GetNextContainedOfKind(TARGETOBJ_Unit, position)) {
     CUnit *unit = static_cast<CUnit *>(object);
     int slot = 0;
-    CTEV3View *view = nullptr;
-    while (site_man.GetNextAttachedView(unit, slot, view) == CSiteMan::kSiteOk) visit(view);
+    ITextView *view = nullptr;
+    while (site_man.GetNextAttachedView(unit, slot, view) == SITEMAN_Ok) visit(view);
   }
 }
 
@@ -101,32 +97,32 @@ static void ForImageViews(CSiteMan &site_man, CImage *image, Visit visit) {
 template <class Visit>
 static void ForImageFiles(CImage *image, Visit visit) {
   int position = 0;
-  while (CTargetObj *object = image->GetNextLinkedOfKind(CSiteMan::kKindFile, position))
+  while (CTargetObj *object = image->GetNextLinkedOfKind(TARGETOBJ_File, position))
     visit(static_cast<CTEV3File *>(object));
 }
 
 int CSiteMan::ReloadImage(CImage *image) {
-  if (!image || image->GetType() != kKindImage) return kSiteNotImage;
-  if (!m_pRouter) return kSiteNotMade;
-  CActionPtList *points = ActionPoints();
+  if (!image || image->GetType() != TARGETOBJ_Image) return SITEMAN_NotImage;
+  if (!m_pRouter) return SITEMAN_NotMade;
+  IActionPointList *points = ActionPoints();
   if (points) points->SuspendForImage(image);
-  ForImageViews(*this, image, [&](CTEV3View *view) { view->SetReloadingImage(image); });
+  ForImageViews(*this, image, [&](ITextView *view) { view->SetReloadingImage(image); });
   ForImageFiles(image, [](CTEV3File *file) { file->DropInterleave(); });
   image->WriteLoadOptions();
   if (m_pStatistics) m_pStatistics->TrimToLive();
   CDBE_Image *engine = image->GetEngineImage();
   unsigned long status = m_pRouter->ReloadImage(engine);
-  if (status == kReloadAsNew) {
+  if (status == ROUTER_ReloadConfirmed) {
     if (points) points->ResumeForImage(image);
     // The image object goes with the unload: nothing of it is touched after.
     return ReloadAsNew(engine);
   }
-  int result = kSiteOk;
-  if (status == kNothingToReload) {
+  int result = SITEMAN_Ok;
+  if (status == ROUTER_ReloadRefused) {
     if (points) points->ResumeForImage(image);
     ForImageFiles(image, [&](CTEV3File *file) { file->RedoInterleave(image); });
-    ForImageViews(*this, image, [](CTEV3View *view) { view->ClearReloadingImage(); });
-    result = static_cast<int>(kNothingToReload);
+    ForImageViews(*this, image, [](ITextView *view) { view->ClearReloadingImage(); });
+    result = static_cast<int>(ROUTER_ReloadRefused);
   } else {
     result = ReportedStatus(status);
   }
@@ -136,14 +132,14 @@ int CSiteMan::ReloadImage(CImage *image) {
 
 int CSiteMan::ReloadAsNew(CDBE_Image *engine) {
   CImage *image = ImageObjectOf(engine);
-  if (!image) return ReportedStatus(kSiteNotImage);
-  if (CMainFrame *frame = MainFrame()) frame->SaveImageSession(image);
+  if (!image) return ReportedStatus(SITEMAN_NotImage);
+  if (ISiteFrame *frame = MainFrame()) frame->SaveImageSession(image);
   CString path = engine->GetName();
   CProcessor *processor = ProcessorObjectOf(engine->GetProcessor());
   unsigned long options = image->GetLoadOptions();
   unsigned long interval = image->GetProfilingInterval();
   int status = UnloadImage(image);
-  if (status != kSiteOk) return ReportedStatus(static_cast<unsigned long>(status));
+  if (status != SITEMAN_Ok) return ReportedStatus(static_cast<unsigned long>(status));
   // The image-loaded handler reads and clears the flag: the image's session
   // data comes back with the new load.
   m_pRouter->SetRestoreImageSession(TRUE);
@@ -152,15 +148,15 @@ int CSiteMan::ReloadAsNew(CDBE_Image *engine) {
 }
 
 int CSiteMan::UnloadImage(CImage *image) {
-  if (!image || image->GetType() != kKindImage) return kSiteNotImage;
+  if (!image || image->GetType() != TARGETOBJ_Image) return SITEMAN_NotImage;
   CDBE_Image *engine = image->GetEngineImage();
   // The units of the image: the processor's own unit stays (its marks
   // reset), every other one goes.
   int position = 0;
-  while (CTargetObj *object = image->GetNextContainedOfKind(kKindUnit, position)) {
+  while (CTargetObj *object = image->GetNextContainedOfKind(TARGETOBJ_Unit, position)) {
     CUnit *unit = static_cast<CUnit *>(object);
-    Notify(unit, 6, engine, 0, 0);
-    CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(kKindProcessor));
+    Notify(unit, SITE_ImageRemoved, engine, 0, 0);
+    CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
     CDBE_Processor *engine_processor = processor ? processor->GetEngineProcessor() : nullptr;
     CUnit *own = engine_processor ? UnitOf(engine_processor->GetDefaultThread()) : nullptr;
     if (own == unit) {
@@ -177,27 +173,27 @@ int CSiteMan::UnloadImage(CImage *image) {
   ReportObjectRemoved(image);
   if (m_pCurrentImage == image) {
     m_pCurrentImage = nullptr;
-    if (CMainFrame *frame = MainFrame()) frame->SetStatusImageName("");
+    if (ISiteFrame *frame = MainFrame()) frame->SetStatusImageName("");
   }
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   if (points) points->UnloadImagePoints(image);
   delete image;
   if (points) {
     points->ResumeAll();
     points->PurgeInvalid();
   }
-  NotifyAllUnits(7, 0L, 0, 0);
-  return kSiteOk;
+  NotifyAllUnits(SITE_ImagesUnloaded, 0L, 0, 0);
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::ProfileCommand(int type) {
   CImage *image = m_pCurrentImage;
-  if (!image || !m_pRouter) return kSiteNotImage;
+  if (!image || !m_pRouter) return SITEMAN_NotImage;
   CDBE_Image *engine = image->GetEngineImage();
   CDBEC_FileRequest request(static_cast<tagPROFILE_OPERATION>(type), engine);
   if (type == 4) {
     CString path;
-    if (!ChooseProfileFile(path)) return kSiteOk;  // cancelled: nothing is asked
+    if (!ChooseProfileFile(path)) return SITEMAN_Ok;  // cancelled: nothing is asked
     request.SetName(path);
   } else {
     request.SetProfileInterval(image->GetProfilingInterval());
@@ -208,13 +204,13 @@ int CSiteMan::ProfileCommand(int type) {
   if (RouterFailed(status)) return ReportedStatus(status);
   if (type == 1) image->SetProfiling(true);
   if (type == 2) image->SetProfiling(false);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::ImportProcessorFormats(CDBE_Processor *processor) {
   if (!m_pRouter || !processor) return 0;
   CDBEC_List list;
-  if (m_pRouter->GetFormatFiles(processor, &list) != 8) return 0;
+  if (m_pRouter->GetFormatFiles(processor, &list) != ROUTER_Ok) return 0;
   CString text;
   CDBE_Index index(0);
   for (CDBE_Param item = list.GetNextValue(index); item; item = list.GetNextValue(index)) {
@@ -233,23 +229,24 @@ int CSiteMan::ImportProcessorFormats(CDBE_Processor *processor) {
 // ------------------------------------------------------------------ statistics
 unsigned long CSiteMan::AddStatistic(LONG_PTR word1) {
   const char *name = reinterpret_cast<const char *>(word1);
-  return m_pStatistics && name && m_pStatistics->AddSnapshot(name) ? 8 : kStatisticsFailed;
+  return m_pStatistics && name && m_pStatistics->AddSnapshot(name) ? ROUTER_Ok : ROUTER_StatisticsFailed;
 }
 
 unsigned long CSiteMan::DeleteStatistic(LONG_PTR word1) {
   const char *name = reinterpret_cast<const char *>(word1);
-  return m_pStatistics && name && m_pStatistics->DeleteSnapshot(name) ? 8 : kStatisticsFailed;
+  return m_pStatistics && name && m_pStatistics->DeleteSnapshot(name) ? ROUTER_Ok : ROUTER_StatisticsFailed;
 }
 
 unsigned long CSiteMan::CopyStatistics(LONG_PTR word1) {
-  CStatisticTable *target = reinterpret_cast<CStatisticTable *>(word1);
-  return m_pStatistics && target && m_pStatistics->CopyTo(target) ? 8 : kStatisticsFailed;
+  IStatisticTable *target = reinterpret_cast<IStatisticTable *>(word1);
+  return m_pStatistics && target && m_pStatistics->CopyTo(target) ? ROUTER_Ok : ROUTER_StatisticsFailed;
 }
 
 unsigned long CSiteMan::RefreshStatistics(LONG_PTR word1, LONG_PTR word2) {
   CDBE_Value *value = dynamic_cast<CDBE_Value *>(reinterpret_cast<CQuillet *>(word1));
-  CStatisticTable *target = reinterpret_cast<CStatisticTable *>(word2);
-  return m_pStatistics && target && m_pStatistics->RefreshAndCopy(value, target) ? 8 : kStatisticsFailed;
+  IStatisticTable *target = reinterpret_cast<IStatisticTable *>(word2);
+  return m_pStatistics && target && m_pStatistics->RefreshAndCopy(value, target) ? ROUTER_Ok
+                                                                                 : ROUTER_StatisticsFailed;
 }
 
-CStatisticTable *CSiteMan::GetStatisticTable() { return m_pStatistics; }
+IStatisticTable *CSiteMan::GetStatisticTable() { return m_pStatistics; }

@@ -5,18 +5,16 @@
 #include <cstring>
 #include <new>
 
-#include "engine/actionpoints/action_point_list.h"
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "shell/frame/main_frame.h"
-#include "shell/app/tev3_app.h"
-#include "shell/frame/view_bar.h"
-#include "shell/views/tev3_doc.h"
-#include "shell/views/tev3_view.h"
+#include "action_points.h"
+#include "banks.h"
+#include "image.h"
+#include "site_frame.h"
+#include "site_host.h"
 #include "site_man.h"
 #include "site_requests.h"
+#include "target_objects.h"
+#include "tev3_file.h"
+#include "text_view_site.h"
 
 namespace {
 
@@ -51,9 +49,9 @@ int CSiteMan::RegisterObject(CTEV3Object *object) {
 }
 
 int CSiteMan::UnregisterObject(int id) {
-  if (!IsValidId(id)) return kSiteBadId;
+  if (!IsValidId(id)) return SITEMAN_BadId;
   m_objects[static_cast<size_t>(id)] = nullptr;
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 BOOL CSiteMan::IsValidId(int id) const {
@@ -71,28 +69,28 @@ int CSiteMan::GetNextOfKind(int kind, int &position) const {
     CTEV3Object *object = m_objects[slot];
     if (object && (kind == 0 || object->GetType() == kind)) {
       position = static_cast<int>(slot);
-      return kSiteOk;
+      return SITEMAN_Ok;
     }
   }
   position = 0;
-  return kSiteEndOfWalk;
+  return SITEMAN_EndOfWalk;
 }
 
 int CSiteMan::GetNextProcessor(int &position, CProcessor *&processor) const {
-  int status = GetNextOfKind(kKindProcessor, position);
-  processor = status == kSiteOk ? static_cast<CProcessor *>(GetObjectById(position)) : nullptr;
+  int status = GetNextOfKind(TARGETOBJ_Processor, position);
+  processor = status == SITEMAN_Ok ? static_cast<CProcessor *>(GetObjectById(position)) : nullptr;
   return status;
 }
 
 int CSiteMan::GetNextImage(int &position, CImage *&image) const {
-  int status = GetNextOfKind(kKindImage, position);
-  image = status == kSiteOk ? static_cast<CImage *>(GetObjectById(position)) : nullptr;
+  int status = GetNextOfKind(TARGETOBJ_Image, position);
+  image = status == SITEMAN_Ok ? static_cast<CImage *>(GetObjectById(position)) : nullptr;
   return status;
 }
 
 int CSiteMan::GetNextUnit(int &position, CUnit *&unit) const {
-  int status = GetNextOfKind(kKindUnit, position);
-  unit = status == kSiteOk ? static_cast<CUnit *>(GetObjectById(position)) : nullptr;
+  int status = GetNextOfKind(TARGETOBJ_Unit, position);
+  unit = status == SITEMAN_Ok ? static_cast<CUnit *>(GetObjectById(position)) : nullptr;
   return status;
 }
 
@@ -100,7 +98,7 @@ CProcessor *CSiteMan::GetOnlyFlaggedProcessor() const {
   CProcessor *found = nullptr;
   int position = 0;
   CProcessor *processor = nullptr;
-  while (GetNextProcessor(position, processor) == kSiteOk) {
+  while (GetNextProcessor(position, processor) == SITEMAN_Ok) {
     CDBE_Processor *engine = processor->GetEngineProcessor();
     if (!engine || !engine->GetDefaultThread()) continue;
     if (found) return nullptr;  // more than one
@@ -113,7 +111,7 @@ CProcessor *CSiteMan::FindProcessorByName(const char *name) const {
   if (!name) return nullptr;
   int position = 0;
   CProcessor *processor = nullptr;
-  while (GetNextProcessor(position, processor) == kSiteOk)
+  while (GetNextProcessor(position, processor) == SITEMAN_Ok)
     if (processor->GetName() == name) return processor;
   return nullptr;
 }
@@ -121,16 +119,16 @@ CProcessor *CSiteMan::FindProcessorByName(const char *name) const {
 // ------------------------------------------------------------------ by id
 
 int CSiteMan::SetObjectFlags(int id, unsigned long mask, unsigned long value) {
-  if (!IsValidId(id)) return kSiteBadId;
+  if (!IsValidId(id)) return SITEMAN_BadId;
   GetObjectById(id)->SetFlags(mask, value);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::GetObjectFlags(int id, unsigned long &flags) const {
   flags = 0;
-  if (!IsValidId(id)) return kSiteBadId;
+  if (!IsValidId(id)) return SITEMAN_BadId;
   flags = GetObjectById(id)->GetFlags();
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::DumpObject(int id) const {
@@ -141,81 +139,81 @@ int CSiteMan::DumpObject(int id) const {
 
 int CSiteMan::GetProcessorType(int id, unsigned long &type) const {
   type = 0;
-  if (!HasKind(id, kKindProcessor)) return kSiteBadId;
+  if (!HasKind(id, TARGETOBJ_Processor)) return SITEMAN_BadId;
   CDBE_Processor *engine = static_cast<CProcessor *>(GetObjectById(id))->GetEngineProcessor();
   type = engine ? engine->GetProcType() : 0;
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::LinkParentChildById(int parent_id, int child_id) {
-  if (!IsValidId(parent_id)) return kSiteBadParentId;
-  if (!IsValidId(child_id)) return kSiteBadChildId;
+  if (!IsValidId(parent_id)) return SITEMAN_BadParentId;
+  if (!IsValidId(child_id)) return SITEMAN_BadChildId;
   CTargetObj *parent = static_cast<CTargetObj *>(GetObjectById(parent_id));
   CTargetObj *child = static_cast<CTargetObj *>(GetObjectById(child_id));
   child->SetParent(parent);
   parent->AddChild(child);
   ReportObjectLinked(child, parent, 0);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::LinkContainedById(int container_id, int id) {
-  if (!IsValidId(container_id)) return kSiteBadContainerId;
-  if (!IsValidId(id)) return kSiteBadContainedId;
+  if (!IsValidId(container_id)) return SITEMAN_BadContainerId;
+  if (!IsValidId(id)) return SITEMAN_BadContainedId;
   CTargetObj *container = static_cast<CTargetObj *>(GetObjectById(container_id));
   CTargetObj *object = static_cast<CTargetObj *>(GetObjectById(id));
   object->SetContainer(container->GetType(), container);
   container->AddContained(object);
   ReportObjectLinked(object, container, 2);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::LinkPeersById(int id_a, int id_b) {
-  if (!IsValidId(id_a) || !IsValidId(id_b)) return kSiteBadId;
+  if (!IsValidId(id_a) || !IsValidId(id_b)) return SITEMAN_BadId;
   CTargetObj *a = static_cast<CTargetObj *>(GetObjectById(id_a));
   CTargetObj *b = static_cast<CTargetObj *>(GetObjectById(id_b));
   a->AddLinked(b);
   b->AddLinked(a);
   ReportObjectLinked(a, b, 0);
   ReportObjectLinked(b, a, 4);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 // ------------------------------------------------------------------ links
 
 int CSiteMan::LinkParentChild(CTargetObj *parent, CTargetObj *child) {
-  if (!parent || !child) return kSiteBadId;
+  if (!parent || !child) return SITEMAN_BadId;
   child->SetParent(parent);
   parent->AddChild(child);
   ReportObjectLinked(child, parent, 1);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::LinkContained(CTargetObj *container, CTargetObj *object) {
-  if (!container || !object) return kSiteBadId;
+  if (!container || !object) return SITEMAN_BadId;
   object->SetContainer(container->GetType(), container);
   container->AddContained(object);
   ReportObjectLinked(object, container, 2);
   ReportObjectLinked(container, object, 8);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::LinkPeers(CTargetObj *a, CTargetObj *b) {
-  if (!a || !b) return kSiteBadId;
+  if (!a || !b) return SITEMAN_BadId;
   a->AddLinked(b);
   b->AddLinked(a);
   ReportObjectLinked(a, b, 4);
   ReportObjectLinked(b, a, 4);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 // ------------------------------------------------------------------ creation
 
 int CSiteMan::AddProcessorObject(CDBE_Processor *processor) {
-  if (!processor) return kSiteNotMade;
+  if (!processor) return SITEMAN_NotMade;
   CProcessor *object = new (std::nothrow) CProcessor(processor);
-  if (!object) return kSiteNotMade;
+  if (!object) return SITEMAN_NotMade;
   RegisterObject(object);
-  int status = kSiteOk;
+  int status = SITEMAN_Ok;
   if (CDBE_Processor *parent = processor->GetParent()) {
     status = LinkParentChild(ObjectOfEngine(parent), object);
   } else if (CDBE_Thread *thread = processor->GetDefaultThread()) {
@@ -228,9 +226,9 @@ int CSiteMan::AddProcessorObject(CDBE_Processor *processor) {
 }
 
 int CSiteMan::AddUnitObject(CDBE_Thread *thread) {
-  if (!thread) return kSiteNotMade;
+  if (!thread) return SITEMAN_NotMade;
   CUnit *unit = new (std::nothrow) CUnit(thread);
-  if (!unit) return kSiteNotMade;
+  if (!unit) return SITEMAN_NotMade;
   unit->SetStepMode(2);
   RegisterObject(unit);
   CTargetObj *owner = ObjectOfEngine(thread->GetParent());
@@ -240,39 +238,39 @@ int CSiteMan::AddUnitObject(CDBE_Thread *thread) {
   } else {
     ReportObjectAdded(unit, nullptr, 1);
   }
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::AddImageObject(CDBE_Image *image) {
-  if (!image) return kSiteNotMade;
+  if (!image) return SITEMAN_NotMade;
   CImage *object = new (std::nothrow) CImage(image);
-  if (!object) return kSiteNotMade;
+  if (!object) return SITEMAN_NotMade;
   RegisterObject(object);
   image->SortFunctions();
   object->BuildAddressIndex();
   ReportObjectAdded(object, nullptr, 0);
   SetCurrentImage(object);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::AddFileObject(CDBE_File *file, BOOL notify) {
-  if (!file) return kSiteNotMade;
+  if (!file) return SITEMAN_NotMade;
   CTEV3File *object = new (std::nothrow) CTEV3File(file);
-  if (!object) return kSiteNotMade;
+  if (!object) return SITEMAN_NotMade;
   RegisterObject(object);
   if (notify) ReportObjectAdded(object, nullptr, 0);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 // Banks and registers are made on demand for automation and registered
 // without a report.
 template <class Object, class Engine>
 static int MakeUnreportedObject(CSiteMan &site_man, Engine *engine) {
-  if (!engine) return CSiteMan::kSiteNotMade;
+  if (!engine) return SITEMAN_NotMade;
   Object *object = new (std::nothrow) Object(engine);
-  if (!object) return CSiteMan::kSiteNotMade;
+  if (!object) return SITEMAN_NotMade;
   site_man.RegisterObject(object);
-  return CSiteMan::kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::AddMemBankObject(CDBE_MemBank *bank) { return MakeUnreportedObject<CMemBank>(*this, bank); }
@@ -284,9 +282,9 @@ int CSiteMan::AddRegisterObject(CDBE_Reg *reg) { return MakeUnreportedObject<CRe
 // ------------------------------------------------------------------ images loaded
 
 int CSiteMan::LoadedImage(CDBE_Image *image, CDBEC_Event *event, BOOL symbols_only) {
-  if (!image) return kSiteNotMade;
+  if (!image) return SITEMAN_NotMade;
   int status = AddImageObject(image);
-  if (status != kSiteOk) return status;
+  if (status != SITEMAN_Ok) return status;
   CImage *object = ImageObjectOf(image);
   CDBE_Processor *engine_processor = image->GetProcessor();
   CProcessor *processor = ProcessorObjectOf(engine_processor);
@@ -303,10 +301,10 @@ int CSiteMan::LoadedImage(CDBE_Image *image, CDBEC_Event *event, BOOL symbols_on
     LinkContained(object, unit);
     LinkContained(object, processor);
     if (unit)
-      if (CTEV3View *view = unit->GetMainView())
-        if (CTEV3Doc *doc = view->GetTEV3Document()) doc->SetImage(object);
+      if (ITextView *view = unit->GetMainView())
+        if (ITextDocument *doc = view->GetTEV3Document()) doc->SetImage(object);
     SelectUnit(m_pCurrentUnit);
-    Notify(m_pCurrentUnit, 5, m_pCurrentUnit, 0, 0);
+    Notify(m_pCurrentUnit, SITE_ImageLoaded, m_pCurrentUnit, 0, 0);
   }
 
   // The event's list names the image and the source files of the image.
@@ -320,39 +318,39 @@ int CSiteMan::LoadedImage(CDBE_Image *image, CDBEC_Event *event, BOOL symbols_on
     }
   }
 
-  if (CMainFrame *frame = MainFrame()) {
+  if (ISiteFrame *frame = MainFrame()) {
     frame->SetStatusImageName(image->GetName());
     if (symbols_only)
       frame->AddToRecentSymbols(image->GetName());
     else
       frame->AddToRecentImages(image->GetName());
   }
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::ReloadedImage(CDBE_Image *image, CDBEC_Event * /*event*/) {
   CImage *object = ImageObjectOf(image);
-  if (!object) return kSiteNotMade;
+  if (!object) return SITEMAN_NotMade;
   object->BuildAddressIndex();
-  if (CActionPtList *points = m_pApp ? m_pApp->GetActionPtList() : nullptr) points->PurgeInvalid();
+  if (IActionPointList *points = ActionPoints()) points->PurgeInvalid();
   int position = 0;
-  while (CTargetObj *contained = object->GetNextContainedOfKind(kKindUnit, position)) {
+  while (CTargetObj *contained = object->GetNextContainedOfKind(TARGETOBJ_Unit, position)) {
     CUnit *unit = static_cast<CUnit *>(contained);
     unit->SetRunning(false);
     unit->SetReloading(false);
-    Notify(unit, 9, 0L, 0, 0);
+    Notify(unit, SITE_ImageReloaded, 0L, 0, 0);
     int slot = 0;
-    CTEV3View *view = nullptr;
-    while (GetNextAttachedView(unit, slot, view) == kSiteOk) view->OnImageReloaded();
+    ITextView *view = nullptr;
+    while (GetNextAttachedView(unit, slot, view) == SITEMAN_Ok) view->OnImageReloaded();
   }
   position = 0;
-  while (CTargetObj *linked = object->GetNextLinkedOfKind(kKindFile, position)) {
+  while (CTargetObj *linked = object->GetNextLinkedOfKind(TARGETOBJ_File, position)) {
     CTEV3File *file = static_cast<CTEV3File *>(linked);
     if (file->IsReinterleavePending()) file->RedoInterleave(object);
     file->AddEngineReference();
   }
-  if (CMainFrame *frame = MainFrame()) frame->AddToRecentImages(image->GetName());
-  return kSiteOk;
+  if (ISiteFrame *frame = MainFrame()) frame->AddToRecentImages(image->GetName());
+  return SITEMAN_Ok;
 }
 
 // ------------------------------------------------------------------ reports to the Control view
@@ -371,8 +369,8 @@ void CSiteMan::FillObjectRecord(SiteObjectRecord &record, CTargetObj *object, CT
 }
 
 int CSiteMan::SendToControl(int code, SiteObjectRecord &record) {
-  CViewBar *bar = SystemBar(kViewControl);
-  if (!bar) return kSiteOk;
+  IViewBar *bar = SystemBar(SYSVIEW_Control);
+  if (!bar) return SITEMAN_Ok;
   return NotifySite(bar, code, &record, 0, 1);
 }
 
@@ -387,7 +385,7 @@ uint32_t RelationFlags(CTargetObj *object) {
 }  // namespace
 
 int CSiteMan::ReportObjectRelation(int code, CTargetObj *object, CTargetObj *related, long value) {
-  if (!object) return kSiteBadId;
+  if (!object) return SITEMAN_BadId;
   SiteObjectRecord record;
   FillObjectRecord(record, object, related);
   record.value = static_cast<int32_t>(value);
@@ -397,28 +395,28 @@ int CSiteMan::ReportObjectRelation(int code, CTargetObj *object, CTargetObj *rel
 }
 
 int CSiteMan::ReportObjectAdded(CTargetObj *object, CTargetObj *related, long value) {
-  return ReportObjectRelation(17, object, related, value);
+  return ReportObjectRelation(SITE_Add, object, related, value);
 }
 
 int CSiteMan::ReportObjectLinked(CTargetObj *object, CTargetObj *related, long value) {
-  return ReportObjectRelation(21, object, related, value);
+  return ReportObjectRelation(SITE_ObjectLinked, object, related, value);
 }
 
 int CSiteMan::ReportObjectState(CTargetObj *object, CTargetObj *related, unsigned long bits, unsigned long mask,
                                 long extra) {
-  if (!object) return kSiteBadId;
+  if (!object) return SITEMAN_BadId;
   SiteObjectRecord record;
   FillObjectRecord(record, object, related);
   record.value = related ? static_cast<int32_t>(extra) : 0;
   record.state = static_cast<uint32_t>(bits);
   record.state_mask = static_cast<uint32_t>(mask);
   CopyName(record, object);
-  return SendToControl(22, record);
+  return SendToControl(SITE_Update, record);
 }
 
 int CSiteMan::ReportObjectRemoved(CTargetObj *object) {
-  if (!object) return kSiteBadId;
+  if (!object) return SITEMAN_BadId;
   SiteObjectRecord record;
   FillObjectRecord(record, object, nullptr);
-  return SendToControl(19, record);
+  return SendToControl(SITE_ObjectRemoved, record);
 }

@@ -1,6 +1,6 @@
 // The Write Profile dialog of the profiling command: a save-file dialog for
 // a .prf file that hides the read-only box and asks before overwriting.
-#include "shell/frame/main_frame.h"
+#include "site_dialogs.h"
 #include "site_man.h"
 
 // The pattern keeps its leading blank: the dialog ignores it and still lists
@@ -8,8 +8,6 @@
 const char CSiteMan::kProfileFilter[] = "Profile Files(*.prf)| *.prf|All Files (*.*)|*.*||";
 
 BOOL CSiteMan::ChooseProfileFile(CString &path) {
-  CFileDialog dialog(FALSE, ".prf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kProfileFilter, MainFrame());
-  if (dialog.DoModal() != IDOK) return FALSE;
-  path = dialog.GetPathName();
-  return TRUE;
+  ISiteDialogs *dialogs = Dialogs();
+  return dialogs && dialogs->RunSaveFileDlg(".prf", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kProfileFilter, path);
 }

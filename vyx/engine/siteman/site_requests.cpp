@@ -1,29 +1,30 @@
 // CSiteMan::HandleRequest: the dispatcher of the view requests of target 1
-// (view controls, lists, the Add Watch dialog), with the located-position
-// and shown-address paths it shares.  The blocks are the senders'; every
-// engine object a block names is checked to be a live engine object whose
-// user word is a registered site-manager object before it is used, and every
-// text written into a block is cut to its field.
+// (view controls, lists, the Add Watch dialog), a table of (code, handler),
+// with the located-position and shown-address paths it shares.  The blocks
+// are the senders'; every engine object a block names is checked to be a
+// live engine object whose user word is a registered site-manager object
+// before it is used, and every text written into a block is cut to its
+// field.
+#include "site_requests.h"
+
 #include <cstring>
 
-#include "engine/actionpoints/action_point_list.h"
-#include "engine/actionpoints/add_watch_dlg.h"
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "requests/list_requests.h"
-#include "rows/list_rows.h"
-#include "router.h"
-#include "shell/app/command_state.h"
-#include "shell/app/tev3_app.h"
-#include "shell/dialogs/add_register_dialog.h"
-#include "shell/dialogs/file_dialogs.h"
-#include "shell/frame/main_frame.h"
-#include "shell/frame/view_bar.h"
-#include "shell/views/tev3_view.h"
+#include "action_points.h"
+#include "banks.h"
+#include "command_availability.h"
+#include "engine_requests.h"
+#include "image.h"
+#include "list_requests.h"
+#include "list_rows.h"
+#include "site_dialogs.h"
+#include "site_frame.h"
+#include "site_host.h"
 #include "site_man.h"
-#include "site_requests.h"
+#include "target_objects.h"
+#include "tev3_file.h"
+#include "text_view_site.h"
+#include "view_bar_site.h"
+#include "view_requests.h"
 
 void SiteCopyName(char *field, size_t size, const char *text) {
   if (!field || size == 0) return;
@@ -35,6 +36,9 @@ void SiteCopyName(char *field, size_t size, const char *text) {
 
 namespace {
 
+// The engine's status of a source file it cannot find.
+constexpr int kNoSource = 5186;
+
 // The engine object of a block word when the address is that of a live
 // object of the engine model that carries a user word; else null.
 CDBE_External *LiveEngineObject(const void *address) {
@@ -44,8 +48,8 @@ CDBE_External *LiveEngineObject(const void *address) {
 
 }  // namespace
 
-void SiteActivateViewFrame(CTEV3View *view) {
-  if (CFrameWnd *frame = view ? view->GetParentFrame() : nullptr) frame->ActivateFrame();
+void SiteActivateViewFrame(ITextView *view) {
+  if (view) view->ActivateViewFrame();
 }
 
 CTargetObj *CSiteMan::SiteObjectOf(const void *engine) const {
@@ -53,7 +57,7 @@ CTargetObj *CSiteMan::SiteObjectOf(const void *engine) const {
   if (!external || !external->GetGUIHandle()) return nullptr;
   // Only an object of the table is trusted.
   int position = 0;
-  while (GetNextOfKind(0, position) == kSiteOk) {
+  while (GetNextOfKind(0, position) == SITEMAN_Ok) {
     CTEV3Object *object = GetObjectById(position);
     if (object == external->GetGUIHandle()) return dynamic_cast<CTargetObj *>(object);
   }
@@ -64,7 +68,7 @@ CUnit *CSiteMan::RegisteredUnit(const void *unit) const {
   if (!unit) return nullptr;
   int position = 0;
   CUnit *registered = nullptr;
-  while (GetNextUnit(position, registered) == kSiteOk)
+  while (GetNextUnit(position, registered) == SITEMAN_Ok)
     if (registered == unit) return registered;
   return nullptr;
 }
@@ -77,282 +81,331 @@ CUnit *CSiteMan::UnitOfWord(const void *word, bool current_when_null) {
   }
   if (CUnit *unit = RegisteredUnit(word)) return unit;
   CTargetObj *object = SiteObjectOf(word);
-  return object && object->GetType() == kKindUnit ? static_cast<CUnit *>(object) : nullptr;
+  return object && object->GetType() == TARGETOBJ_Unit ? static_cast<CUnit *>(object) : nullptr;
 }
+
+// The handlers of the dispatcher's table: each serves the codes of its
+// rows with the sender's block (null when the sender gave none, which most
+// of them leave alone).
+class CSiteRequests {
+ public:
+  static void NextUnit(CSiteMan &site, int code, void *block) {
+    if (block) site.NextUnitRequest(*static_cast<tagSITE_OBJECT_BLOCK *>(block), code == REQ_NextChildUnit);
+  }
+  static void HasRelation(CSiteMan &site, int code, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
+    CTargetObj *object = site.SiteObjectOf(b.object);
+    if (!object)
+      b.status = 0;
+    else
+      b.status = (code == REQ_HasChildren ? object->HasChildren() : object->HasContained()) ? SITEMAN_Ok : 0;
+  }
+  static void RenameObject(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
+    CTargetObj *object = site.SiteObjectOf(b.object);
+    if (!object) return;
+    char name[kSiteNameLength];
+    SiteCopyName(name, sizeof name, b.name);  // the sender's text may lack its NUL
+    object->SetName(name);
+    b.status = SITEMAN_Ok;
+  }
+  static void MakeCurrent(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
+    CTargetObj *object = site.SiteObjectOf(b.object);
+    if (!object) return;
+    switch (object->GetType()) {
+      case TARGETOBJ_Processor: b.status = site.SelectProcessor(static_cast<CProcessor *>(object)); break;
+      case TARGETOBJ_Image: b.status = site.SetCurrentImage(static_cast<CImage *>(object)); break;
+      case TARGETOBJ_Unit: b.status = site.SelectUnit(static_cast<CUnit *>(object)); break;
+      default: b.status = SITEMAN_NotCurrentable; break;
+    }
+  }
+  static void NoOperation(CSiteMan &, int, void *) {}
+  // The lists hold units and ask for their engine threads.
+  static void GetThread(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagREQ_GETTHREAD *>(block);
+    CUnit *unit = site.RegisteredUnit(b.unit);
+    if (unit) b.thread = unit->GetEngineThread();
+  }
+  static void OpenProcessorView(CSiteMan &site, int code, void *block) {
+    // The kinds of REQ_OpenRegistersView to REQ_OpenTraceView, in code order.
+    static const int kKinds[] = {PROCVIEW_Registers, PROCVIEW_Memory,    PROCVIEW_Variables,
+                                 PROCVIEW_Watch,     PROCVIEW_Backtrace, PROCVIEW_LowLevel,
+                                 PROCVIEW_Comms,     PROCVIEW_Console,   PROCVIEW_Trace};
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
+    if (!b.object) {
+      b.status = SITEMAN_NoUnit;
+      return;
+    }
+    CTargetObj *object = site.SiteObjectOf(b.object);
+    if (!object) return;
+    b.status = object->GetType() == TARGETOBJ_Unit
+                   ? site.OpenProcessorView(static_cast<CUnit *>(object), kKinds[code - REQ_OpenRegistersView])
+                   : SITEMAN_NoUnit;
+  }
+  static void SelectSourceFiles(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
+    CTargetObj *object = site.SiteObjectOf(b.object);
+    CTargetObj *image = site.SiteObjectOf(b.second);
+    if (image && image->GetType() != TARGETOBJ_Image) image = nullptr;
+    b.status = object ? site.SelectSourceFiles(object, static_cast<CImage *>(image)) : SITEMAN_BadId;
+  }
+  static void ShowPositionInMainView(CSiteMan &site, int, void *block) {
+    if (block) site.ShowPositionRequest(*static_cast<tagSITE_UNIT_BLOCK *>(block));
+  }
+  static void AddRegisterDialog(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    if (ISiteDialogs *dialogs = site.Dialogs()) dialogs->RunAddRegisterDlg(block, &site);
+  }
+  static void AddRegistersToView(CSiteMan &site, int, void *block) {
+    if (block) site.AddRegistersRequest(*static_cast<tagSITE_ITEMS_BLOCK *>(block));
+  }
+  static void AddWatchDialog(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    if (ISiteDialogs *dialogs = site.Dialogs()) dialogs->RunAddWatchDlg(block);
+  }
+  static void AddWatchToView(CSiteMan &site, int code, void *block) {
+    if (block) site.AddWatchRequest(*static_cast<tagSITE_ITEMS_BLOCK *>(block), code == REQ_AddWatchToUnitView);
+  }
+  static void AddWatchesByName(CSiteMan &site, int code, void *block) {
+    if (block)
+      site.AddWatchesByName(*static_cast<tagSITE_WATCH_BY_NAME_BLOCK *>(block), code == REQ_AddWatchesToUnitView);
+  }
+  static void SelectStackFrame(CSiteMan &site, int, void *block) {
+    if (block) site.SelectFrameRequest(*static_cast<tagSITE_FRAME_BLOCK *>(block));
+  }
+  static void LocatePosition(CSiteMan &site, int code, void *block) {
+    site.LocatePositionRequest(block, 1, code == REQ_LocateAndSelectPosition ? 1 : 0);
+  }
+  static void MemoryLocate(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_LOCATE_BLOCK *>(block);
+    CUnit *unit = site.UnitOfWord(b.unit, true);
+    if (unit) site.MemoryLocate(unit, block);
+    b.status = SITEMAN_Ok;
+  }
+  static void ToggleBreakPointAtPosition(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
+    CUnit *unit = site.UnitOfWord(b.object, true);
+    CDBE_Position *position = dynamic_cast<CDBE_Position *>(LiveEngineObject(b.second));
+    if (!unit || !position) {
+      b.status = SITEMAN_NoUnit;
+      return;
+    }
+    if (IActionPointList *points = site.ActionPoints()) points->ToggleBreakPointAtPosition(position, unit);
+    b.status = SITEMAN_Ok;
+  }
+  static void TogglePointAtAddress(CSiteMan &site, int, void *block) {
+    if (block) site.TogglePointRequest(*static_cast<tagSITE_TOGGLE_BLOCK *>(block));
+  }
+  static void FileDialog(CSiteMan &site, int code, void *block) {
+    if (block) site.RunFileDialog(code, static_cast<tagSITE_WORDS_BLOCK *>(block)->word1);
+  }
+  static void ReloadOrUnloadImage(CSiteMan &site, int code, void *block) {
+    if (!block) return;
+    CTargetObj *object =
+        site.SiteObjectOf(reinterpret_cast<void *>(static_cast<tagSITE_WORDS_BLOCK *>(block)->word1));
+    if (!object || object->GetType() != TARGETOBJ_Image) return;
+    if (code == REQ_ReloadImage)
+      site.ReloadImage(static_cast<CImage *>(object));
+    else
+      site.UnloadImage(static_cast<CImage *>(object));
+  }
+  static void SearchMemoryDialog(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_SEARCH_BLOCK *>(block);
+    CUnit *unit = site.UnitOfWord(b.unit, false);
+    if (ISiteFrame *frame = site.MainFrame())
+      frame->ShowSearchMemoryDlg(unit, static_cast<unsigned long>(b.start), static_cast<unsigned long>(b.length),
+                                 "");
+    b.status = SITEMAN_Ok;
+  }
+  static void CommandAllowed(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagREQ_COMMANDALLOWED *>(block);
+    ICommandAvailability *state = site.m_pApp ? site.m_pApp->GetCommandState() : nullptr;
+    CDBE_Processor *processor =
+        dynamic_cast<CDBE_Processor *>(LiveEngineObject(reinterpret_cast<void *>(b.processor)));
+    b.allowed =
+        state ? state->IsActionEnabled(static_cast<int>(b.command), site.RegisteredUnit(b.unit), processor) : 0;
+  }
+  static void WriteToOutput(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    const char *text = reinterpret_cast<const char *>(static_cast<tagSITE_WORDS_BLOCK *>(block)->word1);
+    site.WriteToOutput(1, text ? text : "", 0);
+  }
+  static void ListProcessors(CSiteMan &site, int, void *block) {
+    if (block) site.ListProcessorsRequest(*static_cast<tagSITE_PROCESSORS_BLOCK *>(block));
+  }
+  static void ListSourceFiles(CSiteMan &site, int, void *block) {
+    if (block) site.ListFilesRequest(*static_cast<tagSITE_FILES_BLOCK *>(block));
+  }
+  static void ActionPoint(CSiteMan &site, int code, void *block) { site.ActionPointRequest(code, block); }
+  static void ShowActionPoint(CSiteMan &site, int, void *block) {
+    if (block) site.ShowActionPointRequest(*static_cast<tagSITE_WORDS_BLOCK *>(block));
+  }
+  static void LoadOptions(CSiteMan &site, int code, void *block) {
+    if (block)
+      site.LoadOptionsRequest(*static_cast<tagSITE_LOAD_OPTIONS_BLOCK *>(block), code == REQ_WriteLoadOptions);
+  }
+  static void IsUnitRunning(CSiteMan &site, int, void *block) {
+    if (!block) return;
+    auto &b = *static_cast<tagSITE_RUNNING_BLOCK *>(block);
+    CUnit *unit = site.UnitOfWord(b.unit, false);
+    if (unit) b.running = unit->IsRunning() ? 1 : 0;
+  }
+  static void RegisterByName(CSiteMan &site, int code, void *block) {
+    if (block)
+      site.RegisterByNameRequest(*static_cast<tagSITE_REGISTER_BLOCK *>(block), code == REQ_WriteRegisterByName);
+  }
+  static void ShowAddress(CSiteMan &site, int code, void *block) {
+    site.ShowAddressRequest(block, code == REQ_ShowAddressInMemoryLocate ? 5 : 3, 1);
+  }
+};
+
+namespace {
+
+struct SiteRequestEntry {
+  int code;
+  void (*handler)(CSiteMan &site, int code, void *block);
+};
+
+using R = CSiteRequests;
+const SiteRequestEntry kSiteRequests[] = {
+    {REQ_NextContainedUnit, R::NextUnit},
+    {REQ_NextChildUnit, R::NextUnit},
+    {REQ_HasChildren, R::HasRelation},
+    {REQ_RenameObject, R::RenameObject},
+    {REQ_HasContained, R::HasRelation},
+    {REQ_MakeCurrent, R::MakeCurrent},
+    {REQ_SiteNoOp16, R::NoOperation},
+    {REQ_SiteNoOp17, R::NoOperation},
+    {REQ_GetThread, R::GetThread},
+    {REQ_OpenRegistersView, R::OpenProcessorView},
+    {REQ_OpenMemoryView, R::OpenProcessorView},
+    {REQ_OpenVariablesView, R::OpenProcessorView},
+    {REQ_OpenWatchView, R::OpenProcessorView},
+    {REQ_OpenBacktraceView, R::OpenProcessorView},
+    {REQ_OpenLowLevelView, R::OpenProcessorView},
+    {REQ_OpenCommsView, R::OpenProcessorView},
+    {REQ_OpenConsoleView, R::OpenProcessorView},
+    {REQ_OpenTraceView, R::OpenProcessorView},
+    {REQ_SelectSourceFiles, R::SelectSourceFiles},
+    {REQ_ShowPositionInMainView, R::ShowPositionInMainView},
+    {REQ_AddRegisterDialog, R::AddRegisterDialog},
+    {REQ_AddRegistersToView, R::AddRegistersToView},
+    {REQ_AddWatchDialog, R::AddWatchDialog},
+    {REQ_AddWatchToSystemView, R::AddWatchToView},
+    {REQ_AddWatchToUnitView, R::AddWatchToView},
+    {REQ_AddWatchesToUnitView, R::AddWatchesByName},
+    {REQ_AddWatchesToSystemView, R::AddWatchesByName},
+    {REQ_SelectStackFrame, R::SelectStackFrame},
+    {REQ_LocatePosition, R::LocatePosition},
+    {REQ_LocatePosition2, R::LocatePosition},
+    {REQ_MemoryLocate, R::MemoryLocate},
+    {REQ_ToggleBreakPointAtPosition, R::ToggleBreakPointAtPosition},
+    {REQ_TogglePointAtAddress, R::TogglePointAtAddress},
+    {REQ_LoadImageDialog, R::FileDialog},
+    {REQ_ReloadImage, R::ReloadOrUnloadImage},
+    {REQ_UnloadImage, R::ReloadOrUnloadImage},
+    {REQ_LoadSymbolsDialog, R::FileDialog},
+    {REQ_LoadMemoryDialog, R::FileDialog},
+    {REQ_SaveMemoryDialog, R::FileDialog},
+    {REQ_SearchMemoryDialog, R::SearchMemoryDialog},
+    {REQ_ArrayExpansionLimit, R::NoOperation},
+    {REQ_CommandAllowed, R::CommandAllowed},
+    {REQ_WriteToOutput, R::WriteToOutput},
+    {REQ_ListProcessors, R::ListProcessors},
+    {REQ_ListSourceFiles, R::ListSourceFiles},
+    {REQ_AddBreakPoint, R::ActionPoint},
+    {REQ_ModifyBreakPoint, R::ActionPoint},
+    {REQ_CountBreakPoints, R::ActionPoint},
+    {REQ_ListBreakPoints, R::ActionPoint},
+    {REQ_RemoveBreakPoint, R::ActionPoint},
+    {REQ_RemoveAllBreakPoints, R::ActionPoint},
+    {REQ_AddWatchPoint, R::ActionPoint},
+    {REQ_ModifyWatchPoint, R::ActionPoint},
+    {REQ_CountWatchPoints, R::ActionPoint},
+    {REQ_ListWatchPoints, R::ActionPoint},
+    {REQ_RemoveWatchPoint, R::ActionPoint},
+    {REQ_RemoveAllWatchPoints, R::ActionPoint},
+    {REQ_ShowActionPoint, R::ShowActionPoint},
+    {REQ_ReadLoadOptions, R::LoadOptions},
+    {REQ_WriteLoadOptions, R::LoadOptions},
+    {REQ_IsUnitRunning, R::IsUnitRunning},
+    {REQ_ReadRegisterByName, R::RegisterByName},
+    {REQ_WriteRegisterByName, R::RegisterByName},
+    {REQ_LocateAndSelectPosition, R::LocatePosition},
+    {REQ_ShowAddress, R::ShowAddress},
+    {REQ_ShowAddressInMemoryLocate, R::ShowAddress},
+};
+
+}  // namespace
 
 int CSiteMan::HandleRequest(long first, int code, void *block) {
   (void)first;  // the first word of a view request is not read
-  switch (code) {
-    case 10:
-    case 11:
-      if (block) NextUnitRequest(*static_cast<tagSITE_OBJECT_BLOCK *>(block), code == 11);
-      return 1;
-    case 12:
-    case 14: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
-      CTargetObj *object = SiteObjectOf(b.object);
-      if (!object)
-        b.status = 0;
-      else
-        b.status = (code == 12 ? object->HasChildren() : object->HasContained()) ? kSiteOk : 0;
-      return 1;
-    }
-    case 13: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
-      CTargetObj *object = SiteObjectOf(b.object);
-      if (!object) return 1;
-      char name[kSiteNameLength];
-      SiteCopyName(name, sizeof name, b.name);  // the sender's text may lack its NUL
-      object->SetName(name);
-      b.status = kSiteOk;
-      return 1;
-    }
-    case 15: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_OBJECT_BLOCK *>(block);
-      CTargetObj *object = SiteObjectOf(b.object);
-      if (!object) return 1;
-      switch (object->GetType()) {
-        case kKindProcessor: b.status = SelectProcessor(static_cast<CProcessor *>(object)); break;
-        case kKindImage: b.status = SetCurrentImage(static_cast<CImage *>(object)); break;
-        case kKindUnit: b.status = SelectUnit(static_cast<CUnit *>(object)); break;
-        default: b.status = kSiteNotCurrentable; break;
-      }
-      return 1;
-    }
-    case 16:
-    case 17:
-    case 53: return 1;
-    case 19: {
-      // The lists hold units and ask for their engine threads.
-      if (!block) return 1;
-      auto &b = *static_cast<tagREQ_GETTHREAD *>(block);
-      CUnit *unit = RegisteredUnit(b.unit);
-      if (unit) b.thread = unit->GetEngineThread();
-      return 1;
-    }
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28: {
-      static const int kKinds[] = {kProcRegisters, kProcMemory, kProcVariables, kProcWatch, kProcBacktrace,
-                                   kProcLowLevel,  kProcComms,  kProcConsole,   kProcTrace};
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
-      if (!b.object) {
-        b.status = kSiteNoUnit;
-        return 1;
-      }
-      CTargetObj *object = SiteObjectOf(b.object);
-      if (!object) return 1;
-      b.status = object->GetType() == kKindUnit ? OpenProcessorView(static_cast<CUnit *>(object), kKinds[code - 20])
-                                                : kSiteNoUnit;
-      return 1;
-    }
-    case 29: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
-      CTargetObj *object = SiteObjectOf(b.object);
-      CTargetObj *image = SiteObjectOf(b.second);
-      if (image && image->GetType() != kKindImage) image = nullptr;
-      b.status = object ? SelectSourceFiles(object, static_cast<CImage *>(image)) : kSiteBadId;
-      return 1;
-    }
-    case 30:
-      if (block) ShowPositionRequest(*static_cast<tagSITE_UNIT_BLOCK *>(block));
-      return 1;
-    case 31:
-      if (block) {
-        CAddRegisterDlg dialog(block, this);
-        dialog.DoModal();
-      }
-      return 1;
-    case 32:
-      if (block) AddRegistersRequest(*static_cast<tagSITE_ITEMS_BLOCK *>(block));
-      return 1;
-    case 33:
-      if (block) {
-        CAddWatchDlg dialog(this, m_pRouter);
-        dialog.SetRequestBlock(block);
-        dialog.DoModal();
-      }
-      return 1;
-    case 34:
-    case 35:
-      if (block) AddWatchRequest(*static_cast<tagSITE_ITEMS_BLOCK *>(block), code == 35);
-      return 1;
-    case 36:
-    case 37:
-      if (block) AddWatchesByName(*static_cast<tagSITE_WATCH_BY_NAME_BLOCK *>(block), code == 36);
-      return 1;
-    case 38:
-      if (block) SelectFrameRequest(*static_cast<tagSITE_FRAME_BLOCK *>(block));
-      return 1;
-    case 39:
-    case 40: LocatePositionRequest(block, 1, 0); return 1;
-    case 41:
-      if (block) {
-        auto &b = *static_cast<tagSITE_LOCATE_BLOCK *>(block);
-        CUnit *unit = UnitOfWord(b.unit, true);
-        if (unit) MemoryLocate(unit, block);
-        b.status = kSiteRequestOk;
-      }
-      return 1;
-    case 44: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_UNIT_BLOCK *>(block);
-      CUnit *unit = UnitOfWord(b.object, true);
-      CDBE_Position *position = dynamic_cast<CDBE_Position *>(LiveEngineObject(b.second));
-      if (!unit || !position) {
-        b.status = kSiteNoUnit;
-        return 1;
-      }
-      if (CActionPtList *points = ActionPoints()) points->ToggleBreakPointAtPosition(position, unit);
-      b.status = kSiteRequestOk;
-      return 1;
-    }
-    case 45:
-      if (block) TogglePointRequest(*static_cast<tagSITE_TOGGLE_BLOCK *>(block));
-      return 1;
-    case 46:
-    case 49:
-    case 50:
-    case 51:
-      if (block) RunFileDialog(code, static_cast<tagSITE_WORDS_BLOCK *>(block)->word1);
-      return 1;
-    case 47:
-    case 48: {
-      if (!block) return 1;
-      CTargetObj *object = SiteObjectOf(reinterpret_cast<void *>(static_cast<tagSITE_WORDS_BLOCK *>(block)->word1));
-      if (!object || object->GetType() != kKindImage) return 1;
-      if (code == 47)
-        ReloadImage(static_cast<CImage *>(object));
-      else
-        UnloadImage(static_cast<CImage *>(object));
-      return 1;
-    }
-    case 52: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_SEARCH_BLOCK *>(block);
-      CUnit *unit = UnitOfWord(b.unit, false);
-      if (CMainFrame *frame = MainFrame())
-        frame->ShowSearchMemoryDlg(unit, static_cast<unsigned long>(b.start), static_cast<unsigned long>(b.length),
-                                   "");
-      b.status = kSiteRequestOk;
-      return 1;
-    }
-    case 54: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagREQ_COMMANDALLOWED *>(block);
-      CCommandState *state = m_pApp ? m_pApp->GetCommandState() : nullptr;
-      CDBE_Processor *processor =
-          dynamic_cast<CDBE_Processor *>(LiveEngineObject(reinterpret_cast<void *>(b.processor)));
-      b.allowed = state ? state->IsActionEnabled(static_cast<int>(b.command), RegisteredUnit(b.unit), processor) : 0;
-      return 1;
-    }
-    case 55:
-      if (block) {
-        const char *text = reinterpret_cast<const char *>(static_cast<tagSITE_WORDS_BLOCK *>(block)->word1);
-        WriteToOutput(1, text ? text : "", 0);
-      }
-      return 1;
-    case 56:
-      if (block) ListProcessorsRequest(*static_cast<tagSITE_PROCESSORS_BLOCK *>(block));
-      return 1;
-    case 57:
-      if (block) ListFilesRequest(*static_cast<tagSITE_FILES_BLOCK *>(block));
-      return 1;
-    case 58:
-    case 59:
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
-    case 69: ActionPointRequest(code, block); return 1;
-    case 70:
-      if (block) ShowActionPointRequest(*static_cast<tagSITE_WORDS_BLOCK *>(block));
-      return 1;
-    case 71:
-    case 72:
-      if (block) LoadOptionsRequest(*static_cast<tagSITE_LOAD_OPTIONS_BLOCK *>(block), code == 72);
-      return 1;
-    case 73: {
-      if (!block) return 1;
-      auto &b = *static_cast<tagSITE_RUNNING_BLOCK *>(block);
-      CUnit *unit = UnitOfWord(b.unit, false);
-      if (unit) b.running = unit->IsRunning() ? 1 : 0;
-      return 1;
-    }
-    case 74:
-    case 75:
-      if (block) RegisterByNameRequest(*static_cast<tagSITE_REGISTER_BLOCK *>(block), code == 75);
-      return 1;
-    case 119: LocatePositionRequest(block, 1, 1); return 1;
-    case 120: ShowAddressRequest(block, 3, 1); return 1;
-    case 121: ShowAddressRequest(block, 5, 1); return 1;
-    default: return 0;
+  for (const SiteRequestEntry &entry : kSiteRequests) {
+    if (entry.code != code) continue;
+    entry.handler(*this, code, block);
+    return 1;
   }
+  return 0;
 }
 
-// Requests 10 and 11: the next unit contained in (or among the children of)
-// an object; the walk's position lives in the block.
+// The next unit contained in (or among the children of) an object; the
+// walk's position lives in the block.
 void CSiteMan::NextUnitRequest(tagSITE_OBJECT_BLOCK &block, bool children) {
   CTargetObj *source = SiteObjectOf(block.source);
   if (!source) {
-    block.status = kSiteNoFurtherUnit;
+    block.status = SITEMAN_NoFurtherUnit;
     return;
   }
   int position = static_cast<int>(block.position);
-  CTargetObj *found = children ? source->GetNextChildOfKind(kKindUnit, position)
-                               : source->GetNextContainedOfKind(kKindUnit, position);
+  CTargetObj *found = children ? source->GetNextChildOfKind(TARGETOBJ_Unit, position)
+                               : source->GetNextContainedOfKind(TARGETOBJ_Unit, position);
   block.position = position;
   CUnit *unit = static_cast<CUnit *>(found);
   if (!unit) {
     block.object = nullptr;
-    block.status = kSiteNoFurtherUnit;
+    block.status = SITEMAN_NoFurtherUnit;
     return;
   }
   block.object = unit->GetEngineThread();
   block.flags = (unit->HasChildren() ? 0x10 : 0) | (unit->HasContained() ? 0x08 : 0);
   CString name = unit->GetName();
   SiteCopyName(block.name, sizeof block.name, name);
-  block.status = kSiteOk;
+  block.status = SITEMAN_Ok;
 }
 
-// Request 30: a position shown in its unit's main view.
+// A position shown in its unit's main view.
 void CSiteMan::ShowPositionRequest(tagSITE_UNIT_BLOCK &block) {
   CDBE_Position *position = dynamic_cast<CDBE_Position *>(LiveEngineObject(block.object));
   if (!position) {
-    block.status = kSiteNotMade;
+    block.status = SITEMAN_NotMade;
     return;
   }
   CUnit *unit = RegisteredUnit(position->GetGUIHandle());
   if (!unit) return;
-  CTEV3View *view = unit->GetMainView();
+  ITextView *view = unit->GetMainView();
   if (view) {
     SiteActivateViewFrame(view);
     view->ShowPosition(position, 1, 0);
-    block.status = kSiteOk;
+    block.status = SITEMAN_Ok;
     return;
   }
   block.status = OpenDocumentDefault(unit, view, nullptr);
 }
 
-// Request 32: registers added to the Registers system view.
+// Registers added to the Registers system view.
 void CSiteMan::AddRegistersRequest(tagSITE_ITEMS_BLOCK &block) {
-  CViewBar *bar = ShowSystemBar(kViewRegisters);
+  IViewBar *bar = ShowSystemBar(SYSVIEW_Registers);
   if (!bar || !block.items) return;
   for (long i = 0; i < block.count; ++i) {
     tagSITE_WATCH_ITEM *item = block.items[i];
@@ -360,23 +413,23 @@ void CSiteMan::AddRegistersRequest(tagSITE_ITEMS_BLOCK &block) {
     CDBE_External *object = LiveEngineObject(item->object);
     if (!object) continue;
     item->name = object->GetName();
-    NotifySite(bar, 17, item, 0, 0);
+    NotifySite(bar, SITE_Add, item, 0, 0);
   }
 }
 
-// Requests 34 and 35: the first item's watch added to the Watch system view
-// or to the unit's Watch view.
+// The first item's watch added to the Watch system view or to the unit's
+// Watch view.
 void CSiteMan::AddWatchRequest(tagSITE_ITEMS_BLOCK &block, bool unit_view) {
   tagSITE_WATCH_ITEM *item = block.items && block.count > 0 ? block.items[0] : nullptr;
   CListItemData *row = item ? dynamic_cast<CListItemData *>(item->row) : nullptr;
   CUnit *unit = row ? RegisteredUnit(row->GetUnit()) : nullptr;
-  CViewBar *bar = nullptr;
+  IViewBar *bar = nullptr;
   if (unit_view) {
     if (!unit) return;
-    if (!unit->GetDescriptor(kProcWatch)->GetFirstBar()) OpenProcessorView(unit, kProcWatch);
-    bar = unit->GetDescriptor(kProcWatch)->GetFirstBar();
+    if (!unit->GetDescriptor(PROCVIEW_Watch)->GetFirstBar()) OpenProcessorView(unit, PROCVIEW_Watch);
+    bar = unit->GetDescriptor(PROCVIEW_Watch)->GetFirstBar();
   } else {
-    bar = ShowSystemBar(kViewWatch);
+    bar = ShowSystemBar(SYSVIEW_Watch);
   }
   if (!bar) return;
   if (item && unit) {
@@ -387,100 +440,82 @@ void CSiteMan::AddWatchRequest(tagSITE_ITEMS_BLOCK &block, bool unit_view) {
     CDBE_CallStackEntry *entry = scope ? scope->GetCallStackEntry() : nullptr;
     item->context = entry ? static_cast<CQuillet *>(entry) : static_cast<CQuillet *>(thread);
   }
-  NotifySite(bar, 18, &block, 0, 0);
+  NotifySite(bar, SITE_AddWatch, &block, 0, 0);
 }
 
-// Requests 36 and 37: watches added by processor name through a dialog
-// object that is not shown.
+// Watches added by processor name through a dialog that is not shown.
 void CSiteMan::AddWatchesByName(tagSITE_WATCH_BY_NAME_BLOCK &block, bool flag) {
-  CAddWatchDlg dialog(this, m_pRouter);
-  dialog.SetRequestBlock(reinterpret_cast<void *>(block.value));
+  ISiteDialogs *dialogs = Dialogs();
   CProcessor *processor = FindProcessorByName(block.processor ? block.processor : "");
-  if (processor) dialog.AddWatches(processor, flag ? 1 : 0, &block.word2, &block.word3);
+  if (dialogs && processor) dialogs->AddWatches(block.value, processor, flag ? 1 : 0, &block.word2, &block.word3);
 }
 
-// Request 38: a stack frame selected in a view.
+// A stack frame selected in a view.
 void CSiteMan::SelectFrameRequest(tagSITE_FRAME_BLOCK &block) {
   CUnit *unit = UnitOfWord(block.unit, false);
   if (!unit) return;
   CDBE_Thread *thread = unit->GetEngineThread();
   CDBE_Position *entry = dynamic_cast<CDBE_Position *>(LiveEngineObject(block.entry));
-  ShowStackFrame(unit, 32, thread, entry, static_cast<int>(block.extra));
+  ShowStackFrame(unit, SITE_ExecutionState, thread, entry, static_cast<int>(block.extra));
   if (!thread || !thread->GetCallStack()) return;
   CDBE_VariableScope *scope = thread->GetVariableScope();
   if (scope && scope->GetCallStackEntry()) block.entry = scope->GetCallStackEntry();
   CDBE_Param selected(block.entry);
-  NotifyUnitBar(unit, kProcVariables, 32, thread, 0);
-  NotifyUnitBar(unit, kProcWatch, 32, thread, selected);
-  NotifyUnitBar(unit, kProcRegisters, 32, thread, selected);
-  if (CViewBar *control = SystemBar(kViewControl)) NotifySite(control, 32, thread, selected, 0);
+  NotifyUnitBar(unit, PROCVIEW_Variables, SITE_ExecutionState, thread, 0);
+  NotifyUnitBar(unit, PROCVIEW_Watch, SITE_ExecutionState, thread, selected);
+  NotifyUnitBar(unit, PROCVIEW_Registers, SITE_ExecutionState, thread, selected);
+  if (IViewBar *control = SystemBar(SYSVIEW_Control)) NotifySite(control, SITE_ExecutionState, thread, selected, 0);
 }
 
-// Request 45: a breakpoint or watchpoint toggled at an address.
+// A breakpoint or watchpoint toggled at an address.
 void CSiteMan::TogglePointRequest(tagSITE_TOGGLE_BLOCK &block) {
   CUnit *unit = UnitOfWord(block.unit, false);
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   if (!unit || !points) return;
   if (block.kind != 1) {
     block.status = points->ToggleWatchPoint(unit, block.address, block.extra);
     return;
   }
-  if (CActionPt *point = points->FindPointAtAddress(unit, block.address)) {
+  if (IActionPoint *point = points->FindPointAtAddress(unit, block.address)) {
     points->Remove(point);
-    block.status = kSiteOk;
+    block.status = SITEMAN_Ok;
     return;
   }
   // The disassembly line at the address, from the engine.
-  CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(kKindProcessor));
+  CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
   CDBEC_LineRequest request;
   request.AskForDisassembly(processor ? processor->GetEngineProcessor() : nullptr, block.address, block.address);
   request.SetModeAndOptions(0x2010 >> 12, 0x2010 & 0x3FF);
   CDBEC_List lines;
-  block.status = kSiteNotMade;
-  if (m_pRouter && m_pRouter->GetLines(&request, &lines) == kRouterOk) {
+  block.status = SITEMAN_NotMade;
+  if (m_pRouter && m_pRouter->GetLines(&request, &lines) == ROUTER_Ok) {
     CDBE_Index index(0);
     CDBE_Param line = lines.GetNextValue(index);
-    if (line && points->AddBreakPointAtLine(line, unit, block.extra)) block.status = 8;
+    if (line && points->AddBreakPointAtLine(line, unit, block.extra)) block.status = SITEMAN_PointMade;
   }
 }
 
-// Requests 46 and 49 to 51: the load and save dialogs for the engine
-// processor of word 4, when it is set.
+// The load and save dialogs for the engine processor of word 4, when it is
+// set.
 void CSiteMan::RunFileDialog(int code, LONG_PTR word) {
   CDBE_Processor *processor = dynamic_cast<CDBE_Processor *>(LiveEngineObject(reinterpret_cast<void *>(word)));
-  if (!processor) return;
-  CWnd *parent = MainFrame();
+  ISiteDialogs *dialogs = Dialogs();
+  if (!processor || !dialogs) return;
   switch (code) {
-    case 46: {
-      CLoadImageDlg dialog(parent, processor, 1);
-      dialog.DoModal();
-      break;
-    }
-    case 49: {
-      CLoadSymbolsDlg dialog(parent, processor);
-      dialog.DoModal();
-      break;
-    }
-    case 50: {
-      CLoadMemoryDlg dialog(parent, processor);
-      dialog.DoModal();
-      break;
-    }
-    default: {
-      CSaveMemoryDlg dialog(parent, processor);
-      dialog.DoModal();
-      break;
-    }
+    case REQ_LoadImageDialog: dialogs->RunLoadImageDlg(processor, 1); break;
+    case REQ_LoadSymbolsDialog: dialogs->RunLoadSymbolsDlg(processor); break;
+    case REQ_LoadMemoryDialog: dialogs->RunLoadMemoryDlg(processor); break;
+    default: dialogs->RunSaveMemoryDlg(processor); break;
   }
 }
 
-// Request 56: the engine processors of the target that have a thread, with
-// their objects' names.
+// The engine processors of the target that have a thread, with their
+// objects' names.
 void CSiteMan::ListProcessorsRequest(tagSITE_PROCESSORS_BLOCK &block) {
   int position = 0;
   CProcessor *processor = nullptr;
   CDBE_Target *target = nullptr;
-  while (GetNextProcessor(position, processor) == kSiteOk) {
+  while (GetNextProcessor(position, processor) == SITEMAN_Ok) {
     CDBE_Processor *engine = processor ? processor->GetEngineProcessor() : nullptr;
     if (engine && engine->GetTarget()) {
       target = engine->GetTarget();
@@ -497,74 +532,74 @@ void CSiteMan::ListProcessorsRequest(tagSITE_PROCESSORS_BLOCK &block) {
   }
 }
 
-// Request 57: the engine files of the source files linked to an object.
+// The engine files of the source files linked to an object.
 void CSiteMan::ListFilesRequest(tagSITE_FILES_BLOCK &block) {
   CTargetObj *object = SiteObjectOf(block.object);
   if (!object || !block.files) return;
   int position = 0;
-  while (CTargetObj *file = object->GetNextLinkedOfKind(kKindFile, position))
+  while (CTargetObj *file = object->GetNextLinkedOfKind(TARGETOBJ_File, position))
     block.files->Add(static_cast<CTEV3File *>(file)->GetEngineFile());
 }
 
-// Requests 58 to 69: the action point list's requests.
+// The action point list's requests.
 void CSiteMan::ActionPointRequest(int code, void *block) {
-  CActionPtList *points = ActionPoints();
+  IActionPointList *points = ActionPoints();
   if (!points) return;
-  if (!block && code != 63 && code != 69) return;
+  if (!block && code != REQ_RemoveAllBreakPoints && code != REQ_RemoveAllWatchPoints) return;
   switch (code) {
-    case 58: {
+    case REQ_AddBreakPoint: {
       auto &request = *static_cast<tagSITE_BREAK_REQUEST *>(block);
       request.status = points->AddBreakPointFromRequest(block);
       break;
     }
-    case 64: {
+    case REQ_AddWatchPoint: {
       auto &request = *static_cast<tagSITE_WATCH_REQUEST *>(block);
       request.status = points->AddWatchPointFromRequest(block);
       break;
     }
-    case 59:
-    case 65: {
+    case REQ_ModifyBreakPoint:
+    case REQ_ModifyWatchPoint: {
       CString text = static_cast<tagSITE_MODIFY_REQUEST *>(block)->action_text;
       points->ModifyFromRequest(block, text);
       break;
     }
-    case 60: *static_cast<long *>(block) = points->CountBreakPoints(); break;
-    case 66: *static_cast<long *>(block) = points->CountWatchPoints(); break;
-    case 61: points->ListBreakPoints(block); break;
-    case 67: points->ListWatchPoints(block); break;
-    case 62:
-    case 68: points->RemoveFromRequest(static_cast<tagSITE_MODIFY_REQUEST *>(block)->point); break;
-    case 63: points->RemoveAllBreakPoints(); break;
+    case REQ_CountBreakPoints: *static_cast<long *>(block) = points->CountBreakPoints(); break;
+    case REQ_CountWatchPoints: *static_cast<long *>(block) = points->CountWatchPoints(); break;
+    case REQ_ListBreakPoints: points->ListBreakPoints(block); break;
+    case REQ_ListWatchPoints: points->ListWatchPoints(block); break;
+    case REQ_RemoveBreakPoint:
+    case REQ_RemoveWatchPoint: points->RemoveFromRequest(static_cast<tagSITE_MODIFY_REQUEST *>(block)->point); break;
+    case REQ_RemoveAllBreakPoints: points->RemoveAllBreakPoints(); break;
     default: points->RemoveAllWatchPoints(); break;
   }
 }
 
-// Request 70: an action point shown in the main view of the first unit
-// contained in an object (else of the current unit).
+// An action point shown in the main view of the first unit contained in an
+// object (else of the current unit).
 void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   CTargetObj *object = SiteObjectOf(reinterpret_cast<void *>(block.word0));
   CUnit *unit = nullptr;
   if (object) {
     int position = 0;
-    unit = static_cast<CUnit *>(object->GetNextContainedOfKind(kKindUnit, position));
+    unit = static_cast<CUnit *>(object->GetNextContainedOfKind(TARGETOBJ_Unit, position));
   }
   if (!unit) GetCurrentUnit(unit);
   if (!unit) return;
-  CTEV3View *view = unit->GetMainView();
+  ITextView *view = unit->GetMainView();
   if (!view) OpenDocumentDefault(unit, view, nullptr);
-  CActionPt *point = reinterpret_cast<CActionPt *>(block.word1);
+  IActionPoint *point = reinterpret_cast<IActionPoint *>(block.word1);
   if (!view || !point || !point->HasPosition()) return;
   view->ShowAddress(point->GetAddress(), 1, 0);
   SiteActivateViewFrame(view);
 }
 
-// Requests 71 and 72: an image's load options read or written.
+// An image's load options read or written.
 void CSiteMan::LoadOptionsRequest(tagSITE_LOAD_OPTIONS_BLOCK &block, bool write) {
   CDBE_External *engine = LiveEngineObject(block.image);
   if (!engine) return;
   CTargetObj *object = SiteObjectOf(engine);
-  if (!object || object->GetType() != kKindImage) {
-    block.status = kSiteNoImageObject;
+  if (!object || object->GetType() != TARGETOBJ_Image) {
+    block.status = SITEMAN_NoImageObject;
     return;
   }
   CImage *image = static_cast<CImage *>(object);
@@ -580,16 +615,16 @@ void CSiteMan::LoadOptionsRequest(tagSITE_LOAD_OPTIONS_BLOCK &block, bool write)
     block.mode = (options & 1) ? 0 : 1;
     block.interval = static_cast<long>(image->GetProfilingInterval());
   }
-  block.status = kSiteOk;
+  block.status = SITEMAN_Ok;
 }
 
-// Requests 74 and 75: a register of the unit's processor thread read or
-// written by bank and register name (without regard to case).
+// A register of the unit's processor thread read or written by bank and
+// register name (without regard to case).
 void CSiteMan::RegisterByNameRequest(tagSITE_REGISTER_BLOCK &block, bool write) {
   CUnit *unit = UnitOfWord(block.unit, false);
   if (!unit) return;
   // The unit's processor: its container, else the engine thread's parent.
-  CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(kKindProcessor));
+  CProcessor *processor = static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor));
   CDBE_Processor *engine = processor ? processor->GetEngineProcessor() : nullptr;
   if (!engine && unit->GetEngineThread()) engine = unit->GetEngineThread()->GetParent();
   CDBE_Thread *thread = engine && engine->GetDefaultThread() ? engine->GetDefaultThread() : unit->GetEngineThread();
@@ -609,37 +644,36 @@ void CSiteMan::RegisterByNameRequest(tagSITE_REGISTER_BLOCK &block, bool write) 
     }
   }
   if (!found) {
-    block.status = kSiteNoRegister;
+    block.status = SITEMAN_NoRegister;
     return;
   }
   if (!m_pRouter) return;
   if (write) {
     found->SetData((static_cast<unsigned long long>(block.high) << 32) | block.low);
     found->SetOptions(CDBE_Reg::kCached, 0);
-    if (m_pRouter->SetData(found) == kRouterOk) block.status = kSiteOk;
+    if (m_pRouter->SetData(found) == ROUTER_Ok) block.status = SITEMAN_Ok;
     return;
   }
-  if (m_pRouter->GetData(found) == kRouterOk) {
+  if (m_pRouter->GetData(found) == ROUTER_Ok) {
     unsigned long long value = found->GetData();
     block.low = static_cast<unsigned long>(value & 0xFFFFFFFFu);
     block.high = static_cast<unsigned long>(value >> 32);
-    block.status = kSiteOk;
+    block.status = SITEMAN_Ok;
   }
 }
 
-// The Memory Locate view of a unit, opened when missing, sent request 58
-// with the block.
+// The Memory Locate view of a unit, opened when missing, sent the block.
 void CSiteMan::MemoryLocate(CUnit *unit, void *data) {
-  CSiteDescriptor *descriptor = unit->GetDescriptor(kProcMemoryLocate);
-  if (!descriptor->GetFirstBar()) OpenProcessorView(unit, kProcMemoryLocate);
-  if (CViewBar *bar = descriptor->GetFirstBar()) NotifySite(bar, 58, data, 0, 0);
+  CSiteDescriptor *descriptor = unit->GetDescriptor(PROCVIEW_MemoryLocate);
+  if (!descriptor->GetFirstBar()) OpenProcessorView(unit, PROCVIEW_MemoryLocate);
+  if (IViewBar *bar = descriptor->GetFirstBar()) NotifySite(bar, SITE_MemoryLocate, data, 0, 0);
 }
 
 int CSiteMan::ShowInMainView(CUnit *unit, CDBE_Position *position, int flag_a, int flag_b) {
-  CTEV3View *view = unit->GetMainView();
+  ITextView *view = unit->GetMainView();
   if (!view) {
     int status = OpenDocumentDefault(unit, view, nullptr);
-    if (!view) return status == kSiteOk ? kSiteNotMade : status;
+    if (!view) return status == SITEMAN_Ok ? SITEMAN_NotMade : status;
   }
   SiteActivateViewFrame(view);
   return view->ShowPosition(position, flag_a, flag_b);
@@ -651,7 +685,7 @@ int CSiteMan::LocatePositionRequest(void *data, int flag_a, int flag_b) {
   CUnit *unit = UnitOfWord(block.unit, true);
   CDBE_Position *position = dynamic_cast<CDBE_Position *>(LiveEngineObject(block.position));
   if (!unit || !position) {
-    block.status = kSiteNoUnit;
+    block.status = SITEMAN_NoUnit;
     return block.status;
   }
   bool main_view = false;
@@ -666,7 +700,7 @@ int CSiteMan::LocatePositionRequest(void *data, int flag_a, int flag_b) {
       record.unit = unit->GetEngineThread();
       record.position = position;
       MemoryLocate(unit, &record);
-      block.status = kSiteOk;
+      block.status = SITEMAN_Ok;
       return block.status;
     }
     default: main_view = true; break;
@@ -677,25 +711,25 @@ int CSiteMan::LocatePositionRequest(void *data, int flag_a, int flag_b) {
   }
   // The file path.
   if (!position->GetImage() || !position->GetFile() || !position->GetSourceLine()) {
-    block.status = kSiteIncompletePosition;
+    block.status = SITEMAN_IncompletePosition;
     return block.status;
   }
-  CTEV3View *view = FindViewForPosition(unit, position, 0, FALSE);
+  ITextView *view = FindViewForPosition(unit, position, 0, FALSE);
   if (view) {
     view->ShowPosition(position, flag_a, flag_b);
     SiteActivateViewFrame(view);
-    block.status = kSiteOk;
+    block.status = SITEMAN_Ok;
     return block.status;
   }
   CTEV3File *file = static_cast<CTEV3File *>(position->GetFile()->GetGUIHandle());
   int status = OpenDocumentDefault(unit, view, file);
   if (view) {
     view->ShowPosition(position, flag_a, flag_b);
-    block.status = kSiteOk;
-  } else if (status == 5186 && block.fallback) {
+    block.status = SITEMAN_Ok;
+  } else if (status == kNoSource && block.fallback) {
     block.status = ShowInMainView(unit, position, flag_a, flag_b);
   } else {
-    block.status = status == kSiteOk ? kSiteNotMade : status;
+    block.status = status == SITEMAN_Ok ? SITEMAN_NotMade : status;
   }
   return block.status;
 }
@@ -705,19 +739,19 @@ int CSiteMan::ShowAddressRequest(void *data, int type, int flag) {
   auto &block = *static_cast<tagSITE_LOCATE_BLOCK *>(data);
   CUnit *unit = UnitOfWord(block.unit, true);
   if (!unit) {
-    block.status = kSiteNoUnit;
+    block.status = SITEMAN_NoUnit;
     return block.status;
   }
   if (type == 5) {
     MemoryLocate(unit, data);
-    block.status = kSiteOk;
+    block.status = SITEMAN_Ok;
     return block.status;
   }
   unsigned long address = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(block.position));
-  CTEV3View *view = unit->GetMainView();
+  ITextView *view = unit->GetMainView();
   if (!view) OpenDocumentDefault(unit, view, nullptr);
   if (!view) {
-    block.status = kSiteNotMade;
+    block.status = SITEMAN_NotMade;
     return block.status;
   }
   SiteActivateViewFrame(view);

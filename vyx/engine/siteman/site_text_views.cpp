@@ -2,21 +2,19 @@
 // to their units, finding or opening the view of a file, of the unit's
 // execution position or of a stack frame, and opening the source files an
 // object names.
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/target_objects.h"
-#include "engine/objects/tev3_file.h"
-#include "router.h"
-#include "shell/app/tev3_app.h"
-#include "shell/dialogs/open_source_dialog.h"
-#include "shell/frame/main_frame.h"
-#include "shell/views/tev3_doc.h"
-#include "shell/views/tev3_view.h"
+#include "banks.h"
+#include "engine_requests.h"
+#include "image.h"
+#include "site_dialogs.h"
+#include "site_frame.h"
 #include "site_man.h"
+#include "target_objects.h"
+#include "tev3_file.h"
+#include "text_view_site.h"
+#include "view_host.h"
 
 namespace {
 
-constexpr int kNoView = 3078;
 constexpr unsigned long kNoSource = 5186;        // the engine has no such source file
 constexpr unsigned long kFileUnchanged = 17218;  // the engine file needs no refresh
 
@@ -30,8 +28,8 @@ CTEV3File *FileObjectOfEngineFile(CDBE_File *file) {
 }
 
 // The document's engine file, or null.
-CDBE_File *EngineFileShownBy(CTEV3View *view) {
-  CTEV3Doc *doc = view ? view->GetTEV3Document() : nullptr;
+CDBE_File *EngineFileShownBy(ITextView *view) {
+  ITextDocument *doc = view ? view->GetTEV3Document() : nullptr;
   CTEV3File *file = doc ? doc->GetFile() : nullptr;
   return file ? file->GetEngineFile() : nullptr;
 }
@@ -40,35 +38,26 @@ CDBE_File *EngineFileShownBy(CTEV3View *view) {
 // engine's own identity of the file) are equal.
 bool SameEngineFile(CDBE_File *a, CDBE_File *b) { return a && b && (a == b || a->GetName() == b->GetName()); }
 
-void BringViewToFront(CTEV3View *view) {
-  CFrameWnd *frame = view ? view->GetParentFrame() : nullptr;
-  if (!frame) return;
-  if (frame->IsIconic()) {
-    if (CMDIChildWnd *child = dynamic_cast<CMDIChildWnd *>(frame))
-      child->MDIRestore();
-    else
-      frame->ShowWindow(SW_RESTORE);
-  } else {
-    frame->ActivateFrame();
-  }
+void BringViewToFront(ITextView *view) {
+  if (view) view->BringViewToFront();
 }
 
 }  // namespace
 
-int CSiteMan::AttachView(CUnit *unit, CTEV3View *view, CTEV3File *file) {
-  if (!view) return kSiteNoUnit;
+int CSiteMan::AttachView(CUnit *unit, ITextView *view, CTEV3File *file) {
+  if (!view) return SITEMAN_NoUnit;
   if (!unit) {
     m_viewsWithoutUnit.Add(view);
-    return kSiteOk;
+    return SITEMAN_Ok;
   }
-  if (unit->GetType() != kKindUnit) return kSiteNoUnit;
+  if (unit->GetType() != TARGETOBJ_Unit) return SITEMAN_NoUnit;
   view->SetSlot(unit->AddView(view));
   if (!file) unit->SetMainView(view);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
-int CSiteMan::RemoveView(CUnit *unit, CTEV3View *view) {
-  if (!view) return kSiteOk;
+int CSiteMan::RemoveView(CUnit *unit, ITextView *view) {
+  if (!view) return SITEMAN_Ok;
   if (unit) {
     if (view->GetSlot() >= 0) unit->RemoveSite(2, view->GetSlot());
     if (unit->GetMainView() == view) unit->SetMainView(nullptr);
@@ -82,28 +71,28 @@ int CSiteMan::RemoveView(CUnit *unit, CTEV3View *view) {
     }
   }
   view->SetSlot(-1);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
-int CSiteMan::GetNextAttachedView(CUnit *unit, int &position, CTEV3View *&view) {
+int CSiteMan::GetNextAttachedView(CUnit *unit, int &position, ITextView *&view) {
   view = nullptr;
-  if (!unit) return kSiteEndOfWalk;
+  if (!unit) return SITEMAN_EndOfWalk;
   void *site = nullptr;
   int status = unit->GetNextSite(2, position, site);
-  if (status == kSiteOk) view = static_cast<CTEV3View *>(site);
+  if (status == SITEMAN_Ok) view = static_cast<ITextView *>(site);
   return status;
 }
 
 // The unit's attached view (not its main view) whose document shows the
 // engine file, or null.
-CTEV3View *CSiteMan::FindFileView(CUnit *unit, CDBE_File *file, CDBE_Image *image) {
+ITextView *CSiteMan::FindFileView(CUnit *unit, CDBE_File *file, CDBE_Image *image) {
   int position = 0;
-  CTEV3View *view = nullptr;
-  while (GetNextAttachedView(unit, position, view) == kSiteOk) {
+  ITextView *view = nullptr;
+  while (GetNextAttachedView(unit, position, view) == SITEMAN_Ok) {
     if (view == unit->GetMainView()) continue;
     if (!SameEngineFile(EngineFileShownBy(view), file)) continue;
     if (image) {
-      CTEV3Doc *doc = view->GetTEV3Document();
+      ITextDocument *doc = view->GetTEV3Document();
       CImage *shown = doc ? doc->GetImage() : nullptr;
       if (!shown || shown->GetEngineImage() != image) continue;
     }
@@ -112,14 +101,14 @@ CTEV3View *CSiteMan::FindFileView(CUnit *unit, CDBE_File *file, CDBE_Image *imag
   return nullptr;
 }
 
-int CSiteMan::OpenDocument(CUnit *unit, CTEV3File *file, CDocumentTemplate *doc_template, CTEV3View *&view) {
+int CSiteMan::OpenDocument(CUnit *unit, CTEV3File *file, CDocumentTemplate *doc_template, ITextView *&view) {
   view = nullptr;
   if (unit) {
-    CTEV3View *found = file ? FindFileView(unit, file->GetEngineFile(), nullptr) : unit->GetMainView();
+    ITextView *found = file ? FindFileView(unit, file->GetEngineFile(), nullptr) : unit->GetMainView();
     if (found) {
       BringViewToFront(found);
       view = found;
-      return kSiteOk;
+      return SITEMAN_Ok;
     }
   }
   if (file && m_pRouter) {
@@ -129,111 +118,110 @@ int CSiteMan::OpenDocument(CUnit *unit, CTEV3File *file, CDocumentTemplate *doc_
       return static_cast<int>(status);
     }
   }
-  if (!doc_template) return kNoView;
-  CTEV3Doc *doc = dynamic_cast<CTEV3Doc *>(doc_template->OpenDocumentFile(nullptr));
-  CTEV3View *made = doc ? doc->GetView() : nullptr;
-  if (!made) return kNoView;
+  if (!doc_template) return SITEMAN_NoView;
+  IViewHost *host = ViewHost();
+  ITextDocument *doc = host ? host->OpenTextDocument(doc_template) : nullptr;
+  ITextView *made = doc ? doc->GetView() : nullptr;
+  if (!made) return SITEMAN_NoView;
   CImage *image = file   ? file->GetImageObject()
-                  : unit ? static_cast<CImage *>(unit->GetContainer(kKindImage))
+                  : unit ? static_cast<CImage *>(unit->GetContainer(TARGETOBJ_Image))
                          : nullptr;
-  CProcessor *processor = unit ? static_cast<CProcessor *>(unit->GetContainer(kKindProcessor)) : nullptr;
-  CMainFrame *frame = MainFrame();
-  int mode = !file ? CTEV3View::kModeDisassembly : frame ? frame->GetInterleaveSetting() : CTEV3View::kModeSource;
+  CProcessor *processor = unit ? static_cast<CProcessor *>(unit->GetContainer(TARGETOBJ_Processor)) : nullptr;
+  ISiteFrame *frame = MainFrame();
+  int mode = !file ? ITextView::kModeDisassembly : frame ? frame->GetInterleaveSetting() : ITextView::kModeSource;
   doc->SetContents(image, processor, file, mode);
   made->SetUnit(unit);
   made->SetTimeStampText(TimeStampText());
   made->UpdateFrameTitle();
   AttachView(unit, made, file);
   view = made;
-  if (!unit) return kSiteOk;
+  if (!unit) return SITEMAN_Ok;
 
   // The new view is brought to the unit's execution state.
   CDBE_Thread *thread = unit->GetEngineThread();
-  CTEV3View *at_thread = LocatePosition(unit, made->GetMode() == CTEV3View::kModeDisassembly ? 2 : 1, FALSE);
+  ITextView *at_thread = LocatePosition(unit, made->GetMode() == ITextView::kModeDisassembly ? 2 : 1, FALSE);
   CDBE_Position *selected = unit->GetSelectedStackPosition();
-  CTEV3View *at_frame = selected ? FindViewForPosition(unit, selected, 0, FALSE) : nullptr;
+  ITextView *at_frame = selected ? FindViewForPosition(unit, selected, 0, FALSE) : nullptr;
   if (selected && selected != static_cast<CDBE_Position *>(thread)) {
     if (at_thread == made) made->SetExecutionContext(0L, thread, 1);
     if (at_frame == made) made->SetExecutionContext(selected, 0L, 1);
   } else if (at_thread == made) {
     made->SetExecutionContext(thread, 0L, 1);
   }
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
-int CSiteMan::OpenDocumentDefault(CUnit *unit, CTEV3View *&view, CTEV3File *file) {
+int CSiteMan::OpenDocumentDefault(CUnit *unit, ITextView *&view, CTEV3File *file) {
   return OpenDocument(unit, file, FirstDocTemplate(), view);
 }
 
 CDocumentTemplate *CSiteMan::FirstDocTemplate() const {
-  CWinApp *app = AfxGetApp();
-  if (!app) return nullptr;
-  POSITION position = app->GetFirstDocTemplatePosition();
-  return position ? app->GetNextDocTemplate(position) : nullptr;
+  IViewHost *host = ViewHost();
+  return host ? host->GetFirstDocTemplate() : nullptr;
 }
 
-CTEV3View *CSiteMan::LocatePosition(CUnit *unit, int mode, BOOL create) {
+ITextView *CSiteMan::LocatePosition(CUnit *unit, int mode, BOOL create) {
   if (!unit) return nullptr;
   CDBE_Thread *thread = unit->GetEngineThread();
   if (mode != 2 && thread && thread->GetFile() && thread->GetImage()) {
-    if (CTEV3View *view = FindFileView(unit, thread->GetFile(), thread->GetImage())) return view;
+    if (ITextView *view = FindFileView(unit, thread->GetFile(), thread->GetImage())) return view;
     CTEV3File *file = FileObjectOfEngineFile(thread->GetFile());
     if (create && file && file->IsAvailable()) {
-      CTEV3View *view = nullptr;
+      ITextView *view = nullptr;
       OpenDocumentDefault(unit, view, file);
       return view;
     }
   }
-  CTEV3View *view = unit->GetMainView();
+  ITextView *view = unit->GetMainView();
   if (!view && create) OpenDocumentDefault(unit, view, nullptr);
   return view;
 }
 
-CTEV3View *CSiteMan::FindViewForPosition(CUnit *unit, CDBE_Position *position, int flags, BOOL create) {
+ITextView *CSiteMan::FindViewForPosition(CUnit *unit, CDBE_Position *position, int flags, BOOL create) {
   (void)flags;
   if (!unit || !position || !position->GetImage() || !position->GetFile() || !position->GetSourceLine())
     return nullptr;
-  if (CTEV3View *view = FindFileView(unit, position->GetFile(), nullptr)) return view;
+  if (ITextView *view = FindFileView(unit, position->GetFile(), nullptr)) return view;
   if (!create) return nullptr;
-  CTEV3View *view = nullptr;
+  ITextView *view = nullptr;
   OpenDocumentDefault(unit, view, FileObjectOfEngineFile(position->GetFile()));
   return view;
 }
 
 int CSiteMan::ShowStackFrame(CUnit *unit, int code, CDBE_Thread *thread, CDBE_Position *position, int extra) {
-  if (!unit) return kSiteNoUnit;
+  if (!unit) return SITEMAN_NoUnit;
   CDBE_Position *previous = unit->GetSelectedStackPosition();
   unit->SetSelectedStackPosition(position);
   CDBE_Position *at_thread = thread;
   CDBE_Position *positions[3] = {previous, at_thread, position};
-  CTEV3View *views[3] = {};
+  ITextView *views[3] = {};
   for (int i = 0; i < 3; ++i)
     if (positions[i]) views[i] = FindViewForPosition(unit, positions[i], 0, i == 2);
-  CTEV3View *disassembly = LocatePosition(unit, 2, position && !views[2]);
+  ITextView *disassembly = LocatePosition(unit, 2, position && !views[2]);
   // Every view served gets the event: the thread's position and the new
   // stack position.
   bool served_new = false;
   bool served_disassembly = false;
   for (int i = 0; i < 3; ++i) {
     if (!views[i] || !IsSourceStackPosition(positions[i])) continue;
-    if (code == 32) views[i]->SetExecutionContext(thread, position, 1);
+    if (code == SITE_ExecutionState) views[i]->SetExecutionContext(thread, position, 1);
     if (views[i] == views[2]) served_new = true;
   }
   if (disassembly) {
-    if (code == 32) disassembly->SetExecutionContext(thread, position, 1);
+    if (code == SITE_ExecutionState) disassembly->SetExecutionContext(thread, position, 1);
     served_disassembly = true;
   }
   if (served_new && extra != 3)
     BringViewToFront(views[2]);
   else if (served_disassembly)
     BringViewToFront(disassembly);
-  return kSiteOk;
+  return SITEMAN_Ok;
 }
 
 int CSiteMan::SelectSourceFiles(CTEV3Object *object, CImage *image) {
   CTargetObj *target = dynamic_cast<CTargetObj *>(object);
-  if (!target || (target->GetType() != kKindUnit && target->GetType() != kKindFile)) return kSiteBadId;
-  if (target->GetType() == kKindFile) {
+  if (!target || (target->GetType() != TARGETOBJ_Unit && target->GetType() != TARGETOBJ_File)) return SITEMAN_BadId;
+  if (target->GetType() == TARGETOBJ_File) {
     CTEV3File *file = static_cast<CTEV3File *>(target);
     CImage *owner = image ? image : file->GetImageObject();
     CDBE_Image *engine = owner ? owner->GetEngineImage() : nullptr;
@@ -250,24 +238,27 @@ int CSiteMan::SelectSourceFiles(CTEV3Object *object, CImage *image) {
       }
     }
     if (threads == 1 && UnitOf(only)) {
-      CTEV3View *view = nullptr;
+      ITextView *view = nullptr;
       OpenDocumentDefault(UnitOf(only), view, file);
     }
-    return kSiteOk;
+    return SITEMAN_Ok;
   }
   CUnit *unit = static_cast<CUnit *>(target);
   CDocumentTemplate *doc_template = FirstDocTemplate();
-  if (!doc_template) return kSiteNotImage;
-  COpenSourceDlg dialog(kKindFile, image ? static_cast<CTEV3Object *>(image) : unit, unit);
-  if (dialog.DoModal() != IDOK) return kSiteOk;
-  const CPtrArray &chosen = dialog.GetChosen();
+  if (!doc_template) return SITEMAN_NotImage;
+  ISiteDialogs *dialogs = Dialogs();
+  CPtrArray chosen;
+  CImage *chosen_image = nullptr;
+  if (!dialogs || dialogs->RunOpenSourceDlg(TARGETOBJ_File, image ? static_cast<CTEV3Object *>(image) : unit, unit,
+                                            chosen, chosen_image) != IDOK)
+    return SITEMAN_Ok;
   for (int i = 0; i < chosen.GetSize(); ++i) {
     CTEV3File *file = dynamic_cast<CTEV3File *>(static_cast<CTEV3Object *>(chosen.GetAt(i)));
     if (!file) continue;
-    CTEV3View *view = nullptr;
-    if (OpenDocument(unit, file, doc_template, view) != kSiteOk || !view) continue;
-    CTEV3Doc *doc = view->GetTEV3Document();
-    if (doc) doc->SetImage(dialog.GetImage() ? dialog.GetImage() : file->GetImageObject());
+    ITextView *view = nullptr;
+    if (OpenDocument(unit, file, doc_template, view) != SITEMAN_Ok || !view) continue;
+    ITextDocument *doc = view->GetTEV3Document();
+    if (doc) doc->SetImage(chosen_image ? chosen_image : file->GetImageObject());
   }
-  return kSiteOk;
+  return SITEMAN_Ok;
 }

@@ -1,0 +1,63 @@
+// IRouterFrame: what the router asks of the main frame (CMainFrame), the
+// parent of its window: the settings it reads ("Report All Warnings",
+// "Report Exceptions", "ArrayThreshold"), the status message, the progress
+// display of a long request, the checks and flags of a target connection,
+// tracing around execution, the trace macrocell reprogramming after an image
+// load, the run polling of an interrupted thread, an image's session data
+// restored after its load, the source directory list handed to the engine,
+// the connected engine target, and the frame's private messages.
+#ifndef VYX_ENGINE_ROUTER_ROUTER_FRAME_H
+#define VYX_ENGINE_ROUTER_ROUTER_FRAME_H
+
+#include "framework.h"
+#include "quillet.h"
+
+class CImage;
+
+class IRouterFrame {
+ public:
+  virtual ~IRouterFrame() = default;
+
+  // Settings of "Interface\General" and "Interface\Formatting".
+  virtual int GetReportAllWarnings() const = 0;  // "Report All Warnings", 0 by default
+  virtual int GetReportExceptions() const = 0;   // "Report Exceptions", 1 by default
+  virtual int GetArrayThreshold() const = 0;     // "ArrayThreshold", 16 by default
+
+  // Shows a text as the status message (status pane 3); GUI thread.
+  virtual void SetStatusMessage(const char *text) = 0;
+  // The progress display of a long request (a string id), and its end.
+  virtual void BeginProgress(UINT nTextId) = 0;
+  virtual void EndProgress() = 0;
+  // After a target connection: keeps "Running Image" shown for a processor
+  // found running.
+  virtual void CheckRunningProcessors(int nFlags) = 0;
+  // Set when a processor of the connected target has a capability of the
+  // command availability table.
+  virtual BOOL GetCapabilityFlag() const = 0;
+  virtual void SetCapabilityFlag(BOOL bOn) = 0;
+  // Set by connection warning 2625 (Stop is refused while it is set).
+  virtual void SetConnectWarning(BOOL bOn) = 0;
+  // Tracing: enabled flag, switching, started and stopped around execution.
+  virtual BOOL IsTracingEnabled() const = 0;
+  virtual void EnableTracing(BOOL bOn) = 0;
+  virtual void StartTracing() = 0;
+  virtual void StopTracing() = 0;
+  // Pending trace macrocell reprogrammings, done after an image load.
+  virtual int GetReprogramCount() const = 0;
+  virtual void ReprogramPrizm() = 0;
+  // The 250 ms run polling of an interrupted thread.
+  virtual void StartRunPolling(CDBE_Thread *pThread) = 0;
+  // The image's session data (action points and views) after its load.
+  virtual void RestoreImageSession(CImage *pImage, int nWord) = 0;
+  // The source directory list and its hand-over to the engine.
+  virtual CStringArray &GetSourceDirectories() = 0;
+  virtual void ApplySourcePaths() = 0;
+  // The engine target of the connected target, or null.
+  virtual CDBE_Target *GetConnectedEngineTarget() const = 0;
+  // Posts or sends the frame a message (window_messages.h, or a command)
+  // when its window exists.
+  virtual void PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  virtual void SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+#endif
