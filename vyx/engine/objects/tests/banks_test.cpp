@@ -9,14 +9,12 @@
 
 #include "banks.h"
 #include "engine_objects_fixture.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "target_objects.h"
 
 namespace banks_test {
 
 using engine_objects_test::EngineObjectsFixture;
-using engine_objects_test::kGetData;
-using engine_objects_test::kSetData;
 using engine_objects_test::TakeText;
 
 class BanksTest : public EngineObjectsFixture {
@@ -67,20 +65,20 @@ TEST_F(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
   ASSERT_EQ(result.vt, VT_BSTR);
   EXPECT_EQ(TakeText(result.bstrVal), "4294967296");
 
-  std::vector<testkit::EngineCall> reads = Calls(kGetData);
+  std::vector<vyx_fakes::EngineRequestCall> reads = Calls("GetData");
   ASSERT_EQ(reads.size(), 1u);
-  EXPECT_EQ(reads[0].first, engine->Handle());
-  ASSERT_EQ(seams::command_state().calls.size(), 1u);
-  EXPECT_EQ(seams::command_state().calls[0].action, 133);
+  EXPECT_EQ(reads[0].first, CDBE_Param(engine));
+  ASSERT_EQ(command_state_.calls.size(), 1u);
+  EXPECT_EQ(command_state_.calls[0].action, 133);
 }
 
 TEST_F(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
   CRegister reg(RegisterAt(Bank({32}), 0));
-  seams::command_state().answer = 0;
+  command_state_.answer = 0;
   ClearReported();
   EXPECT_EQ(TakeText(reg.GetValue()), "");
-  EXPECT_EQ(Reported(), 334ul);
-  EXPECT_TRUE(Calls(kGetData).empty());
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
+  EXPECT_TRUE(Calls("GetData").empty());
 }
 
 TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister) {
@@ -91,19 +89,21 @@ TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
   EXPECT_EQ(engine->GetData(), 0x100000002ull);
   EXPECT_FALSE(engine->IsCached());
   EXPECT_TRUE(engine->IsReadable());
-  std::vector<testkit::EngineCall> writes = Calls(kSetData);
+  std::vector<vyx_fakes::EngineRequestCall> writes = Calls("SetData");
   ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].first, engine->Handle());
-  ASSERT_EQ(seams::command_state().calls.size(), 1u);
-  EXPECT_EQ(seams::command_state().calls[0].action, 143);
+  EXPECT_EQ(writes[0].first, CDBE_Param(engine));
+  ASSERT_EQ(command_state_.calls.size(), 1u);
+  EXPECT_EQ(command_state_.calls[0].action, 143);
 
   // Refused: nothing changes.
-  seams::command_state().answer = 0;
+  command_state_.answer = 0;
   reg.SetValue("7");
   EXPECT_EQ(engine->GetData(), 0x100000002ull);
-  EXPECT_EQ(Calls(kSetData).size(), 1u);
+  EXPECT_EQ(Calls("SetData").size(), 1u);
 }
 
+// The router's EDM forward takes the value description first and the record
+// second (the control itself receives them the other way round).
 TEST_F(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl) {
   CDBE_Reg *engine = RegisterAt(Bank({33}), 0);
   engine->SetData(0x1F0000000ull);
@@ -111,10 +111,11 @@ TEST_F(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl)
   engine->SetFormatTypeName("flags");
   CRegister reg(engine);
   bool called = false;
-  testkit::FakeDisplayFormatControl::Script(1, [&](LONG_PTR first, LONG_PTR second) {
+  vyx_fakes::EngineRequestScript format;
+  format.fill = [&](CDBE_Param first, CDBE_Param second) {
     called = true;
-    CDisplayData *record = reinterpret_cast<CDisplayData *>(first);
-    CDTBBaseData *data = reinterpret_cast<CDTBBaseData *>(second);
+    CDTBBaseData *data = reinterpret_cast<CDTBBaseData *>(first.GetWord());
+    CDisplayData *record = reinterpret_cast<CDisplayData *>(second.GetWord());
     EXPECT_EQ(record->object, engine);
     EXPECT_EQ(record->rowKind, 2);
     EXPECT_EQ(record->word12, 0);
@@ -131,7 +132,8 @@ TEST_F(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl)
     EXPECT_STREQ(format->getFormatParams(), "width=33");
     ASSERT_NE(record->output, nullptr);
     *record->output = "N Z C V";
-  });
+  };
+  router_.Script("EDMFormatValue", format);
   EXPECT_EQ(TakeText(reg.Format("Bits", "width=33")), "N Z C V");
   EXPECT_TRUE(called);
 
@@ -150,7 +152,7 @@ TEST_F(BanksTest, RegistersAskedTwiceAreTheSameObjects) {
     EXPECT_EQ(RegisterAt(bank, i)->GetGUIHandle(), first[i]);
   }
   // Every register is read again on every request.
-  EXPECT_EQ(Calls(kGetData).size(), 6u);
+  EXPECT_EQ(Calls("GetData").size(), 6u);
   EXPECT_TRUE(RegBankRegisterItems(nullptr).empty());
 }
 
@@ -159,13 +161,13 @@ TEST_F(BanksTest, TheRegistersMemberMakesTheObjectsAndReportsNoCollectionYet) {
   CRegBank object(bank);
   ClearReported();
   EXPECT_EQ(object.Registers(), nullptr);
-  EXPECT_EQ(Reported(), 1102ul);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
   EXPECT_NE(RegisterAt(bank, 0)->GetGUIHandle(), nullptr);
   EXPECT_NE(RegisterAt(bank, 1)->GetGUIHandle(), nullptr);
   CRegBank bare;
   ClearReported();
   EXPECT_EQ(bare.Registers(), nullptr);
-  EXPECT_EQ(Reported(), 846ul);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_WrongObject));
 }
 
 TEST_F(BanksTest, NumRegistersAnswersASixteenBitCount) {
@@ -201,7 +203,7 @@ TEST_F(BanksTest, MemoryBankAnswersItsByteOrderAndHandle) {
   CMemBank bare;
   ClearReported();
   EXPECT_EQ(bare.GetIsBigEndian(), FALSE);
-  EXPECT_EQ(Reported(), 846ul);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_WrongObject));
   EXPECT_EQ(bare.GetHandle(), 0);
 }
 

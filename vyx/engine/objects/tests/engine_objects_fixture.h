@@ -1,7 +1,9 @@
-// A router over the fake engine and the fake display-format control, a site
-// manager and the recording command state installed in the recording
-// application object for one test, with engine objects of the fake model that
-// the fixture owns; the engine calls are read back from the fake's log.
+// A site manager made for one test over a fake application (FakeSiteHost)
+// that hands out a fake router of the engine calls (FakeEngineRequests), a
+// fake command availability object and, when a test gives it, a fake action
+// point list; the host is the target objects' host for the test's time.
+// Engine objects of the fake model live as long as the fixture.  No window
+// is made.
 #ifndef VYX_OBJECTS_TESTS_ENGINE_OBJECTS_FIXTURE_H
 #define VYX_OBJECTS_TESTS_ENGINE_OBJECTS_FIXTURE_H
 
@@ -11,24 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/router/router.h"
-#include "engine/siteman/site_man.h"
-#include "shell/app/command_state.h"
-#include "shell/frame/main_frame.h"
-#include "shell_seams.h"
+#include "fake_engine_requests.h"
+#include "fake_main_frame.h"
+#include "fake_shell.h"
+#include "site_man.h"
 #include "test_doubles.h"
 #include "tev3err.h"
 
 namespace engine_objects_test {
-
-// Engine methods the objects call.
-enum : long {
-  kGetData = 1,
-  kSetData = 2,
-  kDeleteItem = 5,
-  kGetLines = 24,
-  kInterleaveFile = 25,
-};
 
 // The text of an automation string result, which is freed.
 inline std::string TakeText(BSTR text) {
@@ -40,36 +32,23 @@ inline std::string TakeText(BSTR text) {
 class EngineObjectsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      testkit::FakeEngineControl::Register();
-      testkit::FakeDisplayFormatControl::Register();
-      registered = true;
-    }
-    seams::reset_shell();
-    testkit::FakeEngineControl::Reset();
-    testkit::FakeDisplayFormatControl::Reset();
-    seams::install_main_window(true);
+    host_.frame = &frame_;
+    host_.dialogs = &dialogs_;
+    host_.command_state = &command_state_;
+    host_.router = &router_;
+    scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
     site_man_ = new CSiteMan;
-    seams::app().site_man = site_man_;
+    site_man_->SetHost(&host_);
+    host_.site_man = site_man_;
     site_man_->InitSiteTables();
-    seams::app().command_state = &command_state_;
-    router_ = new CRouter;
-    seams::app().router = router_;
-    ASSERT_EQ(router_->Initialise(seams::main_frame_window()), 8u);
   }
   void TearDown() override {
     delete site_man_;
     site_man_ = nullptr;
-    seams::app().site_man = nullptr;
+    host_.site_man = nullptr;
     for (auto it = engine_.rbegin(); it != engine_.rend(); ++it) it->reset();
     engine_.clear();
-    delete router_;
-    router_ = nullptr;
-    seams::app().router = nullptr;
-    seams::app().command_state = nullptr;
-    testkit::FakeEngineControl::Reset();
-    seams::install_main_window(false);
+    scope_.reset();
   }
 
   // Engine objects of the fake model, destroyed after the test.
@@ -79,27 +58,31 @@ class EngineObjectsFixture : public ::testing::Test {
     return object;
   }
 
-  // The engine calls of one method so far, in order.
-  static std::vector<testkit::EngineCall> Calls(long dispid) {
-    std::vector<testkit::EngineCall> calls;
-    for (const testkit::EngineCall &call : testkit::FakeEngineControl::Log())
-      if (call.dispid == dispid) calls.push_back(call);
-    return calls;
+  // A text view that outlives the test's units (a unit that goes tells its
+  // views).
+  vyx_fakes::FakeTextView *NewView() {
+    text_views_.emplace_back(new vyx_fakes::FakeTextView(views_));
+    return text_views_.back().get();
   }
+
+  // The router calls of one member so far, in order.
+  std::vector<vyx_fakes::EngineRequestCall> Calls(const char *member) const { return router_.CallsOf(member); }
   // How many times an engine object was given back.
-  static int Deletions(const CQuillet *object) {
-    int n = 0;
-    for (const testkit::EngineCall &call : Calls(kDeleteItem))
-      if (call.first == object->Handle()) n++;
-    return n;
-  }
+  int Deletions(const CQuillet *object) const { return router_.Deletions(object); }
   // The code the last automation member reported (0 after Clear).
   static void ClearReported() { CTEVError(0).ProcessAutoErrorCode(); }
   static unsigned long Reported() { return CTEVError::LastAutoErrorCode(); }
 
+  vyx_fakes::FakeViewLog views_;
+  std::vector<std::unique_ptr<vyx_fakes::FakeTextView>> text_views_;
+  vyx_fakes::FakeMainFrame frame_{views_};
+  vyx_fakes::FakeDialogs dialogs_;
+  vyx_fakes::FakeCommandState command_state_;
+  vyx_fakes::FakeActionPointList action_points_;
+  vyx_fakes::FakeEngineRequests router_;
+  vyx_fakes::FakeSiteHost host_;
   CSiteMan *site_man_ = nullptr;
-  CCommandState command_state_;
-  CRouter *router_ = nullptr;
+  std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;
 };
 

@@ -186,21 +186,21 @@ TEST_F(ImageTest, AsmLinesAsksForTheRangeWithTheModeWordPlusEight) {
   unsigned long word = 0;
   unsigned long long start = 0, end = 0;
   CDBE_Image *asked = nullptr;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *first, CQuillet *second) {
-    CDBEC_LineRequest *request = dynamic_cast<CDBEC_LineRequest *>(first);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param second) {
+    CDBEC_LineRequest *request = dynamic_cast<CDBEC_LineRequest *>(first.GetObject());
     ASSERT_NE(request, nullptr);
     word = request->GetModeWord();
     start = request->GetStart();
     end = request->GetEnd();
     asked = request->GetImage();
-    CDBEC_List *list = dynamic_cast<CDBEC_List *>(second);
+    CDBEC_List *list = dynamic_cast<CDBEC_List *>(second.GetObject());
     list->AddValue(line_a);
     list->AddValue(line_b);
   };
-  testkit::FakeEngineControl::Script(engine_objects_test::kGetLines, script);
+  router_.Script("GetLines", script);
   std::vector<CDBE_External *> lines;
-  EXPECT_EQ(ImageAsmLineItems(&image, 0x8000, 0x20, 1, lines), 8ul);
+  EXPECT_EQ(ImageAsmLineItems(&image, 0x8000, 0x20, 1, lines), ROUTER_Ok);
   EXPECT_EQ(word, 0x2008ul);
   EXPECT_EQ(start, 0x8000ull);
   EXPECT_EQ(end, 0x801Full);
@@ -219,31 +219,31 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   CDBE_Image *engine = EngineImage();
   engine->SetProcessor(processor);
   CImage image(engine);
-  seams::command_state().answer = 0;
+  command_state_.answer = 0;
   ClearReported();
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
-  EXPECT_EQ(Reported(), 334ul);
-  EXPECT_TRUE(Calls(engine_objects_test::kGetLines).empty());
-  ASSERT_EQ(seams::command_state().calls.size(), 1u);
-  EXPECT_EQ(seams::command_state().calls[0].action, 184);
-  EXPECT_EQ(seams::command_state().calls[0].processor, processor);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
+  EXPECT_TRUE(Calls("GetLines").empty());
+  ASSERT_EQ(command_state_.calls.size(), 1u);
+  EXPECT_EQ(command_state_.calls[0].action, 184);
+  EXPECT_EQ(command_state_.calls[0].processor, processor);
 
   // Allowed: the lines are read, and no collection can be handed out yet.
-  seams::command_state().answer = 1;
+  command_state_.answer = 1;
   ClearReported();
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
-  EXPECT_EQ(Calls(engine_objects_test::kGetLines).size(), 1u);
-  EXPECT_EQ(Reported(), 1102ul);
+  EXPECT_EQ(Calls("GetLines").size(), 1u);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
 }
 
 TEST_F(ImageTest, MembersWithoutAnEngineImageReport846) {
   CImage image;
   ClearReported();
   EXPECT_EQ(image.Functions(), nullptr);
-  EXPECT_EQ(Reported(), 846ul);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_WrongObject));
   ClearReported();
   EXPECT_EQ(image.AsmLines("0", 4, 0), nullptr);
-  EXPECT_EQ(Reported(), 846ul);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_WrongObject));
   EXPECT_EQ(image.GetHandle(), 0);
   EXPECT_EQ(engine_objects_test::TakeText(image.GetCmdLine()), "");
 }

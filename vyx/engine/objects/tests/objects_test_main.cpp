@@ -3,7 +3,7 @@
 // chain.
 #include <gtest/gtest.h>
 
-#include "entry/tev3list_api.h"
+#include "tev3list_api.h"
 #include "helpers.h"
 #include "tev3err.h"
 #include "window_harness.h"

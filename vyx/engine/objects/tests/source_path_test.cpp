@@ -17,29 +17,22 @@ struct SplitCase {
   const char *joined;
 };
 
+// clang-format off
 const SplitCase kSplits[] = {
-    {"a file in the image's directory", "C:\\Work\\app\\main.c", "C:\\Work\\app\\prog.axf", "", "", "main", ".c",
-     "main.c"},
-    {"a file elsewhere keeps its path", "C:\\Lib\\src\\util.c", "C:\\Work\\app\\prog.axf", "C:", "\\Lib\\src\\",
-     "util", ".c", "C:\\Lib\\src\\util.c"},
-    {"a network path keeps the server as its drive", "\\\\server\\share\\src\\io.c", "C:\\Work\\prog.axf",
-     "\\\\server", "\\share\\src\\", "io", ".c", "\\\\server\\share\\src\\io.c"},
-    {"the image's directory in another case", "c:\\WORK\\App\\main.c", "C:\\Work\\app\\prog.axf", "", "", "main",
-     ".c", "main.c"},
-    {"a directory whose name only begins like the image's", "C:\\Work\\apple\\main.c", "C:\\Work\\app\\prog.axf",
-     "C:", "\\Work\\apple\\", "main", ".c", "C:\\Work\\apple\\main.c"},
+    {"a file in the image's directory", "C:\\Work\\app\\main.c", "C:\\Work\\app\\prog.axf", "", "", "main", ".c", "main.c"},
+    {"a file elsewhere keeps its path", "C:\\Lib\\src\\util.c", "C:\\Work\\app\\prog.axf", "C:", "\\Lib\\src\\", "util", ".c", "C:\\Lib\\src\\util.c"},
+    {"a network path keeps the server as its drive", "\\\\server\\share\\src\\io.c", "C:\\Work\\prog.axf", "\\\\server", "\\share\\src\\", "io", ".c", "\\\\server\\share\\src\\io.c"},
+    {"the image's directory in another case", "c:\\WORK\\App\\main.c", "C:\\Work\\app\\prog.axf", "", "", "main", ".c", "main.c"},
+    {"a directory whose name only begins like the image's", "C:\\Work\\apple\\main.c", "C:\\Work\\app\\prog.axf", "C:", "\\Work\\apple\\", "main", ".c", "C:\\Work\\apple\\main.c"},
     {"forward slashes", "C:/Work/app/main.c", "C:/Work/app/prog.axf", "", "", "main", ".c", "main.c"},
-    {"an image named by drive alone: a file in the drive's root is not beside it", "C:\\src\\x.c", "C:prog.axf",
-     "C:", "\\src\\", "x", ".c", "C:\\src\\x.c"},
-    {"an image named by drive alone: a file named by drive alone is beside it", "C:x.c", "C:prog.axf", "", "", "x",
-     ".c", "x.c"},
+    {"an image named by drive alone: a file in the drive's root is not beside it", "C:\\src\\x.c", "C:prog.axf", "C:", "\\src\\", "x", ".c", "C:\\src\\x.c"},
+    {"an image named by drive alone: a file named by drive alone is beside it", "C:x.c", "C:prog.axf", "", "", "x", ".c", "x.c"},
     {"no image path", "C:\\a\\b.c", "", "C:", "\\a\\", "b", ".c", "C:\\a\\b.c"},
-    {"the extension is the last dot's", "D:\\src\\table.inc.h", "C:\\Work\\prog.axf", "D:", "\\src\\", "table.inc",
-     ".h", "D:\\src\\table.inc.h"},
-    {"no extension", "D:\\src\\Makefile", "C:\\Work\\prog.axf", "D:", "\\src\\", "Makefile", "",
-     "D:\\src\\Makefile"},
+    {"the extension is the last dot's", "D:\\src\\table.inc.h", "C:\\Work\\prog.axf", "D:", "\\src\\", "table.inc", ".h", "D:\\src\\table.inc.h"},
+    {"no extension", "D:\\src\\Makefile", "C:\\Work\\prog.axf", "D:", "\\src\\", "Makefile", "", "D:\\src\\Makefile"},
     {"a relative name", "main.c", "C:\\Work\\prog.axf", "", "", "main", ".c", "main.c"},
 };
+// clang-format on
 
 TEST(SourcePathTest, SplitsAgainstTheImagePath) {
   for (const SplitCase &c : kSplits) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dump_log.h"
-#include "shell_seams.h"
+#include "fake_shell.h"
 #include "site_man.h"
 #include "target_objects.h"
 #include "test_doubles.h"
@@ -223,15 +223,15 @@ TEST(TEV3Object, TheEngineObjectGivesTheNameAndNothingGivesAnEmptyName) {
 }
 
 TEST(TEV3Object, ARegisteredObjectUnregistersItselfWhenDeleted) {
-  seams::reset_shell();
   CSiteMan site_man;
-  seams::app().site_man = &site_man;
+  vyx_fakes::FakeSiteHost host;
+  host.site_man = &site_man;
+  vyx_fakes::TargetObjectHostScope scope(&host);
   CTargetObj *object = new CTargetObj(nullptr, "o", 4);
   int id = site_man.RegisterObject(object);
   ASSERT_TRUE(site_man.IsValidId(id));
   delete object;
   EXPECT_FALSE(site_man.IsValidId(id));
-  seams::app().site_man = nullptr;
 }
 
 // ------------------------------------------------------------------ dump texts
@@ -294,7 +294,6 @@ TEST_F(DumpTest, ASmallTreeListsParentContainersChildrenAndContainedButNotLinks)
 }
 
 TEST_F(DumpTest, AUnitAddsItsOwnLinesAfterTheBaseDump) {
-  seams::reset_shell();
   CDBE_Thread thread("t0");
   {
     CUnit unit(&thread);

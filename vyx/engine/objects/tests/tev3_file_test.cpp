@@ -12,9 +12,6 @@
 namespace tev3_file_test {
 
 using engine_objects_test::EngineObjectsFixture;
-using engine_objects_test::kGetData;
-using engine_objects_test::kGetLines;
-using engine_objects_test::kInterleaveFile;
 
 class FileTest : public EngineObjectsFixture {
  protected:
@@ -62,20 +59,20 @@ TEST_F(FileTest, LinesOfAFileOfFiveLinesAsksForLinesOneToSix) {
   unsigned long word = 99;
   unsigned long long start = 0, end = 0;
   CDBE_File *asked = nullptr;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *first, CQuillet *second) {
-    CDBEC_LineRequest *request = dynamic_cast<CDBEC_LineRequest *>(first);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param second) {
+    CDBEC_LineRequest *request = dynamic_cast<CDBEC_LineRequest *>(first.GetObject());
     ASSERT_NE(request, nullptr);
     word = request->GetModeWord();
     start = request->GetStart();
     end = request->GetEnd();
     asked = request->GetFile();
-    dynamic_cast<CDBEC_List *>(second)->AddValue(line);
+    dynamic_cast<CDBEC_List *>(second.GetObject())->AddValue(line);
   };
-  testkit::FakeEngineControl::Script(kGetLines, script);
+  router_.Script("GetLines", script);
 
   std::vector<CDBE_External *> lines;
-  EXPECT_EQ(FileLineItems(&file, 1, 10, lines), 8ul);
+  EXPECT_EQ(FileLineItems(&file, 1, 10, lines), ROUTER_Ok);
   EXPECT_EQ(word, 2ul);
   EXPECT_EQ(start, 1ull);
   EXPECT_EQ(end, 6ull);
@@ -83,29 +80,28 @@ TEST_F(FileTest, LinesOfAFileOfFiveLinesAsksForLinesOneToSix) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], line);
   // The file was read again first.
-  std::vector<testkit::EngineCall> log = testkit::FakeEngineControl::Log();
+  const std::vector<vyx_fakes::EngineRequestCall> &log = router_.calls;
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[0].dispid, kGetData);
-  EXPECT_EQ(log[0].first, engine->Handle());
-  EXPECT_EQ(log[1].dispid, kGetLines);
+  EXPECT_EQ(log[0].member, "GetData");
+  EXPECT_EQ(log[0].first, CDBE_Param(engine));
+  EXPECT_EQ(log[1].member, "GetLines");
 }
 
 TEST_F(FileTest, LinesReportsAFailedReadAndAsksForNoLines) {
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c", 5));
-  testkit::EngineScript refuse;
-  refuse.action = testkit::EngineScript::fail;
-  refuse.error_codes = {0x1D};  // a warning the router reports nowhere
-  testkit::FakeEngineControl::Script(kGetData, refuse);
+  vyx_fakes::EngineRequestScript refuse;
+  refuse.status = 0x1D;  // the router's answer to a warning it reports nowhere
+  router_.Script("GetData", refuse);
   ClearReported();
   EXPECT_EQ(file.Lines(1, 10), nullptr);
   EXPECT_EQ(Reported(), 0x1Dul);
-  EXPECT_TRUE(Calls(kGetLines).empty());
+  EXPECT_TRUE(Calls("GetLines").empty());
 
   // Read: the lines are asked for, and no collection can be handed out yet.
   ClearReported();
   EXPECT_EQ(file.Lines(1, 10), nullptr);
-  EXPECT_EQ(Calls(kGetLines).size(), 1u);
-  EXPECT_EQ(Reported(), 1102ul);
+  EXPECT_EQ(Calls("GetLines").size(), 1u);
+  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
 }
 
 TEST_F(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {
@@ -115,31 +111,30 @@ TEST_F(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {
   CDBE_Interleave *listing = Own(new CDBE_Interleave());
   CDBE_Image *asked_image = nullptr;
   CDBE_File *asked_file = nullptr;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *first, CQuillet *second) {
-    CDBEC_InterleaveRequest *request = dynamic_cast<CDBEC_InterleaveRequest *>(first);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param second) {
+    CDBEC_InterleaveRequest *request = dynamic_cast<CDBEC_InterleaveRequest *>(first.GetObject());
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->Type(), QC_InterleaveRequest);
     asked_image = request->GetImage();
     asked_file = request->GetFile();
-    dynamic_cast<CDBEC_Single *>(second)->SetValue(listing);
+    dynamic_cast<CDBEC_Single *>(second.GetObject())->SetValue(listing);
   };
-  testkit::FakeEngineControl::Script(kInterleaveFile, script);
+  router_.Script("InterleaveFile", script);
   file.Interleave(&image);
   EXPECT_EQ(file.GetInterleave(), listing);
   EXPECT_EQ(asked_image, engine_image_);
   EXPECT_EQ(asked_file, engine);
   file.Interleave(&image);
-  EXPECT_EQ(Calls(kInterleaveFile).size(), 1u);
+  EXPECT_EQ(Calls("InterleaveFile").size(), 1u);
 }
 
 TEST_F(FileTest, ARefusedInterleaveShowsItsBoxAndKeepsNothing) {
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c"));
   CImage image(engine_image_);
-  testkit::EngineScript refuse;
-  refuse.action = testkit::EngineScript::fail;
-  refuse.error_codes = {0x1D};  // a warning the router reports nowhere
-  testkit::FakeEngineControl::Script(kInterleaveFile, refuse);
+  vyx_fakes::EngineRequestScript refuse;
+  refuse.status = 0x1D;  // the router's answer to a warning it reports nowhere
+  router_.Script("InterleaveFile", refuse);
   testkit::MessageBoxSink boxes({IDOK});
   file.Interleave(&image);
   EXPECT_EQ(file.GetInterleave(), nullptr);
@@ -153,17 +148,17 @@ TEST_F(FileTest, ADroppedListingIsMadeAgainAfterTheReloadOnce) {
   CImage image(engine_image_);
   CDBE_Interleave *before = Own(new CDBE_Interleave());
   CDBE_Interleave *after = Own(new CDBE_Interleave());
-  testkit::EngineScript first, second;
-  first.fill = testkit::FakeEngineControl::PutSingle(2, before);
-  second.fill = testkit::FakeEngineControl::PutSingle(2, after);
-  testkit::FakeEngineControl::Script(kInterleaveFile, first);
-  testkit::FakeEngineControl::Script(kInterleaveFile, second);
+  vyx_fakes::EngineRequestScript first, second;
+  first.fill = vyx_fakes::FakeEngineRequests::PutSingle(2, before);
+  second.fill = vyx_fakes::FakeEngineRequests::PutSingle(2, after);
+  router_.Script("InterleaveFile", first);
+  router_.Script("InterleaveFile", second);
 
   // A file without a listing: nothing dropped, nothing made again.
   file.DropInterleave();
   EXPECT_FALSE(file.IsReinterleavePending());
   file.RedoInterleave(&image);
-  EXPECT_TRUE(Calls(kInterleaveFile).empty());
+  EXPECT_TRUE(Calls("InterleaveFile").empty());
 
   file.Interleave(&image);
   ASSERT_EQ(file.GetInterleave(), before);
@@ -174,15 +169,15 @@ TEST_F(FileTest, ADroppedListingIsMadeAgainAfterTheReloadOnce) {
   EXPECT_EQ(file.GetInterleave(), after);
   EXPECT_FALSE(file.IsReinterleavePending());
   file.RedoInterleave(&image);
-  EXPECT_EQ(Calls(kInterleaveFile).size(), 2u);
+  EXPECT_EQ(Calls("InterleaveFile").size(), 2u);
 }
 
 TEST_F(FileTest, DestructionGivesBackEveryEngineReferenceAndTheListing) {
   CDBE_File *engine = EngineFile("C:\\Work\\app\\main.c");
   CDBE_Interleave *listing = Own(new CDBE_Interleave());
-  testkit::EngineScript script;
-  script.fill = testkit::FakeEngineControl::PutSingle(2, listing);
-  testkit::FakeEngineControl::Script(kInterleaveFile, script);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = vyx_fakes::FakeEngineRequests::PutSingle(2, listing);
+  router_.Script("InterleaveFile", script);
   CImage image(engine_image_);
   {
     CTEV3File file(engine);

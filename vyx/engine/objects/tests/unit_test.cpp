@@ -12,38 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "action_point_seams.h"
 #include "banks.h"
 #include "dump_log.h"
 #include "engine_objects_fixture.h"
 #include "image.h"
 #include "proc_properties.h"
-#include "shell/frame/main_frame.h"
-#include "shell/frame/view_bar.h"
-#include "shell/views/tev3_view.h"
 #include "site_descriptor.h"
+#include "site_events.h"
+#include "site_tables.h"
 #include "target_objects.h"
-#include "view_seams.h"
 
 namespace unit_test {
 
 using engine_objects_test::EngineObjectsFixture;
-using engine_objects_test::kDeleteItem;
-using engine_objects_test::kGetData;
-using engine_objects_test::kSetData;
 using engine_objects_test::TakeText;
-
-// Engine methods of execution and items.
-enum : long {
-  kCreateItem = 3,
-  kModifyItem = 4,
-  kStepIn = 14,
-  kStep = 15,
-  kStepOut = 16,
-  kGo = 17,
-  kRunTo = 18,
-  kSetPC = 20,
-};
 
 class UnitTest : public EngineObjectsFixture {
  protected:
@@ -100,28 +82,26 @@ TEST_F(UnitTest, ANewUnitCopiesTheElevenTemplatesWithoutBarsAndPointsItsThreadBa
 
 TEST_F(UnitTest, DestructionTellsTheActionPointsAndTheAttachedViews) {
   CDBE_Thread *thread = Own(new CDBE_Thread("t"));
-  seams::app().action_pt_list = seams::action_pt_list_object();
-  seams::reset_action_points();
+  host_.action_points = &action_points_;
   CUnit *unit = new CUnit(thread);
-  CTEV3View view;
+  vyx_fakes::FakeTextView view(views_);
   view.SetUnit(unit);
   view.SetSlot(unit->AddView(&view));
   delete unit;
   EXPECT_EQ(nullptr, view.GetUnit());
-  std::vector<seams::ListCall> removed = seams::list_calls("RemoveAllOfUnit");
+  std::vector<vyx_fakes::FakeActionPointList::Call> removed = action_points_.CallsOf("RemoveAllOfUnit");
   ASSERT_EQ(1u, removed.size());
   EXPECT_EQ(static_cast<const void *>(unit), static_cast<const void *>(removed[0].a));
-  seams::app().action_pt_list = nullptr;
 }
 
 // ------------------------------------------------------------------ views and sites
 
 TEST_F(UnitTest, ViewsTakeSlotsFromOneAndAFreedSlotIsSkippedByTheWalk) {
   CUnit *unit = MakeUnit();
-  CTEV3View a, b, c;
-  EXPECT_EQ(1, unit->AddView(&a));
-  EXPECT_EQ(2, unit->AddView(&b));
-  EXPECT_EQ(3, unit->AddView(&c));
+  vyx_fakes::FakeTextView *a = NewView(), *b = NewView(), *c = NewView();
+  EXPECT_EQ(1, unit->AddView(a));
+  EXPECT_EQ(2, unit->AddView(b));
+  EXPECT_EQ(3, unit->AddView(c));
   struct Removal {
     int type, slot, status;
   };
@@ -136,25 +116,17 @@ TEST_F(UnitTest, ViewsTakeSlotsFromOneAndAFreedSlotIsSkippedByTheWalk) {
     sites.push_back(site);
     positions.push_back(position);
   }
-  EXPECT_EQ((std::vector<void *>{&a, &c}), sites);
+  EXPECT_EQ((std::vector<void *>{static_cast<ITextView *>(a), static_cast<ITextView *>(c)}), sites);
   EXPECT_EQ((std::vector<int>{1, 3}), positions);
   EXPECT_EQ(nullptr, site);
   EXPECT_EQ(3, position);
 }
 
 TEST_F(UnitTest, AWalkOfBarsGivesTheFirstBarOfEachKindInKindOrder) {
-  seams::reset_view_seams();
   CUnit *unit = MakeUnit();
-  auto open = [&](int kind) {
-    CSiteDescriptor *descriptor = unit->GetDescriptor(kind);
-    CViewBar *bar = new CViewBar(descriptor, 0, DWORD(descriptor->GetBarStyle()));
-    EXPECT_EQ(4, bar->CreateViewWindow(seams::main_frame_window(), 0, CRect(0, 0, 0, 0), descriptor->GetTitle()));
-    bar->SetUnit(unit);
-    descriptor->AddBar(bar);
-    return bar;
-  };
-  CViewBar *console = open(7);
-  CViewBar *memory = open(3);
+  auto open = [&](int kind) { return frame_.OpenBar(unit->GetDescriptor(kind), unit); };
+  IViewBar *console = open(PROCVIEW_Console);
+  IViewBar *memory = open(PROCVIEW_Memory);
   std::vector<void *> sites;
   std::vector<int> positions;
   int position = 0;
@@ -196,10 +168,9 @@ TEST_F(UnitTest, APositionBeyondTheEndAnswers773WithoutABoxAndIsWrittenToTheDump
 
 TEST_F(UnitTest, ResetMarksPutsEveryMarkBack) {
   CUnit *unit = MakeUnit();
-  CTEV3View view;
   unit->SetShowingDisassembly(true);
   unit->SetWeakSource(0);
-  unit->SetPreviousStopView(&view);
+  unit->SetPreviousStopView(NewView());
   unit->SetRunning(true);
   unit->SetReloading(true);
   unit->SetStackRefresh(0);
@@ -265,13 +236,13 @@ TEST_F(UnitTest, AnInstructionStepOnAWeakSourceUnitLeavesModeTwoAfterTheStop) {
   CDBE_Thread *thread = unit->GetEngineThread();
   ASSERT_EQ(DBE_STEP_WeakSource, thread->GetStepMode());
   int mode_at_step = -1;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *, CQuillet *) { mode_at_step = thread->GetStepMode(); };
-  testkit::FakeEngineControl::Script(kStep, script);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param, CDBE_Param) { mode_at_step = thread->GetStepMode(); };
+  router_.Script("Step", script);
   unit->Step(FALSE, 5);  // the count is not used
   EXPECT_EQ(0, mode_at_step);
-  ASSERT_EQ(1u, Calls(kStep).size());
-  EXPECT_EQ(thread->Handle(), Calls(kStep)[0].first);
+  ASSERT_EQ(1u, Calls("Step").size());
+  EXPECT_EQ(CDBE_Param(thread), Calls("Step")[0].first);
   unit->RestoreStepMode();  // what the stop does
   EXPECT_EQ(DBE_STEP_WeakSource, thread->GetStepMode());
 }
@@ -280,33 +251,32 @@ TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
   struct Case {
     const char *member;
     void (CUnit::*step)(BOOL, short);
-    long dispid;
     int action;
     BOOL source;
     int mode;
   };
   const Case cases[] = {
-      {"Step", &CUnit::Step, kStep, 40, TRUE, 2},          {"Step", &CUnit::Step, kStep, 40, FALSE, 0},
-      {"StepIn", &CUnit::StepIn, kStepIn, 39, TRUE, 2},    {"StepIn", &CUnit::StepIn, kStepIn, 39, FALSE, 0},
-      {"StepOut", &CUnit::StepOut, kStepOut, 41, TRUE, 2}, {"StepOut", &CUnit::StepOut, kStepOut, 41, FALSE, 0},
+      {"Step", &CUnit::Step, 40, TRUE, 2},       {"Step", &CUnit::Step, 40, FALSE, 0},
+      {"StepIn", &CUnit::StepIn, 39, TRUE, 2},   {"StepIn", &CUnit::StepIn, 39, FALSE, 0},
+      {"StepOut", &CUnit::StepOut, 41, TRUE, 2}, {"StepOut", &CUnit::StepOut, 41, FALSE, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.member) + (c.source ? " source" : " instruction"));
-    testkit::FakeEngineControl::Reset();
-    seams::command_state().calls.clear();
+    router_.calls.clear();
+    command_state_.calls.clear();
     CUnit *unit = MakeUnit();
     CDBE_Thread *thread = unit->GetEngineThread();
     thread->SetStepMode(DBE_STEP_StrongSource);
     int mode_at_step = -1;
-    testkit::EngineScript script;
-    script.fill = [&](CQuillet *, CQuillet *) { mode_at_step = thread->GetStepMode(); };
-    testkit::FakeEngineControl::Script(c.dispid, script);
+    vyx_fakes::EngineRequestScript script;
+    script.fill = [&](CDBE_Param, CDBE_Param) { mode_at_step = thread->GetStepMode(); };
+    router_.Script(c.member, script);
     (unit->*c.step)(c.source, 3);
-    EXPECT_EQ(1u, Calls(c.dispid).size());
+    EXPECT_EQ(1u, Calls(c.member).size());
     EXPECT_EQ(c.mode, mode_at_step);
-    ASSERT_FALSE(seams::command_state().calls.empty());
-    EXPECT_EQ(c.action, seams::command_state().calls[0].action);
-    EXPECT_EQ(unit, seams::command_state().calls[0].object);
+    ASSERT_FALSE(command_state_.calls.empty());
+    EXPECT_EQ(c.action, command_state_.calls[0].action);
+    EXPECT_EQ(unit, command_state_.calls[0].object);
     unit->RestoreStepMode();
     EXPECT_EQ(DBE_STEP_StrongSource, thread->GetStepMode());
   }
@@ -314,7 +284,8 @@ TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
 
 TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
   CUnit *unit = MakeUnit();
-  seams::command_state().answer = 0;
+  router_.calls.clear();  // the processor's format files asked for when it was made
+  command_state_.answer = 0;
   struct Case {
     const char *member;
     std::function<void()> call;
@@ -332,8 +303,8 @@ TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
     c.call();
     EXPECT_EQ(334u, Reported()) << c.member;
   }
-  EXPECT_TRUE(testkit::FakeEngineControl::Log().empty());
-  seams::command_state().answer = 1;
+  EXPECT_TRUE(router_.calls.empty());
+  command_state_.answer = 1;
 }
 
 TEST_F(UnitTest, RunToPosNeedsALivePositionHandle) {
@@ -356,13 +327,13 @@ TEST_F(UnitTest, RunToPosNeedsALivePositionHandle) {
     unit->RunToPos(c.handle);
     EXPECT_EQ(c.reported, Reported()) << c.what;
   }
-  EXPECT_TRUE(Calls(kRunTo).empty());
+  EXPECT_TRUE(Calls("RunTo").empty());
 
   CDBE_Position *position = Own(new CDBE_Position);
   ClearReported();
   unit->RunToPos(static_cast<long>(position->Handle()));
   EXPECT_EQ(0u, Reported());
-  EXPECT_EQ(1u, Calls(kRunTo).size());
+  EXPECT_EQ(1u, Calls("RunTo").size());
 }
 
 TEST_F(UnitTest, RunToLineAndRunToAddressCheckTheirArguments) {
@@ -389,29 +360,29 @@ TEST_F(UnitTest, RunToLineAndRunToAddressCheckTheirArguments) {
     c.call();
     EXPECT_EQ(c.reported, Reported()) << c.what;
   }
-  EXPECT_TRUE(Calls(kRunTo).empty());
+  EXPECT_TRUE(Calls("RunTo").empty());
   unit->RunToLine(h(image), h(file), h(line), 3);
   unit->SetRunning(false);  // as the stop would
   unit->RunToAddress(h(image), h(asm_line));
-  EXPECT_EQ(2u, Calls(kRunTo).size());
+  EXPECT_EQ(2u, Calls("RunTo").size());
 }
 
 TEST_F(UnitTest, SetPCAsksForTheAddressOfTheThread) {
   CUnit *unit = MakeUnit();
   unsigned long long pc = 0;
   CDBE_Thread *asked = nullptr;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *first, CQuillet *) {
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param) {
     CDBEC_SetPCRequest *request = static_cast<CDBEC_SetPCRequest *>(first);
     pc = request->GetPC();
     asked = request->GetThread();
   };
-  testkit::FakeEngineControl::Script(kSetPC, script);
+  router_.Script("SetPC", script);
   unit->SetPC(0x8040);
-  ASSERT_EQ(1u, Calls(kSetPC).size());
+  ASSERT_EQ(1u, Calls("SetPC").size());
   EXPECT_EQ(0x8040ull, pc);
   EXPECT_EQ(unit->GetEngineThread(), asked);
-  EXPECT_EQ(43, seams::command_state().calls.back().action);
+  EXPECT_EQ(43, command_state_.calls.back().action);
 }
 
 TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
@@ -426,13 +397,13 @@ TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   std::vector<Asked> asked;
   // Each script serves one call.
   auto record_next = [&] {
-    testkit::EngineScript script;
-    script.fill = [&](CQuillet *first, CQuillet *) {
+    vyx_fakes::EngineRequestScript script;
+    script.fill = [&](CDBE_Param first, CDBE_Param) {
       CDBEC_LineRequest *request = static_cast<CDBEC_LineRequest *>(first);
       asked.push_back({request->GetModeWord(), request->GetImage(), request->GetProcessor(), request->GetStart(),
                        request->GetEnd()});
     };
-    testkit::FakeEngineControl::Script(engine_objects_test::kGetLines, script);
+    router_.Script("GetLines", script);
   };
   record_next();
   unit->AsmLines("0x8000", 0x20, 2);  // no image yet: Qor mode by processor
@@ -455,30 +426,23 @@ TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   EXPECT_EQ(0x801Full, asked[1].end);
   EXPECT_EQ(0x2010ul, asked[2].mode_word);
   EXPECT_EQ(nullptr, asked[2].image);
-  EXPECT_EQ(184, seams::command_state().calls.back().action);
+  EXPECT_EQ(184, command_state_.calls.back().action);
 }
 
 TEST_F(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {
-  seams::reset_view_seams();
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   CDBE_VariableScope *scope = Own(new CDBE_VariableScope);
   thread->SetVariableScope(scope);
-  for (int kind : {1, 2, 4, 5}) {
-    CSiteDescriptor *descriptor = unit->GetDescriptor(kind);
-    CViewBar *bar = new CViewBar(descriptor, 0, DWORD(descriptor->GetBarStyle()));
-    ASSERT_EQ(4, bar->CreateViewWindow(seams::main_frame_window(), 0, CRect(0, 0, 0, 0), descriptor->GetTitle()));
-    bar->SetUnit(unit);
-    descriptor->AddBar(bar);
-    seams::show_bar(bar, true);
-  }
+  for (int kind : {PROCVIEW_Watch, PROCVIEW_Registers, PROCVIEW_Variables, PROCVIEW_Backtrace})
+    ASSERT_NE(nullptr, frame_.OpenBar(unit->GetDescriptor(kind), unit));
   CDBE_CallStackEntry *entry = Own(new CDBE_CallStackEntry("main"));
   long handle = static_cast<long>(entry->Handle());
 
   ClearReported();
   unit->CallStackLocate(static_cast<long>(thread->Handle()));  // not an entry
   EXPECT_EQ(846u, Reported());
-  EXPECT_TRUE(seams::unit_requests(unit, 4).empty());
+  EXPECT_TRUE(views_.unit_requests(unit, PROCVIEW_Variables).empty());
 
   unit->CallStackLocate(handle);
   EXPECT_EQ(entry, scope->GetCallStackEntry());
@@ -487,13 +451,15 @@ TEST_F(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {
     int kind, code;
     CDBE_Param data, arg;
   };
-  const Expected expected[] = {{4, 32, thread, 0},
-                               {5, 22, entry, 0},
-                               {1, 32, thread, handle},
-                               {2, 32, thread, handle}};
+  const Expected expected[] = {
+      {PROCVIEW_Variables, SITE_ExecutionState, thread, 0},
+      {PROCVIEW_Backtrace, SITE_Update, entry, 0},
+      {PROCVIEW_Watch, SITE_ExecutionState, thread, handle},
+      {PROCVIEW_Registers, SITE_ExecutionState, thread, handle},
+  };
   long last_sequence = -1;
   for (const Expected &e : expected) {
-    std::vector<seams::BarRequest> requests = seams::unit_requests(unit, e.kind, e.code);
+    std::vector<vyx_fakes::BarRequest> requests = views_.unit_requests(unit, e.kind, e.code);
     ASSERT_EQ(1u, requests.size()) << e.kind;
     EXPECT_EQ(e.data, requests[0].data) << e.kind;
     EXPECT_EQ(e.arg, requests[0].arg) << e.kind;
@@ -541,11 +507,11 @@ TEST_F(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
   ClearReported();
   EXPECT_EQ(nullptr, unit->GetStackEntries(3));
   EXPECT_EQ(1102u, Reported());  // no collection yet
-  ASSERT_EQ(1u, Calls(kGetData).size());
-  EXPECT_EQ(stack->Handle(), Calls(kGetData)[0].first);
+  ASSERT_EQ(1u, Calls("GetData").size());
+  EXPECT_EQ(CDBE_Param(stack), Calls("GetData")[0].first);
   unit->SetStackRefresh(0);
   unit->GetStackEntries(3);
-  EXPECT_EQ(1u, Calls(kGetData).size());
+  EXPECT_EQ(1u, Calls("GetData").size());
 }
 
 TEST_F(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
@@ -573,21 +539,20 @@ TEST_F(UnitTest, SetProcPropertiesRefusesWithoutTheCapabilityAndWritesNothing) {
   thread->SetSemiHosting(DBE_SEMIHOSTING_Standard);
   EXPECT_EQ("semihosting option is not available.", TakeText(unit->SetProcProperties(2, 2)));
   EXPECT_EQ(DBE_SEMIHOSTING_Standard, thread->GetSemiHosting());
-  EXPECT_TRUE(Calls(kSetData).empty());
+  EXPECT_TRUE(Calls("SetData").empty());
 
   EXPECT_EQ("", TakeText(unit->SetProcProperties(2, 0)));
   EXPECT_EQ(DBE_SEMIHOSTING_Off, thread->GetSemiHosting());
-  ASSERT_EQ(1u, Calls(kSetData).size());
-  EXPECT_EQ(thread->Handle(), Calls(kSetData)[0].first);
+  ASSERT_EQ(1u, Calls("SetData").size());
+  EXPECT_EQ(CDBE_Param(thread), Calls("SetData")[0].first);
   // Another property number: an empty text and no write.
   EXPECT_EQ("", TakeText(unit->SetProcProperties(7, 1)));
-  EXPECT_EQ(1u, Calls(kSetData).size());
+  EXPECT_EQ(1u, Calls("SetData").size());
 
   // A failing write.
-  testkit::EngineScript refuse;
-  refuse.action = testkit::EngineScript::fail;
-  refuse.error_codes = {0x1D};  // a warning the router reports nowhere
-  testkit::FakeEngineControl::Script(kSetData, refuse);
+  vyx_fakes::EngineRequestScript refuse;
+  refuse.status = 0x1D;  // the router's answer to a warning it reports nowhere
+  router_.Script("SetData", refuse);
   EXPECT_EQ("Failed to set property.", TakeText(unit->SetProcProperties(2, 1)));
 }
 
@@ -599,8 +564,8 @@ TEST_F(UnitTest, FillMemoryWithUnitSizeTwoAndLengthSevenFillsThreeUnits) {
   unsigned long long start = 0;
   int width = 0;
   CDBE_MemBank *used_bank = nullptr;
-  testkit::EngineScript script;
-  script.fill = [&](CQuillet *first, CQuillet *) {
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param) {
     CDBE_Memory *item = static_cast<CDBE_Memory *>(first);
     size = item->GetSize();
     fill = item->GetFillValue();
@@ -608,17 +573,17 @@ TEST_F(UnitTest, FillMemoryWithUnitSizeTwoAndLengthSevenFillsThreeUnits) {
     width = item->GetTransferWidth();
     used_bank = item->GetBank();
   };
-  testkit::FakeEngineControl::Script(kModifyItem, script);
+  router_.Script("ModifyItem", script);
   unit->FillMemoryUnits("0x100008000", 7, 0xBEEF, 2);
-  ASSERT_EQ(1u, Calls(kModifyItem).size());
+  ASSERT_EQ(1u, Calls("ModifyItem").size());
   EXPECT_EQ(3ul, size);
   EXPECT_EQ(0xBEEFul, fill);
   EXPECT_EQ(0x8000ull, start);  // the low 32 bits of the address text
   EXPECT_EQ(TRANSFER_Half, width);
   EXPECT_EQ(bank, used_bank);
   // The item is released after the write.
-  ASSERT_EQ(1u, Calls(kDeleteItem).size());
-  EXPECT_EQ(Calls(kModifyItem)[0].first, Calls(kDeleteItem)[0].first);
+  ASSERT_EQ(1u, Calls("DeleteItem").size());
+  EXPECT_EQ(Calls("ModifyItem")[0].first, Calls("DeleteItem")[0].first);
 }
 
 TEST(FillMemoryPlan, TheUnitSizeGivesCountValueAndModeWord) {
@@ -854,7 +819,7 @@ TEST_F(UnitTest, TheHandleMethodAnswersTheThreadsHandleNumberThroughDispatch) {
   args[1].boolVal = VARIANT_FALSE;
   DISPPARAMS step = {args, nullptr, 2, 0};
   ASSERT_EQ(S_OK, unit->InvokeDispatch(11, DISPATCH_METHOD, &step, nullptr, nullptr, nullptr));
-  EXPECT_EQ(1u, Calls(kStep).size());
+  EXPECT_EQ(1u, Calls("Step").size());
 }
 
 }  // namespace unit_test

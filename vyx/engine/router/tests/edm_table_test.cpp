@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "helpers.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "router_fixture.h"
 
 namespace router_test {
@@ -62,7 +62,7 @@ class EdmTableTest : public RouterFixture {
 };
 
 TEST_F(EdmTableTest, WithoutAListOnlyTheGenericEDMServesEveryId) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   ASSERT_EQ(router_->GetEDMCount(), 1);
   CActiveXHostWnd *generic = router_->GetEDM(0);
   EXPECT_STREQ(generic->GetName(), "Generic");
@@ -76,7 +76,7 @@ TEST_F(EdmTableTest, WithoutAListOnlyTheGenericEDMServesEveryId) {
 TEST_F(EdmTableTest, AListedEDMNamingIdZeroServesQueryDefFormatOnly) {
   ScratchProductKey key("IdZero");
   Entry(key, "Alpha", kAlphaClsid, {0});
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Generic", "Alpha"}));
   EXPECT_EQ(::GetDlgCtrlID(router_->GetEDM(1)->GetSafeHwnd()), 4001);
   EXPECT_EQ(router_->GetEDM(1)->GetId(), 1);
@@ -97,7 +97,7 @@ TEST_F(EdmTableTest, TwoEntriesNamingOneIdTheLaterWins) {
   ScratchProductKey key("SameId");
   Entry(key, "Alpha", kAlphaClsid, {30});
   Entry(key, "Beta", kBetaClsid, {30, 31});
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Generic", "Alpha", "Beta"}));
   EXPECT_EQ(::GetDlgCtrlID(router_->GetEDM(2)->GetSafeHwnd()), 4002);
   EXPECT_EQ(router_->EDMForId(30), router_->GetEDM(2));

@@ -34,7 +34,7 @@ class EngineErrorTest : public RouterFixture {
   void SetUp() override {
     RouterFixture::SetUp();
     MakeSiteMan();
-    ASSERT_EQ(Make(), 8u);
+    ASSERT_EQ(Make(), ROUTER_Ok);
   }
   // An engine error holding these codes, kept by the test.
   CDBE_Error *Error(std::initializer_list<unsigned long> codes) {
@@ -80,12 +80,12 @@ TEST_F(EngineErrorTest, WhatEachErrorShowsWithReportAllWarningsOnAndOff) {
   for (const FilterCase &c : cases) {
     SCOPED_TRACE(c.name);
     ResetObjects();
-    seams::main_frame().report_all_warnings = c.report_all;
+    frame_.report_all_warnings = c.report_all;
     FakeEngineControl::Reset();
     testkit::MessageBoxSink sink(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
     CDBE_Error *error = Error({0x10, c.code});  // the code of the highest index counts
     EXPECT_EQ(router_->ProcessEngineError(error), c.code);
-    auto lines = seams::output_lines(1);
+    auto lines = views().output_lines(1);
     if (c.written) {
       ASSERT_EQ(lines.size(), 1u);
       char code_text[16];
@@ -100,7 +100,7 @@ TEST_F(EngineErrorTest, WhatEachErrorShowsWithReportAllWarningsOnAndOff) {
 }
 
 TEST_F(EngineErrorTest, WithoutASiteManagerNothingIsShownAndTheErrorIsKept) {
-  seams::app().site_man = nullptr;
+  router_host_.site_man = nullptr;
   testkit::MessageBoxSink sink;
   CDBE_Error *error = Error({2626});
   EXPECT_EQ(router_->ProcessEngineError(error), 4u);
@@ -116,26 +116,26 @@ TEST_F(EngineErrorTest, OnlyTheFirstFatalErrorOfASessionGivesAChoice) {
   EXPECT_EQ(router_->GetFatalAction(), CTEVError::DBE_Reconfigure);
   EXPECT_TRUE(router_->IsFatalReported());
   EXPECT_EQ(sink.boxes().size(), 1u);
-  EXPECT_EQ(seams::splash_hidden(), 1);
+  EXPECT_EQ(dialogs().splash_hidden, 1);
   EXPECT_EQ(HandedBack(first), 1);
 
   CDBE_Error *second = Error({other_fatal});
   EXPECT_EQ(router_->ProcessEngineError(second), other_fatal);  // no choice: the code
   EXPECT_EQ(sink.boxes().size(), 1u);
   EXPECT_EQ(HandedBack(second), 1);
-  EXPECT_EQ(seams::take_main_frame_messages(WM_MAINFRAME_FATAL_ERROR), 1);
-  EXPECT_EQ(seams::output_lines(1).size(), 2u);  // both are written
+  EXPECT_EQ(Posted(WM_MAINFRAME_FATAL_ERROR), 1);
+  EXPECT_EQ(views().output_lines(1).size(), 2u);  // both are written
 }
 
 TEST_F(EngineErrorTest, AFatalErrorAfterShutDownIsNeitherShownNorHandedBack) {
-  seams::app().router = nullptr;
+  router_host_.router = nullptr;
   testkit::MessageBoxSink sink;
   CDBE_Error *error = Error({0x843});
   EXPECT_EQ(router_->ProcessEngineFatal(error, true), 0x843u);
   EXPECT_EQ(HandedBack(error), 0);
-  EXPECT_TRUE(seams::output_lines(1).empty());
+  EXPECT_TRUE(views().output_lines(1).empty());
   EXPECT_FALSE(router_->IsFatalReported());
-  EXPECT_EQ(seams::take_main_frame_messages(WM_MAINFRAME_FATAL_ERROR), 0);
+  EXPECT_EQ(Posted(WM_MAINFRAME_FATAL_ERROR), 0);
 }
 
 TEST_F(EngineErrorTest, AFatalErrorNotRememberedLeavesTheNextOneItsChoice) {
@@ -145,7 +145,7 @@ TEST_F(EngineErrorTest, AFatalErrorNotRememberedLeavesTheNextOneItsChoice) {
   EXPECT_EQ(router_->ProcessEngineFatal(Error({0x843}), true), 0u);  // hold and reconfigure
   EXPECT_TRUE(router_->IsFatalReported());
   EXPECT_EQ(sink.boxes().size(), 2u);
-  EXPECT_EQ(seams::take_main_frame_messages(WM_MAINFRAME_FATAL_ERROR), 2);
+  EXPECT_EQ(Posted(WM_MAINFRAME_FATAL_ERROR), 2);
 }
 
 }  // namespace

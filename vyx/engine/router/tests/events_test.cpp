@@ -45,7 +45,7 @@ TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   EXPECT_TRUE(router_->IsEngineEventPending());
   ASSERT_TRUE(testkit::pump_until(engine.is_done()));
   EXPECT_FALSE(router_->IsEngineEventPending());
-  EXPECT_EQ(seams::output_lines(1), std::vector<std::string>{"Thread created event in main thread"});
+  EXPECT_EQ(views().output_lines(1), std::vector<std::string>{"Thread created event in main thread"});
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   EXPECT_TRUE(engine.done());  // without any pumping
   testkit::pump_pending();
   EXPECT_TRUE(unit->IsRunning());  // no stop was handled
-  EXPECT_TRUE(Notifications(32).empty());
+  EXPECT_TRUE(Notifications(SITE_ExecutionState).empty());
   EXPECT_TRUE(router_->IsEngineEventPending());  // set also while shutting down
   router_->SetShuttingDown(FALSE);
 }
@@ -139,9 +139,9 @@ TEST_F(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
   char *left = nullptr;
   EXPECT_EQ(router_->PopRequest(left), 0);
   // Both requests went on to the comms channel view on the GUI thread.
-  ASSERT_TRUE(testkit::pump_until([] { return RoutedRequests().size() == 2; }));
-  EXPECT_EQ(RoutedRequests()[0].view, CSiteMan::kProcComms);
-  EXPECT_EQ(RoutedRequests()[0].code, 31);
+  ASSERT_TRUE(testkit::pump_until([this] { return RoutedRequests().size() == 2; }));
+  EXPECT_EQ(RoutedRequests()[0].view, PROCVIEW_Comms);
+  EXPECT_EQ(RoutedRequests()[0].code, SITE_ConsoleInput);
 }
 
 TEST_F(RouterEventsTest, AReadRequestWithAnEmptyQueueIsAnsweredZero) {
@@ -198,7 +198,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
   KeptIORequest::last_answer() = 77;
-  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
   // The box was shown on the engine's worker thread, not on this one.
   std::vector<testkit::MessageBoxSink::Box> shown = boxes.boxes();
   ASSERT_EQ(shown.size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   EXPECT_EQ(shown[0].caption, "VYX");
   EXPECT_NE(shown[0].thread, ::GetCurrentThreadId());
   EXPECT_EQ(KeptIORequest::last_answer(), 3u);  // No
-  EXPECT_GE(seams::splash_hidden(), 1);         // hidden before the box
+  EXPECT_GE(dialogs().splash_hidden, 1);        // hidden before the box
   EXPECT_EQ(ImagesLoaded(), 1u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
   CDBE_Environment connection;
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
   EXPECT_EQ(single.GetValue().GetObject(), &target);
-  EXPECT_EQ(seams::output_lines(2), std::vector<std::string>{"hello"});
+  EXPECT_EQ(views().output_lines(2), std::vector<std::string>{"hello"});
 }
 
 TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
@@ -246,7 +246,7 @@ TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
   start = ::GetTickCount();
   while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
   EXPECT_TRUE(engine.done());
-  EXPECT_TRUE(seams::output_lines(1).empty());  // the handler never ran
+  EXPECT_TRUE(views().output_lines(1).empty());  // the handler never ran
 }
 
 TEST_F(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
@@ -270,7 +270,7 @@ TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
   while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
   EXPECT_TRUE(engine.done());
   testkit::pump_pending();  // the stale message finds its wait gone and does nothing
-  EXPECT_TRUE(seams::output_lines(1).empty());
+  EXPECT_TRUE(views().output_lines(1).empty());
   router_->SetShuttingDown(FALSE);
 }
 
@@ -287,7 +287,7 @@ TEST_F(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
       KeptIORequest request(&thread, 2, piece);
       router->DBEE_IORequest(CDBE_Param(), &request);
     }));
-    after.push_back(seams::output_lines(2));
+    after.push_back(views().output_lines(2));
   }
   EXPECT_EQ(after[0], std::vector<std::string>{});
   EXPECT_EQ(after[1], std::vector<std::string>{"abcdef"});
@@ -302,12 +302,12 @@ TEST_F(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
     KeptIORequest request(nullptr, 6, "early");  // no thread, no current unit
     router->DBEE_IORequest(CDBE_Param(), &request);
   }));
-  EXPECT_TRUE(seams::output_lines(2).empty());
+  EXPECT_TRUE(views().output_lines(2).empty());
   ASSERT_TRUE(Raise([&](CRouter *router) {
     KeptIORequest request(&thread, 6, "later\n");
     router->DBEE_IORequest(CDBE_Param(), &request);
   }));
-  EXPECT_EQ(seams::output_lines(2), (std::vector<std::string>{"early", "later"}));
+  EXPECT_EQ(views().output_lines(2), (std::vector<std::string>{"early", "later"}));
 }
 
 TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) {
@@ -319,8 +319,8 @@ TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) 
   bool engineHeldDuringRouting = false;
   std::shared_ptr<EngineThread> engine;
   // The Console view answers what reaches it.
-  seams::view_bars().on_request = [&](const seams::BarRequest &routed) {
-    if (!routed.processor_view || routed.view != CSiteMan::kProcConsole || routed.kind < 0) return;
+  views().on_request = [&](const vyx_fakes::BarRequest &routed) {
+    if (!routed.processor_view || routed.view != PROCVIEW_Console || routed.kind < 0) return;
     engineHeldDuringRouting = engine && !engine->done();
     CDBEC_IORequest *request =
         static_cast<const CTEV3IORequest *>(static_cast<const void *>(routed.data))->GetRequest();
@@ -338,7 +338,7 @@ TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) 
   testkit::pump_pending();
   ASSERT_EQ(RoutedRequests().size(), 2u);
   EXPECT_EQ(RoutedRequests()[1].kind, 12);
-  EXPECT_EQ(RoutedRequests()[1].code, 22);
+  EXPECT_EQ(RoutedRequests()[1].code, SITE_Update);
   EXPECT_EQ(RoutedRequests()[1].thread, gui);
   EXPECT_TRUE(engineHeldDuringRouting);
   EXPECT_FALSE(router_->IsWaitingForInput());
@@ -361,7 +361,7 @@ const WaitingCase kWaitingEvents[] = {
 };
 
 TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngineThread) {
-  seams::app().router = nullptr;
+  router_host_.router = nullptr;
   for (const WaitingCase &c : kWaitingEvents) {
     EXPECT_TRUE(Raise(
         [&](CRouter *router) {
@@ -371,8 +371,8 @@ TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngi
         2000))
         << c.name;
   }
-  seams::app().router = router_;
-  EXPECT_TRUE(seams::view_bars().requests.empty());  // no view was told anything
+  router_host_.router = router_;
+  EXPECT_TRUE(views().requests.empty());  // no view was told anything
   EXPECT_EQ(RequestsDone(), 0);
 }
 
@@ -382,8 +382,8 @@ TEST_F(RouterEventsTest, AConsoleRequestWhoseRoutingThrowsStillReleasesTheEngine
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
   unit->SetRunning(true);
-  seams::view_bars().on_request = [](const seams::BarRequest &routed) {
-    if (routed.processor_view && routed.view == CSiteMan::kProcConsole && routed.kind >= 0)
+  views().on_request = [](const vyx_fakes::BarRequest &routed) {
+    if (routed.processor_view && routed.view == PROCVIEW_Console && routed.kind >= 0)
       throw std::runtime_error("view failed");
   };
   EXPECT_TRUE(Raise([&](CRouter *router) {
@@ -418,7 +418,7 @@ TEST_F(RouterEventsTest, ConsoleRequestsGoToTheirViewByKind) {
   unit->SetRunning(true);
   for (const KindCase &c : kKinds) {
     SCOPED_TRACE(c.kind);
-    seams::view_bars().requests.clear();
+    views().requests.clear();
     // The engine keeps the request until the GUI thread has read it.
     KeptIORequest request(&thread, c.kind, "x");
     ASSERT_TRUE(Raise([&](CRouter *router) { router->DBEE_IORequest(CDBE_Param(), &request); }));
@@ -432,7 +432,7 @@ TEST_F(RouterEventsTest, ConsoleRequestsGoToTheirViewByKind) {
       EXPECT_EQ(routed[0].kind, c.kind);
     }
     EXPECT_EQ(router_->IsWaitingForInput() != 0, c.waiting_after);
-    EXPECT_TRUE(seams::output_lines(2).empty());
+    EXPECT_TRUE(views().output_lines(2).empty());
   }
 }
 
@@ -455,12 +455,12 @@ const DiagnosticCase kDiagnostics[] = {
 TEST_F(RouterEventsTest, DiagnosticEventsWriteAnOutputLineAndShowNoBox) {
   testkit::MessageBoxSink boxes;
   for (const DiagnosticCase &c : kDiagnostics) {
-    seams::view_bars().requests.clear();
+    views().requests.clear();
     ASSERT_TRUE(Raise([&](CRouter *router) {
       CDBEC_Event event;
       (router->*c.event)(CDBE_Param(), &event);
     })) << c.text;
-    EXPECT_EQ(seams::output_lines(1), std::vector<std::string>{c.text});
+    EXPECT_EQ(views().output_lines(1), std::vector<std::string>{c.text});
   }
   EXPECT_TRUE(boxes.boxes().empty());
 }

@@ -4,12 +4,13 @@
 // ends it.  Run by the guard tests.
 #include <cstdio>
 
+#include "fake_router_frame.h"
+#include "fake_shell.h"
 #include "helpers.h"
 #include "router.h"
-#include "shell/frame/main_frame.h"
-#include "shell_seams.h"
+#include "status_words.h"
 #include "tev3err.h"
-#include "entry/tev3list_api.h"
+#include "tev3list_api.h"
 #include "test_doubles.h"
 #include "window_harness.h"
 
@@ -33,9 +34,12 @@ int main() {
   testkit::FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
 
+  vyx_fakes::FakeRouterFrame *frame = new vyx_fakes::FakeRouterFrame;
+  vyx_fakes::FakeRouterHost host;
   CRouter *router = new CRouter;
-  seams::app().router = router;
-  if (router->Initialise(seams::main_frame_window()) != 8) {
+  router->SetHost(&host);
+  host.router = router;
+  if (router->Initialise(frame->Window()) != ROUTER_Ok) {
     std::fprintf(stderr, "router not initialised\n");
     return 2;
   }

@@ -27,16 +27,17 @@ struct ThrowCase {
 
 class GuardTest : public RouterFixture {};
 
+// Throws the error library's own exception with its cause set.
+void ThrowOwnException() {
+  CTEV3Excep *e = new CTEV3Excep();
+  e->SetCause("kept as it is");
+  throw e;
+}
+
 TEST_F(GuardTest, EachHandlerReportsTheModuleTheLineAndTheCause) {
   const ThrowCase cases[] = {
       {"framework exception", [] { throw new COleDispatchException("engine said no", 0, 0); }, "engine said no"},
-      {"own exception",
-       [] {
-         CTEV3Excep *e = new CTEV3Excep();
-         e->SetCause("kept as it is");
-         throw e;
-       },
-       "kept as it is"},
+      {"own exception", ThrowOwnException, "kept as it is"},
       {"standard exception", [] { throw std::runtime_error("not read"); }, "Unknown exception"},
       {"plain value", [] { throw 42; }, "Unknown exception"},
   };
@@ -69,7 +70,7 @@ TEST_F(GuardTest, ScopeNamesTheModuleAndLineOnlyWhileTheCallRuns) {
 }
 
 TEST_F(GuardTest, AFakeEngineMethodThatThrowsIsReportedWithTheGuardedLine) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::EngineScript failing;
   failing.action = testkit::EngineScript::throw_cpp;
   FakeEngineControl::Script(15, failing);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/actionpoints/action_point_list.h"
 #include "engine_fixture.h"
 
 namespace router_handlers_test {
@@ -73,19 +72,19 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
     std::vector<CDBE_BreakPoint> points(c.action_codes.size());
     std::vector<CDBE_Param> causes;
     for (size_t i = 0; i < points.size(); i++) {
-      seams::make_action_point(&points[i], c.action_codes[i], ("hit " + std::to_string(i)).c_str());
+      action_points().MakePoint(&points[i], c.action_codes[i], ("hit " + std::to_string(i)).c_str());
       causes.push_back(&points[i]);
     }
     if (c.request == 17)
-      EXPECT_EQ(router_->Go(&thread_), 8u);
+      EXPECT_EQ(router_->Go(&thread_), ROUTER_Ok);
     else
-      EXPECT_EQ(router_->Step(&thread_), 8u);
+      EXPECT_EQ(router_->Step(&thread_), ROUTER_Ok);
     EXPECT_TRUE(unit->IsRunning());
     RaiseStop(causes);
-    EXPECT_EQ(seams::output_lines(1), c.lines);
+    EXPECT_EQ(views().output_lines(1), c.lines);
     EXPECT_EQ(EngineCalls(17), (c.request == 17 ? 1 : 0) + c.resumes);
     EXPECT_EQ(unit->IsRunning(), c.resumes > 0);
-    EXPECT_EQ(Notifications(32).size(), 1u);  // the unit was told it stopped
+    EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // the unit was told it stopped
     EXPECT_EQ(unit->GetStepMode(), 1);
     EXPECT_EQ(static_cast<int>(thread_.GetStepMode()), 1);
     unit->SetRunning(false);
@@ -97,23 +96,23 @@ TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
   thread_.SetTerminated(true);
   CDBE_BreakPoint exitPoint;  // a cause that is not a processor exception
   RaiseStop({&exitPoint});
-  EXPECT_EQ(seams::output_lines(1), std::vector<std::string>{"Program terminated normally."});
+  EXPECT_EQ(views().output_lines(1), std::vector<std::string>{"Program terminated normally."});
   thread_.SetTerminated(false);
 }
 
 TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   CUnit *unit = MakeUnit(&thread_);
   unit->SetRunning(true);
-  seams::frame_router().tracing = TRUE;
+  frame_.tracing = TRUE;
   RaiseStop({});
   EXPECT_FALSE(unit->IsRunning());
-  EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
+  EXPECT_EQ(frame_.tracing_stopped, 1);
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(seams::action_points().purged, 1);
-  // Request 122: every event was handled.
+  EXPECT_EQ(action_points().purged, 1);
+  // Every event was handled.
   int answer = -1;
   tagROUTER_BLOCK block{0, reinterpret_cast<LONG_PTR>(&answer), 0, 0};
-  router_->HandleRequest(2, 122, reinterpret_cast<LONG_PTR>(&block), 0);
+  router_->HandleRequest(2, REQ_NoEventPending, reinterpret_cast<LONG_PTR>(&block), 0);
   EXPECT_EQ(answer, 1);
 }
 
@@ -125,7 +124,7 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
   RaiseStop({&exception});
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "Processor core0 raised an exception.\nCause: Undefined instruction");
-  EXPECT_EQ(seams::output_lines(1),
+  EXPECT_EQ(views().output_lines(1),
             std::vector<std::string>{"Processor core0 raised an exception.Cause: Undefined instruction"});
   bool handedBack = false;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
@@ -135,12 +134,12 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
 
 TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   testkit::MessageBoxSink boxes;
-  seams::main_frame().report_exceptions = 0;
+  frame_.report_exceptions = 0;
   MakeUnit(&thread_);
   CDBE_Exception exception(0x100, &thread_);
   RaiseStop({&exception});
   EXPECT_TRUE(boxes.boxes().empty());
-  EXPECT_EQ(seams::output_lines(1),
+  EXPECT_EQ(views().output_lines(1),
             std::vector<std::string>{"Processor  raised an exception.Cause: Undefined error. Error code: 0x100"});
 }
 
@@ -152,9 +151,9 @@ TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSe
   DWORD took = ::GetTickCount() - start;
   EXPECT_GE(took, 1900u);
   EXPECT_LT(took, 4000u);
-  ASSERT_EQ(seams::output_lines(1).size(), 1u);
-  EXPECT_EQ(Notifications(32).size(), 1u);  // the stop was handled all the same
-  EXPECT_EQ(Notifications(32)[0].unit, unit);
+  ASSERT_EQ(views().output_lines(1).size(), 1u);
+  EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // the stop was handled all the same
+  EXPECT_EQ(Notifications(SITE_ExecutionState)[0].unit, unit);
   thread_.SetRunning(false);
 }
 
@@ -166,15 +165,15 @@ TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
     CDBEC_Event event(&processor_);
     router->DBEE_MemoryLoaded(CDBE_Param(), &event);
   }));
-  ASSERT_EQ(Notifications(32).size(), 1u);
-  EXPECT_EQ(Notifications(32)[0].unit, unit);
+  ASSERT_EQ(Notifications(SITE_ExecutionState).size(), 1u);
+  EXPECT_EQ(Notifications(SITE_ExecutionState)[0].unit, unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_Event event(&processor_);
     router->DBEE_MemoryDumped(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(Notifications(32).size(), 1u);  // a dump changes nothing
+  EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // a dump changes nothing
   EXPECT_EQ(RequestsDone(), 2);
-  EXPECT_EQ(seams::frame_router().progress_ended, 2);
+  EXPECT_EQ(frame_.progress_ended, 2);
 }
 
 TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
@@ -186,7 +185,7 @@ TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
     event.SetEventValue(0x77);
     router->DBEE_TraceBufferChanged(CDBE_Param(), &event);
   }));
-  std::vector<router_test::Told> told = Notifications(55);
+  std::vector<router_test::Told> told = Notifications(SITE_TraceBuffer);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].unit, unit);
   EXPECT_EQ(told[0].data.GetLong(), 0x77);
@@ -206,20 +205,20 @@ TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
     router->DBEE_TracePacketsRead(CDBE_Param(), &event);
     EXPECT_EQ(event.GetNumEntries(), 0);  // moved out
   }));
-  EXPECT_EQ(Notifications(56).size(), 1u);
+  EXPECT_EQ(Notifications(SITE_TracePackets).size(), 1u);
   EXPECT_EQ(RequestsDone(), 1);
 }
 
 TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
   CDBE_WatchPoint inScope, gone;
-  seams::make_action_point(&inScope, 0, "");
-  CActionPt *goneObject = seams::make_action_point(&gone, 0, "");
+  action_points().MakePoint(&inScope, 0, "");
+  IActionPoint *goneObject = action_points().MakePoint(&gone, 0, "");
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_EventList event;
     event.AddValue(&gone);
     router->DBEE_WatchPointLeftScope(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(seams::action_points().removed, std::vector<CActionPt *>{goneObject});
+  EXPECT_EQ(action_points().removed, std::vector<IActionPoint *>{goneObject});
 }
 
 TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
@@ -230,7 +229,7 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
   EXPECT_EQ(EngineCalls(33), 1);
-  EXPECT_TRUE(seams::frame_router().run_polling.empty());
+  EXPECT_TRUE(frame_.run_polling.empty());
   // While the current unit's thread is inaccessible the timer polls it.
   thread_.SetStatus(thread_.GetStatus() | 0x20);  // inaccessible
   ASSERT_TRUE(thread_.IsInaccessible());
@@ -239,7 +238,7 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
   EXPECT_EQ(EngineCalls(33), 1);
-  EXPECT_EQ(seams::frame_router().run_polling, std::vector<CDBE_Thread *>{&thread_});
+  EXPECT_EQ(frame_.run_polling, std::vector<CDBE_Thread *>{&thread_});
 }
 
 // ------------------------------------------------------------------ image loaded
@@ -277,7 +276,7 @@ class ImageLoadedTest : public EngineFixture {
 
 TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepeated) {
   testkit::MessageBoxSink boxes({IDYES});
-  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   RaiseLoaded({18498});
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("\n  - old.axf\n"), std::string::npos);
@@ -290,7 +289,7 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
 
 TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {
   testkit::MessageBoxSink boxes({IDNO, IDYES});
-  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   RaiseLoaded({18498, 18754});
   EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
   EXPECT_EQ(EngineCalls(9), 1);
@@ -302,14 +301,14 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRe
 
 TEST_F(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
   testkit::MessageBoxSink boxes({IDYES});
-  ASSERT_EQ(router_->LoadSymbols(&request_), 8u);
+  ASSERT_EQ(router_->LoadSymbols(&request_), ROUTER_Ok);
   RaiseLoaded({18498});
   EXPECT_EQ(EngineCalls(11), 2);
   EXPECT_EQ(EngineCalls(9), 0);
 }
 
 TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
-  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   // The box's answer comes after a new target configuration arrived.
   static CRouter *router;
   router = router_;
@@ -343,7 +342,7 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
   testkit::MessageBoxSink boxes;  // nothing is shown in any case
   for (const MainCase &c : kMainCases) {
     SCOPED_TRACE(c.name);
-    seams::action_points().toggled.clear();
+    action_points().toggled.clear();
     std::vector<CDBE_Function *> functions;
     CDBE_Image image("new.axf");
     image.SetProcessor(&processor_);
@@ -351,7 +350,7 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
       functions.push_back(new CDBE_Function(name));
       image.AddFunction(functions.back());
     }
-    ASSERT_EQ(router_->LoadImage(&request_, c.look_for_main, FALSE), 8u);
+    ASSERT_EQ(router_->LoadImage(&request_, c.look_for_main, FALSE), ROUTER_Ok);
     ASSERT_TRUE(Raise([&](CRouter *router) {
       CDBEC_EventList event;
       event.SetOriginator(&processor_);
@@ -359,11 +358,11 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
       router->DBEE_ImageLoaded(CDBE_Param(), &event);
     }));
     if (c.breakpoint_at < 0) {
-      EXPECT_TRUE(seams::action_points().toggled.empty());
+      EXPECT_TRUE(action_points().toggled.empty());
     } else {
-      ASSERT_EQ(seams::action_points().toggled.size(), 1u);
-      EXPECT_EQ(seams::action_points().toggled[0].position, functions[c.breakpoint_at]);
-      EXPECT_EQ(seams::action_points().toggled[0].unit, unit_);
+      ASSERT_EQ(action_points().toggled.size(), 1u);
+      EXPECT_EQ(action_points().toggled[0].position, functions[c.breakpoint_at]);
+      EXPECT_EQ(action_points().toggled[0].unit, unit_);
     }
     // The image's object goes before the image of this pass.
     EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);
@@ -373,27 +372,27 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
 }
 
 TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
-  seams::frame_router().reprogram_count = 1;
-  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+  frame_.reprogram_count = 1;
+  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
   // The site manager made the image's object, as a load of the image (not of
   // its symbols, not a reload: the status bar names the new image).
   ASSERT_EQ(ImagesLoaded(), 1u);
   EXPECT_NE(ImageObjectOf(&image_), nullptr);
-  EXPECT_EQ(seams::main_frame().recent_images.size(), 1u);
-  ASSERT_FALSE(seams::main_frame().status_image_names.empty());
-  EXPECT_EQ(seams::main_frame().status_image_names.back(), "new.axf");
+  EXPECT_EQ(site_frame().recent_images.size(), 1u);
+  ASSERT_FALSE(site_frame().status_image_names.empty());
+  EXPECT_EQ(site_frame().status_image_names.back(), "new.axf");
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(Notifications(32).size(), 1u);
-  EXPECT_EQ(seams::frame_router().reprogrammed, 1);  // the trace macrocell after the load
+  EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);
+  EXPECT_EQ(frame_.reprogrammed, 1);  // the trace macrocell after the load
 }
 
 TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   testkit::MessageBoxSink boxes({IDOK});
   CProcessor *object = MakeProcessor(&processor_);
   object->SetFlashDownloadPending(true);
-  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
   ASSERT_NE(ImageObjectOf(&image_), nullptr);
@@ -419,18 +418,18 @@ TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
   router_->SetRestoreImageSession(TRUE);
   CImage *firstObject = nullptr;  // the object the first load made
   for (int load = 0; load < 2; load++) {
-    ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+    ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
     RaiseLoaded({});
     if (load == 0) firstObject = ImageObjectOf(&image_);
   }
   ASSERT_NE(firstObject, nullptr);
-  EXPECT_EQ(seams::frame_router().sessions_restored, std::vector<CImage *>{firstObject});
+  EXPECT_EQ(frame_.sessions_restored, std::vector<CImage *>{firstObject});
 }
 
 TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes({IDOK});  // the framework reports what the handler left
-  seams::main_frame().on_recent_image = [] { throw new CMemoryException(TRUE); };
-  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), 8u);
+  site_frame().on_recent_image = [] { throw new CMemoryException(TRUE); };
+  ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});  // fails when the engine thread stays held
   EXPECT_EQ(ImagesLoaded(), 1u);
@@ -441,7 +440,7 @@ TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
   CProcessor *object = MakeProcessor(&processor_);
   object->SetRunAfterLoad(true);
   object->SetPendingArguments("-v 3");
-  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), 8u);
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
   EXPECT_EQ(EngineCalls(17), 1);

@@ -33,7 +33,7 @@ struct BoxCase {
 };
 
 TEST_F(MessageBoxTest, ButtonsIconsAndAnswersFollowTheType) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   const BoxCase cases[] = {
       {0x101, MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK, 0},
       {0x000, MB_OK, IDOK, 0},
@@ -60,21 +60,21 @@ TEST_F(MessageBoxTest, ButtonsIconsAndAnswersFollowTheType) {
 }
 
 TEST_F(MessageBoxTest, TypesWithoutABox) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::MessageBoxSink sink;  // any box fails the test
   EXPECT_EQ(router_->ShowMessageBox(nullptr, "Waiting for the board", "VYX", 6), 0);
   EXPECT_EQ(router_->ShowMessageBox(nullptr, "not shown", "VYX", 7), -1);
   EXPECT_EQ(router_->ShowMessageBox(nullptr, "not shown", "VYX", 0x1FF), -1);
   EXPECT_EQ(TakeSplashMessages(), 0);
   EXPECT_TRUE(sink.boxes().empty());
-  ASSERT_TRUE(testkit::pump_until([] { return !seams::main_frame().status_messages.empty(); }));
+  ASSERT_TRUE(testkit::pump_until([this] { return !frame_.status_messages.empty(); }));
   testkit::pump_pending();
-  ASSERT_EQ(seams::main_frame().status_messages.size(), 1u);
-  EXPECT_EQ(seams::main_frame().status_messages[0].text, "Waiting for the board");
+  ASSERT_EQ(frame_.status_messages.size(), 1u);
+  EXPECT_EQ(frame_.status_messages[0].text, "Waiting for the board");
 }
 
 TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   int answer = -2;
   std::thread engine([&] {
     char text[] = "Board reset";
@@ -83,14 +83,14 @@ TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
   });
   engine.join();
   EXPECT_EQ(answer, 0);
-  EXPECT_TRUE(seams::main_frame().status_messages.empty());  // nothing set on the engine thread
-  ASSERT_TRUE(testkit::pump_until([] { return !seams::main_frame().status_messages.empty(); }));
-  EXPECT_EQ(seams::main_frame().status_messages[0].text, "Board reset");
-  EXPECT_EQ(seams::main_frame().status_messages[0].thread, ::GetCurrentThreadId());
+  EXPECT_TRUE(frame_.status_messages.empty());  // nothing set on the engine thread
+  ASSERT_TRUE(testkit::pump_until([this] { return !frame_.status_messages.empty(); }));
+  EXPECT_EQ(frame_.status_messages[0].text, "Board reset");
+  EXPECT_EQ(frame_.status_messages[0].thread, ::GetCurrentThreadId());
 }
 
 TEST_F(MessageBoxTest, ABoxOfAnEngineThreadIsShownOnThatThread) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::MessageBoxSink sink({IDYES});
   int answer = -2;
   DWORD engine_id = 0;
@@ -118,7 +118,7 @@ int SlowBox(HWND, LPCSTR, LPCSTR, UINT) {
 }
 
 TEST_F(MessageBoxTest, BoxesOfTwoEngineThreadsAreShownOneAtATime) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   AFX_MESSAGEBOX_SINK before = AfxSetMessageBoxSink(&SlowBox);
   std::thread first([&] { router_->ShowMessageBox(nullptr, "one", "VYX", 0); });
   std::thread second([&] { router_->ShowMessageBox(nullptr, "two", "VYX", 0); });
@@ -132,7 +132,7 @@ TEST_F(MessageBoxTest, BoxesOfTwoEngineThreadsAreShownOneAtATime) {
 // A real box (no sink) shown by an engine thread is centred over its owner,
 // a window in the screen's corner, through the hook of that thread.
 TEST_F(MessageBoxTest, ARealBoxOfAnEngineThreadIsCentredOverItsOwner) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   // Destroying a shown top-level window waits for the window manager: the
   // owner lives until the program ends.
   static CWnd owner;

@@ -13,7 +13,7 @@ class MissingStringsTest : public RouterFixture {};
 
 TEST_F(MissingStringsTest, TheDefaultEDMsStringsMissingGive523) {
   SetLastInternalError(0);
-  EXPECT_EQ(Make(), 523u);
+  EXPECT_EQ(Make(), ROUTER_DefaultEDMFailed);
   EXPECT_NE(GetLastInternalError(), 0u);
   EXPECT_EQ(router_->GetEDMCount(), 0);
   EXPECT_NE(router_->GetSafeHwnd(), nullptr);  // the window's title comes from the error library

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "shell/app/command_state.h"
 
 namespace router_operations_test {
 
@@ -77,14 +76,14 @@ TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
       unsigned long status =
           setEnvironment ? router_->SetEnvironment(&environment) : router_->Connect(&environment, &single);
       EXPECT_EQ(status, c.status);
-      EXPECT_EQ(seams::frame_router().connect_warning, c.connect_warning);
+      EXPECT_EQ(frame_.connect_warning, c.connect_warning);
       EXPECT_EQ(boxes.boxes().size(), size_t(c.boxes));
       ASSERT_FALSE(FakeEngineControl::Log().empty());
       EXPECT_EQ(FakeEngineControl::Log()[0].dispid, dispid);
       if (setEnvironment) {
         EXPECT_EQ(FakeEngineControl::Log()[0].first, 0u);
         EXPECT_EQ(FakeEngineControl::Log()[0].second, environment.Handle());
-        EXPECT_EQ(seams::splash_hidden(), 1 + c.boxes);
+        EXPECT_EQ(dialogs().splash_hidden, 1 + c.boxes);
       }
     }
   }
@@ -103,8 +102,8 @@ TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComple
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
   EXPECT_EQ(EngineCalls(7), 2);
   EXPECT_EQ(single.GetValue().GetObject(), &complete);
-  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61541});
-  EXPECT_EQ(seams::frame_router().progress_ended, 1);
+  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61541});
+  EXPECT_EQ(frame_.progress_ended, 1);
 }
 
 TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
@@ -115,9 +114,7 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   target.AddProcessor(&one);
   target.AddProcessor(&two);
   router_test::ObjectsScope objects(site_man_);
-  seams::command_state().capability_answer = 1;
-  CCommandState commands;
-  seams::app().command_state = &commands;
+  command_state().capability_answer = 1;
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
@@ -128,7 +125,7 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   CDBE_Environment environment;
   CDBE_Param connectionOut;
   CDBE_Target *configuration = nullptr;
-  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 8u);
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), ROUTER_Ok);
   EXPECT_EQ(configuration, &target);
   EXPECT_EQ(connectionOut.GetObject(), &connection);
   // The site manager made both processors' objects and the first is current.
@@ -138,7 +135,7 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   CProcessor *current = nullptr;
   site_man_->GetCurrentProcessor(current);
   EXPECT_EQ(current, oneObject);
-  EXPECT_TRUE(seams::frame_router().capability);
+  EXPECT_TRUE(frame_.capability);
   EXPECT_FALSE(router_->IsConnectInProgress());
 }
 
@@ -164,7 +161,7 @@ TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   CDBE_Environment environment;
   CDBE_Param connectionOut;
   CDBE_Target *configuration = nullptr;
-  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 1291u);
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), ROUTER_TargetLoadFailed);
   EXPECT_EQ(configuration, nullptr);
   EXPECT_FALSE(connectionOut);
   bool deleted = false;
@@ -180,16 +177,17 @@ TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnecti
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
   FakeEngineControl::Script(6, connect);
   FakeEngineControl::Script(7, EngineScript());  // accepted; no configuration comes
-  HWND frame = seams::main_frame_window()->GetSafeHwnd();
-  ::PostMessageA(frame, 0x2B6A, 0, 0);
+  HWND frame = frame_.Window()->GetSafeHwnd();
+  ::PostMessageA(frame, WM_MAINFRAME_CLOSE_RETRY, 0, 0);
   CDBE_Environment environment;
   CDBE_Param connectionOut;
   CDBE_Target *configuration = nullptr;
-  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), 1035u);
+  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), ROUTER_ConnectFailed);
   EXPECT_EQ(EngineCalls(5), 0);  // nothing deleted in the engine
   EXPECT_TRUE(router_->IsShuttingDown());
   MSG msg;
-  EXPECT_TRUE(::PeekMessageA(&msg, frame, 0x2B6A, 0x2B6A, PM_REMOVE));  // left for the main frame
+  EXPECT_TRUE(::PeekMessageA(&msg, frame, WM_MAINFRAME_CLOSE_RETRY, WM_MAINFRAME_CLOSE_RETRY,
+                             PM_REMOVE));  // left for the main frame
   router_->SetShuttingDown(FALSE);
 }
 
@@ -211,11 +209,11 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   CDBE_Processor processor("core0");
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
-  EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), 8u);
+  EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(9), 1);
   EXPECT_EQ(ImagesLoaded(), 0u);
-  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61534});
-  EXPECT_EQ(seams::frame_router().progress_ended, 0);  // the event's handler ends it
+  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61534});
+  EXPECT_EQ(frame_.progress_ended, 0);  // the event's handler ends it
 }
 
 TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
@@ -239,8 +237,8 @@ TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
   FakeEngineControl::Script(9, script);
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
-  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);
-  // The loop ran until the image was loaded, past the memory load's 0x2B6B.
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
+  // The loop ran until the image was loaded, past the memory load's completion message.
   EXPECT_EQ(ImagesLoaded(), 1u);
   EXPECT_NE(ImageObjectOf(&image), nullptr);
   EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);  // before the image goes
@@ -250,7 +248,7 @@ TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
 TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop) {
   CDBEC_FileRequest request("prog.axf");
   ::PostQuitMessage(9);
-  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);  // no completion event comes
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);  // no completion event comes
   MSG msg;
   ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 9u);
@@ -262,7 +260,7 @@ TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
   CDBEC_FileRequest request("prog.axf");
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 4098u);  // returns although it waits
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(seams::frame_router().progress_ended, 1);
+  EXPECT_EQ(frame_.progress_ended, 1);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -274,9 +272,9 @@ TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
   CUnit *unit = MakeUnit(&thread);
   CDBE_Image image("prog.axf");
   image.SetProcessor(&processor);
-  EXPECT_EQ(router_->ReloadImage(&image), 8u);
+  EXPECT_EQ(router_->ReloadImage(&image), ROUTER_Ok);
   EXPECT_TRUE(unit->IsReloading());
-  EXPECT_EQ(router_->ReloadImage(&image), 8u);
+  EXPECT_EQ(router_->ReloadImage(&image), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(10), 1);
 }
 
@@ -309,9 +307,9 @@ TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
   CDBE_Processor processor("core0");
   CDBEC_FileRequest request("prog.sym");
   request.AddProcessor(&processor);
-  EXPECT_EQ(router_->LoadSymbols(&request), 8u);
+  EXPECT_EQ(router_->LoadSymbols(&request), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(11), 1);
-  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61554});
+  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61554});
 }
 
 TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
@@ -321,9 +319,9 @@ TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
   CDBEC_FileRequest request("mem.bin");
   EXPECT_EQ(router_->LoadMemory(&request), 4098u);
   EXPECT_EQ(router_->DumpMemory(&request), 4098u);
-  EXPECT_EQ(router_->LoadMemory(&request), 8u);
+  EXPECT_EQ(router_->LoadMemory(&request), ROUTER_Ok);
   EXPECT_EQ(RequestsDone(), 2);
-  EXPECT_EQ(seams::frame_router().progress_begun, (std::vector<UINT>{61535, 61536, 61535}));
+  EXPECT_EQ(frame_.progress_begun, (std::vector<UINT>{61535, 61536, 61535}));
 }
 
 // ------------------------------------------------------------------ session reset
@@ -344,7 +342,7 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   FakeEngineControl::Script(5, deleteScript);
   router_->PushRequest("typed ahead");
   CDBE_Target owner;
-  EXPECT_EQ(router_->DeleteAllItems(&owner), 8u);
+  EXPECT_EQ(router_->DeleteAllItems(&owner), ROUTER_Ok);
   ASSERT_EQ(deleted.size(), 3u);
   EXPECT_EQ(deleted[0], &first);
   EXPECT_EQ(deleted[1], &second);
@@ -354,8 +352,8 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   EXPECT_EQ(EngineCalls(8), 2);
   char *line = nullptr;
   EXPECT_EQ(router_->PopRequest(line), 0);
-  ASSERT_FALSE(seams::main_frame().status_messages.empty());
-  EXPECT_EQ(seams::main_frame().status_messages.back().text, "");
+  ASSERT_FALSE(frame_.status_messages.empty());
+  EXPECT_EQ(frame_.status_messages.back().text, "");
 }
 
 // ------------------------------------------------------------------ execution
@@ -364,11 +362,11 @@ TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
   unit->SetRunning(true);
-  EXPECT_EQ(router_->Go(&thread), 8u);
+  EXPECT_EQ(router_->Go(&thread), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(17), 0);
   thread.SetTerminated(true);
   unit->SetRunning(false);
-  EXPECT_EQ(router_->Step(&thread), 8u);  // a terminated thread is not stepped either
+  EXPECT_EQ(router_->Step(&thread), ROUTER_Ok);  // a terminated thread is not stepped either
   EXPECT_EQ(EngineCalls(15), 0);
 }
 
@@ -377,14 +375,14 @@ TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
-  seams::frame_router().tracing = TRUE;
+  frame_.tracing = TRUE;
   FakeEngineControl::Script(17, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(seams::frame_router().tracing_started, 1);
-  EXPECT_EQ(seams::frame_router().tracing_stopped, 1);
-  EXPECT_EQ(seams::frame_router().progress_begun, std::vector<UINT>{61538});
+  EXPECT_EQ(frame_.tracing_started, 1);
+  EXPECT_EQ(frame_.tracing_stopped, 1);
+  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61538});
 }
 
 struct SetPCCase {
@@ -411,12 +409,12 @@ TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog)
     MakeUnit(&thread);
     CDBEC_SetPCRequest request(&thread);
     FakeEngineControl::Script(20, Refuse({14658}));
-    seams::set_pc_dialog().answers.assign(c.dialog.begin(), c.dialog.end());
+    dialogs().set_pc_answers.assign(c.dialog.begin(), c.dialog.end());
     testkit::MessageBoxSink boxes({c.question});
-    EXPECT_EQ(router_->SetPC(&request), 8u);
+    EXPECT_EQ(router_->SetPC(&request), ROUTER_Ok);
     EXPECT_EQ(EngineCalls(20), c.engine_calls);
-    EXPECT_EQ(int(seams::set_pc_dialog().shown.size()), c.dialogs);
-    EXPECT_EQ(Notifications(32).size(), c.notified);
+    EXPECT_EQ(int(dialogs().set_pc_shown.size()), c.dialogs);
+    EXPECT_EQ(Notifications(SITE_ExecutionState).size(), c.notified);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(
         boxes.boxes()[0].text,
@@ -445,11 +443,11 @@ TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
     router_test::ObjectsScope objects(site_man_);
     CUnit *unit = MakeUnit(&thread);
     FakeEngineControl::Script(19, Refuse(c.codes));
-    EXPECT_EQ(router_->Stop(&thread, DBE_BREAK_Hardware), 8u);
+    EXPECT_EQ(router_->Stop(&thread, DBE_BREAK_Hardware), ROUTER_Ok);
     EXPECT_EQ(thread.GetBreakMode(), DBE_BREAK_Hardware);
     // The unit's Console view was told the program stopped.
-    EXPECT_EQ(seams::unit_requests(unit, CSiteMan::kProcConsole, 59).size(), 1u);
-    EXPECT_EQ(seams::output_lines(1).size(), c.output_lines);
+    EXPECT_EQ(views().unit_requests(unit, PROCVIEW_Console, SITE_ConsoleStopped).size(), 1u);
+    EXPECT_EQ(views().output_lines(1).size(), c.output_lines);
     EXPECT_EQ(EngineCalls(5), 1);  // the error went back
     EXPECT_TRUE(boxes.boxes().empty());
   }
@@ -461,7 +459,7 @@ TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
     FakeEngineControl::Script(3, Refuse({2626}));
     CDBE_Expression expression;
     CDBEC_Single single;
-    EXPECT_EQ(router_->Evaluate(&expression, &single, FALSE), 8u);
+    EXPECT_EQ(router_->Evaluate(&expression, &single, FALSE), ROUTER_Ok);
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(EngineCalls(5), 1);
   }
@@ -478,14 +476,14 @@ TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
 // ------------------------------------------------------------------ data
 TEST_F(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothing) {
   CDBEC_List list;
-  EXPECT_EQ(router_->GetInternalList(&list), 8u);
+  EXPECT_EQ(router_->GetInternalList(&list), ROUTER_Ok);
   EXPECT_TRUE(FakeEngineControl::Log().empty());
   EXPECT_EQ(list.GetNumEntries(), 0);
 }
 
 TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
   CDBE_Target target;
-  seams::frame_router().connected_target = &target;
+  frame_.connected_target = &target;
   CDBE_Value statistics("stats"), other("other");
   statistics.SetType(static_cast<tagVAR_TYPE>(64));
   statistics.SetExprString("$statistics");
@@ -496,9 +494,9 @@ TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
   fresh.fill = FakeEngineControl::PutList(2, {&other, &statistics});
   FakeEngineControl::Script(22, fresh);
   CDBEC_List list;
-  EXPECT_EQ(router_->GetInternalList(&list), 8u);
+  EXPECT_EQ(router_->GetInternalList(&list), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(22), 2);
-  EXPECT_EQ(seams::statistics().refreshed, std::vector<CDBE_Value *>{&statistics});
+  EXPECT_EQ(site_host_.statistics.refreshed, std::vector<CDBE_Value *>{&statistics});
   std::vector<unsigned long> deleted;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
     if (call.dispid == 5) deleted.push_back(call.first);
@@ -524,18 +522,18 @@ TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
   CDBE_Target target;
   CDBE_GlobalOptions options;
   target.SetGlobalOptions(&options);
-  seams::frame_router().connected_target = &target;
+  frame_.connected_target = &target;
   for (const DirectoryCase &c : kDirectoryCases) {
     SCOPED_TRACE(c.name);
-    seams::source_directories().RemoveAll();
-    for (const char *directory : c.listed) seams::source_directories().Add(directory);
+    frame_.source_directories.RemoveAll();
+    for (const char *directory : c.listed) frame_.source_directories.Add(directory);
     options.SetSourceDirectory(c.engine_directory);
     CDBE_File file("main.c");
-    EXPECT_EQ(router_->GetData(&file), 8u);
-    EXPECT_EQ(router_->GetData(&file), 8u);  // read twice
+    EXPECT_EQ(router_->GetData(&file), ROUTER_Ok);
+    EXPECT_EQ(router_->GetData(&file), ROUTER_Ok);  // read twice
     std::vector<std::string> after;
-    for (int i = 0; i < seams::source_directories().GetSize(); i++)
-      after.push_back(static_cast<const char *>(seams::source_directories()[i]));
+    for (int i = 0; i < frame_.source_directories.GetSize(); i++)
+      after.push_back(static_cast<const char *>(frame_.source_directories[i]));
     EXPECT_EQ(after, c.after);
   }
 }
@@ -557,7 +555,7 @@ TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
   EXPECT_TRUE(handedBack);
   // Readable: the file stays in the container.
   FakeEngineControl::Script(23, open);
-  EXPECT_EQ(router_->OpenFile(&request, &single), 8u);
+  EXPECT_EQ(router_->OpenFile(&request, &single), ROUTER_Ok);
   EXPECT_EQ(single.GetValue().GetObject(), &file);
 }
 

@@ -1,27 +1,31 @@
 // A router made and initialised for one test over the fake engine and the
-// fake display-format control, with the recording seams reset; the main
-// frame is the seams' hidden window; the program's site manager when the
-// test asks for one.  The registry's EDM list is read through the registry
-// key object from a scratch key of the test's own (none unless the test
-// writes one).
+// fake display-format control, its parent the fake main frame (a hidden
+// window of the test's), its application the fake router host; the real
+// site manager over the fakes of its neighbours when the test asks for one.
+// The registry's EDM list is read through the registry key object from a
+// scratch key of the test's own (none unless the test writes one).
 #ifndef VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 #define VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "action_point_seams.h"
-#include "engine/objects/target_objects.h"
-#include "engine/siteman/site_descriptor.h"
-#include "engine/siteman/site_man.h"
-#include "engine/storage/tev3_reg.h"
+#include "fake_main_frame.h"
+#include "fake_router_frame.h"
+#include "fake_shell.h"
+#include "fake_views.h"
 #include "router.h"
-#include "shell/frame/main_frame.h"
-#include "shell/frame/view_bar.h"
-#include "shell_seams.h"
+#include "site_descriptor.h"
+#include "site_events.h"
+#include "site_man.h"
+#include "status_words.h"
+#include "target_objects.h"
 #include "test_doubles.h"
-#include "view_seams.h"
+#include "tev3_reg.h"
+#include "window_messages.h"
 
 namespace router_test {
 
@@ -89,8 +93,8 @@ struct Told {
 
 // A console request that reached a unit's Console or Comms Channel Viewer.
 struct Routed {
-  int view;  // 7 Console, 8 Comms Channel Viewer
-  int code;  // 17, 31 or 22
+  int view;  // PROCVIEW_Console or PROCVIEW_Comms
+  int code;  // SITE_Add, SITE_ConsoleInput or SITE_Update
   int kind;  // the IO request's kind
   std::string text;
   DWORD thread;
@@ -112,19 +116,32 @@ class ObjectsScope {
   CSiteMan *site_man_;
 };
 
+// The fakes of the site manager's and the router's neighbours in the shell
+// that a test reads: the view bars and text views (one log), the main frame
+// as the site manager sees it, the dialogs with the Set PC dialog and the
+// splash window, the command availability object and the action point list.
+struct ShellFakes {
+  vyx_fakes::FakeViewLog views;
+  vyx_fakes::FakeMainFrame site_frame{views};
+  vyx_fakes::FakeDialogs dialogs;
+  vyx_fakes::FakeCommandState command_state;
+  vyx_fakes::FakeActionPointList action_points;
+};
+
 class RouterFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    seams::main_frame_window();  // made before any scratch key stands for the registry's root
-    seams::reset_shell();
-    seams::reset_view_seams();
-    seams::reset_action_points();
+    frame_.Window();  // made before any scratch key stands for the registry's root
+    shell_.reset(new ShellFakes);
+    ConnectShell();
+    objects_host_.reset(new vyx_fakes::TargetObjectHostScope(&site_host_));
     testkit::FakeEngineControl::Reset();
     testkit::FakeDisplayFormatControl::Reset();
   }
   void TearDown() override {
     Destroy();
     DestroySiteMan();
+    objects_host_.reset();
   }
 
   // Makes and initialises the router; the status of its initialisation.
@@ -132,8 +149,10 @@ class RouterFixture : public ::testing::Test {
   // missing (an empty scratch key stands for its root).
   unsigned long Make() {
     router_ = new CRouter;
-    seams::app().router = router_;
-    CWnd *frame = seams::main_frame_window();  // made outside the scratch root
+    router_->SetHost(&router_host_);
+    router_host_.router = router_;
+    site_host_.router = router_;
+    CWnd *frame = frame_.Window();
     unsigned long status;
     if (ScratchProductKey::Active()) {
       status = router_->Initialise(frame);
@@ -147,40 +166,35 @@ class RouterFixture : public ::testing::Test {
   void Destroy() {
     delete router_;
     router_ = nullptr;
-    seams::app().router = nullptr;
+    router_host_.router = nullptr;
+    site_host_.router = nullptr;
   }
 
   // The program's site manager as the application's, before Make (its
-  // tables are made with the router); the main frame becomes the main
-  // window, and the action point list the recording one.
+  // tables are made with the router).
   void MakeSiteMan() {
     site_man_ = new CSiteMan;
-    seams::app().site_man = site_man_;
-    seams::app().action_pt_list = seams::action_pt_list_object();
-    seams::install_main_window(true);
+    site_man_->SetHost(&site_host_);
+    site_host_.site_man = site_man_;
+    router_host_.site_man = site_man_;
     if (router_) site_man_->InitSiteTables();
   }
   void DestroySiteMan() {
     if (!site_man_) return;
     delete site_man_;
     site_man_ = nullptr;
-    seams::app().site_man = nullptr;
-    seams::install_main_window(false);
+    site_host_.site_man = nullptr;
+    router_host_.site_man = nullptr;
   }
 
-  // Every object of the site manager deleted, its tables made again, and the
-  // recordings back to their defaults.
+  // Every object of the site manager deleted, its tables made again, and
+  // fresh fakes of the neighbours with their defaults.
   void ResetObjects() {
     if (site_man_) site_man_->Reset();
-    seams::reset_view_seams();
-    seams::reset_action_points();
-    seams::frame_router() = seams::FrameRouterState();
-    seams::set_pc_dialog() = seams::SetPCDialogState();
-    seams::splash_hidden() = 0;
-    seams::source_directories().RemoveAll();
-    seams::main_frame().recent_images.clear();
-    seams::main_frame().recent_symbols.clear();
-    seams::main_frame().status_image_names.clear();
+    shell_.reset(new ShellFakes);
+    ConnectShell();
+    site_host_.statistics = vyx_fakes::FakeStatistics();
+    frame_.Clear();
   }
 
   // The unit of an engine thread, made by the site manager in the object of
@@ -189,16 +203,10 @@ class RouterFixture : public ::testing::Test {
   // events the unit's bars are sent.
   CUnit *MakeUnit(CDBE_Thread *thread) {
     CProcessor *processor = MakeProcessor(thread->GetParent() ? thread->GetParent() : &unit_processor_);
-    EXPECT_EQ(site_man_->AddUnitObject(thread), 4);
+    EXPECT_EQ(site_man_->AddUnitObject(thread), SITEMAN_Ok);
     CUnit *unit = UnitOf(thread);
     site_man_->LinkContained(processor, unit);
-    CSiteDescriptor *descriptor = unit->GetDescriptor(CSiteMan::kProcVariables);
-    CViewBar *bar = new CViewBar(descriptor, 0, descriptor->GetBarStyle());
-    EXPECT_EQ(bar->CreateViewWindow(seams::main_frame_window(), descriptor->GetDockingStyle(), CRect(0, 0, 0, 0),
-                                    descriptor->GetTitle()),
-              4);
-    bar->SetUnit(unit);
-    descriptor->AddBar(bar);
+    EXPECT_NE(site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Variables), unit), nullptr);
     return unit;
   }
   // The processor object of an engine processor: the one it has, else a new
@@ -212,25 +220,25 @@ class RouterFixture : public ::testing::Test {
   }
   // The image object the site manager makes for an engine image.
   CImage *MakeImageObject(CDBE_Image *image) {
-    EXPECT_EQ(site_man_->AddImageObject(image), 4);
+    EXPECT_EQ(site_man_->AddImageObject(image), SITEMAN_Ok);
     return ImageObjectOf(image);
   }
   // The site events of a code that reached the units' Variables bars, in
   // order.
-  static std::vector<Told> Notifications(int code) {
+  std::vector<Told> Notifications(int code) const {
     std::vector<Told> told;
-    for (const seams::BarRequest &request : seams::view_bars().requests)
-      if (request.processor_view && request.view == CSiteMan::kProcVariables && request.code == code)
+    for (const vyx_fakes::BarRequest &request : shell_->views.requests)
+      if (request.processor_view && request.view == PROCVIEW_Variables && request.code == code)
         told.push_back({request.unit, request.data});
     return told;
   }
   // The console requests that reached the units' Console and Comms Channel
   // Viewer bars, in order.
-  static std::vector<Routed> RoutedRequests() {
+  std::vector<Routed> RoutedRequests() const {
     std::vector<Routed> routed;
-    for (const seams::BarRequest &request : seams::view_bars().requests) {
-      bool console = request.view == CSiteMan::kProcConsole || request.view == CSiteMan::kProcComms;
-      bool io = request.code == 17 || request.code == 31 || request.code == 22;
+    for (const vyx_fakes::BarRequest &request : shell_->views.requests) {
+      bool console = request.view == PROCVIEW_Console || request.view == PROCVIEW_Comms;
+      bool io = request.code == SITE_Add || request.code == SITE_ConsoleInput || request.code == SITE_Update;
       if (request.processor_view && console && io)
         routed.push_back({request.view, request.code, request.kind, request.text, request.thread});
     }
@@ -238,13 +246,40 @@ class RouterFixture : public ::testing::Test {
   }
   // How many images the site manager was told were loaded (the main frame's
   // recent images and symbol files), reloads included.
-  static size_t ImagesLoaded() {
-    return seams::main_frame().recent_images.size() + seams::main_frame().recent_symbols.size();
+  size_t ImagesLoaded() const {
+    return shell_->site_frame.recent_images.size() + shell_->site_frame.recent_symbols.size();
   }
+  // The messages of a number posted to the main frame so far.
+  int Posted(UINT message) const { return frame_.Posted(message); }
+
+  // The fakes of the neighbours now.
+  vyx_fakes::FakeViewLog &views() { return shell_->views; }
+  vyx_fakes::FakeMainFrame &site_frame() { return shell_->site_frame; }
+  vyx_fakes::FakeDialogs &dialogs() { return shell_->dialogs; }
+  vyx_fakes::FakeCommandState &command_state() { return shell_->command_state; }
+  vyx_fakes::FakeActionPointList &action_points() { return shell_->action_points; }
+
+  vyx_fakes::FakeRouterFrame frame_;
+  vyx_fakes::FakeRouterHost router_host_;
+  vyx_fakes::FakeSiteHost site_host_;
   CRouter *router_ = nullptr;
   CSiteMan *site_man_ = nullptr;
   // The processor of units whose engine thread has none.
   CDBE_Processor unit_processor_{"core"};
+
+ private:
+  void ConnectShell() {
+    site_host_.frame = &shell_->site_frame;
+    site_host_.dialogs = &shell_->dialogs;
+    site_host_.command_state = &shell_->command_state;
+    site_host_.action_points = &shell_->action_points;
+    router_host_.dialogs = &shell_->dialogs;
+    router_host_.command_state = &shell_->command_state;
+    router_host_.action_points = &shell_->action_points;
+  }
+
+  std::unique_ptr<ShellFakes> shell_;
+  std::unique_ptr<vyx_fakes::TargetObjectHostScope> objects_host_;
 };
 
 }  // namespace router_test

@@ -6,7 +6,7 @@
 #include "helpers.h"
 #include "router_fixture.h"
 #include "tev3err.h"
-#include "entry/tev3list_api.h"
+#include "tev3list_api.h"
 #include "test_doubles.h"
 #include "window_harness.h"
 

@@ -1,17 +1,17 @@
 // The watch-only list of a dialog: the four words of every request reach
-// the owner dialog unchanged and 28 is answered; after an in-place edit
-// (request 97) only the selected row is redrawn, none without a selection;
-// the command check asks the command state for action 141 with the dialog's
-// unit.
+// the owner dialog unchanged and success is answered; after an in-place
+// edit only the selected row is redrawn, none without a selection; the
+// command check asks the command availability object for action 141 with
+// the dialog's unit.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "engine/actionpoints/add_watch_dlg.h"
+#include "list_rows.h"
 #include "router_fixture.h"
-#include "rows/list_rows.h"
-#include "shell/app/command_state.h"
+#include "view_requests.h"
+#include "watch_list_owner.h"
 #include "watch_only_list_ex.h"
 #include "window_harness.h"
 
@@ -26,14 +26,16 @@ struct OwnerRequest {
 };
 
 // The owner dialog: logs what reaches it and answers 266 (its answer is
-// not the list's).
-class RecordingOwner : public CAddWatchDlg {
+// not the list's); names the unit a test sets.
+class RecordingOwner : public IWatchListOwner {
  public:
+  CTargetObj *GetUnit() const override { return unit; }
   unsigned long FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) override {
     requests.push_back({target, code, block, reserved});
     return 266;
   }
   std::vector<OwnerRequest> requests;
+  CTargetObj *unit = nullptr;
 };
 
 // The one top-level window that holds the lists (kept to the program's end).
@@ -81,15 +83,15 @@ class WatchOnlyListTest : public RouterFixture {
 TEST_F(WatchOnlyListTest, EditedRowsRedrawAtOnceFromConstruction) { EXPECT_TRUE(list_.GetImmediateUpdate()); }
 
 TEST_F(WatchOnlyListTest, TheFourWordsReachTheOwnerUnchanged) {
-  EXPECT_EQ(list_.Initialise(&owner_, 2, 0, 0), 28ul);
+  EXPECT_EQ(list_.Initialise(&owner_, 2, 0, 0), LIST_Success);
   EXPECT_EQ(list_.GetOwnerDialog(), &owner_);
   const OwnerRequest sent[] = {
-      {TARGETS_Router, 95, 0x12345678, 0},
-      {TARGETS_SiteMan, 19, 0x0BADF00D, 9},
-      {TARGETS_Router, 54, 0x40, -1},
+      {TARGETS_Router, REQ_FormatValue, 0x12345678, 0},
+      {TARGETS_SiteMan, REQ_GetThread, 0x0BADF00D, 9},
+      {TARGETS_Router, REQ_CommandAllowed, 0x40, -1},
   };
   for (const OwnerRequest &r : sent) {
-    EXPECT_EQ(list_.FireControlEvent(r.target, r.code, r.block, r.reserved), 28ul);
+    EXPECT_EQ(list_.FireControlEvent(r.target, r.code, r.block, r.reserved), LIST_Success);
   }
   ASSERT_EQ(owner_.requests.size(), 3u);
   for (size_t i = 0; i < 3; i++) {
@@ -111,16 +113,18 @@ TEST_F(WatchOnlyListTest, AfterAnEditOnlyTheSelectedRowIsRedrawn) {
   list_.ValidateRect(nullptr);
 
   CDisplayData record = CDisplayData::Make();
-  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, 97, reinterpret_cast<LONG_PTR>(&record), 0), 28ul);
+  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, REQ_EditValue, reinterpret_cast<LONG_PTR>(&record), 0),
+            LIST_Success);
   CRect dirty;
   ASSERT_TRUE(::GetUpdateRect(list_.GetSafeHwnd(), &dirty, FALSE));
   EXPECT_GE(dirty.top, rows[1].top);
   EXPECT_LE(dirty.bottom, rows[1].bottom);
-  EXPECT_EQ(owner_.requests.back().code, 97);
+  EXPECT_EQ(owner_.requests.back().code, REQ_EditValue);
 
   // Any other request redraws nothing.
   list_.ValidateRect(nullptr);
-  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, 96, reinterpret_cast<LONG_PTR>(&record), 0), 28ul);
+  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, REQ_FormatRequest96, reinterpret_cast<LONG_PTR>(&record), 0),
+            LIST_Success);
   EXPECT_FALSE(::GetUpdateRect(list_.GetSafeHwnd(), &dirty, FALSE));
 }
 
@@ -129,30 +133,29 @@ TEST_F(WatchOnlyListTest, AfterAnEditWithNoSelectionNothingIsRedrawn) {
   ThreeRows();
   list_.ValidateRect(nullptr);
   CDisplayData record = CDisplayData::Make();
-  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, 97, reinterpret_cast<LONG_PTR>(&record), 0), 28ul);
+  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, REQ_EditValue, reinterpret_cast<LONG_PTR>(&record), 0),
+            LIST_Success);
   CRect dirty;
   EXPECT_FALSE(::GetUpdateRect(list_.GetSafeHwnd(), &dirty, FALSE));
 }
 
 TEST_F(WatchOnlyListTest, WithoutAnOwnerARequestGoesNowhereAndIsStillAnswered) {
-  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, 97, 0, 0), 28ul);
+  EXPECT_EQ(list_.FireControlEvent(TARGETS_Router, REQ_EditValue, 0, 0), LIST_Success);
   EXPECT_TRUE(owner_.requests.empty());
 }
 
 TEST_F(WatchOnlyListTest, CommandsFollowTheWriteValueActionOfTheDialogsUnit) {
-  CCommandState state;
-  seams::app().command_state = &state;
-  CTargetObj *unit = reinterpret_cast<CTargetObj *>(&state);  // only passed on
-  seams::add_watch_unit() = unit;
+  CTargetObj *unit = reinterpret_cast<CTargetObj *>(&owner_);  // only passed on
+  owner_.unit = unit;
   list_.Initialise(&owner_, 2, 0, 0);
   for (int answer : {1, 0}) {
-    seams::command_state().answer = answer;
+    command_state().answer = answer;
     EXPECT_EQ(list_.IsCommandAllowed(), answer != 0);
   }
-  ASSERT_EQ(seams::command_state().calls.size(), 2u);
-  EXPECT_EQ(seams::command_state().calls[0].action, 141);
-  EXPECT_EQ(seams::command_state().calls[0].object, unit);
-  EXPECT_EQ(seams::command_state().calls[0].processor, nullptr);
+  ASSERT_EQ(command_state().calls.size(), 2u);
+  EXPECT_EQ(command_state().calls[0].action, 141);
+  EXPECT_EQ(command_state().calls[0].object, unit);
+  EXPECT_EQ(command_state().calls[0].processor, nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "helpers.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "router_fixture.h"
 
 namespace router_test {
@@ -77,7 +77,7 @@ const EngineMethodCase kEngineMethods[] = {
 class WrappersTest : public RouterFixture {};
 
 TEST_F(WrappersTest, EveryEngineMethodGoesOutUnderItsIdWithHandleNumbers) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   CDBE_Value first("first"), second("second");
   for (const EngineMethodCase &c : kEngineMethods) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST_F(WrappersTest, EveryEngineMethodGoesOutUnderItsIdWithHandleNumbers) {
 }
 
 TEST_F(WrappersTest, RefusedCallAnswersTheEnginesErrorAndPlainValuesTravelAsThemselves) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   CDBE_Environment environment;
   testkit::EngineScript refuse;
   refuse.action = testkit::EngineScript::fail;
@@ -120,7 +120,7 @@ struct ForwardCase {
 };
 
 TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   CDisplayData display = CDisplayData::Make();
   CDisplayEnumeration enumeration;
   long words[8] = {0};
@@ -148,29 +148,22 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
     });
   };
 
+  auto display_record = [&] { return as(&display); };
+  auto words_record = [&] { return as(words); };
+  // clang-format off
   const ForwardCase cases[] = {
-      {"FormatValue", 1, true, 8, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMFormatValue(a, b); },
-       [&] { return as(&display); }},
-      {"QueryFormat", 2, true, 8, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryFormat(a, b); },
-       [&] { return as(&display); }},
-      {"QueryDefFormat", 3, true, 8, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryDefFormat(a, b); },
-       [&] { return as(&display); }},
-      {"EditValue", 4, true, 789, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMEditValue(a, b); },
-       [&] { return as(&display); }},
-      {"Request96", 5, true, 8, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMRequest96(a, b); },
-       [&] { return as(&display); }},
-      {"EnumDisplayFormats", 6, false, 0x112,
-       [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMEnumDisplayFormats(b); },
-       [&] { return as(&enumeration); }},
-      {"SetDefaultStyle", 7, false, 0x22, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMSetDefaultStyle(b); },
-       [&] { return as(words); }},
-      {"Request104", 8, false, 0x33, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMRequest104(b); },
-       [&] { return as(words); }},
-      {"ImportFormats", 9, false, 0x44, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMImportFormats(b); },
-       [&] { return as(&import_record); }},
-      {"GetExternalFormat", 10, false, 0x56,
-       [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMGetExternalFormat(b); }, [&] { return as(&external); }},
+      {"FormatValue", 1, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMFormatValue(a, b); }, display_record},
+      {"QueryFormat", 2, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryFormat(a, b); }, display_record},
+      {"QueryDefFormat", 3, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryDefFormat(a, b); }, display_record},
+      {"EditValue", 4, true, 789, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMEditValue(a, b); }, display_record},
+      {"Request96", 5, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMRequest96(a, b); }, display_record},
+      {"EnumDisplayFormats", 6, false, 0x112, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMEnumDisplayFormats(b); }, [&] { return as(&enumeration); }},
+      {"SetDefaultStyle", 7, false, 0x22, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMSetDefaultStyle(b); }, words_record},
+      {"Request104", 8, false, 0x33, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMRequest104(b); }, words_record},
+      {"ImportFormats", 9, false, 0x44, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMImportFormats(b); }, [&] { return as(&import_record); }},
+      {"GetExternalFormat", 10, false, 0x56, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMGetExternalFormat(b); }, [&] { return as(&external); }},
   };
+  // clang-format on
   for (const ForwardCase &c : cases) {
     SCOPED_TRACE(c.name);
     FakeDisplayFormatControl::Reset();
@@ -187,16 +180,16 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
 }
 
 TEST_F(WrappersTest, ArrayThresholdComesFromTheMainFrameAndANullAddressIsLeftAlone) {
-  ASSERT_EQ(Make(), 8u);
-  seams::main_frame().array_threshold = 24;
+  ASSERT_EQ(Make(), ROUTER_Ok);
+  frame_.array_threshold = 24;
   int threshold = 0;
-  EXPECT_EQ(router_->GetArrayThreshold(&threshold), 8u);
+  EXPECT_EQ(router_->GetArrayThreshold(&threshold), ROUTER_Ok);
   EXPECT_EQ(threshold, 24);
-  EXPECT_EQ(router_->GetArrayThreshold(nullptr), 8u);
+  EXPECT_EQ(router_->GetArrayThreshold(nullptr), ROUTER_Ok);
 }
 
 TEST_F(WrappersTest, HostCreationResults) {
-  CWnd *parent = seams::main_frame_window();
+  CWnd *parent = frame_.Window();
   CActiveXHostWnd *missing = new CActiveXHostWnd;
   EXPECT_EQ(missing->CreateFromCLSID("{0B0B0B0B-1111-2222-3333-444455556666}", 4321, parent, "Nowhere"), 34u);
   EXPECT_EQ(missing->GetName(), nullptr);
@@ -222,10 +215,10 @@ TEST_F(WrappersTest, HostCreationResults) {
 }
 
 TEST_F(WrappersTest, RouterWindowHoldsTheEngineControlAndGoesWithTheRouter) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   HWND window = router_->GetSafeHwnd();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(::GetParent(window), seams::main_frame_window()->GetSafeHwnd());
+  EXPECT_EQ(::GetParent(window), frame_.Window()->GetSafeHwnd());
   EXPECT_EQ(static_cast<UINT>(::GetDlgCtrlID(window)), 0xAAAA0001u);
   EXPECT_FALSE(::IsWindowVisible(window));
   char title[64] = "";
@@ -246,10 +239,10 @@ TEST_F(WrappersTest, RouterWindowHoldsTheEngineControlAndGoesWithTheRouter) {
 }
 
 TEST_F(WrappersTest, ASecondRouterCannotBindTheSameControlIdAndAnswers779) {
-  ASSERT_EQ(Make(), 8u);
+  ASSERT_EQ(Make(), ROUTER_Ok);
   {
     CRouter second;
-    EXPECT_EQ(second.Initialise(seams::main_frame_window()), 779u);
+    EXPECT_EQ(second.Initialise(frame_.Window()), ROUTER_WindowFailed);
     EXPECT_EQ(second.GetSafeHwnd(), nullptr);
     EXPECT_EQ(second.GetEDMCount(), 0);
   }

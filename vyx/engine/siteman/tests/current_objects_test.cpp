@@ -3,28 +3,12 @@
 // names and the Command Line Interface's answer.
 #include <string>
 
-#include "engine/objects/image.h"
+#include "image.h"
 #include "site_fixture.h"
 
 namespace current_objects_test {
 
 using siteman_test::SiteFixture;
-
-class CurrentFixture : public SiteFixture {
- protected:
-  // P1 with its own unit U0 and a second unit U1 contained in it.
-  void MakeTwoUnits() {
-    p1_ = AddProcessor("P1");
-    u0_ = OwnUnit(p1_);
-    CDBE_Thread *second = EngineThread("T1", p1_->GetEngineProcessor());
-    ASSERT_EQ(4, site_->AddUnitObject(second));
-    u1_ = UnitOf(second);
-    site_->LinkContained(p1_, u1_);
-  }
-  CProcessor *p1_ = nullptr;
-  CUnit *u0_ = nullptr;
-  CUnit *u1_ = nullptr;
-};
 
 struct StateReport {
   CDBE_External *object;
@@ -35,54 +19,74 @@ struct StateReport {
     return object == o.object && related == o.related && state == o.state && value == o.value;
   }
 };
-std::vector<StateReport> StateReports() {
-  std::vector<StateReport> reports;
-  for (const SiteObjectRecord &r : SiteFixture::ControlRecords(22)) {
-    EXPECT_EQ(0x10000000u, r.state_mask);
-    reports.push_back({r.object, r.related, r.state, r.value});
+
+class CurrentObjectsTest : public SiteFixture {
+ protected:
+  // The Control view's state reports, in order.
+  std::vector<StateReport> StateReports() const {
+    std::vector<StateReport> reports;
+    for (const SiteObjectRecord &r : ControlRecords(SITE_Update)) {
+      EXPECT_EQ(0x10000000u, r.state_mask);
+      reports.push_back({r.object, r.related, r.state, r.value});
+    }
+    return reports;
   }
-  return reports;
-}
+};
+
+class CurrentFixture : public CurrentObjectsTest {
+ protected:
+  // P1 with its own unit U0 and a second unit U1 contained in it.
+  void MakeTwoUnits() {
+    p1_ = AddProcessor("P1");
+    u0_ = OwnUnit(p1_);
+    CDBE_Thread *second = EngineThread("T1", p1_->GetEngineProcessor());
+    ASSERT_EQ(SITEMAN_Ok, site_->AddUnitObject(second));
+    u1_ = UnitOf(second);
+    site_->LinkContained(p1_, u1_);
+  }
+  CProcessor *p1_ = nullptr;
+  CUnit *u0_ = nullptr;
+  CUnit *u1_ = nullptr;
+};
 
 TEST_F(CurrentFixture, AProcessorsOwnThreadDecidesTheUnit) {
   MakeTwoUnits();
   // U1 is passed, but the processor is new: the unit of its own thread wins.
-  EXPECT_EQ(4, site_->SetCurrentUnit(u1_, p1_));
+  EXPECT_EQ(SITEMAN_Ok, site_->SetCurrentUnit(u1_, p1_));
   CUnit *unit = nullptr;
   CProcessor *processor = nullptr;
-  EXPECT_EQ(4, site_->GetCurrentUnit(unit));
-  EXPECT_EQ(4, site_->GetCurrentProcessor(processor));
+  EXPECT_EQ(SITEMAN_Ok, site_->GetCurrentUnit(unit));
+  EXPECT_EQ(SITEMAN_Ok, site_->GetCurrentProcessor(processor));
   EXPECT_EQ(u0_, unit);
   EXPECT_EQ(p1_, processor);
 
   // The processor is current now: selecting U1 makes U1 current.
-  EXPECT_EQ(4, site_->SelectUnit(u1_));
+  EXPECT_EQ(SITEMAN_Ok, site_->SelectUnit(u1_));
   site_->GetCurrentUnit(unit);
   EXPECT_EQ(u1_, unit);
-  EXPECT_EQ((std::vector<std::string>{"P1", "P1"}), seams::main_frame().status_unit_names);
+  EXPECT_EQ((std::vector<std::string>{"P1", "P1"}), frame_.status_unit_names);
 }
 
 TEST_F(CurrentFixture, ProcessorsThatDoNotFitAreRefused) {
   MakeTwoUnits();
   CProcessor *p2 = AddProcessor("P2");
-  EXPECT_EQ(1798, site_->SetCurrentUnit(u1_, p2));
-  EXPECT_EQ(1798, site_->SelectProcessor(nullptr));
+  EXPECT_EQ(SITEMAN_WrongProcessor, site_->SetCurrentUnit(u1_, p2));
+  EXPECT_EQ(SITEMAN_WrongProcessor, site_->SelectProcessor(nullptr));
   CUnit *unit = nullptr;
   site_->GetCurrentUnit(unit);
   EXPECT_EQ(nullptr, unit);
-  EXPECT_EQ(4, site_->SelectProcessor(p2));
+  EXPECT_EQ(SITEMAN_Ok, site_->SelectProcessor(p2));
   site_->GetCurrentUnit(unit);
   EXPECT_EQ(OwnUnit(p2), unit);
 }
 
 TEST_F(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   MakeTwoUnits();
   CProcessor *p2 = AddProcessor("P2");
   CDBE_Image *image = EngineImage("one.axf", p1_->GetEngineProcessor());
   site_->AddImageObject(image);
-  seams::reset_view_seams();
-  OpenSystemBar(CSiteMan::kViewControl);
+  views_.requests.clear();
 
   CDBE_External *e1 = p1_->GetEngineProcessor();
   CDBE_External *e2 = p2->GetEngineProcessor();
@@ -94,7 +98,7 @@ TEST_F(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
   EXPECT_EQ((std::vector<StateReport>{{e1, nullptr, on, 0}, {e1, image, on, 4}, {t0, nullptr, on, 0}}),
             StateReports());
 
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   site_->SelectProcessor(p2);
   EXPECT_EQ((std::vector<StateReport>{{e1, nullptr, 0, 0},
                                       {e2, nullptr, on, 0},
@@ -104,13 +108,13 @@ TEST_F(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
             StateReports());
 
   // Selecting what is current already reports nothing.
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   site_->SelectProcessor(p2);
   EXPECT_TRUE(StateReports().empty());
 }
 
-TEST_F(SiteFixture, SelectingTheCurrentImageAgainSendsNoReport) {
-  OpenSystemBar(CSiteMan::kViewControl);
+TEST_F(CurrentObjectsTest, SelectingTheCurrentImageAgainSendsNoReport) {
+  OpenSystemBar(SYSVIEW_Control);
   CDBE_Image *first = EngineImage("first.axf", nullptr);
   CDBE_Image *second = EngineImage("second.axf", nullptr);
   site_->AddImageObject(first);  // made current
@@ -118,31 +122,30 @@ TEST_F(SiteFixture, SelectingTheCurrentImageAgainSendsNoReport) {
   CImage *current = nullptr;
   EXPECT_NE(0, site_->GetCurrentImage(current));
   EXPECT_EQ(ImageObjectOf(second), current);
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
 
-  EXPECT_EQ(4, site_->SetCurrentImage(ImageObjectOf(second)));
+  EXPECT_EQ(SITEMAN_Ok, site_->SetCurrentImage(ImageObjectOf(second)));
   EXPECT_TRUE(StateReports().empty());
 
-  EXPECT_EQ(4, site_->SetCurrentImage(ImageObjectOf(first)));
+  EXPECT_EQ(SITEMAN_Ok, site_->SetCurrentImage(ImageObjectOf(first)));
   EXPECT_EQ((std::vector<StateReport>{{second, nullptr, 0, 0}, {first, nullptr, 0x10000000, 0}}), StateReports());
-  EXPECT_EQ((std::vector<std::string>{"first.axf", "second.axf", "first.axf"}),
-            seams::main_frame().status_image_names);
-  EXPECT_EQ(2054, site_->SetCurrentImage(nullptr));
+  EXPECT_EQ((std::vector<std::string>{"first.axf", "second.axf", "first.axf"}), frame_.status_image_names);
+  EXPECT_EQ(SITEMAN_NotImage, site_->SetCurrentImage(nullptr));
 }
 
-TEST_F(SiteFixture, NoCurrentImageAnswersZero) {
+TEST_F(CurrentObjectsTest, NoCurrentImageAnswersZero) {
   CImage *image = reinterpret_cast<CImage *>(1);
   EXPECT_EQ(0, site_->GetCurrentImage(image));
   EXPECT_EQ(nullptr, image);
 }
 
 TEST_F(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
-  CViewBar *cli = OpenSystemBar(CSiteMan::kViewCommandLine);
+  vyx_fakes::FakeViewBar *cli = OpenSystemBar(SYSVIEW_CommandLine);
   ASSERT_NE(nullptr, cli);
   MakeTwoUnits();
-  seams::view_bars().answers[12] = 77;
+  views_.answers[VIEW_CommandLine] = 77;
   EXPECT_EQ(77, site_->SelectProcessor(p1_));
-  std::vector<seams::BarRequest> sent = seams::system_requests(CSiteMan::kViewCommandLine, 12);
+  std::vector<vyx_fakes::BarRequest> sent = views_.system_requests(SYSVIEW_CommandLine, VIEW_CommandLine);
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(sent[0].data));
 }

@@ -1,9 +1,9 @@
 // Images loaded and reloaded by the engine, the execution-context update of
-// the text views (code 32), and what Reset and the site manager's end leave.
+// the text views, and what Reset and the site manager's end leave.
 #include <string>
 
-#include "engine/objects/image.h"
-#include "engine/objects/tev3_file.h"
+#include "image.h"
+#include "tev3_file.h"
 #include "site_fixture.h"
 
 namespace image_events_test {
@@ -41,13 +41,13 @@ class ImageFixture : public SiteFixture {
 };
 
 TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
-  CViewBar *watch = OpenUnitBar(u0_, CSiteMan::kProcWatch);
+  vyx_fakes::FakeViewBar *watch = OpenUnitBar(u0_, PROCVIEW_Watch);
   ASSERT_NE(nullptr, watch);
-  CTEV3View *main = OpenTextView(u0_, CTEV3View::kModeDisassembly);
+  vyx_fakes::FakeTextView *main = OpenTextView(u0_, ITextView::kModeDisassembly);
   ASSERT_EQ(main, u0_->GetMainView());
-  seams::text_views().actions.clear();
+  views_.actions.clear();
 
-  EXPECT_EQ(4, site_->LoadedImage(image_, &event_, FALSE));
+  EXPECT_EQ(SITEMAN_Ok, site_->LoadedImage(image_, &event_, FALSE));
   CImage *image = ImageObjectOf(image_);
   ASSERT_NE(nullptr, image);
   CUnit *u1 = UnitOf(t1_);
@@ -72,65 +72,65 @@ TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
   }
 
   // The main view's document shows the image; the current unit is told the
-  // image loaded (code 5) once per thread.
-  std::vector<seams::ViewAction> set_image = seams::view_actions(main, "SetImage");
+  // image loaded once per thread.
+  std::vector<vyx_fakes::ViewAction> set_image = views_.view_actions(main, "SetImage");
   ASSERT_EQ(1u, set_image.size());  // U1 has no main view
   EXPECT_EQ(static_cast<const void *>(image), static_cast<const void *>(set_image[0].p));
-  std::vector<seams::BarRequest> loaded = seams::unit_requests(u0_, CSiteMan::kProcWatch, 5);
+  std::vector<vyx_fakes::BarRequest> loaded = views_.unit_requests(u0_, PROCVIEW_Watch, SITE_ImageLoaded);
   ASSERT_EQ(2u, loaded.size());
   EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(loaded[0].data));
 
   // Shown when the image became current, and again once it is loaded.
-  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), seams::main_frame().status_image_names);
-  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), seams::main_frame().recent_images);
-  EXPECT_TRUE(seams::main_frame().recent_symbols.empty());
+  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), frame_.status_image_names);
+  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), frame_.recent_images);
+  EXPECT_TRUE(frame_.recent_symbols.empty());
 }
 
 TEST_F(ImageFixture, SymbolsGoToTheRecentSymbolFiles) {
-  EXPECT_EQ(4, site_->LoadedImage(image_, &event_, TRUE));
-  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), seams::main_frame().recent_symbols);
-  EXPECT_TRUE(seams::main_frame().recent_images.empty());
+  EXPECT_EQ(SITEMAN_Ok, site_->LoadedImage(image_, &event_, TRUE));
+  EXPECT_EQ((std::vector<std::string>{"prog.axf"}), frame_.recent_symbols);
+  EXPECT_TRUE(frame_.recent_images.empty());
 }
 
 TEST_F(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
   site_->LoadedImage(image_, &event_, FALSE);
   CUnit *u1 = UnitOf(t1_);
-  CViewBar *backtrace = OpenUnitBar(u1, CSiteMan::kProcBacktrace);
+  vyx_fakes::FakeViewBar *backtrace = OpenUnitBar(u1, PROCVIEW_Backtrace);
   ASSERT_NE(nullptr, backtrace);
-  CTEV3View *view = OpenTextView(u1, CTEV3View::kModeSource);
+  vyx_fakes::FakeTextView *view = OpenTextView(u1, ITextView::kModeSource);
   u1->SetRunning(true);
   u1->SetReloading(true);
   auto *file = static_cast<CTEV3File *>(files_[0]->GetGUIHandle());
   int references = file->GetEngineReferences();
-  seams::view_bars().requests.clear();
-  seams::text_views().actions.clear();
+  views_.requests.clear();
+  views_.actions.clear();
 
-  EXPECT_EQ(4, site_->ReloadedImage(image_, &event_));
+  EXPECT_EQ(SITEMAN_Ok, site_->ReloadedImage(image_, &event_));
   EXPECT_FALSE(u1->IsRunning());
   EXPECT_FALSE(u1->IsReloading());
-  EXPECT_EQ(1u, seams::unit_requests(u1, CSiteMan::kProcBacktrace, 9).size());
+  EXPECT_EQ(1u, views_.unit_requests(u1, PROCVIEW_Backtrace, SITE_ImageReloaded).size());
   std::vector<std::string> actions = ActionNames(view);
   EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), "OnImageReloaded"));
   EXPECT_EQ(references + 1, file->GetEngineReferences());
-  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), seams::main_frame().recent_images);
+  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), frame_.recent_images);
 }
 
-// Code 32: the execution-context update of the unit's text views.
+// SITE_ExecutionState: the execution-context update of the unit's text views.
 TEST_F(SiteFixture, AStopWithoutSourceIsShownInTheMainView) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   CDBE_Thread *thread = unit->GetEngineThread();
-  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeDisassembly);
+  vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeDisassembly);
   CDBE_File *engine_file = Own(new CDBE_File("main.c"));
   site_->AddFileObject(engine_file, FALSE);
-  CTEV3View *previous =
-      OpenTextView(unit, CTEV3View::kModeSource, static_cast<CTEV3File *>(engine_file->GetGUIHandle()));
+  vyx_fakes::FakeTextView *previous =
+      OpenTextView(unit, ITextView::kModeSource, static_cast<CTEV3File *>(engine_file->GetGUIHandle()));
   ASSERT_EQ(main, unit->GetMainView());
   unit->SetPreviousStopView(previous);
   thread->SetPositionType(DBE_POSITION_Asm);
-  seams::text_views().actions.clear();
+  views_.actions.clear();
 
-  site_->NotifyUnitViews(unit, 32, thread, 0);
-  std::vector<seams::ViewAction> shown = seams::view_actions(main, "SetExecutionContext");
+  site_->NotifyUnitViews(unit, SITE_ExecutionState, thread, 0);
+  std::vector<vyx_fakes::ViewAction> shown = views_.view_actions(main, "SetExecutionContext");
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ(static_cast<const void *>(thread), static_cast<const void *>(shown[0].p));
   EXPECT_EQ(1, shown[0].flag);
@@ -141,43 +141,43 @@ TEST_F(SiteFixture, AStopWithoutSourceIsShownInTheMainView) {
 TEST_F(SiteFixture, TheMainViewServedAsFileViewGetsTheEventTwice) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));  // step mode 2 (weak source)
   CDBE_Thread *thread = unit->GetEngineThread();
-  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeDisassembly);
+  vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeDisassembly);
   thread->SetPositionType(DBE_POSITION_Source);
   unit->SetShowingDisassembly(false);
-  seams::text_views().actions.clear();
+  views_.actions.clear();
 
-  site_->NotifyUnitViews(unit, 32, thread, 0);
+  site_->NotifyUnitViews(unit, SITE_ExecutionState, thread, 0);
   // Without a file at the thread's position the file view is the main view:
   // served as the file view, then again as the main view.
-  EXPECT_EQ(2u, seams::view_actions(main, "SetExecutionContext").size());
+  EXPECT_EQ(2u, views_.view_actions(main, "SetExecutionContext").size());
   EXPECT_TRUE(unit->IsShowingDisassembly());
-  EXPECT_TRUE(seams::view_actions(main, "ToggleInterleave").empty());
+  EXPECT_TRUE(views_.view_actions(main, "ToggleInterleave").empty());
 }
 
 TEST_F(SiteFixture, InstructionStepsInASourceViewSwitchItToInterleaved) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   CDBE_Thread *thread = unit->GetEngineThread();
-  CTEV3View *main = OpenTextView(unit, CTEV3View::kModeSource);
+  vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeSource);
   unit->SetStepMode(0);
   unit->SetShowingDisassembly(false);
   thread->SetPositionType(DBE_POSITION_Source);
-  seams::text_views().actions.clear();
+  views_.actions.clear();
 
-  site_->NotifyUnitViews(unit, 32, thread, 0);
-  EXPECT_EQ(1u, seams::view_actions(main, "ToggleInterleave").size());
+  site_->NotifyUnitViews(unit, SITE_ExecutionState, thread, 0);
+  EXPECT_EQ(1u, views_.view_actions(main, "ToggleInterleave").size());
 }
 
 TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
   CProcessor *processor = AddProcessor("P1");
   CDBE_Thread *thread = processor->GetEngineProcessor()->GetDefaultThread();
   site_->SelectProcessor(processor);
-  CViewBar *watch = OpenUnitBar(OwnUnit(processor), CSiteMan::kProcWatch);
+  vyx_fakes::FakeViewBar *watch = OpenUnitBar(OwnUnit(processor), PROCVIEW_Watch);
   ASSERT_NE(nullptr, watch);
-  int deleted = seams::view_bars().deleted;
+  int deleted = views_.deleted;
 
   site_->Reset();
   EXPECT_EQ(nullptr, UnitOf(thread));                  // the unit went and cleared the user word
-  EXPECT_EQ(deleted + 1, seams::view_bars().deleted);  // with its bar
+  EXPECT_EQ(deleted + 1, views_.deleted);              // with its bar
   CUnit *unit = nullptr;
   CProcessor *current = nullptr;
   site_->GetCurrentUnit(unit);
@@ -191,7 +191,7 @@ TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
   EXPECT_EQ(1, ProcessorObjectOf(second)->GetId());
   delete site_;
   site_ = nullptr;
-  seams::app().site_man = nullptr;
+  host_.site_man = nullptr;
   EXPECT_EQ(nullptr, UnitOf(second->GetDefaultThread()));
 }
 

@@ -1,94 +1,106 @@
-// The notification paths: the running broadcast around code 32, the order
+// The notification paths: the running broadcast around an execution-state
+// change, the order
 // of the system views, the bars of every unit, what a hidden bar receives,
 // the text views' actions by event code, and the refreshes after register
 // and memory writes.
 #include <string>
 #include <utility>
 
-#include "engine/objects/image.h"
+#include "image.h"
 #include "site_fixture.h"
 
 namespace notify_test {
 
 using siteman_test::SiteFixture;
 
-// The (processor view, index) of every request of a code that reached a
-// control, in order.
-std::vector<std::pair<bool, int>> Reached(int code) {
-  std::vector<std::pair<bool, int>> reached;
-  for (const seams::BarRequest &r : seams::view_bars().requests)
-    if (r.code == code) reached.emplace_back(r.processor_view, r.view);
-  return reached;
-}
+class NotifyTest : public SiteFixture {
+ protected:
+  // The (processor view, index) of every request of a code that reached a
+  // control, in order.
+  std::vector<std::pair<bool, int>> Reached(int code) const {
+    std::vector<std::pair<bool, int>> reached;
+    for (const vyx_fakes::BarRequest &r : views_.requests)
+      if (r.code == code) reached.emplace_back(r.processor_view, r.view);
+    return reached;
+  }
+};
 
-TEST_F(SiteFixture, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
-  CViewBar *output = OpenSystemBar(CSiteMan::kViewOutput);
+TEST_F(NotifyTest, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
+  vyx_fakes::FakeViewBar *output = OpenSystemBar(SYSVIEW_Output);
   ASSERT_NE(nullptr, output);
-  EXPECT_EQ(2566, site_->Notify(nullptr, 32, 0L, 0, 0));
-  std::vector<seams::FrameMessage> &sent = seams::main_frame().broadcasts;
+  EXPECT_EQ(SITEMAN_NoUnit, site_->Notify(nullptr, SITE_ExecutionState, 0L, 0, 0));
+  std::vector<vyx_fakes::FakeMainFrame::FrameMessage> &sent = frame_.messages;
   ASSERT_EQ(2u, sent.size());
-  EXPECT_EQ(0x2B6Eu, sent[0].message);
-  EXPECT_EQ(0x2B6Fu, sent[1].message);
-  EXPECT_TRUE(Reached(32).empty());
+  EXPECT_EQ(WM_MAINFRAME_BROADCAST_BEGIN, sent[0].message);
+  EXPECT_EQ(WM_MAINFRAME_BROADCAST_END, sent[1].message);
+  EXPECT_TRUE(Reached(SITE_ExecutionState).empty());
 
   // Other codes are not bracketed.
-  EXPECT_EQ(2566, site_->Notify(nullptr, 33, 0L, 0, 0));
+  EXPECT_EQ(SITEMAN_NoUnit, site_->Notify(nullptr, SITE_RefreshAll, 0L, 0, 0));
   EXPECT_EQ(2u, sent.size());
 }
 
-TEST_F(SiteFixture, AUnitsBroadcastReachesItsBarsBetweenTheTwoMessages) {
+TEST_F(NotifyTest, AUnitsBroadcastReachesItsBarsBetweenTheTwoMessages) {
   CProcessor *processor = AddProcessor("P1");
   CUnit *unit = OwnUnit(processor);
-  OpenUnitBar(unit, CSiteMan::kProcVariables);
-  OpenSystemBar(CSiteMan::kViewOutput);
+  OpenUnitBar(unit, PROCVIEW_Variables);
+  OpenSystemBar(SYSVIEW_Output);
   CDBE_Thread *thread = unit->GetEngineThread();
-  EXPECT_EQ(4, site_->Notify(unit, 32, thread, 0, 0));
-  std::vector<seams::BarRequest> variables = seams::unit_requests(unit, CSiteMan::kProcVariables, 32);
-  std::vector<seams::BarRequest> output = seams::system_requests(CSiteMan::kViewOutput, 32);
+  EXPECT_EQ(SITEMAN_Ok, site_->Notify(unit, SITE_ExecutionState, thread, 0, 0));
+  std::vector<vyx_fakes::BarRequest> variables = views_.unit_requests(unit, PROCVIEW_Variables, SITE_ExecutionState);
+  std::vector<vyx_fakes::BarRequest> output = views_.system_requests(SYSVIEW_Output, SITE_ExecutionState);
   ASSERT_EQ(1u, variables.size());
   ASSERT_EQ(1u, output.size());
   EXPECT_EQ(static_cast<const void *>(thread), static_cast<const void *>(variables[0].data));
-  std::vector<seams::FrameMessage> &sent = seams::main_frame().broadcasts;
+  std::vector<vyx_fakes::FakeMainFrame::FrameMessage> &sent = frame_.messages;
   ASSERT_EQ(2u, sent.size());
   EXPECT_LT(sent[0].sequence, variables[0].sequence);
   EXPECT_LT(variables[0].sequence, output[0].sequence);  // the unit's bars before the system views
   EXPECT_LT(output[0].sequence, sent[1].sequence);
 }
 
-TEST_F(SiteFixture, SystemViewsAreNotifiedInTheirOrder) {
+TEST_F(NotifyTest, SystemViewsAreNotifiedInTheirOrder) {
   for (int index = 0; index < 9; ++index) ASSERT_NE(nullptr, OpenSystemBar(index));
-  EXPECT_EQ(4, site_->NotifyAllUnits(33, 1L, 0, 0));
+  EXPECT_EQ(SITEMAN_Ok, site_->NotifyAllUnits(SITE_RefreshAll, 1L, 0, 0));
   // Watch, Registers, Debugger Internals, Output, Control, Breakpoints,
   // Watchpoints, Command Line Interface; the Memory system view gets none.
-  EXPECT_EQ((std::vector<std::pair<bool, int>>{
-                {false, 2}, {false, 3}, {false, 6}, {false, 4}, {false, 0}, {false, 7}, {false, 8}, {false, 1}}),
-            Reached(33));
+  EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, SYSVIEW_Watch},
+                                               {false, SYSVIEW_Registers},
+                                               {false, SYSVIEW_Internals},
+                                               {false, SYSVIEW_Output},
+                                               {false, SYSVIEW_Control},
+                                               {false, SYSVIEW_Breakpoints},
+                                               {false, SYSVIEW_Watchpoints},
+                                               {false, SYSVIEW_CommandLine}}),
+            Reached(SITE_RefreshAll));
 }
 
-TEST_F(SiteFixture, EveryUnitsBarsComeBeforeTheSystemViews) {
+TEST_F(NotifyTest, EveryUnitsBarsComeBeforeTheSystemViews) {
   CUnit *u1 = OwnUnit(AddProcessor("P1"));
   CUnit *u2 = OwnUnit(AddProcessor("P2"));
-  OpenSystemBar(CSiteMan::kViewWatch);
-  OpenUnitBar(u2, CSiteMan::kProcWatch);
-  OpenUnitBar(u1, CSiteMan::kProcBacktrace);
-  OpenUnitBar(u1, CSiteMan::kProcWatch);
-  site_->NotifyAllUnits(16, 4L, 0, 0);
-  std::vector<std::pair<bool, int>> reached = Reached(16);
-  EXPECT_EQ((std::vector<std::pair<bool, int>>{{true, 1}, {true, 5}, {true, 1}, {false, 2}}), reached);
+  OpenSystemBar(SYSVIEW_Watch);
+  OpenUnitBar(u2, PROCVIEW_Watch);
+  OpenUnitBar(u1, PROCVIEW_Backtrace);
+  OpenUnitBar(u1, PROCVIEW_Watch);
+  site_->NotifyAllUnits(SITE_TabSize, 4L, 0, 0);
+  std::vector<std::pair<bool, int>> reached = Reached(SITE_TabSize);
+  EXPECT_EQ((std::vector<std::pair<bool, int>>{
+                {true, PROCVIEW_Watch}, {true, PROCVIEW_Backtrace}, {true, PROCVIEW_Watch}, {false, SYSVIEW_Watch}}),
+            reached);
   std::vector<CUnit *> units;
-  for (const seams::BarRequest &r : seams::view_bars().requests)
-    if (r.code == 16 && r.processor_view) units.push_back(r.unit);
+  for (const vyx_fakes::BarRequest &r : views_.requests)
+    if (r.code == SITE_TabSize && r.processor_view) units.push_back(r.unit);
   EXPECT_EQ((std::vector<CUnit *>{u1, u1, u2}), units);
-  EXPECT_TRUE(seams::main_frame().broadcasts.empty());
+  EXPECT_TRUE(frame_.messages.empty());
 }
 
-TEST_F(SiteFixture, AHiddenBarGetsOnlyForcedRequests) {
+TEST_F(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
-  OpenSystemBar(CSiteMan::kViewControl, false);
-  OpenSystemBar(CSiteMan::kViewCommandLine, false);
-  OpenUnitBar(unit, CSiteMan::kProcWatch, false);
-  seams::view_bars().requests.clear();
-  seams::view_bars().withheld.clear();
+  OpenSystemBar(SYSVIEW_Control, false);
+  OpenSystemBar(SYSVIEW_CommandLine, false);
+  OpenUnitBar(unit, PROCVIEW_Watch, false);
+  views_.requests.clear();
+  views_.withheld.clear();
 
   struct Case {
     const char *what;
@@ -97,50 +109,52 @@ TEST_F(SiteFixture, AHiddenBarGetsOnlyForcedRequests) {
     size_t withheld;  // requests of the code held back
   };
   LOGFONTA font{};
-  site_->NotifyAllUnits(14, &font, 0, 1);
-  site_->NotifyAllUnits(15, &font, 0, 1);
-  site_->NotifyAllUnits(33, 0L, 0, 0);
-  site_->Notify(unit, 9, 0L, 0, 0);
+  site_->NotifyAllUnits(SITE_FixedFont, &font, 0, 1);
+  site_->NotifyAllUnits(SITE_GeneralFont, &font, 0, 1);
+  site_->NotifyAllUnits(SITE_RefreshAll, 0L, 0, 0);
+  site_->Notify(unit, SITE_ImageReloaded, 0L, 0, 0);
   site_->ReportObjectAdded(unit, nullptr, 1);
   site_->SaveViewStates();
   site_->RestoreViews();
   const Case cases[] = {
-      {"fixed font, forced", 14, 3, 0},
-      {"general font, forced", 15, 3, 0},
-      {"refresh", 33, 0, 3},
-      {"image reloaded", 9, 0, 3},
-      {"object added to the Control view", 17, 1, 0},
-      {"view states saved", 48, 3, 0},
-      {"view settings restored", 47, 3, 0},
+      {"fixed font, forced", SITE_FixedFont, 3, 0},
+      {"general font, forced", SITE_GeneralFont, 3, 0},
+      {"refresh", SITE_RefreshAll, 0, 3},
+      {"image reloaded", SITE_ImageReloaded, 0, 3},
+      {"object added to the Control view", SITE_Add, 1, 0},
+      {"view states saved", SITE_SaveViewState, 3, 0},
+      {"view settings restored", SITE_RestoreViews, 3, 0},
   };
   for (const Case &c : cases) {
     size_t withheld = 0;
-    for (const seams::BarRequest &r : seams::view_bars().withheld) withheld += r.code == c.code;
+    for (const vyx_fakes::BarRequest &r : views_.withheld) withheld += r.code == c.code;
     EXPECT_EQ(c.reached, Reached(c.code).size()) << c.what;
     EXPECT_EQ(c.withheld, withheld) << c.what;
   }
 
-  // Clearing the sites tells the hidden Command Line Interface (request 1,
-  // forced) before its bar goes (whose own closing sends 1 again).
-  seams::view_bars().requests.clear();
+  // Clearing the sites tells the hidden Command Line Interface that its
+  // view is closing (forced) before its bar goes (whose own closing tells
+  // it again).
+  views_.requests.clear();
   site_->Reset();
-  std::vector<seams::BarRequest> cleared = seams::system_requests(CSiteMan::kViewCommandLine, 1);
+  std::vector<vyx_fakes::BarRequest> cleared = views_.system_requests(SYSVIEW_CommandLine, VIEW_Closing);
   ASSERT_EQ(2u, cleared.size());
   EXPECT_EQ(1, cleared[0].force);
 }
 
-TEST_F(SiteFixture, RegisterViewsAreTheUnitsRegistersBarAndTheSystemView) {
+TEST_F(NotifyTest, RegisterViewsAreTheUnitsRegistersBarAndTheSystemView) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
-  OpenUnitBar(unit, CSiteMan::kProcRegisters);
-  OpenUnitBar(unit, CSiteMan::kProcVariables);
-  OpenSystemBar(CSiteMan::kViewRegisters);
-  OpenSystemBar(CSiteMan::kViewWatch);
+  OpenUnitBar(unit, PROCVIEW_Registers);
+  OpenUnitBar(unit, PROCVIEW_Variables);
+  OpenSystemBar(SYSVIEW_Registers);
+  OpenSystemBar(SYSVIEW_Watch);
   CDBE_Thread *thread = unit->GetEngineThread();
-  EXPECT_EQ(4, site_->NotifyRegisterViews(unit, 22, thread));
-  EXPECT_EQ((std::vector<std::pair<bool, int>>{{true, 2}, {false, 3}}), Reached(22));
-  for (const seams::BarRequest &r : seams::view_bars().requests)
+  EXPECT_EQ(SITEMAN_Ok, site_->NotifyRegisterViews(unit, SITE_Update, thread));
+  EXPECT_EQ((std::vector<std::pair<bool, int>>{{true, PROCVIEW_Registers}, {false, SYSVIEW_Registers}}),
+            Reached(SITE_Update));
+  for (const vyx_fakes::BarRequest &r : views_.requests)
     EXPECT_EQ(static_cast<const void *>(thread), static_cast<const void *>(r.data));
-  EXPECT_EQ(2566, site_->NotifyRegisterViews(nullptr, 22, thread));
+  EXPECT_EQ(SITEMAN_NoUnit, site_->NotifyRegisterViews(nullptr, SITE_Update, thread));
 }
 
 // The text views' actions by event code.
@@ -150,60 +164,60 @@ struct ViewEventCase {
   std::vector<std::string> actions;
 };
 
-TEST_F(SiteFixture, TextViewsActOnTheirEvents) {
+TEST_F(NotifyTest, TextViewsActOnTheirEvents) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
-  CTEV3View *disassembly = OpenTextView(unit, CTEV3View::kModeDisassembly);
-  CTEV3View *source = OpenTextView(unit, CTEV3View::kModeSource);
+  vyx_fakes::FakeTextView *disassembly = OpenTextView(unit, ITextView::kModeDisassembly);
+  vyx_fakes::FakeTextView *source = OpenTextView(unit, ITextView::kModeSource);
   ASSERT_TRUE(disassembly && source);
   LOGFONTA font{};
   const ViewEventCase cases[] = {
-      {5, 2, {"RefreshDisassembly"}},
-      {5, 0, {}},
-      {6, 2, {"OnImageRemoved"}},
-      {7, 0, {"OnImageUnloadedEvent"}},
-      {9, 0, {"OnImageReloadedEvent"}},
-      {13, 0, {"UpdateFrameTitle"}},
-      {14, 0, {"SetViewFont"}},
-      {16, 0, {"SetTabSize"}},
-      {33, 2, {"OnRefresh"}},
-      {8, 0, {}},
-      {15, 0, {}},
+      {SITE_ImageLoaded, ITextView::kModeDisassembly, {"RefreshDisassembly"}},
+      {SITE_ImageLoaded, ITextView::kModeSource, {}},
+      {SITE_ImageRemoved, ITextView::kModeDisassembly, {"OnImageRemoved"}},
+      {SITE_ImagesUnloaded, ITextView::kModeSource, {"OnImageUnloadedEvent"}},
+      {SITE_ImageReloaded, ITextView::kModeSource, {"OnImageReloadedEvent"}},
+      {VIEW_Title, ITextView::kModeSource, {"UpdateFrameTitle"}},
+      {SITE_FixedFont, ITextView::kModeSource, {"SetViewFont"}},
+      {SITE_TabSize, ITextView::kModeSource, {"SetTabSize"}},
+      {SITE_RefreshAll, ITextView::kModeDisassembly, {"OnRefresh"}},
+      {8, ITextView::kModeSource, {}},  // a code without a text-view action
+      {SITE_GeneralFont, ITextView::kModeSource, {}},
   };
   for (const ViewEventCase &c : cases) {
     SCOPED_TRACE(c.code);
-    CTEV3View *view = c.mode == 2 ? disassembly : source;
-    seams::text_views().actions.clear();
-    CDBE_Param data = c.code == 14 ? CDBE_Param(static_cast<const void *>(&font)) : CDBE_Param(8L);
-    EXPECT_EQ(4, site_->NotifyUnitViews(unit, c.code, data, 0));
+    vyx_fakes::FakeTextView *view = c.mode == ITextView::kModeDisassembly ? disassembly : source;
+    views_.actions.clear();
+    CDBE_Param data = c.code == SITE_FixedFont ? CDBE_Param(static_cast<const void *>(&font)) : CDBE_Param(8L);
+    EXPECT_EQ(SITEMAN_Ok, site_->NotifyUnitViews(unit, c.code, data, 0));
     EXPECT_EQ(c.actions, ActionNames(view));
   }
   // The data is handed on: the tab size and the font.
-  seams::text_views().actions.clear();
-  site_->NotifyUnitViews(unit, 16, 6L, 0);
-  ASSERT_EQ(2u, seams::view_actions(nullptr, "SetTabSize").size());
-  EXPECT_EQ(6, seams::view_actions(source, "SetTabSize")[0].p.GetLong());
-  EXPECT_EQ(2566, site_->NotifyUnitViews(nullptr, 16, 6L, 0));
+  views_.actions.clear();
+  site_->NotifyUnitViews(unit, SITE_TabSize, 6L, 0);
+  ASSERT_EQ(2u, views_.view_actions(nullptr, "SetTabSize").size());
+  EXPECT_EQ(6, views_.view_actions(source, "SetTabSize")[0].p.GetLong());
+  EXPECT_EQ(SITEMAN_NoUnit, site_->NotifyUnitViews(nullptr, SITE_TabSize, 6L, 0));
 }
 
-// Register and memory writes: request 22 to the bars in the table's order.
-class WriteFixture : public SiteFixture {
+// Register and memory writes: an update to the bars in the table's order.
+class WriteFixture : public NotifyTest {
  protected:
   void SetUp() override {
-    SiteFixture::SetUp();
+    NotifyTest::SetUp();
     processor_ = AddProcessor("P1");
     unit_ = OwnUnit(processor_);
-    memory_[0] = OpenUnitBar(unit_, CSiteMan::kProcMemory);
-    memory_[1] = OpenUnitBar(unit_, CSiteMan::kProcMemory);
-    OpenUnitBar(unit_, CSiteMan::kProcMemoryLocate);
-    rtos_ = OpenUnitBar(unit_, CSiteMan::kProcRTOS);
-    OpenUnitBar(unit_, CSiteMan::kProcVariables);
-    OpenUnitBar(unit_, CSiteMan::kProcWatch);
-    OpenUnitBar(unit_, CSiteMan::kProcRegisters);
-    OpenUnitBar(unit_, CSiteMan::kProcBacktrace);
-    OpenSystemBar(CSiteMan::kViewWatch);
-    OpenSystemBar(CSiteMan::kViewRegisters);
-    internals_ = OpenSystemBar(CSiteMan::kViewInternals);
-    OpenSystemBar(CSiteMan::kViewMemory);
+    memory_[0] = OpenUnitBar(unit_, PROCVIEW_Memory);
+    memory_[1] = OpenUnitBar(unit_, PROCVIEW_Memory);
+    OpenUnitBar(unit_, PROCVIEW_MemoryLocate);
+    rtos_ = OpenUnitBar(unit_, PROCVIEW_RTOS);
+    OpenUnitBar(unit_, PROCVIEW_Variables);
+    OpenUnitBar(unit_, PROCVIEW_Watch);
+    OpenUnitBar(unit_, PROCVIEW_Registers);
+    OpenUnitBar(unit_, PROCVIEW_Backtrace);
+    OpenSystemBar(SYSVIEW_Watch);
+    OpenSystemBar(SYSVIEW_Registers);
+    internals_ = OpenSystemBar(SYSVIEW_Internals);
+    OpenSystemBar(SYSVIEW_Memory);
   }
   // (processor view, index, data is the address) of the refreshes.
   struct Refresh {
@@ -217,8 +231,8 @@ class WriteFixture : public SiteFixture {
   std::vector<Refresh> Refreshes(const void *address) {
     std::vector<Refresh> found;
     const void *thread = unit_->GetEngineThread();
-    for (const seams::BarRequest &r : seams::view_bars().requests) {
-      if (r.code != 22) continue;
+    for (const vyx_fakes::BarRequest &r : views_.requests) {
+      if (r.code != SITE_Update) continue;
       const void *data = r.data;
       EXPECT_TRUE(data == thread || data == address);
       found.push_back({r.processor_view, r.view, data == address && data != thread});
@@ -227,89 +241,91 @@ class WriteFixture : public SiteFixture {
   }
   CProcessor *processor_ = nullptr;
   CUnit *unit_ = nullptr;
-  CViewBar *memory_[2] = {};
-  CViewBar *rtos_ = nullptr;
-  CViewBar *internals_ = nullptr;
+  vyx_fakes::FakeViewBar *memory_[2] = {};
+  vyx_fakes::FakeViewBar *rtos_ = nullptr;
+  vyx_fakes::FakeViewBar *internals_ = nullptr;
 };
 
 TEST_F(WriteFixture, NothingIsRefreshedWithoutACurrentUnit) {
   CDBE_Reg reg("r0");
-  EXPECT_EQ(4, site_->OnRegisterChanged(&reg));
-  EXPECT_TRUE(Reached(22).empty());
+  EXPECT_EQ(SITEMAN_Ok, site_->OnRegisterChanged(&reg));
+  EXPECT_TRUE(Reached(SITE_Update).empty());
 }
 
 TEST_F(WriteFixture, EachKindRefreshesItsViewsInOrder) {
   site_->SelectProcessor(processor_);
   const void *address = reinterpret_cast<const void *>(std::uintptr_t(0x8000));
 
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   CDBE_Memory memory;
   memory.AskForArea(0x8000, 16);
   site_->OnRegisterChanged(&memory);
-  EXPECT_EQ((std::vector<Refresh>{{true, 3, true},
-                                  {true, 3, true},
-                                  {true, 11, true},
-                                  {true, 10, false},
-                                  {true, 4, false},
-                                  {true, 1, false},
-                                  {false, 2, false}}),
+  EXPECT_EQ((std::vector<Refresh>{{true, PROCVIEW_Memory, true},
+                                  {true, PROCVIEW_Memory, true},
+                                  {true, PROCVIEW_MemoryLocate, true},
+                                  {true, PROCVIEW_RTOS, false},
+                                  {true, PROCVIEW_Variables, false},
+                                  {true, PROCVIEW_Watch, false},
+                                  {false, SYSVIEW_Watch, false}}),
             Refreshes(address));
 
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   CDBE_Reg reg("r0");
   site_->OnRegisterChanged(&reg);
-  EXPECT_EQ((std::vector<Refresh>{{false, 3, false},
-                                  {true, 2, false},
-                                  {true, 10, false},
-                                  {true, 4, false},
-                                  {true, 1, false},
-                                  {false, 2, false}}),
+  EXPECT_EQ((std::vector<Refresh>{{false, SYSVIEW_Registers, false},
+                                  {true, PROCVIEW_Registers, false},
+                                  {true, PROCVIEW_RTOS, false},
+                                  {true, PROCVIEW_Variables, false},
+                                  {true, PROCVIEW_Watch, false},
+                                  {false, SYSVIEW_Watch, false}}),
             Refreshes(address));
 
   // A plain value without a valid address: no memory refresh.
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   CDBE_Value value("x");
   site_->OnRegisterChanged(&value);
-  const std::vector<Refresh> value_views = {{true, 4, false}, {false, 3, false}, {true, 2, false}, {true, 10, false},
-                                            {true, 1, false}, {false, 2, false}, {false, 6, false}};
+  const std::vector<Refresh> value_views = {{true, PROCVIEW_Variables, false}, {false, SYSVIEW_Registers, false},
+                                            {true, PROCVIEW_Registers, false}, {true, PROCVIEW_RTOS, false},
+                                            {true, PROCVIEW_Watch, false},     {false, SYSVIEW_Watch, false},
+                                            {false, SYSVIEW_Internals, false}};
   EXPECT_EQ(value_views, Refreshes(address));
 
   // With its address valid (flag 0x100) the memory bars follow.
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   value.SetAddress(true, 0x8000);
   site_->OnRegisterChanged(&value);
   std::vector<Refresh> with_memory = value_views;
-  with_memory.push_back({true, 3, true});
-  with_memory.push_back({true, 3, true});
-  with_memory.push_back({true, 11, true});
+  with_memory.push_back({true, PROCVIEW_Memory, true});
+  with_memory.push_back({true, PROCVIEW_Memory, true});
+  with_memory.push_back({true, PROCVIEW_MemoryLocate, true});
   EXPECT_EQ(with_memory, Refreshes(address));
 
   // Other kinds refresh nothing.
-  seams::view_bars().requests.clear();
+  views_.requests.clear();
   CDBE_File file("a.c");
   site_->OnRegisterChanged(&file);
-  EXPECT_TRUE(Reached(22).empty());
+  EXPECT_TRUE(Reached(SITE_Update).empty());
 }
 
 TEST_F(WriteFixture, BarsInsideARequestOfTheirOwnAreSkipped) {
   site_->SelectProcessor(processor_);
-  seams::set_request_nesting(memory_[0], 1);
-  seams::set_request_nesting(rtos_, 1);
-  seams::set_request_nesting(internals_, 2);
-  seams::view_bars().requests.clear();
+  memory_[0]->SetRequestNesting(1);
+  rtos_->SetRequestNesting(1);
+  internals_->SetRequestNesting(2);
+  views_.requests.clear();
   CDBE_Value value("x");
   value.SetAddress(true, 0x8000);
   site_->OnRegisterChanged(&value);
   const void *address = reinterpret_cast<const void *>(std::uintptr_t(0x8000));
-  EXPECT_EQ((std::vector<Refresh>{{true, 4, false},
-                                  {false, 3, false},
-                                  {true, 2, false},
-                                  {true, 1, false},
-                                  {false, 2, false},
-                                  {true, 3, true},
-                                  {true, 11, true}}),
+  EXPECT_EQ((std::vector<Refresh>{{true, PROCVIEW_Variables, false},
+                                  {false, SYSVIEW_Registers, false},
+                                  {true, PROCVIEW_Registers, false},
+                                  {true, PROCVIEW_Watch, false},
+                                  {false, SYSVIEW_Watch, false},
+                                  {true, PROCVIEW_Memory, true},
+                                  {true, PROCVIEW_MemoryLocate, true}}),
             Refreshes(address));
-  std::vector<seams::BarRequest> memory = seams::unit_requests(unit_, CSiteMan::kProcMemory, 22);
+  std::vector<vyx_fakes::BarRequest> memory = views_.unit_requests(unit_, PROCVIEW_Memory, SITE_Update);
   ASSERT_EQ(1u, memory.size());
   EXPECT_EQ(memory_[1], memory[0].bar);
 }

@@ -3,9 +3,9 @@
 // objects made and linked, read from the records it was sent.
 #include <string>
 
-#include "engine/objects/banks.h"
-#include "engine/objects/image.h"
-#include "engine/objects/tev3_file.h"
+#include "banks.h"
+#include "image.h"
+#include "tev3_file.h"
 #include "site_fixture.h"
 
 namespace object_table_test {
@@ -27,10 +27,10 @@ TEST_F(SiteFixture, IdsStartAtOneAndAreNotReused) {
   EXPECT_FALSE(site_->IsValidId(2));
   EXPECT_EQ(nullptr, site_->GetObjectById(2));
   CDBE_File *file = Own(new CDBE_File("main.c"));
-  EXPECT_EQ(4, site_->AddFileObject(file, FALSE));
+  EXPECT_EQ(SITEMAN_Ok, site_->AddFileObject(file, FALSE));
   EXPECT_EQ(3, static_cast<CTEV3File *>(file->GetGUIHandle())->GetId());
   EXPECT_FALSE(site_->IsValidId(2));
-  EXPECT_EQ(262, site_->UnregisterObject(2));
+  EXPECT_EQ(SITEMAN_BadId, site_->UnregisterObject(2));
 
   // Past the first 32 slots the table grows.
   for (int i = 0; i < 40; ++i) site_->AddFileObject(Own(new CDBE_File("x.c")), FALSE);
@@ -47,7 +47,7 @@ TEST_F(SiteFixture, IdsStartAtOneAndAreNotReused) {
 TEST_F(SiteFixture, WalkingAKindThatHasNoObjectsEndsAtOnce) {
   int position = 0;
   CUnit *unit = reinterpret_cast<CUnit *>(1);
-  EXPECT_EQ(773, site_->GetNextUnit(position, unit));
+  EXPECT_EQ(SITEMAN_EndOfWalk, site_->GetNextUnit(position, unit));
   EXPECT_EQ(0, position);
   EXPECT_EQ(nullptr, unit);
 
@@ -64,7 +64,7 @@ TEST_F(SiteFixture, WalkingAKindThatHasNoObjectsEndsAtOnce) {
   while (site_->GetNextOfKind(0, position) == 4) any.push_back(position);
   EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), any);
   CImage *image = nullptr;
-  EXPECT_EQ(773, site_->GetNextImage(position, image));
+  EXPECT_EQ(SITEMAN_EndOfWalk, site_->GetNextImage(position, image));
 }
 
 TEST_F(SiteFixture, ProcessorsAreFoundByNameAndByTheirOwnThread) {
@@ -107,13 +107,13 @@ TEST_F(SiteFixture, ByIdOperationsAnswerTheirStatuses) {
   };
   for (const Case &c : cases) EXPECT_EQ(c.expected, c.status) << c.what;
 
-  EXPECT_EQ(4, site_->GetProcessorType(1, word));
+  EXPECT_EQ(SITEMAN_Ok, site_->GetProcessorType(1, word));
   EXPECT_EQ(0x1234u, word);
-  EXPECT_EQ(4, site_->SetObjectFlags(1, 0xFF, 0xF0));
-  EXPECT_EQ(4, site_->SetObjectFlags(1, 0x0F, 0x35));
-  EXPECT_EQ(4, site_->GetObjectFlags(1, word));
+  EXPECT_EQ(SITEMAN_Ok, site_->SetObjectFlags(1, 0xFF, 0xF0));
+  EXPECT_EQ(SITEMAN_Ok, site_->SetObjectFlags(1, 0x0F, 0x35));
+  EXPECT_EQ(SITEMAN_Ok, site_->GetObjectFlags(1, word));
   EXPECT_EQ(0xF5u, word);  // (0xF0 & ~0x0F) | (0x0F & 0x35)
-  EXPECT_EQ(262, site_->GetObjectFlags(0, word));
+  EXPECT_EQ(SITEMAN_BadId, site_->GetObjectFlags(0, word));
   EXPECT_EQ(0u, word);
 }
 
@@ -125,12 +125,12 @@ std::vector<int> Values(const std::vector<SiteObjectRecord> &records) {
 }
 
 TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   CProcessor *processor = AddProcessor("P1");
   CUnit *unit = OwnUnit(processor);
   CDBE_Processor *engine = processor->GetEngineProcessor();
 
-  std::vector<SiteObjectRecord> added = ControlRecords(17);
+  std::vector<SiteObjectRecord> added = ControlRecords(SITE_Add);
   ASSERT_EQ(2u, added.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), added[0].object);
   EXPECT_EQ(nullptr, added[0].related);
@@ -144,7 +144,7 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   EXPECT_EQ(1, added[1].value);
 
   // Parent link (1), contained (2) and container (8).
-  std::vector<SiteObjectRecord> linked = ControlRecords(21);
+  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
   EXPECT_EQ((std::vector<int>{1, 2, 8}), Values(linked));
   ASSERT_EQ(3u, linked.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), linked[2].object);
@@ -160,33 +160,33 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   // An object that has children and contained objects is reported with both
   // flags.
   site_->ReportObjectAdded(processor, nullptr, 3);
-  EXPECT_EQ(0x18u, ControlRecords(17).back().flags);
-  EXPECT_EQ(3, ControlRecords(17).back().value);
+  EXPECT_EQ(0x18u, ControlRecords(SITE_Add).back().flags);
+  EXPECT_EQ(3, ControlRecords(SITE_Add).back().value);
 }
 
 TEST_F(SiteFixture, ProcessorsBelowAParentAreLinkedToIt) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   CProcessor *parent = AddProcessor("Board", false);
   CDBE_Processor *core = EngineProcessor("Core", false);
   core->SetParent(parent->GetEngineProcessor());
-  EXPECT_EQ(4, site_->AddProcessorObject(core));
+  EXPECT_EQ(SITEMAN_Ok, site_->AddProcessorObject(core));
   EXPECT_EQ(parent, ProcessorObjectOf(core)->GetParent());
   EXPECT_TRUE(parent->HasChildren());
-  std::vector<SiteObjectRecord> linked = ControlRecords(21);
+  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
   ASSERT_EQ(1u, linked.size());
   EXPECT_EQ(1, linked[0].value);
   EXPECT_EQ(std::string("Core"), linked[0].name);
-  EXPECT_TRUE(ControlRecords(17).empty());  // neither had a thread
+  EXPECT_TRUE(ControlRecords(SITE_Add).empty());  // neither had a thread
 }
 
 TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   CDBE_File *a = Own(new CDBE_File("a.c"));
   CDBE_File *b = Own(new CDBE_File("b.c"));
   site_->AddFileObject(a, TRUE);  // reported (17, value 0)
   site_->AddFileObject(b, FALSE);
-  EXPECT_EQ(1u, ControlRecords(17).size());
-  EXPECT_EQ(5, ControlRecords(17)[0].kind);
+  EXPECT_EQ(1u, ControlRecords(SITE_Add).size());
+  EXPECT_EQ(5, ControlRecords(SITE_Add)[0].kind);
 
   auto *file_a = static_cast<CTargetObj *>(static_cast<CTEV3File *>(a->GetGUIHandle()));
   auto *file_b = static_cast<CTargetObj *>(static_cast<CTEV3File *>(b->GetGUIHandle()));
@@ -194,7 +194,7 @@ TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
   site_->LinkPeersById(1, 2);
   site_->LinkParentChildById(1, 2);
   site_->LinkContainedById(1, 2);
-  std::vector<SiteObjectRecord> linked = ControlRecords(21);
+  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
   EXPECT_EQ((std::vector<int>{4, 4, 0, 4, 0, 2}), Values(linked));
   ASSERT_EQ(6u, linked.size());
   EXPECT_EQ(static_cast<CDBE_External *>(a), linked[0].object);
@@ -207,11 +207,11 @@ TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
 }
 
 TEST_F(SiteFixture, ARemovedImageIsReportedWithoutItsName) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   CDBE_Image *engine = EngineImage("prog.axf", nullptr);
   site_->AddImageObject(engine);
   site_->ReportObjectRemoved(ImageObjectOf(engine));
-  std::vector<SiteObjectRecord> removed = ControlRecords(19);
+  std::vector<SiteObjectRecord> removed = ControlRecords(SITE_ObjectRemoved);
   ASSERT_EQ(1u, removed.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), removed[0].object);
   EXPECT_EQ(2, removed[0].kind);
@@ -219,29 +219,29 @@ TEST_F(SiteFixture, ARemovedImageIsReportedWithoutItsName) {
 }
 
 TEST_F(SiteFixture, ALongNameIsCutInsideTheRecord) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   std::string name(400, 'n');
   CDBE_Processor *processor = EngineProcessor(name.c_str());  // with its thread: reported
   site_->AddProcessorObject(processor);
-  SiteObjectRecord record = ControlRecords(17).at(0);
+  SiteObjectRecord record = ControlRecords(SITE_Add).at(0);
   EXPECT_EQ(std::string(259, 'n'), std::string(record.name));
 }
 
 TEST_F(SiteFixture, ObjectsOfEveryKindAreMadeAndRegistered) {
-  OpenSystemBar(CSiteMan::kViewControl);
+  OpenSystemBar(SYSVIEW_Control);
   CDBE_Processor *processor = EngineProcessor("P1");
   CDBE_MemBank *bank = Own(new CDBE_MemBank);
   CDBE_RegBank *regs = Own(new CDBE_RegBank);
   CDBE_Reg *reg = Own(new CDBE_Reg);
-  EXPECT_EQ(4, site_->AddMemBankObject(bank));
-  EXPECT_EQ(4, site_->AddRegBankObject(regs));
-  EXPECT_EQ(4, site_->AddRegisterObject(reg));
-  EXPECT_EQ(7942, site_->AddMemBankObject(nullptr));
-  EXPECT_EQ(7942, site_->AddProcessorObject(nullptr));
-  EXPECT_EQ(7942, site_->AddUnitObject(nullptr));
-  EXPECT_TRUE(ControlRecords(17).empty());  // banks and registers are not reported
+  EXPECT_EQ(SITEMAN_Ok, site_->AddMemBankObject(bank));
+  EXPECT_EQ(SITEMAN_Ok, site_->AddRegBankObject(regs));
+  EXPECT_EQ(SITEMAN_Ok, site_->AddRegisterObject(reg));
+  EXPECT_EQ(SITEMAN_NotMade, site_->AddMemBankObject(nullptr));
+  EXPECT_EQ(SITEMAN_NotMade, site_->AddProcessorObject(nullptr));
+  EXPECT_EQ(SITEMAN_NotMade, site_->AddUnitObject(nullptr));
+  EXPECT_TRUE(ControlRecords(SITE_Add).empty());  // banks and registers are not reported
   int position = 0;
-  EXPECT_EQ(4, site_->GetNextOfKind(0, position));
+  EXPECT_EQ(SITEMAN_Ok, site_->GetNextOfKind(0, position));
   EXPECT_EQ(1, position);
   EXPECT_EQ(3, site_->GetObjectById(3)->GetId());
   (void)processor;

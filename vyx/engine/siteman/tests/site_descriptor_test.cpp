@@ -106,9 +106,9 @@ TEST_F(SiteFixture, AllocInstanceTakesTheLowestFreeInstance) {
   const int base = (1 << 16) | 3;
   EXPECT_EQ(base, memory.AllocInstance());  // none in use: instance 0
 
-  CViewBar *bar0 = OpenBar(&memory);
-  CViewBar *bar1 = OpenBar(&memory);
-  CViewBar *bar2 = OpenBar(&memory);
+  vyx_fakes::FakeViewBar *bar0 = OpenBar(&memory);
+  vyx_fakes::FakeViewBar *bar1 = OpenBar(&memory);
+  vyx_fakes::FakeViewBar *bar2 = OpenBar(&memory);
   ASSERT_TRUE(bar0 && bar1 && bar2);
   EXPECT_EQ(base, bar0->GetControlId());
   EXPECT_EQ((1 << 20) | base, bar1->GetControlId());
@@ -146,7 +146,7 @@ TEST_F(SiteFixture, AThirtyThirdMemoryViewIsRefused) {
 
 TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
-  CViewBar *bar = OpenBar(&memory);  // instance 0, added and marked
+  vyx_fakes::FakeViewBar *bar = OpenBar(&memory);  // instance 0, added and marked
   ASSERT_NE(nullptr, bar);
   EXPECT_TRUE(memory.RemoveBar(bar));
   EXPECT_EQ(0, memory.GetBarCount());
@@ -161,27 +161,27 @@ TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
 
 TEST_F(SiteFixture, BarsAreListedMostRecentFirst) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
-  CViewBar *first = OpenBar(&memory);
-  CViewBar *second = OpenBar(&memory);
-  CViewBar *third = OpenBar(&memory);
-  std::vector<CViewBar *> walked;
-  CViewBar *bar = nullptr;
+  vyx_fakes::FakeViewBar *first = OpenBar(&memory);
+  vyx_fakes::FakeViewBar *second = OpenBar(&memory);
+  vyx_fakes::FakeViewBar *third = OpenBar(&memory);
+  std::vector<IViewBar *> walked;
+  IViewBar *bar = nullptr;
   POSITION pos = memory.NextBar(nullptr, bar);
   while (bar) {
     walked.push_back(bar);
     if (!pos) break;
     pos = memory.NextBar(pos, bar);
   }
-  EXPECT_EQ((std::vector<CViewBar *>{third, second, first}), walked);
+  EXPECT_EQ((std::vector<IViewBar *>{third, second, first}), walked);
   EXPECT_EQ(third, memory.GetFirstBar());
 }
 
 TEST_F(SiteFixture, CloseAllBarsDeletesThemAndFreesEveryInstance) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   for (int i = 0; i < 3; ++i) OpenBar(&memory);
-  int deleted = seams::view_bars().deleted;
+  int deleted = views_.deleted;
   memory.CloseAllBars();
-  EXPECT_EQ(deleted + 3, seams::view_bars().deleted);
+  EXPECT_EQ(deleted + 3, views_.deleted);
   EXPECT_EQ(0, memory.GetBarCount());
   EXPECT_EQ(0u, memory.GetInstanceMask());
   EXPECT_EQ((1 << 16) | 3, memory.AllocInstance());
@@ -203,7 +203,7 @@ TEST_F(SiteFixture, ACopyKeepsTheMaskButHasNoBars) {
 
   // Assignment copies over another kind and keeps that descriptor's bars.
   CSiteDescriptor watch(*site_->ProcessorTemplate(1));
-  CViewBar *watch_bar = OpenBar(&watch);
+  vyx_fakes::FakeViewBar *watch_bar = OpenBar(&watch);
   watch = memory;
   EXPECT_EQ(0x3u, watch.GetInstanceMask());
   EXPECT_EQ(std::string("Memory"), std::string(watch.GetTitle()));
@@ -215,9 +215,9 @@ TEST_F(SiteFixture, DeletingADescriptorDeletesItsBars) {
   auto *memory = new CSiteDescriptor(*site_->ProcessorTemplate(3));
   OpenBar(memory);
   OpenBar(memory);
-  int deleted = seams::view_bars().deleted;
+  int deleted = views_.deleted;
   delete memory;
-  EXPECT_EQ(deleted + 2, seams::view_bars().deleted);
+  EXPECT_EQ(deleted + 2, views_.deleted);
 }
 
 }  // namespace site_descriptor_test

@@ -1,91 +1,81 @@
-// A site manager made for one test with its site tables, the seams' hidden
-// main frame installed as the main window, the recording view bars, text
-// views and main frame reset, and engine objects of the fake model that the
-// fixture owns.
+// A site manager made for one test with its site tables over a fake
+// application (FakeSiteHost) whose main frame, view bars, text views,
+// dialogs, command availability object and action point list are fakes the
+// fixture owns, with a fake router of the engine calls (FakeEngineRequests),
+// and engine objects of the fake model.  The host is the target objects'
+// host for the test's time.  No window is made.
 #ifndef VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 #define VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/objects/target_objects.h"
-#include "shell/frame/main_frame.h"
-#include "shell/frame/view_bar.h"
-#include "shell/views/tev3_doc.h"
-#include "shell/views/tev3_view.h"
-#include "action_point_seams.h"
-#include "router.h"
-#include "shell_seams.h"
-#include "test_doubles.h"
+#include "fake_engine_requests.h"
+#include "fake_main_frame.h"
+#include "fake_shell.h"
+#include "fake_views.h"
+#include "site_events.h"
 #include "site_man.h"
-#include "view_seams.h"
+#include "status_words.h"
+#include "target_objects.h"
+#include "test_doubles.h"
+#include "view_control_requests.h"
+#include "view_requests.h"
+#include "window_messages.h"
 
 namespace siteman_test {
 
 class SiteFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    seams::reset_shell();
-    seams::reset_view_seams();
-    seams::install_main_window(true);
+    host_.frame = &frame_;
+    host_.dialogs = &dialogs_;
+    host_.command_state = &command_state_;
+    host_.action_points = &action_points_;
+    host_.router = &router_;
+    scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
     site_ = new CSiteMan;
-    seams::app().site_man = site_;
+    site_->SetHost(&host_);
+    host_.site_man = site_;
     site_->InitSiteTables();
   }
   void TearDown() override {
     delete site_;
     site_ = nullptr;
-    // Every document of the recording template goes, also those the site
-    // manager opened.
-    CDocumentTemplate *documents = seams::text_view_template();
-    while (POSITION pos = documents->GetFirstDocPosition()) documents->GetNextDoc(pos)->OnCloseDocument();
-    seams::app().site_man = nullptr;
+    host_.site_man = nullptr;
     for (auto it = engine_.rbegin(); it != engine_.rend(); ++it) it->reset();
     engine_.clear();
-    seams::install_main_window(false);
+    scope_.reset();
   }
 
-  // A bar of the descriptor, made as the site manager makes one (window,
-  // instance, unit) and added to the descriptor; shown or hidden.
-  CViewBar *OpenBar(CSiteDescriptor *descriptor, CUnit *unit = nullptr, bool shown = true) {
-    CViewBar *bar = new CViewBar(descriptor, 0, DWORD(descriptor->GetBarStyle()));
-    if (bar->CreateViewWindow(seams::main_frame_window(), 0, CRect(0, 0, 0, 0), descriptor->GetTitle()) != 4) {
-      delete bar;
-      return nullptr;
-    }
-    bar->SetUnit(unit);
-    descriptor->AddBar(bar);
-    seams::show_bar(bar, shown);
-    return bar;
+  // A bar of the descriptor, made as the site manager makes one (instance,
+  // unit) and added to the descriptor; shown or hidden.
+  vyx_fakes::FakeViewBar *OpenBar(CSiteDescriptor *descriptor, CUnit *unit = nullptr, bool shown = true) {
+    return frame_.OpenBar(descriptor, unit, shown);
   }
-  CViewBar *OpenSystemBar(int index, bool shown = true) {
+  vyx_fakes::FakeViewBar *OpenSystemBar(int index, bool shown = true) {
     return OpenBar(site_->SystemDescriptor(index), nullptr, shown);
   }
-  CViewBar *OpenUnitBar(CUnit *unit, int kind, bool shown = true) {
+  vyx_fakes::FakeViewBar *OpenUnitBar(CUnit *unit, int kind, bool shown = true) {
     return OpenBar(unit->GetDescriptor(kind), unit, shown);
   }
 
-  // A text view in a document of the recording template, in a mode,
-  // attached to the unit (its main view when there is no file).
-  CTEV3View *OpenTextView(CUnit *unit, int mode, CTEV3File *file = nullptr) {
-    auto *doc = static_cast<CTEV3Doc *>(seams::text_view_template()->OpenDocumentFile(nullptr));
-    if (!doc) return nullptr;
+  // A text view in a document of the fake frame, in a mode, attached to the
+  // unit (its main view when there is no file).
+  vyx_fakes::FakeTextView *OpenTextView(CUnit *unit, int mode, CTEV3File *file = nullptr) {
+    vyx_fakes::FakeTextDocument *doc = frame_.NewDocument();
     doc->SetContents(nullptr, nullptr, file, mode);
-    CTEV3View *view = doc->GetView();
+    vyx_fakes::FakeTextView *view = doc->View();
     site_->AttachView(unit, view, file);
     return view;
   }
   // The names of the actions asked of a view, in order.
-  static std::vector<std::string> ActionNames(CTEV3View *view) {
-    std::vector<std::string> names;
-    for (const seams::ViewAction &action : seams::view_actions(view)) names.push_back(action.action);
-    return names;
-  }
+  std::vector<std::string> ActionNames(vyx_fakes::FakeTextView *view) const { return views_.action_names(view); }
 
   // Engine objects of the fake model.
   template <class T>
@@ -121,7 +111,7 @@ class SiteFixture : public ::testing::Test {
   // processor, and its unit.
   CProcessor *AddProcessor(const char *name, bool own_thread = true) {
     CDBE_Processor *engine = EngineProcessor(name, own_thread);
-    EXPECT_EQ(4, site_->AddProcessorObject(engine));
+    EXPECT_EQ(SITEMAN_Ok, site_->AddProcessorObject(engine));
     return ProcessorObjectOf(engine);
   }
   static CUnit *OwnUnit(CProcessor *processor) {
@@ -129,9 +119,9 @@ class SiteFixture : public ::testing::Test {
   }
 
   // The Control view's records of a request code, in order.
-  static std::vector<SiteObjectRecord> ControlRecords(int code) {
+  std::vector<SiteObjectRecord> ControlRecords(int code) const {
     std::vector<SiteObjectRecord> records;
-    for (const seams::BarRequest &request : seams::system_requests(CSiteMan::kViewControl, code)) {
+    for (const vyx_fakes::BarRequest &request : views_.system_requests(SYSVIEW_Control, code)) {
       SiteObjectRecord record{};
       std::memcpy(&record, request.record.data(), std::min(sizeof record, request.record.size()));
       records.push_back(record);
@@ -139,50 +129,19 @@ class SiteFixture : public ::testing::Test {
     return records;
   }
 
+  // The router calls of one member so far.
+  int RouterCalls(const char *member) const { return static_cast<int>(router_.CallsOf(member).size()); }
+
+  vyx_fakes::FakeViewLog views_;
+  vyx_fakes::FakeMainFrame frame_{views_};
+  vyx_fakes::FakeDialogs dialogs_;
+  vyx_fakes::FakeCommandState command_state_;
+  vyx_fakes::FakeActionPointList action_points_;
+  vyx_fakes::FakeEngineRequests router_;
+  vyx_fakes::FakeSiteHost host_;
   CSiteMan *site_ = nullptr;
+  std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;
-};
-
-// The fixture with a router over the fake engine and the fake display-format
-// control (made by MakeRouter) and the recording action point list.
-class RoutedSiteFixture : public SiteFixture {
- protected:
-  void SetUp() override {
-    SiteFixture::SetUp();
-    seams::reset_action_points();
-    seams::app().action_pt_list = seams::action_pt_list_object();
-  }
-  void TearDown() override {
-    SiteFixture::TearDown();
-    delete router_;
-    router_ = nullptr;
-    seams::app().router = nullptr;
-    seams::app().action_pt_list = nullptr;
-    testkit::FakeEngineControl::Reset();
-  }
-  void MakeRouter() {
-    static bool registered = false;
-    if (!registered) {
-      testkit::FakeEngineControl::Register();
-      testkit::FakeDisplayFormatControl::Register();
-      registered = true;
-    }
-    testkit::FakeEngineControl::Reset();
-    testkit::FakeDisplayFormatControl::Reset();
-    router_ = new CRouter;
-    seams::app().router = router_;
-    ASSERT_EQ(router_->Initialise(seams::main_frame_window()), 8u);
-    site_->InitSiteTables();  // takes the router
-  }
-  // How many calls of a method the fake engine received.
-  static int EngineCalls(long dispid) {
-    int n = 0;
-    for (const testkit::EngineCall &call : testkit::FakeEngineControl::Log())
-      if (call.dispid == dispid) n++;
-    return n;
-  }
-
-  CRouter *router_ = nullptr;
 };
 
 }  // namespace siteman_test
