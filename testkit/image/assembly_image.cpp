@@ -24,7 +24,9 @@ bool in_lisk_code(const asm_::Result &assembled, int section, std::uint32_t addr
 
 }  // namespace
 
-AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry) {
+AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry,
+                                SymbolStyle style) {
+  const bool standard = style == SymbolStyle::standard;
   AssembledImage out;
   if (!assembled.ok()) {
     const asm_::Error &first = assembled.errors.front();
@@ -41,14 +43,26 @@ AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, 
   image.entry = entry;
   for (const asm_::Section &s : assembled.sections)
     image.sections.push_back({s.name, s.address, s.bytes, s.code, s.writable, 0});
-  for (const asm_::MappingSymbol &m : assembled.mapping_symbols)
-    image.symbols.push_back({m.name, m.address, 0, section_name(m.section), false, mapping_type(m.name)});
+  std::map<std::string, int> mapping_names_met;
+  for (const asm_::MappingSymbol &m : assembled.mapping_symbols) {
+    if (!standard) {
+      image.symbols.push_back({m.name, m.address, 0, section_name(m.section), false, mapping_type(m.name)});
+      continue;
+    }
+    int repeat = mapping_names_met[m.name]++;
+    std::string name = repeat == 0 ? m.name : m.name + "." + std::to_string(repeat);
+    image.symbols.push_back({name, m.address, 0, section_name(m.section), false, SymbolType::none});
+  }
   for (const asm_::Symbol &s : assembled.symbols) {
     SymbolType type = SymbolType::none;
+    std::uint32_t value = s.value;
     if (s.type == asm_::SymbolType::object) type = SymbolType::object;
-    if (s.type == asm_::SymbolType::function)
-      type = in_lisk_code(assembled, s.section, s.value) ? SymbolType::lisk_code : SymbolType::function;
-    image.symbols.push_back({s.name, s.value, s.size, section_name(s.section), s.global, type});
+    if (s.type == asm_::SymbolType::function) {
+      bool lisk = in_lisk_code(assembled, s.section, s.value);
+      type = lisk && !standard ? SymbolType::lisk_code : SymbolType::function;
+      if (lisk && standard) value |= 1u;
+    }
+    image.symbols.push_back({s.name, value, s.size, section_name(s.section), s.global, type});
   }
 
   // Line marks: one sequence per section, rows in address order (stable, so marks

@@ -17,14 +17,26 @@ struct AssembledImage {
   bool ok() const { return error.empty(); }
 };
 
+// How the symbols of Lisk code and the mapping symbols are written.
+enum class SymbolStyle {
+  // The maker's linker: mapping symbols typed so that a symbol reader enters
+  // them ("$a" a function, "$t" and "$b" Lisk code, "$d" and any other an
+  // object), Lisk functions of the Lisk code type at their own address.
+  maker,
+  // Standard linkers: mapping symbols untyped, a name met again numbered with
+  // a "." suffix ("$d", "$d.1", "$d.2"); Lisk functions as function symbols
+  // with bit 0 of the address set.
+  standard,
+};
+
 // Sections keep their order and contents.  Symbols keep their names, values,
 // sizes, binding and sections (a symbol outside every section becomes absolute);
 // a function symbol in Lisk code (its nearest mapping symbol at or below it is
-// "$t" or "$b") gets the Lisk code type.  Mapping symbols become local symbols
-// whose types let a symbol reader enter them: "$a" a function, "$t" and "$b" Lisk
-// code, "$d" and any other an object.  Line marks become rows in address order
+// "$t" or "$b") is marked as Lisk code as the style says, and mapping symbols
+// become local symbols of the style.  Line marks become rows in address order
 // per section, files numbered in order of first use; each sequence ends at the
 // end of its section.
-AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry);
+AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry,
+                                SymbolStyle style = SymbolStyle::maker);
 
 }  // namespace testkit::image

@@ -19,6 +19,7 @@ constexpr std::uint32_t TAG_structure_type = 0x13;
 constexpr std::uint32_t TAG_subroutine_type = 0x15;
 constexpr std::uint32_t TAG_typedef = 0x16;
 constexpr std::uint32_t TAG_union_type = 0x17;
+constexpr std::uint32_t TAG_inlined_subroutine = 0x1D;
 constexpr std::uint32_t TAG_subrange_type = 0x21;
 constexpr std::uint32_t TAG_base_type = 0x24;
 constexpr std::uint32_t TAG_const_type = 0x26;
@@ -39,8 +40,10 @@ constexpr std::uint32_t AT_low_pc = 0x11;
 constexpr std::uint32_t AT_high_pc = 0x12;
 constexpr std::uint32_t AT_language = 0x13;
 constexpr std::uint32_t AT_const_value = 0x1C;
+constexpr std::uint32_t AT_inline = 0x20;
 constexpr std::uint32_t AT_lower_bound = 0x22;
 constexpr std::uint32_t AT_producer = 0x25;
+constexpr std::uint32_t AT_abstract_origin = 0x31;
 constexpr std::uint32_t AT_upper_bound = 0x2F;
 constexpr std::uint32_t AT_accessibility = 0x32;
 constexpr std::uint32_t AT_data_member_location = 0x38;
@@ -68,6 +71,7 @@ constexpr std::uint32_t FORM_block1 = 0x0A;
 constexpr std::uint32_t FORM_data1 = 0x0B;
 constexpr std::uint32_t FORM_flag = 0x0C;
 constexpr std::uint32_t FORM_sdata = 0x0D;
+constexpr std::uint32_t FORM_strp = 0x0E;
 constexpr std::uint32_t FORM_udata = 0x0F;
 constexpr std::uint32_t FORM_ref_addr = 0x10;
 constexpr std::uint32_t FORM_ref1 = 0x11;
@@ -93,6 +97,12 @@ constexpr std::uint32_t LANG_C_plus_plus = 4;
 constexpr std::uint32_t LANG_Fortran77 = 7;
 constexpr std::uint32_t LANG_Fortran90 = 8;
 constexpr std::uint32_t LANG_Pascal83 = 9;
+
+// Values of DW_AT_inline.
+constexpr std::uint32_t INL_not_inlined = 0;
+constexpr std::uint32_t INL_inlined = 1;
+constexpr std::uint32_t INL_declared_not_inlined = 2;
+constexpr std::uint32_t INL_declared_inlined = 3;
 
 // Accessibility.
 constexpr std::uint32_t ACCESS_public = 1;

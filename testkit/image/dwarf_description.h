@@ -41,6 +41,9 @@ struct Member {
   std::uint32_t bit_size = 0;
   std::uint32_t bit_offset = 0;
   std::uint32_t container_size = 0;
+  // false: the member has no DW_AT_data_member_location, as compilers write
+  // union members (DWARF 2 places such a member at offset 0).
+  bool located = true;
 };
 
 struct Enumerator {
@@ -111,6 +114,7 @@ struct Variable {
 struct LexicalBlock {
   std::uint32_t low_pc = 0;
   std::uint32_t high_pc = 0;
+  bool has_range = true;  // false: no pc range (a block of an abstract instance)
   std::vector<Variable> variables;
   std::vector<LexicalBlock> blocks;
 };
@@ -132,6 +136,14 @@ struct Subprogram {
   std::optional<std::uint32_t> location_list_base;
   // The addresses of its return instructions (only the older tables carry them).
   std::vector<std::uint32_t> returns;
+  // An abstract instance of an inlined procedure: DW_AT_inline with this value
+  // (dw::INL_*) and no pc range.
+  std::optional<std::uint32_t> inline_value;
+  // A concrete out-of-line copy: the index among the unit's subprograms of its
+  // abstract instance, named by DW_AT_abstract_origin; the copy carries its pc
+  // range, frame base and variables, and takes its name, type and position
+  // from the origin.
+  std::optional<std::size_t> abstract_origin;
 };
 
 // A preprocessor macro of a unit, which only the older tables carry: a
@@ -148,6 +160,9 @@ struct Macro {
 };
 
 struct CompileUnit {
+  // The unit header's version.  Only version 2 is DWARF 2; a later number
+  // with the same layout stands for a unit of newer debug data.
+  std::uint16_t version = 2;
   std::string name;
   std::string producer;
   std::uint32_t language = dw::LANG_C;
@@ -168,6 +183,9 @@ struct CompileUnit {
 struct DebugInfo {
   std::vector<CompileUnit> units;
   FrameInfo frames;
+  // Names and producers as DW_FORM_strp offsets into .debug_str, as most
+  // compilers write them, rather than as DW_FORM_string texts in the entries.
+  bool names_in_string_section = false;
 };
 
 // Shorthands for the usual types.

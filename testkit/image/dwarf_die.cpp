@@ -22,6 +22,12 @@ DieAttribute DieAttribute::string(std::uint32_t attribute, const std::string &te
   return a;
 }
 
+DieAttribute DieAttribute::string_pointer(std::uint32_t attribute, const std::string &text) {
+  DieAttribute a = string(attribute, text);
+  a.form = dw::FORM_strp;
+  return a;
+}
+
 DieAttribute DieAttribute::bytes(std::uint32_t attribute, std::uint32_t form, std::vector<std::uint8_t> block) {
   DieAttribute a;
   a.attribute = attribute;
@@ -64,7 +70,7 @@ class InfoPass {
  public:
   InfoPass(ByteOrder order, const std::map<int, std::uint32_t> &known, const std::map<int, std::size_t> &known_units,
            bool strict)
-      : info_(order), abbrev_(order), known_(known), known_units_(known_units), strict_(strict) {}
+      : info_(order), abbrev_(order), str_(order), known_(known), known_units_(known_units), strict_(strict) {}
 
   bool write_units(const std::vector<Die> &units) {
     for (std::size_t u = 0; u < units.size(); ++u) {
@@ -74,7 +80,7 @@ class InfoPass {
       result_.unit_offsets.push_back(unit_start_);
       std::uint32_t abbrev_offset = static_cast<std::uint32_t>(abbrev_.size());
       info_.u32(0);
-      info_.u16(2);
+      info_.u16(units[u].version);
       info_.u32(abbrev_offset);
       info_.u8(4);
       if (!write_die(units[u])) return false;
@@ -91,6 +97,7 @@ class InfoPass {
     error = error_;
     result_.info = info_.take();
     result_.abbrev = abbrev_.take();
+    result_.str = str_.take();
     return std::move(result_);
   }
 
@@ -215,6 +222,15 @@ class InfoPass {
         info_.uleb(static_cast<std::uint32_t>(v));
         return true;
       case dw::FORM_string: info_.cstring(a.text); return true;
+      case dw::FORM_strp: {
+        auto known = strings_.find(a.text);
+        if (known == strings_.end()) {
+          known = strings_.emplace(a.text, static_cast<std::uint32_t>(str_.size())).first;
+          str_.cstring(a.text);
+        }
+        info_.u32(known->second);
+        return true;
+      }
       case dw::FORM_block1:
       case dw::FORM_block2:
       case dw::FORM_block4:
@@ -254,6 +270,8 @@ class InfoPass {
 
   ByteWriter info_;
   ByteWriter abbrev_;
+  ByteWriter str_;
+  std::map<std::string, std::uint32_t> strings_;  // offset of each text in .debug_str
   const std::map<int, std::uint32_t> &known_;
   const std::map<int, std::size_t> &known_units_;
   bool strict_;

@@ -35,16 +35,24 @@ DieAttribute block(std::uint32_t attribute, std::vector<std::uint8_t> bytes) {
 // .debug_loc writer, relative to the base the toolbox will use when it reads them.
 class UnitLowering {
  public:
-  UnitLowering(const CompileUnit &unit, ByteOrder order, ByteWriter &loc, int &next_label)
-      : unit_(unit), order_(order), loc_(loc), next_label_(next_label), list_base_(unit.low_pc) {
+  UnitLowering(const CompileUnit &unit, ByteOrder order, ByteWriter &loc, int &next_label, bool string_section)
+      : unit_(unit),
+        order_(order),
+        loc_(loc),
+        next_label_(next_label),
+        list_base_(unit.low_pc),
+        string_section_(string_section) {
     type_label_base_ = next_label_;
     next_label_ += static_cast<int>(unit.types.size());
+    subprogram_label_base_ = next_label_;
+    next_label_ += static_cast<int>(unit.subprograms.size());
   }
 
   bool lower(std::int64_t stmt_list, Die &root, std::string &error) {
     root.tag = dw::TAG_compile_unit;
-    if (!unit_.name.empty()) root.attributes.push_back(DieAttribute::string(dw::AT_name, unit_.name));
-    if (!unit_.producer.empty()) root.attributes.push_back(DieAttribute::string(dw::AT_producer, unit_.producer));
+    root.version = unit_.version;
+    if (!unit_.name.empty()) root.attributes.push_back(text(dw::AT_name, unit_.name));
+    if (!unit_.producer.empty()) root.attributes.push_back(text(dw::AT_producer, unit_.producer));
     root.attributes.push_back(unsigned_constant(dw::AT_language, unit_.language));
     root.attributes.push_back(address(dw::AT_low_pc, unit_.low_pc));
     root.attributes.push_back(address(dw::AT_high_pc, unit_.high_pc));
@@ -52,7 +60,8 @@ class UnitLowering {
       root.attributes.push_back(DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, stmt_list));
     for (std::size_t i = 0; i < unit_.types.size(); ++i) root.children.push_back(lower_type(static_cast<TypeId>(i)));
     for (const Variable &v : unit_.globals) root.children.push_back(lower_variable(v, dw::TAG_variable));
-    for (const Subprogram &s : unit_.subprograms) root.children.push_back(lower_subprogram(s));
+    for (std::size_t i = 0; i < unit_.subprograms.size(); ++i)
+      root.children.push_back(lower_subprogram(unit_.subprograms[i], subprogram_label_base_ + static_cast<int>(i)));
     error = error_;
     return error_.empty();
   }
@@ -74,8 +83,13 @@ class UnitLowering {
     die.attributes.push_back(DieAttribute::reference(dw::AT_type, dw::FORM_ref4, type_label_base_ + type));
   }
 
+  // A text attribute in the unit's string form.
+  DieAttribute text(std::uint32_t attribute, const std::string &value) const {
+    return string_section_ ? DieAttribute::string_pointer(attribute, value) : DieAttribute::string(attribute, value);
+  }
+
   void add_name(Die &die, const std::string &name) {
-    if (!name.empty()) die.attributes.push_back(DieAttribute::string(dw::AT_name, name));
+    if (!name.empty()) die.attributes.push_back(text(dw::AT_name, name));
   }
 
   void add_position(Die &die, std::uint32_t file, std::uint32_t line) {
@@ -115,10 +129,12 @@ class UnitLowering {
     die.tag = dw::TAG_member;
     add_name(die, m.name);
     add_type_reference(die, m.type);
-    ByteWriter where(order_);
-    where.u8(dw::OP_plus_uconst);
-    where.uleb(m.offset);
-    die.attributes.push_back(block(dw::AT_data_member_location, where.take()));
+    if (m.located) {
+      ByteWriter where(order_);
+      where.u8(dw::OP_plus_uconst);
+      where.uleb(m.offset);
+      die.attributes.push_back(block(dw::AT_data_member_location, where.take()));
+    }
     if (m.bit_size != 0) {
       die.attributes.push_back(unsigned_constant(dw::AT_byte_size, m.container_size));
       die.attributes.push_back(unsigned_constant(dw::AT_bit_offset, m.bit_offset));
@@ -221,21 +237,36 @@ class UnitLowering {
   Die lower_block(const LexicalBlock &b) {
     Die die;
     die.tag = dw::TAG_lexical_block;
-    die.attributes.push_back(address(dw::AT_low_pc, b.low_pc));
-    die.attributes.push_back(address(dw::AT_high_pc, b.high_pc));
+    if (b.has_range) {
+      die.attributes.push_back(address(dw::AT_low_pc, b.low_pc));
+      die.attributes.push_back(address(dw::AT_high_pc, b.high_pc));
+    }
     for (const Variable &v : b.variables) die.children.push_back(lower_variable(v, dw::TAG_variable));
     for (const LexicalBlock &inner : b.blocks) die.children.push_back(lower_block(inner));
     return die;
   }
 
-  Die lower_subprogram(const Subprogram &s) {
+  Die lower_subprogram(const Subprogram &s, int label) {
     Die die;
     die.tag = dw::TAG_subprogram;
-    add_name(die, s.name);
-    add_type_reference(die, s.result);
-    die.attributes.push_back(address(dw::AT_low_pc, s.low_pc));
-    die.attributes.push_back(address(dw::AT_high_pc, s.high_pc));
-    if (s.external) die.attributes.push_back(flag(dw::AT_external));
+    die.label = label;
+    if (s.abstract_origin) {
+      if (*s.abstract_origin >= unit_.subprograms.size() || s.inline_value)
+        fail("procedure '" + s.name + "' names an abstract origin that does not exist, or is one itself");
+      die.attributes.push_back(
+          DieAttribute::reference(dw::AT_abstract_origin, dw::FORM_ref4,
+                                  subprogram_label_base_ + static_cast<int>(*s.abstract_origin)));
+    } else {
+      add_name(die, s.name);
+      add_type_reference(die, s.result);
+    }
+    if (s.inline_value) {
+      die.attributes.push_back(unsigned_constant(dw::AT_inline, *s.inline_value));
+    } else {
+      die.attributes.push_back(address(dw::AT_low_pc, s.low_pc));
+      die.attributes.push_back(address(dw::AT_high_pc, s.high_pc));
+    }
+    if (s.external && !s.abstract_origin) die.attributes.push_back(flag(dw::AT_external));
     // The toolbox takes a new list base only together with a frame base list.
     if (s.location_list_base) {
       die.attributes.push_back(
@@ -243,14 +274,12 @@ class UnitLowering {
       if (s.frame_base.kind == Location::Kind::list) list_base_ = *s.location_list_base;
     }
     add_location(die, dw::AT_frame_base, s.frame_base);
-    add_position(die, s.decl_file, s.decl_line);
+    if (!s.abstract_origin) add_position(die, s.decl_file, s.decl_line);
     for (const Variable &v : s.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
     for (const Variable &v : s.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
     for (const LexicalBlock &b : s.blocks) die.children.push_back(lower_block(b));
-    if (s.external && !s.name.empty()) {
-      die.label = next_label_++;
+    if (s.external && !s.name.empty() && !s.abstract_origin && !s.inline_value)
       public_names_.emplace_back(die.label, s.name);
-    }
     return die;
   }
 
@@ -259,7 +288,9 @@ class UnitLowering {
   ByteWriter &loc_;
   int &next_label_;
   int type_label_base_ = 0;
+  int subprogram_label_base_ = 0;
   std::uint32_t list_base_;
+  bool string_section_;
   std::string error_;
   std::vector<std::pair<int, std::string>> public_names_;
 };
@@ -325,7 +356,7 @@ DwarfResult emit_dwarf(const DebugInfo &info, ByteOrder order) {
         return result;
       }
     }
-    UnitLowering lowering(unit, order, loc, next_label);
+    UnitLowering lowering(unit, order, loc, next_label, info.names_in_string_section);
     if (!lowering.lower(stmt_list, roots[u], result.error)) return result;
     names.push_back(lowering.public_names());
   }
@@ -334,6 +365,7 @@ DwarfResult emit_dwarf(const DebugInfo &info, ByteOrder order) {
   if (!encode_info(roots, order, sections, result.error)) return result;
   result.sections.push_back({".debug_info", sections.info, 0});
   result.sections.push_back({".debug_abbrev", sections.abbrev, 0});
+  if (!sections.str.empty()) result.sections.push_back({".debug_str", sections.str, 0});
   if (line.size() != 0) result.sections.push_back({".debug_line", line.take(), 0});
   if (loc.size() != 0) result.sections.push_back({".debug_loc", loc.take(), 0});
   if (!info.frames.cies.empty() || !info.frames.fdes.empty()) {

@@ -16,12 +16,14 @@ struct DwarfResult {
   bool ok() const { return error.empty(); }
 };
 
-// Writes .debug_info and .debug_abbrev, .debug_line when a unit has a line
+// Writes .debug_info and .debug_abbrev, .debug_str when names are kept there,
+// .debug_line when a unit has a line
 // program, .debug_loc when a location list is used, .debug_frame when there is
 // call-frame data, and .debug_aranges and .debug_pubnames.
 //
 // Each unit's entry holds, in this order, its types, its globals and its
-// procedures.  Forms: names and producers FORM_string; addresses FORM_addr;
+// procedures.  Forms: names and producers FORM_string (FORM_strp with
+// names_in_string_section); addresses FORM_addr;
 // DW_AT_stmt_list and location-list offsets FORM_data4; type references
 // FORM_ref4; flags FORM_flag; other constants the smallest of FORM_data1 (values
 // 0 to 127, or down to -128 where signed), FORM_data2, FORM_sdata (other negative

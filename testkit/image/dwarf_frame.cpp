@@ -47,9 +47,10 @@ void register_op(ByteWriter &out, std::uint8_t compact, std::uint8_t extended, u
 }  // namespace
 
 std::vector<std::uint8_t> CfaProgram::encode(ByteOrder order, std::uint32_t code_alignment,
-                                             std::int32_t data_alignment, std::string &error) const {
+                                             std::int32_t data_alignment, CfaConvention convention,
+                                             std::string &error) const {
   ByteWriter out(order);
-  std::int64_t cfa_factor = std::llabs(data_alignment);
+  std::int64_t cfa_factor = convention == CfaConvention::maker ? std::llabs(data_alignment) : 1;
   for (const Step &s : steps_) {
     std::uint32_t n = 0;
     switch (s.kind) {
@@ -129,7 +130,8 @@ std::vector<std::uint8_t> encode_frame_section(const FrameInfo &frames, ByteOrde
       error = "a CIE has an alignment factor of 0";
       return {};
     }
-    std::vector<std::uint8_t> program = cie.initial.encode(order, cie.code_alignment, cie.data_alignment, error);
+    std::vector<std::uint8_t> program =
+        cie.initial.encode(order, cie.code_alignment, cie.data_alignment, frames.convention, error);
     if (!error.empty()) return {};
     std::size_t start = out.size();
     cie_offsets.push_back(static_cast<std::uint32_t>(start));
@@ -151,7 +153,7 @@ std::vector<std::uint8_t> encode_frame_section(const FrameInfo &frames, ByteOrde
     }
     const Cie &cie = frames.cies[fde.cie];
     std::vector<std::uint8_t> program =
-        fde.instructions.encode(order, cie.code_alignment, cie.data_alignment, error);
+        fde.instructions.encode(order, cie.code_alignment, cie.data_alignment, frames.convention, error);
     if (!error.empty()) return {};
     std::size_t start = out.size();
     out.u32(0);

@@ -10,6 +10,15 @@
 
 namespace testkit::image {
 
+// How the operands of DW_CFA_def_cfa and DW_CFA_def_cfa_offset are written.
+// DWARF 2 gives them in bytes; the maker's own compiler factors them by the
+// data alignment factor as it does the register save offsets.  A debugger
+// tells the two apart by the producer of the compile unit that covers the code.
+enum class CfaConvention {
+  standard,  // CFA offsets in bytes
+  maker,     // CFA offsets factored by the absolute data alignment factor
+};
+
 // A call-frame instruction program.  Distances and offsets are given in bytes and
 // factored by the CIE's alignment factors when the program is encoded.
 class CfaProgram {
@@ -29,10 +38,9 @@ class CfaProgram {
 
   // The program's bytes, or an empty vector and a message in `error` when a
   // distance or offset is not a multiple of its alignment factor.  The CFA
-  // offsets of def_cfa and def_cfa_offset are factored by the absolute data
-  // alignment factor, as the toolbox's unwinder reads them.
+  // offsets of def_cfa and def_cfa_offset are written as the convention says.
   std::vector<std::uint8_t> encode(ByteOrder order, std::uint32_t code_alignment, std::int32_t data_alignment,
-                                   std::string &error) const;
+                                   CfaConvention convention, std::string &error) const;
 
  private:
   enum class Kind {
@@ -73,6 +81,8 @@ struct Fde {
 };
 
 struct FrameInfo {
+  // The convention of the producer whose code the frames describe.
+  CfaConvention convention = CfaConvention::standard;
   std::vector<Cie> cies;
   std::vector<Fde> fdes;
 };

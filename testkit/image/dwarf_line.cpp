@@ -84,7 +84,7 @@ std::vector<std::uint8_t> encode_line_program(const LineProgram &p, ByteOrder or
   if (!error.empty()) return {};
   ByteWriter out(order);
   out.u32(0);  // unit length, patched below
-  out.u16(2);  // version
+  out.u16(p.version);
   out.u32(0);  // header length, patched below
   std::size_t header_start = out.size();
   out.u8(p.minimum_instruction_length);

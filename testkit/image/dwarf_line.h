@@ -32,6 +32,9 @@ struct LineFile {
 };
 
 struct LineProgram {
+  // The header's version: 2, or 3, which assemblers write by default for the
+  // same layout.
+  std::uint16_t version = 2;
   std::uint8_t minimum_instruction_length = 2;
   bool default_is_stmt = true;
   std::int8_t line_base = -3;

@@ -32,8 +32,9 @@ std::string check_elf_names(const ImageSpec &described) {
   return "";
 }
 
-void write_file_header(ByteWriter &out, const ImageSpec &described, std::uint32_t program_count,
-                       std::uint32_t section_offset, std::uint32_t section_count, std::uint32_t name_table_index) {
+void write_file_header(ByteWriter &out, const ImageSpec &described, const ElfOptions &options,
+                       std::uint32_t program_count, std::uint32_t section_offset, std::uint32_t section_count,
+                       std::uint32_t name_table_index) {
   out.u8(0x7F);
   out.u8('E');
   out.u8('L');
@@ -48,7 +49,7 @@ void write_file_header(ByteWriter &out, const ImageSpec &described, std::uint32_
   out.u32(described.entry);
   out.u32(program_count != 0 ? elf::kHeaderSize : 0);
   out.u32(section_offset);
-  out.u32(described.has_entry ? elf::kFlagHasEntry : 0);
+  out.u32(options.flags ? *options.flags : described.has_entry ? elf::kFlagHasEntry : 0);
   out.u16(elf::kHeaderSize);
   out.u16(elf::kProgramHeaderSize);
   out.u16(program_count);
@@ -141,31 +142,33 @@ WriteResult write_elf(const ImageSpec &described, const ElfOptions &options) {
       out.append(d.bytes);
     }
 
-    StringTable symbol_names;
-    std::uint32_t first_global = 0;
-    std::vector<std::uint8_t> symbols = symbol_table_bytes(described, symbol_names, index_of, first_global);
-    auto symtab_index = static_cast<std::uint32_t>(headers.size());
-    out.align(4);
-    SectionHeader symtab;
-    symtab.name = section_names.add(".symtab");
-    symtab.type = elf::kSectionSymbolTable;
-    symtab.offset = static_cast<std::uint32_t>(out.size());
-    symtab.size = static_cast<std::uint32_t>(symbols.size());
-    symtab.link = symtab_index + 1;
-    symtab.info = first_global;
-    symtab.align = 4;
-    symtab.entry_size = elf::kSymbolSize;
-    headers.push_back(symtab);
-    out.append(symbols);
+    if (options.symbols) {
+      StringTable symbol_names;
+      std::uint32_t first_global = 0;
+      std::vector<std::uint8_t> symbols = symbol_table_bytes(described, symbol_names, index_of, first_global);
+      auto symtab_index = static_cast<std::uint32_t>(headers.size());
+      out.align(4);
+      SectionHeader symtab;
+      symtab.name = section_names.add(".symtab");
+      symtab.type = elf::kSectionSymbolTable;
+      symtab.offset = static_cast<std::uint32_t>(out.size());
+      symtab.size = static_cast<std::uint32_t>(symbols.size());
+      symtab.link = symtab_index + 1;
+      symtab.info = first_global;
+      symtab.align = 4;
+      symtab.entry_size = elf::kSymbolSize;
+      headers.push_back(symtab);
+      out.append(symbols);
 
-    SectionHeader strtab;
-    strtab.name = section_names.add(".strtab");
-    strtab.type = elf::kSectionStringTable;
-    strtab.offset = static_cast<std::uint32_t>(out.size());
-    strtab.size = static_cast<std::uint32_t>(symbol_names.bytes().size());
-    strtab.align = 1;
-    headers.push_back(strtab);
-    out.append(symbol_names.bytes());
+      SectionHeader strtab;
+      strtab.name = section_names.add(".strtab");
+      strtab.type = elf::kSectionStringTable;
+      strtab.offset = static_cast<std::uint32_t>(out.size());
+      strtab.size = static_cast<std::uint32_t>(symbol_names.bytes().size());
+      strtab.align = 1;
+      headers.push_back(strtab);
+      out.append(symbol_names.bytes());
+    }
 
     name_table_index = static_cast<std::uint32_t>(headers.size());
     SectionHeader shstrtab;
@@ -195,7 +198,7 @@ WriteResult write_elf(const ImageSpec &described, const ElfOptions &options) {
 
   // The headers at the front, now that every offset is known.
   ByteWriter front(described.order);
-  write_file_header(front, described, static_cast<std::uint32_t>(segments.size()), section_offset,
+  write_file_header(front, described, options, static_cast<std::uint32_t>(segments.size()), section_offset,
                     options.section_headers ? static_cast<std::uint32_t>(headers.size()) : 0, name_table_index);
   for (const ProgramHeader &p : segments) {
     front.u32(elf::kSegmentLoad);

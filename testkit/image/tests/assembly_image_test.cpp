@@ -84,6 +84,38 @@ TEST(AssemblyImageTest, SectionsAndSymbols) {
   }
 }
 
+TEST(AssemblyImageTest, StandardLinkersWriteUntypedMarkersAndOddLiskFunctions) {
+  AssembledImage a = convert_assembly(two_sections(), ByteOrder::little, 0x8000, SymbolStyle::standard);
+  ASSERT_TRUE(a.ok()) << a.error;
+  struct Expected {
+    const char *name;
+    std::uint32_t value;
+    SymbolType type;
+  };
+  // Mapping symbols untyped, a name met again numbered; Lisk functions (after
+  // "$t" and "$b") as functions at their address with bit 0 set.
+  const Expected expected[] = {
+      {"$a", 0x8000, SymbolType::none},
+      {"$t", 0x8010, SymbolType::none},
+      {"$b", 0x8018, SymbolType::none},
+      {"$d", 0x801C, SymbolType::none},
+      {"$d.1", 0x9000, SymbolType::none},
+      {"start", 0x8000, SymbolType::function},
+      {"lisk_helper", 0x8013, SymbolType::function},
+      {"after_pair", 0x801B, SymbolType::function},
+      {"table", 0x9000, SymbolType::object},
+      {"label", 0x8004, SymbolType::none},
+      {"limit", 0x100, SymbolType::none},
+  };
+  ASSERT_EQ(a.image.symbols.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Symbol &s = a.image.symbols[i];
+    EXPECT_EQ(s.name, expected[i].name) << i;
+    EXPECT_EQ(s.value, expected[i].value) << s.name;
+    EXPECT_EQ(s.type, expected[i].type) << s.name;
+  }
+}
+
 TEST(AssemblyImageTest, LineMarksBecomeOneSequencePerSection) {
   AssembledImage a = convert_assembly(two_sections(), ByteOrder::little, 0x8000);
   ASSERT_TRUE(a.ok()) << a.error;

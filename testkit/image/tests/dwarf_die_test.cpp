@@ -86,6 +86,38 @@ TEST(DwarfDieTest, EveryFormsValueBytes) {
   }
 }
 
+TEST(DwarfDieTest, StringPointersShareOneTextInTheStringSection) {
+  // Two units: "ab" twice and "c" once go to .debug_str as "ab\0c\0"; each
+  // value is the 4-byte offset of its text there.
+  Die first = unit_with(DieAttribute::string_pointer(dw::AT_name, "ab"));
+  first.attributes.push_back(DieAttribute::string_pointer(dw::AT_producer, "c"));
+  Die second = unit_with(DieAttribute::string_pointer(dw::AT_name, "ab"));
+  for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
+    InfoSections out;
+    std::string error;
+    ASSERT_TRUE(encode_info({first, second}, order, out, error)) << error;
+    EXPECT_EQ(out.str, (Bytes{'a', 'b', 0, 'c', 0}));
+    const bool little = order == ByteOrder::little;
+    EXPECT_EQ(Bytes(out.info.begin() + 12, out.info.begin() + 20),
+              little ? (Bytes{0, 0, 0, 0, 3, 0, 0, 0}) : (Bytes{0, 0, 0, 0, 0, 0, 0, 3}));
+    EXPECT_EQ(Bytes(out.info.begin() + 32, out.info.begin() + 36), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(out.abbrev[4], dw::FORM_strp);
+  }
+  InfoSections plain;
+  std::string error;
+  ASSERT_TRUE(encode_info({unit_with(DieAttribute::string(dw::AT_name, "a"))}, ByteOrder::little, plain, error));
+  EXPECT_TRUE(plain.str.empty()) << "no section without a string pointer";
+}
+
+TEST(DwarfDieTest, TheRootGivesItsUnitsVersion) {
+  Die root = unit_with(DieAttribute::string(dw::AT_name, "a"));
+  root.version = 3;
+  InfoSections out;
+  std::string error;
+  ASSERT_TRUE(encode_info({root}, ByteOrder::little, out, error)) << error;
+  EXPECT_EQ(Bytes(out.info.begin() + 4, out.info.begin() + 6), (Bytes{0x03, 0x00}));
+}
+
 TEST(DwarfDieTest, LongBlockLengthIsUleb) {
   InfoSections out;
   std::string error;
@@ -206,7 +238,9 @@ TEST(DwarfDieTest, BadTreesAreRefused) {
       {"unit-relative across units",
        {holder, across_user},
        "a unit-relative reference names label 4 in another unit"},
-      {"strp", {unit_with(DieAttribute::constant(dw::AT_name, 0x0E, 0))}, "form 0xe is not one the writer supports"},
+      {"ref8",
+       {unit_with(DieAttribute::constant(dw::AT_type, 0x14, 0))},
+       "form 0x14 is not one the writer supports"},
       {"data1 overflow",
        {unit_with(DieAttribute::constant(dw::AT_name, dw::FORM_data1, 300))},
        "the value 300 of attribute 0x3 does not fit form 0xb"},

@@ -173,7 +173,7 @@ void expect_attributes(const ReadDie &die, std::initializer_list<AttrExpect> exp
     const ReadAttribute &a = die.attributes[i++];
     EXPECT_EQ(a.attribute, e.attribute) << what;
     EXPECT_EQ(a.form, e.form) << what << " attribute 0x" << std::hex << e.attribute;
-    if (e.form != dw::FORM_string && e.form != dw::FORM_block1) {
+    if (e.form != dw::FORM_string && e.form != dw::FORM_strp && e.form != dw::FORM_block1) {
       EXPECT_EQ(a.value, e.value) << what << " attribute 0x" << std::hex << e.attribute;
     }
   }
@@ -377,6 +377,84 @@ TEST(DwarfEmitterTest, FullDescriptionReadsBack) {
   }
 }
 
+// The shapes other compilers write: names in .debug_str, an abstract inlined
+// procedure with a block of no range, its out-of-line copy naming it, union
+// members without a location, and a unit of a later version.
+TEST(DwarfEmitterTest, OtherCompilersShapesReadBack) {
+  DebugInfo info;
+  info.names_in_string_section = true;
+  CompileUnit u;
+  u.name = "o.c";
+  u.producer = other_producer();
+  u.low_pc = 0x8000;
+  u.high_pc = 0x8010;
+  TypeId t_int = u.add_type(base_type("int", dw::ATE_signed, 4));
+  Member a{"a", t_int};
+  a.located = false;
+  Type un;
+  un.kind = TypeKind::union_type;
+  un.name = "u";
+  un.byte_size = 4;
+  un.members = {a};
+  u.add_type(un);
+  Subprogram abstract;
+  abstract.name = "f";
+  abstract.result = t_int;
+  abstract.external = false;
+  abstract.inline_value = dw::INL_declared_inlined;
+  LexicalBlock block;
+  block.has_range = false;
+  Variable t;
+  t.name = "t";
+  t.type = t_int;
+  block.variables = {t};
+  abstract.blocks = {block};
+  Subprogram copy;
+  copy.name = "ignored";  // a copy takes its name from its origin
+  copy.abstract_origin = 0;
+  copy.low_pc = 0x8000;
+  copy.high_pc = 0x8008;
+  u.subprograms = {abstract, copy};
+  CompileUnit later = u;
+  later.version = 3;
+  later.subprograms.clear();
+  info.units = {u, later};
+  DwarfResult r = emit_dwarf(info, ByteOrder::little);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(section_names(r), (std::vector<std::string>{".debug_info", ".debug_abbrev", ".debug_str",
+                                                        ".debug_aranges", ".debug_pubnames"}));
+  const Bytes &str = section(r, ".debug_str");
+  auto text_at = [&](std::int64_t offset) { return std::string(reinterpret_cast<const char *>(&str.at(offset))); };
+  std::vector<test::ReadUnit> units =
+      test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), ByteOrder::little);
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0].version, 2u);
+  EXPECT_EQ(units[1].version, 3u);
+  const ReadDie &root = units[0].root;
+  EXPECT_EQ(attr(root, dw::AT_name).form, dw::FORM_strp);
+  EXPECT_EQ(text_at(attr(root, dw::AT_name).value), "o.c");
+  EXPECT_EQ(text_at(attr(root, dw::AT_producer).value), other_producer());
+  ASSERT_EQ(root.children.size(), 4u);
+  const ReadDie &member = root.children[1].children.at(0);
+  EXPECT_EQ(text_at(attr(member, dw::AT_name).value), "a");
+  EXPECT_EQ(member.find(dw::AT_data_member_location), nullptr);
+  const ReadDie &f = root.children[2];
+  expect_attributes(f,
+                    {{dw::AT_name, dw::FORM_strp, 0},
+                     {dw::AT_type, dw::FORM_ref4, root.children[0].offset},
+                     {dw::AT_inline, dw::FORM_data1, dw::INL_declared_inlined}},
+                    "abstract instance");
+  ASSERT_EQ(f.children.size(), 1u);
+  EXPECT_EQ(f.children[0].tag, dw::TAG_lexical_block);
+  EXPECT_TRUE(f.children[0].attributes.empty()) << "a block of no range";
+  const ReadDie &copy_die = root.children[3];
+  expect_attributes(copy_die,
+                    {{dw::AT_abstract_origin, dw::FORM_ref4, f.offset},
+                     {dw::AT_low_pc, dw::FORM_addr, 0x8000},
+                     {dw::AT_high_pc, dw::FORM_addr, 0x8008}},
+                    "out-of-line copy");
+}
+
 TEST(DwarfEmitterTest, ProducerTexts) {
   EXPECT_EQ(maker_producer(629), "Quintarc C, Build number 629 [Build 629]");
   EXPECT_EQ(maker_unreleased_producer(), "Quintarc C, Build number 0 [unreleased build]");
@@ -404,6 +482,8 @@ TEST(DwarfEmitterTest, BadDescriptionsAreRefused) {
       {"bad line program", [](DebugInfo &d) { d.units[0].lines->sequences[0].rows[0].file = 2; },
        "unit 'prog.c': a line row names a file that does not exist"},
       {"bad frame", [](DebugInfo &d) { d.frames.fdes[0].cie = 1; }, "an FDE names CIE 1, which does not exist"},
+      {"missing origin", [](DebugInfo &d) { d.units[0].subprograms[0].abstract_origin = 9; },
+       "unit 'prog.c': procedure 'main' names an abstract origin that does not exist, or is one itself"},
   };
   for (const Case &c : cases) {
     DebugInfo info = full_description();

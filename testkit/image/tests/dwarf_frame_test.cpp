@@ -11,7 +11,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 FrameInfo sample_frames() {
   FrameInfo f;
-  Cie cie;  // code alignment 4, data alignment -4, return address in r14
+  f.convention = CfaConvention::maker;  // CFA offsets factored by the data alignment factor
+  Cie cie;                              // code alignment 4, data alignment -4, return address in r14
   cie.initial.def_cfa(13, 0);
   f.cies.push_back(cie);
   Fde fde;
@@ -82,6 +83,33 @@ TEST(DwarfFrameTest, CieAndFdeBytes) {
     expected.push_back(0x00);
     EXPECT_EQ(out, expected);
   }
+}
+
+TEST(DwarfFrameTest, CfaOffsetsFollowTheConvention) {
+  // def_cfa r13 by 8 and def_cfa_offset 24 under a data alignment of -4: the
+  // maker's convention writes 8 / 4 and 24 / 4, DWARF 2's the bytes.
+  struct Case {
+    CfaConvention convention;
+    Bytes program;
+  };
+  const Case cases[] = {
+      {CfaConvention::maker, {0x0C, 0x0D, 0x02, 0x0E, 0x06}},
+      {CfaConvention::standard, {0x0C, 0x0D, 0x08, 0x0E, 0x18}},
+  };
+  for (const Case &c : cases) {
+    CfaProgram program;
+    program.def_cfa(13, 8).def_cfa_offset(24);
+    std::string error;
+    EXPECT_EQ(program.encode(ByteOrder::little, 4, -4, c.convention, error), c.program);
+    EXPECT_EQ(error, "");
+  }
+  // In bytes an offset need not be a multiple of the factor.
+  CfaProgram odd;
+  odd.def_cfa_offset(6);
+  std::string error;
+  EXPECT_EQ(odd.encode(ByteOrder::little, 4, -4, CfaConvention::standard, error), (Bytes{0x0E, 0x06}));
+  EXPECT_EQ(odd.encode(ByteOrder::little, 4, -4, CfaConvention::maker, error), Bytes{});
+  EXPECT_EQ(error, "a CFA offset of 6 is not a multiple of the data alignment factor");
 }
 
 TEST(DwarfFrameTest, DataAlignmentOfMinusOne) {

@@ -125,6 +125,24 @@ TEST(DwarfLineTest, RowsReadBackInBothByteOrders) {
   }
 }
 
+TEST(DwarfLineTest, AVersionThreeHeaderDiffersOnlyInItsVersion) {
+  LineProgram p;
+  p.files = {{"a.c", 0, 0, 0}};
+  LineSequence s;
+  s.rows = {{0x100, 1, 3, 0, true}};
+  s.end_address = 0x104;
+  p.sequences = {s};
+  std::string error;
+  Bytes two = encode_line_program(p, ByteOrder::little, error);
+  p.version = 3;
+  Bytes three = encode_line_program(p, ByteOrder::little, error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(two.size(), three.size());
+  EXPECT_EQ(three[4], 3u);
+  three[4] = 2;
+  EXPECT_EQ(three, two);
+}
+
 TEST(DwarfLineTest, BadProgramsAreRefused) {
   struct Case {
     const char *what;

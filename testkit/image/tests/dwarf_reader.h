@@ -82,6 +82,7 @@ inline void read_value(ByteReader &r, std::uint32_t form, ReadAttribute &a) {
     case 0x03: a.block = r.take(r.u16()); break;
     case 0x04: a.block = r.take(r.u32()); break;
     case 0x0D: a.value = r.sleb(); break;
+    case 0x0E: a.value = r.u32(); break;  // strp: the offset in .debug_str
     case 0x0F:
     case 0x15: a.value = r.uleb(); break;
     case 0x16: read_value(r, r.uleb(), a); break;

@@ -256,6 +256,27 @@ TEST(ElfWriterTest, EntryFlagFollowsHasEntry) {
   EXPECT_EQ(read_elf(write_elf(described).bytes).flags, 2u);
 }
 
+TEST(ElfWriterTest, FlagsWordAsGiven) {
+  ImageSpec described = minimal_image(ByteOrder::big);
+  ElfOptions options;
+  options.flags = 0x05000000;
+  EXPECT_EQ(read_elf(write_elf(described, options).bytes).flags, 0x05000000u);
+}
+
+TEST(ElfWriterTest, WithoutSymbolsTheOtherSectionsStay) {
+  ImageSpec described = program_image(ByteOrder::little);
+  described.debug_sections.push_back({".debug_info", {1}, 0});
+  ElfOptions options;
+  options.symbols = false;
+  ElfFile f = read_elf(write_elf(described, options).bytes);
+  EXPECT_EQ(f.section(".symtab"), nullptr);
+  EXPECT_EQ(f.section(".strtab"), nullptr);
+  EXPECT_NE(f.section(".debug_info"), nullptr);
+  EXPECT_NE(f.section(".shstrtab"), nullptr);
+  EXPECT_EQ(f.segments.size(), 4u);
+  EXPECT_TRUE(f.symbols.empty());
+}
+
 TEST(ElfWriterTest, BadDescriptionsAreRefused) {
   struct Case {
     const char *what;
