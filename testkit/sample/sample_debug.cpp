@@ -136,7 +136,10 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
   out.units = {unit};
 
   // Call frames: the CFA is sp on entry; each push moves it and records where
-  // the saved registers lie below it.
+  // the saved registers lie below it.  The unit's producer is the maker's
+  // compiler, whose frame data gives the CFA offsets of def_cfa and
+  // def_cfa_offset factored by the data alignment factor.
+  out.frames.convention = CfaConvention::maker;
   Cie cie;
   cie.code_alignment = 4;
   cie.data_alignment = -4;
