@@ -43,8 +43,6 @@ bool is_base_class(const DbgMemberRecord *member) {
   return member && member->name && member->name[0] == ':' && member->name[1] == ' ';
 }
 
-int32_t offset_of(const DbgMemberRecord *member) { return member->byte_offset < 0 ? 0 : member->byte_offset; }
-
 // The object prepared for selection: register contents and what an
 // accessor serves become immediates; other places stay as they are.
 Dbg_Value prepared_object(EvalContext *ctx, const Dbg_Value &object) {
@@ -99,7 +97,7 @@ int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const DbgMemberR
         const DbgMemberRecord *base = candidate.record->members[i];
         if (!is_base_class(base)) continue;
         if (const DbgAggregateRecord *base_record = aggregate_of(base->type))
-          bases.push_back(Candidate{base_record, candidate.offset + offset_of(base)});
+          bases.push_back(Candidate{base_record, candidate.offset + int32_t(dbg_member_offset(base))});
       }
     }
     level.swap(bases);
@@ -127,7 +125,7 @@ void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *
     out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);
     return;
   }
-  int32_t offset = offset_of(member) + base_offset;
+  int32_t offset = int32_t(dbg_member_offset(member)) + base_offset;
   if (prepared.kind == DbgValue_Immediate) {
     member_of_immediate(ctx, prepared, member, offset, out);
     return;

@@ -90,9 +90,9 @@ void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const D
   if (member.kind == DbgMember_Plain) {
     Dbg_PruneType(&out->type, &member.type);
     if (object.kind == DbgValue_Register && register_form == DbgMember_OffsetAsRegister)
-      out->location[0] = uintptr_t(uint32_t(member.byte_offset));
+      out->location[0] = uintptr_t(dbg_member_offset(&member));
     else
-      out->location[0] = object.location[0] + uintptr_t(uint32_t(member.byte_offset));
+      out->location[0] = object.location[0] + uintptr_t(dbg_member_offset(&member));
     return;
   }
   // Any other member lies at the target address its record holds, whatever

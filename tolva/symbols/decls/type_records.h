@@ -41,6 +41,15 @@ struct DbgMemberRecord {
   uint32_t flags;
 };
 
+// Where a plain member lies in its aggregate: its byte offset, and 0 for a
+// member whose offset the debug data does not give (a union member, which
+// DWARF 2 lets go without a location, lies at the union's start).  Every
+// reader of a member's place goes through this, so that a whole aggregate
+// and one member of it are read at the same place.
+inline uint32_t dbg_member_offset(const DbgMemberRecord *member) {
+  return member->byte_offset < 0 ? 0u : uint32_t(member->byte_offset);
+}
+
 // Structure, class and union.
 struct DbgAggregateRecord {
   int32_t member_count;

@@ -163,7 +163,8 @@ int dwarf2_read_abbrevs(DbgreadReader *reader, uint32_t position) {
 
 const Dwarf2AbbrevTable *dwarf2_unit_abbrevs(DbgreadReader *reader, uint32_t offset) {
   DbgreadUnitPair *unit = dbgread_unit_find(&reader->info, reader->info.buffer + offset);
-  if (!unit || uint64_t(unit->key) + 10 > reader->info.size) return nullptr;
+  // A unit passed over (of a later version) has no table this reader uses.
+  if (!unit || !unit->value || uint64_t(unit->key) + 10 > reader->info.size) return nullptr;
   DbgCursor cursor = dbg_cursor(reader->info.buffer, reader->info.size);
   cursor.position += unit->key + 6;
   uint32_t abbrev_offset = dbgread_word(reader->info.state, &cursor);

@@ -80,6 +80,16 @@ int walk_children(DbgreadReader *reader, DbgreadEntry *entry, Dbg_DeclItem *owne
   return reader->callbacks.read_dies(reader, owner, scope, context, collector);
 }
 
+// The array records an array entry's subranges fill: one subrange bounds the
+// entry's own record; each further one is the dimension inside the one
+// before (the rows of a C array are its first subrange), a record of its own
+// that takes over the element type.
+struct ArrayDimensions {
+  DbgArrayRecord *outermost;
+  DbgArrayRecord *innermost;
+  int32_t count;
+};
+
 int read_array(DbgreadReader *reader, DbgreadEntry *entry) {
   Dbg_TypeSpec array;
   int result = dbgread_type_for_entry(reader, entry->tag, entry->offset, &array);
@@ -89,12 +99,22 @@ int read_array(DbgreadReader *reader, DbgreadEntry *entry) {
   if (!type || !record || !entry->has_children) return dbgread_bad_item(reader, entry->offset);
   result = reader->callbacks.read_type_attr(reader, type, &record->element);
   if (result != 0) return result;
-  return walk_children(reader, entry, entry->owner, entry->scope, DbgCtx_Array, record);
+  ArrayDimensions dimensions = {record, record, 0};
+  return walk_children(reader, entry, entry->owner, entry->scope, DbgCtx_Array, &dimensions);
 }
 
 int read_subrange(DbgreadReader *reader, DbgreadEntry *entry) {
-  DbgArrayRecord *record = static_cast<DbgArrayRecord *>(entry->collector);
-  if (!record) return dbgread_bad_item(reader, entry->offset);
+  ArrayDimensions *dimensions = static_cast<ArrayDimensions *>(entry->collector);
+  if (!dimensions) return dbgread_bad_item(reader, entry->offset);
+  DbgArrayRecord *record = dimensions->outermost;
+  if (dimensions->count > 0) {
+    record = static_cast<DbgArrayRecord *>(symtab_alloc(reader->info.table, sizeof(DbgArrayRecord)));
+    if (!record) return ErrMess_OutOfStore;
+    record->element = dimensions->innermost->element;
+    dimensions->innermost->element = dbg_type_of(DbgSort_Array, 0, reinterpret_cast<uintptr_t>(record));
+    dimensions->innermost = record;
+  }
+  ++dimensions->count;
   const DbgreadAttribute *lower = dbgread_find_attribute(&reader->info, 0x22);
   const DbgreadAttribute *upper = dbgread_find_attribute(&reader->info, 0x2F);
   record->lower = lower && !lower->is_block ? int32_t(lower->value) : 0;
@@ -169,6 +189,18 @@ int dispatch(DbgreadReader *reader, DbgreadEntry *entry) {
   return rule->routine(reader, entry);
 }
 
+// One attribute value at the cursor into the record.  A DW_FORM_strp offset
+// that names no text of .debug_str is reported and reads as no text; other
+// failures are the attribute reader's.
+int read_value(DbgreadReader *reader, uint32_t attribute, uint32_t form, DbgreadAttribute *record,
+               DbgCursor *cursor) {
+  int result = dbgread_attribute_value(&reader->info, attribute, form, record, cursor);
+  if (result != ErrMess_BadDbgDataItem || cursor->overrun) return result;
+  dbgread_report(reader, ErrMess_DbgTable_Corrupt, "ERROR: Text offset at position 0x%lx lies outside .debug_str\n",
+                 (unsigned long)(cursor->position - reader->info.buffer - 4));
+  return 0;
+}
+
 // Appends the attribute values of the entry's abstract origin.
 int read_origin_attributes(DbgreadReader *reader, uint32_t entry_offset) {
   dbgread_context &info = reader->info;
@@ -185,7 +217,7 @@ int read_origin_attributes(DbgreadReader *reader, uint32_t entry_offset) {
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     if (info.attribute_count >= DbgRead_MaxAttributes) return ErrMess_BufferFull;
-    if (dbgread_attribute_value(&info, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor) != 0)
+    if (read_value(reader, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor) != 0)
       return dbgread_bad_item(reader, offset);
     ++info.attribute_count;
   }
@@ -203,7 +235,7 @@ int dwarf2_read_entry_attributes(DbgreadReader *reader, const Dwarf2Abbrev *abbr
   info.attribute_count = 0;
   for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     if (info.attribute_count >= DbgRead_MaxAttributes) return ErrMess_BufferFull;
-    int result = dbgread_attribute_value(&info, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor);
+    int result = read_value(reader, pair[0], pair[1], &info.attributes[info.attribute_count], &cursor);
     if (result != 0) {
       if (cursor.overrun) return dbgread_bad_item(reader, entry_offset);
       // A form whose size is not known: the rest of the unit cannot be read.
@@ -238,7 +270,9 @@ int dwarf2_skip_children(DbgreadReader *reader) {
     DbgCursor cursor = dbg_cursor(info.buffer, end);
     cursor.position += info.offset < end ? info.offset : end;
     for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
-      if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) == 0) continue;
+      // A text that is not there does not matter to an entry passed over.
+      int result = dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor);
+      if (result == 0 || (result == ErrMess_BadDbgDataItem && !cursor.overrun)) continue;
       if (cursor.overrun) return dbgread_bad_item(reader, entry_offset);
       reader->unit_abandoned = 1;
       info.warning = ErrMess_DbgTable_Corrupt;

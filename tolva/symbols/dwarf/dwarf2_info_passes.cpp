@@ -12,6 +12,15 @@ namespace {
 
 const uint32_t kUnitHeaderSize = 10;  // length, version, abbreviation offset
 const uint32_t kVersion = 2;
+// Units of the later versions are passed over, each with a warning: their
+// entries use forms and attributes this reader does not know.  Version 5
+// moved the abbreviation offset behind a unit type and the address size.
+const uint32_t kFirstLaterVersion = 3;
+const uint32_t kLastLaterVersion = 5;
+const uint32_t kTagCompileUnit = 0x11;
+const uint32_t kAtName = 0x03;
+
+bool later_version(uint32_t version) { return version >= kFirstLaterVersion && version <= kLastLaterVersion; }
 
 struct UnitHeader {
   uint32_t length;
@@ -36,8 +45,9 @@ uint32_t aligned_unit_start(const DbgreadReader *reader, uint32_t cursor) {
   if (rounded == cursor || rounded < cursor) return cursor;
   UnitHeader header;
   if (!read_header(reader, rounded, &header)) return cursor;
-  bool plausible = header.version == kVersion && header.length <= reader->info.size &&
-                   header.abbrev_offset <= reader->abbrev_size;
+  bool plausible =
+      header.length <= reader->info.size &&
+      ((header.version == kVersion && header.abbrev_offset <= reader->abbrev_size) || later_version(header.version));
   return plausible ? rounded : cursor;
 }
 
@@ -45,6 +55,12 @@ uint32_t aligned_unit_start(const DbgreadReader *reader, uint32_t cursor) {
 int map_unit(DbgreadReader *reader, uint32_t start, uint32_t *next) {
   UnitHeader header;
   if (!read_header(reader, start, &header)) return dbgread_bad_item(reader, start);
+  // A unit of a later version is mapped, so that no position inside it is
+  // taken for one of the unit before, and passed over.
+  if (later_version(header.version) && header.length <= reader->info.size - start - 4) {
+    *next = start + header.length + 4;
+    return dbgread_unit_add(&reader->info, start, nullptr);
+  }
   // A unit must lie inside the section, with its table inside .debug_abbrev.
   if (header.version != kVersion || header.length > reader->info.size - start - 4 ||
       header.abbrev_offset >= reader->abbrev_size)
@@ -62,6 +78,42 @@ int map_unit(DbgreadReader *reader, uint32_t start, uint32_t *next) {
   if (result != 0) return result;
   *next = start + header.length + 4;
   return 0;
+}
+
+// The name of a unit of a later version, when its first entry gives one in
+// forms this reader knows before any it does not; else null.
+const char *later_unit_name(DbgreadReader *reader, uint32_t start, const UnitHeader &header) {
+  dbgread_context &info = reader->info;
+  const uint32_t end = start + header.length + 4;
+  const uint32_t abbrev_at = start + (header.version >= 5 ? 8 : 6);
+  const uint32_t entry_at = start + (header.version >= 5 ? 12 : 11);
+  if (entry_at >= end) return nullptr;
+  DbgCursor cursor = dbg_cursor(info.buffer, end);
+  cursor.position += abbrev_at;
+  uint32_t abbrev_offset = dbgread_word(info.state, &cursor);
+  if (cursor.overrun || dwarf2_read_abbrevs(reader, abbrev_offset) != 0) return nullptr;
+  cursor.position = info.buffer + entry_at;
+  const Dwarf2Abbrev *abbrev = nullptr;
+  uint32_t code = dbgread_uleb(&cursor);
+  if (cursor.overrun || dwarf2_abbrev_of_code(dwarf2_find_abbrevs(reader, abbrev_offset), code, &abbrev) != 0 ||
+      abbrev->tag != kTagCompileUnit)
+    return nullptr;
+  for (const uint32_t *pair = abbrev->attribute_forms; pair[0] != 0; pair += 2) {
+    DbgreadAttribute value = {};
+    if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) != 0) return nullptr;
+    if (pair[0] == kAtName) return dbgread_string_of(reader, &value);
+  }
+  return nullptr;
+}
+
+// Passes over a unit of a later version with the warning that names it.
+void pass_over_later_unit(DbgreadReader *reader, uint32_t start, const UnitHeader &header) {
+  const char *name = later_unit_name(reader, start, header);
+  dbgread_report(reader, ErrMess_DbgTable_Corrupt,
+                 "WARNING: Compile unit '%s' at 0x%lx is of DWARF version %u, which this reader does not read: "
+                 "passed over\n",
+                 name ? name : "<NULL>", (unsigned long)start, (unsigned)header.version);
+  reader->info.offset = start + header.length + 4;
 }
 
 void note_language(const DbgreadReader *reader, DbgProducerRecord *producer) {
@@ -92,6 +144,12 @@ int read_passes(DbgreadReader *reader, DbgProducerRecord *producer) {
   cursor = 0;
   while (info.size > 8 && cursor < info.size - 8) {
     info.offset = aligned_unit_start(reader, cursor);
+    UnitHeader header;
+    if (read_header(reader, info.offset, &header) && header.version != kVersion) {
+      pass_over_later_unit(reader, info.offset, header);
+      cursor = info.offset;
+      continue;
+    }
     result = dwarf2_read_unit(reader);
     if (result != 0) return result;
     result = dbg_check_interrupted(info.state);

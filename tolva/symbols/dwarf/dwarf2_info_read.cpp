@@ -15,17 +15,20 @@
 
 namespace {
 
-enum SectionRole { Role_Info, Role_Abbrev, Role_Loc, Role_Line, Role_Frame, Role_Macros, Role_Count };
+enum SectionRole { Role_Info, Role_Abbrev, Role_Loc, Role_Line, Role_Frame, Role_Macros, Role_Str, Role_Count };
 
 struct SectionName {
   const char *name;
   SectionRole role;
 };
 
-// Section names are compared exactly; .debug_macinfo is recognised and not read.
+// Section names are compared exactly; .debug_macinfo is recognised and not
+// read.  .debug_str holds the texts that DW_FORM_strp values point to; it is
+// read with .debug_info and goes with it (names are copied into the table).
 const SectionName kSectionNames[] = {
     {".debug_info", Role_Info}, {".debug_abbrev", Role_Abbrev}, {".debug_loc", Role_Loc},
     {".debug_line", Role_Line}, {".debug_frame", Role_Frame},   {".debug_macinfo", Role_Macros},
+    {".debug_str", Role_Str},
 };
 
 void find_sections(DbgDebugSection *sections, const DbgDebugSection *found[Role_Count]) {
@@ -80,12 +83,15 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDe
   uint8_t *loc = nullptr;
   uint8_t *abbrev = nullptr;
   uint8_t *info = nullptr;
+  uint8_t *strings = nullptr;
   if (found[Role_Loc] && found[Role_Loc]->size != 0)
     outcome.note(read_into_pools(file, table, found[Role_Loc], &loc));
   if (outcome.error == 0 && found[Role_Abbrev])
     outcome.note(image_read_block(file, found[Role_Abbrev]->file_offset, found[Role_Abbrev]->size, &abbrev));
   if (outcome.error == 0 && found[Role_Info])
     outcome.note(image_read_block(file, found[Role_Info]->file_offset, found[Role_Info]->size, &info));
+  if (outcome.error == 0 && info && found[Role_Str])
+    outcome.note(image_read_block(file, found[Role_Str]->file_offset, found[Role_Str]->size, &strings));
 
   if (outcome.error == 0 && info) {
     reader->info.buffer = info;
@@ -94,12 +100,17 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDe
     reader->abbrev_size = abbrev ? found[Role_Abbrev]->size : 0;
     reader->loc_buffer = loc;
     reader->loc_size = loc ? found[Role_Loc]->size : 0;
+    reader->info.strings = strings;
+    reader->info.strings_size = strings ? found[Role_Str]->size : 0;
     outcome.note(dwarf2_read_info(state, table, reader, producer));
   }
   free(info);
   free(abbrev);
+  free(strings);
   reader->info.buffer = nullptr;
   reader->abbrev_buffer = nullptr;
+  reader->info.strings = nullptr;
+  reader->info.strings_size = 0;
 
   if (outcome.error == 0 && found[Role_Line]) {
     uint8_t *lines = nullptr;

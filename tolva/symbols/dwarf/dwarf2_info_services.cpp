@@ -2,6 +2,7 @@
 // nested-type marks, scope bits, bad-item details, reader messages and pool
 // strings.
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -81,10 +82,23 @@ const char *dbgread_pool_concat(Dbg_SymTable *table, const char *a, const char *
   return piece + 1;
 }
 
+namespace {
+
+// Whether [data, data + length] lies inside the buffer with a NUL at its end.
+bool terminated_inside(const uint8_t *buffer, uint32_t size, const uint8_t *data, uint32_t length) {
+  if (!buffer || data < buffer || data - buffer >= ptrdiff_t(size)) return false;
+  uint32_t at = uint32_t(data - buffer);
+  return length < size - at && data[length] == 0;
+}
+
+}  // namespace
+
 const char *dbgread_string_of(const DbgreadReader *reader, const DbgreadAttribute *attribute) {
   if (!attribute || !attribute->is_block || !attribute->data) return nullptr;
-  const uint8_t *end = reader->info.buffer + reader->info.size;
-  const uint8_t *terminator = attribute->data + attribute->value;
-  if (terminator < attribute->data || terminator >= end || *terminator != 0) return nullptr;
+  // A text in the entry itself (DW_FORM_string) or in .debug_str (DW_FORM_strp).
+  const dbgread_context &info = reader->info;
+  if (!terminated_inside(info.buffer, info.size, attribute->data, attribute->value) &&
+      !terminated_inside(info.strings, info.strings_size, attribute->data, attribute->value))
+    return nullptr;
   return reinterpret_cast<const char *>(attribute->data);
 }

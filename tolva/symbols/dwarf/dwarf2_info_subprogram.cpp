@@ -17,6 +17,7 @@ enum : uint32_t {
   AtHighPc = 0x12,
   AtInline = 0x20,
   AtVirtualOld = 0x30,
+  AtAbstractOrigin = 0x31,
   AtAccessibility = 0x32,
   AtArtificial = 0x34,
   AtDeclFile = 0x3A,
@@ -32,6 +33,8 @@ enum : uint32_t {
   AtMakerFlag = 0x202,
   AtEntryAddress = 0x203
 };
+
+const uint32_t kTagSubprogram = 0x2E;
 
 // Names a C++ user never calls by name.
 const char *const kHiddenPrefixes[] = {"__ct__", "__dt__", "__as__", "<Anon"};
@@ -50,7 +53,8 @@ struct ProcAttributes {
   uint32_t decl_line;
   bool declaration;
   bool inlined;
-  int entry_kind;  // 0 low pc, 1 low pc + offset, 2 absolute
+  bool has_origin;  // DW_AT_abstract_origin: the attributes of the origin follow the entry's own
+  int entry_kind;   // 0 low pc, 1 low pc + offset, 2 absolute
   uint32_t entry_value;
 };
 
@@ -92,6 +96,7 @@ int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
       case AtInline:
         if (attribute.value == 1 || attribute.value == 3) proc->inlined = true;
         break;
+      case AtAbstractOrigin: proc->has_origin = true; break;
       case AtVirtualOld:
       case AtVirtuality:
         if (attribute.value != 0) proc->flags |= DbgDeclFlag_Virtual;
@@ -136,6 +141,10 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   if (result != 0) return result;
   bool cplusplus = dbgread_cplusplus(reader);
   bool in_class_body = entry->context == DbgCtx_Aggregate;
+  // A subprogram entry with a pc range whose abstract origin is an inlined
+  // procedure is that procedure's out-of-line copy: a real procedure, named
+  // and typed by its origin, whose frame is unwound like any other.
+  if (entry->tag == kTagSubprogram && proc.has_origin && (proc.has_low || proc.has_high)) proc.inlined = false;
 
   const char *name = proc.name_from_specification ? proc.name : dbgread_pool_string(info.table, proc.name);
   DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;

@@ -80,8 +80,10 @@ int read_entry_values(DbgreadReader *reader, uint32_t offset, EntryValues *value
     return dbgread_bad_item(reader, offset);
   for (const uint32_t *pair = values->abbrev->attribute_forms; pair[0] != 0; pair += 2) {
     DbgreadAttribute value;
-    if (dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor) != 0)
-      return cursor.overrun ? dbgread_bad_item(reader, offset) : ErrMess_DbgTable_Corrupt;
+    int result = dbgread_attribute_value(&info, pair[0], pair[1], &value, &cursor);
+    // A name whose text is not in .debug_str leaves the type as it is.
+    if (result == ErrMess_BadDbgDataItem && !cursor.overrun) result = 0;
+    if (result != 0) return cursor.overrun ? dbgread_bad_item(reader, offset) : ErrMess_DbgTable_Corrupt;
     bool constant = !value.is_block;
     switch (pair[0]) {
       case AtType:

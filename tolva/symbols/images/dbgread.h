@@ -74,6 +74,9 @@ struct dbgread_context {
   DbgreadUnitMap unit_map;
   int32_t warning;  // 0 or the last warning raised
   int32_t overrun;  // a read of the context form would have passed the end
+  // .debug_str, where DW_FORM_strp values point; null when the image has none.
+  const uint8_t *strings;
+  uint32_t strings_size;
 };
 
 // ---- Values in the image's byte order ----
@@ -91,7 +94,9 @@ void dbgread_ctx_settle(dbgread_context *context, const DbgCursor *cursor);
 // ---- Attributes ----
 // Decodes one value of the form at the cursor into the record and advances
 // the cursor.  0; 0x101E when the form is unknown or the value passes the
-// end of the data (the caller abandons the entry's unit).
+// end of the data (the caller abandons the entry's unit); 0x1038 for a
+// DW_FORM_strp offset that names no text of .debug_str (the cursor is past
+// the value, the record holds no text).
 int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32_t form, DbgreadAttribute *record,
                             DbgCursor *cursor);
 DbgreadAttribute *dbgread_find_attribute(dbgread_context *context, uint32_t attribute);

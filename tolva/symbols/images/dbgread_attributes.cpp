@@ -121,7 +121,19 @@ int dbgread_attribute_value(dbgread_context *context, uint32_t attribute, uint32
       break;
     }
     case Form_sdata: set_constant(record, uint32_t(dbgread_sleb(cursor))); break;
-    case Form_strp: dbg_cursor_take(cursor, 4); break;  // stepped over; the value is not used
+    case Form_strp: {
+      // An offset into .debug_str: the text there, which must end inside it.
+      uint32_t offset = dbgread_word(state, cursor);
+      if (cursor->overrun) break;
+      const uint8_t *text = context->strings && offset < context->strings_size ? context->strings + offset : nullptr;
+      const void *nul = text ? memchr(text, '\0', context->strings_size - offset) : nullptr;
+      if (!nul) {
+        set_block(record, nullptr, 0);
+        return ErrMess_BadDbgDataItem;
+      }
+      set_block(record, text, uint32_t(static_cast<const uint8_t *>(nul) - text));
+      break;
+    }
     case Form_ref8: dbg_cursor_take(cursor, 8); break;  // stepped over; the value is not used
     case Form_udata: set_constant(record, dbgread_uleb(cursor)); break;
     case Form_ref1: {

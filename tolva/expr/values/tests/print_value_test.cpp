@@ -460,6 +460,35 @@ TEST(PrintMembers, EachMemberGoesToTheProcedureWithItsName) {
             ErrMess_BadValueSort);
 }
 
+TEST(PrintMembers, AUnionMemberWithoutAnOffsetLiesAtTheStartForEveryReader) {
+  // The reader leaves a member without a location at offset -1 (a union
+  // member as compilers write it): the whole object printed, one element
+  // asked for and a register-held value all place it at offset 0.
+  ValueSession session;
+  ASSERT_NE(session.state(), nullptr);
+  Types types;
+  Dbg_TypeSpec word =
+      types.aggregate(DbgSort_Union, "word", 4, {{"whole", -1, kInt}, {"low", -1, Types::primitive(DbgPrim_Short)}});
+  Dbg_Value in_target = in_memory(word, 0x3000);
+  ElementLog log;
+  Buffer buffer;
+  ASSERT_EQ(Dbg_ValToChars(session.state(), &in_target, 0, log_element, &log, nullptr, buffer.get()), 0);
+  ASSERT_EQ(log.values.size(), 2u);
+  EXPECT_EQ(log.values[0].location[0], 0x3000u);
+  EXPECT_EQ(log.values[1].location[0], 0x3000u);
+  for (int32_t n : {1, 2}) {
+    const char *name = nullptr;
+    Dbg_Value member = {};
+    ASSERT_EQ(Dbg_NthElementEx(session.state(), &in_target, n, &name, &member, nullptr), 0);
+    EXPECT_EQ(member.location[0], 0x3000u) << name;
+  }
+  Dbg_Value held = in_register(word, 4);
+  const char *name = nullptr;
+  Dbg_Value member = {};
+  ASSERT_EQ(Dbg_NthElementEx(session.state(), &held, 2, &name, &member, nullptr), 0);
+  EXPECT_EQ(member.location[0], 0u) << "a register value takes the member's offset";
+}
+
 TEST(PrintSet, SizeAndAddress) {
   ValueSession session;
   ASSERT_NE(session.state(), nullptr);

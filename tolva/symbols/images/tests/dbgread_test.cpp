@@ -194,18 +194,36 @@ TEST_F(Attributes, EachFormIsDecodedAndPassed) {
   }
 }
 
-TEST_F(Attributes, UnreadFormsAreSteppedOverAndLeaveTheValue) {
-  struct Skip {
-    uint32_t form;
-    size_t size;
-  };
-  for (const Skip &s : {Skip{14, 4}, Skip{20, 8}}) {
-    ASSERT_EQ(decode(0x03, s.form, std::vector<uint8_t>(s.size + 2, 0x77)), 0);
-    EXPECT_EQ(consumed(), s.size);
-    EXPECT_EQ(record.code, 0x03u);
-    EXPECT_EQ(record.is_block, 7);
-    EXPECT_EQ(record.value, 0xABCDu);
+TEST_F(Attributes, Ref8IsSteppedOverAndLeavesTheValue) {
+  ASSERT_EQ(decode(0x03, 20, std::vector<uint8_t>(10, 0x77)), 0);
+  EXPECT_EQ(consumed(), 8u);
+  EXPECT_EQ(record.code, 0x03u);
+  EXPECT_EQ(record.is_block, 7);
+  EXPECT_EQ(record.value, 0xABCDu);
+}
+
+TEST_F(Attributes, StrpIsTheTextAtItsOffsetInTheStringSection) {
+  // .debug_str "ab\0name\0tail" (no NUL after "tail"): offset 3 is "name".
+  static const uint8_t strings[] = {'a', 'b', 0, 'n', 'a', 'm', 'e', 0, 't', 'a', 'i', 'l'};
+  context->strings = strings;
+  context->strings_size = sizeof strings;
+  ASSERT_EQ(decode(0x03, 14, {3, 0, 0, 0, 0x77}), 0);
+  EXPECT_EQ(consumed(), 4u);
+  EXPECT_EQ(record.is_block, 1);
+  EXPECT_EQ(record.value, 4u);
+  EXPECT_EQ(record.data, strings + 3);
+  // An offset past the section, or a text not ended inside it, names no text:
+  // the value is stepped over and the record holds none.
+  for (uint8_t offset : {uint8_t(8), uint8_t(12), uint8_t(200)}) {
+    SCOPED_TRACE(int(offset));
+    EXPECT_EQ(decode(0x03, 14, {offset, 0, 0, 0, 0x77}), ErrMess_BadDbgDataItem);
+    EXPECT_EQ(consumed(), 4u);
+    EXPECT_EQ(record.data, nullptr);
   }
+  // Without the section every offset names no text.
+  context->strings = nullptr;
+  context->strings_size = 0;
+  EXPECT_EQ(decode(0x03, 14, {0, 0, 0, 0}), ErrMess_BadDbgDataItem);
 }
 
 TEST_F(Attributes, UnknownFormsGiveTheCorruptTableWarning) {

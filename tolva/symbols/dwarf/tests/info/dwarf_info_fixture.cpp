@@ -105,7 +105,9 @@ std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian,
   auto order = big_endian ? testkit::image::ByteOrder::big : testkit::image::ByteOrder::little;
   if (!testkit::image::encode_info(units, order, sections, error)) throw std::runtime_error(error);
   if (layout) *layout = sections;
-  return {{".debug_info", sections.info}, {".debug_abbrev", sections.abbrev}};
+  std::vector<NamedSection> named = {{".debug_info", sections.info}, {".debug_abbrev", sections.abbrev}};
+  if (!sections.str.empty()) named.push_back({".debug_str", sections.str});
+  return named;
 }
 
 int read_dwarf(Toolbox &toolbox, Dbg_SymTable *table, const std::vector<NamedSection> &sections,

@@ -77,7 +77,8 @@ struct NamedSection {
   Bytes bytes;
 };
 
-// .debug_info and .debug_abbrev of units (the encoder's message on failure).
+// .debug_info and .debug_abbrev of units, and .debug_str when an entry keeps
+// a text there (the encoder's message on failure).
 std::vector<NamedSection> encode(const std::vector<Die> &units, bool big_endian = false,
                                  testkit::image::InfoSections *layout = nullptr);
 

@@ -104,7 +104,7 @@ TEST_P(UnitHeaders, AHeaderThatDoesNotFitIsABadItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, UnitHeaders,
-                         ::testing::Values(HeaderPatch{"version 3", 4, 2, 3}, HeaderPatch{"version 1", 4, 2, 1},
+                         ::testing::Values(HeaderPatch{"version 6", 4, 2, 6}, HeaderPatch{"version 1", 4, 2, 1},
                                            HeaderPatch{"abbreviation offset at the section size", 6, 4, 0xFFFFFFFF},
                                            HeaderPatch{"length above the section", 0, 4, 0xFFFFFFFE},
                                            HeaderPatch{"first entry of an undefined code", 11, 1, 5}));

@@ -271,7 +271,9 @@ TEST(ArrayTypes, TheSubrangeGivesTheBoundsAndTheirFlags) {
   EXPECT_EQ(uintptr_t(DbgPrim_Int), record->element.detail);
 }
 
-TEST(ArrayTypes, WithoutAnUpperBoundTheUpperBoundIsUndefinedAndTheLastSubrangeStands) {
+TEST(ArrayTypes, WithoutAnUpperBoundTheUpperBoundIsUndefined) {
+  // The second subrange is the inner dimension (arrays of several dimensions
+  // are read in full with the other compilers' entries).
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table();
   Die array = die(dw::TAG_array_type, {ref(dw::AT_type, 2)},
@@ -279,7 +281,10 @@ TEST(ArrayTypes, WithoutAnUpperBoundTheUpperBoundIsUndefinedAndTheLastSubrangeSt
                    die(dw::TAG_subrange_type, {constant(dw::AT_lower_bound, dw::FORM_data1, 1)})},
                   1);
   ASSERT_EQ(0, read_dwarf(toolbox, table, variable_of_type({array, int_type(2)})));
-  auto *record = record_of<DbgArrayRecord>(variable(table, "v")->type);
+  auto *outer = record_of<DbgArrayRecord>(variable(table, "v")->type);
+  EXPECT_EQ(10u, outer->bound_flags);
+  EXPECT_EQ(9, outer->upper);
+  auto *record = record_of<DbgArrayRecord>(outer->element);
   EXPECT_EQ(6u, record->bound_flags);
   EXPECT_EQ(1, record->lower);
   EXPECT_EQ(0, record->upper);

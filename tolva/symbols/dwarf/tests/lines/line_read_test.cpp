@@ -63,6 +63,25 @@ TEST(LineRead, EveryFileOfTheProgramSharesTheUnitsSequences) {
   EXPECT_EQ(std::vector<std::string>({"inc\\util.h", "main.c"}), names_of(lines.files[2]));
 }
 
+TEST(LineRead, AVersionThreeProgramReadsAsVersionTwo) {
+  // Assemblers write version 3 by default, with the same header.
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table("three");
+  testkit::image::LineProgram program = main_program();
+  program.version = 3;
+  Bytes section = encode(program);
+  ASSERT_EQ(3, section[4]);
+  LinesRead read = read_lines(toolbox, table, section, {{"main.c", 0, 0x0B}});
+  ASSERT_EQ(0, read.result);
+  EXPECT_EQ(0, read.warning);
+  EXPECT_EQ("", toolbox.printed());
+  std::vector<Dbg_LineSequence *> sequences = sequences_of(read.unit_files[0]);
+  ASSERT_EQ(2u, sequences.size());
+  EXPECT_EQ(3, sequences[0]->lowest_line);
+  EXPECT_EQ(0x8014u, sequences[0]->high_address);
+  EXPECT_EQ(19, sequences[1]->lowest_line);
+}
+
 TEST(LineRead, TwoUnitsOfOneProgramShareOneReading) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table("twice");
@@ -181,7 +200,7 @@ struct HeaderFault {
 };
 
 const HeaderFault kHeaderFaults[] = {
-    {"version 3", [](RawUnit &u) { u.version = 3; }},
+    {"version 4", [](RawUnit &u) { u.version = 4; }},
     {"line range 0", [](RawUnit &u) { u.line_range = 0; }},
     {"opcode base 0", [](RawUnit &u) { u.opcode_base = 0; }},
     {"unit longer than the section", [](RawUnit &u) { u.length_adjust = 1; }},

@@ -1,0 +1,251 @@
+// Debug entries as compilers other than the maker's write them: an inlined
+// procedure's abstract entry with a nested block, its out-of-line copy, names
+// in .debug_str, arrays of several dimensions, and units of a later DWARF
+// version beside readable ones.
+#include <gtest/gtest.h>
+
+#include "dbg_errors.h"
+#include "dwarf_info_fixture.h"
+
+namespace dwarf_info_test {
+namespace {
+
+const std::string kReportHeader =
+    "\nProblems when loading image 'image.elf'.\n"
+    "Debugging may be impaired because of the following reason(s):\n"
+    "-------------------------------------------------------------\n";
+
+DieAttribute range_low(uint32_t low) { return constant(dw::AT_low_pc, dw::FORM_addr, low); }
+DieAttribute range_high(uint32_t high) { return constant(dw::AT_high_pc, dw::FORM_addr, high); }
+
+// The abstract entry of an inlined procedure "twice": no pc range, a
+// parameter, and a variable in a nested block (label 2); then, when asked,
+// its out-of-line copy over [0x8010, 0x8020) that names it.
+std::vector<Die> inlined_twice(bool with_copy) {
+  std::vector<Die> children = {
+      int_type(1),
+      die(dw::TAG_subprogram, {text(dw::AT_name, "twice"), ref(dw::AT_type, 1), constant(0x20, dw::FORM_data1, 3)},
+          {die(dw::TAG_formal_parameter, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)}),
+           die(dw::TAG_lexical_block, {}, {die(dw::TAG_variable, {text(dw::AT_name, "t"), ref(dw::AT_type, 1)})})},
+          2)};
+  if (with_copy)
+    children.push_back(die(dw::TAG_subprogram, {ref(0x31, 2), range_low(0x8010), range_high(0x8020)},
+                           {die(dw::TAG_formal_parameter, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)})}));
+  children.push_back(die(dw::TAG_variable, {text(dw::AT_name, "after"), ref(dw::AT_type, 1)}));
+  return children;
+}
+
+TEST(InlinedProcedures, AnAbstractEntryWithANestedBlockIsReadAndHidden) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("i.c", dw::LANG_C, inlined_twice(false))})));
+  EXPECT_EQ("", toolbox.printed());
+  DbgProcItem *twice = procedure(table, "twice");
+  ASSERT_NE(nullptr, twice);
+  EXPECT_EQ(DbgDecl_Hidden, twice->kind);
+  EXPECT_EQ(uint32_t(DbgDeclFlag_Inlined), twice->flags & DbgDeclFlag_Inlined);
+  // The block, which the hidden entry has nowhere to keep, is dropped with
+  // its variable; the entries after it are read.
+  EXPECT_EQ(nullptr, twice->block.next);
+  EXPECT_NE(nullptr, variable(table, "after"));
+}
+
+TEST(InlinedProcedures, AnOutOfLineCopyIsARealProcedureNamedByItsOrigin) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("i.c", dw::LANG_C, inlined_twice(true))})));
+  std::vector<Dbg_DeclItem *> items = items_named(table, "twice", true);
+  ASSERT_EQ(2u, items.size());
+  // The newest is the copy: visible, its own range, its origin's type, and not
+  // inlined, so that its caller's frame is unwound like any other.
+  DbgProcItem *copy = static_cast<DbgProcItem *>(items[0]);
+  EXPECT_EQ(DbgDecl_Procedure, copy->kind);
+  EXPECT_EQ(0x8010u, copy->block.start);
+  EXPECT_EQ(0x8020u, copy->block.end);
+  EXPECT_EQ(0u, copy->flags & DbgDeclFlag_Inlined);
+  EXPECT_EQ(DbgSort_Primitive, copy->type.sort);
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), copy->type.detail);
+  EXPECT_EQ(1, copy->argument_count);
+  EXPECT_EQ(DbgDecl_Hidden, items[1]->kind);
+}
+
+TEST(InlinedProcedures, AnInlinedInstanceWithARangeStaysInlined) {
+  // The concrete inlined instance (tag 0x1D) inside a caller keeps the bit.
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  std::vector<Die> children = inlined_twice(false);
+  children.push_back(die(dw::TAG_subprogram, {text(dw::AT_name, "caller"), range_low(0x8000), range_high(0x8040)},
+                         {die(0x1D, {ref(0x31, 2), range_low(0x8008), range_high(0x8010)})}));
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("i.c", dw::LANG_C, children)})));
+  DbgProcItem *instance = static_cast<DbgProcItem *>(items_named(table, "twice", true).at(0));
+  EXPECT_EQ(DbgDecl_Procedure, instance->kind);
+  EXPECT_EQ(uint32_t(DbgDeclFlag_Inlined), instance->flags & DbgDeclFlag_Inlined);
+}
+
+TEST(StringSection, NamesAreReadFromTheStringSection) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  Die u = die(dw::TAG_compile_unit,
+              {DieAttribute::string_pointer(dw::AT_name, "s.c"), constant(dw::AT_language, dw::FORM_data1, 2),
+               range_low(0x8000), range_high(0x8100),
+               DieAttribute::string_pointer(dw::AT_producer, "Q compiler [Build 1]")},
+              {die(dw::TAG_base_type,
+                   {DieAttribute::string_pointer(dw::AT_name, "int"), constant(dw::AT_encoding, dw::FORM_data1, 5),
+                    constant(dw::AT_byte_size, dw::FORM_data1, 4)},
+                   {}, 1),
+               die(dw::TAG_variable, {DieAttribute::string_pointer(dw::AT_name, "counter"), ref(dw::AT_type, 1)}),
+               die(dw::TAG_subprogram,
+                   {DieAttribute::string_pointer(dw::AT_name, "main"), range_low(0x8000), range_high(0x8010)})});
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({u})));
+  EXPECT_NE(nullptr, procedure(table, "s.c"));
+  EXPECT_NE(nullptr, procedure(table, "main"));
+  DbgVarItem *counter = variable(table, "counter");
+  ASSERT_NE(nullptr, counter);
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), counter->type.detail);
+  // The producer is not the maker's: the unit's file is not marked as one.
+  EXPECT_EQ(0, source_file(table, "s.c")->flags & 4);
+}
+
+TEST(StringSection, AnOffsetOutsideTheSectionIsReportedAndTheNameIsMissing) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  std::vector<NamedSection> sections =
+      encode({unit("s.c", dw::LANG_C,
+                   {int_type(1),
+                    die(dw::TAG_variable, {DieAttribute::string_pointer(dw::AT_name, "lost"), ref(dw::AT_type, 1)}),
+                    die(dw::TAG_variable, {text(dw::AT_name, "kept"), ref(dw::AT_type, 1)})})});
+  ASSERT_EQ(3u, sections.size());
+  ASSERT_EQ(".debug_str", sections[2].name);
+  sections[2].bytes.resize(2);  // "lost" began at 0 and no longer ends inside
+  EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, sections));
+  EXPECT_NE(std::string::npos, toolbox.printed().find(kReportHeader + "ERROR: Text offset at position 0x"));
+  EXPECT_NE(std::string::npos, toolbox.printed().find(" lies outside .debug_str\n"));
+  EXPECT_EQ(nullptr, variable(table, "lost"));
+  EXPECT_NE(nullptr, variable(table, "kept"));
+}
+
+TEST(StringSection, WithoutTheSectionEveryOffsetLiesOutside) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  std::vector<NamedSection> sections =
+      encode({unit("s.c", dw::LANG_C, {die(dw::TAG_subprogram, {DieAttribute::string_pointer(dw::AT_name, "f")})})});
+  sections.pop_back();
+  EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, sections));
+  EXPECT_NE(nullptr, procedure(table, "s.c"));
+  EXPECT_EQ(nullptr, procedure(table, "f"));
+  EXPECT_NE(nullptr, procedure(table, "<NULL>")) << "the procedure is read, without its name";
+}
+
+// int m[2][3] and one of each kind of bound.
+TEST(Arrays, SeveralSubrangesAreNestedArraysOutermostFirst) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  std::vector<Die> children = {
+      int_type(1),
+      die(dw::TAG_array_type, {ref(dw::AT_type, 1)},
+          {die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 1)}),
+           die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 2)})},
+          2),
+      die(dw::TAG_array_type, {ref(dw::AT_type, 1)},
+          {die(dw::TAG_subrange_type,
+               {constant(dw::AT_lower_bound, dw::FORM_data1, 1), constant(dw::AT_upper_bound, dw::FORM_data1, 4)}),
+           die(dw::TAG_subrange_type, {}),
+           die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 7)})},
+          3),
+      die(dw::TAG_array_type, {ref(dw::AT_type, 1)},
+          {die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 9)})}, 4),
+      die(dw::TAG_variable, {text(dw::AT_name, "m"), ref(dw::AT_type, 2)}),
+      die(dw::TAG_variable, {text(dw::AT_name, "cube"), ref(dw::AT_type, 3)}),
+      die(dw::TAG_variable, {text(dw::AT_name, "row"), ref(dw::AT_type, 4)}),
+  };
+  ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("a.c", dw::LANG_C, children)})));
+
+  DbgVarItem *m = variable(table, "m");
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(DbgSort_Array, m->type.sort);
+  const DbgArrayRecord *rows = record_of<DbgArrayRecord>(m->type);
+  EXPECT_EQ(0, rows->lower);
+  EXPECT_EQ(1, rows->upper);
+  ASSERT_EQ(DbgSort_Array, rows->element.sort);
+  const DbgArrayRecord *columns = record_of<DbgArrayRecord>(rows->element);
+  EXPECT_EQ(0, columns->lower);
+  EXPECT_EQ(2, columns->upper);
+  EXPECT_EQ(uint32_t(DbgArray_LowerConstant | DbgArray_UpperConstant), columns->bound_flags);
+  EXPECT_EQ(DbgSort_Primitive, columns->element.sort);
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), columns->element.detail);
+
+  const DbgArrayRecord *outer = record_of<DbgArrayRecord>(variable(table, "cube")->type);
+  EXPECT_EQ(1, outer->lower);
+  EXPECT_EQ(4, outer->upper);
+  const DbgArrayRecord *middle = record_of<DbgArrayRecord>(outer->element);
+  EXPECT_EQ(uint32_t(DbgArray_LowerConstant | DbgArray_UpperUndefined), middle->bound_flags);
+  const DbgArrayRecord *inner = record_of<DbgArrayRecord>(middle->element);
+  EXPECT_EQ(7, inner->upper);
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), inner->element.detail);
+
+  // One subrange reads as one array of the element type.
+  const DbgArrayRecord *row = record_of<DbgArrayRecord>(variable(table, "row")->type);
+  EXPECT_EQ(9, row->upper);
+  EXPECT_EQ(DbgSort_Primitive, row->element.sort);
+}
+
+// A unit of version 2 between two of later versions.
+struct LaterUnitCase {
+  const char *what;
+  uint16_t version;
+  bool named;
+};
+
+class LaterVersions : public ::testing::TestWithParam<LaterUnitCase> {};
+
+TEST_P(LaterVersions, AreEachPassedOverWithOneWarningAndTheOthersRead) {
+  const LaterUnitCase &c = GetParam();
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  Die later = unit("lib.c", dw::LANG_C, {die(dw::TAG_variable, {text(dw::AT_name, "hidden_away")})}, 0x9000, 0x9100);
+  if (!c.named) later.attributes.erase(later.attributes.begin());
+  later.version = c.version;
+  Die readable =
+      unit("a.c", dw::LANG_C, {int_type(1), die(dw::TAG_variable, {text(dw::AT_name, "v"), ref(dw::AT_type, 1)})});
+  testkit::image::InfoSections layout;
+  std::vector<NamedSection> sections = encode({later, readable, later}, false, &layout);
+  if (c.version >= 5) {
+    // Version 5 puts the unit type and the address size before the
+    // abbreviation offset: move the offset two bytes on.
+    for (uint32_t start : {layout.unit_offsets[0], layout.unit_offsets[2]}) {
+      Bytes &info = sections[0].bytes;
+      Bytes offset(info.begin() + start + 6, info.begin() + start + 10);
+      info[start + 6] = 0x11;  // a compile unit
+      info[start + 7] = 4;
+      std::copy(offset.begin(), offset.end(), info.begin() + start + 8);
+    }
+  }
+  EXPECT_EQ(kCorrupt, read_dwarf(toolbox, table, sections));
+  DbgVarItem *v = variable(table, "v");
+  ASSERT_NE(nullptr, v) << "the readable unit is read";
+  EXPECT_EQ(uintptr_t(DbgPrim_Int), v->type.detail);
+  EXPECT_EQ(nullptr, variable(table, "hidden_away"));
+  EXPECT_EQ(nullptr, procedure(table, "lib.c"));
+  char first[160], third[160];
+  const char *name = c.named && c.version < 5 ? "lib.c" : "<NULL>";
+  snprintf(
+      first, sizeof first,
+      "WARNING: Compile unit '%s' at 0x0 is of DWARF version %u, which this reader does not read: passed over\n",
+      name, unsigned(c.version));
+  snprintf(third, sizeof third,
+           "WARNING: Compile unit '%s' at 0x%x is of DWARF version %u, which this reader does not read: "
+           "passed over\n",
+           name, unsigned(layout.unit_offsets[2]), unsigned(c.version));
+  EXPECT_EQ(kReportHeader + first + third, toolbox.printed());
+}
+
+// In the version 5 header the unit type and the address size stand before
+// the abbreviation offset; the fixture's first entry is not where version 5
+// has it, so no name is read there.
+INSTANTIATE_TEST_SUITE_P(Versions, LaterVersions,
+                         ::testing::Values(LaterUnitCase{"version 3", 3, true}, LaterUnitCase{"version 4", 4, true},
+                                           LaterUnitCase{"version 3 unnamed", 3, false},
+                                           LaterUnitCase{"version 5", 5, true}));
+
+}  // namespace
+}  // namespace dwarf_info_test
