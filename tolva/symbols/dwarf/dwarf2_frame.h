@@ -12,10 +12,15 @@
 struct DbgProcessorState;
 struct Dbg_SymTable;
 
-// One FDE of the index.
+// One FDE of the index.  How its CFA offsets read follows the producer of
+// the compile unit that covers its initial location: the maker's compiler
+// factors the operands of DW_CFA_def_cfa and DW_CFA_def_cfa_offset by the
+// data alignment factor; DWARF 2, which every other producer follows, gives
+// them in bytes (an FDE that no unit covers reads so too).
 struct DbgFrameIndexEntry {
   uint32_t initial_location;
-  uint32_t offset;  // of the FDE in .debug_frame
+  uint32_t offset;       // of the FDE in .debug_frame
+  int32_t factored_cfa;  // 1: CFA offsets factored (the maker's compiler), 0: in bytes
 };
 
 // The FDEs of one table's .debug_frame, ascending by initial location.
@@ -54,6 +59,7 @@ struct DbgCieRecord {
   uint32_t data_alignment;  // absolute value of the data alignment factor
   uint8_t return_register;
   const uint8_t *instructions;
+  int32_t factored_cfa;  // how the CFA offsets read, from the FDE's index entry
 };
 
 // An FDE as read for one lookup.

@@ -1,6 +1,9 @@
 // The frame index of a symbol table: every FDE of .debug_frame by its initial
 // location, sorted once so that a pc's FDE is found by bisection.
 #include <stdint.h>
+#include <stdlib.h>
+
+#include <algorithm>
 
 #include "byte_cursor.h"
 #include "dbg_errors.h"
@@ -50,6 +53,42 @@ void sort_entries(DbgFrameIndexEntry *entries, int32_t count) {
   }
 }
 
+// The compile units' ranges by their start, to find the unit of each FDE.
+struct UnitRanges {
+  const DbgUnitRange **ranges = nullptr;
+  int32_t count = 0;
+  ~UnitRanges() { free(ranges); }
+
+  bool make(const Dbg_SymTable *table) {
+    for (const DbgUnitRange *range = table->unit_ranges; range; range = range->next) ++count;
+    if (count == 0) return true;
+    ranges = static_cast<const DbgUnitRange **>(malloc(size_t(count) * sizeof *ranges));
+    if (!ranges) return false;
+    int32_t i = 0;
+    for (const DbgUnitRange *range = table->unit_ranges; range; range = range->next) ranges[i++] = range;
+    std::sort(ranges, ranges + count,
+              [](const DbgUnitRange *a, const DbgUnitRange *b) { return a->start < b->start; });
+    return true;
+  }
+
+  // Whether the unit that covers the address is the maker's: the unit that
+  // starts nearest at or below it, when its range holds the address (the
+  // units of an image do not overlap).
+  bool maker_at(uint32_t address) const {
+    int32_t low = 0, high = count - 1, last = -1;
+    while (low <= high) {
+      int32_t middle = low + (high - low) / 2;
+      if (ranges[middle]->start <= address) {
+        last = middle;
+        low = middle + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return last >= 0 && address < ranges[last]->end && ranges[last]->maker != 0;
+  }
+};
+
 }  // namespace
 
 int dwarf2_frame_index(DbgProcessorState *state, Dbg_SymTable *table, const uint8_t *buffer, uint32_t size) {
@@ -63,6 +102,8 @@ int dwarf2_frame_index(DbgProcessorState *state, Dbg_SymTable *table, const uint
     return 0;
   });
 
+  UnitRanges units;
+  if (!units.make(table)) return ErrMess_OutOfStore;
   Dbg_FrameIndex *index = static_cast<Dbg_FrameIndex *>(symtab_alloc(table, sizeof(Dbg_FrameIndex)));
   if (!index) return ErrMess_OutOfStore;
   if (count > 0) {
@@ -74,8 +115,10 @@ int dwarf2_frame_index(DbgProcessorState *state, Dbg_SymTable *table, const uint
   int result = walk_entries(state, buffer, size, [&](uint32_t offset, uint32_t length, uint32_t id) {
     if (!is_fde(length, id)) return 0;
     DbgCursor cursor = dbg_cursor(buffer + offset + 8, length - 4);
-    index->entries[filled].initial_location = dbgread_word(state, &cursor);
+    uint32_t initial_location = dbgread_word(state, &cursor);
+    index->entries[filled].initial_location = initial_location;
     index->entries[filled].offset = offset;
+    index->entries[filled].factored_cfa = units.maker_at(initial_location) ? 1 : 0;
     ++filled;
     return dbg_check_interrupted(state);
   });

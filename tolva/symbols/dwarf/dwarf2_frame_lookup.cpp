@@ -166,11 +166,13 @@ int dwarf2_find_frame(DbgProcessorState *state, uint32_t pc, const Dbg_CfaRules 
   if (pc < fde.initial_location || uint64_t(pc) > uint64_t(fde.initial_location) + fde.address_range)
     return ErrMess_NotFound;
 
-  if (fde.cie != cache->cie_address) {
+  const int32_t factored = index->entries[entry].factored_cfa;
+  if (fde.cie != cache->cie_address || cache->cie.factored_cfa != factored) {
     cache->cie_address = nullptr;
     cache->pc = kNoPc;
     result = read_cie(state, index, fde.cie, &cache->cie);
     if (result != 0) return result;
+    cache->cie.factored_cfa = factored;
     dbg_cfa_rules_reset(&cache->cie_rules, cache->cie.return_register);
     result = dbg_apply_cie(state, &cache->cie_rules, &cache->cie);
     if (result != 0) return result;

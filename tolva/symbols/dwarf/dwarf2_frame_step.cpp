@@ -42,6 +42,10 @@ bool scaled(uint32_t factored, uint32_t alignment, int32_t *value) {
   return true;
 }
 
+// What a CFA offset operand is multiplied by: the data alignment factor in
+// the maker's frame data, 1 (bytes) in DWARF 2's.
+uint32_t cfa_factor(const DbgCieRecord *cie) { return cie->factored_cfa ? cie->data_alignment : 1u; }
+
 void restore_register(DbgProcessorState *state, Dbg_CfaRules *rules, uint32_t reg, const Dbg_CfaRules *initial) {
   if (initial) dbg_set_regvalue(state, rules, reg, dbg_get_regvalue(state, initial, reg));
 }
@@ -169,7 +173,7 @@ int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t
           break;
         case CfaDefCfa: {
           uint32_t reg = dbgread_uleb(&at);
-          sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
+          sound = scaled(dbgread_uleb(&at), cfa_factor(cie), &value);
           if (sound && !at.overrun) {
             rules->cfa_register = int32_t(reg);
             rules->cfa_offset = value;
@@ -182,7 +186,7 @@ int dwarf2_cfa_step(DbgProcessorState *state, Dbg_CfaRules *rules, const uint8_t
           break;
         }
         case CfaDefCfaOffset:
-          sound = scaled(dbgread_uleb(&at), cie->data_alignment, &value);
+          sound = scaled(dbgread_uleb(&at), cfa_factor(cie), &value);
           if (sound && !at.overrun) rules->cfa_offset = value;
           break;
         default: break;

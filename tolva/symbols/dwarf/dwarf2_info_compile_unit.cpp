@@ -146,6 +146,9 @@ int dbgread_compile_unit(DbgreadReader *reader, const Dbg_LineInfoOps *line_info
     if (!pair) return ErrMess_OutOfStore;
     *pair = DbgUnitFile{item, file};
   }
+  // The unit's code range with its producer, by which its call-frame data reads.
+  if (unit.low_pc < unit.high_pc && symtab_add_unit_range(table, unit.low_pc, unit.high_pc, reader->maker != 0) != 0)
+    return ErrMess_OutOfStore;
   info.unit_low_pc = unit.low_pc;
   info.unit_high_pc = unit.high_pc;
   info.unit_language = unit.language;

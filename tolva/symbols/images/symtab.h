@@ -167,6 +167,16 @@ struct DbgSourceNames {
   Dbg_SourceFile *head;
 };
 
+// The code range of one compile unit and whether its producer is the maker's
+// compiler, whose call-frame data reads differently (the frame index reads
+// each FDE by the unit that covers it).  Nodes from the table's pools.
+struct DbgUnitRange {
+  DbgUnitRange *next;
+  uint32_t start;
+  uint32_t end;  // the address after the last
+  int32_t maker;
+};
+
 struct Dbg_SymTable {
   DbgSearchPath *search_paths;
   DbgSearchPath **search_tail;  // points at search_paths while the list is empty
@@ -181,6 +191,7 @@ struct Dbg_SymTable {
   Dbg_SourceFile *source_files;  // newest first
   DbgSourceNames source_names;   // finds source_files by name
   dynarr *unit_files;            // pairs {compile-unit key, source file}
+  DbgUnitRange *unit_ranges;     // every compile unit read, newest first
   mempool *small_pool;           // pieces of up to 16 bytes
   mempool *middle_pool;          // pieces of 17 to 256 bytes
   mempool *large_pool;           // pieces above 256 bytes
@@ -223,6 +234,9 @@ bool symtab_is_live(const Dbg_SymTable *table);
 // The name part of length characters of text (no directory, no extension
 // "c C s S o O"), left in buffer; returns buffer.
 char *symtab_base_name(const char *text, int length, char *buffer, size_t size);
+
+// Notes a compile unit's code range and producer: 0 or 0x1005.
+int symtab_add_unit_range(Dbg_SymTable *table, uint32_t start, uint32_t end, bool maker);
 
 // Source files.
 Dbg_SourceFile *srcfile_new(Dbg_SymTable *table, const char *name);

@@ -112,6 +112,7 @@ Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
   free(table->source_names.slots);
   table->source_names = DbgSourceNames{};
   table->unit_files = dynarr_free(table->unit_files);
+  table->unit_ranges = nullptr;
   table->small_pool = mempool_free(table->small_pool);
   table->middle_pool = mempool_free(table->middle_pool);
   table->large_pool = mempool_free(table->large_pool);
@@ -121,6 +122,14 @@ Dbg_SymTable *symtab_release(Dbg_SymTable *table) {
   if (const auto line_ranges_forget = dbg_symtab_services()->line_ranges_forget) line_ranges_forget(table);
   table->reference_count = 1;
   return table;
+}
+
+int symtab_add_unit_range(Dbg_SymTable *table, uint32_t start, uint32_t end, bool maker) {
+  DbgUnitRange *range = static_cast<DbgUnitRange *>(symtab_alloc(table, sizeof(DbgUnitRange)));
+  if (!range) return ErrMess_OutOfStore;
+  *range = DbgUnitRange{table->unit_ranges, start, end, maker ? 1 : 0};
+  table->unit_ranges = range;
+  return 0;
 }
 
 void symtab_register_finalise(DbgProcessorState *state) {

@@ -733,6 +733,10 @@ int make_unit(Area &area, OldsymUnitRange *range) {
   unit->block.end = start + area.word(Section_CodeSize);
   range->start = unit->block.start;
   range->end = unit->block.end;
+  // Only the maker's compilers write these tables: call-frame data over the
+  // unit's code reads in their convention.
+  if (start < unit->block.end && symtab_add_unit_range(area.table, start, unit->block.end, true) != 0)
+    return ErrMess_OutOfStore;
   for (const auto &pair : area.files)
     if (pair.second && pair.second->line_info == &kOldsymLineInfo) pair.second->unit_item = unit;
   area.procedure = unit;

@@ -19,6 +19,7 @@ namespace {
 namespace dw = testkit::image::dw;
 using testkit::image::ByteOrder;
 using testkit::image::ByteWriter;
+using testkit::image::CfaConvention;
 using testkit::image::CfaProgram;
 using testkit::image::Cie;
 using testkit::image::Fde;
@@ -33,8 +34,10 @@ const int32_t kNotSet = int32_t(DbgCfaRule_NotSet);
 //   at 16: restore (back to the state at 4)
 // FDE B (0x9000, 0x10 bytes): r14 in r12, r3 undefined, r4 same value, CFA register r11.
 // FDE C (0x7000, 8 bytes): r6 at CFA-4, at 4 restored to the CIE's (not set) rule.
-FrameInfo frames() {
+// The CFA offsets are written in the convention asked for.
+FrameInfo frames(CfaConvention convention = CfaConvention::standard) {
   FrameInfo info;
+  info.convention = convention;
   Cie cie;
   cie.initial.def_cfa(13, 0);
   info.cies.push_back(cie);
@@ -56,9 +59,9 @@ FrameInfo frames() {
   return info;
 }
 
-Bytes frame_section(ByteOrder order = ByteOrder::little) {
+Bytes frame_section(ByteOrder order = ByteOrder::little, CfaConvention convention = CfaConvention::standard) {
   std::string error;
-  Bytes bytes = testkit::image::encode_frame_section(frames(), order, error);
+  Bytes bytes = testkit::image::encode_frame_section(frames(convention), order, error);
   EXPECT_EQ("", error);
   return bytes;
 }
@@ -74,7 +77,11 @@ size_t entry_offset(const Bytes &section, int index, bool big_endian = false) {
   return offset;
 }
 
-class Frames : public ::testing::Test {
+// The same frames under either convention, each as its producer writes them:
+// the maker's compiler (a compile unit of the maker's over the code) with
+// factored CFA offsets, any other (here no unit at all) with offsets in
+// bytes.  The rules read back the same.
+class Frames : public ::testing::TestWithParam<CfaConvention> {
  protected:
   void SetUp() override { load(); }
   void load() {
@@ -83,13 +90,20 @@ class Frames : public ::testing::Test {
     table_->areas.areas = static_cast<Dbg_ImageArea *>(malloc(sizeof(Dbg_ImageArea)));
     table_->areas.areas[0] = Dbg_ImageArea{0x7000, 0xA000};
     table_->areas.area_count = 1;
+    if (maker()) ASSERT_EQ(0, symtab_add_unit_range(table_, 0x7000, 0xA000, true));
     ASSERT_EQ(0, dwarf2_frame_index(toolbox_.state(), table_, section_.data(), uint32_t(section_.size())));
   }
+  bool maker() const { return GetParam() == CfaConvention::maker; }
 
   Toolbox toolbox_;
-  Bytes section_ = frame_section();
+  Bytes section_ = frame_section(ByteOrder::little, GetParam());
   Dbg_SymTable *table_ = nullptr;
 };
+
+INSTANTIATE_TEST_SUITE_P(Conventions, Frames, ::testing::Values(CfaConvention::maker, CfaConvention::standard),
+                         [](const ::testing::TestParamInfo<CfaConvention> &info) {
+                           return std::string(info.param == CfaConvention::maker ? "Maker" : "Standard");
+                         });
 
 struct Expected {
   int32_t cfa_register;
@@ -110,7 +124,7 @@ void expect_rules(const Dbg_CfaRules *rules, const Expected &e) {
   }
 }
 
-TEST_F(Frames, TheIndexHoldsEveryFdeSortedByInitialLocation) {
+TEST_P(Frames, TheIndexHoldsEveryFdeSortedByInitialLocation) {
   const Dbg_FrameIndex *index = table_->frame_index;
   ASSERT_NE(nullptr, index);
   ASSERT_EQ(3, index->count);
@@ -123,14 +137,14 @@ TEST_F(Frames, TheIndexHoldsEveryFdeSortedByInitialLocation) {
   EXPECT_EQ(section_.size(), index->size);
 }
 
-TEST_F(Frames, TheRulesAtEachPcAreTheInstructionsUpToIt) {
+TEST_P(Frames, TheRulesAtEachPcAreTheInstructionsUpToIt) {
   const int32_t in_r12 = int32_t(DbgCfaRule_InRegister | 12);
   const struct {
     uint32_t pc;
     Expected expected;
   } cases[] = {
       {0x8000, {13, 0, {}}},                 // the first advance passes the pc: the CIE's rules
-      {0x8004, {13, 8, {{14, 4}, {5, 8}}}},  // operand 2 under alignment -4: saved at CFA - 8
+      {0x8004, {13, 8, {{14, 4}, {5, 8}}}},  // r5's operand 2 under alignment -4: saved at CFA - 8
       {0x8005, {13, 8, {{14, 4}, {5, 8}}}},  // an odd (Lisk) pc is the even one below
       {0x8008, {13, 16, {{14, 4}, {5, 12}}}},
       {0x800C, {13, 16, {{14, 4}, {5, 12}}}},
@@ -147,7 +161,7 @@ TEST_F(Frames, TheRulesAtEachPcAreTheInstructionsUpToIt) {
   }
 }
 
-TEST_F(Frames, PcsNoFdeCoversAreNotFound) {
+TEST_P(Frames, PcsNoFdeCoversAreNotFound) {
   const uint32_t pcs[] = {0x6FFE, 0x700A, 0x8022, 0x8FFF, 0x9012, 0xB000};
   for (uint32_t pc : pcs) {
     const Dbg_CfaRules *rules = nullptr;
@@ -155,7 +169,7 @@ TEST_F(Frames, PcsNoFdeCoversAreNotFound) {
   }
 }
 
-TEST_F(Frames, RestoringARegisterTakesItsCieRuleAndSaysWhenThatIsNotSet) {
+TEST_P(Frames, RestoringARegisterTakesItsCieRuleAndSaysWhenThatIsNotSet) {
   const Dbg_CfaRules *rules = nullptr;
   toolbox_.clear_printed();
   ASSERT_EQ(0, dwarf2_find_frame(toolbox_.state(), 0x7004, &rules));
@@ -163,23 +177,53 @@ TEST_F(Frames, RestoringARegisterTakesItsCieRuleAndSaysWhenThatIsNotSet) {
   EXPECT_EQ("dbg_get_regvalue using uninitialised reg 6\n", toolbox_.printed());
 }
 
-TEST_F(Frames, TheSecondLookupForTheSamePcRunsNoInstructions) {
+TEST_P(Frames, TheSecondLookupForTheSamePcRunsNoInstructions) {
   const Dbg_CfaRules *rules = nullptr;
   ASSERT_EQ(0, dwarf2_find_frame(toolbox_.state(), 0x8004, &rules));
   EXPECT_EQ(8, rules->cfa_offset);
   // FDE A's first def_cfa_offset operand (behind the 16-byte FDE header and
-  // the advance) now says 5 units: only a rerun would see it.
+  // the advance) now says 12 (3 words in the maker's convention, 12 bytes in
+  // DWARF 2's): only a rerun would see it.
   size_t fde = entry_offset(section_, 1);
   ASSERT_EQ(dw::CFA_def_cfa_offset, section_[fde + 17]);
-  section_[fde + 18] = 5;
+  section_[fde + 18] = maker() ? 3 : 12;
   ASSERT_EQ(0, dwarf2_find_frame(toolbox_.state(), 0x8004, &rules));
   EXPECT_EQ(8, rules->cfa_offset);
   ASSERT_EQ(0, dwarf2_find_frame(toolbox_.state(), 0x8006, &rules));
-  EXPECT_EQ(20, rules->cfa_offset);
+  EXPECT_EQ(12, rules->cfa_offset);
   // Freeing the cache forgets it all.
   dwarf2_frame_free(toolbox_.state());
   ASSERT_EQ(0, dwarf2_find_frame(toolbox_.state(), 0x8004, &rules));
-  EXPECT_EQ(20, rules->cfa_offset);
+  EXPECT_EQ(12, rules->cfa_offset);
+}
+
+TEST(FrameConventions, EachFdeReadsByTheProducerOfTheUnitThatCoversIt) {
+  // One section in the maker's convention: FDE A (0x8000) lies in a maker's
+  // unit and reads as written; FDE C (0x7000) lies in another producer's unit
+  // and FDE B (0x9000) in none, so their CFA offsets read in bytes.  The CIE
+  // they share is read once per convention.
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table("mixed");
+  table->areas.areas = static_cast<Dbg_ImageArea *>(malloc(sizeof(Dbg_ImageArea)));
+  table->areas.areas[0] = Dbg_ImageArea{0x7000, 0xA000};
+  table->areas.area_count = 1;
+  ASSERT_EQ(0, symtab_add_unit_range(table, 0x7000, 0x7008, false));
+  ASSERT_EQ(0, symtab_add_unit_range(table, 0x8000, 0x8020, true));
+  Bytes section = frame_section(ByteOrder::little, CfaConvention::maker);
+  ASSERT_EQ(0, dwarf2_frame_index(toolbox.state(), table, section.data(), uint32_t(section.size())));
+  const Dbg_FrameIndex *index = table->frame_index;
+  ASSERT_EQ(3, index->count);
+  EXPECT_EQ(0, index->entries[0].factored_cfa);  // 0x7000
+  EXPECT_EQ(1, index->entries[1].factored_cfa);  // 0x8000
+  EXPECT_EQ(0, index->entries[2].factored_cfa);  // 0x9000
+  const Dbg_CfaRules *rules = nullptr;
+  ASSERT_EQ(0, dwarf2_find_frame(toolbox.state(), 0x8008, &rules));
+  EXPECT_EQ(16, rules->cfa_offset);  // operand 4, factored
+  // FDE A's operands (2, then 4) read in bytes had they been another producer's.
+  table->frame_index->entries[1].factored_cfa = 0;
+  dwarf2_frame_free(toolbox.state());
+  ASSERT_EQ(0, dwarf2_find_frame(toolbox.state(), 0x8008, &rules));
+  EXPECT_EQ(4, rules->cfa_offset);
 }
 
 TEST(FrameTables, ATableWithoutAFrameIndexHasNoRules) {
@@ -293,6 +337,7 @@ struct StepCase {
   int32_t cfa_offset;
   int reg;
   int32_t rule;
+  int32_t factored_cfa = 1;  // the maker's convention; 0: CFA offsets in bytes
 };
 
 const StepCase kStepCases[] = {
@@ -307,8 +352,11 @@ const StepCase kStepCases[] = {
     {"same_value", {dw::CFA_same_value, 7}, 0, 0x10, 13, 0, 7, int32_t(DbgCfaRule_SameValue)},
     {"register", {dw::CFA_register, 2, 9}, 0, 0x10, 13, 0, 2, int32_t(DbgCfaRule_InRegister | 9)},
     {"def_cfa", {dw::CFA_def_cfa, 11, 6}, 0, 0x10, 11, 24, -1, 0},
+    {"def_cfa_in_bytes", {dw::CFA_def_cfa, 11, 6}, 0, 0x10, 11, 6, -1, 0, 0},
     {"def_cfa_register", {dw::CFA_def_cfa_register, 12}, 0, 0x10, 12, 0, -1, 0},
     {"def_cfa_offset", {dw::CFA_def_cfa_offset, 3}, 0, 0x10, 13, 12, -1, 0},
+    {"def_cfa_offset_in_bytes", {dw::CFA_def_cfa_offset, 3}, 0, 0x10, 13, 3, -1, 0, 0},
+    {"offset_in_bytes_convention_still_factored", {0x80 | 5, 2}, 0, 0x10, 13, 0, 5, 8, 0},
     {"nop", {dw::CFA_nop}, 0, 0x10, 13, 0, -1, 0},
     {"opcode_above_the_named_ones", {0x1F}, 0, 0x10, 13, 0, -1, 0},
     {"restore_with_the_initial_rule", {0xC0 | 1}, 0, 0x10, 13, 0, 1, 4},
@@ -340,6 +388,7 @@ TEST_P(FrameStep, AppliesOneInstruction) {
   cie.code_alignment = 4;
   cie.data_alignment = 4;
   cie.return_register = 14;
+  cie.factored_cfa = c.factored_cfa;
   Dbg_CfaRules initial;
   dbg_cfa_rules_reset(&initial, 14);
   initial.rules[1] = 4;
