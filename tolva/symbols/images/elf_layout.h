@@ -17,7 +17,9 @@ namespace elf {
 //   24      4     entry address
 //   28      4     program header offset (nonzero)
 //   32      4     section header offset (0: no symbols, no debug data)
-//   36      4     flags: bit 1 (2) the image has an entry point
+//   36      4     flags: bit 1 (2) the image has an entry point; a nonzero top
+//                 byte names the ABI version of other producers, whose images
+//                 always have their entry at the entry address
 //   44      2     program header count
 //   48      2     section header count
 //   50      2     index of the section name table
@@ -37,6 +39,7 @@ constexpr uint8_t kClass32 = 1;
 constexpr uint8_t kBigEndian = 2;
 constexpr uint32_t kMachineQor = 40;
 constexpr uint32_t kFlagHasEntry = 2;
+constexpr uint32_t kFlagAbiVersionShift = 24;
 
 // Program header (32 bytes).
 //   offset  size  meaning
@@ -84,7 +87,9 @@ constexpr uint32_t kSectionOlderDebug = 0x40000000;
 //   0       4     name offset in the string table
 //   4       4     value
 //   8       4     size (only tested for being nonzero)
-//   12      1     info: low four bits the symbol type (1 object, 2 function, 13 Lisk code)
+//   12      1     info: low four bits the symbol type (0 none, 1 object, 2 function,
+//                 13 Lisk code); an untyped symbol counts only as a mapping
+//                 symbol, a function at an odd value is Lisk code at the even one
 //   14      2     section index: 0 undefined, 0xFFF1 absolute, 0xFF00 and above reserved
 constexpr uint32_t kSymbolSize = 16;
 constexpr uint32_t kSymbolName = 0;
@@ -92,6 +97,7 @@ constexpr uint32_t kSymbolValue = 4;
 constexpr uint32_t kSymbolLength = 8;
 constexpr uint32_t kSymbolInfo = 12;
 constexpr uint32_t kSymbolSection = 14;
+constexpr uint32_t kSymbolNoType = 0;
 constexpr uint32_t kSymbolObject = 1;
 constexpr uint32_t kSymbolFunction = 2;
 constexpr uint32_t kSymbolLiskCode = 13;

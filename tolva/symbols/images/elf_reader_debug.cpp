@@ -23,9 +23,17 @@ const NamedSection kDebugSectionNames[] = {
     {".debug_info", DbgSections_Dwarf2},    {".debug_line", DbgSections_Dwarf2},
     {".debug_macinfo", DbgSections_Dwarf2}, {".debug_abbrev", DbgSections_Dwarf2},
     {".debug_frame", DbgSections_Dwarf2},   {".debug_loc", DbgSections_Dwarf2},
+    {".debug_str", DbgSections_Dwarf2},
 };
 
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+// Whether a name is one of the mapping markers ("$a", "$t", "$b", "$d", "$f",
+// "$p"), alone or with a "." suffix ("$d.1"), as standard linkers write them
+// in untyped symbols.
+bool mapping_marker_name(const char *name) {
+  return name[0] == '$' && name[1] != '\0' && strchr("atbdfp", name[1]) && (name[2] == '\0' || name[2] == '.');
+}
 
 // The text at an offset of a string table, or null when the offset lies
 // outside it or the text is not terminated inside it.
@@ -78,25 +86,36 @@ int enter_symbols(ElfDebugRead &read, const SectionPlace &symtab, const SectionP
     const uint8_t *symbol = read.symbols + at;
     uint32_t section = elf_half(state, symbol, elf::kSymbolSection);
     uint32_t type = symbol[elf::kSymbolInfo] & 0x0Fu;
+    uint32_t value = elf_word(state, symbol, elf::kSymbolValue);
+    const char *name = nullptr;
     int kind;
     if (section == elf::kSectionAbsolute) {
       kind = LLKind_Absolute;
     } else {
       if (section == 0 || section >= elf::kSectionReserved || section >= read.section_count) continue;
       if (!(read.word(section, elf::kSectionFlags) & elf::kSectionAllocated)) continue;
-      if (type == elf::kSymbolObject)
+      if (type == elf::kSymbolObject) {
         kind = LLKind_Data;
-      else if (type == elf::kSymbolFunction)
-        kind = LLKind_QorCode;
-      else if (type == elf::kSymbolLiskCode)
+      } else if (type == elf::kSymbolFunction) {
+        // Standard linkers mark a Lisk function by bit 0 of its address.
+        kind = value & 1u ? LLKind_LiskCode : LLKind_QorCode;
+        value &= ~1u;
+      } else if (type == elf::kSymbolLiskCode) {
         kind = LLKind_LiskCode;
-      else
+      } else if (type == elf::kSymbolNoType) {
+        // Untyped symbols count only as mapping markers; the marker's name
+        // says what follows, whatever the kind.
+        name = string_at(read.strings, strtab.size, elf_word(state, symbol, elf::kSymbolName));
+        if (!name) return ErrMess_BadQIF;
+        if (!mapping_marker_name(name)) continue;
+        kind = LLKind_Data;
+      } else {
         continue;
+      }
     }
-    const char *name = string_at(read.strings, strtab.size, elf_word(state, symbol, elf::kSymbolName));
+    if (!name) name = string_at(read.strings, strtab.size, elf_word(state, symbol, elf::kSymbolName));
     if (!name) return ErrMess_BadQIF;
-    result = llsym_add(read.table, name, kind, elf_word(state, symbol, elf::kSymbolValue),
-                       elf_word(state, symbol, elf::kSymbolLength) != 0);
+    result = llsym_add(read.table, name, kind, value, elf_word(state, symbol, elf::kSymbolLength) != 0);
     if (result != 0) return result;
   }
   llsym_finish_index(read.table);
@@ -107,7 +126,9 @@ int read_debug(ElfDebugRead &read, Dbg_ImageInfo *info) {
   DbgProcessorState *state = read.state;
   const uint8_t *file_header = static_cast<const uint8_t *>(info->header_copy);
   uint32_t headers_offset = elf_word(state, file_header, elf::kSectionHeaderOffset);
-  if (headers_offset == 0) return 0;
+  // Without section headers there are no symbols and no debug data; the
+  // segments are still the image's areas.
+  if (headers_offset == 0) return image_find_areas(state, read.table, info);
   read.section_count = elf_half(state, file_header, elf::kSectionHeaderCount);
   int result =
       image_read_block(read.file, headers_offset, read.section_count * elf::kSectionHeaderSize, &read.headers);

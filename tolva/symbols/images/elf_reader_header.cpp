@@ -156,7 +156,11 @@ int image_elf_read_header(DbgProcessorState *state, Dbg_ImageInfo *info, FILE *f
 
   info->address_width = 32;
   info->header_loaded = 0;
-  info->has_entry = (elf_word(state, header, elf::kFlags) & elf::kFlagHasEntry) != 0;
+  // The maker's linker says by bit 1 whether there is an entry point; other
+  // producers leave the bit clear and write their ABI version in the top
+  // byte, and their images start at the entry address.
+  uint32_t flags = elf_word(state, header, elf::kFlags);
+  info->has_entry = (flags & elf::kFlagHasEntry) != 0 || (flags >> elf::kFlagAbiVersionShift) != 0;
   return read_exec_sections(state, info, file, elf_word(state, header, elf::kSectionHeaderOffset),
                             elf_half(state, header, elf::kSectionHeaderCount));
 }

@@ -67,8 +67,11 @@ bool image_check_overlap(DbgProcessorState *state, Dbg_SymTable *table, uint32_t
 }
 
 int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInfo *info) {
-  bool all = table->llsyms && table->llsyms->count > 0;
-  int32_t count = all ? info->load_area_count : (info->load_areas ? 1 : 0);
+  // Every load area becomes an area and a load region, whether or not the
+  // image has symbols: an image stripped of them still loads and runs from
+  // all of its segments.
+  int32_t count = 0;
+  for (const DbgLoadArea *area = info->load_areas; area; area = area->next) ++count;
   if (count > 0) {
     Dbg_ImageArea *areas = static_cast<Dbg_ImageArea *>(calloc(size_t(count), sizeof(Dbg_ImageArea)));
     DbgLoadRegion *regions = static_cast<DbgLoadRegion *>(calloc(size_t(count), sizeof(DbgLoadRegion)));
@@ -85,7 +88,6 @@ int image_find_areas(DbgProcessorState *state, Dbg_SymTable *table, Dbg_ImageInf
       uint32_t limit = area->address + area->memory_size;
       areas[i] = Dbg_ImageArea{area->address, limit};
       regions[i] = DbgLoadRegion{area->address, limit, area->file_offset, area->file_size};
-      if (!all) break;
     }
     free(table->areas.areas);
     free(table->load_regions);

@@ -196,15 +196,107 @@ TEST(ElfByteOrder, DataEncodingOtherThanTwoIsLittleEndian) {
   EXPECT_EQ(Dbg_LLNSyms(table), 5);
 }
 
-TEST(ElfImage, WithoutSectionHeadersNothingButTheHeaderIsRead) {
+// Without symbols (stripped, or without section headers at all) every
+// loadable segment is still an area and a load region of the image.
+class ElfWithoutSymbols : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ElfWithoutSymbols, EveryLoadAreaIsAnAreaAndARegion) {
   ToolboxRecords records;
-  ScratchFile file("bare.elf", elf_of(small_program(ByteOrder::little), false));
+  const bool section_headers = GetParam();
+  testkit::image::ElfOptions options;
+  options.section_headers = section_headers;
+  options.symbols = false;
+  testkit::image::WriteResult written = testkit::image::write_elf(small_program(ByteOrder::little), options);
+  ASSERT_TRUE(written.ok()) << written.error;
+  ScratchFile file("stripped.elf", written.bytes);
   Dbg_SymTable *table = nullptr;
   ASSERT_EQ(Dbg_ReadSymbols(records.state(), file.path(), &table), 0);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(Dbg_LLNSyms(table), 0);
-  EXPECT_EQ(table->areas.area_count, 0);
-  EXPECT_EQ(table->load_region_count, 0);
+  ASSERT_EQ(table->areas.area_count, 2);
+  EXPECT_EQ(table->areas.areas[0].start, 0x8000u);
+  EXPECT_EQ(table->areas.areas[0].limit, 0x8018u);
+  EXPECT_EQ(table->areas.areas[1].start, 0x9000u);
+  EXPECT_EQ(table->areas.areas[1].limit, 0x9010u);
+  ASSERT_EQ(table->load_region_count, 2);
+  EXPECT_EQ(table->load_regions[0].file_offset, kText);
+  EXPECT_EQ(table->load_regions[0].file_size, 24u);
+  EXPECT_EQ(table->load_regions[1].file_offset, kData);
+  EXPECT_EQ(table->load_regions[1].file_size, 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ElfWithoutSymbols, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "Stripped" : "WithoutSectionHeaders");
+                         });
+
+struct FlagsCase {
+  uint32_t flags;
+  int has_entry;
+};
+
+TEST(ElfImage, TheEntryIsTakenFromTheHasEntryBitOrAnAbiVersion) {
+  // The maker's linker sets bit 1; other producers leave it clear and name
+  // their ABI version in the top byte, and their entry address stands.
+  const FlagsCase cases[] = {
+      {0x00000002, 1}, {0x00000000, 0}, {0x05000000, 1}, {0x05000002, 1}, {0x01000000, 1}, {0x00FFFFFD, 0},
+  };
+  for (const FlagsCase &c : cases) {
+    ToolboxRecords records;
+    testkit::image::ElfOptions options;
+    options.flags = c.flags;
+    ScratchFile file("flags.elf", testkit::image::write_elf(small_program(ByteOrder::little), options).bytes);
+    Opened opened = open_image(records, file);
+    ASSERT_EQ(opened.result, 0);
+    EXPECT_EQ(opened.info.has_entry, c.has_entry) << std::hex << c.flags;
+    EXPECT_EQ(opened.info.entry, 0x8000u);
+    image_info_free(&opened.info);
+  }
+}
+
+TEST(ElfImage, StandardLinkersMarkersAndOddFunctionsAreEntered) {
+  // Untyped mapping markers, with and without a "." suffix, are markers; other
+  // untyped symbols are not entered; a function at an odd address is Lisk code
+  // at the even one.
+  ToolboxRecords records;
+  ImageSpec described = small_program(ByteOrder::little);
+  described.symbols = {
+      Symbol{"$a", 0x8000, 0, ".text", false, SymbolType::none},
+      Symbol{"main", 0x8000, 8, ".text", true, SymbolType::function},
+      Symbol{"$t", 0x8008, 0, ".text", false, SymbolType::none},
+      Symbol{"lfn", 0x8009, 4, ".text", true, SymbolType::function},
+      Symbol{"$d", 0x800C, 0, ".text", false, SymbolType::none},
+      Symbol{"$d.1", 0x8010, 0, ".rodata", false, SymbolType::none},
+      Symbol{"$dx", 0x8014, 0, ".rodata", false, SymbolType::none},
+      Symbol{"$q", 0x8014, 0, ".rodata", false, SymbolType::none},
+      Symbol{"$d.2", 0x9000, 0, ".data", false, SymbolType::none},
+      Symbol{"notype", 0x8004, 0, ".text", true, SymbolType::none},
+  };
+  ScratchFile file("standard.elf", elf_of(described));
+  Dbg_SymTable *table = nullptr;
+  ASSERT_EQ(Dbg_ReadSymbols(records.state(), file.path(), &table), 0);
+  // main and lfn, with the markers at 0x800C, 0x8010 and 0x9000 (the two at
+  // 0x8000 and 0x8008 merge into the named symbols there).
+  EXPECT_EQ(Dbg_LLNSyms(table), 5);
+  EXPECT_EQ(llsym_find(table, "notype"), nullptr);
+  uint32_t address = 0;
+  ASSERT_EQ(llsym_lookup_address(table, "lfn", &address), 1);
+  EXPECT_EQ(address, 0x8008u);
+  struct At {
+    uint32_t address;
+    int32_t width;
+    int32_t data;
+  };
+  const At expected[] = {
+      {0x8000, 4, 0}, {0x8004, 4, 0}, {0x8008, 2, 0}, {0x800A, 2, 0},
+      {0x800C, 4, 1}, {0x8010, 4, 1}, {0x8014, 4, 1}, {0x9000, 4, 1},
+  };
+  for (const At &at : expected) {
+    const Dbg_LLSymKind *kind = Dbg_AsmSym(table, at.address);
+    EXPECT_EQ(kind->width, at.width) << std::hex << at.address;
+    EXPECT_EQ(kind->data, at.data) << std::hex << at.address;
+  }
+  EXPECT_STREQ(Dbg_AsmSym(table, 0x8008)->name, "lfn");
 }
 
 struct ListCase {
@@ -215,14 +307,23 @@ struct ListCase {
 
 TEST(ElfImage, SectionsAreSortedForTheDebugTableReaders) {
   const ListCase cases[] = {
-      {".debug", 0, DbgSections_Dwarf1},         {".line", 0, DbgSections_Dwarf1},
-      {".debug_info", 0, DbgSections_Dwarf2},    {".debug_line", 0, DbgSections_Dwarf2},
-      {".debug_macinfo", 0, DbgSections_Dwarf2}, {".debug_abbrev", 0, DbgSections_Dwarf2},
-      {".debug_frame", 0, DbgSections_Dwarf2},   {".debug_loc", 0, DbgSections_Dwarf2},
-      {".debug_aranges", 0, DbgSections_None},   {".debug_pubnames", 0x40000000, DbgSections_None},
-      {"C$$debug", 0, DbgSections_Older},        {"C$$debug.unit", 0, DbgSections_Older},
-      {"C$$fpmap", 0, DbgSections_Older},        {".comment", 0x40000000, DbgSections_Older},
-      {".comment", 0, DbgSections_None},         {".text", 6, DbgSections_None},
+      {".debug", 0, DbgSections_Dwarf1},
+      {".line", 0, DbgSections_Dwarf1},
+      {".debug_info", 0, DbgSections_Dwarf2},
+      {".debug_line", 0, DbgSections_Dwarf2},
+      {".debug_macinfo", 0, DbgSections_Dwarf2},
+      {".debug_abbrev", 0, DbgSections_Dwarf2},
+      {".debug_frame", 0, DbgSections_Dwarf2},
+      {".debug_loc", 0, DbgSections_Dwarf2},
+      {".debug_str", 0, DbgSections_Dwarf2},
+      {".debug_aranges", 0, DbgSections_None},
+      {".debug_pubnames", 0x40000000, DbgSections_None},
+      {"C$$debug", 0, DbgSections_Older},
+      {"C$$debug.unit", 0, DbgSections_Older},
+      {"C$$fpmap", 0, DbgSections_Older},
+      {".comment", 0x40000000, DbgSections_Older},
+      {".comment", 0, DbgSections_None},
+      {".text", 6, DbgSections_None},
       {".symtab", 0, DbgSections_None},
   };
   for (const ListCase &c : cases) EXPECT_EQ(elf_section_list(c.name, c.flags), c.list) << c.name;
