@@ -174,9 +174,15 @@ CommandStatus command_disassemble(CommandContext &context, const std::string &ar
   int result = read_pc(context, pc);
   if (result != 0) return report_failure(context, "disassemble", result);
   uint32_t address = 0, count = 0;
+  // Around the pc the code is listed in the processor's own instruction set
+  // (the symbols may say nothing of it, or be wrong); data that the symbols
+  // mark, such as a literal pool, is still listed as data.  At an address
+  // the symbols alone decide.
+  int state_form = FormFromSymbols;
   if (arguments.empty()) {
     int bits = toolbox.get<Export::Dbg_CurrentInstructionSize>()(state);
     uint32_t size = bits == 16 ? 2 : bits == 8 ? 1 : 4;
+    state_form = int(size);
     uint32_t back = DisassemblyBefore * size;
     address = pc >= back ? pc - back : 0;
     count = (pc - address) / size + DisassemblyAfter;
@@ -193,9 +199,13 @@ CommandStatus command_disassemble(CommandContext &context, const std::string &ar
     if (result != 0) return report_failure(context, "disassemble", result);
     Dbg_Buf *buffer = line.empty();
     if (!buffer) return report_problem(context, "disassemble", "no memory for the listing");
+    int form = state_form;
+    if (form != FormFromSymbols && table && toolbox.has(Export::Dbg_AsmSym)) {
+      const Dbg_LLSymKind *kind = toolbox.get<Export::Dbg_AsmSym>()(table, address);
+      if (kind && kind->data) form = FormFromSymbols;
+    }
     uint32_t length = 0;
-    result = toolbox.get<Export::Dbg_InstructionAt>()(state, address, FormFromSymbols, code, table, nullptr, buffer,
-                                                      &length);
+    result = toolbox.get<Export::Dbg_InstructionAt>()(state, address, form, code, table, nullptr, buffer, &length);
     if (result != 0) return report_failure(context, "disassemble", result);
     context.console.print("%s 0x%08lx %s\n", address == pc ? "=>" : "  ", static_cast<unsigned long>(address),
                           line.text().c_str());

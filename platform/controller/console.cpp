@@ -73,8 +73,26 @@ bool Console::read_line(char *buffer, size_t size) {
   return true;
 }
 
+std::string terminal_text(const char *text, size_t length) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\r' || c == '\t') {
+      shown += char(c);
+    } else {
+      shown += "\\x";
+      shown += kDigits[c >> 4];
+      shown += kDigits[c & 0xF];
+    }
+  }
+  return shown;
+}
+
 void TerminalConsole::write(const char *text, size_t length) {
-  fwrite(text, 1, length, stdout);
+  const std::string shown = terminal_text(text, length);
+  fwrite(shown.data(), 1, shown.size(), stdout);
   fflush(stdout);
 }
 

@@ -29,7 +29,14 @@ class Console {
   bool read_line(char *buffer, size_t size);
 };
 
-// The terminal: standard output and standard input.
+// The text as the terminal gets it: printable characters, line ends and tabs
+// as they are, every other byte (control characters, and the bytes from
+// 0x7F up that target memory may hold) as an escape "\xHH", so that what a
+// target or its memory holds can never drive the user's terminal.
+std::string terminal_text(const char *text, size_t length);
+
+// The terminal: standard output and standard input.  What is written goes
+// through terminal_text.
 class TerminalConsole : public Console {
  public:
   void write(const char *text, size_t length) override;

@@ -42,6 +42,7 @@ namespace dbgctl {
   X(Dbg_CurrentMode)                    \
   X(Dbg_CurrentInstructionSize)         \
   X(Dbg_InstructionAt)                  \
+  X(Dbg_AsmSym)                         \
   X(Dbg_AddressToProcPos)               \
   X(Dbg_AddressToLLPos)                 \
   X(Dbg_ProcPosToAddress)               \

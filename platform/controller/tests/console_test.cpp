@@ -74,5 +74,22 @@ TEST(ConsoleHostIF, NothingIsWrittenForEmptyOrMissingText) {
   EXPECT_EQ(console.text(), "");
 }
 
+struct TerminalCase {
+  const char *what;
+  std::string text;
+  std::string shown;
+};
+
+TEST(TerminalText, OnlyPrintableCharactersLineEndsAndTabsPassAsTheyAre) {
+  const TerminalCase cases[] = {
+      {"plain text", "Loaded a.elf\n  at 0x8000\tmain\r\n", "Loaded a.elf\n  at 0x8000\tmain\r\n"},
+      {"an escape sequence", "a\x1b[2Jb", "a\\x1b[2Jb"},
+      {"bytes from 0x7F up", std::string("\x7f\x80\xff", 3), "\\x7f\\x80\\xff"},
+      {"a zero byte and a bell", std::string("x\0\a", 3), "x\\x00\\x07"},
+      {"a backspace", "ab\bc", "ab\\x08c"},
+  };
+  for (const TerminalCase &c : cases) EXPECT_EQ(terminal_text(c.text.data(), c.text.size()), c.shown) << c.what;
+}
+
 }  // namespace
 }  // namespace dbgctl
