@@ -1,10 +1,12 @@
 // The core reset that every processor open performs: run state, counters and
 // lines cleared, the reset exception taken without counting a cycle, PC 0,
-// the reset event raised and the flat memory's window and statistics renewed.
+// the reset event raised and the flat memory's window and statistics renewed,
+// and a warning when the configured byte order and the big-end signal differ.
 #include "core/instance.h"
 
 #include <string.h>
 
+#include "core/console.h"
 #include "core/points.h"
 #include "core/processor_state.h"
 #include "core/run_control.h"
@@ -53,4 +55,13 @@ void Skiv_ResetCore(SkivState *state, unsigned open_type) {
   Skiv_ResetFlatMemory(&state->Memory);
   Cache_Reset(state);
   state->UpdateCheckLevelOp(state);
+
+  // The order the target was opened in (BYTESEX) is the debugger's; memory
+  // follows the big-end signal unless ENDIANNESS fixes it.  When the two
+  // differ, loads and reads disagree with what the program sees.
+  if ((state->BigEndian != 0) != (state->DataBigEndian != 0))
+    Skiv_ConsolePrint(state->Host,
+                      "Warning: the target is configured %s-endian but the processor's big-end signal is %s-endian "
+                      "after reset; set ENDIANNESS to match BYTESEX\n",
+                      state->BigEndian ? "big" : "little", state->DataBigEndian ? "big" : "little");
 }

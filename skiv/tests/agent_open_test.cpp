@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "test_support.h"
 
 namespace {
@@ -82,6 +84,42 @@ TEST(AgentOpen, ProcessorOpenContinuesTheConsoleLine) {
   EXPECT_EQ(simulator.open_processor(0), 240);
   EXPECT_EQ(simulator.host().text(), "Little endian\n");
 }
+
+struct ByteOrderCase {
+  const char *name;
+  const char *key;     // a line of the processor section, or null
+  unsigned open_type;  // bit 2: the target is opened big-endian
+  int result;
+  const char *expected;
+};
+
+// The configured order (the open) and the big-end signal after reset: memory
+// follows the signal, which starts little-endian, unless ENDIANNESS fixes it.
+const ByteOrderCase kByteOrderCases[] = {
+    {"Little", nullptr, 0, 240, "Little endian\n"},
+    {"BigWithoutEndianness", nullptr, 4, 241,
+     "Big endian\nWarning: the target is configured big-endian but the processor's big-end signal is "
+     "little-endian after reset; set ENDIANNESS to match BYTESEX\n"},
+    {"BigWithEndianness", "ENDIANNESS=B", 4, 241, "Big endian\n"},
+    {"LittleWithBigEndianness", "ENDIANNESS=B", 0, 240,
+     "Little endian\nWarning: the target is configured little-endian but the processor's big-end signal is "
+     "big-endian after reset; set ENDIANNESS to match BYTESEX\n"},
+};
+
+class ResetByteOrder : public ::testing::TestWithParam<ByteOrderCase> {};
+
+TEST_P(ResetByteOrder, AConfiguredOrderTheSignalDoesNotMatchIsWarnedOf) {
+  const ByteOrderCase &c = GetParam();
+  WorkingSetup setup(c.key ? processor_file("Corvel-A", {c.key}) : processor_file("Corvel-A"));
+  Simulator simulator;
+  ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
+  simulator.host().clear();
+  EXPECT_EQ(simulator.open_processor(c.open_type), c.result);
+  EXPECT_EQ(simulator.host().text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResetByteOrder, ::testing::ValuesIn(kByteOrderCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct BannerCase {
   const char *name;
