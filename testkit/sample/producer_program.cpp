@@ -205,7 +205,11 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
 
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
   TypeId t_uchar = unit.add_type(base_type("unsigned char", dw::ATE_unsigned_char, 1));
-  TypeId t_matrix = unit.add_type(array_of(t_int, {{0, 1}, {0, 2}}));
+  // int m[2][3]: a standard compiler writes one array entry with a subrange
+  // per dimension, the maker's compiler an array of arrays.
+  TypeId t_matrix = producer == Producer::maker
+                        ? unit.add_type(array_of(unit.add_type(array_of(t_int, {{0, 2}})), {{0, 1}}))
+                        : unit.add_type(array_of(t_int, {{0, 1}, {0, 2}}));
   TypeId t_bytes = unit.add_type(array_of(t_uchar, {{0, 3}}));
   // Compilers write union members without a location: each lies at offset 0.
   Member whole{"whole", t_int};

@@ -17,12 +17,14 @@ namespace testkit::sample {
 enum class Producer {
   // The maker's compiler ("Quintarc C ... [Build 700]"): frame data with
   // factored CFA offsets, typed mapping symbols and Lisk functions, names in
-  // the entries, a version 2 line table, the has-entry bit in the ELF flags.
+  // the entries, the matrix as an array of arrays, a version 2 line table,
+  // the has-entry bit in the ELF flags.
   maker,
   // A standard compiler: frame data in bytes, untyped mapping symbols ("$d.1")
-  // and Lisk functions at odd addresses, names in .debug_str, a version 3 line
-  // table, an ABI version in the top byte of the ELF flags, and a library
-  // routine whose compile unit is of DWARF version 3.
+  // and Lisk functions at odd addresses, names in .debug_str, the matrix as
+  // one array with a subrange per dimension, a version 3 line table, an ABI
+  // version in the top byte of the ELF flags, and a library routine whose
+  // compile unit is of DWARF version 3.
   standard,
 };
 

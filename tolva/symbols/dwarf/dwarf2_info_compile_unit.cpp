@@ -20,7 +20,7 @@ enum : uint32_t {
   AtMakerSecond = 0x810
 };
 
-enum : uint8_t { FileNoLines = 2, FileWithLines = 3, FileFromMaker = 4 };
+enum : uint8_t { FileNoLines = 2, FileWithLines = 3 };
 const uint32_t kUnreleasedBuild = 0x7FFFFFFF;
 
 // The maker's compiler and its build number, by the producer text.
@@ -102,7 +102,7 @@ int unit_file(DbgreadReader *reader, const UnitAttributes &unit, const char *nam
     file->flags = FileNoLines;
   }
   file->language = unit.language;
-  if (reader->maker) file->flags |= FileFromMaker;
+  if (reader->maker) file->flags |= DbgSourceFile_FromMaker;
   *out = file;
   return 0;
 }

@@ -83,7 +83,9 @@ int walk_children(DbgreadReader *reader, DbgreadEntry *entry, Dbg_DeclItem *owne
 // The array records an array entry's subranges fill: one subrange bounds the
 // entry's own record; each further one is the dimension inside the one
 // before (the rows of a C array are its first subrange), a record of its own
-// that takes over the element type.
+// that takes over the element type.  The maker's compiler writes one array
+// entry per dimension: in its units each subrange bounds the entry's own
+// record, and the last one stands.
 struct ArrayDimensions {
   DbgArrayRecord *outermost;
   DbgArrayRecord *innermost;
@@ -107,7 +109,7 @@ int read_subrange(DbgreadReader *reader, DbgreadEntry *entry) {
   ArrayDimensions *dimensions = static_cast<ArrayDimensions *>(entry->collector);
   if (!dimensions) return dbgread_bad_item(reader, entry->offset);
   DbgArrayRecord *record = dimensions->outermost;
-  if (dimensions->count > 0) {
+  if (dimensions->count > 0 && !reader->maker) {
     record = static_cast<DbgArrayRecord *>(symtab_alloc(reader->info.table, sizeof(DbgArrayRecord)));
     if (!record) return ErrMess_OutOfStore;
     record->element = dimensions->innermost->element;

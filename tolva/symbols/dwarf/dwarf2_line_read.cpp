@@ -232,9 +232,15 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Progr
   uint32_t unit_length = dbgread_word(read->state, &cursor);
   uint32_t version = dbgread_half(read->state, &cursor);
   dbgread_word(read->state, &cursor);  // header_length: the tables are read to their ends instead
-  // Version 3 has version 2's layout (assemblers write it by default); a
-  // later version is not read.
-  bool sound = !cursor.overrun && (version == 2 || version == 3) && unit_length <= read->size - offset - 4;
+  // Version 3 has version 2's layout (assemblers write it by default) and is
+  // read so, but for the maker's compiler, which writes version 2 only: a
+  // program that only its units name keeps the refusal.  A later version is
+  // not read.
+  bool maker_only = users.first != users.end;
+  for (Dwarf2LineFile *const *user = users.first; user != users.end; ++user)
+    if (!(*user)->file || !((*user)->file->flags & DbgSourceFile_FromMaker)) maker_only = false;
+  bool readable_version = version == 2 || (version == 3 && !maker_only);
+  bool sound = !cursor.overrun && readable_version && unit_length <= read->size - offset - 4;
   const uint8_t *unit_end = read->section + offset + 4 + (sound ? unit_length : 0);
 
   Dbg_LineTable table = {};

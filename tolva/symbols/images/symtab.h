@@ -98,7 +98,9 @@ struct DbgFrameBaseLink {
 
 // ---- Source files ----
 
-enum { DbgSourceFile_ReaderOwned = 0x01 };
+// Flag bits of a source file: bit 0 a reader owns its reader data; the
+// DWARF readers set bit 2 for a file of a unit the maker's compiler produced.
+enum { DbgSourceFile_ReaderOwned = 0x01, DbgSourceFile_FromMaker = 0x04 };
 
 struct Dbg_SourceFile {
   Dbg_SourceFile *next;

@@ -6,6 +6,7 @@
 
 #include "dbg_errors.h"
 #include "dwarf_info_fixture.h"
+#include "dwarf_producer.h"
 
 namespace dwarf_info_test {
 namespace {
@@ -187,6 +188,28 @@ TEST(Arrays, SeveralSubrangesAreNestedArraysOutermostFirst) {
   const DbgArrayRecord *row = record_of<DbgArrayRecord>(variable(table, "row")->type);
   EXPECT_EQ(9, row->upper);
   EXPECT_EQ(DbgSort_Primitive, row->element.sort);
+}
+
+TEST(Arrays, InTheMakersUnitsTheLastSubrangeStands) {
+  // The maker's compiler writes an array entry per dimension; its reading
+  // of several subranges is kept for its units.
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  std::vector<Die> children = {
+      int_type(1),
+      die(dw::TAG_array_type, {ref(dw::AT_type, 1)},
+          {die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 1)}),
+           die(dw::TAG_subrange_type, {constant(dw::AT_upper_bound, dw::FORM_data1, 2)})},
+          2),
+      die(dw::TAG_variable, {text(dw::AT_name, "m"), ref(dw::AT_type, 2)}),
+  };
+  ASSERT_EQ(0, read_dwarf(toolbox, table,
+                          encode({unit("a.c", dw::LANG_C, children, 0x8000, 0x9000,
+                                       testkit::image::maker_producer(700))})));
+  const DbgArrayRecord *m = record_of<DbgArrayRecord>(variable(table, "m")->type);
+  EXPECT_EQ(0, m->lower);
+  EXPECT_EQ(2, m->upper);
+  EXPECT_EQ(DbgSort_Primitive, m->element.sort);
 }
 
 // A unit of version 2 between two of later versions.

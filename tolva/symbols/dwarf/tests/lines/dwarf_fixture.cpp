@@ -23,7 +23,7 @@ LinesRead read_lines(Toolbox &toolbox, Dbg_SymTable *table, const Bytes &section
   dynarr *programs = dynarr_new(Dwarf2_LineProgramChunk, sizeof(struct dwarf2_line_program));
   for (const UnitLines &unit : units) {
     Dbg_SourceFile *file = srcfile_find_or_add(table, unit.file_name.c_str(), sizeof(Dwarf2LineFile), 0);
-    file->flags = 3;
+    file->flags = unit.maker ? 3 | DbgSourceFile_FromMaker : 3;
     file->line_info = &kDwarf2LineInfo;
     Dwarf2LineFile *node = static_cast<Dwarf2LineFile *>(file->reader_data);
     node->program_offset = unit.program_offset;

@@ -28,6 +28,7 @@ struct UnitLines {
   std::string file_name;
   uint32_t program_offset;
   uint32_t unit_cursor;
+  bool maker = false;  // the unit's producer is the maker's compiler
 };
 
 // The outcome of reading .debug_line for some units.

@@ -71,7 +71,7 @@ TEST(LineRead, AVersionThreeProgramReadsAsVersionTwo) {
   program.version = 3;
   Bytes section = encode(program);
   ASSERT_EQ(3, section[4]);
-  LinesRead read = read_lines(toolbox, table, section, {{"main.c", 0, 0x0B}});
+  LinesRead read = read_lines(toolbox, table, section, {{"main.c", 0, 0x0B}, {"maker.c", 0, 0x40, true}});
   ASSERT_EQ(0, read.result);
   EXPECT_EQ(0, read.warning);
   EXPECT_EQ("", toolbox.printed());
@@ -80,6 +80,21 @@ TEST(LineRead, AVersionThreeProgramReadsAsVersionTwo) {
   EXPECT_EQ(3, sequences[0]->lowest_line);
   EXPECT_EQ(0x8014u, sequences[0]->high_address);
   EXPECT_EQ(19, sequences[1]->lowest_line);
+}
+
+TEST(LineRead, AVersionThreeProgramOfTheMakersUnitsAloneKeepsTheRefusal) {
+  // The maker's compiler writes version 2: its reading refuses version 3.
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table("");
+  testkit::image::LineProgram program = main_program();
+  program.version = 3;
+  Bytes section = encode(program);
+  LinesRead read = read_lines(toolbox, table, section, {{"main.c", 0, 0x0B, true}});
+  EXPECT_EQ(0, read.result);
+  EXPECT_EQ(ErrMess_DbgTable_Corrupt, read.warning);
+  EXPECT_EQ(kReportHeader + "ERROR: DW_AT_stmt_list in compile unit 0xb points to invalid line info program 0x0\n",
+            toolbox.printed());
+  EXPECT_EQ(nullptr, read.unit_files[0]->reader_data);
 }
 
 TEST(LineRead, TwoUnitsOfOneProgramShareOneReading) {
