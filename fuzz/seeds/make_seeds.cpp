@@ -1,6 +1,10 @@
 // Writes the binary seed corpora of the fuzz targets from the test kit's
 // sample program: its ELF and QIF images in both byte orders, its DWARF 2
-// sections in each target's input form, and its code for the disassemblers.
+// sections in each target's input form, and its code for the disassemblers;
+// and from the producer program as each producer writes it (the standard
+// compiler's with names in .debug_str, a unit of a later version, a version 3
+// line table, frames in bytes, untyped mapping symbols and an ABI version in
+// the ELF flags), the standard one also without its symbols.
 // Usage: fuzz_make_seeds CORPUS_FOLDER (fuzz/corpus of the source tree).
 #include <stdio.h>
 
@@ -12,6 +16,7 @@
 #include "elf_writer.h"
 #include "fuzz_support.h"
 #include "oldsym_writer.h"
+#include "producer_program.h"
 #include "qif_writer.h"
 #include "sample_image.h"
 
@@ -161,6 +166,36 @@ void write_oldsym_seed() {
                      old::symbol_area(ByteOrder::little, {{"seed_entry", 1u << 25, 0x8000}})}));
 }
 
+// The producer program's images, and the standard one's DWARF sections in the
+// DWARF targets' input forms.
+bool write_producer_seeds() {
+  for (auto producer : {testkit::sample::Producer::maker, testkit::sample::Producer::standard}) {
+    testkit::sample::ProducerProgram program = testkit::sample::build_producer_program(producer);
+    if (!program.ok()) {
+      fprintf(stderr, "the producer program cannot be built: %s\n", program.error.c_str());
+      return false;
+    }
+    const bool standard = producer == testkit::sample::Producer::standard;
+    write_seed("elf_image", standard ? "producer_standard.elf" : "producer_maker.elf", program.elf);
+    if (!standard) continue;
+    testkit::image::ElfOptions stripped;
+    stripped.symbols = false;
+    stripped.flags = program.elf_flags;
+    write_seed("elf_image", "producer_standard_stripped.elf",
+               testkit::image::write_elf(program.image, stripped).bytes);
+    const Bytes *abbrev = section(program.image, ".debug_abbrev");
+    const Bytes *info = section(program.image, ".debug_info");
+    if (abbrev && info) {
+      Bytes length = {uint8_t(abbrev->size()), uint8_t(abbrev->size() >> 8)};
+      write_seed("dwarf_info", "producer_standard", joined({length, *abbrev, *info}));
+    }
+    if (const Bytes *line = section(program.image, ".debug_line")) write_seed("dwarf_lines", "producer_v3", *line);
+    if (const Bytes *frame = section(program.image, ".debug_frame"))
+      write_seed("dwarf_frames", "producer_bytes", *frame);
+  }
+  return true;
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -214,6 +249,7 @@ int main(int argc, char **argv) {
   if (const Bytes *line = section(image, ".debug_line")) write_seed("dwarf_lines", "sample", *line);
   write_dwarf1_seed();
   write_oldsym_seed();
+  if (!write_producer_seeds()) return 1;
   if (const Bytes *frame = section(image, ".debug_frame")) write_seed("dwarf_frames", "sample", *frame);
   if (const Bytes *loc = section(image, ".debug_loc"))
     write_seed("dwarf_locations", "sample_list", joined({{0}, *loc}));
