@@ -2,7 +2,7 @@
 // nested-type marks, scope bits, bad-item details, reader messages and pool
 // strings.
 #include <stdarg.h>
-#include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -86,9 +86,11 @@ namespace {
 
 // Whether [data, data + length] lies inside the buffer with a NUL at its end.
 bool terminated_inside(const uint8_t *buffer, uint32_t size, const uint8_t *data, uint32_t length) {
-  if (!buffer || data < buffer || data - buffer >= ptrdiff_t(size)) return false;
-  uint32_t at = uint32_t(data - buffer);
-  return length < size - at && data[length] == 0;
+  // Compared as numbers: the text may lie in either of two buffers.
+  uintptr_t start = reinterpret_cast<uintptr_t>(buffer), at = reinterpret_cast<uintptr_t>(data);
+  if (!buffer || at < start || at - start >= size) return false;
+  uint32_t offset = uint32_t(at - start);
+  return length < size - offset && data[length] == 0;
 }
 
 }  // namespace
