@@ -1,13 +1,13 @@
-# The layer check of a library built in layers (tolva, tev3list, vyx): every
-# #include "..." of a production source runs down the layers.  Run as a
-# script:
+# The layer check of a library built in layers (tolva, skiv, tev3list, vyx): every #include "..." of a
+# production source runs down the layers.  Run as a script:
 #
-#   cmake -DSOURCE_DIR=<source tree> -DLAYERS=<layers file> [-DSTAMP=<file>] -P check_layers.cmake
+#   cmake -DSOURCE_DIR=<source tree> -DLAYERS=<layers file> [-DLIBRARY=<name>] [-DSTAMP=<file>] -P check_layers.cmake
 #
 # The layers file names the layers bottom to top, one a line, each line the
 # folders of one layer (relative to the source tree, separated by spaces); the
-# line `*_records.h` is the layer of the data-only records headers wherever
-# they lie (records, enums and constants that any layer above it may use).
+# line `*_records.h`, where there is one, is the layer of the data-only
+# records headers wherever they lie (records, enums and constants that any
+# layer above it may use).
 # A source belongs to the deepest listed folder that holds it; test
 # folders (`tests/`, `tolva/testing/`) are not production and are not read.
 # An include is resolved as the compiler finds it: beside the including file
@@ -18,6 +18,9 @@
 
 if(NOT SOURCE_DIR OR NOT LAYERS)
   message(FATAL_ERROR "check_layers.cmake needs -DSOURCE_DIR=... and -DLAYERS=...")
+endif()
+if(NOT LIBRARY)
+  set(LIBRARY tolva)
 endif()
 
 # ---- The layers ----------------------------------------------------------
@@ -47,9 +50,6 @@ foreach(line IN LISTS lines)
   endif()
   math(EXPR rank "${rank} + 1")
 endforeach()
-if(records_rank EQUAL -1)
-  message(FATAL_ERROR "${LAYERS}: no line for the *_records.h headers")
-endif()
 
 # The deepest listed folder that holds a path (relative to the source tree),
 # or "" when none does.
@@ -105,7 +105,7 @@ endforeach()
 # header.  Sets <out>_rank and <out>_name.
 macro(layer_of source out)
   get_filename_component(_name "${source}" NAME)
-  if(_name MATCHES "_records\\.h$")
+  if(_name MATCHES "_records\\.h$" AND NOT records_rank EQUAL -1)
     set(${out}_rank ${records_rank})
     set(${out}_name "records headers")
   else()
@@ -164,10 +164,10 @@ foreach(source IN LISTS checked)
 endforeach()
 
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} include(s) run up the layers of ${LAYERS}")
+  message(FATAL_ERROR "${failures} include(s) of ${LIBRARY} run up its layers (the layers: ${LAYERS})")
 endif()
 list(LENGTH checked count)
-message(STATUS "${LAYERS}: ${count} sources include only downwards")
+message(STATUS "${LIBRARY}'s layers: ${count} sources include only downwards")
 if(STAMP)
   file(TOUCH "${STAMP}")
 endif()

@@ -21,11 +21,18 @@ function(qor_procedural_dll target def_file)
   qor_static_runtime(${target})
 endfunction()
 
+# The object libraries of the simulator, one per layer of skiv/layers.txt,
+# bottom to top: a program that carries the simulator links them all, since
+# an object library's objects reach only the programs that link it directly.
+set(SKIV_OBJECT_LIBRARIES
+  skiv_memory skiv_brisa skiv_sordi skiv_config skiv_state skiv_memsystem skiv_loops skiv_xstral skiv_tracemodel
+  skiv_rdi skiv_instance)
+
 # The libraries a test program links to run the simulator in its own process:
-# the core, loops and memory system, and the test kit's agent and assembler.
+# every layer of the simulator, the code it shares with the models, and the
+# test kit's agent and assembler.
 set(QOR_SIMULATOR_TEST_LIBS
-  skiv_core skiv_loops skiv_model_support skiv_core_support skiv_memory qor_util_shared qor_disasm testkit_agent
-  testkit_asm)
+  ${SKIV_OBJECT_LIBRARIES} qor_model_support qor_toolconf qor_disasm testkit_agent testkit_asm)
 
 # One GoogleTest program, registered with CTest and run under Wine.  Test
 # programs are built for quick compiles: their own code is optimised lightly

@@ -25,7 +25,7 @@
  * outside input can cause (a file, an agent, a model library, the user, a
  * client's arguments) keeps its ordinary result code.
  *
- * Each deliverable carries its own copy of the handler (tolva/util/invariant.cpp). */
+ * Each deliverable carries its own copy of the handler (shared/invariant/invariant.cpp). */
 #ifndef QOR_INVARIANT_H
 #define QOR_INVARIANT_H
 

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/console.h"
-#include "core/core_requests.h"
+#include "console.h"
+#include "core_requests.h"
 #include "kyn_state.h"
 #include "kyn_state_words.h"
 #include "rdi_info.h"

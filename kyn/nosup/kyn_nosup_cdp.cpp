@@ -6,7 +6,7 @@
 // refuses and the program's support code takes over.
 #include <string.h>
 
-#include "core/console.h"
+#include "console.h"
 #include "kyn_extension_opcodes.h"
 #include "kyn_nosup_state.h"
 

@@ -1,6 +1,6 @@
 // The register descriptions of coprocessors 10 and 11, the same in every
 // build of the model.
-#include "core/coproc_description.h"
+#include "coproc_description.h"
 #include "kyn_core_services.h"
 
 namespace {

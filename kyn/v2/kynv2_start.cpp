@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/console.h"
-#include "core/core_requests.h"
-#include "kynv2_state.h"
+#include "console.h"
+#include "core_requests.h"
 #include "kyn_state_words.h"
+#include "kynv2_state.h"
 #include "rdi_info.h"
 #include "sordi.h"
 

@@ -9,7 +9,7 @@
 #include "brisa_operand_table.h"
 #include "brisa_stage.h"
 #include "brisa_translate.h"
-#include "core/console.h"
+#include "console.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #ifndef SKIV_LOOPS_CORE_MEMORY_ENTRIES_H
 #define SKIV_LOOPS_CORE_MEMORY_ENTRIES_H
 
-#include "core/hot_path.h"
-#include "core/skiv_state.h"
-#include "memory/bus_access.h"
-#include "memory/plain_access.h"
+#include "bus_access.h"
+#include "hot_path.h"
+#include "plain_access.h"
+#include "skiv_state.h"
 
 inline bool SkivLoop_EntriesWrapped(const SkivState *state) { return state->TraceModel && state->CachedMemory; }
 

@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
 

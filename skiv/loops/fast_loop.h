@@ -5,7 +5,7 @@
 #ifndef SKIV_LOOPS_FAST_LOOP_H
 #define SKIV_LOOPS_FAST_LOOP_H
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 // Runs passes until the run state asks it to return; the answer is not used.
 int SkivFast_Run(SkivState *state);

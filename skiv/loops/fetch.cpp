@@ -7,10 +7,10 @@
 #include <string.h>
 
 #include "branch_target_buffer.h"
-#include "brisa/brisa_core.h"
+#include "brisa_handover.h"
+#include "bus_access.h"
 #include "core_memory_entries.h"
 #include "decode_cache.h"
-#include "memory/bus_access.h"
 
 void Skiv_Fetch(SkivState *state, FetchRecord *record) {
   // The bytecode state is entered only on a core with the Brisa stage: there

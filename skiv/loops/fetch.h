@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
 #include "decode_cache.h"
-#include "memory/plain_access.h"
+#include "plain_access.h"
+#include "skiv_state.h"
 
 // What a fetch hands the loop: eight words, kept by the loop for the
 // instruction it executes.

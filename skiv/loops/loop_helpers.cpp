@@ -3,8 +3,8 @@
 // write and the N and Z flags are in line, timed_loop.h).
 #include "timed_loop.h"
 
-#include "core/processor_state.h"
-#include "core/run_control.h"
+#include "processor_state.h"
+#include "run_control.h"
 #include "timed_timing.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <stdint.h>
 
-#include "core/hot_path.h"
-#include "core/skiv_state.h"
 #include "core_memory_entries.h"
-#include "memory/plain_access.h"
+#include "hot_path.h"
+#include "plain_access.h"
+#include "skiv_state.h"
 #include "timed_timing.h"
 
 // Every access on the load/store unit starts at its counter, raised first to

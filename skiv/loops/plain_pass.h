@@ -1,6 +1,6 @@
 // The pass in the plain configuration, which most programs run in most of the
 // time: the 32-bit instruction set, no checks due, no trace and no
-// post-instruction hook, the fetch served by plain RAM (memory/plain_access.h)
+// post-instruction hook, the fetch served by plain RAM (memsystem/plain_access.h)
 // over a prefetch bus no wider than a word with an empty fetch buffer, both it
 // and the memory bus at the core clock and nothing on the memory bus's
 // callback list, and the predecoded instruction cache.  Each pass then does
@@ -15,14 +15,14 @@
 
 #include <stdint.h>
 
-#include "core/hot_path.h"
-#include "core/run_control.h"
-#include "core/skiv_state.h"
 #include "decode_cache.h"
 #include "fetch.h"
+#include "hot_path.h"
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
-#include "memory/plain_access.h"
+#include "plain_access.h"
+#include "run_control.h"
+#include "skiv_state.h"
 #include "timed_trace.h"
 
 namespace skivpass {

@@ -3,12 +3,12 @@
 // core's time, and the scaled register offset of the single transfers.
 #include "timed_loop.h"
 
+#include "bus_access.h"
+#include "core_memory_entries.h"
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
-#include "core_memory_entries.h"
 #include "lsu_access.h"
-#include "memory/bus_access.h"
-#include "memory/plain_access.h"
+#include "plain_access.h"
 #include "timed_timing.h"
 
 namespace {

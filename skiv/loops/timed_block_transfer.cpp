@@ -8,12 +8,12 @@
 
 #include <array>
 
-#include "core/hot_path.h"
-#include "core/processor_state.h"
 #include "decode_handlers.h"
+#include "hot_path.h"
 #include "isa/qor_fields.h"
 #include "loop_tables.h"
 #include "lsu_access.h"
+#include "processor_state.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

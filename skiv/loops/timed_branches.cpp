@@ -4,13 +4,13 @@
 // space with BLX and the preload.
 #include "timed_loop.h"
 
-#include "brisa/brisa_core.h"
-#include "core/hot_path.h"
-#include "core/processor_state.h"
+#include "bytecode_state.h"
 #include "decode_handlers.h"
 #include "fetch.h"
+#include "hot_path.h"
 #include "isa/conditions.h"
 #include "isa/qor_fields.h"
+#include "processor_state.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

@@ -3,12 +3,12 @@
 // MCR, MCRR, MRRC, and LDC and STC with their word transfers.
 #include "timed_loop.h"
 
+#include "brisa_handover.h"
 #include "coprocessor.h"
-#include "brisa/brisa_core.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
 #include "isa/qor_fields.h"
-#include "rdi/sordi_target.h"
+#include "processor_state.h"
+#include "run_control.h"
+#include "sordi_target.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

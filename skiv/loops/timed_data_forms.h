@@ -11,12 +11,12 @@
 
 #include <stdint.h>
 
-#include "core/hot_path.h"
-#include "core/processor_state.h"
+#include "hot_path.h"
 #include "isa/data_processing.h"
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
+#include "processor_state.h"
 #include "timed_loop.h"
 #include "timed_timing.h"
 

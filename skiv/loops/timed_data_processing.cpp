@@ -5,11 +5,11 @@
 // and of the status register from the SPSR.
 #include "timed_loop.h"
 
-#include "core/processor_state.h"
 #include "isa/data_processing.h"
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
 #include "isa/shifter.h"
+#include "processor_state.h"
 #include "timed_data_forms.h"
 #include "timed_timing.h"
 

@@ -4,14 +4,14 @@
 // the swap.
 #include "timed_loop.h"
 
-#include "brisa/brisa_core.h"
-#include "core/processor_state.h"
+#include "brisa_handover.h"
+#include "bus_access.h"
+#include "core_memory_entries.h"
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
-#include "core_memory_entries.h"
-#include "memory/bus_access.h"
-#include "memory/mmu.h"
 #include "lsu_access.h"
+#include "mmu.h"
+#include "processor_state.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

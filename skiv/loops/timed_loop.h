@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 // ---- Entry ----
 // Runs passes until the run state asks it to return; the answer is not used.

@@ -3,10 +3,10 @@
 // saturating and signed 16-bit multiply extensions (undefined on Corvel-A).
 #include "timed_loop.h"
 
-#include "brisa/brisa_core.h"
-#include "core/processor_state.h"
+#include "bytecode_state.h"
 #include "isa/immediates.h"
 #include "isa/qor_fields.h"
+#include "processor_state.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

@@ -3,12 +3,12 @@
 // unaligned rules and timing, and the preload.
 #include "timed_loop.h"
 
-#include "brisa/brisa_core.h"
-#include "core/processor_state.h"
+#include "brisa_handover.h"
 #include "isa/bits.h"
 #include "isa/qor_fields.h"
-#include "memory/mmu.h"
 #include "lsu_access.h"
+#include "mmu.h"
+#include "processor_state.h"
 #include "timed_timing.h"
 
 namespace qor = isa::qor;

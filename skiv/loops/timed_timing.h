@@ -10,8 +10,8 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
-#include "memory/bus_access.h"
+#include "bus_access.h"
+#include "skiv_state.h"
 
 inline uint64_t SkivTimed_Cycles(const SkivState *state) { return Skiv_CoreCycles(state); }
 inline void SkivTimed_SetCycles(SkivState *state, uint64_t cycles) { Skiv_SetCoreCycles(state, cycles); }

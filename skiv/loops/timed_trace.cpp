@@ -3,8 +3,8 @@
 // instruction's trace line goes to the host.
 #include "timed_trace.h"
 
-#include "core/console.h"
-#include "core/hook_lists.h"
+#include "console.h"
+#include "hook_lists.h"
 #include "isa/lisk_fields.h"
 #include "trace_line.h"
 

@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
 #include "fetch.h"
+#include "skiv_state.h"
 
 void SkivTimed_Trace(SkivState *state, FetchRecord *record, uint32_t executed);
 

@@ -1,6 +1,6 @@
-// The agent side of the simulator: the agent RDI vector, the agent context that
-// holds the loaded model libraries and their loader, the module lists and the
-// RDI log line writer.
+// The agent side of the simulator: the agent context that holds the loaded
+// model libraries and their loader, the module lists and the processor names
+// of the agent's configuration.
 #ifndef SKIV_RDI_AGENT_H
 #define SKIV_RDI_AGENT_H
 
@@ -11,8 +11,8 @@
 #include "sordi.h"
 #include "toolconf.h"
 
-#include "core/skiv_state.h"
-#include "core/skiv_vector.h"
+#include "skiv_state.h"
+#include "skiv_vector.h"
 
 enum {
   SkivAgentContext_Tag = 0xF0000001u,
@@ -45,23 +45,23 @@ struct SkivAgentContext {
   SkivVector LargeItems;  // 228-byte items
 };
 
-extern const RDI_ProcVec Skiv_AgentVector;
-
-int SKIV_OpenAgent(RDI_AgentHandle *agent, unsigned type, ToolConf *config, const HostIF *hostif,
-                   void *open_argument);
-int SKIV_CloseAgent(RDI_AgentHandle agent);
-int SKIV_AgentInfo(RDI_ModuleHandle agent, unsigned code, void *argument1, void *argument2);
-const RDI_NameList *Skiv_CPUNames(RDI_AgentHandle agent);
-
 // Copies up to *count module records of the list into the array (when both are
 // non-zero) and sets *count to the list size.
 int Skiv_InfoModules(SkivState *state, SkivVector *list, uint32_t *count, RDIModuleEntry *array);
-// One RDI log line through the host interface's formatted print.
-void Corvel_LogPrintf(const HostIF *host, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 int Skiv_NewAgentContext(SkivAgentContext **context, const HostIF *hostif, ToolConf *config, void *open_record,
                          const char *agent_name, void *spare);
 int Skiv_FreeAgentContext(SkivAgentContext **context);
+// The processor names of the agent's configuration (processor_names.cpp):
+// loading the configuration files into the context's copy, the name list
+// of RDI_CPUNames, and the display and order of the names.
+int Skiv_LoadConfiguration(SkivAgentContext *context, ToolConf *supplied, ToolConf *extra);
+const RDI_NameList *Skiv_CPUNamesFromToolconf(SkivAgentContext *context);
+// The display form of a PROCESSORS tag (XSTRAL is shown as XStral); malloc'd.
+char *Skiv_ProcessorDisplayName(const char *tag);
+// The name order of the processor list: <0, 0 or >0.
+int Skiv_CompareProcessorNames(const char *a, const char *b);
+
 // Installs the context as the process's yield relay, so that a yield callback
 // given to the simulator reaches every library its loader loaded.
 void Skiv_InstallAgentYieldRelay(SkivAgentContext *context);

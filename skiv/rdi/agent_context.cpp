@@ -1,12 +1,12 @@
 // The agent context: the loader of model libraries (owned, or borrowed from the
 // parent when the simulator runs as a sub-agent), the models opened through it
 // and the yield relay that passes the host's yield callback on to them.
-#include "rdi/agent.h"
+#include "agent.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "rdi/sordi_target.h"
+#include "sordi_target.h"
 
 namespace {
 

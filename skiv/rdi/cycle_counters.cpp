@@ -3,11 +3,11 @@
 // counters, the memory model's four reading 0 while memory statistics are off,
 // so that a controller that sized its buffers from the names never receives
 // more or fewer counters than it named.
-#include "rdi/processor.h"
+#include "processor.h"
 
 #include <string.h>
 
-#include "core/hook_lists.h"
+#include "hook_lists.h"
 #include "rdi_info.h"
 
 namespace {

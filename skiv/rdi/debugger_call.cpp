@@ -1,16 +1,15 @@
 // The debugger call (Info 1857): runs a few instructions handed in by the
 // debugger in a chosen mode and state, with registers saved around them, and
 // hands back the registers they leave.
-#include "rdi/processor.h"
+#include "processor.h"
 
 #include <string.h>
 
-#include "core/hook_lists.h"
-#include "core/instance.h"
-#include "core/instance_errors.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
+#include "hook_lists.h"
+#include "instance_errors.h"
+#include "processor_state.h"
 #include "rdi_info.h"
+#include "run_control.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The META_ instances of the processor configuration, met at creation: each
 // that names a model library is loaded and opened as a plug-in model; one that
 // names a type but no library is an error.
-#include "rdi/processor.h"
+#include "processor.h"
 
 #include <stdlib.h>
 
-#include "core/configuration.h"
-#include "core/instance_errors.h"
-#include "rdi/plugin.h"
+#include "configuration.h"
+#include "instance_errors.h"
+#include "plugin.h"
 
 int Skiv_LoadModelInstance(ToolConf *, const char *tag, const char *value, ToolConf *child, void *context) {
   SkivState *state = static_cast<SkivState *>(context);

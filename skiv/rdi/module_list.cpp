@@ -1,18 +1,7 @@
-// The module lists that RDIInfo_Modules and RDIInfo_ChildModules answer, and the
-// writer of the RDI log lines.
-#include "rdi/agent.h"
+// The module lists that RDIInfo_Modules and RDIInfo_ChildModules answer.
+#include "agent.h"
 
-#include <stdarg.h>
 #include <string.h>
-
-#include "core/console.h"
-
-void Corvel_LogPrintf(const HostIF *host, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  Skiv_HostPrintv(host, format, args);
-  va_end(args);
-}
 
 int Skiv_InfoModules(SkivState *state, SkivVector *list, uint32_t *count, RDIModuleEntry *array) {
   if (!count) return RDIError_BadValue;

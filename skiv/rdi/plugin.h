@@ -7,9 +7,9 @@
 #include "rdi.h"
 #include "toolconf.h"
 
-#include "core/skiv_state.h"
-#include "core/skiv_vector.h"
-#include "rdi/agent.h"
+#include "agent.h"
+#include "skiv_state.h"
+#include "skiv_vector.h"
 
 // Loads the library named by file_name, opens it with a ModelOpenRecord that
 // points back at this core and records it in the agent context's model list;

@@ -1,6 +1,6 @@
 // The modules a model library reports, added to one of the core's module
 // lists: the count first, then the entries filled in place.
-#include "rdi/plugin.h"
+#include "plugin.h"
 
 #include <string.h>
 

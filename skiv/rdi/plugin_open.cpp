@@ -1,18 +1,18 @@
 // Opening one plug-in model: its library found along QORDLL, loaded through
 // the core's SORDI loader, opened as a sub-agent with a ModelOpenRecord that
 // points back at this core, and its modules listed with the core's.
-#include "rdi/plugin.h"
+#include "plugin.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "core/config_numbers.h"
-#include "core/console.h"
-#include "core/instance_errors.h"
+#include "config_numbers.h"
+#include "console.h"
 #include "file_search.h"
 #include "fname.h"
-#include "rdi/sordi_target.h"
+#include "instance_errors.h"
 #include "rdi_info.h"
+#include "sordi_target.h"
 #include "toolconf_internal.h"
 
 namespace {

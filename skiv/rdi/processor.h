@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "rdi.h"
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 extern const RDI_ProcVec Skiv_ProcessorVector;
 
@@ -23,6 +23,9 @@ int Corvel_Execute(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned sto
 int Corvel_Step(RDI_AgentHandle agent, RDI_ModuleHandle *module, unsigned stop_others, unsigned count,
                 RDI_PointHandle *point);
 int Corvel_Info(RDI_ModuleHandle module, unsigned code, void *argument1, void *argument2);
+
+// The core reset every processor open performs (core_reset.cpp).
+void Skiv_ResetCore(SkivState *state, unsigned open_type);
 
 // Info 514: the counter names.
 int Skiv_RequestCyclesDesc(SkivState *state, uint32_t *slot_count, uint8_t *slots);

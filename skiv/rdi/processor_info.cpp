@@ -1,16 +1,16 @@
 // The processor-level Info requests: a table from request code to the code
 // that answers it; requests nobody here answers run down the extension chain.
-#include "rdi/processor.h"
+#include "processor.h"
 
-#include "core/coprocessors.h"
-#include "core/core_info.h"
-#include "core/hook_lists.h"
-#include "core/point_lists.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
-#include "core/target_variables.h"
-#include "rdi/agent.h"
+#include "agent.h"
+#include "coprocessors.h"
+#include "core_info.h"
+#include "hook_lists.h"
+#include "point_lists.h"
+#include "processor_state.h"
 #include "rdi_info.h"
+#include "run_control.h"
+#include "target_variables.h"
 
 namespace {
 

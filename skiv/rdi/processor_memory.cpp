@@ -3,14 +3,14 @@
 // data read and write entries) when the debugger asks for it, in the
 // instance's configured byte order, taking no simulated time and never
 // reaching the watchpoints.
-#include "rdi/processor.h"
+#include "processor.h"
 
-#include "core/processor_state.h"
+#include "agent.h"
+#include "bus_access.h"
+#include "cache_model.h"
+#include "cached_access.h"
 #include "debugger_transfer.h"
-#include "memory/bus_access.h"
-#include "memory/cache_model.h"
-#include "memory/cached_access.h"
-#include "rdi/agent.h"
+#include "processor_state.h"
 
 namespace {
 

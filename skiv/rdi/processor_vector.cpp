@@ -1,19 +1,18 @@
 // The processor RDI vector "SKIV": open and close of the processor, register
 // access and the run entries; the point and coprocessor-register entries have
 // files of their own.
-#include "rdi/processor.h"
+#include "processor.h"
 
 #include <inttypes.h>
 
-#include "core/console.h"
-#include "core/hook_lists.h"
-#include "core/instance.h"
-#include "core/point_lists.h"
-#include "core/points.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
-#include "rdi/agent.h"
+#include "agent.h"
+#include "console.h"
+#include "hook_lists.h"
+#include "point_lists.h"
+#include "points.h"
+#include "processor_state.h"
 #include "rdi_info.h"
+#include "run_control.h"
 
 const RDI_ProcVec Skiv_ProcessorVector = {
     "SKIV",         nullptr,         nullptr,           Corvel_Open,     Corvel_Close,

@@ -5,11 +5,11 @@
 #define SKIV_TESTS_BARE_STATE_H
 
 #include "capturing_hostif.h"
-#include "core/event_queue.h"
-#include "core/hook_lists.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
-#include "core/skiv_state.h"
+#include "event_queue.h"
+#include "hook_lists.h"
+#include "processor_state.h"
+#include "run_control.h"
+#include "skiv_state.h"
 
 namespace skivtest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bare_state.h"
-#include "core/points.h"
+#include "points.h"
 
 namespace break_window_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "capturing_hostif.h"
-#include "core/instance.h"
-#include "rdi/sordi_target.h"
+#include "instance.h"
 #include "scripted_copro_protocol.h"
+#include "sordi_target.h"
 #include "test_support.h"
 
 namespace config_numbers_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capturing_hostif.h"
-#include "core/configuration.h"
+#include "configuration.h"
 #include "host_files.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capturing_hostif.h"
-#include "core/console.h"
+#include "console.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/coproc_description.h"
+#include "coproc_description.h"
 #include "rdi.h"
 
 namespace {

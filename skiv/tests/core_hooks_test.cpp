@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bare_state.h"
-#include "core/coprocessors.h"
-#include "core/core_info.h"
+#include "coprocessors.h"
+#include "core_info.h"
 
 namespace {
 

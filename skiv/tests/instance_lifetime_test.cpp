@@ -3,10 +3,10 @@
 // lives, and the process-wide state goes only with the last instance.
 #include <gtest/gtest.h>
 
+#include "agent.h"
 #include "capturing_hostif.h"
-#include "core/instance.h"
-#include "rdi/agent.h"
-#include "rdi/sordi_target.h"
+#include "instance.h"
+#include "sordi_target.h"
 #include "test_support.h"
 
 namespace {

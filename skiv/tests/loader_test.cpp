@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "rdi/sordi_target.h"
+#include "sordi_target.h"
 #include "sordi_test_probe.h"
 #include "test_support.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "bare_state.h"
-#include "core/points.h"
 #include "memory_interface.h"
+#include "points.h"
 
 namespace point_match_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "core/skiv_state.h"
 #include "core_bus.h"
+#include "skiv_state.h"
 #include "test_support.h"
 
 namespace {

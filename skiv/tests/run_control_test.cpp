@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bare_state.h"
-#include "rdi/processor.h"
+#include "processor.h"
 #include "rdi_info.h"
-#include "rdi/sordi_target.h"
+#include "sordi_target.h"
 
 namespace run_control_test {
 namespace {

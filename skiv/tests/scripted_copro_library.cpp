@@ -5,11 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "console.h"
+#include "coproc_description.h"
 #include "coprocessor.h"
-#include "core/console.h"
-#include "core/coproc_description.h"
-#include "core/core_requests.h"
 #include "core_bus.h"
+#include "core_requests.h"
 #include "rdi.h"
 #include "rdi_info.h"
 #include "scripted_copro_protocol.h"

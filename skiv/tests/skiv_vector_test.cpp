@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
-#include "core/skiv_vector.h"
+#include "skiv_vector.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // simulator's own copy of the configuration given to InitToolconf.
 #include <gtest/gtest.h>
 
-#include "rdi/sordi_target.h"
+#include "sordi_target.h"
 #include "test_support.h"
 
 namespace sordi_globals_test {

@@ -7,8 +7,8 @@
 
 #include "bus.h"
 #include "coprocessor.h"
-#include "core/core_requests.h"
 #include "core_bus.h"
+#include "core_requests.h"
 #include "rdi.h"
 #include "rdi_info.h"
 #include "sordi.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "bare_state.h"
-#include "core/point_lists.h"
-#include "core/points.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
+#include "point_lists.h"
+#include "points.h"
+#include "processor_state.h"
+#include "run_control.h"
 
 namespace watch_hook_test {
 namespace {

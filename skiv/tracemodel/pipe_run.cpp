@@ -7,7 +7,7 @@
 
 #include <string.h>
 
-#include "loops/pass_loop.h"
+#include "pass_loop.h"
 #include "pipe_operands.h"
 
 static_assert(sizeof(TraceModelFetchRecord) == sizeof(FetchRecord), "the packet holds the loop's fetch record");

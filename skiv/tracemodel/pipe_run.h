@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 #include "trace_model.h"
 
 // 1 when the packet describes an executed instruction or a taken interrupt or

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 #include "trace_model_library.h"
 
 // What the simulator keeps beside the record it hands the model: the record

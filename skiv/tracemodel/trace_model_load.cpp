@@ -9,11 +9,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/config_numbers.h"
-#include "core/console.h"
-#include "core/hook_lists.h"
-#include "core/instance_errors.h"
-#include "rdi/sordi_target.h"
+#include "config_numbers.h"
+#include "console.h"
+#include "hook_lists.h"
+#include "instance_errors.h"
+#include "sordi_target.h"
 
 namespace {
 

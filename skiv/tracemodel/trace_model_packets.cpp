@@ -9,10 +9,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/console.h"
-#include "core/instance_errors.h"
-#include "loops/trace_line.h"
+#include "console.h"
+#include "instance_errors.h"
 #include "pipe_run.h"
+#include "trace_line.h"
 
 namespace {
 

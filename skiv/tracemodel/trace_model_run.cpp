@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/console.h"
+#include "console.h"
 #include "rdi_info.h"
 
 namespace {

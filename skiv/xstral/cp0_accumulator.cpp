@@ -3,9 +3,9 @@
 // accumulator's two-cycle busy time, and the debugger's view of slot 0.
 #include "cp0_accumulator.h"
 
+#include "console.h"
 #include "coprocessor.h"
-#include "core/console.h"
-#include "core/coprocessors.h"
+#include "coprocessors.h"
 #include "cp_description.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 // Attaches the handlers with the SkivState as their context and continues the
 // creation banner with ", CP0".

@@ -5,9 +5,9 @@
 #include "cp13_interrupts.h"
 
 #include "coprocessor.h"
-#include "core/coprocessors.h"
-#include "core/processor_state.h"
+#include "coprocessors.h"
 #include "cp_description.h"
+#include "processor_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 
 // The register numbers and their bits.
 enum : uint32_t {

@@ -5,12 +5,12 @@
 // reset event.
 #include "cp14_monitor.h"
 
+#include "console.h"
 #include "coprocessor.h"
-#include "core/console.h"
-#include "core/coprocessors.h"
-#include "core/event_queue.h"
-#include "core/processor_state.h"
+#include "coprocessors.h"
 #include "cp_description.h"
+#include "event_queue.h"
+#include "processor_state.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "core/core_requests.h"
-#include "core/skiv_state.h"
+#include "core_requests.h"
+#include "skiv_state.h"
 
 // The fields of Pmnc.
 enum : uint32_t {

@@ -2,8 +2,8 @@
 // size tables.
 #include "cp_description.h"
 
+#include "coproc_description.h"
 #include "coprocessor.h"
-#include "core/coproc_description.h"
 
 namespace {
 

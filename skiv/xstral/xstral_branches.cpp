@@ -3,9 +3,9 @@
 // the misprediction of a skipped branch the buffer expected taken.
 #include "xstral_loop.h"
 
-#include "loops/branch_target_buffer.h"
-#include "loops/timed_loop.h"
-#include "loops/timed_timing.h"
+#include "branch_target_buffer.h"
+#include "timed_loop.h"
+#include "timed_timing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // XStralTiming set, which gives them that core's cycle rules and events.
 #include "xstral_loop.h"
 
-#include "loops/pass_loop.h"
+#include "pass_loop.h"
 
 namespace {
 

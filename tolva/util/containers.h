@@ -1,5 +1,5 @@
 // The shared containers: singly linked lists of records whose first word is the
-// link, integer-keyed hash tables, chunked growable arrays and bump pools.
+// link (slist.h), integer-keyed hash tables, chunked growable arrays and bump pools.
 // All take zero-filled memory from the runtime-library heap and never lock.
 #ifndef QOR_CONTAINERS_H
 #define QOR_CONTAINERS_H
@@ -7,27 +7,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "slist.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* ---- Singly linked lists ----
- * A list is a head pointer owned by the caller; every operation takes the
- * address of that head (declared void * so that a head of any record type can
- * be passed).  A record can be linked when its first field is the pointer to
- * the next record. */
-
-/* slist_remove's answer for a record that is not in the list (the RDI status
- * for a bad value). */
-enum { Slist_NotInList = 164 };
-
-void *slist_push(void *head, void *record);
-void *slist_append(void *head, void *record);
-void *slist_push_new(void *head, size_t size);
-void *slist_append_new(void *head, size_t size);
-void slist_free(void *head, void (*free_record)(void *record));
-int slist_remove(void *head, void *record);
-void *slist_pop(void *head);
 
 /* ---- Integer-keyed hash tables ---- */
 

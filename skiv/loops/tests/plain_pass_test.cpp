@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "core/skiv_state.h"
+#include "bus.h"
 #include "core_bus.h"
 #include "loop_test_support.h"
-#include "memory/bus.h"
 #include "rdi.h"
+#include "skiv_state.h"
 #include "sordi.h"
 
 namespace plain_pass_test {

@@ -8,8 +8,8 @@
 
 #include "disasm.h"
 #include "loop_test_support.h"
-#include "core/skiv_state.h"
 #include "rdi.h"
+#include "skiv_state.h"
 
 namespace run_control_test {
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bus.h"
-#include "core/processor_state.h"
-#include "core/run_control.h"
 #include "pipe_run.h"
 #include "pipe_test_support.h"
+#include "processor_state.h"
 #include "rdi_info.h"
+#include "run_control.h"
 
 namespace pipe_executor_test {
 

@@ -2,9 +2,10 @@
 #include "pipe_test_support.h"
 
 #include "asm/assembler.h"
-#include "core/instance.h"
-#include "core/run_control.h"
-#include "rdi/sordi_target.h"
+#include "instance.h"
+#include "processor.h"
+#include "run_control.h"
+#include "sordi_target.h"
 
 namespace pipetest {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/skiv_state.h"
+#include "skiv_state.h"
 #include "test_support.h"
 #include "trace_model.h"
 

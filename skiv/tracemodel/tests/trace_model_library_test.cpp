@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "core/run_control.h"
 #include "pipe_test_support.h"
 #include "rdi_info.h"
+#include "run_control.h"
 
 namespace trace_model_library_test {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/instance.h"
-#include "core/run_control.h"
-#include "memory/bus_access.h"
+#include "bus_access.h"
+#include "instance.h"
 #include "pipe_test_support.h"
 #include "rdi_info.h"
+#include "run_control.h"
 
 namespace trace_model_pipeline_test {
 

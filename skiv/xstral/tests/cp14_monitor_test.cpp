@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "core/event_queue.h"
+#include "bus_access.h"
 #include "cp_test_state.h"
-#include "memory/bus_access.h"
+#include "event_queue.h"
 
 namespace xstral_cp14_test {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/skiv_state.h"
 #include "loop_test_support.h"
+#include "skiv_state.h"
 
 namespace xstral_cp_programs_test {
 

@@ -9,11 +9,11 @@
 
 #include "bare_state.h"
 #include "coprocessor.h"
-#include "core/coprocessors.h"
-#include "xstral/cp0_accumulator.h"
-#include "xstral/cp13_interrupts.h"
-#include "xstral/cp14_monitor.h"
-#include "rdi/processor.h"
+#include "coprocessors.h"
+#include "cp0_accumulator.h"
+#include "cp13_interrupts.h"
+#include "cp14_monitor.h"
+#include "processor.h"
 
 namespace xstral_cp_test {
 

@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "core/core_info.h"
-#include "core/core_requests.h"
-#include "core/skiv_state.h"
 #include "coprocessor.h"
 #include "core_bus.h"
+#include "core_info.h"
+#include "core_requests.h"
 #include "loop_test_support.h"
+#include "skiv_state.h"
 
 namespace xstral_loop_test {
 namespace {

@@ -1,0 +1,277 @@
+// The write buffer: a FIFO of aligned blocks with byte masks, merged writes,
+// drains in the largest aligned accesses the valid bytes allow, and the read
+// overlay that lets the debugger see writes still waiting.
+#include "write_buffer.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "bus_access.h"
+#include "instance_errors.h"
+#include "memory_allocation.h"
+#include "processor_state.h"
+
+namespace {
+
+constexpr uint64_t kNever = ~uint64_t(0);
+constexpr int kStopBadWidth = 129;
+
+// Bits of the entry's byte mask covering `size` bytes from `offset`.
+inline uint32_t byte_bits(uint32_t offset, uint32_t size) { return ((1u << size) - 1u) << offset; }
+
+// The bytes of a word selected by a 4-bit lane mask.
+inline uint32_t lane_mask(uint32_t lanes) {
+  uint32_t mask = 0;
+  for (uint32_t i = 0; i < 4; ++i)
+    if (lanes & (1u << i)) mask |= 0xFFu << (8 * i);
+  return mask;
+}
+
+// Lays `size` bytes of the source word (from its low lanes) into the entry at
+// the block offset.
+void merge(WriteBufferEntry *entry, uint32_t offset, const uint32_t *data, uint32_t size) {
+  const uint32_t bits = byte_bits(offset, size);
+  entry->ByteMask |= bits;
+  const uint32_t word = offset >> 2;
+  const uint32_t lanes = (bits >> (4 * word)) & 15u;
+  const uint32_t mask = lane_mask(lanes);
+  entry->Data[word] = (entry->Data[word] & ~mask) | ((data[0] << (8 * (offset & 3))) & mask);
+}
+
+// The offset of an access within its block: byte and halfword lanes are
+// mirrored within the word when the core is big-endian, so that the entry
+// holds the bytes where memory keeps them.
+inline uint32_t lane_offset(uint32_t offset, uint32_t size, bool big_endian) {
+  return (big_endian && size < 4) ? offset ^ (4u - size) : offset;
+}
+
+// One access of a drain: `size` bytes (1, 2, 4 or 8) from the block offset.
+void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint32_t size, uint32_t log2) {
+  uint32_t data[2];
+  if (size == 8) {
+    data[0] = entry->Data[offset >> 2];
+    data[1] = entry->Data[(offset >> 2) + 1];
+  } else {
+    const uint32_t value_mask = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1u;
+    data[0] = (entry->Data[offset >> 2] >> (8 * (offset & 3))) & value_mask;
+    data[1] = 0;
+  }
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  const uint64_t start = state->WriteBufferDue > CoreBus_Cycles(bus) ? state->WriteBufferDue : CoreBus_Cycles(bus);
+  state->WriteBufferDue = start;
+  CoreBus_SetCycles(bus, start);
+  const uint32_t address = entry->Address + lane_offset(offset, size, Skiv_IsDataBigEndian(state) != 0);
+  state->WriteBufferDue = Skiv_BusAccess(state, bus, address, data, MemAccess_Byte + MemAccess_Write + log2);
+  // Aborts of buffered writes reach nobody.
+  if (state->AbortFlag) state->AbortFlag = 0;
+}
+
+// Drains the oldest entry: from each valid byte the access doubles while the
+// doubled access stays aligned and every byte of it is valid.
+void drain_one(SkivState *state) {
+  WriteBufferFIFO *fifo = state->WriteBuffer;
+  uint32_t address_and_key[2];
+  const uint32_t *words = nullptr;
+  uint32_t mask = 0;
+  if (!WriteBufferFIFO_Pop(fifo, address_and_key, &words, &mask)) return;
+  WriteBufferEntry entry = {};
+  entry.Address = address_and_key[0];
+  memcpy(entry.Data, words, sizeof entry.Data);
+  for (uint32_t group = 0; group < fifo->Width; group += 8) {
+    uint32_t offset = 0;
+    while (offset < 8) {
+      const uint32_t at = group + offset;
+      if (!(mask & (1u << at))) {
+        ++offset;
+        continue;
+      }
+      uint32_t log2 = 0;
+      while (log2 < 3) {
+        const uint32_t doubled = 2u << log2;
+        if (offset % doubled != 0 || offset + doubled > 8) break;
+        const uint32_t bits = byte_bits(at, doubled);
+        if ((mask & bits) != bits) break;
+        ++log2;
+      }
+      emit(state, &entry, at, 1u << log2, log2);
+      offset += 1u << log2;
+    }
+  }
+}
+
+}  // namespace
+
+WriteBufferFIFO *WriteBufferFIFO_New(uint32_t entries, uint32_t width) {
+  if (entries == 0 || entries > WriteBuffer_Entries || (width != 8 && width != 16)) return nullptr;
+  WriteBufferFIFO *fifo =
+      static_cast<WriteBufferFIFO *>(Skiv_MemoryAllocate(sizeof(WriteBufferFIFO), "write-buffer"));
+  if (!fifo) return nullptr;
+  fifo->Size = entries;
+  fifo->Width = width;
+  return fifo;
+}
+
+void WriteBufferFIFO_Free(WriteBufferFIFO *fifo) { Skiv_MemoryRelease(fifo); }
+
+int WriteBufferFIFO_IsEmpty(const WriteBufferFIFO *fifo) { return fifo->Count == 0; }
+
+uint32_t WriteBufferFIFO_Put(WriteBufferFIFO *fifo, uint32_t address, uint32_t key, const uint32_t *data,
+                             uint32_t size, uint32_t big_endian, uint32_t coalesce) {
+  const uint32_t offset = lane_offset(address & (fifo->Width - 1), size, big_endian != 0);
+  const uint32_t block = address & ~(fifo->Width - 1);
+  if (coalesce) {
+    for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size) {
+      WriteBufferEntry *entry = &fifo->Entry[index];
+      if (entry->Address == block && entry->Key == key) {
+        merge(entry, offset, data, size);
+        return index + 1;
+      }
+    }
+  }
+  if (fifo->Count == fifo->Size) return 0;
+  const uint32_t index = fifo->Tail;
+  WriteBufferEntry *entry = &fifo->Entry[index];
+  memset(entry, 0, sizeof *entry);
+  entry->Address = block;
+  entry->Key = key;
+  fifo->Tail = (fifo->Tail + 1) % fifo->Size;
+  fifo->Count++;
+  merge(entry, offset, data, size);
+  return index + 1;
+}
+
+uint32_t WriteBufferFIFO_Pop(WriteBufferFIFO *fifo, uint32_t address_and_key[2], const uint32_t **data,
+                             uint32_t *mask) {
+  if (fifo->Count == 0) return 0;
+  const uint32_t index = fifo->Head;
+  const WriteBufferEntry *entry = &fifo->Entry[index];
+  address_and_key[0] = entry->Address;
+  address_and_key[1] = entry->Key;
+  *data = entry->Data;
+  *mask = entry->ByteMask;
+  fifo->Head = (fifo->Head + 1) % fifo->Size;
+  fifo->Count--;
+  return index + 1;
+}
+
+int WriteBuffer_Init(SkivState *state) {
+  state->WriteBufferDue = kNever;
+  state->CoalesceEnabled = 1;
+  state->WriteBuffer =
+      WriteBufferFIFO_New(WriteBuffer_Entries,
+                          state->Variant == SkivVariant_XStral ? WriteBuffer_XStralWidth : WriteBuffer_Width);
+  if (!state->WriteBuffer) {
+    // Without a FIFO nobody may call the buffer's operations.
+    state->WriteBufferWrite = nullptr;
+    state->WriteBufferDrain = nullptr;
+    state->WriteBufferReadLookup = nullptr;
+    state->WriteBufferRun = nullptr;
+    state->WriteBufferOnAbort = nullptr;
+    Skiv_OutOfMemory(state, "write-buffer");
+    return RDIError_OutOfStore;
+  }
+  state->WriteBufferWrite = WriteBuffer_Write;
+  state->WriteBufferDrain = WriteBuffer_Drain;
+  state->WriteBufferReadLookup = WriteBuffer_ReadLookup;
+  state->WriteBufferRun = WriteBuffer_Tick;
+  state->WriteBufferOnAbort = WriteBuffer_DiscardAbort;
+  return RDIError_NoError;
+}
+
+void WriteBuffer_Reset(SkivState *state) {
+  WriteBuffer_Free(state);
+  WriteBuffer_Init(state);
+}
+
+void WriteBuffer_Free(SkivState *state) {
+  WriteBufferFIFO_Free(state->WriteBuffer);
+  state->WriteBuffer = nullptr;
+}
+
+uint64_t WriteBuffer_Write(SkivState *state, uint32_t address, const uint32_t *data, MemAccessKind kind,
+                           uint32_t coalesce) {
+  const uint32_t width = kind & MemAccess_WidthMask;
+  if (width == MemAccess_DoubleWord) {
+    WriteBuffer_Write(state, address, data, MemAccess_Word | MemAccess_Write, coalesce);
+    return WriteBuffer_Write(state, address + 4, data + 1, MemAccess_Word | MemAccess_Write, coalesce);
+  }
+  WriteBufferFIFO *fifo = state->WriteBuffer;
+  if (fifo && width >= MemAccess_Byte && width <= MemAccess_Word) {
+    const uint32_t size = 1u << (width - MemAccess_Byte);
+    const uint32_t aligned = address & ~(size - 1);
+    const uint32_t big_endian = Skiv_IsDataBigEndian(state);
+    // A full buffer makes room by draining its oldest entries; the core is
+    // not charged for them.
+    while (!WriteBufferFIFO_Put(fifo, aligned, 0, data, size, big_endian, coalesce)) {
+      state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+      drain_one(state);
+    }
+  } else if (width < MemAccess_Byte || width > MemAccess_Word) {
+    // No width the buffer could hold: the run stops rather than lose the write.
+    state->StopOp(state, kStopBadWidth);
+  }
+  state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+  return Skiv_CoreCycles(state) + 1;
+}
+
+void WriteBuffer_Drain(SkivState *state, uint64_t *time) {
+  WriteBufferFIFO *fifo = state->WriteBuffer;
+  if (!fifo || WriteBufferFIFO_IsEmpty(fifo)) return;
+  const uint32_t saved_abort = state->AbortFlag;
+  while (!WriteBufferFIFO_IsEmpty(fifo)) {
+    state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+    drain_one(state);
+  }
+  if (time) *time = state->WriteBufferDue;
+  state->WriteBufferDue = kNever;
+  state->AbortFlag = saved_abort;
+}
+
+uint64_t WriteBuffer_Tick(SkivState *state) {
+  WriteBufferFIFO *fifo = state->WriteBuffer;
+  if (!fifo || WriteBufferFIFO_IsEmpty(fifo)) {
+    state->WriteBufferDue = kNever;
+    return Skiv_CoreCycles(state);
+  }
+  state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+  drain_one(state);
+  const uint64_t done = state->WriteBufferDue;
+  if (WriteBufferFIFO_IsEmpty(fifo)) state->WriteBufferDue = kNever;
+  state->AbortFlag = 0;
+  return done;
+}
+
+int WriteBuffer_ReadLookup(SkivState *state, uint32_t address, uint32_t *data, MemAccessKind kind) {
+  const WriteBufferFIFO *fifo = state->WriteBuffer;
+  if (!fifo || fifo->Count == 0) return 0;
+  const uint32_t block = address & ~(fifo->Width - 1);
+  bool covered = false;
+  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size)
+    if (fifo->Entry[index].Address == block) covered = true;
+  if (!covered) return 0;
+
+  const MemoryInterface &flat = state->Memory.FlatMemory;
+  flat.access(flat.state, address, data, kind);
+  const uint32_t width = kind & MemAccess_WidthMask;
+  if (width < MemAccess_Byte || width > MemAccess_DoubleWord) return 1;
+  const uint32_t size = 1u << (width - MemAccess_Byte);
+  const uint32_t aligned = address & ~(size < 4 ? size - 1 : 3u);
+  const uint32_t first = lane_offset(aligned & (fifo->Width - 1), size, Skiv_IsDataBigEndian(state) != 0);
+  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size) {
+    const WriteBufferEntry *entry = &fifo->Entry[index];
+    if (entry->Address != block) continue;
+    // Byte k of the value is block byte first + k (a double word's second
+    // word lies in the next block when the width is 8).
+    for (uint32_t k = 0; k < size && first + k < fifo->Width; ++k) {
+      const uint32_t at = first + k;
+      if (!(entry->ByteMask & (1u << at))) continue;
+      const uint32_t byte = (entry->Data[at >> 2] >> (8 * (at & 3))) & 0xFFu;
+      uint32_t *word = &data[k >> 2];
+      const uint32_t shift = 8 * (k & 3);
+      *word = (*word & ~(0xFFu << shift)) | (byte << shift);
+    }
+  }
+  return 1;
+}
+
+void WriteBuffer_DiscardAbort(SkivState *state) { state->AbortFlag = 0; }
