@@ -1,25 +1,35 @@
 // The constant tables of the Brisa stage (see brisa_operand_table.h).
 #include "brisa_operand_table.h"
 
-// bipush, the one-byte loads and stores, ret and 0xFE take one operand byte;
-// sipush, iinc, the conditional branches, goto, jsr, ifnull and ifnonnull two.
-const uint8_t Brisa_DefaultOperands[256] = {
-    /* 0x00 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x10 */ 1, 2, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
-    /* 0x20 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x30 */ 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
-    /* 0x40 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x50 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x60 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x70 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x80 */ 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x90 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2,
-    /* 0xA0 */ 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 0, 0, 0, 0, 0, 0,
-    /* 0xB0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0xC0 */ 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0xD0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0xE0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0xF0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-};
+#include <stddef.h>
+
+#include <utility>
+
+#include "isa/brisa_opcodes.h"
+
+namespace {
+
+// 0xFE goes to its software handler like the other bytecodes the stage does
+// not translate, yet its entry still waits for the byte after it.
+constexpr uint32_t kWaitsForOneByte = 0xFE;
+
+// The operand bytes the stage waits for before translating the opcode: a
+// translated bytecode's length less its opcode, none for one that goes to
+// its software handler or is configurable.
+constexpr uint8_t default_operands(uint32_t opcode) {
+  if (opcode == kWaitsForOneByte) return 1;
+  const isa::brisa::OpcodeRow &row = isa::brisa::kOpcodes[opcode];
+  const bool translated = row.action == isa::brisa::Action::translated || row.action == isa::brisa::Action::array;
+  return translated ? static_cast<uint8_t>(row.length - 1) : 0;
+}
+
+template <size_t... Opcode>
+constexpr std::array<uint8_t, sizeof...(Opcode)> operand_counts(std::index_sequence<Opcode...>) {
+  return {{default_operands(Opcode)...}};
+}
+
+}  // namespace
+
+const std::array<uint8_t, 256> Brisa_DefaultOperands = operand_counts(std::make_index_sequence<256>());
 
 const uint8_t Brisa_OperationOperands[Brisa_OperationCount] = {2, 2, 2, 2, 1, 2, 2, 2, 2};

@@ -9,6 +9,7 @@
 
 #include "brisa_stack_cache.h"
 #include "hostif.h"
+#include "isa/brisa_opcodes.h"
 
 enum : uint32_t {
   Brisa_Identity = 0x64100004u,
@@ -17,8 +18,8 @@ enum : uint32_t {
   Brisa_Nop = 0xE0000000u,           // the bubble and the no-operation output
   Brisa_ReloadLocal0 = 0xE5974000u,  // LDR R4, [R7]: local variable 0 again
   Brisa_AbortedWord = 0xEFFFFFFFu,   // what the core gets for an aborted word
-  Brisa_MapSlots = 51,               // configurable bytecodes 203-253
-  Brisa_FirstConfigurable = 203,
+  Brisa_FirstConfigurable = isa::brisa::OpcodeFirstConfigurable,  // configurable bytecodes 203-253
+  Brisa_MapSlots = isa::brisa::OpcodeLastConfigurable - isa::brisa::OpcodeFirstConfigurable + 1,
   Brisa_MaxDefinitions = 4
 };
 

@@ -43,15 +43,15 @@ Selected select_sequence(const BrisaBytecode *bytecode, const BrisaTranslationCo
   }
   opcode = selected.selector;
   const BrisaOpcodeEntry &entry = Brisa_OpcodeTable[opcode];
-  switch (entry.kind) {
-    case BrisaOpcode_Plain: break;
-    case BrisaOpcode_Array:
+  switch (entry.action) {
+    case isa::brisa::Action::translated: break;
+    case isa::brisa::Action::array:
       if (config->arrays_in_software != 0) {
         selected.sequence = &Brisa_SoftwareEntry;
         return selected;
       }
       break;
-    case BrisaOpcode_Configurable: {
+    case isa::brisa::Action::configurable: {
       int32_t operation = config->opcode_map != nullptr ? config->opcode_map[opcode - Brisa_FirstConfigurable] : -1;
       if (operation < 0 || operation >= Brisa_OperationCount) {
         selected.sequence = &Brisa_SoftwareEntry;

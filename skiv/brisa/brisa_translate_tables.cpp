@@ -1,6 +1,7 @@
 // The Brisa translation tables: the instruction sequence of every translated
 // bytecode, the software-handler and stage entries, the configurable
-// operations, and the opcode table that selects among them.
+// operations, and the opcode table that selects among them, built from the
+// rows of include/isa/brisa_opcodes.h.
 //
 // Each step is written as its instruction form (stack-cache register fields
 // 0), then the registers and operands placed in it (.n Rn bits 16-19, .d Rd
@@ -9,6 +10,10 @@
 // effect).  Longs and doubles: with a little-endian core the entry nearer the
 // top holds the most significant word, with a big-endian core the least.
 #include "brisa_translate_tables.h"
+
+#include <stddef.h>
+
+#include <utility>
 
 #include "brisa_stack_cache.h"
 
@@ -266,103 +271,190 @@ const BrisaStep kSoftwareEntrySteps[] = {I(0xE595C000u).op(BrisaOperand_Opcode4)
 const BrisaStep kStageEntrySteps[] = {I(0xE595C400u).op(BrisaOperand_Entry4), I(kBlxR12)};
 const BrisaStep kValidatingEntrySteps[] = {I(0xE595C400u).op(BrisaOperand_Entry4), I(kBlxR12).ext(kMakesValid)};
 
-const BrisaSequence kConst = sequence("[a,i,f]const_n", kConstSteps);
-const BrisaSequence kMinusOne = sequence("iconst_m1", kMinusOneSteps);
-const BrisaSequence kFloatOne = sequence("fconst_1", kFloatOneSteps);
-const BrisaSequence kFloatTwo = sequence("fconst_2", kFloatTwoSteps);
-const BrisaSequence kLongConst = sequence("lconst_n", kLongConstSteps);
-const BrisaSequence kLongConstBig = sequence("lconst_n", kLongConstBigSteps);
-const BrisaSequence kDoubleZero = sequence("dconst_0", kDoubleZeroSteps);
-const BrisaSequence kBipush = sequence("bipush", kBipushSteps);
-const BrisaSequence kSipush = sequence("sipush", kSipushSteps);
-const BrisaSequence kLoad = sequence("[i,f,a]load", kLoadSteps);
-const BrisaSequence kLongLoad = sequence("[l,d]load", kLongLoadSteps);
-const BrisaSequence kLoad0 = sequence("[i,f,a]load_0", kLoad0Steps);
-const BrisaSequence kLoadN = sequence("[i,f,a]load_n", kLoadNSteps);
-const BrisaSequence kLongLoadN = sequence("[l,d]load_n", kLongLoadNSteps);
-const BrisaSequence kStore = sequence("[i,f,a]store", kStoreSteps);
-const BrisaSequence kLongStore = sequence("[l,d]store", kLongStoreSteps);
-const BrisaSequence kStore0 = sequence("[i,f,a]store_0", kStore0Steps);
-const BrisaSequence kStoreN = sequence("[i,f,a]store_n", kStoreNSteps);
-const BrisaSequence kLongStoreN = sequence("[l,d]store_n", kLongStoreNSteps);
-const BrisaSequence kPop = sequence("pop", kPopSteps);
-const BrisaSequence kPop2 = sequence("pop2", kPop2Steps);
-const BrisaSequence kDup = sequence("dup", kDupSteps);
-const BrisaSequence kDupX1 = sequence("dup_x1", kDupX1Steps);
-const BrisaSequence kDupX2 = sequence("dup_x2", kDupX2Steps);
-const BrisaSequence kDup2 = sequence("dup2", kDup2Steps);
-const BrisaSequence kDup2X1 = sequence("dup2_x1", kDup2X1Steps);
-const BrisaSequence kDup2X2 = sequence("dup2_x2", kDup2X2Steps);
-const BrisaSequence kSwap = sequence("swap", kSwapSteps);
-const BrisaSequence kIadd = sequence("iadd", kIaddSteps);
-const BrisaSequence kIsub = sequence("isub", kIsubSteps);
-const BrisaSequence kIand = sequence("iand", kIandSteps);
-const BrisaSequence kIor = sequence("ior", kIorSteps);
-const BrisaSequence kIxor = sequence("ixor", kIxorSteps);
-const BrisaSequence kImul = sequence("imul", kImulSteps);
-const BrisaSequence kIneg = sequence("ineg", kInegSteps);
-const BrisaSequence kFneg = sequence("fneg", kFnegSteps);
-const BrisaSequence kIshl = sequence("ishl", kIshlSteps);
-const BrisaSequence kIshr = sequence("ishr", kIshrSteps);
-const BrisaSequence kIushr = sequence("iushr", kIushrSteps);
-const BrisaSequence kIinc = sequence("iinc", kIincSteps);
-const BrisaSequence kLand = sequence("land", kLandSteps);
-const BrisaSequence kLor = sequence("lor", kLorSteps);
-const BrisaSequence kLxor = sequence("lxor", kLxorSteps);
-const BrisaSequence kLadd = sequence("ladd", kLaddSteps);
-const BrisaSequence kLaddBig = sequence("ladd", kLaddBigSteps);
-const BrisaSequence kLsub = sequence("lsub", kLsubSteps);
-const BrisaSequence kLsubBig = sequence("lsub", kLsubBigSteps);
-const BrisaSequence kLmul = sequence("lmul", kLmulSteps);
-const BrisaSequence kLmulBig = sequence("lmul", kLmulBigSteps);
-const BrisaSequence kLneg = sequence("lneg", kLnegSteps);
-const BrisaSequence kLnegBig = sequence("lneg", kLnegBigSteps);
-const BrisaSequence kLcmp = sequence("lcmp", kLcmpSteps);
-const BrisaSequence kLcmpBig = sequence("lcmp", kLcmpBigSteps);
-const BrisaSequence kI2l = sequence("i2l", kI2lSteps);
-const BrisaSequence kI2lBig = sequence("i2l", kI2lBigSteps);
-const BrisaSequence kL2i = sequence("l2i", kL2iSteps);
-const BrisaSequence kL2iBig = sequence("l2i", kL2iBigSteps);
-const BrisaSequence kI2b = sequence("i2b", kI2bSteps);
-const BrisaSequence kI2c = sequence("i2c", kI2cSteps);
-const BrisaSequence kI2s = sequence("i2s", kI2sSteps);
-const BrisaSequence kIf = sequence("if<cond>", kIfSteps);
-const BrisaSequence kIfCompare = sequence("if_[i,a]cmp<cond>", kIfCompareSteps);
-const BrisaSequence kGoto = sequence("goto", kGotoSteps, 0);
-const BrisaSequence kJsr = sequence("jsr", kJsrSteps, 0);
-const BrisaSequence kRet = sequence("ret", kRetSteps, 0);
-const BrisaSequence kNop = sequence("nop", kNopSteps);
-const BrisaSequence kBreakpoint = sequence("breakpoint", kBreakpointSteps);
-const BrisaSequence kArraylength = sequence("arraylength", kArraylengthSteps);
-const BrisaSequence kIaload = sequence("[i,a]aload", kIaloadSteps);
-const BrisaSequence kBaload = sequence("baload", kBaloadSteps);
-const BrisaSequence kCaload = sequence("caload", kCaloadSteps);
-const BrisaSequence kSaload = sequence("saload", kSaloadSteps);
-const BrisaSequence kLaload = sequence("[l,d]aload", kLaloadSteps);
-const BrisaSequence kIastore = sequence("[i,f]astore", kIastoreSteps);
-const BrisaSequence kBastore = sequence("bastore", kBastoreSteps);
-const BrisaSequence kCastore = sequence("[c,s]astore", kCastoreSteps);
-const BrisaSequence kLastore = sequence("[l,d]astore", kLastoreSteps);
+constexpr BrisaSequence kConst = sequence("[a,i,f]const_n", kConstSteps);
+constexpr BrisaSequence kMinusOne = sequence("iconst_m1", kMinusOneSteps);
+constexpr BrisaSequence kFloatOne = sequence("fconst_1", kFloatOneSteps);
+constexpr BrisaSequence kFloatTwo = sequence("fconst_2", kFloatTwoSteps);
+constexpr BrisaSequence kLongConst = sequence("lconst_n", kLongConstSteps);
+constexpr BrisaSequence kLongConstBig = sequence("lconst_n", kLongConstBigSteps);
+constexpr BrisaSequence kDoubleZero = sequence("dconst_0", kDoubleZeroSteps);
+constexpr BrisaSequence kBipush = sequence("bipush", kBipushSteps);
+constexpr BrisaSequence kSipush = sequence("sipush", kSipushSteps);
+constexpr BrisaSequence kLoad = sequence("[i,f,a]load", kLoadSteps);
+constexpr BrisaSequence kLongLoad = sequence("[l,d]load", kLongLoadSteps);
+constexpr BrisaSequence kLoad0 = sequence("[i,f,a]load_0", kLoad0Steps);
+constexpr BrisaSequence kLoadN = sequence("[i,f,a]load_n", kLoadNSteps);
+constexpr BrisaSequence kLongLoadN = sequence("[l,d]load_n", kLongLoadNSteps);
+constexpr BrisaSequence kStore = sequence("[i,f,a]store", kStoreSteps);
+constexpr BrisaSequence kLongStore = sequence("[l,d]store", kLongStoreSteps);
+constexpr BrisaSequence kStore0 = sequence("[i,f,a]store_0", kStore0Steps);
+constexpr BrisaSequence kStoreN = sequence("[i,f,a]store_n", kStoreNSteps);
+constexpr BrisaSequence kLongStoreN = sequence("[l,d]store_n", kLongStoreNSteps);
+constexpr BrisaSequence kPop = sequence("pop", kPopSteps);
+constexpr BrisaSequence kPop2 = sequence("pop2", kPop2Steps);
+constexpr BrisaSequence kDup = sequence("dup", kDupSteps);
+constexpr BrisaSequence kDupX1 = sequence("dup_x1", kDupX1Steps);
+constexpr BrisaSequence kDupX2 = sequence("dup_x2", kDupX2Steps);
+constexpr BrisaSequence kDup2 = sequence("dup2", kDup2Steps);
+constexpr BrisaSequence kDup2X1 = sequence("dup2_x1", kDup2X1Steps);
+constexpr BrisaSequence kDup2X2 = sequence("dup2_x2", kDup2X2Steps);
+constexpr BrisaSequence kSwap = sequence("swap", kSwapSteps);
+constexpr BrisaSequence kIadd = sequence("iadd", kIaddSteps);
+constexpr BrisaSequence kIsub = sequence("isub", kIsubSteps);
+constexpr BrisaSequence kIand = sequence("iand", kIandSteps);
+constexpr BrisaSequence kIor = sequence("ior", kIorSteps);
+constexpr BrisaSequence kIxor = sequence("ixor", kIxorSteps);
+constexpr BrisaSequence kImul = sequence("imul", kImulSteps);
+constexpr BrisaSequence kIneg = sequence("ineg", kInegSteps);
+constexpr BrisaSequence kFneg = sequence("fneg", kFnegSteps);
+constexpr BrisaSequence kIshl = sequence("ishl", kIshlSteps);
+constexpr BrisaSequence kIshr = sequence("ishr", kIshrSteps);
+constexpr BrisaSequence kIushr = sequence("iushr", kIushrSteps);
+constexpr BrisaSequence kIinc = sequence("iinc", kIincSteps);
+constexpr BrisaSequence kLand = sequence("land", kLandSteps);
+constexpr BrisaSequence kLor = sequence("lor", kLorSteps);
+constexpr BrisaSequence kLxor = sequence("lxor", kLxorSteps);
+constexpr BrisaSequence kLadd = sequence("ladd", kLaddSteps);
+constexpr BrisaSequence kLaddBig = sequence("ladd", kLaddBigSteps);
+constexpr BrisaSequence kLsub = sequence("lsub", kLsubSteps);
+constexpr BrisaSequence kLsubBig = sequence("lsub", kLsubBigSteps);
+constexpr BrisaSequence kLmul = sequence("lmul", kLmulSteps);
+constexpr BrisaSequence kLmulBig = sequence("lmul", kLmulBigSteps);
+constexpr BrisaSequence kLneg = sequence("lneg", kLnegSteps);
+constexpr BrisaSequence kLnegBig = sequence("lneg", kLnegBigSteps);
+constexpr BrisaSequence kLcmp = sequence("lcmp", kLcmpSteps);
+constexpr BrisaSequence kLcmpBig = sequence("lcmp", kLcmpBigSteps);
+constexpr BrisaSequence kI2l = sequence("i2l", kI2lSteps);
+constexpr BrisaSequence kI2lBig = sequence("i2l", kI2lBigSteps);
+constexpr BrisaSequence kL2i = sequence("l2i", kL2iSteps);
+constexpr BrisaSequence kL2iBig = sequence("l2i", kL2iBigSteps);
+constexpr BrisaSequence kI2b = sequence("i2b", kI2bSteps);
+constexpr BrisaSequence kI2c = sequence("i2c", kI2cSteps);
+constexpr BrisaSequence kI2s = sequence("i2s", kI2sSteps);
+constexpr BrisaSequence kIf = sequence("if<cond>", kIfSteps);
+constexpr BrisaSequence kIfCompare = sequence("if_[i,a]cmp<cond>", kIfCompareSteps);
+constexpr BrisaSequence kGoto = sequence("goto", kGotoSteps, 0);
+constexpr BrisaSequence kJsr = sequence("jsr", kJsrSteps, 0);
+constexpr BrisaSequence kRet = sequence("ret", kRetSteps, 0);
+constexpr BrisaSequence kNop = sequence("nop", kNopSteps);
+constexpr BrisaSequence kBreakpoint = sequence("breakpoint", kBreakpointSteps);
+constexpr BrisaSequence kArraylength = sequence("arraylength", kArraylengthSteps);
+constexpr BrisaSequence kIaload = sequence("[i,a]aload", kIaloadSteps);
+constexpr BrisaSequence kBaload = sequence("baload", kBaloadSteps);
+constexpr BrisaSequence kCaload = sequence("caload", kCaloadSteps);
+constexpr BrisaSequence kSaload = sequence("saload", kSaloadSteps);
+constexpr BrisaSequence kLaload = sequence("[l,d]aload", kLaloadSteps);
+constexpr BrisaSequence kIastore = sequence("[i,f]astore", kIastoreSteps);
+constexpr BrisaSequence kBastore = sequence("bastore", kBastoreSteps);
+constexpr BrisaSequence kCastore = sequence("[c,s]astore", kCastoreSteps);
+constexpr BrisaSequence kLastore = sequence("[l,d]astore", kLastoreSteps);
 
-const BrisaSequence kGetfieldHandle = sequence("getfield_a", kGetfieldHandleSteps);
-const BrisaSequence kGetfieldDirect = sequence("getfield_a", kGetfieldDirectSteps);
-const BrisaSequence kPutfieldHandle = sequence("putfield_a", kPutfieldHandleSteps);
-const BrisaSequence kPutfieldDirect = sequence("putfield_a", kPutfieldDirectSteps);
-const BrisaSequence kGetfield2Handle = sequence("getfield2_a", kGetfield2HandleSteps);
-const BrisaSequence kGetfield2Direct = sequence("getfield2_a", kGetfield2DirectSteps);
-const BrisaSequence kPutfield2Handle = sequence("putfield2_a", kPutfield2HandleSteps);
-const BrisaSequence kPutfield2Direct = sequence("putfield2_a", kPutfield2DirectSteps);
-const BrisaSequence kLdc = sequence("ldc_a", kLdcSteps);
-const BrisaSequence kLdcWide = sequence("ldc_w_a", kLdcWideSteps);
-const BrisaSequence kLdc2 = sequence("ldc2_w_a", kLdc2Steps);
-const BrisaSequence kGetstatic = sequence("getstatic_a", kGetstaticSteps);
-const BrisaSequence kPutstatic = sequence("putstatic_a", kPutstaticSteps);
+constexpr BrisaSequence kGetfieldHandle = sequence("getfield_a", kGetfieldHandleSteps);
+constexpr BrisaSequence kGetfieldDirect = sequence("getfield_a", kGetfieldDirectSteps);
+constexpr BrisaSequence kPutfieldHandle = sequence("putfield_a", kPutfieldHandleSteps);
+constexpr BrisaSequence kPutfieldDirect = sequence("putfield_a", kPutfieldDirectSteps);
+constexpr BrisaSequence kGetfield2Handle = sequence("getfield2_a", kGetfield2HandleSteps);
+constexpr BrisaSequence kGetfield2Direct = sequence("getfield2_a", kGetfield2DirectSteps);
+constexpr BrisaSequence kPutfield2Handle = sequence("putfield2_a", kPutfield2HandleSteps);
+constexpr BrisaSequence kPutfield2Direct = sequence("putfield2_a", kPutfield2DirectSteps);
+constexpr BrisaSequence kLdc = sequence("ldc_a", kLdcSteps);
+constexpr BrisaSequence kLdcWide = sequence("ldc_w_a", kLdcWideSteps);
+constexpr BrisaSequence kLdc2 = sequence("ldc2_w_a", kLdc2Steps);
+constexpr BrisaSequence kGetstatic = sequence("getstatic_a", kGetstaticSteps);
+constexpr BrisaSequence kPutstatic = sequence("putstatic_a", kPutstaticSteps);
 
-constexpr BrisaOpcodeKind S = BrisaOpcode_Software, P = BrisaOpcode_Plain, A = BrisaOpcode_Array,
-                          C = BrisaOpcode_Configurable;
+// The sequences of a row (little-endian; big-endian where they differ).
+struct SequencePair {
+  const BrisaSequence *little;
+  const BrisaSequence *big;
+};
 
-// Branch conditions (bits 28-31 of the branch).
-constexpr uint8_t EQ = 0x0, NE = 0x1, GE = 0xA, LT = 0xB, GT = 0xC, LE = 0xD;
+constexpr SequencePair sequences_of(isa::brisa::Sequence sequence) {
+  using Sequence = isa::brisa::Sequence;
+  switch (sequence) {
+    case Sequence::none: return {nullptr, nullptr};
+    case Sequence::nop: return {&kNop, nullptr};
+    case Sequence::const_n: return {&kConst, nullptr};
+    case Sequence::iconst_m1: return {&kMinusOne, nullptr};
+    case Sequence::fconst_1: return {&kFloatOne, nullptr};
+    case Sequence::fconst_2: return {&kFloatTwo, nullptr};
+    case Sequence::lconst_n: return {&kLongConst, &kLongConstBig};
+    case Sequence::dconst_0: return {&kDoubleZero, nullptr};
+    case Sequence::bipush: return {&kBipush, nullptr};
+    case Sequence::sipush: return {&kSipush, nullptr};
+    case Sequence::load: return {&kLoad, nullptr};
+    case Sequence::long_load: return {&kLongLoad, nullptr};
+    case Sequence::load_0: return {&kLoad0, nullptr};
+    case Sequence::load_n: return {&kLoadN, nullptr};
+    case Sequence::long_load_n: return {&kLongLoadN, nullptr};
+    case Sequence::store: return {&kStore, nullptr};
+    case Sequence::long_store: return {&kLongStore, nullptr};
+    case Sequence::store_0: return {&kStore0, nullptr};
+    case Sequence::store_n: return {&kStoreN, nullptr};
+    case Sequence::long_store_n: return {&kLongStoreN, nullptr};
+    case Sequence::iaload: return {&kIaload, nullptr};
+    case Sequence::laload: return {&kLaload, nullptr};
+    case Sequence::baload: return {&kBaload, nullptr};
+    case Sequence::caload: return {&kCaload, nullptr};
+    case Sequence::saload: return {&kSaload, nullptr};
+    case Sequence::iastore: return {&kIastore, nullptr};
+    case Sequence::lastore: return {&kLastore, nullptr};
+    case Sequence::bastore: return {&kBastore, nullptr};
+    case Sequence::castore: return {&kCastore, nullptr};
+    case Sequence::pop: return {&kPop, nullptr};
+    case Sequence::pop2: return {&kPop2, nullptr};
+    case Sequence::dup: return {&kDup, nullptr};
+    case Sequence::dup_x1: return {&kDupX1, nullptr};
+    case Sequence::dup_x2: return {&kDupX2, nullptr};
+    case Sequence::dup2: return {&kDup2, nullptr};
+    case Sequence::dup2_x1: return {&kDup2X1, nullptr};
+    case Sequence::dup2_x2: return {&kDup2X2, nullptr};
+    case Sequence::swap: return {&kSwap, nullptr};
+    case Sequence::iadd: return {&kIadd, nullptr};
+    case Sequence::ladd: return {&kLadd, &kLaddBig};
+    case Sequence::isub: return {&kIsub, nullptr};
+    case Sequence::lsub: return {&kLsub, &kLsubBig};
+    case Sequence::imul: return {&kImul, nullptr};
+    case Sequence::lmul: return {&kLmul, &kLmulBig};
+    case Sequence::ineg: return {&kIneg, nullptr};
+    case Sequence::lneg: return {&kLneg, &kLnegBig};
+    case Sequence::fneg: return {&kFneg, nullptr};
+    case Sequence::ishl: return {&kIshl, nullptr};
+    case Sequence::ishr: return {&kIshr, nullptr};
+    case Sequence::iushr: return {&kIushr, nullptr};
+    case Sequence::iand: return {&kIand, nullptr};
+    case Sequence::land: return {&kLand, nullptr};
+    case Sequence::ior: return {&kIor, nullptr};
+    case Sequence::lor: return {&kLor, nullptr};
+    case Sequence::ixor: return {&kIxor, nullptr};
+    case Sequence::lxor: return {&kLxor, nullptr};
+    case Sequence::iinc: return {&kIinc, nullptr};
+    case Sequence::i2l: return {&kI2l, &kI2lBig};
+    case Sequence::l2i: return {&kL2i, &kL2iBig};
+    case Sequence::i2b: return {&kI2b, nullptr};
+    case Sequence::i2c: return {&kI2c, nullptr};
+    case Sequence::i2s: return {&kI2s, nullptr};
+    case Sequence::lcmp: return {&kLcmp, &kLcmpBig};
+    case Sequence::if_zero: return {&kIf, nullptr};
+    case Sequence::if_compare: return {&kIfCompare, nullptr};
+    case Sequence::go_to: return {&kGoto, nullptr};
+    case Sequence::jsr: return {&kJsr, nullptr};
+    case Sequence::ret: return {&kRet, nullptr};
+    case Sequence::arraylength: return {&kArraylength, nullptr};
+    case Sequence::breakpoint: return {&kBreakpoint, nullptr};
+  }
+  return {nullptr, nullptr};
+}
+
+constexpr BrisaOpcodeEntry entry_of(const isa::brisa::OpcodeRow &row) {
+  const SequencePair pair = sequences_of(row.sequence);
+  return BrisaOpcodeEntry{row.action, pair.little, pair.big, row.parameter};
+}
+
+template <size_t... Opcode>
+constexpr std::array<BrisaOpcodeEntry, sizeof...(Opcode)> opcode_entries(std::index_sequence<Opcode...>) {
+  return {{entry_of(isa::brisa::kOpcodes[Opcode])...}};
+}
 
 }  // namespace
 
@@ -382,262 +474,4 @@ const BrisaOperation Brisa_Operations[9] = {
     {&kPutstatic, &kPutstatic},              // 8 putstatic_a
 };
 
-const BrisaOpcodeEntry Brisa_OpcodeTable[256] = {
-    /* 0x00 nop */ {P, &kNop, nullptr, 0},
-    /* 0x01 aconst_null */ {P, &kConst, nullptr, 0},
-    /* 0x02 iconst_m1 */ {P, &kMinusOne, nullptr, 0},
-    /* 0x03 iconst_0 */ {P, &kConst, nullptr, 0},
-    /* 0x04 iconst_1 */ {P, &kConst, nullptr, 1},
-    /* 0x05 iconst_2 */ {P, &kConst, nullptr, 2},
-    /* 0x06 iconst_3 */ {P, &kConst, nullptr, 3},
-    /* 0x07 iconst_4 */ {P, &kConst, nullptr, 4},
-    /* 0x08 iconst_5 */ {P, &kConst, nullptr, 5},
-    /* 0x09 lconst_0 */ {P, &kLongConst, &kLongConstBig, 0},
-    /* 0x0A lconst_1 */ {P, &kLongConst, &kLongConstBig, 1},
-    /* 0x0B fconst_0 */ {P, &kConst, nullptr, 0},
-    /* 0x0C fconst_1 */ {P, &kFloatOne, nullptr, 0},
-    /* 0x0D fconst_2 */ {P, &kFloatTwo, nullptr, 0},
-    /* 0x0E dconst_0 */ {P, &kDoubleZero, nullptr, 0},
-    /* 0x0F dconst_1 */ {S, nullptr, nullptr, 0},
-    /* 0x10 bipush */ {P, &kBipush, nullptr, 0},
-    /* 0x11 sipush */ {P, &kSipush, nullptr, 0},
-    /* 0x12 ldc */ {S, nullptr, nullptr, 0},
-    /* 0x13 ldc_w */ {S, nullptr, nullptr, 0},
-    /* 0x14 ldc2_w */ {S, nullptr, nullptr, 0},
-    /* 0x15 iload */ {P, &kLoad, nullptr, 0},
-    /* 0x16 lload */ {P, &kLongLoad, nullptr, 0},
-    /* 0x17 fload */ {P, &kLoad, nullptr, 0},
-    /* 0x18 dload */ {P, &kLongLoad, nullptr, 0},
-    /* 0x19 aload */ {P, &kLoad, nullptr, 0},
-    /* 0x1A iload_0 */ {P, &kLoad0, nullptr, 0},
-    /* 0x1B iload_1 */ {P, &kLoadN, nullptr, 1},
-    /* 0x1C iload_2 */ {P, &kLoadN, nullptr, 2},
-    /* 0x1D iload_3 */ {P, &kLoadN, nullptr, 3},
-    /* 0x1E lload_0 */ {P, &kLongLoadN, nullptr, 0},
-    /* 0x1F lload_1 */ {P, &kLongLoadN, nullptr, 1},
-    /* 0x20 lload_2 */ {P, &kLongLoadN, nullptr, 2},
-    /* 0x21 lload_3 */ {P, &kLongLoadN, nullptr, 3},
-    /* 0x22 fload_0 */ {P, &kLoad0, nullptr, 0},
-    /* 0x23 fload_1 */ {P, &kLoadN, nullptr, 1},
-    /* 0x24 fload_2 */ {P, &kLoadN, nullptr, 2},
-    /* 0x25 fload_3 */ {P, &kLoadN, nullptr, 3},
-    /* 0x26 dload_0 */ {P, &kLongLoadN, nullptr, 0},
-    /* 0x27 dload_1 */ {P, &kLongLoadN, nullptr, 1},
-    /* 0x28 dload_2 */ {P, &kLongLoadN, nullptr, 2},
-    /* 0x29 dload_3 */ {P, &kLongLoadN, nullptr, 3},
-    /* 0x2A aload_0 */ {P, &kLoad0, nullptr, 0},
-    /* 0x2B aload_1 */ {P, &kLoadN, nullptr, 1},
-    /* 0x2C aload_2 */ {P, &kLoadN, nullptr, 2},
-    /* 0x2D aload_3 */ {P, &kLoadN, nullptr, 3},
-    /* 0x2E iaload */ {A, &kIaload, nullptr, 0},
-    /* 0x2F laload */ {A, &kLaload, nullptr, 0},
-    /* 0x30 faload */ {A, &kIaload, nullptr, 0},
-    /* 0x31 daload */ {A, &kLaload, nullptr, 0},
-    /* 0x32 aaload */ {A, &kIaload, nullptr, 0},
-    /* 0x33 baload */ {A, &kBaload, nullptr, 0},
-    /* 0x34 caload */ {A, &kCaload, nullptr, 0},
-    /* 0x35 saload */ {A, &kSaload, nullptr, 0},
-    /* 0x36 istore */ {P, &kStore, nullptr, 0},
-    /* 0x37 lstore */ {P, &kLongStore, nullptr, 0},
-    /* 0x38 fstore */ {P, &kStore, nullptr, 0},
-    /* 0x39 dstore */ {P, &kLongStore, nullptr, 0},
-    /* 0x3A astore */ {P, &kStore, nullptr, 0},
-    /* 0x3B istore_0 */ {P, &kStore0, nullptr, 0},
-    /* 0x3C istore_1 */ {P, &kStoreN, nullptr, 1},
-    /* 0x3D istore_2 */ {P, &kStoreN, nullptr, 2},
-    /* 0x3E istore_3 */ {P, &kStoreN, nullptr, 3},
-    /* 0x3F lstore_0 */ {P, &kLongStoreN, nullptr, 0},
-    /* 0x40 lstore_1 */ {P, &kLongStoreN, nullptr, 1},
-    /* 0x41 lstore_2 */ {P, &kLongStoreN, nullptr, 2},
-    /* 0x42 lstore_3 */ {P, &kLongStoreN, nullptr, 3},
-    /* 0x43 fstore_0 */ {P, &kStore0, nullptr, 0},
-    /* 0x44 fstore_1 */ {P, &kStoreN, nullptr, 1},
-    /* 0x45 fstore_2 */ {P, &kStoreN, nullptr, 2},
-    /* 0x46 fstore_3 */ {P, &kStoreN, nullptr, 3},
-    /* 0x47 dstore_0 */ {P, &kLongStoreN, nullptr, 0},
-    /* 0x48 dstore_1 */ {P, &kLongStoreN, nullptr, 1},
-    /* 0x49 dstore_2 */ {P, &kLongStoreN, nullptr, 2},
-    /* 0x4A dstore_3 */ {P, &kLongStoreN, nullptr, 3},
-    /* 0x4B astore_0 */ {P, &kStore0, nullptr, 0},
-    /* 0x4C astore_1 */ {P, &kStoreN, nullptr, 1},
-    /* 0x4D astore_2 */ {P, &kStoreN, nullptr, 2},
-    /* 0x4E astore_3 */ {P, &kStoreN, nullptr, 3},
-    /* 0x4F iastore */ {A, &kIastore, nullptr, 0},
-    /* 0x50 lastore */ {A, &kLastore, nullptr, 0},
-    /* 0x51 fastore */ {A, &kIastore, nullptr, 0},
-    /* 0x52 dastore */ {A, &kLastore, nullptr, 0},
-    /* 0x53 aastore */ {S, nullptr, nullptr, 0},
-    /* 0x54 bastore */ {A, &kBastore, nullptr, 0},
-    /* 0x55 castore */ {A, &kCastore, nullptr, 0},
-    /* 0x56 sastore */ {A, &kCastore, nullptr, 0},
-    /* 0x57 pop */ {P, &kPop, nullptr, 0},
-    /* 0x58 pop2 */ {P, &kPop2, nullptr, 0},
-    /* 0x59 dup */ {P, &kDup, nullptr, 0},
-    /* 0x5A dup_x1 */ {P, &kDupX1, nullptr, 0},
-    /* 0x5B dup_x2 */ {P, &kDupX2, nullptr, 0},
-    /* 0x5C dup2 */ {P, &kDup2, nullptr, 0},
-    /* 0x5D dup2_x1 */ {P, &kDup2X1, nullptr, 0},
-    /* 0x5E dup2_x2 */ {P, &kDup2X2, nullptr, 0},
-    /* 0x5F swap */ {P, &kSwap, nullptr, 0},
-    /* 0x60 iadd */ {P, &kIadd, nullptr, 0},
-    /* 0x61 ladd */ {P, &kLadd, &kLaddBig, 0},
-    /* 0x62 fadd */ {S, nullptr, nullptr, 0},
-    /* 0x63 dadd */ {S, nullptr, nullptr, 0},
-    /* 0x64 isub */ {P, &kIsub, nullptr, 0},
-    /* 0x65 lsub */ {P, &kLsub, &kLsubBig, 0},
-    /* 0x66 fsub */ {S, nullptr, nullptr, 0},
-    /* 0x67 dsub */ {S, nullptr, nullptr, 0},
-    /* 0x68 imul */ {P, &kImul, nullptr, 0},
-    /* 0x69 lmul */ {P, &kLmul, &kLmulBig, 0},
-    /* 0x6A fmul */ {S, nullptr, nullptr, 0},
-    /* 0x6B dmul */ {S, nullptr, nullptr, 0},
-    /* 0x6C idiv */ {S, nullptr, nullptr, 0},
-    /* 0x6D ldiv */ {S, nullptr, nullptr, 0},
-    /* 0x6E fdiv */ {S, nullptr, nullptr, 0},
-    /* 0x6F ddiv */ {S, nullptr, nullptr, 0},
-    /* 0x70 irem */ {S, nullptr, nullptr, 0},
-    /* 0x71 lrem */ {S, nullptr, nullptr, 0},
-    /* 0x72 frem */ {S, nullptr, nullptr, 0},
-    /* 0x73 drem */ {S, nullptr, nullptr, 0},
-    /* 0x74 ineg */ {P, &kIneg, nullptr, 0},
-    /* 0x75 lneg */ {P, &kLneg, &kLnegBig, 0},
-    /* 0x76 fneg */ {P, &kFneg, nullptr, 0},
-    /* 0x77 dneg */ {S, nullptr, nullptr, 0},
-    /* 0x78 ishl */ {P, &kIshl, nullptr, 0},
-    /* 0x79 lshl */ {S, nullptr, nullptr, 0},
-    /* 0x7A ishr */ {P, &kIshr, nullptr, 0},
-    /* 0x7B lshr */ {S, nullptr, nullptr, 0},
-    /* 0x7C iushr */ {P, &kIushr, nullptr, 0},
-    /* 0x7D lushr */ {S, nullptr, nullptr, 0},
-    /* 0x7E iand */ {P, &kIand, nullptr, 0},
-    /* 0x7F land */ {P, &kLand, nullptr, 0},
-    /* 0x80 ior */ {P, &kIor, nullptr, 0},
-    /* 0x81 lor */ {P, &kLor, nullptr, 0},
-    /* 0x82 ixor */ {P, &kIxor, nullptr, 0},
-    /* 0x83 lxor */ {P, &kLxor, nullptr, 0},
-    /* 0x84 iinc */ {P, &kIinc, nullptr, 0},
-    /* 0x85 i2l */ {P, &kI2l, &kI2lBig, 0},
-    /* 0x86 i2f */ {S, nullptr, nullptr, 0},
-    /* 0x87 i2d */ {S, nullptr, nullptr, 0},
-    /* 0x88 l2i */ {P, &kL2i, &kL2iBig, 0},
-    /* 0x89 l2f */ {S, nullptr, nullptr, 0},
-    /* 0x8A l2d */ {S, nullptr, nullptr, 0},
-    /* 0x8B f2i */ {S, nullptr, nullptr, 0},
-    /* 0x8C f2l */ {S, nullptr, nullptr, 0},
-    /* 0x8D f2d */ {S, nullptr, nullptr, 0},
-    /* 0x8E d2i */ {S, nullptr, nullptr, 0},
-    /* 0x8F d2l */ {S, nullptr, nullptr, 0},
-    /* 0x90 d2f */ {S, nullptr, nullptr, 0},
-    /* 0x91 i2b */ {P, &kI2b, nullptr, 0},
-    /* 0x92 i2c */ {P, &kI2c, nullptr, 0},
-    /* 0x93 i2s */ {P, &kI2s, nullptr, 0},
-    /* 0x94 lcmp */ {P, &kLcmp, &kLcmpBig, 0},
-    /* 0x95 fcmpl */ {S, nullptr, nullptr, 0},
-    /* 0x96 fcmpg */ {S, nullptr, nullptr, 0},
-    /* 0x97 dcmpl */ {S, nullptr, nullptr, 0},
-    /* 0x98 dcmpg */ {S, nullptr, nullptr, 0},
-    /* 0x99 ifeq */ {P, &kIf, nullptr, EQ},
-    /* 0x9A ifne */ {P, &kIf, nullptr, NE},
-    /* 0x9B iflt */ {P, &kIf, nullptr, LT},
-    /* 0x9C ifge */ {P, &kIf, nullptr, GE},
-    /* 0x9D ifgt */ {P, &kIf, nullptr, GT},
-    /* 0x9E ifle */ {P, &kIf, nullptr, LE},
-    /* 0x9F if_icmpeq */ {P, &kIfCompare, nullptr, EQ},
-    /* 0xA0 if_icmpne */ {P, &kIfCompare, nullptr, NE},
-    /* 0xA1 if_icmplt */ {P, &kIfCompare, nullptr, LT},
-    /* 0xA2 if_icmpge */ {P, &kIfCompare, nullptr, GE},
-    /* 0xA3 if_icmpgt */ {P, &kIfCompare, nullptr, GT},
-    /* 0xA4 if_icmple */ {P, &kIfCompare, nullptr, LE},
-    /* 0xA5 if_acmpeq */ {P, &kIfCompare, nullptr, EQ},
-    /* 0xA6 if_acmpne */ {P, &kIfCompare, nullptr, NE},
-    /* 0xA7 goto */ {P, &kGoto, nullptr, 0},
-    /* 0xA8 jsr */ {P, &kJsr, nullptr, 0},
-    /* 0xA9 ret */ {P, &kRet, nullptr, 0},
-    /* 0xAA tableswitch */ {S, nullptr, nullptr, 0},
-    /* 0xAB lookupswitch */ {S, nullptr, nullptr, 0},
-    /* 0xAC ireturn */ {S, nullptr, nullptr, 0},
-    /* 0xAD lreturn */ {S, nullptr, nullptr, 0},
-    /* 0xAE freturn */ {S, nullptr, nullptr, 0},
-    /* 0xAF dreturn */ {S, nullptr, nullptr, 0},
-    /* 0xB0 areturn */ {S, nullptr, nullptr, 0},
-    /* 0xB1 return */ {S, nullptr, nullptr, 0},
-    /* 0xB2 getstatic */ {S, nullptr, nullptr, 0},
-    /* 0xB3 putstatic */ {S, nullptr, nullptr, 0},
-    /* 0xB4 getfield */ {S, nullptr, nullptr, 0},
-    /* 0xB5 putfield */ {S, nullptr, nullptr, 0},
-    /* 0xB6 invokevirtual */ {S, nullptr, nullptr, 0},
-    /* 0xB7 invokespecial */ {S, nullptr, nullptr, 0},
-    /* 0xB8 invokestatic */ {S, nullptr, nullptr, 0},
-    /* 0xB9 invokeinterface */ {S, nullptr, nullptr, 0},
-    /* 0xBA */ {S, nullptr, nullptr, 0},
-    /* 0xBB new */ {S, nullptr, nullptr, 0},
-    /* 0xBC newarray */ {S, nullptr, nullptr, 0},
-    /* 0xBD anewarray */ {S, nullptr, nullptr, 0},
-    /* 0xBE arraylength */ {A, &kArraylength, nullptr, 0},
-    /* 0xBF athrow */ {S, nullptr, nullptr, 0},
-    /* 0xC0 checkcast */ {S, nullptr, nullptr, 0},
-    /* 0xC1 instanceof */ {S, nullptr, nullptr, 0},
-    /* 0xC2 monitorenter */ {S, nullptr, nullptr, 0},
-    /* 0xC3 monitorexit */ {S, nullptr, nullptr, 0},
-    /* 0xC4 wide */ {S, nullptr, nullptr, 0},
-    /* 0xC5 multianewarray */ {S, nullptr, nullptr, 0},
-    /* 0xC6 ifnull */ {P, &kIf, nullptr, EQ},
-    /* 0xC7 ifnonnull */ {P, &kIf, nullptr, NE},
-    /* 0xC8 goto_w */ {S, nullptr, nullptr, 0},
-    /* 0xC9 jsr_w */ {S, nullptr, nullptr, 0},
-    /* 0xCA */ {S, nullptr, nullptr, 0},
-    /* 0xCB-0xFD: configurable */
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    {C, nullptr, nullptr, 0},
-    /* 0xFE */ {S, nullptr, nullptr, 0},
-    /* 0xFF breakpoint */ {P, &kBreakpoint, nullptr, 0},
-};
+const std::array<BrisaOpcodeEntry, 256> Brisa_OpcodeTable = opcode_entries(std::make_index_sequence<256>());

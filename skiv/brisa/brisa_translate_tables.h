@@ -1,12 +1,17 @@
 // The tables the Brisa translation runs: for every bytecode the sequence of
 // Qor instructions it becomes, one step per core cycle, each step with its
 // instruction form, the stack-cache registers and operands placed in it, its
-// extension word and its stack-cache action.
+// extension word and its stack-cache action; which sequence a bytecode takes
+// is its row of the one opcode table (include/isa/brisa_opcodes.h).
 #ifndef SKIV_BRISA_BRISA_TRANSLATE_TABLES_H
 #define SKIV_BRISA_BRISA_TRANSLATE_TABLES_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <array>
+
+#include "isa/brisa_opcodes.h"
 
 // A stack-cache register a step places in a field: the entries T0-T3 from the
 // top down, or the free registers N0-N3 in the order pushes use them.
@@ -96,22 +101,17 @@ struct BrisaSequence {
   int32_t length;  // IP advance when complete; -1: the default operand count + 1
 };
 
-// How an opcode is translated.
-enum BrisaOpcodeKind : uint8_t {
-  BrisaOpcode_Software,     // always its software-handler entry
-  BrisaOpcode_Plain,        // its sequence
-  BrisaOpcode_Array,        // its sequence, or the software entry while arrays are in software
-  BrisaOpcode_Configurable  // the operation its map slot names, or the software entry
-};
-
+// How an opcode is translated: its row of the opcode table
+// (include/isa/brisa_opcodes.h) with the sequences its row names.
 struct BrisaOpcodeEntry {
-  BrisaOpcodeKind kind;
+  isa::brisa::Action action;
   const BrisaSequence *little;  // the sequence (for a little-endian core where they differ)
   const BrisaSequence *big;     // the big-endian sequence, or null when it is the same
   uint8_t param;                // the opcode's parameter (a number or a condition)
 };
 
-extern const BrisaOpcodeEntry Brisa_OpcodeTable[256];
+// Built from the opcode table's rows when the program is compiled.
+extern const std::array<BrisaOpcodeEntry, 256> Brisa_OpcodeTable;
 
 // The configurable operations 0-8: reference to a handle (configuration bit 28
 // clear) and direct reference.

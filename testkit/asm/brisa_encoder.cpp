@@ -5,7 +5,7 @@
 #include "brisa_encoder.h"
 
 #include "asm_error.h"
-#include "brisa_table.h"
+#include "isa/brisa_opcodes.h"
 #include "lexer.h"
 #include "operand_checks.h"
 #include "text_case.h"
@@ -14,6 +14,8 @@
 #include <map>
 
 namespace testkit::asm_ {
+
+namespace brisa = isa::brisa;
 
 namespace {
 
@@ -24,7 +26,7 @@ const std::map<std::string, int> &opcode_names() {
   static const std::map<std::string, int> names = [] {
     std::map<std::string, int> m;
     for (int op = 0; op < 256; ++op) {
-      auto inserted = m.emplace(lower_case(kBrisaOpcodeRows[op].mnemonic), op);
+      auto inserted = m.emplace(lower_case(brisa::kOpcodes[op].mnemonic), op);
       if (!inserted.second) inserted.first->second = kSeveral;
     }
     return m;
@@ -35,12 +37,9 @@ const std::map<std::string, int> &opcode_names() {
 bool is_branch(uint8_t op) { return (op >= 0x99 && op <= 0xA8) || op == 0xC6 || op == 0xC7; }
 bool is_long_branch(uint8_t op) { return op == 0xC8 || op == 0xC9; }
 
-// The instructions wide may widen: the local-variable loads and stores, ret and iinc.
-bool widenable(int64_t op) {
-  return (op >= 0x15 && op <= 0x19) || (op >= 0x36 && op <= 0x3A) || op == 0xA9 || op == kBrisaIinc;
-}
+bool widenable(int64_t op) { return op >= 0 && op <= 0xFF && brisa::widenable(static_cast<uint32_t>(op)); }
 
-std::string mnemonic_of(uint8_t op) { return kBrisaOpcodeRows[op].mnemonic; }
+std::string mnemonic_of(uint8_t op) { return brisa::kOpcodes[op].mnemonic; }
 
 std::string count_text(size_t n) { return n == 1 ? "1 operand byte" : std::to_string(n) + " operand bytes"; }
 
@@ -67,7 +66,7 @@ std::vector<uint8_t> operand_bytes(const BrisaInstruction &insn, size_t first, c
 }
 
 void check_switch(uint8_t op, const std::vector<uint8_t> &words) {
-  if (op == kBrisaTableswitch) {
+  if (op == brisa::OpcodeTableswitch) {
     int64_t low = big_endian_word(words, 4), high = big_endian_word(words, 8);
     if (high < low) fail("tableswitch: high " + number_text(high) + " is below low " + number_text(low));
     int64_t expected = 12 + 4 * (high - low + 1);
@@ -132,7 +131,7 @@ BrisaInstruction parse_brisa(const std::string &mnemonic, const std::string &ope
   std::vector<std::vector<Token>> groups = operand_groups(tokenize(rest));
   // wide names the widened instruction by its mnemonic, as the disassembler
   // shows it, or by its opcode byte.
-  if (insn.opcode == kBrisaWide && !groups.empty() && groups[0].size() == 2 &&
+  if (insn.opcode == brisa::OpcodeWide && !groups.empty() && groups[0].size() == 2 &&
       groups[0][0].kind == TokenKind::identifier) {
     auto widened = names.find(lower_case(groups[0][0].text));
     if (widened != names.end() && widened->second != kSeveral) {
@@ -152,21 +151,21 @@ size_t brisa_size(const BrisaInstruction &insn, uint32_t address) {
   uint8_t op = insn.opcode;
   size_t n = insn.operands.size();
   const std::string name = mnemonic_of(op);
-  if (op == kBrisaTableswitch || op == kBrisaLookupswitch) {
-    size_t header = op == kBrisaTableswitch ? 12 : 8;
+  if (op == brisa::OpcodeTableswitch || op == brisa::OpcodeLookupswitch) {
+    size_t header = op == brisa::OpcodeTableswitch ? 12 : 8;
     if (n < header)
       fail(name + " takes at least " + std::to_string(header) + " bytes after the pad (default and " +
-           (op == kBrisaTableswitch ? "low, high" : "the pair count") + " as big-endian words)");
+           (op == brisa::OpcodeTableswitch ? "low, high" : "the pair count") + " as big-endian words)");
     return 1 + switch_pad(address) + n;
   }
-  if (op == kBrisaWide) {
+  if (op == brisa::OpcodeWide) {
     if (n != 3 && n != 5) fail("wide takes the widened opcode and 2 operand bytes (4 with iinc)");
     return 1 + n;
   }
-  size_t length = kBrisaOpcodeRows[op].length;
+  size_t length = brisa::kOpcodes[op].length;
   if (n == length - 1) return length;
-  if (n == 1 && length == 3 && op != kBrisaIinc) return length;  // one 16-bit value or a branch target
-  if (n == 1 && is_long_branch(op)) return length;               // a branch target
+  if (n == 1 && length == 3 && op != brisa::OpcodeIinc) return length;  // one 16-bit value or a branch target
+  if (n == 1 && is_long_branch(op)) return length;                      // a branch target
   fail(name + " takes " + count_text(length - 1) + ", not " + std::to_string(n));
 }
 
@@ -174,19 +173,20 @@ std::vector<uint8_t> encode_brisa(const BrisaInstruction &insn, uint32_t address
   uint8_t op = insn.opcode;
   size_t size = brisa_size(insn, address);
   std::vector<uint8_t> out{op};
-  if (op == kBrisaTableswitch || op == kBrisaLookupswitch) {
+  if (op == brisa::OpcodeTableswitch || op == brisa::OpcodeLookupswitch) {
     out.resize(1 + switch_pad(address), 0);
     std::vector<uint8_t> words = operand_bytes(insn, 0, env);
     check_switch(op, words);
     out.insert(out.end(), words.begin(), words.end());
     return out;
   }
-  if (op == kBrisaWide) {
+  if (op == brisa::OpcodeWide) {
     int64_t widened = evaluate(insn.operands[0], env);
     if (!widenable(widened)) fail("wide cannot widen opcode " + number_text(widened));
-    if ((widened == kBrisaIinc) != (insn.operands.size() == 5))
-      fail(widened == kBrisaIinc ? "wide iinc takes 4 operand bytes"
-                                 : "wide " + mnemonic_of(static_cast<uint8_t>(widened)) + " takes 2 operand bytes");
+    if ((widened == brisa::OpcodeIinc) != (insn.operands.size() == 5))
+      fail(widened == brisa::OpcodeIinc
+               ? "wide iinc takes 4 operand bytes"
+               : "wide " + mnemonic_of(static_cast<uint8_t>(widened)) + " takes 2 operand bytes");
     std::vector<uint8_t> rest = operand_bytes(insn, 0, env);
     out.insert(out.end(), rest.begin(), rest.end());
     return out;

@@ -3,7 +3,9 @@
 // are out of range, or any instruction longer than the bytes given, is shown
 // as one byte with a note.
 #include "disasm_decode.h"
-#include "disasm_tables.h"
+#include "isa/brisa_opcodes.h"
+
+namespace brisa = isa::brisa;
 
 namespace {
 
@@ -42,10 +44,6 @@ unsigned switch_length(const uint8_t *bytes, size_t available, uint32_t address,
   return static_cast<unsigned>(length);
 }
 
-bool widened(uint8_t op) {
-  return (op >= 0x15 && op <= 0x19) || (op >= 0x36 && op <= 0x3A) || op == 0xA9 || op == BRISA_IINC;
-}
-
 }  // namespace
 
 unsigned brisa_length(const uint8_t *bytes, size_t available, uint32_t address, const char **note) {
@@ -54,15 +52,14 @@ unsigned brisa_length(const uint8_t *bytes, size_t available, uint32_t address, 
   uint8_t op = bytes[0];
   unsigned length;
   switch (op) {
-    case BRISA_TABLESWITCH: return switch_length(bytes, available, address, true, note);
-    case BRISA_LOOKUPSWITCH: return switch_length(bytes, available, address, false, note);
-    case BRISA_WIDE:
+    case brisa::OpcodeTableswitch: return switch_length(bytes, available, address, true, note);
+    case brisa::OpcodeLookupswitch: return switch_length(bytes, available, address, false, note);
+    case brisa::OpcodeWide:
       if (available < 2) return one_byte(note, kBeyondBytes);
-      if (!widened(bytes[1])) return 1;  // an unknown wide operation
-      length = bytes[1] == BRISA_IINC ? 6 : 4;
+      if (!brisa::widenable(bytes[1])) return 1;  // an unknown wide operation
+      length = bytes[1] == brisa::OpcodeIinc ? 6 : 4;
       break;
-    case BRISA_UNUSED: length = 1; break;
-    default: length = BrisaOpcodeTable[op].length; break;
+    default: length = brisa::kOpcodes[op].length; break;
   }
   if (length > available) return one_byte(note, kBeyondBytes);
   return length;
@@ -74,20 +71,20 @@ unsigned decode_brisa(const uint8_t *bytes, size_t available, uint32_t address, 
   if (note != nullptr) {
     // Shown as one byte: the mnemonic alone (none when there is no byte).
     if (bytes != nullptr && available != 0)
-      disasm_opcode_column(insn, BrisaOpcodeTable[bytes[0]].mnemonic, Disasm_BrisaOperandColumn);
+      disasm_opcode_column(insn, brisa::kOpcodes[bytes[0]].mnemonic, Disasm_BrisaOperandColumn);
     insn_note(insn, note);
     return length;
   }
   uint8_t op = bytes[0];
-  disasm_opcode_column(insn, BrisaOpcodeTable[op].mnemonic, Disasm_BrisaOperandColumn);
+  disasm_opcode_column(insn, brisa::kOpcodes[op].mnemonic, Disasm_BrisaOperandColumn);
   switch (op) {
-    case BRISA_TABLESWITCH:
-    case BRISA_LOOKUPSWITCH: return length;  // the mnemonic only
-    case BRISA_WIDE:
+    case brisa::OpcodeTableswitch:
+    case brisa::OpcodeLookupswitch: return length;  // the mnemonic only
+    case brisa::OpcodeWide:
       if (length == 1) {
         insn_text(insn, "***Unknown wide operation***");
       } else {
-        insn_text(insn, BrisaOpcodeTable[bytes[1]].mnemonic);
+        insn_text(insn, brisa::kOpcodes[bytes[1]].mnemonic);
         insn_pad(insn, Disasm_BrisaOperandColumn);
       }
       return length;

@@ -64,20 +64,7 @@ extern const char *const kLiskImmediateOffsetNames[6];
 extern const char *const kLiskExtendNames[4];
 extern const char *const kLiskReverseNames[4]; /* null undefined */
 
-/* Brisa (brisa_table.cpp). */
-enum { BRISA_VARIABLE_LENGTH = 0xFF };
-typedef struct BrisaOpcode {
-  const char *mnemonic;
-  uint8_t length; /* bytes, or BRISA_VARIABLE_LENGTH */
-} BrisaOpcode;
-extern const BrisaOpcode BrisaOpcodeTable[256];
-enum {
-  BRISA_TABLESWITCH = 0xAA,
-  BRISA_LOOKUPSWITCH = 0xAB,
-  BRISA_UNUSED = 0xBA,
-  BRISA_WIDE = 0xC4,
-  BRISA_IINC = 0x84
-};
+/* Brisa: the opcode rows of include/isa/brisa_opcodes.h. */
 
 /* Fiddock (fiddock_tables.cpp). */
 typedef struct FiddockInstrClass {
