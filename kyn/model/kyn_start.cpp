@@ -5,17 +5,14 @@
 #include <string.h>
 
 #include "console.h"
-#include "core_requests.h"
+#include "kyn_startup.h"
 #include "kyn_state.h"
 #include "kyn_state_words.h"
 #include "rdi_info.h"
-#include "sordi.h"
 
 namespace {
 
-enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xEE000A00u, EventClassAll = 48 };
-
-const RDIModuleEntry *core_of(const KynState *state) { return &state->core_module; }
+enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xEE000A00u };
 
 }  // namespace
 
@@ -73,19 +70,13 @@ int KYN_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF
     Skiv_ConsoleReport(host, "KYN_Init can't allocate state\n");
     return RDIError_OutOfStore;
   }
-  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
-  state->core_module = *record->core;
-  state->host = host;
-  state->toolconf = toolconf;
+  kyn::take_open(state, open_record, host, toolconf);
 
   state->bounce_cycles = uint32_t(ToolConf_DLookupUInt(toolconf, "BOUNCECYCLES", 100));
   state->belvo_interface = ToolConf_DLookupBool(toolconf, "BELVOCOPROCESSORINTERFACE", 0) ? 1 : 0;
-  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
-  if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
+  state->fpsid = kyn::configured_fpsid(toolconf, DefaultFPSID, state->belvo_interface);
 
-  Kyn_FillOwnModule(&state->own_module, state);
-
-  int result = Kyn_GetCoprocessorBus(core_of(state), "C", &state->cp_bus);
+  int result = kyn::connect_core(state);
   if (result != RDIError_NoError) {
     Skiv_ConsoleWrapPrintf(host, toolconf, "\nError:KYN failed to get CP-bus from core.\n");
     // The loader never closes a model whose open failed: nothing is kept.
@@ -101,15 +92,8 @@ int KYN_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const HostIF
   state->fp_context.rounding_mode = KynFP_RoundNearest;
   state->fp_context.support_code = 1;
 
-  state->runfast = ToolConf_DLookupBool(toolconf, "KYNR2", 0) ? 1 : 0;
-  if (state->runfast) {
-    state->fp_context.flush_to_zero = 1;
-    state->fp_context.default_nan = 1;
-  }
-
-  Kyn_InstallCoprocessor(core_of(state), 10, kKynCP10Table, state);
-  Kyn_InstallCoprocessor(core_of(state), 11, kKynCP11Table, state);
-  Core_InstallEventHandler(core_of(state), EventClassAll, Kyn_EventHandler, state);
+  kyn::read_runfast(state, toolconf);
+  kyn::install_model(state, kKynCP10Table, kKynCP11Table, Kyn_EventHandler);
   Skiv_ConsoleWrapPrintf(host, toolconf, state->runfast ? ", Kynv2 (runfast mode)" : ", KYN");
   return RDIError_NoError;
 }

@@ -6,20 +6,13 @@
 #include <string.h>
 
 #include "kyn_state_words.h"
+#include "kyn_system_registers.h"
 
 namespace {
 
 enum : uint32_t {
-  SystemOpcode = 7,
-  RegisterFPSID = 0,
-  RegisterFPSCR = 1,
-  RegisterFPEXC = 8,
-  RegisterFPINST = 9,
-  FlagsTransferRd = 15,
-  SystemWait = 3,     // system-register transfers wait this long after data processing ends
-  TransferReady = 4,  // an MCR result is ready this long after it
-  FPINSTKept = 0x00FFF1EFu,
-  FPINSTFixed = 0xEE000A00u
+  SystemWait = 3,    // system-register transfers wait this long after data processing ends
+  TransferReady = 4  // an MCR result is ready this long after it
 };
 
 using kyn::enabled;
@@ -206,24 +199,24 @@ int Kyn_MRC(void *context, unsigned phase, uint32_t instruction, uint32_t *data)
     if (!enabled(state, true)) return CoprocessorResult_Cannot;
     return read_register(state, i, data);
   }
-  if (opc1(instruction) != SystemOpcode) return waiting(state, CoprocessorResult_Cannot);
+  if (opc1(instruction) != kyn::SystemOpcode) return waiting(state, CoprocessorResult_Cannot);
   const uint32_t reg = fn_bits(instruction);
-  if (reg == RegisterFPSCR && rd(instruction) == FlagsTransferRd) {
+  if (reg == kyn::SystemFPSCR && rd(instruction) == kyn::FlagsTransferRd) {
     if (now(state) < state->flags_ready_at) return CoprocessorResult_Busy;
   } else if (now(state) < state->result_pending_until + SystemWait) {
     return CoprocessorResult_Busy;
   }
   switch (reg) {
-    case RegisterFPSID: *data = state->fpsid; return waiting(state, CoprocessorResult_Done);
-    case RegisterFPSCR:
+    case kyn::SystemFPSID: *data = state->fpsid; return waiting(state, CoprocessorResult_Done);
+    case kyn::SystemFPSCR:
       if (!enabled(state, true)) return waiting(state, CoprocessorResult_Cannot);
       *data = Kyn_ReadFPSCR(state);
       return waiting(state, CoprocessorResult_Done);
-    case RegisterFPEXC:
+    case kyn::SystemFPEXC:
       if (!privileged(state)) return waiting(state, CoprocessorResult_Cannot);
       *data = read_fpexc(state);
       return waiting(state, CoprocessorResult_Done);
-    case RegisterFPINST:
+    case kyn::SystemFPINST:
       if (!privileged(state)) return waiting(state, CoprocessorResult_Cannot);
       *data = state->fpinst;
       return waiting(state, CoprocessorResult_Done);
@@ -246,24 +239,24 @@ int Kyn_MCR(void *context, unsigned phase, uint32_t instruction, uint32_t *data)
     if (!enabled(state, true)) return CoprocessorResult_Cannot;
     return write_register(state, i, *data);
   }
-  if (opc1(instruction) != SystemOpcode) return waiting(state, CoprocessorResult_Cannot);
+  if (opc1(instruction) != kyn::SystemOpcode) return waiting(state, CoprocessorResult_Cannot);
   if (now(state) < state->result_pending_until + SystemWait) return CoprocessorResult_Busy;
   switch (fn_bits(instruction)) {
-    case RegisterFPSID: break;
-    case RegisterFPSCR:
+    case kyn::SystemFPSID: break;
+    case kyn::SystemFPSCR:
       if (!enabled(state, true)) return CoprocessorResult_Cannot;
       Kyn_ProgramWriteFPSCR(state, *data);
       break;
-    case RegisterFPEXC:
+    case kyn::SystemFPEXC:
       if (!privileged(state)) return CoprocessorResult_Cannot;
       state->fpexc_ex = *data >> 31;
       state->fpexc_en = (*data >> 30) & 1;
       state->fpexc_10_8 = (*data >> 8) & 7;
       state->fpexc_3_0 = *data & 0xF;
       break;
-    case RegisterFPINST:
+    case kyn::SystemFPINST:
       if (!privileged(state)) return CoprocessorResult_Cannot;
-      state->fpinst = (*data & FPINSTKept) | FPINSTFixed;
+      state->fpinst = (*data & kyn::FPINSTKept) | kyn::FPINSTFixed;
       break;
     default: return CoprocessorResult_Cannot;
   }

@@ -3,33 +3,24 @@
 // coprocessors 10 and 11, the library's scoreboard with its rules, and the
 // debugger's register access.
 #include <stdlib.h>
-#include <string.h>
 
 #include "console.h"
-#include "core_requests.h"
+#include "kyn_debug_access.h"
 #include "kyn_nosup_state.h"
+#include "kyn_startup.h"
 #include "kyn_state_words.h"
 #include "rdi_info.h"
-#include "sordi.h"
 
 namespace {
 
-enum : uint32_t {
-  DefaultFPSID = 0x410000A0u,
-  ResetFPINST = 0xE0000000u,
-  EventClassAll = 48,
-  NumberFPSID = 16,
-  NumberFPSCR = 17,
-  NumberFPEXC = 18,
-  NumberFPINST = 19,
-  SystemWait = 3
-};
+enum : uint32_t { DefaultFPSID = 0x410000A0u, ResetFPINST = 0xE0000000u, SystemWait = 3 };
+
+// A debugger write of S or D registers is seen at once by the program's transfers.
+constexpr kyn::BankWrite kBankWrite = kyn::BankWrite::refreshes_visible;
 
 KynNosupScoreboard g_scoreboard;
 
 KynNosupState *nosup_state(void *state) { return static_cast<KynNosupState *>(state); }
-
-void refresh_visible(KynNosupState *state) { memcpy(state->visible_regs, state->regs, sizeof state->regs); }
 
 }  // namespace
 
@@ -123,17 +114,12 @@ int KynNosup_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const H
     Skiv_ConsoleReport(host, "KYN_Init can't allocate state\n");
     return RDIError_OutOfStore;
   }
-  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
-  state->core_module = *record->core;
-  state->host = host;
-  state->toolconf = toolconf;
+  kyn::take_open(state, open_record, host, toolconf);
 
   state->belvo_interface = ToolConf_DLookupBool(toolconf, "BELVOCOPROCESSORINTERFACE", 0) ? 1 : 0;
-  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", DefaultFPSID));
-  if (state->belvo_interface) state->fpsid = (state->fpsid & ~0xF0u) | 0x90u;
-  Kyn_FillOwnModule(&state->own_module, state);
+  state->fpsid = kyn::configured_fpsid(toolconf, DefaultFPSID, state->belvo_interface);
 
-  int result = Kyn_GetCoprocessorBus(&state->core_module, "C", &state->cp_bus);
+  int result = kyn::connect_core(state);
   if (result != RDIError_NoError) {
     // The loader never closes a model whose open failed: nothing is kept.
     free(state);
@@ -150,15 +136,8 @@ int KynNosup_Init(RDI_AgentHandle *handle, unsigned, ToolConf *toolconf, const H
   g_scoreboard.pending_mask = 0;
   g_scoreboard.result_pending_until = 0;
 
-  state->runfast = ToolConf_DLookupBool(toolconf, "KYNR2", 0) ? 1 : 0;
-  if (state->runfast) {
-    state->fp_context.flush_to_zero = 1;
-    state->fp_context.default_nan = 1;
-  }
-
-  Kyn_InstallCoprocessor(&state->core_module, 10, kKynNosupCP10Table, state);
-  Kyn_InstallCoprocessor(&state->core_module, 11, kKynNosupCP11Table, state);
-  Core_InstallEventHandler(&state->core_module, EventClassAll, KynNosup_EventHandler, state);
+  kyn::read_runfast(state, toolconf);
+  kyn::install_model(state, kKynNosupCP10Table, kKynNosupCP11Table, KynNosup_EventHandler);
   Skiv_ConsoleWrapPrintf(host, toolconf, ", KYN (no support code)");
   return RDIError_NoError;
 }
@@ -185,42 +164,20 @@ int KynNosup_EventHandler(void *data, const CoreEvent *event) {
 // access rules; numbers outside the tables are ignored ----
 
 int KynNosup_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  Kyn_DebugReadSingle(nosup_state(context)->regs, number, value);
-  return CoprocessorResult_Done;
+  return kyn::debug_read_cp10(nosup_state(context), number, value);
 }
 
 int KynNosup_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  KynNosupState *state = nosup_state(context);
-  if (Kyn_DebugWriteSingle(state->regs, number, value)) refresh_visible(state);
-  return CoprocessorResult_Done;
+  return kyn::debug_write_cp10(nosup_state(context), number, value, kBankWrite);
 }
 
 int KynNosup_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  const KynNosupState *state = nosup_state(context);
-  if (Kyn_DebugReadDouble(state->regs, number, value)) return CoprocessorResult_Done;
-  switch (number) {
-    case NumberFPSID: *value = state->fpsid; break;
-    case NumberFPSCR: *value = Kyn_DebuggerFPSCR(state); break;
-    case NumberFPEXC: *value = Kyn_FieldFPEXC(state); break;
-    case NumberFPINST: *value = state->fpinst; break;
-    default: *value = 0; break;
-  }
-  return CoprocessorResult_Done;
+  return kyn::debug_read_cp11(nosup_state(context), number, value, kyn::field_system_register<KynNosupState>);
 }
 
 int KynNosup_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  KynNosupState *state = nosup_state(context);
-  if (Kyn_DebugWriteDouble(state->regs, number, value)) {
-    refresh_visible(state);
-    return CoprocessorResult_Done;
-  }
-  switch (number) {
-    case NumberFPSCR: Kyn_DebuggerWriteFPSCR(state, *value); break;  // flush-to-zero and default-NaN untouched
-    case NumberFPEXC: Kyn_SetFieldFPEXC(state, *value); break;
-    case NumberFPINST: state->fpinst = *value; break;
-    default: break;  // FPSID and numbers outside the table are ignored
-  }
-  return CoprocessorResult_Done;
+  return kyn::debug_write_cp11(nosup_state(context), number, value, kBankWrite,
+                               kyn::set_field_system_register<KynNosupState>);
 }
 
 }  // extern "C"

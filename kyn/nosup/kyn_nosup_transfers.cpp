@@ -5,6 +5,7 @@
 
 #include "kyn_nosup_state.h"
 #include "kyn_state_words.h"
+#include "kyn_system_registers.h"
 
 namespace {
 
@@ -14,16 +15,8 @@ using kyn_nosup::read_for_transfer;
 using kyn_nosup::stall_until;
 
 enum : uint32_t {
-  SystemOpcode = 7,
-  RegisterFPSID = 0,
-  RegisterFPSCR = 1,
-  RegisterFPEXC = 8,
-  RegisterFPINST = 9,
-  FlagsTransferRd = 15,
   TransferReady = 4,  // an MCR result is ready this long after it
-  LoadReady = 1,      // a loaded word is ready this long after it
-  FPINSTKept = 0x00FFF1EFu,
-  FPINSTFixed = 0xEE000A00u
+  LoadReady = 1       // a loaded word is ready this long after it
 };
 
 KynNosupState *nosup_state(void *state) { return static_cast<KynNosupState *>(state); }
@@ -148,23 +141,23 @@ int KynNosup_MRC(void *context, unsigned, uint32_t instruction, uint32_t *data) 
       if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
       return read_to_core(state, sn_index(instruction), data);
     }
-    if (op != SystemOpcode) return CoprocessorResult_Cannot;
+    if (op != kyn::SystemOpcode) return CoprocessorResult_Cannot;
     // FMRX: the timing first, also for a read then refused.
-    if (crn(instruction) == RegisterFPSCR && rd(instruction) == FlagsTransferRd)
+    if (crn(instruction) == kyn::SystemFPSCR && rd(instruction) == kyn::FlagsTransferRd)
       stall_until(state, KynNosup_Scoreboard()->flags_ready_at);
     else
       kyn_nosup::system_transfer_wait(state);
     switch (crn(instruction)) {
-      case RegisterFPSID: *data = state->fpsid; return CoprocessorResult_Done;
-      case RegisterFPSCR:
+      case kyn::SystemFPSID: *data = state->fpsid; return CoprocessorResult_Done;
+      case kyn::SystemFPSCR:
         if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
         *data = Kyn_ProgramFPSCR(state);
         return CoprocessorResult_Done;
-      case RegisterFPEXC:
+      case kyn::SystemFPEXC:
         if (!privileged(state)) return CoprocessorResult_Cannot;
         *data = read_fpexc(state);
         return CoprocessorResult_Done;
-      case RegisterFPINST:
+      case kyn::SystemFPINST:
         if (!privileged(state)) return CoprocessorResult_Cannot;
         *data = state->fpinst;
         return CoprocessorResult_Done;
@@ -185,24 +178,24 @@ int KynNosup_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data) 
       if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
       return write_from_core(state, sn_index(instruction), *data);
     }
-    if (op != SystemOpcode) return CoprocessorResult_Cannot;
+    if (op != kyn::SystemOpcode) return CoprocessorResult_Cannot;
     kyn_nosup::system_transfer_wait(state);
     switch (crn(instruction)) {
-      case RegisterFPSID: return CoprocessorResult_Done;
-      case RegisterFPSCR:
+      case kyn::SystemFPSID: return CoprocessorResult_Done;
+      case kyn::SystemFPSCR:
         if (!enabled_or_debugger(state)) return CoprocessorResult_Cannot;
         Kyn_ProgramWriteFPSCR(state, *data);
         return CoprocessorResult_Done;
-      case RegisterFPEXC:
+      case kyn::SystemFPEXC:
         if (!privileged(state)) return CoprocessorResult_Cannot;
         state->fpexc_ex = *data >> 31;
         state->fpexc_en = (*data >> 30) & 1;
         state->fpexc_10_8 = (*data >> 8) & 7;
         state->fpexc_3_0 = *data & 0xF;
         return CoprocessorResult_Done;
-      case RegisterFPINST:
+      case kyn::SystemFPINST:
         if (!privileged(state)) return CoprocessorResult_Cannot;
-        state->fpinst = (*data & FPINSTKept) | FPINSTFixed;
+        state->fpinst = (*data & kyn::FPINSTKept) | kyn::FPINSTFixed;
         return CoprocessorResult_Done;
       default: return CoprocessorResult_Cannot;
     }

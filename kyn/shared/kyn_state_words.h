@@ -1,8 +1,8 @@
 // What the model builds do alike with their own state records: following the
-// core's byte order and debugger calls, the debugger's access to the register
-// bank, and (for the builds that keep FPSCR and FPEXC as separate fields, Kyn
-// and Kyn_nosup) those registers as whole words.  Templates over the state
-// record, so that each build keeps its own record.
+// core's byte order and debugger calls, and (for the builds that keep FPSCR
+// and FPEXC as separate fields, Kyn and Kyn_nosup) those registers as whole
+// words.  Templates over the state record, so that each build keeps its own
+// record.
 #ifndef KYN_SHARED_KYN_STATE_WORDS_H
 #define KYN_SHARED_KYN_STATE_WORDS_H
 
@@ -20,32 +20,6 @@ int Kyn_FollowCoreEvent(State *state, const CoreEvent *event) {
     default: break;
   }
   return 0;
-}
-
-// The debugger's read of single register `number` (coprocessor 10) or double
-// register `number` (coprocessor 11, two words) of the 32-word bank; false
-// for a number outside the bank, which the caller answers itself.
-inline bool Kyn_DebugReadSingle(const uint32_t *regs, uint32_t number, uint32_t *value) {
-  if (number >= 32) return false;
-  *value = regs[number];
-  return true;
-}
-inline bool Kyn_DebugReadDouble(const uint32_t *regs, uint32_t number, uint32_t *value) {
-  if (number >= 16) return false;
-  value[0] = regs[2 * number];
-  value[1] = regs[2 * number + 1];
-  return true;
-}
-inline bool Kyn_DebugWriteSingle(uint32_t *regs, uint32_t number, const uint32_t *value) {
-  if (number >= 32) return false;
-  regs[number] = *value;
-  return true;
-}
-inline bool Kyn_DebugWriteDouble(uint32_t *regs, uint32_t number, const uint32_t *value) {
-  if (number >= 16) return false;
-  regs[2 * number] = value[0];
-  regs[2 * number + 1] = value[1];
-  return true;
 }
 
 // FPSCR as the debugger sees it: flush-to-zero and default-NaN left out.

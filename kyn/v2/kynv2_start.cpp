@@ -9,25 +9,22 @@
 #include <vector>
 
 #include "console.h"
-#include "core_requests.h"
+#include "kyn_debug_access.h"
+#include "kyn_startup.h"
 #include "kyn_state_words.h"
 #include "kynv2_state.h"
 #include "rdi_info.h"
-#include "sordi.h"
 
 namespace {
 
 enum : uint32_t {
-  EventClassAll = 48,
-  NumberFPSID = 16,
-  NumberFPSCR = 17,
-  NumberFPEXC = 18,
-  NumberFPINST = 19,
-  NumberFPINST2 = 20,
   WarmOpen = 1,  // open type bit 0
   RoundingShift = 22,
   FlushToZeroShift = 24
 };
+
+// A debugger write of S or D registers is seen at once by the program's transfers.
+constexpr kyn::BankWrite kBankWrite = kyn::BankWrite::refreshes_visible;
 
 Kynv2Scoreboard g_scoreboard;
 
@@ -50,7 +47,33 @@ void free_state(Kynv2State *state) {
 
 Kynv2State *v2_state(void *state) { return static_cast<Kynv2State *>(state); }
 
-void refresh_visible(Kynv2State *state) { memcpy(state->visible_regs, state->regs, sizeof state->regs); }
+// The system registers as the debugger sees them: whole words, FPINST2 after FPINST.
+uint32_t system_register(const Kynv2State *state, uint32_t number) {
+  switch (number) {
+    case kyn::DebugFPSID: return state->fpsid;
+    case kyn::DebugFPSCR: return state->fpscr;
+    case kyn::DebugFPEXC: return state->fpexc;
+    case kyn::DebugFPINST: return state->fpinst;
+    case kyn::DebugFPINST2: return state->fpinst2;
+    default: return 0;
+  }
+}
+
+// The debugger's writes: FPSCR and FPEXC through their write masks, the
+// library context following FPSCR's rounding mode and flush-to-zero.
+void set_system_register(Kynv2State *state, uint32_t number, uint32_t word) {
+  switch (number) {
+    case kyn::DebugFPSCR:
+      state->fpscr = word & Kynv2_FPSCRWriteMask;
+      state->fp_context.rounding_mode = (state->fpscr >> RoundingShift) & 3;
+      state->fp_context.flush_to_zero = (state->fpscr >> FlushToZeroShift) & 1;
+      break;
+    case kyn::DebugFPEXC: state->fpexc = word & Kynv2_FPEXCWriteMask; break;
+    case kyn::DebugFPINST: state->fpinst = word; break;
+    case kyn::DebugFPINST2: state->fpinst2 = word; break;
+    default: break;  // FPSID and numbers outside the table are ignored
+  }
+}
 
 // The cold reset of the registers, the library context and the scoreboard
 // (ready_times and flags_ready_at are kept).
@@ -178,20 +201,15 @@ int Kynv2_Init(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const
     Skiv_ConsoleReport(host, "Kynv2model could not allocate memory");
     return RDIError_OutOfStore;
   }
-  const ModelOpenRecord *record = static_cast<const ModelOpenRecord *>(open_record);
-  state->core_module = *record->core;
-  state->host = host;
-  state->toolconf = toolconf;
+  kyn::take_open(state, open_record, host, toolconf);
   if (warm) {
     Skiv_ConsoleWrapPrintf(host, toolconf, "\n***WARMBOOT***\n");
     return RDIError_NoError;
   }
 
-  Kyn_FillOwnModule(&state->own_module, state);
   state->info_handler = Kynv2_ModulesInfo;
   state->info_handler_data = state;
-
-  const int result = Kyn_GetCoprocessorBus(&state->core_module, "C", &state->cp_bus);
+  const int result = kyn::connect_core(state);
   if (result != RDIError_NoError) {
     // The loader never closes a model whose open failed: nothing is kept.
     free_state(state);
@@ -200,12 +218,9 @@ int Kynv2_Init(RDI_AgentHandle *handle, unsigned type, ToolConf *toolconf, const
   }
 
   reset(state);
-  state->fpsid = uint32_t(ToolConf_DLookupUInt(toolconf, "FPSID", Kynv2_DefaultFPSID));
-  if (ToolConf_DLookupBool(toolconf, "BelvoCoprocessorInterface", 0)) state->fpsid = (state->fpsid & ~0x60u) | 0x90u;
-
-  Kyn_InstallCoprocessor(&state->core_module, 10, kKynv2CP10Table, state);
-  Kyn_InstallCoprocessor(&state->core_module, 11, kKynv2CP11Table, state);
-  Core_InstallEventHandler(&state->core_module, EventClassAll, Kynv2_EventHandler, state);
+  state->fpsid = kyn::configured_fpsid(toolconf, Kynv2_DefaultFPSID,
+                                       ToolConf_DLookupBool(toolconf, "BelvoCoprocessorInterface", 0) != 0);
+  kyn::install_model(state, kKynv2CP10Table, kKynv2CP11Table, Kynv2_EventHandler);
   Skiv_ConsoleWrapPrintf(host, toolconf, ", Kynv2 (no support code)");
   return RDIError_NoError;
 }
@@ -244,49 +259,19 @@ int Kynv2_EventHandler(void *data, const CoreEvent *event) { return Kyn_FollowCo
 // privilege or timing tests; numbers outside the tables are ignored ----
 
 int Kynv2_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  Kyn_DebugReadSingle(v2_state(context)->regs, number, value);
-  return CoprocessorResult_Done;
+  return kyn::debug_read_cp10(v2_state(context), number, value);
 }
 
 int Kynv2_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  Kynv2State *state = v2_state(context);
-  if (Kyn_DebugWriteSingle(state->regs, number, value)) refresh_visible(state);
-  return CoprocessorResult_Done;
+  return kyn::debug_write_cp10(v2_state(context), number, value, kBankWrite);
 }
 
 int Kynv2_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  const Kynv2State *state = v2_state(context);
-  if (Kyn_DebugReadDouble(state->regs, number, value)) return CoprocessorResult_Done;
-  switch (number) {
-    case NumberFPSID: *value = state->fpsid; break;
-    case NumberFPSCR: *value = state->fpscr; break;
-    case NumberFPEXC: *value = state->fpexc; break;
-    case NumberFPINST: *value = state->fpinst; break;
-    case NumberFPINST2: *value = state->fpinst2; break;
-    default: *value = 0; break;
-  }
-  return CoprocessorResult_Done;
+  return kyn::debug_read_cp11(v2_state(context), number, value, system_register);
 }
 
 int Kynv2_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  Kynv2State *state = v2_state(context);
-  if (Kyn_DebugWriteDouble(state->regs, number, value)) {
-    refresh_visible(state);
-    return CoprocessorResult_Done;
-  }
-  const uint32_t word = *value;
-  switch (number) {
-    case NumberFPSCR:
-      state->fpscr = word & Kynv2_FPSCRWriteMask;
-      state->fp_context.rounding_mode = (state->fpscr >> RoundingShift) & 3;
-      state->fp_context.flush_to_zero = (state->fpscr >> FlushToZeroShift) & 1;
-      break;
-    case NumberFPEXC: state->fpexc = word & Kynv2_FPEXCWriteMask; break;
-    case NumberFPINST: state->fpinst = word; break;
-    case NumberFPINST2: state->fpinst2 = word; break;
-    default: break;  // FPSID and numbers outside the table are ignored
-  }
-  return CoprocessorResult_Done;
+  return kyn::debug_write_cp11(v2_state(context), number, value, kBankWrite, set_system_register);
 }
 
 }  // extern "C"

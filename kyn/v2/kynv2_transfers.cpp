@@ -1,20 +1,12 @@
 // Register transfers, loads and stores of the Kynv2 build: MRC, MCR, MRRC,
 // MCRR, LDC and STC of coprocessors 10 and 11.  No handler answers busy: the
 // timing rules stall the core by raising the coprocessor bus's cycle count.
+#include "kyn_system_registers.h"
 #include "kynv2_state.h"
 
 namespace {
 
 enum : uint32_t {
-  SystemFPSID = 0,
-  SystemFPSCR = 1,
-  SystemFPEXC = 8,
-  SystemFPINST = 9,
-  SystemFPINST2 = 10,
-  OpcSystem = 7,
-  FlagsRd = 15,
-  FPINSTKeep = 0x00FFF1EFu,
-  FPINSTSet = 0xEE000A00u,
   TransferReady = 4,  // MCR and MCRR values are readable 4 cycles on
   LoadReady = 1,
   RoundingShift = 22,
@@ -114,23 +106,25 @@ int KYNMRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
     *data = register_read(state, i);
     return done(kMRCDone);
   }
-  if (opc1(instruction) != OpcSystem) return refuse(state, kMRCDone, kMRCCant);
+  if (opc1(instruction) != kyn::SystemOpcode) return refuse(state, kMRCDone, kMRCCant);
   const uint32_t number = system_register(instruction);
-  if (number == SystemFPSCR && ((instruction >> 12) & 0xF) == FlagsRd)
+  if (number == kyn::SystemFPSCR && ((instruction >> 12) & 0xF) == kyn::FlagsTransferRd)
     kynv2::flags_transfer(state);
   else
     kynv2::system_access(state);
   switch (number) {
-    case SystemFPSID: *data = state->fpsid; return CoprocessorResult_Done;
-    case SystemFPSCR:
+    case kyn::SystemFPSID: *data = state->fpsid; return CoprocessorResult_Done;
+    case kyn::SystemFPSCR:
       if (!may_transfer(state)) return cannot(kMRCCant);
       *data = state->fpscr;
       return done(kMRCDone);
-    case SystemFPEXC:
-    case SystemFPINST:
-    case SystemFPINST2:
+    case kyn::SystemFPEXC:
+    case kyn::SystemFPINST:
+    case kyn::SystemFPINST2:
       if (!privileged(state)) break;
-      *data = number == SystemFPEXC ? state->fpexc : number == SystemFPINST ? state->fpinst : state->fpinst2;
+      *data = number == kyn::SystemFPEXC    ? state->fpexc
+              : number == kyn::SystemFPINST ? state->fpinst
+                                            : state->fpinst2;
       return done(kMRCDone);
     default: break;
   }
@@ -157,25 +151,25 @@ int KYNMCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
     copy_visible(state);
     return done(kMCRDone);
   }
-  if (opc1(instruction) != OpcSystem) return refuse(state, kMCRDone, kMCRCant);
+  if (opc1(instruction) != kyn::SystemOpcode) return refuse(state, kMCRDone, kMCRCant);
   kynv2::system_access(state);
   switch (system_register(instruction)) {
-    case SystemFPSID: return done(kMCRDone);
-    case SystemFPSCR:
+    case kyn::SystemFPSID: return done(kMCRDone);
+    case kyn::SystemFPSCR:
       if (!may_transfer(state)) return cannot(kMCRCant);
       state->fpscr = v & Kynv2_FPSCRWriteMask;
       state->fp_context.rounding_mode = (v >> RoundingShift) & 3;
       state->fp_context.flush_to_zero = (v >> FlushToZeroShift) & 1;
       return done(kMCRDone);
-    case SystemFPEXC:
+    case kyn::SystemFPEXC:
       if (!privileged(state)) break;
       state->fpexc = v & Kynv2_FPEXCWriteMask;
       return done(kMCRDone);
-    case SystemFPINST:
+    case kyn::SystemFPINST:
       if (!privileged(state)) break;
-      state->fpinst = (v & FPINSTKeep) | FPINSTSet;
+      state->fpinst = (v & kyn::FPINSTKept) | kyn::FPINSTFixed;
       return done(kMCRDone);
-    case SystemFPINST2:
+    case kyn::SystemFPINST2:
       if (!privileged(state)) break;
       state->fpinst2 = v;
       return done(kMCRDone);
