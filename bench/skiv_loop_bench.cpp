@@ -8,6 +8,12 @@
 // Times are the process's processor time (the machine may be busy with other
 // work), with the wall-clock time of each run beside it.  The aims are
 // reported, not enforced: the answer is 0 whenever every run completed.
+//
+// Then three kernels with the instruction mix of compiled C
+// (compiled_kernels.h: a table CRC, a matrix multiply, an insertion sort) run
+// on flat memory in both loops, each beside the same C compiled for the host
+// in this process, with the checksum of each simulated run checked against
+// the host's.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +22,7 @@
 
 #include "assembler.h"
 #include "bench_configuration.h"
+#include "compiled_kernels.h"
 #include "host_services.h"
 #include "rdi_info.h"
 #include "test_support.h"
@@ -84,6 +91,7 @@ struct Outcome {
   uint64_t cycles = 0;
   double seconds = 0;       // processor time of the run
   double wall_seconds = 0;  // wall-clock time of the run
+  uint32_t result = 0;      // r0 at the end
 };
 
 bool load(skivtest::Simulator &simulator, const char *name, const char *source, uint32_t origin) {
@@ -156,6 +164,7 @@ Outcome run(const char *name, const char *source, bool cached, const char *accur
       (uint64_t(counters[2]) << 32 | counters[3]) - (uint64_t(counters_before[2]) << 32 | counters_before[3]);
   outcome.seconds = cpu_stop - cpu_start;
   outcome.wall_seconds = std::chrono::duration<double>(stop - start).count();
+  simulator.cpu_read(RDIMode_Current, 1u, &outcome.result);
   outcome.ok = true;
   return outcome;
 }
@@ -278,6 +287,70 @@ LoopFigures run_loop(const char *loop, const char *accuracy) {
   return figures;
 }
 
+// ---- the compiled-code kernels ----
+
+struct CompiledKernel {
+  const char *name;
+  std::string source;
+  uint32_t size;  // passes, or words sorted
+  uint32_t (*host)(uint32_t);
+};
+
+std::vector<CompiledKernel> compiled_kernels_of(bool short_runs) {
+  using namespace compiled_kernels;
+  return {{"crc", crc_source(short_runs ? 56 : 900), short_runs ? 56u : 900u, host_crc},
+          {"matrix", matrix_source(short_runs ? 5 : 75), short_runs ? 5u : 75u, host_matrix},
+          {"sort", sort_source(short_runs ? 2048 : 8192), short_runs ? 2048u : 8192u, host_sort}};
+}
+
+bool g_short = false;
+
+// Each kernel in both loops beside the host: the rates, the fast loop's gain
+// over the timed loop and the slowdown against the host, with the aims.
+bool run_compiled_kernels(const std::string &only_loop, const std::string &only_kernel) {
+  bool ok = true;
+  std::printf("compiled-code kernels (flat memory):\n");
+  for (const CompiledKernel &kernel : compiled_kernels_of(g_short)) {
+    if (!only_kernel.empty() && only_kernel != kernel.name) continue;
+    volatile uint32_t size = kernel.size;
+    uint32_t expected = 0;
+    const double host_seconds = only_loop.empty() ? host_seconds_per_run([&] { expected = kernel.host(size); })
+                                                  : (expected = kernel.host(size), 0.0);
+    Outcome timed, fast;
+    const std::string name = kernel.name;
+    if (only_loop.empty() || only_loop == "timed") {
+      timed = run(("timed " + name).c_str(), kernel.source.c_str(), false, "100");
+      report(("timed " + name).c_str(), timed);
+    }
+    if (only_loop.empty() || only_loop == "fast") {
+      fast = run(("fast " + name).c_str(), kernel.source.c_str(), false, "49");
+      report(("fast " + name).c_str(), fast);
+    }
+    for (const Outcome *outcome : {&timed, &fast}) {
+      if (!outcome->ok) continue;
+      if (outcome->result != expected) {
+        std::printf("%s: the simulated checksum 0x%08X differs from the host's 0x%08X\n", kernel.name,
+                    unsigned(outcome->result), unsigned(expected));
+        ok = false;
+      }
+    }
+    if (!only_loop.empty()) {
+      ok = ok && (only_loop == "timed" ? timed.ok : fast.ok);
+      continue;
+    }
+    ok = ok && timed.ok && fast.ok;
+    if (!timed.ok || !fast.ok) continue;
+    const double gain = rate(timed) > 0 ? rate(fast) / rate(timed) : 0.0;
+    std::printf("%-8s timed %7.2f M/s (aim 150: %s)  fast %7.2f M/s (aim 250: %s)  fast/timed %.2fx (aim 1.5: %s)"
+                "  host %.4f s, fast %.1fx slower, timed %.1fx slower\n",
+                kernel.name, rate(timed), rate(timed) >= 150 ? "met" : "not met", rate(fast),
+                rate(fast) >= 250 ? "met" : "not met", gain, gain >= 1.5 ? "met" : "not met", host_seconds,
+                host_seconds > 0 ? fast.seconds / host_seconds : 0.0,
+                host_seconds > 0 ? timed.seconds / host_seconds : 0.0);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -287,7 +360,15 @@ int main(int argc, char **argv) {
     g_copy_loop = copy_loop("128");
     g_compute_count = 0x000A0000u;
     g_copies = 128;
+    g_short = true;
     ++next;
+  }
+  // --kernels [LOOP [KERNEL]]: the compiled-code kernels alone, or one run of
+  // them (timed or fast; crc, matrix or sort) for a profile.
+  if (argc > next && std::string(argv[next]) == "--kernels") {
+    bench_print_configuration();
+    const std::string loop = argc > next + 1 ? argv[next + 1] : "", kernel = argc > next + 2 ? argv[next + 2] : "";
+    return run_compiled_kernels(loop, kernel) ? 0 : 1;
   }
   // --only LOOP KERNEL: one flat-memory run (timed or fast, compute or copy)
   // alone, for a profile of that run.
@@ -310,5 +391,6 @@ int main(int argc, char **argv) {
   report_aim("timed copy", timed.copy, 40, host_copy_seconds, 0);
   report_aim("fast compute", fast.compute, 150, host_compute_seconds, 25);
   report_aim("fast copy", fast.copy, 100, host_copy_seconds, 25);
-  return timed.ok() && fast.ok() ? 0 : 1;
+  const bool kernels_ok = run_compiled_kernels("", "");
+  return timed.ok() && fast.ok() && kernels_ok ? 0 : 1;
 }
