@@ -10,6 +10,7 @@
 #include "fetch.h"
 #include "isa/qor_fields.h"
 #include "pass_loop.h"
+#include "timed_loop.h"
 #include "timed_data_forms.h"
 
 namespace {
@@ -20,6 +21,9 @@ bool writes_link_register(uint32_t halfword) {
   const uint32_t top = (halfword >> 11) & 0x1Fu;
   return top == 0x1Du || top == 0x1Eu || top == 0x1Fu;
 }
+
+// MUL, MLA and the long multiplies (bits 27-24 clear, bits 7-4 1001).
+bool is_multiply(uint32_t instruction) { return (instruction & 0x0F0000F0u) == 0x00000090u; }
 
 }  // namespace
 
@@ -49,6 +53,7 @@ SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop) 
   if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction))
     return SkivDecode_ImmediateForms[loop][pc][form];
   if (group == 0xA || group == 0xB) return loop ? SkivDecode_FastBranch : SkivDecode_TimedBranch;
+  if (is_multiply(instruction)) return SkivTimed_Multiply;
   return skivpass::TimedDecoders[group];
 }
 
@@ -57,7 +62,7 @@ SkivPlainHandler *Skiv_DecodePlainHandler(uint32_t instruction, uint32_t loop) {
   if ((group == 8 || group == 9) && SkivDecode_PlainBlockTransferTakes(instruction))
     return SkivDecode_PlainBlockTransfers[loop][isa::qor::loads(instruction) ? 1 : 0][isa::qor::block_mode(
         instruction)][isa::qor::writes_back(instruction) ? 1 : 0];
-  return nullptr;
+  return SkivDecode_PlainSingleTransfer(instruction, loop);
 }
 
 bool Skiv_DecodeContained(uint32_t instruction) {
@@ -65,6 +70,13 @@ bool Skiv_DecodeContained(uint32_t instruction) {
   // B and BL (BLX with its immediate is an unconditional instruction, which
   // the pass never takes as contained).
   if (group == 0xA || group == 0xB) return true;
+  // A multiply of a defined form writes only its destinations, none of them the PC.
+  if (is_multiply(instruction)) {
+    const uint32_t form = (instruction >> 21) & 7u;
+    if (form == 2 || form == 3) return false;
+    if (form < 2) return isa::qor::multiply_rd(instruction) != 15;
+    return isa::qor::rd_hi(instruction) != 15 && isa::qor::rd_lo(instruction) != 15;
+  }
   // A data-processing handler with its operation fixed: contained unless its
   // Rd is the PC (a PC write, or a comparison that restores the CPSR, may
   // change the mode).

@@ -4,7 +4,7 @@
 // handlers that execute it when its condition passes, one for the timed loop
 // and one for the fast loop (the handlers of data processing, B and BL have
 // their loop's timing rules and what the instruction fixes built in, every
-// other class has the decoder of its group), with the plain handlers of the
+// multiply its handler, every other class the decoder of its group), with the plain handlers of the
 // classes that have one.  An entry is used only when the value fetched now is
 // the value it was made from, at the same address in the same state: whatever
 // changed the memory (a store of the program, the debugger, a plug-in or a
@@ -35,7 +35,8 @@ struct SkivDecodedInstruction {
   uint32_t raw;          // the fetched word or halfword
   uint32_t instruction;  // in 32-bit form
   // Nonzero when the handler touches only registers and the core's cycle
-  // count (data processing without a PC write, B and BL): no memory, no
+  // count (data processing without a PC write, multiplies of a defined form
+  // without a PC destination, B and BL): no memory, no
   // coprocessor, no exception, no mode change and no call out of the core,
   // so nothing the plain path depends on can change while it runs.
   uint32_t contained;

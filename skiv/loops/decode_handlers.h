@@ -2,7 +2,7 @@
 // timed loop, 1 the fast loop: each follows its loop's timing rules with the
 // others' tests folded away): data processing per operation and S bit, by
 // (opcode << 1) | S, in the register form and the immediate form; B and BL;
-// and the plain handlers.
+// multiplies; and the plain handlers.
 #ifndef SKIV_LOOPS_DECODE_HANDLERS_H
 #define SKIV_LOOPS_DECODE_HANDLERS_H
 
@@ -32,5 +32,26 @@ void SkivDecode_FastBranch(SkivState *state, uint32_t instruction);
 typedef std::array<std::array<std::array<std::array<SkivPlainHandler *, 2>, 4>, 2>, 2> SkivPlainBlockForms;
 extern const SkivPlainBlockForms SkivDecode_PlainBlockTransfers;
 bool SkivDecode_PlainBlockTransferTakes(uint32_t instruction);
+
+// The plain handlers of the single loads and stores (plain_single_transfer.cpp):
+// by loop, by kind, by how the base moves (post-indexed, pre-indexed,
+// pre-indexed with write-back) and by offset (1 a register).
+enum : uint32_t {
+  SkivPlainSingle_LoadWord,
+  SkivPlainSingle_StoreWord,
+  SkivPlainSingle_LoadByte,
+  SkivPlainSingle_StoreByte,
+  SkivPlainSingle_LoadHalf,
+  SkivPlainSingle_StoreHalf,
+  SkivPlainSingle_LoadSignedByte,
+  SkivPlainSingle_LoadSignedHalf,
+  SkivPlainSingle_Kinds
+};
+typedef std::array<std::array<std::array<std::array<SkivPlainHandler *, 2>, 3>, SkivPlainSingle_Kinds>, 2>
+    SkivPlainSingleForms;
+extern const SkivPlainSingleForms SkivDecode_PlainSingleTransfers;
+// The loop's plain handler of a single load or store, or null for one it
+// leaves to the loop's handler.
+SkivPlainHandler *SkivDecode_PlainSingleTransfer(uint32_t instruction, uint32_t loop);
 
 #endif
