@@ -1,9 +1,12 @@
 // Chunked growable arrays of fixed-size elements: each chunk is one allocation
-// holding its header and its elements; the newest chunk heads the chain.
+// holding its header and its elements; the newest chunk heads the chain.  A
+// chunk is taken without clearing it and each element is cleared as it is
+// handed out, so the elements no one has added yet are never written.
 #include "containers.h"
 
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -11,9 +14,11 @@ dynarr *new_chunk(uint16_t capacity, uint16_t element_size) {
   // Sized in 64 bits so that no count can wrap the allocation size.
   uint64_t bytes = uint64_t(sizeof(dynarr)) + uint64_t(capacity) * element_size;
   if (bytes > SIZE_MAX) return nullptr;
-  void *memory = calloc(1, static_cast<size_t>(bytes));
+  void *memory = malloc(static_cast<size_t>(bytes));
   if (!memory) return nullptr;
   dynarr *chunk = static_cast<dynarr *>(memory);
+  chunk->next = nullptr;
+  chunk->used = 0;
   chunk->capacity = capacity;
   chunk->element_size = element_size;
   chunk->data = chunk + 1;
@@ -44,6 +49,7 @@ void *dynarr_add(dynarr **array) {
   }
   void *element = static_cast<char *>(chunk->data) + size_t(chunk->used) * chunk->element_size;
   ++chunk->used;
+  memset(element, 0, chunk->element_size);
   return element;
 }
 

@@ -1,11 +1,15 @@
-// Bump-allocating memory pools: blocks of zero-filled bytes handed out in
+// Bump-allocating memory pools: blocks of bytes handed out in zero-filled
 // pieces that are multiples of 4 (of 8 in the 64-bit configuration, so that a
 // piece is aligned for the pointers its record holds); the newest block heads
-// the chain.
+// the chain.  A block is taken without clearing it and each piece is cleared
+// as it is handed out, so the part of a block no piece has reached yet is
+// never written (some hosts' allocators clear and touch the whole block when
+// asked for cleared memory).
 #include "containers.h"
 
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -16,9 +20,11 @@ mempool *new_block(uint32_t size, uint32_t default_size) {
   // Sized in 64 bits so that a huge request cannot wrap the allocation size.
   uint64_t bytes = uint64_t(sizeof(mempool)) + size;
   if (bytes > SIZE_MAX) return nullptr;
-  void *memory = calloc(1, static_cast<size_t>(bytes));
+  void *memory = malloc(static_cast<size_t>(bytes));
   if (!memory) return nullptr;
   mempool *block = static_cast<mempool *>(memory);
+  block->next = nullptr;
+  block->used = 0;
   block->size = size;
   block->default_size = default_size;
   block->data = block + 1;
@@ -47,6 +53,7 @@ void *mempool_alloc(mempool **pool, uint32_t count) {
   }
   void *piece = static_cast<char *>(block->data) + block->used;
   block->used += rounded;
+  memset(piece, 0, rounded);
   return piece;
 }
 
