@@ -70,4 +70,20 @@ TEST(DynArr, ElementsOfAChunkAreSpacedByTheElementSize) {
   dynarr_free(array);
 }
 
+// An array made where a freed one's chunks were written all over still hands
+// out zero-filled elements.
+TEST(DynArr, ElementsAreZeroWhereTheMemoryWasWrittenBefore) {
+  for (int round = 0; round < 2; ++round) {
+    dynarr *array = dynarr_new(4, 24);
+    ASSERT_NE(array, nullptr);
+    for (int element = 0; element < 10; ++element) {
+      unsigned char *bytes = static_cast<unsigned char *>(dynarr_add(&array));
+      ASSERT_NE(bytes, nullptr);
+      for (int i = 0; i < 24; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " element " << element << " byte " << i;
+      for (int i = 0; i < 24; ++i) bytes[i] = 0xA5;
+    }
+    dynarr_free(array);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Tests of the bump pools: pieces rounded to multiples of 4, new blocks for
-// what does not fit, blocks larger than the default, and sizes that would wrap.
+// what does not fit, blocks larger than the default, sizes that would wrap, and
+// pieces handed out zero-filled even from memory that was written before.
 #include "containers.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,23 @@ TEST(MemPool, CountsThatWouldWrapAreRefusedAndLeaveThePoolAlone) {
   }
   mempool_free(pool);
   EXPECT_EQ(mempool_alloc(nullptr, 4), nullptr);
+}
+
+// A pool made where a freed one's blocks were written all over (the
+// allocator is likely to hand the same memory back) still gives out pieces of
+// zero bytes, the first of a block and those after it alike.
+TEST(MemPool, PiecesAreZeroWhereTheMemoryWasWrittenBefore) {
+  for (int round = 0; round < 2; ++round) {
+    mempool *pool = mempool_new(256);
+    ASSERT_NE(pool, nullptr);
+    for (int piece = 0; piece < 12; ++piece) {
+      unsigned char *bytes = static_cast<unsigned char *>(mempool_alloc(&pool, 40));
+      ASSERT_NE(bytes, nullptr);
+      for (int i = 0; i < 40; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " piece " << piece << " byte " << i;
+      for (int i = 0; i < 40; ++i) bytes[i] = 0xA5;
+    }
+    mempool_free(pool);
+  }
 }
 
 }  // namespace
