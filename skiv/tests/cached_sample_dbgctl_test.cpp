@@ -54,16 +54,18 @@ TEST(CachedSample, BreakAtALinePrintALocalAndWalkTheStack) {
   for (const char *command : {"load cached_sample.elf", "break sample.c:30", "go"})
     ASSERT_EQ(dbgctl::CommandStatus::done, target.run(command)) << command << ": " << target.text();
   EXPECT_NE(target.text().find("  at 0x000080c4 in fill at sample.c:30\n"), std::string::npos) << target.text();
+  // The call stack at the breakpoint, innermost first.
+  const char *const stack =
+      "#0   0x000080c4 in fill at sample.c:30\n"
+      "#1   0x00008104 in main at sample.c:38\n"
+      "#2   0x0000804c in _start+0x4c\n";
   const struct {
     const char *command, *expected;
   } checks[] = {
       {"print i", "i = 0x00000000\n"},
       {"print pt", "pt = {x = 0x00000000, y = 0x0000000a}\n"},
       {"print count", "count = 0x00000004\n"},
-      {"where",
-       "#0   0x000080c4 in fill at sample.c:30\n"
-       "#1   0x00008104 in main at sample.c:38\n"
-       "#2   0x0000804c in _start+0x4c\n"},
+      {"where", stack},
   };
   for (const auto &check : checks) {
     ASSERT_EQ(dbgctl::CommandStatus::done, target.run(check.command)) << target.text();

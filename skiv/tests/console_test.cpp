@@ -19,26 +19,24 @@ struct WrapCase {
   unsigned long column_after;
 };
 
+// name, column, width, text, expected, column_after
+// clang-format off
 const WrapCase kWrapCases[] = {
     {"WordThatDoesNotFitMovesToTheNextLine", 78, 80, "abc", "\nabc", 3},
-    {"LongWordIsCutAtTheWidth", 0, 80, std::string(100, 'w'), std::string(80, 'w') + "\n" + std::string(20, 'w'),
-     20},
+    {"LongWordIsCutAtTheWidth", 0, 80, std::string(100, 'w'), std::string(80, 'w') + "\n" + std::string(20, 'w'), 20},
     {"BreakAfterCommaAndItsBlank", 0, 20, "aaaaaaaa, bbbbbbbbbbbbbbb", "aaaaaaaa, \nbbbbbbbbbbbbbbb", 15},
     {"BreakAfterTheLastBlank", 0, 10, "abc defghijkl", "abc \ndefghijkl", 9},
     {"BreakAfterPunctuationWithoutBlank", 0, 10, "abcd;efghijklmn", "abcd;\nefghijklmn", 10},
-    {"BlankFarAfterThePunctuationWins", 0, 40, "a," + std::string(22, 'c') + " " + std::string(20, 'd'),
-     "a," + std::string(22, 'c') + " \n" + std::string(20, 'd'), 20},
+    {"BlankFarAfterThePunctuationWins", 0, 40, "a," + std::string(22, 'c') + " " + std::string(20, 'd'), "a," + std::string(22, 'c') + " \n" + std::string(20, 'd'), 20},
     {"FormFeedAndLineFeedEndTheLine", 5, 80, "\f\n", "\n", 0},
     {"LeadingLineFeedDroppedAtColumnZero", 0, 80, "\nabc", "abc", 3},
     {"LeadingLineFeedKeptMidLine", 4, 80, "\nabc", "\nabc", 3},
     {"EndianNotice", 6, 80, "Little endian\f\n", "Little endian\n", 0},
     {"TabWithinAWordIsABlank", 0, 80, "a\tb", "a b", 3},
-    {"ControlCharacterEndsTheLineOnItsOwn", 3, 80,
-     "ab\x01"
-     "cd",
-     "ab\n\ncd", 2},
+    {"ControlCharacterEndsTheLineOnItsOwn", 3, 80, "ab\x01" "cd", "ab\n\ncd", 2},
     {"ZeroWidthStillMakesProgress", 0, 0, "ab", "a\nb", 1},
 };
+// clang-format on
 
 class WrapWrite : public ::testing::TestWithParam<WrapCase> {};
 

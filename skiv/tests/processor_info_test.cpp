@@ -135,17 +135,15 @@ struct NamesCase {
   std::vector<std::string> names;
 };
 
+// name, statistics, offered, expected, count, names
+// clang-format off
 const NamesCase kNamesCases[] = {
     {"AllSix", true, 8, 0, 6, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
     {"BufferFull", true, 4, 153, 4, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles"}},
     {"OneSlot", true, 1, 153, 1, {"Instructions"}},
-    {"WithoutStatistics",
-     false,
-     8,
-     0,
-     6,
-     {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
+    {"WithoutStatistics", false, 8, 0, 6, {"Instructions", "Core_Cycles", "S_Cycles", "N_Cycles", "I_Cycles", "C_Cycles"}},
 };
+// clang-format on
 
 class CycleNames : public ProcessorInfo, public ::testing::WithParamInterface<NamesCase> {};
 

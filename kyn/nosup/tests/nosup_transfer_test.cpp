@@ -155,19 +155,18 @@ TEST(NosupTransfer, LoadsAndStores) {
     std::vector<int> answers;
   };
   const int done = CoprocessorResult_Done, more = CoprocessorResult_MoreData, last = CoprocessorResult_LastData;
+  // name, belvo, kind, instruction, answers
+  // clang-format off
   const Case cases[] = {
       {"FSTMS of three words", false, CoprocessorKind_STC, transfer(false, 0x4, 4, 3), {done, more, more, done}},
-      {"FSTMS of three words, Belvo interface",
-       true,
-       CoprocessorKind_STC,
-       transfer(false, 0x4, 4, 3),
-       {done, more, last, done}},
+      {"FSTMS of three words, Belvo interface", true, CoprocessorKind_STC, transfer(false, 0x4, 4, 3), {done, more, last, done}},
       {"FLDMS of one word, Belvo interface", true, CoprocessorKind_LDC, transfer(false, 0x4, 4, 1), {last, done}},
       {"FSTMS of one word, Belvo interface", true, CoprocessorKind_STC, transfer(false, 0x4, 4, 1), {last, done}},
       {"FLDS, Belvo interface", true, CoprocessorKind_LDC, transfer(false, 0xC, 4, 1), {last, done}},
       {"FLDD", false, CoprocessorKind_LDC, transfer(true, 0xC, 4, 2), {done, more, done}},
       {"an undefined form", false, CoprocessorKind_LDC, transfer(false, 0x1, 4, 1), {CoprocessorResult_Cannot}},
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     NosupModel model({{"BELVOCOPROCESSORINTERFACE", c.belvo ? "TRUE" : "FALSE"}});

@@ -272,6 +272,8 @@ TEST(Kynv2Transfer, LoadForms) {
     std::vector<uint32_t> regs;  // S0..S3 after the words 0x11.., 0x22.., 0x33..
   };
   const uint32_t kWords[3] = {0x11111111u, 0x22222222u, 0x33333333u};
+  // name, instruction, fpexc, big_endian, answers, regs
+  // clang-format off
   const Case cases[] = {
       {"FLDS", transfer(false, 12, 1, 0), kEnabled, false, {9, 6}, {0, 0x11111111u, 0, 0}},
       {"FLDS while disabled", transfer(false, 8, 2, 0), 0, false, {9, 6}, {0, 0, 0x11111111u, 0}},
@@ -279,21 +281,12 @@ TEST(Kynv2Transfer, LoadForms) {
       {"FLDD", transfer(true, 12, 2, 0), kEnabled, false, {8, 9, 6}, {0, 0, 0x11111111u, 0x22222222u}},
       {"FLDD big-endian", transfer(true, 12, 2, 0), kEnabled, true, {8, 9, 6}, {0, 0, 0x22222222u, 0x11111111u}},
       {"FLDMS of one", transfer(false, 4, 3, 1), kEnabled, false, {9, 6}, {0, 0, 0, 0x11111111u}},
-      {"FLDMS of three",
-       transfer(false, 5, 1, 3),
-       kEnabled,
-       false,
-       {6, 8, 9, 6},
-       {0, 0x11111111u, 0x22222222u, 0x33333333u}},
-      {"FLDMX: the pad word is dropped",
-       transfer(true, 4, 0, 3),
-       kEnabled,
-       false,
-       {6, 8, 9, 6},
-       {0x11111111u, 0x22222222u, 0, 0}},
+      {"FLDMS of three", transfer(false, 5, 1, 3), kEnabled, false, {6, 8, 9, 6}, {0, 0x11111111u, 0x22222222u, 0x33333333u}},
+      {"FLDMX: the pad word is dropped", transfer(true, 4, 0, 3), kEnabled, false, {6, 8, 9, 6}, {0x11111111u, 0x22222222u, 0, 0}},
       {"undefined form", transfer(false, 0, 0, 1), kEnabled, false, {7}, {0, 0, 0, 0}},
       {"form 13", transfer(false, 13, 0, 1), kEnabled, false, {7}, {0, 0, 0, 0}},
   };
+  // clang-format on
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Kynv2Model model;

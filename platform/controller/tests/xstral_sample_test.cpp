@@ -26,16 +26,18 @@ TEST(XStralSample, BreakAtALinePrintLocalsAndWalkTheStack) {
   EXPECT_EQ(target.text(), "Breakpoint set at 0x00008088 in fill at sample.c:30\n");
   ASSERT_EQ(CommandStatus::done, target.run("go")) << target.text();
   EXPECT_NE(target.text().find("  at 0x00008088 in fill at sample.c:30\n"), std::string::npos) << target.text();
+  // The call stack at the breakpoint, innermost first.
+  const char *const stack =
+      "#0   0x00008088 in fill at sample.c:30\n"
+      "#1   0x000080c8 in main at sample.c:38\n"
+      "#2   0x00008010 in _start+0x10\n";
   const struct {
     const char *command, *expected;
   } checks[] = {
       {"print i", "i = 0x00000000\n"},
       {"print pt", "pt = {x = 0x00000000, y = 0x0000000a}\n"},
       {"print count", "count = 0x00000004\n"},
-      {"where",
-       "#0   0x00008088 in fill at sample.c:30\n"
-       "#1   0x000080c8 in main at sample.c:38\n"
-       "#2   0x00008010 in _start+0x10\n"},
+      {"where", stack},
   };
   for (const auto &check : checks) {
     ASSERT_EQ(CommandStatus::done, target.run(check.command)) << target.text();

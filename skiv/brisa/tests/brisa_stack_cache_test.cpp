@@ -82,25 +82,19 @@ TEST(BrisaStackCache, SpillsAndFillsComeBeforeTheInstruction) {
     BrisaAction action;
     std::vector<Step> steps;
   };
+  // what, state, action, steps
+  // clang-format off
   const Case kCases[] = {
-      {"a flush of four entries spills the bottom entry first",
-       19,
-       action(BrisaNeeded_Flush, 0),
-       {{0, 0xE4860004u, 15}, {0, 0xE4861004u, 11}, {0, 0xE4862004u, 7}, {0, 0xE4863004u, 0}, {1, 0, 0}}},
+      {"a flush of four entries spills the bottom entry first", 19, action(BrisaNeeded_Flush, 0), {{0, 0xE4860004u, 15}, {0, 0xE4861004u, 11}, {0, 0xE4862004u, 7}, {0, 0xE4863004u, 0}, {1, 0, 0}}},
       {"a flush of the empty state is accepted at once", 0, action(BrisaNeeded_Flush, 0), {{1, 0, 0}}},
-      {"two entries and two free registers from four entries",
-       16,
-       action(2, 2),
-       {{0, 0xE4861004u, 12}, {0, 0xE4862004u, 8}, {1, 0, 8}}},
-      {"three entries from empty fill R0, R3, R2",
-       0,
-       action(3, 0),
-       {{0, 0xE5360004u, 4}, {0, 0xE5363004u, 8}, {0, 0xE5362004u, 12}, {1, 0, 12}}},
+      {"two entries and two free registers from four entries", 16, action(2, 2), {{0, 0xE4861004u, 12}, {0, 0xE4862004u, 8}, {1, 0, 8}}},
+      {"three entries from empty fill R0, R3, R2", 0, action(3, 0), {{0, 0xE5360004u, 4}, {0, 0xE5363004u, 8}, {0, 0xE5362004u, 12}, {1, 0, 12}}},
       {"two entries from one fill below the top", 4, action(2, 0), {{0, 0xE5363004u, 8}, {1, 0, 8}}},
       {"one free register from four spills the bottom", 16, action(0, 1), {{0, 0xE4861004u, 12}, {1, 0, 12}}},
       {"a fill keeps the top register", 7, action(2, 0), {{0, 0xE5362004u, 11}, {1, 0, 11}}},
       {"enough entries and registers: no traffic", 9, action(2, 2), {{1, 0, 9}}},
   };
+  // clang-format on
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(c.state, c.action), c.steps);

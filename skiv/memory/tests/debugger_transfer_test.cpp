@@ -55,18 +55,17 @@ struct ReadSplitCase {
   std::vector<AccessRecord> expected;
 };
 
+// name, address, count, bytes_only, expected
+// clang-format off
 const ReadSplitCase kReadSplits[] = {
     {"six_bytes_from_an_address_ending_in_2", 0x1002, 6, 0, {{0x1002, 0x183}, {0x1003, 0x183}, {0x1004, 0x185}}},
     {"seven_aligned_bytes", 0x1000, 7, 0, {{0x1000, 0x185}, {0x1004, 0x183}, {0x1005, 0x183}, {0x1006, 0x183}}},
     {"eight_aligned_bytes", 0x1000, 8, 0, {{0x1000, 0x185}, {0x1004, 0x185}}},
     {"three_bytes", 0x1000, 3, 0, {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}}},
-    {"load_store_path_reads_bytes",
-     0x1000,
-     4,
-     1,
-     {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}, {0x1003, 0x183}}},
+    {"load_store_path_reads_bytes", 0x1000, 4, 1, {{0x1000, 0x183}, {0x1001, 0x183}, {0x1002, 0x183}, {0x1003, 0x183}}},
     {"nothing", 0x1000, 0, 0, {}},
 };
+// clang-format on
 
 TEST(DebuggerRead, SplitsABlockIntoBytesAndWords) {
   for (const ReadSplitCase &c : kReadSplits) {
@@ -135,33 +134,16 @@ struct WriteSplitCase {
   std::vector<AccessRecord> expected;
 };
 
+// name, address, count, buffer_offset, bytes_only, expected
+// clang-format off
 const WriteSplitCase kWriteSplits[] = {
     {"all_aligned_goes_by_words", 0x3000, 8, 0, 0, {{0x3000, 0x195}, {0x3004, 0x195}}},
-    {"unaligned_count_goes_by_bytes",
-     0x3000,
-     5,
-     0,
-     0,
-     {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}}},
-    {"unaligned_address_goes_by_bytes",
-     0x3002,
-     4,
-     0,
-     0,
-     {{0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}, {0x3005, 0x193}}},
-    {"unaligned_buffer_goes_by_bytes",
-     0x3000,
-     4,
-     1,
-     0,
-     {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
-    {"load_store_path_writes_bytes",
-     0x3000,
-     4,
-     0,
-     1,
-     {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
+    {"unaligned_count_goes_by_bytes", 0x3000, 5, 0, 0, {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}}},
+    {"unaligned_address_goes_by_bytes", 0x3002, 4, 0, 0, {{0x3002, 0x193}, {0x3003, 0x193}, {0x3004, 0x193}, {0x3005, 0x193}}},
+    {"unaligned_buffer_goes_by_bytes", 0x3000, 4, 1, 0, {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
+    {"load_store_path_writes_bytes", 0x3000, 4, 0, 1, {{0x3000, 0x193}, {0x3001, 0x193}, {0x3002, 0x193}, {0x3003, 0x193}}},
 };
+// clang-format on
 
 TEST(DebuggerWrite, UsesWordsOnlyWhenCountBufferAndAddressAreAligned) {
   for (const WriteSplitCase &c : kWriteSplits) {

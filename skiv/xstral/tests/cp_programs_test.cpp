@@ -98,25 +98,26 @@ struct AccumulatorProgram {
   uint32_t low, high;  // r4 and r5 after MRA
 };
 
+// The programs the cases run: acc0 set by MIA or MAR, then read into r4 and r5 by MRA.
+const char *const kMiaThenMra =
+    ".word 0xEE202013 ; MIA acc0,r3,r2\n"
+    ".word 0xEC554000 ; MRA r4,r5,acc0\n"
+    "SWI 0\n";
+const char *const kMarThenMra =
+    ".word 0xEC476000 ; MAR acc0,r6,r7\n"
+    ".word 0xEC554000 ; MRA r4,r5,acc0\n"
+    "SWI 0\n";
+
+// name, source, in, low, high
+// clang-format off
 const AccumulatorProgram kAccumulatorPrograms[] = {
     // 2^62: nothing of it within 40 bits.
-    {"MiaMostNegativeSquared",
-     ".word 0xEE202013 ; MIA acc0,r3,r2\n.word 0xEC554000 ; MRA r4,r5,acc0\nSWI 0\n",
-     {{2, 0x80000000u}, {3, 0x80000000u}, {4, 0xFFFFFFFFu}, {5, 0xFFFFFFFFu}},
-     0,
-     0},
+    {"MiaMostNegativeSquared", kMiaThenMra, {{2, 0x80000000u}, {3, 0x80000000u}, {4, 0xFFFFFFFFu}, {5, 0xFFFFFFFFu}}, 0, 0},
     // 0x3FFFFFFF00000001: bits 39-32 are 0xFF, so the high word is all ones.
-    {"MiaLargestSquared",
-     ".word 0xEE202013 ; MIA acc0,r3,r2\n.word 0xEC554000 ; MRA r4,r5,acc0\nSWI 0\n",
-     {{2, 0x7FFFFFFFu}, {3, 0x7FFFFFFFu}},
-     1,
-     0xFFFFFFFFu},
-    {"MarThenMra",
-     ".word 0xEC476000 ; MAR acc0,r6,r7\n.word 0xEC554000 ; MRA r4,r5,acc0\nSWI 0\n",
-     {{6, 0}, {7, 0x80}},
-     0,
-     0xFFFFFF80u},
+    {"MiaLargestSquared", kMiaThenMra, {{2, 0x7FFFFFFFu}, {3, 0x7FFFFFFFu}}, 1, 0xFFFFFFFFu},
+    {"MarThenMra", kMarThenMra, {{6, 0}, {7, 0x80}}, 0, 0xFFFFFF80u},
 };
+// clang-format on
 
 class AccumulatorThroughLoop : public ::testing::TestWithParam<AccumulatorProgram> {};
 

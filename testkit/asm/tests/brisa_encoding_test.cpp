@@ -142,27 +142,18 @@ TEST(BrisaAssembly, WideAndTheSwitches) {
     std::vector<uint8_t> bytes;
     const char *mnemonic;  // what the disassembler shows of it (its words)
   };
+  // text, address, bytes, mnemonic
+  // clang-format off
   const Case kCases[] = {
       {"wide 0x15 0x01 0x02", kBase, {0xC4, 0x15, 0x01, 0x02}, "wide iload"},
       {"wide ret, 0x12, 0x34", kBase, {0xC4, 0xA9, 0x12, 0x34}, "wide ret"},
-      {"wide                     iinc 0x00 0x05 0xFF 0xFE",
-       kBase,
-       {0xC4, 0x84, 0x00, 0x05, 0xFF, 0xFE},
-       "wide iinc"},
+      {"wide                     iinc 0x00 0x05 0xFF 0xFE", kBase, {0xC4, 0x84, 0x00, 0x05, 0xFF, 0xFE}, "wide iinc"},
       // The pad after the opcode is (4 - address mod 4) mod 4 bytes.
-      {"tableswitch 0,0,0,0x10, 0,0,0,1, 0,0,0,2, 0,0,0,4, 0,0,0,8",
-       kBase + 1,
-       {0xAA, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 8},
-       "tableswitch"},
-      {"tableswitch 0,0,0,0x10, 0xFF,0xFF,0xFF,0xFF, 0xFF,0xFF,0xFF,0xFF, 0,0,0,4",
-       kBase,
-       {0xAA, 0, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 4},
-       "tableswitch"},
-      {"lookupswitch 0,0,0,0x20, 0,0,0,1, 0,0,0,7, 0,0,0,0x0C",
-       kBase + 2,
-       {0xAB, 0, 0, 0, 0, 0, 0x20, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0x0C},
-       "lookupswitch"},
+      {"tableswitch 0,0,0,0x10, 0,0,0,1, 0,0,0,2, 0,0,0,4, 0,0,0,8", kBase + 1, {0xAA, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 8}, "tableswitch"},
+      {"tableswitch 0,0,0,0x10, 0xFF,0xFF,0xFF,0xFF, 0xFF,0xFF,0xFF,0xFF, 0,0,0,4", kBase, {0xAA, 0, 0, 0, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 4}, "tableswitch"},
+      {"lookupswitch 0,0,0,0x20, 0,0,0,1, 0,0,0,7, 0,0,0,0x0C", kBase + 2, {0xAB, 0, 0, 0, 0, 0, 0x20, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0x0C}, "lookupswitch"},
   };
+  // clang-format on
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.text);
     std::vector<uint8_t> bytes = bytecode(c.text, c.address);

@@ -47,24 +47,17 @@ DieAttribute indirect_data2() {
 }
 
 TEST(DwarfDieTest, EveryFormsValueBytes) {
+  // what, attribute, little, big
+  // clang-format off
   const FormCase cases[] = {
-      {"addr",
-       DieAttribute::constant(dw::AT_low_pc, dw::FORM_addr, 0x12345678),
-       {0x78, 0x56, 0x34, 0x12},
-       {0x12, 0x34, 0x56, 0x78}},
+      {"addr", DieAttribute::constant(dw::AT_low_pc, dw::FORM_addr, 0x12345678), {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
       {"data1", DieAttribute::constant(dw::AT_byte_size, dw::FORM_data1, -1), {0xFF}, {0xFF}},
       {"data2", DieAttribute::constant(dw::AT_byte_size, dw::FORM_data2, 0xBEEF), {0xEF, 0xBE}, {0xBE, 0xEF}},
       {"data4", DieAttribute::constant(dw::AT_stmt_list, dw::FORM_data4, 0x01020304), {4, 3, 2, 1}, {1, 2, 3, 4}},
-      {"data8",
-       DieAttribute::constant(dw::AT_const_value, dw::FORM_data8, 0x0102030405060708ll),
-       {8, 7, 6, 5, 4, 3, 2, 1},
-       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"data8", DieAttribute::constant(dw::AT_const_value, dw::FORM_data8, 0x0102030405060708ll), {8, 7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"flag", DieAttribute::constant(dw::AT_external, dw::FORM_flag, 1), {1}, {1}},
       {"sdata", DieAttribute::constant(dw::AT_const_value, dw::FORM_sdata, -129), {0xFF, 0x7E}, {0xFF, 0x7E}},
-      {"udata",
-       DieAttribute::constant(dw::AT_const_value, dw::FORM_udata, 624485),
-       {0xE5, 0x8E, 0x26},
-       {0xE5, 0x8E, 0x26}},
+      {"udata", DieAttribute::constant(dw::AT_const_value, dw::FORM_udata, 624485), {0xE5, 0x8E, 0x26}, {0xE5, 0x8E, 0x26}},
       {"string", DieAttribute::string(dw::AT_name, "xy"), {'x', 'y', 0}, {'x', 'y', 0}},
       {"block1", DieAttribute::bytes(dw::AT_location, dw::FORM_block1, {1, 2, 3}), {3, 1, 2, 3}, {3, 1, 2, 3}},
       {"block2", DieAttribute::bytes(dw::AT_location, dw::FORM_block2, {1, 2}), {2, 0, 1, 2}, {0, 2, 1, 2}},
@@ -72,6 +65,7 @@ TEST(DwarfDieTest, EveryFormsValueBytes) {
       {"block", DieAttribute::bytes(dw::AT_location, dw::FORM_block, {5, 6}), {2, 5, 6}, {2, 5, 6}},
       {"indirect", indirect_data2(), {0x05, 0xEF, 0xBE}, {0x05, 0xBE, 0xEF}},
   };
+  // clang-format on
   for (const FormCase &c : cases) {
     for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
       InfoSections out;

@@ -20,6 +20,12 @@ struct Case {
 };
 
 TEST(DwarfExprTest, OperationBytes) {
+  // The operations written with their operand kinds.
+  const auto const2u = [](Expr &e) { e.step(dw::OP_const2u, {{Expr::Operand::u16, 0x1234}}); };
+  const auto const4s = [](Expr &e) { e.step(dw::OP_const4s, {{Expr::Operand::u32, -2}}); };
+  const auto const1s = [](Expr &e) { e.step(dw::OP_const1s, {{Expr::Operand::s8, -1}}); };
+  // what, build, little, big
+  // clang-format off
   const Case cases[] = {
       {"addr", [](Expr &e) { e.addr(0x8000); }, {0x03, 0x00, 0x80, 0x00, 0x00}, {0x03, 0x00, 0x00, 0x80, 0x00}},
       {"reg3", [](Expr &e) { e.reg(3); }, {0x53}, {0x53}},
@@ -31,41 +37,21 @@ TEST(DwarfExprTest, OperationBytes) {
       {"bregx 40 -2", [](Expr &e) { e.breg(40, -2); }, {0x92, 0x28, 0x7E}, {0x92, 0x28, 0x7E}},
       {"fbreg -20", [](Expr &e) { e.fbreg(-20); }, {0x91, 0x6C}, {0x91, 0x6C}},
       {"fbreg 100", [](Expr &e) { e.fbreg(100); }, {0x91, 0xE4, 0x00}, {0x91, 0xE4, 0x00}},
-      {"lit5 lit3 minus",
-       [](Expr &e) { e.lit(5).lit(3).step(dw::OP_minus); },
-       {0x35, 0x33, 0x1C},
-       {0x35, 0x33, 0x1C}},
+      {"lit5 lit3 minus", [](Expr &e) { e.lit(5).lit(3).step(dw::OP_minus); }, {0x35, 0x33, 0x1C}, {0x35, 0x33, 0x1C}},
       {"plus_uconst 200", [](Expr &e) { e.plus_uconst(200); }, {0x23, 0xC8, 0x01}, {0x23, 0xC8, 0x01}},
-      {"pieces",
-       [](Expr &e) { e.reg(0).piece(4).reg(1).piece(4); },
-       {0x50, 0x93, 0x04, 0x51, 0x93, 0x04},
-       {0x50, 0x93, 0x04, 0x51, 0x93, 0x04}},
+      {"pieces", [](Expr &e) { e.reg(0).piece(4).reg(1).piece(4); }, {0x50, 0x93, 0x04, 0x51, 0x93, 0x04}, {0x50, 0x93, 0x04, 0x51, 0x93, 0x04}},
       {"constu", [](Expr &e) { e.constu(624485); }, {0x10, 0xE5, 0x8E, 0x26}, {0x10, 0xE5, 0x8E, 0x26}},
       {"consts", [](Expr &e) { e.consts(-129); }, {0x11, 0xFF, 0x7E}, {0x11, 0xFF, 0x7E}},
       {"deref", [](Expr &e) { e.breg(13, 0).deref(); }, {0x7D, 0x00, 0x06}, {0x7D, 0x00, 0x06}},
       {"deref_size", [](Expr &e) { e.deref_size(2); }, {0x94, 0x02}, {0x94, 0x02}},
       {"bra -3", [](Expr &e) { e.branch(dw::OP_bra, -3); }, {0x28, 0xFD, 0xFF}, {0x28, 0xFF, 0xFD}},
       {"skip 258", [](Expr &e) { e.branch(dw::OP_skip, 258); }, {0x2F, 0x02, 0x01}, {0x2F, 0x01, 0x02}},
-      {"const2u",
-       [](Expr &e) {
-         e.step(dw::OP_const2u, {{Expr::Operand::u16, 0x1234}});
-       },
-       {0x0A, 0x34, 0x12},
-       {0x0A, 0x12, 0x34}},
-      {"const4s",
-       [](Expr &e) {
-         e.step(dw::OP_const4s, {{Expr::Operand::u32, -2}});
-       },
-       {0x0D, 0xFE, 0xFF, 0xFF, 0xFF},
-       {0x0D, 0xFF, 0xFF, 0xFF, 0xFE}},
-      {"const1s",
-       [](Expr &e) {
-         e.step(dw::OP_const1s, {{Expr::Operand::s8, -1}});
-       },
-       {0x09, 0xFF},
-       {0x09, 0xFF}},
+      {"const2u", const2u, {0x0A, 0x34, 0x12}, {0x0A, 0x12, 0x34}},
+      {"const4s", const4s, {0x0D, 0xFE, 0xFF, 0xFF, 0xFF}, {0x0D, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {"const1s", const1s, {0x09, 0xFF}, {0x09, 0xFF}},
       {"nop", [](Expr &e) { e.step(dw::OP_nop); }, {0x96}, {0x96}},
   };
+  // clang-format on
   for (const Case &c : cases) {
     Expr e;
     c.build(e);

@@ -42,6 +42,8 @@ TEST(RegfmtRead, FlagsNamesAndFields) {
   const Dbg_RegFormatItem hex_width[] = {I(RegFmt_Word, "%8lx"), End()};
   const Dbg_RegFormatItem hex_prefixed[] = {I(RegFmt_Word, "0x%08lx"), End()};
   const Dbg_RegFormatItem decimal[] = {I(RegFmt_Word, "%d"), End()};
+  // what, list, text, before, after, result
+  // clang-format off
   const ReadRow rows[] = {
       {"status flags and mode", kStatusList, "%NzCvqiFT_USR", {0, 0}, {0xA0000070, 0}, 0},
       {"status: other bits kept", kStatusList, "%nZCvqIFt_SVC", {0xFFFFFFFF, 0}, {0x67FFFFD3, 0}, 0},
@@ -52,12 +54,7 @@ TEST(RegfmtRead, FlagsNamesAndFields) {
       {"text left over", kStatusList, "%nzcvqift_USRx", {0, 0}, {0x10, 0}, kSyntax},
       {"vector catch with only R set", kVectorCatchList, "%Ruspdaife", {0x1FF, 0}, {0x001, 0}, 0},
       {"vector catch with R alone", kVectorCatchList, "%R", {0x1F0, 0}, {0x1F1, 0}, 0},
-      {"fpscr, upper-case name chosen exactly",
-       kFpscrList,
-       "%Nzcv_FZ_RM_<4:2>_IzoUx_izouX",
-       {0, 0},
-       {0x81B30910, 0},
-       0},
+      {"fpscr, upper-case name chosen exactly", kFpscrList, "%Nzcv_FZ_RM_<4:2>_IzoUx_izouX", {0, 0}, {0x81B30910, 0}, 0},
       {"fpscr, lower-case name", kFpscrList, "%nzcv_fz_RN_<1:1>_izoux_izoux", {0xFFFFFFFF, 0}, {0x0E08E0E0, 0}, 0},
       {"fpsid fields", kFpsidList, "0x41 01 20a 3", {0, 0}, {0x410120A3, 0}, 0},
       {"%.8lx", hex_dot, "1234abcd", {0, 0}, {0x1234ABCD, 0}, 0},
@@ -70,6 +67,7 @@ TEST(RegfmtRead, FlagsNamesAndFields) {
       {"empty list, empty text", kEmptyList, "", {5, 0}, {5, 0}, 0},
       {"empty list, some text", kEmptyList, "x", {5, 0}, {5, 0}, kSyntax},
   };
+  // clang-format on
   check_rows(rows, sizeof rows / sizeof rows[0]);
 }
 

@@ -66,30 +66,24 @@ struct ScanCase {
 };
 
 TEST(MessageScan, EntriesCommentsAndLineEnds) {
+  // what, file, expected, errors
+  // clang-format off
   const ScanCase cases[] = {
       {"tag and text", "A:one", {{"A", "one"}}, ""},
       {"blanks belong to the tag", " a b :text", {{" a b ", "text"}}, ""},
       {"the first colon ends the tag", "A:b:c", {{"A", "b:c"}}, ""},
       {"empty tag and text", ":\n", {{"", ""}}, ""},
-      {"four line ends",
-       "A:1\r\nB:2\rC:3\n\rD:4\nE:5",
-       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}},
-       ""},
-      {"line ends are counted once each",
-       "A:1\r\nB:2\rC:3\n\rD:4\nX\n",
-       {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}},
-       badly_formed(5)},
+      {"four line ends", "A:1\r\nB:2\rC:3\n\rD:4\nE:5", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}, {"E", "5"}}, ""},
+      {"line ends are counted once each", "A:1\r\nB:2\rC:3\n\rD:4\nX\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}}, badly_formed(5)},
       {"empty lines are skipped", "\n\r\n\nA:1", {{"A", "1"}}, ""},
       {"comments are skipped and counted", "#c:1\n;d:2\nX\nA:1", {{"A", "1"}}, badly_formed(3)},
       {"a comment runs to the next LF byte", "#c\rA:1\nB:2", {{"B", "2"}}, ""},
       {"comment marks only start a line", "A:#x;y\n  #z:1", {{"A", "#x;y"}, {"  #z", "1"}}, ""},
-      {"a badly formed line does not stop loading",
-       "A:1\nB:2\nnocolon\nC:3",
-       {{"A", "1"}, {"B", "2"}, {"C", "3"}},
-       badly_formed(3)},
+      {"a badly formed line does not stop loading", "A:1\nB:2\nnocolon\nC:3", {{"A", "1"}, {"B", "2"}, {"C", "3"}}, badly_formed(3)},
       {"a last line without a colon", "A:1\nend", {{"A", "1"}}, badly_formed(2)},
       {"a zero byte ends the file", std::string("A:1\nB:2\0C:3", 11), {{"A", "1"}, {"B", "2"}}, ""},
   };
+  // clang-format on
   for (const ScanCase &c : cases) {
     Scan got = scan(c.file, single_byte());
     EXPECT_EQ(got.entries, c.expected) << c.what;

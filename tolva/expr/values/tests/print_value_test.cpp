@@ -38,99 +38,60 @@ struct ScalarCase {
 
 const Dbg_TypeSpec kInt = Types::primitive(DbgPrim_Int);
 
+// The types of the cases, made in the case's own type table.
+template <int32_t Code, uint8_t Depth = 0>
+Dbg_TypeSpec primitive(Types &) {
+  return Types::primitive(Code, Depth);
+}
+Dbg_TypeSpec int_type(Types &) { return kInt; }
+Dbg_TypeSpec red1_green2(Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}, {"GREEN", 2}}); }
+Dbg_TypeSpec red2_green2(Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 2}, {"GREEN", 2}}); }
+Dbg_TypeSpec red1(Types &t) { return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}}); }
+Dbg_TypeSpec enumeration_bit_field(Types &t) {
+  return t.bit_field(t.enumeration(DbgPrim_UnsignedInt, "e", {{"ONE", 1}, {"FIVE", 5}}), DbgPrim_UnsignedInt, 3, 4);
+}
+Dbg_TypeSpec function_type(Types &t) { return t.function(kInt, {}); }
+Dbg_TypeSpec subrange_type(Types &t) { return t.subrange(DbgPrim_Int); }
+
+// Little-endian values wider than a word.
+const Bytes kDouble2_5 = {0, 0, 0, 0, 0, 0, 0x04, 0x40};
+const Bytes kComplex1_2 = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40};
+const Bytes kLongLong = {2, 0, 0, 0, 1, 0, 0, 0};  // 0x100000002
+
+// name, make, bytes, format, result, text
 const ScalarCase kScalars[] = {
-    {"int_default", [](Types &) { return kInt; }, little(42), nullptr, 0, "0x0000002a"},
-    {"unsigned_default", [](Types &) { return Types::primitive(DbgPrim_UnsignedInt); }, little(0xFFFFFFFF), nullptr,
-     0, "0xffffffff"},
-    {"signed_byte_default", [](Types &) { return Types::primitive(DbgPrim_SignedChar); }, {0x41}, nullptr, 0, "A"},
-    {"unsigned_byte_default", [](Types &) { return Types::primitive(DbgPrim_Char); }, {0x7A}, nullptr, 0, "z"},
-    {"float_default", [](Types &) { return Types::primitive(DbgPrim_Float); }, little(0x3FC00000), nullptr, 0,
-     "1.5"},
-    {"double_default",
-     [](Types &) { return Types::primitive(DbgPrim_Double); },
-     {0, 0, 0, 0, 0, 0, 0x04, 0x40},
-     nullptr,
-     0,
-     "2.5"},
-    {"complex_default",
-     [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40},
-     nullptr,
-     0,
-     "(1,2)"},
-    {"long_long_default",
-     [](Types &) { return Types::primitive(DbgPrim_LongLong); },
-     {2, 0, 0, 0, 1, 0, 0, 0},
-     nullptr,
-     0,
-     "0x100000002"},
-    {"pointer_default", [](Types &) { return Types::primitive(DbgPrim_Char, 1); }, little(0x8000), nullptr, 0,
-     "0x00008000"},
-    {"bool_default", [](Types &) { return Types::primitive(DbgPrim_Bool); }, little(1), nullptr, 0, "0x00000001"},
-    {"enumerator_named",
-     [](Types &t) {
-       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}, {"GREEN", 2}});
-     },
-     little(2), nullptr, 0, "GREEN"},
-    {"enumerator_last_of_equal_values",
-     [](Types &t) {
-       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 2}, {"GREEN", 2}});
-     },
-     little(2), nullptr, 0, "GREEN"},
-    {"enumeration_unnamed_value",
-     [](Types &t) {
-       return t.enumeration(DbgPrim_Int, "colour", {{"RED", 1}});
-     },
-     little(7), nullptr, 0, "0x00000007"},
-    {"bit_field_of_enumeration",
-     [](Types &t) {
-       return t.bit_field(t.enumeration(DbgPrim_UnsignedInt, "e", {{"ONE", 1}, {"FIVE", 5}}), DbgPrim_UnsignedInt, 3,
-                          4);
-     },
-     little(0x50), nullptr, 0, "FIVE"},
-    {"function", [](Types &t) { return t.function(kInt, {}); }, little(0x8000), nullptr, 0, "Function"},
+    {"int_default", int_type, little(42), nullptr, 0, "0x0000002a"},
+    {"unsigned_default", primitive<DbgPrim_UnsignedInt>, little(0xFFFFFFFF), nullptr, 0, "0xffffffff"},
+    {"signed_byte_default", primitive<DbgPrim_SignedChar>, {0x41}, nullptr, 0, "A"},
+    {"unsigned_byte_default", primitive<DbgPrim_Char>, {0x7A}, nullptr, 0, "z"},
+    {"float_default", primitive<DbgPrim_Float>, little(0x3FC00000), nullptr, 0, "1.5"},
+    {"double_default", primitive<DbgPrim_Double>, kDouble2_5, nullptr, 0, "2.5"},
+    {"complex_default", primitive<DbgPrim_ComplexDouble>, kComplex1_2, nullptr, 0, "(1,2)"},
+    {"long_long_default", primitive<DbgPrim_LongLong>, kLongLong, nullptr, 0, "0x100000002"},
+    {"pointer_default", primitive<DbgPrim_Char, 1>, little(0x8000), nullptr, 0, "0x00008000"},
+    {"bool_default", primitive<DbgPrim_Bool>, little(1), nullptr, 0, "0x00000001"},
+    {"enumerator_named", red1_green2, little(2), nullptr, 0, "GREEN"},
+    {"enumerator_last_of_equal_values", red2_green2, little(2), nullptr, 0, "GREEN"},
+    {"enumeration_unnamed_value", red1, little(7), nullptr, 0, "0x00000007"},
+    {"bit_field_of_enumeration", enumeration_bit_field, little(0x50), nullptr, 0, "FIVE"},
+    {"function", function_type, little(0x8000), nullptr, 0, "Function"},
     // A subrange does not read (it is not decayed like an array).
-    {"subrange", [](Types &t) { return t.subrange(DbgPrim_Int); }, little(9), nullptr, ErrMess_NotImplemented, ""},
-    {"unsigned_short_default",
-     [](Types &) { return Types::primitive(DbgPrim_UnsignedShort); },
-     {0xFF, 0xFF},
-     nullptr,
-     0,
-     "0x0000ffff"},
-    {"short_default",
-     [](Types &) { return Types::primitive(DbgPrim_Short); },
-     {0xFE, 0xFF},
-     nullptr,
-     0,
-     "0xfffffffe"},
-    {"given_decimal_with_text", [](Types &) { return kInt; }, little(5), "%d items", 0, "5 items"},
-    {"given_text_around", [](Types &) { return kInt; }, little(5), "[%3d]", 0, "[  5]"},
-    {"given_percent", [](Types &) { return kInt; }, little(5), "%d%%", 0, "5%"},
-    {"given_bare_p", [](Types &) { return kInt; }, little(0x1234), "%p", 0, "0x00001234"},
-    {"given_p_with_width", [](Types &) { return kInt; }, little(0x1234), "%6p", 0, "  1234"},
-    {"given_character", [](Types &) { return kInt; }, little(65), "<%c>", 0, "<A>"},
-    {"given_e_of_int_is_single_bits", [](Types &) { return kInt; }, little(0x3FC00000), "%e", 0, "1.500000e+00"},
-    {"given_f_of_double",
-     [](Types &) { return Types::primitive(DbgPrim_Double); },
-     {0, 0, 0, 0, 0, 0, 0x04, 0x40},
-     "%5.1f!",
-     0,
-     "  2.5!"},
-    {"given_two_parts_of_complex",
-     [](Types &) { return Types::primitive(DbgPrim_ComplexDouble); },
-     {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40},
-     "%g|%g",
-     0,
-     "1|2"},
-    {"given_long_long_two_conversions",
-     [](Types &) { return Types::primitive(DbgPrim_LongLong); },
-     {2, 0, 0, 0, 1, 0, 0, 0},
-     "%x %d",
-     0,
-     "100000002 4294967298"},
-    {"given_refused_letter", [](Types &) { return kInt; }, little(5), "%q", ErrMess_BadFormatString, ""},
-    {"given_star_refused", [](Types &) { return kInt; }, little(5), "%*d", ErrMess_BadFormatString, ""},
-    {"given_huge_width_refused", [](Types &) { return kInt; }, little(5), "%5000d", ErrMess_BadFormatString, ""},
+    {"subrange", subrange_type, little(9), nullptr, ErrMess_NotImplemented, ""},
+    {"unsigned_short_default", primitive<DbgPrim_UnsignedShort>, {0xFF, 0xFF}, nullptr, 0, "0x0000ffff"},
+    {"short_default", primitive<DbgPrim_Short>, {0xFE, 0xFF}, nullptr, 0, "0xfffffffe"},
+    {"given_decimal_with_text", int_type, little(5), "%d items", 0, "5 items"},
+    {"given_text_around", int_type, little(5), "[%3d]", 0, "[  5]"},
+    {"given_percent", int_type, little(5), "%d%%", 0, "5%"},
+    {"given_bare_p", int_type, little(0x1234), "%p", 0, "0x00001234"},
+    {"given_p_with_width", int_type, little(0x1234), "%6p", 0, "  1234"},
+    {"given_character", int_type, little(65), "<%c>", 0, "<A>"},
+    {"given_e_of_int_is_single_bits", int_type, little(0x3FC00000), "%e", 0, "1.500000e+00"},
+    {"given_f_of_double", primitive<DbgPrim_Double>, kDouble2_5, "%5.1f!", 0, "  2.5!"},
+    {"given_two_parts_of_complex", primitive<DbgPrim_ComplexDouble>, kComplex1_2, "%g|%g", 0, "1|2"},
+    {"given_long_long_two_conversions", primitive<DbgPrim_LongLong>, kLongLong, "%x %d", 0, "100000002 4294967298"},
+    {"given_refused_letter", int_type, little(5), "%q", ErrMess_BadFormatString, ""},
+    {"given_star_refused", int_type, little(5), "%*d", ErrMess_BadFormatString, ""},
+    {"given_huge_width_refused", int_type, little(5), "%5000d", ErrMess_BadFormatString, ""},
 };
 
 class PrintScalar : public ::testing::TestWithParam<ScalarCase> {};

@@ -103,50 +103,23 @@ class FilePosAddresses : public ::testing::Test {
 
 TEST_F(FilePosAddresses, EveryFileAndEveryCollectedAddressIsReported) {
   const uint32_t none = 0;
+  // name, files (each: result, address, to_set, column, end_column), reports, result, column, end_column
+  // clang-format off
   const PositionCase cases[] = {
       {"one file, one address: the columns are the statement's", {{0, 0x100, {}, 7, 12}}, {{0, 0x100}}, 0, 7, 12},
       // The first file's reader collected two addresses; the second answers
       // one.  The collected ones are reported before the set goes.
-      {"collected addresses survive a later single answer",
-       {{ErrMess_Ambiguous, 0, {0x200, 0x210}, 5, 6}, {0, 0x300, {}, 7, 8}},
-       {{0, 0x300}, {0, 0x200}, {0, 0x210}},
-       0,
-       3,
-       9},
-      {"two files collecting share the set",
-       {{ErrMess_Ambiguous, 0, {0x600, 0x604}, 0, 0}, {ErrMess_Ambiguous, 0, {0x604, 0x608}, 0, 0}},
-       {{0, 0x600}, {0, 0x604}, {0, 0x608}},
-       0,
-       3,
-       9},
-      {"a file without the line passes on; an empty statement is remembered",
-       {{ErrMess_LineNotFound, 0, {}, 1, 1}, {ErrMess_EmptyStatement, 0x400, {}, 4, 5}},
-       {{0, 0x400}},
-       ErrMess_EmptyStatement,
-       4,
-       5},
-      {"the same address twice running is reported once",
-       {{0, 0x500, {}, 2, 3}, {0, 0x500, {}, 2, 3}},
-       {{0, 0x500}},
-       0,
-       2,
-       3},
+      {"collected addresses survive a later single answer", {{ErrMess_Ambiguous, 0, {0x200, 0x210}, 5, 6}, {0, 0x300, {}, 7, 8}}, {{0, 0x300}, {0, 0x200}, {0, 0x210}}, 0, 3, 9},
+      {"two files collecting share the set", {{ErrMess_Ambiguous, 0, {0x600, 0x604}, 0, 0}, {ErrMess_Ambiguous, 0, {0x604, 0x608}, 0, 0}}, {{0, 0x600}, {0, 0x604}, {0, 0x608}}, 0, 3, 9},
+      {"a file without the line passes on; an empty statement is remembered", {{ErrMess_LineNotFound, 0, {}, 1, 1}, {ErrMess_EmptyStatement, 0x400, {}, 4, 5}}, {{0, 0x400}}, ErrMess_EmptyStatement, 4, 5},
+      {"the same address twice running is reported once", {{0, 0x500, {}, 2, 3}, {0, 0x500, {}, 2, 3}}, {{0, 0x500}}, 0, 2, 3},
       // After a file's own answer the set no longer collects: the next
       // collecting reader answers its first address alone.
-      {"a reader after the set has gone answers one address",
-       {{0, 0x700, {}, 0, 0}, {ErrMess_Ambiguous, 0, {0x710, 0x714}, 0, 0}},
-       {{0, 0x700}, {0, 0x710}},
-       0,
-       3,
-       9},
-      {"a failing file is reported with its code",
-       {{ErrMess_NotAvailable, 0, {}, 0, 0}},
-       {{ErrMess_NotAvailable, none}},
-       0,
-       3,
-       9},
+      {"a reader after the set has gone answers one address", {{0, 0x700, {}, 0, 0}, {ErrMess_Ambiguous, 0, {0x710, 0x714}, 0, 0}}, {{0, 0x700}, {0, 0x710}}, 0, 3, 9},
+      {"a failing file is reported with its code", {{ErrMess_NotAvailable, 0, {}, 0, 0}}, {{ErrMess_NotAvailable, none}}, 0, 3, 9},
       {"no file gives an address", {{ErrMess_LineNotFound, 0, {}, 0, 0}}, {}, ErrMess_NotFound, 3, 9},
   };
+  // clang-format on
   for (const PositionCase &c : cases) {
     SCOPED_TRACE(c.name);
     make_files(c.files);

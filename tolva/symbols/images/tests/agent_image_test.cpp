@@ -48,21 +48,15 @@ TEST(AgentImage, ARecognisedImageIsSentFromItsOnePieceToItsOwnAddress) {
   Bytes plain = {0x08, 0x00, 0x4F, 0xE2};
   const Bytes rest = counting_bytes(60, 1);
   plain.insert(plain.end(), rest.begin(), rest.end());
+  // what, file, result, destination, sent
+  // clang-format off
   const AgentCase kCases[] = {
       {"one code piece", elf_of(agent_with({Section{".text", 0x20000, code, true, false, 0}})), 0, 0x20000, code},
-      {"a piece with zero-initialised bytes",
-       elf_of(agent_with({Section{".text", 0x20000, code, true, false, 8}})),
-       RDIError_BadAgentImage,
-       0,
-       {}},
-      {"two pieces",
-       elf_of(agent_with({Section{".text", 0x20000, code, true, false, 0},
-                          Section{".data", 0x30000, Bytes(8, 7), false, true, 0}})),
-       RDIError_BadAgentImage,
-       0,
-       {}},
+      {"a piece with zero-initialised bytes", elf_of(agent_with({Section{".text", 0x20000, code, true, false, 8}})), RDIError_BadAgentImage, 0, {}},
+      {"two pieces", elf_of(agent_with({Section{".text", 0x20000, code, true, false, 0}, Section{".data", 0x30000, Bytes(8, 7), false, true, 0}})), RDIError_BadAgentImage, 0, {}},
       {"plain agent image", plain, 0, 0x8000, plain},
   };
+  // clang-format on
   for (const AgentCase &c : kCases) {
     SCOPED_TRACE(c.what);
     ToolboxRecords records;

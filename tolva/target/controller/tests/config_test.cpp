@@ -73,14 +73,12 @@ class ConfigData : public ::testing::Test {
 TEST_F(ConfigData, BlocksInEitherOrderAreSentInPieces) {
   const std::string data4 = "abcd";
   const std::string data292(292, 'x');
+  // what, bytes, result, declared, data_sizes
+  // clang-format off
   const ConfigFileCase cases[] = {
       {"little-endian block", le_word(0x01234567) + le_word(12) + data4, 0, {12}, {12}},
       {"big-endian block", be_word(0x01234567) + be_word(12) + data4, 0, {12}, {12}},
-      {"two blocks",
-       le_word(0x01234567) + le_word(12) + data4 + le_word(0x01234567) + le_word(300) + data292,
-       0,
-       {12, 300},
-       {12, 300}},
+      {"two blocks", le_word(0x01234567) + le_word(12) + data4 + le_word(0x01234567) + le_word(300) + data292, 0, {12, 300}, {12, 300}},
       {"header only", le_word(0x01234567) + le_word(8), 0, {8}, {8}},
       {"empty", "", 0x1036, {}, {}},
       {"trailing partial header", le_word(0x01234567) + le_word(12) + data4 + "abc", 0x106A, {12}, {12}},
@@ -88,6 +86,7 @@ TEST_F(ConfigData, BlocksInEitherOrderAreSentInPieces) {
       {"length below the header", le_word(0x01234567) + le_word(4) + data4, 0x106A, {}, {}},
       {"piece cut short", le_word(0x01234567) + le_word(20) + data4, 0x106A, {20}, {8}},
   };
+  // clang-format on
   for (const ConfigFileCase &c : cases) {
     TargetSession session;
     session.add_module();
@@ -211,16 +210,16 @@ struct MapFileCase {
 };
 
 TEST(MemoryMap, FilesAreReadLineByLine) {
+  // what, text, result, names
+  // clang-format off
   const MapFileCase cases[] = {
       {"empty", "", 0, {}},
-      {"comments and regions",
-       ";; the map\n  0 8000 ROM 4 R 1/1 1\n;;x\r\n8000 100 RAM 2 RW 1 1\r\n",
-       0,
-       {"RAM", "ROM"}},
+      {"comments and regions", ";; the map\n  0 8000 ROM 4 R 1/1 1\n;;x\r\n8000 100 RAM 2 RW 1 1\r\n", 0, {"RAM", "ROM"}},
       {"last line without end", "0 8000 ROM 4 R 1 1", 0, {"ROM"}},
       {"bad width", "0 8000 ROM 4 R 1 1\n0 10 IO 8 R 1 1\n", 0x1081, {"ROM"}},
       {"a word longer than any field", "0 10 " + std::string(300, 'N') + " 4 R 1 1\n", 0x1081, {}},
   };
+  // clang-format on
   for (const MapFileCase &c : cases) {
     write_file("memory_map.txt", c.text);
     EXPECT_EQ(c.result, Dbg_VerifyMemMap("memory_map.txt")) << c.what;

@@ -190,28 +190,16 @@ struct ReturnCase {
 };
 
 TEST_F(TargetCalls, AProcedureReturnsAtOnceToItsFirstReturnAddress) {
+  // name, procedure, breakpoint_there, result, program_state, pc
+  // clang-format off
   const ReturnCase cases[] = {
       {"no procedure", {0, 0, 0, 0, 0, 0, 0, 0}, false, ErrMess_Lost, DbgState_StepDone, Pc},
-      {"no return addresses",
-       {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0},
-       false,
-       ErrMess_NoReturn,
-       DbgState_StepDone,
-       Pc},
-      {"unknown return addresses",
-       {1, 0, 0, 0x8000, 0x8100, 0x8000, -1, 0},
-       false,
-       ErrMess_NoReturn,
-       DbgState_StepDone,
-       Pc},
+      {"no return addresses", {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0}, false, ErrMess_NoReturn, DbgState_StepDone, Pc},
+      {"unknown return addresses", {1, 0, 0, 0x8000, 0x8100, 0x8000, -1, 0}, false, ErrMess_NoReturn, DbgState_StepDone, Pc},
       {"a return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 2, 0x8040}, false, 0, DbgState_Interrupted, 0x8040},
-      {"a breakpoint at the return address",
-       {1, 0, 0, 0x8000, 0x8100, 0x8000, 1, 0x8040},
-       true,
-       0,
-       DbgState_Breakpoint,
-       0x8040},
+      {"a breakpoint at the return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 1, 0x8040}, true, 0, DbgState_Breakpoint, 0x8040},
   };
+  // clang-format on
   for (const ReturnCase &c : cases) {
     SCOPED_TRACE(c.name);
     session.set_pc(Pc);
@@ -244,20 +232,17 @@ struct SetReturnCase {
 
 TEST_F(TargetCalls, SetReturnWritesTheValueWhereTheProcedureReturnsIt) {
   const DbgProcedureFacts returning = {1, 0, 0, 0x8000, 0x8100, 0x8000, 1, 0x8040};
+  // name, procedure, prepare_result, plan, result, pc, registers
+  // clang-format off
   const SetReturnCase cases[] = {
       {"the placeholder procedure", {1, 1, 0, 0, 0, 0, 1, 0x8040}, 0, {1, {0x2A}}, ErrMess_Lost, Pc, {0, 0x100}},
       {"a value of the wrong type", returning, ErrMess_Type, {}, ErrMess_Type, Pc, {0, 0x100}},
-      {"no return address",
-       {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0},
-       0,
-       {1, {0x2A}},
-       ErrMess_NoReturn,
-       Pc,
-       {0, 0x100}},
+      {"no return address", {1, 0, 0, 0x8000, 0x8100, 0x8000, 0, 0}, 0, {1, {0x2A}}, ErrMess_NoReturn, Pc, {0, 0x100}},
       {"void", returning, 0, {0, {}}, 0, 0x8040, {0, 0x100}},
       {"one register", returning, 0, {1, {0x2A}}, 0, 0x8040, {0x2A, 0x100}},
       {"a structure in three registers", returning, 0, {3, {7, 8, 9}}, 0, 0x8040, {7, 8, 9, 0x300}},
   };
+  // clang-format on
   for (const SetReturnCase &c : cases) {
     SCOPED_TRACE(c.name);
     session.set_pc(Pc);

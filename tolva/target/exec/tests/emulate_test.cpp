@@ -48,68 +48,21 @@ class Emulation : public ::testing::Test {
 };
 
 TEST_F(Emulation, LoadsOfTheirOwnAddressThatChangeARegisterAreCarriedOut) {
+  // name, code, registers, words, answer, after
+  // clang-format off
   const EmulationCase cases[] = {
-      {"LDR post-indexed adds the offset to the base",
-       "LDR pc, [r0], #4",
-       {{0, 0x7000}},
-       {{0x7000, Pc}},
-       4223,
-       {{0, 0x7004}}},
-      {"LDR pre-indexed with write-back sets the base",
-       "LDR pc, [r0, #4]!",
-       {{0, 0x7000}},
-       {{0x7004, Pc}},
-       4223,
-       {{0, 0x7004}}},
-      {"LDR without a change of the base loops",
-       "LDR pc, [r0]",
-       {{0, 0x7000}},
-       {{0x7000, Pc}},
-       ErrMess_InfiniteLoop,
-       {{0, 0x7000}}},
-      {"LDR pre-indexed without write-back loops",
-       "LDR pc, [r0, #4]",
-       {{0, 0x7000}},
-       {{0x7004, Pc}},
-       ErrMess_InfiniteLoop,
-       {{0, 0x7000}}},
-      {"LDMIA with write-back",
-       "LDMIA r0!, {r1, pc}",
-       {{0, 0x7000}},
-       {{0x7000, 0x11}, {0x7004, Pc}},
-       4223,
-       {{0, 0x7008}, {1, 0x11}}},
-      {"LDMIA loading its base",
-       "LDMIA r0, {r0, pc}",
-       {{0, 0x7000}},
-       {{0x7000, 0x55}, {0x7004, Pc}},
-       4223,
-       {{0, 0x55}}},
-      {"LDMDB with write-back",
-       "LDMDB r0!, {r1, r2, pc}",
-       {{0, 0x7010}},
-       {{0x7004, 0x21}, {0x7008, 0x22}, {0x700C, Pc}},
-       4223,
-       {{0, 0x7004}, {1, 0x21}, {2, 0x22}}},
-      {"LDMIA that changes no base loops",
-       "LDMIA r0, {r1, pc}",
-       {{0, 0x7000}},
-       {{0x7000, 0x11}, {0x7004, Pc}},
-       ErrMess_InfiniteLoop,
-       {{0, 0x7000}, {1, 0x100}}},
-      {"LDMIA with write-back of a listed base loops",
-       "LDMIA r0!, {r0, pc}",
-       {{0, 0x7000}},
-       {{0x7000, 0x11}, {0x7004, Pc}},
-       ErrMess_InfiniteLoop,
-       {{0, 0x7000}}},
-      {"LDMIA restoring CPSR loops",
-       "LDMIA r0!, {r1, pc}^",
-       {{0, 0x7000}},
-       {{0x7000, 0x11}, {0x7004, Pc}},
-       ErrMess_InfiniteLoop,
-       {{0, 0x7000}, {1, 0x100}}},
+      {"LDR post-indexed adds the offset to the base", "LDR pc, [r0], #4", {{0, 0x7000}}, {{0x7000, Pc}}, 4223, {{0, 0x7004}}},
+      {"LDR pre-indexed with write-back sets the base", "LDR pc, [r0, #4]!", {{0, 0x7000}}, {{0x7004, Pc}}, 4223, {{0, 0x7004}}},
+      {"LDR without a change of the base loops", "LDR pc, [r0]", {{0, 0x7000}}, {{0x7000, Pc}}, ErrMess_InfiniteLoop, {{0, 0x7000}}},
+      {"LDR pre-indexed without write-back loops", "LDR pc, [r0, #4]", {{0, 0x7000}}, {{0x7004, Pc}}, ErrMess_InfiniteLoop, {{0, 0x7000}}},
+      {"LDMIA with write-back", "LDMIA r0!, {r1, pc}", {{0, 0x7000}}, {{0x7000, 0x11}, {0x7004, Pc}}, 4223, {{0, 0x7008}, {1, 0x11}}},
+      {"LDMIA loading its base", "LDMIA r0, {r0, pc}", {{0, 0x7000}}, {{0x7000, 0x55}, {0x7004, Pc}}, 4223, {{0, 0x55}}},
+      {"LDMDB with write-back", "LDMDB r0!, {r1, r2, pc}", {{0, 0x7010}}, {{0x7004, 0x21}, {0x7008, 0x22}, {0x700C, Pc}}, 4223, {{0, 0x7004}, {1, 0x21}, {2, 0x22}}},
+      {"LDMIA that changes no base loops", "LDMIA r0, {r1, pc}", {{0, 0x7000}}, {{0x7000, 0x11}, {0x7004, Pc}}, ErrMess_InfiniteLoop, {{0, 0x7000}, {1, 0x100}}},
+      {"LDMIA with write-back of a listed base loops", "LDMIA r0!, {r0, pc}", {{0, 0x7000}}, {{0x7000, 0x11}, {0x7004, Pc}}, ErrMess_InfiniteLoop, {{0, 0x7000}}},
+      {"LDMIA restoring CPSR loops", "LDMIA r0!, {r1, pc}^", {{0, 0x7000}}, {{0x7000, 0x11}, {0x7004, Pc}}, ErrMess_InfiniteLoop, {{0, 0x7000}, {1, 0x100}}},
   };
+  // clang-format on
   for (const EmulationCase &c : cases) {
     SCOPED_TRACE(c.name);
     prepare(c.code, false, c.registers, c.words);
@@ -164,16 +117,14 @@ TEST_F(Emulation, AFailedRegisterWriteFailsTheStep) {
     std::vector<std::pair<uint32_t, uint32_t>> words;
     std::vector<std::pair<unsigned, uint32_t>> unchanged;
   };
+  // name, code, lisk, registers, words, unchanged
+  // clang-format off
   const WriteCase cases[] = {
       {"LDR", "LDR pc, [r0], #4", false, {{0, 0x7000}}, {{0x7000, Pc}}, {{0, 0x7000}}},
-      {"LDM",
-       "LDMIA r0!, {r1, pc}",
-       false,
-       {{0, 0x7000}},
-       {{0x7000, 0x11}, {0x7004, Pc}},
-       {{0, 0x7000}, {1, 0x100}}},
+      {"LDM", "LDMIA r0!, {r1, pc}", false, {{0, 0x7000}}, {{0x7000, 0x11}, {0x7004, Pc}}, {{0, 0x7000}, {1, 0x100}}},
       {"POP", "POP {r4, pc}", true, {{13, 0x7000}}, {{0x7000, 0x44}, {0x7004, Pc | 1}}, {{4, 0x400}, {13, 0x7000}}},
   };
+  // clang-format on
   for (const WriteCase &c : cases) {
     SCOPED_TRACE(c.name);
     prepare(c.code, c.lisk, c.registers, c.words);

@@ -233,21 +233,18 @@ struct StatementCase {
 TEST_F(Requests, AStatementStepCountsStopsAtTheStartOfAStatement) {
   session.exec.statements = {{0x8000, {0x8000, 0x800C}}, {0x800C, {0x800C, 0x8010}}, {0x8010, {0x8010, 0x8018}}};
   const DbgProcedureFacts body = {1, 0, 0, 0x7000, 0x9000, 0x7000, 0, 0};
+  // name, procedure, start_pc, stops
+  // clang-format off
   const StatementCase cases[] = {
       // Two stops inside the first statement, then its successor's start.
       {"in the body of a procedure", body, Pc, {0x8004, 0x8008, 0x800C}},
       // The successor starts the procedure, whose entry lies further on.
-      {"at a procedure's start before its entry",
-       {1, 0, 0, 0x800C, 0x9000, 0x8010, 0, 0},
-       Pc,
-       {0x8004, 0x8008, 0x800C, 0x8010}},
-      {"at a procedure's start that is its entry",
-       {1, 0, 0, 0x800C, 0x9000, 0x800C, 0, 0},
-       Pc,
-       {0x8004, 0x8008, 0x800C}},
+      {"at a procedure's start before its entry", {1, 0, 0, 0x800C, 0x9000, 0x8010, 0, 0}, Pc, {0x8004, 0x8008, 0x800C, 0x8010}},
+      {"at a procedure's start that is its entry", {1, 0, 0, 0x800C, 0x9000, 0x800C, 0, 0}, Pc, {0x8004, 0x8008, 0x800C}},
       // Back to the start of the statement the step began in.
       {"at the start of the same statement", body, 0x8004, {0x8000}},
   };
+  // clang-format on
   for (const StatementCase &c : cases) {
     SCOPED_TRACE(c.name);
     ExecSession step;

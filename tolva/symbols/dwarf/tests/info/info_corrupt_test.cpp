@@ -28,27 +28,33 @@ struct Corruption {
   void (*corrupt)(std::vector<NamedSection> &sections);
 };
 
+// The corruptions, each made to the sections of the good unit.
+void cut_in_last_entry(std::vector<NamedSection> &s) { s[0].bytes.resize(s[0].bytes.size() - 3); }
+void cut_in_header(std::vector<NamedSection> &s) { s[0].bytes.resize(9); }
+void unit_length_short(std::vector<NamedSection> &s) {
+  s[0].bytes[0] = 12;  // the unit ends one byte into its first entry
+  s[0].bytes[1] = s[0].bytes[2] = s[0].bytes[3] = 0;
+}
+void abbreviations_cut(std::vector<NamedSection> &s) { s[1].bytes.resize(5); }
+void far_abbreviation_code(std::vector<NamedSection> &s) {
+  Bytes code = uleb(0x100000);
+  s[1].bytes.insert(s[1].bytes.end() - 1, code.begin(), code.end());
+  s[1].bytes.insert(s[1].bytes.end() - 1, {dw::TAG_variable, 0, 0, 0});
+}
+// The header (11 bytes) and the unit entry (code, "good.c", language, two
+// addresses: 17 bytes) come first; then the base type's code.
+void undefined_code(std::vector<NamedSection> &s) { s[0].bytes[28] = 0x40; }
+void no_abbreviations(std::vector<NamedSection> &s) { s.pop_back(); }
+
+// what, expected, corrupt
 const Corruption kCorruptions[] = {
-    {"the unit cut in its last entry", kBadItem,
-     [](std::vector<NamedSection> &s) { s[0].bytes.resize(s[0].bytes.size() - 3); }},
-    {"the unit cut in its header", kBadItem, [](std::vector<NamedSection> &s) { s[0].bytes.resize(9); }},
-    {"the unit length short of its entries", kBadItem,
-     [](std::vector<NamedSection> &s) {
-       s[0].bytes[0] = 12;  // the unit ends one byte into its first entry
-       s[0].bytes[1] = s[0].bytes[2] = s[0].bytes[3] = 0;
-     }},
-    {"the abbreviation table cut", kBadItem, [](std::vector<NamedSection> &s) { s[1].bytes.resize(5); }},
-    {"an abbreviation code far beyond its table", kBadItem,
-     [](std::vector<NamedSection> &s) {
-       Bytes code = uleb(0x100000);
-       s[1].bytes.insert(s[1].bytes.end() - 1, code.begin(), code.end());
-       s[1].bytes.insert(s[1].bytes.end() - 1, {dw::TAG_variable, 0, 0, 0});
-     }},
-    {"an undefined code in the entries", kBadItem,
-     // The header (11 bytes) and the unit entry (code, "good.c", language, two
-     // addresses: 17 bytes) come first; then the base type's code.
-     [](std::vector<NamedSection> &s) { s[0].bytes[28] = 0x40; }},
-    {"no abbreviation section", 0x1033, [](std::vector<NamedSection> &s) { s.pop_back(); }},
+    {"the unit cut in its last entry", kBadItem, cut_in_last_entry},
+    {"the unit cut in its header", kBadItem, cut_in_header},
+    {"the unit length short of its entries", kBadItem, unit_length_short},
+    {"the abbreviation table cut", kBadItem, abbreviations_cut},
+    {"an abbreviation code far beyond its table", kBadItem, far_abbreviation_code},
+    {"an undefined code in the entries", kBadItem, undefined_code},
+    {"no abbreviation section", 0x1033, no_abbreviations},
 };
 
 class CorruptSections : public ::testing::TestWithParam<Corruption> {};

@@ -340,6 +340,8 @@ struct StepCase {
   int32_t factored_cfa = 1;  // the maker's convention; 0: CFA offsets in bytes
 };
 
+// name, instruction, result, location, cfa_register, cfa_offset, reg, rule, factored_cfa (1 when left out)
+// clang-format off
 const StepCase kStepCases[] = {
     {"advance_loc", {0x40 | 3}, 0, 0x10 + 12, 13, 0, -1, 0},
     {"advance_loc1", {dw::CFA_advance_loc1, 0x80}, 0, 0x10 + 0x200, 13, 0, -1, 0},
@@ -360,24 +362,11 @@ const StepCase kStepCases[] = {
     {"nop", {dw::CFA_nop}, 0, 0x10, 13, 0, -1, 0},
     {"opcode_above_the_named_ones", {0x1F}, 0, 0x10, 13, 0, -1, 0},
     {"restore_with_the_initial_rule", {0xC0 | 1}, 0, 0x10, 13, 0, 1, 4},
-    {"offset_too_large_for_a_rule",
-     {0x80 | 5, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},
-     ErrMess_DbgTableFormat,
-     0x10,
-     13,
-     0,
-     5,
-     kNotSet},
-    {"register_holder_with_bit_30",
-     {dw::CFA_register, 2, 0x80, 0x80, 0x80, 0x80, 0x04},
-     ErrMess_DbgTableFormat,
-     0x10,
-     13,
-     0,
-     2,
-     kNotSet},
+    {"offset_too_large_for_a_rule", {0x80 | 5, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ErrMess_DbgTableFormat, 0x10, 13, 0, 5, kNotSet},
+    {"register_holder_with_bit_30", {dw::CFA_register, 2, 0x80, 0x80, 0x80, 0x80, 0x04}, ErrMess_DbgTableFormat, 0x10, 13, 0, 2, kNotSet},
     {"operand_cut_by_the_end", {dw::CFA_offset_extended, 3}, ErrMess_DbgTableFormat, 0x10, 13, 0, 3, kNotSet},
 };
+// clang-format on
 
 class FrameStep : public ::testing::TestWithParam<StepCase> {};
 

@@ -47,6 +47,8 @@ uint8_t lit(int n) { return uint8_t(dw::OP_lit0 + n); }
 // Memory: the word 0x11223344 at 0x4000 (little-endian target).  Registers:
 // r2 = 0x100, r13 = 0x1000.  Frame: base 0x5000, r4 saved at 0x4000, frame
 // address 0x7000.
+// name, expression, result, pieces
+// clang-format off
 const ExprCase kExprCases[] = {
     {"minus", {lit(5), lit(3), dw::OP_minus}, 0, {{A, 0, 2}}},
     {"gt_compares_top_with_second", {lit(5), lit(3), dw::OP_gt}, 0, {{A, 0, 0}}},
@@ -58,14 +60,8 @@ const ExprCase kExprCases[] = {
     {"signed_compare", {dw::OP_consts, 0x7F, lit(1), dw::OP_lt}, 0, {{A, 0, 0}}},  // 1 < -1 is false
     {"reg3", {uint8_t(dw::OP_reg0 + 3)}, 0, {{R, 0, 3}}},
     {"breg13_plus_8", {uint8_t(dw::OP_breg0 + 13), 8}, 0, {{A, 0, 0x1008}}},
-    {"two_register_pieces",
-     {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 4},
-     0,
-     {{R, 0, 0}, {R, 4, 1}}},
-    {"two_address_pieces",
-     {dw::OP_addr, 0x00, 0x20, 0, 0, dw::OP_piece, 2, dw::OP_addr, 0x00, 0x30, 0, 0, dw::OP_piece, 2},
-     0,
-     {{A, 0, 0x2000}, {A, 2, 0x3000}}},
+    {"two_register_pieces", {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 4}, 0, {{R, 0, 0}, {R, 4, 1}}},
+    {"two_address_pieces", {dw::OP_addr, 0x00, 0x20, 0, 0, dw::OP_piece, 2, dw::OP_addr, 0x00, 0x30, 0, 0, dw::OP_piece, 2}, 0, {{A, 0, 0x2000}, {A, 2, 0x3000}}},
     {"regx", {dw::OP_regx, 40}, 0, {{R, 0, 40}}},
     {"const1u", {dw::OP_const1u, 0xFF}, 0, {{A, 0, 0xFF}}},
     {"const1s", {dw::OP_const1s, 0xFF}, 0, {{A, 0, 0xFFFFFFFF}}},
@@ -97,10 +93,7 @@ const ExprCase kExprCases[] = {
     {"mod_is_unsigned", {dw::OP_consts, 0x7F, lit(3), dw::OP_mod}, 0, {{A, 0, 0}}},
     {"div_by_zero", {lit(1), lit(0), dw::OP_div}, ErrMess_DivideByZero, {}},
     {"mod_by_zero", {lit(1), lit(0), dw::OP_mod}, ErrMess_DivideByZero, {}},
-    {"most_negative_div_minus_one",
-     {dw::OP_const4s, 0, 0, 0, 0x80, dw::OP_consts, 0x7F, dw::OP_div},
-     0,
-     {{A, 0, 0x80000000}}},
+    {"most_negative_div_minus_one", {dw::OP_const4s, 0, 0, 0, 0x80, dw::OP_consts, 0x7F, dw::OP_div}, 0, {{A, 0, 0x80000000}}},
     {"shl", {lit(1), lit(4), dw::OP_shl}, 0, {{A, 0, 16}}},
     {"shl_mod_32", {lit(1), dw::OP_constu, 33, dw::OP_shl}, 0, {{A, 0, 2}}},
     {"shr", {dw::OP_const4u, 0, 0, 0, 0x80, lit(4), dw::OP_shr}, 0, {{A, 0, 0x08000000}}},
@@ -136,6 +129,7 @@ const ExprCase kExprCases[] = {
     {"const8_cut_by_the_end", {0x0E, 1, 2, 3}, ErrMess_DbgTableFormat, {}},
     {"empty", {}, ErrMess_VarRemoved, {}},
 };
+// clang-format on
 
 class LocMachine : public ::testing::TestWithParam<ExprCase> {};
 
