@@ -60,7 +60,7 @@ CUnit *CActionPtList::UnitOfProcessor(CQuillet *processor) const {
 CDBE_External *CActionPtList::FirstLine(CDBEC_LineRequest &request, unsigned long &status) {
   IEngineRequests *router = Router();
   CDBEC_List lines;
-  status = router ? router->GetLines(&request, &lines) : SITEMAN_NotMade;
+  status = router ? router->GetLines(&request, &lines) : static_cast<unsigned long>(SITEMAN_NotMade);
   if (status != ROUTER_Ok) return nullptr;
   CDBE_Index index(0);
   return dynamic_cast<CDBE_External *>(lines.GetNextValue(index).GetObject());

@@ -14,6 +14,7 @@
 #include "site_fixture.h"
 #include "site_requests.h"
 #include "site_tables.h"
+#include "tev3_file.h"
 #include "test_doubles.h"
 
 namespace actionpoints_test {
@@ -365,6 +366,80 @@ TEST_F(ActionPtListTest, AnEnabledStateChangedByTheActionPointViewsIsNotSentBack
     EXPECT_EQ(c.site_told, views_.system_requests(bar, changed_event).size() > site_before);
     EXPECT_EQ(point, action_points_.GetAt(0));
   }
+}
+
+TEST_F(ActionPtListTest, APointTheValidityCheckTakesOutIsNotAnsweredAsAdded) {
+  OpenSystemBar(SYSVIEW_Breakpoints);
+  CDBE_ActionPoint *made = nullptr;
+  EngineRequestScript lost;  // the engine no longer knows the point it just made
+  lost.status = 0x80001002;
+  lost.fill = [&made](CDBE_Param point, CDBE_Param) { made = dynamic_cast<CDBE_ActionPoint *>(point.GetObject()); };
+  router_.Script("GetData", lost);
+  CPtrArray out;
+  testkit::MessageBoxSink boxes({IDOK});
+  EXPECT_FALSE(action_points_.AddBreakPointAtPosition(&out, unit_, AsmPosition(0x8000)));
+  EXPECT_EQ(std::vector<std::string>{kBreakFailed}, Texts(boxes));
+  EXPECT_EQ(0, out.GetSize());
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_TRUE(views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointSet).empty());
+  EXPECT_EQ(1u, views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointRemoved).size());
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(1, Deletions(made));
+}
+
+// Which source breakpoints a column of their line finds.
+struct ColumnCase {
+  int first, last;  // the point's columns
+  int asked;
+  bool found;
+};
+const ColumnCase kColumnCases[] = {
+    {4, 9, 4, true}, {4, 9, 8, true}, {4, 9, 9, false}, {4, 0, 3, false}, {4, 0, 10, true},
+};
+
+TEST_F(ActionPtListTest, ASourceBreakpointIsFoundByTheColumnsItCovers) {
+  CDBE_File *engine_file = Own(new CDBE_File("main.c"));
+  ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file, FALSE));
+  CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
+  ASSERT_NE(nullptr, file);
+  CDBE_SourceLine *line = Own(new CDBE_SourceLine(12));
+  for (const ColumnCase &c : kColumnCases) {
+    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last) + ", asked " +
+                 std::to_string(c.asked));
+    DropAll();
+    CDBE_Position *position = Own(new CDBE_Position);
+    position->SetFile(engine_file);
+    position->SetSourceLine(line);
+    position->SetColumn(c.first);
+    position->SetLastColumn(c.last);
+    position->SetPositionType(DBE_POSITION_Source);
+    ASSERT_TRUE(action_points_.AddBreakPointAtPosition(nullptr, unit_, position));
+    std::vector<CActionPt *> found = action_points_.FindBreakPointsAtLine(unit_, line, c.asked, file, nullptr);
+    EXPECT_EQ(c.found ? 1u : 0u, found.size());
+  }
+}
+
+TEST_F(ActionPtListTest, RequestsNamingAPointTheListDoesNotHoldChangeNothing) {
+  CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
+  CDBE_BreakPoint *stranger = Own(new CDBE_BreakPoint);
+  stranger->SetGUIHandle(static_cast<CCmdTarget *>(point));  // names the point, but is not its engine point
+  size_t set_data = router_.CallsOf("SetData").size();
+  action_points_.RemoveFromRequest(stranger);
+  action_points_.ModifyFromRequest(stranger, 1, 0, 1, 1, "text");
+  EXPECT_EQ(1, action_points_.GetCount());
+  EXPECT_EQ(CActionPt::kEnabled, point->GetState());
+  EXPECT_EQ(0, point->GetActionCode());
+  EXPECT_EQ(set_data, router_.CallsOf("SetData").size());
+  EXPECT_EQ(0, Deletions(stranger));
+  // Named by its own engine point, it is served.
+  action_points_.ModifyFromRequest(point->GetDBEObject(), 1, 0, 1, 1, "text");
+  EXPECT_EQ(CActionPt::kDisabled, point->GetState());
+  EXPECT_EQ(1, point->GetActionCode());
+  EXPECT_STREQ("text", point->GetActionText());
+  CDBE_ActionPoint *engine = point->GetDBEObject();
+  action_points_.RemoveFromRequest(engine);
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_EQ(1, Deletions(engine));
 }
 
 }  // namespace actionpoints_test

@@ -3,6 +3,7 @@
 // availability check.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,121 @@ TEST_F(ActionPtTest, APointTheListRemovedWhileAClientHoldsItAnswersWrongObject) 
   EXPECT_EQ("", TakeText(point->GetCondition()));
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), static_cast<unsigned long>(point->SetEnabled(TRUE)));
+}
+
+TEST_F(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds) {
+  CActionPt *plain = Keep(new CActionPt);
+  CBreakPt *breakpoint = Keep(new CBreakPt);
+  CWatchPt *watch = Keep(new CWatchPt);
+  struct {
+    CCmdTarget *object;
+    const char *member;
+    long id;
+  } cases[] = {
+      {plain, "Handle", 1},          {plain, "GetBPSize", 19},          {plain, "GetExpr2", 32},
+      {plain, "PosObjectStatus", 0x10006}, {breakpoint, "GetBPSize", 0x10013}, {breakpoint, "SetPosFromAsm", 1},
+      {breakpoint, "SetPosFromSource", 3}, {watch, "IsInScope", 7},         {watch, "Handle", 0x10001},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.id, c.object->FindDispatchName(c.member)) << c.member;
+}
+
+TEST_F(ActionPtTest, TheCountIsHitsOverTarget) {
+  CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
+  point->GetDBEObject()->SetTargetCount(3);
+  point->GetDBEObject()->SetCurrentCount(1);
+  EXPECT_EQ("1/3", TakeText(point->GetCount()));
+}
+
+TEST_F(ActionPtTest, HandlesOfTheWrongKindAreRefusedAndChangeNothing) {
+  CDBE_Processor *engine_processor = EngineProcessor("other");
+  CDBE_SourceLine *source_line = Own(new CDBE_SourceLine(4));
+  CDBE_AsmLine *asm_line = Own(new CDBE_AsmLine(0x8000));
+
+  // A processor is not a thread: the unit stays.
+  CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
+  ClearReported();
+  point->InitThread(static_cast<long>(engine_processor->Handle()));
+  EXPECT_EQ(static_cast<unsigned long>(AUTO_NoPosition), Reported());
+  EXPECT_EQ(unit_, point->GetUnit());
+  EXPECT_EQ(unit_->GetEngineThread(), point->GetDBEObject()->GetThread());
+
+  // A source line is not an assembly line.
+  CBreakPt *breakpoint = Keep(new CBreakPt);
+  ClearReported();
+  breakpoint->SetPosFromAsm(0, static_cast<long>(source_line->Handle()));
+  EXPECT_EQ(static_cast<unsigned long>(AUTO_NoPosition), Reported());
+  EXPECT_EQ(nullptr, breakpoint->GetEngineBreakPoint()->GetPosition());
+  ClearReported();
+  breakpoint->SetPosFromAsm(0, static_cast<long>(asm_line->Handle()));
+  EXPECT_EQ(0u, Reported());
+  ASSERT_NE(nullptr, breakpoint->GetEngineBreakPoint()->GetPosition());
+  EXPECT_EQ(asm_line, breakpoint->GetEngineBreakPoint()->GetPosition()->GetAsmLine());
+
+  // The context of any watchpoint is refused.
+  CWatchPt *watch = Keep(new CWatchPt);
+  ClearReported();
+  EXPECT_EQ(nullptr, watch->GetContext());
+  EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
+}
+
+TEST_F(ActionPtTest, ASizeModificationForcesTheWatchSize) {
+  ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x", unit_, 0, "", FALSE, 0, 1, ""));
+  CActionPt *point = action_points_.GetAt(0);
+  EXPECT_TRUE(point->ModifyTargetWPSize(FALSE, 4));
+  ASSERT_NE(nullptr, point->GetEngineWatchPoint());
+  EXPECT_EQ(1u, point->GetEngineWatchPoint()->GetForcedSizeFlag());
+  EXPECT_EQ(4, point->GetWPSize());
+  EXPECT_TRUE(point->GetWatchIsForced());
+  EXPECT_EQ(point, action_points_.GetAt(0));
+}
+
+// InitSet of an automation client's breakpoint against the engine's answer.
+TEST_F(ActionPtTest, InitSetKeepsTheClientsObjectWhenRefusedAndAppendsItWhenSet) {
+  SetBreakPoint(unit_, nullptr, 0x9000);  // an earlier point at index 0
+  CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
+  struct {
+    const char *name;
+    unsigned long status;
+    bool with_point;
+    bool listed;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"17730", 17730, false, false, {"Failed to set breakpoint(s)."}},
+      {"3649 with a point", 3649, true, true, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CBreakPt *point = Keep(new CBreakPt);
+    point->SetPosFromAsm(0, static_cast<long>(line->Handle()));
+    point->InitThread(static_cast<long>(unit_->GetEngineThread()->Handle()));
+    vyx_fakes::EngineRequestScript script;
+    script.status = c.status;
+    bool with_point = c.with_point;
+    script.fill = [this, with_point](CDBE_Param given, CDBE_Param list) {
+      CDBE_ActionPoint *asked = dynamic_cast<CDBE_ActionPoint *>(given.GetObject());
+      CDBEC_List *results = dynamic_cast<CDBEC_List *>(list.GetObject());
+      if (!with_point || !asked || !results) return;
+      CDBE_ActionPoint *made = Own(asked->MakeCopy());
+      made->SetGUIHandle(asked->GetGUIHandle());
+      results->AddValue(made);
+    };
+    router_.Script("ModifyActionPoint", script);
+    testkit::MessageBoxSink boxes(c.boxes.empty() ? std::deque<int>{} : std::deque<int>{IDOK});
+    ClearReported();
+    point->InitSet();
+    std::vector<std::string> texts;
+    for (const testkit::MessageBoxSink::Box &box : boxes.boxes()) texts.push_back(box.text);
+    EXPECT_EQ(c.boxes, texts);
+    EXPECT_EQ(0u, Reported());
+    if (c.listed) {
+      EXPECT_EQ(action_points_.GetCount() - 1, action_points_.IndexOf(point));
+    } else {
+      EXPECT_EQ(-1, action_points_.IndexOf(point));
+      // The client's object still answers.
+      EXPECT_EQ(0, point->GetAction());
+      EXPECT_EQ(0u, Reported());
+    }
+  }
 }
 
 }  // namespace actionpoints_test
