@@ -241,7 +241,9 @@ TEST_F(ActionPtPersistenceTest, IncompleteSectionsFailOneByOneAndEndTheKindWhenA
     action_points_.RestoreFromProfile(nullptr, c.leave_out_scoped ? TRUE : FALSE, TRUE);
     EXPECT_EQ(c.restored, action_points_.GetCount());
     EXPECT_EQ(c.message ? std::vector<std::string>{kRestoreFailed} : std::vector<std::string>{}, Texts(boxes));
-    if (c.sections == 5 && action_points_.GetCount() == 1) EXPECT_EQ(unit_, action_points_.GetAt(0)->GetUnit());
+    if (c.sections == 5 && action_points_.GetCount() == 1) {
+      EXPECT_EQ(unit_, action_points_.GetAt(0)->GetUnit());  // the only flagged processor's unit
+    }
   }
 }
 
