@@ -84,6 +84,7 @@ enum tagAUTO_STATUS : unsigned long {
   AUTO_NoPosition = 590,     // no position (or context) given
   AUTO_WrongObject = 846,    // no engine object, or one of the wrong class
   AUTO_NoCollection = 1102,  // a list request failed or a collection was not made
+  AUTO_PointNotKept = 1614,  // an action point set on the target could not be added to the list
 };
 
 #endif

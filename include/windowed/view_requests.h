@@ -36,8 +36,8 @@ enum tagVIEW_REQUEST : long {
   REQ_AddWatchDialog = 33,
   REQ_AddWatchToSystemView = 34,
   REQ_AddWatchToUnitView = 35,
-  REQ_AddWatchesToUnitView = 36,    // by processor name, to the processor's Watch view
-  REQ_AddWatchesToSystemView = 37,  // by processor name, to the Watch system view
+  REQ_AddWatchesToSystemView = 36,  // by processor name, to the Watch system view
+  REQ_AddWatchesToUnitView = 37,    // by processor name, to the processor's Watch view
   REQ_SelectStackFrame = 38,
   REQ_LocatePosition = 39,
   REQ_LocatePosition2 = 40,  // served as REQ_LocatePosition

@@ -1,5 +1,8 @@
 // The fake debug engine control: scripted answers per dispatch id, a log of
 // every call, and events raised from a worker thread of its own.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -12,6 +15,16 @@ std::mutex engine_lock;
 std::map<long, std::deque<EngineScript>> engine_scripts;
 std::vector<EngineCall> engine_log;
 std::vector<CDBE_Error *> engine_errors;  // made by the fake, until handed back
+
+// The point table.
+struct TablePoint {
+  CDBE_ActionPoint *point;
+  bool dropped;
+};
+std::vector<TablePoint> point_table;
+std::deque<PointScript> point_scripts;
+std::vector<unsigned long> deleted_points;
+int stray_deletions = 0;
 
 CDBE_Error *make_error(const std::vector<unsigned long> &codes, int reason) {
   CDBE_Error *error = new CDBE_Error;
@@ -109,6 +122,162 @@ void FakeEngineControl::Reset() {
   engine_log.clear();
   for (CDBE_Error *error : engine_errors) delete error;
   engine_errors.clear();
+  for (TablePoint &entry : point_table) delete entry.point;
+  point_table.clear();
+  point_scripts.clear();
+  deleted_points.clear();
+  stray_deletions = 0;
+}
+
+int FakeEngineControl::StrayDeletions() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  return stray_deletions;
+}
+
+void FakeEngineControl::ScriptPoint(PointScript script) {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  point_scripts.push_back(std::move(script));
+}
+
+std::vector<CDBE_ActionPoint *> FakeEngineControl::Points() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  std::vector<CDBE_ActionPoint *> points;
+  for (const TablePoint &entry : point_table) points.push_back(entry.point);
+  return points;
+}
+
+int FakeEngineControl::LivePoints() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  return static_cast<int>(point_table.size());
+}
+
+std::vector<unsigned long> FakeEngineControl::DeletedPoints() {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  return deleted_points;
+}
+
+int FakeEngineControl::Deletions(unsigned long handle) {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  return static_cast<int>(std::count(deleted_points.begin(), deleted_points.end(), handle));
+}
+
+void FakeEngineControl::DropPoint(CDBE_ActionPoint *point) {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  for (TablePoint &entry : point_table)
+    if (entry.point == point) entry.dropped = true;
+}
+
+namespace {
+
+bool is_action_point(const CQuillet *object) {
+  return object && (object->Type() == QC_BreakPoint || object->Type() == QC_WatchPoint);
+}
+
+// Whether two breakpoints stand at the same place: the same assembly
+// address, or the same file, line and column.
+bool same_position(const CDBE_BreakPoint *a, const CDBE_BreakPoint *b) {
+  const CDBE_Position *p = a->GetPosition();
+  const CDBE_Position *q = b->GetPosition();
+  if (!p || !q) return false;
+  if (p->GetAsmLine() && q->GetAsmLine()) return p->GetAsmLine()->GetAddress() == q->GetAsmLine()->GetAddress();
+  if (!p->GetFile() || p->GetFile() != q->GetFile() || !p->GetSourceLine() || !q->GetSourceLine()) return false;
+  return p->GetSourceLine()->GetLineNumber() == q->GetSourceLine()->GetLineNumber() &&
+         p->GetColumn() == q->GetColumn();
+}
+
+// A watchpoint on "0x..." watches memory from that address.
+void watch_address(CDBE_WatchPoint *point) {
+  const char *text = point->GetExpr1();
+  if (std::strncmp(text, "0x", 2) != 0 && std::strncmp(text, "0X", 2) != 0) return;
+  char *end = nullptr;
+  unsigned long long address = std::strtoull(text + 2, &end, 16);
+  if (end == text + 2 || *end != '\0') return;
+  point->SetMemoryAddress(address);
+  point->SetLocationFlags(CDBE_WatchPoint::kMemoryLocation);
+  point->SetLocationInitialised(true);
+  point->SetNaturalSizeFlag(1);
+  point->SetNaturalSize(point->GetForcedSize());
+}
+
+// The engine's own point made from the given one, entered in the table.
+CDBE_ActionPoint *make_engine_point(const CDBE_ActionPoint *given, unsigned long state, void *user_word) {
+  CDBE_ActionPoint *point = given->MakeCopy();
+  point->SetGUIHandle(user_word);
+  point->SetState(state);
+  point->SetParentImage();
+  if (point->Type() == QC_WatchPoint) watch_address(static_cast<CDBE_WatchPoint *>(point));
+  point_table.push_back({point, false});
+  return point;
+}
+
+}  // namespace
+
+bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second, long &result) {
+  std::lock_guard<std::mutex> hold(engine_lock);
+  if (dispid == 5) {
+    if (!first) {
+      stray_deletions++;
+      return false;
+    }
+    unsigned long handle = first->Handle();
+    auto found = std::find_if(point_table.begin(), point_table.end(),
+                              [first](const TablePoint &entry) { return entry.point == first; });
+    if (found != point_table.end()) {
+      deleted_points.push_back(handle);
+      delete found->point;
+      point_table.erase(found);
+      result = 0;
+      return true;
+    }
+    return false;
+  }
+  if (!is_action_point(first)) return false;
+  CDBE_ActionPoint *given = static_cast<CDBE_ActionPoint *>(first);
+  if (dispid == 1) {
+    auto found = std::find_if(point_table.begin(), point_table.end(),
+                              [given](const TablePoint &entry) { return entry.point == given && !entry.dropped; });
+    if (found != point_table.end()) {
+      result = 0;
+    } else {
+      CDBE_Error *error = make_error({kNoSuchPoint}, 1);
+      engine_errors.push_back(error);
+      result = static_cast<long>(error->Handle());
+    }
+    return true;
+  }
+  if (dispid != 4) return false;
+  PointScript script;
+  if (!point_scripts.empty()) {
+    script = point_scripts.front();
+    point_scripts.pop_front();
+  }
+  auto fail = [&](const std::vector<unsigned long> &codes) {
+    CDBE_Error *error = make_error(codes, static_cast<int>(codes.size()));
+    engine_errors.push_back(error);
+    result = static_cast<long>(error->Handle());
+    return true;
+  };
+  if (given->Type() == QC_BreakPoint) {
+    for (const TablePoint &entry : point_table) {
+      if (entry.dropped || entry.point->Type() != QC_BreakPoint || entry.point->GetThread() != given->GetThread())
+        continue;
+      if (same_position(static_cast<CDBE_BreakPoint *>(entry.point), static_cast<const CDBE_BreakPoint *>(given)))
+        return fail({17730});
+    }
+  }
+  bool failing = !script.error_codes.empty();
+  if (failing && !script.with_point) return fail(script.error_codes);
+  CDBEC_List *list = dynamic_cast<CDBEC_List *>(second);
+  unsigned long state = script.not_created ? 3 : (given->GetState() == 1 ? 1 : 0);
+  CDBE_ActionPoint *made = make_engine_point(given, state, given->GetGUIHandle());
+  if (list) list->AddValue(made);
+  for (unsigned long further_state : script.further) {
+    CDBE_ActionPoint *further = make_engine_point(given, further_state, nullptr);
+    if (list) list->AddValue(further);
+  }
+  if (failing) return fail(script.error_codes);
+  result = 0;
+  return true;
 }
 
 std::function<void(CQuillet *, CQuillet *)> FakeEngineControl::PutSingle(int argument, CQuillet *value) {
@@ -178,6 +347,11 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
       scripted = true;
     }
   }
+  long point_result = 0;
+  if (PointCall(dispid, CQuillet::FromHandle(static_cast<unsigned long>(first)),
+                argument_count(dispid) == 2 ? CQuillet::FromHandle(static_cast<unsigned long>(second)) : nullptr,
+                point_result))
+    return point_result;
   if (dispid == 5) {  // DeleteItem: an error the fake made is handed back
     std::lock_guard<std::mutex> hold(engine_lock);
     CQuillet *item = CQuillet::FromHandle(static_cast<unsigned long>(first));

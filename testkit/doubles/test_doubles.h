@@ -140,14 +140,55 @@ struct EngineCall {
   DWORD thread;
 };
 
+// The engine's action points.  Asked to set a breakpoint or watchpoint
+// (ModifyItem, method 4, with the point and a result list) the fake makes a
+// point of its own, a copy of the given point with its user word, in state 0
+// (1 when the given point asks for 1), its parent image from its position or
+// context, and puts it first in the result list; a watchpoint on "0x..." of
+// an address watches memory from there, with its forced size as its natural
+// size.  A breakpoint of a thread that already has one at the same position
+// (the same assembly address, or the same file, line and column) is refused
+// with 17730 and no point.  GetData (1) of a point answers 0 while the point
+// is in the table, kNoSuchPoint once it is deleted or dropped by the test;
+// DeleteItem (5) takes it out and frees it; every deletion of a point is
+// logged by its handle number, a second one included.
+struct PointScript {
+  std::vector<unsigned long> error_codes;  // the call fails with these codes
+  bool with_point = false;                 // with an error: the point is made all the same
+  bool not_created = false;                // the point is made in state 3
+  std::vector<unsigned long> further;      // further points, each in this state, after it
+};
+
 class FakeEngineControl : public COleControl {
   DECLARE_DYNCREATE(FakeEngineControl)
  public:
+  // The engine's answer to GetData of a point it no longer has (an error
+  // the router's filter ignores).
+  enum : unsigned long { kNoSuchPoint = 7234 };
+
   static void Register();
   static void Script(long dispid, EngineScript script);
   static std::vector<EngineCall> Log();
-  // Forgets scripts and the log, and destroys the errors still held.
+  // Forgets scripts and the log, destroys the errors still held and frees
+  // the points still in the table.
   static void Reset();
+
+  // ---- the point table
+  // What the next point set does (queued in order; none: the plain answer).
+  static void ScriptPoint(PointScript script);
+  // The points of the table in the order made, the dropped ones included.
+  static std::vector<CDBE_ActionPoint *> Points();
+  static int LivePoints();
+  // The handle numbers of the deleted points, one entry per deletion.
+  static std::vector<unsigned long> DeletedPoints();
+  // How often the point of a handle number was deleted.
+  static int Deletions(unsigned long handle);
+  // DeleteItem calls whose argument named no live object (a second deletion
+  // of something already freed).
+  static int StrayDeletions();
+  // The engine loses the point: GetData fails from now on (the object stays
+  // until the program deletes it).
+  static void DropPoint(CDBE_ActionPoint *point);
   // Fills helpers: a value into a single container, values into a list.
   static std::function<void(CQuillet *, CQuillet *)> PutSingle(int argument, CQuillet *value);
   static std::function<void(CQuillet *, CQuillet *)> PutList(int argument, std::vector<CQuillet *> values);
@@ -171,6 +212,9 @@ class FakeEngineControl : public COleControl {
 
  private:
   long Dispatch(long dispid, long first, long second);
+  // The point table's part of methods 1, 4 and 5: true when the call was
+  // a point's, with the answer in result.
+  static bool PointCall(long dispid, CQuillet *first, CQuillet *second, long &result);
   void Queue(const std::vector<EngineEvent> &events);
   static DWORD WINAPI WorkerMain(LPVOID self);
   void Raise(const EngineEvent &event);

@@ -319,7 +319,7 @@ void CWatchAndVarList::AddArrayItem(CListOrgWatchData *row, CPtrArray *out, int 
   selection->row = row;
   selection->option = option;
   selection->unit = row->GetUnit();
-  selection->zero = 0;
+  selection->context = nullptr;
   out->Add(selection);
 }
 

@@ -141,7 +141,7 @@ struct tagADD_SELECTION {
   long option;   // the caller's option word
   CString text;  // empty
   CUnit *unit;
-  long zero;
+  CQuillet *context;  // null; the Add Watch dialog puts the evaluation context of the first entry here
 };
 
 #define TEV3LIST_ASSERT_LAYOUT(type, field, offset32) \
@@ -177,7 +177,7 @@ TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, row, 4);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, option, 8);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, text, 12);
 TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, unit, 16);
-TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, zero, 20);
+TEV3LIST_ASSERT_LAYOUT(tagADD_SELECTION, context, 20);
 static_assert(sizeof(void *) != 4 || sizeof(tagREQ_GETTHREAD) == 12, "REQ_GetThread block: 12 bytes");
 static_assert(sizeof(void *) != 4 || sizeof(tagREQ_COMMANDALLOWED) == 20, "REQ_CommandAllowed block: 20 bytes");
 static_assert(sizeof(void *) != 4 || sizeof(tagROUTER_BLOCK) == 16, "router blocks: four words");

@@ -333,7 +333,7 @@ TEST_F(ValueListTest, SelectionForAddTakesSelectedRowsOnceAndSkipsGroups) {
   EXPECT_EQ(first->option, 5);
   EXPECT_TRUE(first->text.IsEmpty());
   EXPECT_EQ(first->unit, some_unit());
-  EXPECT_EQ(first->zero, 0);
+  EXPECT_EQ(first->context, nullptr);
   EXPECT_EQ(second->row, plain);
   for (int i = 0; i < out.GetSize(); i++) delete static_cast<tagADD_SELECTION *>(out[i]);
   // A row without a unit adds nothing.

@@ -227,17 +227,7 @@ class QUILLET_API CDBE_ExtendedAsmLine : public CDBE_AsmLine {
   CString m_strInstruction;
 };
 
-class QUILLET_API CDBE_SourceLine : public CDBE_External {
- public:
-  CDBE_SourceLine();
-  explicit CDBE_SourceLine(unsigned long line);
-  unsigned long GetLineNumber() const { return m_nLine; }
-  void SetLineNumber(unsigned long line) { m_nLine = line; }
-
- private:
-  unsigned long m_nLine;
-};
-
+// A line of text.
 class QUILLET_API CDBE_Line : public CDBE_External {
  public:
   CDBE_Line();
@@ -245,8 +235,23 @@ class QUILLET_API CDBE_Line : public CDBE_External {
   const CString &GetLine() const { return m_strLine; }
   void SetLine(const char *text) { m_strLine = text; }
 
+ protected:
+  explicit CDBE_Line(tagQuilletClass nClass, const char *text = nullptr);
+
  private:
   CString m_strLine;
+};
+
+// A source line: its text and its number.
+class QUILLET_API CDBE_SourceLine : public CDBE_Line {
+ public:
+  CDBE_SourceLine();
+  explicit CDBE_SourceLine(unsigned long line, const char *text = nullptr);
+  unsigned long GetLineNumber() const { return m_nLine; }
+  void SetLineNumber(unsigned long line) { m_nLine = line; }
+
+ private:
+  unsigned long m_nLine;
 };
 
 // A place in an image: file, source line, columns, statement flag and
@@ -962,6 +967,9 @@ class QUILLET_API CDBE_ActionPoint : public CDBE_External {
   void SetThread(CDBE_Thread *thread) { m_pThread = thread; }
   CDBE_Image *GetParentImage() const { return m_pImage; }
   void SetParentImage(CDBE_Image *image) { m_pImage = image; }
+  // The point's own setting: a breakpoint's parent image is the image of its
+  // position, a watchpoint's that of its context (none when it has neither).
+  void SetParentImage();
   unsigned long GetState() const { return m_nState; }
   void SetState(unsigned long state) { m_nState = state; }
   bool IsHardware() const { return m_bHardware != 0; }
@@ -969,8 +977,17 @@ class QUILLET_API CDBE_ActionPoint : public CDBE_External {
   unsigned long GetHardwareResource() const { return m_nResource; }
   void SetHardwareResource(unsigned long resource) { m_nResource = resource; }
 
+  // A new object of the point's own class (a breakpoint or a watchpoint)
+  // with every attribute of the point copied: a handle number of its own,
+  // the user word empty, and a position of its own where the point owns
+  // one.  The caller owns the copy.
+  CDBE_ActionPoint *MakeCopy() const;
+
  protected:
   explicit CDBE_ActionPoint(tagQuilletClass nClass);
+  // Copies the attributes of the common part (the name, but not the user
+  // word or the handle number).
+  void CopyAttributes(const CDBE_ActionPoint &other);
 
  private:
   unsigned long m_nTargetCount;
@@ -1001,6 +1018,9 @@ class QUILLET_API CDBE_BreakPoint : public CDBE_ActionPoint {
   void SetSourcePosFlag(int flag) { m_nSourceFlag = flag; }
   unsigned long GetBreakSize() const { return m_nSize; }
   void SetBreakSize(unsigned long size) { m_nSize = size; }
+  // Every attribute of another breakpoint; a position the other owns is
+  // copied into one this breakpoint owns, one it does not own is shared.
+  void CopyAttributes(const CDBE_BreakPoint &other);
 
  private:
   void DropPosition();
@@ -1027,8 +1047,15 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
   void SetInOuterScope(bool on) { m_bOuter = on ? 1 : 0; }
   bool IsHiddenByInnerScope() const { return m_bHidden != 0; }
   void SetHiddenByInnerScope(bool on) { m_bHidden = on ? 1 : 0; }
+  // The forced size: a flag word (nonzero: the size is forced) and the size.
+  unsigned long GetForcedSizeFlag() const { return m_bForcedSize; }
+  void SetForcedSizeFlag(unsigned long flag) { m_bForcedSize = flag; }
   unsigned long long GetForcedSize() const { return m_nForcedSize; }
   void SetForcedSize(unsigned long long size) { m_nForcedSize = size; }
+  // The natural size the engine found: a flag word (nonzero: known) and the
+  // size.
+  unsigned long GetNaturalSizeFlag() const { return m_bNaturalSize; }
+  void SetNaturalSizeFlag(unsigned long flag) { m_bNaturalSize = flag; }
   unsigned long long GetNaturalSize() const { return m_nNaturalSize; }
   void SetNaturalSize(unsigned long long size) { m_nNaturalSize = size; }
   unsigned long GetLocationFlags() const { return m_nLocation; }
@@ -1050,10 +1077,23 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
     m_nScope[1] = end;
   }
   void ClearScopeAddresses() { m_nScope[0] = m_nScope[1] = 0; }
-  // Created while its scope was not active: the address of the scope's entry.
-  void SetCreatedOutOfScope(unsigned long long address) { m_nScope[0] = m_nScope[1] = address; }
+  // Created while its scope was not active: the address of the scope's
+  // entry, with both persistence flags set.
+  void SetCreatedOutOfScope(unsigned long long address) {
+    m_nScope[0] = m_nScope[1] = address;
+    m_nPersistFlags[0] = m_nPersistFlags[1] = 1;
+  }
+  // The persistence information: two flag words (index 0 and 1; both set
+  // when the point carries scope information) and the scope start.
+  unsigned long GetPersistenceFlag(int index) const { return index == 0 || index == 1 ? m_nPersistFlags[index] : 0; }
+  void SetPersistenceFlag(int index, unsigned long flag) {
+    if (index == 0 || index == 1) m_nPersistFlags[index] = flag;
+  }
+  bool HasScopeInfo() const { return m_nPersistFlags[0] != 0 && m_nPersistFlags[1] != 0; }
   const CString &GetPersistenceInfo() const { return m_strPersist; }
   void SetPersistenceInfo(const char *text) { m_strPersist = text; }
+  // Every attribute of another watchpoint.
+  void CopyAttributes(const CDBE_WatchPoint &other);
 
  private:
   CString m_strExpr1;
@@ -1062,7 +1102,9 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
   int m_bGlobal;
   int m_bOuter;
   int m_bHidden;
+  unsigned long m_bForcedSize;
   unsigned long long m_nForcedSize;
+  unsigned long m_bNaturalSize;
   unsigned long long m_nNaturalSize;
   unsigned long m_nLocation;
   unsigned long m_nRegister;
@@ -1071,6 +1113,7 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
   int m_bUpdated;
   int m_bUnknownOK;
   unsigned long long m_nScope[2];
+  unsigned long m_nPersistFlags[2];
   CString m_strPersist;
 };
 

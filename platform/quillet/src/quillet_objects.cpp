@@ -58,13 +58,16 @@ CDBE_AsmLine::CDBE_AsmLine(tagQuilletClass nClass) : CDBE_External(nClass), m_nA
 
 CDBE_ExtendedAsmLine::CDBE_ExtendedAsmLine() : CDBE_AsmLine(QC_ExtendedAsmLine) {}
 
-CDBE_SourceLine::CDBE_SourceLine() : CDBE_External(QC_SourceLine), m_nLine(0) {}
-
-CDBE_SourceLine::CDBE_SourceLine(unsigned long line) : CDBE_External(QC_SourceLine), m_nLine(line) {}
-
 CDBE_Line::CDBE_Line() : CDBE_External(QC_Line) {}
 
 CDBE_Line::CDBE_Line(const char *text) : CDBE_External(QC_Line), m_strLine(text) {}
+
+CDBE_Line::CDBE_Line(tagQuilletClass nClass, const char *text) : CDBE_External(nClass), m_strLine(text) {}
+
+CDBE_SourceLine::CDBE_SourceLine() : CDBE_Line(QC_SourceLine), m_nLine(0) {}
+
+CDBE_SourceLine::CDBE_SourceLine(unsigned long line, const char *text)
+    : CDBE_Line(QC_SourceLine, text), m_nLine(line) {}
 
 CDBE_Position::CDBE_Position() : CDBE_Position(QC_Position) {}
 
@@ -392,6 +395,43 @@ CDBE_ActionPoint::CDBE_ActionPoint(tagQuilletClass nClass)
       m_bHardware(0),
       m_nResource(0) {}
 
+void CDBE_ActionPoint::SetParentImage() {
+  CDBE_Position *where = nullptr;
+  if (Type() == QC_BreakPoint)
+    where = static_cast<CDBE_BreakPoint *>(this)->GetPosition();
+  else if (Type() == QC_WatchPoint)
+    where = static_cast<CDBE_WatchPoint *>(this)->GetContext();
+  m_pImage = where ? where->GetImage() : nullptr;
+}
+
+void CDBE_ActionPoint::CopyAttributes(const CDBE_ActionPoint &other) {
+  SetName(other.GetName());
+  m_nTargetCount = other.m_nTargetCount;
+  m_nCurrentCount = other.m_nCurrentCount;
+  m_strCondition = other.m_strCondition;
+  m_pThread = other.m_pThread;
+  m_pImage = other.m_pImage;
+  m_nState = other.m_nState;
+  m_bHardware = other.m_bHardware;
+  m_nResource = other.m_nResource;
+}
+
+CDBE_ActionPoint *CDBE_ActionPoint::MakeCopy() const {
+  if (Type() == QC_BreakPoint) {
+    CDBE_BreakPoint *copy = new CDBE_BreakPoint;
+    copy->CopyAttributes(*static_cast<const CDBE_BreakPoint *>(this));
+    return copy;
+  }
+  if (Type() == QC_WatchPoint) {
+    CDBE_WatchPoint *copy = new CDBE_WatchPoint;
+    copy->CopyAttributes(*static_cast<const CDBE_WatchPoint *>(this));
+    return copy;
+  }
+  CDBE_ActionPoint *copy = new CDBE_ActionPoint;
+  copy->CDBE_ActionPoint::CopyAttributes(*this);
+  return copy;
+}
+
 CDBE_BreakPoint::CDBE_BreakPoint()
     : CDBE_ActionPoint(QC_BreakPoint), m_pPosition(nullptr), m_nSize(0), m_bOwnsPosition(0), m_nSourceFlag(0) {}
 
@@ -401,6 +441,32 @@ void CDBE_BreakPoint::DropPosition() {
   if (m_bOwnsPosition) delete m_pPosition;
   m_pPosition = nullptr;
   m_bOwnsPosition = 0;
+}
+
+void CDBE_BreakPoint::CopyAttributes(const CDBE_BreakPoint &other) {
+  if (&other == this) return;
+  CDBE_ActionPoint::CopyAttributes(other);
+  DropPosition();
+  if (other.m_pPosition && other.m_bOwnsPosition) {
+    const CDBE_Position &from = *other.m_pPosition;
+    CDBE_Position *position = new CDBE_Position;
+    position->SetName(from.GetName());
+    position->SetImage(from.GetImage());
+    position->SetFile(from.GetFile());
+    position->SetSourceLine(from.GetSourceLine());
+    position->SetColumn(from.GetColumn());
+    position->SetLastColumn(from.GetLastColumn());
+    position->SetStatement(from.IsStatement());
+    position->SetAsmLine(from.GetAsmLine());
+    position->SetPositionType(from.GetPositionType());
+    m_pPosition = position;
+    m_bOwnsPosition = 1;
+  } else {
+    m_pPosition = other.m_pPosition;
+    m_bOwnsPosition = 0;
+  }
+  m_nSize = other.m_nSize;
+  m_nSourceFlag = other.m_nSourceFlag;
 }
 
 void CDBE_BreakPoint::SetPosition(CDBE_Position *position, int source_flag) {
@@ -440,7 +506,9 @@ CDBE_WatchPoint::CDBE_WatchPoint()
       m_bGlobal(0),
       m_bOuter(0),
       m_bHidden(0),
+      m_bForcedSize(0),
       m_nForcedSize(0),
+      m_bNaturalSize(0),
       m_nNaturalSize(0),
       m_nLocation(0),
       m_nRegister(0),
@@ -448,7 +516,34 @@ CDBE_WatchPoint::CDBE_WatchPoint()
       m_bInitialised(0),
       m_bUpdated(0),
       m_bUnknownOK(0),
-      m_nScope() {}
+      m_nScope(),
+      m_nPersistFlags() {}
+
+void CDBE_WatchPoint::CopyAttributes(const CDBE_WatchPoint &other) {
+  if (&other == this) return;
+  CDBE_ActionPoint::CopyAttributes(other);
+  m_strExpr1 = other.m_strExpr1;
+  m_strExpr2 = other.m_strExpr2;
+  m_pContext = other.m_pContext;
+  m_bGlobal = other.m_bGlobal;
+  m_bOuter = other.m_bOuter;
+  m_bHidden = other.m_bHidden;
+  m_bForcedSize = other.m_bForcedSize;
+  m_nForcedSize = other.m_nForcedSize;
+  m_bNaturalSize = other.m_bNaturalSize;
+  m_nNaturalSize = other.m_nNaturalSize;
+  m_nLocation = other.m_nLocation;
+  m_nRegister = other.m_nRegister;
+  m_nAddress = other.m_nAddress;
+  m_bInitialised = other.m_bInitialised;
+  m_bUpdated = other.m_bUpdated;
+  m_bUnknownOK = other.m_bUnknownOK;
+  m_nScope[0] = other.m_nScope[0];
+  m_nScope[1] = other.m_nScope[1];
+  m_nPersistFlags[0] = other.m_nPersistFlags[0];
+  m_nPersistFlags[1] = other.m_nPersistFlags[1];
+  m_strPersist = other.m_strPersist;
+}
 
 // ------------------------------------------------------------------ errors and exceptions
 CDBE_Error::CDBE_Error() : CQuillet(QC_Error), m_nReason(0) {}

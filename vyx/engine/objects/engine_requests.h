@@ -36,6 +36,9 @@ class IEngineRequests {
   virtual unsigned long SetData(CDBE_Param container) = 0;
   virtual unsigned long CreateItem(CDBE_Param item, CDBE_Param single) = 0;
   virtual unsigned long ModifyItem(CDBE_Param item, CDBE_Param single) = 0;
+  // Sets an action point on the target: the engine's points go into the
+  // result list (CDBEC_List), the one made for the point first.
+  virtual unsigned long ModifyActionPoint(CDBE_Param point, CDBE_Param list) = 0;
   virtual unsigned long DeleteItem(CDBE_Param item) = 0;
 
   // ---- execution

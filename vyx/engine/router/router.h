@@ -260,7 +260,7 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   unsigned long CreateItem(CDBE_Param item, CDBE_Param single) override;
   unsigned long Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport);
   unsigned long ModifyItem(CDBE_Param item, CDBE_Param single) override;
-  unsigned long ModifyActionPoint(CDBE_Param point, CDBE_Param single);
+  unsigned long ModifyActionPoint(CDBE_Param point, CDBE_Param list) override;
   unsigned long DeleteItem(CDBE_Param item) override;
   unsigned long StepIn(CDBE_Thread *pThread) override;
   unsigned long Step(CDBE_Thread *pThread) override;

@@ -287,7 +287,7 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
            function = pImage->GetNextFunction(index)) {
         if (function->GetName().CompareNoCase("main") != 0) continue;
         GetData(function);
-        if (points) points->ToggleBreakPointAtPosition(function, unit);
+        if (points) points->ToggleBreakPointAtPosition(unit, function);
         break;
       }
     }
@@ -435,7 +435,7 @@ LRESULT CRouter::OnExecutionStopped(WPARAM wParam, LPARAM lParam) {
         if (type != QC_BreakPoint && type != QC_WatchPoint) continue;
         IActionPoint *point = points ? points->FindByEngineObject(cause) : nullptr;
         if (!point) continue;
-        if (point->GetActionCode() != ACTIONPT_LogAndContinue) {
+        if (point->GetAction() != ACTIONPT_LogAndContinue) {
           realStop = true;
           continue;
         }

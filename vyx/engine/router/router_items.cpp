@@ -130,9 +130,9 @@ unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
   return ROUTER_Ok;
 }
 
-unsigned long CRouter::ModifyActionPoint(CDBE_Param point, CDBE_Param single) {
+unsigned long CRouter::ModifyActionPoint(CDBE_Param point, CDBE_Param list) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(point, single); });
+  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(point, list); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 

@@ -25,12 +25,13 @@ class ISiteDialogs {
   virtual INT_PTR RunAddRegisterDlg(void *pBlock, CSiteMan *pSiteMan) = 0;
   // Add Watch for the block of REQ_AddWatchDialog.
   virtual INT_PTR RunAddWatchDlg(void *pBlock) = 0;
-  // An Add Watch dialog that is not shown, given the value word of the
-  // block of REQ_AddWatchesToUnitView or REQ_AddWatchesToSystemView, adds
-  // the watches of the words at the two addresses for the processor, to its
-  // Watch view (nToProcessorView 1) or the Watch system view (0).
-  virtual int AddWatches(LONG_PTR nValue, CProcessor *pProcessor, int nToProcessorView, LONG_PTR *pWords,
-                         LONG_PTR *pCount) = 0;
+  // An Add Watch dialog that is not shown adds the expression of the block
+  // of REQ_AddWatchesToSystemView or REQ_AddWatchesToUnitView for a unit to
+  // the Watch system view (bSystem 1) or the unit's Watch view (0), on the
+  // tab of the block's value word; the words at the two addresses are not
+  // read.
+  virtual int AddWatches(LPCSTR lpszExpression, LONG_PTR nValue, CUnit *pUnit, int bSystem, LONG_PTR *pWord2,
+                         LONG_PTR *pWord3) = 0;
   // Open Source: a list of the source files (kind 5) or units (kind 4) of
   // an object for a unit; after IDOK the chosen objects, in list order, and
   // the image the files are to be shown for (null when the dialog names

@@ -257,7 +257,7 @@ class CSiteMan : public IObjectSite {
   void ShowPositionRequest(struct tagSITE_UNIT_BLOCK &block);
   void AddRegistersRequest(struct tagSITE_ITEMS_BLOCK &block);
   void AddWatchRequest(struct tagSITE_ITEMS_BLOCK &block, bool unit_view);
-  void AddWatchesByName(struct tagSITE_WATCH_BY_NAME_BLOCK &block, bool to_processor_view);
+  void AddWatchesByName(struct tagSITE_WATCH_BY_NAME_BLOCK &block, bool system_view);
   void SelectFrameRequest(struct tagSITE_FRAME_BLOCK &block);
   void TogglePointRequest(struct tagSITE_TOGGLE_BLOCK &block);
   void RunFileDialog(int code, LONG_PTR word);

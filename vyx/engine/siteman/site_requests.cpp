@@ -175,7 +175,7 @@ class CSiteRequests {
   }
   static void AddWatchesByName(CSiteMan &site, int code, void *block) {
     if (block)
-      site.AddWatchesByName(*static_cast<tagSITE_WATCH_BY_NAME_BLOCK *>(block), code == REQ_AddWatchesToUnitView);
+      site.AddWatchesByName(*static_cast<tagSITE_WATCH_BY_NAME_BLOCK *>(block), code == REQ_AddWatchesToSystemView);
   }
   static void SelectStackFrame(CSiteMan &site, int, void *block) {
     if (block) site.SelectFrameRequest(*static_cast<tagSITE_FRAME_BLOCK *>(block));
@@ -199,7 +199,7 @@ class CSiteRequests {
       b.status = SITEMAN_NoUnit;
       return;
     }
-    if (IActionPointList *points = site.ActionPoints()) points->ToggleBreakPointAtPosition(position, unit);
+    if (IActionPointList *points = site.ActionPoints()) points->ToggleBreakPointAtPosition(unit, position);
     b.status = SITEMAN_Ok;
   }
   static void TogglePointAtAddress(CSiteMan &site, int, void *block) {
@@ -304,8 +304,8 @@ const SiteRequestEntry kSiteRequests[] = {
     {REQ_AddWatchDialog, R::AddWatchDialog},
     {REQ_AddWatchToSystemView, R::AddWatchToView},
     {REQ_AddWatchToUnitView, R::AddWatchToView},
-    {REQ_AddWatchesToUnitView, R::AddWatchesByName},
     {REQ_AddWatchesToSystemView, R::AddWatchesByName},
+    {REQ_AddWatchesToUnitView, R::AddWatchesByName},
     {REQ_SelectStackFrame, R::SelectStackFrame},
     {REQ_LocatePosition, R::LocatePosition},
     {REQ_LocatePosition2, R::LocatePosition},
@@ -443,11 +443,16 @@ void CSiteMan::AddWatchRequest(tagSITE_ITEMS_BLOCK &block, bool unit_view) {
   NotifySite(bar, SITE_AddWatch, &block, 0, 0);
 }
 
-// Watches added by processor name through a dialog that is not shown.
-void CSiteMan::AddWatchesByName(tagSITE_WATCH_BY_NAME_BLOCK &block, bool flag) {
+// Watches added by processor name through a dialog that is not shown, for
+// the processor's first unit.
+void CSiteMan::AddWatchesByName(tagSITE_WATCH_BY_NAME_BLOCK &block, bool system_view) {
   ISiteDialogs *dialogs = Dialogs();
   CProcessor *processor = FindProcessorByName(block.processor ? block.processor : "");
-  if (dialogs && processor) dialogs->AddWatches(block.value, processor, flag ? 1 : 0, &block.word2, &block.word3);
+  int position = 0;
+  CUnit *unit =
+      processor ? static_cast<CUnit *>(processor->GetNextContainedOfKind(TARGETOBJ_Unit, position)) : nullptr;
+  if (dialogs && unit)
+    dialogs->AddWatches(block.expression, block.value, unit, system_view ? 1 : 0, &block.word2, &block.word3);
 }
 
 // A stack frame selected in a view.
@@ -476,7 +481,7 @@ void CSiteMan::TogglePointRequest(tagSITE_TOGGLE_BLOCK &block) {
     block.status = points->ToggleWatchPoint(unit, block.address, block.extra);
     return;
   }
-  if (IActionPoint *point = points->FindPointAtAddress(unit, block.address)) {
+  if (IActionPoint *point = points->FindPointAtAddress(unit, block.address, 1)) {
     points->Remove(point);
     block.status = SITEMAN_Ok;
     return;
@@ -491,7 +496,11 @@ void CSiteMan::TogglePointRequest(tagSITE_TOGGLE_BLOCK &block) {
   if (m_pRouter && m_pRouter->GetLines(&request, &lines) == ROUTER_Ok) {
     CDBE_Index index(0);
     CDBE_Param line = lines.GetNextValue(index);
-    if (line && points->AddBreakPointAtLine(line, unit, block.extra)) block.status = SITEMAN_PointMade;
+    // A breakpoint that stops, hit once, without condition, in the unit's
+    // image when it has one.
+    if (line && points->AddBreakPointAtLine(nullptr, nullptr, line, 0, unit->GetContainer(TARGETOBJ_Image), unit, 0,
+                                            "", 1, "", block.extra, FALSE))
+      block.status = SITEMAN_PointMade;
   }
 }
 
@@ -559,8 +568,10 @@ void CSiteMan::ActionPointRequest(int code, void *block) {
     }
     case REQ_ModifyBreakPoint:
     case REQ_ModifyWatchPoint: {
-      CString text = static_cast<tagSITE_MODIFY_REQUEST *>(block)->action_text;
-      points->ModifyFromRequest(block, text);
+      auto &request = *static_cast<tagSITE_MODIFY_REQUEST *>(block);
+      CString text = request.action_text;
+      points->ModifyFromRequest(request.point, request.operation, request.enabled, request.action_changed,
+                                request.action, text);
       break;
     }
     case REQ_CountBreakPoints: *static_cast<long *>(block) = points->CountBreakPoints(); break;
@@ -587,9 +598,24 @@ void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   if (!unit) return;
   ITextView *view = unit->GetMainView();
   if (!view) OpenDocumentDefault(unit, view, nullptr);
-  IActionPoint *point = reinterpret_cast<IActionPoint *>(block.word1);
-  if (!view || !point || !point->HasPosition()) return;
-  view->ShowAddress(point->GetAddress(), 1, 0);
+  // The point's word (the point as its engine point's user word names it)
+  // is looked up among the list's points, never followed.
+  IActionPointList *points = ActionPoints();
+  CDBE_ActionPoint *engine = nullptr;
+  for (int index = 0; points && block.word1; ++index) {
+    IActionPoint *candidate = points->GetAt(index);
+    if (!candidate) break;
+    CDBE_ActionPoint *candidate_engine = candidate->GetDBEObject();
+    if (candidate_engine && reinterpret_cast<LONG_PTR>(candidate_engine->GetGUIHandle()) == block.word1)
+      engine = candidate_engine;
+  }
+  // A point has a position when its engine point is a breakpoint whose
+  // position has an assembly line.
+  CDBE_Position *position = engine && engine->Type() == QC_BreakPoint
+                                ? static_cast<CDBE_BreakPoint *>(engine)->GetPosition()
+                                : nullptr;
+  if (!view || !position || !position->GetAsmLine()) return;
+  view->ShowAddress(static_cast<unsigned long>(position->GetAsmLine()->GetAddress()), 1, 0);
   SiteActivateViewFrame(view);
 }
 

@@ -70,14 +70,14 @@ struct tagSITE_ITEMS_BLOCK {
   long count;                  // 8
 };
 
-// REQ_AddWatchesToUnitView and REQ_AddWatchesToSystemView: watches added by
+// REQ_AddWatchesToSystemView and REQ_AddWatchesToUnitView: watches added by
 // processor name.
 struct tagSITE_WATCH_BY_NAME_BLOCK {
-  const char *expression;  // 0
+  const char *expression;  // 0: the expression to add
   const char *processor;   // 4: the processor's name
   LONG_PTR word2;          // 8: passed on by address
   LONG_PTR word3;          // 12: passed on by address
-  LONG_PTR value;          // 16: handed to the dialog object
+  LONG_PTR value;          // 16: handed to the dialog object (the Watch view's tab)
 };
 
 // REQ_SelectStackFrame: a stack frame selected.
@@ -190,6 +190,37 @@ struct tagSITE_MODIFY_REQUEST {
   CString action_text;  // 24
 };
 
+// REQ_ListBreakPoints and REQ_ListWatchPoints: the points of one kind
+// listed into entries the caller prepared (one per point of the kind, as
+// REQ_CountBreakPoints and REQ_CountWatchPoints counted them; a null entry
+// ends the array early).
+struct tagSITE_LIST_REQUEST {
+  void **entries;  // 0: the entries (tagSITE_BREAK_ENTRY or tagSITE_WATCH_ENTRY)
+  long count;      // 4: out: the number filled
+  long check;      // 8: nonzero: a point whose engine point is gone is removed, not listed
+};
+
+// A breakpoint entry: filled by REQ_ListBreakPoints and sent with
+// SITE_BreakPointSet, SITE_BreakPointChanged and SITE_BreakPointRemoved.
+struct tagSITE_BREAK_ENTRY {
+  CObject *unit;        // 0: the unit (a target object)
+  CQuillet *point;      // 4: the engine point
+  CString unit_name;    // 8
+  long action;          // 12: 1 log the hit, 2 stop
+  CString action_text;  // 16
+};
+
+// A watchpoint entry: filled by REQ_ListWatchPoints and sent with
+// SITE_WatchPointSet, SITE_WatchPointChanged and SITE_WatchPointRemoved.
+struct tagSITE_WATCH_ENTRY {
+  CObject *unit;        // 0: the unit (a target object)
+  CQuillet *point;      // 4: the engine point
+  long word2;           // 8: not set
+  CString unit_name;    // 12
+  long action;          // 16: 1 log the hit, 2 stop
+  CString action_text;  // 20
+};
+
 // REQ_ListProcessors: the processors that have a thread.
 struct tagSITE_PROCESSORS_BLOCK {
   CPtrArray *processors;  // 0: out: the engine processors
@@ -268,6 +299,14 @@ static_assert(offsetof(tagSITE_WATCH_REQUEST, processor) == 20 && offsetof(tagSI
               "watchpoint block layout");
 static_assert(offsetof(tagSITE_MODIFY_REQUEST, point) == 4 && offsetof(tagSITE_MODIFY_REQUEST, action_text) == 24,
               "modify block layout");
+static_assert(offsetof(tagSITE_LIST_REQUEST, count) == 4 && offsetof(tagSITE_LIST_REQUEST, check) == 8,
+              "list block layout");
+static_assert(offsetof(tagSITE_BREAK_ENTRY, unit_name) == 8 && offsetof(tagSITE_BREAK_ENTRY, action) == 12 &&
+                  offsetof(tagSITE_BREAK_ENTRY, action_text) == 16,
+              "breakpoint entry layout");
+static_assert(offsetof(tagSITE_WATCH_ENTRY, unit_name) == 12 && offsetof(tagSITE_WATCH_ENTRY, action) == 16 &&
+                  offsetof(tagSITE_WATCH_ENTRY, action_text) == 20,
+              "watchpoint entry layout");
 static_assert(offsetof(tagSITE_PROCESSORS_BLOCK, names) == 4, "processors block layout");
 static_assert(offsetof(tagSITE_FILES_BLOCK, files) == 4, "files block layout");
 static_assert(offsetof(tagSITE_LOAD_OPTIONS_BLOCK, profiling) == 8 &&

@@ -48,6 +48,32 @@ unsigned long FakeEngineRequests::Call(const char *member, CDBE_Param first, CDB
   return script.status;
 }
 
+unsigned long FakeEngineRequests::ModifyActionPoint(CDBE_Param point, CDBE_Param list) {
+  bool scripted = scripts_.count("ModifyActionPoint") && !scripts_["ModifyActionPoint"].empty();
+  unsigned long status = Call("ModifyActionPoint", point, list);
+  CDBE_ActionPoint *given = dynamic_cast<CDBE_ActionPoint *>(point.GetObject());
+  CDBEC_List *results = dynamic_cast<CDBEC_List *>(list.GetObject());
+  if (scripted || !given || !results) return status;
+  CDBE_ActionPoint *made = given->MakeCopy();
+  made->SetGUIHandle(given->GetGUIHandle());
+  made->SetState(given->GetState() == 1 ? 1 : 0);
+  made->SetParentImage();
+  points_.emplace_back(made);
+  results->AddValue(made);
+  return status;
+}
+
+unsigned long FakeEngineRequests::DeleteItem(CDBE_Param item) {
+  unsigned long status = Call("DeleteItem", item);
+  for (auto it = points_.begin(); it != points_.end(); ++it) {
+    if (CDBE_Param(it->get()) == item) {
+      points_.erase(it);
+      break;
+    }
+  }
+  return status;
+}
+
 unsigned long FakeEngineRequests::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain, BOOL bWait) {
   load_words.push_back({bLookForMain, bWait});
   return Call("LoadImage", pRequest);

@@ -3,13 +3,16 @@
 // queue of scripts per member (an empty queue answers ROUTER_Ok; an import of
 // format files, 0, the display-format control's success).  A script
 // may fill the argument objects as the engine would (a value into a single
-// container, values into a list).  GUI thread only.
+// container, values into a list).  An action point it is asked to set
+// unscripted is set as an engine would: the fake keeps a copy of its own
+// until it is deleted.  GUI thread only.
 #ifndef VYX_ENGINE_TESTING_FAKE_ENGINE_REQUESTS_H
 #define VYX_ENGINE_TESTING_FAKE_ENGINE_REQUESTS_H
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,12 @@ class FakeEngineRequests : public IEngineRequests {
   unsigned long SetData(CDBE_Param container) override { return Call("SetData", container); }
   unsigned long CreateItem(CDBE_Param item, CDBE_Param single) override { return Call("CreateItem", item, single); }
   unsigned long ModifyItem(CDBE_Param item, CDBE_Param single) override { return Call("ModifyItem", item, single); }
-  unsigned long DeleteItem(CDBE_Param item) override { return Call("DeleteItem", item); }
+  // Unscripted, a point is set as an engine would set it: a copy of the
+  // point (the fake's own, with the point's user word, state 0 or the
+  // disabled state asked, its parent image) goes into the result list.
+  unsigned long ModifyActionPoint(CDBE_Param point, CDBE_Param list) override;
+  // A point the fake set is freed.
+  unsigned long DeleteItem(CDBE_Param item) override;
   unsigned long StepIn(CDBE_Thread *pThread) override { return Call("StepIn", pThread); }
   unsigned long Step(CDBE_Thread *pThread) override { return Call("Step", pThread); }
   unsigned long StepOut(CDBE_Thread *pThread) override { return Call("StepOut", pThread); }
@@ -75,6 +83,9 @@ class FakeEngineRequests : public IEngineRequests {
   unsigned long EDMFormatValue(LONG_PTR first, LONG_PTR second) override;
   unsigned long EDMImportFormats(LONG_PTR record) override;
 
+  // The points the fake set that were not deleted.
+  int LivePoints() const { return static_cast<int>(points_.size()); }
+
   std::vector<EngineRequestCall> calls;
   bool restore_image_session = false;
   // The load words of LoadImage (look for main, wait), in call order.
@@ -85,6 +96,7 @@ class FakeEngineRequests : public IEngineRequests {
   unsigned long Call(const char *member, CDBE_Param first = CDBE_Param(), CDBE_Param second = CDBE_Param(),
                      unsigned long unscripted = ROUTER_Ok);
   std::map<std::string, std::deque<EngineRequestScript>> scripts_;
+  std::vector<std::unique_ptr<CDBE_ActionPoint>> points_;
 };
 
 }  // namespace vyx_fakes

@@ -6,91 +6,6 @@
 
 namespace vyx_fakes {
 
-// ------------------------------------------------------------------ action points
-
-FakeActionPoint *FakeActionPointList::MakePoint(CDBE_Param engine_point, int action_code, const char *action_text) {
-  points_.emplace_back(new FakeActionPoint(engine_point, action_code, action_text));
-  return points_.back().get();
-}
-
-std::vector<FakeActionPointList::Call> FakeActionPointList::CallsOf(const std::string &member) const {
-  std::vector<Call> found;
-  for (const Call &call : calls)
-    if (call.member == member) found.push_back(call);
-  return found;
-}
-
-int FakeActionPointList::Record(const char *member, CDBE_Param a, CDBE_Param b, CDBE_Param c, const char *text) {
-  calls.push_back({member, a, b, c, text});
-  auto answer = answers.find(member);
-  return answer == answers.end() ? SITEMAN_Ok : answer->second;
-}
-
-int FakeActionPointList::Count(const char *member) {
-  calls.push_back({member, 0, 0, 0, ""});
-  auto answer = answers.find(member);
-  return answer == answers.end() ? 0 : answer->second;
-}
-
-IActionPoint *FakeActionPointList::FindByEngineObject(CDBE_Param engine_point) {
-  for (const std::unique_ptr<FakeActionPoint> &point : points_)
-    if (point->engine == engine_point) return point.get();
-  return nullptr;
-}
-
-int FakeActionPointList::Remove(IActionPoint *point) {
-  removed.push_back(point);
-  return SITEMAN_Ok;
-}
-
-int FakeActionPointList::ToggleBreakPointAtPosition(CDBE_Position *position, CUnit *unit) {
-  toggled.push_back({position, unit});
-  return SITEMAN_Ok;
-}
-
-void FakeActionPointList::RemoveAllOfUnit(CUnit *unit) {
-  Record("RemoveAllOfUnit", static_cast<const void *>(unit));
-}
-void FakeActionPointList::SuspendAll() { Record("SuspendAll"); }
-void FakeActionPointList::SuspendForImage(CImage *image) {
-  Record("SuspendForImage", static_cast<const void *>(image));
-}
-void FakeActionPointList::ResumeForImage(CImage *image) {
-  Record("ResumeForImage", static_cast<const void *>(image));
-}
-void FakeActionPointList::UnloadImagePoints(CImage *image) {
-  Record("UnloadImagePoints", static_cast<const void *>(image));
-}
-
-IActionPoint *FakeActionPointList::FindPointAtAddress(CUnit *unit, unsigned long address) {
-  Record("FindPointAtAddress", static_cast<const void *>(unit), static_cast<long>(address));
-  return point_at_address;
-}
-
-IActionPoint *FakeActionPointList::AddBreakPointAtLine(CDBE_Param line, CUnit *unit, long size) {
-  Record("AddBreakPointAtLine", line, static_cast<const void *>(unit), size);
-  if (!line_breakpoint_made) return nullptr;
-  return MakePoint(line, 0, "");
-}
-
-int FakeActionPointList::ToggleWatchPoint(CUnit *unit, unsigned long address, long size) {
-  return Record("ToggleWatchPoint", static_cast<const void *>(unit), static_cast<long>(address), size);
-}
-int FakeActionPointList::AddBreakPointFromRequest(void *block) { return Record("AddBreakPointFromRequest", block); }
-int FakeActionPointList::AddWatchPointFromRequest(void *block) { return Record("AddWatchPointFromRequest", block); }
-int FakeActionPointList::ModifyFromRequest(void *block, const CString &text) {
-  return Record("ModifyFromRequest", block, 0, 0, text);
-}
-int FakeActionPointList::CountBreakPoints() { return Count("CountBreakPoints"); }
-int FakeActionPointList::CountWatchPoints() { return Count("CountWatchPoints"); }
-int FakeActionPointList::ListBreakPoints(void *block) { return Record("ListBreakPoints", block); }
-int FakeActionPointList::ListWatchPoints(void *block) { return Record("ListWatchPoints", block); }
-int FakeActionPointList::RemoveFromRequest(CDBE_Param engine_point) {
-  return Record("RemoveFromRequest", engine_point);
-}
-int FakeActionPointList::RemoveAllBreakPoints() { return Record("RemoveAllBreakPoints"); }
-int FakeActionPointList::RemoveAllWatchPoints() { return Record("RemoveAllWatchPoints"); }
-
 // ------------------------------------------------------------------ statistics
 
 int FakeStatisticTable::AddSnapshot(const char *name) {
@@ -129,11 +44,12 @@ INT_PTR FakeDialogs::RunAddRegisterDlg(void *pBlock, CSiteMan *pSiteMan) {
 
 INT_PTR FakeDialogs::RunAddWatchDlg(void *pBlock) { return Answer("CAddWatchDlg", pBlock, nullptr, 0); }
 
-// The hidden dialog is given the value word, then adds the watches.
-int FakeDialogs::AddWatches(LONG_PTR nValue, CProcessor *pProcessor, int nToProcessorView, LONG_PTR *pWords,
+// A hidden dialog adds the expression for the unit, to the view and tab asked.
+int FakeDialogs::AddWatches(LPCSTR lpszExpression, LONG_PTR nValue, CUnit *pUnit, int bSystem, LONG_PTR *pWord2,
                             LONG_PTR *) {
-  runs.push_back({"CAddWatchDlg::SetRequestBlock", reinterpret_cast<const void *>(nValue), nullptr, 0});
-  runs.push_back({"CAddWatchDlg::AddWatches", pProcessor, pWords, nToProcessorView});
+  add_watches_expressions.push_back(lpszExpression ? lpszExpression : "");
+  runs.push_back({"CAddWatchDlg::AddWatches", pUnit, pWord2, bSystem});
+  runs.back().value = nValue;
   return add_watches_answer;
 }
 

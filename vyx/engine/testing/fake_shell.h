@@ -1,7 +1,7 @@
 // Fakes of the engine's neighbours in the shell: the command availability
-// object, the action points and their list, the statistics table, the
-// dialogs, and the application object as the target objects, the site
-// manager and the router see it.  Each records what it was asked and
+// object, the statistics table, the dialogs, and the application object as
+// the target objects, the site manager, the router and the action points
+// see it.  Each records what it was asked and
 // answers what a test sets; a test reads them through the objects it made.
 // GUI thread only.
 #ifndef VYX_ENGINE_TESTING_FAKE_SHELL_H
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "action_point_host.h"
 #include "action_points.h"
 #include "command_availability.h"
 #include "object_host.h"
@@ -46,83 +47,38 @@ class FakeCommandState : public ICommandAvailability {
 };
 
 // ------------------------------------------------------------------ action points
-// A point with its engine object and action; a position (address) makes
-// HasPosition true.
-class FakeActionPoint : public IActionPoint {
+// The application as the action points see it: the neighbours are the
+// test's (null where a test gives none).
+class FakeActionPointHost : public IActionPointHost {
  public:
-  FakeActionPoint(CDBE_Param engine_point, int action_code, const char *action_text)
-      : engine(engine_point), code(action_code), text(action_text ? action_text : "") {}
-  int GetActionCode() const override { return code; }
-  CString GetActionText() const override { return text.c_str(); }
-  BOOL HasPosition() const override { return has_position; }
-  unsigned long GetAddress() const override { return address; }
+  CSiteMan *GetSiteMan() override { return site_man; }
+  IEngineRequests *GetRouter() override { return router; }
+  ICommandAvailability *GetCommandState() override { return command_state; }
+  CActionPtList *GetActionPtList() override { return list; }
+  CInstanceSettings *GetSettings() override { return settings; }
+  CDBE_Target *GetDebugTarget() override { return debug_target; }
+  int GetTabSize() override { return tab_size; }
 
-  CDBE_Param engine;
-  int code;
-  std::string text;
-  bool has_position = false;
-  unsigned long address = 0;
+  CSiteMan *site_man = nullptr;
+  IEngineRequests *router = nullptr;
+  ICommandAvailability *command_state = nullptr;
+  CActionPtList *list = nullptr;
+  CInstanceSettings *settings = nullptr;
+  CDBE_Target *debug_target = nullptr;
+  int tab_size = 8;
 };
 
-class FakeActionPointList : public IActionPointList {
+// Installs a host of the action points for its lifetime (the one before
+// comes back at its end).
+class ActionPointHostScope {
  public:
-  // A call of the members the site manager and the units use: its name and
-  // arguments.
-  struct Call {
-    std::string member;
-    CDBE_Param a;
-    CDBE_Param b;
-    CDBE_Param c;
-    std::string text;  // ModifyFromRequest: the text
-  };
-  struct Toggle {
-    CDBE_Position *position;
-    CUnit *unit;
-  };
-
-  // A point of the list (it lives as long as the list).
-  FakeActionPoint *MakePoint(CDBE_Param engine_point, int action_code, const char *action_text);
-  // The calls of one member.
-  std::vector<Call> CallsOf(const std::string &member) const;
-
-  IActionPoint *FindByEngineObject(CDBE_Param engine_point) override;
-  int Remove(IActionPoint *point) override;
-  void ResumeAll() override { resumed++; }
-  void PurgeInvalid() override { purged++; }
-  int ToggleBreakPointAtPosition(CDBE_Position *position, CUnit *unit) override;
-  void RemoveAllOfUnit(CUnit *unit) override;
-  void SuspendAll() override;
-  void SuspendForImage(CImage *image) override;
-  void ResumeForImage(CImage *image) override;
-  void UnloadImagePoints(CImage *image) override;
-  IActionPoint *FindPointAtAddress(CUnit *unit, unsigned long address) override;
-  IActionPoint *AddBreakPointAtLine(CDBE_Param line, CUnit *unit, long size) override;
-  int ToggleWatchPoint(CUnit *unit, unsigned long address, long size) override;
-  int AddBreakPointFromRequest(void *block) override;
-  int AddWatchPointFromRequest(void *block) override;
-  int ModifyFromRequest(void *block, const CString &text) override;
-  int CountBreakPoints() override;
-  int CountWatchPoints() override;
-  int ListBreakPoints(void *block) override;
-  int ListWatchPoints(void *block) override;
-  int RemoveFromRequest(CDBE_Param engine_point) override;
-  int RemoveAllBreakPoints() override;
-  int RemoveAllWatchPoints() override;
-
-  int resumed = 0;
-  int purged = 0;
-  std::vector<IActionPoint *> removed;
-  std::vector<Toggle> toggled;
-  std::vector<Call> calls;                   // the other members, in order
-  std::map<std::string, int> answers;        // by member; SITEMAN_Ok otherwise (counts: 0)
-  IActionPoint *point_at_address = nullptr;  // FindPointAtAddress
-  bool line_breakpoint_made = true;          // AddBreakPointAtLine makes a point
+  explicit ActionPointHostScope(IActionPointHost *host) : before_(GetActionPointHost()) { SetActionPointHost(host); }
+  ~ActionPointHostScope() { SetActionPointHost(before_); }
+  ActionPointHostScope(const ActionPointHostScope &) = delete;
+  ActionPointHostScope &operator=(const ActionPointHostScope &) = delete;
 
  private:
-  int Record(const char *member, CDBE_Param a = 0, CDBE_Param b = 0, CDBE_Param c = 0, const char *text = "");
-  int Count(const char *member);
-
-  std::vector<std::unique_ptr<FakeActionPoint>> points_;
+  IActionPointHost *before_;
 };
 
 // ------------------------------------------------------------------ statistics
@@ -162,12 +118,13 @@ class FakeDialogs : public ISiteDialogs {
     std::string dialog;  // the class name
     const void *object;  // the block, the engine processor or the object given
     const void *other;   // the site manager, the unit, or the words' address
-    long word;           // the load-image flag, the list kind, the view flag, the value word
+    long word;           // the load-image flag, the list kind, the view flag (System 1)
+    LONG_PTR value = 0;  // AddWatches: the value word
   };
   INT_PTR RunAddRegisterDlg(void *pBlock, CSiteMan *pSiteMan) override;
   INT_PTR RunAddWatchDlg(void *pBlock) override;
-  int AddWatches(LONG_PTR nValue, CProcessor *pProcessor, int nToProcessorView, LONG_PTR *pWords,
-                 LONG_PTR *pCount) override;
+  int AddWatches(LPCSTR lpszExpression, LONG_PTR nValue, CUnit *pUnit, int bSystem, LONG_PTR *pWord2,
+                 LONG_PTR *pWord3) override;
   INT_PTR RunOpenSourceDlg(int nListKind, CTEV3Object *pObject, CUnit *pUnit, CPtrArray &chosen,
                            CImage *&pImage) override;
   INT_PTR RunLoadImageDlg(CDBE_Processor *pProcessor, int bLoadImage) override;
@@ -188,6 +145,7 @@ class FakeDialogs : public ISiteDialogs {
   std::vector<CTEV3Object *> chosen;
   CImage *chosen_image = nullptr;
   int add_watches_answer = SITEMAN_Ok;
+  std::vector<std::string> add_watches_expressions;  // AddWatches: the expressions, in order
   // The save-file dialog: the path it answers, and the filters it was shown.
   std::string save_file_path;
   std::vector<std::string> save_file_filters;

@@ -229,6 +229,10 @@ void FakeTextView::OnImageRemoved(CDBE_Image *pImage) { Record("OnImageRemoved",
 void FakeTextView::OnImageUnloadedEvent() { Record("OnImageUnloadedEvent"); }
 void FakeTextView::OnImageReloadedEvent() { Record("OnImageReloadedEvent"); }
 
+void FakeTextView::UpdateActionPoint(CActionPt *pPoint, int nChange, LPARAM lExtra) {
+  Record("UpdateActionPoint", static_cast<const void *>(pPoint), nChange, static_cast<int>(lExtra));
+}
+
 int FakeTextView::ShowPosition(CDBE_Position *pPosition, int nScroll, int nSelect) {
   Record("ShowPosition", pPosition, nScroll, nSelect);
   return Answer("ShowPosition");

@@ -168,6 +168,9 @@ class FakeTextView : public ITextView {
   void OnImageRemoved(CDBE_Image *pImage) override;
   void OnImageUnloadedEvent() override;
   void OnImageReloadedEvent() override;
+  // Recorded as "UpdateActionPoint" with the point, the change and the
+  // extra word as its flag.
+  void UpdateActionPoint(CActionPt *pPoint, int nChange, LPARAM lExtra) override;
   int ShowPosition(CDBE_Position *pPosition, int nScroll, int nSelect) override;
   int ShowAddress(unsigned long nAddress, int nScroll, int nSelect) override;
   void ClearExecutionMarkers() override;

@@ -79,4 +79,22 @@
 #define IDS_SITE_RTOS_TITLE         61566
 #define IDS_SITE_TRACE_TITLE        61567
 
+// Action points: the messages of the action point list and the Add Watch
+// dialog's context menu.
+#define IDS_APT_POSITION_AMBIGUOUS     61509
+#define IDS_APT_BREAK_FAILED           61526
+#define IDS_APT_WATCH_FAILED           61527
+#define IDS_APT_BREAK_NO_PROCESSOR     61569
+#define IDS_APT_BREAK_NO_IMAGE         61570
+#define IDS_APT_BREAK_NO_FILE          61571
+#define IDS_APT_BREAK_NO_LINE          61572
+#define IDS_APT_BREAK_BAD_ADDRESS      61573
+#define IDS_APT_REMOVE_EXISTING        61574  // Yes and No
+#define IDS_APT_RECREATE_FAILED        61575
+#define IDS_APT_WATCH_NO_PROCESSOR     61577
+#define IDS_APT_RESTORE_FAILED         61591
+#define IDS_APT_ALREADY_EXISTS         61592
+#define IDS_ADDWATCH_FORMAT_MENU       202
+#define IDS_ADDWATCH_PROPERTIES_MENU   203
+
 #endif

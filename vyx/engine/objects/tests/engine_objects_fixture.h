@@ -1,7 +1,8 @@
 // A site manager made for one test over a fake application (FakeSiteHost)
 // that hands out a fake router of the engine calls (FakeEngineRequests), a
-// fake command availability object and, when a test gives it, a fake action
-// point list; the host is the target objects' host for the test's time.
+// fake command availability object and, when a test gives it, the program's
+// action point list; the host is the target objects' and the action points'
+// host for the test's time.
 // Engine objects of the fake model live as long as the fixture.  No window
 // is made.
 #ifndef VYX_OBJECTS_TESTS_ENGINE_OBJECTS_FIXTURE_H
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "action_pt_list.h"
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
@@ -37,17 +39,24 @@ class EngineObjectsFixture : public ::testing::Test {
     host_.command_state = &command_state_;
     host_.router = &router_;
     scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
+    point_host_.router = &router_;
+    point_host_.command_state = &command_state_;
+    point_host_.list = &action_points_;
+    point_scope_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
     site_man_ = new CSiteMan;
     site_man_->SetHost(&host_);
     host_.site_man = site_man_;
+    point_host_.site_man = site_man_;
     site_man_->InitSiteTables();
   }
   void TearDown() override {
+    action_points_.RemoveAll();
     delete site_man_;
     site_man_ = nullptr;
     host_.site_man = nullptr;
     for (auto it = engine_.rbegin(); it != engine_.rend(); ++it) it->reset();
     engine_.clear();
+    point_scope_.reset();
     scope_.reset();
   }
 
@@ -78,9 +87,11 @@ class EngineObjectsFixture : public ::testing::Test {
   vyx_fakes::FakeMainFrame frame_{views_};
   vyx_fakes::FakeDialogs dialogs_;
   vyx_fakes::FakeCommandState command_state_;
-  vyx_fakes::FakeActionPointList action_points_;
   vyx_fakes::FakeEngineRequests router_;
+  CActionPtList action_points_;
   vyx_fakes::FakeSiteHost host_;
+  vyx_fakes::FakeActionPointHost point_host_;
+  std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;
   CSiteMan *site_man_ = nullptr;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;

@@ -84,14 +84,26 @@ TEST_F(UnitTest, DestructionTellsTheActionPointsAndTheAttachedViews) {
   CDBE_Thread *thread = Own(new CDBE_Thread("t"));
   host_.action_points = &action_points_;
   CUnit *unit = new CUnit(thread);
+  CUnit *other = new CUnit(Own(new CDBE_Thread("u")));
+  // A breakpoint of each unit.
+  CDBE_Position *position = Own(new CDBE_Position);
+  position->SetAsmLine(Own(new CDBE_AsmLine(0x8000)));
+  position->SetPositionType(DBE_POSITION_Asm);
+  ASSERT_TRUE(action_points_.AddBreakPointAtPosition(nullptr, other, position));
+  ASSERT_TRUE(action_points_.AddBreakPointAtPosition(nullptr, unit, position));
+  CDBE_ActionPoint *gone = action_points_.GetAt(0)->GetDBEObject();
   vyx_fakes::FakeTextView view(views_);
   view.SetUnit(unit);
   view.SetSlot(unit->AddView(&view));
   delete unit;
   EXPECT_EQ(nullptr, view.GetUnit());
-  std::vector<vyx_fakes::FakeActionPointList::Call> removed = action_points_.CallsOf("RemoveAllOfUnit");
-  ASSERT_EQ(1u, removed.size());
-  EXPECT_EQ(static_cast<const void *>(unit), static_cast<const void *>(removed[0].a));
+  // The unit's point went with it (its engine point deleted once); the
+  // other unit's stays.
+  EXPECT_EQ(1, Deletions(gone));
+  ASSERT_EQ(1, action_points_.GetCount());
+  EXPECT_EQ(other, action_points_.GetAt(0)->GetUnit());
+  action_points_.RemoveAll();
+  delete other;
 }
 
 // ------------------------------------------------------------------ views and sites

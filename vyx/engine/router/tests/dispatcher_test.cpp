@@ -119,12 +119,14 @@ TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
   Stop(second);
   Stop(first);
   EXPECT_TRUE(Notifications(SITE_ExecutionState).empty());
-  int purgedBefore = action_points().purged;
+  // A watchpoint the engine lost meanwhile: the resumed notices purge it.
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "x", one, 0, "", FALSE, 0, 1, ""));
+  testkit::FakeEngineControl::DropPoint(action_points().GetAt(0)->GetDBEObject());
   EXPECT_EQ(Send(REQ_SuspendStopNotices, 0), ROUTER_Ok);
   std::vector<router_test::Told> told = Notifications(SITE_ExecutionState);
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ((std::set<CUnit *>{told[0].unit, told[1].unit}), (std::set<CUnit *>{one, two}));
-  EXPECT_EQ(action_points().purged, purgedBefore + 1);
+  EXPECT_EQ(action_points().GetCount(), 0);
   // The map is empty now: resuming again tells nobody.
   EXPECT_EQ(Send(REQ_SuspendStopNotices, 1), ROUTER_Ok);
   EXPECT_EQ(Send(REQ_SuspendStopNotices, 0), ROUTER_Ok);
@@ -132,10 +134,16 @@ TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
 }
 
 TEST_F(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
-  int purgedBefore = action_points().purged;
+  CDBE_Thread thread("only");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = MakeUnit(&thread);
+  // A watchpoint the engine lost is not purged.
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "x", unit, 0, "", FALSE, 0, 1, ""));
+  testkit::FakeEngineControl::DropPoint(action_points().GetAt(0)->GetDBEObject());
   EXPECT_EQ(Send(REQ_SuspendStopNotices, 0), ROUTER_Ok);
   EXPECT_TRUE(Notifications(SITE_ExecutionState).empty());
-  EXPECT_EQ(action_points().purged, purgedBefore);
+  EXPECT_EQ(action_points().GetCount(), 1);
+  DropActionPoints();
 }
 
 TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {

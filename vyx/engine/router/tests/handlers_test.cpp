@@ -37,9 +37,35 @@ class RouterHandlersTest : public EngineFixture {
     testkit::pump_pending();  // a resume the handler posted
   }
 
+  // A point of the unit set through the action point list at an address of
+  // its own, with an action and a log text; the point.
+  CActionPt *SetPoint(CUnit *unit, unsigned long address, int action, const std::string &text) {
+    positions_.emplace_back(new CDBE_Position);
+    CDBE_Position *position = positions_.back().get();
+    lines_.emplace_back(new CDBE_AsmLine(address));
+    position->SetAsmLine(lines_.back().get());
+    position->SetPositionType(DBE_POSITION_Asm);
+    EXPECT_TRUE(action_points().AddBreakPointAtPosition(nullptr, unit, position));
+    CActionPt *point = action_points().GetAt(0);
+    point->SetActionCode(action);
+    point->SetActionText(text.c_str());
+    return point;
+  }
+  // A watchpoint of the unit on an expression, through the list.
+  CActionPt *SetWatch(CUnit *unit, const char *expression) {
+    EXPECT_TRUE(action_points().AddWatchPoint(nullptr, expression, unit, 0, "", FALSE, 0, 1, ""));
+    return action_points().GetAt(0);
+  }
+  void TearDown() override {
+    DropActionPoints();
+    EngineFixture::TearDown();
+  }
+
   CDBE_Processor processor_{"core0"};
   CDBE_Thread thread_{"main thread"};
   CDBE_AsmLine line_{0x1234};
+  std::vector<std::unique_ptr<CDBE_Position>> positions_;
+  std::vector<std::unique_ptr<CDBE_AsmLine>> lines_;
 };
 
 // ------------------------------------------------------------------ action point hits
@@ -69,11 +95,11 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
     // in disassembly mode; the stop puts it back.
     unit->SetStepMode(1);
     unit->OverrideStepMode(0);
-    std::vector<CDBE_BreakPoint> points(c.action_codes.size());
     std::vector<CDBE_Param> causes;
-    for (size_t i = 0; i < points.size(); i++) {
-      action_points().MakePoint(&points[i], c.action_codes[i], ("hit " + std::to_string(i)).c_str());
-      causes.push_back(&points[i]);
+    for (size_t i = 0; i < c.action_codes.size(); i++) {
+      CActionPt *point = SetPoint(unit, 0x2000 + 4 * static_cast<unsigned long>(i), c.action_codes[i],
+                                  "hit " + std::to_string(i));
+      causes.push_back(point->GetDBEObject());
     }
     if (c.request == 17)
       EXPECT_EQ(router_->Go(&thread_), ROUTER_Ok);
@@ -102,13 +128,21 @@ TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
 
 TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   CUnit *unit = MakeUnit(&thread_);
+  // A point the engine still has and one it lost: the stop purges the lost
+  // one.
+  CActionPt *kept = SetPoint(unit, 0x2000, 0, "");
+  CActionPt *lost = SetPoint(unit, 0x2004, 0, "");
+  unsigned long lost_handle = lost->GetDBEObject()->Handle();
+  FakeEngineControl::DropPoint(lost->GetDBEObject());
   unit->SetRunning(true);
   frame_.tracing = TRUE;
   RaiseStop({});
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(frame_.tracing_stopped, 1);
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(action_points().purged, 1);
+  ASSERT_EQ(action_points().GetCount(), 1);
+  EXPECT_EQ(action_points().GetAt(0), kept);
+  EXPECT_EQ(FakeEngineControl::Deletions(lost_handle), 1);
   // Every event was handled.
   int answer = -1;
   tagROUTER_BLOCK block{0, reinterpret_cast<LONG_PTR>(&answer), 0, 0};
@@ -210,15 +244,19 @@ TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
 }
 
 TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
-  CDBE_WatchPoint inScope, gone;
-  action_points().MakePoint(&inScope, 0, "");
-  IActionPoint *goneObject = action_points().MakePoint(&gone, 0, "");
+  CUnit *unit = MakeUnit(&thread_);
+  CActionPt *in_scope = SetWatch(unit, "a");
+  CActionPt *gone = SetWatch(unit, "b");
+  CDBE_ActionPoint *gone_engine = gone->GetDBEObject();
+  unsigned long gone_handle = gone_engine->Handle();
   ASSERT_TRUE(Raise([&](CRouter *router) {
     CDBEC_EventList event;
-    event.AddValue(&gone);
+    event.AddValue(gone_engine);
     router->DBEE_WatchPointLeftScope(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(action_points().removed, std::vector<IActionPoint *>{goneObject});
+  ASSERT_EQ(action_points().GetCount(), 1);
+  EXPECT_EQ(action_points().GetAt(0), in_scope);
+  EXPECT_EQ(FakeEngineControl::Deletions(gone_handle), 1);
 }
 
 TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
@@ -342,7 +380,6 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
   testkit::MessageBoxSink boxes;  // nothing is shown in any case
   for (const MainCase &c : kMainCases) {
     SCOPED_TRACE(c.name);
-    action_points().toggled.clear();
     std::vector<CDBE_Function *> functions;
     CDBE_Image image("new.axf");
     image.SetProcessor(&processor_);
@@ -358,12 +395,16 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
       router->DBEE_ImageLoaded(CDBE_Param(), &event);
     }));
     if (c.breakpoint_at < 0) {
-      EXPECT_TRUE(action_points().toggled.empty());
+      EXPECT_EQ(action_points().GetCount(), 0);
     } else {
-      ASSERT_EQ(action_points().toggled.size(), 1u);
-      EXPECT_EQ(action_points().toggled[0].position, functions[c.breakpoint_at]);
-      EXPECT_EQ(action_points().toggled[0].unit, unit_);
+      // A breakpoint of the unit at the function.
+      ASSERT_EQ(action_points().GetCount(), 1);
+      CActionPt *point = action_points().GetAt(0);
+      ASSERT_NE(point->GetEngineBreakPoint(), nullptr);
+      EXPECT_EQ(point->GetEngineBreakPoint()->GetPosition(), functions[c.breakpoint_at]);
+      EXPECT_EQ(point->GetUnit(), unit_);
     }
+    DropActionPoints();
     // The image's object goes before the image of this pass.
     EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);
     for (CDBE_Function *function : functions) delete function;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "action_pt_list.h"
 #include "fake_main_frame.h"
 #include "fake_router_frame.h"
 #include "fake_shell.h"
@@ -119,13 +120,14 @@ class ObjectsScope {
 // The fakes of the site manager's and the router's neighbours in the shell
 // that a test reads: the view bars and text views (one log), the main frame
 // as the site manager sees it, the dialogs with the Set PC dialog and the
-// splash window, the command availability object and the action point list.
+// splash window, the command availability object, and the program's action
+// point list.
 struct ShellFakes {
   vyx_fakes::FakeViewLog views;
   vyx_fakes::FakeMainFrame site_frame{views};
   vyx_fakes::FakeDialogs dialogs;
   vyx_fakes::FakeCommandState command_state;
-  vyx_fakes::FakeActionPointList action_points;
+  CActionPtList action_points;
 };
 
 class RouterFixture : public ::testing::Test {
@@ -135,12 +137,15 @@ class RouterFixture : public ::testing::Test {
     shell_.reset(new ShellFakes);
     ConnectShell();
     objects_host_.reset(new vyx_fakes::TargetObjectHostScope(&site_host_));
+    points_host_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
     testkit::FakeEngineControl::Reset();
     testkit::FakeDisplayFormatControl::Reset();
   }
   void TearDown() override {
+    DropActionPoints();
     Destroy();
     DestroySiteMan();
+    points_host_.reset();
     objects_host_.reset();
   }
 
@@ -152,6 +157,7 @@ class RouterFixture : public ::testing::Test {
     router_->SetHost(&router_host_);
     router_host_.router = router_;
     site_host_.router = router_;
+    point_host_.router = router_;
     CWnd *frame = frame_.Window();
     unsigned long status;
     if (ScratchProductKey::Active()) {
@@ -168,6 +174,7 @@ class RouterFixture : public ::testing::Test {
     router_ = nullptr;
     router_host_.router = nullptr;
     site_host_.router = nullptr;
+    point_host_.router = nullptr;
   }
 
   // The program's site manager as the application's, before Make (its
@@ -177,6 +184,7 @@ class RouterFixture : public ::testing::Test {
     site_man_->SetHost(&site_host_);
     site_host_.site_man = site_man_;
     router_host_.site_man = site_man_;
+    point_host_.site_man = site_man_;
     if (router_) site_man_->InitSiteTables();
   }
   void DestroySiteMan() {
@@ -185,11 +193,13 @@ class RouterFixture : public ::testing::Test {
     site_man_ = nullptr;
     site_host_.site_man = nullptr;
     router_host_.site_man = nullptr;
+    point_host_.site_man = nullptr;
   }
 
   // Every object of the site manager deleted, its tables made again, and
   // fresh fakes of the neighbours with their defaults.
   void ResetObjects() {
+    DropActionPoints();
     if (site_man_) site_man_->Reset();
     shell_.reset(new ShellFakes);
     ConnectShell();
@@ -257,11 +267,17 @@ class RouterFixture : public ::testing::Test {
   vyx_fakes::FakeMainFrame &site_frame() { return shell_->site_frame; }
   vyx_fakes::FakeDialogs &dialogs() { return shell_->dialogs; }
   vyx_fakes::FakeCommandState &command_state() { return shell_->command_state; }
-  vyx_fakes::FakeActionPointList &action_points() { return shell_->action_points; }
+  CActionPtList &action_points() { return shell_->action_points; }
+  // Every point of the list let go without telling anyone (their engine
+  // points deleted).
+  void DropActionPoints() {
+    while (CActionPt *point = shell_->action_points.GetAt(0)) shell_->action_points.RemoveSilently(point);
+  }
 
   vyx_fakes::FakeRouterFrame frame_;
   vyx_fakes::FakeRouterHost router_host_;
   vyx_fakes::FakeSiteHost site_host_;
+  vyx_fakes::FakeActionPointHost point_host_;
   CRouter *router_ = nullptr;
   CSiteMan *site_man_ = nullptr;
   // The processor of units whose engine thread has none.
@@ -276,10 +292,13 @@ class RouterFixture : public ::testing::Test {
     router_host_.dialogs = &shell_->dialogs;
     router_host_.command_state = &shell_->command_state;
     router_host_.action_points = &shell_->action_points;
+    point_host_.command_state = &shell_->command_state;
+    point_host_.list = &shell_->action_points;
   }
 
   std::unique_ptr<ShellFakes> shell_;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> objects_host_;
+  std::unique_ptr<vyx_fakes::ActionPointHostScope> points_host_;
 };
 
 }  // namespace router_test

@@ -3,8 +3,9 @@
 // follows a unit and keeps its slot in the unit's view list; it acts on the
 // site events of its unit (execution context, refresh, fonts, tab size,
 // images removed, unloaded and reloaded), shows a position or an address,
-// keeps its execution markers, switches interleaving and pauses painting
-// around an image reload; its frame is brought to the front or activated.
+// keeps its execution markers and the marks of its unit's action points,
+// switches interleaving and pauses painting around an image reload; its
+// frame is brought to the front or activated.
 // A document shows an image, a processor and a source file in a mode and
 // has one view.
 #ifndef VYX_ENGINE_SITEMAN_SITES_TEXT_VIEW_SITE_H
@@ -13,6 +14,7 @@
 #include "framework.h"
 #include "quillet.h"
 
+class CActionPt;
 class CImage;
 class CProcessor;
 class CTEV3File;
@@ -47,6 +49,10 @@ class ITextView {
   virtual void OnImageRemoved(CDBE_Image *pImage) = 0;
   virtual void OnImageUnloadedEvent() = 0;
   virtual void OnImageReloadedEvent() = 0;
+  // An action point of the view's unit was set (change 1), changed (2: its
+  // enabled state, 3: its action or action text) or removed (4); the extra
+  // word is the changer's.
+  virtual void UpdateActionPoint(CActionPt *pPoint, int nChange, LPARAM lExtra) = 0;
 
   // The row shown, or -1.
   virtual int ShowPosition(CDBE_Position *pPosition, int nScroll, int nSelect) = 0;

@@ -1,9 +1,10 @@
 // A site manager made for one test with its site tables over a fake
 // application (FakeSiteHost) whose main frame, view bars, text views,
-// dialogs, command availability object and action point list are fakes the
-// fixture owns, with a fake router of the engine calls (FakeEngineRequests),
-// and engine objects of the fake model.  The host is the target objects'
-// host for the test's time.  No window is made.
+// dialogs and command availability object are fakes the fixture owns, with
+// a fake router of the engine calls (FakeEngineRequests), the program's
+// action point list, and engine objects of the fake model.  The host is the
+// target objects' and the action points' host for the test's time.  No
+// window is made.
 #ifndef VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 #define VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "action_pt_list.h"
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
@@ -43,8 +45,15 @@ class SiteFixture : public ::testing::Test {
     site_->SetHost(&host_);
     host_.site_man = site_;
     site_->InitSiteTables();
+    point_host_.site_man = site_;
+    point_host_.router = &router_;
+    point_host_.command_state = &command_state_;
+    point_host_.list = &action_points_;
+    point_scope_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
   }
   void TearDown() override {
+    while (CActionPt *point = action_points_.GetAt(0)) action_points_.RemoveSilently(point);
+    point_scope_.reset();
     delete site_;
     site_ = nullptr;
     host_.site_man = nullptr;
@@ -118,6 +127,31 @@ class SiteFixture : public ::testing::Test {
     return UnitOf(processor->GetEngineProcessor()->GetDefaultThread());
   }
 
+  // A breakpoint of the unit at an address of an engine image (its parent
+  // image), set through the action point list; the point.
+  CActionPt *SetBreakPoint(CUnit *unit, CDBE_Image *image, unsigned long long address) {
+    CDBE_Position *position = Own(new CDBE_Position);
+    position->SetImage(image);
+    position->SetAsmLine(Own(new CDBE_AsmLine(address)));
+    position->SetPositionType(DBE_POSITION_Asm);
+    EXPECT_TRUE(action_points_.AddBreakPointAtPosition(nullptr, unit, position));
+    return action_points_.GetAt(0);
+  }
+  // The engine states the next calls of SetData send, in order (filled as
+  // the calls come).
+  std::shared_ptr<std::vector<unsigned long>> RecordSetDataStates(int calls) {
+    auto states = std::make_shared<std::vector<unsigned long>>();
+    for (int i = 0; i < calls; ++i) {
+      vyx_fakes::EngineRequestScript script;
+      script.fill = [states](CDBE_Param item, CDBE_Param) {
+        if (CDBE_ActionPoint *point = dynamic_cast<CDBE_ActionPoint *>(item.GetObject()))
+          states->push_back(point->GetState());
+      };
+      router_.Script("SetData", script);
+    }
+    return states;
+  }
+
   // The Control view's records of a request code, in order.
   std::vector<SiteObjectRecord> ControlRecords(int code) const {
     std::vector<SiteObjectRecord> records;
@@ -129,18 +163,22 @@ class SiteFixture : public ::testing::Test {
     return records;
   }
 
-  // The router calls of one member so far.
+  // The router calls of one member so far; how often an engine object was
+  // given back.
   int RouterCalls(const char *member) const { return static_cast<int>(router_.CallsOf(member).size()); }
+  int Deletions(const void *object) const { return router_.Deletions(object); }
 
   vyx_fakes::FakeViewLog views_;
   vyx_fakes::FakeMainFrame frame_{views_};
   vyx_fakes::FakeDialogs dialogs_;
   vyx_fakes::FakeCommandState command_state_;
-  vyx_fakes::FakeActionPointList action_points_;
   vyx_fakes::FakeEngineRequests router_;
+  CActionPtList action_points_;
   vyx_fakes::FakeSiteHost host_;
+  vyx_fakes::FakeActionPointHost point_host_;
   CSiteMan *site_ = nullptr;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
+  std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;
 };
 

@@ -14,6 +14,7 @@
 #include "list_requests.h"
 #include "tev3_file.h"
 #include "site_fixture.h"
+#include "window_harness.h"
 #include "site_requests.h"
 #include "test_doubles.h"
 
@@ -129,7 +130,8 @@ TEST_F(SiteRequestsTest, CodesOutsideTheTableAnswer0AndTheNoOperationsTouchNothi
     for (unsigned char byte : block) ASSERT_EQ(0x5A, byte) << c.code;
   }
   EXPECT_TRUE(views_.requests.empty());
-  EXPECT_TRUE(action_points_.calls.empty());
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_EQ(0, RouterCalls("ModifyActionPoint"));
 }
 
 TEST_F(SiteRequestsTest, MissingBlocksAndEngineObjectsWithoutObjectsAreNotServed) {
@@ -160,7 +162,8 @@ TEST_F(SiteRequestsTest, MissingBlocksAndEngineObjectsWithoutObjectsAreNotServed
   EXPECT_EQ(1, site_->HandleRequest(0, REQ_RenameObject, &rename));
   EXPECT_EQ(77, rename.status);
   EXPECT_TRUE(views_.requests.empty());
-  EXPECT_TRUE(action_points_.calls.empty());
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_EQ(0, RouterCalls("ModifyActionPoint"));
 }
 
 TEST_F(SiteRequestsTest, ARenameTakesAtMost259CharactersOfAnUnterminatedName) {
@@ -303,6 +306,16 @@ TEST_F(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersL
   block.kind = 1;
   block.address = 0x8000;
   block.extra = 2;
+  // The engine refuses the point: none made, and the user is told.
+  testkit::TestApp::boxes().clear();
+  router_.Script("ModifyActionPoint", vyx_fakes::EngineRequestScript{});  // answers no point
+  ASSERT_EQ(1, site_->HandleRequest(0, REQ_TogglePointAtAddress, &block));
+  EXPECT_EQ(SITEMAN_NotMade, block.status);
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_EQ((std::vector<std::string>{"Failed to set breakpoint(s)."}), testkit::TestApp::boxes());
+
+  router_.Script("GetLines", lines);
+  block.status = 0;
   ASSERT_EQ(1, site_->HandleRequest(0, REQ_TogglePointAtAddress, &block));
   EXPECT_EQ(SITEMAN_PointMade, block.status);
   // Line request kind 0x2010 over the one address, by processor.
@@ -311,40 +324,37 @@ TEST_F(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersL
   EXPECT_EQ(0x8000u, start);
   EXPECT_EQ(0x8000u, end);
   EXPECT_EQ(processor_->GetEngineProcessor(), asked);
-  std::vector<vyx_fakes::FakeActionPointList::Call> made = action_points_.CallsOf("AddBreakPointAtLine");
-  ASSERT_EQ(1u, made.size());
-  EXPECT_EQ(CDBE_Param(first), made[0].a);
-  EXPECT_EQ(CDBE_Param(static_cast<const void *>(unit_a_)), made[0].b);
-  EXPECT_EQ(2, made[0].c.GetLong());
+  // A stopping breakpoint of the unit on the first line, with word 20 as
+  // its size.
+  ASSERT_EQ(1, action_points_.GetCount());
+  CActionPt *made = action_points_.GetAt(0);
+  ASSERT_NE(nullptr, made->GetEngineBreakPoint());
+  EXPECT_EQ(unit_a_, made->GetUnit());
+  EXPECT_EQ(0, made->GetActionCode());
+  EXPECT_EQ(first, made->GetEngineBreakPoint()->GetPosition()->GetAsmLine());
+  EXPECT_EQ(2u, made->GetEngineBreakPoint()->GetBreakSize());
 
-  // No point made.
-  action_points_.line_breakpoint_made = false;
-  router_.Script("GetLines", lines);
-  block.status = 0;
-  ASSERT_EQ(1, site_->HandleRequest(0, REQ_TogglePointAtAddress, &block));
-  EXPECT_EQ(SITEMAN_NotMade, block.status);
-
-  // A breakpoint already at the address is removed; the engine is not asked.
-  IActionPoint *point = action_points_.MakePoint(0L, 2, "");
-  action_points_.point_at_address = point;
+  // The breakpoint at the address is removed; the engine is not asked.
+  CDBE_ActionPoint *made_engine = made->GetDBEObject();
   int line_requests = RouterCalls("GetLines");
   block.status = 0;
   ASSERT_EQ(1, site_->HandleRequest(0, REQ_TogglePointAtAddress, &block));
   EXPECT_EQ(SITEMAN_Ok, block.status);
-  ASSERT_EQ(1u, action_points_.removed.size());
-  EXPECT_EQ(point, action_points_.removed[0]);
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_EQ(1, Deletions(made_engine));
   EXPECT_EQ(line_requests, RouterCalls("GetLines"));
 
-  // Any other kind toggles a watchpoint with the size.
-  action_points_.answers["ToggleWatchPoint"] = 4;
+  // Any other kind toggles a watchpoint on the address with the size.
   block.kind = 2;
   block.status = 0;
   ASSERT_EQ(1, site_->HandleRequest(0, REQ_TogglePointAtAddress, &block));
   EXPECT_EQ(SITEMAN_Ok, block.status);
-  std::vector<vyx_fakes::FakeActionPointList::Call> watch = action_points_.CallsOf("ToggleWatchPoint");
-  ASSERT_EQ(1u, watch.size());
-  EXPECT_EQ(0x8000, watch[0].b.GetLong());
-  EXPECT_EQ(2, watch[0].c.GetLong());
+  ASSERT_EQ(1, action_points_.GetCount());
+  CDBE_WatchPoint *watch = action_points_.GetAt(0)->GetEngineWatchPoint();
+  ASSERT_NE(nullptr, watch);
+  EXPECT_STREQ("0x8000", watch->GetExpr1());
+  EXPECT_EQ(1u, watch->GetForcedSizeFlag());
+  EXPECT_EQ(2u, watch->GetForcedSize());
 }
 
 TEST_F(SiteRequestsTest, TheEngineThreadOfAListsUnitIsAnsweredOnlyForARegisteredUnit) {

@@ -236,8 +236,17 @@ TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   site_->LinkPeers(image, static_cast<CTargetObj *>(engine_file->GetGUIHandle()));
   ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentImage(image));
   OpenSystemBar(SYSVIEW_Control);
+  OpenSystemBar(SYSVIEW_Breakpoints);
   unit_->SetRunning(true);
   unit_->SetShowingDisassembly(true);
+  // A breakpoint of the image, and an enabled one of no image that the
+  // engine has lost by the time the points are purged.
+  CActionPt *of_image = SetBreakPoint(unit_, engine, 0x8000);
+  CDBE_ActionPoint *of_image_engine = of_image->GetDBEObject();
+  CActionPt *lost = SetBreakPoint(unit_, nullptr, 0x9000);
+  CDBE_ActionPoint *lost_engine = lost->GetDBEObject();
+  std::shared_ptr<std::vector<unsigned long>> states = RecordSetDataStates(2);
+  router_.Script("GetData", Answer(0x80001002));
 
   EXPECT_EQ(SITEMAN_Ok, site_->UnloadImage(image));
   EXPECT_EQ(nullptr, UnitOf(second_thread));
@@ -254,10 +263,14 @@ TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   std::vector<SiteObjectRecord> removed = ControlRecords(SITE_ObjectRemoved);
   ASSERT_EQ(1u, removed.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), removed[0].object);
-  // The action points: the image's removed, then all resumed and purged.
-  ASSERT_EQ(1u, action_points_.CallsOf("UnloadImagePoints").size());
-  EXPECT_EQ(1, action_points_.resumed);
-  EXPECT_EQ(1, action_points_.purged);
+  // The action points: the image's removed (and the views told), the rest
+  // suspended and resumed, then the lost one purged.
+  std::vector<vyx_fakes::BarRequest> gone = views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointRemoved);
+  ASSERT_EQ(1u, gone.size());
+  EXPECT_EQ(1, Deletions(of_image_engine));
+  EXPECT_EQ((std::vector<unsigned long>{1, 0}), *states);
+  EXPECT_EQ(1, Deletions(lost_engine));
+  EXPECT_EQ(0, action_points_.GetCount());
 }
 
 TEST_F(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfilingOptions) {
@@ -284,6 +297,9 @@ TEST_F(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfil
     while (CDBE_Processor *processor = file->GetNextProcessor(index)) seen.processors.push_back(processor);
   };
   router_.Script("LoadImage", load);
+  CActionPt *point = SetBreakPoint(unit_, engine, 0x8000);
+  CDBE_ActionPoint *point_engine = point->GetDBEObject();
+  std::shared_ptr<std::vector<unsigned long>> states = RecordSetDataStates(2);
   testkit::MessageBoxSink boxes({IDOK});
   EXPECT_EQ(4098, site_->ReloadImage(image));  // the failed load, reported once
   EXPECT_EQ(1u, boxes.boxes().size());
@@ -296,7 +312,10 @@ TEST_F(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfil
   EXPECT_EQ(100u, seen.interval);
   EXPECT_EQ((std::vector<CDBE_Processor *>{processor_->GetEngineProcessor()}), seen.processors);
   EXPECT_EQ((std::vector<CImage *>{image}), frame_.saved_sessions);
-  ASSERT_EQ(1u, action_points_.CallsOf("ResumeForImage").size());
+  // The image's point was suspended and resumed, then went with the image.
+  EXPECT_EQ((std::vector<unsigned long>{1, 0}), *states);
+  EXPECT_EQ(1, Deletions(point_engine));
+  EXPECT_EQ(0, action_points_.GetCount());
 }
 
 TEST_F(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViewsReload) {
@@ -316,6 +335,8 @@ TEST_F(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViews
   vyx_fakes::FakeTextView *view = OpenTextView(unit_, ITextView::kModeSource, file);
 
   router_.Script("ReloadImage", Answer(ROUTER_ReloadRefused));  // changed: the user keeps it
+  CActionPt *point = SetBreakPoint(unit_, image->GetEngineImage(), 0x8000);
+  std::shared_ptr<std::vector<unsigned long>> states = RecordSetDataStates(2);
   testkit::MessageBoxSink boxes;
   image->SetProfiling(true);
   EXPECT_EQ(static_cast<int>(ROUTER_ReloadRefused), site_->ReloadImage(image));
@@ -324,12 +345,10 @@ TEST_F(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViews
   EXPECT_FALSE(file->IsReinterleavePending());
   ASSERT_EQ(1u, views_.view_actions(view, "SetReloadingImage").size());
   ASSERT_EQ(1u, views_.view_actions(view, "ClearReloadingImage").size());
-  EXPECT_EQ((std::vector<std::string>{"SuspendForImage", "ResumeForImage"}), [this] {
-    std::vector<std::string> names;
-    for (const vyx_fakes::FakeActionPointList::Call &call : action_points_.calls)
-      if (call.member == "SuspendForImage" || call.member == "ResumeForImage") names.push_back(call.member);
-    return names;
-  }());
+  // The image's point was suspended and resumed, and stays.
+  EXPECT_EQ((std::vector<unsigned long>{1, 0}), *states);
+  EXPECT_EQ(point, action_points_.GetAt(0));
+  EXPECT_EQ(CActionPt::kEnabled, point->GetState());
   EXPECT_FALSE(image->IsProfiling());
 }
 

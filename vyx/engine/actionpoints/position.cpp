@@ -1,0 +1,89 @@
+// The automation wrapper of an engine position (see position.h).
+#include "position.h"
+
+#include "image.h"
+#include "object_automation.h"
+#include "status_words.h"
+#include "tev3_file.h"
+
+using namespace objects_auto;
+
+IMPLEMENT_DYNCREATE(CPosition, CCmdTarget)
+
+CPosition::CPosition() : m_pEngineObject(nullptr), m_bAttached(false) { EnableAutomation(); }
+
+CPosition::CPosition(CDBE_External *pEngine) : m_pEngineObject(pEngine), m_bAttached(false) {
+  EnableAutomation();
+  if (pEngine && !pEngine->GetGUIHandle()) {
+    pEngine->SetGUIHandle(this);
+    m_bAttached = true;
+  }
+}
+
+CPosition::~CPosition() {
+  if (m_bAttached && m_pEngineObject && CQuillet::IsLiveObject(m_pEngineObject) &&
+      m_pEngineObject->GetGUIHandle() == this)
+    m_pEngineObject->SetGUIHandle(nullptr);
+}
+
+CDBE_Position *CPosition::GetEnginePosition() const {
+  if (!m_pEngineObject) return nullptr;
+  if (m_pEngineObject->Type() == QC_BreakPoint) return static_cast<CDBE_BreakPoint *>(m_pEngineObject)->GetPosition();
+  return dynamic_cast<CDBE_Position *>(m_pEngineObject);
+}
+
+BEGIN_DISPATCH_MAP(CPosition, CCmdTarget)
+DISP_PROPERTY_EX(CPosition, "Handle", GetHandle, SetNotSupported, VT_I4)
+DISP_PROPERTY_EX(CPosition, "AsmLine", GetAsmLine, SetNotSupported, VT_DISPATCH)
+DISP_PROPERTY_EX(CPosition, "File", GetFile, SetNotSupported, VT_DISPATCH)
+DISP_PROPERTY_EX(CPosition, "Image", GetImage, SetNotSupported, VT_DISPATCH)
+DISP_PROPERTY_EX(CPosition, "SourceLine", GetSourceLine, SetNotSupported, VT_DISPATCH)
+DISP_FUNCTION(CPosition, "PosObjectStatus", PosObjectStatus, VT_BOOL, VTS_I2)
+END_DISPATCH_MAP()
+
+long CPosition::GetHandle() {
+  CDBE_Position *position = GetEnginePosition();
+  return HandleOf(position ? static_cast<CQuillet *>(position) : m_pEngineObject);
+}
+
+LPDISPATCH CPosition::GetAsmLine() {
+  CDBE_Position *position = GetEnginePosition();
+  if (!position || !position->GetAsmLine()) return nullptr;
+  return NoCollection();
+}
+
+LPDISPATCH CPosition::GetFile() {
+  CDBE_Position *position = GetEnginePosition();
+  CDBE_File *file = position ? position->GetFile() : nullptr;
+  if (!file) return nullptr;
+  if (CCmdTarget *attached = static_cast<CTEV3File *>(file->GetGUIHandle())) return DispatchOf(attached);
+  // A new wrapper keeps its creation reference for the client.
+  return (new CTEV3File(file))->GetIDispatch(FALSE);
+}
+
+LPDISPATCH CPosition::GetImage() {
+  CDBE_Position *position = GetEnginePosition();
+  CDBE_Image *image = position ? position->GetImage() : nullptr;
+  if (!image) return nullptr;
+  if (CCmdTarget *attached = static_cast<CImage *>(image->GetGUIHandle())) return DispatchOf(attached);
+  return (new CImage(image))->GetIDispatch(FALSE);
+}
+
+LPDISPATCH CPosition::GetSourceLine() {
+  CDBE_Position *position = GetEnginePosition();
+  if (!position || !position->GetSourceLine()) return nullptr;
+  return NoCollection();
+}
+
+BOOL CPosition::PosObjectStatus(short nPart) {
+  if (!m_pEngineObject) return FALSE;
+  CDBE_Position *position = GetEnginePosition();
+  switch (nPart) {
+    case 0: return position && position->GetImage();
+    case 1: return position && position->GetFile();
+    case 2: return position && position->GetSourceLine();
+    case 3: return position && position->GetAsmLine();
+    case 4: return TRUE;
+    default: return FALSE;
+  }
+}

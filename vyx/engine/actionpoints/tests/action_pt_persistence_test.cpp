@@ -1,0 +1,280 @@
+// The action points in the session: the sections a save writes over an
+// earlier save, a round trip through the instance subtree, and what a
+// restore makes of incomplete sections, unknown names and images not yet
+// loaded.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "action_pt_list.h"
+#include "image.h"
+#include "instance_settings.h"
+#include "site_fixture.h"
+#include "tev3_file.h"
+#include "test_doubles.h"
+
+namespace actionpoints_test {
+
+using vyx_fakes::EngineRequestScript;
+
+const char kRestoreFailed[] = "Some Breakpoints and/or Watchpoints could not be recreated.";
+
+class ActionPtPersistenceTest : public siteman_test::SiteFixture {
+ protected:
+  void SetUp() override {
+    SiteFixture::SetUp();
+    processor_ = AddProcessor("core");
+    unit_ = OwnUnit(processor_);
+    target_.AddProcessor(processor_->GetEngineProcessor());
+    point_host_.settings = &settings_;
+    point_host_.debug_target = &target_;
+  }
+  void TearDown() override {
+    SiteFixture::TearDown();
+    target_.ClearProcessors();
+    settings_.DeleteInstanceKey();
+  }
+
+  void DropAll() {
+    while (CActionPt *point = action_points_.GetAt(0)) action_points_.RemoveSilently(point);
+  }
+  // Whether a point's section exists (its target count is written always).
+  bool HasSection(const char *section) {
+    return static_cast<int>(settings_.GetSessionInt(section, "Target Count", -7)) != -7;
+  }
+  int Int(const char *section, const char *key) {
+    return static_cast<int>(settings_.GetSessionInt(section, key, -7));
+  }
+  std::string Text(const char *section, const char *key) {
+    return static_cast<const char *>(settings_.GetSessionString(section, key, "<none>"));
+  }
+  // The four keys every point has, and the rest of a complete breakpoint
+  // by address or of a complete watchpoint.
+  void WriteCommon(const char *section, const char *processor) {
+    settings_.WriteSessionString(section, "Processor", processor);
+    settings_.WriteSessionInt(section, "Target Count", 1);
+    settings_.WriteSessionInt(section, "Action", 0);
+    settings_.WriteSessionInt(section, "State", 0);
+  }
+  void WriteBreakPoint(const char *section, const char *processor = "core") {
+    WriteCommon(section, processor);
+    settings_.WriteSessionInt64(section, "Address", 0x8000, 0);
+    settings_.WriteSessionInt(section, "Breakpoint Size", 0);
+  }
+  void WriteWatchPoint(const char *section, const char *processor = "core") {
+    WriteCommon(section, processor);
+    settings_.WriteSessionString(section, "Item", "x");
+    settings_.WriteSessionInt(section, "Watchpoint Forced Size", 0);
+  }
+  // The router's next line request answers one assembly line.
+  void ScriptLine(unsigned long long address) {
+    EngineRequestScript lines;
+    lines.fill = vyx_fakes::FakeEngineRequests::PutList(2, {Own(new CDBE_AsmLine(address))});
+    router_.Script("GetLines", lines);
+  }
+  static std::vector<std::string> Texts(const testkit::MessageBoxSink &sink) {
+    std::vector<std::string> texts;
+    for (const testkit::MessageBoxSink::Box &box : sink.boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  CProcessor *processor_ = nullptr;
+  CUnit *unit_ = nullptr;
+  CDBE_Target target_;
+  CInstanceSettings settings_;
+};
+
+TEST_F(ActionPtPersistenceTest, ASaveWritesOneSectionPerPointAndDropsTheEarlierOnes) {
+  for (const char *section : {"Breakpoints\\1", "Breakpoints\\2", "Breakpoints\\3", "Breakpoints\\4"})
+    WriteBreakPoint(section);
+  WriteWatchPoint("Watchpoints\\1");
+  WriteWatchPoint("Watchpoints\\2");
+
+  // A breakpoint at an address, then one at a source line of an image: the
+  // newer is first.
+  CActionPt *by_address = SetBreakPoint(unit_, nullptr, 0x8000);
+  CDBE_Image *image = EngineImage("prog.axf", processor_->GetEngineProcessor());
+  CDBE_Position *source = Own(new CDBE_Position);
+  source->SetImage(image);
+  source->SetFile(Own(new CDBE_File("src\\main.c")));
+  source->SetSourceLine(Own(new CDBE_SourceLine(9)));
+  source->SetColumn(4);
+  source->SetPositionType(DBE_POSITION_Source);
+  ASSERT_TRUE(action_points_.AddBreakPointAtPosition(nullptr, unit_, source));
+  ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x==5", unit_, 1, "seen", TRUE, 4, 2, "x>1"));
+  ASSERT_NE(nullptr, by_address);
+
+  action_points_.SaveToProfile(nullptr);
+  EXPECT_TRUE(HasSection("Breakpoints\\1"));
+  EXPECT_TRUE(HasSection("Breakpoints\\2"));
+  EXPECT_FALSE(HasSection("Breakpoints\\3"));
+  EXPECT_FALSE(HasSection("Breakpoints\\4"));
+  EXPECT_TRUE(HasSection("Watchpoints\\1"));
+  EXPECT_FALSE(HasSection("Watchpoints\\2"));
+
+  // The source breakpoint: its line one above the engine's.
+  EXPECT_EQ("prog.axf", Text("Breakpoints\\1", "Image"));
+  EXPECT_EQ("src\\main.c", Text("Breakpoints\\1", "File"));
+  EXPECT_EQ(10, Int("Breakpoints\\1", "Line"));
+  EXPECT_EQ(4, Int("Breakpoints\\1", "Column"));
+  EXPECT_EQ("prog.axf", Text("Breakpoints\\1", "Parent Image"));
+  // The address breakpoint: the address as two words, no image.
+  EXPECT_EQ(0x8000, Int("Breakpoints\\2", "AddressLo"));
+  EXPECT_EQ(0, Int("Breakpoints\\2", "AddressHi"));
+  EXPECT_EQ("", Text("Breakpoints\\2", "Parent Image"));
+  EXPECT_EQ("<none>", Text("Breakpoints\\2", "File"));
+  EXPECT_EQ(0, Int("Breakpoints\\2", "Breakpoint Size"));
+  // The watchpoint.
+  EXPECT_EQ(unit_->GetName(), CString(Text("Watchpoints\\1", "Processor").c_str()));
+  EXPECT_EQ(2, Int("Watchpoints\\1", "Target Count"));
+  EXPECT_EQ("x>1", Text("Watchpoints\\1", "Condition"));
+  EXPECT_EQ(1, Int("Watchpoints\\1", "Action"));
+  EXPECT_EQ("seen", Text("Watchpoints\\1", "Log Text"));
+  EXPECT_EQ(0, Int("Watchpoints\\1", "State"));
+  EXPECT_EQ("x", Text("Watchpoints\\1", "Item"));
+  EXPECT_EQ("5", Text("Watchpoints\\1", "Value"));
+  EXPECT_EQ(0, Int("Watchpoints\\1", "Have Scope Info"));
+  EXPECT_EQ(1, Int("Watchpoints\\1", "Watchpoint Forced Size"));
+  EXPECT_EQ(4, Int("Watchpoints\\1", "Watchpoint Size"));
+}
+
+TEST_F(ActionPtPersistenceTest, ARestoreAfterASaveSetsTheSamePointsAgain) {
+  CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
+  ASSERT_TRUE(
+      action_points_.AddBreakPointAtLine(nullptr, nullptr, line, 0, nullptr, unit_, 1, "hit", 3, "i>2", 2, FALSE));
+  action_points_.GetAt(0)->ToggleEnabled();  // disabled
+  ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x==5", unit_, 0, "", TRUE, 4, 1, ""));
+  action_points_.SaveToProfile(nullptr);
+  action_points_.RemoveAll();
+  ASSERT_EQ(0, action_points_.GetCount());
+
+  ScriptLine(0x8000);
+  testkit::MessageBoxSink boxes;
+  action_points_.RestoreFromProfile(nullptr, FALSE, TRUE);
+  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_EQ(2, action_points_.GetCount());
+  // The watchpoints are restored after the breakpoints, each at index 0.
+  CActionPt *watch = action_points_.GetAt(0);
+  CActionPt *breakpoint = action_points_.GetAt(1);
+  ASSERT_NE(nullptr, breakpoint->GetEngineBreakPoint());
+  CDBE_BreakPoint *engine = breakpoint->GetEngineBreakPoint();
+  ASSERT_NE(nullptr, engine->GetPosition());
+  ASSERT_NE(nullptr, engine->GetPosition()->GetAsmLine());
+  EXPECT_EQ(0x8000u, engine->GetPosition()->GetAsmLine()->GetAddress());
+  EXPECT_EQ(3u, engine->GetTargetCount());
+  EXPECT_STREQ("i>2", engine->GetCondition());
+  EXPECT_EQ(2u, engine->GetBreakSize());
+  EXPECT_EQ(1u, engine->GetState());
+  EXPECT_EQ(CActionPt::kDisabled, breakpoint->GetState());
+  EXPECT_EQ(1, breakpoint->GetActionCode());
+  EXPECT_STREQ("hit", breakpoint->GetActionText());
+  ASSERT_NE(nullptr, watch->GetEngineWatchPoint());
+  EXPECT_STREQ("x", watch->GetEngineWatchPoint()->GetExpr1());
+  EXPECT_STREQ("5", watch->GetEngineWatchPoint()->GetExpr2());
+  EXPECT_EQ(1u, watch->GetEngineWatchPoint()->GetForcedSizeFlag());
+  EXPECT_EQ(4u, watch->GetEngineWatchPoint()->GetForcedSize());
+  EXPECT_EQ(0u, watch->GetEngineWatchPoint()->GetState());
+}
+
+// Sections written by hand, restored without leaving out scoped points
+// unless said; how many points come back and the message.
+struct RestoreCase {
+  const char *name;
+  int sections;  // 0..6, see the switch
+  bool leave_out_scoped;
+  int lines;  // line requests the router answers
+  int restored;
+  bool message;
+};
+const RestoreCase kRestoreCases[] = {
+    {"Breakpoints\\1 without its four keys, \\2 complete", 0, false, 0, 0, false},
+    {"one of the four missing, the next complete", 1, false, 1, 1, true},
+    {"Set By Source Pos 1 without File", 2, false, 0, 0, true},
+    {"a watchpoint without Watchpoint Forced Size", 3, false, 0, 0, true},
+    {"a scope start saved, scoped points left out", 4, true, 0, 0, true},
+    {"a breakpoint of an unknown processor", 5, false, 1, 1, false},
+    {"a watchpoint of an unknown processor", 6, false, 0, 0, true},
+};
+
+TEST_F(ActionPtPersistenceTest, IncompleteSectionsFailOneByOneAndEndTheKindWhenAllFourKeysAreMissing) {
+  for (const RestoreCase &c : kRestoreCases) {
+    SCOPED_TRACE(c.name);
+    DropAll();
+    settings_.DeleteSessionSection("Breakpoints");
+    settings_.DeleteSessionSection("Watchpoints");
+    switch (c.sections) {
+      case 0:
+        settings_.WriteSessionString("Breakpoints\\1", "Condition", "c");
+        WriteBreakPoint("Breakpoints\\2");
+        break;
+      case 1:  // no "State"
+        settings_.WriteSessionString("Breakpoints\\1", "Processor", "core");
+        settings_.WriteSessionInt("Breakpoints\\1", "Target Count", 1);
+        settings_.WriteSessionInt("Breakpoints\\1", "Action", 0);
+        settings_.WriteSessionInt64("Breakpoints\\1", "Address", 0x8000, 0);
+        settings_.WriteSessionInt("Breakpoints\\1", "Breakpoint Size", 0);
+        WriteBreakPoint("Breakpoints\\2");
+        break;
+      case 2:
+        WriteBreakPoint("Breakpoints\\1");
+        settings_.WriteSessionInt("Breakpoints\\1", "Set By Source Pos", 1);
+        settings_.WriteSessionString("Breakpoints\\1", "Image", "prog.axf");
+        settings_.WriteSessionInt("Breakpoints\\1", "Line", 10);
+        settings_.WriteSessionInt("Breakpoints\\1", "Column", 0);
+        break;
+      case 3:
+        WriteCommon("Watchpoints\\1", "core");
+        settings_.WriteSessionString("Watchpoints\\1", "Item", "x");
+        break;
+      case 4:
+        WriteWatchPoint("Watchpoints\\1");
+        settings_.WriteSessionInt("Watchpoints\\1", "Have Scope Info", 1);
+        settings_.WriteSessionInt64("Watchpoints\\1", "Scope Start", 0x9000, 0);
+        break;
+      case 5: WriteBreakPoint("Breakpoints\\1", "elsewhere"); break;
+      case 6: WriteWatchPoint("Watchpoints\\1", "elsewhere"); break;
+    }
+    for (int i = 0; i < c.lines; ++i) ScriptLine(0x8000);
+    testkit::MessageBoxSink boxes(c.message ? std::deque<int>{IDOK} : std::deque<int>{});
+    action_points_.RestoreFromProfile(nullptr, c.leave_out_scoped ? TRUE : FALSE, TRUE);
+    EXPECT_EQ(c.restored, action_points_.GetCount());
+    EXPECT_EQ(c.message ? std::vector<std::string>{kRestoreFailed} : std::vector<std::string>{}, Texts(boxes));
+    if (c.sections == 5 && action_points_.GetCount() == 1) {
+      EXPECT_EQ(unit_, action_points_.GetAt(0)->GetUnit());  // the only flagged processor's unit
+    }
+  }
+}
+
+TEST_F(ActionPtPersistenceTest, APointOfAnImageNotLoadedYetIsSkippedUntilThatImageIsLoaded) {
+  WriteBreakPoint("Breakpoints\\1");
+  settings_.WriteSessionString("Breakpoints\\1", "Parent Image", "prog.axf");
+  testkit::MessageBoxSink boxes;
+  action_points_.RestoreFromProfile(nullptr, FALSE, FALSE);
+  EXPECT_EQ(0, action_points_.GetCount());
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  CDBE_Image *image = EngineImage("prog.axf", processor_->GetEngineProcessor());
+  ASSERT_EQ(SITEMAN_Ok, site_->AddImageObject(image));
+  ScriptLine(0x8000);
+  action_points_.RestoreFromProfile(ImageObjectOf(image), FALSE, TRUE);
+  EXPECT_EQ(1, action_points_.GetCount());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ActionPtPersistenceTest, AFileSavedWithBackslashesMatchesItsNameWithSlashes) {
+  CDBE_Image *engine_image = EngineImage("prog.axf", processor_->GetEngineProcessor());
+  ASSERT_EQ(SITEMAN_Ok, site_->AddImageObject(engine_image));
+  CImage *image = ImageObjectOf(engine_image);
+  CDBE_File *engine_file = Own(new CDBE_File("src/main.c"));
+  engine_file->SetImage(engine_image);
+  ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file, FALSE));
+  CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
+  site_->LinkPeers(image, file);
+  EXPECT_EQ(file, action_points_.FindFileByName(image, "src\\main.c"));
+  EXPECT_EQ(file, action_points_.FindFileByName(image, "src/main.c"));
+  EXPECT_EQ(nullptr, action_points_.FindFileByName(image, "src\\other.c"));
+}
+
+}  // namespace actionpoints_test
