@@ -171,14 +171,14 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
   if (error && error->Find(kImagesAlreadyLoaded)) {
     CDBE_Processor *processor =
         event ? dynamic_cast<CDBE_Processor *>(event->GetOriginatorOut().GetObject()) : nullptr;
-    // The images named by the 18498 entries, in entry order: the processor's
-    // loaded images.
+    // The images named by the 18498 entries, in entry order: each entry
+    // gives the loaded image as its reason (an entry that names no image is
+    // passed over).
     std::vector<CDBE_Image *> images;
-    CDBE_Index imageIndex(0);
     for (int i = 1; i <= error->GetHighest(); i++) {
       if (error->GetCode(i) != kImagesAlreadyLoaded) continue;
-      CDBE_Image *image = processor ? processor->GetNextImage(imageIndex) : nullptr;
-      if (image) images.push_back(image);
+      CDBE_Param reason = error->GetEntryReason(i);
+      if (reason && reason.Type() == QC_Image) images.push_back(reason);
     }
     CString list = "\n";
     for (CDBE_Image *image : images) list += "  - " + image->GetName() + "\n";
