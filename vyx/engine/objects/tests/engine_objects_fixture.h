@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dump_log.h"
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
@@ -36,6 +37,7 @@ class EngineObjectsFixture : public ::testing::Test {
     host_.dialogs = &dialogs_;
     host_.command_state = &command_state_;
     host_.router = &router_;
+    host_.dump_log = &dump_log_;
     scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
     site_man_ = new CSiteMan;
     site_man_->SetHost(&host_);
@@ -80,6 +82,7 @@ class EngineObjectsFixture : public ::testing::Test {
   vyx_fakes::FakeCommandState command_state_;
   vyx_fakes::FakeActionPointList action_points_;
   vyx_fakes::FakeEngineRequests router_;
+  CDumpLog dump_log_;
   vyx_fakes::FakeSiteHost host_;
   CSiteMan *site_man_ = nullptr;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
