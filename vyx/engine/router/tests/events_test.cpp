@@ -95,7 +95,7 @@ TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   exec.AddThread(&thread);
   EngineThread engine([this, &exec] { router_->DBEE_ExecutionStopped(CDBE_Param(), &exec); });
   DWORD start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());  // without any pumping
   testkit::pump_pending();
   EXPECT_TRUE(unit->IsRunning());  // no stop was handled
@@ -292,12 +292,12 @@ TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_TargetReset(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < 2000) ::Sleep(1);
+  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(1);
   ::Sleep(50);  // posted, never dispatched
   ASSERT_FALSE(engine.done());
   router_->DestroyWindow();
   start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
   EXPECT_TRUE(views().output_lines(1).empty());  // the handler never ran
 }
@@ -307,7 +307,7 @@ TEST_F(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ExecutionStarted(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
 }
 
@@ -315,12 +315,12 @@ TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ProcessorPanicked(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < 2000) ::Sleep(1);
+  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(1);
   ::Sleep(50);
   ASSERT_FALSE(engine.done());
   router_->SetShuttingDown(TRUE);
   start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
   testkit::pump_pending();  // the stale message finds its wait gone and does nothing
   EXPECT_TRUE(views().output_lines(1).empty());
@@ -420,8 +420,7 @@ TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngi
         [&](CRouter *router) {
           CDBEC_Exec event;  // an execution event is also an event list's kin
           (router->*c.event)(CDBE_Param(), &event);
-        },
-        2000))
+        }))
         << c.name;
   }
   router_host_.router = router_;
