@@ -57,7 +57,9 @@ function(qor_test_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 120)
+  # The time-out only ends a program that hangs: generous, since a machine
+  # whose every core is busy runs a test program several times as long.
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
   if(QOR_NATIVE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
   endif()
