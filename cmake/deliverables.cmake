@@ -57,8 +57,20 @@ function(qor_test_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 120)
+  # The time-out only ends a program that hangs: generous, since a machine
+  # whose every core is busy runs a test program several times as long.
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
   if(QOR_NATIVE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
+  endif()
+  qor_test_program_only_where_run(${name})
+endfunction()
+
+# Where this configuration's programs cannot run, nothing runs its test
+# programs: they are left out of the default build (a test program is still
+# built when named as a target).
+function(qor_test_program_only_where_run name)
+  if(NOT QOR_CAN_RUN_PROGRAMS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()

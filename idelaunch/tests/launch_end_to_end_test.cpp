@@ -16,8 +16,10 @@ namespace {
 
 using namespace idelaunch_test;
 
-const unsigned kHelperTimeMs = 15000;
-const unsigned kProbeTimeMs = 10000;
+// Bounds of waits for what must happen: reached only when it never does, so
+// generous enough for a machine whose every core is busy.
+const unsigned kHelperTimeMs = 60000;
+const unsigned kProbeTimeMs = 60000;
 const char kTerminatedTitle[] = "Process terminated. Press SPACE key to close window.";
 const char kNotCreatedTitle[] = "Process not created. Press SPACE key to close window.";
 const char kChildOutput[] = "Fake child output line";

@@ -11,6 +11,7 @@
 
 #include "agent.h"
 #include "bytecode_state.h"
+#include "cached_access.h"
 #include "config_numbers.h"
 #include "configuration.h"
 #include "console.h"
@@ -190,6 +191,8 @@ void read_processor_numbers(SkivState *state, ProcessorNumbers *numbers) {
   numbers->buses.external_width = Skiv_ConfigNumber(host, processor, &SkivKey_BusWidth, kDefaultBusWidth);
 }
 
+// The flat memory model and the cached memory interface over it; the caches
+// themselves are set up after the register reset.
 bool set_up_memory(SkivState *state, ToolConf *given) {
   const FlatMemoryCore core = {state, memory_stop, memory_fatal, memory_info_extension};
   const uint32_t memory_clock = Skiv_MemoryClock(state->ProcessorConfig);
@@ -197,8 +200,9 @@ bool set_up_memory(SkivState *state, ToolConf *given) {
     Skiv_OutOfMemory(state, "the memory model");
     return false;
   }
+  if (Skiv_InitCachedMemory(state) != RDIError_NoError) return false;
   if (given) ToolConf_AddTyped(given, "MCLK", ToolConf_TypeUnsigned, memory_clock);
-  return Skiv_InitCaches(state) == RDIError_NoError;
+  return true;
 }
 
 // The coprocessors built into the XSTRAL core, in the order 0, 14, 13; the
@@ -209,8 +213,6 @@ void install_xstral_coprocessors(SkivState *state) {
   XStralCP13_Init(state);
 }
 
-// The parts of the simulator this build does not contain are refused by name
-// rather than left out of a configuration that asks for them.
 }  // namespace
 
 SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostIF *hostif, void *open_record) {
@@ -280,15 +282,17 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   Skiv_InitCoprocessors(state);
   Skiv_InitExecutePath(state);
   if (!set_up_memory(state, config)) return fail(state);
-  // Variant 4 is driven by its trace model; a library that cannot be used
-  // fails the creation.
-  if (state->Variant == SkivVariant_CorvelC && !TraceModel_Load(state)) return fail(state);
   if (Skiv_RegisterPassThroughHook(state) != RDIError_NoError) {
     Skiv_OutOfMemory(state, "the hook lists");
     return fail(state);
   }
-  if (!state->IsSubAgent)
+  if (!state->IsSubAgent) {
+    // The banner is a line of its own: a line the wrapped texts before it
+    // began (the processor name, the clock) is ended first, so that the
+    // wrapped texts after it start from column 0.
+    Skiv_ConsoleWrapPrintf(hostif, state->WorkingConfig, "\n");
     Skiv_ConsolePrint(hostif, "Qor Instruction Set Simulator for Kestova v1.2 [%s] \n", kBuildNumber);
+  }
 
   Skiv_ClearError(state);
   ToolConf *processor = state->ProcessorConfig;
@@ -297,8 +301,14 @@ SkivState *Skiv_CreateInstance(unsigned open_type, ToolConf *config, const HostI
   Skiv_SetVariantLoops(state);
   Skiv_SelectRunLoop(state, numbers.accuracy);
   Skiv_ResetRegisters(state);
+  // The caches (with CP15, the write buffer and the MMU) announce themselves
+  // on the console after the banner.
+  if (Skiv_InitCaches(state) != RDIError_NoError) return fail(state);
   if (toolconf_enumerate(processor, Skiv_LoadModelInstance, state) != 0) return fail(state);
   if (state->Variant == SkivVariant_XStral) install_xstral_coprocessors(state);
+  // Variant 4 is driven by its trace model; a library that cannot be used
+  // fails the creation.
+  if (state->Variant == SkivVariant_CorvelC && !TraceModel_Load(state)) return fail(state);
   if (Skiv_GetError(state)) return fail(state);
   return state;
 }

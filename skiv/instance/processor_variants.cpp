@@ -17,8 +17,7 @@ const SkivVariant Skiv_Variants[SkivVariant_Count] = {
 const char *const Skiv_VariantNames[SkivVariant_Count + 1] = {"Corvel-B",   "Corvel-A", "XSTRAL",
                                                               "xxxNULLxxx", "Corvel-C", nullptr};
 
-// The execute loops come with their own parts of the simulator; until a loop
-// is present its entry stays empty and a run reports that it cannot execute.
+// Two loops per variant: the first for ACCURACY 0-49, the second for 50-99.
 const SkivRunLoopEntry Skiv_RunLoops[2 * SkivVariant_Count] = {
     {"SkivFast", SkivFast_Run},     {"SkivTimed", SkivTimed_Run},    // Corvel-B
     {"SkivFast", SkivFast_Run},     {"SkivTimed", SkivTimed_Run},    // Corvel-A

@@ -65,8 +65,6 @@ void set_up_byte_order(SkivState *state, ToolConf *config) {
 
 int Skiv_InitCaches(SkivState *state) {
   ToolConf *config = state->ProcessorConfig;
-  const int interface = Skiv_InitCachedMemory(state);
-  if (interface != RDIError_NoError) return interface;
   CP15_Init(state);
   state->CacheAddressHack = ToolConf_DLookupBool(config, "CACHE_ADDRESS_HACK", 0) ? 1u : 0u;
   if (state->CacheAddressHack) Skiv_ConsolePrint(state->Host, "\n *** CACHE_ADDRESS_HACK Active ***\n");

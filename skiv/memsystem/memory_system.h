@@ -5,8 +5,9 @@
 
 #include "skiv_state.h"
 
-// Builds the memory system of a new instance after the flat memory: 0, or
-// 154 after the allocation-failure report.
+// Builds the memory system of a new instance (CP15, the caches, the write
+// buffer and the MMU) over the cached memory interface, which the instance
+// sets up with the flat memory: 0, or an error after its report.
 int Skiv_InitCaches(SkivState *state);
 // Empties the memory system at a core reset; memory contents stay.
 void Cache_Reset(SkivState *state);

@@ -44,7 +44,7 @@ int Skiv_DebuggerCall(SkivState *state, const SkivDebuggerCallRequest *request) 
   if (request->flags > HighestFlags) return RDIError_BadCPUStateSetting;
   if (request->must_be_zero != 0 || !(request->call_flags & 1u)) return RDIError_OutOfStore;
   const bool lisk = (request->flags & LiskFlag) != 0;
-  if (!Skiv_RunLoopAvailable(state) || (lisk && !state->LiskToQorOp)) {
+  if (lisk && !state->LiskToQorOp) {
     Skiv_Fatal(state,
                "SKIV: a debugger call needs the %s execute loop, which this simulator build does not "
                "have.\n",

@@ -2,7 +2,6 @@
 // the run entries and the yield point with the cross-thread stop request.
 #include "run_control.h"
 
-#include "instance_errors.h"
 #include "sordi_target.h"
 
 namespace {
@@ -61,15 +60,8 @@ void Skiv_StopRun(SkivState *state, int reason) {
   state->UpdateCheckLevelOp(state);
 }
 
-int Skiv_RunLoopAvailable(const SkivState *state) { return state->RunLoop != nullptr; }
-
 void Skiv_RunLoop(SkivState *state) {
   state->UpdateCheckLevelOp(state);
-  if (!state->RunLoop) {
-    Skiv_Fatal(state, "SKIV: the %s execute loop is not part of this simulator build; nothing can be run.\n",
-               Skiv_RunLoopName(state));
-    return;
-  }
   state->RunLoop(state);
 }
 

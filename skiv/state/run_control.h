@@ -34,8 +34,6 @@ void Skiv_StopRun(SkivState *state, int reason);
 void Skiv_RunLoop(SkivState *state);
 void Skiv_RunExecute(SkivState *state);
 void Skiv_RunStep(SkivState *state);
-// True when the selected loop is present in this build.
-int Skiv_RunLoopAvailable(const SkivState *state);
 
 // Asks a running loop to stop with 147; safe from any thread.
 void Skiv_RequestStop(SkivState *state);

@@ -167,7 +167,7 @@ typedef int SkivRunLoopProc(SkivState *state);
 // A run loop with its name, as the instance's variant lists them.
 struct SkivRunLoopEntry {
   const char *name;
-  SkivRunLoopProc *loop;  // NULL: the loop is not part of this build
+  SkivRunLoopProc *loop;
 };
 typedef void SkivStateOp(SkivState *state);
 typedef void SkivStopOp(SkivState *state, int reason);

@@ -19,7 +19,8 @@ using skivtest::processor_file;
 using skivtest::Simulator;
 using skivtest::WorkingSetup;
 
-const char *const kBanner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
+// The banner is a line of its own: it ends the line the processor name began.
+const char *const kBanner = "\nQor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
 
 TEST(AgentOpen, GoodConfigurationOpensAndWritesTheBanners) {
   WorkingSetup setup(processor_file("Corvel-A"));
@@ -39,21 +40,22 @@ TEST(AgentOpen, EmulatedClockIsAnnouncedAfterTheProcessorName) {
 
 struct MemorySystemBannerCase {
   const char *name;
-  const char *text;  // the processor section
-  const char *expected;
+  const char *text;    // the processor section
+  const char *caches;  // what the cache set-up writes after the banner
 };
 
-// With the system control coprocessor the banner names it and the cache
-// sizes: the default 32 KB, or ICACHE_LINES of 32 bytes rounded down to a
-// power of two (1000 lines: 512 lines, 16 KB).
+// With the system control coprocessor the cache set-up, which follows the
+// banner and the register reset, names it and the cache sizes: the default
+// 32 KB, or ICACHE_LINES of 32 bytes rounded down to a power of two (1000
+// lines: 512 lines, 16 KB).
 const MemorySystemBannerCase kMemorySystemBanners[] = {
     {"DefaultCaches", ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-A\n}\n}\n",
-     "MYCORE, CP15, 32KB ICache, 32KB DCache"},
+     ", CP15, 32KB ICache, 32KB DCache"},
     {"SmallerICache",
      ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-B\nICACHE_LINES=1000\n}\n}\n",
-     "MYCORE, CP15, 16KB ICache, 32KB DCache"},
+     ", CP15, 16KB ICache, 32KB DCache"},
     {"WithoutCP15",
-     ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-A\nHASMMU=FALSE\n}\n}\n", "MYCORE"},
+     ";; Vantor configuration file type 3\n{ PROCESSORS\n{ MYCORE\nVANTOR=Corvel-A\nHASMMU=FALSE\n}\n}\n", ""},
 };
 
 class MemorySystemBanner : public ::testing::TestWithParam<MemorySystemBannerCase> {};
@@ -63,7 +65,7 @@ TEST_P(MemorySystemBanner, OpensAndNamesTheMemorySystem) {
   WorkingSetup setup(c.text);
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
-  EXPECT_EQ(simulator.host().text(), std::string(c.expected) + kBanner);
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + kBanner + c.caches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemorySystemBanner, ::testing::ValuesIn(kMemorySystemBanners),
@@ -73,7 +75,7 @@ TEST(AgentOpen, CacheAddressHackIsAnnounced) {
   WorkingSetup setup(processor_file("Corvel-A", {"CACHE_ADDRESS_HACK=TRUE"}));
   Simulator simulator;
   ASSERT_EQ(simulator.open_agent(setup.config.tree()), 0) << simulator.host().text();
-  EXPECT_EQ(simulator.host().text(), std::string("MYCORE\n *** CACHE_ADDRESS_HACK Active ***\n") + kBanner);
+  EXPECT_EQ(simulator.host().text(), std::string("MYCORE") + kBanner + "\n *** CACHE_ADDRESS_HACK Active ***\n");
 }
 
 TEST(AgentOpen, ProcessorOpenContinuesTheConsoleLine) {

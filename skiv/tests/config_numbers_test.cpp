@@ -23,7 +23,8 @@ namespace {
 using skivtest::processor_file;
 using skivtest::WorkingSetup;
 
-const char *const kNumbersBanner = "Qor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
+// The banner line, which ends the line the processor name began.
+const char *const kNumbersBanner = "\nQor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n";
 
 // What an instance made from the configuration holds.
 typedef uint32_t TakenValue(const SkivState *state);

@@ -49,6 +49,14 @@ std::string current_directory() {
   return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
 }
 
+std::string program_directory() {
+  char buffer[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return std::string();
+  std::string path(buffer, length);
+  return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
 TempDirectory::TempDirectory() {
   char base[MAX_PATH];
   DWORD length = GetTempPathA(sizeof base, base);
@@ -124,11 +132,7 @@ namespace {
 std::string beside_program(const char *name) {
   std::string path = name ? name : "";
   if (path.find('/') != std::string::npos) return path;
-  char program[PATH_MAX + 1];
-  ssize_t length = readlink("/proc/self/exe", program, PATH_MAX);
-  if (length <= 0 || length >= PATH_MAX) return path;
-  std::string directory(program, size_t(length));
-  return directory.substr(0, directory.find_last_of('/') + 1) + path;
+  return program_directory() + path;
 }
 
 // The library when it is loaded, with a reference of the caller's to let go.
@@ -183,6 +187,14 @@ bool module_loaded(const char *module) {
 std::string current_directory() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string program_directory() {
+  char program[PATH_MAX + 1];
+  ssize_t length = readlink("/proc/self/exe", program, PATH_MAX);
+  if (length <= 0 || length >= PATH_MAX) return std::string();
+  std::string path(program, size_t(length));
+  return path.substr(0, path.find_last_of('/') + 1);
 }
 
 TempDirectory::TempDirectory() {

@@ -39,6 +39,9 @@ void *loaded_symbol(const char *module, const char *name);
 bool module_loaded(const char *module);
 // The process's current directory.
 std::string current_directory();
+// The directory of the test program, with its separator at the end (the
+// libraries the build makes lie there, whatever the current directory).
+std::string program_directory();
 
 // Whether text ends with end.
 inline bool ends_with(const std::string &text, const std::string &end) {

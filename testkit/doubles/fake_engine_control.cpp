@@ -26,9 +26,13 @@ std::deque<PointScript> point_scripts;
 std::vector<unsigned long> deleted_points;
 int stray_deletions = 0;
 
-CDBE_Error *make_error(const std::vector<unsigned long> &codes, int reason) {
+// The error of the codes, each entry naming the object at its place in
+// entry_reasons (none past its end).
+CDBE_Error *make_error(const std::vector<unsigned long> &codes, const std::vector<CQuillet *> &entry_reasons,
+                       int reason) {
   CDBE_Error *error = new CDBE_Error;
-  for (unsigned long code : codes) error->AddError(code);
+  for (size_t i = 0; i < codes.size(); i++)
+    error->AddError(codes[i], i < entry_reasons.size() ? CDBE_Param(entry_reasons[i]) : CDBE_Param());
   error->SetReason(reason);
   return error;
 }
@@ -239,7 +243,7 @@ bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second
     if (found != point_table.end()) {
       result = 0;
     } else {
-      CDBE_Error *error = make_error({kNoSuchPoint}, 1);
+      CDBE_Error *error = make_error({kNoSuchPoint}, {}, 1);
       engine_errors.push_back(error);
       result = static_cast<long>(error->Handle());
     }
@@ -252,7 +256,7 @@ bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second
     point_scripts.pop_front();
   }
   auto fail = [&](const std::vector<unsigned long> &codes) {
-    CDBE_Error *error = make_error(codes, static_cast<int>(codes.size()));
+    CDBE_Error *error = make_error(codes, {}, static_cast<int>(codes.size()));
     engine_errors.push_back(error);
     result = static_cast<long>(error->Handle());
     return true;
@@ -375,7 +379,7 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
   }
   Queue(script.events);
   if (script.action != EngineScript::fail) return 0;
-  CDBE_Error *error = make_error(script.error_codes, script.reason);
+  CDBE_Error *error = make_error(script.error_codes, script.entry_reasons, script.reason);
   std::lock_guard<std::mutex> hold(engine_lock);
   engine_errors.push_back(error);
   return static_cast<long>(error->Handle());
@@ -428,7 +432,7 @@ void FakeEngineControl::Raise(const EngineEvent &event) {
   if (event.delay_ms) ::Sleep(event.delay_ms);
   // The sink bound to the control id of this control's own window.
   CDBEX_EventSink *sink = m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
-  std::unique_ptr<CDBE_Error> error(event.error_codes.empty() ? nullptr : make_error(event.error_codes, 0));
+  std::unique_ptr<CDBE_Error> error(event.error_codes.empty() ? nullptr : make_error(event.error_codes, event.entry_reasons, 0));
   std::unique_ptr<CDBEC_Event> container(event.make_container ? event.make_container() : nullptr);
   if (sink) call_handler(sink, event.kind, error.get(), container.get());
   // The objects named in the event die only now that the handler returned.

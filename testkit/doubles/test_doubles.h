@@ -114,13 +114,14 @@ enum EngineEventKind {
 };
 
 // An event the fake's worker thread raises: after the delay it makes the
-// error (from the codes, none when empty) and the container, calls the
-// handler of the sink bound to the control's id, and destroys both once the
-// handler has returned.
+// error (from the codes, none when empty, each entry naming the object at its
+// place in entry_reasons) and the container, calls the handler of the sink
+// bound to the control's id, and destroys both once the handler has returned.
 struct EngineEvent {
   EngineEventKind kind;
   DWORD delay_ms = 0;
   std::vector<unsigned long> error_codes;
+  std::vector<CQuillet *> entry_reasons;
   std::function<CDBEC_Event *()> make_container;
 };
 
@@ -128,6 +129,7 @@ struct EngineScript {
   enum Action { accept, fail, throw_cpp, fault };
   Action action = accept;
   std::vector<unsigned long> error_codes;  // for fail: the error's codes
+  std::vector<CQuillet *> entry_reasons;   // for fail: the object each entry names
   int reason = 0;                          // for fail: the error's reason
   // Fills the argument objects (null where an argument names none).
   std::function<void(CQuillet *first, CQuillet *second)> fill;

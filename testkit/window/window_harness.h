@@ -34,9 +34,13 @@ class TestApp : public CWinApp {
 // called once by the test program's main.
 void init_window_tests();
 
+// The bound of a wait for something that is bound to happen: generous, since
+// a loaded machine may take long, and reached only when it never happens.
+constexpr DWORD kGenerousWaitMs = 60000;
+
 // Pumps messages (with the application's PreTranslateMessage and idle work)
 // until cond() holds or timeout_ms passes; the final value of cond().
-bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms = 5000);
+bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);
 // Pumps what is queued now and the idle work that follows.
 void pump_pending();
 

@@ -173,7 +173,7 @@ TEST_F(ValueListTest, ReturnKeyEditsTheSelectedRow) {
   host_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   host_.SetFocus();
   testkit::post_key(host_.m_hWnd, VK_RETURN);
-  ASSERT_TRUE(testkit::pump_until([&] { return host_.Count(REQ_EditValue) == 1; }, 2000));
+  ASSERT_TRUE(testkit::pump_until([&] { return host_.Count(REQ_EditValue) == 1; }));
 }
 
 TEST_F(ValueListTest, GroupRowsAreNotEdited) {

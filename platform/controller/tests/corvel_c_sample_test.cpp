@@ -28,7 +28,12 @@ TEST(CorvelCSample, RunsTheSampleAndReportsTheModelsCycles) {
   dbgctl::ProcessorSession target("CORVEL_C", "corvel_c_sample");
   std::string error;
   ASSERT_TRUE(target.start(error)) << error;
-  EXPECT_NE(target.text().find("CORVEL_C, loaded DLL pipe"), std::string::npos) << target.text();
+  // The processor's name, the banner on a line of its own, then the trace
+  // model, loaded after the banner.
+  EXPECT_NE(target.text().find("CORVEL_C\nQor Instruction Set Simulator for Kestova v1.2 [Build number 848] \n"
+                               ", loaded DLL pipe"),
+            std::string::npos)
+      << target.text();
   for (const char *command : {"load sample.elf", "break sample.c:30", "go"})
     ASSERT_EQ(CommandStatus::done, target.run(command)) << command << ": " << target.text();
   EXPECT_NE(target.text().find(" in fill at sample.c:30\n"), std::string::npos) << target.text();

@@ -176,7 +176,7 @@ TEST(Commands, ViewBeforeFrameAndUpdatesThroughTheRecord) {
   ASSERT_TRUE(
       pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
   testkit::post_key(pView->m_hWnd, VK_F5);
-  EXPECT_TRUE(testkit::pump_until([&] { return frame.m_nCommandOnly == 2; }, 2000));
+  EXPECT_TRUE(testkit::pump_until([&] { return frame.m_nCommandOnly == 2; }));
   frame.DestroyWindow();
 }
 

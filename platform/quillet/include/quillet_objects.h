@@ -1119,7 +1119,9 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
 
 // ------------------------------------------------------------------ errors and exceptions
 // The errors of one engine call: a list of codes (1-based indexes; the highest
-// is the count), and a reason, the index of the code that decided the result.
+// is the count), each entry with the engine object it is about (its reason:
+// for "images already loaded" the image, none for most codes), and a reason
+// index, the index of the code that decided the result.
 class QUILLET_API CDBE_Error : public CQuillet {
  public:
   CDBE_Error();
@@ -1127,8 +1129,11 @@ class QUILLET_API CDBE_Error : public CQuillet {
   int GetHighest() const { return m_codes.GetSize(); }
   int GetReason() const { return m_nReason; }
   void SetReason(int index) { m_nReason = index; }
-  // Appends a code; answers its index (1 for the first).
-  int AddError(unsigned long code);
+  // Appends a code with the object the entry names (none by default);
+  // answers its index (1 for the first).
+  int AddError(unsigned long code, CDBE_Param reason = CDBE_Param());
+  // The object the entry at a 1-based index names; null outside or when none.
+  CDBE_Param GetEntryReason(int index) const;
   // The code at the index (0 is the first), moving the index on; 0 at the end.
   unsigned long GetNextError(CDBE_Index &index) const;
   // Whether the code is in the error.
@@ -1140,6 +1145,7 @@ class QUILLET_API CDBE_Error : public CQuillet {
 
  private:
   CDWordArray m_codes;
+  CPtrArray m_entryReasons;  // one per code, parallel to m_codes
   int m_nReason;
 };
 

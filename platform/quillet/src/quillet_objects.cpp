@@ -548,7 +548,14 @@ void CDBE_WatchPoint::CopyAttributes(const CDBE_WatchPoint &other) {
 // ------------------------------------------------------------------ errors and exceptions
 CDBE_Error::CDBE_Error() : CQuillet(QC_Error), m_nReason(0) {}
 
-int CDBE_Error::AddError(unsigned long code) { return static_cast<int>(m_codes.Add(code)) + 1; }
+int CDBE_Error::AddError(unsigned long code, CDBE_Param reason) {
+  m_entryReasons.Add(const_cast<void *>(static_cast<const void *>(reason)));
+  return static_cast<int>(m_codes.Add(code)) + 1;
+}
+
+CDBE_Param CDBE_Error::GetEntryReason(int index) const {
+  return index >= 1 && index <= m_entryReasons.GetSize() ? CDBE_Param(m_entryReasons[index - 1]) : CDBE_Param();
+}
 
 unsigned long CDBE_Error::GetNextError(CDBE_Index &index) const {
   int i = index;

@@ -159,6 +159,19 @@ TEST(QuilletErrorTest, HighestFindAndWalk) {
   EXPECT_EQ(static_cast<int>(index), 2);  // the end does not move the index
 }
 
+TEST(QuilletErrorTest, EachEntryKeepsTheObjectItNames) {
+  CDBE_Image first("a.axf"), second("b.axf");
+  CDBE_Error error;
+  error.AddError(18498, &second);
+  error.AddError(0x1234);
+  error.AddError(18498, &first);
+  EXPECT_EQ(error.GetEntryReason(1).GetObject(), &second);
+  EXPECT_TRUE(!error.GetEntryReason(2));
+  EXPECT_EQ(error.GetEntryReason(3).GetObject(), &first);
+  EXPECT_TRUE(!error.GetEntryReason(0));  // outside the entries
+  EXPECT_TRUE(!error.GetEntryReason(4));
+}
+
 TEST(QuilletRegisterTest, SizeIsBitsOr127AboveSixtyFour) {
   struct Case {
     unsigned bytes;

@@ -70,7 +70,7 @@ TEST(TraceModelLibrary, BannerNamesTheModelAndAnUnusualLimit) {
 // before the first; a directory in front of it is no part of the name.
 TEST(TraceModelLibrary, BaseNameStopsAtTheFirstDotAfterTheDirectory) {
   skivtest::TempDirectory directory;
-  std::ifstream in("pipe.dll", std::ios::binary);
+  std::ifstream in(skivtest::program_directory() + "pipe.dll", std::ios::binary);
   ASSERT_TRUE(in.good());
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string models = directory.subdirectory("models");

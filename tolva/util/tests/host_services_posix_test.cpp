@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -203,6 +204,14 @@ bool wait_for_end(uint32_t id) {
   return !thread_exists(id);
 }
 
+// Whether the thread of this process with the host's id is blocked in a
+// futex wait (the system call it is in, as the kernel shows it).
+bool blocked_in_futex(uint32_t id) {
+  std::ifstream in("/proc/self/task/" + std::to_string(id) + "/syscall");
+  long number = -1;
+  return (in >> number) && number == SYS_futex;
+}
+
 // What a test thread does, and what it saw.
 struct Worker {
   host_event release = event_new(0);  // the thread waits for this first
@@ -252,13 +261,23 @@ TEST(PosixHostThreads, AThreadThatReturnsWithinTheWaitIsNotTerminated) {
   ASSERT_NE(id, 0u);
   EXPECT_EQ(event_wait(w.started, Host_WaitForever), 0);
   // Released only once the kill is waiting: a thread that has already left
-  // the registry is no thread of ours to end (Thread_KillFailed).
-  std::thread releaser([&w] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    event_set(w.release);
+  // the registry is no thread of ours to end (Thread_KillFailed).  The kill
+  // waits in a futex once it has found the thread; nothing on its way there
+  // blocks, so this thread being blocked in one after the flag is the sign.
+  const uint32_t killer = uint32_t(gettid());
+  std::atomic<bool> killing{false};
+  std::atomic<bool> seen_waiting{false};
+  std::thread releaser([&] {
+    for (int i = 0; i < 3000 && !seen_waiting; ++i) {
+      if (killing && blocked_in_futex(killer)) seen_waiting = true;
+      if (!seen_waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    event_set(w.release);  // also after the bound, so the test cannot hang
   });
+  killing = true;
   EXPECT_EQ(thread_kill(id, Host_WaitForever), Thread_KillEnded);
   releaser.join();
+  EXPECT_TRUE(seen_waiting.load());
   EXPECT_TRUE(wait_for_end(id));
   EXPECT_EQ(thread_kill(id, 0), Thread_KillFailed);
 }

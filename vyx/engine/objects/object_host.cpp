@@ -8,3 +8,5 @@ ITargetObjectHost *installed_host = nullptr;
 void SetTargetObjectHost(ITargetObjectHost *host) { installed_host = host; }
 
 ITargetObjectHost *GetTargetObjectHost() { return installed_host; }
+
+CDumpLog *GetTargetObjectDumpLog() { return installed_host ? installed_host->GetDumpLog() : nullptr; }

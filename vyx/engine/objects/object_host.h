@@ -4,8 +4,8 @@
 // copies, the bank and register objects made on demand, the current unit,
 // and the stack frame selection with the requests to a unit's bars.
 // ITargetObjectHost is the application object as the objects see it: the
-// site manager, the router, the command availability object and the action
-// point list.  The application installs itself as the host; a test installs
+// site manager, the router, the command availability object, the action
+// point list and the application's one dump log.  The application installs itself as the host; a test installs
 // a host of its own for the test's time.
 #ifndef VYX_ENGINE_OBJECTS_OBJECT_HOST_H
 #define VYX_ENGINE_OBJECTS_OBJECT_HOST_H
@@ -13,6 +13,7 @@
 #include "framework.h"
 #include "quillet.h"
 
+class CDumpLog;
 class CSiteDescriptor;
 class CUnit;
 class IActionPointList;
@@ -51,11 +52,16 @@ class ITargetObjectHost {
   virtual IEngineRequests *GetRouter() = 0;
   virtual ICommandAvailability *GetCommandState() = 0;
   virtual IActionPointList *GetActionPtList() = 0;
+  // The dump log the application made first and keeps open until it ends;
+  // every object writes its dump there.
+  virtual CDumpLog *GetDumpLog() = 0;
 };
 
 // The host of the target objects (null: none, and the objects then reach
 // nothing around them).
 void SetTargetObjectHost(ITargetObjectHost *host);
 ITargetObjectHost *GetTargetObjectHost();
+// The host's dump log; null without a host or log (a dump then writes nothing).
+CDumpLog *GetTargetObjectDumpLog();
 
 #endif

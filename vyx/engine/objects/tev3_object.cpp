@@ -25,9 +25,10 @@ CTEV3Object::~CTEV3Object() {
 }
 
 void CTEV3Object::Dump() {
-  CDumpLog log;
-  log.WriteText("\nSite Manager Object");
-  log.Printf("\n      Name : %s, Flags : %lx, Type : %d", static_cast<const char *>(m_strName), m_nFlags, m_nKind);
+  CDumpLog *log = GetTargetObjectDumpLog();
+  if (!log) return;
+  log->WriteText("\nSite Manager Object");
+  log->Printf("\n      Name : %s, Flags : %lx, Type : %d", static_cast<const char *>(m_strName), m_nFlags, m_nKind);
 }
 
 int CTEV3Object::GetType() const { return m_nKind; }
@@ -186,14 +187,15 @@ long long RefValue(const void *object) { return static_cast<long long>(reinterpr
 
 void CTargetObj::Dump() {
   CTEV3Object::Dump();
-  CDumpLog log;
-  log.Printf("Parent : %lld", RefValue(m_pParent));
-  log.Printf("\n      Containers: Proc: %lld,  Image: %lld, Group: %lld, Unit: %lld", RefValue(m_pContainers[1]),
-             RefValue(m_pContainers[2]), RefValue(m_pContainers[3]), RefValue(m_pContainers[4]));
-  log.WriteText("\n      Children: ");
+  CDumpLog *log = GetTargetObjectDumpLog();
+  if (!log) return;
+  log->Printf("Parent : %lld", RefValue(m_pParent));
+  log->Printf("\n      Containers: Proc: %lld,  Image: %lld, Group: %lld, Unit: %lld", RefValue(m_pContainers[1]),
+              RefValue(m_pContainers[2]), RefValue(m_pContainers[3]), RefValue(m_pContainers[4]));
+  log->WriteText("\n      Children: ");
   for (int i = 0; i < m_children.GetSize(); i++)
-    if (CTargetObj *child = m_children.GetAt(i)) log.Printf(" %lld,", RefValue(child));
-  log.WriteText("\n      Contained: ");
+    if (CTargetObj *child = m_children.GetAt(i)) log->Printf(" %lld,", RefValue(child));
+  log->WriteText("\n      Contained: ");
   for (int i = 0; i < m_contained.GetSize(); i++)
-    if (CTargetObj *object = m_contained.GetAt(i)) log.Printf(" %lld,", RefValue(object));
+    if (CTargetObj *object = m_contained.GetAt(i)) log->Printf(" %lld,", RefValue(object));
 }

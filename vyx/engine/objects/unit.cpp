@@ -95,7 +95,8 @@ int CUnit::GetNextSite(int type, int &position, void *&site) {
   if (position < 0 || position >= size) {
     // A caller walked past the end: written down for diagnosis, answered as
     // the end of the walk.
-    CDumpLog().Printf("\nCUnit::GetNextSite: position %d beyond the end (%d) of site type %d", position, size, type);
+    if (CDumpLog *log = GetTargetObjectDumpLog())
+      log->Printf("\nCUnit::GetNextSite: position %d beyond the end (%d) of site type %d", position, size, type);
     return SITEMAN_EndOfWalk;
   }
   for (int slot = position + 1; slot < size; slot++) {
@@ -167,8 +168,9 @@ void CUnit::RestoreStepMode() {
 
 void CUnit::Dump() {
   CTargetObj::Dump();
-  CDumpLog log;
-  log.WriteText("\n     Unit specific");
-  log.WriteText("\n         Monitors: ");
-  log.WriteText("\n         Views: ");
+  CDumpLog *log = GetTargetObjectDumpLog();
+  if (!log) return;
+  log->WriteText("\n     Unit specific");
+  log->WriteText("\n         Monitors: ");
+  log->WriteText("\n         Views: ");
 }

@@ -238,7 +238,6 @@ void CRouter::DBEE_IORequest(CDBE_Param error, CDBE_Param event) {
         // The request reads the line from the copy, which stays with the
         // request until it takes its next line (or the queue is cleared):
         // the engine reads it after this call returns.
-        pIO->SetAnsweredFromQueue();
         KeepTakenLine(pRequest, pszLine);
         pRequest->SetBuffer(pszLine);
         pRequest->SetLength(static_cast<unsigned short>(std::strlen(pszLine)));

@@ -24,17 +24,12 @@ struct CTraceBufferRecord {
   unsigned long m_nTraceValue;  // the event's word after its originator
 };
 
-// The console request on its way to the GUI thread; it knows whether the
-// engine thread answered it from the queue of typed-ahead lines.
+// The console request on its way to the GUI thread: the router's own
+// allocation, which the GUI handler deletes through its virtual destructor.
 class CRouterIORequest : public CTEV3IORequest {
  public:
   CRouterIORequest(CDBEC_IORequest *request, CEvent *release) : CTEV3IORequest(request, release) {}
   ~CRouterIORequest() override {}
-  void SetAnsweredFromQueue() { m_bAnsweredFromQueue = true; }
-  bool AnsweredFromQueue() const { return m_bAnsweredFromQueue; }
-
- private:
-  bool m_bAnsweredFromQueue = false;
 };
 
 #endif

@@ -11,6 +11,7 @@
 // the router still exists and that the connection generation (the target
 // configuration) is unchanged, since a reconnection or shut-down may have
 // run inside the box.
+#include <string>
 #include <vector>
 
 #include "action_points.h"
@@ -89,6 +90,21 @@ class CEngineHold {
 
 CDBE_Error *ErrorOf(WPARAM wParam) { return reinterpret_cast<CDBE_Error *>(wParam); }
 bool IsFatal(unsigned long code) { return (code & 3) == 3; }
+
+// What a read-line request holds: its answer and its line (where the line
+// lies, its length and its text), to tell whether a view put a new one in.
+struct ConsoleLine {
+  explicit ConsoleLine(const CDBEC_IORequest &request)
+      : answer(request.GetAnswer()),
+        buffer(request.GetBuffer()),
+        text(buffer ? buffer : "", request.GetLength()) {}
+  bool operator==(const ConsoleLine &other) const {
+    return answer == other.answer && buffer == other.buffer && text == other.text;
+  }
+  unsigned long answer;
+  const char *buffer;
+  std::string text;
+};
 
 CString LoadText(UINT id) {
   CString text;
@@ -171,14 +187,14 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
   if (error && error->Find(kImagesAlreadyLoaded)) {
     CDBE_Processor *processor =
         event ? dynamic_cast<CDBE_Processor *>(event->GetOriginatorOut().GetObject()) : nullptr;
-    // The images named by the 18498 entries, in entry order: the processor's
-    // loaded images.
+    // The images named by the 18498 entries, in entry order: each entry
+    // gives the loaded image as its reason (an entry that names no image is
+    // passed over).
     std::vector<CDBE_Image *> images;
-    CDBE_Index imageIndex(0);
     for (int i = 1; i <= error->GetHighest(); i++) {
       if (error->GetCode(i) != kImagesAlreadyLoaded) continue;
-      CDBE_Image *image = processor ? processor->GetNextImage(imageIndex) : nullptr;
-      if (image) images.push_back(image);
+      CDBE_Param reason = error->GetEntryReason(i);
+      if (reason && reason.Type() == QC_Image) images.push_back(reason);
     }
     CString list = "\n";
     for (CDBE_Image *image : images) list += "  - " + image->GetName() + "\n";
@@ -695,14 +711,18 @@ BOOL CRouter::HandleConsoleRequest(CDBE_Error *pError, CRouterIORequest *pIO) {
       return FALSE;
     case 9: {
       if (!siteMan) return FALSE;
-      // A line the engine thread already took from the queue is routed as
-      // it is; lines typed into the view are queued for the next reads.
-      bool answered = pIO->AnsweredFromQueue();
-      siteMan->RouteIORequest(pIO);
-      while (!answered && request->GetAnswer() == 4) {
-        PushRequest(CString(request->GetBuffer() ? request->GetBuffer() : "", request->GetLength()));
-        request->SetAnswer(0);
+      // While the view answers a line typed into it (answer 4), the line is
+      // queued for the next reads and the view is asked again.  A line is new
+      // only when the view changed the request: the engine thread already
+      // answered 4 when it gave the request a queued line, and a view that
+      // leaves that answer as it is typed nothing (taking it for a new line
+      // would queue the same line again and again).
+      for (;;) {
+        ConsoleLine before(*request);
         siteMan->RouteIORequest(pIO);
+        if (request->GetAnswer() != 4 || ConsoleLine(*request) == before) break;
+        PushRequest(CString(request->GetBuffer() ? request->GetBuffer() : "", request->GetLength()));
+        request->SetAnswer(0);  // taken: the next answer 4 is the view's own
       }
       return FALSE;
     }

@@ -130,41 +130,50 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
 CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
   m_pTargetConfig.store(nullptr);
   m_pTargetConfigError.store(nullptr);
-  if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
-  CDBE_Error *error = m_dbe.LoadTarget(connection, CDBE_Param());
-  while (!error) {
-    // Wait for the configuration while keeping the GUI alive: input is
-    // dispatched (sent messages are taken by every look at the queue); the
-    // main frame's close retry abandons the load and stays queued.
-    HANDLE event = m_targetConfigEvent.m_hObject;
-    for (;;) {
-      DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      if (woken == WAIT_OBJECT_0) break;
-      if (woken != WAIT_OBJECT_0 + 1) break;
-      MSG msg;
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (msg.message == WM_MAINFRAME_CLOSE_RETRY || msg.message == WM_QUIT) {
-          if (msg.message == WM_QUIT) {
-            // The quit is taken and posted again for the outer loop.
-            ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
+  CDBE_Error *error = nullptr;
+  bool abandoned = false;
+  // The engine calls and the waits between them run inside the guard, on
+  // every road here (ConnectTarget's and a direct call alike); after an
+  // exception there is no engine error and the container holds what arrived.
+  Guard(__LINE__, [&] {
+    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
+    error = m_dbe.LoadTarget(connection, CDBE_Param());
+    while (!error) {
+      // Wait for the configuration while keeping the GUI alive: input is
+      // dispatched (sent messages are taken by every look at the queue); the
+      // main frame's close retry abandons the load and stays queued.
+      HANDLE event = m_targetConfigEvent.m_hObject;
+      for (;;) {
+        DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken == WAIT_OBJECT_0) break;
+        if (woken != WAIT_OBJECT_0 + 1) break;
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+          if (msg.message == WM_MAINFRAME_CLOSE_RETRY || msg.message == WM_QUIT) {
+            if (msg.message == WM_QUIT) {
+              // The quit is taken and posted again for the outer loop.
+              ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+              ::PostQuitMessage(static_cast<int>(msg.wParam));
+            }
+            if (m_pMainFrame) m_pMainFrame->EndProgress();
+            SetShuttingDown(TRUE);
+            abandoned = true;
+            return;
           }
-          if (m_pMainFrame) m_pMainFrame->EndProgress();
-          SetShuttingDown(TRUE);
-          return nullptr;
+          if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE)) break;
+          ::DispatchMessageA(&msg);
         }
-        if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE)) break;
-        ::DispatchMessageA(&msg);
+        if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) break;
       }
-      if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) break;
+      CQuillet *configuration = m_pTargetConfig.load();
+      pSingle->SetValue(configuration);
+      error = m_pTargetConfigError.load();
+      CDBE_Target *target = dynamic_cast<CDBE_Target *>(configuration);
+      if (error || !target || target->IsComplete()) break;
+      error = m_dbe.LoadTarget(connection, CDBE_Param());  // not complete yet: ask again
     }
-    CQuillet *configuration = m_pTargetConfig.load();
-    pSingle->SetValue(configuration);
-    error = m_pTargetConfigError.load();
-    CDBE_Target *target = dynamic_cast<CDBE_Target *>(configuration);
-    if (error || !target || target->IsComplete()) break;
-    error = m_dbe.LoadTarget(connection, CDBE_Param());  // not complete yet: ask again
-  }
+  });
+  if (abandoned) return nullptr;
   if (m_pMainFrame) m_pMainFrame->EndProgress();
   return error;
 }

@@ -184,6 +184,7 @@ class FakeSiteHost : public ITargetObjectHost, public ISiteManHost {
   IEngineRequests *GetRouter() override { return router; }
   ICommandAvailability *GetCommandState() override { return command_state; }
   IActionPointList *GetActionPtList() override { return action_points; }
+  CDumpLog *GetDumpLog() override { return dump_log; }
   CString GetInstanceName() const override { return instance_name.c_str(); }
   CCmdTarget *GetActiveObject() const override { return active_object_; }
   void SetActiveObject(CCmdTarget *pObject) override;
@@ -197,6 +198,7 @@ class FakeSiteHost : public ITargetObjectHost, public ISiteManHost {
   IEngineRequests *router = nullptr;
   ICommandAvailability *command_state = nullptr;
   IActionPointList *action_points = nullptr;
+  CDumpLog *dump_log = nullptr;
   FakeMainFrame *frame = nullptr;
   ISiteDialogs *dialogs = nullptr;
   std::string instance_name = "20240101-0000-00000-thr0x00000001";

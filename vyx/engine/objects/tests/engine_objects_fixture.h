@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "action_pt_list.h"
+#include "dump_log.h"
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
@@ -38,6 +39,7 @@ class EngineObjectsFixture : public ::testing::Test {
     host_.dialogs = &dialogs_;
     host_.command_state = &command_state_;
     host_.router = &router_;
+    host_.dump_log = &dump_log_;
     scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
     point_host_.router = &router_;
     point_host_.command_state = &command_state_;
@@ -89,6 +91,7 @@ class EngineObjectsFixture : public ::testing::Test {
   vyx_fakes::FakeCommandState command_state_;
   vyx_fakes::FakeEngineRequests router_;
   CActionPtList action_points_;
+  CDumpLog dump_log_;
   vyx_fakes::FakeSiteHost host_;
   vyx_fakes::FakeActionPointHost point_host_;
   std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;

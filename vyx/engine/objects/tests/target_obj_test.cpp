@@ -236,18 +236,22 @@ TEST(TEV3Object, ARegisteredObjectUnregistersItselfWhenDeleted) {
 
 // ------------------------------------------------------------------ dump texts
 
+// The objects write through the application's one dump log, which the host
+// hands out.
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CDumpLog().Close();
+    log_.Close();
     DeleteFileA(testkit::dump_log_path().c_str());
+    host_.dump_log = &log_;
   }
-  void TearDown() override { CDumpLog().Close(); }
-  static std::string LogText() {
-    CDumpLog().Close();
-    // Read as text: the log is a text file (line ends as the system writes
-    // them).
-    std::ifstream in(testkit::dump_log_path());
+  void TearDown() override { log_.Close(); }
+  std::string LogText() { return FileText(testkit::dump_log_path()); }
+  // Read as text: the log is a text file (line ends as the system writes
+  // them).  The log is closed first, so that everything written is there.
+  std::string FileText(const std::string &path) {
+    log_.Close();
+    std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -256,7 +260,35 @@ class DumpTest : public ::testing::Test {
   static std::string Ref(const void *object) {
     return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(object)));
   }
+
+  CDumpLog log_;
+  vyx_fakes::FakeSiteHost host_;
+  vyx_fakes::TargetObjectHostScope scope_{&host_};
 };
+
+TEST_F(DumpTest, DumpsGoToTheOneLogWhichStaysOpenBetweenThem) {
+  // The log's file is named when it opens: while it stays open a second dump
+  // goes to the same file even though the name has changed since.
+  const std::string first = testkit::dump_log_path();
+  const std::string second = first + ".second";
+  DeleteFileA(second.c_str());
+  auto a = Make("a", 1);
+  auto b = Make("b", 2);
+  a->Dump();
+  ASSERT_TRUE(::SetEnvironmentVariableA("VYX_DUMP_LOG", second.c_str()));
+  b->Dump();
+  std::string text = FileText(first);
+  EXPECT_NE(text.find("Name : a,"), std::string::npos) << text;
+  EXPECT_NE(text.find("Name : b,"), std::string::npos) << text;
+  EXPECT_EQ(::GetFileAttributesA(second.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(::SetEnvironmentVariableA("VYX_DUMP_LOG", first.c_str()));
+}
+
+TEST_F(DumpTest, WithoutTheApplicationsLogNothingIsWritten) {
+  host_.dump_log = nullptr;
+  Make("a", 1)->Dump();
+  EXPECT_EQ(::GetFileAttributesA(testkit::dump_log_path().c_str()), INVALID_FILE_ATTRIBUTES);
+}
 
 TEST_F(DumpTest, AnObjectWithoutRelationsWritesTheHeaderLinesWithZeros) {
   auto object = Make("lonely", 5);

@@ -60,7 +60,7 @@ class EngineFixture : public router_test::RouterFixture {
   // Raises an event on an engine thread of the test's own and pumps until
   // the engine thread is released and the handler has run; false when the
   // engine thread was still held after the time-out (it is then let go).
-  bool Raise(std::function<void(CRouter *)> raise, DWORD timeout_ms = 5000) {
+  bool Raise(std::function<void(CRouter *)> raise, DWORD timeout_ms = testkit::kGenerousWaitMs) {
     CRouter *router = router_;
     EngineThread engine([router, raise] { raise(router); });
     bool released = testkit::pump_until(engine.is_done(), timeout_ms);

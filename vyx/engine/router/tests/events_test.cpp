@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -94,7 +95,7 @@ TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   exec.AddThread(&thread);
   EngineThread engine([this, &exec] { router_->DBEE_ExecutionStopped(CDBE_Param(), &exec); });
   DWORD start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());  // without any pumping
   testkit::pump_pending();
   EXPECT_TRUE(unit->IsRunning());  // no stop was handled
@@ -160,6 +161,58 @@ TEST_F(RouterEventsTest, AReadRequestWithAnEmptyQueueIsAnsweredZero) {
   testkit::pump_pending();
   EXPECT_EQ(answer, 0u);
   EXPECT_FALSE(incomplete);
+}
+
+// A read-line request routed to the comms channel view: the lines queued
+// before it, the lines the view types in answer (one per routing, then none),
+// how often it is routed and what the queue holds afterwards.  A view that
+// leaves the request as it is types nothing, also when the engine thread
+// answered it from the queue.
+struct ReadLineCase {
+  const char *name;
+  std::vector<std::string> queued;
+  std::vector<std::string> typed;
+  size_t routings;
+  std::vector<std::string> queue_after;
+};
+const ReadLineCase kReadLines[] = {
+    {"queued line, view leaves it", {"first"}, {}, 1, {}},
+    {"no line, view leaves it", {}, {}, 1, {}},
+    {"no line, view types two", {}, {"a", "b"}, 3, {"a", "b"}},
+    {"queued line, view types one", {"first"}, {"a"}, 2, {"a"}},
+};
+
+TEST_F(RouterEventsTest, AReadRequestIsRoutedAgainOnlyWhileTheViewTypesNewLines) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
+  for (const ReadLineCase &c : kReadLines) {
+    SCOPED_TRACE(c.name);
+    views().requests.clear();
+    router_->ClearRequests();
+    for (const std::string &line : c.queued) router_->PushRequest(line.c_str());
+    // The view: at each request 31 it types the next line, while there is one.
+    size_t next = 0;
+    std::string typed;
+    views().on_request = [&](const vyx_fakes::BarRequest &request) {
+      if (request.code != SITE_ConsoleInput || next >= c.typed.size()) return;
+      CTEV3IORequest *io = reinterpret_cast<CTEV3IORequest *>(request.data.GetWord());
+      typed = c.typed[next++];
+      io->GetRequest()->SetBuffer(&typed[0]);
+      io->GetRequest()->SetLength(static_cast<unsigned short>(typed.size()));
+      io->GetRequest()->SetAnswer(4);
+    };
+    KeptIORequest request(&thread, 9, "");
+    ASSERT_TRUE(Raise([&](CRouter *router) { router->DBEE_IORequest(CDBE_Param(), &request); }));
+    views().on_request = nullptr;
+    EXPECT_EQ(RoutedRequests().size(), c.routings);
+    std::vector<std::string> left;
+    for (char *line = nullptr; router_->PopRequest(line);) {
+      left.push_back(line);
+      delete[] line;
+    }
+    EXPECT_EQ(left, c.queue_after);
+  }
 }
 
 TEST_F(RouterEventsTest, ClearRequestsEmptiesTheQueue) {
@@ -239,12 +292,12 @@ TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_TargetReset(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < 2000) ::Sleep(1);
+  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(1);
   ::Sleep(50);  // posted, never dispatched
   ASSERT_FALSE(engine.done());
   router_->DestroyWindow();
   start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
   EXPECT_TRUE(views().output_lines(1).empty());  // the handler never ran
 }
@@ -254,7 +307,7 @@ TEST_F(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ExecutionStarted(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
 }
 
@@ -262,12 +315,12 @@ TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ProcessorPanicked(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
-  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < 2000) ::Sleep(1);
+  while (!router_->IsEngineEventPending() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(1);
   ::Sleep(50);
   ASSERT_FALSE(engine.done());
   router_->SetShuttingDown(TRUE);
   start = ::GetTickCount();
-  while (!engine.done() && ::GetTickCount() - start < 2000) ::Sleep(5);
+  while (!engine.done() && ::GetTickCount() - start < testkit::kGenerousWaitMs) ::Sleep(5);
   EXPECT_TRUE(engine.done());
   testkit::pump_pending();  // the stale message finds its wait gone and does nothing
   EXPECT_TRUE(views().output_lines(1).empty());
@@ -367,8 +420,7 @@ TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngi
         [&](CRouter *router) {
           CDBEC_Exec event;  // an execution event is also an event list's kin
           (router->*c.event)(CDBE_Param(), &event);
-        },
-        2000))
+        }))
         << c.name;
   }
   router_host_.router = router_;

@@ -291,11 +291,17 @@ class ImageLoadedTest : public EngineFixture {
     oldObject_ = MakeImageObject(&old_);
     request_.AddProcessor(&processor_);
   }
-  // The engine reports the load of image_ (or only an error).
-  void RaiseLoaded(const std::vector<unsigned long> &codes) {
+  // The engine reports the load of image_ (or only an error); an 18498
+  // entry names the loaded image old_ unless the reasons say otherwise.
+  void RaiseLoaded(const std::vector<unsigned long> &codes, const std::vector<CDBE_Image *> &reasons = {}) {
     ASSERT_TRUE(Raise([&](CRouter *router) {
       CDBE_Error error;
-      for (unsigned long code : codes) error.AddError(code);
+      size_t next = 0;
+      for (unsigned long code : codes) {
+        CDBE_Image *reason = nullptr;
+        if (code == 18498) reason = next < reasons.size() ? reasons[next++] : &old_;
+        error.AddError(code, reason);
+      }
       CDBEC_EventList event;
       event.SetOriginator(&processor_);
       if (codes.empty()) event.AddValue(&image_);
@@ -323,6 +329,22 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
   EXPECT_EQ(EngineCalls(9), 2);              // the image load again
   EXPECT_EQ(EngineCalls(11), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
+}
+
+TEST_F(ImageLoadedTest, TheImagesListedAndUnloadedAreThoseTheEntriesName) {
+  // Two images are loaded; the one entry names the second.
+  CDBE_Image second("second.axf");
+  processor_.AddImage(&second);
+  ASSERT_NE(MakeImageObject(&second), nullptr);
+  testkit::MessageBoxSink boxes({IDYES});
+  ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
+  RaiseLoaded({18498}, {&second});
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("\n  - second.axf\n"), std::string::npos) << boxes.boxes()[0].text;
+  EXPECT_EQ(boxes.boxes()[0].text.find("old.axf"), std::string::npos) << boxes.boxes()[0].text;
+  EXPECT_EQ(ImageObjectOf(&second), nullptr);   // unloaded
+  EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
+  EXPECT_EQ(EngineCalls(9), 2);
 }
 
 TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {

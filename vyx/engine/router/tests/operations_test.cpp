@@ -106,6 +106,32 @@ TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComple
   EXPECT_EQ(frame_.progress_ended, 1);
 }
 
+TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
+  // The first call of method 7 sees the guard's scope; the second (for an
+  // incomplete configuration) throws, which the guard reports: the load
+  // ends with no engine error and its progress display ended.
+  CDBE_Target incomplete;
+  incomplete.SetCompleteness(1);
+  std::vector<int> depths;
+  EngineScript first, second;
+  first.fill = [&](CQuillet *, CQuillet *) { depths.push_back(CTEV3GuardScope::Depth()); };
+  first.events = {ConfigEvent(&incomplete)};
+  second.action = EngineScript::throw_cpp;
+  FakeEngineControl::Script(7, first);
+  FakeEngineControl::Script(7, second);
+  testkit::MessageBoxSink boxes({IDOK});
+  CDBE_Environment connection;
+  CDBEC_Single single;
+  EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
+  EXPECT_EQ(depths, std::vector<int>{1});
+  EXPECT_EQ(EngineCalls(7), 2);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text.rfind("An exception occurred in VYX.EXE at line ", 0), 0u) << boxes.boxes()[0].text;
+  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61541});
+  EXPECT_EQ(frame_.progress_ended, 1);
+  EXPECT_EQ(CTEV3GuardScope::Depth(), 0);
+}
+
 TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   CDBE_Target target;
   CDBE_Processor one("one"), two("two");
