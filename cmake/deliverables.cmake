@@ -63,14 +63,4 @@ function(qor_test_program name)
   if(QOR_NATIVE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
   endif()
-  qor_test_program_only_where_run(${name})
-endfunction()
-
-# Where this configuration's programs cannot run, nothing runs its test
-# programs: they are left out of the default build (a test program is still
-# built when named as a target).
-function(qor_test_program_only_where_run name)
-  if(NOT QOR_CAN_RUN_PROGRAMS)
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-  endif()
 endfunction()
