@@ -1,0 +1,273 @@
+// A start of the debugger in a process of its own, run by the start-up
+// tests: the program's application object over the fake engine and the fake
+// display-format control (entered in the framework's control table), with
+// the command line it was given.  The engine answers an environment (32)
+// and a connection (6), raises the configuration of a target of one
+// processor and thread (7; none with VYX_CHILD_TARGET=empty) and loads any
+// image (9).  It writes what it saw to the report named by VYX_CHILD_REPORT
+// (one "name=value" a line): the start's result, every box, the engine's
+// calls, the file and connect mode the engine was given, the window's
+// title, menu, status panes and toolbars; with VYX_CHILD_PICTURE it writes
+// the main window's picture there.  It then closes the main window as the
+// user would and reports the engine's calls of the closing and the objects
+// left.
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine_requests.h"
+#include "main_frame.h"
+#include "router.h"
+#include "site_man.h"
+#include "site_tables.h"
+#include "test_doubles.h"
+#include "tev3_app.h"
+#include "window_harness.h"
+
+namespace {
+
+using testkit::EngineEvent;
+using testkit::EngineScript;
+using testkit::FakeEngineControl;
+
+std::string Environment(const char *name) {
+  const char *value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::vector<std::string> g_boxes;
+std::string g_image_request;
+int g_connect_mode = -1;
+
+int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+  g_boxes.push_back(text ? text : "");
+  return IDOK;
+}
+
+std::string OneLine(std::string text) {
+  for (char &c : text)
+    if (c == '\n' || c == '\r') c = '|';
+  return text;
+}
+
+std::string EngineCalls(size_t from) {
+  std::string calls;
+  std::vector<testkit::EngineCall> log = FakeEngineControl::Log();
+  for (size_t i = from; i < log.size(); i++) calls += (calls.empty() ? "" : ",") + std::to_string(log[i].dispid);
+  return calls;
+}
+
+std::string MenuTexts(HMENU menu) {
+  std::string texts;
+  int count = menu ? GetMenuItemCount(menu) : 0;
+  for (int i = 0; i < count; i++) {
+    char text[128] = "";
+    GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    texts += (i ? "|" : "") + std::string(text);
+  }
+  return texts;
+}
+
+// The toolbars of the frame's top row from left to right: "title:ids"
+// (0 for a gap) separated by ";".
+std::string ToolbarRow(CMainFrame *frame) {
+  struct Bar {
+    int left, top;
+    std::string text;
+  };
+  std::vector<Bar> bars;
+  for (UINT id : {171u, 173u, 175u, 177u, 179u, 128u}) {
+    CToolBar *bar = frame->GetToolbar(id);
+    if (!bar || !bar->m_hWnd) continue;
+    RECT rect;
+    bar->GetWindowRect(&rect);
+    char title[64] = "";
+    bar->GetWindowText(title, sizeof title);
+    std::string text = std::string(title) + ":";
+    int count = int(::SendMessageA(bar->m_hWnd, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; i++) {
+      TBBUTTON button = {};
+      ::SendMessageA(bar->m_hWnd, TB_GETBUTTON, WPARAM(i), LPARAM(&button));
+      text += (i ? "," : "") + std::to_string((button.fsStyle & TBSTYLE_SEP) ? 0 : button.idCommand);
+    }
+    bars.push_back({rect.left, rect.top, text});
+  }
+  std::sort(bars.begin(), bars.end(), [](const Bar &a, const Bar &b) { return a.left < b.left; });
+  std::string row;
+  for (const Bar &bar : bars) {
+    if (bar.top != bars[0].top) row += "(another row)";
+    row += (row.empty() ? "" : ";") + bar.text;
+  }
+  return row;
+}
+
+class Report {
+ public:
+  Report() : file_(std::fopen(Environment("VYX_CHILD_REPORT").c_str(), "w")) {}
+  ~Report() {
+    if (file_) std::fclose(file_);
+  }
+  void Line(const std::string &name, const std::string &value) {
+    if (file_) {
+      std::fprintf(file_, "%s=%s\n", name.c_str(), OneLine(value).c_str());
+      std::fflush(file_);
+    }
+  }
+
+ private:
+  FILE *file_;
+};
+
+Report *g_report = nullptr;
+size_t g_calls_at_start = 0;
+
+void RegisterViewControl(UINT clsid_id) {
+  CString clsid;
+  if (clsid.LoadString(clsid_id)) testkit::RecordingViewControl::Register(clsid);
+}
+
+// The engine's answers and events of a start.
+void ScriptEngine() {
+  FakeEngineControl::Register();
+  testkit::FakeDisplayFormatControl::Register();
+  // The display formats of a connected processor import without an error.
+  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+  });
+  // The recording view control stands in for every view's control.
+  for (const SiteKindEntry &entry : kSystemViewTable) RegisterViewControl(entry.clsid_id);
+  for (const SiteKindEntry &entry : kProcessorViewTable) RegisterViewControl(entry.clsid_id);
+  CDBE_Environment *environment = new CDBE_Environment;
+  environment->SetName("Simulated target");
+  EngineScript answer;
+  answer.fill = FakeEngineControl::PutSingle(2, environment);
+  FakeEngineControl::Script(32, answer);
+
+  CDBE_Environment *connection = new CDBE_Environment;
+  EngineScript connect;
+  connect.fill = [connection](CQuillet *first, CQuillet *second) {
+    if (CDBE_Environment *given = dynamic_cast<CDBE_Environment *>(first)) g_connect_mode = given->GetConnectMode();
+    FakeEngineControl::PutSingle(2, connection)(first, second);
+  };
+  FakeEngineControl::Script(6, connect);
+
+  CDBE_Target *target = new CDBE_Target;
+  target->SetName("Child target");
+  CDBE_Processor *processor = nullptr;
+  if (Environment("VYX_CHILD_TARGET") != "empty") {
+    processor = new CDBE_Processor("Qor core");
+    CDBE_Thread *thread = new CDBE_Thread("main thread");
+    thread->SetParent(processor);
+    thread->SetStatus(CDBE_Thread::kDefaultThread);
+    thread->SetLocalOptions(new CDBE_LocalOptions(thread));
+    processor->SetDefaultThread(thread);
+    processor->SetTarget(target);
+    target->AddProcessor(processor);
+  }
+  EngineEvent configuration;
+  configuration.kind = testkit::EE_GotTargetConfig;
+  configuration.make_container = [target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(target);
+    return list;
+  };
+  EngineScript load_target;
+  load_target.events = {configuration};
+  FakeEngineControl::Script(7, load_target);
+
+  CDBE_Image *image = new CDBE_Image("child.zof");
+  EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.make_container = [processor, image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    if (processor) event->SetOriginator(processor);
+    event->AddValue(image);
+    return event;
+  };
+  EngineScript load_image;
+  load_image.fill = [image](CQuillet *first, CQuillet *) {
+    if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first)) {
+      g_image_request = request->GetName();
+    }
+  };
+  load_image.events = {loaded};
+  FakeEngineControl::Script(9, load_image);
+}
+
+class ChildApp : public CTEV3App {
+ public:
+  BOOL InitInstance() override {
+    AfxSetMessageBoxSink(&RecordBox);
+    g_report = new Report;
+    if (Environment("VYX_CHILD_ENGINE") != "none") ScriptEngine();
+    BOOL started = CTEV3App::InitInstance();
+    Report &report = *g_report;
+    report.Line("start", started ? "1" : "0");
+    CMainFrame *frame = GetMainFrameWindow();
+    if (started && frame && frame->m_hWnd) {
+      // Let the engine's events and the windows' painting run out.
+      if (CRouter *router = GetRouter())
+        testkit::pump_until([router] { return g_image_request.empty() || router->GetLoadsCompleted() > 0; }, 5000);
+      testkit::pump_pending();
+      frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      testkit::pump_pending();
+      char title[256] = "";
+      frame->GetWindowText(title, sizeof title);
+      report.Line("title", title);
+      report.Line("menu", MenuTexts(::GetMenu(frame->m_hWnd)));
+      report.Line("menu128", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128))));
+      report.Line("menu129", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129))));
+      for (int pane : {5, 7})
+        report.Line("pane" + std::to_string(pane), testkit::status_pane_text(frame->GetStatusBar().m_hWnd, pane));
+      report.Line("toolbars", ToolbarRow(frame));
+      std::string picture_path = Environment("VYX_CHILD_PICTURE");
+      if (!picture_path.empty()) {
+        testkit::Picture picture;
+        report.Line("picture", testkit::capture_window(frame->m_hWnd, picture) &&
+                                       testkit::write_png_file(picture_path, picture)
+                                   ? "written"
+                                   : "failed");
+      }
+    }
+    report.Line("image_request", g_image_request);
+    report.Line("connect_mode", std::to_string(g_connect_mode));
+    report.Line("engine", EngineCalls(0));
+    g_calls_at_start = FakeEngineControl::Log().size();
+    if (started && frame && frame->m_hWnd) {
+      // At closing the engine answers that the connection still owns items:
+      // they are deleted (5) and the list read again (8).
+      EngineScript owned;
+      owned.action = EngineScript::fail;
+      owned.error_codes = {0x20000543};
+      FakeEngineControl::Script(8, owned);
+      frame->PostMessage(WM_CLOSE);
+    }
+    return started;
+  }
+
+  int ExitInstance() override {
+    int result = CTEV3App::ExitInstance();
+    if (g_report) {
+      Report &report = *g_report;
+      for (const std::string &box : g_boxes) report.Line("box", box);
+      report.Line("closing_engine", EngineCalls(g_calls_at_start));
+      report.Line("objects_left", std::string(GetRouter() ? "router " : "") + (GetSiteMan() ? "siteman " : "") +
+                                      (GetCommandStateObject() ? "commands " : "") +
+                                      (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));
+      report.Line("end", "1");
+      delete g_report;
+      g_report = nullptr;
+    }
+    return result;
+  }
+};
+
+ChildApp the_app;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+  return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}

@@ -1,0 +1,169 @@
+// Starts of the debugger, one a process (the start-up child over the fake
+// engine), read through the report each child writes: the engine's calls
+// in order, the windows' state, the boxes and the closing.  One start with
+// an image loaded writes the main window's picture, vyx_main_window.png,
+// beside the test programs, where it is kept.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework.h"
+
+namespace {
+
+struct ChildRun {
+  bool ended = false;
+  std::multimap<std::string, std::string> lines;
+  std::string one(const std::string &name) const {
+    auto found = lines.find(name);
+    return found == lines.end() ? "(none)" : found->second;
+  }
+  std::vector<std::string> all(const std::string &name) const {
+    std::vector<std::string> values;
+    for (auto [at, end] = lines.equal_range(name); at != end; ++at) values.push_back(at->second);
+    return values;
+  }
+};
+
+std::string ScratchFolder() {
+  char folder[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, folder);
+  std::string path = std::string(folder) + "vyx_startup_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+std::string CurrentDirectory() {
+  char directory[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path;
+}
+
+// Runs the child with the command line and the variables (NAME=value);
+// the profile folder is a scratch folder of the test program.
+ChildRun RunChild(const std::string &arguments, std::vector<std::string> variables = {}) {
+  std::string report = ScratchFolder() + "\\report.txt";
+  DeleteFileA(report.c_str());
+  variables.push_back("VYX_CHILD_REPORT=" + report);
+  variables.push_back("USERPROFILE=" + ScratchFolder());
+  // The child's environment: this process's, with the variables set.
+  std::map<std::string, std::string> environment;
+  for (char *block = GetEnvironmentStringsA(), *at = block; *at; at += std::strlen(at) + 1) {
+    std::string entry(at);
+    size_t equals = entry.find('=', 1);
+    if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  for (const std::string &variable : variables) {
+    size_t equals = variable.find('=');
+    environment[variable.substr(0, equals)] = variable.substr(equals + 1);
+  }
+  std::string block;
+  for (const auto &[name, value] : environment) block += name + "=" + value + '\0';
+  block += '\0';
+
+  std::string command = "vyx_startup_child.exe " + arguments;
+  STARTUPINFOA start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process = {};
+  ChildRun run;
+  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, &block[0], nullptr, &start, &process)) {
+    run.ended = WaitForSingleObject(process.hProcess, 90000) == WAIT_OBJECT_0;
+    if (!run.ended) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) run.lines.emplace(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return run;
+}
+
+// Whether the calls (comma-separated) hold the wanted ones in this order.
+bool InOrder(const std::string &calls, const std::vector<std::string> &wanted) {
+  std::vector<std::string> list;
+  for (size_t at = 0; at <= calls.size();) {
+    size_t comma = calls.find(',', at);
+    if (comma == std::string::npos) comma = calls.size();
+    list.push_back(calls.substr(at, comma - at));
+    at = comma + 1;
+  }
+  size_t next = 0;
+  for (const std::string &call : list)
+    if (next < wanted.size() && call == wanted[next]) next++;
+  return next == wanted.size();
+}
+
+TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
+  ChildRun run = RunChild("-nologo child.zof", {"VYX_CHILD_PICTURE=" + CurrentDirectory() + "vyx_main_window.png"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_TRUE(InOrder(run.one("engine"), {"32", "6", "7", "9"})) << run.one("engine");
+  EXPECT_EQ(run.one("image_request"), CurrentDirectory() + "child.zof");
+  EXPECT_EQ(run.one("pane5"), "Child target");
+  EXPECT_EQ(run.one("pane7"), "child.zof");
+  EXPECT_EQ(run.one("title").substr(0, 3), "VYX");
+  EXPECT_EQ(run.one("menu"), run.one("menu128"));
+  EXPECT_EQ(run.one("toolbars"),
+            "File:32772,32875,32876,0,33012,0,32872,32871,0,32879;"
+            "Search:32877,32878;"
+            "Processor Views:32810,32783,32880,32812,32813,32881,32814;"
+            "System Views:32786,32787,32788,32792,32795,32926,32927;"
+            "Execute:32840,32841,0,32843,32842,32844,32845,0,32846,0,32863,0,33009;"
+            "Help:57667,57669");
+  EXPECT_EQ(run.one("picture"), "written");
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
+  // Closing: the engine's last calls delete the connection's items (the
+  // list, the items, the list again); the application's objects are gone.
+  std::string closing = run.one("closing_engine");
+  ASSERT_GE(closing.size(), 5u);
+  EXPECT_EQ(closing.substr(closing.size() - 5), "8,5,8") << closing;
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+TEST(StartupTest, TheCommandLineConnectModeReachesTheConnection) {
+  const struct {
+    const char *arguments;
+    const char *mode;
+  } cases[] = {{"-nologo -nohalt -attach", "2"}, {"-nologo -halt", "1"}, {"-nologo -attach", "3"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ChildRun run = RunChild(c.arguments);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), "1");
+    EXPECT_EQ(run.one("connect_mode"), c.mode);
+  }
+}
+
+TEST(StartupTest, FailedAndPartialStarts) {
+  const struct {
+    const char *arguments;
+    const char *variable;
+    const char *start;
+    const char *box;
+  } cases[] = {
+      {"-nologo", "VYX_CHILD_ENGINE=none", "0", "VYX initialisation failed. Ensure all the relevant OCXs are registered."},
+      {"-nologo child.zof", "VYX_CHILD_TARGET=empty", "1", "Please select a processor."},
+      {"-exec", "", "1", "No file was specified on command line!"},
+      {"-hal", "", "0", "Invalid option found: -hal"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ChildRun run = RunChild(c.arguments, {c.variable});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), c.start);
+    std::vector<std::string> boxes = run.all("box");
+    ASSERT_EQ(boxes.size(), 1u) << run.one("box");
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
+}
+
+}  // namespace
