@@ -121,6 +121,14 @@ class Report {
 };
 
 Report *g_report = nullptr;
+std::string g_instance_key;
+
+bool KeyExists(const std::string &path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
 size_t g_calls_at_start = 0;
 
 void RegisterViewControl(UINT clsid_id) {
@@ -222,6 +230,15 @@ class ChildApp : public CTEV3App {
       for (int pane : {5, 7})
         report.Line("pane" + std::to_string(pane), testkit::status_pane_text(frame->GetStatusBar().m_hWnd, pane));
       report.Line("toolbars", ToolbarRow(frame));
+      report.Line("instance", static_cast<LPCSTR>(GetInstanceName()));
+      g_instance_key = "Software\\Qor Limited\\Kestova\\v1.2\\" + std::string(m_pszProfileName) + "\\" +
+                       static_cast<LPCSTR>(GetInstanceName());
+      // Other programs' messages: the Target Connection setting set to 7
+      // (which sets 1), then read; the address handed in is not written.
+      report.Line("set7", std::to_string(frame->SendMessage(0x2B6D, 0, 7)));
+      long untouched = 12345;
+      report.Line("get", std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+      report.Line("untouched", std::to_string(untouched));
       std::string picture_path = Environment("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;
@@ -242,7 +259,10 @@ class ChildApp : public CTEV3App {
       owned.action = EngineScript::fail;
       owned.error_codes = {0x20000543};
       FakeEngineControl::Script(8, owned);
-      frame->PostMessage(WM_CLOSE);
+      if (Environment("VYX_CHILD_CLOSE") == "session")
+        frame->PostMessage(::RegisterWindowMessageA("VYXCloseSession"));
+      else
+        frame->PostMessage(WM_CLOSE);
     }
     return started;
   }
@@ -256,6 +276,7 @@ class ChildApp : public CTEV3App {
       report.Line("objects_left", std::string(GetRouter() ? "router " : "") + (GetSiteMan() ? "siteman " : "") +
                                       (GetCommandStateObject() ? "commands " : "") +
                                       (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));
+      if (!g_instance_key.empty()) report.Line("instance_key_left", KeyExists(g_instance_key) ? "1" : "0");
       report.Line("end", "1");
       delete g_report;
       g_report = nullptr;

@@ -86,6 +86,47 @@ ChildRun RunChild(const std::string &arguments, std::vector<std::string> variabl
   return run;
 }
 
+const std::string kProductKey = "Software\\Qor Limited\\Kestova\\v1.2";
+
+std::string DefaultSessionFile() { return ScratchFolder() + "\\default-1-2-0-0.ses"; }
+
+bool FileExists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+const char kMarker[] = "not a session";
+
+void WriteMarker(const std::string &path) { std::ofstream(path, std::ios::binary) << kMarker; }
+
+bool HasMarker(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  std::getline(in, text);
+  return text == kMarker;
+}
+
+void MakeKey(const std::string &path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS)
+    RegCloseKey(key);
+}
+
+bool KeyExists(const std::string &path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The program's "Auto Session" setting, read when its main frame is made.
+void SetAutoSession(DWORD on) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, (kProductKey + "\\VYX").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) == ERROR_SUCCESS) {
+    RegSetValueExA(key, "Auto Session", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
+    RegCloseKey(key);
+  }
+}
+
 // Whether the calls (comma-separated) hold the wanted ones in this order.
 bool InOrder(const std::string &calls, const std::vector<std::string> &wanted) {
   std::vector<std::string> list;
@@ -102,6 +143,8 @@ bool InOrder(const std::string &calls, const std::vector<std::string> &wanted) {
 }
 
 TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
+  SetAutoSession(1);
+  DeleteFileA(DefaultSessionFile().c_str());
   ChildRun run = RunChild("-nologo child.zof", {"VYX_CHILD_PICTURE=" + CurrentDirectory() + "vyx_main_window.png"});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.one("start"), "1");
@@ -127,6 +170,66 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(closing.substr(closing.size() - 5), "8,5,8") << closing;
   EXPECT_EQ(run.one("objects_left"), "");
   EXPECT_EQ(run.one("end"), "1");
+  // The setting other programs set and read; nothing written for them.
+  EXPECT_EQ(run.one("get"), "1");
+  EXPECT_EQ(run.one("untouched"), "12345");
+  // Auto session saved the default session file through the instance key,
+  // which the exit removed.
+  EXPECT_EQ(run.one("instance_key_left"), "0");
+  EXPECT_TRUE(FileExists(DefaultSessionFile()));
+}
+
+TEST(StartupTest, CloseSessionMessageClosesAndAutoSessionOffSavesNothing) {
+  SetAutoSession(0);
+  DeleteFileA(DefaultSessionFile().c_str());
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_CLOSE=session"});
+  SetAutoSession(1);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("instance_key_left"), "0");
+  EXPECT_EQ(run.one("end"), "1");
+  EXPECT_FALSE(FileExists(DefaultSessionFile()));
+}
+
+// The start-up's sweep of the instance keys and -clear_registry: a stale
+// digit-prefixed key, a key of a copy that still runs (its object held by
+// this test), a key of no instance and the engine's tree.
+TEST(StartupTest, InstanceKeysOfCopiesThatRunAreSpared) {
+  const std::string application = kProductKey + "\\VYX";
+  const std::string stale = application + "\\11-stale", live = application + "\\12-live",
+                    other = application + "\\Kept Section", engine = kProductKey + "\\Debug engine\\Options";
+  HANDLE live_object = CreateMutexA(nullptr, FALSE, "VYXInstance-12-live");
+  const struct {
+    const char *name;
+    const char *arguments;
+    bool hold_program_mutex;
+    bool stale_left, live_left, other_left, engine_left, marker_left;
+  } cases[] = {
+      {"another copy runs", "-nologo", true, true, true, true, true, true},
+      {"first copy", "-nologo", false, false, true, true, true, true},
+      {"-clear_registry", "-nologo -clear_registry", true, false, true, false, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string &key : {stale, live, other, engine}) MakeKey(key);
+    SetAutoSession(0);  // closing writes no session file over the marker
+    WriteMarker(DefaultSessionFile());
+    HANDLE program = c.hold_program_mutex ? CreateMutexA(nullptr, FALSE, "VYXMutexObject") : nullptr;
+    ChildRun run = RunChild(c.arguments);
+    if (program) CloseHandle(program);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), "1");
+    EXPECT_EQ(KeyExists(stale), c.stale_left);
+    EXPECT_EQ(KeyExists(live), c.live_left);
+    EXPECT_EQ(KeyExists(other), c.other_left);
+    EXPECT_EQ(KeyExists(engine), c.engine_left);
+    EXPECT_EQ(HasMarker(DefaultSessionFile()), c.marker_left);
+  }
+  CloseHandle(live_object);
+  SetAutoSession(1);
+  RegDeleteTreeA(HKEY_CURRENT_USER, live.c_str());
+  RegDeleteTreeA(HKEY_CURRENT_USER, other.c_str());
 }
 
 TEST(StartupTest, TheCommandLineConnectModeReachesTheConnection) {
