@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_requests.h"
@@ -204,6 +205,41 @@ void ScriptEngine() {
   FakeEngineControl::Script(9, load_image);
 }
 
+std::string Pane(CMainFrame *frame, int pane) {
+  return testkit::status_pane_text(frame->GetStatusBar().m_hWnd, pane);
+}
+
+// The status panes and the busy indicator as the frame's services leave
+// them, and the prompts of the recent lists' commands.
+void ProbeStatus(CMainFrame *frame, Report &report) {
+  frame->SetStatusPosition(4, 9);
+  report.Line("position", Pane(frame, 4));
+  frame->ClearStatusPosition();
+  report.Line("no_position", Pane(frame, 4));
+  frame->SetStatusImageName("");
+  report.Line("empty_image_name", Pane(frame, 7));
+  frame->ResetStatusImage();
+  report.Line("no_image", Pane(frame, 7));
+  std::thread other([frame] { frame->SetStatusMessage("from another thread"); });
+  other.join();
+  testkit::pump_until([frame] { return Pane(frame, 3) == "from another thread"; }, 5000);
+  report.Line("message", Pane(frame, 3));
+  frame->BeginProgress(61541);
+  report.Line("progress_text", Pane(frame, 1));
+  report.Line("progress_control", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
+  frame->EndProgress();
+  report.Line("progress_control_after", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
+  report.Line("progress_text_after", Pane(frame, 1));
+  // The recent files list holds "a.c" then "b.c" (the latest added first).
+  frame->AddToRecentFiles("b.c");
+  frame->AddToRecentFiles("a.c");
+  for (UINT id : {32958u, 32972u}) {
+    CString prompt;
+    frame->GetMessageString(id, prompt);
+    report.Line("prompt" + std::to_string(id), static_cast<LPCSTR>(prompt));
+  }
+}
+
 class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
@@ -239,6 +275,7 @@ class ChildApp : public CTEV3App {
       long untouched = 12345;
       report.Line("get", std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
       report.Line("untouched", std::to_string(untouched));
+      if (Environment("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
       std::string picture_path = Environment("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;

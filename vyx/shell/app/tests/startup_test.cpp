@@ -179,6 +179,23 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
 }
 
+TEST(StartupTest, StatusPanesAndTheBusyIndicator) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=status"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("position"), "Line 10, Col 4");
+  EXPECT_EQ(run.one("no_position"), "<No Pos>");
+  EXPECT_EQ(run.one("empty_image_name"), "<No Image Name>");
+  EXPECT_EQ(run.one("no_image"), "<No Image>");
+  EXPECT_EQ(run.one("message"), "from another thread");
+  EXPECT_EQ(run.one("progress_text"), "Loading Target ");
+  EXPECT_EQ(run.one("progress_control"), "1");
+  EXPECT_EQ(run.one("progress_control_after"), "0");
+  EXPECT_EQ(run.one("progress_text_after"), "");
+  EXPECT_EQ(run.one("prompt32958"), "Open file b.c");
+  EXPECT_EQ(run.one("prompt32972"), "Open file ");
+}
+
 TEST(StartupTest, CloseSessionMessageClosesAndAutoSessionOffSavesNothing) {
   SetAutoSession(0);
   DeleteFileA(DefaultSessionFile().c_str());
