@@ -40,11 +40,17 @@ std::string Environment(const char *name) {
 
 std::vector<std::string> g_boxes;
 std::string g_image_request;
+std::string g_go_report;
 int g_connect_mode = -1;
+
+// The answers of the boxes in order (VYX_CHILD_ANSWERS, numbers separated
+// by ","); IDOK when none is left.
+std::vector<int> g_answers;
+size_t g_next_answer = 0;
 
 int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
   g_boxes.push_back(text ? text : "");
-  return IDOK;
+  return g_next_answer < g_answers.size() ? g_answers[g_next_answer++] : IDOK;
 }
 
 std::string OneLine(std::string text) {
@@ -164,17 +170,50 @@ void ScriptEngine() {
 
   CDBE_Target *target = new CDBE_Target;
   target->SetName("Child target");
+  // The processors: one idle; none (empty); two running, the first in the
+  // polled mode (two-running); one in the polled mode that stays running
+  // after its stop (one-stuck).  Running processors carry capability word 4,
+  // which makes closing ask before stopping each.
+  std::string kind = Environment("VYX_CHILD_TARGET");
+  std::vector<unsigned long> states;
+  if (kind == "two-running")
+    states = {CDBE_Thread::kRunning | CDBE_Thread::kInaccessible, CDBE_Thread::kRunning};
+  else if (kind == "one-stuck")
+    states = {CDBE_Thread::kRunning | CDBE_Thread::kInaccessible};
+  else if (kind != "empty")
+    states = {0};
   CDBE_Processor *processor = nullptr;
-  if (Environment("VYX_CHILD_TARGET") != "empty") {
-    processor = new CDBE_Processor("Qor core");
-    CDBE_Thread *thread = new CDBE_Thread("main thread");
-    thread->SetParent(processor);
-    thread->SetStatus(CDBE_Thread::kDefaultThread);
-    thread->SetLocalOptions(new CDBE_LocalOptions(thread));
-    processor->SetDefaultThread(thread);
-    processor->SetTarget(target);
-    target->AddProcessor(processor);
+  for (size_t i = 0; i < states.size(); i++) {
+    CDBE_Processor *made = new CDBE_Processor(i == 0 ? "Qor core" : "Qor core 2");
+    CDBE_Thread *thread = new CDBE_Thread(i == 0 ? "main thread" : "second thread");
+    thread->SetParent(made);
+    thread->SetStatus(CDBE_Thread::kDefaultThread | states[i]);
+    CDBE_LocalOptions *options = new CDBE_LocalOptions(thread);
+    if (states[i]) options->RT_AllowedWhileRunning[4] = 1;
+    thread->SetLocalOptions(options);
+    made->SetDefaultThread(thread);
+    made->SetTarget(target);
+    target->AddProcessor(made);
+    if (!processor) processor = made;
   }
+  // A stop leaves the running state, but not for one-stuck; a Go records
+  // whether the site manager still exists.
+  for (int stop = 0; stop < 2; stop++) {
+    EngineScript script;
+    if (kind != "one-stuck")
+      script.fill = [](CQuillet *first, CQuillet *) {
+        if (CDBE_Thread *thread = dynamic_cast<CDBE_Thread *>(first))
+          thread->SetStatus(thread->GetStatus() & ~(CDBE_Thread::kRunning | CDBE_Thread::kInaccessible));
+      };
+    FakeEngineControl::Script(19, script);
+  }
+  EngineScript go;
+  go.fill = [](CQuillet *first, CQuillet *) {
+    CDBE_Thread *thread = dynamic_cast<CDBE_Thread *>(first);
+    g_go_report += std::string(thread ? static_cast<LPCSTR>(thread->GetName()) : "?") +
+                   (static_cast<CTEV3App *>(AfxGetApp())->GetSiteMan() ? " with the site manager" : " without it");
+  };
+  FakeEngineControl::Script(17, go);
   EngineEvent configuration;
   configuration.kind = testkit::EE_GotTargetConfig;
   configuration.make_container = [target]() -> CDBEC_Event * {
@@ -244,6 +283,12 @@ class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
     AfxSetMessageBoxSink(&RecordBox);
+    std::string answers = Environment("VYX_CHILD_ANSWERS");
+    for (size_t at = 0; at < answers.size();) {
+      g_answers.push_back(std::atoi(answers.c_str() + at));
+      size_t comma = answers.find(',', at);
+      at = comma == std::string::npos ? answers.size() : comma + 1;
+    }
     g_report = new Report;
     if (Environment("VYX_CHILD_ENGINE") != "none") ScriptEngine();
     BOOL started = CTEV3App::InitInstance();
@@ -310,6 +355,7 @@ class ChildApp : public CTEV3App {
       Report &report = *g_report;
       for (const std::string &box : g_boxes) report.Line("box", box);
       report.Line("closing_engine", EngineCalls(g_calls_at_start));
+      report.Line("go", g_go_report);
       report.Line("objects_left", std::string(GetRouter() ? "router " : "") + (GetSiteMan() ? "siteman " : "") +
                                       (GetCommandStateObject() ? "commands " : "") +
                                       (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ std::string CurrentDirectory() {
   return path;
 }
 
+std::string DumpLogFile() { return ScratchFolder() + "\\dump.txt"; }
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Runs the child with the command line and the variables (NAME=value);
 // the profile folder is a scratch folder of the test program.
 ChildRun RunChild(const std::string &arguments, std::vector<std::string> variables = {}) {
@@ -52,6 +60,7 @@ ChildRun RunChild(const std::string &arguments, std::vector<std::string> variabl
   DeleteFileA(report.c_str());
   variables.push_back("VYX_CHILD_REPORT=" + report);
   variables.push_back("USERPROFILE=" + ScratchFolder());
+  variables.push_back("VYX_DUMP_LOG=" + DumpLogFile());
   // The child's environment: this process's, with the variables set.
   std::map<std::string, std::string> environment;
   for (char *block = GetEnvironmentStringsA(), *at = block; *at; at += std::strlen(at) + 1) {
@@ -194,6 +203,38 @@ TEST(StartupTest, StatusPanesAndTheBusyIndicator) {
   EXPECT_EQ(run.one("progress_text_after"), "");
   EXPECT_EQ(run.one("prompt32958"), "Open file b.c");
   EXPECT_EQ(run.one("prompt32972"), "Open file ");
+}
+
+// Closing with running processors: asked whether to close, then for each
+// processor whether to stop it (6 Yes, 7 No).  A processor in the polled
+// mode is stopped even when the answer is No, and started again before the
+// site manager goes; one that does not leave its running state within the
+// wait is not started again, and the dump log says so.
+TEST(StartupTest, ProcessorsStoppedForClosingAreStartedAgainFirst) {
+  {
+    ChildRun run = RunChild("-nologo", {"VYX_CHILD_TARGET=two-running", "VYX_CHILD_ANSWERS=6,7,6"});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), "1");
+    EXPECT_EQ(run.all("box"), (std::vector<std::string>{
+                                  "A processor is still running. Continue closing the debugger?",
+                                  "Current processor Qor core is still executing. Should execution be stopped?",
+                                  "Current processor Qor core 2 is still executing. Should execution be stopped?"}));
+    EXPECT_TRUE(InOrder(run.one("closing_engine"), {"19", "19", "17", "8"})) << run.one("closing_engine");
+    EXPECT_EQ(run.one("go"), "main thread with the site manager");
+    EXPECT_EQ(run.one("objects_left"), "");
+  }
+  {
+    DeleteFileA(DumpLogFile().c_str());
+    ChildRun run = RunChild("-nologo", {"VYX_CHILD_TARGET=one-stuck", "VYX_CHILD_ANSWERS=6,7"});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), "1");
+    EXPECT_TRUE(InOrder(run.one("closing_engine"), {"19", "8"})) << run.one("closing_engine");
+    EXPECT_EQ(run.one("closing_engine").find("17"), std::string::npos) << run.one("closing_engine");
+    EXPECT_EQ(run.one("go"), "");
+    EXPECT_NE(ReadFile(DumpLogFile()).find("Processor main thread still running after its stop: not restarted"),
+              std::string::npos);
+    EXPECT_EQ(run.one("end"), "1");
+  }
 }
 
 TEST(StartupTest, CloseSessionMessageClosesAndAutoSessionOffSavesNothing) {
