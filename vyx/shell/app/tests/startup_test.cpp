@@ -327,4 +327,104 @@ TEST(StartupTest, FailedAndPartialStarts) {
   }
 }
 
+// ------------------------------------------------------------------ vyx.exe as a process
+struct ShownBox {
+  HWND window = nullptr;
+  std::string caption, text;
+};
+
+// The first dialog window of the process (a message box) within the wait.
+ShownBox FindBox(DWORD process_id) {
+  struct Search {
+    DWORD process_id;
+    HWND found;
+  } search{process_id, nullptr};
+  for (int tries = 0; tries < 600 && !search.found; tries++) {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          Search *s = reinterpret_cast<Search *>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          char name[32] = "";
+          GetClassNameA(window, name, sizeof name);
+          if (owner == s->process_id && std::string(name) == "#32770" && IsWindowVisible(window)) {
+            s->found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(100);
+  }
+  ShownBox box;
+  box.window = search.found;
+  if (!box.window) return box;
+  char text[1024] = "";
+  GetWindowTextA(box.window, text, sizeof text);
+  box.caption = text;
+  // The box's text is its static control (id 0xFFFF).
+  text[0] = '\0';
+  GetDlgItemTextA(box.window, 0xFFFF, text, sizeof text);
+  box.text = text;
+  return box;
+}
+
+struct ProgramRun {
+  ShownBox box;
+  bool ended = false;
+  bool windows_besides_box = false;
+};
+
+// Runs a vyx.exe with the arguments in a folder, finds its box, presses OK
+// and waits for the program to end.
+ProgramRun RunProgram(const std::string &program, const std::string &arguments, const std::string &folder) {
+  ProgramRun run;
+  std::string command = "\"" + program + "\" " + arguments;
+  STARTUPINFOA start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start, &process))
+    return run;
+  run.box = FindBox(process.dwProcessId);
+  if (run.box.window) PostMessageA(run.box.window, WM_COMMAND, IDOK, 0);
+  run.ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+  if (!run.ended) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return run;
+}
+
+TEST(ProgramTest, AnInvalidOptionShowsItsBoxAndTheProgramEnds) {
+  ProgramRun run = RunProgram(CurrentDirectory() + "vyx.exe", "-hal", CurrentDirectory());
+  ASSERT_NE(run.box.window, nullptr);
+  EXPECT_EQ(run.box.text, "Invalid option found: -hal");
+  EXPECT_TRUE(run.ended);
+}
+
+TEST(ProgramTest, WithoutTheCustomLibraryTheProgramSaysSoAndEnds) {
+  // The program and its libraries, but not custom.dll, in a folder of their own.
+  std::string folder = ScratchFolder() + "\\nocustom";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::vector<std::string> copied;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((CurrentDirectory() + "*.dll").c_str(), &found);
+  for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found) != 0) {
+    std::string name = found.cFileName;
+    if (lstrcmpiA(name.c_str(), "custom.dll") == 0) continue;
+    std::string target = folder + "\\" + name;
+    if (CopyFileA((CurrentDirectory() + name).c_str(), target.c_str(), FALSE)) copied.push_back(target);
+  }
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  std::string program = folder + "\\vyx.exe";
+  ASSERT_TRUE(CopyFileA((CurrentDirectory() + "vyx.exe").c_str(), program.c_str(), FALSE));
+  copied.push_back(program);
+  ProgramRun run = RunProgram(program, "-nologo", folder);
+  for (const std::string &file : copied) DeleteFileA(file.c_str());
+  RemoveDirectoryA(folder.c_str());
+  ASSERT_NE(run.box.window, nullptr);
+  EXPECT_EQ(run.box.caption, "Shared Library Load Failure");
+  EXPECT_NE(run.box.text.find("'custom.dll' could not be found"), std::string::npos) << run.box.text;
+  EXPECT_TRUE(run.ended);
+}
+
 }  // namespace
