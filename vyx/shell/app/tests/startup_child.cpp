@@ -41,6 +41,7 @@ std::string Environment(const char *name) {
 std::vector<std::string> g_boxes;
 std::string g_image_request;
 std::string g_go_report;
+bool g_retry_sent = false;
 int g_connect_mode = -1;
 
 // The answers of the boxes in order (VYX_CHILD_ANSWERS, numbers separated
@@ -222,7 +223,7 @@ void ScriptEngine() {
     return list;
   };
   EngineScript load_target;
-  load_target.events = {configuration};
+  if (kind != "never") load_target.events = {configuration};  // never: the load waits
   FakeEngineControl::Script(7, load_target);
 
   CDBE_Image *image = new CDBE_Image("child.zof");
@@ -279,6 +280,16 @@ void ProbeStatus(CMainFrame *frame, Report &report) {
   }
 }
 
+// Sends the close retry to the main frame once, from a timer's callback
+// (run while the target load waits).
+void CALLBACK SendCloseRetry(HWND, UINT, UINT_PTR timer, DWORD) {
+  CWnd *frame = AfxGetMainWnd();
+  if (!frame || !frame->m_hWnd) return;
+  ::KillTimer(nullptr, timer);
+  g_retry_sent = true;
+  frame->SendMessage(0x2B6A);
+}
+
 class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
@@ -291,10 +302,12 @@ class ChildApp : public CTEV3App {
     }
     g_report = new Report;
     if (Environment("VYX_CHILD_ENGINE") != "none") ScriptEngine();
+    if (Environment("VYX_CHILD_RETRY") == "1") ::SetTimer(nullptr, 0, 300, &SendCloseRetry);
     BOOL started = CTEV3App::InitInstance();
     Report &report = *g_report;
     report.Line("start", started ? "1" : "0");
     CMainFrame *frame = GetMainFrameWindow();
+    report.Line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
     if (started && frame && frame->m_hWnd) {
       // Let the engine's events and the windows' painting run out.
       if (CRouter *router = GetRouter())
@@ -334,7 +347,8 @@ class ChildApp : public CTEV3App {
     report.Line("connect_mode", std::to_string(g_connect_mode));
     report.Line("engine", EngineCalls(0));
     g_calls_at_start = FakeEngineControl::Log().size();
-    if (started && frame && frame->m_hWnd) {
+    report.Line("retry_sent", g_retry_sent ? "1" : "0");
+    if (started && frame && frame->m_hWnd && Environment("VYX_CHILD_CLOSE") != "none") {
       // At closing the engine answers that the connection still owns items:
       // they are deleted (5) and the list read again (8).
       EngineScript owned;

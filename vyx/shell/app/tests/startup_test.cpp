@@ -237,6 +237,26 @@ TEST(StartupTest, ProcessorsStoppedForClosingAreStartedAgainFirst) {
   }
 }
 
+// The close retry sent while the first target load waits: the load is
+// abandoned (the configuration is not asked for again), the start goes on,
+// and the frame closes through its close handling (which saves the session)
+// once the connection has ended, not by ending the program at once.
+TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame) {
+  SetAutoSession(1);
+  DeleteFileA(DefaultSessionFile().c_str());
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_TARGET=never", "VYX_CHILD_RETRY=1", "VYX_CHILD_CLOSE=none"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("retry_sent"), "1");
+  EXPECT_EQ(run.one("frame_after_start"), "1");
+  EXPECT_EQ(run.one("pane5"), "");
+  std::string calls = run.one("engine");
+  EXPECT_TRUE(InOrder(calls, {"32", "6", "7"})) << calls;
+  EXPECT_FALSE(InOrder(calls, {"7", "7"})) << calls;
+  EXPECT_EQ(run.one("end"), "1");
+  EXPECT_TRUE(FileExists(DefaultSessionFile()));
+}
+
 TEST(StartupTest, CloseSessionMessageClosesAndAutoSessionOffSavesNothing) {
   SetAutoSession(0);
   DeleteFileA(DefaultSessionFile().c_str());
