@@ -334,6 +334,21 @@ class ChildApp : public CTEV3App {
       report.Line("get", std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
       report.Line("untouched", std::to_string(untouched));
       if (Environment("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
+      if (Environment("VYX_CHILD_PROBE") == "help") {
+        // Each help request: the calls that reached the framework, and the
+        // last call's data and command.
+        const struct {
+          DWORD_PTR data;
+          UINT command;
+        } requests[] = {{129, HELP_CONTEXT}, {0x18048, HELP_CONTEXT}, {5, HELP_FINDER}};
+        for (const auto &request : requests) {
+          int before = m_nHelpCalls;
+          WinHelp(request.data, request.command);
+          report.Line("help" + std::to_string(request.data),
+                      std::to_string(m_nHelpCalls - before) + " " + std::to_string(m_dwLastHelpData) + " " +
+                          std::to_string(m_nLastHelpCommand));
+        }
+      }
       std::string picture_path = Environment("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;

@@ -257,6 +257,15 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
 }
 
+TEST(StartupTest, HelpRequestsAreMapped) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=help"});
+  ASSERT_TRUE(run.ended);
+  // Calls, then the last call's data and command (1 context).
+  EXPECT_EQ(run.one("help129").substr(0, 2), "0 ");
+  EXPECT_EQ(run.one("help98376"), "1 32840 1");
+  EXPECT_EQ(run.one("help5"), "1 130 1");
+}
+
 TEST(StartupTest, CloseSessionMessageClosesAndAutoSessionOffSavesNothing) {
   SetAutoSession(0);
   DeleteFileA(DefaultSessionFile().c_str());
