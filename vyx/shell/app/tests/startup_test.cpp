@@ -362,27 +362,29 @@ struct ShownBox {
   std::string caption, text;
 };
 
+struct BoxSearch {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialogOf(HWND window, LPARAM data) {
+  BoxSearch *search = reinterpret_cast<BoxSearch *>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char name[32] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (owner == search->process_id && std::string(name) == "#32770" && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The first dialog window of the process (a message box) within the wait.
 ShownBox FindBox(DWORD process_id) {
-  struct Search {
-    DWORD process_id;
-    HWND found;
-  } search{process_id, nullptr};
+  BoxSearch search{process_id, nullptr};
   for (int tries = 0; tries < 600 && !search.found; tries++) {
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          Search *s = reinterpret_cast<Search *>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          char name[32] = "";
-          GetClassNameA(window, name, sizeof name);
-          if (owner == s->process_id && std::string(name) == "#32770" && IsWindowVisible(window)) {
-            s->found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(&FindDialogOf, reinterpret_cast<LPARAM>(&search));
     if (!search.found) Sleep(100);
   }
   ShownBox box;
