@@ -33,8 +33,13 @@ enum : unsigned {
   WM_LIST_HEADER_CHANGE = 0x2B4C,  // a column width is read again
   // ---- the main frame
   WM_MAINFRAME_FATAL_ERROR = 0x2B24,      // a fatal engine error was handled: read the router's fatal action
+  WM_MAINFRAME_STATUS_TEXT = 0x2B25,      // show the stored status message (posted by any thread)
   WM_MAINFRAME_CLOSE_RETRY = 0x2B6A,      // closing is retried while a target connects
   WM_MAINFRAME_REQUEST_DONE = 0x2B6B,     // a long request has completed
+  // Other programs' messages: get the Target Connection setting (answered),
+  // and set it to lParam (1, 2 or 3; any other value sets 1).
+  WM_MAINFRAME_GET_TARGET_CONNECTION = 0x2B6C,
+  WM_MAINFRAME_SET_TARGET_CONNECTION = 0x2B6D,
   WM_MAINFRAME_BROADCAST_BEGIN = 0x2B6E,  // a running broadcast begins (sent): a stop's notices, a value edit
   WM_MAINFRAME_BROADCAST_END = 0x2B6F     // and ends
 };

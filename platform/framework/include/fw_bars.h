@@ -71,11 +71,17 @@ class FW_API CControlBar : public CWnd {
   void PostNcDestroy() override;
 
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  // The bars of this bar's row from this one on, in order (this bar
+  // first).
+  void GetRowFrom(CPtrArray &row) const;
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
   afx_msg void OnDestroy();
 
   BOOL m_bAutoDelete;  // deleted with its window
+  // The bar this one follows in a row of its side (docked at a rectangle
+  // to the right of that bar); null when the bar starts a row of its own.
+  CControlBar *m_pDockedAfter;
   int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
   int m_nCount;
   DWORD m_dwStyle;      // CBRS_ styles

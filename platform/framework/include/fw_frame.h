@@ -68,6 +68,9 @@ class FW_API CFrameWnd : public CWnd {
   CControlBar *GetControlBar(UINT nID);
   void ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay);
   void EnableDocking(DWORD dwDockStyle);
+  // Docks the bar at a side.  With a rectangle at the top or bottom that
+  // begins right of a bar of that side and within its height, the bar
+  // joins that bar's row, after the last bar of the row.
   void DockControlBar(CControlBar *pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
   void FloatControlBar(CControlBar *pBar, CPoint point, DWORD dwStyle = 0);
   // Bar visibility and sides saved to and loaded from a profile section.

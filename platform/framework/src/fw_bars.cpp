@@ -8,6 +8,7 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 CControlBar::CControlBar()
     : m_bAutoDelete(FALSE),
+      m_pDockedAfter(nullptr),
       m_cxLeftBorder(6),
       m_cxRightBorder(0),
       m_cyTopBorder(2),
@@ -37,6 +38,12 @@ int CControlBar::OnCreate(LPCREATESTRUCTA lpcs) {
 
 void CControlBar::OnDestroy() {
   if (m_pDockSite) {
+    // The bars that followed this one in its row follow its predecessor.
+    for (POSITION at = m_pDockSite->m_listControlBars.GetHeadPosition(); at;) {
+      CControlBar *pBar = static_cast<CControlBar *>(m_pDockSite->m_listControlBars.GetNext(at));
+      if (pBar->m_pDockedAfter == this) pBar->m_pDockedAfter = m_pDockedAfter;
+    }
+    m_pDockedAfter = nullptr;
     POSITION pos = m_pDockSite->m_listControlBars.Find(this);
     if (pos) m_pDockSite->m_listControlBars.RemoveAt(pos);
     m_pDockSite = nullptr;
@@ -88,10 +95,60 @@ BOOL CControlBar::IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
 
 BOOL CControlBar::PreTranslateMessage(MSG *pMsg) { return CWnd::PreTranslateMessage(pMsg); }
 
+void CControlBar::GetRowFrom(CPtrArray &row) const {
+  row.RemoveAll();
+  row.Add(const_cast<CControlBar *>(this));
+  if (m_pDockSite == nullptr) return;
+  for (bool found = true; found;) {
+    found = false;
+    const CControlBar *last = static_cast<const CControlBar *>(row.GetAt(row.GetSize() - 1));
+    for (POSITION pos = m_pDockSite->m_listControlBars.GetHeadPosition(); pos;) {
+      CControlBar *pBar = static_cast<CControlBar *>(m_pDockSite->m_listControlBars.GetNext(pos));
+      if (pBar->m_pDockedAfter == last) {
+        row.Add(pBar);
+        found = true;
+        break;
+      }
+    }
+  }
+}
+
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   AFX_SIZEPARENTPARAMS *lpLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS *>(lParam);
-  if ((GetStyle() & WS_VISIBLE) == 0 || (m_dwStyle & CBRS_ALIGN_ANY) == 0) return 0;
+  // A bar that follows another in its row is placed by the row's first bar.
+  if (m_pDockedAfter) return 0;
+  if ((m_dwStyle & CBRS_ALIGN_ANY) == 0) return 0;
   BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  CPtrArray row;
+  GetRowFrom(row);
+  if (row.GetSize() > 1 && bHorz) {
+    // A row of bars side by side, as high as its highest visible bar.
+    CRect free(lpLayout->rect);
+    int height = 0;
+    for (int i = 0; i < row.GetSize(); i++) {
+      CControlBar *pBar = static_cast<CControlBar *>(row.GetAt(i));
+      if (pBar->GetStyle() & WS_VISIBLE) height = std::max<int>(height, pBar->CalcFixedLayout(FALSE, TRUE).cy);
+    }
+    if (height == 0) return 0;
+    int top = (m_dwStyle & CBRS_ALIGN_TOP) ? free.top : free.bottom - height;
+    int x = free.left;
+    for (int i = 0; i < row.GetSize(); i++) {
+      CControlBar *pBar = static_cast<CControlBar *>(row.GetAt(i));
+      if ((pBar->GetStyle() & WS_VISIBLE) == 0) continue;
+      CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+      int width = std::max(0, std::min<int>(size.cx, free.right - x));
+      if (lpLayout->hDWP)
+        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, pBar->m_hWnd, nullptr, x, top, width, size.cy,
+                                          SWP_NOZORDER | SWP_NOACTIVATE);
+      x += width;
+    }
+    if (m_dwStyle & CBRS_ALIGN_TOP)
+      lpLayout->rect.top += height;
+    else
+      lpLayout->rect.bottom -= height;
+    return 0;
+  }
+  if ((GetStyle() & WS_VISIBLE) == 0) return 0;
   CSize size = CalcFixedLayout(lpLayout->bStretch, bHorz);
   CRect rect(lpLayout->rect);
   CSize avail = rect.Size();
@@ -150,7 +207,7 @@ void CFrameWnd::ShowControlBar(CControlBar *pBar, BOOL bShow, BOOL bDelay) {
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
-void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT) {
+void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT lpRect) {
   DWORD dwSide;
   switch (nDockBarID) {
     case AFX_IDW_DOCKBAR_LEFT: dwSide = CBRS_ALIGN_LEFT; break;
@@ -169,6 +226,28 @@ void CFrameWnd::DockControlBar(CControlBar *pBar, UINT nDockBarID, LPCRECT) {
   }
   pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | dwSide;
   pBar->m_pDockSite = this;
+  pBar->m_pDockedAfter = nullptr;
+  if (lpRect && (dwSide & CBRS_ORIENT_HORZ)) {
+    // The bar of that side whose window the rectangle begins in, or right
+    // of: the new bar goes at the end of its row.
+    CControlBar *pRowBar = nullptr;
+    for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+      CControlBar *pOther = static_cast<CControlBar *>(m_listControlBars.GetNext(pos));
+      if (pOther == pBar || (pOther->m_dwStyle & CBRS_ALIGN_ANY) != dwSide || !pOther->m_hWnd) continue;
+      CRect other;
+      pOther->GetWindowRect(&other);
+      if (lpRect->top >= other.top && lpRect->top < other.bottom && lpRect->left >= other.left) {
+        pRowBar = pOther;
+        break;
+      }
+    }
+    if (pRowBar) {
+      while (pRowBar->m_pDockedAfter) pRowBar = pRowBar->m_pDockedAfter;  // the row's first bar
+      CPtrArray row;
+      pRowBar->GetRowFrom(row);
+      pBar->m_pDockedAfter = static_cast<CControlBar *>(row.GetAt(row.GetSize() - 1));
+    }
+  }
   RecalcLayout();
 }
 

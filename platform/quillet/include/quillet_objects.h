@@ -408,8 +408,9 @@ class QUILLET_API CDBE_Context : public CDBE_Position {
 // name), which the program reads through GetThread.
 class QUILLET_API CDBE_LocalOptions : public CDBE_External {
  public:
-  // Capability indexes of RT_AllowedWhileRunning that the program reads.
-  enum { kCapabilities = 32, kWritePlainExpression = 22, kWriteHashExpression = 25 };
+  // The capability words (indexes 0 to 81), and the indexes the list
+  // library reads.
+  enum { kCapabilities = 82, kWritePlainExpression = 22, kWriteHashExpression = 25 };
   CDBE_LocalOptions();
   explicit CDBE_LocalOptions(CDBE_Thread *thread);
   CDBE_Thread *GetThread() const { return m_pThread; }
@@ -636,6 +637,8 @@ class QUILLET_API CDBE_Environment : public CDBE_External {
  public:
   enum { kRealTarget = 0x1, kReinstate = 0x2, kRTMTarget = 0x8, kTraceTarget = 0x10 };
   CDBE_Environment();
+  // A copy of its own (a handle of its own and its own copy of the data).
+  CDBE_Environment(const CDBE_Environment &other);
   ~CDBE_Environment() override;
   unsigned char GetFlags() const { return m_nFlags; }
   void SetFlags(unsigned char flags) { m_nFlags = flags; }

@@ -197,6 +197,22 @@ CDBE_Environment::CDBE_Environment()
       m_pData(nullptr),
       m_nConnectMode(DBE_Connect_Normal) {}
 
+CDBE_Environment::CDBE_Environment(const CDBE_Environment &other)
+    : CDBE_External(QC_Environment, other.GetName()),
+      m_nFlags(other.m_nFlags),
+      m_nRDIVersion(other.m_nRDIVersion),
+      m_nDataSize(0),
+      m_pData(nullptr),
+      m_nConnectMode(other.m_nConnectMode) {
+  SetOptions(~0UL >> 4, other.GetOptions(~0UL >> 4));
+  if (other.m_pData && other.m_nDataSize) {
+    char *copy = new char[other.m_nDataSize];
+    std::memcpy(copy, other.m_pData, other.m_nDataSize);
+    m_pData = copy;
+    m_nDataSize = other.m_nDataSize;
+  }
+}
+
 CDBE_Environment::~CDBE_Environment() { delete[] static_cast<char *>(m_pData); }
 
 void CDBE_Environment::Reinstate(short rdi_version, const char *data, int size) {

@@ -202,6 +202,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // outstanding) and the engine thread is let run.
   void ReleaseEngine(const void *pKey);
   BOOL IsEngineEventPending() const { return m_bEngineEventPending.load() != 0; }
+  // The application sets the flag around its start-up's first connection.
+  void SetEngineEventPending(BOOL bOn) { m_bEngineEventPending.store(bOn ? 1 : 0); }
   BOOL IsWaitingForInput() const { return m_bWaitingForInput.load() != 0; }
   CQuillet *GetTargetConfig() const { return m_pTargetConfig.load(); }
   // Loads that have completed (image-loaded handling or a refused load).
@@ -241,7 +243,9 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // ------------------------------------------------ engine operations
   unsigned long ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param &connection, CDBE_Target *&pConfiguration);
   unsigned long Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSingle);
-  unsigned long SetEnvironment(CDBE_Environment *pEnvironment);
+  // Engine method 32 with the argument: a single-value container in which
+  // the engine answers its current (or a newly chosen) environment.
+  unsigned long SetEnvironment(CDBE_Param container);
   unsigned long LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSingle);
   CDBE_Error *LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle);
   unsigned long LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain, BOOL bWait) override;

@@ -73,10 +73,10 @@ unsigned long CRouter::Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSi
   return ConnectResult(error);
 }
 
-unsigned long CRouter::SetEnvironment(CDBE_Environment *pEnvironment) {
+unsigned long CRouter::SetEnvironment(CDBE_Param container) {
   if (m_pApp) m_pApp->HideSplash();
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), pEnvironment); }))
+  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), container); }))
     return ROUTER_ConnectFailed;
   return ConnectResult(error);
 }

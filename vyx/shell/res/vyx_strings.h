@@ -11,8 +11,44 @@
 #define IDS_DEFAULT_EDM_CLSID 106  // the default EDM's CLSID text
 #define IDS_EDM_LIST_KEY      107  // the key of the EDM list
 #define IDS_EDM_IDS_KEY       108  // the subkey of an entry listing its display-format ids
-// The product name in the product key path.
+// The product name in the product key path; also the main frame's title
+// (the string of its resource id).
 #define IDS_PRODUCT_NAME 128
+
+// Start-up of the application.
+#define IDS_OLE_INIT_FAILED     100    // OLE could not be initialised
+#define IDS_CUSTOM_DLL_MISSING  61545  // custom.dll could not be loaded: the box's text
+#define IDS_CUSTOM_DLL_CAPTION  61546  // and its caption
+#define IDS_SELECT_PROCESSOR    61487  // an image named but no processor to load it onto
+
+// The main frame: the Open File dialog's filter, the questions of closing,
+// the default display formats, the toolbar titles, the status texts and the
+// prompts of the recent lists' entries.
+#define IDS_OPEN_FILE_FILTER   61470
+#define IDS_RUNNING_ON_CLOSE   61542  // a processor runs: close anyway?
+#define IDS_STOP_ON_CLOSE      61579  // processor %s runs: stop it?
+#define IDS_TERMINATE_ON_CLOSE 61584  // the target could not be stopped: end the program?
+#define IDS_LOADING_ON_CLOSE   61599  // an image is loading: quit anyway?
+#define IDS_RELOAD_LAST_IMAGE  61543  // reconfiguring the target: load the last image again?
+#define IDS_FORMAT_DECIMAL     61560
+#define IDS_FORMAT_HEX         61561
+#define IDS_FORMAT_DOUBLE      61562
+#define IDS_FORMAT_SINGLE      61563
+#define IDS_FORMAT_Q15         61564
+#define IDS_FORMAT_Q31         61565
+#define IDS_TOOLBAR_FILE       1043
+#define IDS_TOOLBAR_PROCVIEWS  1044
+#define IDS_TOOLBAR_SYSVIEWS   1045
+#define IDS_TOOLBAR_EXECUTE    1046
+#define IDS_TOOLBAR_SEARCH     1047
+#define IDS_TOOLBAR_HELP       1048
+#define IDS_STATUS_NO_POS      1058
+#define IDS_STATUS_NO_IMAGE    1059
+#define IDS_STATUS_NO_NAME     1060
+#define IDS_RECENT_FILE_ENTRY  1061  // "Open file %s"
+#define IDS_RECENT_IMAGE_ENTRY 1062
+#define IDS_RECENT_SYMBOLS_ENTRY 1063
+#define IDS_RECENT_SESSION_ENTRY 1064
 
 // Start-up failure of the router.
 #define IDS_ROUTER_INIT_FAILED 61548

@@ -1,0 +1,68 @@
+// Plain forms of the engine's neighbours that the application holds until
+// they are built: an action point list that keeps no points, a statistics
+// table that keeps no snapshots, dialogs that are not shown (each answers
+// as a cancelled dialog), and an automation root without members.
+#ifndef VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
+#define VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
+
+#include "action_points.h"
+#include "framework.h"
+#include "site_dialogs.h"
+#include "statistic_store.h"
+
+class CEmptyActionPtList : public IActionPointList {
+ public:
+  IActionPoint *FindByEngineObject(CDBE_Param) override { return nullptr; }
+  int Remove(IActionPoint *) override;
+  void ResumeAll() override {}
+  void PurgeInvalid() override {}
+  int ToggleBreakPointAtPosition(CDBE_Position *, CUnit *) override;
+  void RemoveAllOfUnit(CUnit *) override {}
+  void SuspendAll() override {}
+  void SuspendForImage(CImage *) override {}
+  void ResumeForImage(CImage *) override {}
+  void UnloadImagePoints(CImage *) override {}
+  IActionPoint *FindPointAtAddress(CUnit *, unsigned long) override { return nullptr; }
+  IActionPoint *AddBreakPointAtLine(CDBE_Param, CUnit *, long) override { return nullptr; }
+  int ToggleWatchPoint(CUnit *, unsigned long, long) override;
+  int AddBreakPointFromRequest(void *) override;
+  int AddWatchPointFromRequest(void *) override;
+  int ModifyFromRequest(void *, const CString &) override;
+  int CountBreakPoints() override { return 0; }
+  int CountWatchPoints() override { return 0; }
+  int ListBreakPoints(void *) override;
+  int ListWatchPoints(void *) override;
+  int RemoveFromRequest(CDBE_Param) override;
+  int RemoveAllBreakPoints() override;
+  int RemoveAllWatchPoints() override;
+};
+
+class CEmptyStatisticTable : public IStatisticTable {
+ public:
+  void Refresh(CDBE_Value *) override {}
+  int AddSnapshot(const char *) override { return 0; }
+  int DeleteSnapshot(const char *) override { return 0; }
+  int CopyTo(IStatisticTable *) override { return 0; }
+  int RefreshAndCopy(CDBE_Value *, IStatisticTable *) override { return 0; }
+  void TrimToLive() override {}
+};
+
+class CNoSiteDialogs : public ISiteDialogs {
+ public:
+  INT_PTR RunAddRegisterDlg(void *, CSiteMan *) override { return IDCANCEL; }
+  INT_PTR RunAddWatchDlg(void *) override { return IDCANCEL; }
+  int AddWatches(LONG_PTR, CProcessor *, int, LONG_PTR *, LONG_PTR *) override;
+  INT_PTR RunOpenSourceDlg(int, CTEV3Object *, CUnit *, CPtrArray &, CImage *&pImage) override {
+    pImage = nullptr;
+    return IDCANCEL;
+  }
+  INT_PTR RunLoadImageDlg(CDBE_Processor *, int) override { return IDCANCEL; }
+  INT_PTR RunLoadSymbolsDlg(CDBE_Processor *) override { return IDCANCEL; }
+  INT_PTR RunLoadMemoryDlg(CDBE_Processor *) override { return IDCANCEL; }
+  INT_PTR RunSaveMemoryDlg(CDBE_Processor *) override { return IDCANCEL; }
+  BOOL RunSaveFileDlg(LPCSTR, DWORD, LPCSTR, CString &) override { return FALSE; }
+};
+
+class CPlainAutomationRoot : public CCmdTarget {};
+
+#endif

@@ -1,0 +1,134 @@
+// CTEV3App: the program's one application object, constructed before the
+// program's entry point.  It owns the engine-side objects (the dump log,
+// the site manager, the router, the command state and the action point
+// list, made in that order by its constructor), runs the whole start-up
+// (InitInstance: single instance, command line, library update, profile,
+// custom library and splash window, OLE and the controls, the document
+// template, the main frame, the engine connection, the first target
+// connection and the command line's image or script), filters every message
+// for the splash window and the help key, maps help requests, and undoes at
+// exit what outlives the main frame.
+//
+// It is the application as each neighbour sees it: the host of the target
+// objects, of the site manager, of the router and of the main frame; its
+// per-instance settings and session files are its CInstanceSettings part.
+#ifndef VYX_SHELL_APP_TEV3_APP_H
+#define VYX_SHELL_APP_TEV3_APP_H
+
+#include "frame_host.h"
+#include "framework.h"
+#include "instance_settings.h"
+#include "object_host.h"
+#include "plain_neighbours.h"
+#include "router.h"
+#include "router_host.h"
+#include "site_host.h"
+#include "site_man.h"
+
+class CAppCommandLineInfo;
+class CCommandState;
+class CDumpLog;
+class CMainFrame;
+
+class CTEV3App : public CWinApp,
+                 public CInstanceSettings,
+                 public ITargetObjectHost,
+                 public ISiteManHost,
+                 public IRouterHost,
+                 public IFrameHost {
+ public:
+  enum { kIcons = 10 };
+  // The icon resources in the order the application keeps them.
+  static const UINT kIconIds[kIcons];
+
+  CTEV3App();
+  ~CTEV3App() override;
+
+  // ------------------------------------------------ start and end
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  BOOL PreTranslateMessage(MSG *pMsg) override;
+  void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+
+  void SetAppRegistryKey();
+  void CheckDllUpdates();
+  static BOOL EnsureChannelViewersKey();
+  // Deletes the settings trees of the program and of the engine and the
+  // default session file; the instance keys of copies that still run are
+  // spared.  Always TRUE.
+  BOOL ClearRegistry();
+  static BOOL RegisterControlContainerClass();
+  int LoadTraceHostDll();
+  BOOL CreateMainFrame();
+  void LoadIcons();
+  void OpenCommandLineTarget(CAppCommandLineInfo &info);
+  void ConfigureSplash(int bSplashWanted);
+  // The connect mode the command line gives: -halt 1, else -nohalt 2, else
+  // -attach 3, else 0.
+  static int ConnectModeOf(const CAppCommandLineInfo &info);
+
+  afx_msg void OnAppAbout();
+
+  // ------------------------------------------------ the members read by tests and tools
+  CMainFrame *GetMainFrameWindow() const { return m_pMainFrame; }
+  CCommandState *GetCommandStateObject() const { return m_pCommandState; }
+  HMODULE GetCustomLibrary() const { return m_hCustomDll; }
+  HANDLE GetMutex() const { return m_hMutex; }
+  BOOL IsFirstInstance() const { return m_bFirstInstance; }
+  HICON GetIcon(int nIndex) const { return m_hIcons[nIndex]; }
+  const OSVERSIONINFOA &GetPlatformVersion() const { return m_version; }
+
+  // ------------------------------------------------ the hosts (each null when there is none)
+  CRouter *GetRouter() override { return m_pRouter; }
+  CSiteMan *GetSiteMan() override { return m_pSiteMan; }
+  ICommandAvailability *GetCommandState() override;
+  IActionPointList *GetActionPtList() override { return m_pActionPtList; }
+  CDumpLog *GetDumpLog() override { return m_pDumpLog; }
+  CString GetInstanceName() const override { return CInstanceSettings::GetInstanceName(); }
+  CCmdTarget *GetActiveObject() const override { return CInstanceSettings::GetActiveObject(); }
+  void SetActiveObject(CCmdTarget *pObject) override { CInstanceSettings::SetActiveObject(pObject); }
+  CCmdTarget *NewAutomationRoot() override { return new CPlainAutomationRoot; }
+  IStatisticTable *NewStatisticTable() override { return new CEmptyStatisticTable; }
+  ISiteFrame *GetMainFrame() override;
+  IViewHost *GetViewHost() override;
+  ISiteDialogs *GetDialogs() override { return &m_dialogs; }
+  void HideSplash() override;
+  INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *) override { return IDCANCEL; }
+  void DeleteDumpLog() override;
+  void DeleteSiteMan() override;
+  void DeleteCommandState() override;
+  void DeleteActionPtList() override;
+  void DeleteRouter() override;
+  CInstanceSettings &GetSettings() override { return *this; }
+  int GetConnectMode() const override { return m_nConnectMode; }
+  void SetConnectMode(int nMode) override { m_nConnectMode = nMode; }
+  void ShowSplashScreen(CWnd *pParent, BOOL bDismiss) override;
+  HMODULE GetTraceLibrary() const override { return m_hTraceDll; }
+  DWORD GetGuiThreadId() const override { return m_nGuiThreadId; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Deletes what of the engine side is still there (a start-up that ended
+  // before the frame closed).
+  void DeleteEngineObjects();
+
+  DWORD m_nGuiThreadId;
+  CDumpLog *m_pDumpLog;
+  CSiteMan *m_pSiteMan;
+  CRouter *m_pRouter;
+  CCommandState *m_pCommandState;
+  IActionPointList *m_pActionPtList;
+  int m_nConnectMode;
+  OSVERSIONINFOA m_version;
+  HMODULE m_hCustomDll;
+  HMODULE m_hTraceDll;
+  HANDLE m_hMutex;
+  HICON m_hIcons[kIcons];
+  BOOL m_bFirstInstance = FALSE;
+  CMainFrame *m_pMainFrame = nullptr;
+  CNoSiteDialogs m_dialogs;
+};
+
+#endif

@@ -1,0 +1,69 @@
+// IFrameHost: the application object (CTEV3App) as the main frame sees it:
+// the engine-side objects the application owns (the router, the site
+// manager, the command availability object and the action point list) and
+// their deletion when the frame closes, the per-instance settings with the
+// session paths, the connect mode of the command line, the splash window,
+// the automation root of the Command Line Interface view, the trace support
+// library and the thread that runs the windows.
+#ifndef VYX_SHELL_FRAME_FRAME_HOST_H
+#define VYX_SHELL_FRAME_FRAME_HOST_H
+
+#include "framework.h"
+
+class CDumpLog;
+class CInstanceSettings;
+class CRouter;
+class CSiteMan;
+class IActionPointList;
+class ICommandAvailability;
+
+class IFrameHost {
+ public:
+  virtual ~IFrameHost() = default;
+
+  // Each null when there is none (before it is made, after it went).
+  virtual CDumpLog *GetDumpLog() = 0;
+  virtual CRouter *GetRouter() = 0;
+  virtual CSiteMan *GetSiteMan() = 0;
+  virtual IActionPointList *GetActionPtList() = 0;
+  virtual ICommandAvailability *GetCommandState() = 0;
+
+  // Closing the frame deletes the application's objects, in this order:
+  // the dump log; the site manager with its sites and target objects; the
+  // command state; every action point and the list; and, last, the router
+  // (its window, the engine control and the display-format controls go
+  // with it).  Each clears the application's pointer.
+  virtual void DeleteDumpLog() = 0;
+  virtual void DeleteSiteMan() = 0;
+  virtual void DeleteCommandState() = 0;
+  virtual void DeleteActionPtList() = 0;
+  virtual void DeleteRouter() = 0;
+
+  // The per-instance settings: instance name and key, session paths and
+  // files.
+  virtual CInstanceSettings &GetSettings() = 0;
+
+  // The connect mode the command line asked for (0 none, 1 halt, 2 nohalt,
+  // 3 attach); consumed by the first target connection.
+  virtual int GetConnectMode() const = 0;
+  virtual void SetConnectMode(int nMode) = 0;
+
+  // The splash window over the frame (dismissed on the first input when
+  // bDismiss is set), and its hiding.
+  virtual void ShowSplashScreen(CWnd *pParent, BOOL bDismiss) = 0;
+  virtual void HideSplash() = 0;
+
+  // The automation root held for the Command Line Interface view, and a new
+  // one (owned by the caller until it is handed to SetActiveObject).
+  virtual CCmdTarget *GetActiveObject() const = 0;
+  virtual void SetActiveObject(CCmdTarget *pObject) = 0;
+  virtual CCmdTarget *NewAutomationRoot() = 0;
+
+  // The trace support library, or null when it is not loaded.
+  virtual HMODULE GetTraceLibrary() const = 0;
+
+  // The thread that runs every window of the program.
+  virtual DWORD GetGuiThreadId() const = 0;
+};
+
+#endif

@@ -1,0 +1,135 @@
+// The main frame as the engine sees it: the frame of the status bar and the
+// recent lists of the site manager, the host of the view bars and the source
+// documents, and the router's parent; the processor views and files it
+// opens for them.
+#include "frame_host.h"
+#include "main_frame.h"
+#include "plain_search_dlg.h"
+#include "plain_view_bar.h"
+#include "router.h"
+#include "site_man.h"
+#include "site_tables.h"
+#include "target_objects.h"
+#include "text_view_site.h"
+#include "tev3_file.h"
+#include "vyx_resources.h"
+
+// ------------------------------------------------------------------ recent lists
+namespace {
+void AddToList(CRecentFileList *list, LPCSTR lpszPath) {
+  if (list && lpszPath) list->Add(lpszPath);
+}
+}  // namespace
+
+void CMainFrame::AddToRecentImages(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentImages], lpszPath); }
+void CMainFrame::AddToRecentSymbols(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentSymbols], lpszPath); }
+void CMainFrame::AddToRecentFiles(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentFiles], lpszPath); }
+void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentSessions], lpszPath); }
+
+// An image's action points and views are kept with the session's settings,
+// which the frame does not read or write yet.
+void CMainFrame::SaveImageSession(CImage *) {}
+void CMainFrame::RestoreImageSession(CImage *, int) {}
+long CMainFrame::GetViewSettingsWord(int) const { return 0; }
+
+// ------------------------------------------------------------------ views and files
+void CMainFrame::OpenProcessorView(int nKind) {
+  if (nKind == PROCVIEW_Trace && m_nTraceState == 0) return;
+  CUnit *unit = nullptr;
+  if (!m_pSiteMan || m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok || !unit) return;
+  m_pSiteMan->OpenProcessorView(unit, nKind);
+}
+
+void CMainFrame::ShowSearchMemoryDlg(CUnit *, unsigned long, unsigned long, LPCSTR) {
+  if (m_pSearchMemoryDlg && m_pSearchMemoryDlg->m_hWnd && !m_pSearchMemoryDlg->IsWindowVisible())
+    m_pSearchMemoryDlg->ShowWindow(SW_SHOW);
+}
+
+unsigned long CMainFrame::OpenFile(LPCSTR lpszPath, int bAddToRecent) {
+  CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
+  if (!router) return ROUTER_ConnectFailed;
+  CDBEC_FileRequest request(lpszPath);
+  CDBEC_Single single;
+  unsigned long status = router->OpenFile(&request, &single);
+  CDBE_File *file = dynamic_cast<CDBE_File *>(single.GetValue().GetObject());
+  if (StatusOK(status) && file && m_pSiteMan) {
+    m_pSiteMan->AddFileObject(file, FALSE);
+    ITextView *view = nullptr;
+    m_pSiteMan->OpenDocument(nullptr, static_cast<CTEV3File *>(file->GetGUIHandle()), GetFirstDocTemplate(), view);
+    if (bAddToRecent) AddToRecentFiles(lpszPath);
+  }
+  single.Clear();
+  return status;
+}
+
+// ------------------------------------------------------------------ messages
+void CMainFrame::SendFrameMessage(UINT message) {
+  if (m_hWnd) SendMessage(message, 0, 0);
+}
+
+void CMainFrame::PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd) PostMessage(message, wParam, lParam);
+}
+
+void CMainFrame::SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd) SendMessage(message, wParam, lParam);
+}
+
+// ------------------------------------------------------------------ the host of the bars and documents
+IViewBar *CMainFrame::NewViewBar(CSiteDescriptor *descriptor, DWORD dwStyleFlags) {
+  return new CPlainViewBar(m_pApp, descriptor, dwStyleFlags);
+}
+
+void CMainFrame::GetFrameRect(RECT &rect) const {
+  if (m_hWnd)
+    GetWindowRect(&rect);
+  else
+    rect = RECT();
+}
+
+void CMainFrame::ShowViewBar(IViewBar *bar, BOOL bShow) {
+  CControlBar *control = dynamic_cast<CControlBar *>(bar);
+  if (control && control->m_hWnd) ShowControlBar(control, bShow, FALSE);
+}
+
+void CMainFrame::ActivateFloatingFrame(IViewBar *bar) {
+  CTEVSizeControlBar *sizing = dynamic_cast<CTEVSizeControlBar *>(bar);
+  CWnd *floating = sizing ? sizing->GetFloatingFrame() : nullptr;
+  if (floating && floating->m_hWnd && MDIGetActive() != floating) MDIActivate(floating);
+}
+
+CSize CMainFrame::GetBarSize(UINT nControlId, DWORD dwDockStyle, int nViewState, LPCSTR lpszInstanceKey) {
+  return CTEVMDIFrameWndSizeDock::GetBarSize(nControlId, dwDockStyle, nViewState, lpszInstanceKey);
+}
+
+BOOL CMainFrame::IsWindowOpen(UINT nControlId, LPCSTR lpszInstanceKey) {
+  return CTEVMDIFrameWndSizeDock::IsWindowOpen(nControlId, lpszInstanceKey);
+}
+
+int CMainFrame::GetViewState() const { return CTEVMDIFrameWndSizeDock::GetViewState(); }
+
+void CMainFrame::BeginViewRestore() {
+  if (m_hWndMDIClient) ::SendMessageA(m_hWndMDIClient, WM_SETREDRAW, FALSE, 0);
+}
+
+void CMainFrame::EndViewRestore() {
+  if (m_hWndMDIClient) {
+    ::SendMessageA(m_hWndMDIClient, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+  if (m_hWnd) {
+    RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    SetActiveWindow();
+  }
+}
+
+CDocumentTemplate *CMainFrame::GetFirstDocTemplate() {
+  CWinApp *app = AfxGetApp();
+  POSITION position = app ? app->GetFirstDocTemplatePosition() : nullptr;
+  return position ? app->GetNextDocTemplate(position) : nullptr;
+}
+
+ITextDocument *CMainFrame::OpenTextDocument(CDocumentTemplate *doc_template) {
+  if (!doc_template) return nullptr;
+  return dynamic_cast<ITextDocument *>(doc_template->OpenDocumentFile(nullptr));
+}

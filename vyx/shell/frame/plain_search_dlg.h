@@ -1,0 +1,21 @@
+// CPlainSearchDlg: the plain modeless form of the frame's two search
+// dialogs (Search Source, template 107, and Search Memory, template 106)
+// until the search dialogs are built: a dialog of its template that OK and
+// Cancel hide.
+#ifndef VYX_SHELL_FRAME_PLAIN_SEARCH_DLG_H
+#define VYX_SHELL_FRAME_PLAIN_SEARCH_DLG_H
+
+#include "framework.h"
+
+class CPlainSearchDlg : public CDialog {
+ public:
+  explicit CPlainSearchDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+  ~CPlainSearchDlg() override {
+    if (m_hWnd) DestroyWindow();
+  }
+  void OnOK() override { ShowWindow(SW_HIDE); }
+  void OnCancel() override { ShowWindow(SW_HIDE); }
+  void PostNcDestroy() override {}  // the frame owns the dialog
+};
+
+#endif
