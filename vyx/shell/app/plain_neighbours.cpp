@@ -4,16 +4,8 @@
 
 #include "status_words.h"
 
-int CEmptyActionPtList::Remove(IActionPoint *) { return SITEMAN_NotMade; }
-int CEmptyActionPtList::ToggleBreakPointAtPosition(CDBE_Position *, CUnit *) { return SITEMAN_NotMade; }
 int CEmptyActionPtList::ToggleWatchPoint(CUnit *, unsigned long, long) { return SITEMAN_NotMade; }
 int CEmptyActionPtList::AddBreakPointFromRequest(void *) { return SITEMAN_NotMade; }
 int CEmptyActionPtList::AddWatchPointFromRequest(void *) { return SITEMAN_NotMade; }
-int CEmptyActionPtList::ModifyFromRequest(void *, const CString &) { return SITEMAN_NotMade; }
-int CEmptyActionPtList::ListBreakPoints(void *) { return SITEMAN_Ok; }
-int CEmptyActionPtList::ListWatchPoints(void *) { return SITEMAN_Ok; }
-int CEmptyActionPtList::RemoveFromRequest(CDBE_Param) { return SITEMAN_NotMade; }
-int CEmptyActionPtList::RemoveAllBreakPoints() { return SITEMAN_Ok; }
-int CEmptyActionPtList::RemoveAllWatchPoints() { return SITEMAN_Ok; }
 
-int CNoSiteDialogs::AddWatches(LONG_PTR, CProcessor *, int, LONG_PTR *, LONG_PTR *) { return SITEMAN_NotMade; }
+int CNoSiteDialogs::AddWatches(LPCSTR, LONG_PTR, CUnit *, int, LONG_PTR *, LONG_PTR *) { return SITEMAN_NotMade; }

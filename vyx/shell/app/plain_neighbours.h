@@ -12,29 +12,33 @@
 
 class CEmptyActionPtList : public IActionPointList {
  public:
+  IActionPoint *GetAt(int) override { return nullptr; }
   IActionPoint *FindByEngineObject(CDBE_Param) override { return nullptr; }
-  int Remove(IActionPoint *) override;
+  void Remove(IActionPoint *) override {}
+  IActionPoint *FindPointAtAddress(CUnit *, unsigned long long, int) override { return nullptr; }
+  int SuspendAll() override { return 0; }
   void ResumeAll() override {}
   void PurgeInvalid() override {}
-  int ToggleBreakPointAtPosition(CDBE_Position *, CUnit *) override;
-  void RemoveAllOfUnit(CUnit *) override {}
-  void SuspendAll() override {}
   void SuspendForImage(CImage *) override {}
   void ResumeForImage(CImage *) override {}
   void UnloadImagePoints(CImage *) override {}
-  IActionPoint *FindPointAtAddress(CUnit *, unsigned long) override { return nullptr; }
-  IActionPoint *AddBreakPointAtLine(CDBE_Param, CUnit *, long) override { return nullptr; }
+  void RemoveAllOfUnit(CUnit *) override {}
+  void ToggleBreakPointAtPosition(CUnit *, CDBE_Position *) override {}
+  BOOL AddBreakPointAtLine(CPtrArray *, CTEV3File *, CDBE_Param, int, CTargetObj *, CUnit *, int, LPCSTR, long, LPCSTR,
+                           long, BOOL) override {
+    return FALSE;
+  }
   int ToggleWatchPoint(CUnit *, unsigned long, long) override;
   int AddBreakPointFromRequest(void *) override;
   int AddWatchPointFromRequest(void *) override;
-  int ModifyFromRequest(void *, const CString &) override;
+  void ModifyFromRequest(CDBE_Param, long, long, long, long, const CString &) override {}
   int CountBreakPoints() override { return 0; }
   int CountWatchPoints() override { return 0; }
-  int ListBreakPoints(void *) override;
-  int ListWatchPoints(void *) override;
-  int RemoveFromRequest(CDBE_Param) override;
-  int RemoveAllBreakPoints() override;
-  int RemoveAllWatchPoints() override;
+  void ListBreakPoints(void *) override {}
+  void ListWatchPoints(void *) override {}
+  void RemoveFromRequest(CDBE_Param) override {}
+  void RemoveAllBreakPoints() override {}
+  void RemoveAllWatchPoints() override {}
 };
 
 class CEmptyStatisticTable : public IStatisticTable {
@@ -51,7 +55,7 @@ class CNoSiteDialogs : public ISiteDialogs {
  public:
   INT_PTR RunAddRegisterDlg(void *, CSiteMan *) override { return IDCANCEL; }
   INT_PTR RunAddWatchDlg(void *) override { return IDCANCEL; }
-  int AddWatches(LONG_PTR, CProcessor *, int, LONG_PTR *, LONG_PTR *) override;
+  int AddWatches(LPCSTR, LONG_PTR, CUnit *, int, LONG_PTR *, LONG_PTR *) override;
   INT_PTR RunOpenSourceDlg(int, CTEV3Object *, CUnit *, CPtrArray &, CImage *&pImage) override {
     pImage = nullptr;
     return IDCANCEL;
