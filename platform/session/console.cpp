@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 Console &console_of(void *handle) { return *static_cast<Console *>(handle); }
@@ -14,7 +14,7 @@ void host_print(void *handle, const char *format, va_list args) {
   if (format) console_of(handle).vprint(format, args);
 }
 
-// The controller shows every message as it comes: there is nothing to wait for.
+// A session shows every message as it comes: there is nothing to wait for.
 void host_pause(void *) {}
 
 void host_write_char(void *handle, int character) {
@@ -112,4 +112,4 @@ ConsoleHostIF::ConsoleHostIF(Console &console) : record_() {
   record_.console_handle = &console;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -9,10 +9,10 @@
 #include "configuration.h"
 #include "toolbox_text.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
-// Every agent and module call passes through here; the controller keeps
+// Every agent and module call passes through here; the session keeps
 // each result as the target gave it.
 int keep_result(int result, ...) { return result; }
 
@@ -222,4 +222,4 @@ bool Session::interrupt() {
   return false;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,8 +1,8 @@
 // One debugging session: the toolbox started on the target's agent, the
 // processor state the commands work on, the texts of toolbox results, and the
 // stop request another thread may make while the target runs.
-#ifndef DBGCTL_SESSION_H
-#define DBGCTL_SESSION_H
+#ifndef DEBUG_SESSION_SESSION_H
+#define DEBUG_SESSION_SESSION_H
 
 #include <stdint.h>
 
@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "console.h"
-#include "host_services.h"
+#include "library_host.h"
 #include "target_library.h"
 #include "toolbox_entries.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 // How the toolbox's questions to the user (may a breakpoint go into a literal
 // pool?) are answered: asked on the console, or answered without asking.
@@ -106,6 +106,6 @@ class Session {
   std::atomic<bool> stop_pending_{false};
 };
 
-}  // namespace dbgctl
+}  // namespace debug_session
 
 #endif

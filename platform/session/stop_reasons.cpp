@@ -1,7 +1,7 @@
-// The stop reasons of the toolbox and what the controller makes of them.
+// The stop reasons of the toolbox and what a debug controller makes of them.
 #include "stop_reasons.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 const StopReason kStopReasons[] = {
     {0, "loaded", StopOutcome::not_run, "the program is loaded and has not run"},
@@ -40,4 +40,4 @@ const StopReason *find_stop_reason(int program_state) {
   return nullptr;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

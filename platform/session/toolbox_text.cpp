@@ -1,7 +1,7 @@
 // The toolbox-made text buffer.
 #include "toolbox_text.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 ToolboxText::ToolboxText(const ToolboxEntries &toolbox, int size) : toolbox_(toolbox) {
   if (toolbox_.has(Export::Dbg_NewBuf) && toolbox_.get<Export::Dbg_NewBuf>()(&buffer_, size) != 0) buffer_ = nullptr;
@@ -26,4 +26,4 @@ std::string ToolboxText::text() const {
   return text;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,8 +1,8 @@
-// The controller's console: where everything it, the toolbox and the target
-// print ends up, where the target's console input comes from, and the host
+// A session's console: where everything the debug controller, the toolbox and
+// the target print ends up, where the target's console input comes from, and the host
 // interface record (HostIF) that hands both to the toolbox and the target.
-#ifndef DBGCTL_CONSOLE_H
-#define DBGCTL_CONSOLE_H
+#ifndef DEBUG_SESSION_CONSOLE_H
+#define DEBUG_SESSION_CONSOLE_H
 
 #include <stdarg.h>
 #include <stddef.h>
@@ -12,7 +12,7 @@
 
 #include "hostif.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 class Console {
  public:
@@ -68,6 +68,6 @@ class ConsoleHostIF {
   HostIF record_;
 };
 
-}  // namespace dbgctl
+}  // namespace debug_session
 
 #endif

@@ -1,17 +1,17 @@
 // An RDI target library (the simulator by default) found through its one
 // export QuerySORDI: the library is loaded, its entry table checked and
 // configured, and its agent procedure vector taken from it.
-#ifndef DBGCTL_TARGET_LIBRARY_H
-#define DBGCTL_TARGET_LIBRARY_H
+#ifndef DEBUG_SESSION_TARGET_LIBRARY_H
+#define DEBUG_SESSION_TARGET_LIBRARY_H
 
 #include <string>
 
-#include "host_services.h"
+#include "library_host.h"
 #include "rdi.h"
 #include "sordi.h"
 #include "toolconf.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 class TargetLibrary {
  public:
@@ -40,6 +40,6 @@ class TargetLibrary {
   std::string name_;
 };
 
-}  // namespace dbgctl
+}  // namespace debug_session
 
 #endif

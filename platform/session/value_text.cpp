@@ -5,7 +5,7 @@
 
 #include "toolbox_text.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 enum {
@@ -17,13 +17,13 @@ enum {
 constexpr int kOutOfStore = 0x1005;
 
 struct AggregateText {
-  Session &session;
+  const Session &session;
   int depth;
   std::vector<std::string> pieces;
   bool cut;
 };
 
-int render(Session &session, Dbg_Value &value, int depth, std::string &text);
+int render(const Session &session, Dbg_Value &value, int depth, std::string &text);
 
 int element_text(DbgProcessorState *, Dbg_Value *element, const char *member_name, Dbg_Buf *, void *arg) {
   AggregateText &aggregate = *static_cast<AggregateText *>(arg);
@@ -42,7 +42,7 @@ int element_text(DbgProcessorState *, Dbg_Value *element, const char *member_nam
   return 1;
 }
 
-int render(Session &session, Dbg_Value &value, int depth, std::string &text) {
+int render(const Session &session, Dbg_Value &value, int depth, std::string &text) {
   const ToolboxEntries &toolbox = session.toolbox();
   ToolboxText buffer(toolbox);
   Dbg_Buf *out = buffer.empty();
@@ -64,6 +64,8 @@ int render(Session &session, Dbg_Value &value, int depth, std::string &text) {
 
 }  // namespace
 
-int value_text(Session &session, Dbg_Value &value, std::string &text) { return render(session, value, 0, text); }
+int value_text(const Session &session, Dbg_Value &value, std::string &text) {
+  return render(session, value, 0, text);
+}
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,7 +1,7 @@
 // Loading an RDI target library and talking to its SORDI entry table.
 #include "target_library.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 TargetLibrary::~TargetLibrary() { close(); }
 
@@ -59,4 +59,4 @@ const RDI_ProcVec *TargetLibrary::agent_vector(std::string &error) const {
 
 std::string TargetLibrary::directory() const { return host::library_directory(library_); }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,14 +1,14 @@
-// The configuration tree the controller hands the target and the toolbox: the
+// The configuration tree a session hands the target and the toolbox: the
 // user's configuration file, or an empty tree for the simulator's defaults,
 // completed with what the target needs to find itself and the shipped files.
-#ifndef DBGCTL_CONFIGURATION_H
-#define DBGCTL_CONFIGURATION_H
+#ifndef DEBUG_SESSION_CONFIGURATION_H
+#define DEBUG_SESSION_CONFIGURATION_H
 
 #include <string>
 
 #include "toolbox_entries.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 struct ConfigurationPlan {
   // The user's configuration: empty for none; a path (it holds a '.' or a
@@ -28,6 +28,6 @@ ToolConf *make_configuration(const ToolboxEntries &toolbox, const ConfigurationP
 // the shipped files unless the tree or the environment names a search path.
 void complete_configuration(const ToolboxEntries &toolbox, ToolConf *tree, const ConfigurationPlan &plan);
 
-}  // namespace dbgctl
+}  // namespace debug_session
 
 #endif

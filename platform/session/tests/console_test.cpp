@@ -5,7 +5,7 @@
 
 #include "console.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 // A console with a fixed input text.
@@ -92,4 +92,4 @@ TEST(TerminalText, OnlyPrintableCharactersLineEndsAndTabsPassAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace dbgctl
+}  // namespace debug_session

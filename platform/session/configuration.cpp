@@ -1,9 +1,9 @@
 // Building and completing the configuration tree through the toolbox's
 // configuration exports (the tree is shared with the target and freed by the
-// controller that made it).
+// session that made it).
 #include "configuration.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 bool has_value(const ToolboxEntries &toolbox, ToolConf *tree, const char *tag) {
@@ -42,4 +42,4 @@ ToolConf *make_configuration(const ToolboxEntries &toolbox, const ConfigurationP
   return tree;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,13 +1,13 @@
 // The names of the toolbox exports and their lookup in the loaded library.
 #include "toolbox_entries.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 const char *const kExportNames[kExportCount] = {
-#define DBGCTL_EXPORT_NAME(name) #name,
-    DBGCTL_TOOLBOX_EXPORTS(DBGCTL_EXPORT_NAME)
-#undef DBGCTL_EXPORT_NAME
+#define DEBUG_SESSION_EXPORT_NAME(name) #name,
+    DEBUG_SESSION_TOOLBOX_EXPORTS(DEBUG_SESSION_EXPORT_NAME)
+#undef DEBUG_SESSION_EXPORT_NAME
 };
 
 }  // namespace
@@ -22,4 +22,4 @@ void ToolboxEntries::clear() {
   for (AnyProc &address : addresses_) address = nullptr;
 }
 
-}  // namespace dbgctl
+}  // namespace debug_session

@@ -1,13 +1,13 @@
 // A text buffer made by the toolbox (Dbg_NewBuf) for the calls that write
 // their answers into one, freed by it again.
-#ifndef DBGCTL_TOOLBOX_TEXT_H
-#define DBGCTL_TOOLBOX_TEXT_H
+#ifndef DEBUG_SESSION_TOOLBOX_TEXT_H
+#define DEBUG_SESSION_TOOLBOX_TEXT_H
 
 #include <string>
 
 #include "toolbox_entries.h"
 
-namespace dbgctl {
+namespace debug_session {
 
 class ToolboxText {
  public:
@@ -26,6 +26,6 @@ class ToolboxText {
   Dbg_Buf *buffer_ = nullptr;
 };
 
-}  // namespace dbgctl
+}  // namespace debug_session
 
 #endif

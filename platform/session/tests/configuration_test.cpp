@@ -1,4 +1,4 @@
-// The configuration tree the controller makes: the user's file read through
+// The configuration tree a session makes: the user's file read through
 // the toolbox, then TARGET_DIR and the search path of the shipped files added
 // only where the user gave none.
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "configuration.h"
-#include "host_services.h"
+#include "library_host.h"
 
-namespace dbgctl {
+namespace debug_session {
 namespace {
 
 class ConfigurationTree : public ::testing::Test {
@@ -52,7 +52,7 @@ class ConfigurationTree : public ::testing::Test {
     return found ? found : "<none>";
   }
 
-  static constexpr const char *kFile = "dbgctl_configuration_test.cnf";
+  static constexpr const char *kFile = "debug_session_configuration_test.cnf";
   host::LibraryHandle library_ = nullptr;
   ToolboxEntries toolbox_;
   ToolConf *tree_ = nullptr;
@@ -103,4 +103,4 @@ TEST_F(ConfigurationTree, AFileThatEndsEarlyIsRefused) {
 }
 
 }  // namespace
-}  // namespace dbgctl
+}  // namespace debug_session
