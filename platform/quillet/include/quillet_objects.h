@@ -193,7 +193,26 @@ class QUILLET_API CDBE_DataFormat : public CDBE_Value {
 };
 
 // ------------------------------------------------------------------ positions and lines
-class QUILLET_API CDBE_AsmLine : public CDBE_External {
+// A line of text; source and assembly lines are lines too, and carry their
+// text here.
+class QUILLET_API CDBE_Line : public CDBE_External {
+ public:
+  CDBE_Line();
+  explicit CDBE_Line(const char *text);
+  const CString &GetLine() const { return m_strLine; }
+  void SetLine(const char *text) { m_strLine = text; }
+
+ protected:
+  explicit CDBE_Line(tagQuilletClass nClass);
+
+ private:
+  CString m_strLine;
+};
+
+// An item of code: its address, size, the procedure it lies in, the
+// instruction set it was read in (4 Qor, 2 Lisk, 1 bytecode) and its bytes
+// in target order; its text is the disassembler's.
+class QUILLET_API CDBE_AsmLine : public CDBE_Line {
  public:
   enum { kNotAddress = 1, kDisassemblyFailed = 2 };
   CDBE_AsmLine();
@@ -206,6 +225,11 @@ class QUILLET_API CDBE_AsmLine : public CDBE_External {
   void SetFunctionName(const char *name) { m_strFunction = name; }
   bool IsNotAddress() const { return GetOptions(kNotAddress) != 0; }
   bool DisassemblyFailed() const { return GetOptions(kDisassemblyFailed) != 0; }
+  unsigned long GetInstructionSet() const { return m_nInstructionSet; }
+  void SetInstructionSet(unsigned long set) { m_nInstructionSet = set; }
+  // The item's first four bytes in target order.
+  const unsigned char *GetCode() const { return m_code; }
+  void SetCode(const unsigned char code[4]);
 
  protected:
   explicit CDBE_AsmLine(tagQuilletClass nClass);
@@ -214,6 +238,8 @@ class QUILLET_API CDBE_AsmLine : public CDBE_External {
   unsigned long long m_nAddress;
   unsigned long m_nBytes;
   CString m_strFunction;
+  unsigned long m_nInstructionSet;
+  unsigned char m_code[4];
 };
 
 // An assembly line with its instruction text.
@@ -227,26 +253,25 @@ class QUILLET_API CDBE_ExtendedAsmLine : public CDBE_AsmLine {
   CString m_strInstruction;
 };
 
-class QUILLET_API CDBE_SourceLine : public CDBE_External {
+// A source line: its number (0 for the first line of the file), whether code
+// starts on it and the first address of that code.
+class QUILLET_API CDBE_SourceLine : public CDBE_Line {
  public:
   CDBE_SourceLine();
   explicit CDBE_SourceLine(unsigned long line);
   unsigned long GetLineNumber() const { return m_nLine; }
   void SetLineNumber(unsigned long line) { m_nLine = line; }
+  bool IsCodeStart() const { return m_bCodeStart != 0; }
+  unsigned long long GetCodeAddress() const { return m_nCodeAddress; }
+  void SetCodeStart(bool on, unsigned long long address) {
+    m_bCodeStart = on ? 1 : 0;
+    m_nCodeAddress = on ? address : 0;
+  }
 
  private:
   unsigned long m_nLine;
-};
-
-class QUILLET_API CDBE_Line : public CDBE_External {
- public:
-  CDBE_Line();
-  explicit CDBE_Line(const char *text);
-  const CString &GetLine() const { return m_strLine; }
-  void SetLine(const char *text) { m_strLine = text; }
-
- private:
-  CString m_strLine;
+  int m_bCodeStart;
+  unsigned long long m_nCodeAddress;
 };
 
 // A place in an image: file, source line, columns, statement flag and
@@ -560,6 +585,8 @@ class QUILLET_API CDBE_Processor : public CDBE_External {
   bool CanExecuteAtStart() const { return GetOptions(kExecuteAtStart) != 0; }
 
   void AddImage(CDBE_Image *image) { m_images.Add(image); }
+  // Empties the image list (the images themselves are not touched).
+  void ClearImages() { m_images.Clear(); }
   CDBE_Image *GetNextImage(CDBE_Index &index) const { return static_cast<CDBE_Image *>(m_images.GetNext(index)); }
   void AddMemBank(CDBE_MemBank *bank);
   CDBE_MemBank *GetNextMemBank(CDBE_Index &index) const {
@@ -933,6 +960,14 @@ class QUILLET_API CDBE_Image : public CDBE_External {
   void SortClasses() { m_classes.Sort(); }
   void SortLowLevel() { m_lowLevel.Sort(); }
   void SortThreads() { m_threads.Sort(); }
+  // Empties the symbol lists (functions, variables, classes, low-level
+  // symbols) for a new reading of the image; the symbols are not touched.
+  void ClearSymbols() {
+    m_functions.Clear();
+    m_variables.Clear();
+    m_classes.Clear();
+    m_lowLevel.Clear();
+  }
   static void *GetNextHelper(const CDBE_Array &array, CDBE_Index &index) { return array.GetNext(index); }
 
  private:
@@ -1076,7 +1111,8 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
 
 // ------------------------------------------------------------------ errors and exceptions
 // The errors of one engine call: a list of codes (1-based indexes; the highest
-// is the count), and a reason, the index of the code that decided the result.
+// is the count), each with the engine's text of it (empty when it gave none),
+// and a reason, the index of the code that decided the result.
 class QUILLET_API CDBE_Error : public CQuillet {
  public:
   CDBE_Error();
@@ -1084,8 +1120,11 @@ class QUILLET_API CDBE_Error : public CQuillet {
   int GetHighest() const { return m_codes.GetSize(); }
   int GetReason() const { return m_nReason; }
   void SetReason(int index) { m_nReason = index; }
-  // Appends a code; answers its index (1 for the first).
-  int AddError(unsigned long code);
+  // Appends a code (with the engine's text of it); answers its index (1 for
+  // the first).
+  int AddError(unsigned long code, const char *text = nullptr);
+  // The text of the code at a 1-based index; empty outside or when none was given.
+  CString GetText(int index) const;
   // The code at the index (0 is the first), moving the index on; 0 at the end.
   unsigned long GetNextError(CDBE_Index &index) const;
   // Whether the code is in the error.
@@ -1097,6 +1136,7 @@ class QUILLET_API CDBE_Error : public CQuillet {
 
  private:
   CDWordArray m_codes;
+  CStringArray m_texts;
   int m_nReason;
 };
 

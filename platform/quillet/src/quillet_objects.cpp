@@ -47,6 +47,12 @@ CDBE_Expression::CDBE_Expression(const char *text, CDBE_Context *context) : CDBE
 CDBE_DataFormat::CDBE_DataFormat() : CDBE_Value(QC_DataFormat, nullptr), m_nDataFormat(0) {}
 
 // ------------------------------------------------------------------ positions and lines
+CDBE_Line::CDBE_Line() : CDBE_External(QC_Line) {}
+
+CDBE_Line::CDBE_Line(const char *text) : CDBE_External(QC_Line), m_strLine(text) {}
+
+CDBE_Line::CDBE_Line(tagQuilletClass nClass) : CDBE_External(nClass) {}
+
 CDBE_AsmLine::CDBE_AsmLine() : CDBE_AsmLine(QC_AsmLine) {}
 
 CDBE_AsmLine::CDBE_AsmLine(unsigned long long address, unsigned long bytes) : CDBE_AsmLine(QC_AsmLine) {
@@ -54,17 +60,17 @@ CDBE_AsmLine::CDBE_AsmLine(unsigned long long address, unsigned long bytes) : CD
   m_nBytes = bytes;
 }
 
-CDBE_AsmLine::CDBE_AsmLine(tagQuilletClass nClass) : CDBE_External(nClass), m_nAddress(0), m_nBytes(0) {}
+CDBE_AsmLine::CDBE_AsmLine(tagQuilletClass nClass)
+    : CDBE_Line(nClass), m_nAddress(0), m_nBytes(0), m_nInstructionSet(0), m_code() {}
+
+void CDBE_AsmLine::SetCode(const unsigned char code[4]) { std::memcpy(m_code, code, sizeof m_code); }
 
 CDBE_ExtendedAsmLine::CDBE_ExtendedAsmLine() : CDBE_AsmLine(QC_ExtendedAsmLine) {}
 
-CDBE_SourceLine::CDBE_SourceLine() : CDBE_External(QC_SourceLine), m_nLine(0) {}
+CDBE_SourceLine::CDBE_SourceLine() : CDBE_SourceLine(0) {}
 
-CDBE_SourceLine::CDBE_SourceLine(unsigned long line) : CDBE_External(QC_SourceLine), m_nLine(line) {}
-
-CDBE_Line::CDBE_Line() : CDBE_External(QC_Line) {}
-
-CDBE_Line::CDBE_Line(const char *text) : CDBE_External(QC_Line), m_strLine(text) {}
+CDBE_SourceLine::CDBE_SourceLine(unsigned long line)
+    : CDBE_Line(QC_SourceLine), m_nLine(line), m_bCodeStart(0), m_nCodeAddress(0) {}
 
 CDBE_Position::CDBE_Position() : CDBE_Position(QC_Position) {}
 
@@ -453,7 +459,14 @@ CDBE_WatchPoint::CDBE_WatchPoint()
 // ------------------------------------------------------------------ errors and exceptions
 CDBE_Error::CDBE_Error() : CQuillet(QC_Error), m_nReason(0) {}
 
-int CDBE_Error::AddError(unsigned long code) { return static_cast<int>(m_codes.Add(code)) + 1; }
+int CDBE_Error::AddError(unsigned long code, const char *text) {
+  m_texts.Add(text ? text : "");
+  return static_cast<int>(m_codes.Add(code)) + 1;
+}
+
+CString CDBE_Error::GetText(int index) const {
+  return index >= 1 && index <= m_texts.GetSize() ? m_texts[index - 1] : CString();
+}
 
 unsigned long CDBE_Error::GetNextError(CDBE_Index &index) const {
   int i = index;
