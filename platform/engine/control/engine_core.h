@@ -247,9 +247,10 @@ class EngineCore {
   std::unordered_map<CDBE_BreakPoint *, BreakRecord> breakpoints_;
   std::unordered_map<CDBE_WatchPoint *, WatchRecord> watchpoints_;
   std::unordered_map<CDBE_Interleave *, InterleaveRecord> interleaves_;
-  std::vector<CQuillet *> causes_;  // the stop causes the engine made for the last stop
-  unsigned stops_ = 0;              // stops so far: the generation of the change marks
-  std::atomic<int> runs_{0};        // runs under way: the state word of Stop and PollExecution
+  std::vector<CQuillet *> causes_;       // the stop causes the engine made for the last stop
+  unsigned stops_ = 0;                   // stops so far: the generation of the change marks
+  std::atomic<int> runs_{0};             // runs under way: the state word of Stop and PollExecution
+  std::atomic<bool> stop_asked_{false};  // Stop called during the run under way
 };
 
 }  // namespace engine_control

@@ -50,6 +50,8 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
     if (!processor) return failure(engine::EngineFailure_WrongObject);
     if (processor->running) return failure(engine::EngineFailure_Running);
     processor->running = true;
+    // A stop asked for from here on is this run's.
+    stop_asked_.store(false);
     ++runs_;
     return Outcome();
   });
@@ -73,9 +75,9 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
 
   engine::StopFacts stop;
   if (run_to)
-    engine::run_to_address(session_, processor.state, address, stop);
+    engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
   else
-    engine::run_program(session_, processor.state, kind, instruction, stop);
+    engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
 
   console_.flush();
   ++stops_;
@@ -158,6 +160,8 @@ void EngineCore::free_causes() {
 Outcome EngineCore::stop(CQuillet *argument) {
   if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return failure(engine::EngineFailure_WrongObject);
   if (runs_.load() == 0) return failure(engine::EngineFailure_NotRunning);
+  // The flag first: a run that has not reached the toolbox yet sees it.
+  stop_asked_.store(true);
   session_.interrupt();
   return Outcome();
 }

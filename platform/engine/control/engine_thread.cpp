@@ -27,22 +27,28 @@ void EngineThread::call(const Job &job) {
   }
   auto waited = std::make_shared<Waited>();
   waited->job = job;
+  bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (stopping_) return;
     waited_.push_back(waited);
+    ++arrivals_;
+    wake = engine_sleeps_;
   }
-  engine_wake_.notify_all();
+  if (wake) engine_wake_.notify_all();
   waited->signal.wait_taking_sent_messages();
 }
 
 void EngineThread::post(Job job) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (stopping_) return;
     queued_.push_back(std::move(job));
+    ++arrivals_;
+    wake = engine_sleeps_;
   }
-  engine_wake_.notify_all();
+  if (wake) engine_wake_.notify_all();
 }
 
 void EngineThread::raise(Job event) {
@@ -50,7 +56,8 @@ void EngineThread::raise(Job event) {
   waited->job = std::move(event);
   std::unique_lock<std::mutex> hold(lock_);
   events_.push_back(waited);
-  event_wake_.notify_all();
+  ++arrivals_;
+  if (events_sleep_) event_wake_.notify_all();
   if (!on_engine_thread()) {
     hold.unlock();
     waited->signal.wait_taking_sent_messages();
@@ -59,18 +66,27 @@ void EngineThread::raise(Job event) {
   // The engine thread serves the jobs callers wait for until the handler
   // has let the event go.
   while (!waited->done) {
-    if (!serve_waited(hold)) engine_wake_.wait(hold);
+    if (serve_waited(hold)) continue;
+    unsigned seen = arrivals_.load();
+    hold.unlock();
+    watch_briefly([&] { return waited->signal.is_set() || arrivals_.load() != seen; });
+    hold.lock();
+    // Looked at again under the lock, which whoever changes them holds.
+    if (!waited->done && waited_.empty()) sleep(engine_wake_, engine_sleeps_, hold);
   }
 }
 
 void EngineThread::raise_inside_call(Job event) {
   auto waited = std::make_shared<Waited>();
   waited->job = std::move(event);
+  bool wake = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     events_.push_back(waited);
+    ++arrivals_;
+    wake = events_sleep_;
   }
-  event_wake_.notify_all();
+  if (wake) event_wake_.notify_all();
   waited->signal.wait_taking_sent_messages();
 }
 
@@ -85,7 +101,7 @@ bool EngineThread::serve_waited(std::unique_lock<std::mutex> &hold) {
   --busy_;
   waited->done = true;
   waited->signal.set();
-  done_.notify_all();
+  if (drainers_ > 0) done_.notify_all();
   return true;
 }
 
@@ -103,11 +119,11 @@ void EngineThread::engine_main() {
       run(job);
       hold.lock();
       --busy_;
-      done_.notify_all();
+      if (drainers_ > 0) done_.notify_all();
       continue;
     }
     if (stopping_) break;
-    engine_wake_.wait(hold);
+    if (!idle_wait(hold)) sleep(engine_wake_, engine_sleeps_, hold);
   }
 }
 
@@ -125,18 +141,35 @@ void EngineThread::event_main() {
       event->done = true;
       event->signal.set();
       // The engine thread may be serving jobs while it waits for this event.
-      engine_wake_.notify_all();
-      done_.notify_all();
+      if (engine_sleeps_) engine_wake_.notify_all();
+      if (drainers_ > 0) done_.notify_all();
       continue;
     }
     if (stopping_) break;
-    event_wake_.wait(hold);
+    if (!idle_wait(hold)) sleep(event_wake_, events_sleep_, hold);
   }
+}
+
+bool EngineThread::idle_wait(std::unique_lock<std::mutex> &hold) {
+  unsigned seen = arrivals_.load();
+  hold.unlock();
+  watch_briefly([&] { return arrivals_.load() != seen; });
+  hold.lock();
+  // Read under the lock, under which work is queued and the stop is asked.
+  return arrivals_.load() != seen || stopping_;
+}
+
+void EngineThread::sleep(std::condition_variable &wake, bool &sleeps, std::unique_lock<std::mutex> &hold) {
+  sleeps = true;
+  wake.wait(hold);
+  sleeps = false;
 }
 
 void EngineThread::drain() {
   std::unique_lock<std::mutex> hold(lock_);
+  ++drainers_;
   done_.wait(hold, [this] { return waited_.empty() && queued_.empty() && events_.empty() && busy_ == 0; });
+  --drainers_;
 }
 
 void EngineThread::stop() {

@@ -10,6 +10,7 @@
 #define ENGINE_CONTROL_ENGINE_THREAD_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,19 +21,41 @@
 namespace engine_control {
 
 // A one-shot signal that a caller waits on while it takes the messages
-// other threads send it (the host's call: done_signal_windows.cpp).
+// other threads send it (the host's call: done_signal_windows.cpp).  Most
+// jobs take microseconds: the caller first watches the signal for a short
+// while and only then sleeps on an event of the host, made then; the one
+// who sets the signal wakes it only when it sleeps.
 class DoneSignal {
  public:
-  DoneSignal();
-  ~DoneSignal();
+  DoneSignal() = default;
+  ~DoneSignal() = default;
   DoneSignal(const DoneSignal &) = delete;
   DoneSignal &operator=(const DoneSignal &) = delete;
   void set();
+  bool is_set() const { return done_.load(); }
   void wait_taking_sent_messages();
 
  private:
-  void *handle_;
+  std::atomic<bool> done_{false};
+  // Null, the sleeping caller's event, or the mark that set() has come.
+  std::atomic<void *> sleeper_{nullptr};
 };
+
+// Watches a condition for a short while (yielding the processor between
+// looks): true as soon as it holds, false when the while has passed.  Long
+// enough for the answer of a job that does not run the target, short
+// enough that an idle thread soon sleeps.
+template <typename Condition>
+bool watch_briefly(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  for (;;) {
+    for (int look = 0; look < 16; ++look) {
+      if (condition()) return true;
+      std::this_thread::yield();
+    }
+    if (std::chrono::steady_clock::now() >= until) return condition();
+  }
+}
 
 class EngineThread {
  public:
@@ -73,6 +96,12 @@ class EngineThread {
   // was one.
   bool serve_waited(std::unique_lock<std::mutex> &hold);
   void run(const Job &job);
+  // An idle thread's short watch for new work before it sleeps (the lock
+  // is let go meanwhile): true when something arrived.
+  bool idle_wait(std::unique_lock<std::mutex> &hold);
+  // Sleeps on the condition, marked asleep meanwhile: those who queue work
+  // notify only a sleeping thread.
+  void sleep(std::condition_variable &wake, bool &sleeps, std::unique_lock<std::mutex> &hold);
 
   std::mutex lock_;
   std::condition_variable engine_wake_;
@@ -81,8 +110,14 @@ class EngineThread {
   std::deque<std::shared_ptr<Waited>> waited_;  // jobs a caller waits for
   std::deque<Job> queued_;                      // jobs nobody waits for
   std::deque<std::shared_ptr<Waited>> events_;
+  // Raised with every job or event queued: what an idle thread watches
+  // before it sleeps.
+  std::atomic<unsigned> arrivals_{0};
   bool stopping_ = false;
-  int busy_ = 0;  // jobs and events being run
+  bool engine_sleeps_ = false;
+  bool events_sleep_ = false;
+  int drainers_ = 0;  // callers of drain() waiting
+  int busy_ = 0;      // jobs and events being run
   std::thread::id engine_id_;
   std::thread engine_;
   std::thread events_thread_;

@@ -14,7 +14,8 @@ void finish_stop(const Session &session, DbgProcessorState *state, StopFacts &ou
 
 }  // namespace
 
-int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool instruction, StopFacts &out) {
+int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool instruction, StopFacts &out,
+                const std::atomic<bool> *stop_asked) {
   out = StopFacts();
   const ToolboxEntries &toolbox = session.toolbox();
   Export entry = kind == RunKind::go         ? Export::Dbg_Go
@@ -24,6 +25,13 @@ int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool i
   int32_t program_state = -1;
   {
     Session::Busy busy(session);
+    // Marked busy first, then the flag read: a stop request either finds
+    // the session busy or is seen here.
+    if (stop_asked && stop_asked->load()) {
+      out.program_state = DbgState_Interrupted;
+      finish_stop(session, state, out);
+      return out.result = 0;
+    }
     switch (kind) {
       case RunKind::go: out.result = toolbox.get<Export::Dbg_Go>()(state, &program_state); break;
       case RunKind::step_out: out.result = toolbox.get<Export::Dbg_StepOut>()(state, &program_state); break;
@@ -43,7 +51,8 @@ int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool i
   return out.result;
 }
 
-int run_to_address(Session &session, DbgProcessorState *state, uint32_t address, StopFacts &out) {
+int run_to_address(Session &session, DbgProcessorState *state, uint32_t address, StopFacts &out,
+                   const std::atomic<bool> *stop_asked) {
   out = StopFacts();
   if (int missing = need(session, {Export::Dbgcpp_SetBreakPoint, Export::Dbgcpp_RemoveBreakPoint,
                                    Export::Dbgcpp_GetBreakPointStatus}))
@@ -57,7 +66,7 @@ int run_to_address(Session &session, DbgProcessorState *state, uint32_t address,
     int result = toolbox.get<Export::Dbgcpp_SetBreakPoint>()(state, address, 1, nullptr, DbgInstructionSet_Either);
     if (result != 0) return out.result = result;
   }
-  int result = run_program(session, state, RunKind::go, false, out);
+  int result = run_program(session, state, RunKind::go, false, out, stop_asked);
   if (!existing) toolbox.get<Export::Dbgcpp_RemoveBreakPoint>()(state, address);
   return result;
 }

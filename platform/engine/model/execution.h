@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 #include "model_support.h"
@@ -23,11 +24,17 @@ struct StopFacts {
 };
 
 // One run; the session is marked busy for its stop requests while it runs.
-// instruction: steps by instruction rather than by statement.
-int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool instruction, StopFacts &out);
+// instruction: steps by instruction rather than by statement.  stop_asked:
+// a flag another thread sets before it asks the session to interrupt; a
+// request that came before the session was marked busy (and so found
+// nothing to interrupt) ends the run before the target moves, as
+// interrupted.
+int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool instruction, StopFacts &out,
+                const std::atomic<bool> *stop_asked = nullptr);
 
 // Runs until the address is reached (or something else stops the program).
-int run_to_address(Session &session, DbgProcessorState *state, uint32_t address, StopFacts &out);
+int run_to_address(Session &session, DbgProcessorState *state, uint32_t address, StopFacts &out,
+                   const std::atomic<bool> *stop_asked = nullptr);
 
 // Sets the program counter (and the current environment with it).
 int set_pc(const Session &session, DbgProcessorState *state, uint32_t pc);

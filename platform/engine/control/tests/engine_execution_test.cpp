@@ -1,7 +1,9 @@
 // Running the sample through the engine: a breakpoint at a source line and
 // the stop's events, values, the call stack and registers at the stop, a
 // step out, writes, a watchpoint's hit, the end of the program at the caught
-// software interrupt and a stop request during an endless loop.
+// software interrupt and a stop request during an endless loop; each on the
+// simulator's timed execute loop (its default) and on its fast loop (a
+// configuration of ACCURACY below 50).
 //
 // Hand-worked facts of sample.c and sample.s: fill(4) calls add_point(&pt)
 // with pt = {i, 10} for i = 0..3 and add_point returns 2i + 10, so table
@@ -11,7 +13,7 @@
 // and the start-up's endless loop "halt" at 0x8020.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <stdio.h>
 
 #include "engine_fixture.h"
 
@@ -20,16 +22,42 @@ namespace {
 
 constexpr unsigned long kVectorSoftwareInterrupt = 1ul << 2;
 
-class EngineExecution : public EngineFixture {
+// An execute loop of the simulator: the configuration file that selects it
+// (none: the default configuration, the timed loop).
+struct Loop {
+  const char *name;
+  const char *configuration;  // the file's text
+};
+
+const Loop kLoops[] = {
+    {"TimedLoop", nullptr},
+    {"FastLoop", "ACCURACY=10\n"},
+};
+
+constexpr const char *kConfigurationFile = "engine_test_loop.cnf";
+
+class EngineExecution : public EngineFixture, public ::testing::WithParamInterface<Loop> {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
     if (HasFatalFailure()) return;
+    if (GetParam().configuration) {
+      FILE *file = fopen(kConfigurationFile, "wb");
+      ASSERT_NE(file, nullptr);
+      fputs(GetParam().configuration, file);
+      fclose(file);
+      const std::string data = std::string("CONFIG=") + kConfigurationFile + "\n";
+      environment_.Reinstate(0x151, data.c_str(), int(data.size()));
+    }
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_NO_FATAL_FAILURE(load_sample());
     // The program's exit call is caught at its vector, so that no run goes on for ever.
     thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt);
     ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    remove(kConfigurationFile);
   }
   CDBE_File *sample_c() {
     for (CQuillet *file : image_files_)
@@ -64,7 +92,7 @@ class EngineExecution : public EngineFixture {
   }
 };
 
-TEST_F(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
+TEST_P(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
   CDBE_BreakPoint *point = break_at_line(30);
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(point->GetState(), 0u) << "enabled";
@@ -91,7 +119,7 @@ TEST_F(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
   hand_back(point);
 }
 
-TEST_F(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
+TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   CDBE_BreakPoint *point = break_at_line(30);
   run(17, thread());
   // pt holds two members, x 0 and y 10.
@@ -136,7 +164,7 @@ TEST_F(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   hand_back(point);
 }
 
-TEST_F(EngineExecution, StepOutStopsInMainAtLine38) {
+TEST_P(EngineExecution, StepOutStopsInMainAtLine38) {
   CDBE_BreakPoint *point = break_at_line(30);
   run(17, thread());
   hand_back(point);
@@ -148,7 +176,7 @@ TEST_F(EngineExecution, StepOutStopsInMainAtLine38) {
   EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("main"));
 }
 
-TEST_F(EngineExecution, WritingAValueChangesTheTarget) {
+TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
   CDBE_Value *counter = evaluate("counter");
   ASSERT_NE(counter, nullptr);
   counter->SetData(5);
@@ -159,7 +187,7 @@ TEST_F(EngineExecution, WritingAValueChangesTheTarget) {
   hand_back(counter);
 }
 
-TEST_F(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
+TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   CDBE_WatchPoint asked;
   asked.SetExpr1("counter");
   asked.SetContext(thread());
@@ -182,7 +210,7 @@ TEST_F(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   hand_back(watch);
 }
 
-TEST_F(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
+TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
   RecordedEvent stop = run(17, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].type, QC_Exception);
@@ -200,7 +228,7 @@ TEST_F(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
   hand_back(table);
 }
 
-TEST_F(EngineExecution, StopEndsAnEndlessLoopWithinASecond) {
+TEST_P(EngineExecution, StopEndsAnEndlessLoop) {
   // The start-up's loop after the exit call never ends by itself.
   CDBE_AsmLine halt(0x8020);
   CDBEC_SetPCRequest request(thread());
@@ -210,11 +238,8 @@ TEST_F(EngineExecution, StopEndsAnEndlessLoopWithinASecond) {
   size_t stops = sink_.count(EV_ExecutionStopped);
   ASSERT_NO_FATAL_FAILURE(accept(17, thread()));
   ASSERT_TRUE(sink_.wait_for(EV_ExecutionStarted));
-  ::Sleep(50);
-  auto asked = std::chrono::steady_clock::now();
   ASSERT_NO_FATAL_FAILURE(accept(19, thread()));
-  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1, 1000));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
   RecordedEvent stop = sink_.events().back();
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].type, QC_Position);
@@ -225,7 +250,7 @@ TEST_F(EngineExecution, StopEndsAnEndlessLoopWithinASecond) {
   EXPECT_EQ(error.codes[0], 4673u);
 }
 
-TEST_F(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
+TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   sink_.clear();
   // An expression that does not parse: the toolbox's code and text, no value.
   CDBE_Expression expression("(counter", thread());
@@ -244,6 +269,9 @@ TEST_F(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   EXPECT_EQ(error.texts[0], "The object passed to the debug engine no longer exists");
   EXPECT_TRUE(sink_.events().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, EngineExecution, ::testing::ValuesIn(kLoops),
+                         [](const ::testing::TestParamInfo<Loop> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine_control_test

@@ -15,7 +15,7 @@ constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;  // the exit call's vector
 
 void ModelSession::SetUp() {
   std::string error;
-  ASSERT_TRUE(session.start(debug_session::SessionOptions(), error)) << error << "\n" << console.text();
+  ASSERT_TRUE(session.start(options, error)) << error << "\n" << console.text();
   ASSERT_EQ(load_image(session, state(), "sample.elf", false, table), 0) << console.text();
   ASSERT_NE(table, nullptr);
   uint32_t mask = kCatchSoftwareInterrupt;

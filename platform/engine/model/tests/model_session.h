@@ -36,6 +36,7 @@ class ModelSession : public ::testing::Test {
   void run_to(uint32_t address);
   Dbg_Environment environment();
 
+  debug_session::SessionOptions options;  // the session's options, set before SetUp
   debug_session::StringConsole console;
   debug_session::Session session{console};
   Dbg_SymTable *table = nullptr;

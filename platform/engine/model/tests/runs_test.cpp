@@ -1,9 +1,13 @@
 // Runs of the sample: a breakpoint's stop, a step out, a watchpoint's hit
 // with the value it held before, the end of the program at the caught
-// software interrupt, and a stop request during an endless loop.
+// software interrupt, and a stop request during an endless loop or before a
+// run; each on the simulator's timed execute loop (its default) and on its
+// fast loop (a configuration of ACCURACY below 50).
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <stdio.h>
+
+#include <atomic>
 #include <thread>
 
 #include "frames.h"
@@ -13,9 +17,37 @@
 namespace engine_model_test {
 namespace {
 
-using SampleRuns = ModelSession;
+struct Loop {
+  const char *name;
+  const char *configuration;  // the configuration file's text; none: the defaults
+};
 
-TEST_F(SampleRuns, ABreakpointStopsTheRunAtItsAddress) {
+const Loop kLoops[] = {
+    {"TimedLoop", nullptr},
+    {"FastLoop", "ACCURACY=10\n"},
+};
+
+constexpr const char *kConfigurationFile = "engine_model_loop.cnf";
+
+class SampleRuns : public ModelSession, public ::testing::WithParamInterface<Loop> {
+ protected:
+  void SetUp() override {
+    if (GetParam().configuration) {
+      FILE *file = fopen(kConfigurationFile, "wb");
+      ASSERT_NE(file, nullptr);
+      fputs(GetParam().configuration, file);
+      fclose(file);
+      options.config_file = kConfigurationFile;
+    }
+    ModelSession::SetUp();
+  }
+  void TearDown() override {
+    ModelSession::TearDown();
+    remove(kConfigurationFile);
+  }
+};
+
+TEST_P(SampleRuns, ABreakpointStopsTheRunAtItsAddress) {
   BreakpointRecord point;
   point.address = kFillLine30;
   ASSERT_EQ(set_breakpoint(session, state(), point), 0);
@@ -35,7 +67,7 @@ TEST_F(SampleRuns, ABreakpointStopsTheRunAtItsAddress) {
   EXPECT_EQ(bit, 2u);
 }
 
-TEST_F(SampleRuns, StepOutReturnsToTheCaller) {
+TEST_P(SampleRuns, StepOutReturnsToTheCaller) {
   run_to(kFillLine30);
   StopFacts stop;
   ASSERT_EQ(run_program(session, state(), RunKind::step_out, false, stop), 0);
@@ -43,7 +75,7 @@ TEST_F(SampleRuns, StepOutReturnsToTheCaller) {
   EXPECT_EQ(stop.program_state, DbgState_StepDone);
 }
 
-TEST_F(SampleRuns, AWatchpointKnowsTheValueBeforeItsHit) {
+TEST_P(SampleRuns, AWatchpointKnowsTheValueBeforeItsHit) {
   WatchpointRecord watch;
   watch.expression = "counter";
   ASSERT_EQ(current_environment(session, state(), watch.env), 0);
@@ -60,20 +92,36 @@ TEST_F(SampleRuns, AWatchpointKnowsTheValueBeforeItsHit) {
   ASSERT_EQ(remove_watchpoint(session, state(), watch), 0);
 }
 
-TEST_F(SampleRuns, AStopRequestEndsAnEndlessLoop) {
+TEST_P(SampleRuns, AStopRequestEndsAnEndlessLoop) {
   // _start's loop after the exit call never ends by itself.
   ASSERT_EQ(set_pc(session, state(), kHalt), 0);
   StopFacts stop;
-  std::thread runner([&] { run_program(session, state(), RunKind::go, false, stop); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  auto asked = std::chrono::steady_clock::now();
-  EXPECT_TRUE(session.interrupt());
+  std::atomic<bool> stop_asked{false};
+  std::thread runner([&] { run_program(session, state(), RunKind::go, false, stop, &stop_asked); });
+  // As the engine asks: the flag, then the session's interrupt (which finds
+  // nothing to interrupt when the run has not reached the toolbox yet).
+  stop_asked.store(true);
+  session.interrupt();
   runner.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
-  EXPECT_TRUE(stop.program_state == DbgState_Interrupted || stop.program_state == DbgState_Stopped)
-      << stop.program_state << " " << stop.stop_text;
+  EXPECT_EQ(stop.program_state, DbgState_Interrupted) << stop.stop_text;
+  EXPECT_EQ(stop.stop_text, session.stop_text(DbgState_Interrupted));
   EXPECT_EQ(stop.pc & ~3u, kHalt);
 }
+
+TEST_P(SampleRuns, AStopAskedBeforeTheRunLeavesTheProgramWhereItStands) {
+  run_to(kFillLine30);
+  std::atomic<bool> stop_asked{true};
+  StopFacts stop;
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop, &stop_asked), 0);
+  EXPECT_EQ(stop.program_state, DbgState_Interrupted);
+  EXPECT_EQ(stop.pc, kFillLine30);
+  // The next run, without the flag, goes on to the end.
+  ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
+  EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SampleRuns, ::testing::ValuesIn(kLoops),
+                         [](const ::testing::TestParamInfo<Loop> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine_model_test
