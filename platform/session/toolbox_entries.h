@@ -64,6 +64,7 @@ namespace debug_session {
   X(Dbg_DereferenceValue)                \
   X(Dbg_GetFileDetails)                  \
   X(Dbg_GetFileLine_fr)                  \
+  X(Dbg_FileLineLength)                  \
   X(Dbg_FinishedWithFile)                \
   X(Dbg_ProfileStart)                    \
   X(Dbg_ProfileStop)                     \

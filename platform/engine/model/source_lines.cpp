@@ -1,6 +1,8 @@
 // Source text, code marks and interleaved listings.
 #include "source_lines.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -107,6 +109,66 @@ std::vector<uint32_t> LineMap::statement_starts(const std::string &file, int32_t
   return starts;
 }
 
+namespace {
+
+// The facts of a line of text (its line end cut off) with the map's marks.
+SourceLineFacts line_facts(int32_t line, const char *text, size_t length, const std::map<int32_t, uint32_t> *code) {
+  SourceLineFacts facts;
+  facts.line = line;
+  facts.text.assign(text, length);
+  while (!facts.text.empty() && (facts.text.back() == '\n' || facts.text.back() == '\r')) facts.text.pop_back();
+  if (code) {
+    auto found = code->find(line);
+    if (found != code->end()) {
+      facts.code_starts = true;
+      facts.address = found->second;
+    }
+  }
+  return facts;
+}
+
+// Lines first to last of the file in one read: where each starts and how
+// long it is come from the toolbox's index of the file, the text from the
+// file it found on the host.  False (nothing added) when the toolbox cannot
+// say or the file no longer holds what it indexed.
+bool read_indexed_lines(const ToolboxEntries &toolbox, DbgProcessorState *state, Dbg_FileAccess *access,
+                        const char *path, int32_t first, int32_t last, const std::map<int32_t, uint32_t> *code,
+                        std::vector<SourceLineFacts> &out) {
+  if (!path || !*path || !toolbox.has(Export::Dbg_FileLineLength)) return false;
+  auto length_of = toolbox.get<Export::Dbg_FileLineLength>();
+  uint64_t start = 0;
+  for (int32_t line = 1; line < first; ++line) {
+    int32_t length = 0;
+    if (length_of(state, access, line, &length) != 0 || length < 0) return false;
+    start += uint64_t(length);
+  }
+  std::vector<uint32_t> lengths;
+  uint64_t total = 0;
+  for (int32_t line = first; line <= last; ++line) {
+    int32_t length = 0;
+    if (length_of(state, access, line, &length) != 0 || length < 0) return false;
+    lengths.push_back(uint32_t(length));
+    total += uint64_t(length);
+  }
+  if (start + total > 0x7FFFFFFFu) return false;
+  std::vector<char> text(size_t(total) + 1);
+  FILE *file = fopen(path, "rb");
+  if (!file) return false;
+  bool read = fseek(file, long(start), SEEK_SET) == 0 && fread(text.data(), 1, size_t(total), file) == size_t(total);
+  fclose(file);
+  if (!read) return false;
+  size_t at = 0;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    // As the toolbox copies a line: at most the room of its line buffer.
+    size_t length = std::min<size_t>(lengths[i], SourceLineRoom - 1);
+    out.push_back(line_facts(first + int32_t(i), text.data() + at, length, code));
+    at += lengths[i];
+  }
+  return true;
+}
+
+}  // namespace
+
 int read_source_lines(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
                       int32_t first, int32_t last, const LineMap &map, std::vector<SourceLineFacts> &out) {
   out.clear();
@@ -130,19 +192,15 @@ int read_source_lines(const Session &session, DbgProcessorState *state, Dbg_SymT
       result = read;
       break;
     }
-    SourceLineFacts facts;
-    facts.line = line;
     size_t length = buffer.length > 0 && buffer.length < buffer.size ? size_t(buffer.length) : 0;
-    facts.text.assign(area.data(), length);
-    while (!facts.text.empty() && (facts.text.back() == '\n' || facts.text.back() == '\r')) facts.text.pop_back();
-    if (code) {
-      auto found = code->find(line);
-      if (found != code->end()) {
-        facts.code_starts = true;
-        facts.address = found->second;
-      }
-    }
-    out.push_back(std::move(facts));
+    out.push_back(line_facts(line, area.data(), length, code));
+    // The toolbox has read the first line itself, indexing the file again
+    // if it changed on disk; the rest come in one read where they can (a
+    // read of a line through the toolbox looks at the file on disk each
+    // time).
+    if (line == first && line < last &&
+        read_indexed_lines(toolbox, state, details.access, details.full_path, line + 1, last, code, out))
+      break;
   }
   toolbox.get<Export::Dbg_FinishedWithFile>()(state, details.access);
   return result;
