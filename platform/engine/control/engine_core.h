@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -223,14 +224,33 @@ class EngineCore {
   ImageRecord *image_holding(uint32_t address);
 
   // ---- events (engine_events.cpp)
+  // Raises an event whose handler the engine waits for (serving the jobs
+  // callers wait for meanwhile); the container is destroyed after it.
   void raise(EngineEvent event, CDBE_Error *error, CDBEC_Event *container);
   void raise_from_toolbox(EngineEvent event, CDBE_Error *error, CDBEC_Event *container);
   CDBE_Error *make_error(const Outcome &outcome);
+  // What the toolbox and the target print: during a run handed on at once
+  // as the output of the running thread, which its host takes without
+  // holding the engine; otherwise kept until the job that printed it has
+  // ended, and then raised as console output the engine waits for, so that
+  // no caller waiting for its job is waited for in turn.
   void console_output(const std::string &text);
+  void raise_kept_output();
   bool console_input(std::string &line);
+  // A console request the host may read after its handler has returned
+  // (it posts it on): kept until an event raised after it has been handled.
+  struct HeldRequest {
+    std::unique_ptr<CDBEC_IORequest> request;
+    std::vector<char> buffer;
+  };
+  CDBEC_IORequest *held_request(int kind, const std::string &text);
 
   std::function<CDBEX_EventSink *()> sink_;
   EngineConsole console_;
+  bool in_run_ = false;      // a run's toolbox call is under way (engine thread)
+  std::string kept_output_;  // output printed by the job under way (engine thread)
+  bool output_raise_queued_ = false;
+  std::deque<HeldRequest> held_requests_;  // engine thread
   Session session_;
   EngineThread thread_;
 

@@ -11,9 +11,11 @@
 namespace engine_control {
 namespace {
 
-// The console request kinds the engine raises: output shown at once, and a
-// line of typed-ahead input taken at once.
+// The console request kinds the engine raises: output its host shows before
+// it lets the engine go on, output of a running thread, and a line of
+// typed-ahead input taken at once.
 constexpr int kConsoleOutput = 6;
+constexpr int kRunningOutput = 2;
 constexpr int kConsoleReadLine = 9;
 // The answer of a read-line request that found a line.
 constexpr unsigned long kLineTaken = 4;
@@ -46,6 +48,9 @@ void call_handler(CDBEX_EventSink *sink, EngineEvent event, CDBE_Param error, CD
 }  // namespace
 
 void EngineCore::raise(EngineEvent event, CDBE_Error *error, CDBEC_Event *container) {
+  // Console requests held before this event: its host has taken them once
+  // it has handled this event (it takes what it is handed in order).
+  const size_t held = thread_.on_engine_thread() ? held_requests_.size() : 0;
   thread_.raise([this, event, error, container] {
     CDBEX_EventSink *sink = sink_ ? sink_() : nullptr;
     // A handler's failure ends in its own call: the engine goes on.
@@ -55,6 +60,7 @@ void EngineCore::raise(EngineEvent event, CDBE_Error *error, CDBEC_Event *contai
     }
     delete container;
   });
+  if (held > 0) held_requests_.erase(held_requests_.begin(), held_requests_.begin() + long(held));
 }
 
 void EngineCore::raise_from_toolbox(EngineEvent event, CDBE_Error *error, CDBEC_Event *container) {
@@ -67,25 +73,57 @@ void EngineCore::raise_from_toolbox(EngineEvent event, CDBE_Error *error, CDBEC_
   });
 }
 
+CDBEC_IORequest *EngineCore::held_request(int kind, const std::string &text) {
+  ProcessorRecord *processor = first_processor();
+  HeldRequest held;
+  held.request.reset(new CDBEC_IORequest(processor ? processor->thread : nullptr, kind));
+  held.buffer.assign(text.begin(), text.end());
+  held.buffer.push_back('\0');
+  held.request->SetBuffer(held.buffer.data());
+  held.request->SetLength(static_cast<unsigned short>(text.size()));
+  held_requests_.push_back(std::move(held));
+  return held_requests_.back().request.get();
+}
+
 void EngineCore::console_output(const std::string &text) {
+  if (!in_run_) {
+    kept_output_ += text;
+    if (!output_raise_queued_) {
+      output_raise_queued_ = true;
+      thread_.post([this] { raise_kept_output(); });
+    }
+    return;
+  }
+  for (size_t at = 0; at < text.size(); at += kMaxRequestText)
+    raise_from_toolbox(EngineEvent::io_request, nullptr,
+                       held_request(kRunningOutput, text.substr(at, std::min(kMaxRequestText, text.size() - at))));
+}
+
+void EngineCore::raise_kept_output() {
+  output_raise_queued_ = false;
+  std::string text;
+  text.swap(kept_output_);
   ProcessorRecord *processor = first_processor();
   for (size_t at = 0; at < text.size(); at += kMaxRequestText) {
+    // The buffer lives until the handler has returned, when the engine
+    // destroys the request.
     std::vector<char> buffer(text.begin() + long(at),
                              text.begin() + long(at + std::min(kMaxRequestText, text.size() - at)));
     buffer.push_back('\0');
-    CDBEC_IORequest request(processor ? processor->thread : nullptr, kConsoleOutput);
-    request.SetBuffer(buffer.data());
-    request.SetLength(static_cast<unsigned short>(buffer.size() - 1));
-    raise_from_toolbox(EngineEvent::io_request, nullptr, &request);
+    CDBEC_IORequest *request = new CDBEC_IORequest(processor ? processor->thread : nullptr, kConsoleOutput);
+    request->SetBuffer(buffer.data());
+    request->SetLength(static_cast<unsigned short>(buffer.size() - 1));
+    raise(EngineEvent::io_request, nullptr, request);
   }
 }
 
 bool EngineCore::console_input(std::string &line) {
-  ProcessorRecord *processor = first_processor();
-  CDBEC_IORequest request(processor ? processor->thread : nullptr, kConsoleReadLine);
-  raise_from_toolbox(EngineEvent::io_request, nullptr, &request);
-  if (request.GetAnswer() != kLineTaken || !request.GetBuffer()) return false;
-  line = request.GetBuffer();
+  // The host answers at once from the lines typed ahead, but may look at
+  // the request again later: it is held.
+  CDBEC_IORequest *request = held_request(kConsoleReadLine, std::string());
+  raise_from_toolbox(EngineEvent::io_request, nullptr, request);
+  if (request->GetAnswer() != kLineTaken || !request->GetBuffer()) return false;
+  line = request->GetBuffer();
   return true;
 }
 

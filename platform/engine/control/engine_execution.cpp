@@ -74,12 +74,14 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
   raise(EngineEvent::execution_started, nullptr, started);
 
   engine::StopFacts stop;
+  in_run_ = true;
   if (run_to)
     engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
   else
     engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
 
   console_.flush();
+  in_run_ = false;
   ++stops_;
   refresh_thread(processor);
   CDBEC_Exec *stopped = stop_event(processor, stop);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "window_harness.h"
 
 namespace engine_control_test {
 namespace {
@@ -45,12 +46,22 @@ TEST_F(EngineConnection, TheSimulatorGivesOneProcessorWithOneThread) {
   while (CDBE_Reg *reg = current->GetNextReg(regs)) pc = pc || reg->IsProgramCounter();
   EXPECT_TRUE(pc);
   // The configuration was raised once, on a thread of the engine's; the
-  // simulator's banner came before it as console output, whole lines.
+  // simulator's banner, printed while the engine connected, came as console
+  // output once the job that printed it had ended (no caller waited for it
+  // then), whole lines.
+  auto console_text = [this] {
+    std::string text;
+    for (const RecordedEvent &event : sink_.events())
+      if (event.kind == EV_IORequest) text += event.text;
+    return text;
+  };
+  EXPECT_TRUE(testkit::pump_until([&] { return console_text().find("CORVEL_A") != std::string::npos; }, 10000))
+      << console_text();
   std::string console;
   std::vector<RecordedEvent> configurations;
   for (const RecordedEvent &event : sink_.events()) {
     if (event.kind == EV_IORequest) {
-      EXPECT_EQ(event.io_kind, 6) << "output shown at once";
+      EXPECT_EQ(event.io_kind, 6) << "output shown before the engine goes on";
       EXPECT_EQ(event.text.back(), '\n');
       console += event.text;
     } else {
