@@ -3,7 +3,8 @@
 // sample.c beside the tests): connecting with the wait for the target's
 // configuration, an image load with its nested loop, a go and a step whose
 // stops reach the unit's sites, the lines of a source document, an
-// evaluation and its expansion, and the session's reset.
+// evaluation and its expansion with a member's value formatted by the
+// default display-format control, and the session's reset.
 //
 // Hand-worked facts of sample.c and sample.s: fill(4) calls add_point(&pt)
 // with pt = {i, 10}; line 30 of fill starts at 0x8088 and line 31 at 0x8098;
@@ -213,6 +214,18 @@ TEST_F(RouterRealEngineTest, AnEvaluatedStructureExpandsIntoItsMembers) {
   EXPECT_EQ(values[0]->GetData(), 0u);
   EXPECT_EQ(values[1]->GetName(), "y");
   EXPECT_EQ(values[1]->GetData(), 10u);
+  // The router's default display-format control shows y in hexadecimal
+  // (format id 1) as a list row asks for it.
+  unsigned long long data = values[1]->GetData();
+  CDTBWatchData display(1, VS_4, MOD_Unchanged, &data);
+  display.SetType(values[1]->GetType());
+  CString output;
+  CDisplayData record = CDisplayData::Make();
+  record.object = values[1];
+  record.output = &output;
+  EXPECT_EQ(router_->EDMFormatValue(reinterpret_cast<LONG_PTR>(&display), reinterpret_cast<LONG_PTR>(&record)), 8u);
+  EXPECT_EQ(record.status, 32);
+  EXPECT_EQ(static_cast<const char *>(output), std::string("0x0000000A"));
   for (CDBE_Value *value : values) EXPECT_EQ(router_->DeleteItem(value), 8u);
   EXPECT_EQ(router_->DeleteItem(pt), 8u);
 }
