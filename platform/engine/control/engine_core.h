@@ -242,6 +242,7 @@ class EngineCore {
   struct HeldRequest {
     std::unique_ptr<CDBEC_IORequest> request;
     std::vector<char> buffer;
+    unsigned long serial;  // in the order they were made
   };
   CDBEC_IORequest *held_request(int kind, const std::string &text);
 
@@ -251,6 +252,7 @@ class EngineCore {
   std::string kept_output_;  // output printed by the job under way (engine thread)
   bool output_raise_queued_ = false;
   std::deque<HeldRequest> held_requests_;  // engine thread
+  unsigned long next_held_serial_ = 0;
   Session session_;
   EngineThread thread_;
 

@@ -50,7 +50,8 @@ void call_handler(CDBEX_EventSink *sink, EngineEvent event, CDBE_Param error, CD
 void EngineCore::raise(EngineEvent event, CDBE_Error *error, CDBEC_Event *container) {
   // Console requests held before this event: its host has taken them once
   // it has handled this event (it takes what it is handed in order).
-  const size_t held = thread_.on_engine_thread() ? held_requests_.size() : 0;
+  const bool engine_thread = thread_.on_engine_thread();
+  const unsigned long held_before = engine_thread ? next_held_serial_ : 0;
   thread_.raise([this, event, error, container] {
     CDBEX_EventSink *sink = sink_ ? sink_() : nullptr;
     // A handler's failure ends in its own call: the engine goes on.
@@ -60,7 +61,8 @@ void EngineCore::raise(EngineEvent event, CDBE_Error *error, CDBEC_Event *contai
     }
     delete container;
   });
-  if (held > 0) held_requests_.erase(held_requests_.begin(), held_requests_.begin() + long(held));
+  if (engine_thread)
+    while (!held_requests_.empty() && held_requests_.front().serial < held_before) held_requests_.pop_front();
 }
 
 void EngineCore::raise_from_toolbox(EngineEvent event, CDBE_Error *error, CDBEC_Event *container) {
@@ -79,6 +81,7 @@ CDBEC_IORequest *EngineCore::held_request(int kind, const std::string &text) {
   held.request.reset(new CDBEC_IORequest(processor ? processor->thread : nullptr, kind));
   held.buffer.assign(text.begin(), text.end());
   held.buffer.push_back('\0');
+  held.serial = next_held_serial_++;
   held.request->SetBuffer(held.buffer.data());
   held.request->SetLength(static_cast<unsigned short>(text.size()));
   held_requests_.push_back(std::move(held));
