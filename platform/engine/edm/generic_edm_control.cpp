@@ -6,7 +6,7 @@
 
 #include "helpers.h"
 #include "quillet.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 
 using namespace display_formats;
 

@@ -8,7 +8,7 @@
 
 #include "helpers.h"
 #include "quillet.h"
-#include "requests/list_requests.h"
+#include "list_requests.h"
 #include "window_harness.h"
 
 namespace generic_edm_test {

@@ -4,10 +4,10 @@
 // registered for the current user, as the debugger finds them.
 #include <gtest/gtest.h>
 
-#include "entry/tev3list_api.h"
 #include "helpers.h"
 #include "router_fixture.h"
 #include "tev3err.h"
+#include "tev3list_api.h"
 #include "window_harness.h"
 
 namespace router_real_engine_test {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/image.h"
-#include "engine/objects/tev3_file.h"
 #include "engine_fixture.h"
+#include "image.h"
+#include "tev3_file.h"
 
 namespace router_real_engine_test {
 namespace {
@@ -32,7 +32,7 @@ class RouterRealEngineTest : public EngineFixture {
     EngineFixture::SetUp();
     if (HasFatalFailure()) return;
     CDBE_Environment environment;
-    ASSERT_EQ(router_->ConnectTarget(&environment, connection_, target_), 8u);
+    ASSERT_EQ(router_->ConnectTarget(&environment, connection_, target_), ROUTER_Ok);
     ASSERT_NE(target_, nullptr);
     CDBE_Index index(0);
     processor_ = target_->GetNextProcessor(index);
@@ -50,7 +50,7 @@ class RouterRealEngineTest : public EngineFixture {
   void LoadSample() {
     CDBEC_FileRequest request("sample.elf");
     request.AddProcessor(processor_);
-    ASSERT_EQ(router_->LoadImage(&request, FALSE, TRUE), 8u);
+    ASSERT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
     CDBE_Index index(0);
     image_ = processor_->GetNextImage(index);
     ASSERT_NE(image_, nullptr);
@@ -68,17 +68,12 @@ class RouterRealEngineTest : public EngineFixture {
   CUnit *WatchUnit() {
     CUnit *unit = UnitOf(thread_);
     if (!unit) return nullptr;
-    CSiteDescriptor *descriptor = unit->GetDescriptor(CSiteMan::kProcVariables);
-    CViewBar *bar = new CViewBar(descriptor, 0, descriptor->GetBarStyle());
-    bar->CreateViewWindow(seams::main_frame_window(), descriptor->GetDockingStyle(), CRect(0, 0, 0, 0),
-                          descriptor->GetTitle());
-    bar->SetUnit(unit);
-    descriptor->AddBar(bar);
+    EXPECT_NE(site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Variables), unit), nullptr);
     return unit;
   }
   // Pumps until the units have been told of `count` stops.
   bool StopsTold(size_t count) {
-    return testkit::pump_until([count] { return Notifications(32).size() >= count; }, 10000);
+    return testkit::pump_until([this, count] { return Notifications(SITE_ExecutionState).size() >= count; }, 10000);
   }
   // A breakpoint at line 30 of sample.c through the router.
   CDBE_BreakPoint *BreakAtLine30() {
@@ -88,7 +83,7 @@ class RouterRealEngineTest : public EngineFixture {
     asked.SetThread(thread_);
     asked.SetTargetCount(1);
     CDBEC_List made;
-    EXPECT_EQ(router_->ModifyActionPoint(&asked, &made), 8u);
+    EXPECT_EQ(router_->ModifyActionPoint(&asked, &made), ROUTER_Ok);
     CDBE_Index index(0);
     return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   }
@@ -135,18 +130,18 @@ TEST_F(RouterRealEngineTest, AGoAndAStepReachTheUnitsSitesWhenTheyStop) {
   ASSERT_NE(unit, nullptr);
   CDBE_BreakPoint *point = BreakAtLine30();
   ASSERT_NE(point, nullptr);
-  EXPECT_EQ(router_->Go(thread_), 8u);
+  EXPECT_EQ(router_->Go(thread_), ROUTER_Ok);
   ASSERT_TRUE(StopsTold(1));
-  EXPECT_EQ(Notifications(32)[0].unit, unit);
+  EXPECT_EQ(Notifications(SITE_ExecutionState)[0].unit, unit);
   EXPECT_FALSE(unit->IsRunning());
   ASSERT_NE(thread_->GetAsmLine(), nullptr);
   EXPECT_EQ(thread_->GetAsmLine()->GetAddress(), kFillLine30);
-  EXPECT_EQ(router_->DeleteItem(point), 8u);
+  EXPECT_EQ(router_->DeleteItem(point), ROUTER_Ok);
   // A source step over the call of add_point: line 31.
   thread_->SetStepMode(DBE_STEP_StrongSource);
-  EXPECT_EQ(router_->Step(thread_), 8u);
+  EXPECT_EQ(router_->Step(thread_), ROUTER_Ok);
   ASSERT_TRUE(StopsTold(2));
-  EXPECT_EQ(Notifications(32)[1].unit, unit);
+  EXPECT_EQ(Notifications(SITE_ExecutionState)[1].unit, unit);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(thread_->GetAsmLine()->GetAddress(), kFillLine31);
   ASSERT_NE(thread_->GetSourceLine(), nullptr);
@@ -161,7 +156,7 @@ TEST_F(RouterRealEngineTest, TheLinesOfASourceDocumentCarryTheirCodeMarks) {
   request.SetModeAndOptions(0, 2);
   request.SetRange(26, 31);  // rows count from 0: lines 27 to 32
   CDBEC_List list;
-  ASSERT_EQ(router_->GetLines(&request, &list), 8u);
+  ASSERT_EQ(router_->GetLines(&request, &list), ROUTER_Ok);
   struct Expected {
     const char *text;
     unsigned long long address;  // 0: no statement starts on the line
@@ -188,24 +183,24 @@ TEST_F(RouterRealEngineTest, TheLinesOfASourceDocumentCarryTheirCodeMarks) {
     ++i;
   }
   EXPECT_EQ(i, 6u);
-  EXPECT_EQ(router_->DeleteItem(&handed), 8u);
+  EXPECT_EQ(router_->DeleteItem(&handed), ROUTER_Ok);
 }
 
 TEST_F(RouterRealEngineTest, AnEvaluatedStructureExpandsIntoItsMembers) {
   ASSERT_NO_FATAL_FAILURE(LoadSample());
   WatchUnit();
   CDBE_BreakPoint *point = BreakAtLine30();
-  ASSERT_EQ(router_->Go(thread_), 8u);
+  ASSERT_EQ(router_->Go(thread_), ROUTER_Ok);
   ASSERT_TRUE(StopsTold(1));
-  EXPECT_EQ(router_->DeleteItem(point), 8u);
+  EXPECT_EQ(router_->DeleteItem(point), ROUTER_Ok);
   CDBE_Expression expression("pt", thread_);
   CDBEC_Single single;
-  ASSERT_EQ(router_->Evaluate(&expression, &single, TRUE), 8u);
+  ASSERT_EQ(router_->Evaluate(&expression, &single, TRUE), ROUTER_Ok);
   CDBE_Value *pt = single.GetValueOut();
   ASSERT_NE(pt, nullptr);
   EXPECT_TRUE(pt->IsDereferenciable());
   CDBEC_List members;
-  ASSERT_EQ(router_->ExpandList(pt, &members), 8u);
+  ASSERT_EQ(router_->ExpandList(pt, &members), ROUTER_Ok);
   std::vector<CDBE_Value *> values;
   while (CDBE_Param member = members.GetNextValueOut())
     values.push_back(static_cast<CDBE_Value *>(member.GetObject()));
@@ -223,25 +218,26 @@ TEST_F(RouterRealEngineTest, AnEvaluatedStructureExpandsIntoItsMembers) {
   CDisplayData record = CDisplayData::Make();
   record.object = values[1];
   record.output = &output;
-  EXPECT_EQ(router_->EDMFormatValue(reinterpret_cast<LONG_PTR>(&display), reinterpret_cast<LONG_PTR>(&record)), 8u);
+  EXPECT_EQ(router_->EDMFormatValue(reinterpret_cast<LONG_PTR>(&display), reinterpret_cast<LONG_PTR>(&record)),
+            ROUTER_Ok);
   EXPECT_EQ(record.status, 32);
   EXPECT_EQ(static_cast<const char *>(output), std::string("0x0000000A"));
-  for (CDBE_Value *value : values) EXPECT_EQ(router_->DeleteItem(value), 8u);
-  EXPECT_EQ(router_->DeleteItem(pt), 8u);
+  for (CDBE_Value *value : values) EXPECT_EQ(router_->DeleteItem(value), ROUTER_Ok);
+  EXPECT_EQ(router_->DeleteItem(pt), ROUTER_Ok);
 }
 
 TEST_F(RouterRealEngineTest, DeleteAllItemsHandsBackEverythingTheEngineGaveOut) {
   ASSERT_NO_FATAL_FAILURE(LoadSample());
   CDBE_Expression expression("counter", thread_);
   CDBEC_Single single;
-  ASSERT_EQ(router_->Evaluate(&expression, &single, TRUE), 8u);
+  ASSERT_EQ(router_->Evaluate(&expression, &single, TRUE), ROUTER_Ok);
   CDBE_Value *counter = single.GetValueOut();
   ASSERT_NE(counter, nullptr);
   CDBE_BreakPoint *point = BreakAtLine30();
   ASSERT_NE(point, nullptr);
   // The site manager's objects of the image go first, as at a session's end.
   ResetObjects();
-  EXPECT_EQ(router_->DeleteAllItems(connection_), 8u);
+  EXPECT_EQ(router_->DeleteAllItems(connection_), ROUTER_Ok);
   EXPECT_FALSE(CQuillet::IsLiveObject(counter));
   EXPECT_FALSE(CQuillet::IsLiveObject(point));
   EXPECT_FALSE(CQuillet::IsLiveObject(image_));
