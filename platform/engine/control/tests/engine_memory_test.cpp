@@ -62,8 +62,11 @@ TEST_F(EngineMemory, ABlockRoundTripsThroughAFile) {
   load.SetRange(kScratch + 0x1000, 0);  // the whole file
   ASSERT_NO_FATAL_FAILURE(accept(12, &load));
   ASSERT_TRUE(sink_.wait_for(EV_MemoryLoaded));
-  for (const RecordedEvent &event : sink_.events())
-    if (event.kind == EV_MemoryLoaded || event.kind == EV_MemoryDumped) EXPECT_EQ(event.originator, processor());
+  for (const RecordedEvent &event : sink_.events()) {
+    if (event.kind == EV_MemoryLoaded || event.kind == EV_MemoryDumped) {
+      EXPECT_EQ(event.originator, processor());
+    }
+  }
   EXPECT_EQ(read(kScratch + 0x1000, sizeof bytes), std::vector<unsigned char>(bytes, bytes + 256));
   remove("engine_memory.bin");
 }
