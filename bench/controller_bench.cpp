@@ -137,7 +137,7 @@ const LoopChoice kLoops[] = {
     {"SkivTimed", 100},
 };
 
-using dbgctl::Export;
+using debug_session::Export;
 
 // Runs the program on one loop; false (with the reason shown) when the loop
 // cannot run it.
@@ -147,20 +147,20 @@ bool run_on_loop(const LoopChoice &loop, uint32_t expected, double host_time) {
     printf("%-10s cannot write %s\n", loop.name, kConfigName);
     return false;
   }
-  dbgctl::StringConsole console;
-  dbgctl::Session session(console);
-  dbgctl::SessionOptions options;
+  debug_session::StringConsole console;
+  debug_session::Session session(console);
+  debug_session::SessionOptions options;
   options.config_file = kConfigName;
   std::string error;
   if (!session.start(options, error)) {
     printf("%-10s not available: %s\n", loop.name, error.c_str());
     return false;
   }
-  const dbgctl::ToolboxEntries &toolbox = session.toolbox();
+  const debug_session::ToolboxEntries &toolbox = session.toolbox();
   const Export needed[] = {Export::Dbg_LoadFile, Export::Dbg_RDIInfo, Export::Dbg_Go, Export::Dbg_ReadWords};
   for (Export e : needed) {
     if (!toolbox.has(e)) {
-      printf("%-10s not available in this build: tolva.dll has no %s\n", loop.name, dbgctl::export_name(e));
+      printf("%-10s not available in this build: tolva.dll has no %s\n", loop.name, debug_session::export_name(e));
       return false;
     }
   }

@@ -10,11 +10,6 @@ namespace {
 
 enum { CurrentMode = 255, RegisterBlockWords = 18, PcRegister = 15 };
 
-// The toolbox results that report a problem with work that was still done:
-// corrupt debug tables and file information, type and bound warnings, forward
-// references, empty statements, no entry point, mixed images.
-const int kWarnings[] = {0x101E, 0x1049, 0x104D, 0x1082, 0x1085, 0x1086, 0x1088, 0x1092};
-
 }  // namespace
 
 std::string not_available_text(const char *command, Export missing) {
@@ -34,12 +29,6 @@ CommandStatus report_failure(CommandContext &context, const char *command, int c
 CommandStatus report_problem(CommandContext &context, const char *command, const std::string &text) {
   context.console.print("%s: %s\n", command, text.c_str());
   return CommandStatus::failed;
-}
-
-bool is_warning(int code) {
-  for (int warning : kWarnings)
-    if (code == warning) return true;
-  return false;
 }
 
 bool succeeded(CommandContext &context, const char *command, int code) {

@@ -29,8 +29,6 @@ CommandStatus report_problem(CommandContext &context, const char *command, const
 // True for 0 and for the toolbox's warnings, which are shown as
 // "command: warning: <text>": the operation has done its work.
 bool succeeded(CommandContext &context, const char *command, int code);
-// Whether a toolbox result is one of its warnings.
-bool is_warning(int code);
 
 // The program counter of the current mode: 0 or the toolbox's failure.
 int read_pc(CommandContext &context, uint32_t &pc);

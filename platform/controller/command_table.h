@@ -7,12 +7,9 @@
 
 #include <string>
 
-#include "toolbox_entries.h"
+#include "session_names.h"
 
 namespace dbgctl {
-
-class Session;
-class Console;
 
 enum class CommandStatus { done, failed, not_available, quit };
 

@@ -121,7 +121,7 @@ TEST_P(BothProducers, MatrixAndUnionValues) {
   EXPECT_EQ(run("print w"), "w = {whole = 0x80ff4142, bytes = {B, A, \xff, \x80}}\n");
   // What the terminal gets of bytes at 0x80 and above is an escape.
   std::string shown = run("print w.bytes[3]");
-  EXPECT_EQ(terminal_text(shown.data(), shown.size()), "w.bytes[3] = \\x80\n");
+  EXPECT_EQ(debug_session::terminal_text(shown.data(), shown.size()), "w.bytes[3] = \\x80\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, BothProducers, ::testing::Values(Producer::maker, Producer::standard),

@@ -193,7 +193,26 @@ class QUILLET_API CDBE_DataFormat : public CDBE_Value {
 };
 
 // ------------------------------------------------------------------ positions and lines
-class QUILLET_API CDBE_AsmLine : public CDBE_External {
+// A line of text; source and assembly lines are lines too, and carry their
+// text here.
+class QUILLET_API CDBE_Line : public CDBE_External {
+ public:
+  CDBE_Line();
+  explicit CDBE_Line(const char *text);
+  const CString &GetLine() const { return m_strLine; }
+  void SetLine(const char *text) { m_strLine = text; }
+
+ protected:
+  explicit CDBE_Line(tagQuilletClass nClass);
+
+ private:
+  CString m_strLine;
+};
+
+// An item of code: its address, size, the procedure it lies in, the
+// instruction set it was read in (4 Qor, 2 Lisk, 1 bytecode) and its bytes
+// in target order; its text is the disassembler's.
+class QUILLET_API CDBE_AsmLine : public CDBE_Line {
  public:
   enum { kNotAddress = 1, kDisassemblyFailed = 2 };
   CDBE_AsmLine();
@@ -206,6 +225,11 @@ class QUILLET_API CDBE_AsmLine : public CDBE_External {
   void SetFunctionName(const char *name) { m_strFunction = name; }
   bool IsNotAddress() const { return GetOptions(kNotAddress) != 0; }
   bool DisassemblyFailed() const { return GetOptions(kDisassemblyFailed) != 0; }
+  unsigned long GetInstructionSet() const { return m_nInstructionSet; }
+  void SetInstructionSet(unsigned long set) { m_nInstructionSet = set; }
+  // The item's first four bytes in target order.
+  const unsigned char *GetCode() const { return m_code; }
+  void SetCode(const unsigned char code[4]);
 
  protected:
   explicit CDBE_AsmLine(tagQuilletClass nClass);
@@ -214,6 +238,8 @@ class QUILLET_API CDBE_AsmLine : public CDBE_External {
   unsigned long long m_nAddress;
   unsigned long m_nBytes;
   CString m_strFunction;
+  unsigned long m_nInstructionSet;
+  unsigned char m_code[4];
 };
 
 // An assembly line with its instruction text.
@@ -227,31 +253,25 @@ class QUILLET_API CDBE_ExtendedAsmLine : public CDBE_AsmLine {
   CString m_strInstruction;
 };
 
-// A line of text.
-class QUILLET_API CDBE_Line : public CDBE_External {
- public:
-  CDBE_Line();
-  explicit CDBE_Line(const char *text);
-  const CString &GetLine() const { return m_strLine; }
-  void SetLine(const char *text) { m_strLine = text; }
-
- protected:
-  explicit CDBE_Line(tagQuilletClass nClass, const char *text = nullptr);
-
- private:
-  CString m_strLine;
-};
-
-// A source line: its text and its number.
+// A source line: its text, its number (0 for the first line of the file),
+// whether code starts on it and the first address of that code.
 class QUILLET_API CDBE_SourceLine : public CDBE_Line {
  public:
   CDBE_SourceLine();
   explicit CDBE_SourceLine(unsigned long line, const char *text = nullptr);
   unsigned long GetLineNumber() const { return m_nLine; }
   void SetLineNumber(unsigned long line) { m_nLine = line; }
+  bool IsCodeStart() const { return m_bCodeStart != 0; }
+  unsigned long long GetCodeAddress() const { return m_nCodeAddress; }
+  void SetCodeStart(bool on, unsigned long long address) {
+    m_bCodeStart = on ? 1 : 0;
+    m_nCodeAddress = on ? address : 0;
+  }
 
  private:
   unsigned long m_nLine;
+  int m_bCodeStart;
+  unsigned long long m_nCodeAddress;
 };
 
 // A place in an image: file, source line, columns, statement flag and
@@ -566,6 +586,8 @@ class QUILLET_API CDBE_Processor : public CDBE_External {
   bool CanExecuteAtStart() const { return GetOptions(kExecuteAtStart) != 0; }
 
   void AddImage(CDBE_Image *image) { m_images.Add(image); }
+  // Empties the image list (the images themselves are not touched).
+  void ClearImages() { m_images.Clear(); }
   CDBE_Image *GetNextImage(CDBE_Index &index) const { return static_cast<CDBE_Image *>(m_images.GetNext(index)); }
   void AddMemBank(CDBE_MemBank *bank);
   CDBE_MemBank *GetNextMemBank(CDBE_Index &index) const {
@@ -941,6 +963,14 @@ class QUILLET_API CDBE_Image : public CDBE_External {
   void SortClasses() { m_classes.Sort(); }
   void SortLowLevel() { m_lowLevel.Sort(); }
   void SortThreads() { m_threads.Sort(); }
+  // Empties the symbol lists (functions, variables, classes, low-level
+  // symbols) for a new reading of the image; the symbols are not touched.
+  void ClearSymbols() {
+    m_functions.Clear();
+    m_variables.Clear();
+    m_classes.Clear();
+    m_lowLevel.Clear();
+  }
   static void *GetNextHelper(const CDBE_Array &array, CDBE_Index &index) { return array.GetNext(index); }
 
  private:
@@ -1123,8 +1153,9 @@ class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {
 // ------------------------------------------------------------------ errors and exceptions
 // The errors of one engine call: a list of codes (1-based indexes; the highest
 // is the count), each entry with the engine object it is about (its reason:
-// for "images already loaded" the image, none for most codes), and a reason
-// index, the index of the code that decided the result.
+// for "images already loaded" the image, none for most codes) and the
+// engine's text of it (empty when it gave none), and a reason index, the
+// index of the code that decided the result.
 class QUILLET_API CDBE_Error : public CQuillet {
  public:
   CDBE_Error();
@@ -1135,8 +1166,12 @@ class QUILLET_API CDBE_Error : public CQuillet {
   // Appends a code with the object the entry names (none by default);
   // answers its index (1 for the first).
   int AddError(unsigned long code, CDBE_Param reason = CDBE_Param());
+  // Appends a code with the engine's text of it; answers its index.
+  int AddError(unsigned long code, const char *text);
   // The object the entry at a 1-based index names; null outside or when none.
   CDBE_Param GetEntryReason(int index) const;
+  // The text of the code at a 1-based index; empty outside or when none was given.
+  CString GetText(int index) const;
   // The code at the index (0 is the first), moving the index on; 0 at the end.
   unsigned long GetNextError(CDBE_Index &index) const;
   // Whether the code is in the error.
@@ -1149,6 +1184,7 @@ class QUILLET_API CDBE_Error : public CQuillet {
  private:
   CDWordArray m_codes;
   CPtrArray m_entryReasons;  // one per code, parallel to m_codes
+  CStringArray m_texts;      // one per code, parallel to m_codes
   int m_nReason;
 };
 

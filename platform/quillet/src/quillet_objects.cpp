@@ -47,6 +47,12 @@ CDBE_Expression::CDBE_Expression(const char *text, CDBE_Context *context) : CDBE
 CDBE_DataFormat::CDBE_DataFormat() : CDBE_Value(QC_DataFormat, nullptr), m_nDataFormat(0) {}
 
 // ------------------------------------------------------------------ positions and lines
+CDBE_Line::CDBE_Line() : CDBE_External(QC_Line) {}
+
+CDBE_Line::CDBE_Line(const char *text) : CDBE_External(QC_Line), m_strLine(text) {}
+
+CDBE_Line::CDBE_Line(tagQuilletClass nClass) : CDBE_External(nClass) {}
+
 CDBE_AsmLine::CDBE_AsmLine() : CDBE_AsmLine(QC_AsmLine) {}
 
 CDBE_AsmLine::CDBE_AsmLine(unsigned long long address, unsigned long bytes) : CDBE_AsmLine(QC_AsmLine) {
@@ -54,20 +60,19 @@ CDBE_AsmLine::CDBE_AsmLine(unsigned long long address, unsigned long bytes) : CD
   m_nBytes = bytes;
 }
 
-CDBE_AsmLine::CDBE_AsmLine(tagQuilletClass nClass) : CDBE_External(nClass), m_nAddress(0), m_nBytes(0) {}
+CDBE_AsmLine::CDBE_AsmLine(tagQuilletClass nClass)
+    : CDBE_Line(nClass), m_nAddress(0), m_nBytes(0), m_nInstructionSet(0), m_code() {}
+
+void CDBE_AsmLine::SetCode(const unsigned char code[4]) { std::memcpy(m_code, code, sizeof m_code); }
 
 CDBE_ExtendedAsmLine::CDBE_ExtendedAsmLine() : CDBE_AsmLine(QC_ExtendedAsmLine) {}
 
-CDBE_Line::CDBE_Line() : CDBE_External(QC_Line) {}
-
-CDBE_Line::CDBE_Line(const char *text) : CDBE_External(QC_Line), m_strLine(text) {}
-
-CDBE_Line::CDBE_Line(tagQuilletClass nClass, const char *text) : CDBE_External(nClass), m_strLine(text) {}
-
-CDBE_SourceLine::CDBE_SourceLine() : CDBE_Line(QC_SourceLine), m_nLine(0) {}
+CDBE_SourceLine::CDBE_SourceLine() : CDBE_SourceLine(0) {}
 
 CDBE_SourceLine::CDBE_SourceLine(unsigned long line, const char *text)
-    : CDBE_Line(QC_SourceLine, text), m_nLine(line) {}
+    : CDBE_Line(QC_SourceLine), m_nLine(line), m_bCodeStart(0), m_nCodeAddress(0) {
+  if (text) SetLine(text);
+}
 
 CDBE_Position::CDBE_Position() : CDBE_Position(QC_Position) {}
 
@@ -566,11 +571,22 @@ CDBE_Error::CDBE_Error() : CQuillet(QC_Error), m_nReason(0) {}
 
 int CDBE_Error::AddError(unsigned long code, CDBE_Param reason) {
   m_entryReasons.Add(const_cast<void *>(static_cast<const void *>(reason)));
+  m_texts.Add("");
+  return static_cast<int>(m_codes.Add(code)) + 1;
+}
+
+int CDBE_Error::AddError(unsigned long code, const char *text) {
+  m_entryReasons.Add(nullptr);
+  m_texts.Add(text ? text : "");
   return static_cast<int>(m_codes.Add(code)) + 1;
 }
 
 CDBE_Param CDBE_Error::GetEntryReason(int index) const {
   return index >= 1 && index <= m_entryReasons.GetSize() ? CDBE_Param(m_entryReasons[index - 1]) : CDBE_Param();
+}
+
+CString CDBE_Error::GetText(int index) const {
+  return index >= 1 && index <= m_texts.GetSize() ? m_texts[index - 1] : CString();
 }
 
 unsigned long CDBE_Error::GetNextError(CDBE_Index &index) const {

@@ -155,8 +155,11 @@ void CTEVError::Trace(CDBE_Error *error, CString &text) {
   if (error) {
     for (int i = 0; i < error->GetHighest(); i++) {
       unsigned long code = error->GetNextError(index);
+      // The engine's own text of the code, when it gave one, says more than
+      // the table's.
+      CString own = error->GetText(i + 1);
       CString line;
-      line.Format("%s (0x%08lX)", static_cast<const char *>(TextOf(code)), code);
+      line.Format("%s (0x%08lX)", static_cast<const char *>(own.IsEmpty() ? TextOf(code) : own), code);
       if (!text.IsEmpty()) text += "; ";
       text += line;
     }

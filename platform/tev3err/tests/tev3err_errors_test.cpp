@@ -73,6 +73,12 @@ TEST(TEVErrorTest, TraceHoldsEveryCodeOfTheError) {
   CDBE_Error empty;
   CTEVError(846).Trace(&empty, text);
   EXPECT_STREQ(text, "The object is not connected to the debug engine. (0x0000034E)");
+  // A code the engine gave a text of its own shows that text.
+  CDBE_Error own;
+  own.AddError(5186, "Cannot read file");
+  own.AddError(0x12345678);
+  CTEVError(own.GetHighest()).Trace(&own, text);
+  EXPECT_STREQ(text, "Cannot read file (0x00001442); Error 0x12345678 (0x12345678)");
 }
 
 TEST(TEVErrorTest, FatalErrorOffersThreeActions) {

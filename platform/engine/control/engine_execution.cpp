@@ -1,0 +1,323 @@
+// Execution: the run requests of a thread, the run on the engine thread
+// between its ExecutionStarted and ExecutionStopped events with the stop's
+// cause records, the stop request, polling, setting the pc, and the
+// positions of threads and stack entries.
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "engine_codes.h"
+#include "engine_core.h"
+#include "execution.h"
+#include "toolbox_results.h"
+
+namespace engine_control {
+
+using engine::Export;
+
+namespace {
+
+bool instruction_steps(const CDBE_Thread &thread) { return thread.GetStepMode() == DBE_STEP_Disassembly; }
+
+}  // namespace
+
+Outcome EngineCore::execute(long id, CQuillet *argument) {
+  ProcessorRecord *processor = nullptr;
+  engine::RunKind kind = engine::RunKind::go;
+  bool instruction = false;
+  bool run_to = false;
+  uint32_t address = 0;
+  Outcome checked = run_on_engine([&]() -> Outcome {
+    CDBE_Thread *thread = nullptr;
+    if (id == 18) {
+      CDBEC_RunToRequest *request = dynamic_cast<CDBEC_RunToRequest *>(argument);
+      if (!request) return failure(engine::EngineFailure_WrongObject);
+      thread = request->GetThread();
+      if (!CQuillet::IsLiveObject(thread) || !CQuillet::IsLiveObject(request->GetPosition()) ||
+          !address_of_position(request->GetPosition(), address))
+        return failure(engine::EngineFailure_NoPosition);
+      run_to = true;
+    } else {
+      thread = dynamic_cast<CDBE_Thread *>(argument);
+      if (!thread) return failure(engine::EngineFailure_WrongObject);
+      kind = id == 14   ? engine::RunKind::step_into
+             : id == 15 ? engine::RunKind::step_over
+             : id == 16 ? engine::RunKind::step_out
+                        : engine::RunKind::go;
+      instruction = instruction_steps(*thread);
+    }
+    processor = processor_of_thread(thread);
+    if (!processor) return failure(engine::EngineFailure_WrongObject);
+    if (processor->running) return failure(engine::EngineFailure_Running);
+    processor->running = true;
+    // A stop asked for from here on is this run's.
+    stop_asked_.store(false);
+    ++runs_;
+    return Outcome();
+  });
+  if (!checked.ok()) return checked;
+  thread_.post([this, processor, kind, instruction, run_to, address] {
+    run(*processor, kind, instruction, run_to, address);
+  });
+  return Outcome();
+}
+
+void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool instruction, bool run_to,
+                     uint32_t address) {
+  free_causes();
+  for (auto &watch : watchpoints_) watch.second.point->hit = false;
+  CDBE_Thread *thread = processor.thread;
+  thread->SetRunning(true);
+  CDBEC_EventList *started = new CDBEC_EventList;
+  started->SetOriginator(thread);
+  started->AddValue(thread);
+  raise(EngineEvent::execution_started, nullptr, started);
+
+  engine::StopFacts stop;
+  in_run_ = true;
+  if (run_to)
+    engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
+  else
+    engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
+
+  console_.flush();
+  in_run_ = false;
+  ++stops_;
+  refresh_thread(processor);
+  CDBEC_Exec *stopped = stop_event(processor, stop);
+  CDBE_Error *error = nullptr;
+  if (!stop.ran() || (stop.result != 0 && !debug_session::is_warning(stop.result)))
+    error = stop.result != 0 ? make_error(toolbox_outcome(stop.result)) : nullptr;
+  thread->SetRunning(false);
+  processor.running = false;
+  --runs_;
+  raise(EngineEvent::execution_stopped, error, stopped);
+}
+
+CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::StopFacts &stop) {
+  CDBEC_Exec *event = new CDBEC_Exec;
+  event->SetOriginator(processor.thread);
+  event->SetReason(0);
+  event->AddThread(processor.thread);
+  if (!stop.ran()) return event;
+  uint32_t vector = 0;
+  if (stop.program_state == DbgState_Breakpoint) {
+    for (auto &entry : breakpoints_) {
+      BreakRecord &record = entry.second;
+      if (record.processor != &processor || record.point.address != stop.pc) continue;
+      int32_t current = 0;
+      if (engine::breakpoint_count(session_, processor.state, record.point, current) == 0)
+        entry.first->SetCurrentCount(static_cast<unsigned long>(current));
+      event->AddObject(entry.first);
+    }
+  } else if (stop.program_state == DbgState_Watchpoint) {
+    for (auto &entry : watchpoints_) {
+      engine::WatchpointRecord &watch = *entry.second.point;
+      if (entry.second.processor != &processor || !watch.hit) continue;
+      event->AddObject(entry.first);
+      // The value before the hit and the value now, as values of the watched expression.
+      std::vector<uint8_t> before = watch.last_bytes;
+      std::string before_text = watch.last_text;
+      engine::read_watched(session_, processor.state, watch);
+      for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> &bytes = i == 0 ? before : watch.last_bytes;
+        CDBE_Value *value = new CDBE_Value(watch.expression.c_str());
+        value->SetExprString(watch.expression.c_str());
+        unsigned long long data = 0;
+        for (size_t b = 0; b < bytes.size() && b < 8; ++b)
+          data |= static_cast<unsigned long long>(bytes[b]) << (8 * b);
+        value->SetData(data);
+        value->SetSize(static_cast<int>(bytes.size()));
+        value->SetString(i == 0 ? before_text.c_str() : watch.last_text.c_str());
+        value->SetValid(true);
+        causes_.push_back(keep(value));
+        event->AddObject(value);
+      }
+    }
+  } else if (engine::exception_vector(stop.program_state, vector)) {
+    CDBE_Exception *exception = new CDBE_Exception(1ul << vector, processor.thread);
+    exception->SetName(stop.stop_text.c_str());
+    causes_.push_back(keep(exception));
+    event->AddObject(exception);
+  }
+  if (event->GetNumObjects() == 0) {
+    // A stop without a point or exception (a step done, a stop request, a
+    // run to an address): its position, named with the toolbox's text.
+    CDBE_Position *position = new CDBE_Position;
+    position->SetName(stop.stop_text.c_str());
+    place(*position, processor, stop.pc);
+    causes_.push_back(keep(position));
+    event->AddObject(position);
+  }
+  return event;
+}
+
+void EngineCore::free_causes() {
+  std::vector<CQuillet *> causes;
+  causes.swap(causes_);
+  for (CQuillet *cause : causes)
+    if (owned(cause)) delete_one(cause);
+}
+
+Outcome EngineCore::stop(CQuillet *argument) {
+  if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return failure(engine::EngineFailure_WrongObject);
+  if (runs_.load() == 0) return failure(engine::EngineFailure_NotRunning);
+  // The flag first: a run that has not reached the toolbox yet sees it.
+  stop_asked_.store(true);
+  session_.interrupt();
+  return Outcome();
+}
+
+long EngineCore::poll_execution(CQuillet *argument) {
+  if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return finish(failure(engine::EngineFailure_WrongObject));
+  // The runs are synchronous on the engine thread: the stop's event says
+  // when one ends, so a poll has nothing more to report.
+  return 0;
+}
+
+Outcome EngineCore::set_pc(CQuillet *argument) {
+  CDBEC_SetPCRequest *request = dynamic_cast<CDBEC_SetPCRequest *>(argument);
+  if (!request) return failure(engine::EngineFailure_WrongObject);
+  ProcessorRecord *processor =
+      CQuillet::IsLiveObject(request->GetThread()) ? processor_of_thread(request->GetThread()) : nullptr;
+  if (!processor) return failure(engine::EngineFailure_WrongObject);
+  if (processor->running) return failure(engine::EngineFailure_Running);
+  uint32_t pc = static_cast<uint32_t>(request->GetPC());
+  if (request->GetMode() != DBE_SETPC_Address) {
+    CDBE_Position *position = request->GetPosition();
+    if (!CQuillet::IsLiveObject(position) || !address_of_position(position, pc))
+      return failure(engine::EngineFailure_NoPosition);
+  }
+  Outcome outcome = toolbox_outcome(engine::set_pc(session_, processor->state, pc));
+  ++stops_;
+  refresh_thread(*processor);
+  return outcome;
+}
+
+// ------------------------------------------------------------------ positions
+
+bool EngineCore::address_of_position(CDBE_Position *position, uint32_t &address) {
+  if (!position) return false;
+  if (CDBE_AsmLine *line = position->GetAsmLine()) {
+    if (CQuillet::IsLiveObject(line)) {
+      address = static_cast<uint32_t>(line->GetAddress());
+      return true;
+    }
+  }
+  if (CDBE_Function *function = dynamic_cast<CDBE_Function *>(position)) {
+    address = static_cast<uint32_t>(function->GetAddress());
+    return true;
+  }
+  if (CDBE_LowLevel *symbol = dynamic_cast<CDBE_LowLevel *>(position)) {
+    address = static_cast<uint32_t>(symbol->GetAddress());
+    return true;
+  }
+  CDBE_SourceLine *line = position->GetSourceLine();
+  CDBE_File *file = position->GetFile();
+  if (!CQuillet::IsLiveObject(line) || !CQuillet::IsLiveObject(file)) return false;
+  std::string name;
+  ImageRecord *image = image_of_file(file, name);
+  if (!image) return false;
+  int32_t number = static_cast<int32_t>(line->GetLineNumber()) + 1;
+  if (!image->lines.built()) image->lines.build(session_, image->processor->state, image->table);
+  return image->lines.first_address(name, number, address) ||
+         engine::line_address(session_, image->processor->state, image->table, name, number, address) == 0;
+}
+
+EngineCore::ImageRecord *EngineCore::image_holding(uint32_t address) {
+  for (auto &image : images_) {
+    if (!session_.toolbox().has(Export::Dbg_ImageAreas)) break;
+    const Dbg_ImageAreaInfo *areas = session_.toolbox().get<Export::Dbg_ImageAreas>()(image->table);
+    if (!areas) continue;
+    for (int32_t i = 0; i < areas->area_count && areas->areas; ++i)
+      if (address >= areas->areas[i].start && address < areas->areas[i].limit) return image.get();
+  }
+  return images_.empty() ? nullptr : images_.back().get();
+}
+
+void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address) {
+  auto asm_line = std::make_unique<CDBE_AsmLine>(address, 4);
+  position.SetAsmLine(asm_line.get());
+  position.SetSourceLine(nullptr);
+  position.SetFile(nullptr);
+  ImageRecord *image = image_holding(address);
+  position.SetImage(image ? image->image : nullptr);
+  uint32_t types = DBE_POSITION_Asm;
+  Dbg_ProcPos found = {};
+  if (image && session_.toolbox().has(Export::Dbg_AddressToProcPos) &&
+      session_.toolbox().get<Export::Dbg_AddressToProcPos>()(processor.state, address, &found) == 0) {
+    if (found.procedure_name) asm_line->SetFunctionName(found.procedure_name);
+    if (found.file_name && found.line > 0) {
+      for (CDBE_File *file : image->files)
+        if (file->GetName() == found.file_name) position.SetFile(file);
+      auto source = std::make_unique<CDBE_SourceLine>(static_cast<unsigned long>(found.line - 1));
+      position.SetSourceLine(source.get());
+      position.SetColumn(found.column);
+      position.SetStatement(true);
+      processor.position_lines.push_back(std::move(source));
+      types = DBE_POSITION_Both;
+    }
+  }
+  position.SetPositionType(static_cast<DBE_POSITION_TYPE>(types));
+  processor.position_lines.push_back(std::move(asm_line));
+}
+
+void EngineCore::refresh_thread(ProcessorRecord &processor) {
+  CDBE_Thread *thread = processor.thread;
+  // The positions of the last stop go: the thread's and its stack entries'.
+  std::vector<std::unique_ptr<CDBE_Line>> old_lines;
+  old_lines.swap(processor.position_lines);
+  uint32_t pc = 0;
+  engine::read_pc(session_, processor.state, pc);
+  place(*thread, processor, pc);
+
+  CDBE_CallStack *old_stack = thread->GetCallStack();
+  CDBE_CallStack *stack = new CDBE_CallStack;
+  stack->SetThread(thread);
+  processor.entry_levels.clear();
+  processor.frames.clear();
+  engine::call_stack(session_, processor.state, processor.frames);
+  for (const engine::FrameFacts &frame : processor.frames) {
+    std::string name = !frame.procedure.empty() ? frame.procedure : frame.symbol;
+    if (frame.procedure.empty() && frame.offset) {
+      char offset[16];
+      snprintf(offset, sizeof offset, "+0x%lx", static_cast<unsigned long>(frame.offset));
+      name += offset;
+    }
+    CDBE_CallStackEntry *entry = new CDBE_CallStackEntry(name.c_str());
+    entry->SetProcessor(processor.processor);
+    entry->SetOffset(frame.offset);
+    place(*entry, processor, frame.address);
+    // The parameters of the frame as "name = value" texts.
+    std::vector<engine::VariableFacts> variables;
+    std::string parameters;
+    unsigned long count = 0;
+    if (!frame.procedure.empty() && engine::scope_variables(session_, processor.state, frame.env, variables) == 0) {
+      for (const engine::VariableFacts &variable : variables) {
+        if (variable.kind != engine::VariableKind::parameter) continue;
+        engine::ValueFacts value;
+        engine::evaluate(session_, processor.state, frame.env, variable.name, value);
+        parameters += (count++ ? ", " : "") + variable.name + " = " + value.text;
+      }
+    }
+    entry->SetParamCount(count);
+    entry->SetParamText(parameters.c_str());
+    entry->SetTypeString(frame.procedure.empty() ? "" : "procedure");
+    stack->AddEntry(entry);
+    processor.entry_levels[entry] = frame.level;
+  }
+  stack->SetFirstInvalid(-1);
+  thread->SetCallStack(stack);
+  processor.scope->SetCallStackEntry(nullptr);
+  for (int option = 0; option < 3; ++option) {
+    CDBEC_List *values = processor.scope->GetValues(static_cast<tagDBE_VARIABLESCOPE_OPTION>(option));
+    // The scope's values are the engine's: they go with the stop.
+    while (CDBE_Param value = values->GetNextValueOut()) {
+      CDBE_Value *object = value;
+      if (owned(object)) delete_one(object);
+    }
+  }
+  delete old_stack;
+}
+
+}  // namespace engine_control

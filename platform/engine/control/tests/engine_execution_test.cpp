@@ -1,0 +1,277 @@
+// Running the sample through the engine: a breakpoint at a source line and
+// the stop's events, values, the call stack and registers at the stop, a
+// step out, writes, a watchpoint's hit, the end of the program at the caught
+// software interrupt and a stop request during an endless loop; each on the
+// simulator's timed execute loop (its default) and on its fast loop (a
+// configuration of ACCURACY below 50).
+//
+// Hand-worked facts of sample.c and sample.s: fill(4) calls add_point(&pt)
+// with pt = {i, 10} for i = 0..3 and add_point returns 2i + 10, so table
+// ends as {10, 12, 14, 16} and counter as 4; line 30 of fill starts at
+// 0x8088, main resumes after its call of fill at 0x80c8 (line 38), the
+// start-up calls main from 0x800c (0x8010 after it), counter lies at 0xa000
+// and the start-up's endless loop "halt" at 0x8020.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "engine_fixture.h"
+
+namespace engine_control_test {
+namespace {
+
+constexpr unsigned long kVectorSoftwareInterrupt = 1ul << 2;
+
+// An execute loop of the simulator: the configuration file that selects it
+// (none: the default configuration, the timed loop).
+struct Loop {
+  const char *name;
+  const char *configuration;  // the file's text
+};
+
+const Loop kLoops[] = {
+    {"TimedLoop", nullptr},
+    {"FastLoop", "ACCURACY=10\n"},
+};
+
+constexpr const char *kConfigurationFile = "engine_test_loop.cnf";
+
+class EngineExecution : public EngineFixture, public ::testing::WithParamInterface<Loop> {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().configuration) {
+      FILE *file = fopen(kConfigurationFile, "wb");
+      ASSERT_NE(file, nullptr);
+      fputs(GetParam().configuration, file);
+      fclose(file);
+      const std::string data = std::string("CONFIG=") + kConfigurationFile + "\n";
+      environment_.Reinstate(0x151, data.c_str(), int(data.size()));
+    }
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_NO_FATAL_FAILURE(load_sample());
+    // The program's exit call is caught at its vector, so that no run goes on for ever.
+    thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt);
+    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    remove(kConfigurationFile);
+  }
+  CDBE_File *sample_c() {
+    for (CQuillet *file : image_files_)
+      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
+    return nullptr;
+  }
+  // Sets a breakpoint at a line of sample.c (counted from 1): the engine's point.
+  CDBE_BreakPoint *break_at_line(unsigned long line) {
+    CDBE_SourceLine source(line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    CDBEC_List made;
+    accept(4, &asked, &made);
+    CDBE_Index index(0);
+    return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+  }
+  // Evaluates an expression in the thread's context: the engine's value.
+  CDBE_Value *evaluate(const char *text, CDBE_Context *context = nullptr) {
+    CDBE_Expression expression(text, context ? context : thread());
+    CDBEC_Single single;
+    accept(3, &expression, &single);
+    return single.GetValueOut();
+  }
+  std::vector<CQuillet *> list_of(int id, CQuillet *owner) {
+    CDBEC_List list;
+    accept(id, owner, &list);
+    std::vector<CQuillet *> items;
+    while (CDBE_Param item = list.GetNextValueOut()) items.push_back(item.GetObject());
+    return items;
+  }
+};
+
+TEST_P(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
+  CDBE_BreakPoint *point = break_at_line(30);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetState(), 0u) << "enabled";
+  sink_.clear();
+  RecordedEvent stop = run(17, thread());
+  std::vector<RecordedEvent> events = sink_.events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, EV_ExecutionStarted);
+  EXPECT_EQ(events[0].values, std::vector<CQuillet *>{thread()});
+  EXPECT_TRUE(stop.error_codes.empty());
+  EXPECT_EQ(stop.originator, thread());
+  EXPECT_EQ(stop.threads, std::vector<CQuillet *>{thread()});
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_BreakPoint);
+  EXPECT_EQ(stop.causes[0].object, point);
+  EXPECT_FALSE(thread()->IsRunning());
+  // The thread stands in fill at line 30.
+  ASSERT_NE(thread()->GetAsmLine(), nullptr);
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8088u);
+  EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("fill"));
+  ASSERT_NE(thread()->GetSourceLine(), nullptr);
+  EXPECT_EQ(thread()->GetSourceLine()->GetLineNumber(), 29u);
+  EXPECT_EQ(thread()->GetFile(), sample_c());
+  hand_back(point);
+}
+
+TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
+  CDBE_BreakPoint *point = break_at_line(30);
+  run(17, thread());
+  // pt holds two members, x 0 and y 10.
+  CDBE_Value *pt = evaluate("pt");
+  ASSERT_NE(pt, nullptr);
+  EXPECT_TRUE(pt->IsValid());
+  EXPECT_TRUE(pt->IsDereferenciable());
+  EXPECT_EQ(pt->GetElementNumber(), 2);
+  std::vector<CQuillet *> members = list_of(21, pt);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(static_cast<CDBE_Value *>(members[0])->GetName(), "x");
+  EXPECT_EQ(static_cast<CDBE_Value *>(members[0])->GetData(), 0u);
+  EXPECT_EQ(static_cast<CDBE_Value *>(members[1])->GetName(), "y");
+  EXPECT_EQ(static_cast<CDBE_Value *>(members[1])->GetData(), 10u);
+  for (CQuillet *member : members) hand_back(member);
+  hand_back(pt);
+  // The call stack: fill, main and the start-up.
+  std::vector<CQuillet *> frames = list_of(22, thread());
+  ASSERT_EQ(frames.size(), 3u);
+  const char *const kFrames[] = {"fill", "main", "_start+0x10"};
+  for (size_t i = 0; i < frames.size(); ++i)
+    EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[i])->GetName(), kFrames[i]) << i;
+  EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[1])->GetAsmLine()->GetAddress(), 0x80c8u);
+  // fill's variables: locals, then its parameter count.
+  std::vector<CQuillet *> variables = list_of(22, frames[0]);
+  std::vector<std::string> names;
+  for (CQuillet *variable : variables)
+    names.push_back(static_cast<const char *>(static_cast<CDBE_Value *>(variable)->GetName()));
+  EXPECT_EQ(names, (std::vector<std::string>{"pt", "i", "total", "count"}));
+  for (CQuillet *variable : variables) hand_back(variable);
+  // The Current register bank holds the pc at line 30's address.
+  std::vector<CQuillet *> banks = list_of(21, thread());
+  ASSERT_FALSE(banks.empty());
+  EXPECT_EQ(static_cast<CDBE_RegBank *>(banks[0])->GetName(), "Current");
+  std::vector<CQuillet *> registers = list_of(21, banks[0]);
+  CDBE_Reg *pc = nullptr;
+  for (CQuillet *reg : registers)
+    if (static_cast<CDBE_Reg *>(reg)->IsProgramCounter()) pc = static_cast<CDBE_Reg *>(reg);
+  ASSERT_NE(pc, nullptr);
+  EXPECT_TRUE(pc->RegIsValid());
+  EXPECT_EQ(pc->GetData(), 0x8088u);
+  hand_back(point);
+}
+
+TEST_P(EngineExecution, StepOutStopsInMainAtLine38) {
+  CDBE_BreakPoint *point = break_at_line(30);
+  run(17, thread());
+  hand_back(point);
+  RecordedEvent stop = run(16, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_Position) << "a step done is told by its position";
+  EXPECT_EQ(stop.causes[0].address, 0x80c8u);
+  EXPECT_EQ(stop.causes[0].line, 38);
+  EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("main"));
+}
+
+TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
+  CDBE_Value *counter = evaluate("counter");
+  ASSERT_NE(counter, nullptr);
+  counter->SetData(5);
+  ASSERT_NO_FATAL_FAILURE(accept(2, counter));
+  CDBE_Value *again = evaluate("counter");
+  EXPECT_EQ(again->GetData(), 5u);
+  hand_back(again);
+  hand_back(counter);
+}
+
+TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
+  CDBE_WatchPoint asked;
+  asked.SetExpr1("counter");
+  asked.SetContext(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
+  CDBE_Index index(0);
+  CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->GetMemoryAddress(), 0xa000u);
+  RecordedEvent stop = run(17, thread());
+  // The first call of add_point counts counter from 0 to 1.
+  ASSERT_EQ(stop.causes.size(), 3u);
+  EXPECT_EQ(stop.causes[0].type, QC_WatchPoint);
+  EXPECT_EQ(stop.causes[0].object, watch);
+  EXPECT_EQ(stop.causes[1].type, QC_Value);
+  EXPECT_EQ(stop.causes[1].data, 0u) << "before";
+  EXPECT_EQ(stop.causes[2].data, 1u) << "after";
+  EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("add_point"));
+  hand_back(watch);
+}
+
+TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
+  RecordedEvent stop = run(17, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_Exception);
+  EXPECT_EQ(stop.causes[0].code, kVectorSoftwareInterrupt);
+  EXPECT_FALSE(stop.causes[0].name.empty()) << "the toolbox's text of the stop";
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8u) << "the software-interrupt vector";
+  CDBE_Value *table = evaluate("table");
+  std::vector<CQuillet *> elements = list_of(21, table);
+  ASSERT_EQ(elements.size(), 4u);
+  const unsigned long long kTable[] = {10, 12, 14, 16};
+  for (size_t i = 0; i < elements.size(); ++i) {
+    EXPECT_EQ(static_cast<CDBE_Value *>(elements[i])->GetData(), kTable[i]) << i;
+    hand_back(elements[i]);
+  }
+  hand_back(table);
+}
+
+TEST_P(EngineExecution, StopEndsAnEndlessLoop) {
+  // The start-up's loop after the exit call never ends by itself.
+  CDBE_AsmLine halt(0x8020);
+  CDBEC_SetPCRequest request(thread());
+  request.SetPC(image_, &halt);
+  ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8020u);
+  size_t stops = sink_.count(EV_ExecutionStopped);
+  ASSERT_NO_FATAL_FAILURE(accept(17, thread()));
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStarted));
+  ASSERT_NO_FATAL_FAILURE(accept(19, thread()));
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
+  RecordedEvent stop = sink_.events().back();
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].type, QC_Position);
+  EXPECT_FALSE(stop.causes[0].name.empty()) << "the toolbox's text of a stop request";
+  // Stopped, the thread answers Stop with the warning its callers pass over.
+  ErrorFacts error = error_of(engine_.Call(19, thread()));
+  ASSERT_EQ(error.codes.size(), 1u);
+  EXPECT_EQ(error.codes[0], 4673u);
+}
+
+TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
+  sink_.clear();
+  // An expression that does not parse: the toolbox's code and text, no value.
+  CDBE_Expression expression("(counter", thread());
+  CDBEC_Single single;
+  ErrorFacts error = error_of(engine_.Call(3, &expression, &single));
+  ASSERT_EQ(error.codes.size(), 1u);
+  EXPECT_EQ(error.codes[0], ((0x10000ul + 0x105D) << 8) | 0x42) << "ErrMess_Brackets";
+  EXPECT_FALSE(error.texts[0].empty());
+  EXPECT_EQ(single.GetValue().GetObject(), nullptr);
+  // An item handed back twice: the second time it no longer exists.
+  CDBE_Value *value = evaluate("counter");
+  unsigned long handle = value->Handle();
+  hand_back(value);
+  error = error_of(engine_.Call(5, long(handle), 0));
+  ASSERT_EQ(error.codes.size(), 1u);
+  EXPECT_EQ(error.texts[0], "The object passed to the debug engine no longer exists");
+  EXPECT_TRUE(sink_.events().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, EngineExecution, ::testing::ValuesIn(kLoops),
+                         [](const ::testing::TestParamInfo<Loop> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine_control_test

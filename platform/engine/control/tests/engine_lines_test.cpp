@@ -1,0 +1,173 @@
+// The sample image through the engine: its load event, its file's source
+// lines with their code marks, the disassembly of a procedure and the
+// interleaved listing, and a file that does not load.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include "engine_fixture.h"
+
+namespace engine_control_test {
+namespace {
+
+class EngineLines : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_NO_FATAL_FAILURE(load_sample());
+  }
+  CDBE_File *sample_c() {
+    for (CQuillet *file : image_files_)
+      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
+    return nullptr;
+  }
+  // The lines of a request, each handed back after the test read it.
+  std::vector<CDBE_Line *> lines_of(CDBEC_LineRequest &request) {
+    CDBEC_List list;
+    accept(24, &request, &list);
+    std::vector<CDBE_Line *> lines;
+    while (CDBE_Param line = list.GetNextValueOut()) lines.push_back(static_cast<CDBE_Line *>(line.GetObject()));
+    return lines;
+  }
+  void hand_back_all(const std::vector<CDBE_Line *> &lines) {
+    CDBEC_InList list;
+    for (CDBE_Line *line : lines) list.AddValue(line);
+    hand_back(&list);
+  }
+};
+
+TEST_F(EngineLines, TheLoadNamesTheImageAndItsFile) {
+  std::vector<RecordedEvent> events = sink_.events();
+  const RecordedEvent *loaded = nullptr;
+  for (const RecordedEvent &event : events)
+    if (event.kind == EV_ImageLoaded) loaded = &event;
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->originator, processor()) << "a load's originator is the processor";
+  EXPECT_TRUE(loaded->error_codes.empty());
+  ASSERT_NE(sample_c(), nullptr);
+  EXPECT_EQ(sample_c()->GetSize(), 40u) << "sample.c has 40 lines";
+  EXPECT_EQ(sample_c()->GetImage(), image_);
+  EXPECT_EQ(image_->GetProcessor(), processor());
+  // fill is one of the image's procedures, at its symbol's address.
+  CDBE_Function *fill = nullptr;
+  CDBE_Index index(0);
+  while (CDBE_Function *function = image_->GetNextFunction(index))
+    if (function->GetName() == "fill") fill = function;
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->GetAddress(), 0x8060u);
+  // The program stands at its entry point.
+  CDBE_AsmLine *at = thread()->GetAsmLine();
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->GetAddress(), 0x8000u);
+}
+
+TEST_F(EngineLines, SourceLinesMarkTheLinesThatHoldStatements) {
+  ASSERT_NE(sample_c(), nullptr);
+  CDBEC_LineRequest request;
+  request.AskForSource(image_, sample_c(), 25);
+  request.SetModeAndOptions(0, 2);
+  request.SetRange(25, 34);  // rows count from 0: lines 26 to 35
+  std::vector<CDBE_Line *> lines = lines_of(request);
+  struct Expected {
+    const char *text;
+    unsigned long long address;  // 0: no statement starts on the line
+  };
+  // Lines 26 to 35 of sample.c and the first address of each line's code
+  // (sample.s; line 27's first statement is "i = 0").
+  const Expected kLines[] = {
+      {"    int total = 0;", 0x8070},
+      {"    for (i = 0; i < count; i++) {", 0x8074},
+      {"        pt.x = i;", 0x807c},
+      {"        pt.y = 10;", 0x8080},
+      {"        table[i] = add_point(&pt);", 0x8088},
+      {"        total = total + table[i];", 0x8098},
+      {"    }", 0},
+      {"    return total;", 0x80ac},
+      {"}", 0x80b0},
+      {"", 0},
+  };
+  ASSERT_EQ(lines.size(), 10u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i]->Type(), QC_SourceLine);
+    CDBE_SourceLine *line = static_cast<CDBE_SourceLine *>(lines[i]);
+    EXPECT_EQ(line->GetLineNumber(), 25 + i) << "numbers count from 0";
+    EXPECT_EQ(static_cast<const char *>(line->GetLine()), std::string(kLines[i].text)) << i;
+    EXPECT_EQ(line->IsCodeStart(), kLines[i].address != 0) << i;
+    EXPECT_EQ(line->GetCodeAddress(), kLines[i].address) << i;
+  }
+  hand_back_all(lines);
+}
+
+TEST_F(EngineLines, DisassemblyOfFillStartsAtItsSymbol) {
+  CDBEC_LineRequest request;
+  request.AskForDisassembly(image_, 0x8060, 0x806f);
+  request.SetModeAndOptions(0x8, 0x8);  // mixed by the image's symbols, an image's disassembly
+  std::vector<CDBE_Line *> lines = lines_of(request);
+  // fill's first four instructions (sample.s) as the disassembler writes them.
+  // (a store-multiple with write-back to r13 in its stack form).
+  const char *const kTexts[] = {"stmfd    r13!,{r4-r6,r11,r14}", "mov      r11,r13", "sub      r13,r13,#8",
+                                "mov      r5,r0"};
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i]->Type(), QC_AsmLine);
+    CDBE_AsmLine *line = static_cast<CDBE_AsmLine *>(lines[i]);
+    EXPECT_EQ(line->GetAddress(), 0x8060 + 4 * i);
+    EXPECT_EQ(line->GetByteCount(), 4u);
+    EXPECT_EQ(line->GetInstructionSet(), 4u) << "Qor";
+    EXPECT_EQ(static_cast<const char *>(line->GetFunctionName()), std::string("fill"));
+    EXPECT_EQ(static_cast<const char *>(line->GetLine()), std::string(kTexts[i])) << i;
+    EXPECT_FALSE(line->DisassemblyFailed());
+  }
+  // STMDB sp!, {r4, r5, r6, r11, lr} is 0xE92D4870, in little-endian order.
+  const unsigned char *code = static_cast<CDBE_AsmLine *>(lines[0])->GetCode();
+  EXPECT_EQ(code[0], 0x70);
+  EXPECT_EQ(code[3], 0xE9);
+  hand_back_all(lines);
+}
+
+TEST_F(EngineLines, TheInterleavedListingFollowsALineWithItsInstructions) {
+  CDBEC_InterleaveRequest request(image_, sample_c());
+  CDBEC_Single single;
+  ASSERT_NO_FATAL_FAILURE(accept(25, &request, &single));
+  CDBE_Interleave *interleave = single.GetValueOut();
+  ASSERT_NE(interleave, nullptr);
+  ASSERT_EQ(interleave->GetNumLines(), 40u) << "a row per source line";
+  // Line 12 ("return value * 2;") is followed by scale's first instruction.
+  unsigned long row = interleave->GetLineNumbers()[11];
+  CDBEC_LineRequest lines_request;
+  lines_request.AskForMixed(image_, CDBE_Param(interleave), row);
+  lines_request.SetModeAndOptions(0, 4);
+  lines_request.SetRange(row, row + 2);
+  std::vector<CDBE_Line *> lines = lines_of(lines_request);
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines[0]->Type(), QC_SourceLine);
+  EXPECT_EQ(static_cast<CDBE_SourceLine *>(lines[0])->GetLineNumber(), 11u);
+  ASSERT_EQ(lines[1]->Type(), QC_AsmLine);
+  EXPECT_EQ(static_cast<CDBE_AsmLine *>(lines[1])->GetAddress(), 0x8024u);
+  EXPECT_EQ(lines[2]->Type(), QC_SourceLine);
+  hand_back_all(lines);
+  hand_back(interleave);
+}
+
+TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
+  FILE *file = fopen("engine_corrupt.elf", "wb");
+  ASSERT_NE(file, nullptr);
+  fputs("\177ELF but not really an image", file);
+  fclose(file);
+  sink_.clear();
+  CDBEC_FileRequest request("engine_corrupt.elf");
+  request.AddProcessor(processor());
+  ErrorFacts error = error_of(engine_.Call(9, &request));
+  ASSERT_EQ(error.codes.size(), 1u);
+  unsigned long result = (error.codes[0] >> 8) - 0x10000;
+  EXPECT_GE(result, 0x1000u) << "a toolbox result";
+  EXPECT_EQ(error.codes[0] & 3, 2u);
+  EXPECT_FALSE(error.texts[0].empty());
+  EXPECT_TRUE(sink_.events().empty()) << "a refused load raises no event";
+  remove("engine_corrupt.elf");
+}
+
+}  // namespace
+}  // namespace engine_control_test

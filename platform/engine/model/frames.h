@@ -1,0 +1,54 @@
+// Where the program is: the environments of the call stack from the current
+// frame outward, the variables in scope of an environment (locals, then
+// parameters, then statics, as the Variables view lists them), and the
+// debugger's own "$" variables.
+#ifndef ENGINE_FRAMES_H
+#define ENGINE_FRAMES_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "model_support.h"
+
+namespace engine {
+
+struct FrameFacts {
+  Dbg_Environment env = {};
+  int32_t level = 0;      // 0 the current frame, 1 its caller, ...
+  uint32_t address = 0;   // where the frame executes (a caller: its return address)
+  std::string procedure;  // the procedure holding the address, or empty
+  std::string file;
+  int32_t line = 0;
+  std::string symbol;   // without a procedure: the nearest low-level symbol
+  uint32_t offset = 0;  // and the distance from it
+};
+
+// The current environment of the processor.
+int current_environment(const Session &session, DbgProcessorState *state, Dbg_Environment &env);
+// The frames from the current one outward (at most max_frames).
+int call_stack(const Session &session, DbgProcessorState *state, std::vector<FrameFacts> &out,
+               size_t max_frames = 256);
+// The facts of one environment's position.
+int frame_position(const Session &session, DbgProcessorState *state, const Dbg_Environment &env, FrameFacts &out);
+
+enum class VariableKind { local, parameter, file_static };
+
+struct VariableFacts {
+  std::string name;
+  VariableKind kind = VariableKind::local;
+};
+
+// The variables of an environment's procedure: locals (innermost block
+// first), then parameters, then statics.
+int scope_variables(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,
+                    std::vector<VariableFacts> &out);
+
+// The names of the debugger's own variables ("$" prefixed), in the
+// toolbox's order.
+int debugger_variables(const Session &session, DbgProcessorState *state, std::vector<std::string> &out);
+
+}  // namespace engine
+
+#endif
