@@ -167,6 +167,7 @@ class EngineCore {
   ProcessorRecord *processor_of_thread(CDBE_Thread *thread);
   ProcessorRecord *processor_of_context(CQuillet *context);
   ProcessorRecord *first_processor();
+  ProcessorRecord *processor_of_request(CDBEC_FileRequest *request);
   ImageRecord *image_of(CDBE_Image *image);
 
   // ---- images, lines, profiling (engine_images.cpp)

@@ -41,14 +41,20 @@ bool same_name(const CString &a, const std::string &b) { return a.CompareNoCase(
 
 // ------------------------------------------------------------------ images
 
+// The processor a file request names (its first processor), or the target's
+// first when it names none; null when the one named is gone or not ours.
+EngineCore::ProcessorRecord *EngineCore::processor_of_request(CDBEC_FileRequest *request) {
+  CDBE_Index index(0);
+  CDBE_Processor *asked = request->GetNextProcessor(index);
+  if (!asked) return first_processor();
+  return CQuillet::IsLiveObject(asked) ? processor_of(asked) : nullptr;
+}
+
 Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(argument);
   if (!request) return failure(engine::EngineFailure_WrongObject);
   if (!session_.started() || !target_) return failure(engine::EngineFailure_NotConnected);
-  CDBE_Index index(0);
-  CDBE_Processor *asked = request->GetNextProcessor(index);
-  ProcessorRecord *processor =
-      asked ? (CQuillet::IsLiveObject(asked) ? processor_of(asked) : nullptr) : first_processor();
+  ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   std::string path = static_cast<const char *>(request->GetName());
@@ -209,10 +215,7 @@ EngineCore::ImageRecord *EngineCore::image_of_file(CDBE_File *file, std::string 
 Outcome EngineCore::load_memory(CQuillet *argument) {
   CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(argument);
   if (!request) return failure(engine::EngineFailure_WrongObject);
-  CDBE_Index index(0);
-  CDBE_Processor *asked = request->GetNextProcessor(index);
-  ProcessorRecord *processor =
-      asked ? (CQuillet::IsLiveObject(asked) ? processor_of(asked) : nullptr) : first_processor();
+  ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t loaded = 0;
@@ -229,10 +232,7 @@ Outcome EngineCore::load_memory(CQuillet *argument) {
 Outcome EngineCore::dump_memory(CQuillet *argument) {
   CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(argument);
   if (!request) return failure(engine::EngineFailure_WrongObject);
-  CDBE_Index index(0);
-  CDBE_Processor *asked = request->GetNextProcessor(index);
-  ProcessorRecord *processor =
-      asked ? (CQuillet::IsLiveObject(asked) ? processor_of(asked) : nullptr) : first_processor();
+  ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   Outcome outcome = toolbox_outcome(engine::dump_memory_file(session_, processor->state,
@@ -380,10 +380,7 @@ Outcome EngineCore::interleave_file(CQuillet *argument, CQuillet *second) {
 Outcome EngineCore::profile(CQuillet *argument) {
   CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(argument);
   if (!request) return failure(engine::EngineFailure_WrongObject);
-  CDBE_Index index(0);
-  CDBE_Processor *asked = request->GetNextProcessor(index);
-  ProcessorRecord *processor =
-      asked ? (CQuillet::IsLiveObject(asked) ? processor_of(asked) : nullptr) : first_processor();
+  ProcessorRecord *processor = processor_of_request(request);
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   engine::ProfileAction action;
   switch (static_cast<unsigned long>(request->GetProfileOperation())) {
