@@ -145,6 +145,14 @@ void RegisterViewControl(UINT clsid_id) {
 }
 
 // The engine's answers and events of a start.
+// A start without an engine: no control of the engine's class may be found,
+// neither among this process's classes nor through a per-user registration
+// that a test program over the real engine left in the Wine prefix (those
+// programs load the engine's library themselves, so they do not need it).
+void ForgetRegisteredEngine() {
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\CLSID\\" FAKE_ENGINE_CLSID);
+}
+
 void ScriptEngine() {
   FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
@@ -301,7 +309,10 @@ class ChildApp : public CTEV3App {
       at = comma == std::string::npos ? answers.size() : comma + 1;
     }
     g_report = new Report;
-    if (Environment("VYX_CHILD_ENGINE") != "none") ScriptEngine();
+    if (Environment("VYX_CHILD_ENGINE") != "none")
+      ScriptEngine();
+    else
+      ForgetRegisteredEngine();
     if (Environment("VYX_CHILD_RETRY") == "1") ::SetTimer(nullptr, 0, 300, &SendCloseRetry);
     BOOL started = CTEV3App::InitInstance();
     Report &report = *g_report;
