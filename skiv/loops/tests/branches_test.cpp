@@ -37,6 +37,8 @@ class Branches : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Branches, RegistersAndCycles) { run_program_case(GetParam()); }
 
+// name, source, registers in, memory in, registers out, memory out, cycles
+// clang-format off
 const ProgramCase kQorCases[] = {
     // B: 4 cycles, cost 5; the SWI at 0x8008 ends at 6.
     {"BranchForward", "B skip\nSWI 1\nskip: SWI 0\n", {}, {}, {{PC, 0x8}, {14, 0x800C}}, {}, 6},
@@ -45,13 +47,7 @@ const ProgramCase kQorCases[] = {
     {"ConditionFailsCostsOne", "MOVEQ r0,#1\nSWI 0\n", {{0, 7}}, {}, {{0, 7}}, {}, 2},
     {"ConditionPasses", "MOVEQ r0,#1\nSWI 0\n", {{CPSR, Z | Svc}, {0, 7}}, {}, {{0, 1}}, {}, 2},
     // Signed conditions: GT needs Z clear and N = V.
-    {"SignedGreaterThan",
-     "MOVGT r0,#1\nMOVLE r1,#1\nSWI 0\n",
-     {{CPSR, N | V | Svc}, {0, 0}, {1, 0}},
-     {},
-     {{0, 1}, {1, 0}},
-     {},
-     3},
+    {"SignedGreaterThan", "MOVGT r0,#1\nMOVLE r1,#1\nSWI 0\n", {{CPSR, N | V | Svc}, {0, 0}, {1, 0}}, {}, {{0, 1}, {1, 0}}, {}, 3},
     // MOV at 0x8000 (1), the skipped backward BNE at 0x8004 (4: the fetch after
     // it restarts, cost 5), SWI: 1 + 5 + 1.
     {"SkippedBackwardBranchCostsFour", "back: MOV r0,#0\nBNE back\nSWI 0\n", {{CPSR, Z | Svc}}, {}, {{0, 0}}, {}, 7},
@@ -62,49 +58,20 @@ const ProgramCase kQorCases[] = {
     // A PC write drops the low two bits of the target in the 32-bit state.
     {"PCWriteAlignsToWord", "MOV pc,r14\nSWI 1\nSWI 0\n", {{14, 0x800B}}, {}, {{14, 0x800C}}, {}, 6},
     // MOVS PC restores the status register from the SPSR first: the SWI runs in User mode.
-    {"MoveWithSRestoresStatus",
-     "MOVS pc,r14\nSWI 1\nSWI 0\n",
-     {{SPSR, Usr | Z}, {14, 0x8008}},
-     {},
-     {{SPSR, Usr | Z}},
-     {},
-     7},
+    {"MoveWithSRestoresStatus", "MOVS pc,r14\nSWI 1\nSWI 0\n", {{SPSR, Usr | Z}, {14, 0x8008}}, {}, {{SPSR, Usr | Z}}, {}, 7},
     // ... and in the Lisk state when the SPSR's T bit is set; the new PC is
     // halfword aligned.  MOVS (5, cost 6), the Lisk SWI at 0x8008 from the buffer fetch.
-    {"MoveWithSEntersLisk",
-     "MOVS pc,r14\nSWI 1\n.lisk\nSWI 0\n",
-     {{SPSR, Usr | T}, {14, 0x8008}},
-     {},
-     {{SPSR, Usr | T}, {14, 0x800A}},
-     {},
-     7},
+    {"MoveWithSEntersLisk", "MOVS pc,r14\nSWI 1\n.lisk\nSWI 0\n", {{SPSR, Usr | T}, {14, 0x8008}}, {}, {{SPSR, Usr | T}, {14, 0x800A}}, {}, 7},
     // TSTP (Rd = 15) compares nothing: the SPSR becomes the status register.
-    {"TestWithPCRestoresOnly",
-     "TSTP r1,r2\nSWI 0\n",
-     {{SPSR, Z | C | Svc}, {1, 1}, {2, 1}},
-     {},
-     {{SPSR, Z | C | Svc}},
-     {},
-     2},
+    {"TestWithPCRestoresOnly", "TSTP r1,r2\nSWI 0\n", {{SPSR, Z | C | Svc}, {1, 1}, {2, 1}}, {}, {{SPSR, Z | C | Svc}}, {}, 2},
     // BX to an odd address enters the Lisk state (4, cost 5); the Lisk SWI at 0x8008.
-    {"BranchExchangeToLisk",
-     "BX r0\nSWI 1\n.lisk\nSWI 0\n",
-     {{0, 0x8009}},
-     {},
-     {{SPSR, T | Svc}, {14, 0x800A}},
-     {},
-     6},
+    {"BranchExchangeToLisk", "BX r0\nSWI 1\n.lisk\nSWI 0\n", {{0, 0x8009}}, {}, {{SPSR, T | Svc}, {14, 0x800A}}, {}, 6},
     // BLX register: R14 = the next instruction; Lisk code at 0x8008 copies it.
-    {"BranchLinkExchangeRegister",
-     "BLX r0\nSWI 1\n.lisk\nMOV r3,r14\nSWI 0\n",
-     {{0, 0x8009}},
-     {},
-     {{3, 0x8004}},
-     {},
-     7},
+    {"BranchLinkExchangeRegister", "BLX r0\nSWI 1\n.lisk\nMOV r3,r14\nSWI 0\n", {{0, 0x8009}}, {}, {{3, 0x8004}}, {}, 7},
     // BLX immediate always enters the Lisk state; the target is the label.
     {"BranchLinkExchangeImmediate", "BLX sub\nSWI 1\n.lisk\nsub: MOV r3,r14\nSWI 0\n", {}, {}, {{3, 0x8004}}, {}, 7},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Qor, Branches, ::testing::ValuesIn(kQorCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -114,6 +81,7 @@ ProgramCase lisk(ProgramCase test) {
   return test;
 }
 
+// name, source, registers in, memory in, registers out, memory out, cycles, lisk
 const ProgramCase kLiskCases[] = {
     // 0x8000 from the bus (1), 0x8002 from the buffer (1; the end-of-pass idle
     // leaves the memory bus at 3), 0x8004 and 0x8006 read alone (1 each).

@@ -192,237 +192,93 @@ void waiting_region(Attached &run) {
   run.region->answer(2, 1, 0x5A5A);
 }
 
+// The steps the cases take before the first run and between two runs.
+void catch_undefined(Attached &run) { run.machine.catch_vectors(1u << 1); }
+
+void break_at_800C(Attached &run) { set_break(run, 0x800C); }
+
+// Writes ADD r2,r2,#16 over the instruction at 0x8004 once the breakpoint is gone.
+void rewrite_add_at_8004(Attached &run) {
+  clear_point(run);
+  run.machine.write_word(0x8004, 0xE2822010u);
+}
+
+void set_write_watch(Attached &run, uint32_t address) {
+  ASSERT_EQ(vector_of(run.machine)
+                ->set_watch(run.machine.simulator().processor_handle(), address, RDIPoint_Exact, RDIWatch_DataWrites,
+                            0, 0, &run.point),
+            0);
+}
+
+void watch_data_4(Attached &run) { set_write_watch(run, Data + 4); }
+
+void watch_data_80(Attached &run) { set_write_watch(run, Data + 0x80); }
+
+void clear_watch(Attached &run) {
+  EXPECT_EQ(vector_of(run.machine)->clear_watch(run.machine.simulator().processor_handle(), run.point), 0);
+}
+
+void attach_code_patcher(Attached &run) {
+  run.patcher.reset(new CodePatchingRegion(run.machine, 0x800C, 0xE3A0102Au));
+}
+
 // A loop whose second pass runs the instruction at 0x800C as rewritten
 // during the first (r0 is the new word, r2 where the store goes).
 const char *const kRewriteLoop =
     "MOV r3,#0\nMOV r4,#0\nloop: ADD r3,r3,#1\nMOV r1,#1\nADD r4,r4,r1\nSTR r0,[r2]\nCMP r3,#2\nBNE loop\nSWI 0\n";
 
+// name, source, lisk, registers in, memory in, stops, prepare, between, line, expected
+// clang-format off
 const DifferentialCase kCases[] = {
-    {"DataProcessing",
-     "ADDS r1,r0,r0,LSL #24\nADC r2,r1,#3\nSUBS r3,r0,#0x100\nSBC r4,r3,r0\nRSC r5,r0,#7\n"
-     "RSB r6,r0,r0,ROR #4\nEOR r7,r0,r2,ASR r8\nORR r9,r7,r2,LSR r8\nBIC r10,r9,#0xF0\nMVNS r11,r10\n"
-     "ANDS r12,r11,r0,LSL r8\nTST r11,#1\nTEQ r0,r0\nCMP r1,r2\nCMN r1,r2\nMOVS r12,r0,RRX\n"
-     "MOVS r13,r2,ROR r8\nMOV r14,pc,LSL r8\nSWI 0\n",
-     false,
-     {{0, 0xFF}, {8, 40}},
-     {},
-     {SoftwareInterrupt}},
-    {"MultiplyAndMiscellaneous",
-     "MUL r4,r0,r1\nMLA r5,r0,r1,r2\nUMULL r6,r7,r0,r1\nSMLAL r6,r7,r2,r3\nUMLAL r6,r7,r0,r0\n"
-     "SMULL r8,r9,r3,r1\nCLZ r10,r0\nQADD r11,r3,r3\nQSUB r12,r11,r3\nQDADD r11,r0,r3\nSMULBB r4,r3,r1\n"
-     "SMLATB r5,r0,r1,r2\nSMLAWB r8,r0,r1,r2\nSMULWT r9,r1,r0\nSMLALBB r6,r7,r0,r1\nMRS r10,CPSR\n"
-     "MSR CPSR_f,#0xF0000000\nMRS r12,CPSR\nUMULLS r0,r1,r2,r3\nSWI 0\n",
-     false,
-     {{0, 0x12345678}, {1, 0xFFFF8001}, {2, 77}, {3, 0x7FFF0000}},
-     {},
-     {SoftwareInterrupt}},
-    {"LoadsAndStores",
-     "LDR r0,[r1]\nLDR r2,[r1,#4]!\nLDRB r3,[r1,#-3]\nLDRSB r4,[r1,#1]\nLDRH r5,[r1,#2]\nLDRSH r6,[r1,#-2]\n"
-     "STRB r0,[r1,#20]\nSTRH r0,[r1,#22]\nSTR r2,[r1],#8\nLDRD r8,[r1,#-8]\nSTRD r8,[r1,#24]\n"
-     "LDR r7,[r1,r0,LSL #2]\nLDR r10,[r1,#1]\nSTR r0,[r1,#3]\nSWP r11,r0,[r1]\nSWPB r12,r2,[r1]\n"
-     "STMIA r1!,{r0,r2-r4}\nLDMDB r1,{r5-r8}\nSTMFD sp!,{r0-r3,lr}\nLDMFD sp!,{r4-r7,r9}\nSWI 0\n",
-     false,
-     {{0, 3}, {1, Data}, {13, Data + 0xF0}},
-     {{Data, 0x80FF7F01},
-      {Data + 4, 0x8001C3D2},
-      {Data + 8, 0x11223344},
-      {Data + 20, 0x55667788},
-      {Data + 24, 0x99AABBCC}},
-     {SoftwareInterrupt}},
+    {"DataProcessing", "ADDS r1,r0,r0,LSL #24\nADC r2,r1,#3\nSUBS r3,r0,#0x100\nSBC r4,r3,r0\nRSC r5,r0,#7\nRSB r6,r0,r0,ROR #4\nEOR r7,r0,r2,ASR r8\nORR r9,r7,r2,LSR r8\nBIC r10,r9,#0xF0\nMVNS r11,r10\nANDS r12,r11,r0,LSL r8\nTST r11,#1\nTEQ r0,r0\nCMP r1,r2\nCMN r1,r2\nMOVS r12,r0,RRX\nMOVS r13,r2,ROR r8\nMOV r14,pc,LSL r8\nSWI 0\n", false, {{0, 0xFF}, {8, 40}}, {}, {SoftwareInterrupt}},
+    {"MultiplyAndMiscellaneous", "MUL r4,r0,r1\nMLA r5,r0,r1,r2\nUMULL r6,r7,r0,r1\nSMLAL r6,r7,r2,r3\nUMLAL r6,r7,r0,r0\nSMULL r8,r9,r3,r1\nCLZ r10,r0\nQADD r11,r3,r3\nQSUB r12,r11,r3\nQDADD r11,r0,r3\nSMULBB r4,r3,r1\nSMLATB r5,r0,r1,r2\nSMLAWB r8,r0,r1,r2\nSMULWT r9,r1,r0\nSMLALBB r6,r7,r0,r1\nMRS r10,CPSR\nMSR CPSR_f,#0xF0000000\nMRS r12,CPSR\nUMULLS r0,r1,r2,r3\nSWI 0\n", false, {{0, 0x12345678}, {1, 0xFFFF8001}, {2, 77}, {3, 0x7FFF0000}}, {}, {SoftwareInterrupt}},
+    {"LoadsAndStores", "LDR r0,[r1]\nLDR r2,[r1,#4]!\nLDRB r3,[r1,#-3]\nLDRSB r4,[r1,#1]\nLDRH r5,[r1,#2]\nLDRSH r6,[r1,#-2]\nSTRB r0,[r1,#20]\nSTRH r0,[r1,#22]\nSTR r2,[r1],#8\nLDRD r8,[r1,#-8]\nSTRD r8,[r1,#24]\nLDR r7,[r1,r0,LSL #2]\nLDR r10,[r1,#1]\nSTR r0,[r1,#3]\nSWP r11,r0,[r1]\nSWPB r12,r2,[r1]\nSTMIA r1!,{r0,r2-r4}\nLDMDB r1,{r5-r8}\nSTMFD sp!,{r0-r3,lr}\nLDMFD sp!,{r4-r7,r9}\nSWI 0\n", false, {{0, 3}, {1, Data}, {13, Data + 0xF0}}, {{Data, 0x80FF7F01}, {Data + 4, 0x8001C3D2}, {Data + 8, 0x11223344}, {Data + 20, 0x55667788}, {Data + 24, 0x99AABBCC}}, {SoftwareInterrupt}},
     // A counting loop of 600 passes through a subroutine: backward and
     // forward branches, BL and the return, and more than one yield interval.
-    {"BranchesAndCallsInALoop",
-     "MOV r0,#0\nMOV r1,#0\nloop: BL sub\nADD r0,r0,#1\nCMP r0,#600\nBLT loop\nBEQ done\nSWI 1\n"
-     "done: LDR r3,[r4]\nMOV pc,r5\nsub: ADD r1,r1,r0\nTST r0,#1\nADDNE r2,r2,#1\nMOV pc,lr\n",
-     false,
-     {{2, 0}, {4, Data}, {5, 0x8100}},
-     {{Data, 0xE1A00000}, {0x8100, 0xEF000000}},
-     {SoftwareInterrupt}},
-    {"LiskInstructions",
-     "MOV r0,#0\nMOV r1,#10\nloop: ADD r0,r0,r1\nSUB r1,#1\nBNE loop\nLDR r2,[r3,#4]\nSTR r0,[r3,#8]\n"
-     "LSL r4,r2,#3\nPUSH {r0,r2,lr}\nPOP {r5,r6}\nSTRH r4,[r3,#12]\nLDRB r7,[r3,#5]\nBL sub\nSWI 0\n"
-     "sub: MUL r0,r2\nBX lr\n",
-     true,
-     {{3, Data}, {13, Data + 0xF0}},
-     {{Data + 4, 0x11223344}},
-     {SoftwareInterrupt}},
-    {"InterworkingBranches",
-     "MOV r3,#2\nBLX sub\nADD r3,r3,#1\nBX r6\n.lisk\nsub: ADD r3,#5\nBX lr\n",
-     false,
-     {{6, 0x8100}},
-     {{0x8100, 0xEF000000}},
-     {SoftwareInterrupt}},
+    {"BranchesAndCallsInALoop", "MOV r0,#0\nMOV r1,#0\nloop: BL sub\nADD r0,r0,#1\nCMP r0,#600\nBLT loop\nBEQ done\nSWI 1\ndone: LDR r3,[r4]\nMOV pc,r5\nsub: ADD r1,r1,r0\nTST r0,#1\nADDNE r2,r2,#1\nMOV pc,lr\n", false, {{2, 0}, {4, Data}, {5, 0x8100}}, {{Data, 0xE1A00000}, {0x8100, 0xEF000000}}, {SoftwareInterrupt}},
+    {"LiskInstructions", "MOV r0,#0\nMOV r1,#10\nloop: ADD r0,r0,r1\nSUB r1,#1\nBNE loop\nLDR r2,[r3,#4]\nSTR r0,[r3,#8]\nLSL r4,r2,#3\nPUSH {r0,r2,lr}\nPOP {r5,r6}\nSTRH r4,[r3,#12]\nLDRB r7,[r3,#5]\nBL sub\nSWI 0\nsub: MUL r0,r2\nBX lr\n", true, {{3, Data}, {13, Data + 0xF0}}, {{Data + 4, 0x11223344}}, {SoftwareInterrupt}},
+    {"InterworkingBranches", "MOV r3,#2\nBLX sub\nADD r3,r3,#1\nBX r6\n.lisk\nsub: ADD r3,#5\nBX lr\n", false, {{6, 0x8100}}, {{0x8100, 0xEF000000}}, {SoftwareInterrupt}},
     // The SWI handler at 0x8 returns with MOVS pc,lr; the undefined
     // instruction that follows ends the run.
-    {"ExceptionsThroughHandlers",
-     "MSR CPSR_c,#0x10\nMOV r0,#1\nSWI 5\nADD r0,r0,#2\n.word 0xE7F000F0\n",
-     false,
-     {},
-     {{0x8, 0xE1B0F00E}},
-     {Undefined},
-     [](Attached &run) { run.machine.catch_vectors(1u << 1); }},
-    {"DataAbort",
-     "MOV r0,#7\nLDR r1,[r2],#4\nMOV r0,#8\n",
-     false,
-     {{2, Peripheral}},
-     {},
-     {DataAbort},
-     aborting_region},
+    {"ExceptionsThroughHandlers", "MSR CPSR_c,#0x10\nMOV r0,#1\nSWI 5\nADD r0,r0,#2\n.word 0xE7F000F0\n", false, {}, {{0x8, 0xE1B0F00E}}, {Undefined}, catch_undefined},
+    {"DataAbort", "MOV r0,#7\nLDR r1,[r2],#4\nMOV r0,#8\n", false, {{2, Peripheral}}, {}, {DataAbort}, aborting_region},
     {"PrefetchAbort", "MOV r0,#7\nMOV pc,r2\n", false, {{2, Peripheral}}, {}, {PrefetchAbort}, aborting_region},
-    {"WaitStates",
-     "LDR r0,[r2]\nSTR r0,[r2,#4]\nSWP r1,r0,[r2]\nLDMIA r2,{r3-r5}\nSWI 0\n",
-     false,
-     {{2, Peripheral}},
-     {},
-     {SoftwareInterrupt},
-     waiting_region},
-    {"CoprocessorFifteen",
-     "MRC p15,0,r0,c0,c0,0\nMRC p15,0,r1,c1,c0,0\nORR r2,r1,#0x800\nMCR p15,0,r2,c1,c0,0\n"
-     "MRC p15,0,r3,c1,c0,0\nSWI 0\n",
-     false,
-     {},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     "HASMMU=TRUE"},
+    {"WaitStates", "LDR r0,[r2]\nSTR r0,[r2,#4]\nSWP r1,r0,[r2]\nLDMIA r2,{r3-r5}\nSWI 0\n", false, {{2, Peripheral}}, {}, {SoftwareInterrupt}, waiting_region},
+    {"CoprocessorFifteen", "MRC p15,0,r0,c0,c0,0\nMRC p15,0,r1,c1,c0,0\nORR r2,r1,#0x800\nMCR p15,0,r2,c1,c0,0\nMRC p15,0,r3,c1,c0,0\nSWI 0\n", false, {}, {}, {SoftwareInterrupt}, nullptr, nullptr, "HASMMU=TRUE"},
     // A breakpoint inside the loop stops it; the run goes on once it is gone.
-    {"BreakpointThenGoOn",
-     "MOV r0,#0\nloop: ADD r0,r0,#1\nCMP r0,#5\nADDEQ r1,r0,#0\nBNE loop\nSWI 0\n",
-     false,
-     {},
-     {},
-     {Breakpoint, SoftwareInterrupt},
-     [](Attached &run) { set_break(run, 0x800C); },
-     clear_point},
-    {"WatchpointThenGoOn",
-     "MOV r0,#3\nSTR r0,[r1]\nSTR r0,[r1,#4]\nMOV r2,#1\nSWI 0\n",
-     false,
-     {{1, Data}},
-     {},
-     {Watchpoint, SoftwareInterrupt},
-     [](Attached &run) {
-       ASSERT_EQ(vector_of(run.machine)
-                     ->set_watch(run.machine.simulator().processor_handle(), Data + 4, RDIPoint_Exact,
-                                 RDIWatch_DataWrites, 0, 0, &run.point),
-                 0);
-     },
-     [](Attached &run) {
-       EXPECT_EQ(vector_of(run.machine)->clear_watch(run.machine.simulator().processor_handle(), run.point), 0);
-     }},
+    {"BreakpointThenGoOn", "MOV r0,#0\nloop: ADD r0,r0,#1\nCMP r0,#5\nADDEQ r1,r0,#0\nBNE loop\nSWI 0\n", false, {}, {}, {Breakpoint, SoftwareInterrupt}, break_at_800C, clear_point},
+    {"WatchpointThenGoOn", "MOV r0,#3\nSTR r0,[r1]\nSTR r0,[r1,#4]\nMOV r2,#1\nSWI 0\n", false, {{1, Data}}, {}, {Watchpoint, SoftwareInterrupt}, watch_data_4, clear_watch},
     // The loop rewrites an instruction it has already run (MOV r1,#1 at
     // 0x8008 becomes MOV r1,#42); the second pass runs the new one.
-    {"SelfModifyingCode",
-     "MOV r3,#0\nloop: ADD r3,r3,#1\nMOV r1,#1\nSTR r0,[r2]\nCMP r3,#2\nBNE loop\nSWI 0\n",
-     false,
-     {{0, 0xE3A0102A}, {2, 0x8008}},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     nullptr,
-     {{1, 42}, {3, 2}}},
+    {"SelfModifyingCode", "MOV r3,#0\nloop: ADD r3,r3,#1\nMOV r1,#1\nSTR r0,[r2]\nCMP r3,#2\nBNE loop\nSWI 0\n", false, {{0, 0xE3A0102A}, {2, 0x8008}}, {}, {SoftwareInterrupt}, nullptr, nullptr, nullptr, {{1, 42}, {3, 2}}},
     // The debugger writes ADD r2,r2,#16 over ADD r2,r2,#1 while the run is
     // stopped at the breakpoint after the instruction has run once.
-    {"DebuggerWriteIntoCodeBetweenRuns",
-     "MOV r0,#0\nloop: ADD r2,r2,#1\nADD r0,r0,#1\nCMP r0,#3\nBNE loop\nSWI 0\n",
-     false,
-     {{2, 0}},
-     {},
-     {Breakpoint, SoftwareInterrupt},
-     [](Attached &run) { set_break(run, 0x800C); },
-     [](Attached &run) {
-       clear_point(run);
-       run.machine.write_word(0x8004, 0xE2822010u);
-     },
-     nullptr,
-     // r2: 1 before the write, then 16 in each of the two passes after it.
-     {{0, 3}, {2, 33}}},
+    {"DebuggerWriteIntoCodeBetweenRuns", "MOV r0,#0\nloop: ADD r2,r2,#1\nADD r0,r0,#1\nCMP r0,#3\nBNE loop\nSWI 0\n", false, {{2, 0}}, {}, {Breakpoint, SoftwareInterrupt}, break_at_800C, rewrite_add_at_8004, nullptr, {{0, 3}, {2, 33}}},
     // The instruction MOV r1,#1 at 0x800C runs once, a store rewrites it as
     // MOV r1,#42 and the second pass runs that: r4 = 1 + 42.  The store goes
     // on the plain path (no memory system, nothing watching).
-    {"StoreRewritesAnInstructionOnThePlainPath",
-     kRewriteLoop,
-     false,
-     {{0, 0xE3A0102A}, {2, 0x800C}},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     nullptr,
-     {{3, 2}, {4, 43}}},
+    {"StoreRewritesAnInstructionOnThePlainPath", kRewriteLoop, false, {{0, 0xE3A0102A}, {2, 0x800C}}, {}, {SoftwareInterrupt}, nullptr, nullptr, nullptr, {{3, 2}, {4, 43}}},
     // The same with a watchpoint elsewhere, which sends every data access
     // through the full path and the bus access's direct path into flat RAM.
-    {"StoreRewritesAnInstructionThroughTheBus",
-     kRewriteLoop,
-     false,
-     {{0, 0xE3A0102A}, {2, 0x800C}},
-     {},
-     {SoftwareInterrupt},
-     [](Attached &run) {
-       ASSERT_EQ(vector_of(run.machine)
-                     ->set_watch(run.machine.simulator().processor_handle(), Data + 0x80, RDIPoint_Exact,
-                                 RDIWatch_DataWrites, 0, 0, &run.point),
-                 0);
-     },
-     nullptr,
-     nullptr,
-     {{3, 2}, {4, 43}}},
+    {"StoreRewritesAnInstructionThroughTheBus", kRewriteLoop, false, {{0, 0xE3A0102A}, {2, 0x800C}}, {}, {SoftwareInterrupt}, watch_data_80, nullptr, nullptr, {{3, 2}, {4, 43}}},
     // The same in the Lisk state: STRH writes MOV r1,#42 (0x212A) over
     // MOV r1,#1 at 0x8006.
-    {"StoreRewritesALiskInstruction",
-     "MOV r3,#0\nMOV r4,#0\nloop: ADD r3,#1\nMOV r1,#1\nADD r4,r4,r1\nSTRH r0,[r2,#0]\nCMP r3,#2\nBNE loop\n"
-     "SWI 0\n",
-     true,
-     {{0, 0x212A}, {2, 0x8006}},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     nullptr,
-     {{3, 2}, {4, 43}}},
+    {"StoreRewritesALiskInstruction", "MOV r3,#0\nMOV r4,#0\nloop: ADD r3,#1\nMOV r1,#1\nADD r4,r4,r1\nSTRH r0,[r2,#0]\nCMP r3,#2\nBNE loop\nSWI 0\n", true, {{0, 0x212A}, {2, 0x8006}}, {}, {SoftwareInterrupt}, nullptr, nullptr, nullptr, {{3, 2}, {4, 43}}},
     // A plug-in's peripheral writes MOV r1,#42 over the instruction at 0x800C
     // when the program writes to it.
-    {"PlugInRewritesAnInstruction",
-     kRewriteLoop,
-     false,
-     {{0, 0}, {2, Peripheral}},
-     {},
-     {SoftwareInterrupt},
-     [](Attached &run) { run.patcher.reset(new CodePatchingRegion(run.machine, 0x800C, 0xE3A0102Au)); },
-     nullptr,
-     nullptr,
-     {{3, 2}, {4, 43}}},
+    {"PlugInRewritesAnInstruction", kRewriteLoop, false, {{0, 0}, {2, Peripheral}}, {}, {SoftwareInterrupt}, attach_code_patcher, nullptr, nullptr, {{3, 2}, {4, 43}}},
     // Three calls from one place in the Lisk state: each first half of the
     // long branch sets R14 anew, so each call reaches the subroutine.
-    {"LiskCallsInALoop",
-     "MOV r0,#0\nMOV r1,#0\nloop: BL sub\nADD r0,#1\nCMP r0,#3\nBNE loop\nSWI 0\nsub: ADD r1,#2\nBX lr\n",
-     true,
-     {},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     nullptr,
-     {{0, 3}, {1, 6}}},
+    {"LiskCallsInALoop", "MOV r0,#0\nMOV r1,#0\nloop: BL sub\nADD r0,#1\nCMP r0,#3\nBNE loop\nSWI 0\nsub: ADD r1,#2\nBX lr\n", true, {}, {}, {SoftwareInterrupt}, nullptr, nullptr, nullptr, {{0, 3}, {1, 6}}},
     // One word run in both instruction sets.  At 0x802C, 0x00002105 is ANDEQ
     // r2,r0,r5,LSL #2 in the 32-bit state (skipped: Z is clear) and the
     // halfwords MOV r1,#5 and LSL r0,r0,#0 in the Lisk state; the next word,
     // MOV r4,r0,ROR r7 in the 32-bit state, starts with BX lr in the Lisk
     // state.  The subroutine runs in the 32-bit state, then in the Lisk state
     // (r1 = 5, kept in r8), then in the 32-bit state again (r1 stays 0).
-    {"OneAddressInBothInstructionSets",
-     "MOV r1,#0\nMOV r0,#3\nMOV r7,#0\nCMP r0,#0\nBL shared\nMOV lr,pc\nBX r6\nMOV r8,r1\nMOV r1,#0\n"
-     "BL shared\nSWI 0\nshared: .word 0x00002105\n.word 0xE1A04770\nMOV pc,lr\n",
-     false,
-     {{6, 0x802D}},
-     {},
-     {SoftwareInterrupt},
-     nullptr,
-     nullptr,
-     nullptr,
-     {{0, 3}, {1, 0}, {4, 3}, {8, 5}}},
+    {"OneAddressInBothInstructionSets", "MOV r1,#0\nMOV r0,#3\nMOV r7,#0\nCMP r0,#0\nBL shared\nMOV lr,pc\nBX r6\nMOV r8,r1\nMOV r1,#0\nBL shared\nSWI 0\nshared: .word 0x00002105\n.word 0xE1A04770\nMOV pc,lr\n", false, {{6, 0x802D}}, {}, {SoftwareInterrupt}, nullptr, nullptr, nullptr, {{0, 3}, {1, 0}, {4, 3}, {8, 5}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Programs, BothLoops, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -515,6 +371,7 @@ TEST_P(FastLoopCyclesAtBreak, CountsTheInstruction) {
   EXPECT_EQ(machine.cycles(), test.cycles);
 }
 
+// name, source, registers in, stop at, cycles, waits
 const CycleCase kCycleCases[] = {
     // STM of one register or of eight: one cycle beyond the fetch.
     {"StoreMultipleOfOne", "STMIA r0,{r1}\nSWI 0\n", {{0, Data}}, 0x8004, 1, false},
