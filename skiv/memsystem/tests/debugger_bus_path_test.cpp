@@ -37,26 +37,18 @@ struct PathCase {
   std::vector<Access> expected;
 };
 
+// name, write, access, count, expected
+// clang-format off
 const PathCase kPathCases[] = {
     {"FlatReadTakesAWord", false, 0, 4, {{kDevice, FlatWordRead}}},
-    {"BusReadTakesEveryByte",
-     false,
-     RDIAccess_LoadStoreBus,
-     4,
-     {{kDevice, BusByteRead}, {kDevice + 1, BusByteRead}, {kDevice + 2, BusByteRead}, {kDevice + 3, BusByteRead}}},
+    {"BusReadTakesEveryByte", false, RDIAccess_LoadStoreBus, 4, {{kDevice, BusByteRead}, {kDevice + 1, BusByteRead}, {kDevice + 2, BusByteRead}, {kDevice + 3, BusByteRead}}},
     {"FlatWriteTakesAWord", true, 0, 4, {{kDevice, FlatWordWrite}}},
-    {"BusWriteTakesEveryByte",
-     true,
-     RDIAccess_LoadStoreBus,
-     4,
-     {{kDevice, BusByteWrite},
-      {kDevice + 1, BusByteWrite},
-      {kDevice + 2, BusByteWrite},
-      {kDevice + 3, BusByteWrite}}},
+    {"BusWriteTakesEveryByte", true, RDIAccess_LoadStoreBus, 4, {{kDevice, BusByteWrite}, {kDevice + 1, BusByteWrite}, {kDevice + 2, BusByteWrite}, {kDevice + 3, BusByteWrite}}},
     {"DirectWordReadOnTheBus", false, RDIAccess_LoadStoreBus | RDIAccess_DirectWord, 4, {{kDevice, BusWordRead}}},
     {"DirectWordWriteOnTheBus", true, RDIAccess_LoadStoreBus | RDIAccess_DirectWord, 4, {{kDevice, BusWordWrite}}},
     {"DirectWordReadFlat", false, RDIAccess_DirectWord, 4, {{kDevice, FlatWordRead}}},
 };
+// clang-format on
 
 class DebuggerBusPath : public ::testing::TestWithParam<PathCase> {};
 

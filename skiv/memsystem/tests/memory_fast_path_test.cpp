@@ -98,20 +98,17 @@ struct ModeCase {
 
 // The privileged accesses leave the line on the fast paths; the user access
 // after the mode change must be checked against the page's permission.
+// name, descriptor, body, stop, status, address, r5
+// clang-format off
 const ModeCase kModeCases[] = {
-    {"PrivilegedLineReadInUserMode", DataPrivilegedWB, "ldr r2, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]",
-     looptest::StopDataAbort, 0x0D, Data, 0},
-    {"PrivilegedLineWrittenInUserMode", DataPrivilegedWB,
-     "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nstr r9, [r3, #4]", looptest::StopDataAbort, 0x0D, Data + 4, 0},
+    {"PrivilegedLineReadInUserMode", DataPrivilegedWB, "ldr r2, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]", looptest::StopDataAbort, 0x0D, Data, 0},
+    {"PrivilegedLineWrittenInUserMode", DataPrivilegedWB, "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nstr r9, [r3, #4]", looptest::StopDataAbort, 0x0D, Data + 4, 0},
     // Users may read the page but not write it: the read completes (and sees
     // the privileged store), the write aborts.
-    {"UserReadsButMayNotWrite", DataUserReadsWB,
-     "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]\nstr r9, [r3, #4]", looptest::StopDataAbort, 0x0D,
-     Data + 4, New},
-    {"FullAccessGoesOnInUserMode", DataFullWB,
-     "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]\nstr r9, [r3, #4]",
-     looptest::StopSoftwareInterrupt, 0, 0, New},
+    {"UserReadsButMayNotWrite", DataUserReadsWB, "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]\nstr r9, [r3, #4]", looptest::StopDataAbort, 0x0D, Data + 4, New},
+    {"FullAccessGoesOnInUserMode", DataFullWB, "ldr r2, [r3]\nstr r6, [r3]\nmsr cpsr_c, #0xD0\nldr r5, [r3]\nstr r9, [r3, #4]", looptest::StopSoftwareInterrupt, 0, 0, New},
 };
+// clang-format on
 
 class FastPathModes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -143,31 +140,27 @@ struct LineCase {
 
 // Set 0 of the 2-way cache takes Data, Data + 0x40 and Data + 0x80 in turn
 // (round-robin ways 0, 1, 0), so the third load replaces the first line.
+// name, body, r5, memory
+// clang-format off
 const LineCase kLineCases[] = {
     // The store made the line dirty and put it on the write fast path; the
     // replacement writes it back.  The next store misses (no write
     // allocation) and goes through the write buffer to memory, where the
     // uncached read (which drains the buffer first) finds it.
-    {"WriteAfterTheLineWasReplaced",
-     "ldr r2, [r3]\nldr r7, [r3, #0x40]\nstr r6, [r3]\nldr r7, [r3, #0x80]\nstr r9, [r3, #4]\nldr r5, [r8, #4]",
-     Newer, New},
+    {"WriteAfterTheLineWasReplaced", "ldr r2, [r3]\nldr r7, [r3, #0x40]\nstr r6, [r3]\nldr r7, [r3, #0x80]\nstr r9, [r3, #4]\nldr r5, [r8, #4]", Newer, New},
     // Without the replacement the second store stays in the cache: memory
     // still holds the old word.
-    {"WriteToTheLineStillCached",
-     "ldr r2, [r3]\nldr r7, [r3, #0x40]\nstr r6, [r3]\nstr r9, [r3, #4]\nldr r5, [r8, #4]", Old, Old},
+    {"WriteToTheLineStillCached", "ldr r2, [r3]\nldr r7, [r3, #0x40]\nstr r6, [r3]\nstr r9, [r3, #4]\nldr r5, [r8, #4]", Old, Old},
     // Memory changed behind the cached line; the read fast path still names
     // the line until it is invalidated.
-    {"ReadAfterTheLineWasInvalidated", "ldr r2, [r3]\nstr r6, [r8]\nmcr p15, 0, r3, c7, c6, 1\nldr r5, [r3]", New,
-     New},
+    {"ReadAfterTheLineWasInvalidated", "ldr r2, [r3]\nstr r6, [r8]\nmcr p15, 0, r3, c7, c6, 1\nldr r5, [r3]", New, New},
     {"ReadOfTheLineStillCached", "ldr r2, [r3]\nstr r6, [r8]\nldr r5, [r3]", Old, New},
     // The write fast path after a clean: the line is clean in memory, the
     // next store must make it dirty again so that the clean-and-invalidate
     // writes it out.
-    {"WriteAfterACleanIsWrittenBackAgain",
-     "ldr r2, [r3]\nstr r6, [r3]\nmcr p15, 0, r3, c7, c10, 1\nstr r9, [r3]\nmcr p15, 0, r3, c7, c14, 1\nldr r5, "
-     "[r8]",
-     Newer, Newer},
+    {"WriteAfterACleanIsWrittenBackAgain", "ldr r2, [r3]\nstr r6, [r3]\nmcr p15, 0, r3, c7, c10, 1\nstr r9, [r3]\nmcr p15, 0, r3, c7, c14, 1\nldr r5, [r8]", Newer, Newer},
 };
+// clang-format on
 
 class FastPathLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -62,141 +62,38 @@ struct Program {
 // rest of the page reads as the fill pattern, 0xE7FF0010 at every even word.
 const std::vector<MemoryWord> kData = {{Data, 0x80FF7F01}, {Data + 4, 0x11223344}};
 
+// name, source, lisk, registers in, expected, memory in, memory out, big endian, device
+// clang-format off
 const Program kPrograms[] = {
     // Every width of load and store, a block transfer and a loop of 40 passes.
-    {"TransfersAndALoop",
-     "LDR r2,[r1]\nLDRB r3,[r1,#1]\nLDRH r4,[r1,#2]\nLDRSB r5,[r1,#3]\nSTRB r3,[r1,#16]\nSTRH r4,[r1,#18]\n"
-     "STR r2,[r1,#20]\nLDMIA r1,{r6,r7}\nSTMIA r12,{r6,r7}\nMOV r0,#40\nloop: ADD r10,r10,r0\nSUBS r0,r0,#1\n"
-     "BNE loop\nLDR r8,[r1,#16]\nLDR r9,[r1,#20]\nSWI 0\n",
-     false,
-     {{1, Data}, {10, 0}, {12, Data + 0x40}},
-     {{2, 0x80FF7F01},
-      {3, 0x7F},
-      {4, 0x80FF},
-      {5, 0xFFFFFF80},
-      {6, 0x80FF7F01},
-      {7, 0x11223344},
-      {8, 0x80FF007F},
-      {9, 0x80FF7F01},
-      {10, 820}},
-     {},
-     {},
-     // Big-endian: byte 1 of 0x80FF7F01 is 0xFF, its halfword at 2 is
-     // 0x7F01, its byte 3 is 0x01; the stores put 0xFF into the top byte of
-     // 0xE7FF0010 and 0x7F01 into its low half.
-     {{3, 0xFF}, {4, 0x7F01}, {5, 0x01}, {8, 0xFFFF7F01}}},
+    // Big-endian (the last column): byte 1 of 0x80FF7F01 is 0xFF, its halfword at 2 is 0x7F01, its byte 3 is
+    // 0x01; the stores put 0xFF into the top byte of 0xE7FF0010 and 0x7F01 into its low half.
+    {"TransfersAndALoop", "LDR r2,[r1]\nLDRB r3,[r1,#1]\nLDRH r4,[r1,#2]\nLDRSB r5,[r1,#3]\nSTRB r3,[r1,#16]\nSTRH r4,[r1,#18]\nSTR r2,[r1,#20]\nLDMIA r1,{r6,r7}\nSTMIA r12,{r6,r7}\nMOV r0,#40\nloop: ADD r10,r10,r0\nSUBS r0,r0,#1\nBNE loop\nLDR r8,[r1,#16]\nLDR r9,[r1,#20]\nSWI 0\n", false, {{1, Data}, {10, 0}, {12, Data + 0x40}}, {{2, 0x80FF7F01}, {3, 0x7F}, {4, 0x80FF}, {5, 0xFFFFFF80}, {6, 0x80FF7F01}, {7, 0x11223344}, {8, 0x80FF007F}, {9, 0x80FF7F01}, {10, 820}}, {}, {}, {{3, 0xFF}, {4, 0x7F01}, {5, 0x01}, {8, 0xFFFF7F01}}},
     // Halfword fetches: a Lisk loop of 10 passes with loads and stores.
-    {"LiskLoop",
-     "MOV r0,#10\nMOV r2,#0\nloop: ADD r2,r2,r0\nLDRH r3,[r1,#6]\nSTRH r3,[r1,#8]\nSUB r0,#1\nBNE loop\n"
-     "LDR r4,[r1,#8]\nSWI 0\n",
-     true,
-     {{1, Data}},
-     {{0, 0}, {2, 55}, {3, 0x1122}, {4, 0xE7FF1122}}},
+    {"LiskLoop", "MOV r0,#10\nMOV r2,#0\nloop: ADD r2,r2,r0\nLDRH r3,[r1,#6]\nSTRH r3,[r1,#8]\nSUB r0,#1\nBNE loop\nLDR r4,[r1,#8]\nSWI 0\n", true, {{1, Data}}, {{0, 0}, {2, 55}, {3, 0x1122}, {4, 0xE7FF1122}}},
     // Blocks with words on both sides of a page boundary, up and down, one
     // of them stored into a page still on the fill page.
-    {"BlocksAcrossPageBoundaries",
-     "LDMIA r1!,{r2-r5}\nSTMDB r6!,{r2-r5}\nLDMIA r6,{r7-r10}\nLDMDB r0,{r11,r12}\nSWI 0\n",
-     false,
-     {{0, 0x20004}, {1, 0x1FFF8}, {6, 0x30008}},
-     {{1, 0x20008},
-      {2, 0x01010101},
-      {3, 0x02020202},
-      {4, 0x03030303},
-      {5, 0x04040404},
-      {6, 0x2FFF8},
-      {7, 0x01010101},
-      {8, 0x02020202},
-      {9, 0x03030303},
-      {10, 0x04040404},
-      {11, 0x02020202},
-      {12, 0x03030303}},
-     {{0x1FFF8, 0x01010101}, {0x1FFFC, 0x02020202}, {0x20000, 0x03030303}, {0x20004, 0x04040404}},
-     {{0x2FFF8, 0x01010101},
-      {0x2FFFC, 0x02020202},
-      {0x30000, 0x03030303},
-      {0x30004, 0x04040404},
-      {0x30008, FillEven},
-      {0x3000C, FillOdd}}},
+    {"BlocksAcrossPageBoundaries", "LDMIA r1!,{r2-r5}\nSTMDB r6!,{r2-r5}\nLDMIA r6,{r7-r10}\nLDMDB r0,{r11,r12}\nSWI 0\n", false, {{0, 0x20004}, {1, 0x1FFF8}, {6, 0x30008}}, {{1, 0x20008}, {2, 0x01010101}, {3, 0x02020202}, {4, 0x03030303}, {5, 0x04040404}, {6, 0x2FFF8}, {7, 0x01010101}, {8, 0x02020202}, {9, 0x03030303}, {10, 0x04040404}, {11, 0x02020202}, {12, 0x03030303}}, {{0x1FFF8, 0x01010101}, {0x1FFFC, 0x02020202}, {0x20000, 0x03030303}, {0x20004, 0x04040404}}, {{0x2FFF8, 0x01010101}, {0x2FFFC, 0x02020202}, {0x30000, 0x03030303}, {0x30004, 0x04040404}, {0x30008, FillEven}, {0x3000C, FillOdd}}},
     // A block stored into a page never written: its chunk is made and
     // filled first, the rest of the page keeps the fill pattern, and so does
     // the same place in another page never written.
-    {"StoreBlockToAnUnwrittenPage",
-     "STMIA r1,{r2-r5}\nLDMIA r1,{r6-r9}\nLDMIA r10,{r11,r12}\nSWI 0\n",
-     false,
-     {{1, 0x50010}, {2, 0x12345678}, {3, 0x9ABCDEF0}, {4, 0x0F0F0F0F}, {5, 0xF0F0F0F0}, {10, 0x60010}},
-     {{6, 0x12345678}, {7, 0x9ABCDEF0}, {8, 0x0F0F0F0F}, {9, 0xF0F0F0F0}, {11, FillEven}, {12, FillOdd}},
-     {},
-     {{0x5000C, FillOdd},
-      {0x50010, 0x12345678},
-      {0x50014, 0x9ABCDEF0},
-      {0x50018, 0x0F0F0F0F},
-      {0x5001C, 0xF0F0F0F0},
-      {0x50020, FillEven}}},
+    {"StoreBlockToAnUnwrittenPage", "STMIA r1,{r2-r5}\nLDMIA r1,{r6-r9}\nLDMIA r10,{r11,r12}\nSWI 0\n", false, {{1, 0x50010}, {2, 0x12345678}, {3, 0x9ABCDEF0}, {4, 0x0F0F0F0F}, {5, 0xF0F0F0F0}, {10, 0x60010}}, {{6, 0x12345678}, {7, 0x9ABCDEF0}, {8, 0x0F0F0F0F}, {9, 0xF0F0F0F0}, {11, FillEven}, {12, FillOdd}}, {}, {{0x5000C, FillOdd}, {0x50010, 0x12345678}, {0x50014, 0x9ABCDEF0}, {0x50018, 0x0F0F0F0F}, {0x5001C, 0xF0F0F0F0}, {0x50020, FillEven}}},
     // LDM with the base in its list (without and with write-back: the loaded
     // value wins), its last register used at once (the timed loop waits for
     // that word), STM with write-back storing the new base for a base that
     // is not its lowest register and the old one for a base that is.
-    {"BaseInTheListAndWriteBack",
-     "LDMIA r1,{r0,r1,r2}\nADD r10,r2,#1\nLDMIA r3!,{r3,r4}\nSTMIA r5!,{r4-r7}\nSTMDB r8!,{r8,r9}\nSWI 0\n",
-     false,
-     {{1, Data}, {3, Data}, {5, Data + 0x40}, {6, 0x66}, {7, 0x77}, {8, Data + 0x60}, {9, 0x99}},
-     {{0, 0x80FF7F01},
-      {1, 0x11223344},
-      {2, FillEven},
-      {3, 0x80FF7F01},
-      {4, 0x11223344},
-      {5, Data + 0x50},
-      {8, Data + 0x58},
-      {10, FillEven + 1}},
-     {},
-     {{Data + 0x40, 0x11223344},
-      {Data + 0x44, Data + 0x50},
-      {Data + 0x48, 0x66},
-      {Data + 0x4C, 0x77},
-      {Data + 0x58, Data + 0x60},
-      {Data + 0x5C, 0x99}}},
+    {"BaseInTheListAndWriteBack", "LDMIA r1,{r0,r1,r2}\nADD r10,r2,#1\nLDMIA r3!,{r3,r4}\nSTMIA r5!,{r4-r7}\nSTMDB r8!,{r8,r9}\nSWI 0\n", false, {{1, Data}, {3, Data}, {5, Data + 0x40}, {6, 0x66}, {7, 0x77}, {8, Data + 0x60}, {9, 0x99}}, {{0, 0x80FF7F01}, {1, 0x11223344}, {2, FillEven}, {3, 0x80FF7F01}, {4, 0x11223344}, {5, Data + 0x50}, {8, Data + 0x58}, {10, FillEven + 1}}, {}, {{Data + 0x40, 0x11223344}, {Data + 0x44, Data + 0x50}, {Data + 0x48, 0x66}, {Data + 0x4C, 0x77}, {Data + 0x58, Data + 0x60}, {Data + 0x5C, 0x99}}},
     // Blocks just below the device's window, and running into it: the
     // device sees its words, RAM keeps the rest.
-    {"BlocksBesideAndIntoADevice",
-     "LDMIA r1,{r2-r5}\nSTMIA r6,{r2-r5}\nLDMIA r6,{r7-r9}\nSWI 0\n",
-     false,
-     {{1, 0xBFF0}, {6, 0xBFF8}},
-     {{2, 0xB0B0B0B0},
-      {3, 0xB4B4B4B4},
-      {4, 0xB8B8B8B8},
-      {5, 0xBCBCBCBC},
-      {7, 0xB0B0B0B0},
-      {8, 0xB4B4B4B4},
-      {9, DeviceWord}},
-     {{0xBFF0, 0xB0B0B0B0}, {0xBFF4, 0xB4B4B4B4}, {0xBFF8, 0xB8B8B8B8}, {0xBFFC, 0xBCBCBCBC}},
-     {{0xBFF0, 0xB0B0B0B0}, {0xBFF4, 0xB4B4B4B4}, {0xBFF8, 0xB0B0B0B0}, {0xBFFC, 0xB4B4B4B4}},
-     {},
-     true},
+    {"BlocksBesideAndIntoADevice", "LDMIA r1,{r2-r5}\nSTMIA r6,{r2-r5}\nLDMIA r6,{r7-r9}\nSWI 0\n", false, {{1, 0xBFF0}, {6, 0xBFF8}}, {{2, 0xB0B0B0B0}, {3, 0xB4B4B4B4}, {4, 0xB8B8B8B8}, {5, 0xBCBCBCBC}, {7, 0xB0B0B0B0}, {8, 0xB4B4B4B4}, {9, DeviceWord}}, {{0xBFF0, 0xB0B0B0B0}, {0xBFF4, 0xB4B4B4B4}, {0xBFF8, 0xB8B8B8B8}, {0xBFFC, 0xBCBCBCBC}}, {{0xBFF0, 0xB0B0B0B0}, {0xBFF4, 0xB4B4B4B4}, {0xBFF8, 0xB0B0B0B0}, {0xBFFC, 0xB4B4B4B4}}, {}, true},
     // Blocks whose loaded register is used at once and whose stored
     // register is overwritten at once (the timed loop's load-use and
     // store-read interlocks after a block served whole), and one down.
-    {"InterlocksAfterBlocks",
-     "LDMIA r1!,{r2,r3}\nADD r4,r3,#1\nSTMIA r5!,{r2,r3}\nMOV r3,#0\nLDMDB r1,{r6,r7}\nSWI 0\n",
-     false,
-     {{1, Data}, {5, Data + 0x20}},
-     {{1, Data + 8}, {2, 0x80FF7F01}, {3, 0}, {4, 0x11223345}, {5, Data + 0x28}, {6, 0x80FF7F01}, {7, 0x11223344}},
-     {},
-     {{Data + 0x20, 0x80FF7F01}, {Data + 0x24, 0x11223344}}},
+    {"InterlocksAfterBlocks", "LDMIA r1!,{r2,r3}\nADD r4,r3,#1\nSTMIA r5!,{r2,r3}\nMOV r3,#0\nLDMDB r1,{r6,r7}\nSWI 0\n", false, {{1, Data}, {5, Data + 0x20}}, {{1, Data + 8}, {2, 0x80FF7F01}, {3, 0}, {4, 0x11223345}, {5, Data + 0x28}, {6, 0x80FF7F01}, {7, 0x11223344}}, {}, {{Data + 0x20, 0x80FF7F01}, {Data + 0x24, 0x11223344}}},
     // The copy loop of the benchmark over 64 bytes of data and fill pattern.
-    {"CopyLoop",
-     "MOV r2,#4\nloop: LDMIA r0!,{r3-r6}\nSTMIA r1!,{r3-r6}\nSUBS r2,r2,#1\nBNE loop\nSWI 0\n",
-     false,
-     {{0, Data}, {1, 0xA000}},
-     {{0, Data + 0x40}, {1, 0xA040}, {2, 0}, {3, FillEven}, {4, FillOdd}, {5, FillEven}, {6, FillOdd}},
-     {},
-     {{0xA000, 0x80FF7F01},
-      {0xA004, 0x11223344},
-      {0xA008, FillEven},
-      {0xA00C, FillOdd},
-      {0xA038, FillEven},
-      {0xA03C, FillOdd},
-      {0xA040, FillEven}}},
+    {"CopyLoop", "MOV r2,#4\nloop: LDMIA r0!,{r3-r6}\nSTMIA r1!,{r3-r6}\nSUBS r2,r2,#1\nBNE loop\nSWI 0\n", false, {{0, Data}, {1, 0xA000}}, {{0, Data + 0x40}, {1, 0xA040}, {2, 0}, {3, FillEven}, {4, FillOdd}, {5, FillEven}, {6, FillOdd}}, {}, {{0xA000, 0x80FF7F01}, {0xA004, 0x11223344}, {0xA008, FillEven}, {0xA00C, FillOdd}, {0xA038, FillEven}, {0xA03C, FillOdd}, {0xA040, FillEven}}},
 };
+// clang-format on
 
 // The program of the callback chain below.
 const Program &copy_loop() { return kPrograms[std::size(kPrograms) - 1]; }
@@ -208,6 +105,7 @@ struct BusSetting {
   bool big_endian = false;  // memory big-endian while the program runs (Qor programs only)
 };
 
+// name, lines, wide unit, big endian
 const BusSetting kSettings[] = {
     {"ThirtyTwoBitBuses", {}},
     {"SixtyFourBitPrefetchBus", {"PFU_WIDTH=64"}},
@@ -517,6 +415,7 @@ struct RunCase {
   uint64_t unit_after, memory_after;
 };
 
+// name, write, memory ratio, unit, memory, count, times, unit after, memory after
 const RunCase kRuns[] = {
     // From the later of 10 and 3, one cycle a word.
     {"ReadAtTheCoreClock", false, 1, 10, 3, 3, {11, 12, 13}, 13, 13},

@@ -38,53 +38,21 @@ struct DrainCase {
   std::vector<Access> expected;  // offsets from kDevice
 };
 
+// name, coalesce, big endian, width, puts, expected
+// clang-format off
 const DrainCase kDrainCases[] = {
     {"TwoBytesMergeIntoOneHalfword", true, false, 8, {{0, PutByte, 0x11}, {1, PutByte, 0x22}}, {{0, Half, 0x2211}}},
-    {"BytesOneAndTwoGoAsTwoBytes",
-     true,
-     false,
-     8,
-     {{1, PutByte, 0xAA}, {2, PutByte, 0xBB}},
-     {{1, Byte, 0xAA}, {2, Byte, 0xBB}}},
-    {"WordAndByteOfOneBlock",
-     true,
-     false,
-     8,
-     {{0x100, PutWord, 0x44332211}, {0x106, PutByte, 0x77}},
-     {{0x100, Word, 0x44332211}, {0x106, Byte, 0x77}}},
-    {"FullBlockIsOneDoubleWord",
-     true,
-     false,
-     8,
-     {{8, PutWord, 0x01020304}, {12, PutWord, 0x05060708}},
-     {{8, Double, 0x01020304}}},
-    {"WithoutCoalescingEveryWriteIsAnEntry",
-     false,
-     false,
-     8,
-     {{0, PutByte, 0x11}, {1, PutByte, 0x22}},
-     {{0, Byte, 0x11}, {1, Byte, 0x22}}},
-    {"LaterBytesWinInAMergedEntry",
-     true,
-     false,
-     8,
-     {{4, PutWord, 0xAAAAAAAA}, {5, PutByte, 0x5B}},
-     {{4, Word, 0xAAAA5BAA}}},
+    {"BytesOneAndTwoGoAsTwoBytes", true, false, 8, {{1, PutByte, 0xAA}, {2, PutByte, 0xBB}}, {{1, Byte, 0xAA}, {2, Byte, 0xBB}}},
+    {"WordAndByteOfOneBlock", true, false, 8, {{0x100, PutWord, 0x44332211}, {0x106, PutByte, 0x77}}, {{0x100, Word, 0x44332211}, {0x106, Byte, 0x77}}},
+    {"FullBlockIsOneDoubleWord", true, false, 8, {{8, PutWord, 0x01020304}, {12, PutWord, 0x05060708}}, {{8, Double, 0x01020304}}},
+    {"WithoutCoalescingEveryWriteIsAnEntry", false, false, 8, {{0, PutByte, 0x11}, {1, PutByte, 0x22}}, {{0, Byte, 0x11}, {1, Byte, 0x22}}},
+    {"LaterBytesWinInAMergedEntry", true, false, 8, {{4, PutWord, 0xAAAAAAAA}, {5, PutByte, 0x5B}}, {{4, Word, 0xAAAA5BAA}}},
     // Big-endian bytes 0-3 hold the most significant byte first: one word.
-    {"BigEndianBytesMakeAWord",
-     true,
-     true,
-     8,
-     {{0, PutByte, 0x11}, {1, PutByte, 0x22}, {2, PutByte, 0x33}, {3, PutByte, 0x44}},
-     {{0, Word, 0x11223344}}},
+    {"BigEndianBytesMakeAWord", true, true, 8, {{0, PutByte, 0x11}, {1, PutByte, 0x22}, {2, PutByte, 0x33}, {3, PutByte, 0x44}}, {{0, Word, 0x11223344}}},
     {"BigEndianHalfwordKeepsItsAddress", true, true, 8, {{2, PutHalf, 0xBEEF}}, {{2, Half, 0xBEEF}}},
-    {"SixteenByteBlockDrainsAsTwoDoubleWords",
-     true,
-     false,
-     16,
-     {{16, PutWord, 1}, {20, PutWord, 2}, {24, PutWord, 3}, {28, PutWord, 4}},
-     {{16, Double, 1}, {24, Double, 3}}},
+    {"SixteenByteBlockDrainsAsTwoDoubleWords", true, false, 16, {{16, PutWord, 1}, {20, PutWord, 2}, {24, PutWord, 3}, {28, PutWord, 4}}, {{16, Double, 1}, {24, Double, 3}}},
 };
+// clang-format on
 
 SkivState *core_of(Machine &machine) { return static_cast<SkivState *>(machine.simulator().processor_handle()); }
 
