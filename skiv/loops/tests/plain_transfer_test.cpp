@@ -115,12 +115,16 @@ Outcome run(const TransferCase &test, const char *accuracy, bool watched) {
   Machine machine("Corvel-B", {"HASMMU=TRUE"}, {{"ACCURACY", accuracy}});
   EXPECT_TRUE(machine.opened()) << machine.host().text();
   if (!machine.opened()) return outcome;
-  if (test.copy_at) EXPECT_EQ(machine.load(test.source, test.copy_at), "");
+  if (test.copy_at) {
+    EXPECT_EQ(machine.load(test.source, test.copy_at), "");
+  }
   EXPECT_EQ(machine.load(test.source), "");
   for (const MemoryWord &word : test.memory_in) machine.write_word(word.first, word.second);
   machine.set_registers(test.registers_in);
   machine.catch_vectors(looptest::CatchProgramExceptions);
-  if (watched) EXPECT_EQ(machine.watch_writes(Unwatched), 0);
+  if (watched) {
+    EXPECT_EQ(machine.watch_writes(Unwatched), 0);
+  }
   outcome.stop = machine.execute();
   for (const RegisterValue &value : test.registers_out) outcome.registers.push_back(machine.get_register(value.first));
   for (const MemoryWord &word : test.memory_out) outcome.memory.push_back(machine.read_word(word.first));

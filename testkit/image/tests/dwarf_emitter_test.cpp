@@ -141,7 +141,7 @@ DebugInfo full_description() {
   second.language = dw::LANG_C_plus_plus;
   second.low_pc = 0x8100;
   second.high_pc = 0x8200;
-  second.subprograms = {{"later", kVoid, 0x8100, 0x8200, true, {}, {}, {}, {}, 0, 0, {}, {}}};
+  second.subprograms = {{"later", kVoid, 0x8100, 0x8200, true, {}, {}, {}, {}, 0, 0, {}, {}, {}, {}}};
   info.units.push_back(second);
 
   Cie cie;

@@ -249,7 +249,7 @@ BOOL CTEV3App::RegisterControlContainerClass() {
 int CTEV3App::LoadTraceHostDll() {
   m_hTraceDll = vyx_shell_host::load_library(kTraceLibrary);
   if (m_hTraceDll == nullptr) return 0;
-  auto initialise = reinterpret_cast<TraceInitialiseProc>(vyx_shell_host::entry_point(m_hTraceDll, kTraceInitialise));
+  auto initialise = vyx_shell_host::entry_point_as<TraceInitialiseProc>(m_hTraceDll, kTraceInitialise);
   if (initialise == nullptr) return 0;
   int result = initialise();
   if (result != 0) vyx_shell_host::set_environment(kTraceAvailable, "1");

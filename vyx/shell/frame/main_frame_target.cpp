@@ -220,16 +220,15 @@ void CMainFrame::InitTraceControl(CDBE_Target *pTarget) {
   HMODULE library = m_pApp ? m_pApp->GetTraceLibrary() : nullptr;
   int result = 0;
   if (library) {
-    if (auto destroy = reinterpret_cast<TraceVoidProc>(vyx_shell_host::entry_point(library, "Trace_DestroyTraceControl")))
+    if (auto destroy = vyx_shell_host::entry_point_as<TraceVoidProc>(library, "Trace_DestroyTraceControl"))
       destroy();
     if (m_bStopQuestion[0] && vyx_shell_host::key_exists(HKEY_LOCAL_MACHINE, kTraceToolsKey)) {
       if (vyx_shell_host::entry_point(library, "Trace_GetVersion")) {
-        if (auto init = reinterpret_cast<TraceInitProc>(vyx_shell_host::entry_point(library, "Trace_InitTraceControl")))
+        if (auto init = vyx_shell_host::entry_point_as<TraceInitProc>(library, "Trace_InitTraceControl"))
           result = init(has_prizm ? 1 : 0, has_xstral ? 1 : 0);
       } else if (!has_prizm) {
         VYXMessageBox(kPrizmOnly, 0, 0);
-      } else if (auto init = reinterpret_cast<TraceInitDefaultProc>(
-                     vyx_shell_host::entry_point(library, "Trace_InitTraceControl"))) {
+      } else if (auto init = vyx_shell_host::entry_point_as<TraceInitDefaultProc>(library, "Trace_InitTraceControl")) {
         result = init();
       }
     }
@@ -240,7 +239,7 @@ void CMainFrame::InitTraceControl(CDBE_Target *pTarget) {
 
 void CMainFrame::EnableTracing(BOOL bOn) {
   HMODULE library = m_pApp ? m_pApp->GetTraceLibrary() : nullptr;
-  auto enable = reinterpret_cast<TraceSwitchProc>(vyx_shell_host::entry_point(library, "Trace_EnableTracing"));
+  auto enable = vyx_shell_host::entry_point_as<TraceSwitchProc>(library, "Trace_EnableTracing");
   if (enable && enable(bOn ? 1 : 0)) m_bTracing = bOn ? 1 : 0;
 }
 

@@ -38,6 +38,13 @@ HMODULE load_library(const char *name);
 void free_library(HMODULE module);
 // An entry point of a library by name; null when it has none.
 FARPROC entry_point(HMODULE module, const char *name);
+// The entry point as a function of the library's own type F; null when it has
+// none.  The word goes through the plain function type, as an entry point's
+// type is only known to the caller.
+template <class F>
+F entry_point_as(HMODULE module, const char *name) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(entry_point(module, name)));
+}
 
 // ------------------------------------------------------------------ single instance
 // Creates (or opens) the named mutex, not owned: the handle (null when it

@@ -90,7 +90,9 @@ class Frames : public ::testing::TestWithParam<CfaConvention> {
     table_->areas.areas = static_cast<Dbg_ImageArea *>(malloc(sizeof(Dbg_ImageArea)));
     table_->areas.areas[0] = Dbg_ImageArea{0x7000, 0xA000};
     table_->areas.area_count = 1;
-    if (maker()) ASSERT_EQ(0, symtab_add_unit_range(table_, 0x7000, 0xA000, true));
+    if (maker()) {
+      ASSERT_EQ(0, symtab_add_unit_range(table_, 0x7000, 0xA000, true));
+    }
     ASSERT_EQ(0, dwarf2_frame_index(toolbox_.state(), table_, section_.data(), uint32_t(section_.size())));
   }
   bool maker() const { return GetParam() == CfaConvention::maker; }
