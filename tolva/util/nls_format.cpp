@@ -110,6 +110,24 @@ bool build_subformat(const NlsConversion &c, char *out, size_t size, bool wide =
   return true;
 }
 
+// The widest field a conversion may ask for.  The runtime pads a field
+// character by character, even past the end of a bounded buffer, so a width
+// or precision of a billion (from a damaged message file, or a star given a
+// stray number) would keep the formatter busy for seconds per conversion.
+// Such a conversion is printed as it stands.
+constexpr long Nls_MaxField = 4096;
+
+bool field_in_bounds(const char *digits, size_t length) {
+  long value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    value = value * 10 + (digits[i] - '0');
+    if (value > Nls_MaxField) return false;
+  }
+  return true;
+}
+
+bool star_in_bounds(int32_t value) { return value >= -Nls_MaxField && value <= Nls_MaxField; }
+
 template <typename Value>
 void convert_with_stars(Output &out, const char *subformat, int star_count, const int *stars, Value value) {
   switch (star_count) {
@@ -129,8 +147,12 @@ bool print_conversion(Output &out, const NlsConversion &c, const NlsArgTable *ta
     if (!star->present) continue;
     const NlsArg *arg = entry_of(table, *star);
     if (!arg || arg->kind != NlsArg_Word) return false;
+    if (!star_in_bounds(arg->word)) return false;
     stars[star_count++] = arg->word;
   }
+  if (!c.width_star.present && !field_in_bounds(c.width, c.width_length)) return false;
+  if (c.has_precision && !c.precision_star.present && !field_in_bounds(c.precision, c.precision_length))
+    return false;
   if (c.type == NlsType_None) return true;  // letters of no type print nothing
   if (c.letter == 'n') return true;         // never stores through an argument
   const NlsArg *arg = entry_of(table, c.letter_item);
