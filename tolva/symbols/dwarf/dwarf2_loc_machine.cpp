@@ -1,5 +1,6 @@
 // The DWARF 2 location-expression machine: runs one expression on the shared
 // value stack and gives the pieces of the object it locates.
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "byte_cursor.h"
@@ -382,6 +383,9 @@ int Machine::run(const uint8_t *expression, uint32_t length) {
         if (int result = add_piece(DbgLocPiece_Address, address)) return result;
       }
       piece_met_ = true;
+      // Pieces lie within an object of at most 2 GB; sizes that run past it
+      // are damaged data, not a wrapped offset.
+      if (size > uint32_t(INT32_MAX - offset_)) return ErrMess_DbgTableFormat;
       offset_ += int32_t(size);
       left_value = false;
       continue;

@@ -127,6 +127,10 @@ const ExprCase kExprCases[] = {
     {"piece_without_a_value", {dw::OP_lit0, dw::OP_drop, dw::OP_piece, 4}, ErrMess_AtStackTop, {}},
     {"operand_cut_by_the_end", {dw::OP_addr, 0x00, 0x40}, ErrMess_DbgTableFormat, {}},
     {"const8_cut_by_the_end", {0x0E, 1, 2, 3}, ErrMess_DbgTableFormat, {}},
+    {"pieces_follow_each_other", {dw::OP_reg0, dw::OP_piece, 4, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 2}, 0, {{R, 0, 0}, {R, 4, 1}}},
+    {"pieces_up_to_2_gb", {dw::OP_reg0, dw::OP_piece, 0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 0, {{R, 0, 0}}},
+    {"a_piece_past_2_gb", {dw::OP_reg0, dw::OP_piece, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, uint8_t(dw::OP_reg0 + 1), dw::OP_piece, 1}, ErrMess_DbgTableFormat, {}},
+    {"a_piece_of_4_gb", {dw::OP_reg0, dw::OP_piece, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, ErrMess_DbgTableFormat, {}},
     {"empty", {}, ErrMess_VarRemoved, {}},
 };
 // clang-format on
