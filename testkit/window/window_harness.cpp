@@ -67,6 +67,15 @@ bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms) {
   }
 }
 
+bool wait_until(const std::function<bool()> &cond, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (cond()) return true;
+    if (GetTickCount() - start > timeout_ms) return cond();
+    Sleep(5);
+  }
+}
+
 // ---------------------------------------------------------------- dialogs
 
 namespace {

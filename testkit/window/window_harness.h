@@ -43,6 +43,9 @@ constexpr DWORD kGenerousWaitMs = 60000;
 bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);
 // Pumps what is queued now and the idle work that follows.
 void pump_pending();
+// Waits WITHOUT pumping until cond() holds or timeout_ms passes (for what
+// another thread does while this one must not dispatch); the final value.
+bool wait_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);
 
 // Drives modal dialogs: while it lives, every dialog that is activated on
 // this thread and matches is handed to its action once, from inside the

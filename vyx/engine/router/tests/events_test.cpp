@@ -41,9 +41,10 @@ TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   testkit::MessageBoxSink boxes;  // no box is expected
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ThreadCreated(CDBE_Param(), &event); });
-  ::Sleep(150);  // the GUI thread does not pump: the engine thread stays held
+  // The GUI thread does not pump: once the event is pending, the engine
+  // thread stays held inside its call.
+  ASSERT_TRUE(testkit::wait_until([this] { return router_->IsEngineEventPending(); }));
   EXPECT_FALSE(engine.done());
-  EXPECT_TRUE(router_->IsEngineEventPending());
   ASSERT_TRUE(testkit::pump_until(engine.is_done()));
   EXPECT_FALSE(router_->IsEngineEventPending());
   EXPECT_EQ(views().output_lines(1), std::vector<std::string>{"Thread created event in main thread"});
