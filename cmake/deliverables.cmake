@@ -34,6 +34,19 @@ set(SKIV_OBJECT_LIBRARIES
 set(QOR_SIMULATOR_TEST_LIBS
   ${SKIV_OBJECT_LIBRARIES} qor_model_support qor_toolconf qor_disasm testkit_agent testkit_asm)
 
+# Support code that several test programs share (sessions, fixtures, stand-in
+# cores and models): compiled once per configuration, with the test programs'
+# flags, into an object library that each of those programs links directly,
+# rather than compiled again into every one of them.  LIBS give the headers it
+# sees; the programs that link it link the code those headers belong to.
+function(qor_test_support_library name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} gtest)
+  target_compile_options(${name} PRIVATE -O1 -g1)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
+endfunction()
+
 # One GoogleTest program, registered with CTest and run under Wine.  Test
 # programs are built for quick compiles: their own code is optimised lightly
 # and carries line tables only (the deliverables they link keep the build

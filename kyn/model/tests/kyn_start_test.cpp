@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "rdi_info.h"
+#include "sordi.h"
 #include "stand_in_core.h"
 
 namespace kyn_start_test {

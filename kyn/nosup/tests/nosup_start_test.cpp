@@ -3,6 +3,7 @@
 
 #include "nosup_model.h"
 #include "rdi_info.h"
+#include "sordi.h"
 
 namespace kyn_nosup_test {
 namespace {

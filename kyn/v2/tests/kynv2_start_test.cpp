@@ -7,6 +7,7 @@
 
 #include "kynv2_model.h"
 #include "rdi_info.h"
+#include "sordi.h"
 
 namespace kynv2_test {
 namespace {
