@@ -1,5 +1,6 @@
 // The action points in the session: the sections a save writes over an
-// earlier save, a round trip through the instance subtree, and what a
+// earlier save, each section's keys in the order written, round trips
+// through the instance subtree and through a session file, and what a
 // restore makes of incomplete sections, unknown names and images not yet
 // loaded.
 #include <gtest/gtest.h>

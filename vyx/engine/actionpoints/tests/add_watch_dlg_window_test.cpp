@@ -210,6 +210,50 @@ TEST_F(AddWatchDlgWindowTest, AddToViewOpensTheChosenWatchViewAndSendsItTheSelec
   }
 }
 
+// Adding a watch without showing the dialog, to the System or the unit's
+// Watch view: one entry sent, then the engine value handed back.
+struct AddWatchesCase {
+  const char *name;
+  BOOL system;
+  int tab;
+};
+const AddWatchesCase kAddWatchesCases[] = {
+    {"System, Tab 2", TRUE, 1},
+    {"Proc, Tab 4", FALSE, 3},
+};
+
+TEST_F(AddWatchDlgWindowTest, AddWatchesSendsOneEntryOfTheInitialExpressionAndHandsTheValueBack) {
+  for (const AddWatchesCase &c : kAddWatchesCases) {
+    SCOPED_TRACE(c.name);
+    sent_.clear();
+    CUnit *unit = NewUnit(c.name);
+    CDBE_Value *value = Value("total");
+    ScriptExpression(value);
+    CAddWatchDlg dialog(site_man_, router_);
+    dialog.SetInitialExpression("total");
+    dialog.SetTab(c.tab);
+    testkit::MessageBoxSink boxes;
+    size_t deletions = EngineCalls(kDeleteItem).size();
+    dialog.AddWatches(unit, c.system, nullptr, nullptr);
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_FALSE(Asked().empty());
+    EXPECT_EQ("total", Asked().back().text);
+    EXPECT_EQ(static_cast<CDBE_Context *>(unit->GetEngineThread()), Asked().back().context);
+    CSiteDescriptor *watch = c.system ? site_man_->SystemDescriptor(SYSVIEW_Watch) : unit->GetDescriptor(PROCVIEW_Watch);
+    ASSERT_NE(nullptr, watch);
+    EXPECT_NE(nullptr, watch->GetFirstBar());
+    ASSERT_EQ(1u, sent_.size());
+    EXPECT_EQ(static_cast<long>(c.tab), sent_[0].option);
+    EXPECT_EQ(c.system ? std::string(static_cast<const char *>(unit->GetName())) : std::string(), sent_[0].text);
+    EXPECT_EQ(unit, sent_[0].unit);
+    EXPECT_EQ(static_cast<CQuillet *>(unit->GetEngineThread()), sent_[0].context);
+    // The value goes back to the engine once the view has it.
+    std::vector<testkit::EngineCall> deleted = EngineCalls(kDeleteItem);
+    ASSERT_EQ(deletions + 1, deleted.size());
+    EXPECT_EQ(static_cast<unsigned long>(value->Handle()), deleted.back().first);
+  }
+}
+
 // The engine's answer to an evaluation: the rows the list then shows (the
 // unit's group row counts) and the boxes.
 struct EvaluationCase {
