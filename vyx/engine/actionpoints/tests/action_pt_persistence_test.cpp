@@ -316,8 +316,18 @@ TEST_F(ActionPtSessionTest, PointsSavedToASessionFileAndReadBackAreTheSamePoints
   ::RegCloseKey(key);
   ::DeleteFileA(path.c_str());
   DropAll();
-  CActionPtList fresh;
-  point_host_.list = &fresh;
+  // A fresh list as the application's for the rest of the test.
+  struct FreshList {
+    explicit FreshList(vyx_fakes::FakeActionPointHost &host) : host(host), before(host.list) { host.list = &list; }
+    ~FreshList() {
+      while (CActionPt *point = list.GetAt(0)) list.RemoveSilently(point);
+      host.list = before;
+    }
+    vyx_fakes::FakeActionPointHost &host;
+    CActionPtList *before;
+    CActionPtList list;
+  } holder(point_host_);
+  CActionPtList &fresh = holder.list;
   // The lines the breakpoints are restored at, asked for in section order.
   std::vector<std::pair<unsigned long, unsigned long long>> asked;  // mode word, line or address
   for (CDBE_External *line : std::vector<CDBE_External *>{Own(new CDBE_SourceLine(9)),
@@ -344,8 +354,6 @@ TEST_F(ActionPtSessionTest, PointsSavedToASessionFileAndReadBackAreTheSamePoints
   EXPECT_EQ(kSourceBreakPointKeys, Written(fresh.SectionKeys(fresh.GetAt(3))));
   EXPECT_EQ(CActionPt::kDisabled, fresh.GetAt(3)->GetState());
   EXPECT_EQ(1u, fresh.GetAt(3)->GetDBEObject()->GetState());
-  while (CActionPt *point = fresh.GetAt(0)) fresh.RemoveSilently(point);
-  point_host_.list = &action_points_;
 }
 
 TEST_F(ActionPtPersistenceTest, ARestoreAfterASaveSetsTheSamePointsAgain) {
