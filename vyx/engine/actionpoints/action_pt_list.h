@@ -59,6 +59,17 @@ struct CSavedActionPoint {
   long forced_size = -1;
 };
 
+// One value of a point's session section, as the list writes it.
+struct CSavedKey {
+  enum Type { kInt, kString, kInt64 };
+  const char *name;
+  Type type;
+  long number;              // kInt
+  CString text;             // kString
+  unsigned long long wide;  // kInt64: written as name + "Lo", then name + "Hi"
+};
+using CSavedKeys = std::vector<CSavedKey>;
+
 class CActionPtList : public IActionPointList {
  public:
   // Change codes of the notification.
@@ -174,9 +185,16 @@ class CActionPtList : public IActionPointList {
   void SaveToProfile(CImage *image);
   void RestoreFromProfile(CImage *image, BOOL leave_out_scoped, BOOL include_image_bound);
   BOOL RestoreKind(LPCSTR section, int kind, CImage *image, BOOL leave_out_scoped, BOOL include_image_bound);
+  // Writes the point's keys (SectionKeys) to the section of its kind and
+  // counter, and counts it.
   void SavePoint(CActionPt *point, int &counter);
-  void SaveBreakPointKeys(LPCSTR section, CActionPt *point);
-  void SaveWatchPointKeys(LPCSTR section, CActionPt *point);
+  // The keys of a point's section in the order they are written: the keys
+  // of both kinds, then those of its kind.
+  CSavedKeys SectionKeys(CActionPt *point) const;
+  // Add the keys of a breakpoint or of a watchpoint to a section's keys
+  // (none without an engine point).
+  void SaveBreakPointKeys(CActionPt *point, CSavedKeys &keys) const;
+  void SaveWatchPointKeys(CActionPt *point, CSavedKeys &keys) const;
   int RestorePoint(LPCSTR section, int kind, CImage *image, BOOL leave_out_scoped, BOOL include_image_bound);
   int ReadCommonKeys(LPCSTR section, CImage *image, BOOL include_image_bound, CSavedActionPoint &saved);
   int ReadBreakPointKeys(LPCSTR section, CSavedActionPoint &saved);

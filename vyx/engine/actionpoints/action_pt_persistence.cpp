@@ -49,6 +49,10 @@ CString ForwardSlashes(const CString &name) {
 
 CString EngineNameOf(const CDBE_External *engine) { return engine ? engine->GetName() : CString(); }
 
+CSavedKey IntKey(const char *name, long number) { return {name, CSavedKey::kInt, number, CString(), 0}; }
+CSavedKey StringKey(const char *name, const CString &text) { return {name, CSavedKey::kString, 0, text, 0}; }
+CSavedKey WideKey(const char *name, unsigned long long wide) { return {name, CSavedKey::kInt64, 0, CString(), wide}; }
+
 }  // namespace
 
 // ------------------------------------------------------------------ saving
@@ -70,56 +74,64 @@ void CActionPtList::SavePoint(CActionPt *point, int &counter) {
   if (!settings || !point) return;
   bool watch = point->GetKind() == CActionPt::kWatchPoint;
   CString section = SectionOf(watch ? kWatchPointsSection : kBreakPointsSection, counter);
-  CDBE_ActionPoint *engine = point->GetDBEObject();
-  CUnit *unit = point->GetUnit();
-  settings->WriteSessionString(section, kKeyProcessor, unit ? unit->GetName() : CString());
-  settings->WriteSessionInt(section, kKeyTargetCount, engine ? static_cast<int>(engine->GetTargetCount()) : 0);
-  settings->WriteSessionString(section, kKeyCondition, engine ? engine->GetCondition() : CString());
-  settings->WriteSessionInt(section, kKeyAction, static_cast<int>(point->GetActionCode()));
-  settings->WriteSessionString(section, kKeyLogText, point->GetActionText());
-  settings->WriteSessionInt(section, kKeyState, point->GetState());
-  settings->WriteSessionString(section, kKeyParentImage, EngineNameOf(engine ? engine->GetParentImage() : nullptr));
-  if (watch)
-    SaveWatchPointKeys(section, point);
-  else
-    SaveBreakPointKeys(section, point);
+  for (const CSavedKey &key : SectionKeys(point)) {
+    switch (key.type) {
+      case CSavedKey::kInt: settings->WriteSessionInt(section, key.name, static_cast<int>(key.number)); break;
+      case CSavedKey::kString: settings->WriteSessionString(section, key.name, key.text); break;
+      case CSavedKey::kInt64:
+        settings->WriteSessionInt64(section, key.name, static_cast<DWORD>(key.wide),
+                                    static_cast<DWORD>(key.wide >> 32));
+        break;
+    }
+  }
   counter++;
 }
 
-void CActionPtList::SaveBreakPointKeys(LPCSTR section, CActionPt *point) {
-  CInstanceSettings *settings = Settings();
-  CDBE_BreakPoint *engine = point ? point->GetEngineBreakPoint() : nullptr;
-  if (!settings || !engine) return;
-  settings->WriteSessionInt(section, kKeySetBySourcePos, engine->GetSourcePosFlag());
-  CDBE_Position *position = engine->GetPosition();
-  if (position && position->GetImage() && position->GetFile() && position->GetSourceLine()) {
-    settings->WriteSessionString(section, kKeyImage, position->GetImage()->GetName());
-    settings->WriteSessionString(section, kKeyFile, position->GetFile()->GetName());
-    settings->WriteSessionInt(section, kKeyLine, static_cast<int>(position->GetSourceLine()->GetLineNumber() + 1));
-    settings->WriteSessionInt(section, kKeyColumn, position->GetColumn());
-  }
-  if (position && position->GetAsmLine()) {
-    unsigned long long address = position->GetAsmLine()->GetAddress();
-    settings->WriteSessionInt64(section, kKeyAddress, static_cast<DWORD>(address), static_cast<DWORD>(address >> 32));
-  }
-  settings->WriteSessionInt(section, kKeyBreakPointSize, static_cast<int>(engine->GetBreakSize()));
+CSavedKeys CActionPtList::SectionKeys(CActionPt *point) const {
+  CSavedKeys keys;
+  if (!point) return keys;
+  CDBE_ActionPoint *engine = point->GetDBEObject();
+  CUnit *unit = point->GetUnit();
+  keys.push_back(StringKey(kKeyProcessor, unit ? unit->GetName() : CString()));
+  keys.push_back(IntKey(kKeyTargetCount, engine ? static_cast<long>(engine->GetTargetCount()) : 0));
+  keys.push_back(StringKey(kKeyCondition, engine ? engine->GetCondition() : CString()));
+  keys.push_back(IntKey(kKeyAction, static_cast<long>(point->GetActionCode())));
+  keys.push_back(StringKey(kKeyLogText, point->GetActionText()));
+  keys.push_back(IntKey(kKeyState, point->GetState()));
+  keys.push_back(StringKey(kKeyParentImage, EngineNameOf(engine ? engine->GetParentImage() : nullptr)));
+  if (point->GetKind() == CActionPt::kWatchPoint)
+    SaveWatchPointKeys(point, keys);
+  else
+    SaveBreakPointKeys(point, keys);
+  return keys;
 }
 
-void CActionPtList::SaveWatchPointKeys(LPCSTR section, CActionPt *point) {
-  CInstanceSettings *settings = Settings();
-  CDBE_WatchPoint *engine = point ? point->GetEngineWatchPoint() : nullptr;
-  if (!settings || !engine) return;
-  settings->WriteSessionString(section, kKeyItem, engine->GetExpr1());
-  settings->WriteSessionString(section, kKeyValue, engine->GetExpr2());
-  bool scoped = engine->HasScopeInfo();
-  settings->WriteSessionInt(section, kKeyHaveScopeInfo, scoped ? 1 : 0);
-  if (scoped) {
-    unsigned long long start = engine->GetScopeStart();
-    settings->WriteSessionInt64(section, kKeyScopeStart, static_cast<DWORD>(start), static_cast<DWORD>(start >> 32));
+void CActionPtList::SaveBreakPointKeys(CActionPt *point, CSavedKeys &keys) const {
+  CDBE_BreakPoint *engine = point ? point->GetEngineBreakPoint() : nullptr;
+  if (!engine) return;
+  keys.push_back(IntKey(kKeySetBySourcePos, static_cast<long>(engine->GetSourcePosFlag())));
+  CDBE_Position *position = engine->GetPosition();
+  if (position && position->GetImage() && position->GetFile() && position->GetSourceLine()) {
+    keys.push_back(StringKey(kKeyImage, position->GetImage()->GetName()));
+    keys.push_back(StringKey(kKeyFile, position->GetFile()->GetName()));
+    keys.push_back(IntKey(kKeyLine, static_cast<long>(position->GetSourceLine()->GetLineNumber() + 1)));
+    keys.push_back(IntKey(kKeyColumn, static_cast<long>(position->GetColumn())));
   }
+  if (position && position->GetAsmLine()) keys.push_back(WideKey(kKeyAddress, position->GetAsmLine()->GetAddress()));
+  keys.push_back(IntKey(kKeyBreakPointSize, static_cast<long>(static_cast<int>(engine->GetBreakSize()))));
+}
+
+void CActionPtList::SaveWatchPointKeys(CActionPt *point, CSavedKeys &keys) const {
+  CDBE_WatchPoint *engine = point ? point->GetEngineWatchPoint() : nullptr;
+  if (!engine) return;
+  keys.push_back(StringKey(kKeyItem, engine->GetExpr1()));
+  keys.push_back(StringKey(kKeyValue, engine->GetExpr2()));
+  bool scoped = engine->HasScopeInfo();
+  keys.push_back(IntKey(kKeyHaveScopeInfo, scoped ? 1 : 0));
+  if (scoped) keys.push_back(WideKey(kKeyScopeStart, engine->GetScopeStart()));
   bool forced = engine->GetForcedSizeFlag() != 0;
-  settings->WriteSessionInt(section, kKeyWatchPointForcedSize, forced ? 1 : 0);
-  if (forced) settings->WriteSessionInt(section, kKeyWatchPointSize, static_cast<int>(engine->GetForcedSize()));
+  keys.push_back(IntKey(kKeyWatchPointForcedSize, forced ? 1 : 0));
+  if (forced) keys.push_back(IntKey(kKeyWatchPointSize, static_cast<long>(engine->GetForcedSize())));
 }
 
 // ------------------------------------------------------------------ restoring

@@ -442,4 +442,30 @@ TEST_F(ActionPtListTest, RequestsNamingAPointTheListDoesNotHoldChangeNothing) {
   EXPECT_EQ(1, Deletions(engine));
 }
 
+// Showing an action point in the main view (request 70): the block's point
+// word is looked up among the list's points, never followed.
+TEST_F(ActionPtListTest, ShowingAPointInTheMainViewTakesOnlyAPointOfTheList) {
+  vyx_fakes::FakeTextView *view = OpenTextView(unit_, ITextView::kModeDisassembly);
+  CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8004);
+  int stranger = 0;  // a word that names nothing of the list's
+  struct {
+    const char *name;
+    LONG_PTR word;
+    std::vector<unsigned long long> shown;  // the addresses the view was asked to show
+  } cases[] = {
+      {"a word no point of the list has", reinterpret_cast<LONG_PTR>(&stranger), {}},
+      {"the point's word", reinterpret_cast<LONG_PTR>(point->GetDBEObject()->GetGUIHandle()), {0x8004}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t before = views_.view_actions(view, "ShowAddress").size();
+    tagSITE_WORDS_BLOCK block{reinterpret_cast<LONG_PTR>(processor_->GetEngineProcessor()), c.word};
+    site_->HandleRequest(1, REQ_ShowActionPoint, &block);
+    std::vector<unsigned long long> shown;
+    std::vector<vyx_fakes::ViewAction> actions = views_.view_actions(view, "ShowAddress");
+    for (size_t i = before; i < actions.size(); ++i) shown.push_back(actions[i].p.GetWord());
+    EXPECT_EQ(c.shown, shown);
+  }
+}
+
 }  // namespace actionpoints_test

@@ -1,16 +1,22 @@
 // The action points in the session: the sections a save writes over an
-// earlier save, a round trip through the instance subtree, and what a
+// earlier save, each section's keys in the order written, round trips
+// through the instance subtree and through a session file, and what a
 // restore makes of incomplete sections, unknown names and images not yet
 // loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "action_pt_list.h"
 #include "image.h"
 #include "instance_settings.h"
+#include "session_text.h"
 #include "site_fixture.h"
 #include "tev3_file.h"
 #include "test_doubles.h"
@@ -138,6 +144,216 @@ TEST_F(ActionPtPersistenceTest, ASaveWritesOneSectionPerPointAndDropsTheEarlierO
   EXPECT_EQ(0, Int("Watchpoints\\1", "Have Scope Info"));
   EXPECT_EQ(1, Int("Watchpoints\\1", "Watchpoint Forced Size"));
   EXPECT_EQ(4, Int("Watchpoints\\1", "Watchpoint Size"));
+}
+
+// The keys a point's section gets, in the order written: "name=value", a
+// 64-bit value as its "Lo" and then its "Hi" word.
+std::vector<std::string> Written(const CSavedKeys &keys) {
+  std::vector<std::string> lines;
+  for (const CSavedKey &key : keys) {
+    std::string name = key.name;
+    switch (key.type) {
+      case CSavedKey::kInt: lines.push_back(name + "=" + std::to_string(key.number)); break;
+      case CSavedKey::kString: lines.push_back(name + "=" + static_cast<const char *>(key.text)); break;
+      case CSavedKey::kInt64:
+        lines.push_back(name + "Lo=" + std::to_string(static_cast<unsigned long>(key.wide & 0xFFFFFFFFu)));
+        lines.push_back(name + "Hi=" + std::to_string(static_cast<unsigned long>(key.wide >> 32)));
+        break;
+    }
+  }
+  return lines;
+}
+
+// The sections of the four points of SetUpFourPoints: a disabled breakpoint
+// by source position, one by address above 4 GB, a watchpoint of a forced
+// size and one created out of its scope.
+const std::vector<std::string> kSourceBreakPointKeys = {
+    "Processor=core",
+    "Target Count=3",
+    "Condition=i>2",
+    "Action=1",
+    "Log Text=hit",
+    "State=1",
+    "Parent Image=prog.axf",
+    "Set By Source Pos=1",
+    "Image=prog.axf",
+    "File=src\\main.c",
+    "Line=10",
+    "Column=4",
+    "Breakpoint Size=2",
+};
+const std::vector<std::string> kAddressBreakPointKeys = {
+    "Processor=core",
+    "Target Count=1",
+    "Condition=",
+    "Action=0",
+    "Log Text=",
+    "State=0",
+    "Parent Image=",
+    "Set By Source Pos=0",
+    "AddressLo=32768",
+    "AddressHi=1",
+    "Breakpoint Size=0",
+};
+const std::vector<std::string> kForcedWatchPointKeys = {
+    "Processor=core",
+    "Target Count=2",
+    "Condition=x>1",
+    "Action=1",
+    "Log Text=seen",
+    "State=0",
+    "Parent Image=",
+    "Item=x",
+    "Value=5",
+    "Have Scope Info=0",
+    "Watchpoint Forced Size=1",
+    "Watchpoint Size=4",
+};
+const std::vector<std::string> kScopedWatchPointKeys = {
+    "Processor=core",
+    "Target Count=1",
+    "Condition=",
+    "Action=0",
+    "Log Text=",
+    "State=0",
+    "Parent Image=",
+    "Item=y",
+    "Value=",
+    "Have Scope Info=1",
+    "Scope StartLo=36864",
+    "Scope StartHi=0",
+    "Watchpoint Forced Size=0",
+};
+
+class ActionPtSessionTest : public ActionPtPersistenceTest {
+ protected:
+  void SetUp() override {
+    ActionPtPersistenceTest::SetUp();
+    engine_image_ = EngineImage("prog.axf", processor_->GetEngineProcessor());
+    ASSERT_EQ(SITEMAN_Ok, site_->AddImageObject(engine_image_));
+    engine_file_ = Own(new CDBE_File("src\\main.c"));
+    engine_file_->SetImage(engine_image_);
+    ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file_, FALSE));
+    site_->LinkPeers(ImageObjectOf(engine_image_), static_cast<CTEV3File *>(engine_file_->GetGUIHandle()));
+  }
+  // The four points, added in this order, so that the list holds them
+  // newest first: scoped watchpoint, forced watchpoint, source breakpoint,
+  // address breakpoint.
+  void SetUpFourPoints() {
+    SetBreakPoint(unit_, nullptr, 0x100008000ull);
+    CTEV3File *file = static_cast<CTEV3File *>(engine_file_->GetGUIHandle());
+    ASSERT_TRUE(action_points_.AddBreakPointAtLine(nullptr, file, Own(new CDBE_SourceLine(9)), 4,
+                                                   ImageObjectOf(engine_image_), unit_, 1, "hit", 3, "i>2", 2, FALSE));
+    action_points_.GetAt(0)->ToggleEnabled();  // disabled
+    ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x==5", unit_, 1, "seen", TRUE, 4, 2, "x>1"));
+    ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "y", unit_, 0, "", FALSE, 0, 1, ""));
+    action_points_.GetAt(0)->GetEngineWatchPoint()->SetCreatedOutOfScope(0x9000);
+  }
+
+  CDBE_Image *engine_image_ = nullptr;
+  CDBE_File *engine_file_ = nullptr;
+};
+
+TEST_F(ActionPtSessionTest, EachSectionGetsTheKeysOfBothKindsThenThoseOfItsKindInOrder) {
+  SetUpFourPoints();
+  ASSERT_EQ(4, action_points_.GetCount());
+  EXPECT_EQ(kScopedWatchPointKeys, Written(action_points_.SectionKeys(action_points_.GetAt(0))));
+  EXPECT_EQ(kForcedWatchPointKeys, Written(action_points_.SectionKeys(action_points_.GetAt(1))));
+  EXPECT_EQ(kSourceBreakPointKeys, Written(action_points_.SectionKeys(action_points_.GetAt(2))));
+  EXPECT_EQ(kAddressBreakPointKeys, Written(action_points_.SectionKeys(action_points_.GetAt(3))));
+}
+
+TEST_F(ActionPtSessionTest, PointsSavedToASessionFileAndReadBackAreTheSamePoints) {
+  SetUpFourPoints();
+  action_points_.SaveToProfile(nullptr);
+  char temp[MAX_PATH];
+  ::GetTempPathA(sizeof temp, temp);
+  std::string path = std::string(temp) + "vyx_action_points-" + std::to_string(::GetCurrentProcessId()) + ".ses";
+  HKEY key = settings_.GetInstanceKey();
+  ASSERT_NE(nullptr, key);
+  ASSERT_EQ(ERROR_SUCCESS, settings_.SaveSessionFile(key, path.c_str()));
+  ::RegCloseKey(key);
+
+  // The file's section of the source breakpoint: strings as they are,
+  // numbers as "dw" lines, the empty ones left out; its lines in the order
+  // the registry enumerates the values, so compared sorted.
+  std::string text;
+  {
+    std::ifstream file(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  vyx_session::IniDocument document(text);
+  std::vector<std::string> lines;
+  for (const vyx_session::SessionLine &line : document.section_lines("Breakpoints\\1"))
+    lines.push_back(line.name + "=" + line.text);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ((std::vector<std::string>{
+                "Condition=i>2",
+                "File=src\\main.c",
+                "Image=prog.axf",
+                "Log Text=hit",
+                "Parent Image=prog.axf",
+                "Processor=core",
+                "dwAction=1",
+                "dwBreakpoint Size=2",
+                "dwColumn=4",
+                "dwLine=10",
+                "dwSet By Source Pos=1",
+                "dwState=1",
+                "dwTarget Count=3",
+            }),
+            lines);
+  EXPECT_TRUE(document.has_section("Breakpoints\\2"));
+  EXPECT_FALSE(document.has_section("Breakpoints\\3"));
+  EXPECT_TRUE(document.has_section("Watchpoints\\2"));
+  EXPECT_FALSE(document.has_section("Watchpoints\\3"));
+
+  // A fresh list of a session loaded from the file.
+  settings_.DeleteInstanceKey();
+  key = settings_.GetInstanceKey();
+  ASSERT_NE(nullptr, key);
+  ASSERT_EQ(ERROR_SUCCESS, settings_.LoadTextSessionFile(key, path.c_str()));
+  ::RegCloseKey(key);
+  ::DeleteFileA(path.c_str());
+  DropAll();
+  // A fresh list as the application's for the rest of the test.
+  struct FreshList {
+    explicit FreshList(vyx_fakes::FakeActionPointHost &host) : host(host), before(host.list) { host.list = &list; }
+    ~FreshList() {
+      while (CActionPt *point = list.GetAt(0)) list.RemoveSilently(point);
+      host.list = before;
+    }
+    vyx_fakes::FakeActionPointHost &host;
+    CActionPtList *before;
+    CActionPtList list;
+  } holder(point_host_);
+  CActionPtList &fresh = holder.list;
+  // The lines the breakpoints are restored at, asked for in section order.
+  std::vector<std::pair<unsigned long, unsigned long long>> asked;  // mode word, line or address
+  for (CDBE_External *line : std::vector<CDBE_External *>{Own(new CDBE_SourceLine(9)),
+                                                          Own(new CDBE_AsmLine(0x100008000ull))}) {
+    EngineRequestScript script;
+    script.fill = [&asked, line](CDBE_Param request, CDBE_Param list) {
+      if (CDBEC_LineRequest *lines = dynamic_cast<CDBEC_LineRequest *>(request.GetObject()))
+        asked.push_back({lines->GetModeWord(), lines->GetFile() ? lines->GetLine() : lines->GetStart()});
+      if (CDBEC_List *results = dynamic_cast<CDBEC_List *>(list.GetObject())) results->AddValue(line);
+    };
+    router_.Script("GetLines", script);
+  }
+  testkit::MessageBoxSink boxes;
+  fresh.RestoreFromProfile(nullptr, FALSE, TRUE);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ((std::vector<std::pair<unsigned long, unsigned long long>>{{0x0002, 9}, {0x2010, 0x100008000ull}}),
+            asked);
+  // Each restored point goes to index 0: the watchpoints (restored second)
+  // first, each kind in the reverse of its sections' order.
+  ASSERT_EQ(4, fresh.GetCount());
+  EXPECT_EQ(kForcedWatchPointKeys, Written(fresh.SectionKeys(fresh.GetAt(0))));
+  EXPECT_EQ(kScopedWatchPointKeys, Written(fresh.SectionKeys(fresh.GetAt(1))));
+  EXPECT_EQ(kAddressBreakPointKeys, Written(fresh.SectionKeys(fresh.GetAt(2))));
+  EXPECT_EQ(kSourceBreakPointKeys, Written(fresh.SectionKeys(fresh.GetAt(3))));
+  EXPECT_EQ(CActionPt::kDisabled, fresh.GetAt(3)->GetState());
+  EXPECT_EQ(1u, fresh.GetAt(3)->GetDBEObject()->GetState());
 }
 
 TEST_F(ActionPtPersistenceTest, ARestoreAfterASaveSetsTheSamePointsAgain) {

@@ -207,6 +207,57 @@ TEST_F(ActionPtTest, HandlesOfTheWrongKindAreRefusedAndChangeNothing) {
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
 }
 
+// ModifyTargetProcessor takes a live thread only: the point is re-created
+// with it; anything else answers 590 and changes nothing.
+TEST_F(ActionPtTest, ModifyTargetProcessorTakesALiveThreadAndRefusesAnyOtherHandle) {
+  CUnit *other = OwnUnit(AddProcessor("other"));
+  CDBE_Thread *other_thread = other->GetEngineThread();
+  long dead = 0;
+  {
+    CDBE_Thread gone("gone");
+    dead = static_cast<long>(gone.Handle());
+  }
+  struct {
+    const char *name;
+    long handle;
+    BOOL answer;
+    unsigned long reported;
+    CDBE_Thread *thread;  // the engine point's thread after
+  } cases[] = {
+      {"a processor", static_cast<long>(other_thread->GetParent()->Handle()), FALSE,
+       static_cast<unsigned long>(AUTO_NoPosition), unit_->GetEngineThread()},
+      {"a dead handle", dead, FALSE, static_cast<unsigned long>(AUTO_NoPosition), unit_->GetEngineThread()},
+      {"a thread", static_cast<long>(other_thread->Handle()), TRUE, 0, other_thread},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    while (CActionPt *old = action_points_.GetAt(0)) action_points_.RemoveSilently(old);
+    CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
+    int sets = RouterCalls("ModifyActionPoint");
+    ClearReported();
+    EXPECT_EQ(c.answer, point->ModifyTargetProcessor(c.handle));
+    EXPECT_EQ(c.reported, Reported());
+    EXPECT_EQ(c.answer ? sets + 1 : sets, RouterCalls("ModifyActionPoint"));
+    ASSERT_NE(nullptr, point->GetDBEObject());
+    EXPECT_EQ(c.thread, point->GetDBEObject()->GetThread());
+  }
+}
+
+TEST_F(ActionPtTest, AClientsBreakpointIsNamedByItsEngineHandleAndAnswers846OnceTheListRemovedIt) {
+  CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
+  CBreakPt *point = Keep(new CBreakPt);  // the client's reference
+  point->SetPosFromAsm(0, static_cast<long>(line->Handle()));
+  point->InitThread(static_cast<long>(unit_->GetEngineThread()->Handle()));
+  point->InitSet();
+  ASSERT_EQ(0, action_points_.IndexOf(point));
+  ASSERT_NE(nullptr, point->GetDBEObject());
+  EXPECT_EQ(static_cast<long>(point->GetDBEObject()->Handle()), point->GetHandle());
+  action_points_.Remove(point);
+  ClearReported();
+  point->SetPosFromAsm(0, static_cast<long>(line->Handle()));
+  EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
+}
+
 TEST_F(ActionPtTest, ASizeModificationForcesTheWatchSize) {
   ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x", unit_, 0, "", FALSE, 0, 1, ""));
   CActionPt *point = action_points_.GetAt(0);
