@@ -37,6 +37,7 @@
 #include "test_doubles.h"
 #include "tev3_app.h"
 #include "view_bar_site.h"
+#include "view_control_requests.h"
 #include "window_harness.h"
 
 namespace {
@@ -210,9 +211,11 @@ void ScriptEngine() {
   testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
-  // The recording view control stands in for every view's control.
+  // The recording view control stands in for every view's control; it
+  // accepts its initialisation, as a view control does.
   for (const SiteKindEntry &entry : kSystemViewTable) RegisterViewControl(entry.clsid_id);
   for (const SiteKindEntry &entry : kProcessorViewTable) RegisterViewControl(entry.clsid_id);
+  testkit::RecordingViewControl::Answer(VIEW_Init, SITEMAN_Ok);
   g_environment = new CDBE_Environment;
   g_environment->SetName("Simulated target");
   g_connection = new CDBE_Environment;
@@ -281,8 +284,9 @@ void ScriptEngine() {
   };
   FakeEngineControl::Script(17, go);
 
-  // The image holds a function "main".
+  // The image, loaded on the first processor, holds a function "main".
   CDBE_Image *image = new CDBE_Image("child.zof");
+  if (processor) image->SetProcessor(processor);
   image->AddFunction(new CDBE_Function("main"));
   EngineEvent loaded;
   loaded.kind = testkit::EE_ImageLoaded;
@@ -538,6 +542,17 @@ void ProbeRefusedClose(CTEV3App &app, CMainFrame *frame, Report &report, bool lo
   thread->SetStatus(thread->GetStatus() & ~CDBE_Thread::kRunning);
 }
 
+// The documents open from the frame's template.
+int OpenDocuments(CMainFrame *frame) {
+  CDocumentTemplate *doc_template = frame->GetFirstDocTemplate();
+  int count = 0;
+  for (POSITION at = doc_template ? doc_template->GetFirstDocPosition() : nullptr; at;) {
+    doc_template->GetNextDoc(at);
+    count++;
+  }
+  return count;
+}
+
 // A document opened from the template, then closed: the frame's menu each
 // time.
 void ProbeDocumentMenu(CMainFrame *frame, Report &report) {
@@ -634,15 +649,28 @@ class ChildApp : public CTEV3App {
     report.Line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
     if (started && frame && frame->m_hWnd) {
       // Let the engine's events and the windows' painting run out.
-      if (CRouter *router = GetRouter())
-        testkit::pump_until([router] { return g_image_request.empty() || router->GetLoadsCompleted() > 0; }, 5000);
+      testkit::pump_until(
+          [this] { return g_image_request.empty() || !GetRouter() || GetRouter()->GetLoadsCompleted() > 0; }, 5000);
       testkit::pump_pending();
-      frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      testkit::pump_pending();
+      if (m_pMainWnd == frame) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        testkit::pump_pending();
+      }
+    }
+    // A close retry sent during the start may have closed the frame (which
+    // deletes itself with its window) while the pumps above ran; they passed
+    // over the end of the message loop it asked for.
+    if (started && frame && m_pMainWnd != frame) {
+      frame = nullptr;
+      report.Line("closed_during_start", "1");
+      ::PostQuitMessage(0);
+    }
+    if (started && frame && frame->m_hWnd) {
       char title[256] = "";
       frame->GetWindowText(title, sizeof title);
       report.Line("title", title);
       report.Line("menu", MenuTexts(::GetMenu(frame->m_hWnd)));
+      report.Line("documents", std::to_string(OpenDocuments(frame)));
       report.Line("menu128", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128))));
       report.Line("menu129", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129))));
       for (int pane : {5, 7})

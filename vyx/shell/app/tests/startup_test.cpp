@@ -162,7 +162,9 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(run.one("pane5"), "Child target");
   EXPECT_EQ(run.one("pane7"), "child.zof");
   EXPECT_EQ(run.one("title").substr(0, 3), "VYX");
-  EXPECT_EQ(run.one("menu"), run.one("menu128"));
+  // The frame's menu is the document menu exactly while a document is open
+  // (the load may open the unit's main view).
+  EXPECT_EQ(run.one("menu"), run.one(run.one("documents") == "0" ? "menu128" : "menu129"));
   EXPECT_EQ(run.one("toolbars"),
             "File:32772,32875,32876,0,33012,0,32872,32871,0,32879;"
             "Search:32877,32878;"
@@ -249,7 +251,9 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   EXPECT_EQ(run.one("start"), "1");
   EXPECT_EQ(run.one("retry_sent"), "1");
   EXPECT_EQ(run.one("frame_after_start"), "1");
-  EXPECT_EQ(run.one("pane5"), "");
+  // The target never connected (the frame may have closed before its
+  // panes were read).
+  EXPECT_NE(run.one("pane5"), "Child target");
   std::string calls = run.one("engine");
   EXPECT_TRUE(InOrder(calls, {"32", "6", "7"})) << calls;
   EXPECT_FALSE(InOrder(calls, {"7", "7"})) << calls;
@@ -388,6 +392,8 @@ TEST(StartupTest, TheDocumentMenuWhileADocumentIsOpen) {
   ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=document"});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("documents"), "0");
+  EXPECT_EQ(run.one("menu"), run.one("menu128"));
   EXPECT_EQ(run.one("document_opened"), "1");
   EXPECT_EQ(run.one("menu_with_document"), run.one("menu129"));
   EXPECT_EQ(run.one("menu_after_document"), run.one("menu128"));
