@@ -1,45 +1,13 @@
 // Plain forms of the engine's neighbours that the application holds until
-// they are built: an action point list that keeps no points, a statistics
-// table that keeps no snapshots, dialogs that are not shown (each answers
-// as a cancelled dialog), and an automation root without members.
+// they are built: a statistics table that keeps no snapshots, dialogs that
+// are not shown (each answers as a cancelled dialog), and an automation
+// root without members.
 #ifndef VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 #define VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 
-#include "action_points.h"
 #include "framework.h"
 #include "site_dialogs.h"
 #include "statistic_store.h"
-
-class CEmptyActionPtList : public IActionPointList {
- public:
-  IActionPoint *GetAt(int) override { return nullptr; }
-  IActionPoint *FindByEngineObject(CDBE_Param) override { return nullptr; }
-  void Remove(IActionPoint *) override {}
-  IActionPoint *FindPointAtAddress(CUnit *, unsigned long long, int) override { return nullptr; }
-  int SuspendAll() override { return 0; }
-  void ResumeAll() override {}
-  void PurgeInvalid() override {}
-  void SuspendForImage(CImage *) override {}
-  void ResumeForImage(CImage *) override {}
-  void UnloadImagePoints(CImage *) override {}
-  void RemoveAllOfUnit(CUnit *) override {}
-  void ToggleBreakPointAtPosition(CUnit *, CDBE_Position *) override {}
-  BOOL AddBreakPointAtLine(CPtrArray *, CTEV3File *, CDBE_Param, int, CTargetObj *, CUnit *, int, LPCSTR, long, LPCSTR,
-                           long, BOOL) override {
-    return FALSE;
-  }
-  int ToggleWatchPoint(CUnit *, unsigned long, long) override;
-  int AddBreakPointFromRequest(void *) override;
-  int AddWatchPointFromRequest(void *) override;
-  void ModifyFromRequest(CDBE_Param, long, long, long, long, const CString &) override {}
-  int CountBreakPoints() override { return 0; }
-  int CountWatchPoints() override { return 0; }
-  void ListBreakPoints(void *) override {}
-  void ListWatchPoints(void *) override {}
-  void RemoveFromRequest(CDBE_Param) override {}
-  void RemoveAllBreakPoints() override {}
-  void RemoveAllWatchPoints() override {}
-};
 
 class CEmptyStatisticTable : public IStatisticTable {
  public:

@@ -78,19 +78,22 @@ CTEV3App::CTEV3App()
       m_pSiteMan(new CSiteMan),
       m_pRouter(new CRouter),
       m_pCommandState(new CCommandState(this)),
-      m_pActionPtList(new CEmptyActionPtList),
+      m_pActionPtList(new CActionPtList),
       m_nConnectMode(0),
       m_hCustomDll(nullptr),
       m_hTraceDll(nullptr),
-      m_hMutex(nullptr) {
+      m_hMutex(nullptr),
+      m_actionPointHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;
   vyx_shell_host::platform_version(m_version);
   m_pSiteMan->SetHost(this);
   m_pRouter->SetHost(this);
   SetTargetObjectHost(this);
+  SetActionPointHost(&m_actionPointHost);
 }
 
 CTEV3App::~CTEV3App() {
+  if (GetActionPointHost() == &m_actionPointHost) SetActionPointHost(nullptr);
   if (GetTargetObjectHost() == this) SetTargetObjectHost(nullptr);
 }
 
@@ -353,11 +356,10 @@ void CTEV3App::DeleteCommandState() {
   m_pCommandState = nullptr;
 }
 
+// The points of the units went with the site manager; the rest are removed
+// (each engine point deleted through the router, which still exists).
 void CTEV3App::DeleteActionPtList() {
-  if (m_pActionPtList) {
-    m_pActionPtList->RemoveAllBreakPoints();
-    m_pActionPtList->RemoveAllWatchPoints();
-  }
+  if (m_pActionPtList) m_pActionPtList->RemoveAll();
   delete m_pActionPtList;
   m_pActionPtList = nullptr;
 }
@@ -400,3 +402,27 @@ IViewHost *CTEV3App::GetViewHost() { return m_pMainFrame; }
 void CTEV3App::HideSplash() { CSplashWnd::HideSplash(); }
 
 void CTEV3App::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
+
+// ------------------------------------------------------------------ the action points' host
+CSiteMan *CAppActionPointHost::GetSiteMan() { return m_app.GetSiteMan(); }
+IEngineRequests *CAppActionPointHost::GetRouter() { return m_app.GetRouter(); }
+ICommandAvailability *CAppActionPointHost::GetCommandState() { return m_app.GetCommandState(); }
+CActionPtList *CAppActionPointHost::GetActionPtList() { return m_app.GetActionPtList(); }
+CInstanceSettings *CAppActionPointHost::GetSettings() { return &m_app.GetSettings(); }
+
+// The main frame while it is the program's main window (the frame deletes
+// itself with its window).
+CMainFrame *CAppActionPointHost::Frame() const {
+  CMainFrame *frame = m_app.GetMainFrameWindow();
+  return frame && m_app.m_pMainWnd == frame ? frame : nullptr;
+}
+
+CDBE_Target *CAppActionPointHost::GetDebugTarget() {
+  CMainFrame *frame = Frame();
+  return frame ? frame->GetConnectedEngineTarget() : nullptr;
+}
+
+int CAppActionPointHost::GetTabSize() {
+  CMainFrame *frame = Frame();
+  return frame ? frame->GetTabSize() : CMainFrame::kDefaultTabSize;
+}

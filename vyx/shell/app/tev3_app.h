@@ -10,11 +10,14 @@
 // exit what outlives the main frame.
 //
 // It is the application as each neighbour sees it: the host of the target
-// objects, of the site manager, of the router and of the main frame; its
+// objects, of the site manager, of the router and of the main frame, and,
+// through a small adapter, of the action points; its
 // per-instance settings and session files are its CInstanceSettings part.
 #ifndef VYX_SHELL_APP_TEV3_APP_H
 #define VYX_SHELL_APP_TEV3_APP_H
 
+#include "action_point_host.h"
+#include "action_pt_list.h"
 #include "frame_host.h"
 #include "framework.h"
 #include "instance_settings.h"
@@ -29,6 +32,30 @@ class CAppCommandLineInfo;
 class CCommandState;
 class CDumpLog;
 class CMainFrame;
+class CTEV3App;
+
+// The application as the action points see it: the same objects the
+// application hands its other neighbours, in the forms the action points
+// ask for (the settings by pointer, the router by its engine calls), with
+// the debug target and the views' tab size from the main frame.
+class CAppActionPointHost : public IActionPointHost {
+ public:
+  explicit CAppActionPointHost(CTEV3App &app) : m_app(app) {}
+  CSiteMan *GetSiteMan() override;
+  IEngineRequests *GetRouter() override;
+  ICommandAvailability *GetCommandState() override;
+  CActionPtList *GetActionPtList() override;
+  CInstanceSettings *GetSettings() override;
+  // Null while no target is connected.
+  CDBE_Target *GetDebugTarget() override;
+  // The main frame's tab size; the frame's initial one without a frame.
+  int GetTabSize() override;
+
+ private:
+  CMainFrame *Frame() const;
+
+  CTEV3App &m_app;
+};
 
 class CTEV3App : public CWinApp,
                  public CInstanceSettings,
@@ -82,7 +109,7 @@ class CTEV3App : public CWinApp,
   CRouter *GetRouter() override { return m_pRouter; }
   CSiteMan *GetSiteMan() override { return m_pSiteMan; }
   ICommandAvailability *GetCommandState() override;
-  IActionPointList *GetActionPtList() override { return m_pActionPtList; }
+  CActionPtList *GetActionPtList() override { return m_pActionPtList; }
   CDumpLog *GetDumpLog() override { return m_pDumpLog; }
   CString GetInstanceName() const override { return CInstanceSettings::GetInstanceName(); }
   CCmdTarget *GetActiveObject() const override { return CInstanceSettings::GetActiveObject(); }
@@ -119,7 +146,7 @@ class CTEV3App : public CWinApp,
   CSiteMan *m_pSiteMan;
   CRouter *m_pRouter;
   CCommandState *m_pCommandState;
-  IActionPointList *m_pActionPtList;
+  CActionPtList *m_pActionPtList;
   int m_nConnectMode;
   OSVERSIONINFOA m_version;
   HMODULE m_hCustomDll;
@@ -129,6 +156,7 @@ class CTEV3App : public CWinApp,
   BOOL m_bFirstInstance = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
   CNoSiteDialogs m_dialogs;
+  CAppActionPointHost m_actionPointHost;
 };
 
 #endif

@@ -135,6 +135,9 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int GetBroadcastNesting() const { return m_nBroadcastNesting; }
   BOOL IsConnectWarning() const { return m_bConnectWarning; }
   int GetTraceState() const { return m_nTraceState; }
+  // The tab size the source views expand tabs with.
+  enum { kDefaultTabSize = 4 };
+  int GetTabSize() const { return m_nTabSize; }
   CDialog *GetSearchSourceDlg() const { return m_pSearchSourceDlg; }
   CDialog *GetSearchMemoryDlg() const { return m_pSearchMemoryDlg; }
   CRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
@@ -241,7 +244,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_bShowLineNumbers = 1;
   int m_bShowMargin = 1;
   int m_bShowTooltips = 1;
-  int m_nTabSize = 4;
+  int m_nTabSize = kDefaultTabSize;
   int m_bReportExceptions = 1;
   int m_bReportAllWarnings = 0;
   int m_nTargetConnection = 1;

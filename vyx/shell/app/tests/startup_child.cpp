@@ -7,24 +7,37 @@
 // image (9).  It writes what it saw to the report named by VYX_CHILD_REPORT
 // (one "name=value" a line): the start's result, every box, the engine's
 // calls, the file and connect mode the engine was given, the window's
-// title, menu, status panes and toolbars; with VYX_CHILD_PICTURE it writes
-// the main window's picture there.  It then closes the main window as the
-// user would and reports the engine's calls of the closing and the objects
-// left.
+// title, menu, status panes and toolbars, the action point list; with
+// VYX_CHILD_PROBE it drives one group of the frame's services (status panes,
+// help, timers and messages, command availability, closing questions, a
+// document's menu, a script, fatal engine errors) and reports what they did;
+// with VYX_CHILD_PICTURE it writes the main window's picture there.  It then
+// closes the main window as the user would and reports the engine's calls of
+// the closing and the objects left.
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "action_point_host.h"
+#include "action_pt_list.h"
+#include "command_state.h"
 #include "engine_requests.h"
+#include "load_progress_dlg.h"
 #include "main_frame.h"
 #include "router.h"
 #include "site_man.h"
+#include "site_events.h"
 #include "site_tables.h"
+#include "target_objects.h"
 #include "test_doubles.h"
 #include "tev3_app.h"
+#include "view_bar_site.h"
+#include "view_control_requests.h"
 #include "window_harness.h"
 
 namespace {
@@ -38,7 +51,12 @@ std::string Environment(const char *name) {
   return value ? value : "";
 }
 
+// An engine error of severity 2 that the router neither writes nor shows.
+const unsigned long kQuietStopError = 5186;
+
 std::vector<std::string> g_boxes;
+// The engine errors raised by the probe (they outlive the engine's use).
+std::vector<std::unique_ptr<CDBE_Error>> g_errors;
 std::string g_image_request;
 std::string g_go_report;
 bool g_retry_sent = false;
@@ -153,6 +171,39 @@ void ForgetRegisteredEngine() {
   ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\CLSID\\" FAKE_ENGINE_CLSID);
 }
 
+// The environment the engine answers and the one it connects, and the
+// target its configuration event carries.
+CDBE_Environment *g_environment = nullptr;
+CDBE_Environment *g_connection = nullptr;
+CDBE_Target *g_target = nullptr;
+bool g_target_loads = true;
+
+// The engine's answers of one connection: an environment (32), the
+// connection (6) and the target's configuration (7).
+void QueueConnection() {
+  EngineScript answer;
+  answer.fill = FakeEngineControl::PutSingle(2, g_environment);
+  FakeEngineControl::Script(32, answer);
+
+  EngineScript connect;
+  connect.fill = [](CQuillet *first, CQuillet *second) {
+    if (CDBE_Environment *given = dynamic_cast<CDBE_Environment *>(first)) g_connect_mode = given->GetConnectMode();
+    FakeEngineControl::PutSingle(2, g_connection)(first, second);
+  };
+  FakeEngineControl::Script(6, connect);
+
+  EngineEvent configuration;
+  configuration.kind = testkit::EE_GotTargetConfig;
+  configuration.make_container = []() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(g_target);
+    return list;
+  };
+  EngineScript load_target;
+  if (g_target_loads) load_target.events = {configuration};  // else the load waits
+  FakeEngineControl::Script(7, load_target);
+}
+
 void ScriptEngine() {
   FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
@@ -160,35 +211,36 @@ void ScriptEngine() {
   testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
-  // The recording view control stands in for every view's control.
+  // The recording view control stands in for every view's control; it
+  // accepts its initialisation, as a view control does.
   for (const SiteKindEntry &entry : kSystemViewTable) RegisterViewControl(entry.clsid_id);
   for (const SiteKindEntry &entry : kProcessorViewTable) RegisterViewControl(entry.clsid_id);
-  CDBE_Environment *environment = new CDBE_Environment;
-  environment->SetName("Simulated target");
-  EngineScript answer;
-  answer.fill = FakeEngineControl::PutSingle(2, environment);
-  FakeEngineControl::Script(32, answer);
-
-  CDBE_Environment *connection = new CDBE_Environment;
-  EngineScript connect;
-  connect.fill = [connection](CQuillet *first, CQuillet *second) {
-    if (CDBE_Environment *given = dynamic_cast<CDBE_Environment *>(first)) g_connect_mode = given->GetConnectMode();
-    FakeEngineControl::PutSingle(2, connection)(first, second);
-  };
-  FakeEngineControl::Script(6, connect);
-
+  testkit::RecordingViewControl::Answer(VIEW_Init, SITEMAN_Ok);
+  g_environment = new CDBE_Environment;
+  g_environment->SetName("Simulated target");
+  g_connection = new CDBE_Environment;
   CDBE_Target *target = new CDBE_Target;
   target->SetName("Child target");
-  // The processors: one idle; none (empty); two running, the first in the
-  // polled mode (two-running); one in the polled mode that stays running
-  // after its stop (one-stuck).  Running processors carry capability word 4,
-  // which makes closing ask before stopping each.
+  g_target = target;
   std::string kind = Environment("VYX_CHILD_TARGET");
+  g_target_loads = kind != "never";
+  QueueConnection();
+
+  // The processors: one idle; none (empty); two running, the first in the
+  // polled mode (two-running); two running, neither polled (two-plain); one
+  // in the polled mode that stays running after its stop (one-stuck); one
+  // running whose stop the engine refuses (stop-fails).  Running processors
+  // carry capability word 4, which makes closing ask before stopping each;
+  // the second of two-plain carries word 64 too.
   std::vector<unsigned long> states;
   if (kind == "two-running")
     states = {CDBE_Thread::kRunning | CDBE_Thread::kInaccessible, CDBE_Thread::kRunning};
+  else if (kind == "two-plain")
+    states = {CDBE_Thread::kRunning, CDBE_Thread::kRunning};
   else if (kind == "one-stuck")
     states = {CDBE_Thread::kRunning | CDBE_Thread::kInaccessible};
+  else if (kind == "stop-fails")
+    states = {CDBE_Thread::kRunning};
   else if (kind != "empty")
     states = {0};
   CDBE_Processor *processor = nullptr;
@@ -199,14 +251,22 @@ void ScriptEngine() {
     thread->SetStatus(CDBE_Thread::kDefaultThread | states[i]);
     CDBE_LocalOptions *options = new CDBE_LocalOptions(thread);
     if (states[i]) options->RT_AllowedWhileRunning[4] = 1;
+    if (kind == "two-plain" && i == 1) options->RT_AllowedWhileRunning[64] = 1;
     thread->SetLocalOptions(options);
     made->SetDefaultThread(thread);
     made->SetTarget(target);
     target->AddProcessor(made);
     if (!processor) processor = made;
   }
-  // A stop leaves the running state, but not for one-stuck; a Go records
+  // A stop leaves the running state, but not for one-stuck, and the first
+  // of stop-fails is refused with an error that shows nothing; a Go records
   // whether the site manager still exists.
+  if (kind == "stop-fails") {
+    EngineScript refused;
+    refused.action = EngineScript::fail;
+    refused.error_codes = {kQuietStopError};
+    FakeEngineControl::Script(19, refused);
+  }
   for (int stop = 0; stop < 2; stop++) {
     EngineScript script;
     if (kind != "one-stuck")
@@ -223,18 +283,11 @@ void ScriptEngine() {
                    (static_cast<CTEV3App *>(AfxGetApp())->GetSiteMan() ? " with the site manager" : " without it");
   };
   FakeEngineControl::Script(17, go);
-  EngineEvent configuration;
-  configuration.kind = testkit::EE_GotTargetConfig;
-  configuration.make_container = [target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(target);
-    return list;
-  };
-  EngineScript load_target;
-  if (kind != "never") load_target.events = {configuration};  // never: the load waits
-  FakeEngineControl::Script(7, load_target);
 
+  // The image, loaded on the first processor, holds a function "main".
   CDBE_Image *image = new CDBE_Image("child.zof");
+  if (processor) image->SetProcessor(processor);
+  image->AddFunction(new CDBE_Function("main"));
   EngineEvent loaded;
   loaded.kind = testkit::EE_ImageLoaded;
   loaded.make_container = [processor, image]() -> CDBEC_Event * {
@@ -288,14 +341,289 @@ void ProbeStatus(CMainFrame *frame, Report &report) {
   }
 }
 
+// The command availability while the target connects (read where the
+// close retry is sent).
+std::string g_connecting_actions;
+
 // Sends the close retry to the main frame once, from a timer's callback
-// (run while the target load waits).
+// (run while the target load waits); first reads the availability of
+// actions 54 and 9 while the connection is under way.
 void CALLBACK SendCloseRetry(HWND, UINT, UINT_PTR timer, DWORD) {
   CWnd *frame = AfxGetMainWnd();
   if (!frame || !frame->m_hWnd) return;
   ::KillTimer(nullptr, timer);
+  CTEV3App *app = static_cast<CTEV3App *>(AfxGetApp());
+  CRouter *router = app->GetRouter();
+  if (CCommandState *state = app->GetCommandStateObject())
+    g_connecting_actions = std::string(router && router->IsConnectInProgress() ? "connecting" : "idle") + " " +
+                           std::to_string(state->IsActionEnabled(54, nullptr, nullptr)) + " " +
+                           std::to_string(state->IsActionEnabled(9, nullptr, nullptr));
   g_retry_sent = true;
   frame->SendMessage(0x2B6A);
+}
+
+// The view controls' requests of a code from an index of the log on:
+// "data,argument" each, separated by ";".
+std::string ViewRequests(size_t from, long code) {
+  std::string requests;
+  std::vector<testkit::ViewRequest> log = testkit::RecordingViewControl::Log();
+  for (size_t i = from; i < log.size(); i++) {
+    if (log[i].code != code) continue;
+    requests += (requests.empty() ? "" : ";") + std::to_string(log[i].data) + "," + std::to_string(log[i].argument);
+  }
+  return requests;
+}
+
+size_t ViewLogSize() { return testkit::RecordingViewControl::Log().size(); }
+
+// The engine thread and processor of the current unit.
+CDBE_Thread *CurrentThread(CTEV3App &app) {
+  CUnit *unit = nullptr;
+  CSiteMan *site_man = app.GetSiteMan();
+  if (!site_man || site_man->GetCurrentUnit(unit) != SITEMAN_Ok || !unit) return nullptr;
+  return unit->GetEngineThread();
+}
+
+// The high-resolution counter of the busy indicator, in milliseconds.
+uint64_t g_counter = 0;
+uint64_t CounterNow() { return g_counter; }
+uint64_t CounterFrequency() { return 1000; }
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+// The timers and the router's messages, each driven by sending the message
+// itself (no timer is waited for).
+void ProbeTimers(CTEV3App &app, CMainFrame *frame, Report &report) {
+  CDBE_Thread *thread = CurrentThread(app);
+  CDBE_Processor *processor = thread ? thread->GetParent() : nullptr;
+  report.Line("timers_thread", Flag(thread && processor));
+  if (!thread || !processor) return;
+
+  // Timed refresh: a tick inside a broadcast, then one outside it.
+  frame->OnTimedRefresh();
+  frame->SendMessage(0x2B6E, 0, 0);
+  size_t from = ViewLogSize();
+  frame->SendMessage(WM_TIMER, 7005, 0);
+  report.Line("refresh_in_broadcast", ViewRequests(from, SITE_RefreshAll));
+  frame->SendMessage(0x2B6F, 0, 0);
+  from = ViewLogSize();
+  frame->SendMessage(WM_TIMER, 7005, 0);
+  report.Line("refresh_outside", ViewRequests(from, SITE_RefreshAll));
+  frame->OnTimedRefresh();
+  report.Line("refresh_on_after", Flag(frame->IsTimedRefreshOn()));
+
+  // A request done: to the Command Line Interface only when it has a bar.
+  from = ViewLogSize();
+  frame->SendMessage(0x2B6B, 0, 0);
+  report.Line("request_done_without_bar", ViewRequests(from, SITE_RequestDone));
+  frame->ToggleSystemView(SYSVIEW_CommandLine);
+  testkit::pump_pending();
+  from = ViewLogSize();
+  frame->SendMessage(0x2B6B, 0, 0);
+  report.Line("request_done_with_bar", ViewRequests(from, SITE_RequestDone));
+
+  // Run polling: nothing while the thread is inaccessible, then one poll.
+  unsigned long status = thread->GetStatus();
+  thread->SetStatus(status | CDBE_Thread::kInaccessible);
+  frame->StartRunPolling(thread);
+  size_t calls = FakeEngineControl::Log().size();
+  frame->SendMessage(WM_TIMER, 7006, 0);
+  report.Line("poll_inaccessible", EngineCalls(calls));
+  report.Line("poll_kept", Flag(frame->GetPolledThread() == thread));
+  thread->SetStatus(status);
+  frame->SendMessage(WM_TIMER, 7006, 0);
+  report.Line("poll_accessible", EngineCalls(calls));
+  report.Line("poll_kept_after", Flag(frame->GetPolledThread() != nullptr));
+  frame->EndProgress();
+
+  // Ending the busy indicator while a processor runs keeps it.
+  frame->BeginProgress(61541);
+  thread->SetStatus(status | CDBE_Thread::kRunning);
+  frame->EndProgress();
+  report.Line("end_running_busy", Flag(frame->IsBusyIndicatorOn()));
+  report.Line("end_running_text", Pane(frame, 1));
+  thread->SetStatus(status);
+  frame->EndProgress();
+  report.Line("end_idle_busy", Flag(frame->IsBusyIndicatorOn()));
+
+  // The Loading Image dialog: made hidden on the first tick, shown once more
+  // than two whole seconds have passed; its Stop stops the loading
+  // processor.
+  CMainFrame::SetCounter(&CounterNow, &CounterFrequency);
+  g_counter = 0;
+  processor->SetLoading(true);
+  frame->BeginProgress(61541);
+  frame->SendMessage(WM_TIMER, 7002, 0);
+  CLoadProgressDlg *dialog = frame->GetLoadingDialog();
+  report.Line("loading_made", Flag(dialog && dialog->m_hWnd));
+  report.Line("loading_visible_made", Flag(dialog && dialog->IsWindowVisible()));
+  if (dialog && dialog->m_hWnd) {
+    g_counter = 2999;
+    frame->SendMessage(WM_TIMER, 7002, 0);
+    report.Line("loading_visible_2999", Flag(dialog->IsWindowVisible()));
+    g_counter = 3000;
+    frame->SendMessage(WM_TIMER, 7002, 0);
+    report.Line("loading_visible_3000", Flag(dialog->IsWindowVisible()));
+    calls = FakeEngineControl::Log().size();
+    thread->SetBreakMode(DBE_BREAK_Software);
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    report.Line("loading_stop", EngineCalls(calls));
+    report.Line("loading_break_mode", std::to_string(static_cast<int>(thread->GetBreakMode())));
+    report.Line("loading_visible_stopped", Flag(dialog->IsWindowVisible()));
+  }
+  processor->SetLoading(false);
+  frame->EndProgress();
+  report.Line("loading_after_end", Flag(frame->GetLoadingDialog() != nullptr));
+}
+
+// The command availability over the real command state and main frame with
+// a target connected: the units' threads (two running, the first lacking
+// capability 64) and engine processors of the probe's own.
+void ProbeAvailability(CTEV3App &app, CMainFrame *frame, Report &report) {
+  CCommandState *state = app.GetCommandStateObject();
+  CDBE_Index index(0);
+  g_target->GetNextProcessor(index);
+  CDBE_Processor *second = g_target->GetNextProcessor(index);
+  if (!state || !second) return;
+  // The router set the frame's capability flag at the connection: a
+  // processor carries capability word 4.
+  report.Line("capability_flag", Flag(frame->GetCapabilityFlag() != 0));
+  report.Line("avail40_all", std::to_string(state->IsActionEnabled(40, nullptr, nullptr)));
+  report.Line("avail40_second", std::to_string(state->IsActionEnabled(40, nullptr, second)));
+
+  struct Own {
+    CDBE_Processor processor;
+    CDBE_Thread thread;
+    CDBE_LocalOptions options;
+    Own(unsigned long flags, unsigned long kind) {
+      processor.SetDefaultThread(&thread);
+      processor.SetProcType(kind);
+      thread.SetParent(&processor);
+      thread.SetStatus(flags);
+      thread.SetLocalOptions(&options);
+      options.SetThread(&thread);
+    }
+    ~Own() {
+      thread.SetLocalOptions(nullptr);
+      processor.SetDefaultThread(nullptr);
+    }
+  };
+  Own polled_running(0x28, 0), terminated(0x04, 0), idle(0, 0), no_stepping(0, 3);
+  report.Line("avail38_polled", std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
+  frame->SetConnectWarning(TRUE);
+  report.Line("avail38_polled_warning",
+              std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
+  frame->SetConnectWarning(FALSE);
+  report.Line("avail37_terminated", std::to_string(state->IsActionEnabled(37, nullptr, &terminated.processor)));
+  report.Line("avail37_idle", std::to_string(state->IsActionEnabled(37, nullptr, &idle.processor)));
+  report.Line("avail39_kind3", std::to_string(state->IsActionEnabled(39, nullptr, &no_stepping.processor)));
+  report.Line("avail39_kind0", std::to_string(state->IsActionEnabled(39, nullptr, &idle.processor)));
+  report.Line("avail8_without_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  g_target->SetOptions(1, 1);  // the option word's bit 0x10
+  report.Line("avail8_with_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  g_target->SetOptions(1, 0);
+}
+
+// Closing refused: with the first processor loading (61599 answered), or
+// when its stop is refused (the answers given).  The frame stays; the
+// running state is then cleared so that the later close goes through.
+void ProbeRefusedClose(CTEV3App &app, CMainFrame *frame, Report &report, bool loading) {
+  CDBE_Thread *thread = CurrentThread(app);
+  CDBE_Processor *processor = thread ? thread->GetParent() : nullptr;
+  if (!processor) return;
+  if (loading) processor->SetLoading(true);
+  size_t calls = FakeEngineControl::Log().size();
+  frame->SendMessage(WM_CLOSE);
+  report.Line("refused_close_calls", EngineCalls(calls));
+  report.Line("open_after_close", Flag(::IsWindow(frame->m_hWnd) && app.GetSiteMan() != nullptr));
+  CRouter *router = app.GetRouter();
+  report.Line("shutting_down_after_close", Flag(router && router->IsShuttingDown()));
+  processor->SetLoading(false);
+  thread->SetStatus(thread->GetStatus() & ~CDBE_Thread::kRunning);
+}
+
+// The documents open from the frame's template.
+int OpenDocuments(CMainFrame *frame) {
+  CDocumentTemplate *doc_template = frame->GetFirstDocTemplate();
+  int count = 0;
+  for (POSITION at = doc_template ? doc_template->GetFirstDocPosition() : nullptr; at;) {
+    doc_template->GetNextDoc(at);
+    count++;
+  }
+  return count;
+}
+
+// A document opened from the template, then closed: the frame's menu each
+// time.
+void ProbeDocumentMenu(CMainFrame *frame, Report &report) {
+  CDocumentTemplate *doc_template = frame->GetFirstDocTemplate();
+  CDocument *document = doc_template ? doc_template->OpenDocumentFile(nullptr) : nullptr;
+  testkit::pump_pending();
+  report.Line("document_opened", Flag(document != nullptr));
+  report.Line("menu_with_document", MenuTexts(::GetMenu(frame->m_hWnd)));
+  AfxGetApp()->CloseAllDocuments(FALSE);
+  testkit::pump_pending();
+  report.Line("menu_after_document", MenuTexts(::GetMenu(frame->m_hWnd)));
+}
+
+// The program's action point list: the breakpoint the image load set at
+// "main", and the host the points reach.
+void ProbeActionPoints(CTEV3App &app, CMainFrame *frame, Report &report) {
+  CActionPtList *list = app.GetActionPtList();
+  std::string points;
+  for (int i = 0; list && i < list->GetCount(); i++) {
+    CActionPt *point = list->GetAt(i);
+    CDBE_BreakPoint *engine = point->GetEngineBreakPoint();
+    CDBE_Function *function = engine ? dynamic_cast<CDBE_Function *>(engine->GetPosition()) : nullptr;
+    CDBE_Thread *thread = point->GetUnit() ? point->GetUnit()->GetEngineThread() : nullptr;
+    points += (points.empty() ? "" : ";") + std::string(function ? static_cast<LPCSTR>(function->GetName()) : "?") +
+              "@" + (thread ? static_cast<LPCSTR>(thread->GetName()) : "?");
+  }
+  report.Line("action_points", points);
+  IActionPointHost *host = GetActionPointHost();
+  report.Line("point_host_list", Flag(host && host->GetActionPtList() == list));
+  report.Line("point_host_target",
+              Flag(host && host->GetDebugTarget() && host->GetDebugTarget() == frame->GetConnectedEngineTarget()));
+  report.Line("point_host_settings", Flag(host && host->GetSettings() == &app.GetSettings()));
+  report.Line("point_host_router", Flag(host && host->GetRouter() == app.GetRouter()));
+}
+
+// Fatal engine errors, one after another, each answered by the next box
+// answer: the engine's calls each brought about.  The last one may close
+// the frame; nothing of the frame is touched after it.
+void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr<CDBE_Error>> &errors) {
+  for (const char *name : {"fatal_first", "fatal_second", "fatal_third"}) {
+    CRouter *router = app.GetRouter();
+    CMainFrame *frame = app.GetMainFrameWindow();
+    if (!router || !frame || !frame->m_hWnd) break;
+    HWND window = frame->m_hWnd;
+    QueueConnection();
+    errors.push_back(std::make_unique<CDBE_Error>());
+    errors.back()->AddError(0x843);
+    size_t calls = FakeEngineControl::Log().size();
+    router->ProcessEngineError(errors.back().get());
+    // The frame's message runs the chosen action: a new connection (its
+    // target's configuration asked for) or the closing.
+    testkit::pump_until(
+        [&] {
+          if (!::IsWindow(window)) return true;
+          std::vector<testkit::EngineCall> log = FakeEngineControl::Log();
+          for (size_t i = calls; i < log.size(); i++)
+            if (log[i].dispid == 7) return true;
+          return false;
+        },
+        5000);
+    testkit::pump_pending();
+    report.Line(name, EngineCalls(calls));
+    report.Line(std::string(name) + "_open", Flag(::IsWindow(window) != 0));
+    if (!::IsWindow(window)) {
+      // The frame's end asked the message loop to end, which the pump above
+      // passed over.
+      ::PostQuitMessage(0);
+      break;
+    }
+    report.Line(std::string(name) + "_pane5", Pane(frame, 5));
+  }
 }
 
 class ChildApp : public CTEV3App {
@@ -321,15 +649,28 @@ class ChildApp : public CTEV3App {
     report.Line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
     if (started && frame && frame->m_hWnd) {
       // Let the engine's events and the windows' painting run out.
-      if (CRouter *router = GetRouter())
-        testkit::pump_until([router] { return g_image_request.empty() || router->GetLoadsCompleted() > 0; }, 5000);
+      testkit::pump_until(
+          [this] { return g_image_request.empty() || !GetRouter() || GetRouter()->GetLoadsCompleted() > 0; }, 5000);
       testkit::pump_pending();
-      frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      testkit::pump_pending();
+      if (m_pMainWnd == frame) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        testkit::pump_pending();
+      }
+    }
+    // A close retry sent during the start may have closed the frame (which
+    // deletes itself with its window) while the pumps above ran; they passed
+    // over the end of the message loop it asked for.
+    if (started && frame && m_pMainWnd != frame) {
+      frame = nullptr;
+      report.Line("closed_during_start", "1");
+      ::PostQuitMessage(0);
+    }
+    if (started && frame && frame->m_hWnd) {
       char title[256] = "";
       frame->GetWindowText(title, sizeof title);
       report.Line("title", title);
       report.Line("menu", MenuTexts(::GetMenu(frame->m_hWnd)));
+      report.Line("documents", std::to_string(OpenDocuments(frame)));
       report.Line("menu128", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128))));
       report.Line("menu129", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129))));
       for (int pane : {5, 7})
@@ -360,6 +701,30 @@ class ChildApp : public CTEV3App {
                           std::to_string(m_nLastHelpCommand));
         }
       }
+      std::string probe = Environment("VYX_CHILD_PROBE");
+      if (probe == "timers") ProbeTimers(*this, frame, report);
+      if (probe == "availability") ProbeAvailability(*this, frame, report);
+      if (probe == "close-loading" || probe == "close-stop")
+        ProbeRefusedClose(*this, frame, report, probe == "close-loading");
+      if (probe == "document") ProbeDocumentMenu(frame, report);
+      if (probe == "actionpoints") ProbeActionPoints(*this, frame, report);
+      if (probe == "script") {
+        CSiteDescriptor *descriptor = GetSiteMan()->SystemDescriptor(SYSVIEW_CommandLine);
+        IViewBar *bar = descriptor ? descriptor->GetFirstBar() : nullptr;
+        report.Line("script_bar_visible", Flag(bar && bar->IsBarVisible()));
+        // The views told of the script: how many, and whether each was
+        // given the same text (a pointer) and no argument.
+        int told = 0;
+        bool same = true;
+        LONG_PTR text = 0;
+        for (const testkit::ViewRequest &request : testkit::RecordingViewControl::Log()) {
+          if (request.code != SITE_SessionLoaded) continue;
+          if (told++ == 0) text = request.data;
+          same = same && request.data == text && request.data != 0 && request.argument == 0;
+        }
+        report.Line("script_views_told", std::to_string(told));
+        report.Line("script_text_given", Flag(told > 0 && same));
+      }
       std::string picture_path = Environment("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;
@@ -374,7 +739,12 @@ class ChildApp : public CTEV3App {
     report.Line("engine", EngineCalls(0));
     g_calls_at_start = FakeEngineControl::Log().size();
     report.Line("retry_sent", g_retry_sent ? "1" : "0");
-    if (started && frame && frame->m_hWnd && Environment("VYX_CHILD_CLOSE") != "none") {
+    report.Line("connecting_actions", g_connecting_actions);
+    if (started && frame && frame->m_hWnd && Environment("VYX_CHILD_PROBE") == "fatal")
+      ProbeFatalErrors(*this, report, g_errors);
+    // The frame deletes itself with its window, after which the program has
+    // no main window.
+    if (started && m_pMainWnd && Environment("VYX_CHILD_CLOSE") != "none") {
       // At closing the engine answers that the connection still owns items:
       // they are deleted (5) and the list read again (8).
       EngineScript owned;

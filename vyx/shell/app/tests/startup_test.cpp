@@ -162,7 +162,9 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(run.one("pane5"), "Child target");
   EXPECT_EQ(run.one("pane7"), "child.zof");
   EXPECT_EQ(run.one("title").substr(0, 3), "VYX");
-  EXPECT_EQ(run.one("menu"), run.one("menu128"));
+  // The frame's menu is the document menu exactly while a document is open
+  // (the load may open the unit's main view).
+  EXPECT_EQ(run.one("menu"), run.one(run.one("documents") == "0" ? "menu128" : "menu129"));
   EXPECT_EQ(run.one("toolbars"),
             "File:32772,32875,32876,0,33012,0,32872,32871,0,32879;"
             "Search:32877,32878;"
@@ -249,12 +251,188 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   EXPECT_EQ(run.one("start"), "1");
   EXPECT_EQ(run.one("retry_sent"), "1");
   EXPECT_EQ(run.one("frame_after_start"), "1");
-  EXPECT_EQ(run.one("pane5"), "");
+  // The target never connected (the frame may have closed before its
+  // panes were read).
+  EXPECT_NE(run.one("pane5"), "Child target");
   std::string calls = run.one("engine");
   EXPECT_TRUE(InOrder(calls, {"32", "6", "7"})) << calls;
   EXPECT_FALSE(InOrder(calls, {"7", "7"})) << calls;
+  // While the connection was under way the router was not idle: actions 54
+  // and 9 were refused.
+  EXPECT_EQ(run.one("connecting_actions"), "connecting 0 0");
   EXPECT_EQ(run.one("end"), "1");
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
+}
+
+// The image holds a function "main": its load sets a breakpoint there, of
+// the loading processor's thread, in the program's action point list, whose
+// host is the application.
+TEST(StartupTest, TheImageLoadSetsItsBreakpointInTheProgramsActionPointList) {
+  ChildRun run = RunChild("-nologo child.zof", {"VYX_CHILD_PROBE=actionpoints"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("action_points"), "main@main thread");
+  EXPECT_EQ(run.one("point_host_list"), "1");
+  EXPECT_EQ(run.one("point_host_target"), "1");
+  EXPECT_EQ(run.one("point_host_settings"), "1");
+  EXPECT_EQ(run.one("point_host_router"), "1");
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+// The frame's timers driven by their messages: the timed refresh, the
+// request-done message, the run polling, the busy indicator's end while a
+// processor runs, and the Loading Image dialog's delay measured by a
+// counter the child sets (milliseconds).
+TEST(StartupTest, TimersAndRouterMessages) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=timers"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  ASSERT_EQ(run.one("timers_thread"), "1");
+  // A tick inside a broadcast tells no view; outside it every view open
+  // gets event 33 with (0, 0).
+  EXPECT_EQ(run.one("refresh_in_broadcast"), "");
+  std::string outside = run.one("refresh_outside");
+  ASSERT_FALSE(outside.empty());
+  for (size_t at = 0; at < outside.size(); at += 4) EXPECT_EQ(outside.substr(at, 3), "0,0") << outside;
+  EXPECT_EQ(run.one("refresh_on_after"), "0");
+  // Event 37 only once the Command Line Interface has a bar.
+  EXPECT_EQ(run.one("request_done_without_bar"), "");
+  EXPECT_EQ(run.one("request_done_with_bar"), "0,0");
+  // An inaccessible thread is not polled; once accessible it is, once.
+  EXPECT_EQ(run.one("poll_inaccessible"), "");
+  EXPECT_EQ(run.one("poll_kept"), "1");
+  EXPECT_EQ(run.one("poll_accessible"), "33");
+  EXPECT_EQ(run.one("poll_kept_after"), "0");
+  EXPECT_EQ(run.one("end_running_busy"), "1");
+  EXPECT_EQ(run.one("end_running_text"), "Running Image");
+  EXPECT_EQ(run.one("end_idle_busy"), "0");
+  // Made hidden; still hidden at 2.999 s (two whole seconds); shown at 3 s.
+  EXPECT_EQ(run.one("loading_made"), "1");
+  EXPECT_EQ(run.one("loading_visible_made"), "0");
+  EXPECT_EQ(run.one("loading_visible_2999"), "0");
+  EXPECT_EQ(run.one("loading_visible_3000"), "1");
+  // Stop: the loading processor's thread stopped with break mode 1.
+  EXPECT_EQ(run.one("loading_stop"), "19");
+  EXPECT_EQ(run.one("loading_break_mode"), "1");
+  EXPECT_EQ(run.one("loading_visible_stopped"), "0");
+  EXPECT_EQ(run.one("loading_after_end"), "0");
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+// The command availability over the real command state and frame with a
+// target of two running processors (the first lacking capability 64)
+// connected, and engine processors of the child's own.
+TEST(StartupTest, CommandAvailabilityWithATargetConnected) {
+  ChildRun run =
+      RunChild("-nologo", {"VYX_CHILD_TARGET=two-plain", "VYX_CHILD_PROBE=availability", "VYX_CHILD_ANSWERS=6,6,6"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  const struct {
+    const char *line;
+    const char *expected;
+  } cases[] = {
+      {"capability_flag", "1"},        // set by the connection: word 4 is 1
+      {"avail40_all", "0"},            // every unit asked: the first lacks 64
+      {"avail40_second", "1"},         // the second unit alone
+      {"avail38_polled", "8"},         // polled and running: the running bit
+      {"avail38_polled_warning", "0"}, // with the connect warning
+      {"avail37_terminated", "0"},
+      {"avail37_idle", "1"},
+      {"avail39_kind3", "0"},          // a processor kind that cannot step
+      {"avail39_kind0", "1"},
+      {"avail8_without_flag", "0"},
+      {"avail8_with_flag", "1"},       // the target's option bit 0x10
+  };
+  for (const auto &c : cases) EXPECT_EQ(run.one(c.line), c.expected) << c.line;
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+// Closing answered No: while an image loads (61599), and when the running
+// processor's stop is refused (61584; the stop's error goes back to the
+// engine).  The frame stays, not shutting down.
+TEST(StartupTest, ClosingAnsweredNoKeepsTheFrame) {
+  const struct {
+    const char *name;
+    const char *target;
+    const char *probe;
+    const char *answers;
+    const char *calls;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"an image loads", "", "close-loading", "7", "",
+       {"The debugger is loading an image, do you really want to quit?"}},
+      {"the stop is refused", "stop-fails", "close-stop", "6,6,7", "19,5",
+       {"A processor is still running. Continue closing the debugger?",
+        "Current processor Qor core is still executing. Should execution be stopped?",
+        "The target cannot be shut down properly. Should the application be terminated? Note that this may leave "
+        "the target in an undefined state."}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildRun run = RunChild("-nologo", {std::string("VYX_CHILD_TARGET=") + c.target,
+                                        std::string("VYX_CHILD_PROBE=") + c.probe,
+                                        std::string("VYX_CHILD_ANSWERS=") + c.answers});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.one("start"), "1");
+    EXPECT_EQ(run.one("refused_close_calls"), c.calls);
+    EXPECT_EQ(run.one("open_after_close"), "1");
+    EXPECT_EQ(run.one("shutting_down_after_close"), "0");
+    // The later close asks nothing more.
+    EXPECT_EQ(run.all("box"), c.boxes);
+    EXPECT_EQ(run.one("objects_left"), "");
+    EXPECT_EQ(run.one("end"), "1");
+  }
+}
+
+TEST(StartupTest, TheDocumentMenuWhileADocumentIsOpen) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=document"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("documents"), "0");
+  EXPECT_EQ(run.one("menu"), run.one("menu128"));
+  EXPECT_EQ(run.one("document_opened"), "1");
+  EXPECT_EQ(run.one("menu_with_document"), run.one("menu129"));
+  EXPECT_EQ(run.one("menu_after_document"), run.one("menu128"));
+  EXPECT_NE(run.one("menu128"), run.one("menu129"));
+}
+
+// -script: the Command Line Interface is shown and, with the Control view,
+// told of the script (event 38, the same text to both, no argument).
+TEST(StartupTest, AScriptShowsTheCommandLineInterfaceAndTellsTheViews) {
+  ChildRun run = RunChild("-nologo -script s.txt", {"VYX_CHILD_PROBE=script"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("script_bar_visible"), "1");
+  EXPECT_EQ(run.one("script_views_told"), "2");
+  EXPECT_EQ(run.one("script_text_given"), "1");
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
+}
+
+// Fatal engine errors answered No (configure the target with a new
+// environment), Yes (configure it with the environment held from the last
+// connection) and Cancel (close the debugger).
+TEST(StartupTest, AFatalEngineErrorReconfiguresTheTargetOrCloses) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=fatal", "VYX_CHILD_ANSWERS=7,6,2"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  std::string first = run.one("fatal_first"), second = run.one("fatal_second");
+  EXPECT_TRUE(InOrder(first, {"32", "6", "7"})) << first;
+  EXPECT_EQ(run.one("fatal_first_open"), "1");
+  EXPECT_EQ(run.one("fatal_first_pane5"), "Child target");
+  EXPECT_TRUE(InOrder(second, {"6", "7"})) << second;
+  EXPECT_FALSE(InOrder(second, {"32"})) << second;
+  EXPECT_EQ(run.one("fatal_second_open"), "1");
+  EXPECT_EQ(run.one("fatal_second_pane5"), "Child target");
+  EXPECT_EQ(run.one("fatal_third_open"), "0");
+  std::vector<std::string> boxes = run.all("box");
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const std::string &box : boxes) EXPECT_NE(box.find("Cancel: close the debugger."), std::string::npos) << box;
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
 }
 
 TEST(StartupTest, HelpRequestsAreMapped) {
