@@ -231,6 +231,33 @@ void AddGotoHistory(std::vector<CString> &history, const CString &text) {
   history.push_back(text);
 }
 
+int GotoRadioOf(int nMode) { return nMode == 2 ? GOTO_Address : GOTO_Line; }
+
+bool GotoLineOffered(int nMode) { return nMode != 2; }
+
+bool GotoAddressOffered(int nMode) { return nMode != 0; }
+
+std::vector<CString> GotoHistoryNewestFirst(const std::vector<CString> &history) {
+  return std::vector<CString>(history.rbegin(), history.rend());
+}
+
+CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd) {
+  if (selStart.row != selEnd.row || selStart.column >= selEnd.column) return CString();
+  int from = selStart.column < 0 ? 0 : selStart.column;
+  int to = selEnd.column > expandedRow.GetLength() ? expandedRow.GetLength() : selEnd.column;
+  if (from >= to) return CString();
+  CString text = expandedRow.Mid(from, to - from);
+  text.Trim();
+  return text;
+}
+
+bool CanPageForward(unsigned long nLastAddress) { return nLastAddress < 0xFFFFFFFBul; }
+
+bool MarginShowsActionPointIcon(int nMode, const CTEV3Line *pLine, const CTEV3Line *pNext) {
+  if (nMode != 1 || !pLine || pLine->IsAsmLine() || !pLine->HasMarkerState()) return true;
+  return !(pNext && pNext->IsAsmLine());
+}
+
 unsigned long AlignForDisplayMode(unsigned long nAddress, unsigned long nDisplayMode) {
   switch (nDisplayMode) {
     case 0x1000: return nAddress & ~1ul;

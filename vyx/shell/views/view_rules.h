@@ -85,6 +85,7 @@ int BreakPointColumnAtCaret(const char *lpszRaw, int nCaretColumn, int nTabSize)
 // (-1 left of the margin's edge), and inside a one-row selection the
 // selection, else the word with "." and "->" (columns -1 when the row has
 // no line).  lineAt gives the row's line or null.
+class CTEV3Line;
 struct CTooltipRange {
   long row = -1;
   int start = -1;
@@ -93,7 +94,6 @@ struct CTooltipRange {
     return row == other.row && start == other.start && end == other.end;
   }
 };
-class CTEV3Line;
 CTooltipRange TooltipRangeAt(int x, int y, int nScrollX, int nScrollY, int nMarginWidth, int nCharWidth,
                              int nLineHeight, int nTabSize, const CTextPos &selStart, const CTextPos &selEnd,
                              const std::function<CTEV3Line *(long row)> &lineAt);
@@ -112,6 +112,28 @@ enum { GOTO_Line = 0, GOTO_Address = 1 };
 bool CheckGotoEntry(const char *lpszText, int nRadio, long nLineCount, unsigned long &nValue);
 // The text appended to the history unless an equal entry is there.
 void AddGotoHistory(std::vector<CString> &history, const CString &text);
+
+// The Goto dialog's radios: Address chosen in disassembly mode, else Line;
+// Line offered outside disassembly mode, Address outside source mode.
+int GotoRadioOf(int nMode);
+bool GotoLineOffered(int nMode);
+bool GotoAddressOffered(int nMode);
+// The history as the dialog's list shows it: the newest entry first.
+std::vector<CString> GotoHistoryNewestFirst(const std::vector<CString> &history);
+
+// The expression of a watchpoint or watch made from a selection: the
+// selected part of the expanded row, blanks trimmed at both ends; empty
+// unless the selection is non-empty and within one row.
+CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd);
+
+// Page Forward moves on only while the window's last line address is below
+// 0xFFFFFFFB.
+bool CanPageForward(unsigned long nLastAddress);
+
+// Whether a row's margin shows its action point icon: not for a source
+// line with breakpoint marks that is followed by an assembly line in
+// interleaved mode (its assembly lines show it).
+bool MarginShowsActionPointIcon(int nMode, const CTEV3Line *pLine, const CTEV3Line *pNext);
 
 // An address aligned for a display mode: Lisk clears bit 0, Qor and mixed
 // bits 0 and 1, bytecode keeps it.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "view_rules.h"
 #include "views_fixture.h"
 
 namespace views_line_test {
@@ -277,6 +278,26 @@ TEST_F(LineMarksTest, ABreakpointIconWinsOverAWatchpoint) {
   text.line.UpdateWatchPointMark(LINEMARK_Add, WatchPoint(0x1000, 4, 0, true), true);
   text.line.UpdateBreakPointMark(LINEMARK_Add, ColumnBreakPoint(1, 1));
   EXPECT_EQ(IDI_BREAKPOINT_DISABLED, text.line.GetActionPointIcon());
+}
+
+TEST_F(LineMarksTest, InterleavedSourceLinesLeaveTheirIconToTheirAssemblyLines) {
+  TextLine marked("x = 1;");
+  marked.line.UpdateBreakPointMark(LINEMARK_Add, ColumnBreakPoint(1, 0));
+  TextLine plain("y = 2;");
+  CTEV3AsmLine assembly(new CDBE_AsmLine(0x100));
+  struct IconCase {
+    int mode;
+    CTEV3Line *line;
+    CTEV3Line *next;
+    bool shown;
+  };
+  // mode, line, next line, icon shown
+  const IconCase kIcons[] = {
+      {1, &marked.line, &assembly, false}, {1, &marked.line, &plain.line, true}, {1, &marked.line, nullptr, true},
+      {0, &marked.line, &assembly, true},  {1, &plain.line, &assembly, true},    {1, &assembly, &assembly, true},
+  };
+  for (const IconCase &c : kIcons) EXPECT_EQ(c.shown, MarginShowsActionPointIcon(c.mode, c.line, c.next));
+  delete assembly.DetachEngineLine();
 }
 
 TEST_F(LineMarksTest, ALineGivesItsEngineLineBackWhenDeleted) {

@@ -268,6 +268,66 @@ TEST(GotoRulesTest, ATextEnteredTwiceIsKeptOnce) {
   EXPECT_STREQ("0x100", history[1]);
 }
 
+struct GotoModeCase {
+  int mode;
+  int radio;
+  bool line;
+  bool address;
+};
+// view mode, radio chosen, Line offered, Address offered
+const GotoModeCase kGotoModes[] = {
+    {0, GOTO_Line, true, false},
+    {1, GOTO_Line, true, true},
+    {2, GOTO_Address, false, true},
+};
+
+TEST(GotoRulesTest, RadiosPerMode) {
+  for (const GotoModeCase &c : kGotoModes) {
+    SCOPED_TRACE(c.mode);
+    EXPECT_EQ(c.radio, GotoRadioOf(c.mode));
+    EXPECT_EQ(c.line, GotoLineOffered(c.mode));
+    EXPECT_EQ(c.address, GotoAddressOffered(c.mode));
+  }
+}
+
+TEST(GotoRulesTest, TheHistoryIsListedNewestFirst) {
+  std::vector<CString> history;
+  AddGotoHistory(history, "10");
+  AddGotoHistory(history, "20");
+  AddGotoHistory(history, "30");
+  std::vector<CString> listed = GotoHistoryNewestFirst(history);
+  ASSERT_EQ(3u, listed.size());
+  EXPECT_STREQ("30", listed[0]);
+  EXPECT_STREQ("20", listed[1]);
+  EXPECT_STREQ("10", listed[2]);
+}
+
+struct ExpressionCase {
+  const char *row;
+  CTextPos start;
+  CTextPos end;
+  const char *expression;
+};
+// expanded row, selection start, selection end, expression (empty: "Invalid Expression")
+const ExpressionCase kExpressions[] = {
+    {"x =   count ;", {3, 2}, {12, 2}, "count"}, {"x = count;", {4, 2}, {9, 2}, "count"},
+    {"x = count;", {4, 2}, {4, 2}, ""},          {"x = count;", {4, 2}, {3, 3}, ""},
+    {"x = count;", {1, 2}, {3, 2}, "="},
+};
+
+TEST(CommandRulesTest, TheExpressionOfASelection) {
+  for (const ExpressionCase &c : kExpressions) {
+    SCOPED_TRACE(c.row);
+    EXPECT_STREQ(c.expression, SelectionExpression(c.row, c.start, c.end));
+  }
+}
+
+TEST(CommandRulesTest, PageForwardStopsNearTheTopOfMemory) {
+  EXPECT_FALSE(CanPageForward(0xFFFFFFFC));
+  EXPECT_FALSE(CanPageForward(0xFFFFFFFB));
+  EXPECT_TRUE(CanPageForward(0xFFFFFFF8));
+}
+
 struct AlignCase {
   unsigned long mode;
   unsigned long address;
