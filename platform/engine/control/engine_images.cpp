@@ -369,6 +369,7 @@ Outcome EngineCore::interleave_file(CQuillet *argument, CQuillet *second) {
   interleave->SetFile(file);
   interleave->SetImage(image->image);
   interleave->SetLineNumbers(rows.data(), static_cast<unsigned long>(rows.size()));
+  interleave->SetNumRows(static_cast<unsigned long>(listing.rows.size()));
   interleave->SetName(name.c_str());
   interleaves_[interleave] = std::move(listing);
   single->SetValue(keep(interleave));

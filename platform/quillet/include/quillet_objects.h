@@ -400,6 +400,9 @@ class QUILLET_API CDBE_Interleave : public CDBE_External {
   const unsigned long *GetLineNumbers() const { return m_pLines; }
   // Copies the line numbers.
   void SetLineNumbers(const unsigned long *lines, unsigned long count);
+  // The rows of the listing: source lines and the assembly lines after them.
+  unsigned long GetNumRows() const { return m_nRows; }
+  void SetNumRows(unsigned long rows) { m_nRows = rows; }
   ~CDBE_Interleave() override;
 
  private:
@@ -407,6 +410,7 @@ class QUILLET_API CDBE_Interleave : public CDBE_External {
   CDBE_Image *m_pImage;
   unsigned long m_nLines;
   unsigned long *m_pLines;
+  unsigned long m_nRows;
 };
 
 // ------------------------------------------------------------------ contexts and threads

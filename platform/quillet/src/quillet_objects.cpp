@@ -106,7 +106,12 @@ CDBE_Class::CDBE_Class(const char *name) : CDBE_Position(QC_Class, name), m_nAtt
 CDBE_Class::~CDBE_Class() {}
 
 CDBE_Interleave::CDBE_Interleave()
-    : CDBE_External(QC_Interleave), m_pFile(nullptr), m_pImage(nullptr), m_nLines(0), m_pLines(nullptr) {}
+    : CDBE_External(QC_Interleave),
+      m_pFile(nullptr),
+      m_pImage(nullptr),
+      m_nLines(0),
+      m_pLines(nullptr),
+      m_nRows(0) {}
 
 CDBE_Interleave::~CDBE_Interleave() { delete[] m_pLines; }
 

@@ -134,6 +134,7 @@ TEST_F(EngineLines, TheInterleavedListingFollowsALineWithItsInstructions) {
   CDBE_Interleave *interleave = single.GetValueOut();
   ASSERT_NE(interleave, nullptr);
   ASSERT_EQ(interleave->GetNumLines(), 40u) << "a row per source line";
+  EXPECT_GT(interleave->GetNumRows(), 40u) << "the source rows and the instructions between them";
   // Line 12 ("return value * 2;") is followed by scale's first instruction.
   unsigned long row = interleave->GetLineNumbers()[11];
   CDBEC_LineRequest lines_request;
