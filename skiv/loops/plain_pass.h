@@ -11,7 +11,8 @@
 // configuration is tested again only after any other instruction and after a
 // yield point.  Between those the pass also keeps the code page it fetches
 // from (no page-table walk per fetch), the memory bus's count (written back
-// only before something else may read it) and when the write buffer is due.
+// only before something else may read it), the instruction count and when
+// the write buffer is due.
 #ifndef SKIV_LOOPS_PLAIN_PASS_H
 #define SKIV_LOOPS_PLAIN_PASS_H
 
@@ -52,7 +53,8 @@ SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache 
 }
 
 // What the fetch of a pass leaves for others to read: the fetch record, the
-// flat entry's last translation and the memory bus's count.  Only what may
+// flat entry's last translation, the memory bus's count and the instruction
+// count.  Only what may
 // call out of the core, a data access (which translates through the flat
 // entries and runs on the memory bus too) and the general pass read them, so
 // the plain pass writes them only before those and when it stops; a
@@ -60,7 +62,14 @@ SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache 
 class PlainFetchKeeper {
  public:
   PlainFetchKeeper(SkivState *state, FetchRecord *record, CoreBus *memory_bus)
-      : state_(state), record_(record), memory_bus_(memory_bus), memory_count_(CoreBus_Cycles(memory_bus)) {}
+      : state_(state),
+        record_(record),
+        memory_bus_(memory_bus),
+        memory_count_(CoreBus_Cycles(memory_bus)),
+        instructions_(state->InstructionCount) {}
+  // The instruction count with the fetched instruction: whether it reaches a
+  // yield point.
+  bool count_instruction() { return (++instructions_ & (Skiv_YieldInterval - 1)) == 0; }
   // The memory bus's count as the pass last left it.
   uint64_t memory_count() const { return memory_count_; }
   // A memory cycle of the pass: the memory bus's count, written to the bus later.
@@ -68,12 +77,14 @@ class PlainFetchKeeper {
     memory_count_ = count;
     pending_ |= MemoryPending;
   }
-  // After others ran on the memory bus (kept before they ran): the bus,
-  // which the host's yield callback may have changed, and its count read again.
-  void learn_memory(CoreBus *memory_bus) {
+  // After others ran (with everything kept before they ran): the memory bus,
+  // which the host's yield callback may have changed, its count and the
+  // instruction count read again.
+  void learn_again(CoreBus *memory_bus) {
     memory_bus_ = memory_bus;
     memory_count_ = CoreBus_Cycles(memory_bus);
-    pending_ &= ~MemoryPending;
+    instructions_ = state_->InstructionCount;
+    pending_ &= ~(MemoryPending | CountPending);
   }
   // The fetch of a 32-bit-state instruction: its cache entry holds the
   // address (the key), the fetched word and the instruction, and stays as it
@@ -82,7 +93,7 @@ class PlainFetchKeeper {
     entry_ = entry;
     done_ = done;
     memory_count_ = done;
-    pending_ = FlatEntryPending | RecordPending | MemoryPending;
+    pending_ = FlatEntryPending | RecordPending | MemoryPending | CountPending;
   }
   void keep_memory() {
     if (!(pending_ & MemoryPending)) return;
@@ -106,6 +117,10 @@ class PlainFetchKeeper {
   void keep() {
     keep_memory();
     keep_entry();
+    if (pending_ & CountPending) {
+      pending_ &= ~CountPending;
+      state_->InstructionCount = instructions_;
+    }
     if (!(pending_ & RecordPending)) return;
     pending_ = 0;
     record_->instruction = entry_->instruction;
@@ -119,11 +134,12 @@ class PlainFetchKeeper {
   }
 
  private:
-  enum : uint32_t { FlatEntryPending = 1, RecordPending = 2, MemoryPending = 4 };
+  enum : uint32_t { FlatEntryPending = 1, RecordPending = 2, MemoryPending = 4, CountPending = 8 };
   SkivState *state_;
   FetchRecord *record_;
   CoreBus *memory_bus_;
   uint64_t memory_count_;
+  uint64_t instructions_;
   const SkivDecodedInstruction *entry_ = nullptr;
   uint64_t done_ = 0;
   uint32_t pending_ = 0;
@@ -230,7 +246,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // pass: executed when its condition passes (an instruction of the
     // unconditional space, in the 32-bit state the word fetched, counts as
     // executed), and nothing else runs between the trace and the instruction.
-    const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
+    const bool yields = kept.count_instruction();
     if (yields) {
       kept.keep();
       Skiv_YieldPoint(state);
@@ -281,7 +297,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       }
       learn();
       // Everything was kept before the instruction or the yield ran.
-      kept.learn_memory(memory.MemoryBus);
+      kept.learn_again(memory.MemoryBus);
     }
     // The end of the pass: the write buffer when it is due, the memory bus
     // caught up with the core (the flat memory answers an idle cycle for the
