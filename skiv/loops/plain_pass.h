@@ -155,24 +155,26 @@ class PlainFetchKeeper {
 class PlainCodePage {
  public:
   void forget() { base_ = NoPage; }
-  // The words of the page holding the address, or null for a page not kept.
-  SKIV_HOT_INLINE const uint32_t *words_for(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address) {
-    if ((address & PageMask) == base_) return words_;
-    return learn(memory, process_id, address);
+  // The word at the instruction address, when its page is kept; false, with
+  // nothing read, for a page that is not.
+  SKIV_HOT_INLINE bool read(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address, uint32_t *word) {
+    if ((address & PageMask) != base_ && !learn(memory, process_id, address)) return false;
+    *word = words_[(address & ~PageMask) >> 2];
+    return true;
   }
 
  private:
   enum : uint32_t { PageMask = 0xFFFF0000u, NoPage = 1 };  // no page's first address has bit 0 set
-  const uint32_t *learn(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address) {
+  bool learn(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address) {
     // The remap moves whole pages: its 32 MB boundary is a page boundary.
     const uint32_t first = Skiv_PlainRemapFor(process_id, address & PageMask), last = first + ~PageMask;
     if (last >= memory.PeripheralLow && first <= memory.PeripheralHigh) {
       base_ = NoPage;
-      return nullptr;
+      return false;
     }
     base_ = address & PageMask;
     words_ = memory.PageTable[first >> 16];
-    return words_;
+    return true;
   }
   uint32_t base_ = NoPage;
   const uint32_t *words_ = nullptr;
@@ -214,9 +216,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // completion, where every instruction starts.
     const uint32_t address = state->R[15] - 8;
     uint32_t raw;
-    if (const uint32_t *words = code.words_for(memory, process_id, address)) {
-      raw = words[(address & 0xFFFFu) >> 2];
-    } else {
+    if (!code.read(memory, process_id, address, &raw)) {
       const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
       if (Skiv_InPeripheralWindow(memory, mva)) {
         kept.keep();
