@@ -54,11 +54,10 @@ SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache 
 
 // What the fetch of a pass leaves for others to read: the fetch record, the
 // flat entry's last translation, the memory bus's count and the instruction
-// count.  Only what may
-// call out of the core, a data access (which translates through the flat
-// entries and runs on the memory bus too) and the general pass read them, so
-// the plain pass writes them only before those and when it stops; a
-// contained instruction reads and writes none of them.
+// count.  Only what may call out of the core, a data access (which translates
+// through the flat entries and runs on the memory bus too) and the general
+// pass read them, so the plain pass writes them only before those and when it
+// stops; a contained instruction reads and writes none of them.
 class PlainFetchKeeper {
  public:
   PlainFetchKeeper(SkivState *state, FetchRecord *record, CoreBus *memory_bus)
