@@ -370,13 +370,16 @@ int main(int argc, char **argv) {
     const std::string loop = argc > next + 1 ? argv[next + 1] : "", kernel = argc > next + 2 ? argv[next + 2] : "";
     return run_compiled_kernels(loop, kernel) ? 0 : 1;
   }
-  // --only LOOP KERNEL: one flat-memory run (timed or fast, compute or copy)
+  // --only LOOP KERNEL: one run (timed or fast; compute or copy on flat
+  // memory, compute-cached or copy-cached with the caches and the MMU on)
   // alone, for a profile of that run.
   if (argc > next + 2 && std::string(argv[next]) == "--only") {
     const std::string loop = argv[next + 1], kernel = argv[next + 2];
     const char *accuracy = loop == "fast" ? "49" : "100";
-    const Outcome outcome = run((loop + " " + kernel).c_str(),
-                                kernel == "copy" ? g_copy_loop.c_str() : g_compute_loop.c_str(), false, accuracy);
+    const bool cached = kernel.find("-cached") != std::string::npos;
+    const bool copy = kernel.compare(0, 4, "copy") == 0;
+    const Outcome outcome = run((loop + " " + kernel).c_str(), copy ? g_copy_loop.c_str() : g_compute_loop.c_str(),
+                                cached, accuracy);
     report((loop + " " + kernel).c_str(), outcome);
     return outcome.ok ? 0 : 1;
   }

@@ -9,7 +9,10 @@
 // pass: an instruction whose handler is contained (see SkivDecodedInstruction)
 // or that was skipped by its condition changes none of it, so the whole
 // configuration is tested again only after any other instruction and after a
-// yield point.
+// yield point.  Between those the pass also keeps the code page it fetches
+// from (no page-table walk per fetch), the memory bus's count (written back
+// only before something else may read it), the instruction count and when
+// the write buffer is due.
 #ifndef SKIV_LOOPS_PLAIN_PASS_H
 #define SKIV_LOOPS_PLAIN_PASS_H
 
@@ -49,21 +52,52 @@ SKIV_HOT_INLINE bool plain_pass_applies(const SkivState *state, SkivDecodeCache 
   }
 }
 
-// What the fetch of a pass leaves for others to read: the fetch record and
-// the flat entry's last translation.  Only what may call out of the core, a
-// data access (which translates through the flat entries too) and the general
+// What the fetch of a pass leaves for others to read: the fetch record, the
+// flat entry's last translation, the memory bus's count and the instruction
+// count.  Only what may call out of the core, a data access (which translates
+// through the flat entries and runs on the memory bus too) and the general
 // pass read them, so the plain pass writes them only before those and when it
-// stops.
+// stops; a contained instruction reads and writes none of them.
 class PlainFetchKeeper {
  public:
-  PlainFetchKeeper(SkivState *state, FetchRecord *record) : state_(state), record_(record) {}
+  PlainFetchKeeper(SkivState *state, FetchRecord *record, CoreBus *memory_bus)
+      : state_(state),
+        record_(record),
+        memory_bus_(memory_bus),
+        memory_count_(CoreBus_Cycles(memory_bus)),
+        instructions_(state->InstructionCount) {}
+  // The instruction count with the fetched instruction: whether it reaches a
+  // yield point.
+  bool count_instruction() { return (++instructions_ & (Skiv_YieldInterval - 1)) == 0; }
+  // The memory bus's count as the pass last left it.
+  uint64_t memory_count() const { return memory_count_; }
+  // A memory cycle of the pass: the memory bus's count, written to the bus later.
+  void memory_at(uint64_t count) {
+    memory_count_ = count;
+    pending_ |= MemoryPending;
+  }
+  // After others ran (with everything kept before they ran): the memory bus,
+  // which the host's yield callback may have changed, its count and the
+  // instruction count read again.
+  void learn_again(CoreBus *memory_bus) {
+    memory_bus_ = memory_bus;
+    memory_count_ = CoreBus_Cycles(memory_bus);
+    instructions_ = state_->InstructionCount;
+    pending_ &= ~(MemoryPending | CountPending);
+  }
   // The fetch of a 32-bit-state instruction: its cache entry holds the
   // address (the key), the fetched word and the instruction, and stays as it
-  // is until the next fetch.
+  // is until the next fetch; `done` is its memory cycle's completion.
   void fetched(const SkivDecodedInstruction *entry, uint64_t done) {
     entry_ = entry;
     done_ = done;
-    pending_ = FlatEntryPending | RecordPending;
+    memory_count_ = done;
+    pending_ = FlatEntryPending | RecordPending | MemoryPending | CountPending;
+  }
+  void keep_memory() {
+    if (!(pending_ & MemoryPending)) return;
+    pending_ &= ~MemoryPending;
+    CoreBus_SetCycles(memory_bus_, memory_count_);
   }
   void keep_entry() {
     if (!(pending_ & FlatEntryPending)) return;
@@ -71,8 +105,21 @@ class PlainFetchKeeper {
     // Nothing that could change the process ID has run since the fetch.
     if (TLBEntry *entry = state_->FlatIEntry) entry->Physical = Skiv_PlainRemap(state_, entry_->key);
   }
+  // A plain handler served the instruction (with the memory bus kept before
+  // it ran): its data access left the memory bus's count on the bus and its
+  // own translation in the data side's flat entry, which is the later one
+  // where both sides share an entry.
+  void served(bool shared_entry) {
+    if (shared_entry) pending_ &= ~FlatEntryPending;
+    memory_count_ = CoreBus_Cycles(memory_bus_);
+  }
   void keep() {
+    keep_memory();
     keep_entry();
+    if (pending_ & CountPending) {
+      pending_ &= ~CountPending;
+      state_->InstructionCount = instructions_;
+    }
     if (!(pending_ & RecordPending)) return;
     pending_ = 0;
     record_->instruction = entry_->instruction;
@@ -86,12 +133,50 @@ class PlainFetchKeeper {
   }
 
  private:
-  enum : uint32_t { FlatEntryPending = 1, RecordPending = 2 };
+  enum : uint32_t { FlatEntryPending = 1, RecordPending = 2, MemoryPending = 4, CountPending = 8 };
   SkivState *state_;
   FetchRecord *record_;
+  CoreBus *memory_bus_;
+  uint64_t memory_count_;
+  uint64_t instructions_;
   const SkivDecodedInstruction *entry_ = nullptr;
   uint64_t done_ = 0;
   uint32_t pending_ = 0;
+};
+
+// The 64 KB page of plain RAM the pass fetches from, kept from one fetch to
+// the next: the instruction address of its first word and its words (the
+// page's chunk, or the fill page).  A page that reaches into the peripheral
+// window is not kept: every fetch there is tested against the window.  What
+// the kept page depends on (the process ID, the page table's entry for the
+// page, the peripheral window) changes only where the configuration is tested
+// again, which forgets the page.
+class PlainCodePage {
+ public:
+  void forget() { base_ = NoPage; }
+  // The word at the instruction address, when its page is kept; false, with
+  // nothing read, for a page that is not.
+  SKIV_HOT_INLINE bool read(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address, uint32_t *word) {
+    if ((address & PageMask) != base_ && !learn(memory, process_id, address)) return false;
+    *word = words_[(address & ~PageMask) >> 2];
+    return true;
+  }
+
+ private:
+  enum : uint32_t { PageMask = 0xFFFF0000u, NoPage = 1 };  // no page's first address has bit 0 set
+  bool learn(const FlatMemoryModel &memory, uint32_t process_id, uint32_t address) {
+    // The remap moves whole pages: its 32 MB boundary is a page boundary.
+    const uint32_t first = Skiv_PlainRemapFor(process_id, address & PageMask), last = first + ~PageMask;
+    if (last >= memory.PeripheralLow && first <= memory.PeripheralHigh) {
+      base_ = NoPage;
+      return false;
+    }
+    base_ = address & PageMask;
+    words_ = memory.PageTable[first >> 16];
+    return true;
+  }
+  uint32_t base_ = NoPage;
+  const uint32_t *words_ = nullptr;
 };
 
 // Runs passes while the plain configuration holds.  False when it stopped at
@@ -105,28 +190,41 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   constexpr uint32_t loop = Policy::FastTiming ? 1u : 0u;
   FlatMemoryModel &memory = state->Memory;
   CoreBus *const prefetch = &state->Buses.PrefetchBus;
-  PlainFetchKeeper kept(state, record);
-  // Whether the plain handlers may run, and the process ID; what they depend
-  // on changes only where the configuration is tested again.
-  bool data_plain;
+  PlainFetchKeeper kept(state, record, memory.MemoryBus);
+  PlainCodePage code;
+  // Whether the plain handlers may run, whether both sides share one flat
+  // entry, the process ID and when the write buffer is due (never without
+  // one); what they depend on changes only where the configuration is tested
+  // again, which also forgets the code page.
+  bool data_plain, shared_entry;
   uint32_t process_id;
+  uint64_t buffer_due;
   const auto learn = [&] {
     data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
+    shared_entry = state->FlatIEntry && state->FlatIEntry == state->FlatDEntry;
     process_id = state->ProcessID;
+    buffer_due = state->WriteBufferRun ? state->WriteBufferDue : ~uint64_t(0);
+    code.forget();
   };
   learn();
+  // The core's count, where every pass starts.
+  uint64_t now = CoreBus_Cycles(prefetch);
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
     // completion, where every instruction starts.
     const uint32_t address = state->R[15] - 8;
-    const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
-    if (Skiv_InPeripheralWindow(memory, mva)) {
-      kept.keep();
-      return false;
+    uint32_t raw;
+    if (!code.read(memory, process_id, address, &raw)) {
+      const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
+      if (Skiv_InPeripheralWindow(memory, mva)) {
+        kept.keep();
+        return false;
+      }
+      raw = FlatMemory_WordAt(memory, mva);
     }
-    const uint32_t raw = FlatMemory_WordAt(memory, mva);
-    const uint64_t done = Skiv_CoreClockMemoryCycle(memory.MemoryBus, prefetch);
+    const uint64_t memory_count = kept.memory_count();
+    const uint64_t done = (memory_count >= now ? memory_count : now) + 1;
     CoreBus_SetCycles(prefetch, done - 1);
 
     // The predecoded instruction (a 32-bit-state entry is always kept).
@@ -147,7 +245,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // pass: executed when its condition passes (an instruction of the
     // unconditional space, in the 32-bit state the word fetched, counts as
     // executed), and nothing else runs between the trace and the instruction.
-    const bool yields = (++state->InstructionCount & (Skiv_YieldInterval - 1)) == 0;
+    const bool yields = kept.count_instruction();
     if (yields) {
       kept.keep();
       Skiv_YieldPoint(state);
@@ -170,8 +268,9 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       } else {
         bool served = false;
         if (plain && data_plain && !yields) {
-          kept.keep_entry();
+          kept.keep_memory();
           served = plain(state, instruction);
+          if (served) kept.served(shared_entry);
         }
         if (!served) {
           kept.keep();
@@ -196,18 +295,20 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         return true;
       }
       learn();
+      // Everything was kept before the instruction or the yield ran.
+      kept.learn_again(memory.MemoryBus);
     }
     // The end of the pass: the write buffer when it is due, the memory bus
     // caught up with the core (the flat memory answers an idle cycle for the
     // prefetch bus at once: one puts the bus one cycle past the core), and
     // the PC advance.
-    const uint64_t now = CoreBus_Cycles(prefetch);
-    if (state->WriteBufferDue < now && state->WriteBufferRun) {
+    now = CoreBus_Cycles(prefetch);
+    if (buffer_due < now) {
       kept.keep();
       hints->plain = hints->contained = false;
       return true;
     }
-    if (CoreBus_Cycles(memory.MemoryBus) < now) Skiv_CoreClockMemoryCycle(memory.MemoryBus, prefetch);
+    if (kept.memory_count() < now) kept.memory_at(now + 1);
     state->R[15] += 4;
   }
 }

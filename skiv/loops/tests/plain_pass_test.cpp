@@ -4,14 +4,17 @@
 // a run of contained instructions runs at the memory cycle it is due, and an
 // instruction hook it links is called from the instruction of the yield on,
 // as on the full path (a watchpoint on an address the program never touches
-// sends every access there).  The first two run on the timed and on the fast
-// loop; only the timed loop traces.
+// sends every access there).  The page the pass fetches from follows the
+// program across a page boundary, over instructions stored on it and to
+// another page when the process ID changes.  All but the trace run on the
+// timed and on the fast loop; only the timed loop traces.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bus.h"
 #include "core_bus.h"
@@ -176,6 +179,97 @@ TEST_P(LinkingYield, CallbackRunsWhenDue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, LinkingYield, ::testing::Values(&kLoops[0], &kLoops[1]), loop_name);
+
+// ---- the page the pass fetches from ----
+
+// Each program runs plain and with a watchpoint on an address it never
+// touches (every fetch then takes the full path from the start), on both
+// loops; both runs end with the registers worked out by hand and the
+// instruction count, and with the same cycles.
+struct PageCase {
+  const char *name;
+  std::string source;
+  uint32_t origin;
+  std::vector<looptest::RegisterValue> registers_in;
+  std::vector<looptest::RegisterValue> registers_out;
+  uint64_t instructions;
+  std::string other_source = "";  // a second program there, when given
+  uint32_t other_origin = 0;
+};
+
+enum : uint32_t { ProcessOne = 0x02000000u };  // process ID 1: the first 32 MB of its addresses
+
+const PageCase kPageCases[] = {
+    // Two passes over the last word of page 0 and the first of page 1.
+    {"RunsAcrossAPageBoundary",
+     "MOV r0,#0\nMOV r1,#3\nback: ADD r0,r0,#1\nSUBS r1,r1,#1\nBNE back\nSWI 0\n", 0xFFF4, {}, {{0, 3}, {1, 0}},
+     2 + 3 * 3 + 1},
+    // The first pass stores the two words at `patch` over the two ADDs:
+    // 1 + 2, then 16 + 32.
+    {"InstructionsStoredOverByABlockStore",
+     "MOV r0,#0\nMOV r2,#2\nloop: ADD r0,r0,#1\nADD r0,r0,#2\nLDMIA r5,{r3,r6}\nSTMIA r4,{r3,r6}\n"
+     "SUBS r2,r2,#1\nBNE loop\nSWI 0\npatch: ADD r0,r0,#16\nADD r0,r0,#32\n",
+     looptest::ProgramOrigin, {{4, 0x8008}, {5, 0x8024}}, {{0, 3 + 48}, {2, 0}}, 2 + 2 * 6 + 1},
+    // From the instruction after the MCR on, the fetches of process 1 come
+    // from 32 MB up, where the other program has MOV r7,#3 in that place.
+    {"ProcessIdMovesTheCode", "MOV r7,#1\nMCR p15,0,r2,c13,c0,0\nMOV r7,#2\nSWI 0\n", looptest::ProgramOrigin,
+     {{2, ProcessOne}}, {{7, 3}}, 4, "MOV r7,#4\nMOV r7,#5\nMOV r7,#3\nSWI 0\n",
+     ProcessOne + looptest::ProgramOrigin},
+};
+
+struct PageOutcome {
+  int stop = 0;
+  std::vector<uint32_t> registers;
+  uint64_t cycles = 0, instructions = 0;
+};
+
+PageOutcome run_page_case(const PageCase &test, const char *accuracy, bool watched) {
+  PageOutcome outcome;
+  Machine machine("Corvel-B", {"HASMMU=TRUE"}, {{"ACCURACY", accuracy}});
+  EXPECT_TRUE(machine.opened()) << machine.host().text();
+  if (!machine.opened()) return outcome;
+  if (!test.other_source.empty()) {
+    EXPECT_EQ(machine.load(test.other_source, test.other_origin), "");
+  }
+  EXPECT_EQ(machine.load(test.source, test.origin), "");
+  machine.set_registers(test.registers_in);
+  machine.catch_vectors(looptest::CatchProgramExceptions);
+  if (watched) {
+    EXPECT_EQ(machine.watch_writes(Unwatched), 0);
+  }
+  outcome.stop = machine.execute();
+  for (const looptest::RegisterValue &value : test.registers_out)
+    outcome.registers.push_back(machine.get_register(value.first));
+  outcome.cycles = machine.cycles();
+  outcome.instructions = machine.instructions();
+  return outcome;
+}
+
+class FetchedPage : public ::testing::TestWithParam<const PageCase *> {};
+
+TEST_P(FetchedPage, EndsAsOnTheFullPath) {
+  const PageCase &test = *GetParam();
+  for (const Loop &loop : kLoops) {
+    SCOPED_TRACE(loop.name);
+    const PageOutcome plain = run_page_case(test, loop.accuracy, false);
+    const PageOutcome full = run_page_case(test, loop.accuracy, true);
+    for (const PageOutcome *outcome : {&plain, &full}) {
+      SCOPED_TRACE(outcome == &plain ? "plain" : "full path");
+      EXPECT_EQ(outcome->stop, looptest::StopSoftwareInterrupt);
+      ASSERT_EQ(outcome->registers.size(), test.registers_out.size());
+      for (size_t i = 0; i < test.registers_out.size(); ++i)
+        EXPECT_EQ(outcome->registers[i], test.registers_out[i].second) << "r" << test.registers_out[i].first;
+      EXPECT_EQ(outcome->instructions, test.instructions);
+    }
+    EXPECT_EQ(plain.cycles, full.cycles);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FetchedPage,
+                         ::testing::Values(&kPageCases[0], &kPageCases[1], &kPageCases[2]),
+                         [](const ::testing::TestParamInfo<const PageCase *> &info) {
+                           return std::string(info.param->name);
+                         });
 
 // ---- the trace turned on by the yield callback (the timed loop traces) ----
 
