@@ -281,7 +281,8 @@ TEST(ControlHost, RegisteredLibraryByClsidTextAddressesAndEvents) {
   // through the registration.
   HMODULE hLib = LoadLibraryA("fw_test_control.dll");
   ASSERT_NE(hLib, nullptr);
-  auto reg = reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void *>(GetProcAddress(hLib, "DllRegisterServer")));
+  auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE *)()>(
+      reinterpret_cast<void *>(GetProcAddress(hLib, "DllRegisterServer")));
   ASSERT_NE(reg, nullptr);
   ASSERT_EQ(reg(), S_OK);
   FreeLibrary(hLib);
