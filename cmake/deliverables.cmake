@@ -65,4 +65,13 @@ function(qor_test_program name)
   if(QOR_NATIVE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
   endif()
+  qor_test_time_factor(${name})
+endfunction()
+
+# Where the time limits are scaled, the test's own waits scale with them
+# (testkit/time_limit.h reads the factor).
+function(qor_test_time_factor name)
+  if(NOT QOR_TEST_TIMEOUT_FACTOR EQUAL 1)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QOR_TEST_TIME_FACTOR=${QOR_TEST_TIMEOUT_FACTOR}")
+  endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_control.h"
+#include "time_limit.h"
 #include "window_harness.h"
 
 namespace window_automation_test {
@@ -348,7 +349,7 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
   PROCESS_INFORMATION pi = {};
   char command[] = "fw_test_server.exe -RegServer";
   ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  WaitForSingleObject(pi.hProcess, 30000);
+  WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(30000)));
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
 
