@@ -71,9 +71,20 @@ function(qor_test_program name)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})
   # The time-out only ends a program that hangs: generous, since a machine
-  # whose every core is busy runs a test program several times as long.
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
+  # whose every core is busy runs a test program several times as long
+  # (and an emulator many times as long: the factor).
+  math(EXPR timeout "600 * ${QOR_TEST_TIMEOUT_FACTOR}")
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${timeout})
   if(QOR_NATIVE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
+  endif()
+  qor_test_time_factor(${name})
+endfunction()
+
+# Where the time limits are scaled, the test's own waits scale with them
+# (testkit/time_limit.h reads the factor).
+function(qor_test_time_factor name)
+  if(NOT QOR_TEST_TIMEOUT_FACTOR EQUAL 1)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QOR_TEST_TIME_FACTOR=${QOR_TEST_TIMEOUT_FACTOR}")
   endif()
 endfunction()

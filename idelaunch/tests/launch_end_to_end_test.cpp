@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "test_support.h"
+#include "time_limit.h"
 
 namespace {
 
 using namespace idelaunch_test;
 
 // Bounds of waits for what must happen: reached only when it never does, so
-// generous enough for a machine whose every core is busy.
-const unsigned kHelperTimeMs = 60000;
-const unsigned kProbeTimeMs = 60000;
+// generous enough for a machine whose every core is busy (and longer still
+// where CTest's limits are scaled).
+const unsigned kHelperTimeMs = unsigned(testkit::time_limit_ms(60000));
+const unsigned kProbeTimeMs = unsigned(testkit::time_limit_ms(60000));
 const char kTerminatedTitle[] = "Process terminated. Press SPACE key to close window.";
 const char kNotCreatedTitle[] = "Process not created. Press SPACE key to close window.";
 const char kChildOutput[] = "Fake child output line";

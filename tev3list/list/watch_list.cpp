@@ -155,12 +155,14 @@ void CWatchList::ResizeListColumns(int mode) {
     SetColumnWidth(last, newWidth);
     return;
   }
-  // Scaling needs widths to scale and room to scale them into.
+  // Scaling needs widths to scale and room to scale them into.  Each column but
+  // the last gets its share of the width rounded down, in integers: a
+  // floating-point ratio can land just below a whole share (58 / 200 * 100 is
+  // 28.99...) and rounds differently in x87 and SSE arithmetic.
   if (sum <= 0 || width <= 0) return;
-  double ratio = double(width) / double(sum);
   int used = 0;
   for (int i = 0; i < last; i++) {
-    int scaled = int(double(m_aColumnWidths[i]) * ratio);
+    int scaled = int(static_cast<long long>(m_aColumnWidths[i]) * width / sum);
     m_aColumnWidths[i] = DWORD(scaled);
     SetColumnWidth(i, scaled);
     used += scaled;

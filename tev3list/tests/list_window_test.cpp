@@ -59,6 +59,13 @@ class WatchListTest : public ListFixture {
     host_.GetClientRect(&client);
     return client.Width();
   }
+  // Sizes the list so that its client area is width pixels wide.
+  void SetClientWidth(int width) {
+    CRect outer;
+    host_.GetWindowRect(&outer);
+    host_.MoveWindow(0, 0, width + outer.Width() - ClientWidth(), outer.Height());
+    ASSERT_EQ(ClientWidth(), width);
+  }
   void Select(int index) {
     host_.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     host_.SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -176,7 +183,7 @@ TEST_F(WatchListTest, ResizeGivesTheLastColumnTheRestOrScalesEveryColumn) {
   host_.SetColumnInfo(1, LVCFMT_LEFT, 60, "", LVCF_WIDTH);
   host_.SetColumnInfo(2, LVCFMT_LEFT, 40, "", LVCF_WIDTH);
   host_.ResizeListColumns(1);
-  int first = int(100.0 * W / 200.0), second = int(60.0 * W / 200.0);
+  int first = 100 * W / 200, second = 60 * W / 200;
   EXPECT_EQ(host_.GetStoredColumnWidth(0), first);
   EXPECT_EQ(host_.GetStoredColumnWidth(1), second);
   EXPECT_EQ(host_.GetStoredColumnWidth(2), W - first - second);
@@ -188,6 +195,31 @@ TEST_F(WatchListTest, ResizeGivesTheLastColumnTheRestOrScalesEveryColumn) {
   for (int c = 0; c < 3; c++) {
     EXPECT_EQ(host_.GetStoredColumnWidth(c), 0) << c;
     EXPECT_EQ(host_.GetColumnWidth(c), 0) << c;
+  }
+}
+
+TEST_F(WatchListTest, ScalingGivesEachColumnItsExactShareRoundedDown) {
+  // Client widths whose shares are whole or nearly so; a floating-point ratio
+  // (58 / 200 = 0.29) gives one pixel less than the share on some builds.
+  struct Case {
+    int client;
+    int stored[3];
+    int scaled[3];
+  };
+  const Case kCases[] = {
+      {58, {100, 60, 40}, {29, 17, 12}},
+      {410, {100, 60, 40}, {205, 123, 82}},
+      {328, {10, 70, 80}, {20, 143, 165}},
+  };
+  host_.Initialise(3, 0, 0);
+  for (const Case &c : kCases) {
+    SetClientWidth(c.client);
+    for (int col = 0; col < 3; col++) host_.SetColumnInfo(col, LVCFMT_LEFT, c.stored[col], "", LVCF_WIDTH);
+    host_.ResizeListColumns(1);
+    for (int col = 0; col < 3; col++) {
+      EXPECT_EQ(host_.GetStoredColumnWidth(col), c.scaled[col]) << c.client << " column " << col;
+      EXPECT_EQ(host_.GetColumnWidth(col), c.scaled[col]) << c.client << " column " << col;
+    }
   }
 }
 

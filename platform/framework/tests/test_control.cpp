@@ -31,5 +31,7 @@ static HMODULE this_module() {
   return h;
 }
 
-extern "C" __declspec(dllexport) HRESULT DllRegisterServer() { return AfxRegisterControlLibrary(this_module()); }
-extern "C" __declspec(dllexport) HRESULT DllUnregisterServer() { return AfxUnregisterControlLibrary(this_module()); }
+// Exported under their plain names by fw_test_control.def (the 32-bit compiler
+// decorates a __stdcall name as DllRegisterServer@0).
+STDAPI DllRegisterServer() { return AfxRegisterControlLibrary(this_module()); }
+STDAPI DllUnregisterServer() { return AfxUnregisterControlLibrary(this_module()); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "test_control.h"
+#include "time_limit.h"
 #include "window_harness.h"
 
 namespace window_automation_test {
@@ -281,7 +282,8 @@ TEST(ControlHost, RegisteredLibraryByClsidTextAddressesAndEvents) {
   // through the registration.
   HMODULE hLib = LoadLibraryA("fw_test_control.dll");
   ASSERT_NE(hLib, nullptr);
-  auto reg = reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void *>(GetProcAddress(hLib, "DllRegisterServer")));
+  auto reg = reinterpret_cast<HRESULT(STDAPICALLTYPE *)()>(
+      reinterpret_cast<void *>(GetProcAddress(hLib, "DllRegisterServer")));
   ASSERT_NE(reg, nullptr);
   ASSERT_EQ(reg(), S_OK);
   FreeLibrary(hLib);
@@ -347,7 +349,7 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
   PROCESS_INFORMATION pi = {};
   char command[] = "fw_test_server.exe -RegServer";
   ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  WaitForSingleObject(pi.hProcess, 30000);
+  WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(30000)));
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "time_limit.h"
 #include "window_harness.h"
 
 namespace window_smoke_test {
@@ -48,7 +49,8 @@ TEST(Smoke, PictureAndStatusPaneOfTheSmokeProgram) {
   // The picture is written; the program lingers so that its status pane can
   // be read through the system.
   bool written =
-      testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
+      testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                          testkit::time_limit_ms(30000));
   HWND hFrame = FindWindowA(nullptr, "Framework Smoke");
   std::string pane;
   if (hFrame) {
@@ -58,7 +60,7 @@ TEST(Smoke, PictureAndStatusPaneOfTheSmokeProgram) {
     pane = text;
     PostMessageA(hFrame, WM_CLOSE, 0, 0);
   }
-  DWORD wait = WaitForSingleObject(pi.hProcess, 30000);
+  DWORD wait = WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(30000)));
   DWORD exit_code = 1;
   GetExitCodeProcess(pi.hProcess, &exit_code);
   CloseHandle(pi.hThread);

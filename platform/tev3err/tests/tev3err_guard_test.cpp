@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tev3err.h"
+#include "time_limit.h"
 
 namespace tev3err_guard_test {
 
@@ -48,7 +49,7 @@ ChildResult run_child(const char *where) {
   PROCESS_INFORMATION process = {};
   std::string command = std::string("tev3err_fault_child.exe ") + where;
   if (::CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
-    ::WaitForSingleObject(process.hProcess, 60000);
+    ::WaitForSingleObject(process.hProcess, DWORD(testkit::time_limit_ms(60000)));
     ::GetExitCodeProcess(process.hProcess, &result.exit_code);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);

@@ -267,6 +267,25 @@ TEST(StoreRegister, IntegerAndFloatingRegisters) {
   EXPECT_EQ(session.registers[std::make_pair(0u, int(FirstFloatingRegister))], (Words{0, 0x40000000}));  // 2.0
 }
 
+TEST(StoreRegister, FloatingRegisterGetsTheDoublesBitsUnchanged) {
+  // Signalling NaNs (exponent all ones, top fraction bit clear, fraction not
+  // zero) and a quiet one with a payload: the register holds the very bits,
+  // the signalling ones are not made quiet on the way.
+  const Words kDoubles[] = {
+      {0x00000001, 0x7FF00000},  // the smallest signalling NaN
+      {0x89ABCDEF, 0xFFF12345},  // a negative signalling NaN with a payload
+      {0x00000005, 0x7FF80000},  // a quiet NaN with a payload
+  };
+  for (const Words &bits : kDoubles) {
+    ValueSession session;
+    ASSERT_NE(session.state(), nullptr);
+    Dbg_Value double_register = in_register(Types::primitive(DbgPrim_Double), FirstFloatingRegister);
+    Dbg_Value value = immediate(Types::primitive(DbgPrim_Double), bits);
+    ASSERT_EQ(Dbg_Assign(session.state(), &double_register, &value), 0);
+    EXPECT_EQ(session.registers[std::make_pair(0u, int(FirstFloatingRegister))], bits) << std::hex << bits[1];
+  }
+}
+
 // ---- Aggregates ----
 
 TEST(StoreAggregate, AStructureIsCopiedWordByWord) {
