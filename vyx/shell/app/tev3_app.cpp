@@ -93,8 +93,18 @@ CTEV3App::CTEV3App()
 }
 
 CTEV3App::~CTEV3App() {
+  if (m_pMainFrame) m_pMainFrame->ForgetHost();
   if (GetActionPointHost() == &m_actionPointHost) SetActionPointHost(nullptr);
   if (GetTargetObjectHost() == this) SetTargetObjectHost(nullptr);
+}
+
+// The frame deletes itself with its window (and a frame whose creation was
+// refused, at once): the application and the command state must not keep
+// reaching it through their pointers afterwards.
+void CTEV3App::FrameDestroyed(CMainFrame *pFrame) {
+  if (m_pMainFrame != pFrame) return;
+  m_pMainFrame = nullptr;
+  if (m_pCommandState && m_pCommandState->GetMainFrame() == pFrame) m_pCommandState->SetMainFrame(nullptr);
 }
 
 // ------------------------------------------------------------------ start-up

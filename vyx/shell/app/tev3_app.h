@@ -132,6 +132,7 @@ class CTEV3App : public CWinApp,
   void ShowSplashScreen(CWnd *pParent, BOOL bDismiss) override;
   HMODULE GetTraceLibrary() const override { return m_hTraceDll; }
   DWORD GetGuiThreadId() const override { return m_nGuiThreadId; }
+  void FrameDestroyed(CMainFrame *pFrame) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -12,6 +12,7 @@
 
 class CDumpLog;
 class CInstanceSettings;
+class CMainFrame;
 class CRouter;
 class CSiteMan;
 class IActionPointList;
@@ -64,6 +65,9 @@ class IFrameHost {
 
   // The thread that runs every window of the program.
   virtual DWORD GetGuiThreadId() const = 0;
+
+  // The frame is being deleted: the host forgets every pointer to it.
+  virtual void FrameDestroyed(CMainFrame *pFrame) = 0;
 };
 
 #endif

@@ -80,6 +80,7 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_pApp) m_pApp->FrameDestroyed(this);
   for (CRecentFileList *&list : m_pRecentLists) {
     delete list;
     list = nullptr;

@@ -45,6 +45,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   enum : unsigned long { kStateTerminated = 0x04, kStateRunning = 0x08, kStatePolled = 0x20 };
 
   explicit CMainFrame(IFrameHost *pApp);
+  // The host is going away before the frame: the frame tells it nothing more.
+  void ForgetHost() { m_pApp = nullptr; }
   ~CMainFrame() override;
 
   // ------------------------------------------------ creation (main_frame.cpp)

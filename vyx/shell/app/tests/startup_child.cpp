@@ -766,7 +766,8 @@ class ChildApp : public CTEV3App {
       for (const std::string &box : g_boxes) report.Line("box", box);
       report.Line("closing_engine", EngineCalls(g_calls_at_start));
       report.Line("go", g_go_report);
-      report.Line("objects_left", std::string(GetRouter() ? "router " : "") + (GetSiteMan() ? "siteman " : "") +
+      report.Line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") + (GetRouter() ? "router " : "") +
+                                      (GetSiteMan() ? "siteman " : "") +
                                       (GetCommandStateObject() ? "commands " : "") +
                                       (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));
       if (!g_instance_key.empty()) report.Line("instance_key_left", KeyExists(g_instance_key) ? "1" : "0");

@@ -175,7 +175,8 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(run.one("picture"), "written");
   EXPECT_TRUE(run.all("box").empty()) << run.one("box");
   // Closing: the engine's last calls delete the connection's items (the
-  // list, the items, the list again); the application's objects are gone.
+  // list, the items, the list again); the application's objects are gone,
+  // and with the frame's window its pointer too.
   std::string closing = run.one("closing_engine");
   ASSERT_GE(closing.size(), 5u);
   EXPECT_EQ(closing.substr(closing.size() - 5), "8,5,8") << closing;
