@@ -1,35 +1,12 @@
-// The test application of the action points' tests and the libraries it
-// loads: the error, model, helpers and list libraries in the framework's
-// chain.  Its profile lives below a scratch key of the current user
-// (Software\QorTests\VyxActionPoints-<process id>), removed when the tests
-// end.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "tev3list_api.h"
-#include "helpers.h"
-#include "tev3err.h"
+// The test application of the action points' tests, with its profile below
+// a scratch key of the current user (Software\QorTests\VyxActionPoints-<process
+// id>).
 #include "window_harness.h"
+#include "windowed_test_environment.h"
 
 namespace actionpoints_test {
 
 testkit::TestApp the_app("VyxActionPointsTests");
-
-std::string ScratchRegistryKey() { return "QorTests\\VyxActionPoints-" + std::to_string(GetCurrentProcessId()); }
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseTEV3ErrDLL();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-    InitialiseTEV3ListDLL();
-    the_app.SetRegistryKey(ScratchRegistryKey().c_str());
-  }
-  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + ScratchRegistryKey()).c_str()); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxActionPoints");
 
 }  // namespace actionpoints_test

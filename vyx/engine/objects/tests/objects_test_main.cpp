@@ -1,27 +1,10 @@
-// The test application of the target object tests and the libraries it
-// loads: the error, model, helpers and list libraries in the framework's
-// chain.
-#include <gtest/gtest.h>
-
-#include "tev3list_api.h"
-#include "helpers.h"
-#include "tev3err.h"
+// The test application of the target object tests.
 #include "window_harness.h"
+#include "windowed_test_environment.h"
 
 namespace objects_test {
 
 testkit::TestApp the_app("VyxObjectsTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseTEV3ErrDLL();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-    InitialiseTEV3ListDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment();
 
 }  // namespace objects_test

@@ -4,11 +4,9 @@
 // registered for the current user, as the debugger finds them.
 #include <gtest/gtest.h>
 
-#include "helpers.h"
 #include "router_fixture.h"
-#include "tev3err.h"
-#include "tev3list_api.h"
 #include "window_harness.h"
+#include "windowed_test_environment.h"
 
 namespace router_real_engine_test {
 
@@ -24,18 +22,9 @@ void register_library(const char *name) {
   ASSERT_EQ(reg(), S_OK) << name;
 }
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseTEV3ErrDLL();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-    InitialiseTEV3ListDLL();
-    register_library("QorEngine.dll");
-    register_library("GenericEDM.dll");
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(nullptr, nullptr, [] {
+  register_library("QorEngine.dll");
+  register_library("GenericEDM.dll");
+});
 
 }  // namespace router_real_engine_test

@@ -1,27 +1,10 @@
-// The test application of the shell's logic tests: boxes go to the
-// harness's sink; the error, model, helpers and list libraries are in the
-// framework's chain.
-#include <gtest/gtest.h>
-
-#include "helpers.h"
-#include "tev3err.h"
-#include "tev3list_api.h"
+// The test application of the shell's logic tests.
 #include "window_harness.h"
+#include "windowed_test_environment.h"
 
 namespace shell_test {
 
 testkit::TestApp the_app("VyxShellTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseTEV3ErrDLL();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-    InitialiseTEV3ListDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment();
 
 }  // namespace shell_test
