@@ -43,6 +43,11 @@ constexpr DWORD kGenerousWaitMs = 60000;
 bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);
 // Pumps what is queued now and the idle work that follows.
 void pump_pending();
+// Loads a control library (it stays loaded) and registers its control for
+// the current user through its DllRegisterServer, as the debugger finds
+// it; the result of the registration, or E_FAIL when the library or the
+// entry is missing.
+HRESULT register_control_library(const char *name);
 // Waits WITHOUT pumping until cond() holds or timeout_ms passes (for what
 // another thread does while this one must not dispatch); the final value.
 bool wait_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);

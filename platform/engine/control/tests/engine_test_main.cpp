@@ -15,12 +15,7 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     testkit::init_window_tests();
     InitialiseQuilletDLL();
-    HMODULE library = ::LoadLibraryA("QorEngine.dll");
-    ASSERT_NE(library, nullptr);
-    auto reg =
-        reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void *>(::GetProcAddress(library, "DllRegisterServer")));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(testkit::register_control_library("QorEngine.dll"), S_OK);
     // The control host finds the class through the registration, which
     // names this library; the library stays loaded while the tests run.
   }

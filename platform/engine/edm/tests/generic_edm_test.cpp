@@ -22,12 +22,7 @@ class Environment : public ::testing::Environment {
     testkit::init_window_tests();
     InitialiseQuilletDLL();
     InitialiseHelpersDLL();
-    HMODULE library = ::LoadLibraryA("GenericEDM.dll");
-    ASSERT_NE(library, nullptr);
-    auto reg =
-        reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void *>(::GetProcAddress(library, "DllRegisterServer")));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    ASSERT_EQ(testkit::register_control_library("GenericEDM.dll"), S_OK);
   }
 };
 ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);

@@ -12,19 +12,9 @@ namespace router_real_engine_test {
 
 testkit::TestApp the_app("VyxRouterRealEngineTests");
 
-// Registers a control's library (which stays loaded while the tests run).
-void register_library(const char *name) {
-  HMODULE library = ::LoadLibraryA(name);
-  ASSERT_NE(library, nullptr) << name;
-  auto reg =
-      reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void *>(::GetProcAddress(library, "DllRegisterServer")));
-  ASSERT_NE(reg, nullptr) << name;
-  ASSERT_EQ(reg(), S_OK) << name;
-}
-
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(nullptr, nullptr, [] {
-  register_library("QorEngine.dll");
-  register_library("GenericEDM.dll");
+  ASSERT_EQ(testkit::register_control_library("QorEngine.dll"), S_OK);
+  ASSERT_EQ(testkit::register_control_library("GenericEDM.dll"), S_OK);
 });
 
 }  // namespace router_real_engine_test
