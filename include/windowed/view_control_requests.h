@@ -10,7 +10,9 @@ enum tagVIEW_CONTROL_REQUEST : int {
   VIEW_Shown = 2,
   VIEW_Hidden = 3,
   VIEW_CommandLine = 12,  // the command line record of the unit
-  VIEW_Title = 13         // the title text; text views given it make their frame title again
+  VIEW_Title = 13,        // the title text; text views given it make their frame title again
+  VIEW_Key = 39,          // a key message inside the control; answered 1 the key is the control's
+  VIEW_ToolHit = 49       // the tooltip record
 };
 
 #endif

@@ -10,6 +10,7 @@ namespace {
 std::mutex view_lock;
 std::vector<ViewRequest> view_log;
 std::map<long, long> view_answers;
+std::function<void(long, LONG_PTR, long)> view_hook;
 RecordingViewControl *last_view = nullptr;
 
 // The sizes of the records the control copies.
@@ -41,6 +42,12 @@ void RecordingViewControl::Reset() {
   std::lock_guard<std::mutex> hold(view_lock);
   view_log.clear();
   view_answers.clear();
+  view_hook = nullptr;
+}
+
+void RecordingViewControl::OnRequest(std::function<void(long, LONG_PTR, long)> hook) {
+  std::lock_guard<std::mutex> hold(view_lock);
+  view_hook = std::move(hook);
 }
 
 RecordingViewControl *RecordingViewControl::Last() { return last_view; }
@@ -56,6 +63,7 @@ long RecordingViewControl::Request(long code, LONG_PTR data, long argument) {
   request.code = code;
   request.data = data;
   request.argument = argument;
+  request.window = m_hWnd;
   if (data) {
     const unsigned char *record = reinterpret_cast<const unsigned char *>(data);
     long first = 0;
@@ -76,6 +84,12 @@ long RecordingViewControl::Request(long code, LONG_PTR data, long argument) {
       request.record.assign(record, record + 3 * word);
     }
   }
+  std::function<void(long, LONG_PTR, long)> hook;
+  {
+    std::lock_guard<std::mutex> hold(view_lock);
+    hook = view_hook;
+  }
+  if (hook) hook(code, data, argument);
   std::lock_guard<std::mutex> hold(view_lock);
   view_log.push_back(request);
   auto answer = view_answers.find(code);

@@ -63,6 +63,7 @@ struct ViewRequest {
   std::string output_text;            // the Output record's text
   long output_kind = 0;
   LONG_PTR output_value = 0;
+  HWND window = nullptr;  // the window of the control that got it
 };
 
 class RecordingViewControl : public COleControl {
@@ -74,6 +75,10 @@ class RecordingViewControl : public COleControl {
   // The answer to every later request of this code.
   static void Answer(long code, long answer);
   static std::vector<ViewRequest> Log();
+  // Runs inside every later request, before it is answered, with the
+  // request as it came (for records that live only during the call).
+  static void OnRequest(std::function<void(long code, LONG_PTR data, long argument)> hook);
+  // Forgets the log, the answers and the hook.
   static void Reset();
   // The control made last (null when none lives).
   static RecordingViewControl *Last();

@@ -5,13 +5,13 @@
 #include "frame_host.h"
 #include "main_frame.h"
 #include "plain_search_dlg.h"
-#include "plain_view_bar.h"
 #include "router.h"
 #include "site_man.h"
 #include "site_tables.h"
 #include "target_objects.h"
 #include "text_view_site.h"
 #include "tev3_file.h"
+#include "view_bar.h"
 #include "vyx_resources.h"
 
 // ------------------------------------------------------------------ recent lists
@@ -77,7 +77,7 @@ void CMainFrame::SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ------------------------------------------------------------------ the host of the bars and documents
 IViewBar *CMainFrame::NewViewBar(CSiteDescriptor *descriptor, DWORD dwStyleFlags) {
-  return new CPlainViewBar(m_pApp, descriptor, dwStyleFlags);
+  return new CViewBar(m_pApp, descriptor, dwStyleFlags);
 }
 
 void CMainFrame::GetFrameRect(RECT &rect) const {
