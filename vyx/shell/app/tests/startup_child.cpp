@@ -33,11 +33,13 @@
 #include "site_man.h"
 #include "site_events.h"
 #include "site_tables.h"
+#include "splash_wnd.h"
 #include "target_objects.h"
 #include "test_doubles.h"
 #include "tev3_app.h"
 #include "view_bar_site.h"
 #include "view_control_requests.h"
+#include "vyx_resources.h"
 #include "window_harness.h"
 
 namespace {
@@ -626,6 +628,40 @@ void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr
   }
 }
 
+// The About command with Ctrl held after a start without the logo: the
+// splash window it shows stays at a mouse press and another key, and goes
+// at Escape; each input is posted to the splash window and taken (or not)
+// by the application's message filter.  A dialog shown instead is closed
+// and counted.
+void ProbeAboutSplash(CMainFrame *frame, Report &report) {
+  report.Line("splash_at_start", Flag(CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::DialogDriver driver;
+  driver.on_template(IDD_ABOUTBOX, [](HWND dialog) { testkit::click(dialog, IDOK); });
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  BYTE before = keys[VK_CONTROL];
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  keys[VK_CONTROL] = before;
+  ::SetKeyboardState(keys);
+  testkit::pump_pending();
+  report.Line("about_dialogs", std::to_string(driver.handled()));
+  CSplashWnd *splash = CSplashWnd::GetSplashWnd();
+  report.Line("splash_after_about", Flag(splash && ::IsWindowVisible(splash->m_hWnd)));
+  if (!splash) return;
+  HWND window = splash->m_hWnd;
+  testkit::post_mouse(window, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+  testkit::pump_pending();
+  report.Line("splash_after_press", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::post_key(window, 'A');
+  testkit::pump_pending();
+  report.Line("splash_after_key", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::post_key(window, VK_ESCAPE);
+  testkit::pump_pending();
+  report.Line("splash_after_escape", Flag(::IsWindow(window) || CSplashWnd::GetSplashWnd() != nullptr));
+}
+
 class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
@@ -707,6 +743,7 @@ class ChildApp : public CTEV3App {
       if (probe == "close-loading" || probe == "close-stop")
         ProbeRefusedClose(*this, frame, report, probe == "close-loading");
       if (probe == "document") ProbeDocumentMenu(frame, report);
+      if (probe == "about-splash") ProbeAboutSplash(frame, report);
       if (probe == "actionpoints") ProbeActionPoints(*this, frame, report);
       if (probe == "script") {
         CSiteDescriptor *descriptor = GetSiteMan()->SystemDescriptor(SYSVIEW_CommandLine);

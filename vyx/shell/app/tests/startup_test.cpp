@@ -436,6 +436,29 @@ TEST(StartupTest, AFatalEngineErrorReconfiguresTheTargetOrCloses) {
   EXPECT_EQ(run.one("end"), "1");
 }
 
+// Without the logo no splash window is shown at start-up; the About command
+// with Ctrl held shows it instead of the About box, and that window stays
+// at a mouse press or another key until Escape.
+TEST(StartupTest, CtrlWithAboutShowsTheSplashWindowUntilEscape) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=about-splash"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  const struct {
+    const char *line;
+    const char *expected;
+  } cases[] = {
+      {"splash_at_start", "0"},
+      {"about_dialogs", "0"},
+      {"splash_after_about", "1"},
+      {"splash_after_press", "1"},
+      {"splash_after_key", "1"},
+      {"splash_after_escape", "0"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(run.one(c.line), c.expected) << c.line;
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
 TEST(StartupTest, HelpRequestsAreMapped) {
   ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=help"});
   ASSERT_TRUE(run.ended);
