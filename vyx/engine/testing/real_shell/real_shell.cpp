@@ -68,6 +68,12 @@ RealRouterFrame::~RealRouterFrame() {
   if (g_hooked == this) g_hooked = nullptr;
 }
 
+void RealRouterFrame::Destroy() {
+  if (frame_ && frame_->m_hWnd) frame_->DestroyWindow();
+  frame_ = nullptr;
+  Attach();
+}
+
 void RealRouterFrame::Connect(vyx_fakes::FakeRouterHost &host, RealSiteHost *site_host) {
   router_host_ = &host;
   if (site_host) site_host_ = site_host;
@@ -92,7 +98,7 @@ CWnd *RealRouterFrame::Window() {
   }
   if (!hook_) hook_ = ::SetWindowsHookExA(WH_GETMESSAGE, &OnMessage, nullptr, ::GetCurrentThreadId());
   if (!sent_hook_) sent_hook_ = ::SetWindowsHookExA(WH_CALLWNDPROC, &OnSent, nullptr, ::GetCurrentThreadId());
-  pane_texts_.clear();
+  StartPaneTexts();
   g_hooked = this;
   Attach();
   return frame_;
@@ -100,16 +106,26 @@ CWnd *RealRouterFrame::Window() {
 
 void RealRouterFrame::Clear() {
   taken_.clear();
-  pane_texts_.clear();
+  StartPaneTexts();
   if (frame_) {
     frame_->SetConnectWarning(FALSE);
     frame_->SetCapabilityFlag(FALSE);
   }
 }
 
+// Each pane's history starts with the text it shows now, which the frame
+// may set again as it lays its panes out.
+void RealRouterFrame::StartPaneTexts() {
+  pane_texts_.clear();
+  if (!frame_ || !frame_->m_hWnd) return;
+  int panes = int(::SendMessageA(frame_->GetStatusBar().m_hWnd, SB_GETPARTS, 0, 0));
+  for (int pane = 0; pane < panes; pane++) pane_texts_[pane].push_back(Pane(pane));
+}
+
 std::vector<std::string> RealRouterFrame::PaneTexts(int pane) const {
   auto found = pane_texts_.find(pane);
-  return found == pane_texts_.end() ? std::vector<std::string>() : found->second;
+  if (found == pane_texts_.end() || found->second.empty()) return {};
+  return std::vector<std::string>(found->second.begin() + 1, found->second.end());
 }
 
 int RealRouterFrame::Posted(UINT message) const {

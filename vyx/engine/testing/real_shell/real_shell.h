@@ -129,6 +129,8 @@ class RealRouterFrame {
   // The frame's window, made when it has none.
   CWnd *Window();
   CMainFrame *Frame() const { return frame_; }
+  // The frame's window destroyed (before the objects it reads go).
+  void Destroy();
   // The messages taken and the pane texts forgotten, and the connection's
   // flags (connect warning, capability) cleared.
   void Clear();
@@ -137,13 +139,15 @@ class RealRouterFrame {
   // A status pane's text (a blank pane, of spaces only, reads as empty).
   std::string Pane(int pane) const;
   // The texts the frame set in a status pane since the frame was made or
-  // cleared, in order (a text set again unchanged counted once).
+  // cleared, in order (a text set again unchanged, the one it showed then
+  // included, is not counted).
   std::vector<std::string> PaneTexts(int pane) const;
 
  private:
   static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK OnSent(int code, WPARAM wParam, LPARAM lParam);
   void Attach();
+  void StartPaneTexts();
 
   vyx_fakes::FakeRouterHost *router_host_ = nullptr;
   RealSiteHost *site_host_ = nullptr;
