@@ -715,11 +715,15 @@ class ChildApp : public CTEV3App {
       report.Line("instance", static_cast<LPCSTR>(GetInstanceName()));
       g_instance_key = "Software\\Qor Limited\\Kestova\\v1.2\\" + std::string(m_pszProfileName) + "\\" +
                        static_cast<LPCSTR>(GetInstanceName());
-      // Other programs' messages: the Target Connection setting set to 7
-      // (which sets 1), then read; the address handed in is not written.
-      report.Line("set7", std::to_string(frame->SendMessage(0x2B6D, 0, 7)));
+      // Other programs' messages: the Target Connection setting set to 2,
+      // then to 7 (which sets 1), each read back; the address handed in is
+      // not written.
       long untouched = 12345;
-      report.Line("get", std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+      for (int value : {2, 7}) {
+        report.Line("set" + std::to_string(value), std::to_string(frame->SendMessage(0x2B6D, 0, value)));
+        report.Line("get_after" + std::to_string(value),
+                    std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+      }
       report.Line("untouched", std::to_string(untouched));
       if (Environment("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
       if (Environment("VYX_CHILD_PROBE") == "help") {

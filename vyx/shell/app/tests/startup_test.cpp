@@ -182,8 +182,12 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(closing.substr(closing.size() - 5), "8,5,8") << closing;
   EXPECT_EQ(run.one("objects_left"), "");
   EXPECT_EQ(run.one("end"), "1");
-  // The setting other programs set and read; nothing written for them.
-  EXPECT_EQ(run.one("get"), "1");
+  // The setting other programs set and read: 2 is taken, 7 gives 1; the
+  // setting answers 0; nothing is written for the reader.
+  EXPECT_EQ(run.one("set2"), "0");
+  EXPECT_EQ(run.one("get_after2"), "2");
+  EXPECT_EQ(run.one("set7"), "0");
+  EXPECT_EQ(run.one("get_after7"), "1");
   EXPECT_EQ(run.one("untouched"), "12345");
   // Auto session saved the default session file through the instance key,
   // which the exit removed.
