@@ -4,9 +4,10 @@
 // program's resources) as the router's parent and frame and as the site
 // manager's status bar, the command state (CCommandState) over the test's
 // router host and that frame, and the splash window's hiding (CSplashWnd).
-// What the fakes recorded is read through these classes: the status panes,
-// the frame's flags and state, and the messages the frame's window took
-// from its queue (seen by a message hook of the test's thread).
+// What the fakes recorded is read through these classes: the status panes
+// and the texts the frame set in them, the frame's flags and state, and the
+// messages its window took from its queue (both seen by message hooks of
+// the test's thread).
 //
 // The classes of later work (recent lists, sessions, settings, the frame's
 // commands, trace, view bars and the dialogs) keep their fakes: the site
