@@ -51,12 +51,17 @@ TEST_F(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
 }
 
 TEST_F(RouterDispatcherTest, ArrayThresholdIsWrittenIntoTheFirstWord) {
-  frame_.array_threshold = 40;
+#ifdef VYX_REAL_SHELL
+  const int expected = 16;  // the main frame's own until the settings are read
+#else
+  const int expected = 40;
+  frame_.array_threshold = expected;
+#endif
   int threshold = 0;
   long status = 0;
   EXPECT_TRUE(Send(REQ_ArrayExpansionLimit, reinterpret_cast<LONG_PTR>(&threshold), 0, status));
   EXPECT_EQ(static_cast<unsigned long>(status), ROUTER_Ok);
-  EXPECT_EQ(threshold, 40);
+  EXPECT_EQ(threshold, expected);
 }
 
 // Codes that run one engine method with the first word as its argument.
@@ -198,6 +203,8 @@ TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) 
   EXPECT_EQ(record.deleted, std::vector<std::string>{"after reset"});
 }
 
+// Tracing and its commands are the trace support's, kept by the fake frame.
+#ifndef VYX_REAL_SHELL
 TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) {
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
@@ -209,5 +216,6 @@ TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) 
   EXPECT_EQ(frame_.Sent(WM_COMMAND, 33990), 1);
   EXPECT_EQ(frame_.Sent(WM_COMMAND, 33992), 1);
 }
+#endif
 
 }  // namespace router_dispatcher_test

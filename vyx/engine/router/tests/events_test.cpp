@@ -252,6 +252,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
   KeptIORequest::last_answer() = 77;
+  ShowSplash();
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
   // The box was shown on the engine's worker thread, not on this one.
   std::vector<testkit::MessageBoxSink::Box> shown = boxes.boxes();
@@ -260,7 +261,11 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   EXPECT_EQ(shown[0].caption, "VYX");
   EXPECT_NE(shown[0].thread, ::GetCurrentThreadId());
   EXPECT_EQ(KeptIORequest::last_answer(), 3u);  // No
-  EXPECT_GE(dialogs().splash_hidden, 1);        // hidden before the box
+#ifdef VYX_REAL_SHELL
+  EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the box
+#else
+  EXPECT_GE(dialogs().splash_hidden, 1);  // hidden before the box
+#endif
   EXPECT_EQ(ImagesLoaded(), 1u);
 }
 

@@ -135,10 +135,14 @@ TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   unsigned long lost_handle = lost->GetDBEObject()->Handle();
   FakeEngineControl::DropPoint(lost->GetDBEObject());
   unit->SetRunning(true);
-  frame_.tracing = TRUE;
+#ifndef VYX_REAL_SHELL
+  frame_.tracing = TRUE;  // tracing is the trace support's
+#endif
   RaiseStop({});
   EXPECT_FALSE(unit->IsRunning());
+#ifndef VYX_REAL_SHELL
   EXPECT_EQ(frame_.tracing_stopped, 1);
+#endif
   EXPECT_EQ(RequestsDone(), 1);
   ASSERT_EQ(action_points().GetCount(), 1);
   EXPECT_EQ(action_points().GetAt(0), kept);
@@ -166,6 +170,8 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
   EXPECT_TRUE(handedBack);
 }
 
+// The setting is read from the fake frame (the settings sections come later).
+#ifndef VYX_REAL_SHELL
 TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   testkit::MessageBoxSink boxes;
   frame_.report_exceptions = 0;
@@ -176,6 +182,7 @@ TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   EXPECT_EQ(views().output_lines(1),
             std::vector<std::string>{"Processor  raised an exception.Cause: Undefined error. Error code: 0x100"});
 }
+#endif
 
 TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSeconds) {
   CUnit *unit = MakeUnit(&thread_);
@@ -207,7 +214,11 @@ TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
   }));
   EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // a dump changes nothing
   EXPECT_EQ(RequestsDone(), 2);
+#ifdef VYX_REAL_SHELL
+  EXPECT_FALSE(ProgressOn());
+#else
   EXPECT_EQ(frame_.progress_ended, 2);
+#endif
 }
 
 TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
@@ -267,7 +278,7 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
   EXPECT_EQ(EngineCalls(33), 1);
-  EXPECT_TRUE(frame_.run_polling.empty());
+  EXPECT_EQ(PolledThread(), nullptr);
   // While the current unit's thread is inaccessible the timer polls it.
   thread_.SetStatus(thread_.GetStatus() | 0x20);  // inaccessible
   ASSERT_TRUE(thread_.IsInaccessible());
@@ -276,7 +287,7 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
   EXPECT_EQ(EngineCalls(33), 1);
-  EXPECT_EQ(frame_.run_polling, std::vector<CDBE_Thread *>{&thread_});
+  EXPECT_EQ(PolledThread(), &thread_);
 }
 
 // ------------------------------------------------------------------ image loaded
@@ -435,7 +446,9 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
 }
 
 TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
-  frame_.reprogram_count = 1;
+#ifndef VYX_REAL_SHELL
+  frame_.reprogram_count = 1;  // the trace support's
+#endif
   ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
@@ -444,11 +457,12 @@ TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
   ASSERT_EQ(ImagesLoaded(), 1u);
   EXPECT_NE(ImageObjectOf(&image_), nullptr);
   EXPECT_EQ(site_frame().recent_images.size(), 1u);
-  ASSERT_FALSE(site_frame().status_image_names.empty());
-  EXPECT_EQ(site_frame().status_image_names.back(), "new.axf");
+  EXPECT_EQ(ImageNameShown(), "new.axf");
   EXPECT_EQ(RequestsDone(), 1);
   EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);
-  EXPECT_EQ(frame_.reprogrammed, 1);  // the trace macrocell after the load
+#ifndef VYX_REAL_SHELL
+  EXPECT_EQ(frame_.reprogrammed, 1);
+#endif  // the trace macrocell after the load
 }
 
 TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
@@ -476,6 +490,8 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   EXPECT_FALSE(unit_->IsFlashDownload());
 }
 
+// Sessions are kept by the fake frame (the shell's sessions come later).
+#ifndef VYX_REAL_SHELL
 TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
   image_.SetProcessor(&processor_);
   router_->SetRestoreImageSession(TRUE);
@@ -488,6 +504,7 @@ TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
   ASSERT_NE(firstObject, nullptr);
   EXPECT_EQ(frame_.sessions_restored, std::vector<CImage *>{firstObject});
 }
+#endif
 
 TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes({IDOK});  // the framework reports what the handler left

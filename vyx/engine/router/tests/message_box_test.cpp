@@ -67,10 +67,11 @@ TEST_F(MessageBoxTest, TypesWithoutABox) {
   EXPECT_EQ(router_->ShowMessageBox(nullptr, "not shown", "VYX", 0x1FF), -1);
   EXPECT_EQ(TakeSplashMessages(), 0);
   EXPECT_TRUE(sink.boxes().empty());
-  ASSERT_TRUE(testkit::pump_until([this] { return !frame_.status_messages.empty(); }));
+  ASSERT_TRUE(testkit::pump_until([this] { return StatusMessage() == "Waiting for the board"; }));
   testkit::pump_pending();
-  ASSERT_EQ(frame_.status_messages.size(), 1u);
-  EXPECT_EQ(frame_.status_messages[0].text, "Waiting for the board");
+#ifndef VYX_REAL_SHELL
+  EXPECT_EQ(frame_.status_messages.size(), 1u);
+#endif
 }
 
 TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
@@ -83,10 +84,12 @@ TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
   });
   engine.join();
   EXPECT_EQ(answer, 0);
-  EXPECT_TRUE(frame_.status_messages.empty());  // nothing set on the engine thread
-  ASSERT_TRUE(testkit::pump_until([this] { return !frame_.status_messages.empty(); }));
-  EXPECT_EQ(frame_.status_messages[0].text, "Board reset");
+  EXPECT_EQ(StatusMessage(), "");  // nothing shown on the engine thread
+  ASSERT_TRUE(testkit::pump_until([this] { return !StatusMessage().empty(); }));
+  EXPECT_EQ(StatusMessage(), "Board reset");
+#ifndef VYX_REAL_SHELL
   EXPECT_EQ(frame_.status_messages[0].thread, ::GetCurrentThreadId());
+#endif
 }
 
 TEST_F(MessageBoxTest, ABoxOfAnEngineThreadIsShownOnThatThread) {

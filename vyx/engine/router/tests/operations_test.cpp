@@ -70,20 +70,25 @@ TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
       testkit::MessageBoxSink boxes;
       for (int i = 0; i < c.boxes; i++) boxes.expect(IDCANCEL);
       long dispid = setEnvironment ? 32 : 6;
+      ShowSplash();
       if (!c.codes.empty()) FakeEngineControl::Script(dispid, Refuse(c.codes));
       CDBE_Environment environment;
       CDBEC_Single single;
       unsigned long status =
           setEnvironment ? router_->SetEnvironment(&environment) : router_->Connect(&environment, &single);
       EXPECT_EQ(status, c.status);
-      EXPECT_EQ(frame_.connect_warning, c.connect_warning);
+      EXPECT_EQ(ConnectWarning(), c.connect_warning != FALSE);
       EXPECT_EQ(boxes.boxes().size(), size_t(c.boxes));
       ASSERT_FALSE(FakeEngineControl::Log().empty());
       EXPECT_EQ(FakeEngineControl::Log()[0].dispid, dispid);
       if (setEnvironment) {
         EXPECT_EQ(FakeEngineControl::Log()[0].first, 0u);
         EXPECT_EQ(FakeEngineControl::Log()[0].second, environment.Handle());
+#ifdef VYX_REAL_SHELL
+        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the call
+#else
         EXPECT_EQ(dialogs().splash_hidden, 1 + c.boxes);
+#endif
       }
     }
   }
@@ -102,8 +107,8 @@ TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComple
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
   EXPECT_EQ(EngineCalls(7), 2);
   EXPECT_EQ(single.GetValue().GetObject(), &complete);
-  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61541});
-  EXPECT_EQ(frame_.progress_ended, 1);
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Target "});
+  EXPECT_FALSE(ProgressOn());
 }
 
 TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
@@ -127,8 +132,8 @@ TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
   EXPECT_EQ(EngineCalls(7), 2);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text.rfind("An exception occurred in VYX.EXE at line ", 0), 0u) << boxes.boxes()[0].text;
-  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61541});
-  EXPECT_EQ(frame_.progress_ended, 1);
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Target "});
+  EXPECT_FALSE(ProgressOn());
   EXPECT_EQ(CTEV3GuardScope::Depth(), 0);
 }
 
@@ -139,8 +144,19 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   one.SetDefaultThread(&thread);
   target.AddProcessor(&one);
   target.AddProcessor(&two);
+  // The first processor's thread has capability word 4 set.
+  CDBE_LocalOptions options;
+  options.SetThread(&thread);
+  options.RT_AllowedWhileRunning[4] = 1;
+  thread.SetLocalOptions(&options);
+  struct Release {
+    CDBE_Thread &thread;
+    ~Release() { thread.SetLocalOptions(nullptr); }
+  } release{thread};
   router_test::ObjectsScope objects(site_man_);
+#ifndef VYX_REAL_SHELL
   command_state().capability_answer = 1;
+#endif
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
@@ -161,7 +177,7 @@ TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   CProcessor *current = nullptr;
   site_man_->GetCurrentProcessor(current);
   EXPECT_EQ(current, oneObject);
-  EXPECT_TRUE(frame_.capability);
+  EXPECT_TRUE(CapabilityFlag());
   EXPECT_FALSE(router_->IsConnectInProgress());
 }
 
@@ -238,8 +254,8 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(9), 1);
   EXPECT_EQ(ImagesLoaded(), 0u);
-  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61534});
-  EXPECT_EQ(frame_.progress_ended, 0);  // the event's handler ends it
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Image"});
+  EXPECT_TRUE(ProgressOn());  // the event's handler ends it
 }
 
 TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
@@ -286,7 +302,8 @@ TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
   CDBEC_FileRequest request("prog.axf");
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 4098u);  // returns although it waits
   EXPECT_EQ(RequestsDone(), 1);
-  EXPECT_EQ(frame_.progress_ended, 1);
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Image"});
+  EXPECT_FALSE(ProgressOn());
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -335,7 +352,7 @@ TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadSymbols(&request), ROUTER_Ok);
   EXPECT_EQ(EngineCalls(11), 1);
-  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61554});
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Symbols"});
 }
 
 TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
@@ -347,7 +364,7 @@ TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
   EXPECT_EQ(router_->DumpMemory(&request), 4098u);
   EXPECT_EQ(router_->LoadMemory(&request), ROUTER_Ok);
   EXPECT_EQ(RequestsDone(), 2);
-  EXPECT_EQ(frame_.progress_begun, (std::vector<UINT>{61535, 61536, 61535}));
+  EXPECT_EQ(ProgressTexts(), (std::vector<std::string>{"Loading Memory", "Dumping Memory", "Loading Memory"}));
 }
 
 // ------------------------------------------------------------------ session reset
@@ -367,6 +384,9 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   };
   FakeEngineControl::Script(5, deleteScript);
   router_->PushRequest("typed ahead");
+  // A status message shown before: the reset clears it.
+  router_->ShowMessageBox(nullptr, "Stale", "VYX", 6);
+  ASSERT_TRUE(testkit::pump_until([this] { return StatusMessage() == "Stale"; }));
   CDBE_Target owner;
   EXPECT_EQ(router_->DeleteAllItems(&owner), ROUTER_Ok);
   ASSERT_EQ(deleted.size(), 3u);
@@ -378,8 +398,8 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   EXPECT_EQ(EngineCalls(8), 2);
   char *line = nullptr;
   EXPECT_EQ(router_->PopRequest(line), 0);
-  ASSERT_FALSE(frame_.status_messages.empty());
-  EXPECT_EQ(frame_.status_messages.back().text, "");
+  testkit::pump_pending();
+  EXPECT_EQ(StatusMessage(), "");
 }
 
 // ------------------------------------------------------------------ execution
@@ -401,14 +421,19 @@ TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
+#ifndef VYX_REAL_SHELL
   frame_.tracing = TRUE;
+#endif
   FakeEngineControl::Script(17, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
+#ifndef VYX_REAL_SHELL
+  // Tracing is the trace support's, which the shell does not run yet.
   EXPECT_EQ(frame_.tracing_started, 1);
   EXPECT_EQ(frame_.tracing_stopped, 1);
-  EXPECT_EQ(frame_.progress_begun, std::vector<UINT>{61538});
+#endif
+  EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Running Image"});
 }
 
 struct SetPCCase {
@@ -507,6 +532,9 @@ TEST_F(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothin
   EXPECT_EQ(list.GetNumEntries(), 0);
 }
 
+// The connected target is set on the fake frame (the shell's frame connects
+// only through its own target environment, which the start-up tests run).
+#ifndef VYX_REAL_SHELL
 TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
   CDBE_Target target;
   frame_.connected_target = &target;
@@ -528,6 +556,7 @@ TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
     if (call.dispid == 5) deleted.push_back(call.first);
   EXPECT_EQ(deleted, (std::vector<unsigned long>{other.Handle(), statistics.Handle()}));
 }
+#endif
 
 struct DirectoryCase {
   const char *name;
@@ -544,6 +573,7 @@ const DirectoryCase kDirectoryCases[] = {
     {"empty", {"C:\\lib"}, "", {"C:\\lib"}},
 };
 
+#ifndef VYX_REAL_SHELL
 TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
   CDBE_Target target;
   CDBE_GlobalOptions options;
@@ -563,6 +593,7 @@ TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
     EXPECT_EQ(after, c.after);
   }
 }
+#endif
 
 TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
   testkit::MessageBoxSink boxes;

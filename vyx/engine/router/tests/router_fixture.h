@@ -17,6 +17,7 @@
 #include "fake_main_frame.h"
 #include "fake_router_frame.h"
 #include "fake_shell.h"
+#include "shell_under_test.h"
 #include "fake_views.h"
 #include "router.h"
 #include "site_descriptor.h"
@@ -117,25 +118,31 @@ class ObjectsScope {
   CSiteMan *site_man_;
 };
 
-// The fakes of the site manager's and the router's neighbours in the shell
-// that a test reads: the view bars and text views (one log), the main frame
-// as the site manager sees it, the dialogs with the Set PC dialog and the
-// splash window, the command availability object, and the program's action
-// point list.
+// The neighbours of the site manager and the router in the shell that a
+// test reads: the fakes of the view bars and text views (one log), of the
+// main frame as the site manager sees it and of the dialogs with the Set PC
+// dialog and the splash window; the command availability object (the fake,
+// or the shell's own over the router host); and the program's action point
+// list.
 struct ShellFakes {
+  explicit ShellFakes(IRouterHost *router_host) : command_state(router_host) {}
   vyx_fakes::FakeViewLog views;
   vyx_fakes::FakeMainFrame site_frame{views};
   vyx_fakes::FakeDialogs dialogs;
-  vyx_fakes::FakeCommandState command_state;
+  vyx_fakes::CommandStateUnderTest command_state;
   CActionPtList action_points;
 };
 
 class RouterFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_.Window();  // made before any scratch key stands for the registry's root
-    shell_.reset(new ShellFakes);
+    shell_.reset(new ShellFakes(&router_host_));
     ConnectShell();
+#ifndef VYX_REAL_SHELL
+    // Made before any scratch key stands for the registry's root (the real
+    // frame is made by Make, over the site manager made before it).
+    frame_.Window();
+#endif
     objects_host_.reset(new vyx_fakes::TargetObjectHostScope(&site_host_));
     points_host_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
     testkit::FakeEngineControl::Reset();
@@ -201,7 +208,7 @@ class RouterFixture : public ::testing::Test {
   void ResetObjects() {
     DropActionPoints();
     if (site_man_) site_man_->Reset();
-    shell_.reset(new ShellFakes);
+    shell_.reset(new ShellFakes(&router_host_));
     ConnectShell();
     site_host_.statistics = vyx_fakes::FakeStatistics();
     frame_.Clear();
@@ -266,7 +273,7 @@ class RouterFixture : public ::testing::Test {
   vyx_fakes::FakeViewLog &views() { return shell_->views; }
   vyx_fakes::FakeMainFrame &site_frame() { return shell_->site_frame; }
   vyx_fakes::FakeDialogs &dialogs() { return shell_->dialogs; }
-  vyx_fakes::FakeCommandState &command_state() { return shell_->command_state; }
+  vyx_fakes::CommandStateUnderTest &command_state() { return shell_->command_state; }
   CActionPtList &action_points() { return shell_->action_points; }
   // Every point of the list let go without telling anyone (their engine
   // points deleted).
@@ -274,9 +281,56 @@ class RouterFixture : public ::testing::Test {
     while (CActionPt *point = shell_->action_points.GetAt(0)) shell_->action_points.RemoveSilently(point);
   }
 
-  vyx_fakes::FakeRouterFrame frame_;
-  vyx_fakes::FakeRouterHost router_host_;
-  vyx_fakes::FakeSiteHost site_host_;
+  // What the main frame showed and holds: read through the shell's own
+  // frame (its status panes and flags) or from what the fake recorded.
+#ifdef VYX_REAL_SHELL
+  // A status pane of the main frame.
+  std::string Pane(int pane) const { return frame_.Pane(pane); }
+  CMainFrame *MainFrame() const { return frame_.Frame(); }
+  // The progress display's texts, in order (status pane 1).
+  std::vector<std::string> ProgressTexts() const {
+    std::vector<std::string> shown;
+    for (const std::string &text : frame_.PaneTexts(1))
+      if (!text.empty()) shown.push_back(text);
+    return shown;
+  }
+  bool ProgressOn() const { return MainFrame() && MainFrame()->IsBusyIndicatorOn(); }
+  // The status message shown now (status pane 3).
+  std::string StatusMessage() const { return Pane(3); }
+  bool ConnectWarning() const { return MainFrame() && MainFrame()->IsConnectWarning(); }
+  bool CapabilityFlag() const { return MainFrame() && MainFrame()->GetCapabilityFlag(); }
+  // The thread the run polling polls (none: null).
+  CDBE_Thread *PolledThread() const { return MainFrame() ? MainFrame()->GetPolledThread() : nullptr; }
+  // The image name shown (status pane 7).
+  std::string ImageNameShown() const { return Pane(7); }
+  // The splash window shown (over the custom library's logo), to be hidden.
+  void ShowSplash() { ASSERT_TRUE(vyx_real_shell::ShowSplashWindow()); }
+#else
+  void ShowSplash() {}
+  std::vector<std::string> ProgressTexts() const {
+    std::vector<std::string> shown;
+    for (UINT id : frame_.progress_begun) {
+      CString text;
+      text.LoadString(id);
+      shown.push_back(static_cast<LPCSTR>(text));
+    }
+    return shown;
+  }
+  bool ProgressOn() const { return frame_.progress_begun.size() > size_t(frame_.progress_ended); }
+  std::string StatusMessage() const {
+    return frame_.status_messages.empty() ? "" : frame_.status_messages.back().text;
+  }
+  bool ConnectWarning() const { return frame_.connect_warning != FALSE; }
+  bool CapabilityFlag() const { return frame_.capability != FALSE; }
+  CDBE_Thread *PolledThread() const { return frame_.run_polling.empty() ? nullptr : frame_.run_polling.back(); }
+  std::string ImageNameShown() const {
+    return shell_->site_frame.status_image_names.empty() ? "(none)" : shell_->site_frame.status_image_names.back();
+  }
+#endif
+
+  vyx_fakes::RouterFrameUnderTest frame_;
+  vyx_fakes::RouterHostUnderTest router_host_;
+  vyx_fakes::SiteHostUnderTest site_host_;
   vyx_fakes::FakeActionPointHost point_host_;
   CRouter *router_ = nullptr;
   CSiteMan *site_man_ = nullptr;
@@ -294,6 +348,7 @@ class RouterFixture : public ::testing::Test {
     router_host_.action_points = &shell_->action_points;
     point_host_.command_state = &shell_->command_state;
     point_host_.list = &shell_->action_points;
+    vyx_fakes::ConnectFrame(frame_, router_host_, site_host_);
   }
 
   std::unique_ptr<ShellFakes> shell_;

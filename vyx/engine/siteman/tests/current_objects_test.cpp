@@ -64,7 +64,7 @@ TEST_F(CurrentFixture, AProcessorsOwnThreadDecidesTheUnit) {
   EXPECT_EQ(SITEMAN_Ok, site_->SelectUnit(u1_));
   site_->GetCurrentUnit(unit);
   EXPECT_EQ(u1_, unit);
-  EXPECT_EQ((std::vector<std::string>{"P1", "P1"}), frame_.status_unit_names);
+  EXPECT_EQ(AsShown({"P1", "P1"}, false), UnitNamesShown());
 }
 
 TEST_F(CurrentFixture, ProcessorsThatDoNotFitAreRefused) {
@@ -129,7 +129,7 @@ TEST_F(CurrentObjectsTest, SelectingTheCurrentImageAgainSendsNoReport) {
 
   EXPECT_EQ(SITEMAN_Ok, site_->SetCurrentImage(ImageObjectOf(first)));
   EXPECT_EQ((std::vector<StateReport>{{second, nullptr, 0, 0}, {first, nullptr, 0x10000000, 0}}), StateReports());
-  EXPECT_EQ((std::vector<std::string>{"first.axf", "second.axf", "first.axf"}), frame_.status_image_names);
+  EXPECT_EQ(AsShown({"first.axf", "second.axf", "first.axf"}, true), ImageNamesShown());
   EXPECT_EQ(SITEMAN_NotImage, site_->SetCurrentImage(nullptr));
 }
 

@@ -81,7 +81,7 @@ TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
   EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(loaded[0].data));
 
   // Shown when the image became current, and again once it is loaded.
-  EXPECT_EQ((std::vector<std::string>{"prog.axf", "prog.axf"}), frame_.status_image_names);
+  EXPECT_EQ(AsShown({"prog.axf", "prog.axf"}, true), ImageNamesShown());
   EXPECT_EQ((std::vector<std::string>{"prog.axf"}), frame_.recent_images);
   EXPECT_TRUE(frame_.recent_symbols.empty());
 }

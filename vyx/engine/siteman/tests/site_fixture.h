@@ -4,7 +4,9 @@
 // a fake router of the engine calls (FakeEngineRequests), the program's
 // action point list, and engine objects of the fake model.  The host is the
 // target objects' and the action points' host for the test's time.  No
-// window is made.
+// window is made, but over the real shell (VYX_REAL_SHELL), where the
+// status names go to the shell's own main frame, made hidden over the site
+// manager, and the command availability object is the shell's.
 #ifndef VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 #define VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 
@@ -21,6 +23,7 @@
 #include "fake_main_frame.h"
 #include "fake_shell.h"
 #include "fake_views.h"
+#include "shell_under_test.h"
 #include "site_events.h"
 #include "site_man.h"
 #include "status_words.h"
@@ -45,6 +48,12 @@ class SiteFixture : public ::testing::Test {
     site_->SetHost(&host_);
     host_.site_man = site_;
     site_->InitSiteTables();
+    app_.site_man = site_;
+    app_.command_state = &command_state_;
+    vyx_fakes::ConnectFrame(main_frame_, app_, host_);
+#ifdef VYX_REAL_SHELL
+    ASSERT_NE(main_frame_.Window(), nullptr);
+#endif
     point_host_.site_man = site_;
     point_host_.router = &router_;
     point_host_.command_state = &command_state_;
@@ -54,6 +63,9 @@ class SiteFixture : public ::testing::Test {
   void TearDown() override {
     while (CActionPt *point = action_points_.GetAt(0)) action_points_.RemoveSilently(point);
     point_scope_.reset();
+#ifdef VYX_REAL_SHELL
+    main_frame_.Destroy();
+#endif
     delete site_;
     site_ = nullptr;
     host_.site_man = nullptr;
@@ -163,6 +175,32 @@ class SiteFixture : public ::testing::Test {
     return records;
   }
 
+  // The status names the frame was given, in order: the fake's record, or
+  // the texts the shell's frame set in its unit and image panes.
+#ifdef VYX_REAL_SHELL
+  std::vector<std::string> UnitNamesShown() const { return main_frame_.PaneTexts(6); }
+  std::vector<std::string> ImageNamesShown() const { return main_frame_.PaneTexts(7); }
+#else
+  std::vector<std::string> UnitNamesShown() const { return frame_.status_unit_names; }
+  std::vector<std::string> ImageNamesShown() const { return frame_.status_image_names; }
+#endif
+  // Names given in turn as the frame shows them: the fake keeps each; the
+  // shell's pane shows a name given again unchanged once, and an empty image
+  // name as "<No Image Name>".
+  static std::vector<std::string> AsShown(const std::vector<std::string> &names, bool image) {
+#ifdef VYX_REAL_SHELL
+    std::vector<std::string> shown;
+    for (std::string name : names) {
+      if (image && name.empty()) name = "<No Image Name>";
+      if (shown.empty() || shown.back() != name) shown.push_back(name);
+    }
+    return shown;
+#else
+    (void)image;
+    return names;
+#endif
+  }
+
   // The router calls of one member so far; how often an engine object was
   // given back.
   int RouterCalls(const char *member) const { return static_cast<int>(router_.CallsOf(member).size()); }
@@ -171,10 +209,14 @@ class SiteFixture : public ::testing::Test {
   vyx_fakes::FakeViewLog views_;
   vyx_fakes::FakeMainFrame frame_{views_};
   vyx_fakes::FakeDialogs dialogs_;
-  vyx_fakes::FakeCommandState command_state_;
+  // The application as the main frame sees it, and the main frame (made
+  // over the real shell only).
+  vyx_fakes::RouterHostUnderTest app_;
+  vyx_fakes::RouterFrameUnderTest main_frame_;
+  vyx_fakes::CommandStateUnderTest command_state_{&app_};
   vyx_fakes::FakeEngineRequests router_;
   CActionPtList action_points_;
-  vyx_fakes::FakeSiteHost host_;
+  vyx_fakes::SiteHostUnderTest host_;
   vyx_fakes::FakeActionPointHost point_host_;
   CSiteMan *site_ = nullptr;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;

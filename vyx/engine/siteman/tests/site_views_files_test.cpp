@@ -257,8 +257,8 @@ TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   EXPECT_EQ(nullptr, engine_file->GetGUIHandle());
   CImage *current = nullptr;
   EXPECT_EQ(0, site_->GetCurrentImage(current));
-  ASSERT_FALSE(frame_.status_image_names.empty());
-  EXPECT_EQ("", frame_.status_image_names.back());
+  ASSERT_FALSE(ImageNamesShown().empty());
+  EXPECT_EQ(AsShown({""}, true).back(), ImageNamesShown().back());
   // The Control view was told the image went (forced).
   std::vector<SiteObjectRecord> removed = ControlRecords(SITE_ObjectRemoved);
   ASSERT_EQ(1u, removed.size());

@@ -5,6 +5,11 @@
 namespace siteman_test {
 
 testkit::TestApp the_app("VyxSiteManTests");
+#ifdef VYX_REAL_SHELL
+// Over the real shell the main frame's profile lives below a scratch key.
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxSiteManShellTests");
+#else
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment();
+#endif
 
 }  // namespace siteman_test

@@ -33,11 +33,13 @@
 #include "site_man.h"
 #include "site_events.h"
 #include "site_tables.h"
+#include "splash_wnd.h"
 #include "target_objects.h"
 #include "test_doubles.h"
 #include "tev3_app.h"
 #include "view_bar_site.h"
 #include "view_control_requests.h"
+#include "vyx_resources.h"
 #include "window_harness.h"
 
 namespace {
@@ -626,6 +628,40 @@ void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr
   }
 }
 
+// The About command with Ctrl held after a start without the logo: the
+// splash window it shows stays at a mouse press and another key, and goes
+// at Escape; each input is posted to the splash window and taken (or not)
+// by the application's message filter.  A dialog shown instead is closed
+// and counted.
+void ProbeAboutSplash(CMainFrame *frame, Report &report) {
+  report.Line("splash_at_start", Flag(CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::DialogDriver driver;
+  driver.on_template(IDD_ABOUTBOX, [](HWND dialog) { testkit::click(dialog, IDOK); });
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  BYTE before = keys[VK_CONTROL];
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  keys[VK_CONTROL] = before;
+  ::SetKeyboardState(keys);
+  testkit::pump_pending();
+  report.Line("about_dialogs", std::to_string(driver.handled()));
+  CSplashWnd *splash = CSplashWnd::GetSplashWnd();
+  report.Line("splash_after_about", Flag(splash && ::IsWindowVisible(splash->m_hWnd)));
+  if (!splash) return;
+  HWND window = splash->m_hWnd;
+  testkit::post_mouse(window, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+  testkit::pump_pending();
+  report.Line("splash_after_press", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::post_key(window, 'A');
+  testkit::pump_pending();
+  report.Line("splash_after_key", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  testkit::post_key(window, VK_ESCAPE);
+  testkit::pump_pending();
+  report.Line("splash_after_escape", Flag(::IsWindow(window) || CSplashWnd::GetSplashWnd() != nullptr));
+}
+
 class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
@@ -679,11 +715,15 @@ class ChildApp : public CTEV3App {
       report.Line("instance", static_cast<LPCSTR>(GetInstanceName()));
       g_instance_key = "Software\\Qor Limited\\Kestova\\v1.2\\" + std::string(m_pszProfileName) + "\\" +
                        static_cast<LPCSTR>(GetInstanceName());
-      // Other programs' messages: the Target Connection setting set to 7
-      // (which sets 1), then read; the address handed in is not written.
-      report.Line("set7", std::to_string(frame->SendMessage(0x2B6D, 0, 7)));
+      // Other programs' messages: the Target Connection setting set to 2,
+      // then to 7 (which sets 1), each read back; the address handed in is
+      // not written.
       long untouched = 12345;
-      report.Line("get", std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+      for (int value : {2, 7}) {
+        report.Line("set" + std::to_string(value), std::to_string(frame->SendMessage(0x2B6D, 0, value)));
+        report.Line("get_after" + std::to_string(value),
+                    std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+      }
       report.Line("untouched", std::to_string(untouched));
       if (Environment("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
       if (Environment("VYX_CHILD_PROBE") == "help") {
@@ -707,6 +747,7 @@ class ChildApp : public CTEV3App {
       if (probe == "close-loading" || probe == "close-stop")
         ProbeRefusedClose(*this, frame, report, probe == "close-loading");
       if (probe == "document") ProbeDocumentMenu(frame, report);
+      if (probe == "about-splash") ProbeAboutSplash(frame, report);
       if (probe == "actionpoints") ProbeActionPoints(*this, frame, report);
       if (probe == "script") {
         CSiteDescriptor *descriptor = GetSiteMan()->SystemDescriptor(SYSVIEW_CommandLine);

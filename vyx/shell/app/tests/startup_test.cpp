@@ -182,8 +182,12 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(closing.substr(closing.size() - 5), "8,5,8") << closing;
   EXPECT_EQ(run.one("objects_left"), "");
   EXPECT_EQ(run.one("end"), "1");
-  // The setting other programs set and read; nothing written for them.
-  EXPECT_EQ(run.one("get"), "1");
+  // The setting other programs set and read: 2 is taken, 7 gives 1; the
+  // setting answers 0; nothing is written for the reader.
+  EXPECT_EQ(run.one("set2"), "0");
+  EXPECT_EQ(run.one("get_after2"), "2");
+  EXPECT_EQ(run.one("set7"), "0");
+  EXPECT_EQ(run.one("get_after7"), "1");
   EXPECT_EQ(run.one("untouched"), "12345");
   // Auto session saved the default session file through the instance key,
   // which the exit removed.
@@ -433,6 +437,29 @@ TEST(StartupTest, AFatalEngineErrorReconfiguresTheTargetOrCloses) {
   ASSERT_EQ(boxes.size(), 3u);
   for (const std::string &box : boxes) EXPECT_NE(box.find("Cancel: close the debugger."), std::string::npos) << box;
   EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+// Without the logo no splash window is shown at start-up; the About command
+// with Ctrl held shows it instead of the About box, and that window stays
+// at a mouse press or another key until Escape.
+TEST(StartupTest, CtrlWithAboutShowsTheSplashWindowUntilEscape) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_PROBE=about-splash"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  const struct {
+    const char *line;
+    const char *expected;
+  } cases[] = {
+      {"splash_at_start", "0"},
+      {"about_dialogs", "0"},
+      {"splash_after_about", "1"},
+      {"splash_after_press", "1"},
+      {"splash_after_key", "1"},
+      {"splash_after_escape", "0"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(run.one(c.line), c.expected) << c.line;
+  EXPECT_TRUE(run.all("box").empty()) << run.one("box");
   EXPECT_EQ(run.one("end"), "1");
 }
 
