@@ -83,6 +83,7 @@ CTEV3App::CTEV3App()
       m_hCustomDll(nullptr),
       m_hTraceDll(nullptr),
       m_hMutex(nullptr),
+      m_dialogs([this] { return m_pSiteMan; }, m_plainDialogs),
       m_actionPointHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;
   vyx_shell_host::platform_version(m_version);

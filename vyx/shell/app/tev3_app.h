@@ -25,6 +25,7 @@
 #include "plain_neighbours.h"
 #include "router.h"
 #include "router_host.h"
+#include "shell_site_dialogs.h"
 #include "site_host.h"
 #include "site_man.h"
 
@@ -156,7 +157,8 @@ class CTEV3App : public CWinApp,
   HICON m_hIcons[kIcons];
   BOOL m_bFirstInstance = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
-  CNoSiteDialogs m_dialogs;
+  CNoSiteDialogs m_plainDialogs;
+  CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
 };
 

@@ -22,4 +22,62 @@
 #define IDC_ADDWATCH_ADD_TO_VIEW      1564
 #define IDC_ADDWATCH_HELP             57670  // the framework's help command (ID_HELP)
 
+// The file dialogs' templates below the common dialog's file list.
+#define IDD_LOAD_IMAGE_OPTIONS        102
+#define IDD_LOAD_MEMORY_OPTIONS       103
+#define IDD_SAVE_MEMORY_OPTIONS       104
+#define IDD_LOAD_SYMBOLS_OPTIONS      211
+#define IDC_LOADIMAGE_PROCESSORS      1100
+#define IDC_LOADIMAGE_PROFILE         1103
+#define IDC_LOADIMAGE_CALL_GRAPH      1104  // first of the profiling kind group
+#define IDC_LOADIMAGE_FLAT            1105
+#define IDC_LOADIMAGE_INTERVAL_LABEL  1106
+#define IDC_LOADIMAGE_INTERVAL        1107
+#define IDC_LOADIMAGE_UNITS_LABEL     1108
+#define IDC_LOADSYMBOLS_FLAT          1350
+#define IDC_LOADMEMORY_PROCESSORS     1150
+#define IDC_LOADMEMORY_ADDRESS        1151
+#define IDC_SAVEMEMORY_PROCESSOR      1200
+#define IDC_SAVEMEMORY_ADDRESS        1201
+#define IDC_SAVEMEMORY_LENGTH         1202
+
+// Search Memory.
+#define IDC_SEARCHMEM_PATTERN         1320
+#define IDC_SEARCHMEM_PROCESSOR       1321
+#define IDC_SEARCHMEM_START           1322
+#define IDC_SEARCHMEM_END             1323
+#define IDC_SEARCHMEM_ASCII           1324  // first of the pattern kind group
+#define IDC_SEARCHMEM_HEX             1325
+#define IDC_SEARCHMEM_FIND_NEXT       1326
+#define IDC_SEARCHMEM_FIND            1327
+
+// Flash Download.
+#define IDD_FLASH_DOWNLOAD            108
+#define IDC_FLASH_ETHERNET            1400  // first of the action group
+#define IDC_FLASH_DOWNLOAD            1401
+#define IDC_FLASH_PROCESSOR           1402
+#define IDC_FLASH_IMAGE               1403
+#define IDC_FLASH_BROWSE              1404
+#define IDC_FLASH_OPTIONS             1405
+
+// Add Register, Open Source, Set PC and Set Source Path.
+#define IDD_ADD_REGISTER              110
+#define IDC_ADDREG_TREE               1500
+#define IDD_OPEN_SOURCE               111
+#define IDC_OPENSOURCE_LIST           1000
+#define IDC_OPENSOURCE_SELECT_ALL     1012
+#define IDC_OPENSOURCE_CLEAR          1013
+#define IDD_SET_PC                    114
+#define IDC_SETPC_PC                  1601
+#define IDC_SETPC_RETAIN              1603  // first of the stack pointer group
+#define IDC_SETPC_USER_DEFINED        1604
+#define IDC_SETPC_STACK               1605
+#define IDD_SET_SOURCE_PATH           119
+#define IDC_SOURCEPATH_LIST           1901
+#define IDC_SOURCEPATH_INSERT         1902
+#define IDC_SOURCEPATH_DELETE         1903
+#define IDC_SOURCEPATH_DELETE_ALL     1904
+#define IDC_SOURCEPATH_UP             1905
+#define IDC_SOURCEPATH_DOWN           1906
+
 #endif

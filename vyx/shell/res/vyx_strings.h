@@ -133,4 +133,21 @@
 #define IDS_ADDWATCH_FORMAT_MENU       202
 #define IDS_ADDWATCH_PROPERTIES_MENU   203
 
+// The file, target, register and source dialogs.
+#define IDS_BAD_ADDRESS          61485  // an address field could not be read
+#define IDS_BAD_LENGTH           61486  // a length field could not be read
+#define IDS_LENGTH_TOO_LARGE     61603  // format: the largest length allowed
+#define IDS_SEARCH_NO_PATTERN    61529
+#define IDS_SEARCH_NO_START      1049
+#define IDS_SEARCH_NO_END        1050
+#define IDS_SEARCH_BAD_START     1051
+#define IDS_SEARCH_BAD_END       1052
+#define IDS_SEARCH_BAD_RANGE     1053
+#define IDS_SEARCH_RANGE_TOO_LARGE 1054  // format: the largest range per search
+#define IDS_SEARCH_END_REACHED   1056
+#define IDS_SEARCH_BAD_HEX_VALUE 1066
+#define IDS_SEARCH_ILLEGAL_HEX   61589
+#define IDS_SEARCHING_MEMORY     61533  // the progress text of a search
+#define IDS_BAD_PC_ADDRESS       61510
+
 #endif
