@@ -2,12 +2,16 @@
 
 # A procedural deliverable (tolva, skiv, the models, idelaunch) carries libgcc,
 # libstdc++ and winpthread inside itself and needs only system DLLs; the C
-# runtime stays the shared system one, so all deliverables use one heap.
+# runtime stays the shared system one, so all deliverables use one heap.  Its
+# start-up registers its unwind tables with its own unwinder also where the
+# windowed side's shared runtime library was loaded before it
+# (shared/ownframes).
 function(qor_static_runtime target)
   if(QOR_NATIVE)  # the host's own runtime libraries, shared with the sanitizers'
     return()
   endif()
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:qor_own_frames>)
 endfunction()
 
 # A procedural DLL: no "lib" prefix, exports named exactly by its .def file.
