@@ -3,6 +3,7 @@
 #include "tev3_view.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "action_point_host.h"
 #include "action_pt.h"
@@ -177,7 +178,8 @@ BOOL CTEV3View::DestroyWindow() {
 }
 
 BOOL CTEV3View::PreCreateWindow(CREATESTRUCTA &cs) {
-  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  // The splitter's shared scroll bars serve the view.
+  cs.style &= ~(WS_HSCROLL | WS_VSCROLL);
   return CScrollingView::PreCreateWindow(cs);
 }
 
@@ -187,6 +189,26 @@ int CTEV3View::OnCreate(LPCREATESTRUCTA lpcs) {
   // document reports to the view it was made with.
   m_pDoc = dynamic_cast<CTEV3Doc *>(CView::GetDocument());
   if (m_pDoc && !m_pDoc->GetDocumentView()) m_pDoc->AttachView(this);
+  // A pane made by splitting gets no initial update: it starts as the
+  // document's view is now.
+  CTEV3View *first = m_pDoc ? dynamic_cast<CTEV3View *>(m_pDoc->GetDocumentView()) : nullptr;
+  if (first && first != this && first->m_bInitialised) {
+    ReadSettings();
+    m_logFont = first->m_logFont;
+    m_bMarginShown = first->m_bMarginShown;
+    m_bLabelsShown = first->m_bLabelsShown;
+    m_nTabSize = first->m_nTabSize;
+    m_pUnit = first->m_pUnit;
+    m_nMode = first->m_nMode;
+    m_context = first->m_context;
+    m_pc = first->m_pc;
+    if (m_tooltip.Create(this)) {
+      m_tooltip.AddTool(this, LPSTR_TEXTCALLBACKA, nullptr, kTooltipToolId);
+      m_tooltip.Activate(TRUE);
+    }
+    RecalcFontMetrics(lpcs ? lpcs->cy : 0);
+    m_bInitialised = true;
+  }
   return 0;
 }
 
@@ -227,19 +249,6 @@ void CTEV3View::OnInitialUpdate() {
   if (!m_tooltip.m_hWnd && m_tooltip.Create(this)) {
     m_tooltip.AddTool(this, LPSTR_TEXTCALLBACKA, nullptr, kTooltipToolId);
     m_tooltip.Activate(TRUE);
-  }
-  // A second pane starts in its document's mode.
-  if (m_pDoc && m_pDoc->GetDocumentView() != this) {
-    CTEV3View *first = dynamic_cast<CTEV3View *>(m_pDoc->GetDocumentView());
-    if (first) {
-      m_pUnit = first->m_pUnit;
-      m_nMode = m_pDoc->GetMode();
-      m_nClientWidth = 0;
-      CRect client;
-      GetClientRect(&client);
-      RecalcFontMetrics(client.Height());
-      m_bInitialised = true;
-    }
   }
 }
 
@@ -453,8 +462,14 @@ void CTEV3View::DrawLineText(CDC &dc, CTEV3Line &line, long nRow, int nTop) {
     dc.SetTextColor(fore);
     dc.SetBkColor(ground);
     int x = origin + run.column * m_nCharWidth;
-    dc.ExtTextOut(x, nTop, ETO_CLIPPED | ETO_OPAQUE, &clip, static_cast<const char *>(expanded) + run.column,
-                  length, nullptr);
+    // Each run fills only its own cells, inside the text area.
+    CRect cells(std::max<int>(x, clip.left), nTop, std::min<int>(x + length * m_nCharWidth, clip.right),
+                nTop + m_nLineHeight);
+    if (cells.right <= cells.left) continue;
+    // Every character takes one column, whatever the font's own advance.
+    std::vector<int> advances(static_cast<size_t>(length), m_nCharWidth);
+    dc.ExtTextOut(x, nTop, ETO_CLIPPED | ETO_OPAQUE, &cells, static_cast<const char *>(expanded) + run.column,
+                  length, advances.data());
     if (run.inverted && m_nExternalLeading > 0)
       dc.FillSolidRect(x, nTop + m_nLineHeight - m_nExternalLeading, length * m_nCharWidth, m_nExternalLeading,
                        ground);

@@ -128,16 +128,26 @@ class ViewWindowTest : public views_test::ViewsFixture {
   }
   // The rectangle of a row's margin cell and of a text column in view
   // client coordinates.
+  // (The picture is of the window: client points move by the border.)
+  static POINT ClientOrigin(CTEV3View *view) {
+    RECT window;
+    view->GetWindowRect(&window);
+    POINT origin = {0, 0};
+    ::ClientToScreen(view->m_hWnd, &origin);
+    return {origin.x - window.left, origin.y - window.top};
+  }
   static RECT MarginCell(CTEV3View *view, long row) {
     int h = view->GetLineHeight();
     int top = static_cast<int>(row) * h - view->GetScrollPosition().y;
-    return {0, top + 1, view->GetLineHeight() + 4, top + h - 1};
+    POINT o = ClientOrigin(view);
+    return {o.x, o.y + top + 1, o.x + view->GetLineHeight() + 4, o.y + top + h - 1};
   }
   static RECT TextCell(CTEV3View *view, long row, int column, int columns = 1) {
     int h = view->GetLineHeight(), w = view->GetCharWidth();
     int left = (view->IsMarginShown() ? view->GetMarginWidth() : 0) + column * w - view->GetScrollPosition().x;
     int top = static_cast<int>(row) * h - view->GetScrollPosition().y;
-    return {left, top, left + columns * w, top + h};
+    POINT o = ClientOrigin(view);
+    return {o.x + left, o.y + top, o.x + left + columns * w, o.y + top + h};
   }
   static Rgb IconColour(int icon) {
     for (const VyxIconColour &entry : kVyxIconColours)
@@ -200,7 +210,9 @@ TEST_F(ViewWindowTest, SourceViewPaintsMarginIconsBreakPointCharactersAndMarkers
   EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 2, 5, 4), testkit::rgb_of(RGB(255, 0, 0))));
   EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 4, 4), testkit::rgb_of(RGB(220, 192, 192))));
   // The margin is in button-face colours.
-  RECT label = {view->GetLineHeight() + 4, 1, view->GetMarginWidth() - 1, view->GetLineHeight() - 1};
+  POINT o = ClientOrigin(view);
+  RECT label = {o.x + view->GetLineHeight() + 4, o.y + 1, o.x + view->GetMarginWidth() - 1,
+                o.y + view->GetLineHeight() - 1};
   EXPECT_TRUE(testkit::rect_has_color(picture, label, testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
 }
 
@@ -228,7 +240,8 @@ TEST_F(ViewWindowTest, WholeLineSelectionExchangesTheMarginAndInvertsTheText) {
   testkit::Picture picture;
   ASSERT_TRUE(Capture(view, picture));
   Rgb text = testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT));
-  RECT labels = {view->GetLineHeight() + 4, cell.top, view->GetMarginWidth() - 1, cell.bottom};
+  POINT o = ClientOrigin(view);
+  RECT labels = {o.x + view->GetLineHeight() + 4, cell.top, o.x + view->GetMarginWidth() - 1, cell.bottom};
   EXPECT_TRUE(testkit::rect_has_color(picture, labels, text));
   // The selected text is drawn on the text colour; the next row is not.
   RECT selected = TextCell(view, 1, 0, 4);
@@ -244,7 +257,8 @@ TEST_F(ViewWindowTest, HiddenMarginPutsTheTextAtTheLeftEdge) {
   EXPECT_EQ(view->GetMarginWidth(), 0);
   testkit::Picture picture;
   ASSERT_TRUE(Capture(view, picture));
-  RECT first = {0, 0, view->GetCharWidth(), view->GetLineHeight()};
+  POINT o = ClientOrigin(view);
+  RECT first = {o.x, o.y, o.x + view->GetCharWidth(), o.y + view->GetLineHeight()};
   EXPECT_TRUE(testkit::rect_has_color(picture, first, testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT))));
   EXPECT_FALSE(testkit::rect_has_color(picture, first, testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
 }
@@ -259,9 +273,13 @@ TEST_F(ViewWindowTest, InterleavedAssemblyLinesAreGrey) {
   ASSERT_EQ(view->GetMode(), DOCMODE_Interleaved);
   testkit::Picture picture;
   ASSERT_TRUE(Capture(view, picture));
+  // The source line's text has window-text pixels; the assembly line's has
+  // none, its stems are grey.
+  Rgb text = testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT));
   Rgb grey = testkit::rgb_of(::GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 0, 0, 4), text));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 1, 0, 6), text));
   EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 1, 0, 6), grey));
-  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 0, 0, 4), grey));
 }
 
 TEST_F(ViewWindowTest, ExecutionContextCasesAndMessages) {
@@ -521,6 +539,56 @@ TEST_F(ViewWindowTest, RefusedRangeIsAskedOnceOverManyRepaints) {
   EXPECT_GT(lines_.requests.size(), asked);
 }
 
+namespace {
+
+// The texts of a menu's items in order ("-" a separator), a greyed item
+// marked "~", a checked one "*", a popup followed by its items in brackets.
+std::string MenuText(HMENU menu) {
+  std::string text;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    char caption[128] = {};
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+    info.dwTypeData = caption;
+    info.cch = sizeof caption - 1;
+    ::GetMenuItemInfoA(menu, UINT(i), TRUE, &info);
+    if (!text.empty()) text += "|";
+    if (info.fType & MFT_SEPARATOR) {
+      text += "-";
+      continue;
+    }
+    if (info.fState & MFS_GRAYED) text += "~";
+    if (info.fState & MFS_CHECKED) text += "*";
+    text += caption;
+    if (info.hSubMenu) text += "[" + MenuText(info.hSubMenu) + "]";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ViewWindowTest, ContextMenuFollowsModeUnitAndRefusedActions) {
+  CTEV3View *source = SourceView({"x"}, unit_);
+  ASSERT_NE(source, nullptr);
+  unit_->SetStepMode(1);
+  commands_.refused = {46, 115};
+  HMENU menu = source->BuildContextMenu();
+  EXPECT_EQ(MenuText(menu),
+            "E&xecute[S&top|&Go|Step &In|&Step|Step &Out|&Run To Cursor|&Set Next Statement]|"
+            "Stepping Mode[Disassembly|*Strong Source|Weak Source]|~Toggle &Breakpoint\tF9|~Set Watchpoint|-|"
+            "&Interleave Disassembly|-|Show &Execution Context|&Disassembly|&Goto...|-|Watch...|~&Add to watch|-|"
+            "~Copy|-|~Properties...");
+  ::DestroyMenu(menu);
+
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, nullptr);
+  ASSERT_NE(disassembly, nullptr);
+  commands_.refused = {119};
+  menu = disassembly->BuildContextMenu();
+  EXPECT_EQ(MenuText(menu), "&Goto...|~Copy|-|~Refresh|-|Properties...");
+  ::DestroyMenu(menu);
+}
+
 // The main frame of the site manager's tests opening the program's own
 // documents, frames and views through the real document template.
 class RealDocumentFrame : public vyx_fakes::FakeMainFrame {
@@ -575,16 +643,17 @@ TEST_F(ViewWindowTest, SiteManagerOpensRealViewsAndTheirEventsReachThem) {
   source->GetFrameTitle(title);
   EXPECT_STREQ(title, "Qor_0 - main.c");
 
-  // A stop on line 4 of main.c: the source view shows the context there.
+  // A stop without source at 0x108: the disassembly view (4-byte lines from
+  // 0) shows the context on row 0x42.
   CDBE_Thread *thread = unit_->GetEngineThread();
-  thread->SetFile(engine_file);
-  thread->SetSourceLine(Own(new CDBE_SourceLine(3)));
-  thread->SetPositionType(DBE_POSITION_Source);
-  unit_->SetShowingDisassembly(false);
+  thread->SetAsmLine(Own(new CDBE_AsmLine(0x108)));
+  thread->SetPositionType(DBE_POSITION_Asm);
   site_->NotifyUnitViews(unit_, SITE_ExecutionState, thread, 0);
-  EXPECT_EQ(source->GetContextMarker().row, 3);
-  EXPECT_EQ(source->GetPCMarker().row, -1);
-  EXPECT_EQ(unit_->GetPreviousStopView(), opened);
+  EXPECT_EQ(view->GetContextMarker().row, 0x42);
+  EXPECT_EQ(view->GetContextMarker().address, 0x108ul);
+  EXPECT_FALSE(view->GetContextMarker().absent);
+  EXPECT_EQ(view->GetPCMarker().row, -1);
+  EXPECT_TRUE(unit_->IsShowingDisassembly());
 
   // Closing the frames takes the views out of the unit's list.
   source->GetParentFrame()->DestroyWindow();
