@@ -214,9 +214,20 @@ int CTEV3View::OnCreate(LPCREATESTRUCTA lpcs) {
 
 void CTEV3View::OnDestroy() {
   KillTimer(IDT_VIEW_DRAG);
-  if (CSiteMan *site = SiteMan())
-    if (m_pUnit && m_pDoc && m_pDoc->GetDocumentView() == this) site->RemoveView(m_pUnit, this);
-  if (m_pDoc && m_pDoc->GetDocumentView() == this) m_pDoc->AttachView(nullptr);
+  if (m_pDoc && m_pDoc->GetDocumentView() == this) {
+    // The other pane of a split frame, when there is one, becomes the
+    // document's view in the unit's list.
+    CTEV3View *other = nullptr;
+    if (CTEV3Split *split = ParentSplit())
+      for (int col = 0; col < split->GetColumnCount() && !other; ++col) {
+        CTEV3View *pane = dynamic_cast<CTEV3View *>(split->GetPane(0, col));
+        if (pane && pane != this) other = pane;
+      }
+    CSiteMan *site = SiteMan();
+    if (site && m_pUnit) site->RemoveView(m_pUnit, this);
+    m_pDoc->AttachView(other);
+    if (other && site && m_pUnit) site->AttachView(m_pUnit, other, m_pDoc->GetFile());
+  }
   CScrollingView::OnDestroy();
 }
 

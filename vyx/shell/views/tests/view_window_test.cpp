@@ -404,6 +404,11 @@ TEST_F(ViewWindowTest, SplitPanesShowOneDocumentEachWithItsOwnTooltip) {
   info.hdr.hwndFrom = view->GetTooltip().m_hWnd;
   frame->OnToolTipNeedText(kTooltipToolId, &info.hdr, &result);
   EXPECT_STREQ(info.lpszText, "alpha = 0x00001234");
+  // Closing the first pane leaves the second as the document's view.
+  CTEV3Doc *doc = view->GetDocument();
+  frame->GetSplitter().DeleteColumn(0);
+  testkit::pump_pending();
+  EXPECT_EQ(doc->GetView(), static_cast<ITextView *>(second));
 }
 
 TEST_F(ViewWindowTest, TooltipOfAFailedEvaluationIsEmpty) {
@@ -537,6 +542,37 @@ TEST_F(ViewWindowTest, RefusedRangeIsAskedOnceOverManyRepaints) {
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   testkit::pump_pending();
   EXPECT_GT(lines_.requests.size(), asked);
+}
+
+TEST_F(ViewWindowTest, KeysMoveTheCaretAndExtendTheSelection) {
+  std::vector<std::string> texts(60, "abcdefgh");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  view->SetFocus();
+  int y = view->GetLineHeight() / 2;
+  int x = view->GetMarginWidth() + 2 * view->GetCharWidth() + 1;
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  view->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+  for (int i = 0; i < 3; ++i) view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  view->SendMessage(WM_KEYUP, VK_SHIFT, 0);
+  CTextPos start, end;
+  view->GetSelectionRange(start, end);
+  EXPECT_EQ(start, (CTextPos{2, 0}));
+  EXPECT_EQ(end, (CTextPos{5, 0}));
+  view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  view->GetSelectionRange(start, end);
+  EXPECT_EQ(view->GetCaret(), (CTextPos{4, 0}));
+  EXPECT_EQ(start, end);
+  // The caret's place reaches the status bar's position pane.
+  ASSERT_FALSE(view_host_.positions.empty());
+  EXPECT_EQ(view_host_.positions.back(), (std::pair<int, int>{4, 0}));
+  // Down five rows, then Page Up: back to row 0 at the top.
+  for (int i = 0; i < 5; ++i) view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(view->GetCaret().row, 5);
+  view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(view->GetCaret().row, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
 
 namespace {
