@@ -68,7 +68,7 @@ CTEV3View::CTEV3View()
       m_bShowTooltips(true) {}
 
 CTEV3View::~CTEV3View() {
-  if (m_pDoc) m_pDoc->AttachView(nullptr);
+  if (m_pDoc && m_pDoc->GetDocumentView() == this) m_pDoc->AttachView(nullptr);
   if (m_pUnit) {
     if (m_nMode == DOCMODE_Disassembly) {
       if (m_pUnit->GetMainView() == this) {

@@ -575,6 +575,41 @@ TEST_F(ViewWindowTest, KeysMoveTheCaretAndExtendTheSelection) {
   EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
 
+// Watchpoints in a disassembly view (4-byte lines from 0, texts "op_8 [r8]"):
+// an enabled one in scope at 0x8 (level 4: icon 220, green brackets) and a
+// disabled one in scope at 0x10 (level 2: icon 218, pale green brackets).
+TEST_F(ViewWindowTest, WatchPointsMarkTheirLinesInDisassembly) {
+  CTEV3View *view = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  CActionPt *enabled = WatchPoint(0x8, 4, 0, true);
+  CActionPt *disabled = WatchPoint(0x10, 4, 1, true);
+  view->UpdateActionPoint(enabled, LINEMARK_Add, 0);
+  view->UpdateActionPoint(disabled, LINEMARK_Add, 0);
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 2), IconColour(IDI_WATCHPOINT_LEVEL4)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 4), IconColour(IDI_WATCHPOINT_LEVEL2)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 2, 5, 4), testkit::rgb_of(RGB(0, 255, 0))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 2, 0, 5), testkit::rgb_of(RGB(0, 255, 0))));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 4, 5, 4), testkit::rgb_of(RGB(192, 220, 192))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 3, 0, 9), testkit::rgb_of(RGB(0, 255, 0))));
+}
+
+TEST_F(ViewWindowTest, SetFontOpensTheFontDialogAndCancelKeepsTheFont) {
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  int height = view->GetLineHeight();
+  testkit::DialogDriver driver;
+  bool shown = false;
+  driver.on_caption("Font", [&](HWND dialog) {
+    shown = true;
+    testkit::click(dialog, IDCANCEL);
+  });
+  view->SendMessage(WM_COMMAND, 32903);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(view->GetLineHeight(), height);
+}
+
 namespace {
 
 // The texts of a menu's items in order ("-" a separator), a greyed item
