@@ -691,7 +691,11 @@ void CTEV3View::SetExecutionContext(CDBE_Param p, CDBE_Param q, int nRepaint) {
   if (source_modes && m_pUnit && m_pUnit->GetPreviousStopView() == this) m_pUnit->SetPreviousStopView(nullptr);
   if (which_case != 3) m_context = CExecutionMarker();
   if (which_case != 2) m_pc = CExecutionMarker();
+  // A stop is an engine event, not a request of the user's: a position
+  // without location information, or one this view cannot place, leaves
+  // its marker cleared without a box at every stop.
   auto show = [&](CDBE_Position *position, int which) -> bool {
+    if (!position || position->GetPositionType() == DBE_POSITION_None) return false;
     if (source_modes && AssemblyOnly(position)) return false;
     int row = ShowPosition(position, 0, 0);
     if (row < 0) return false;

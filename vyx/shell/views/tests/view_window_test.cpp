@@ -304,8 +304,13 @@ TEST_F(ViewWindowTest, ExecutionContextCasesAndMessages) {
     EXPECT_EQ(view->GetContextMarker().row, c.context) << c.name;
     EXPECT_EQ(view->GetPCMarker().row, c.pc) << c.name;
   }
+  // A stop at a position without location information: no marker and no
+  // box; asked directly, the position is refused with 61552.
   testkit::TestApp::boxes().clear();
   CDBE_Position *unknown = Own(new CDBE_Position);
+  view->SetExecutionContext(CDBE_Param(unknown), CDBE_Param(), 1);
+  EXPECT_EQ(view->GetContextMarker().row, -1);
+  EXPECT_TRUE(testkit::TestApp::boxes().empty());
   EXPECT_EQ(view->ShowPosition(unknown, 1, 0), -1);
   view->ShowExecutionLine(-1, true, 0);
   EXPECT_EQ(testkit::TestApp::boxes(),
