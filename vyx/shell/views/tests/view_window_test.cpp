@@ -91,6 +91,9 @@ class ViewWindowTest : public views_test::ViewsFixture {
     main_->ShowWindow(SW_SHOW);
     template_ = new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CTEV3Doc), RUNTIME_CLASS(CChildFrame),
                                            RUNTIME_CLASS(CTEV3View));
+    // The display's pointer stays away from the views, so that no tooltip
+    // of the real pointer covers what a test captures.
+    ::SetCursorPos(1270, 1010);
     processor_ = AddProcessor("Qor_0");
     unit_ = OwnUnit(processor_);
   }
@@ -155,6 +158,8 @@ class ViewWindowTest : public views_test::ViewsFixture {
     return Rgb{1, 2, 3};
   }
   static bool Capture(CTEV3View *view, testkit::Picture &picture) {
+    if (view->GetTooltip().m_hWnd) view->GetTooltip().Pop();
+    ::SetWindowPos(AfxGetApp()->m_pMainWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     testkit::pump_pending();
     return testkit::capture_window(view->m_hWnd, picture);
