@@ -12,7 +12,9 @@
 #include "helpers.h"
 #include "host_settings.h"
 #include "main_frame.h"
-#include "plain_source_views.h"
+#include "tev3_doc.h"
+#include "tev3_split.h"
+#include "tev3_view.h"
 #include "router.h"
 #include "session_names.h"
 #include "shell_host.h"
@@ -84,17 +86,20 @@ CTEV3App::CTEV3App()
       m_hTraceDll(nullptr),
       m_hMutex(nullptr),
       m_dialogs([this] { return m_pSiteMan; }, m_plainDialogs),
-      m_actionPointHost(*this) {
+      m_actionPointHost(*this),
+      m_textViewHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;
   vyx_shell_host::platform_version(m_version);
   m_pSiteMan->SetHost(this);
   m_pRouter->SetHost(this);
   SetTargetObjectHost(this);
   SetActionPointHost(&m_actionPointHost);
+  SetTextViewHost(&m_textViewHost);
 }
 
 CTEV3App::~CTEV3App() {
   if (m_pMainFrame) m_pMainFrame->ForgetHost();
+  if (GetTextViewHost() == &m_textViewHost) SetTextViewHost(nullptr);
   if (GetActionPointHost() == &m_actionPointHost) SetActionPointHost(nullptr);
   if (GetTargetObjectHost() == this) SetTargetObjectHost(nullptr);
 }
@@ -150,8 +155,8 @@ BOOL CTEV3App::InitInstance() {
   // itself; the container's window class and the common controls remain.
   RegisterControlContainerClass();
   vyx_shell_host::init_common_controls(kCommonControlClasses);
-  AddDocTemplate(new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CPlainSourceDoc),
-                                            RUNTIME_CLASS(CPlainChildFrame), RUNTIME_CLASS(CPlainSourceView)));
+  AddDocTemplate(new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CTEV3Doc),
+                                            RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTEV3View)));
   COleObjectFactory::RegisterAll();
   SeTranslationFunction();
   if (!CreateMainFrame()) return FALSE;

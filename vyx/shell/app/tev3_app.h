@@ -18,6 +18,7 @@
 
 #include "action_point_host.h"
 #include "action_pt_list.h"
+#include "app_text_view_host.h"
 #include "frame_host.h"
 #include "framework.h"
 #include "instance_settings.h"
@@ -160,6 +161,7 @@ class CTEV3App : public CWinApp,
   CNoSiteDialogs m_plainDialogs;
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
+  CAppTextViewHost m_textViewHost;
 };
 
 #endif

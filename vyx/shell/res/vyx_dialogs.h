@@ -80,4 +80,24 @@
 #define IDC_SOURCEPATH_UP             1905
 #define IDC_SOURCEPATH_DOWN           1906
 
+// The Goto dialog of a text view.
+#define IDD_GOTO           109
+#define IDC_GOTO_VALUE     1450
+#define IDC_GOTO_LINE      1451  // first of the radio group
+#define IDC_GOTO_ADDRESS   1452
+#define IDC_GOTO_LABEL     1453
+#define IDC_GOTO_GROUP     1454
+
+// The View Properties dialog of a text view.
+#define IDD_VIEW_PROPERTIES     118
+#define IDC_VIEWPROP_INTERLEAVE 1701
+#define IDC_VIEWPROP_MARGIN     1702
+#define IDC_VIEWPROP_LABELS     1703
+#define IDC_VIEWPROP_TITLE      1704
+#define IDC_VIEWPROP_GROUP      1706
+
+// The page buttons' pictures of a source or disassembly frame.
+#define IDB_VIEW_PAGE_FORWARD 144
+#define IDB_VIEW_PAGE_BACK    145
+
 #endif

@@ -150,4 +150,47 @@
 #define IDS_SEARCHING_MEMORY     61533  // the progress text of a search
 #define IDS_BAD_PC_ADDRESS       61510
 
+// The source and disassembly views: titles, messages and the context menu.
+#define IDS_VIEW_DISASSEMBLY_TITLE      61456
+#define IDS_VIEW_NO_UNIT                61488  // no unit for an execution command
+#define IDS_VIEW_LOCATION_INVALID       61547  // Goto: not found
+#define IDS_VIEW_SEARCH_LIMIT           61549  // a disassembly search passed 64 KB: go on?
+#define IDS_VIEW_NO_DISASSEMBLY         61551
+#define IDS_VIEW_POSITION_UNKNOWN       61552
+#define IDS_VIEW_SEARCH_NO_VIEW         1057
+// The context menu's texts, from 61457 up; ids that name messages elsewhere
+// in the program (61470, 61473, 61475, 61476, 61478 to 61480, 61482 to 61488,
+// 61496, 61497) are skipped.
+#define IDS_VIEW_MENU_EXECUTE           61457
+#define IDS_VIEW_MENU_STOP              61458
+#define IDS_VIEW_MENU_GO                61459
+#define IDS_VIEW_MENU_STEP_IN           61460
+#define IDS_VIEW_MENU_STEP              61461
+#define IDS_VIEW_MENU_STEP_OUT          61462
+#define IDS_VIEW_MENU_RUN_TO_CURSOR     61463
+#define IDS_VIEW_MENU_SET_NEXT          61464
+#define IDS_VIEW_MENU_STEPPING_MODE     61465
+#define IDS_VIEW_MENU_STEP_DISASSEMBLY  61466
+#define IDS_VIEW_MENU_STRONG_SOURCE     61467
+#define IDS_VIEW_MENU_WEAK_SOURCE       61468
+#define IDS_VIEW_MENU_DISASSEMBLY_MODE  61469
+#define IDS_VIEW_MENU_MIXED             61471
+#define IDS_VIEW_MENU_QOR               61472
+#define IDS_VIEW_MENU_LISK              61474
+#define IDS_VIEW_MENU_BYTECODE          61477
+#define IDS_VIEW_MENU_TOGGLE_BREAKPOINT 61498
+#define IDS_VIEW_MENU_TOGGLE_WATCHPOINT 61499
+#define IDS_VIEW_MENU_SET_WATCHPOINT    61500
+#define IDS_VIEW_MENU_SET_PC            61481
+#define IDS_VIEW_MENU_INTERLEAVE        61501
+#define IDS_VIEW_MENU_SHOW_CONTEXT      61502
+#define IDS_VIEW_MENU_SOURCE            61489
+#define IDS_VIEW_MENU_DISASSEMBLY       61490
+#define IDS_VIEW_MENU_GOTO              61491
+#define IDS_VIEW_MENU_WATCH             61492
+#define IDS_VIEW_MENU_ADD_TO_WATCH      61493
+#define IDS_VIEW_MENU_COPY              61494
+#define IDS_VIEW_MENU_REFRESH           61495
+#define IDS_VIEW_MENU_PROPERTIES        61503
+
 #endif

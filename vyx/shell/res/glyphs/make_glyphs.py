@@ -281,8 +281,25 @@ def write_ico(path, draw):
         f.write(header + entries + b''.join(images))
 
 
+# The page buttons of a source or disassembly frame: an arrow with a bar,
+# up for the earlier half window (145), down for the later one (144).
+def page_button(up):
+    c = Canvas(12, 12, SILVER)
+    for i in range(5):
+        y = 3 + i if up else 8 - i
+        c.line(5 - i, y, 6 + i, y, BLACK)
+    bar = 1 if up else 10
+    c.line(1, bar, 10, bar, BLACK)
+    return c
+
+
+PAGE_BUTTONS = {'page_back.bmp': True, 'page_forward.bmp': False}
+
+
 if __name__ == '__main__':
     for name, ids in TOOLBARS.items():
         write_bmp(name, toolbar(ids))
     for name, draw in ICONS.items():
         write_ico(name, draw)
+    for name, up in PAGE_BUTTONS.items():
+        write_bmp(name, page_button(up))

@@ -1,0 +1,44 @@
+// The application as the text views see it.
+#include "app_text_view_host.h"
+
+#include "main_frame.h"
+#include "router.h"
+#include "tev3_app.h"
+
+CMainFrame *CAppTextViewHost::Frame() const {
+  CMainFrame *frame = m_app.GetMainFrameWindow();
+  return frame && m_app.m_pMainWnd == frame ? frame : nullptr;
+}
+
+CTextViewSettings CAppTextViewHost::GetViewSettings() {
+  CTextViewSettings settings;
+  if (CMainFrame *frame = Frame()) {
+    settings.font = frame->GetFixedFont();
+    settings.tab_size = frame->GetTabSize();
+  }
+  return settings;
+}
+
+void CAppTextViewHost::SetStatusPosition(int nColumn, int nLine) {
+  if (CMainFrame *frame = Frame()) frame->SetStatusPosition(nColumn, nLine);
+}
+
+void CAppTextViewHost::ClearStatusPosition() {
+  if (CMainFrame *frame = Frame()) frame->ClearStatusPosition();
+}
+
+bool CAppTextViewHost::IsConnected() {
+  CMainFrame *frame = Frame();
+  return frame && frame->GetConnectedTarget() != nullptr;
+}
+
+unsigned long CAppTextViewHost::Evaluate(CDBE_Param expression, CDBE_Param single) {
+  CRouter *router = m_app.GetRouter();
+  return router ? router->Evaluate(expression, single, FALSE) : 0;
+}
+
+void CAppTextViewHost::ShowSearchSource(CUnit *, CTEV3View *, const CString &) {
+  CMainFrame *frame = Frame();
+  CDialog *dialog = frame ? frame->GetSearchSourceDlg() : nullptr;
+  if (dialog && dialog->m_hWnd) dialog->ShowWindow(SW_SHOW);
+}

@@ -1,0 +1,33 @@
+// CAppTextViewHost: the application as the source and disassembly views see
+// it beyond the action points' host: the view settings and the caret
+// position pane of the main frame, its connection, the router's evaluation
+// without a report of its own, and the frame's Search Source dialog.
+#ifndef VYX_SHELL_APP_APP_TEXT_VIEW_HOST_H
+#define VYX_SHELL_APP_APP_TEXT_VIEW_HOST_H
+
+#include "text_view_host.h"
+
+class CMainFrame;
+class CTEV3App;
+
+class CAppTextViewHost : public ITextViewHost {
+ public:
+  explicit CAppTextViewHost(CTEV3App &app) : m_app(app) {}
+  // The frame's fixed font and tab size; the margin, the line numbers and
+  // the tooltips shown.
+  CTextViewSettings GetViewSettings() override;
+  void SetStatusPosition(int nColumn, int nLine) override;
+  void ClearStatusPosition() override;
+  bool IsConnected() override;
+  unsigned long Evaluate(CDBE_Param expression, CDBE_Param single) override;
+  // The frame's Search Source dialog shown (it is prepared by its own
+  // setup once it is built).
+  void ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CString &text) override;
+
+ private:
+  CMainFrame *Frame() const;
+
+  CTEV3App &m_app;
+};
+
+#endif

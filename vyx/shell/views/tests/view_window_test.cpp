@@ -1,0 +1,752 @@
+// The text view in its child frame and splitter under an MDI frame: the
+// painting probed by pixels (margin icons, breakpoint characters, the
+// selection, grey interleaved lines, a hidden margin), the execution
+// markers, scrolling under the command availability, titles, page buttons,
+// a split, the frame's move gate, the dialogs through the CBT hook, double
+// clicks, the value tooltip and a refused line request.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "action_pt.h"
+#include "fake_main_frame.h"
+#include "processor.h"
+#include "site_events.h"
+#include "site_man.h"
+#include "tev3_file.h"
+#include "view_control_requests.h"
+#include "tev3_split.h"
+#include "tev3_view.h"
+#include "unit.h"
+#include "views_fixture.h"
+#include "vyx_dialogs.h"
+#include "vyx_icon_colours.h"
+#include "vyx_resources.h"
+
+namespace views_window_test {
+
+using testkit::Rgb;
+
+// The command availability with some actions refused.
+class RefusingCommandState : public ICommandAvailability {
+ public:
+  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override { return refused.count(action) ? 0 : 1; }
+  int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
+  std::set<int> refused;
+};
+
+// The program around the views: settings, the position pane, the
+// connection and the evaluation, recorded.
+class FakeViewHost : public ITextViewHost {
+ public:
+  CTextViewSettings GetViewSettings() override { return settings; }
+  void SetStatusPosition(int nColumn, int nLine) override { positions.push_back({nColumn, nLine}); }
+  void ClearStatusPosition() override { cleared++; }
+  bool IsConnected() override { return connected; }
+  unsigned long Evaluate(CDBE_Param expression, CDBE_Param single) override {
+    CDBE_Expression *asked = dynamic_cast<CDBE_Expression *>(expression.GetObject());
+    evaluated.push_back(asked ? std::string(static_cast<const char *>(asked->GetName())) : std::string());
+    if (status == 8 && asked) {
+      asked->SetSize(4);
+      asked->SetData(value);
+      dynamic_cast<CDBEC_Single *>(single.GetObject())->SetValue(CDBE_Param(asked));
+    }
+    return status;
+  }
+  void ShowSearchSource(CUnit *, CTEV3View *, const CString &text) override {
+    searches.push_back(static_cast<const char *>(text));
+  }
+
+  CTextViewSettings settings;
+  std::vector<std::pair<int, int>> positions;
+  int cleared = 0;
+  bool connected = false;
+  unsigned long status = 8;
+  unsigned long long value = 0x1234;
+  std::vector<std::string> evaluated;
+  std::vector<std::string> searches;
+};
+
+class MainFrame : public CMDIFrameWnd {
+ public:
+  void PostNcDestroy() override {}
+};
+
+class ViewWindowTest : public views_test::ViewsFixture {
+ public:
+  void SetUp() override {
+    ViewsFixture::SetUp();
+    point_host_.command_state = &commands_;
+    host_.command_state = &commands_;
+    view_host_.settings.font.lfHeight = -16;
+    view_host_.settings.font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lstrcpynA(view_host_.settings.font.lfFaceName, "Courier New", LF_FACESIZE);
+    SetTextViewHost(&view_host_);
+    main_ = new MainFrame;
+    ASSERT_TRUE(main_->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+    AfxGetApp()->m_pMainWnd = main_;
+    main_->SetWindowPos(nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    main_->ShowWindow(SW_SHOW);
+    template_ = new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CTEV3Doc), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CTEV3View));
+    // The display's pointer stays away from the views, so that no tooltip
+    // of the real pointer covers what a test captures.
+    ::SetCursorPos(1270, 1010);
+    processor_ = AddProcessor("Qor_0");
+    unit_ = OwnUnit(processor_);
+  }
+  void TearDown() override {
+    if (main_) {
+      main_->DestroyWindow();
+      delete main_;
+    }
+    AfxGetApp()->m_pMainWnd = nullptr;
+    delete template_;
+    SetTextViewHost(nullptr);
+    ViewsFixture::TearDown();
+  }
+
+  // A document of the template in its frame with its unit; the view.
+  CTEV3View *Open(CImage *image, CTEV3File *file, int interleave, CUnit *unit) {
+    CTEV3Doc *doc = static_cast<CTEV3Doc *>(template_->OpenDocumentFile(nullptr));
+    if (!doc) return nullptr;
+    CTEV3View *view = dynamic_cast<CTEV3View *>(doc->GetView());
+    if (!view) return nullptr;
+    view->SetUnit(unit);
+    doc->SetContents(image, unit ? processor_ : nullptr, file, interleave);
+    CFrameWnd *frame = view->GetParentFrame();
+    frame->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
+    static_cast<CMDIChildWnd *>(frame)->MDIActivate();
+    view->UpdateFrameTitle();
+    testkit::pump_pending();
+    return view;
+  }
+  // A source view of n lines with the given texts.
+  CTEV3View *SourceView(const std::vector<std::string> &texts, CUnit *unit) {
+    CTEV3File *file = SourceFile("main.c", static_cast<int>(texts.size()));
+    lines_.file = texts;
+    return Open(nullptr, file, 0, unit);
+  }
+  // The rectangle of a row's margin cell and of a text column in view
+  // client coordinates.
+  // (The picture is of the window: client points move by the border.)
+  static POINT ClientOrigin(CTEV3View *view) {
+    RECT window;
+    view->GetWindowRect(&window);
+    POINT origin = {0, 0};
+    ::ClientToScreen(view->m_hWnd, &origin);
+    return {origin.x - window.left, origin.y - window.top};
+  }
+  static RECT MarginCell(CTEV3View *view, long row) {
+    int h = view->GetLineHeight();
+    int top = static_cast<int>(row) * h - view->GetScrollPosition().y;
+    POINT o = ClientOrigin(view);
+    return {o.x, o.y + top + 1, o.x + view->GetLineHeight() + 4, o.y + top + h - 1};
+  }
+  static RECT TextCell(CTEV3View *view, long row, int column, int columns = 1) {
+    int h = view->GetLineHeight(), w = view->GetCharWidth();
+    int left = (view->IsMarginShown() ? view->GetMarginWidth() : 0) + column * w - view->GetScrollPosition().x;
+    int top = static_cast<int>(row) * h - view->GetScrollPosition().y;
+    POINT o = ClientOrigin(view);
+    return {o.x + left, o.y + top, o.x + left + columns * w, o.y + top + h};
+  }
+  static Rgb IconColour(int icon) {
+    for (const VyxIconColour &entry : kVyxIconColours)
+      if (entry.icon == icon) return Rgb{entry.red, entry.green, entry.blue};
+    return Rgb{1, 2, 3};
+  }
+  static bool Capture(CTEV3View *view, testkit::Picture &picture) {
+    if (view->GetTooltip().m_hWnd) view->GetTooltip().Pop();
+    ::SetWindowPos(AfxGetApp()->m_pMainWnd->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    testkit::pump_pending();
+    return testkit::capture_window(view->m_hWnd, picture);
+  }
+  // A position of a source line (0-based), of an address, or of both.
+  CDBE_Position *SourcePosition(unsigned long line) {
+    CDBE_Position *position = Own(new CDBE_Position);
+    position->SetSourceLine(Own(new CDBE_SourceLine(line)));
+    position->SetPositionType(DBE_POSITION_Source);
+    return position;
+  }
+
+  RefusingCommandState commands_;
+  FakeViewHost view_host_;
+  MainFrame *main_ = nullptr;
+  CMultiDocumentTemplate *template_ = nullptr;
+  CProcessor *processor_ = nullptr;
+  CUnit *unit_ = nullptr;
+};
+
+// Twenty source lines with tabs and line numbers: an enabled breakpoint on
+// line 3 and a disabled one on line 5 (their icons and the characters they
+// name), the PC marker on line 7 and the context marker on line 9.  The
+// picture is kept beside the test programs.
+TEST_F(ViewWindowTest, SourceViewPaintsMarginIconsBreakPointCharactersAndMarkers) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= 20; ++i) texts.push_back("\tstatement_" + std::to_string(i) + "();");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  // Column 2 is the first letter after the tab: expanded column 4.
+  CActionPt *enabled = BreakPoint("main.c", 2, 0, 0);
+  enabled->GetEngineBreakPoint()->GetPosition()->SetColumn(2);
+  CActionPt *disabled = BreakPoint("main.c", 4, 0, 1);
+  disabled->GetEngineBreakPoint()->GetPosition()->SetColumn(2);
+  view->UpdateActionPoint(enabled, LINEMARK_Add, 0);
+  view->UpdateActionPoint(disabled, LINEMARK_Add, 0);
+  view->SetExecutionContext(CDBE_Param(SourcePosition(6)), CDBE_Param(SourcePosition(8)), 1);
+  EXPECT_EQ(view->GetPCMarker().row, 6);
+  EXPECT_EQ(view->GetContextMarker().row, 8);
+  EXPECT_TRUE(view->AreLabelsShown());
+
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  EXPECT_TRUE(testkit::write_png_file("vyx_views_source_view.png", picture));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 2), IconColour(IDI_BREAKPOINT_ENABLED)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 4), IconColour(IDI_BREAKPOINT_DISABLED)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 6), IconColour(IDI_PC_MARKER)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 8), IconColour(IDI_CONTEXT_MARKER)));
+  EXPECT_FALSE(testkit::rect_has_color(picture, MarginCell(view, 0), IconColour(IDI_BREAKPOINT_ENABLED)));
+  // The breakpoint characters: red for the enabled point, pale red for the
+  // disabled one, at expanded column 4 only.
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 2, 4), testkit::rgb_of(RGB(255, 0, 0))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 2, 5, 4), testkit::rgb_of(RGB(255, 0, 0))));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 4, 4), testkit::rgb_of(RGB(220, 192, 192))));
+  // The margin is in button-face colours.
+  POINT o = ClientOrigin(view);
+  RECT label = {o.x + view->GetLineHeight() + 4, o.y + 1, o.x + view->GetMarginWidth() - 1,
+                o.y + view->GetLineHeight() - 1};
+  EXPECT_TRUE(testkit::rect_has_color(picture, label, testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
+}
+
+TEST_F(ViewWindowTest, EnabledAndDisabledPointsOnOneColumnDrawRed) {
+  CTEV3View *view = SourceView({"a = b;", "c = d;"}, unit_);
+  ASSERT_NE(view, nullptr);
+  CActionPt *disabled = BreakPoint("main.c", 0, 0, 1);
+  CActionPt *enabled = BreakPoint("main.c", 0, 0, 0);
+  view->UpdateActionPoint(disabled, LINEMARK_Add, 0);
+  view->UpdateActionPoint(enabled, LINEMARK_Add, 0);
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 0, 0), testkit::rgb_of(RGB(255, 0, 0))));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 0), IconColour(IDI_BREAKPOINT_ENABLED)));
+}
+
+TEST_F(ViewWindowTest, WholeLineSelectionExchangesTheMarginAndInvertsTheText) {
+  CTEV3View *view = SourceView({"alpha", "beta", "gamma"}, unit_);
+  ASSERT_NE(view, nullptr);
+  RECT cell = MarginCell(view, 1);
+  // A click in the margin selects the whole line.
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, (cell.top + cell.bottom) / 2));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, (cell.top + cell.bottom) / 2));
+  EXPECT_TRUE(view->IsWholeLineSelection());
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  Rgb text = testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT));
+  POINT o = ClientOrigin(view);
+  RECT labels = {o.x + view->GetLineHeight() + 4, cell.top, o.x + view->GetMarginWidth() - 1, cell.bottom};
+  EXPECT_TRUE(testkit::rect_has_color(picture, labels, text));
+  // The selected text is drawn on the text colour; the next row is not.
+  RECT selected = TextCell(view, 1, 0, 4);
+  EXPECT_GT(testkit::count_color(picture, selected, text), (selected.right - selected.left) * 4);
+  RECT plain = TextCell(view, 2, 0, 5);
+  EXPECT_LT(testkit::count_color(picture, plain, text), (plain.right - plain.left) * 4);
+}
+
+TEST_F(ViewWindowTest, HiddenMarginPutsTheTextAtTheLeftEdge) {
+  view_host_.settings.show_margin = false;
+  CTEV3View *view = SourceView({"MMMM"}, unit_);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetMarginWidth(), 0);
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  POINT o = ClientOrigin(view);
+  RECT first = {o.x, o.y, o.x + view->GetCharWidth(), o.y + view->GetLineHeight()};
+  EXPECT_TRUE(testkit::rect_has_color(picture, first, testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, first, testkit::rgb_of(::GetSysColor(COLOR_BTNFACE))));
+}
+
+TEST_F(ViewWindowTest, InterleavedAssemblyLinesAreGrey) {
+  CTEV3File *file = SourceFile("main.c", 2);
+  lines_.file = {"MMMM", "MMMM"};
+  lines_.listing = {{true, 0}, {false, 0x100}, {true, 1}, {false, 0x104}};
+  ScriptListing({0, 2});
+  CTEV3View *view = Open(Image("app.axf"), file, 1, unit_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetMode(), DOCMODE_Interleaved);
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  // The source line's text has window-text pixels; the assembly line's has
+  // none, its stems are grey.
+  Rgb text = testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT));
+  Rgb grey = testkit::rgb_of(::GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 0, 0, 4), text));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 1, 0, 6), text));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 1, 0, 6), grey));
+}
+
+TEST_F(ViewWindowTest, ExecutionContextCasesAndMessages) {
+  std::vector<std::string> texts(12, "x");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  CDBE_Position *p = SourcePosition(3), *q = SourcePosition(5);
+  struct Case {
+    const char *name;
+    CDBE_Position *p, *q;
+    long context, pc;
+  };
+  const Case cases[] = {
+      {"different: PC at P, context at Q", p, q, 5, 3},
+      {"P only: context at P", p, nullptr, 3, -1},
+      {"the same twice: context, no PC", p, p, 3, -1},
+      {"Q only: PC at Q, context kept", nullptr, q, 3, 5},
+      {"neither", nullptr, nullptr, -1, -1},
+  };
+  for (const Case &c : cases) {
+    view->SetExecutionContext(CDBE_Param(c.p), CDBE_Param(c.q), 1);
+    EXPECT_EQ(view->GetContextMarker().row, c.context) << c.name;
+    EXPECT_EQ(view->GetPCMarker().row, c.pc) << c.name;
+  }
+  // A stop at a position without location information: no marker and no
+  // box; asked directly, the position is refused with 61552.
+  testkit::TestApp::boxes().clear();
+  CDBE_Position *unknown = Own(new CDBE_Position);
+  view->SetExecutionContext(CDBE_Param(unknown), CDBE_Param(), 1);
+  EXPECT_EQ(view->GetContextMarker().row, -1);
+  EXPECT_TRUE(testkit::TestApp::boxes().empty());
+  EXPECT_EQ(view->ShowPosition(unknown, 1, 0), -1);
+  view->ShowExecutionLine(-1, true, 0);
+  EXPECT_EQ(testkit::TestApp::boxes(),
+            (std::vector<std::string>{
+                "Cannot locate the required line due to incomplete or ambiguous position information.",
+                "No disassembly could be read at the requested address."}));
+}
+
+TEST_F(ViewWindowTest, VerticalScrollFollowsActionAndHorizontalMovesAlways) {
+  std::vector<std::string> texts(200, std::string(300, 'w'));
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  commands_.refused = {116};
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(view->GetScrollPosition().x, view->GetCharWidth());
+  commands_.refused.clear();
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, view->GetLineHeight());
+}
+
+TEST_F(ViewWindowTest, TitlesOfSourceAndConnectedDisassemblyViews) {
+  CTEV3View *source = SourceView({"x"}, unit_);
+  ASSERT_NE(source, nullptr);
+  CString title;
+  source->GetFrameTitle(title);
+  EXPECT_STREQ(title, "Qor_0 - main.c");
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_NE(disassembly, nullptr);
+  view_host_.connected = true;
+  disassembly->SetTimeStampText("12:34:56");
+  disassembly->UpdateFrameTitle();
+  disassembly->GetFrameTitle(title);
+  EXPECT_STREQ(title, "Qor_0 - Disassembly  12:34:56");
+}
+
+TEST_F(ViewWindowTest, PageButtonsShowOnlyInDisassemblyBesideTheScrollBar) {
+  CTEV3View *source = SourceView({"x"}, unit_);
+  ASSERT_NE(source, nullptr);
+  CTEV3Split &split = static_cast<CChildFrame *>(source->GetParentFrame())->GetSplitter();
+  EXPECT_FALSE(split.ArePageButtonsShown());
+  HWND back = ::GetDlgItem(split.m_hWnd, IDC_PAGE_BACK), forward = ::GetDlgItem(split.m_hWnd, IDC_PAGE_FORWARD);
+  HWND bar = ::GetDlgItem(split.m_hWnd, AFX_IDW_VSCROLL_FIRST);
+  ASSERT_TRUE(back && forward && bar);
+  EXPECT_FALSE(::IsWindowVisible(back));
+  RECT client, bar_rect;
+  split.GetClientRect(&client);
+  ::GetWindowRect(bar, &bar_rect);
+  ::MapWindowPoints(nullptr, split.m_hWnd, reinterpret_cast<LPPOINT>(&bar_rect), 2);
+  EXPECT_EQ(bar_rect.top, 0);
+
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_NE(disassembly, nullptr);
+  CTEV3Split &split2 = static_cast<CChildFrame *>(disassembly->GetParentFrame())->GetSplitter();
+  EXPECT_TRUE(split2.ArePageButtonsShown());
+  back = ::GetDlgItem(split2.m_hWnd, IDC_PAGE_BACK);
+  forward = ::GetDlgItem(split2.m_hWnd, IDC_PAGE_FORWARD);
+  bar = ::GetDlgItem(split2.m_hWnd, AFX_IDW_VSCROLL_FIRST);
+  EXPECT_TRUE(::IsWindowVisible(back));
+  EXPECT_TRUE(::IsWindowVisible(forward));
+  int h = ::GetSystemMetrics(SM_CYVSCROLL);
+  RECT back_rect, forward_rect;
+  ::GetWindowRect(bar, &bar_rect);
+  ::GetWindowRect(back, &back_rect);
+  ::GetWindowRect(forward, &forward_rect);
+  EXPECT_EQ(back_rect.bottom, bar_rect.top);
+  EXPECT_EQ(back_rect.bottom - back_rect.top, h);
+  EXPECT_EQ(forward_rect.top, bar_rect.bottom);
+  EXPECT_EQ(forward_rect.bottom - forward_rect.top, h);
+  EXPECT_EQ(back_rect.right - back_rect.left, bar_rect.right - bar_rect.left);
+}
+
+TEST_F(ViewWindowTest, SplitPanesShowOneDocumentEachWithItsOwnTooltip) {
+  CTEV3View *view = SourceView({"alpha + beta", "x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  CChildFrame *frame = static_cast<CChildFrame *>(view->GetParentFrame());
+  ASSERT_TRUE(frame->GetSplitter().SplitColumn(200));
+  testkit::pump_pending();
+  CTEV3View *second = dynamic_cast<CTEV3View *>(frame->GetSplitter().GetPane(0, 1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetDocument(), view->GetDocument());
+  EXPECT_EQ(frame->GetSplitter().GetColumnCount(), 2);
+  // Each pane evaluates the word under its own pointer.
+  int y = view->GetLineHeight() / 2;
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(view->GetMarginWidth() + view->GetCharWidth() / 2, y));
+  second->SendMessage(WM_MOUSEMOVE, 0,
+                      MAKELPARAM(second->GetMarginWidth() + 9 * second->GetCharWidth() + second->GetCharWidth() / 2, y));
+  NMTTDISPINFOA info = {};
+  info.hdr.hwndFrom = second->GetTooltip().m_hWnd;
+  info.hdr.idFrom = kTooltipToolId;
+  info.hdr.code = TTN_NEEDTEXTA;
+  LRESULT result = 0;
+  frame->OnToolTipNeedText(kTooltipToolId, &info.hdr, &result);
+  EXPECT_STREQ(info.lpszText, "beta = 0x00001234");
+  info.hdr.hwndFrom = view->GetTooltip().m_hWnd;
+  frame->OnToolTipNeedText(kTooltipToolId, &info.hdr, &result);
+  EXPECT_STREQ(info.lpszText, "alpha = 0x00001234");
+  // Closing the first pane leaves the second as the document's view.
+  CTEV3Doc *doc = view->GetDocument();
+  frame->GetSplitter().DeleteColumn(0);
+  testkit::pump_pending();
+  EXPECT_EQ(doc->GetView(), static_cast<ITextView *>(second));
+}
+
+TEST_F(ViewWindowTest, TooltipOfAFailedEvaluationIsEmpty) {
+  CTEV3View *view = SourceView({"count"}, unit_);
+  ASSERT_NE(view, nullptr);
+  view_host_.status = 0x10002;
+  view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(view->GetMarginWidth() + 1, view->GetLineHeight() / 2));
+  EXPECT_STREQ(view->GetTooltipValueText(), "");
+  EXPECT_EQ(view_host_.evaluated.back(), "count");
+  EXPECT_TRUE(testkit::TestApp::boxes().empty());
+}
+
+TEST_F(ViewWindowTest, FrameKeepsItsPlaceWhileMovingIsRefused) {
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  CFrameWnd *frame = view->GetParentFrame();
+  frame->SetActiveView(view);
+  RECT before, after;
+  frame->GetWindowRect(&before);
+  commands_.refused = {117};
+  frame->SetWindowPos(nullptr, 40, 30, 300, 200, SWP_NOZORDER);
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  commands_.refused.clear();
+  frame->SetWindowPos(nullptr, 40, 30, 300, 200, SWP_NOZORDER);
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after.right - after.left, 300);
+}
+
+TEST_F(ViewWindowTest, ViewPropertiesAppliesTheBoxesAndDisablesInterleaveForDisassembly) {
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  testkit::DialogDriver driver;
+  std::string title;
+  driver.on_template(IDD_VIEW_PROPERTIES, [&](HWND dialog) {
+    title = testkit::item_text(dialog, IDC_VIEWPROP_TITLE);
+    ::SendMessageA(::GetDlgItem(dialog, IDC_VIEWPROP_MARGIN), BM_SETCHECK, BST_UNCHECKED, 0);
+    testkit::click(dialog, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, 32780);
+  EXPECT_EQ(title, "Qor_0 - main.c");
+  EXPECT_FALSE(view->IsMarginShown());
+  EXPECT_TRUE(view->AreLabelsShown());
+
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_NE(disassembly, nullptr);
+  bool interleave_enabled = true;
+  driver.on_template(IDD_VIEW_PROPERTIES, [&](HWND dialog) {
+    interleave_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_VIEWPROP_INTERLEAVE)) != 0;
+    testkit::click(dialog, IDCANCEL);
+  });
+  disassembly->SendMessage(WM_COMMAND, 32780);
+  EXPECT_FALSE(interleave_enabled);
+}
+
+TEST_F(ViewWindowTest, GotoKeepsItsHistoryAndRefusesBadEntries) {
+  std::vector<std::string> texts(100, "x");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  testkit::DialogDriver driver;
+  std::vector<std::string> boxes_seen;
+  driver.on_template(IDD_GOTO, [&](HWND dialog) {
+    testkit::TestApp::boxes().clear();
+    testkit::set_item_text(dialog, IDC_GOTO_VALUE, "zz");
+    testkit::click(dialog, IDOK);
+    boxes_seen = testkit::TestApp::boxes();
+    testkit::set_item_text(dialog, IDC_GOTO_VALUE, "40");
+    testkit::click(dialog, IDOK);
+  });
+  view->SendMessage(WM_COMMAND, 32902);
+  EXPECT_EQ(boxes_seen, std::vector<std::string>{"The location is not valid."});
+  EXPECT_EQ(view->GetCaret().row, 39);
+  EXPECT_EQ(view->GetGotoHistory(), std::vector<CString>{"40"});
+  std::string first_entry;
+  bool line_checked = false;
+  driver.on_template(IDD_GOTO, [&](HWND dialog) {
+    char text[32] = {};
+    ::SendMessageA(::GetDlgItem(dialog, IDC_GOTO_VALUE), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    first_entry = text;
+    line_checked = ::SendMessageA(::GetDlgItem(dialog, IDC_GOTO_LINE), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    testkit::click(dialog, IDCANCEL);
+  });
+  view->SendMessage(WM_COMMAND, 32902);
+  EXPECT_EQ(first_entry, "40");
+  EXPECT_TRUE(line_checked);
+}
+
+TEST_F(ViewWindowTest, DoubleClicksToggleABreakPointInTheMarginAndSelectAWordInTheText) {
+  CTEV3View *view = SourceView({"int counter = 0;"}, unit_);
+  ASSERT_NE(view, nullptr);
+  int y = view->GetLineHeight() / 2;
+  int x = view->GetMarginWidth() + 5 * view->GetCharWidth() + 1;
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+  CTextPos start, end;
+  view->GetSelectionRange(start, end);
+  EXPECT_EQ(start, (CTextPos{4, 0}));
+  EXPECT_EQ(end, (CTextPos{11, 0}));
+  size_t before = lines_.CallsOf("ModifyActionPoint").size();
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, y));
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, y));
+  EXPECT_EQ(lines_.CallsOf("ModifyActionPoint").size(), before + 1);
+}
+
+// A refused line request: its rows read as unreadable, no box, and the
+// range is not asked again while the view repaints.
+TEST_F(ViewWindowTest, RefusedRangeIsAskedOnceOverManyRepaints) {
+  CTEV3File *file = SourceFile("main.c", 30);
+  lines_.refuse_status = 0x10002;
+  CTEV3View *view = Open(nullptr, file, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  testkit::TestApp::boxes().clear();
+  size_t asked = lines_.requests.size();
+  for (int i = 0; i < 5; ++i) {
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    testkit::pump_pending();
+  }
+  EXPECT_EQ(lines_.requests.size(), asked);
+  EXPECT_LE(asked, 1u);
+  EXPECT_TRUE(testkit::TestApp::boxes().empty());
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 0, 0, 20),
+                                      testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT))));
+  // A refresh forgets the refusal: the range is asked again.
+  lines_.refuse_status = 0;
+  view->OnImageReloadedEvent();
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  testkit::pump_pending();
+  EXPECT_GT(lines_.requests.size(), asked);
+}
+
+TEST_F(ViewWindowTest, KeysMoveTheCaretAndExtendTheSelection) {
+  std::vector<std::string> texts(60, "abcdefgh");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  view->SetFocus();
+  int y = view->GetLineHeight() / 2;
+  int x = view->GetMarginWidth() + 2 * view->GetCharWidth() + 1;
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  view->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+  for (int i = 0; i < 3; ++i) view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  view->SendMessage(WM_KEYUP, VK_SHIFT, 0);
+  CTextPos start, end;
+  view->GetSelectionRange(start, end);
+  EXPECT_EQ(start, (CTextPos{2, 0}));
+  EXPECT_EQ(end, (CTextPos{5, 0}));
+  view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+  view->GetSelectionRange(start, end);
+  EXPECT_EQ(view->GetCaret(), (CTextPos{4, 0}));
+  EXPECT_EQ(start, end);
+  // The caret's place reaches the status bar's position pane.
+  ASSERT_FALSE(view_host_.positions.empty());
+  EXPECT_EQ(view_host_.positions.back(), (std::pair<int, int>{4, 0}));
+  // Down five rows, then Page Up: back to row 0 at the top.
+  for (int i = 0; i < 5; ++i) view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(view->GetCaret().row, 5);
+  view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(view->GetCaret().row, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+// Watchpoints in a disassembly view (4-byte lines from 0, texts "op_8 [r8]"):
+// an enabled one in scope at 0x8 (level 4: icon 220, green brackets) and a
+// disabled one in scope at 0x10 (level 2: icon 218, pale green brackets).
+TEST_F(ViewWindowTest, WatchPointsMarkTheirLinesInDisassembly) {
+  CTEV3View *view = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  CActionPt *enabled = WatchPoint(0x8, 4, 0, true);
+  CActionPt *disabled = WatchPoint(0x10, 4, 1, true);
+  view->UpdateActionPoint(enabled, LINEMARK_Add, 0);
+  view->UpdateActionPoint(disabled, LINEMARK_Add, 0);
+  testkit::Picture picture;
+  ASSERT_TRUE(Capture(view, picture));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 2), IconColour(IDI_WATCHPOINT_LEVEL4)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 4), IconColour(IDI_WATCHPOINT_LEVEL2)));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 2, 5, 4), testkit::rgb_of(RGB(0, 255, 0))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 2, 0, 5), testkit::rgb_of(RGB(0, 255, 0))));
+  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 4, 5, 4), testkit::rgb_of(RGB(192, 220, 192))));
+  EXPECT_FALSE(testkit::rect_has_color(picture, TextCell(view, 3, 0, 9), testkit::rgb_of(RGB(0, 255, 0))));
+}
+
+TEST_F(ViewWindowTest, SetFontOpensTheFontDialogAndCancelKeepsTheFont) {
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  int height = view->GetLineHeight();
+  testkit::DialogDriver driver;
+  bool shown = false;
+  driver.on_caption("Font", [&](HWND dialog) {
+    shown = true;
+    testkit::click(dialog, IDCANCEL);
+  });
+  view->SendMessage(WM_COMMAND, 32903);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(view->GetLineHeight(), height);
+}
+
+namespace {
+
+// The texts of a menu's items in order ("-" a separator), a greyed item
+// marked "~", a checked one "*", a popup followed by its items in brackets.
+std::string MenuText(HMENU menu) {
+  std::string text;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    char caption[128] = {};
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+    info.dwTypeData = caption;
+    info.cch = sizeof caption - 1;
+    ::GetMenuItemInfoA(menu, UINT(i), TRUE, &info);
+    if (!text.empty()) text += "|";
+    if (info.fType & MFT_SEPARATOR) {
+      text += "-";
+      continue;
+    }
+    if (info.fState & MFS_GRAYED) text += "~";
+    if (info.fState & MFS_CHECKED) text += "*";
+    text += caption;
+    if (info.hSubMenu) text += "[" + MenuText(info.hSubMenu) + "]";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(ViewWindowTest, ContextMenuFollowsModeUnitAndRefusedActions) {
+  CTEV3View *source = SourceView({"x"}, unit_);
+  ASSERT_NE(source, nullptr);
+  unit_->SetStepMode(1);
+  commands_.refused = {46, 115};
+  HMENU menu = source->BuildContextMenu();
+  EXPECT_EQ(MenuText(menu),
+            "E&xecute[S&top|&Go|Step &In|&Step|Step &Out|&Run To Cursor|&Set Next Statement]|"
+            "Stepping Mode[Disassembly|*Strong Source|Weak Source]|~Toggle &Breakpoint\tF9|~Set Watchpoint|-|"
+            "&Interleave Disassembly|-|Show &Execution Context|&Disassembly|&Goto...|-|Watch...|~&Add to watch|-|"
+            "~Copy|-|~Properties...");
+  ::DestroyMenu(menu);
+
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, nullptr);
+  ASSERT_NE(disassembly, nullptr);
+  commands_.refused = {119};
+  menu = disassembly->BuildContextMenu();
+  EXPECT_EQ(MenuText(menu), "&Goto...|~Copy|-|~Refresh|-|Properties...");
+  ::DestroyMenu(menu);
+}
+
+// The main frame of the site manager's tests opening the program's own
+// documents, frames and views through the real document template.
+class RealDocumentFrame : public vyx_fakes::FakeMainFrame {
+ public:
+  RealDocumentFrame(vyx_fakes::FakeViewLog &log, CDocumentTemplate *doc_template)
+      : FakeMainFrame(log), template_(doc_template) {}
+  CDocumentTemplate *GetFirstDocTemplate() override { return template_; }
+  ITextDocument *OpenTextDocument(CDocumentTemplate *doc_template) override {
+    if (doc_template != template_) return nullptr;
+    return dynamic_cast<CTEV3Doc *>(doc_template->OpenDocumentFile(nullptr));
+  }
+
+ private:
+  CDocumentTemplate *template_;
+};
+
+// The site manager's text-view events over the real views: opening a
+// disassembly and a source document, titles and modes, the tab size and
+// title events, and a stop (code 32) moving the source view's marker.
+TEST_F(ViewWindowTest, SiteManagerOpensRealViewsAndTheirEventsReachThem) {
+  vyx_fakes::FakeViewLog log;
+  RealDocumentFrame frame(log, template_);
+  host_.frame = &frame;
+  ITextView *disassembly = nullptr;
+  ASSERT_EQ(SITEMAN_Ok, site_->OpenDocumentDefault(unit_, disassembly, nullptr));
+  CTEV3View *view = dynamic_cast<CTEV3View *>(disassembly);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetMode(), DOCMODE_Disassembly);
+  EXPECT_EQ(unit_->GetMainView(), disassembly);
+  CString title;
+  view->GetFrameTitle(title);
+  EXPECT_STREQ(title, "Qor_0 - Disassembly");
+
+  CDBE_File *engine_file = Own(new CDBE_File("main.c"));
+  engine_file->SetSize(20);
+  lines_.file.assign(20, "x = 1;");
+  site_->AddFileObject(engine_file, FALSE);
+  CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
+  ITextView *opened = nullptr;
+  ASSERT_EQ(SITEMAN_Ok, site_->OpenDocumentDefault(unit_, opened, file));
+  CTEV3View *source = dynamic_cast<CTEV3View *>(opened);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetMode(), DOCMODE_Source);
+  source->GetFrameTitle(title);
+  EXPECT_STREQ(title, "Qor_0 - main.c");
+
+  EXPECT_EQ(SITEMAN_Ok, site_->NotifyUnitViews(unit_, SITE_TabSize, 6L, 0));
+  EXPECT_EQ(source->GetTabSize(), 6);
+  EXPECT_EQ(view->GetTabSize(), 6);
+  source->GetParentFrame()->SetWindowText("old");
+  EXPECT_EQ(SITEMAN_Ok, site_->NotifyUnitViews(unit_, VIEW_Title, 8L, 0));
+  source->GetFrameTitle(title);
+  EXPECT_STREQ(title, "Qor_0 - main.c");
+
+  // A stop without source at 0x108: the disassembly view (4-byte lines from
+  // 0) shows the context on row 0x42.
+  CDBE_Thread *thread = unit_->GetEngineThread();
+  thread->SetAsmLine(Own(new CDBE_AsmLine(0x108)));
+  thread->SetPositionType(DBE_POSITION_Asm);
+  site_->NotifyUnitViews(unit_, SITE_ExecutionState, thread, 0);
+  EXPECT_EQ(view->GetContextMarker().row, 0x42);
+  EXPECT_EQ(view->GetContextMarker().address, 0x108ul);
+  EXPECT_FALSE(view->GetContextMarker().absent);
+  EXPECT_EQ(view->GetPCMarker().row, -1);
+  EXPECT_TRUE(unit_->IsShowingDisassembly());
+
+  // Closing the frames takes the views out of the unit's list.
+  source->GetParentFrame()->DestroyWindow();
+  view->GetParentFrame()->DestroyWindow();
+  testkit::pump_pending();
+  int slot = 0;
+  ITextView *left = nullptr;
+  int attached = 0;
+  while (site_->GetNextAttachedView(unit_, slot, left) == SITEMAN_Ok)
+    if (left) attached++;
+  EXPECT_EQ(attached, 0);
+  host_.frame = &frame_;
+}
+
+}  // namespace views_window_test
