@@ -63,7 +63,7 @@ __attribute__((constructor)) void register_own_frames() {
   if (_Unwind_Find_FDE(pc, &bases)) return;  // registered with this module's unwinder already
   HMODULE shared = GetModuleHandleA("libgcc_s_dw2-1.dll");
   if (!shared) return;
-  auto shared_find = reinterpret_cast<FindFdeProc>(GetProcAddress(shared, "_Unwind_Find_FDE"));
+  auto shared_find = reinterpret_cast<FindFdeProc>(reinterpret_cast<void (*)()>(GetProcAddress(shared, "_Unwind_Find_FDE")));
   const void *entry = shared_find ? shared_find(pc, &bases) : nullptr;
   HMODULE self = nullptr;
   if (!entry || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |

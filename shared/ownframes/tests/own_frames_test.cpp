@@ -16,7 +16,8 @@ TEST(OwnFrames, ALibraryLoadedAfterTheSharedRuntimeCatchesItsOwnExceptions) {
   ASSERT_EQ(GetModuleHandleA("own_frames_probe.dll"), nullptr);
   HMODULE probe = LoadLibraryA("own_frames_probe.dll");
   ASSERT_NE(probe, nullptr) << "error " << GetLastError();
-  auto throw_and_catch = reinterpret_cast<ThrowAndCatchProc>(GetProcAddress(probe, "OwnFramesProbe_ThrowAndCatch"));
+  auto throw_and_catch = reinterpret_cast<ThrowAndCatchProc>(
+      reinterpret_cast<void (*)()>(GetProcAddress(probe, "OwnFramesProbe_ThrowAndCatch")));
   ASSERT_NE(throw_and_catch, nullptr);
   // The thrown number (the levels) times 1000 plus the frames whose locals were destroyed.
   const struct {

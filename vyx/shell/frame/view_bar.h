@@ -85,12 +85,18 @@ struct tagVIEW_DOCKING_RECORD {
 #if !defined(_WIN64)
 static_assert(sizeof(CPtrArray) == 20, "a pointer array has 20 bytes");
 static_assert(sizeof(tagVIEW_INIT_RECORD) == 108, "the initialisation record has 108 bytes");
+// The initialisation record holds two pointer arrays, objects with virtual
+// members, so it is not of standard layout; the compiler still lays it out
+// in declaration order, which is what these checks hold it to.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(tagVIEW_INIT_RECORD, engine) == 0x1C, "engine object at 0x1C");
 static_assert(offsetof(tagVIEW_INIT_RECORD, general_font) == 0x28, "general font at 0x28");
 static_assert(offsetof(tagVIEW_INIT_RECORD, instance_name) == 0x3C, "instance name at 0x3C");
 static_assert(offsetof(tagVIEW_INIT_RECORD, breakpoints) == 0x40, "breakpoints at 0x40");
 static_assert(offsetof(tagVIEW_INIT_RECORD, watchpoints) == 0x54, "watchpoints at 0x54");
 static_assert(offsetof(tagVIEW_INIT_RECORD, tab_size) == 0x68, "tab size at 0x68");
+#pragma GCC diagnostic pop
 static_assert(sizeof(tagVIEW_COMMAND_LINE_RECORD) == 20, "the command line record has 20 bytes");
 static_assert(offsetof(tagVIEW_COMMAND_LINE_RECORD, title) == 0x10, "title at 0x10");
 static_assert(sizeof(tagVIEW_TOOLTIP_RECORD) == 16, "the tooltip record has 16 bytes");
