@@ -33,15 +33,15 @@ bool Failed(unsigned long status) { return (status & 3) != 0; }
 
 }  // namespace
 
-const FileDialogSpec kImportFormatsSpec = {true, ".sdm", kOpenFlags, kFormatsFilter, "Import Formats", 0};
-const FileDialogSpec kLoadSessionSpec = {true, ".ses", kOpenFlags, kSessionsFilter, "Load Session", 0};
-const FileDialogSpec kSaveSessionSpec = {false, ".ses", kSaveFlags, kSessionsFilter, "Save Session", 0};
-const FileDialogSpec kLoadImageSpec = {true, "zof", kImageFlags, kImagesFilter, "Load Image", IDD_LOAD_IMAGE_OPTIONS};
-const FileDialogSpec kLoadSymbolsSpec = {true,          "zof", kImageFlags, kImagesFilter, "Load Debug Symbols",
+const FileDialogSettings kImportFormatsSettings = {true, ".sdm", kOpenFlags, kFormatsFilter, "Import Formats", 0};
+const FileDialogSettings kLoadSessionSettings = {true, ".ses", kOpenFlags, kSessionsFilter, "Load Session", 0};
+const FileDialogSettings kSaveSessionSettings = {false, ".ses", kSaveFlags, kSessionsFilter, "Save Session", 0};
+const FileDialogSettings kLoadImageSettings = {true, "zof", kImageFlags, kImagesFilter, "Load Image", IDD_LOAD_IMAGE_OPTIONS};
+const FileDialogSettings kLoadSymbolsSettings = {true,          "zof", kImageFlags, kImagesFilter, "Load Debug Symbols",
                                          IDD_LOAD_SYMBOLS_OPTIONS};
-const FileDialogSpec kLoadMemorySpec = {true,           nullptr, kMemoryFlags, kAllFilesFilter, "Load Memory From File ",
+const FileDialogSettings kLoadMemorySettings = {true,           nullptr, kMemoryFlags, kAllFilesFilter, "Load Memory From File ",
                                         IDD_LOAD_MEMORY_OPTIONS};
-const FileDialogSpec kSaveMemorySpec = {false,         nullptr, kMemoryFlags, kAllFilesFilter, "Save Memory To File",
+const FileDialogSettings kSaveMemorySettings = {false,         nullptr, kMemoryFlags, kAllFilesFilter, "Save Memory To File",
                                         IDD_SAVE_MEMORY_OPTIONS};
 
 ProcessorList BuildProcessorList(const std::vector<ProcessorCandidate> &processors, ProcessorListKind kind,

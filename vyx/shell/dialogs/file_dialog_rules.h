@@ -15,7 +15,7 @@
 namespace vyx_dialogs {
 
 // How one file dialog is made (flags in the common dialog's bits).
-struct FileDialogSpec {
+struct FileDialogSettings {
   bool open;                 // open, else save
   const char *default_ext;   // null: none
   unsigned long flags;
@@ -24,13 +24,13 @@ struct FileDialogSpec {
   unsigned template_id;      // 0: none
 };
 
-extern const FileDialogSpec kImportFormatsSpec;
-extern const FileDialogSpec kLoadSessionSpec;
-extern const FileDialogSpec kSaveSessionSpec;
-extern const FileDialogSpec kLoadImageSpec;    // the load-image flag set
-extern const FileDialogSpec kLoadSymbolsSpec;  // also Load Image with the flag clear
-extern const FileDialogSpec kLoadMemorySpec;
-extern const FileDialogSpec kSaveMemorySpec;
+extern const FileDialogSettings kImportFormatsSettings;
+extern const FileDialogSettings kLoadSessionSettings;
+extern const FileDialogSettings kSaveSessionSettings;
+extern const FileDialogSettings kLoadImageSettings;    // the load-image flag set
+extern const FileDialogSettings kLoadSymbolsSettings;  // also Load Image with the flag clear
+extern const FileDialogSettings kLoadMemorySettings;
+extern const FileDialogSettings kSaveMemorySettings;
 
 // A processor object as the lists see it.
 struct ProcessorCandidate {

@@ -48,15 +48,15 @@ std::vector<ProcessorCandidate> ProcessorCandidates(CSiteMan *pSiteMan) {
   return candidates;
 }
 
-CVyxFileDialog::CVyxFileDialog(const FileDialogSpec &spec, CWnd *pParentWnd)
-    : CFileDialog(spec.open, spec.default_ext, nullptr, spec.flags, spec.filter, pParentWnd), m_strTitle(spec.title) {
+CVyxFileDialog::CVyxFileDialog(const FileDialogSettings &settings, CWnd *pParentWnd)
+    : CFileDialog(settings.open, settings.default_ext, nullptr, settings.flags, settings.filter, pParentWnd), m_strTitle(settings.title) {
   m_ofn.lpstrTitle = m_strTitle;
-  if (spec.template_id) m_ofn.lpTemplateName = MAKEINTRESOURCEA(spec.template_id);
+  if (settings.template_id) m_ofn.lpTemplateName = MAKEINTRESOURCEA(settings.template_id);
 }
 
-CProcessorFileDialog::CProcessorFileDialog(const FileDialogSpec &spec, CWnd *pParentWnd, CSiteMan *pSiteMan,
+CProcessorFileDialog::CProcessorFileDialog(const FileDialogSettings &settings, CWnd *pParentWnd, CSiteMan *pSiteMan,
                                            CDBE_Processor *pPreselected)
-    : CVyxFileDialog(spec, pParentWnd), m_pSiteMan(pSiteMan), m_pPreselected(pPreselected) {}
+    : CVyxFileDialog(settings, pParentWnd), m_pSiteMan(pSiteMan), m_pPreselected(pPreselected) {}
 
 BOOL CProcessorFileDialog::OnInitDialog() { return CVyxFileDialog::OnInitDialog(); }
 
@@ -159,7 +159,7 @@ ON_BN_CLICKED(IDC_LOADSYMBOLS_FLAT, OnFlat)
 END_MESSAGE_MAP()
 
 CLoadImageDlg::CLoadImageDlg(CWnd *pParentWnd, CSiteMan *pSiteMan, CDBE_Processor *pPreselected, BOOL bLoadImage)
-    : CProcessorFileDialog(bLoadImage ? kLoadImageSpec : kLoadSymbolsSpec, pParentWnd, pSiteMan, pPreselected),
+    : CProcessorFileDialog(bLoadImage ? kLoadImageSettings : kLoadSymbolsSettings, pParentWnd, pSiteMan, pPreselected),
       m_bLoadImage(bLoadImage) {}
 
 BOOL CLoadImageDlg::OnInitDialog() {
@@ -216,7 +216,7 @@ ON_BN_CLICKED(IDC_LOADSYMBOLS_FLAT, OnFlat)
 END_MESSAGE_MAP()
 
 CLoadSymbolsDlg::CLoadSymbolsDlg(CWnd *pParentWnd, CSiteMan *pSiteMan, CDBE_Processor *pPreselected)
-    : CProcessorFileDialog(kLoadSymbolsSpec, pParentWnd, pSiteMan, pPreselected) {}
+    : CProcessorFileDialog(kLoadSymbolsSettings, pParentWnd, pSiteMan, pPreselected) {}
 
 BOOL CLoadSymbolsDlg::OnInitDialog() {
   CProcessorFileDialog::OnInitDialog();
@@ -242,7 +242,7 @@ BOOL CLoadSymbolsDlg::OnFileNameOK() {
 // ------------------------------------------------------------------ Load and Save Memory
 
 CLoadMemoryDlg::CLoadMemoryDlg(CWnd *pParentWnd, CSiteMan *pSiteMan, CDBE_Processor *pPreselected)
-    : CProcessorFileDialog(kLoadMemorySpec, pParentWnd, pSiteMan, pPreselected) {}
+    : CProcessorFileDialog(kLoadMemorySettings, pParentWnd, pSiteMan, pPreselected) {}
 
 BOOL CLoadMemoryDlg::OnInitDialog() {
   CProcessorFileDialog::OnInitDialog();
@@ -259,7 +259,7 @@ BOOL CLoadMemoryDlg::OnFileNameOK() {
 }
 
 CSaveMemoryDlg::CSaveMemoryDlg(CWnd *pParentWnd, CSiteMan *pSiteMan, CDBE_Processor *pPreselected)
-    : CProcessorFileDialog(kSaveMemorySpec, pParentWnd, pSiteMan, pPreselected) {}
+    : CProcessorFileDialog(kSaveMemorySettings, pParentWnd, pSiteMan, pPreselected) {}
 
 BOOL CSaveMemoryDlg::OnInitDialog() {
   CProcessorFileDialog::OnInitDialog();

@@ -19,7 +19,7 @@ class CSiteMan;
 // A common file dialog made from its entry of the file dialogs' table.
 class CVyxFileDialog : public CFileDialog {
  public:
-  CVyxFileDialog(const vyx_dialogs::FileDialogSpec &spec, CWnd *pParentWnd);
+  CVyxFileDialog(const vyx_dialogs::FileDialogSettings &settings, CWnd *pParentWnd);
 
  protected:
   CString m_strTitle;
@@ -27,15 +27,15 @@ class CVyxFileDialog : public CFileDialog {
 
 class CImportFormatsDlg : public CVyxFileDialog {
  public:
-  explicit CImportFormatsDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kImportFormatsSpec, pParentWnd) {}
+  explicit CImportFormatsDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kImportFormatsSettings, pParentWnd) {}
 };
 class CLoadSessionDlg : public CVyxFileDialog {
  public:
-  explicit CLoadSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kLoadSessionSpec, pParentWnd) {}
+  explicit CLoadSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kLoadSessionSettings, pParentWnd) {}
 };
 class CSaveSessionDlg : public CVyxFileDialog {
  public:
-  explicit CSaveSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kSaveSessionSpec, pParentWnd) {}
+  explicit CSaveSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kSaveSessionSettings, pParentWnd) {}
 };
 
 // A file dialog with a processor list, for a site manager and a
@@ -43,7 +43,7 @@ class CSaveSessionDlg : public CVyxFileDialog {
 // the site manager; a refused field shows its message and takes the focus.
 class CProcessorFileDialog : public CVyxFileDialog, protected vyx_dialogs::IFileDialogActions {
  public:
-  CProcessorFileDialog(const vyx_dialogs::FileDialogSpec &spec, CWnd *pParentWnd, CSiteMan *pSiteMan,
+  CProcessorFileDialog(const vyx_dialogs::FileDialogSettings &settings, CWnd *pParentWnd, CSiteMan *pSiteMan,
                        CDBE_Processor *pPreselected);
 
  protected:
