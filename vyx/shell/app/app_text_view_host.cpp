@@ -3,6 +3,8 @@
 
 #include "main_frame.h"
 #include "router.h"
+#include "search_source_dlg.h"
+#include "tev3_view.h"
 #include "tev3_app.h"
 
 CMainFrame *CAppTextViewHost::Frame() const {
@@ -37,8 +39,14 @@ unsigned long CAppTextViewHost::Evaluate(CDBE_Param expression, CDBE_Param singl
   return router ? router->Evaluate(expression, single, FALSE) : 0;
 }
 
-void CAppTextViewHost::ShowSearchSource(CUnit *, CTEV3View *, const CString &) {
-  CMainFrame *frame = Frame();
-  CDialog *dialog = frame ? frame->GetSearchSourceDlg() : nullptr;
-  if (dialog && dialog->m_hWnd) dialog->ShowWindow(SW_SHOW);
+void CAppTextViewHost::ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CString &text) {
+  if (CMainFrame *frame = Frame()) frame->ShowSearchSourceDlg(pUnit, pView, text);
 }
+
+CRouter *CAppTextViewHost::GetRouter() { return m_app.GetRouter(); }
+
+INT_PTR CAppTextViewHost::RunSetPCDlg(CDBEC_SetPCRequest *pRequest) { return m_app.RunSetPCDlg(pRequest); }
+
+// The application's factory of the frame's Search Source dialog
+// (IFrameHost), beside the views' other seams.
+CDialog *CTEV3App::NewSearchSourceDlg() { return new CSearchSourceDlg; }

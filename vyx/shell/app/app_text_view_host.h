@@ -1,7 +1,8 @@
 // CAppTextViewHost: the application as the source and disassembly views see
 // it beyond the action points' host: the view settings and the caret
 // position pane of the main frame, its connection, the router's evaluation
-// without a report of its own, and the frame's Search Source dialog.
+// without a report of its own, the frame's Search Source dialog, the router
+// and the application's Set PC dialog.
 #ifndef VYX_SHELL_APP_APP_TEXT_VIEW_HOST_H
 #define VYX_SHELL_APP_APP_TEXT_VIEW_HOST_H
 
@@ -20,9 +21,10 @@ class CAppTextViewHost : public ITextViewHost {
   void ClearStatusPosition() override;
   bool IsConnected() override;
   unsigned long Evaluate(CDBE_Param expression, CDBE_Param single) override;
-  // The frame's Search Source dialog shown (it is prepared by its own
-  // setup once it is built).
+  // The frame's Search Source dialog prepared for the view and shown.
   void ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CString &text) override;
+  CRouter *GetRouter() override;
+  INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) override;
 
  private:
   CMainFrame *Frame() const;

@@ -135,6 +135,8 @@ class CTEV3App : public CWinApp,
   HMODULE GetTraceLibrary() const override { return m_hTraceDll; }
   DWORD GetGuiThreadId() const override { return m_nGuiThreadId; }
   void FrameDestroyed(CMainFrame *pFrame) override;
+  // ---- app_text_view_host.cpp: the Search Source dialog of the frame
+  CDialog *NewSearchSourceDlg() override;
 
  protected:
   DECLARE_MESSAGE_MAP()

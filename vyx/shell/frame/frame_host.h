@@ -4,7 +4,7 @@
 // their deletion when the frame closes, the per-instance settings with the
 // session paths, the connect mode of the command line, the splash window,
 // the automation root of the Command Line Interface view, the trace support
-// library and the thread that runs the windows.
+// library, the thread that runs the windows and the Search Source dialog.
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -68,6 +68,12 @@ class IFrameHost {
 
   // The frame is being deleted: the host forgets every pointer to it.
   virtual void FrameDestroyed(CMainFrame *pFrame) = 0;
+
+  // ---- search_source_setup.h, main_frame_search.cpp
+  // The Search Source dialog (a dialog of template IDD_SEARCH_SOURCE that
+  // implements ISearchSourceSetup), made once for the frame, which owns
+  // it; null: the frame has none.
+  virtual CDialog *NewSearchSourceDlg() { return nullptr; }
 };
 
 #endif

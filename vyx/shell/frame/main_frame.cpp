@@ -54,6 +54,7 @@ ON_COMMAND(ID_FILE_OPEN_SOURCE, OnOpenFile)
 ON_COMMAND(ID_FILE_EXIT, OnExit)
 ON_COMMAND(ID_WINDOW_REFRESH_ALL, OnRefreshAll)
 ON_COMMAND(ID_WINDOW_TIMED_REFRESH, OnToggleTimedRefresh)
+ON_COMMAND(ID_SEARCH_SOURCE, OnSearchSource)
 ON_MESSAGE(WM_MAINFRAME_GET_TARGET_CONNECTION, OnGetTargetConnection)
 ON_MESSAGE(WM_MAINFRAME_SET_TARGET_CONNECTION, OnSetTargetConnection)
 ON_MESSAGE(WM_MAINFRAME_BROADCAST_BEGIN, OnBroadcastBegin)
@@ -68,7 +69,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame(IFrameHost *pApp)
     : m_pApp(pApp),
       m_pSiteMan(pApp ? pApp->GetSiteMan() : nullptr),
-      m_pSearchSourceDlg(new CPlainSearchDlg(IDD_SEARCH_SOURCE)),
+      m_pSearchSourceDlg(pApp ? pApp->NewSearchSourceDlg() : nullptr),
       m_pSearchMemoryDlg(new CPlainSearchDlg(IDD_SEARCH_MEMORY)) {
   int height = 0;
   LONG font_height = GetDesktopTextMetrics(height) == 1 ? -16 : -12;
@@ -149,7 +150,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
     previous = bar;
   }
 
-  if (!m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this) || !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this))
+  if ((m_pSearchSourceDlg && !m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this)) ||
+      !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this))
     return -1;
   return 0;
 }

@@ -161,6 +161,13 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText) override;
   void SendFrameMessage(UINT message) override;
 
+  // ------------------------------------------------ Search Source (main_frame_search.cpp)
+  // Prepares and shows the Search Source dialog for a unit or none, a text
+  // view or none and a preset text; nothing while it is visible.
+  void ShowSearchSourceDlg(CUnit *pUnit, CView *pView, LPCSTR lpszText);
+  // Search Source (32877): the active text view's unit and selected text.
+  afx_msg void OnSearchSource();
+
   // ------------------------------------------------ IViewHost (main_frame_sites.cpp)
   IViewBar *NewViewBar(CSiteDescriptor *descriptor, DWORD dwStyleFlags) override;
   CFrameWnd *GetFrameWnd() override { return m_hWnd ? this : nullptr; }

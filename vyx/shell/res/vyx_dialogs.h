@@ -96,6 +96,18 @@
 #define IDC_VIEWPROP_TITLE      1704
 #define IDC_VIEWPROP_GROUP      1706
 
+// The Search Source dialog (template IDD_SEARCH_SOURCE).
+#define IDC_SRCSEARCH_WRAP       1350
+#define IDC_SRCSEARCH_PROCESSOR  1351
+#define IDC_SRCSEARCH_TEXT       1352
+#define IDC_SRCSEARCH_WHOLE_WORD 1353
+#define IDC_SRCSEARCH_MATCH_CASE 1354
+#define IDC_SRCSEARCH_UP         1355  // first of the direction group
+#define IDC_SRCSEARCH_DOWN       1356
+#define IDC_SRCSEARCH_FIND_NEXT  1357
+#define IDC_SRCSEARCH_FILE       1358
+#define IDC_SRCSEARCH_CANCEL     1097
+
 // The page buttons' pictures of a source or disassembly frame.
 #define IDB_VIEW_PAGE_FORWARD 144
 #define IDB_VIEW_PAGE_BACK    145

@@ -81,7 +81,7 @@ int SearchRange(CTEV3LineWindow &window, const CSearchRequest &request, CSearchM
   unsigned long start = request.start;
   if (!disassembly) {
     ITargetObjectHost *host = GetTargetObjectHost();
-    IEngineRequests *router = host ? host->GetRouter() : nullptr;
+    IEngineRequests *router = request.router ? request.router : host ? host->GetRouter() : nullptr;
     if (router && request.file && request.file->GetEngineFile()) router->GetData(request.file->GetEngineFile());
     if (start == kTop) start = 0;
   }
@@ -171,6 +171,7 @@ int FindNext(CTEV3LineWindow &window, const CFindNextRequest &request, CSearchMa
   range.match_case = request.match_case;
   range.whole_word = request.whole_word;
   range.tab_size = request.tab_size;
+  range.router = request.router;
   range.start_column = request.caret_column;
   range.start = request.caret;
   if (request.forwards) {

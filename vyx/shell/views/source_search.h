@@ -14,6 +14,7 @@ class CImage;
 class CProcessor;
 class CTEV3File;
 class CUnit;
+class IEngineRequests;
 
 // The column of the first match of the pattern in text[nFrom, nTo) (the
 // last one before nTo searching up), or -1.  Case is ignored unless it must
@@ -47,6 +48,8 @@ struct CSearchRequest {
   bool match_case = false;
   bool whole_word = false;
   int tab_size = 4;
+  // The engine calls that refresh the file (null: the target objects' host's).
+  IEngineRequests *router = nullptr;
 };
 
 struct CSearchMatch {
@@ -81,6 +84,7 @@ struct CFindNextRequest {
   bool wrap = false;
   bool first_search = false;
   int tab_size = 4;
+  IEngineRequests *router = nullptr;
 };
 
 enum {

@@ -3,6 +3,7 @@
 #include "tev3_view.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "action_point_host.h"
@@ -25,7 +26,11 @@
 
 namespace {
 ITextViewHost *g_textViewHost = nullptr;
+// Every view object alive (GUI thread only).
+std::set<const CTEV3View *> g_liveViews;
 }  // namespace
+
+bool CTEV3View::IsLiveView(const CTEV3View *pView) { return g_liveViews.count(pView) != 0; }
 
 void SetTextViewHost(ITextViewHost *host) { g_textViewHost = host; }
 ITextViewHost *GetTextViewHost() { return g_textViewHost; }
@@ -65,9 +70,12 @@ CTEV3View::CTEV3View()
       m_bOverClient(false),
       m_nResizeBarX(0),
       m_nTabSize(4),
-      m_bShowTooltips(true) {}
+      m_bShowTooltips(true) {
+  g_liveViews.insert(this);
+}
 
 CTEV3View::~CTEV3View() {
+  g_liveViews.erase(this);
   if (m_pDoc && m_pDoc->GetDocumentView() == this) m_pDoc->AttachView(nullptr);
   if (m_pUnit) {
     if (m_nMode == DOCMODE_Disassembly) {
@@ -108,6 +116,9 @@ ON_COMMAND(32843, OnStepIn)
 ON_COMMAND(32844, OnStepOut)
 ON_COMMAND(32845, OnRunToCursor)
 ON_COMMAND(32919, OnSetNextStatement)
+ON_COMMAND(32907, OnSetPC)
+ON_COMMAND(32910, OnEvaluateExpression)
+ON_COMMAND(32918, OnAddToWatch)
 ON_COMMAND(32846, OnShowExecutionContext)
 ON_COMMAND(32905, OnShowContextInSource)
 ON_COMMAND(32906, OnShowContextInDisassembly)

@@ -169,6 +169,9 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   afx_msg void OnStepOut();
   afx_msg void OnRunToCursor();
   afx_msg void OnSetNextStatement();
+  afx_msg void OnSetPC();
+  afx_msg void OnEvaluateExpression();
+  afx_msg void OnAddToWatch();
   afx_msg void OnShowExecutionContext();
   afx_msg void OnShowContextInSource();
   afx_msg void OnShowContextInDisassembly();
@@ -209,8 +212,11 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   // Caret and selection state for the window-free key rules.
   CCaretState CaretState() const;
   void ApplyCaretState(const CCaretState &state);
-  // The expanded text of a one-row non-empty selection, or empty.
-  CString SelectionText();
+  // The expanded text of a one-row non-empty selection (blanks at its ends
+  // trimmed unless bTrim is false), or empty.
+  CString SelectionText(bool bTrim = true);
+  // Whether a view object is alive (made and not yet destroyed).
+  static bool IsLiveView(const CTEV3View *pView);
 
  private:
   CTEV3Split *ParentSplit() const;

@@ -4,6 +4,7 @@
 
 #include "action_point_host.h"
 #include "action_pt_list.h"
+#include "add_watch_dlg.h"
 #include "engine_requests.h"
 #include "helpers.h"
 #include "image.h"
@@ -121,6 +122,36 @@ void CTEV3View::OnSetNextStatement() {
   if (Router()) Router()->SetPC(&request);
 }
 
+void CTEV3View::OnSetPC() {
+  if (!m_pUnit) {
+    VYXMessageBox(IDS_VIEW_NO_UNIT);
+    return;
+  }
+  CDBEC_SetPCRequest request;
+  if (!FillSetPCRequest(request)) {
+    VYXMessageBox(IDS_APT_POSITION_AMBIGUOUS);
+    return;
+  }
+  ITextViewHost *host = GetTextViewHost();
+  if (host && host->RunSetPCDlg(&request) == IDOK && Router()) Router()->SetPC(&request);
+}
+
+// ---------------------------------------------------------------- watches
+
+void CTEV3View::OnEvaluateExpression() {
+  ITextViewHost *host = GetTextViewHost();
+  CAddWatchDlg dialog(SiteMan(), host ? host->GetRouter() : nullptr, this);
+  dialog.SetInitialExpression(SelectionText());
+  dialog.DoModal();
+}
+
+void CTEV3View::OnAddToWatch() {
+  ITextViewHost *host = GetTextViewHost();
+  CAddWatchDlg dialog(SiteMan(), host ? host->GetRouter() : nullptr, this);
+  dialog.SetInitialExpression(SelectionText());
+  dialog.AddWatches(m_pUnit, FALSE, nullptr, nullptr);
+}
+
 void CTEV3View::OnShowExecutionContext() {
   CUnit *unit = ExecutionUnit();
   if (!unit) {
@@ -192,11 +223,15 @@ void CTEV3View::OnToggleWatchpoint() {
   if (CActionPtList *list = PointList()) list->ToggleWatchPoint(m_pUnit, line->GetAddress(), 1);
 }
 
-CString CTEV3View::SelectionText() {
+CString CTEV3View::SelectionText(bool bTrim) {
   if (m_selStart.row != m_selEnd.row || m_selStart.column == m_selEnd.column || !m_pDoc) return CString();
   CTEV3Line *line = m_pDoc->GetLine(m_selStart.row);
   if (!line) return CString();
-  return SelectionExpression(line->ExpandTabs(m_nTabSize), m_selStart, m_selEnd);
+  CString expanded = line->ExpandTabs(m_nTabSize);
+  if (bTrim) return SelectionExpression(expanded, m_selStart, m_selEnd);
+  int from = m_selStart.column < 0 ? 0 : m_selStart.column;
+  int to = m_selEnd.column > expanded.GetLength() ? expanded.GetLength() : m_selEnd.column;
+  return from < to ? expanded.Mid(from, to - from) : CString();
 }
 
 void CTEV3View::OnSetWatchpoint() {
@@ -238,7 +273,7 @@ void CTEV3View::OnEditCopy() {
 }
 
 void CTEV3View::OnEditFind() {
-  if (ITextViewHost *host = GetTextViewHost()) host->ShowSearchSource(m_pUnit, this, SelectionText());
+  if (ITextViewHost *host = GetTextViewHost()) host->ShowSearchSource(m_pUnit, this, SelectionText(false));
 }
 
 // ---------------------------------------------------------------- goto

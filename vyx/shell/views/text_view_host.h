@@ -2,14 +2,16 @@
 // around them beyond the action points' host (the site manager, the
 // engine calls, the command availability and the action point list come
 // from there): the view settings, the main frame's caret position pane and
-// connection, the value evaluation of the tooltips and the Search Source
-// dialog.  The application installs it; a test installs one of its own.
+// connection, the value evaluation of the tooltips, the Search Source
+// dialog, the router the Add Watch dialog works with and the Set PC dialog.
+// The application installs it; a test installs one of its own.
 #ifndef VYX_SHELL_VIEWS_TEXT_VIEW_HOST_H
 #define VYX_SHELL_VIEWS_TEXT_VIEW_HOST_H
 
 #include "framework.h"
 #include "quillet.h"
 
+class CRouter;
 class CUnit;
 class CTEV3View;
 
@@ -36,6 +38,10 @@ class ITextViewHost {
   virtual unsigned long Evaluate(CDBE_Param expression, CDBE_Param single) = 0;
   // The Search Source dialog prepared for a view and shown.
   virtual void ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CString &text) = 0;
+  // The router the Add Watch dialog evaluates through (null: none).
+  virtual CRouter *GetRouter() = 0;
+  // The Set PC dialog shown modally on a filled request; IDOK to send it.
+  virtual INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) = 0;
 };
 
 void SetTextViewHost(ITextViewHost *host);

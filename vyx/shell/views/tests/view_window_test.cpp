@@ -6,13 +6,17 @@
 // clicks, the value tooltip and a refused line request.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "action_pt.h"
+#include "add_watch_dlg.h"
 #include "fake_main_frame.h"
 #include "processor.h"
+#include "search_source_dlg.h"
 #include "site_events.h"
 #include "site_man.h"
 #include "tev3_file.h"
@@ -32,9 +36,13 @@ using testkit::Rgb;
 // The command availability with some actions refused.
 class RefusingCommandState : public ICommandAvailability {
  public:
-  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override { return refused.count(action) ? 0 : 1; }
+  int IsActionEnabled(int action, CTargetObj *object, CDBE_Processor *) override {
+    asked.push_back({action, object});
+    return refused.count(action) ? 0 : 1;
+  }
   int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
   std::set<int> refused;
+  std::vector<std::pair<int, CTargetObj *>> asked;  // each action asked, with its object
 };
 
 // The program around the views: settings, the position pane, the
@@ -58,6 +66,24 @@ class FakeViewHost : public ITextViewHost {
   void ShowSearchSource(CUnit *, CTEV3View *, const CString &text) override {
     searches.push_back(static_cast<const char *>(text));
   }
+  CRouter *GetRouter() override { return nullptr; }
+  // The Set PC dialog: what each request it was shown asked for, and the
+  // answer it gives.
+  INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) override {
+    SetPCShown shown;
+    shown.thread = pRequest->GetThread();
+    shown.pc = pRequest->GetPC();
+    CDBE_Position *position = pRequest->GetPosition();
+    CDBE_SourceLine *line = position ? position->GetSourceLine() : nullptr;
+    shown.source_line = line ? static_cast<long>(line->GetLineNumber()) : -1;
+    set_pc_shown.push_back(shown);
+    return set_pc_answer;
+  }
+  struct SetPCShown {
+    CDBE_Thread *thread;
+    unsigned long long pc;
+    long source_line;
+  };
 
   CTextViewSettings settings;
   std::vector<std::pair<int, int>> positions;
@@ -67,6 +93,8 @@ class FakeViewHost : public ITextViewHost {
   unsigned long long value = 0x1234;
   std::vector<std::string> evaluated;
   std::vector<std::string> searches;
+  std::vector<SetPCShown> set_pc_shown;
+  INT_PTR set_pc_answer = IDOK;
 };
 
 class MainFrame : public CMDIFrameWnd {
@@ -747,6 +775,338 @@ TEST_F(ViewWindowTest, SiteManagerOpensRealViewsAndTheirEventsReachThem) {
     if (left) attached++;
   EXPECT_EQ(attached, 0);
   host_.frame = &frame_;
+}
+
+}  // namespace views_window_test
+
+namespace views_window_test {
+
+// The Search Source dialog as the frame makes it (modeless, under the main
+// window), driven through its controls; every box goes to the sink.
+class SearchSourceTest : public ViewWindowTest {
+ public:
+  void SetUp() override {
+    ViewWindowTest::SetUp();
+    dialog_ = new CSearchSourceDlg;
+    ASSERT_TRUE(dialog_->Create(IDD_SEARCH_SOURCE, main_));
+  }
+  void TearDown() override {
+    delete dialog_;
+    ViewWindowTest::TearDown();
+  }
+
+  struct Options {
+    bool whole_word, match_case, up, wrap;
+  };
+  void SetOptions(const Options &options) {
+    HWND dialog = dialog_->m_hWnd;
+    ::CheckDlgButton(dialog, IDC_SRCSEARCH_WHOLE_WORD, options.whole_word ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(dialog, IDC_SRCSEARCH_MATCH_CASE, options.match_case ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(dialog, IDC_SRCSEARCH_WRAP, options.wrap ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckRadioButton(dialog, IDC_SRCSEARCH_UP, IDC_SRCSEARCH_DOWN, options.up ? IDC_SRCSEARCH_UP : IDC_SRCSEARCH_DOWN);
+  }
+  // Find Next with the boxes answered in order; the texts of the boxes.
+  std::vector<std::string> FindNext(std::deque<int> answers = {}) {
+    testkit::MessageBoxSink sink(answers);
+    testkit::click(dialog_->m_hWnd, IDC_SRCSEARCH_FIND_NEXT);
+    testkit::pump_pending();
+    std::vector<std::string> texts;
+    for (const testkit::MessageBoxSink::Box &box : sink.boxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // The entries of a combo box of the dialog.
+  std::vector<std::string> Entries(int id) {
+    std::vector<std::string> entries;
+    HWND combo = ::GetDlgItem(dialog_->m_hWnd, id);
+    LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[256] = {};
+      ::SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      entries.push_back(text);
+    }
+    return entries;
+  }
+  std::string Selected(int id) {
+    HWND combo = ::GetDlgItem(dialog_->m_hWnd, id);
+    LRESULT index = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (index < 0) return "(none)";
+    char text[256] = {};
+    ::SendMessageA(combo, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+
+  CSearchSourceDlg *dialog_ = nullptr;
+};
+
+// Find Next from a caret in a source view: the match selected (its column,
+// row and the text's length) or the message shown.  A preset text makes
+// the search a further one (the start moves one column on); an empty preset
+// with the text typed afterwards makes it the first.
+TEST_F(SearchSourceTest, FindNextInASourceFile) {
+  CTEV3View *view = SourceView({"int count = 0;", "count++; count--;", "counter = recount + count_x;", "return Count;"},
+                               nullptr);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    int column;
+    long row;
+    const char *text;
+    bool first;
+    Options options;
+    int found_column;  // -1: not found
+    long found_row;
+    const char *box;
+  } cases[] = {
+      {0, 0, "count", false, {false, false, false, false}, 4, 0, nullptr},
+      {4, 0, "count", true, {false, false, false, false}, 4, 0, nullptr},
+      {9, 0, "count", false, {false, false, false, false}, 0, 1, nullptr},
+      {5, 1, "count", false, {false, false, false, false}, 9, 1, nullptr},
+      {0, 2, "count", true, {true, false, false, false}, 20, 2, nullptr},
+      {0, 0, "Count", true, {false, true, false, false}, 7, 3, nullptr},
+      {0, 0, "Count", true, {false, false, false, false}, 4, 0, nullptr},
+      {9, 1, "count", false, {false, false, true, false}, 0, 1, nullptr},
+      {0, 0, "count", false, {false, false, true, false}, -1, 0, "Reached the start of the file."},
+      {0, 3, "int", false, {false, false, false, false}, -1, 0, "Reached the end of the file."},
+      {0, 3, "int", false, {false, false, false, true}, 0, 0, nullptr},
+      {0, 0, "zebra", false, {false, false, false, true}, -1, 0, "Text not found."},
+      {0, 0, "", true, {false, false, false, false}, -1, 0, "No search string was specified"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.column) + "," + std::to_string(c.row));
+    view->SelectRange(c.column, static_cast<unsigned long>(c.row), 0);
+    dialog_->Setup(nullptr, nullptr, view, c.first ? "" : c.text, 4);
+    EXPECT_EQ(dialog_->IsFirstSearch(), c.first);
+    testkit::set_item_text(dialog_->m_hWnd, IDC_SRCSEARCH_TEXT, c.text);
+    SetOptions(c.options);
+    std::vector<std::string> boxes = FindNext(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
+    CTextPos start, end;
+    view->GetSelectionRange(start, end);
+    if (c.found_column >= 0) {
+      EXPECT_TRUE(boxes.empty());
+      int length = static_cast<int>(std::strlen(c.text));
+      EXPECT_EQ(start, (CTextPos{c.found_column, c.found_row}));
+      EXPECT_EQ(end, (CTextPos{c.found_column + length, c.found_row}));
+      EXPECT_FALSE(dialog_->IsFirstSearch());
+    } else {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+      EXPECT_EQ(start, end);
+    }
+  }
+}
+
+// Searching on from each match walks the matches of the file; the text is
+// kept once in the search list (compared without case); without a unit the
+// lists hold every processor, none chosen, and only the view's file.
+TEST_F(SearchSourceTest, FindNextWalksOnFromEachMatchAndKeepsTheTextOnce) {
+  CTEV3View *view = SourceView({"int count = 0;", "count++; count--;", "none", "count"}, nullptr);
+  ASSERT_NE(view, nullptr);
+  dialog_->Setup(nullptr, nullptr, view, "", 4);
+  EXPECT_EQ(Entries(IDC_SRCSEARCH_PROCESSOR), std::vector<std::string>{"Qor_0"});
+  EXPECT_EQ(Selected(IDC_SRCSEARCH_PROCESSOR), "(none)");
+  EXPECT_EQ(Entries(IDC_SRCSEARCH_FILE), std::vector<std::string>{"main.c"});
+  EXPECT_EQ(Selected(IDC_SRCSEARCH_FILE), "main.c");
+  testkit::set_item_text(dialog_->m_hWnd, IDC_SRCSEARCH_TEXT, "count");
+  SetOptions({false, false, false, false});
+  std::vector<CTextPos> found;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(FindNext().empty());
+    CTextPos start, end;
+    view->GetSelectionRange(start, end);
+    found.push_back(start);
+  }
+  EXPECT_EQ(found, (std::vector<CTextPos>{{4, 0}, {0, 1}, {9, 1}, {0, 3}}));
+  testkit::set_item_text(dialog_->m_hWnd, IDC_SRCSEARCH_TEXT, "COUNT");
+  SetOptions({false, false, true, false});
+  EXPECT_TRUE(FindNext().empty());
+  EXPECT_EQ(Entries(IDC_SRCSEARCH_TEXT), std::vector<std::string>{"count"});
+}
+
+// Nothing to search: no file chosen and no view.
+TEST_F(SearchSourceTest, WithoutFileOrViewTheSearchHasNothingToSearch) {
+  dialog_->Setup(nullptr, nullptr, nullptr, "x", 4);
+  EXPECT_EQ(Entries(IDC_SRCSEARCH_FILE), std::vector<std::string>{});
+  EXPECT_EQ(FindNext({IDOK}), std::vector<std::string>{"No file or view has been specified for the search"});
+}
+
+// A disassembly search (4-byte lines, so each 256-byte chunk ends on a line
+// and the next one starts 260 bytes on) asks before it passes 64 KB from its
+// start: Yes goes on for another 64 KB, No ends it without a message.  From
+// the last 64 KB of memory it asks nothing and stops at the top.
+TEST_F(SearchSourceTest, DisassemblySearchAsksAtEach64KBAndNotNearTheTop) {
+  vyx_fakes::FakeViewLog log;
+  RealDocumentFrame frame(log, template_);
+  host_.frame = &frame;
+  ITextView *opened = nullptr;
+  ASSERT_EQ(SITEMAN_Ok, site_->OpenDocumentDefault(unit_, opened, nullptr));
+  CTEV3View *view = dynamic_cast<CTEV3View *>(opened);
+  ASSERT_NE(view, nullptr);
+  view->SelectRange(0, 0x1000, 0);
+  dialog_->Setup(nullptr, unit_, view, "zzz", 4);
+  EXPECT_EQ(Selected(IDC_SRCSEARCH_PROCESSOR), "Qor_0");
+  EXPECT_EQ(Selected(IDC_SRCSEARCH_FILE), "Disassembly");
+  SetOptions({false, false, false, false});
+  EXPECT_EQ(FindNext({IDYES, IDNO}),
+            (std::vector<std::string>{"The search has reached address 0x110f4. Continue the search?",
+                                      "The search has reached address 0x210e4. Continue the search?"}));
+  EXPECT_EQ(dialog_->GetRememberedView(), view);
+
+  view->SelectRange(0, 0xFFFF8000, 0);
+  EXPECT_EQ(FindNext({IDOK}), std::vector<std::string>{"Reached the end of the file."});
+  host_.frame = &frame_;
+}
+
+// A match in a source file of the unit that no view shows: a view of it is
+// opened, remembered and shows the match.
+TEST_F(SearchSourceTest, AMatchInAFileThatIsNotOpenOpensAView) {
+  vyx_fakes::FakeViewLog log;
+  RealDocumentFrame frame(log, template_);
+  host_.frame = &frame;
+  CImage *image = Image("app.axf");
+  CTEV3File *shown = SourceFile("main.c", 3);
+  CTEV3File *other = SourceFile("util.c", 3);
+  lines_.file = {"alpha", "beta", "gamma delta"};
+  unit_->SetContainer(TARGETOBJ_Image, image);
+  image->AddLinked(shown);
+  image->AddLinked(other);
+  ITextView *opened = nullptr;
+  ASSERT_EQ(SITEMAN_Ok, site_->OpenDocumentDefault(unit_, opened, shown));
+  CTEV3View *view = dynamic_cast<CTEV3View *>(opened);
+  ASSERT_NE(view, nullptr);
+
+  dialog_->Setup(nullptr, unit_, view, "", 4);
+  EXPECT_EQ(Entries(IDC_SRCSEARCH_FILE), (std::vector<std::string>{"main.c", "util.c"}));
+  EXPECT_EQ(Selected(IDC_SRCSEARCH_FILE), "main.c");
+  ::SendDlgItemMessageA(dialog_->m_hWnd, IDC_SRCSEARCH_FILE, CB_SETCURSEL, 1, 0);
+  testkit::set_item_text(dialog_->m_hWnd, IDC_SRCSEARCH_TEXT, "delta");
+  SetOptions({false, false, false, false});
+  EXPECT_TRUE(FindNext().empty());
+  CTEV3View *found = dialog_->GetRememberedView();
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(found, view);
+  EXPECT_EQ(found->GetDocument()->GetFile(), other);
+  CTextPos start, end;
+  found->GetSelectionRange(start, end);
+  EXPECT_EQ(start, (CTextPos{6, 2}));
+  EXPECT_EQ(end, (CTextPos{11, 2}));
+
+  // Closing that view: the dialog forgets it and opens another one.
+  found->GetParentFrame()->DestroyWindow();
+  testkit::pump_pending();
+  EXPECT_TRUE(FindNext().empty());
+  EXPECT_NE(dialog_->GetRememberedView(), nullptr);
+  EXPECT_EQ(dialog_->GetRememberedView()->GetDocument()->GetFile(), other);
+
+  image->RemoveLinked(shown);
+  image->RemoveLinked(other);
+  unit_->ClearContainer(TARGETOBJ_Image);
+  host_.frame = &frame_;
+}
+
+// Cancel hides the dialog.
+TEST_F(SearchSourceTest, CancelHidesTheDialog) {
+  dialog_->ShowWindow(SW_SHOW);
+  testkit::click(dialog_->m_hWnd, IDC_SRCSEARCH_CANCEL);
+  EXPECT_FALSE(dialog_->IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(dialog_->m_hWnd));
+}
+
+}  // namespace views_window_test
+
+namespace views_window_test {
+
+// Set PC... on the caret row: without a unit 61488; a row the request cannot
+// be placed on 61509 and no dialog; otherwise the dialog is shown the
+// request (the unit's thread, the caret line's address or source line) and
+// only its OK sends it.
+TEST_F(ViewWindowTest, SetPCShowsTheDialogOnTheCaretRowAndOnlyOKSendsIt) {
+  CTEV3View *no_unit = SourceView({"a", "b"}, nullptr);
+  CTEV3View *no_image = SourceView({"a", "b"}, unit_);
+  CTEV3File *file = SourceFile("main.c", 5);
+  CTEV3View *source = Open(Image("app.axf"), file, 0, unit_);
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
+  ASSERT_TRUE(no_unit && no_image && source && disassembly);
+  lines_.asm_flags = [](unsigned long address) { return address == 0x2000ul ? 0x10ul : 0ul; };
+  CDBE_Thread *thread = unit_->GetEngineThread();
+  struct Case {
+    CTEV3View *view;
+    unsigned long row;  // an address in disassembly
+    INT_PTR answer;
+    const char *box;
+    long source_line;  // of the request shown; -2: no dialog
+    unsigned long long pc;
+    size_t sent;
+  } cases[] = {
+      {no_unit, 0, IDOK, "There is no valid source file or the source file is not associated with a running image.", -2,
+       0, 0},
+      {no_image, 1, IDOK, "The current position could not be evaluated or is ambiguous.", -2, 0, 0},
+      {disassembly, 0x2000, IDOK, "The current position could not be evaluated or is ambiguous.", -2, 0, 0},
+      {source, 2, IDOK, nullptr, 2, 0, 1},
+      {source, 3, IDCANCEL, nullptr, 3, 0, 0},
+      {disassembly, 0x1008, IDOK, nullptr, -1, 0x1008, 1},
+      {disassembly, 0x100C, IDCANCEL, nullptr, -1, 0x100C, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.row);
+    c.view->SelectRange(0, c.row, 0);
+    view_host_.set_pc_shown.clear();
+    view_host_.set_pc_answer = c.answer;
+    size_t before = lines_.CallsOf("SetPC").size();
+    testkit::MessageBoxSink sink(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
+    c.view->SendMessage(WM_COMMAND, 32907);
+    std::vector<std::string> boxes;
+    for (const testkit::MessageBoxSink::Box &box : sink.boxes()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    if (c.source_line == -2) {
+      EXPECT_TRUE(view_host_.set_pc_shown.empty());
+    } else {
+      ASSERT_EQ(view_host_.set_pc_shown.size(), 1u);
+      EXPECT_EQ(view_host_.set_pc_shown[0].thread, thread);
+      EXPECT_EQ(view_host_.set_pc_shown[0].source_line, c.source_line);
+      if (c.source_line == -1) {
+        EXPECT_EQ(view_host_.set_pc_shown[0].pc, c.pc);
+      }
+    }
+    EXPECT_EQ(lines_.CallsOf("SetPC").size(), before + c.sent);
+  }
+}
+
+// Watch... shows the Add Watch dialog with the selected text (blanks at
+// its ends trimmed) as its expression, for the current unit; Add to watch evaluates that text for
+// the view's unit without a dialog (here the evaluation is refused, which
+// ends it silently).
+TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
+  CTEV3View *view = SourceView({"  count = 1;"}, unit_);
+  ASSERT_NE(view, nullptr);
+  commands_.refused = {148};
+  // The dialog presets its expression for the current unit.
+  ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentUnit(unit_, processor_));
+  struct Case {
+    int from, to;
+    const char *expression;
+  } cases[] = {
+      {1, 8, "count"},
+      {2, 7, "count"},
+      {3, 3, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.from);
+    view->SelectRange(c.from, 0, c.to - c.from);
+    std::string shown = "(not shown)";
+    testkit::DialogDriver driver;
+    driver.on_template(IDD_ADD_WATCH, [&](HWND dialog) {
+      shown = testkit::item_text(dialog, IDC_ADDWATCH_EXPRESSION);
+      testkit::click(dialog, IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, 32910);
+    EXPECT_EQ(shown, c.expression);
+  }
+
+  view->SelectRange(2, 0, 5);
+  commands_.asked.clear();
+  testkit::MessageBoxSink sink;
+  view->SendMessage(WM_COMMAND, 32918);
+  EXPECT_TRUE(sink.boxes().empty());
+  ASSERT_FALSE(commands_.asked.empty());
+  EXPECT_EQ(commands_.asked.back(), (std::pair<int, CTargetObj *>{148, unit_}));
 }
 
 }  // namespace views_window_test
