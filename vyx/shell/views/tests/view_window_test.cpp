@@ -1001,6 +1001,33 @@ TEST_F(SearchSourceTest, AMatchInAFileThatIsNotOpenOpensAView) {
   host_.frame = &frame_;
 }
 
+// The Search Source command's preset from the active view: its unit and
+// the characters of a one-line selection as they are; none without one.
+TEST_F(SearchSourceTest, ReadViewGivesTheUnitAndTheSelectedCharacters) {
+  CTEV3View *view = SourceView({"  count = 1;", "next"}, unit_);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    int column;
+    long row;
+    int length;
+    const char *text;
+  } cases[] = {
+      {1, 0, 7, " count "},
+      {2, 0, 0, ""},
+  };
+  for (const Case &c : cases) {
+    view->SelectRange(c.column, static_cast<unsigned long>(c.row), c.length);
+    CUnit *unit = nullptr;
+    CString text = "old";
+    EXPECT_TRUE(dialog_->ReadView(view, unit, text));
+    EXPECT_EQ(unit, unit_);
+    EXPECT_STREQ(text, c.text);
+  }
+  CUnit *unit = nullptr;
+  CString text;
+  EXPECT_FALSE(dialog_->ReadView(nullptr, unit, text));
+}
+
 // Cancel hides the dialog.
 TEST_F(SearchSourceTest, CancelHidesTheDialog) {
   dialog_->ShowWindow(SW_SHOW);
