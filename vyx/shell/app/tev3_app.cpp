@@ -387,7 +387,11 @@ void CTEV3App::DeleteRouter() {
 
 // ------------------------------------------------------------------ messages and help
 BOOL CTEV3App::PreTranslateMessage(MSG *pMsg) {
-  if (CSplashWnd::PreTranslateAppMessage(pMsg) || IsHelpKey(pMsg)) return TRUE;
+  if (CSplashWnd::PreTranslateAppMessage(pMsg)) return TRUE;
+  // A text view answers the help key with its own topic (tev3_view.h).
+  if (CTEV3View *view = dynamic_cast<CTEV3View *>(CWnd::FromHandlePermanent(pMsg->hwnd)))
+    if (view->HandleHelpKey(pMsg)) return TRUE;
+  if (IsHelpKey(pMsg)) return TRUE;
   return CWinApp::PreTranslateMessage(pMsg);
 }
 

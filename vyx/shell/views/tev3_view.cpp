@@ -869,7 +869,16 @@ void CTEV3View::OnImageReloaded() {
   RepaintAll();
 }
 
-LRESULT CTEV3View::OnHelpHitTest(WPARAM, LPARAM) {
+UINT CTEV3View::HelpContext() const {
   if (!m_pUnit) return 117;
   return m_nMode == DOCMODE_Disassembly ? 115 : 116;
+}
+
+LRESULT CTEV3View::OnHelpHitTest(WPARAM, LPARAM) { return HelpContext(); }
+
+bool CTEV3View::HandleHelpKey(const MSG *pMsg) {
+  if (!pMsg || pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_F1) return false;
+  if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+  if (CWinApp *app = AfxGetApp()) app->WinHelp(HelpContext(), HELP_CONTEXT);
+  return true;
 }

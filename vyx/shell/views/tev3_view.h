@@ -215,6 +215,12 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   // The expanded text of a one-row non-empty selection (blanks at its ends
   // trimmed unless bTrim is false), or empty.
   CString SelectionText(bool bTrim = true);
+  // The help topic of the view: 116 with a unit outside disassembly, 115
+  // a disassembly view with a unit, 117 without a unit.
+  UINT HelpContext() const;
+  // The help key (F1 without Shift, Ctrl or Alt) opens the view's topic;
+  // true when the message was that key.
+  bool HandleHelpKey(const MSG *pMsg);
   // Whether a view object is alive (made and not yet destroyed).
   static bool IsLiveView(const CTEV3View *pView);
 

@@ -343,6 +343,7 @@ LRESULT CTEV3View::OnNcHitTest(CPoint point) {
 
 BOOL CTEV3View::PreTranslateMessage(MSG *pMsg) {
   if (m_tooltip.m_hWnd) m_tooltip.RelayEvent(pMsg);
+  if (HandleHelpKey(pMsg)) return TRUE;
   return CScrollingView::PreTranslateMessage(pMsg);
 }
 

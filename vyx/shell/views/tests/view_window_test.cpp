@@ -1137,3 +1137,146 @@ TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
 }
 
 }  // namespace views_window_test
+
+namespace views_window_test {
+
+// The help key opens the view's topic with a help-context command: 116 for
+// a source view with a unit, 115 for a disassembly view with a unit, 117
+// without a unit; other keys are not taken.
+TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
+  CTEV3View *source = SourceView({"x"}, unit_);
+  CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
+  CTEV3View *no_unit = SourceView({"x"}, nullptr);
+  ASSERT_TRUE(source && disassembly && no_unit);
+  struct Case {
+    CTEV3View *view;
+    WPARAM key;
+    bool taken;
+    DWORD_PTR topic;
+  } cases[] = {
+      {source, VK_F1, true, 116},
+      {disassembly, VK_F1, true, 115},
+      {no_unit, VK_F1, true, 117},
+      {source, VK_F2, false, 0},
+  };
+  CWinApp *app = AfxGetApp();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.topic);
+    int calls = app->m_nHelpCalls;
+    MSG message = {c.view->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(c.view->PreTranslateMessage(&message) != FALSE, c.taken);
+    EXPECT_EQ(app->m_nHelpCalls, calls + (c.taken ? 1 : 0));
+    if (c.taken) {
+      EXPECT_EQ(app->m_dwLastHelpData, c.topic);
+      EXPECT_EQ(app->m_nLastHelpCommand, UINT(HELP_CONTEXT));
+    }
+  }
+}
+
+// Dragging the margin's right edge: the margin becomes the icon column
+// (line height + 4) and as many whole characters as fit up to the release
+// point; a release left of the icon column leaves only the icon column; a
+// refused action 118 leaves the margin alone.
+TEST_F(ViewWindowTest, DraggingTheMarginEdgeSetsTheLabelColumnInWholeCharacters) {
+  CTEV3View *view = SourceView({"abcdefgh", "abcdefgh"}, unit_);
+  ASSERT_NE(view, nullptr);
+  const int icons = view->GetLineHeight() + 4, w = view->GetCharWidth();
+  const int y = view->GetLineHeight() / 2;
+  struct Case {
+    int release_x;
+    int width;
+    bool refused;
+  } cases[] = {
+      {icons + 3 * w + w / 2, icons + 3 * w, false},
+      {icons + 5 * w, icons + 5 * w, false},
+      {icons - 5, icons, false},
+      {icons + 7 * w, icons, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.release_x);
+    commands_.refused = c.refused ? std::set<int>{118} : std::set<int>{};
+    int edge = view->GetMarginWidth();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge - 1, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.release_x, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.release_x, y));
+    EXPECT_EQ(view->GetMarginWidth(), c.width);
+  }
+}
+
+// The drag timer (7003) moves the caret one row past the page edge it is
+// on and extends the selection with it; in the page's middle it does
+// nothing, and another timer id changes nothing.  (The timer is sent here,
+// so no real tick takes part.)
+TEST_F(ViewWindowTest, DragTimerMovesTheCaretPastThePageEdge) {
+  std::vector<std::string> texts(80, "abcdefgh");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  view->ScrollToLine(10);
+  const long page = view->GetLinesPerPage();
+  const int h = view->GetLineHeight();
+  const int x = view->GetMarginWidth() + 2 * view->GetCharWidth() + 1;
+  struct Case {
+    long page_row;  // the pressed row, counted from the top of the page
+    UINT_PTR timer;
+    long caret_row;  // after the tick
+  } cases[] = {
+      {page - 1, IDT_VIEW_DRAG, 10 + page},
+      {0, IDT_VIEW_DRAG, 9},
+      {2, IDT_VIEW_DRAG, 12},
+      {page - 1, IDT_VIEW_DRAG + 1, 10 + page - 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.page_row);
+    view->ScrollToLine(10);
+    int y = static_cast<int>(c.page_row) * h + h / 2;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    ASSERT_EQ(view->GetCaret(), (CTextPos{2, 10 + c.page_row}));
+    view->SendMessage(WM_TIMER, c.timer, 0);
+    EXPECT_EQ(view->GetCaret(), (CTextPos{2, c.caret_row}));
+    CTextPos start, end;
+    view->GetSelectionRange(start, end);
+    CTextPos pressed{2, 10 + c.page_row}, caret{2, c.caret_row};
+    EXPECT_EQ(start, c.caret_row < pressed.row ? caret : pressed);
+    EXPECT_EQ(end, c.caret_row < pressed.row ? pressed : caret);
+  }
+}
+
+namespace {
+std::string ClipboardText() {
+  std::string text = "(none)";
+  if (!::OpenClipboard(nullptr)) return "(not opened)";
+  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    if (const char *bytes = static_cast<const char *>(::GlobalLock(data))) {
+      text = bytes;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+}  // namespace
+
+// Copy puts plain text on the clipboard: rows 3 to 5 selected in the margin
+// (whole lines) each with its line number and a tab; a selection in the
+// text from its first column to its last, each row ended by CR LF.
+TEST_F(ViewWindowTest, CopyPutsTheSelectedRowsOnTheClipboard) {
+  CTEV3View *view = SourceView({"zero", "one two", "three", "four", "five", "six", "seven"}, unit_);
+  ASSERT_NE(view, nullptr);
+  const int h = view->GetLineHeight(), w = view->GetCharWidth(), margin = view->GetMarginWidth();
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 3 * h + h / 2));
+  view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 5 * h + h / 2));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 5 * h + h / 2));
+  EXPECT_TRUE(view->IsWholeLineSelection());
+  view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+  EXPECT_EQ(ClipboardText(), "4\tfour\r\n5\tfive\r\n6\tsix\r\n");
+
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(margin + 4 * w + 1, 1 * h + h / 2));
+  view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(margin + 3 * w + 1, 2 * h + h / 2));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(margin + 3 * w + 1, 2 * h + h / 2));
+  EXPECT_FALSE(view->IsWholeLineSelection());
+  view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+  EXPECT_EQ(ClipboardText(), "two\r\nthr\r\n");
+}
+
+}  // namespace views_window_test
