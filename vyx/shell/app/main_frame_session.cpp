@@ -251,7 +251,9 @@ void CMainFrame::ProcessStartupOptions(CAppCommandLineInfo &info) {
     }
     path = dialog.GetPathName();
   }
-  LoadSession(path, mode == 2);
+  // A session that could not be filled read no placement: the frame is
+  // shown as it is.
+  if (!LoadSession(path, mode == 2) && m_hWnd && !IsWindowVisible()) ShowWindow(show);
   if (mode == 1 && !m_bReselectTarget) {
     ApplyTargetEnvironment(nullptr);
     if (m_pSiteMan) m_pSiteMan->RestoreViews();

@@ -127,6 +127,10 @@ TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
   };
   load.events = {config};
   FakeEngineControl::Script(7, load);
+  // The connected processor's formats import without a word.
+  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+  });
   std::string script = folder.File("missing.txt");
   std::string path =
       folder.Write("script.ses",
@@ -135,8 +139,7 @@ TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
                                script + "\r\n"));
   MessageBoxSink boxes({IDOK});
   EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 1);
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, Formatted(IDS_CONFIG_SCRIPT_MISSING, script));
+  ASSERT_EQ(Texts(boxes), std::vector<std::string>{Formatted(IDS_CONFIG_SCRIPT_MISSING, script)});
   EXPECT_EQ(boxes.boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
   EXPECT_EQ(EngineCalls(6), 1);
   EXPECT_NE(frame->GetConnectedEnvironment(), nullptr);
