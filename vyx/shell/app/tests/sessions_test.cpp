@@ -290,6 +290,68 @@ TEST_F(SessionsTest, DuringALoadRequestsAreRefusedAndTheAutomationLoadWaits) {
   EXPECT_TRUE(testkit::pump_until([&] { return SessionPath() == third; }));
 }
 
+// A window of the test whose message, posted before an image load, is taken
+// inside the router's nested loop: it sends the frame a load request and
+// the automation root's load.
+struct InsideTheLoop {
+  static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    COPYDATASTRUCT request = {2, DWORD(path->size()), const_cast<char *>(path->c_str())};
+    answers.push_back(::SendMessageA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request)));
+    answers.push_back(::SendMessageA(frame, WM_MAINFRAME_LOAD_SESSION, 0, 0));
+    return 0;
+  }
+  static HWND frame;
+  static const std::string *path;
+  static std::vector<LRESULT> answers;
+};
+HWND InsideTheLoop::frame = nullptr;
+const std::string *InsideTheLoop::path = nullptr;
+std::vector<LRESULT> InsideTheLoop::answers;
+
+TEST_F(SessionsTest, WhileAnImageLoadWaitsRequestsAreRefusedAndTheAutomationLoadWaits) {
+  std::string requested = folder.Write("requested.ses", SessionText());
+  std::string pending = folder.Write("pending.ses", SessionText());
+  frame->SetPendingSessionFile(pending.c_str());
+  WNDCLASSA kind = {};
+  kind.lpfnWndProc = &InsideTheLoop::Proc;
+  kind.lpszClassName = "VyxSessionTestsInsideTheLoop";
+  ::RegisterClassA(&kind);
+  HWND window = ::CreateWindowA(kind.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  InsideTheLoop::frame = frame->m_hWnd;
+  InsideTheLoop::path = &requested;
+  InsideTheLoop::answers.clear();
+  // The image load ends with its loaded event, which comes after the
+  // window's message.
+  CDBE_Processor processor("core0");
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&processor);
+  testkit::EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.make_container = [&processor, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&processor);
+    event->AddValue(&image);
+    return event;
+  };
+  EngineScript script;
+  script.events = {loaded};
+  FakeEngineControl::Script(9, script);
+  CDBEC_FileRequest request("prog.axf");
+  request.AddProcessor(&processor);
+  ::PostMessageA(window, WM_APP, 0, 0);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
+  EXPECT_EQ(InsideTheLoop::answers, (std::vector<LRESULT>{0, 0}));
+  EXPECT_NE(SessionPath(), requested);
+  EXPECT_NE(SessionPath(), pending);
+  ASSERT_NE(ImageObjectOf(&image), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);  // before the image goes
+  // The automation root's load runs once the loop has ended.
+  EXPECT_TRUE(testkit::pump_until([&] { return SessionPath() == pending; }));
+  ::DestroyWindow(window);
+}
+
 // ------------------------------------------------------------------ user formats
 TEST_F(SessionsTest, ImportingFormatsShowsTheControlsResult) {
   std::string files, second;
