@@ -46,7 +46,6 @@ const char kAutoRefresh[] = "Interface\\AutoRefresh";
 const char kSourcePaths[] = "Interface\\SourcePaths";
 const char kDebugEnvironment[] = "DebugEnvironment";
 const char kTarget[] = "Target";
-const char kTrace[] = "Trace";
 const char kImages[] = "Images";
 const char kViewsSection[] = "Views";
 const char kTopOfMemoryName[] = "$top_of_memory";
@@ -239,8 +238,8 @@ void CMainFrame::ReadInterfaceSettings() {
     m_strFormats[row.frame_format] = format;
   }
   m_nArrayThreshold = int(settings.GetSessionInt(kFormatting, "ArrayThreshold", 16));
-  // The display-format controls take the formats when the frame's commands
-  // apply them (ApplyDisplayFormats).
+  // The formats reach the display-format controls here once the frame's
+  // commands have ApplyDisplayFormats.
 
   m_bReselectTarget = int(settings.GetSessionInt(kSessionFiles, "Reselect Target", 1));
   m_bReloadImages = int(settings.GetSessionInt(kSessionFiles, "Reload Images", 1));
@@ -353,8 +352,8 @@ int CMainFrame::ReadDebugEnvironment() {
       }
     }
   }
-  // The trace capture rules of the session are loaded by the trace support
-  // (LoadCaptureRules) when the trace state is above 0.
+  // The session's trace capture rules ("Trace" "Filename") are loaded here
+  // once the frame has its trace support (LoadCaptureRules).
   return result;
 }
 
@@ -392,9 +391,9 @@ void CMainFrame::WriteDebugEnvironment() {
       }
     }
   }
-  // With a trace state above 0 the trace support saves the capture rules
-  // beside the session ("%s.tcf") and names them in "Trace" (SaveCaptureRules).
-  (void)kTrace;
+  // The trace capture rules (saved beside the session as "%s.tcf" and named
+  // in "Trace" "Filename" while the trace state is above 0) are written here
+  // once the frame has its trace support (SaveCaptureRules).
 }
 
 // ------------------------------------------------------------------ images
