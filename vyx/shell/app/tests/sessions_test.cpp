@@ -146,6 +146,55 @@ TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
   frame->ResetDebugState();
 }
 
+TEST_F(SessionsTest, AConfigurationScriptGoesToTheCurrentUnitByItsFullPath) {
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main");
+  core.SetDefaultThread(&thread);
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript load;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  load.events = {config};
+  FakeEngineControl::Script(7, load);
+  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+  });
+  // Once connected, the thread's values are written: its unit becomes the
+  // current one then.
+  EngineScript write;
+  write.fill = [this, &thread](CQuillet *, CQuillet *) {
+    CUnit *unit = MakeUnit(&thread);
+    site_man_->SetCurrentUnit(unit, nullptr);
+  };
+  FakeEngineControl::Script(2, write);
+  std::string told;
+  views().on_request = [&told](const vyx_fakes::BarRequest &request) {
+    if (request.code == SITE_SessionLoaded)
+      told = static_cast<const char *>(static_cast<const void *>(request.data));
+  };
+  std::string script = folder.Write("config.txt", "echo\r\n");
+  std::string path =
+      folder.Write("run.ses",
+                   SessionText("[DebugEnvironment]\r\nbiDebugEnvironment=BGBGAKAA\r\n[Interface\\SessionFiles]\r\n"
+                               "dwRun Config Script=1\r\ndwReload Images=0\r\nConfig Script Name=" +
+                               folder.File(".\\config.txt") + "\r\n"));
+  EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  views().on_request = nullptr;
+  EXPECT_EQ(told, script);
+  frame->ResetDebugState();
+}
+
 // ------------------------------------------------------------------ saving
 TEST_F(SessionsTest, SavingIntoAFolderThatDoesNotExistAnswersZero) {
   EXPECT_EQ(frame->SaveSession(folder.File("no such folder\\s.ses").c_str()), 0);
