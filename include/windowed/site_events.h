@@ -44,6 +44,7 @@ enum tagSITE_EVENT : int {
   SITE_WatchPointRemoved = 46,
   SITE_RestoreViews = 47,   // data the view-settings record, argument the bar's ordinal
   SITE_SaveViewState = 48,  // argument the bar's ordinal
+  SITE_SessionLoadFailed = 50,  // Command Line Interface: a session automation asked for was not loaded
   SITE_ThreadModes = 52,    // a thread's modes changed; Comms Channel Viewer: data the comms state
   SITE_TraceState = 54,     // Control view: data the trace state of the connected target
   SITE_TraceBuffer = 55,    // data the trace value

@@ -36,6 +36,7 @@ enum : unsigned {
   WM_MAINFRAME_STATUS_TEXT = 0x2B25,      // show the stored status message (posted by any thread)
   WM_MAINFRAME_CLOSE_RETRY = 0x2B6A,      // closing is retried while a target connects
   WM_MAINFRAME_REQUEST_DONE = 0x2B6B,     // a long request has completed
+  WM_MAINFRAME_LOAD_SESSION = 0x2B44,     // load the session file stored by SetPendingSessionFile (posted)
   // Other programs' messages: get the Target Connection setting (answered),
   // and set it to lParam (1, 2 or 3; any other value sets 1).
   WM_MAINFRAME_GET_TARGET_CONNECTION = 0x2B6C,

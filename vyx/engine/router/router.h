@@ -152,6 +152,9 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
     if (bOn) ReleaseAllWaits();  // no engine-thread wait outlives the shut-down
   }
   BOOL IsConnectInProgress() const { return m_bConnectInProgress; }
+  // A nested message loop of the router runs: a connection, a target load
+  // waiting for its configuration or an image load waiting for its end.
+  BOOL IsInNestedLoop() const { return m_nNestedLoops > 0 || m_bConnectInProgress; }
   CTEVError::DBE_Action GetFatalAction() const { return m_nFatalAction; }
   BOOL IsFatalReported() const { return m_bFatalReported; }
 
@@ -374,6 +377,7 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   std::atomic<CDBE_Error *> m_pTargetConfigError{nullptr};  // shared: its error
   CEvent m_targetConfigEvent;                               // shared: auto-reset, signalled by DBEE_GotTargetConfig
   int m_bConnectInProgress = 0;                             // read by the main frame's close retry
+  int m_nNestedLoops = 0;                                   // the nested message loops running now
   std::atomic<int> m_bWaitingForInput{0};                   // shared: the target waits for console input
   int m_bFatalReported = 0;                                 // one fatal error per session shows a choice
   CTEVError::DBE_Action m_nFatalAction =

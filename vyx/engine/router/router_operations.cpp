@@ -17,6 +17,20 @@
 #include "window_messages.h"
 
 namespace {
+
+// Counts a nested message loop of the router while it runs (every road out
+// of it included).
+class NestedLoopScope {
+ public:
+  explicit NestedLoopScope(int &count) : count_(count) { ++count_; }
+  ~NestedLoopScope() { --count_; }
+  NestedLoopScope(const NestedLoopScope &) = delete;
+  NestedLoopScope &operator=(const NestedLoopScope &) = delete;
+
+ private:
+  int &count_;
+};
+
 // Connection warnings that count as success; 2625 also marks the main
 // frame's connection warning.
 constexpr unsigned long kConnectWarnings[] = {1089, 1345, 1601};
@@ -138,6 +152,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
   Guard(__LINE__, [&] {
     if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
     error = m_dbe.LoadTarget(connection, CDBE_Param());
+    NestedLoopScope nested(m_nNestedLoops);
     while (!error) {
       // Wait for the configuration while keeping the GUI alive: input is
       // dispatched (sent messages are taken by every look at the queue); the
@@ -222,6 +237,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
     // Until this load has completed (the image-loaded handler counts it); a
     // WM_MAINFRAME_REQUEST_DONE of another request does not end the loop.
     MSG msg;
+    NestedLoopScope nested(m_nNestedLoops);
     while (static_cast<int>(m_nLoadsCompleted - loadsBefore) <= 0) {
       BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
       if (got == 0) {

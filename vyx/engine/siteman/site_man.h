@@ -204,6 +204,8 @@ class CSiteMan : public IObjectSite {
   int AttachView(CUnit *unit, ITextView *view, CTEV3File *file);
   int RemoveView(CUnit *unit, ITextView *view);
   int GetNextAttachedView(CUnit *unit, int &position, ITextView *&view);
+  // The text views registered with no unit, in the order they were registered.
+  int GetNextViewWithoutUnit(int &position, ITextView *&view) const;
   int OpenDocument(CUnit *unit, CTEV3File *file, CDocumentTemplate *doc_template, ITextView *&view);
   int OpenDocumentDefault(CUnit *unit, ITextView *&view, CTEV3File *file);
   ITextView *LocatePosition(CUnit *unit, int mode, BOOL create);

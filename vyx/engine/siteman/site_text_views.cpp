@@ -83,6 +83,13 @@ int CSiteMan::GetNextAttachedView(CUnit *unit, int &position, ITextView *&view) 
   return status;
 }
 
+int CSiteMan::GetNextViewWithoutUnit(int &position, ITextView *&view) const {
+  view = nullptr;
+  if (position < 0 || position >= m_viewsWithoutUnit.GetSize()) return SITEMAN_EndOfWalk;
+  view = static_cast<ITextView *>(m_viewsWithoutUnit.GetAt(position++));
+  return SITEMAN_Ok;
+}
+
 // The unit's attached view (not its main view) whose document shows the
 // engine file, or null.
 ITextView *CSiteMan::FindFileView(CUnit *unit, CDBE_File *file, CDBE_Image *image) {

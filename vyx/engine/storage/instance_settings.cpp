@@ -154,6 +154,17 @@ void CInstanceSettings::DeleteSessionSection(LPCSTR lpszSection) {
     pApp->WriteProfileString(SectionPath(lpszSection), nullptr, nullptr);
 }
 
+BOOL CInstanceSettings::SessionSectionExists(LPCSTR lpszSection) {
+  if (lpszSection == nullptr) return FALSE;
+  HKEY hAppKey = OpenApplicationKey();
+  if (hAppKey == nullptr) return FALSE;
+  HKEY hKey = nullptr;
+  LONG rc = vyx_host::open_key_for_reading(hAppKey, SectionPath(lpszSection), &hKey);
+  if (rc == 0) vyx_host::close_key(hKey);
+  vyx_host::close_key(hAppKey);
+  return rc == 0;
+}
+
 // ------------------------------------------------------------------ directories and paths
 
 CString CInstanceSettings::GetStartDirectory() const { return m_strStartDirectory; }

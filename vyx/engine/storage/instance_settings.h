@@ -61,6 +61,8 @@ class CInstanceSettings {
   BOOL WriteSessionBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes);
   // Deletes the section with everything below it; nothing for null.
   void DeleteSessionSection(LPCSTR lpszSection);
+  // TRUE when the section's key exists.
+  BOOL SessionSectionExists(LPCSTR lpszSection);
 
   // ------------------------------------------------ directories and paths
   CString GetStartDirectory() const;

@@ -31,6 +31,7 @@ class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
 class IFrameHost;
+class ITextView;
 
 class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IViewHost, public IRouterFrame {
   DECLARE_DYNAMIC(CMainFrame)
@@ -73,16 +74,80 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // ------------------------------------------------ target and start-up (main_frame_target.cpp)
   // 1 when a connection was made or attempted with a non-fatal status.
   int ApplyTargetEnvironment(CDBE_Environment *pEnvironment);
-  // The start-up's session choice and first target connection.
-  void ProcessStartupOptions(CAppCommandLineInfo &info);
   void ResetDebugState();
-  // Writes the session to a file (the default session path at closing).
-  int SaveSession(LPCSTR lpszPath);
   void InitTraceControl(CDBE_Target *pTarget);
   void OnConfigureTarget();
   CDBE_Environment *GetConnectedEnvironment() const { return m_pConnectedEnvironment; }
   CDBE_Environment *GetHeldEnvironment() const { return m_pHeldEnvironment; }
   CTarget *GetConnectedTarget() const { return m_pConnectedTarget; }
+
+  // ------------------------------------------------ settings and sessions
+  // (vyx/shell/app: main_frame_settings.cpp and main_frame_session.cpp,
+  // built with the application because they reach the views, the dialogs
+  // and the recent lists above the frame; SaveImageSession,
+  // RestoreImageSession and GetViewSettingsWord, declared with the
+  // interfaces below, are defined in main_frame_settings.cpp.)
+  // The settings groups of the instance subtree: each reader applies what
+  // it reads, each writer collects the current state.
+  void ReadWindowPlacement();
+  void WriteWindowPlacement();
+  void ReadInterfaceSettings();
+  void WriteInterfaceSettings();
+  // The stored environment connected (ApplyTargetEnvironment's answer), the
+  // processors' thread values and "$top_of_memory" set; 0 without one.
+  int ReadDebugEnvironment();
+  void WriteDebugEnvironment();
+  // The stored images loaded; the last load's answer, 1 without images.
+  int ReadImages();
+  void WriteImages();
+  // The stored views restored (only those of the image when one is given).
+  void ReadViews(CImage *pImage);
+  void RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR lpszFileName, int bMixed, int bShowMargin,
+                   int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement);
+  void WriteViews();
+  void WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView);
+  void LoadToolbarState();
+  void SaveToolbarState();
+  void RestoreActionPoints(int bReloadImages);
+  void SaveActionPoints();
+  // The pieces of a ";"-separated list inserted into the source directories
+  // at a position, in order; 1 (0 when there is no memory).
+  int InsertSourcePaths(LPCSTR lpszText, int nPosition);
+  // The non-empty source directories joined with ";".
+  void GetSourcePaths(CString &rText) const;
+  // The settings words of the views' controls, from "Interface\Views":
+  // 0 show tooltips, 1 the initial view state.
+  enum { kViewWordTooltips, kViewWordInitialState };
+
+  // 0 for a valid session file, 2 when it cannot be opened, else the
+  // read's status (1017: a corrupt registry form).
+  int ProbeSessionFile(LPCSTR lpszPath);
+  // 1 when the session was loaded.
+  int LoadSession(LPCSTR lpszPath, int bAddToRecent);
+  // Writes the session to a file (the default session path at closing); 1
+  // when the file was written, else 0.
+  int SaveSession(LPCSTR lpszPath);
+  // The start-up's session choice and first target connection.
+  void ProcessStartupOptions(CAppCommandLineInfo &info);
+  // The path WM_MAINFRAME_LOAD_SESSION loads.
+  void SetPendingSessionFile(LPCSTR lpszPath);
+  CString GetPendingSessionFile() const { return m_strPendingSession; }
+  // The user formats of a file imported into the display-format control.
+  void ImportFormats(LPCSTR lpszPath);
+  // A session load or save runs, or one of the router's nested message
+  // loops: requests of other programs wait or are refused.
+  BOOL IsSessionRequestBlocked() const;
+  int GetInitViewState() const { return m_nInitViewState; }
+  int GetReloadImages() const { return m_bReloadImages; }
+  int GetReselectTarget() const { return m_bReselectTarget; }
+  int GetRefreshInterval() const { return m_nRefreshInterval; }
+  int IsFormatUser(int nFormat) const { return m_bFormatIsUser[nFormat]; }
+  int GetShowMargin() const { return m_bShowMargin; }
+  int GetShowLineNumbers() const { return m_bShowLineNumbers; }
+  int GetShowTooltips() const { return m_bShowTooltips; }
+  int GetRunConfigScript() const { return m_bRunConfigScript; }
+  CString GetConfigScript() const { return m_strConfigScript; }
+  const CStringArray &GetSourceDirectoryList() const { return m_sourceDirectories; }
 
   // ------------------------------------------------ status bar and progress (main_frame_status.cpp)
   void SetStatusPosition(int nColumn, int nLine);
@@ -225,6 +290,9 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCloseRetry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRequestDone(WPARAM wParam, LPARAM lParam);
+  // main_frame_session.cpp
+  afx_msg LRESULT OnLoadSessionRequest(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -242,6 +310,11 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   IViewBar *SystemViewBar(int nIndex) const;
   // A status pane's text set through the status bar.
   void SetPane(int nPane, LPCSTR lpszText, UINT nStyle, int cxWidth);
+  // The request of another program (WM_COPYDATA) of a type and its path.
+  BOOL AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath);
+  // Fills the instance key from a session file after the subtree was
+  // deleted; the registry's code.
+  LONG FillInstanceKey(LPCSTR lpszPath);
 
   IFrameHost *m_pApp;
   CSiteMan *m_pSiteMan;
@@ -250,6 +323,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   LOGFONTA m_lfGeneral;
   LOGFONTA m_lfFixed;
   int m_nInterleave = 0;
+  int m_nInitViewState = 0;
   int m_bShowLineNumbers = 1;
   int m_bShowMargin = 1;
   int m_bShowTooltips = 1;
@@ -290,6 +364,11 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_nTraceState = 0;
   int m_bEnvironmentHeld = 0;
   CStringArray m_sourceDirectories;
+
+  // ---- sessions
+  CString m_strPendingSession;        // the path of WM_MAINFRAME_LOAD_SESSION
+  int m_nSessionBusy = 0;             // a session load or save runs
+  int m_bSessionLoadDeferred = 0;     // WM_MAINFRAME_LOAD_SESSION waits for it to end
 
   // ---- busy indicator, refresh and polling
   UINT_PTR m_nProgressTimer = 0;

@@ -26,11 +26,6 @@ void CMainFrame::AddToRecentSymbols(LPCSTR lpszPath) { AddToList(m_pRecentLists[
 void CMainFrame::AddToRecentFiles(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentFiles], lpszPath); }
 void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentSessions], lpszPath); }
 
-// An image's action points and views are kept with the session's settings,
-// which the frame does not read or write yet.
-void CMainFrame::SaveImageSession(CImage *) {}
-void CMainFrame::RestoreImageSession(CImage *, int) {}
-long CMainFrame::GetViewSettingsWord(int) const { return 0; }
 
 // ------------------------------------------------------------------ views and files
 void CMainFrame::OpenProcessorView(int nKind) {

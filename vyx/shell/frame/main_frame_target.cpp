@@ -1,9 +1,9 @@
 // The main frame and the target: applying a target environment (every
-// target connection is made here), the start-up's session choice with the
-// first connection, the reset of the debug state before a new connection,
-// reconfiguring the target, the session written at closing, the trace
-// control of a connected target and the source directories handed to the
-// engine.
+// target connection is made here), the reset of the debug state before a
+// new connection, reconfiguring the target, the trace control of a
+// connected target and the source directories handed to the engine.  The
+// start-up's session choice and the sessions are main_frame_session.cpp
+// (vyx/shell/app).
 #include <memory>
 
 #include "command_line.h"
@@ -110,18 +110,6 @@ int CMainFrame::ApplyTargetEnvironment(CDBE_Environment *pEnvironment) {
   return result;
 }
 
-// The start-up's session choice and first connection.  With
-// -restore_default, with auto session off, and when the default session file
-// cannot be opened, the frame is shown, the Control view opened and the
-// target connected with the engine's current environment.  Session files are
-// not read at start-up yet, so a start that would load one (-session, or a
-// default session file that exists) does the same.
-void CMainFrame::ProcessStartupOptions(CAppCommandLineInfo &) {
-  ShowWindow(AfxGetApp()->m_nCmdShow);
-  if (m_pSiteMan) m_pSiteMan->OpenSystemView(SYSVIEW_Control);
-  ApplyTargetEnvironment(nullptr);
-}
-
 void CMainFrame::ResetDebugState() {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
   if (router) router->SetShuttingDown(TRUE);
@@ -195,22 +183,6 @@ void CMainFrame::OnConfigureTarget() {
   m_pSiteMan->RestoreViews();
   if (images_loaded) VYXMessageBox(IDS_RELOAD_LAST_IMAGE, MB_YESNO, UINT(-1));
   m_bEnvironmentHeld = 0;
-}
-
-// ------------------------------------------------------------------ session written at closing
-// What the frame and the site manager keep now goes into the instance
-// subtree (the docked bars' sizes and states, every site's view state),
-// which is written to the file.
-int CMainFrame::SaveSession(LPCSTR lpszPath) {
-  CWaitCursor wait;
-  CInstanceSettings &settings = m_pApp->GetSettings();
-  SaveSizeBarState(settings.GetInstanceName());
-  if (m_pSiteMan) m_pSiteMan->SaveViewStates();
-  if (HKEY key = settings.GetInstanceKey()) {
-    settings.SaveSessionFile(key, lpszPath);
-    vyx_shell_host::close_key(key);
-  }
-  return 1;
 }
 
 // ------------------------------------------------------------------ trace control

@@ -147,6 +147,15 @@ bool key_exists(HKEY root, const char *path) {
 // ------------------------------------------------------------------ files
 bool file_exists(const char *path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+bool can_open_file(const char *path, bool for_writing) {
+  DWORD access = GENERIC_READ | (for_writing ? GENERIC_WRITE : 0);
+  HANDLE file = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
+}
+
 bool rename_file(const char *from, const char *to) { return ::MoveFileA(from, to) != 0; }
 
 bool copy_file_new(const char *from, const char *to) { return ::CopyFileA(from, to, TRUE) != 0; }

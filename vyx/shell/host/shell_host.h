@@ -79,6 +79,9 @@ bool key_exists(HKEY root, const char *path);
 
 // ------------------------------------------------------------------ files
 bool file_exists(const char *path);
+// Whether the file can be opened for reading (and for writing too when
+// asked); it is closed again.
+bool can_open_file(const char *path, bool for_writing);
 bool rename_file(const char *from, const char *to);
 // Copies a file, failing when the target exists.
 bool copy_file_new(const char *from, const char *to);

@@ -30,6 +30,12 @@
 #define IDS_TERMINATE_ON_CLOSE 61584  // the target could not be stopped: end the program?
 #define IDS_LOADING_ON_CLOSE   61599  // an image is loading: quit anyway?
 #define IDS_RELOAD_LAST_IMAGE  61543  // reconfiguring the target: load the last image again?
+// Sessions: the boxes of a session file that could not be loaded and of a
+// configuration script that is missing.
+#define IDS_SESSION_NOT_FOUND  61593  // '%s' could not be found
+#define IDS_SESSION_INVALID    61594  // '%s' is not a valid session file
+#define IDS_SESSION_NOT_LOADED 61595  // '%s' could not be loaded
+#define IDS_CONFIG_SCRIPT_MISSING 1065  // the session's configuration script '%s' is missing
 #define IDS_FORMAT_DECIMAL     61560
 #define IDS_FORMAT_HEX         61561
 #define IDS_FORMAT_DOUBLE      61562

@@ -130,6 +130,8 @@ class RealRouterFrame {
   // The frame's window, made when it has none.
   CWnd *Window();
   CMainFrame *Frame() const { return frame_; }
+  // The frame's application (made with the frame), or null.
+  TestFrameHost *Host() const { return host_.get(); }
   // The frame's window destroyed (before the objects it reads go).
   void Destroy();
   // The messages taken and the pane texts forgotten, and the connection's

@@ -53,11 +53,17 @@ std::string ReadFile(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string DefaultSessionFile();
+
 // Runs the child with the command line and the variables (NAME=value);
-// the profile folder is a scratch folder of the test program.
-ChildRun RunChild(const std::string &arguments, std::vector<std::string> variables = {}) {
+// the profile folder is a scratch folder of the test program.  The default
+// session file an earlier child saved at its closing is removed first
+// (a start loads it), unless the test keeps the one it wrote.
+ChildRun RunChild(const std::string &arguments, std::vector<std::string> variables = {},
+                  bool keep_session_file = false) {
   std::string report = ScratchFolder() + "\\report.txt";
   DeleteFileA(report.c_str());
+  if (!keep_session_file) DeleteFileA(DefaultSessionFile().c_str());
   variables.push_back("VYX_CHILD_REPORT=" + report);
   variables.push_back("USERPROFILE=" + ScratchFolder());
   variables.push_back("VYX_DUMP_LOG=" + DumpLogFile());
@@ -509,7 +515,7 @@ TEST(StartupTest, InstanceKeysOfCopiesThatRunAreSpared) {
     SetAutoSession(0);  // closing writes no session file over the marker
     WriteMarker(DefaultSessionFile());
     HANDLE program = c.hold_program_mutex ? CreateMutexA(nullptr, FALSE, "VYXMutexObject") : nullptr;
-    ChildRun run = RunChild(c.arguments);
+    ChildRun run = RunChild(c.arguments, {}, true);
     if (program) CloseHandle(program);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.one("start"), "1");

@@ -1,0 +1,474 @@
+// The main frame's sessions: loading and saving session files, the
+// start-up's choice of the session, the session requests of other programs
+// and the import of user formats.
+#include <cstring>
+
+#include "command_line.h"
+#include "engine_requests.h"
+#include "session_fixture.h"
+#include "vyx_resources.h"
+#include "vyx_strings.h"
+#include "window_messages.h"
+
+namespace sessions_test {
+
+using session_test::HiveBytes;
+using session_test::ScratchFolder;
+using session_test::SessionTest;
+using testkit::EngineScript;
+using testkit::FakeEngineControl;
+using testkit::MessageBoxSink;
+
+// A session file of the text form with the target connection setting 2 and
+// a source directory, and whatever else a test adds.
+std::string SessionText(const std::string &more = "") {
+  return "[Interface\\General]\r\ndwTarget Connection=2\r\n[Interface\\SourcePaths]\r\nPaths=src\r\n" + more;
+}
+
+// The text of a string of the program formatted with a file's path.
+std::string Formatted(UINT id, const std::string &path) {
+  CString format, text;
+  format.LoadString(id);
+  text.Format(format, path.c_str());
+  return static_cast<LPCSTR>(text);
+}
+
+class SessionsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    // A value of the instance subtree that a refused load must leave.
+    Settings().WriteSessionInt("Marker", "Kept", 1);
+  }
+  LRESULT Send(ULONG_PTR type, const char *data, DWORD length) {
+    COPYDATASTRUCT request = {type, length, const_cast<char *>(data)};
+    return frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
+  }
+  LRESULT Send(ULONG_PTR type, const std::string &path) { return Send(type, path.c_str(), DWORD(path.size())); }
+  std::string SessionPath() { return static_cast<LPCSTR>(Settings().GetSessionPath()); }
+
+  ScratchFolder folder{"sessions"};
+};
+
+// ------------------------------------------------------------------ loading
+struct LoadCase {
+  const char *name;
+  const char *file;          // in the scratch folder; "" for the default session path
+  bool hive;                 // written in the hive form (else not written)
+  std::vector<LONG> loader;  // the hive loader's answers
+  UINT box;                  // 0: none
+};
+// clang-format off
+const LoadCase kRefusedLoads[] = {
+    // name, file, hive, loader answers, box
+    {"missing file", "missing.ses", false, {}, IDS_SESSION_NOT_FOUND},
+    {"missing default file", "", false, {}, 0},
+    {"corrupt hive", "corrupt.ses", true, {1017}, IDS_SESSION_INVALID},
+    {"unreadable hive", "unreadable.ses", true, {5}, IDS_SESSION_NOT_LOADED},
+    {"probed but not filled", "refused.ses", true, {ERROR_SUCCESS, 5}, IDS_SESSION_NOT_LOADED},
+};
+// clang-format on
+
+TEST_F(SessionsTest, ARefusedLoadAnswersZeroWithItsBoxAndKeepsTheSubtreeUntilTheFill) {
+  for (const LoadCase &c : kRefusedLoads) {
+    SCOPED_TRACE(c.name);
+    std::string path = *c.file ? folder.File(c.file) : std::string(Settings().GetDefaultSessionPath());
+    if (c.hive) folder.Write(c.file, HiveBytes());
+    loader.answers.assign(c.loader.begin(), c.loader.end());
+    Settings().WriteSessionInt("Marker", "Kept", 1);
+    MessageBoxSink boxes(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
+    EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 0);
+    std::vector<std::string> expected;
+    if (c.box) expected.push_back(Formatted(c.box, path));
+    EXPECT_EQ(Texts(boxes), expected);
+    // The subtree is only deleted once the file was probed as a session.
+    if (c.loader.size() < 2) {
+      EXPECT_EQ(Int("Marker", "Kept"), 1);
+    }
+  }
+}
+
+TEST_F(SessionsTest, AFileThatIsNoSessionIsRefusedAndChangesNothing) {
+  std::string path = folder.Write("notes.txt", "just some notes\r\nand nothing else\r\n");
+  MessageBoxSink boxes({IDOK});
+  EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 0);
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{Formatted(IDS_SESSION_INVALID, path)});
+  EXPECT_EQ(Int("Marker", "Kept"), 1);
+  EXPECT_NE(SessionPath(), path);
+}
+
+TEST_F(SessionsTest, ALoadedSessionReplacesTheSubtreeAndIsReadBack) {
+  std::string path = folder.Write("good.ses", SessionText());
+  EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  EXPECT_EQ(SessionPath(), path);
+  EXPECT_EQ(Int("Marker", "Kept"), -7);
+  EXPECT_EQ(frame->GetTargetConnection(), 2);
+  ASSERT_EQ(frame->GetSourceDirectoryList().GetSize(), 1);
+  EXPECT_EQ(std::string(frame->GetSourceDirectoryList().GetAt(0)), "src");
+}
+
+TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
+  // A target the session reconnects: the fake engine connects it.
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript load;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  load.events = {config};
+  FakeEngineControl::Script(7, load);
+  // The connected processor's formats import without a word.
+  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+  });
+  std::string script = folder.File("missing.txt");
+  std::string path =
+      folder.Write("script.ses",
+                   SessionText("[DebugEnvironment]\r\nbiDebugEnvironment=BGBGAKAA\r\n[Interface\\SessionFiles]\r\n"
+                               "dwRun Config Script=1\r\ndwReload Images=0\r\nConfig Script Name=" +
+                               script + "\r\n"));
+  MessageBoxSink boxes({IDOK});
+  EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  ASSERT_EQ(Texts(boxes), std::vector<std::string>{Formatted(IDS_CONFIG_SCRIPT_MISSING, script)});
+  EXPECT_EQ(boxes.boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_NE(frame->GetConnectedEnvironment(), nullptr);
+  frame->ResetDebugState();
+}
+
+TEST_F(SessionsTest, AConfigurationScriptGoesToTheCurrentUnitByItsFullPath) {
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main");
+  core.SetDefaultThread(&thread);
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript load;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  load.events = {config};
+  FakeEngineControl::Script(7, load);
+  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+  });
+  // Once connected, the thread's values are written: its unit becomes the
+  // current one then.
+  EngineScript write;
+  write.fill = [this, &thread](CQuillet *, CQuillet *) {
+    CUnit *unit = MakeUnit(&thread);
+    site_man_->SetCurrentUnit(unit, nullptr);
+  };
+  FakeEngineControl::Script(2, write);
+  std::string told;
+  views().on_request = [&told](const vyx_fakes::BarRequest &request) {
+    if (request.code == SITE_SessionLoaded)
+      told = static_cast<const char *>(static_cast<const void *>(request.data));
+  };
+  std::string script = folder.Write("config.txt", "echo\r\n");
+  std::string path =
+      folder.Write("run.ses",
+                   SessionText("[DebugEnvironment]\r\nbiDebugEnvironment=BGBGAKAA\r\n[Interface\\SessionFiles]\r\n"
+                               "dwRun Config Script=1\r\ndwReload Images=0\r\nConfig Script Name=" +
+                               folder.File(".\\config.txt") + "\r\n"));
+  EXPECT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  views().on_request = nullptr;
+  EXPECT_EQ(told, script);
+  frame->ResetDebugState();
+}
+
+// ------------------------------------------------------------------ saving
+TEST_F(SessionsTest, SavingIntoAFolderThatDoesNotExistAnswersZero) {
+  EXPECT_EQ(frame->SaveSession(folder.File("no such folder\\s.ses").c_str()), 0);
+  EXPECT_EQ(frame->SaveSession(folder.File("written.ses").c_str()), 1);
+}
+
+TEST_F(SessionsTest, ARoundTripKeepsEveryInterfaceGroup) {
+  Settings().WriteSessionString("Interface\\SourcePaths", "Paths", "one;two");
+  Settings().WriteSessionInt("Interface\\Views", "Tab Size", 7);
+  Settings().WriteSessionInt("Interface\\Formatting", "HexIsUser", 1);
+  Settings().WriteSessionString("Interface\\Formatting", "HexFormat", "%08X");
+  Settings().WriteSessionInt("Interface\\Formatting", "ArrayThreshold", 40);
+  Settings().WriteSessionInt("Interface\\Toolbars", "TBHelp", 0);
+  Settings().WriteSessionInt("Interface\\General", "Report All Warnings", 1);
+  LOGFONTA font = {};
+  font.lfHeight = -31;
+  std::strcpy(font.lfFaceName, "Round Trip Mono");
+  Settings().WriteSessionBinary("Interface\\Views", "Default Fixed Font", reinterpret_cast<LPBYTE>(&font),
+                                sizeof font);
+  frame->ReadInterfaceSettings();
+  frame->AddToRecentImages("C:\\images\\first.zof");
+  std::string path = folder.File("round.ses");
+  ASSERT_EQ(frame->SaveSession(path.c_str()), 1);
+
+  // Another state, then the file loaded into a fresh subtree.
+  Settings().DeleteInstanceKey();
+  frame->ReadInterfaceSettings();
+  ASSERT_EQ(frame->GetTabSize(), 4);
+  ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  EXPECT_EQ(frame->GetTabSize(), 7);
+  EXPECT_EQ(std::string(frame->GetFormat(CMainFrame::kFormatHex)), "%08X");
+  EXPECT_EQ(frame->IsFormatUser(CMainFrame::kFormatHex), 1);
+  EXPECT_EQ(frame->GetArrayThreshold(), 40);
+  EXPECT_EQ(frame->GetReportAllWarnings(), 1);
+  EXPECT_EQ(frame->GetFixedFont().lfHeight, -31);
+  EXPECT_EQ(std::string(frame->GetFixedFont().lfFaceName), "Round Trip Mono");
+  EXPECT_EQ(frame->GetToolbar(IDR_TOOLBAR_HELP)->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_NE(frame->GetToolbar(IDR_TOOLBAR_FILE)->GetStyle() & WS_VISIBLE, 0u);
+  ASSERT_EQ(frame->GetSourceDirectoryList().GetSize(), 2);
+  EXPECT_EQ(std::string(frame->GetSourceDirectoryList().GetAt(1)), "two");
+  CRecentFileList *images = frame->GetRecentList(CMainFrame::kRecentImages);
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(std::string((*images)[0]), "C:\\images\\first.zof");
+}
+
+// ------------------------------------------------------------------ requests of other programs
+TEST_F(SessionsTest, TheCurrentSessionIsComparedExactly) {
+  std::string path = folder.Write("current.ses", SessionText());
+  ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  std::string upper = path;
+  for (char &c : upper) c = char(::toupper(static_cast<unsigned char>(c)));
+  ASSERT_NE(upper, path);
+  EXPECT_EQ(Send(6, upper), 0);
+  EXPECT_EQ(Send(6, path), 1);
+}
+
+struct NoDataCase {
+  ULONG_PTR type;
+  const char *data;  // null: no pointer
+  DWORD length;
+};
+// clang-format off
+const NoDataCase kNoDataCases[] = {
+    // type, data, length
+    {2, nullptr, 10},
+    {2, "x.ses", 0},
+    {4, nullptr, 5},
+    {4, "x.ses", 0},
+    {6, nullptr, 0},
+    {6, "x", 0},
+    {7, "x", 1},
+};
+// clang-format on
+
+TEST_F(SessionsTest, RequestsWithoutTheirDataOrOfAnotherTypeAnswerZero) {
+  for (const NoDataCase &c : kNoDataCases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(Send(c.type, c.data, c.length), 0);
+  }
+  EXPECT_EQ(EngineCalls(32), 0);  // nothing was loaded
+}
+
+TEST_F(SessionsTest, ALongPathIsCutTo259CharactersBeforeUse) {
+  // A file whose full path has 259 characters, named by 300 bytes of data.
+  std::string stem = folder.File("");
+  std::string path = stem + std::string(259 - stem.size() - 4, 'p') + ".ses";
+  ASSERT_EQ(path.size(), 259u);
+  std::ofstream(path, std::ios::binary) << SessionText();
+  std::string data = path + std::string(300 - path.size(), 'q');
+  EXPECT_EQ(Send(2, data), 1);
+  EXPECT_EQ(SessionPath(), path);
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(SessionsTest, ASessionRequestOfAnotherProgramIsLoaded) {
+  std::string path = folder.Write("other.ses", SessionText());
+  // The sender program lies beside the test program.
+  char program[MAX_PATH];
+  ::GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string sender(program);
+  sender = sender.substr(0, sender.find_last_of('\\') + 1) + "vyx_copydata_sender.exe";
+  char command[1024];
+  std::snprintf(command, sizeof command, "\"%s\" %llx 2 %s", sender.c_str(),
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(frame->m_hWnd)), path.c_str());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  // The frame answers while this thread takes messages.
+  EXPECT_TRUE(testkit::pump_until([&] { return ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }));
+  DWORD answer = 255;
+  ::GetExitCodeProcess(process.hProcess, &answer);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(SessionPath(), path);
+  EXPECT_EQ(frame->GetTargetConnection(), 2);
+}
+
+TEST_F(SessionsTest, DuringALoadRequestsAreRefusedAndTheAutomationLoadWaits) {
+  std::string first = folder.Write("first.hiv", HiveBytes());
+  std::string second = folder.Write("second.ses", SessionText());
+  std::string third = folder.Write("third.ses", SessionText());
+  std::vector<LRESULT> answers;
+  frame->SetPendingSessionFile(third.c_str());
+  // Inside the first load's fill: a load request, a save request, and the
+  // automation root's load.
+  int hooked = 0;
+  loader.during = [&] {
+    if (hooked++ != 1) return;  // the fill, not the probe
+    answers.push_back(Send(2, second));
+    answers.push_back(Send(4, folder.File("saved.ses")));
+    answers.push_back(Send(3, nullptr, 0));
+    answers.push_back(frame->SendMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0));
+    EXPECT_EQ(SessionPath(), first);
+  };
+  EXPECT_EQ(frame->LoadSession(first.c_str(), 0), 1);
+  EXPECT_EQ(answers, (std::vector<LRESULT>{0, 0, 0, 0}));
+  EXPECT_EQ(SessionPath(), first);
+  EXPECT_FALSE(::GetFileAttributesA(folder.File("saved.ses").c_str()) != INVALID_FILE_ATTRIBUTES);
+  // The automation root's load runs once the first has ended.
+  EXPECT_TRUE(testkit::pump_until([&] { return SessionPath() == third; }));
+}
+
+// A window of the test whose message, posted before an image load, is taken
+// inside the router's nested loop: it sends the frame a load request and
+// the automation root's load.
+struct InsideTheLoop {
+  static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_APP) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    COPYDATASTRUCT request = {2, DWORD(path->size()), const_cast<char *>(path->c_str())};
+    answers.push_back(::SendMessageA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request)));
+    answers.push_back(::SendMessageA(frame, WM_MAINFRAME_LOAD_SESSION, 0, 0));
+    return 0;
+  }
+  static HWND frame;
+  static const std::string *path;
+  static std::vector<LRESULT> answers;
+};
+HWND InsideTheLoop::frame = nullptr;
+const std::string *InsideTheLoop::path = nullptr;
+std::vector<LRESULT> InsideTheLoop::answers;
+
+TEST_F(SessionsTest, WhileAnImageLoadWaitsRequestsAreRefusedAndTheAutomationLoadWaits) {
+  std::string requested = folder.Write("requested.ses", SessionText());
+  std::string pending = folder.Write("pending.ses", SessionText());
+  frame->SetPendingSessionFile(pending.c_str());
+  WNDCLASSA kind = {};
+  kind.lpfnWndProc = &InsideTheLoop::Proc;
+  kind.lpszClassName = "VyxSessionTestsInsideTheLoop";
+  ::RegisterClassA(&kind);
+  HWND window = ::CreateWindowA(kind.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  InsideTheLoop::frame = frame->m_hWnd;
+  InsideTheLoop::path = &requested;
+  InsideTheLoop::answers.clear();
+  // The image load ends with its loaded event, which comes after the
+  // window's message.
+  CDBE_Processor processor("core0");
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&processor);
+  testkit::EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.make_container = [&processor, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&processor);
+    event->AddValue(&image);
+    return event;
+  };
+  EngineScript script;
+  script.events = {loaded};
+  FakeEngineControl::Script(9, script);
+  CDBEC_FileRequest request("prog.axf");
+  request.AddProcessor(&processor);
+  ::PostMessageA(window, WM_APP, 0, 0);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
+  EXPECT_EQ(InsideTheLoop::answers, (std::vector<LRESULT>{0, 0}));
+  EXPECT_NE(SessionPath(), requested);
+  EXPECT_NE(SessionPath(), pending);
+  ASSERT_NE(ImageObjectOf(&image), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);  // before the image goes
+  // The automation root's load runs once the loop has ended.
+  EXPECT_TRUE(testkit::pump_until([&] { return SessionPath() == pending; }));
+  ::DestroyWindow(window);
+}
+
+// ------------------------------------------------------------------ user formats
+TEST_F(SessionsTest, ImportingFormatsShowsTheControlsResult) {
+  std::string files, second;
+  long flag = -1, status = -1;
+  testkit::FakeDisplayFormatControl::Script(9, [&](LONG_PTR first, LONG_PTR) {
+    CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
+    files = record->files;
+    second = record->second;
+    flag = record->flag;
+    status = record->status;
+    std::strcpy(record->result, "2 formats imported");
+  });
+  MessageBoxSink boxes({IDOK});
+  frame->ImportFormats("C:\\formats\\user.fmt");
+  EXPECT_EQ(files, "C:\\formats\\user.fmt");
+  EXPECT_EQ(second, "m");
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(status, 32);
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"2 formats imported"});
+}
+
+// ------------------------------------------------------------------ start-up
+class StartupTest : public SessionsTest {
+ protected:
+  void Start(const std::string &line) {
+    std::vector<std::string> words = {"vyx.exe"};
+    size_t start = 0;
+    while (start < line.size()) {
+      size_t end = line.find(' ', start);
+      if (end == std::string::npos) end = line.size();
+      if (end > start) words.push_back(line.substr(start, end - start));
+      start = end + 1;
+    }
+    std::vector<const char *> argv;
+    for (const std::string &word : words) argv.push_back(word.c_str());
+    CAppCommandLineInfo info;
+    info.ParseCommandLine(int(argv.size()), argv.data());
+    frame->ProcessStartupOptions(info);
+  }
+};
+
+TEST_F(StartupTest, AMissingSessionFileShowsItsBoxAndTheDialogAndCancelConnectsNothing) {
+  std::string path = folder.File("absent.ses");
+  MessageBoxSink boxes({IDOK});
+  testkit::DialogDriver driver;
+  driver.on_caption("Load Session", [](HWND dialog) { testkit::click(dialog, IDCANCEL); });
+  Start("-session " + path);
+  EXPECT_EQ(driver.handled(), 1);
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{Formatted(IDS_SESSION_NOT_LOADED, path)});
+  EXPECT_EQ(EngineCalls(32), 0);
+  EXPECT_EQ(EngineCalls(6), 0);
+  EXPECT_EQ(frame->GetConnectedEnvironment(), nullptr);
+}
+
+TEST_F(StartupTest, WithoutReselectingTheDefaultSessionConnectsTheEnginesEnvironmentButAGivenOneDoesNot) {
+  std::string text = SessionText("[Interface\\SessionFiles]\r\ndwReselect Target=0\r\n");
+  std::string given = folder.Write("given.ses", text);
+  Start("-session " + given);
+  EXPECT_EQ(SessionPath(), given);
+  EXPECT_EQ(frame->GetReselectTarget(), 0);
+  EXPECT_EQ(EngineCalls(32), 0);
+
+  std::string default_path = static_cast<LPCSTR>(Settings().GetDefaultSessionPath());
+  std::ofstream(default_path, std::ios::binary) << text;
+  Start("");
+  ::DeleteFileA(default_path.c_str());
+  EXPECT_EQ(SessionPath(), default_path);
+  EXPECT_EQ(EngineCalls(32), 1);  // the engine's current environment asked for
+}
+
+}  // namespace sessions_test
