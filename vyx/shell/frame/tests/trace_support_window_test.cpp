@@ -374,6 +374,53 @@ TEST_F(TraceTest, TheStartStopTextFollowsTheFlagWhateverTheState) {
   EXPECT_TRUE(item.grayed);
 }
 
+// Start/Stop Tracing is allowed while the trace state is above 0, except
+// at state 2 while the current unit's processor runs (which needs its
+// capability 80 while running).
+TEST_F(TraceTest, StartStopIsRefusedForARunningXStralTarget) {
+  CDBE_LocalOptions options;
+  options.SetThread(&engine_.thread);
+  options.RT_AllowedWhileRunning[80] = 1;
+  engine_.thread.SetLocalOptions(&options);
+  struct Release {
+    CDBE_Thread &thread;
+    ~Release() {
+      thread.SetStatus(0);
+      thread.SetLocalOptions(nullptr);
+    }
+  } release{engine_.thread};
+  // XStral, running; trace state, grayed
+  struct Case {
+    bool xstral;
+    bool running;
+    int state;
+    bool grayed;
+  };
+  const Case kCases[] = {
+      {false, false, 1, false},
+      {false, true, 1, false},
+      {true, false, 2, false},
+      {true, true, 2, true},
+  };
+  UseLibrary(CurrentLibrary());
+  InstallKelvane();
+  SetAnswer(CurrentLibrary(), "Trace_InitTraceControl", 1);
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.running);
+    engine_.thread.SetStatus(0);
+    Connect(kTraceTarget, true, c.xstral);
+    ASSERT_EQ(c.state, Frame()->GetTraceState());
+    CUnit *unit = MakeUnit(&engine_.thread);
+    ASSERT_EQ(SITEMAN_Ok, site_man_->SetCurrentUnit(unit, ProcessorObjectOf(&engine_.processor)));
+    engine_.thread.SetStatus(c.running ? CMainFrame::kStateRunning : 0);
+    std::vector<Item> items = TraceItems();
+    ASSERT_EQ(5u, items.size());
+    EXPECT_EQ(c.grayed, items.back().grayed);
+    EXPECT_EQ("&Start Tracing", items.back().text);
+    engine_.thread.SetStatus(0);
+  }
+}
+
 TEST_F(TraceTest, StartAndStopAnswerWhetherTheLibraryIsLoaded) {
   // library, Start/Stop answer, what the library recorded
   struct Case {
