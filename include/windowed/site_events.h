@@ -49,6 +49,7 @@ enum tagSITE_EVENT : int {
   SITE_TraceState = 54,     // Control view: data the trace state of the connected target
   SITE_TraceBuffer = 55,    // data the trace value
   SITE_TracePackets = 56,   // data the packets read
+  SITE_Tracing = 57,        // the unit's Trace view: data the tracing flag (1 on, 0 off)
   SITE_MemoryLocate = 58,   // Memory Locate view: the request block or the located-position record
   SITE_ConsoleStopped = 59  // Console view: the engine stopped the program
 };

@@ -42,7 +42,21 @@ enum : unsigned {
   WM_MAINFRAME_GET_TARGET_CONNECTION = 0x2B6C,
   WM_MAINFRAME_SET_TARGET_CONNECTION = 0x2B6D,
   WM_MAINFRAME_BROADCAST_BEGIN = 0x2B6E,  // a running broadcast begins (sent): a stop's notices, a value edit
-  WM_MAINFRAME_BROADCAST_END = 0x2B6F     // and ends
+  WM_MAINFRAME_BROADCAST_END = 0x2B6F,    // and ends
+  // The trace view's requests (sent by the GUI thread): wParam and lParam as
+  // each names, the answer 1 done and 0 otherwise.
+  WM_TRACE_EVALUATE = 0x2B74,         // expression text, address of the word that receives the value
+  WM_TRACE_OBTAIN_OBJECTS = 0x2B75,   // the current processor's two trace objects
+  WM_TRACE_READ_RUN = 0x2B76,         // address of {selector, destination}: the words the engine answers
+  WM_TRACE_SET_RUN = 0x2B77,          // address of the run control's three words
+  WM_TRACE_READ_WORD48 = 0x2B78,      // -, address of the word that receives the buffer control's word 0x48
+  WM_TRACE_SET_WORD1C = 0x2B79,       // -, the value of the buffer control's word 0x1C
+  WM_TRACE_ENABLE = 0x2B7A,           // the tracing flag to set: the library's answer
+  WM_TRACE_SET_WORD20 = 0x2B7B,       // the value of the buffer control's word 0x20, -
+  WM_TRACE_SET_WORDS30 = 0x2B7C,      // addresses of two words: set at 0x30 and 0x34, read back from 0x5C and 0x60
+  WM_TRACE_SET_WORD2C = 0x2B7D,       // -, the value of the buffer control's word 0x2C
+  WM_TRACE_CONTROL_FIRST = 0x2B7E,    // the buffer control's control 0x10000
+  WM_TRACE_CONTROL_SECOND = 0x2B7F    // and 0x20000
 };
 
 #endif

@@ -1211,28 +1211,91 @@ class QUILLET_API CDBE_Exception : public CDBE_External {
 };
 
 // ------------------------------------------------------------------ trace
+// A processor's trace buffer control.  The trace view sets and reads its
+// words by their byte offsets in the engine's 32-bit layout (the 64-bit
+// configuration keeps them in order, 32-bit words, after its wider base):
+// the flags word, whose bits mark which of the words is being set, the
+// action mask (0x18), the control (0x24), words the trace view sets and
+// words the engine answers.  What they mean is the engine's and the trace
+// view's business.
 class QUILLET_API CDBE_TraceBufferControl : public CDBE_External {
  public:
+  enum : int {
+    kFirstWord = 0x14,
+    kFlagsWord = 0x14,
+    kMaskWord = 0x18,
+    kWord1C = 0x1C,
+    kWord20 = 0x20,
+    kControlWord = 0x24,
+    kWord2C = 0x2C,
+    kWord30 = 0x30,
+    kWord34 = 0x34,
+    kWord48 = 0x48,
+    kWord5C = 0x5C,
+    kWord60 = 0x60,
+    kWords = (0x60 - 0x14) / 4 + 1,
+  };
   CDBE_TraceBufferControl();
-  unsigned long ActionMask() const { return m_nMask; }
-  void ActionMask(unsigned long mask) { m_nMask = mask; }
-  unsigned long Control() const { return m_nControl; }
-  void Control(unsigned long control) { m_nControl = control; }
+  unsigned long ActionMask() const { return GetWord(kMaskWord); }
+  void ActionMask(unsigned long mask) { SetWord(kMaskWord, mask); }
+  unsigned long Control() const { return GetWord(kControlWord); }
+  void Control(unsigned long control) { SetWord(kControlWord, control); }
+  // A word by its 32-bit offset (0x14 to 0x60, a multiple of 4); an offset
+  // that names no word reads 0 and sets nothing.
+  unsigned long GetWord(int offset) const {
+    return IsWord(offset) ? m_nWords[(offset - kFirstWord) / 4] : 0;
+  }
+  void SetWord(int offset, unsigned long value) {
+    if (IsWord(offset)) m_nWords[(offset - kFirstWord) / 4] = value;
+  }
 
  private:
-  unsigned long m_nMask;
-  unsigned long m_nControl;
+  friend struct QuilletLayout;
+  static bool IsWord(int offset) { return offset >= kFirstWord && offset <= kWord60 && offset % 4 == 0; }
+  unsigned long m_nWords[kWords];
 };
 
-// The object that reads trace on behalf of a thread: the originator of the
-// trace-packet events.
+// A processor's trace run control: the object that reads trace on behalf
+// of a thread (the originator of the trace-packet events).  The trace view
+// sets its three words (0x14, the selector of a read, 0x18 and 0x1C) and
+// its started word (0x28), and reads the engine's answer: the words at the
+// buffer address (0x20), as many as the count (0x24) says.  Offsets of the
+// engine's 32-bit layout; the buffer address is pointer-sized in the
+// 64-bit configuration.
 class QUILLET_API CDBE_TraceRunControl : public CDBE_External {
  public:
+  enum : int { kSelectorWord = 0x14, kSecondWord = 0x18, kThirdWord = 0x1C, kCountWord = 0x24, kStartedWord = 0x28 };
   CDBE_TraceRunControl();
   CDBE_Thread *GetThread() const { return m_pThread; }
   void SetThread(CDBE_Thread *thread) { m_pThread = thread; }
+  // A word by its 32-bit offset (those above); any other offset reads 0 and
+  // sets nothing.
+  unsigned long GetWord(int offset) const {
+    const unsigned long *word = const_cast<CDBE_TraceRunControl *>(this)->Word(offset);
+    return word ? *word : 0;
+  }
+  void SetWord(int offset, unsigned long value) {
+    if (unsigned long *word = Word(offset)) *word = value;
+  }
+  const unsigned long *GetBuffer() const { return m_pBuffer; }
+  void SetBuffer(const unsigned long *buffer) { m_pBuffer = buffer; }
 
  private:
+  friend struct QuilletLayout;
+  unsigned long *Word(int offset) {
+    switch (offset) {
+      case kSelectorWord: return &m_nWords[0];
+      case kSecondWord: return &m_nWords[1];
+      case kThirdWord: return &m_nWords[2];
+      case kCountWord: return &m_nCount;
+      case kStartedWord: return &m_nStarted;
+      default: return nullptr;
+    }
+  }
+  unsigned long m_nWords[3];         // 0x14, 0x18, 0x1C
+  const unsigned long *m_pBuffer;    // 0x20
+  unsigned long m_nCount;            // 0x24
+  unsigned long m_nStarted;          // 0x28
   CDBE_Thread *m_pThread;
 };
 

@@ -39,6 +39,18 @@ struct QuilletLayout {
   static_assert(offsetof(CDBEC_IORequest, m_nLength) == (kWord == 4 ? 36 : 56), "16-bit length");
   static_assert(offsetof(CDBEC_IORequest, m_nAnswer) == (kWord == 4 ? 40 : 60), "answer");
   static_assert(offsetof(CDBEC_IORequest, m_bIncomplete) == (kWord == 4 ? 44 : 64), "incomplete flag");
+  // The trace objects' words from 0x14 on in the 32-bit layout: the buffer
+  // control's twenty words in a row (0x14 to 0x60); the run control's three
+  // words, the buffer address at 0x20 (pointer-sized and aligned in the
+  // 64-bit layout), the count and the started word.
+  static_assert(offsetof(CDBE_TraceBufferControl, m_nWords) == kExternal, "trace buffer words");
+  static_assert(kWord != 4 || offsetof(CDBE_TraceBufferControl, m_nWords) == 0x14, "flags word at 0x14");
+  static_assert(sizeof(CDBE_TraceBufferControl::m_nWords) == 0x64 - 0x14, "words up to 0x60");
+  static_assert(offsetof(CDBE_TraceRunControl, m_nWords) == kExternal, "run control words");
+  static_assert(offsetof(CDBE_TraceRunControl, m_pBuffer) == (kWord == 4 ? 0x20 : 48), "buffer address");
+  static_assert(sizeof(CDBE_TraceRunControl::m_pBuffer) == kWord, "a pointer-sized buffer address");
+  static_assert(offsetof(CDBE_TraceRunControl, m_nCount) == (kWord == 4 ? 0x24 : 56), "word count");
+  static_assert(offsetof(CDBE_TraceRunControl, m_nStarted) == (kWord == 4 ? 0x28 : 60), "started word");
 };
 
 // The 32-bit words, numbered from 1, that the engine's callers read.

@@ -618,10 +618,11 @@ CDBE_Exception::CDBE_Exception(unsigned long code, CDBE_Thread *thread)
     : CDBE_External(QC_Exception), m_nCode(code), m_pThread(thread) {}
 
 // ------------------------------------------------------------------ trace
-CDBE_TraceBufferControl::CDBE_TraceBufferControl()
-    : CDBE_External(QC_TraceBufferControl), m_nMask(0), m_nControl(0) {}
+CDBE_TraceBufferControl::CDBE_TraceBufferControl() : CDBE_External(QC_TraceBufferControl), m_nWords() {}
 
-CDBE_TraceRunControl::CDBE_TraceRunControl() : CDBE_External(QC_TraceRunControl), m_pThread(nullptr) {}
+CDBE_TraceRunControl::CDBE_TraceRunControl()
+    : CDBE_External(QC_TraceRunControl), m_nWords(), m_pBuffer(nullptr), m_nCount(0), m_nStarted(0),
+      m_pThread(nullptr) {}
 
 CDBE_TracePacket::CDBE_TracePacket() : CDBE_TracePacket(QC_TracePacket) {}
 

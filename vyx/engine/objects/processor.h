@@ -45,6 +45,12 @@ class CProcessor : public CTargetObj {
   // The command-line argument text of the next image.
   CString GetPendingArguments() const { return m_strPendingArguments; }
   void SetPendingArguments(const char *text) { m_strPendingArguments = text; }
+  // The processor's trace objects, obtained for the trace view (the
+  // engine's; they live as long as the processor object).
+  CDBE_TraceBufferControl *GetTraceBufferControl() const { return m_pTraceBufferControl; }
+  void SetTraceBufferControl(CDBE_TraceBufferControl *control) { m_pTraceBufferControl = control; }
+  CDBE_TraceRunControl *GetTraceRunControl() const { return m_pTraceRunControl; }
+  void SetTraceRunControl(CDBE_TraceRunControl *control) { m_pTraceRunControl = control; }
 
   // ------------------------------------------------ automation members
   // (dispatch ids 1 to 9 in this order)
@@ -66,6 +72,8 @@ class CProcessor : public CTargetObj {
   bool m_bFlashDownloadPending;
   bool m_bRunAfterLoad;
   CString m_strPendingArguments;
+  CDBE_TraceBufferControl *m_pTraceBufferControl = nullptr;
+  CDBE_TraceRunControl *m_pTraceRunControl = nullptr;
 };
 
 // ------------------------------------------------ the items of the collections

@@ -37,11 +37,12 @@ class IRouterFrame {
   virtual void SetCapabilityFlag(BOOL bOn) = 0;
   // Set by connection warning 2625 (Stop is refused while it is set).
   virtual void SetConnectWarning(BOOL bOn) = 0;
-  // Tracing: enabled flag, switching, started and stopped around execution.
+  // Tracing: enabled flag, switching (the library's answer), started and
+  // stopped around execution (1 when the trace library is loaded).
   virtual BOOL IsTracingEnabled() const = 0;
-  virtual void EnableTracing(BOOL bOn) = 0;
-  virtual void StartTracing() = 0;
-  virtual void StopTracing() = 0;
+  virtual int EnableTracing(BOOL bOn) = 0;
+  virtual int StartTracing() = 0;
+  virtual int StopTracing() = 0;
   // Pending trace macrocell reprogrammings, done after an image load.
   virtual int GetReprogramCount() const = 0;
   virtual void ReprogramPrizm() = 0;

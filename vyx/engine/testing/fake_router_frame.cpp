@@ -41,9 +41,10 @@ void FakeRouterFrame::SetStatusMessage(const char *text) {
   status_messages.push_back({text ? text : "", ::GetCurrentThreadId()});
 }
 
-void FakeRouterFrame::EnableTracing(BOOL bOn) {
+int FakeRouterFrame::EnableTracing(BOOL bOn) {
   tracing_switched.push_back(bOn);
   tracing = bOn;
+  return 1;
 }
 
 void FakeRouterFrame::PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -38,9 +38,15 @@ class FakeRouterFrame : public CFrameWnd, public IRouterFrame {
   void SetCapabilityFlag(BOOL bOn) override { capability = bOn; }
   void SetConnectWarning(BOOL bOn) override { connect_warning = bOn; }
   BOOL IsTracingEnabled() const override { return tracing; }
-  void EnableTracing(BOOL bOn) override;
-  void StartTracing() override { tracing_started++; }
-  void StopTracing() override { tracing_stopped++; }
+  int EnableTracing(BOOL bOn) override;
+  int StartTracing() override {
+    tracing_started++;
+    return 1;
+  }
+  int StopTracing() override {
+    tracing_stopped++;
+    return 1;
+  }
   int GetReprogramCount() const override { return reprogram_count; }
   void ReprogramPrizm() override { reprogrammed++; }
   void StartRunPolling(CDBE_Thread *pThread) override { run_polling.push_back(pThread); }

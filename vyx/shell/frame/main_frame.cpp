@@ -1,6 +1,6 @@
 // The main frame's construction and creation, its message map, its small
 // handlers (size, system colours, the target connection setting, the
-// broadcast bracket, "VYXCloseSession" and Exit, tracing, the current
+// broadcast bracket, "VYXCloseSession" and Exit, the current
 // unit's refresh, Open File) and the system views it shows.
 #include "main_frame.h"
 
@@ -48,7 +48,6 @@ ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_TIMER()
-ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
 ON_COMMAND(ID_REFRESH_CURRENT_UNIT, OnRefreshCurrentUnit)
 ON_COMMAND(ID_FILE_OPEN_SOURCE, OnOpenFile)
 ON_COMMAND(ID_FILE_EXIT, OnExit)
@@ -66,6 +65,25 @@ ON_MESSAGE(WM_MAINFRAME_REQUEST_DONE, OnRequestDone)
 ON_MESSAGE(WM_MAINFRAME_LOAD_SESSION, OnLoadSessionRequest)
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(kCloseSessionMessage, OnCloseSession)
+// trace support (trace_support.cpp)
+ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
+ON_UPDATE_COMMAND_UI(ID_START_STOP_TRACING, OnUpdateStartStopTracing)
+ON_COMMAND(ID_TRACE_CONFIGURE_CAPTURE, OnTraceConfigureCapture)
+ON_COMMAND(ID_TRACE_CONFIGURE_PRIZM, OnTraceConfigurePrizm)
+ON_COMMAND(ID_TRACE_PRIZM_STATE, OnTracePrizmState)
+ON_COMMAND(ID_TRACE_HELP, OnTraceHelp)
+ON_MESSAGE(WM_TRACE_EVALUATE, OnTraceEvaluate)
+ON_MESSAGE(WM_TRACE_OBTAIN_OBJECTS, OnTraceObtainObjects)
+ON_MESSAGE(WM_TRACE_READ_RUN, OnTraceReadRun)
+ON_MESSAGE(WM_TRACE_SET_RUN, OnTraceSetRun)
+ON_MESSAGE(WM_TRACE_READ_WORD48, OnTraceReadWord48)
+ON_MESSAGE(WM_TRACE_SET_WORD1C, OnTraceSetWord1C)
+ON_MESSAGE(WM_TRACE_ENABLE, OnTraceEnable)
+ON_MESSAGE(WM_TRACE_SET_WORD20, OnTraceSetWord20)
+ON_MESSAGE(WM_TRACE_SET_WORDS30, OnTraceSetWords30)
+ON_MESSAGE(WM_TRACE_SET_WORD2C, OnTraceSetWord2C)
+ON_MESSAGE(WM_TRACE_CONTROL_FIRST, OnTraceControlFirst)
+ON_MESSAGE(WM_TRACE_CONTROL_SECOND, OnTraceControlSecond)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame(IFrameHost *pApp)
@@ -122,6 +140,7 @@ void CMainFrame::CreateRecentLists() {
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
   if (CTEVMDIFrameWndSizeDock::OnCreate(lpcs) == -1) return -1;
+  BeginTraceMessages();
   m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
   CreateRecentLists();
   if (CreateBars() == -1) return -1;
@@ -163,6 +182,7 @@ void CMainFrame::OnDestroy() {
   app->WriteProfileInt("", kAutoSession, m_bAutoSession);
   if (CRecentFileList *sessions = m_pRecentLists[kRecentSessions]) sessions->WriteList();
   DestroyBars();
+  EndTraceMessages();
   CTEVMDIFrameWndSizeDock::OnDestroy();
 }
 
@@ -181,8 +201,6 @@ void CMainFrame::ShowSplash(BOOL bDismiss) {
 }
 
 // ------------------------------------------------------------------ commands
-void CMainFrame::OnStartStopTracing() { EnableTracing(!m_bTracing); }
-
 void CMainFrame::OnRefreshCurrentUnit() {
   CUnit *unit = nullptr;
   if (!m_pSiteMan || m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok || !unit) return;

@@ -27,11 +27,23 @@
 #include "view_host.h"
 
 class CAppCommandLineInfo;
+class CProcessor;
+class CRouter;
 class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
 class IFrameHost;
 class ITextView;
+
+// The record of the trace view's run control read (WM_TRACE_READ_RUN): the
+// selector and where the answered words go.
+struct tagTRACE_READ_RECORD {
+  unsigned long selector;      // 0x00
+  unsigned long *destination;  // 0x04
+};
+#if !defined(_WIN64)
+static_assert(sizeof(tagTRACE_READ_RECORD) == 8, "the read record has two words");
+#endif
 
 class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IViewHost, public IRouterFrame {
   DECLARE_DYNAMIC(CMainFrame)
@@ -75,7 +87,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // 1 when a connection was made or attempted with a non-fatal status.
   int ApplyTargetEnvironment(CDBE_Environment *pEnvironment);
   void ResetDebugState();
-  void InitTraceControl(CDBE_Target *pTarget);
   void OnConfigureTarget();
   CDBE_Environment *GetConnectedEnvironment() const { return m_pConnectedEnvironment; }
   CDBE_Environment *GetHeldEnvironment() const { return m_pHeldEnvironment; }
@@ -255,17 +266,80 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void SetCapabilityFlag(BOOL bOn) override { m_bCapabilityFlag = bOn ? 1 : 0; }
   void SetConnectWarning(BOOL bOn) override { m_bConnectWarning = bOn ? 1 : 0; }
   BOOL IsTracingEnabled() const override { return m_bTracing; }
-  void EnableTracing(BOOL bOn) override;
-  void StartTracing() override;
-  void StopTracing() override;
-  int GetReprogramCount() const override { return 0; }
-  void ReprogramPrizm() override;
   void RestoreImageSession(CImage *pImage, int nWord) override;
   CStringArray &GetSourceDirectories() override { return m_sourceDirectories; }
   void ApplySourcePaths() override;
   CDBE_Target *GetConnectedEngineTarget() const override;
   void PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // ------------------------------------------------ trace support (trace_support.cpp)
+  // The trace state (0 none, 1 Prizm, 2 XStral: GetTraceState) and the
+  // tracing flag (IsTracingEnabled) are kept here; the trace library's
+  // entry points are looked up by name at each use, a missing one doing
+  // nothing.
+  // Initialises the library for a connected target: trace state 0 to 2,
+  // the tracing flag cleared, the trace menu.
+  void InitTraceControl(CDBE_Target *pTarget);
+  // The "&Trace" submenu of Processor Views and "&Kelvane Help" of Help:
+  // made once, then only enabled or grayed by the trace state.
+  void UpdateTraceMenu();
+  // The library's switch: its answer (0 without it); when it answers
+  // nonzero the tracing flag is stored and the current unit's Trace view
+  // told (SITE_Tracing).
+  int EnableTracing(BOOL bOn) override;
+  // 1 when the library is loaded (whether or not it has the entry point).
+  int StartTracing() override;
+  int StopTracing() override;
+  // The reprogrammings the router asks for after an image load: the trace
+  // state.
+  int GetReprogramCount() const override { return m_nTraceState; }
+  void ReprogramPrizm() override;
+  // The capture rules file read and written by the library: its answer, 0
+  // without the library or the entry point.
+  int LoadCaptureRules(LPCSTR lpszFile);
+  int SaveCaptureRules(LPCSTR lpszFile);
+
+ protected:
+  afx_msg void OnStartStopTracing();
+  afx_msg void OnUpdateStartStopTracing(CCmdUpdate *pCmdUI);
+  afx_msg void OnTraceConfigureCapture();
+  afx_msg void OnTraceConfigurePrizm();
+  afx_msg void OnTracePrizmState();
+  afx_msg void OnTraceHelp();
+  // The trace view's messages (window_messages.h).
+  afx_msg LRESULT OnTraceEvaluate(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceObtainObjects(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceReadRun(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceSetRun(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceReadWord48(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceSetWord1C(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceEnable(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceSetWord20(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceSetWords30(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceSetWord2C(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceControlFirst(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTraceControlSecond(WPARAM wParam, LPARAM lParam);
+  // Posted trace messages are dropped from the frame's creation to its
+  // destruction.
+  void BeginTraceMessages();
+  void EndTraceMessages();
+
+ private:
+  FARPROC TraceEntry(const char *lpszName) const;
+  BOOL HasTraceLibrary() const;
+  // Calls an entry point without arguments: its answer, 0 when missing.
+  int CallTraceEntry(const char *lpszName);
+  // Whether a trace message may be served: sent by the frame's own thread.
+  BOOL TraceMessageAllowed() const;
+  CProcessor *CurrentTraceProcessor() const;
+  CDBE_TraceBufferControl *CurrentBufferControl() const;
+  CDBE_TraceRunControl *CurrentRunControl() const;
+  CRouter *TraceRouter() const;
+  LRESULT SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue);
+  LRESULT BufferControl(unsigned long nControl);
+
+ public:
 
  protected:
   // ------------------------------------------------ handlers
@@ -275,7 +349,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSysColorChange();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnStartStopTracing();
   afx_msg void OnRefreshCurrentUnit();
   afx_msg void OnOpenFile();
   afx_msg void OnExit();

@@ -1,9 +1,9 @@
 // The main frame and the target: applying a target environment (every
 // target connection is made here), the reset of the debug state before a
-// new connection, reconfiguring the target, the trace control of a
-// connected target and the source directories handed to the engine.  The
-// start-up's session choice and the sessions are main_frame_session.cpp
-// (vyx/shell/app).
+// new connection, reconfiguring the target and the source directories
+// handed to the engine.  The start-up's session choice and the sessions are
+// main_frame_session.cpp (vyx/shell/app); the trace control of a connected
+// target is trace_support.cpp's.
 #include <memory>
 
 #include "command_line.h"
@@ -29,18 +29,6 @@ namespace {
 // word); the second: an RTM target.
 const unsigned char kTraceTarget = 0x10, kRTMTarget = 0x08;
 const unsigned long kTargetTraceOptions = 0x20 | 0x40;
-
-// The trace tools' product key and message.
-const char kTraceToolsKey[] = "Software\\Qor Limited\\Qor Kelvane";
-const char kPrizmOnly[] =
-    "The currently installed version of Kelvane only supports Prizm trace.\nPlease contact your vendor to update "
-    "your software.";
-
-// The trace support library's entry points used here.
-using TraceVoidProc = void (*)();
-using TraceInitProc = int (*)(int, int);
-using TraceInitDefaultProc = int (*)();
-using TraceSwitchProc = int (*)(int);
 
 }  // namespace
 
@@ -184,42 +172,6 @@ void CMainFrame::OnConfigureTarget() {
   if (images_loaded) VYXMessageBox(IDS_RELOAD_LAST_IMAGE, MB_YESNO, UINT(-1));
   m_bEnvironmentHeld = 0;
 }
-
-// ------------------------------------------------------------------ trace control
-void CMainFrame::InitTraceControl(CDBE_Target *pTarget) {
-  bool has_prizm = pTarget && pTarget->HasPrizm();
-  bool has_xstral = pTarget && pTarget->HasXStralTrace();
-  HMODULE library = m_pApp ? m_pApp->GetTraceLibrary() : nullptr;
-  int result = 0;
-  if (library) {
-    if (auto destroy = vyx_shell_host::entry_point_as<TraceVoidProc>(library, "Trace_DestroyTraceControl"))
-      destroy();
-    if (m_bStopQuestion[0] && vyx_shell_host::key_exists(HKEY_LOCAL_MACHINE, kTraceToolsKey)) {
-      if (vyx_shell_host::entry_point(library, "Trace_GetVersion")) {
-        if (auto init = vyx_shell_host::entry_point_as<TraceInitProc>(library, "Trace_InitTraceControl"))
-          result = init(has_prizm ? 1 : 0, has_xstral ? 1 : 0);
-      } else if (!has_prizm) {
-        VYXMessageBox(kPrizmOnly, 0, 0);
-      } else if (auto init = vyx_shell_host::entry_point_as<TraceInitDefaultProc>(library, "Trace_InitTraceControl")) {
-        result = init();
-      }
-    }
-  }
-  m_bTracing = 0;
-  m_nTraceState = result == 0 ? 0 : (has_xstral ? 2 : 1);
-}
-
-void CMainFrame::EnableTracing(BOOL bOn) {
-  HMODULE library = m_pApp ? m_pApp->GetTraceLibrary() : nullptr;
-  auto enable = vyx_shell_host::entry_point_as<TraceSwitchProc>(library, "Trace_EnableTracing");
-  if (enable && enable(bOn ? 1 : 0)) m_bTracing = bOn ? 1 : 0;
-}
-
-void CMainFrame::StartTracing() {}
-
-void CMainFrame::StopTracing() {}
-
-void CMainFrame::ReprogramPrizm() {}
 
 // ------------------------------------------------------------------ source directories
 void CMainFrame::ApplySourcePaths() {

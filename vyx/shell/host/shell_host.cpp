@@ -249,4 +249,48 @@ int display_colour_count() {
   return colours;
 }
 
+// ------------------------------------------------------------------ messages
+bool sent_by_other_thread() { return ::InSendMessage() != FALSE; }
+
+namespace {
+
+// The calling thread's filter of posted messages.
+struct PostedFilter {
+  HHOOK hook = nullptr;
+  HWND window = nullptr;
+  UINT first = 0, last = 0;
+};
+thread_local PostedFilter posted_filter;
+
+LRESULT CALLBACK DropPosted(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam) {
+    MSG *msg = reinterpret_cast<MSG *>(lParam);
+    if (msg->hwnd && msg->hwnd == posted_filter.window && msg->message >= posted_filter.first &&
+        msg->message <= posted_filter.last) {
+      msg->message = WM_NULL;
+      msg->wParam = 0;
+      msg->lParam = 0;
+    }
+  }
+  return ::CallNextHookEx(posted_filter.hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+bool drop_posted_messages(HWND window, UINT first, UINT last) {
+  if (!posted_filter.hook)
+    posted_filter.hook = ::SetWindowsHookExA(WH_GETMESSAGE, &DropPosted, nullptr, ::GetCurrentThreadId());
+  if (!posted_filter.hook) return false;
+  posted_filter.window = window;
+  posted_filter.first = first;
+  posted_filter.last = last;
+  return true;
+}
+
+void keep_posted_messages(HWND window) {
+  if (!posted_filter.hook || posted_filter.window != window) return;
+  ::UnhookWindowsHookEx(posted_filter.hook);
+  posted_filter = PostedFilter();
+}
+
 }  // namespace vyx_shell_host

@@ -123,6 +123,18 @@ int desktop_text_height();
 // -1 when it has more than 256.
 int display_colour_count();
 
+// ------------------------------------------------------------------ messages
+// Whether the message the calling thread is handling was sent by another
+// thread or process (and waits for its answer).
+bool sent_by_other_thread();
+// Drops the messages from first to last that are posted to the window: every
+// message loop of the calling thread (the window's) retrieves WM_NULL in
+// their place, so none of them is dispatched.  One window a thread; false
+// when the filter could not be set.
+bool drop_posted_messages(HWND window, UINT first, UINT last);
+// Ends the window's filter (nothing when it has none).
+void keep_posted_messages(HWND window);
+
 }  // namespace vyx_shell_host
 
 #endif

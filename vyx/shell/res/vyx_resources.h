@@ -142,6 +142,11 @@
 // ---- without a menu entry
 #define ID_REFRESH_CURRENT_UNIT   32806
 #define ID_START_STOP_TRACING     33011
+// ---- the trace menu built at run time (Processor Views, Help)
+#define ID_TRACE_CONFIGURE_PRIZM   33990
+#define ID_TRACE_CONFIGURE_CAPTURE 33991
+#define ID_TRACE_PRIZM_STATE       33992
+#define ID_TRACE_HELP              33993
 
 // The status bar's window id (the framework's).
 #define ID_STATUS_BAR 59393

@@ -199,4 +199,14 @@
 #define IDS_VIEW_MENU_REFRESH           61495
 #define IDS_VIEW_MENU_PROPERTIES        61503
 
+// The trace menu the main frame builds (Processor Views, Help).
+#define IDS_MENU_VIEW_TRACE         57347
+#define IDS_MENU_CONFIGURE_CAPTURE  57348
+#define IDS_MENU_CONFIGURE_PRIZM    57349
+#define IDS_MENU_PRIZM_STATE        57350
+#define IDS_MENU_START_TRACING      57351
+#define IDS_MENU_STOP_TRACING       57352
+#define IDS_MENU_TRACE              57356
+#define IDS_MENU_KELVANE_HELP       57357
+
 #endif

@@ -68,6 +68,11 @@ RealRouterFrame::~RealRouterFrame() {
   if (g_hooked == this) g_hooked = nullptr;
 }
 
+void RealRouterFrame::SetTraceLibrary(HMODULE module) {
+  if (!host_ && router_host_) host_.reset(new TestFrameHost(*router_host_));
+  if (host_) host_->trace_library = module;
+}
+
 void RealRouterFrame::Destroy() {
   if (frame_ && frame_->m_hWnd) frame_->DestroyWindow();
   frame_ = nullptr;

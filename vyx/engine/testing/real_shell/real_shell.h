@@ -58,9 +58,12 @@ class TestFrameHost : public IFrameHost {
   CCmdTarget *GetActiveObject() const override;
   void SetActiveObject(CCmdTarget *pObject) override;
   CCmdTarget *NewAutomationRoot() override;
-  HMODULE GetTraceLibrary() const override { return nullptr; }
+  HMODULE GetTraceLibrary() const override { return trace_library; }
   DWORD GetGuiThreadId() const override { return gui_thread_; }
   void FrameDestroyed(CMainFrame *) override {}
+
+  // The trace library the frame is given (none unless a test sets one).
+  HMODULE trace_library = nullptr;
 
  private:
   vyx_fakes::FakeRouterHost &router_host_;
@@ -108,7 +111,11 @@ class SplitSiteFrame : public ISiteFrame {
 class RealSiteHost : public vyx_fakes::FakeSiteHost {
  public:
   ISiteFrame *GetMainFrame() override;
+  // The host of the bars and documents: the fake's unless a test sets
+  // another (the real frame, whose bars are the program's).
+  IViewHost *GetViewHost() override { return view_host ? view_host : FakeSiteHost::GetViewHost(); }
   SplitSiteFrame split;
+  IViewHost *view_host = nullptr;
 };
 
 // The program's main frame, made hidden on first use of Window() over a
@@ -132,6 +139,8 @@ class RealRouterFrame {
   CMainFrame *Frame() const { return frame_; }
   // The frame's application (made with the frame), or null.
   TestFrameHost *Host() const { return host_.get(); }
+  // The trace library the frame's application hands out (null: none).
+  void SetTraceLibrary(HMODULE module);
   // The frame's window destroyed (before the objects it reads go).
   void Destroy();
   // The messages taken and the pane texts forgotten, and the connection's

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "action_pt.h"
@@ -25,6 +26,37 @@
 namespace view_bar_test {
 
 using testkit::RecordingViewControl;
+
+// The words of an initialisation record that the tests read, taken while
+// the record lives.  The record's two pointer arrays own their storage, so
+// the record is never copied byte by byte: the copy's arrays would free the
+// sender's storage a second time.
+struct InitWords {
+  long size = 0;
+  CTargetObj *target = nullptr;
+  long view_number = -1;
+  long scope = -1;
+  long instance = -1;
+  long naming_flag = -1;
+  long capability_flag = -1;
+  CDBE_External *engine = nullptr;
+  CWnd *default_format_host = nullptr;
+  long tab_size = -1;
+};
+InitWords WordsOf(const tagVIEW_INIT_RECORD &live) {
+  InitWords words;
+  words.size = live.size;
+  words.target = live.target;
+  words.view_number = live.view_number;
+  words.scope = live.scope;
+  words.instance = live.instance;
+  words.naming_flag = live.naming_flag;
+  words.capability_flag = live.capability_flag;
+  words.engine = live.engine;
+  words.default_format_host = live.default_format_host;
+  words.tab_size = live.tab_size;
+  return words;
+}
 
 // A docking frame with a status bar of one pane; it records the system
 // characters it gets.
@@ -143,15 +175,25 @@ class ViewBarTest : public siteman_test::SiteFixture {
       if (bar->GetViewControl() && request.window == bar->GetViewControl()->m_hWnd) codes.push_back(request.code);
     return codes;
   }
-  // A copy of the record of the next request of a code, taken while it lives.
+  // A copy of the record of the next request of a code, taken while it
+  // lives (records of plain words only).
   template <class Record>
   std::shared_ptr<Record> CaptureRecord(long wanted) {
+    static_assert(std::is_trivially_copyable<Record>::value, "a record of plain words");
     auto copy = std::make_shared<Record>();
     RecordingViewControl::OnRequest([copy, wanted](long code, LONG_PTR data, long) {
       if (code == wanted && data)
         std::memcpy(static_cast<void *>(copy.get()), reinterpret_cast<void *>(data), sizeof(Record));
     });
     return copy;
+  }
+  // The words of the next initialisation record.
+  std::shared_ptr<InitWords> CaptureInitWords() {
+    auto words = std::make_shared<InitWords>();
+    RecordingViewControl::OnRequest([words](long code, LONG_PTR data, long) {
+      if (code == VIEW_Init && data) *words = WordsOf(*reinterpret_cast<const tagVIEW_INIT_RECORD *>(data));
+    });
+    return words;
   }
 
   BarAppHost app_;
@@ -211,14 +253,14 @@ TEST_F(ViewBarTest, TheUnitsRegistersGetTheInitialisationRecord) {
   CActionPt *first = SetBreakPoint(unit, image, 0x8000);
   CActionPt *second = SetBreakPoint(unit, image, 0x8010);
   // What the record holds while the control has it.
-  tagVIEW_INIT_RECORD record;
+  InitWords record;
   std::string registry_key, profile_name, instance_name;
   std::vector<void *> breakpoints;
   INT_PTR watchpoints = -1;
   RecordingViewControl::OnRequest([&](long code, LONG_PTR data, long) {
     if (code != VIEW_Init) return;
     const tagVIEW_INIT_RECORD *live = reinterpret_cast<const tagVIEW_INIT_RECORD *>(data);
-    std::memcpy(static_cast<void *>(&record), live, sizeof record);
+    record = WordsOf(*live);
     registry_key = live->registry_key ? live->registry_key : "";
     profile_name = live->profile_name ? live->profile_name : "";
     instance_name = live->instance_name ? live->instance_name : "";
@@ -260,7 +302,7 @@ TEST_F(ViewBarTest, DebuggerInternalsGetsTheCurrentUnitOtherSystemViewsNone) {
       {SYSVIEW_Breakpoints, nullptr},
   };
   for (const Case &c : kCases) {
-    auto record = CaptureRecord<tagVIEW_INIT_RECORD>(VIEW_Init);
+    auto record = CaptureInitWords();
     ASSERT_EQ(SITEMAN_Ok, site_->OpenSystemView(c.index)) << c.index;
     EXPECT_EQ(c.target, record->target) << c.index;
     EXPECT_EQ(c.index, record->view_number);
