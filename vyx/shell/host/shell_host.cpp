@@ -1,6 +1,8 @@
 // The shell's operating-system services over Win32.
 #include "shell_host.h"
 
+#include <shellapi.h>
+
 #include <cstdlib>
 
 namespace vyx_shell_host {
@@ -238,6 +240,10 @@ int display_colour_count() {
   int colours = ::GetDeviceCaps(dc, NUMCOLORS);
   ::ReleaseDC(nullptr, dc);
   return colours;
+}
+
+INT_PTR shell_open(const char *path) {
+  return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
 }
 
 }  // namespace vyx_shell_host
