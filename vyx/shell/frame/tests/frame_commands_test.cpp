@@ -495,6 +495,27 @@ TEST_F(FrameCommandsTest, TheTabSizeGoesToEveryUnit) {
   EXPECT_EQ(told[1].data.GetLong(), 4);
 }
 
+TEST_F(FrameCommandsTest, TheFontsGoToEveryUnitFixedThenGeneral) {
+  CDBE_Thread first("first"), second("second");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *a = MakeUnit(&first);
+  CUnit *b = MakeUnit(&second);
+  MainFrame()->BroadcastViewFonts();
+  std::vector<std::pair<CUnit *, int>> told;
+  for (const vyx_fakes::BarRequest &request : views().requests)
+    if (request.code == SITE_FixedFont || request.code == SITE_GeneralFont)
+      told.push_back({request.unit, request.code});
+  std::vector<std::pair<CUnit *, int>> expected = {{a, SITE_FixedFont},
+                                                   {a, SITE_GeneralFont},
+                                                   {b, SITE_FixedFont},
+                                                   {b, SITE_GeneralFont}};
+  EXPECT_EQ(told, expected);
+  for (const router_test::Told &fixed : Notifications(SITE_FixedFont))
+    EXPECT_EQ(static_cast<const void *>(fixed.data), static_cast<const void *>(&MainFrame()->GetFixedFont()));
+  for (const router_test::Told &general : Notifications(SITE_GeneralFont))
+    EXPECT_EQ(static_cast<const void *>(general.data), static_cast<const void *>(&MainFrame()->GetGeneralFont()));
+}
+
 // ------------------------------------------------------------------ console log
 TEST_F(FrameCommandsTest, TheConsoleLogRoutesItsTenRequestsInOrder) {
   CDBE_Thread thread("main thread");
