@@ -250,6 +250,10 @@ void FakeTextView::ToggleInterleave() {
   Record("ToggleInterleave", mode_);
 }
 
+void FakeTextView::SetDisassemblyMode(unsigned long nMode) {
+  Record("SetDisassemblyMode", static_cast<long>(nMode));
+}
+
 void FakeTextView::SetReloadingImage(CImage *pImage) {
   Record("SetReloadingImage", static_cast<const void *>(pImage));
 }

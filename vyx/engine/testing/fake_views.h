@@ -175,6 +175,7 @@ class FakeTextView : public ITextView {
   int ShowAddress(unsigned long nAddress, int nScroll, int nSelect) override;
   void ClearExecutionMarkers() override;
   void ToggleInterleave() override;
+  void SetDisassemblyMode(unsigned long nMode) override;
   void SetReloadingImage(CImage *pImage) override;
   void ClearReloadingImage() override;
   void OnImageReloaded() override;

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "docking.h"
 #include "framework.h"
@@ -27,8 +29,11 @@
 #include "view_host.h"
 
 class CAppCommandLineInfo;
+class CImage;
 class CProcessor;
 class CRouter;
+class CUnit;
+class ISiteDialogs;
 class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
@@ -224,6 +229,83 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   const LOGFONTA &GetGeneralFont() const { return m_lfGeneral; }
   const LOGFONTA &GetFixedFont() const { return m_lfFixed; }
   CString GetFormat(int nFormat) const { return m_strFormats[nFormat]; }
+
+  // ------------------------------------------------ commands and their update
+  // (main_frame_commands.cpp, main_frame_update.cpp)
+  // The disassembly view of the current processor (Ctrl+D; also the Search
+  // Source dialog's).
+  void OnProcessorDisassembly();
+  // The current processor's disassembly mode (0x8000 mixed, 0x2000 Qor,
+  // 0x1000 Lisk, 0x4000 ByteCode): through the unit's disassembly view when
+  // it has one, else the processor's mode word; nothing when unchanged.
+  void SetDisassemblyMode(unsigned long nMode);
+  // The fonts, the tab size and the display formats handed to the views.
+  void BroadcastViewFonts();
+  void BroadcastTabSize();
+  void ApplyDisplayFormats();
+  // A display format's user flag and text (kFormat...).
+  void SetUserFormat(int nFormat, int bUser, LPCSTR lpszText);
+  // How the online books viewer is started (the shell's open operation);
+  // tests put their own in place.  Answers above 32 are successes.
+  using ShellStartProc = INT_PTR (*)(const char *path);
+  static void SetShellStart(ShellStartProc pStart);
+  // A console log test's run is held (its worker started, its requests not
+  // yet let go).
+  BOOL IsConsoleLogRunning() const;
+  // The update handler of every command of the menus and toolbars.
+  afx_msg void OnUpdateCommandUI(CCmdUpdate *pCmdUI);
+  // Whether an id has a row of the update's table.
+  static bool HasUpdateRow(UINT nID);
+
+  // The command handlers (tests call those the update disables directly).
+  afx_msg void OnLoadImage();
+  afx_msg void OnLoadSymbols();
+  afx_msg void OnLoadMemory();
+  afx_msg void OnSaveMemory();
+  afx_msg void OnReloadImage();
+  afx_msg void OnUnloadImage();
+  afx_msg void OnProcessorView(UINT nID);
+  afx_msg void OnProcessorSource();
+  afx_msg void OnSystemView(UINT nID);
+  afx_msg void OnControlMonitor();
+  afx_msg void OnGo();
+  afx_msg void OnStop();
+  afx_msg void OnStepIn();
+  afx_msg void OnStep();
+  afx_msg void OnStepOut();
+  afx_msg void OnShowExecutionContext();
+  afx_msg void OnDeleteAllBreakpoints();
+  afx_msg void OnDisassemblyMode(UINT nID);
+  afx_msg void OnConfigureProcessor();
+  afx_msg void OnToggleProfiling();
+  afx_msg void OnClearProfile();
+  afx_msg void OnWriteProfile();
+  afx_msg void OnNotYetImplemented();
+  afx_msg void OnHelpContents();
+  afx_msg void OnHelpUsing();
+  afx_msg void OnOnlineBooks();
+  afx_msg void OnAddWatch();
+  afx_msg void OnNothing(UINT nID);
+  afx_msg void OnConsoleLog();
+
+ private:
+  struct ConsoleLogRun;
+  CUnit *CurrentUnit() const;
+  CProcessor *CurrentProcessor() const;
+  CImage *CurrentImage() const;
+  CRouter *Router() const;
+  ISiteDialogs *SiteDialogs() const;
+  // Shown or hidden through the site manager's view host.
+  void ShowSystemBar(IViewBar *bar, BOOL bShow);
+  BOOL IsSystemViewShown(int nIndex) const;
+  int IsActionAllowed(int nAction);
+  // Waits for the console log runs' workers; the runs' requests go when
+  // the router is gone (no message of it can name them any more).
+  void EndConsoleLog(BOOL bRouterGone);
+  std::vector<ConsoleLogRun *> m_consoleLogs;  // the console log runs not yet let go
+  std::set<UINT> m_unknownUpdateIds;  // ids without a row already written to the dump log
+
+ public:
 
   // ------------------------------------------------ ISiteFrame (main_frame_sites.cpp)
   void AddToRecentImages(LPCSTR lpszPath) override;

@@ -42,6 +42,9 @@ void CMainFrame::OnClose() {
   if (QueryCloseWhileBusy() != 1) return;
   if (StopRunningProcessors(1) != 1) return;
   if (router) router->SetShuttingDown(TRUE);
+  // The console log test's worker calls the router: it ends (the router has
+  // released its waits) before the router goes.
+  EndConsoleLog(FALSE);
   if (m_bAutoSession) SaveSession(m_pApp->GetSettings().GetDefaultSessionPath());
   m_bTimedRefresh = 0;
   ShowWindow(SW_HIDE);
@@ -69,6 +72,7 @@ void CMainFrame::OnClose() {
   if (m_pConnectedEnvironment && router) router->DeleteAllItems(static_cast<CDBE_External *>(m_pConnectedEnvironment));
   m_pConnectedEnvironment = nullptr;
   m_pApp->DeleteRouter();
+  EndConsoleLog(TRUE);
 
   CTEVMDIFrameWndSizeDock::OnClose();
 }

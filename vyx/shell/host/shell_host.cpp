@@ -1,6 +1,8 @@
 // The shell's operating-system services over Win32.
 #include "shell_host.h"
 
+#include <shellapi.h>
+
 #include <cstdlib>
 
 namespace vyx_shell_host {
@@ -291,6 +293,10 @@ void keep_posted_messages(HWND window) {
   if (!posted_filter.hook || posted_filter.window != window) return;
   ::UnhookWindowsHookEx(posted_filter.hook);
   posted_filter = PostedFilter();
+}
+
+INT_PTR shell_open(const char *path) {
+  return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
 }
 
 }  // namespace vyx_shell_host

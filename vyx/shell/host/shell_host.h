@@ -77,6 +77,11 @@ bool delete_value(HKEY key, const char *name);
 bool delete_tree(HKEY root, const char *path);
 bool key_exists(HKEY root, const char *path);
 
+// ------------------------------------------------------------------ programs
+// Starts a file or program with the shell's open operation, shown normally;
+// answers the shell's result (32 or less: it was not started).
+INT_PTR shell_open(const char *path);
+
 // ------------------------------------------------------------------ files
 bool file_exists(const char *path);
 // Whether the file can be opened for reading (and for writing too when

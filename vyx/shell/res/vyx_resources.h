@@ -147,6 +147,16 @@
 #define ID_TRACE_CONFIGURE_CAPTURE 33991
 #define ID_TRACE_PRIZM_STATE       33992
 #define ID_TRACE_HELP              33993
+#define ID_ADD_WATCH              108
+#define ID_CONSOLE_LOG            32889
+// commands with empty handlers
+#define ID_EMPTY_FIRST            103
+#define ID_EMPTY_LAST             105
+#define ID_EMPTY_SECOND_FIRST     110
+#define ID_EMPTY_SECOND_LAST      111
+// the trace commands of the Trace menu (their update is the main frame's)
+#define ID_TRACE_COMMAND_FIRST    33990
+#define ID_TRACE_COMMAND_LAST     33993
 
 // The status bar's window id (the framework's).
 #define ID_STATUS_BAR 59393

@@ -55,6 +55,10 @@
 #define IDS_RECENT_IMAGE_ENTRY 1062
 #define IDS_RECENT_SYMBOLS_ENTRY 1063
 #define IDS_RECENT_SESSION_ENTRY 1064
+// The main frame's commands.
+#define IDS_NOT_YET_IMPLEMENTED    61496
+#define IDS_AUTO_MODE_NEEDS_IMAGE  61532
+#define IDS_ONLINE_BOOKS_MISSING   61597
 
 // Start-up failure of the router.
 #define IDS_ROUTER_INIT_FAILED 61548

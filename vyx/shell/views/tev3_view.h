@@ -117,7 +117,7 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   CString GetTooltipValueText();
 
   // ---- commands called from outside
-  void SetDisassemblyMode(unsigned long nMode);
+  void SetDisassemblyMode(unsigned long nMode) override;
   afx_msg void OnToggleInterleave();
   afx_msg void OnToggleMargin();
   afx_msg void OnToggleLineNumbers();

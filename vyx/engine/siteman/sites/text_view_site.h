@@ -60,6 +60,9 @@ class ITextView {
   virtual void ClearExecutionMarkers() = 0;
   // Source and interleaved mode switch.
   virtual void ToggleInterleave() = 0;
+  // A disassembly view's mode (0x8000 mixed, 0x2000 Qor, 0x1000 Lisk,
+  // 0x4000 ByteCode): stored in the processor and the view read again.
+  virtual void SetDisassemblyMode(unsigned long nMode) = 0;
   // Painting paused while the image reloads (interleaved mode), resumed by
   // ClearReloadingImage or OnImageReloaded.
   virtual void SetReloadingImage(CImage *pImage) = 0;

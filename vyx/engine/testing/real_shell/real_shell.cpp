@@ -31,6 +31,11 @@ CInstanceSettings &TestFrameHost::GetSettings() {
   return *settings_;
 }
 
+CDumpLog *TestFrameHost::GetDumpLog() {
+  if (!dump_log_) dump_log_.reset(new CDumpLog);
+  return dump_log_.get();
+}
+
 void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
 void TestFrameHost::HideSplash() { CSplashWnd::HideSplash(); }
 
@@ -76,6 +81,14 @@ void RealRouterFrame::SetTraceLibrary(HMODULE module) {
 void RealRouterFrame::Destroy() {
   if (frame_ && frame_->m_hWnd) frame_->DestroyWindow();
   frame_ = nullptr;
+  Attach();
+}
+
+void RealRouterFrame::Close() {
+  if (!frame_ || !frame_->m_hWnd) return;
+  HWND window = frame_->m_hWnd;
+  ::SendMessageA(window, WM_CLOSE, 0, 0);
+  if (!::IsWindow(window)) frame_ = nullptr;  // the frame deleted itself with its window
   Attach();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "command_state.h"
+#include "dump_log.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
 #include "frame_host.h"
@@ -33,14 +34,15 @@ namespace vyx_real_shell {
 // The application as the real main frame sees it in an engine test: the
 // router, site manager, action points and command state the test's router
 // host hands out (the test owns and deletes them: the Delete calls of a
-// closing frame leave them), settings made on first use, the splash window
-// of the shell.
+// closing frame leave them), settings and the dump log made on first use,
+// the splash window of the shell.
 class TestFrameHost : public IFrameHost {
  public:
   explicit TestFrameHost(vyx_fakes::FakeRouterHost &router_host);
   ~TestFrameHost() override;
 
-  CDumpLog *GetDumpLog() override { return nullptr; }
+  // The program's dump log (the test program's scratch file).
+  CDumpLog *GetDumpLog() override;
   CRouter *GetRouter() override { return router_host_.router; }
   CSiteMan *GetSiteMan() override { return router_host_.site_man; }
   IActionPointList *GetActionPtList() override { return router_host_.action_points; }
@@ -68,6 +70,7 @@ class TestFrameHost : public IFrameHost {
  private:
   vyx_fakes::FakeRouterHost &router_host_;
   std::unique_ptr<CInstanceSettings> settings_;
+  std::unique_ptr<CDumpLog> dump_log_;
   int connect_mode_ = 0;
   DWORD gui_thread_;
 };
@@ -143,6 +146,9 @@ class RealRouterFrame {
   void SetTraceLibrary(HMODULE module);
   // The frame's window destroyed (before the objects it reads go).
   void Destroy();
+  // The frame closed as the user closes it (WM_CLOSE); forgotten once its
+  // window is gone.
+  void Close();
   // The messages taken and the pane texts forgotten, and the connection's
   // flags (connect warning, capability) cleared.
   void Clear();

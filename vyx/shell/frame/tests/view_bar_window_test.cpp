@@ -514,6 +514,21 @@ TEST_F(ViewBarTest, TooltipsAnswerTheControlsWord) {
 
 // Runs last in the program: control ids are never given twice, so once
 // 4398 is given no further bar can be made in the run.
+// The help key inside a bar asks the application's help for the context id
+// the help information carries, and the bar answers 1.
+TEST_F(ViewBarTest, HelpAsksTheApplicationsHelpWithTheContextId) {
+  CViewBar *bar = MakeBar(site_->SystemDescriptor(SYSVIEW_Watch));
+  ASSERT_NE(nullptr, bar);
+  CWinApp *app = AfxGetApp();
+  int before = app->m_nHelpCalls;
+  HELPINFO info = {};
+  info.cbSize = sizeof info;
+  info.dwContextId = 0x2D;
+  EXPECT_EQ(1, ::SendMessageA(bar->m_hWnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_EQ(before + 1, app->m_nHelpCalls);
+  EXPECT_EQ(DWORD_PTR(0x2D), app->m_dwLastHelpData);
+}
+
 TEST_F(ViewBarTest, AfterTheLastControlIdNoBarCanBeMade) {
   CSiteDescriptor *descriptor = site_->SystemDescriptor(SYSVIEW_Watch);
   while (CViewBar::GetLastControlId() < 4398) {

@@ -1,0 +1,715 @@
+// The main frame's commands and their update, on the program's own frame
+// (made hidden from the program's resources) over the router on the fake
+// engine, the program's site manager with the recording bars and text views
+// of the engine's fakes, the shell's command state and the program's action
+// point list: each command sent as WM_COMMAND (or its service called), what
+// it did read from the bars' and views' log, the engine's calls, the boxes
+// and the help calls; the menus' states read after WM_INITMENUPOPUP and the
+// toolbars' through TB_GETSTATE.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "helpers.h"
+#include "main_frame.h"
+#include "site_tables.h"
+#include "view_control_requests.h"
+#include "vyx_resources.h"
+
+namespace frame_commands_test {
+
+using testkit::EngineEvent;
+using testkit::EngineScript;
+using testkit::FakeEngineControl;
+
+int EngineCalls(long dispid) {
+  int n = 0;
+  for (const testkit::EngineCall &call : FakeEngineControl::Log())
+    if (call.dispid == dispid) n++;
+  return n;
+}
+
+std::vector<std::string> BoxTexts(const testkit::MessageBoxSink &sink) {
+  std::vector<std::string> texts;
+  for (const testkit::MessageBoxSink::Box &box : sink.boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// The path the online books start was asked for, and what it answers.
+std::vector<std::string> g_started;
+INT_PTR g_start_answer = 42;
+INT_PTR RecordStart(const char *path) {
+  g_started.push_back(path ? path : "");
+  return g_start_answer;
+}
+
+class FrameCommandsTest : public router_engine_test::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_NE(MainFrame(), nullptr);
+    MainFrame()->SetAutoSession(0);
+    g_started.clear();
+    g_start_answer = 42;
+    CMainFrame::SetShellStart(&RecordStart);
+  }
+  void TearDown() override {
+    CMainFrame::SetShellStart(nullptr);
+    EngineFixture::TearDown();
+  }
+
+  void Command(UINT id) { MainFrame()->SendMessage(WM_COMMAND, id, 0); }
+
+  // A unit of an engine thread of the test's own, made current.
+  CUnit *CurrentUnit(CDBE_Thread *thread) {
+    CUnit *unit = MakeUnit(thread);
+    EXPECT_EQ(site_man_->SelectUnit(unit), SITEMAN_Ok);
+    return unit;
+  }
+  // A text view of the fake frame as the unit's disassembly view.
+  vyx_fakes::FakeTextView *DisassemblyView(CUnit *unit) {
+    vyx_fakes::FakeTextDocument *doc = site_frame().NewDocument();
+    doc->SetContents(nullptr, nullptr, nullptr, ITextView::kModeDisassembly);
+    vyx_fakes::FakeTextView *view = doc->View();
+    site_man_->AttachView(unit, view, nullptr);
+    return view;
+  }
+  std::vector<std::string> ActionNames(vyx_fakes::FakeTextView *view) { return views().action_names(view); }
+  // The codes of the requests that reached a bar, in order.
+  std::vector<int> CodesOf(IViewBar *bar) {
+    std::vector<int> codes;
+    for (const vyx_fakes::BarRequest &request : views().requests)
+      if (request.bar == bar) codes.push_back(request.code);
+    return codes;
+  }
+  IViewBar *SystemBar(int index) const { return site_man_->SystemDescriptor(index)->GetFirstBar(); }
+
+  // The target connected through the frame (the engine answers a complete
+  // configuration).
+  void ConnectTarget() {
+    EngineScript load;
+    EngineEvent event;
+    event.kind = testkit::EE_GotTargetConfig;
+    CDBE_Target *target = &target_;
+    event.make_container = [target]() -> CDBEC_Event * {
+      CDBEC_EventList *list = new CDBEC_EventList;
+      list->AddValue(target);
+      return list;
+    };
+    load.events = {event};
+    FakeEngineControl::Script(7, load);
+    CDBE_Environment environment;
+    MainFrame()->ApplyTargetEnvironment(&environment);
+    ASSERT_NE(MainFrame()->GetConnectedTarget(), nullptr);
+  }
+
+  // A menu item's state after the frame was asked to fill its popup.
+  UINT MenuState(UINT id) {
+    HMENU menu = MainFrame()->m_hMenuDefault;
+    HMENU popup = FindPopup(menu, id);
+    EXPECT_NE(popup, nullptr) << id;
+    if (!popup) return 0;
+    MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    return ::GetMenuState(popup, id, MF_BYCOMMAND);
+  }
+  static HMENU FindPopup(HMENU menu, UINT id) {
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; i++) {
+      HMENU sub = ::GetSubMenu(menu, i);
+      if (sub) {
+        if (HMENU found = FindPopup(sub, id)) return found;
+      } else if (::GetMenuItemID(menu, i) == id) {
+        return menu;
+      }
+    }
+    return nullptr;
+  }
+  static bool Grayed(UINT state) { return (state & MF_GRAYED) != 0; }
+  static bool Checked(UINT state) { return (state & MF_CHECKED) != 0; }
+  // A toolbar button's state after the idle update of the frame's bars.
+  int ButtonState(UINT toolbar, UINT id) {
+    CToolBar *bar = MainFrame()->GetToolbar(toolbar);
+    MainFrame()->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    return int(::SendMessageA(bar->m_hWnd, TB_GETSTATE, id, 0));
+  }
+
+  CDBE_Target target_;
+};
+
+// ------------------------------------------------------------------ system views
+TEST_F(FrameCommandsTest, AHiddenSystemViewIsShownThenHiddenAndItsBarStays) {
+  ConnectTarget();
+  IViewBar *output = site_frame().OpenBar(site_man_->SystemDescriptor(SYSVIEW_Output), nullptr, false);
+  ASSERT_NE(output, nullptr);
+  Command(ID_SYSVIEW_OUTPUT);
+  EXPECT_TRUE(output->IsBarVisible());
+  EXPECT_EQ(CodesOf(output), std::vector<int>{VIEW_Shown});
+  Command(ID_SYSVIEW_OUTPUT);
+  EXPECT_FALSE(output->IsBarVisible());
+  EXPECT_EQ(CodesOf(output), (std::vector<int>{VIEW_Shown, VIEW_Hidden}));
+  EXPECT_EQ(SystemBar(SYSVIEW_Output), output);
+}
+
+TEST_F(FrameCommandsTest, ASystemViewWithoutABarIsOpened) {
+  ConnectTarget();
+  ASSERT_EQ(SystemBar(SYSVIEW_Watchpoints), nullptr);
+  Command(ID_SYSVIEW_WATCHPOINTS);
+  ASSERT_NE(SystemBar(SYSVIEW_Watchpoints), nullptr);
+  EXPECT_TRUE(SystemBar(SYSVIEW_Watchpoints)->IsBarVisible());
+}
+
+TEST_F(FrameCommandsTest, TheControlMonitorOnlyFlipsItsBar) {
+  ConnectTarget();
+  Command(ID_SYSVIEW_CONTROL);  // no bar: nothing is made
+  EXPECT_EQ(SystemBar(SYSVIEW_Control), nullptr);
+  IViewBar *control = site_frame().OpenBar(site_man_->SystemDescriptor(SYSVIEW_Control), nullptr, true);
+  Command(ID_SYSVIEW_CONTROL);
+  EXPECT_FALSE(control->IsBarVisible());
+  Command(ID_SYSVIEW_CONTROL);
+  EXPECT_TRUE(control->IsBarVisible());
+  EXPECT_EQ(CodesOf(control), std::vector<int>{});
+}
+
+// ------------------------------------------------------------------ processor views
+TEST_F(FrameCommandsTest, TheTraceViewOpensOnlyWithATraceState) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  MainFrame()->OnProcessorView(ID_PROCVIEW_TRACE);  // the update disables it at trace state 0
+  EXPECT_EQ(unit->GetDescriptor(PROCVIEW_Trace)->GetFirstBar(), nullptr);
+}
+
+TEST_F(FrameCommandsTest, RegistersOpensTheUnitsRegistersView) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  Command(ID_PROCVIEW_REGISTERS);
+  IViewBar *bar = unit->GetDescriptor(PROCVIEW_Registers)->GetFirstBar();
+  ASSERT_NE(bar, nullptr);
+  std::vector<vyx_fakes::BarRequest> inits;
+  for (const vyx_fakes::BarRequest &request : views().requests)
+    if (request.bar == bar && request.code == VIEW_Init) inits.push_back(request);
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(inits[0].view, PROCVIEW_Registers);
+  EXPECT_EQ(inits[0].scope, 1);
+}
+
+TEST_F(FrameCommandsTest, NoUnitNoProcessorView) {
+  MainFrame()->OnProcessorView(ID_PROCVIEW_REGISTERS);
+  MainFrame()->OnProcessorView(ID_PROCVIEW_CONSOLE);
+  EXPECT_TRUE(views().requests.empty());
+}
+
+// ------------------------------------------------------------------ execution
+struct ExecuteCase {
+  UINT id;
+  bool running;  // the unit runs when the command comes
+  long dispid;   // the engine method called for the unit's thread
+};
+const ExecuteCase kExecuteCases[] = {
+    {ID_EXECUTE_GO, false, 17},       {ID_EXECUTE_STEP_IN, false, 14}, {ID_EXECUTE_STEP, false, 15},
+    {ID_EXECUTE_STEP_OUT, false, 16}, {ID_EXECUTE_STOP, true, 19},
+};
+
+TEST_F(FrameCommandsTest, ExecutionCommandsCallTheEngineForTheCurrentUnitsThread) {
+  ConnectTarget();
+  for (const ExecuteCase &c : kExecuteCases) {
+    SCOPED_TRACE(c.id);
+    ResetObjects();
+    FakeEngineControl::Reset();
+    CDBE_Thread thread("main thread");
+    CDBE_LocalOptions options;  // a running thread may be stopped (capability 68)
+    options.RT_AllowedWhileRunning[68] = 1;
+    thread.SetLocalOptions(&options);
+    router_test::ObjectsScope objects(site_man_);
+    CUnit *unit = CurrentUnit(&thread);
+    unit->SetRunning(c.running);
+    thread.SetRunning(c.running);
+    Command(c.id);
+    EXPECT_EQ(EngineCalls(c.dispid), 1);
+    bool found = false;
+    for (const testkit::EngineCall &call : FakeEngineControl::Log())
+      if (call.dispid == c.dispid) found = call.first == thread.Handle() && (c.dispid != 19 || call.second == 0);
+    EXPECT_TRUE(found);
+    testkit::pump_pending();
+  }
+}
+
+TEST_F(FrameCommandsTest, ExecutionCommandsWithoutAUnitDoNothing) {
+  CMainFrame *frame = MainFrame();
+  frame->OnGo();
+  frame->OnStepIn();
+  frame->OnStep();
+  frame->OnStepOut();
+  frame->OnStop();
+  EXPECT_TRUE(FakeEngineControl::Log().empty());
+}
+
+TEST_F(FrameCommandsTest, ShowExecutionContextWithoutAUnitSays61488) {
+  testkit::MessageBoxSink boxes({IDOK});
+  MainFrame()->OnShowExecutionContext();
+  EXPECT_EQ(BoxTexts(boxes),
+            std::vector<std::string>{
+                "There is no valid source file or the source file is not associated with a running image."});
+}
+
+TEST_F(FrameCommandsTest, ShowExecutionContextShowsTheThreadInTheDisassemblyView) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  vyx_fakes::FakeTextView *view = DisassemblyView(unit);
+  Command(ID_EXECUTE_SHOW_CONTEXT);
+  std::vector<std::string> names = ActionNames(view);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "ShowPosition");
+}
+
+// ------------------------------------------------------------------ disassembly modes
+TEST_F(FrameCommandsTest, TheDisassemblyModeGoesThroughTheViewOrTheModeWord) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CProcessor *processor = nullptr;
+  site_man_->GetCurrentProcessor(processor);
+  ASSERT_NE(processor, nullptr);
+  ASSERT_EQ(processor->GetDisassemblyMode(), 0x2000u);  // Qor at creation
+
+  // Without the view (its update disables the command): the mode word.
+  MainFrame()->OnDisassemblyMode(ID_OPTIONS_MODE_LISK);
+  EXPECT_EQ(processor->GetDisassemblyMode(), 0x1000u);
+
+  // With the view: the mode the processor has changes nothing; another is
+  // the view's.
+  vyx_fakes::FakeTextView *view = DisassemblyView(unit);
+  size_t made = ActionNames(view).size();  // what making the view asked of it
+  Command(ID_OPTIONS_MODE_LISK);
+  EXPECT_EQ(ActionNames(view).size(), made);
+  Command(ID_OPTIONS_MODE_BYTECODE);
+  std::vector<std::string> names = ActionNames(view);
+  ASSERT_EQ(names.size(), made + 1);
+  EXPECT_EQ(names.back(), "SetDisassemblyMode");
+  EXPECT_EQ(views().actions.back().p.GetLong(), 0x4000);
+}
+
+TEST_F(FrameCommandsTest, DisassemblyInAutoModeWithoutAnImageSays61532ThenOpensTheView) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CProcessor *processor = nullptr;
+  site_man_->GetCurrentProcessor(processor);
+  processor->SetDisassemblyMode(0x8000);
+  testkit::MessageBoxSink boxes({IDOK});
+  Command(ID_PROCVIEW_DISASSEMBLY);
+  EXPECT_EQ(BoxTexts(boxes),
+            std::vector<std::string>{"AUTO disassembly mode needs an image. Defaulting to Qor mode."});
+  EXPECT_NE(unit->GetMainView(), nullptr);
+}
+
+// ------------------------------------------------------------------ options
+TEST_F(FrameCommandsTest, ConfigureProcessorAsksTheHiddenControlMonitor) {
+  {
+    testkit::MessageBoxSink boxes({IDOK});
+    MainFrame()->OnConfigureProcessor();  // the update disables it without a unit
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Please select a processor."});
+  }
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CurrentUnit(&thread);
+  IViewBar *control = site_frame().OpenBar(site_man_->SystemDescriptor(SYSVIEW_Control), nullptr, false);
+  Command(ID_OPTIONS_PROCESSOR);
+  std::vector<vyx_fakes::BarRequest> asked;
+  for (const vyx_fakes::BarRequest &request : views().requests)
+    if (request.bar == control && request.code == 51) asked.push_back(request);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].data.GetObject(), static_cast<CQuillet *>(&unit_processor_));
+  EXPECT_EQ(asked[0].force, 1);
+}
+
+TEST_F(FrameCommandsTest, ToolboxAndProfilingButtonAreNotYetImplemented) {
+  for (UINT id : {ID_OPTIONS_TOOLBOX, ID_PROFILING_BUTTON}) {
+    testkit::MessageBoxSink boxes({IDOK});
+    if (id == ID_OPTIONS_TOOLBOX)
+      Command(id);
+    else
+      MainFrame()->OnNotYetImplemented();  // Toggle profiling's update needs an image that profiles
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Not Yet Implemented"});
+  }
+}
+
+// ------------------------------------------------------------------ Configure Target
+TEST_F(FrameCommandsTest, ARefusedTargetChoiceResetsNothingAndAsksNothing) {
+  ConnectTarget();
+  CTarget *connected = MainFrame()->GetConnectedTarget();
+  FakeEngineControl::Reset();
+  EngineScript refuse;
+  refuse.action = EngineScript::fail;
+  refuse.error_codes = {4098};
+  FakeEngineControl::Script(32, refuse);
+  testkit::MessageBoxSink boxes;
+  Command(ID_OPTIONS_TARGET);
+  EXPECT_EQ(EngineCalls(32), 1);
+  EXPECT_EQ(EngineCalls(6), 0);
+  EXPECT_EQ(MainFrame()->GetConnectedTarget(), connected);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(FrameCommandsTest, AFatalErrorHeldTheEnvironmentForOneReconfiguration) {
+  ConnectTarget();
+  ASSERT_NE(MainFrame()->GetHeldEnvironment(), nullptr);
+  FakeEngineControl::Reset();
+  EngineScript load;
+  EngineEvent event;
+  event.kind = testkit::EE_GotTargetConfig;
+  CDBE_Target *target = &target_;
+  event.make_container = [target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(target);
+    return list;
+  };
+  load.events = {event};
+  FakeEngineControl::Script(7, load);
+  // The router's fatal action is to hold the environment and reconfigure.
+  ASSERT_EQ(router_->GetFatalAction(), CTEVError::DBE_HoldAndReconfigure);
+  MainFrame()->SendMessage(WM_MAINFRAME_FATAL_ERROR, 0, 0);
+  EXPECT_EQ(EngineCalls(32), 0);
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_NE(MainFrame()->GetConnectedTarget(), nullptr);
+  // The flag lived for that one run: the next choice is the engine's.
+  EngineScript refuse;
+  refuse.action = EngineScript::fail;
+  refuse.error_codes = {4098};
+  FakeEngineControl::Script(32, refuse);
+  Command(ID_OPTIONS_TARGET);
+  EXPECT_EQ(EngineCalls(32), 1);
+}
+
+// ------------------------------------------------------------------ help
+TEST_F(FrameCommandsTest, UsingHelpAsksForTopic131) {
+  CWinApp *app = AfxGetApp();
+  int before = app->m_nHelpCalls;
+  Command(ID_HELP_USING);
+  EXPECT_EQ(app->m_nHelpCalls, before + 1);
+  EXPECT_EQ(app->m_dwLastHelpData, 131u);
+  EXPECT_EQ(app->m_nLastHelpCommand, UINT(HELP_CONTEXT));
+}
+
+// The registry value and the environment variable that name the folder of
+// the online books, and the program started.
+struct BooksCase {
+  const char *name;
+  const char *registry;     // null: no value
+  const char *environment;  // null: not set
+  INT_PTR answer;
+  const char *started;
+  bool box;
+};
+const BooksCase kBooksCases[] = {
+    {"registry", "D:\\qh", "C:\\q", 42, "D:\\qh\\dtext41\\bin\\dtext.exe", false},
+    {"environment", nullptr, "C:\\q", 42, "C:\\q\\dtext41\\bin\\dtext.exe", false},
+    {"neither", nullptr, nullptr, 42, "\\dtext41\\bin\\dtext.exe", false},
+    {"not started", nullptr, nullptr, 2, "\\dtext41\\bin\\dtext.exe", true},
+};
+
+TEST_F(FrameCommandsTest, OnlineBooksStartTheViewerFoundThroughTheProductKeyOrTheEnvironment) {
+  for (const BooksCase &c : kBooksCases) {
+    SCOPED_TRACE(c.name);
+    // The scratch key stands for HKEY_LOCAL_MACHINE while it lives.
+    router_test::ScratchProductKey key("OnlineBooks");
+    if (c.registry) {
+      HKEY books = nullptr;
+      ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Qor Limited\\Kestova\\v1.2", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &books, nullptr),
+                ERROR_SUCCESS);
+      ::RegSetValueExA(books, "QORHOME", 0, REG_SZ, reinterpret_cast<const BYTE *>(c.registry),
+                       DWORD(std::strlen(c.registry) + 1));
+      ::RegCloseKey(books);
+    }
+    ::SetEnvironmentVariableA("QORHOME", c.environment);
+    g_started.clear();
+    g_start_answer = c.answer;
+    testkit::MessageBoxSink boxes(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
+    Command(ID_HELP_ONLINE_BOOKS);
+    ::SetEnvironmentVariableA("QORHOME", nullptr);
+    EXPECT_EQ(g_started, std::vector<std::string>{c.started});
+    std::vector<std::string> expected;
+    if (c.box)
+      expected.push_back(
+          "Online books are not available,\neither because you have not installed them,\nor because they are not "
+          "supplied with your version of Kva.");
+    EXPECT_EQ(BoxTexts(boxes), expected);
+  }
+}
+
+// ------------------------------------------------------------------ services
+TEST_F(FrameCommandsTest, DisplayFormatsHandTheUserStylesOverThenRefreshEveryView) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
+  struct Style {
+    int id;
+    std::string text;
+  };
+  std::vector<Style> styles;
+  testkit::FakeDisplayFormatControl::Script(7, [&styles](LONG_PTR first, LONG_PTR second) {
+    const CDisplayDefaultStyle *style = reinterpret_cast<const CDisplayDefaultStyle *>(first ? first : second);
+    if (!style) return;
+    for (int id = 0; id < CDisplayDefaultStyle::kStyles; id++)
+      if (style->isUserStyle(id)) styles.push_back({id, static_cast<LPCSTR>(style->getStyle(id))});
+  });
+  MainFrame()->SetUserFormat(CMainFrame::kFormatDecimal, 1, "%d");
+  MainFrame()->SetUserFormat(CMainFrame::kFormatHex, 1, "%0X");
+  MainFrame()->ApplyDisplayFormats();
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0].id, 4);
+  EXPECT_EQ(styles[0].text, "%0X");
+  EXPECT_EQ(styles[1].id, 5);
+  EXPECT_EQ(styles[1].text, "%d");
+  std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
+  ASSERT_EQ(refreshed.size(), 1u);
+  EXPECT_EQ(refreshed[0].data.GetLong(), 1);
+}
+
+TEST_F(FrameCommandsTest, TheTabSizeGoesToEveryUnit) {
+  CDBE_Thread first("first"), second("second");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *a = MakeUnit(&first);
+  CUnit *b = MakeUnit(&second);
+  MainFrame()->BroadcastTabSize();
+  std::vector<router_test::Told> told = Notifications(SITE_TabSize);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].unit, a);
+  EXPECT_EQ(told[1].unit, b);
+  EXPECT_EQ(told[0].data.GetLong(), 4);
+  EXPECT_EQ(told[1].data.GetLong(), 4);
+}
+
+TEST_F(FrameCommandsTest, TheFontsGoToEveryUnitFixedThenGeneral) {
+  CDBE_Thread first("first"), second("second");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *a = MakeUnit(&first);
+  CUnit *b = MakeUnit(&second);
+  MainFrame()->BroadcastViewFonts();
+  std::vector<std::pair<CUnit *, int>> told;
+  for (const vyx_fakes::BarRequest &request : views().requests)
+    if (request.code == SITE_FixedFont || request.code == SITE_GeneralFont)
+      told.push_back({request.unit, request.code});
+  std::vector<std::pair<CUnit *, int>> expected = {{a, SITE_FixedFont},
+                                                   {a, SITE_GeneralFont},
+                                                   {b, SITE_FixedFont},
+                                                   {b, SITE_GeneralFont}};
+  EXPECT_EQ(told, expected);
+  for (const router_test::Told &fixed : Notifications(SITE_FixedFont))
+    EXPECT_EQ(static_cast<const void *>(fixed.data), static_cast<const void *>(&MainFrame()->GetFixedFont()));
+  for (const router_test::Told &general : Notifications(SITE_GeneralFont))
+    EXPECT_EQ(static_cast<const void *>(general.data), static_cast<const void *>(&MainFrame()->GetGeneralFont()));
+}
+
+// ------------------------------------------------------------------ console log
+TEST_F(FrameCommandsTest, TheConsoleLogRoutesItsTenRequestsInOrder) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  unit->SetRunning(true);
+  site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Console), unit);
+  site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Comms), unit);
+  Command(ID_CONSOLE_LOG);
+  // Done when the last console request and the comms channel's text have
+  // come (the last read, of the comms channel, answers at once).
+  auto arrived = [this] {
+    int console = 0, comms = 0;
+    for (const router_test::Routed &routed : RoutedRequests()) {
+      if (routed.view == PROCVIEW_Console) console++;
+      if (routed.view == PROCVIEW_Comms && routed.kind == 8) comms++;
+    }
+    return console == 7 && comms == 1;
+  };
+  ASSERT_TRUE(testkit::pump_until(arrived));
+  std::vector<int> console_kinds;
+  std::vector<std::string> console_texts;
+  std::vector<std::string> comms;
+  for (const router_test::Routed &routed : RoutedRequests()) {
+    if (routed.view == PROCVIEW_Console) {
+      console_kinds.push_back(routed.kind);
+      console_texts.push_back(routed.text);
+    } else if (routed.kind == 8) {
+      comms.push_back(routed.text);
+    }
+  }
+  EXPECT_EQ(console_kinds, (std::vector<int>{2, 3, 4, 4, 4, 5, 4}));
+  ASSERT_EQ(console_texts.size(), 7u);
+  EXPECT_EQ(console_texts[0], "Please enter some text");
+  EXPECT_EQ(console_texts[2], "1");
+  EXPECT_EQ(console_texts[3], "\r");
+  EXPECT_EQ(console_texts[4], "\n");
+  EXPECT_EQ(console_texts[6], "2");
+  EXPECT_EQ(comms, std::vector<std::string>{"ABCD"});
+}
+
+// Closed while the worker waits for its first request to be handled: the
+// router releases it and closing waits for it to end before the router
+// could go; nothing reaches the views after.
+TEST_F(FrameCommandsTest, ClosingDuringTheConsoleLogEndsItsWorkerFirst) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  unit->SetRunning(true);
+  site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Console), unit);
+  Command(ID_CONSOLE_LOG);
+  ASSERT_TRUE(MainFrame()->IsConsoleLogRunning());
+  frame_.Close();
+  ASSERT_EQ(MainFrame(), nullptr);
+  EXPECT_TRUE(router_->IsShuttingDown());
+  testkit::pump_pending();
+  EXPECT_TRUE(RoutedRequests().empty());
+}
+
+// ------------------------------------------------------------------ update
+TEST_F(FrameCommandsTest, WithoutATargetOnlyTheRestrictedCommandsAreEnabled) {
+  EXPECT_FALSE(Grayed(MenuState(ID_FILE_EXIT)));
+  EXPECT_TRUE(Grayed(MenuState(ID_FILE_LOAD_IMAGE)));
+  EXPECT_TRUE(Grayed(MenuState(ID_OPTIONS_STATUS_BAR)));
+  EXPECT_FALSE(Grayed(MenuState(ID_OPTIONS_TARGET)));
+}
+
+TEST_F(FrameCommandsTest, SystemViewChecksFollowTheirBarsWithoutAUnit) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
+  ASSERT_EQ(site_man_->SetCurrentUnit(nullptr, nullptr), SITEMAN_Ok);
+  CUnit *current = nullptr;
+  site_man_->GetCurrentUnit(current);
+  ASSERT_EQ(current, nullptr);
+  IViewBar *output = site_frame().OpenBar(site_man_->SystemDescriptor(SYSVIEW_Output), nullptr, true);
+  EXPECT_TRUE(Grayed(MenuState(ID_PROCVIEW_REGISTERS)));
+  EXPECT_TRUE(Checked(MenuState(ID_SYSVIEW_OUTPUT)));
+  site_frame().ShowViewBar(output, FALSE);
+  EXPECT_FALSE(Checked(MenuState(ID_SYSVIEW_OUTPUT)));
+  EXPECT_FALSE(Checked(MenuState(ID_SYSVIEW_WATCH)));  // no bar
+}
+
+TEST_F(FrameCommandsTest, DisassemblyModesAreCheckedByTheProcessorsModeWithTheView) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  struct Mode {
+    UINT id;
+    bool checked;
+  };
+  const Mode kModes[] = {{ID_OPTIONS_MODE_QOR, true},
+                         {ID_OPTIONS_MODE_MIXED, false},
+                         {ID_OPTIONS_MODE_LISK, false},
+                         {ID_OPTIONS_MODE_BYTECODE, false}};
+  for (const Mode &mode : kModes) EXPECT_TRUE(Grayed(MenuState(mode.id))) << mode.id;  // no view
+  DisassemblyView(unit);
+  for (const Mode &mode : kModes) {
+    UINT state = MenuState(mode.id);
+    EXPECT_FALSE(Grayed(state)) << mode.id;
+    EXPECT_EQ(Checked(state), mode.checked) << mode.id;
+  }
+}
+
+// Without a trace state the trace menu's commands are disabled, whatever
+// the command availability says.
+TEST_F(FrameCommandsTest, TheTraceMenusCommandsNeedATraceState) {
+  ConnectTarget();
+  ASSERT_EQ(MainFrame()->GetTraceState(), 0);
+  struct Probe : public CCmdUpdate {
+    BOOL enabled = -1;
+    void Enable(BOOL bOn) override { enabled = bOn; }
+  };
+  for (UINT id : {33990u, 33992u, 33993u}) {
+    Probe probe;
+    probe.m_nID = id;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.enabled, FALSE) << id;
+  }
+}
+
+// Timed Refresh is on the Window menu of a document's menu: its update is
+// read through a command-update record.
+TEST_F(FrameCommandsTest, TimedRefreshIsCheckedWhileOn) {
+  struct Probe : public CCmdUpdate {
+    int check = -1;
+    void SetCheck(int nCheck) override { check = nCheck; }
+  };
+  for (int on : {1, 0}) {
+    MainFrame()->OnTimedRefresh();  // the toggle of Timed Refresh
+    Probe probe;
+    probe.m_nID = ID_WINDOW_TIMED_REFRESH;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.check, on);
+  }
+}
+
+TEST_F(FrameCommandsTest, GoAndStopButtonsFollowTheRunningUnitsCapabilities) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  CDBE_LocalOptions options;
+  thread.SetLocalOptions(&options);
+  router_test::ObjectsScope objects(site_man_);
+  CurrentUnit(&thread);
+  struct Case {
+    const char *name;
+    bool running;
+    int capability;  // set to 1; -1 none
+    bool go, stop;
+  };
+  const Case kCases[] = {
+      {"stopped", false, -1, true, false},
+      {"running without 66", true, -1, false, false},
+      {"running with 68", true, 68, false, true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (unsigned short &allowed : options.RT_AllowedWhileRunning) allowed = 0;
+    if (c.capability >= 0) options.RT_AllowedWhileRunning[c.capability] = 1;
+    thread.SetRunning(c.running);
+    EXPECT_EQ((ButtonState(IDR_TOOLBAR_EXECUTE, ID_EXECUTE_GO) & TBSTATE_ENABLED) != 0, c.go);
+    EXPECT_EQ((ButtonState(IDR_TOOLBAR_EXECUTE, ID_EXECUTE_STOP) & TBSTATE_ENABLED) != 0, c.stop);
+  }
+  thread.SetRunning(false);
+}
+
+TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
+  testkit::MessageBoxSink boxes;
+  const UINT kNoRow = 32001;
+  ASSERT_FALSE(CMainFrame::HasUpdateRow(kNoRow));
+  struct Probe : public CCmdUpdate {
+    int enables = 0;
+    BOOL last = TRUE;
+    void Enable(BOOL bOn) override {
+      enables++;
+      last = bOn;
+    }
+  };
+  for (int pass = 0; pass < 50; pass++) {
+    Probe probe;
+    probe.m_nID = kNoRow;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.enables, 1);
+    EXPECT_FALSE(probe.last);
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+  std::ifstream log(testkit::dump_log_path());
+  std::string line;
+  int lines = 0;
+  while (std::getline(log, line))
+    if (line.find("32001") != std::string::npos) lines++;
+  EXPECT_EQ(lines, 1);
+}
+
+}  // namespace frame_commands_test
