@@ -52,6 +52,8 @@ ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
 ON_COMMAND(ID_REFRESH_CURRENT_UNIT, OnRefreshCurrentUnit)
 ON_COMMAND(ID_FILE_OPEN_SOURCE, OnOpenFile)
 ON_COMMAND(ID_FILE_EXIT, OnExit)
+ON_COMMAND(ID_SEARCH_MEMORY, OnSearchMemory)
+ON_COMMAND(ID_FILE_FLASH_DOWNLOAD, OnFlashDownload)
 ON_COMMAND(ID_WINDOW_REFRESH_ALL, OnRefreshAll)
 ON_COMMAND(ID_WINDOW_TIMED_REFRESH, OnToggleTimedRefresh)
 ON_MESSAGE(WM_MAINFRAME_GET_TARGET_CONNECTION, OnGetTargetConnection)
@@ -69,7 +71,7 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
     : m_pApp(pApp),
       m_pSiteMan(pApp ? pApp->GetSiteMan() : nullptr),
       m_pSearchSourceDlg(new CPlainSearchDlg(IDD_SEARCH_SOURCE)),
-      m_pSearchMemoryDlg(new CPlainSearchDlg(IDD_SEARCH_MEMORY)) {
+      m_pSearchMemoryDlg(nullptr) {
   int height = 0;
   LONG font_height = GetDesktopTextMetrics(height) == 1 ? -16 : -12;
   InitFont(m_lfGeneral, kGeneralFontFace, DEFAULT_PITCH, font_height);
@@ -149,8 +151,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
     previous = bar;
   }
 
-  if (!m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this) || !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this))
-    return -1;
+  if (!m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this)) return -1;
+  m_pSearchMemoryDlg = m_pApp ? m_pApp->NewSearchMemoryDlg(this) : nullptr;
+  if (m_pSearchMemoryDlg && !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this)) return -1;
   return 0;
 }
 

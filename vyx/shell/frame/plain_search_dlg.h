@@ -1,7 +1,6 @@
-// CPlainSearchDlg: the plain modeless form of the frame's two search
-// dialogs (Search Source, template 107, and Search Memory, template 106)
-// until the search dialogs are built: a dialog of its template that OK and
-// Cancel hide.
+// CPlainSearchDlg: the plain modeless form of the frame's Search Source
+// dialog (template 107) until it is built: a dialog of its template that OK
+// and Cancel hide.
 #ifndef VYX_SHELL_FRAME_PLAIN_SEARCH_DLG_H
 #define VYX_SHELL_FRAME_PLAIN_SEARCH_DLG_H
 
