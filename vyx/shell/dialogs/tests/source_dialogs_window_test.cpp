@@ -1,8 +1,9 @@
-// Add Register and Open Source in windows over the site manager's test
-// fixture, driven through the harness: the site manager's Add Register
-// request over the real dialog and its tree, the row Add makes of a
-// selected item, and the Open Source dialog's list, refusal and answer as
-// the site manager receives it.  Runs under an X display.
+// Add Register, Open Source and Flash Download in windows over the site
+// manager's test fixture, driven through the harness: the site manager's
+// Add Register request over the real dialog and its tree, the row Add makes
+// of a selected item, the Open Source dialog's list, refusal and answer as
+// the site manager receives it, and Flash Download's processor list,
+// refusal and loader.  Runs under an X display.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "site_fixture.h"
 #include "site_requests.h"
 #include "source_dialogs.h"
+#include "target_dialogs.h"
 #include "test_doubles.h"
 #include "tev3_file.h"
 #include "unit.h"
@@ -193,3 +195,60 @@ TEST_F(SourceDialogsTest, OpenSourceRefusesAnEmptyChoiceThenAnswersTheChosenFile
 }
 
 }  // namespace source_dialogs_window_test
+
+namespace flash_download_window_test {
+
+class FlashDownloadTest : public siteman_test::SiteFixture {};
+
+TEST_F(FlashDownloadTest, RefusesWithoutAProcessorThenLoadsTheLoaderWithTheCommandLine) {
+  CProcessor *p1 = AddProcessor("P1");
+  CProcessor *p2 = AddProcessor("P2");
+  CProcessor *child = AddProcessor("P3");
+  child->GetEngineProcessor()->SetParent(p1->GetEngineProcessor());
+  ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentUnit(siteman_test::SiteFixture::OwnUnit(p2), p2));
+  testkit::MessageBoxSink boxes({IDOK});
+  std::vector<std::string> lines;
+  int selected_at_first = -1;
+  bool open_after_refusal = false, image_enabled_for_ethernet = true;
+  testkit::DialogDriver driver;
+  driver.on_template(IDD_FLASH_DOWNLOAD, [&](HWND dialog) {
+    int count = int(::SendDlgItemMessageA(dialog, IDC_FLASH_PROCESSOR, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      ::SendDlgItemMessageA(dialog, IDC_FLASH_PROCESSOR, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      lines.push_back(text);
+    }
+    selected_at_first = int(::SendDlgItemMessageA(dialog, IDC_FLASH_PROCESSOR, CB_GETCURSEL, 0, 0));
+    testkit::click(dialog, IDC_FLASH_ETHERNET);
+    image_enabled_for_ethernet = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_FLASH_IMAGE)) != FALSE;
+    testkit::click(dialog, IDC_FLASH_DOWNLOAD);
+    ::SendDlgItemMessageA(dialog, IDC_FLASH_PROCESSOR, CB_SETCURSEL, WPARAM(-1), 0);
+    testkit::click(dialog, IDOK);
+    open_after_refusal = ::IsWindow(dialog) != FALSE;
+    ::SendDlgItemMessageA(dialog, IDC_FLASH_PROCESSOR, CB_SETCURSEL, 0, 0);
+    testkit::set_item_text(dialog, IDC_FLASH_IMAGE, "\"C:\\My Images\\app.zof\"");
+    testkit::set_item_text(dialog, IDC_FLASH_OPTIONS, "-v");
+    testkit::click(dialog, IDOK);
+  });
+  std::string loader;
+  vyx_fakes::EngineRequestScript load;
+  load.fill = [&loader](CDBE_Param first, CDBE_Param) {
+    loader = static_cast<const char *>(static_cast<CDBEC_FileRequest *>(first.GetObject())->GetName());
+  };
+  router_.Script("LoadImage", load);
+  CFlashDownloadDlg dialog(nullptr, site_);
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ((std::vector<std::string>{"P1", "P2"}), lines);
+  EXPECT_EQ(1, selected_at_first);
+  EXPECT_FALSE(image_enabled_for_ethernet);
+  EXPECT_TRUE(open_after_refusal);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Please select a processor.", boxes.boxes()[0].text);
+  ASSERT_EQ(1u, router_.CallsOf("LoadImage").size());
+  ASSERT_GE(loader.size(), 9u);
+  EXPECT_EQ("\\flash.li", loader.substr(loader.size() - 9));
+  EXPECT_EQ("\"C:\\My Images\\app.zof\" -v", std::string(p1->GetPendingArguments()));
+  EXPECT_TRUE(p1->IsFlashDownloadPending());
+}
+
+}  // namespace flash_download_window_test
