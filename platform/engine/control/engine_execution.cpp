@@ -183,12 +183,17 @@ Outcome EngineCore::set_pc(CQuillet *argument) {
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   uint32_t pc = static_cast<uint32_t>(request->GetPC());
-  if (request->GetMode() != DBE_SETPC_Address) {
+  DBE_SETPC_MODES mode = request->GetMode();
+  bool by_address = mode == DBE_SETPC_Address || mode == DBE_SETPC_RetainStack || mode == DBE_SETPC_UserStack;
+  if (!by_address) {
     CDBE_Position *position = request->GetPosition();
     if (!CQuillet::IsLiveObject(position) || !address_of_position(position, pc))
       return failure(engine::EngineFailure_NoPosition);
   }
-  Outcome outcome = toolbox_outcome(engine::set_pc(session_, processor->state, pc));
+  // The user's stack pointer goes in with the PC; the other modes keep it.
+  uint32_t sp = static_cast<uint32_t>(request->GetFramePointer());
+  Outcome outcome =
+      toolbox_outcome(engine::set_pc(session_, processor->state, pc, mode == DBE_SETPC_UserStack ? &sp : nullptr));
   ++stops_;
   refresh_thread(*processor);
   return outcome;

@@ -71,9 +71,10 @@ int run_to_address(Session &session, DbgProcessorState *state, uint32_t address,
   return result;
 }
 
-int set_pc(const Session &session, DbgProcessorState *state, uint32_t pc) {
+int set_pc(const Session &session, DbgProcessorState *state, uint32_t pc, const uint32_t *sp) {
   if (int missing = need(session, {Export::Dbgcpp_SetCurrentContext})) return missing;
-  return session.toolbox().get<Export::Dbgcpp_SetCurrentContext>()(state, 0, nullptr, 1, pc);
+  uint32_t stack = sp ? *sp : 0;
+  return session.toolbox().get<Export::Dbgcpp_SetCurrentContext>()(state, sp ? 1 : 0, sp ? &stack : nullptr, 1, pc);
 }
 
 bool exception_vector(int32_t program_state, uint32_t &bit) {

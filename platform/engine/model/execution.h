@@ -36,8 +36,9 @@ int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool i
 int run_to_address(Session &session, DbgProcessorState *state, uint32_t address, StopFacts &out,
                    const std::atomic<bool> *stop_asked = nullptr);
 
-// Sets the program counter (and the current environment with it).
-int set_pc(const Session &session, DbgProcessorState *state, uint32_t pc);
+// Sets the program counter (and the current environment with it); with sp
+// given, the stack pointer first.
+int set_pc(const Session &session, DbgProcessorState *state, uint32_t pc, const uint32_t *sp = nullptr);
 
 // Whether a stop reason is a processor exception or a caught vector, and
 // the bit of its vector (0 reset, 1 undefined instruction, 2 software

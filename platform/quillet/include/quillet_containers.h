@@ -371,7 +371,9 @@ class QUILLET_API CDBEC_SetPCRequest : public CDBEC_Input {
   CDBE_Thread *GetThread() const { return m_pThread; }
   void SetThread(CDBE_Thread *thread) { m_pThread = thread; }
   DBE_SETPC_MODES GetMode() const { return m_nMode; }
+  void SetMode(DBE_SETPC_MODES mode) { m_nMode = mode; }
   unsigned long long GetPC() const { return m_nPC; }
+  void SetPC(unsigned long long pc) { m_nPC = pc; }
   unsigned long long GetFramePointer() const { return m_nFP; }
   void SetFramePointer(unsigned long long fp) { m_nFP = fp; }
   CDBE_Position *GetPosition() const { return m_pPosition; }

@@ -61,7 +61,17 @@ enum DBE_POSITION_TYPE {
 enum DBE_LL_TYPE { DBE_LL_Code = 0, DBE_LL_Data = 1, DBE_LL_Absolute = 2 };
 enum tagDBE_VARIABLESCOPE_OPTION { DBE_VARSCOPE_Globals = 0, DBE_VARSCOPE_Locals = 1, DBE_VARSCOPE_Members = 2 };
 enum tagPROFILE_OPERATION { PROFILE_None = 0, PROFILE_Clear = 1, PROFILE_Write = 2, PROFILE_Read = 3 };
-enum DBE_SETPC_MODES { DBE_SETPC_Address = 0, DBE_SETPC_Source = 1, DBE_SETPC_Asm = 2 };
+// How a set-PC request names the new PC: by address, by source position or
+// by assembly line (of its position); or by address keeping the stack as it
+// is, or by address with the stack pointer set to the request's frame
+// pointer.
+enum DBE_SETPC_MODES {
+  DBE_SETPC_Address = 0,
+  DBE_SETPC_Source = 1,
+  DBE_SETPC_Asm = 2,
+  DBE_SETPC_RetainStack = 3,
+  DBE_SETPC_UserStack = 4
+};
 
 // ------------------------------------------------------------------ values
 class QUILLET_API CDBE_Value : public CDBE_External {

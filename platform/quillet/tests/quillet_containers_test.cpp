@@ -124,6 +124,20 @@ TEST(QuilletRequestTest, SetPCByAssemblyLineTakesTheLinesAddress) {
   EXPECT_EQ(request.GetPosition()->GetImage(), &image);
 }
 
+TEST(QuilletRequestTest, SetPCByAddressKeepsModePCAndFramePointerAsSet) {
+  CDBE_Thread thread;
+  CDBEC_SetPCRequest request(&thread);
+  request.SetMode(DBE_SETPC_UserStack);
+  request.SetPC(0x8004);
+  request.SetFramePointer(0x7000);
+  EXPECT_EQ(request.GetMode(), 4);
+  EXPECT_EQ(request.GetPC(), 0x8004ULL);
+  EXPECT_EQ(request.GetFramePointer(), 0x7000ULL);
+  EXPECT_EQ(request.GetPosition(), nullptr);
+  request.SetMode(DBE_SETPC_RetainStack);
+  EXPECT_EQ(request.GetMode(), 3);
+}
+
 TEST(QuilletRequestTest, BreakPointOwnsThePositionItMade) {
   CDBE_Image image("img");
   CDBE_File file("f.c");

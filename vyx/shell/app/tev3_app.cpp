@@ -16,12 +16,14 @@
 #include "tev3_split.h"
 #include "tev3_view.h"
 #include "router.h"
+#include "search_memory_dlg.h"
 #include "session_names.h"
 #include "shell_host.h"
 #include "site_events.h"
 #include "site_man.h"
 #include "site_tables.h"
 #include "splash_wnd.h"
+#include "target_dialogs.h"
 #include "target_objects.h"
 #include "tev3err.h"
 #include "tev3list_api.h"
@@ -420,6 +422,21 @@ ICommandAvailability *CTEV3App::GetCommandState() { return m_pCommandState; }
 ISiteFrame *CTEV3App::GetMainFrame() { return m_pMainFrame; }
 IViewHost *CTEV3App::GetViewHost() { return m_pMainFrame; }
 void CTEV3App::HideSplash() { CSplashWnd::HideSplash(); }
+
+CDialog *CTEV3App::NewSearchMemoryDlg(CMainFrame *pFrame) { return new CSearchMemoryDlg(pFrame, this); }
+
+INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
+  CFlashDownloadDlg dialog(pParent, m_pSiteMan);
+  return dialog.DoModal();
+}
+
+// The Set PC dialog, without parent, over the request its caller sends
+// after OK.
+INT_PTR CTEV3App::RunSetPCDlg(CDBEC_SetPCRequest *pRequest) {
+  CSetPCDlg dialog;
+  dialog.SetRequest(pRequest);
+  return dialog.DoModal();
+}
 
 void CTEV3App::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
 

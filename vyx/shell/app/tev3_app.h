@@ -122,7 +122,7 @@ class CTEV3App : public CWinApp,
   IViewHost *GetViewHost() override;
   ISiteDialogs *GetDialogs() override { return &m_dialogs; }
   void HideSplash() override;
-  INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *) override { return IDCANCEL; }
+  INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) override;
   void DeleteDumpLog() override;
   void DeleteSiteMan() override;
   void DeleteCommandState() override;
@@ -137,6 +137,8 @@ class CTEV3App : public CWinApp,
   void FrameDestroyed(CMainFrame *pFrame) override;
   // ---- app_text_view_host.cpp: the Search Source dialog of the frame
   CDialog *NewSearchSourceDlg() override;
+  CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override;
+  INT_PTR RunFlashDownloadDlg(CWnd *pParent) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

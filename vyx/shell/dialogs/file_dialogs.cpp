@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dialog_support.h"
 #include "helpers.h"
 #include "processor.h"
 #include "site_man.h"

@@ -4,7 +4,8 @@
 // their deletion when the frame closes, the per-instance settings with the
 // session paths, the connect mode of the command line, the splash window,
 // the automation root of the Command Line Interface view, the trace support
-// library, the thread that runs the windows and the Search Source dialog.
+// library, the thread that runs the windows, and the dialogs above the frame
+// that it opens (Search Source, Search Memory, Flash Download).
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -17,6 +18,16 @@ class CRouter;
 class CSiteMan;
 class IActionPointList;
 class ICommandAvailability;
+class CUnit;
+
+// The Search Memory dialog as the frame holds it (the dialog lives above
+// the frame): set up with a unit (or none for the current one), a start, an
+// end (none: the end field left empty) and a pattern text.
+class ISearchMemoryDlg {
+ public:
+  virtual ~ISearchMemoryDlg() = default;
+  virtual void Setup(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd) = 0;
+};
 
 class IFrameHost {
  public:
@@ -74,6 +85,13 @@ class IFrameHost {
   // implements ISearchSourceSetup), made once for the frame, which owns
   // it; null: the frame has none.
   virtual CDialog *NewSearchSourceDlg() { return nullptr; }
+
+  // The dialogs above the frame, made by the application: the modeless
+  // Search Memory dialog of the frame (the frame creates its window, hides
+  // and deletes it; a dialog that is also an ISearchMemoryDlg), and a modal
+  // run of Flash Download.  A host without them answers none and IDCANCEL.
+  virtual CDialog *NewSearchMemoryDlg(CMainFrame *) { return nullptr; }
+  virtual INT_PTR RunFlashDownloadDlg(CWnd *) { return IDCANCEL; }
 };
 
 #endif

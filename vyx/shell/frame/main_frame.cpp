@@ -6,7 +6,6 @@
 
 #include "frame_host.h"
 #include "load_progress_dlg.h"
-#include "plain_search_dlg.h"
 #include "shell_host.h"
 #include "site_events.h"
 #include "site_man.h"
@@ -51,6 +50,8 @@ ON_WM_TIMER()
 ON_COMMAND(ID_REFRESH_CURRENT_UNIT, OnRefreshCurrentUnit)
 ON_COMMAND(ID_FILE_OPEN_SOURCE, OnOpenFile)
 ON_COMMAND(ID_FILE_EXIT, OnExit)
+ON_COMMAND(ID_SEARCH_MEMORY, OnSearchMemory)
+ON_COMMAND(ID_FILE_FLASH_DOWNLOAD, OnFlashDownload)
 ON_COMMAND(ID_WINDOW_REFRESH_ALL, OnRefreshAll)
 ON_COMMAND(ID_WINDOW_TIMED_REFRESH, OnToggleTimedRefresh)
 ON_COMMAND(ID_SEARCH_SOURCE, OnSearchSource)
@@ -211,7 +212,7 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
     : m_pApp(pApp),
       m_pSiteMan(pApp ? pApp->GetSiteMan() : nullptr),
       m_pSearchSourceDlg(pApp ? pApp->NewSearchSourceDlg() : nullptr),
-      m_pSearchMemoryDlg(new CPlainSearchDlg(IDD_SEARCH_MEMORY)) {
+      m_pSearchMemoryDlg(nullptr) {
   int height = 0;
   LONG font_height = GetDesktopTextMetrics(height) == 1 ? -16 : -12;
   InitFont(m_lfGeneral, kGeneralFontFace, DEFAULT_PITCH, font_height);
@@ -293,9 +294,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
     previous = bar;
   }
 
-  if ((m_pSearchSourceDlg && !m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this)) ||
-      !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this))
-    return -1;
+  if (m_pSearchSourceDlg && !m_pSearchSourceDlg->Create(IDD_SEARCH_SOURCE, this)) return -1;
+  m_pSearchMemoryDlg = m_pApp ? m_pApp->NewSearchMemoryDlg(this) : nullptr;
+  if (m_pSearchMemoryDlg && !m_pSearchMemoryDlg->Create(IDD_SEARCH_MEMORY, this)) return -1;
   return 0;
 }
 

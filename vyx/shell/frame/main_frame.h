@@ -317,6 +317,10 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int GetInterleaveSetting() const override { return m_nInterleave; }
   long GetViewSettingsWord(int nIndex) const override;
   void ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText) override;
+  // Sets up and shows the Search Memory dialog unless it is visible.
+  void ShowSearchMemory(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd);
+  afx_msg void OnSearchMemory();
+  afx_msg void OnFlashDownload();
   void SendFrameMessage(UINT message) override;
 
   // ------------------------------------------------ Search Source (main_frame_search.cpp)

@@ -4,7 +4,6 @@
 // opens for them.
 #include "frame_host.h"
 #include "main_frame.h"
-#include "plain_search_dlg.h"
 #include "router.h"
 #include "site_man.h"
 #include "site_tables.h"
@@ -35,9 +34,24 @@ void CMainFrame::OpenProcessorView(int nKind) {
   m_pSiteMan->OpenProcessorView(unit, nKind);
 }
 
-void CMainFrame::ShowSearchMemoryDlg(CUnit *, unsigned long, unsigned long, LPCSTR) {
-  if (m_pSearchMemoryDlg && m_pSearchMemoryDlg->m_hWnd && !m_pSearchMemoryDlg->IsWindowVisible())
-    m_pSearchMemoryDlg->ShowWindow(SW_SHOW);
+// A site's request gives a start and a length: the range's last byte is
+// start + length - 1, and without a length the end is left for the user.
+void CMainFrame::ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText) {
+  ShowSearchMemory(pUnit, nStart, nLength ? nStart + nLength - 1 : 0, lpszText, nLength != 0);
+}
+
+void CMainFrame::ShowSearchMemory(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText,
+                                  BOOL bHasEnd) {
+  if (!m_pSearchMemoryDlg || !m_pSearchMemoryDlg->m_hWnd || m_pSearchMemoryDlg->IsWindowVisible()) return;
+  if (ISearchMemoryDlg *search = dynamic_cast<ISearchMemoryDlg *>(m_pSearchMemoryDlg))
+    search->Setup(pUnit, nStart, nEnd, lpszText, bHasEnd);
+  m_pSearchMemoryDlg->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnSearchMemory() { ShowSearchMemory(nullptr, 0, 4096, "", TRUE); }
+
+void CMainFrame::OnFlashDownload() {
+  if (m_pApp) m_pApp->RunFlashDownloadDlg(this);
 }
 
 unsigned long CMainFrame::OpenFile(LPCSTR lpszPath, int bAddToRecent) {

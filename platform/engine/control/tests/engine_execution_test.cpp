@@ -250,6 +250,49 @@ TEST_P(EngineExecution, StopEndsAnEndlessLoop) {
   EXPECT_EQ(error.codes[0], 4673u);
 }
 
+TEST_P(EngineExecution, SetPCByAddressKeepsOrSetsTheStackPointer) {
+  // The stack pointer as the Current register bank shows it.
+  auto stack_pointer = [&](unsigned long long &value) {
+    std::vector<CQuillet *> banks = list_of(21, thread());
+    ASSERT_FALSE(banks.empty());
+    std::vector<CQuillet *> registers = list_of(21, banks[0]);
+    std::string names;
+    bool found = false;
+    for (CQuillet *item : registers) {
+      CDBE_Reg *reg = static_cast<CDBE_Reg *>(item);
+      std::string name = static_cast<const char *>(reg->GetName());
+      names += name + " ";
+      if (name == "sp" || name == "SP" || name == "r13" || name == "R13") {
+        value = reg->GetData();
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << names;
+  };
+  unsigned long long stack_before = 0;
+  ASSERT_NO_FATAL_FAILURE(stack_pointer(stack_before));
+  struct Case {
+    DBE_SETPC_MODES mode;
+    unsigned long long pc, frame_pointer;
+    bool stack_set;
+  };
+  const Case cases[] = {
+      {DBE_SETPC_RetainStack, 0x8020, 0x7000, false},
+      {DBE_SETPC_UserStack, 0x8024, 0x7000, true},
+  };
+  for (const Case &c : cases) {
+    CDBEC_SetPCRequest request(thread());
+    request.SetMode(c.mode);
+    request.SetPC(c.pc);
+    request.SetFramePointer(c.frame_pointer);
+    ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+    EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), c.pc) << c.mode;
+    unsigned long long stack = 0;
+    ASSERT_NO_FATAL_FAILURE(stack_pointer(stack));
+    EXPECT_EQ(stack, c.stack_set ? c.frame_pointer : stack_before) << c.mode;
+  }
+}
+
 TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   sink_.clear();
   // An expression that does not parse: the toolbox's code and text, no value.
