@@ -4,17 +4,22 @@
 // target.
 #include "test_doubles.h"
 #include "window_harness.h"
+#ifdef VYX_REAL_SHELL
+#include "tev3_app.h"
+#endif
 #include "windowed_test_environment.h"
 
 namespace objects_test {
 
-testkit::TestApp the_app("VyxObjectsTests");
 #ifdef VYX_REAL_SHELL
+// The program's own application object (its start-up is not run).
+CTEV3App the_app;
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxObjectsShellTests", [] {
   testkit::FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
 });
 #else
+testkit::TestApp the_app("VyxObjectsTests");
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment();
 #endif
 
