@@ -1,6 +1,7 @@
 // The window test harness.
 #include "window_harness.h"
 
+#include <cstdio>
 #include <map>
 
 namespace testkit {
@@ -95,11 +96,21 @@ struct DriverRule {
   bool done = false;
 };
 
+// A dialog whose action ran, and when.
+struct DrivenDialog {
+  HWND hDlg;
+  DWORD since;
+};
+
 struct DriverState {
   HHOOK hook = nullptr;
+  UINT_PTR look = 0;  // the thread timer of the looks at the thread's windows
+  DWORD limit_ms = 0;
   std::vector<DriverRule> rules;
   std::vector<HWND> pending;
+  std::vector<DrivenDialog> driven;
   int handled = 0;
+  int ended = 0;
 };
 
 thread_local DriverState *driver = nullptr;
@@ -116,9 +127,21 @@ bool matches(const DriverRule &rule, HWND hDlg) {
   return rule.caption == text;
 }
 
-void CALLBACK run_pending(HWND, UINT, UINT_PTR idEvent, DWORD) {
-  KillTimer(nullptr, idEvent);
-  if (driver == nullptr) return;
+bool is_dialog(HWND hWnd) {
+  char cls[32];
+  GetClassNameA(hWnd, cls, sizeof cls);
+  return std::string(cls) == "#32770";
+}
+
+// Queues a dialog for the rules not yet done; whether it was not queued yet.
+bool queue(HWND hDlg) {
+  for (HWND queued : driver->pending)
+    if (queued == hDlg) return false;
+  driver->pending.push_back(hDlg);
+  return true;
+}
+
+void run_queued() {
   std::vector<HWND> pending;
   pending.swap(driver->pending);
   for (HWND hDlg : pending) {
@@ -127,34 +150,77 @@ void CALLBACK run_pending(HWND, UINT, UINT_PTR idEvent, DWORD) {
       if (rule.done || !matches(rule, hDlg)) continue;
       rule.done = true;
       driver->handled++;
+      driver->driven.push_back({hDlg, GetTickCount()});
       rule.action(hDlg);
+      if (driver == nullptr) return;
       break;
     }
   }
 }
 
+void CALLBACK run_pending(HWND, UINT, UINT_PTR idEvent, DWORD) {
+  KillTimer(nullptr, idEvent);
+  if (driver == nullptr) return;
+  run_queued();
+}
+
+// A dialog that is still up past the limit after its action: ended.
+void end_overdue() {
+  std::vector<DrivenDialog> driven;
+  driven.swap(driver->driven);
+  for (const DrivenDialog &d : driven) {
+    if (!IsWindow(d.hDlg) || !IsWindowVisible(d.hDlg)) continue;
+    if (GetTickCount() - d.since <= driver->limit_ms) {
+      driver->driven.push_back(d);
+      continue;
+    }
+    char text[256] = "";
+    GetWindowTextA(d.hDlg, text, sizeof text);
+    fprintf(stderr, "DialogDriver: the dialog \"%s\" was still open %lu ms after its action ran: ended\n", text,
+            static_cast<unsigned long>(driver->limit_ms));
+    driver->ended++;
+    CWnd *pWnd = CWnd::FromHandlePermanent(d.hDlg);
+    if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CDialog)))
+      static_cast<CDialog *>(pWnd)->EndDialog(IDABORT);
+    else
+      ::EndDialog(d.hDlg, IDABORT);
+  }
+}
+
+BOOL CALLBACK look_at(HWND hWnd, LPARAM) {
+  if (is_dialog(hWnd) && IsWindowVisible(hWnd)) queue(hWnd);
+  return TRUE;
+}
+
+// The look the thread's message loop takes: the dialogs up now, and the
+// dialogs overdue.
+void CALLBACK look_at_windows(HWND, UINT, UINT_PTR, DWORD) {
+  if (driver == nullptr) return;
+  EnumThreadWindows(GetCurrentThreadId(), &look_at, 0);
+  run_queued();
+  if (driver != nullptr) end_overdue();
+}
+
 LRESULT CALLBACK driver_hook(int nCode, WPARAM wParam, LPARAM lParam) {
   if (nCode == HCBT_ACTIVATE && driver) {
     HWND hWnd = reinterpret_cast<HWND>(wParam);
-    char cls[32];
-    GetClassNameA(hWnd, cls, sizeof cls);
-    if (std::string(cls) == "#32770") {
-      // The action runs from the dialog's own loop, once it is up.
-      driver->pending.push_back(hWnd);
-      SetTimer(nullptr, 0, 50, &run_pending);
-    }
+    // The action runs from the dialog's own loop, once it is up.
+    if (is_dialog(hWnd) && queue(hWnd)) SetTimer(nullptr, 0, 50, &run_pending);
   }
   return CallNextHookEx(driver ? driver->hook : nullptr, nCode, wParam, lParam);
 }
 
 }  // namespace
 
-DialogDriver::DialogDriver() {
+DialogDriver::DialogDriver(DWORD limit_ms) {
   driver = new DriverState;
+  driver->limit_ms = limit_ms;
   driver->hook = SetWindowsHookExA(WH_CBT, &driver_hook, nullptr, GetCurrentThreadId());
+  driver->look = SetTimer(nullptr, 0, 100, &look_at_windows);
 }
 
 DialogDriver::~DialogDriver() {
+  if (driver->look) KillTimer(nullptr, driver->look);
   UnhookWindowsHookEx(driver->hook);
   delete driver;
   driver = nullptr;
@@ -167,6 +233,7 @@ void DialogDriver::on_caption(const std::string &caption, Action action) {
   driver->rules.push_back({0, caption, std::move(action)});
 }
 int DialogDriver::handled() const { return driver->handled; }
+int DialogDriver::ended() const { return driver->ended; }
 
 void set_item_text(HWND hDlg, int nID, const char *text) { SetDlgItemTextA(hDlg, nID, text); }
 

@@ -52,19 +52,25 @@ HRESULT register_control_library(const char *name);
 // another thread does while this one must not dispatch); the final value.
 bool wait_until(const std::function<bool()> &cond, DWORD timeout_ms = kGenerousWaitMs);
 
-// Drives modal dialogs: while it lives, every dialog that is activated on
-// this thread and matches is handed to its action once, from inside the
-// dialog's own message loop.
+// Drives modal dialogs: while it lives, every dialog of this thread that
+// comes up (is activated, or is seen visible among the thread's top-level
+// windows by a look the thread's message loop takes every 100 ms, whichever
+// comes first: activation alone depends on which program holds the
+// foreground) and matches is handed to its action once, from inside the
+// dialog's own message loop.  A dialog that is still up limit_ms after its
+// action ran is ended with IDABORT (and said so on stderr), so that a test
+// whose action left its dialog open fails instead of waiting for ever.
 class DialogDriver {
  public:
   using Action = std::function<void(HWND hDlg)>;
-  DialogDriver();
+  explicit DialogDriver(DWORD limit_ms = kGenerousWaitMs);
   ~DialogDriver();
   // A framework dialog made from this template id.
   void on_template(UINT nIDTemplate, Action action);
   // A dialog with this caption.
   void on_caption(const std::string &caption, Action action);
   int handled() const;  // how many actions ran
+  int ended() const;    // how many dialogs were ended at the limit
 };
 
 void set_item_text(HWND hDlg, int nID, const char *text);

@@ -1,7 +1,11 @@
 // Dialogs: a failed range check keeps the dialog open with the focus on the
-// failing item and the layer's message in the sink; a property page's Apply;
+// failing item and the layer's message in the sink; the test driver's reach
+// (a dialog never activated, a dialog its action leaves open); a property
+// page's Apply;
 // a file dialog whose name check refuses stays open.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "window_harness.h"
 #include "window_test_ids.h"
@@ -66,6 +70,52 @@ TEST(Dialogs, TextChecksAndCancel) {
   // leaves them as that left them.
   EXPECT_EQ(dlg.m_nValue, 2);
   EXPECT_STREQ(dlg.m_strName, "toolong");
+}
+
+// Refuses the activation of every dialog of this thread while it lives, as
+// happens when another program holds the foreground; installed after a
+// driver, it is asked first and passes nothing on.
+class ActivationRefused {
+ public:
+  ActivationRefused() : hook_(SetWindowsHookExA(WH_CBT, &Refuse, nullptr, GetCurrentThreadId())) {}
+  ~ActivationRefused() { UnhookWindowsHookEx(hook_); }
+  ActivationRefused(const ActivationRefused &) = delete;
+  ActivationRefused &operator=(const ActivationRefused &) = delete;
+
+ private:
+  static LRESULT CALLBACK Refuse(int nCode, WPARAM wParam, LPARAM lParam) {
+    char cls[32] = "";
+    if (nCode == HCBT_ACTIVATE) GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
+    if (std::string(cls) == "#32770") return 1;
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+  }
+  HHOOK hook_;
+};
+
+// The test driver finds a dialog that is up without ever being activated.
+TEST(Dialogs, ADialogThatIsNeverActivatedIsDrivenAllTheSame) {
+  RangeDialog dlg;
+  testkit::DialogDriver driver;
+  bool active = true;
+  driver.on_template(IDD_RANGE_DIALOG, [&](HWND hDlg) {
+    active = GetActiveWindow() == hDlg;
+    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  ActivationRefused refused;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(driver.handled(), 1);
+  EXPECT_FALSE(active);
+}
+
+// A dialog its action leaves open is ended at the driver's limit, so that the
+// test fails instead of waiting for ever.
+TEST(Dialogs, ADialogItsActionLeavesOpenIsEndedAtTheLimit) {
+  RangeDialog dlg;
+  testkit::DialogDriver driver(500);
+  driver.on_template(IDD_RANGE_DIALOG, [](HWND) {});
+  EXPECT_EQ(dlg.DoModal(), IDABORT);
+  EXPECT_EQ(driver.handled(), 1);
+  EXPECT_EQ(driver.ended(), 1);
 }
 
 TEST(Dialogs, HelpKeyAndHelpButtonReachTheHelpCall) {

@@ -74,7 +74,7 @@ TEST_F(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
 
 TEST_F(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
   CRegister reg(RegisterAt(Bank({32}), 0));
-  command_state_.answer = 0;
+  AllowActions(false);
   ClearReported();
   EXPECT_EQ(TakeText(reg.GetValue()), "");
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
@@ -96,7 +96,7 @@ TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
   EXPECT_EQ(command_state_.calls[0].action, 143);
 
   // Refused: nothing changes.
-  command_state_.answer = 0;
+  AllowActions(false);
   reg.SetValue("7");
   EXPECT_EQ(engine->GetData(), 0x100000002ull);
   EXPECT_EQ(Calls("SetData").size(), 1u);

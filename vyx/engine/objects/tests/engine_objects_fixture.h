@@ -1,10 +1,13 @@
 // A site manager made for one test over a fake application (FakeSiteHost)
 // that hands out a fake router of the engine calls (FakeEngineRequests), a
-// fake command availability object and, when a test gives it, the program's
+// command availability object and, when a test gives it, the program's
 // action point list; the host is the target objects' and the action points'
 // host for the test's time.
 // Engine objects of the fake model live as long as the fixture.  No window
-// is made.
+// is made, but over the real shell (VYX_REAL_SHELL), where the command
+// availability is the shell's own command state over the shell's main frame
+// (made hidden), with a target connected through the frame for every test:
+// the command state allows the objects' actions only then.
 #ifndef VYX_OBJECTS_TESTS_ENGINE_OBJECTS_FIXTURE_H
 #define VYX_OBJECTS_TESTS_ENGINE_OBJECTS_FIXTURE_H
 
@@ -19,6 +22,7 @@
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
 #include "fake_shell.h"
+#include "shell_under_test.h"
 #include "site_man.h"
 #include "test_doubles.h"
 #include "tev3err.h"
@@ -50,9 +54,22 @@ class EngineObjectsFixture : public ::testing::Test {
     host_.site_man = site_man_;
     point_host_.site_man = site_man_;
     site_man_->InitSiteTables();
+#ifdef VYX_REAL_SHELL
+    router_host_.site_man = site_man_;
+    router_host_.command_state = &command_state_;
+    vyx_fakes::ConnectFrame(main_frame_, router_host_, host_);
+    testkit::FakeEngineControl::Reset();
+    ASSERT_TRUE(connection_.Connect(main_frame_, router_host_));
+    // Nothing of the connection is counted as the objects' own.
+    command_state_.calls.clear();
+#endif
   }
   void TearDown() override {
     action_points_.RemoveAll();
+#ifdef VYX_REAL_SHELL
+    connection_.Disconnect();
+    main_frame_.Destroy();
+#endif
     delete site_man_;
     site_man_ = nullptr;
     host_.site_man = nullptr;
@@ -76,6 +93,28 @@ class EngineObjectsFixture : public ::testing::Test {
     return text_views_.back().get();
   }
 
+  // Whether the command availability lets the objects' actions run: the
+  // fake's answer, or the shell's command state with or without its frame
+  // (without a frame no target is connected, and only the restricted set
+  // passes, none of the objects' actions among it).
+  void AllowActions(bool allowed) {
+#ifdef VYX_REAL_SHELL
+    command_state_.SetMainFrame(allowed ? main_frame_.Frame() : nullptr);
+#else
+    command_state_.answer = allowed ? 1 : 0;
+#endif
+  }
+  // A unit the user works on: the current unit (the shell's command state
+  // allows a unit's run control only for the current unit; the fake asks
+  // nothing of it).
+  void MakeCurrent(CUnit *unit) {
+#ifdef VYX_REAL_SHELL
+    site_man_->SelectUnit(unit);
+#else
+    (void)unit;
+#endif
+  }
+
   // The router calls of one member so far, in order.
   std::vector<vyx_fakes::EngineRequestCall> Calls(const char *member) const { return router_.CallsOf(member); }
   // How many times an engine object was given back.
@@ -88,11 +127,22 @@ class EngineObjectsFixture : public ::testing::Test {
   std::vector<std::unique_ptr<vyx_fakes::FakeTextView>> text_views_;
   vyx_fakes::FakeMainFrame frame_{views_};
   vyx_fakes::FakeDialogs dialogs_;
+#ifdef VYX_REAL_SHELL
+  // The application as the shell's frame and command state see it (its
+  // router is the connection's), before the command state made over it.
+  vyx_fakes::RouterHostUnderTest router_host_;
+  vyx_fakes::CommandStateUnderTest command_state_{&router_host_};
+#else
   vyx_fakes::FakeCommandState command_state_;
+#endif
   vyx_fakes::FakeEngineRequests router_;
   CActionPtList action_points_;
   CDumpLog dump_log_;
-  vyx_fakes::FakeSiteHost host_;
+  vyx_fakes::SiteHostUnderTest host_;
+#ifdef VYX_REAL_SHELL
+  vyx_fakes::RouterFrameUnderTest main_frame_;
+  vyx_real_shell::TargetConnection connection_;
+#endif
   vyx_fakes::FakeActionPointHost point_host_;
   std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;
   CSiteMan *site_man_ = nullptr;

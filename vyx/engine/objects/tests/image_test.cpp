@@ -219,7 +219,7 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   CDBE_Image *engine = EngineImage();
   engine->SetProcessor(processor);
   CImage image(engine);
-  command_state_.answer = 0;
+  AllowActions(false);
   ClearReported();
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
@@ -229,7 +229,7 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   EXPECT_EQ(command_state_.calls[0].processor, processor);
 
   // Allowed: the lines are read, and no collection can be handed out yet.
-  command_state_.answer = 1;
+  AllowActions(true);
   ClearReported();
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
   EXPECT_EQ(Calls("GetLines").size(), 1u);

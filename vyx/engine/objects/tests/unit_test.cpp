@@ -37,6 +37,7 @@ class UnitTest : public EngineObjectsFixture {
     thread->SetProcessor(processor);
     processor->SetDefaultThread(thread);
     EXPECT_EQ(4, site_man_->AddProcessorObject(processor));
+    MakeCurrent(UnitOf(thread));
     return UnitOf(thread);
   }
   static CProcessor *ProcessorOf(CUnit *unit) { return ProcessorObjectOf(unit->GetEngineThread()->GetParent()); }
@@ -297,7 +298,7 @@ TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
 TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
   CUnit *unit = MakeUnit();
   router_.calls.clear();  // the processor's format files asked for when it was made
-  command_state_.answer = 0;
+  AllowActions(false);
   struct Case {
     const char *member;
     std::function<void()> call;
@@ -316,7 +317,7 @@ TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
     EXPECT_EQ(334u, Reported()) << c.member;
   }
   EXPECT_TRUE(router_.calls.empty());
-  command_state_.answer = 1;
+  AllowActions(true);
 }
 
 TEST_F(UnitTest, RunToPosNeedsALivePositionHandle) {

@@ -4,14 +4,19 @@
 #include "router_fixture.h"
 #include "test_doubles.h"
 #include "window_harness.h"
+#ifdef VYX_REAL_SHELL
+#include "tev3_app.h"
+#endif
 #include "windowed_test_environment.h"
 
 namespace router_test {
 
-testkit::TestApp the_app("VyxRouterTests");
 #ifdef VYX_REAL_SHELL
+// The program's own application object (its start-up is not run).
+CTEV3App the_app;
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxRouterShellTests", [] {
 #else
+testkit::TestApp the_app("VyxRouterTests");
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(nullptr, nullptr, [] {
 #endif
   testkit::FakeEngineControl::Register();

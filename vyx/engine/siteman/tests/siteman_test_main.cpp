@@ -1,14 +1,19 @@
 // The test application of the site manager's tests.
 #include "window_harness.h"
+#ifdef VYX_REAL_SHELL
+#include "tev3_app.h"
+#endif
 #include "windowed_test_environment.h"
 
 namespace siteman_test {
 
-testkit::TestApp the_app("VyxSiteManTests");
 #ifdef VYX_REAL_SHELL
+// The program's own application object (its start-up is not run).
+CTEV3App the_app;
 // Over the real shell the main frame's profile lives below a scratch key.
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxSiteManShellTests");
 #else
+testkit::TestApp the_app("VyxSiteManTests");
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment();
 #endif
 

@@ -1,6 +1,9 @@
 // What the settings tests share: the application key of the test program's
 // profile, raw registry access to check what the application object wrote,
-// and scratch files beside the test program.
+// and scratch files beside the test program.  The settings under test are a
+// settings object of the test's own, or, built over the real shell
+// (VYX_REAL_SHELL), the program's application object's own (CTEV3App, the
+// test program's application object).
 #ifndef VYX_ENGINE_STORAGE_TESTS_SETTINGS_FIXTURE_H
 #define VYX_ENGINE_STORAGE_TESTS_SETTINGS_FIXTURE_H
 
@@ -13,6 +16,9 @@
 #include <vector>
 
 #include "instance_settings.h"
+#ifdef VYX_REAL_SHELL
+#include "tev3_app.h"
+#endif
 
 namespace settings_test {
 
@@ -100,11 +106,14 @@ inline void WriteFileText(const std::string &path, const std::string &text) {
   out << text;
 }
 
-// A fresh application object per test, its instance subtree removed after.
+// The application object's settings: a fresh settings object per test, or
+// the program's application object's, with its instance subtree removed
+// after each test.
 class SettingsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     app_.DeleteInstanceKey();
+    app_.SetHiveLoader(nullptr);
     for (const std::string &file : files_) DeleteFileA(file.c_str());
   }
   std::string InstancePath() const { return ApplicationKeyPath() + "\\" + std::string(app_.GetInstanceName()); }
@@ -113,7 +122,11 @@ class SettingsTest : public ::testing::Test {
     return files_.back();
   }
 
+#ifdef VYX_REAL_SHELL
+  CInstanceSettings &app_ = static_cast<CTEV3App *>(AfxGetApp())->GetSettings();
+#else
   CInstanceSettings app_;
+#endif
   std::vector<std::string> files_;
 };
 

@@ -1,6 +1,7 @@
-// The test application of the settings tests: its profile lives below a
-// scratch key of the current user (Software\QorTests\VyxSettings-<process
-// id>), removed when the tests end; boxes go to the harness's sink.
+// The test application of the settings tests (over the real shell, the
+// program's application object): its profile lives below a scratch key of
+// the current user (Software\QorTests\VyxSettings-<process id>), removed
+// when the tests end; boxes go to the harness's sink.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,12 @@
 
 namespace settings_test {
 
+#ifdef VYX_REAL_SHELL
+// The program's own application object (its start-up is not run).
+CTEV3App the_app;
+#else
 testkit::TestApp the_app("VyxSettingsTests");
+#endif
 
 std::string ScratchRegistryKey() { return "QorTests\\VyxSettings-" + std::to_string(GetCurrentProcessId()); }
 

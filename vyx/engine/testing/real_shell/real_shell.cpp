@@ -2,6 +2,8 @@
 
 #include "instance_settings.h"
 #include "plain_neighbours.h"
+#include "router.h"
+#include "test_doubles.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
 #include "window_messages.h"
@@ -178,6 +180,56 @@ LRESULT CALLBACK RealRouterFrame::OnSent(int code, WPARAM wParam, LPARAM lParam)
     }
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// ------------------------------------------------------------------ a connected target
+TargetConnection::~TargetConnection() { Disconnect(); }
+
+bool TargetConnection::Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host) {
+  frame_ = &frame;
+  host_ = &host;
+  CWnd *window = frame.Window();
+  if (!window) return false;
+  if (!router_) {
+    router_ = new CRouter;
+    router_->SetHost(&host);
+    host.router = router_;
+    if (router_->Initialise(window) != ROUTER_Ok) return false;
+  }
+  environment_.reset(new CDBE_Environment);
+  environment_->SetName("Test environment");
+  connection_.reset(new CDBE_Environment);
+  target_.reset(new CDBE_Target);
+  target_->SetName(TargetName());
+
+  testkit::EngineScript connect;
+  connect.fill = testkit::FakeEngineControl::PutSingle(2, connection_.get());
+  testkit::FakeEngineControl::Script(6, connect);
+  testkit::EngineEvent configuration;
+  configuration.kind = testkit::EE_GotTargetConfig;
+  CDBE_Target *target = target_.get();
+  configuration.make_container = [target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(target);
+    return list;
+  };
+  testkit::EngineScript load;
+  load.events = {configuration};
+  testkit::FakeEngineControl::Script(7, load);
+
+  CMainFrame *main_frame = frame.Frame();
+  return main_frame->ApplyTargetEnvironment(environment_.get()) == 1 && main_frame->GetConnectedTarget() != nullptr;
+}
+
+void TargetConnection::Disconnect() {
+  if (frame_ && frame_->Frame() && frame_->Frame()->GetConnectedTarget()) frame_->Frame()->ResetDebugState();
+  if (router_) {
+    if (host_ && host_->router == router_) host_->router = nullptr;
+    delete router_;
+    router_ = nullptr;
+  }
+  frame_ = nullptr;
+  host_ = nullptr;
 }
 
 bool ShowSplashWindow() {

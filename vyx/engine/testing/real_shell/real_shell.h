@@ -83,10 +83,18 @@ class RealRouterHost : public vyx_fakes::FakeRouterHost {
 };
 
 // The command state of the shell over the test's router host; its frame is
-// the real main frame once that is made.
+// the real main frame once that is made.  The questions put to it through
+// the availability interface are kept, as the fake keeps them; the answers
+// are the shell's own.
 class RealCommandState : public CCommandState {
  public:
   explicit RealCommandState(IRouterHost *host) : CCommandState(host) {}
+  int IsActionEnabled(int action, CTargetObj *object, CDBE_Processor *processor) override {
+    calls.push_back({action, object, processor});
+    return CCommandState::IsActionEnabled(action, object, processor);
+  }
+
+  std::vector<vyx_fakes::FakeCommandState::Call> calls;
 };
 
 // The site manager's frame: status names and messages to the real main
@@ -175,6 +183,42 @@ class RealRouterFrame {
   HHOOK sent_hook_ = nullptr;
   std::map<UINT, int> taken_;
   std::map<int, std::vector<std::string>> pane_texts_;
+};
+
+// A target connected the one way the program connects one: the real main
+// frame's ApplyTargetEnvironment, over a router of the engine library made
+// as the application makes its own (the child of the frame's window, over
+// the fake engine and the fake display-format control, which the test
+// program registers).  The engine's answers are scripted: the connection (6)
+// answers an environment of its own, and the target's load (7) raises the
+// target's configuration, complete and without processors, so that the
+// connection adds no object to the site manager.  The router is the router
+// host's for the connection's life; the engine objects are the
+// connection's.
+class TargetConnection {
+ public:
+  TargetConnection() = default;
+  ~TargetConnection();
+  TargetConnection(const TargetConnection &) = delete;
+  TargetConnection &operator=(const TargetConnection &) = delete;
+
+  // Makes the frame's window and the router when there are none, and
+  // connects; whether the frame holds a connected target.
+  bool Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host);
+  // The target's name, shown in the frame's target pane once connected.
+  static const char *TargetName() { return "Connected target"; }
+  // The debug state reset as before a new connection (the frame lets go of
+  // its target and the site manager of every object), and the router
+  // deleted.
+  void Disconnect();
+
+ private:
+  RealRouterFrame *frame_ = nullptr;
+  vyx_fakes::FakeRouterHost *host_ = nullptr;
+  CRouter *router_ = nullptr;
+  std::unique_ptr<CDBE_Environment> environment_;
+  std::unique_ptr<CDBE_Environment> connection_;
+  std::unique_ptr<CDBE_Target> target_;
 };
 
 // The splash window shown over the custom library's logo (loaded on first
