@@ -36,11 +36,15 @@ class ConfigPagesTest : public siteman_test::SiteFixture {
   CMainFrame *Frame() { return main_frame_.Frame(); }
 
   // Runs the frame's sheet; the action gets the sheet's window and ends it.
-  void RunSheet(const std::function<void(HWND sheet)> &action) {
+  // A font dialog the action opens is answered OK; how many dialogs the
+  // sheet's and the font dialog's were.
+  int RunSheet(const std::function<void(HWND sheet)> &action) {
     testkit::DialogDriver driver;
     driver.on_caption("Configure Interface", action);
+    driver.on_caption("Font", [](HWND dialog) { testkit::click(dialog, IDOK); });
     Frame()->ShowConfigureInterface();
-    EXPECT_EQ(1, driver.handled());
+    EXPECT_LE(1, driver.handled());
+    return driver.handled();
   }
   static HWND Page(HWND sheet, int index) {
     SendMessageA(sheet, PSM_SETCURSEL, WPARAM(index), 0);
@@ -282,27 +286,27 @@ TEST_F(ConfigPagesTest, FontAndTabSizeChangesAreBroadcastAndFormatsApplied) {
   struct Case {
     int page;
     std::function<void(HWND page)> change;
+    int dialogs;  // the sheet, and the font dialog when one was opened
     std::vector<std::string> calls;
   };
-  testkit::DialogDriver fonts;
-  fonts.on_caption("Font", [](HWND dialog) { testkit::click(dialog, IDOK); });
-  // page, change made, actions asked for by the apply
+  // page, change made, dialogs run, actions asked for by the apply
   const Case kCases[] = {
-      {kViews, [](HWND page) { testkit::click(page, IDC_CONFIG_GENERAL_FONT); }, {"fonts"}},
-      {kViews, [](HWND page) { Type(page, IDC_CONFIG_TAB_SIZE, "8"); }, {"tab size"}},
-      {kViews, [](HWND page) { testkit::click(page, IDC_CONFIG_INTERLEAVE); }, {}},
-      {kFormatting, [](HWND page) { testkit::click(page, IDC_CONFIG_DEC_USER); }, {"formats"}},
+      {kViews, [](HWND page) { testkit::click(page, IDC_CONFIG_GENERAL_FONT); }, 2, {"fonts"}},
+      {kViews, [](HWND page) { testkit::click(page, IDC_CONFIG_FIXED_FONT); }, 2, {"fonts"}},
+      {kViews, [](HWND page) { Type(page, IDC_CONFIG_TAB_SIZE, "8"); }, 1, {"tab size"}},
+      {kViews, [](HWND page) { testkit::click(page, IDC_CONFIG_INTERLEAVE); }, 1, {}},
+      {kFormatting, [](HWND page) { testkit::click(page, IDC_CONFIG_DEC_USER); }, 1, {"formats"}},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.page);
     RecordingActions actions;
-    RunSheet([&](HWND sheet) {
+    int dialogs = RunSheet([&](HWND sheet) {
       c.change(Page(sheet, c.page));
       testkit::click(sheet, IDOK);
     });
+    EXPECT_EQ(c.dialogs, dialogs);
     EXPECT_EQ(c.calls, actions.calls);
   }
-  EXPECT_EQ(1, fonts.handled());
   EXPECT_EQ(8, Frame()->GetTabSize());
   EXPECT_EQ(1, Frame()->GetInterleaveSetting());
 }
