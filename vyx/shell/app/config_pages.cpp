@@ -511,16 +511,16 @@ BOOL CConfigRefresh::OnApply() {
 
 // ------------------------------------------------------------------ the sheet
 
-INT_PTR CMainFrame::ShowConfigureInterface() {
-  CConfigGeneral general(this);
-  CConfigView view(this);
-  CConfigFormat format(this);
-  CConfigSession session(this);
-  CConfigToolbar toolbar(this);
-  CConfigRefresh refresh(this);
+INT_PTR RunConfigureInterface(CMainFrame *pFrame) {
+  CConfigGeneral general(pFrame);
+  CConfigView view(pFrame);
+  CConfigFormat format(pFrame);
+  CConfigSession session(pFrame);
+  CConfigToolbar toolbar(pFrame);
+  CConfigRefresh refresh(pFrame);
   CString title;
   title.LoadString(IDS_CONFIGURE_INTERFACE);
-  CPropertySheet sheet(title, this);
+  CPropertySheet sheet(title, pFrame);
   for (CPropertyPage *page :
        std::initializer_list<CPropertyPage *>{&general, &view, &format, &session, &toolbar, &refresh})
     sheet.AddPage(page);

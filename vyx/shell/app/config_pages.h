@@ -4,8 +4,8 @@
 // framework's data exchange (a value outside its range is refused with the
 // framework's message and the page stays open), marks the sheet modified
 // when a control changes, and on Apply writes them back to the frame with
-// the action that makes them take effect.  CMainFrame::ShowConfigureInterface
-// runs the sheet.
+// the action that makes them take effect.  RunConfigureInterface runs the
+// sheet (the application's answer to CMainFrame::ShowConfigureInterface).
 #ifndef VYX_SHELL_APP_CONFIG_PAGES_H
 #define VYX_SHELL_APP_CONFIG_PAGES_H
 
@@ -158,5 +158,9 @@ class CConfigRefresh : public CConfigPage {
   afx_msg void OnSpin(NMHDR *pNMHDR, LRESULT *pResult);
   DECLARE_MESSAGE_MAP()
 };
+
+// The modal sheet "Configure Interface" with the six pages over the frame;
+// the sheet's answer.
+INT_PTR RunConfigureInterface(CMainFrame *pFrame);
 
 #endif

@@ -135,6 +135,7 @@ class CTEV3App : public CWinApp,
   HMODULE GetTraceLibrary() const override { return m_hTraceDll; }
   DWORD GetGuiThreadId() const override { return m_nGuiThreadId; }
   void FrameDestroyed(CMainFrame *pFrame) override;
+  INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

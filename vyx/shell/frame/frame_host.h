@@ -4,7 +4,8 @@
 // their deletion when the frame closes, the per-instance settings with the
 // session paths, the connect mode of the command line, the splash window,
 // the automation root of the Command Line Interface view, the trace support
-// library and the thread that runs the windows.
+// library, the thread that runs the windows and the Configure Interface
+// sheet.
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -68,6 +69,10 @@ class IFrameHost {
 
   // The frame is being deleted: the host forgets every pointer to it.
   virtual void FrameDestroyed(CMainFrame *pFrame) = 0;
+
+  // Runs the modal sheet "Configure Interface" over the frame's settings;
+  // the sheet's answer, or -1 when the host has no sheet.
+  virtual INT_PTR ShowConfigureInterface(CMainFrame *) { return -1; }
 };
 
 #endif

@@ -149,8 +149,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   const LOGFONTA &GetFixedFont() const { return m_lfFixed; }
   CString GetFormat(int nFormat) const { return m_strFormats[nFormat]; }
 
-  // ------------------------------------------------ recent lists (app/recent_list.cpp) and the
-  // ------------------------------------------------ configuration pages (app/config_pages.cpp)
+  // ------------------------------------------------ recent lists (recent_list.cpp) and the
+  // ------------------------------------------------ configuration pages (settings_actions.cpp, app/config_pages.cpp)
   // Each adds the name to the top of its list; nothing without the list.
   void AddToRecentImages(LPCSTR lpszPath) override;
   void AddToRecentSymbols(LPCSTR lpszPath) override;
@@ -169,8 +169,9 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int GetInitViewState() const { return m_nInitViewState; }
   int GetRefreshInterval() const { return m_nRefreshInterval; }
   int GetRunConfigScript() const { return m_bRunConfigScript; }
-  // The modal sheet "Configure Interface" with the six configuration pages
-  // (app/config_pages.cpp); the sheet's answer.
+  // The modal sheet "Configure Interface" with the six configuration pages,
+  // run by the application (IFrameHost::ShowConfigureInterface); the sheet's
+  // answer, -1 when there is none.
   INT_PTR ShowConfigureInterface();
   // The pages read and write the settings they show.
   friend class CConfigGeneral;
@@ -245,7 +246,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCloseRetry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRequestDone(WPARAM wParam, LPARAM lParam);
-  // The recent lists' commands (each answers 1) and updates (app/recent_list.cpp).
+  // The recent lists' commands (each answers 1) and updates (recent_list.cpp).
   afx_msg BOOL OnRecentFile(UINT nID);
   afx_msg BOOL OnRecentImage(UINT nID);
   afx_msg BOOL OnRecentSymbols(UINT nID);
@@ -266,15 +267,15 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // Opens a file (the Open File command's service).
   unsigned long OpenFile(LPCSTR lpszPath, int bAddToRecent);
   // Creates the session list and reads it from the application profile, and
-  // creates the lists of files, images and symbols empty (app/recent_list.cpp).
+  // creates the lists of files, images and symbols empty (recent_list.cpp).
   void CreateRecentLists();
-  // Deletes the four lists (app/recent_list.cpp).
+  // Deletes the four lists (recent_list.cpp).
   void DeleteRecentLists();
-  // Writes the session list to the application profile (app/recent_list.cpp).
+  // Writes the session list to the application profile (recent_list.cpp).
   void SaveRecentSessionList();
-  // The name of an entry of a list; empty for none (app/recent_list.cpp).
+  // The name of an entry of a list; empty for none (recent_list.cpp).
   CString GetRecentName(int nList, int nEntry) const;
-  // The update of one list's menu when its condition holds (app/recent_list.cpp).
+  // The update of one list's menu when its condition holds (recent_list.cpp).
   void UpdateRecentList(int nList, CCmdUpdate *pCmdUI, BOOL bCondition);
   // The site manager's bar of a system view index, or null.
   IViewBar *SystemViewBar(int nIndex) const;

@@ -61,6 +61,8 @@ class TestFrameHost : public IFrameHost {
   HMODULE GetTraceLibrary() const override { return nullptr; }
   DWORD GetGuiThreadId() const override { return gui_thread_; }
   void FrameDestroyed(CMainFrame *) override {}
+  // The shell's own Configure Interface sheet.
+  INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
 
  private:
   vyx_fakes::FakeRouterHost &router_host_;

@@ -153,6 +153,15 @@ TEST_F(RecentListTest, PopupShowsNumberedEntriesWithAmpersandsDoubled) {
             ItemsAfterUpdate(*list));
 }
 
+TEST_F(RecentListTest, EntriesBelowTheCurrentDirectoryShowRelativeToIt) {
+  char directory[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, directory);
+  CAppRecentFileList *list = NewList("RecentFileList");
+  list->Add("q:\\other\\b.c");
+  list->Add((std::string(directory) + "\\src\\a.c").c_str());
+  EXPECT_EQ((std::vector<std::string>{"&1 src\\a.c", "&2 q:\\other\\b.c", ""}), ItemsAfterUpdate(*list));
+}
+
 TEST_F(RecentListTest, EmptyListShowsItsPlaceholderDisabled) {
   CAppRecentFileList *list = NewList("RecentFileList");
   UINT state = 0;

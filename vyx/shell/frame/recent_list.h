@@ -3,7 +3,8 @@
 // the instance subtree (the lists that belong to a session) or of the
 // application profile (the session list), takes a new size from 1 to 16
 // and fills its popup with numbered entries.  The main frame owns the four
-// lists; its members that use them are in recent_list.cpp.
+// lists; its members that use them are in recent_list.cpp.  What those ask
+// of later work (loading a session) goes through settings_actions.h.
 #ifndef VYX_SHELL_APP_RECENT_LIST_H
 #define VYX_SHELL_APP_RECENT_LIST_H
 

@@ -154,7 +154,7 @@ void CAppRecentFileList::UpdateMenu(CCmdUpdate *pCmdUI) {
   char directory[MAX_PATH + 2];
   int length = int(::GetCurrentDirectoryA(MAX_PATH, directory));
   if (length < 0 || length >= MAX_PATH) length = 0;
-  directory[length++] = '\\';
+  if (length > 0 && directory[length - 1] != '\\') directory[length++] = '\\';
   directory[length] = '\0';
   for (int i = 0; i < m_nSize; i++) {
     CString name;
