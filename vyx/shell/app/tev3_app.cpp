@@ -7,6 +7,7 @@
 #include "about_dlg.h"
 #include "command_line.h"
 #include "command_state.h"
+#include "config_pages.h"
 #include "dll_update.h"
 #include "dump_log.h"
 #include "helpers.h"
@@ -114,6 +115,8 @@ void CTEV3App::FrameDestroyed(CMainFrame *pFrame) {
   m_pMainFrame = nullptr;
   if (m_pCommandState && m_pCommandState->GetMainFrame() == pFrame) m_pCommandState->SetMainFrame(nullptr);
 }
+
+INT_PTR CTEV3App::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
 
 // ------------------------------------------------------------------ start-up
 int CTEV3App::ConnectModeOf(const CAppCommandLineInfo &info) {

@@ -5,7 +5,8 @@
 // session paths, the connect mode of the command line, the splash window,
 // the automation root of the Command Line Interface view, the trace support
 // library, the thread that runs the windows, and the dialogs above the frame
-// that it opens (Search Source, Search Memory, Flash Download).
+// that it opens (Search Source, Search Memory, Flash Download, the
+// Configure Interface sheet).
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -92,6 +93,10 @@ class IFrameHost {
   // run of Flash Download.  A host without them answers none and IDCANCEL.
   virtual CDialog *NewSearchMemoryDlg(CMainFrame *) { return nullptr; }
   virtual INT_PTR RunFlashDownloadDlg(CWnd *) { return IDCANCEL; }
+
+  // Runs the modal sheet "Configure Interface" over the frame's settings;
+  // the sheet's answer, or -1 when the host has no sheet.
+  virtual INT_PTR ShowConfigureInterface(CMainFrame *) { return -1; }
 };
 
 #endif

@@ -55,6 +55,14 @@ ON_COMMAND(ID_FILE_FLASH_DOWNLOAD, OnFlashDownload)
 ON_COMMAND(ID_WINDOW_REFRESH_ALL, OnRefreshAll)
 ON_COMMAND(ID_WINDOW_TIMED_REFRESH, OnToggleTimedRefresh)
 ON_COMMAND(ID_SEARCH_SOURCE, OnSearchSource)
+ON_COMMAND_EX_RANGE(ID_RECENT_FILE_FIRST, ID_RECENT_FILE_LAST, OnRecentFile)
+ON_COMMAND_EX_RANGE(ID_RECENT_IMAGE_FIRST, ID_RECENT_IMAGE_LAST, OnRecentImage)
+ON_COMMAND_EX_RANGE(ID_RECENT_SYMBOLS_FIRST, ID_RECENT_SYMBOLS_LAST, OnRecentSymbols)
+ON_COMMAND_EX_RANGE(ID_RECENT_SESSION_FIRST, ID_RECENT_SESSION_LAST, OnRecentSession)
+ON_UPDATE_COMMAND_UI(ID_RECENT_FILE_FIRST, OnUpdateRecentFile)
+ON_UPDATE_COMMAND_UI(ID_RECENT_IMAGE_FIRST, OnUpdateRecentImage)
+ON_UPDATE_COMMAND_UI(ID_RECENT_SYMBOLS_FIRST, OnUpdateRecentSymbols)
+ON_UPDATE_COMMAND_UI(ID_RECENT_SESSION_FIRST, OnUpdateRecentSession)
 ON_MESSAGE(WM_MAINFRAME_GET_TARGET_CONNECTION, OnGetTargetConnection)
 ON_MESSAGE(WM_MAINFRAME_SET_TARGET_CONNECTION, OnSetTargetConnection)
 ON_MESSAGE(WM_MAINFRAME_BROADCAST_BEGIN, OnBroadcastBegin)
@@ -103,6 +111,7 @@ ON_COMMAND(ID_EXECUTE_STEP_OUT, OnStepOut)
 ON_COMMAND(ID_EXECUTE_SHOW_CONTEXT, OnShowExecutionContext)
 ON_COMMAND(ID_EXECUTE_DELETE_BREAKS, OnDeleteAllBreakpoints)
 ON_COMMAND(ID_OPTIONS_TARGET, OnConfigureTarget)
+ON_COMMAND(ID_OPTIONS_INTERFACE, OnConfigureInterface)
 ON_COMMAND(ID_OPTIONS_PROCESSOR, OnConfigureProcessor)
 ON_COMMAND(ID_OPTIONS_PROFILING, OnToggleProfiling)
 ON_COMMAND(ID_OPTIONS_PROFILE_CLEAR, OnClearProfile)
@@ -225,10 +234,7 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
 CMainFrame::~CMainFrame() {
   EndConsoleLog(FALSE);
   if (m_pApp) m_pApp->FrameDestroyed(this);
-  for (CRecentFileList *&list : m_pRecentLists) {
-    delete list;
-    list = nullptr;
-  }
+  DeleteRecentLists();
   delete m_pSearchSourceDlg;
   delete m_pSearchMemoryDlg;
   delete m_pHeldEnvironment;
@@ -247,18 +253,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA &cs) {
   // The title does not follow the active document.
   cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
   return CTEVMDIFrameWndSizeDock::PreCreateWindow(cs);
-}
-
-void CMainFrame::CreateRecentLists() {
-  delete m_pRecentLists[kRecentSessions];
-  m_pRecentLists[kRecentSessions] = new CRecentFileList(0, "RecentSessionList", "File_%d", 4, 30);
-  m_pRecentLists[kRecentSessions]->ReadList();
-  m_nRecentSizes[kRecentSessions] = m_pRecentLists[kRecentSessions]->GetSize();
-  static const char *const kSections[] = {"RecentFileList", "RecentImageList", "RecentSymbolsList"};
-  for (int list = kRecentFiles; list <= kRecentSymbols; list++) {
-    delete m_pRecentLists[list];
-    m_pRecentLists[list] = new CRecentFileList(0, kSections[list], "File_%d", 4, 30);
-  }
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
@@ -303,7 +297,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
 void CMainFrame::OnDestroy() {
   CWinApp *app = AfxGetApp();
   app->WriteProfileInt("", kAutoSession, m_bAutoSession);
-  if (CRecentFileList *sessions = m_pRecentLists[kRecentSessions]) sessions->WriteList();
+  SaveRecentSessionList();
   DestroyBars();
   EndTraceMessages();
   EndConsoleLog(FALSE);

@@ -34,6 +34,7 @@ class CProcessor;
 class CRouter;
 class CUnit;
 class ISiteDialogs;
+class CAppRecentFileList;
 class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
@@ -223,7 +224,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int GetTabSize() const { return m_nTabSize; }
   CDialog *GetSearchSourceDlg() const { return m_pSearchSourceDlg; }
   CDialog *GetSearchMemoryDlg() const { return m_pSearchMemoryDlg; }
-  CRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
   int GetStopQuestionFlag(int nIndex) const { return m_bStopQuestion[nIndex]; }
   CDBE_Thread *GetPolledThread() const { return m_pPolledThread; }
   const LOGFONTA &GetGeneralFont() const { return m_lfGeneral; }
@@ -307,11 +307,41 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
  public:
 
-  // ------------------------------------------------ ISiteFrame (main_frame_sites.cpp)
+  // ------------------------------------------------ recent lists (recent_list.cpp) and the
+  // ------------------------------------------------ configuration pages (settings_actions.cpp, app/config_pages.cpp)
+  // Each adds the name to the top of its list; nothing without the list.
   void AddToRecentImages(LPCSTR lpszPath) override;
   void AddToRecentSymbols(LPCSTR lpszPath) override;
   void AddToRecentFiles(LPCSTR lpszPath);
   void AddToRecentSessions(LPCSTR lpszPath);
+  // Gives each existing list its recent size.
+  void SetRecentListSizes();
+  // Loads an image onto the processor of that name (exactly), else onto the
+  // current processor, with its arguments; 1 when the site manager loaded it.
+  int LoadImageByName(LPCSTR lpszPath, LPCSTR lpszProcessor, LPCSTR lpszArguments, int nProfileState,
+                      int nProfileInterval, BOOL bLookForMain, BOOL bWait);
+  // Loads debug symbols onto the current processor; 0 (with a box) without one.
+  int LoadSymbolsByName(LPCSTR lpszPath);
+  CAppRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
+  int GetRecentSize(int nList) const { return m_nRecentSizes[nList]; }
+  int GetInitViewState() const { return m_nInitViewState; }
+  int GetRefreshInterval() const { return m_nRefreshInterval; }
+  int GetRunConfigScript() const { return m_bRunConfigScript; }
+  // The modal sheet "Configure Interface" with the six configuration pages,
+  // run by the application (IFrameHost::ShowConfigureInterface); the sheet's
+  // answer, -1 when there is none.
+  INT_PTR ShowConfigureInterface();
+  // The Configure Interface command (32860).
+  afx_msg void OnConfigureInterface();
+  // The pages read and write the settings they show.
+  friend class CConfigGeneral;
+  friend class CConfigView;
+  friend class CConfigFormat;
+  friend class CConfigSession;
+  friend class CConfigToolbar;
+  friend class CConfigRefresh;
+
+  // ------------------------------------------------ ISiteFrame (main_frame_sites.cpp)
   void SaveImageSession(CImage *pImage) override;
   void OpenProcessorView(int nKind) override;
   int GetInterleaveSetting() const override { return m_nInterleave; }
@@ -452,6 +482,15 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // main_frame_session.cpp
   afx_msg LRESULT OnLoadSessionRequest(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
+  // The recent lists' commands (each answers 1) and updates (recent_list.cpp).
+  afx_msg BOOL OnRecentFile(UINT nID);
+  afx_msg BOOL OnRecentImage(UINT nID);
+  afx_msg BOOL OnRecentSymbols(UINT nID);
+  afx_msg BOOL OnRecentSession(UINT nID);
+  afx_msg void OnUpdateRecentFile(CCmdUpdate *pCmdUI);
+  afx_msg void OnUpdateRecentImage(CCmdUpdate *pCmdUI);
+  afx_msg void OnUpdateRecentSymbols(CCmdUpdate *pCmdUI);
+  afx_msg void OnUpdateRecentSession(CCmdUpdate *pCmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -463,8 +502,17 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void ShowPaneText(int nPane, LPCSTR lpszText, UINT nStyle);
   // Opens a file (the Open File command's service).
   unsigned long OpenFile(LPCSTR lpszPath, int bAddToRecent);
-  // Creates the frame's recent lists.
+  // Creates the session list and reads it from the application profile, and
+  // creates the lists of files, images and symbols empty (recent_list.cpp).
   void CreateRecentLists();
+  // Deletes the four lists (recent_list.cpp).
+  void DeleteRecentLists();
+  // Writes the session list to the application profile (recent_list.cpp).
+  void SaveRecentSessionList();
+  // The name of an entry of a list; empty for none (recent_list.cpp).
+  CString GetRecentName(int nList, int nEntry) const;
+  // The update of one list's menu when its condition holds (recent_list.cpp).
+  void UpdateRecentList(int nList, CCmdUpdate *pCmdUI, BOOL bCondition);
   // The site manager's bar of a system view index, or null.
   IViewBar *SystemViewBar(int nIndex) const;
   // A status pane's text set through the status bar.
@@ -503,7 +551,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_bTerminateOnSuspend = 0;
   int m_nBroadcastNesting = 0;
   int m_nRecentSizes[kRecentLists] = {4, 4, 4, 4};
-  CRecentFileList *m_pRecentLists[kRecentLists] = {};
+  CAppRecentFileList *m_pRecentLists[kRecentLists] = {};
+  int m_nInitViewState = 0;  // a new view: 0 docked, 1 undocked, 2 floating
 
   // ---- bars and dialogs
   CToolBar m_wndToolBars[kToolbars];

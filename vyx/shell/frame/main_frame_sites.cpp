@@ -1,5 +1,5 @@
-// The main frame as the engine sees it: the frame of the status bar and the
-// recent lists of the site manager, the host of the view bars and the source
+// The main frame as the engine sees it: the frame of the status bar of the
+// site manager, the host of the view bars and the source
 // documents, and the router's parent; the processor views and files it
 // opens for them.
 #include "frame_host.h"
@@ -12,18 +12,6 @@
 #include "tev3_file.h"
 #include "view_bar.h"
 #include "vyx_resources.h"
-
-// ------------------------------------------------------------------ recent lists
-namespace {
-void AddToList(CRecentFileList *list, LPCSTR lpszPath) {
-  if (list && lpszPath) list->Add(lpszPath);
-}
-}  // namespace
-
-void CMainFrame::AddToRecentImages(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentImages], lpszPath); }
-void CMainFrame::AddToRecentSymbols(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentSymbols], lpszPath); }
-void CMainFrame::AddToRecentFiles(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentFiles], lpszPath); }
-void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) { AddToList(m_pRecentLists[kRecentSessions], lpszPath); }
 
 
 // ------------------------------------------------------------------ views and files

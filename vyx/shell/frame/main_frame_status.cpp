@@ -207,10 +207,7 @@ void CMainFrame::RepositionProgressControl() {
 void CMainFrame::GetMessageString(UINT nID, CString &rMessage) const {
   for (const RecentRange &range : kRecentRanges) {
     if (nID < range.first || nID > range.last) continue;
-    CRecentFileList *list = m_pRecentLists[range.list];
-    int entry = static_cast<int>(nID - range.first);
-    CString name;
-    if (list && entry < list->GetSize()) name = (*list)[entry];
+    CString name = GetRecentName(range.list, static_cast<int>(nID - range.first));
     rMessage.Format(LoadText(range.prompt), static_cast<LPCSTR>(name));
     return;
   }

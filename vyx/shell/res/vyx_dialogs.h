@@ -108,6 +108,72 @@
 #define IDC_SRCSEARCH_FILE       1358
 #define IDC_SRCSEARCH_CANCEL     1097
 
+// The pages of Configure Interface, in the sheet's order.
+#define IDD_CONFIG_GENERAL            120
+#define IDC_CONFIG_CONNECTION         1286
+#define IDC_CONFIG_AUTO_SESSION       1305
+#define IDC_CONFIG_REPORT_EXCEPTIONS  1267
+#define IDC_CONFIG_REPORT_WARNINGS    1268
+#define IDC_CONFIG_RECENT_FILES       1314  // the four size edits, files, images, symbols, sessions
+#define IDC_CONFIG_RECENT_IMAGES      1315
+#define IDC_CONFIG_RECENT_SYMBOLS     1316
+#define IDC_CONFIG_RECENT_SESSIONS    1317
+#define IDC_CONFIG_RECENT_FILES_SPIN  1306  // their spins in the same order
+#define IDC_CONFIG_RECENT_IMAGES_SPIN 1307
+#define IDC_CONFIG_RECENT_SYMBOLS_SPIN 1308
+#define IDC_CONFIG_RECENT_SESSIONS_SPIN 1309
+#define IDD_CONFIG_VIEWS              128
+#define IDC_CONFIG_GENERAL_FONT       1250
+#define IDC_CONFIG_FIXED_FONT         1251
+#define IDC_CONFIG_TAB_SIZE           1269
+#define IDC_CONFIG_TAB_SIZE_SPIN      1255
+#define IDC_CONFIG_INTERLEAVE         1254
+#define IDC_CONFIG_LINE_NUMBERS       1253
+#define IDC_CONFIG_MARGIN             1252
+#define IDC_CONFIG_TOOLTIPS           1318
+#define IDC_CONFIG_DOCKED             1347  // first of the initial view state group
+#define IDC_CONFIG_UNDOCKED           1348
+#define IDC_CONFIG_FLOATING           1349
+#define IDD_CONFIG_FORMAT             123
+#define IDC_CONFIG_DEC_AUTO           1291  // each format: its Auto and User radios, then its edit
+#define IDC_CONFIG_DEC_USER           1292
+#define IDC_CONFIG_DEC_FORMAT         1271
+#define IDC_CONFIG_HEX_AUTO           1295
+#define IDC_CONFIG_HEX_USER           1296
+#define IDC_CONFIG_HEX_FORMAT         1272
+#define IDC_CONFIG_FLOAT_AUTO         1297
+#define IDC_CONFIG_FLOAT_USER         1298
+#define IDC_CONFIG_FLOAT_FORMAT       1277
+#define IDC_CONFIG_DOUBLE_AUTO        1299
+#define IDC_CONFIG_DOUBLE_USER        1300
+#define IDC_CONFIG_DOUBLE_FORMAT      1276
+#define IDC_CONFIG_Q15_AUTO           1301
+#define IDC_CONFIG_Q15_USER           1302
+#define IDC_CONFIG_Q15_FORMAT         1273
+#define IDC_CONFIG_Q31_AUTO           1303
+#define IDC_CONFIG_Q31_USER           1304
+#define IDC_CONFIG_Q31_FORMAT         1274
+#define IDC_CONFIG_THRESHOLD          1275
+#define IDC_CONFIG_THRESHOLD_SPIN     1345
+#define IDD_CONFIG_SESSION            124
+#define IDC_CONFIG_RESELECT_TARGET    1287
+#define IDC_CONFIG_RELOAD_IMAGES      1288
+#define IDC_CONFIG_RUN_SCRIPT         1240
+#define IDC_CONFIG_SCRIPT_NAME        1241
+#define IDC_CONFIG_BROWSE             1243
+#define IDD_CONFIG_TOOLBARS           121
+#define IDC_CONFIG_TB_FILE            1256
+#define IDC_CONFIG_TB_SEARCH          1257
+#define IDC_CONFIG_TB_PROCESSOR_VIEWS 1258
+#define IDC_CONFIG_TB_SYSTEM_VIEWS    1259
+#define IDC_CONFIG_TB_EXECUTE         1260
+#define IDC_CONFIG_TB_HELP            1261
+#define IDD_CONFIG_REFRESH            127
+#define IDC_CONFIG_REFRESH_ENABLE     1341
+#define IDC_CONFIG_REFRESH_INTERVAL   1344
+#define IDC_CONFIG_REFRESH_SPIN       1342
+#define IDC_CONFIG_REFRESH_TERMINATE  1351
+
 // The page buttons' pictures of a source or disassembly frame.
 #define IDB_VIEW_PAGE_FORWARD 144
 #define IDB_VIEW_PAGE_BACK    145

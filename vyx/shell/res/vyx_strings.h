@@ -49,6 +49,10 @@
 #define IDS_TOOLBAR_SEARCH     1047
 #define IDS_TOOLBAR_HELP       1048
 #define IDS_STATUS_NO_POS      1058
+
+// Configure Interface: the sheet's title and the Session File page's
+// refusal without a script name.
+#define IDS_CONFIGURE_INTERFACE 61559
 #define IDS_STATUS_NO_IMAGE    1059
 #define IDS_STATUS_NO_NAME     1060
 #define IDS_RECENT_FILE_ENTRY  1061  // "Open file %s"

@@ -1,5 +1,6 @@
 #include "real_shell.h"
 
+#include "config_pages.h"
 #include "instance_settings.h"
 #include "plain_neighbours.h"
 #include "router.h"
@@ -40,6 +41,7 @@ CDumpLog *TestFrameHost::GetDumpLog() {
 
 void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
 void TestFrameHost::HideSplash() { CSplashWnd::HideSplash(); }
+INT_PTR TestFrameHost::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
 
 CCmdTarget *TestFrameHost::GetActiveObject() const { return settings_ ? settings_->GetActiveObject() : nullptr; }
 void TestFrameHost::SetActiveObject(CCmdTarget *pObject) { GetSettings().SetActiveObject(pObject); }

@@ -63,6 +63,8 @@ class TestFrameHost : public IFrameHost {
   HMODULE GetTraceLibrary() const override { return trace_library; }
   DWORD GetGuiThreadId() const override { return gui_thread_; }
   void FrameDestroyed(CMainFrame *) override {}
+  // The shell's own Configure Interface sheet.
+  INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
 
   // The trace library the frame is given (none unless a test sets one).
   HMODULE trace_library = nullptr;
