@@ -19,6 +19,7 @@
 #include "instance_settings.h"
 #include "main_frame.h"
 #include "processor.h"
+#include "recent_list.h"
 #include "router.h"
 #include "site_events.h"
 #include "site_man.h"
@@ -166,20 +167,6 @@ void SplitAtSemicolons(const CString &text, bool bKeepEmpty, CStringArray &piece
   }
 }
 
-// Until the recent lists' loading by name joins the frame, a stored image is
-// loaded here the same way: onto the processor of its stored name, else
-// onto the current processor, with its arguments; 1 when the site manager
-// loaded it.
-int LoadStoredImage(CSiteMan *site_man, LPCSTR lpszPath, LPCSTR lpszProcessor, LPCSTR lpszArguments,
-                    unsigned long nProfileState, unsigned long nInterval) {
-  if (!site_man) return 0;
-  CProcessor *processor = lpszProcessor && *lpszProcessor ? site_man->FindProcessorByName(lpszProcessor) : nullptr;
-  if (!processor) site_man->GetCurrentProcessor(processor);
-  if (!processor) return 0;
-  processor->SetPendingArguments(lpszArguments ? lpszArguments : "");
-  return site_man->LoadImage(lpszPath, &processor, 1, nProfileState, nInterval, FALSE, TRUE) == SITEMAN_Ok ? 1 : 0;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ window placement
@@ -213,12 +200,12 @@ void CMainFrame::ReadInterfaceSettings() {
   m_bReportExceptions = int(settings.GetSessionInt(kGeneral, "Report Exceptions", 1));
 
   // The three lists of the session, made anew and read from the instance
-  // subtree (the framework's profile sections below the instance name).
-  const CString instance = settings.GetInstanceName();
+  // subtree.
   for (int list = kRecentFiles; list <= kRecentSymbols; list++) {
     delete m_pRecentLists[list];
-    m_pRecentLists[list] = new CRecentFileList(0, instance + "\\" + kRecentSections[list], "File_%d", 4, 30);
-    m_pRecentLists[list]->ReadList();
+    m_pRecentLists[list] = new CAppRecentFileList(0, kRecentSections[list], "File_%d", 4, 30);
+    m_pRecentLists[list]->SetSessionSettings(&settings);
+    m_pRecentLists[list]->ReadList(kRecentSections[list], 1);
     m_nRecentSizes[list] = m_pRecentLists[list]->GetSize();
   }
 
@@ -270,7 +257,7 @@ void CMainFrame::WriteInterfaceSettings() {
   settings.WriteSessionInt(kGeneral, "Report Exceptions", m_bReportExceptions);
 
   for (int list = kRecentFiles; list <= kRecentSymbols; list++)
-    if (m_pRecentLists[list]) m_pRecentLists[list]->WriteList();
+    if (m_pRecentLists[list]) m_pRecentLists[list]->WriteList(kRecentSections[list], 1);
 
   settings.WriteSessionBinary(kViews, "Default Fixed Font", reinterpret_cast<LPBYTE>(&m_lfFixed), sizeof m_lfFixed);
   settings.WriteSessionBinary(kViews, "Default General Font", reinterpret_cast<LPBYTE>(&m_lfGeneral),
@@ -408,7 +395,7 @@ int CMainFrame::ReadImages() {
     CString arguments = settings.GetSessionString(section, "CommandLineArgs", "");
     unsigned long state = settings.GetSessionInt(section, "ProfileState", 0);
     unsigned long interval = settings.GetSessionInt(section, "ProfileInterval", -1);
-    result = LoadStoredImage(m_pSiteMan, file, processor, arguments, state, interval);
+    result = LoadImageByName(file, processor, arguments, int(state), int(interval), FALSE, TRUE);
   }
   return result;
 }

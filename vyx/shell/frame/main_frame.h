@@ -324,9 +324,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int LoadSymbolsByName(LPCSTR lpszPath);
   CAppRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
   int GetRecentSize(int nList) const { return m_nRecentSizes[nList]; }
-  int GetInitViewState() const { return m_nInitViewState; }
-  int GetRefreshInterval() const { return m_nRefreshInterval; }
-  int GetRunConfigScript() const { return m_bRunConfigScript; }
   // The modal sheet "Configure Interface" with the six configuration pages,
   // run by the application (IFrameHost::ShowConfigureInterface); the sheet's
   // answer, -1 when there is none.
@@ -530,7 +527,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   LOGFONTA m_lfGeneral;
   LOGFONTA m_lfFixed;
   int m_nInterleave = 0;
-  int m_nInitViewState = 0;
   int m_bShowLineNumbers = 1;
   int m_bShowMargin = 1;
   int m_bShowTooltips = 1;

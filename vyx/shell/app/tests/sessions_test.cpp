@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "engine_requests.h"
+#include "recent_list.h"
 #include "session_fixture.h"
 #include "vyx_resources.h"
 #include "vyx_strings.h"

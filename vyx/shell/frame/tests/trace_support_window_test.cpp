@@ -412,7 +412,7 @@ TEST_F(TraceTest, StartStopIsRefusedForARunningXStralTarget) {
     ASSERT_EQ(c.state, Frame()->GetTraceState());
     CUnit *unit = MakeUnit(&engine_.thread);
     ASSERT_EQ(SITEMAN_Ok, site_man_->SetCurrentUnit(unit, ProcessorObjectOf(&engine_.processor)));
-    engine_.thread.SetStatus(c.running ? CMainFrame::kStateRunning : 0);
+    engine_.thread.SetStatus(c.running ? static_cast<unsigned long>(CMainFrame::kStateRunning) : 0ul);
     std::vector<Item> items = TraceItems();
     ASSERT_EQ(5u, items.size());
     EXPECT_EQ(c.grayed, items.back().grayed);
