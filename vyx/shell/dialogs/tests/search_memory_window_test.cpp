@@ -145,7 +145,9 @@ TEST_F(SearchMemoryWindowTest, WithoutALengthTheEndIsLeftEmptyAndTheCommandOffer
   frame_->ShowSearchMemoryDlg(nullptr, 0x3000, 0x10, "other");
   EXPECT_EQ("0x2000", Text(IDC_SEARCHMEM_START));
   testkit::click(Dialog(), IDCANCEL);
-  frame_->SendMessage(WM_COMMAND, ID_SEARCH_MEMORY);
+  // Without a target the update leaves the command disabled, so its handler
+  // is called as the command would call it.
+  frame_->OnSearchMemory();
   ASSERT_TRUE(Visible());
   EXPECT_EQ("0x0", Text(IDC_SEARCHMEM_START));
   EXPECT_EQ("0x1000", Text(IDC_SEARCHMEM_END));

@@ -102,15 +102,17 @@ TEST(SearchSourceFrameTest, TheFramePreparesItsDialogBeforeEachShowing) {
   EXPECT_EQ(dialog->prepared[0].tab_size, CMainFrame::kDefaultTabSize);
   EXPECT_TRUE(dialog->IsWindowVisible());
 
-  // Visible: neither the service nor the command prepares it again.
+  // Visible: neither the service nor the command prepares it again.  (Without
+  // a target the update leaves the command disabled, so its handler is
+  // called as the command would call it.)
   frame->ShowSearchSourceDlg(nullptr, nullptr, "other");
-  frame->SendMessage(WM_COMMAND, ID_SEARCH_SOURCE);
+  frame->OnSearchSource();
   EXPECT_EQ(dialog->prepared.size(), 1u);
 
   // Hidden, without an active view: the command prepares it with no unit,
   // no view and no text.
   dialog->ShowWindow(SW_HIDE);
-  frame->SendMessage(WM_COMMAND, ID_SEARCH_SOURCE);
+  frame->OnSearchSource();
   ASSERT_EQ(dialog->prepared.size(), 2u);
   EXPECT_EQ(dialog->prepared[1].view, nullptr);
   EXPECT_EQ(dialog->prepared[1].unit, nullptr);

@@ -443,7 +443,10 @@ TEST_F(TraceTest, StartAndStopAnswerWhetherTheLibraryIsLoaded) {
 }
 
 TEST_F(TraceTest, CommandsAndFileOperationsCallTheirEntryPoints) {
-  UseLibrary(CurrentLibrary());
+  // Connected at trace state 1, where the update lets the four commands
+  // through; the connection's own calls are forgotten.
+  ConnectPrizm();
+  Entry<TraceHost_ResetProc>(CurrentLibrary(), "TraceHost_Reset")();
   SetAnswer(CurrentLibrary(), "Trace_LoadCaptureRules", 6);
   SetAnswer(CurrentLibrary(), "Trace_SaveCaptureRules", 7);
   const UINT kCommands[] = {ID_TRACE_CONFIGURE_PRIZM, ID_TRACE_CONFIGURE_CAPTURE, ID_TRACE_PRIZM_STATE,
