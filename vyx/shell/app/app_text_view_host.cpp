@@ -12,13 +12,19 @@ CMainFrame *CAppTextViewHost::Frame() const {
   return frame && m_app.m_pMainWnd == frame ? frame : nullptr;
 }
 
-CTextViewSettings CAppTextViewHost::GetViewSettings() {
+CTextViewSettings TextViewSettingsOf(const CMainFrame &frame) {
   CTextViewSettings settings;
-  if (CMainFrame *frame = Frame()) {
-    settings.font = frame->GetFixedFont();
-    settings.tab_size = frame->GetTabSize();
-  }
+  settings.font = frame.GetFixedFont();
+  settings.tab_size = frame.GetTabSize();
+  settings.show_margin = frame.GetShowMargin() != 0;
+  settings.show_line_numbers = frame.GetShowLineNumbers() != 0;
+  settings.show_tooltips = frame.GetShowTooltips() != 0;
   return settings;
+}
+
+CTextViewSettings CAppTextViewHost::GetViewSettings() {
+  CMainFrame *frame = Frame();
+  return frame ? TextViewSettingsOf(*frame) : CTextViewSettings();
 }
 
 void CAppTextViewHost::SetStatusPosition(int nColumn, int nLine) {

@@ -11,11 +11,16 @@
 class CMainFrame;
 class CTEV3App;
 
+// What a source or disassembly view takes from the main frame's settings:
+// the fixed font, the tab size and whether the margin, the line numbers and
+// the value tooltips are shown.
+CTextViewSettings TextViewSettingsOf(const CMainFrame &frame);
+
 class CAppTextViewHost : public ITextViewHost {
  public:
   explicit CAppTextViewHost(CTEV3App &app) : m_app(app) {}
-  // The frame's fixed font and tab size; the margin, the line numbers and
-  // the tooltips shown.
+  // The frame's view settings (see TextViewSettingsOf); the defaults when
+  // there is no frame.
   CTextViewSettings GetViewSettings() override;
   void SetStatusPosition(int nColumn, int nLine) override;
   void ClearStatusPosition() override;

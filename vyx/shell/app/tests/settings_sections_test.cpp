@@ -3,6 +3,7 @@
 // them) and read back into the frame.
 #include <cstring>
 
+#include "app_text_view_host.h"
 #include "image.h"
 #include "session_fixture.h"
 #include "site_tables.h"
@@ -155,6 +156,33 @@ TEST_F(SettingsSectionsTest, PathsKeepTheirEmptyEntriesAndAreWrittenWithout) {
   EXPECT_EQ(SourceDirectories(), (std::vector<std::string>{"a", "", "b"}));
   frame->WriteInterfaceSettings();
   EXPECT_EQ(Text("Interface\\SourcePaths", "Paths"), "a;b");
+}
+
+// ------------------------------------------------------------------ what the text views take
+struct ViewSettingCase {
+  const char *off;  // the one of the three stored as 0
+  bool margin, line_numbers, tooltips;
+};
+const ViewSettingCase kViewSettingCases[] = {
+    // value stored as 0, margin, line numbers, tooltips
+    {"Show Margin", false, true, true},
+    {"Show Line Numbers", true, false, true},
+    {"Show Tooltips", true, true, false},
+};
+
+TEST_F(SettingsSectionsTest, TheTextViewsTakeTheStoredViewSettings) {
+  for (const ViewSettingCase &c : kViewSettingCases) {
+    SCOPED_TRACE(c.off);
+    for (const char *name : {"Show Margin", "Show Line Numbers", "Show Tooltips"})
+      Settings().WriteSessionInt("Interface\\Views", name, std::strcmp(name, c.off) == 0 ? 0 : 1);
+    Settings().WriteSessionInt("Interface\\Views", "Tab Size", 7);
+    frame->ReadInterfaceSettings();
+    CTextViewSettings views = TextViewSettingsOf(*frame);
+    EXPECT_EQ(views.show_margin, c.margin);
+    EXPECT_EQ(views.show_line_numbers, c.line_numbers);
+    EXPECT_EQ(views.show_tooltips, c.tooltips);
+    EXPECT_EQ(views.tab_size, 7);
+  }
 }
 
 struct InsertCase {
