@@ -77,7 +77,6 @@ BOOL CSearchMemoryDlg::OnInitDialog() {
 }
 
 void CSearchMemoryDlg::Setup(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd) {
-  m_pSetupUnit = pUnit;
   m_strPattern = lpszText ? lpszText : "";
   m_strStart.Format("0x%lx", nStart);
   if (bHasEnd)

@@ -74,7 +74,6 @@ class CSearchMemoryDlg : public CTEV3Dialog, public ISearchMemoryDlg {
   CMainFrame *m_pFrame;
   IFrameHost *m_pHost;
   vyx_dialogs::CMemorySearch m_search;
-  CUnit *m_pSetupUnit = nullptr;
   CString m_strPattern, m_strStart, m_strEnd;
 };
 

@@ -445,10 +445,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int CallTraceEntry(const char *lpszName);
   // Whether a trace message may be served: sent by the frame's own thread.
   BOOL TraceMessageAllowed() const;
-  CProcessor *CurrentTraceProcessor() const;
   CDBE_TraceBufferControl *CurrentBufferControl() const;
   CDBE_TraceRunControl *CurrentRunControl() const;
-  CRouter *TraceRouter() const;
   LRESULT SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue);
   LRESULT BufferControl(unsigned long nControl);
 
@@ -504,6 +502,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void CreateRecentLists();
   // Deletes the four lists (recent_list.cpp).
   void DeleteRecentLists();
+  // Adds the name to the top of a list; nothing without the list.
+  void AddToRecent(int nList, LPCSTR lpszPath);
   // Writes the session list to the application profile (recent_list.cpp).
   void SaveRecentSessionList();
   // The name of an entry of a list; empty for none (recent_list.cpp).

@@ -39,10 +39,6 @@ struct UpdateRow {
   unsigned long value;
 };
 
-// The trace commands of the Trace menu: Prizm configuration, capture
-// configuration, Prizm state, trace help.
-enum : UINT { kTracePrizmConfig = 33990, kTraceCaptureConfig = 33991, kTracePrizmState = 33992, kTraceHelp = 33993 };
-
 const UpdateRow kRows[] = {
     // File
     {ID_FILE_LOAD_IMAGE, 0, kPlain, 0},
@@ -92,10 +88,10 @@ const UpdateRow kRows[] = {
     {ID_EXECUTE_STEP_OUT, 41, kPlain, 0},
     {ID_EXECUTE_SHOW_CONTEXT, 45, kPlain, 0},
     // Options
-    {ID_OPTIONS_MODE_QOR, 48, kDisassemblyMode, 0x2000},
-    {ID_OPTIONS_MODE_LISK, 49, kDisassemblyMode, 0x1000},
-    {ID_OPTIONS_MODE_BYTECODE, 49, kDisassemblyMode, 0x4000},
-    {ID_OPTIONS_MODE_MIXED, 50, kDisassemblyMode, 0x8000},
+    {ID_OPTIONS_MODE_QOR, 48, kDisassemblyMode, CProcessor::kModeQor},
+    {ID_OPTIONS_MODE_LISK, 49, kDisassemblyMode, CProcessor::kModeLisk},
+    {ID_OPTIONS_MODE_BYTECODE, 49, kDisassemblyMode, CProcessor::kModeBytecode},
+    {ID_OPTIONS_MODE_MIXED, 50, kDisassemblyMode, CProcessor::kModeAuto},
     {ID_OPTIONS_INTERFACE, 52, kPlain, 0},
     {ID_OPTIONS_TOOLBOX, 53, kPlain, 0},
     {ID_OPTIONS_TARGET, 54, kPlain, 0},
@@ -119,10 +115,10 @@ const UpdateRow kRows[] = {
     {ID_HELP_USING, 66, kPlain, 0},
     {ID_APP_ABOUT, 67, kPlain, 0},
     // Trace
-    {kTraceCaptureConfig, 190, kPlain, 0},
-    {kTracePrizmConfig, 0, kTraceStateOne, 0},
-    {kTracePrizmState, 0, kTraceStateOne, 0},
-    {kTraceHelp, 0, kTraceStateAny, 0},
+    {ID_TRACE_CONFIGURE_CAPTURE, 190, kPlain, 0},
+    {ID_TRACE_CONFIGURE_PRIZM, 0, kTraceStateOne, 0},
+    {ID_TRACE_PRIZM_STATE, 0, kTraceStateOne, 0},
+    {ID_TRACE_HELP, 0, kTraceStateAny, 0},
 };
 
 const UpdateRow *FindRow(UINT id) {

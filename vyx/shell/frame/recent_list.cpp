@@ -129,8 +129,6 @@ void CAppRecentFileList::WriteList(LPCSTR lpszSection, int bInSession) {
 
 int CAppRecentFileList::SetSize(int nSize) {
   if (nSize < 1 || nSize > kMaxSize) return 0;
-  // The entries cut off go first, from the first one beyond the new size.
-  for (int i = nSize; i < m_nSize; i++) Remove(i);
   CString *names = new CString[size_t(nSize)];
   for (int i = 0; i < nSize && i < m_nSize; i++) names[i] = m_arrNames[i];
   delete[] m_arrNames;
@@ -204,18 +202,13 @@ CString CMainFrame::GetRecentName(int nList, int nEntry) const {
   return (*list)[nEntry];
 }
 
-void CMainFrame::AddToRecentFiles(LPCSTR lpszPath) {
-  if (m_pRecentLists[kRecentFiles] && lpszPath) m_pRecentLists[kRecentFiles]->Add(lpszPath);
+void CMainFrame::AddToRecent(int nList, LPCSTR lpszPath) {
+  if (m_pRecentLists[nList] && lpszPath) m_pRecentLists[nList]->Add(lpszPath);
 }
-void CMainFrame::AddToRecentImages(LPCSTR lpszPath) {
-  if (m_pRecentLists[kRecentImages] && lpszPath) m_pRecentLists[kRecentImages]->Add(lpszPath);
-}
-void CMainFrame::AddToRecentSymbols(LPCSTR lpszPath) {
-  if (m_pRecentLists[kRecentSymbols] && lpszPath) m_pRecentLists[kRecentSymbols]->Add(lpszPath);
-}
-void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) {
-  if (m_pRecentLists[kRecentSessions] && lpszPath) m_pRecentLists[kRecentSessions]->Add(lpszPath);
-}
+void CMainFrame::AddToRecentFiles(LPCSTR lpszPath) { AddToRecent(kRecentFiles, lpszPath); }
+void CMainFrame::AddToRecentImages(LPCSTR lpszPath) { AddToRecent(kRecentImages, lpszPath); }
+void CMainFrame::AddToRecentSymbols(LPCSTR lpszPath) { AddToRecent(kRecentSymbols, lpszPath); }
+void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) { AddToRecent(kRecentSessions, lpszPath); }
 
 void CMainFrame::SetRecentListSizes() {
   for (int list = 0; list < kRecentLists; list++)

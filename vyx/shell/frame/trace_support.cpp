@@ -260,37 +260,33 @@ BOOL CMainFrame::TraceMessageAllowed() const {
          !vyx_shell_host::sent_by_other_thread();
 }
 
-CProcessor *CMainFrame::CurrentTraceProcessor() const {
-  CProcessor *processor = nullptr;
-  if (!m_pSiteMan || m_pSiteMan->GetCurrentProcessor(processor) != SITEMAN_Ok) return nullptr;
-  return processor;
-}
-
 CDBE_TraceBufferControl *CMainFrame::CurrentBufferControl() const {
-  CProcessor *processor = CurrentTraceProcessor();
+  CProcessor *processor = CurrentProcessor();
   return processor ? processor->GetTraceBufferControl() : nullptr;
 }
 
 CDBE_TraceRunControl *CMainFrame::CurrentRunControl() const {
-  CProcessor *processor = CurrentTraceProcessor();
+  CProcessor *processor = CurrentProcessor();
   return processor ? processor->GetTraceRunControl() : nullptr;
 }
-
-CRouter *CMainFrame::TraceRouter() const { return m_pApp ? m_pApp->GetRouter() : nullptr; }
 
 LRESULT CMainFrame::OnTraceEvaluate(WPARAM wParam, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   const char *text = reinterpret_cast<const char *>(wParam);
   unsigned long *word = reinterpret_cast<unsigned long *>(lParam);
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   CUnit *unit = nullptr;
   if (!text || !text[0] || !router || !m_pSiteMan || m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok || !unit)
     return 0;
   CDBE_Expression expression(text, unit->GetEngineThread());
   CDBEC_Single single;
   if (!Done(router->CreateItem(&expression, &single))) return 0;
-  CDBE_Value *value = dynamic_cast<CDBE_Value *>(single.GetValueOut().GetObject());
-  if (!value) return 0;
+  CQuillet *made = single.GetValueOut().GetObject();
+  CDBE_Value *value = dynamic_cast<CDBE_Value *>(made);
+  if (!value) {
+    if (made) router->DeleteItem(made);
+    return 0;
+  }
   if (word) *word = static_cast<unsigned long>(value->GetData() & 0xFFFFFFFFUL);
   LRESULT answer = value->IsValid() ? 1 : 0;
   router->DeleteItem(value);
@@ -299,14 +295,14 @@ LRESULT CMainFrame::OnTraceEvaluate(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnTraceObtainObjects(WPARAM, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!router) return 0;
   CDBEC_List list;
   if (router->TraceRequest(&list) != ROUTER_Ok) {
     VYXMessageBox(kNoTraceTarget);
     return 0;
   }
-  CProcessor *processor = CurrentTraceProcessor();
+  CProcessor *processor = CurrentProcessor();
   if (!processor) return 0;
   CDBE_Index index(0);
   CDBE_TraceBufferControl *buffer = dynamic_cast<CDBE_TraceBufferControl *>(list.GetNextValue(index).GetObject());
@@ -322,7 +318,7 @@ LRESULT CMainFrame::OnTraceReadRun(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   tagTRACE_READ_RECORD *record = reinterpret_cast<tagTRACE_READ_RECORD *>(wParam);
   CDBE_TraceRunControl *run = CurrentRunControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!record || !run || !router) return 0;
   run->SetWord(CDBE_TraceRunControl::kSelectorWord, record->selector);
   if (!Done(router->GetData(run))) return 0;
@@ -338,7 +334,7 @@ LRESULT CMainFrame::OnTraceSetRun(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   const unsigned long *words = reinterpret_cast<const unsigned long *>(wParam);
   CDBE_TraceRunControl *run = CurrentRunControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!words || !run || !router) return 0;
   run->SetWord(CDBE_TraceRunControl::kSelectorWord, words[0]);
   run->SetWord(CDBE_TraceRunControl::kSecondWord, words[1]);
@@ -350,7 +346,7 @@ LRESULT CMainFrame::OnTraceReadWord48(WPARAM, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   unsigned long *word = reinterpret_cast<unsigned long *>(lParam);
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!word || !buffer || !router) return 0;
   buffer->ActionMask(kReadWord48Mask);
   if (!Done(router->GetData(buffer))) return 0;
@@ -360,7 +356,7 @@ LRESULT CMainFrame::OnTraceReadWord48(WPARAM, LPARAM lParam) {
 
 LRESULT CMainFrame::SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue) {
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!buffer || !router) return 0;
   buffer->SetWord(CDBE_TraceBufferControl::kFlagsWord, buffer->GetWord(CDBE_TraceBufferControl::kFlagsWord) | nFlag);
   buffer->SetWord(nOffset, nValue);
@@ -387,7 +383,7 @@ LRESULT CMainFrame::OnTraceSetWords30(WPARAM wParam, LPARAM lParam) {
   unsigned long *first = reinterpret_cast<unsigned long *>(wParam);
   unsigned long *second = reinterpret_cast<unsigned long *>(lParam);
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!first || !second || !buffer || !router) return 0;
   buffer->SetWord(CDBE_TraceBufferControl::kFlagsWord,
                   buffer->GetWord(CDBE_TraceBufferControl::kFlagsWord) | kSetWords30);
@@ -406,7 +402,7 @@ LRESULT CMainFrame::OnTraceSetWord2C(WPARAM, LPARAM lParam) {
 
 LRESULT CMainFrame::BufferControl(unsigned long nControl) {
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = TraceRouter();
+  CRouter *router = Router();
   if (!buffer || !router) return 0;
   buffer->Control(nControl);
   return Done(router->SetData(buffer)) ? 1 : 0;

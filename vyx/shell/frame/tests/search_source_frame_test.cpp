@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame_host.h"
-#include "instance_settings.h"
+#include "frame_app_host.h"
 #include "main_frame.h"
-#include "router.h"
 #include "search_source_setup.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
@@ -48,37 +46,14 @@ class RecordingSearchDlg : public CDialog, public ISearchSourceSetup {
 
 // The application as the frame sees it: a router of its own (no engine),
 // no site manager, and the recording dialog.
-class SearchAppHost : public IFrameHost {
+class SearchAppHost : public FrameAppHost {
  public:
-  CDumpLog *GetDumpLog() override { return nullptr; }
-  CRouter *GetRouter() override { return &router; }
-  CSiteMan *GetSiteMan() override { return nullptr; }
-  IActionPointList *GetActionPtList() override { return nullptr; }
-  ICommandAvailability *GetCommandState() override { return nullptr; }
-  void DeleteDumpLog() override {}
-  void DeleteSiteMan() override {}
-  void DeleteCommandState() override {}
-  void DeleteActionPtList() override {}
-  void DeleteRouter() override {}
-  CInstanceSettings &GetSettings() override { return settings; }
-  int GetConnectMode() const override { return 0; }
-  void SetConnectMode(int) override {}
-  void ShowSplashScreen(CWnd *, BOOL) override {}
-  void HideSplash() override {}
-  CCmdTarget *GetActiveObject() const override { return nullptr; }
-  void SetActiveObject(CCmdTarget *) override {}
-  CCmdTarget *NewAutomationRoot() override { return nullptr; }
-  HMODULE GetTraceLibrary() const override { return nullptr; }
-  DWORD GetGuiThreadId() const override { return ::GetCurrentThreadId(); }
-  void FrameDestroyed(CMainFrame *) override {}
   CDialog *NewSearchSourceDlg() override {
     made++;
     dialog = new RecordingSearchDlg;
     return dialog;
   }
 
-  CRouter router;
-  CInstanceSettings settings;
   RecordingSearchDlg *dialog = nullptr;
   int made = 0;
 };

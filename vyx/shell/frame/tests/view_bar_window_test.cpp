@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "action_pt.h"
-#include "frame_host.h"
+#include "frame_app_host.h"
 #include "instance_settings.h"
 #include "list_requests.h"
 #include "router.h"
@@ -21,6 +21,7 @@
 #include "site_tables.h"
 #include "test_doubles.h"
 #include "view_bar.h"
+#include "vyx_strings.h"
 #include "window_harness.h"
 
 namespace view_bar_test {
@@ -74,42 +75,11 @@ class TestFrame : public CTEVMDIFrameWndSizeDock {
   std::vector<int> sys_chars;
 };
 
-// The application as the bars see it: the fixture's site manager and action
-// point list, a router of its own (no engine), settings of its own.
-class BarAppHost : public IFrameHost {
- public:
-  CDumpLog *GetDumpLog() override { return nullptr; }
-  CRouter *GetRouter() override { return &router; }
-  CSiteMan *GetSiteMan() override { return site; }
-  IActionPointList *GetActionPtList() override { return points; }
-  ICommandAvailability *GetCommandState() override { return nullptr; }
-  void DeleteDumpLog() override {}
-  void DeleteSiteMan() override {}
-  void DeleteCommandState() override {}
-  void DeleteActionPtList() override {}
-  void DeleteRouter() override {}
-  CInstanceSettings &GetSettings() override { return settings; }
-  int GetConnectMode() const override { return 0; }
-  void SetConnectMode(int) override {}
-  void ShowSplashScreen(CWnd *, BOOL) override {}
-  void HideSplash() override {}
-  CCmdTarget *GetActiveObject() const override { return nullptr; }
-  void SetActiveObject(CCmdTarget *) override {}
-  CCmdTarget *NewAutomationRoot() override { return nullptr; }
-  HMODULE GetTraceLibrary() const override { return nullptr; }
-  DWORD GetGuiThreadId() const override { return ::GetCurrentThreadId(); }
-  void FrameDestroyed(CMainFrame *) override {}
-
-  CSiteMan *site = nullptr;
-  IActionPointList *points = nullptr;
-  CRouter router;
-  CInstanceSettings settings;
-};
 
 // The view host of the site manager: real bars in the test's frame.
 class BarViewHost : public vyx_fakes::FakeMainFrame {
  public:
-  BarViewHost(vyx_fakes::FakeViewLog &log, BarAppHost &app, TestFrame *&frame)
+  BarViewHost(vyx_fakes::FakeViewLog &log, FrameAppHost &app, TestFrame *&frame)
       : FakeMainFrame(log), app_(app), frame_(frame) {}
   IViewBar *NewViewBar(CSiteDescriptor *descriptor, DWORD dwStyleFlags) override {
     return new CViewBar(&app_, descriptor, dwStyleFlags);
@@ -121,7 +91,7 @@ class BarViewHost : public vyx_fakes::FakeMainFrame {
   }
 
  private:
-  BarAppHost &app_;
+  FrameAppHost &app_;
   TestFrame *&frame_;
 };
 
@@ -196,7 +166,7 @@ class ViewBarTest : public siteman_test::SiteFixture {
     return words;
   }
 
-  BarAppHost app_;
+  FrameAppHost app_;
   TestFrame *frame_wnd_ = nullptr;
   BarViewHost bar_host_{views_, app_, frame_wnd_};
   CWnd *before_main_ = nullptr;
