@@ -3,7 +3,6 @@
 
 #include "main_frame.h"
 #include "router.h"
-#include "search_source_dlg.h"
 #include "tev3_view.h"
 #include "tev3_app.h"
 
@@ -52,7 +51,3 @@ void CAppTextViewHost::ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CS
 CRouter *CAppTextViewHost::GetRouter() { return m_app.GetRouter(); }
 
 INT_PTR CAppTextViewHost::RunSetPCDlg(CDBEC_SetPCRequest *pRequest) { return m_app.RunSetPCDlg(pRequest); }
-
-// The application's factory of the frame's Search Source dialog
-// (IFrameHost), beside the views' other seams.
-CDialog *CTEV3App::NewSearchSourceDlg() { return new CSearchSourceDlg; }

@@ -18,6 +18,7 @@
 #include "tev3_view.h"
 #include "router.h"
 #include "search_memory_dlg.h"
+#include "search_source_dlg.h"
 #include "session_names.h"
 #include "shell_host.h"
 #include "site_events.h"
@@ -427,6 +428,8 @@ IViewHost *CTEV3App::GetViewHost() { return m_pMainFrame; }
 void CTEV3App::HideSplash() { CSplashWnd::HideSplash(); }
 
 CDialog *CTEV3App::NewSearchMemoryDlg(CMainFrame *pFrame) { return new CSearchMemoryDlg(pFrame, this); }
+
+CDialog *CTEV3App::NewSearchSourceDlg() { return new CSearchSourceDlg; }
 
 INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
   CFlashDownloadDlg dialog(pParent, m_pSiteMan);

@@ -215,6 +215,9 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   // The expanded text of a one-row non-empty selection (blanks at its ends
   // trimmed unless bTrim is false), or empty.
   CString SelectionText(bool bTrim = true);
+  // The Add Watch dialog over the selection: shown (Watch...), or adding it
+  // for the view's unit unshown (Add to watch).
+  void RunAddWatch(bool bShow);
   // The help topic of the view: 116 with a unit outside disassembly, 115
   // a disassembly view with a unit, 117 without a unit.
   UINT HelpContext() const;

@@ -138,19 +138,21 @@ void CTEV3View::OnSetPC() {
 
 // ---------------------------------------------------------------- watches
 
-void CTEV3View::OnEvaluateExpression() {
+// Watch... shows the Add Watch dialog over the selection; Add to watch adds
+// the selection for the view's unit through the same dialog, unshown.
+void CTEV3View::RunAddWatch(bool bShow) {
   ITextViewHost *host = GetTextViewHost();
   CAddWatchDlg dialog(SiteMan(), host ? host->GetRouter() : nullptr, this);
   dialog.SetInitialExpression(SelectionText());
-  dialog.DoModal();
+  if (bShow)
+    dialog.DoModal();
+  else
+    dialog.AddWatches(m_pUnit, FALSE, nullptr, nullptr);
 }
 
-void CTEV3View::OnAddToWatch() {
-  ITextViewHost *host = GetTextViewHost();
-  CAddWatchDlg dialog(SiteMan(), host ? host->GetRouter() : nullptr, this);
-  dialog.SetInitialExpression(SelectionText());
-  dialog.AddWatches(m_pUnit, FALSE, nullptr, nullptr);
-}
+void CTEV3View::OnEvaluateExpression() { RunAddWatch(true); }
+
+void CTEV3View::OnAddToWatch() { RunAddWatch(false); }
 
 void CTEV3View::OnShowExecutionContext() {
   CUnit *unit = ExecutionUnit();
@@ -227,11 +229,7 @@ CString CTEV3View::SelectionText(bool bTrim) {
   if (m_selStart.row != m_selEnd.row || m_selStart.column == m_selEnd.column || !m_pDoc) return CString();
   CTEV3Line *line = m_pDoc->GetLine(m_selStart.row);
   if (!line) return CString();
-  CString expanded = line->ExpandTabs(m_nTabSize);
-  if (bTrim) return SelectionExpression(expanded, m_selStart, m_selEnd);
-  int from = m_selStart.column < 0 ? 0 : m_selStart.column;
-  int to = m_selEnd.column > expanded.GetLength() ? expanded.GetLength() : m_selEnd.column;
-  return from < to ? expanded.Mid(from, to - from) : CString();
+  return SelectionExpression(line->ExpandTabs(m_nTabSize), m_selStart, m_selEnd, bTrim);
 }
 
 void CTEV3View::OnSetWatchpoint() {

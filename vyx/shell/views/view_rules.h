@@ -121,10 +121,12 @@ bool GotoAddressOffered(int nMode);
 // The history as the dialog's list shows it: the newest entry first.
 std::vector<CString> GotoHistoryNewestFirst(const std::vector<CString> &history);
 
-// The expression of a watchpoint or watch made from a selection: the
-// selected part of the expanded row, blanks trimmed at both ends; empty
-// unless the selection is non-empty and within one row.
-CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd);
+// The selected part of the expanded row, cut to the row; empty unless the
+// selection is non-empty and within one row.  As the expression of a
+// watchpoint or watch its blanks are trimmed at both ends; as the text
+// Search Source starts with they are kept (bTrim false).
+CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd,
+                            bool bTrim = true);
 
 // Page Forward moves on only while the window's last line address is below
 // 0xFFFFFFFB.

@@ -92,7 +92,8 @@ class FrameCommandsTest : public router_engine_test::EngineFixture {
 
   // The target connected through the frame (the engine answers a complete
   // configuration).
-  void ConnectTarget() {
+  // The target's next load (7) raises the fixture's complete configuration.
+  void ScriptTargetLoad() {
     EngineScript load;
     EngineEvent event;
     event.kind = testkit::EE_GotTargetConfig;
@@ -104,6 +105,9 @@ class FrameCommandsTest : public router_engine_test::EngineFixture {
     };
     load.events = {event};
     FakeEngineControl::Script(7, load);
+  }
+  void ConnectTarget() {
+    ScriptTargetLoad();
     CDBE_Environment environment;
     MainFrame()->ApplyTargetEnvironment(&environment);
     ASSERT_NE(MainFrame()->GetConnectedTarget(), nullptr);
@@ -369,17 +373,7 @@ TEST_F(FrameCommandsTest, AFatalErrorHeldTheEnvironmentForOneReconfiguration) {
   ConnectTarget();
   ASSERT_NE(MainFrame()->GetHeldEnvironment(), nullptr);
   FakeEngineControl::Reset();
-  EngineScript load;
-  EngineEvent event;
-  event.kind = testkit::EE_GotTargetConfig;
-  CDBE_Target *target = &target_;
-  event.make_container = [target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(target);
-    return list;
-  };
-  load.events = {event};
-  FakeEngineControl::Script(7, load);
+  ScriptTargetLoad();
   // The router's fatal action is to hold the environment and reconfigure.
   ASSERT_EQ(router_->GetFatalAction(), CTEVError::DBE_HoldAndReconfigure);
   MainFrame()->SendMessage(WM_MAINFRAME_FATAL_ERROR, 0, 0);

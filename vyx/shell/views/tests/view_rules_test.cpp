@@ -306,19 +306,26 @@ struct ExpressionCase {
   const char *row;
   CTextPos start;
   CTextPos end;
-  const char *expression;
+  const char *expression;  // trimmed: a watch's expression (empty: "Invalid Expression")
+  const char *text;        // untrimmed: the text Search Source starts with
 };
-// expanded row, selection start, selection end, expression (empty: "Invalid Expression")
+// expanded row, selection start, selection end, expression, text
 const ExpressionCase kExpressions[] = {
-    {"x =   count ;", {3, 2}, {12, 2}, "count"}, {"x = count;", {4, 2}, {9, 2}, "count"},
-    {"x = count;", {4, 2}, {4, 2}, ""},          {"x = count;", {4, 2}, {3, 3}, ""},
-    {"x = count;", {1, 2}, {3, 2}, "="},
+    {"x =   count ;", {3, 2}, {12, 2}, "count", "   count "},
+    {"x = count;", {4, 2}, {9, 2}, "count", "count"},
+    {"x = count;", {4, 2}, {4, 2}, "", ""},
+    {"x = count;", {4, 2}, {3, 3}, "", ""},
+    {"x = count;", {1, 2}, {3, 2}, "=", " ="},
+    {"ab", {1, 0}, {9, 0}, "b", "b"},
+    {"ab  ", {-2, 0}, {4, 0}, "ab", "ab  "},
+    {"ab", {5, 0}, {9, 0}, "", ""},
 };
 
-TEST(CommandRulesTest, TheExpressionOfASelection) {
+TEST(CommandRulesTest, TheExpressionAndTextOfASelection) {
   for (const ExpressionCase &c : kExpressions) {
     SCOPED_TRACE(c.row);
     EXPECT_STREQ(c.expression, SelectionExpression(c.row, c.start, c.end));
+    EXPECT_STREQ(c.text, SelectionExpression(c.row, c.start, c.end, false));
   }
 }
 
