@@ -12,10 +12,19 @@ std::vector<ViewRequest> view_log;
 std::map<long, long> view_answers;
 std::function<void(long, LONG_PTR, long)> view_hook;
 RecordingViewControl *last_view = nullptr;
+thread_local HWND request_window = nullptr;
 
 // The sizes of the records the control copies.
 const long kInitRecordSize = 108;
 const long kObjectRecordSize = 304;
+// Many requests carry a plain number (a state, a size, an address in the
+// target, -1) in place of a record's address.  No record lives in the
+// lowest or the highest 64 KB of the address space, which the system never
+// maps, so such a word is never read.
+bool MayBeRecordAddress(LONG_PTR data) {
+  const ULONG_PTR word = static_cast<ULONG_PTR>(data);
+  return word >= 0x10000 && word <= ~ULONG_PTR(0xFFFF);
+}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(RecordingViewControl, COleControl)
@@ -52,6 +61,8 @@ void RecordingViewControl::OnRequest(std::function<void(long, LONG_PTR, long)> h
 
 RecordingViewControl *RecordingViewControl::Last() { return last_view; }
 
+HWND RecordingViewControl::RequestWindow() { return request_window; }
+
 RecordingViewControl::RecordingViewControl() { last_view = this; }
 
 RecordingViewControl::~RecordingViewControl() {
@@ -64,7 +75,7 @@ long RecordingViewControl::Request(long code, LONG_PTR data, long argument) {
   request.data = data;
   request.argument = argument;
   request.window = m_hWnd;
-  if (data) {
+  if (MayBeRecordAddress(data)) {
     const unsigned char *record = reinterpret_cast<const unsigned char *>(data);
     long first = 0;
     std::memcpy(&first, record, sizeof first);
@@ -89,7 +100,14 @@ long RecordingViewControl::Request(long code, LONG_PTR data, long argument) {
     std::lock_guard<std::mutex> hold(view_lock);
     hook = view_hook;
   }
-  if (hook) hook(code, data, argument);
+  if (hook) {
+    // A request inside the hook's own work is another control's (or this
+    // one's again): the outer window is put back after it.
+    HWND outer = request_window;
+    request_window = m_hWnd;
+    hook(code, data, argument);
+    request_window = outer;
+  }
   std::lock_guard<std::mutex> hold(view_lock);
   view_log.push_back(request);
   auto answer = view_answers.find(code);

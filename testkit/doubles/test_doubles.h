@@ -78,6 +78,9 @@ class RecordingViewControl : public COleControl {
   // Runs inside every later request, before it is answered, with the
   // request as it came (for records that live only during the call).
   static void OnRequest(std::function<void(long code, LONG_PTR data, long argument)> hook);
+  // The window of the control whose request is running on this thread (its
+  // hook can tell the controls apart by it); null outside a request.
+  static HWND RequestWindow();
   // Forgets the log, the answers and the hook.
   static void Reset();
   // The control made last (null when none lives).

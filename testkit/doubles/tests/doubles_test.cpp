@@ -228,9 +228,18 @@ TEST(ViewControlDoubleTest, LogsRequestsWithRecordsAnswersAndFiresEvents) {
     LONG_PTR value;
   } output = {1, "Program terminated normally.", 0};
   request(17, reinterpret_cast<LONG_PTR>(&output));
+  // Plain numbers in place of a record's address are logged, not read, and
+  // the hook can tell which control got the request.
+  HWND seen_window = nullptr;
+  testkit::RecordingViewControl::OnRequest(
+      [&seen_window](long, LONG_PTR, long) { seen_window = testkit::RecordingViewControl::RequestWindow(); });
+  for (LONG_PTR plain : {LONG_PTR(3), LONG_PTR(0xFFFF), LONG_PTR(-1)}) EXPECT_EQ(request(17, plain), 0);
+  EXPECT_EQ(seen_window, view.m_hWnd);
+  EXPECT_EQ(testkit::RecordingViewControl::RequestWindow(), nullptr);
 
   std::vector<testkit::ViewRequest> log = testkit::RecordingViewControl::Log();
-  ASSERT_EQ(log.size(), 3U);
+  ASSERT_EQ(log.size(), 6U);
+  for (size_t i = 3; i < 6; ++i) EXPECT_TRUE(log[i].record.empty()) << i;
   ASSERT_EQ(log[0].record.size(), 108U);
   EXPECT_EQ(std::memcmp(log[0].record.data(), init, 108), 0);
   EXPECT_EQ(log[1].code, 13);

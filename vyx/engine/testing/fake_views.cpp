@@ -29,10 +29,9 @@ void CopySizedRecord(BarRequest &request) {
   request.record.assign(bytes, bytes + size);
 }
 
-// Takes what the request's data points to while it is still alive: the
-// title text, a console event's kind and text, the Memory view's range, the
-// Control view's object records and the Output view's lines.
-void Snapshot(BarRequest &request) {
+}  // namespace
+
+void TakeRequestSnapshot(BarRequest &request) {
   const void *address = request.data;
   if (request.code == VIEW_Title) {
     if (address) request.text = static_cast<const char *>(address);
@@ -62,8 +61,6 @@ void Snapshot(BarRequest &request) {
     request.text = line->text ? line->text : "";
   }
 }
-
-}  // namespace
 
 // ------------------------------------------------------------------ the log
 
@@ -158,7 +155,7 @@ BarRequest FakeViewBar::Make(int code, CDBE_Param data, CDBE_Param arg, int forc
 
 int FakeViewBar::Deliver(BarRequest request) {
   request.sequence = log_.next_sequence();
-  Snapshot(request);
+  TakeRequestSnapshot(request);
   log_.requests.push_back(request);
   if (log_.on_request) log_.on_request(request);
   auto answer = log_.answers.find(request.code);

@@ -34,14 +34,14 @@ struct OutputRecordHead {
 // One request that reached a view control (or, in withheld, one a hidden bar
 // kept back).
 struct BarRequest {
-  FakeViewBar *bar;
+  IViewBar *bar;        // the fake bar, or the real one that passed the request on
   bool processor_view;  // the bar's descriptor is a processor view
   int view;             // the descriptor's kind index
   CUnit *unit;          // the bar's unit (processor views)
   int code;
-  CDBE_Param data;
-  CDBE_Param arg;
-  int force;
+  CDBE_Param data;  // VIEW_Init and VIEW_CommandLine: the target object (the real bar's record names it)
+  CDBE_Param arg;   // VIEW_Init: the view number
+  int force;  // the bar's force flag (VIEW_Init and VIEW_Closing: 1)
   int scope;                          // VIEW_Init: the scope given to InitView
   std::vector<unsigned char> record;  // a sized record (its first word is its size), copied
   std::string text;                   // VIEW_Title: the title; Output SITE_Add: the line; console: the IO text
@@ -59,6 +59,11 @@ struct ViewAction {
   int flag;            // its last flag (repaint, select)
   long sequence;
 };
+
+// Takes what a request's data points to while it is still alive: the title
+// text, a console event's kind and text, the Memory view's range, the
+// Control view's object records and the Output view's lines.
+void TakeRequestSnapshot(BarRequest &request);
 
 class FakeViewLog {
  public:

@@ -3,7 +3,10 @@
 // window of the test's), its application the fake router host; the real
 // site manager over the fakes of its neighbours when the test asks for one.
 // The registry's EDM list is read through the registry key object from a
-// scratch key of the test's own (none unless the test writes one).
+// scratch key of the test's own (none unless the test writes one).  Built
+// over the real bar (VYX_REAL_VIEW_BAR) the site manager's bars are the
+// shell's own over the recording view control, and the fake's log is read
+// from the control (real_view_bars.h).
 #ifndef VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 #define VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 
@@ -28,6 +31,9 @@
 #include "test_doubles.h"
 #include "tev3_reg.h"
 #include "window_messages.h"
+#ifdef VYX_REAL_VIEW_BAR
+#include "real_view_bars.h"
+#endif
 
 namespace router_test {
 
@@ -127,7 +133,11 @@ class ObjectsScope {
 struct ShellFakes {
   explicit ShellFakes(IRouterHost *router_host) : command_state(router_host) {}
   vyx_fakes::FakeViewLog views;
+#ifdef VYX_REAL_VIEW_BAR
+  vyx_real_bars::RealBarMainFrame site_frame{views};
+#else
   vyx_fakes::FakeMainFrame site_frame{views};
+#endif
   vyx_fakes::FakeDialogs dialogs;
   vyx_fakes::CommandStateUnderTest command_state;
   CActionPtList action_points;
@@ -192,6 +202,9 @@ class RouterFixture : public ::testing::Test {
     site_host_.site_man = site_man_;
     router_host_.site_man = site_man_;
     point_host_.site_man = site_man_;
+#ifdef VYX_REAL_VIEW_BAR
+    shell_->site_frame.app.site = site_man_;
+#endif
     if (router_) site_man_->InitSiteTables();
   }
   void DestroySiteMan() {
@@ -201,6 +214,9 @@ class RouterFixture : public ::testing::Test {
     site_host_.site_man = nullptr;
     router_host_.site_man = nullptr;
     point_host_.site_man = nullptr;
+#ifdef VYX_REAL_VIEW_BAR
+    shell_->site_frame.app.site = nullptr;
+#endif
   }
 
   // Every object of the site manager deleted, its tables made again, and
@@ -208,6 +224,7 @@ class RouterFixture : public ::testing::Test {
   void ResetObjects() {
     DropActionPoints();
     if (site_man_) site_man_->Reset();
+    shell_.reset();  // its bars' hook goes before the new one's is set
     shell_.reset(new ShellFakes(&router_host_));
     ConnectShell();
     site_host_.statistics = vyx_fakes::FakeStatistics();
@@ -348,6 +365,10 @@ class RouterFixture : public ::testing::Test {
     router_host_.action_points = &shell_->action_points;
     point_host_.command_state = &shell_->command_state;
     point_host_.list = &shell_->action_points;
+#ifdef VYX_REAL_VIEW_BAR
+    shell_->site_frame.app.site = site_man_;
+    shell_->site_frame.app.points = &shell_->action_points;
+#endif
     vyx_fakes::ConnectFrame(frame_, router_host_, site_host_);
   }
 

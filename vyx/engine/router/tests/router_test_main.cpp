@@ -1,11 +1,15 @@
 // The test application of the router's tests, with the fake engine and the
-// fake display-format control registered; over the real shell, the main
-// frame's profile lives below a scratch key.
+// fake display-format control registered (over the real view bar, the
+// recording view control under every view CLSID too); over the real shell,
+// the main frame's profile lives below a scratch key.
 #include "router_fixture.h"
 #include "test_doubles.h"
 #include "window_harness.h"
 #ifdef VYX_REAL_SHELL
 #include "tev3_app.h"
+#endif
+#ifdef VYX_REAL_VIEW_BAR
+#include "recording_view_controls.h"
 #endif
 #include "windowed_test_environment.h"
 
@@ -21,6 +25,9 @@ testkit::TestApp the_app("VyxRouterTests");
 #endif
   testkit::FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
+#ifdef VYX_REAL_VIEW_BAR
+  RegisterRecordingViewControls();
+#endif
 });
 
 }  // namespace router_test

@@ -140,7 +140,7 @@ TEST_F(CurrentObjectsTest, NoCurrentImageAnswersZero) {
 }
 
 TEST_F(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
-  vyx_fakes::FakeViewBar *cli = OpenSystemBar(SYSVIEW_CommandLine);
+  siteman_test::BarUnderTest *cli = OpenSystemBar(SYSVIEW_CommandLine);
   ASSERT_NE(nullptr, cli);
   MakeTwoUnits();
   views_.answers[VIEW_CommandLine] = 77;

@@ -41,7 +41,7 @@ class ImageFixture : public SiteFixture {
 };
 
 TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
-  vyx_fakes::FakeViewBar *watch = OpenUnitBar(u0_, PROCVIEW_Watch);
+  siteman_test::BarUnderTest *watch = OpenUnitBar(u0_, PROCVIEW_Watch);
   ASSERT_NE(nullptr, watch);
   vyx_fakes::FakeTextView *main = OpenTextView(u0_, ITextView::kModeDisassembly);
   ASSERT_EQ(main, u0_->GetMainView());
@@ -95,7 +95,7 @@ TEST_F(ImageFixture, SymbolsGoToTheRecentSymbolFiles) {
 TEST_F(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
   site_->LoadedImage(image_, &event_, FALSE);
   CUnit *u1 = UnitOf(t1_);
-  vyx_fakes::FakeViewBar *backtrace = OpenUnitBar(u1, PROCVIEW_Backtrace);
+  siteman_test::BarUnderTest *backtrace = OpenUnitBar(u1, PROCVIEW_Backtrace);
   ASSERT_NE(nullptr, backtrace);
   vyx_fakes::FakeTextView *view = OpenTextView(u1, ITextView::kModeSource);
   u1->SetRunning(true);
@@ -171,7 +171,7 @@ TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
   CProcessor *processor = AddProcessor("P1");
   CDBE_Thread *thread = processor->GetEngineProcessor()->GetDefaultThread();
   site_->SelectProcessor(processor);
-  vyx_fakes::FakeViewBar *watch = OpenUnitBar(OwnUnit(processor), PROCVIEW_Watch);
+  siteman_test::BarUnderTest *watch = OpenUnitBar(OwnUnit(processor), PROCVIEW_Watch);
   ASSERT_NE(nullptr, watch);
   int deleted = views_.deleted;
 

@@ -26,7 +26,7 @@ class NotifyTest : public SiteFixture {
 };
 
 TEST_F(NotifyTest, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
-  vyx_fakes::FakeViewBar *output = OpenSystemBar(SYSVIEW_Output);
+  siteman_test::BarUnderTest *output = OpenSystemBar(SYSVIEW_Output);
   ASSERT_NE(nullptr, output);
   EXPECT_EQ(SITEMAN_NoUnit, site_->Notify(nullptr, SITE_ExecutionState, 0L, 0, 0));
   std::vector<vyx_fakes::FakeMainFrame::FrameMessage> &sent = frame_.messages;
@@ -126,10 +126,13 @@ TEST_F(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
       {"view settings restored", SITE_RestoreViews, 3, 0},
   };
   for (const Case &c : cases) {
+    EXPECT_EQ(c.reached, Reached(c.code).size()) << c.what;
+#ifndef VYX_REAL_VIEW_BAR
+    // A real bar keeps them back unseen: its controls never got them.
     size_t withheld = 0;
     for (const vyx_fakes::BarRequest &r : views_.withheld) withheld += r.code == c.code;
-    EXPECT_EQ(c.reached, Reached(c.code).size()) << c.what;
     EXPECT_EQ(c.withheld, withheld) << c.what;
+#endif
   }
 
   // Clearing the sites tells the hidden Command Line Interface that its
@@ -241,9 +244,9 @@ class WriteFixture : public NotifyTest {
   }
   CProcessor *processor_ = nullptr;
   CUnit *unit_ = nullptr;
-  vyx_fakes::FakeViewBar *memory_[2] = {};
-  vyx_fakes::FakeViewBar *rtos_ = nullptr;
-  vyx_fakes::FakeViewBar *internals_ = nullptr;
+  siteman_test::BarUnderTest *memory_[2] = {};
+  siteman_test::BarUnderTest *rtos_ = nullptr;
+  siteman_test::BarUnderTest *internals_ = nullptr;
 };
 
 TEST_F(WriteFixture, NothingIsRefreshedWithoutACurrentUnit) {
@@ -307,6 +310,9 @@ TEST_F(WriteFixture, EachKindRefreshesItsViewsInOrder) {
   EXPECT_TRUE(Reached(SITE_Update).empty());
 }
 
+#ifndef VYX_REAL_VIEW_BAR
+// A real bar is inside a request of its own only while its control's event
+// runs, which a test cannot hold open around a write: the fake bars only.
 TEST_F(WriteFixture, BarsInsideARequestOfTheirOwnAreSkipped) {
   site_->SelectProcessor(processor_);
   memory_[0]->SetRequestNesting(1);
@@ -329,5 +335,6 @@ TEST_F(WriteFixture, BarsInsideARequestOfTheirOwnAreSkipped) {
   ASSERT_EQ(1u, memory.size());
   EXPECT_EQ(memory_[1], memory[0].bar);
 }
+#endif
 
 }  // namespace notify_test

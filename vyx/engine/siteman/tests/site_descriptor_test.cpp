@@ -106,9 +106,9 @@ TEST_F(SiteFixture, AllocInstanceTakesTheLowestFreeInstance) {
   const int base = (1 << 16) | 3;
   EXPECT_EQ(base, memory.AllocInstance());  // none in use: instance 0
 
-  vyx_fakes::FakeViewBar *bar0 = OpenBar(&memory);
-  vyx_fakes::FakeViewBar *bar1 = OpenBar(&memory);
-  vyx_fakes::FakeViewBar *bar2 = OpenBar(&memory);
+  siteman_test::BarUnderTest *bar0 = OpenBar(&memory);
+  siteman_test::BarUnderTest *bar1 = OpenBar(&memory);
+  siteman_test::BarUnderTest *bar2 = OpenBar(&memory);
   ASSERT_TRUE(bar0 && bar1 && bar2);
   EXPECT_EQ(base, bar0->GetControlId());
   EXPECT_EQ((1 << 20) | base, bar1->GetControlId());
@@ -146,7 +146,7 @@ TEST_F(SiteFixture, AThirtyThirdMemoryViewIsRefused) {
 
 TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
-  vyx_fakes::FakeViewBar *bar = OpenBar(&memory);  // instance 0, added and marked
+  siteman_test::BarUnderTest *bar = OpenBar(&memory);  // instance 0, added and marked
   ASSERT_NE(nullptr, bar);
   EXPECT_TRUE(memory.RemoveBar(bar));
   EXPECT_EQ(0, memory.GetBarCount());
@@ -161,9 +161,9 @@ TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
 
 TEST_F(SiteFixture, BarsAreListedMostRecentFirst) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
-  vyx_fakes::FakeViewBar *first = OpenBar(&memory);
-  vyx_fakes::FakeViewBar *second = OpenBar(&memory);
-  vyx_fakes::FakeViewBar *third = OpenBar(&memory);
+  siteman_test::BarUnderTest *first = OpenBar(&memory);
+  siteman_test::BarUnderTest *second = OpenBar(&memory);
+  siteman_test::BarUnderTest *third = OpenBar(&memory);
   std::vector<IViewBar *> walked;
   IViewBar *bar = nullptr;
   POSITION pos = memory.NextBar(nullptr, bar);
@@ -203,7 +203,7 @@ TEST_F(SiteFixture, ACopyKeepsTheMaskButHasNoBars) {
 
   // Assignment copies over another kind and keeps that descriptor's bars.
   CSiteDescriptor watch(*site_->ProcessorTemplate(1));
-  vyx_fakes::FakeViewBar *watch_bar = OpenBar(&watch);
+  siteman_test::BarUnderTest *watch_bar = OpenBar(&watch);
   watch = memory;
   EXPECT_EQ(0x3u, watch.GetInstanceMask());
   EXPECT_EQ(std::string("Memory"), std::string(watch.GetTitle()));

@@ -6,7 +6,10 @@
 // target objects' and the action points' host for the test's time.  No
 // window is made, but over the real shell (VYX_REAL_SHELL), where the
 // status names go to the shell's own main frame, made hidden over the site
-// manager, and the command availability object is the shell's.
+// manager, and the command availability object is the shell's.  Built over
+// the real bar (VYX_REAL_VIEW_BAR) the view bars are the shell's own over
+// the recording view control, docked in a hidden frame, and the fake's log
+// is read from the control (real_view_bars.h).
 #ifndef VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 #define VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 
@@ -32,8 +35,21 @@
 #include "view_control_requests.h"
 #include "view_requests.h"
 #include "window_messages.h"
+#ifdef VYX_REAL_VIEW_BAR
+#include "real_view_bars.h"
+#endif
 
 namespace siteman_test {
+
+// The main frame's fake with its bars, and the bars a test opens: the fakes,
+// or the real bars.
+#ifdef VYX_REAL_VIEW_BAR
+using FrameUnderTest = vyx_real_bars::RealBarMainFrame;
+using BarUnderTest = CViewBar;
+#else
+using FrameUnderTest = vyx_fakes::FakeMainFrame;
+using BarUnderTest = vyx_fakes::FakeViewBar;
+#endif
 
 class SiteFixture : public ::testing::Test {
  public:
@@ -48,6 +64,10 @@ class SiteFixture : public ::testing::Test {
     site_->SetHost(&host_);
     host_.site_man = site_;
     site_->InitSiteTables();
+#ifdef VYX_REAL_VIEW_BAR
+    frame_.app.site = site_;
+    frame_.app.points = &action_points_;
+#endif
     app_.site_man = site_;
     app_.command_state = &command_state_;
     vyx_fakes::ConnectFrame(main_frame_, app_, host_);
@@ -76,13 +96,13 @@ class SiteFixture : public ::testing::Test {
 
   // A bar of the descriptor, made as the site manager makes one (instance,
   // unit) and added to the descriptor; shown or hidden.
-  vyx_fakes::FakeViewBar *OpenBar(CSiteDescriptor *descriptor, CUnit *unit = nullptr, bool shown = true) {
+  BarUnderTest *OpenBar(CSiteDescriptor *descriptor, CUnit *unit = nullptr, bool shown = true) {
     return frame_.OpenBar(descriptor, unit, shown);
   }
-  vyx_fakes::FakeViewBar *OpenSystemBar(int index, bool shown = true) {
+  BarUnderTest *OpenSystemBar(int index, bool shown = true) {
     return OpenBar(site_->SystemDescriptor(index), nullptr, shown);
   }
-  vyx_fakes::FakeViewBar *OpenUnitBar(CUnit *unit, int kind, bool shown = true) {
+  BarUnderTest *OpenUnitBar(CUnit *unit, int kind, bool shown = true) {
     return OpenBar(unit->GetDescriptor(kind), unit, shown);
   }
 
@@ -207,7 +227,7 @@ class SiteFixture : public ::testing::Test {
   int Deletions(const void *object) const { return router_.Deletions(object); }
 
   vyx_fakes::FakeViewLog views_;
-  vyx_fakes::FakeMainFrame frame_{views_};
+  FrameUnderTest frame_{views_};
   vyx_fakes::FakeDialogs dialogs_;
   // The application as the main frame sees it, and the main frame (made
   // over the real shell only).

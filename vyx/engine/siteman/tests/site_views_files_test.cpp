@@ -67,10 +67,9 @@ class SiteViewsFilesTest : public SiteFixture {
 // ------------------------------------------------------------------ views
 TEST_F(SiteViewsFilesTest, ASingleInstanceViewOpenedAgainIsShownAndAnswersAlreadyOpen) {
   EXPECT_EQ(SITEMAN_Ok, site_->OpenProcessorView(unit_, PROCVIEW_Registers));
-  vyx_fakes::FakeViewBar *bar =
-      static_cast<vyx_fakes::FakeViewBar *>(unit_->GetDescriptor(PROCVIEW_Registers)->GetFirstBar());
+  IViewBar *bar = unit_->GetDescriptor(PROCVIEW_Registers)->GetFirstBar();
   ASSERT_NE(nullptr, bar);
-  bar->SetVisible(false);
+  frame_.ShowViewBar(bar, FALSE);
   EXPECT_EQ(SITEMAN_BarAlreadyOpen, site_->OpenProcessorView(unit_, PROCVIEW_Registers));
   EXPECT_EQ(1, unit_->GetDescriptor(PROCVIEW_Registers)->GetBarCount());
   EXPECT_TRUE(bar->IsBarVisible());
@@ -85,8 +84,7 @@ TEST_F(SiteViewsFilesTest, ASingleInstanceViewOpenedAgainIsShownAndAnswersAlread
 TEST_F(SiteViewsFilesTest, TheThirdMemoryViewTakesInstance2AndTheUnitsCaption) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(SITEMAN_Ok, site_->OpenProcessorView(unit_, PROCVIEW_Memory));
   // The newest is first.
-  vyx_fakes::FakeViewBar *third =
-      static_cast<vyx_fakes::FakeViewBar *>(unit_->GetDescriptor(PROCVIEW_Memory)->GetFirstBar());
+  IViewBar *third = unit_->GetDescriptor(PROCVIEW_Memory)->GetFirstBar();
   ASSERT_NE(nullptr, third);
   EXPECT_EQ((2 << 20) | (1 << 16) | 3, third->GetControlId());
   std::vector<vyx_fakes::BarRequest> titles = views_.unit_requests(unit_, PROCVIEW_Memory, VIEW_Title);

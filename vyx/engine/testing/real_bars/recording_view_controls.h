@@ -1,8 +1,8 @@
 // The recording view control registered under its own CLSID and under the
 // CLSID of every view kind of the site tables, so that every bar the frame
 // makes hosts it.
-#ifndef VYX_SHELL_FRAME_TESTS_RECORDING_VIEW_CONTROLS_H
-#define VYX_SHELL_FRAME_TESTS_RECORDING_VIEW_CONTROLS_H
+#ifndef VYX_ENGINE_TESTING_RECORDING_VIEW_CONTROLS_H
+#define VYX_ENGINE_TESTING_RECORDING_VIEW_CONTROLS_H
 
 void RegisterRecordingViewControls();
 

@@ -1,6 +1,7 @@
-// The application as the main frame's window tests give it to the frame.
-#ifndef VYX_SHELL_FRAME_TESTS_FRAME_APP_HOST_H
-#define VYX_SHELL_FRAME_TESTS_FRAME_APP_HOST_H
+// The application as the main frame's window tests and the real view bars
+// of the engine tests give it to the frame and the bars.
+#ifndef VYX_ENGINE_TESTING_FRAME_APP_HOST_H
+#define VYX_ENGINE_TESTING_FRAME_APP_HOST_H
 
 #include "frame_host.h"
 #include "instance_settings.h"
