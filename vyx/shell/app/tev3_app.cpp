@@ -18,6 +18,7 @@
 #include "tev3_view.h"
 #include "router.h"
 #include "search_memory_dlg.h"
+#include "source_path_dlg.h"
 #include "session_names.h"
 #include "shell_host.h"
 #include "site_events.h"
@@ -430,6 +431,11 @@ CDialog *CTEV3App::NewSearchMemoryDlg(CMainFrame *pFrame) { return new CSearchMe
 
 INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
   CFlashDownloadDlg dialog(pParent, m_pSiteMan);
+  return dialog.DoModal();
+}
+
+INT_PTR CTEV3App::RunSetSourcePathDlg(CMainFrame *pFrame) {
+  CSetSourcePathDlg dialog(pFrame, pFrame);
   return dialog.DoModal();
 }
 

@@ -139,6 +139,7 @@ class CTEV3App : public CWinApp,
   CDialog *NewSearchSourceDlg() override;
   CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override;
   INT_PTR RunFlashDownloadDlg(CWnd *pParent) override;
+  INT_PTR RunSetSourcePathDlg(CMainFrame *pFrame) override;
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
 
  protected:
