@@ -89,7 +89,7 @@ CTEV3App::CTEV3App()
       m_hCustomDll(nullptr),
       m_hTraceDll(nullptr),
       m_hMutex(nullptr),
-      m_dialogs([this] { return m_pSiteMan; }, m_plainDialogs),
+      m_dialogs([this] { return m_pSiteMan; }, [this] { return m_pRouter; }),
       m_actionPointHost(*this),
       m_textViewHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;

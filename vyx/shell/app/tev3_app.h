@@ -164,7 +164,6 @@ class CTEV3App : public CWinApp,
   HICON m_hIcons[kIcons];
   BOOL m_bFirstInstance = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
-  CNoSiteDialogs m_plainDialogs;
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
   CAppTextViewHost m_textViewHost;
