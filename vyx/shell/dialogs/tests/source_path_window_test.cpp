@@ -148,6 +148,9 @@ TEST_F(SetSourcePathWindowTest, AnEntryWithASemicolonIsRefusedThroughTheBoxAndTh
     ::SetWindowTextA(edit, "C:\\a");
     Press(edit, VK_RETURN);
     after_mend = ListLines(list);
+    // Cancel pressed while a new entry is edited: the edit is cancelled and
+    // the press closes the dialog.
+    testkit::click(hDlg, IDC_SOURCEPATH_INSERT);
     testkit::click(hDlg, IDCANCEL);
   });
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
