@@ -17,6 +17,8 @@
 #include "status_words.h"
 #include "view_requests.h"
 
+class CUnit;
+class CWatchList;
 class ITextView;
 
 // The length of the name fields (with their terminating NUL).
@@ -61,6 +63,15 @@ struct tagSITE_WATCH_ITEM {
   CString name;       // 12: out: the object's or the unit's name
   long word4;         // 16
   CQuillet *context;  // 20: out (watches): the selected stack entry, or the engine thread
+};
+
+// REQ_AddRegisterDialog: the block of the Add Register dialog, a layout of
+// our own: the unit whose registers are offered (null: every unit) and the
+// register list the rows go to.
+struct tagSITE_ADD_REGISTER_BLOCK {
+  long word0;        // 0: not read
+  CUnit *unit;       // 4
+  CWatchList *list;  // 8
 };
 
 // Items to add to the Registers or a Watch view.
@@ -275,6 +286,8 @@ static_assert(offsetof(tagSITE_UNIT_BLOCK, status) == 12, "unit block layout");
 static_assert(offsetof(tagSITE_WATCH_ITEM, object) == 8, "watch item layout");
 static_assert(offsetof(tagSITE_WATCH_ITEM, name) == 12, "watch item layout");
 static_assert(offsetof(tagSITE_WATCH_ITEM, context) == 20, "watch item layout");
+static_assert(offsetof(tagSITE_ADD_REGISTER_BLOCK, unit) == 4 && offsetof(tagSITE_ADD_REGISTER_BLOCK, list) == 8,
+              "add-register block layout");
 static_assert(offsetof(tagSITE_ITEMS_BLOCK, items) == 4 && offsetof(tagSITE_ITEMS_BLOCK, count) == 8,
               "items block layout");
 static_assert(offsetof(tagSITE_WATCH_BY_NAME_BLOCK, word2) == 8 &&

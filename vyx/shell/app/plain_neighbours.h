@@ -1,12 +1,10 @@
 // Plain forms of the engine's neighbours that the application holds until
-// they are built: a statistics table that keeps no snapshots, dialogs that
-// are not shown (each answers as a cancelled dialog), and an automation
-// root without members.
+// they are built: a statistics table that keeps no snapshots and an
+// automation root without members.
 #ifndef VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 #define VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 
 #include "framework.h"
-#include "site_dialogs.h"
 #include "statistic_store.h"
 
 class CEmptyStatisticTable : public IStatisticTable {
@@ -17,22 +15,6 @@ class CEmptyStatisticTable : public IStatisticTable {
   int CopyTo(IStatisticTable *) override { return 0; }
   int RefreshAndCopy(CDBE_Value *, IStatisticTable *) override { return 0; }
   void TrimToLive() override {}
-};
-
-class CNoSiteDialogs : public ISiteDialogs {
- public:
-  INT_PTR RunAddRegisterDlg(void *, CSiteMan *) override { return IDCANCEL; }
-  INT_PTR RunAddWatchDlg(void *) override { return IDCANCEL; }
-  int AddWatches(LPCSTR, LONG_PTR, CUnit *, int, LONG_PTR *, LONG_PTR *) override;
-  INT_PTR RunOpenSourceDlg(int, CTEV3Object *, CUnit *, CPtrArray &, CImage *&pImage) override {
-    pImage = nullptr;
-    return IDCANCEL;
-  }
-  INT_PTR RunLoadImageDlg(CDBE_Processor *, int) override { return IDCANCEL; }
-  INT_PTR RunLoadSymbolsDlg(CDBE_Processor *) override { return IDCANCEL; }
-  INT_PTR RunLoadMemoryDlg(CDBE_Processor *) override { return IDCANCEL; }
-  INT_PTR RunSaveMemoryDlg(CDBE_Processor *) override { return IDCANCEL; }
-  BOOL RunSaveFileDlg(LPCSTR, DWORD, LPCSTR, CString &) override { return FALSE; }
 };
 
 class CPlainAutomationRoot : public CCmdTarget {};

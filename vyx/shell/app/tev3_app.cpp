@@ -19,6 +19,7 @@
 #include "router.h"
 #include "search_memory_dlg.h"
 #include "search_source_dlg.h"
+#include "source_path_dlg.h"
 #include "session_names.h"
 #include "shell_host.h"
 #include "site_events.h"
@@ -89,7 +90,7 @@ CTEV3App::CTEV3App()
       m_hCustomDll(nullptr),
       m_hTraceDll(nullptr),
       m_hMutex(nullptr),
-      m_dialogs([this] { return m_pSiteMan; }, m_plainDialogs),
+      m_dialogs([this] { return m_pSiteMan; }, [this] { return m_pRouter; }),
       m_actionPointHost(*this),
       m_textViewHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;
@@ -433,6 +434,11 @@ CDialog *CTEV3App::NewSearchSourceDlg() { return new CSearchSourceDlg; }
 
 INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
   CFlashDownloadDlg dialog(pParent, m_pSiteMan);
+  return dialog.DoModal();
+}
+
+INT_PTR CTEV3App::RunSetSourcePathDlg(CMainFrame *pFrame) {
+  CSetSourcePathDlg dialog(pFrame, pFrame);
   return dialog.DoModal();
 }
 

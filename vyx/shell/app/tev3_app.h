@@ -139,6 +139,7 @@ class CTEV3App : public CWinApp,
   CDialog *NewSearchSourceDlg() override;
   CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override;
   INT_PTR RunFlashDownloadDlg(CWnd *pParent) override;
+  INT_PTR RunSetSourcePathDlg(CMainFrame *pFrame) override;
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
 
  protected:
@@ -163,7 +164,6 @@ class CTEV3App : public CWinApp,
   HICON m_hIcons[kIcons];
   BOOL m_bFirstInstance = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
-  CNoSiteDialogs m_plainDialogs;
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
   CAppTextViewHost m_textViewHost;

@@ -10,20 +10,13 @@
 #include "framework.h"
 #include "helpers.h"
 #include "register_tree.h"
+#include "site_requests.h"
 
 class CImage;
 class CSiteMan;
 class CTEV3Object;
 class CUnit;
 class CWatchList;
-
-// The block of the Add Register request: the unit whose registers are
-// offered (null: every unit) and the register list the rows go to.
-struct tagSITE_ADD_REGISTER_BLOCK {
-  long word0;        // 0: not read
-  CUnit *unit;       // 4
-  CWatchList *list;  // 8
-};
 
 class CAddRegisterDlg : public CTEV3Dialog {
  public:

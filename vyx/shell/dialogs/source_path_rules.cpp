@@ -84,13 +84,15 @@ void CSourcePathList::BeginEdit(int index) {
   m_bNewEntry = false;
 }
 
-void CSourcePathList::Accept(const std::string &text) {
-  if (m_editing < 0) return;
+bool CSourcePathList::Accept(const std::string &text) {
+  if (m_editing < 0) return false;
+  if (!EntryAccepted(text)) return false;
   int index = m_editing;
   m_entries.erase(m_entries.begin() + index);
   if (!text.empty()) m_entries.insert(m_entries.begin() + index, text);
   Select(index);
   EndEdit();
+  return true;
 }
 
 void CSourcePathList::Cancel() {

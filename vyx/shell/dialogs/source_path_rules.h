@@ -48,8 +48,11 @@ class CSourcePathList {
   int Editing() const { return m_editing; }
   bool EditingNewEntry() const { return m_bNewEntry; }
   // Enter, or a folder chosen in the browser: the text replaces the entry
-  // (an empty text removes it).
-  void Accept(const std::string &text);
+  // (an empty text removes it).  A text with a ';' is refused and the edit
+  // goes on: the list is kept and handed on as one text with ';' between
+  // the entries, where such an entry would become two.
+  bool Accept(const std::string &text);
+  static bool EntryAccepted(const std::string &text) { return text.find(';') == std::string::npos; }
   // Escape, Tab or the focus lost elsewhere: a new entry goes again.
   void Cancel();
 

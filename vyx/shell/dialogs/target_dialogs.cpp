@@ -8,6 +8,7 @@
 #include "host_settings.h"
 #include "processor.h"
 #include "site_man.h"
+#include "target_objects.h"
 #include "status_words.h"
 #include "target_dialog_rules.h"
 #include "vyx_dialogs.h"
@@ -138,13 +139,7 @@ void CFlashDownloadDlg::OnOK() {
   CDBE_Processor *engine =
       selected < 0 ? nullptr
                    : reinterpret_cast<CDBE_Processor *>(SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_GETITEMDATA, WPARAM(selected)));
-  CProcessor *processor = nullptr;
-  if (engine && m_pSiteMan) {
-    int position = 0;
-    CProcessor *each = nullptr;
-    while (!processor && m_pSiteMan->GetNextProcessor(position, each) == SITEMAN_Ok)
-      if (each && each->GetEngineProcessor() == engine) processor = each;
-  }
+  CProcessor *processor = m_pSiteMan ? ProcessorObjectOf(engine) : nullptr;
   if (!processor) {
     VYXMessageBox(IDS_SELECT_PROCESSOR);
     return;

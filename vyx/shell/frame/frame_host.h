@@ -5,8 +5,8 @@
 // session paths, the connect mode of the command line, the splash window,
 // the automation root of the Command Line Interface view, the trace support
 // library, the thread that runs the windows, and the dialogs above the frame
-// that it opens (Search Source, Search Memory, Flash Download, the
-// Configure Interface sheet).
+// that it opens (Search Source, Search Memory, Flash Download, Set Source
+// Path, the Configure Interface sheet).
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -90,9 +90,11 @@ class IFrameHost {
   // The dialogs above the frame, made by the application: the modeless
   // Search Memory dialog of the frame (the frame creates its window, hides
   // and deletes it; a dialog that is also an ISearchMemoryDlg), and a modal
-  // run of Flash Download.  A host without them answers none and IDCANCEL.
+  // run of Flash Download and one of Set Source Path over the frame's
+  // source directories.  A host without them answers none and IDCANCEL.
   virtual CDialog *NewSearchMemoryDlg(CMainFrame *) { return nullptr; }
   virtual INT_PTR RunFlashDownloadDlg(CWnd *) { return IDCANCEL; }
+  virtual INT_PTR RunSetSourcePathDlg(CMainFrame *) { return IDCANCEL; }
 
   // Runs the modal sheet "Configure Interface" over the frame's settings;
   // the sheet's answer, or -1 when the host has no sheet.

@@ -348,6 +348,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void ShowSearchMemory(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd);
   afx_msg void OnSearchMemory();
   afx_msg void OnFlashDownload();
+  afx_msg void OnSourcePath();
   void SendFrameMessage(UINT message) override;
 
   // ------------------------------------------------ Search Source (main_frame_search.cpp)

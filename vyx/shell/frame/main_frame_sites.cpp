@@ -42,6 +42,10 @@ void CMainFrame::OnFlashDownload() {
   if (m_pApp) m_pApp->RunFlashDownloadDlg(this);
 }
 
+void CMainFrame::OnSourcePath() {
+  if (m_pApp) m_pApp->RunSetSourcePathDlg(this);
+}
+
 unsigned long CMainFrame::OpenFile(LPCSTR lpszPath, int bAddToRecent) {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
   if (!router) return ROUTER_ConnectFailed;

@@ -2,6 +2,7 @@
 #include "shell_host.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 
@@ -211,6 +212,11 @@ bool init_common_controls(DWORD classes) {
 }
 
 bool control_key_down() { return ::GetKeyState(VK_CONTROL) < 0; }
+bool shift_key_down() { return ::GetKeyState(VK_SHIFT) < 0; }
+
+void enable_scroll_bars(HWND window, bool enable) {
+  ::EnableScrollBar(window, SB_BOTH, enable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+}
 
 void platform_version(OSVERSIONINFOA &version) {
   version = OSVERSIONINFOA();
@@ -297,6 +303,35 @@ void keep_posted_messages(HWND window) {
 
 INT_PTR shell_open(const char *path) {
   return reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+namespace {
+
+// Preselects the starting folder once the browser is up.
+int CALLBACK PreselectFolder(HWND window, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED && data) ::SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+  return 0;
+}
+
+}  // namespace
+
+bool browse_for_folder(HWND owner, const char *title, const std::string &start, std::string &chosen) {
+  char display_name[MAX_PATH] = "";
+  BROWSEINFOA info = {};
+  info.hwndOwner = owner;
+  info.pszDisplayName = display_name;
+  info.lpszTitle = title;
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  info.lpfn = PreselectFolder;
+  info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+  LPITEMIDLIST item = ::SHBrowseForFolderA(&info);
+  if (!item) return false;
+  char path[MAX_PATH] = "";
+  bool made = ::SHGetPathFromIDListA(item, path) != FALSE;
+  ::CoTaskMemFree(item);
+  if (!made) return false;
+  chosen = path;
+  return true;
 }
 
 }  // namespace vyx_shell_host

@@ -2,8 +2,8 @@
 // does not wrap: the process's arguments and environment, full paths,
 // files (rename, copy, exclusive locks), file version resources, libraries
 // and their entry points, the registry keys of the start-up and the library
-// update, the single-instance mutex, the high-resolution counter, the
-// desktop's text metrics and the colours of the display, short waits, and
+// update, the folder browser, the single-instance mutex, the high-resolution
+// counter, the desktop's text metrics and the colours of the display, short waits, and
 // ending the process.  Everything else of the shell calls the system only
 // through these and through the framework.
 #ifndef VYX_SHELL_HOST_SHELL_HOST_H
@@ -81,6 +81,10 @@ bool key_exists(HKEY root, const char *path);
 // Starts a file or program with the shell's open operation, shown normally;
 // answers the shell's result (32 or less: it was not started).
 INT_PTR shell_open(const char *path);
+// The shell's folder browser, owned by a window, with a title, offering
+// file system folders only and preselecting the starting folder (none when
+// empty); true with the chosen folder, false when the user cancelled.
+bool browse_for_folder(HWND owner, const char *title, const std::string &start, std::string &chosen);
 
 // ------------------------------------------------------------------ files
 bool file_exists(const char *path);
@@ -112,8 +116,11 @@ HBITMAP load_bitmap_resource(HINSTANCE module, const char *name);
 bool register_plain_window_class(const char *name, UINT class_style);
 // Initialises the common controls with the class mask.
 bool init_common_controls(DWORD classes);
-// Whether the Ctrl key is held down.
+// Whether the Ctrl key is held down; the Shift key.
 bool control_key_down();
+bool shift_key_down();
+// Enables or disables (greys) both scroll bars of a window.
+void enable_scroll_bars(HWND window, bool enable);
 // The platform's version record (size field 148 in the 32-bit record).
 void platform_version(OSVERSIONINFOA &version);
 

@@ -163,6 +163,7 @@
 #define IDS_SEARCH_ILLEGAL_HEX   61589
 #define IDS_SEARCHING_MEMORY     61533  // the progress text of a search
 #define IDS_BAD_PC_ADDRESS       61510
+#define IDS_SOURCE_PATH_SEMICOLON 1068  // a source directory with the list's separator
 
 // The source and disassembly views: titles, messages and the context menu.
 #define IDS_VIEW_DISASSEMBLY_TITLE      61456

@@ -2,18 +2,23 @@
 // controls: the frame's service and command set it up (a site's start and
 // length give the range's last byte; no length leaves the end empty), a bad
 // field is refused through the message-box sink with the dialog open, a
-// search over a fake memory shows its hit, and Cancel hides the dialog.
+// search over a fake memory shows its hit, and Cancel hides the dialog;
+// the site manager's Search Memory request reaches it through the frame.
 // Runs under an X display.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_shell.h"
 #include "main_frame.h"
 #include "real_shell.h"
 #include "search_memory_dlg.h"
+#include "site_man.h"
+#include "site_requests.h"
 #include "test_doubles.h"
 #include "vyx_dialogs.h"
 #include "vyx_resources.h"
@@ -153,6 +158,56 @@ TEST_F(SearchMemoryWindowTest, WithoutALengthTheEndIsLeftEmptyAndTheCommandOffer
   EXPECT_EQ("0x1000", Text(IDC_SEARCHMEM_END));
   EXPECT_EQ("", Text(IDC_SEARCHMEM_PATTERN));
   testkit::click(Dialog(), IDCANCEL);
+}
+
+// The site manager's host whose main frame is the real one.
+class SiteHostOverFrame : public vyx_fakes::FakeSiteHost {
+ public:
+  ISiteFrame *GetMainFrame() override { return real_frame; }
+  ISiteFrame *real_frame = nullptr;
+};
+
+// Request 52: a start and a length (0: none) from a site.
+struct SiteRangeCase {
+  const char *name;
+  LONG_PTR start, length;
+  const char *start_text, *end_text;
+  size_t boxes;  // after Find with the pattern 0xABCD
+};
+const SiteRangeCase kSiteRangeCases[] = {
+    {"start 0x8000, length 0x100", 0x8000, 0x100, "0x8000", "0x80ff", 0},
+    {"length 0: the end left empty", 0x8000, 0, "0x8000", "", 1},
+};
+
+TEST_F(SearchMemoryWindowTest, TheSiteManagersRequestShowsItsRangeThroughTheFrame) {
+  SiteHostOverFrame site_host;
+  site_host.real_frame = frame_;
+  vyx_fakes::TargetObjectHostScope scope(&site_host);
+  CSiteMan site;
+  site.SetHost(&site_host);
+  site_host.site_man = &site;
+  memory_.bytes = {{0x80FE, 0xAB}, {0x80FF, 0xCD}};
+  for (const SiteRangeCase &c : kSiteRangeCases) {
+    SCOPED_TRACE(c.name);
+    memory_.hits.clear();
+    testkit::MessageBoxSink boxes(std::deque<int>(c.boxes, IDOK));
+    tagSITE_SEARCH_BLOCK block{0, nullptr, c.start, c.length, 0, 0};
+    EXPECT_EQ(1, site.HandleRequest(0, REQ_SearchMemoryDialog, &block));
+    EXPECT_EQ(SITEMAN_Ok, block.status);
+    ASSERT_TRUE(Visible());
+    EXPECT_EQ(c.start_text, Text(IDC_SEARCHMEM_START));
+    EXPECT_EQ(c.end_text, Text(IDC_SEARCHMEM_END));
+    testkit::set_item_text(Dialog(), IDC_SEARCHMEM_PATTERN, "0xABCD");
+    testkit::click(Dialog(), IDC_SEARCHMEM_HEX);
+    testkit::click(Dialog(), IDC_SEARCHMEM_FIND);
+    EXPECT_EQ(c.boxes, boxes.boxes().size());
+    if (c.boxes == 0) {
+      EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0x80FE, 2}}), memory_.hits);
+    }
+    testkit::click(Dialog(), IDCANCEL);
+    EXPECT_FALSE(Visible());
+  }
+  site_host.site_man = nullptr;
 }
 
 }  // namespace search_memory_window_test

@@ -2,7 +2,8 @@
 // Debug Symbols, 50 Load Memory, 51 Save Memory) over the real dialogs:
 // each dialog is driven through the harness, its fields filled and OK
 // pressed; a refused confirmation keeps it open, an accepted one closes it
-// with the router's call made.  Runs under an X display.
+// with the router's call made.  And the save-file dialog of Write Profile,
+// whose typed name gets the ".prf" extension.  Runs under an X display.
 #include <gtest/gtest.h>
 
 #include <dlgs.h>
@@ -59,7 +60,7 @@ class SiteFileRequestsTest : public siteman_test::SiteFixture {
     ::SetWindowTextA(box, name);
   }
 
-  CShellSiteDialogs shell_dialogs_{[this] { return site_; }, dialogs_};
+  CShellSiteDialogs shell_dialogs_{[this] { return site_; }, [] { return static_cast<CRouter *>(nullptr); }};
   std::string folder_, file_;
   char previous_[MAX_PATH] = "";
 };
@@ -139,6 +140,29 @@ TEST_F(SiteFileRequestsTest, LoadSymbolsRefusesABadIntervalThenLoads) {
   });
   EXPECT_EQ(1u, boxes.boxes().size());  // the framework's range message
   EXPECT_EQ(1u, router_.CallsOf("LoadSymbols").size());
+}
+
+TEST_F(SiteFileRequestsTest, WriteProfileNamesTheChosenFileWithItsExtension) {
+  CProcessor *processor = AddProcessor("P1");
+  CDBE_Image *engine = EngineImage("app.zof", processor->GetEngineProcessor());
+  ASSERT_EQ(SITEMAN_Ok, site_->AddImageObject(engine));
+  ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentImage(ImageObjectOf(engine)));
+  std::string named;
+  vyx_fakes::EngineRequestScript write;
+  write.fill = [&](CDBE_Param request, CDBE_Param) {
+    if (CDBEC_FileRequest *file = dynamic_cast<CDBEC_FileRequest *>(request.GetObject()))
+      named = static_cast<const char *>(file->GetName());
+  };
+  router_.Script("Profile", write);
+  testkit::DialogDriver driver;
+  driver.on_caption("Save As", [&](HWND top) {
+    TypeName(top, (folder_ + "\\first").c_str());
+    testkit::click(top, IDOK);
+  });
+  EXPECT_EQ(SITEMAN_Ok, site_->ProfileCommand(4));
+  EXPECT_EQ(1, driver.handled());
+  EXPECT_EQ(1u, router_.CallsOf("Profile").size());
+  EXPECT_EQ(folder_ + "\\first.prf", named);
 }
 
 }  // namespace site_file_requests_window_test

@@ -73,7 +73,7 @@ class SourceDialogsTest : public siteman_test::SiteFixture {
     return OwnUnit(processor);
   }
 
-  CShellSiteDialogs shell_dialogs_{[this] { return site_; }, dialogs_};
+  CShellSiteDialogs shell_dialogs_{[this] { return site_; }, [] { return static_cast<CRouter *>(nullptr); }};
 };
 
 TEST_F(SourceDialogsTest, TheAddRegisterRequestShowsTheUnitsBanksAndAddsNothingWithoutASelection) {

@@ -126,6 +126,16 @@ TEST(SourcePathListTest, InPlaceEdits) {
   }
 }
 
+TEST(SourcePathListTest, AnEntryWithASemicolonIsRefusedAndTheEditGoesOn) {
+  CSourcePathList list = ThreeEntries();
+  list.BeginEdit(1);
+  EXPECT_FALSE(list.Accept("G:\\a;H:\\b"));
+  EXPECT_EQ(1, list.Editing());
+  EXPECT_EQ((Paths{"C:\\src", "D:\\lib", "E:\\inc\\sub"}), list.Entries());
+  EXPECT_TRUE(list.Accept("G:\\a"));
+  EXPECT_EQ((Paths{"C:\\src", "G:\\a", "E:\\inc\\sub"}), list.Entries());
+}
+
 TEST(SourcePathListTest, TheBrowserStartsAtTheEditsText) {
   EXPECT_EQ("C:\\src", BrowseStartFolder("C:\\src\\"));
   EXPECT_EQ("C:\\src\\", BrowseStartFolder("C:\\src\\\\"));
