@@ -1,4 +1,5 @@
-// The main frame's command handlers: the File, Processor Views, System
+// The main frame's command handlers: the File (the session and format
+// files through the application's file dialogs), Processor Views, System
 // Views, Execute, Options, Window and Help menus and the commands without a
 // menu entry; the services other parts call (the disassembly view of the
 // current processor, the disassembly mode, the view fonts, the tab size and
@@ -159,6 +160,23 @@ void CMainFrame::OnSaveMemory() {
   CProcessor *processor = CurrentProcessor();
   ISiteDialogs *dialogs = SiteDialogs();
   if (processor && dialogs) dialogs->RunSaveMemoryDlg(processor->GetEngineProcessor());
+}
+
+// The session and format files: the application's file dialog over the
+// frame, then the operation with the chosen path.
+void CMainFrame::OnLoadSession() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kLoadSessionFile, this, path) == IDOK) LoadSession(path, 1);
+}
+
+void CMainFrame::OnSaveSession() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kSaveSessionFile, this, path) == IDOK) SaveSession(path);
+}
+
+void CMainFrame::OnImportFormats() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kImportFormatsFile, this, path) == IDOK) ImportFormats(path);
 }
 
 void CMainFrame::OnReloadImage() {

@@ -8,19 +8,25 @@
 // toolbars' through TB_GETSTATE.
 #include <gtest/gtest.h>
 
+#include <dlgs.h>
+
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "engine_requests.h"
 #include "helpers.h"
+#include "instance_settings.h"
 #include "main_frame.h"
 #include "site_tables.h"
 #include "view_control_requests.h"
 #include "vyx_resources.h"
+#include "window_harness.h"
 
 namespace frame_commands_test {
 
@@ -346,6 +352,100 @@ TEST_F(FrameCommandsTest, ToolboxAndProfilingButtonAreNotYetImplemented) {
       MainFrame()->OnNotYetImplemented();  // Toggle profiling's update needs an image that profiles
     EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"Not Yet Implemented"});
   }
+}
+
+// ------------------------------------------------------------------ session and format files
+// The session and format commands over the shell's own file dialogs, which
+// the harness drives: a path typed and OK, or Cancel.  The files live in a
+// scratch folder; the instance subtree a load fills is emptied afterwards.
+class SessionFileCommandsTest : public FrameCommandsTest {
+ protected:
+  void SetUp() override {
+    FrameCommandsTest::SetUp();
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    folder_ = std::string(temp) + "vyx_frame_session_files_" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm"}) ::DeleteFileA(File(name).c_str());
+    ::RemoveDirectoryA(folder_.c_str());
+    if (frame_.Host()) {
+      CInstanceSettings &settings = frame_.Host()->GetSettings();
+      settings.DeleteInstanceKey();
+      settings.SetSessionPath(settings.GetDefaultSessionPath());
+    }
+    FrameCommandsTest::TearDown();
+  }
+  std::string File(const char *name) const { return folder_ + "\\" + name; }
+  std::string SessionPath() { return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionPath()); }
+  // The command run with its dialog answered: the path typed and OK, or
+  // Cancel (an empty path); whether the dialog of that title came.
+  bool Choose(UINT id, const char *title, const std::string &path) {
+    testkit::DialogDriver driver;
+    driver.on_caption(title, [path](HWND dialog) {
+      if (path.empty()) {
+        testkit::click(dialog, IDCANCEL);
+        return;
+      }
+      HWND box = ::GetDlgItem(dialog, cmb13);
+      if (!box) box = ::GetDlgItem(dialog, edt1);
+      ::SetWindowTextA(box, path.c_str());
+      testkit::click(dialog, IDOK);
+    });
+    Command(id);
+    return driver.handled() == 1;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothing) {
+  std::string path = File("chosen.ses");
+  std::ofstream(path, std::ios::binary)
+      << "[Interface\\General]\r\ndwTarget Connection=2\r\n[Interface\\SourcePaths]\r\nPaths=src\r\n";
+  std::string before = SessionPath();
+  ASSERT_TRUE(Choose(ID_FILE_LOAD_SESSION, "Load Session", ""));
+  EXPECT_EQ(SessionPath(), before);
+  EXPECT_EQ(MainFrame()->GetTargetConnection(), 1);
+  ASSERT_TRUE(Choose(ID_FILE_LOAD_SESSION, "Load Session", path));
+  EXPECT_EQ(SessionPath(), path);
+  EXPECT_EQ(MainFrame()->GetTargetConnection(), 2);
+  ASSERT_EQ(MainFrame()->GetSourceDirectoryList().GetSize(), 1);
+  EXPECT_EQ(std::string(MainFrame()->GetSourceDirectoryList().GetAt(0)), "src");
+}
+
+TEST_F(SessionFileCommandsTest, SaveSessionWritesTheChosenFileAndCancelWritesNothing) {
+  std::string path = File("saved.ses");
+  std::string before = SessionPath();
+  ASSERT_TRUE(Choose(ID_FILE_SAVE_SESSION, "Save Session", ""));
+  EXPECT_EQ(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(Choose(ID_FILE_SAVE_SESSION, "Save Session", path));
+  std::ifstream saved(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Interface\\General]"), std::string::npos);
+  EXPECT_EQ(SessionPath(), before);  // saving does not change the current session
+}
+
+TEST_F(SessionFileCommandsTest, ImportFormatsImportsTheChosenFileAndCancelImportsNothing) {
+  std::string path = File("user.sdm");
+  std::ofstream(path, std::ios::binary) << "formats";
+  std::vector<std::string> imported;
+  testkit::FakeDisplayFormatControl::Script(9, [&imported](LONG_PTR first, LONG_PTR) {
+    CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
+    imported.push_back(record->files);
+    std::strcpy(record->result, "1 format imported");
+  });
+  {
+    testkit::MessageBoxSink boxes;
+    ASSERT_TRUE(Choose(ID_FILE_IMPORT_FORMATS, "Import Formats", ""));
+    EXPECT_TRUE(imported.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+  testkit::MessageBoxSink boxes({IDOK});
+  ASSERT_TRUE(Choose(ID_FILE_IMPORT_FORMATS, "Import Formats", path));
+  EXPECT_EQ(imported, std::vector<std::string>{path});
+  EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"1 format imported"});
 }
 
 // ------------------------------------------------------------------ Configure Target
