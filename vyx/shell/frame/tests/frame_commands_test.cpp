@@ -10,6 +10,7 @@
 
 #include <dlgs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -493,6 +494,165 @@ TEST_F(FrameCommandsTest, AFatalErrorHeldTheEnvironmentForOneReconfiguration) {
   FakeEngineControl::Script(32, refuse);
   Command(ID_OPTIONS_TARGET);
   EXPECT_EQ(EngineCalls(32), 1);
+}
+
+// Configure Target over a target of one processor ("core", with its
+// default thread): the engine's choice (32) answers an environment of the
+// test's own, the connection (6) and the target's load (7) connect the same
+// target again.
+class ConfigureTargetTest : public FrameCommandsTest {
+ protected:
+  void SetUp() override {
+    FrameCommandsTest::SetUp();
+    thread_.SetParent(&core_);
+    core_.SetDefaultThread(&thread_);
+    target_.AddProcessor(&core_);
+    image_.SetProcessor(&core_);
+    QuietFormats();
+  }
+  void TearDown() override {
+    if (MainFrame()) MainFrame()->ResetDebugState();
+    FrameCommandsTest::TearDown();
+  }
+  // The connected processor's formats import without a word.
+  static void QuietFormats() {
+    testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+      if (record) reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+    });
+  }
+  void ScriptReconfiguration() {
+    EngineScript choose;
+    choose.fill = FakeEngineControl::PutSingle(2, &chosen_);
+    FakeEngineControl::Script(32, choose);
+    EngineScript load;
+    EngineEvent event;
+    event.kind = testkit::EE_GotTargetConfig;
+    CDBE_Target *target = &target_;
+    CDBE_Processor *core = &core_;
+    event.make_container = [target, core]() -> CDBEC_Event * {
+      Populate(target, core);
+      CDBEC_EventList *list = new CDBEC_EventList;
+      list->AddValue(target);
+      return list;
+    };
+    load.events = {event};
+    FakeEngineControl::Script(7, load);
+    QuietFormats();
+  }
+  // The target holds its processor again (the frame's target object empties
+  // the list when it goes).
+  static void Populate(CDBE_Target *target, CDBE_Processor *core) {
+    target->ClearProcessors();
+    target->AddProcessor(core);
+  }
+  std::string StoredImage() {
+    return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionString("Images\\Image_0", "Filename", ""));
+  }
+  int DeletedItems(CQuillet *item) {
+    int n = 0;
+    for (const testkit::EngineCall &call : FakeEngineControl::Log())
+      if (call.dispid == 5 && call.first == item->Handle()) n++;
+    return n;
+  }
+
+  CDBE_Processor core_{"core"};
+  CDBE_Thread thread_{"core thread"};
+  CDBE_Image image_{"app.zof"};
+  CDBE_Environment chosen_;
+};
+
+// With an image loaded the images and the action points are written first;
+// the question's Yes loads the stored image again, No does not.
+TEST_F(ConfigureTargetTest, TheStoredImageIsLoadedAgainOnlyWhenTheUserSaysYes) {
+  core_.AddImage(&image_);
+  struct Case {
+    const char *name;
+    int answer;
+    int loads;  // engine image loads (9)
+  };
+  const Case kCases[] = {{"yes", IDYES, 1}, {"no", IDNO, 0}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Populate(&target_, &core_);
+    ConnectTarget();
+    router_test::ObjectsScope objects(site_man_);
+    ASSERT_NE(MakeImageObject(&image_), nullptr);
+    frame_.Host()->GetSettings().DeleteSessionSection("Images");
+    FakeEngineControl::Reset();
+    ScriptReconfiguration();
+    EngineScript refused;  // the load is refused at once: nothing waits for it
+    refused.action = EngineScript::fail;
+    refused.error_codes = {4098};
+    FakeEngineControl::Script(9, refused);
+    testkit::MessageBoxSink boxes({c.answer, IDOK, IDOK, IDOK});
+    Command(ID_OPTIONS_TARGET);
+    std::vector<std::string> texts = BoxTexts(boxes);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Reload the last image?");
+    EXPECT_EQ(StoredImage(), "app.zof");
+    EXPECT_EQ(EngineCalls(32), 1);
+    EXPECT_EQ(EngineCalls(6), 1);
+    EXPECT_EQ(EngineCalls(9), c.loads);
+    EXPECT_EQ(DeletedItems(&chosen_), 1);  // the engine's environment handed back after the copy
+    MainFrame()->ResetDebugState();
+  }
+}
+
+TEST_F(ConfigureTargetTest, WithoutAnImageNothingIsAskedOrLoaded) {
+  ConnectTarget();
+  router_test::ObjectsScope objects(site_man_);
+  FakeEngineControl::Reset();
+  ScriptReconfiguration();
+  testkit::MessageBoxSink boxes;
+  Command(ID_OPTIONS_TARGET);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_EQ(EngineCalls(9), 0);
+  EXPECT_EQ(StoredImage(), "");
+  EXPECT_NE(MainFrame()->GetConnectedTarget(), nullptr);
+}
+
+// A running processor that cannot be stopped (the user keeps the debugger):
+// the engine's environment is handed back and nothing else happens.
+TEST_F(ConfigureTargetTest, ProcessorsThatAreNotStoppedEndTheCommand) {
+  core_.AddImage(&image_);
+  ConnectTarget();
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = UnitOf(&thread_);
+  ASSERT_NE(unit, nullptr);
+  CTarget *connected = MainFrame()->GetConnectedTarget();
+  unit->SetRunning(true);
+  thread_.SetRunning(true);
+  FakeEngineControl::Reset();
+  ScriptReconfiguration();
+  EngineScript refused;
+  refused.action = EngineScript::fail;
+  refused.error_codes = {4098};
+  FakeEngineControl::Script(19, refused);
+  testkit::MessageBoxSink boxes({IDNO, IDOK, IDOK});
+  MainFrame()->OnConfigureTarget();  // the update disables it while a processor runs
+  thread_.SetRunning(false);
+  unit->SetRunning(false);
+  std::vector<std::string> texts = BoxTexts(boxes);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Reload the last image?")), 0);
+  EXPECT_EQ(EngineCalls(19), 1);
+  EXPECT_EQ(DeletedItems(&chosen_), 1);
+  EXPECT_EQ(EngineCalls(6), 0);
+  EXPECT_EQ(MainFrame()->GetConnectedTarget(), connected);
+  EXPECT_EQ(UnitOf(&thread_), unit);  // the objects and their views were not reset
+}
+
+// Configure Target is grayed while the router connects (read from inside
+// the engine's connection) and enabled while it is idle.
+TEST_F(FrameCommandsTest, ConfigureTargetIsGrayedWhileTheRouterConnects) {
+  EXPECT_FALSE(Grayed(MenuState(ID_OPTIONS_TARGET)));
+  UINT during = 0;
+  EngineScript connect;
+  connect.fill = [this, &during](CQuillet *, CQuillet *) { during = MenuState(ID_OPTIONS_TARGET); };
+  FakeEngineControl::Script(6, connect);
+  ConnectTarget();
+  EXPECT_TRUE(Grayed(during));
+  EXPECT_FALSE(Grayed(MenuState(ID_OPTIONS_TARGET)));
 }
 
 // ------------------------------------------------------------------ help
