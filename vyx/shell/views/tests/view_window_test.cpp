@@ -79,6 +79,7 @@ class FakeViewHost : public ITextViewHost {
     set_pc_shown.push_back(shown);
     return set_pc_answer;
   }
+  void UpdateTraceMenu() override { trace_menu_updates++; }
   struct SetPCShown {
     CDBE_Thread *thread;
     unsigned long long pc;
@@ -95,6 +96,7 @@ class FakeViewHost : public ITextViewHost {
   std::vector<std::string> searches;
   std::vector<SetPCShown> set_pc_shown;
   INT_PTR set_pc_answer = IDOK;
+  int trace_menu_updates = 0;
 };
 
 class MainFrame : public CMDIFrameWnd {
@@ -1171,6 +1173,17 @@ TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
       EXPECT_EQ(app->m_nLastHelpCommand, UINT(HELP_CONTEXT));
     }
   }
+}
+
+// Each time a document's contents are set the main frame is asked to
+// rebuild its trace menu (the document's menu is the menu bar by then).
+TEST_F(ViewWindowTest, SettingADocumentsContentsRebuildsTheTraceMenu) {
+  int before = view_host_.trace_menu_updates;
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view_host_.trace_menu_updates, before + 1);
+  view->GetDocument()->SetContents(nullptr, processor_, nullptr, 0);
+  EXPECT_EQ(view_host_.trace_menu_updates, before + 2);
 }
 
 // Dragging the margin's right edge: the margin becomes the icon column
