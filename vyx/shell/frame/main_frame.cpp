@@ -235,7 +235,9 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
 }
 
 CMainFrame::~CMainFrame() {
-  EndConsoleLog(FALSE);
+  // The router's window is a child of the frame's and went with it, so no
+  // message of the router can name the runs' requests any more.
+  EndConsoleLog(TRUE);
   if (m_pApp) m_pApp->FrameDestroyed(this);
   DeleteRecentLists();
   delete m_pSearchSourceDlg;

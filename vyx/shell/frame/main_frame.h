@@ -293,6 +293,9 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg void OnLoadSession();
   afx_msg void OnSaveSession();
   afx_msg void OnImportFormats();
+  // The console log runs of every frame not yet let go (a frame that goes
+  // lets go of its own).
+  static int GetConsoleLogRunCount();
 
  private:
   struct ConsoleLogRun;

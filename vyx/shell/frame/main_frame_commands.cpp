@@ -5,6 +5,7 @@
 // current processor, the disassembly mode, the view fonts, the tab size and
 // the display formats); the online books viewer and the console log test's
 // worker thread.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +51,8 @@ const DWORD kHomeBufferSize = 260;
 const INT_PTR kShellStartFailed = 32;
 
 INT_PTR StartWithShell(const char *path) { return vyx_shell_host::shell_open(path); }
+// The console log runs of every frame not yet let go.
+std::atomic<int> g_console_log_runs{0};
 CMainFrame::ShellStartProc g_shell_start = &StartWithShell;
 
 // The display formats' style ids, in the order they are handed over.
@@ -386,12 +389,15 @@ void CMainFrame::OnConsoleLog() {
     made.request.SetLength(step.length);
   }
   m_consoleLogs.push_back(run);
+  g_console_log_runs++;
   run->worker = std::thread([router, run] {
     for (ConsoleLogRun::Step &step : run->steps) router->DBEE_IORequest(CDBE_Param(), CDBE_Param(&step.request));
   });
 }
 
 BOOL CMainFrame::IsConsoleLogRunning() const { return m_consoleLogs.empty() ? FALSE : TRUE; }
+
+int CMainFrame::GetConsoleLogRunCount() { return g_console_log_runs.load(); }
 
 // The workers are waited for; a router that still waits for the GUI thread
 // releases them first (shutting down, as closing does).
@@ -405,7 +411,10 @@ void CMainFrame::EndConsoleLog(BOOL bRouterGone) {
     if (router && !was_shutting_down) router->SetShuttingDown(FALSE);
   }
   if (!bRouterGone && router) return;
-  for (ConsoleLogRun *run : m_consoleLogs) delete run;
+  for (ConsoleLogRun *run : m_consoleLogs) {
+    delete run;
+    g_console_log_runs--;
+  }
   m_consoleLogs.clear();
 }
 

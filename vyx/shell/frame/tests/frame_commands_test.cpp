@@ -835,6 +835,22 @@ TEST_F(FrameCommandsTest, ClosingDuringTheConsoleLogEndsItsWorkerFirst) {
   EXPECT_TRUE(RoutedRequests().empty());
 }
 
+// A frame whose window goes without closing (the router stays) ends its
+// console log's worker and lets go of the run all the same.
+TEST_F(FrameCommandsTest, AFrameDestroyedWithoutClosingLetsGoOfItsConsoleLog) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  unit->SetRunning(true);
+  site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Console), unit);
+  int before = CMainFrame::GetConsoleLogRunCount();
+  Command(ID_CONSOLE_LOG);
+  ASSERT_EQ(CMainFrame::GetConsoleLogRunCount(), before + 1);
+  frame_.Destroy();
+  ASSERT_EQ(MainFrame(), nullptr);
+  EXPECT_EQ(CMainFrame::GetConsoleLogRunCount(), before);
+}
+
 // ------------------------------------------------------------------ update
 TEST_F(FrameCommandsTest, WithoutATargetOnlyTheRestrictedCommandsAreEnabled) {
   EXPECT_FALSE(Grayed(MenuState(ID_FILE_EXIT)));
@@ -956,6 +972,17 @@ TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
       last = bOn;
     }
   };
+  // The scratch log is named by the process id, which a later run may get
+  // again: only the lines of this run count.
+  auto logged = [] {
+    std::ifstream log(testkit::dump_log_path());
+    std::string line;
+    int lines = 0;
+    while (std::getline(log, line))
+      if (line.find("32001") != std::string::npos) lines++;
+    return lines;
+  };
+  const int before = logged();
   for (int pass = 0; pass < 50; pass++) {
     Probe probe;
     probe.m_nID = kNoRow;
@@ -964,12 +991,7 @@ TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
     EXPECT_FALSE(probe.last);
   }
   EXPECT_TRUE(boxes.boxes().empty());
-  std::ifstream log(testkit::dump_log_path());
-  std::string line;
-  int lines = 0;
-  while (std::getline(log, line))
-    if (line.find("32001") != std::string::npos) lines++;
-  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(logged(), before + 1);
 }
 
 }  // namespace frame_commands_test

@@ -578,6 +578,32 @@ TEST_F(TraceMessageTest, ObtainingTheObjectsStartsTheRunControl) {
   EXPECT_EQ(run_.Handle(), log[1].first);
 }
 
+// A second request replaces the processor's objects and hands the earlier
+// ones back to the engine; objects answered again are kept.
+TEST_F(TraceMessageTest, ASecondRequestHandsTheEarlierObjectsBack) {
+  Obtain();
+  CDBE_TraceBufferControl buffer;
+  CDBE_TraceRunControl run;
+  auto released = [] {
+    std::vector<unsigned long> handles;
+    for (const testkit::EngineCall &call : FakeEngineControl::Log())
+      if (call.dispid == 5) handles.push_back(call.first);
+    return handles;
+  };
+  EngineScript request;
+  request.fill = FakeEngineControl::PutList(2, {&buffer, &run});
+  FakeEngineControl::Script(35, request);
+  EXPECT_EQ(1, Send(0x2B75));
+  EXPECT_EQ(&buffer, processor_->GetTraceBufferControl());
+  EXPECT_EQ(&run, processor_->GetTraceRunControl());
+  EXPECT_EQ((std::vector<unsigned long>{buffer_.Handle(), run_.Handle()}), released());
+  FakeEngineControl::Reset();
+  FakeEngineControl::Script(35, request);
+  EXPECT_EQ(1, Send(0x2B75));
+  EXPECT_TRUE(released().empty());
+  EXPECT_EQ(&buffer, processor_->GetTraceBufferControl());
+}
+
 TEST_F(TraceMessageTest, ATargetWithoutTraceRefusesTheObjects) {
   EngineScript refused;
   refused.action = EngineScript::fail;

@@ -1142,9 +1142,11 @@ TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
 
 namespace views_window_test {
 
-// The help key opens the view's topic with a help-context command: 116 for
-// a source view with a unit, 115 for a disassembly view with a unit, 117
-// without a unit; other keys are not taken.
+// The help key, which the application hands to the view, opens the view's
+// topic with a help-context command: 116 for a source view with a unit, 115
+// for a disassembly view with a unit, 117 without a unit; other keys are not
+// taken.  The view's own message filter leaves every key to the application
+// (one help call per key press).
 TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
   CTEV3View *source = SourceView({"x"}, unit_);
   CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
@@ -1166,7 +1168,9 @@ TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
     SCOPED_TRACE(c.topic);
     int calls = app->m_nHelpCalls;
     MSG message = {c.view->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
-    EXPECT_EQ(c.view->PreTranslateMessage(&message) != FALSE, c.taken);
+    EXPECT_FALSE(c.view->PreTranslateMessage(&message));
+    EXPECT_EQ(app->m_nHelpCalls, calls);
+    EXPECT_EQ(c.view->HandleHelpKey(&message), c.taken);
     EXPECT_EQ(app->m_nHelpCalls, calls + (c.taken ? 1 : 0));
     if (c.taken) {
       EXPECT_EQ(app->m_dwLastHelpData, c.topic);
