@@ -34,6 +34,10 @@ void CAppTextViewHost::ClearStatusPosition() {
   if (CMainFrame *frame = Frame()) frame->ClearStatusPosition();
 }
 
+void CAppTextViewHost::UpdateTraceMenu() {
+  if (CMainFrame *frame = Frame()) frame->UpdateTraceMenu();
+}
+
 bool CAppTextViewHost::IsConnected() {
   CMainFrame *frame = Frame();
   return frame && frame->GetConnectedTarget() != nullptr;

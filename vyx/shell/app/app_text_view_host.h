@@ -30,6 +30,7 @@ class CAppTextViewHost : public ITextViewHost {
   void ShowSearchSource(CUnit *pUnit, CTEV3View *pView, const CString &text) override;
   CRouter *GetRouter() override;
   INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) override;
+  void UpdateTraceMenu() override;
 
  private:
   CMainFrame *Frame() const;

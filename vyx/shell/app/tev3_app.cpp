@@ -10,6 +10,7 @@
 #include "config_pages.h"
 #include "dll_update.h"
 #include "dump_log.h"
+#include "frame_file_dialogs.h"
 #include "helpers.h"
 #include "host_settings.h"
 #include "main_frame.h"
@@ -119,6 +120,10 @@ void CTEV3App::FrameDestroyed(CMainFrame *pFrame) {
 }
 
 INT_PTR CTEV3App::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
+
+INT_PTR CTEV3App::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) {
+  return RunFrameFileDialog(kind, pParent, rPath);
+}
 
 // ------------------------------------------------------------------ start-up
 int CTEV3App::ConnectModeOf(const CAppCommandLineInfo &info) {

@@ -141,6 +141,8 @@ class CTEV3App : public CWinApp,
   INT_PTR RunFlashDownloadDlg(CWnd *pParent) override;
   INT_PTR RunSetSourcePathDlg(CMainFrame *pFrame) override;
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
+  // ---- frame_file_dialogs.cpp: the session and format file dialogs
+  INT_PTR RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -6,7 +6,7 @@
 // the automation root of the Command Line Interface view, the trace support
 // library, the thread that runs the windows, and the dialogs above the frame
 // that it opens (Search Source, Search Memory, Flash Download, Set Source
-// Path, the Configure Interface sheet).
+// Path, the Configure Interface sheet, the session and format file dialogs).
 #ifndef VYX_SHELL_FRAME_FRAME_HOST_H
 #define VYX_SHELL_FRAME_FRAME_HOST_H
 
@@ -99,6 +99,13 @@ class IFrameHost {
   // Runs the modal sheet "Configure Interface" over the frame's settings;
   // the sheet's answer, or -1 when the host has no sheet.
   virtual INT_PTR ShowConfigureInterface(CMainFrame *) { return -1; }
+
+  // ---- main_frame_commands.cpp: Load Session, Save Session, Import Formats
+  // The file dialogs of the frame's session and format commands, run
+  // modally over the frame by the application: IDOK with the chosen path in
+  // rPath, else the dialog's answer (IDCANCEL from a host without them).
+  enum FileDialogKind { kLoadSessionFile, kSaveSessionFile, kImportFormatsFile };
+  virtual INT_PTR RunFileDialog(FileDialogKind, CWnd *, CString &) { return IDCANCEL; }
 };
 
 #endif

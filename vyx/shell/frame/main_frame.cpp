@@ -125,6 +125,9 @@ ON_COMMAND(ID_HELP_USING, OnHelpUsing)
 ON_COMMAND(ID_HELP_ONLINE_BOOKS, OnOnlineBooks)
 ON_COMMAND(ID_ADD_WATCH, OnAddWatch)
 ON_COMMAND(ID_CONSOLE_LOG, OnConsoleLog)
+ON_COMMAND(ID_FILE_LOAD_SESSION, OnLoadSession)
+ON_COMMAND(ID_FILE_SAVE_SESSION, OnSaveSession)
+ON_COMMAND(ID_FILE_IMPORT_FORMATS, OnImportFormats)
 ON_COMMAND_RANGE(ID_PROCVIEW_REGISTERS, ID_PROCVIEW_REGISTERS, OnProcessorView)
 ON_COMMAND_RANGE(ID_PROCVIEW_WATCH, ID_PROCVIEW_WATCH, OnProcessorView)
 ON_COMMAND_RANGE(ID_PROCVIEW_VARIABLES, ID_PROCVIEW_VARIABLES, OnProcessorView)
@@ -233,7 +236,9 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
 }
 
 CMainFrame::~CMainFrame() {
-  EndConsoleLog(FALSE);
+  // The router's window is a child of the frame's and went with it, so no
+  // message of the router can name the runs' requests any more.
+  EndConsoleLog(TRUE);
   if (m_pApp) m_pApp->FrameDestroyed(this);
   DeleteRecentLists();
   delete m_pSearchSourceDlg;

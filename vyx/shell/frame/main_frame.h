@@ -287,6 +287,15 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg void OnAddWatch();
   afx_msg void OnNothing(UINT nID);
   afx_msg void OnConsoleLog();
+  // ---- main_frame_commands.cpp: Load Session, Save Session and Import
+  // Formats (the application's file dialogs, then the session or format
+  // operation with the chosen path; nothing when cancelled).
+  afx_msg void OnLoadSession();
+  afx_msg void OnSaveSession();
+  afx_msg void OnImportFormats();
+  // The console log runs of every frame not yet let go (a frame that goes
+  // lets go of its own).
+  static int GetConsoleLogRunCount();
 
  private:
   struct ConsoleLogRun;

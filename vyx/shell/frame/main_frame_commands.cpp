@@ -1,9 +1,11 @@
-// The main frame's command handlers: the File, Processor Views, System
+// The main frame's command handlers: the File (the session and format
+// files through the application's file dialogs), Processor Views, System
 // Views, Execute, Options, Window and Help menus and the commands without a
 // menu entry; the services other parts call (the disassembly view of the
 // current processor, the disassembly mode, the view fonts, the tab size and
 // the display formats); the online books viewer and the console log test's
 // worker thread.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,6 +51,8 @@ const DWORD kHomeBufferSize = 260;
 const INT_PTR kShellStartFailed = 32;
 
 INT_PTR StartWithShell(const char *path) { return vyx_shell_host::shell_open(path); }
+// The console log runs of every frame not yet let go.
+std::atomic<int> g_console_log_runs{0};
 CMainFrame::ShellStartProc g_shell_start = &StartWithShell;
 
 // The display formats' style ids, in the order they are handed over.
@@ -159,6 +163,23 @@ void CMainFrame::OnSaveMemory() {
   CProcessor *processor = CurrentProcessor();
   ISiteDialogs *dialogs = SiteDialogs();
   if (processor && dialogs) dialogs->RunSaveMemoryDlg(processor->GetEngineProcessor());
+}
+
+// The session and format files: the application's file dialog over the
+// frame, then the operation with the chosen path.
+void CMainFrame::OnLoadSession() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kLoadSessionFile, this, path) == IDOK) LoadSession(path, 1);
+}
+
+void CMainFrame::OnSaveSession() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kSaveSessionFile, this, path) == IDOK) SaveSession(path);
+}
+
+void CMainFrame::OnImportFormats() {
+  CString path;
+  if (m_pApp && m_pApp->RunFileDialog(IFrameHost::kImportFormatsFile, this, path) == IDOK) ImportFormats(path);
 }
 
 void CMainFrame::OnReloadImage() {
@@ -368,12 +389,15 @@ void CMainFrame::OnConsoleLog() {
     made.request.SetLength(step.length);
   }
   m_consoleLogs.push_back(run);
+  g_console_log_runs++;
   run->worker = std::thread([router, run] {
     for (ConsoleLogRun::Step &step : run->steps) router->DBEE_IORequest(CDBE_Param(), CDBE_Param(&step.request));
   });
 }
 
 BOOL CMainFrame::IsConsoleLogRunning() const { return m_consoleLogs.empty() ? FALSE : TRUE; }
+
+int CMainFrame::GetConsoleLogRunCount() { return g_console_log_runs.load(); }
 
 // The workers are waited for; a router that still waits for the GUI thread
 // releases them first (shutting down, as closing does).
@@ -387,7 +411,10 @@ void CMainFrame::EndConsoleLog(BOOL bRouterGone) {
     if (router && !was_shutting_down) router->SetShuttingDown(FALSE);
   }
   if (!bRouterGone && router) return;
-  for (ConsoleLogRun *run : m_consoleLogs) delete run;
+  for (ConsoleLogRun *run : m_consoleLogs) {
+    delete run;
+    g_console_log_runs--;
+  }
   m_consoleLogs.clear();
 }
 

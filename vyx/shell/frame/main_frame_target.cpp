@@ -162,14 +162,25 @@ void CMainFrame::OnConfigureTarget() {
   std::unique_ptr<CDBE_Environment> copy(new CDBE_Environment(*environment));
   if (obtained) router->DeleteItem(environment);
 
+  // What the reset loses is kept in the instance subtree: the docking
+  // state, the images, the action points and the views.
   SaveSizeBarState(m_pApp->GetSettings().GetInstanceName());
+  WriteImages();
+  SaveActionPoints();
   m_pSiteMan->SaveViewStates();
   ResetDebugState();
   m_pSiteMan->OpenSystemView(SYSVIEW_Control);
   ApplyTargetEnvironment(copy.get());
   copy.reset();
   m_pSiteMan->RestoreViews();
-  if (images_loaded) VYXMessageBox(IDS_RELOAD_LAST_IMAGE, MB_YESNO, UINT(-1));
+  // The images come back only when the user wants them; the action points
+  // are restored either way (those of the images only with them).
+  if (images_loaded && VYXMessageBox(IDS_RELOAD_LAST_IMAGE, MB_YESNO, UINT(-1)) == IDYES) {
+    ReadImages();
+    RestoreActionPoints(1);
+  } else {
+    RestoreActionPoints(0);
+  }
   m_bEnvironmentHeld = 0;
 }
 

@@ -307,6 +307,11 @@ LRESULT CMainFrame::OnTraceObtainObjects(WPARAM, LPARAM) {
   CDBE_Index index(0);
   CDBE_TraceBufferControl *buffer = dynamic_cast<CDBE_TraceBufferControl *>(list.GetNextValue(index).GetObject());
   CDBE_TraceRunControl *run = dynamic_cast<CDBE_TraceRunControl *>(list.GetNextValue(index).GetObject());
+  // The objects of an earlier request are the engine's to release.
+  if (CDBE_TraceBufferControl *earlier = processor->GetTraceBufferControl(); earlier && earlier != buffer)
+    router->DeleteItem(earlier);
+  if (CDBE_TraceRunControl *earlier = processor->GetTraceRunControl(); earlier && earlier != run)
+    router->DeleteItem(earlier);
   processor->SetTraceBufferControl(buffer);
   processor->SetTraceRunControl(run);
   if (!run) return 0;

@@ -6,6 +6,7 @@
 #include "processor.h"
 #include "status_words.h"
 #include "tev3_file.h"
+#include "text_view_host.h"
 
 IMPLEMENT_DYNCREATE(CTEV3Doc, CDocument)
 
@@ -56,6 +57,7 @@ void CTEV3Doc::SetContents(CImage *pImage, CProcessor *pProcessor, CTEV3File *pF
       m_nLineCount = pFile->GetEngineFile() ? static_cast<long>(pFile->GetEngineFile()->GetSize()) : 0;
   }
   if (m_pView) m_pView->SetMode(m_nMode);
+  if (ITextViewHost *host = GetTextViewHost()) host->UpdateTraceMenu();
 }
 
 int CTEV3Doc::SetMode(int nMode, int nRow) {

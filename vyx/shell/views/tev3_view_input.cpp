@@ -342,8 +342,9 @@ LRESULT CTEV3View::OnNcHitTest(CPoint point) {
 }
 
 BOOL CTEV3View::PreTranslateMessage(MSG *pMsg) {
+  // The help key is the application's to give to a view (HandleHelpKey),
+  // before its general help key: it never reaches the view here.
   if (m_tooltip.m_hWnd) m_tooltip.RelayEvent(pMsg);
-  if (HandleHelpKey(pMsg)) return TRUE;
   return CScrollingView::PreTranslateMessage(pMsg);
 }
 

@@ -3,7 +3,8 @@
 // engine calls, the command availability and the action point list come
 // from there): the view settings, the main frame's caret position pane and
 // connection, the value evaluation of the tooltips, the Search Source
-// dialog, the router the Add Watch dialog works with and the Set PC dialog.
+// dialog, the router the Add Watch dialog works with, the Set PC dialog
+// and the main frame's trace menu.
 // The application installs it; a test installs one of its own.
 #ifndef VYX_SHELL_VIEWS_TEXT_VIEW_HOST_H
 #define VYX_SHELL_VIEWS_TEXT_VIEW_HOST_H
@@ -42,6 +43,9 @@ class ITextViewHost {
   virtual CRouter *GetRouter() = 0;
   // The Set PC dialog shown modally on a filled request; IDOK to send it.
   virtual INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) = 0;
+  // A document's contents were set (after the document's menu became the
+  // menu bar): the main frame's trace menu is rebuilt on the bar.
+  virtual void UpdateTraceMenu() = 0;
 };
 
 void SetTextViewHost(ITextViewHost *host);

@@ -7,6 +7,9 @@
 #include <set>
 
 #include "engine_fixture.h"
+#ifdef VYX_REAL_SHELL
+#include "trace_stand_in.h"
+#endif
 
 namespace router_dispatcher_test {
 
@@ -203,8 +206,24 @@ TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) 
   EXPECT_EQ(record.deleted, std::vector<std::string>{"after reset"});
 }
 
-// Tracing and its commands are the trace support's, kept by the fake frame.
-#ifndef VYX_REAL_SHELL
+#ifdef VYX_REAL_SHELL
+// Tracing switched on and off through the frame's trace support over the
+// trace library's stand-in, which answers that it did.
+TEST_F(RouterDispatcherTest, TheTracingRequestSwitchesTheFramesTracing) {
+  HMODULE trace = router_test::TraceStandIn();
+  ASSERT_NE(trace, nullptr);
+  frame_.SetTraceLibrary(trace);
+  router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
+  EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
+  EXPECT_TRUE(MainFrame()->IsTracingEnabled());
+  EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
+  EXPECT_FALSE(MainFrame()->IsTracingEnabled());
+  EXPECT_EQ(router_test::TraceCalls(trace),
+            (std::vector<std::string>{"Trace_EnableTracing(1)", "Trace_EnableTracing(0)"}));
+  frame_.SetTraceLibrary(nullptr);
+}
+#else
+// Tracing and its commands, kept by the fake frame.
 TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) {
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);

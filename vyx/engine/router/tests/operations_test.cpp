@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#ifdef VYX_REAL_SHELL
+#include "trace_stand_in.h"
+#endif
 
 namespace router_operations_test {
 
@@ -421,15 +424,26 @@ TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
-#ifndef VYX_REAL_SHELL
+#ifdef VYX_REAL_SHELL
+  // Tracing switched on through the frame's trace support over the trace
+  // library's stand-in.
+  HMODULE trace = router_test::TraceStandIn();
+  ASSERT_NE(trace, nullptr);
+  frame_.SetTraceLibrary(trace);
+  router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
+  ASSERT_EQ(MainFrame()->EnableTracing(TRUE), 1);
+  router_test::TraceStandIn();  // its calls forgotten
+#else
   frame_.tracing = TRUE;
 #endif
   FakeEngineControl::Script(17, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
-#ifndef VYX_REAL_SHELL
-  // Tracing is the trace support's, which the shell does not run yet.
+#ifdef VYX_REAL_SHELL
+  EXPECT_EQ(router_test::TraceCalls(trace), (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
+  frame_.SetTraceLibrary(nullptr);
+#else
   EXPECT_EQ(frame_.tracing_started, 1);
   EXPECT_EQ(frame_.tracing_stopped, 1);
 #endif

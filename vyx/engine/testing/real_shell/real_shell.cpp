@@ -1,6 +1,7 @@
 #include "real_shell.h"
 
 #include "config_pages.h"
+#include "frame_file_dialogs.h"
 #include "instance_settings.h"
 #include "plain_neighbours.h"
 #include "router.h"
@@ -42,6 +43,9 @@ CDumpLog *TestFrameHost::GetDumpLog() {
 void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
 void TestFrameHost::HideSplash() { CSplashWnd::HideSplash(); }
 INT_PTR TestFrameHost::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
+INT_PTR TestFrameHost::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) {
+  return RunFrameFileDialog(kind, pParent, rPath);
+}
 
 CCmdTarget *TestFrameHost::GetActiveObject() const { return settings_ ? settings_->GetActiveObject() : nullptr; }
 void TestFrameHost::SetActiveObject(CCmdTarget *pObject) { GetSettings().SetActiveObject(pObject); }

@@ -65,6 +65,8 @@ class TestFrameHost : public IFrameHost {
   void FrameDestroyed(CMainFrame *) override {}
   // The shell's own Configure Interface sheet.
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
+  // The shell's own session and format file dialogs.
+  INT_PTR RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) override;
 
   // The trace library the frame is given (none unless a test sets one).
   HMODULE trace_library = nullptr;

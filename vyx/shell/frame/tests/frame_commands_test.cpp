@@ -8,19 +8,26 @@
 // toolbars' through TB_GETSTATE.
 #include <gtest/gtest.h>
 
+#include <dlgs.h>
+
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
+#include "engine_requests.h"
 #include "helpers.h"
+#include "instance_settings.h"
 #include "main_frame.h"
 #include "site_tables.h"
 #include "view_control_requests.h"
 #include "vyx_resources.h"
+#include "window_harness.h"
 
 namespace frame_commands_test {
 
@@ -352,6 +359,100 @@ TEST_F(FrameCommandsTest, ToolboxAndProfilingButtonAreNotYetImplemented) {
   }
 }
 
+// ------------------------------------------------------------------ session and format files
+// The session and format commands over the shell's own file dialogs, which
+// the harness drives: a path typed and OK, or Cancel.  The files live in a
+// scratch folder; the instance subtree a load fills is emptied afterwards.
+class SessionFileCommandsTest : public FrameCommandsTest {
+ protected:
+  void SetUp() override {
+    FrameCommandsTest::SetUp();
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    folder_ = std::string(temp) + "vyx_frame_session_files_" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(folder_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm"}) ::DeleteFileA(File(name).c_str());
+    ::RemoveDirectoryA(folder_.c_str());
+    if (frame_.Host()) {
+      CInstanceSettings &settings = frame_.Host()->GetSettings();
+      settings.DeleteInstanceKey();
+      settings.SetSessionPath(settings.GetDefaultSessionPath());
+    }
+    FrameCommandsTest::TearDown();
+  }
+  std::string File(const char *name) const { return folder_ + "\\" + name; }
+  std::string SessionPath() { return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionPath()); }
+  // The command run with its dialog answered: the path typed and OK, or
+  // Cancel (an empty path); whether the dialog of that title came.
+  bool Choose(UINT id, const char *title, const std::string &path) {
+    testkit::DialogDriver driver;
+    driver.on_caption(title, [path](HWND dialog) {
+      if (path.empty()) {
+        testkit::click(dialog, IDCANCEL);
+        return;
+      }
+      HWND box = ::GetDlgItem(dialog, cmb13);
+      if (!box) box = ::GetDlgItem(dialog, edt1);
+      ::SetWindowTextA(box, path.c_str());
+      testkit::click(dialog, IDOK);
+    });
+    Command(id);
+    return driver.handled() == 1;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothing) {
+  std::string path = File("chosen.ses");
+  std::ofstream(path, std::ios::binary)
+      << "[Interface\\General]\r\ndwTarget Connection=2\r\n[Interface\\SourcePaths]\r\nPaths=src\r\n";
+  std::string before = SessionPath();
+  ASSERT_TRUE(Choose(ID_FILE_LOAD_SESSION, "Load Session", ""));
+  EXPECT_EQ(SessionPath(), before);
+  EXPECT_EQ(MainFrame()->GetTargetConnection(), 1);
+  ASSERT_TRUE(Choose(ID_FILE_LOAD_SESSION, "Load Session", path));
+  EXPECT_EQ(SessionPath(), path);
+  EXPECT_EQ(MainFrame()->GetTargetConnection(), 2);
+  ASSERT_EQ(MainFrame()->GetSourceDirectoryList().GetSize(), 1);
+  EXPECT_EQ(std::string(MainFrame()->GetSourceDirectoryList().GetAt(0)), "src");
+}
+
+TEST_F(SessionFileCommandsTest, SaveSessionWritesTheChosenFileAndCancelWritesNothing) {
+  std::string path = File("saved.ses");
+  std::string before = SessionPath();
+  ASSERT_TRUE(Choose(ID_FILE_SAVE_SESSION, "Save Session", ""));
+  EXPECT_EQ(::GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(Choose(ID_FILE_SAVE_SESSION, "Save Session", path));
+  std::ifstream saved(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Interface\\General]"), std::string::npos);
+  EXPECT_EQ(SessionPath(), before);  // saving does not change the current session
+}
+
+TEST_F(SessionFileCommandsTest, ImportFormatsImportsTheChosenFileAndCancelImportsNothing) {
+  std::string path = File("user.sdm");
+  std::ofstream(path, std::ios::binary) << "formats";
+  std::vector<std::string> imported;
+  testkit::FakeDisplayFormatControl::Script(9, [&imported](LONG_PTR first, LONG_PTR) {
+    CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
+    imported.push_back(record->files);
+    std::strcpy(record->result, "1 format imported");
+  });
+  {
+    testkit::MessageBoxSink boxes;
+    ASSERT_TRUE(Choose(ID_FILE_IMPORT_FORMATS, "Import Formats", ""));
+    EXPECT_TRUE(imported.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+  testkit::MessageBoxSink boxes({IDOK});
+  ASSERT_TRUE(Choose(ID_FILE_IMPORT_FORMATS, "Import Formats", path));
+  EXPECT_EQ(imported, std::vector<std::string>{path});
+  EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"1 format imported"});
+}
+
 // ------------------------------------------------------------------ Configure Target
 TEST_F(FrameCommandsTest, ARefusedTargetChoiceResetsNothingAndAsksNothing) {
   ConnectTarget();
@@ -387,6 +488,165 @@ TEST_F(FrameCommandsTest, AFatalErrorHeldTheEnvironmentForOneReconfiguration) {
   FakeEngineControl::Script(32, refuse);
   Command(ID_OPTIONS_TARGET);
   EXPECT_EQ(EngineCalls(32), 1);
+}
+
+// Configure Target over a target of one processor ("core", with its
+// default thread): the engine's choice (32) answers an environment of the
+// test's own, the connection (6) and the target's load (7) connect the same
+// target again.
+class ConfigureTargetTest : public FrameCommandsTest {
+ protected:
+  void SetUp() override {
+    FrameCommandsTest::SetUp();
+    thread_.SetParent(&core_);
+    core_.SetDefaultThread(&thread_);
+    target_.AddProcessor(&core_);
+    image_.SetProcessor(&core_);
+    QuietFormats();
+  }
+  void TearDown() override {
+    if (MainFrame()) MainFrame()->ResetDebugState();
+    FrameCommandsTest::TearDown();
+  }
+  // The connected processor's formats import without a word.
+  static void QuietFormats() {
+    testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+      if (record) reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
+    });
+  }
+  void ScriptReconfiguration() {
+    EngineScript choose;
+    choose.fill = FakeEngineControl::PutSingle(2, &chosen_);
+    FakeEngineControl::Script(32, choose);
+    EngineScript load;
+    EngineEvent event;
+    event.kind = testkit::EE_GotTargetConfig;
+    CDBE_Target *target = &target_;
+    CDBE_Processor *core = &core_;
+    event.make_container = [target, core]() -> CDBEC_Event * {
+      Populate(target, core);
+      CDBEC_EventList *list = new CDBEC_EventList;
+      list->AddValue(target);
+      return list;
+    };
+    load.events = {event};
+    FakeEngineControl::Script(7, load);
+    QuietFormats();
+  }
+  // The target holds its processor again (the frame's target object empties
+  // the list when it goes).
+  static void Populate(CDBE_Target *target, CDBE_Processor *core) {
+    target->ClearProcessors();
+    target->AddProcessor(core);
+  }
+  std::string StoredImage() {
+    return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionString("Images\\Image_0", "Filename", ""));
+  }
+  int DeletedItems(CQuillet *item) {
+    int n = 0;
+    for (const testkit::EngineCall &call : FakeEngineControl::Log())
+      if (call.dispid == 5 && call.first == item->Handle()) n++;
+    return n;
+  }
+
+  CDBE_Processor core_{"core"};
+  CDBE_Thread thread_{"core thread"};
+  CDBE_Image image_{"app.zof"};
+  CDBE_Environment chosen_;
+};
+
+// With an image loaded the images and the action points are written first;
+// the question's Yes loads the stored image again, No does not.
+TEST_F(ConfigureTargetTest, TheStoredImageIsLoadedAgainOnlyWhenTheUserSaysYes) {
+  core_.AddImage(&image_);
+  struct Case {
+    const char *name;
+    int answer;
+    int loads;  // engine image loads (9)
+  };
+  const Case kCases[] = {{"yes", IDYES, 1}, {"no", IDNO, 0}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Populate(&target_, &core_);
+    ConnectTarget();
+    router_test::ObjectsScope objects(site_man_);
+    ASSERT_NE(MakeImageObject(&image_), nullptr);
+    frame_.Host()->GetSettings().DeleteSessionSection("Images");
+    FakeEngineControl::Reset();
+    ScriptReconfiguration();
+    EngineScript refused;  // the load is refused at once: nothing waits for it
+    refused.action = EngineScript::fail;
+    refused.error_codes = {4098};
+    FakeEngineControl::Script(9, refused);
+    testkit::MessageBoxSink boxes({c.answer, IDOK, IDOK, IDOK});
+    Command(ID_OPTIONS_TARGET);
+    std::vector<std::string> texts = BoxTexts(boxes);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Reload the last image?");
+    EXPECT_EQ(StoredImage(), "app.zof");
+    EXPECT_EQ(EngineCalls(32), 1);
+    EXPECT_EQ(EngineCalls(6), 1);
+    EXPECT_EQ(EngineCalls(9), c.loads);
+    EXPECT_EQ(DeletedItems(&chosen_), 1);  // the engine's environment handed back after the copy
+    MainFrame()->ResetDebugState();
+  }
+}
+
+TEST_F(ConfigureTargetTest, WithoutAnImageNothingIsAskedOrLoaded) {
+  ConnectTarget();
+  router_test::ObjectsScope objects(site_man_);
+  FakeEngineControl::Reset();
+  ScriptReconfiguration();
+  testkit::MessageBoxSink boxes;
+  Command(ID_OPTIONS_TARGET);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_EQ(EngineCalls(9), 0);
+  EXPECT_EQ(StoredImage(), "");
+  EXPECT_NE(MainFrame()->GetConnectedTarget(), nullptr);
+}
+
+// A running processor that cannot be stopped (the user keeps the debugger):
+// the engine's environment is handed back and nothing else happens.
+TEST_F(ConfigureTargetTest, ProcessorsThatAreNotStoppedEndTheCommand) {
+  core_.AddImage(&image_);
+  ConnectTarget();
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = UnitOf(&thread_);
+  ASSERT_NE(unit, nullptr);
+  CTarget *connected = MainFrame()->GetConnectedTarget();
+  unit->SetRunning(true);
+  thread_.SetRunning(true);
+  FakeEngineControl::Reset();
+  ScriptReconfiguration();
+  EngineScript refused;
+  refused.action = EngineScript::fail;
+  refused.error_codes = {4098};
+  FakeEngineControl::Script(19, refused);
+  testkit::MessageBoxSink boxes({IDNO, IDOK, IDOK});
+  MainFrame()->OnConfigureTarget();  // the update disables it while a processor runs
+  thread_.SetRunning(false);
+  unit->SetRunning(false);
+  std::vector<std::string> texts = BoxTexts(boxes);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Reload the last image?")), 0);
+  EXPECT_EQ(EngineCalls(19), 1);
+  EXPECT_EQ(DeletedItems(&chosen_), 1);
+  EXPECT_EQ(EngineCalls(6), 0);
+  EXPECT_EQ(MainFrame()->GetConnectedTarget(), connected);
+  EXPECT_EQ(UnitOf(&thread_), unit);  // the objects and their views were not reset
+}
+
+// Configure Target is grayed while the router connects (read from inside
+// the engine's connection) and enabled while it is idle.
+TEST_F(FrameCommandsTest, ConfigureTargetIsGrayedWhileTheRouterConnects) {
+  EXPECT_FALSE(Grayed(MenuState(ID_OPTIONS_TARGET)));
+  UINT during = 0;
+  EngineScript connect;
+  connect.fill = [this, &during](CQuillet *, CQuillet *) { during = MenuState(ID_OPTIONS_TARGET); };
+  FakeEngineControl::Script(6, connect);
+  ConnectTarget();
+  EXPECT_TRUE(Grayed(during));
+  EXPECT_FALSE(Grayed(MenuState(ID_OPTIONS_TARGET)));
 }
 
 // ------------------------------------------------------------------ help
@@ -569,6 +829,22 @@ TEST_F(FrameCommandsTest, ClosingDuringTheConsoleLogEndsItsWorkerFirst) {
   EXPECT_TRUE(RoutedRequests().empty());
 }
 
+// A frame whose window goes without closing (the router stays) ends its
+// console log's worker and lets go of the run all the same.
+TEST_F(FrameCommandsTest, AFrameDestroyedWithoutClosingLetsGoOfItsConsoleLog) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  unit->SetRunning(true);
+  site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Console), unit);
+  int before = CMainFrame::GetConsoleLogRunCount();
+  Command(ID_CONSOLE_LOG);
+  ASSERT_EQ(CMainFrame::GetConsoleLogRunCount(), before + 1);
+  frame_.Destroy();
+  ASSERT_EQ(MainFrame(), nullptr);
+  EXPECT_EQ(CMainFrame::GetConsoleLogRunCount(), before);
+}
+
 // ------------------------------------------------------------------ update
 TEST_F(FrameCommandsTest, WithoutATargetOnlyTheRestrictedCommandsAreEnabled) {
   EXPECT_FALSE(Grayed(MenuState(ID_FILE_EXIT)));
@@ -690,6 +966,17 @@ TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
       last = bOn;
     }
   };
+  // The scratch log is named by the process id, which a later run may get
+  // again: only the lines of this run count.
+  auto logged = [] {
+    std::ifstream log(testkit::dump_log_path());
+    std::string line;
+    int lines = 0;
+    while (std::getline(log, line))
+      if (line.find("32001") != std::string::npos) lines++;
+    return lines;
+  };
+  const int before = logged();
   for (int pass = 0; pass < 50; pass++) {
     Probe probe;
     probe.m_nID = kNoRow;
@@ -698,12 +985,7 @@ TEST_F(FrameCommandsTest, AnIdWithoutARowIsDisabledAndLoggedOnceWithoutABox) {
     EXPECT_FALSE(probe.last);
   }
   EXPECT_TRUE(boxes.boxes().empty());
-  std::ifstream log(testkit::dump_log_path());
-  std::string line;
-  int lines = 0;
-  while (std::getline(log, line))
-    if (line.find("32001") != std::string::npos) lines++;
-  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(logged(), before + 1);
 }
 
 }  // namespace frame_commands_test

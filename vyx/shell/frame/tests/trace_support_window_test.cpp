@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "action_pt.h"
 #include "engine_fixture.h"
 #include "main_frame.h"
 #include "png_image.h"
@@ -322,6 +323,61 @@ TEST_F(TraceTest, ASecondInitialisationAddsNoSecondMenu) {
   EXPECT_EQ(std::vector<int>{at[0]}, PositionsOf(ProcessorViews(), "&Trace"));
 }
 
+// Configure Prizm and View Prizm State need Prizm trace (state 1), Kelvane
+// Help any trace state, whatever the command availability says.
+TEST_F(TraceTest, ThePrizmCommandsFollowTheTraceState) {
+  struct Probe : public CCmdUpdate {
+    BOOL enabled = -1;
+    void Enable(BOOL bOn) override { enabled = bOn; }
+  };
+  struct Case {
+    bool xstral;
+    int state;
+    BOOL prizm;  // 33990 and 33992
+    BOOL help;   // 33993
+  };
+  const Case kCases[] = {{false, 1, TRUE, TRUE}, {true, 2, FALSE, TRUE}};
+  UseLibrary(CurrentLibrary());
+  InstallKelvane();
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.state);
+    SetAnswer(CurrentLibrary(), "Trace_InitTraceControl", 1);
+    Connect(kTraceTarget, true, c.xstral);
+    ASSERT_EQ(c.state, Frame()->GetTraceState());
+    for (UINT id : {ID_TRACE_CONFIGURE_PRIZM, ID_TRACE_PRIZM_STATE, ID_TRACE_HELP}) {
+      Probe probe;
+      probe.m_nID = id;
+      Frame()->OnUpdateCommandUI(&probe);
+      EXPECT_EQ(id == ID_TRACE_HELP ? c.help : c.prizm, probe.enabled) << id;
+    }
+  }
+}
+
+// A document's menu that becomes the menu bar gets the trace menu when the
+// frame is asked to rebuild it (as a document's contents are set), with
+// the trace state's enables; the frame's own menu keeps its one popup.
+TEST_F(TraceTest, TheTraceMenuIsBuiltOnADocumentsMenuBar) {
+  ConnectPrizm();
+  HMENU own = MenuBar();
+  HMENU document = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TEVTYPE));
+  ASSERT_NE(nullptr, document);
+  ASSERT_TRUE(PositionsOf(::GetSubMenu(document, 2), "&Trace").empty());
+  ::SetMenu(Frame()->m_hWnd, document);
+  Frame()->UpdateTraceMenu();
+  std::vector<int> at = PositionsOf(ProcessorViews(), "&Trace");
+  ASSERT_EQ(1u, at.size());
+  EXPECT_FALSE(ItemAt(ProcessorViews(), at[0]).grayed);
+  Item help = ItemById(HelpMenu(), ID_TRACE_HELP);
+  EXPECT_EQ("&Kelvane Help", help.text);
+  EXPECT_FALSE(help.grayed);
+  Frame()->UpdateTraceMenu();  // again: nothing is added twice
+  EXPECT_EQ(1u, PositionsOf(ProcessorViews(), "&Trace").size());
+  EXPECT_EQ(1u, PositionsOf(HelpMenu(), "&Kelvane Help").size());
+  ::SetMenu(Frame()->m_hWnd, own);
+  ::DestroyMenu(document);
+  EXPECT_EQ(1u, PositionsOf(ProcessorViews(), "&Trace").size());
+}
+
 // ------------------------------------------------------------------ tracing on and off
 TEST_F(TraceTest, EnablingTracingTellsTheUnitsTraceView) {
   ConnectPrizm();
@@ -520,6 +576,32 @@ TEST_F(TraceMessageTest, ObtainingTheObjectsStartsTheRunControl) {
   EXPECT_EQ(engine_.processor.Handle(), log[0].first);
   EXPECT_EQ(2, log[1].dispid);
   EXPECT_EQ(run_.Handle(), log[1].first);
+}
+
+// A second request replaces the processor's objects and hands the earlier
+// ones back to the engine; objects answered again are kept.
+TEST_F(TraceMessageTest, ASecondRequestHandsTheEarlierObjectsBack) {
+  Obtain();
+  CDBE_TraceBufferControl buffer;
+  CDBE_TraceRunControl run;
+  auto released = [] {
+    std::vector<unsigned long> handles;
+    for (const testkit::EngineCall &call : FakeEngineControl::Log())
+      if (call.dispid == 5) handles.push_back(call.first);
+    return handles;
+  };
+  EngineScript request;
+  request.fill = FakeEngineControl::PutList(2, {&buffer, &run});
+  FakeEngineControl::Script(35, request);
+  EXPECT_EQ(1, Send(0x2B75));
+  EXPECT_EQ(&buffer, processor_->GetTraceBufferControl());
+  EXPECT_EQ(&run, processor_->GetTraceRunControl());
+  EXPECT_EQ((std::vector<unsigned long>{buffer_.Handle(), run_.Handle()}), released());
+  FakeEngineControl::Reset();
+  FakeEngineControl::Script(35, request);
+  EXPECT_EQ(1, Send(0x2B75));
+  EXPECT_TRUE(released().empty());
+  EXPECT_EQ(&buffer, processor_->GetTraceBufferControl());
 }
 
 TEST_F(TraceMessageTest, ATargetWithoutTraceRefusesTheObjects) {
@@ -724,6 +806,43 @@ TEST_F(TraceMessageTest, MessageSevenASwitchesTracing) {
 // The main window with the Control Monitor, Output and Registers bars
 // docked, trace state 1 and the trace menu built, written as
 // vyx_frame_views.png beside the test programs (kept).
+// The record the unit's Registers view gets from a bar of the program's
+// frame: the frame's capability flag and, after the breakpoints, the engine
+// object of each watchpoint.
+TEST_F(TraceTest, TheRegistersRecordCarriesTheCapabilityFlagAndTheWatchpoints) {
+  site_host_.view_host = Frame();
+  testkit::RecordingViewControl::Reset();
+  testkit::RecordingViewControl::Answer(VIEW_Init, SITEMAN_Ok);
+  Connect(0, false, false);
+  CProcessor *processor = ProcessorObjectOf(&engine_.processor);
+  ASSERT_NE(nullptr, processor);
+  CUnit *unit = MakeUnit(&engine_.thread);
+  ASSERT_EQ(SITEMAN_Ok, site_man_->SetCurrentUnit(unit, processor));
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "0x8000", unit, 0, "", FALSE, 0, 1, ""));
+  CActionPt *watchpoint = action_points().GetAt(0);
+  ASSERT_NE(nullptr, watchpoint);
+  ASSERT_NE(nullptr, watchpoint->GetDBEObject());
+  Frame()->SetCapabilityFlag(TRUE);
+  long capability = -1;
+  std::vector<void *> watchpoints;
+  INT_PTR breakpoints = -1;
+  testkit::RecordingViewControl::OnRequest([&](long code, LONG_PTR data, long) {
+    if (code != VIEW_Init) return;
+    const tagVIEW_INIT_RECORD *live = reinterpret_cast<const tagVIEW_INIT_RECORD *>(data);
+    if (live->target != unit) return;
+    capability = live->capability_flag;
+    breakpoints = live->breakpoints.GetSize();
+    for (INT_PTR i = 0; i < live->watchpoints.GetSize(); ++i) watchpoints.push_back(live->watchpoints.GetAt(i));
+  });
+  ASSERT_EQ(SITEMAN_Ok, site_man_->OpenProcessorView(unit, PROCVIEW_Registers));
+  testkit::RecordingViewControl::OnRequest(nullptr);
+  EXPECT_EQ(1, capability);
+  EXPECT_EQ(0, breakpoints);
+  EXPECT_EQ(std::vector<void *>{watchpoint->GetDBEObject()}, watchpoints);
+  Frame()->SetCapabilityFlag(FALSE);
+  while (CActionPt *point = action_points().GetAt(0)) action_points().RemoveSilently(point);
+}
+
 TEST_F(TraceTest, TheMainWindowWithItsViewBarsAndTheTraceMenu) {
   site_host_.view_host = Frame();
   testkit::RecordingViewControl::Reset();

@@ -79,6 +79,7 @@ class FakeViewHost : public ITextViewHost {
     set_pc_shown.push_back(shown);
     return set_pc_answer;
   }
+  void UpdateTraceMenu() override { trace_menu_updates++; }
   struct SetPCShown {
     CDBE_Thread *thread;
     unsigned long long pc;
@@ -95,6 +96,7 @@ class FakeViewHost : public ITextViewHost {
   std::vector<std::string> searches;
   std::vector<SetPCShown> set_pc_shown;
   INT_PTR set_pc_answer = IDOK;
+  int trace_menu_updates = 0;
 };
 
 class MainFrame : public CMDIFrameWnd {
@@ -1140,9 +1142,11 @@ TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
 
 namespace views_window_test {
 
-// The help key opens the view's topic with a help-context command: 116 for
-// a source view with a unit, 115 for a disassembly view with a unit, 117
-// without a unit; other keys are not taken.
+// The help key, which the application hands to the view, opens the view's
+// topic with a help-context command: 116 for a source view with a unit, 115
+// for a disassembly view with a unit, 117 without a unit; other keys are not
+// taken.  The view's own message filter leaves every key to the application
+// (one help call per key press).
 TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
   CTEV3View *source = SourceView({"x"}, unit_);
   CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, unit_);
@@ -1164,13 +1168,26 @@ TEST_F(ViewWindowTest, HelpKeyOpensTheViewsTopic) {
     SCOPED_TRACE(c.topic);
     int calls = app->m_nHelpCalls;
     MSG message = {c.view->m_hWnd, WM_KEYDOWN, c.key, 0, 0, {0, 0}};
-    EXPECT_EQ(c.view->PreTranslateMessage(&message) != FALSE, c.taken);
+    EXPECT_FALSE(c.view->PreTranslateMessage(&message));
+    EXPECT_EQ(app->m_nHelpCalls, calls);
+    EXPECT_EQ(c.view->HandleHelpKey(&message), c.taken);
     EXPECT_EQ(app->m_nHelpCalls, calls + (c.taken ? 1 : 0));
     if (c.taken) {
       EXPECT_EQ(app->m_dwLastHelpData, c.topic);
       EXPECT_EQ(app->m_nLastHelpCommand, UINT(HELP_CONTEXT));
     }
   }
+}
+
+// Each time a document's contents are set the main frame is asked to
+// rebuild its trace menu (the document's menu is the menu bar by then).
+TEST_F(ViewWindowTest, SettingADocumentsContentsRebuildsTheTraceMenu) {
+  int before = view_host_.trace_menu_updates;
+  CTEV3View *view = SourceView({"x"}, unit_);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view_host_.trace_menu_updates, before + 1);
+  view->GetDocument()->SetContents(nullptr, processor_, nullptr, 0);
+  EXPECT_EQ(view_host_.trace_menu_updates, before + 2);
 }
 
 // Dragging the margin's right edge: the margin becomes the icon column
