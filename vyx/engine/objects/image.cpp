@@ -39,12 +39,16 @@ CImage::CImage(CDBE_Image *image)
   ReadLoadOptions();
 }
 
-CImage::~CImage() {
+CImage::~CImage() { Dispose(); }
+
+void CImage::OnDispose() {
   if (m_pEngineImage) {
     if (m_pEngineImage->GetGUIHandle() == this) m_pEngineImage->SetGUIHandle(nullptr);
     if (IEngineRequests *router = Router()) router->DeleteItem(m_pEngineImage);
   }
+  m_pEngineImage = nullptr;
   m_index.RemoveAll();
+  CTargetObj::OnDispose();
 }
 
 void CImage::BuildAddressIndex() {
@@ -175,21 +179,17 @@ short CImage::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CImage::Threads() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  // The collection of ImageThreadItems comes with the automation objects:
-  // until then the client is told that no collection could be made.
-  return objects_auto::NoCollection();
+  return objects_auto::BorrowedCollectionOf(ImageThreadItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::LowLevel() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  // The collection of ImageLowLevelItems, as for Threads.
+  // The collection of ImageLowLevelItems comes with the symbol objects:
+  // until then the client is told that no collection could be made.
   return objects_auto::NoCollection();
 }
 
-LPDISPATCH CImage::Files() {
-  // The collection of ImageFileItems, as for Threads.
-  return objects_auto::NoCollection();
-}
+LPDISPATCH CImage::Files() { return objects_auto::BorrowedCollectionOf(ImageFileItems(this)); }
 
 LPDISPATCH CImage::Functions() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;

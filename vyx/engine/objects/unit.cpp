@@ -51,7 +51,9 @@ CUnit::CUnit(CDBE_Thread *thread)
   ResetMarks();
 }
 
-CUnit::~CUnit() {
+CUnit::~CUnit() { Dispose(); }
+
+void CUnit::OnDispose() {
   for (CSiteDescriptor *&descriptor : m_pDescriptors) {
     delete descriptor;
     descriptor = nullptr;
@@ -65,10 +67,12 @@ CUnit::~CUnit() {
   ITargetObjectHost *host = GetTargetObjectHost();
   if (IActionPointList *points = host ? host->GetActionPtList() : nullptr) points->RemoveAllOfUnit(this);
   if (m_pEngineThread && m_pEngineThread->GetGUIHandle() == this) m_pEngineThread->SetGUIHandle(nullptr);
+  m_pEngineThread = nullptr;
   delete m_pContext;
   m_pContext = nullptr;
   delete m_pEvent;
   m_pEvent = nullptr;
+  CTargetObj::OnDispose();
 }
 
 CString CUnit::GetName() const {

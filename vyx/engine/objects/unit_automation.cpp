@@ -155,9 +155,7 @@ LPDISPATCH CUnit::RegBanks() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  // The collection of these items is made by the automation objects.
-  UnitRegBankItems(this, SiteMan());
-  return NoCollection();
+  return BorrowedCollectionOf(UnitRegBankItems(this, SiteMan()));
 }
 
 LPDISPATCH CUnit::ContextVariable() {
