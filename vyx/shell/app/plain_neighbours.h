@@ -1,7 +1,6 @@
 // Plain forms of the engine's neighbours that the application holds until
-// they are built: a statistics table that keeps no snapshots, dialogs that
-// are not shown (each answers as a cancelled dialog), and an automation
-// root without members.
+// they are built: a statistics table that keeps no snapshots, and dialogs
+// that are not shown (each answers as a cancelled dialog).
 #ifndef VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 #define VYX_SHELL_APP_PLAIN_NEIGHBOURS_H
 
@@ -34,7 +33,5 @@ class CNoSiteDialogs : public ISiteDialogs {
   INT_PTR RunSaveMemoryDlg(CDBE_Processor *) override { return IDCANCEL; }
   BOOL RunSaveFileDlg(LPCSTR, DWORD, LPCSTR, CString &) override { return FALSE; }
 };
-
-class CPlainAutomationRoot : public CCmdTarget {};
 
 #endif

@@ -18,6 +18,7 @@
 
 #include "action_point_host.h"
 #include "action_pt_list.h"
+#include "app_automation_host.h"
 #include "app_text_view_host.h"
 #include "frame_host.h"
 #include "framework.h"
@@ -116,7 +117,7 @@ class CTEV3App : public CWinApp,
   CString GetInstanceName() const override { return CInstanceSettings::GetInstanceName(); }
   CCmdTarget *GetActiveObject() const override { return CInstanceSettings::GetActiveObject(); }
   void SetActiveObject(CCmdTarget *pObject) override { CInstanceSettings::SetActiveObject(pObject); }
-  CCmdTarget *NewAutomationRoot() override { return new CPlainAutomationRoot; }
+  CCmdTarget *NewAutomationRoot() override;
   IStatisticTable *NewStatisticTable() override { return new CEmptyStatisticTable; }
   ISiteFrame *GetMainFrame() override;
   IViewHost *GetViewHost() override;
@@ -167,6 +168,7 @@ class CTEV3App : public CWinApp,
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
   CAppTextViewHost m_textViewHost;
+  CAppAutomationHost m_automationHost;
 };
 
 #endif

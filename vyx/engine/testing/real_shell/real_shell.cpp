@@ -1,5 +1,6 @@
 #include "real_shell.h"
 
+#include "auto_proxy.h"
 #include "config_pages.h"
 #include "instance_settings.h"
 #include "plain_neighbours.h"
@@ -45,7 +46,7 @@ INT_PTR TestFrameHost::ShowConfigureInterface(CMainFrame *pFrame) { return RunCo
 
 CCmdTarget *TestFrameHost::GetActiveObject() const { return settings_ ? settings_->GetActiveObject() : nullptr; }
 void TestFrameHost::SetActiveObject(CCmdTarget *pObject) { GetSettings().SetActiveObject(pObject); }
-CCmdTarget *TestFrameHost::NewAutomationRoot() { return new CPlainAutomationRoot; }
+CCmdTarget *TestFrameHost::NewAutomationRoot() { return new CTEV3AutoProxy; }
 
 void RealRouterHost::HideSplash() { CSplashWnd::HideSplash(); }
 
