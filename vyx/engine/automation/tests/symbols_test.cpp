@@ -18,7 +18,7 @@ enum { kVariableType = 3, kVariableAccess = 4, kClassFunctions = 3, kLowLevelFor
 enum { kEntryType = 3, kEntryParams = 4, kEntryThread = 5, kEntryContextGetProcessor = 0x10002 };
 enum { kPositionStatusThroughSymbol = 0x10006, kPositionStatusThroughEntry = 0x20006 };
 enum { kScopeThread = 2, kScopeLocalVars = 3 };
-enum { kExpressionGetName = 7, kExpressionGetSize = 9 };
+enum { kExpressionParent = 2, kExpressionGetName = 7, kExpressionGetSize = 9 };
 
 class SymbolsTest : public SymbolsFixture {
  protected:
@@ -314,6 +314,22 @@ TEST_F(StackTest, AScopeValueTheEngineFreedCountsAsNone) {
   EXPECT_EQ(0, CallNumber(value.get(), kExpressionGetSize));
   EXPECT_EQ(846u, Reported());
   EXPECT_EQ("", CallText(value.get(), kExpressionGetName));
+}
+
+TEST_F(StackTest, TheParentOfAScopeValueIsNotGivenBackByItsNewObject) {
+  MakeStack({{"int $SYMBOL(void)", 0}});
+  CDBE_Value *structure = Own(new CDBE_Value("s"));
+  CDBE_Value *member = Own(new CDBE_Value("s.a"));
+  member->SetParent(structure);
+  scope_.GetValues(DBE_VARSCOPE_Locals)->AddValue(member);
+  Held context(CallObject(Unit(), kUnitContextVariable));
+  Held locals(CallObject(context.get(), kScopeLocalVars));
+  Held value(ItemOf(locals.get(), 0));
+  Held parent(CallObject(value.get(), kExpressionParent));
+  ASSERT_TRUE(parent);
+  EXPECT_EQ("s", CallText(parent.get(), kExpressionGetName));
+  parent.reset();
+  EXPECT_EQ(0, EngineCallsOn(kDeleteItem, structure)) << "the scope's value stays the scope's";
 }
 
 }  // namespace symbol_cases
