@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "automation_objects.h"
 #include "engine_requests.h"
 #include "helpers.h"
 #include "object_automation.h"
@@ -150,6 +151,20 @@ unsigned long ImageAsmLineItems(CImage *image, unsigned long long address, long 
 
 // ------------------------------------------------------------------ automation
 
+namespace {
+
+// An owning collection of new symbol objects made by the automation
+// objects; AUTO_NoCollection when it cannot be made.
+template <class E>
+LPDISPATCH SymbolCollectionOf(LPDISPATCH (IAutomationObjects::*make)(const std::vector<E *> &),
+                              const std::vector<E *> &symbols) {
+  IAutomationObjects *objects = GetAutomationObjects();
+  LPDISPATCH collection = objects ? (objects->*make)(symbols) : nullptr;
+  return collection ? collection : objects_auto::NoCollection();
+}
+
+}  // namespace
+
 // Dispatch ids 1 to 13 in this order.
 BEGIN_DISPATCH_MAP(CImage, CTargetObj)
 DISP_PROPERTY_EX(CImage, "Handle", GetHandle, SetNotSupported, VT_I4)
@@ -184,29 +199,24 @@ LPDISPATCH CImage::Threads() {
 
 LPDISPATCH CImage::LowLevel() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  // The collection of ImageLowLevelItems comes with the symbol objects:
-  // until then the client is told that no collection could be made.
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::LowLevelCollection, ImageLowLevelItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::Files() { return objects_auto::BorrowedCollectionOf(ImageFileItems(this)); }
 
 LPDISPATCH CImage::Functions() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Function *> items = ImageFunctionItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::FunctionCollection, ImageFunctionItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::Variables() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Variable *> items = ImageVariableItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::VariableCollection, ImageVariableItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::Classes() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Class *> items = ImageClassItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::ClassCollection, ImageClassItems(m_pEngineImage));
 }
 
 void CImage::SetCmdLine(LPCSTR text) {
