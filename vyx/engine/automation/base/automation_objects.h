@@ -1,0 +1,19 @@
+// How the target objects make the automation objects of the layers above
+// them (contexts, stack entries, expressions, processor properties, memory
+// blocks, symbol collections): through this one interface, which the
+// automation library implements and installs at start-up (the program, and
+// the test fixtures that need it).  Members are added per kind of object,
+// each block marked with the files that implement it.
+#ifndef VYX_ENGINE_AUTOMATION_BASE_AUTOMATION_OBJECTS_H
+#define VYX_ENGINE_AUTOMATION_BASE_AUTOMATION_OBJECTS_H
+
+class IAutomationObjects {
+ public:
+  virtual ~IAutomationObjects() = default;
+};
+
+// The installed implementation (null until one is installed).
+void SetAutomationObjects(IAutomationObjects *objects);
+IAutomationObjects *GetAutomationObjects();
+
+#endif
