@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "auto_objects.h"
 #include "router_fixture.h"
 #include "statistics.h"
 #include "test_doubles.h"
@@ -76,6 +77,7 @@ class AutomationFixture : public router_test::RouterFixture {
 
   void SetUp() override {
     RouterFixture::SetUp();
+    InstallAutomationObjects();
     site_host_.make_statistic_table = [this] { return new CStatisticStore(&router_host_); };
     MakeSiteMan();
     ASSERT_EQ(Make(), ROUTER_Ok);
@@ -118,6 +120,17 @@ class AutomationFixture : public router_test::RouterFixture {
     }
     testkit::FakeEngineControl::Script(kExpandList, script);
   }
+  // The next listing of the internal variables answers "$statistics",
+  // whose expansion answers the counters (the router asks for the list
+  // twice: the caller's, then its own to refresh the table).
+  void ScriptInternalVariables(std::vector<CQuillet *> counters) {
+    frame_.connected_target = &target_;
+    testkit::FakeEngineControl::Script(kInternalList, testkit::EngineScript());
+    testkit::EngineScript fresh;
+    fresh.fill = testkit::FakeEngineControl::PutList(2, {StatisticsValue()});
+    testkit::FakeEngineControl::Script(kInternalList, fresh);
+    ScriptExpansion(std::move(counters));
+  }
   // Snapshot 0 refreshed from the counters, as the router does it.
   void RefreshWith(std::vector<CQuillet *> counters) {
     ScriptExpansion(std::move(counters));
@@ -153,6 +166,7 @@ class AutomationFixture : public router_test::RouterFixture {
 
   CUnit *unit_ = nullptr;
   CDBE_Thread *thread_ = nullptr;
+  CDBE_Target target_;
 
  private:
   std::vector<std::unique_ptr<CDBE_Processor>> processors_;

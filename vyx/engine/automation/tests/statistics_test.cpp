@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "automation_fixture.h"
+#include "site_descriptor.h"
+#include "site_tables.h"
+#include "statistics_auto.h"
 #include "status_words.h"
 #include "tev3err.h"
 
@@ -163,6 +166,131 @@ TEST_F(StatisticTableTest, LoadingAnImageDropsTheNamedSnapshots) {
   CProcessor *processor = MakeProcessor(&unit_processor_);
   site_man_->LoadImage("image.axf", &processor, 1, 0, 0, FALSE, FALSE);
   EXPECT_EQ(Table().GetCount(), 1u);
+}
+
+// ------------------------------------------------------------------ the root's members
+
+// The ids of the collection's members.
+enum { kCount = 1, kItem = 2 };
+
+// One object of the statistics collection, as its members answer.
+struct IncShown {
+  std::string name, values, names;
+};
+
+class StatisticMembersTest : public AutomationFixture {
+ protected:
+  // The collection's objects, released after reading.
+  std::vector<IncShown> GetStatistics() {
+    std::vector<IncShown> shown;
+    IDispatch *collection = AutoGetStatistics(site_man_, router_);
+    EXPECT_NE(collection, nullptr);
+    if (!collection) return shown;
+    Answer count;
+    Invoke(collection, kCount, {}, count);
+    for (short i = 0; i < count.result.v.iVal; ++i) {
+      Answer item;
+      Variant index(static_cast<long>(i));
+      Invoke(collection, kItem, {index.v}, item);
+      IDispatch *inc = item.result.v.pdispVal;
+      shown.push_back({TextOf(inc, kGetEntryName), TextOf(inc, kGetEntryValues), TextOf(inc, kGetCycleNames)});
+    }
+    collection->Release();
+    return shown;
+  }
+  BOOL Add(const char *name) { return AutoAddStatEntry(site_man_, router_, name); }
+  BOOL Delete(const char *name) { return AutoDeleteStatEntry(site_man_, router_, name); }
+  // Opens the Debugger Internals view's bar.
+  void OpenInternalsView() {
+    ASSERT_NE(site_frame().OpenBar(site_man_->SystemDescriptor(SYSVIEW_Internals)), nullptr);
+  }
+  // The snapshot names the Debugger Internals view was sent with a code.
+  std::vector<std::string> InternalsEvents(int code) {
+    std::vector<std::string> names;
+    for (const vyx_fakes::BarRequest &request : views().system_requests(
+             SYSVIEW_Internals, code))
+      names.push_back(request.text);
+    return names;
+  }
+};
+
+TEST_F(StatisticMembersTest, AddStatEntryComparesOnlyTheNamedSnapshots) {
+  EXPECT_FALSE(Add("A")) << "before the first refresh";
+  struct Step {
+    const char *name;
+    BOOL answer;
+  };
+  const Step steps[] = {{"$statistics", TRUE}, {"A", TRUE}, {"A", FALSE}, {"", FALSE}};
+  for (const Step &step : steps) {
+    ScriptInternalVariables({Counter("$statistics.Cycles", 25)});
+    EXPECT_EQ(Add(step.name), step.answer) << step.name;
+  }
+  EXPECT_EQ(Table().GetCount(), 3u);
+}
+
+TEST_F(StatisticMembersTest, GetStatisticsRightAfterAddStatEntryShowsNoIncrease) {
+  ScriptInternalVariables({Counter("$statistics.Instructions", 1000), Counter("$statistics.Cycles", 25)});
+  ASSERT_TRUE(Add("A"));
+  ScriptInternalVariables({Counter("$statistics.Instructions", 1000), Counter("$statistics.Cycles", 25)});
+  std::vector<IncShown> shown = GetStatistics();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].name, "$statistics");
+  EXPECT_EQ(shown[0].values, "1000        25          ");
+  EXPECT_EQ(shown[0].names, "Instruc...  Cycles      ");
+  EXPECT_EQ(shown[1].name, "A");
+  EXPECT_EQ(shown[1].values, "0           0           ");
+  EXPECT_EQ(shown[1].names, std::string(24, ' '));
+}
+
+TEST_F(StatisticMembersTest, IncreasesAreMatchedByPositionAndFewerCountersGiveZero) {
+  ScriptInternalVariables({Counter("$statistics.I", 100), Counter("$statistics.C", 50), Counter("$statistics.X", 7)});
+  ASSERT_TRUE(Add("A"));
+  ScriptInternalVariables({Counter("$statistics.I", 130), Counter("$statistics.C", 45)});
+  std::vector<IncShown> shown = GetStatistics();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].values, "130         45          ");
+  // 130 - 100, 45 - 50, and 0 beyond the live count; the snapshot's count
+  // stays 3.
+  EXPECT_EQ(shown[1].values, "30          -5          0           ");
+}
+
+TEST_F(StatisticMembersTest, LoadingAnImageLeavesOneObject) {
+  ScriptInternalVariables({Counter("$statistics.Cycles", 25)});
+  ASSERT_TRUE(Add("A"));
+  CProcessor *processor = MakeProcessor(&unit_processor_);
+  site_man_->LoadImage("image.axf", &processor, 1, 0, 0, FALSE, FALSE);
+  ScriptInternalVariables({Counter("$statistics.Cycles", 30)});
+  std::vector<IncShown> shown = GetStatistics();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].values, "30          ");
+}
+
+TEST_F(StatisticMembersTest, AnOpenInternalsViewIsToldAndKeepsTheCountersItself) {
+  RefreshWith({Counter("$statistics.Cycles", 25)});
+  OpenInternalsView();
+  EXPECT_TRUE(Add("A"));
+  EXPECT_FALSE(Add("A"));
+  EXPECT_TRUE(Delete("A"));
+  EXPECT_FALSE(Delete("A"));
+  EXPECT_FALSE(Delete("$statistics"));
+  EXPECT_EQ(GetStatistics().size(), 1u);
+  EXPECT_TRUE(EngineCalls(kInternalList).empty()) << "the view's own requests keep snapshot 0 current";
+  EXPECT_EQ(InternalsEvents(SITE_Add), std::vector<std::string>{"A"});
+  EXPECT_EQ(InternalsEvents(SITE_ObjectRemoved), std::vector<std::string>{"A"});
+}
+
+TEST_F(StatisticMembersTest, AFailingExpansionKeepsThePreviousCopy) {
+  ScriptInternalVariables({Counter("$statistics.Cycles", 25)});
+  ASSERT_TRUE(Add("A"));
+  frame_.connected_target = &target_;
+  testkit::FakeEngineControl::Script(kInternalList, testkit::EngineScript());
+  testkit::EngineScript fresh;
+  fresh.fill = testkit::FakeEngineControl::PutList(2, {StatisticsValue()});
+  testkit::FakeEngineControl::Script(kInternalList, fresh);
+  ScriptExpansion({}, 0x1234);
+  std::vector<IncShown> shown = GetStatistics();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].values, "25          ");
 }
 
 }  // namespace
