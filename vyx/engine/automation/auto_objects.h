@@ -7,6 +7,8 @@
 
 class CAutomationObjects : public IAutomationObjects {
  public:
+  // -- memory block (memory.h, memory.cpp)
+  IDispatch *NewMemory(CDBE_Memory *memory) override;
 };
 
 // Installs the one maker (SetAutomationObjects); the program's start-up and

@@ -7,9 +7,18 @@
 #ifndef VYX_ENGINE_AUTOMATION_BASE_AUTOMATION_OBJECTS_H
 #define VYX_ENGINE_AUTOMATION_BASE_AUTOMATION_OBJECTS_H
 
+class CDBE_Memory;
+struct IDispatch;
+
 class IAutomationObjects {
  public:
   virtual ~IAutomationObjects() = default;
+
+  // -- memory block (memory.h, memory.cpp)
+  // The automation object of an engine memory block the router made,
+  // attached to it and handed out with its creation reference; the block
+  // is given back to the router at the object's end.
+  virtual IDispatch *NewMemory(CDBE_Memory *memory) = 0;
 };
 
 // The installed implementation (null until one is installed).
