@@ -18,6 +18,8 @@ class CAutomationObjects : public IAutomationObjects {
   LPDISPATCH FunctionCollection(const std::vector<CDBE_Function *> &functions) override;
   LPDISPATCH VariableCollection(const std::vector<CDBE_Variable *> &variables) override;
   LPDISPATCH ClassCollection(const std::vector<CDBE_Class *> &classes) override;
+  // -- memory block (memory.h, memory.cpp)
+  IDispatch *NewMemory(CDBE_Memory *memory) override;
 };
 
 // Installs the one maker (SetAutomationObjects); the program's start-up and

@@ -241,9 +241,12 @@ LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
     ReportFailure(status);
     return nullptr;
   }
-  // The memory block wrapper comes with the automation objects: the engine
-  // item is given back until then.
-  if (CDBE_Param made = result.GetValueOut()) router->DeleteItem(made);
+  // The memory block's automation object takes the engine item over.
+  CDBE_Param made = result.GetValueOut();
+  CDBE_Memory *memory = made && made.Type() == QC_Memory ? static_cast<CDBE_Memory *>(made) : nullptr;
+  IAutomationObjects *objects = GetAutomationObjects();
+  if (memory && objects) return objects->NewMemory(memory);
+  if (made) router->DeleteItem(made);
   return NoCollection();
 }
 

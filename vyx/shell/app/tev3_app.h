@@ -30,6 +30,7 @@
 #include "shell_site_dialogs.h"
 #include "site_host.h"
 #include "site_man.h"
+#include "statistics.h"
 
 class CAppCommandLineInfo;
 class CCommandState;
@@ -118,7 +119,7 @@ class CTEV3App : public CWinApp,
   CCmdTarget *GetActiveObject() const override { return CInstanceSettings::GetActiveObject(); }
   void SetActiveObject(CCmdTarget *pObject) override { CInstanceSettings::SetActiveObject(pObject); }
   CCmdTarget *NewAutomationRoot() override;
-  IStatisticTable *NewStatisticTable() override { return new CEmptyStatisticTable; }
+  IStatisticTable *NewStatisticTable() override { return new CStatisticStore(this); }
   ISiteFrame *GetMainFrame() override;
   IViewHost *GetViewHost() override;
   ISiteDialogs *GetDialogs() override { return &m_dialogs; }

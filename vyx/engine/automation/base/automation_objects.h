@@ -16,6 +16,7 @@ class CDBE_CallStackEntry;
 class CDBE_Class;
 class CDBE_Function;
 class CDBE_LowLevel;
+class CDBE_Memory;
 class CDBE_Thread;
 class CDBE_Value;
 class CDBE_Variable;
@@ -50,6 +51,11 @@ class IAutomationObjects {
   virtual LPDISPATCH FunctionCollection(const std::vector<CDBE_Function *> &functions) = 0;
   virtual LPDISPATCH VariableCollection(const std::vector<CDBE_Variable *> &variables) = 0;
   virtual LPDISPATCH ClassCollection(const std::vector<CDBE_Class *> &classes) = 0;
+  // -- memory block (memory.h, memory.cpp)
+  // The automation object of an engine memory block the router made,
+  // attached to it and handed out with its creation reference; the block
+  // is given back to the router at the object's end.
+  virtual IDispatch *NewMemory(CDBE_Memory *memory) = 0;
 };
 
 // The installed implementation (null until one is installed).
