@@ -1,6 +1,7 @@
 // The automation root (see auto_proxy.h): its class factory, maps, the
 // collections it hands out, the action points, the current unit, the
-// source search path, trace support and the ACI command.  The image,
+// source search path, trace support, the ACI command, the internal
+// variables, the display formats and the statistics.  The image,
 // memory, session and format members are in auto_proxy_files.cpp.
 #include "auto_proxy.h"
 
@@ -8,8 +9,13 @@
 #include "action_pt_list.h"
 #include "automation_host.h"
 #include "col_object.h"
+#include "expression.h"
+#include "format_obj.h"
+#include "helpers.h"
 #include "object_automation.h"
+#include "router.h"
 #include "site_man.h"
+#include "statistics_auto.h"
 #include "status_words.h"
 #include "target_objects.h"
 #include "unit.h"
@@ -231,13 +237,68 @@ BOOL CTEV3AutoProxy::SetAci(LPCSTR) {
   return FALSE;
 }
 
-// ------------------------------------------------------------------ members of the value and statistics objects
+// ------------------------------------------------------------------ internals, display formats and statistics
 
-// The expressions, display-format objects and statistics objects these
-// members hand out are not built yet: each reports that no collection
-// could be made (or answers FALSE).
-LPDISPATCH CTEV3AutoProxy::GetDbgInternals() { return NoCollection(); }
-LPDISPATCH CTEV3AutoProxy::ListFormat(short) { return NoCollection(); }
-LPDISPATCH CTEV3AutoProxy::GetStatistics() { return NoCollection(); }
-BOOL CTEV3AutoProxy::AddStatEntry(LPCSTR) { return FALSE; }
-BOOL CTEV3AutoProxy::DeleteStatEntry(LPCSTR) { return FALSE; }
+namespace {
+
+CRouter *AutomationRouter() {
+  IAutomationHost *host = GetAutomationHost();
+  return host ? host->GetRouter() : nullptr;
+}
+
+// Display formats automation does not list: the printf-style ones and the
+// fixed-point (Q) ones.
+bool IsListedFormat(const CString &key) {
+  if (key.Find("printf") >= 0) return false;
+  CString upper = key;
+  upper.MakeUpper();
+  return !(upper.Left(1) == "Q" || upper.Left(2) == "UQ");
+}
+
+}  // namespace
+
+LPDISPATCH CTEV3AutoProxy::GetDbgInternals() {
+  CColObject *collection = new CColObject(CColObject::kOwning);
+  CRouter *router = AutomationRouter();
+  CDBEC_List list;
+  if (!router || router->GetInternalList(&list) != ROUTER_Ok) {
+    ReportAutoError(AUTO_NoCollection);
+    return collection->GetIDispatch(FALSE);
+  }
+  // Each expression owns its value and gives it back at its end.
+  while (CDBE_Param item = list.GetNextValueOut()) {
+    if (CDBE_Value *value = dynamic_cast<CDBE_Value *>(item.GetObject()))
+      collection->Add(new CExpression(value, CExpression::kUnattached, CExpression::kOwnsValue));
+    else
+      router->DeleteItem(item);
+  }
+  return collection->GetIDispatch(FALSE);
+}
+
+LPDISPATCH CTEV3AutoProxy::ListFormat(short nSize) {
+  CColObject *collection = new CColObject(CColObject::kOwning);
+  CRouter *router = AutomationRouter();
+  CDisplayEnumeration formats;
+  // Without a display-format control there is nothing to enumerate.
+  unsigned long status = router && router->GetEDMCount() > 0
+                             ? router->EDMEnumDisplayFormats(reinterpret_cast<LONG_PTR>(&formats))
+                             : 0;
+  if (status != 8 && status != 32) {
+    ReportAutoError(AUTO_NoCollection);
+    return collection->GetIDispatch(FALSE);
+  }
+  for (int i = 0; i < formats.size(); i++) {
+    CString key, name, parameters;
+    int size = 0, id = 0;
+    if (!formats.get(i, key, name, parameters, size, id)) continue;
+    if ((nSize != -1 && size != nSize) || !IsListedFormat(key)) continue;
+    collection->Add(new CFormatObj(key, name, static_cast<short>(size)));
+  }
+  return collection->GetIDispatch(FALSE);
+}
+
+LPDISPATCH CTEV3AutoProxy::GetStatistics() { return AutoGetStatistics(SiteManager(), AutomationRouter()); }
+BOOL CTEV3AutoProxy::AddStatEntry(LPCSTR lpszName) { return AutoAddStatEntry(SiteManager(), AutomationRouter(), lpszName); }
+BOOL CTEV3AutoProxy::DeleteStatEntry(LPCSTR lpszName) {
+  return AutoDeleteStatEntry(SiteManager(), AutomationRouter(), lpszName);
+}

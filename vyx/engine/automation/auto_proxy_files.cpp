@@ -171,7 +171,8 @@ BSTR CTEV3AutoProxy::ImportFormat(LPCSTR lpszFile, LPCSTR lpszSecond) {
   CString file = Backslashed(lpszFile);
   char result[512] = "";
   IAutomationHost *host = GetAutomationHost();
-  if (CRouter *router = host ? host->GetRouter() : nullptr) {
+  CRouter *router = host ? host->GetRouter() : nullptr;
+  if (router && router->GetEDMCount() > 0) {
     CFormatImportRecord record{file, lpszSecond ? lpszSecond : "", result, 0, 32};
     router->EDMImportFormats(reinterpret_cast<LONG_PTR>(&record));
     result[sizeof result - 1] = '\0';

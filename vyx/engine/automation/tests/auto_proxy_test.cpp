@@ -12,6 +12,10 @@
 #include "app_automation_host.h"
 #include "auto_proxy.h"
 #include "engine_objects_fixture.h"
+#include "expression.h"
+#include "format_obj.h"
+#include "helpers.h"
+#include "statistics.h"
 #include "host_settings.h"
 #include "image.h"
 #include "processor.h"
@@ -30,12 +34,13 @@ using engine_objects_test::TakeText;
 class TestAutomationHost : public IAutomationHost {
  public:
   CSiteMan *GetSiteMan() override { return site_man; }
-  CRouter *GetRouter() override { return nullptr; }
+  CRouter *GetRouter() override { return router; }
   CActionPtList *GetActionPtList() override { return list; }
   IAutomationFrame *GetMainFrame() override { return frame; }
   CString GetDefaultSessionPath() override { return default_session; }
 
   CSiteMan *site_man = nullptr;
+  CRouter *router = nullptr;
   CActionPtList *list = nullptr;
   IAutomationFrame *frame = nullptr;
   CString default_session;
@@ -66,9 +71,12 @@ std::vector<std::string> BoxTexts(const testkit::MessageBoxSink &sink) {
 class AutoProxyTest : public EngineObjectsFixture {
  protected:
   void SetUp() override {
+    // The site manager keeps the program's statistics table.
+    host_.make_statistic_table = [this] { return new CStatisticStore(&router_host_); };
     EngineObjectsFixture::SetUp();
     frame_.SetFrame(main_frame_.Frame());
     auto_host_.site_man = site_man_;
+    auto_host_.router = router_host_.router;
     auto_host_.list = &action_points_;
     auto_host_.frame = &frame_;
     auto_host_.default_session = "root_test_default.ses";
@@ -522,6 +530,96 @@ TEST_F(AutoProxyTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
   EXPECT_EQ("", TakeText(result.bstrVal));
   EXPECT_EQ(S_OK, Call(19, {}));
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSizeAsked) {
+  struct Entry {
+    const char *key;
+    int size;
+  };
+  const std::vector<Entry> entries = {{"dec", 4}, {"myprintf", 4}, {"Q15", 2}, {"uq31", 4}, {"hex", 2}};
+  auto offer = [&entries](long status) {
+    testkit::FakeDisplayFormatControl::Script(6, [entries, status](LONG_PTR first, LONG_PTR) {
+      CDisplayEnumeration *formats = reinterpret_cast<CDisplayEnumeration *>(first);
+      for (const Entry &e : entries) formats->add(e.key, CString(e.key) + " name", "", e.size, 1);
+      formats->setTevErrorReturn(status);
+    });
+  };
+  // The keys of the listed formats (read before the owning collection and
+  // its items go).
+  auto keys = [](LPDISPATCH dispatch) {
+    std::vector<std::string> texts;
+    CColObject *collection = dynamic_cast<CColObject *>(CCmdTarget::FromIDispatch(dispatch));
+    if (!collection) return texts;
+    for (int i = 0; i < collection->GetCount(); i++)
+      if (CFormatObj *format = dynamic_cast<CFormatObj *>(collection->GetAt(i)))
+        texts.push_back(TakeText(format->GetRDIName()));
+    dispatch->Release();
+    return texts;
+  };
+  // The router's default display-format control (the fake one).
+  ASSERT_NE(nullptr, router_host_.router);
+  if (router_host_.router->GetEDMCount() == 0) ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
+  offer(32);
+  EXPECT_EQ((std::vector<std::string>{"dec", "hex"}), keys(CallObject(23, {Int(-1)})));
+  offer(8);
+  EXPECT_EQ((std::vector<std::string>{"hex"}), keys(CallObject(23, {Int(2)})));
+  // An enumeration the control failed: 1102.
+  offer(0);
+  ClearReported();
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(23, {Int(-1)}));
+  EXPECT_EQ(1102u, Reported());
+}
+
+TEST_F(AutoProxyTest, TheInternalVariablesAreExpressionsThatGiveTheirValuesBackAtTheEnd) {
+  std::vector<CDBE_Value *> values;
+  for (const char *name : {"$a", "$b", "$c"}) {
+    values.push_back(Own(new CDBE_Value(name)));
+    values.back()->SetExprString(name);
+  }
+  testkit::EngineScript listed;
+  listed.fill = testkit::FakeEngineControl::PutList(2, {values[0], values[1], values[2]});
+  testkit::FakeEngineControl::Script(22, listed);
+  testkit::FakeEngineControl::Script(22, testkit::EngineScript());  // the statistics' own listing
+  // The values go back to the engine through the objects' engine calls.
+  auto deletions = [this, &values] {
+    int count = 0;
+    for (CDBE_Value *value : values) count += Deletions(value);
+    return count;
+  };
+  LPDISPATCH internals = CallObject(18);
+  ASSERT_NE(nullptr, internals);
+  CColObject *collection = dynamic_cast<CColObject *>(CCmdTarget::FromIDispatch(internals));
+  ASSERT_NE(nullptr, collection);
+  ASSERT_EQ(3, collection->GetCount());
+  for (int i = 0; i < 3; i++) EXPECT_NE(nullptr, dynamic_cast<CExpression *>(collection->GetAt(i)));
+  EXPECT_EQ(0, deletions());
+  internals->Release();
+  EXPECT_EQ(3, deletions());
+}
+
+TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
+  // The live counters, read from the engine's "$statistics" value.
+  CDBE_Value *counter = Own(new CDBE_Value("$statistics.Cycles"));
+  counter->SetExprString("$statistics.Cycles");
+  counter->SetData(25ull);
+  counter->SetValid(true);
+  CDBE_Value *statistics_value = Own(new CDBE_Value("$statistics"));
+  statistics_value->SetExprString("$statistics");
+  statistics_value->SetType(static_cast<tagVAR_TYPE>(64));
+  testkit::EngineScript expansion;
+  expansion.fill = testkit::FakeEngineControl::PutList(2, {counter});
+  testkit::FakeEngineControl::Script(21, expansion);
+  site_man_->GetStatisticTable()->Refresh(statistics_value);
+  // A named snapshot is taken once and deleted once; the collection holds
+  // the live counters and each snapshot.
+  EXPECT_EQ(1, CallNumber(29, {Text("A")}));
+  EXPECT_EQ(0, CallNumber(29, {Text("A")}));
+  LPDISPATCH statistics = CallObject(28);
+  ASSERT_NE(nullptr, statistics);
+  EXPECT_EQ(2u, TakeItems(statistics).size());
+  EXPECT_EQ(1, CallNumber(30, {Text("A")}));
+  EXPECT_EQ(0, CallNumber(30, {Text("A")}));
 }
 
 }  // namespace automation_root_test
