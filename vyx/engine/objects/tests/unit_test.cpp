@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "automation_objects.h"
 #include "banks.h"
 #include "dump_log.h"
 #include "engine_objects_fixture.h"
@@ -519,12 +520,21 @@ TEST_F(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
   CDBE_CallStack *stack = Own(new CDBE_CallStack);
   unit->GetEngineThread()->SetCallStack(stack);
   ClearReported();
-  EXPECT_EQ(nullptr, unit->GetStackEntries(3));
-  EXPECT_EQ(1102u, Reported());  // no collection yet
+  LPDISPATCH entries = unit->GetStackEntries(3);
+  // The collection comes from the automation objects' maker, which the
+  // program's application installs; without it none is made.
+  if (GetAutomationObjects()) {
+    ASSERT_NE(nullptr, entries);
+    EXPECT_EQ(0u, Reported());
+    entries->Release();
+  } else {
+    EXPECT_EQ(nullptr, entries);
+    EXPECT_EQ(1102u, Reported());
+  }
   ASSERT_EQ(1u, Calls("GetData").size());
   EXPECT_EQ(CDBE_Param(stack), Calls("GetData")[0].first);
   unit->SetStackRefresh(0);
-  unit->GetStackEntries(3);
+  if (LPDISPATCH again = unit->GetStackEntries(3)) again->Release();
   EXPECT_EQ(1u, Calls("GetData").size());
 }
 
