@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,21 @@ TEST_F(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTh
   EXPECT_TRUE(IsEqualCLSID(kClsid, CTEV3AutoProxy::factory.m_clsid));
   EXPECT_STREQ("TEV3.Session", CTEV3AutoProxy::factory.m_lpszProgID);
   EXPECT_FALSE(CTEV3AutoProxy::factory.m_bMultiInstance);  // single use
+  // Its registration is the current user's: the program as the class's
+  // local server under the ProgID's class identifier.
+  ASSERT_TRUE(CTEV3AutoProxy::factory.UpdateRegistry(TRUE));
+  char value[128] = "";
+  LONG size = sizeof value;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\TEV3.Session\\CLSID", value, &size));
+  EXPECT_STREQ("{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}", value);
+  size = sizeof value;
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueA(HKEY_CURRENT_USER,
+                           "Software\\Classes\\CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value,
+                           &size));
+  EXPECT_NE(nullptr, std::strstr(value, "vyx_automation_root_tests.exe"));
+  CTEV3AutoProxy::factory.UpdateRegistry(FALSE);
+
   LONG before = AfxOleGetLockCount();
   CCmdTarget *made = CTEV3AutoProxy::factory.OnCreateObject();
   ASSERT_NE(nullptr, dynamic_cast<CTEV3AutoProxy *>(made));
