@@ -575,7 +575,9 @@ TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSi
   };
   // The router's default display-format control (the fake one).
   ASSERT_NE(nullptr, router_host_.router);
-  if (router_host_.router->GetEDMCount() == 0) ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
+  if (router_host_.router->GetEDMCount() == 0) {
+    ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
+  }
   offer(32);
   EXPECT_EQ((std::vector<std::string>{"dec", "hex"}), keys(CallObject(23, {Int(-1)})));
   offer(8);
