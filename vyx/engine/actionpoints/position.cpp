@@ -10,26 +10,33 @@ using namespace objects_auto;
 
 IMPLEMENT_DYNCREATE(CPosition, CCmdTarget)
 
-CPosition::CPosition() : m_pEngineObject(nullptr), m_bAttached(false) { EnableAutomation(); }
+CPosition::CPosition() : m_pEngineObject(nullptr), m_nEngineHandle(0), m_bAttached(false) { EnableAutomation(); }
 
-CPosition::CPosition(CDBE_External *pEngine) : m_pEngineObject(pEngine), m_bAttached(false) {
+CPosition::CPosition(CDBE_External *pEngine)
+    : m_pEngineObject(pEngine), m_nEngineHandle(pEngine ? pEngine->Handle() : 0), m_bAttached(false) {
   EnableAutomation();
   if (pEngine && !pEngine->GetGUIHandle()) {
-    pEngine->SetGUIHandle(this);
+    pEngine->SetGUIHandle(static_cast<CCmdTarget *>(this));
     m_bAttached = true;
   }
 }
 
 CPosition::~CPosition() {
-  if (m_bAttached && m_pEngineObject && CQuillet::IsLiveObject(m_pEngineObject) &&
-      m_pEngineObject->GetGUIHandle() == this)
-    m_pEngineObject->SetGUIHandle(nullptr);
+  CDBE_External *engine = GetLiveEngineObject();
+  if (m_bAttached && engine && engine->GetGUIHandle() == static_cast<CCmdTarget *>(this)) engine->SetGUIHandle(nullptr);
+}
+
+CDBE_External *CPosition::GetLiveEngineObject() const {
+  if (!m_pEngineObject) return nullptr;
+  if (m_nEngineHandle) return CQuillet::FromHandle(m_nEngineHandle) == m_pEngineObject ? m_pEngineObject : nullptr;
+  return CQuillet::IsLiveObject(m_pEngineObject) ? m_pEngineObject : nullptr;
 }
 
 CDBE_Position *CPosition::GetEnginePosition() const {
-  if (!m_pEngineObject) return nullptr;
-  if (m_pEngineObject->Type() == QC_BreakPoint) return static_cast<CDBE_BreakPoint *>(m_pEngineObject)->GetPosition();
-  return dynamic_cast<CDBE_Position *>(m_pEngineObject);
+  CDBE_External *engine = GetLiveEngineObject();
+  if (!engine) return nullptr;
+  if (engine->Type() == QC_BreakPoint) return static_cast<CDBE_BreakPoint *>(engine)->GetPosition();
+  return dynamic_cast<CDBE_Position *>(engine);
 }
 
 BEGIN_DISPATCH_MAP(CPosition, CCmdTarget)
@@ -43,7 +50,7 @@ END_DISPATCH_MAP()
 
 long CPosition::GetHandle() {
   CDBE_Position *position = GetEnginePosition();
-  return HandleOf(position ? static_cast<CQuillet *>(position) : m_pEngineObject);
+  return HandleOf(position ? static_cast<CQuillet *>(position) : GetLiveEngineObject());
 }
 
 LPDISPATCH CPosition::GetAsmLine() {
@@ -76,7 +83,7 @@ LPDISPATCH CPosition::GetSourceLine() {
 }
 
 BOOL CPosition::PosObjectStatus(short nPart) {
-  if (!m_pEngineObject) return FALSE;
+  if (!GetLiveEngineObject()) return FALSE;
   CDBE_Position *position = GetEnginePosition();
   switch (nPart) {
     case 0: return position && position->GetImage();

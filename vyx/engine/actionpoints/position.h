@@ -23,6 +23,11 @@ class CPosition : public CCmdTarget {
   // The engine position the members read: the engine object when it is a
   // position, a breakpoint's position, else null.
   CDBE_Position *GetEnginePosition() const;
+  // The wrapped engine object while the model still has it; null for none
+  // or once the engine freed it (a client may hold the wrapper longer).
+  // Built over an object, the check is by its handle number, so a new
+  // object at the same address is not taken for it.
+  CDBE_External *GetLiveEngineObject() const;
 
   // ------------------------------------------------ automation members (ids 1 to 6)
   long GetHandle();
@@ -38,6 +43,7 @@ class CPosition : public CCmdTarget {
 
  protected:
   CDBE_External *m_pEngineObject;  // the wrapped engine object, or null
+  unsigned long m_nEngineHandle;   // its handle number when built over it, else 0
   bool m_bAttached;                // this object set the engine object's user word
 
   DECLARE_DISPATCH_MAP()

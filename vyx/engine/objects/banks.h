@@ -20,6 +20,10 @@ class CMemBank : public CTargetObj {
   // The user word is set only when a bank is given.
   explicit CMemBank(CDBE_MemBank *bank);
   ~CMemBank() override;
+ protected:
+  void OnDispose() override;
+
+ public:
   CDBE_MemBank *GetEngineBank() const { return m_pEngineBank; }
 
   long GetHandle();
@@ -38,6 +42,10 @@ class CRegBank : public CTargetObj {
   CRegBank();
   explicit CRegBank(CDBE_RegBank *bank);
   ~CRegBank() override;
+ protected:
+  void OnDispose() override;
+
+ public:
   CDBE_RegBank *GetEngineBank() const { return m_pEngineBank; }
 
   long GetHandle();
@@ -58,6 +66,10 @@ class CRegister : public CTargetObj {
   CRegister();
   explicit CRegister(CDBE_Reg *reg);
   ~CRegister() override;
+ protected:
+  void OnDispose() override;
+
+ public:
   CDBE_Reg *GetEngineRegister() const { return m_pEngineReg; }
 
   long GetHandle();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "automation_objects.h"
 #include "engine_requests.h"
 #include "helpers.h"
 #include "object_automation.h"
@@ -39,12 +40,16 @@ CImage::CImage(CDBE_Image *image)
   ReadLoadOptions();
 }
 
-CImage::~CImage() {
+CImage::~CImage() { Dispose(); }
+
+void CImage::OnDispose() {
   if (m_pEngineImage) {
     if (m_pEngineImage->GetGUIHandle() == this) m_pEngineImage->SetGUIHandle(nullptr);
     if (IEngineRequests *router = Router()) router->DeleteItem(m_pEngineImage);
   }
+  m_pEngineImage = nullptr;
   m_index.RemoveAll();
+  CTargetObj::OnDispose();
 }
 
 void CImage::BuildAddressIndex() {
@@ -146,6 +151,20 @@ unsigned long ImageAsmLineItems(CImage *image, unsigned long long address, long 
 
 // ------------------------------------------------------------------ automation
 
+namespace {
+
+// An owning collection of new symbol objects made by the automation
+// objects; AUTO_NoCollection when it cannot be made.
+template <class E>
+LPDISPATCH SymbolCollectionOf(LPDISPATCH (IAutomationObjects::*make)(const std::vector<E *> &),
+                              const std::vector<E *> &symbols) {
+  IAutomationObjects *objects = GetAutomationObjects();
+  LPDISPATCH collection = objects ? (objects->*make)(symbols) : nullptr;
+  return collection ? collection : objects_auto::NoCollection();
+}
+
+}  // namespace
+
 // Dispatch ids 1 to 13 in this order.
 BEGIN_DISPATCH_MAP(CImage, CTargetObj)
 DISP_PROPERTY_EX(CImage, "Handle", GetHandle, SetNotSupported, VT_I4)
@@ -175,38 +194,29 @@ short CImage::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CImage::Threads() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  // The collection of ImageThreadItems comes with the automation objects:
-  // until then the client is told that no collection could be made.
-  return objects_auto::NoCollection();
+  return objects_auto::BorrowedCollectionOf(ImageThreadItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::LowLevel() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  // The collection of ImageLowLevelItems, as for Threads.
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::LowLevelCollection, ImageLowLevelItems(m_pEngineImage));
 }
 
-LPDISPATCH CImage::Files() {
-  // The collection of ImageFileItems, as for Threads.
-  return objects_auto::NoCollection();
-}
+LPDISPATCH CImage::Files() { return objects_auto::BorrowedCollectionOf(ImageFileItems(this)); }
 
 LPDISPATCH CImage::Functions() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Function *> items = ImageFunctionItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::FunctionCollection, ImageFunctionItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::Variables() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Variable *> items = ImageVariableItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::VariableCollection, ImageVariableItems(m_pEngineImage));
 }
 
 LPDISPATCH CImage::Classes() {
   if (!m_pEngineImage) return ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CDBE_Class *> items = ImageClassItems(m_pEngineImage);
-  return objects_auto::NoCollection();
+  return SymbolCollectionOf(&IAutomationObjects::ClassCollection, ImageClassItems(m_pEngineImage));
 }
 
 void CImage::SetCmdLine(LPCSTR text) {

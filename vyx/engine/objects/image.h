@@ -25,6 +25,10 @@ class CImage : public CTargetObj {
   CImage();
   explicit CImage(CDBE_Image *image);
   ~CImage() override;
+ protected:
+  void OnDispose() override;
+
+ public:
 
   CDBE_Image *GetEngineImage() const { return m_pEngineImage; }
 

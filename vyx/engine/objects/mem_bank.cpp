@@ -12,8 +12,12 @@ CMemBank::CMemBank(CDBE_MemBank *bank) : CTargetObj(nullptr, bank, 0), m_pEngine
   if (bank) bank->SetGUIHandle(this);
 }
 
-CMemBank::~CMemBank() {
+CMemBank::~CMemBank() { Dispose(); }
+
+void CMemBank::OnDispose() {
   if (m_pEngineBank && m_pEngineBank->GetGUIHandle() == this) m_pEngineBank->SetGUIHandle(nullptr);
+  m_pEngineBank = nullptr;
+  CTargetObj::OnDispose();
 }
 
 // Dispatch ids 1 to 3 in this order.

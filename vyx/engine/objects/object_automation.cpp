@@ -1,6 +1,9 @@
 // The shared services of the target objects' automation members.
 #include "object_automation.h"
 
+#include <new>
+
+#include "col_object.h"
 #include "command_availability.h"
 #include "object_host.h"
 #include "tev3err.h"
@@ -12,6 +15,24 @@ void ReportAutoError(unsigned long code) { CTEVError(code).ProcessAutoErrorCode(
 LPDISPATCH NoCollection() {
   ReportAutoError(AUTO_NoCollection);
   return nullptr;
+}
+
+LPDISPATCH BorrowedCollection(const std::vector<CCmdTarget *> &items) {
+  CColObject *collection = nullptr;
+  bool made = false;
+  try {
+    collection = new CColObject(CColObject::kBorrowing);
+    for (CCmdTarget *item : items) collection->Add(item);
+    made = true;
+  } catch (CException *e) {
+    e->Delete();
+  } catch (const std::bad_alloc &) {
+  }
+  if (!made) {
+    if (collection) collection->ExternalRelease();
+    return NoCollection();
+  }
+  return collection->GetIDispatch(FALSE);
 }
 
 LPDISPATCH DispatchOf(CCmdTarget *object) { return object ? object->GetIDispatch(TRUE) : nullptr; }

@@ -5,6 +5,8 @@
 #ifndef VYX_ENGINE_OBJECTS_OBJECT_AUTOMATION_H
 #define VYX_ENGINE_OBJECTS_OBJECT_AUTOMATION_H
 
+#include <vector>
+
 #include "framework.h"
 #include "quillet.h"
 #include "status_words.h"
@@ -17,9 +19,16 @@ namespace objects_auto {
 
 // Reports the code to the running automation call (CTEVError).
 void ReportAutoError(unsigned long code);
-// The collections and wrappers of the automation objects are not made yet:
-// reports AUTO_NoCollection and answers the empty object.
+// A collection or wrapper that cannot be made (or whose objects are not
+// built): reports AUTO_NoCollection and answers the empty object.
 LPDISPATCH NoCollection();
+// A borrowing collection of the objects, handed out with its creation
+// reference; AUTO_NoCollection and null when it cannot be made.
+LPDISPATCH BorrowedCollection(const std::vector<CCmdTarget *> &items);
+template <class T>
+LPDISPATCH BorrowedCollectionOf(const std::vector<T *> &items) {
+  return BorrowedCollection(std::vector<CCmdTarget *>(items.begin(), items.end()));
+}
 // The object's IDispatch with one added reference; null for none.
 LPDISPATCH DispatchOf(CCmdTarget *object);
 // A new BSTR of the text.

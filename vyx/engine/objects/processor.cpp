@@ -24,8 +24,12 @@ CProcessor::CProcessor(CDBE_Processor *processor)
   if (processor) processor->SetGUIHandle(this);
 }
 
-CProcessor::~CProcessor() {
+CProcessor::~CProcessor() { Dispose(); }
+
+void CProcessor::OnDispose() {
   if (m_pEngineProcessor && m_pEngineProcessor->GetGUIHandle() == this) m_pEngineProcessor->SetGUIHandle(nullptr);
+  m_pEngineProcessor = nullptr;
+  CTargetObj::OnDispose();
 }
 
 CString CProcessor::GetName() const { return CTEV3Object::GetName(); }
@@ -108,8 +112,7 @@ LPDISPATCH CProcessor::Images() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  // The collection of ProcessorImageItems is made by the automation objects.
-  return NoCollection();
+  return BorrowedCollectionOf(ProcessorImageItems(this));
 }
 
 LPDISPATCH CProcessor::MemoryBanks() {
@@ -117,8 +120,7 @@ LPDISPATCH CProcessor::MemoryBanks() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  ProcessorMemBankItems(this, SiteMan());
-  return NoCollection();
+  return BorrowedCollectionOf(ProcessorMemBankItems(this, SiteMan()));
 }
 
 BOOL CProcessor::CheckDefThread() { return ProcessorHasThreadObject(this); }

@@ -15,8 +15,12 @@ CRegBank::CRegBank(CDBE_RegBank *bank) : CTargetObj(nullptr, bank, 0), m_pEngine
   if (bank) bank->SetGUIHandle(this);
 }
 
-CRegBank::~CRegBank() {
+CRegBank::~CRegBank() { Dispose(); }
+
+void CRegBank::OnDispose() {
   if (m_pEngineBank && m_pEngineBank->GetGUIHandle() == this) m_pEngineBank->SetGUIHandle(nullptr);
+  m_pEngineBank = nullptr;
+  CTargetObj::OnDispose();
 }
 
 std::vector<CRegister *> RegBankRegisterItems(CDBE_RegBank *bank) {
@@ -58,8 +62,5 @@ short CRegBank::GetID() { return static_cast<short>(GetId()); }
 
 LPDISPATCH CRegBank::Registers() {
   if (!m_pEngineBank) return objects_auto::ReportAutoError(AUTO_WrongObject), nullptr;
-  std::vector<CRegister *> items = RegBankRegisterItems(m_pEngineBank);
-  // The collection class comes with the automation objects: until then the
-  // client is told that no collection could be made.
-  return objects_auto::NoCollection();
+  return objects_auto::BorrowedCollectionOf(RegBankRegisterItems(m_pEngineBank));
 }

@@ -15,14 +15,18 @@ CTarget::CTarget(CDBE_Target *target)
   if (target) target->SetGUIHandle(this);
 }
 
-CTarget::~CTarget() {
-  if (!m_pEngineTarget) return;
-  if (m_pEngineTarget->GetGUIHandle() == this) m_pEngineTarget->SetGUIHandle(nullptr);
-  // The processor list is emptied and the engine target handed back to the
-  // engine, which owns it and its processors.
-  m_pEngineTarget->ClearProcessors();
-  if (IEngineRequests *router = objects_auto::Router()) router->DeleteItem(m_pEngineTarget);
-  m_pEngineTarget = nullptr;
+CTarget::~CTarget() { Dispose(); }
+
+void CTarget::OnDispose() {
+  if (m_pEngineTarget) {
+    if (m_pEngineTarget->GetGUIHandle() == this) m_pEngineTarget->SetGUIHandle(nullptr);
+    // The processor list is emptied and the engine target handed back to the
+    // engine, which owns it and its processors.
+    m_pEngineTarget->ClearProcessors();
+    if (IEngineRequests *router = objects_auto::Router()) router->DeleteItem(m_pEngineTarget);
+    m_pEngineTarget = nullptr;
+  }
+  CTargetObj::OnDispose();
 }
 
 int CTarget::GetStatus() const { return 8; }

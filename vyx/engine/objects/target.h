@@ -15,6 +15,10 @@ class CTarget : public CTargetObj {
   // Empties the engine target's processor list and releases the engine
   // target through the router.
   ~CTarget() override;
+ protected:
+  void OnDispose() override;
+
+ public:
 
   // Always 8.
   virtual int GetStatus() const;

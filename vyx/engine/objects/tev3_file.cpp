@@ -41,14 +41,19 @@ CTEV3File::CTEV3File(CDBE_File *file)
   SetName(m_path.Join());
 }
 
-CTEV3File::~CTEV3File() {
+CTEV3File::~CTEV3File() { Dispose(); }
+
+void CTEV3File::OnDispose() {
   IEngineRequests *router = Router();
   if (m_pEngineFile) {
     if (m_pEngineFile->GetGUIHandle() == this) m_pEngineFile->SetGUIHandle(nullptr);
     for (int i = 0; i < m_nEngineRefs && router; i++) router->DeleteItem(m_pEngineFile);
   }
+  m_pEngineFile = nullptr;
+  m_nEngineRefs = 0;
   if (m_pInterleave && router) router->DeleteItem(m_pInterleave);
   m_pInterleave = nullptr;
+  CTargetObj::OnDispose();
 }
 
 void CTEV3File::Interleave(CImage *image) {

@@ -18,10 +18,24 @@ CTEV3Object::CTEV3Object(const char *name, int kind)
 CTEV3Object::CTEV3Object(CDBE_External *engine, int kind)
     : CTEV3Object(engine ? static_cast<const char *>(engine->GetName()) : "", kind) {}
 
-CTEV3Object::~CTEV3Object() {
+CTEV3Object::~CTEV3Object() { Dispose(); }
+
+void CTEV3Object::Discard() {
+  Dispose();
+  ExternalRelease();
+}
+
+void CTEV3Object::Dispose() {
+  if (m_bDisposed) return;
+  m_bDisposed = true;
+  OnDispose();
+}
+
+void CTEV3Object::OnDispose() {
   if (m_nId == 0) return;
   ITargetObjectHost *host = GetTargetObjectHost();
   if (IObjectSite *site_man = host ? host->GetSiteMan() : nullptr) site_man->UnregisterObject(m_nId);
+  m_nId = 0;
 }
 
 void CTEV3Object::Dump() {
@@ -121,8 +135,11 @@ CTargetObj::CTargetObj(CTargetObj *, const char *name, int kind)
 CTargetObj::CTargetObj(CTargetObj *, CDBE_External *engine, int kind)
     : CTEV3Object(engine, kind), m_pParent(nullptr), m_pContainers{}, m_pEngineObject(engine) {}
 
-CTargetObj::~CTargetObj() {
+CTargetObj::~CTargetObj() { Dispose(); }
+
+void CTargetObj::OnDispose() {
   if (m_pParent) m_pParent->RemoveChild(this);
+  m_pParent = nullptr;
   for (int kind = kFirstContainerKind; kind <= kLastContainerKind; kind++)
     if (m_pContainers[kind]) m_pContainers[kind]->RemoveContained(this);
   int position = 0;
@@ -140,6 +157,9 @@ CTargetObj::~CTargetObj() {
   m_children.Clear();
   m_contained.Clear();
   m_linked.Clear();
+  for (int kind = kFirstContainerKind; kind <= kLastContainerKind; kind++) m_pContainers[kind] = nullptr;
+  m_pEngineObject = nullptr;
+  CTEV3Object::OnDispose();
 }
 
 void CTargetObj::SetParent(CTargetObj *parent) { m_pParent = parent; }

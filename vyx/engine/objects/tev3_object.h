@@ -33,8 +33,19 @@ class CTEV3Object : public CCmdTarget {
   CTEV3Object(const char *name, int kind);
   // Takes the engine object's name.
   CTEV3Object(CDBE_External *engine, int kind);
-  // Unregisters the id from the site manager when it is nonzero.
+  // Disposes of the object (below) when that was not done.
   ~CTEV3Object() override;
+
+  // What an owner does in place of deleting the object, which clients may
+  // still hold: dispose of it, then give up the owner's reference.  The
+  // object is freed at its last release.
+  void Discard();
+  // Unlinks the object at once: it leaves the site manager's table and its
+  // relations, and lets go of its engine object, so that its automation
+  // members answer that it wraps none.  Done once; the destructor does it
+  // when nobody did.
+  void Dispose();
+  bool IsDisposed() const { return m_bDisposed; }
 
   // Writes the object's header lines to the dump log.
   virtual void Dump();
@@ -51,10 +62,16 @@ class CTEV3Object : public CCmdTarget {
   void SetId(int id) { m_nId = id; }
 
  protected:
+  // Each class lets go of what it holds, then calls its base's.
+  virtual void OnDispose();
+
   int m_nId;
   CString m_strName;
   int m_nKind;
   unsigned long m_nFlags;
+
+ private:
+  bool m_bDisposed = false;
 };
 
 // A list of object references: slot 0 is never used, an empty slot holds
@@ -102,6 +119,10 @@ class CTargetObj : public CTEV3Object {
   CTargetObj(CTargetObj *parent, CDBE_External *engine, int kind);
   // Undoes every relation so that no other object keeps a reference to it.
   ~CTargetObj() override;
+ protected:
+  void OnDispose() override;
+
+ public:
 
   virtual void SetParent(CTargetObj *parent);
   void ClearParent() { m_pParent = nullptr; }

@@ -40,8 +40,12 @@ CRegister::CRegister(CDBE_Reg *reg) : CTargetObj(nullptr, reg, 0), m_pEngineReg(
   if (reg) reg->SetGUIHandle(this);
 }
 
-CRegister::~CRegister() {
+CRegister::~CRegister() { Dispose(); }
+
+void CRegister::OnDispose() {
   if (m_pEngineReg && m_pEngineReg->GetGUIHandle() == this) m_pEngineReg->SetGUIHandle(nullptr);
+  m_pEngineReg = nullptr;
+  CTargetObj::OnDispose();
 }
 
 // Dispatch ids 1 to 7 in this order.

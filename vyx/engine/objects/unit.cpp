@@ -4,6 +4,7 @@
 #include "unit.h"
 
 #include "action_points.h"
+#include "automation_objects.h"
 #include "dump_log.h"
 #include "image.h"
 #include "object_automation.h"
@@ -46,12 +47,15 @@ CUnit::CUnit(CDBE_Thread *thread)
         m_pDescriptors[kind] = new CSiteDescriptor(*model);
   }
   if (thread) thread->SetGUIHandle(this);
-  // The unit's automation context object is made by the automation objects
-  // when they are present; until then the unit has none.
+  // The unit's automation context object over its thread (none when the
+  // automation objects are not installed).
+  if (IAutomationObjects *objects = GetAutomationObjects()) m_pContext = objects->NewContext(thread);
   ResetMarks();
 }
 
-CUnit::~CUnit() {
+CUnit::~CUnit() { Dispose(); }
+
+void CUnit::OnDispose() {
   for (CSiteDescriptor *&descriptor : m_pDescriptors) {
     delete descriptor;
     descriptor = nullptr;
@@ -65,10 +69,13 @@ CUnit::~CUnit() {
   ITargetObjectHost *host = GetTargetObjectHost();
   if (IActionPointList *points = host ? host->GetActionPtList() : nullptr) points->RemoveAllOfUnit(this);
   if (m_pEngineThread && m_pEngineThread->GetGUIHandle() == this) m_pEngineThread->SetGUIHandle(nullptr);
-  delete m_pContext;
+  m_pEngineThread = nullptr;
+  // A client may still hold the context: the unit gives up its reference.
+  if (m_pContext) m_pContext->ExternalRelease();
   m_pContext = nullptr;
   delete m_pEvent;
   m_pEvent = nullptr;
+  CTargetObj::OnDispose();
 }
 
 CString CUnit::GetName() const {

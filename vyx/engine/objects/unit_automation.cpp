@@ -4,6 +4,7 @@
 // through CTEVError.
 #include <memory>
 
+#include "automation_objects.h"
 #include "banks.h"
 #include "helpers.h"
 #include "image.h"
@@ -155,9 +156,7 @@ LPDISPATCH CUnit::RegBanks() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  // The collection of these items is made by the automation objects.
-  UnitRegBankItems(this, SiteMan());
-  return NoCollection();
+  return BorrowedCollectionOf(UnitRegBankItems(this, SiteMan()));
 }
 
 LPDISPATCH CUnit::ContextVariable() {
@@ -165,10 +164,12 @@ LPDISPATCH CUnit::ContextVariable() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  // Null when the thread has no call stack; otherwise the context variable
-  // wrapper of the automation objects.
+  // Null when the thread has no call stack; otherwise a new context
+  // variable object over the thread's variable scope.
   if (!m_pEngineThread->GetCallStack()) return nullptr;
-  return NoCollection();
+  IAutomationObjects *objects = GetAutomationObjects();
+  if (!objects) return NoCollection();
+  return objects->NewContextVariable(m_pEngineThread->GetVariableScope());
 }
 
 LPDISPATCH CUnit::Context() {
@@ -191,17 +192,19 @@ LPDISPATCH CUnit::GetStackEntries(short count) {
       return nullptr;
     }
   }
-  // The collection of StackEntryItems (stack, count) is made by the
-  // automation objects.
-  static_cast<void>(count);
-  return NoCollection();
+  IAutomationObjects *objects = GetAutomationObjects();
+  LPDISPATCH collection = objects ? objects->StackEntryCollection(StackEntryItems(stack, count)) : nullptr;
+  if (!collection) return NoCollection();
+  return collection;
 }
 
 LPDISPATCH CUnit::CurrentStackEntry() {
   if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
   CDBE_VariableScope *scope = m_pEngineThread ? m_pEngineThread->GetVariableScope() : nullptr;
   if (!m_pEngineThread || !m_pEngineThread->GetCallStack() || !scope || !scope->GetCallStackEntry()) return nullptr;
-  return NoCollection();
+  IAutomationObjects *objects = GetAutomationObjects();
+  if (!objects) return NoCollection();
+  return objects->StackEntryOf(scope->GetCallStackEntry());
 }
 
 LPDISPATCH CUnit::GetProcProperties() {
@@ -209,9 +212,15 @@ LPDISPATCH CUnit::GetProcProperties() {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
-  // The collection of a property object per ReadProcProperty row is made by
-  // the automation objects.
-  return NoCollection();
+  std::vector<std::pair<bool, unsigned long>> properties;
+  for (int number = 0; number < PROCPROP_Count; number++) {
+    ProcPropertyValue property = ReadProcProperty(number, *m_pEngineThread);
+    properties.push_back({property.available, static_cast<unsigned long>(property.value)});
+  }
+  IAutomationObjects *objects = GetAutomationObjects();
+  LPDISPATCH collection = objects ? objects->ProcPropertyCollection(properties) : nullptr;
+  if (!collection) return NoCollection();
+  return collection;
 }
 
 LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
@@ -232,9 +241,12 @@ LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
     ReportFailure(status);
     return nullptr;
   }
-  // The memory block wrapper comes with the automation objects: the engine
-  // item is given back until then.
-  if (CDBE_Param made = result.GetValueOut()) router->DeleteItem(made);
+  // The memory block's automation object takes the engine item over.
+  CDBE_Param made = result.GetValueOut();
+  CDBE_Memory *memory = made && made.Type() == QC_Memory ? static_cast<CDBE_Memory *>(made) : nullptr;
+  IAutomationObjects *objects = GetAutomationObjects();
+  if (memory && objects) return objects->NewMemory(memory);
+  if (made) router->DeleteItem(made);
   return NoCollection();
 }
 
@@ -252,8 +264,14 @@ LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
     ReportFailure(status);
     return nullptr;
   }
-  if (CDBE_Param made = result.GetValueOut()) router->DeleteItem(made);
-  return NoCollection();
+  CDBE_Value *value = dynamic_cast<CDBE_Value *>(result.GetValueOut().GetObject());
+  IAutomationObjects *objects = GetAutomationObjects();
+  if (!value || !objects) {
+    if (value) router->DeleteItem(value);
+    return NoCollection();
+  }
+  // The new expression owns the value: its last release gives it back.
+  return objects->NewExpression(value);
 }
 
 LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {

@@ -164,12 +164,12 @@ int CSiteMan::UnloadImage(CImage *image) {
       continue;
     }
     if (m_pCurrentUnit == unit) m_pCurrentUnit = nullptr;
-    delete unit;
+    unit->Discard();
   }
   // Its source files.
   std::vector<CTEV3File *> files;
   ForImageFiles(image, [&](CTEV3File *file) { files.push_back(file); });
-  for (CTEV3File *file : files) delete file;
+  for (CTEV3File *file : files) file->Discard();
   ReportObjectRemoved(image);
   if (m_pCurrentImage == image) {
     m_pCurrentImage = nullptr;
@@ -177,7 +177,7 @@ int CSiteMan::UnloadImage(CImage *image) {
   }
   IActionPointList *points = ActionPoints();
   if (points) points->UnloadImagePoints(image);
-  delete image;
+  image->Discard();
   if (points) {
     points->ResumeAll();
     points->PurgeInvalid();

@@ -73,7 +73,7 @@ void CSiteMan::ClearSites() {
   for (size_t slot = 1; slot < m_objects.size(); ++slot) {
     CTEV3Object *object = m_objects[slot];
     if (!object) continue;
-    delete object;
+    object->Discard();
     if (slot < m_objects.size()) m_objects[slot] = nullptr;
   }
   std::fill(m_objects.begin(), m_objects.end(), nullptr);

@@ -84,6 +84,13 @@ void release_named_object(HANDLE object);
 // Whether some process holds an object of that name.
 bool named_object_exists(const char *name);
 
+// ------------------------------------------------------------------ automation root (auto_proxy_files.cpp)
+
+// Whether the file can be opened for writing (made when missing, an
+// existing one kept whole, others kept from writing meanwhile); it is
+// closed again at once.
+bool can_open_for_writing(const char *path);
+
 }  // namespace vyx_host
 
 #endif

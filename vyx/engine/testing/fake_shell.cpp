@@ -117,6 +117,7 @@ CCmdTarget *FakeSiteHost::NewAutomationRoot() {
 
 IStatisticTable *FakeSiteHost::NewStatisticTable() {
   statistics.made++;
+  if (make_statistic_table) return make_statistic_table();
   return new FakeStatisticTable(statistics);
 }
 

@@ -8,6 +8,7 @@
 #define VYX_ENGINE_TESTING_FAKE_SHELL_H
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,6 +206,9 @@ class FakeSiteHost : public ITargetObjectHost, public ISiteManHost {
   int roots_made = 0;
   int roots_deleted = 0;
   FakeStatistics statistics;
+  // Makes the statistics tables in place of the recording ones when set
+  // (a test of the program's own table).
+  std::function<IStatisticTable *()> make_statistic_table;
 
  private:
   CCmdTarget *active_object_ = nullptr;

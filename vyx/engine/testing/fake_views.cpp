@@ -31,6 +31,10 @@ void CopySizedRecord(BarRequest &request) {
 
 }  // namespace
 
+// Takes what the request's data points to while it is still alive: the
+// title text, a console event's kind and text, the Memory view's range, the
+// Control view's object records, the Output view's lines and the name of a
+// Debugger Internals snapshot.
 void TakeRequestSnapshot(BarRequest &request) {
   const void *address = request.data;
   if (request.code == VIEW_Title) {
@@ -55,6 +59,11 @@ void TakeRequestSnapshot(BarRequest &request) {
                        request.code == SITE_ObjectLinked || request.code == SITE_Update;
   if (request.view == SYSVIEW_Control && object_report) {
     CopySizedRecord(request);
+  } else if (request.view == SYSVIEW_Internals && (request.code == SITE_Add || request.code == SITE_ObjectRemoved) &&
+             address) {
+    // A statistics snapshot record: its name is the first word, a string.
+    const char *name = *static_cast<const char *const *>(address);
+    request.text = name ? name : "";
   } else if (request.view == SYSVIEW_Output && request.code == SITE_Add && address) {
     const OutputRecordHead *line = static_cast<const OutputRecordHead *>(address);
     request.kind = line->kind;

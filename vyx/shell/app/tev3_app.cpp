@@ -5,6 +5,8 @@
 #include "tev3_app.h"
 
 #include "about_dlg.h"
+#include "auto_objects.h"
+#include "auto_proxy.h"
 #include "command_line.h"
 #include "command_state.h"
 #include "config_pages.h"
@@ -93,7 +95,8 @@ CTEV3App::CTEV3App()
       m_hMutex(nullptr),
       m_dialogs([this] { return m_pSiteMan; }, [this] { return m_pRouter; }),
       m_actionPointHost(*this),
-      m_textViewHost(*this) {
+      m_textViewHost(*this),
+      m_automationHost(*this) {
   for (HICON &icon : m_hIcons) icon = nullptr;
   vyx_shell_host::platform_version(m_version);
   m_pSiteMan->SetHost(this);
@@ -101,11 +104,14 @@ CTEV3App::CTEV3App()
   SetTargetObjectHost(this);
   SetActionPointHost(&m_actionPointHost);
   SetTextViewHost(&m_textViewHost);
+  SetAutomationHost(&m_automationHost);
+  InstallAutomationObjects();
 }
 
 CTEV3App::~CTEV3App() {
   if (m_pMainFrame) m_pMainFrame->ForgetHost();
   if (GetTextViewHost() == &m_textViewHost) SetTextViewHost(nullptr);
+  if (GetAutomationHost() == &m_automationHost) SetAutomationHost(nullptr);
   if (GetActionPointHost() == &m_actionPointHost) SetActionPointHost(nullptr);
   if (GetTargetObjectHost() == this) SetTargetObjectHost(nullptr);
 }
@@ -124,6 +130,10 @@ INT_PTR CTEV3App::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigu
 INT_PTR CTEV3App::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) {
   return RunFrameFileDialog(kind, pParent, rPath);
 }
+
+// The automation root "TEV3.Session" (the Command Line Interface view holds
+// one).
+CCmdTarget *CTEV3App::NewAutomationRoot() { return new CTEV3AutoProxy; }
 
 // ------------------------------------------------------------------ start-up
 int CTEV3App::ConnectModeOf(const CAppCommandLineInfo &info) {

@@ -18,17 +18,18 @@
 
 #include "action_point_host.h"
 #include "action_pt_list.h"
+#include "app_automation_host.h"
 #include "app_text_view_host.h"
 #include "frame_host.h"
 #include "framework.h"
 #include "instance_settings.h"
 #include "object_host.h"
-#include "plain_neighbours.h"
 #include "router.h"
 #include "router_host.h"
 #include "shell_site_dialogs.h"
 #include "site_host.h"
 #include "site_man.h"
+#include "statistics.h"
 
 class CAppCommandLineInfo;
 class CCommandState;
@@ -116,8 +117,8 @@ class CTEV3App : public CWinApp,
   CString GetInstanceName() const override { return CInstanceSettings::GetInstanceName(); }
   CCmdTarget *GetActiveObject() const override { return CInstanceSettings::GetActiveObject(); }
   void SetActiveObject(CCmdTarget *pObject) override { CInstanceSettings::SetActiveObject(pObject); }
-  CCmdTarget *NewAutomationRoot() override { return new CPlainAutomationRoot; }
-  IStatisticTable *NewStatisticTable() override { return new CEmptyStatisticTable; }
+  CCmdTarget *NewAutomationRoot() override;
+  IStatisticTable *NewStatisticTable() override { return new CStatisticStore(this); }
   ISiteFrame *GetMainFrame() override;
   IViewHost *GetViewHost() override;
   ISiteDialogs *GetDialogs() override { return &m_dialogs; }
@@ -169,6 +170,7 @@ class CTEV3App : public CWinApp,
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;
   CAppTextViewHost m_textViewHost;
+  CAppAutomationHost m_automationHost;
 };
 
 #endif

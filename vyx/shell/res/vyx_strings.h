@@ -218,4 +218,9 @@
 #define IDS_MENU_TRACE              57356
 #define IDS_MENU_KELVANE_HELP       57357
 
+// The access texts of the automation symbol objects (symbols.cpp).
+#define IDS_AUTO_ACCESS_PRIVATE     61478
+#define IDS_AUTO_ACCESS_PROTECTED   61479
+#define IDS_AUTO_ACCESS_PUBLIC      61480
+
 #endif

@@ -15,6 +15,7 @@
 namespace banks_test {
 
 using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
 
 class BanksTest : public EngineObjectsFixture {
@@ -156,14 +157,16 @@ TEST_F(BanksTest, RegistersAskedTwiceAreTheSameObjects) {
   EXPECT_TRUE(RegBankRegisterItems(nullptr).empty());
 }
 
-TEST_F(BanksTest, TheRegistersMemberMakesTheObjectsAndReportsNoCollectionYet) {
+TEST_F(BanksTest, TheRegistersMemberHandsOutTheRegisterObjectsInEngineOrder) {
   CDBE_RegBank *bank = Bank({32, 32});
   CRegBank object(bank);
   ClearReported();
-  EXPECT_EQ(object.Registers(), nullptr);
-  EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
-  EXPECT_NE(RegisterAt(bank, 0)->GetGUIHandle(), nullptr);
-  EXPECT_NE(RegisterAt(bank, 1)->GetGUIHandle(), nullptr);
+  std::vector<CCmdTarget *> items = TakeItems(object.Registers());
+  EXPECT_EQ(Reported(), 0u);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], RegisterAt(bank, 0)->GetGUIHandle());
+  EXPECT_EQ(items[1], RegisterAt(bank, 1)->GetGUIHandle());
+  EXPECT_NE(items[0], nullptr);
   CRegBank bare;
   ClearReported();
   EXPECT_EQ(bare.Registers(), nullptr);

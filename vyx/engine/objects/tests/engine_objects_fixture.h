@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "action_pt_list.h"
+#include "col_object.h"
 #include "dump_log.h"
 #include "fake_engine_requests.h"
 #include "fake_main_frame.h"
@@ -30,6 +31,17 @@
 namespace engine_objects_test {
 
 // The text of an automation string result, which is freed.
+// The items of a collection a member handed out, in order, and the
+// client's reference given back; empty for no collection.
+inline std::vector<CCmdTarget *> TakeItems(LPDISPATCH dispatch) {
+  std::vector<CCmdTarget *> items;
+  CColObject *collection = dynamic_cast<CColObject *>(CCmdTarget::FromIDispatch(dispatch));
+  if (!collection) return items;
+  for (int i = 0; i < collection->GetCount(); i++) items.push_back(collection->GetAt(i));
+  dispatch->Release();
+  return items;
+}
+
 inline std::string TakeText(BSTR text) {
   std::string result = text ? static_cast<const char *>(CString(static_cast<LPCWSTR>(text))) : "";
   ::SysFreeString(text);

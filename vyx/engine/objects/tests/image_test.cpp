@@ -12,6 +12,7 @@
 namespace image_test {
 
 using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::TakeItems;
 
 class ImageTest : public EngineObjectsFixture {
  protected:
@@ -167,6 +168,11 @@ TEST_F(ImageTest, ThreadsAreTheUnitsOfTheImagesThreads) {
   std::vector<CUnit *> units = ImageThreadItems(engine);
   ASSERT_EQ(units.size(), 1u);
   EXPECT_EQ(units[0], unit);
+  // The member hands the same out in a collection.
+  CImage image(engine);
+  std::vector<CCmdTarget *> items = TakeItems(image.Threads());
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0], unit);
 }
 
 TEST_F(ImageTest, AsmLinesModeWords) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "automation_objects.h"
 #include "banks.h"
 #include "dump_log.h"
 #include "engine_objects_fixture.h"
@@ -25,6 +26,7 @@
 namespace unit_test {
 
 using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
 
 class UnitTest : public EngineObjectsFixture {
@@ -518,12 +520,21 @@ TEST_F(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
   CDBE_CallStack *stack = Own(new CDBE_CallStack);
   unit->GetEngineThread()->SetCallStack(stack);
   ClearReported();
-  EXPECT_EQ(nullptr, unit->GetStackEntries(3));
-  EXPECT_EQ(1102u, Reported());  // no collection yet
+  LPDISPATCH entries = unit->GetStackEntries(3);
+  // The collection comes from the automation objects' maker, which the
+  // program's application installs; without it none is made.
+  if (GetAutomationObjects()) {
+    ASSERT_NE(nullptr, entries);
+    EXPECT_EQ(0u, Reported());
+    entries->Release();
+  } else {
+    EXPECT_EQ(nullptr, entries);
+    EXPECT_EQ(1102u, Reported());
+  }
   ASSERT_EQ(1u, Calls("GetData").size());
   EXPECT_EQ(CDBE_Param(stack), Calls("GetData")[0].first);
   unit->SetStackRefresh(0);
-  unit->GetStackEntries(3);
+  if (LPDISPATCH again = unit->GetStackEntries(3)) again->Release();
   EXPECT_EQ(1u, Calls("GetData").size());
 }
 
@@ -541,8 +552,13 @@ TEST_F(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
   EXPECT_EQ(current->GetGUIHandle(), banks[0]);
   EXPECT_EQ(fiq->GetGUIHandle(), banks[1]);
   EXPECT_EQ(nullptr, system->GetGUIHandle());
-  // Asked again: the same objects.
+  // Asked again: the same objects; the member hands them out in a
+  // collection.
   EXPECT_EQ(banks, UnitRegBankItems(unit, site_man_));
+  std::vector<CCmdTarget *> items = TakeItems(unit->RegBanks());
+  ASSERT_EQ(2u, items.size());
+  EXPECT_EQ(banks[0], items[0]);
+  EXPECT_EQ(banks[1], items[1]);
 }
 
 TEST_F(UnitTest, SetProcPropertiesRefusesWithoutTheCapabilityAndWritesNothing) {
@@ -727,16 +743,18 @@ TEST_F(UnitTest, AProcessorHandsOutTheUnitOfItsThreadAndTheObjectOfItsParent) {
   EXPECT_EQ(static_cast<short>(processor->GetId()), processor->GetID());
   EXPECT_EQ("core0", TakeText(processor->GetNameText()));
 
-  // The collections are not handed out yet, but their items are made.
+  // The memory banks: a bank without an object gets one; no image yet.
   CDBE_MemBank *bank = Own(new CDBE_MemBank);
   processor->GetEngineProcessor()->AddMemBank(bank);
   ClearReported();
-  EXPECT_EQ(nullptr, processor->MemoryBanks());
-  EXPECT_EQ(1102u, Reported());
+  std::vector<CCmdTarget *> banks = TakeItems(processor->MemoryBanks());
+  ASSERT_EQ(1u, banks.size());
   EXPECT_NE(nullptr, bank->GetGUIHandle());
-  ClearReported();
-  EXPECT_EQ(nullptr, processor->Images());
-  EXPECT_EQ(1102u, Reported());
+  EXPECT_EQ(bank->GetGUIHandle(), banks[0]);
+  LPDISPATCH images = processor->Images();
+  ASSERT_NE(nullptr, images);
+  EXPECT_TRUE(TakeItems(images).empty());
+  EXPECT_EQ(0u, Reported());
 }
 
 TEST_F(UnitTest, MembersWithoutAnEngineObjectReport846) {
@@ -762,6 +780,49 @@ TEST_F(UnitTest, MembersWithoutAnEngineObjectReport846) {
     EXPECT_EQ(846u, Reported()) << c.member;
   }
   EXPECT_EQ(0, processor.GetProcType());
+}
+
+TEST_F(UnitTest, AUnitTheSiteManagerDeletesWhileAClientHoldsItAnswers846UntilReleased) {
+  CUnit *unit = MakeUnit("core0");
+  CProcessor *processor = ProcessorOf(unit);
+  CDBE_Thread *thread = unit->GetEngineThread();
+  const int unit_id = unit->GetId(), processor_id = processor->GetId();
+  LPDISPATCH client = unit->GetIDispatch(TRUE);
+  LPDISPATCH processor_client = processor->GetIDispatch(TRUE);
+  site_man_->ClearSites();
+
+  // Unlinked at once: out of the table, its engine object let go of.
+  EXPECT_FALSE(site_man_->IsValidId(unit_id));
+  EXPECT_FALSE(site_man_->IsValidId(processor_id));
+  EXPECT_EQ(nullptr, thread->GetGUIHandle());
+  EXPECT_EQ(nullptr, unit->GetContainer(TARGETOBJ_Processor));
+  struct Case {
+    LPDISPATCH object;
+    const char *member;
+    DISPID id;
+  };
+  const Case cases[] = {
+      {client, "unit Handle", 5},
+      {client, "unit RegBanks", 4},
+      {client, "unit GetProcProperties", 20},
+      {processor_client, "processor Handle", 1},
+      {processor_client, "processor Images", 7},
+  };
+  for (const Case &c : cases) {
+    ClearReported();
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO info = {};
+    c.object->Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &result, &info, nullptr);
+    EXPECT_EQ(846u, Reported()) << c.member;
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    VariantClear(&result);
+  }
+  // The clients' releases free them.
+  EXPECT_EQ(0u, client->Release());
+  EXPECT_EQ(0u, processor_client->Release());
 }
 
 // ------------------------------------------------------------------ dispatch

@@ -1,9 +1,9 @@
 #include "real_shell.h"
 
+#include "auto_proxy.h"
 #include "config_pages.h"
 #include "frame_file_dialogs.h"
 #include "instance_settings.h"
-#include "plain_neighbours.h"
 #include "router.h"
 #include "test_doubles.h"
 #include "vyx_resources.h"
@@ -49,7 +49,7 @@ INT_PTR TestFrameHost::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString
 
 CCmdTarget *TestFrameHost::GetActiveObject() const { return settings_ ? settings_->GetActiveObject() : nullptr; }
 void TestFrameHost::SetActiveObject(CCmdTarget *pObject) { GetSettings().SetActiveObject(pObject); }
-CCmdTarget *TestFrameHost::NewAutomationRoot() { return new CPlainAutomationRoot; }
+CCmdTarget *TestFrameHost::NewAutomationRoot() { return new CTEV3AutoProxy; }
 
 void RealRouterHost::HideSplash() { CSplashWnd::HideSplash(); }
 

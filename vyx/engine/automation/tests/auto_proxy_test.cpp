@@ -1,0 +1,643 @@
+// The automation root through its IDispatch by member id, over the real
+// site manager, objects, action points and command state, the program's
+// main frame (made hidden, a target connected) and the fake engine calls
+// of the site manager; every box through the sink.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "action_pt.h"
+#include "app_automation_host.h"
+#include "auto_proxy.h"
+#include "engine_objects_fixture.h"
+#include "expression.h"
+#include "format_obj.h"
+#include "helpers.h"
+#include "statistics.h"
+#include "host_settings.h"
+#include "image.h"
+#include "processor.h"
+#include "target_objects.h"
+#include "unit.h"
+#include "vyx_strings.h"
+#include "window_messages.h"
+
+namespace automation_root_test {
+
+using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::TakeItems;
+using engine_objects_test::TakeText;
+
+// The application as the root sees it in these tests.
+class TestAutomationHost : public IAutomationHost {
+ public:
+  CSiteMan *GetSiteMan() override { return site_man; }
+  CRouter *GetRouter() override { return router; }
+  CActionPtList *GetActionPtList() override { return list; }
+  IAutomationFrame *GetMainFrame() override { return frame; }
+  CString GetDefaultSessionPath() override { return default_session; }
+
+  CSiteMan *site_man = nullptr;
+  CRouter *router = nullptr;
+  CActionPtList *list = nullptr;
+  IAutomationFrame *frame = nullptr;
+  CString default_session;
+};
+
+VARIANT Int(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT Text(const std::string &text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = CString(text.c_str()).AllocSysString();
+  return v;
+}
+
+std::vector<std::string> BoxTexts(const testkit::MessageBoxSink &sink) {
+  std::vector<std::string> texts;
+  for (const auto &box : sink.boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+class AutoProxyTest : public EngineObjectsFixture {
+ protected:
+  void SetUp() override {
+    // The site manager keeps the program's statistics table.
+    host_.make_statistic_table = [this] { return new CStatisticStore(&router_host_); };
+    EngineObjectsFixture::SetUp();
+    frame_.SetFrame(main_frame_.Frame());
+    auto_host_.site_man = site_man_;
+    auto_host_.router = router_host_.router;
+    auto_host_.list = &action_points_;
+    auto_host_.frame = &frame_;
+    auto_host_.default_session = "root_test_default.ses";
+    previous_host_ = GetAutomationHost();
+    SetAutomationHost(&auto_host_);
+    root_ = new CTEV3AutoProxy;
+  }
+  void TearDown() override {
+    root_->ExternalRelease();
+    SetAutomationHost(previous_host_);
+    EngineObjectsFixture::TearDown();
+  }
+
+  // Calls a member by id with its arguments left to right; the answer, the
+  // result in result (cleared by the caller) and the exception's text.
+  HRESULT Call(DISPID id, std::vector<VARIANT> args, VARIANT *result = nullptr, std::string *error = nullptr) {
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
+    VARIANT local;
+    if (!result) result = &local;
+    VariantInit(result);
+    EXCEPINFO info = {};
+    HRESULT hr =
+        root_->GetIDispatch(FALSE)->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, &info, nullptr);
+    if (error) *error = info.bstrDescription ? TakeText(info.bstrDescription) : std::string();
+    else SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    for (VARIANT &v : args) VariantClear(&v);
+    if (result == &local) VariantClear(&local);
+    return hr;
+  }
+  // A member's object result (null for the empty object).
+  LPDISPATCH CallObject(DISPID id, std::vector<VARIANT> args = {}) {
+    VARIANT result;
+    EXPECT_EQ(S_OK, Call(id, std::move(args), &result));
+    EXPECT_EQ(VT_DISPATCH, result.vt);
+    return result.vt == VT_DISPATCH ? result.pdispVal : nullptr;
+  }
+  // A member's BOOL or I2 result as a number.
+  long CallNumber(DISPID id, std::vector<VARIANT> args = {}) {
+    VARIANT result;
+    Call(id, std::move(args), &result);
+    long value = result.vt == VT_BOOL ? (result.boolVal ? 1 : 0) : result.vt == VT_I2 ? result.iVal : -99;
+    VariantClear(&result);
+    return value;
+  }
+
+  CUnit *MakeUnit(const char *name) {
+    CDBE_Processor *processor = Own(new CDBE_Processor(name));
+    CDBE_Thread *thread = Own(new CDBE_Thread(name));
+    thread->SetParent(processor);
+    thread->SetProcessor(processor);
+    processor->SetDefaultThread(thread);
+    EXPECT_EQ(4, site_man_->AddProcessorObject(processor));
+    return UnitOf(thread);
+  }
+  static CProcessor *ProcessorOf(CUnit *unit) { return ProcessorObjectOf(unit->GetEngineThread()->GetParent()); }
+
+  // Action points in the list, in order: 'b' a breakpoint, 'w' a watchpoint.
+  std::vector<CActionPt *> AddPoints(CUnit *unit, const char *kinds) {
+    std::vector<CActionPt *> points;
+    for (const char *k = kinds; *k; k++) {
+      CActionPt *point;
+      if (*k == 'w') {
+        point = new CActionPt("x", unit, 0, "", FALSE, 0, 1, "", CActionPt::kEnabled);
+      } else {
+        CDBE_Position *position = Own(new CDBE_Position);
+        position->SetAsmLine(Own(new CDBE_AsmLine(0x8000 + 4 * (k - kinds))));
+        position->SetPositionType(DBE_POSITION_Asm);
+        point = new CActionPt(unit, position);
+      }
+      action_points_.CreateOnTarget(nullptr, point, 0, action_points_.GetCount());
+      points.push_back(point);
+    }
+    EXPECT_EQ(int(points.size()), action_points_.GetCount());
+    return points;
+  }
+  std::string PointKinds() {
+    std::string kinds;
+    for (int i = 0; CActionPt *point = action_points_.GetAt(i); i++)
+      kinds += point->GetKind() == CActionPt::kBreakPoint ? 'b' : 'w';
+    return kinds;
+  }
+
+  // The command availability refusing every action, in place of the
+  // shell's for a test's time; what it was asked.
+  vyx_fakes::FakeCommandState *Refuse() {
+    refusing_.answer = 0;
+    refusing_.calls.clear();
+    host_.command_state = &refusing_;
+    return &refusing_;
+  }
+  void StopRefusing() { host_.command_state = &command_state_; }
+
+  TestAutomationHost auto_host_;
+  CMainFrameAutomation frame_;
+  vyx_fakes::FakeCommandState refusing_;
+  IAutomationHost *previous_host_ = nullptr;
+  CTEV3AutoProxy *root_ = nullptr;
+};
+
+// A file beside the test program, removed with the object.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const char *name, const char *text = "x") : name_(name) {
+    if (FILE *f = std::fopen(name, "wb")) {
+      std::fputs(text, f);
+      std::fclose(f);
+    }
+  }
+  ~ScratchFile() { std::remove(name_.c_str()); }
+
+ private:
+  std::string name_;
+};
+
+TEST_F(AutoProxyTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
+  const char *kNames[] = {"GetObjectFromID", "Threads",          "Processors",      "Images",        "BreakPoints",
+                          "WatchPoints",     "CreateWatchPoint", "CreateBreakPoint", "LoadImage",     "ReloadImage",
+                          "LoadSymbols",     "LoadFileToMem",    "DumpMemToFile",   "SetCurrentThread", "GetCurrentThread",
+                          "DeleteBreakPoint", "DeleteWatchPoint", "GetDbgInternals", "QuitDebugger",  "AddSourceDir",
+                          "SetSourceDir",    "SourceDir",        "ListFormat",      "ImportFormat",  "DeleteAllActionPt",
+                          "LoadSession",     "SaveSession",      "GetStatistics",   "AddStatEntry",  "DeleteStatEntry",
+                          "TraceLoad",       "TraceToggle",      "SetAci"};
+  for (int i = 0; i < 33; i++) EXPECT_EQ(i + 1, root_->FindDispatchName(kNames[i])) << kNames[i];
+  IUnknown *own = nullptr;
+  ASSERT_EQ(S_OK, root_->GetIDispatch(FALSE)->QueryInterface(IID_ITEV3AutoProxy, reinterpret_cast<void **>(&own)));
+  own->Release();
+}
+
+TEST_F(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTheApplication) {
+  const GUID kClsid = {0x7CCBD7EC, 0x4702, 0x11D2, {0xBD, 0x87, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
+  EXPECT_TRUE(IsEqualCLSID(kClsid, CTEV3AutoProxy::factory.m_clsid));
+  EXPECT_STREQ("TEV3.Session", CTEV3AutoProxy::factory.m_lpszProgID);
+  EXPECT_FALSE(CTEV3AutoProxy::factory.m_bMultiInstance);  // single use
+  // Its registration is the current user's: the program as the class's
+  // local server under the ProgID's class identifier.
+  ASSERT_TRUE(CTEV3AutoProxy::factory.UpdateRegistry(TRUE));
+  char value[128] = "";
+  LONG size = sizeof value;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\TEV3.Session\\CLSID", value, &size));
+  EXPECT_STREQ("{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}", value);
+  size = sizeof value;
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueA(HKEY_CURRENT_USER,
+                           "Software\\Classes\\CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value,
+                           &size));
+  EXPECT_NE(nullptr, std::strstr(value, "vyx_automation_root_tests.exe"));
+  CTEV3AutoProxy::factory.UpdateRegistry(FALSE);
+
+  LONG before = AfxOleGetLockCount();
+  CCmdTarget *made = CTEV3AutoProxy::factory.OnCreateObject();
+  ASSERT_NE(nullptr, dynamic_cast<CTEV3AutoProxy *>(made));
+  EXPECT_EQ(before + 1, AfxOleGetLockCount());
+  made->ExternalRelease();
+  EXPECT_EQ(before, AfxOleGetLockCount());
+}
+
+TEST_F(AutoProxyTest, GetObjectFromIDAnswersTheObjectOfALiveSlotOnly) {
+  CUnit *unit = MakeUnit("core0");
+  CDBE_Image *engine_image = Own(new CDBE_Image("gone.axf"));
+  ASSERT_EQ(4, site_man_->AddImageObject(engine_image));
+  CImage *image = ImageObjectOf(engine_image);
+  const int empty_slot = image->GetId();
+  ASSERT_EQ(SITEMAN_Ok, site_man_->UnloadImage(image));
+  struct Case {
+    const char *what;
+    long id;
+    CCmdTarget *expected;
+  };
+  const Case cases[] = {
+      {"the unit's id", unit->GetId(), unit},
+      {"an empty slot", empty_slot, nullptr},
+      {"-1", -1, nullptr},
+      {"past the table", 500, nullptr},
+  };
+  for (const Case &c : cases) {
+    LPDISPATCH object = CallObject(1, {Int(c.id)});
+    EXPECT_EQ(c.expected, CCmdTarget::FromIDispatch(object)) << c.what;
+    if (object) object->Release();
+  }
+}
+
+TEST_F(AutoProxyTest, TheObjectCollectionsFollowTheTableAndTheListsFollowTheirKinds) {
+  CUnit *first = MakeUnit("core0");
+  CUnit *second = MakeUnit("core1");
+  EXPECT_EQ((std::vector<CCmdTarget *>{first, second}), TakeItems(CallObject(2)));
+  EXPECT_EQ((std::vector<CCmdTarget *>{ProcessorOf(first), ProcessorOf(second)}), TakeItems(CallObject(3)));
+  LPDISPATCH images = CallObject(4);
+  ASSERT_NE(nullptr, images);
+  EXPECT_TRUE(TakeItems(images).empty());
+
+  std::vector<CActionPt *> points = AddPoints(first, "wbwb");
+  EXPECT_EQ((std::vector<CCmdTarget *>{points[1], points[3]}), TakeItems(CallObject(5)));
+  EXPECT_EQ((std::vector<CCmdTarget *>{points[0], points[2]}), TakeItems(CallObject(6)));
+}
+
+TEST_F(AutoProxyTest, DeletingTheNthPointCountsOnlyItsKindAndAMissingOneRaisesItsText) {
+  CUnit *unit = MakeUnit("core0");
+  AddPoints(unit, "wbwb");
+  std::string error;
+  EXPECT_EQ(S_OK, Call(16, {Int(0)}));
+  EXPECT_EQ("wwb", PointKinds());
+  EXPECT_EQ(S_OK, Call(17, {Int(1)}));
+  EXPECT_EQ("wb", PointKinds());
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(16, {Int(1)}, nullptr, &error));
+  EXPECT_EQ("Failed to locate specified breakpoint", error);
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(17, {Int(3)}, nullptr, &error));
+  EXPECT_EQ("Failed to locate specified watchpoint", error);
+  EXPECT_EQ("wb", PointKinds());
+}
+
+TEST_F(AutoProxyTest, DeleteAllActionPtOfOneRemovesTheBreakpointsAndOfAnyOtherTheWatchpoints) {
+  CUnit *unit = MakeUnit("core0");
+  struct Case {
+    long kind;
+    const char *left;
+  };
+  const Case cases[] = {{1, "ww"}, {0, "bb"}, {7, "bb"}};
+  for (const Case &c : cases) {
+    action_points_.RemoveAll();
+    AddPoints(unit, "wbwb");
+    Call(25, {Int(c.kind)});
+    EXPECT_EQ(c.left, PointKinds()) << c.kind;
+  }
+}
+
+TEST_F(AutoProxyTest, ANewPointIsTheClientsAloneUntilItIsSet) {
+  for (DISPID id : {7, 8}) {
+    LPDISPATCH point = CallObject(id);
+    ASSERT_NE(nullptr, point);
+    CActionPt *object = dynamic_cast<CActionPt *>(CCmdTarget::FromIDispatch(point));
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(id == 7 ? CActionPt::kWatchPoint : CActionPt::kBreakPoint, object->GetKind());
+    EXPECT_EQ(0, action_points_.GetCount());
+    // The client's release is the last.
+    EXPECT_EQ(0u, point->Release());
+  }
+}
+
+TEST_F(AutoProxyTest, TheCurrentThreadIsSetOnlyByAThreadHandle) {
+  CUnit *first = MakeUnit("core0");
+  CUnit *second = MakeUnit("core1");
+  site_man_->SelectUnit(first);
+  struct Case {
+    const char *what;
+    long handle;
+    CUnit *current;
+  };
+  const Case cases[] = {
+      {"a processor handle", long(second->GetEngineThread()->GetParent()->Handle()), first},
+      {"a dead handle", 0x7FFFFFF0, first},
+      {"the second unit's thread", long(second->GetEngineThread()->Handle()), second},
+  };
+  for (const Case &c : cases) {
+    Call(14, {Int(c.handle)});
+    LPDISPATCH current = CallObject(15);
+    EXPECT_EQ(c.current, CCmdTarget::FromIDispatch(current)) << c.what;
+    if (current) current->Release();
+  }
+}
+
+TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcessor) {
+  CUnit *unit = MakeUnit("core0");
+  CProcessor *processor = ProcessorOf(unit);
+  site_man_->SelectUnit(unit);
+  ScratchFile file("root_test_image.axf");
+  std::vector<std::string> paths;
+  auto record_path = [&paths] {
+    vyx_fakes::EngineRequestScript script;
+    script.fill = [&paths](CDBE_Param first, CDBE_Param) {
+      paths.push_back(static_cast<const char *>(static_cast<CDBEC_FileRequest *>(first.GetObject())->GetName()));
+    };
+    return script;
+  };
+  router_.Script("LoadImage", record_path());
+  router_.Script("LoadImage", record_path());
+  testkit::MessageBoxSink boxes;
+  EXPECT_EQ(1, CallNumber(9, {Text("./root_test_image.axf"), Int(0)}));
+  EXPECT_EQ(1, CallNumber(9, {Text(".\\root_test_image.axf"), Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ((std::vector<std::string>{".\\root_test_image.axf", ".\\root_test_image.axf"}), paths);
+
+  CDBE_Image *engine_image = Own(new CDBE_Image("loaded.axf"));
+  ASSERT_EQ(4, site_man_->AddImageObject(engine_image));
+  struct Case {
+    const char *what;
+    const char *path;
+    long handle;
+  };
+  const Case refused[] = {
+      {"a missing file", "./root_test_missing.axf", 0},
+      {"an image handle", "./root_test_image.axf", long(engine_image->Handle())},
+      {"a unit's handle", "./root_test_image.axf", long(unit->GetEngineThread()->Handle())},
+  };
+  for (const Case &c : refused) EXPECT_EQ(0, CallNumber(9, {Text(c.path), Int(c.handle)})) << c.what;
+  EXPECT_EQ(2u, Calls("LoadImage").size());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
+  CUnit *unit = MakeUnit("core0");
+  CProcessor *processor = ProcessorOf(unit);
+  site_man_->SelectUnit(unit);
+  unsigned long long start = 0, length = 0;
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [&](CDBE_Param first, CDBE_Param) {
+    CDBEC_FileRequest *request = static_cast<CDBEC_FileRequest *>(first.GetObject());
+    start = request->GetStart();
+    length = request->GetSize();
+  };
+  router_.Script("DumpMemory", script);
+  EXPECT_EQ(1, CallNumber(13, {Text("root_test_dump.bin"), Text("0x8000"), Text("0x8000"), Int(0)}));
+  EXPECT_EQ(0x8000u, start);
+  EXPECT_EQ(1u, length);  // start = end: one byte
+
+  struct Case {
+    const char *what;
+    DISPID id;
+    std::vector<std::string> texts;
+    long handle;
+  };
+  const long unit_handle = long(unit->GetEngineThread()->Handle());
+  const Case refused[] = {
+      {"end below start", 13, {"root_test_dump.bin", "0x8004", "0x8000"}, 0},
+      {"longer than 0x1000000", 13, {"root_test_dump.bin", "0", "0x1000000"}, 0},
+      {"a unit's handle (dump)", 13, {"root_test_dump.bin", "0", "3"}, unit_handle},
+      {"a unit's handle (load)", 12, {"root_test_dump.bin", "0x8000"}, unit_handle},
+      {"a dead handle (load)", 12, {"root_test_dump.bin", "0x8000"}, 0x7FFFFFF0},
+  };
+  for (const Case &c : refused) {
+    std::vector<VARIANT> args;
+    for (const std::string &t : c.texts) args.push_back(Text(t));
+    args.push_back(Int(c.handle));
+    EXPECT_EQ(0, CallNumber(c.id, args)) << c.what;
+  }
+  EXPECT_EQ(1u, Calls("DumpMemory").size());
+  EXPECT_TRUE(Calls("LoadMemory").empty());
+  // The largest range, and a load with the processor's own handle, go.
+  EXPECT_EQ(1, CallNumber(13, {Text("root_test_dump.bin"), Text("0"), Text("0xFFFFFF"), Int(0)}));
+  EXPECT_EQ(1, CallNumber(12, {Text("root_test_dump.bin"), Text("0x8000"),
+                               Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ(1u, Calls("LoadMemory").size());
+}
+
+TEST_F(AutoProxyTest, AddSourceDirInsertsByPositionFromOne) {
+  struct Case {
+    const char *what;
+    long position;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"1", 1, "new;a;b"},
+      {"0", 0, "new;a;b"},
+      {"2", 2, "a;new;b"},
+      {"-1", -1, "a;b;new"},
+      {"5 with two directories", 5, "a;b;new"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(1, CallNumber(21, {Text("a;b")}));
+    EXPECT_EQ(1, CallNumber(20, {Text("new"), Int(c.position)})) << c.what;
+    VARIANT result;
+    ASSERT_EQ(S_OK, Call(22, {}, &result));
+    EXPECT_EQ(c.expected, TakeText(result.bstrVal)) << c.what;
+  }
+}
+
+TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
+  CUnit *unit = MakeUnit("core0");
+  site_man_->SelectUnit(unit);
+  AllowActions(true);
+  ScratchFile broken("root_test_broken.ses", "not a session");
+  ASSERT_EQ(1, CallNumber(27, {Text("root_test_valid.ses")}));  // a valid file to load
+
+  // Action 9 refused for the current unit: 334 (the client's exception),
+  // nothing posted.
+  vyx_fakes::FakeCommandState *refusing = Refuse();
+  main_frame_.Clear();
+  ClearReported();
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {Text("root_test_valid.ses")}));
+  EXPECT_EQ(334u, Reported());
+  ASSERT_EQ(1u, refusing->calls.size());
+  EXPECT_EQ(9, refusing->calls[0].action);
+  EXPECT_EQ(unit, refusing->calls[0].object);
+  StopRefusing();
+  testkit::pump_pending();
+  EXPECT_EQ(0, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION));
+
+  CString missing_format, missing_text;
+  missing_format.LoadString(IDS_SESSION_NOT_FOUND);
+  missing_text.Format(missing_format, "root_test_missing.ses");
+  struct Case {
+    const char *what;
+    const char *path;
+    long answer;
+    std::vector<std::string> boxes;
+    int posted;
+  };
+  const Case cases[] = {
+      {"the missing default file", "root_test_default.ses", 0, {}, 0},
+      {"another missing file", "root_test_missing.ses", 0, {std::string(missing_text)}, 0},
+      {"a valid file", "root_test_valid.ses", 1, {}, 1},
+  };
+  for (const Case &c : cases) {
+    main_frame_.Clear();
+    testkit::MessageBoxSink boxes({IDOK});
+    EXPECT_EQ(c.answer, CallNumber(26, {Text(c.path)})) << c.what;
+    EXPECT_EQ(c.boxes, BoxTexts(boxes)) << c.what;
+    testkit::pump_pending();
+    EXPECT_EQ(c.posted, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
+  }
+  // A file that is no session: one box, nothing posted.
+  {
+    testkit::MessageBoxSink boxes({IDOK});
+    EXPECT_EQ(0, CallNumber(26, {Text("root_test_broken.ses")}));
+    EXPECT_EQ(1u, boxes.boxes().size());
+  }
+  std::remove("root_test_valid.ses");
+}
+
+TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsAction) {
+  CUnit *unit = MakeUnit("core0");
+  site_man_->SelectUnit(unit);
+  AllowActions(true);
+  EXPECT_EQ(0, CallNumber(27, {Text("root_test_no_such_folder/x.ses")}));
+  EXPECT_EQ(1, CallNumber(27, {Text("root_test_saved.ses")}));
+  // The file is tried before the save without being emptied: the frame
+  // finds it whole (and its failed save answers 2).
+  struct SeeingFrame : CMainFrameAutomation {
+    using CMainFrameAutomation::CMainFrameAutomation;
+    int SaveSession(LPCSTR lpszPath) override {
+      std::string text;
+      vyx_host::read_file(lpszPath, text);
+      seen.push_back(text);
+      return 0;
+    }
+    std::vector<std::string> seen;
+  } seeing(main_frame_.Frame());
+  {
+    ScratchFile kept("root_test_kept.ses", "keep");
+    auto_host_.frame = &seeing;
+    EXPECT_EQ(2, CallNumber(27, {Text("root_test_kept.ses")}));
+    EXPECT_EQ(std::vector<std::string>{"keep"}, seeing.seen);
+    auto_host_.frame = &frame_;
+  }
+
+  vyx_fakes::FakeCommandState *refusing = Refuse();
+  ClearReported();
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(27, {Text("root_test_saved.ses")}));
+  EXPECT_EQ(334u, Reported());
+  ASSERT_EQ(1u, refusing->calls.size());
+  EXPECT_EQ(10, refusing->calls[0].action);
+  StopRefusing();
+  std::remove("root_test_saved.ses");
+}
+
+TEST_F(AutoProxyTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
+  auto_host_.frame = nullptr;
+  testkit::MessageBoxSink boxes;
+  EXPECT_EQ(0, CallNumber(20, {Text("a"), Int(0)}));
+  EXPECT_EQ(0, CallNumber(26, {Text("root_test_missing.ses")}));
+  EXPECT_EQ(0, CallNumber(31, {Text("rules")}));
+  EXPECT_EQ(0, CallNumber(32, {Int(1)}));
+  EXPECT_EQ(0, CallNumber(33, {Text("\"go\"")}));
+  VARIANT result;
+  ASSERT_EQ(S_OK, Call(22, {}, &result));
+  EXPECT_EQ("", TakeText(result.bstrVal));
+  EXPECT_EQ(S_OK, Call(19, {}));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSizeAsked) {
+  struct Entry {
+    const char *key;
+    int size;
+  };
+  const std::vector<Entry> entries = {{"dec", 4}, {"myprintf", 4}, {"Q15", 2}, {"uq31", 4}, {"hex", 2}};
+  auto offer = [&entries](long status) {
+    testkit::FakeDisplayFormatControl::Script(6, [entries, status](LONG_PTR first, LONG_PTR) {
+      CDisplayEnumeration *formats = reinterpret_cast<CDisplayEnumeration *>(first);
+      for (const Entry &e : entries) formats->add(e.key, CString(e.key) + " name", "", e.size, 1);
+      formats->setTevErrorReturn(status);
+    });
+  };
+  // The keys of the listed formats (read before the owning collection and
+  // its items go).
+  auto keys = [](LPDISPATCH dispatch) {
+    std::vector<std::string> texts;
+    CColObject *collection = dynamic_cast<CColObject *>(CCmdTarget::FromIDispatch(dispatch));
+    if (!collection) return texts;
+    for (int i = 0; i < collection->GetCount(); i++)
+      if (CFormatObj *format = dynamic_cast<CFormatObj *>(collection->GetAt(i)))
+        texts.push_back(TakeText(format->GetRDIName()));
+    dispatch->Release();
+    return texts;
+  };
+  // The router's default display-format control (the fake one).
+  ASSERT_NE(nullptr, router_host_.router);
+  if (router_host_.router->GetEDMCount() == 0) {
+    ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
+  }
+  offer(32);
+  EXPECT_EQ((std::vector<std::string>{"dec", "hex"}), keys(CallObject(23, {Int(-1)})));
+  offer(8);
+  EXPECT_EQ((std::vector<std::string>{"hex"}), keys(CallObject(23, {Int(2)})));
+  // An enumeration the control failed: 1102.
+  offer(0);
+  ClearReported();
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(23, {Int(-1)}));
+  EXPECT_EQ(1102u, Reported());
+}
+
+TEST_F(AutoProxyTest, TheInternalVariablesAreExpressionsThatGiveTheirValuesBackAtTheEnd) {
+  std::vector<CDBE_Value *> values;
+  for (const char *name : {"$a", "$b", "$c"}) {
+    values.push_back(Own(new CDBE_Value(name)));
+    values.back()->SetExprString(name);
+  }
+  testkit::EngineScript listed;
+  listed.fill = testkit::FakeEngineControl::PutList(2, {values[0], values[1], values[2]});
+  testkit::FakeEngineControl::Script(22, listed);
+  testkit::FakeEngineControl::Script(22, testkit::EngineScript());  // the statistics' own listing
+  // The values go back to the engine through the objects' engine calls.
+  auto deletions = [this, &values] {
+    int count = 0;
+    for (CDBE_Value *value : values) count += Deletions(value);
+    return count;
+  };
+  LPDISPATCH internals = CallObject(18);
+  ASSERT_NE(nullptr, internals);
+  CColObject *collection = dynamic_cast<CColObject *>(CCmdTarget::FromIDispatch(internals));
+  ASSERT_NE(nullptr, collection);
+  ASSERT_EQ(3, collection->GetCount());
+  for (int i = 0; i < 3; i++) EXPECT_NE(nullptr, dynamic_cast<CExpression *>(collection->GetAt(i)));
+  EXPECT_EQ(0, deletions());
+  internals->Release();
+  EXPECT_EQ(3, deletions());
+}
+
+TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
+  // The live counters, read from the engine's "$statistics" value.
+  CDBE_Value *counter = Own(new CDBE_Value("$statistics.Cycles"));
+  counter->SetExprString("$statistics.Cycles");
+  counter->SetData(25ull);
+  counter->SetValid(true);
+  CDBE_Value *statistics_value = Own(new CDBE_Value("$statistics"));
+  statistics_value->SetExprString("$statistics");
+  statistics_value->SetType(static_cast<tagVAR_TYPE>(64));
+  testkit::EngineScript expansion;
+  expansion.fill = testkit::FakeEngineControl::PutList(2, {counter});
+  testkit::FakeEngineControl::Script(21, expansion);
+  site_man_->GetStatisticTable()->Refresh(statistics_value);
+  // A named snapshot is taken once and deleted once; the collection holds
+  // the live counters and each snapshot.
+  EXPECT_EQ(1, CallNumber(29, {Text("A")}));
+  EXPECT_EQ(0, CallNumber(29, {Text("A")}));
+  LPDISPATCH statistics = CallObject(28);
+  ASSERT_NE(nullptr, statistics);
+  EXPECT_EQ(2u, TakeItems(statistics).size());
+  EXPECT_EQ(1, CallNumber(30, {Text("A")}));
+  EXPECT_EQ(0, CallNumber(30, {Text("A")}));
+}
+
+}  // namespace automation_root_test
