@@ -264,10 +264,11 @@ LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
     ReportFailure(status);
     return nullptr;
   }
-  CDBE_Value *value = dynamic_cast<CDBE_Value *>(result.GetValueOut().GetObject());
+  CDBE_Param made = result.GetValueOut();
+  CDBE_Value *value = made ? dynamic_cast<CDBE_Value *>(made.GetObject()) : nullptr;
   IAutomationObjects *objects = GetAutomationObjects();
   if (!value || !objects) {
-    if (value) router->DeleteItem(value);
+    if (made) router->DeleteItem(made);
     return NoCollection();
   }
   // The new expression owns the value: its last release gives it back.
