@@ -5,10 +5,12 @@
 
 #include "command_line.h"
 #include "engine_requests.h"
+#include "image.h"
 #include "recent_list.h"
 #include "session_fixture.h"
 #include "site_events.h"
 #include "site_tables.h"
+#include "text_view_site.h"
 #include "vyx_resources.h"
 #include "vyx_strings.h"
 #include "window_harness.h"
@@ -252,7 +254,9 @@ TEST_F(SessionsTest, ALoadLeavesTheUsersSessionList) {
                   items[i].compare(items[i].size() - end.size(), end.size(), end) == 0)
           << items[i];
     }
-    if (c.add_to_recent) EXPECT_EQ(items[0].rfind("&1 ", 0), 0u) << items[0];
+    if (c.add_to_recent) {
+      EXPECT_EQ(items[0].rfind("&1 ", 0), 0u) << items[0];
+    }
     EXPECT_EQ(app->GetProfileString("RecentSessionList", "File_1", "(none)"), profile_before);
   }
   frame->ResetDebugState();
@@ -324,6 +328,77 @@ TEST_F(SessionsTest, NonEmptyRecentListsAreEnabledWhenTheirActionIsAllowed) {
     SCOPED_TRACE("target connected, a current unit");
     expect_lists(true);
   }
+  frame->ResetDebugState();
+}
+
+TEST_F(SessionsTest, ALoadReconnectsItsTargetAndReloadsItsImageAndView) {
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main");
+  core.SetDefaultThread(&thread);
+  thread.SetParent(&core);
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&core);
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript configure;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  configure.events = {config};
+  FakeEngineControl::Script(7, configure);
+  // Once connected, the thread's values are written: its unit is made then.
+  EngineScript write;
+  write.fill = [this, &thread](CQuillet *, CQuillet *) {
+    if (!UnitOf(&thread)) site_man_->SetCurrentUnit(MakeUnit(&thread), nullptr);
+  };
+  FakeEngineControl::Script(2, write);
+  EngineScript load;
+  testkit::EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.make_container = [&core, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&core);
+    event->AddValue(&image);
+    return event;
+  };
+  load.events = {loaded};
+  FakeEngineControl::Script(9, load);
+
+  std::string path =
+      folder.Write("whole.ses",
+                   SessionText("[DebugEnvironment]\r\nbiDebugEnvironment=BGBGAKAA\r\n[Images\\Image_0]\r\n"
+                               "Filename=prog.axf\r\nProcessor=core\r\n[Views]\r\ndwLastView=0\r\n"
+                               "[Views\\View_0]\r\nUnitName=core\r\nImageName=prog.axf\r\ndwDisassembly=1\r\n"
+                               "FileName=none\r\n"));
+  ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  EXPECT_NE(frame->GetConnectedTarget(), nullptr);
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_EQ(EngineCalls(9), 1);
+  CImage *reloaded = ImageObjectOf(&image);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(std::string(reloaded->GetName()), "prog.axf");
+  // The stored disassembly view of the unit.
+  CUnit *unit = UnitOf(&thread);
+  ASSERT_NE(unit, nullptr);
+  std::vector<ITextView *> views;
+  int position = 0;
+  ITextView *view = nullptr;
+  while (site_man_->GetNextAttachedView(unit, position, view) == SITEMAN_Ok)
+    if (view) views.push_back(view);
+  ASSERT_EQ(views.size(), 1u);
+  ITextDocument *document = views[0]->GetTEV3Document();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetFile(), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(reloaded), 4);  // before the image goes
   frame->ResetDebugState();
 }
 
