@@ -19,6 +19,7 @@ namespace {
 
 // Thread options that the engine applies when a thread is written.
 constexpr unsigned long kAllVectors = 0xFFFFFFFF;
+constexpr const char *kVectorCatch = "$vector_catch";
 // The states of an engine point: enabled, disabled, not created.
 enum : unsigned long { PointEnabled = 0, PointDisabled = 1, PointNotCreated = 3 };
 
@@ -468,11 +469,23 @@ Outcome EngineCore::set_data(CQuillet *item) {
     ProcessorRecord *processor = processor_of_thread(thread);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
     if (processor->running) return failure(engine::EngineFailure_Running);
-    // The vector catch is the one option of the thread the simulator has.
+    // The vector catch is the one option of the thread the simulator has:
+    // the bits of its mask take the thread's bits, the target keeps the
+    // others.
+    const unsigned long mask = thread->GetExceptionCatchMask() & kAllVectors;
+    if (mask == 0) return Outcome();
     Dbg_Environment env = {};
     engine::current_environment(session_, processor->state, env);
-    return toolbox_outcome(engine::write_value(session_, processor->state, env, "$vector_catch",
-                                               thread->GetExceptionCatchVector() & kAllVectors));
+    unsigned long vector = thread->GetExceptionCatchVector() & mask;
+    if (mask != kAllVectors) {
+      engine::ValueFacts current;
+      Outcome read = toolbox_outcome(engine::evaluate(session_, processor->state, env, kVectorCatch, current));
+      if (!read.ok()) return read;
+      vector |= static_cast<unsigned long>(current.data) & ~mask;
+    }
+    Outcome written = toolbox_outcome(engine::write_value(session_, processor->state, env, kVectorCatch, vector));
+    if (written.ok()) thread->ClearExceptionCatchMask();
+    return written;
   }
   if (dynamic_cast<CDBE_Target *>(item) || dynamic_cast<CDBE_LocalOptions *>(item) ||
       dynamic_cast<CDBE_GlobalOptions *>(item))

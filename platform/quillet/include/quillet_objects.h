@@ -536,7 +536,16 @@ class QUILLET_API CDBE_Thread : public CDBE_Context {
   tagDBE_PROCESSOR_MODE GetProcessorMode() const { return m_nProcessorMode; }
   void SetProcessorMode(tagDBE_PROCESSOR_MODE mode) { m_nProcessorMode = mode; }
   unsigned long GetExceptionCatchVector() const { return m_nCatchVector; }
-  void SetExceptionCatchVector(unsigned long vector) { m_nCatchVector = vector; }
+  // The bits of the mask take the vector's bits, the others keep theirs.
+  // The mask's bits join those the thread's next write to the engine sets
+  // on the target (GetExceptionCatchMask); the target keeps its other bits,
+  // and the engine clears the mask once it has written them.
+  void SetExceptionCatchVector(unsigned long vector, unsigned long mask) {
+    m_nCatchVector = (m_nCatchVector & ~mask) | (vector & mask);
+    m_nCatchMask |= mask;
+  }
+  unsigned long GetExceptionCatchMask() const { return m_nCatchMask; }
+  void ClearExceptionCatchMask() { m_nCatchMask = 0; }
   // The capability flags of the thread's target: what it offers of vector
   // catch (0x400000), the comms channel (0x100000), semihosting (0x100, with
   // 0x400 standard, 0x1000 a settable vector, 0x4000 DCC, 0x10000 and 0x40000
@@ -572,6 +581,7 @@ class QUILLET_API CDBE_Thread : public CDBE_Context {
   unsigned long m_nCatchVector;
   CDBE_Array m_banks;
   unsigned long m_nCapabilities = 0;
+  unsigned long m_nCatchMask = 0;
 };
 
 // ------------------------------------------------------------------ processors and targets

@@ -66,6 +66,34 @@ TEST(QuilletOptionsTest, ThreadStatusBits) {
   EXPECT_FALSE(thread.HasAnyOptionChanged());
 }
 
+TEST(QuilletOptionsTest, TheCatchVectorTakesOnlyTheBitsOfItsMask) {
+  struct Case {
+    unsigned long vector, mask;            // the second set
+    unsigned long expected, written_mask;  // the thread's vector and the bits its write sets
+  };
+  // Each case starts from a thread whose vector was set to 0xF0 under mask 0xFF.
+  const Case kCases[] = {
+      // vector, mask, vector after, mask after
+      {0x0F, 0xFFFFFFFF, 0x0F, 0xFFFFFFFF},  // the whole vector
+      {0x0F, 0x0C, 0xFC, 0xFF},              // bits 2 and 3 only
+      {0xFFFFFFFF, 0x100, 0x1F0, 0x1FF},     // one bit outside the first mask
+      {0x00, 0x00, 0xF0, 0xFF},              // an empty mask changes nothing
+      {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.mask);
+    CDBE_Thread thread;
+    EXPECT_EQ(thread.GetExceptionCatchMask(), 0ul);  // nothing to write until set
+    thread.SetExceptionCatchVector(0xF0, 0xFF);
+    thread.SetExceptionCatchVector(c.vector, c.mask);
+    EXPECT_EQ(thread.GetExceptionCatchVector(), c.expected);
+    EXPECT_EQ(thread.GetExceptionCatchMask(), c.written_mask);
+    thread.ClearExceptionCatchMask();  // written: the vector stays
+    EXPECT_EQ(thread.GetExceptionCatchMask(), 0ul);
+    EXPECT_EQ(thread.GetExceptionCatchVector(), c.expected);
+  }
+}
+
 TEST(QuilletValueTest, ExpansionBoundsAreMinusOneUntilSetAndKeepTheirOrder) {
   CDBE_Value value("a");
   int last = 0, first = 0;

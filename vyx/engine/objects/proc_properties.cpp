@@ -4,6 +4,9 @@
 
 namespace {
 
+// A property's vector catch is set whole.
+const unsigned long kEveryCatchBit = 0xFFFFFFFFul;
+
 bool HasAll(unsigned long capabilities, unsigned long flags) { return (capabilities & flags) == flags; }
 
 }  // namespace
@@ -61,7 +64,7 @@ const char *ProcPropertySetRefusal(int number, long value, unsigned long capabil
 void ApplyProcProperty(int number, long value, CDBE_Thread &thread) {
   unsigned long word = static_cast<unsigned long>(value);
   switch (number) {
-    case PROCPROP_VectorCatch: thread.SetExceptionCatchVector(word); break;
+    case PROCPROP_VectorCatch: thread.SetExceptionCatchVector(word, kEveryCatchBit); break;
     case PROCPROP_CommsChannel: thread.SetCommsChannel(word); break;
     case PROCPROP_Semihosting: thread.SetSemiHosting(static_cast<tagDBE_SEMIHOSTING_MODE>(value)); break;
     case PROCPROP_SemihostingVector: thread.SetSemiHostingVector(word); break;

@@ -50,6 +50,10 @@ const char kTarget[] = "Target";
 const char kImages[] = "Images";
 const char kViewsSection[] = "Views";
 const char kTopOfMemoryName[] = "$top_of_memory";
+const char kTrace[] = "Trace";
+const char kTraceFilename[] = "Filename";
+// The capture rules file beside a session file.
+const char kCaptureRulesFormat[] = "%s.tcf";
 
 // The recent lists kept in the session, in the frame's order.
 const char *const kRecentSections[] = {"RecentFileList", "RecentImageList", "RecentSymbolsList"};
@@ -89,11 +93,20 @@ const UINT kToolbarApplyOrder[] = {IDR_TOOLBAR_FILE,         IDR_TOOLBAR_SEARCH,
                                    IDR_TOOLBAR_SYSTEM_VIEWS, IDR_TOOLBAR_PROCESSOR_VIEWS,
                                    IDR_TOOLBAR_EXECUTE,      IDR_TOOLBAR_HELP};
 
-// The thread values of a processor's Target section; -1 is "not stored".
+// The thread values of a processor's Target section; -1 is "not stored"
+// for the first six, which never hold it.
 const char *const kThreadValues[] = {"Mode",     "CommsChannel", "QorSWI",  "LiskSWI",
                                      "SHVector", "DCCSHVector",  "ECVector"};
 const long kNotStored = -1;
+const unsigned long kEveryCatchBit = 0xFFFFFFFFul;
 const int kDefaultTopOfMemory = 0x80000;
+
+// Whether an int value is stored: a missing value reads as each of two
+// different defaults, a stored one as itself both times.
+bool IsIntStored(CInstanceSettings &settings, LPCSTR lpszSection, LPCSTR lpszEntry) {
+  return settings.GetSessionInt(lpszSection, lpszEntry, -1) != UINT(-1) ||
+         settings.GetSessionInt(lpszSection, lpszEntry, 0) != 0;
+}
 
 // The longest saved environment the environment record holds.
 const UINT kLongestEnvironment = 0xFFFF;
@@ -320,6 +333,9 @@ int CMainFrame::ReadDebugEnvironment() {
       const CString section = TargetSection(processor);
       long values[7];
       for (int i = 0; i < 7; i++) values[i] = long(settings.GetSessionInt(section, kThreadValues[i], kNotStored));
+      // Every bit set is a catch vector like any other: only a missing value
+      // leaves the engine's.
+      const bool catch_stored = IsIntStored(settings, section, kThreadValues[6]);
       if (values[0] != kNotStored) thread->SetSemiHosting(static_cast<tagDBE_SEMIHOSTING_MODE>(values[0]));
       if (values[1] != kNotStored) thread->SetCommsChannel(static_cast<unsigned long>(values[1]));
       if (values[2] != kNotStored) thread->SetSemiHostingQorSWI(static_cast<unsigned long>(values[2]));
@@ -327,7 +343,7 @@ int CMainFrame::ReadDebugEnvironment() {
       if (values[4] != kNotStored) thread->SetSemiHostingVector(static_cast<unsigned long>(values[4]));
       if (values[5] != kNotStored) thread->SetDCCSemiHostingVector(static_cast<unsigned long>(values[5]));
       // The catch vector is set whole (every bit of its mask).
-      if (values[6] != kNotStored) thread->SetExceptionCatchVector(static_cast<unsigned long>(values[6]));
+      if (catch_stored) thread->SetExceptionCatchVector(static_cast<unsigned long>(values[6]), kEveryCatchBit);
       router->SetData(thread);
       if (settings.GetSessionInt(section, "TopOfMemoryExists", 0) != 0) {
         if (CDBE_Value *value = EvaluateTopOfMemory(router, thread)) {
@@ -339,8 +355,11 @@ int CMainFrame::ReadDebugEnvironment() {
       }
     }
   }
-  // The session's trace capture rules ("Trace" "Filename") are loaded here
-  // once the frame has its trace support (LoadCaptureRules).
+  // The session's trace capture rules, for a target that has trace.
+  if (m_nTraceState > 0) {
+    CString rules = settings.GetSessionString(kTrace, kTraceFilename, "");
+    if (!rules.IsEmpty()) LoadCaptureRules(rules);
+  }
   return result;
 }
 
@@ -378,9 +397,13 @@ void CMainFrame::WriteDebugEnvironment() {
       }
     }
   }
-  // The trace capture rules (saved beside the session as "%s.tcf" and named
-  // in "Trace" "Filename" while the trace state is above 0) are written here
-  // once the frame has its trace support (SaveCaptureRules).
+  // The trace capture rules go beside the session file.
+  if (m_nTraceState > 0) {
+    CString rules;
+    rules.Format(kCaptureRulesFormat, static_cast<LPCSTR>(settings.GetSessionPath()));
+    SaveCaptureRules(rules);
+    settings.WriteSessionString(kTrace, kTraceFilename, rules);
+  }
 }
 
 // ------------------------------------------------------------------ images

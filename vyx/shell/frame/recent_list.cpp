@@ -94,13 +94,13 @@ CString CAppRecentFileList::GetString(LPCSTR lpszSection, LPCSTR lpszEntry, int 
   return app ? app->GetProfileString(lpszSection, lpszEntry, "") : CString();
 }
 
-void CAppRecentFileList::ReadList(LPCSTR, int bInSession) {
-  // The list reads its own section.
-  SetSize(GetInt(m_strSectionName, kFileCount, kDefaultSize, bInSession));
+void CAppRecentFileList::ReadList(LPCSTR lpszSection, int bInSession) {
+  const CString section = lpszSection ? CString(lpszSection) : m_strSectionName;
+  SetSize(GetInt(section, kFileCount, kDefaultSize, bInSession));
   for (int i = 0; i < m_nSize; i++) {
     CString entry;
     entry.Format(m_strEntryFormat, i + 1);
-    m_arrNames[i] = GetString(m_strSectionName, entry, bInSession);
+    m_arrNames[i] = GetString(section, entry, bInSession);
   }
 }
 

@@ -23,9 +23,10 @@ class CAppRecentFileList : public CRecentFileList {
   // those read and write nothing).
   void SetSessionSettings(CInstanceSettings *pSettings) { m_pSettings = pSettings; }
 
-  // Reads the list's own section: "FileCount" (default 4) becomes the size
-  // when it is accepted, then "File_%d" for each entry from 1.  From the
-  // instance subtree when bInSession is 1, else from the application profile.
+  // Reads the section given (the list's own when null): "FileCount"
+  // (default 4) becomes the size when it is accepted, then "File_%d" for
+  // each entry from 1.  From the instance subtree when bInSession is 1, else
+  // from the application profile.
   void ReadList(LPCSTR lpszSection, int bInSession);
   // Deletes the section, writes every non-empty entry as "File_%d" with its
   // number from 1, then "FileCount".

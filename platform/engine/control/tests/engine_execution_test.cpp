@@ -52,7 +52,7 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_NO_FATAL_FAILURE(load_sample());
     // The program's exit call is caught at its vector, so that no run goes on for ever.
-    thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt);
+    thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt, 0xFFFFFFFFul);
     ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
   }
   void TearDown() override {
@@ -290,6 +290,45 @@ TEST_P(EngineExecution, SetPCByAddressKeepsOrSetsTheStackPointer) {
     unsigned long long stack = 0;
     ASSERT_NO_FATAL_FAILURE(stack_pointer(stack));
     EXPECT_EQ(stack, c.stack_set ? c.frame_pointer : stack_before) << c.mode;
+  }
+}
+
+TEST_P(EngineExecution, AThreadWriteSetsOnlyTheCatchBitsOfItsMask) {
+  // The target's vector catch written directly, past the thread's record.
+  auto set_target = [this](unsigned long vector) {
+    CDBE_Value *value = evaluate("$vector_catch");
+    ASSERT_NE(value, nullptr);
+    value->SetData(vector);
+    ASSERT_NO_FATAL_FAILURE(accept(2, value));
+    hand_back(value);
+  };
+  auto target_vector = [this]() {
+    CDBE_Value *value = evaluate("$vector_catch");
+    unsigned long long vector = value ? value->GetData() : ~0ull;
+    if (value) hand_back(value);
+    return vector;
+  };
+  EXPECT_EQ(target_vector(), kVectorSoftwareInterrupt);  // the set-up's whole vector
+  EXPECT_EQ(thread()->GetExceptionCatchMask(), 0ul);     // written
+
+  struct Case {
+    unsigned long target_before;
+    unsigned long vector, mask;  // set on the thread before its write (mask 0: no set)
+    unsigned long long target_after;
+  };
+  const Case kCases[] = {
+      // target before, vector, mask, target after
+      {0x14, 0x01, 0x01, 0x15},        // bit 0 joins, bits 2 and 4 stay
+      {0x15, 0x00, 0x10, 0x05},        // bit 4 goes
+      {0x20, 0x00, 0x00, 0x20},        // no set: the write leaves the vector
+      {0x20, 0x0A, 0xFFFFFFFF, 0x0A},  // every bit
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.target_before);
+    ASSERT_NO_FATAL_FAILURE(set_target(c.target_before));
+    if (c.mask) thread()->SetExceptionCatchVector(c.vector, c.mask);
+    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+    EXPECT_EQ(target_vector(), c.target_after);
   }
 }
 

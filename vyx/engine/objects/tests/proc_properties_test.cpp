@@ -19,7 +19,7 @@ void Apply(CDBE_Thread &thread, const ThreadState &state) {
   thread.SetCapabilities(state.caps);
   thread.SetSemiHosting(state.mode);
   thread.SetCommsChannel(state.comms);
-  thread.SetExceptionCatchVector(0x1F);
+  thread.SetExceptionCatchVector(0x1F, 0xFFFFFFFFul);
   thread.SetSemiHostingVector(0x8);
   thread.SetDCCSemiHostingVector(0x70000);
   thread.SetSemiHostingQorSWI(0x123456);

@@ -114,6 +114,36 @@ TEST_F(RecentListTest, WrittenListReadsBackFromItsSectionWithoutEmptyEntries) {
   EXPECT_EQ((std::vector<std::string>{"c:\\first.axf", "", "", ""}), Names(*again));
 }
 
+TEST_F(RecentListTest, ReadingTakesTheSectionItIsGiven) {
+  CWinApp *app = AfxGetApp();
+  struct Case {
+    int in_session;
+  };
+  // 1: the instance subtree; 0: the application profile
+  const Case kCases[] = {{1}, {0}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.in_session);
+    settings_.DeleteInstanceKey();
+    for (const char *section : {"RecentFileList", "OtherList"}) app->WriteProfileString(section, nullptr, nullptr);
+    auto write = [&](const char *section, const char *entry, const char *text) {
+      if (c.in_session)
+        settings_.WriteSessionString(section, entry, text);
+      else
+        app->WriteProfileString(section, entry, text);
+    };
+    write("RecentFileList", "File_1", "c:\\own.c");
+    write("OtherList", "File_1", "c:\\other.c");
+    if (c.in_session)
+      settings_.WriteSessionInt("OtherList", "FileCount", 2);
+    else
+      app->WriteProfileInt("OtherList", "FileCount", 2);
+    CAppRecentFileList *list = NewList("RecentFileList");
+    list->ReadList("OtherList", c.in_session);
+    EXPECT_EQ((std::vector<std::string>{"c:\\other.c", ""}), Names(*list));
+    for (const char *section : {"RecentFileList", "OtherList"}) app->WriteProfileString(section, nullptr, nullptr);
+  }
+}
+
 TEST_F(RecentListTest, SessionListLivesInTheApplicationProfile) {
   CWinApp *app = AfxGetApp();
   app->WriteProfileString("RecentSessionList", nullptr, nullptr);

@@ -5,10 +5,15 @@
 
 #include "command_line.h"
 #include "engine_requests.h"
+#include "image.h"
 #include "recent_list.h"
 #include "session_fixture.h"
+#include "site_events.h"
+#include "site_tables.h"
+#include "text_view_site.h"
 #include "vyx_resources.h"
 #include "vyx_strings.h"
+#include "window_harness.h"
 #include "window_messages.h"
 
 namespace sessions_test {
@@ -196,6 +201,207 @@ TEST_F(SessionsTest, AConfigurationScriptGoesToTheCurrentUnitByItsFullPath) {
   frame->ResetDebugState();
 }
 
+// ------------------------------------------------------------------ recent lists
+// A list's popup of the File menu: its items' texts once the File menu and
+// the popup have been opened, and whether the File menu's entry and the
+// popup's first item are enabled.
+struct RecentMenu {
+  std::vector<std::string> items;
+  bool entry_enabled;
+  bool first_enabled;
+};
+RecentMenu OpenRecentMenu(CMainFrame *frame, int position, UINT first_id) {
+  RecentMenu shown{{}, false, false};
+  HMENU file = ::GetSubMenu(::GetMenu(frame->m_hWnd), 0);
+  HMENU popup = file ? ::GetSubMenu(file, position) : nullptr;
+  if (!popup) return shown;
+  testkit::menu_state_after_popup(frame, file, 0);
+  shown.entry_enabled = (::GetMenuState(file, UINT(position), MF_BYPOSITION) & MF_GRAYED) == 0;
+  shown.first_enabled = (testkit::menu_state_after_popup(frame, popup, first_id) & MF_GRAYED) == 0;
+  for (int i = 0; i < ::GetMenuItemCount(popup); i++) {
+    char text[256] = "";
+    ::GetMenuStringA(popup, UINT(i), text, sizeof text, MF_BYPOSITION);
+    if (*text) shown.items.push_back(text);
+  }
+  return shown;
+}
+
+TEST_F(SessionsTest, ALoadLeavesTheUsersSessionList) {
+  CWinApp *app = AfxGetApp();
+  frame->AddToRecentSessions("c:\\older.ses");
+  frame->AddToRecentSessions("c:\\mine.ses");
+  const CString profile_before = app->GetProfileString("RecentSessionList", "File_1", "(none)");
+  // The file holds a list of that name of its own, in the instance subtree.
+  std::string path =
+      folder.Write("lists.ses", SessionText("[RecentSessionList]\r\ndwFileCount=8\r\nFile_1=c:\\stranger.ses\r\n"));
+  struct Case {
+    int add_to_recent;
+    std::vector<std::string> items;  // how each item of the session list ends
+  };
+  const Case kCases[] = {
+      // add to recent, the session list's items after the load
+      {0, {"&1 c:\\mine.ses", "&2 c:\\older.ses"}},
+      {1, {"\\lists.ses", "&2 c:\\mine.ses", "&3 c:\\older.ses"}},  // the first shortened to fit
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.add_to_recent);
+    ASSERT_EQ(frame->LoadSession(path.c_str(), c.add_to_recent), 1);
+    std::vector<std::string> items = OpenRecentMenu(frame, 16, ID_RECENT_SESSION_FIRST).items;
+    ASSERT_EQ(items.size(), c.items.size());
+    for (size_t i = 0; i < items.size(); i++) {
+      const std::string &end = c.items[i];
+      EXPECT_TRUE(items[i].size() >= end.size() &&
+                  items[i].compare(items[i].size() - end.size(), end.size(), end) == 0)
+          << items[i];
+    }
+    if (c.add_to_recent) {
+      EXPECT_EQ(items[0].rfind("&1 ", 0), 0u) << items[0];
+    }
+    EXPECT_EQ(app->GetProfileString("RecentSessionList", "File_1", "(none)"), profile_before);
+  }
+  frame->ResetDebugState();
+}
+
+TEST_F(SessionsTest, NonEmptyRecentListsAreEnabledWhenTheirActionIsAllowed) {
+  frame->AddToRecentFiles("c:\\src\\a.c");
+  frame->AddToRecentImages("c:\\prog.axf");
+  frame->AddToRecentSymbols("c:\\prog.sym");
+  frame->AddToRecentSessions("c:\\s.ses");
+  struct List {
+    int position;
+    UINT first_id;
+    const char *item;
+    bool without_target;  // enabled with no target connected
+  };
+  const List kLists[] = {
+      // File menu position, first id, first item, enabled without a target
+      {13, ID_RECENT_FILE_FIRST, "&1 c:\\src\\a.c", true},
+      {14, ID_RECENT_IMAGE_FIRST, "&1 c:\\prog.axf", false},
+      {15, ID_RECENT_SYMBOLS_FIRST, "&1 c:\\prog.sym", false},
+      {16, ID_RECENT_SESSION_FIRST, "&1 c:\\s.ses", true},
+  };
+  auto expect_lists = [this, &kLists](bool connected) {
+    for (const List &l : kLists) {
+      SCOPED_TRACE(l.position);
+      const bool enabled = connected || l.without_target;
+      RecentMenu shown = OpenRecentMenu(frame, l.position, l.first_id);
+      EXPECT_EQ(shown.entry_enabled, enabled);
+      EXPECT_EQ(shown.first_enabled, enabled);
+      if (enabled) {
+        ASSERT_FALSE(shown.items.empty());
+        EXPECT_EQ(shown.items[0], l.item);
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("no target");
+    expect_lists(false);
+  }
+
+  // A target of one processor whose unit is the current one.
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main");
+  core.SetDefaultThread(&thread);
+  thread.SetParent(&core);
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript load;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  load.events = {config};
+  FakeEngineControl::Script(7, load);
+  CDBE_Environment environment;
+  ASSERT_EQ(frame->ApplyTargetEnvironment(&environment), 1);
+  ASSERT_NE(frame->GetConnectedTarget(), nullptr);
+  site_man_->SetCurrentUnit(MakeUnit(&thread), nullptr);
+  {
+    SCOPED_TRACE("target connected, a current unit");
+    expect_lists(true);
+  }
+  frame->ResetDebugState();
+}
+
+TEST_F(SessionsTest, ALoadReconnectsItsTargetAndReloadsItsImageAndView) {
+  CDBE_Target target;
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main");
+  core.SetDefaultThread(&thread);
+  thread.SetParent(&core);
+  target.AddProcessor(&core);
+  CDBE_Environment connection;
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&core);
+  router_test::ObjectsScope objects(site_man_);
+  EngineScript connect;
+  connect.fill = FakeEngineControl::PutSingle(2, &connection);
+  FakeEngineControl::Script(6, connect);
+  EngineScript configure;
+  testkit::EngineEvent config;
+  config.kind = testkit::EE_GotTargetConfig;
+  config.make_container = [&target]() -> CDBEC_Event * {
+    CDBEC_EventList *list = new CDBEC_EventList;
+    list->AddValue(&target);
+    return list;
+  };
+  configure.events = {config};
+  FakeEngineControl::Script(7, configure);
+  // Once connected, the thread's values are written: its unit is made then.
+  EngineScript write;
+  write.fill = [this, &thread](CQuillet *, CQuillet *) {
+    if (!UnitOf(&thread)) site_man_->SetCurrentUnit(MakeUnit(&thread), nullptr);
+  };
+  FakeEngineControl::Script(2, write);
+  EngineScript load;
+  testkit::EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.make_container = [&core, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&core);
+    event->AddValue(&image);
+    return event;
+  };
+  load.events = {loaded};
+  FakeEngineControl::Script(9, load);
+
+  std::string path =
+      folder.Write("whole.ses",
+                   SessionText("[DebugEnvironment]\r\nbiDebugEnvironment=BGBGAKAA\r\n[Images\\Image_0]\r\n"
+                               "Filename=prog.axf\r\nProcessor=core\r\n[Views]\r\ndwLastView=0\r\n"
+                               "[Views\\View_0]\r\nUnitName=core\r\nImageName=prog.axf\r\ndwDisassembly=1\r\n"
+                               "FileName=none\r\n"));
+  ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  EXPECT_NE(frame->GetConnectedTarget(), nullptr);
+  EXPECT_EQ(EngineCalls(6), 1);
+  EXPECT_EQ(EngineCalls(9), 1);
+  CImage *reloaded = ImageObjectOf(&image);
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(std::string(reloaded->GetName()), "prog.axf");
+  // The stored disassembly view of the unit.
+  CUnit *unit = UnitOf(&thread);
+  ASSERT_NE(unit, nullptr);
+  std::vector<ITextView *> views;
+  int position = 0;
+  ITextView *view = nullptr;
+  while (site_man_->GetNextAttachedView(unit, position, view) == SITEMAN_Ok)
+    if (view) views.push_back(view);
+  ASSERT_EQ(views.size(), 1u);
+  ITextDocument *document = views[0]->GetTEV3Document();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetFile(), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(reloaded), 4);  // before the image goes
+  frame->ResetDebugState();
+}
+
 // ------------------------------------------------------------------ saving
 TEST_F(SessionsTest, SavingIntoAFolderThatDoesNotExistAnswersZero) {
   EXPECT_EQ(frame->SaveSession(folder.File("no such folder\\s.ses").c_str()), 0);
@@ -338,6 +544,45 @@ TEST_F(SessionsTest, DuringALoadRequestsAreRefusedAndTheAutomationLoadWaits) {
   EXPECT_FALSE(::GetFileAttributesA(folder.File("saved.ses").c_str()) != INVALID_FILE_ATTRIBUTES);
   // The automation root's load runs once the first has ended.
   EXPECT_TRUE(testkit::pump_until([&] { return SessionPath() == third; }));
+}
+
+TEST_F(SessionsTest, AFailedAutomationLoadIsToldToTheCommandLineView) {
+  std::string good = folder.Write("good.ses", SessionText());
+  std::string missing = folder.File("missing.ses");
+  views().answers[SITE_SessionLoadFailed] = 7;
+  struct Case {
+    const char *name;
+    bool command_line_open;
+    const std::string *path;
+    LRESULT answer;
+    int told;  // requests 50 to the Command Line Interface view
+  };
+  const Case kCases[] = {
+      // name, view open, pending path, answer, requests
+      {"no view", false, &missing, 0, 0},
+      {"the view answers", true, &missing, 7, 1},
+      {"loaded", true, &good, 1, 0},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.command_line_open) site_man_->OpenSystemView(SYSVIEW_CommandLine);
+    views().requests.clear();
+    MessageBoxSink boxes({IDOK});
+    frame->SetPendingSessionFile(c.path->c_str());
+    EXPECT_EQ(frame->SendMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0), c.answer);
+    int told = 0;
+    for (const vyx_fakes::BarRequest &request : views().requests) {
+      if (request.code != SITE_SessionLoadFailed) continue;
+      told++;
+      EXPECT_FALSE(request.processor_view);
+      EXPECT_EQ(request.view, SYSVIEW_CommandLine);
+      EXPECT_EQ(request.data.GetObject(), nullptr);
+      EXPECT_EQ(request.arg.GetObject(), nullptr);
+      EXPECT_EQ(request.force, 0);
+    }
+    EXPECT_EQ(told, c.told);
+  }
+  views().answers.erase(SITE_SessionLoadFailed);
 }
 
 // A window of the test whose message, posted before an image load, is taken

@@ -1,6 +1,7 @@
 // The main frame's settings groups: values written into the instance
 // subtree (by the frame's writers or by hand, as a session file would hold
 // them) and read back into the frame.
+#include <algorithm>
 #include <cstring>
 
 #include "app_text_view_host.h"
@@ -8,6 +9,7 @@
 #include "session_fixture.h"
 #include "site_tables.h"
 #include "text_view_site.h"
+#include "tracehost.h"
 #include "vyx_resources.h"
 
 namespace settings_sections_test {
@@ -106,7 +108,7 @@ TEST_F(SettingsSectionsTest, TheStoredEnvironmentIsConnectedAndTheThreadValuesSe
   Settings().WriteSessionBinary("DebugEnvironment", "DebugEnvironment", reinterpret_cast<LPBYTE>(&saved[0]),
                                 UINT(saved.size()));
   scripted.thread.SetSemiHosting(static_cast<tagDBE_SEMIHOSTING_MODE>(2));
-  scripted.thread.SetExceptionCatchVector(0);
+  scripted.thread.SetExceptionCatchVector(0, 0xFFFFFFFFul);
   Settings().WriteSessionInt("Target\\core", "Mode", -1);
   Settings().WriteSessionInt("Target\\core", "ECVector", 5);
   Settings().WriteSessionInt("Target\\core", "TopOfMemoryExists", 1);
@@ -130,6 +132,39 @@ TEST_F(SettingsSectionsTest, TheStoredEnvironmentIsConnectedAndTheThreadValuesSe
   frame->ResetDebugState();
 }
 
+TEST_F(SettingsSectionsTest, AStoredCatchVectorIsSetWholeWhateverItsValue) {
+  struct Case {
+    bool stored;
+    int value;               // "ECVector" as stored
+    unsigned long expected;  // the thread's vector after the read
+    unsigned long mask;      // the bits its write to the engine sets
+  };
+  const Case kCases[] = {
+      // stored, value, vector after, mask
+      {false, 0, 0x3, 0},  // the engine's value left
+      {true, 5, 5, 0xFFFFFFFF},
+      {true, 0, 0, 0xFFFFFFFF},
+      {true, -1, 0xFFFFFFFF, 0xFFFFFFFF},  // every vector caught
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.value);
+    Settings().DeleteInstanceKey();
+    ScriptedTarget scripted;
+    router_test::ObjectsScope objects(site_man_);
+    scripted.ScriptConnection();
+    scripted.thread.SetExceptionCatchVector(0x3, 0xFFFFFFFF);
+    scripted.thread.ClearExceptionCatchMask();  // as the engine holds it
+    std::string saved = "env=sim\n";
+    Settings().WriteSessionBinary("DebugEnvironment", "DebugEnvironment", reinterpret_cast<LPBYTE>(&saved[0]),
+                                  UINT(saved.size()));
+    if (c.stored) Settings().WriteSessionInt("Target\\core", "ECVector", c.value);
+    ASSERT_EQ(frame->ReadDebugEnvironment(), 1);
+    EXPECT_EQ(scripted.thread.GetExceptionCatchVector(), c.expected);
+    EXPECT_EQ(scripted.thread.GetExceptionCatchMask(), c.mask);
+    frame->ResetDebugState();
+  }
+}
+
 TEST_F(SettingsSectionsTest, AFailedTopOfMemoryIsWrittenAsNotExisting) {
   ScriptedTarget scripted;
   router_test::ObjectsScope objects(site_man_);
@@ -147,6 +182,95 @@ TEST_F(SettingsSectionsTest, AFailedTopOfMemoryIsWrittenAsNotExisting) {
   EXPECT_EQ(Int("Target\\core", "TopOfMemoryExists"), 0);
   EXPECT_EQ(Int("Target\\core", "ECVector"), int(scripted.thread.GetExceptionCatchVector()));
   frame->ResetDebugState();
+}
+
+// ------------------------------------------------------------------ trace capture rules
+// The trace library's stand-in beside the programs, loaded once for the run.
+HMODULE TraceLibrary() {
+  static HMODULE module = [] {
+    char path[MAX_PATH] = "";
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder = folder.substr(0, folder.find_last_of("\\/") + 1);
+    return ::LoadLibraryA((folder + "tracehost_current\\tracehost.dll").c_str());
+  }();
+  return module;
+}
+template <class Proc>
+Proc TraceEntry(const char *name) {
+  return reinterpret_cast<Proc>(reinterpret_cast<void *>(::GetProcAddress(TraceLibrary(), name)));
+}
+// The capture-rules calls the stand-in recorded.
+std::vector<std::string> CaptureRulesCalls() {
+  std::vector<std::string> found;
+  auto count = TraceEntry<TraceHost_CallCountProc>("TraceHost_CallCount");
+  auto get = TraceEntry<TraceHost_GetCallProc>("TraceHost_GetCall");
+  char buffer[512];
+  for (int i = 0; i < count(); ++i)
+    if (get(i, buffer, sizeof buffer) && std::strstr(buffer, "CaptureRules")) found.push_back(buffer);
+  return found;
+}
+
+struct TraceCase {
+  const char *name;
+  bool kelvane;        // the trace library's installation key exists
+  const char *stored;  // "Trace" "Filename" in the session read back
+  int state;           // the trace state after the connection
+  bool saved;          // the writer saves the rules beside the session
+  const char *loaded;  // the reader's load call, or null
+};
+const TraceCase kTraceCases[] = {
+    // name, key, stored file name, state, saved, load call
+    {"trace target", true, "C:\\rules\\mine.tcf", 1, true, "Trace_LoadCaptureRules(\"C:\\rules\\mine.tcf\")"},
+    {"trace target, no file stored", true, "", 1, true, nullptr},
+    {"no trace", false, "C:\\rules\\mine.tcf", 0, false, nullptr},
+};
+
+TEST_F(SettingsSectionsTest, TheCaptureRulesGoWithTheSessionWhileTheTargetHasTrace) {
+  ASSERT_NE(TraceLibrary(), nullptr);
+  const std::string session = "C:\\sessions\\trace.ses";
+  for (const TraceCase &c : kTraceCases) {
+    SCOPED_TRACE(c.name);
+    router_test::ScratchProductKey scratch("SessionTrace");
+    if (c.kelvane) {
+      HKEY key = nullptr;
+      ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Qor Limited\\Qor Kelvane", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      ::RegCloseKey(key);
+    }
+    TraceEntry<TraceHost_ResetProc>("TraceHost_Reset")();
+    TraceEntry<TraceHost_SetAnswerProc>("TraceHost_SetAnswer")("Trace_InitTraceControl", 1);
+    frame_.SetTraceLibrary(TraceLibrary());
+    Settings().DeleteInstanceKey();
+    Settings().SetSessionPath(session.c_str());
+
+    ScriptedTarget scripted;
+    router_test::ObjectsScope objects(site_man_);
+    scripted.connection.SetFlags(0x10);  // a target with trace
+    scripted.target.SetOptions(CDBE_Target::kPrizm, CDBE_Target::kPrizm);
+    scripted.ScriptConnection();
+    std::string saved = "env=trace\n";
+    Settings().WriteSessionBinary("DebugEnvironment", "DebugEnvironment", reinterpret_cast<LPBYTE>(&saved[0]),
+                                  UINT(saved.size()));
+    Settings().WriteSessionString("Trace", "Filename", c.stored);
+    ASSERT_EQ(frame->ReadDebugEnvironment(), 1);
+    EXPECT_EQ(frame->GetTraceState(), c.state);
+    std::vector<std::string> expected;
+    if (c.loaded) expected.push_back(c.loaded);
+    EXPECT_EQ(CaptureRulesCalls(), expected);
+
+    // Written: the rules beside the current session file, named in "Trace".
+    TraceEntry<TraceHost_ResetProc>("TraceHost_Reset")();
+    Settings().DeleteSessionSection("Trace");
+    frame->WriteDebugEnvironment();
+    expected.clear();
+    if (c.saved) expected.push_back("Trace_SaveCaptureRules(\"" + session + ".tcf\")");
+    EXPECT_EQ(CaptureRulesCalls(), expected);
+    EXPECT_EQ(Text("Trace", "Filename"), c.saved ? session + ".tcf" : std::string("(missing)"));
+    frame->ResetDebugState();
+  }
+  frame_.SetTraceLibrary(nullptr);
 }
 
 // ------------------------------------------------------------------ source directories
@@ -325,6 +449,36 @@ TEST_F(SettingsSectionsTest, EachToolbarFlagShowsItsOwnToolbar) {
     for (const ToolbarCase &other : kToolbarCases)
       EXPECT_EQ(Int("Interface\\Toolbars", other.flag), other.toolbar != c.toolbar);
   }
+}
+
+// The toolbars' windows in the order they were shown while a hook ran.
+struct ShownOrder {
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT *message = reinterpret_cast<const CWPSTRUCT *>(lParam);
+    if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam) shown.push_back(message->hwnd);
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static std::vector<HWND> shown;
+};
+std::vector<HWND> ShownOrder::shown;
+
+TEST_F(SettingsSectionsTest, TheToolbarsAreShownInTheirOrder) {
+  // All hidden, then all shown by the flags read.
+  for (const ToolbarCase &c : kToolbarCases) Settings().WriteSessionInt("Interface\\Toolbars", c.flag, 0);
+  frame->ReadInterfaceSettings();
+  Settings().DeleteSessionSection("Interface\\Toolbars");
+  ShownOrder::shown.clear();
+  HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &ShownOrder::Hook, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  frame->ReadInterfaceSettings();
+  ::UnhookWindowsHookEx(hook);
+  // File, Search, System Views, Processor Views, Execute, Help.
+  std::vector<HWND> expected;
+  for (UINT toolbar : {171u, 173u, 179u, 175u, 177u, 128u}) expected.push_back(frame->GetToolbar(toolbar)->m_hWnd);
+  std::vector<HWND> toolbars;
+  for (HWND window : ShownOrder::shown)
+    if (std::find(expected.begin(), expected.end(), window) != expected.end()) toolbars.push_back(window);
+  EXPECT_EQ(toolbars, expected);
 }
 
 struct RefreshCase {
