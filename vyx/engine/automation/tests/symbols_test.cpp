@@ -80,7 +80,7 @@ TEST_F(SymbolsTest, TypeTextsEndAtTheDeclaredNamesMarker) {
   for (const Case &c : cases) {
     Held symbol(ItemOf(c.variable ? variables.get() : functions.get(), c.variable ? next_variable++ : next_function++));
     ASSERT_TRUE(symbol) << c.what;
-    EXPECT_EQ(c.expected, CallText(symbol.get(), c.variable ? kVariableType : kFunctionType)) << c.what;
+    EXPECT_EQ(c.expected, CallText(symbol.get(), c.variable ? int{kVariableType} : int{kFunctionType})) << c.what;
   }
 }
 

@@ -320,7 +320,7 @@ TEST_F(ValuesTest, ProcessorPropertyTexts) {
 TEST_F(ValuesTest, AUnitHandsOutItsPropertiesAndItsContext) {
   thread_.SetCapabilities(0x100 | 0x1000);
   thread_.SetSemiHostingVector(0x28);
-  thread_.SetExceptionCatchVector(0x5F);
+  thread_.SetExceptionCatchVector(0x5F, 0xFFFFFFFFul);
   Held properties(CallObject(Unit(), kUnitGetProcProperties));
   ASSERT_TRUE(properties);
   ASSERT_EQ(7, CountOf(properties.get()));
