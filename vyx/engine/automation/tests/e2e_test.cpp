@@ -319,12 +319,13 @@ class AutomationEndToEnd : public ::testing::Test {
     before_ = ServerProcesses();
   }
   void TearDown() override {
+    // A server a failed test left running is ended first, so that letting
+    // its roots go cannot wait on it.
+    for (DWORD id : ServerProcesses())
+      if (!before_.count(id)) Ended(id, 1);
     for (IDispatch *root : roots_)
       if (root) root->Release();
     CoUninitialize();
-    // A server a failed test left running is ended.
-    for (DWORD id : ServerProcesses())
-      if (!before_.count(id)) Ended(id, 1);
   }
 
   // A root made as a client makes it: the class found by its name, created
