@@ -113,8 +113,8 @@ void ScriptEngine() {
     FakeEngineControl::Script(kInternalList, internals);
     EngineScript expansion;
     expansion.fill = [](CQuillet *first, CQuillet *second) {
-      FakeEngineControl::PutList(2, {NewValue("$statistics.Instructions", 1000), NewValue("$statistics.Cycles", 25)})(
-          first, second);
+      FakeEngineControl::PutList(2, {NewValue("$statistics.Instructions", 1000),
+                                     NewValue("$statistics.Cycles", 25)})(first, second);
     };
     FakeEngineControl::Script(kExpandList, expansion);
   }

@@ -90,7 +90,8 @@ void RestoreAutoSession(const SavedSetting &saved) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   if (saved.present)
-    RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&saved.value), sizeof saved.value);
+    RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&saved.value),
+                   sizeof saved.value);
   else
     RegDeleteValueA(key, kAutoSession);
   RegCloseKey(key);
@@ -294,7 +295,8 @@ class AutomationEndToEnd : public ::testing::Test {
     char command[] = "vyx_automation_server.exe";
     if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
     registration_process_ = pi.dwProcessId;
-    registration_start_ended_ = WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
+    registration_start_ended_ =
+        WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
     if (!registration_start_ended_) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
