@@ -1,0 +1,19 @@
+// A client script of the debugger's automation root, run by the script
+// host: once the target is there, it walks the units, counts the
+// processors, reads the description of a failing call and asks the
+// debugger to quit.  One line a result.
+var debugger_ = new ActiveXObject("TEV3.Session");
+// The debugger connects its target while it starts: wait for its processor
+// (at most 20 s).
+for (var tries = 0; debugger_.Processors().Count == 0 && tries < 400; tries++) WScript.Sleep(50);
+for (var units = new Enumerator(debugger_.Threads()); !units.atEnd(); units.moveNext())
+  WScript.Echo("thread " + units.item().Name);
+WScript.Echo("processors " + debugger_.Processors().Count);
+try {
+  debugger_.DeleteBreakPoint(0);
+  WScript.Echo("error none");
+} catch (e) {
+  WScript.Echo("error " + e.description);
+}
+debugger_.QuitDebugger();
+WScript.Echo("quit");

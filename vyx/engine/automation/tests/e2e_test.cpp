@@ -1,0 +1,567 @@
+// The automation root end to end: this program is the client, in a process
+// of its own, of the debugger started by the system as a local server
+// (vyx_automation_server.exe, the program's start-up over the fake engine
+// with a target of one processor "Qor core").  The server's own start
+// writes the per-user registration; this system's COM reads the machine's
+// class root only, so the suite mirrors the keys there for its duration and
+// removes both when it ends, whatever the tests did.  Members are called by
+// their ids.  Every wait has a bound.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <oleauto.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "time_limit.h"
+
+namespace automation_e2e_test {
+
+const char kServer[] = "vyx_automation_server.exe";
+const char kProgId[] = "TEV3.Session";
+const char kClsidText[] = "{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}";
+const CLSID kClsid = {0x7CCBD7EC, 0x4702, 0x11D2, {0xBD, 0x87, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
+
+// Root member ids.
+enum : DISPID {
+  kThreads = 2,
+  kProcessors = 3,
+  kLoadImage = 9,
+  kCreateBreakPoint = 8,
+  kDeleteBreakPoint = 16,
+  kQuitDebugger = 19,
+  kAddSourceDir = 20,
+  kSourceDir = 22,
+  kGetStatistics = 28,
+  kAddStatEntry = 29,
+};
+// Collection member ids.
+enum : DISPID { kCount = 1, kItem = 2 };
+
+std::string ReadValue(HKEY root, const std::string &key) {
+  char value[MAX_PATH * 2] = "";
+  LONG size = sizeof value;
+  if (RegQueryValueA(root, key.c_str(), value, &size) != ERROR_SUCCESS) return "";
+  return value;
+}
+
+bool WriteValue(HKEY root, const std::string &key, const std::string &value) {
+  HKEY handle = nullptr;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG rc = RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                           DWORD(value.size() + 1));
+  RegCloseKey(handle);
+  return rc == ERROR_SUCCESS;
+}
+
+// The program's "Auto Session" setting: on, a start loads the session the
+// last end saved.  The servers start plain (off) for the suite's duration;
+// the setting is put back as it was afterwards.
+const char kProgramKey[] = "Software\\Qor Limited\\Kestova\\v1.2\\VYX";
+const char kAutoSession[] = "Auto Session";
+
+struct SavedSetting {
+  bool present = false;
+  DWORD value = 0;
+};
+
+SavedSetting SetAutoSession(DWORD on) {
+  SavedSetting saved;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return saved;
+  DWORD size = sizeof saved.value, type = 0;
+  saved.present = RegQueryValueExA(key, kAutoSession, nullptr, &type, reinterpret_cast<BYTE *>(&saved.value),
+                                   &size) == ERROR_SUCCESS &&
+                  type == REG_DWORD;
+  RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
+  RegCloseKey(key);
+  return saved;
+}
+
+void RestoreAutoSession(const SavedSetting &saved) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  if (saved.present)
+    RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&saved.value),
+                   sizeof saved.value);
+  else
+    RegDeleteValueA(key, kAutoSession);
+  RegCloseKey(key);
+}
+
+void RemoveRegistration() {
+  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\CLSID\\") + kClsidText).c_str());
+  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + kProgId).c_str());
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsidText).c_str());
+  RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
+}
+
+// The ids of the running server processes.
+std::set<DWORD> ServerProcesses() {
+  std::set<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (lstrcmpiA(entry.szExeFile, kServer) == 0) ids.insert(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return ids;
+}
+
+// Waits, within a bound, for a process to end; ends it when it does not,
+// so that no server outlives the test.
+bool Ended(DWORD id, unsigned long usual_ms) {
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+  if (!process) return true;  // already gone
+  bool ended = WaitForSingleObject(process, DWORD(testkit::time_limit_ms(usual_ms))) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(process, 1);
+  CloseHandle(process);
+  return ended;
+}
+
+std::string TextOf(BSTR text) {
+  if (!text) return "";
+  int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string result(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, &result[0], size, nullptr, nullptr);
+  return result;
+}
+
+VARIANT Int(long value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT Text(const std::string &text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  std::wstring wide(text.begin(), text.end());
+  v.bstrVal = SysAllocString(wide.c_str());
+  return v;
+}
+
+// One call by id, the arguments left to right: the answer, the result (to
+// be cleared by the caller) and an exception's description.
+HRESULT Call(IDispatch *object, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT *result,
+             std::string *error = nullptr) {
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
+  VariantInit(result);
+  EXCEPINFO info = {};
+  HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, nullptr);
+  if (error) *error = TextOf(info.bstrDescription);
+  SysFreeString(info.bstrDescription);
+  SysFreeString(info.bstrSource);
+  SysFreeString(info.bstrHelpFile);
+  for (VARIANT &v : args) VariantClear(&v);
+  return hr;
+}
+
+IDispatch *CallObject(IDispatch *object, DISPID id, std::vector<VARIANT> args = {},
+                      WORD flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET) {
+  VARIANT result;
+  HRESULT hr = Call(object, id, flags, std::move(args), &result);
+  EXPECT_EQ(S_OK, hr) << "member " << id;
+  if (hr == S_OK && result.vt == VT_DISPATCH) return result.pdispVal;
+  VariantClear(&result);
+  return nullptr;
+}
+
+long CallNumber(IDispatch *object, DISPID id, std::vector<VARIANT> args = {}) {
+  VARIANT result;
+  HRESULT hr = Call(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, std::move(args), &result);
+  EXPECT_EQ(S_OK, hr) << "member " << id;
+  long value = result.vt == VT_BOOL ? (result.boolVal ? 1 : 0)
+               : result.vt == VT_I4 ? result.lVal
+               : result.vt == VT_I2 ? result.iVal
+                                    : -99;
+  VariantClear(&result);
+  return value;
+}
+
+std::string CallText(IDispatch *object, DISPID id) {
+  VARIANT result;
+  EXPECT_EQ(S_OK, Call(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &result)) << "member " << id;
+  std::string text = result.vt == VT_BSTR ? TextOf(result.bstrVal) : "(not a text)";
+  VariantClear(&result);
+  return text;
+}
+
+// The statistics objects of GetStatistics: "name|values" each.
+std::vector<std::string> Statistics(IDispatch *root) {
+  std::vector<std::string> shown;
+  IDispatch *statistics = CallObject(root, kGetStatistics, {}, DISPATCH_METHOD);
+  if (!statistics) return shown;
+  long count = CallNumber(statistics, kCount);
+  for (long i = 0; i < count; i++) {
+    IDispatch *entry = CallObject(statistics, kItem, {Int(i)});
+    if (!entry) continue;
+    shown.push_back(CallText(entry, 1) + "|" + CallText(entry, 2));
+    entry->Release();
+  }
+  statistics->Release();
+  return shown;
+}
+
+// What the servers wrote of themselves (VYX_SERVER_REPORT): "pid text"
+// lines, the text of those of one process.
+std::vector<std::string> ServerReport(const std::string &path, DWORD server) {
+  std::vector<std::string> lines;
+  FILE *in = std::fopen(path.c_str(), "r");
+  if (!in) return lines;
+  const std::string prefix = std::to_string(server) + " ";
+  char line[1024];
+  while (std::fgets(line, sizeof line, in)) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.compare(0, prefix.size(), prefix) == 0) lines.push_back(text.substr(prefix.size()));
+  }
+  std::fclose(in);
+  return lines;
+}
+
+// The automation starts in the report, and those of them without an end.
+struct ClientStarts {
+  size_t started = 0, unended = 0;
+};
+
+ClientStarts ClientStartsOf(const std::string &path) {
+  ClientStarts starts;
+  std::set<std::string> open;
+  FILE *in = std::fopen(path.c_str(), "r");
+  if (!in) return starts;
+  char line[1024];
+  while (std::fgets(line, sizeof line, in)) {
+    std::string text = line;
+    size_t space = text.find(' ');
+    if (space == std::string::npos) continue;
+    std::string id = text.substr(0, space), what = text.substr(space + 1);
+    if (what.compare(0, 14, "start 1 client") == 0) {
+      starts.started++;
+      open.insert(id);
+    } else if (what.compare(0, 3, "end") == 0) {
+      open.erase(id);
+    }
+  }
+  std::fclose(in);
+  starts.unended = open.size();
+  return starts;
+}
+
+// The server's start connects its target while clients may already call:
+// waits, within a bound, until the root answers its one processor.
+bool TargetConnected(IDispatch *root) {
+  const DWORD bound = DWORD(testkit::time_limit_ms(20000));
+  for (DWORD start = GetTickCount();;) {
+    IDispatch *processors = CallObject(root, kProcessors);
+    long count = processors ? CallNumber(processors, kCount) : 0;
+    if (processors) processors->Release();
+    if (count > 0) return true;
+    if (GetTickCount() - start > bound) return false;
+    Sleep(50);
+  }
+}
+
+class AutomationEndToEnd : public ::testing::Test {
+ protected:
+  // The server's own start writes its per-user registration, which the
+  // suite mirrors into the machine's class root.
+  static void SetUpTestSuite() {
+    RemoveRegistration();
+    auto_session_ = SetAutoSession(0);
+    // The servers the system starts inherit the client's environment: they
+    // write their start, their boxes and their end there.
+    char directory[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, directory);
+    report_ = std::string(directory) + "\\e2e_server_report.txt";
+    DeleteFileA(report_.c_str());
+    SetEnvironmentVariableA("VYX_SERVER_REPORT", report_.c_str());
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    char command[] = "vyx_automation_server.exe";
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    registration_process_ = pi.dwProcessId;
+    registration_start_ended_ =
+        WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
+    if (!registration_start_ended_) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const std::string classes = "Software\\Classes\\";
+    user_clsid_ = ReadValue(HKEY_CURRENT_USER, classes + kProgId + "\\CLSID");
+    user_server_ = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\LocalServer32");
+    user_progid_ = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\ProgID");
+    if (user_clsid_.empty() || user_server_.empty()) return;
+    WriteValue(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID", user_clsid_);
+    WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\LocalServer32", user_server_);
+    WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\ProgID", user_progid_);
+  }
+  static void TearDownTestSuite() {
+    RemoveRegistration();
+    RestoreAutoSession(auto_session_);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(registration_start_ended_) << "the server's own start did not end";
+    ASSERT_FALSE(user_server_.empty()) << "the server's start wrote no per-user registration";
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    before_ = ServerProcesses();
+  }
+  void TearDown() override {
+    // A server a failed test left running is ended first, so that letting
+    // its roots go cannot wait on it.
+    for (DWORD id : ServerProcesses())
+      if (!before_.count(id)) Ended(id, 1);
+    for (IDispatch *root : roots_)
+      if (root) root->Release();
+    CoUninitialize();
+  }
+
+  // A root made as a client makes it: the class found by its name, created
+  // as a local server.
+  IDispatch *NewRoot() {
+    CLSID clsid = {};
+    EXPECT_EQ(S_OK, CLSIDFromProgID(L"TEV3.Session", &clsid));
+    EXPECT_TRUE(IsEqualCLSID(clsid, kClsid));
+    IDispatch *root = nullptr;
+    HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void **>(&root));
+    EXPECT_EQ(S_OK, hr);
+    roots_.push_back(root);
+    return root;
+  }
+  // Asks the root's server to quit, lets the root go and waits for the
+  // server to end.
+  void Quit(IDispatch *&root, DWORD server) {
+    VARIANT result;
+    EXPECT_EQ(S_OK, Call(root, kQuitDebugger, DISPATCH_METHOD, {}, &result));
+    VariantClear(&result);
+    root->Release();
+    std::replace(roots_.begin(), roots_.end(), root, static_cast<IDispatch *>(nullptr));
+    root = nullptr;
+    EXPECT_TRUE(Ended(server, 30000)) << "the server did not end after QuitDebugger within its time-out";
+  }
+  std::set<DWORD> NewServers() const {
+    std::set<DWORD> made;
+    for (DWORD id : ServerProcesses())
+      if (!before_.count(id)) made.insert(id);
+    return made;
+  }
+
+  static SavedSetting auto_session_;
+  static std::string report_;
+  static bool registration_start_ended_;
+  static DWORD registration_process_;
+  static std::string user_clsid_, user_server_, user_progid_;
+  std::set<DWORD> before_;
+  std::vector<IDispatch *> roots_;
+};
+
+SavedSetting AutomationEndToEnd::auto_session_;
+std::string AutomationEndToEnd::report_;
+bool AutomationEndToEnd::registration_start_ended_ = false;
+DWORD AutomationEndToEnd::registration_process_ = 0;
+std::string AutomationEndToEnd::user_clsid_;
+std::string AutomationEndToEnd::user_server_;
+std::string AutomationEndToEnd::user_progid_;
+
+TEST_F(AutomationEndToEnd, TheProgramsStartRegistersTheClassPerUser) {
+  EXPECT_EQ(kClsidText, user_clsid_);
+  EXPECT_EQ(kProgId, user_progid_);
+  std::string server = user_server_;
+  for (char &c : server) c = char(tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(std::string::npos, server.find(kServer)) << user_server_;
+  EXPECT_NE(std::string::npos, server.find("-automation")) << user_server_;
+  // That start was no automation start; it showed no box.
+  EXPECT_EQ((std::vector<std::string>{"start 1 register", "end"}), ServerReport(report_, registration_process_));
+}
+
+TEST_F(AutomationEndToEnd, AClientDrivesTheDebuggerByMemberIds) {
+  IDispatch *root = NewRoot();
+  ASSERT_NE(nullptr, root);
+  std::set<DWORD> servers = NewServers();
+  ASSERT_EQ(1u, servers.size());
+  ASSERT_TRUE(TargetConnected(root)) << "the server's target did not connect within its time-out";
+
+  // Processors, its Count and Item(0), the processor's Name.
+  IDispatch *processors = CallObject(root, kProcessors);
+  ASSERT_NE(nullptr, processors);
+  EXPECT_EQ(1, CallNumber(processors, kCount));
+  IDispatch *processor = CallObject(processors, kItem, {Int(0)});
+  processors->Release();
+  ASSERT_NE(nullptr, processor);
+  EXPECT_EQ("Qor core", CallText(processor, 2));
+  processor->Release();
+
+  // Threads walked through its enumerator after the collection was let go:
+  // the one unit, named after its processor.
+  IDispatch *threads = CallObject(root, kThreads);
+  ASSERT_NE(nullptr, threads);
+  VARIANT unknown;
+  ASSERT_EQ(S_OK, Call(threads, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &unknown));
+  threads->Release();
+  ASSERT_EQ(VT_UNKNOWN, unknown.vt);
+  IEnumVARIANT *walk = nullptr;
+  ASSERT_EQ(S_OK, unknown.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&walk)));
+  VariantClear(&unknown);
+  std::vector<std::string> names;
+  VARIANT item;
+  VariantInit(&item);
+  ULONG fetched = 0;
+  for (int guard = 0; guard < 16 && walk->Next(1, &item, &fetched) == S_OK; guard++) {
+    if (item.vt == VT_DISPATCH && item.pdispVal) names.push_back(CallText(item.pdispVal, 1));
+    VariantClear(&item);
+  }
+  walk->Release();
+  EXPECT_EQ(std::vector<std::string>{"Qor core"}, names);
+
+  // A new breakpoint, not set, is in no list: deleting breakpoint 0 fails
+  // with its text.
+  IDispatch *point = CallObject(root, kCreateBreakPoint, {}, DISPATCH_METHOD);
+  EXPECT_NE(nullptr, point);
+  if (point) point->Release();
+  VARIANT result;
+  std::string error;
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(root, kDeleteBreakPoint, DISPATCH_METHOD, {Int(0)}, &result, &error));
+  EXPECT_EQ("Failed to locate specified breakpoint", error);
+  VariantClear(&result);
+
+  // The statistics: the live counters, then, after a snapshot "A" was
+  // taken, the live counters and the increase since "A" (none).
+  EXPECT_EQ((std::vector<std::string>{"$statistics|1000        25          "}), Statistics(root));
+  EXPECT_EQ(1, CallNumber(root, kAddStatEntry, {Text("A")}));
+  EXPECT_EQ((std::vector<std::string>{"$statistics|1000        25          ", "A|0           0           "}),
+            Statistics(root));
+
+  // A source directory added at the end is the last of the search path.
+  EXPECT_EQ(1, CallNumber(root, kAddSourceDir, {Text("C:\\e2e\\src"), Int(-1)}));
+  std::string path = CallText(root, kSourceDir);
+  const std::string added = "C:\\e2e\\src";
+  ASSERT_GE(path.size(), added.size()) << path;
+  EXPECT_EQ(added, path.substr(path.size() - added.size())) << path;
+
+  // An existing file with a handle that is no processor's: FALSE.
+  char module[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  EXPECT_EQ(0, CallNumber(root, kLoadImage, {Text(module), Int(0x7FFF1234)}));
+
+  Quit(root, *servers.begin());
+  // The server was an automation start, showed no box and ended through
+  // its exit.
+  EXPECT_EQ((std::vector<std::string>{"start 1 client", "end"}), ServerReport(report_, *servers.begin()));
+}
+
+TEST_F(AutomationEndToEnd, TwoClientsGetTwoServers) {
+  IDispatch *first = NewRoot();
+  IDispatch *second = NewRoot();
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  std::set<DWORD> servers = NewServers();
+  ASSERT_EQ(2u, servers.size());
+  ASSERT_TRUE(TargetConnected(first)) << "the first server's target did not connect within its time-out";
+  ASSERT_TRUE(TargetConnected(second)) << "the second server's target did not connect within its time-out";
+  // Each answers for a session of its own.
+  for (IDispatch *root : {first, second}) {
+    IDispatch *processors = CallObject(root, kProcessors);
+    ASSERT_NE(nullptr, processors);
+    EXPECT_EQ(1, CallNumber(processors, kCount));
+    processors->Release();
+  }
+  auto id = servers.begin();
+  DWORD first_server = *id++;
+  DWORD second_server = *id;
+  // Which root lives in which process is not known here: both quit, then
+  // both processes must have ended.
+  VARIANT result;
+  for (IDispatch *root : {first, second}) {
+    EXPECT_EQ(S_OK, Call(root, kQuitDebugger, DISPATCH_METHOD, {}, &result));
+    VariantClear(&result);
+  }
+  for (IDispatch *&root : roots_) {
+    if (root) root->Release();
+    root = nullptr;
+  }
+  EXPECT_TRUE(Ended(first_server, 30000)) << "a server did not end after QuitDebugger within its time-out";
+  EXPECT_TRUE(Ended(second_server, 30000)) << "a server did not end after QuitDebugger within its time-out";
+}
+
+// Runs a script with the system's script host, its output to a file, and
+// answers that output; empty when the host did not end within its bound.
+std::string RunScript(const std::string &script, bool *ended) {
+  char system_dir[MAX_PATH] = "";
+  GetSystemDirectoryA(system_dir, MAX_PATH);
+  const std::string output = script + ".out";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = file;
+  si.hStdError = file;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  std::string command = std::string("\"") + system_dir + "\\cscript.exe\" //nologo " + script;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  BOOL made = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(file);
+  *ended = false;
+  if (!made) return "";
+  *ended = WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
+  if (!*ended) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::string text;
+  if (FILE *in = std::fopen(output.c_str(), "rb")) {
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+TEST_F(AutomationEndToEnd, ScriptsOfBothScriptEnginesDriveTheDebugger) {
+  // The same client in each of the host's languages: the units walked with
+  // the language's own loop, the processors counted, the exception's text
+  // caught, then the debugger told to quit.
+  const char *const scripts[] = {"e2e_client.vbs", "e2e_client.js"};
+  const std::string expected =
+      "thread Qor core\n"
+      "processors 1\n"
+      "error Failed to locate specified breakpoint\n"
+      "quit\n";
+  for (const char *script : scripts) {
+    std::set<DWORD> earlier = ServerProcesses();
+    const ClientStarts before = ClientStartsOf(report_);
+    bool ended = false;
+    EXPECT_EQ(expected, RunScript(script, &ended)) << script;
+    EXPECT_TRUE(ended) << script << ": the script host did not end within its time-out";
+    for (DWORD id : ServerProcesses()) {
+      if (!earlier.count(id)) {
+        EXPECT_TRUE(Ended(id, 30000)) << script << ": the server did not end after QuitDebugger within its time-out";
+      }
+    }
+    // One server was started for the script, and it ended through its exit.
+    ClientStarts after = ClientStartsOf(report_);
+    EXPECT_EQ(before.started + 1, after.started) << script;
+    EXPECT_EQ(before.unended, after.unended) << script;
+  }
+}
+
+}  // namespace automation_e2e_test
