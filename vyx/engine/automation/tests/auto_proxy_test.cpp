@@ -775,3 +775,63 @@ TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLib
 }
 
 }  // namespace automation_root_test
+
+namespace automation_root_test {
+
+// The program's main frame as the root sees it, with the trace state a
+// connected trace target gives; every other call goes to the frame.
+class TracingFrame : public IAutomationFrame {
+ public:
+  explicit TracingFrame(IAutomationFrame &frame) : frame_(frame) {}
+  int GetSourceDirCount() override { return frame_.GetSourceDirCount(); }
+  int InsertSourcePaths(LPCSTR list, int index) override { return frame_.InsertSourcePaths(list, index); }
+  void RemoveAllSourcePaths() override { frame_.RemoveAllSourcePaths(); }
+  void ApplySourcePaths() override { frame_.ApplySourcePaths(); }
+  CString GetSourcePaths() override { return frame_.GetSourcePaths(); }
+  int ProbeSessionFile(LPCSTR path) override { return frame_.ProbeSessionFile(path); }
+  int SaveSession(LPCSTR path) override { return frame_.SaveSession(path); }
+  void SetPendingSessionFile(LPCSTR path) override { frame_.SetPendingSessionFile(path); }
+  BOOL PostFrameMessage(UINT message) override { return frame_.PostFrameMessage(message); }
+  int GetTraceState() override { return 1; }
+  int LoadCaptureRules(LPCSTR file) override { return frame_.LoadCaptureRules(file); }
+  int EnableTracing(BOOL on) override { return frame_.EnableTracing(on); }
+  CDBE_Target *GetConnectedEngineTarget() override { return frame_.GetConnectedEngineTarget(); }
+
+ private:
+  IAutomationFrame &frame_;
+};
+
+TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
+  HMODULE trace = router_test::TraceStandIn();
+  ASSERT_NE(nullptr, trace);
+  main_frame_.SetTraceLibrary(trace);
+  TracingFrame tracing(frame_);
+  auto_host_.frame = &tracing;
+  struct Case {
+    DISPID id;
+    const char *entry;
+    int library_answer;
+    long answer;
+    const char *call;
+  };
+  const Case cases[] = {
+      {31, "Trace_LoadCaptureRules", 0, 1, "Trace_LoadCaptureRules(\"rules.tcr\")"},
+      {31, "Trace_LoadCaptureRules", 3, 2, "Trace_LoadCaptureRules(\"rules.tcr\")"},
+      {32, "Trace_EnableTracing", 0, 1, "Trace_EnableTracing(1)"},
+      {32, "Trace_EnableTracing", 1, 2, "Trace_EnableTracing(1)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.call);
+    router_test::TraceStandIn();  // its calls and answers forgotten
+    router_test::SetTraceAnswer(trace, c.entry, c.library_answer);
+    if (c.id == 31)
+      EXPECT_EQ(c.answer, CallNumber(31, {Text("rules.tcr")}));
+    else
+      EXPECT_EQ(c.answer, CallNumber(32, {Int(1)}));
+    EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
+  }
+  auto_host_.frame = &frame_;
+  main_frame_.SetTraceLibrary(nullptr);
+}
+
+}  // namespace automation_root_test
