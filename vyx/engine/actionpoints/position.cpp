@@ -1,6 +1,7 @@
 // The automation wrapper of an engine position (see position.h).
 #include "position.h"
 
+#include "automation_objects.h"
 #include "image.h"
 #include "object_automation.h"
 #include "status_words.h"
@@ -56,7 +57,9 @@ long CPosition::GetHandle() {
 LPDISPATCH CPosition::GetAsmLine() {
   CDBE_Position *position = GetEnginePosition();
   if (!position || !position->GetAsmLine()) return nullptr;
-  return NoCollection();
+  ILineObjects *lines = GetLineObjects();
+  LPDISPATCH line = lines ? lines->AsmLineOf(position->GetAsmLine()) : nullptr;
+  return line ? line : NoCollection();
 }
 
 LPDISPATCH CPosition::GetFile() {
@@ -79,7 +82,9 @@ LPDISPATCH CPosition::GetImage() {
 LPDISPATCH CPosition::GetSourceLine() {
   CDBE_Position *position = GetEnginePosition();
   if (!position || !position->GetSourceLine()) return nullptr;
-  return NoCollection();
+  ILineObjects *lines = GetLineObjects();
+  LPDISPATCH line = lines ? lines->SourceLineOf(position->GetSourceLine()) : nullptr;
+  return line ? line : NoCollection();
 }
 
 BOOL CPosition::PosObjectStatus(short nPart) {

@@ -238,11 +238,5 @@ LPDISPATCH CImage::AsmLines(LPCSTR address, long length, short mode) {
   unsigned long status = ImageAsmLineItems(this, static_cast<unsigned long long>(TEV3atoi64(address ? address : "")),
                                            length, mode, lines);
   if ((status & 3) != 0) return ReportAutoError(status), nullptr;
-  // The line objects come with the automation objects: the lines read are
-  // given back to the engine, and the client is told that no collection
-  // could be made.
-  IEngineRequests *router = Router();
-  for (CDBE_External *line : lines)
-    if (router) router->DeleteItem(line);
-  return objects_auto::NoCollection();
+  return objects_auto::AsmLineCollectionOf(objects_auto::LinesOf(lines));
 }

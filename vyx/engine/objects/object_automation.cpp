@@ -3,8 +3,10 @@
 
 #include <new>
 
+#include "automation_objects.h"
 #include "col_object.h"
 #include "command_availability.h"
+#include "engine_requests.h"
 #include "object_host.h"
 #include "tev3err.h"
 
@@ -64,5 +66,47 @@ CQuillet *ResolveHandle(long handle, tagQuilletClass tag) {
 }
 
 long HandleOf(const CQuillet *object) { return object ? static_cast<long>(object->Handle()) : 0; }
+
+namespace {
+
+// Gives the engine lines back to the router.
+void GiveBack(const std::vector<CDBE_Line *> &lines) {
+  IEngineRequests *router = Router();
+  for (CDBE_Line *line : lines)
+    if (router && line) router->DeleteItem(line);
+}
+
+LPDISPATCH LineCollectionOf(LPDISPATCH (ILineObjects::*make)(const std::vector<CDBE_Line *> &),
+                            const std::vector<CDBE_Line *> &lines) {
+  ILineObjects *maker = GetLineObjects();
+  if (!maker) {
+    GiveBack(lines);
+    return NoCollection();
+  }
+  LPDISPATCH collection = (maker->*make)(lines);
+  return collection ? collection : NoCollection();
+}
+
+}  // namespace
+
+LPDISPATCH AsmLineCollectionOf(const std::vector<CDBE_Line *> &lines) {
+  return LineCollectionOf(&ILineObjects::AsmLineCollection, lines);
+}
+
+LPDISPATCH SourceLineCollectionOf(const std::vector<CDBE_Line *> &lines) {
+  return LineCollectionOf(&ILineObjects::SourceLineCollection, lines);
+}
+
+std::vector<CDBE_Line *> LinesOf(const std::vector<CDBE_External *> &objects) {
+  std::vector<CDBE_Line *> lines;
+  IEngineRequests *router = Router();
+  for (CDBE_External *object : objects) {
+    if (CDBE_Line *line = dynamic_cast<CDBE_Line *>(object))
+      lines.push_back(line);
+    else if (object && router)
+      router->DeleteItem(object);  // not a line: nothing to show it with
+  }
+  return lines;
+}
 
 }  // namespace objects_auto

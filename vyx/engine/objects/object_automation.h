@@ -45,6 +45,14 @@ bool ActionAllowed(int action, CTargetObj *object, CDBE_Thread *thread);
 CQuillet *ResolveHandle(long handle, tagQuilletClass tag);
 // The handle number of an engine object (0 for none).
 long HandleOf(const CQuillet *object);
+// Owning collections of line objects over engine lines the router handed
+// out (the installed line maker's): the lines are taken in every case.
+// Without a line maker, or when the collection cannot be made, the engine
+// lines are given back and AUTO_NoCollection is reported.
+LPDISPATCH AsmLineCollectionOf(const std::vector<CDBE_Line *> &lines);
+LPDISPATCH SourceLineCollectionOf(const std::vector<CDBE_Line *> &lines);
+// The engine lines among engine objects a line request answered.
+std::vector<CDBE_Line *> LinesOf(const std::vector<CDBE_External *> &objects);
 
 }  // namespace objects_auto
 

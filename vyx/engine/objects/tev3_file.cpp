@@ -139,11 +139,5 @@ LPDISPATCH CTEV3File::Lines(long first, long count) {
   std::vector<CDBE_External *> lines;
   unsigned long status = FileLineItems(this, first, count, lines);
   if ((status & 3) != 0) return objects_auto::ReportAutoError(status), nullptr;
-  // The line objects come with the automation objects: the lines read are
-  // given back to the engine, and the client is told that no collection
-  // could be made.
-  IEngineRequests *router = Router();
-  for (CDBE_External *line : lines)
-    if (router) router->DeleteItem(line);
-  return objects_auto::NoCollection();
+  return objects_auto::SourceLineCollectionOf(objects_auto::LinesOf(lines));
 }

@@ -300,10 +300,9 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
     ReportAutoError(AUTO_NoCollection);
     return nullptr;
   }
-  // The line objects come with the text views' line classes; the engine
-  // lines are given back until then.
-  while (CDBE_Param line = lines.GetNextValueOut()) router->DeleteItem(line);
-  return NoCollection();
+  std::vector<CDBE_External *> items;
+  while (CDBE_Param line = lines.GetNextValueOut()) items.push_back(dynamic_cast<CDBE_External *>(line.GetObject()));
+  return objects_auto::AsmLineCollectionOf(objects_auto::LinesOf(items));
 }
 
 // ------------------------------------------------------------------ execution

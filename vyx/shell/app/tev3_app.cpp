@@ -15,6 +15,7 @@
 #include "frame_file_dialogs.h"
 #include "helpers.h"
 #include "host_settings.h"
+#include "line_objects.h"
 #include "main_frame.h"
 #include "tev3_doc.h"
 #include "tev3_split.h"
@@ -106,6 +107,7 @@ CTEV3App::CTEV3App()
   SetTextViewHost(&m_textViewHost);
   SetAutomationHost(&m_automationHost);
   InstallAutomationObjects();
+  InstallLineObjects();
 }
 
 CTEV3App::~CTEV3App() {

@@ -107,22 +107,40 @@ CTEV3Line::CTEV3Line() : m_pLine(nullptr) { EnableAutomation(); }
 
 CTEV3Line::CTEV3Line(CDBE_Line *pLine) : m_pLine(pLine) { EnableAutomation(); }
 
+CTEV3Line::CTEV3Line(CDBE_Line *pLine, BorrowTag)
+    : m_pLine(pLine), m_bBorrowed(true), m_nLineHandle(pLine ? pLine->Handle() : 0) {
+  EnableAutomation();
+}
+
 CTEV3Line::~CTEV3Line() {
-  if (m_pLine) {
+  if (m_pLine && !m_bBorrowed) {
     if (IEngineRequests *router = LineRouter()) router->DeleteItem(m_pLine);
     m_pLine = nullptr;
   }
 }
 
+CDBE_Line *CTEV3Line::GetEngineLine() const {
+  if (!m_bBorrowed || !m_pLine) return m_pLine;
+  // A borrowed line is read only while its handle still names it.
+  return CQuillet::FromHandle(m_nLineHandle) == m_pLine ? m_pLine : nullptr;
+}
+
 CDBE_Line *CTEV3Line::DetachEngineLine() {
-  CDBE_Line *line = m_pLine;
+  CDBE_Line *line = GetEngineLine();
   m_pLine = nullptr;
+  m_nLineHandle = 0;
   return line;
 }
 
-unsigned long CTEV3Line::GetLineFlags() const { return m_pLine ? m_pLine->GetOptionWord() : 0; }
+unsigned long CTEV3Line::GetLineFlags() const {
+  CDBE_Line *line = GetEngineLine();
+  return line ? line->GetOptionWord() : 0;
+}
 
-CString CTEV3Line::GetText() const { return m_pLine ? m_pLine->GetLine() : CString(); }
+CString CTEV3Line::GetText() const {
+  CDBE_Line *line = GetEngineLine();
+  return line ? line->GetLine() : CString();
+}
 
 CString CTEV3Line::ExpandTabsText(const char *lpszText, int nTabSize) {
   CString out;
@@ -264,7 +282,7 @@ int CTEV3Line::GetActionPointIcon() const {
 // ------------------------------------------------------------------ source and assembly lines
 
 unsigned long CTEV3SourceLine::GetLineNumber() const {
-  CDBE_SourceLine *line = dynamic_cast<CDBE_SourceLine *>(m_pLine);
+  CDBE_SourceLine *line = dynamic_cast<CDBE_SourceLine *>(GetEngineLine());
   return line ? line->GetLineNumber() : 0;
 }
 
@@ -277,7 +295,7 @@ CString CTEV3SourceLine::GetLabelText(bool bLabelsShown) const {
 unsigned long CTEV3AsmLine::GetAddress() const { return static_cast<unsigned long>(GetAddress64() & 0xFFFFFFFFu); }
 
 unsigned long long CTEV3AsmLine::GetAddress64() const {
-  CDBE_AsmLine *line = dynamic_cast<CDBE_AsmLine *>(m_pLine);
+  CDBE_AsmLine *line = dynamic_cast<CDBE_AsmLine *>(GetEngineLine());
   return line ? line->GetAddress() : 0;
 }
 
@@ -298,7 +316,7 @@ DISP_PROPERTY_EX(CTEV3SourceLine, "Text", GetTextProperty, SetNotSupported, VT_B
 DISP_PROPERTY_EX(CTEV3SourceLine, "LineNumber", GetLineNumberProperty, SetNotSupported, VT_I4)
 END_DISPATCH_MAP()
 
-long CTEV3SourceLine::GetHandle() { return objects_auto::HandleOf(m_pLine); }
+long CTEV3SourceLine::GetHandle() { return objects_auto::HandleOf(GetEngineLine()); }
 
 BSTR CTEV3SourceLine::GetTextProperty() { return objects_auto::TextResult(GetText()); }
 
@@ -310,12 +328,12 @@ DISP_PROPERTY_EX(CTEV3AsmLine, "Text", GetTextProperty, SetNotSupported, VT_BSTR
 DISP_FUNCTION(CTEV3AsmLine, "FormatAddress", FormatAddress, VT_BSTR, VTS_NONE)
 END_DISPATCH_MAP()
 
-long CTEV3AsmLine::GetHandle() { return objects_auto::HandleOf(m_pLine); }
+long CTEV3AsmLine::GetHandle() { return objects_auto::HandleOf(GetEngineLine()); }
 
 BSTR CTEV3AsmLine::GetTextProperty() { return objects_auto::TextResult(GetText()); }
 
 BSTR CTEV3AsmLine::FormatAddress() {
   CString text;
-  if (m_pLine) text.Format("0x%08lX", GetAddress());
+  if (GetEngineLine()) text.Format("0x%08lX", GetAddress());
   return objects_auto::TextResult(text);
 }

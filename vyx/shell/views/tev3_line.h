@@ -78,12 +78,20 @@ class CTEV3Line : public CCmdTarget {
  public:
   CTEV3Line();
   explicit CTEV3Line(CDBE_Line *pLine);
-  // A line still holding its engine line gives it back to the router.
+  // A line over an engine line another engine object owns (a position's):
+  // it never gives it back and counts it as none once the engine has
+  // destroyed it.
+  enum BorrowTag { kBorrowed };
+  CTEV3Line(CDBE_Line *pLine, BorrowTag);
+  // A line still holding its own engine line gives it back to the router.
   ~CTEV3Line() override;
   CTEV3Line(const CTEV3Line &) = delete;
   CTEV3Line &operator=(const CTEV3Line &) = delete;
 
-  CDBE_Line *GetEngineLine() const { return m_pLine; }
+  // The engine line; null without one (or, for a borrowed line, once the
+  // engine has destroyed it).
+  CDBE_Line *GetEngineLine() const;
+  bool IsBorrowed() const { return m_bBorrowed; }
   // The engine line, leaving none.
   CDBE_Line *DetachEngineLine();
   virtual bool IsAsmLine() const { return false; }
@@ -128,6 +136,8 @@ class CTEV3Line : public CCmdTarget {
 
  protected:
   CDBE_Line *m_pLine;
+  bool m_bBorrowed = false;
+  unsigned long m_nLineHandle = 0;  // the borrowed line's handle number
   int m_nExpandedLength = -1;
   int m_nExpandedTabSize = -1;
   CWatchPointMarks m_watchMarks;
@@ -139,6 +149,7 @@ class CTEV3SourceLine : public CTEV3Line {
  public:
   CTEV3SourceLine() = default;
   explicit CTEV3SourceLine(CDBE_Line *pLine) : CTEV3Line(pLine) {}
+  CTEV3SourceLine(CDBE_Line *pLine, BorrowTag tag) : CTEV3Line(pLine, tag) {}
   // The 0-based line number; 0 without engine line.
   unsigned long GetLineNumber() const;
   // "%lu" of the line number + 1 when labels are shown.
@@ -157,6 +168,7 @@ class CTEV3AsmLine : public CTEV3Line {
  public:
   CTEV3AsmLine() = default;
   explicit CTEV3AsmLine(CDBE_Line *pLine) : CTEV3Line(pLine) {}
+  CTEV3AsmLine(CDBE_Line *pLine, BorrowTag tag) : CTEV3Line(pLine, tag) {}
   bool IsAsmLine() const override { return true; }
   // The low 32 bits of the address; 0 without engine line.
   unsigned long GetAddress() const;

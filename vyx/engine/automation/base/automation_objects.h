@@ -15,6 +15,7 @@
 class CDBE_CallStackEntry;
 class CDBE_Class;
 class CDBE_Function;
+class CDBE_Line;
 class CDBE_LowLevel;
 class CDBE_Memory;
 class CDBE_Thread;
@@ -61,5 +62,33 @@ class IAutomationObjects {
 // The installed implementation (null until one is installed).
 void SetAutomationObjects(IAutomationObjects *objects);
 IAutomationObjects *GetAutomationObjects();
+
+// How the target objects and positions make the line objects of the text
+// views (made above the engine): through this interface, which the views
+// implement and the program installs at start-up.  Without one installed
+// the members that hand out lines give the engine lines back and report
+// that no collection could be made.
+class ILineObjects {
+ public:
+  virtual ~ILineObjects() = default;
+  // An owning collection of new assembly (source) line objects, one per
+  // engine line, in order, handed out with its creation reference.  Each
+  // line object takes its engine line and gives it back at its end; when
+  // the collection cannot be made the engine lines are given back and null
+  // is answered.
+  virtual LPDISPATCH AsmLineCollection(const std::vector<CDBE_Line *> &lines) = 0;
+  virtual LPDISPATCH SourceLineCollection(const std::vector<CDBE_Line *> &lines) = 0;
+  // The line object of an engine line that another engine object owns (a
+  // position's assembly or source line): the object attached to it with a
+  // reference added, else a new line object that borrows the engine line
+  // (never gives it back and counts it as none once it is gone), with its
+  // creation reference.  Null for no line.
+  virtual LPDISPATCH AsmLineOf(CDBE_Line *line) = 0;
+  virtual LPDISPATCH SourceLineOf(CDBE_Line *line) = 0;
+};
+
+// The installed line maker (null until one is installed).
+void SetLineObjects(ILineObjects *lines);
+ILineObjects *GetLineObjects();
 
 #endif

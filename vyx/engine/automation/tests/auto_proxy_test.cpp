@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "statistics.h"
 #include "host_settings.h"
 #include "image.h"
+#include "main_frame.h"
 #include "processor.h"
 #include "target_objects.h"
+#include "trace_stand_in.h"
 #include "unit.h"
 #include "vyx_strings.h"
 #include "window_messages.h"
@@ -638,6 +641,197 @@ TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
   EXPECT_EQ(2u, TakeItems(statistics).size());
   EXPECT_EQ(1, CallNumber(30, {Text("A")}));
   EXPECT_EQ(0, CallNumber(30, {Text("A")}));
+}
+
+}  // namespace automation_root_test
+
+namespace automation_root_test {
+
+TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAFailure) {
+  CUnit *unit = MakeUnit("core0");
+  CDBE_Image *engine_image = Own(new CDBE_Image("loaded.axf"));
+  ASSERT_EQ(4, site_man_->AddImageObject(engine_image));
+  CImage *image = ImageObjectOf(engine_image);
+  ASSERT_NE(nullptr, image);
+  ASSERT_EQ(4, site_man_->SetCurrentImage(image));
+  struct Case {
+    const char *what;
+    long handle;
+    unsigned long engine_status;  // the engine's answer to the reload
+    HRESULT hr;
+    long answer;
+    size_t reloads;  // reloads asked of the engine, all of the image
+    unsigned long reported;
+    size_t boxes;    // the site manager's error box of a failed reload
+  };
+  const long image_handle = long(engine_image->Handle());
+  const Case cases[] = {
+      {"the image's handle", image_handle, ROUTER_Ok, S_OK, 1, 1, 0, 0},
+      {"0: the current image", 0, ROUTER_Ok, S_OK, 1, 1, 0, 0},
+      {"a unit's handle", long(unit->GetEngineThread()->Handle()), ROUTER_Ok, S_OK, 0, 0, 0, 0},
+      {"a handle of nothing", 0x7FFFFFF0, ROUTER_Ok, S_OK, 0, 0, 0, 0},
+      {"the engine refuses", image_handle, 0x102, DISP_E_EXCEPTION, 0, 1, 0x102, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    router_.calls.clear();
+    if (c.reloads) {
+      vyx_fakes::EngineRequestScript script;
+      script.status = c.engine_status;
+      router_.Script("ReloadImage", script);
+    }
+    ClearReported();
+    testkit::MessageBoxSink boxes(std::deque<int>(c.boxes, IDOK));
+    VARIANT result;
+    EXPECT_EQ(c.hr, Call(10, {Int(c.handle)}, &result));
+    if (c.hr == S_OK) {
+      EXPECT_EQ(VT_BOOL, result.vt);
+      EXPECT_EQ(c.answer, result.boolVal ? 1 : 0);
+    }
+    VariantClear(&result);
+    std::vector<vyx_fakes::EngineRequestCall> reloads = Calls("ReloadImage");
+    ASSERT_EQ(c.reloads, reloads.size());
+    if (c.reloads) EXPECT_EQ(CDBE_Param(engine_image), reloads[0].first);
+    EXPECT_EQ(c.reported, Reported());
+    EXPECT_EQ(c.boxes, boxes.boxes().size());
+  }
+}
+
+TEST_F(AutoProxyTest, LoadSymbolsPassesThePathUnchangedForAProcessorHandleOrTheCurrentProcessor) {
+  CUnit *unit = MakeUnit("core0");
+  CProcessor *processor = ProcessorOf(unit);
+  site_man_->SelectUnit(unit);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 2; i++) {
+    vyx_fakes::EngineRequestScript script;
+    script.fill = [&paths](CDBE_Param first, CDBE_Param) {
+      paths.push_back(static_cast<const char *>(static_cast<CDBEC_FileRequest *>(first.GetObject())->GetName()));
+    };
+    router_.Script("LoadSymbols", script);
+  }
+  // The symbol file need not exist and keeps its separators.
+  EXPECT_EQ(1, CallNumber(11, {Text("syms/root_test_missing.sym"), Int(0)}));
+  EXPECT_EQ(1, CallNumber(11, {Text("a/b.sym"), Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ((std::vector<std::string>{"syms/root_test_missing.sym", "a/b.sym"}), paths);
+  // A unit's handle names no processor: nothing is loaded.
+  EXPECT_EQ(0, CallNumber(11, {Text("a/b.sym"), Int(long(unit->GetEngineThread()->Handle()))}));
+  EXPECT_EQ(2u, Calls("LoadSymbols").size());
+}
+
+TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithALineEnd) {
+  ASSERT_NE(nullptr, router_host_.router);
+  if (router_host_.router->GetEDMCount() == 0) {
+    ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
+  }
+  struct Seen {
+    std::string files, second;
+    long flag = -1, status = -1;
+  } seen;
+  testkit::FakeDisplayFormatControl::Script(9, [&seen](LONG_PTR first, LONG_PTR) {
+    CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
+    seen.files = record->files;
+    seen.second = record->second;
+    seen.flag = record->flag;
+    seen.status = record->status;
+    std::strcpy(record->result, "2 formats imported");
+    record->status = 8;
+  });
+  VARIANT result;
+  ASSERT_EQ(S_OK, Call(24, {Text("fmt/user.fmt"), Text("m")}, &result));
+  EXPECT_EQ("2 formats imported\r\n", TakeText(result.bstrVal));
+  EXPECT_EQ("fmt\\user.fmt", seen.files);
+  EXPECT_EQ("m", seen.second);
+  EXPECT_EQ(0, seen.flag);
+  EXPECT_EQ(32, seen.status);
+}
+
+TEST_F(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
+  CMainFrame *frame = main_frame_.Frame();
+  ASSERT_NE(nullptr, frame);
+  HWND window = frame->m_hWnd;
+  MSG message;
+  while (::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+  }
+  EXPECT_EQ(S_OK, Call(19, {}));
+  // Posted, not sent: the frame is still there until the message is taken.
+  EXPECT_TRUE(::IsWindow(window));
+  EXPECT_TRUE(::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_FALSE(::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLibraryAlone) {
+  // The trace library's stand-in would answer that it did; the target has
+  // no trace support, so the frame's trace state is 0.
+  HMODULE trace = router_test::TraceStandIn();
+  ASSERT_NE(nullptr, trace);
+  main_frame_.SetTraceLibrary(trace);
+  router_test::SetTraceAnswer(trace, "Trace_LoadCaptureRules", 0);
+  router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
+  ASSERT_EQ(0, main_frame_.Frame()->GetTraceState());
+  EXPECT_EQ(0, CallNumber(31, {Text("rules.tcr")}));
+  EXPECT_EQ(0, CallNumber(32, {Int(1)}));
+  EXPECT_TRUE(router_test::TraceCalls(trace).empty());
+  main_frame_.SetTraceLibrary(nullptr);
+}
+
+}  // namespace automation_root_test
+
+namespace automation_root_test {
+
+// The program's main frame as the root sees it, with the trace state a
+// connected trace target gives; every other call goes to the frame.
+class TracingFrame : public IAutomationFrame {
+ public:
+  explicit TracingFrame(IAutomationFrame &frame) : frame_(frame) {}
+  int GetSourceDirCount() override { return frame_.GetSourceDirCount(); }
+  int InsertSourcePaths(LPCSTR list, int index) override { return frame_.InsertSourcePaths(list, index); }
+  void RemoveAllSourcePaths() override { frame_.RemoveAllSourcePaths(); }
+  void ApplySourcePaths() override { frame_.ApplySourcePaths(); }
+  CString GetSourcePaths() override { return frame_.GetSourcePaths(); }
+  int ProbeSessionFile(LPCSTR path) override { return frame_.ProbeSessionFile(path); }
+  int SaveSession(LPCSTR path) override { return frame_.SaveSession(path); }
+  void SetPendingSessionFile(LPCSTR path) override { frame_.SetPendingSessionFile(path); }
+  BOOL PostFrameMessage(UINT message) override { return frame_.PostFrameMessage(message); }
+  int GetTraceState() override { return 1; }
+  int LoadCaptureRules(LPCSTR file) override { return frame_.LoadCaptureRules(file); }
+  int EnableTracing(BOOL on) override { return frame_.EnableTracing(on); }
+  CDBE_Target *GetConnectedEngineTarget() override { return frame_.GetConnectedEngineTarget(); }
+
+ private:
+  IAutomationFrame &frame_;
+};
+
+TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
+  HMODULE trace = router_test::TraceStandIn();
+  ASSERT_NE(nullptr, trace);
+  main_frame_.SetTraceLibrary(trace);
+  TracingFrame tracing(frame_);
+  auto_host_.frame = &tracing;
+  struct Case {
+    DISPID id;
+    const char *entry;
+    int library_answer;
+    long answer;
+    const char *call;
+  };
+  const Case cases[] = {
+      {31, "Trace_LoadCaptureRules", 0, 1, "Trace_LoadCaptureRules(\"rules.tcr\")"},
+      {31, "Trace_LoadCaptureRules", 3, 2, "Trace_LoadCaptureRules(\"rules.tcr\")"},
+      {32, "Trace_EnableTracing", 0, 1, "Trace_EnableTracing(1)"},
+      {32, "Trace_EnableTracing", 1, 2, "Trace_EnableTracing(1)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.call);
+    router_test::TraceStandIn();  // its calls and answers forgotten
+    router_test::SetTraceAnswer(trace, c.entry, c.library_answer);
+    if (c.id == 31)
+      EXPECT_EQ(c.answer, CallNumber(31, {Text("rules.tcr")}));
+    else
+      EXPECT_EQ(c.answer, CallNumber(32, {Int(1)}));
+    EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
+  }
+  auto_host_.frame = &frame_;
+  main_frame_.SetTraceLibrary(nullptr);
 }
 
 }  // namespace automation_root_test

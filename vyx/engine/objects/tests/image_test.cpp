@@ -4,6 +4,7 @@
 // and the dispatch ids.
 #include <gtest/gtest.h>
 
+#include "automation_objects.h"
 #include "engine_objects_fixture.h"
 #include "image.h"
 #include "target_objects.h"
@@ -234,12 +235,16 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   EXPECT_EQ(command_state_.calls[0].action, 184);
   EXPECT_EQ(command_state_.calls[0].processor, processor);
 
-  // Allowed: the lines are read, and no collection can be handed out yet.
+  // Allowed: the lines are read; without a line maker (the views') no
+  // collection can be handed out.
   AllowActions(true);
+  ILineObjects *maker = GetLineObjects();
+  SetLineObjects(nullptr);
   ClearReported();
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
   EXPECT_EQ(Calls("GetLines").size(), 1u);
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
+  SetLineObjects(maker);
 }
 
 TEST_F(ImageTest, MembersWithoutAnEngineImageReport846) {

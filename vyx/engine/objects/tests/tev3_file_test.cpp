@@ -4,6 +4,7 @@
 // ids.
 #include <gtest/gtest.h>
 
+#include "automation_objects.h"
 #include "engine_objects_fixture.h"
 #include "image.h"
 #include "target_objects.h"
@@ -97,11 +98,15 @@ TEST_F(FileTest, LinesReportsAFailedReadAndAsksForNoLines) {
   EXPECT_EQ(Reported(), 0x1Dul);
   EXPECT_TRUE(Calls("GetLines").empty());
 
-  // Read: the lines are asked for, and no collection can be handed out yet.
+  // Read: the lines are asked for; without a line maker (the views') no
+  // collection can be handed out.
+  ILineObjects *maker = GetLineObjects();
+  SetLineObjects(nullptr);
   ClearReported();
   EXPECT_EQ(file.Lines(1, 10), nullptr);
   EXPECT_EQ(Calls("GetLines").size(), 1u);
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_NoCollection));
+  SetLineObjects(maker);
 }
 
 TEST_F(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {

@@ -427,8 +427,12 @@ TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   processor->AddImage(image);
   ClearReported();
   record_next();
+  // The lines are read; without a line maker (the views') no collection.
+  ILineObjects *maker = GetLineObjects();
+  SetLineObjects(nullptr);
   EXPECT_EQ(nullptr, unit->AsmLines("0x8000", 0x20, 2));
-  EXPECT_EQ(1102u, Reported());  // the lines are read; no collection yet
+  EXPECT_EQ(1102u, Reported());
+  SetLineObjects(maker);
   record_next();
   unit->AsmLines("0x8000", 0x20, 1);
   ASSERT_EQ(3u, asked.size());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "auto_proxy.h"
 #include "engine_fixture.h"
 #include "engine_requests.h"
 #include "helpers.h"
@@ -185,6 +186,41 @@ TEST_F(FrameCommandsTest, TheControlMonitorOnlyFlipsItsBar) {
   Command(ID_SYSVIEW_CONTROL);
   EXPECT_TRUE(control->IsBarVisible());
   EXPECT_EQ(CodesOf(control), std::vector<int>{});
+}
+
+// The Command Line Interface view without a bar: the application gets an
+// automation root for the command line first, unless it holds one.
+TEST_F(FrameCommandsTest, TheCommandLineViewWithoutABarMakesTheAutomationRootOnlyWhenNoneIsHeld) {
+  ConnectTarget();
+  vyx_real_shell::TestFrameHost *host = frame_.Host();
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->GetActiveObject(), nullptr);
+  // Another view without a bar makes no root.
+  Command(ID_SYSVIEW_WATCHPOINTS);
+  EXPECT_EQ(host->GetActiveObject(), nullptr);
+  ASSERT_EQ(SystemBar(SYSVIEW_CommandLine), nullptr);
+  Command(ID_SYSVIEW_CLI);
+  CCmdTarget *root = host->GetActiveObject();
+  EXPECT_NE(dynamic_cast<CTEV3AutoProxy *>(root), nullptr);
+  ASSERT_NE(SystemBar(SYSVIEW_CommandLine), nullptr);
+  EXPECT_TRUE(SystemBar(SYSVIEW_CommandLine)->IsBarVisible());
+  // With its bar the command only hides and shows it; the root stays.
+  Command(ID_SYSVIEW_CLI);
+  EXPECT_FALSE(SystemBar(SYSVIEW_CommandLine)->IsBarVisible());
+  Command(ID_SYSVIEW_CLI);
+  EXPECT_TRUE(SystemBar(SYSVIEW_CommandLine)->IsBarVisible());
+  EXPECT_EQ(host->GetActiveObject(), root);
+}
+
+TEST_F(FrameCommandsTest, AHeldCommandLineObjectIsKeptWhenTheCommandLineViewIsOpened) {
+  ConnectTarget();
+  vyx_real_shell::TestFrameHost *host = frame_.Host();
+  ASSERT_NE(host, nullptr);
+  CCmdTarget *held = new CTEV3AutoProxy;
+  host->SetActiveObject(held);
+  Command(ID_SYSVIEW_CLI);
+  EXPECT_EQ(host->GetActiveObject(), held);
+  EXPECT_NE(SystemBar(SYSVIEW_CommandLine), nullptr);
 }
 
 // ------------------------------------------------------------------ processor views

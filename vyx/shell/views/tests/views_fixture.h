@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,16 @@ class FakeLineSource : public vyx_fakes::FakeEngineRequests {
           released.push_back(source->GetLineNumber());
         else if (CDBE_AsmLine *assembly = dynamic_cast<CDBE_AsmLine *>(object))
           released.push_back(static_cast<unsigned long>(assembly->GetAddress()));
+        made_.erase(object);
         delete object;
       }
       releases.push_back(released);
       return ROUTER_Ok;
     }
-    return FakeEngineRequests::DeleteItem(item);
+    // A line of this source given back alone (by a line object) is freed.
+    unsigned long status = FakeEngineRequests::DeleteItem(item);
+    if (made_.erase(item.GetObject())) delete item.GetObject();
+    return status;
   }
 
   // The ranges asked for, in order.
@@ -118,12 +123,15 @@ class FakeLineSource : public vyx_fakes::FakeEngineRequests {
   }
 
  private:
-  CDBE_SourceLine *SourceLine(unsigned long number) const {
+  CDBE_SourceLine *SourceLine(unsigned long number) {
     const char *text = number < file.size() ? file[number].c_str() : "";
-    return new CDBE_SourceLine(number, text);
+    CDBE_SourceLine *line = new CDBE_SourceLine(number, text);
+    made_.insert(line);
+    return line;
   }
-  CDBE_AsmLine *AsmLine(unsigned long address) const {
+  CDBE_AsmLine *AsmLine(unsigned long address) {
     CDBE_AsmLine *line = new CDBE_AsmLine(address, asm_size);
+    made_.insert(line);
     char text[32];
     std::snprintf(text, sizeof text, "op_%lx [r%lu]", address, address % 16);
     line->SetLine(text);
@@ -132,6 +140,13 @@ class FakeLineSource : public vyx_fakes::FakeEngineRequests {
     if (flags & 0x20) line->SetOptions(CDBE_AsmLine::kDisassemblyFailed, CDBE_AsmLine::kDisassemblyFailed);
     return line;
   }
+
+ public:
+  // The lines made and not yet freed.
+  size_t LinesHeld() const { return made_.size(); }
+
+ private:
+  std::set<CQuillet *> made_;
 };
 
 // What the document asks of its view, recorded.
