@@ -691,7 +691,9 @@ TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAF
     VariantClear(&result);
     std::vector<vyx_fakes::EngineRequestCall> reloads = Calls("ReloadImage");
     ASSERT_EQ(c.reloads, reloads.size());
-    if (c.reloads) EXPECT_EQ(CDBE_Param(engine_image), reloads[0].first);
+    if (c.reloads) {
+      EXPECT_EQ(CDBE_Param(engine_image), reloads[0].first);
+    }
     EXPECT_EQ(c.reported, Reported());
     EXPECT_EQ(c.boxes, boxes.boxes().size());
   }
