@@ -3,11 +3,16 @@
 // address argument and an event back into the host's event map.
 #include <gtest/gtest.h>
 
+#include "dispatch_call.h"
 #include "test_control.h"
 #include "time_limit.h"
 #include "window_harness.h"
 
 namespace window_automation_test {
+
+using testkit::I4Variant;
+using testkit::InvokeById;
+using testkit::TextVariant;
 
 // {6E5D1A30-1B2C-4D3E-8F90-A1B2C3D4E5F6}
 const IID DIID_TestDerived = {0x6E5D1A30, 0x1B2C, 0x4D3E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}};
@@ -81,24 +86,8 @@ struct Call {
 
 Call invoke(IDispatch *p, DISPID id, WORD flags, std::vector<VARIANT> args = {}) {
   Call c = {};
-  VariantInit(&c.result);
-  DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS dp = {args.empty() ? nullptr : args.data(), nullptr, UINT(args.size()), 0};
-  if (flags & DISPATCH_PROPERTYPUT) {
-    dp.rgdispidNamedArgs = &put;
-    dp.cNamedArgs = 1;
-  }
-  UINT err = 0;
-  c.hr = p->Invoke(id, IID_NULL, 0, flags, &dp, &c.result, &c.excep, &err);
+  c.hr = InvokeById(p, id, flags, args, &c.result, &c.excep);
   return c;
-}
-
-VARIANT i4(long n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
 }
 
 TEST(Automation, IdentifiersByPositionAndLevel) {
@@ -124,7 +113,7 @@ TEST(Automation, IdentifiersByPositionAndLevel) {
   EXPECT_EQ(c.result.lVal, 200);
   c = invoke(p, 0x10001, DISPATCH_PROPERTYGET);  // the base's Handle through the derived class
   EXPECT_EQ(c.result.lVal, 100);
-  c = invoke(p, 0x10003, DISPATCH_METHOD, {i4(21)});
+  c = invoke(p, 0x10003, DISPATCH_METHOD, {I4Variant(21)});
   EXPECT_EQ(c.result.vt, VT_I4);
   EXPECT_EQ(c.result.lVal, 42);
   c = invoke(p, 0x10002, DISPATCH_METHOD);
@@ -141,17 +130,14 @@ TEST(Automation, DefaultValueConversionsAndRefusals) {
   AutoDerived *pObject = new AutoDerived;
   IDispatch *p = pObject->GetIDispatch(FALSE);
   // Identifier 0 reaches Item; a text index is converted.
-  VARIANT text;
-  VariantInit(&text);
-  text.vt = VT_BSTR;
-  text.bstrVal = SysAllocString(L"1");
+  VARIANT text = TextVariant(L"1");
   Call c = invoke(p, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {text});
   EXPECT_EQ(c.hr, S_OK);
   EXPECT_EQ(c.result.vt, VT_DISPATCH);
   EXPECT_EQ(pObject->m_nLastItem, 1);
   VariantClear(&c.result);
   VariantClear(&text);
-  c = invoke(p, 2, DISPATCH_PROPERTYGET, {i4(3)});  // outside: an empty object
+  c = invoke(p, 2, DISPATCH_PROPERTYGET, {I4Variant(3)});  // outside: an empty object
   EXPECT_EQ(c.hr, S_OK);
   EXPECT_EQ(c.result.vt, VT_DISPATCH);
   EXPECT_EQ(c.result.pdispVal, nullptr);
@@ -164,7 +150,7 @@ TEST(Automation, DefaultValueConversionsAndRefusals) {
   EXPECT_EQ(c.result.vt, VT_BOOL);
   EXPECT_EQ(c.result.boolVal, VARIANT_FALSE);
   // Every property set is refused with the set-not-supported error.
-  c = invoke(p, 1, DISPATCH_PROPERTYPUT, {i4(5)});
+  c = invoke(p, 1, DISPATCH_PROPERTYPUT, {I4Variant(5)});
   EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(c.excep.scode, CTL_E_SETNOTSUPPORTED);
   SysFreeString(c.excep.bstrDescription);

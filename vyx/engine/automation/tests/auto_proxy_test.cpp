@@ -13,6 +13,7 @@
 #include "action_pt.h"
 #include "app_automation_host.h"
 #include "auto_proxy.h"
+#include "dispatch_call.h"
 #include "engine_objects_fixture.h"
 #include "expression.h"
 #include "format_obj.h"
@@ -33,6 +34,9 @@ namespace automation_root_test {
 using engine_objects_test::EngineObjectsFixture;
 using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
+using testkit::I4Variant;
+using testkit::InvokeById;
+using testkit::TextVariant;
 
 // The application as the root sees it in these tests.
 class TestAutomationHost : public IAutomationHost {
@@ -49,22 +53,6 @@ class TestAutomationHost : public IAutomationHost {
   IAutomationFrame *frame = nullptr;
   CString default_session;
 };
-
-VARIANT Int(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT Text(const std::string &text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = CString(text.c_str()).AllocSysString();
-  return v;
-}
 
 std::vector<std::string> BoxTexts(const testkit::MessageBoxSink &sink) {
   std::vector<std::string> texts;
@@ -97,14 +85,10 @@ class AutoProxyTest : public EngineObjectsFixture {
   // Calls a member by id with its arguments left to right; the answer, the
   // result in result (cleared by the caller) and the exception's text.
   HRESULT Call(DISPID id, std::vector<VARIANT> args, VARIANT *result = nullptr, std::string *error = nullptr) {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
     VARIANT local;
     if (!result) result = &local;
-    VariantInit(result);
     EXCEPINFO info = {};
-    HRESULT hr =
-        root_->GetIDispatch(FALSE)->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, result, &info, nullptr);
+    HRESULT hr = InvokeById(root_->GetIDispatch(FALSE), id, DISPATCH_METHOD, args, result, &info);
     if (error) *error = info.bstrDescription ? TakeText(info.bstrDescription) : std::string();
     else SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
@@ -258,7 +242,7 @@ TEST_F(AutoProxyTest, GetObjectFromIDAnswersTheObjectOfALiveSlotOnly) {
       {"past the table", 500, nullptr},
   };
   for (const Case &c : cases) {
-    LPDISPATCH object = CallObject(1, {Int(c.id)});
+    LPDISPATCH object = CallObject(1, {I4Variant(c.id)});
     EXPECT_EQ(c.expected, CCmdTarget::FromIDispatch(object)) << c.what;
     if (object) object->Release();
   }
@@ -282,13 +266,13 @@ TEST_F(AutoProxyTest, DeletingTheNthPointCountsOnlyItsKindAndAMissingOneRaisesIt
   CUnit *unit = MakeUnit("core0");
   AddPoints(unit, "wbwb");
   std::string error;
-  EXPECT_EQ(S_OK, Call(16, {Int(0)}));
+  EXPECT_EQ(S_OK, Call(16, {I4Variant(0)}));
   EXPECT_EQ("wwb", PointKinds());
-  EXPECT_EQ(S_OK, Call(17, {Int(1)}));
+  EXPECT_EQ(S_OK, Call(17, {I4Variant(1)}));
   EXPECT_EQ("wb", PointKinds());
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(16, {Int(1)}, nullptr, &error));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(16, {I4Variant(1)}, nullptr, &error));
   EXPECT_EQ("Failed to locate specified breakpoint", error);
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(17, {Int(3)}, nullptr, &error));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(17, {I4Variant(3)}, nullptr, &error));
   EXPECT_EQ("Failed to locate specified watchpoint", error);
   EXPECT_EQ("wb", PointKinds());
 }
@@ -303,7 +287,7 @@ TEST_F(AutoProxyTest, DeleteAllActionPtOfOneRemovesTheBreakpointsAndOfAnyOtherTh
   for (const Case &c : cases) {
     action_points_.RemoveAll();
     AddPoints(unit, "wbwb");
-    Call(25, {Int(c.kind)});
+    Call(25, {I4Variant(c.kind)});
     EXPECT_EQ(c.left, PointKinds()) << c.kind;
   }
 }
@@ -336,7 +320,7 @@ TEST_F(AutoProxyTest, TheCurrentThreadIsSetOnlyByAThreadHandle) {
       {"the second unit's thread", long(second->GetEngineThread()->Handle()), second},
   };
   for (const Case &c : cases) {
-    Call(14, {Int(c.handle)});
+    Call(14, {I4Variant(c.handle)});
     LPDISPATCH current = CallObject(15);
     EXPECT_EQ(c.current, CCmdTarget::FromIDispatch(current)) << c.what;
     if (current) current->Release();
@@ -359,8 +343,8 @@ TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcess
   router_.Script("LoadImage", record_path());
   router_.Script("LoadImage", record_path());
   testkit::MessageBoxSink boxes;
-  EXPECT_EQ(1, CallNumber(9, {Text("./root_test_image.axf"), Int(0)}));
-  EXPECT_EQ(1, CallNumber(9, {Text(".\\root_test_image.axf"), Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ(1, CallNumber(9, {TextVariant("./root_test_image.axf"), I4Variant(0)}));
+  EXPECT_EQ(1, CallNumber(9, {TextVariant(".\\root_test_image.axf"), I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
   EXPECT_EQ((std::vector<std::string>{".\\root_test_image.axf", ".\\root_test_image.axf"}), paths);
 
   CDBE_Image *engine_image = Own(new CDBE_Image("loaded.axf"));
@@ -375,7 +359,7 @@ TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcess
       {"an image handle", "./root_test_image.axf", long(engine_image->Handle())},
       {"a unit's handle", "./root_test_image.axf", long(unit->GetEngineThread()->Handle())},
   };
-  for (const Case &c : refused) EXPECT_EQ(0, CallNumber(9, {Text(c.path), Int(c.handle)})) << c.what;
+  for (const Case &c : refused) EXPECT_EQ(0, CallNumber(9, {TextVariant(c.path), I4Variant(c.handle)})) << c.what;
   EXPECT_EQ(2u, Calls("LoadImage").size());
   EXPECT_TRUE(boxes.boxes().empty());
 }
@@ -392,7 +376,7 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
     length = request->GetSize();
   };
   router_.Script("DumpMemory", script);
-  EXPECT_EQ(1, CallNumber(13, {Text("root_test_dump.bin"), Text("0x8000"), Text("0x8000"), Int(0)}));
+  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0x8000"), TextVariant("0x8000"), I4Variant(0)}));
   EXPECT_EQ(0x8000u, start);
   EXPECT_EQ(1u, length);  // start = end: one byte
 
@@ -412,16 +396,16 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
   };
   for (const Case &c : refused) {
     std::vector<VARIANT> args;
-    for (const std::string &t : c.texts) args.push_back(Text(t));
-    args.push_back(Int(c.handle));
+    for (const std::string &t : c.texts) args.push_back(TextVariant(t));
+    args.push_back(I4Variant(c.handle));
     EXPECT_EQ(0, CallNumber(c.id, args)) << c.what;
   }
   EXPECT_EQ(1u, Calls("DumpMemory").size());
   EXPECT_TRUE(Calls("LoadMemory").empty());
   // The largest range, and a load with the processor's own handle, go.
-  EXPECT_EQ(1, CallNumber(13, {Text("root_test_dump.bin"), Text("0"), Text("0xFFFFFF"), Int(0)}));
-  EXPECT_EQ(1, CallNumber(12, {Text("root_test_dump.bin"), Text("0x8000"),
-                               Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0"), TextVariant("0xFFFFFF"), I4Variant(0)}));
+  EXPECT_EQ(1, CallNumber(12, {TextVariant("root_test_dump.bin"), TextVariant("0x8000"),
+                               I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
   EXPECT_EQ(1u, Calls("LoadMemory").size());
 }
 
@@ -439,8 +423,8 @@ TEST_F(AutoProxyTest, AddSourceDirInsertsByPositionFromOne) {
       {"5 with two directories", 5, "a;b;new"},
   };
   for (const Case &c : cases) {
-    ASSERT_EQ(1, CallNumber(21, {Text("a;b")}));
-    EXPECT_EQ(1, CallNumber(20, {Text("new"), Int(c.position)})) << c.what;
+    ASSERT_EQ(1, CallNumber(21, {TextVariant("a;b")}));
+    EXPECT_EQ(1, CallNumber(20, {TextVariant("new"), I4Variant(c.position)})) << c.what;
     VARIANT result;
     ASSERT_EQ(S_OK, Call(22, {}, &result));
     EXPECT_EQ(c.expected, TakeText(result.bstrVal)) << c.what;
@@ -452,14 +436,14 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   site_man_->SelectUnit(unit);
   AllowActions(true);
   ScratchFile broken("root_test_broken.ses", "not a session");
-  ASSERT_EQ(1, CallNumber(27, {Text("root_test_valid.ses")}));  // a valid file to load
+  ASSERT_EQ(1, CallNumber(27, {TextVariant("root_test_valid.ses")}));  // a valid file to load
 
   // Action 9 refused for the current unit: 334 (the client's exception),
   // nothing posted.
   vyx_fakes::FakeCommandState *refusing = Refuse();
   main_frame_.Clear();
   ClearReported();
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {Text("root_test_valid.ses")}));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {TextVariant("root_test_valid.ses")}));
   EXPECT_EQ(334u, Reported());
   ASSERT_EQ(1u, refusing->calls.size());
   EXPECT_EQ(9, refusing->calls[0].action);
@@ -486,7 +470,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   for (const Case &c : cases) {
     main_frame_.Clear();
     testkit::MessageBoxSink boxes({IDOK});
-    EXPECT_EQ(c.answer, CallNumber(26, {Text(c.path)})) << c.what;
+    EXPECT_EQ(c.answer, CallNumber(26, {TextVariant(c.path)})) << c.what;
     EXPECT_EQ(c.boxes, BoxTexts(boxes)) << c.what;
     testkit::pump_pending();
     EXPECT_EQ(c.posted, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
@@ -494,7 +478,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   // A file that is no session: one box, nothing posted.
   {
     testkit::MessageBoxSink boxes({IDOK});
-    EXPECT_EQ(0, CallNumber(26, {Text("root_test_broken.ses")}));
+    EXPECT_EQ(0, CallNumber(26, {TextVariant("root_test_broken.ses")}));
     EXPECT_EQ(1u, boxes.boxes().size());
   }
   std::remove("root_test_valid.ses");
@@ -504,8 +488,8 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
   CUnit *unit = MakeUnit("core0");
   site_man_->SelectUnit(unit);
   AllowActions(true);
-  EXPECT_EQ(0, CallNumber(27, {Text("root_test_no_such_folder/x.ses")}));
-  EXPECT_EQ(1, CallNumber(27, {Text("root_test_saved.ses")}));
+  EXPECT_EQ(0, CallNumber(27, {TextVariant("root_test_no_such_folder/x.ses")}));
+  EXPECT_EQ(1, CallNumber(27, {TextVariant("root_test_saved.ses")}));
   // The file is tried before the save without being emptied: the frame
   // finds it whole (and its failed save answers 2).
   struct SeeingFrame : CMainFrameAutomation {
@@ -521,14 +505,14 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
   {
     ScratchFile kept("root_test_kept.ses", "keep");
     auto_host_.frame = &seeing;
-    EXPECT_EQ(2, CallNumber(27, {Text("root_test_kept.ses")}));
+    EXPECT_EQ(2, CallNumber(27, {TextVariant("root_test_kept.ses")}));
     EXPECT_EQ(std::vector<std::string>{"keep"}, seeing.seen);
     auto_host_.frame = &frame_;
   }
 
   vyx_fakes::FakeCommandState *refusing = Refuse();
   ClearReported();
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(27, {Text("root_test_saved.ses")}));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(27, {TextVariant("root_test_saved.ses")}));
   EXPECT_EQ(334u, Reported());
   ASSERT_EQ(1u, refusing->calls.size());
   EXPECT_EQ(10, refusing->calls[0].action);
@@ -539,11 +523,11 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
 TEST_F(AutoProxyTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
   auto_host_.frame = nullptr;
   testkit::MessageBoxSink boxes;
-  EXPECT_EQ(0, CallNumber(20, {Text("a"), Int(0)}));
-  EXPECT_EQ(0, CallNumber(26, {Text("root_test_missing.ses")}));
-  EXPECT_EQ(0, CallNumber(31, {Text("rules")}));
-  EXPECT_EQ(0, CallNumber(32, {Int(1)}));
-  EXPECT_EQ(0, CallNumber(33, {Text("\"go\"")}));
+  EXPECT_EQ(0, CallNumber(20, {TextVariant("a"), I4Variant(0)}));
+  EXPECT_EQ(0, CallNumber(26, {TextVariant("root_test_missing.ses")}));
+  EXPECT_EQ(0, CallNumber(31, {TextVariant("rules")}));
+  EXPECT_EQ(0, CallNumber(32, {I4Variant(1)}));
+  EXPECT_EQ(0, CallNumber(33, {TextVariant("\"go\"")}));
   VARIANT result;
   ASSERT_EQ(S_OK, Call(22, {}, &result));
   EXPECT_EQ("", TakeText(result.bstrVal));
@@ -582,13 +566,13 @@ TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSi
     ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
   }
   offer(32);
-  EXPECT_EQ((std::vector<std::string>{"dec", "hex"}), keys(CallObject(23, {Int(-1)})));
+  EXPECT_EQ((std::vector<std::string>{"dec", "hex"}), keys(CallObject(23, {I4Variant(-1)})));
   offer(8);
-  EXPECT_EQ((std::vector<std::string>{"hex"}), keys(CallObject(23, {Int(2)})));
+  EXPECT_EQ((std::vector<std::string>{"hex"}), keys(CallObject(23, {I4Variant(2)})));
   // An enumeration the control failed: 1102.
   offer(0);
   ClearReported();
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(23, {Int(-1)}));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(23, {I4Variant(-1)}));
   EXPECT_EQ(1102u, Reported());
 }
 
@@ -634,13 +618,13 @@ TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
   site_man_->GetStatisticTable()->Refresh(statistics_value);
   // A named snapshot is taken once and deleted once; the collection holds
   // the live counters and each snapshot.
-  EXPECT_EQ(1, CallNumber(29, {Text("A")}));
-  EXPECT_EQ(0, CallNumber(29, {Text("A")}));
+  EXPECT_EQ(1, CallNumber(29, {TextVariant("A")}));
+  EXPECT_EQ(0, CallNumber(29, {TextVariant("A")}));
   LPDISPATCH statistics = CallObject(28);
   ASSERT_NE(nullptr, statistics);
   EXPECT_EQ(2u, TakeItems(statistics).size());
-  EXPECT_EQ(1, CallNumber(30, {Text("A")}));
-  EXPECT_EQ(0, CallNumber(30, {Text("A")}));
+  EXPECT_EQ(1, CallNumber(30, {TextVariant("A")}));
+  EXPECT_EQ(0, CallNumber(30, {TextVariant("A")}));
 }
 
 }  // namespace automation_root_test
@@ -683,7 +667,7 @@ TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAF
     ClearReported();
     testkit::MessageBoxSink boxes(std::deque<int>(c.boxes, IDOK));
     VARIANT result;
-    EXPECT_EQ(c.hr, Call(10, {Int(c.handle)}, &result));
+    EXPECT_EQ(c.hr, Call(10, {I4Variant(c.handle)}, &result));
     if (c.hr == S_OK) {
       EXPECT_EQ(VT_BOOL, result.vt);
       EXPECT_EQ(c.answer, result.boolVal ? 1 : 0);
@@ -712,11 +696,11 @@ TEST_F(AutoProxyTest, LoadSymbolsPassesThePathUnchangedForAProcessorHandleOrTheC
     router_.Script("LoadSymbols", script);
   }
   // The symbol file need not exist and keeps its separators.
-  EXPECT_EQ(1, CallNumber(11, {Text("syms/root_test_missing.sym"), Int(0)}));
-  EXPECT_EQ(1, CallNumber(11, {Text("a/b.sym"), Int(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ(1, CallNumber(11, {TextVariant("syms/root_test_missing.sym"), I4Variant(0)}));
+  EXPECT_EQ(1, CallNumber(11, {TextVariant("a/b.sym"), I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
   EXPECT_EQ((std::vector<std::string>{"syms/root_test_missing.sym", "a/b.sym"}), paths);
   // A unit's handle names no processor: nothing is loaded.
-  EXPECT_EQ(0, CallNumber(11, {Text("a/b.sym"), Int(long(unit->GetEngineThread()->Handle()))}));
+  EXPECT_EQ(0, CallNumber(11, {TextVariant("a/b.sym"), I4Variant(long(unit->GetEngineThread()->Handle()))}));
   EXPECT_EQ(2u, Calls("LoadSymbols").size());
 }
 
@@ -739,7 +723,7 @@ TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
     record->status = 8;
   });
   VARIANT result;
-  ASSERT_EQ(S_OK, Call(24, {Text("fmt/user.fmt"), Text("m")}, &result));
+  ASSERT_EQ(S_OK, Call(24, {TextVariant("fmt/user.fmt"), TextVariant("m")}, &result));
   EXPECT_EQ("2 formats imported\r\n", TakeText(result.bstrVal));
   EXPECT_EQ("fmt\\user.fmt", seen.files);
   EXPECT_EQ("m", seen.second);
@@ -770,8 +754,8 @@ TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLib
   router_test::SetTraceAnswer(trace, "Trace_LoadCaptureRules", 0);
   router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
   ASSERT_EQ(0, main_frame_.Frame()->GetTraceState());
-  EXPECT_EQ(0, CallNumber(31, {Text("rules.tcr")}));
-  EXPECT_EQ(0, CallNumber(32, {Int(1)}));
+  EXPECT_EQ(0, CallNumber(31, {TextVariant("rules.tcr")}));
+  EXPECT_EQ(0, CallNumber(32, {I4Variant(1)}));
   EXPECT_TRUE(router_test::TraceCalls(trace).empty());
   main_frame_.SetTraceLibrary(nullptr);
 }
@@ -827,9 +811,9 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
     router_test::TraceStandIn();  // its calls and answers forgotten
     router_test::SetTraceAnswer(trace, c.entry, c.library_answer);
     if (c.id == 31)
-      EXPECT_EQ(c.answer, CallNumber(31, {Text("rules.tcr")}));
+      EXPECT_EQ(c.answer, CallNumber(31, {TextVariant("rules.tcr")}));
     else
-      EXPECT_EQ(c.answer, CallNumber(32, {Int(1)}));
+      EXPECT_EQ(c.answer, CallNumber(32, {I4Variant(1)}));
     EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
   }
   auto_host_.frame = &frame_;

@@ -18,9 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "dispatch_call.h"
 #include "time_limit.h"
 
 namespace automation_e2e_test {
+
+using testkit::FreeExcepInfo;
+using testkit::I4Variant;
+using testkit::InvokeById;
+using testkit::TextVariant;
 
 const char kServer[] = "vyx_automation_server.exe";
 const char kProgId[] = "TEV3.Session";
@@ -136,36 +142,14 @@ std::string TextOf(BSTR text) {
   return result;
 }
 
-VARIANT Int(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT Text(const std::string &text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  std::wstring wide(text.begin(), text.end());
-  v.bstrVal = SysAllocString(wide.c_str());
-  return v;
-}
-
 // One call by id, the arguments left to right: the answer, the result (to
 // be cleared by the caller) and an exception's description.
 HRESULT Call(IDispatch *object, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT *result,
              std::string *error = nullptr) {
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
-  VariantInit(result);
   EXCEPINFO info = {};
-  HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, nullptr);
+  HRESULT hr = InvokeById(object, id, flags, args, result, &info, LOCALE_USER_DEFAULT);
   if (error) *error = TextOf(info.bstrDescription);
-  SysFreeString(info.bstrDescription);
-  SysFreeString(info.bstrSource);
-  SysFreeString(info.bstrHelpFile);
+  FreeExcepInfo(info);
   for (VARIANT &v : args) VariantClear(&v);
   return hr;
 }
@@ -207,7 +191,7 @@ std::vector<std::string> Statistics(IDispatch *root) {
   if (!statistics) return shown;
   long count = CallNumber(statistics, kCount);
   for (long i = 0; i < count; i++) {
-    IDispatch *entry = CallObject(statistics, kItem, {Int(i)});
+    IDispatch *entry = CallObject(statistics, kItem, {I4Variant(i)});
     if (!entry) continue;
     shown.push_back(CallText(entry, 1) + "|" + CallText(entry, 2));
     entry->Release();
@@ -400,7 +384,7 @@ TEST_F(AutomationEndToEnd, AClientDrivesTheDebuggerByMemberIds) {
   IDispatch *processors = CallObject(root, kProcessors);
   ASSERT_NE(nullptr, processors);
   EXPECT_EQ(1, CallNumber(processors, kCount));
-  IDispatch *processor = CallObject(processors, kItem, {Int(0)});
+  IDispatch *processor = CallObject(processors, kItem, {I4Variant(0)});
   processors->Release();
   ASSERT_NE(nullptr, processor);
   EXPECT_EQ("Qor core", CallText(processor, 2));
@@ -435,19 +419,19 @@ TEST_F(AutomationEndToEnd, AClientDrivesTheDebuggerByMemberIds) {
   if (point) point->Release();
   VARIANT result;
   std::string error;
-  EXPECT_EQ(DISP_E_EXCEPTION, Call(root, kDeleteBreakPoint, DISPATCH_METHOD, {Int(0)}, &result, &error));
+  EXPECT_EQ(DISP_E_EXCEPTION, Call(root, kDeleteBreakPoint, DISPATCH_METHOD, {I4Variant(0)}, &result, &error));
   EXPECT_EQ("Failed to locate specified breakpoint", error);
   VariantClear(&result);
 
   // The statistics: the live counters, then, after a snapshot "A" was
   // taken, the live counters and the increase since "A" (none).
   EXPECT_EQ((std::vector<std::string>{"$statistics|1000        25          "}), Statistics(root));
-  EXPECT_EQ(1, CallNumber(root, kAddStatEntry, {Text("A")}));
+  EXPECT_EQ(1, CallNumber(root, kAddStatEntry, {TextVariant("A")}));
   EXPECT_EQ((std::vector<std::string>{"$statistics|1000        25          ", "A|0           0           "}),
             Statistics(root));
 
   // A source directory added at the end is the last of the search path.
-  EXPECT_EQ(1, CallNumber(root, kAddSourceDir, {Text("C:\\e2e\\src"), Int(-1)}));
+  EXPECT_EQ(1, CallNumber(root, kAddSourceDir, {TextVariant("C:\\e2e\\src"), I4Variant(-1)}));
   std::string path = CallText(root, kSourceDir);
   const std::string added = "C:\\e2e\\src";
   ASSERT_GE(path.size(), added.size()) << path;
@@ -456,7 +440,7 @@ TEST_F(AutomationEndToEnd, AClientDrivesTheDebuggerByMemberIds) {
   // An existing file with a handle that is no processor's: FALSE.
   char module[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, module, MAX_PATH);
-  EXPECT_EQ(0, CallNumber(root, kLoadImage, {Text(module), Int(0x7FFF1234)}));
+  EXPECT_EQ(0, CallNumber(root, kLoadImage, {TextVariant(module), I4Variant(0x7FFF1234)}));
 
   Quit(root, *servers.begin());
   // The server was an automation start, showed no box and ended through

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch_call.h"
 #include "line_objects.h"
 #include "position.h"
 #include "tev3err.h"
@@ -17,6 +18,11 @@ namespace views_line_automation_test {
 
 using views_test::ViewsFixture;
 
+using testkit::FreeExcepInfo;
+using testkit::I2Variant;
+using testkit::I4Variant;
+using testkit::InvokeById;
+
 // Member ids: the collection, the two line classes, the members that hand
 // lines out.
 enum { kCount = 1, kItem = 2 };
@@ -25,32 +31,10 @@ enum { kUnitAsmLines = 25, kImageAsmLines = 13, kFileLines = 6, kPositionAsmLine
 
 // One call by id; the result variant is the caller's to clear.
 HRESULT Call(IDispatch *object, DISPID id, std::vector<VARIANT> arguments, VARIANT &result) {
-  std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
-  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-  VariantInit(&result);
   EXCEPINFO excep{};
-  UINT bad = 0;
-  HRESULT hr = object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result, &excep, &bad);
-  SysFreeString(excep.bstrSource);
-  SysFreeString(excep.bstrDescription);
-  SysFreeString(excep.bstrHelpFile);
+  HRESULT hr = InvokeById(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, arguments, &result, &excep);
+  FreeExcepInfo(excep);
   return hr;
-}
-
-VARIANT I4(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT I2(short value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
 }
 
 // The object a member answers (null for the empty object), with the
@@ -86,7 +70,7 @@ std::vector<std::string> Rows(IDispatch *collection, bool assembly) {
   std::vector<std::string> rows;
   long count = NumberOf(collection, kCount);
   for (long i = 0; i < count; ++i) {
-    IDispatch *line = ObjectOf(collection, kItem, {I4(i)});
+    IDispatch *line = ObjectOf(collection, kItem, {I4Variant(i)});
     if (!line) return rows;
     std::string first = assembly ? TextOf(line, kFormatAddress) : std::to_string(NumberOf(line, kLineNumber));
     rows.push_back(first + " " + TextOf(line, kText));
@@ -143,9 +127,9 @@ TEST_F(LineObjectsAutomationTest, TheMembersHandOutOneLineObjectPerEngineLineAnd
     VariantInit(&address);
     address.vt = VT_BSTR;
     address.bstrVal = CString("0x8000").AllocSysString();
-    if (c.member == 0) collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4(8), I2(c.mode)});
-    if (c.member == 1) collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4(8), I2(c.mode)});
-    if (c.member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4(1), I4(10)});
+    if (c.member == 0) collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
+    if (c.member == 1) collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
+    if (c.member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)});
     VariantClear(&address);
     ASSERT_NE(nullptr, collection);
     EXPECT_EQ(0u, Reported());
@@ -157,7 +141,7 @@ TEST_F(LineObjectsAutomationTest, TheMembersHandOutOneLineObjectPerEngineLineAnd
     EXPECT_EQ(c.rows.size(), LinesHeld());
     // A line held past the collection stays usable and gives its engine
     // line back at its own end.
-    IDispatch *kept = ObjectOf(collection, kItem, {I4(0)});
+    IDispatch *kept = ObjectOf(collection, kItem, {I4Variant(0)});
     ASSERT_NE(nullptr, kept);
     EXPECT_EQ(S_OK, Call(kept, kHandle, {}, address));
     CQuillet *engine_line = CQuillet::FromHandle(static_cast<unsigned long>(address.lVal));
@@ -202,10 +186,10 @@ TEST_F(LineObjectsAutomationTest, WithoutALineMakerOrWhenTheEngineRefusesThereIs
       IDispatch *collection = nullptr;
       const HRESULT raised = DISP_E_EXCEPTION;
       if (member == 0)
-        collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4(8), I2(0)}, raised);
+        collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
       if (member == 1)
-        collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4(8), I2(0)}, raised);
-      if (member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4(1), I4(10)}, raised);
+        collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
+      if (member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)}, raised);
       VariantClear(&address);
       EXPECT_EQ(nullptr, collection);
       unsigned long expected = c.reported ? c.reported : (member == 0 ? 1102ul : c.refuse);

@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "col_object.h"
+#include "dispatch_call.h"
 #include "enum_variant.h"
 
 namespace {
+
+using testkit::FreeExcepInfo;
+using testkit::I4Variant;
+using testkit::InvokeById;
+using testkit::TextVariant;
 
 // An item: a named command target with automation that logs its deletion.
 class Item : public CCmdTarget {
@@ -52,10 +58,7 @@ class ColObjectTest : public ::testing::Test {
   LPDISPATCH Dispatch() { return collection_->GetIDispatch(FALSE); }
   // Invokes a property get by id with the arguments given left to right.
   HRESULT Get(DISPID id, std::vector<VARIANT> args, VARIANT *result, EXCEPINFO *info = nullptr) {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
-    VariantInit(result);
-    return Dispatch()->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &params, result, info, nullptr);
+    return InvokeById(Dispatch(), id, DISPATCH_PROPERTYGET, args, result, info);
   }
   // The collection's enumerator through _NewEnum (the caller's reference).
   IEnumVARIANT *NewEnum() {
@@ -84,22 +87,6 @@ class ColObjectTest : public ::testing::Test {
   std::vector<std::string> deleted_;
 };
 
-VARIANT Int(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT Text(const wchar_t *text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(text);
-  return v;
-}
-
 TEST_F(ColObjectTest, ItemTakesItsIndexAsANumberAndAnswersAnEmptyObjectOutsideTheList) {
   Make(CColObject::kOwning, 3);
   struct Case {
@@ -109,12 +96,12 @@ TEST_F(ColObjectTest, ItemTakesItsIndexAsANumberAndAnswersAnEmptyObjectOutsideTh
     const char *expected;  // "(none)": an empty object
   };
   Case cases[] = {
-      {"Item(0)", 2, Int(0), "a"},
-      {"Item(Count)", 2, Int(3), "(none)"},
-      {"Item(-1)", 2, Int(-1), "(none)"},
-      {"Item(\"1\")", 2, Text(L"1"), "b"},
-      {"Item(\"x\")", 2, Text(L"x"), "(none)"},
-      {"default member (2)", DISPID_VALUE, Int(2), "c"},
+      {"Item(0)", 2, I4Variant(0), "a"},
+      {"Item(Count)", 2, I4Variant(3), "(none)"},
+      {"Item(-1)", 2, I4Variant(-1), "(none)"},
+      {"Item(\"1\")", 2, TextVariant(L"1"), "b"},
+      {"Item(\"x\")", 2, TextVariant(L"x"), "(none)"},
+      {"default member (2)", DISPID_VALUE, I4Variant(2), "c"},
   };
   for (Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,15 +134,10 @@ TEST_F(ColObjectTest, MembersSitAtTheirIdsAndCountIsReadOnly) {
   EXPECT_EQ(VT_I2, result.vt);
   EXPECT_EQ(2, result.iVal);
 
-  VARIANT value = Int(5);
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params = {&value, &named, 1, 1};
   EXCEPINFO info = {};
-  EXPECT_EQ(DISP_E_EXCEPTION,
-            Dispatch()->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, &info, nullptr));
+  EXPECT_EQ(DISP_E_EXCEPTION, InvokeById(Dispatch(), 1, DISPATCH_PROPERTYPUT, {I4Variant(5)}, nullptr, &info));
   EXPECT_EQ(CTL_E_SETNOTSUPPORTED, info.scode);
-  SysFreeString(info.bstrSource);
-  SysFreeString(info.bstrDescription);
+  FreeExcepInfo(info);
 
   // The collection answers its own dispatch interface.
   IUnknown *own = nullptr;
@@ -236,7 +218,7 @@ TEST_F(ColObjectTest, AReleasedCollectionLeavesItsEnumeratorAndAHeldItemUsable) 
   Make(CColObject::kOwning, 3);
   IEnumVARIANT *enumerator = NewEnum();
   VARIANT held;
-  ASSERT_EQ(S_OK, Get(2, {Int(1)}, &held));
+  ASSERT_EQ(S_OK, Get(2, {I4Variant(1)}, &held));
   collection_->ExternalRelease();
   collection_ = nullptr;
   EXPECT_TRUE(deleted_.empty());  // the enumerator holds the collection
@@ -268,7 +250,7 @@ TEST_F(ColObjectTest, AnItemItsOwnerLetsGoStaysUntilTheBorrowingCollectionGoes) 
   owned_.erase(owned_.begin());
   EXPECT_TRUE(deleted_.empty());
   VARIANT result;
-  ASSERT_EQ(S_OK, Get(2, {Int(0)}, &result));
+  ASSERT_EQ(S_OK, Get(2, {I4Variant(0)}, &result));
   EXPECT_EQ("a", NameOf(result.pdispVal));
   VariantClear(&result);
   collection_->ExternalRelease();
