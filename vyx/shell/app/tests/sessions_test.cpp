@@ -52,6 +52,23 @@ class SessionsTest : public SessionTest {
   }
   LRESULT Send(ULONG_PTR type, const std::string &path) { return Send(type, path.c_str(), DWORD(path.size())); }
   std::string SessionPath() { return static_cast<LPCSTR>(Settings().GetSessionPath()); }
+  // Scripts the engine's connection to a target: call 6 puts the connection
+  // and call 7 reports the target's configuration.
+  void ScriptConnection(CDBE_Target *target, CDBE_Environment *connection) {
+    EngineScript connect;
+    connect.fill = FakeEngineControl::PutSingle(2, connection);
+    FakeEngineControl::Script(6, connect);
+    EngineScript configure;
+    testkit::EngineEvent config;
+    config.kind = testkit::EE_GotTargetConfig;
+    config.make_container = [target]() -> CDBEC_Event * {
+      CDBEC_EventList *list = new CDBEC_EventList;
+      list->AddValue(target);
+      return list;
+    };
+    configure.events = {config};
+    FakeEngineControl::Script(7, configure);
+  }
 
   ScratchFolder folder{"sessions"};
 };
@@ -120,19 +137,7 @@ TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
   target.AddProcessor(&core);
   CDBE_Environment connection;
   router_test::ObjectsScope objects(site_man_);
-  EngineScript connect;
-  connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  EngineScript load;
-  testkit::EngineEvent config;
-  config.kind = testkit::EE_GotTargetConfig;
-  config.make_container = [&target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(&target);
-    return list;
-  };
-  load.events = {config};
-  FakeEngineControl::Script(7, load);
+  ScriptConnection(&target, &connection);
   // The connected processor's formats import without a word.
   testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
@@ -160,19 +165,7 @@ TEST_F(SessionsTest, AConfigurationScriptGoesToTheCurrentUnitByItsFullPath) {
   target.AddProcessor(&core);
   CDBE_Environment connection;
   router_test::ObjectsScope objects(site_man_);
-  EngineScript connect;
-  connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  EngineScript load;
-  testkit::EngineEvent config;
-  config.kind = testkit::EE_GotTargetConfig;
-  config.make_container = [&target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(&target);
-    return list;
-  };
-  load.events = {config};
-  FakeEngineControl::Script(7, load);
+  ScriptConnection(&target, &connection);
   testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
@@ -307,19 +300,7 @@ TEST_F(SessionsTest, NonEmptyRecentListsAreEnabledWhenTheirActionIsAllowed) {
   target.AddProcessor(&core);
   CDBE_Environment connection;
   router_test::ObjectsScope objects(site_man_);
-  EngineScript connect;
-  connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  EngineScript load;
-  testkit::EngineEvent config;
-  config.kind = testkit::EE_GotTargetConfig;
-  config.make_container = [&target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(&target);
-    return list;
-  };
-  load.events = {config};
-  FakeEngineControl::Script(7, load);
+  ScriptConnection(&target, &connection);
   CDBE_Environment environment;
   ASSERT_EQ(frame->ApplyTargetEnvironment(&environment), 1);
   ASSERT_NE(frame->GetConnectedTarget(), nullptr);
@@ -342,19 +323,7 @@ TEST_F(SessionsTest, ALoadReconnectsItsTargetAndReloadsItsImageAndView) {
   CDBE_Image image("prog.axf");
   image.SetProcessor(&core);
   router_test::ObjectsScope objects(site_man_);
-  EngineScript connect;
-  connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  EngineScript configure;
-  testkit::EngineEvent config;
-  config.kind = testkit::EE_GotTargetConfig;
-  config.make_container = [&target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(&target);
-    return list;
-  };
-  configure.events = {config};
-  FakeEngineControl::Script(7, configure);
+  ScriptConnection(&target, &connection);
   // Once connected, the thread's values are written: its unit is made then.
   EngineScript write;
   write.fill = [this, &thread](CQuillet *, CQuillet *) {
