@@ -58,8 +58,8 @@ inline void FreeExcepInfo(EXCEPINFO &info) {
 // argument, as the named argument DISPID_PROPERTYPUT.  `result` (when given)
 // is initialised first and is the caller's to clear; `info` may be null; the
 // arguments stay the caller's.
-inline HRESULT InvokeById(IDispatch *object, DISPID id, WORD flags, const std::vector<VARIANT> &args, VARIANT *result,
-                          EXCEPINFO *info, LCID locale = 0) {
+inline HRESULT InvokeById(IDispatch *object, DISPID id, WORD flags, const std::vector<VARIANT> &args,
+                          VARIANT *result, EXCEPINFO *info, LCID locale = 0) {
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
   DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
   DISPID put = DISPID_PROPERTYPUT;

@@ -344,7 +344,8 @@ TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcess
   router_.Script("LoadImage", record_path());
   testkit::MessageBoxSink boxes;
   EXPECT_EQ(1, CallNumber(9, {TextVariant("./root_test_image.axf"), I4Variant(0)}));
-  EXPECT_EQ(1, CallNumber(9, {TextVariant(".\\root_test_image.axf"), I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
+  EXPECT_EQ(1, CallNumber(9, {TextVariant(".\\root_test_image.axf"),
+                              I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
   EXPECT_EQ((std::vector<std::string>{".\\root_test_image.axf", ".\\root_test_image.axf"}), paths);
 
   CDBE_Image *engine_image = Own(new CDBE_Image("loaded.axf"));
@@ -376,7 +377,8 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
     length = request->GetSize();
   };
   router_.Script("DumpMemory", script);
-  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0x8000"), TextVariant("0x8000"), I4Variant(0)}));
+  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0x8000"), TextVariant("0x8000"),
+                               I4Variant(0)}));
   EXPECT_EQ(0x8000u, start);
   EXPECT_EQ(1u, length);  // start = end: one byte
 
@@ -403,7 +405,8 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
   EXPECT_EQ(1u, Calls("DumpMemory").size());
   EXPECT_TRUE(Calls("LoadMemory").empty());
   // The largest range, and a load with the processor's own handle, go.
-  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0"), TextVariant("0xFFFFFF"), I4Variant(0)}));
+  EXPECT_EQ(1, CallNumber(13, {TextVariant("root_test_dump.bin"), TextVariant("0"), TextVariant("0xFFFFFF"),
+                               I4Variant(0)}));
   EXPECT_EQ(1, CallNumber(12, {TextVariant("root_test_dump.bin"), TextVariant("0x8000"),
                                I4Variant(long(processor->GetEngineProcessor()->Handle()))}));
   EXPECT_EQ(1u, Calls("LoadMemory").size());

@@ -16,6 +16,7 @@
 
 #include "auto_objects.h"
 #include "automation_objects.h"
+#include "dispatch_call.h"
 #include "router_fixture.h"
 #include "test_doubles.h"
 #include "tev3err.h"
@@ -23,27 +24,9 @@
 namespace automation_symbols_test {
 
 // Arguments of a call, left to right.
-inline VARIANT I2(short value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
-inline VARIANT I4(long value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-inline VARIANT Text(const char *text) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = CString(text).AllocSysString();
-  return v;
-}
+using testkit::I2Variant;
+using testkit::I4Variant;
+using testkit::TextVariant;
 
 // The result of a call: the status and the value, freed at the end.
 struct Answer {
@@ -78,11 +61,8 @@ struct Answer {
 // Calls a member of an object by id (method or property get), arguments
 // left to right.
 inline void Call(LPDISPATCH object, DISPID id, std::vector<VARIANT> args, Answer &answer) {
-  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, UINT(reversed.size()), 0};
   VariantClear(&answer.value);
-  answer.hr = object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &answer.value,
-                             nullptr, nullptr);
+  answer.hr = testkit::InvokeById(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &answer.value, nullptr);
   for (VARIANT &arg : args) VariantClear(&arg);
 }
 inline std::string CallText(LPDISPATCH object, DISPID id, std::vector<VARIANT> args = {}) {
@@ -106,7 +86,9 @@ inline LPDISPATCH CallObject(LPDISPATCH object, DISPID id, std::vector<VARIANT> 
 // A collection's members.
 enum { kCount = 1, kItem = 2 };
 inline long CountOf(LPDISPATCH collection) { return CallNumber(collection, kCount); }
-inline LPDISPATCH ItemOf(LPDISPATCH collection, long index) { return CallObject(collection, kItem, {I4(index)}); }
+inline LPDISPATCH ItemOf(LPDISPATCH collection, long index) {
+  return CallObject(collection, kItem, {I4Variant(index)});
+}
 
 // Releases an object held by the test when the scope ends.
 class Held {

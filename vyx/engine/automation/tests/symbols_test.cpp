@@ -141,8 +141,8 @@ TEST_F(SymbolsTest, CollectionsAreSortedAndAClassWithoutMembersHasAnEmptyOne) {
   Held first(ItemOf(functions.get(), 0));
   EXPECT_EQ("alpha", CallText(first.get(), kName));
   // A position with an engine object: part 4 always, 7 never.
-  EXPECT_NE(0, CallNumber(first.get(), kPositionStatusThroughSymbol, {I2(4)}));
-  EXPECT_EQ(0, CallNumber(first.get(), kPositionStatusThroughSymbol, {I2(7)}));
+  EXPECT_NE(0, CallNumber(first.get(), kPositionStatusThroughSymbol, {I2Variant(4)}));
+  EXPECT_EQ(0, CallNumber(first.get(), kPositionStatusThroughSymbol, {I2Variant(7)}));
 
   Held symbol(FirstOf(kImageLowLevel));
   ASSERT_TRUE(symbol);
@@ -168,7 +168,7 @@ TEST_F(SymbolsTest, AWrapperWhoseEngineSymbolIsFreedHasNone) {
   EXPECT_EQ(0, CallNumber(f.get(), kHandle));
   EXPECT_EQ("", CallText(f.get(), kName));
   EXPECT_EQ("", CallText(f.get(), kFunctionType));
-  EXPECT_EQ(0, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2(4)}));
+  EXPECT_EQ(0, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2Variant(4)}));
 }
 
 // ------------------------------------------------------------------ stack entries
@@ -212,7 +212,7 @@ TEST_F(StackTest, EntriesFromLowLevelSymbolsAndOtherTypeTexts) {
   std::vector<std::pair<const char *, unsigned long>> entries;
   for (const Case &c : cases) entries.push_back({c.type, c.offset});
   MakeStack(entries);
-  Held stack(CallObject(Unit(), kUnitStackEntries, {I2(0)}));
+  Held stack(CallObject(Unit(), kUnitStackEntries, {I2Variant(0)}));
   ASSERT_TRUE(stack);
   ASSERT_EQ(4, CountOf(stack.get()));
   for (long i = 0; i < 4; i++) {

@@ -55,7 +55,7 @@ class ValuesTest : public SymbolsFixture {
     testkit::EngineScript script;
     script.fill = testkit::FakeEngineControl::PutSingle(2, value);
     testkit::FakeEngineControl::Script(kCreateItem, script);
-    return CallObject(Unit(), kUnitCreateExpression, {Text("x")});
+    return CallObject(Unit(), kUnitCreateExpression, {TextVariant("x")});
   }
 
   std::vector<std::unique_ptr<CQuillet>> owned_;
@@ -75,7 +75,7 @@ TEST_F(ValuesTest, AValueReadWrittenAndGivenBackOnce) {
   EXPECT_EQ("-5", CallText(expression.get(), kGetValue));
 
   Answer ignored;
-  Call(expression.get(), kSetValue, {Text("1234")}, ignored);
+  Call(expression.get(), kSetValue, {TextVariant("1234")}, ignored);
   EXPECT_EQ(1234ull, value->GetData());
   EXPECT_EQ(1, EngineCallsOn(kSetData, value));
 
@@ -211,7 +211,7 @@ TEST_F(ValuesTest, SetContextTakesContextsThreadsAndStackEntriesOnly) {
   for (const Case &c : cases) {
     ClearReported();
     Answer ignored;
-    Call(expression.get(), kSetContext, {I4(c.handle)}, ignored);
+    Call(expression.get(), kSetContext, {I4Variant(c.handle)}, ignored);
     EXPECT_EQ(c.reported, Reported()) << c.what;
     EXPECT_EQ(c.context_after, value->GetContext()) << c.what;
   }
@@ -225,7 +225,7 @@ TEST_F(ValuesTest, AFreedContextIsNone) {
   Held expression(ExpressionOver(value));
   CDBE_CallStackEntry *entry = new CDBE_CallStackEntry("frame");
   Answer ignored;
-  Call(expression.get(), kSetContext, {I4(static_cast<long>(entry->Handle()))}, ignored);
+  Call(expression.get(), kSetContext, {I4Variant(static_cast<long>(entry->Handle()))}, ignored);
   Held context(CallObject(expression.get(), kGetContext));
   ASSERT_TRUE(context);
   EXPECT_EQ(static_cast<long>(entry->Handle()), CallNumber(context.get(), kHandle));
@@ -276,7 +276,7 @@ TEST_F(ValuesTest, FormatHandsTheControlTheAddressOrTheFirstEightBytes) {
     value->SetAddress(c.address_valid, 0x8000);
     if (c.target) value->SetTarget(c.target);
     Held expression(ExpressionOver(value));
-    EXPECT_EQ(c.expected, CallText(expression.get(), kFormat, {Text("hex"), Text("")})) << c.what;
+    EXPECT_EQ(c.expected, CallText(expression.get(), kFormat, {TextVariant("hex"), TextVariant("")})) << c.what;
   }
 }
 
@@ -313,7 +313,7 @@ TEST_F(ValuesTest, ProcessorPropertyTexts) {
     property->SetFlag(c.flag);
     property->SetValue(c.value);
     Held held(property->GetIDispatch(FALSE));
-    EXPECT_EQ(c.expected, CallText(held.get(), kFormatValue, {I2(c.form)})) << c.form << " " << c.value;
+    EXPECT_EQ(c.expected, CallText(held.get(), kFormatValue, {I2Variant(c.form)})) << c.form << " " << c.value;
   }
 }
 
@@ -326,10 +326,10 @@ TEST_F(ValuesTest, AUnitHandsOutItsPropertiesAndItsContext) {
   ASSERT_EQ(7, CountOf(properties.get()));
   Held vector_catch(ItemOf(properties.get(), 0));
   EXPECT_EQ(0x5F, CallNumber(vector_catch.get(), kPropertyGetValue));
-  EXPECT_EQ("RUSPDIf", CallText(vector_catch.get(), kFormatValue, {I2(0)}));
+  EXPECT_EQ("RUSPDIf", CallText(vector_catch.get(), kFormatValue, {I2Variant(0)}));
   Held semihosting_vector(ItemOf(properties.get(), 3));
   EXPECT_NE(0, CallNumber(semihosting_vector.get(), kPropertyGetFlag));
-  EXPECT_EQ("0x00000028", CallText(semihosting_vector.get(), kFormatValue, {I2(3)}));
+  EXPECT_EQ("0x00000028", CallText(semihosting_vector.get(), kFormatValue, {I2Variant(3)}));
 
   Held context(CallObject(Unit(), kUnitContext));
   ASSERT_TRUE(context);

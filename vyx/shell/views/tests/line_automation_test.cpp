@@ -127,8 +127,10 @@ TEST_F(LineObjectsAutomationTest, TheMembersHandOutOneLineObjectPerEngineLineAnd
     VariantInit(&address);
     address.vt = VT_BSTR;
     address.bstrVal = CString("0x8000").AllocSysString();
-    if (c.member == 0) collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
-    if (c.member == 1) collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
+    if (c.member == 0)
+      collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
+    if (c.member == 1)
+      collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(c.mode)});
     if (c.member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)});
     VariantClear(&address);
     ASSERT_NE(nullptr, collection);
@@ -186,10 +188,13 @@ TEST_F(LineObjectsAutomationTest, WithoutALineMakerOrWhenTheEngineRefusesThereIs
       IDispatch *collection = nullptr;
       const HRESULT raised = DISP_E_EXCEPTION;
       if (member == 0)
-        collection = ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
+        collection =
+            ObjectOf(unit->GetIDispatch(FALSE), kUnitAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
       if (member == 1)
-        collection = ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
-      if (member == 2) collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)}, raised);
+        collection =
+            ObjectOf(image.GetIDispatch(FALSE), kImageAsmLines, {address, I4Variant(8), I2Variant(0)}, raised);
+      if (member == 2)
+        collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)}, raised);
       VariantClear(&address);
       EXPECT_EQ(nullptr, collection);
       unsigned long expected = c.reported ? c.reported : (member == 0 ? 1102ul : c.refuse);
