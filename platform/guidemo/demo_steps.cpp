@@ -1,0 +1,36 @@
+// The demo's steps after the script has stopped the sample on line 30 of
+// fill: the views a user opens (by the main frame's menu commands of the
+// Processor Views and System Views menus), a watch on counter, the pictures,
+// and the rest of the session typed into the Command Line Interface.
+#include "demo_steps.h"
+
+namespace guidemo {
+
+namespace {
+const char kCli[] = "Command Line Interface";
+// The main frame's menu commands that open the views.
+const unsigned kProcessorVariables = 32880, kProcessorRegisters = 32810, kProcessorWatch = 32783,
+               kProcessorBacktrace = 32812, kSystemOutput = 32792;
+}  // namespace
+
+const DemoStep kDemoSteps[] = {
+    {DemoStep::wait, kCli, 0, nullptr, "sample.c:30"},
+    {DemoStep::open_view, "Variables", kProcessorVariables, nullptr, nullptr},
+    {DemoStep::open_view, "Registers", kProcessorRegisters, nullptr, nullptr},
+    {DemoStep::open_view, "Backtrace", kProcessorBacktrace, nullptr, nullptr},
+    {DemoStep::open_view, "Watch", kProcessorWatch, nullptr, nullptr},
+    {DemoStep::open_view, "Output", kSystemOutput, nullptr, nullptr},
+    {DemoStep::add_watch, "Watch", 0, "counter", "counter"},
+    {DemoStep::picture, nullptr, 0, "stopped-at-line-30.png", nullptr},
+    {DemoStep::type, kCli, 0, "step", "sample.c:31"},
+    {DemoStep::picture, nullptr, 0, "after-step.png", nullptr},
+    {DemoStep::type, kCli, 0, "where", "_start"},
+    {DemoStep::type, kCli, 0, "print pt.y", "10"},
+    {DemoStep::type, kCli, 0, "clear sample.c:30", "sample.c:30"},
+    {DemoStep::type, kCli, 0, "go", "Stopped"},
+    {DemoStep::picture, nullptr, 0, "end-of-run.png", nullptr},
+};
+
+const size_t kDemoStepCount = sizeof kDemoSteps / sizeof kDemoSteps[0];
+
+}  // namespace guidemo

@@ -1,0 +1,270 @@
+// The windowed debugger's demo: starts vyx.exe on the sample program with
+// the demo script, which the Command Line Interface view runs (load, a
+// breakpoint on line 30 of sample.c, go); at the stop it opens the views a
+// user would look at, adds a watch on counter and takes the main window's
+// picture; then it types the rest of the session into the Command Line
+// Interface as a user would (step, where, print, clear, go), takes a
+// picture after the step and at the end of the run, prints what the Command
+// Line Interface and the Output view show, and closes the debugger.  Every
+// state is waited for through the system's window interfaces, with a
+// generous bound; the exit status is 0 only when every step saw what it
+// waited for.
+//
+//   gui_demo <picture folder> [vyx arguments...]
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "demo_steps.h"
+#include "png_image.h"
+#include "remote_windows.h"
+#include "window_harness.h"
+
+namespace {
+
+using guidemo::DemoStep;
+
+// The bound of every wait: reached only when the awaited state never comes.
+const DWORD kWaitMs = 60000;
+const DWORD kPollMs = 100;
+
+template <typename Condition>
+bool wait_for(Condition condition, DWORD limit = kWaitMs) {
+  for (DWORD waited = 0;; waited += kPollMs) {
+    if (condition()) return true;
+    if (waited >= limit) return false;
+    Sleep(kPollMs);
+  }
+}
+
+class Demo {
+ public:
+  explicit Demo(std::string pictures) : pictures_(std::move(pictures)) {}
+  ~Demo() {
+    if (process_.hProcess) {
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+  }
+
+  bool Start(const std::string &arguments) {
+    std::string command = "vyx.exe " + arguments;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process_)) {
+      std::fprintf(stderr, "gui demo: vyx.exe could not be started (error %lu)\n", GetLastError());
+      return false;
+    }
+    if (!wait_for([this] { return (frame_ = MainFrame()) != nullptr; })) {
+      std::fprintf(stderr, "gui demo: vyx.exe showed no main window\n");
+      return false;
+    }
+    return true;
+  }
+
+  bool Run(const DemoStep &step) {
+    if (!CheckNoBox()) return false;
+    switch (step.action) {
+      case DemoStep::wait:
+        return WaitInView(step.view, step.expect, 0);
+      case DemoStep::open_view:
+        return OpenView(step.view, step.command);
+      case DemoStep::type:
+        return Type(step.text, step.expect);
+      case DemoStep::add_watch:
+        return AddWatch(step.text, step.expect);
+      case DemoStep::picture:
+        return Picture(step.text);
+    }
+    return false;
+  }
+
+  // The texts of the Command Line Interface and the Output view.
+  void PrintViews() {
+    for (const char *view : {"Command Line Interface", "Output"}) {
+      std::printf("---- %s\n%s", view, ViewText(view).c_str());
+    }
+    std::fflush(stdout);
+  }
+
+  // Closes the main window as the user would and waits for the program's
+  // end; a box on the way (the closing questions) is answered with its
+  // default button.
+  bool Close() {
+    if (!process_.hProcess) return true;
+    PostMessageA(frame_, WM_CLOSE, 0, 0);
+    bool ended = wait_for([this] {
+      if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
+        std::printf("(closing: %s)\n", BoxText(box).c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }
+      return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+    });
+    if (!ended) std::fprintf(stderr, "gui demo: vyx.exe did not end after its window was closed\n");
+    return ended;
+  }
+
+ private:
+  HWND MainFrame() const {
+    HWND best = nullptr;
+    long best_area = 0;
+    for (HWND window : guidemo::process_windows(process_.dwProcessId)) {
+      if (GetWindow(window, GW_OWNER) || guidemo::class_of(window) == "#32770" || !GetMenu(window)) continue;
+      RECT rect;
+      GetWindowRect(window, &rect);
+      long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+      if (area > best_area) best = window, best_area = area;
+    }
+    return best;
+  }
+
+  static std::string BoxText(HWND box) {
+    std::string text = guidemo::text_of(box) + ": ";
+    for (HWND child : guidemo::descendants(box))
+      if (guidemo::class_of(child) == "Static") text += guidemo::text_of(child);
+    return text;
+  }
+
+  // A box the demo did not ask for ends it (with the box's text).
+  bool CheckNoBox() {
+    if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
+      std::fprintf(stderr, "gui demo: vyx.exe shows a box: %s\n", BoxText(box).c_str());
+      return false;
+    }
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
+      std::fprintf(stderr, "gui demo: vyx.exe has ended\n");
+      return false;
+    }
+    return true;
+  }
+
+  // The bar of a view: a window of the frame titled with the view's title,
+  // alone or after the unit's name ("unit - title").
+  HWND Bar(const std::string &title) const {
+    for (HWND child : guidemo::descendants(frame_)) {
+      if (!IsWindowVisible(child)) continue;
+      std::string text = guidemo::text_of(child);
+      if (text == title) return child;
+      if (text.size() > title.size() + 3 && text.compare(text.size() - title.size() - 3, std::string::npos,
+                                                         " - " + title) == 0)
+        return child;
+    }
+    return nullptr;
+  }
+
+  std::string ViewText(const std::string &title) const {
+    HWND bar = Bar(title);
+    return bar ? guidemo::shown_text(bar, process_.dwProcessId) : std::string();
+  }
+
+  // Waits until the view's text, past its first `from` characters, holds `expect`.
+  bool WaitInView(const std::string &title, const std::string &expect, size_t from) {
+    bool seen = wait_for([&] {
+      std::string text = ViewText(title);
+      return text.size() > from && text.find(expect, from) != std::string::npos;
+    });
+    if (!seen)
+      std::fprintf(stderr, "gui demo: the %s view never showed \"%s\"; it shows:\n%s\n", title.c_str(), expect.c_str(),
+                   ViewText(title).substr(from).c_str());
+    return seen;
+  }
+
+  bool OpenView(const std::string &title, UINT command) {
+    if (!Bar(title)) PostMessageA(frame_, WM_COMMAND, command, 0);
+    bool open = wait_for([&] { return Bar(title) != nullptr; });
+    if (!open) std::fprintf(stderr, "gui demo: the %s view did not open\n", title.c_str());
+    return open;
+  }
+
+  // The Command Line Interface's input line: its edit box that takes one line.
+  HWND InputLine() const {
+    HWND bar = Bar("Command Line Interface");
+    for (HWND child : guidemo::descendants(bar))
+      if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
+          (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) == 0)
+        return child;
+    return nullptr;
+  }
+
+  bool Type(const std::string &line, const std::string &expect) {
+    HWND input = InputLine();
+    if (!input) {
+      std::fprintf(stderr, "gui demo: the Command Line Interface has no input line\n");
+      return false;
+    }
+    size_t from = ViewText("Command Line Interface").size();
+    guidemo::type_line(input, line);
+    return WaitInView("Command Line Interface", expect, from);
+  }
+
+  // A watch added through the Watch view's Add Watch dialog, as the user
+  // adds one: the view's Insert key opens it, the expression is typed and
+  // OK pressed.
+  bool AddWatch(const std::string &expression, const std::string &expect) {
+    HWND bar = Bar("Watch");
+    HWND list = nullptr;
+    for (HWND child : guidemo::descendants(bar))
+      if (guidemo::class_of(child) == "SysListView32") list = child;
+    if (!list) {
+      std::fprintf(stderr, "gui demo: the Watch view has no list\n");
+      return false;
+    }
+    PostMessageA(list, WM_KEYDOWN, VK_INSERT, 0x01520001);
+    PostMessageA(list, WM_KEYUP, VK_INSERT, LPARAM(0xC1520001));
+    HWND dialog = nullptr;
+    if (!wait_for([&] { return (dialog = guidemo::process_dialog(process_.dwProcessId)) != nullptr; })) {
+      std::fprintf(stderr, "gui demo: the Watch view opened no Add Watch dialog\n");
+      return false;
+    }
+    HWND edit = nullptr;
+    for (HWND child : guidemo::descendants(dialog))
+      if (!edit && (guidemo::class_of(child) == "Edit" || guidemo::class_of(child) == "ComboBox")) edit = child;
+    if (!edit) {
+      std::fprintf(stderr, "gui demo: the Add Watch dialog has no expression box\n");
+      return false;
+    }
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expression.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (!wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
+    return WaitInView("Watch", expect, 0);
+  }
+
+  bool Picture(const std::string &name) {
+    // The windows paint what the last step changed before the picture.
+    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    testkit::Picture picture;
+    std::string path = pictures_ + "\\" + name;
+    if (!testkit::capture_window(frame_, picture) || !testkit::write_png_file(path, picture)) {
+      std::fprintf(stderr, "gui demo: the picture %s could not be written\n", path.c_str());
+      return false;
+    }
+    std::printf("picture: %s\n", path.c_str());
+    return true;
+  }
+
+  std::string pictures_;
+  PROCESS_INFORMATION process_ = {};
+  HWND frame_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gui_demo <picture folder> [vyx arguments...]\n");
+    return 2;
+  }
+  CreateDirectoryA(argv[1], nullptr);
+  std::string arguments;
+  for (int i = 2; i < argc; i++) arguments += std::string(i > 2 ? " " : "") + argv[i];
+  Demo demo(argv[1]);
+  bool ok = demo.Start(arguments);
+  for (size_t i = 0; ok && i < guidemo::kDemoStepCount; i++) ok = demo.Run(guidemo::kDemoSteps[i]);
+  demo.PrintViews();
+  bool closed = demo.Close();
+  if (ok) std::printf("gui demo: the run went as scripted\n");
+  return ok && closed ? 0 : 1;
+}

@@ -1,0 +1,171 @@
+// The windows of another program through the system's window interfaces.
+#include "remote_windows.h"
+
+#include <commctrl.h>
+
+namespace guidemo {
+
+namespace {
+
+struct ProcessSearch {
+  DWORD process_id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM data) {
+  ProcessSearch *search = reinterpret_cast<ProcessSearch *>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
+  reinterpret_cast<std::vector<HWND> *>(data)->push_back(window);
+  return TRUE;
+}
+
+// The longest text a demo reads from one control.
+const size_t kTextLimit = 1 << 20;
+// Room for one list view cell's text.
+const size_t kCellLength = 512;
+
+void add_line(std::string &text, const std::string &line) {
+  text += line;
+  text += '\n';
+}
+
+}  // namespace
+
+std::vector<HWND> process_windows(DWORD process_id) {
+  ProcessSearch search{process_id, {}};
+  EnumWindows(&CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND process_dialog(DWORD process_id) {
+  for (HWND window : process_windows(process_id))
+    if (class_of(window) == "#32770") return window;
+  return nullptr;
+}
+
+std::vector<HWND> descendants(HWND window) {
+  std::vector<HWND> found;
+  if (window) EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string class_of(HWND window) {
+  char name[128] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string text_of(HWND window) {
+  LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return std::string();
+  if (size_t(length) > kTextLimit) length = LRESULT(kTextLimit);
+  std::string text(size_t(length) + 1, '\0');
+  LRESULT got = SendMessageA(window, WM_GETTEXT, WPARAM(text.size()), LPARAM(&text[0]));
+  text.resize(got > 0 && size_t(got) < text.size() ? size_t(got) : 0);
+  return text;
+}
+
+HWND find_titled(HWND root, const std::string &title) {
+  if (root && text_of(root) == title) return root;
+  for (HWND child : descendants(root))
+    if (text_of(child) == title) return child;
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ list views of another process
+RemoteListView::RemoteListView(HWND list, DWORD process_id) : list_(list) {
+  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (process_)
+    remote_ = static_cast<char *>(
+        VirtualAllocEx(process_, nullptr, sizeof(LVITEMA) + kCellLength, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+RemoteListView::~RemoteListView() {
+  if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+  if (process_) CloseHandle(process_);
+}
+
+int RemoteListView::rows() const { return int(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+
+int RemoteListView::columns() const {
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
+  int count = header ? int(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  return count > 0 ? count : 1;
+}
+
+std::string RemoteListView::text(int row, int column) const {
+  if (!remote_) return std::string();
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = remote_ + sizeof(LVITEMA);
+  item.cchTextMax = int(kCellLength);
+  SIZE_T done = 0;
+  if (!WriteProcessMemory(process_, remote_, &item, sizeof item, &done) || done != sizeof item) return std::string();
+  char empty = '\0';
+  WriteProcessMemory(process_, item.pszText, &empty, 1, &done);
+  SendMessageA(list_, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote_));
+  char text[kCellLength + 1] = "";
+  if (!ReadProcessMemory(process_, item.pszText, text, kCellLength, &done)) return std::string();
+  text[kCellLength] = '\0';
+  return text;
+}
+
+// ------------------------------------------------------------------ what a view shows
+std::string shown_text(HWND root, DWORD process_id) {
+  std::string text;
+  for (HWND child : descendants(root)) {
+    if (!IsWindowVisible(child)) continue;
+    const std::string kind = class_of(child);
+    if (kind == "Edit") {
+      std::string content = text_of(child);
+      // One line each, whatever line ends the box uses.
+      std::string line;
+      for (char c : content) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+          add_line(text, line);
+          line.clear();
+        } else {
+          line += c;
+        }
+      }
+      if (!line.empty()) add_line(text, line);
+    } else if (kind == "ListBox") {
+      int count = int(SendMessageA(child, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; i++) {
+        LRESULT length = SendMessageA(child, LB_GETTEXTLEN, WPARAM(i), 0);
+        if (length < 0) continue;
+        std::string line(size_t(length) + 1, '\0');
+        SendMessageA(child, LB_GETTEXT, WPARAM(i), LPARAM(&line[0]));
+        line.resize(size_t(length));
+        add_line(text, line);
+      }
+    } else if (kind == WC_LISTVIEWA) {
+      RemoteListView list(child, process_id);
+      int columns = list.columns();
+      for (int row = 0; row < list.rows(); row++) {
+        std::string line;
+        for (int column = 0; column < columns; column++) line += (column ? "  " : "") + list.text(row, column);
+        add_line(text, line);
+      }
+    }
+  }
+  return text;
+}
+
+void type_line(HWND edit, const std::string &line) {
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageA(edit, EM_SETSEL, WPARAM(line.size()), LPARAM(line.size()));
+  const LPARAM down = 0x001C0001, up = LPARAM(0xC01C0001);
+  PostMessageA(edit, WM_KEYDOWN, VK_RETURN, down);
+  PostMessageA(edit, WM_CHAR, '\r', down);
+  PostMessageA(edit, WM_KEYUP, VK_RETURN, up);
+}
+
+}  // namespace guidemo
