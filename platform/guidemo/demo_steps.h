@@ -11,7 +11,7 @@ struct DemoStep {
     wait,       // until `view` shows `expect`
     open_view,  // `view` opened by the main frame's menu command `command` (when not open)
     type,       // `text` typed into the Command Line Interface, until it shows `expect` after it
-    add_watch,  // a watch on `text` through the Watch view's Add Watch dialog, until the view shows `expect`
+    add_watch,  // a watch on `text` through the Add Watch dialog, until the Watch view shows `expect`
     picture     // the main window's picture written as `text`
   };
   Action action;
@@ -20,6 +20,10 @@ struct DemoStep {
   const char *text;
   const char *expect;
 };
+
+// The source view's Watch... command (its context menu's), which opens the
+// Add Watch dialog.
+const unsigned kSourceViewWatchCommand = 32910;
 
 extern const DemoStep kDemoSteps[];
 extern const size_t kDemoStepCount;

@@ -128,6 +128,18 @@ class Demo {
     return text;
   }
 
+  // Waits for a state of the debugger; a box the demo did not ask for, or
+  // the program's end, ends the wait at once (false).
+  template <typename Condition>
+  bool Await(Condition condition) {
+    bool failed = false;
+    bool seen = wait_for([&] {
+      if (!CheckNoBox()) return failed = true;
+      return condition();
+    });
+    return seen && !failed;
+  }
+
   // A box the demo did not ask for ends it (with the box's text).
   bool CheckNoBox() {
     if (HWND box = guidemo::process_dialog(process_.dwProcessId)) {
@@ -162,7 +174,7 @@ class Demo {
 
   // Waits until the view's text, past its first `from` characters, holds `expect`.
   bool WaitInView(const std::string &title, const std::string &expect, size_t from) {
-    bool seen = wait_for([&] {
+    bool seen = Await([&] {
       std::string text = ViewText(title);
       return text.size() > from && text.find(expect, from) != std::string::npos;
     });
@@ -174,7 +186,7 @@ class Demo {
 
   bool OpenView(const std::string &title, UINT command) {
     if (!Bar(title)) PostMessageA(frame_, WM_COMMAND, command, 0);
-    bool open = wait_for([&] { return Bar(title) != nullptr; });
+    bool open = Await([&] { return Bar(title) != nullptr; });
     if (!open) std::fprintf(stderr, "gui demo: the %s view did not open\n", title.c_str());
     return open;
   }
@@ -200,34 +212,31 @@ class Demo {
     return WaitInView("Command Line Interface", expect, from);
   }
 
-  // A watch added through the Watch view's Add Watch dialog, as the user
-  // adds one: the view's Insert key opens it, the expression is typed and
-  // OK pressed.
+  // A watch added as the user adds one: the source view's Watch... command
+  // (the frame hands a command to its active view) opens the Add Watch
+  // dialog, where the expression is typed, evaluated, added to the Watch
+  // view and the dialog closed.
   bool AddWatch(const std::string &expression, const std::string &expect) {
-    HWND bar = Bar("Watch");
-    HWND list = nullptr;
-    for (HWND child : guidemo::descendants(bar))
-      if (guidemo::class_of(child) == "SysListView32") list = child;
-    if (!list) {
-      std::fprintf(stderr, "gui demo: the Watch view has no list\n");
-      return false;
-    }
-    PostMessageA(list, WM_KEYDOWN, VK_INSERT, 0x01520001);
-    PostMessageA(list, WM_KEYUP, VK_INSERT, LPARAM(0xC1520001));
+    PostMessageA(frame_, WM_COMMAND, guidemo::kSourceViewWatchCommand, 0);
     HWND dialog = nullptr;
     if (!wait_for([&] { return (dialog = guidemo::process_dialog(process_.dwProcessId)) != nullptr; })) {
-      std::fprintf(stderr, "gui demo: the Watch view opened no Add Watch dialog\n");
+      std::fprintf(stderr, "gui demo: the source view opened no Add Watch dialog\n");
       return false;
     }
     HWND edit = nullptr;
     for (HWND child : guidemo::descendants(dialog))
-      if (!edit && (guidemo::class_of(child) == "Edit" || guidemo::class_of(child) == "ComboBox")) edit = child;
-    if (!edit) {
-      std::fprintf(stderr, "gui demo: the Add Watch dialog has no expression box\n");
+      if (!edit && guidemo::class_of(child) == "Edit") edit = child;
+    HWND evaluate = guidemo::find_titled(dialog, "&Evaluate");
+    HWND add = guidemo::find_titled(dialog, "&Add To View");
+    HWND close = guidemo::find_titled(dialog, "Close");
+    if (!edit || !evaluate || !add || !close) {
+      std::fprintf(stderr, "gui demo: the Add Watch dialog lacks its expression box or buttons\n");
       return false;
     }
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expression.c_str()));
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    SendMessageA(evaluate, BM_CLICK, 0, 0);
+    SendMessageA(add, BM_CLICK, 0, 0);
+    SendMessageA(close, BM_CLICK, 0, 0);
     if (!wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
     return WaitInView("Watch", expect, 0);
   }

@@ -164,7 +164,6 @@ void type_line(HWND edit, const std::string &line) {
   SendMessageA(edit, EM_SETSEL, WPARAM(line.size()), LPARAM(line.size()));
   const LPARAM down = 0x001C0001, up = LPARAM(0xC01C0001);
   PostMessageA(edit, WM_KEYDOWN, VK_RETURN, down);
-  PostMessageA(edit, WM_CHAR, '\r', down);
   PostMessageA(edit, WM_KEYUP, VK_RETURN, up);
 }
 

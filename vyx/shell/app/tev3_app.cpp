@@ -190,6 +190,13 @@ BOOL CTEV3App::InitInstance() {
   LoadIcons();
   if (m_pRouter) m_pRouter->SetEngineEventPending(TRUE);
   m_pMainFrame->ProcessStartupOptions(info);
+  // A box of the start-up runs a message loop, in which the main window may
+  // have been closed (the frame deletes itself with its window): the
+  // program then ends.
+  if (!m_pMainFrame) {
+    if (m_pRouter) m_pRouter->SetEngineEventPending(FALSE);
+    return FALSE;
+  }
   if (m_pMainFrame->m_hWnd) {
     m_pMainFrame->UpdateWindow();
     m_pMainFrame->SetForegroundWindow();
