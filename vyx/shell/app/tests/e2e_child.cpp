@@ -1,0 +1,461 @@
+// The debugger end to end, in a process of its own, run by the end-to-end
+// window tests: the program's application object over the real debug
+// engine on the simulator, the default display-format control and the view
+// controls of QorViews.dll, each registered for the current user as an
+// installation registers them, with the command line it was given.
+//
+// VYX_E2E_PHASE=first: the command line's script (run by the Command Line
+// Interface view) loads the sample and runs to the breakpoint on line 30 of
+// sample.c; the child opens the views a user would, adds a watch on
+// counter, steps, deletes the breakpoint in the Breakpoints view, sets it
+// again through the Command Line Interface and closes the main window as
+// the user would (the automatic session is written).  VYX_E2E_PHASE=second:
+// a start without arguments, which restores the automatic session.
+//
+// It writes what it saw to the report named by VYX_E2E_REPORT, one
+// "name=value" a line, read through the program's own objects (the source
+// view's markers, the action point list) and the view controls' windows
+// (their list views' rows, the pixels of a row), never by comparing whole
+// pictures.
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "action_pt.h"
+#include "action_pt_list.h"
+#include "add_watch_dlg.h"
+#include "image.h"
+#include "main_frame.h"
+#include "router.h"
+#include "site_descriptor.h"
+#include "site_man.h"
+#include "site_tables.h"
+#include "tev3_app.h"
+#include "tev3_doc.h"
+#include "tev3_file.h"
+#include "tev3_line.h"
+#include "tev3_view.h"
+#include "unit.h"
+#include "view_bar_site.h"
+#include "vyx_resources.h"
+#include "window_harness.h"
+
+namespace {
+
+std::string Environment(const char *name) {
+  const char *value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string OneLine(std::string text) {
+  for (char &c : text)
+    if (c == '\n' || c == '\r') c = '|';
+  return text;
+}
+
+class Report {
+ public:
+  Report() : file_(std::fopen(Environment("VYX_E2E_REPORT").c_str(), "w")) {}
+  ~Report() {
+    if (file_) std::fclose(file_);
+  }
+  void Line(const std::string &name, const std::string &value) {
+    if (file_) {
+      std::fprintf(file_, "%s=%s\n", name.c_str(), OneLine(value).c_str());
+      std::fflush(file_);
+    }
+  }
+
+ private:
+  FILE *file_;
+};
+
+Report *g_report = nullptr;
+std::vector<std::string> g_boxes;
+
+int RecordBox(HWND, LPCSTR text, LPCSTR, UINT type) {
+  g_boxes.push_back(text ? text : "");
+  // The questions of a start and a close (reload the last image, save) are
+  // answered yes.
+  UINT buttons = type & MB_TYPEMASK;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+std::string Hex(unsigned long long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llX", value);
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
+  reinterpret_cast<std::vector<HWND> *>(data)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Descendants(HWND window) {
+  std::vector<HWND> found;
+  if (window) EnumChildWindows(window, &CollectChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The window of a view's bar, or null.
+HWND BarWindow(IViewBar *bar) {
+  CWnd *window = dynamic_cast<CWnd *>(bar);
+  return window ? window->m_hWnd : nullptr;
+}
+
+IViewBar *SystemBar(CSiteMan *site, int index) {
+  CSiteDescriptor *descriptor = site ? site->SystemDescriptor(index) : nullptr;
+  return descriptor ? descriptor->GetFirstBar() : nullptr;
+}
+
+IViewBar *UnitBar(CUnit *unit, int kind) {
+  CSiteDescriptor *descriptor = unit ? unit->GetDescriptor(kind) : nullptr;
+  return descriptor ? descriptor->GetFirstBar() : nullptr;
+}
+
+// The first list view a view control shows.
+HWND ListOf(HWND bar) {
+  for (HWND child : Descendants(bar))
+    if (ClassOf(child) == WC_LISTVIEWA && IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+std::string CellText(HWND list, int row, int column) {
+  char text[512] = "";
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(&item));
+  return text;
+}
+
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  int count = header ? int(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  return count > 0 ? count : 1;
+}
+
+// A list view's rows, each its cells joined by ";", the rows by "|".
+std::string Rows(HWND list) {
+  std::string rows;
+  if (!list) return rows;
+  int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  int columns = ColumnCount(list);
+  for (int row = 0; row < count; row++) {
+    std::string line;
+    for (int column = 0; column < columns; column++) line += (column ? ";" : "") + CellText(list, row, column);
+    rows += (row ? "|" : "") + line;
+  }
+  return rows;
+}
+
+// The row whose first cell starts with `name` (blanks and tree marks before
+// it skipped); -1 when none.
+int RowNamed(HWND list, const std::string &name) {
+  int count = list ? int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int row = 0; row < count; row++) {
+    std::string first = CellText(list, row, 0);
+    size_t at = first.find_first_not_of(" +-");
+    if (at != std::string::npos && first.compare(at, std::string::npos, name) == 0) return row;
+  }
+  return -1;
+}
+
+// The text of every edit box of a view, one line each.
+std::string EditTexts(HWND bar) {
+  std::string text;
+  for (HWND child : Descendants(bar)) {
+    if (ClassOf(child) != "Edit") continue;
+    int length = GetWindowTextLengthA(child);
+    std::string content(size_t(length) + 1, '\0');
+    GetWindowTextA(child, &content[0], length + 1);
+    content.resize(size_t(length));
+    text += content + "\n";
+  }
+  return text;
+}
+
+// The text a view shows: its edit boxes and its list views' rows.
+std::string ShownText(HWND bar) {
+  std::string text = EditTexts(bar);
+  for (HWND child : Descendants(bar))
+    if (ClassOf(child) == WC_LISTVIEWA) text += Rows(child) + "\n";
+  return text;
+}
+
+// The pixels of a list row in the changed colour of the lists (red).
+int RedPixelsOfRow(HWND list, int row) {
+  if (!list || row < 0) return -1;
+  SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+  ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT rect = {};
+  rect.left = LVIR_BOUNDS;
+  if (!SendMessageA(list, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rect))) return -1;
+  testkit::Picture picture;
+  if (!testkit::capture_window(list, picture)) return -1;
+  // The item rectangle is in client coordinates; the picture is the window's.
+  POINT origin = {0, 0};
+  ClientToScreen(list, &origin);
+  RECT window;
+  GetWindowRect(list, &window);
+  OffsetRect(&rect, origin.x - window.left, origin.y - window.top);
+  return testkit::count_color(picture, rect, testkit::Rgb{255, 0, 0});
+}
+
+// The source view of sample.c: its view, or null.
+CTEV3View *SampleView() {
+  CWinApp *app = AfxGetApp();
+  for (POSITION at = app->GetFirstDocTemplatePosition(); at;) {
+    CDocTemplate *templ = app->GetNextDocTemplate(at);
+    for (POSITION doc_at = templ->GetFirstDocPosition(); doc_at;) {
+      CTEV3Doc *doc = dynamic_cast<CTEV3Doc *>(templ->GetNextDoc(doc_at));
+      if (!doc || !doc->GetFile() || doc->GetMode() != 0) continue;
+      CDBE_File *file = doc->GetFile()->GetEngineFile();
+      if (!file || std::string(file->GetName()) != "sample.c") continue;
+      ITextView *view = doc->GetView();
+      return dynamic_cast<CTEV3View *>(view);
+    }
+  }
+  return nullptr;
+}
+
+// The code address of a line of sample.c (counted from 1) from the image's
+// line table, through the router.
+unsigned long long LineAddress(CRouter *router, CTEV3Doc *doc, unsigned long line) {
+  if (!router || !doc || !doc->GetImage() || !doc->GetFile()) return 0;
+  CDBEC_LineRequest request;
+  request.AskForSource(doc->GetImage()->GetEngineImage(), doc->GetFile()->GetEngineFile(), line - 1);
+  request.SetModeAndOptions(0, 2);
+  request.SetRange(line - 1, line - 1);
+  CDBEC_List list;
+  if (router->GetLines(&request, &list) != ROUTER_Ok) return 0;
+  unsigned long long address = 0;
+  CDBEC_InList handed;
+  while (CDBE_Param row = list.GetNextValueOut()) {
+    handed.AddValue(row);
+    if (row.Type() == QC_SourceLine) {
+      CDBE_SourceLine *source = row;
+      if (source->GetLineNumber() == line - 1) address = source->GetCodeAddress();
+    }
+  }
+  router->DeleteItem(&handed);
+  return address;
+}
+
+// The breakpoints of the action point list, each "address" or "?".
+std::string BreakPoints(CActionPtList *points) {
+  std::string text;
+  for (int i = 0; points && i < points->GetCount(); i++) {
+    CActionPt *point = points->GetAt(i);
+    if (!point || point->GetKind() != CActionPt::kBreakPoint) continue;
+    unsigned long long address = 0;
+    unsigned long size = 0;
+    text += (text.empty() ? "" : ",") + (point->GetShownRange(address, size) ? Hex(address) : std::string("?"));
+  }
+  return text;
+}
+
+std::string Flag(bool value) { return value ? "1" : "0"; }
+
+class ChildApp : public CTEV3App {
+ public:
+  BOOL InitInstance() override {
+    AfxSetMessageBoxSink(&RecordBox);
+    g_report = new Report;
+    Report &report = *g_report;
+    // The controls, registered for the current user as an installation does.
+    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
+      report.Line(std::string("registered ") + library, Flag(testkit::register_control_library(library) == S_OK));
+    BOOL started = CTEV3App::InitInstance();
+    report.Line("start", Flag(started));
+    CMainFrame *frame = GetMainFrameWindow();
+    if (started && frame && frame->m_hWnd) {
+      if (Environment("VYX_E2E_PHASE") == "first")
+        First(frame, report);
+      else
+        Second(frame, report);
+      frame->PostMessage(WM_CLOSE);
+    }
+    return started;
+  }
+
+  int ExitInstance() override {
+    int result = CTEV3App::ExitInstance();
+    if (g_report) {
+      for (const std::string &box : g_boxes) g_report->Line("box", box);
+      g_report->Line("end", "1");
+      delete g_report;
+      g_report = nullptr;
+    }
+    return result;
+  }
+
+ private:
+  CUnit *CurrentUnit() {
+    CUnit *unit = nullptr;
+    if (!GetSiteMan() || GetSiteMan()->GetCurrentUnit(unit) != SITEMAN_Ok) return nullptr;
+    return unit;
+  }
+
+  // The unit's program counter when it is stopped; 0 while it runs.
+  unsigned long long StoppedAt() {
+    CUnit *unit = CurrentUnit();
+    if (!unit || unit->IsRunning() || !unit->GetEngineThread()) return 0;
+    CDBE_AsmLine *line = unit->GetEngineThread()->GetAsmLine();
+    return line ? line->GetAddress() : 0;
+  }
+
+  bool WaitForStopAt(unsigned long long address) {
+    return testkit::pump_until([&] { return StoppedAt() == address; });
+  }
+
+  // Opens a view by the main frame's menu command unless it is open.
+  void Open(CMainFrame *frame, IViewBar *bar, UINT command) {
+    if (!bar) frame->SendMessage(WM_COMMAND, command);
+  }
+
+  // Types a line into the Command Line Interface's input line and presses
+  // Enter, as the user would.
+  bool TypeCommand(const std::string &line) {
+    HWND bar = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine));
+    for (HWND child : Descendants(bar)) {
+      if (ClassOf(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) != 0) continue;
+      SetWindowTextA(child, line.c_str());
+      ::PostMessageA(child, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+      ::PostMessageA(child, WM_KEYUP, VK_RETURN, LPARAM(0xC01C0001));
+      testkit::pump_pending();
+      return true;
+    }
+    return false;
+  }
+
+  void First(CMainFrame *frame, Report &report) {
+    // The script: load, break at line 30, go.
+    const unsigned long long kLine30 = 0x8088;
+    bool stopped = WaitForStopAt(kLine30);
+    report.Line("stopped_at", Hex(StoppedAt()));
+    CUnit *unit = CurrentUnit();
+    if (!stopped || !unit) return;
+    Open(frame, UnitBar(unit, PROCVIEW_Variables), ID_PROCVIEW_VARIABLES);
+    Open(frame, UnitBar(unit, PROCVIEW_Registers), ID_PROCVIEW_REGISTERS);
+    Open(frame, UnitBar(unit, PROCVIEW_Backtrace), ID_PROCVIEW_BACKTRACE);
+    Open(frame, UnitBar(unit, PROCVIEW_Watch), ID_PROCVIEW_WATCH);
+    Open(frame, SystemBar(GetSiteMan(), SYSVIEW_Output), ID_SYSVIEW_OUTPUT);
+    Open(frame, SystemBar(GetSiteMan(), SYSVIEW_Breakpoints), ID_SYSVIEW_BREAKPOINTS);
+    testkit::pump_pending();
+
+    // The source view: the PC marker's line, the breakpoint's mark, and
+    // line 30's address from the image's line table.
+    CTEV3View *view = SampleView();
+    report.Line("source_view", Flag(view != nullptr));
+    if (view) {
+      report.Line("pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
+      CTEV3Line *line = view->GetDocument()->GetLine(29);
+      report.Line("line30_marked", Flag(line && line->HasMarkerState()));
+      report.Line("line30_address", Hex(LineAddress(GetRouter(), view->GetDocument(), 30)));
+    }
+
+    // Variables, Registers, Backtrace as their lists show them.
+    HWND variables = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Variables)));
+    testkit::pump_until([&] { return RowNamed(variables, "pt") >= 0; });
+    report.Line("variables", Rows(variables));
+    HWND registers = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Registers)));
+    testkit::pump_until([&] { return RowNamed(registers, "pc") >= 0; });
+    int pc_row = RowNamed(registers, "pc");
+    report.Line("register_pc", pc_row >= 0 ? CellText(registers, pc_row, 1) : std::string());
+    HWND backtrace = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Backtrace)));
+    testkit::pump_until([&] { return Rows(backtrace).find("_start") != std::string::npos; });
+    report.Line("backtrace", Rows(backtrace));
+
+    // A watch on counter, added as the source view's Add to watch adds one.
+    {
+      CAddWatchDlg dialog(GetSiteMan(), GetRouter(), frame);
+      dialog.SetInitialExpression("counter");
+      dialog.AddWatches(unit, FALSE, nullptr, nullptr);
+    }
+    HWND watch = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Watch)));
+    testkit::pump_until([&] { return RowNamed(watch, "counter") >= 0; });
+    report.Line("watch", Rows(watch));
+    report.Line("watch_red_before", std::to_string(RedPixelsOfRow(watch, RowNamed(watch, "counter"))));
+    // A step over the call of add_point, which writes counter.
+    TypeCommand("step");
+    const unsigned long long kLine31 = 0x8098;
+    report.Line("stepped", Flag(WaitForStopAt(kLine31)));
+    testkit::pump_pending();
+    report.Line("watch_after_step", Rows(watch));
+    report.Line("watch_red_after", std::to_string(RedPixelsOfRow(watch, RowNamed(watch, "counter"))));
+
+    HWND output = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Output));
+    report.Line("output", ShownText(output));
+    report.Line("cli", ShownText(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine))));
+
+    // The Breakpoints view: its row, deleted there with the Delete key.
+    HWND breakpoints = ListOf(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)));
+    report.Line("breakpoints_view", Rows(breakpoints));
+    report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    if (breakpoints && SendMessageA(breakpoints, LVM_GETITEMCOUNT, 0, 0) > 0) {
+      LVITEMA state = {};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(breakpoints, LVM_SETITEMSTATE, 0, LPARAM(&state));
+      ::SetFocus(breakpoints);
+      ::PostMessageA(breakpoints, WM_KEYDOWN, VK_DELETE, 0x01530001);
+      ::PostMessageA(breakpoints, WM_KEYUP, VK_DELETE, LPARAM(0xC1530001));
+      testkit::pump_until([&] { return BreakPoints(GetActionPtList()).empty(); });
+    }
+    report.Line("breakpoints_after_delete", BreakPoints(GetActionPtList()));
+    report.Line("breakpoints_view_after_delete", Rows(breakpoints));
+    view = SampleView();
+    if (view) {
+      CTEV3Line *line = view->GetDocument()->GetLine(29);
+      report.Line("line30_marked_after_delete", Flag(line && line->HasMarkerState()));
+    }
+
+    // The breakpoint set again through the Command Line Interface; the
+    // close writes the automatic session.
+    TypeCommand("break sample.c:30");
+    testkit::pump_until([&] { return !BreakPoints(GetActionPtList()).empty(); });
+    report.Line("breakpoints_before_close", BreakPoints(GetActionPtList()));
+  }
+
+  // The start after the first: what the automatic session restored.
+  void Second(CMainFrame *, Report &report) {
+    testkit::pump_until([&] { return !BreakPoints(GetActionPtList()).empty(); });
+    testkit::pump_pending();
+    report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    CUnit *unit = CurrentUnit();
+    std::string open;
+    struct Kind {
+      const char *name;
+      IViewBar *bar;
+    };
+    const Kind kinds[] = {
+        {"Variables", UnitBar(unit, PROCVIEW_Variables)},    {"Registers", UnitBar(unit, PROCVIEW_Registers)},
+        {"Backtrace", UnitBar(unit, PROCVIEW_Backtrace)},    {"Watch", UnitBar(unit, PROCVIEW_Watch)},
+        {"Output", SystemBar(GetSiteMan(), SYSVIEW_Output)}, {"Breakpoints", SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)},
+        {"Command Line Interface", SystemBar(GetSiteMan(), SYSVIEW_CommandLine)},
+    };
+    for (const Kind &kind : kinds)
+      if (kind.bar && kind.bar->IsBarVisible()) open += (open.empty() ? "" : ",") + std::string(kind.name);
+    report.Line("open_views", open);
+  }
+};
+
+ChildApp the_app;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+  return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}
