@@ -77,6 +77,14 @@ BOOL CQorViewPanel::Make(CWnd *control) {
 }
 
 LRESULT CQorViewPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    // The child is found by its id among the panel's children: an
+    // owner-drawn child measures its own items before the control is asked.
+    const MEASUREITEMSTRUCT *item = reinterpret_cast<const MEASUREITEMSTRUCT *>(lParam);
+    LRESULT result = 0;
+    if (item && item->CtlType != ODT_MENU && ReflectLastMsg(::GetDlgItem(m_hWnd, int(item->CtlID)), &result))
+      return result;
+  }
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
@@ -159,9 +167,8 @@ long CQorViewControl::Dispatch(long code, LONG_PTR data, long argument) {
       ViewInit init;
       if (!ReadViewInitRecord(record, init)) return VIEWCTL_BadRequest;
       m_init = std::move(init);
-      m_fixedFont.DeleteObject();
-      m_generalFont.DeleteObject();
       m_bInitialised = true;
+      RenewFonts();
       return OnInit(m_init);
     }
     case VIEW_Closing:
@@ -229,6 +236,32 @@ void CQorViewControl::DockOperation(long operation, tagVIEW_DOCKING_RECORD *reco
 }
 
 void CQorViewControl::AskFocus() { FireEvent(kEventFocus, reinterpret_cast<const BYTE *>(VTS_I4), 0L); }
+
+namespace {
+
+// Every window under the parent that shows the old font takes the new one.
+void ReplaceFont(HWND parent, HFONT old_font, HFONT new_font) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (reinterpret_cast<HFONT>(::SendMessageA(child, WM_GETFONT, 0, 0)) == old_font)
+      ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(new_font), TRUE);
+    ReplaceFont(child, old_font, new_font);
+  }
+}
+
+}  // namespace
+
+// The fonts of a new initialisation record: the children that show the old
+// ones are given the new ones before the old ones are deleted.
+void CQorViewControl::RenewFonts() {
+  for (bool fixed : {true, false}) {
+    CFont &font = fixed ? m_fixedFont : m_generalFont;
+    if (!font.GetSafeHandle()) continue;
+    HFONT old_font = static_cast<HFONT>(font.Detach());
+    CFont *renewed = ViewFont(fixed);
+    if (m_hWnd) ReplaceFont(m_hWnd, old_font, static_cast<HFONT>(renewed->GetSafeHandle()));
+    ::DeleteObject(old_font);
+  }
+}
 
 CFont *CQorViewControl::ViewFont(bool fixed) {
   CFont &font = fixed ? m_fixedFont : m_generalFont;

@@ -154,8 +154,9 @@ class CQorViewControl : public COleControl {
   void AskFocus();
 
   // The view's font: the fixed or the general font of the initialisation
-  // record, or the system's fixed font when none was handed in; kept by the
-  // base and valid until the next initialisation or the control's end.
+  // record, or a stock font when none was handed in; kept by the base until
+  // the control's end.  A later initialisation record's fonts replace them
+  // in every child window that shows them.
   CFont *ViewFont(bool fixed);
 
  protected:
@@ -166,6 +167,7 @@ class CQorViewControl : public COleControl {
 
  private:
   long Dispatch(long code, LONG_PTR data, long argument);
+  void RenewFonts();
 
   ViewInit m_init;
   ViewCommandLine m_commandLine;

@@ -46,12 +46,6 @@ void CConsoleViewControl::OnLayout(int cx, int cy) {
   m_input.MoveWindow(0, output, cx, cy - output);
 }
 
-long CConsoleViewControl::OnInit(const ViewInit &) {
-  if (m_output.m_hWnd) m_output.SetFont(ViewFont(true));
-  if (m_input.m_hWnd) m_input.SetFont(ViewFont(true));
-  return VIEWCTL_Ok;
-}
-
 bool CConsoleViewControl::OnKey(const MSG &message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) return false;
   if (message.hwnd != m_input.m_hWnd) return false;
@@ -102,10 +96,10 @@ long CConsoleViewControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
       int kind = request ? request->GetKind() : 0;
       bool given = request && GiveLine(request);
       if (!given && request) m_model.SetWaiting(true);
-      if (kind == 3 || kind == 5) {
-        // The engine's thread waits for this request's answer.
-        io->Release();
-      } else if (kind == 10 || kind == 11) {
+      // The engine's thread waiting for kinds 3 and 5 is let go by the
+      // router once the view has answered; the view leaves their release
+      // event alone.
+      if (kind == 10 || kind == 11) {
         // The view keeps these records; the answer goes with the engine's
         // later request (22), so nothing of the record is needed.
         delete io;

@@ -4,9 +4,9 @@
 // (the IO event record, a CTEV3IORequest):
 //   17  output (kinds 2 and 4): the request's text is added;
 //   31  the target waits for input (kinds 3, 5, 10, 11): a queued line is
-//       given at once; kinds 3 and 5 hold the engine's thread, which the
-//       view lets go before it answers; the view owns the records of kinds
-//       10 and 11 and deletes them;
+//       given at once (kinds 3 and 5 hold the engine's thread, which the
+//       router lets go after the answer); the view owns the records of
+//       kinds 10 and 11 and deletes them;
 //   22  input done (kind 12, on the engine's thread): the oldest queued line
 //       is given, when there is one;
 //   59  the engine stopped the program: the target no longer waits.
@@ -43,7 +43,6 @@ class CConsoleViewControl : public CQorViewControl {
  protected:
   bool OnCreateView(CWnd *panel) override;
   void OnLayout(int cx, int cy) override;
-  long OnInit(const ViewInit &init) override;
   bool OnKey(const MSG &message) override;
   long OnSiteEvent(long code, LONG_PTR data, long argument) override;
 

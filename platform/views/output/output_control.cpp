@@ -29,11 +29,6 @@ void COutputViewControl::OnLayout(int cx, int cy) {
   if (m_list.m_hWnd) m_list.MoveWindow(0, 0, cx, cy);
 }
 
-long COutputViewControl::OnInit(const ViewInit &) {
-  if (m_list.m_hWnd) m_list.SetFont(ViewFont(true));
-  return VIEWCTL_Ok;
-}
-
 long COutputViewControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
   if (code != SITE_Add) return CQorViewControl::OnSiteEvent(code, data, argument);
   if (!MayBeRecordAddress(data)) return VIEWCTL_BadRequest;

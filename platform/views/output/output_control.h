@@ -27,7 +27,6 @@ class COutputViewControl : public CQorViewControl {
  protected:
   bool OnCreateView(CWnd *panel) override;
   void OnLayout(int cx, int cy) override;
-  long OnInit(const ViewInit &init) override;
   bool OnKey(const MSG &message) override;
   long OnSiteEvent(long code, LONG_PTR data, long argument) override;
 

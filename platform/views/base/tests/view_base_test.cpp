@@ -29,6 +29,20 @@ class Environment : public ::testing::Environment {
 
 #define TEST_VIEW_CLSID "{3E5D1C70-2B8A-4F61-9D0E-A4C7B2E91F35}"
 
+// A child of a view that measures its own items (as the owner-drawn lists do).
+class MeasuredChild : public CWnd {
+ public:
+  int measured = 0;
+  afx_msg void MeasureItem(LPMEASUREITEMSTRUCT item) {
+    ++measured;
+    item->itemHeight = 37;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MeasuredChild, CWnd)
+ON_WM_MEASUREITEM_REFLECT()
+END_MESSAGE_MAP()
+
 // A view that records which of its virtuals ran and with what.
 class TestView : public CQorViewControl {
   DECLARE_DYNCREATE(TestView)
@@ -40,6 +54,7 @@ class TestView : public CQorViewControl {
   long tool_id = -1;  // the tooltip answer, -1: the view has none
   HWND first = nullptr;
   HWND second = nullptr;
+  MeasuredChild measured;
 
   using CQorViewControl::AskFocus;
   using CQorViewControl::DockOperation;
@@ -52,6 +67,8 @@ class TestView : public CQorViewControl {
                               reinterpret_cast<HMENU>(1), nullptr, nullptr);
     second = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 30, 80, 20, panel->m_hWnd,
                                reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    if (!measured.CreateEx(0, "LISTBOX", "", WS_CHILD, CRect(0, 60, 80, 90), panel, 3)) return false;
+    if (first) ::SendMessageA(first, WM_SETFONT, reinterpret_cast<WPARAM>(ViewFont(true)->GetSafeHandle()), FALSE);
     return first && second;
   }
   long OnInit(const ViewInit &init) override {
@@ -243,6 +260,13 @@ TEST_F(ViewBase, InitialisationRecordIsReadAtItsOffsets) {
   EXPECT_EQ((std::vector<void *>{&breakpoint, &watchpoint}), seen.breakpoints);
   EXPECT_EQ(std::vector<void *>{&watchpoint}, seen.watchpoints);
   EXPECT_EQ(8, seen.tab_size);
+  // The children that showed the view's fixed font show the record's.
+  LOGFONTA shown = {};
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(view_->first, WM_GETFONT, 0, 0));
+  ASSERT_NE(nullptr, font);
+  ASSERT_NE(0, ::GetObjectA(font, sizeof shown, &shown));
+  EXPECT_EQ(-11, shown.lfHeight);
+  EXPECT_STREQ("Fixed Face", shown.lfFaceName);
   // The view keeps the record as read, not the record.
   EXPECT_EQ("Default", view_->Init().instance_name);
   EXPECT_TRUE(view_->IsInitialised());
@@ -369,6 +393,16 @@ TEST_F(ViewBase, EventsReachTheHostWithTheirWords) {
   // The hook's answers came back in the blocks during the events.
   EXPECT_EQ(4, site_block.status);
   EXPECT_EQ(8, router_block.status);
+}
+
+TEST_F(ViewBase, AChildInThePanelMeasuresItsOwnItems) {
+  HWND panel = ::GetWindow(host_.ControlWindow(), GW_CHILD);
+  MEASUREITEMSTRUCT item = {};
+  item.CtlType = ODT_LISTBOX;
+  item.CtlID = 3;
+  ::SendMessageA(panel, WM_MEASUREITEM, 3, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(1, view_->measured.measured);
+  EXPECT_EQ(37u, item.itemHeight);
 }
 
 TEST_F(ViewBase, ChildrenFillTheControlAndFollowItsSize) {

@@ -2,7 +2,8 @@
 // output), typed lines queued first in, first out; and the control through
 // the test host: output requests become rows, Enter in the input line
 // queues the line, the target's input requests take the queued lines
-// (answer 4, incomplete cleared, the waiting engine thread let go),
+// (answer 4, incomplete cleared; the release event of a waiting engine
+// thread is the router's to signal),
 // requests of a deleted engine request change nothing.
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(ConsoleView, EnterInTheInputLineQueuesTheLineAndOtherKeysAreNotTheViews) 
   EXPECT_EQ(0, host_.SendKey(VK_RETURN));
 }
 
-TEST_F(ConsoleView, AWaitingReadTakesTheOldestLineAndLetsTheEngineGo) {
+TEST_F(ConsoleView, AWaitingReadTakesTheOldestLine) {
   TypeLine("first");
   TypeLine("second");
   CDBEC_IORequest request(nullptr, 3);
@@ -141,11 +142,11 @@ TEST_F(ConsoleView, AWaitingReadTakesTheOldestLineAndLetsTheEngineGo) {
   EXPECT_EQ("first", std::string(request.GetBuffer(), request.GetLength()));
   EXPECT_EQ(4u, request.GetAnswer());
   EXPECT_FALSE(request.IsIncomplete());
-  EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(release.m_hObject, 0));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(release.m_hObject, 0));
   EXPECT_EQ(1u, view_->Model().QueuedLines());
 }
 
-TEST_F(ConsoleView, AReadWithNothingTypedIsLetGoUnansweredAndTheViewWaits) {
+TEST_F(ConsoleView, AReadWithNothingTypedIsLeftUnansweredAndTheViewWaits) {
   CDBEC_IORequest request(nullptr, 5);
   request.SetIncomplete(true);
   CEvent release(FALSE, TRUE);
@@ -153,7 +154,6 @@ TEST_F(ConsoleView, AReadWithNothingTypedIsLetGoUnansweredAndTheViewWaits) {
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ConsoleInput, &io));
   EXPECT_EQ(0u, request.GetAnswer());
   EXPECT_TRUE(request.IsIncomplete());
-  EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(release.m_hObject, 0));
   EXPECT_TRUE(view_->Model().IsWaiting());
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ConsoleStopped, nullptr));
   EXPECT_FALSE(view_->Model().IsWaiting());
