@@ -209,18 +209,22 @@ void CliInterpreter::Print(const std::string &line) {
   if (print_) print_(line);
 }
 
-AutoRef CliInterpreter::Unit(const char *command) {
+AutoRef CliInterpreter::FindUnit(std::string &problem) {
   std::string error;
   AutoValue unit;
   if (have_unit_id_ && root_->Call("GetObjectFromID", {AutoValue::Of(unit_id_)}, unit, error) && unit.AsObject())
     return unit.AsObject();
   // The unit named last is gone (or none was named): the current one.
-  if (!root_->Call("GetCurrentThread", {}, unit, error)) {
-    Print(std::string(command) + ": " + error);
-    return nullptr;
-  }
-  if (!unit.AsObject()) Print(std::string(command) + ": no current unit");
+  if (!root_->Call("GetCurrentThread", {}, unit, problem)) return nullptr;
+  if (!unit.AsObject()) problem = "no current unit";
   return unit.AsObject();
+}
+
+AutoRef CliInterpreter::Unit(const char *command) {
+  std::string problem;
+  AutoRef unit = FindUnit(problem);
+  if (!unit) Print(std::string(command) + ": " + problem);
+  return unit;
 }
 
 void CliInterpreter::ExpectDone(Pending what, const std::string &subject) {
@@ -258,13 +262,10 @@ void CliInterpreter::Enter(const std::string &line) {
 }
 
 void CliInterpreter::ReportDone() {
-  AutoRef unit;
-  if (pending_ == Pending::load) {
-    Print("Loaded " + pending_subject_);
-  } else {
-    Print("Stopped");
-  }
-  if (root_ && (unit = Unit("stop"))) ReportCliPosition(*this, unit);
+  Print(pending_ == Pending::load ? "Loaded " + pending_subject_ : std::string("Stopped"));
+  std::string problem;
+  AutoRef unit = root_ ? FindUnit(problem) : nullptr;
+  if (unit) ReportCliPosition(*this, unit);
 }
 
 void CliInterpreter::RequestDone() {

@@ -157,6 +157,8 @@ class CliInterpreter : private CliContext {
   AutoRef Unit(const char *command) override;
   void ExpectDone(Pending what, const std::string &subject) override;
 
+  // The unit the commands act on; null with the problem in words.
+  AutoRef FindUnit(std::string &problem);
   CliStatus RunLine(const std::string &line);
   void ContinueScript();
   void ReportDone();

@@ -452,6 +452,14 @@ TEST_F(CliFixture, ALoadReportsTheImageWhenItsRequestIsDone) {
   EXPECT_EQ(output[1], "Loaded sample.elf");
 }
 
+TEST_F(CliFixture, ALoadWithoutAUnitReportsTheImageAlone) {
+  debugger.unit_alive = false;
+  debugger.current_unit = nullptr;
+  cli.Enter("load sample.elf");
+  cli.RequestDone();
+  EXPECT_EQ(output, (std::vector<std::string>{"> load sample.elf", "Loaded sample.elf"}));
+}
+
 TEST_F(CliFixture, ADoneThatComesWhileTheRequestIsMadeEndsTheWait) {
   debugger.unit->On("Run", [this](const std::vector<AutoValue> &) {
     cli.RequestDone();
