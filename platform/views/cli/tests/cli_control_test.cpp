@@ -26,10 +26,7 @@ testkit::TestApp the_app("ViewsCliTests");
 
 class Environment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    ASSERT_EQ(testkit::register_control_library("QorViews.dll"), S_OK);
-  }
+  void SetUp() override { testkit::init_window_tests(); }
 };
 ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -114,6 +111,9 @@ class CliView : public ::testing::Test {
     return false;
   }
 
+  // The automation objects outlive the control, which holds the root.
+  CFakeUnit unit_;
+  CFakeRoot root_{&unit_};
   views_testing::ViewTestHost host_;
   CCommandLineViewControl *view_ = nullptr;
 };
@@ -154,13 +154,11 @@ TEST_F(CliView, KeysTheViewDoesNotUseAnswerZero) {
 }
 
 TEST_F(CliView, CommandsGoThroughTheDispatchInterfacesAndWaitForRequestDone) {
-  CFakeUnit unit;
-  CFakeRoot root(&unit);
-  ASSERT_EQ(VIEWCTL_Ok, Init(&root));
-  ASSERT_EQ(VIEWCTL_Ok, SetUnit(&unit));
+  ASSERT_EQ(VIEWCTL_Ok, Init(&root_));
+  ASSERT_EQ(VIEWCTL_Ok, SetUnit(&unit_));
 
   EXPECT_EQ(1, Type("go"));
-  EXPECT_EQ(unit.runs, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(unit_.runs, std::vector<BOOL>{FALSE});
   EXPECT_TRUE(view_->Interpreter().Waiting());
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_RequestDone));
   ASSERT_TRUE(testkit::pump_until([this] { return !view_->Interpreter().Waiting(); }));
@@ -173,10 +171,8 @@ TEST_F(CliView, CommandsGoThroughTheDispatchInterfacesAndWaitForRequestDone) {
 }
 
 TEST_F(CliView, AScriptOfSiteEvent38RunsLineByLineWaitingForRequestDone) {
-  CFakeUnit unit;
-  CFakeRoot root(&unit);
-  ASSERT_EQ(VIEWCTL_Ok, Init(&root));
-  ASSERT_EQ(VIEWCTL_Ok, SetUnit(&unit));
+  ASSERT_EQ(VIEWCTL_Ok, Init(&root_));
+  ASSERT_EQ(VIEWCTL_Ok, SetUnit(&unit_));
   testkit::ScratchFile script("views_cli_script.txt", std::string("go\nfrobnicate\nhelp stop\n"));
   const std::string path = script.name();
 
@@ -200,8 +196,8 @@ TEST_F(CliView, SessionNotLoadedUnusedEventsAndBadRecords) {
 
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_RefreshAll));
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState));
-  EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(SITE_SessionLoaded, 0L));  // no script path
-  EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(VIEW_CommandLine, 0L));
+  EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(SITE_SessionLoaded, LONG_PTR(0)));  // no script path
+  EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(VIEW_CommandLine, LONG_PTR(0)));
   EXPECT_EQ(VIEWCTL_BadRequest, SetUnit(nullptr));
 
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(VIEW_Closing));
