@@ -197,14 +197,24 @@ bool FindFile(CliContext &context, const char *command, const std::string &name,
   return false;
 }
 
-// The source line objects of a file from `first` (from 1), at most `count`.
-bool FileLines(CliContext &context, const char *command, const AutoRef &file, uint32_t first, uint32_t count,
+// The source line objects of the lines `first` to `last` (from 1) of a
+// file.  The range is asked for a line wider on the first side and the
+// lines are picked by their numbers, so the answer holds the lines asked
+// for whether the file counts its range from 0 or from 1.
+bool FileLines(CliContext &context, const char *command, const AutoRef &file, uint32_t first, uint32_t last,
                std::vector<AutoRef> &lines) {
   AutoValue collection;
-  if (!Call(context, command, file, "Lines", {AutoValue::Of((long long)first), AutoValue::Of((long long)count)},
-            collection))
+  std::vector<AutoRef> found;
+  const long long from = (long long)first - 1, count = (long long)last - first + 2;
+  if (!Call(context, command, file, "Lines", {AutoValue::Of(from), AutoValue::Of(count)}, collection) ||
+      !Items(context, command, collection.AsObject(), found))
     return false;
-  return Items(context, command, collection.AsObject(), lines);
+  lines.clear();
+  for (const AutoRef &line : found) {
+    long long number = Quiet(line, "LineNumber").AsNumber() + 1;
+    if (number >= first && number <= last) lines.push_back(line);
+  }
+  return true;
 }
 
 std::string LocationText(const CliLocation &location) {
@@ -372,7 +382,7 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
     AutoRef file;
     std::vector<AutoRef> lines;
     if (!FindFile(context, command, location.file, image, file) ||
-        !FileLines(context, command, file, location.line, 1, lines))
+        !FileLines(context, command, file, location.line, location.line, lines))
       return CliStatus::failed;
     if (lines.empty()) return Problem(context, command, "no line " + std::to_string(location.line) + " in '" +
                                                             location.file + "'");
@@ -660,7 +670,7 @@ CliStatus CliList(CliContext &context, const std::string &arguments) {
   uint32_t first = line > static_cast<long long>(kLinesBefore) ? uint32_t(line - kLinesBefore) : 1;
   uint32_t last = uint32_t(line) + kLinesAfter;
   std::vector<AutoRef> lines;
-  if (!FileLines(context, command, file, first, last - first + 1, lines)) return CliStatus::failed;
+  if (!FileLines(context, command, file, first, last, lines)) return CliStatus::failed;
   std::string file_name = Quiet(file, "Name").AsText();
   bool same_file = here.line > 0 && SameFileName(here.file_name, file_name);
   for (const AutoRef &source : lines) {

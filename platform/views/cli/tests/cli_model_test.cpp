@@ -64,7 +64,8 @@ TEST(CliLocationTest, ReadsAddressesSourceLinesAndProcedures) {
 
 // ------------------------------------------------------------------ a stand-in debugger
 
-// One image with the source file sample.c (40 lines) and the procedures
+// One image with the source file sample.c (40 lines, its range counted
+// from 0: row r is line r + 1, as the engine counts it) and the procedures
 // fill (starting at line 28) and main; a unit (id 2, engine thread handle
 // 1001) stopped in fill at line 30, address 0x804C, called from main and
 // _start; a register bank; memory whose bytes count up from 1; the
@@ -84,7 +85,8 @@ class FakeDebugger {
     file->On("Lines", [this](const std::vector<AutoValue> &args) {
       long long first = args[0].AsNumber(), count = args[1].AsNumber();
       std::vector<FakeRef> lines;
-      for (long long n = first; n < first + count && n <= 40; ++n) lines.push_back(SourceLine(n));
+      for (long long row = first < 0 ? 0 : first; row < first + count && row < 40; ++row)
+        lines.push_back(SourceLine(row + 1));
       return Obj(Collection("lines", log, [lines] { return lines; }));
     });
     fill->Answer("Name", Text("fill")).Answer("Handle", Num(4001)).Answer("File", Obj(file));
@@ -260,7 +262,7 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
         "bp1.InitSet()"},
        {"Breakpoint set at fill"}, false},
       {"b sample.c:30",
-       {"file.Lines(30, 1)", "root.CreateBreakPoint()", "bp1.SetPosFromSource(3001, 5001, 7030)",
+       {"file.Lines(29, 2)", "root.CreateBreakPoint()", "bp1.SetPosFromSource(3001, 5001, 7030)",
         "bp1.InitThread(1001)", "bp1.InitSet()"},
        {"Breakpoint set at sample.c:30"}, false},
       {"break 0x8000",
@@ -269,7 +271,7 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
        {"Breakpoint set at 0x00008000"}, false},
       {"break nosuch", {"image.Functions()"}, {"break: no procedure 'nosuch'"}, false},
       {"break other.c:3", {"image.Files()"}, {"break: no source file 'other.c'"}, false},
-      {"break sample.c:41", {"file.Lines(41, 1)"}, {"break: no line 41 in 'sample.c'"}, false},
+      {"break sample.c:41", {"file.Lines(40, 2)"}, {"break: no line 41 in 'sample.c'"}, false},
       {"break 0x10", {"image.AsmLines('16', 4, 2)"}, {"break: no code is known at 0x00000010"}, false},
       {"break", {}, {"break: no location given"}, false},
       {"go", {"root.GetObjectFromID(2)", "unit.Run(0)"}, {}, true},
@@ -310,18 +312,18 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
        false},
       {"memory 0x9000 0", {}, {"memory: the count must be a number from 1 to 4096: '0'"}, false},
       {"list",
-       {"unit.CurrentStackEntry()", "file.Lines(26, 10)"},
+       {"unit.CurrentStackEntry()", "file.Lines(25, 11)"},
        {"    26  text of line 26", "    27  text of line 27", "    28  text of line 28", "    29  text of line 29",
         "=>  30  text of line 30", "    31  text of line 31", "    32  text of line 32", "    33  text of line 33",
         "    34  text of line 34", "    35  text of line 35"},
        false},
       {"list sample.c:2",
-       {"file.Lines(1, 7)"},
+       {"file.Lines(0, 8)"},
        {"     1  text of line 1", "     2  text of line 2", "     3  text of line 3", "     4  text of line 4",
         "     5  text of line 5", "     6  text of line 6", "     7  text of line 7"},
        false},
       {"list fill",
-       {"file.Lines(24, 10)"},
+       {"file.Lines(23, 11)"},
        {"    24  text of line 24", "    25  text of line 25", "    26  text of line 26", "    27  text of line 27",
         "    28  text of line 28", "    29  text of line 29", "=>  30  text of line 30", "    31  text of line 31",
         "    32  text of line 32", "    33  text of line 33"},
