@@ -675,7 +675,7 @@ CliStatus CliList(CliContext &context, const std::string &arguments) {
   bool same_file = here.line > 0 && SameFileName(here.file_name, file_name);
   for (const AutoRef &source : lines) {
     long long number = Quiet(source, "LineNumber").AsNumber() + 1;
-    char head[24];
+    char head[40];
     snprintf(head, sizeof head, "%s%4lld  ", same_file && number == here.line ? "=>" : "  ", number);
     context.Print(head + Quiet(source, "Text").AsText());
   }
