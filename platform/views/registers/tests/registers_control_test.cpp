@@ -69,6 +69,7 @@ class RegistersControlTest : public ::testing::Test {
         b.status = ROUTER_Ok;
         break;
       case REQ_WriteValue:
+        written_.push_back(reinterpret_cast<CDBE_Reg *>(b.first));
         target_.Write(reinterpret_cast<CDBE_Reg *>(b.first));
         b.status = ROUTER_Ok;
         break;
@@ -127,6 +128,7 @@ class RegistersControlTest : public ::testing::Test {
   RegisterTarget target_;
   CUnit *const unit_ = reinterpret_cast<CUnit *>(0x5000);
   unsigned long long typed_ = 0;
+  std::vector<CDBE_Reg *> written_;  // the registers the router was asked to write
   ViewTestHost host_;
   CRegistersControl *view_ = nullptr;
 };
@@ -172,12 +174,10 @@ TEST_F(RegistersControlTest, AnEditedValueIsWrittenToTheTarget) {
   typed_ = 0x1234;
   host_.ClearEvents();
   testkit::post_key(list.m_hWnd, VK_RETURN);
-  ASSERT_TRUE(testkit::pump_until([&] { return !Router(REQ_WriteValue).empty(); }));
-  std::vector<ViewEvent> edits = Router(REQ_EditValue);
-  ASSERT_EQ(edits.size(), 1u);
-  const ViewEvent &write = Router(REQ_WriteValue)[0];
-  EXPECT_EQ(reinterpret_cast<CDBE_Reg *>(reinterpret_cast<tagROUTER_BLOCK *>(write.block)->first),
-            target_.Reg("Current", "r0"));
+  ASSERT_TRUE(testkit::pump_until([&] { return !written_.empty(); }));
+  EXPECT_EQ(Router(REQ_EditValue).size(), 1u);
+  ASSERT_EQ(written_.size(), 1u);
+  EXPECT_EQ(written_[0], target_.Reg("Current", "r0"));
   EXPECT_EQ(target_.Held("Current", "r0"), 0x1234u);
   // The edited register shows as changed; one that is not writeable is not edited.
   EXPECT_EQ(MarkOf(target_.Reg("Current", "r0")), MOD_Changed);
