@@ -25,6 +25,11 @@ const char *const kTabTitles[kWatchTabs] = {"Tab 1", "Tab 2", "Tab 3", "Tab 4"};
 
 unsigned long CWatchViewList::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {
   if (m_pOwner) m_pOwner->ListRequest(target, code, block, reserved);
+  // The editor covered the selected row: it is drawn again with its value.
+  if (code == REQ_EditValue) {
+    int selected = GetNextItem(-1, LVNI_SELECTED);
+    if (selected >= 0) RedrawItems(selected, selected);
+  }
   return LIST_Success;
 }
 
@@ -35,7 +40,11 @@ ON_NOTIFY(TCN_SELCHANGE, kTabsId, OnTabChange)
 END_MESSAGE_MAP()
 
 CWatchControl::CWatchControl() {
-  for (CWatchViewList &list : m_lists) list.SetOwner(this);
+  for (CWatchViewList &list : m_lists) {
+    list.SetOwner(this);
+    // An edited value is read back at once.
+    list.SetImmediateUpdate(true);
+  }
 }
 
 CWatchControl::~CWatchControl() = default;

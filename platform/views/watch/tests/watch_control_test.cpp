@@ -36,6 +36,9 @@ class Environment : public ::testing::Environment {
 using views_testing::ViewEvent;
 using views_testing::ViewTestHost;
 
+// An edit result of the display-format control's editor: a new value was entered.
+constexpr long kValueEntered = 533;
+
 class WatchControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,6 +102,16 @@ class WatchControlTest : public ::testing::Test {
         break;
       }
       case REQ_ReleaseValue: released_.push_back(reinterpret_cast<CDBE_Value *>(b.first)); break;
+      case REQ_EditValue:
+        // The display-format control's editor: the typed value into the copy's data.
+        *static_cast<unsigned long long *>(reinterpret_cast<CDTBBaseData *>(b.first)->GetDataPtr()) = typed_;
+        reinterpret_cast<CDisplayData *>(b.second)->status = kValueEntered;
+        b.status = ROUTER_Ok;
+        break;
+      case REQ_WriteValue:
+        written_.push_back(reinterpret_cast<CDBE_Value *>(b.first)->GetData());
+        b.status = ROUTER_Ok;
+        break;
       default: break;
     }
     return TRUE;
@@ -163,6 +176,8 @@ class WatchControlTest : public ::testing::Test {
   std::vector<CDBE_Value *> children_;
   std::vector<CDBE_Context *> copied_contexts_;
   std::vector<CDBE_Value *> released_;
+  unsigned long long typed_ = 0;
+  std::vector<unsigned long long> written_;  // the values the router was asked to write
   ViewTestHost host_;
   CWatchControl *view_ = nullptr;
 };
@@ -227,6 +242,22 @@ TEST_F(WatchControlTest, DeleteAndExpandThroughTheKeys) {
   EXPECT_EQ(Names(0), "pt,x,y");
   ASSERT_EQ(released_.size(), 1u);
   EXPECT_EQ(released_[0], counter);
+}
+
+// Return on a watch runs the editor over its value; the typed value is
+// written to the target.
+TEST_F(WatchControlTest, AnEditedValueIsWritten) {
+  ASSERT_EQ(Init(true), VIEWCTL_Ok);
+  CDBE_Value *counter = Value("counter", VT_Unsigned, 3);
+  evaluate_ = {{"counter", counter}};
+  ASSERT_EQ(AddWatch("counter", 0, VT_Unsigned), VIEWCTL_Ok);
+  CWatchViewList &list = view_->List(0);
+  Select(list, 0);
+  typed_ = 42;
+  testkit::post_key(list.m_hWnd, VK_RETURN);
+  ASSERT_TRUE(testkit::pump_until([&] { return !written_.empty(); }));
+  EXPECT_EQ(written_[0], 42u);
+  EXPECT_EQ(counter->GetData(), 42u);
 }
 
 TEST_F(WatchControlTest, DamagedBlocksAndGoneObjectsAreRefused) {
