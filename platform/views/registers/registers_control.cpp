@@ -95,8 +95,25 @@ long CRegistersControl::OnInit(const ViewInit &init) {
   if (init.IsProcessorView()) {
     m_pUnit = reinterpret_cast<CUnit *>(init.target);
     if (CDBE_Thread *thread = live_thread(init.engine)) ShowThread(thread);
+  } else if (!m_model.Thread()) {
+    ShowOnlyProcessorsThread();
   }
   return VIEWCTL_Ok;
+}
+
+// The system view opened on a target with one processor shows that
+// processor's thread at once: its unit is the current unit.  With several
+// the view waits for an event to name one.
+void CRegistersControl::ShowOnlyProcessorsThread() {
+  CPtrArray processors;
+  CStringList names;
+  tagSITE_PROCESSORS_BLOCK block = {&processors, &names};
+  SiteRequest(REQ_ListProcessors, &block);
+  if (processors.GetSize() != 1) return;
+  void *word = processors.GetAt(0);
+  CQuillet *object = word && CQuillet::IsLiveObject(word) ? static_cast<CQuillet *>(word) : nullptr;
+  CDBE_Processor *processor = dynamic_cast<CDBE_Processor *>(object);
+  if (CDBE_Thread *thread = processor ? live_thread(processor->GetDefaultThread()) : nullptr) ShowThread(thread);
 }
 
 void CRegistersControl::OnClosing() {

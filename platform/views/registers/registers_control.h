@@ -64,6 +64,8 @@ class CRegistersControl : public CQorViewControl {
   // The unit a thread belongs to: this processor view's unit, else the
   // unit the thread names.
   CUnit *UnitOf(CDBE_Thread *thread) const;
+  // The system view's first rows: the thread of the target's one processor.
+  void ShowOnlyProcessorsThread();
   // The rows go when their thread is no longer an engine object.
   bool DropDeadThread();
   long OnExecutionState(LONG_PTR data);

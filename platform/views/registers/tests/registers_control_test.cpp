@@ -61,6 +61,13 @@ class RegistersControlTest : public ::testing::Test {
       tagREQ_GETTHREAD &b = *reinterpret_cast<tagREQ_GETTHREAD *>(e.block);
       if (b.unit == unit_) b.thread = target_.Thread();
     }
+    if (e.event == 1 && e.code == REQ_ListProcessors) {
+      tagSITE_PROCESSORS_BLOCK &b = *reinterpret_cast<tagSITE_PROCESSORS_BLOCK *>(e.block);
+      for (CDBE_Processor *processor : processors_) {
+        b.processors->Add(processor);
+        b.names->AddTail(processor->GetName());
+      }
+    }
     if (e.event != 2) return TRUE;
     tagROUTER_BLOCK &b = *reinterpret_cast<tagROUTER_BLOCK *>(e.block);
     switch (e.code) {
@@ -129,6 +136,7 @@ class RegistersControlTest : public ::testing::Test {
   CUnit *const unit_ = reinterpret_cast<CUnit *>(0x5000);
   unsigned long long typed_ = 0;
   std::vector<CDBE_Reg *> written_;  // the registers the router was asked to write
+  std::vector<CDBE_Processor *> processors_;  // the processors that have a thread
   ViewTestHost host_;
   CRegistersControl *view_ = nullptr;
 };
@@ -215,6 +223,32 @@ TEST_F(RegistersControlTest, TheSystemViewFollowsTheThreadsTheEventsName) {
   EXPECT_EQ(host_.Send(SITE_Add, &item), VIEWCTL_Ok);
   EXPECT_EQ(Names(), "Current,sp,Current : sp");
   host_.Send(VIEW_Closing);
+}
+
+// Opened on a target with one processor, the system view shows that
+// processor's thread at once; with none or several it waits for an event.
+TEST_F(RegistersControlTest, TheSystemViewStartsWithTheOnlyProcessorsThread) {
+  CDBE_Processor withThread("P1"), other("P2"), withoutThread("P3");
+  withThread.SetDefaultThread(target_.Thread());
+  other.SetDefaultThread(target_.Thread());
+  struct Case {
+    std::vector<CDBE_Processor *> processors;
+    const char *names;
+  } cases[] = {
+      {{&withThread}, "Current,r0,pc,User/System"},
+      {{&withThread, &other}, ""},
+      {{}, ""},
+      {{&withoutThread}, ""},
+  };
+  for (const Case &c : cases) {
+    host_.Destroy();
+    ASSERT_TRUE(host_.Make(view_clsid::kRegisters));
+    view_ = host_.ControlAs<CRegistersControl>();
+    ASSERT_NE(view_, nullptr);
+    processors_ = c.processors;
+    ASSERT_EQ(Init(false, nullptr, nullptr), VIEWCTL_Ok);
+    EXPECT_EQ(Names(), c.names) << c.processors.size();
+  }
 }
 
 TEST_F(RegistersControlTest, EventsForObjectsThatAreGoneAreRefused) {
