@@ -450,6 +450,8 @@ const RegisteredView kRegisteredViews[] = {
     {"Trace", "{97C067BA-EA93-11D3-BDF6-0060B0C2F8F1}"},
     {"RTOS Support Development", "{97C067A4-EA93-11D3-BDF6-0060B0C2F8F1}"},
     {"Command Line Interface", "{EE07768C-6B24-11D1-96F5-00805F01D194}"},
+    {"Watch", "{A123B96F-6D50-11D1-96F5-00805F01D194}"},
+    {"Registers", "{B7916C73-EBDB-11D0-8018-00805F01D194}"},
 };
 
 TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {

@@ -1,0 +1,230 @@
+// The Registers view control: its list, the list's requests passed on as
+// view requests, the in-place edit of a register, and the site events that
+// show, re-read or clear the rows.
+#include "registers_control.h"
+
+#include "list_requests.h"
+#include "site_events.h"
+#include "site_request_blocks.h"
+#include "status_words.h"
+#include "view_clsids.h"
+
+IMPLEMENT_DYNCREATE(CRegistersControl, CQorViewControl)
+IMPLEMENT_CONTROL_CLASS(CRegistersControl, view_clsid::kRegisters)
+
+namespace {
+
+enum { kListId = 0x200 };
+// Posted to the control to show the thread an event named while a request
+// of the list was under way.
+const UINT kDeferredShow = WM_APP + 0x160;
+
+// The engine thread an event word names: a live engine object that is a
+// thread, else null (the word may name an object the engine has deleted).
+CDBE_Thread *live_thread(const void *word) {
+  if (!word || !CQuillet::IsLiveObject(word)) return nullptr;
+  return dynamic_cast<CDBE_Thread *>(static_cast<CQuillet *>(const_cast<void *>(word)));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the list
+
+unsigned long CRegisterList::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {
+  m_owner.ListRequest(target, code, block, reserved);
+  return LIST_Success;
+}
+
+BOOL CRegisterList::HandleDoubleClick(int index, POINT &point) {
+  CListOrgRegData *row = dynamic_cast<CListOrgRegData *>(GetRow(index));
+  CDBE_Reg *reg = row ? row->GetReg() : nullptr;
+  if (!reg || !row->IsEditable() || !reg->IsWriteable()) return FALSE;
+  // The value cell of the row, as the watch rows' editor takes it.
+  const RECT &box = row->GetBoxRect();
+  int scroll = GetScrollPos(SB_HORZ);
+  RECT cell;
+  cell.top = box.top + 2;
+  cell.bottom = box.bottom + 3;
+  cell.left = GetColumnWidth(0) + 1 - scroll;
+  cell.right = cell.left + GetColumnWidth(1);
+  if (!::PtInRect(&cell, point)) return FALSE;
+  CDisplayData record = CDisplayData::Make();
+  record.cell = cell;
+  record.list = this;
+  row->EditData(&record);
+  RedrawItems(index, index);
+  return FALSE;
+}
+
+// ------------------------------------------------------------------ the control
+
+BEGIN_MESSAGE_MAP(CRegistersControl, CQorViewControl)
+ON_MESSAGE(kDeferredShow, OnDeferredShow)
+END_MESSAGE_MAP()
+
+CRegistersControl::CRegistersControl() : m_list(*this) {}
+CRegistersControl::~CRegistersControl() = default;
+
+void CRegistersControl::ListRequest(tagTARGETS target, long code, LONG_PTR block, long reserved) {
+  if (m_bDetached) return;  // the presets stand for the answer
+  ++m_nRequestDepth;
+  if (target == TARGETS_SiteMan)
+    SiteRequest(code, reinterpret_cast<void *>(block));
+  else if (target == TARGETS_Router)
+    RouterRequest(code, reinterpret_cast<void *>(block), reserved);
+  --m_nRequestDepth;
+}
+
+bool CRegistersControl::OnCreateView(CWnd *panel) {
+  if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 10, 10), panel, kListId)) return false;
+  m_list.SetFont(ViewFont(false), FALSE);
+  m_list.Initialise(2, 0, 0);
+  m_list.SetColumnInfo(0, LVCFMT_LEFT, 120, "Register", LVCF_TEXT | LVCF_WIDTH);
+  m_list.SetColumnInfo(1, LVCFMT_LEFT, 0, "Value", LVCF_TEXT);
+  return true;
+}
+
+void CRegistersControl::OnLayout(int cx, int cy) {
+  if (!m_list.GetSafeHwnd()) return;
+  m_list.MoveWindow(0, 0, cx, cy);
+  m_list.ResizeListColumns(0);
+}
+
+long CRegistersControl::OnInit(const ViewInit &init) {
+  m_list.SetFont(ViewFont(false));
+  if (init.IsProcessorView()) {
+    m_pUnit = reinterpret_cast<CUnit *>(init.target);
+    if (CDBE_Thread *thread = live_thread(init.engine)) ShowThread(thread);
+  } else if (!m_model.Thread()) {
+    ShowOnlyProcessorsThread();
+  }
+  return VIEWCTL_Ok;
+}
+
+// The system view opened on a target with one processor shows that
+// processor's thread at once: its unit is the current unit.  With several
+// the view waits for an event to name one.
+void CRegistersControl::ShowOnlyProcessorsThread() {
+  CPtrArray processors;
+  CStringList names;
+  tagSITE_PROCESSORS_BLOCK block = {&processors, &names};
+  SiteRequest(REQ_ListProcessors, &block);
+  if (processors.GetSize() != 1) return;
+  void *word = processors.GetAt(0);
+  CQuillet *object = word && CQuillet::IsLiveObject(word) ? static_cast<CQuillet *>(word) : nullptr;
+  CDBE_Processor *processor = dynamic_cast<CDBE_Processor *>(object);
+  if (CDBE_Thread *thread = processor ? live_thread(processor->GetDefaultThread()) : nullptr) ShowThread(thread);
+}
+
+void CRegistersControl::OnClosing() {
+  m_model.Clear(m_list);
+  m_pDeferred = nullptr;
+  m_bDetached = true;
+}
+
+CUnit *CRegistersControl::UnitOf(CDBE_Thread *thread) const {
+  if (m_pUnit) return m_pUnit;
+  // The debugger keeps a thread's unit in the thread's user word.
+  return thread ? static_cast<CUnit *>(thread->GetGUIHandle()) : nullptr;
+}
+
+void CRegistersControl::ShowThread(CDBE_Thread *thread) {
+  if (m_nRequestDepth > 0) {
+    m_pDeferred = thread;
+    if (!m_bDeferredPosted && PostMessage(kDeferredShow)) m_bDeferredPosted = true;
+    return;
+  }
+  m_pDeferred = nullptr;
+  m_model.Show(m_list, UnitOf(thread), thread);
+  m_list.Invalidate();
+}
+
+LRESULT CRegistersControl::OnDeferredShow(WPARAM, LPARAM) {
+  m_bDeferredPosted = false;
+  if (IsEnded() || !m_pDeferred) return 0;
+  CDBE_Thread *thread = live_thread(m_pDeferred);
+  m_pDeferred = nullptr;
+  if (thread) ShowThread(thread);
+  return 0;
+}
+
+bool CRegistersControl::DropDeadThread() {
+  if (!m_model.Thread() || live_thread(m_model.Thread())) return false;
+  m_model.Clear(m_list);
+  m_list.Invalidate();
+  return true;
+}
+
+long CRegistersControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
+  if (IsEnded()) return VIEWCTL_BadRequest;
+  switch (code) {
+    case SITE_ExecutionState: return OnExecutionState(data);
+    case SITE_Update: return OnUpdate(data);
+    case SITE_RefreshAll:
+    case SITE_ImageReloaded:
+      if (!DropDeadThread() && m_nRequestDepth == 0) m_model.Reread(m_list);
+      return VIEWCTL_Ok;
+    case SITE_ImageLoaded: return OnImageLoaded(data);
+    case SITE_ImageRemoved:
+    case SITE_ImagesUnloaded: DropDeadThread(); return VIEWCTL_Ok;
+    case SITE_Add: return OnAddRegister(data);
+    default: return CQorViewControl::OnSiteEvent(code, data, argument);
+  }
+}
+
+// A stop (or a stack frame selected, Set PC, a refresh command): the
+// thread's registers are read again, or the named thread's banks shown when
+// the view showed another.
+long CRegistersControl::OnExecutionState(LONG_PTR data) {
+  DropDeadThread();
+  CDBE_Thread *thread = live_thread(reinterpret_cast<void *>(data));
+  if (!thread) return VIEWCTL_BadRequest;
+  if (thread == m_model.Thread() && m_nRequestDepth == 0)
+    m_model.Reread(m_list);
+  else if (thread != m_model.Thread())
+    ShowThread(thread);
+  return VIEWCTL_Ok;
+}
+
+// A register or memory write through the current unit's thread: the rows
+// are read again when they are that thread's; an empty system view starts
+// showing it.
+long CRegistersControl::OnUpdate(LONG_PTR data) {
+  DropDeadThread();
+  CDBE_Thread *thread = live_thread(reinterpret_cast<void *>(data));
+  if (!thread) return VIEWCTL_BadRequest;
+  if (thread == m_model.Thread()) {
+    if (m_nRequestDepth == 0) m_model.Reread(m_list);
+  } else if (!m_model.Thread() && !m_pUnit) {
+    ShowThread(thread);
+  }
+  return VIEWCTL_Ok;
+}
+
+// An image loaded, for the current unit: an empty view asks the unit's
+// thread (the system view's first sight of a unit), a filled one reads
+// again.
+long CRegistersControl::OnImageLoaded(LONG_PTR data) {
+  DropDeadThread();
+  if (m_model.Thread()) {
+    if (m_nRequestDepth == 0) m_model.Reread(m_list);
+    return VIEWCTL_Ok;
+  }
+  CUnit *unit = m_pUnit ? m_pUnit : reinterpret_cast<CUnit *>(data);
+  if (!unit) return VIEWCTL_Ok;
+  tagREQ_GETTHREAD block = {static_cast<long>(sizeof block), unit, nullptr};
+  SiteRequest(REQ_GetThread, &block);
+  if (CDBE_Thread *thread = live_thread(block.thread)) ShowThread(thread);
+  return VIEWCTL_Ok;
+}
+
+// A register or a bank added to the system view (the Add Register dialog's
+// registers): the item names the engine object.
+long CRegistersControl::OnAddRegister(LONG_PTR data) {
+  if (!MayBeRecordAddress(data)) return VIEWCTL_BadRequest;
+  const tagSITE_WATCH_ITEM *item = reinterpret_cast<const tagSITE_WATCH_ITEM *>(data);
+  if (!item->object || !CQuillet::IsLiveObject(item->object)) return VIEWCTL_BadRequest;
+  if (!m_model.AddObject(m_list, item->object)) return VIEWCTL_BadRequest;
+  m_list.Invalidate();
+  return VIEWCTL_Ok;
+}
