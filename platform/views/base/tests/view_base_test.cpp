@@ -415,6 +415,8 @@ const RegisteredView kRegisteredViews[] = {
     {"Comms Channel Viewer", "{A123B986-6D50-11D1-96F5-00805F01D194}"},
     {"Trace", "{97C067BA-EA93-11D3-BDF6-0060B0C2F8F1}"},
     {"RTOS Support Development", "{97C067A4-EA93-11D3-BDF6-0060B0C2F8F1}"},
+    {"Variables", "{A123B9CB-6D50-11D1-96F5-00805F01D194}"},
+    {"Backtrace", "{A123B99D-6D50-11D1-96F5-00805F01D194}"},
 };
 
 TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {
