@@ -452,6 +452,8 @@ const RegisteredView kRegisteredViews[] = {
     {"Command Line Interface", "{EE07768C-6B24-11D1-96F5-00805F01D194}"},
     {"Watch", "{A123B96F-6D50-11D1-96F5-00805F01D194}"},
     {"Registers", "{B7916C73-EBDB-11D0-8018-00805F01D194}"},
+    {"Variables", "{A123B9CB-6D50-11D1-96F5-00805F01D194}"},
+    {"Backtrace", "{A123B99D-6D50-11D1-96F5-00805F01D194}"},
 };
 
 TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {

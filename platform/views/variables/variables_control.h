@@ -1,0 +1,73 @@
+// CVariablesControl: the Variables view of a unit.  It lists the variables
+// of the unit's current context (the selected stack entry, or where the
+// thread stands) in a variable list of the list library, whose structures,
+// arrays and pointers open into their members.  The values are read anew on
+// every stop and whenever another stack entry is selected (site event 32),
+// re-evaluated in place after a register or memory write (22), and dropped
+// when the image goes (6, 7).  Every request of the list goes to the
+// debugger as a view request: target 1 through event 1, target 2 through
+// event 2.
+#ifndef QOR_VIEWS_VARIABLES_VARIABLES_CONTROL_H
+#define QOR_VIEWS_VARIABLES_VARIABLES_CONTROL_H
+
+#include "qor_view_control.h"
+#include "variables_model.h"
+#include "watch_and_var_list.h"
+
+class CVariablesControl;
+
+// The list of the view: the list library's variable list, whose requests go
+// out through the control's events.
+class CVariablesList : public CWatchOnlyList {
+ public:
+  explicit CVariablesList(CVariablesControl &control) : m_control(control) {}
+  unsigned long FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) override;
+  BOOL IsCommandAllowed() override { return TRUE; }
+  // A row whose value the engine has already let go (a stop, before the
+  // view hears of it) is not drawn.
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+
+ private:
+  CVariablesControl &m_control;
+};
+
+class CVariablesControl : public CQorViewControl {
+  DECLARE_DYNCREATE(CVariablesControl)
+ public:
+  CVariablesControl();
+  ~CVariablesControl() override;
+
+  // The list of the view (for its tests).
+  CVariablesList &List() { return m_list; }
+
+ protected:
+  long OnInit(const ViewInit &init) override;
+  void OnClosing() override;
+  void OnShown() override;
+  long OnSiteEvent(long code, LONG_PTR data, long argument) override;
+
+  bool OnCreateView(CWnd *panel) override;
+  void OnLayout(int cx, int cy) override;
+
+ private:
+  friend class CVariablesList;
+  enum { kListId = 100 };
+  // Reads the variables of the current context of the thread named (or the
+  // view's own) into fresh rows.
+  void Rebuild(CDBE_Thread *named);
+  // Re-evaluates the shown values in the thread's current context.
+  void Update(CDBE_Thread *named);
+  // Deletes every row.
+  void Clear();
+  void SetThread(CDBE_Thread *thread);
+  // The thread named, which becomes the view's, or the view's own; null
+  // when that one went.
+  CDBE_Thread *LiveThread(CDBE_Thread *named);
+
+  HandedValues m_handed;  // the values the rows are bound to (the list's rows use it until they go)
+  CVariablesList m_list;
+  CDBE_Thread *m_pThread = nullptr;   // the unit's engine thread
+  unsigned long m_nThreadHandle = 0;  // its handle number
+};
+
+#endif
