@@ -352,7 +352,7 @@ TEST_F(MemoryControl, FailuresAndBadRecordsAreAnsweredWithoutAPage) {
   view_->ShowAddress(0x8000);
   delete gone;
   calls_.clear();
-  EXPECT_EQ(host_.Send(SITE_ExecutionState, 0), VIEWCTL_Ok);
+  EXPECT_EQ(host_.Send(SITE_ExecutionState, LONG_PTR(0)), VIEWCTL_Ok);
   EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(view_->Rows().empty());
   EXPECT_EQ(view_->StatusText(), "The unit no longer exists.");

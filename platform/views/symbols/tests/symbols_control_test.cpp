@@ -170,10 +170,10 @@ TEST_F(SymbolsControl, TheListFollowsImagesLoadedAndRemoved) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"_start", "counter", "main"}));
   CDBE_LowLevel added("added", 0x8400);
   program_.AddLowLevel(&added);
-  EXPECT_EQ(host_.Send(SITE_ImageLoaded, 0), VIEWCTL_Ok);
+  EXPECT_EQ(host_.Send(SITE_ImageLoaded, LONG_PTR(0)), VIEWCTL_Ok);
   EXPECT_EQ(Names(), (std::vector<std::string>{"_start", "added", "counter", "Fill", "main"}));
   program_.ClearSymbols();
-  EXPECT_EQ(host_.Send(SITE_ImagesUnloaded, 0), VIEWCTL_Ok);
+  EXPECT_EQ(host_.Send(SITE_ImagesUnloaded, LONG_PTR(0)), VIEWCTL_Ok);
   EXPECT_EQ(Names(), std::vector<std::string>{"Fill"});
 }
 
@@ -186,7 +186,7 @@ TEST_F(SymbolsControl, AViewWithoutALiveUnitShowsAndAsksNothing) {
   ASSERT_EQ(Init(gone), VIEWCTL_Ok);
   EXPECT_EQ(Names().size(), 4u);
   delete gone;
-  EXPECT_EQ(host_.Send(SITE_ImageLoaded, 0), VIEWCTL_Ok);
+  EXPECT_EQ(host_.Send(SITE_ImageLoaded, LONG_PTR(0)), VIEWCTL_Ok);
   EXPECT_TRUE(Names().empty());
   EXPECT_TRUE(shown_.empty());
 }
