@@ -48,7 +48,6 @@ bool CInternalsView::OnCreateView(CWnd *panel) {
                      kListId))
     return false;
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  if (CFont *font = ViewFont(false)) m_list.SetFont(font);
   ShowRows();
   return true;
 }
@@ -62,6 +61,8 @@ void CInternalsView::OnLayout(int cx, int cy) {
 }
 
 long CInternalsView::OnInit(const ViewInit &) {
+  // The record's fonts are made anew at every initialisation.
+  if (CFont *font = ViewFont(false)) m_list.SetFont(font);
   Refresh();
   return VIEWCTL_Ok;
 }

@@ -90,9 +90,6 @@ bool CMemoryView::OnCreateView(CWnd *panel) {
     return false;
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   if (!m_statusLine.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, none, panel, kStatusId)) return false;
-  CFont *font = ViewFont(true);
-  for (CWnd *child : {static_cast<CWnd *>(&m_address), static_cast<CWnd *>(&m_list)})
-    if (font) child->SetFont(font);
   MakeColumns();
   return true;
 }
@@ -137,6 +134,11 @@ void CMemoryView::SetStatus(const std::string &text) {
 
 long CMemoryView::OnInit(const ViewInit &init) {
   m_engine = init.engine;
+  // The record's fonts are made anew at every initialisation.
+  if (CFont *font = ViewFont(true)) {
+    m_address.SetFont(font);
+    m_list.SetFont(font);
+  }
   m_hasPage = false;
   m_rows.clear();
   m_texts.clear();

@@ -28,10 +28,6 @@ bool CLowLevelSymbolsView::OnCreateView(CWnd *panel) {
   m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 160);
   m_list.InsertColumn(1, "Address", LVCFMT_LEFT, 90);
   m_list.InsertColumn(2, "Kind", LVCFMT_LEFT, 50);
-  if (CFont *font = ViewFont(false)) {
-    m_filterBox.SetFont(font);
-    m_list.SetFont(font);
-  }
   return true;
 }
 
@@ -45,6 +41,11 @@ void CLowLevelSymbolsView::OnLayout(int cx, int cy) {
 
 long CLowLevelSymbolsView::OnInit(const ViewInit &init) {
   m_engine = init.engine;
+  // The record's fonts are made anew at every initialisation.
+  if (CFont *font = ViewFont(false)) {
+    m_filterBox.SetFont(font);
+    m_list.SetFont(font);
+  }
   ReadSymbols();
   return VIEWCTL_Ok;
 }
