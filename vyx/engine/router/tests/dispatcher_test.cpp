@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine_fixture.h"
+#include "statistic_records.h"
 #ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
 #endif
