@@ -113,6 +113,17 @@ int CStatisticTable::CopyTo(CStatisticTable &table) const {
   return 1;
 }
 
+int CStatisticTable::CopyTo(tagSTATISTIC_TABLE &table) const {
+  if (table.records == m_pRecords) return 1;
+  StatisticSnapshot *records = m_nCount ? new StatisticSnapshot[m_nCount] : nullptr;
+  for (unsigned i = 0; i < m_nCount; ++i) records[i] = m_pRecords[i];
+  delete[] table.records;
+  table.records = records;
+  table.count = m_nCount;
+  table.capacity = m_nCount;
+  return 1;
+}
+
 void CStatisticTable::TrimToLive() {
   while (m_nCount > 1) m_pRecords[--m_nCount] = StatisticSnapshot();
 }
@@ -126,9 +137,11 @@ int CStatisticStore::CopyTo(IStatisticTable *table) {
   return other ? m_table.CopyTo(other->m_table) : 0;
 }
 
-int CStatisticStore::RefreshAndCopy(CDBE_Value *value, IStatisticTable *table) {
+int CStatisticStore::CopyToRecord(tagSTATISTIC_TABLE *table) { return table ? m_table.CopyTo(*table) : 0; }
+
+int CStatisticStore::RefreshAndCopy(CDBE_Value *value, tagSTATISTIC_TABLE *table) {
   Refresh(value);
-  return CopyTo(table);
+  return CopyToRecord(table);
 }
 
 // ------------------------------------------------------------------ the automation object

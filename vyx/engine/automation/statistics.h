@@ -12,30 +12,11 @@
 
 #include "framework.h"
 #include "quillet.h"
+#include "statistic_records.h"
 #include "statistic_store.h"
 
 class CRouter;
 class IRouterHost;
-
-// One counter (16 bytes): its signed 64-bit value and its name.
-struct StatisticEntry {
-  long long value;
-  CString name;
-};
-
-enum { kStatisticEntries = 200 };
-
-// One snapshot (3216 bytes): "$statistics" for the live copy, the user's
-// name for the others; the first count entries are meaningful.
-struct StatisticSnapshot {
-  CString name;
-  StatisticEntry entries[kStatisticEntries];
-  int count;
-
-  StatisticSnapshot() : count(0) {
-    for (StatisticEntry &entry : entries) entry.value = 0;
-  }
-};
 
 // The table (12 bytes in the 32-bit layout): snapshot 0 is the live copy,
 // snapshots 1 .. count-1 carry distinct non-empty names.  The array grows
@@ -56,8 +37,10 @@ class CStatisticTable {
   int AddSnapshot(const char *name);
   // Removes the named snapshot (never snapshot 0): 1 when found, else 0.
   int DeleteSnapshot(const char *name);
-  // Makes the other table an exact copy (capacity equal to count): 1.
+  // Makes the other table, or a view's table record, an exact copy
+  // (capacity equal to count): 1.
   int CopyTo(CStatisticTable &table) const;
+  int CopyTo(tagSTATISTIC_TABLE &table) const;
   // Keeps snapshot 0 only.
   void TrimToLive();
 
@@ -79,11 +62,7 @@ class CStatisticTable {
 };
 
 #if !defined(_WIN64)
-static_assert(sizeof(StatisticEntry) == 16 && offsetof(StatisticEntry, name) == 8, "a counter takes 16 bytes");
-static_assert(sizeof(StatisticSnapshot) == 3216 && offsetof(StatisticSnapshot, entries) == 8 &&
-                  offsetof(StatisticSnapshot, count) == 3208,
-              "a snapshot takes 3216 bytes, its count at 3208");
-static_assert(sizeof(CStatisticTable) == 12, "the table is three 32-bit words");
+static_assert(sizeof(CStatisticTable) == sizeof(tagSTATISTIC_TABLE), "the table is three 32-bit words");
 #endif
 
 // The site manager's statistics table: a CStatisticTable reached through
@@ -97,7 +76,8 @@ class CStatisticStore : public IStatisticTable {
   int AddSnapshot(const char *name) override { return m_table.AddSnapshot(name); }
   int DeleteSnapshot(const char *name) override { return m_table.DeleteSnapshot(name); }
   int CopyTo(IStatisticTable *table) override;
-  int RefreshAndCopy(CDBE_Value *value, IStatisticTable *table) override;
+  int CopyToRecord(tagSTATISTIC_TABLE *table) override;
+  int RefreshAndCopy(CDBE_Value *value, tagSTATISTIC_TABLE *table) override;
   void TrimToLive() override { m_table.TrimToLive(); }
 
   CStatisticTable &Table() { return m_table; }

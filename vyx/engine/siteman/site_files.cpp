@@ -238,13 +238,13 @@ unsigned long CSiteMan::DeleteStatistic(LONG_PTR word1) {
 }
 
 unsigned long CSiteMan::CopyStatistics(LONG_PTR word1) {
-  IStatisticTable *target = reinterpret_cast<IStatisticTable *>(word1);
-  return m_pStatistics && target && m_pStatistics->CopyTo(target) ? ROUTER_Ok : ROUTER_StatisticsFailed;
+  tagSTATISTIC_TABLE *target = reinterpret_cast<tagSTATISTIC_TABLE *>(word1);
+  return m_pStatistics && target && m_pStatistics->CopyToRecord(target) ? ROUTER_Ok : ROUTER_StatisticsFailed;
 }
 
 unsigned long CSiteMan::RefreshStatistics(LONG_PTR word1, LONG_PTR word2) {
   CDBE_Value *value = dynamic_cast<CDBE_Value *>(reinterpret_cast<CQuillet *>(word1));
-  IStatisticTable *target = reinterpret_cast<IStatisticTable *>(word2);
+  tagSTATISTIC_TABLE *target = reinterpret_cast<tagSTATISTIC_TABLE *>(word2);
   return m_pStatistics && target && m_pStatistics->RefreshAndCopy(value, target) ? ROUTER_Ok
                                                                                  : ROUTER_StatisticsFailed;
 }

@@ -23,9 +23,14 @@ int FakeStatisticTable::CopyTo(IStatisticTable *table) {
   return record_.answer;
 }
 
-int FakeStatisticTable::RefreshAndCopy(CDBE_Value *value, IStatisticTable *table) {
+int FakeStatisticTable::CopyToRecord(tagSTATISTIC_TABLE *table) {
+  record_.copied_to_records.push_back(table);
+  return record_.answer;
+}
+
+int FakeStatisticTable::RefreshAndCopy(CDBE_Value *value, tagSTATISTIC_TABLE *table) {
   Refresh(value);
-  return CopyTo(table);
+  return CopyToRecord(table);
 }
 
 // ------------------------------------------------------------------ dialogs

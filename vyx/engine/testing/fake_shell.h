@@ -90,6 +90,7 @@ struct FakeStatistics {
   std::vector<std::string> added;
   std::vector<std::string> deleted;
   std::vector<IStatisticTable *> copied_to;
+  std::vector<tagSTATISTIC_TABLE *> copied_to_records;
   int trimmed = 0;
   int answer = 1;
   int made = 0;
@@ -104,7 +105,8 @@ class FakeStatisticTable : public IStatisticTable {
   int AddSnapshot(const char *name) override;
   int DeleteSnapshot(const char *name) override;
   int CopyTo(IStatisticTable *table) override;
-  int RefreshAndCopy(CDBE_Value *value, IStatisticTable *table) override;
+  int CopyToRecord(tagSTATISTIC_TABLE *table) override;
+  int RefreshAndCopy(CDBE_Value *value, tagSTATISTIC_TABLE *table) override;
   void TrimToLive() override { record_.trimmed++; }
 
  private:

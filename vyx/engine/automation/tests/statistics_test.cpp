@@ -155,9 +155,20 @@ TEST_F(StatisticTableTest, TheArrayGrowsByHalfAndTwentyAndCopiesAreExact) {
   EXPECT_EQ(other.Table().GetCount(), 51u);
   EXPECT_EQ(other.Table().GetCapacity(), 51u);
   EXPECT_EQ(std::string(other.Table().GetSnapshot(50)->name), "S50");
+  // A view's table record: its old array is replaced by an exact copy.
+  tagSTATISTIC_TABLE record{new StatisticSnapshot[3], 0, 3};
+  EXPECT_EQ(table->CopyToRecord(&record), 1);
+  EXPECT_EQ(record.count, 51u);
+  EXPECT_EQ(record.capacity, 51u);
+  ASSERT_NE(record.records, nullptr);
+  EXPECT_EQ(std::string(record.records[50].name), "S50");
+  EXPECT_EQ(record.records[0].entries[0].value, 25);
+  EXPECT_EQ(table->CopyToRecord(nullptr), 0);
   table->TrimToLive();
   EXPECT_EQ(Table().GetCount(), 1u);
   EXPECT_EQ(other.Table().GetCount(), 51u) << "a copy is independent";
+  EXPECT_EQ(record.count, 51u);
+  delete[] record.records;
 }
 
 TEST_F(StatisticTableTest, LoadingAnImageDropsTheNamedSnapshots) {

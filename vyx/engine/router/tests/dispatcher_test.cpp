@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine_fixture.h"
+#include "statistic_records.h"
 #ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
 #endif
@@ -191,15 +192,16 @@ TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) 
   record.answer = 0;
   const char name[] = "after reset";
   CDBE_Value statistics("$statistics");
-  vyx_fakes::FakeStatistics other;
-  vyx_fakes::FakeStatisticTable copy(other);
+  tagSTATISTIC_TABLE copy{nullptr, 0, 0};  // a view's table record
   EXPECT_EQ(Send(REQ_AddStatistic, reinterpret_cast<LONG_PTR>(name)), ROUTER_StatisticsFailed);
   EXPECT_EQ(Send(REQ_RefreshStatistics, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&statistics)),
-                 reinterpret_cast<LONG_PTR>(static_cast<IStatisticTable *>(&copy))),
+                 reinterpret_cast<LONG_PTR>(&copy)),
             ROUTER_StatisticsFailed);
+  EXPECT_EQ(Send(REQ_CopyStatistics, reinterpret_cast<LONG_PTR>(&copy)), ROUTER_StatisticsFailed);
+  EXPECT_EQ(Send(REQ_CopyStatistics, 0), ROUTER_StatisticsFailed) << "no table";
   EXPECT_EQ(record.added, std::vector<std::string>{"after reset"});
   EXPECT_EQ(record.refreshed, std::vector<CDBE_Value *>{&statistics});
-  EXPECT_EQ(record.copied_to, std::vector<IStatisticTable *>{&copy});
+  EXPECT_EQ(record.copied_to_records, (std::vector<tagSTATISTIC_TABLE *>{&copy, &copy}));
   // Done.
   record.answer = 1;
   EXPECT_EQ(Send(REQ_DeleteStatistic, reinterpret_cast<LONG_PTR>(name)), ROUTER_Ok);
