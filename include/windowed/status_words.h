@@ -78,6 +78,12 @@ enum tagVIEWBAR_STATUS : int {
   VIEWBAR_CreateFailed = 8710,  // no instance was free, or the bar window was not made
 };
 
+// ---- a view control (its answer to a request of its bar)
+enum tagVIEWCONTROL_STATUS : int {
+  VIEWCTL_Ok = 4,              // served; also the answer to a site event the control does not use
+  VIEWCTL_BadRequest = 16134,  // a null or short record, or a request after the view was ended
+};
+
 // ---- the automation members of the target objects
 enum tagAUTO_STATUS : unsigned long {
   AUTO_ActionRefused = 334,  // the command availability check refused

@@ -26,6 +26,7 @@
 #include "site_tables.h"
 #include "status_words.h"
 #include "target_objects.h"
+#include "view_records.h"
 
 class CDocumentTemplate;
 class CImage;
@@ -43,34 +44,6 @@ class IStatisticTable;
 class ITextView;
 class IViewBar;
 class IViewHost;
-
-// The object record sent with SITE_Add, SITE_ObjectRemoved, SITE_ObjectLinked
-// and SITE_Update to the Control view: 304 bytes of 32-bit words in the
-// 32-bit configuration; the engine objects are pointer-sized in the 64-bit
-// one.
-struct SiteObjectRecord {
-  uint32_t size;           // 0: always sizeof the record (304 in 32 bits)
-  CDBE_External *object;   // 4: engine object of the object concerned
-  CDBE_External *related;  // 8: engine object of the related object, 0 when none
-  int32_t kind;            // 12: kind of the object, 0 when none
-  int32_t related_kind;    // 16: kind of the related object, 0 when none
-  int32_t value;           // 20: caller's value (added, linked); extra word with a related object (state)
-  uint32_t flags;          // 24: 0x10 has children, 0x08 contains objects (added, linked)
-  uint32_t reserved;       // 28: 0
-  uint32_t state;          // 32: new state bits (state)
-  uint32_t state_mask;     // 36: state mask (state)
-  char name[260];          // 40: name, NUL-terminated (not filled for a removal)
-  uint32_t unused;         // 300: to the record's 304 bytes
-};
-#if !defined(_WIN64)
-static_assert(sizeof(SiteObjectRecord) == 304, "object record size");
-static_assert(offsetof(SiteObjectRecord, related) == 8, "related object");
-static_assert(offsetof(SiteObjectRecord, value) == 20, "value");
-static_assert(offsetof(SiteObjectRecord, flags) == 24, "flags");
-static_assert(offsetof(SiteObjectRecord, state) == 32, "state");
-static_assert(offsetof(SiteObjectRecord, state_mask) == 36, "state mask");
-static_assert(offsetof(SiteObjectRecord, name) == 40, "name");
-#endif
 
 class CSiteMan : public IObjectSite {
  public:
@@ -298,8 +271,8 @@ class CSiteMan : public IObjectSite {
 
  private:
   // Fills the Control view's record of an object.
-  void FillObjectRecord(SiteObjectRecord &record, CTargetObj *object, CTargetObj *related) const;
-  int SendToControl(int code, SiteObjectRecord &record);
+  void FillObjectRecord(tagVIEW_OBJECT_RECORD &record, CTargetObj *object, CTargetObj *related) const;
+  int SendToControl(int code, tagVIEW_OBJECT_RECORD &record);
   // An object added (SITE_Add) or linked (SITE_ObjectLinked), reported to the
   // Control view.
   int ReportObjectRelation(int code, CTargetObj *object, CTargetObj *related, long value);

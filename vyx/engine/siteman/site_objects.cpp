@@ -355,7 +355,7 @@ int CSiteMan::ReloadedImage(CDBE_Image *image, CDBEC_Event * /*event*/) {
 
 // ------------------------------------------------------------------ reports to the Control view
 
-void CSiteMan::FillObjectRecord(SiteObjectRecord &record, CTargetObj *object, CTargetObj *related) const {
+void CSiteMan::FillObjectRecord(tagVIEW_OBJECT_RECORD &record, CTargetObj *object, CTargetObj *related) const {
   std::memset(&record, 0, sizeof record);
   record.size = sizeof record;
   if (object) {
@@ -368,14 +368,14 @@ void CSiteMan::FillObjectRecord(SiteObjectRecord &record, CTargetObj *object, CT
   }
 }
 
-int CSiteMan::SendToControl(int code, SiteObjectRecord &record) {
+int CSiteMan::SendToControl(int code, tagVIEW_OBJECT_RECORD &record) {
   IViewBar *bar = SystemBar(SYSVIEW_Control);
   if (!bar) return SITEMAN_Ok;
   return NotifySite(bar, code, &record, 0, 1);
 }
 
 namespace {
-void CopyName(SiteObjectRecord &record, CTargetObj *object) {
+void CopyName(tagVIEW_OBJECT_RECORD &record, CTargetObj *object) {
   CString name = object->GetName();
   SiteCopyName(record.name, sizeof record.name, name);
 }
@@ -386,7 +386,7 @@ uint32_t RelationFlags(CTargetObj *object) {
 
 int CSiteMan::ReportObjectRelation(int code, CTargetObj *object, CTargetObj *related, long value) {
   if (!object) return SITEMAN_BadId;
-  SiteObjectRecord record;
+  tagVIEW_OBJECT_RECORD record;
   FillObjectRecord(record, object, related);
   record.value = static_cast<int32_t>(value);
   record.flags = RelationFlags(object);
@@ -405,7 +405,7 @@ int CSiteMan::ReportObjectLinked(CTargetObj *object, CTargetObj *related, long v
 int CSiteMan::ReportObjectState(CTargetObj *object, CTargetObj *related, unsigned long bits, unsigned long mask,
                                 long extra) {
   if (!object) return SITEMAN_BadId;
-  SiteObjectRecord record;
+  tagVIEW_OBJECT_RECORD record;
   FillObjectRecord(record, object, related);
   record.value = related ? static_cast<int32_t>(extra) : 0;
   record.state = static_cast<uint32_t>(bits);
@@ -416,7 +416,7 @@ int CSiteMan::ReportObjectState(CTargetObj *object, CTargetObj *related, unsigne
 
 int CSiteMan::ReportObjectRemoved(CTargetObj *object) {
   if (!object) return SITEMAN_BadId;
-  SiteObjectRecord record;
+  tagVIEW_OBJECT_RECORD record;
   FillObjectRecord(record, object, nullptr);
   return SendToControl(SITE_ObjectRemoved, record);
 }

@@ -15,24 +15,6 @@
 
 namespace {
 
-// The record of SITE_MemoryRange to a unit's Memory view: {24, 0, start, 0, end}.
-struct MemoryRangeRecord {
-  long size;
-  long word1;
-  unsigned long start;
-  long word3;
-  unsigned long end;
-  long word5;
-};
-static_assert(sizeof(MemoryRangeRecord) == 24, "Memory view range record");
-
-// The record of SITE_Add to the Output view.
-struct OutputRecord {
-  long kind;
-  const char *text;
-  long value;
-};
-
 // The record of SITE_RestoreViews: the main frame's two view-settings
 // words.
 struct ViewSettingsRecord {
@@ -158,7 +140,7 @@ int CSiteMan::OpenMemoryView(CUnit *unit, unsigned long start, unsigned long len
     bar = descriptor->GetFirstBar();
   }
   if (!bar) return SITEMAN_BarNotMade;
-  MemoryRangeRecord record{24, 0, start, 0, start + length - 1, 0};
+  tagVIEW_MEMORY_RANGE_RECORD record{24, 0, start, 0, start + length - 1, 0};
   NotifySite(bar, SITE_MemoryRange, &record, 0, 0);
   return SITEMAN_Ok;
 }
@@ -167,7 +149,7 @@ int CSiteMan::WriteToOutput(int kind, const char *text, int value) {
   if (!SystemDescriptor(SYSVIEW_Output)) return SITEMAN_Ok;
   IViewBar *bar = ShowSystemBar(SYSVIEW_Output);
   if (!bar) return SITEMAN_BarNotMade;
-  OutputRecord record{kind, text ? text : "", value};
+  tagVIEW_OUTPUT_RECORD record{kind, text ? text : "", value};
   NotifySite(bar, SITE_Add, &record, 0, 0);
   return SITEMAN_Ok;
 }

@@ -13,12 +13,11 @@
 #ifndef VYX_SHELL_FRAME_VIEW_BAR_H
 #define VYX_SHELL_FRAME_VIEW_BAR_H
 
-#include <cstddef>
-
 #include "docking.h"
 #include "framework.h"
 #include "quillet.h"
 #include "view_bar_site.h"
+#include "view_records.h"
 
 class CRouter;
 class CSiteMan;
@@ -27,86 +26,6 @@ class IFrameHost;
 // The bar's own message: hide the bar and end it (posted to itself by the
 // control's docking operation 3).
 enum : unsigned { WM_VYX_HIDE_VIEW_BAR = 0x2B60 };
-
-// ------------------------------------------------------------------ records
-// 32-bit words in the 32-bit configuration; the words that carry addresses
-// are pointer-sized in the 64-bit one.
-
-// The initialisation record of a view (VIEW_Init).
-struct tagVIEW_INIT_RECORD {
-  long size;                     // 0x00 the record's size
-  CTargetObj *target;            // 0x04 the unit of a processor view; the current unit for Debugger Internals
-  long view_number;              // 0x08 processor view kind 1-11, or system view index 0-8
-  long scope;                    // 0x0C 1 processor view, 3 system view
-  long instance;                 // 0x10 the bar's instance number
-  long naming_flag;              // 0x14 always 0
-  long capability_flag;          // 0x18 the main frame's
-  CDBE_External *engine;         // 0x1C the target object's engine object
-  CCmdTarget *automation;        // 0x20 the Command Line Interface's automation root
-  CWnd *default_format_host;     // 0x24 the host of the default display-format control
-  const LOGFONTA *general_font;  // 0x28
-  const LOGFONTA *fixed_font;    // 0x2C
-  const char *start_directory;   // 0x30
-  const char *registry_key;      // 0x34
-  const char *profile_name;      // 0x38
-  const char *instance_name;     // 0x3C
-  CPtrArray breakpoints;         // 0x40 every breakpoint object (CActionPt)
-  CPtrArray watchpoints;         // 0x54 the engine object of every watchpoint
-  long tab_size;                 // 0x68
-};
-
-// The command line record (VIEW_CommandLine).
-struct tagVIEW_COMMAND_LINE_RECORD {
-  long size;              // 0x00 20
-  CUnit *unit;            // 0x04
-  CDBE_External *engine;  // 0x08 the unit's engine object
-  long unset;             // 0x0C not set by the sender
-  const char *title;      // 0x10 "Command Line Interface"
-};
-
-// The tooltip record (VIEW_ToolHit).
-struct tagVIEW_TOOLTIP_RECORD {
-  long x, y;        // 0x00, 0x04 the point
-  TOOLINFOA *info;  // 0x08 the tool information to fill
-  long answer;      // 0x0C -1 on entry
-};
-
-// The docking operation record of control event 3.
-struct tagVIEW_DOCKING_RECORD {
-  long unused;  // 0x00
-  HMENU menu;   // 0x04 the five words of the context menu items
-  DWORD_PTR position, flags, reserved1, reserved2;
-  RECT rect;         // 0x18 the size (and place) to dock at
-  long dock_bar;     // 0x28 the dock bar id
-  long answer;       // 0x2C
-  const char *text;  // 0x30 the status text
-};
-
-#if !defined(_WIN64)
-static_assert(sizeof(CPtrArray) == 20, "a pointer array has 20 bytes");
-static_assert(sizeof(tagVIEW_INIT_RECORD) == 108, "the initialisation record has 108 bytes");
-// The initialisation record holds two pointer arrays, objects with virtual
-// members, so it is not of standard layout; the compiler still lays it out
-// in declaration order, which is what these checks hold it to.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(tagVIEW_INIT_RECORD, engine) == 0x1C, "engine object at 0x1C");
-static_assert(offsetof(tagVIEW_INIT_RECORD, general_font) == 0x28, "general font at 0x28");
-static_assert(offsetof(tagVIEW_INIT_RECORD, instance_name) == 0x3C, "instance name at 0x3C");
-static_assert(offsetof(tagVIEW_INIT_RECORD, breakpoints) == 0x40, "breakpoints at 0x40");
-static_assert(offsetof(tagVIEW_INIT_RECORD, watchpoints) == 0x54, "watchpoints at 0x54");
-static_assert(offsetof(tagVIEW_INIT_RECORD, tab_size) == 0x68, "tab size at 0x68");
-#pragma GCC diagnostic pop
-static_assert(sizeof(tagVIEW_COMMAND_LINE_RECORD) == 20, "the command line record has 20 bytes");
-static_assert(offsetof(tagVIEW_COMMAND_LINE_RECORD, title) == 0x10, "title at 0x10");
-static_assert(sizeof(tagVIEW_TOOLTIP_RECORD) == 16, "the tooltip record has 16 bytes");
-static_assert(offsetof(tagVIEW_TOOLTIP_RECORD, answer) == 0x0C, "answer at 0x0C");
-static_assert(offsetof(tagVIEW_DOCKING_RECORD, menu) == 0x04, "menu at 0x04");
-static_assert(offsetof(tagVIEW_DOCKING_RECORD, rect) == 0x18, "rectangle at 0x18");
-static_assert(offsetof(tagVIEW_DOCKING_RECORD, dock_bar) == 0x28, "dock bar at 0x28");
-static_assert(offsetof(tagVIEW_DOCKING_RECORD, answer) == 0x2C, "answer at 0x2C");
-static_assert(offsetof(tagVIEW_DOCKING_RECORD, text) == 0x30, "text at 0x30");
-#endif
 
 // ------------------------------------------------------------------ the wrapper
 // The wrapper of one view control: the control's request entry and its key

@@ -25,7 +25,7 @@ class CurrentObjectsTest : public SiteFixture {
   // The Control view's state reports, in order.
   std::vector<StateReport> StateReports() const {
     std::vector<StateReport> reports;
-    for (const SiteObjectRecord &r : ControlRecords(SITE_Update)) {
+    for (const tagVIEW_OBJECT_RECORD &r : ControlRecords(SITE_Update)) {
       EXPECT_EQ(0x10000000u, r.state_mask);
       reports.push_back({r.object, r.related, r.state, r.value});
     }

@@ -118,9 +118,9 @@ TEST_F(SiteFixture, ByIdOperationsAnswerTheirStatuses) {
 }
 
 // The values of the Control view's records of one code, in order.
-std::vector<int> Values(const std::vector<SiteObjectRecord> &records) {
+std::vector<int> Values(const std::vector<tagVIEW_OBJECT_RECORD> &records) {
   std::vector<int> values;
-  for (const SiteObjectRecord &r : records) values.push_back(r.value);
+  for (const tagVIEW_OBJECT_RECORD &r : records) values.push_back(r.value);
   return values;
 }
 
@@ -130,7 +130,7 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   CUnit *unit = OwnUnit(processor);
   CDBE_Processor *engine = processor->GetEngineProcessor();
 
-  std::vector<SiteObjectRecord> added = ControlRecords(SITE_Add);
+  std::vector<tagVIEW_OBJECT_RECORD> added = ControlRecords(SITE_Add);
   ASSERT_EQ(2u, added.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), added[0].object);
   EXPECT_EQ(nullptr, added[0].related);
@@ -144,7 +144,7 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   EXPECT_EQ(1, added[1].value);
 
   // Parent link (1), contained (2) and container (8).
-  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
+  std::vector<tagVIEW_OBJECT_RECORD> linked = ControlRecords(SITE_ObjectLinked);
   EXPECT_EQ((std::vector<int>{1, 2, 8}), Values(linked));
   ASSERT_EQ(3u, linked.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), linked[2].object);
@@ -152,7 +152,7 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   EXPECT_EQ(0u, linked[0].flags);
   EXPECT_EQ(processor, unit->GetParent());
   EXPECT_EQ(processor, unit->GetContainer(1));
-  for (const SiteObjectRecord &r : added) EXPECT_EQ(sizeof(SiteObjectRecord), r.size);
+  for (const tagVIEW_OBJECT_RECORD &r : added) EXPECT_EQ(sizeof(tagVIEW_OBJECT_RECORD), r.size);
 #if !defined(_WIN64)
   EXPECT_EQ(304u, added[0].size);
 #endif
@@ -172,7 +172,7 @@ TEST_F(SiteFixture, ProcessorsBelowAParentAreLinkedToIt) {
   EXPECT_EQ(SITEMAN_Ok, site_->AddProcessorObject(core));
   EXPECT_EQ(parent, ProcessorObjectOf(core)->GetParent());
   EXPECT_TRUE(parent->HasChildren());
-  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
+  std::vector<tagVIEW_OBJECT_RECORD> linked = ControlRecords(SITE_ObjectLinked);
   ASSERT_EQ(1u, linked.size());
   EXPECT_EQ(1, linked[0].value);
   EXPECT_EQ(std::string("Core"), linked[0].name);
@@ -194,7 +194,7 @@ TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
   site_->LinkPeersById(1, 2);
   site_->LinkParentChildById(1, 2);
   site_->LinkContainedById(1, 2);
-  std::vector<SiteObjectRecord> linked = ControlRecords(SITE_ObjectLinked);
+  std::vector<tagVIEW_OBJECT_RECORD> linked = ControlRecords(SITE_ObjectLinked);
   EXPECT_EQ((std::vector<int>{4, 4, 0, 4, 0, 2}), Values(linked));
   ASSERT_EQ(6u, linked.size());
   EXPECT_EQ(static_cast<CDBE_External *>(a), linked[0].object);
@@ -211,7 +211,7 @@ TEST_F(SiteFixture, ARemovedImageIsReportedWithoutItsName) {
   CDBE_Image *engine = EngineImage("prog.axf", nullptr);
   site_->AddImageObject(engine);
   site_->ReportObjectRemoved(ImageObjectOf(engine));
-  std::vector<SiteObjectRecord> removed = ControlRecords(SITE_ObjectRemoved);
+  std::vector<tagVIEW_OBJECT_RECORD> removed = ControlRecords(SITE_ObjectRemoved);
   ASSERT_EQ(1u, removed.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), removed[0].object);
   EXPECT_EQ(2, removed[0].kind);
@@ -223,7 +223,7 @@ TEST_F(SiteFixture, ALongNameIsCutInsideTheRecord) {
   std::string name(400, 'n');
   CDBE_Processor *processor = EngineProcessor(name.c_str());  // with its thread: reported
   site_->AddProcessorObject(processor);
-  SiteObjectRecord record = ControlRecords(SITE_Add).at(0);
+  tagVIEW_OBJECT_RECORD record = ControlRecords(SITE_Add).at(0);
   EXPECT_EQ(std::string(259, 'n'), std::string(record.name));
 }
 

@@ -185,10 +185,10 @@ class SiteFixture : public ::testing::Test {
   }
 
   // The Control view's records of a request code, in order.
-  std::vector<SiteObjectRecord> ControlRecords(int code) const {
-    std::vector<SiteObjectRecord> records;
+  std::vector<tagVIEW_OBJECT_RECORD> ControlRecords(int code) const {
+    std::vector<tagVIEW_OBJECT_RECORD> records;
     for (const vyx_fakes::BarRequest &request : views_.system_requests(SYSVIEW_Control, code)) {
-      SiteObjectRecord record{};
+      tagVIEW_OBJECT_RECORD record{};
       std::memcpy(&record, request.record.data(), std::min(sizeof record, request.record.size()));
       records.push_back(record);
     }

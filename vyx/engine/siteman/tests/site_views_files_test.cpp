@@ -258,7 +258,7 @@ TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   ASSERT_FALSE(ImageNamesShown().empty());
   EXPECT_EQ(AsShown({""}, true).back(), ImageNamesShown().back());
   // The Control view was told the image went (forced).
-  std::vector<SiteObjectRecord> removed = ControlRecords(SITE_ObjectRemoved);
+  std::vector<tagVIEW_OBJECT_RECORD> removed = ControlRecords(SITE_ObjectRemoved);
   ASSERT_EQ(1u, removed.size());
   EXPECT_EQ(static_cast<CDBE_External *>(engine), removed[0].object);
   // The action points: the image's removed (and the views told), the rest
