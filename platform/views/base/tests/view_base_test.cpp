@@ -383,5 +383,60 @@ TEST_F(ViewBase, ChildrenFillTheControlAndFollowItsSize) {
   EXPECT_EQ(150, client.bottom);
 }
 
+// ---- the library's registration
+// The per-user in-process server of a CLSID, "" when none is registered.
+std::string RegisteredServer(const char *clsid) {
+  std::string key = std::string("Software\\Classes\\CLSID\\") + clsid + "\\InprocServer32";
+  char path[MAX_PATH] = {};
+  DWORD size = sizeof path;
+  if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
+    return "";
+  return path;
+}
+
+bool EndsWithLibrary(const std::string &path) {
+  const std::string name = "qorviews.dll";
+  if (path.size() < name.size()) return false;
+  std::string end = path.substr(path.size() - name.size());
+  for (char &c : end) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+  return end == name;
+}
+
+// The view kinds whose controls the library holds, with the CLSIDs of the
+// debugger's site tables.
+struct RegisteredView {
+  const char *view;
+  const char *clsid;
+};
+const RegisteredView kRegisteredViews[] = {
+    {"Control", "{B7916C56-EBDB-11D0-8018-00805F01D194}"},
+    {"Output", "{A123B958-6D50-11D1-96F5-00805F01D194}"},
+    {"Console", "{7154BFFD-72FF-11D1-96F6-00805F01D194}"},
+    {"Comms Channel Viewer", "{A123B986-6D50-11D1-96F5-00805F01D194}"},
+    {"Trace", "{97C067BA-EA93-11D3-BDF6-0060B0C2F8F1}"},
+    {"RTOS Support Development", "{97C067A4-EA93-11D3-BDF6-0060B0C2F8F1}"},
+};
+
+TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {
+  ASSERT_EQ(S_OK, testkit::register_control_library("QorViews.dll"));
+  for (const RegisteredView &v : kRegisteredViews) {
+    EXPECT_TRUE(EndsWithLibrary(RegisteredServer(v.clsid))) << v.view << ": " << RegisteredServer(v.clsid);
+    views_testing::ViewTestHost host;
+    ASSERT_TRUE(host.Make(v.clsid)) << v.view;
+    EXPECT_EQ(VIEWCTL_Ok, host.Send(VIEW_Shown)) << v.view;
+    EXPECT_EQ(VIEWCTL_BadRequest, host.Send(VIEW_Init, nullptr)) << v.view;
+  }
+  // Unregistered, the keys are gone; registered again, they are back.
+  HMODULE library = ::GetModuleHandleA("QorViews.dll");
+  ASSERT_NE(nullptr, library);
+  auto unregister = reinterpret_cast<HRESULT(WINAPI *)()>(
+      reinterpret_cast<void *>(::GetProcAddress(library, "DllUnregisterServer")));
+  ASSERT_NE(nullptr, unregister);
+  EXPECT_EQ(S_OK, unregister());
+  for (const RegisteredView &v : kRegisteredViews) EXPECT_EQ("", RegisteredServer(v.clsid)) << v.view;
+  EXPECT_EQ(S_OK, testkit::register_control_library("QorViews.dll"));
+  EXPECT_TRUE(EndsWithLibrary(RegisteredServer(kRegisteredViews[0].clsid)));
+}
+
 }  // namespace
 }  // namespace views_base_test

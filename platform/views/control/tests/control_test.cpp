@@ -1,0 +1,259 @@
+// The Control view: the tree the object reports build (places by parent,
+// then container; state bits; removal of a subtree; reports of objects the
+// view does not know), and the control through the test host: rows of the
+// tree view, the current objects in bold, Configure Processor selecting
+// the processor, the trace state, and missing or short records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control_control.h"
+#include "control_model.h"
+#include "site_events.h"
+#include "status_words.h"
+#include "view_clsids.h"
+#include "view_test_host.h"
+#include "window_harness.h"
+
+namespace views_control_test {
+namespace {
+
+testkit::TestApp the_app("ViewsControlTests");
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override { testkit::init_window_tests(); }
+};
+::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Stand-ins of the engine objects: only their addresses are used.
+char target_object, processor_object, unit_object, image_object, file_object, other_processor;
+const void *const T = &target_object;
+const void *const P = &processor_object;
+const void *const U = &unit_object;
+const void *const I = &image_object;
+const void *const F = &file_object;
+const void *const Q = &other_processor;
+
+// The rows as "depth:text" with a "*" for the current ones.
+std::vector<std::string> Shown(const ControlModel &model) {
+  std::vector<std::string> shown;
+  for (const ControlRow &row : model.Rows())
+    shown.push_back(std::to_string(row.depth) + ":" + row.text + (row.current ? "*" : ""));
+  return shown;
+}
+
+// The reports of a connected target as the site manager sends them: the
+// target and its processors, the processor's unit contained in it (link 2,
+// then 8 the other way), the image and its source file.
+void Connect(ControlModel &model) {
+  model.Added(T, CONTROL_Target, "Simulator");
+  model.Added(P, CONTROL_Processor, "core0");
+  model.Linked(P, T, CONTROL_LinkChild, "core0");
+  model.Added(Q, CONTROL_Processor, "core1");
+  model.Linked(Q, T, CONTROL_LinkChild, "core1");
+  model.Added(U, CONTROL_Unit, "core0");
+  model.Linked(U, P, CONTROL_LinkContained, "core0");
+  model.Linked(P, U, CONTROL_LinkContainerOf, "core0");
+  model.Added(I, CONTROL_Image, "sample.elf");
+  model.Linked(I, U, CONTROL_LinkContained, "sample.elf");
+  model.Added(F, CONTROL_SourceFile, "sample.c");
+  model.Linked(F, I, CONTROL_LinkChild, "sample.c");
+}
+
+TEST(ControlModel, ReportsBuildTheTree) {
+  ControlModel model;
+  Connect(model);
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0", "3:sample.elf", "4:sample.c", "1:core1"}),
+            Shown(model));
+}
+
+TEST(ControlModel, LinksThatPlaceNothing) {
+  struct Case {
+    const void *object;
+    const void *related;
+    int value;
+    const char *what;
+  };
+  char unknown = 0;
+  const Case kCases[] = {
+      {P, Q, CONTROL_LinkPeer, "peers"},
+      {T, F, CONTROL_LinkChild, "the target under its own descendant"},
+      {T, T, CONTROL_LinkChild, "an object under itself"},
+      {&unknown, T, CONTROL_LinkChild, "an object never reported"},
+      {U, &unknown, CONTROL_LinkContained, "under an object never reported"},
+      {nullptr, T, CONTROL_LinkChild, "no object"},
+      {U, P, 3, "an unknown link value"},
+  };
+  for (const Case &c : kCases) {
+    ControlModel model;
+    Connect(model);
+    std::vector<std::string> before = Shown(model);
+    EXPECT_FALSE(model.Linked(c.object, c.related, c.value, "")) << c.what;
+    EXPECT_EQ(before, Shown(model)) << c.what;
+  }
+}
+
+TEST(ControlModel, StateBitsUnderTheirMaskMarkTheCurrentObjects) {
+  ControlModel model;
+  Connect(model);
+  EXPECT_TRUE(model.StateChanged(U, 0x10000003, 0x10000000));
+  EXPECT_EQ(0x10000000u, model.StateOf(U));
+  EXPECT_TRUE(model.StateChanged(U, 0x00000001, 0x00000001));
+  EXPECT_EQ(0x10000001u, model.StateOf(U));
+  EXPECT_EQ("2:core0*", Shown(model)[2]);
+  EXPECT_TRUE(model.StateChanged(U, 0, 0x10000000));
+  EXPECT_EQ("2:core0", Shown(model)[2]);
+}
+
+TEST(ControlModel, RemovalTakesTheSubtreeAndLaterReportsOfItAreIgnored) {
+  ControlModel model;
+  Connect(model);
+  EXPECT_TRUE(model.Removed(I));
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0", "1:core1"}), Shown(model));
+  EXPECT_FALSE(model.Knows(F));
+  EXPECT_FALSE(model.StateChanged(I, 0x10000000, 0x10000000));
+  EXPECT_FALSE(model.Linked(I, U, CONTROL_LinkContained, ""));
+  EXPECT_FALSE(model.Removed(I));
+  EXPECT_EQ(4u, model.Rows().size());
+}
+
+TEST(ControlModel, UnnamedObjectsShowTheirKind) {
+  ControlModel model;
+  EXPECT_TRUE(model.Added(T, CONTROL_Target, ""));
+  EXPECT_FALSE(model.Added(nullptr, CONTROL_Unit, "x"));
+  EXPECT_EQ(std::vector<std::string>{"0:Target"}, Shown(model));
+}
+
+// ---- the control
+tagVIEW_OBJECT_RECORD Record(const void *object, int kind, const void *related, int value, const char *name) {
+  tagVIEW_OBJECT_RECORD record = {};
+  record.size = sizeof record;
+  record.object = static_cast<CDBE_External *>(const_cast<void *>(object));
+  record.related = static_cast<CDBE_External *>(const_cast<void *>(related));
+  record.kind = kind;
+  record.value = value;
+  std::strncpy(record.name, name, sizeof record.name - 1);
+  return record;
+}
+
+class ControlView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_.Make(view_clsid::kControl));
+    view_ = host_.ControlAs<CControlViewControl>();
+    ASSERT_NE(nullptr, view_);
+    tree_ = view_->TreeWindow();
+    ASSERT_NE(nullptr, tree_);
+  }
+  void TearDown() override { host_.Destroy(); }
+  long Report(long code, const void *object, int kind, const void *related, int value, const char *name) {
+    tagVIEW_OBJECT_RECORD record = Record(object, kind, related, value, name);
+    return host_.Send(code, &record);
+  }
+  long State(const void *object, uint32_t bits, uint32_t mask) {
+    tagVIEW_OBJECT_RECORD record = Record(object, 0, nullptr, 0, "");
+    record.state = bits;
+    record.state_mask = mask;
+    return host_.Send(SITE_Update, &record);
+  }
+  // The tree view's items depth first as "depth:text", "*" for bold.
+  std::vector<std::string> Items() const {
+    std::vector<std::string> items;
+    AddItems(reinterpret_cast<HTREEITEM>(::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, items);
+    return items;
+  }
+  void AddItems(HTREEITEM item, int depth, std::vector<std::string> &items) const {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     ::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+      char text[300] = {};
+      TVITEMA data = {};
+      data.mask = TVIF_TEXT | TVIF_STATE;
+      data.hItem = item;
+      data.pszText = text;
+      data.cchTextMax = sizeof text;
+      data.stateMask = TVIS_BOLD;
+      ::SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+      items.push_back(std::to_string(depth) + ":" + text + ((data.state & TVIS_BOLD) ? "*" : ""));
+      AddItems(reinterpret_cast<HTREEITEM>(
+                   ::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+               depth + 1, items);
+    }
+  }
+  std::string SelectedText() const {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return "";
+    char text[300] = {};
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof text;
+    ::SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+  }
+  void ConnectThroughRequests() {
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_Add, T, CONTROL_Target, nullptr, 0, "Simulator"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_Add, P, CONTROL_Processor, nullptr, 0, "core0"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectLinked, P, CONTROL_Processor, T, CONTROL_LinkChild, "core0"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_Add, U, CONTROL_Unit, nullptr, 0, "core0 unit"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectLinked, U, CONTROL_Unit, P, CONTROL_LinkContained, "core0 unit"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_Add, I, CONTROL_Image, nullptr, 0, "sample.elf"));
+    EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectLinked, I, CONTROL_Image, U, CONTROL_LinkContained, "sample.elf"));
+  }
+
+  views_testing::ViewTestHost host_;
+  CControlViewControl *view_ = nullptr;
+  HWND tree_ = nullptr;
+};
+
+TEST_F(ControlView, ReportsShowInTheTreeWithTheCurrentOnesBold) {
+  ConnectThroughRequests();
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0 unit", "3:sample.elf"}), Items());
+  EXPECT_EQ(VIEWCTL_Ok, State(U, 0x10000000, 0x10000000));
+  EXPECT_EQ(VIEWCTL_Ok, State(I, 0x10000000, 0x10000000));
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0 unit*", "3:sample.elf*"}), Items());
+  EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectRemoved, I, CONTROL_Image, nullptr, 0, ""));
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0 unit*"}), Items());
+}
+
+TEST_F(ControlView, ReportsOfARemovedObjectChangeNothing) {
+  ConnectThroughRequests();
+  Report(SITE_ObjectRemoved, I, CONTROL_Image, nullptr, 0, "");
+  std::vector<std::string> before = Items();
+  EXPECT_EQ(VIEWCTL_Ok, State(I, 0x10000000, 0x10000000));
+  EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectLinked, I, CONTROL_Image, U, CONTROL_LinkContained, "sample.elf"));
+  EXPECT_EQ(VIEWCTL_Ok, Report(SITE_ObjectRemoved, I, CONTROL_Image, nullptr, 0, ""));
+  EXPECT_EQ(before, Items());
+}
+
+TEST_F(ControlView, MissingOrShortRecordsAreRefused) {
+  ConnectThroughRequests();
+  tagVIEW_OBJECT_RECORD short_record = Record(P, CONTROL_Processor, nullptr, 0, "renamed");
+  short_record.size = sizeof short_record - 1;
+  for (long code : {long(SITE_Add), long(SITE_ObjectRemoved), long(SITE_ObjectLinked), long(SITE_Update)}) {
+    EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(code, nullptr)) << code;
+    EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(code, LONG_PTR(2))) << code;
+    EXPECT_EQ(VIEWCTL_BadRequest, host_.Send(code, &short_record)) << code;
+  }
+  EXPECT_EQ((std::vector<std::string>{"0:Simulator", "1:core0", "2:core0 unit", "3:sample.elf"}), Items());
+}
+
+TEST_F(ControlView, ConfigureProcessorSelectsItsRowAndTheTraceStateIsKept) {
+  ConnectThroughRequests();
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(51, P));
+  EXPECT_EQ("core0", SelectedText());
+  char unknown = 0;
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(51, &unknown));
+  EXPECT_EQ("core0", SelectedText());
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(54, LONG_PTR(2)));
+  EXPECT_EQ(2, view_->TraceState());
+  // The selection stays on its object when the tree is filled again.
+  EXPECT_EQ(VIEWCTL_Ok, State(U, 0x10000000, 0x10000000));
+  EXPECT_EQ("core0", SelectedText());
+}
+
+}  // namespace
+}  // namespace views_control_test
