@@ -86,8 +86,10 @@ bool CActionPointsControl::OnKey(const MSG &message) {
   if (message.message != WM_KEYDOWN) return false;
   int index = Selected();
   if (index < 0) return false;
+  const PointRow &row = m_table.Rows()[static_cast<size_t>(index)];
   switch (message.wParam) {
-    case VK_SPACE: return Run(m_table.Rows()[static_cast<size_t>(index)].enabled ? kDisable : kEnable);
+    // A point the engine did not set cannot be enabled.
+    case VK_SPACE: return row.created && Run(row.enabled ? kDisable : kEnable);
     case VK_DELETE: return Run(kDelete);
     case VK_RETURN: return Run(kGoToSource);
     default: return false;

@@ -328,6 +328,17 @@ TEST_F(ActionPointsView, KeysRunTheCommandsOnTheSelectedPoint) {
   EXPECT_EQ(0, host_.SendKey(VK_DELETE, WM_KEYUP));
 }
 
+TEST_F(ActionPointsView, APointTheEngineDidNotSetIsNotEnabledFromTheView) {
+  engine_.address->SetState(3);  // neither 0 enabled nor 1 disabled: not set
+  Open(true, {{engine_.address.get(), "core", 2}});
+  HWND control = host_.ControlWindow();
+  EXPECT_EQ(std::vector<std::string>{"0x00008010|core|Not set|Stop|0/1|"}, ListRows(control));
+  SelectRow(control, 0);
+  debugger_.sent.clear();
+  EXPECT_EQ(0, host_.SendKey(VK_SPACE));
+  EXPECT_TRUE(debugger_.sent.empty());
+}
+
 TEST_F(ActionPointsView, TheWatchpointsViewHasNoSourceToGoTo) {
   Open(false, {{engine_.watch.get(), "core", 2}});
   HWND control = host_.ControlWindow();
