@@ -728,7 +728,8 @@ TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
   VARIANT result;
   ASSERT_EQ(S_OK, Call(24, {TextVariant("fmt/user.fmt"), TextVariant("m")}, &result));
   EXPECT_EQ("2 formats imported\r\n", TakeText(result.bstrVal));
-  EXPECT_EQ("fmt\\user.fmt", seen.files);
+  // The record's file list: the one name, with "/" read as "\", and its line end.
+  EXPECT_EQ("fmt\\user.fmt\n", seen.files);
   EXPECT_EQ("m", seen.second);
   EXPECT_EQ(0, seen.flag);
   EXPECT_EQ(32, seen.status);
