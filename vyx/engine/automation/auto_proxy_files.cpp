@@ -173,7 +173,9 @@ BSTR CTEV3AutoProxy::ImportFormat(LPCSTR lpszFile, LPCSTR lpszSecond) {
   IAutomationHost *host = GetAutomationHost();
   CRouter *router = host ? host->GetRouter() : nullptr;
   if (router && router->GetEDMCount() > 0) {
-    CFormatImportRecord record{file, lpszSecond ? lpszSecond : "", result, 0, 32};
+    // The record's file list ends each name with a line end.
+    const CString files = file + "\n";
+    CFormatImportRecord record{files, lpszSecond ? lpszSecond : "", result, 0, 32};
     router->EDMImportFormats(reinterpret_cast<LONG_PTR>(&record));
     result[sizeof result - 1] = '\0';
   }

@@ -38,7 +38,7 @@ CInstanceSettings::CInstanceSettings()
 }
 
 CInstanceSettings::~CInstanceSettings() {
-  delete m_pActiveObject;
+  if (m_pActiveObject) m_pActiveObject->ExternalRelease();
   vyx_host::release_named_object(m_hInstanceObject);
 }
 
@@ -200,7 +200,10 @@ BOOL CInstanceSettings::SessionFileExists(LPCSTR lpszPath) {
 
 // ------------------------------------------------------------------ automation root
 
+// The command-line view's control holds the root through its own
+// references: the settings give up only theirs, and the root goes with its
+// last release.
 void CInstanceSettings::SetActiveObject(CCmdTarget *pObject) {
-  if (pObject != m_pActiveObject) delete m_pActiveObject;
+  if (pObject != m_pActiveObject && m_pActiveObject) m_pActiveObject->ExternalRelease();
   m_pActiveObject = pObject;
 }

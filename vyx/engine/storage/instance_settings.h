@@ -105,7 +105,8 @@ class CInstanceSettings {
 
   // ------------------------------------------------ automation root
   // The automation root (a CTEV3AutoProxy) held for the Command Line
-  // Interface view, owned here; a different previous one is deleted.
+  // Interface view, with its creation reference; a different previous one
+  // is released (deleted only when no client holds it any more).
   void SetActiveObject(CCmdTarget *pObject);
   CCmdTarget *GetActiveObject() const { return m_pActiveObject; }
 

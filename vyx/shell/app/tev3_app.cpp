@@ -146,6 +146,13 @@ int CTEV3App::ConnectModeOf(const CAppCommandLineInfo &info) {
 }
 
 BOOL CTEV3App::InitInstance() {
+  m_bStarting = TRUE;
+  BOOL started = StartInstance();
+  m_bStarting = FALSE;
+  return started;
+}
+
+BOOL CTEV3App::StartInstance() {
   bool existed = false;
   m_hMutex = vyx_shell_host::create_mutex(kMutexName, existed);
   m_bFirstInstance = m_hMutex == nullptr || !existed;
@@ -190,9 +197,8 @@ BOOL CTEV3App::InitInstance() {
   LoadIcons();
   if (m_pRouter) m_pRouter->SetEngineEventPending(TRUE);
   m_pMainFrame->ProcessStartupOptions(info);
-  // A box of the start-up runs a message loop, in which the main window may
-  // have been closed (the frame deletes itself with its window): the
-  // program then ends.
+  // A frame closed meanwhile waited for the end of the start-up; one that
+  // went all the same (its window destroyed) ends the start.
   if (!m_pMainFrame) {
     if (m_pRouter) m_pRouter->SetEngineEventPending(FALSE);
     return FALSE;

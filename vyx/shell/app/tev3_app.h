@@ -136,6 +136,7 @@ class CTEV3App : public CWinApp,
   HMODULE GetTraceLibrary() const override { return m_hTraceDll; }
   DWORD GetGuiThreadId() const override { return m_nGuiThreadId; }
   void FrameDestroyed(CMainFrame *pFrame) override;
+  BOOL IsStarting() const override { return m_bStarting; }
   // ---- app_text_view_host.cpp: the Search Source dialog of the frame
   CDialog *NewSearchSourceDlg() override;
   CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override;
@@ -152,6 +153,8 @@ class CTEV3App : public CWinApp,
   // Deletes what of the engine side is still there (a start-up that ended
   // before the frame closed).
   void DeleteEngineObjects();
+  // The start-up of InitInstance, while IsStarting answers TRUE.
+  BOOL StartInstance();
 
   DWORD m_nGuiThreadId;
   CDumpLog *m_pDumpLog;
@@ -166,6 +169,7 @@ class CTEV3App : public CWinApp,
   HANDLE m_hMutex;
   HICON m_hIcons[kIcons];
   BOOL m_bFirstInstance = FALSE;
+  BOOL m_bStarting = FALSE;
   CMainFrame *m_pMainFrame = nullptr;
   CShellSiteDialogs m_dialogs;
   CAppActionPointHost m_actionPointHost;

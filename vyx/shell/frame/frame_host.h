@@ -81,6 +81,11 @@ class IFrameHost {
   // The frame is being deleted: the host forgets every pointer to it.
   virtual void FrameDestroyed(CMainFrame *pFrame) = 0;
 
+  // Whether the program's start-up is still running (its waits for the
+  // target take the window's messages, a close among them); a closing
+  // frame waits for its end.
+  virtual BOOL IsStarting() const { return FALSE; }
+
   // ---- search_source_setup.h, main_frame_search.cpp
   // The Search Source dialog (a dialog of template IDD_SEARCH_SOURCE that
   // implements ISearchSourceSetup), made once for the frame, which owns

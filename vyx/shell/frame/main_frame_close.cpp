@@ -35,7 +35,7 @@ const UINT kCloseRetryDelay = 100;  // milliseconds
 
 void CMainFrame::OnClose() {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
-  if (router && router->IsConnectInProgress()) {
+  if ((router && router->IsConnectInProgress()) || (m_pApp && m_pApp->IsStarting())) {
     PostMessage(WM_MAINFRAME_CLOSE_RETRY);
     return;
   }
@@ -159,10 +159,11 @@ void CMainFrame::TerminateDebugger() { vyx_shell_host::terminate_process(0); }
 
 // While a target connects, the close is tried again after a pause, so that
 // the connection can see the retry and give up; then the frame closes
-// through its close handling.
+// through its close handling.  So it is while the program's start-up still
+// runs, which goes on with the frame after its waits.
 LRESULT CMainFrame::OnCloseRetry(WPARAM, LPARAM) {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
-  if (router && router->IsConnectInProgress()) {
+  if ((router && router->IsConnectInProgress()) || (m_pApp && m_pApp->IsStarting())) {
     if (!m_bCloseRetryPending) {
       m_bCloseRetryPending = 1;
       SetTimer(IDT_MAINFRAME_CLOSE_RETRY, kCloseRetryDelay);

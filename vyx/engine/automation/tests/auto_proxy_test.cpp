@@ -23,6 +23,7 @@
 #include "image.h"
 #include "main_frame.h"
 #include "processor.h"
+#include "router_fixture.h"
 #include "target_objects.h"
 #include "trace_stand_in.h"
 #include "unit.h"
@@ -728,7 +729,8 @@ TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
   VARIANT result;
   ASSERT_EQ(S_OK, Call(24, {TextVariant("fmt/user.fmt"), TextVariant("m")}, &result));
   EXPECT_EQ("2 formats imported\r\n", TakeText(result.bstrVal));
-  EXPECT_EQ("fmt\\user.fmt", seen.files);
+  // The record's file list: the one name, with "/" read as "\", and its line end.
+  EXPECT_EQ("fmt\\user.fmt\n", seen.files);
   EXPECT_EQ("m", seen.second);
   EXPECT_EQ(0, seen.flag);
   EXPECT_EQ(32, seen.status);
@@ -767,35 +769,26 @@ TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLib
 
 namespace automation_root_test {
 
-// The program's main frame as the root sees it, with the trace state a
-// connected trace target gives; every other call goes to the frame.
-class TracingFrame : public IAutomationFrame {
- public:
-  explicit TracingFrame(IAutomationFrame &frame) : frame_(frame) {}
-  int GetSourceDirCount() override { return frame_.GetSourceDirCount(); }
-  int InsertSourcePaths(LPCSTR list, int index) override { return frame_.InsertSourcePaths(list, index); }
-  void RemoveAllSourcePaths() override { frame_.RemoveAllSourcePaths(); }
-  void ApplySourcePaths() override { frame_.ApplySourcePaths(); }
-  CString GetSourcePaths() override { return frame_.GetSourcePaths(); }
-  int ProbeSessionFile(LPCSTR path) override { return frame_.ProbeSessionFile(path); }
-  int SaveSession(LPCSTR path) override { return frame_.SaveSession(path); }
-  void SetPendingSessionFile(LPCSTR path) override { frame_.SetPendingSessionFile(path); }
-  BOOL PostFrameMessage(UINT message) override { return frame_.PostFrameMessage(message); }
-  int GetTraceState() override { return 1; }
-  int LoadCaptureRules(LPCSTR file) override { return frame_.LoadCaptureRules(file); }
-  int EnableTracing(BOOL on) override { return frame_.EnableTracing(on); }
-  CDBE_Target *GetConnectedEngineTarget() override { return frame_.GetConnectedEngineTarget(); }
-
- private:
-  IAutomationFrame &frame_;
-};
-
+// A trace target connected as the program connects one: the trace library
+// (its stand-in), initialised for it, gives the frame trace state 1, and the
+// trace members reach the library through the frame.
 TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(nullptr, trace);
   main_frame_.SetTraceLibrary(trace);
-  TracingFrame tracing(frame_);
-  auto_host_.frame = &tracing;
+  // The trace tools' installation key, below a scratch key that stands for
+  // the machine's.
+  router_test::ScratchProductKey machine("RootTrace");
+  HKEY tools = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Qor Limited\\Qor Kelvane", 0, nullptr, 0,
+                                              KEY_ALL_ACCESS, nullptr, &tools, nullptr));
+  ::RegCloseKey(tools);
+  router_test::SetTraceAnswer(trace, "Trace_InitTraceControl", 1);
+  // The frame lets go of its target first, as reconfiguring does.
+  main_frame_.Frame()->ResetDebugState();
+  ASSERT_TRUE(connection_.Connect(main_frame_, router_host_, true));
+  auto_host_.router = router_host_.router;
+  ASSERT_EQ(1, main_frame_.Frame()->GetTraceState());
   struct Case {
     DISPID id;
     const char *entry;
@@ -819,7 +812,6 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
       EXPECT_EQ(c.answer, CallNumber(32, {I4Variant(1)}));
     EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
   }
-  auto_host_.frame = &frame_;
   main_frame_.SetTraceLibrary(nullptr);
 }
 

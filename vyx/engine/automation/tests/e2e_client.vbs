@@ -1,14 +1,24 @@
 ' A client script of the debugger's automation root, run by the script
 ' host: once the target is there, it walks the units, counts the
 ' processors, reads the description of a failing call and asks the
-' debugger to quit.  One line a result.
+' debugger to quit.  One line a result.  Its argument is the test time
+' factor: its wait grows with it.  A creation that fails is told on a line
+' of its own, since the script host reports no script error here.
 Option Explicit
-Dim debugger, unit, tries
+Dim debugger, unit, tries, factor
+factor = 1
+If WScript.Arguments.Count > 0 Then factor = CLng(WScript.Arguments.Item(0))
+On Error Resume Next
 Set debugger = CreateObject("TEV3.Session")
+If Err.Number <> 0 Then
+  WScript.Echo "create failed " & Err.Description
+  WScript.Quit 1
+End If
+On Error GoTo 0
 ' The debugger connects its target while it starts: wait for its processor
-' (at most 20 s).
+' (at most 20 s times the factor).
 tries = 0
-Do While debugger.Processors.Count = 0 And tries < 400
+Do While debugger.Processors.Count = 0 And tries < 400 * factor
   WScript.Sleep 50
   tries = tries + 1
 Loop

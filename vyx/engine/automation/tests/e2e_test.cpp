@@ -10,7 +10,6 @@
 
 #include <windows.h>
 #include <oleauto.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,18 +18,18 @@
 #include <vector>
 
 #include "dispatch_call.h"
+#include "e2e_support.h"
 #include "time_limit.h"
 
 namespace automation_e2e_test {
 
+using namespace automation_e2e;
 using testkit::FreeExcepInfo;
 using testkit::I4Variant;
 using testkit::InvokeById;
 using testkit::TextVariant;
 
 const char kServer[] = "vyx_automation_server.exe";
-const char kProgId[] = "TEV3.Session";
-const char kClsidText[] = "{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}";
 const CLSID kClsid = {0x7CCBD7EC, 0x4702, 0x11D2, {0xBD, 0x87, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
 
 // Root member ids.
@@ -49,98 +48,8 @@ enum : DISPID {
 // Collection member ids.
 enum : DISPID { kCount = 1, kItem = 2 };
 
-std::string ReadValue(HKEY root, const std::string &key) {
-  char value[MAX_PATH * 2] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(root, key.c_str(), value, &size) != ERROR_SUCCESS) return "";
-  return value;
-}
-
-bool WriteValue(HKEY root, const std::string &key, const std::string &value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
-  LONG rc = RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                           DWORD(value.size() + 1));
-  RegCloseKey(handle);
-  return rc == ERROR_SUCCESS;
-}
-
-// The program's "Auto Session" setting: on, a start loads the session the
-// last end saved.  The servers start plain (off) for the suite's duration;
-// the setting is put back as it was afterwards.
-const char kProgramKey[] = "Software\\Qor Limited\\Kestova\\v1.2\\VYX";
-const char kAutoSession[] = "Auto Session";
-
-struct SavedSetting {
-  bool present = false;
-  DWORD value = 0;
-};
-
-SavedSetting SetAutoSession(DWORD on) {
-  SavedSetting saved;
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return saved;
-  DWORD size = sizeof saved.value, type = 0;
-  saved.present = RegQueryValueExA(key, kAutoSession, nullptr, &type, reinterpret_cast<BYTE *>(&saved.value),
-                                   &size) == ERROR_SUCCESS &&
-                  type == REG_DWORD;
-  RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
-  RegCloseKey(key);
-  return saved;
-}
-
-void RestoreAutoSession(const SavedSetting &saved) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-  if (saved.present)
-    RegSetValueExA(key, kAutoSession, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&saved.value),
-                   sizeof saved.value);
-  else
-    RegDeleteValueA(key, kAutoSession);
-  RegCloseKey(key);
-}
-
-void RemoveRegistration() {
-  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\CLSID\\") + kClsidText).c_str());
-  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + kProgId).c_str());
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsidText).c_str());
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
-}
-
 // The ids of the running server processes.
-std::set<DWORD> ServerProcesses() {
-  std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-    if (lstrcmpiA(entry.szExeFile, kServer) == 0) ids.insert(entry.th32ProcessID);
-  CloseHandle(snapshot);
-  return ids;
-}
-
-// Waits, within a bound, for a process to end; ends it when it does not,
-// so that no server outlives the test.
-bool Ended(DWORD id, unsigned long usual_ms) {
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
-  if (!process) return true;  // already gone
-  bool ended = WaitForSingleObject(process, DWORD(testkit::time_limit_ms(usual_ms))) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(process, 1);
-  CloseHandle(process);
-  return ended;
-}
-
-std::string TextOf(BSTR text) {
-  if (!text) return "";
-  int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string result(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, &result[0], size, nullptr, nullptr);
-  return result;
-}
+std::set<DWORD> ServerProcesses() { return ProcessesOf(kServer); }
 
 // One call by id, the arguments left to right: the answer, the result (to
 // be cleared by the caller) and an exception's description.
@@ -448,6 +357,30 @@ TEST_F(AutomationEndToEnd, AClientDrivesTheDebuggerByMemberIds) {
   EXPECT_EQ((std::vector<std::string>{"start 1 client", "end"}), ServerReport(report_, *servers.begin()));
 }
 
+TEST_F(AutomationEndToEnd, TheServerOutlivesItsLastClientUntilItsWindowIsClosed) {
+  IDispatch *root = NewRoot();
+  ASSERT_NE(nullptr, root);
+  std::set<DWORD> servers = NewServers();
+  ASSERT_EQ(1u, servers.size());
+  const DWORD server = *servers.begin();
+  ASSERT_TRUE(TargetConnected(root)) << "the server's target did not connect within its time-out";
+  // The client lets its root go without asking the debugger to quit; the
+  // release is a call the server has taken when it returns.
+  root->Release();
+  std::replace(roots_.begin(), roots_.end(), root, static_cast<IDispatch *>(nullptr));
+  // The debugger goes on: its main window answers, and it has not ended.
+  HWND main = MainWindowOf(server, false);
+  ASSERT_NE(nullptr, main) << "the server's main window is gone";
+  DWORD_PTR answer = 0;
+  EXPECT_NE(0, SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, DWORD(testkit::time_limit_ms(30000)),
+                                   &answer));
+  EXPECT_EQ((std::vector<std::string>{"start 1 client"}), ServerReport(report_, server));
+  // Until the user closes it.
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Ended(server, 30000)) << "the server did not end when its window was closed";
+  EXPECT_EQ((std::vector<std::string>{"start 1 client", "end"}), ServerReport(report_, server));
+}
+
 TEST_F(AutomationEndToEnd, TwoClientsGetTwoServers) {
   IDispatch *first = NewRoot();
   IDispatch *second = NewRoot();
@@ -482,44 +415,6 @@ TEST_F(AutomationEndToEnd, TwoClientsGetTwoServers) {
   EXPECT_TRUE(Ended(second_server, 30000)) << "a server did not end after QuitDebugger within its time-out";
 }
 
-// Runs a script with the system's script host, its output to a file, and
-// answers that output; empty when the host did not end within its bound.
-std::string RunScript(const std::string &script, bool *ended) {
-  char system_dir[MAX_PATH] = "";
-  GetSystemDirectoryA(system_dir, MAX_PATH);
-  const std::string output = script + ".out";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE file = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = file;
-  si.hStdError = file;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  std::string command = std::string("\"") + system_dir + "\\cscript.exe\" //nologo " + script;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  BOOL made = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(file);
-  *ended = false;
-  if (!made) return "";
-  *ended = WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
-  if (!*ended) TerminateProcess(pi.hProcess, 1);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  std::string text;
-  if (FILE *in = std::fopen(output.c_str(), "rb")) {
-    char buffer[512];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
-    std::fclose(in);
-  }
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 TEST_F(AutomationEndToEnd, ScriptsOfBothScriptEnginesDriveTheDebugger) {
   // The same client in each of the host's languages: the units walked with
   // the language's own loop, the processors counted, the exception's text
@@ -534,11 +429,14 @@ TEST_F(AutomationEndToEnd, ScriptsOfBothScriptEnginesDriveTheDebugger) {
     std::set<DWORD> earlier = ServerProcesses();
     const ClientStarts before = ClientStartsOf(report_);
     bool ended = false;
-    EXPECT_EQ(expected, RunScript(script, &ended)) << script;
+    // The script's own waits grow with the test time factor it is handed.
+    EXPECT_EQ(expected, RunScript(std::string(script) + " " + TimeFactorText(), 120000, &ended)) << script;
     EXPECT_TRUE(ended) << script << ": the script host did not end within its time-out";
     for (DWORD id : ServerProcesses()) {
       if (!earlier.count(id)) {
-        EXPECT_TRUE(Ended(id, 30000)) << script << ": the server did not end after QuitDebugger within its time-out";
+        std::string shown;
+        EXPECT_TRUE(Ended(id, 30000, &shown))
+            << script << ": the server did not end after QuitDebugger within its time-out; it showed:\n" << shown;
       }
     }
     // One server was started for the script, and it ended through its exit.

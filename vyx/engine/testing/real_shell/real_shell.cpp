@@ -14,6 +14,9 @@ namespace vyx_real_shell {
 
 namespace {
 
+// The connection flag of a target with trace support.
+const unsigned char kTraceTargetFlag = 0x10;
+
 // The frame whose window's messages the hook counts (one at a time).
 RealRouterFrame *g_hooked = nullptr;
 
@@ -191,7 +194,7 @@ LRESULT CALLBACK RealRouterFrame::OnSent(int code, WPARAM wParam, LPARAM lParam)
 // ------------------------------------------------------------------ a connected target
 TargetConnection::~TargetConnection() { Disconnect(); }
 
-bool TargetConnection::Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host) {
+bool TargetConnection::Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host, bool trace_target) {
   frame_ = &frame;
   host_ = &host;
   CWnd *window = frame.Window();
@@ -207,6 +210,10 @@ bool TargetConnection::Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost
   connection_.reset(new CDBE_Environment);
   target_.reset(new CDBE_Target);
   target_->SetName(TargetName());
+  if (trace_target) {
+    connection_->SetFlags(kTraceTargetFlag);
+    target_->SetOptions(CDBE_Target::kPrizm, CDBE_Target::kPrizm);
+  }
 
   testkit::EngineScript connect;
   connect.fill = testkit::FakeEngineControl::PutSingle(2, connection_.get());

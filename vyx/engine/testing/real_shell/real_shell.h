@@ -207,8 +207,10 @@ class TargetConnection {
   TargetConnection &operator=(const TargetConnection &) = delete;
 
   // Makes the frame's window and the router when there are none, and
-  // connects; whether the frame holds a connected target.
-  bool Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host);
+  // connects; whether the frame holds a connected target.  A trace target's
+  // connection says so in its flags (0x10) and the target offers Prizm
+  // trace.
+  bool Connect(RealRouterFrame &frame, vyx_fakes::FakeRouterHost &host, bool trace_target = false);
   // The target's name, shown in the frame's target pane once connected.
   static const char *TargetName() { return "Connected target"; }
   // The debug state reset as before a new connection (the frame lets go of

@@ -11,7 +11,9 @@
 // VYX_CHILD_PROBE it drives one group of the frame's services (status panes,
 // help, timers and messages, command availability, closing questions, a
 // document's menu, a script, fatal engine errors) and reports what they did;
-// with VYX_CHILD_PICTURE it writes the main window's picture there.  It then
+// with VYX_CHILD_PICTURE it writes the main window's picture there; with
+// VYX_CHILD_CLOSE_AT_CONFIG=1 the main window is closed as the target's
+// configuration comes in.  It then
 // closes the main window as the user would and reports the engine's calls of
 // the closing and the objects left.
 #include <cstdio>
@@ -199,6 +201,10 @@ void QueueConnection() {
   configuration.make_container = []() -> CDBEC_Event * {
     CDBEC_EventList *list = new CDBEC_EventList;
     list->AddValue(g_target);
+    // The user closes the main window as the target's configuration comes
+    // in, while the start-up still waits for it.
+    if (Environment("VYX_CHILD_CLOSE_AT_CONFIG") == "1")
+      if (CWnd *frame = AfxGetMainWnd()) ::PostMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     return list;
   };
   EngineScript load_target;

@@ -275,6 +275,19 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
 }
 
+// The user closes the main window while the start-up still waits for the
+// target's configuration: the close waits for the end of the start, then
+// the frame closes through its close handling and the program ends with
+// nothing left (the start once went on with the frame gone and failed).
+TEST(StartupTest, AMainWindowClosedWhileTheStartUpConnectsClosesOnceTheStartIsOver) {
+  ChildRun run = RunChild("-nologo", {"VYX_CHILD_CLOSE_AT_CONFIG=1", "VYX_CHILD_CLOSE=none"});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.one("start"), "1");
+  EXPECT_EQ(run.one("frame_after_start"), "1");
+  EXPECT_EQ(run.one("objects_left"), "");
+  EXPECT_EQ(run.one("end"), "1");
+}
+
 // The image holds a function "main": its load sets a breakpoint there, of
 // the loading processor's thread, in the program's action point list, whose
 // host is the application.
