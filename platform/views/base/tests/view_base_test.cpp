@@ -415,6 +415,9 @@ const RegisteredView kRegisteredViews[] = {
     {"Comms Channel Viewer", "{A123B986-6D50-11D1-96F5-00805F01D194}"},
     {"Trace", "{97C067BA-EA93-11D3-BDF6-0060B0C2F8F1}"},
     {"RTOS Support Development", "{97C067A4-EA93-11D3-BDF6-0060B0C2F8F1}"},
+    {"Memory", "{D271F6A5-F15D-11D0-8018-00805F01D194}"},
+    {"Low Level Symbols", "{A123B9B4-6D50-11D1-96F5-00805F01D194}"},
+    {"Debugger Internals", "{732608FE-935C-11D2-BDA2-0060B0C2F8F1}"},
 };
 
 TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {
