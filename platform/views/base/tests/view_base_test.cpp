@@ -454,6 +454,9 @@ const RegisteredView kRegisteredViews[] = {
     {"Registers", "{B7916C73-EBDB-11D0-8018-00805F01D194}"},
     {"Variables", "{A123B9CB-6D50-11D1-96F5-00805F01D194}"},
     {"Backtrace", "{A123B99D-6D50-11D1-96F5-00805F01D194}"},
+    {"Memory", "{D271F6A5-F15D-11D0-8018-00805F01D194}"},
+    {"Low Level Symbols", "{A123B9B4-6D50-11D1-96F5-00805F01D194}"},
+    {"Debugger Internals", "{732608FE-935C-11D2-BDA2-0060B0C2F8F1}"},
 };
 
 TEST(ViewLibrary, RegistersEveryViewPerUserAndTheControlsAreMadeByCLSID) {
