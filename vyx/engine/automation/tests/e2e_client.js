@@ -13,8 +13,11 @@ try {
   WScript.Quit(1);
 }
 // The debugger connects its target while it starts: wait for its processor
-// (at most 20 s times the factor).
-for (var tries = 0; debugger_.Processors().Count == 0 && tries < 400 * factor_; tries++) WScript.Sleep(50);
+// (at most 20 s times the factor), asking again at once (the script host
+// here has no WScript.Sleep: it fails, and the script would end unseen).
+var deadline_ = new Date().getTime() + 20000 * factor_;
+while (debugger_.Processors().Count == 0 && new Date().getTime() < deadline_) {
+}
 for (var units = new Enumerator(debugger_.Threads()); !units.atEnd(); units.moveNext())
   WScript.Echo("thread " + units.item().Name);
 WScript.Echo("processors " + debugger_.Processors().Count);

@@ -5,7 +5,7 @@
 ' factor: its wait grows with it.  A creation that fails is told on a line
 ' of its own, since the script host reports no script error here.
 Option Explicit
-Dim debugger, unit, tries, factor
+Dim debugger, unit, deadline, factor
 factor = 1
 If WScript.Arguments.Count > 0 Then factor = CLng(WScript.Arguments.Item(0))
 On Error Resume Next
@@ -16,11 +16,10 @@ If Err.Number <> 0 Then
 End If
 On Error GoTo 0
 ' The debugger connects its target while it starts: wait for its processor
-' (at most 20 s times the factor).
-tries = 0
-Do While debugger.Processors.Count = 0 And tries < 400 * factor
-  WScript.Sleep 50
-  tries = tries + 1
+' (at most 20 s times the factor), asking again at once (the script host
+' here has no WScript.Sleep: it fails, and the script would end unseen).
+deadline = DateAdd("s", 20 * factor, Now)
+Do While debugger.Processors.Count = 0 And Now < deadline
 Loop
 For Each unit In debugger.Threads
   WScript.Echo "thread " & unit.Name
