@@ -233,10 +233,10 @@ class Demo {
       std::fprintf(stderr, "gui demo: the Add Watch dialog lacks its expression box or buttons\n");
       return false;
     }
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expression.c_str()));
-    SendMessageA(evaluate, BM_CLICK, 0, 0);
-    SendMessageA(add, BM_CLICK, 0, 0);
-    SendMessageA(close, BM_CLICK, 0, 0);
+    guidemo::send_to(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expression.c_str()));
+    guidemo::send_to(evaluate, BM_CLICK, 0, 0);
+    guidemo::send_to(add, BM_CLICK, 0, 0);
+    guidemo::send_to(close, BM_CLICK, 0, 0);
     if (!wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
     return WaitInView("Watch", expect, 0);
   }
@@ -271,7 +271,12 @@ int main(int argc, char **argv) {
   for (int i = 2; i < argc; i++) arguments += std::string(i > 2 ? " " : "") + argv[i];
   Demo demo(argv[1]);
   bool ok = demo.Start(arguments);
-  for (size_t i = 0; ok && i < guidemo::kDemoStepCount; i++) ok = demo.Run(guidemo::kDemoSteps[i]);
+  for (size_t i = 0; ok && i < guidemo::kDemoStepCount; i++) {
+    const DemoStep &step = guidemo::kDemoSteps[i];
+    std::printf("step %zu: %s\n", i + 1, step.text ? step.text : step.view);
+    std::fflush(stdout);
+    ok = demo.Run(step);
+  }
   demo.PrintViews();
   bool closed = demo.Close();
   if (ok) std::printf("gui demo: the run went as scripted\n");

@@ -27,6 +27,10 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
 
 // The longest text a demo reads from one control.
 const size_t kTextLimit = 1 << 20;
+// How long a message to the other program may wait for its answer: the
+// debugger answers between its own steps, and a wait this long means it is
+// stuck.
+const UINT kAnswerMs = 20000;
 // Room for one list view cell's text.
 const size_t kCellLength = 512;
 
@@ -61,12 +65,18 @@ std::string class_of(HWND window) {
   return name;
 }
 
+LRESULT send_to(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result)) return 0;
+  return LRESULT(result);
+}
+
 std::string text_of(HWND window) {
-  LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  LRESULT length = send_to(window, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return std::string();
   if (size_t(length) > kTextLimit) length = LRESULT(kTextLimit);
   std::string text(size_t(length) + 1, '\0');
-  LRESULT got = SendMessageA(window, WM_GETTEXT, WPARAM(text.size()), LPARAM(&text[0]));
+  LRESULT got = send_to(window, WM_GETTEXT, WPARAM(text.size()), LPARAM(&text[0]));
   text.resize(got > 0 && size_t(got) < text.size() ? size_t(got) : 0);
   return text;
 }
@@ -91,11 +101,11 @@ RemoteListView::~RemoteListView() {
   if (process_) CloseHandle(process_);
 }
 
-int RemoteListView::rows() const { return int(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+int RemoteListView::rows() const { return int(send_to(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
 int RemoteListView::columns() const {
-  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
-  int count = header ? int(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  HWND header = reinterpret_cast<HWND>(send_to(list_, LVM_GETHEADER, 0, 0));
+  int count = header ? int(send_to(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   return count > 0 ? count : 1;
 }
 
@@ -109,7 +119,7 @@ std::string RemoteListView::text(int row, int column) const {
   if (!WriteProcessMemory(process_, remote_, &item, sizeof item, &done) || done != sizeof item) return std::string();
   char empty = '\0';
   WriteProcessMemory(process_, item.pszText, &empty, 1, &done);
-  SendMessageA(list_, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote_));
+  send_to(list_, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote_));
   char text[kCellLength + 1] = "";
   if (!ReadProcessMemory(process_, item.pszText, text, kCellLength, &done)) return std::string();
   text[kCellLength] = '\0';
@@ -137,12 +147,12 @@ std::string shown_text(HWND root, DWORD process_id) {
       }
       if (!line.empty()) add_line(text, line);
     } else if (kind == "ListBox") {
-      int count = int(SendMessageA(child, LB_GETCOUNT, 0, 0));
+      int count = int(send_to(child, LB_GETCOUNT, 0, 0));
       for (int i = 0; i < count; i++) {
-        LRESULT length = SendMessageA(child, LB_GETTEXTLEN, WPARAM(i), 0);
+        LRESULT length = send_to(child, LB_GETTEXTLEN, WPARAM(i), 0);
         if (length < 0) continue;
         std::string line(size_t(length) + 1, '\0');
-        SendMessageA(child, LB_GETTEXT, WPARAM(i), LPARAM(&line[0]));
+        send_to(child, LB_GETTEXT, WPARAM(i), LPARAM(&line[0]));
         line.resize(size_t(length));
         add_line(text, line);
       }
@@ -160,8 +170,8 @@ std::string shown_text(HWND root, DWORD process_id) {
 }
 
 void type_line(HWND edit, const std::string &line) {
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()));
-  SendMessageA(edit, EM_SETSEL, WPARAM(line.size()), LPARAM(line.size()));
+  send_to(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  send_to(edit, EM_SETSEL, WPARAM(line.size()), LPARAM(line.size()));
   const LPARAM down = 0x001C0001, up = LPARAM(0xC01C0001);
   PostMessageA(edit, WM_KEYDOWN, VK_RETURN, down);
   PostMessageA(edit, WM_KEYUP, VK_RETURN, up);

@@ -20,6 +20,10 @@ HWND process_dialog(DWORD process_id);
 // All descendants of a window, depth first.
 std::vector<HWND> descendants(HWND window);
 
+// A message sent to a window of the other program, its answer; 0 when the
+// program gave none within a long bound.
+LRESULT send_to(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 std::string class_of(HWND window);
 std::string text_of(HWND window);  // WM_GETTEXT
 

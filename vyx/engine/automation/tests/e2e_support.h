@@ -120,59 +120,59 @@ inline std::set<DWORD> ProcessesOf(const char *program) {
 }
 
 // The captions and texts of a process's top-level windows and their
-// children ("caption: text | text"), one line each: what a server shows,
-// such as a message box nobody answered.
+// children ("caption: | text | text"), one line each: what a server shows,
+// such as a message box nobody answered.  (Window walks take plain
+// callbacks: the 32-bit system calls them with its own convention.)
+struct WindowWalk {
+  DWORD process;
+  bool visible_only;
+  HWND found;
+  std::string text;
+};
+
+inline BOOL CALLBACK AddChildText(HWND child, LPARAM data) {
+  char text[512] = "";
+  GetWindowTextA(child, text, sizeof text);
+  if (*text) reinterpret_cast<WindowWalk *>(data)->text += std::string(" | ") + text;
+  return TRUE;
+}
+
+inline BOOL CALLBACK AddWindowText(HWND window, LPARAM data) {
+  WindowWalk &walk = *reinterpret_cast<WindowWalk *>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != walk.process || !IsWindowVisible(window)) return TRUE;
+  char caption[256] = "";
+  GetWindowTextA(window, caption, sizeof caption);
+  walk.text += std::string(caption) + ":";
+  EnumChildWindows(window, &AddChildText, data);
+  walk.text += "\n";
+  return TRUE;
+}
+
 inline std::string WindowsOf(DWORD process) {
-  struct Walk {
-    DWORD process;
-    std::string text;
-  } walk{process, ""};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        Walk &walk = *reinterpret_cast<Walk *>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != walk.process || !IsWindowVisible(window)) return TRUE;
-        char caption[256] = "";
-        GetWindowTextA(window, caption, sizeof caption);
-        walk.text += std::string(caption) + ":";
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM data) -> BOOL {
-              char text[512] = "";
-              GetWindowTextA(child, text, sizeof text);
-              if (*text) *reinterpret_cast<std::string *>(data) += std::string(" | ") + text;
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&walk.text));
-        walk.text += "\n";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&walk));
+  WindowWalk walk{process, true, nullptr, ""};
+  EnumWindows(&AddWindowText, reinterpret_cast<LPARAM>(&walk));
   return walk.text;
+}
+
+inline BOOL CALLBACK FindMainWindow(HWND window, LPARAM data) {
+  WindowWalk &walk = *reinterpret_cast<WindowWalk *>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != walk.process || GetWindow(window, GW_OWNER)) return TRUE;
+  if (walk.visible_only && !IsWindowVisible(window)) return TRUE;
+  if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) == 0) return TRUE;
+  walk.found = window;
+  return FALSE;
 }
 
 // The main window of a process: its sizeable top-level window without owner
 // (a message box is not sizeable), when asked only a visible one.
 inline HWND MainWindowOf(DWORD process, bool visible_only = true) {
-  struct Search {
-    DWORD process;
-    bool visible_only;
-    HWND found;
-  } search{process, visible_only, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        Search &search = *reinterpret_cast<Search *>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != search.process || GetWindow(window, GW_OWNER)) return TRUE;
-        if (search.visible_only && !IsWindowVisible(window)) return TRUE;
-        if ((GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME) == 0) return TRUE;
-        search.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  WindowWalk walk{process, visible_only, nullptr, ""};
+  EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
 }
 
 // Waits, within a bound, for a process to end; ends it when it does not, so

@@ -79,34 +79,25 @@ class ViewBoxAnswerer {
   }
 
  private:
+  // Answers the box when it is one of a debugger's.
+  static BOOL CALLBACK Answer(HWND window, LPARAM data) {
+    WindowWalk &walk = *reinterpret_cast<WindowWalk *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != walk.process || !IsWindowVisible(window)) return TRUE;
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770") return TRUE;
+    WindowWalk texts{walk.process, true, nullptr, ""};
+    EnumChildWindows(window, &AddChildText, reinterpret_cast<LPARAM>(&texts));
+    if (texts.text.find(kNoViewControl) != std::string::npos) PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
   void Run() {
     while (!stop_) {
       for (DWORD id : ProcessesOf(kProgram)) {
-        struct Look {
-          DWORD process;
-        } look{id};
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-              DWORD owner = 0;
-              GetWindowThreadProcessId(window, &owner);
-              if (owner != reinterpret_cast<Look *>(data)->process || !IsWindowVisible(window)) return TRUE;
-              char name[64] = "";
-              GetClassNameA(window, name, sizeof name);
-              if (std::string(name) != "#32770") return TRUE;
-              std::string text;
-              EnumChildWindows(
-                  window,
-                  [](HWND child, LPARAM data) -> BOOL {
-                    char part[512] = "";
-                    GetWindowTextA(child, part, sizeof part);
-                    *reinterpret_cast<std::string *>(data) += part;
-                    return TRUE;
-                  },
-                  reinterpret_cast<LPARAM>(&text));
-              if (text.find(kNoViewControl) != std::string::npos) PostMessageA(window, WM_COMMAND, IDOK, 0);
-              return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&look));
+        WindowWalk walk{id, true, nullptr, ""};
+        EnumWindows(&Answer, reinterpret_cast<LPARAM>(&walk));
       }
       Sleep(100);
     }

@@ -17,8 +17,6 @@
 // view's markers, the action point list) and the view controls' windows
 // (their list views' rows, the pixels of a row), never by comparing whole
 // pictures.
-#include <commctrl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -43,6 +41,8 @@
 #include "view_bar_site.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -218,7 +218,7 @@ int RedPixelsOfRow(HWND list, int row) {
 CTEV3View *SampleView() {
   CWinApp *app = AfxGetApp();
   for (POSITION at = app->GetFirstDocTemplatePosition(); at;) {
-    CDocTemplate *templ = app->GetNextDocTemplate(at);
+    CDocumentTemplate *templ = app->GetNextDocTemplate(at);
     for (POSITION doc_at = templ->GetFirstDocPosition(); doc_at;) {
       CTEV3Doc *doc = dynamic_cast<CTEV3Doc *>(templ->GetNextDoc(doc_at));
       if (!doc || !doc->GetFile() || doc->GetMode() != 0) continue;
@@ -370,6 +370,16 @@ class ChildApp : public CTEV3App {
     // Variables, Registers, Backtrace as their lists show them.
     HWND variables = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Variables)));
     testkit::pump_until([&] { return RowNamed(variables, "pt") >= 0; });
+    // pt opened with the keypad's plus on its row, as the user opens it.
+    int pt_row = RowNamed(variables, "pt");
+    if (pt_row >= 0) {
+      LVITEMA state = {};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(variables, LVM_SETITEMSTATE, WPARAM(pt_row), LPARAM(&state));
+      ::PostMessageA(variables, WM_KEYDOWN, VK_ADD, 0x004E0001);
+      ::PostMessageA(variables, WM_KEYUP, VK_ADD, LPARAM(0xC04E0001));
+      testkit::pump_until([&] { return RowNamed(variables, "y") >= 0; });
+    }
     report.Line("variables", Rows(variables));
     HWND registers = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Registers)));
     testkit::pump_until([&] { return RowNamed(registers, "pc") >= 0; });
