@@ -14,7 +14,7 @@ const unsigned kProcessorVariables = 32880, kProcessorRegisters = 32810, kProces
 }  // namespace
 
 const DemoStep kDemoSteps[] = {
-    {DemoStep::wait, kCli, 0, nullptr, "sample.c:30"},
+    {DemoStep::wait, kCli, 0, nullptr, "in fill at sample.c:30"},
     {DemoStep::open_view, "Variables", kProcessorVariables, nullptr, nullptr},
     {DemoStep::open_view, "Registers", kProcessorRegisters, nullptr, nullptr},
     {DemoStep::open_view, "Backtrace", kProcessorBacktrace, nullptr, nullptr},

@@ -39,6 +39,30 @@ void add_line(std::string &text, const std::string &line) {
   text += '\n';
 }
 
+LRESULT send_wide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result)) return 0;
+  return LRESULT(result);
+}
+
+// One line of another program's list box.  Read as wide characters: the
+// narrow LB_GETTEXT sent to another process can come back as wide
+// characters, twice the bytes of the length LB_GETTEXTLEN gave, which ran
+// past a buffer sized for narrow text.
+std::string list_box_line(HWND list, int index) {
+  LRESULT length = send_wide(list, LB_GETTEXTLEN, WPARAM(index), 0);
+  if (length <= 0 || size_t(length) > kTextLimit) return std::string();
+  std::wstring wide(size_t(length) + 1, L'\0');
+  LRESULT got = send_wide(list, LB_GETTEXT, WPARAM(index), LPARAM(&wide[0]));
+  if (got <= 0 || got > length) return std::string();
+  wide.resize(size_t(got));
+  int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string line(size_t(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &line[0], bytes, nullptr, nullptr);
+  return line;
+}
+
 }  // namespace
 
 std::vector<HWND> process_windows(DWORD process_id) {
@@ -148,14 +172,7 @@ std::string shown_text(HWND root, DWORD process_id) {
       if (!line.empty()) add_line(text, line);
     } else if (kind == "ListBox") {
       int count = int(send_to(child, LB_GETCOUNT, 0, 0));
-      for (int i = 0; i < count; i++) {
-        LRESULT length = send_to(child, LB_GETTEXTLEN, WPARAM(i), 0);
-        if (length < 0) continue;
-        std::string line(size_t(length) + 1, '\0');
-        send_to(child, LB_GETTEXT, WPARAM(i), LPARAM(&line[0]));
-        line.resize(size_t(length));
-        add_line(text, line);
-      }
+      for (int i = 0; i < count; i++) add_line(text, list_box_line(child, i));
     } else if (kind == WC_LISTVIEWA) {
       RemoteListView list(child, process_id);
       int columns = list.columns();

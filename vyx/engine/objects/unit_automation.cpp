@@ -201,10 +201,19 @@ LPDISPATCH CUnit::GetStackEntries(short count) {
 LPDISPATCH CUnit::CurrentStackEntry() {
   if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
   CDBE_VariableScope *scope = m_pEngineThread ? m_pEngineThread->GetVariableScope() : nullptr;
-  if (!m_pEngineThread || !m_pEngineThread->GetCallStack() || !scope || !scope->GetCallStackEntry()) return nullptr;
+  CDBE_CallStack *stack = m_pEngineThread ? m_pEngineThread->GetCallStack() : nullptr;
+  if (!stack || !scope) return nullptr;
+  // The engine clears the selection at every stop: with none selected, the
+  // current entry is the innermost one, the stack's first.
+  CDBE_CallStackEntry *entry = scope->GetCallStackEntry();
+  if (!entry) {
+    CDBE_Index first;
+    entry = stack->GetNextStackEntry(first);
+  }
+  if (!entry) return nullptr;
   IAutomationObjects *objects = GetAutomationObjects();
   if (!objects) return NoCollection();
-  return objects->StackEntryOf(scope->GetCallStackEntry());
+  return objects->StackEntryOf(entry);
 }
 
 LPDISPATCH CUnit::GetProcProperties() {

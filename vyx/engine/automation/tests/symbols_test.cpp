@@ -232,11 +232,12 @@ TEST_F(StackTest, EntriesFromLowLevelSymbolsAndOtherTypeTexts) {
 TEST_F(StackTest, NamesResolveThroughTheClassChain) {
   MakeStack({{"$LLSYMBOL", 0}});
   Held entry(CallObject(Unit(), kUnitCurrentStackEntry));
-  ASSERT_FALSE(entry) << "no selected entry yet";
+  ASSERT_TRUE(entry) << "with no entry selected (as after a stop) the current one is the innermost";
   CDBE_Index first;
   scope_.SetCallStackEntry(thread_.GetCallStack()->GetNextStackEntry(first));
-  entry.reset(CallObject(Unit(), kUnitCurrentStackEntry));
-  ASSERT_TRUE(entry);
+  Held selected(CallObject(Unit(), kUnitCurrentStackEntry));
+  EXPECT_EQ(entry.get(), selected.get()) << "the selected innermost entry is the same object";
+  ASSERT_TRUE(selected);
   struct Case {
     const wchar_t *name;
     DISPID id;
