@@ -151,12 +151,7 @@ class UserCheck : public ::testing::Test {
   std::set<DWORD> before_ = ProcessesOf(kProgram);
 };
 
-// Not run yet: on vyx.exe over the real engine the unit's CurrentStackEntry
-// stays empty after the load and after a run, so the script cannot see the
-// stops ("run to main failed"); everything before (the start, the
-// registration, the connection, the load, the source line, the breakpoints)
-// works.  To be enabled once the stop can be seen through automation.
-TEST_F(UserCheck, DISABLED_AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
+TEST_F(UserCheck, AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
   ASSERT_EQ(S_OK, RegisterLibrary("QorEngine.dll"));
   ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
   ViewBoxAnswerer answerer;
