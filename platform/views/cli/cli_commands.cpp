@@ -373,6 +373,9 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
   AutoRef image, point;
   std::string method;
   std::vector<AutoValue> position;
+  // The line objects found are held until the breakpoint has taken its
+  // position: a line object's handle is good only while the object lives.
+  std::vector<AutoRef> lines;
   if (location.kind == CliLocation::Procedure) {
     AutoRef function;
     if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
@@ -380,7 +383,6 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
     position = {Quiet(function, "Handle")};
   } else if (location.kind == CliLocation::FileLine) {
     AutoRef file;
-    std::vector<AutoRef> lines;
     if (!FindFile(context, command, location.file, image, file) ||
         !FileLines(context, command, file, location.line, location.line, lines))
       return CliStatus::failed;
@@ -392,7 +394,7 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
     std::vector<AutoRef> images;
     if (!AllImages(context, command, images)) return CliStatus::failed;
     for (const AutoRef &candidate : images) {
-      std::vector<AutoRef> lines;
+      lines.clear();
       std::string error;
       AutoValue found = Quiet(candidate, "AsmLines",
                               {AutoValue::Of(std::to_string(location.address)), AutoValue::Of(4LL),
