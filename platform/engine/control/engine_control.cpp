@@ -43,20 +43,6 @@ void CEngineControl::Drain() { m_pCore->drain(); }
 
 // ------------------------------------------------------------------ the library's registration
 
-namespace {
-
-HMODULE this_library() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&this_library), &module);
-  return module;
-}
-
-}  // namespace
-
 // The control's class is registered for the current user (as every control
 // library of the framework's control host is).
-extern "C" __declspec(dllexport) HRESULT DllRegisterServer() { return AfxRegisterControlLibrary(this_library()); }
-extern "C" __declspec(dllexport) HRESULT DllUnregisterServer() {
-  return AfxUnregisterControlLibrary(this_library());
-}
+IMPLEMENT_CONTROL_LIBRARY_REGISTRATION()

@@ -15,18 +15,18 @@
 
 namespace views_registers_test {
 
-struct BankSpec {
+struct BankShape {
   const char *name;
   std::vector<const char *> registers;
 };
 
 class RegisterTarget {
  public:
-  explicit RegisterTarget(const std::vector<BankSpec> &banks, const char *name = "core") : thread_(name) {
-    for (const BankSpec &spec : banks) {
-      banks_.emplace_back(new CDBE_RegBank(spec.name));
+  explicit RegisterTarget(const std::vector<BankShape> &banks, const char *name = "core") : thread_(name) {
+    for (const BankShape &shape : banks) {
+      banks_.emplace_back(new CDBE_RegBank(shape.name));
       CDBE_RegBank *bank = banks_.back().get();
-      for (const char *name : spec.registers) {
+      for (const char *name : shape.registers) {
         CDBE_Reg *reg = new CDBE_Reg(name, 32);
         reg->SetOptions(CDBE_Reg::kReadable | CDBE_Reg::kWriteable, CDBE_Reg::kReadable | CDBE_Reg::kWriteable);
         bank->AddReg(reg);

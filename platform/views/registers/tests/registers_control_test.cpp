@@ -252,7 +252,7 @@ TEST_F(RegistersControlTest, TheSystemViewStartsWithTheOnlyProcessorsThread) {
 }
 
 TEST_F(RegistersControlTest, EventsForObjectsThatAreGoneAreRefused) {
-  auto doomed = std::make_unique<RegisterTarget>(std::vector<BankSpec>{{"Current", {"pc"}}}, "doomed");
+  auto doomed = std::make_unique<RegisterTarget>(std::vector<BankShape>{{"Current", {"pc"}}}, "doomed");
   CDBE_Thread *dead = doomed->Thread();
   ASSERT_EQ(Init(false, nullptr, nullptr), VIEWCTL_Ok);
   ASSERT_EQ(host_.Send(SITE_ExecutionState, reinterpret_cast<LONG_PTR>(dead)), VIEWCTL_Ok);

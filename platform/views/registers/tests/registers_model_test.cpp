@@ -28,7 +28,7 @@ std::string ShownNames(ScriptedRowHost &host) {
 
 TEST(RegisterBanksOrderTest, CurrentFirstThenTheThreadsOrder) {
   struct Case {
-    std::vector<BankSpec> banks;
+    std::vector<BankShape> banks;
     const char *expected;
   } cases[] = {
       {{{"User", {}}, {"System", {}}, {"Current", {}}, {"Floating Point", {}}}, "Current,User,System,Floating Point"},
