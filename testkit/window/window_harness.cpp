@@ -30,10 +30,18 @@ int TestApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
 std::vector<std::string> &TestApp::boxes() { return box_texts; }
 
 void init_window_tests() {
-  // The diagnostic dump log goes to a scratch file of this program run.
-  char folder[MAX_PATH] = "", path[MAX_PATH] = "";
-  if (GetTempPathA(MAX_PATH, folder)) {
-    wsprintfA(path, "%svyx_dump_%lu.dmp", folder, GetCurrentProcessId());
+  // The diagnostic dump log goes to a scratch file named for this test
+  // program, emptied at its start: each run of the program replaces the last
+  // one's log (kept for a look after a failure) instead of adding one more.
+  char folder[MAX_PATH] = "", module[MAX_PATH] = "", path[MAX_PATH] = "";
+  if (GetTempPathA(MAX_PATH, folder) && GetModuleFileNameA(nullptr, module, MAX_PATH)) {
+    const char *name = module;
+    for (const char *p = module; *p; ++p)
+      if (*p == '\\' || *p == '/') name = p + 1;
+    std::string base(name);
+    base = base.substr(0, base.rfind('.'));
+    wsprintfA(path, "%svyx_dump_%s.dmp", folder, base.c_str());
+    DeleteFileA(path);
     SetEnvironmentVariableA("VYX_DUMP_LOG", path);
   }
   AfxSetMessageBoxSink(&record_box);

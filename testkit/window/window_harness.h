@@ -30,7 +30,8 @@ class TestApp : public CWinApp {
 };
 
 // Installs the message-box sink and the common controls, and points the
-// diagnostic dump log (VYX_DUMP_LOG) at a scratch file of the program run;
+// diagnostic dump log (VYX_DUMP_LOG) at a scratch file named for the test
+// program, which each of its runs replaces;
 // called once by the test program's main.
 void init_window_tests();
 
