@@ -43,12 +43,13 @@ std::string register_name(const char *name) {
 // "ADDRESS [COUNT]" with a default and a limit for the count.
 CommandStatus address_and_count(CommandContext &context, const char *command, const std::string &arguments,
                                 uint32_t &address, uint32_t &count, uint32_t default_count, uint32_t max_count) {
-  std::vector<std::string> words = split_words(arguments);
+  std::vector<std::string> words = command_line::split_words(arguments);
   count = default_count;
   std::string address_text = arguments;
   if (words.size() >= 2) {
     std::string problem;
-    if (!parse_count(words.back(), max_count, count, problem)) return report_problem(context, command, problem);
+    if (!command_line::parse_count(words.back(), max_count, count, problem))
+      return report_problem(context, command, problem);
     address_text = arguments.substr(0, arguments.rfind(words.back()));
     while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
       address_text.pop_back();

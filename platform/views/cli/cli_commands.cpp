@@ -9,8 +9,14 @@
 
 #include <algorithm>
 
+#include "command_parser.h"
+
 namespace qor_views {
 namespace {
+
+using command_line::CodeLocation;
+using command_line::parse_location;
+using command_line::parse_number;
 
 // Largest and default word counts of the memory command.
 constexpr uint32_t kDefaultMemoryWords = 16;
@@ -67,13 +73,11 @@ std::string Hex32(unsigned long long value) {
   return text;
 }
 
-bool ParseHexText(const std::string &text, uint32_t &value) { return ParseCliNumber(text, value); }
-
 // A signed or unsigned whole number, decimal or hexadecimal, as decimal text.
 bool NumberAsDecimal(const std::string &text, std::string &decimal) {
   bool negative = !text.empty() && text[0] == '-';
   uint32_t value = 0;
-  if (!ParseCliNumber(negative ? text.substr(1) : text, value)) return false;
+  if (!parse_number(negative ? text.substr(1) : text, value)) return false;
   decimal = (negative ? "-" : "") + std::to_string(value);
   return true;
 }
@@ -113,7 +117,7 @@ struct CodePlace {
 CodePlace PlaceOf(const AutoRef &position) {
   CodePlace place;
   if (AutoRef asm_line = Quiet(position, "AsmLine").AsObject())
-    place.has_address = ParseHexText(Quiet(asm_line, "FormatAddress").AsText(), place.address);
+    place.has_address = parse_number(Quiet(asm_line, "FormatAddress").AsText(), place.address);
   place.name = Quiet(position, "Name").AsText();
   place.file = Quiet(position, "File").AsObject();
   place.file_name = Quiet(place.file, "Name").AsText();
@@ -217,10 +221,10 @@ bool FileLines(CliContext &context, const char *command, const AutoRef &file, ui
   return true;
 }
 
-std::string LocationText(const CliLocation &location) {
+std::string LocationText(const CodeLocation &location) {
   switch (location.kind) {
-    case CliLocation::Address: return Hex32(location.address);
-    case CliLocation::FileLine: return location.file + ":" + std::to_string(location.line);
+    case CodeLocation::Address: return Hex32(location.address);
+    case CodeLocation::FileLine: return location.file + ":" + std::to_string(location.line);
     default: return location.procedure;
   }
 }
@@ -290,7 +294,7 @@ AutoRef Expression(CliContext &context, const char *command, const AutoRef &unit
 // An address: a number, or the value of an expression.
 bool AddressOf(CliContext &context, const char *command, const AutoRef &unit, const std::string &text,
                uint32_t &address) {
-  if (ParseCliNumber(text, address)) return true;
+  if (parse_number(text, address)) return true;
   AutoRef expression = Expression(context, command, unit, text);
   AutoValue value;
   if (!expression || !Call(context, command, expression, "GetValue", {}, value)) return false;
@@ -364,9 +368,9 @@ CliStatus CliLoad(CliContext &context, const std::string &arguments) {
 
 CliStatus CliBreak(CliContext &context, const std::string &arguments) {
   const char *command = "break";
-  CliLocation location;
+  CodeLocation location;
   std::string problem;
-  if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+  if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
   AutoRef unit = context.Unit(command);
   if (!unit) return CliStatus::failed;
 
@@ -376,12 +380,12 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
   // The line objects found are held until the breakpoint has taken its
   // position: a line object's handle is good only while the object lives.
   std::vector<AutoRef> lines;
-  if (location.kind == CliLocation::Procedure) {
+  if (location.kind == CodeLocation::Procedure) {
     AutoRef function;
     if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
     method = "SetPosFromObject";
     position = {Quiet(function, "Handle")};
-  } else if (location.kind == CliLocation::FileLine) {
+  } else if (location.kind == CodeLocation::FileLine) {
     AutoRef file;
     if (!FindFile(context, command, location.file, image, file) ||
         !FileLines(context, command, file, location.line, location.line, lines))
@@ -429,20 +433,20 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
 
 CliStatus CliClear(CliContext &context, const std::string &arguments) {
   const char *command = "clear";
-  CliLocation location;
+  CodeLocation location;
   std::string problem;
-  if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+  if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
   // The place to match: a source line (of a file, or where a procedure
   // starts) or an address.
   std::string file;
   long long line = 0;
-  if (location.kind == CliLocation::Procedure) {
+  if (location.kind == CodeLocation::Procedure) {
     AutoRef image, function;
     if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
     CodePlace place = PlaceOf(function);
     file = place.file_name;
     line = place.line;
-  } else if (location.kind == CliLocation::FileLine) {
+  } else if (location.kind == CodeLocation::FileLine) {
     file = location.file;
     line = location.line;
   }
@@ -454,7 +458,7 @@ CliStatus CliClear(CliContext &context, const std::string &arguments) {
   std::vector<long long> matching;
   for (size_t i = 0; i < points.size(); ++i) {
     CodePlace place = PlaceOf(points[i]);
-    bool match = location.kind == CliLocation::Address
+    bool match = location.kind == CodeLocation::Address
                      ? place.has_address && place.address == location.address
                      : line > 0 && place.line == line && SameFileName(place.file_name, file);
     if (match) matching.push_back((long long)i);
@@ -508,14 +512,8 @@ CliStatus CliSet(CliContext &context, const std::string &arguments) {
   const char *command = "set";
   size_t equals = arguments.find('=');
   if (arguments.empty() || equals == std::string::npos) return Problem(context, command, "give LVALUE = EXPRESSION");
-  std::string target = arguments.substr(0, equals);
-  std::string source = arguments.substr(equals + 1);
-  auto trim = [](std::string text) {
-    size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-  };
-  target = trim(target);
-  source = trim(source);
+  std::string target = command_line::trimmed(arguments.substr(0, equals));
+  std::string source = command_line::trimmed(arguments.substr(equals + 1));
   if (target.empty()) return Problem(context, command, "give LVALUE = EXPRESSION");
   if (source.empty()) return Problem(context, command, "no value after '='");
   AutoRef unit = context.Unit(command);
@@ -599,7 +597,7 @@ CliStatus CliMemory(CliContext &context, const std::string &arguments) {
   size_t blank = arguments.find_last_of(" \t");
   if (blank != std::string::npos) {
     std::string count_text = arguments.substr(blank + 1);
-    if (!ParseCliNumber(count_text, count) || count == 0 || count > kMaxMemoryWords)
+    if (!parse_number(count_text, count) || count == 0 || count > kMaxMemoryWords)
       return Problem(context, command,
                      "the count must be a number from 1 to " + std::to_string(kMaxMemoryWords) + ": '" + count_text +
                          "'");
@@ -651,14 +649,14 @@ CliStatus CliList(CliContext &context, const std::string &arguments) {
     file = here.file;
     line = here.line;
   } else {
-    CliLocation location;
+    CodeLocation location;
     std::string problem;
-    if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+    if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
     AutoRef image;
-    if (location.kind == CliLocation::FileLine) {
+    if (location.kind == CodeLocation::FileLine) {
       if (!FindFile(context, command, location.file, image, file)) return CliStatus::failed;
       line = location.line;
-    } else if (location.kind == CliLocation::Procedure) {
+    } else if (location.kind == CodeLocation::Procedure) {
       AutoRef function;
       if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
       CodePlace place = PlaceOf(function);
