@@ -66,72 +66,49 @@ TEST(AllDigits, DecimalDigitsAndNothingElse) {
   EXPECT_FALSE(all_digits("0x1f"));
 }
 
+// How a text reads as a number: the value where it is one, and a number too
+// large for 32 bits told from a text that is no number at all.
 struct NumberCase {
   const char *name;
   const char *text;
-  bool number;
-  uint32_t value;
+  NumberText read;
+  uint32_t value;  // when a number
 };
 
 const NumberCase kNumberCases[] = {
-    {"Decimal", "42", true, 42},
-    {"Zero", "0", true, 0},
-    {"Hexadecimal", "0x8000", true, 0x8000},
-    {"HexadecimalCapitalX", "0XaBcD", true, 0xABCD},
-    {"LargestWord", "0xFFFFFFFF", true, 0xFFFFFFFFu},
-    {"LargestDecimal", "4294967295", true, 0xFFFFFFFFu},
-    {"TooLargeDecimal", "4294967296", false, 0},
-    {"TooLargeHexadecimal", "0x100000000", false, 0},
-    {"HexDigitsWithoutPrefix", "8a", false, 0},
-    {"PrefixAlone", "0x", false, 0},
-    {"Empty", "", false, 0},
-    {"Negative", "-1", false, 0},
-    {"TrailingText", "12abc", false, 0},
-    {"Name", "counter", false, 0},
+    {"Decimal", "42", NumberText::number, 42},
+    {"Zero", "0", NumberText::number, 0},
+    {"Hexadecimal", "0x8000", NumberText::number, 0x8000},
+    {"HexadecimalCapitalX", "0XaBcD", NumberText::number, 0xABCD},
+    {"LargestWord", "0xFFFFFFFF", NumberText::number, 0xFFFFFFFFu},
+    {"LargestDecimal", "4294967295", NumberText::number, 0xFFFFFFFFu},
+    {"LeadingZerosStillFit", "0000000000000000000000000007", NumberText::number, 7},
+    {"OneBeyondDecimal", "4294967296", NumberText::too_large, 0},
+    {"OneBeyondHexadecimal", "0x100000000", NumberText::too_large, 0},
+    {"ManyDecimalDigits", "99999999999999999999999999999999", NumberText::too_large, 0},
+    {"ManyHexadecimalDigits", "0xFFFFFFFFFFFFFFFFFFFFFFFF", NumberText::too_large, 0},
+    {"LargeThenText", "99999999999999x", NumberText::not_a_number, 0},
+    {"HexDigitsWithoutPrefix", "8a", NumberText::not_a_number, 0},
+    {"PrefixAlone", "0x", NumberText::not_a_number, 0},
+    {"Empty", "", NumberText::not_a_number, 0},
+    {"Negative", "-1", NumberText::not_a_number, 0},
+    {"TrailingText", "12abc", NumberText::not_a_number, 0},
+    {"Name", "counter", NumberText::not_a_number, 0},
 };
 
-class ParseNumber : public ::testing::TestWithParam<NumberCase> {};
+class ReadNumber : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(ParseNumber, ReadsWholeNumbersOnly) {
+TEST_P(ReadNumber, ReadsWholeNumbersOnly) {
   const NumberCase &c = GetParam();
   uint32_t value = 0xDEADBEEF;
-  ASSERT_EQ(parse_number(c.text, value), c.number);
-  if (c.number) {
-    EXPECT_EQ(value, c.value);
-  }
+  ASSERT_EQ(read_number(c.text, value), c.read);
+  if (c.read == NumberText::number) EXPECT_EQ(value, c.value);
+  uint32_t parsed = 0xDEADBEEF;
+  ASSERT_EQ(parse_number(c.text, parsed), c.read == NumberText::number);
+  if (c.read == NumberText::number) EXPECT_EQ(parsed, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseNumber, ::testing::ValuesIn(kNumberCases),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-struct NumberTextCase {
-  const char *name;
-  const char *text;
-  NumberText read;
-};
-
-const NumberTextCase kNumberTextCases[] = {
-    {"Fits", "4294967295", NumberText::number},
-    {"OneBeyondDecimal", "4294967296", NumberText::too_large},
-    {"OneBeyondHexadecimal", "0x100000000", NumberText::too_large},
-    {"ManyDecimalDigits", "99999999999999999999999999999999", NumberText::too_large},
-    {"ManyHexadecimalDigits", "0xFFFFFFFFFFFFFFFFFFFFFFFF", NumberText::too_large},
-    {"LeadingZerosStillFit", "0000000000000000000000000007", NumberText::number},
-    {"LargeThenText", "99999999999999x", NumberText::not_a_number},
-    {"Negative", "-1", NumberText::not_a_number},
-    {"PrefixAlone", "0x", NumberText::not_a_number},
-    {"Empty", "", NumberText::not_a_number},
-};
-
-class ReadNumber : public ::testing::TestWithParam<NumberTextCase> {};
-
-TEST_P(ReadNumber, TellsTooLargeFromNotANumber) {
-  const NumberTextCase &c = GetParam();
-  uint32_t value = 0;
-  EXPECT_EQ(read_number(c.text, value), c.read);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, ReadNumber, ::testing::ValuesIn(kNumberTextCases),
+INSTANTIATE_TEST_SUITE_P(Texts, ReadNumber, ::testing::ValuesIn(kNumberCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 struct CountCase {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "command_parser.h"
 #include "command_table.h"
 #include "sample_session.h"
 
