@@ -1,5 +1,6 @@
-// The interpreter: running lines, waiting for the end of a request, and
-// scripts, over the command table; the input line's history.
+// The automation values, the command table's lookup, the input line's
+// history, and the interpreter: running lines, waiting for the end of a
+// request, and scripts.
 #include "cli_model.h"
 
 #include <fstream>
