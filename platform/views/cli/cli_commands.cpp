@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "command_output.h"
 #include "command_parser.h"
 
 namespace qor_views {
@@ -21,8 +22,6 @@ using command_line::parse_number;
 // Largest and default word counts of the memory command.
 constexpr uint32_t kDefaultMemoryWords = 16;
 constexpr uint32_t kMaxMemoryWords = 4096;
-constexpr uint32_t kWordsPerLine = 4;
-constexpr int kRegistersPerLine = 4;
 // Source lines listed before and after the line asked for.
 constexpr uint32_t kLinesBefore = 4;
 constexpr uint32_t kLinesAfter = 5;
@@ -566,26 +565,16 @@ CliStatus CliRegisters(CliContext &context, const std::string &arguments) {
   if (!Call(context, command, banks.front(), "Registers", {}, collection) ||
       !Items(context, command, collection.AsObject(), registers))
     return CliStatus::failed;
+  command_line::RegisterColumns columns(command_line::kRegisterColumns);
   std::string line;
-  int on_line = 0;
-  auto flush = [&]() {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) context.Print(line);
-    line.clear();
-    on_line = 0;
-  };
   for (const AutoRef &reg : registers) {
     AutoValue value;
     if (!Call(context, command, reg, "GetValue", {}, value)) return CliStatus::failed;
     unsigned long long bits = static_cast<unsigned long long>(value.AsNumber());
     if (Quiet(reg, "SizeInBytes").AsNumber() <= 4) bits &= 0xFFFFFFFFull;
-    std::string text = Hex32(bits);
-    char entry[96];
-    snprintf(entry, sizeof entry, "%-5s%-12s", Quiet(reg, "Name").AsText().c_str(), text.c_str());
-    line += entry;
-    if (++on_line == kRegistersPerLine || text.size() >= 12) flush();
+    if (columns.add(Quiet(reg, "Name").AsText(), Hex32(bits), line)) context.Print(line);
   }
-  flush();
+  if (columns.finish(line)) context.Print(line);
   return CliStatus::done;
 }
 
@@ -593,18 +582,12 @@ CliStatus CliMemory(CliContext &context, const std::string &arguments) {
   const char *command = "memory";
   if (arguments.empty()) return Problem(context, command, "name the address to show");
   uint32_t count = kDefaultMemoryWords;
-  std::string address_text = arguments;
-  size_t blank = arguments.find_last_of(" \t");
-  if (blank != std::string::npos) {
-    std::string count_text = arguments.substr(blank + 1);
-    if (!parse_number(count_text, count) || count == 0 || count > kMaxMemoryWords)
-      return Problem(context, command,
-                     "the count must be a number from 1 to " + std::to_string(kMaxMemoryWords) + ": '" + count_text +
-                         "'");
-    address_text = arguments.substr(0, blank);
-    while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
-      address_text.pop_back();
-  }
+  std::string address_text, count_text;
+  if (command_line::split_address_and_count(arguments, address_text, count_text) &&
+      (!parse_number(count_text, count) || count == 0 || count > kMaxMemoryWords))
+    return Problem(context, command,
+                   "the count must be a number from 1 to " + std::to_string(kMaxMemoryWords) + ": '" + count_text +
+                       "'");
   AutoRef unit = context.Unit(command);
   uint32_t address = 0;
   if (!unit || !AddressOf(context, command, unit, address_text, address)) return CliStatus::failed;
@@ -624,15 +607,7 @@ CliStatus CliMemory(CliContext &context, const std::string &arguments) {
     uint32_t shift = big_endian ? 8 * (3 - i % 4) : 8 * (i % 4);
     words[i / 4] |= (uint32_t(byte.AsNumber()) & 0xFF) << shift;
   }
-  for (uint32_t i = 0; i < count; i += kWordsPerLine) {
-    std::string line = Hex32(address + 4 * i) + ":";
-    for (uint32_t j = i; j < count && j < i + kWordsPerLine; ++j) {
-      char word[16];
-      snprintf(word, sizeof word, " %08lx", static_cast<unsigned long>(words[j]));
-      line += word;
-    }
-    context.Print(line);
-  }
+  for (const std::string &line : command_line::memory_lines(address, words)) context.Print(line);
   return CliStatus::done;
 }
 
