@@ -102,10 +102,14 @@ TEST_P(ReadNumber, ReadsWholeNumbersOnly) {
   const NumberCase &c = GetParam();
   uint32_t value = 0xDEADBEEF;
   ASSERT_EQ(read_number(c.text, value), c.read);
-  if (c.read == NumberText::number) EXPECT_EQ(value, c.value);
+  if (c.read == NumberText::number) {
+    EXPECT_EQ(value, c.value);
+  }
   uint32_t parsed = 0xDEADBEEF;
   ASSERT_EQ(parse_number(c.text, parsed), c.read == NumberText::number);
-  if (c.read == NumberText::number) EXPECT_EQ(parsed, c.value);
+  if (c.read == NumberText::number) {
+    EXPECT_EQ(parsed, c.value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadNumber, ::testing::ValuesIn(kNumberCases),
