@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start = end + 1;
     watchdog.yields = 0;
     runner.run_line(line);
-    dbgctl::CommandLine command;
-    if (!dbgctl::split_command(line, command)) continue;
+    command_line::CommandLine command;
+    if (!command_line::split_command(line, command)) continue;
     uint32_t count = 0;
     std::string problem;
-    dbgctl::parse_count(command.arguments, 1000, count, problem);
-    dbgctl::CodeLocation location;
-    dbgctl::parse_location(command.arguments, location, problem);
-    dbgctl::split_words(command.arguments);
+    command_line::parse_count(command.arguments, 1000, count, problem);
+    command_line::CodeLocation location;
+    command_line::parse_location(command.arguments, location, problem);
+    command_line::split_words(command.arguments);
   }
   if (sordi && sordi->RegisterYieldCallback) sordi->RegisterYieldCallback(nullptr, nullptr);
   session.finish();

@@ -15,8 +15,8 @@ constexpr int kNoImage = 0x103B;
 
 // FILE:LINE: the first statement of the line in the last loaded image (no
 // column given, statement 1).
-CommandStatus file_line_address(CommandContext &context, const char *command, const CodeLocation &location,
-                                uint32_t &address) {
+CommandStatus file_line_address(CommandContext &context, const char *command,
+                                const command_line::CodeLocation &location, uint32_t &address) {
   const Export needed[] = {Export::Dbg_LastImage, Export::Dbg_ProcPosToAddress};
   for (Export e : needed)
     if (!require(context, command, e)) return CommandStatus::not_available;
@@ -36,8 +36,8 @@ CommandStatus file_line_address(CommandContext &context, const char *command, co
 
 // A procedure: the toolbox reads the name (with its scope qualifiers) as a
 // breakpoint position, in the current environment.
-CommandStatus procedure_address(CommandContext &context, const char *command, const CodeLocation &location,
-                                uint32_t &address) {
+CommandStatus procedure_address(CommandContext &context, const char *command,
+                                const command_line::CodeLocation &location, uint32_t &address) {
   const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_StringToBreakPos,
                            Export::Dbg_ProcPosToAddress};
   for (Export e : needed)
@@ -71,12 +71,12 @@ CommandStatus procedure_address(CommandContext &context, const char *command, co
 
 }  // namespace
 
-CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
-                               uint32_t &address) {
+CommandStatus location_address(CommandContext &context, const char *command,
+                               const command_line::CodeLocation &location, uint32_t &address) {
   switch (location.kind) {
-    case CodeLocation::Address: address = location.address; return CommandStatus::done;
-    case CodeLocation::FileLine: return file_line_address(context, command, location, address);
-    case CodeLocation::Procedure: return procedure_address(context, command, location, address);
+    case command_line::CodeLocation::Address: address = location.address; return CommandStatus::done;
+    case command_line::CodeLocation::FileLine: return file_line_address(context, command, location, address);
+    case command_line::CodeLocation::Procedure: return procedure_address(context, command, location, address);
   }
   return CommandStatus::failed;
 }

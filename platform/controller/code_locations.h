@@ -15,8 +15,8 @@ namespace dbgctl {
 
 // done with the address; otherwise the failure has been shown (failed, or
 // not_available when this build lacks an export the location needs).
-CommandStatus location_address(CommandContext &context, const char *command, const CodeLocation &location,
-                               uint32_t &address);
+CommandStatus location_address(CommandContext &context, const char *command,
+                               const command_line::CodeLocation &location, uint32_t &address);
 
 }  // namespace dbgctl
 

@@ -11,8 +11,8 @@ namespace dbgctl {
 CommandRunner::CommandRunner(Session &session, Console &console) : session_(session), console_(console) {}
 
 CommandStatus CommandRunner::run_line(const std::string &line) {
-  CommandLine parts;
-  if (!split_command(line, parts)) return CommandStatus::done;
+  command_line::CommandLine parts;
+  if (!command_line::split_command(line, parts)) return CommandStatus::done;
   if (echo_) console_.print("dbgctl> %s\n", line.c_str());
   CommandStatus status;
   const CommandSpec *command = find_command(parts.word);

@@ -52,7 +52,7 @@ int current_environment(CommandContext &context, Dbg_Environment &env) {
 }
 
 int evaluate_address(CommandContext &context, const char *command, const std::string &text, uint32_t &address) {
-  if (parse_number(text, address)) return 0;
+  if (command_line::parse_number(text, address)) return 0;
   const Export needed[] = {Export::Dbg_CurrentEnvironment, Export::Dbg_EvalExpr, Export::Dbg_DereferenceValue};
   for (Export e : needed)
     if (!require(context, command, e)) return -1;

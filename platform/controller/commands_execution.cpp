@@ -21,7 +21,7 @@ bool step_count(CommandContext &context, const char *command, const std::string 
   if (arguments.empty()) return true;
   uint32_t value = 0;
   std::string problem;
-  if (!parse_count(arguments, kMaxStepCount, value, problem)) {
+  if (!command_line::parse_count(arguments, kMaxStepCount, value, problem)) {
     report_problem(context, command, problem);
     return false;
   }

@@ -19,9 +19,9 @@ constexpr int kMovingVariable = 0x1093;
 // The address of the location argument.
 CommandStatus argument_address(CommandContext &context, const char *command, const std::string &arguments,
                                uint32_t &address) {
-  CodeLocation location;
+  command_line::CodeLocation location;
   std::string problem;
-  if (!parse_location(arguments, location, problem)) return report_problem(context, command, problem);
+  if (!command_line::parse_location(arguments, location, problem)) return report_problem(context, command, problem);
   return location_address(context, command, location, address);
 }
 

@@ -43,7 +43,7 @@ CommandStatus command_profile(CommandContext &context, const std::string &argume
   if (action == "start") {
     uint32_t interval = kDefaultInterval;
     std::string problem;
-    if (!rest.empty() && !parse_count(rest, kMaxInterval, interval, problem))
+    if (!rest.empty() && !command_line::parse_count(rest, kMaxInterval, interval, problem))
       return report_problem(context, "profile", problem);
     if (!require(context, "profile", Export::Dbg_ProfileStart)) return CommandStatus::failed;
     int result = toolbox.get<Export::Dbg_ProfileStart>()(state, int(interval));

@@ -41,10 +41,10 @@ CommandStatus command_list(CommandContext &context, const std::string &arguments
   if (at_pc) {
     status = address_place(context, pc, place);
   } else {
-    CodeLocation location;
+    command_line::CodeLocation location;
     std::string problem;
-    if (!parse_location(arguments, location, problem)) return report_problem(context, "list", problem);
-    if (location.kind != CodeLocation::FileLine) {
+    if (!command_line::parse_location(arguments, location, problem)) return report_problem(context, "list", problem);
+    if (location.kind != command_line::CodeLocation::FileLine) {
       uint32_t address = 0;
       status = location_address(context, "list", location, address);
       if (status == CommandStatus::done) status = address_place(context, address, place);

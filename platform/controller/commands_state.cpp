@@ -1,12 +1,10 @@
 // Looking at the machine: the registers of the current mode, the
 // floating-point registers, words of memory, and the disassembly around the pc or at an address.
-#include <stdio.h>
-#include <string.h>
-
 #include <string>
 #include <vector>
 
 #include "code_positions.h"
+#include "command_output.h"
 #include "command_parser.h"
 #include "command_support.h"
 #include "commands.h"
@@ -21,8 +19,6 @@ enum {
   FPBlockWords = 64,        // more than any floating-point unit's registers
   RenderDirection = 1,
   RegisterText = 128,
-  RegistersPerLine = 4,
-  WordsPerLine = 4,
   DefaultMemoryWords = 16,
   MaxMemoryWords = 4096,
   DisassemblyBefore = 2,  // items shown before the pc
@@ -43,15 +39,12 @@ std::string register_name(const char *name) {
 // "ADDRESS [COUNT]" with a default and a limit for the count.
 CommandStatus address_and_count(CommandContext &context, const char *command, const std::string &arguments,
                                 uint32_t &address, uint32_t &count, uint32_t default_count, uint32_t max_count) {
-  std::vector<std::string> words = split_words(arguments);
+  std::string address_text, count_text;
   count = default_count;
-  std::string address_text = arguments;
-  if (words.size() >= 2) {
+  if (command_line::split_address_and_count(arguments, address_text, count_text)) {
     std::string problem;
-    if (!parse_count(words.back(), max_count, count, problem)) return report_problem(context, command, problem);
-    address_text = arguments.substr(0, arguments.rfind(words.back()));
-    while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
-      address_text.pop_back();
+    if (!command_line::parse_count(count_text, max_count, count, problem))
+      return report_problem(context, command, problem);
   }
   int result = evaluate_address(context, command, address_text, address);
   if (result == -1) return CommandStatus::not_available;
@@ -73,8 +66,8 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
   result = toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, CurrentMode, CurrentMode);
   if (result != 0) return report_failure(context, "registers", result);
 
+  command_line::RegisterColumns columns(command_line::kRegisterColumns);
   std::string line;
-  int on_line = 0;
   for (int i = 0; i < count && table; ++i) {
     const RegisterDescriptor &row = table[i];
     if (row.number < 0 || row.number >= RegisterBlockWords || !row.format) continue;
@@ -83,18 +76,9 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
     if (size_t(row.number) + words > RegisterBlockWords) continue;
     result = row.format(state, RenderDirection, text, sizeof text, &block[row.number], words, row.format_arg);
     if (result != 0) return report_failure(context, "registers", result);
-    char entry[RegisterText + 16];
-    snprintf(entry, sizeof entry, "%-5s%-12s", register_name(row.name).c_str(), text);
-    line += entry;
-    if (++on_line == RegistersPerLine || strlen(text) >= 12) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      context.console.print("%s\n", line.c_str());
-      line.clear();
-      on_line = 0;
-    }
+    if (columns.add(register_name(row.name), text, line)) context.console.print("%s\n", line.c_str());
   }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  if (!line.empty()) context.console.print("%s\n", line.c_str());
+  if (columns.finish(line)) context.console.print("%s\n", line.c_str());
   return CommandStatus::done;
 }
 
@@ -114,8 +98,8 @@ CommandStatus command_fpregisters(CommandContext &context, const std::string &ar
   result = toolbox.get<Export::Dbg_FPRegisters>()(state, &table, &count, nullptr);
   if (result != 0) return report_failure(context, "fpregisters", result);
 
+  command_line::RegisterColumns columns(command_line::kFPRegisterColumns);
   std::string line;
-  int on_line = 0;
   int64_t position = 0;  // in bytes
   for (int i = 0; i < count && table; ++i) {
     const RegisterDescriptor &row = table[i];
@@ -133,18 +117,9 @@ CommandStatus command_fpregisters(CommandContext &context, const std::string &ar
     result = row.format(state, RenderDirection, text, sizeof text, &block[position / 4], words, row.format_arg);
     if (result != 0) return report_failure(context, "fpregisters", result);
     position += size;
-    char entry[RegisterText + 16];
-    snprintf(entry, sizeof entry, "%-7s%-26s", register_name(row.name).c_str(), text);
-    line += entry;
-    if (++on_line == 2) {
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      context.console.print("%s\n", line.c_str());
-      line.clear();
-      on_line = 0;
-    }
+    if (columns.add(register_name(row.name), text, line)) context.console.print("%s\n", line.c_str());
   }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  if (!line.empty()) context.console.print("%s\n", line.c_str());
+  if (columns.finish(line)) context.console.print("%s\n", line.c_str());
   return CommandStatus::done;
 }
 
@@ -158,12 +133,8 @@ CommandStatus command_memory(CommandContext &context, const std::string &argumen
   int result =
       context.session.toolbox().get<Export::Dbg_ReadWords>()(context.session.state(), words.data(), address, count);
   if (result != 0) return report_failure(context, "memory", result);
-  for (uint32_t i = 0; i < count; i += WordsPerLine) {
-    context.console.print("0x%08lx:", static_cast<unsigned long>(address + 4 * i));
-    for (uint32_t j = i; j < count && j < i + WordsPerLine; ++j)
-      context.console.print(" %08lx", static_cast<unsigned long>(words[j]));
-    context.console.print("\n");
-  }
+  for (const std::string &line : command_line::memory_lines(address, words))
+    context.console.print("%s\n", line.c_str());
   return CommandStatus::done;
 }
 

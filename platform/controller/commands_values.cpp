@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "command_parser.h"
 #include "command_support.h"
 #include "commands.h"
 #include "value_text.h"
@@ -49,12 +50,6 @@ size_t assignment_sign(const std::vector<char> &text, const char *end) {
   return std::string::npos;
 }
 
-std::string trimmed(const std::string &text) {
-  size_t first = text.find_first_not_of(" \t");
-  size_t last = text.find_last_not_of(" \t");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 CommandStatus command_print(CommandContext &context, const std::string &arguments) {
@@ -81,8 +76,8 @@ CommandStatus command_set(CommandContext &context, const std::string &arguments)
   if (!succeeded(context, "set", result)) return report_failure(context, "set", result);
   size_t equals = assignment_sign(text, end);
   if (equals == std::string::npos) return report_problem(context, "set", "give LVALUE = EXPRESSION");
-  std::string target = trimmed(arguments.substr(0, equals));
-  std::string source_text = trimmed(arguments.substr(equals + 1));
+  std::string target = command_line::trimmed(arguments.substr(0, equals));
+  std::string source_text = command_line::trimmed(arguments.substr(equals + 1));
   if (source_text.empty()) return report_problem(context, "set", "no value after '='");
 
   std::vector<char> source_copy = writable(source_text);

@@ -9,14 +9,19 @@
 
 #include <algorithm>
 
+#include "command_output.h"
+#include "command_parser.h"
+
 namespace qor_views {
 namespace {
+
+using command_line::CodeLocation;
+using command_line::parse_location;
+using command_line::parse_number;
 
 // Largest and default word counts of the memory command.
 constexpr uint32_t kDefaultMemoryWords = 16;
 constexpr uint32_t kMaxMemoryWords = 4096;
-constexpr uint32_t kWordsPerLine = 4;
-constexpr int kRegistersPerLine = 4;
 // Source lines listed before and after the line asked for.
 constexpr uint32_t kLinesBefore = 4;
 constexpr uint32_t kLinesAfter = 5;
@@ -67,13 +72,11 @@ std::string Hex32(unsigned long long value) {
   return text;
 }
 
-bool ParseHexText(const std::string &text, uint32_t &value) { return ParseCliNumber(text, value); }
-
 // A signed or unsigned whole number, decimal or hexadecimal, as decimal text.
 bool NumberAsDecimal(const std::string &text, std::string &decimal) {
   bool negative = !text.empty() && text[0] == '-';
   uint32_t value = 0;
-  if (!ParseCliNumber(negative ? text.substr(1) : text, value)) return false;
+  if (!parse_number(negative ? text.substr(1) : text, value)) return false;
   decimal = (negative ? "-" : "") + std::to_string(value);
   return true;
 }
@@ -113,7 +116,7 @@ struct CodePlace {
 CodePlace PlaceOf(const AutoRef &position) {
   CodePlace place;
   if (AutoRef asm_line = Quiet(position, "AsmLine").AsObject())
-    place.has_address = ParseHexText(Quiet(asm_line, "FormatAddress").AsText(), place.address);
+    place.has_address = parse_number(Quiet(asm_line, "FormatAddress").AsText(), place.address);
   place.name = Quiet(position, "Name").AsText();
   place.file = Quiet(position, "File").AsObject();
   place.file_name = Quiet(place.file, "Name").AsText();
@@ -217,10 +220,10 @@ bool FileLines(CliContext &context, const char *command, const AutoRef &file, ui
   return true;
 }
 
-std::string LocationText(const CliLocation &location) {
+std::string LocationText(const CodeLocation &location) {
   switch (location.kind) {
-    case CliLocation::Address: return Hex32(location.address);
-    case CliLocation::FileLine: return location.file + ":" + std::to_string(location.line);
+    case CodeLocation::Address: return Hex32(location.address);
+    case CodeLocation::FileLine: return location.file + ":" + std::to_string(location.line);
     default: return location.procedure;
   }
 }
@@ -290,7 +293,7 @@ AutoRef Expression(CliContext &context, const char *command, const AutoRef &unit
 // An address: a number, or the value of an expression.
 bool AddressOf(CliContext &context, const char *command, const AutoRef &unit, const std::string &text,
                uint32_t &address) {
-  if (ParseCliNumber(text, address)) return true;
+  if (parse_number(text, address)) return true;
   AutoRef expression = Expression(context, command, unit, text);
   AutoValue value;
   if (!expression || !Call(context, command, expression, "GetValue", {}, value)) return false;
@@ -364,9 +367,9 @@ CliStatus CliLoad(CliContext &context, const std::string &arguments) {
 
 CliStatus CliBreak(CliContext &context, const std::string &arguments) {
   const char *command = "break";
-  CliLocation location;
+  CodeLocation location;
   std::string problem;
-  if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+  if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
   AutoRef unit = context.Unit(command);
   if (!unit) return CliStatus::failed;
 
@@ -376,12 +379,12 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
   // The line objects found are held until the breakpoint has taken its
   // position: a line object's handle is good only while the object lives.
   std::vector<AutoRef> lines;
-  if (location.kind == CliLocation::Procedure) {
+  if (location.kind == CodeLocation::Procedure) {
     AutoRef function;
     if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
     method = "SetPosFromObject";
     position = {Quiet(function, "Handle")};
-  } else if (location.kind == CliLocation::FileLine) {
+  } else if (location.kind == CodeLocation::FileLine) {
     AutoRef file;
     if (!FindFile(context, command, location.file, image, file) ||
         !FileLines(context, command, file, location.line, location.line, lines))
@@ -429,20 +432,20 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
 
 CliStatus CliClear(CliContext &context, const std::string &arguments) {
   const char *command = "clear";
-  CliLocation location;
+  CodeLocation location;
   std::string problem;
-  if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+  if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
   // The place to match: a source line (of a file, or where a procedure
   // starts) or an address.
   std::string file;
   long long line = 0;
-  if (location.kind == CliLocation::Procedure) {
+  if (location.kind == CodeLocation::Procedure) {
     AutoRef image, function;
     if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
     CodePlace place = PlaceOf(function);
     file = place.file_name;
     line = place.line;
-  } else if (location.kind == CliLocation::FileLine) {
+  } else if (location.kind == CodeLocation::FileLine) {
     file = location.file;
     line = location.line;
   }
@@ -454,7 +457,7 @@ CliStatus CliClear(CliContext &context, const std::string &arguments) {
   std::vector<long long> matching;
   for (size_t i = 0; i < points.size(); ++i) {
     CodePlace place = PlaceOf(points[i]);
-    bool match = location.kind == CliLocation::Address
+    bool match = location.kind == CodeLocation::Address
                      ? place.has_address && place.address == location.address
                      : line > 0 && place.line == line && SameFileName(place.file_name, file);
     if (match) matching.push_back((long long)i);
@@ -508,14 +511,8 @@ CliStatus CliSet(CliContext &context, const std::string &arguments) {
   const char *command = "set";
   size_t equals = arguments.find('=');
   if (arguments.empty() || equals == std::string::npos) return Problem(context, command, "give LVALUE = EXPRESSION");
-  std::string target = arguments.substr(0, equals);
-  std::string source = arguments.substr(equals + 1);
-  auto trim = [](std::string text) {
-    size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-  };
-  target = trim(target);
-  source = trim(source);
+  std::string target = command_line::trimmed(arguments.substr(0, equals));
+  std::string source = command_line::trimmed(arguments.substr(equals + 1));
   if (target.empty()) return Problem(context, command, "give LVALUE = EXPRESSION");
   if (source.empty()) return Problem(context, command, "no value after '='");
   AutoRef unit = context.Unit(command);
@@ -568,26 +565,16 @@ CliStatus CliRegisters(CliContext &context, const std::string &arguments) {
   if (!Call(context, command, banks.front(), "Registers", {}, collection) ||
       !Items(context, command, collection.AsObject(), registers))
     return CliStatus::failed;
+  command_line::RegisterColumns columns(command_line::kRegisterColumns);
   std::string line;
-  int on_line = 0;
-  auto flush = [&]() {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) context.Print(line);
-    line.clear();
-    on_line = 0;
-  };
   for (const AutoRef &reg : registers) {
     AutoValue value;
     if (!Call(context, command, reg, "GetValue", {}, value)) return CliStatus::failed;
     unsigned long long bits = static_cast<unsigned long long>(value.AsNumber());
     if (Quiet(reg, "SizeInBytes").AsNumber() <= 4) bits &= 0xFFFFFFFFull;
-    std::string text = Hex32(bits);
-    char entry[96];
-    snprintf(entry, sizeof entry, "%-5s%-12s", Quiet(reg, "Name").AsText().c_str(), text.c_str());
-    line += entry;
-    if (++on_line == kRegistersPerLine || text.size() >= 12) flush();
+    if (columns.add(Quiet(reg, "Name").AsText(), Hex32(bits), line)) context.Print(line);
   }
-  flush();
+  if (columns.finish(line)) context.Print(line);
   return CliStatus::done;
 }
 
@@ -595,18 +582,12 @@ CliStatus CliMemory(CliContext &context, const std::string &arguments) {
   const char *command = "memory";
   if (arguments.empty()) return Problem(context, command, "name the address to show");
   uint32_t count = kDefaultMemoryWords;
-  std::string address_text = arguments;
-  size_t blank = arguments.find_last_of(" \t");
-  if (blank != std::string::npos) {
-    std::string count_text = arguments.substr(blank + 1);
-    if (!ParseCliNumber(count_text, count) || count == 0 || count > kMaxMemoryWords)
-      return Problem(context, command,
-                     "the count must be a number from 1 to " + std::to_string(kMaxMemoryWords) + ": '" + count_text +
-                         "'");
-    address_text = arguments.substr(0, blank);
-    while (!address_text.empty() && (address_text.back() == ' ' || address_text.back() == '\t'))
-      address_text.pop_back();
-  }
+  std::string address_text, count_text;
+  if (command_line::split_address_and_count(arguments, address_text, count_text) &&
+      (!parse_number(count_text, count) || count == 0 || count > kMaxMemoryWords))
+    return Problem(context, command,
+                   "the count must be a number from 1 to " + std::to_string(kMaxMemoryWords) + ": '" + count_text +
+                       "'");
   AutoRef unit = context.Unit(command);
   uint32_t address = 0;
   if (!unit || !AddressOf(context, command, unit, address_text, address)) return CliStatus::failed;
@@ -626,15 +607,7 @@ CliStatus CliMemory(CliContext &context, const std::string &arguments) {
     uint32_t shift = big_endian ? 8 * (3 - i % 4) : 8 * (i % 4);
     words[i / 4] |= (uint32_t(byte.AsNumber()) & 0xFF) << shift;
   }
-  for (uint32_t i = 0; i < count; i += kWordsPerLine) {
-    std::string line = Hex32(address + 4 * i) + ":";
-    for (uint32_t j = i; j < count && j < i + kWordsPerLine; ++j) {
-      char word[16];
-      snprintf(word, sizeof word, " %08lx", static_cast<unsigned long>(words[j]));
-      line += word;
-    }
-    context.Print(line);
-  }
+  for (const std::string &line : command_line::memory_lines(address, words)) context.Print(line);
   return CliStatus::done;
 }
 
@@ -651,14 +624,14 @@ CliStatus CliList(CliContext &context, const std::string &arguments) {
     file = here.file;
     line = here.line;
   } else {
-    CliLocation location;
+    CodeLocation location;
     std::string problem;
-    if (!ParseCliLocation(arguments, location, problem)) return Problem(context, command, problem);
+    if (!parse_location(arguments, location, problem)) return Problem(context, command, problem);
     AutoRef image;
-    if (location.kind == CliLocation::FileLine) {
+    if (location.kind == CodeLocation::FileLine) {
       if (!FindFile(context, command, location.file, image, file)) return CliStatus::failed;
       line = location.line;
-    } else if (location.kind == CliLocation::Procedure) {
+    } else if (location.kind == CodeLocation::Procedure) {
       AutoRef function;
       if (!FindProcedure(context, command, location.procedure, image, function)) return CliStatus::failed;
       CodePlace place = PlaceOf(function);

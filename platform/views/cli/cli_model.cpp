@@ -1,40 +1,15 @@
-// Taking command lines apart, and the interpreter: running lines, waiting
-// for the end of a request, and scripts.
+// The automation values, the command table's lookup, the input line's
+// history, and the interpreter: running lines, waiting for the end of a
+// request, and scripts.
 #include "cli_model.h"
 
 #include <fstream>
 
+#include "command_parser.h"
+
 namespace qor_views {
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string Trimmed(const std::string &text) {
-  size_t first = 0, last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
-bool AllDigits(const std::string &text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-int DigitValue(char c, unsigned base) {
-  int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    value = c - 'A' + 10;
-  return value >= 0 && unsigned(value) < base ? value : -1;
-}
-
-}  // namespace
+using command_line::all_digits;
+using command_line::trimmed;
 
 // ------------------------------------------------------------------ automation values
 
@@ -62,10 +37,10 @@ AutoValue AutoValue::Of(const AutoRef &value) {
 long long AutoValue::AsNumber() const {
   if (kind == Number) return number;
   if (kind != Text) return 0;
-  std::string digits = Trimmed(text);
+  std::string digits = trimmed(text);
   bool negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);
-  if (!AllDigits(digits)) return 0;
+  if (!all_digits(digits)) return 0;
   unsigned long long value = 0;
   for (char c : digits) value = value * 10 + unsigned(c - '0');
   return negative ? -static_cast<long long>(value) : static_cast<long long>(value);
@@ -90,72 +65,7 @@ bool CollectionItems(const AutoRef &collection, std::vector<AutoRef> &items, std
   return true;
 }
 
-// ------------------------------------------------------------------ parsing
-
-bool SplitCliLine(const std::string &line, CliLine &out) {
-  std::string text = Trimmed(line);
-  if (text.empty() || text[0] == '#') return false;
-  size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
-  out.word = text.substr(0, end);
-  out.arguments = Trimmed(text.substr(end));
-  return true;
-}
-
-bool ParseCliNumber(const std::string &text, uint32_t &value) {
-  unsigned base = 10;
-  size_t i = 0;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    i = 2;
-  }
-  if (i >= text.size()) return false;
-  uint64_t result = 0;
-  for (; i < text.size(); ++i) {
-    int digit = DigitValue(text[i], base);
-    if (digit < 0) return false;
-    result = result * base + unsigned(digit);
-    if (result > 0xFFFFFFFFull) return false;
-  }
-  value = uint32_t(result);
-  return true;
-}
-
-bool ParseCliLocation(const std::string &text, CliLocation &out, std::string &problem) {
-  std::string location = Trimmed(text);
-  if (location.empty()) {
-    problem = "no location given";
-    return false;
-  }
-  for (char c : location) {
-    if (IsBlank(c)) {
-      problem = "a location is one word: '" + location + "'";
-      return false;
-    }
-  }
-  out = CliLocation();
-  if (ParseCliNumber(location, out.address)) {
-    out.kind = CliLocation::Address;
-    return true;
-  }
-  size_t colon = location.rfind(':');
-  if (colon != std::string::npos && colon + 1 == location.size()) {
-    problem = "no line number after ':' in '" + location + "'";
-    return false;
-  }
-  if (colon != std::string::npos && colon > 0 && AllDigits(location.substr(colon + 1))) {
-    if (!ParseCliNumber(location.substr(colon + 1), out.line) || out.line == 0) {
-      problem = "no such line number in '" + location + "'";
-      return false;
-    }
-    out.kind = CliLocation::FileLine;
-    out.file = location.substr(0, colon);
-    return true;
-  }
-  out.kind = CliLocation::Procedure;
-  out.procedure = location;
-  return true;
-}
+// ------------------------------------------------------------------ the command table
 
 const CliCommand *FindCliCommand(const std::string &word) {
   for (size_t i = 0; i < kCliCommandCount; ++i) {
@@ -168,7 +78,7 @@ const CliCommand *FindCliCommand(const std::string &word) {
 // ------------------------------------------------------------------ the history
 
 void CliHistory::Add(const std::string &line) {
-  if (!Trimmed(line).empty() && (entries_.empty() || entries_.back() != line)) entries_.push_back(line);
+  if (!trimmed(line).empty() && (entries_.empty() || entries_.back() != line)) entries_.push_back(line);
   position_ = entries_.size();
   typed_.clear();
 }
@@ -233,8 +143,8 @@ void CliInterpreter::ExpectDone(Pending what, const std::string &subject) {
 }
 
 CliStatus CliInterpreter::RunLine(const std::string &line) {
-  CliLine parts;
-  if (!SplitCliLine(line, parts)) return CliStatus::done;
+  command_line::CommandLine parts;
+  if (!command_line::split_command(line, parts)) return CliStatus::done;
   const CliCommand *command = FindCliCommand(parts.word);
   if (!command) {
     Print(parts.word + ": no such command (try 'help')");
@@ -291,8 +201,8 @@ void CliInterpreter::ContinueScript() {
       break;
     }
     const std::string line = script_lines_[script_next_++];
-    CliLine parts;
-    if (!SplitCliLine(line, parts)) continue;
+    command_line::CommandLine parts;
+    if (!command_line::split_command(line, parts)) continue;
     Print(kPrompt + line);
     RunLine(line);  // a failed line is reported by its command; the script goes on
   }

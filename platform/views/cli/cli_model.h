@@ -1,5 +1,5 @@
-// The Command Line Interface's plain logic: command lines taken apart, the
-// command table, and the interpreter that runs commands through the
+// The Command Line Interface's plain logic: the command table, and the
+// interpreter that runs commands through the
 // debugger's automation objects and runs scripts line by line, each request
 // that ends with a stop (a load, go and the steps) waiting for the debugger
 // to say the request is done before the next line runs.
@@ -15,38 +15,6 @@
 #include "cli_automation_model.h"
 
 namespace qor_views {
-
-// ------------------------------------------------------------------ parsing
-
-// A command line taken apart: the first word, and the rest with the blanks
-// around it removed.
-struct CliLine {
-  std::string word;
-  std::string arguments;
-};
-
-// False for a line that holds no command: blank, or a comment (its first
-// non-blank character '#').
-bool SplitCliLine(const std::string &line, CliLine &out);
-
-// A whole text as an unsigned 32-bit number: decimal, or hexadecimal after
-// "0x" or "0X".
-bool ParseCliNumber(const std::string &text, uint32_t &value);
-
-// Where a breakpoint goes, or which lines to list.
-struct CliLocation {
-  enum Kind { Address, FileLine, Procedure } kind = Address;
-  uint32_t address = 0;   // Address
-  std::string file;       // FileLine
-  uint32_t line = 0;      // FileLine, from 1
-  std::string procedure;  // Procedure
-};
-
-// A number is an address; FILE:LINE (the text after the last ':' a decimal
-// line number above 0) a source line; any other single word a procedure.
-// False with the problem in words for an empty location, blanks inside it,
-// a ':' with nothing after it, or line 0.
-bool ParseCliLocation(const std::string &text, CliLocation &out, std::string &problem);
 
 // ------------------------------------------------------------------ commands
 

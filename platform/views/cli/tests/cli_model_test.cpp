@@ -1,7 +1,6 @@
 // The Command Line Interface's plain logic against stand-in automation
-// objects: locations read from command lines, each command's calls of the
-// automation members and its output, and scripts that wait for the end of
-// each request and go on after errors.
+// objects: each command's calls of the automation members and its output,
+// and scripts that wait for the end of each request and go on after errors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,51 +15,6 @@ namespace {
 
 using namespace cli_fake;
 using qor_views::CliInterpreter;
-using qor_views::CliLocation;
-using qor_views::ParseCliLocation;
-
-// ------------------------------------------------------------------ locations
-
-struct LocationCase {
-  const char *text;
-  bool ok;
-  CliLocation::Kind kind;
-  uint32_t address;
-  const char *file;
-  uint32_t line;
-  const char *procedure;
-};
-
-TEST(CliLocationTest, ReadsAddressesSourceLinesAndProcedures) {
-  const LocationCase cases[] = {
-      {"0x8000", true, CliLocation::Address, 0x8000, "", 0, ""},
-      {"4096", true, CliLocation::Address, 4096, "", 0, ""},
-      {"sample.c:30", true, CliLocation::FileLine, 0, "sample.c", 30, ""},
-      {"c:\\src\\sample.c:7", true, CliLocation::FileLine, 0, "c:\\src\\sample.c", 7, ""},
-      {"fill", true, CliLocation::Procedure, 0, "", 0, "fill"},
-      {"  fill  ", true, CliLocation::Procedure, 0, "", 0, "fill"},
-      {"0x1ffffffff", true, CliLocation::Procedure, 0, "", 0, "0x1ffffffff"},  // too large for an address
-      {"", false, CliLocation::Address, 0, "", 0, ""},
-      {"sample.c:", false, CliLocation::Address, 0, "", 0, ""},
-      {"sample.c:0", false, CliLocation::Address, 0, "", 0, ""},
-      {"fill main", false, CliLocation::Address, 0, "", 0, ""},
-  };
-  for (const LocationCase &c : cases) {
-    SCOPED_TRACE(c.text);
-    CliLocation location;
-    std::string problem;
-    ASSERT_EQ(ParseCliLocation(c.text, location, problem), c.ok);
-    if (!c.ok) {
-      EXPECT_FALSE(problem.empty());
-      continue;
-    }
-    EXPECT_EQ(location.kind, c.kind);
-    EXPECT_EQ(location.address, c.address);
-    EXPECT_EQ(location.file, c.file);
-    EXPECT_EQ(location.line, c.line);
-    EXPECT_EQ(location.procedure, c.procedure);
-  }
-}
 
 // ------------------------------------------------------------------ a stand-in debugger
 

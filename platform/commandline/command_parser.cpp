@@ -1,7 +1,7 @@
 // Taking command lines apart.
 #include "command_parser.h"
 
-namespace dbgctl {
+namespace command_line {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -18,6 +18,8 @@ int digit_value(char c, unsigned base) {
   return value >= 0 && unsigned(value) < base ? value : -1;
 }
 
+}  // namespace
+
 std::string trimmed(const std::string &text) {
   size_t first = 0, last = text.size();
   while (first < last && is_blank(text[first])) ++first;
@@ -31,8 +33,6 @@ bool all_digits(const std::string &text) {
     if (!is_digit(c)) return false;
   return true;
 }
-
-}  // namespace
 
 bool split_command(const std::string &line, CommandLine &out) {
   std::string text = trimmed(line);
@@ -100,15 +100,15 @@ bool parse_count(const std::string &text, uint32_t largest, uint32_t &count, std
   return true;
 }
 
-bool parse_location(const std::string &text, CodeLocation &out, std::string &error) {
+bool parse_location(const std::string &text, CodeLocation &out, std::string &problem) {
   std::string location = trimmed(text);
   if (location.empty()) {
-    error = "no location given";
+    problem = "no location given";
     return false;
   }
   for (char c : location) {
     if (is_blank(c)) {
-      error = "a location is one word: '" + location + "'";
+      problem = "a location is one word: '" + location + "'";
       return false;
     }
   }
@@ -118,13 +118,13 @@ bool parse_location(const std::string &text, CodeLocation &out, std::string &err
     return true;
   }
   size_t colon = location.rfind(':');
-  if (colon + 1 == location.size()) {
-    error = "no line number after ':' in '" + location + "'";
+  if (colon != std::string::npos && colon + 1 == location.size()) {
+    problem = "no line number after ':' in '" + location + "'";
     return false;
   }
   if (colon != std::string::npos && colon > 0 && all_digits(location.substr(colon + 1))) {
     if (!parse_number(location.substr(colon + 1), out.line) || out.line == 0) {
-      error = "no such line number in '" + location + "'";
+      problem = "no such line number in '" + location + "'";
       return false;
     }
     out.kind = CodeLocation::FileLine;
@@ -136,4 +136,4 @@ bool parse_location(const std::string &text, CodeLocation &out, std::string &err
   return true;
 }
 
-}  // namespace dbgctl
+}  // namespace command_line
