@@ -12,16 +12,6 @@ BEGIN_MESSAGE_MAP(CBacktraceControl, CQorViewControl)
 ON_NOTIFY(LVN_ITEMCHANGED, CBacktraceControl::kListId, OnItemChanged)
 END_MESSAGE_MAP()
 
-namespace {
-
-// The thread an event names: a live engine thread, else null.
-CDBE_Thread *ThreadNamed(const void *word) {
-  if (!word || !CQuillet::IsLiveObject(word)) return nullptr;
-  return dynamic_cast<CDBE_Thread *>(static_cast<CQuillet *>(const_cast<void *>(word)));
-}
-
-}  // namespace
-
 CBacktraceControl::CBacktraceControl() = default;
 
 CBacktraceControl::~CBacktraceControl() = default;
@@ -43,10 +33,10 @@ void CBacktraceControl::OnLayout(int cx, int cy) {
 }
 
 long CBacktraceControl::OnInit(const ViewInit &init) {
-  SetThread(ThreadNamed(init.engine));
+  m_thread.Follow(LiveThread(init.engine));
   if (!m_list.GetSafeHwnd()) return VIEWCTL_BadRequest;
   if (CFont *font = ViewFont(false)) m_list.SetFont(font);
-  Reload(m_pThread);
+  Reload(nullptr);
   return VIEWCTL_Ok;
 }
 
@@ -55,7 +45,7 @@ void CBacktraceControl::OnClosing() {
   if (m_list.GetSafeHwnd()) m_list.DeleteAllItems();
   m_bSetting = false;
   m_rows.clear();
-  SetThread(nullptr);
+  m_thread.Follow(nullptr);
 }
 
 // A hidden view hears of no stop: it reads the stack when it comes back.
@@ -66,11 +56,11 @@ long CBacktraceControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
   switch (code) {
     case SITE_ExecutionState:
     case SITE_RefreshAll:
-    case SITE_ImageReloaded: Reload(ThreadNamed(word)); return VIEWCTL_Ok;
+    case SITE_ImageReloaded: Reload(LiveThread(word)); return VIEWCTL_Ok;
     case SITE_Update:
       // An entry selected elsewhere; a thread (a register or memory write)
       // changes nothing here.
-      if (word && !ThreadNamed(word)) ShowSelected(BacktraceRowOf(m_rows, word));
+      if (word && !LiveThread(word)) ShowSelected(BacktraceRowOf(m_rows, word));
       return VIEWCTL_Ok;
     case SITE_ImageRemoved:
     case SITE_ImagesUnloaded: Show({}, nullptr); return VIEWCTL_Ok;
@@ -78,15 +68,9 @@ long CBacktraceControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
   }
 }
 
-void CBacktraceControl::SetThread(CDBE_Thread *thread) {
-  m_pThread = thread;
-  m_nThreadHandle = thread ? thread->Handle() : 0;
-}
-
 void CBacktraceControl::Reload(CDBE_Thread *named) {
-  if (named) SetThread(named);
   // The unit's thread goes with the target; one that went is not read.
-  CDBE_Thread *thread = LiveThread(m_pThread, m_nThreadHandle);
+  CDBE_Thread *thread = m_thread.Live(named);
   Show(thread ? BacktraceRows(thread) : std::vector<BacktraceRow>(), thread);
 }
 
@@ -128,7 +112,7 @@ void CBacktraceControl::Choose(int line) {
   if (line < 0 || line >= static_cast<int>(m_rows.size())) return;
   // The entries go with the next stop; one that went is not announced.
   CDBE_CallStackEntry *entry = LiveEntry(m_rows[line]);
-  CDBE_Thread *thread = LiveThread(m_pThread, m_nThreadHandle);
+  CDBE_Thread *thread = m_thread.Live();
   if (!entry || !thread || !SelectStackEntry(thread, entry)) return;
   tagSITE_FRAME_BLOCK block = FrameSelection(thread, entry);
   SiteRequest(REQ_SelectStackFrame, &block);

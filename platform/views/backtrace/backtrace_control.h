@@ -45,7 +45,6 @@ class CBacktraceControl : public CQorViewControl {
   void Reload(CDBE_Thread *named);
   // Shows the lines, the thread's selected entry marked.
   void Show(std::vector<BacktraceRow> rows, CDBE_Thread *thread);
-  void SetThread(CDBE_Thread *thread);
   // Shows a line selected without announcing it.
   void ShowSelected(int line);
   // The user chose a line: its entry becomes the selected stack entry.
@@ -53,8 +52,7 @@ class CBacktraceControl : public CQorViewControl {
 
   CListCtrl m_list;
   std::vector<BacktraceRow> m_rows;
-  CDBE_Thread *m_pThread = nullptr;  // the unit's engine thread
-  unsigned long m_nThreadHandle = 0;  // its handle number
+  FollowedThread m_thread;  // the unit's engine thread
   bool m_bSetting = false;           // the view itself is changing the selection
 };
 

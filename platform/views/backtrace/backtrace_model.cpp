@@ -91,8 +91,3 @@ CDBE_CallStackEntry *LiveEntry(const BacktraceRow &row) {
   if (!row.entry || !row.handle) return nullptr;
   return static_cast<const void *>(CQuillet::FromHandle(row.handle)) == row.entry ? row.entry : nullptr;
 }
-
-CDBE_Thread *LiveThread(CDBE_Thread *thread, unsigned long handle) {
-  if (!thread || !handle) return nullptr;
-  return static_cast<const void *>(CQuillet::FromHandle(handle)) == thread ? thread : nullptr;
-}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_threads.h"
 #include "quillet.h"
 #include "site_request_blocks.h"
 
@@ -26,8 +27,6 @@ struct BacktraceRow {
 // The entry of a line while it is still there: the engine makes new entries
 // at every stop, and a newer object may take an old entry's address.
 CDBE_CallStackEntry *LiveEntry(const BacktraceRow &row);
-// A thread known by its handle number, while it is still there.
-CDBE_Thread *LiveThread(CDBE_Thread *thread, unsigned long handle);
 
 // The column texts of a line, in column order.
 enum { kBacktraceColumns = 4 };

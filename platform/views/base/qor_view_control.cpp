@@ -230,6 +230,20 @@ void CQorViewControl::RouterRequest(long code, void *block, long extra) {
             code, reinterpret_cast<LONG_PTR>(block), extra);
 }
 
+void CQorViewControl::PassListRequest(long target, long code, LONG_PTR block, long reserved) {
+  if (m_bListRequestsStopped) return;
+  // Counted while under way, also when the answer ends in an exception.
+  struct Under {
+    int &depth;
+    explicit Under(int &d) : depth(d) { ++depth; }
+    ~Under() { --depth; }
+  } under(m_nListRequestDepth);
+  if (target == kTargetSiteMan)
+    SiteRequest(code, reinterpret_cast<void *>(block));
+  else if (target == kTargetRouter)
+    RouterRequest(code, reinterpret_cast<void *>(block), reserved);
+}
+
 void CQorViewControl::DockOperation(long operation, tagVIEW_DOCKING_RECORD *record) {
   FireEvent(kEventDock, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), 0L, operation,
             reinterpret_cast<LONG_PTR>(record), 0L);

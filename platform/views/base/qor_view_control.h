@@ -110,6 +110,15 @@ class CQorViewControl : public COleControl {
   const ViewCommandLine &CommandLine() const { return m_commandLine; }
   const std::string &Title() const { return m_title; }
 
+  // A request of one of the view's lists (the list library's request hook:
+  // target 1 the site manager, 2 the router), passed on as a view request
+  // (event 1 or 2; another target goes nowhere).  After StopListRequests
+  // nothing is passed on: the block's presets stand for the answer.
+  void PassListRequest(long target, long code, LONG_PTR block, long reserved);
+  // Whether a list's request is under way: a row may be in the middle of
+  // its own request, so the view leaves the rows alone meanwhile.
+  bool InListRequest() const { return m_nListRequestDepth > 0; }
+
  protected:
   // ---- the windows
   // The control's window was made: make the children in the panel; false
@@ -148,6 +157,9 @@ class CQorViewControl : public COleControl {
   void SiteRequest(long code, void *block);
   // A view request to the router (event 2); the status comes in the block.
   void RouterRequest(long code, void *block, long extra = 0);
+  // The view lets its lists go (at its end): their requests are no longer
+  // passed on.
+  void StopListRequests() { m_bListRequestsStopped = true; }
   // A docking or menu operation of the bar (event 3, operations 1 to 7).
   void DockOperation(long operation, tagVIEW_DOCKING_RECORD *record);
   // The bar gives the focus to its floating frame (event 4).
@@ -175,6 +187,8 @@ class CQorViewControl : public COleControl {
   bool m_bInitialised = false;
   bool m_bEnded = false;
   bool m_bShown = false;
+  int m_nListRequestDepth = 0;
+  bool m_bListRequestsStopped = false;
   CFont m_fixedFont;
   CFont m_generalFont;
   CQorViewPanel m_panel;

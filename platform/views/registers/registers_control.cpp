@@ -3,6 +3,7 @@
 // show, re-read or clear the rows.
 #include "registers_control.h"
 
+#include "engine_threads.h"
 #include "list_requests.h"
 #include "site_events.h"
 #include "site_request_blocks.h"
@@ -19,19 +20,12 @@ enum { kListId = 0x200 };
 // of the list was under way.
 const UINT kDeferredShow = WM_APP + 0x160;
 
-// The engine thread an event word names: a live engine object that is a
-// thread, else null (the word may name an object the engine has deleted).
-CDBE_Thread *live_thread(const void *word) {
-  if (!word || !CQuillet::IsLiveObject(word)) return nullptr;
-  return dynamic_cast<CDBE_Thread *>(static_cast<CQuillet *>(const_cast<void *>(word)));
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ the list
 
 unsigned long CRegisterList::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {
-  m_owner.ListRequest(target, code, block, reserved);
+  m_owner.PassListRequest(target, code, block, reserved);
   return LIST_Success;
 }
 
@@ -65,16 +59,6 @@ END_MESSAGE_MAP()
 CRegistersControl::CRegistersControl() : m_list(*this) {}
 CRegistersControl::~CRegistersControl() = default;
 
-void CRegistersControl::ListRequest(tagTARGETS target, long code, LONG_PTR block, long reserved) {
-  if (m_bDetached) return;  // the presets stand for the answer
-  ++m_nRequestDepth;
-  if (target == TARGETS_SiteMan)
-    SiteRequest(code, reinterpret_cast<void *>(block));
-  else if (target == TARGETS_Router)
-    RouterRequest(code, reinterpret_cast<void *>(block), reserved);
-  --m_nRequestDepth;
-}
-
 bool CRegistersControl::OnCreateView(CWnd *panel) {
   if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 10, 10), panel, kListId)) return false;
   m_list.SetFont(ViewFont(false), FALSE);
@@ -94,7 +78,7 @@ long CRegistersControl::OnInit(const ViewInit &init) {
   m_list.SetFont(ViewFont(false));
   if (init.IsProcessorView()) {
     m_pUnit = reinterpret_cast<CUnit *>(init.target);
-    if (CDBE_Thread *thread = live_thread(init.engine)) ShowThread(thread);
+    if (CDBE_Thread *thread = LiveThread(init.engine)) ShowThread(thread);
   } else if (!m_model.Thread()) {
     ShowOnlyProcessorsThread();
   }
@@ -113,13 +97,13 @@ void CRegistersControl::ShowOnlyProcessorsThread() {
   void *word = processors.GetAt(0);
   CQuillet *object = word && CQuillet::IsLiveObject(word) ? static_cast<CQuillet *>(word) : nullptr;
   CDBE_Processor *processor = dynamic_cast<CDBE_Processor *>(object);
-  if (CDBE_Thread *thread = processor ? live_thread(processor->GetDefaultThread()) : nullptr) ShowThread(thread);
+  if (CDBE_Thread *thread = processor ? LiveThread(processor->GetDefaultThread()) : nullptr) ShowThread(thread);
 }
 
 void CRegistersControl::OnClosing() {
   m_model.Clear(m_list);
   m_pDeferred = nullptr;
-  m_bDetached = true;
+  StopListRequests();
 }
 
 CUnit *CRegistersControl::UnitOf(CDBE_Thread *thread) const {
@@ -129,7 +113,7 @@ CUnit *CRegistersControl::UnitOf(CDBE_Thread *thread) const {
 }
 
 void CRegistersControl::ShowThread(CDBE_Thread *thread) {
-  if (m_nRequestDepth > 0) {
+  if (InListRequest()) {
     m_pDeferred = thread;
     if (!m_bDeferredPosted && PostMessage(kDeferredShow)) m_bDeferredPosted = true;
     return;
@@ -142,14 +126,14 @@ void CRegistersControl::ShowThread(CDBE_Thread *thread) {
 LRESULT CRegistersControl::OnDeferredShow(WPARAM, LPARAM) {
   m_bDeferredPosted = false;
   if (IsEnded() || !m_pDeferred) return 0;
-  CDBE_Thread *thread = live_thread(m_pDeferred);
+  CDBE_Thread *thread = LiveThread(m_pDeferred);
   m_pDeferred = nullptr;
   if (thread) ShowThread(thread);
   return 0;
 }
 
 bool CRegistersControl::DropDeadThread() {
-  if (!m_model.Thread() || live_thread(m_model.Thread())) return false;
+  if (!m_model.Thread() || LiveThread(m_model.Thread())) return false;
   m_model.Clear(m_list);
   m_list.Invalidate();
   return true;
@@ -162,7 +146,7 @@ long CRegistersControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
     case SITE_Update: return OnUpdate(data);
     case SITE_RefreshAll:
     case SITE_ImageReloaded:
-      if (!DropDeadThread() && m_nRequestDepth == 0) m_model.Reread(m_list);
+      if (!DropDeadThread() && !InListRequest()) m_model.Reread(m_list);
       return VIEWCTL_Ok;
     case SITE_ImageLoaded: return OnImageLoaded(data);
     case SITE_ImageRemoved:
@@ -177,9 +161,9 @@ long CRegistersControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
 // the view showed another.
 long CRegistersControl::OnExecutionState(LONG_PTR data) {
   DropDeadThread();
-  CDBE_Thread *thread = live_thread(reinterpret_cast<void *>(data));
+  CDBE_Thread *thread = LiveThread(reinterpret_cast<void *>(data));
   if (!thread) return VIEWCTL_BadRequest;
-  if (thread == m_model.Thread() && m_nRequestDepth == 0)
+  if (thread == m_model.Thread() && !InListRequest())
     m_model.Reread(m_list);
   else if (thread != m_model.Thread())
     ShowThread(thread);
@@ -191,10 +175,10 @@ long CRegistersControl::OnExecutionState(LONG_PTR data) {
 // showing it.
 long CRegistersControl::OnUpdate(LONG_PTR data) {
   DropDeadThread();
-  CDBE_Thread *thread = live_thread(reinterpret_cast<void *>(data));
+  CDBE_Thread *thread = LiveThread(reinterpret_cast<void *>(data));
   if (!thread) return VIEWCTL_BadRequest;
   if (thread == m_model.Thread()) {
-    if (m_nRequestDepth == 0) m_model.Reread(m_list);
+    if (!InListRequest()) m_model.Reread(m_list);
   } else if (!m_model.Thread() && !m_pUnit) {
     ShowThread(thread);
   }
@@ -207,14 +191,14 @@ long CRegistersControl::OnUpdate(LONG_PTR data) {
 long CRegistersControl::OnImageLoaded(LONG_PTR data) {
   DropDeadThread();
   if (m_model.Thread()) {
-    if (m_nRequestDepth == 0) m_model.Reread(m_list);
+    if (!InListRequest()) m_model.Reread(m_list);
     return VIEWCTL_Ok;
   }
   CUnit *unit = m_pUnit ? m_pUnit : reinterpret_cast<CUnit *>(data);
   if (!unit) return VIEWCTL_Ok;
   tagREQ_GETTHREAD block = {static_cast<long>(sizeof block), unit, nullptr};
   SiteRequest(REQ_GetThread, &block);
-  if (CDBE_Thread *thread = live_thread(block.thread)) ShowThread(thread);
+  if (CDBE_Thread *thread = LiveThread(block.thread)) ShowThread(thread);
   return VIEWCTL_Ok;
 }
 

@@ -40,9 +40,6 @@ class CRegistersControl : public CQorViewControl {
   CRegistersControl();
   ~CRegistersControl() override;
 
-  // A request of the list, passed on as a view request (event 1 or 2).
-  void ListRequest(tagTARGETS target, long code, LONG_PTR block, long reserved);
-
   CRegisterList &List() { return m_list; }
   const CRegistersModel &Model() const { return m_model; }
 
@@ -76,9 +73,6 @@ class CRegistersControl : public CQorViewControl {
   CRegisterList m_list;
   CRegistersModel m_model;
   CUnit *m_pUnit = nullptr;  // a processor view's unit
-  int m_nRequestDepth = 0;
-  // Set once the view has ended: the lists' requests are no longer passed on.
-  bool m_bDetached = false;
   CDBE_Thread *m_pDeferred = nullptr;
   bool m_bDeferredPosted = false;
 };

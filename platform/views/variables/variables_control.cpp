@@ -89,7 +89,7 @@ void CVariablesControl::OnLayout(int cx, int cy) {
 }
 
 long CVariablesControl::OnInit(const ViewInit &init) {
-  SetThread(ThreadOfEvent(reinterpret_cast<LONG_PTR>(init.engine), nullptr));
+  m_thread.Follow(LiveThread(init.engine));
   if (!m_list.GetSafeHwnd()) return VIEWCTL_BadRequest;
   m_list.SetFont(ViewFont(false));
   Rebuild(nullptr);
@@ -98,7 +98,7 @@ long CVariablesControl::OnInit(const ViewInit &init) {
 
 void CVariablesControl::OnClosing() {
   Clear();
-  SetThread(nullptr);
+  m_thread.Follow(nullptr);
 }
 
 // A hidden view hears of no stop: it reads its values when it comes back.
@@ -114,17 +114,6 @@ long CVariablesControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
   return VIEWCTL_Ok;
 }
 
-void CVariablesControl::SetThread(CDBE_Thread *thread) {
-  m_pThread = thread;
-  m_nThreadHandle = thread ? thread->Handle() : 0;
-}
-
-CDBE_Thread *CVariablesControl::LiveThread(CDBE_Thread *named) {
-  if (named) SetThread(named);
-  // The unit's thread goes with the target; one that went is not read.
-  return IsSameObject(m_pThread, m_nThreadHandle) ? m_pThread : nullptr;
-}
-
 void CVariablesControl::Clear() {
   if (m_list.GetSafeHwnd()) m_list.OnFinalise();
   m_handed.Clear();
@@ -134,7 +123,8 @@ void CVariablesControl::Rebuild(CDBE_Thread *named) {
   // The engine lets the old values go when it reads the new ones: their
   // rows go first.
   Clear();
-  CDBE_Thread *thread = LiveThread(named);
+  // The unit's thread goes with the target; one that went is not read.
+  CDBE_Thread *thread = m_thread.Live(named);
   if (!thread || !m_list.GetSafeHwnd()) return;
   std::vector<CDBE_Value *> values;
   ReadContextVariables([this](long code, LONG_PTR block) { RouterRequest(code, reinterpret_cast<void *>(block)); },
@@ -158,7 +148,8 @@ void CVariablesControl::Rebuild(CDBE_Thread *named) {
 }
 
 void CVariablesControl::Update(CDBE_Thread *named) {
-  CDBE_Thread *thread = LiveThread(named);
+  // The unit's thread goes with the target; one that went is not read.
+  CDBE_Thread *thread = m_thread.Live(named);
   if (!thread || !m_list.GetSafeHwnd() || m_list.GetItemCount() == 0) return;
   // The values are evaluated where they were read: the selected stack entry,
   // or where the thread stands.

@@ -59,15 +59,10 @@ class CVariablesControl : public CQorViewControl {
   void Update(CDBE_Thread *named);
   // Deletes every row.
   void Clear();
-  void SetThread(CDBE_Thread *thread);
-  // The thread named, which becomes the view's, or the view's own; null
-  // when that one went.
-  CDBE_Thread *LiveThread(CDBE_Thread *named);
 
   HandedValues m_handed;  // the values the rows are bound to (the list's rows use it until they go)
   CVariablesList m_list;
-  CDBE_Thread *m_pThread = nullptr;   // the unit's engine thread
-  unsigned long m_nThreadHandle = 0;  // its handle number
+  FollowedThread m_thread;  // the unit's engine thread
 };
 
 #endif

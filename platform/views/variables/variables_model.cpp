@@ -18,12 +18,8 @@ VariablesAction VariablesActionFor(int code) {
 }
 
 CDBE_Thread *ThreadOfEvent(LONG_PTR data, CDBE_Thread *own) {
-  const void *address = reinterpret_cast<const void *>(data);
-  if (address && CQuillet::IsLiveObject(address)) {
-    CDBE_Thread *thread = dynamic_cast<CDBE_Thread *>(static_cast<CQuillet *>(const_cast<void *>(address)));
-    if (thread) return thread;
-  }
-  return own;
+  CDBE_Thread *thread = LiveThread(reinterpret_cast<const void *>(data));
+  return thread ? thread : own;
 }
 
 long ReadContextVariables(const RouterSender &send, CDBE_Thread *thread, std::vector<CDBE_Value *> &values) {
@@ -61,8 +57,4 @@ bool HandedValues::IsAlive(const void *address) const {
   auto found = m_handles.find(address);
   if (found == m_handles.end()) return CQuillet::IsLiveObject(address);
   return static_cast<const void *>(CQuillet::FromHandle(found->second)) == address;
-}
-
-bool IsSameObject(const CQuillet *object, unsigned long handle) {
-  return object && handle && CQuillet::FromHandle(handle) == object;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine_threads.h"
 #include "quillet.h"
 
 // What the view does on a site event.
@@ -52,8 +53,5 @@ class HandedValues {
  private:
   std::unordered_map<const void *, unsigned long> m_handles;
 };
-
-// Whether a thread noted by its handle is still there.
-bool IsSameObject(const CQuillet *object, unsigned long handle);
 
 #endif

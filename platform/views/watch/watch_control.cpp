@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "engine_threads.h"
 #include "list_requests.h"
 #include "site_events.h"
 #include "status_words.h"
@@ -24,7 +25,7 @@ const char *const kTabTitles[kWatchTabs] = {"Tab 1", "Tab 2", "Tab 3", "Tab 4"};
 // ------------------------------------------------------------------ the lists
 
 unsigned long CWatchViewList::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {
-  if (m_pOwner) m_pOwner->ListRequest(target, code, block, reserved);
+  if (m_pOwner) m_pOwner->PassListRequest(target, code, block, reserved);
   // The editor covered the selected row: it is drawn again with its value.
   if (code == REQ_EditValue) {
     int selected = GetNextItem(-1, LVNI_SELECTED);
@@ -48,16 +49,6 @@ CWatchControl::CWatchControl() {
 }
 
 CWatchControl::~CWatchControl() = default;
-
-void CWatchControl::ListRequest(tagTARGETS target, long code, LONG_PTR block, long reserved) {
-  if (m_bDetached) return;  // the presets stand for the answer
-  ++m_nRequestDepth;
-  if (target == TARGETS_SiteMan)
-    SiteRequest(code, reinterpret_cast<void *>(block));
-  else if (target == TARGETS_Router)
-    RouterRequest(code, reinterpret_cast<void *>(block), reserved);
-  --m_nRequestDepth;
-}
 
 bool CWatchControl::OnCreateView(CWnd *panel) {
   if (!m_tabs.Create(WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 10, 10), panel, kTabsId))
@@ -108,7 +99,7 @@ void CWatchControl::OnClosing() {
   // The rows release their values while the debugger still answers.
   for (CWatchViewList &list : m_lists)
     if (list.GetSafeHwnd()) list.OnFinalise();
-  m_bDetached = true;
+  StopListRequests();
 }
 
 void CWatchControl::SelectTab(int tab) {
@@ -149,7 +140,7 @@ long CWatchControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
 
 void CWatchControl::Refresh(CDBE_Thread *thread, CDBE_Context *context, bool takeReference) {
   // Rows in the middle of a request of their own are left alone.
-  if (m_nRequestDepth > 0) return;
+  if (InListRequest()) return;
   for (CWatchViewList &list : m_lists) {
     if (!list.GetSafeHwnd() || list.GetItemCount() == 0) continue;
     list.SetRedraw(FALSE);

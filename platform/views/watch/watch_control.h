@@ -37,9 +37,6 @@ class CWatchControl : public CQorViewControl {
   CWatchControl();
   ~CWatchControl() override;
 
-  // A request of a list, passed on as a view request (event 1 or 2).
-  void ListRequest(tagTARGETS target, long code, LONG_PTR block, long reserved);
-
   CWatchViewList &List(int tab) { return m_lists[tab]; }
   int CurrentTab() const { return m_nTab; }
   // Shows a tab's list (0 to kWatchTabs - 1).
@@ -65,9 +62,6 @@ class CWatchControl : public CQorViewControl {
   CWnd m_tabs;
   CWatchViewList m_lists[kWatchTabs];
   int m_nTab = 0;
-  int m_nRequestDepth = 0;
-  // Set once the view has ended: the lists' requests are no longer passed on.
-  bool m_bDetached = false;
   bool m_bGlobal = false;
 };
 

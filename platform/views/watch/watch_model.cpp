@@ -9,8 +9,6 @@ CDBE_Context *LiveContext(const void *word) {
   return dynamic_cast<CDBE_Context *>(static_cast<CQuillet *>(const_cast<void *>(word)));
 }
 
-CDBE_Thread *LiveThread(const void *word) { return dynamic_cast<CDBE_Thread *>(LiveContext(word)); }
-
 AddWatchRead ReadAddWatchBlock(const void *block, std::vector<WatchEntry> &entries) {
   entries.clear();
   if (!block) return AddWatchRead::kNoBlock;

@@ -64,9 +64,8 @@ CListOrgWatchData *MakeWatchRow(IRowHost &list, const WatchEntry &entry);
 void RefreshWatches(IRowHost &list, CDBE_Thread *thread, CDBE_Context *context, bool takeReference);
 
 // The engine context an event word names: a live engine context (a thread
-// or a stack entry), else null.
+// or a stack entry), else null.  (The thread an event word names:
+// LiveThread, engine_threads.h.)
 CDBE_Context *LiveContext(const void *word);
-// The engine thread an event word names: a live engine thread, else null.
-CDBE_Thread *LiveThread(const void *word);
 
 #endif

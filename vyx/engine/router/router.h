@@ -240,7 +240,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // ------------------------------------------------ request dispatcher
   // Serves a target-2 view request through the table of router_dispatch.cpp;
   // its block's fourth word receives the status (ROUTER_UnknownRequest for an
-  // unknown code).  TRUE when the code is known.
+  // unknown code).  TRUE when the code is known; FALSE, with nothing run or
+  // written, for a null block.
   virtual BOOL HandleRequest(long nTarget, long nCode, LONG_PTR block, long nReserved);
 
   // ------------------------------------------------ engine operations

@@ -226,6 +226,9 @@ const RouterRequestEntry kRouterRequests[] = {
 }  // namespace
 
 BOOL CRouter::HandleRequest(long, long nCode, LONG_PTR block, long) {
+  // A request without a block has nowhere to take its status: it fails
+  // without running anything.
+  if (!block) return FALSE;
   tagROUTER_BLOCK *request = reinterpret_cast<tagROUTER_BLOCK *>(block);
   for (const RouterRequestEntry &entry : kRouterRequests) {
     if (entry.code != nCode) continue;

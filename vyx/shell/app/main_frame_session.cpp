@@ -327,7 +327,9 @@ void CMainFrame::ImportFormats(LPCSTR lpszPath) {
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
   if (!router) return;
   char result[kImportResultLength] = "";
-  CFormatImportRecord record{lpszPath ? lpszPath : "", kImportMode, result, kImportFlag, kImportStatus};
+  // The record's file list ends each name with a line end.
+  const CString files = CString(lpszPath ? lpszPath : "") + "\n";
+  CFormatImportRecord record{files, kImportMode, result, kImportFlag, kImportStatus};
   router->EDMImportFormats(reinterpret_cast<LONG_PTR>(&record));
   result[sizeof result - 1] = '\0';
   VYXMessageBox(result, 0, 0);

@@ -375,6 +375,10 @@ void CTEV3App::OpenCommandLineTarget(CAppCommandLineInfo &info) {
 
 // ------------------------------------------------------------------ exit
 int CTEV3App::ExitInstance() {
+  // The class factories registered at the start go with the program: a
+  // registration left behind would answer the next client's CreateObject
+  // from a process that no longer runs.
+  COleObjectFactory::RevokeAll();
   DeleteEngineObjects();
   if (m_hCustomDll) {
     vyx_shell_host::free_library(m_hCustomDll);

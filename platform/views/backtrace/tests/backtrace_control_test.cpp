@@ -10,6 +10,7 @@
 
 #include "backtrace_control.h"
 #include "call_stack_fixture.h"
+#include "engine_words.h"
 #include "site_events.h"
 #include "site_request_blocks.h"
 #include "status_words.h"
@@ -22,6 +23,8 @@
 
 namespace backtrace_control_test {
 namespace {
+
+using views_testing::Word;
 
 testkit::TestApp the_app("ViewsBacktraceTests");
 
@@ -52,16 +55,7 @@ class BacktraceView : public backtrace_test::CallStackFixture {
     CallStackFixture::TearDown();
   }
 
-  long Init(CDBE_External *engine) {
-    tagVIEW_INIT_RECORD record{};
-    record.size = sizeof record;
-    record.target = reinterpret_cast<CTargetObj *>(&unit_);
-    record.view_number = 5;
-    record.scope = 1;
-    record.engine = engine;
-    return host_.Send(VIEW_Init, &record);
-  }
-  LONG_PTR Word(CQuillet *object) { return reinterpret_cast<LONG_PTR>(object); }
+  long Init(CDBE_External *engine) { return host_.SendInit(5, 1, &unit_, engine); }
 
   // The texts of the list window, line by line.
   Lines Shown() {
@@ -158,10 +152,7 @@ TEST_F(BacktraceView, AnEntryThatWentWithAStopIsNotAnnounced) {
 
 TEST_F(BacktraceView, EventsNamingNoLiveThreadReadTheViewsOwnThread) {
   ASSERT_EQ(VIEWCTL_Ok, Init(&thread_));
-  CDBE_Thread *gone = new CDBE_Thread("gone");
-  LONG_PTR gone_word = Word(gone);
-  delete gone;
-  const LONG_PTR words[] = {0, gone_word, Word(fill_)};
+  const LONG_PTR words[] = {0, views_testing::GoneThreadWord(), Word(fill_)};
   for (LONG_PTR word : words) {
     EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, word));
     EXPECT_EQ(kSampleLines, Shown());

@@ -1,6 +1,9 @@
 // The test host of the view controls.
 #include "view_test_host.h"
 
+#include "view_control_requests.h"
+#include "view_records.h"
+
 namespace views_testing {
 
 namespace {
@@ -51,6 +54,16 @@ long ViewTestHost::Send(long code, LONG_PTR data, long argument) {
     return 0;
   }
   return answer;
+}
+
+long ViewTestHost::SendInit(long view_number, long scope, const void *unit, CDBE_External *engine) {
+  tagVIEW_INIT_RECORD record{};
+  record.size = static_cast<long>(sizeof record);
+  record.target = reinterpret_cast<CTargetObj *>(const_cast<void *>(unit));
+  record.view_number = view_number;
+  record.scope = scope;
+  record.engine = engine;
+  return Send(VIEW_Init, &record);
 }
 
 long ViewTestHost::SendKey(UINT vk, UINT message) {

@@ -12,6 +12,8 @@
 
 #include "framework.h"
 
+class CDBE_External;
+
 namespace views_testing {
 
 // One event of the control: 1 site request, 2 router request, 3 docking
@@ -47,6 +49,10 @@ class ViewTestHost : public CWnd {
   // Request 39 with a key message for the control's focus window (or the
   // control): the control's answer.
   long SendKey(UINT vk, UINT message = WM_KEYDOWN);
+  // Request 0 with an initialisation record of the view kind and scope (1 a
+  // processor view, 3 a system view), the unit and the engine object, the
+  // size word set and every other word zero: the control's answer.
+  long SendInit(long view_number, long scope, const void *unit = nullptr, CDBE_External *engine = nullptr);
 
   HWND ControlWindow() const { return m_control.m_hWnd; }
   // The control's own object (made in this process from its class).

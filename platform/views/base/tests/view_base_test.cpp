@@ -2,7 +2,8 @@
 // null and short records and every request after the view's end, reads the
 // initialisation and command line records at their offsets, answers keys,
 // tooltips and unused site events as the bar expects, moves Tab between the
-// view's own children, and fires its four events with their words.
+// view's own children, fires its four events with their words and passes
+// its lists' requests on; the engine threads a view follows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_threads.h"
+#include "engine_words.h"
 #include "qor_view_control.h"
 #include "status_words.h"
 #include "view_control_requests.h"
@@ -60,6 +63,7 @@ class TestView : public CQorViewControl {
   using CQorViewControl::DockOperation;
   using CQorViewControl::RouterRequest;
   using CQorViewControl::SiteRequest;
+  using CQorViewControl::StopListRequests;
 
  protected:
   bool OnCreateView(CWnd *panel) override {
@@ -393,6 +397,115 @@ TEST_F(ViewBase, EventsReachTheHostWithTheirWords) {
   // The hook's answers came back in the blocks during the events.
   EXPECT_EQ(4, site_block.status);
   EXPECT_EQ(8, router_block.status);
+}
+
+// A list's request goes out as the event of its target with the list's
+// words, and is under way while the debugger answers it; once the view has
+// let its lists go, none goes out.
+TEST_F(ViewBase, ListRequestsGoOutAsTheEventOfTheirTarget) {
+  struct Block {
+    long word0;
+    long status;
+  } block = {0, 0};
+  const LONG_PTR word = reinterpret_cast<LONG_PTR>(&block);
+  std::vector<bool> under_way;
+  host_.OnEvent([&](const views_testing::ViewEvent &) {
+    under_way.push_back(view_->InListRequest());
+    return TRUE;
+  });
+  struct Case {
+    long target, code, reserved;
+    int event;  // 0: no event
+    long extra;
+  };
+  const Case kCases[] = {
+      {1, 16, 7, 1, 0},  // the site manager's: event 1, no extra word
+      {2, 89, 6, 2, 6},  // the router's: event 2 with the extra word
+      {3, 89, 0, 0, 0},  // no such target
+      {0, 16, 0, 0, 0},
+  };
+  for (const Case &c : kCases) {
+    host_.ClearEvents();
+    under_way.clear();
+    view_->PassListRequest(c.target, c.code, word, c.reserved);
+    EXPECT_FALSE(view_->InListRequest()) << c.target;
+    if (c.event == 0) {
+      EXPECT_TRUE(host_.Events().empty()) << c.target;
+      continue;
+    }
+    ASSERT_EQ(1u, host_.Events().size()) << c.target;
+    const views_testing::ViewEvent &e = host_.Events()[0];
+    EXPECT_EQ(c.event, e.event);
+    EXPECT_EQ(c.target, e.target);
+    EXPECT_EQ(c.code, e.code);
+    EXPECT_EQ(word, e.block);
+    EXPECT_EQ(c.extra, e.extra);
+    EXPECT_EQ(std::vector<bool>{true}, under_way) << c.target;
+  }
+  host_.ClearEvents();
+  view_->StopListRequests();
+  view_->PassListRequest(1, 16, word, 0);
+  view_->PassListRequest(2, 89, word, 0);
+  EXPECT_TRUE(host_.Events().empty());
+}
+
+// A word is read as a thread only while it names a live engine thread; a
+// followed thread is there only while its handle still names it.
+TEST(EngineThreads, AWordIsAThreadOnlyWhileItNamesALiveThread) {
+  CDBE_Thread thread("Qor_1");
+  CDBE_Value value("x");
+  const void *gone_word = reinterpret_cast<const void *>(views_testing::GoneThreadWord());
+  struct Case {
+    const void *word;
+    CDBE_Thread *thread;
+  };
+  const Case kCases[] = {
+      {static_cast<CQuillet *>(&thread), &thread},
+      {nullptr, nullptr},
+      {static_cast<CQuillet *>(&value), nullptr},  // another kind of object
+      {gone_word, nullptr},                        // deleted
+      {reinterpret_cast<const void *>(0x1234), nullptr},  // a plain number
+  };
+  for (const Case &c : kCases) EXPECT_EQ(c.thread, LiveThread(c.word)) << c.word;
+}
+
+TEST(EngineThreads, AThreadIsThereWhileItsHandleStillNamesIt) {
+  CDBE_Thread thread("Qor_1");
+  CDBE_Thread *gone = new CDBE_Thread("gone");
+  const unsigned long gone_handle = gone->Handle();
+  delete gone;
+  struct Case {
+    CDBE_Thread *thread;
+    unsigned long handle;
+    CDBE_Thread *live;
+  };
+  const Case kCases[] = {
+      {&thread, thread.Handle(), &thread},
+      {&thread, 0, nullptr},
+      {nullptr, thread.Handle(), nullptr},
+      {&thread, gone_handle, nullptr},  // the handle names another thread, now gone
+  };
+  for (const Case &c : kCases) EXPECT_EQ(c.live, LiveThread(c.thread, c.handle)) << c.handle;
+}
+
+TEST(EngineThreads, AFollowedThreadIsThereUntilItGoes) {
+  CDBE_Thread first("Qor_1");
+  FollowedThread followed;
+  EXPECT_EQ(nullptr, followed.Live());
+  followed.Follow(&first);
+  EXPECT_EQ(&first, followed.Live());
+  {
+    CDBE_Thread second("Qor_2");
+    // A thread named is followed from then on.
+    EXPECT_EQ(&second, followed.Live(&second));
+    EXPECT_EQ(&second, followed.Live());
+  }
+  // The followed thread went: nothing, even when a new thread might take
+  // its address.
+  CDBE_Thread third("Qor_3");
+  EXPECT_EQ(nullptr, followed.Live());
+  followed.Follow(nullptr);
+  EXPECT_EQ(nullptr, followed.Live());
 }
 
 TEST_F(ViewBase, AChildInThePanelMeasuresItsOwnItems) {

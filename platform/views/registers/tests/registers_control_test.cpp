@@ -37,10 +37,6 @@ class Environment : public ::testing::Environment {
 using views_testing::ViewEvent;
 using views_testing::ViewTestHost;
 
-// The edit results of the display-format control's editor that mean a new
-// value was entered.
-constexpr long kValueEntered = 533;
-
 class RegistersControlTest : public ::testing::Test {
  protected:
   RegistersControlTest() : target_({{"User", {"r0", "r1"}}, {"Current", {"r0", "pc"}}}) {}
@@ -84,7 +80,7 @@ class RegistersControlTest : public ::testing::Test {
         // The editor: the typed value goes into the copy's data.
         CDTBBaseData *copy = reinterpret_cast<CDTBBaseData *>(b.first);
         *static_cast<unsigned long long *>(copy->GetDataPtr()) = typed_;
-        reinterpret_cast<CDisplayData *>(b.second)->status = kValueEntered;
+        reinterpret_cast<CDisplayData *>(b.second)->status = LIST_EditEntered1;  // a new value was entered
         b.status = ROUTER_Ok;
         break;
       }
@@ -94,13 +90,7 @@ class RegistersControlTest : public ::testing::Test {
   }
 
   long Init(bool processorView, CUnit *unit, CDBE_External *engine) {
-    tagVIEW_INIT_RECORD record{};
-    record.size = static_cast<long>(sizeof record);
-    record.target = reinterpret_cast<CTargetObj *>(unit);
-    record.view_number = processorView ? 2 : 3;
-    record.scope = processorView ? 1 : 3;
-    record.engine = engine;
-    return host_.Send(VIEW_Init, &record);
+    return processorView ? host_.SendInit(2, 1, unit, engine) : host_.SendInit(3, 3, unit, engine);
   }
 
   std::string Names() {

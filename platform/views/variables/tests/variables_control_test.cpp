@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_words.h"
 #include "list_requests.h"
 #include "list_rows.h"
 #include "site_events.h"
@@ -26,6 +27,8 @@
 
 namespace variables_control_test {
 namespace {
+
+using views_testing::Word;
 
 testkit::TestApp the_app("ViewsVariablesTests");
 
@@ -122,16 +125,7 @@ class VariablesView : public ::testing::Test {
     return TRUE;
   }
 
-  long Init(CDBE_External *engine) {
-    tagVIEW_INIT_RECORD record{};
-    record.size = sizeof record;
-    record.target = reinterpret_cast<CTargetObj *>(&unit_);
-    record.view_number = 4;
-    record.scope = 1;
-    record.engine = engine;
-    return host_.Send(VIEW_Init, &record);
-  }
-  LONG_PTR Word(CQuillet *object) { return reinterpret_cast<LONG_PTR>(object); }
+  long Init(CDBE_External *engine) { return host_.SendInit(4, 1, &unit_, engine); }
 
   CListOrgWatchData *Row(int index) { return dynamic_cast<CListOrgWatchData *>(view_->List().GetRow(index)); }
   // The names of the rows shown, top to bottom, members indented by their level.
@@ -257,10 +251,7 @@ TEST_F(VariablesView, TheImageGoingEmptiesTheView) {
 
 TEST_F(VariablesView, EventsNamingNoLiveThreadReadTheViewsOwnThread) {
   ASSERT_EQ(VIEWCTL_Ok, Init(&thread_));
-  CDBE_Thread *gone = new CDBE_Thread("gone");
-  LONG_PTR gone_word = Word(gone);
-  delete gone;
-  const LONG_PTR words[] = {0, gone_word, Word(i_)};
+  const LONG_PTR words[] = {0, views_testing::GoneThreadWord(), Word(i_)};
   for (LONG_PTR word : words) {
     EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_ExecutionState, word));
     EXPECT_EQ((Names{"pt", "i"}), Shown());

@@ -156,15 +156,4 @@ TEST(HandedValues, AValueIsAliveWhileItsHandleStillNamesIt) {
   EXPECT_FALSE(handed.IsAlive(gone_address));
 }
 
-TEST(HandedValues, AThreadIsTheSameWhileItsHandleStillNamesIt) {
-  CDBE_Thread thread("Qor_1");
-  EXPECT_TRUE(IsSameObject(&thread, thread.Handle()));
-  EXPECT_FALSE(IsSameObject(&thread, 0));
-  EXPECT_FALSE(IsSameObject(nullptr, thread.Handle()));
-  CDBE_Thread *gone = new CDBE_Thread("gone");
-  unsigned long handle = gone->Handle();
-  delete gone;
-  EXPECT_FALSE(IsSameObject(&thread, handle));
-}
-
 }  // namespace variables_model_test

@@ -36,8 +36,6 @@ class Environment : public ::testing::Environment {
 using views_testing::ViewEvent;
 using views_testing::ViewTestHost;
 
-// An edit result of the display-format control's editor: a new value was entered.
-constexpr long kValueEntered = 533;
 
 class WatchControlTest : public ::testing::Test {
  protected:
@@ -105,7 +103,7 @@ class WatchControlTest : public ::testing::Test {
       case REQ_EditValue:
         // The display-format control's editor: the typed value into the copy's data.
         *static_cast<unsigned long long *>(reinterpret_cast<CDTBBaseData *>(b.first)->GetDataPtr()) = typed_;
-        reinterpret_cast<CDisplayData *>(b.second)->status = kValueEntered;
+        reinterpret_cast<CDisplayData *>(b.second)->status = LIST_EditEntered1;  // a new value was entered
         b.status = ROUTER_Ok;
         break;
       case REQ_WriteValue:
@@ -117,15 +115,7 @@ class WatchControlTest : public ::testing::Test {
     return TRUE;
   }
 
-  long Init(bool processorView) {
-    tagVIEW_INIT_RECORD record{};
-    record.size = static_cast<long>(sizeof record);
-    record.target = processorView ? reinterpret_cast<CTargetObj *>(unit_) : nullptr;
-    record.view_number = processorView ? 1 : 2;
-    record.scope = processorView ? 1 : 3;
-    record.engine = processorView ? &thread_ : nullptr;
-    return host_.Send(VIEW_Init, &record);
-  }
+  long Init(bool processorView) { return processorView ? host_.SendInit(1, 1, unit_, &thread_) : host_.SendInit(2, 3); }
 
   // A row of the sender's list (the Add Watch dialog's) for the unit.
   CListOrgWatchData *SenderRow(const char *expression, tagVAR_TYPE type) {

@@ -54,6 +54,14 @@ TEST_F(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
   EXPECT_TRUE(FakeEngineControl::Log().empty());
 }
 
+// A view's request without a block: the router fails it and runs nothing,
+// for an operation code and a router service alike.
+TEST_F(RouterDispatcherTest, ARequestWithoutABlockFailsAndRunsNothing) {
+  for (long code : {long(REQ_ReadValue), long(REQ_NoEventPending), long(REQ_GetThread)})
+    EXPECT_FALSE(router_->HandleRequest(2, code, 0, 0)) << code;
+  EXPECT_TRUE(FakeEngineControl::Log().empty());
+}
+
 TEST_F(RouterDispatcherTest, ArrayThresholdIsWrittenIntoTheFirstWord) {
 #ifdef VYX_REAL_SHELL
   const int expected = 16;  // the main frame's own until the settings are read

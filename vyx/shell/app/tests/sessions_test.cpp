@@ -630,7 +630,8 @@ TEST_F(SessionsTest, ImportingFormatsShowsTheControlsResult) {
   });
   MessageBoxSink boxes({IDOK});
   frame->ImportFormats("C:\\formats\\user.fmt");
-  EXPECT_EQ(files, "C:\\formats\\user.fmt");
+  // The record's file list: the one name and its line end.
+  EXPECT_EQ(files, "C:\\formats\\user.fmt\n");
   EXPECT_EQ(second, "m");
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(status, 32);

@@ -27,6 +27,7 @@
 
 #include "action_point_host.h"
 #include "action_pt_list.h"
+#include "auto_proxy.h"
 #include "command_state.h"
 #include "engine_requests.h"
 #include "load_progress_dlg.h"
@@ -687,6 +688,7 @@ class ChildApp : public CTEV3App {
     BOOL started = CTEV3App::InitInstance();
     Report &report = *g_report;
     report.Line("start", started ? "1" : "0");
+    report.Line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
     CMainFrame *frame = GetMainFrameWindow();
     report.Line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
     if (started && frame && frame->m_hWnd) {
@@ -810,6 +812,7 @@ class ChildApp : public CTEV3App {
     int result = CTEV3App::ExitInstance();
     if (g_report) {
       Report &report = *g_report;
+      report.Line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
       for (const std::string &box : g_boxes) report.Line("box", box);
       report.Line("closing_engine", EngineCalls(g_calls_at_start));
       report.Line("go", g_go_report);

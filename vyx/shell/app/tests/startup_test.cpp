@@ -199,6 +199,9 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   // which the exit removed.
   EXPECT_EQ(run.one("instance_key_left"), "0");
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
+  // The session class's factory is registered while the program runs and
+  // revoked at its exit, so that no stale entry outlives the process.
+  EXPECT_EQ(run.all("session_factory"), (std::vector<std::string>{"registered", "revoked"}));
 }
 
 TEST(StartupTest, StatusPanesAndTheBusyIndicator) {
