@@ -53,7 +53,7 @@ SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop) 
   if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction))
     return SkivDecode_ImmediateForms[loop][pc][form];
   if (group == 0xA || group == 0xB) return loop ? SkivDecode_FastBranch : SkivDecode_TimedBranch;
-  if (is_multiply(instruction)) return SkivTimed_Multiply;
+  if (is_multiply(instruction)) return SkivDecode_Multiplies[loop];
   return skivpass::TimedDecoders[group];
 }
 
