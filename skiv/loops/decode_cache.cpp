@@ -96,6 +96,7 @@ SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction
   entry->raw = raw;
   entry->instruction = *instruction;
   entry->contained = *contained ? 1u : 0u;
+  entry->checked = 0;
   entry->handler[0] = handlers[0];
   entry->handler[1] = handlers[1];
   entry->plain[0] = Skiv_DecodePlainHandler(*instruction, 0);
