@@ -53,7 +53,7 @@ SkivInstructionHandler *Skiv_DecodeHandler(uint32_t instruction, uint32_t loop) 
   if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction))
     return SkivDecode_ImmediateForms[loop][pc][form];
   if (group == 0xA || group == 0xB) return loop ? SkivDecode_FastBranch : SkivDecode_TimedBranch;
-  if (is_multiply(instruction)) return SkivTimed_Multiply;
+  if (is_multiply(instruction)) return SkivDecode_Multiplies[loop];
   return skivpass::TimedDecoders[group];
 }
 
@@ -96,6 +96,7 @@ SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction
   entry->raw = raw;
   entry->instruction = *instruction;
   entry->contained = *contained ? 1u : 0u;
+  entry->checked = 0;
   entry->handler[0] = handlers[0];
   entry->handler[1] = handlers[1];
   entry->plain[0] = Skiv_DecodePlainHandler(*instruction, 0);

@@ -11,7 +11,9 @@
 // peripheral), the translation or the process ID, an entry never stands for
 // an instruction other than the one fetched, so nothing has to invalidate it.
 // The halves of a Lisk long branch, whose translation writes R14, are never
-// kept.
+// kept.  The plain pass (plain_pass.h) alone may use an entry without the
+// compare: one it compared in the cache's current generation, which it moves
+// on wherever the memory, the translation or the process ID may have changed.
 #ifndef SKIV_LOOPS_DECODE_CACHE_H
 #define SKIV_LOOPS_DECODE_CACHE_H
 
@@ -40,6 +42,9 @@ struct SkivDecodedInstruction {
   // coprocessor, no exception, no mode change and no call out of the core,
   // so nothing the plain path depends on can change while it runs.
   uint32_t contained;
+  // The cache's generation in which the plain pass last found `raw` at `key`;
+  // 0 (no generation) when the entry is made.
+  uint64_t checked;
   SkivInstructionHandler *handler[2];  // by loop, 0 timed, 1 fast
   SkivPlainHandler *plain[2];          // by loop, the plain handler, or null
 };
@@ -53,6 +58,9 @@ enum : uint32_t {
 
 struct SkivDecodeCache {
   SkivDecodedInstruction entry[SkivDecodeCache_Entries];
+  // The plain pass's generation: moved on (never to 0) wherever what an
+  // entry was compared against may have changed.  64 bits never wrap.
+  uint64_t generation;
 };
 
 // Instance creation and release; an instance without a cache (out of memory)

@@ -26,6 +26,10 @@ extern const SkivDecodeImmediateForms SkivDecode_ImmediateForms;
 void SkivDecode_TimedBranch(SkivState *state, uint32_t instruction);
 void SkivDecode_FastBranch(SkivState *state, uint32_t instruction);
 
+// The multiplies (MUL, MLA and the long forms) made for one loop's timing
+// rules, by loop.
+extern SkivInstructionHandler *const SkivDecode_Multiplies[2];
+
 // The plain handlers of LDM and STM (see SkivPlainHandler), for the
 // instructions SkivDecode_PlainBlockTransferTakes accepts: by loop, by
 // direction (1 a load), by addressing mode (bits 24-23) and by write-back.

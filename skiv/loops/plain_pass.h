@@ -10,9 +10,11 @@
 // or that was skipped by its condition changes none of it, so the whole
 // configuration is tested again only after any other instruction and after a
 // yield point.  Between those the pass also keeps the code page it fetches
-// from (no page-table walk per fetch), the memory bus's count (written back
-// only before something else may read it), the instruction count and when
-// the write buffer is due.
+// from (no page-table walk per fetch), the decode cache's generation (an
+// entry already compared with its word in it is used without the fetch
+// reading the word again), the memory bus's count (written back only before
+// something else may read it), the instruction count and when the write
+// buffer is due.
 #ifndef SKIV_LOOPS_PLAIN_PASS_H
 #define SKIV_LOOPS_PLAIN_PASS_H
 
@@ -199,12 +201,28 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   bool data_plain, shared_entry;
   uint32_t process_id;
   uint64_t buffer_due;
+  // The decode cache's generation: an entry compared with the word at its
+  // address in this generation is used without reading the word again.
+  // Every entry compared in a generation lies in one 64 KB page of memory,
+  // `checked_page` (MVA >> 16); an entry in another moves the generation
+  // on.  Within the plain pass only a store of a plain handler writes memory,
+  // which moves the generation on when it wrote to that page, and only where
+  // the configuration is tested again may anything else have changed the
+  // memory, the translation or the process ID: that moves it on too.
+  enum : uint32_t { NoPage = 0x10000u };
+  uint64_t generation;
+  uint32_t checked_page;
+  const auto next_generation = [&] {
+    generation = ++cache->generation;
+    checked_page = NoPage;
+  };
   const auto learn = [&] {
     data_plain = Skiv_PlainDataApplies(state) && Skiv_PlainDataRunBuses(state);
     shared_entry = state->FlatIEntry && state->FlatIEntry == state->FlatDEntry;
     process_id = state->ProcessID;
     buffer_due = state->WriteBufferRun ? state->WriteBufferDue : ~uint64_t(0);
     code.forget();
+    next_generation();
   };
   learn();
   // The core's count, where every pass starts.
@@ -212,28 +230,39 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
-    // completion, where every instruction starts.
+    // completion, where every instruction starts.  The word is not read
+    // again for an entry compared in this generation: it was fetched from
+    // plain RAM (a fetch from the peripheral window leaves the pass) and has
+    // not changed since.
     const uint32_t address = state->R[15] - 8;
-    uint32_t raw;
-    if (!code.read(memory, process_id, address, &raw)) {
-      const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
-      if (Skiv_InPeripheralWindow(memory, mva)) {
-        kept.keep();
-        return false;
+    SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, false);
+    if (entry->key != address || entry->checked != generation) {
+      const uint32_t page = Skiv_PlainRemapFor(process_id, address) >> 16;
+      if (page != checked_page) {
+        if (checked_page != NoPage) next_generation();
+        checked_page = page;
       }
-      raw = FlatMemory_WordAt(memory, mva);
+      uint32_t raw;
+      if (!code.read(memory, process_id, address, &raw)) {
+        const uint32_t mva = Skiv_PlainRemapFor(process_id, address);
+        if (Skiv_InPeripheralWindow(memory, mva)) {
+          kept.keep();
+          return false;
+        }
+        raw = FlatMemory_WordAt(memory, mva);
+      }
+      // The predecoded instruction (a 32-bit-state entry is always kept).
+      if (entry->key != address || entry->raw != raw) {
+        uint32_t made;
+        bool made_contained;
+        Skiv_DecodeInto(state, entry, address, raw, loop, &made, &made_contained);
+      }
+      entry->checked = generation;
     }
     const uint64_t memory_count = kept.memory_count();
     const uint64_t done = (memory_count >= now ? memory_count : now) + 1;
     CoreBus_SetCycles(prefetch, done - 1);
 
-    // The predecoded instruction (a 32-bit-state entry is always kept).
-    SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, false);
-    if (entry->key != address || entry->raw != raw) {
-      uint32_t made;
-      bool made_contained;
-      Skiv_DecodeInto(state, entry, address, raw, loop, &made, &made_contained);
-    }
     const uint32_t instruction = entry->instruction;
     const bool contained = entry->contained != 0;
     SkivInstructionHandler *const handler = entry->handler[loop];
@@ -270,7 +299,11 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         if (plain && data_plain && !yields) {
           kept.keep_memory();
           served = plain(state, instruction);
-          if (served) kept.served(shared_entry);
+          if (served) {
+            kept.served(shared_entry);
+            // A store to the checked page may have written over code.
+            if (!isa::qor::loads(instruction) && state->PlainWritePage == checked_page) next_generation();
+          }
         }
         if (!served) {
           kept.keep();

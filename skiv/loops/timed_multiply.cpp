@@ -1,7 +1,10 @@
 // Multiplies in the timed loop: MUL and MLA, the long forms, the flags they
-// set and the multiplier's early termination by the size of Rs.
+// set and the multiplier's early termination by the size of Rs; the same
+// handler made once per loop with its timing rules fixed for the predecoded
+// instruction cache.
 #include "timed_loop.h"
 
+#include "decode_handlers.h"
 #include "isa/qor_fields.h"
 #include "timed_timing.h"
 
@@ -29,7 +32,20 @@ uint32_t Skiv_MultiplierCycles(uint32_t value) {
   return differing >= 0x10000u ? 1u : 0u;
 }
 
-void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
+namespace {
+
+// A result the multiplier has ready at the time (no pending mark in the fast loop).
+template <class Timing>
+inline void mark_loaded(SkivState *state, unsigned reg, uint64_t ready) {
+  if (Timing::fast(state)) return;
+  state->LoadPending |= 1u << reg;
+  state->RegReady[reg] = ready;
+}
+
+// The multiply with the timing rules of Timing: read at run time by the shared
+// decoder, fixed for one loop in the predecoded handlers.
+template <class Timing>
+void multiply(SkivState *state, uint32_t instruction) {
   const uint32_t form = (instruction >> 21) & 7u;
   const bool set_flags = qor::sets_flags(instruction);
   const uint32_t rd = qor::multiply_rd(instruction), rn = qor::multiply_rn(instruction);
@@ -39,28 +55,28 @@ void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
     return;
   }
 
-  SkivTimed_LoadUse(state, rm);
-  SkivTimed_LoadUse(state, rs);
+  SkivTimed_LoadUse<Timing>(state, rm);
+  SkivTimed_LoadUse<Timing>(state, rs);
   const uint32_t k = Skiv_MultiplierCycles(state->R[rs]);
   SkivTimed_AddCycles(state, 1);
 
   if (form == MUL || form == MLA) {
     if (form == MLA) {
-      SkivTimed_LoadUse(state, rn);
+      SkivTimed_LoadUse<Timing>(state, rn);
       SkivTimed_AddCycles(state, 1);
-      if (k) SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+      if (k) mark_loaded<Timing>(state, rd, Skiv_CoreCycles(state) + 1);
     } else {
       SkivTimed_AddCycles(state, k);
-      SkivTimed_MarkLoaded(state, rd, Skiv_CoreCycles(state) + 1);
+      mark_loaded<Timing>(state, rd, Skiv_CoreCycles(state) + 1);
     }
-    SkivTimed_StoreRead(state, rd);
+    SkivTimed_StoreRead<Timing>(state, rd);
     uint32_t result = 0;
     if (rd != rm) {
       result = state->R[rm] * state->R[rs];
       if (form == MLA) result += state->R[rn];
     }
     state->R[rd] = result;
-    SkivTimed_ResultReady(state, rd);
+    SkivTimed_ResultReady<Timing>(state, rd);
     if (set_flags) Skiv_SetNZ(state, result);
     return;
   }
@@ -70,12 +86,12 @@ void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, k + 1);
   const bool accumulate = form == UMLAL || form == SMLAL;
   if (accumulate) {
-    SkivTimed_LoadUse(state, low);
-    SkivTimed_LoadUse(state, high);
+    SkivTimed_LoadUse<Timing>(state, low);
+    SkivTimed_LoadUse<Timing>(state, high);
   }
-  SkivTimed_MarkLoaded(state, high, Skiv_CoreCycles(state) + 1);
-  SkivTimed_StoreRead(state, low);
-  SkivTimed_StoreRead(state, high);
+  mark_loaded<Timing>(state, high, Skiv_CoreCycles(state) + 1);
+  SkivTimed_StoreRead<Timing>(state, low);
+  SkivTimed_StoreRead<Timing>(state, high);
 
   uint64_t product;
   if (form == SMULL || form == SMLAL)
@@ -90,3 +106,9 @@ void SkivTimed_Multiply(SkivState *state, uint32_t instruction) {
     state->Z = product == 0;
   }
 }
+
+}  // namespace
+
+void SkivTimed_Multiply(SkivState *state, uint32_t instruction) { multiply<SkivRuntimeTiming>(state, instruction); }
+
+SkivInstructionHandler *const SkivDecode_Multiplies[2] = {multiply<SkivFixedTiming<0>>, multiply<SkivFixedTiming<1>>};

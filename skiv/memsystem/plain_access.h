@@ -265,7 +265,9 @@ SKIV_HOT_INLINE uint32_t *Skiv_PlainDataRunPlace(SkivState *state, uint32_t addr
 // Then Skiv_PlainDataRunTime times the run Skiv_PlainDataRunPlace accepted:
 // the memory bus, the load/store-unit counter, the fast-path tags and the
 // flat entry end as `count` single plain accesses leave them, `times` (when
-// given) receives each word's completion and the answer is the last one.
+// given) receives each word's completion and the answer is the last one.  A
+// run of writes also leaves its page in PlainWritePage, for the plain pass
+// to tell whether it wrote over code it has checked.
 template <bool Write>
 SKIV_HOT_INLINE uint64_t Skiv_PlainDataRunTime(SkivState *state, uint32_t address, uint32_t count, uint64_t *times) {
   CoreBus *bus = &state->Buses.LoadStoreBus;
@@ -300,7 +302,9 @@ SKIV_HOT_INLINE uint64_t Skiv_PlainDataRunTime(SkivState *state, uint32_t addres
     state->ReadLine = 0xFFFFFFFFu;
   }
   state->WriteTag = 0xFFFFFFFFu;
-  if (state->FlatDEntry) state->FlatDEntry->Physical = Skiv_PlainRemap(state, address) + 4 * (count - 1);
+  const uint32_t first = Skiv_PlainRemap(state, address);
+  if (Write) state->PlainWritePage = first >> 16;
+  if (state->FlatDEntry) state->FlatDEntry->Physical = first + 4 * (count - 1);
   return done;
 }
 

@@ -366,6 +366,7 @@ struct SkivState {
   uint32_t WriteTag, WriteMask;  // the last data-write line of a write-back page
   uint8_t *WritePage;
   uint32_t CacheAddressHack;
+  uint32_t PlainWritePage;  // MVA >> 16 of the plain path's last run of data writes
 
   // execute path: the fetch fast path, the branch target buffer and the words
   // the loops keep for loads, stores and the Brisa hand-over

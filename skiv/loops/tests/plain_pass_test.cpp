@@ -5,8 +5,8 @@
 // instruction hook it links is called from the instruction of the yield on,
 // as on the full path (a watchpoint on an address the program never touches
 // sends every access there).  The page the pass fetches from follows the
-// program across a page boundary, over instructions stored on it and to
-// another page when the process ID changes.  All but the trace run on the
+// program across a page boundary, over instructions stored on it (from that
+// page or from another) and to another page when the process ID changes.  All but the trace run on the
 // timed and on the fast loop; only the timed loop traces.
 #include <gtest/gtest.h>
 
@@ -210,6 +210,12 @@ const PageCase kPageCases[] = {
      "MOV r0,#0\nMOV r2,#2\nloop: ADD r0,r0,#1\nADD r0,r0,#2\nLDMIA r5,{r3,r6}\nSTMIA r4,{r3,r6}\n"
      "SUBS r2,r2,#1\nBNE loop\nSWI 0\npatch: ADD r0,r0,#16\nADD r0,r0,#32\n",
      looptest::ProgramOrigin, {{4, 0x8008}, {5, 0x8024}}, {{0, 3 + 48}, {2, 0}}, 2 + 2 * 6 + 1},
+    // The first pass stores ADD r0,r0,#16 over the ADD at `loop` from the
+    // next page, where the branch took it: 1, then 16.
+    {"InstructionStoredOverFromAnotherPage",
+     "MOV r0,#0\nMOV r2,#2\nloop: ADD r0,r0,#1\nB far\nback: SUBS r2,r2,#1\nBNE loop\nSWI 0\nMOV r0,r0\n"
+     "far: LDR r3,patch\nSTR r3,loop\nB back\npatch: ADD r0,r0,#16\n",
+     0xFFE0, {}, {{0, 17}, {2, 0}}, 2 + 2 * 7 + 1},
     // From the instruction after the MCR on, the fetches of process 1 come
     // from 32 MB up, where the other program has MOV r7,#3 in that place.
     {"ProcessIdMovesTheCode", "MOV r7,#1\nMCR p15,0,r2,c13,c0,0\nMOV r7,#2\nSWI 0\n", looptest::ProgramOrigin,
@@ -266,7 +272,7 @@ TEST_P(FetchedPage, EndsAsOnTheFullPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FetchedPage,
-                         ::testing::Values(&kPageCases[0], &kPageCases[1], &kPageCases[2]),
+                         ::testing::Values(&kPageCases[0], &kPageCases[1], &kPageCases[2], &kPageCases[3]),
                          [](const ::testing::TestParamInfo<const PageCase *> &info) {
                            return std::string(info.param->name);
                          });
