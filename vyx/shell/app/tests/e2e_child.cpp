@@ -547,8 +547,6 @@ class ChildApp : public CTEV3App {
 
   // The start after the first: what the automatic session restored.
   void Second(CMainFrame *, Report &report) {
-    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
-    testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     testkit::pump_pending();
     report.Line("breakpoints", BreakPoints(GetActionPtList()));
     CUnit *unit = CurrentUnit();
