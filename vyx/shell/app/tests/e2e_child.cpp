@@ -44,6 +44,7 @@
 #include "tev3_view.h"
 #include "unit.h"
 #include "view_bar_site.h"
+#include "vyx_dialogs.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
 
@@ -543,12 +544,34 @@ class ChildApp : public CTEV3App {
     TypeCommand("break sample.c:30");
     testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     report.Line("breakpoints_before_close", BreakPoints(GetActionPtList()));
+
+    // The session option that makes the next start reload the image (and
+    // with it the image's breakpoints), switched on in Configure Interface's
+    // Session File page as the user would.
+    {
+      testkit::DialogDriver driver;
+      driver.on_caption("Configure Interface", [](HWND sheet) {
+        const int kSessionFilePage = 3;
+        SendMessageA(sheet, PSM_SETCURSEL, WPARAM(kSessionFilePage), 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        if (IsDlgButtonChecked(page, IDC_CONFIG_RELOAD_IMAGES) != BST_CHECKED)
+          testkit::click(page, IDC_CONFIG_RELOAD_IMAGES);
+        testkit::click(sheet, IDOK);
+      });
+      frame->ShowConfigureInterface();
+    }
+    report.Line("reload_images", std::to_string(frame->GetReloadImages()));
   }
 
   // The start after the first: what the automatic session restored.
   void Second(CMainFrame *, Report &report) {
+    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     testkit::pump_pending();
     report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    CTEV3View *view = SampleView();
+    CTEV3Line *line = view ? view->GetDocument()->GetLine(29) : nullptr;
+    report.Line("line30_marked", Flag(line && line->HasMarkerState()));
     CUnit *unit = CurrentUnit();
     std::string open;
     struct Kind {

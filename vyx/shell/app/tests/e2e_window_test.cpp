@@ -469,16 +469,18 @@ TEST_F(EndToEndTest, DeletingTheBreakpointInTheBreakpointsViewRemovesTheSourceMa
   EXPECT_EQ(run.one("line30_marked_after_delete"), "0");
 }
 
-// The close writes the automatic session with the breakpoints; the next
-// start restores the open views from it.  (It reloads the image, and with it
-// the image's breakpoints, only with the session option "Reload Images" on,
-// which a start with -restore_default leaves off.)
-TEST_F(EndToEndTest, TheNextStartRestoresTheViewsFromTheAutomaticSession) {
+// The close writes the automatic session; with its option "Reload Images"
+// switched on, the next start restores the open views, reloads the image
+// and brings back its breakpoint on line 30, marked in the source view.
+TEST_F(EndToEndTest, TheNextStartRestoresTheViewsAndTheBreakpointFromTheAutomaticSession) {
   EXPECT_NE(first_->one("breakpoints_before_close").find(Hex(line30_)), std::string::npos)
       << first_->one("breakpoints_before_close");
+  EXPECT_EQ(first_->one("reload_images"), "1");
   EXPECT_EQ(first_->one("end"), "1") << "the first run closed";
   const RunReport &run = *second_;
   ASSERT_EQ(run.one("start"), "1");
+  EXPECT_NE(run.one("breakpoints").find(Hex(line30_)), std::string::npos) << run.one("breakpoints");
+  EXPECT_EQ(run.one("line30_marked"), "1");
   std::string open = "," + run.one("open_views") + ",";
   for (const char *view : {"Variables", "Registers", "Backtrace", "Watch", "Output", "Breakpoints"})
     EXPECT_NE(open.find(std::string(",") + view + ","), std::string::npos) << view << " in " << open;
