@@ -125,6 +125,9 @@ class EngineCore {
     ImageRecord *image = nullptr;
     std::string file;  // a point set by source line: its file and line
     int32_t line = 0;
+    // The line records the point's position names: the point's own, since
+    // those of the thread's positions are made anew at every stop.
+    std::vector<std::unique_ptr<CDBE_Line>> position_lines;
   };
   struct WatchRecord {
     std::unique_ptr<engine::WatchpointRecord> point;
@@ -221,7 +224,10 @@ class EngineCore {
   bool address_of_position(CDBE_Position *position, uint32_t &address);
   // Fills a position with where an address lies: image, file, source line
   // and assembly line (made for it and kept by the processor's record).
-  void place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address);
+  // Fills a position at an address; the line records it names are kept in
+  // `lines` (the processor's per-stop records when none is given).
+  void place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
+             std::vector<std::unique_ptr<CDBE_Line>> *lines = nullptr);
   ImageRecord *image_holding(uint32_t address);
 
   // ---- events (engine_events.cpp)

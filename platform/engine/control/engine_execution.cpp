@@ -240,7 +240,9 @@ EngineCore::ImageRecord *EngineCore::image_holding(uint32_t address) {
   return images_.empty() ? nullptr : images_.back().get();
 }
 
-void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address) {
+void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
+                       std::vector<std::unique_ptr<CDBE_Line>> *lines) {
+  if (!lines) lines = &processor.position_lines;
   auto asm_line = std::make_unique<CDBE_AsmLine>(address, 4);
   position.SetAsmLine(asm_line.get());
   position.SetSourceLine(nullptr);
@@ -259,12 +261,12 @@ void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint
       position.SetSourceLine(source.get());
       position.SetColumn(found.column);
       position.SetStatement(true);
-      processor.position_lines.push_back(std::move(source));
+      lines->push_back(std::move(source));
       types = DBE_POSITION_Both;
     }
   }
   position.SetPositionType(static_cast<DBE_POSITION_TYPE>(types));
-  processor.position_lines.push_back(std::move(asm_line));
+  lines->push_back(std::move(asm_line));
 }
 
 void EngineCore::refresh_thread(ProcessorRecord &processor) {

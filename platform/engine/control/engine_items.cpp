@@ -264,7 +264,7 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     made->SetBreakSize(asked->GetBreakSize());
     made->SetName(static_cast<const char *>(asked->GetName()));
     CDBE_Position *placed = new CDBE_Position;
-    place(*placed, *processor, address);
+    place(*placed, *processor, address, &record.position_lines);
     made->SetPosition(placed, record.file.empty() ? 0 : 1);
     made->SetOwnsPosition(true);
     made->SetParentImage(record.image ? record.image->image : nullptr);

@@ -119,6 +119,24 @@ TEST_P(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
   hand_back(point);
 }
 
+// The point's position is its own: the stops, which make the thread's
+// positions anew (here on line 30, then in main at 0x80c8 after a step
+// out), leave it naming line 30 of sample.c at 0x8088.
+TEST_P(EngineExecution, ABreakpointKeepsItsPositionAcrossStops) {
+  CDBE_BreakPoint *point = break_at_line(30);
+  ASSERT_NE(point, nullptr);
+  run(17, thread());
+  run(16, thread());
+  CDBE_Position *position = point->GetPosition();
+  ASSERT_NE(position, nullptr);
+  ASSERT_NE(position->GetAsmLine(), nullptr);
+  EXPECT_EQ(position->GetAsmLine()->GetAddress(), 0x8088u);
+  ASSERT_NE(position->GetSourceLine(), nullptr);
+  EXPECT_EQ(position->GetSourceLine()->GetLineNumber(), 29u);
+  EXPECT_EQ(position->GetFile(), sample_c());
+  hand_back(point);
+}
+
 TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   CDBE_BreakPoint *point = break_at_line(30);
   run(17, thread());

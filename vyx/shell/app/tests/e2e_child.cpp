@@ -6,17 +6,21 @@
 //
 // VYX_E2E_PHASE=first: the command line's script (run by the Command Line
 // Interface view) loads the sample and runs to the breakpoint on line 30 of
-// sample.c; the child opens the views a user would, adds a watch on
-// counter, steps, deletes the breakpoint in the Breakpoints view, sets it
-// again through the Command Line Interface and closes the main window as
-// the user would (the automatic session is written).  VYX_E2E_PHASE=second:
-// a start without arguments, which restores the automatic session.
+// sample.c (VYX_E2E_LINE30 and VYX_E2E_LINE31 give the addresses of lines 30
+// and 31, read by the test from the image); the child opens the views a
+// user would, chooses main's entry in the Backtrace and fill's again, adds
+// a watch on counter, steps, deletes line 30's breakpoint in the Breakpoints
+// view, sets it again through the Command Line Interface and closes the
+// main window as the user would (the automatic session is written).
+// VYX_E2E_PHASE=second: a start without arguments, which restores the
+// automatic session.
 //
 // It writes what it saw to the report named by VYX_E2E_REPORT, one
 // "name=value" a line, read through the program's own objects (the source
-// view's markers, the action point list) and the view controls' windows
-// (their list views' rows, the pixels of a row), never by comparing whole
-// pictures.
+// view's markers, the action point list), the list library's row objects
+// and the view controls' windows (their list views' and list boxes' rows,
+// the pixels of a row the list painted into a bitmap of the child's), never
+// by comparing whole pictures.  Every wait is bounded on its condition.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -27,6 +31,7 @@
 #include "action_pt_list.h"
 #include "add_watch_dlg.h"
 #include "image.h"
+#include "list_rows.h"
 #include "main_frame.h"
 #include "router.h"
 #include "site_descriptor.h"
@@ -39,6 +44,7 @@
 #include "tev3_view.h"
 #include "unit.h"
 #include "view_bar_site.h"
+#include "vyx_dialogs.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
 
@@ -173,6 +179,60 @@ int RowNamed(HWND list, const std::string &name) {
   return -1;
 }
 
+// A row of one of the list library's lists (Watch, Variables, Registers) as
+// the list holds it: the row object of the item, its name and its value as
+// the row's engine object has it (a number in decimal, a register in
+// hexadecimal, a structure as "{...}"); empty texts for a row of another
+// kind.
+struct ValueRow {
+  CListItemData *data = nullptr;
+  std::string name, value;
+};
+
+std::vector<ValueRow> ValueRows(HWND list) {
+  std::vector<ValueRow> rows;
+  int count = list ? int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; i++) {
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    SendMessageA(list, LVM_GETITEMA, 0, LPARAM(&item));
+    ValueRow row;
+    row.data = reinterpret_cast<CListItemData *>(item.lParam);
+    if (CListOrgWatchData *watch = dynamic_cast<CListOrgWatchData *>(row.data)) {
+      if (CDBE_Value *value = watch->GetValue()) {
+        row.name = static_cast<const char *>(value->GetName());
+        row.value = !value->IsValid()             ? std::string("?")
+                    : value->IsDereferenciable() ? std::string("{...}")
+                                                 : std::to_string(value->GetData());
+      }
+    } else if (CListOrgRegData *reg = dynamic_cast<CListOrgRegData *>(row.data)) {
+      row.name = static_cast<const char *>(reg->GetString());
+      row.value = reg->GetReg() ? Hex(reg->GetReg()->GetData()) : std::string("?");
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows as "name;value", joined by "|".
+std::string ValueRowsText(HWND list) {
+  std::string text;
+  for (const ValueRow &row : ValueRows(list)) text += (text.empty() ? "" : "|") + row.name + ";" + row.value;
+  return text;
+}
+
+// The index of the row named `name`, -1 when none; its value.
+int ValueRowNamed(HWND list, const std::string &name, std::string *value = nullptr) {
+  std::vector<ValueRow> rows = ValueRows(list);
+  for (size_t i = 0; i < rows.size(); i++)
+    if (rows[i].name == name) {
+      if (value) *value = rows[i].value;
+      return int(i);
+    }
+  return -1;
+}
+
 // The text of every edit box of a view, one line each.
 std::string EditTexts(HWND bar) {
   std::string text;
@@ -187,31 +247,76 @@ std::string EditTexts(HWND bar) {
   return text;
 }
 
-// The text a view shows: its edit boxes and its list views' rows.
-std::string ShownText(HWND bar) {
-  std::string text = EditTexts(bar);
-  for (HWND child : Descendants(bar))
-    if (ClassOf(child) == WC_LISTVIEWA) text += Rows(child) + "\n";
+// A list box's lines, one each.
+std::string ListBoxLines(HWND list) {
+  std::string text;
+  int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; i++) {
+    int length = int(SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0));
+    if (length < 0) continue;
+    std::string line(size_t(length) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(&line[0]));
+    line.resize(size_t(length));
+    text += line + "\n";
+  }
   return text;
 }
 
-// The pixels of a list row in the changed colour of the lists (red).
+// The text a view shows: its edit boxes, its list boxes' lines and its list
+// views' rows.
+std::string ShownText(HWND bar) {
+  std::string text = EditTexts(bar);
+  for (HWND child : Descendants(bar)) {
+    std::string kind = ClassOf(child);
+    if (kind == WC_LISTVIEWA) text += Rows(child) + "\n";
+    if (kind == "ListBox") text += ListBoxLines(child);
+  }
+  return text;
+}
+
+// The pixels of a list row drawn in the changed colour of the lists (red),
+// the list having painted itself into a picture of its own (so neither
+// another window over it nor which window is active matters); -1 when the
+// row or the picture is missing.
 int RedPixelsOfRow(HWND list, int row) {
   if (!list || row < 0) return -1;
   SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
-  ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   RECT rect = {};
   rect.left = LVIR_BOUNDS;
   if (!SendMessageA(list, LVM_GETITEMRECT, WPARAM(row), LPARAM(&rect))) return -1;
-  testkit::Picture picture;
-  if (!testkit::capture_window(list, picture)) return -1;
-  // The item rectangle is in client coordinates; the picture is the window's.
-  POINT origin = {0, 0};
-  ClientToScreen(list, &origin);
-  RECT window;
-  GetWindowRect(list, &window);
-  OffsetRect(&rect, origin.x - window.left, origin.y - window.top);
-  return testkit::count_color(picture, rect, testkit::Rgb{255, 0, 0});
+  RECT client;
+  GetClientRect(list, &client);
+  if (client.right <= 0 || client.bottom <= 0) return -1;
+  HDC window = GetDC(list);
+  HDC memory = CreateCompatibleDC(window);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int red = -1;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageA(list, WM_PRINTCLIENT, WPARAM(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    testkit::Picture picture;
+    picture.width = client.right;
+    picture.height = client.bottom;
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    const unsigned char *p = static_cast<const unsigned char *>(bits);
+    for (size_t i = 0; i < picture.pixels.size(); i++)
+      picture.pixels[i] = testkit::Rgb{p[4 * i + 2], p[4 * i + 1], p[4 * i]};
+    red = testkit::count_color(picture, rect, testkit::Rgb{255, 0, 0});
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(list, window);
+  return red;
 }
 
 // The source view of sample.c: its view, or null.
@@ -231,38 +336,17 @@ CTEV3View *SampleView() {
   return nullptr;
 }
 
-// The code address of a line of sample.c (counted from 1) from the image's
-// line table, through the router.
-unsigned long long LineAddress(CRouter *router, CTEV3Doc *doc, unsigned long line) {
-  if (!router || !doc || !doc->GetImage() || !doc->GetFile()) return 0;
-  CDBEC_LineRequest request;
-  request.AskForSource(doc->GetImage()->GetEngineImage(), doc->GetFile()->GetEngineFile(), line - 1);
-  request.SetModeAndOptions(0, 2);
-  request.SetRange(line - 1, line - 1);
-  CDBEC_List list;
-  if (router->GetLines(&request, &list) != ROUTER_Ok) return 0;
-  unsigned long long address = 0;
-  CDBEC_InList handed;
-  while (CDBE_Param row = list.GetNextValueOut()) {
-    handed.AddValue(row);
-    if (row.Type() == QC_SourceLine) {
-      CDBE_SourceLine *source = row;
-      if (source->GetLineNumber() == line - 1) address = source->GetCodeAddress();
-    }
-  }
-  router->DeleteItem(&handed);
-  return address;
-}
-
-// The breakpoints of the action point list, each "address" or "?".
+// The breakpoints of the action point list, each the address of its engine
+// point's position, or "?".
 std::string BreakPoints(CActionPtList *points) {
   std::string text;
   for (int i = 0; points && i < points->GetCount(); i++) {
     CActionPt *point = points->GetAt(i);
     if (!point || point->GetKind() != CActionPt::kBreakPoint) continue;
-    unsigned long long address = 0;
-    unsigned long size = 0;
-    text += (text.empty() ? "" : ",") + (point->GetShownRange(address, size) ? Hex(address) : std::string("?"));
+    CDBE_BreakPoint *engine = point->GetEngineBreakPoint();
+    CDBE_Position *position = engine ? engine->GetPosition() : nullptr;
+    CDBE_AsmLine *line = position ? position->GetAsmLine() : nullptr;
+    text += (text.empty() ? "" : ",") + (line ? Hex(line->GetAddress()) : std::string("?"));
   }
   return text;
 }
@@ -342,9 +426,11 @@ class ChildApp : public CTEV3App {
   }
 
   void First(CMainFrame *frame, Report &report) {
-    // The script: load, break at line 30, go.
-    const unsigned long long kLine30 = 0x8088;
-    bool stopped = WaitForStopAt(kLine30);
+    // The script: load, break at line 30, go to main, go to line 30.  The
+    // lines' addresses are the test's, read from the image's line table.
+    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    const unsigned long long kLine31 = std::strtoull(Environment("VYX_E2E_LINE31").c_str(), nullptr, 10);
+    bool stopped = kLine30 != 0 && WaitForStopAt(kLine30);
     report.Line("stopped_at", Hex(StoppedAt()));
     CUnit *unit = CurrentUnit();
     if (!stopped || !unit) return;
@@ -356,38 +442,54 @@ class ChildApp : public CTEV3App {
     Open(frame, SystemBar(GetSiteMan(), SYSVIEW_Breakpoints), ID_SYSVIEW_BREAKPOINTS);
     testkit::pump_pending();
 
-    // The source view: the PC marker's line, the breakpoint's mark, and
-    // line 30's address from the image's line table.
+    // The source view: its execution markers (lines counted from 1, 0 for
+    // none) and the breakpoint's mark.
     CTEV3View *view = SampleView();
     report.Line("source_view", Flag(view != nullptr));
     if (view) {
+      report.Line("context_marker_line", std::to_string(view->GetContextMarker().row + 1));
       report.Line("pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
       CTEV3Line *line = view->GetDocument()->GetLine(29);
       report.Line("line30_marked", Flag(line && line->HasMarkerState()));
-      report.Line("line30_address", Hex(LineAddress(GetRouter(), view->GetDocument(), 30)));
     }
 
-    // Variables, Registers, Backtrace as their lists show them.
+    // Variables, Registers, Backtrace as their lists hold them.
     HWND variables = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Variables)));
-    testkit::pump_until([&] { return RowNamed(variables, "pt") >= 0; });
+    testkit::pump_until([&] { return ValueRowNamed(variables, "pt") >= 0; });
     // pt opened with the keypad's plus on its row, as the user opens it.
-    int pt_row = RowNamed(variables, "pt");
+    int pt_row = ValueRowNamed(variables, "pt");
     if (pt_row >= 0) {
       LVITEMA state = {};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageA(variables, LVM_SETITEMSTATE, WPARAM(pt_row), LPARAM(&state));
       ::PostMessageA(variables, WM_KEYDOWN, VK_ADD, 0x004E0001);
       ::PostMessageA(variables, WM_KEYUP, VK_ADD, LPARAM(0xC04E0001));
-      testkit::pump_until([&] { return RowNamed(variables, "y") >= 0; });
+      testkit::pump_until([&] { return ValueRowNamed(variables, "y") >= 0; });
     }
-    report.Line("variables", Rows(variables));
+    report.Line("variables", ValueRowsText(variables));
     HWND registers = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Registers)));
-    testkit::pump_until([&] { return RowNamed(registers, "pc") >= 0; });
-    int pc_row = RowNamed(registers, "pc");
-    report.Line("register_pc", pc_row >= 0 ? CellText(registers, pc_row, 1) : std::string());
+    testkit::pump_until([&] { return ValueRowNamed(registers, "pc") >= 0; });
+    std::string pc;
+    ValueRowNamed(registers, "pc", &pc);
+    report.Line("register_pc", pc);
     HWND backtrace = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Backtrace)));
     testkit::pump_until([&] { return Rows(backtrace).find("_start") != std::string::npos; });
     report.Line("backtrace", Rows(backtrace));
+
+    // main's entry chosen in the Backtrace: it becomes the context, and the
+    // PC marker stays on the line that stopped.
+    int main_row = RowNamed(backtrace, "main");
+    if (view && main_row >= 0) {
+      LVITEMA state = {};
+      state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(backtrace, LVM_SETITEMSTATE, WPARAM(main_row), LPARAM(&state));
+      testkit::pump_until([&] { return view->GetContextMarker().row + 1 == 38; });
+      report.Line("main_chosen_context_marker_line", std::to_string(view->GetContextMarker().row + 1));
+      report.Line("main_chosen_pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
+      // And fill's again.
+      SendMessageA(backtrace, LVM_SETITEMSTATE, WPARAM(RowNamed(backtrace, "fill")), LPARAM(&state));
+      testkit::pump_until([&] { return view->GetContextMarker().row + 1 == 30; });
+    }
 
     // A watch on counter, added as the source view's Add to watch adds one.
     {
@@ -396,33 +498,36 @@ class ChildApp : public CTEV3App {
       dialog.AddWatches(unit, FALSE, nullptr, nullptr);
     }
     HWND watch = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Watch)));
-    testkit::pump_until([&] { return RowNamed(watch, "counter") >= 0; });
-    report.Line("watch", Rows(watch));
-    report.Line("watch_red_before", std::to_string(RedPixelsOfRow(watch, RowNamed(watch, "counter"))));
+    testkit::pump_until([&] { return ValueRowNamed(watch, "counter") >= 0; });
+    report.Line("watch", ValueRowsText(watch));
+    report.Line("watch_red_before", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
+    HWND output = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Output));
+    report.Line("output_at_stop", ShownText(output));
     // A step over the call of add_point, which writes counter.
     TypeCommand("step");
-    const unsigned long long kLine31 = 0x8098;
-    report.Line("stepped", Flag(WaitForStopAt(kLine31)));
-    testkit::pump_pending();
-    report.Line("watch_after_step", Rows(watch));
-    report.Line("watch_red_after", std::to_string(RedPixelsOfRow(watch, RowNamed(watch, "counter"))));
+    report.Line("stepped", Flag(kLine31 != 0 && WaitForStopAt(kLine31)));
+    testkit::pump_until([&] {
+      std::string value;
+      return ValueRowNamed(watch, "counter", &value) >= 0 && value == "1";
+    });
+    report.Line("watch_after_step", ValueRowsText(watch));
+    report.Line("watch_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
 
-    HWND output = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Output));
-    report.Line("output", ShownText(output));
-    report.Line("cli", ShownText(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine))));
+    report.Line("output_after_step", ShownText(output));
 
-    // The Breakpoints view: its row, deleted there with the Delete key.
+    // The Breakpoints view: the row of line 30's breakpoint (the load set
+    // one on main too), deleted there with the Delete key.
     HWND breakpoints = ListOf(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)));
     report.Line("breakpoints_view", Rows(breakpoints));
     report.Line("breakpoints", BreakPoints(GetActionPtList()));
-    if (breakpoints && SendMessageA(breakpoints, LVM_GETITEMCOUNT, 0, 0) > 0) {
+    int line30_row = RowNamed(breakpoints, "sample.c:30");
+    if (line30_row >= 0) {
       LVITEMA state = {};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageA(breakpoints, LVM_SETITEMSTATE, 0, LPARAM(&state));
-      ::SetFocus(breakpoints);
+      SendMessageA(breakpoints, LVM_SETITEMSTATE, WPARAM(line30_row), LPARAM(&state));
       ::PostMessageA(breakpoints, WM_KEYDOWN, VK_DELETE, 0x01530001);
       ::PostMessageA(breakpoints, WM_KEYUP, VK_DELETE, LPARAM(0xC1530001));
-      testkit::pump_until([&] { return BreakPoints(GetActionPtList()).empty(); });
+      testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) == std::string::npos; });
     }
     report.Line("breakpoints_after_delete", BreakPoints(GetActionPtList()));
     report.Line("breakpoints_view_after_delete", Rows(breakpoints));
@@ -432,18 +537,41 @@ class ChildApp : public CTEV3App {
       report.Line("line30_marked_after_delete", Flag(line && line->HasMarkerState()));
     }
 
+    report.Line("cli", ShownText(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine))));
+
     // The breakpoint set again through the Command Line Interface; the
     // close writes the automatic session.
     TypeCommand("break sample.c:30");
-    testkit::pump_until([&] { return !BreakPoints(GetActionPtList()).empty(); });
+    testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     report.Line("breakpoints_before_close", BreakPoints(GetActionPtList()));
+
+    // The session option that makes the next start reload the image (and
+    // with it the image's breakpoints), switched on in Configure Interface's
+    // Session File page as the user would.
+    {
+      testkit::DialogDriver driver;
+      driver.on_caption("Configure Interface", [](HWND sheet) {
+        const int kSessionFilePage = 3;
+        SendMessageA(sheet, PSM_SETCURSEL, WPARAM(kSessionFilePage), 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        if (IsDlgButtonChecked(page, IDC_CONFIG_RELOAD_IMAGES) != BST_CHECKED)
+          testkit::click(page, IDC_CONFIG_RELOAD_IMAGES);
+        testkit::click(sheet, IDOK);
+      });
+      frame->ShowConfigureInterface();
+    }
+    report.Line("reload_images", std::to_string(frame->GetReloadImages()));
   }
 
   // The start after the first: what the automatic session restored.
   void Second(CMainFrame *, Report &report) {
-    testkit::pump_until([&] { return !BreakPoints(GetActionPtList()).empty(); });
+    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     testkit::pump_pending();
     report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    CTEV3View *view = SampleView();
+    CTEV3Line *line = view ? view->GetDocument()->GetLine(29) : nullptr;
+    report.Line("line30_marked", Flag(line && line->HasMarkerState()));
     CUnit *unit = CurrentUnit();
     std::string open;
     struct Kind {
