@@ -130,8 +130,9 @@ TEST(MemPool, UnclearedPiecesShareTheBlocksAndRulesOfClearedOnes) {
       EXPECT_EQ(pool != before, row.new_block) << row.count;
       EXPECT_EQ(pool->used, row.used_after) << row.count;
       EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % kGrain, 0u);
-      if (row.cleared)
+      if (row.cleared) {
         for (uint32_t i = 0; i < row.count; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " byte " << i;
+      }
       for (uint32_t i = 0; i < row.count; ++i) bytes[i] = 0xA5;
     }
     mempool_free(pool);
