@@ -77,6 +77,9 @@ typedef struct mempool {
 
 mempool *mempool_new(uint32_t size);
 void *mempool_alloc(mempool **pool, uint32_t count);
+/* As mempool_alloc, but the piece's bytes are left as the block holds them:
+ * for a caller that writes every byte it will read before reading any. */
+void *mempool_alloc_uncleared(mempool **pool, uint32_t count);
 mempool *mempool_free(mempool *pool);
 
 #ifdef __cplusplus

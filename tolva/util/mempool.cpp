@@ -4,7 +4,9 @@
 // the chain.  A block is taken without clearing it and each piece is cleared
 // as it is handed out, so the part of a block no piece has reached yet is
 // never written (some hosts' allocators clear and touch the whole block when
-// asked for cleared memory).
+// asked for cleared memory).  A caller that writes every byte of its piece
+// before it reads any (a copy of a text or of a file's bytes) takes it
+// uncleared, so that fresh memory is written once, not twice.
 #include "containers.h"
 
 #include <stdint.h>
@@ -37,7 +39,7 @@ extern "C" {
 
 mempool *mempool_new(uint32_t size) { return new_block(size, size); }
 
-void *mempool_alloc(mempool **pool, uint32_t count) {
+void *mempool_alloc_uncleared(mempool **pool, uint32_t count) {
   if (!pool || !*pool) return nullptr;
   // Rounding a count within kGrain - 1 of 2^32 up to a multiple of kGrain
   // would wrap it to a tiny piece: such a request is refused.
@@ -53,7 +55,13 @@ void *mempool_alloc(mempool **pool, uint32_t count) {
   }
   void *piece = static_cast<char *>(block->data) + block->used;
   block->used += rounded;
-  memset(piece, 0, rounded);
+  return piece;
+}
+
+void *mempool_alloc(mempool **pool, uint32_t count) {
+  void *piece = mempool_alloc_uncleared(pool, count);
+  // The count rounded as the piece was (a piece was given, so it cannot wrap).
+  if (piece) memset(piece, 0, (count + (kGrain - 1)) & ~(kGrain - 1));
   return piece;
 }
 

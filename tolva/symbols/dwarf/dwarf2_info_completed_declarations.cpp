@@ -48,7 +48,7 @@ const char *qualified_name(Dbg_SymTable *table, const Dbg_DeclItem *declaration,
   size_t length = strlen(first) + (second ? strlen(second) : 0);
   for (int i = 0; i < count; ++i) length += strlen(classes[i]->name ? classes[i]->name : kUnnamed) + 2;
   if (length > 0xFFFFFFu) return nullptr;
-  char *piece = static_cast<char *>(symtab_alloc(table, uint32_t(length + 2)));
+  char *piece = static_cast<char *>(symtab_alloc_uncleared(table, uint32_t(length + 2)));
   if (!piece) return nullptr;
   piece[0] = char(uint8_t(length));
   char *text = piece + 1;

@@ -89,7 +89,7 @@ int dwarf2_frame_base_record(DbgreadReader *reader, uint32_t entry_offset) {
     if (!low || !high) return 0;
     uint8_t *copy = nullptr;
     if (frame_base->value > 0) {
-      copy = static_cast<uint8_t *>(symtab_alloc(info.table, frame_base->value));
+      copy = static_cast<uint8_t *>(symtab_alloc_uncleared(info.table, frame_base->value));
       if (!copy) return ErrMess_OutOfStore;
       memcpy(copy, frame_base->data, frame_base->value);
     }

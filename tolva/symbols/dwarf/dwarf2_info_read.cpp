@@ -45,7 +45,8 @@ int read_into_pools(FILE *file, Dbg_SymTable *table, const DbgDebugSection *sect
   *buffer = nullptr;
   int64_t length = image_file_length(file);
   if (length < 0 || int64_t(section->file_offset) + int64_t(section->size) > length) return ErrMess_FileTooShort;
-  *buffer = static_cast<uint8_t *>(symtab_alloc(table, section->size ? section->size : 1));
+  // Every byte of it is read from the file before any is used: not cleared.
+  *buffer = static_cast<uint8_t *>(symtab_alloc_uncleared(table, section->size ? section->size : 1));
   if (!*buffer) return ErrMess_OutOfStore;
   return image_read_at(file, section->file_offset, section->size, *buffer);
 }

@@ -68,7 +68,7 @@ const char *dbgread_pool_concat(Dbg_SymTable *table, const char *a, const char *
   for (const char *part : parts)
     if (part) length += strlen(part);
   if (length > 0xFFFFFFu) return nullptr;
-  char *piece = static_cast<char *>(symtab_alloc(table, uint32_t(length + 2)));
+  char *piece = static_cast<char *>(symtab_alloc_uncleared(table, uint32_t(length + 2)));
   if (!piece) return nullptr;
   piece[0] = char(uint8_t(length));
   char *text = piece + 1;

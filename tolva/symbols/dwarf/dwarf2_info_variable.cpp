@@ -12,7 +12,7 @@ int dwarf2_location_attr(DbgreadReader *reader, const DbgreadAttribute *attribut
   if (!attribute) return 0;
   if (attribute->is_block) {
     if (attribute->value > 0) {
-      uint8_t *copy = static_cast<uint8_t *>(symtab_alloc(reader->info.table, attribute->value));
+      uint8_t *copy = static_cast<uint8_t *>(symtab_alloc_uncleared(reader->info.table, attribute->value));
       if (!copy) return ErrMess_OutOfStore;
       memcpy(copy, attribute->data, attribute->value);
       location->words[0] = reinterpret_cast<uintptr_t>(copy);

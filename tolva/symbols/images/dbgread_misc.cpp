@@ -31,7 +31,7 @@ const char *dbgread_pool_string(Dbg_SymTable *table, const char *text) {
   if (!table || !text) return nullptr;
   size_t length = strlen(text);
   if (length > UINT32_MAX - 2) return nullptr;
-  char *piece = static_cast<char *>(symtab_alloc(table, uint32_t(length + 2)));
+  char *piece = static_cast<char *>(symtab_alloc_uncleared(table, uint32_t(length + 2)));
   if (!piece) return nullptr;
   piece[0] = char(uint8_t(length));
   memcpy(piece + 1, text, length + 1);

@@ -61,8 +61,9 @@ int add_marker(Dbg_SymTable *table, uint32_t address, uint32_t kind) {
 const size_t kBlockBytes = 64 * 1024;
 const size_t kNodeAlign = alignof(DbgLLSymNode);
 
-// A zeroed node with room for a name of that length, carved from the newest
-// block (a new block when it is full).
+// A node with room for a name of that length, carved from the newest block (a
+// new block when it is full).  Blocks are taken uncleared; the node's fields
+// are cleared here and the caller writes the address, kind and name.
 DbgLLSymNode *new_node(Dbg_LLSymIndex *index, size_t length) {
   size_t bytes = offsetof(DbgLLSymNode, symbol) + offsetof(Dbg_LLSymbol, name) + length + 1;
   bytes = (bytes + kNodeAlign - 1) & ~(kNodeAlign - 1);
@@ -70,7 +71,7 @@ DbgLLSymNode *new_node(Dbg_LLSymIndex *index, size_t length) {
   if (!block || block->size - block->used < bytes) {
     size_t header = (sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1);
     size_t size = bytes > kBlockBytes - header ? bytes : kBlockBytes - header;
-    block = static_cast<DbgLLSymBlock *>(calloc(1, header + size));
+    block = static_cast<DbgLLSymBlock *>(malloc(header + size));
     if (!block) return nullptr;
     block->size = size;
     block->next = index->blocks;
@@ -80,16 +81,19 @@ DbgLLSymNode *new_node(Dbg_LLSymIndex *index, size_t length) {
   size_t header = (sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1);
   DbgLLSymNode *node = reinterpret_cast<DbgLLSymNode *>(reinterpret_cast<char *>(block) + header + block->used);
   block->used += bytes;
+  node->next = nullptr;
+  node->sized_next = nullptr;
+  node->folded = 0;
+  node->symbol.line = 0;
   return node;
 }
 
-// Gives back the node new_node made last (its bytes are zeroed again).
+// Gives back the node new_node made last.
 void drop_last_node(Dbg_LLSymIndex *index, DbgLLSymNode *node) {
   DbgLLSymBlock *block = index->blocks;
   char *start = reinterpret_cast<char *>(node);
   char *end =
       reinterpret_cast<char *>(block) + ((sizeof(DbgLLSymBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1)) + block->used;
-  memset(start, 0, size_t(end - start));
   block->used -= size_t(end - start);
 }
 

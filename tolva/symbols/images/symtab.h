@@ -219,6 +219,10 @@ struct DbgUnitFile {
 // A zeroed piece of the table's pools (the pool is chosen by size); null when
 // memory runs out.
 void *symtab_alloc(Dbg_SymTable *table, uint32_t size);
+// As symtab_alloc, but the piece is not cleared: for a caller that writes
+// every byte it will read before reading any (copies of texts, expressions
+// and sections).
+void *symtab_alloc_uncleared(Dbg_SymTable *table, uint32_t size);
 
 // Raises the table's use count (a second task shares it).
 void symtab_retain(Dbg_SymTable *table);

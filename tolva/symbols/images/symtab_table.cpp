@@ -73,12 +73,21 @@ void symtab_free_record(Dbg_SymTable *table) {
 
 bool symtab_is_live(const Dbg_SymTable *table) { return table && live_tables().count(table) != 0; }
 
+namespace {
+
+// The pool of the table that pieces of the size come from.
+mempool **symtab_pool(Dbg_SymTable *table, uint32_t size) {
+  return size <= SmallPiece ? &table->small_pool : size <= MiddlePiece ? &table->middle_pool : &table->large_pool;
+}
+
+}  // namespace
+
 void *symtab_alloc(Dbg_SymTable *table, uint32_t size) {
-  if (!table) return nullptr;
-  mempool **pool = size <= SmallPiece    ? &table->small_pool
-                   : size <= MiddlePiece ? &table->middle_pool
-                                         : &table->large_pool;
-  return mempool_alloc(pool, size);
+  return table ? mempool_alloc(symtab_pool(table, size), size) : nullptr;
+}
+
+void *symtab_alloc_uncleared(Dbg_SymTable *table, uint32_t size) {
+  return table ? mempool_alloc_uncleared(symtab_pool(table, size), size) : nullptr;
 }
 
 void symtab_retain(Dbg_SymTable *table) {

@@ -104,4 +104,44 @@ TEST(MemPool, PiecesAreZeroWhereTheMemoryWasWrittenBefore) {
   }
 }
 
+// Uncleared pieces follow the same rounding and block rules as cleared ones
+// and share their blocks; a cleared piece that follows uncleared ones in
+// memory written before is still all zero.
+TEST(MemPool, UnclearedPiecesShareTheBlocksAndRulesOfClearedOnes) {
+  struct Row {
+    bool cleared;
+    uint32_t count;
+    uint32_t used_after;  // in the newest block
+    bool new_block;
+  };
+  const std::vector<Row> rows =
+      kPointers32 ? std::vector<Row>{{false, 5, 8, false},   {true, 7, 16, false},  {false, 40, 56, false},
+                                     {true, 8, 64, false},   {false, 1, 4, true},   {true, 30, 36, false}}
+                  : std::vector<Row>{{false, 5, 8, false},   {true, 7, 16, false},  {false, 40, 56, false},
+                                     {true, 8, 64, false},   {false, 1, 8, true},   {true, 30, 40, false}};
+  for (int round = 0; round < 2; ++round) {
+    mempool *pool = mempool_new(64);
+    ASSERT_NE(pool, nullptr);
+    for (const Row &row : rows) {
+      mempool *before = pool;
+      unsigned char *bytes = static_cast<unsigned char *>(row.cleared ? mempool_alloc(&pool, row.count)
+                                                                      : mempool_alloc_uncleared(&pool, row.count));
+      ASSERT_NE(bytes, nullptr);
+      EXPECT_EQ(pool != before, row.new_block) << row.count;
+      EXPECT_EQ(pool->used, row.used_after) << row.count;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % kGrain, 0u);
+      if (row.cleared) {
+        for (uint32_t i = 0; i < row.count; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " byte " << i;
+      }
+      for (uint32_t i = 0; i < row.count; ++i) bytes[i] = 0xA5;
+    }
+    mempool_free(pool);
+  }
+  mempool *pool = mempool_new(16);
+  EXPECT_EQ(mempool_alloc_uncleared(&pool, 0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(pool->used, 0u);
+  mempool_free(pool);
+  EXPECT_EQ(mempool_alloc_uncleared(nullptr, 4), nullptr);
+}
+
 }  // namespace

@@ -119,6 +119,40 @@ TEST(LLSymAddMarkers, ArrayGrowsPastItsFirstCapacity) {
   EXPECT_EQ(address, 999u * 4);
 }
 
+// Named entries are carved from blocks that are not cleared: every field an
+// entry is read by is set when it is added (its assembly line is 0 until the
+// index is finished), whatever the block held before.
+TEST(LLSymAddNodes, EntriesHoldOnlyWhatWasAdded) {
+  struct Case {
+    const char *name;
+    int kind;
+    uint32_t address;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {"main", LLKind_QorCode, 0x8000, kQor},
+      {"handler", LLKind_LiskCode, 0x8001, kLisk},
+      {"table", LLKind_Data, 0x9000, kData},
+      {"Image$$ZI$$Limit_of_a_region_whose_name_spans_several_words", LLKind_Absolute, 0x10, 0},
+      {"x", LLKind_QorCode, 0x20, kQor},
+  };
+  ToolboxRecords records;
+  Dbg_SymTable *table = records.new_table("image");
+  ASSERT_NE(table, nullptr);
+  for (const Case &c : cases) ASSERT_EQ(llsym_add(table, c.name, c.kind, c.address, 0), 0) << c.name;
+  const Dbg_LLSymIndex *index = table->llsyms;
+  ASSERT_EQ(index->count, int32_t(sizeof cases / sizeof cases[0]));
+  for (int i = 0; i < index->count; ++i) {
+    const Case &c = cases[i];
+    const Dbg_LLSymbol *entry = index->by_address[i];
+    EXPECT_STREQ(entry->name, c.name);
+    EXPECT_EQ(entry->address, c.address) << c.name;
+    EXPECT_EQ(entry->kind, c.bits) << c.name;
+    EXPECT_EQ(entry->line, 0) << c.name;
+    EXPECT_EQ(llsym_find(table, c.name), entry) << c.name;
+  }
+}
+
 TEST(LLSymHash, IsTheSharedNameHash) {
   // h = 33h + c over signed characters: "ab" = 33 * 97 + 98 = 3299; a byte
   // of 0x80 or above counts negative.
