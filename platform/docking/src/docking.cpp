@@ -2,6 +2,7 @@
 #include "docking.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,25 @@ class CTEVFloatFrame : public CFrameWnd {
 BEGIN_MESSAGE_MAP(CTEVFloatFrame, CFrameWnd)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
+
+// The frame's sizeable bars in the order they were made.  Only the bars that
+// are the frame's child windows now count: a bar deleted without its
+// window's destruction reaching the bar (its list entry stays behind) is
+// left out without being read.
+std::vector<CTEVSizeControlBar *> size_bars(const CFrameWnd *frame) {
+  std::vector<CWnd *> children;
+  for (HWND hChild = ::GetTopWindow(frame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+    if (CWnd *child = CWnd::FromHandlePermanent(hChild)) children.push_back(child);
+  std::vector<CTEVSizeControlBar *> bars;
+  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+    void *listed = frame->m_listControlBars.GetNext(pos);
+    auto live = std::find_if(children.begin(), children.end(),
+                             [listed](CWnd *child) { return static_cast<void *>(child) == listed; });
+    if (live == children.end() || !(*live)->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
+    bars.push_back(static_cast<CTEVSizeControlBar *>(*live));
+  }
+  return bars;
+}
 
 }  // namespace
 
@@ -86,11 +106,9 @@ CSize CTEVMDIFrameWndSizeDock::GetBarSize(UINT nControlId, DWORD dwDockStyle, in
 
 void CTEVMDIFrameWndSizeDock::GetDockedBars(DWORD dwSide, CPtrArray &bars) const {
   bars.RemoveAll();
-  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-    CControlBar *pBar = static_cast<CControlBar *>(m_listControlBars.GetNext(pos));
-    if (!pBar->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar)) || !pBar->m_hWnd) continue;
-    CTEVSizeControlBar *pSized = static_cast<CTEVSizeControlBar *>(pBar);
-    if (pSized->IsBarFloating() || (pBar->m_dwStyle & CBRS_ALIGN_ANY) != dwSide) continue;
+  if (!m_hWnd) return;
+  for (CTEVSizeControlBar *pBar : size_bars(this)) {
+    if (pBar->IsBarFloating() || (pBar->m_dwStyle & CBRS_ALIGN_ANY) != dwSide) continue;
     if ((pBar->GetStyle() & WS_VISIBLE) == 0) continue;
     bars.Add(pBar);
   }
@@ -117,9 +135,7 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
   // The sides of the sizeable bars, in the order their first bar was made.
   DWORD sides[4];
   int side_count = 0;
-  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
-    CControlBar *pBar = static_cast<CControlBar *>(m_listControlBars.GetNext(pos));
-    if (!pBar->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
+  for (CTEVSizeControlBar *pBar : size_bars(this)) {
     DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_RIGHT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_BOTTOM)
       continue;
