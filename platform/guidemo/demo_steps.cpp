@@ -1,7 +1,10 @@
 // The demo's steps after the script has stopped the sample on line 30 of
 // fill: the views a user opens (by the main frame's menu commands of the
 // Processor Views and System Views menus), a watch on counter, the pictures,
-// and the rest of the session typed into the Command Line Interface.
+// and the rest of the session typed into the Command Line Interface.  What
+// each step waits for comes from the sample's source (sample.c): fill's
+// loop calls add_point on line 30 and adds up on line 31, main calls fill
+// on line 38.
 #include "demo_steps.h"
 
 namespace guidemo {
@@ -15,18 +18,21 @@ const unsigned kProcessorVariables = 32880, kProcessorRegisters = 32810, kProces
 
 const DemoStep kDemoSteps[] = {
     {DemoStep::wait, kCli, 0, nullptr, "in fill at sample.c:30"},
-    {DemoStep::open_view, "Variables", kProcessorVariables, nullptr, nullptr},
-    {DemoStep::open_view, "Registers", kProcessorRegisters, nullptr, nullptr},
-    {DemoStep::open_view, "Backtrace", kProcessorBacktrace, nullptr, nullptr},
-    {DemoStep::open_view, "Watch", kProcessorWatch, nullptr, nullptr},
-    {DemoStep::open_view, "Output", kSystemOutput, nullptr, nullptr},
+    {DemoStep::wait, kCli, 0, nullptr, "table[i] = add_point(&pt);"},
+    {DemoStep::open_view, "Variables", kProcessorVariables, nullptr, "total"},
+    {DemoStep::open_view, "Registers", kProcessorRegisters, nullptr, "pc"},
+    {DemoStep::open_view, "Backtrace", kProcessorBacktrace, nullptr, "main"},
+    {DemoStep::open_view, "Watch", kProcessorWatch, nullptr, nullptr},  // empty until the watch below
+    {DemoStep::open_view, "Output", kSystemOutput, nullptr, "Simulator"},
+    {DemoStep::docked, nullptr, 0, nullptr, nullptr},
     {DemoStep::picture, nullptr, 0, "stopped-at-line-30.png", nullptr},
     {DemoStep::add_watch, "Watch", 0, "counter", "counter"},
-    {DemoStep::type, kCli, 0, "step", "sample.c:31"},
+    {DemoStep::type, kCli, 0, "step", "in fill at sample.c:31"},
+    {DemoStep::wait, kCli, 0, nullptr, "total = total + table[i];"},
     {DemoStep::picture, nullptr, 0, "after-step.png", nullptr},
-    {DemoStep::type, kCli, 0, "where", "_start"},
-    {DemoStep::type, kCli, 0, "print pt.y", "10"},
-    {DemoStep::type, kCli, 0, "clear sample.c:30", "sample.c:30"},
+    {DemoStep::type, kCli, 0, "where", "in main at sample.c:38"},
+    {DemoStep::type, kCli, 0, "print pt.y", "pt.y = 10"},
+    {DemoStep::type, kCli, 0, "clear sample.c:30", "Breakpoint cleared at sample.c:30"},
     {DemoStep::type, kCli, 0, "go", "Stopped"},
     {DemoStep::picture, nullptr, 0, "end-of-run.png", nullptr},
 };

@@ -13,6 +13,8 @@
 //   gui_demo <picture folder> [vyx arguments...]
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,12 +31,17 @@ using guidemo::DemoStep;
 // The bound of every wait: reached only when the awaited state never comes.
 const DWORD kWaitMs = 60000;
 const DWORD kPollMs = 100;
+// How long the debugger's window may take to answer one message.
+const UINT kAnswerMs = 20000;
 
+// Asks again every kPollMs until the condition holds or `limit`
+// milliseconds have passed (by the clock: asking may itself take a while).
 template <typename Condition>
 bool wait_for(Condition condition, DWORD limit = kWaitMs) {
-  for (DWORD waited = 0;; waited += kPollMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
     if (condition()) return true;
-    if (waited >= limit) return false;
+    if (GetTickCount() - start >= limit) return false;
     Sleep(kPollMs);
   }
 }
@@ -71,7 +78,9 @@ class Demo {
       case DemoStep::wait:
         return WaitInView(step.view, step.expect, 0);
       case DemoStep::open_view:
-        return OpenView(step.view, step.command);
+        return OpenView(step.view, step.command) && (!step.expect || WaitInView(step.view, step.expect, 0));
+      case DemoStep::docked:
+        return Docked();
       case DemoStep::type:
         return Type(step.text, step.expect);
       case DemoStep::add_watch:
@@ -150,6 +159,11 @@ class Demo {
       std::fprintf(stderr, "gui demo: vyx.exe has ended\n");
       return false;
     }
+    DWORD_PTR answer = 0;
+    if (frame_ && !SendMessageTimeoutA(frame_, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &answer)) {
+      std::fprintf(stderr, "gui demo: vyx.exe's main window does not answer\n");
+      return false;
+    }
     return true;
   }
 
@@ -188,7 +202,49 @@ class Demo {
     if (!Bar(title)) PostMessageA(frame_, WM_COMMAND, command, 0);
     bool open = Await([&] { return Bar(title) != nullptr; });
     if (!open) std::fprintf(stderr, "gui demo: the %s view did not open\n", title.c_str());
+    if (open) opened_.push_back(title);
     return open;
+  }
+
+  // The bar of every view opened so far, and the Command Line Interface's,
+  // lies inside the main window's client area with room to show something,
+  // and no bar lies over another.  The frame lays the bars out when it next
+  // handles its messages: the wait ends when the layout holds.
+  bool Docked() {
+    std::vector<std::string> titles = opened_;
+    titles.push_back("Command Line Interface");
+    std::string problem;
+    bool laid_out = Await([&] {
+      RECT client;
+      GetClientRect(frame_, &client);
+      MapWindowPoints(frame_, nullptr, reinterpret_cast<POINT *>(&client), 2);
+      std::vector<RECT> places;
+      for (const std::string &title : titles) {
+        HWND bar = Bar(title);
+        RECT place = {};
+        if (!bar || !GetWindowRect(bar, &place)) {
+          problem = "the " + title + " view has no bar";
+          return false;
+        }
+        RECT inside;
+        if (!IntersectRect(&inside, &place, &client) || !EqualRect(&inside, &place) ||
+            place.right - place.left < kLeastBarSide || place.bottom - place.top < kLeastBarSide) {
+          problem = "the " + title + " view's bar is not in the main window with room to show its view";
+          return false;
+        }
+        for (size_t other = 0; other < places.size(); other++) {
+          RECT both;
+          if (IntersectRect(&both, &place, &places[other])) {
+            problem = "the " + title + " view's bar lies over the " + titles[other] + " view's";
+            return false;
+          }
+        }
+        places.push_back(place);
+      }
+      return true;
+    });
+    if (!laid_out) std::fprintf(stderr, "gui demo: %s\n", problem.c_str());
+    return laid_out;
   }
 
   // The Command Line Interface's input line: its edit box that takes one line.
@@ -235,10 +291,28 @@ class Demo {
     }
     guidemo::send_to(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expression.c_str()));
     guidemo::send_to(evaluate, BM_CLICK, 0, 0);
+    // The evaluated expression is the dialog's selected row: Add To View
+    // takes it once the dialog shows it (the dialog is the box the demo
+    // asked for, so the wait is not Await's).
+    if (!wait_for([&] { return DialogListShows(dialog, expression); })) {
+      std::fprintf(stderr, "gui demo: the Add Watch dialog did not show %s after Evaluate\n", expression.c_str());
+      return false;
+    }
     guidemo::send_to(add, BM_CLICK, 0, 0);
     guidemo::send_to(close, BM_CLICK, 0, 0);
     if (!wait_for([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; })) return false;
     return WaitInView("Watch", expect, 0);
+  }
+
+  // Whether a row of the dialog's list is named `name`.
+  bool DialogListShows(HWND dialog, const std::string &name) const {
+    for (HWND child : guidemo::descendants(dialog)) {
+      if (guidemo::class_of(child) != WC_LISTVIEWA) continue;
+      guidemo::RemoteListView list(child, process_.dwProcessId);
+      for (int row = 0; row < list.rows(); row++)
+        if (list.text(row, 0) == name) return true;
+    }
+    return false;
   }
 
   bool Picture(const std::string &name) {
@@ -254,9 +328,13 @@ class Demo {
     return true;
   }
 
+  // The least width and height of a bar that shows its view.
+  static const LONG kLeastBarSide = 60;
+
   std::string pictures_;
   PROCESS_INFORMATION process_ = {};
   HWND frame_ = nullptr;
+  std::vector<std::string> opened_;  // the titles of the views the demo opened
 };
 
 }  // namespace
@@ -273,9 +351,11 @@ int main(int argc, char **argv) {
   bool ok = demo.Start(arguments);
   for (size_t i = 0; ok && i < guidemo::kDemoStepCount; i++) {
     const DemoStep &step = guidemo::kDemoSteps[i];
-    std::printf("step %zu: %s\n", i + 1, step.text ? step.text : step.view);
+    const char *what = step.text ? step.text : step.view ? step.view : "the bars' layout";
+    std::printf("step %zu: %s\n", i + 1, what);
     std::fflush(stdout);
     ok = demo.Run(step);
+    if (!ok) std::fprintf(stderr, "gui demo: step %zu (%s) failed\n", i + 1, what);
   }
   demo.PrintViews();
   bool closed = demo.Close();

@@ -57,6 +57,8 @@ IMPLEMENT_DYNAMIC(CWatchList, CListCtrl)
 
 BEGIN_MESSAGE_MAP(CWatchList, CListCtrl)
 ON_NOTIFY_REFLECT(LVN_DELETEITEM, OnDeleteitem)
+ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
+ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblclk)
 ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeydown)
@@ -356,11 +358,48 @@ void CWatchList::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 // ------------------------------------------------------------------ rows
 
 int CWatchList::InsertRow(int index, CListItemData *row) {
+  // The item's text is asked for when a client reads it (OnGetDispInfo); the
+  // list draws every item itself.
   LVITEMA item = {};
-  item.mask = LVIF_PARAM;
+  item.mask = LVIF_PARAM | LVIF_TEXT;
   item.iItem = index;
   item.lParam = reinterpret_cast<LPARAM>(row);
+  item.pszText = LPSTR_TEXTCALLBACKA;
   return InsertItem(&item);
+}
+
+namespace {
+
+// The name a row draws in its name cell.
+CString RowName(CListItemData *row) {
+  if (CListUnitData *group = dynamic_cast<CListUnitData *>(row)) return group->GetUnitName();
+  if (CListOrgWatchData *watch = dynamic_cast<CListOrgWatchData *>(row)) {
+    CDBE_Value *value = watch->GetValue();
+    return value ? CString(value->GetName()) : CString();
+  }
+  if (CListOrgRegData *reg = dynamic_cast<CListOrgRegData *>(row)) return reg->GetString();
+  return CString();
+}
+
+}  // namespace
+
+void CWatchList::OnGetDispInfo(NMHDR *pNMHDR, LRESULT *pResult) {
+  *pResult = 0;
+  // The wide and the narrow records differ only in the text pointer's type.
+  NMLVDISPINFOA *info = reinterpret_cast<NMLVDISPINFOA *>(pNMHDR);
+  LVITEMA &item = info->item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+  CString text;
+  if (item.iSubItem == 0)
+    if (CListItemData *row = GetRow(item.iItem)) text = RowName(row);
+  if (pNMHDR->code == LVN_GETDISPINFOW) {
+    LPWSTR out = reinterpret_cast<LPWSTR>(item.pszText);
+    int written = ::MultiByteToWideChar(CP_ACP, 0, text, -1, out, item.cchTextMax);
+    if (written <= 0) out[0] = L'\0';
+    out[item.cchTextMax - 1] = L'\0';
+  } else {
+    ::lstrcpynA(item.pszText, text, item.cchTextMax);
+  }
 }
 
 void CWatchList::FocusList() {

@@ -146,6 +146,10 @@ class TEV3LIST_API CWatchList : public CListCtrl, public IRowHost {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   afx_msg void OnDeleteitem(NMHDR *pNMHDR, LRESULT *pResult);
+  // The text of an item's name cell, for any client that reads the list's
+  // items (LVM_GETITEMTEXT): the name the row draws.  The value cell, which
+  // the host's display module draws, has no text.
+  afx_msg void OnGetDispInfo(NMHDR *pNMHDR, LRESULT *pResult);
   afx_msg void OnDblclk(NMHDR *pNMHDR, LRESULT *pResult);
   afx_msg void OnClick(NMHDR *pNMHDR, LRESULT *pResult);
   afx_msg void OnKeydown(NMHDR *pNMHDR, LRESULT *pResult);

@@ -4,6 +4,9 @@
 // column checked by pixel probes at computed co-ordinates.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "list_fixture.h"
 #include "pixel_probes.h"
 #include "test_doubles.h"
@@ -292,6 +295,45 @@ TEST_F(WatchListTest, AddItemFilesRowsUnderTheirUnitsGroup) {
   EXPECT_EQ(bare->GetParent(), nullptr);
   EXPECT_EQ(Rows(), std::vector<CListItemData *>({g2, g1, g0, a, d}));
   delete bare;
+}
+
+// Any client reads an item's name cell as text, though the list draws the
+// items itself: a group row gives its unit's name, a value row its value's
+// name; the value cell, drawn by the host's display module, gives none.
+TEST_F(WatchListTest, ItemTextsAreTheNamesTheRowsDraw) {
+  host_.Initialise(2, 0, 1);
+  CString core0 = "core0";
+  host_.AddItem(Loose("counter"), unit(0), &core0, 0, TRUE);
+  host_.SetAllowed(true);
+  host_.FindUnitGroup(core0)->Expand(0, false);
+  ASSERT_EQ(host_.GetItemCount(), 2);
+  struct Case {
+    int row, column, room;
+    const char *text;
+  };
+  const Case cases[] = {
+      {0, 0, 64, "core0"},
+      {1, 0, 64, "counter"},
+      {1, 1, 64, ""},
+      {1, 0, 4, "cou"},  // a short buffer takes the start of the name
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.column) + "/" + std::to_string(c.room));
+    char narrow[64] = "junk";
+    LVITEMA item = {};
+    item.iSubItem = c.column;
+    item.pszText = narrow;
+    item.cchTextMax = c.room;
+    host_.SendMessage(LVM_GETITEMTEXTA, WPARAM(c.row), LPARAM(&item));
+    EXPECT_STREQ(narrow, c.text);
+    wchar_t wide[64] = L"junk";
+    LVITEMW witem = {};
+    witem.iSubItem = c.column;
+    witem.pszText = wide;
+    witem.cchTextMax = c.room;
+    host_.SendMessage(LVM_GETITEMTEXTW, WPARAM(c.row), LPARAM(&witem));
+    EXPECT_EQ(std::wstring(wide), std::wstring(c.text, c.text + strlen(c.text)));
+  }
 }
 
 TEST_F(WatchListTest, AddItemToAPlainListInsertsAtTheIndex) {

@@ -24,11 +24,26 @@
 class CTEVSizeControlBar;
 
 // An MDI frame whose sizeable bars keep their sizes and open states.
+//
+// Its layout: the framework's own bars (tool bars, the status bar) as the
+// framework places them; then the sides in the order their first sizeable
+// bar was made, each side's docked bars sharing it: the bars at the left or
+// right stand in one column, one above the other, each an equal share of
+// the column's height, the column as wide as its widest bar; the bars at
+// the top or bottom stand side by side in one row, each an equal share of
+// its width, the row as high as its highest bar.  The MDI client takes the
+// rest.  A bar's control id may be any 32-bit value (a view's id names its
+// kind and instance).
 class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CTEVMDIFrameWndSizeDock)
  public:
   CTEVMDIFrameWndSizeDock();
   ~CTEVMDIFrameWndSizeDock() override;
+
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  // The visible bars docked at one side (a CBRS_ALIGN_* bit), in the order
+  // they were made.
+  void GetDockedBars(DWORD dwSide, CPtrArray &bars) const;
 
   // Saves every sizeable bar of the frame below the instance key.
   void SaveSizeBarState(LPCSTR lpszInstanceKey);

@@ -2,6 +2,7 @@
 #include "docking.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,25 @@ class CTEVFloatFrame : public CFrameWnd {
 BEGIN_MESSAGE_MAP(CTEVFloatFrame, CFrameWnd)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
+
+// The frame's sizeable bars in the order they were made.  Only the bars that
+// are the frame's child windows now count: a bar deleted without its
+// window's destruction reaching the bar (its list entry stays behind) is
+// left out without being read.
+std::vector<CTEVSizeControlBar *> size_bars(const CFrameWnd *frame) {
+  std::vector<CWnd *> children;
+  for (HWND hChild = ::GetTopWindow(frame->m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+    if (CWnd *child = CWnd::FromHandlePermanent(hChild)) children.push_back(child);
+  std::vector<CTEVSizeControlBar *> bars;
+  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+    void *listed = frame->m_listControlBars.GetNext(pos);
+    auto live = std::find_if(children.begin(), children.end(),
+                             [listed](CWnd *child) { return static_cast<void *>(child) == listed; });
+    if (live == children.end() || !(*live)->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
+    bars.push_back(static_cast<CTEVSizeControlBar *>(*live));
+  }
+  return bars;
+}
 
 }  // namespace
 
@@ -82,6 +102,91 @@ CSize CTEVMDIFrameWndSizeDock::GetBarSize(UINT nControlId, DWORD dwDockStyle, in
   int cy = int(app->GetProfileInt(section, height, -1));
   if (cx >= 0 && cy >= 0) size = CSize(cx, cy);
   return size;
+}
+
+void CTEVMDIFrameWndSizeDock::GetDockedBars(DWORD dwSide, CPtrArray &bars) const {
+  bars.RemoveAll();
+  if (!m_hWnd) return;
+  for (CTEVSizeControlBar *pBar : size_bars(this)) {
+    if (pBar->IsBarFloating() || (pBar->m_dwStyle & CBRS_ALIGN_ANY) != dwSide) continue;
+    if ((pBar->GetStyle() & WS_VISIBLE) == 0) continue;
+    bars.Add(pBar);
+  }
+}
+
+void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
+  if (m_bInRecalcLayout || !m_hWnd) return;
+  m_bInRecalcLayout = TRUE;
+  AFX_SIZEPARENTPARAMS layout = {};
+  layout.bStretch = TRUE;
+  ::GetClientRect(m_hWnd, &layout.rect);
+  layout.hDWP = ::BeginDeferWindowPos(16);
+  // The framework's bars first, in the order of the windows.
+  HWND hWndLeftOver = nullptr;
+  for (HWND hChild = ::GetTopWindow(m_hWnd); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    if (UINT(::GetDlgCtrlID(hChild)) == AFX_IDW_PANE_FIRST) {
+      hWndLeftOver = hChild;
+      continue;
+    }
+    CWnd *pChild = CWnd::FromHandlePermanent(hChild);
+    if (!pChild || pChild->IsKindOf(RUNTIME_CLASS(CTEVSizeControlBar))) continue;
+    ::SendMessageA(hChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+  }
+  // The sides of the sizeable bars, in the order their first bar was made.
+  DWORD sides[4];
+  int side_count = 0;
+  for (CTEVSizeControlBar *pBar : size_bars(this)) {
+    DWORD side = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_RIGHT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_BOTTOM)
+      continue;
+    if (std::find(sides, sides + side_count, side) == sides + side_count) sides[side_count++] = side;
+  }
+  for (int s = 0; s < side_count; s++) {
+    const DWORD side = sides[s];
+    CPtrArray bars;
+    GetDockedBars(side, bars);
+    const int count = bars.GetSize();
+    if (count == 0) continue;
+    const bool horizontal = (side & CBRS_ORIENT_HORZ) != 0;
+    CRect free(layout.rect);
+    // The depth of the side: its widest (column) or highest (row) bar, no more than there is.
+    int depth = 0;
+    for (int i = 0; i < count; i++) {
+      CSize size = static_cast<CTEVSizeControlBar *>(bars.GetAt(i))->GetBarSize();
+      depth = std::max(depth, int(horizontal ? size.cy : size.cx));
+    }
+    depth = std::max(0, std::min(depth, horizontal ? free.Height() : free.Width()));
+    const int length = horizontal ? free.Width() : free.Height();
+    for (int i = 0; i < count; i++) {
+      // Equal shares; the last bar takes what the division left over.
+      int from = length * i / count, to = length * (i + 1) / count;
+      CRect place;
+      if (horizontal) {
+        int top = side == CBRS_ALIGN_TOP ? free.top : free.bottom - depth;
+        place = CRect(free.left + from, top, free.left + to, top + depth);
+      } else {
+        int left = side == CBRS_ALIGN_LEFT ? free.left : free.right - depth;
+        place = CRect(left, free.top + from, left + depth, free.top + to);
+      }
+      HWND hBar = static_cast<CControlBar *>(bars.GetAt(i))->m_hWnd;
+      if (layout.hDWP)
+        layout.hDWP = ::DeferWindowPos(layout.hDWP, hBar, nullptr, place.left, place.top, place.Width(),
+                                       place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    switch (side) {
+      case CBRS_ALIGN_TOP: layout.rect.top += depth; break;
+      case CBRS_ALIGN_BOTTOM: layout.rect.bottom -= depth; break;
+      case CBRS_ALIGN_LEFT: layout.rect.left += depth; break;
+      default: layout.rect.right -= depth; break;
+    }
+  }
+  if (hWndLeftOver && layout.hDWP) {
+    const RECT &r = layout.rect;
+    layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, r.left, r.top, std::max(0L, r.right - r.left),
+                                   std::max(0L, r.bottom - r.top), SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+  if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
+  m_bInRecalcLayout = FALSE;
 }
 
 BOOL CTEVMDIFrameWndSizeDock::IsWindowOpen(UINT nControlId, LPCSTR lpszInstanceKey) {
@@ -188,6 +293,14 @@ void CTEVSizeControlBar::OnLButtonDown(UINT, CPoint point) {
   m_bDragging = TRUE;
   m_ptDragStart = point;
   m_sizeDragStart = m_size;
+  // A bar that shares its side is as deep as the side: the drag starts from
+  // the depth it shows.
+  CRect shown;
+  GetWindowRect(&shown);
+  if (m_dwSide & CBRS_ORIENT_HORZ)
+    m_sizeDragStart.cy = shown.Height();
+  else
+    m_sizeDragStart.cx = shown.Width();
   SetCapture();
 }
 
@@ -203,6 +316,19 @@ void CTEVSizeControlBar::OnMouseMove(UINT, CPoint point) {
     default: size.cy -= dy; break;
   }
   m_size = CSize(std::max(int(size.cx), m_nMinSize), std::max(int(size.cy), m_nMinSize));
+  // The bars of a side share its depth: each takes the dragged one.
+  if (m_pMainFrame && !m_pFloatFrame) {
+    CPtrArray bars;
+    m_pMainFrame->GetDockedBars(m_dwSide, bars);
+    for (int i = 0; i < bars.GetSize(); i++) {
+      CTEVSizeControlBar *pOther = static_cast<CTEVSizeControlBar *>(bars.GetAt(i));
+      if (pOther == this) continue;
+      if (m_dwSide & CBRS_ORIENT_HORZ)
+        pOther->m_size.cy = m_size.cy;
+      else
+        pOther->m_size.cx = m_size.cx;
+    }
+  }
   RelayoutParent();
 }
 

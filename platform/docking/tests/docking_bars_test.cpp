@@ -97,6 +97,59 @@ TEST_F(DockingTest, ClientAreaLiesBetweenALeftAndABottomBar) {
   EXPECT_TRUE(testkit::rect_is_all(picture, CRect(ox + 120, oy + 20, ox + w - 40, oy + h - 100), workspace));
 }
 
+TEST_F(DockingTest, BarsOfOneSideShareItWhateverTheirControlIds) {
+  // Three bars at the left and two at the bottom; a view's control id may
+  // pass 16 bits (65540: a unit's view of kind 4).
+  left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
+  CTEVSizeControlBar *left2 = make_bar(65540, kLeftStyle, CRect(0, 0, 120, 0));
+  CTEVSizeControlBar *left3 = make_bar(65541, kLeftStyle, CRect(0, 0, 80, 0));
+  bottom_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  CTEVSizeControlBar *bottom2 = make_bar(65542, kBottomStyle, CRect(0, 0, 0, 60));
+  frame_->RecalcLayout();
+
+  // The left side first (its first bar was made first): one column as wide
+  // as its widest bar, the height in three; then the bottom row to its
+  // right, as high as its highest bar, the width in two.
+  const int w = client_.Width(), h = client_.Height(), half = 120 + (w - 120) / 2;
+  struct Case {
+    CTEVSizeControlBar *bar;
+    CRect place;
+  };
+  const Case cases[] = {
+      {left_, CRect(0, 0, 120, h / 3)},
+      {left2, CRect(0, h / 3, 120, 2 * h / 3)},
+      {left3, CRect(0, 2 * h / 3, 120, h)},
+      {bottom_, CRect(120, h - 80, half, h)},
+      {bottom2, CRect(half, h - 80, w, h)},
+  };
+  for (const Case &c : cases) {
+    CRect place;
+    c.bar->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    EXPECT_EQ(place, c.place) << "bar " << c.bar->GetDlgCtrlID();
+  }
+  EXPECT_EQ(mdi_client_rect(), CRect(120, 0, w, h - 80));
+
+  // Dragging the border of the narrowest bar 20 to the left makes the
+  // column 100 wide: the drag starts from the width the bar shows.
+  left3->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(117, 10));
+  left3->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(97, 10));
+  left3->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(97, 10));
+  EXPECT_EQ(left_->GetBarSize().cx, 100);
+  EXPECT_EQ(left2->GetBarSize().cx, 100);
+  EXPECT_EQ(mdi_client_rect().left, 100);
+
+  // A hidden bar leaves its share to the others.
+  left2->OnHide();
+  CRect first;
+  left_->GetWindowRect(&first);
+  frame_->ScreenToClient(&first);
+  EXPECT_EQ(first, CRect(0, 0, 100, h / 2));
+  delete left2;
+  delete left3;
+  delete bottom2;
+}
+
 TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
   frame_->RecalcLayout();

@@ -204,13 +204,17 @@ bool FindFile(CliContext &context, const char *command, const std::string &name,
 // file.  The range is asked for a line wider on the first side and the
 // lines are picked by their numbers, so the answer holds the lines asked
 // for whether the file counts its range from 0 or from 1.
-bool FileLines(CliContext &context, const char *command, const AutoRef &file, uint32_t first, uint32_t last,
-               std::vector<AutoRef> &lines) {
+bool ReadFileLines(const AutoRef &file, uint32_t first, uint32_t last, std::vector<AutoRef> &lines,
+                   std::string &error) {
   AutoValue collection;
   std::vector<AutoRef> found;
   const long long from = (long long)first - 1, count = (long long)last - first + 2;
-  if (!Call(context, command, file, "Lines", {AutoValue::Of(from), AutoValue::Of(count)}, collection) ||
-      !Items(context, command, collection.AsObject(), found))
+  if (!file) {
+    error = "nothing to ask for Lines";
+    return false;
+  }
+  if (!file->Call("Lines", {AutoValue::Of(from), AutoValue::Of(count)}, collection, error) ||
+      !CollectionItems(collection.AsObject(), found, error))
     return false;
   lines.clear();
   for (const AutoRef &line : found) {
@@ -218,6 +222,25 @@ bool FileLines(CliContext &context, const char *command, const AutoRef &file, ui
     if (number >= first && number <= last) lines.push_back(line);
   }
   return true;
+}
+
+// The same, a failure printed as "command: reason".
+bool FileLines(CliContext &context, const char *command, const AutoRef &file, uint32_t first, uint32_t last,
+               std::vector<AutoRef> &lines) {
+  std::string error;
+  if (ReadFileLines(file, first, last, lines, error)) return true;
+  context.Print(std::string(command) + ": " + error);
+  return false;
+}
+
+// The text of one line as its file gives it; empty when the file does not.
+std::string FileLineText(const AutoRef &file, long long line) {
+  std::vector<AutoRef> lines;
+  std::string error;
+  if (line <= 0 || line > 0xFFFFFFFFll || !ReadFileLines(file, uint32_t(line), uint32_t(line), lines, error) ||
+      lines.empty())
+    return std::string();
+  return Quiet(lines.front(), "Text").AsText();
 }
 
 std::string LocationText(const CodeLocation &location) {
@@ -335,7 +358,11 @@ void ReportCliPosition(CliContext &context, const AutoRef &unit) {
   if (!entry) return;
   CodePlace place = PlaceOf(entry);
   context.Print("  at " + Describe(place));
-  if (place.line > 0) context.Print("  " + std::to_string(place.line) + "\t" + place.text);
+  if (place.line <= 0) return;
+  // The line object of a stop's position names its line by number and may
+  // carry no text: the text is then the file's.
+  std::string text = !place.text.empty() ? place.text : FileLineText(place.file, place.line);
+  context.Print("  " + std::to_string(place.line) + "\t" + text);
 }
 
 // ------------------------------------------------------------------ the commands

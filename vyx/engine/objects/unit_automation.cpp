@@ -191,6 +191,9 @@ LPDISPATCH CUnit::GetStackEntries(short count) {
       ReportAutoError(status);
       return nullptr;
     }
+    // The engine reads a stack anew by giving the thread a new one (the one
+    // read is gone): the entries are the thread's stack's now.
+    stack = m_pEngineThread->GetCallStack();
   }
   IAutomationObjects *objects = GetAutomationObjects();
   LPDISPATCH collection = objects ? objects->StackEntryCollection(StackEntryItems(stack, count)) : nullptr;

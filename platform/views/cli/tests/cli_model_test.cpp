@@ -402,6 +402,36 @@ TEST_F(CliFixture, AnExecutionCommandReportsTheStopWhenItsRequestIsDone) {
   EXPECT_EQ(output.size(), 4u);
 }
 
+// The engine's stop positions name their source line by number only: the
+// line object they hand out has no text, so the text shown is the file's.
+TEST_F(CliFixture, AStopWhoseLineObjectHasNoTextShowsTheFilesTextOfTheLine) {
+  struct Case {
+    long long line;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {30, "  30\ttext of line 30"},
+      {1, "  1\ttext of line 1"},
+      {45, "  45\t"},  // beyond the file's 40 lines: no text and no error
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    FakeRef bare = debugger.Make("bare");
+    bare->Answer("LineNumber", Num(c.line - 1)).Answer("Text", Text(""));
+    FakeRef entry = debugger.Entry("fill", "0x0000804C", c.line);
+    entry->Answer("SourceLine", Obj(bare));
+    debugger.unit->Answer("CurrentStackEntry", Obj(entry));
+    output.clear();
+    debugger.log->clear();
+    cli.Enter("go");
+    cli.RequestDone();
+    EXPECT_EQ(output, (std::vector<std::string>{"> go", "Stopped",
+                                                "  at 0x0000804c in fill at sample.c:" + std::to_string(c.line),
+                                                c.shown}));
+    EXPECT_TRUE(MadeCalls({"file.Lines(" + std::to_string(c.line - 1) + ", 2)"}));
+  }
+}
+
 TEST_F(CliFixture, ALoadReportsTheImageWhenItsRequestIsDone) {
   cli.Enter("load sample.elf");
   cli.RequestDone();

@@ -542,6 +542,53 @@ TEST_F(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
   EXPECT_EQ(1u, Calls("GetData").size());
 }
 
+// Records the stack entries a collection is asked for; makes nothing.
+class StackEntryRecorder : public IAutomationObjects {
+ public:
+  CCmdTarget *NewContext(CDBE_Thread *) override { return nullptr; }
+  LPDISPATCH NewContextVariable(CDBE_VariableScope *) override { return nullptr; }
+  LPDISPATCH StackEntryOf(CDBE_CallStackEntry *) override { return nullptr; }
+  LPDISPATCH StackEntryCollection(const std::vector<CDBE_CallStackEntry *> &entries) override {
+    listed = entries;
+    return nullptr;
+  }
+  LPDISPATCH ProcPropertyCollection(const std::vector<std::pair<bool, unsigned long>> &) override { return nullptr; }
+  LPDISPATCH NewExpression(CDBE_Value *) override { return nullptr; }
+  LPDISPATCH LowLevelCollection(const std::vector<CDBE_LowLevel *> &) override { return nullptr; }
+  LPDISPATCH FunctionCollection(const std::vector<CDBE_Function *> &) override { return nullptr; }
+  LPDISPATCH VariableCollection(const std::vector<CDBE_Variable *> &) override { return nullptr; }
+  LPDISPATCH ClassCollection(const std::vector<CDBE_Class *> &) override { return nullptr; }
+  IDispatch *NewMemory(CDBE_Memory *) override { return nullptr; }
+  std::vector<CDBE_CallStackEntry *> listed;
+};
+
+// The engine reads a stack anew by giving the thread a new stack and
+// deleting the one it read: the entries listed are the new stack's.
+TEST_F(UnitTest, GetStackEntriesListsTheStackTheReadGaveTheThread) {
+  CUnit *unit = MakeUnit();
+  CDBE_Thread *thread = unit->GetEngineThread();
+  thread->SetCallStack(new CDBE_CallStack);
+  CDBE_CallStack *fresh = Own(new CDBE_CallStack);
+  CDBE_CallStackEntry *inner = new CDBE_CallStackEntry("fill");
+  CDBE_CallStackEntry *outer = new CDBE_CallStackEntry("main");
+  fresh->AddEntry(inner);
+  fresh->AddEntry(outer);
+  vyx_fakes::EngineRequestScript script;
+  script.fill = [thread, fresh](CDBE_Param, CDBE_Param) {
+    CDBE_CallStack *read = thread->GetCallStack();
+    thread->SetCallStack(fresh);
+    delete read;
+  };
+  router_.Script("GetData", script);
+  StackEntryRecorder recorder;
+  IAutomationObjects *installed = GetAutomationObjects();
+  SetAutomationObjects(&recorder);
+  LPDISPATCH entries = unit->GetStackEntries(0);
+  SetAutomationObjects(installed);
+  if (entries) entries->Release();
+  EXPECT_EQ(recorder.listed, (std::vector<CDBE_CallStackEntry *>{inner, outer}));
+}
+
 TEST_F(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
