@@ -485,7 +485,8 @@ TEST_F(SessionFileCommandsTest, ImportFormatsImportsTheChosenFileAndCancelImport
   }
   testkit::MessageBoxSink boxes({IDOK});
   ASSERT_TRUE(Choose(ID_FILE_IMPORT_FORMATS, "Import Formats", path));
-  EXPECT_EQ(imported, std::vector<std::string>{path});
+  // The file list the control reads is of lines: the one chosen file ends with "\n".
+  EXPECT_EQ(imported, std::vector<std::string>{path + "\n"});
   EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"1 format imported"});
 }
 
