@@ -31,8 +31,8 @@ constexpr uint64_t kReportException = 0x18;
 constexpr uint64_t kApplicationExit = 0x20026;
 constexpr uint32_t kUsualQorSemihostingSwi = 0x123456;
 
-bool register_value(const engine::Session &session, DbgProcessorState *state, const Dbg_Environment &env, const char *name,
-                    uint64_t &value) {
+bool register_value(const engine::Session &session, DbgProcessorState *state, const Dbg_Environment &env,
+                    const char *name, uint64_t &value) {
   engine::ValueFacts facts;
   if (engine::evaluate(session, state, env, name, facts) != 0) return false;
   value = facts.data & 0xFFFFFFFFull;
@@ -81,9 +81,10 @@ bool EngineCore::exit_called(ProcessorRecord &processor) {
   if (r0 != kReportException || r1 != kApplicationExit || r14 < 4) return false;
   uint8_t bytes[4] = {0, 0, 0, 0};
   if (engine::read_memory(session_, processor.state, static_cast<uint32_t>(r14 - 4), 4, bytes) != 0) return false;
-  const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-  const uint32_t number = processor.thread->GetSemiHostingQorSWI() ? static_cast<uint32_t>(processor.thread->GetSemiHostingQorSWI())
-                                                                  : kUsualQorSemihostingSwi;
+  const uint32_t word =
+      uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  const unsigned long asked = processor.thread->GetSemiHostingQorSWI();
+  const uint32_t number = asked ? static_cast<uint32_t>(asked) : kUsualQorSemihostingSwi;
   // SWI: bits 27..24 all set; the low 24 bits are its number.
   return (word & 0x0F000000u) == 0x0F000000u && (word & 0x00FFFFFFu) == number;
 }
@@ -415,4 +416,3 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
 }
 
 }  // namespace engine_control
-
