@@ -218,7 +218,11 @@ class EngineCore {
   long poll_execution(CQuillet *thread);
   void run(ProcessorRecord &processor, engine::RunKind kind, bool instruction, bool run_to, uint32_t address);
   void free_causes();
-  CDBEC_Exec *stop_event(ProcessorRecord &processor, const engine::StopFacts &stop);
+  // ended: the program made its exit call (its thread is terminated).
+  CDBEC_Exec *stop_event(ProcessorRecord &processor, const engine::StopFacts &stop, bool ended);
+  bool catch_software_interrupt(ProcessorRecord &processor, bool &added, uint64_t &restore);
+  void release_software_interrupt(ProcessorRecord &processor, uint64_t restore);
+  bool exit_called(ProcessorRecord &processor);
   // The code address a position names: its assembly line's, or the first
   // statement of its source line (counted from 0) in its image's file.
   bool address_of_position(CDBE_Position *position, uint32_t &address);

@@ -9,6 +9,7 @@
 #include "engine_codes.h"
 #include "engine_core.h"
 #include "execution.h"
+#include "memory_files.h"
 #include "toolbox_results.h"
 
 namespace engine_control {
@@ -19,7 +20,74 @@ namespace {
 
 bool instruction_steps(const CDBE_Thread &thread) { return thread.GetStepMode() == DBE_STEP_Disassembly; }
 
+// The toolbox's vector catch and its software-interrupt bit.
+constexpr const char *kVectorCatch = "$vector_catch";
+constexpr uint32_t kSoftwareInterruptBit = 2;
+constexpr uint64_t kNeverSet = 0xFFFFFFFFull;
+// The program's exit call: the semihosting software interrupt with r0 =
+// 0x18 (report an exception) and r1 = 0x20026 (the application exited).
+// Its number in the Qor state is the thread's, else the usual one.
+constexpr uint64_t kReportException = 0x18;
+constexpr uint64_t kApplicationExit = 0x20026;
+constexpr uint32_t kUsualQorSemihostingSwi = 0x123456;
+
+bool register_value(const engine::Session &session, DbgProcessorState *state, const Dbg_Environment &env,
+                    const char *name, uint64_t &value) {
+  engine::ValueFacts facts;
+  if (engine::evaluate(session, state, env, name, facts) != 0) return false;
+  value = facts.data & 0xFFFFFFFFull;
+  return true;
+}
+
 }  // namespace
+
+// A target without semihosting (the simulator) takes the exit call as a
+// software interrupt and parks at its vector, so that a run would never
+// end: the run catches that vector whether or not the user does.  Answers
+// whether the user's catch has the vector; when the run adds it, `added`
+// is set and `restore` is the catch to put back after the run.  A catch
+// of all ones is the toolbox's mark of one never set: nothing is caught.
+bool EngineCore::catch_software_interrupt(ProcessorRecord &processor, bool &added, uint64_t &restore) {
+  added = false;
+  Dbg_Environment env = {};
+  engine::current_environment(session_, processor.state, env);
+  engine::ValueFacts current;
+  if (engine::evaluate(session_, processor.state, env, kVectorCatch, current) != 0) return true;
+  const uint64_t caught = (current.data & kNeverSet) == kNeverSet ? 0 : current.data;
+  const uint64_t bit = 1ull << kSoftwareInterruptBit;
+  if (caught & bit) return true;
+  added = engine::write_value(session_, processor.state, env, kVectorCatch, caught | bit) == 0;
+  restore = caught;
+  return false;
+}
+
+void EngineCore::release_software_interrupt(ProcessorRecord &processor, uint64_t restore) {
+  Dbg_Environment env = {};
+  engine::current_environment(session_, processor.state, env);
+  engine::write_value(session_, processor.state, env, kVectorCatch, restore);
+}
+
+// At a stop at the software-interrupt vector: whether the interrupt taken
+// was the program's exit call.  The processor has entered the supervisor
+// mode, whose r14 holds the address after the interrupt instruction.
+bool EngineCore::exit_called(ProcessorRecord &processor) {
+  Dbg_Environment env = {};
+  if (engine::current_environment(session_, processor.state, env) != 0) return false;
+  uint64_t r0 = 0, r1 = 0, r14 = 0;
+  if (!register_value(session_, processor.state, env, "r0", r0) ||
+      !register_value(session_, processor.state, env, "r1", r1) ||
+      !register_value(session_, processor.state, env, "r14", r14))
+    return false;
+  if (r0 != kReportException || r1 != kApplicationExit || r14 < 4) return false;
+  uint8_t bytes[4] = {0, 0, 0, 0};
+  if (engine::read_memory(session_, processor.state, static_cast<uint32_t>(r14 - 4), 4, bytes) != 0) return false;
+  const uint32_t word =
+      uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  const unsigned long asked = processor.thread->GetSemiHostingQorSWI();
+  const uint32_t number = asked ? static_cast<uint32_t>(asked) : kUsualQorSemihostingSwi;
+  // SWI: bits 27..24 all set; the low 24 bits are its number.
+  return (word & 0x0F000000u) == 0x0F000000u && (word & 0x00FFFFFFu) == number;
+}
 
 Outcome EngineCore::execute(long id, CQuillet *argument) {
   ProcessorRecord *processor = nullptr;
@@ -75,16 +143,34 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
 
   engine::StopFacts stop;
   in_run_ = true;
-  if (run_to)
-    engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
-  else
-    engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
+  bool added = false;
+  uint64_t restore = 0;
+  const bool user_catches = catch_software_interrupt(processor, added, restore);
+  bool ended = false;
+  for (;;) {
+    if (run_to)
+      engine::run_to_address(session_, processor.state, address, stop, &stop_asked_);
+    else
+      engine::run_program(session_, processor.state, kind, instruction, stop, &stop_asked_);
+    uint32_t vector = 0;
+    // A vector the user catches stops the run as the user asked.
+    if (!stop.ran() || !engine::exception_vector(stop.program_state, vector) || vector != kSoftwareInterruptBit ||
+        user_catches)
+      break;
+    ended = exit_called(processor);
+    // Another software interrupt goes on into its handler as if nothing had
+    // stopped it (a step stops there); a stop asked for meanwhile ends the
+    // next run before the target moves.
+    if (ended || kind != engine::RunKind::go) break;
+  }
+  if (added) release_software_interrupt(processor, restore);
+  thread->SetTerminated(ended);
 
   console_.flush();
   in_run_ = false;
   ++stops_;
   refresh_thread(processor);
-  CDBEC_Exec *stopped = stop_event(processor, stop);
+  CDBEC_Exec *stopped = stop_event(processor, stop, ended);
   CDBE_Error *error = nullptr;
   if (!stop.ran() || (stop.result != 0 && !debug_session::is_warning(stop.result)))
     error = stop.result != 0 ? make_error(toolbox_outcome(stop.result)) : nullptr;
@@ -94,14 +180,16 @@ void EngineCore::run(ProcessorRecord &processor, engine::RunKind kind, bool inst
   raise(EngineEvent::execution_stopped, error, stopped);
 }
 
-CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::StopFacts &stop) {
+CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::StopFacts &stop, bool ended) {
   CDBEC_Exec *event = new CDBEC_Exec;
   event->SetOriginator(processor.thread);
   event->SetReason(0);
   event->AddThread(processor.thread);
   if (!stop.ran()) return event;
   uint32_t vector = 0;
-  if (stop.program_state == DbgState_Breakpoint) {
+  if (ended) {
+    // The end of the program: its place, not the interrupt that ended it.
+  } else if (stop.program_state == DbgState_Breakpoint) {
     for (auto &entry : breakpoints_) {
       BreakRecord &record = entry.second;
       if (record.processor != &processor || record.point.address != stop.pc) continue;

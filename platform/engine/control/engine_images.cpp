@@ -62,6 +62,8 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   int result = engine::load_image(session_, processor->state, path, symbols_only, table);
   Outcome outcome = toolbox_outcome(result);
   if (!outcome.ok() || !table) return outcome.ok() ? toolbox_outcome(ErrMess_BadQIF) : outcome;
+  // A program loaded anew starts again: its end, if it had come, is undone.
+  if (!symbols_only && processor->thread) processor->thread->SetTerminated(false);
 
   auto record = std::make_unique<ImageRecord>();
   record->table = table;
@@ -173,6 +175,7 @@ Outcome EngineCore::reload_image(CQuillet *argument) {
                    : engine::reload_image(session_, record->processor->state, record->table);
   Outcome outcome = toolbox_outcome(result);
   if (!outcome.ok()) return outcome;
+  if (!record->symbols_only && record->processor->thread) record->processor->thread->SetTerminated(false);
   CDBEC_EventList *event = new CDBEC_EventList;
   event->SetOriginator(record->image);
   fill_image(*record, *event);

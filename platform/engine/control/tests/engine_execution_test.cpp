@@ -1,7 +1,8 @@
 // Running the sample through the engine: a breakpoint at a source line and
 // the stop's events, values, the call stack and registers at the stop, a
 // step out, writes, a watchpoint's hit, the end of the program at the caught
-// software interrupt and a stop request during an endless loop; each on the
+// software interrupt (the user's catch) or at its exit call (without it),
+// and a stop request during an endless loop; each on the
 // simulator's timed execute loop (its default) and on its fast loop (a
 // configuration of ACCURACY below 50).
 //
@@ -244,6 +245,81 @@ TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
     hand_back(elements[i]);
   }
   hand_back(table);
+}
+
+// Without the user's catch of the software-interrupt vector (none, or the
+// toolbox's all-ones mark of a catch never set): the program's exit call
+// (SWI 0x123456 at 0x801c with r0 = 0x18, r1 = 0x20026) ends the run at the
+// vector, 0x8, with the thread terminated and a position as the stop's
+// cause; the target's catch is then none, and a new load of the program
+// undoes the end.
+TEST_P(EngineExecution, TheExitCallEndsTheProgramWithoutTheUsersCatch) {
+  const unsigned long long kCatchesBefore[] = {
+      0x0,         // none
+      0xFFFFFFFF,  // never set
+  };
+  for (unsigned long long before : kCatchesBefore) {
+    SCOPED_TRACE(before);
+    ASSERT_NO_FATAL_FAILURE(accept(10, image_));
+    CDBE_Value *vector = evaluate("$vector_catch");
+    ASSERT_NE(vector, nullptr);
+    vector->SetData(before);
+    ASSERT_NO_FATAL_FAILURE(accept(2, vector));
+    hand_back(vector);
+    // First to line 30 and a step, as a session does; then on to the end.
+    CDBE_BreakPoint *point = break_at_line(30);
+    ASSERT_NE(point, nullptr);
+    run(17, thread());
+    hand_back(point);
+    run(15, thread());
+    EXPECT_FALSE(thread()->IsTerminated());
+    RecordedEvent stop = run(17, thread());
+    ASSERT_EQ(stop.causes.size(), 1u);
+    EXPECT_EQ(stop.causes[0].type, QC_Position);
+    EXPECT_EQ(stop.causes[0].address, 0x8u);
+    EXPECT_TRUE(thread()->IsTerminated());
+    CDBE_Value *counter = evaluate("counter");
+    EXPECT_EQ(counter->GetData(), 4u);
+    hand_back(counter);
+    vector = evaluate("$vector_catch");
+    EXPECT_EQ(vector->GetData(), 0u);
+    hand_back(vector);
+    ASSERT_NO_FATAL_FAILURE(accept(10, image_));
+    EXPECT_FALSE(thread()->IsTerminated());
+  }
+}
+
+// Another software interrupt, one the user does not catch, goes on into its
+// handler: the run ends at a breakpoint on the vector's loop at 0x8, and
+// the program has not ended.
+TEST_P(EngineExecution, AnotherSoftwareInterruptGoesOnIntoItsHandler) {
+  thread()->SetExceptionCatchVector(0, 0xFFFFFFFFul);
+  ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  CDBE_AsmLine swi(0x801c);
+  CDBEC_SetPCRequest request(thread());
+  request.SetPC(image_, &swi);
+  ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+  CDBE_Value *r0 = evaluate("r0");
+  ASSERT_NE(r0, nullptr);
+  r0->SetData(0x17);  // not the exit report
+  ASSERT_NO_FATAL_FAILURE(accept(2, r0));
+  hand_back(r0);
+  CDBE_AsmLine vector(0x8);
+  CDBE_BreakPoint asked;
+  asked.SetPosition(image_, &vector);
+  asked.SetThread(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
+  CDBE_Index index(0);
+  CQuillet *point = made.GetNextValue(index).GetObject();
+  ASSERT_NE(point, nullptr);
+  RecordedEvent stop = run(17, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].object, point);
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8u);
+  EXPECT_FALSE(thread()->IsTerminated());
+  hand_back(point);
 }
 
 TEST_P(EngineExecution, StopEndsAnEndlessLoop) {
