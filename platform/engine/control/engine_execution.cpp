@@ -26,10 +26,35 @@ constexpr uint32_t kSoftwareInterruptBit = 2;
 constexpr uint64_t kNeverSet = 0xFFFFFFFFull;
 // The program's exit call: the semihosting software interrupt with r0 =
 // 0x18 (report an exception) and r1 = 0x20026 (the application exited).
-// Its number in the Qor state is the thread's, else the usual one.
+// Its number in each instruction state is the thread's, else the usual one.
 constexpr uint64_t kReportException = 0x18;
 constexpr uint64_t kApplicationExit = 0x20026;
 constexpr uint32_t kUsualQorSemihostingSwi = 0x123456;
+constexpr uint32_t kUsualLiskSemihostingSwi = 0xAB;
+// The saved status word's bit of the Lisk state.
+constexpr uint64_t kLiskStateBit = 1u << 5;
+
+// The software-interrupt instruction of an instruction state: its size in
+// bytes, the bits that mark it (under `mask`) and the bits of its number.
+struct SoftwareInterruptForm {
+  uint32_t size;
+  uint32_t mask;
+  uint32_t marks;
+  uint32_t number;
+};
+// Qor: bits 27..24 all set, the number in bits 23..0.
+constexpr SoftwareInterruptForm kQorSoftwareInterrupt = {4, 0x0F000000u, 0x0F000000u, 0x00FFFFFFu};
+// Lisk: 0xDF in the high byte, the number in the low byte.
+constexpr SoftwareInterruptForm kLiskSoftwareInterrupt = {2, 0xFF00u, 0xDF00u, 0x00FFu};
+
+// An instruction of `size` bytes from the bytes as memory holds them, in
+// the target's byte order.
+uint32_t instruction_of(const uint8_t *bytes, uint32_t size, bool big_endian) {
+  uint32_t instruction = 0;
+  for (uint32_t i = 0; i < size; ++i)
+    instruction |= uint32_t(bytes[i]) << (8 * (big_endian ? size - 1 - i : i));
+  return instruction;
+}
 
 bool register_value(const engine::Session &session, DbgProcessorState *state, const Dbg_Environment &env,
                     const char *name, uint64_t &value) {
@@ -69,24 +94,31 @@ void EngineCore::release_software_interrupt(ProcessorRecord &processor, uint64_t
 
 // At a stop at the software-interrupt vector: whether the interrupt taken
 // was the program's exit call.  The processor has entered the supervisor
-// mode, whose r14 holds the address after the interrupt instruction.
+// mode, whose r14 holds the address after the interrupt instruction and
+// whose saved status word tells the state the instruction ran in.
 bool EngineCore::exit_called(ProcessorRecord &processor) {
   Dbg_Environment env = {};
   if (engine::current_environment(session_, processor.state, env) != 0) return false;
-  uint64_t r0 = 0, r1 = 0, r14 = 0;
+  uint64_t r0 = 0, r1 = 0, r14 = 0, saved_status = 0;
   if (!register_value(session_, processor.state, env, "r0", r0) ||
       !register_value(session_, processor.state, env, "r1", r1) ||
-      !register_value(session_, processor.state, env, "r14", r14))
+      !register_value(session_, processor.state, env, "r14", r14) ||
+      !register_value(session_, processor.state, env, "spsr", saved_status))
     return false;
-  if (r0 != kReportException || r1 != kApplicationExit || r14 < 4) return false;
+  if (r0 != kReportException || r1 != kApplicationExit) return false;
+  const bool lisk = (saved_status & kLiskStateBit) != 0;
+  const SoftwareInterruptForm &form = lisk ? kLiskSoftwareInterrupt : kQorSoftwareInterrupt;
+  if (r14 < form.size) return false;
   uint8_t bytes[4] = {0, 0, 0, 0};
-  if (engine::read_memory(session_, processor.state, static_cast<uint32_t>(r14 - 4), 4, bytes) != 0) return false;
-  const uint32_t word =
-      uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-  const unsigned long asked = processor.thread->GetSemiHostingQorSWI();
-  const uint32_t number = asked ? static_cast<uint32_t>(asked) : kUsualQorSemihostingSwi;
-  // SWI: bits 27..24 all set; the low 24 bits are its number.
-  return (word & 0x0F000000u) == 0x0F000000u && (word & 0x00FFFFFFu) == number;
+  if (engine::read_memory(session_, processor.state, static_cast<uint32_t>(r14 - form.size), form.size, bytes) != 0)
+    return false;
+  const bool big_endian = processor.memory && processor.memory->IsBigEndian();
+  const uint32_t instruction = instruction_of(bytes, form.size, big_endian);
+  const unsigned long asked =
+      lisk ? processor.thread->GetSemiHostingLiskSWI() : processor.thread->GetSemiHostingQorSWI();
+  const uint32_t number =
+      asked ? static_cast<uint32_t>(asked) : lisk ? kUsualLiskSemihostingSwi : kUsualQorSemihostingSwi;
+  return (instruction & form.mask) == form.marks && (instruction & form.number) == number;
 }
 
 Outcome EngineCore::execute(long id, CQuillet *argument) {

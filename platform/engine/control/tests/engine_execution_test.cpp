@@ -304,15 +304,7 @@ TEST_P(EngineExecution, AnotherSoftwareInterruptGoesOnIntoItsHandler) {
   r0->SetData(0x17);  // not the exit report
   ASSERT_NO_FATAL_FAILURE(accept(2, r0));
   hand_back(r0);
-  CDBE_AsmLine vector(0x8);
-  CDBE_BreakPoint asked;
-  asked.SetPosition(image_, &vector);
-  asked.SetThread(thread());
-  asked.SetTargetCount(1);
-  CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
-  CDBE_Index index(0);
-  CQuillet *point = made.GetNextValue(index).GetObject();
+  CQuillet *point = break_at_address(0x8);
   ASSERT_NE(point, nullptr);
   RecordedEvent stop = run(17, thread());
   ASSERT_EQ(stop.causes.size(), 1u);

@@ -144,8 +144,10 @@ void EngineFixture::connect() {
   ASSERT_NE(target_, nullptr);
 }
 
-void EngineFixture::load_sample() {
-  CDBEC_FileRequest request("sample.elf");
+void EngineFixture::load_sample() { load_program("sample.elf"); }
+
+void EngineFixture::load_program(const std::string &path) {
+  CDBEC_FileRequest request(path.c_str());
   request.AddProcessor(processor());
   size_t before = sink_.count(EV_ImageLoaded);
   ASSERT_NO_FATAL_FAILURE(accept(9, &request));
@@ -173,6 +175,21 @@ RecordedEvent EngineFixture::run(int id, CQuillet *argument) {
   for (auto it = events.rbegin(); it != events.rend(); ++it)
     if (it->kind == EV_ExecutionStopped) return *it;
   return RecordedEvent();
+}
+
+CQuillet *EngineFixture::break_at_address(unsigned long long address) {
+  CDBE_AsmLine line(address);
+  CDBE_BreakPoint asked;
+  asked.SetPosition(image_, &line);
+  asked.SetThread(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  long answer = engine_.Call(4, &asked, &made);
+  ErrorFacts facts = error_of(answer);
+  EXPECT_EQ(answer, 0) << (facts.texts.empty() ? "" : facts.texts[0]);
+  if (answer != 0) return nullptr;
+  CDBE_Index index(0);
+  return made.GetNextValue(index).GetObject();
 }
 
 void EngineFixture::hand_back(CQuillet *item) { accept(5, item); }

@@ -127,8 +127,13 @@ class EngineFixture : public ::testing::Test {
   void connect();
   // Loads the sample image onto the first processor and waits for its event.
   void load_sample();
+  // The same for another image file.
+  void load_program(const std::string &path);
   // Runs a method that starts the program (14 to 18) and waits for its stop.
   RecordedEvent run(int id, CQuillet *argument);
+  // Sets a breakpoint at an address of the loaded image for the thread: the
+  // engine's point, null when none was made.
+  CQuillet *break_at_address(unsigned long long address);
   // Hands a record the engine made back to it.
   void hand_back(CQuillet *item);
 
