@@ -111,6 +111,10 @@ class EngineCore {
     engine::LineMap lines;
     std::vector<CDBE_File *> files;
     std::vector<CDBE_External *> symbols;  // functions, variables, low-level symbols
+    // The line records each function's position names, made when its data
+    // is asked for: the function's own, since those of the thread's
+    // positions are made anew at every stop.
+    std::unordered_map<const CDBE_Function *, std::vector<std::unique_ptr<CDBE_Line>>> function_lines;
   };
   struct ValueRecord {
     std::string expression;

@@ -118,6 +118,7 @@ void EngineCore::fill_image(ImageRecord &record, CDBEC_EventList &event) {
   // The symbols are made anew: the image's lists name the new ones only.
   for (CDBE_External *symbol : record.symbols) delete symbol;
   record.symbols.clear();
+  record.function_lines.clear();
   CDBE_Image *image = record.image;
   image->ClearSymbols();
   for (const engine::SymbolFacts &symbol : facts.functions) {
@@ -161,6 +162,7 @@ void EngineCore::free_image(ImageRecord &record) {
   for (CDBE_File *file : record.files) delete file;
   delete record.image;
   record.symbols.clear();
+  record.function_lines.clear();
   record.files.clear();
   record.image = nullptr;
 }

@@ -386,7 +386,11 @@ Outcome EngineCore::get_data(CQuillet *item) {
   if (CDBE_Function *function = dynamic_cast<CDBE_Function *>(item)) {
     for (auto &image : images_)
       if (std::find(image->symbols.begin(), image->symbols.end(), function) != image->symbols.end()) {
-        place(*function, *image->processor, static_cast<uint32_t>(function->GetAddress()));
+        // The lines of an earlier placing go once the function names the new ones.
+        std::vector<std::unique_ptr<CDBE_Line>> old_lines;
+        std::vector<std::unique_ptr<CDBE_Line>> &lines = image->function_lines[function];
+        old_lines.swap(lines);
+        place(*function, *image->processor, static_cast<uint32_t>(function->GetAddress()), &lines);
         return Outcome();
       }
     return failure(engine::EngineFailure_WrongObject);

@@ -138,6 +138,29 @@ TEST_P(EngineExecution, ABreakpointKeepsItsPositionAcrossStops) {
   hand_back(point);
 }
 
+// A function's position, filled when its data is asked for, is its own too:
+// after the same two stops fill still stands at its symbol, 0x8060, on line
+// 23 of sample.c (its opening line, the first mark of sample.s's fill).
+TEST_P(EngineExecution, AFunctionKeepsItsPositionAcrossStops) {
+  CDBE_Function *fill = nullptr;
+  CDBE_Index index(0);
+  while (CDBE_Function *function = image_->GetNextFunction(index))
+    if (function->GetName() == "fill") fill = function;
+  ASSERT_NE(fill, nullptr);
+  ASSERT_NO_FATAL_FAILURE(accept(1, fill));
+  CDBE_BreakPoint *point = break_at_line(30);
+  ASSERT_NE(point, nullptr);
+  run(17, thread());
+  run(16, thread());
+  ASSERT_NE(fill->GetAsmLine(), nullptr);
+  EXPECT_EQ(fill->GetAsmLine()->GetAddress(), 0x8060u);
+  EXPECT_EQ(static_cast<const char *>(fill->GetAsmLine()->GetFunctionName()), std::string("fill"));
+  ASSERT_NE(fill->GetSourceLine(), nullptr);
+  EXPECT_EQ(fill->GetSourceLine()->GetLineNumber(), 22u);
+  EXPECT_EQ(fill->GetFile(), sample_c());
+  hand_back(point);
+}
+
 TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   CDBE_BreakPoint *point = break_at_line(30);
   run(17, thread());
