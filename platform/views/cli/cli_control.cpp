@@ -130,8 +130,10 @@ void CCommandLineViewControl::ShowInHistory(const std::string &text) {
   m_input.SetSel(end, end);
 }
 
-void CCommandLineViewControl::AddLine(const std::string &line) {
+void CCommandLineViewControl::AddLine(const std::string &text) {
   if (!m_output.m_hWnd) return;
+  // The list box would show a tab as a box.
+  const std::string line = qor_views::ExpandCliTabs(text);
   m_output.AddString(line.c_str());
   m_output.SetTopIndex(m_output.GetCount() - 1);
   // The pane scrolls sideways as far as its widest line.

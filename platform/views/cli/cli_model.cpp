@@ -98,6 +98,20 @@ bool CliHistory::Forward(std::string &out) {
   return true;
 }
 
+// ------------------------------------------------------------------ the view's lines
+
+std::string ExpandCliTabs(const std::string &line) {
+  const size_t kTabWidth = 8;
+  std::string shown;
+  for (char c : line) {
+    if (c == '\t')
+      shown.append(kTabWidth - shown.size() % kTabWidth, ' ');
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 // ------------------------------------------------------------------ the interpreter
 
 const char CliInterpreter::kPrompt[] = "> ";

@@ -150,6 +150,10 @@ class CliInterpreter : private CliContext {
   bool done_during_call_ = false;
 };
 
+// A line as the view shows it: each tab filled with blanks out to the next
+// multiple of 8 columns, where a terminal puts the debug controller's.
+std::string ExpandCliTabs(const std::string &line);
+
 // The report of where the unit stands (after a stop or a load), in the
 // controller's form: "  at ADDRESS in PROCEDURE at FILE:LINE" and the
 // source line.

@@ -141,6 +141,15 @@ TEST_F(CliView, EnterRunsTheLineAndUpAndDownWalkTheHistory) {
   }
 }
 
+// The output pane shows a tab as blanks to the next multiple of 8 columns
+// ("> frob" fills out to 8), not as the list box's box.
+TEST_F(CliView, ATabInALineIsShownAsBlanks) {
+  ASSERT_EQ(VIEWCTL_Ok, Init(nullptr));
+  EXPECT_EQ(1, Type("frob\tnicate"));
+  EXPECT_EQ(view_->OutputLines(),
+            (std::vector<std::string>{"> frob  nicate", "frob: no such command (try 'help')"}));
+}
+
 TEST_F(CliView, KeysTheViewDoesNotUseAnswerZero) {
   ASSERT_EQ(VIEWCTL_Ok, Init(nullptr));
   ::SetFocus(view_->InputWindow());

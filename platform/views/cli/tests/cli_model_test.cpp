@@ -432,6 +432,32 @@ TEST_F(CliFixture, AStopWhoseLineObjectHasNoTextShowsTheFilesTextOfTheLine) {
   }
 }
 
+// A stop where no symbol lies, such as the software-interrupt vector where
+// the program's exit call ends a run: the debugger names the stack entry by
+// its address, and the report gives the address alone, as the controller
+// does; a symbol's name is kept.
+TEST_F(CliFixture, AStopWithoutASymbolIsReportedByItsAddressAlone) {
+  struct Case {
+    const char *name;  // the stack entry's, as the debugger gives it
+    const char *address;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"0x8", "0x00000008", "  at 0x00000008"},
+      {"", "0x00000008", "  at 0x00000008"},
+      {"0x8", "0x0000000C", "  at 0x0000000c in 0x8"},  // not this address's own name
+      {"_start+0x4c", "0x0000804C", "  at 0x0000804c in _start+0x4c"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    debugger.unit->Answer("CurrentStackEntry", Obj(debugger.Entry(c.name, c.address, 0)));
+    output.clear();
+    cli.Enter("go");
+    cli.RequestDone();
+    EXPECT_EQ(output, (std::vector<std::string>{"> go", "Stopped", c.shown}));
+  }
+}
+
 TEST_F(CliFixture, ALoadReportsTheImageWhenItsRequestIsDone) {
   cli.Enter("load sample.elf");
   cli.RequestDone();
@@ -534,6 +560,28 @@ TEST_F(CliFixture, ScriptFilesAreReadLineByLine) {
 
 namespace cli_model_test {
 namespace {
+
+// ------------------------------------------------------------------ the view's lines
+
+// Tabs as a terminal shows the controller's output: blanks out to the next
+// multiple of 8 columns, counted from the start of the line.
+TEST(CliLinesTest, TabsAreFilledOutToTheNextMultipleOfEight) {
+  struct Case {
+    const char *line;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"  30\ttext of line 30", "  30    text of line 30"},  // the stop report's source line
+      {"\tx", "        x"},
+      {"1234567\tx", "1234567 x"},
+      {"12345678\tx", "12345678        x"},
+      {"  12\t\treturn 0;", "  12            return 0;"},  // a tab in the source text too
+      {"a\tb\tc", "a       b       c"},
+      {"no tab", "no tab"},
+      {"", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(qor_views::ExpandCliTabs(c.line), c.shown) << c.line;
+}
 
 // ------------------------------------------------------------------ history
 
