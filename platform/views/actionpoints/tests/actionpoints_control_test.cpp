@@ -19,21 +19,15 @@
 #include "view_records.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace actionpoints_control_test {
 namespace {
 
-testkit::TestApp the_app("ViewsActionPointsTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseQuilletDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsActionPointsTests", [] {
+  InitialiseQuilletDLL();
+});
 
 using views_testing::ViewEvent;
 

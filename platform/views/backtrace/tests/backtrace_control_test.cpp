@@ -19,6 +19,7 @@
 #include "view_records.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace backtrace_control_test {
@@ -26,13 +27,7 @@ namespace {
 
 using views_testing::Word;
 
-testkit::TestApp the_app("ViewsBacktraceTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsBacktraceTests");
 
 using Lines = std::vector<std::vector<std::string>>;
 

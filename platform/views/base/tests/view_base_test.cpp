@@ -17,18 +17,13 @@
 #include "status_words.h"
 #include "view_control_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_base_test {
 namespace {
 
-testkit::TestApp the_app("ViewsBaseTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsBaseTests");
 
 #define TEST_VIEW_CLSID "{3E5D1C70-2B8A-4F61-9D0E-A4C7B2E91F35}"
 

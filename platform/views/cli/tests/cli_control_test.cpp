@@ -17,18 +17,13 @@
 #include "view_control_requests.h"
 #include "view_records.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_cli_test {
 namespace {
 
-testkit::TestApp the_app("ViewsCliTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsCliTests");
 
 // A unit as automation offers it: its id, Run (recorded), a Step that the
 // debugger refuses, and no call stack.

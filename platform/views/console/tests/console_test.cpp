@@ -18,22 +18,16 @@
 #include "status_words.h"
 #include "view_clsids.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_console_test {
 namespace {
 
-testkit::TestApp the_app("ViewsConsoleTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsConsoleTests", [] {
+  InitialiseQuilletDLL();
+  InitialiseHelpersDLL();
+});
 
 // ---- headless
 TEST(ConsoleModel, OutputBecomesLinesAndAnOpenLineContinues) {

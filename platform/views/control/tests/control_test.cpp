@@ -15,18 +15,13 @@
 #include "status_words.h"
 #include "view_clsids.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_control_test {
 namespace {
 
-testkit::TestApp the_app("ViewsControlTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsControlTests");
 
 // Stand-ins of the engine objects: only their addresses are used.
 char target_object, processor_object, unit_object, image_object, file_object, other_processor;

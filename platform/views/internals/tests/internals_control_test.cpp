@@ -20,21 +20,15 @@
 #include "view_control_requests.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace internals_control_test {
 namespace {
 
-testkit::TestApp the_app("ViewsInternalsTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseQuilletDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsInternalsTests", [] {
+  InitialiseQuilletDLL();
+});
 
 // The debugger's side in the tests: its table (snapshot 0 the live counters)
 // and what it was asked.

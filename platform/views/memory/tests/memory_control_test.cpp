@@ -21,23 +21,17 @@
 #include "view_control_requests.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace memory_control_test {
 namespace {
 
-testkit::TestApp the_app("ViewsMemoryTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseQuilletDLL();
-    InitialiseHelpersDLL();
-    testkit::FakeDisplayFormatControl::Register();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsMemoryTests", [] {
+  InitialiseQuilletDLL();
+  InitialiseHelpersDLL();
+  testkit::FakeDisplayFormatControl::Register();
+});
 
 // The target's memory in the tests: the byte at an address is its low byte.
 uint8_t ByteAt(uint64_t address) { return static_cast<uint8_t>(address & 0xFF); }

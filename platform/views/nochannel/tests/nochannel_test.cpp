@@ -11,18 +11,13 @@
 #include "status_words.h"
 #include "view_clsids.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_nochannel_test {
 namespace {
 
-testkit::TestApp the_app("ViewsNoChannelTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsNoChannelTests");
 
 TEST(NoChannelViews, EachSaysInOneLineThatTheTargetHasNoSuchChannel) {
   struct Case {

@@ -14,18 +14,13 @@
 #include "view_clsids.h"
 #include "view_control_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_output_test {
 namespace {
 
-testkit::TestApp the_app("ViewsOutputTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsOutputTests");
 
 std::vector<std::string> TextsOf(const OutputModel &model) {
   std::vector<std::string> texts;

@@ -21,18 +21,13 @@
 #include "view_control_requests.h"
 #include "view_records.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace views_registers_test {
 namespace {
 
-testkit::TestApp the_app("ViewsRegistersTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsRegistersTests");
 
 using views_testing::ViewEvent;
 using views_testing::ViewTestHost;

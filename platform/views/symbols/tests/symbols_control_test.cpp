@@ -18,21 +18,15 @@
 #include "view_control_requests.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace symbols_control_test {
 namespace {
 
-testkit::TestApp the_app("ViewsSymbolsTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    testkit::init_window_tests();
-    InitialiseQuilletDLL();
-  }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsSymbolsTests", [] {
+  InitialiseQuilletDLL();
+});
 
 using symbols_view::SortKey;
 

@@ -23,6 +23,7 @@
 #include "view_records.h"
 #include "view_requests.h"
 #include "view_test_host.h"
+#include "view_test_program.h"
 #include "window_harness.h"
 
 namespace variables_control_test {
@@ -30,13 +31,7 @@ namespace {
 
 using views_testing::Word;
 
-testkit::TestApp the_app("ViewsVariablesTests");
-
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { testkit::init_window_tests(); }
-};
-::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+views_testing::ViewTestProgram the_program("ViewsVariablesTests");
 
 using Names = std::vector<std::string>;
 
