@@ -30,6 +30,7 @@
 #include "action_pt.h"
 #include "action_pt_list.h"
 #include "add_watch_dlg.h"
+#include "child_report.h"
 #include "image.h"
 #include "list_rows.h"
 #include "main_frame.h"
@@ -52,35 +53,9 @@
 
 namespace {
 
-std::string Environment(const char *name) {
-  const char *value = std::getenv(name);
-  return value ? value : "";
-}
+using testkit::ChildReport;
 
-std::string OneLine(std::string text) {
-  for (char &c : text)
-    if (c == '\n' || c == '\r') c = '|';
-  return text;
-}
-
-class Report {
- public:
-  Report() : file_(std::fopen(Environment("VYX_E2E_REPORT").c_str(), "w")) {}
-  ~Report() {
-    if (file_) std::fclose(file_);
-  }
-  void Line(const std::string &name, const std::string &value) {
-    if (file_) {
-      std::fprintf(file_, "%s=%s\n", name.c_str(), OneLine(value).c_str());
-      std::fflush(file_);
-    }
-  }
-
- private:
-  FILE *file_;
-};
-
-Report *g_report = nullptr;
+ChildReport *g_report = nullptr;
 std::vector<std::string> g_boxes;
 
 int RecordBox(HWND, LPCSTR text, LPCSTR, UINT type) {
@@ -357,16 +332,16 @@ class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
     AfxSetMessageBoxSink(&RecordBox);
-    g_report = new Report;
-    Report &report = *g_report;
+    g_report = new ChildReport("VYX_E2E_REPORT");
+    ChildReport &report = *g_report;
     // The controls, registered for the current user as an installation does.
     for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
-      report.Line(std::string("registered ") + library, Flag(testkit::register_control_library(library) == S_OK));
+      report.line(std::string("registered ") + library, Flag(testkit::register_control_library(library) == S_OK));
     BOOL started = CTEV3App::InitInstance();
-    report.Line("start", Flag(started));
+    report.line("start", Flag(started));
     CMainFrame *frame = GetMainFrameWindow();
     if (started && frame && frame->m_hWnd) {
-      if (Environment("VYX_E2E_PHASE") == "first")
+      if (testkit::environment_value("VYX_E2E_PHASE") == "first")
         First(frame, report);
       else
         Second(frame, report);
@@ -378,8 +353,8 @@ class ChildApp : public CTEV3App {
   int ExitInstance() override {
     int result = CTEV3App::ExitInstance();
     if (g_report) {
-      for (const std::string &box : g_boxes) g_report->Line("box", box);
-      g_report->Line("end", "1");
+      for (const std::string &box : g_boxes) g_report->line("box", box);
+      g_report->line("end", "1");
       delete g_report;
       g_report = nullptr;
     }
@@ -425,13 +400,13 @@ class ChildApp : public CTEV3App {
     return false;
   }
 
-  void First(CMainFrame *frame, Report &report) {
+  void First(CMainFrame *frame, ChildReport &report) {
     // The script: load, break at line 30, go to main, go to line 30.  The
     // lines' addresses are the test's, read from the image's line table.
-    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
-    const unsigned long long kLine31 = std::strtoull(Environment("VYX_E2E_LINE31").c_str(), nullptr, 10);
+    const unsigned long long kLine30 = std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    const unsigned long long kLine31 = std::strtoull(testkit::environment_value("VYX_E2E_LINE31").c_str(), nullptr, 10);
     bool stopped = kLine30 != 0 && WaitForStopAt(kLine30);
-    report.Line("stopped_at", Hex(StoppedAt()));
+    report.line("stopped_at", Hex(StoppedAt()));
     CUnit *unit = CurrentUnit();
     if (!stopped || !unit) return;
     Open(frame, UnitBar(unit, PROCVIEW_Variables), ID_PROCVIEW_VARIABLES);
@@ -445,12 +420,12 @@ class ChildApp : public CTEV3App {
     // The source view: its execution markers (lines counted from 1, 0 for
     // none) and the breakpoint's mark.
     CTEV3View *view = SampleView();
-    report.Line("source_view", Flag(view != nullptr));
+    report.line("source_view", Flag(view != nullptr));
     if (view) {
-      report.Line("context_marker_line", std::to_string(view->GetContextMarker().row + 1));
-      report.Line("pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
+      report.line("context_marker_line", std::to_string(view->GetContextMarker().row + 1));
+      report.line("pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
       CTEV3Line *line = view->GetDocument()->GetLine(29);
-      report.Line("line30_marked", Flag(line && line->HasMarkerState()));
+      report.line("line30_marked", Flag(line && line->HasMarkerState()));
     }
 
     // Variables, Registers, Backtrace as their lists hold them.
@@ -466,15 +441,15 @@ class ChildApp : public CTEV3App {
       ::PostMessageA(variables, WM_KEYUP, VK_ADD, LPARAM(0xC04E0001));
       testkit::pump_until([&] { return ValueRowNamed(variables, "y") >= 0; });
     }
-    report.Line("variables", ValueRowsText(variables));
+    report.line("variables", ValueRowsText(variables));
     HWND registers = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Registers)));
     testkit::pump_until([&] { return ValueRowNamed(registers, "pc") >= 0; });
     std::string pc;
     ValueRowNamed(registers, "pc", &pc);
-    report.Line("register_pc", pc);
+    report.line("register_pc", pc);
     HWND backtrace = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Backtrace)));
     testkit::pump_until([&] { return Rows(backtrace).find("_start") != std::string::npos; });
-    report.Line("backtrace", Rows(backtrace));
+    report.line("backtrace", Rows(backtrace));
 
     // main's entry chosen in the Backtrace: it becomes the context, and the
     // PC marker stays on the line that stopped.
@@ -484,8 +459,8 @@ class ChildApp : public CTEV3App {
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageA(backtrace, LVM_SETITEMSTATE, WPARAM(main_row), LPARAM(&state));
       testkit::pump_until([&] { return view->GetContextMarker().row + 1 == 38; });
-      report.Line("main_chosen_context_marker_line", std::to_string(view->GetContextMarker().row + 1));
-      report.Line("main_chosen_pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
+      report.line("main_chosen_context_marker_line", std::to_string(view->GetContextMarker().row + 1));
+      report.line("main_chosen_pc_marker_line", std::to_string(view->GetPCMarker().row + 1));
       // And fill's again.
       SendMessageA(backtrace, LVM_SETITEMSTATE, WPARAM(RowNamed(backtrace, "fill")), LPARAM(&state));
       testkit::pump_until([&] { return view->GetContextMarker().row + 1 == 30; });
@@ -499,27 +474,27 @@ class ChildApp : public CTEV3App {
     }
     HWND watch = ListOf(BarWindow(UnitBar(unit, PROCVIEW_Watch)));
     testkit::pump_until([&] { return ValueRowNamed(watch, "counter") >= 0; });
-    report.Line("watch", ValueRowsText(watch));
-    report.Line("watch_red_before", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
+    report.line("watch", ValueRowsText(watch));
+    report.line("watch_red_before", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
     HWND output = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Output));
-    report.Line("output_at_stop", ShownText(output));
+    report.line("output_at_stop", ShownText(output));
     // A step over the call of add_point, which writes counter.
     TypeCommand("step");
-    report.Line("stepped", Flag(kLine31 != 0 && WaitForStopAt(kLine31)));
+    report.line("stepped", Flag(kLine31 != 0 && WaitForStopAt(kLine31)));
     testkit::pump_until([&] {
       std::string value;
       return ValueRowNamed(watch, "counter", &value) >= 0 && value == "1";
     });
-    report.Line("watch_after_step", ValueRowsText(watch));
-    report.Line("watch_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
+    report.line("watch_after_step", ValueRowsText(watch));
+    report.line("watch_red_after", std::to_string(RedPixelsOfRow(watch, ValueRowNamed(watch, "counter"))));
 
-    report.Line("output_after_step", ShownText(output));
+    report.line("output_after_step", ShownText(output));
 
     // The Breakpoints view: the row of line 30's breakpoint (the load set
     // one on main too), deleted there with the Delete key.
     HWND breakpoints = ListOf(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)));
-    report.Line("breakpoints_view", Rows(breakpoints));
-    report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    report.line("breakpoints_view", Rows(breakpoints));
+    report.line("breakpoints", BreakPoints(GetActionPtList()));
     int line30_row = RowNamed(breakpoints, "sample.c:30");
     if (line30_row >= 0) {
       LVITEMA state = {};
@@ -529,21 +504,21 @@ class ChildApp : public CTEV3App {
       ::PostMessageA(breakpoints, WM_KEYUP, VK_DELETE, LPARAM(0xC1530001));
       testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) == std::string::npos; });
     }
-    report.Line("breakpoints_after_delete", BreakPoints(GetActionPtList()));
-    report.Line("breakpoints_view_after_delete", Rows(breakpoints));
+    report.line("breakpoints_after_delete", BreakPoints(GetActionPtList()));
+    report.line("breakpoints_view_after_delete", Rows(breakpoints));
     view = SampleView();
     if (view) {
       CTEV3Line *line = view->GetDocument()->GetLine(29);
-      report.Line("line30_marked_after_delete", Flag(line && line->HasMarkerState()));
+      report.line("line30_marked_after_delete", Flag(line && line->HasMarkerState()));
     }
 
-    report.Line("cli", ShownText(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine))));
+    report.line("cli", ShownText(BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine))));
 
     // The breakpoint set again through the Command Line Interface; the
     // close writes the automatic session.
     TypeCommand("break sample.c:30");
     testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
-    report.Line("breakpoints_before_close", BreakPoints(GetActionPtList()));
+    report.line("breakpoints_before_close", BreakPoints(GetActionPtList()));
 
     // The session option that makes the next start reload the image (and
     // with it the image's breakpoints), switched on in Configure Interface's
@@ -560,18 +535,18 @@ class ChildApp : public CTEV3App {
       });
       frame->ShowConfigureInterface();
     }
-    report.Line("reload_images", std::to_string(frame->GetReloadImages()));
+    report.line("reload_images", std::to_string(frame->GetReloadImages()));
   }
 
   // The start after the first: what the automatic session restored.
-  void Second(CMainFrame *, Report &report) {
-    const unsigned long long kLine30 = std::strtoull(Environment("VYX_E2E_LINE30").c_str(), nullptr, 10);
+  void Second(CMainFrame *, ChildReport &report) {
+    const unsigned long long kLine30 = std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
     testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     testkit::pump_pending();
-    report.Line("breakpoints", BreakPoints(GetActionPtList()));
+    report.line("breakpoints", BreakPoints(GetActionPtList()));
     CTEV3View *view = SampleView();
     CTEV3Line *line = view ? view->GetDocument()->GetLine(29) : nullptr;
-    report.Line("line30_marked", Flag(line && line->HasMarkerState()));
+    report.line("line30_marked", Flag(line && line->HasMarkerState()));
     CUnit *unit = CurrentUnit();
     std::string open;
     struct Kind {
@@ -586,7 +561,7 @@ class ChildApp : public CTEV3App {
     };
     for (const Kind &kind : kinds)
       if (kind.bar && kind.bar->IsBarVisible()) open += (open.empty() ? "" : ",") + std::string(kind.name);
-    report.Line("open_views", open);
+    report.line("open_views", open);
   }
 };
 

@@ -28,6 +28,7 @@
 #include "action_point_host.h"
 #include "action_pt_list.h"
 #include "auto_proxy.h"
+#include "child_report.h"
 #include "command_state.h"
 #include "engine_requests.h"
 #include "load_progress_dlg.h"
@@ -47,14 +48,10 @@
 
 namespace {
 
+using testkit::ChildReport;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
-
-std::string Environment(const char *name) {
-  const char *value = std::getenv(name);
-  return value ? value : "";
-}
 
 // An engine error of severity 2 that the router neither writes nor shows.
 const unsigned long kQuietStopError = 5186;
@@ -75,12 +72,6 @@ size_t g_next_answer = 0;
 int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
   g_boxes.push_back(text ? text : "");
   return g_next_answer < g_answers.size() ? g_answers[g_next_answer++] : IDOK;
-}
-
-std::string OneLine(std::string text) {
-  for (char &c : text)
-    if (c == '\n' || c == '\r') c = '|';
-  return text;
 }
 
 std::string EngineCalls(size_t from) {
@@ -134,24 +125,7 @@ std::string ToolbarRow(CMainFrame *frame) {
   return row;
 }
 
-class Report {
- public:
-  Report() : file_(std::fopen(Environment("VYX_CHILD_REPORT").c_str(), "w")) {}
-  ~Report() {
-    if (file_) std::fclose(file_);
-  }
-  void Line(const std::string &name, const std::string &value) {
-    if (file_) {
-      std::fprintf(file_, "%s=%s\n", name.c_str(), OneLine(value).c_str());
-      std::fflush(file_);
-    }
-  }
-
- private:
-  FILE *file_;
-};
-
-Report *g_report = nullptr;
+ChildReport *g_report = nullptr;
 std::string g_instance_key;
 
 bool KeyExists(const std::string &path) {
@@ -204,7 +178,7 @@ void QueueConnection() {
     list->AddValue(g_target);
     // The user closes the main window as the target's configuration comes
     // in, while the start-up still waits for it.
-    if (Environment("VYX_CHILD_CLOSE_AT_CONFIG") == "1")
+    if (testkit::environment_value("VYX_CHILD_CLOSE_AT_CONFIG") == "1")
       if (CWnd *frame = AfxGetMainWnd()) ::PostMessageA(frame->m_hWnd, WM_CLOSE, 0, 0);
     return list;
   };
@@ -231,7 +205,7 @@ void ScriptEngine() {
   CDBE_Target *target = new CDBE_Target;
   target->SetName("Child target");
   g_target = target;
-  std::string kind = Environment("VYX_CHILD_TARGET");
+  std::string kind = testkit::environment_value("VYX_CHILD_TARGET");
   g_target_loads = kind != "never";
   QueueConnection();
 
@@ -321,32 +295,32 @@ std::string Pane(CMainFrame *frame, int pane) {
 
 // The status panes and the busy indicator as the frame's services leave
 // them, and the prompts of the recent lists' commands.
-void ProbeStatus(CMainFrame *frame, Report &report) {
+void ProbeStatus(CMainFrame *frame, ChildReport &report) {
   frame->SetStatusPosition(4, 9);
-  report.Line("position", Pane(frame, 4));
+  report.line("position", Pane(frame, 4));
   frame->ClearStatusPosition();
-  report.Line("no_position", Pane(frame, 4));
+  report.line("no_position", Pane(frame, 4));
   frame->SetStatusImageName("");
-  report.Line("empty_image_name", Pane(frame, 7));
+  report.line("empty_image_name", Pane(frame, 7));
   frame->ResetStatusImage();
-  report.Line("no_image", Pane(frame, 7));
+  report.line("no_image", Pane(frame, 7));
   std::thread other([frame] { frame->SetStatusMessage("from another thread"); });
   other.join();
   testkit::pump_until([frame] { return Pane(frame, 3) == "from another thread"; }, 5000);
-  report.Line("message", Pane(frame, 3));
+  report.line("message", Pane(frame, 3));
   frame->BeginProgress(61541);
-  report.Line("progress_text", Pane(frame, 1));
-  report.Line("progress_control", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
+  report.line("progress_text", Pane(frame, 1));
+  report.line("progress_control", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
   frame->EndProgress();
-  report.Line("progress_control_after", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
-  report.Line("progress_text_after", Pane(frame, 1));
+  report.line("progress_control_after", frame->GetStatusBar().GetDlgItem(666) ? "1" : "0");
+  report.line("progress_text_after", Pane(frame, 1));
   // The recent files list holds "a.c" then "b.c" (the latest added first).
   frame->AddToRecentFiles("b.c");
   frame->AddToRecentFiles("a.c");
   for (UINT id : {32958u, 32972u}) {
     CString prompt;
     frame->GetMessageString(id, prompt);
-    report.Line("prompt" + std::to_string(id), static_cast<LPCSTR>(prompt));
+    report.line("prompt" + std::to_string(id), static_cast<LPCSTR>(prompt));
   }
 }
 
@@ -402,10 +376,10 @@ std::string Flag(bool on) { return on ? "1" : "0"; }
 
 // The timers and the router's messages, each driven by sending the message
 // itself (no timer is waited for).
-void ProbeTimers(CTEV3App &app, CMainFrame *frame, Report &report) {
+void ProbeTimers(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   CDBE_Thread *thread = CurrentThread(app);
   CDBE_Processor *processor = thread ? thread->GetParent() : nullptr;
-  report.Line("timers_thread", Flag(thread && processor));
+  report.line("timers_thread", Flag(thread && processor));
   if (!thread || !processor) return;
 
   // Timed refresh: a tick inside a broadcast, then one outside it.
@@ -413,23 +387,23 @@ void ProbeTimers(CTEV3App &app, CMainFrame *frame, Report &report) {
   frame->SendMessage(0x2B6E, 0, 0);
   size_t from = ViewLogSize();
   frame->SendMessage(WM_TIMER, 7005, 0);
-  report.Line("refresh_in_broadcast", ViewRequests(from, SITE_RefreshAll));
+  report.line("refresh_in_broadcast", ViewRequests(from, SITE_RefreshAll));
   frame->SendMessage(0x2B6F, 0, 0);
   from = ViewLogSize();
   frame->SendMessage(WM_TIMER, 7005, 0);
-  report.Line("refresh_outside", ViewRequests(from, SITE_RefreshAll));
+  report.line("refresh_outside", ViewRequests(from, SITE_RefreshAll));
   frame->OnTimedRefresh();
-  report.Line("refresh_on_after", Flag(frame->IsTimedRefreshOn()));
+  report.line("refresh_on_after", Flag(frame->IsTimedRefreshOn()));
 
   // A request done: to the Command Line Interface only when it has a bar.
   from = ViewLogSize();
   frame->SendMessage(0x2B6B, 0, 0);
-  report.Line("request_done_without_bar", ViewRequests(from, SITE_RequestDone));
+  report.line("request_done_without_bar", ViewRequests(from, SITE_RequestDone));
   frame->ToggleSystemView(SYSVIEW_CommandLine);
   testkit::pump_pending();
   from = ViewLogSize();
   frame->SendMessage(0x2B6B, 0, 0);
-  report.Line("request_done_with_bar", ViewRequests(from, SITE_RequestDone));
+  report.line("request_done_with_bar", ViewRequests(from, SITE_RequestDone));
 
   // Run polling: nothing while the thread is inaccessible, then one poll.
   unsigned long status = thread->GetStatus();
@@ -437,23 +411,23 @@ void ProbeTimers(CTEV3App &app, CMainFrame *frame, Report &report) {
   frame->StartRunPolling(thread);
   size_t calls = FakeEngineControl::Log().size();
   frame->SendMessage(WM_TIMER, 7006, 0);
-  report.Line("poll_inaccessible", EngineCalls(calls));
-  report.Line("poll_kept", Flag(frame->GetPolledThread() == thread));
+  report.line("poll_inaccessible", EngineCalls(calls));
+  report.line("poll_kept", Flag(frame->GetPolledThread() == thread));
   thread->SetStatus(status);
   frame->SendMessage(WM_TIMER, 7006, 0);
-  report.Line("poll_accessible", EngineCalls(calls));
-  report.Line("poll_kept_after", Flag(frame->GetPolledThread() != nullptr));
+  report.line("poll_accessible", EngineCalls(calls));
+  report.line("poll_kept_after", Flag(frame->GetPolledThread() != nullptr));
   frame->EndProgress();
 
   // Ending the busy indicator while a processor runs keeps it.
   frame->BeginProgress(61541);
   thread->SetStatus(status | CDBE_Thread::kRunning);
   frame->EndProgress();
-  report.Line("end_running_busy", Flag(frame->IsBusyIndicatorOn()));
-  report.Line("end_running_text", Pane(frame, 1));
+  report.line("end_running_busy", Flag(frame->IsBusyIndicatorOn()));
+  report.line("end_running_text", Pane(frame, 1));
   thread->SetStatus(status);
   frame->EndProgress();
-  report.Line("end_idle_busy", Flag(frame->IsBusyIndicatorOn()));
+  report.line("end_idle_busy", Flag(frame->IsBusyIndicatorOn()));
 
   // The Loading Image dialog: made hidden on the first tick, shown once more
   // than two whole seconds have passed; its Stop stops the loading
@@ -464,31 +438,31 @@ void ProbeTimers(CTEV3App &app, CMainFrame *frame, Report &report) {
   frame->BeginProgress(61541);
   frame->SendMessage(WM_TIMER, 7002, 0);
   CLoadProgressDlg *dialog = frame->GetLoadingDialog();
-  report.Line("loading_made", Flag(dialog && dialog->m_hWnd));
-  report.Line("loading_visible_made", Flag(dialog && dialog->IsWindowVisible()));
+  report.line("loading_made", Flag(dialog && dialog->m_hWnd));
+  report.line("loading_visible_made", Flag(dialog && dialog->IsWindowVisible()));
   if (dialog && dialog->m_hWnd) {
     g_counter = 2999;
     frame->SendMessage(WM_TIMER, 7002, 0);
-    report.Line("loading_visible_2999", Flag(dialog->IsWindowVisible()));
+    report.line("loading_visible_2999", Flag(dialog->IsWindowVisible()));
     g_counter = 3000;
     frame->SendMessage(WM_TIMER, 7002, 0);
-    report.Line("loading_visible_3000", Flag(dialog->IsWindowVisible()));
+    report.line("loading_visible_3000", Flag(dialog->IsWindowVisible()));
     calls = FakeEngineControl::Log().size();
     thread->SetBreakMode(DBE_BREAK_Software);
     dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
-    report.Line("loading_stop", EngineCalls(calls));
-    report.Line("loading_break_mode", std::to_string(static_cast<int>(thread->GetBreakMode())));
-    report.Line("loading_visible_stopped", Flag(dialog->IsWindowVisible()));
+    report.line("loading_stop", EngineCalls(calls));
+    report.line("loading_break_mode", std::to_string(static_cast<int>(thread->GetBreakMode())));
+    report.line("loading_visible_stopped", Flag(dialog->IsWindowVisible()));
   }
   processor->SetLoading(false);
   frame->EndProgress();
-  report.Line("loading_after_end", Flag(frame->GetLoadingDialog() != nullptr));
+  report.line("loading_after_end", Flag(frame->GetLoadingDialog() != nullptr));
 }
 
 // The command availability over the real command state and main frame with
 // a target connected: the units' threads (two running, the first lacking
 // capability 64) and engine processors of the probe's own.
-void ProbeAvailability(CTEV3App &app, CMainFrame *frame, Report &report) {
+void ProbeAvailability(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   CCommandState *state = app.GetCommandStateObject();
   CDBE_Index index(0);
   g_target->GetNextProcessor(index);
@@ -496,9 +470,9 @@ void ProbeAvailability(CTEV3App &app, CMainFrame *frame, Report &report) {
   if (!state || !second) return;
   // The router set the frame's capability flag at the connection: a
   // processor carries capability word 4.
-  report.Line("capability_flag", Flag(frame->GetCapabilityFlag() != 0));
-  report.Line("avail40_all", std::to_string(state->IsActionEnabled(40, nullptr, nullptr)));
-  report.Line("avail40_second", std::to_string(state->IsActionEnabled(40, nullptr, second)));
+  report.line("capability_flag", Flag(frame->GetCapabilityFlag() != 0));
+  report.line("avail40_all", std::to_string(state->IsActionEnabled(40, nullptr, nullptr)));
+  report.line("avail40_second", std::to_string(state->IsActionEnabled(40, nullptr, second)));
 
   struct Own {
     CDBE_Processor processor;
@@ -518,35 +492,35 @@ void ProbeAvailability(CTEV3App &app, CMainFrame *frame, Report &report) {
     }
   };
   Own polled_running(0x28, 0), terminated(0x04, 0), idle(0, 0), no_stepping(0, 3);
-  report.Line("avail38_polled", std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
+  report.line("avail38_polled", std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
   frame->SetConnectWarning(TRUE);
-  report.Line("avail38_polled_warning",
+  report.line("avail38_polled_warning",
               std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
   frame->SetConnectWarning(FALSE);
-  report.Line("avail37_terminated", std::to_string(state->IsActionEnabled(37, nullptr, &terminated.processor)));
-  report.Line("avail37_idle", std::to_string(state->IsActionEnabled(37, nullptr, &idle.processor)));
-  report.Line("avail39_kind3", std::to_string(state->IsActionEnabled(39, nullptr, &no_stepping.processor)));
-  report.Line("avail39_kind0", std::to_string(state->IsActionEnabled(39, nullptr, &idle.processor)));
-  report.Line("avail8_without_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  report.line("avail37_terminated", std::to_string(state->IsActionEnabled(37, nullptr, &terminated.processor)));
+  report.line("avail37_idle", std::to_string(state->IsActionEnabled(37, nullptr, &idle.processor)));
+  report.line("avail39_kind3", std::to_string(state->IsActionEnabled(39, nullptr, &no_stepping.processor)));
+  report.line("avail39_kind0", std::to_string(state->IsActionEnabled(39, nullptr, &idle.processor)));
+  report.line("avail8_without_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
   g_target->SetOptions(1, 1);  // the option word's bit 0x10
-  report.Line("avail8_with_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  report.line("avail8_with_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
   g_target->SetOptions(1, 0);
 }
 
 // Closing refused: with the first processor loading (61599 answered), or
 // when its stop is refused (the answers given).  The frame stays; the
 // running state is then cleared so that the later close goes through.
-void ProbeRefusedClose(CTEV3App &app, CMainFrame *frame, Report &report, bool loading) {
+void ProbeRefusedClose(CTEV3App &app, CMainFrame *frame, ChildReport &report, bool loading) {
   CDBE_Thread *thread = CurrentThread(app);
   CDBE_Processor *processor = thread ? thread->GetParent() : nullptr;
   if (!processor) return;
   if (loading) processor->SetLoading(true);
   size_t calls = FakeEngineControl::Log().size();
   frame->SendMessage(WM_CLOSE);
-  report.Line("refused_close_calls", EngineCalls(calls));
-  report.Line("open_after_close", Flag(::IsWindow(frame->m_hWnd) && app.GetSiteMan() != nullptr));
+  report.line("refused_close_calls", EngineCalls(calls));
+  report.line("open_after_close", Flag(::IsWindow(frame->m_hWnd) && app.GetSiteMan() != nullptr));
   CRouter *router = app.GetRouter();
-  report.Line("shutting_down_after_close", Flag(router && router->IsShuttingDown()));
+  report.line("shutting_down_after_close", Flag(router && router->IsShuttingDown()));
   processor->SetLoading(false);
   thread->SetStatus(thread->GetStatus() & ~CDBE_Thread::kRunning);
 }
@@ -564,20 +538,20 @@ int OpenDocuments(CMainFrame *frame) {
 
 // A document opened from the template, then closed: the frame's menu each
 // time.
-void ProbeDocumentMenu(CMainFrame *frame, Report &report) {
+void ProbeDocumentMenu(CMainFrame *frame, ChildReport &report) {
   CDocumentTemplate *doc_template = frame->GetFirstDocTemplate();
   CDocument *document = doc_template ? doc_template->OpenDocumentFile(nullptr) : nullptr;
   testkit::pump_pending();
-  report.Line("document_opened", Flag(document != nullptr));
-  report.Line("menu_with_document", MenuTexts(::GetMenu(frame->m_hWnd)));
+  report.line("document_opened", Flag(document != nullptr));
+  report.line("menu_with_document", MenuTexts(::GetMenu(frame->m_hWnd)));
   AfxGetApp()->CloseAllDocuments(FALSE);
   testkit::pump_pending();
-  report.Line("menu_after_document", MenuTexts(::GetMenu(frame->m_hWnd)));
+  report.line("menu_after_document", MenuTexts(::GetMenu(frame->m_hWnd)));
 }
 
 // The program's action point list: the breakpoint the image load set at
 // "main", and the host the points reach.
-void ProbeActionPoints(CTEV3App &app, CMainFrame *frame, Report &report) {
+void ProbeActionPoints(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   CActionPtList *list = app.GetActionPtList();
   std::string points;
   for (int i = 0; list && i < list->GetCount(); i++) {
@@ -588,19 +562,19 @@ void ProbeActionPoints(CTEV3App &app, CMainFrame *frame, Report &report) {
     points += (points.empty() ? "" : ";") + std::string(function ? static_cast<LPCSTR>(function->GetName()) : "?") +
               "@" + (thread ? static_cast<LPCSTR>(thread->GetName()) : "?");
   }
-  report.Line("action_points", points);
+  report.line("action_points", points);
   IActionPointHost *host = GetActionPointHost();
-  report.Line("point_host_list", Flag(host && host->GetActionPtList() == list));
-  report.Line("point_host_target",
+  report.line("point_host_list", Flag(host && host->GetActionPtList() == list));
+  report.line("point_host_target",
               Flag(host && host->GetDebugTarget() && host->GetDebugTarget() == frame->GetConnectedEngineTarget()));
-  report.Line("point_host_settings", Flag(host && host->GetSettings() == &app.GetSettings()));
-  report.Line("point_host_router", Flag(host && host->GetRouter() == app.GetRouter()));
+  report.line("point_host_settings", Flag(host && host->GetSettings() == &app.GetSettings()));
+  report.line("point_host_router", Flag(host && host->GetRouter() == app.GetRouter()));
 }
 
 // Fatal engine errors, one after another, each answered by the next box
 // answer: the engine's calls each brought about.  The last one may close
 // the frame; nothing of the frame is touched after it.
-void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr<CDBE_Error>> &errors) {
+void ProbeFatalErrors(CTEV3App &app, ChildReport &report, std::vector<std::unique_ptr<CDBE_Error>> &errors) {
   for (const char *name : {"fatal_first", "fatal_second", "fatal_third"}) {
     CRouter *router = app.GetRouter();
     CMainFrame *frame = app.GetMainFrameWindow();
@@ -623,15 +597,15 @@ void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr
         },
         5000);
     testkit::pump_pending();
-    report.Line(name, EngineCalls(calls));
-    report.Line(std::string(name) + "_open", Flag(::IsWindow(window) != 0));
+    report.line(name, EngineCalls(calls));
+    report.line(std::string(name) + "_open", Flag(::IsWindow(window) != 0));
     if (!::IsWindow(window)) {
       // The frame's end asked the message loop to end, which the pump above
       // passed over.
       ::PostQuitMessage(0);
       break;
     }
-    report.Line(std::string(name) + "_pane5", Pane(frame, 5));
+    report.line(std::string(name) + "_pane5", Pane(frame, 5));
   }
 }
 
@@ -640,8 +614,8 @@ void ProbeFatalErrors(CTEV3App &app, Report &report, std::vector<std::unique_ptr
 // at Escape; each input is posted to the splash window and taken (or not)
 // by the application's message filter.  A dialog shown instead is closed
 // and counted.
-void ProbeAboutSplash(CMainFrame *frame, Report &report) {
-  report.Line("splash_at_start", Flag(CSplashWnd::GetSplashWnd() != nullptr));
+void ProbeAboutSplash(CMainFrame *frame, ChildReport &report) {
+  report.line("splash_at_start", Flag(CSplashWnd::GetSplashWnd() != nullptr));
   testkit::DialogDriver driver;
   driver.on_template(IDD_ABOUTBOX, [](HWND dialog) { testkit::click(dialog, IDOK); });
   BYTE keys[256] = {};
@@ -653,44 +627,44 @@ void ProbeAboutSplash(CMainFrame *frame, Report &report) {
   keys[VK_CONTROL] = before;
   ::SetKeyboardState(keys);
   testkit::pump_pending();
-  report.Line("about_dialogs", std::to_string(driver.handled()));
+  report.line("about_dialogs", std::to_string(driver.handled()));
   CSplashWnd *splash = CSplashWnd::GetSplashWnd();
-  report.Line("splash_after_about", Flag(splash && ::IsWindowVisible(splash->m_hWnd)));
+  report.line("splash_after_about", Flag(splash && ::IsWindowVisible(splash->m_hWnd)));
   if (!splash) return;
   HWND window = splash->m_hWnd;
   testkit::post_mouse(window, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
   testkit::pump_pending();
-  report.Line("splash_after_press", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  report.line("splash_after_press", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
   testkit::post_key(window, 'A');
   testkit::pump_pending();
-  report.Line("splash_after_key", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
+  report.line("splash_after_key", Flag(::IsWindow(window) && CSplashWnd::GetSplashWnd() != nullptr));
   testkit::post_key(window, VK_ESCAPE);
   testkit::pump_pending();
-  report.Line("splash_after_escape", Flag(::IsWindow(window) || CSplashWnd::GetSplashWnd() != nullptr));
+  report.line("splash_after_escape", Flag(::IsWindow(window) || CSplashWnd::GetSplashWnd() != nullptr));
 }
 
 class ChildApp : public CTEV3App {
  public:
   BOOL InitInstance() override {
     AfxSetMessageBoxSink(&RecordBox);
-    std::string answers = Environment("VYX_CHILD_ANSWERS");
+    std::string answers = testkit::environment_value("VYX_CHILD_ANSWERS");
     for (size_t at = 0; at < answers.size();) {
       g_answers.push_back(std::atoi(answers.c_str() + at));
       size_t comma = answers.find(',', at);
       at = comma == std::string::npos ? answers.size() : comma + 1;
     }
-    g_report = new Report;
-    if (Environment("VYX_CHILD_ENGINE") != "none")
+    g_report = new ChildReport("VYX_CHILD_REPORT");
+    if (testkit::environment_value("VYX_CHILD_ENGINE") != "none")
       ScriptEngine();
     else
       ForgetRegisteredEngine();
-    if (Environment("VYX_CHILD_RETRY") == "1") ::SetTimer(nullptr, 0, 300, &SendCloseRetry);
+    if (testkit::environment_value("VYX_CHILD_RETRY") == "1") ::SetTimer(nullptr, 0, 300, &SendCloseRetry);
     BOOL started = CTEV3App::InitInstance();
-    Report &report = *g_report;
-    report.Line("start", started ? "1" : "0");
-    report.Line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
+    ChildReport &report = *g_report;
+    report.line("start", started ? "1" : "0");
+    report.line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
     CMainFrame *frame = GetMainFrameWindow();
-    report.Line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
+    report.line("frame_after_start", frame && frame->m_hWnd ? "1" : "0");
     if (started && frame && frame->m_hWnd) {
       // Let the engine's events and the windows' painting run out.
       testkit::pump_until(
@@ -706,21 +680,21 @@ class ChildApp : public CTEV3App {
     // over the end of the message loop it asked for.
     if (started && frame && m_pMainWnd != frame) {
       frame = nullptr;
-      report.Line("closed_during_start", "1");
+      report.line("closed_during_start", "1");
       ::PostQuitMessage(0);
     }
     if (started && frame && frame->m_hWnd) {
       char title[256] = "";
       frame->GetWindowText(title, sizeof title);
-      report.Line("title", title);
-      report.Line("menu", MenuTexts(::GetMenu(frame->m_hWnd)));
-      report.Line("documents", std::to_string(OpenDocuments(frame)));
-      report.Line("menu128", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128))));
-      report.Line("menu129", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129))));
+      report.line("title", title);
+      report.line("menu", MenuTexts(::GetMenu(frame->m_hWnd)));
+      report.line("documents", std::to_string(OpenDocuments(frame)));
+      report.line("menu128", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128))));
+      report.line("menu129", MenuTexts(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(129))));
       for (int pane : {5, 7})
-        report.Line("pane" + std::to_string(pane), testkit::status_pane_text(frame->GetStatusBar().m_hWnd, pane));
-      report.Line("toolbars", ToolbarRow(frame));
-      report.Line("instance", static_cast<LPCSTR>(GetInstanceName()));
+        report.line("pane" + std::to_string(pane), testkit::status_pane_text(frame->GetStatusBar().m_hWnd, pane));
+      report.line("toolbars", ToolbarRow(frame));
+      report.line("instance", static_cast<LPCSTR>(GetInstanceName()));
       g_instance_key = "Software\\Qor Limited\\Kestova\\v1.2\\" + std::string(m_pszProfileName) + "\\" +
                        static_cast<LPCSTR>(GetInstanceName());
       // Other programs' messages: the Target Connection setting set to 2,
@@ -728,13 +702,13 @@ class ChildApp : public CTEV3App {
       // not written.
       long untouched = 12345;
       for (int value : {2, 7}) {
-        report.Line("set" + std::to_string(value), std::to_string(frame->SendMessage(0x2B6D, 0, value)));
-        report.Line("get_after" + std::to_string(value),
+        report.line("set" + std::to_string(value), std::to_string(frame->SendMessage(0x2B6D, 0, value)));
+        report.line("get_after" + std::to_string(value),
                     std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
       }
-      report.Line("untouched", std::to_string(untouched));
-      if (Environment("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
-      if (Environment("VYX_CHILD_PROBE") == "help") {
+      report.line("untouched", std::to_string(untouched));
+      if (testkit::environment_value("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
+      if (testkit::environment_value("VYX_CHILD_PROBE") == "help") {
         // Each help request: the calls that reached the framework, and the
         // last call's data and command.
         const struct {
@@ -744,12 +718,12 @@ class ChildApp : public CTEV3App {
         for (const auto &request : requests) {
           int before = m_nHelpCalls;
           WinHelp(request.data, request.command);
-          report.Line("help" + std::to_string(request.data),
+          report.line("help" + std::to_string(request.data),
                       std::to_string(m_nHelpCalls - before) + " " + std::to_string(m_dwLastHelpData) + " " +
                           std::to_string(m_nLastHelpCommand));
         }
       }
-      std::string probe = Environment("VYX_CHILD_PROBE");
+      std::string probe = testkit::environment_value("VYX_CHILD_PROBE");
       if (probe == "timers") ProbeTimers(*this, frame, report);
       if (probe == "availability") ProbeAvailability(*this, frame, report);
       if (probe == "close-loading" || probe == "close-stop")
@@ -760,7 +734,7 @@ class ChildApp : public CTEV3App {
       if (probe == "script") {
         CSiteDescriptor *descriptor = GetSiteMan()->SystemDescriptor(SYSVIEW_CommandLine);
         IViewBar *bar = descriptor ? descriptor->GetFirstBar() : nullptr;
-        report.Line("script_bar_visible", Flag(bar && bar->IsBarVisible()));
+        report.line("script_bar_visible", Flag(bar && bar->IsBarVisible()));
         // The views told of the script: how many, and whether each was
         // given the same text (a pointer) and no argument.
         int told = 0;
@@ -771,36 +745,36 @@ class ChildApp : public CTEV3App {
           if (told++ == 0) text = request.data;
           same = same && request.data == text && request.data != 0 && request.argument == 0;
         }
-        report.Line("script_views_told", std::to_string(told));
-        report.Line("script_text_given", Flag(told > 0 && same));
+        report.line("script_views_told", std::to_string(told));
+        report.line("script_text_given", Flag(told > 0 && same));
       }
-      std::string picture_path = Environment("VYX_CHILD_PICTURE");
+      std::string picture_path = testkit::environment_value("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;
-        report.Line("picture", testkit::capture_window(frame->m_hWnd, picture) &&
+        report.line("picture", testkit::capture_window(frame->m_hWnd, picture) &&
                                        testkit::write_png_file(picture_path, picture)
                                    ? "written"
                                    : "failed");
       }
     }
-    report.Line("image_request", g_image_request);
-    report.Line("connect_mode", std::to_string(g_connect_mode));
-    report.Line("engine", EngineCalls(0));
+    report.line("image_request", g_image_request);
+    report.line("connect_mode", std::to_string(g_connect_mode));
+    report.line("engine", EngineCalls(0));
     g_calls_at_start = FakeEngineControl::Log().size();
-    report.Line("retry_sent", g_retry_sent ? "1" : "0");
-    report.Line("connecting_actions", g_connecting_actions);
-    if (started && frame && frame->m_hWnd && Environment("VYX_CHILD_PROBE") == "fatal")
+    report.line("retry_sent", g_retry_sent ? "1" : "0");
+    report.line("connecting_actions", g_connecting_actions);
+    if (started && frame && frame->m_hWnd && testkit::environment_value("VYX_CHILD_PROBE") == "fatal")
       ProbeFatalErrors(*this, report, g_errors);
     // The frame deletes itself with its window, after which the program has
     // no main window.
-    if (started && m_pMainWnd && Environment("VYX_CHILD_CLOSE") != "none") {
+    if (started && m_pMainWnd && testkit::environment_value("VYX_CHILD_CLOSE") != "none") {
       // At closing the engine answers that the connection still owns items:
       // they are deleted (5) and the list read again (8).
       EngineScript owned;
       owned.action = EngineScript::fail;
       owned.error_codes = {0x20000543};
       FakeEngineControl::Script(8, owned);
-      if (Environment("VYX_CHILD_CLOSE") == "session")
+      if (testkit::environment_value("VYX_CHILD_CLOSE") == "session")
         frame->PostMessage(::RegisterWindowMessageA("VYXCloseSession"));
       else
         frame->PostMessage(WM_CLOSE);
@@ -811,17 +785,17 @@ class ChildApp : public CTEV3App {
   int ExitInstance() override {
     int result = CTEV3App::ExitInstance();
     if (g_report) {
-      Report &report = *g_report;
-      report.Line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
-      for (const std::string &box : g_boxes) report.Line("box", box);
-      report.Line("closing_engine", EngineCalls(g_calls_at_start));
-      report.Line("go", g_go_report);
-      report.Line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") + (GetRouter() ? "router " : "") +
+      ChildReport &report = *g_report;
+      report.line("session_factory", CTEV3AutoProxy::factory.IsRegistered() ? "registered" : "revoked");
+      for (const std::string &box : g_boxes) report.line("box", box);
+      report.line("closing_engine", EngineCalls(g_calls_at_start));
+      report.line("go", g_go_report);
+      report.line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") + (GetRouter() ? "router " : "") +
                                       (GetSiteMan() ? "siteman " : "") +
                                       (GetCommandStateObject() ? "commands " : "") +
                                       (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));
-      if (!g_instance_key.empty()) report.Line("instance_key_left", KeyExists(g_instance_key) ? "1" : "0");
-      report.Line("end", "1");
+      if (!g_instance_key.empty()) report.line("instance_key_left", KeyExists(g_instance_key) ? "1" : "0");
+      report.line("end", "1");
       delete g_report;
       g_report = nullptr;
     }
