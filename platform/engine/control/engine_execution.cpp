@@ -102,11 +102,12 @@ bool EngineCore::exit_called(ProcessorRecord &processor) {
   uint64_t r0 = 0, r1 = 0, r14 = 0, saved_status = 0;
   if (!register_value(session_, processor.state, env, "r0", r0) ||
       !register_value(session_, processor.state, env, "r1", r1) ||
-      !register_value(session_, processor.state, env, "r14", r14) ||
-      !register_value(session_, processor.state, env, "spsr", saved_status))
+      !register_value(session_, processor.state, env, "r14", r14))
     return false;
   if (r0 != kReportException || r1 != kApplicationExit) return false;
-  const bool lisk = (saved_status & kLiskStateBit) != 0;
+  // Without a saved status word to read, the interrupt is taken as the Qor state's.
+  const bool lisk = register_value(session_, processor.state, env, "spsr", saved_status) &&
+                    (saved_status & kLiskStateBit) != 0;
   const SoftwareInterruptForm &form = lisk ? kLiskSoftwareInterrupt : kQorSoftwareInterrupt;
   if (r14 < form.size) return false;
   uint8_t bytes[4] = {0, 0, 0, 0};
