@@ -47,7 +47,11 @@ struct SkivDecodedInstruction {
   uint64_t checked;
   SkivInstructionHandler *handler[2];  // by loop, 0 timed, 1 fast
   SkivPlainHandler *plain[2];          // by loop, the plain handler, or null
+  // Unused: an entry is 64 bytes in both word sizes, so that the pass finds
+  // an entry by a shift of the address rather than a multiplication.
+  uint8_t spare[64 - 24 - 4 * sizeof(void *)];
 };
+static_assert(sizeof(SkivDecodedInstruction) == 64, "a decode entry is 64 bytes");
 
 enum : uint32_t {
   SkivDecodeCache_Entries = 16384,

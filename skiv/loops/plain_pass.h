@@ -225,8 +225,12 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     next_generation();
   };
   learn();
-  // The core's count, where every pass starts.
+  // The core's count, where every pass starts, and R15, which the pass
+  // keeps in step with the register and reads back only after what may have
+  // written it: a branch, an instruction that is neither contained nor served
+  // by its plain handler, and the host's yield callback.
   uint64_t now = CoreBus_Cycles(prefetch);
+  uint32_t pc = state->R[15];
   for (;;) {
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
@@ -234,7 +238,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // again for an entry compared in this generation: it was fetched from
     // plain RAM (a fetch from the peripheral window leaves the pass) and has
     // not changed since.
-    const uint32_t address = state->R[15] - 8;
+    const uint32_t address = pc - 8;
     SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, false);
     if (entry->key != address || entry->checked != generation) {
       const uint32_t page = Skiv_PlainRemapFor(process_id, address) >> 16;
@@ -294,6 +298,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       if (contained) {
         handler(state, instruction);
         left_alone = true;
+        // B and BL are the contained handlers that write the PC.
+        if (isa::qor::group(instruction) >= 0xA) pc = state->R[15];
       } else {
         bool served = false;
         if (plain && data_plain && !yields) {
@@ -330,6 +336,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       learn();
       // Everything was kept before the instruction or the yield ran.
       kept.learn_again(memory.MemoryBus);
+      pc = state->R[15];
     }
     // The end of the pass: the write buffer when it is due, the memory bus
     // caught up with the core (the flat memory answers an idle cycle for the
@@ -342,7 +349,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       return true;
     }
     if (kept.memory_count() < now) kept.memory_at(now + 1);
-    state->R[15] += 4;
+    pc += 4;
+    state->R[15] = pc;
   }
 }
 

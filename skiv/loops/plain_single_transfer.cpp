@@ -85,7 +85,7 @@ bool plain_single_transfer(SkivState *state, uint32_t instruction) {
   SkivTimed_AddCycles(state, 1);
   if (!kind.load) {
     SkivTimed_LoadUse<Timing>(state, rd);
-    SkivTimed_Synchronise(state);
+    SkivTimed_SynchroniseBy<Timing>(state);
     const uint32_t value = state->R[rd];
     const uint64_t completion = Skiv_PlainDataRunTime<true>(state, address, 1, nullptr);
     *place = FlatMemory_MergeLane(*place, value, address, kind.width, big_endian);
@@ -94,7 +94,7 @@ bool plain_single_transfer(SkivState *state, uint32_t instruction) {
     if (Mode != PreIndexed) state->R[rn] = moved;
     return true;
   }
-  SkivTimed_Synchronise(state);
+  SkivTimed_SynchroniseBy<Timing>(state);
   const uint64_t completion = Skiv_PlainDataRunTime<false>(state, address, 1, nullptr);
   uint32_t value = FlatMemory_ReadLane(*place, address, kind.width, big_endian);
   if (kind.sign) value = kind.width == MemAccess_Byte ? uint32_t(int32_t(int8_t(value))) : uint32_t(int32_t(int16_t(value)));

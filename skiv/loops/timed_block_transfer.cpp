@@ -263,7 +263,7 @@ bool plain_block_transfer(SkivState *state, uint32_t instruction) {
 
   SkivTimed_LoadUse<Timing>(state, rn);
   SkivTimed_AddCycles(state, start_cycles(state));
-  SkivTimed_Synchronise(state);
+  SkivTimed_SynchroniseBy<Timing>(state);
   uint64_t times[16];
   uint64_t *const marks = Timing::fast(state) ? nullptr : times;  // the fast loop marks no register
   const uint64_t last = Skiv_PlainDataRunTime<!Load>(state, at.start, count, marks);

@@ -29,10 +29,12 @@ inline void SkivTimed_SetLsuCycles(SkivState *state, uint64_t cycles) {
 }
 
 // Both counters take the later of the two.  The fast loop never waits for
-// the load/store unit: only the unit is brought up to the core.
-inline void SkivTimed_Synchronise(SkivState *state) {
+// the load/store unit: only the unit is brought up to the core.  A handler
+// made for one loop (SkivFixedTiming, below) has the test folded away.
+template <class Timing>
+inline void SkivTimed_SynchroniseBy(SkivState *state) {
   const uint64_t core = Skiv_CoreCycles(state), lsu = Skiv_LsuCycles(state);
-  if (state->FastTiming) {
+  if (Timing::fast(state)) {
     if (core > lsu) SkivTimed_SetLsuCycles(state, core);
     return;
   }
@@ -69,6 +71,8 @@ struct SkivFixedTiming {
   static constexpr bool fast(const SkivState *) { return Fast != 0; }
   static constexpr bool xstral(const SkivState *) { return false; }
 };
+
+inline void SkivTimed_Synchronise(SkivState *state) { SkivTimed_SynchroniseBy<SkivRuntimeTiming>(state); }
 
 // An interlock that holds the core until the time; the XSTRAL loop counts
 // the stall cycles as a dependency stall before the core moves on.

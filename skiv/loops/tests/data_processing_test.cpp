@@ -66,6 +66,9 @@ const ProgramCase kFlagCases[] = {
     // A register-shifted operand reads the PC 12 ahead: 0x8000 + 12.
     {"PCReadsTwelveAheadWithRegisterShift", "MOV r2,pc,LSL r3\nSWI 0\n", {{3, 0}}, {}, {{2, 0x800C}}, {}, 5},
     {"PCReadsEightAhead", "MOV r2,pc\nSWI 0\n", {}, {}, {{2, 0x8008}}, {}, 2},
+    // After a taken branch (4 cycles, cost 5) the PC reads eight ahead of the
+    // target: 0x800C + 8.  1 + 5 + 1 + 1 cycles.
+    {"PCReadAfterATakenBranch", "MOV r0,#0\nB next\nSWI 1\nnext: MOV r2,pc\nSWI 0\n", {}, {}, {{2, 0x8014}}, {}, 8},
 };
 // clang-format on
 
