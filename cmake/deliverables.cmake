@@ -86,6 +86,7 @@ function(qor_test_program name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QOR_SANITIZER_ENVIRONMENT}")
   endif()
   qor_test_time_factor(${name})
+  qor_test_cost(${name})
 endfunction()
 
 # Where the time limits are scaled, the test's own waits scale with them
@@ -93,5 +94,17 @@ endfunction()
 function(qor_test_time_factor name)
   if(NOT QOR_TEST_TIMEOUT_FACTOR EQUAL 1)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QOR_TEST_TIME_FACTOR=${QOR_TEST_TIMEOUT_FACTOR}")
+  endif()
+endfunction()
+
+# A long test program's cost (cmake/test_costs.cmake), so that a parallel run
+# starts it among the first and does not end with it running alone.
+include(${CMAKE_CURRENT_LIST_DIR}/test_costs.cmake)
+function(qor_test_cost name)
+  list(FIND QOR_TEST_COSTS ${name} at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET QOR_TEST_COSTS ${at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
   endif()
 endfunction()
