@@ -67,9 +67,12 @@ using RequestBlock = tagSITE_ITEMS_BLOCK;
 TEST_F(WatchModelTest, DamagedBlocksAreRefused) {
   CDBE_Value *gone = new CDBE_Value("gone");
   CListOrgWatchData *stale = SenderRow(gone, unitA_);
-  delete gone;  // the sender's value was released: its row names no live value
-  tagSITE_WATCH_ITEM *nothing[] = {nullptr, Item(nullptr, 0), Item(stale, 0)};
   tagSITE_WATCH_ITEM *one[] = {Item(SenderRow(Value("i", 1), unitA_), 0)};
+  tagSITE_WATCH_ITEM *nothing[] = {nullptr, Item(nullptr, 0), Item(stale, 0)};
+  // The sender's value is released last, so that no value made after it can
+  // take its address and make the stale row look live again (the 32-bit
+  // heap hands the same block straight back).
+  delete gone;
   struct Case {
     const char *name;
     const void *block;
