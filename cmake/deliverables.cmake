@@ -49,6 +49,9 @@ function(qor_test_support_library name)
   target_link_libraries(${name} PUBLIC ${T_LIBS} gtest)
   target_compile_options(${name} PRIVATE -O1 -g1)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
+  if(NOT QOR_NATIVE)  # see cmake/precompiled.cmake
+    qor_use_pch(${name} qor_test_pch)
+  endif()
 endfunction()
 
 # One GoogleTest program, registered with CTest and run under Wine.  Test
@@ -56,7 +59,8 @@ endfunction()
 # and carries line tables only (the deliverables they link keep the build
 # type's flags), and their sources are compiled in unity batches of up to 16,
 # so that GoogleTest's header, most of a test file's compile time, is parsed
-# once per batch.  A test file therefore keeps its local helpers in a
+# once per batch, and that header comes precompiled (cmake/precompiled.cmake).
+# A test file therefore keeps its local helpers in a
 # namespace of its own (its anonymous namespace is shared with the batch).
 # Their main (testkit/test_main) makes a broken invariant fail the running test.
 function(qor_test_program name)
@@ -75,6 +79,7 @@ function(qor_test_program name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_test_main gtest)
   target_compile_options(${name} PRIVATE -O1 -g1)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
+  qor_use_pch(${name} qor_test_pch)
   qor_static_runtime(${name})
   add_test(NAME ${name} COMMAND ${name})
   # The time-out only ends a program that hangs: generous, since a machine

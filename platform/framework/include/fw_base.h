@@ -3,21 +3,7 @@
 #ifndef FW_BASE_H
 #define FW_BASE_H
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <commctrl.h>
-#include <ole2.h>
-#include <oleauto.h>
-#include <shellapi.h>
-
-// The system's function-like macro of this name would stand in the way of
-// the window member of the same name.
-#undef GetNextWindow
+#include "fw_platform.h"
 
 #include <cstddef>
 #include <cstdarg>
