@@ -33,6 +33,7 @@ struct Screen {
   std::string title;
   std::vector<std::string> rows;
   bool raw_input = false;
+  bool read = false;  // the screen buffer itself was read, not only the title
 };
 
 Screen read_screen(HANDLE output, HANDLE input) {
@@ -48,16 +49,20 @@ Screen read_screen(HANDLE output, HANDLE input) {
   for (SHORT y = 0; y < info.dwSize.Y; ++y) {
     COORD at = {0, y};
     DWORD got = 0;
-    if (!ReadConsoleOutputCharacterA(output, row.data(), info.dwSize.X, at, &got)) break;
+    if (!ReadConsoleOutputCharacterA(output, row.data(), info.dwSize.X, at, &got)) return screen;
     std::string text(row.data(), got);
     size_t end = text.find_last_not_of(' ');
     screen.rows.push_back(end == std::string::npos ? std::string() : text.substr(0, end + 1));
   }
   while (!screen.rows.empty() && screen.rows.back().empty()) screen.rows.pop_back();
+  screen.read = true;
   return screen;
 }
 
+// Only a screen read whole counts: the title alone can be read while the
+// buffer cannot (yet), and the report must hold the rows the title goes with.
 bool wanted_shown(const Screen &screen, const std::string &kind, const std::string &wanted) {
+  if (!screen.read) return false;
   if (kind == "title") return screen.title == wanted;
   for (const std::string &row : screen.rows)
     if (row.find(wanted) != std::string::npos) return true;
@@ -99,12 +104,14 @@ int main(int argc, char **argv) {
   Screen screen;
   bool seen = false;
   while (in_time()) {
-    if (!attached) {
-      attached = AttachConsole(process_id) != 0;
-      if (attached) {
-        output = open_buffer("CONOUT$");
-        input = open_buffer("CONIN$");
-      }
+    if (!attached) attached = AttachConsole(process_id) != 0;
+    // The buffers are opened again until both open: a console that is still
+    // being made may refuse them at first.
+    if (attached && (output == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE)) {
+      if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+      if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+      output = open_buffer("CONOUT$");
+      input = open_buffer("CONIN$");
     }
     if (attached) {
       screen = read_screen(output, input);

@@ -70,7 +70,8 @@ class HelperRun : public ::testing::Test {
   // start folder.
   void start(const std::string &helper_path, const std::string &arguments,
              const std::string &application = std::string()) {
-    ASSERT_TRUE(helper_.start(in_quotes(helper_path) + arguments, start_folder_, application));
+    ASSERT_TRUE(helper_.start(in_quotes(helper_path) + arguments, start_folder_, application))
+        << "the system's code: " << helper_.start_error();
   }
   void start_tool(const std::string &name, const std::string &arguments) { start(tools_ + "\\" + name, arguments); }
 

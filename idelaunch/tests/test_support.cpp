@@ -124,8 +124,10 @@ bool Process::start(const std::string &command_line, const std::string &working_
   PROCESS_INFORMATION created;
   if (!CreateProcessA(application.empty() ? nullptr : application.c_str(), &line[0], nullptr, nullptr, FALSE,
                       DETACHED_PROCESS, nullptr, working_directory.empty() ? nullptr : working_directory.c_str(),
-                      &startup, &created))
+                      &startup, &created)) {
+    start_error_ = GetLastError();
     return false;
+  }
   CloseHandle(created.hThread);
   handle_ = created.hProcess;
   id_ = created.dwProcessId;

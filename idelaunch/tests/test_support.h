@@ -61,11 +61,14 @@ class Process {
   bool running();
   unsigned long exit_code();
   unsigned long id() const { return id_; }
+  // The system's code of the last start that failed.
+  unsigned long start_error() const { return start_error_; }
   void end();
 
  private:
   void *handle_ = nullptr;
   unsigned long id_ = 0;
+  unsigned long start_error_ = 0;
 };
 
 // Whether a process with this id still runs; ends it when asked.
