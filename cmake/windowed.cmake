@@ -18,13 +18,20 @@ if(NOT QOR_NATIVE)
   endforeach()
 endif()
 
-# One target that copies the runtime libraries into the output folder.
+# One target that copies the runtime libraries into the output folder; where
+# the build's own binaries are page-aligned in their files (see the top-level
+# CMakeLists.txt), the copies are laid out so too, contents unchanged.
 if(NOT TARGET qor_shared_runtime_dlls)
   set(copied "")
   foreach(path ${QOR_SHARED_RUNTIME_DLLS})
     get_filename_component(name "${path}" NAME)
+    if(QOR_PAGE_ALIGNED_FILES AND CMAKE_OBJCOPY)
+      set(copy ${CMAKE_OBJCOPY} --file-alignment 0x1000 ${path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+    else()
+      set(copy ${CMAKE_COMMAND} -E copy_if_different ${path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+    endif()
     add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}
+      COMMAND ${copy}
       DEPENDS ${path} VERBATIM)
     list(APPEND copied ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
   endforeach()

@@ -111,13 +111,6 @@ struct CodePlace {
   std::string text;    // the source line's text
 };
 
-// The name the debugger gives a position that has no symbol.
-std::string AddressName(uint32_t address) {
-  char text[16];
-  snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(address));
-  return text;
-}
-
 // What a position object (a stack entry, a function, a breakpoint) tells
 // of its place.
 CodePlace PlaceOf(const AutoRef &position) {
@@ -125,9 +118,11 @@ CodePlace PlaceOf(const AutoRef &position) {
   if (AutoRef asm_line = Quiet(position, "AsmLine").AsObject())
     place.has_address = parse_number(Quiet(asm_line, "FormatAddress").AsText(), place.address);
   place.name = Quiet(position, "Name").AsText();
-  // A position without a symbol is named by its address ("0x8"), which the
-  // address already says: the controller prints the address alone.
-  if (place.has_address && place.name == AddressName(place.address)) place.name.clear();
+  // A position that no symbol names is named by its address, which the
+  // address already says: the controller prints the address alone.  The
+  // debugger tells which names stand in for a symbol's; a position that
+  // cannot tell keeps its name.
+  if (place.has_address && Quiet(position, "NameIsAddress").AsNumber() != 0) place.name.clear();
   place.file = Quiet(position, "File").AsObject();
   place.file_name = Quiet(place.file, "Name").AsText();
   if (AutoRef source_line = Quiet(position, "SourceLine").AsObject()) {

@@ -121,6 +121,7 @@ DISP_PROPERTY_EX(CStackEntry, "Name", GetName, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CStackEntry, "Type", GetType, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CStackEntry, "Params", GetParams, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CStackEntry, "Thread", GetThread, SetNotSupported, VT_DISPATCH)
+DISP_PROPERTY_EX(CStackEntry, "NameIsAddress", GetNameIsAddress, SetNotSupported, VT_BOOL)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(CStackEntry, CContext)
@@ -130,6 +131,8 @@ END_INTERFACE_MAP()
 long CStackEntry::GetHandle() { return HandleOf(EngineEntry()); }
 
 BSTR CStackEntry::GetName() { return SymbolNameOrAddress(EngineEntry()).AllocSysString(); }
+
+BOOL CStackEntry::GetNameIsAddress() { return SymbolNamedByAddress(EngineEntry()); }
 
 BSTR CStackEntry::GetType() {
   CDBE_CallStackEntry *entry = EngineEntry();

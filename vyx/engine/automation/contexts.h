@@ -39,13 +39,15 @@ class CStackEntry : public CContext {
   // Clears the entry's user word whoever set it.
   ~CStackEntry() override;
 
-  // ids 1 to 5; the context's member at 0x10002, the position's at
+  // ids 1 to 6; the context's member at 0x10002, the position's at
   // 0x20002 to 0x20006.
   long GetHandle();
   BSTR GetName();
   BSTR GetType();
   BSTR GetParams();
   LPDISPATCH GetThread();
+  // TRUE when Name is the address of an entry that no symbol names.
+  BOOL GetNameIsAddress();
 
  private:
   CDBE_CallStackEntry *EngineEntry() const;

@@ -43,13 +43,17 @@ CString SymbolAccessText(unsigned long attributes) {
   return text;
 }
 
+bool SymbolNamedByAddress(const CDBE_Position *symbol) {
+  return symbol && symbol->GetName().IsEmpty() && symbol->GetAsmLine();
+}
+
 CString SymbolNameOrAddress(const CDBE_Position *symbol) {
   CString name;
   if (!symbol) return name;
-  name = symbol->GetName();
-  if (name.IsEmpty())
-    if (const CDBE_AsmLine *line = symbol->GetAsmLine())
-      name.Format("0x%lx", static_cast<unsigned long>(line->GetAddress() & 0xFFFFFFFFull));
+  if (SymbolNamedByAddress(symbol))
+    name.Format("0x%lx", static_cast<unsigned long>(symbol->GetAsmLine()->GetAddress() & 0xFFFFFFFFull));
+  else
+    name = symbol->GetName();
   return name;
 }
 
@@ -117,6 +121,7 @@ DISP_PROPERTY_EX(CTEV3Function, "Name", GetName, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CTEV3Function, "Type", GetType, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CTEV3Function, "Params", GetParams, SetNotSupported, VT_BSTR)
 DISP_PROPERTY_EX(CTEV3Function, "AccessSpec", GetAccessSpec, SetNotSupported, VT_BSTR)
+DISP_PROPERTY_EX(CTEV3Function, "NameIsAddress", GetNameIsAddress, SetNotSupported, VT_BOOL)
 END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(CTEV3Function, CPosition)
@@ -126,6 +131,8 @@ END_INTERFACE_MAP()
 long CTEV3Function::GetHandle() { return HandleOf(EngineFunction()); }
 
 BSTR CTEV3Function::GetName() { return SymbolNameOrAddress(EngineFunction()).AllocSysString(); }
+
+BOOL CTEV3Function::GetNameIsAddress() { return SymbolNamedByAddress(EngineFunction()); }
 
 BSTR CTEV3Function::GetType() {
   CDBE_Function *engine = EngineFunction();

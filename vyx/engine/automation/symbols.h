@@ -16,6 +16,11 @@ CString SymbolAccessText(unsigned long attributes);
 // The name of a function or stack entry: its own, else the address of its
 // assembly line as "0x%lx" (low 32 bits), else empty.
 CString SymbolNameOrAddress(const CDBE_Position *symbol);
+// Whether that name is the address standing in for a missing one: the
+// symbol has no name of its own but an assembly line.  A client that shows
+// the address anyway asks this instead of reading the name's text, which a
+// symbol's own name may match.
+bool SymbolNamedByAddress(const CDBE_Position *symbol);
 
 class CTEV3Class : public CPosition {
   DECLARE_DYNCREATE(CTEV3Class)
@@ -47,6 +52,8 @@ class CTEV3Function : public CPosition {
   BSTR GetType();
   BSTR GetParams();
   BSTR GetAccessSpec();
+  // id 6: TRUE when Name is the address of an unnamed function.
+  BOOL GetNameIsAddress();
 
  private:
   CDBE_Function *EngineFunction() const;

@@ -139,8 +139,10 @@ TEST_P(EngineExecution, ABreakpointKeepsItsPositionAcrossStops) {
 }
 
 // A function's position, filled when its data is asked for, is its own too:
-// after the same two stops fill still stands at its symbol, 0x8060, on line
-// 23 of sample.c (its opening line, the first mark of sample.s's fill).
+// after the same two stops fill still stands at its symbol, 0x8060, on the
+// first line that sample.s marks for fill: line 23 of sample.c, its opening
+// brace, which the engine's line record numbers 22 (it counts from 0, as
+// the breakpoint at line 30 above stands on record 29).
 TEST_P(EngineExecution, AFunctionKeepsItsPositionAcrossStops) {
   CDBE_Function *fill = nullptr;
   CDBE_Index index(0);

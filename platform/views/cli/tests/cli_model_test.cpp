@@ -434,23 +434,31 @@ TEST_F(CliFixture, AStopWhoseLineObjectHasNoTextShowsTheFilesTextOfTheLine) {
 
 // A stop where no symbol lies, such as the software-interrupt vector where
 // the program's exit call ends a run: the debugger names the stack entry by
-// its address, and the report gives the address alone, as the controller
-// does; a symbol's name is kept.
+// its address and says so, and the report gives the address alone, as the
+// controller does.  Whether the name is kept follows what the debugger says,
+// not how the name reads: a symbol of its own that looks like an address
+// (a linker symbol may be named "0x8") is printed as a name.
 TEST_F(CliFixture, AStopWithoutASymbolIsReportedByItsAddressAlone) {
   struct Case {
     const char *name;  // the stack entry's, as the debugger gives it
     const char *address;
+    int name_is_address;  // the entry's NameIsAddress; -1: the entry has no such member
     const char *shown;
   };
   const Case cases[] = {
-      {"0x8", "0x00000008", "  at 0x00000008"},
-      {"", "0x00000008", "  at 0x00000008"},
-      {"0x8", "0x0000000C", "  at 0x0000000c in 0x8"},  // not this address's own name
-      {"_start+0x4c", "0x0000804C", "  at 0x0000804c in _start+0x4c"},
+      {"0x8", "0x00000008", 1, "  at 0x00000008"},
+      {"", "0x00000008", 0, "  at 0x00000008"},
+      {"0x8", "0x00000008", 0, "  at 0x00000008 in 0x8"},   // a symbol named like its address
+      {"0x8", "0x00000008", -1, "  at 0x00000008 in 0x8"},  // nothing says it stands in
+      {"0x8", "0x0000000C", 0, "  at 0x0000000c in 0x8"},   // not this address's own name
+      {"0x0000000c", "0x0000000C", 1, "  at 0x0000000c"},   // the stand-in's form is the debugger's
+      {"_start+0x4c", "0x0000804C", 0, "  at 0x0000804c in _start+0x4c"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shown);
-    debugger.unit->Answer("CurrentStackEntry", Obj(debugger.Entry(c.name, c.address, 0)));
+    FakeRef entry = debugger.Entry(c.name, c.address, 0);
+    if (c.name_is_address >= 0) entry->Answer("NameIsAddress", Num(c.name_is_address));
+    debugger.unit->Answer("CurrentStackEntry", Obj(entry));
     output.clear();
     cli.Enter("go");
     cli.RequestDone();

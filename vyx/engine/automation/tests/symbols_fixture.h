@@ -75,6 +75,14 @@ inline long CallNumber(LPDISPATCH object, DISPID id, std::vector<VARIANT> args =
   Call(object, id, std::move(args), answer);
   return answer.number();
 }
+// A truth value answered by a member: 1 TRUE, 0 FALSE, -1 when the call
+// failed or answered something else.
+inline int CallTruth(LPDISPATCH object, DISPID id) {
+  Answer answer;
+  Call(object, id, {}, answer);
+  if (FAILED(answer.hr) || answer.value.vt != VT_BOOL) return -1;
+  return answer.truth() ? 1 : 0;
+}
 // An object answered by a member, with the caller's reference; null for
 // none.
 inline LPDISPATCH CallObject(LPDISPATCH object, DISPID id, std::vector<VARIANT> args = {}) {

@@ -15,7 +15,9 @@ enum { kImageLowLevel = 6, kImageFunctions = 8, kImageVariables = 9, kImageClass
 enum { kUnitContextVariable = 6, kUnitContext = 7, kUnitStackEntries = 9, kUnitCurrentStackEntry = 23 };
 enum { kHandle = 1, kName = 2, kFunctionType = 3, kFunctionParams = 4, kFunctionAccess = 5 };
 enum { kVariableType = 3, kVariableAccess = 4, kClassFunctions = 3, kLowLevelFormatAddress = 3 };
-enum { kEntryType = 3, kEntryParams = 4, kEntryThread = 5, kEntryContextGetProcessor = 0x10002 };
+enum { kFunctionNameIsAddress = 6 };
+enum { kEntryType = 3, kEntryParams = 4, kEntryThread = 5, kEntryNameIsAddress = 6 };
+enum { kEntryContextGetProcessor = 0x10002 };
 enum { kPositionStatusThroughSymbol = 0x10006, kPositionStatusThroughEntry = 0x20006 };
 enum { kScopeThread = 2, kScopeLocalVars = 3 };
 enum { kExpressionParent = 2, kExpressionGetName = 7, kExpressionGetSize = 9 };
@@ -118,15 +120,20 @@ TEST_F(SymbolsTest, AccessBitsAndUnnamedFunctions) {
   CDBE_Function *bare = Own(new CDBE_Function(""));
   image_.AddFunction(unnamed);
   image_.AddFunction(bare);
+  // A named one at the same address keeps its name, even one that reads
+  // like an address; only the stand-in says it is one.
+  CDBE_Function *named = Own(new CDBE_Function("0x8000"));
+  named->SetAsmLine(&line);
+  image_.AddFunction(named);
   Held functions(CallObject(Image(), kImageFunctions));
-  ASSERT_EQ(2, CountOf(functions.get()));
-  std::vector<std::string> names;
-  for (long i = 0; i < 2; i++) {
+  ASSERT_EQ(3, CountOf(functions.get()));
+  std::vector<std::pair<std::string, int>> names;
+  for (long i = 0; i < 3; i++) {
     Held f(ItemOf(functions.get(), i));
-    names.push_back(CallText(f.get(), kName));
+    names.push_back({CallText(f.get(), kName), CallTruth(f.get(), kFunctionNameIsAddress)});
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"", "0x8000"}), names);
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"", 0}, {"0x8000", 0}, {"0x8000", 1}}), names);
 }
 
 TEST_F(SymbolsTest, CollectionsAreSortedAndAClassWithoutMembersHasAnEmptyOne) {
@@ -229,6 +236,44 @@ TEST_F(StackTest, EntriesFromLowLevelSymbolsAndOtherTypeTexts) {
   EXPECT_EQ(ProcessorObjectOf(&processor_)->GetIDispatch(FALSE), processor.get());
 }
 
+// An entry where no symbol lies is named by the address of its assembly
+// line and says so; a symbol's own name, even one that reads like an
+// address, is not taken for the stand-in.
+TEST_F(StackTest, AnEntryWithoutASymbolIsNamedByItsAddressAndSaysSo) {
+  struct Case {
+    const char *engine_name;
+    bool has_line;
+    const char *name;
+    int name_is_address;
+  };
+  const Case cases[] = {
+      {"", true, "0x8", 1},
+      {"0x8", true, "0x8", 0},  // a linker symbol named like its address
+      {"fill", true, "fill", 0},
+      {"", false, "", 0},
+  };
+  CDBE_AsmLine line(0x8);
+  CDBE_CallStack *stack = Own(new CDBE_CallStack);
+  stack->SetThread(&thread_);
+  for (const Case &c : cases) {
+    CDBE_CallStackEntry *entry = new CDBE_CallStackEntry(c.engine_name);
+    entry->SetTypeString("$LLSYMBOL");
+    if (c.has_line) entry->SetAsmLine(&line);
+    stack->AddEntry(entry);
+  }
+  thread_.SetCallStack(stack);
+  Held entries(CallObject(Unit(), kUnitStackEntries, {I2Variant(0)}));
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(4, CountOf(entries.get()));
+  for (long i = 0; i < 4; i++) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(std::string("'") + c.engine_name + (c.has_line ? "' with" : "' without") + " a line");
+    Held entry(ItemOf(entries.get(), i));
+    EXPECT_EQ(c.name, CallText(entry.get(), kName));
+    EXPECT_EQ(c.name_is_address, CallTruth(entry.get(), kEntryNameIsAddress));
+  }
+}
+
 TEST_F(StackTest, NamesResolveThroughTheClassChain) {
   MakeStack({{"$LLSYMBOL", 0}});
   Held entry(CallObject(Unit(), kUnitCurrentStackEntry));
@@ -242,7 +287,11 @@ TEST_F(StackTest, NamesResolveThroughTheClassChain) {
     const wchar_t *name;
     DISPID id;
   };
-  const Case cases[] = {{L"Handle", 1}, {L"GetProcessor", 0x10002}, {L"PosObjectStatus", 0x20006}, {L"Thread", 5}};
+  const Case cases[] = {{L"Handle", 1},
+                        {L"GetProcessor", 0x10002},
+                        {L"PosObjectStatus", 0x20006},
+                        {L"Thread", 5},
+                        {L"NameIsAddress", 6}};
   for (const Case &c : cases) {
     LPOLESTR name = const_cast<LPOLESTR>(c.name);
     DISPID id = 0;

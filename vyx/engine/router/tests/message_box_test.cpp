@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "router_fixture.h"
@@ -155,8 +156,13 @@ TEST_F(MessageBoxTest, ARealBoxOfAnEngineThreadIsCentredOverItsOwner) {
   });
   RECT rect = {};
   if (shown) {
-    testkit::pump_until([] { return false; }, 200);  // let the box settle
-    ::GetWindowRect(box, &rect);
+    // The box may be moved to its place after it shows: its rectangle is
+    // read once it stands over the owner's centre, or when the wait runs
+    // out (and the checks below fail).
+    testkit::pump_until([&] {
+      ::GetWindowRect(box, &rect);
+      return std::abs((rect.left + rect.right) / 2 - 150) <= 1 && std::abs((rect.top + rect.bottom) / 2 - 100) <= 1;
+    });
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
   while (::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) != WAIT_FAILED && answer == -2) {
