@@ -72,9 +72,9 @@ void point_read_path(SkivState *state, const TLBEntry *entry, uint32_t mva) {
   state->ReadPage = state->DCacheImage[mva >> 16];
 }
 
-// Keeps the translation that just passed its check for the write runs of
-// block transfers, when a write there is allowed in every processor mode
-// (the runs skip the check).  A translation covers the addresses from its
+// Keeps the translation that a write just passed its check with for the
+// write runs of block transfers, when a write there is allowed in every
+// processor mode (the runs skip the check).  A translation covers the addresses from its
 // virtual base through its offset mask; the flat entry covers them all.
 void keep_data_page(SkivState *state, TLBEntry *entry) {
   if (!same_in_every_mode(state, entry, true)) return;
@@ -264,7 +264,6 @@ int Skiv_CachedDataRead(void *core, uint32_t address, uint32_t *data, MemAccessK
       *time = t;
       return MemAccess_Abort;
     }
-    keep_data_page(state, entry);
     physical = entry->Physical;
     // A walk delays the access until its last descriptor has arrived.
     t = walked - 1;

@@ -86,7 +86,8 @@ void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint
   const uint64_t start = state->WriteBufferDue > CoreBus_Cycles(bus) ? state->WriteBufferDue : CoreBus_Cycles(bus);
   state->WriteBufferDue = start;
   CoreBus_SetCycles(bus, start);
-  const uint32_t address = entry->Address + lane_offset(offset, size, Skiv_IsDataBigEndian(state) != 0);
+  // Only bytes and halfwords have lanes to mirror.
+  const uint32_t address = entry->Address + lane_offset(offset, size, size < 4 && Skiv_IsDataBigEndian(state) != 0);
   state->WriteBufferDue = Skiv_BusAccess(state, bus, address, data, MemAccess_Byte + MemAccess_Write + log2);
   // Aborts of buffered writes reach nobody.
   if (state->AbortFlag) state->AbortFlag = 0;
@@ -104,6 +105,11 @@ void drain_one(SkivState *state) {
   entry.Address = address_and_key[0];
   memcpy(entry.Data, words, sizeof entry.Data);
   for (uint32_t group = 0; group < fifo->Width; group += 8) {
+    if (((mask >> group) & 0xFFu) == 0xFFu) {
+      // A whole group is one double word.
+      emit(state, &entry, group, 8, 3);
+      continue;
+    }
     uint32_t offset = 0;
     while (offset < 8) {
       const uint32_t at = group + offset;

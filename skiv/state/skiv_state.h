@@ -366,7 +366,7 @@ struct SkivState {
   uint32_t WriteTag, WriteMask;  // the last data-write line of a write-back page
   uint8_t *WritePage;
   // The kept data-side translation: the TLB entry (or the flat entry) of the
-  // page the data accesses used last, when every processor mode may write
+  // page the data writes used last, when every processor mode may write
   // there, for the runs of block transfers.  It is dropped by every TLB
   // change, every walk, every CP15 write and every reset.
   TLBEntry *KeptDataEntry;  // null: none kept
