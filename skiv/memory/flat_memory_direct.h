@@ -1,10 +1,11 @@
-// The direct path into the flat memory's chunks: byte, halfword and word
-// transfers to plain RAM served in line, without the indirect call through the
-// flat interface.  It serves only what nothing else must see: an access in the
-// peripheral window (where a region may take it or ask for wait states), a
-// write to a page still on the fill page (whose chunk a fill hook gives its
-// first contents), idle cycles and double words are left to
-// Skiv_FlatMemAccess, which the caller then calls.  Whatever the direct path
+// The direct path into the flat memory's chunks: byte, halfword, word and
+// double-word transfers to plain RAM served in line, without the indirect call
+// through the flat interface.  It serves only what nothing else must see: an
+// access in the peripheral window (where a region may take it or ask for wait
+// states), a write to a page still on the fill page (whose chunk a fill hook
+// gives its first contents), idle cycles and a double word whose second word
+// lies in the next chunk are left to Skiv_FlatMemAccess, which the caller then
+// calls.  Whatever the direct path
 // serves it serves exactly as Skiv_FlatMemAccess would, in one memory cycle.
 #ifndef SKIV_MEMORY_FLAT_MEMORY_DIRECT_H
 #define SKIV_MEMORY_FLAT_MEMORY_DIRECT_H
@@ -49,11 +50,25 @@ inline uint32_t FlatMemory_WordAt(const FlatMemoryModel &memory, uint32_t addres
 inline int Skiv_FlatDirectAccess(FlatMemoryModel *memory, const uint32_t *fill_page, uint32_t address,
                                  uint32_t *data, MemAccessKind kind) {
   const uint32_t width = kind & MemAccess_WidthMask;
-  if ((kind & MemAccess_NoTransfer) != 0 || width < MemAccess_Byte || width > MemAccess_Word)
+  if ((kind & MemAccess_NoTransfer) != 0 || width < MemAccess_Byte || width > MemAccess_DoubleWord)
     return FlatDirect_NotServed;
   if (memory->PeripheralLow <= address && address <= memory->PeripheralHigh) return FlatDirect_NotServed;
   uint32_t *chunk = memory->PageTable[address >> 16];
   uint32_t &word = chunk[(address & 0xFFFFu) >> 2];
+  if (width == MemAccess_DoubleWord) {
+    // Two words within one chunk, the first at the word address; a pair that
+    // ends a chunk is left to the full path.
+    if ((address & 0xFFFCu) == 0xFFFCu) return FlatDirect_NotServed;
+    if ((kind & MemAccess_Write) != 0) {
+      if (chunk == fill_page) return FlatDirect_NotServed;
+      (&word)[0] = data[0];
+      (&word)[1] = data[1];
+    } else {
+      data[0] = (&word)[0];
+      data[1] = (&word)[1];
+    }
+    return MemAccess_DoneDouble;
+  }
   const bool big_endian = memory->MemBigEndian != 0;
   if ((kind & MemAccess_Write) != 0) {
     // The first write to a page makes its chunk on the full path; every later

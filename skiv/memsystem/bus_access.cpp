@@ -3,6 +3,8 @@
 // bus's due callbacks run and an abort answer becomes the core's memory abort.
 #include "bus_access.h"
 
+#include <string.h>
+
 #include "flat_memory_direct.h"
 #include "plain_access.h"
 #include "processor_state.h"
@@ -73,4 +75,25 @@ void Skiv_RaiseBusAbort(SkivState *state, MemAccessKind kind, uint32_t *data) {
   // The abort selector of the core's memory callbacks raises the abort for the
   // access; without a cached memory system the core answers it itself.
   Skiv_MemAbortFor(state, kind, data);
+}
+
+bool Skiv_BusLineRead(SkivState *state, CoreBus *requester, uint32_t line_address, uint32_t accesses,
+                      uint32_t *line, uint64_t *first_done) {
+  FlatMemoryModel &memory = state->Memory;
+  const MemoryInterface &flat = memory.FlatMemory;
+  CoreBus *memory_bus = memory.MemoryBus;
+  if (flat.access != Skiv_FlatMemAccess || flat.state != &memory || !memory_bus || memory_bus->callbacks ||
+      (memory_bus->clock_ratio | requester->clock_ratio) > 1)
+    return false;
+  const uint32_t last = line_address + 31;
+  if (last < line_address || (last >= memory.PeripheralLow && line_address <= memory.PeripheralHigh)) return false;
+  // Every access of the line would find the memory bus at the requester's
+  // time or later and take one cycle; the first starts from the later of the
+  // two counts.
+  const uint64_t requested = CoreBus_Cycles(requester), current = CoreBus_Cycles(memory_bus);
+  const uint64_t from = current >= requested ? current : requested;
+  memcpy(line, &memory.PageTable[line_address >> 16][(line_address & 0xFFFFu) >> 2], 32);
+  CoreBus_SetCycles(memory_bus, from + accesses);
+  *first_done = from + 1;
+  return true;
 }

@@ -5,6 +5,8 @@
 // write buffer, timed by the bus access and seen by the data-access hooks.
 #include "bus_access.h"
 
+#include <string.h>
+
 #include "cache_model.h"
 #include "mmu.h"
 #include "points.h"
@@ -70,6 +72,17 @@ void point_read_path(SkivState *state, const TLBEntry *entry, uint32_t mva) {
   state->ReadPage = state->DCacheImage[mva >> 16];
 }
 
+// Keeps the translation that a write just passed its check with for the
+// write runs of block transfers, when a write there is allowed in every
+// processor mode (the runs skip the check).  A translation covers the addresses from its
+// virtual base through its offset mask; the flat entry covers them all.
+void keep_data_page(SkivState *state, TLBEntry *entry) {
+  if (!same_in_every_mode(state, entry, true)) return;
+  state->KeptDataEntry = entry;
+  state->KeptDataMask = ~entry->OffsetMask;
+  state->KeptDataBase = entry->Valid ? entry->VirtualBase & ~entry->OffsetMask : 0u;
+}
+
 void drain_write_buffer(SkivState *state, uint64_t time) {
   if (state->WriteBuffer && !WriteBufferFIFO_IsEmpty(state->WriteBuffer)) WriteBuffer_Drain(state, &time);
 }
@@ -86,6 +99,8 @@ void Skiv_InvalidateDataPaths(SkivState *state) {
   state->ReadLine = kNoLine;
   state->WriteTag = kNoLine;
 }
+
+void Skiv_DropKeptDataPage(SkivState *state) { state->KeptDataEntry = nullptr; }
 
 void Skiv_EmptyFillBuffers(SkivState *state) {
   state->FillBufferCount = 0;
@@ -310,6 +325,7 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
       *time = walked;
       return MemAccess_Done;
     }
+    keep_data_page(state, entry);
     physical = entry->Physical;
   }
   const bool xstral = state->Variant == SkivVariant_XStral;
@@ -353,4 +369,64 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
   if (state->AbortFlag && entry) MMU_RecordExternalAbort(state, entry, mva, 0);
   state->AbortFlag |= earlier_abort;
   return MemAccess_Done;
+}
+
+uint32_t Skiv_CachedReadRun(SkivState *state, uint32_t address, uint32_t *words, uint32_t count, uint64_t *times) {
+  // Each word on the line read last takes one cycle of the load/store unit,
+  // as the read entry's fast path gives it.
+  CoreBus *bus = &state->Buses.LoadStoreBus;
+  uint64_t t = CoreBus_Cycles(bus);
+  uint32_t n = 0;
+  for (; n < count; ++n) {
+    const uint32_t mva = remap(state, address + 4 * n);
+    if ((mva >> 5) != state->ReadLine) break;
+    memcpy(&words[n], state->ReadPage + (mva & 0xFFFCu), 4);
+    times[n] = ++t;
+  }
+  CoreBus_SetCycles(bus, t);
+  return n;
+}
+
+uint32_t Skiv_CachedWriteRun(SkivState *state, uint32_t address, const uint32_t *words, uint32_t count,
+                             uint64_t *times) {
+  const bool xstral = state->Variant == SkivVariant_XStral;
+  uint32_t n = 0;
+  while (n < count && Skiv_CachedRunsApply(state)) {
+    const uint32_t mva = remap(state, address + 4 * n);
+    if ((mva & state->WriteMask) == state->WriteTag) {
+      // The dirty write-back line written last: one cycle from the unit's
+      // count, which the write leaves where it was.
+      Cache_MarkDirty(state, mva);
+      memcpy(state->WritePage + (mva & 0xFFFCu), &words[n], 4);
+      times[n++] = CoreBus_Cycles(&state->Buses.LoadStoreBus) + 1;
+      continue;
+    }
+    // Otherwise only a miss of a bufferable page without write allocation:
+    // the word goes to the write buffer.
+    TLBEntry *entry = state->KeptDataEntry;
+    if (!entry || (mva & state->KeptDataMask) != state->KeptDataBase || !state->WriteBuffer || !entry->Bufferable ||
+        (entry->Cacheable && entry->WriteAllocate))
+      break;
+    if (state->CacheSections && (state->DCacheEnabled || xstral) &&
+        (state->CacheSections[mva >> 20]->DValid[(mva >> 10) & 0x3FFu] >> ((mva >> 5) & 31u)) & 1u)
+      break;
+    const uint32_t physical = entry->PhysicalBase | (mva & entry->OffsetMask);
+    state->WriteTag = kNoLine;
+    uint32_t served = 1;
+    uint64_t done;
+    if (entry->Coalesce && state->CoalesceEnabled) {
+      // The following words of the same block merge into its entry.
+      const uint32_t width = state->WriteBuffer->Width;
+      const uint32_t room = (width - ((physical & ~3u) & (width - 1))) / 4;
+      served = count - n < room ? count - n : room;
+      done = WriteBuffer_WriteBlockWords(state, physical, &words[n], &served);
+    } else {
+      done = WriteBuffer_Write(state, physical, &words[n],
+                               MemAccess_DataSide | MemAccess_Sequential | MemAccess_Write | MemAccess_Word, 0);
+    }
+    entry->Physical = physical + 4 * (served - 1);
+    for (uint32_t i = 0; i < served; ++i) times[n + i] = done;
+    n += served;
+  }
+  return n;
 }

@@ -203,9 +203,11 @@ uint64_t fill_line(SkivState *state, CoreBus *bus, uint32_t mva, uint32_t physic
   const uint32_t unit = wide ? 8u : 4u;
   const uint32_t first = mva & (wide ? 0x18u : 0x1Cu);
   const uint32_t base = physical & kLineMask;
+  uint64_t arrived = 0;
+  *ok = true;
+  if (Skiv_BusLineRead(state, bus, base, 32 / unit, line, &arrived)) return arrived;
   const uint32_t earlier_abort = state->AbortFlag;
   state->AbortFlag = 0;
-  uint64_t arrived = 0;
   for (uint32_t i = 0; i < 32 / unit; ++i) {
     const uint32_t offset = (first + i * unit) & 31;
     const MemAccessKind kind =

@@ -43,6 +43,7 @@ uint32_t opcode2_of(uint32_t instruction) { return (instruction >> 5) & 7; }
 void invalidate_fast_paths(SkivState *state) {
   Skiv_InvalidateFetchPath(state);
   Skiv_InvalidateDataPaths(state);
+  Skiv_DropKeptDataPage(state);
 }
 
 uint32_t cycles_left(const SkivState *state, uint64_t compare) {

@@ -134,6 +134,7 @@ void tlb_remove(SkivState *state, TLBModel *model, uint32_t index) {
   // The fast paths stand for translations this entry may have made.
   Skiv_InvalidateFetchPath(state);
   Skiv_InvalidateDataPaths(state);
+  Skiv_DropKeptDataPage(state);
   tlb_mark(state, model, entry, index, false);
   memset(entry, 0, sizeof *entry);
   entry->Kind = 1;
@@ -302,6 +303,8 @@ TLBEntry *walk_and_fill(SkivState *state, TLBModel *model, uint32_t mva, uint64_
     uint64_t drained = time ? *time : Skiv_CoreCycles(state);
     state->WriteBufferDrain(state, &drained);
   }
+  // A new entry can stand in front of the kept data-side translation.
+  Skiv_DropKeptDataPage(state);
   TLBEntry fresh;
   TLBEntry *result = walk(state, model->WalkBus, mva, time, true, &fresh);
   if (result != &fresh) return result;
@@ -379,6 +382,7 @@ int MMU_Init(SkivState *state) {
 }
 
 void MMU_Reset(SkivState *state) {
+  Skiv_DropKeptDataPage(state);
   if (state->DTLB) tlb_reset(state->DTLB);
   if (state->ITLB) tlb_reset(state->ITLB);
   state->TranslationBase = 0;

@@ -21,10 +21,36 @@ inline uint32_t byte_bits(uint32_t offset, uint32_t size) { return ((1u << size)
 
 // The bytes of a word selected by a 4-bit lane mask.
 inline uint32_t lane_mask(uint32_t lanes) {
-  uint32_t mask = 0;
-  for (uint32_t i = 0; i < 4; ++i)
-    if (lanes & (1u << i)) mask |= 0xFFu << (8 * i);
-  return mask;
+  static const uint32_t kLaneMasks[16] = {
+      0x00000000u, 0x000000FFu, 0x0000FF00u, 0x0000FFFFu, 0x00FF0000u, 0x00FF00FFu, 0x00FFFF00u, 0x00FFFFFFu,
+      0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu, 0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
+  return kLaneMasks[lanes & 15u];
+}
+
+// The entry after `index`, round the ring.
+inline uint32_t fifo_next_entry(const WriteBufferFIFO *fifo, uint32_t index) {
+  return index + 1 == fifo->Size ? 0u : index + 1;
+}
+
+// The oldest entry holding the block, or null.
+inline WriteBufferEntry *fifo_find_block(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
+  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = fifo_next_entry(fifo, index)) {
+    WriteBufferEntry *entry = &fifo->Entry[index];
+    if (entry->Address == block && entry->Key == key) return entry;
+  }
+  return nullptr;
+}
+
+// A new entry for the block at the tail, or null when the FIFO is full.
+inline WriteBufferEntry *fifo_new_entry(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
+  if (fifo->Count == fifo->Size) return nullptr;
+  WriteBufferEntry *entry = &fifo->Entry[fifo->Tail];
+  memset(entry, 0, sizeof *entry);
+  entry->Address = block;
+  entry->Key = key;
+  fifo->Tail = fifo_next_entry(fifo, fifo->Tail);
+  fifo->Count++;
+  return entry;
 }
 
 // Lays `size` bytes of the source word (from its low lanes) into the entry at
@@ -60,7 +86,8 @@ void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint
   const uint64_t start = state->WriteBufferDue > CoreBus_Cycles(bus) ? state->WriteBufferDue : CoreBus_Cycles(bus);
   state->WriteBufferDue = start;
   CoreBus_SetCycles(bus, start);
-  const uint32_t address = entry->Address + lane_offset(offset, size, Skiv_IsDataBigEndian(state) != 0);
+  // Only bytes and halfwords have lanes to mirror.
+  const uint32_t address = entry->Address + lane_offset(offset, size, size < 4 && Skiv_IsDataBigEndian(state) != 0);
   state->WriteBufferDue = Skiv_BusAccess(state, bus, address, data, MemAccess_Byte + MemAccess_Write + log2);
   // Aborts of buffered writes reach nobody.
   if (state->AbortFlag) state->AbortFlag = 0;
@@ -78,6 +105,11 @@ void drain_one(SkivState *state) {
   entry.Address = address_and_key[0];
   memcpy(entry.Data, words, sizeof entry.Data);
   for (uint32_t group = 0; group < fifo->Width; group += 8) {
+    if (((mask >> group) & 0xFFu) == 0xFFu) {
+      // A whole group is one double word.
+      emit(state, &entry, group, 8, 3);
+      continue;
+    }
     uint32_t offset = 0;
     while (offset < 8) {
       const uint32_t at = group + offset;
@@ -119,25 +151,11 @@ uint32_t WriteBufferFIFO_Put(WriteBufferFIFO *fifo, uint32_t address, uint32_t k
                              uint32_t size, uint32_t big_endian, uint32_t coalesce) {
   const uint32_t offset = lane_offset(address & (fifo->Width - 1), size, big_endian != 0);
   const uint32_t block = address & ~(fifo->Width - 1);
-  if (coalesce) {
-    for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size) {
-      WriteBufferEntry *entry = &fifo->Entry[index];
-      if (entry->Address == block && entry->Key == key) {
-        merge(entry, offset, data, size);
-        return index + 1;
-      }
-    }
-  }
-  if (fifo->Count == fifo->Size) return 0;
-  const uint32_t index = fifo->Tail;
-  WriteBufferEntry *entry = &fifo->Entry[index];
-  memset(entry, 0, sizeof *entry);
-  entry->Address = block;
-  entry->Key = key;
-  fifo->Tail = (fifo->Tail + 1) % fifo->Size;
-  fifo->Count++;
+  WriteBufferEntry *entry = coalesce ? fifo_find_block(fifo, block, key) : nullptr;
+  if (!entry) entry = fifo_new_entry(fifo, block, key);
+  if (!entry) return 0;
   merge(entry, offset, data, size);
-  return index + 1;
+  return uint32_t(entry - fifo->Entry) + 1;
 }
 
 uint32_t WriteBufferFIFO_Pop(WriteBufferFIFO *fifo, uint32_t address_and_key[2], const uint32_t **data,
@@ -149,7 +167,7 @@ uint32_t WriteBufferFIFO_Pop(WriteBufferFIFO *fifo, uint32_t address_and_key[2],
   address_and_key[1] = entry->Key;
   *data = entry->Data;
   *mask = entry->ByteMask;
-  fifo->Head = (fifo->Head + 1) % fifo->Size;
+  fifo->Head = fifo_next_entry(fifo, fifo->Head);
   fifo->Count--;
   return index + 1;
 }
@@ -186,6 +204,31 @@ void WriteBuffer_Reset(SkivState *state) {
 void WriteBuffer_Free(SkivState *state) {
   WriteBufferFIFO_Free(state->WriteBuffer);
   state->WriteBuffer = nullptr;
+}
+
+uint64_t WriteBuffer_WriteBlockWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count) {
+  WriteBufferFIFO *fifo = state->WriteBuffer;
+  const uint32_t aligned = address & ~3u;
+  const uint32_t block = aligned & ~(fifo->Width - 1);
+  // The first word's write finds the oldest entry of the block or makes one,
+  // draining the oldest entries while the FIFO is full; every later word
+  // then finds that entry.  After a drain only the first word is written:
+  // what the drain's accesses did is for the caller to look at before the
+  // next word.
+  WriteBufferEntry *entry;
+  while (!(entry = fifo_find_block(fifo, block, 0)) && !(entry = fifo_new_entry(fifo, block, 0))) {
+    state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+    drain_one(state);
+    *count = 1;
+  }
+  const uint32_t first = aligned & (fifo->Width - 1);
+  const uint32_t count_written = *count;
+  for (uint32_t i = 0; i < count_written; ++i) {
+    entry->ByteMask |= 15u << (first + 4 * i);
+    entry->Data[(first >> 2) + i] = words[i];
+  }
+  state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+  return Skiv_CoreCycles(state) + 1;
 }
 
 uint64_t WriteBuffer_Write(SkivState *state, uint32_t address, const uint32_t *data, MemAccessKind kind,
@@ -246,7 +289,7 @@ int WriteBuffer_ReadLookup(SkivState *state, uint32_t address, uint32_t *data, M
   if (!fifo || fifo->Count == 0) return 0;
   const uint32_t block = address & ~(fifo->Width - 1);
   bool covered = false;
-  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size)
+  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = fifo_next_entry(fifo, index))
     if (fifo->Entry[index].Address == block) covered = true;
   if (!covered) return 0;
 
@@ -257,7 +300,7 @@ int WriteBuffer_ReadLookup(SkivState *state, uint32_t address, uint32_t *data, M
   const uint32_t size = 1u << (width - MemAccess_Byte);
   const uint32_t aligned = address & ~(size < 4 ? size - 1 : 3u);
   const uint32_t first = lane_offset(aligned & (fifo->Width - 1), size, Skiv_IsDataBigEndian(state) != 0);
-  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = (index + 1) % fifo->Size) {
+  for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = fifo_next_entry(fifo, index)) {
     const WriteBufferEntry *entry = &fifo->Entry[index];
     if (entry->Address != block) continue;
     // Byte k of the value is block byte first + k (a double word's second

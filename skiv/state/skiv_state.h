@@ -365,6 +365,13 @@ struct SkivState {
   const uint8_t *ReadPage;
   uint32_t WriteTag, WriteMask;  // the last data-write line of a write-back page
   uint8_t *WritePage;
+  // The kept data-side translation: the TLB entry (or the flat entry) of the
+  // page the data writes used last, when every processor mode may write
+  // there, for the runs of block transfers.  It is dropped by every TLB
+  // change, every walk, every CP15 write and every reset.
+  TLBEntry *KeptDataEntry;  // null: none kept
+  uint32_t KeptDataBase;    // the page's MVA (the address bits above its offset)
+  uint32_t KeptDataMask;    // NOT the page's offset mask
   uint32_t CacheAddressHack;
   uint32_t PlainWritePage;  // MVA >> 16 of the plain path's last run of data writes
 
