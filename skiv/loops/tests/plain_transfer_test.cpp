@@ -8,7 +8,11 @@
 // write-back, a load into the PC, unaligned words and halfwords, the first
 // store to a page without memory of its own, an instruction stored over on
 // the page being executed, and a process ID that moves the data while the
-// program runs.
+// program runs.  The cases after those mix the transfers with what the
+// plain pass runs without leaving it: data processing (the PC as an operand
+// too), multiplies, calls, branches taken and skipped, and skipped
+// instructions; and a store over the instruction just ahead, which the pass
+// has already decoded on an earlier pass.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +55,43 @@ const char *const kStoredOver =
     "        BNE loop\n"
     "        SWI 0\n"
     "patch:  ADD r0,r0,#16\n";
+
+// Three passes: a call at the top of each, a second call while r0 is not 3,
+// a forward branch skipped twice and then taken, a backward branch taken,
+// then a skipped backward branch, a skipped data-processing instruction and
+// a forward branch over one instruction; R14 is kept in r6 before the SWI,
+// whose exception leaves R14 of the supervisor mode in view.
+const char *const kBranchesAndSkips =
+    "        MOV r0,#0\n"
+    "        MOV r1,#0\n"
+    "loop:   BL sub\n"
+    "        ADD r0,r0,#1\n"
+    "        CMP r0,#3\n"
+    "        BLNE sub\n"
+    "        BEQ out\n"
+    "        B loop\n"
+    "out:    BNE loop\n"
+    "        MOVNE r5,#1\n"
+    "        B end\n"
+    "        MOV r5,#2\n"
+    "end:    MOV r6,lr\n"
+    "        SWI 0\n"
+    "sub:    ADD r1,r1,r0\n"
+    "        MOV pc,lr\n";
+
+// Each pass loads a word and stores it over the instruction after the
+// store, which that pass then runs: MOV r1,#1 on the first, MOV r1,#7 on
+// the second, which replaces the entry made on the first.
+const char *const kStoredJustAhead =
+    "        MOV r0,#0\n"
+    "        MOV r2,#2\n"
+    "loop:   LDR r3,[r4],#4\n"
+    "        STR r3,next\n"
+    "next:   MOV r1,#1\n"
+    "        ADD r0,r0,r1\n"
+    "        SUBS r2,r2,#1\n"
+    "        BNE loop\n"
+    "        SWI 0\n";
 
 // The same loads before and after the process ID becomes 1, which sends the
 // data addresses below 32 MB to the copy 32 MB up; the program has a copy
@@ -102,6 +143,27 @@ const TransferCase kCases[] = {
     // Word 0x44332211 and its byte 1 in process 0, then 0x88776655 and 0x66.
     {"ProcessIdMovesTheData", kProcessMoved, {{1, Data}, {2, Moved}}, {{Data, 0x44332211}, {Moved + Data, 0x88776655}},
      {{0, 0x44332211}, {4, 0x22}, {3, 0x88776655}, {6, 0x66}}, {}, Moved + looptest::ProgramOrigin},
+    // r1 = 0 + 1, then 1 + 2, then 2 + 3 from the calls; R14 from the last
+    // call, at 0x8008.
+    {"BranchesAndSkippedInstructions", kBranchesAndSkips, {{5, 0}}, {}, {{0, 3}, {1, 6}, {5, 0}, {6, 0x800C}}, {}},
+    // With r0 = 3 and r1 = 0x10000 (the multiplier takes its extra cycle):
+    // 0x30000, 0x30000 + 0x30000, the long product 0x30000 and 0x30000 plus
+    // 1 << 32; the PC reads 0x8018 at ADD and 0x801C at MOV, and the load
+    // from 0x8020 - 4 finds the SWI.
+    {"MultipliesAndThePcAsAnOperand",
+     "MUL r2,r0,r1\nMLA r3,r0,r1,r2\nUMULL r4,r5,r0,r1\nSMLAL r4,r5,r1,r1\nADD r6,pc,#4\nMOV r7,pc,LSL #1\n"
+     "LDR r8,[pc,#-4]\nSWI 0\n",
+     {{0, 3}, {1, 0x10000}}, {},
+     {{2, 0x30000}, {3, 0x60000}, {4, 0x30000}, {5, 1}, {6, 0x801C}, {7, 0x10038}, {8, 0xEF000000}}, {}},
+    // 1 from the first pass, 7 from the second; the base moves on by two words.
+    {"StoreOverTheInstructionJustAhead", kStoredJustAhead, {{4, Data}}, {{Data, 0xE3A01001}, {Data + 4, 0xE3A01007}},
+     {{0, 8}, {1, 7}, {2, 0}, {4, Data + 8}}, {{0x8010, 0xE3A01007}}},
+    // Bytes 2, 0 and 1 pick table words 0x3000, 0x10 and 0x200.
+    {"ByteLoadsIndexTableWords",
+     "MOV r0,#0\nMOV r2,#3\nloop: LDRB r12,[r1],#1\nLDR r12,[r3,r12,LSL #2]\nADD r0,r0,r12\nSUBS r2,r2,#1\n"
+     "BNE loop\nSWI 0\n",
+     {{1, Data}, {3, Data + 0x40}}, {{Data, 0x00010002}, {Data + 0x40, 0x10}, {Data + 0x44, 0x200}, {Data + 0x48, 0x3000}},
+     {{0, 0x3210}, {1, Data + 3}, {2, 0}}, {}},
 };
 
 struct Outcome {
