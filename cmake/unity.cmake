@@ -3,11 +3,12 @@
 # its library parses too; compiled in batches (CMake's unity build: one
 # generated source that includes up to QOR_UNITY_BATCH_SIZE of a target's
 # sources in turn), a library parses them once per batch.  Every target under
-# the project's folders is built so: each library, DLL and program, the test
-# kit's libraries, the test programs' support libraries and the benchmarks.
+# the project's folders but the benchmarks is built so: each library, DLL and
+# program, the test kit's libraries and the test programs' support libraries.
 # The test programs have their own batches (qor_test_program,
 # qor_windowed_test_program) and keep them.  Flags, definitions and
-# optimisation stay exactly each target's own.
+# optimisation stay exactly each target's own; a target may keep out of the
+# batches with UNITY_BUILD OFF (and a comment why).
 #
 # A batch is one translation unit, so the sources in it share what is
 # file-local in each:
@@ -16,7 +17,9 @@
 #     of the same signature, a type, a constant) clash, and a function of one
 #     name but other parameters would silently be a candidate in the other
 #     file's calls.  Name such a helper for its file, or put it in a
-#     namespace named for its file.
+#     namespace named for its file; a source whose helpers are named as
+#     another's throughout (a twin vector or reader) is kept out of the
+#     batches (SKIP_UNITY_BUILD_INCLUSION on the source, with a comment why).
 #   - a macro defined in a source lasts into the next source of the batch:
 #     #undef it at the end of the source that defines it.
 #   - a source whose headers must be read with defines of its own made
@@ -45,6 +48,10 @@ function(qor_unity_build_product_code)
         list(APPEND folders ${sub})
       endif()
     endforeach()
+    # The benchmarks' own sources are compiled as they were measured.
+    if(folder MATCHES "^${PROJECT_SOURCE_DIR}/bench(/|$)")
+      continue()
+    endif()
     get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)

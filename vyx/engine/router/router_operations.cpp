@@ -39,7 +39,7 @@ constexpr unsigned long kConnectWarningStopRefused = 2625;
 constexpr unsigned long kImageChanged = 8258;
 // The error of a session reset that carries the owner's items.
 constexpr unsigned long kItemsToDelete = 0x20000543;
-constexpr DWORD kOperationLoadModeMask = 3, kLoadModeConfirmed = 0x10;
+constexpr DWORD kOperationLoadModeMask = 3, kOperationLoadModeConfirmed = 0x10;
 
 bool OperationIsFatal(unsigned long code) { return (code & 3) == 3; }
 
@@ -343,7 +343,7 @@ void CRouter::RecordFileRequest(CDBEC_FileRequest *pRequest, DWORD nMode) {
         dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
         m_savedLoadRequests.RemoveKey(processor);
       }
-    } else if (!(nMode & kLoadModeConfirmed) && saved != pRequest) {
+    } else if (!(nMode & kOperationLoadModeConfirmed) && saved != pRequest) {
       if (hasSaved) dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
       m_savedLoadRequests.SetAt(processor, CopyForProcessor(*pRequest, processor));
     }
