@@ -7,7 +7,7 @@
 
 namespace {
 
-KynState *kyn_state(void *state) { return static_cast<KynState *>(state); }
+KynState *debug_kyn_state(void *state) { return static_cast<KynState *>(state); }
 
 constexpr kyn::BankWrite kBankWrite = kyn::BankWrite::working_only;
 
@@ -16,19 +16,19 @@ constexpr kyn::BankWrite kBankWrite = kyn::BankWrite::working_only;
 extern "C" {
 
 int Kyn_CP10DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  return kyn::debug_read_cp10(kyn_state(context), number, value);
+  return kyn::debug_read_cp10(debug_kyn_state(context), number, value);
 }
 
 int Kyn_CP10DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  return kyn::debug_write_cp10(kyn_state(context), number, value, kBankWrite);
+  return kyn::debug_write_cp10(debug_kyn_state(context), number, value, kBankWrite);
 }
 
 int Kyn_CP11DebugRead(void *context, unsigned, uint32_t number, uint32_t *value) {
-  return kyn::debug_read_cp11(kyn_state(context), number, value, kyn::field_system_register<KynState>);
+  return kyn::debug_read_cp11(debug_kyn_state(context), number, value, kyn::field_system_register<KynState>);
 }
 
 int Kyn_CP11DebugWrite(void *context, unsigned, uint32_t number, uint32_t *value) {
-  return kyn::debug_write_cp11(kyn_state(context), number, value, kBankWrite,
+  return kyn::debug_write_cp11(debug_kyn_state(context), number, value, kBankWrite,
                                kyn::set_field_system_register<KynState>);
 }
 

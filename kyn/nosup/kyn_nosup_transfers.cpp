@@ -19,7 +19,7 @@ enum : uint32_t {
   LoadReady = 1       // a loaded word is ready this long after it
 };
 
-KynNosupState *nosup_state(void *state) { return static_cast<KynNosupState *>(state); }
+KynNosupState *transfer_nosup_state(void *state) { return static_cast<KynNosupState *>(state); }
 
 bool is_double(uint32_t instruction) { return (instruction >> 8) & 1; }
 uint32_t opc1(uint32_t instruction) { return (instruction >> 21) & 7; }
@@ -134,7 +134,7 @@ uint64_t KynNosup_LatestReadTime(const KynNosupState *state, uint32_t mask) {
 }
 
 int KynNosup_MRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  KynNosupState *state = nosup_state(context);
+  KynNosupState *state = transfer_nosup_state(context);
   const uint32_t op = opc1(instruction);
   if (!is_double(instruction)) {
     if (op == 0) {  // FMRS
@@ -171,7 +171,7 @@ int KynNosup_MRC(void *context, unsigned, uint32_t instruction, uint32_t *data) 
 }
 
 int KynNosup_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  KynNosupState *state = nosup_state(context);
+  KynNosupState *state = transfer_nosup_state(context);
   const uint32_t op = opc1(instruction);
   if (!is_double(instruction)) {
     if (op == 0) {  // FMSR
@@ -206,21 +206,21 @@ int KynNosup_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data) 
 }
 
 int KynNosup_MRRC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  return pair_transfer(nosup_state(context), phase, instruction, data,
+  return pair_transfer(transfer_nosup_state(context), phase, instruction, data,
                        [](KynNosupState *state, unsigned p, uint32_t word, uint32_t *d) {
                          return KynNosup_MRC(state, p, word, d);
                        });
 }
 
 int KynNosup_MCRR(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  return pair_transfer(nosup_state(context), phase, instruction, data,
+  return pair_transfer(transfer_nosup_state(context), phase, instruction, data,
                        [](KynNosupState *state, unsigned p, uint32_t word, uint32_t *d) {
                          return KynNosup_MCR(state, p, word, d);
                        });
 }
 
 int KynNosup_LDC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  KynNosupState *state = nosup_state(context);
+  KynNosupState *state = transfer_nosup_state(context);
   if (phase != CoprocessorPhase_Data) {
     uint32_t second_mask, mask;
     state->ldc_skip_last = KynNosup_DecodeTransfer(state, instruction, &second_mask, &mask);
@@ -256,7 +256,7 @@ int KynNosup_LDC(void *context, unsigned phase, uint32_t instruction, uint32_t *
 }
 
 int KynNosup_STC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  KynNosupState *state = nosup_state(context);
+  KynNosupState *state = transfer_nosup_state(context);
   if (!state->fpexc_en || state->fpexc_ex) return CoprocessorResult_Cannot;  // a debugger call does not lift this
   if (phase != CoprocessorPhase_Data) {
     state->stc_skip_last = 0;

@@ -9,17 +9,17 @@ namespace {
 enum : uint32_t {
   TransferReady = 4,  // MCR and MCRR values are readable 4 cycles on
   LoadReady = 1,
-  RoundingShift = 22,
-  FlushToZeroShift = 24
+  TransferRoundingShift = 22,
+  TransferFlushToZeroShift = 24
 };
 
-const char kComponent[] = "KYN2";
+const char kTransferComponent[] = "KYN2";
 
-Kynv2State *v2_state(void *state) { return static_cast<Kynv2State *>(state); }
+Kynv2State *transfer_v2_state(void *state) { return static_cast<Kynv2State *>(state); }
 
 bool is_double(uint32_t instruction) { return (instruction >> 8) & 1; }
 uint32_t opc1(uint32_t instruction) { return (instruction >> 21) & 7; }
-uint32_t system_register(uint32_t instruction) { return (instruction >> 16) & 0xF; }
+uint32_t system_register_of(uint32_t instruction) { return (instruction >> 16) & 0xF; }
 // MCR/MRC: 2 x CRn + N.
 uint32_t transfer_index(uint32_t instruction) { return ((instruction >> 15) & 0x1E) | ((instruction >> 7) & 1); }
 // MCRR/MRRC: 2 x Fm + M.
@@ -54,12 +54,12 @@ void register_write(Kynv2State *state, uint32_t r, uint32_t value, uint64_t dela
 }
 
 int done(const char *text) {
-  Kynv2_SlowLog(kComponent, "%s", text);
+  Kynv2_SlowLog(kTransferComponent, "%s", text);
   return CoprocessorResult_Done;
 }
 
 int cannot(const char *text) {
-  Kynv2_SlowLog(kComponent, "%s", text);
+  Kynv2_SlowLog(kTransferComponent, "%s", text);
   return CoprocessorResult_Cannot;
 }
 
@@ -91,7 +91,7 @@ uint32_t Kynv2_DecodeTransfer(Kynv2State *, uint32_t instruction) {
 }
 
 int KYNMRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   const uint32_t i = transfer_index(instruction);
   if (is_double(instruction)) {
     if (!kynv2::enabled(state) && !state->debugger_call) return cannot(kMRCCant);
@@ -107,7 +107,7 @@ int KYNMRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
     return done(kMRCDone);
   }
   if (opc1(instruction) != kyn::SystemOpcode) return refuse(state, kMRCDone, kMRCCant);
-  const uint32_t number = system_register(instruction);
+  const uint32_t number = system_register_of(instruction);
   if (number == kyn::SystemFPSCR && ((instruction >> 12) & 0xF) == kyn::FlagsTransferRd)
     kynv2::flags_transfer(state);
   else
@@ -132,7 +132,7 @@ int KYNMRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
 }
 
 int KYNMCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   const uint32_t i = transfer_index(instruction);
   const uint32_t v = *data;
   if (is_double(instruction)) {
@@ -153,13 +153,13 @@ int KYNMCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
   }
   if (opc1(instruction) != kyn::SystemOpcode) return refuse(state, kMCRDone, kMCRCant);
   kynv2::system_access(state);
-  switch (system_register(instruction)) {
+  switch (system_register_of(instruction)) {
     case kyn::SystemFPSID: return done(kMCRDone);
     case kyn::SystemFPSCR:
       if (!may_transfer(state)) return cannot(kMCRCant);
       state->fpscr = v & Kynv2_FPSCRWriteMask;
-      state->fp_context.rounding_mode = (v >> RoundingShift) & 3;
-      state->fp_context.flush_to_zero = (v >> FlushToZeroShift) & 1;
+      state->fp_context.rounding_mode = (v >> TransferRoundingShift) & 3;
+      state->fp_context.flush_to_zero = (v >> TransferFlushToZeroShift) & 1;
       return done(kMCRDone);
     case kyn::SystemFPEXC:
       if (!privileged(state)) break;
@@ -179,7 +179,7 @@ int KYNMCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
 }
 
 int KYNMRRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   if (!kynv2::enabled(state)) return cannot(kMRRCCant);
   const uint32_t r = pair_index(instruction);
   data[0] = register_read(state, r);
@@ -188,7 +188,7 @@ int KYNMRRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
 }
 
 int Kynv2_MCRR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   if (!kynv2::enabled(state)) return CoprocessorResult_Cannot;
   const uint32_t r = pair_index(instruction);
   register_write(state, r, data[0], TransferReady);
@@ -198,7 +198,7 @@ int Kynv2_MCRR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
 }
 
 int Kynv2_LDC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   if (phase != CoprocessorPhase_Data) {
     state->ldc_skip_last = Kynv2_DecodeTransfer(state, instruction);
     if (state->fpexc & Kynv2_FPEXC_EX) return CoprocessorResult_Cannot;
@@ -228,7 +228,7 @@ int Kynv2_LDC(void *context, unsigned phase, uint32_t instruction, uint32_t *dat
 }
 
 int Kynv2_STC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  Kynv2State *state = v2_state(context);
+  Kynv2State *state = transfer_v2_state(context);
   if (!kynv2::enabled(state)) return CoprocessorResult_Cannot;
   if (phase != CoprocessorPhase_Data) {
     state->stc_skip_last = 0;

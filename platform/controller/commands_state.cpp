@@ -14,9 +14,9 @@ namespace dbgctl {
 namespace {
 
 enum {
-  CurrentMode = 255,
-  RegisterBlockWords = 18,  // r0-r14, pc, cpsr, spsr
-  FPBlockWords = 64,        // more than any floating-point unit's registers
+  StateCurrentMode = 255,
+  StateRegisterBlockWords = 18,  // r0-r14, pc, cpsr, spsr
+  FPBlockWords = 64,             // more than any floating-point unit's registers
   RenderDirection = 1,
   RegisterText = 128,
   DefaultMemoryWords = 16,
@@ -58,22 +58,23 @@ CommandStatus command_registers(CommandContext &context, const std::string &argu
   if (!arguments.empty()) return report_problem(context, "registers", "takes no arguments");
   const ToolboxEntries &toolbox = context.session.toolbox();
   DbgProcessorState *state = context.session.state();
-  uint32_t block[RegisterBlockWords] = {};
-  int result = toolbox.get<Export::Dbg_ReadRegisters>()(state, block, CurrentMode, CurrentMode);
+  uint32_t block[StateRegisterBlockWords] = {};
+  int result = toolbox.get<Export::Dbg_ReadRegisters>()(state, block, StateCurrentMode, StateCurrentMode);
   if (result != 0) return report_failure(context, "registers", result);
   const RegisterDescriptor *table = nullptr;
   int count = 0;
-  result = toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, CurrentMode, CurrentMode);
+  result =
+      toolbox.get<Export::Dbg_RegistersOfMode>()(state, &table, &count, nullptr, StateCurrentMode, StateCurrentMode);
   if (result != 0) return report_failure(context, "registers", result);
 
   command_line::RegisterColumns columns(command_line::kRegisterColumns);
   std::string line;
   for (int i = 0; i < count && table; ++i) {
     const RegisterDescriptor &row = table[i];
-    if (row.number < 0 || row.number >= RegisterBlockWords || !row.format) continue;
+    if (row.number < 0 || row.number >= StateRegisterBlockWords || !row.format) continue;
     char text[RegisterText] = {};
     size_t words = row.size / 4 ? row.size / 4 : 1;
-    if (size_t(row.number) + words > RegisterBlockWords) continue;
+    if (size_t(row.number) + words > StateRegisterBlockWords) continue;
     result = row.format(state, RenderDirection, text, sizeof text, &block[row.number], words, row.format_arg);
     if (result != 0) return report_failure(context, "registers", result);
     if (columns.add(register_name(row.name), text, line)) context.console.print("%s\n", line.c_str());

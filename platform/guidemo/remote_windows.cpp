@@ -30,7 +30,7 @@ const size_t kTextLimit = 1 << 20;
 // How long a message to the other program may wait for its answer: the
 // debugger answers between its own steps, and a wait this long means it is
 // stuck.
-const UINT kAnswerMs = 20000;
+const UINT kRemoteAnswerMs = 20000;
 // Room for one list view cell's text.
 const size_t kCellLength = 512;
 
@@ -41,7 +41,7 @@ void add_line(std::string &text, const std::string &line) {
 
 LRESULT send_wide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result)) return 0;
+  if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kRemoteAnswerMs, &result)) return 0;
   return LRESULT(result);
 }
 
@@ -91,7 +91,7 @@ std::string class_of(HWND window) {
 
 LRESULT send_to(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kAnswerMs, &result)) return 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kRemoteAnswerMs, &result)) return 0;
   return LRESULT(result);
 }
 

@@ -83,3 +83,5 @@ TRACEHOST_EXPORT int TraceHost_GetCall(int index, char *buffer, int size) {
   buffer[length] = '\0';
   return 1;
 }
+
+#undef TRACEHOST_EXPORT

@@ -171,3 +171,8 @@ MODEL_EXPORT void MODEL_ENTRY(vcd_switch)(uint32_t, uint32_t flags) {
   ++model.vcd_calls;
   model.vcd_flags = int(flags);
 }
+
+#undef MODEL_EXPORT
+#undef MODEL_JOIN2
+#undef MODEL_JOIN
+#undef MODEL_ENTRY

@@ -6,7 +6,7 @@
 
 namespace {
 
-int ascii_upper(char c) { return static_cast<signed char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); }
+int compare_upper(char c) { return static_cast<signed char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); }
 
 }  // namespace
 
@@ -14,7 +14,7 @@ extern "C" {
 
 int text_nicmp(const char *a, const char *b, size_t count) {
   for (; count > 0; --count, ++a, ++b) {
-    int difference = int(ascii_upper(*a)) - int(ascii_upper(*b));
+    int difference = int(compare_upper(*a)) - int(compare_upper(*b));
     if (difference != 0 || *a == '\0') return difference;
   }
   return 0;
@@ -32,7 +32,7 @@ int text_wildcard_match(const char *pattern, const char *text) {
       while (*pattern == '*') ++pattern;
       star = pattern;
       star_text = text;
-    } else if (*pattern == '?' || (*pattern && ascii_upper(*pattern) == ascii_upper(*text))) {
+    } else if (*pattern == '?' || (*pattern && compare_upper(*pattern) == compare_upper(*text))) {
       ++pattern;
       ++text;
     } else if (star) {

@@ -20,7 +20,7 @@ const int kMaxIncludeDepth = 32;
 // levels read 2^32 files.  No real configuration comes near this many.
 const int kMaxIncludes = 1024;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool file_is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 const char *skip_blanks(const char *p) {
   while (*p == ' ' || *p == '\t') ++p;
@@ -28,11 +28,11 @@ const char *skip_blanks(const char *p) {
 }
 
 // Compares the start of a text with a keyword, ignoring case.
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char file_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool starts_with_word(const char *text, const char *keyword) {
   for (; *keyword; ++text, ++keyword)
-    if (!*text || ascii_lower(*text) != ascii_lower(*keyword)) return false;
+    if (!*text || file_lower(*text) != file_lower(*keyword)) return false;
   return true;
 }
 
@@ -208,7 +208,7 @@ void read_include(const char *arguments, ToolConf *table, ReadState &read) {
     name.assign(p + 1, size_t(q - p - 1));
   } else {
     const char *q = p;
-    while (*q && !is_blank(*q)) ++q;
+    while (*q && !file_is_blank(*q)) ++q;
     if (q == p) {
       fputs("bad #include directive (ignored)\n", stderr);
       return;
@@ -267,7 +267,7 @@ ReadEnd read_levels(FILE *stream, ToolConf *table, ReadState &read) {
     }
     char *line = const_cast<char *>(skip_blanks(raw));
     size_t length = strlen(line);
-    while (length > 0 && is_blank(line[length - 1])) line[--length] = '\0';
+    while (length > 0 && file_is_blank(line[length - 1])) line[--length] = '\0';
     if (length == 0 || line[0] == ';') continue;
 
     Level &level = levels.back();

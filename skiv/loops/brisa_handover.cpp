@@ -20,7 +20,7 @@ namespace {
 
 enum : uint32_t {
   HandlerTableMask = ~0x3FFu,
-  KindWordRead = 261,
+  HandoverKindWordRead = 261,
   ImmediateBits = 0x3FF00u,       // bits 8-17 of an extended immediate
   SignedImmediate = 0x40008000u,  // signed, and bit 15 of the operand set
   SignOnes = 0xFFFF0000u,
@@ -126,7 +126,7 @@ int SkivTimed_BrisaAccessCheck(SkivState *state, uint32_t reference) {
 void SkivTimed_BrisaEnterHandler(SkivState *state, uint32_t number) {
   if (BrisaStage *stage = stage_of(state)) Brisa_InvalidateStackState(stage);
   uint32_t handler = 0;
-  Skiv_ReadAtCoreTime(state, (state->R[5] & HandlerTableMask) + 4 * number, &handler, KindWordRead);
+  Skiv_ReadAtCoreTime(state, (state->R[5] & HandlerTableMask) + 4 * number, &handler, HandoverKindWordRead);
   state->R[14] = state->R[15];
   Skiv_SetBytecodeState(state, 0, handler);
   SkivTimed_WritePC(state, handler);

@@ -178,7 +178,9 @@ uint32_t conditional_branch(SkivState *, uint32_t h) {
   return condition << 28 | 0x0A000000u | (uint32_t(isa::sign_extend(h, 8)) & 0x00FFFFFFu);
 }
 
-uint32_t branch(SkivState *, uint32_t h) { return 0xEA000000u | (uint32_t(isa::sign_extend(h, 11)) & 0x00FFFFFFu); }
+uint32_t lisk_branch(SkivState *, uint32_t h) {
+  return 0xEA000000u | (uint32_t(isa::sign_extend(h, 11)) & 0x00FFFFFFu);
+}
 
 // The long branches: the first half puts the high part of the offset into
 // R14, the second adds the low part; the loops branch to R14.
@@ -227,7 +229,7 @@ Translator *const kTranslators[32] = {
     multiple_transfer,
     conditional_branch,
     conditional_branch,  // 11000-11011
-    branch,
+    lisk_branch,
     long_branch_exchange_suffix,
     long_branch_prefix,
     long_branch_link_suffix,  // 11100-11111

@@ -20,8 +20,8 @@ enum : uint32_t {
   DoubleTransferMask = 0x0FF00000u,
   MCRRValue = 0x0C400000u,
   MRRCValue = 0x0C500000u,
-  KindWordRead = 261,
-  KindWordWrite = 277
+  CoprocessorKindWordRead = 261,
+  CoprocessorKindWordWrite = 277
 };
 
 enum {
@@ -222,14 +222,14 @@ void SkivTimed_LDC(SkivState *state, uint32_t instruction, uint32_t address, uin
   handler(context, CoprocessorPhase_LoadStart, instruction, nullptr);
   uint32_t word = 0;
   uint64_t time;
-  SkivTimed_SetLsuCycles(state, Skiv_LSURead(state, address, &word, KindWordRead, 1, &time));
+  SkivTimed_SetLsuCycles(state, Skiv_LSURead(state, address, &word, CoprocessorKindWordRead, 1, &time));
   int answer = handler(context, CoprocessorPhase_Data, instruction, &word);
   for (uint32_t words = 1; more_data(answer) && words < TransferWordLimit; ++words) {
     address += 4;
     // The second word of an eight-byte pair comes a cycle sooner.
     if (address & 4u) SkivTimed_SetLsuCycles(state, Skiv_LsuCycles(state) - 1);
     word = 0;
-    SkivTimed_SetLsuCycles(state, Skiv_LSURead(state, address, &word, KindWordRead, 1, &time));
+    SkivTimed_SetLsuCycles(state, Skiv_LSURead(state, address, &word, CoprocessorKindWordRead, 1, &time));
     answer = handler(context, CoprocessorPhase_Data, instruction, &word);
   }
   if (state->AbortFlag) {
@@ -256,14 +256,14 @@ void SkivTimed_STC(SkivState *state, uint32_t instruction, uint32_t address, uin
   uint32_t word = 0;
   uint64_t time;
   int answer = handler(context, CoprocessorPhase_Data, instruction, &word);
-  uint64_t completion = Skiv_LSUWrite(state, address, &word, KindWordWrite, 1, &time);
+  uint64_t completion = Skiv_LSUWrite(state, address, &word, CoprocessorKindWordWrite, 1, &time);
   for (uint32_t words = 1; more_data(answer) && words < TransferWordLimit; ++words) {
     SkivTimed_SetLsuCycles(state, completion);
     address += 4;
     word = 0;
     answer = handler(context, CoprocessorPhase_Data, instruction, &word);
     if (address & 4u) SkivTimed_SetLsuCycles(state, Skiv_LsuCycles(state) - 1);
-    completion = Skiv_LSUWrite(state, address, &word, KindWordWrite, 1, &time);
+    completion = Skiv_LSUWrite(state, address, &word, CoprocessorKindWordWrite, 1, &time);
   }
   SkivTimed_SetLsuCycles(state, completion);
   if (state->AbortFlag) {

@@ -26,10 +26,10 @@ enum : uint32_t {
 enum : uint32_t {
   KindByteRead = 259,
   KindHalfwordRead = 260,
-  KindWordRead = 261,
+  ExtraKindWordRead = 261,
   KindByteWrite = 275,
   KindHalfwordWrite = 276,
-  KindWordWrite = 277
+  ExtraKindWordWrite = 277
 };
 
 // The cycles after the swap's operand interlocks, and again before the read of SWP.
@@ -199,7 +199,7 @@ void SkivTimed_LDRD(SkivState *state, uint32_t instruction) {
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = 0;
-    completion = SkivLsu_Read(state, address + 4 * i, &word, KindWordRead);
+    completion = SkivLsu_Read(state, address + 4 * i, &word, ExtraKindWordRead);
     if (!state->AbortFlag) {
       state->R[rd + i] = word;
       SkivTimed_MarkLoadedData(state, rd + i, completion);
@@ -222,7 +222,7 @@ void SkivTimed_STRD(SkivState *state, uint32_t instruction) {
   uint64_t completion = 0;
   for (uint32_t i = 0; i < 2; ++i) {
     uint32_t word = state->R[rd + i];
-    completion = SkivLsu_Write(state, address + 4 * i, &word, KindWordWrite);
+    completion = SkivLsu_Write(state, address + 4 * i, &word, ExtraKindWordWrite);
     if (!state->AbortFlag) SkivTimed_MarkStored(state, rd + i, completion);
   }
   SkivTimed_SetLsuCycles(state, completion);
@@ -254,10 +254,10 @@ void SkivTimed_Swap(SkivState *state, uint32_t instruction) {
   // Both accesses start at the load/store unit's time; the address is not aligned.
   uint32_t loaded = 0;
   uint64_t time = Skiv_LsuCycles(state);
-  SkivLoop_DataRead(state, address, &loaded, byte ? KindByteRead : KindWordRead, &time);
+  SkivLoop_DataRead(state, address, &loaded, byte ? KindByteRead : ExtraKindWordRead, &time);
   time = Skiv_LsuCycles(state);
   if (byte) stored &= 0xFFu;
-  SkivLoop_DataWrite(state, address, &stored, byte ? KindByteWrite : KindWordWrite, &time);
+  SkivLoop_DataWrite(state, address, &stored, byte ? KindByteWrite : ExtraKindWordWrite, &time);
   const uint64_t completion = time;
   SkivTimed_RaiseCycles(state, completion - 1);
   if (!byte) loaded = isa::rotate_right(loaded, 8 * (address & 3u));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kPageShift = 16;
+constexpr uint32_t kDecoderPageShift = 16;
 constexpr uint32_t kNoRegionAnswer = 0;  // a region did not match or declined
 constexpr int kIdleCycleAnswer = 3;      // an idle cycle counted as done
 constexpr int kAnswerBias = 2;           // answers carry the result plus 2
@@ -53,8 +53,8 @@ void rebuild_page_map(MemoryMapDecoder *decoder) {
   for (uint32_t index = 0; index < count; ++index) {
     const BusCriterion &criterion = first_criterion(region_at(decoder, index));
     if (criterion.low > criterion.high) continue;
-    const uint32_t last_page = criterion.high >> kPageShift;
-    for (uint32_t page = criterion.low >> kPageShift; page <= last_page; ++page) {
+    const uint32_t last_page = criterion.high >> kDecoderPageShift;
+    for (uint32_t page = criterion.low >> kDecoderPageShift; page <= last_page; ++page) {
       uint8_t &mark = decoder->page_map[page];
       mark = mark == 0 ? uint8_t(index + 1) : uint8_t(BusPageMap_Shared);
     }

@@ -10,7 +10,7 @@ namespace {
 // A register mask has 32 bits; no register is wider than 16 words.
 enum : uint32_t { CoprocessorMaskBits = 32, MaximumRegisterWords = 16 };
 
-SkivState *state_of(RDI_ModuleHandle module) { return static_cast<SkivState *>(module); }
+SkivState *coproc_state_of(RDI_ModuleHandle module) { return static_cast<SkivState *>(module); }
 
 // The size of a register in words, or 0 when the description gives no usable
 // size (an error answer, or a size the transfer could not hold).
@@ -30,8 +30,8 @@ uint32_t register_count(SkivState *state, unsigned coprocessor) {
 bool selected(uint32_t mask, uint32_t reg) { return (mask & (1u << reg)) != 0; }
 
 // The coprocessor-register log: per register its number and its words.
-void log_registers(SkivState *state, const char *entry, unsigned coprocessor, uint32_t mask, const uint32_t *values,
-                   uint32_t count) {
+void log_coproc_registers(SkivState *state, const char *entry, unsigned coprocessor, uint32_t mask,
+                          const uint32_t *values, uint32_t count) {
   Corvel_LogPrintf(state->Host, "%s: CPnum=%d mask=%.8lx", entry, int(coprocessor), (unsigned long)mask);
   unsigned shown = 0;
   const uint32_t *value = values;
@@ -48,7 +48,7 @@ void log_registers(SkivState *state, const char *entry, unsigned coprocessor, ui
 }  // namespace
 
 int Corvel_CPRead(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, uint32_t *values) {
-  SkivState *state = state_of(module);
+  SkivState *state = coproc_state_of(module);
   if (!state) return RDIError_NotInitialised;
   if (coprocessor >= Skiv_CoprocessorCount) return RDIError_UnknownCoPro;
   if (!values) return RDIError_BadValue;
@@ -63,17 +63,17 @@ int Corvel_CPRead(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, 
     if (!words) return RDIError_UnknownCoPro;
     next += words;
   }
-  if (Skiv_Logging(state)) log_registers(state, "Corvel_CPRead", coprocessor, mask, values, count);
+  if (Skiv_Logging(state)) log_coproc_registers(state, "Corvel_CPRead", coprocessor, mask, values, count);
   return RDIError_NoError;
 }
 
 int Corvel_CPWrite(RDI_ModuleHandle module, unsigned coprocessor, uint32_t mask, const uint32_t *values) {
-  SkivState *state = state_of(module);
+  SkivState *state = coproc_state_of(module);
   if (!state) return RDIError_NotInitialised;
   if (coprocessor >= Skiv_CoprocessorCount) return RDIError_UnknownCoPro;
   if (!values) return RDIError_BadValue;
   const uint32_t count = register_count(state, coprocessor);
-  if (Skiv_Logging(state)) log_registers(state, "Corvel_CPWrite", coprocessor, mask, values, count);
+  if (Skiv_Logging(state)) log_coproc_registers(state, "Corvel_CPWrite", coprocessor, mask, values, count);
   uint32_t next = 0;
   for (uint32_t reg = 0; reg < count; ++reg) {
     if (!selected(mask, reg)) continue;

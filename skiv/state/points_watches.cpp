@@ -19,7 +19,7 @@ void unlink_watchpoint(SkivState *state, SkivWatchpoint *point) {
   }
 }
 
-SkivWatchpoint *find_same(const SkivState *state, uint32_t address, uint32_t type) {
+SkivWatchpoint *find_same_watch(const SkivState *state, uint32_t address, uint32_t type) {
   for (SkivWatchpoint *point = state->WatchList; point; point = point->next)
     if (point->address == address && point->type == type) return point;
   return nullptr;
@@ -87,7 +87,7 @@ int Corvel_SetWatch(RDI_ModuleHandle module, uint32_t address, unsigned type, un
     free(added);
     return RDIError_OutOfStore;
   }
-  if (SkivWatchpoint *same = find_same(state, address, type)) discard(state, same);
+  if (SkivWatchpoint *same = find_same_watch(state, address, type)) discard(state, same);
   added->address = address;
   added->type = type;
   added->data_type = data_type;

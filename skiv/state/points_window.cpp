@@ -5,7 +5,7 @@
 
 namespace {
 
-enum : uint32_t { AllOnes = 0xFFFFFFFFu, WordMask = ~3u };
+enum : uint32_t { AllOnes = 0xFFFFFFFFu, WindowWordMask = ~3u };
 
 // An address, or none.
 struct Bound {
@@ -70,7 +70,7 @@ Bound match_at_or_above(const SkivBreakpoint &point, uint32_t x) {
     case 6: return (x < a || x > end) ? at(x) : (end < AllOnes ? at(uint32_t(end) + 1) : kNone);
     case 7: return masked_at_or_above(x, a, point.bound);
     case 8: {
-      const uint32_t word = a & WordMask;
+      const uint32_t word = a & WindowWordMask;
       if (x < word) return at(word);
       return x <= word + 3 ? at(x) : kNone;
     }
@@ -91,7 +91,7 @@ Bound match_at_or_below(const SkivBreakpoint &point, uint32_t x) {
     case 6: return (x < a || x > end) ? at(x) : (a > 0 ? at(a - 1) : kNone);
     case 7: return masked_at_or_below(x, a, point.bound);
     case 8: {
-      const uint32_t word = a & WordMask;
+      const uint32_t word = a & WindowWordMask;
       if (x > word + 3) return at(word + 3);
       return x >= word ? at(x) : kNone;
     }

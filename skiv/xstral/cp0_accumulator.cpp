@@ -24,7 +24,7 @@ enum : uint32_t {
   Done = 0
 };
 
-SkivState *state_of(void *context) { return static_cast<SkivState *>(context); }
+SkivState *cp0_state_of(void *context) { return static_cast<SkivState *>(context); }
 
 bool allowed(const SkivState *state) { return (state->CpAccess & AccessBit) || state->PrivilegedAccess == 1; }
 
@@ -63,7 +63,7 @@ void XStralCP0_Init(SkivState *state) {
 }
 
 int XStralCP0_MultiplyAccumulate(void *context, unsigned, uint32_t instruction, uint32_t *) {
-  SkivState *state = state_of(context);
+  SkivState *state = cp0_state_of(context);
   if (!allowed(state)) return CoprocessorResult_Cannot;
   if ((instruction & MultiplyMask) != MultiplyValue) return CoprocessorResult_Cannot;
   // The operands come from the register file, not from the word the loop passes.
@@ -88,7 +88,7 @@ int XStralCP0_MultiplyAccumulate(void *context, unsigned, uint32_t instruction, 
 // MAR: data word 1 (from the register in bits 19-16) and data word 0 (from
 // the register in bits 15-12) into any slot.
 int XStralCP0_MCRR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  SkivState *state = state_of(context);
+  SkivState *state = cp0_state_of(context);
   if (!allowed(state)) return CoprocessorResult_Cannot;
   if ((instruction & MoveMask) != MarValue) return CoprocessorResult_Cannot;
   wait_until_ready(state);
@@ -101,7 +101,7 @@ int XStralCP0_MCRR(void *context, unsigned, uint32_t instruction, uint32_t *data
 // sign-extended).  Any other slot is undefined, but the wait and the busy
 // time happen first.
 int XStralCP0_MRRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  SkivState *state = state_of(context);
+  SkivState *state = cp0_state_of(context);
   if (!allowed(state)) return CoprocessorResult_Cannot;
   if ((instruction & MoveMask) != MraValue) return CoprocessorResult_Cannot;
   wait_until_ready(state);
@@ -117,7 +117,7 @@ int XStralCP0_Describe(void *, unsigned request, uint32_t reg, uint32_t *buffer)
 }
 
 int XStralCP0_DebugRead(void *context, unsigned, uint32_t reg, uint32_t *words) {
-  const SkivState *state = state_of(context);
+  const SkivState *state = cp0_state_of(context);
   if (reg == 0) {
     words[0] = uint32_t(state->AccSlots[0]);
     words[1] = uint32_t(state->AccSlots[0] >> 32);
@@ -126,7 +126,7 @@ int XStralCP0_DebugRead(void *context, unsigned, uint32_t reg, uint32_t *words) 
 }
 
 int XStralCP0_DebugWrite(void *context, unsigned, uint32_t reg, uint32_t *words) {
-  SkivState *state = state_of(context);
+  SkivState *state = cp0_state_of(context);
   if (reg == 0) state->AccSlots[0] = XStralCP0_Accumulator40(uint64_t(words[1]) << 32 | words[0]);
   return CoprocessorResult_Done;
 }

@@ -18,13 +18,13 @@ enum : uint32_t {
   IgnoredCRm = 1
 };
 
-SkivState *state_of(void *context) { return static_cast<SkivState *>(context); }
+SkivState *cp13_state_of(void *context) { return static_cast<SkivState *>(context); }
 
-bool allowed(const SkivState *state) { return (state->CpAccess & XStralCP13_AccessBit) != 0; }
+bool cp13_allowed(const SkivState *state) { return (state->CpAccess & XStralCP13_AccessBit) != 0; }
 
-uint32_t crn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
-uint32_t crm_of(uint32_t instruction) { return instruction & 15u; }
-uint32_t crd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
+uint32_t cp13_crn_of(uint32_t instruction) { return (instruction >> 16) & 15u; }
+uint32_t cp13_crm_of(uint32_t instruction) { return instruction & 15u; }
+uint32_t cp13_crd_of(uint32_t instruction) { return (instruction >> 12) & 15u; }
 uint32_t bit(uint32_t value, unsigned position) { return (value >> position) & 1u; }
 
 bool readable(uint32_t reg) {
@@ -65,7 +65,7 @@ void write_register(SkivState *state, uint32_t reg, uint32_t value) {
 // served; the register is kept for the data word that follows.
 int start_transfer(SkivState *state, uint32_t instruction) {
   if ((instruction & PreIndexedMask) != PreIndexedValue) return CoprocessorResult_Cannot;
-  state->Cp13Register = crd_of(instruction);
+  state->Cp13Register = cp13_crd_of(instruction);
   return CoprocessorResult_Done;
 }
 
@@ -94,18 +94,18 @@ void XStralCP13_Reset(SkivState *state) {
 }
 
 int XStralCP13_MRC(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  const SkivState *state = state_of(context);
-  if (!allowed(state)) return CoprocessorResult_Cannot;
-  const uint32_t reg = crn_of(instruction);
+  const SkivState *state = cp13_state_of(context);
+  if (!cp13_allowed(state)) return CoprocessorResult_Cannot;
+  const uint32_t reg = cp13_crn_of(instruction);
   if (!readable(reg)) return CoprocessorResult_Cannot;
   *data = read_register(state, reg);
   return CoprocessorResult_Done;
 }
 
 int XStralCP13_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data) {
-  SkivState *state = state_of(context);
-  if (!allowed(state)) return CoprocessorResult_Cannot;
-  const uint32_t crn = crn_of(instruction), crm = crm_of(instruction);
+  SkivState *state = cp13_state_of(context);
+  if (!cp13_allowed(state)) return CoprocessorResult_Cannot;
+  const uint32_t crn = cp13_crn_of(instruction), crm = cp13_crm_of(instruction);
   if (crm != 0) return crm == IgnoredCRm && crn == IgnoredCRn ? CoprocessorResult_Done : CoprocessorResult_Cannot;
   if (writable(crn)) {
     write_register(state, crn, *data);
@@ -115,16 +115,16 @@ int XStralCP13_MCR(void *context, unsigned, uint32_t instruction, uint32_t *data
 }
 
 int XStralCP13_LDC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  SkivState *state = state_of(context);
-  if (!allowed(state)) return CoprocessorResult_Cannot;
+  SkivState *state = cp13_state_of(context);
+  if (!cp13_allowed(state)) return CoprocessorResult_Cannot;
   if (phase != CoprocessorPhase_Data) return start_transfer(state, instruction);
   write_register(state, state->Cp13Register, *data);
   return CoprocessorResult_Done;
 }
 
 int XStralCP13_STC(void *context, unsigned phase, uint32_t instruction, uint32_t *data) {
-  SkivState *state = state_of(context);
-  if (!allowed(state)) return CoprocessorResult_Cannot;
+  SkivState *state = cp13_state_of(context);
+  if (!cp13_allowed(state)) return CoprocessorResult_Cannot;
   if (phase != CoprocessorPhase_Data) return start_transfer(state, instruction);
   if (!readable(state->Cp13Register)) return CoprocessorResult_Cannot;
   *data = read_register(state, state->Cp13Register);
@@ -136,12 +136,12 @@ int XStralCP13_Describe(void *, unsigned request, uint32_t reg, uint32_t *buffer
 }
 
 int XStralCP13_DebugRead(void *context, unsigned, uint32_t reg, uint32_t *data) {
-  const SkivState *state = state_of(context);
+  const SkivState *state = cp13_state_of(context);
   if (readable(reg)) *data = read_register(state, reg);
   return CoprocessorResult_Done;
 }
 
 int XStralCP13_DebugWrite(void *context, unsigned, uint32_t reg, uint32_t *data) {
-  write_register(state_of(context), reg, *data);
+  write_register(cp13_state_of(context), reg, *data);
   return CoprocessorResult_Done;
 }

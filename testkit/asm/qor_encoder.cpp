@@ -61,7 +61,7 @@ uint32_t encode_breakpoint(const QorInstruction &in) {
   return in.bits | (n >> 4) << 8 | (n & 0xF);
 }
 
-uint32_t branch_offset(const QorInstruction &in, int64_t &offset) {
+uint32_t qor_branch_offset(const QorInstruction &in, int64_t &offset) {
   in.ops.expect_count(1, 1);
   offset = in.ops.target(0) - (static_cast<int64_t>(in.address) + 8);
   check_range(offset, -0x2000000LL, 0x1FFFFFFLL, "branch offset");
@@ -70,7 +70,7 @@ uint32_t branch_offset(const QorInstruction &in, int64_t &offset) {
 
 uint32_t encode_branch(const QorInstruction &in) {
   int64_t offset = 0;
-  uint32_t field = branch_offset(in, offset);
+  uint32_t field = qor_branch_offset(in, offset);
   if (offset % 4 != 0) fail("branch target is not word aligned (offset " + number_text(offset) + ")");
   return in.bits | field;
 }
@@ -83,7 +83,7 @@ uint32_t encode_branch_exchange(const QorInstruction &in) {
   }
   if (in.cond != 14) fail("BLX to a target address takes no condition");
   int64_t offset = 0;
-  uint32_t field = branch_offset(in, offset);
+  uint32_t field = qor_branch_offset(in, offset);
   if (offset % 2 != 0) fail("BLX target is not halfword aligned");
   return 0xFA000000 | static_cast<uint32_t>((offset >> 1) & 1) << 24 | field;
 }

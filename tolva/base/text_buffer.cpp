@@ -21,7 +21,7 @@ void grow_owned_buffer(Dbg_Buf *buffer) {
   buffer->size *= 2;
 }
 
-enum { FormatAreaSize = 256 };
+enum { TextFormatAreaSize = 256 };
 
 }  // namespace
 
@@ -82,7 +82,7 @@ int Dbg_StringToBuf(Dbg_Buf *buffer, const char *text) {
 int Dbg_MsgToBuf(Dbg_Buf *buffer, const char *tag) { return Dbg_StringToBuf(buffer, msg_lookup(tag)); }
 
 int dbg_buf_msg_printf_list(Dbg_Buf *buffer, const char *tag, NlsArgList list) {
-  char area[FormatAreaSize];
+  char area[TextFormatAreaSize];
   msg_vsnprintf(area, sizeof area, tag, list);
   return Dbg_StringToBuf(buffer, area);
 }

@@ -6,12 +6,12 @@ namespace fpconv {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool conversion_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal field, saturating at the field limit.
 int read_field(const char *&p) {
   int value = 0;
-  while (is_digit(*p)) {
+  while (conversion_is_digit(*p)) {
     if (value < kFieldLimit) value = value * 10 + (*p - '0');
     if (value > kFieldLimit) value = kFieldLimit;
     ++p;

@@ -7,11 +7,11 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool nonfinite_is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char nonfinite_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-int hex_value(char c) {
+int nonfinite_hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -25,13 +25,13 @@ bool word_is(const char *word, size_t length, const char *name) { return text_ni
 }  // namespace
 
 bool regfmt_is_special(const char *text) {
-  while (is_space(*text)) ++text;
+  while (nonfinite_is_space(*text)) ++text;
   return *text == '%';
 }
 
 int regfmt_read_special(const char *text, int fraction_bits, uint32_t *sign, uint64_t *fraction) {
   const char *p = text;
-  while (is_space(*p)) ++p;
+  while (nonfinite_is_space(*p)) ++p;
   if (*p != '%') return ErrMess_Syntax;
   ++p;
   *sign = 0;
@@ -42,7 +42,7 @@ int regfmt_read_special(const char *text, int fraction_bits, uint32_t *sign, uin
   const char *word = p;
   while (is_letter(*p)) ++p;
   size_t length = size_t(p - word);
-  char first = lower(*word);
+  char first = nonfinite_lower(*word);
   if (length == 0 || (first != 'i' && first != 'n' && first != 'q' && first != 's')) return ErrMess_Syntax;
 
   bool nan = !word_is(word, length, "inf") && !word_is(word, length, "infinity") &&
@@ -62,7 +62,7 @@ int regfmt_read_special(const char *text, int fraction_bits, uint32_t *sign, uin
     int position = ((fraction_bits - 1) / 4) * 4;
     for (; *p != '\0'; ++p) {
       if (*p == '.') continue;
-      int digit = hex_value(*p);
+      int digit = nonfinite_hex_value(*p);
       if (digit < 0 || position < 0) return ErrMess_Syntax;
       payload |= uint64_t(digit) << position;
       position -= 4;

@@ -11,7 +11,7 @@
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char render_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // The text area: writes stop before the last byte, which the terminator
 // keeps; `cut` records that something did not fit.
@@ -155,7 +155,8 @@ struct Renderer {
 
   void put_flag_name(const Dbg_RegFormatItem *item) {
     bool set = field_of(item) != 0;
-    for (const char *p = static_cast<const char *>(item->text); *p != '\0'; ++p) area.put(set ? upper(*p) : *p);
+    for (const char *p = static_cast<const char *>(item->text); *p != '\0'; ++p)
+      area.put(set ? render_upper(*p) : *p);
   }
 
   void render(const Dbg_RegFormatItem *&list);

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool scan_is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -88,9 +88,9 @@ bool regfmt_scan_integer(const char *scan_form, const char *input, uint32_t *val
   const char *in = input;
   bool converted = false;
   while (*f != '\0') {
-    if (is_space(*f)) {
-      while (is_space(*f)) ++f;
-      while (is_space(*in)) ++in;
+    if (scan_is_space(*f)) {
+      while (scan_is_space(*f)) ++f;
+      while (scan_is_space(*in)) ++in;
       continue;
     }
     if (*f != '%') {
@@ -101,7 +101,7 @@ bool regfmt_scan_integer(const char *scan_form, const char *input, uint32_t *val
     }
     ++f;
     if (*f == '%') {
-      while (is_space(*in)) ++in;
+      while (scan_is_space(*in)) ++in;
       if (*in != '%') return false;
       ++f;
       ++in;
@@ -121,7 +121,7 @@ bool regfmt_scan_integer(const char *scan_form, const char *input, uint32_t *val
     char letter = *f;
     if (converted || strchr("diuoxX", letter) == nullptr || letter == '\0') return false;
     ++f;
-    while (is_space(*in)) ++in;
+    while (scan_is_space(*in)) ++in;
     if (!scan_one(letter, width, in, value)) return false;
     converted = true;
   }

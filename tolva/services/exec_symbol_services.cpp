@@ -31,7 +31,7 @@ int statement_range(DbgProcessorState *state, uint32_t *start, uint32_t *end) {
   return 0;
 }
 
-int address_name(DbgProcessorState *state, uint32_t address, const char **name, int32_t *offset) {
+int exec_address_name(DbgProcessorState *state, uint32_t address, const char **name, int32_t *offset) {
   Dbg_LLPos position;
   int result = Dbg_AddressToLLPos(state, address, &position);
   if (result != 0) return result;
@@ -40,7 +40,7 @@ int address_name(DbgProcessorState *state, uint32_t address, const char **name, 
   return 0;
 }
 
-int lisk_code_at(DbgProcessorState *state, uint32_t address, int *lisk) {
+int exec_lisk_code_at(DbgProcessorState *state, uint32_t address, int *lisk) {
   return llsym_code_state_at(state, address, lisk) ? 0 : ErrMess_NotFound;
 }
 
@@ -115,8 +115,8 @@ int skip_nested_block(DbgProcessorState *state, uint32_t *address, int *code_kin
 void dbg_add_exec_services(DbgExecServices *services) {
   services->image_name = image_name;
   services->image_languages = image_languages;
-  services->address_name = address_name;
-  services->lisk_code_at = lisk_code_at;
+  services->address_name = exec_address_name;
+  services->lisk_code_at = exec_lisk_code_at;
   services->statement_range = statement_range;
   services->current_procedure = current_procedure;
   services->environment_procedure = environment_procedure;

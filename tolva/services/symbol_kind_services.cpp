@@ -21,7 +21,7 @@ int code_kind_at(Dbg_SymTable *table, uint32_t address, DbgCodeKind *out) {
   return 0;
 }
 
-int address_name(DbgProcessorState *state, uint32_t address, DbgAddressName *out) {
+int kind_address_name(DbgProcessorState *state, uint32_t address, DbgAddressName *out) {
   if (!QOR_INVARIANT(out)) return ErrMess_Internal;
   Dbg_LLPos position;
   int result = Dbg_AddressToLLPos(state, address, &position);
@@ -31,7 +31,7 @@ int address_name(DbgProcessorState *state, uint32_t address, DbgAddressName *out
   return 0;
 }
 
-int lisk_code_at(DbgProcessorState *state, uint32_t address, int *lisk) {
+int kind_lisk_code_at(DbgProcessorState *state, uint32_t address, int *lisk) {
   return llsym_code_state_at(state, address, lisk) ? 0 : ErrMess_NotFound;
 }
 
@@ -47,8 +47,8 @@ int image_entry(Dbg_SymTable *table, DbgImageEntry *out) {
 
 void dbg_add_symbol_kind_services(DbgKindServices *services) {
   services->code_kind_at = code_kind_at;
-  services->address_name = address_name;
-  services->lisk_code_at = lisk_code_at;
+  services->address_name = kind_address_name;
+  services->lisk_code_at = kind_lisk_code_at;
   services->image_entry = image_entry;
   services->enter_base_types = dbg_hl_enter_base_types;
 }

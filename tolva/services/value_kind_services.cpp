@@ -6,10 +6,10 @@
 
 namespace {
 
-int type_size(const void *type, uint32_t *size) {
+int value_type_size(const void *type, uint32_t *size) {
   return Dbg_TypeSize(nullptr, static_cast<const Dbg_TypeSpec *>(type), size);
 }
 
 }  // namespace
 
-void dbg_add_value_kind_services(DbgKindServices *services) { services->type_size = type_size; }
+void dbg_add_value_kind_services(DbgKindServices *services) { services->type_size = value_type_size; }

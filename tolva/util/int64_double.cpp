@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint64_t kFractionMask = (uint64_t(1) << 52) - 1;
 constexpr uint64_t kHiddenBit = uint64_t(1) << 52;
-constexpr uint64_t kSignBit = uint64_t(1) << 63;
+constexpr uint64_t kDoubleSignBit = uint64_t(1) << 63;
 constexpr int kExponentBias = 1023;
 constexpr unsigned kExponentAllOnes = 0x7FF;
 
@@ -54,7 +54,7 @@ uint64_t truncated_magnitude(const DoubleParts &d) {
 int convert_signed(Dbg_Int64 *dst, const DoubleParts &d) {
   uint64_t magnitude = truncated_magnitude(d);
   int places = int(d.exponent) - kExponentBias;
-  bool fits = places < 63 || (places == 63 && d.negative && magnitude == kSignBit);
+  bool fits = places < 63 || (places == 63 && d.negative && magnitude == kDoubleSignBit);
   pack(dst, d.negative ? 0 - magnitude : magnitude);
   return fits ? Int64_Done : Int64_Overflow;
 }
@@ -78,7 +78,7 @@ int int64_to_double(Dbg_Int64 *dst, const Dbg_Int64 *a) {
   int code = int64_neg(&negated, a);
   // The negation of the most negative value wraps to itself, whose unsigned
   // reading is its exact magnitude 2^63.
-  pack(dst, double_bits_of(unpack(&negated)) | kSignBit);
+  pack(dst, double_bits_of(unpack(&negated)) | kDoubleSignBit);
   return code;
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool nls_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // "N$" with N from 1 to 9: the 0-based position, and *text moves behind it.
 int read_given_position(const char **text) {
@@ -19,7 +19,7 @@ int read_given_position(const char **text) {
 }
 
 const char *skip_digits(const char *p) {
-  while (is_digit(*p)) p++;
+  while (nls_is_digit(*p)) p++;
   return p;
 }
 

@@ -32,7 +32,7 @@ const Abbreviation kAbbreviations[] = {
     {"basic_ostream__tc15char_traits__tc", "ostream", Unmangle_AbbreviateStrings | Unmangle_AbbreviateComplex},
 };
 
-bool equals(const char *text, size_t length, const char *word) {
+bool tables_equals(const char *text, size_t length, const char *word) {
   return strlen(word) == length && memcmp(text, word, length) == 0;
 }
 
@@ -40,13 +40,13 @@ bool equals(const char *text, size_t length, const char *word) {
 
 const char *operator_text(const char *code, size_t length) {
   for (const OperatorCode &op : kOperators)
-    if (equals(code, length, op.code)) return op.text;
+    if (tables_equals(code, length, op.code)) return op.text;
   return nullptr;
 }
 
 const char *abbreviation_of(const char *name, size_t length, int flags) {
   for (const Abbreviation &a : kAbbreviations)
-    if ((a.flags & flags) && equals(name, length, a.mangled)) return a.written;
+    if ((a.flags & flags) && tables_equals(name, length, a.mangled)) return a.written;
   return nullptr;
 }
 

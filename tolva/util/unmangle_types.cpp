@@ -11,7 +11,7 @@ namespace unmangle_detail {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool types_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Qualifier bits waiting for a base type or declarator.
 enum : unsigned { Packed = 1, Const = 2, Volatile = 4 };
@@ -92,14 +92,14 @@ bool Parser::starts_with(const char *text) const {
 }
 
 bool Parser::digit(int &value) {
-  if (pos_ >= end_ || !is_digit(*pos_)) return false;
+  if (pos_ >= end_ || !types_is_digit(*pos_)) return false;
   value = *pos_++ - '0';
   return true;
 }
 
 bool Parser::digits(std::string &out) {
   const char *start = pos_;
-  while (pos_ < end_ && is_digit(*pos_)) ++pos_;
+  while (pos_ < end_ && types_is_digit(*pos_)) ++pos_;
   out.assign(start, pos_);
   return pos_ != start && fits(out);
 }
@@ -107,10 +107,10 @@ bool Parser::digits(std::string &out) {
 // A decimal length: never more than what is left of the name, so it can
 // neither wrap nor reach past the end.
 bool Parser::number(size_t &value) {
-  if (pos_ >= end_ || !is_digit(*pos_)) return false;
+  if (pos_ >= end_ || !types_is_digit(*pos_)) return false;
   const unsigned long long left = (unsigned long long)(end_ - pos_);
   unsigned long long v = 0;
-  while (pos_ < end_ && is_digit(*pos_)) {
+  while (pos_ < end_ && types_is_digit(*pos_)) {
     v = v * 10 + unsigned(*pos_++ - '0');
     if (v > left) return false;
   }
@@ -212,7 +212,7 @@ bool Parser::base_type(std::string &out) {
       return true;
     }
   }
-  if (is_digit(code) || code == 'Q') return class_reference(out);
+  if (types_is_digit(code) || code == 'Q') return class_reference(out);
   return false;
 }
 
@@ -247,7 +247,7 @@ bool Parser::qualified_class(std::vector<ClassText> &parts) {
   } else if (c >= 'a' && c <= 'z') {
     count = 10 + (c - 'a');
     ++pos_;
-  } else if (c == '1' && end_ - pos_ >= 3 && is_digit(pos_[1]) && pos_[2] == '_') {
+  } else if (c == '1' && end_ - pos_ >= 3 && types_is_digit(pos_[1]) && pos_[2] == '_') {
     count = 10 + (pos_[1] - '0');
     pos_ += 3;
   } else {
@@ -275,7 +275,7 @@ bool Parser::render_class(const char *begin, const char *end, ClassText &out) {
   // A local class: "@", digits and "_" before the name are dropped.
   if (*begin == '@') {
     const char *p = begin + 1;
-    while (p < end && is_digit(*p)) ++p;
+    while (p < end && types_is_digit(*p)) ++p;
     if (p > begin + 1 && p < end && *p == '_') begin = p + 1;
   }
   if (begin == end) return false;

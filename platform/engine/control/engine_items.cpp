@@ -19,7 +19,7 @@ namespace {
 
 // Thread options that the engine applies when a thread is written.
 constexpr unsigned long kAllVectors = 0xFFFFFFFF;
-constexpr const char *kVectorCatch = "$vector_catch";
+constexpr const char *kItemsVectorCatch = "$vector_catch";
 // The states of an engine point: enabled, disabled, not created.
 enum : unsigned long { PointEnabled = 0, PointDisabled = 1, PointNotCreated = 3 };
 
@@ -483,11 +483,12 @@ Outcome EngineCore::set_data(CQuillet *item) {
     unsigned long vector = thread->GetExceptionCatchVector() & mask;
     if (mask != kAllVectors) {
       engine::ValueFacts current;
-      Outcome read = toolbox_outcome(engine::evaluate(session_, processor->state, env, kVectorCatch, current));
+      Outcome read = toolbox_outcome(engine::evaluate(session_, processor->state, env, kItemsVectorCatch, current));
       if (!read.ok()) return read;
       vector |= static_cast<unsigned long>(current.data) & ~mask;
     }
-    Outcome written = toolbox_outcome(engine::write_value(session_, processor->state, env, kVectorCatch, vector));
+    Outcome written =
+        toolbox_outcome(engine::write_value(session_, processor->state, env, kItemsVectorCatch, vector));
     if (written.ok()) thread->ClearExceptionCatchMask();
     return written;
   }

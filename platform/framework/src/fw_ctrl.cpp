@@ -480,3 +480,5 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) cons
   *reinterpret_cast<HTREEITEM *>(lpRect) = hItem;
   return BOOL(SendMessage(TVM_GETITEMRECT, bTextOnly, reinterpret_cast<LPARAM>(lpRect)));
 }
+
+#undef FW_CONTROL_BASICS

@@ -787,3 +787,5 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     if (now != pDoc->GetTitle()) SetWindowText(pDoc->GetTitle());
   }
 }
+
+#undef AFX_IDM_FIRST_MDICHILD

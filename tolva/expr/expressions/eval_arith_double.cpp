@@ -8,9 +8,9 @@
 
 namespace {
 
-uint32_t truth(bool value) { return value ? 1u : 0u; }
+uint32_t double_truth(bool value) { return value ? 1u : 0u; }
 
-bool is_zero(const Dbg_Int64 &value) {
+bool double_is_zero(const Dbg_Int64 &value) {
   Dbg_Int64 zero = {0, 0};
   return softfp_double_equal(&value, &zero) != 0;
 }
@@ -25,7 +25,7 @@ int dbg_arith_double(int32_t op, const Dbg_ImmediateValue *left, const Dbg_Immed
   switch (op) {
     case DbgOp_Multiply: softfp_double_mul(&value, &a, &b); break;
     case DbgOp_Divide:
-      if (is_zero(b)) return ErrMess_DivideByZero;
+      if (double_is_zero(b)) return ErrMess_DivideByZero;
       softfp_double_div(&value, &a, &b);
       break;
     case DbgOp_Add: softfp_double_add(&value, &a, &b); break;
@@ -48,7 +48,7 @@ int dbg_arith_double(int32_t op, const Dbg_ImmediateValue *left, const Dbg_Immed
         case DbgOp_Equal: answer = !unordered && order == SoftFp_Equal; break;
         default: answer = unordered || order != SoftFp_Equal; break;
       }
-      dbg_arith_result(result, DbgPrim_Int, truth(answer));
+      dbg_arith_result(result, DbgPrim_Int, double_truth(answer));
       return 0;
     }
     default: return ErrMess_Type;

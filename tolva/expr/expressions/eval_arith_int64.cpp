@@ -8,18 +8,18 @@
 
 namespace {
 
-uint32_t truth(bool value) { return value ? 1u : 0u; }
+uint32_t int64_truth(bool value) { return value ? 1u : 0u; }
 
-bool is_zero(const Dbg_Int64 &value) { return value.lo == 0 && value.hi == 0; }
+bool int64_is_zero(const Dbg_Int64 &value) { return value.lo == 0 && value.hi == 0; }
 
 bool compare(int32_t op, int order, uint32_t *answer) {
   switch (op) {
-    case DbgOp_Less: *answer = truth(order < 0); return true;
-    case DbgOp_LessEqual: *answer = truth(order <= 0); return true;
-    case DbgOp_Greater: *answer = truth(order > 0); return true;
-    case DbgOp_GreaterEqual: *answer = truth(order >= 0); return true;
-    case DbgOp_Equal: *answer = truth(order == 0); return true;
-    case DbgOp_NotEqual: *answer = truth(order != 0); return true;
+    case DbgOp_Less: *answer = int64_truth(order < 0); return true;
+    case DbgOp_LessEqual: *answer = int64_truth(order <= 0); return true;
+    case DbgOp_Greater: *answer = int64_truth(order > 0); return true;
+    case DbgOp_GreaterEqual: *answer = int64_truth(order >= 0); return true;
+    case DbgOp_Equal: *answer = int64_truth(order == 0); return true;
+    case DbgOp_NotEqual: *answer = int64_truth(order != 0); return true;
     default: return false;
   }
 }
@@ -42,7 +42,7 @@ int run(int32_t op, bool is_unsigned, const Dbg_ImmediateValue *left, const Dbg_
     case DbgOp_Multiply: is_unsigned ? uint64_mul(&value, &a, &b) : int64_mul(&value, &a, &b); break;
     case DbgOp_Divide:
     case DbgOp_Remainder:
-      if (is_zero(b)) return ErrMess_DivideByZero;
+      if (int64_is_zero(b)) return ErrMess_DivideByZero;
       // The most negative value divided by -1 wraps to itself, remainder 0.
       if (is_unsigned)
         uint64_divmod(&value, &other, &a, &b);

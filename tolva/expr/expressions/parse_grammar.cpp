@@ -12,7 +12,7 @@ namespace {
 const int kPrecedence[] = {10, 10, 10, 9, 9, 8, 8, 7, 7, 7, 7, 6, 6, 5, 4, 3, 2, 1};
 
 // Room for call arguments grows by this many at a time.
-const size_t kArgumentStep = 10;
+const size_t kGrammarArgumentStep = 10;
 
 DbgExprOperator *operator_node(ExprParseState *ps) { return static_cast<DbgExprOperator *>(ps->node); }
 
@@ -28,7 +28,7 @@ Dbg_Expr *parse_call(ExprParseState *ps, Dbg_Expr *callee) {
       if (ps->height > height) height = ps->height;
       if (arguments.size() == arguments.capacity()) {
         try {
-          arguments.reserve(arguments.capacity() + kArgumentStep);
+          arguments.reserve(arguments.capacity() + kGrammarArgumentStep);
         } catch (...) {
           expr_fail(ps, ErrMess_ExprOutOfStore);
         }

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool env_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A line component: L, optionally '.' and S, optionally a file name in
 // parentheses.
@@ -27,7 +27,7 @@ struct LineText {
 bool scan_positive(const std::string &text, size_t *at, int32_t *value) {
   size_t start = *at;
   int32_t number = 0;
-  while (*at < text.size() && is_digit(text[*at])) {
+  while (*at < text.size() && env_is_digit(text[*at])) {
     if (number > (INT32_MAX - 9) / 10) return false;
     number = number * 10 + (text[*at] - '0');
     ++*at;
@@ -87,7 +87,7 @@ int file_of_line(DbgProcessorState *state, Dbg_SymTable *table, const std::strin
   return result;
 }
 
-bool is_procedure_kind(const Dbg_DeclItem *item) {
+bool env_is_procedure_kind(const Dbg_DeclItem *item) {
   return item && (item->kind == DbgDecl_Procedure || item->kind == DbgDecl_ProcedureLike ||
                   item->kind == DbgDecl_OpenProcedure);
 }
@@ -147,10 +147,10 @@ int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env
 
   long separator = line_separator(copy);
   size_t line_start = separator < 0 ? 0 : size_t(separator) + 1;
-  bool has_line = line_start < copy.size() && is_digit(copy[line_start]);
+  bool has_line = line_start < copy.size() && env_is_digit(copy[line_start]);
   if (has_line && separator > 0) {
     long before = dbg_scope_last_separator(copy.c_str(), size_t(separator));
-    if (is_digit(copy[size_t(before + 1)])) return ErrMess_ContextTwoLines;
+    if (env_is_digit(copy[size_t(before + 1)])) return ErrMess_ContextTwoLines;
   }
   std::string scope_text = has_line ? copy.substr(0, separator < 0 ? 0 : size_t(separator)) : copy;
   if (has_line && scope_text.empty()) {
@@ -182,7 +182,7 @@ int Dbg_StringToEnvEx(DbgProcessorState *state, char *text, Dbg_Environment *env
 
   int result = dbg_dec_complete_env(state, env, &position, position_mode ? 0 : 1);
   if (result != 0) return result;
-  if (!has_line && position_mode && is_procedure_kind(env->procedure)) {
+  if (!has_line && position_mode && env_is_procedure_kind(env->procedure)) {
     if (dbg_env_locate_frame(state, env) == 0) {
       Dbg_AddressRange range = {0, 0};
       result = dbg_dec_address_to_pos(state, env->procedure, env->address, &env->position, &range, 0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool is_plain_char(const Dbg_TypeSpec &type) {
+bool element_is_plain_char(const Dbg_TypeSpec &type) {
   Dbg_TypeSpec pruned;
   Dbg_PruneType(&pruned, &type);
   return pruned.sort == DbgSort_Primitive && pruned.pointer_depth == 0 && pruned.detail == uintptr_t(DbgPrim_Char);
@@ -128,7 +128,7 @@ extern "C" int Dbg_TypeSortOfValue(DbgProcessorState *state, const Dbg_Value *va
     const void *record = dbg_type_record(type);
     if (sort == Sort_Array) {
       const DbgArrayRecord *array = static_cast<const DbgArrayRecord *>(record);
-      if (array && is_plain_char(array->element) && value->count > 0) {
+      if (array && element_is_plain_char(array->element) && value->count > 0) {
         sort = Sort_Scalar;
       } else {
         int32_t lower = 0, upper = 0;

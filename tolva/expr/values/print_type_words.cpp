@@ -28,25 +28,25 @@ const char *const kPrimitiveWords[] = {
     "Function",                    // 16
 };
 
-constexpr uint32_t kPrimitiveCount = sizeof kPrimitiveWords / sizeof kPrimitiveWords[0];
+constexpr uint32_t kPrimitiveWordCount = sizeof kPrimitiveWords / sizeof kPrimitiveWords[0];
 
 // Records refer to records; a corrupt table could make them refer back.  The
 // nesting bounds the recursion; the count of types visited bounds the work
 // when a record refers back more than once (a structure with two members of
 // its own type would double the text at every level).
-constexpr int kMostNesting = 64;
-constexpr int kMostVisits = 65536;
+constexpr int kWordsMostNesting = 64;
+constexpr int kWordsMostVisits = 65536;
 
 // How deep the walk is and how many types it has visited so far.
-struct Walk {
+struct WordsWalk {
   int nesting;
   int *visits;
-  Walk deeper() const { return Walk{nesting + 1, visits}; }
+  WordsWalk deeper() const { return WordsWalk{nesting + 1, visits}; }
 };
 
-int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk);
+int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, WordsWalk walk);
 
-int describe_members(const DbgAggregateRecord &record, Dbg_Buf *buffer, Walk walk) {
+int describe_members(const DbgAggregateRecord &record, Dbg_Buf *buffer, WordsWalk walk) {
   int result = Dbg_StringToBuf(buffer, " {");
   for (int32_t k = 0; result == 0 && k < record.member_count; ++k) {
     const DbgMemberRecord *member = record.members ? record.members[k] : nullptr;
@@ -59,7 +59,7 @@ int describe_members(const DbgAggregateRecord &record, Dbg_Buf *buffer, Walk wal
   return result == 0 ? Dbg_StringToBuf(buffer, "}") : result;
 }
 
-int describe_function(const DbgFunctionRecord &record, Dbg_Buf *buffer, Walk walk) {
+int describe_function(const DbgFunctionRecord &record, Dbg_Buf *buffer, WordsWalk walk) {
   if (record.parameter_count > 0 && !record.parameters) return ErrMess_Type;
   int result = describe(record.result, buffer, walk.deeper());
   if (result == 0) result = Dbg_StringToBuf(buffer, "()(");
@@ -70,8 +70,8 @@ int describe_function(const DbgFunctionRecord &record, Dbg_Buf *buffer, Walk wal
   return result == 0 ? Dbg_StringToBuf(buffer, ")") : result;
 }
 
-int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
-  if (walk.nesting > kMostNesting || ++*walk.visits > kMostVisits) return ErrMess_Internal;
+int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, WordsWalk walk) {
+  if (walk.nesting > kWordsMostNesting || ++*walk.visits > kWordsMostVisits) return ErrMess_Internal;
   for (int level = 0; level < type.pointer_depth; ++level) {
     int result = Dbg_StringToBuf(buffer, "Pointer to ");
     if (result != 0) return result;
@@ -79,7 +79,7 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
   const void *record = dbg_type_record(type);
   switch (type.sort) {
     case DbgSort_Primitive: {
-      const char *words = type.detail < kPrimitiveCount ? kPrimitiveWords[type.detail] : nullptr;
+      const char *words = type.detail < kPrimitiveWordCount ? kPrimitiveWords[type.detail] : nullptr;
       return words ? Dbg_StringToBuf(buffer, words) : ErrMess_Internal;
     }
     case DbgSort_Array: {
@@ -126,5 +126,5 @@ int describe(const Dbg_TypeSpec &type, Dbg_Buf *buffer, Walk walk) {
 extern "C" int Dbg_TypeToChars(const Dbg_TypeSpec *type, Dbg_Buf *buffer) {
   if (!type || !buffer) return ErrMess_Internal;
   int visits = 0;
-  return describe(*type, buffer, Walk{0, &visits});
+  return describe(*type, buffer, WordsWalk{0, &visits});
 }

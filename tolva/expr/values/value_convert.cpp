@@ -24,7 +24,7 @@ struct Source {
   bool complex;
 };
 
-Dbg_Int64 pair_of(const uint32_t *words) {
+Dbg_Int64 convert_pair_of(const uint32_t *words) {
   Dbg_Int64 pair;
   pair.lo = words[0];
   pair.hi = int32_t(words[1]);
@@ -60,11 +60,11 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
     case DbgPrim_UnsignedInt: source->source_class = Unsigned32; return 0;
     case DbgPrim_LongLong:
       source->source_class = Signed64;
-      source->pair = pair_of(contents);
+      source->pair = convert_pair_of(contents);
       return 0;
     case DbgPrim_UnsignedLongLong:
       source->source_class = Unsigned64;
-      source->pair = pair_of(contents);
+      source->pair = convert_pair_of(contents);
       return 0;
     case DbgPrim_Float:
       source->source_class = Floating;
@@ -73,7 +73,7 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
     case DbgPrim_Double:
     case DbgPrim_LongDouble:
       source->source_class = Floating;
-      source->real = pair_of(contents);
+      source->real = convert_pair_of(contents);
       return 0;
     case DbgPrim_ComplexFloat:
       source->source_class = Floating;
@@ -84,8 +84,8 @@ int take_apart(const Dbg_ImmediateValue &immediate, Source *source) {
     case DbgPrim_ComplexDouble:
       source->source_class = Floating;
       source->complex = true;
-      source->real = pair_of(contents);
-      source->imaginary = pair_of(contents + 2);
+      source->real = convert_pair_of(contents);
+      source->imaginary = convert_pair_of(contents + 2);
       return 0;
     case DbgPrim_String:
       source->source_class = Text;

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum { LocationPieces = 32 };
+enum { VarLocationPieces = 32 };
 
 // Bits 8 to 15 of the storage word record what a location expression gave.
 enum : uint32_t { Outcome_Memory = 1, Outcome_Register = 2, Outcome_Pieces = 3 };
@@ -60,8 +60,8 @@ int evaluate_expression(DbgProcessorState *state, Dbg_Environment *env, DbgVarIt
     int result = dbg_env_select_frame(state, env);
     if (result != 0 && env->frame_known) return result;
   }
-  DbgLocPiece pieces[LocationPieces];
-  int32_t count = LocationPieces;
+  DbgLocPiece pieces[VarLocationPieces];
+  int32_t count = VarLocationPieces;
   int result = dwarf2_eval_location(state, reinterpret_cast<const uint8_t *>(decl->location[0]),
                                     int32_t(decl->location[1]), env ? env->address : 0, 0, &count, pieces);
   if (result == ErrMess_VarRemoved && (decl->flags & DbgDeclFlag_Declaration)) return ErrMess_NoVarDef;

@@ -17,7 +17,7 @@ namespace {
 // more items than this.
 const int kMostItemsOfAName = 100000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool resolve_is_digit(char c) { return c >= '0' && c <= '9'; }
 
 Dbg_DeclItem *root_of(Dbg_SymTable *table) { return dbg_hl_root(table); }
 
@@ -35,7 +35,7 @@ int parse_activation(const std::string &text, int32_t *activation) {
   if (at >= text.size()) return ErrMess_Syntax;
   int32_t value = 0;
   for (; at < text.size(); ++at) {
-    if (!is_digit(text[at]) || value > (INT32_MAX - 9) / 10) return ErrMess_Syntax;
+    if (!resolve_is_digit(text[at]) || value > (INT32_MAX - 9) / 10) return ErrMess_Syntax;
     value = value * 10 + (text[at] - '0');
   }
   if (value == 0) return ErrMess_Syntax;

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum { StateLoaded = 0, StateStopped = 5 };
+enum { SymbolsStateLoaded = 0, SymbolsStateStopped = 5 };
 
 int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_SymTable **out) {
   Dbg_ImageInfo info = {};
@@ -45,7 +45,7 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
     } else if (failed) {
       task->symbols.last_image = nullptr;
     } else {
-      state->program_state = StateLoaded;
+      state->program_state = SymbolsStateLoaded;
     }
 
     image_set_ranges(state, table, table->info);
@@ -70,7 +70,7 @@ int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_
   if (file) fclose(file);
 
   if (result == 0 || dbg_error_is_warning(result)) return result;
-  if (result != ErrMess_NoImage) state->program_state = StateStopped;
+  if (result != ErrMess_NoImage) state->program_state = SymbolsStateStopped;
   if (table && symtab_task_holds(state, table)) Dbg_DeleteSymbols(state, &table);
   if (out) *out = nullptr;
   return result;

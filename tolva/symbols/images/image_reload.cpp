@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { StateLoaded = 0, StateStopped = 5, DataBreakBuckets = 17 };
+enum { ReloadStateLoaded = 0, ReloadStateStopped = 5, ReloadDataBreakBuckets = 17 };
 
 int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *file) {
   int result = image_prepare_target(state);
@@ -45,12 +45,12 @@ int reload(DbgProcessorState *state, DbgTask *task, Dbg_SymTable *table, FILE *f
   bool has_entry = table->info && table->info->has_entry;
   if (has_entry) image_reopen_target(state);
   image_tell_client(state, table);
-  ihash_table *fresh = ihash_new(DataBreakBuckets);
+  ihash_table *fresh = ihash_new(ReloadDataBreakBuckets);
   if (fresh) {
     ihash_free(table->data_breaks);
     table->data_breaks = fresh;
   }
-  state->program_state = StateLoaded;
+  state->program_state = ReloadStateLoaded;
   result = image_reinstate_breakpoints(state);
   if (result == 0 && !has_entry) result = ErrMess_NoEntryPoint;
   return result;
@@ -73,6 +73,6 @@ extern "C" int Dbg_Reload(DbgProcessorState *state, Dbg_SymTable *table) {
   if (result == 0 || dbg_error_is_warning(result))
     image_env_at_pc(state);
   else
-    state->program_state = StateStopped;
+    state->program_state = ReloadStateStopped;
   return result;
 }

@@ -72,7 +72,7 @@ struct SectionFinder {
   int result;
 };
 
-bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+bool qif_starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 // One "<name>$$DbgOffset" symbol: the section <name> at that offset in the
 // debug area, as long as "<name>$$Limit" says.
@@ -85,9 +85,10 @@ int add_named_section(const char *symbol, uint32_t offset, void *arg) {
     finder->result = ErrMess_BadQIF;
     return finder->result;
   }
-  int list = (starts_with(name.c_str(), "C$$fpmap") || starts_with(name.c_str(), "C$$debug")) ? DbgSections_Older
-             : starts_with(name.c_str(), ".debug_")                                           ? DbgSections_Dwarf2
-                                                                                              : DbgSections_Dwarf1;
+  int list = (qif_starts_with(name.c_str(), "C$$fpmap") || qif_starts_with(name.c_str(), "C$$debug"))
+                 ? DbgSections_Older
+             : qif_starts_with(name.c_str(), ".debug_") ? DbgSections_Dwarf2
+                                                        : DbgSections_Dwarf1;
   finder->result = debug_sections_add(finder->lists, list, name.c_str(), finder->area_offset + offset, size);
   return finder->result;
 }

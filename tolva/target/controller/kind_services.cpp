@@ -4,12 +4,12 @@
 
 namespace {
 
-DbgKindServices installed_services = {};
+DbgKindServices installed_kind_services = {};
 
 }  // namespace
 
 void dbg_install_kind_services(const DbgKindServices *services) {
-  installed_services = services ? *services : DbgKindServices{};
+  installed_kind_services = services ? *services : DbgKindServices{};
 }
 
-const DbgKindServices *dbg_kind_services() { return &installed_services; }
+const DbgKindServices *dbg_kind_services() { return &installed_kind_services; }

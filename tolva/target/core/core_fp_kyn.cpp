@@ -13,6 +13,8 @@
 #include "tolva/target.h"
 
 namespace {
+// The vector's entries, named as the Ostra vector's are (core_fp_ostra.cpp).
+namespace kyn_fp {
 
 enum {
   FirstSingle = 32,
@@ -233,9 +235,11 @@ int number_for_type(DbgProcessorState *, const void *type, int number, int *ok) 
   return number;
 }
 
+}  // namespace kyn_fp
 }  // namespace
 
 int qor_install_kyn_vector(DbgProcessorState *state) {
+  using namespace kyn_fp;
   static const QorFpVector vector = {
       refresh,         flush,     invalidate,   read_all,   read_register,  write_register,  registers,
       result_register, zero,      store,        load,       save_context,   restore_context, default_control,

@@ -12,6 +12,8 @@
 #include "tolva/target.h"
 
 namespace {
+// The vector's entries, named as the Kyn vector's are (core_fp_kyn.cpp).
+namespace ostra_fp {
 
 enum {
   FirstRegister = 16,
@@ -157,9 +159,11 @@ int number_for_type(DbgProcessorState *, const void *, int number, int *ok) {
   return number;
 }
 
+}  // namespace ostra_fp
 }  // namespace
 
 int qor_install_ostra_vector(DbgProcessorState *state) {
+  using namespace ostra_fp;
   static const QorFpVector vector = {
       refresh,         flush,     invalidate,   read_all,   read_register,  write_register,  registers,
       result_register, zero,      store,        load,       save_context,   restore_context, default_control,

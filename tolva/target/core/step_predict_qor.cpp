@@ -11,7 +11,7 @@ namespace qor = isa::qor;
 
 namespace {
 
-enum : uint32_t { PcMask26 = 0x03FFFFFCu, QorPcRead = 8 };
+enum : uint32_t { QorPcMask26 = 0x03FFFFFCu, QorPcRead = 8 };
 
 // The counting stub of call-graph code: five words, the last of which
 // returns past one or two data words that follow the call.
@@ -19,7 +19,7 @@ const uint32_t kCountingStub[4] = {0xE3CEE3FFu, 0xE59EC000u, 0xE28CC001u, 0xE58E
 const uint32_t kStubReturnOne = 0xE28EF004u;
 const uint32_t kStubReturnTwo = 0xE28EF008u;
 
-uint32_t branch_target(uint32_t address, uint32_t word) {
+uint32_t qor_branch_target(uint32_t address, uint32_t word) {
   return address + QorPcRead + qor::branch_displacement(word);
 }
 
@@ -32,7 +32,7 @@ int counting_stub_skip(NextPcPrediction &p, uint32_t target, uint32_t *skip) {
   if (result != 0) return result;
   uint32_t stub = target;
   if ((word >> 24) == 0xEAu) {
-    stub = branch_target(target, word);
+    stub = qor_branch_target(target, word);
     if ((result = dbg_read_word(p.state, &word, stub)) != 0) return result;
   }
   for (int index = 0; index < 4; ++index) {
@@ -48,8 +48,8 @@ int counting_stub_skip(NextPcPrediction &p, uint32_t target, uint32_t *skip) {
 }  // namespace
 
 int predict_qor_branch(NextPcPrediction &p, uint32_t word) {
-  uint32_t target = branch_target(p.pc, word);
-  if (!predict_mode_32bit(p)) target &= PcMask26;
+  uint32_t target = qor_branch_target(p.pc, word);
+  if (!predict_mode_32bit(p)) target &= QorPcMask26;
   if (!qor::links(word)) {
     predict_target(p, target, false);
     return 0;

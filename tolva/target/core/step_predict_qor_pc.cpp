@@ -13,7 +13,7 @@ namespace qor = isa::qor;
 
 namespace {
 
-enum : uint32_t { PcMask26 = 0x03FFFFFCu };
+enum : uint32_t { QorPcStepMask26 = 0x03FFFFFCu };
 enum : uint32_t { ControlField = 1u };  // the status byte of the mode and state bits
 
 bool privileged(uint32_t cpsr) {
@@ -28,7 +28,7 @@ bool spsr_state(NextPcPrediction &p) {
 }
 
 uint32_t masked_for_mode(NextPcPrediction &p, uint32_t address) {
-  return predict_mode_32bit(p) ? address : address & PcMask26;
+  return predict_mode_32bit(p) ? address : address & QorPcStepMask26;
 }
 
 }  // namespace

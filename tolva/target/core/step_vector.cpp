@@ -5,7 +5,7 @@
 
 namespace {
 
-enum { ProgramEnds = 163 };
+enum { VectorProgramEnds = 163 };
 
 int predict_next_pc(DbgProcessorState *state, int step_over, uint32_t *address, int *code_kind,
                     int instruction_granularity) {
@@ -13,7 +13,7 @@ int predict_next_pc(DbgProcessorState *state, int step_over, uint32_t *address, 
   DbgCallWatch watch = {0, 0, 0};
   int result =
       dbg_predict_next_pc(state, step_over, 0, &single_step, &watch, address, code_kind, instruction_granularity);
-  if (result == ProgramEnds || result == DbgStep_MovedPastBlock || result == DbgStep_NoBlock) return 0;
+  if (result == VectorProgramEnds || result == DbgStep_MovedPastBlock || result == DbgStep_NoBlock) return 0;
   return result;
 }
 

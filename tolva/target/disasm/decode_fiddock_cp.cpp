@@ -54,7 +54,7 @@ int control_operation(uint32_t w, DisasmInsn *insn) {
   return 1;
 }
 
-int register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
+int fiddock_register_transfer(unsigned cp, uint32_t w, DisasmInsn *insn) {
   const char *cond = qor_condition(w);
   uint32_t rd = bits_of(w, 15, 12);
   uint32_t crn = bits_of(w, 19, 16);
@@ -234,7 +234,7 @@ extern "C" int disasm_fiddock_cp(unsigned cp, int kind, uint32_t w, uint32_t add
   if (cp != 8 && cp != 9) return 0;
   switch (kind) {
     case Disasm_CpData: return control_operation(w, insn);
-    case Disasm_CpTransfer: return register_transfer(cp, w, insn);
+    case Disasm_CpTransfer: return fiddock_register_transfer(cp, w, insn);
     default: return cp == 8 ? load_store_cp8(w, address, insn) : load_store_cp9(w, address, insn);
   }
 }

@@ -22,7 +22,7 @@ const char *precision(uint32_t w, unsigned high_bit, unsigned low_bit) {
 
 const char *rounding(uint32_t w) { return kOstraRoundingLetters[bits_of(w, 6, 5)]; }
 
-void data_operation(uint32_t w, DisasmInsn *insn) {
+void ostra_data_operation(uint32_t w, DisasmInsn *insn) {
   bool monadic = bit_of(w, 15) != 0;
   uint32_t op = bits_of(w, 23, 20);
   disasm_opcode(insn, monadic ? kOstraMonadicNames[op] : kOstraDyadicNames[op], qor_condition(w),
@@ -39,7 +39,7 @@ void data_operation(uint32_t w, DisasmInsn *insn) {
   ostra_fm(w, insn);
 }
 
-int register_transfer(uint32_t w, DisasmInsn *insn) {
+int ostra_register_transfer(uint32_t w, DisasmInsn *insn) {
   uint32_t op = bits_of(w, 23, 20);
   uint32_t rd = bits_of(w, 15, 12);
   if (rd == 15) {
@@ -69,7 +69,7 @@ int register_transfer(uint32_t w, DisasmInsn *insn) {
   return 1;
 }
 
-void load_store(unsigned cp, uint32_t w, uint32_t address, DisasmInsn *insn) {
+void ostra_load_store(unsigned cp, uint32_t w, uint32_t address, DisasmInsn *insn) {
   bool load = bit_of(w, 20) != 0;
   if (cp == 1) {
     disasm_opcode(insn, load ? "LDF" : "STF", qor_condition(w), precision(w, 22, 15));
@@ -91,13 +91,13 @@ void load_store(unsigned cp, uint32_t w, uint32_t address, DisasmInsn *insn) {
 
 extern "C" int disasm_ostra(unsigned cp, int kind, uint32_t w, uint32_t address, DisasmInsn *insn) {
   if (kind == Disasm_CpLoadStore && (cp == 1 || cp == 2)) {
-    load_store(cp, w, address, insn);
+    ostra_load_store(cp, w, address, insn);
     return 1;
   }
   if (cp != 1) return 0;
   if (kind == Disasm_CpData) {
-    data_operation(w, insn);
+    ostra_data_operation(w, insn);
     return 1;
   }
-  return register_transfer(w, insn);
+  return ostra_register_transfer(w, insn);
 }

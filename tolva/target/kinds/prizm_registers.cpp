@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : uint32_t { ReadOnly = 0x21, WriteOnly = 0x22, ReadWrite = 0x23 };
+enum : uint32_t { PrizmReadOnly = 0x21, PrizmWriteOnly = 0x22, PrizmReadWrite = 0x23 };
 
 struct Row {
   const char *name;
@@ -51,7 +51,9 @@ struct Layout {
 };
 
 RegisterDescriptor describe(const char *name, int number, bool read_only, bool write_only) {
-  uint32_t access = read_only ? ReadOnly : write_only && strcmp(name, "e1") != 0 ? WriteOnly : ReadWrite;
+  uint32_t access = read_only                               ? PrizmReadOnly
+                    : write_only && strcmp(name, "e1") != 0 ? PrizmWriteOnly
+                                                            : PrizmReadWrite;
   return {name, access, number, 4, regfmt_default_format, strcmp(name, "e1") == 0 ? kE1Format : kWordFormat};
 }
 

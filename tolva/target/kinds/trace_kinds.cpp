@@ -21,14 +21,14 @@ uint32_t layout_word(const DbgProcessorState *state) { return *static_cast<const
 bool write_only_layout(const DbgProcessorState *state) { return (layout_word(state) & 0x80000000u) != 0; }
 
 uint32_t no_pc(DbgProcessorState *) { return 0; }
-void no_set_sp(DbgProcessorState *, uint32_t) {}
-int not_in_stack(DbgProcessorState *, uint32_t) { return 0; }
+void trace_no_set_sp(DbgProcessorState *, uint32_t) {}
+int trace_not_in_stack(DbgProcessorState *, uint32_t) { return 0; }
 int trace_register_class(int) { return TraceRegisterClass; }
 int no_instructions(DbgProcessorState *) { return 0; }
 int answer_zero(DbgProcessorState *) { return 0; }
 int refresh(DbgProcessorState *, int) { return 0; }
 void invalidate(DbgProcessorState *) {}
-int current_mode(DbgProcessorState *) { return 0; }
+int trace_current_mode(DbgProcessorState *) { return 0; }
 
 // ---- XSTRACE: one nameless mode without registers ----
 
@@ -145,11 +145,11 @@ int prizm_modes(DbgProcessorState *, const Dbg_ModeDesc **table, int *count) {
 
 int no_core_register(DbgProcessorState *, uint32_t *, int) { return 0; }
 int no_stack_register(DbgProcessorState *) { return 0; }
-int write_frame_register(DbgProcessorState *state, Dbg_Environment *, int number, const void *value) {
+int trace_write_frame_register(DbgProcessorState *state, Dbg_Environment *, int number, const void *value) {
   return state->ops.write_current_register(state, number, value);
 }
-int read_frame_register(DbgProcessorState *, Dbg_Environment *, int, void *) { return 0; }
-int read_frame_register_as(DbgProcessorState *, Dbg_Environment *, int, int, void *) { return 0; }
+int trace_read_frame_register(DbgProcessorState *, Dbg_Environment *, int, void *) { return 0; }
+int trace_read_frame_register_as(DbgProcessorState *, Dbg_Environment *, int, int, void *) { return 0; }
 int no_return(DbgProcessorState *, Dbg_Environment *, DbgStepOutBreak *) { return ErrMess_BadStatusForGo; }
 int no_pending_call(DbgProcessorState *, void *) { return 0; }
 int no_call(DbgProcessorState *, uint32_t, int, void *, int, uint32_t) { return DbgStep_CallStopped; }
@@ -170,15 +170,15 @@ int trace_setup(DbgProcessorState *state, bool prizm) {
   ops.disassemble = trace_disassemble;
   ops.current_pc = no_pc;
   ops.current_sp = no_pc;
-  ops.set_sp = no_set_sp;
-  ops.in_live_stack = not_in_stack;
+  ops.set_sp = trace_no_set_sp;
+  ops.in_live_stack = trace_not_in_stack;
   ops.register_class = trace_register_class;
   ops.instruction_size = no_instructions;
 
   ops.refresh_registers = refresh;
   ops.flush_registers = answer_zero;
   ops.invalidate_registers = invalidate;
-  ops.current_mode = current_mode;
+  ops.current_mode = trace_current_mode;
   ops.check_register_location = [](DbgProcessorState *, void *, const void *) { return 0; };
   if (prizm) {
     ops.read_registers = prizm_read_registers;
@@ -201,10 +201,10 @@ int trace_setup(DbgProcessorState *state, bool prizm) {
 
   ops.read_core_register = no_core_register;
   ops.sp_register_number = no_stack_register;
-  ops.write_frame_register = write_frame_register;
-  ops.read_frame_register = read_frame_register;
-  ops.read_frame_fp_register = read_frame_register;
-  ops.read_frame_register_as = read_frame_register_as;
+  ops.write_frame_register = trace_write_frame_register;
+  ops.read_frame_register = trace_read_frame_register;
+  ops.read_frame_fp_register = trace_read_frame_register;
+  ops.read_frame_register_as = trace_read_frame_register_as;
   ops.return_position = no_return;
 
   ops.restore_after_call = no_pending_call;

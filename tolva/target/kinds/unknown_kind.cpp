@@ -14,8 +14,9 @@ namespace {
 
 enum { FormLisk = 2 };
 
-int disassemble(DbgProcessorState *state, uint32_t address, int form, const uint8_t *code, size_t code_size,
-                uint32_t *length, char *text, size_t text_size, DbgDisasmSymbolProc *symbols, void *symbols_arg) {
+int unknown_disassemble(DbgProcessorState *state, uint32_t address, int form, const uint8_t *code, size_t code_size,
+                        uint32_t *length, char *text, size_t text_size, DbgDisasmSymbolProc *symbols,
+                        void *symbols_arg) {
   if (!code || !length || !text) return ErrMess_Internal;
   if (form == FormLisk) {
     if (code_size < 2) return ErrMess_Internal;
@@ -32,21 +33,21 @@ int disassemble(DbgProcessorState *state, uint32_t address, int form, const uint
   return 0;
 }
 
-uint32_t current_pc(DbgProcessorState *state) { return qor_cache(state)->pc; }
+uint32_t unknown_current_pc(DbgProcessorState *state) { return qor_cache(state)->pc; }
 uint32_t current_sp(DbgProcessorState *state) { return qor_cache(state)->r[QorReg_SP]; }
 void set_sp(DbgProcessorState *state, uint32_t value) { qor_cache(state)->r[QorReg_SP] = value; }
 int in_live_stack(DbgProcessorState *state, uint32_t address) {
   return address >= qor_cache(state)->r[QorReg_SP] ? 1 : 0;
 }
 
-int register_class(int number) {
+int unknown_register_class(int number) {
   if (number >= 16 && number <= 23) return 12;
   if (number >= 32 && number <= 63) return 10;
   if (number >= 64 && number <= 79) return 11;
   return 8;
 }
 
-int instruction_size(DbgProcessorState *state) {
+int unknown_instruction_size(DbgProcessorState *state) {
   QorRegisterCache *cache = qor_cache(state);
   if (!cache->general_valid || !cache->cpsr_valid) qor_refresh_registers(state, 0);
   if (cache->cpsr & QorCpsr_Brisa) return 8;
@@ -67,13 +68,13 @@ int modkind_generic_setup(DbgProcessorState *state) {
   cache->cpsr_valid = 1;
   state->installed_vectors = 0;
   DbgOperationSlots &ops = state->ops;
-  ops.disassemble = disassemble;
-  ops.current_pc = current_pc;
+  ops.disassemble = unknown_disassemble;
+  ops.current_pc = unknown_current_pc;
   ops.current_sp = current_sp;
   ops.set_sp = set_sp;
   ops.in_live_stack = in_live_stack;
-  ops.register_class = register_class;
-  ops.instruction_size = instruction_size;
+  ops.register_class = unknown_register_class;
+  ops.instruction_size = unknown_instruction_size;
   if ((result = qor_install_register_vector(state)) != 0) return result;
   ops.declare_registers = declare_nothing;
   ops.select_fp_registers = dbg_select_fp_registers;

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { BreakpointState = 1 };
+enum { InstanceBreakpointState = 1 };
 
 bool is_exit(const DbgBreakpoint *breakpoint) { return breakpoint->position.kind == DbgBreak_ProcExit; }
 
@@ -78,7 +78,7 @@ int release_one(DbgProcessorState *state, DbgBreakpoint *breakpoint, DbgPointIns
   DbgProcessorState *owner_state = instance->state;
   DbgTask *task = owner_state->task;
   bool stopped_here = task && task->points.stop_instance == instance;
-  if (stopped_here && owner_state->program_state == BreakpointState)
+  if (stopped_here && owner_state->program_state == InstanceBreakpointState)
     owner_state->program_state = DbgState_Interrupted;
   if (instance->second_owner == breakpoint) {
     instance->second_owner = nullptr;

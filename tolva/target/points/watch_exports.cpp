@@ -11,7 +11,7 @@
 
 namespace {
 
-bool usable(const DbgProcessorState *state) { return state && state->controller; }
+bool watch_usable(const DbgProcessorState *state) { return state && state->controller; }
 
 // The outputs of the flatter status calls: hardware 1 when the watchpoint is
 // set in hardware, the resource word then (else -1), and the current count.
@@ -35,7 +35,7 @@ extern "C" int Dbg_DeleteWatchPoint_V(DbgProcessorState *state, const Dbg_Value 
 }
 
 extern "C" int Dbg_DeleteWatchPoint(DbgProcessorState *state, Dbg_Environment *env, const char *expression) {
-  if (!usable(state)) return ErrMess_DeviceNotFound;
+  if (!watch_usable(state)) return ErrMess_DeviceNotFound;
   if (!expression) return ErrMess_Internal;
   std::vector<char> writable(expression, expression + strlen(expression) + 1);
   Dbg_Value location = {};
@@ -45,7 +45,7 @@ extern "C" int Dbg_DeleteWatchPoint(DbgProcessorState *state, Dbg_Environment *e
 }
 
 extern "C" int Dbg_DeleteAllWatchPoints(DbgProcessorState *state) {
-  if (!usable(state)) return ErrMess_DeviceNotFound;
+  if (!watch_usable(state)) return ErrMess_DeviceNotFound;
   while (DbgWatchpoint *watchpoint = state->controller->points.watchpoints)
     dbg_remove_watchpoint(state, watchpoint, nullptr, nullptr, false);
   return 0;
@@ -62,7 +62,7 @@ extern "C" int Dbg_WatchPointStatus(DbgProcessorState *state, const Dbg_Value *l
 }
 
 extern "C" int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumProc *proc, void *arg) {
-  if (!usable(state) || !proc) return ErrMess_DeviceNotFound;
+  if (!watch_usable(state) || !proc) return ErrMess_DeviceNotFound;
   for (DbgWatchpoint *watchpoint = state->controller->points.watchpoints; watchpoint;) {
     DbgWatchpoint *next = watchpoint->next;
     dbg_refresh_watch_status(watchpoint);
@@ -76,7 +76,7 @@ extern "C" int Dbg_EnumerateWatchPoints(DbgProcessorState *state, Dbg_WatchEnumP
 }
 
 extern "C" int Dbg_RegisterWPRemovalProc(DbgProcessorState *state, Dbg_WatchRemovalProc *proc, void *arg) {
-  if (!usable(state)) return ErrMess_DeviceNotFound;
+  if (!watch_usable(state)) return ErrMess_DeviceNotFound;
   state->controller->points.watch_removal_proc = proc;
   state->controller->points.watch_removal_arg = arg;
   return 0;
@@ -129,5 +129,5 @@ extern "C" int Dbgcpp_HitValidWP(DbgProcessorState *state, const Dbg_Value *loca
 }
 
 extern "C" void Dbgcpp_LostWatchControl(DbgProcessorState *state, int flags) {
-  if (usable(state)) state->controller->points.lost_watch_control = flags;
+  if (watch_usable(state)) state->controller->points.lost_watch_control = flags;
 }

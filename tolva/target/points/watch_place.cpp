@@ -24,12 +24,12 @@ enum : uint32_t { PointsWatch = 0xE0, PointsMasked = 0x100, PointsRange = 0x2 };
 enum { InRecordLimit = 8 };
 
 // Register value classes that are copied: integers and floating values.
-bool integer_class(int value_class) {
+bool place_integer_class(int value_class) {
   return (value_class >= 1 && value_class <= 4) || (value_class >= 6 && value_class <= 8);
 }
-bool floating_class(int value_class) { return value_class >= 10 && value_class <= 12; }
+bool place_floating_class(int value_class) { return value_class >= 10 && value_class <= 12; }
 
-Dbg_Environment frame_of(uint32_t frame_address) {
+Dbg_Environment place_frame_of(uint32_t frame_address) {
   Dbg_Environment frame = {};
   frame.frame_known = 1;
   frame.frame_address = frame_address;
@@ -71,8 +71,8 @@ int place_register(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Db
   if (!processor->ops.register_class) return 0;
   int number = int(item.location[0]);
   int value_class = processor->ops.register_class(number);
-  Dbg_Environment frame = frame_of(uint32_t(item.location[1]));
-  if (integer_class(value_class)) {
+  Dbg_Environment frame = place_frame_of(uint32_t(item.location[1]));
+  if (place_integer_class(value_class)) {
     // A mandatory slot: every processor state that started has it.
     if (!QOR_INVARIANT(processor->ops.read_frame_register)) return ErrMess_Internal;
     uint32_t word = 0;
@@ -82,7 +82,7 @@ int place_register(DbgProcessorState *state, DbgWatchpoint *watchpoint, const Db
     watchpoint->compare_count = sizeof word;
     return convert_wait_value(state, watchpoint, dbg_primitive_type(DbgPrim_UnsignedInt));
   }
-  if (floating_class(value_class)) {
+  if (place_floating_class(value_class)) {
     if (!processor->ops.read_frame_fp_register) return ErrMess_NoFP;
     int result = processor->ops.read_frame_fp_register(processor, &frame, number, watchpoint->old_value.bytes);
     if (result != 0) return result;

@@ -3,12 +3,12 @@
 
 namespace {
 
-DbgVariableServices installed_services = {};
+DbgVariableServices installed_variable_services = {};
 
 }  // namespace
 
 void dbg_install_variable_services(const DbgVariableServices *services) {
-  installed_services = services ? *services : DbgVariableServices{};
+  installed_variable_services = services ? *services : DbgVariableServices{};
 }
 
-const DbgVariableServices *dbg_variable_services() { return &installed_services; }
+const DbgVariableServices *dbg_variable_services() { return &installed_variable_services; }

@@ -390,3 +390,5 @@ const RDI_NameList *RDIConv_CPUNames(const RDI10ProcVec *target) {
 }
 
 }  // extern "C"
+
+#undef CONV_LOG

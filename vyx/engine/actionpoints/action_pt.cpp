@@ -18,7 +18,7 @@ namespace {
 // The text the failing toggle shows (it has no string of its own).
 const char kRecreateFailedText[] = "Failed to recreate action point";
 
-IEngineRequests *Router() {
+IEngineRequests *PointRouter() {
   IActionPointHost *host = GetActionPointHost();
   return host ? host->GetRouter() : nullptr;
 }
@@ -184,7 +184,7 @@ CDBE_ActionPoint *CActionPt::Init(CDBE_ActionPoint *pPoint, CUnit *pUnit, int nA
 }
 
 unsigned long CActionPt::CreateOnEngine(CDBEC_List *pResults) {
-  IEngineRequests *router = Router();
+  IEngineRequests *router = PointRouter();
   CDBE_ActionPoint *given = GetDBEObject();
   if (!router || !given) {
     m_nState = kNotCreated;
@@ -213,7 +213,7 @@ void CActionPt::ToggleEnabled() {
   unsigned long engineBefore = point->GetState();
   m_nState = before == kEnabled ? kDisabled : kEnabled;
   point->SetState(EngineStateOf(m_nState));
-  IEngineRequests *router = Router();
+  IEngineRequests *router = PointRouter();
   if (router && router->SetData(point) == ROUTER_Ok) return;
   VYXMessageBox(kRecreateFailedText);
   m_nState = before;
@@ -263,7 +263,7 @@ void CActionPt::DeleteEnginePoint() {
   if (!point) return;
   if (m_bLocal) {
     delete point;
-  } else if (IEngineRequests *router = Router()) {
+  } else if (IEngineRequests *router = PointRouter()) {
     router->DeleteItem(point);
   }
   m_bLocal = false;

@@ -18,7 +18,7 @@ namespace {
 // ambiguous (the line's first class option).
 constexpr unsigned long kLineNotEvaluated = 0x10;
 
-bool Failed(unsigned long status) { return (status & 3) != 0; }
+bool CreateFailed(unsigned long status) { return (status & 3) != 0; }
 bool IsWarning(unsigned long status) { return (status & 3) == 1; }
 
 UINT FailedTextOf(const CActionPt *point) {
@@ -37,7 +37,7 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
   CDBEC_List results;
   unsigned long status = point->CreateOnEngine(&results);
 
-  if (Failed(status)) {
+  if (CreateFailed(status)) {
     if (status == kEnginePointAtPosition) {
       if (flags & kReplaceExisting) {
         replaced = RemoveSamePosition(point) != FALSE;

@@ -19,14 +19,14 @@
 namespace {
 
 // The mode and options words of the line requests (see the requests).
-constexpr unsigned long kSourceLinesWord = 0x0002;
-constexpr unsigned long kAsmByImageWord = 0x8008;
-constexpr unsigned long kAsmByProcessorWord = 0x2010;
+constexpr unsigned long kSavedSourceLinesWord = 0x0002;
+constexpr unsigned long kSavedAsmByImageWord = 0x8008;
+constexpr unsigned long kSavedAsmByProcessorWord = 0x2010;
 // The value a missing key reads as.
 constexpr int kMissing = -1;
 constexpr unsigned long kMissingWord = 0xFFFFFFFFu;
 
-void SetModeWord(CDBEC_LineRequest &request, unsigned long word) {
+void SetSavedModeWord(CDBEC_LineRequest &request, unsigned long word) {
   request.SetModeAndOptions(word >> CDBEC_LineRequest::kModeShift, word & CDBEC_LineRequest::kOptionMask);
 }
 
@@ -249,16 +249,16 @@ BOOL CActionPtList::RestoreBreakPoint(const CSavedActionPoint &saved) {
     unsigned long line = static_cast<unsigned long>(saved.line - 1);
     request.AskForSource(image->GetEngineImage(), file->GetEngineFile(), line);
     request.SetRange(line, line);
-    SetModeWord(request, kSourceLinesWord);
+    SetSavedModeWord(request, kSavedSourceLinesWord);
   } else {
     unsigned long long address =
         (static_cast<unsigned long long>(saved.address_high) << 32) | static_cast<unsigned long long>(saved.address_low);
     if (image) {
       request.AskForDisassembly(image->GetEngineImage(), address, address);
-      SetModeWord(request, kAsmByImageWord);
+      SetSavedModeWord(request, kSavedAsmByImageWord);
     } else {
       request.AskForDisassembly(processor->GetEngineProcessor(), address, address);
-      SetModeWord(request, kAsmByProcessorWord);
+      SetSavedModeWord(request, kSavedAsmByProcessorWord);
     }
   }
   unsigned long status = 0;

@@ -25,7 +25,7 @@ namespace {
 // The largest range a memory dump saves (the memory file dialog's limit).
 const unsigned long kDumpLimit = 0x1000000;
 
-CSiteMan *SiteManager() {
+CSiteMan *FilesSiteManager() {
   IAutomationHost *host = GetAutomationHost();
   return host ? host->GetSiteMan() : nullptr;
 }
@@ -56,7 +56,7 @@ void SessionBox(UINT nId, const CString &path) {
 CProcessor *CTEV3AutoProxy::ProcessorOfHandle(long nProcessor) {
   if (nProcessor != 0) return ProcessorObjectOf(static_cast<CDBE_Processor *>(ResolveHandle(nProcessor, QC_Processor)));
   CProcessor *processor = nullptr;
-  if (CSiteMan *site_man = SiteManager()) site_man->GetCurrentProcessor(processor);
+  if (CSiteMan *site_man = FilesSiteManager()) site_man->GetCurrentProcessor(processor);
   return processor;
 }
 
@@ -72,14 +72,14 @@ BOOL CTEV3AutoProxy::LoadImage(LPCSTR lpszPath, long nProcessor) {
   CString path = Backslashed(lpszPath);
   if (path.IsEmpty() || !vyx_host::path_exists(path)) return FALSE;
   CProcessor *processor = ProcessorOfHandle(nProcessor);
-  CSiteMan *site_man = SiteManager();
+  CSiteMan *site_man = FilesSiteManager();
   if (!processor || !site_man) return FALSE;
   CProcessor *processors[1] = {processor};
   return site_man->LoadImage(path, processors, 1, 0, 0, TRUE, FALSE) == SITEMAN_Ok;
 }
 
 BOOL CTEV3AutoProxy::ReloadImage(long nImage) {
-  CSiteMan *site_man = SiteManager();
+  CSiteMan *site_man = FilesSiteManager();
   if (!site_man) return FALSE;
   CImage *image = nullptr;
   if (nImage != 0) {
@@ -96,7 +96,7 @@ BOOL CTEV3AutoProxy::ReloadImage(long nImage) {
 
 BOOL CTEV3AutoProxy::LoadSymbols(LPCSTR lpszPath, long nProcessor) {
   CProcessor *processor = ProcessorOfHandle(nProcessor);
-  CSiteMan *site_man = SiteManager();
+  CSiteMan *site_man = FilesSiteManager();
   if (!processor || !site_man) return FALSE;
   CProcessor *processors[1] = {processor};
   return site_man->LoadSymbols(lpszPath ? lpszPath : "", processors, 1, 0, 0) == SITEMAN_Ok;
@@ -108,7 +108,7 @@ BOOL CTEV3AutoProxy::LoadFileToMem(LPCSTR lpszPath, LPCSTR lpszAddress, long nPr
   CString path = Backslashed(lpszPath);
   unsigned long address = Low32(lpszAddress);
   CDBE_Processor *processor = EngineProcessorOfHandle(nProcessor);
-  CSiteMan *site_man = SiteManager();
+  CSiteMan *site_man = FilesSiteManager();
   if (!processor || !site_man) return FALSE;
   int status = site_man->LoadMemoryFromFile(path, processor, address);
   if (status == SITEMAN_Ok) return TRUE;
@@ -123,7 +123,7 @@ BOOL CTEV3AutoProxy::DumpMemToFile(LPCSTR lpszPath, LPCSTR lpszStart, LPCSTR lps
   if (end < start || end - start >= kDumpLimit) return FALSE;
   unsigned long length = end - start + 1;
   CDBE_Processor *processor = EngineProcessorOfHandle(nProcessor);
-  CSiteMan *site_man = SiteManager();
+  CSiteMan *site_man = FilesSiteManager();
   if (!processor || !site_man) return FALSE;
   if (site_man->SaveMemoryToFile(path, processor, start, length) == SITEMAN_Ok) return TRUE;
   ReportAutoError(AUTO_ActionRefused);

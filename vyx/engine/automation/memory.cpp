@@ -29,7 +29,7 @@ const char kIllegalHexText[] = "Illegal hex string.\r\n";
 const char kNotFoundText[] = "Expression not found.\r\n";
 const char kFoundFormat[] = "Expression has been found at address 0x%08X\r\n";
 
-bool Failed(unsigned long status) { return (status & 3) != 0; }
+bool MemoryFailed(unsigned long status) { return (status & 3) != 0; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -205,7 +205,7 @@ void CMemory::GetFromTarget() {
   if (!ActionAllowed(kActionReadMemory, Unit(memory), memory->GetThread())) return;
   IEngineRequests *router = Router();
   unsigned long status = router ? router->GetData(memory) : static_cast<unsigned long>(AUTO_WrongObject);
-  if (Failed(status)) ReportAutoError(status);
+  if (MemoryFailed(status)) ReportAutoError(status);
 }
 
 void CMemory::SetToTarget() {
@@ -215,7 +215,7 @@ void CMemory::SetToTarget() {
   memory->SetMemOptions(DBE_MEM_Write);
   IEngineRequests *router = Router();
   unsigned long status = router ? router->SetData(memory) : static_cast<unsigned long>(AUTO_WrongObject);
-  if (Failed(status)) ReportAutoError(status);
+  if (MemoryFailed(status)) ReportAutoError(status);
 }
 
 // ------------------------------------------------------------------ formatting and searching

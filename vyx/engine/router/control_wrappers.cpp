@@ -24,7 +24,7 @@ long CDBE::WireValue(CDBE_Param param) {
 }
 
 // The engine's answer: 0, or the handle of the error it made.
-static CDBE_Error *ErrorOf(long answer) {
+static CDBE_Error *WrapperErrorOf(long answer) {
   if (answer == 0) return nullptr;
   return static_cast<CDBE_Error *>(CQuillet::FromHandle(static_cast<unsigned long>(answer)));
 }
@@ -32,14 +32,14 @@ static CDBE_Error *ErrorOf(long answer) {
 CDBE_Error *CDBE::Call1(DISPID id, CDBE_Param first) {
   long answer = 0;
   InvokeHelper(id, DISPATCH_METHOD, VT_I4, &answer, reinterpret_cast<const BYTE *>(VTS_I4), WireValue(first));
-  return ErrorOf(answer);
+  return WrapperErrorOf(answer);
 }
 
 CDBE_Error *CDBE::Call2(DISPID id, CDBE_Param first, CDBE_Param second) {
   long answer = 0;
   InvokeHelper(id, DISPATCH_METHOD, VT_I4, &answer, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4), WireValue(first),
                WireValue(second));
-  return ErrorOf(answer);
+  return WrapperErrorOf(answer);
 }
 
 CDBE_Error *CDBE::GetData(CDBE_Param container) { return Call1(1, container); }

@@ -21,7 +21,7 @@ constexpr unsigned long kStopNotRunning = 4673;
 constexpr int kStatisticsValueType = 64;
 constexpr char kStatisticsName[] = "$statistics";
 
-bool IsFatal(unsigned long code) { return (code & 3) == 3; }
+bool ItemIsFatal(unsigned long code) { return (code & 3) == 3; }
 
 // A directory text compared without regard to case or a trailing separator.
 CString DirectoryKey(const CString &directory) {
@@ -64,7 +64,7 @@ unsigned long CRouter::GetData(CDBE_Param container) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.GetData(container); });
   if (error) {
-    bool fatal = IsFatal(HighestCode(error));
+    bool fatal = ItemIsFatal(HighestCode(error));
     status = ProcessEngineError(error);
     if (fatal) return status;
   }

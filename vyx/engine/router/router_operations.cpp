@@ -39,9 +39,9 @@ constexpr unsigned long kConnectWarningStopRefused = 2625;
 constexpr unsigned long kImageChanged = 8258;
 // The error of a session reset that carries the owner's items.
 constexpr unsigned long kItemsToDelete = 0x20000543;
-constexpr DWORD kLoadModeMask = 3, kLoadModeConfirmed = 0x10;
+constexpr DWORD kOperationLoadModeMask = 3, kOperationLoadModeConfirmed = 0x10;
 
-bool IsFatal(unsigned long code) { return (code & 3) == 3; }
+bool OperationIsFatal(unsigned long code) { return (code & 3) == 3; }
 
 // A copy of a file request for one processor.
 CDBEC_FileRequest *CopyForProcessor(const CDBEC_FileRequest &request, CDBE_Processor *processor) {
@@ -71,7 +71,7 @@ unsigned long CRouter::ConnectResult(CDBE_Error *pError) {
   if (!pError) return ROUTER_Ok;
   unsigned long code = HighestCode(pError);
   ProcessEngineError(pError);
-  if (IsFatal(code)) return ROUTER_ConnectFailed;
+  if (OperationIsFatal(code)) return ROUTER_ConnectFailed;
   for (unsigned long warning : kConnectWarnings)
     if (code == warning) return ROUTER_Ok;
   if (code == kConnectWarningStopRefused) {
@@ -107,7 +107,7 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
     connection = single->GetValueOut();
     single->Clear();
     status = LoadTargetPumped(connection, single);
-    if (IsFatal(status)) return;
+    if (OperationIsFatal(status)) return;
     CDBE_Target *target = dynamic_cast<CDBE_Target *>(single->GetValueOut().GetObject());
     if (!target || !target->IsComplete()) {
       if (IsShuttingDown()) {
@@ -200,7 +200,7 @@ unsigned long CRouter::LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSi
     ProcessEngineFatal(error, false);
     return ROUTER_TargetLoadFailed;
   }
-  bool fatal = IsFatal(HighestCode(error));
+  bool fatal = OperationIsFatal(HighestCode(error));
   ProcessEngineError(error);
   if (fatal) {
     CTEVError(ROUTER_TargetLoadFailed).ProcessErrorCode(nullptr);
@@ -338,12 +338,12 @@ void CRouter::RecordFileRequest(CDBEC_FileRequest *pRequest, DWORD nMode) {
   for (CDBE_Processor *processor : processors) {
     void *saved = nullptr;
     bool hasSaved = m_savedLoadRequests.Lookup(processor, saved) != 0;
-    if ((nMode & kLoadModeMask) == 0) {
+    if ((nMode & kOperationLoadModeMask) == 0) {
       if (hasSaved) {
         dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
         m_savedLoadRequests.RemoveKey(processor);
       }
-    } else if (!(nMode & kLoadModeConfirmed) && saved != pRequest) {
+    } else if (!(nMode & kOperationLoadModeConfirmed) && saved != pRequest) {
       if (hasSaved) dropped.insert(static_cast<CDBEC_FileRequest *>(saved));
       m_savedLoadRequests.SetAt(processor, CopyForProcessor(*pRequest, processor));
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr unsigned long kNoSource = 5186;        // the engine has no such source file
+constexpr unsigned long kViewNoSource = 5186;    // the engine has no such source file
 constexpr unsigned long kFileUnchanged = 17218;  // the engine file needs no refresh
 
 // A position is a source position unless bits 4-6 of its flag word hold 2.
@@ -121,7 +121,7 @@ int CSiteMan::OpenDocument(CUnit *unit, CTEV3File *file, CDocumentTemplate *doc_
   if (file && m_pRouter) {
     unsigned long status = m_pRouter->GetData(file->GetEngineFile());
     if ((status & 3) != 0 && status != kFileUnchanged) {
-      if (status == kNoSource) file->SetAvailable(false);
+      if (status == kViewNoSource) file->SetAvailable(false);
       return static_cast<int>(status);
     }
   }

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool IsLetterOrDigit(char c) {
+bool SearchIsLetterOrDigit(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
 }
@@ -41,8 +41,8 @@ int FindInLine(const CString &text, const CString &pattern, int nFrom, int nTo, 
     for (int i = 0; i < size; ++i)
       if (h[pos + i] != n[i]) return false;
     if (!bWholeWord) return true;
-    if (pos > 0 && IsLetterOrDigit(h[pos - 1])) return false;
-    if (pos + size < length && IsLetterOrDigit(h[pos + size])) return false;
+    if (pos > 0 && SearchIsLetterOrDigit(h[pos - 1])) return false;
+    if (pos + size < length && SearchIsLetterOrDigit(h[pos + size])) return false;
     return true;
   };
   if (bForwards) {
