@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_configuration.h"
+#include "bench_memory.h"
 #include "host_services.h"
 #include "decl_items.h"
 #include "dwarf2_frame_state.h"
@@ -66,11 +67,13 @@ int main() {
   state.long_operation = 1;
 
   Dbg_SymTable *table = nullptr;
+  BenchMemory memory_start = BenchMemory::now();
   double cpu_start = host_process_cpu_seconds();
   Clock::time_point start = Clock::now();
   int result = Dbg_ReadSymbols(&state, path, &table);
   double read_seconds = seconds_since(start);
   double read_cpu = host_process_cpu_seconds() - cpu_start;
+  BenchMemory memory_end = BenchMemory::now();
   std::remove(path);
   if (result != 0 || !table) {
     std::printf("read failed: 0x%x\n", unsigned(result));
@@ -90,12 +93,13 @@ int main() {
   double megabytes = double(dwarf_bytes) / (1024.0 * 1024.0);
   std::printf(
       "read %u units, %u procedures: %.2f MB of DWARF in %.3f s, %.3f s per MB, %.1f MB per second"
-      " (aim: at least 50)\n",
+      " (aim: at least 100)\n",
       unsigned(units), unsigned(procedures), megabytes, read_seconds, read_seconds / megabytes,
       megabytes / read_seconds);
   // Processor time, which the load of other programs on the machine changes less.
   std::printf("processor time of the read: %.3f s, %.1f MB per second\n", read_cpu,
               read_cpu > 0 ? megabytes / read_cpu : 0.0);
+  memory_end.print_since(memory_start, "the read", megabytes);
   Random random;
   uint32_t found = 0;
   start = Clock::now();

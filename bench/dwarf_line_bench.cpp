@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_configuration.h"
+#include "bench_memory.h"
 #include "containers.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_line.h"
@@ -122,9 +123,11 @@ int main() {
   for (Dbg_SourceFile *file : files) file->reader_data = nullptr;
 
   int32_t warning = 0;
+  BenchMemory memory_start = BenchMemory::now();
   Clock::time_point start = Clock::now();
   int result = dwarf2_read_lines(&state, table, section.data(), uint32_t(section.size()), head, &warning, programs);
   double read_seconds = seconds_since(start);
+  BenchMemory memory_end = BenchMemory::now();
   dynarr_free(programs);
   if (result != 0 || warning != 0) {
     std::printf("reading failed: %d (warning %d)\n", result, warning);
@@ -133,6 +136,7 @@ int main() {
   double megabytes = double(section.size()) / (1024.0 * 1024.0);
   std::printf("read %u line programs (%.2f MB of .debug_line) in %.3f s: %.3f s per MB\n", unsigned(kUnits),
               megabytes, read_seconds, read_seconds / megabytes);
+  memory_end.print_since(memory_start, "the read", megabytes);
 
   Random random;
   uint32_t lines_found = 0;

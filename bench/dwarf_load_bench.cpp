@@ -9,6 +9,7 @@
 
 #include "agent_session.h"
 #include "bench_configuration.h"
+#include "bench_memory.h"
 #include "host_services.h"
 #include "controller_internal.h"
 #include "dwarf2_frame_state.h"
@@ -40,11 +41,13 @@ int main() {
   state.long_operation = 1;
 
   Dbg_SymTable *table = nullptr;
+  BenchMemory memory_start = BenchMemory::now();
   double cpu_start = host_process_cpu_seconds();
   Clock::time_point start = Clock::now();
   int result = Dbg_LoadFile(&state, path, &table);
   double load_seconds = seconds_since(start);
   double load_cpu = host_process_cpu_seconds() - cpu_start;
+  BenchMemory memory_load = BenchMemory::now();
   if (result != 0 || !table) {
     std::printf("load failed: 0x%x\n", unsigned(result));
     std::remove(path);
@@ -71,10 +74,11 @@ int main() {
               megabytes, unsigned(kUnits * kUnitBytes), load_seconds, megabytes / load_seconds);
   std::printf(
       "of which reading the debug data (Dbg_ReadSymbols alone): %.3f s, %.1f MB per second"
-      " (aim: at least 50 MB per second)\n",
+      " (aim: at least 100 MB per second)\n",
       read_seconds, megabytes / read_seconds);
   // Processor time, which the load of other programs on the machine changes less.
   std::printf("processor time: load %.3f s (%.1f MB per second), read alone %.3f s (%.1f MB per second)\n", load_cpu,
               load_cpu > 0 ? megabytes / load_cpu : 0.0, read_cpu, read_cpu > 0 ? megabytes / read_cpu : 0.0);
+  memory_load.print_since(memory_start, "the load", megabytes);
   return 0;
 }

@@ -1,10 +1,12 @@
 // Guarded calls on Windows: a vectored exception handler that, for a
 // structured exception of error severity raised on a thread inside
 // host_call_guarded, jumps back to the guard; the calling thread's id,
-// sleeping and the process's processor time.
+// sleeping, and the process's processor time and memory figures.
 #include "host_services.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <psapi.h>
 
 namespace {
 
@@ -68,6 +70,14 @@ double host_process_cpu_seconds(void) {
   uint64_t ticks = (uint64_t(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
                    (uint64_t(user.dwHighDateTime) << 32 | user.dwLowDateTime);
   return double(ticks) / 1e7;
+}
+
+void host_process_memory(uint64_t *page_faults, uint64_t *resident_bytes) {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  bool known = K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) != 0;
+  if (page_faults) *page_faults = known ? counters.PageFaultCount : 0;
+  if (resident_bytes) *resident_bytes = known ? counters.WorkingSetSize : 0;
 }
 
 }  // extern "C"

@@ -38,6 +38,28 @@ int32_t host_file_owner(const char *path);
 int32_t host_file_group(const char *path);
 int32_t host_file_mode(const char *path);
 
+/* ---- Read-only views of open files ----
+ * A view shows bytes of a file in place, from the host's file cache, so that
+ * reading them takes no fresh memory of the process (on some hosts the first
+ * touch of each fresh page is slow).  A view lasts until it is closed, also
+ * when the stream is closed before; its bytes must not be written.  Builds
+ * under the address sanitizer make no views: their callers read heap copies,
+ * whose ends the sanitizer guards. */
+
+typedef struct HostFileView {
+  const uint8_t *bytes; /* the first byte asked for */
+  void *base;           /* where the mapping starts (at or before bytes) */
+  size_t mapped;        /* bytes mapped from base */
+} HostFileView;
+
+/* Maps `length` bytes of the stream's file from `offset`, which the caller has
+ * checked lie inside the file; 1 with the view filled, 0 (view cleared) when
+ * the host cannot map them, and the caller reads them instead. */
+int host_file_view_open(FILE *stream, uint64_t offset, size_t length, HostFileView *view);
+/* Unmaps a view that host_file_view_open filled, and clears it; a cleared
+ * view is left alone. */
+void host_file_view_close(HostFileView *view);
+
 /* ---- Threads ----
  * Every thread made here is recorded in the thread registry (thread id to
  * handle) before it can run, and leaves it when it ends. */
@@ -70,6 +92,10 @@ void host_sleep(uint32_t ms);
 /* The processor time the process has used so far (user and system, every
  * thread), in seconds; 0 when the host cannot tell. */
 double host_process_cpu_seconds(void);
+/* The process's page faults so far and the bytes of memory it holds resident,
+ * for the benchmark programs' account of the memory a piece of work touched;
+ * each 0 where the host does not tell it. */
+void host_process_memory(uint64_t *page_faults, uint64_t *resident_bytes);
 
 /* ---- Guarded calls ---- */
 

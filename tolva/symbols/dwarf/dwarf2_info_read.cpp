@@ -82,32 +82,34 @@ int dwarf2_read(DbgProcessorState *state, FILE *file, Dbg_SymTable *table, DbgDe
 
   Outcome outcome;
   uint8_t *loc = nullptr;
-  uint8_t *abbrev = nullptr;
-  uint8_t *info = nullptr;
-  uint8_t *strings = nullptr;
+  // The sections read once and dropped after the information pass: viewed in
+  // the file where the host can, so that holding them takes no fresh memory.
+  DbgImageBytes abbrev = {};
+  DbgImageBytes info = {};
+  DbgImageBytes strings = {};
   if (found[Role_Loc] && found[Role_Loc]->size != 0)
     outcome.note(read_into_pools(file, table, found[Role_Loc], &loc));
   if (outcome.error == 0 && found[Role_Abbrev])
-    outcome.note(image_read_block(file, found[Role_Abbrev]->file_offset, found[Role_Abbrev]->size, &abbrev));
+    outcome.note(image_read_bytes(file, found[Role_Abbrev]->file_offset, found[Role_Abbrev]->size, &abbrev));
   if (outcome.error == 0 && found[Role_Info])
-    outcome.note(image_read_block(file, found[Role_Info]->file_offset, found[Role_Info]->size, &info));
-  if (outcome.error == 0 && info && found[Role_Str])
-    outcome.note(image_read_block(file, found[Role_Str]->file_offset, found[Role_Str]->size, &strings));
+    outcome.note(image_read_bytes(file, found[Role_Info]->file_offset, found[Role_Info]->size, &info));
+  if (outcome.error == 0 && info.bytes && found[Role_Str])
+    outcome.note(image_read_bytes(file, found[Role_Str]->file_offset, found[Role_Str]->size, &strings));
 
-  if (outcome.error == 0 && info) {
-    reader->info.buffer = info;
+  if (outcome.error == 0 && info.bytes) {
+    reader->info.buffer = info.bytes;
     reader->info.size = found[Role_Info]->size;
-    reader->abbrev_buffer = abbrev;
-    reader->abbrev_size = abbrev ? found[Role_Abbrev]->size : 0;
+    reader->abbrev_buffer = abbrev.bytes;
+    reader->abbrev_size = abbrev.bytes ? found[Role_Abbrev]->size : 0;
     reader->loc_buffer = loc;
     reader->loc_size = loc ? found[Role_Loc]->size : 0;
-    reader->info.strings = strings;
-    reader->info.strings_size = strings ? found[Role_Str]->size : 0;
+    reader->info.strings = strings.bytes;
+    reader->info.strings_size = strings.bytes ? found[Role_Str]->size : 0;
     outcome.note(dwarf2_read_info(state, table, reader, producer));
   }
-  free(info);
-  free(abbrev);
-  free(strings);
+  image_bytes_free(&info);
+  image_bytes_free(&abbrev);
+  image_bytes_free(&strings);
   reader->info.buffer = nullptr;
   reader->abbrev_buffer = nullptr;
   reader->info.strings = nullptr;

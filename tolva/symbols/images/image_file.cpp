@@ -46,6 +46,25 @@ int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buf
   return result;
 }
 
+int image_read_bytes(FILE *file, uint32_t offset, uint32_t length, DbgImageBytes *out) {
+  *out = DbgImageBytes{nullptr, nullptr, HostFileView{nullptr, nullptr, 0}};
+  int64_t file_length = image_file_length(file);
+  if (file_length < 0 || int64_t(offset) + int64_t(length) > file_length) return ErrMess_FileTooShort;
+  if (length != 0 && host_file_view_open(file, offset, length, &out->view)) {
+    out->bytes = out->view.bytes;
+    return 0;
+  }
+  int result = image_read_block(file, offset, length, &out->copy);
+  out->bytes = out->copy;
+  return result;
+}
+
+void image_bytes_free(DbgImageBytes *bytes) {
+  host_file_view_close(&bytes->view);
+  free(bytes->copy);
+  *bytes = DbgImageBytes{nullptr, nullptr, HostFileView{nullptr, nullptr, 0}};
+}
+
 void image_info_free(Dbg_ImageInfo *info) {
   while (info->load_areas) {
     DbgLoadArea *next = info->load_areas->next;

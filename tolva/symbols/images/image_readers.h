@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "controller_services.h"
+#include "host_services.h"
 #include "symtab.h"
 
 struct DbgProcessorState;
@@ -33,6 +34,19 @@ int64_t image_file_length(FILE *file);
 // Reads [offset, offset + length) into a new heap buffer; a range that does
 // not lie inside the file gives 0x1035 without reading.
 int image_read_block(FILE *file, uint32_t offset, uint32_t length, uint8_t **buffer);
+
+// Bytes of the image file that a reader uses for one pass and then drops: a
+// read-only view of the file where the host makes one (no fresh memory is
+// touched to hold them), else a heap copy.  Never written through.
+struct DbgImageBytes {
+  const uint8_t *bytes;  // null until read
+  uint8_t *copy;         // the heap copy, or null for a view
+  HostFileView view;
+};
+// As image_read_block, into the record (cleared first); the same results.
+int image_read_bytes(FILE *file, uint32_t offset, uint32_t length, DbgImageBytes *out);
+// Drops the view or the copy and clears the record.
+void image_bytes_free(DbgImageBytes *bytes);
 
 // Opens the file and lets the readers recognise it; the open file is handed
 // back in every case (null when it could not be opened).

@@ -3,6 +3,7 @@
 // that are cut or carry bad offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -428,6 +429,38 @@ TEST_P(ElfCorrupt, IsRefusedAndLeavesNoTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ElfCorrupt, ::testing::ValuesIn(kCorruptions));
+
+// Bytes read for one pass, viewed or copied: the bytes asked for, or 0x1035
+// without any when the range passes the end of the file; freeing clears.
+TEST(ImageBytes, RangesInsideTheFileAreReadAndOthersRefused) {
+  std::vector<uint8_t> content(70000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = uint8_t(i * 13 + i / 256);
+  ScratchFile file("bytes.bin", content);
+  FILE *stream = fopen(file.path(), "rb");
+  ASSERT_NE(stream, nullptr);
+  struct Case {
+    uint32_t offset;
+    uint32_t length;
+    int result;
+  };
+  const Case cases[] = {
+      {0, 70000, 0}, {65537, 100, 0}, {69999, 1, 0}, {70000, 0, 0},
+      {69999, 2, ErrMess_FileTooShort}, {70001, 0, ErrMess_FileTooShort}, {0xFFFFFFFFu, 2, ErrMess_FileTooShort},
+  };
+  for (const Case &c : cases) {
+    DbgImageBytes bytes = {};
+    EXPECT_EQ(image_read_bytes(stream, c.offset, c.length, &bytes), c.result) << c.offset << "+" << c.length;
+    if (c.result == 0) {
+      ASSERT_NE(bytes.bytes, nullptr) << c.offset;
+      EXPECT_TRUE(std::equal(bytes.bytes, bytes.bytes + c.length, content.begin() + c.offset)) << c.offset;
+    } else {
+      EXPECT_EQ(bytes.bytes, nullptr) << c.offset;
+    }
+    image_bytes_free(&bytes);
+    EXPECT_TRUE(bytes.bytes == nullptr && bytes.copy == nullptr && bytes.view.base == nullptr);
+  }
+  fclose(stream);
+}
 
 }  // namespace
 }  // namespace elf_reader_test
