@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "loop_test_support.h"
+#include "mmu_test_program.h"
 #include "skiv_state.h"
 
 namespace cache_test {
 
 using looptest::Machine;
+using memsystem_test::mmu_program;
 using looptest::ScriptedRegion;
 typedef ScriptedRegion::Access Access;
 
@@ -30,17 +32,6 @@ enum : uint32_t {
   SequentialDoubleWrite = 54
 };
 
-// r4 domains, r5 control bits; the table is already in memory.
-std::string program(const std::string &body) {
-  return "mov r0, #0x10000\n"
-         "mcr p15, 0, r0, c2, c0, 0\n"
-         "mcr p15, 0, r4, c3, c0, 0\n"
-         "mcr p15, 0, r5, c1, c0, 0\n"
-         "b go\n"
-         "go:\n" +
-         body + "\nswi 0\n";
-}
-
 // A machine with small data caches (2 sets of 2 ways unless said), the first
 // megabyte mapped cacheable write-back, the third onto itself write-back and
 // the device's megabyte cacheable write-back.
@@ -54,7 +45,7 @@ struct CachedMachine {
     machine.catch_vectors(looptest::CatchProgramExceptions);
   }
   int run(const std::string &body, std::vector<looptest::RegisterValue> registers) {
-    const std::string errors = machine.load(program(body));
+    const std::string errors = machine.load(mmu_program(body));
     EXPECT_EQ(errors, "");
     registers.push_back({4, Client0});
     registers.push_back({5, CachesOn});
@@ -196,7 +187,7 @@ TEST(ProcessID, LowAddressesBelongToTheProcess) {
   ASSERT_TRUE(machine.opened()) << machine.host().text();
   // The process's 32 MB slot (MB 0x20) maps onto PA 0x300000, where a copy
   // of the program lies, so the fetches go on after the remap.
-  const std::string source = program(
+  const std::string source = mmu_program(
       "mov r0, #0x02000000\n"
       "mcr p15, 0, r0, c13, c0, 0\n"
       "ldr r2, [r3]\n"
@@ -236,7 +227,7 @@ TEST_P(DebuggerByteOrder, CachesAreFlushedAroundASwitch) {
   const ByteOrderCase &c = GetParam();
   CachedMachine m;
   ASSERT_TRUE(m.machine.opened()) << m.machine.host().text();
-  ASSERT_EQ(m.machine.load(program("ldr r2, [r3]\nstr r2, [r3]")), "");
+  ASSERT_EQ(m.machine.load(mmu_program("ldr r2, [r3]\nstr r2, [r3]")), "");
   m.machine.set_registers({{3, Device}, {4, Client0}, {5, CachesOn | c.big_end}});
   ASSERT_EQ(m.machine.execute(), looptest::StopSoftwareInterrupt);
   ASSERT_EQ(m.device.log().size(), 8u);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loop_test_support.h"
+#include "mmu_test_program.h"
 #include "memory_interface.h"
 #include "rdi.h"
 #include "skiv_state.h"
@@ -20,6 +21,8 @@
 namespace memory_fast_path_test {
 
 using looptest::Machine;
+using memsystem_test::core_of;
+using memsystem_test::mmu_program;
 using looptest::ScriptedRegion;
 typedef ScriptedRegion::Access Access;
 
@@ -42,18 +45,6 @@ enum : uint32_t {
   WordRead = 5,
   SequentialWordRead = 37
 };
-
-std::string program(const std::string &body) {
-  return "mov r0, #0x10000\n"
-         "mcr p15, 0, r0, c2, c0, 0\n"
-         "mcr p15, 0, r4, c3, c0, 0\n"
-         "mcr p15, 0, r5, c1, c0, 0\n"
-         "b go\n"
-         "go:\n" +
-         body + "\nswi 0\n";
-}
-
-SkivState *core_of(Machine &machine) { return static_cast<SkivState *>(machine.simulator().processor_handle()); }
 
 struct FaultRegisters {
   uint32_t status, address;
@@ -79,7 +70,7 @@ struct TableMachine {
     machine.catch_vectors(looptest::CatchProgramExceptions);
   }
   int run(const std::string &body) {
-    EXPECT_EQ(machine.load(program(body)), "");
+    EXPECT_EQ(machine.load(mmu_program(body)), "");
     machine.set_registers({{3, Data}, {4, Client0}, {5, CachesOn}, {6, New}, {8, Alias}, {9, Newer}});
     return machine.execute();
   }

@@ -20,11 +20,14 @@
 #include "core_requests.h"
 #include "hook_lists.h"
 #include "loop_test_support.h"
+#include "mmu_test_program.h"
 #include "skiv_state.h"
 
 namespace memory_runs_test {
 
 using looptest::Machine;
+using memsystem_test::core_of;
+using memsystem_test::mmu_program;
 using looptest::ScriptedRegion;
 
 enum : uint32_t {
@@ -53,18 +56,6 @@ enum : uint32_t {
   DoubleWordWrite = 22,
   WordWrite = 21
 };
-
-std::string program(const std::string &body) {
-  return "mov r0, #0x10000\n"
-         "mcr p15, 0, r0, c2, c0, 0\n"
-         "mcr p15, 0, r4, c3, c0, 0\n"
-         "mcr p15, 0, r5, c1, c0, 0\n"
-         "b go\n"
-         "go:\n" +
-         body + "\nswi 0\n";
-}
-
-SkivState *core_of(Machine &machine) { return static_cast<SkivState *>(machine.simulator().processor_handle()); }
 
 // A counting hook on data accesses for the length of a run.
 class DataAccessHook {
@@ -102,7 +93,7 @@ struct RunMachine {
     if (counted) hook.reset(new DataAccessHook(core_of(machine)));
   }
   int run(const std::string &body, uint32_t domains) {
-    EXPECT_EQ(machine.load(program(body)), "");
+    EXPECT_EQ(machine.load(mmu_program(body)), "");
     machine.set_registers({{1, 0},
                            {2, 0},
                            {3, Data},
