@@ -38,6 +38,24 @@ set(SKIV_OBJECT_LIBRARIES
 set(QOR_SIMULATOR_TEST_LIBS
   ${SKIV_OBJECT_LIBRARIES} qor_model_support qor_toolconf qor_disasm testkit_agent testkit_asm)
 
+# The test side's own code (test programs, their support libraries and
+# doubles, the precompiled header they share) is built for quick compiles; the
+# deliverables they link keep the build type's flags.  On Windows it is
+# optimised lightly and carries line tables only.  In the native configuration
+# most of its compile went to optimising code that the sanitizers had
+# instrumented, and to coverage instrumentation that only the fuzz targets'
+# libraries need: there it is not optimised and not instrumented for coverage
+# (the sanitizers still check all of it, and line tables keep their reports'
+# lines).
+if(QOR_NATIVE)
+  set(QOR_TEST_COMPILE_OPTIONS -O0 -g1)
+  if(QOR_FUZZ)
+    list(APPEND QOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+  endif()
+else()
+  set(QOR_TEST_COMPILE_OPTIONS -O1 -g1)
+endif()
+
 # Support code that several test programs share (sessions, fixtures, stand-in
 # cores and models): compiled once per configuration, with the test programs'
 # flags, into an object library that each of those programs links directly,
@@ -47,7 +65,7 @@ function(qor_test_support_library name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} OBJECT ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} gtest)
-  target_compile_options(${name} PRIVATE -O1 -g1)
+  target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   if(NOT QOR_NATIVE)  # see cmake/precompiled.cmake
     qor_use_pch(${name} qor_test_pch)
@@ -55,9 +73,9 @@ function(qor_test_support_library name)
 endfunction()
 
 # One GoogleTest program, registered with CTest and run under Wine.  Test
-# programs are built for quick compiles: their own code is optimised lightly
-# and carries line tables only (the deliverables they link keep the build
-# type's flags), and their sources are compiled in unity batches of up to 16,
+# programs are built for quick compiles: their own code with the test side's
+# flags (QOR_TEST_COMPILE_OPTIONS above; the deliverables they link keep the
+# build type's), and their sources are compiled in unity batches of up to 16,
 # so that GoogleTest's header, most of a test file's compile time, is parsed
 # once per batch, and that header comes precompiled (cmake/precompiled.cmake).
 # A test file therefore keeps its local helpers in a
@@ -77,7 +95,7 @@ function(qor_test_program name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_test_main gtest)
-  target_compile_options(${name} PRIVATE -O1 -g1)
+  target_compile_options(${name} PRIVATE ${QOR_TEST_COMPILE_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testkit)
   qor_use_pch(${name} qor_test_pch)
   qor_static_runtime(${name})

@@ -27,7 +27,8 @@ if(QOR_SANITIZE)
 endif()
 if(QOR_FUZZ)
   # Every library is instrumented for coverage, so that the fuzz targets linking
-  # it are guided by it; the test programs ignore the instrumentation.
+  # it are guided by it; the test side's own code is not
+  # (QOR_TEST_COMPILE_OPTIONS, cmake/deliverables.cmake).
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 

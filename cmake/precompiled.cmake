@@ -12,7 +12,7 @@
 # system's headers and GoogleTest's (included as system headers anyway) are
 # precompiled: the compiler treats a precompiled header as a system header and
 # keeps its warnings quiet, so the project's own headers stay out and keep
-# theirs.  A user must have its group's flags (the build type's, and -O1 -g1 on
+# theirs.  A user must have its group's flags (the build type's, and QOR_TEST_COMPILE_OPTIONS on
 # the test side); the compiler refuses a precompiled header made with other
 # flags (-Winvalid-pch says so).  CMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds
 # without them.
@@ -38,7 +38,7 @@ function(qor_pch_group name)
   target_precompile_headers(${name} PRIVATE ${G_HEADERS})
 endfunction()
 
-qor_pch_group(qor_test_pch HEADERS <gtest/gtest.h> ${QOR_PCH_STANDARD_HEADERS} LIBS gtest OPTIONS -O1 -g1)
+qor_pch_group(qor_test_pch HEADERS <gtest/gtest.h> ${QOR_PCH_STANDARD_HEADERS} LIBS gtest OPTIONS ${QOR_TEST_COMPILE_OPTIONS})
 if(QOR_NATIVE)
   # There the test programs are position-independent executables (-fPIE), and
   # the compiler wants the same of their precompiled header; the support
@@ -50,7 +50,7 @@ if(WIN32)
   # The framework's folder only (the framework itself is among the users).
   set(framework_headers ${PROJECT_SOURCE_DIR}/platform/framework/include)
   qor_pch_group(qor_windowed_test_pch HEADERS <gtest/gtest.h> ${QOR_PCH_STANDARD_HEADERS} [["fw_platform.h"]]
-    LIBS gtest INCLUDES ${framework_headers} OPTIONS -O1 -g1)
+    LIBS gtest INCLUDES ${framework_headers} OPTIONS ${QOR_TEST_COMPILE_OPTIONS})
   qor_pch_group(qor_windowed_pch HEADERS ${QOR_PCH_STANDARD_HEADERS} [["fw_platform.h"]]
     INCLUDES ${framework_headers})
 endif()
@@ -101,7 +101,7 @@ endfunction()
 # every target compiled with the deliverables' flags that reaches the framework
 # (the framework itself included) reuses qor_windowed_pch; test programs have
 # theirs from their own functions, and the test side's libraries (built with
-# -O1 -g1) keep none.
+# QOR_TEST_COMPILE_OPTIONS) keep none.
 function(qor_windowed_pch_for)
   if(NOT WIN32)
     return()
