@@ -40,20 +40,16 @@ set(QOR_SIMULATOR_TEST_LIBS
 
 # The test side's own code (test programs, their support libraries and
 # doubles, the precompiled header they share) is built for quick compiles; the
-# deliverables they link keep the build type's flags.  On Windows it is
-# optimised lightly and carries line tables only.  In the native configuration
-# most of its compile went to optimising code that the sanitizers had
-# instrumented, and to coverage instrumentation that only the fuzz targets'
-# libraries need: there it is not optimised and not instrumented for coverage
-# (the sanitizers still check all of it, and line tables keep their reports'
-# lines).
-if(QOR_NATIVE)
-  set(QOR_TEST_COMPILE_OPTIONS -O0 -g1)
-  if(QOR_FUZZ)
-    list(APPEND QOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
-  endif()
-else()
-  set(QOR_TEST_COMPILE_OPTIONS -O1 -g1)
+# deliverables they link keep the build type's flags.  It is not optimised and
+# carries line tables only: most of its compile went to optimising and
+# generating the code of GoogleTest's expanded assertions, and the code under
+# test, which does the work of a test, is optimised in the deliverables.  In
+# the native configuration it is not instrumented for coverage either, which
+# only the fuzz targets' libraries need (the sanitizers still check all of it,
+# and line tables keep their reports' lines).
+set(QOR_TEST_COMPILE_OPTIONS -O0 -g1)
+if(QOR_NATIVE AND QOR_FUZZ)
+  list(APPEND QOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
 endif()
 
 # Support code that several test programs share (sessions, fixtures, stand-in
