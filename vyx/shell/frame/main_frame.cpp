@@ -364,9 +364,13 @@ void CMainFrame::OnRefreshAll() { RefreshAllViews(0, 0); }
 void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 
 // ------------------------------------------------------------------ private messages
-// The setting is answered; the frame writes nothing to an address another
-// program names.
-LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM) { return m_nTargetConnection; }
+// The setting is answered, and written to the address in the message when
+// the frame's own thread sent it: an address that another thread or
+// program names is not written.
+LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM lParam) {
+  if (lParam && TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
+  return m_nTargetConnection;
+}
 
 LRESULT CMainFrame::OnSetTargetConnection(WPARAM, LPARAM lParam) {
   m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;

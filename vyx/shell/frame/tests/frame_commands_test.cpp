@@ -15,6 +15,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -772,6 +773,24 @@ TEST_F(FrameCommandsTest, DisplayFormatsHandTheUserStylesOverThenRefreshEveryVie
   EXPECT_EQ(refreshed[0].data.GetLong(), 1);
 }
 
+// Message 0x2B6C answers the Target Connection setting; the address in the
+// message receives it only when the frame's own thread sent it.
+TEST_F(FrameCommandsTest, TheTargetConnectionIsWrittenOnlyForTheFramesOwnThread) {
+  HWND frame = MainFrame()->m_hWnd;
+  ASSERT_EQ(MainFrame()->SendMessage(0x2B6D, 0, 3), 0);
+  int mine = 0;
+  EXPECT_EQ(MainFrame()->SendMessage(0x2B6C, 0, reinterpret_cast<LPARAM>(&mine)), 3);
+  EXPECT_EQ(mine, 3);
+  EXPECT_EQ(MainFrame()->SendMessage(0x2B6C, 0, 0), 3);
+  int theirs = 0;
+  LRESULT answer = -1;
+  router_engine_test::EngineThread other(
+      [frame, &theirs, &answer] { answer = ::SendMessageA(frame, 0x2B6C, 0, reinterpret_cast<LPARAM>(&theirs)); });
+  ASSERT_TRUE(testkit::pump_until(other.is_done(), testkit::kGenerousWaitMs));
+  EXPECT_EQ(answer, 3);
+  EXPECT_EQ(theirs, 0);
+}
+
 TEST_F(FrameCommandsTest, TheTabSizeGoesToEveryUnit) {
   CDBE_Thread first("first"), second("second");
   router_test::ObjectsScope objects(site_man_);
@@ -927,6 +946,79 @@ TEST_F(FrameCommandsTest, DisassemblyModesAreCheckedByTheProcessorsModeWithTheVi
     EXPECT_FALSE(Grayed(state)) << mode.id;
     EXPECT_EQ(Checked(state), mode.checked) << mode.id;
   }
+}
+
+// The command availability that allows only the actions of a set, or
+// every action but those.
+class OnlyActions : public ICommandAvailability {
+ public:
+  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override {
+    return (actions.count(action) != 0) != all_but ? 1 : 0;
+  }
+  int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
+  std::set<int> actions;
+  bool all_but = false;
+};
+
+// Every id of the update tables is enabled by its own action and by no
+// other: allowed alone it enables the command, refused alone it disables
+// it.  The disassembly modes have a unit with its disassembly view open.
+TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
+  struct Row {
+    UINT id;
+    int action;
+  };
+  // clang-format off
+  const Row kRows[] = {
+      // id, action
+      {32772, 0}, {32875, 1}, {32876, 2}, {32885, 3}, {33012, 4}, {32872, 6}, {32871, 7}, {32879, 8},
+      {32873, 9}, {32874, 10}, {33005, 11}, {32779, 12}, {32877, 13}, {32878, 14}, {32810, 15}, {32783, 16},
+      {32880, 17}, {32812, 18}, {32813, 20}, {33013, 20}, {32881, 21}, {32882, 22}, {32823, 23}, {32814, 24},
+      {32784, 25}, {32936, 31}, {32821, 35}, {59393, 36}, {32840, 37}, {32841, 38}, {32843, 39}, {32842, 40},
+      {32844, 41}, {32846, 45}, {32915, 59}, {32916, 60}, {32860, 52}, {32861, 53}, {32862, 54}, {33010, 55},
+      {32859, 56}, {32802, 57}, {57650, 61}, {57651, 62}, {57652, 62}, {57649, 63}, {32939, 186}, {57667, 64},
+      {57666, 65}, {57668, 66}, {57664, 67}, {33991, 190},
+      // with a check mark
+      {32786, 26}, {32787, 27}, {32788, 28}, {32792, 29}, {32795, 30}, {32927, 32}, {32926, 33}, {32891, 34},
+      {32913, 58}, {33009, 186},
+      // the disassembly modes
+      {32895, 48}, {32896, 49}, {33007, 49}, {32894, 50},
+  };
+  // clang-format on
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  DisassemblyView(CurrentUnit(&thread));
+  struct Probe : public CCmdUpdate {
+    BOOL enabled = -1;
+    void Enable(BOOL bOn) override { enabled = bOn; }
+  };
+  OnlyActions availability;
+  ICommandAvailability *kept = router_host_.command_state;
+  router_host_.command_state = &availability;
+  for (const Row &row : kRows) {
+    for (bool all_but : {false, true}) {
+      availability.actions = {row.action};
+      availability.all_but = all_but;
+      Probe probe;
+      probe.m_nID = row.id;
+      MainFrame()->OnUpdateCommandUI(&probe);
+      EXPECT_EQ(probe.enabled, all_but ? FALSE : TRUE) << row.id << (all_but ? " refused" : " allowed");
+    }
+  }
+  // The Trace view also needs action 190.
+  const struct {
+    std::set<int> allowed;
+    BOOL enabled;
+  } kTraceView[] = {{{19, 190}, TRUE}, {{19}, FALSE}, {{190}, FALSE}};
+  for (const auto &c : kTraceView) {
+    availability.actions = c.allowed;
+    availability.all_but = false;
+    Probe probe;
+    probe.m_nID = 32937;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.enabled, c.enabled) << c.allowed.size();
+  }
+  router_host_.command_state = kept;
 }
 
 // Without a trace state the trace menu's commands are disabled, whatever
