@@ -4,6 +4,8 @@
 // unit's refresh, Open File) and the system views it shows.
 #include "main_frame.h"
 
+#include <algorithm>
+
 #include "frame_host.h"
 #include "load_progress_dlg.h"
 #include "shell_host.h"
@@ -337,7 +339,8 @@ void CMainFrame::OnOpenFile() {
   CFileDialog dialog(TRUE, nullptr, nullptr, kOpenFileFlags, filter, this);
   CString buffer;
   dialog.m_ofn.lpstrFile = buffer.GetBuffer(kOpenFileBuffer);
-  dialog.m_ofn.lpstrFile[0] = '\0';
+  // Emptied whole: the names the dialog writes end at two NULs.
+  std::fill_n(dialog.m_ofn.lpstrFile, kOpenFileBuffer, '\0');
   dialog.m_ofn.nMaxFile = kOpenFileBuffer;
   dialog.m_ofn.lpstrTitle = kOpenFileTitle;
   INT_PTR answer = dialog.DoModal();
