@@ -24,8 +24,10 @@
 #include "engine_fixture.h"
 #include "engine_requests.h"
 #include "helpers.h"
+#include "image.h"
 #include "instance_settings.h"
 #include "main_frame.h"
+#include "recent_list.h"
 #include "site_tables.h"
 #include "view_control_requests.h"
 #include "vyx_resources.h"
@@ -57,6 +59,33 @@ INT_PTR RecordStart(const char *path) {
   g_started.push_back(path ? path : "");
   return g_start_answer;
 }
+
+// The command availability that allows only the actions of a set, or
+// every action but those.
+class OnlyActions : public ICommandAvailability {
+ public:
+  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override {
+    return (actions.count(action) != 0) != all_but ? 1 : 0;
+  }
+  int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
+  std::set<int> actions;
+  bool all_but = false;
+};
+
+// An availability in the shell's place while the scope lasts.
+class AvailabilityScope {
+ public:
+  AvailabilityScope(ICommandAvailability *&slot, ICommandAvailability *availability) : slot_(slot), kept_(slot) {
+    slot_ = availability;
+  }
+  ~AvailabilityScope() { slot_ = kept_; }
+  AvailabilityScope(const AvailabilityScope &) = delete;
+  AvailabilityScope &operator=(const AvailabilityScope &) = delete;
+
+ private:
+  ICommandAvailability *&slot_;
+  ICommandAvailability *kept_;
+};
 
 class FrameCommandsTest : public router_engine_test::EngineFixture {
  protected:
@@ -410,7 +439,7 @@ class SessionFileCommandsTest : public FrameCommandsTest {
     ::CreateDirectoryA(folder_.c_str(), nullptr);
   }
   void TearDown() override {
-    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm"}) ::DeleteFileA(File(name).c_str());
+    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm", "main.c"}) ::DeleteFileA(File(name).c_str());
     ::RemoveDirectoryA(folder_.c_str());
     if (frame_.Host()) {
       CInstanceSettings &settings = frame_.Host()->GetSettings();
@@ -455,6 +484,32 @@ TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothi
   EXPECT_EQ(MainFrame()->GetTargetConnection(), 2);
   ASSERT_EQ(MainFrame()->GetSourceDirectoryList().GetSize(), 1);
   EXPECT_EQ(std::string(MainFrame()->GetSourceDirectoryList().GetAt(0)), "src");
+}
+
+// Open File: each chosen path is opened by the engine, its file object
+// registered with the site manager, and the path joins the recent files.
+TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFiles) {
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+  std::string path = File("main.c");
+  std::ofstream(path) << "int main() { return 0; }\n";
+  CDBE_File file("main.c");
+  router_test::ObjectsScope objects(site_man_);
+  std::string asked;
+  EngineScript open;
+  open.fill = [&file, &asked](CQuillet *first, CQuillet *second) {
+    if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first))
+      asked = static_cast<LPCSTR>(request->GetName());
+    FakeEngineControl::PutSingle(2, &file)(first, second);
+  };
+  FakeEngineControl::Script(23, open);
+  ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
+  EXPECT_EQ(asked, path);
+  EXPECT_NE(file.GetGUIHandle(), nullptr);
+  CRecentFileList *files = MainFrame()->GetRecentList(CMainFrame::kRecentFiles);
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(std::string((*files)[0]), path);
 }
 
 TEST_F(SessionFileCommandsTest, SaveSessionWritesTheChosenFileAndCancelWritesNothing) {
@@ -773,6 +828,65 @@ TEST_F(FrameCommandsTest, DisplayFormatsHandTheUserStylesOverThenRefreshEveryVie
   EXPECT_EQ(refreshed[0].data.GetLong(), 1);
 }
 
+// Delete All Breakpoints, Refresh All, the profiling commands and Unload
+// Current Image each reach the service they name.
+TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirServices) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CDBE_Image engine_image("app.axf");
+  CImage *image = MakeImageObject(&engine_image);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(site_man_->SetCurrentImage(image), SITEMAN_Ok);
+
+  // Every action allowed: the commands run whatever the state asks.
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+
+  // Delete All Breakpoints: the breakpoints go, the watchpoints stay.
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "0x8000", unit, 0, "", FALSE, 0, 1, ""));
+  CActionPt *watch = action_points().GetAt(0);
+  CDBE_AsmLine line(0x100);
+  CDBE_Position position;
+  position.SetAsmLine(&line);
+  position.SetPositionType(DBE_POSITION_Asm);
+  ASSERT_TRUE(action_points().AddBreakPointAtPosition(nullptr, unit, &position));
+  ASSERT_EQ(action_points().GetCount(), 2);
+  Command(ID_EXECUTE_DELETE_BREAKS);
+  ASSERT_EQ(action_points().GetCount(), 1);
+  EXPECT_EQ(action_points().GetAt(0), watch);
+
+  // Refresh All: event 33 with 0 to every unit.
+  Command(ID_WINDOW_REFRESH_ALL);
+  std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
+  ASSERT_EQ(refreshed.size(), 1u);
+  EXPECT_EQ(refreshed[0].data.GetLong(), 0);
+
+  // Toggle Profiling switches it on (operation 1) and off (2); Clear
+  // Collected is operation 3.
+  std::vector<int> operations;
+  EngineScript profile;
+  profile.fill = [&operations](CQuillet *first, CQuillet *) {
+    if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first))
+      operations.push_back(static_cast<int>(request->GetProfileOperation()));
+  };
+  for (int i = 0; i < 3; i++) FakeEngineControl::Script(30, profile);
+  Command(ID_OPTIONS_PROFILING);
+  EXPECT_TRUE(image->IsProfiling());
+  Command(ID_OPTIONS_PROFILING);
+  EXPECT_FALSE(image->IsProfiling());
+  Command(ID_OPTIONS_PROFILE_CLEAR);
+  EXPECT_EQ(operations, (std::vector<int>{1, 2, 3}));
+
+  // Unload Current Image: the image is no longer the current one.
+  Command(ID_FILE_UNLOAD_IMAGE);
+  CImage *current = image;
+  site_man_->GetCurrentImage(current);
+  EXPECT_EQ(current, nullptr);
+}
+
 // Message 0x2B6C answers the Target Connection setting; the address in the
 // message receives it only when the frame's own thread sent it.
 TEST_F(FrameCommandsTest, TheTargetConnectionIsWrittenOnlyForTheFramesOwnThread) {
@@ -948,18 +1062,6 @@ TEST_F(FrameCommandsTest, DisassemblyModesAreCheckedByTheProcessorsModeWithTheVi
   }
 }
 
-// The command availability that allows only the actions of a set, or
-// every action but those.
-class OnlyActions : public ICommandAvailability {
- public:
-  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override {
-    return (actions.count(action) != 0) != all_but ? 1 : 0;
-  }
-  int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
-  std::set<int> actions;
-  bool all_but = false;
-};
-
 // Every id of the update tables is enabled by its own action and by no
 // other: allowed alone it enables the command, refused alone it disables
 // it.  The disassembly modes have a unit with its disassembly view open.
@@ -993,8 +1095,7 @@ TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
     void Enable(BOOL bOn) override { enabled = bOn; }
   };
   OnlyActions availability;
-  ICommandAvailability *kept = router_host_.command_state;
-  router_host_.command_state = &availability;
+  AvailabilityScope scope(router_host_.command_state, &availability);
   for (const Row &row : kRows) {
     for (bool all_but : {false, true}) {
       availability.actions = {row.action};
@@ -1018,7 +1119,6 @@ TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
     MainFrame()->OnUpdateCommandUI(&probe);
     EXPECT_EQ(probe.enabled, c.enabled) << c.allowed.size();
   }
-  router_host_.command_state = kept;
 }
 
 // Without a trace state the trace menu's commands are disabled, whatever
