@@ -887,6 +887,34 @@ TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirS
   EXPECT_EQ(current, nullptr);
 }
 
+// Reload Current Image asks the engine to reload the current image; its
+// processor's unit is marked as reloading until the reload's event.
+TEST_F(FrameCommandsTest, ReloadCurrentImageAsksTheEngineForTheCurrentImage) {
+  ConnectTarget();
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main thread");
+  thread.SetParent(&core);
+  core.SetDefaultThread(&thread);
+  CDBE_Image engine_image("app.axf");
+  engine_image.SetProcessor(&core);
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CImage *image = MakeImageObject(&engine_image);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(site_man_->SetCurrentImage(image), SITEMAN_Ok);
+  std::vector<CQuillet *> reloaded;
+  EngineScript reload;
+  reload.fill = [&reloaded](CQuillet *first, CQuillet *) { reloaded.push_back(first); };
+  FakeEngineControl::Script(10, reload);
+  Command(ID_FILE_RELOAD_IMAGE);
+  EXPECT_EQ(reloaded, std::vector<CQuillet *>{&engine_image});
+  EXPECT_TRUE(unit->IsReloading());
+  unit->SetReloading(false);
+}
+
 // Message 0x2B6C answers the Target Connection setting; the address in the
 // message receives it only when the frame's own thread sent it.
 TEST_F(FrameCommandsTest, TheTargetConnectionIsWrittenOnlyForTheFramesOwnThread) {
