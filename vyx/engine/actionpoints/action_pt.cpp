@@ -34,7 +34,11 @@ int StateOfEngine(unsigned long state) {
 
 CDBE_Thread *EngineThreadOf(CUnit *unit) { return unit ? unit->GetEngineThread() : nullptr; }
 
+ActionPointForgetHook g_forgetHook = nullptr;
+
 }  // namespace
+
+void SetActionPointForgetHook(ActionPointForgetHook hook) { g_forgetHook = hook; }
 
 IMPLEMENT_DYNCREATE(CActionPt, CPosition)
 
@@ -141,8 +145,14 @@ CActionPt::CActionPt(CUnit *pUnit, LPCSTR lpszItem, LPCSTR lpszValue, BOOL bForc
 }
 
 CActionPt::~CActionPt() {
+  if (g_forgetHook) g_forgetHook(this);
   DeleteEnginePoint();
   DeleteBackup();
+}
+
+void CActionPt::SetDiscarded() {
+  m_bDiscarded = true;
+  if (g_forgetHook) g_forgetHook(this);
 }
 
 // ------------------------------------------------------------------ operations

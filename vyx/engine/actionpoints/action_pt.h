@@ -111,8 +111,8 @@ class CActionPt : public CPosition, public IActionPoint {
   // The engine point is handed back to the engine (or deleted, when it is
   // the point's own local one); none after.
   void DeleteEnginePoint();
-  // The list let the point go.
-  void SetDiscarded() { m_bDiscarded = true; }
+  // The list let the point go; the forget hook is told.
+  void SetDiscarded();
   bool IsDiscarded() const { return m_bDiscarded; }
 
   // ------------------------------------------------ automation members (ids 1 to 32)
@@ -217,5 +217,11 @@ class CWatchPt : public CActionPt {
 
   DECLARE_DISPATCH_MAP()
 };
+
+// Told of each action point that the list lets go of and of each one
+// destroyed, so that what keeps its pointer without owning it (the line
+// marks of the text views) lets go of it too.  One hook; null for none.
+using ActionPointForgetHook = void (*)(CActionPt *pPoint);
+void SetActionPointForgetHook(ActionPointForgetHook hook);
 
 #endif

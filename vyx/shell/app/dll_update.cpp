@@ -20,6 +20,9 @@ const char kUpdated[] = "Updated %s to version %s";
 const char kUpdateFailed[] = "Error in automatic update of %s, please reinstall";
 const int kBackupNames = 10000;
 
+const DllUpdateFileOps kHostFileOps = {&vyx_shell_host::rename_file, &vyx_shell_host::copy_file_new};
+const DllUpdateFileOps *g_fileOps = &kHostFileOps;
+
 // Closes a key when it goes.
 class KeyHolder {
  public:
@@ -34,6 +37,8 @@ class KeyHolder {
 };
 
 }  // namespace
+
+void SetDllUpdateFileOps(const DllUpdateFileOps *ops) { g_fileOps = ops ? ops : &kHostFileOps; }
 
 namespace dll_update {
 
@@ -125,17 +130,17 @@ BOOL UpdateOneDll(HKEY hUpdatesKey, DWORD nLongestName, DWORD nIndex) {
   bool renamed = false;
   for (int number = 0; number < kBackupNames && !renamed; number++) {
     backup = dll_update::BackupName(installed.c_str(), number);
-    renamed = vyx_shell_host::rename_file(installed.c_str(), backup.c_str());
+    renamed = g_fileOps->rename_file(installed.c_str(), backup.c_str());
   }
   if (!renamed) return FALSE;
 
   CString text;
-  if (vyx_shell_host::copy_file_new(values[kNewDllPath].c_str(), installed.c_str())) {
+  if (g_fileOps->copy_file_new(values[kNewDllPath].c_str(), installed.c_str())) {
     text.Format(kUpdated, values[kDllName].c_str(), new_version);
     VYXMessageBox(text, MB_ICONINFORMATION, 0);
     return TRUE;
   }
-  if (vyx_shell_host::rename_file(backup.c_str(), installed.c_str())) return FALSE;
+  if (g_fileOps->rename_file(backup.c_str(), installed.c_str())) return FALSE;
   text.Format(kUpdateFailed, values[kDllName].c_str());
   VYXMessageBox(text, MB_ICONEXCLAMATION, 0);
   return FALSE;

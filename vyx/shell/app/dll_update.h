@@ -23,6 +23,15 @@ BOOL UpdateOneDll(HKEY hUpdatesKey, DWORD nLongestName, DWORD nIndex);
 // FALSE when there is none or it does not fit.
 BOOL GetDllFileVersion(LPCSTR lpszPath, char *pBuffer, DWORD nSize);
 
+// The two file operations of a replacement: the host's unless a test puts
+// its own in place (null: the host's again) to make a step fail.
+struct DllUpdateFileOps {
+  bool (*rename_file)(const char *from, const char *to);
+  // Copies a file, failing when the target exists.
+  bool (*copy_file_new)(const char *from, const char *to);
+};
+void SetDllUpdateFileOps(const DllUpdateFileOps *ops);
+
 // The plain rules of the update.
 namespace dll_update {
 // A version text read as four whole numbers separated by runs of

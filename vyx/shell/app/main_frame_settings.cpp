@@ -238,8 +238,8 @@ void CMainFrame::ReadInterfaceSettings() {
     m_strFormats[row.frame_format] = format;
   }
   m_nArrayThreshold = int(settings.GetSessionInt(kFormatting, "ArrayThreshold", 16));
-  // The formats reach the display-format controls here once the frame's
-  // commands have ApplyDisplayFormats.
+  // The display-format controls and the views take the formats just read.
+  ApplyDisplayFormats();
 
   m_bReselectTarget = int(settings.GetSessionInt(kSessionFiles, "Reselect Target", 1));
   m_bReloadImages = int(settings.GetSessionInt(kSessionFiles, "Reload Images", 1));

@@ -4,6 +4,8 @@
 // unit's refresh, Open File) and the system views it shows.
 #include "main_frame.h"
 
+#include <algorithm>
+
 #include "frame_host.h"
 #include "load_progress_dlg.h"
 #include "shell_host.h"
@@ -337,7 +339,8 @@ void CMainFrame::OnOpenFile() {
   CFileDialog dialog(TRUE, nullptr, nullptr, kOpenFileFlags, filter, this);
   CString buffer;
   dialog.m_ofn.lpstrFile = buffer.GetBuffer(kOpenFileBuffer);
-  dialog.m_ofn.lpstrFile[0] = '\0';
+  // Emptied whole: the names the dialog writes end at two NULs.
+  std::fill_n(dialog.m_ofn.lpstrFile, kOpenFileBuffer, '\0');
   dialog.m_ofn.nMaxFile = kOpenFileBuffer;
   dialog.m_ofn.lpstrTitle = kOpenFileTitle;
   INT_PTR answer = dialog.DoModal();
@@ -364,9 +367,13 @@ void CMainFrame::OnRefreshAll() { RefreshAllViews(0, 0); }
 void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 
 // ------------------------------------------------------------------ private messages
-// The setting is answered; the frame writes nothing to an address another
-// program names.
-LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM) { return m_nTargetConnection; }
+// The setting is answered, and written to the address in the message when
+// the frame's own thread sent it: an address that another thread or
+// program names is not written.
+LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM lParam) {
+  if (lParam && TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
+  return m_nTargetConnection;
+}
 
 LRESULT CMainFrame::OnSetTargetConnection(WPARAM, LPARAM lParam) {
   m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;

@@ -135,6 +135,12 @@ unsigned long CTEV3LineWindow::GetLineAddress(int nRow) const {
   return asm_line ? asm_line->GetAddress() : 0;
 }
 
+bool CTEV3LineWindow::ForgetActionPoint(const CActionPt *pPoint) {
+  bool had = false;
+  for (CTEV3Line *line : m_lines) had = line->ForgetActionPoint(pPoint) || had;
+  return had;
+}
+
 void CTEV3LineWindow::AssignLabels(CImage *pImage) {
   if (!pImage) return;
   for (CTEV3Line *line : m_lines) {

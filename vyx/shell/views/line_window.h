@@ -69,6 +69,9 @@ class CTEV3LineWindow {
   unsigned long GetLineAddress(int nRow) const;
 
   void FindActionPointLines(CActionPointRows &rows, CTEV3File *pFile, CActionPt *pPoint, int nMode, int nOperation);
+  // Every line's marks of a point the list let go of dropped; true when a
+  // line had one.
+  bool ForgetActionPoint(const CActionPt *pPoint);
   void AssignLabels(CImage *pImage);
   void MarkUnitActionPoints(CTEV3File *pFile, CUnit *pUnit, int nMode);
 

@@ -108,10 +108,18 @@ void CTEV3Doc::FillNext(unsigned long nFirst, unsigned long nLast) {
   m_nActive = 1 - m_nActive;
   unsigned long status = m_windows[m_nActive].Load(m_pFile, m_pImage, m_pProcessor, ViewUnit(), m_nMode,
                                                    GetDisplayMode(), nFirst, nLast);
+  const CTEV3LineWindow &filled = m_windows[m_nActive];
+  long wanted_last = static_cast<long>(nLast);
   if (status != ROUTER_Ok) {
     m_bRefused = true;
     m_nRefusedFirst = static_cast<long>(nFirst);
-    m_nRefusedLast = static_cast<long>(nLast);
+    m_nRefusedLast = wanted_last;
+  } else if (m_nMode != DOCMODE_Disassembly && filled.GetFirst() + filled.GetCount() <= wanted_last) {
+    // An answer short of the rows asked for: the rows it lacks are not
+    // asked again at every paint either.
+    m_bRefused = true;
+    m_nRefusedFirst = filled.GetFirst() + filled.GetCount();
+    m_nRefusedLast = wanted_last;
   } else {
     m_bRefused = false;
   }
@@ -211,4 +219,10 @@ long CTEV3Doc::InterleavedIndexOfLine(long nLine) const {
 void CTEV3Doc::FindActionPointLines(CActionPointRows &rows, CActionPt *pPoint, int nOperation) {
   m_windows[m_nActive].FindActionPointLines(rows, m_pFile, pPoint, m_nMode, nOperation);
   if (rows.None()) m_windows[1 - m_nActive].FindActionPointLines(rows, m_pFile, pPoint, m_nMode, nOperation);
+}
+
+bool CTEV3Doc::ForgetActionPoint(const CActionPt *pPoint) {
+  bool active = m_windows[m_nActive].ForgetActionPoint(pPoint);
+  bool other = m_windows[1 - m_nActive].ForgetActionPoint(pPoint);
+  return active || other;
 }

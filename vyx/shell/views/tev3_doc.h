@@ -77,6 +77,9 @@ class CTEV3Doc : public CDocument, public ITextDocument {
   unsigned long GetLineAddress(int nRow) const;
   long InterleavedIndexOfLine(long nLine) const;
   void FindActionPointLines(CActionPointRows &rows, CActionPt *pPoint, int nOperation);
+  // The marks of a point the list let go of dropped from both windows (a
+  // boundary row or an overlap can hold it twice); true when one had it.
+  bool ForgetActionPoint(const CActionPt *pPoint);
 
   // A range the engine refused is not asked again until this is called (a
   // refresh, a mode change, a site event) or a row outside it is asked for.

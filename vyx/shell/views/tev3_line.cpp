@@ -49,6 +49,12 @@ void CBreakPointMarks::Remove(CActionPt *pPoint) {
   Recompute();
 }
 
+bool CBreakPointMarks::Holds(const CActionPt *pPoint) const {
+  for (const Entry &entry : m_entries)
+    if (entry.point == pPoint) return true;
+  return false;
+}
+
 void CBreakPointMarks::Recompute() {
   m_nState = 3;
   for (Entry &entry : m_entries) {
@@ -82,6 +88,13 @@ void CWatchPointMarks::Remove(CActionPt *pPoint, bool bStartsHere) {
   std::vector<CActionPt *> &list = bStartsHere ? m_starting : m_covering;
   for (auto it = list.begin(); it != list.end();) it = *it == pPoint ? list.erase(it) : it + 1;
   Recompute();
+}
+
+bool CWatchPointMarks::Holds(const CActionPt *pPoint) const {
+  for (const std::vector<CActionPt *> *list : {&m_starting, &m_covering})
+    for (const CActionPt *point : *list)
+      if (point == pPoint) return true;
+  return false;
 }
 
 void CWatchPointMarks::Recompute() {
@@ -262,6 +275,15 @@ void CTEV3Line::UpdateWatchPointMark(int nOperation, CActionPt *pPoint, bool bSt
     case LINEMARK_Remove: m_watchMarks.Remove(pPoint, bStartsHere); break;
     default: break;
   }
+}
+
+bool CTEV3Line::ForgetActionPoint(const CActionPt *pPoint) {
+  if (!pPoint || (!m_breakMarks.Holds(pPoint) && !m_watchMarks.Holds(pPoint))) return false;
+  CActionPt *point = const_cast<CActionPt *>(pPoint);
+  m_breakMarks.Remove(point);
+  m_watchMarks.Remove(point, true);
+  m_watchMarks.Remove(point, false);
+  return true;
 }
 
 int CTEV3Line::GetActionPointIcon() const {

@@ -30,6 +30,7 @@ class CBreakPointMarks {
   };
   void Add(CActionPt *pPoint);
   void Remove(CActionPt *pPoint);
+  bool Holds(const CActionPt *pPoint) const;
   // Every entry's state and column read again from its point; the state
   // word made from them.
   void Recompute();
@@ -49,6 +50,7 @@ class CWatchPointMarks {
  public:
   void Add(CActionPt *pPoint, bool bStartsHere);
   void Remove(CActionPt *pPoint, bool bStartsHere);
+  bool Holds(const CActionPt *pPoint) const;
   void Recompute();
   int GetMarginLevel() const { return m_nMarginLevel; }
   int GetTextLevel() const { return m_nTextLevel; }
@@ -127,6 +129,9 @@ class CTEV3Line : public CCmdTarget {
   // ---- marks
   void UpdateBreakPointMark(int nOperation, CActionPt *pPoint);
   void UpdateWatchPointMark(int nOperation, CActionPt *pPoint, bool bStartsHere);
+  // Every mark of a point the list let go of is dropped; true when the
+  // line had one.  The point itself is not read.
+  bool ForgetActionPoint(const CActionPt *pPoint);
   bool HasMarkerState() const { return m_breakMarks.GetState() != 3; }
   bool HasOnlyDisabledBreakPoints() const { return m_breakMarks.GetState() == 1; }
   const CBreakPointMarks &GetBreakPointMarks() const { return m_breakMarks; }

@@ -28,6 +28,19 @@ namespace {
 ITextViewHost *g_textViewHost = nullptr;
 // Every view object alive (GUI thread only).
 std::set<const CTEV3View *> g_liveViews;
+
+// An action point let go of: every document of a live view drops its
+// marks, and the views of a document that had one are painted again.
+void ForgetActionPointInViews(CActionPt *pPoint) {
+  std::set<CTEV3Doc *> changed;
+  for (const CTEV3View *view : g_liveViews) {
+    CTEV3Doc *doc = view->GetDocument();
+    if (doc && !changed.count(doc) && doc->ForgetActionPoint(pPoint)) changed.insert(doc);
+  }
+  if (changed.empty()) return;
+  for (const CTEV3View *view : g_liveViews)
+    if (changed.count(view->GetDocument())) const_cast<CTEV3View *>(view)->RepaintAll();
+}
 }  // namespace
 
 bool CTEV3View::IsLiveView(const CTEV3View *pView) { return g_liveViews.count(pView) != 0; }
@@ -72,6 +85,7 @@ CTEV3View::CTEV3View()
       m_nTabSize(4),
       m_bShowTooltips(true) {
   g_liveViews.insert(this);
+  SetActionPointForgetHook(&ForgetActionPointInViews);
 }
 
 CTEV3View::~CTEV3View() {
@@ -621,7 +635,17 @@ void CTEV3View::GetFrameTitle(CString &title) const {
 }
 
 void CTEV3View::OnRefresh() {
-  if (m_nMode != DOCMODE_Disassembly || !Allowed(119) || !m_pDoc) return;
+  if (!m_pDoc) return;
+  if (m_nMode != DOCMODE_Disassembly) {
+    // A source range the engine refused (or answered short) is asked
+    // again at a refresh.
+    if (m_pDoc->HasRefusedRange()) {
+      m_pDoc->ForgetRefusedRange();
+      RepaintAll();
+    }
+    return;
+  }
+  if (!Allowed(119)) return;
   m_strTimeStamp = TimeStampText();
   UpdateFrameTitle();
   m_pDoc->RefreshDisassembly();
@@ -708,7 +732,7 @@ void CTEV3View::SetExecutionContext(CDBE_Param p, CDBE_Param q, int nRepaint) {
   auto show = [&](CDBE_Position *position, int which) -> bool {
     if (!position || position->GetPositionType() == DBE_POSITION_None) return false;
     if (source_modes && AssemblyOnly(position)) return false;
-    int row = ShowPosition(position, 0, 0);
+    int row = ShowPosition(position, 1, 0);
     if (row < 0) return false;
     ShowExecutionLine(row, nRepaint != 0, which);
     return true;
@@ -852,12 +876,19 @@ void CTEV3View::OnImageRemoved(CDBE_Image *pImage) {
 
 void CTEV3View::OnImageUnloadedEvent() {
   if (m_pDoc) m_pDoc->ForgetRefusedRange();
+  RemarkActionPoints();
   RepaintAll();
 }
 
 void CTEV3View::OnImageReloadedEvent() {
   if (m_pDoc) m_pDoc->ForgetRefusedRange();
+  RemarkActionPoints();
   RepaintAll();
+}
+
+void CTEV3View::RemarkActionPoints() {
+  IActionPointHost *host = GetActionPointHost();
+  if (CActionPtList *list = host ? host->GetActionPtList() : nullptr) list->NotifyAllChanged(3, 0);
 }
 
 void CTEV3View::SetReloadingImage(CImage *) {

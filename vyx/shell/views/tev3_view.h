@@ -237,6 +237,9 @@ class CTEV3View : public CScrollingView, public ITextView, public IDocumentView 
   void DrawIcon(CDC &dc, int nIcon, int nTop);
   void DrawLineText(CDC &dc, CTEV3Line &line, long nRow, int nTop);
   void PlaceCaretAtRow(long nRow);
+  // Every action point marked again after an image was unloaded or
+  // reloaded.
+  void RemarkActionPoints();
   void TrackTooltip(CPoint point);
   void KeyMove(unsigned nKey);
   void UpdateSelectionAfterMove(const CTextPos &oldExtent, bool bShift, bool bCtrl);

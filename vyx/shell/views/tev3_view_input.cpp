@@ -170,10 +170,13 @@ void CTEV3View::KeyMove(unsigned nKey) {
     CTEV3Line *line = m_pDoc ? m_pDoc->GetLine(row) : nullptr;
     return line ? line->PrevWordStart(column, m_nTabSize) : column;
   };
-  bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0 || m_bShiftHeld;
-  bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || m_bCtrlHeld;
+  // The held flags follow the keyboard: a key-up that went to another
+  // window (Ctrl+Tab, an accelerator that moved the focus) leaves no key
+  // held here.
+  m_bShiftHeld = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  m_bCtrlHeld = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
   std::vector<std::pair<long, long>> repaint;
-  ApplyCaretKey(state, lines, nKey, shift, ctrl, &repaint);
+  ApplyCaretKey(state, lines, nKey, m_bShiftHeld, m_bCtrlHeld, &repaint);
   ApplyCaretState(state);
   for (const auto &pair : repaint) InvalidateLinePair(pair.first, pair.second);
   UpdateCaret();

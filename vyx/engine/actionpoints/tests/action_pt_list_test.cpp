@@ -147,6 +147,35 @@ TEST_F(ActionPtListTest, AWatchToggleWatchesFromTheAddressAndASecondInsideItsRan
   EXPECT_EQ(1, Deletions(engine));
 }
 
+// A toggle acts on the points of its own unit: another processor's
+// watchpoint on the same address is neither removed nor counted as the
+// toggle's, and stays when the toggle's own goes again.
+TEST_F(ActionPtListTest, AWatchToggleLeavesAnotherUnitsWatchpointOnTheAddress) {
+  const unsigned long a = 0x2000;
+  CUnit *other = OwnUnit(AddProcessor("second core"));
+  ASSERT_NE(other, nullptr);
+  auto watch_memory = [](CActionPt *point, unsigned long long from) {
+    CDBE_WatchPoint *watch = point->GetEngineWatchPoint();
+    watch->SetMemoryAddress(from);
+    watch->SetLocationFlags(CDBE_WatchPoint::kMemoryLocation);
+    watch->SetLocationInitialised(true);
+  };
+  ASSERT_EQ(SITEMAN_Ok, action_points_.ToggleWatchPoint(other, a, 4));
+  ASSERT_EQ(1, action_points_.GetCount());
+  CActionPt *theirs = action_points_.GetAt(0);
+  watch_memory(theirs, a);
+
+  EXPECT_EQ(SITEMAN_Ok, action_points_.ToggleWatchPoint(unit_, a, 4));
+  ASSERT_EQ(2, action_points_.GetCount());
+  CActionPt *mine = action_points_.GetAt(0);
+  EXPECT_EQ(mine->GetUnit(), unit_);
+  watch_memory(mine, a);
+
+  EXPECT_EQ(SITEMAN_Ok, action_points_.ToggleWatchPoint(unit_, a, 4));
+  ASSERT_EQ(1, action_points_.GetCount());
+  EXPECT_EQ(action_points_.GetAt(0), theirs);
+}
+
 // What the list does with the engine's answer to a new breakpoint at the
 // place of an existing one.
 struct CreateCase {

@@ -336,5 +336,62 @@ TEST_F(AddWatchDlgWindowTest, ADismissedContextMenuLeavesTheFormatsAsTheyWere) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// The context menu of a selected row: "Format" with the display-format
+// control's formats, a separator, "Properties...".  A format chosen becomes
+// the row's display format; Properties opens the list's display options.
+TEST_F(AddWatchDlgWindowTest, TheContextMenuSetsAChosenFormatOrOpensTheProperties) {
+  // The control offers two formats, commands 32 and 33.
+  testkit::FakeDisplayFormatControl::Script(2, [](LONG_PTR first, LONG_PTR second) {
+    for (LONG_PTR record : {first, second}) {
+      const tagDM_QUERY *query = reinterpret_cast<const tagDM_QUERY *>(record);
+      if (!query || query->size != static_cast<long>(sizeof(tagDM_QUERY))) continue;
+      HMENU menu = reinterpret_cast<HMENU>(static_cast<LONG_PTR>(query->word4));
+      ::AppendMenuA(menu, MF_STRING, 32, "Hexadecimal");
+      ::AppendMenuA(menu, MF_STRING, 33, "Decimal");
+    }
+  });
+  struct Case {
+    const char *name;
+    std::vector<UINT> keys;  // waiting in the queue for the menu's loop
+    unsigned option;         // the row's display format after
+    bool properties;         // the display options dialog came
+  };
+  const Case kCases[] = {
+      // name, keys, option, properties
+      {"the second format", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 33, false},
+      {"Properties", {VK_UP, VK_RETURN}, 0, true},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScriptExpression(Value("count"));
+    CAddWatchDlg dialog(site_man_, router_);
+    dialog.SetInitialExpression("count");
+    testkit::MessageBoxSink boxes;
+    unsigned before = 1, after = 1;
+    bool properties_came = false;
+    testkit::DialogDriver driver;
+    driver.on_caption("Default Display Options", [&properties_came](HWND hDlg) {
+      properties_came = true;
+      testkit::click(hDlg, IDCANCEL);
+    });
+    driver.on_template(IDD_ADD_WATCH, [&](HWND hDlg) {
+      CWatchOnlyListEx &list = dialog.GetList();
+      CListItemData *row = list.GetRow(1);
+      if (row && row->GetDTBInfo()) {
+        Select(list, {1});
+        before = row->GetDTBInfo()->GetMenuOption();
+        for (UINT key : c.keys) testkit::post_key(hDlg, key);
+        ::SendMessageA(hDlg, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.GetSafeHwnd()), MAKELPARAM(20, 20));
+        after = row->GetDTBInfo()->GetMenuOption();
+      }
+      testkit::click(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(after, c.properties ? before : c.option);
+    EXPECT_EQ(properties_came, c.properties);
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+}
+
 }  // namespace
 }  // namespace actionpoints_test

@@ -207,4 +207,33 @@ TEST_F(DllUpdateTest, ALockedNewerFileLeavesTheLibraryAndTheNextEntryIsHandled) 
   EXPECT_EQ(testkit::TestApp::boxes(), std::vector<std::string>{"Updated second.dll to version 1, 2, 1"});
 }
 
+// File operations where the copy fails, and so does the rename of a backup
+// (a name with "_" and a number after ".dll") back to the library's name;
+// other renames are done.
+bool RenameUnlessBack(const char *from, const char *to) {
+  std::string target(to);
+  if (target.size() > 4 && target.compare(target.size() - 4, 4, ".dll") == 0 &&
+      std::string(from).find(".dll_") != std::string::npos)
+    return false;
+  return MoveFileA(from, to) != 0;
+}
+bool CopyFails(const char *, const char *) { return false; }
+
+// A copy that fails and a backup that cannot be put back: the library is
+// left renamed, and the box asks to reinstall it.
+TEST_F(DllUpdateTest, ABackupThatCannotBePutBackAsksToReinstall) {
+  std::string installed = Library("z.dll", "1, 2, 0, 5");
+  std::string newer = Library("new.dll", "1, 2, 1");
+  File("z.dll_0");
+  AddEntry({"entry", "", "", "", folder_ + "\\", "z.dll", "1, 2, 0, 5", newer});
+  const DllUpdateFileOps failing = {&RenameUnlessBack, &CopyFails};
+  SetDllUpdateFileOps(&failing);
+  Run();
+  SetDllUpdateFileOps(nullptr);
+  EXPECT_FALSE(Exists(installed));
+  EXPECT_EQ(VersionOf(installed + "_0"), "1, 2, 0, 5");
+  EXPECT_EQ(testkit::TestApp::boxes(),
+            std::vector<std::string>{"Error in automatic update of z.dll, please reinstall"});
+}
+
 }  // namespace

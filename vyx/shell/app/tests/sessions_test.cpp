@@ -130,6 +130,26 @@ TEST_F(SessionsTest, ALoadedSessionReplacesTheSubtreeAndIsReadBack) {
   EXPECT_EQ(std::string(frame->GetSourceDirectoryList().GetAt(0)), "src");
 }
 
+// A loaded session's user formats reach the display-format control at
+// once (style 4 hexadecimal, 5 decimal); a format not marked as the user's
+// stays automatic.
+TEST_F(SessionsTest, ALoadedSessionsUserFormatsReachTheDisplayFormatControl) {
+  std::vector<std::pair<int, std::string>> styles;
+  testkit::FakeDisplayFormatControl::Script(7, [&styles](LONG_PTR first, LONG_PTR second) {
+    const CDisplayDefaultStyle *style = reinterpret_cast<const CDisplayDefaultStyle *>(first ? first : second);
+    if (!style) return;
+    styles.clear();  // the styles last handed over
+    for (int id = 0; id < CDisplayDefaultStyle::kStyles; id++)
+      if (style->isUserStyle(id)) styles.push_back({id, static_cast<LPCSTR>(style->getStyle(id))});
+  });
+  std::string path = folder.Write(
+      "formats.ses", SessionText("[Interface\\Formatting]\r\ndwHexIsUser=1\r\nHexFormat=%08X\r\n"
+                                 "dwDecIsUser=1\r\nDecFormat=%5d\r\ndwQ15IsUser=0\r\nQ15Format=%.2f\r\n"));
+  ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
+  ASSERT_EQ(frame->IsFormatUser(CMainFrame::kFormatHex), 1);
+  EXPECT_EQ(styles, (std::vector<std::pair<int, std::string>>{{4, "%08X"}, {5, "%5d"}}));
+}
+
 TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
   // A target the session reconnects: the fake engine connects it.
   CDBE_Target target;

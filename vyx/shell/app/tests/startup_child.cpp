@@ -698,15 +698,15 @@ class ChildApp : public CTEV3App {
       g_instance_key = "Software\\Qor Limited\\Kestova\\v1.2\\" + std::string(m_pszProfileName) + "\\" +
                        static_cast<LPCSTR>(GetInstanceName());
       // Other programs' messages: the Target Connection setting set to 2,
-      // then to 7 (which sets 1), each read back; the address handed in is
-      // not written.
-      long untouched = 12345;
+      // then to 7 (which sets 1), each read back; sent on the frame's own
+      // thread, the reader's address receives the setting too.
+      long written = 12345;
       for (int value : {2, 7}) {
         report.line("set" + std::to_string(value), std::to_string(frame->SendMessage(0x2B6D, 0, value)));
         report.line("get_after" + std::to_string(value),
-                    std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&untouched))));
+                    std::to_string(frame->SendMessage(0x2B6C, 0, LPARAM(&written))));
       }
-      report.line("untouched", std::to_string(untouched));
+      report.line("written", std::to_string(written));
       if (testkit::environment_value("VYX_CHILD_PROBE") == "status") ProbeStatus(frame, report);
       if (testkit::environment_value("VYX_CHILD_PROBE") == "help") {
         // Each help request: the calls that reached the framework, and the

@@ -189,12 +189,13 @@ TEST(StartupTest, AnImageNamedIsLoadedOnTheConnectedTarget) {
   EXPECT_EQ(run.one("objects_left"), "");
   EXPECT_EQ(run.one("end"), "1");
   // The setting other programs set and read: 2 is taken, 7 gives 1; the
-  // setting answers 0; nothing is written for the reader.
+  // setting answers 0; the reader on the frame's thread gets the setting
+  // at its address too.
   EXPECT_EQ(run.one("set2"), "0");
   EXPECT_EQ(run.one("get_after2"), "2");
   EXPECT_EQ(run.one("set7"), "0");
   EXPECT_EQ(run.one("get_after7"), "1");
-  EXPECT_EQ(run.one("untouched"), "12345");
+  EXPECT_EQ(run.one("written"), "1");
   // Auto session saved the default session file through the instance key,
   // which the exit removed.
   EXPECT_EQ(run.one("instance_key_left"), "0");

@@ -15,6 +15,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "engine_fixture.h"
 #include "engine_requests.h"
 #include "helpers.h"
+#include "image.h"
 #include "instance_settings.h"
 #include "main_frame.h"
+#include "recent_list.h"
 #include "site_tables.h"
 #include "view_control_requests.h"
 #include "vyx_resources.h"
@@ -56,6 +59,33 @@ INT_PTR RecordStart(const char *path) {
   g_started.push_back(path ? path : "");
   return g_start_answer;
 }
+
+// The command availability that allows only the actions of a set, or
+// every action but those.
+class OnlyActions : public ICommandAvailability {
+ public:
+  int IsActionEnabled(int action, CTargetObj *, CDBE_Processor *) override {
+    return (actions.count(action) != 0) != all_but ? 1 : 0;
+  }
+  int HasAnyCapabilitySet(CDBE_Processor *) override { return 0; }
+  std::set<int> actions;
+  bool all_but = false;
+};
+
+// An availability in the shell's place while the scope lasts.
+class AvailabilityScope {
+ public:
+  AvailabilityScope(ICommandAvailability *&slot, ICommandAvailability *availability) : slot_(slot), kept_(slot) {
+    slot_ = availability;
+  }
+  ~AvailabilityScope() { slot_ = kept_; }
+  AvailabilityScope(const AvailabilityScope &) = delete;
+  AvailabilityScope &operator=(const AvailabilityScope &) = delete;
+
+ private:
+  ICommandAvailability *&slot_;
+  ICommandAvailability *kept_;
+};
 
 class FrameCommandsTest : public router_engine_test::EngineFixture {
  protected:
@@ -409,7 +439,7 @@ class SessionFileCommandsTest : public FrameCommandsTest {
     ::CreateDirectoryA(folder_.c_str(), nullptr);
   }
   void TearDown() override {
-    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm"}) ::DeleteFileA(File(name).c_str());
+    for (const char *name : {"chosen.ses", "saved.ses", "user.sdm", "main.c"}) ::DeleteFileA(File(name).c_str());
     ::RemoveDirectoryA(folder_.c_str());
     if (frame_.Host()) {
       CInstanceSettings &settings = frame_.Host()->GetSettings();
@@ -454,6 +484,32 @@ TEST_F(SessionFileCommandsTest, LoadSessionLoadsTheChosenFileAndCancelLoadsNothi
   EXPECT_EQ(MainFrame()->GetTargetConnection(), 2);
   ASSERT_EQ(MainFrame()->GetSourceDirectoryList().GetSize(), 1);
   EXPECT_EQ(std::string(MainFrame()->GetSourceDirectoryList().GetAt(0)), "src");
+}
+
+// Open File: each chosen path is opened by the engine, its file object
+// registered with the site manager, and the path joins the recent files.
+TEST_F(SessionFileCommandsTest, OpenFileOpensTheChosenPathAndAddsItToTheRecentFiles) {
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+  std::string path = File("main.c");
+  std::ofstream(path) << "int main() { return 0; }\n";
+  CDBE_File file("main.c");
+  router_test::ObjectsScope objects(site_man_);
+  std::string asked;
+  EngineScript open;
+  open.fill = [&file, &asked](CQuillet *first, CQuillet *second) {
+    if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first))
+      asked = static_cast<LPCSTR>(request->GetName());
+    FakeEngineControl::PutSingle(2, &file)(first, second);
+  };
+  FakeEngineControl::Script(23, open);
+  ASSERT_TRUE(Choose(ID_FILE_OPEN_SOURCE, "Open File", path));
+  EXPECT_EQ(asked, path);
+  EXPECT_NE(file.GetGUIHandle(), nullptr);
+  CRecentFileList *files = MainFrame()->GetRecentList(CMainFrame::kRecentFiles);
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(std::string((*files)[0]), path);
 }
 
 TEST_F(SessionFileCommandsTest, SaveSessionWritesTheChosenFileAndCancelWritesNothing) {
@@ -772,6 +828,111 @@ TEST_F(FrameCommandsTest, DisplayFormatsHandTheUserStylesOverThenRefreshEveryVie
   EXPECT_EQ(refreshed[0].data.GetLong(), 1);
 }
 
+// Delete All Breakpoints, Refresh All, the profiling commands and Unload
+// Current Image each reach the service they name.
+TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirServices) {
+  ConnectTarget();
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CDBE_Image engine_image("app.axf");
+  CImage *image = MakeImageObject(&engine_image);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(site_man_->SetCurrentImage(image), SITEMAN_Ok);
+
+  // Every action allowed: the commands run whatever the state asks.
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+
+  // Delete All Breakpoints: the breakpoints go, the watchpoints stay.
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "0x8000", unit, 0, "", FALSE, 0, 1, ""));
+  CActionPt *watch = action_points().GetAt(0);
+  CDBE_AsmLine line(0x100);
+  CDBE_Position position;
+  position.SetAsmLine(&line);
+  position.SetPositionType(DBE_POSITION_Asm);
+  ASSERT_TRUE(action_points().AddBreakPointAtPosition(nullptr, unit, &position));
+  ASSERT_EQ(action_points().GetCount(), 2);
+  Command(ID_EXECUTE_DELETE_BREAKS);
+  ASSERT_EQ(action_points().GetCount(), 1);
+  EXPECT_EQ(action_points().GetAt(0), watch);
+
+  // Refresh All: event 33 with 0 to every unit.
+  Command(ID_WINDOW_REFRESH_ALL);
+  std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
+  ASSERT_EQ(refreshed.size(), 1u);
+  EXPECT_EQ(refreshed[0].data.GetLong(), 0);
+
+  // Toggle Profiling switches it on (operation 1) and off (2); Clear
+  // Collected is operation 3.
+  std::vector<int> operations;
+  EngineScript profile;
+  profile.fill = [&operations](CQuillet *first, CQuillet *) {
+    if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first))
+      operations.push_back(static_cast<int>(request->GetProfileOperation()));
+  };
+  for (int i = 0; i < 3; i++) FakeEngineControl::Script(30, profile);
+  Command(ID_OPTIONS_PROFILING);
+  EXPECT_TRUE(image->IsProfiling());
+  Command(ID_OPTIONS_PROFILING);
+  EXPECT_FALSE(image->IsProfiling());
+  Command(ID_OPTIONS_PROFILE_CLEAR);
+  EXPECT_EQ(operations, (std::vector<int>{1, 2, 3}));
+
+  // Unload Current Image: the image is no longer the current one.
+  Command(ID_FILE_UNLOAD_IMAGE);
+  CImage *current = image;
+  site_man_->GetCurrentImage(current);
+  EXPECT_EQ(current, nullptr);
+}
+
+// Reload Current Image asks the engine to reload the current image; its
+// processor's unit is marked as reloading until the reload's event.
+TEST_F(FrameCommandsTest, ReloadCurrentImageAsksTheEngineForTheCurrentImage) {
+  ConnectTarget();
+  OnlyActions every_action;
+  every_action.all_but = true;
+  AvailabilityScope scope(router_host_.command_state, &every_action);
+  CDBE_Processor core("core");
+  CDBE_Thread thread("main thread");
+  thread.SetParent(&core);
+  core.SetDefaultThread(&thread);
+  CDBE_Image engine_image("app.axf");
+  engine_image.SetProcessor(&core);
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *unit = CurrentUnit(&thread);
+  CImage *image = MakeImageObject(&engine_image);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(site_man_->SetCurrentImage(image), SITEMAN_Ok);
+  std::vector<CQuillet *> reloaded;
+  EngineScript reload;
+  reload.fill = [&reloaded](CQuillet *first, CQuillet *) { reloaded.push_back(first); };
+  FakeEngineControl::Script(10, reload);
+  Command(ID_FILE_RELOAD_IMAGE);
+  EXPECT_EQ(reloaded, std::vector<CQuillet *>{&engine_image});
+  EXPECT_TRUE(unit->IsReloading());
+  unit->SetReloading(false);
+}
+
+// Message 0x2B6C answers the Target Connection setting; the address in the
+// message receives it only when the frame's own thread sent it.
+TEST_F(FrameCommandsTest, TheTargetConnectionIsWrittenOnlyForTheFramesOwnThread) {
+  HWND frame = MainFrame()->m_hWnd;
+  ASSERT_EQ(MainFrame()->SendMessage(0x2B6D, 0, 3), 0);
+  int mine = 0;
+  EXPECT_EQ(MainFrame()->SendMessage(0x2B6C, 0, reinterpret_cast<LPARAM>(&mine)), 3);
+  EXPECT_EQ(mine, 3);
+  EXPECT_EQ(MainFrame()->SendMessage(0x2B6C, 0, 0), 3);
+  int theirs = 0;
+  LRESULT answer = -1;
+  router_engine_test::EngineThread other(
+      [frame, &theirs, &answer] { answer = ::SendMessageA(frame, 0x2B6C, 0, reinterpret_cast<LPARAM>(&theirs)); });
+  ASSERT_TRUE(testkit::pump_until(other.is_done(), testkit::kGenerousWaitMs));
+  EXPECT_EQ(answer, 3);
+  EXPECT_EQ(theirs, 0);
+}
+
 TEST_F(FrameCommandsTest, TheTabSizeGoesToEveryUnit) {
   CDBE_Thread first("first"), second("second");
   router_test::ObjectsScope objects(site_man_);
@@ -926,6 +1087,65 @@ TEST_F(FrameCommandsTest, DisassemblyModesAreCheckedByTheProcessorsModeWithTheVi
     UINT state = MenuState(mode.id);
     EXPECT_FALSE(Grayed(state)) << mode.id;
     EXPECT_EQ(Checked(state), mode.checked) << mode.id;
+  }
+}
+
+// Every id of the update tables is enabled by its own action and by no
+// other: allowed alone it enables the command, refused alone it disables
+// it.  The disassembly modes have a unit with its disassembly view open.
+TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
+  struct Row {
+    UINT id;
+    int action;
+  };
+  // clang-format off
+  const Row kRows[] = {
+      // id, action
+      {32772, 0}, {32875, 1}, {32876, 2}, {32885, 3}, {33012, 4}, {32872, 6}, {32871, 7}, {32879, 8},
+      {32873, 9}, {32874, 10}, {33005, 11}, {32779, 12}, {32877, 13}, {32878, 14}, {32810, 15}, {32783, 16},
+      {32880, 17}, {32812, 18}, {32813, 20}, {33013, 20}, {32881, 21}, {32882, 22}, {32823, 23}, {32814, 24},
+      {32784, 25}, {32936, 31}, {32821, 35}, {59393, 36}, {32840, 37}, {32841, 38}, {32843, 39}, {32842, 40},
+      {32844, 41}, {32846, 45}, {32915, 59}, {32916, 60}, {32860, 52}, {32861, 53}, {32862, 54}, {33010, 55},
+      {32859, 56}, {32802, 57}, {57650, 61}, {57651, 62}, {57652, 62}, {57649, 63}, {32939, 186}, {57667, 64},
+      {57666, 65}, {57668, 66}, {57664, 67}, {33991, 190},
+      // with a check mark
+      {32786, 26}, {32787, 27}, {32788, 28}, {32792, 29}, {32795, 30}, {32927, 32}, {32926, 33}, {32891, 34},
+      {32913, 58}, {33009, 186},
+      // the disassembly modes
+      {32895, 48}, {32896, 49}, {33007, 49}, {32894, 50},
+  };
+  // clang-format on
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  DisassemblyView(CurrentUnit(&thread));
+  struct Probe : public CCmdUpdate {
+    BOOL enabled = -1;
+    void Enable(BOOL bOn) override { enabled = bOn; }
+  };
+  OnlyActions availability;
+  AvailabilityScope scope(router_host_.command_state, &availability);
+  for (const Row &row : kRows) {
+    for (bool all_but : {false, true}) {
+      availability.actions = {row.action};
+      availability.all_but = all_but;
+      Probe probe;
+      probe.m_nID = row.id;
+      MainFrame()->OnUpdateCommandUI(&probe);
+      EXPECT_EQ(probe.enabled, all_but ? FALSE : TRUE) << row.id << (all_but ? " refused" : " allowed");
+    }
+  }
+  // The Trace view also needs action 190.
+  const struct {
+    std::set<int> allowed;
+    BOOL enabled;
+  } kTraceView[] = {{{19, 190}, TRUE}, {{19}, FALSE}, {{190}, FALSE}};
+  for (const auto &c : kTraceView) {
+    availability.actions = c.allowed;
+    availability.all_but = false;
+    Probe probe;
+    probe.m_nID = 32937;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.enabled, c.enabled) << c.allowed.size();
   }
 }
 

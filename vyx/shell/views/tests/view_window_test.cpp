@@ -202,6 +202,22 @@ class ViewWindowTest : public views_test::ViewsFixture {
     return position;
   }
 
+  // The thread's keyboard state with a key held down or released.
+  static void HoldKey(int key, bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  }
+  // A listed breakpoint of the unit on a source line of main.c.
+  CActionPt *ListedBreakPoint(unsigned long line) {
+    CDBE_Position *position = Own(new CDBE_Position);
+    position->SetFile(Own(new CDBE_File("main.c")));
+    position->SetSourceLine(Own(new CDBE_SourceLine(line)));
+    position->SetPositionType(DBE_POSITION_Source);
+    return action_points_.Add(new CActionPt(unit_, position), -1);
+  }
+
   RefusingCommandState commands_;
   FakeViewHost view_host_;
   MainFrame *main_ = nullptr;
@@ -593,8 +609,10 @@ TEST_F(ViewWindowTest, KeysMoveTheCaretAndExtendTheSelection) {
   int x = view->GetMarginWidth() + 2 * view->GetCharWidth() + 1;
   view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  HoldKey(VK_SHIFT, true);
   view->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
   for (int i = 0; i < 3; ++i) view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  HoldKey(VK_SHIFT, false);
   view->SendMessage(WM_KEYUP, VK_SHIFT, 0);
   CTextPos start, end;
   view->GetSelectionRange(start, end);
@@ -613,6 +631,301 @@ TEST_F(ViewWindowTest, KeysMoveTheCaretAndExtendTheSelection) {
   view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
   EXPECT_EQ(view->GetCaret().row, 0);
   EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+// A Ctrl key-down whose key-up went to another window leaves no Ctrl held:
+// Home then only moves to the start of the caret's row; with Ctrl down on
+// the keyboard it goes to the top.
+TEST_F(ViewWindowTest, CtrlIsReadFromTheKeyboardNotFromAnEarlierKeyDown) {
+  std::vector<std::string> texts(60, "abcdefgh");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  view->SetFocus();
+  int y = 5 * view->GetLineHeight() + view->GetLineHeight() / 2;
+  int x = view->GetMarginWidth() + 3 * view->GetCharWidth() + 1;
+  view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  ASSERT_EQ(view->GetCaret(), (CTextPos{3, 5}));
+  HoldKey(VK_CONTROL, false);
+  view->SendMessage(WM_KEYDOWN, VK_CONTROL, 0);
+  view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(view->GetCaret(), (CTextPos{0, 5}));
+  view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(view->GetCaret(), (CTextPos{1, 5}));
+  HoldKey(VK_CONTROL, true);
+  view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  HoldKey(VK_CONTROL, false);
+  EXPECT_EQ(view->GetCaret(), (CTextPos{0, 0}));
+}
+
+// A stop shows its rows with the caret placed on them (position, scroll,
+// no select): the context row, the PC row, or, with both, the context
+// shown last.
+TEST_F(ViewWindowTest, AStopPlacesTheCaretOnTheExecutionRow) {
+  std::vector<std::string> texts(80, "x = 1;");
+  CTEV3View *view = SourceView(texts, unit_);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char *name;
+    long p, q;  // source lines, -1 for none
+    long caret_row;
+  };
+  const Case cases[] = {
+      // name, P, Q, caret row
+      {"P only: the context", 40, -1, 40},
+      {"Q only: the PC", -1, 60, 60},
+      {"P and Q: the context last", 20, 70, 70},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetExecutionContext(CDBE_Param(), CDBE_Param(), 1);
+    view->SelectRange(2, 3, 2);
+    ASSERT_EQ(view->GetCaret(), (CTextPos{4, 3}));
+    view->SetExecutionContext(CDBE_Param(c.p >= 0 ? SourcePosition(c.p) : nullptr),
+                              CDBE_Param(c.q >= 0 ? SourcePosition(c.q) : nullptr), 1);
+    EXPECT_EQ(view->GetCaret(), (CTextPos{0, c.caret_row}));
+    CTextPos start, end;
+    view->GetSelectionRange(start, end);
+    EXPECT_EQ(start, end);
+  }
+}
+
+// An image unloaded or reloaded marks every action point again: a
+// breakpoint disabled meanwhile shows as disabled on its line.
+TEST_F(ViewWindowTest, AnImageUnloadedOrReloadedMarksTheActionPointsAgain) {
+  const struct {
+    const char *name;
+    void (ITextView::*event)();
+  } kEvents[] = {
+      {"unloaded (event 7)", &ITextView::OnImageUnloadedEvent},
+      {"reloaded (event 9)", &ITextView::OnImageReloadedEvent},
+  };
+  CTEV3File *file = SourceFile("main.c", 10);
+  CTEV3View *view = Open(nullptr, file, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(site_->AttachView(unit_, view, file), SITEMAN_Ok);
+  for (const auto &event : kEvents) {
+    SCOPED_TRACE(event.name);
+    CActionPt *point = ListedBreakPoint(2);
+    ASSERT_NE(point, nullptr);
+    CTEV3Line *line = view->GetDocument()->GetLine(2);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->GetBreakPointMarks().GetState(), 0);
+    point->SetState(CActionPt::kDisabled);
+    (static_cast<ITextView *>(view)->*event.event)();
+    EXPECT_EQ(view->GetDocument()->GetLine(2)->GetBreakPointMarks().GetState(), 1);
+    action_points_.Remove(point);
+  }
+}
+
+// A breakpoint on the row two source windows share (rows 0-511 and
+// 511-599): removed, or purged as invalid, it leaves no mark in either.
+TEST_F(ViewWindowTest, APointLetGoOfLeavesNoMarkInEitherWindow) {
+  const struct {
+    const char *name;
+    bool purge;
+  } kCases[] = {
+      {"removed", false},
+      {"purged as invalid", true},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    CTEV3File *file = SourceFile("main.c", 600);
+    CActionPt *point = ListedBreakPoint(511);
+    ASSERT_NE(point, nullptr);
+    CTEV3View *view = Open(nullptr, file, 0, unit_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(site_->AttachView(unit_, view, file), SITEMAN_Ok);
+    CTEV3Doc *doc = view->GetDocument();
+    ASSERT_NE(doc->GetLine(0), nullptr);
+    ASSERT_NE(doc->GetLine(599), nullptr);
+    const CTEV3LineWindow &active = doc->GetActiveWindow(), &other = doc->GetOtherWindow();
+    ASSERT_EQ(active.GetFirst(), 511);
+    ASSERT_EQ(other.GetFirst(), 0);
+    ASSERT_EQ(active.GetLine(511)->GetBreakPointMarks().GetEntries().size(), 1u);
+    ASSERT_EQ(other.GetLine(511)->GetBreakPointMarks().GetEntries().size(), 1u);
+    if (c.purge) {
+      vyx_fakes::EngineRequestScript refused;
+      refused.status = 0x10002;
+      lines_.Script("GetData", refused);
+      action_points_.PurgeInvalid();
+    } else {
+      action_points_.Remove(point);
+    }
+    ASSERT_EQ(action_points_.GetCount(), 0);
+    EXPECT_TRUE(active.GetLine(511)->GetBreakPointMarks().GetEntries().empty());
+    EXPECT_TRUE(other.GetLine(511)->GetBreakPointMarks().GetEntries().empty());
+    EXPECT_EQ(other.GetLine(511)->GetBreakPointMarks().GetState(), 3);
+    view->GetParentFrame()->DestroyWindow();
+    testkit::pump_pending();
+  }
+}
+
+// An engine that answers fewer lines than the file's count: the missing
+// rows read as unreadable and are not asked again at every paint; a
+// refresh asks again, as it does for a refused range.
+TEST_F(ViewWindowTest, AShortAnswerIsAskedOnceAndARefreshAsksAgain) {
+  CTEV3File *file = SourceFile("main.c", 30);
+  lines_.file.resize(10);
+  CTEV3View *view = Open(nullptr, file, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  size_t asked = lines_.requests.size();
+  for (int i = 0; i < 3; ++i) {
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    testkit::pump_pending();
+  }
+  EXPECT_EQ(lines_.requests.size(), asked);
+  EXPECT_LE(asked, 1u);
+  EXPECT_EQ(view->GetDocument()->GetLine(12), nullptr);
+  EXPECT_EQ(lines_.requests.size(), asked);
+  // Refresh (command 32940) forgets the short answer: the rows are asked
+  // again and now read.
+  lines_.file.assign(30, "x");
+  view->SendMessage(WM_COMMAND, 32940);
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  testkit::pump_pending();
+  EXPECT_GT(lines_.requests.size(), asked);
+  EXPECT_NE(view->GetDocument()->GetLine(12), nullptr);
+}
+
+// A refused range is asked again after Refresh All reaches the view.
+TEST_F(ViewWindowTest, ARefusedRangeIsAskedAgainAtARefresh) {
+  CTEV3File *file = SourceFile("main.c", 30);
+  lines_.refuse_status = 0x10002;
+  CTEV3View *view = Open(nullptr, file, 0, unit_);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->GetDocument()->HasRefusedRange());
+  size_t asked = lines_.requests.size();
+  lines_.refuse_status = 0;
+  view->OnRefresh();
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  testkit::pump_pending();
+  EXPECT_GT(lines_.requests.size(), asked);
+  EXPECT_NE(view->GetDocument()->GetLine(3), nullptr);
+}
+
+// Run To Cursor asks the engine to run to the caret row's line: its source
+// line (with the file) or its assembly line; a source view without image
+// asks nothing, an assembly line without address says 61509.
+TEST_F(ViewWindowTest, RunToCursorRunsToTheCaretRowsLine) {
+  struct Case {
+    const char *name;
+    int mode;      // 0 source, 1 interleaved, 2 disassembly
+    bool image;
+    long row;      // the caret row
+    const char *expected;  // the position asked for, or "" for none
+    const char *box;       // the message, or nullptr
+  };
+  const Case kCases[] = {
+      // name, mode, image, row, expected, box
+      {"source without image", 0, false, 3, "", nullptr},
+      {"source", 0, true, 3, "main.c:3", nullptr},
+      {"interleaved, source line", 1, true, 2, "main.c:1", nullptr},
+      {"interleaved, assembly line", 1, true, 3, "asm 0x104", nullptr},
+      {"disassembly", 2, true, 2, "asm 0x8", nullptr},
+      {"disassembly, no address", 2, true, 4, "",
+       "The current position could not be evaluated or is ambiguous."},
+  };
+  lines_.asm_flags = [](unsigned long address) { return address == 0x10ul ? 0x10ul : 0ul; };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    CTEV3File *file = c.mode == 2 ? nullptr : SourceFile("main.c", 6);
+    lines_.listing = {{true, 0}, {false, 0x100}, {true, 1}, {false, 0x104}, {true, 2}};
+    if (c.mode == 1) ScriptListing({0, 2, 4});
+    CTEV3View *view = Open(c.image ? Image("app.axf") : nullptr, file, c.mode == 1 ? 1 : 0, unit_);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetMode(), c.mode);
+    int y = static_cast<int>(c.row) * view->GetLineHeight() + view->GetLineHeight() / 2;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view->GetMarginWidth() + 1, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(view->GetMarginWidth() + 1, y));
+    ASSERT_EQ(view->GetCaret().row, c.row);
+    lines_.run_to.clear();
+    testkit::TestApp::boxes().clear();
+    view->SendMessage(WM_COMMAND, 32845);
+    std::vector<std::string> expected;
+    if (c.expected[0]) expected.push_back(c.expected);
+    EXPECT_EQ(lines_.run_to, expected);
+    EXPECT_EQ(testkit::TestApp::boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+    view->GetParentFrame()->DestroyWindow();
+    testkit::pump_pending();
+  }
+  lines_.asm_flags = nullptr;
+}
+
+// Goto in an interleaved view by line (a source line's row) and by address
+// (an assembly line of that address, or the one before the next greater
+// address), and in a disassembly view by address.
+TEST_F(ViewWindowTest, GotoFindsLinesAndAddressesInInterleavedAndDisassemblyViews) {
+  struct Case {
+    const char *name;
+    bool disassembly;
+    int radio;  // IDC_GOTO_LINE or IDC_GOTO_ADDRESS
+    const char *text;
+    long row;  // the caret row, or -1: "The location is not valid."
+  };
+  const Case kCases[] = {
+      // name, disassembly, radio, text, row
+      {"line 2", false, IDC_GOTO_LINE, "2", 3},
+      {"line 0", false, IDC_GOTO_LINE, "0", 0},
+      {"an address of a line", false, IDC_GOTO_ADDRESS, "0x108", 2},
+      {"an address between two lines", false, IDC_GOTO_ADDRESS, "0x104", 1},
+      {"an address after the last line", false, IDC_GOTO_ADDRESS, "0x200", -1},
+      {"disassembly", true, IDC_GOTO_ADDRESS, "0x40", 0x10},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    CTEV3View *view = nullptr;
+    if (c.disassembly) {
+      view = Open(Image("app.axf"), nullptr, 0, unit_);
+    } else {
+      CTEV3File *file = SourceFile("main.c", 3);
+      lines_.listing = {{true, 0}, {false, 0x100}, {false, 0x108}, {true, 1}, {false, 0x110}, {true, 2}};
+      ScriptListing({0, 3, 5});
+      view = Open(Image("app.axf"), file, 1, unit_);
+    }
+    ASSERT_NE(view, nullptr);
+    testkit::DialogDriver driver;
+    std::vector<std::string> boxes;
+    driver.on_template(IDD_GOTO, [&](HWND dialog) {
+      ::CheckRadioButton(dialog, IDC_GOTO_LINE, IDC_GOTO_ADDRESS, c.radio);
+      testkit::set_item_text(dialog, IDC_GOTO_VALUE, c.text);
+      testkit::click(dialog, IDOK);
+    });
+    testkit::TestApp::boxes().clear();
+    view->SendMessage(WM_COMMAND, 32902);
+    if (c.row >= 0) {
+      EXPECT_EQ(view->GetCaret(), (CTextPos{0, c.row}));
+      EXPECT_TRUE(testkit::TestApp::boxes().empty());
+    } else {
+      EXPECT_EQ(testkit::TestApp::boxes(), std::vector<std::string>{"The location is not valid."});
+    }
+    view->GetParentFrame()->DestroyWindow();
+    testkit::pump_pending();
+  }
+}
+
+// An image removed: a source view of it closes; a disassembly view of it
+// goes on with the first other image of the processor; a view of another
+// image stays as it is.
+TEST_F(ViewWindowTest, AViewWhoseImageIsRemovedClosesOrTakesTheNextImage) {
+  CImage *first = Image("first.axf"), *second = Image("second.axf"), *other = Image("other.axf");
+  CDBE_Processor *engine = processor_->GetEngineProcessor();
+  engine->AddImage(first->GetEngineImage());
+  engine->AddImage(second->GetEngineImage());
+  CTEV3View *source = Open(first, SourceFile("main.c", 4), 0, unit_);
+  ASSERT_NE(source, nullptr);
+  source->OnImageRemoved(first->GetEngineImage());
+  testkit::pump_pending();
+  EXPECT_FALSE(CTEV3View::IsLiveView(source));
+
+  CTEV3View *disassembly = Open(first, nullptr, 0, unit_);
+  ASSERT_NE(disassembly, nullptr);
+  disassembly->OnImageRemoved(other->GetEngineImage());
+  EXPECT_EQ(disassembly->GetDocument()->GetImage(), first);
+  disassembly->OnImageRemoved(first->GetEngineImage());
+  EXPECT_EQ(disassembly->GetDocument()->GetImage(), second);
+  disassembly->OnImageRemoved(second->GetEngineImage());
+  EXPECT_EQ(disassembly->GetDocument()->GetImage(), first);
 }
 
 // Watchpoints in a disassembly view (4-byte lines from 0, texts "op_8 [r8]"):

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -113,6 +114,23 @@ class FakeLineSource : public vyx_fakes::FakeEngineRequests {
     unsigned long status = FakeEngineRequests::DeleteItem(item);
     if (made_.erase(item.GetObject())) delete item.GetObject();
     return status;
+  }
+
+  // The position of each Run To request: "file:line" or "asm 0x<address>".
+  std::vector<std::string> run_to;
+  unsigned long RunTo(CDBEC_RunToRequest *request) override {
+    CDBE_Position *position = request ? request->GetPosition() : nullptr;
+    std::string seen = "(none)";
+    if (position && position->GetSourceLine() && position->GetFile()) {
+      seen = std::string(static_cast<const char *>(position->GetFile()->GetName())) + ":" +
+             std::to_string(position->GetSourceLine()->GetLineNumber());
+    } else if (position && position->GetAsmLine()) {
+      char text[32];
+      std::snprintf(text, sizeof text, "asm 0x%lx", static_cast<unsigned long>(position->GetAsmLine()->GetAddress()));
+      seen = text;
+    }
+    run_to.push_back(seen);
+    return FakeEngineRequests::RunTo(request);
   }
 
   // The ranges asked for, in order.
