@@ -111,6 +111,8 @@ struct DbgreadCallbacks {
   int (*type_of_ref)(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
   // Makes a variable item (none for a nameless variable: *item null, result 0).
   int (*make_variable)(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
+  // Whether the entry at an offset is a C++ reference type (null: the format has none).
+  bool (*is_reference_type)(DbgreadReader *reader, uint32_t offset);
 };
 
 // How deep the reader goes into data that nests, before taking it as corrupt:
@@ -183,6 +185,7 @@ int dwarf2_abbrev_of_code(const Dwarf2AbbrevTable *table, uint32_t code, const D
 
 int dwarf2_read_type_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type);
 int dwarf2_type_of_ref(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
+bool dwarf2_is_reference_type(DbgreadReader *reader, uint32_t offset);
 int dwarf2_location_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, DbgreadLocation *location);
 int dwarf2_make_variable(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
 

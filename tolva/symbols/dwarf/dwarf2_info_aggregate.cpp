@@ -70,7 +70,10 @@ int add_type_names(DbgreadReader *reader, const DbgreadEntry *entry, const char 
     result = add_type_name(reader, entry->scope, "class$", name, type);
     if (result == 0) result = add_type_name(reader, entry->scope, "struct$", name, type);
   }
-  if (result == 0 && reader->maker && reader->build_number > kPlainNameBuild)
+  // In C++ a class name is a type name: the maker's compilers say so from a
+  // build on, other producers' units always.
+  bool plain_name = reader->maker ? reader->build_number > kPlainNameBuild : strcmp(name, "<NULL>") != 0;
+  if (result == 0 && plain_name)
     result = add_type_name(reader, entry->scope, nullptr, name, type);
   return result;
 }
