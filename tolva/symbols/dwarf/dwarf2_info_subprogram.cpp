@@ -148,7 +148,18 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   // and typed by its origin, whose frame is unwound like any other.
   if (entry->tag == kTagSubprogram && proc.has_origin && (proc.has_low || proc.has_high)) proc.inlined = false;
 
-  const char *name = proc.name_from_specification ? proc.name : dbgread_pool_string(info.table, proc.name);
+  // Other producers' C++ procedures go by their qualified names: those of
+  // the namespaces read around them, or their symbols' (a strict DWARF 2
+  // unit writes no namespaces).
+  const char *name = proc.name;
+  if (!proc.name_from_specification) {
+    const char *qualified = nullptr;
+    if (entry->tag == kTagSubprogram && proc.has_low)
+      qualified = dbgread_symbol_qualified_name(reader, proc.name, proc.low_pc);
+    name = qualified                        ? qualified
+           : in_class_body || proc.inlined ? dbgread_pool_string(info.table, proc.name)
+                                            : dbgread_scoped_name(reader, proc.name);
+  }
   DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
   if (!item) return ErrMess_OutOfStore;
   item->argument_count = 0;

@@ -169,6 +169,12 @@ int dbgread_variable(DbgreadReader *reader, DbgreadEntry *entry) {
   DbgreadNewVariable made = {};
   bool pooled = variable.name_in_pool && name == variable.name;
   made.name = name && !pooled ? dbgread_pool_string(info.table, name) : name;
+  // Other producers' C++ variables of the top level go by their qualified
+  // names: those of the namespaces read around them, or their symbols'.
+  if (name && !pooled && !parameter && entry->context == DbgCtx_Unit) {
+    const char *qualified = dbgread_symbol_qualified_name(reader, name, address_of(reader, variable.location));
+    made.name = qualified ? qualified : dbgread_scoped_name(reader, name);
+  }
   if (name && !made.name) return ErrMess_OutOfStore;
   made.type = variable.type;
   // Other producers' references are used as the object they refer to, as in

@@ -6,6 +6,7 @@
 
 #include "dwarf_info_fixture.h"
 #include "dwarf_producer.h"
+#include "llsym.h"
 
 namespace dwarf_info_test {
 namespace cplusplus_entries {
@@ -274,6 +275,81 @@ TEST(Enumerations, AnEnumeratorIsAlsoNamedByItsEnumerationAndTheEnumerationIsATy
     ASSERT_NE(nullptr, type);
     EXPECT_EQ(DbgSort_Enumeration, type->type.sort);
     EXPECT_EQ(green->type.detail, type->type.detail);
+  }
+}
+
+// namespace geom { struct Vec {}; int unit; int scale(); namespace inner {
+// int f(); } } and a procedure outside: int (1), Vec (2).
+std::vector<Die> namespace_entries() {
+  return {int_type(1),
+          die(0x39, {text(dw::AT_name, "geom")},
+              {die(dw::TAG_structure_type, {text(dw::AT_name, "Vec"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
+                   {}, 2),
+               die(dw::TAG_variable, {text(dw::AT_name, "unit"), ref(dw::AT_type, 1), flag(dw::AT_external),
+                                      block(dw::AT_location, address_expression(0xA000))}),
+               die(dw::TAG_subprogram, joined({text(dw::AT_name, "scale"), ref(dw::AT_type, 1)}, code_range(0x8000, 0x8010))),
+               die(0x39, {text(dw::AT_name, "inner")},
+                   {die(dw::TAG_subprogram, joined({text(dw::AT_name, "f")}, code_range(0x8010, 0x8020)))})}),
+          die(dw::TAG_subprogram, joined({text(dw::AT_name, "outside")}, code_range(0x8020, 0x8030)))};
+}
+
+TEST(QualifiedNames, TheEntriesOfANamespaceAreQualifiedByIt) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_cplusplus(toolbox, table, namespace_entries(), false));
+  EXPECT_EQ(1u, procedures_named(table, "geom::scale", DbgDecl_Procedure).size());
+  EXPECT_EQ(1u, procedures_named(table, "geom::inner::f", DbgDecl_Procedure).size());
+  EXPECT_EQ(1u, procedures_named(table, "outside", DbgDecl_Procedure).size());
+  EXPECT_TRUE(procedures_named(table, "scale", DbgDecl_Procedure).empty());
+  ASSERT_NE(nullptr, variable(table, "geom::unit"));
+  EXPECT_EQ(&procedure(table, "shapes.cpp")->block, variable(table, "geom::unit")->scope);
+  EXPECT_NE(nullptr, class_scope(table, "geom::Vec"));
+  EXPECT_NE(nullptr, type_name(table, "geom::Vec"));
+}
+
+TEST(QualifiedNames, TheMakersUnitsPassANamespaceOver) {
+  Toolbox toolbox;
+  Dbg_SymTable *table = toolbox.new_table();
+  ASSERT_EQ(0, read_cplusplus(toolbox, table, namespace_entries(), true));
+  EXPECT_TRUE(items_named(table, "geom::scale", true).empty());
+  EXPECT_TRUE(items_named(table, "scale", true).empty());
+  EXPECT_EQ(1u, procedures_named(table, "outside", DbgDecl_Procedure).size());
+}
+
+TEST(QualifiedNames, ProceduresAndVariablesTakeTheQualifiedNamesOfTheirSymbols) {
+  struct Symbol {
+    const char *name;
+    int kind;
+    uint32_t address;
+  };
+  const Symbol symbols[] = {{"_ZN4geom5scaleERK3Vecf", LLKind_QorCode, 0x8000},
+                            {"_Z3sumR3Vec", LLKind_QorCode, 0x8010},
+                            {"_ZN1A5rightEv", LLKind_QorCode, 0x8020},
+                            {"_ZN4geom4unitE", LLKind_Data, 0xA000}};
+  std::vector<Die> children = {
+      int_type(1),
+      die(dw::TAG_subprogram, joined({text(dw::AT_name, "scale")}, code_range(0x8000, 0x8010))),
+      die(dw::TAG_subprogram, joined({text(dw::AT_name, "sum")}, code_range(0x8010, 0x8020))),
+      // A symbol that names another procedure gives no name.
+      die(dw::TAG_subprogram, joined({text(dw::AT_name, "wrong")}, code_range(0x8020, 0x8030))),
+      die(dw::TAG_variable, {text(dw::AT_name, "unit"), ref(dw::AT_type, 1), flag(dw::AT_external),
+                             block(dw::AT_location, address_expression(0xA000))})};
+  struct Case {
+    bool maker;
+    const char *scale;
+    const char *unit;
+  };
+  const Case cases[] = {{false, "geom::scale", "geom::unit"}, {true, "scale", "unit"}};
+  for (const Case &c : cases) {
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table();
+    for (const Symbol &symbol : symbols) ASSERT_EQ(0, llsym_add(table, symbol.name, symbol.kind, symbol.address, 1));
+    llsym_finish_index(table);
+    ASSERT_EQ(0, read_cplusplus(toolbox, table, children, c.maker));
+    EXPECT_EQ(1u, procedures_named(table, c.scale, DbgDecl_Procedure).size()) << c.maker;
+    EXPECT_EQ(1u, procedures_named(table, "sum", DbgDecl_Procedure).size()) << c.maker;
+    EXPECT_EQ(1u, procedures_named(table, "wrong", DbgDecl_Procedure).size()) << c.maker;
+    EXPECT_NE(nullptr, variable(table, c.unit)) << c.maker;
   }
 }
 
