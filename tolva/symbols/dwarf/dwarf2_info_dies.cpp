@@ -178,9 +178,9 @@ const TagRule *rule_for(uint32_t tag, int context, bool *known) {
   return first;
 }
 
-// DW_TAG_namespace, which other producers write (DWARF 2 has no such tag,
-// and the maker's units read it as unknown): its entries are read as the
-// level's own, their names qualified by the namespace.
+// DW_TAG_namespace, which other producers write in C++ units (DWARF 2 has
+// no such tag, and the maker's units and C units read it as unknown): its
+// entries are read as the level's own, their names qualified by it.
 const uint32_t kTagNamespace = 0x39;
 
 int read_namespace(DbgreadReader *reader, DbgreadEntry *entry) {
@@ -199,7 +199,8 @@ int read_namespace(DbgreadReader *reader, DbgreadEntry *entry) {
 }
 
 int dispatch(DbgreadReader *reader, DbgreadEntry *entry) {
-  if (entry->tag == kTagNamespace && !reader->maker && entry->context == DbgCtx_Unit)
+  if (entry->tag == kTagNamespace && !reader->maker && dbgread_cplusplus(reader) &&
+      entry->context == DbgCtx_Unit)
     return read_namespace(reader, entry);
   bool known = false;
   const TagRule *rule = rule_for(entry->tag, entry->context, &known);
