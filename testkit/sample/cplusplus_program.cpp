@@ -81,14 +81,14 @@ sum_added:
 sum_end:
         .size   _Z3sumR3Vec, sum_end - _Z3sumR3Vec
 
-; int main(): the area in r4.
+; int main(): a in r4.
         .global main
         .type   main, function
 main:
-        .line   shapes.cpp, 39, 1
+        .line   shapes.cpp, 49, 1
         STMDB   sp!, {r4, lr}
 main_body:
-        .line   shapes.cpp, 40, 12
+        .line   shapes.cpp, 50, 13
         MOV     r0, #0xA000
         ADD     r0, r0, #0x10       ; &sq
         BL      _ZNK6Square4areaEv
@@ -98,11 +98,50 @@ main_area_back:
         ADD     r0, r0, #0x24       ; &v
         BL      _Z3sumR3Vec
 main_sum_back:
+        ADD     r4, r4, r0
+        .line   shapes.cpp, 51, 16
+        MOV     r0, #1
+        MOV     r1, #2
+        BL      _Z3mixii
+main_mix_back:
         ADD     r0, r4, r0
-        .line   shapes.cpp, 41, 1
+        .line   shapes.cpp, 52, 1
         LDMIA   sp!, {r4, pc}
 main_end:
         .size   main, main_end - main
+
+; int mix(int a, int b): a in r0, b in r1.
+        .global _Z3mixii
+        .type   _Z3mixii, function
+_Z3mixii:
+        .line   shapes.cpp, 40, 12
+        MOV     r2, #10
+        MUL     r3, r0, r2
+mix_ints_scaled:
+        ADD     r0, r3, r1
+mix_ints_added:
+        .line   shapes.cpp, 41, 1
+        MOV     pc, lr
+mix_ints_end:
+        .size   _Z3mixii, mix_ints_end - _Z3mixii
+
+; int mix(Vec p, Vec q): p in r0 and r1, q in r2 and r3, kept on the stack.
+        .global _Z3mix3VecS_
+        .type   _Z3mix3VecS_, function
+_Z3mix3VecS_:
+        .line   shapes.cpp, 44, 1
+        STMDB   sp!, {r0, r1, r2, r3}
+mix_vecs_body:
+        .line   shapes.cpp, 45, 12
+        LDR     r0, [sp]
+        LDR     r1, [sp, #12]
+        MUL     r2, r0, r1
+        MOV     r0, r2
+        ADD     sp, sp, #16
+        .line   shapes.cpp, 46, 1
+        MOV     pc, lr
+mix_vecs_end:
+        .size   _Z3mix3VecS_, mix_vecs_end - _Z3mix3VecS_
 
         .section .data, 0xA000, w
         .type   _ZTV6Square, object
@@ -184,7 +223,7 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   unit.producer = other_producer();
   unit.language = dw::LANG_C_plus_plus;
   unit.low_pc = at("_ZNK6Square4areaEv");
-  unit.high_pc = at("main_end");
+  unit.high_pc = at("mix_vecs_end");
   unit.lines = lines;
 
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
@@ -264,16 +303,48 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   w.location = Location::list({{sum.low_pc, at("sum_added"), Expr().reg(0)}});
   sum.parameters = {w};
 
+  // The overloads of mix: the ints in registers, the vectors on the stack.
+  auto local = [&](const char *name, TypeId type, Location location, std::uint32_t line) {
+    Variable variable;
+    variable.name = name;
+    variable.type = type;
+    variable.location = std::move(location);
+    variable.decl_file = kSourceFile;
+    variable.decl_line = line;
+    return variable;
+  };
+  Subprogram mix_ints;
+  mix_ints.name = "mix";
+  mix_ints.result = t_int;
+  mix_ints.low_pc = at("_Z3mixii");
+  mix_ints.high_pc = at("mix_ints_end");
+  mix_ints.decl_file = kSourceFile;
+  mix_ints.decl_line = 38;
+  mix_ints.frame_base = Location::at(Expr().breg(kStackPointer, 0));
+  mix_ints.parameters = {local("a", t_int, Location::list({{mix_ints.low_pc, at("mix_ints_scaled"), Expr().reg(0)}}), 38),
+                         local("b", t_int, Location::list({{mix_ints.low_pc, at("mix_ints_added"), Expr().reg(1)}}), 38)};
+  Subprogram mix_vecs;
+  mix_vecs.name = "mix";
+  mix_vecs.result = t_int;
+  mix_vecs.low_pc = at("_Z3mix3VecS_");
+  mix_vecs.high_pc = at("mix_vecs_end");
+  mix_vecs.decl_file = kSourceFile;
+  mix_vecs.decl_line = 43;
+  mix_vecs.frame_base = Location::list({{mix_vecs.low_pc, at("mix_vecs_body"), Expr().breg(kStackPointer, 0)},
+                                        {at("mix_vecs_body"), mix_vecs.high_pc, Expr().breg(kStackPointer, 16)}});
+  mix_vecs.parameters = {local("p", t_vec, Location::at(Expr().fbreg(-16)), 43),
+                         local("q", t_vec, Location::at(Expr().fbreg(-8)), 43)};
+
   Subprogram main;
   main.name = "main";
   main.result = t_int;
   main.low_pc = at("main");
   main.high_pc = at("main_end");
   main.decl_file = kSourceFile;
-  main.decl_line = 38;
+  main.decl_line = 48;
   main.frame_base = pushing_frame_base(main.low_pc, at("main_body"), main.high_pc);
 
-  unit.subprograms = {area_definition, sum, main};
+  unit.subprograms = {area_definition, sum, mix_ints, mix_vecs, main};
   return unit;
 }
 
@@ -297,8 +368,15 @@ FrameInfo frames(Labels &at) {
   Fde leaf;
   leaf.start = at("_Z3sumR3Vec");
   leaf.length = at("sum_end") - leaf.start;
+  Fde mix_ints;
+  mix_ints.start = at("_Z3mixii");
+  mix_ints.length = at("mix_ints_end") - mix_ints.start;
+  Fde mix_vecs;
+  mix_vecs.start = at("_Z3mix3VecS_");
+  mix_vecs.length = at("mix_vecs_end") - mix_vecs.start;
+  mix_vecs.instructions.advance(at("mix_vecs_body") - mix_vecs.start).def_cfa_offset(16);
   frames.fdes = {pushing("_ZNK6Square4areaEv", "area_body", "area_end"), leaf,
-                 pushing("main", "main_body", "main_end")};
+                 pushing("main", "main_body", "main_end"), mix_ints, mix_vecs};
   return frames;
 }
 
@@ -342,9 +420,20 @@ const char *const kCplusplusProgramSource =
     "    return w.x + w.y;\n"
     "}\n"
     "\n"
+    "int mix(int a, int b)\n"
+    "{\n"
+    "    return a * 10 + b;\n"
+    "}\n"
+    "\n"
+    "int mix(Vec p, Vec q)\n"
+    "{\n"
+    "    return p.x * q.y;\n"
+    "}\n"
+    "\n"
     "int main()\n"
     "{\n"
-    "    return sq.area() + sum(v);\n"
+    "    int a = sq.area() + sum(v);\n"
+    "    return a + mix(1, 2);\n"
     "}\n";
 
 CplusplusProgram build_cplusplus_program() {

@@ -1,7 +1,7 @@
 // A C++ program, shapes.cpp, as a standard C++ compiler and linker for Qor
 // write it (strict DWARF 2): a member function defined outside its class, a
 // reference parameter, a static data member, a class with a base and a
-// virtual base, and a scoped enumeration.
+// virtual base, a scoped enumeration and an overloaded function.
 #pragma once
 
 #include <cstdint>

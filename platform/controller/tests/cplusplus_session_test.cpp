@@ -15,7 +15,8 @@
 // 0x8000 calls main (returning to 0x8008); Square::area at 0x801C (line 29),
 // its body at 0x8020 (line 30) after the push of 'this' and lr; sum at
 // 0x8030 (line 35); main at 0x8040, its calls of area returning to 0x8050
-// and of sum to 0x8060 (line 40).  The vtable at 0xA000 holds 12, the offset of the
+// and of sum to 0x8060 (line 50), of mix(int, int) to 0x8070 (line 51);
+// mix(int, int) at 0x8078 (line 40), mix(Vec, Vec) at 0x8088 (line 44).  The vtable at 0xA000 holds 12, the offset of the
 // virtual base; sq at 0xA010: its vtable pointer 0xA00C, id 7, side 5, c 9
 // (the Core part at 0xA010 + 12); Shape::count at 0xA020 holds 3; v at
 // 0xA024 is {2, 3}; paint at 0xA02C holds 1 (Colour::Green).
@@ -58,7 +59,7 @@ TEST_F(CplusplusSession, AMemberFunctionByItsQualifiedNameWithThisAndItsClassMem
   EXPECT_TRUE(contains(shown, "  at 0x00008020 in Square::area at shapes.cpp:30\n")) << shown;
   EXPECT_EQ(run("where"),
             "#0   0x00008020 in Square::area at shapes.cpp:30\n"
-            "#1   0x00008050 in main at shapes.cpp:40\n"
+            "#1   0x00008050 in main at shapes.cpp:50\n"
             "#2   0x00008008 in _start+0x8\n");
   EXPECT_EQ(run("print this"), "this = 0x0000a010\n");
   // A member of the class by its own name, as in the function's body.
@@ -84,7 +85,7 @@ TEST_F(CplusplusSession, AReferenceParameterIsTheObjectItRefersTo) {
   EXPECT_EQ(run("print w.y"), "w.y = 0x00000003\n");
   EXPECT_EQ(run("where"),
             "#0   0x00008030 in sum at shapes.cpp:35\n"
-            "#1   0x00008060 in main at shapes.cpp:40\n"
+            "#1   0x00008060 in main at shapes.cpp:50\n"
             "#2   0x00008008 in _start+0x8\n");
 }
 
@@ -95,12 +96,25 @@ TEST_F(CplusplusSession, ScopedEnumeratorsAndClassNamesAsTypes) {
   EXPECT_EQ(run("print ((Square *)0xa010)->side"), "((Square *)0xa010)->side = 0x00000005\n");
 }
 
-TEST_F(CplusplusSession, TheProgramRunsToItsResult) {
-  // area 5 * 5 = 25 and sum 2 + 3 = 5: main returns 30 in r0 (line 41,
-  // its return at 0x8064).
-  EXPECT_EQ(run("break shapes.cpp:41"), "Breakpoint set at 0x00008064 in main at shapes.cpp:41\n");
+TEST_F(CplusplusSession, AnOverloadedNameBreaksInEveryOverloadAndFramesShowTheirParameters) {
+  std::string shown = run("break mix");
+  EXPECT_EQ(last, CommandStatus::done) << shown;
+  EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008078 in mix at shapes.cpp:40\n")) << shown;
+  EXPECT_TRUE(contains(shown, "Breakpoint set at 0x00008088 in mix at shapes.cpp:44\n")) << shown;
   run("go");
-  EXPECT_EQ(run("print $r0"), "$r0 = 0x0000001e\n");
+  EXPECT_EQ(run("where"),
+            "#0   0x00008078 in mix(int, int) at shapes.cpp:40\n"
+            "#1   0x00008070 in main at shapes.cpp:51\n"
+            "#2   0x00008008 in _start+0x8\n");
+  EXPECT_EQ(run("print b"), "b = 0x00000002\n");
+}
+
+TEST_F(CplusplusSession, TheProgramRunsToItsResult) {
+  // area 5 * 5 = 25, sum 2 + 3 = 5 and mix(1, 2) 1 * 10 + 2 = 12: main
+  // returns 42 in r0 (line 52, its return at 0x8074).
+  EXPECT_EQ(run("break shapes.cpp:52"), "Breakpoint set at 0x00008074 in main at shapes.cpp:52\n");
+  run("go");
+  EXPECT_EQ(run("print $r0"), "$r0 = 0x0000002a\n");
   std::string shown = run("go");
   EXPECT_TRUE(contains(shown, "  at 0x00000008\n")) << shown;
 }
