@@ -143,6 +143,16 @@ mix_vecs_body:
 mix_vecs_end:
         .size   _Z3mix3VecS_, mix_vecs_end - _Z3mix3VecS_
 
+; int Ring<int, 8>::size() const: this in r0.
+        .global _ZNK4RingIiLi8EE4sizeEv
+        .type   _ZNK4RingIiLi8EE4sizeEv, function
+_ZNK4RingIiLi8EE4sizeEv:
+        .line   shapes.cpp, 57, 31
+        LDR     r0, [r0, #32]
+        MOV     pc, lr
+ring_size_end:
+        .size   _ZNK4RingIiLi8EE4sizeEv, ring_size_end - _ZNK4RingIiLi8EE4sizeEv
+
         .section .data, 0xA000, w
         .type   _ZTV6Square, object
 _ZTV6Square:
@@ -175,6 +185,11 @@ v:
 paint:
         .word   1
         .size   paint, 4
+        .global _ZN4geom4unitE
+        .type   _ZN4geom4unitE, object
+_ZN4geom4unitE:
+        .word   6
+        .size   _ZN4geom4unitE, 4
 )";
 
 class Labels {
@@ -223,7 +238,7 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   unit.producer = other_producer();
   unit.language = dw::LANG_C_plus_plus;
   unit.low_pc = at("_ZNK6Square4areaEv");
-  unit.high_pc = at("mix_vecs_end");
+  unit.high_pc = at("ring_size_end");
   unit.lines = lines;
 
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
@@ -270,7 +285,9 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   count_definition.decl_line = 23;
   count_definition.specification = ClassMember{t_shape, 0};
   unit.globals = {count_definition, global("sq", t_square, at("sq"), 24), global("v", t_vec, at("v"), 25),
-                  global("paint", t_colour, at("paint"), 26)};
+                  global("paint", t_colour, at("paint"), 26),
+                  // Strict DWARF 2 has no namespaces: geom::unit is named by its symbol.
+                  global("unit", t_int, at("_ZN4geom4unitE"), 61)};
 
   // Square::area, named by its declaration in the class.
   Subprogram area_definition;
@@ -344,7 +361,33 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   main.decl_line = 48;
   main.frame_base = pushing_frame_base(main.low_pc, at("main_body"), main.high_pc);
 
-  unit.subprograms = {area_definition, sum, mix_ints, mix_vecs, main};
+  // Ring<int, 8>, the instance of a class template, with its member size.
+  Type ring = struct_type("Ring<int, 8>", 36,
+                          {data_member("items", unit.add_type(array_of(t_int, {{0, 7}})), 0),
+                           data_member("used", t_int, 32)});
+  const TypeId t_ring = static_cast<TypeId>(unit.types.size());
+  Method size;
+  size.name = "size";
+  size.result = t_int;
+  size.parameters = {t_ring + 2};  // const Ring<int, 8> *
+  size.decl_file = kSourceFile;
+  size.decl_line = 57;
+  ring.methods = {size};
+  unit.add_type(ring);
+  unit.add_type(pointer_to(unit.add_type(const_of(t_ring))));
+  Subprogram size_definition;
+  size_definition.specification = ClassMember{t_ring, 0};
+  size_definition.low_pc = at("_ZNK4RingIiLi8EE4sizeEv");
+  size_definition.high_pc = at("ring_size_end");
+  size_definition.frame_base = Location::at(Expr().breg(kStackPointer, 0));
+  Variable ring_this;
+  ring_this.name = "this";
+  ring_this.type = t_ring + 2;
+  ring_this.artificial = true;
+  ring_this.location = Location::list({{size_definition.low_pc, size_definition.low_pc + 4, Expr().reg(0)}});
+  size_definition.parameters = {ring_this};
+
+  unit.subprograms = {area_definition, sum, mix_ints, mix_vecs, main, size_definition};
   return unit;
 }
 
@@ -434,7 +477,16 @@ const char *const kCplusplusProgramSource =
     "{\n"
     "    int a = sq.area() + sum(v);\n"
     "    return a + mix(1, 2);\n"
-    "}\n";
+    "}\n"
+    "\n"
+    "template <typename T, int N> struct Ring {\n"
+    "    T items[N];\n"
+    "    int used;\n"
+    "    int size() const { return used; }\n"
+    "};\n"
+    "template struct Ring<int, 8>;\n"
+    "\n"
+    "namespace geom { int unit = 6; }\n";
 
 CplusplusProgram build_cplusplus_program() {
   CplusplusProgram out;

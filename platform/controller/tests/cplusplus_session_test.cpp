@@ -16,10 +16,12 @@
 // its body at 0x8020 (line 30) after the push of 'this' and lr; sum at
 // 0x8030 (line 35); main at 0x8040, its calls of area returning to 0x8050
 // and of sum to 0x8060 (line 50), of mix(int, int) to 0x8070 (line 51);
-// mix(int, int) at 0x8078 (line 40), mix(Vec, Vec) at 0x8088 (line 44).  The vtable at 0xA000 holds 12, the offset of the
+// mix(int, int) at 0x8078 (line 40), mix(Vec, Vec) at 0x8088 (line 44);
+// Ring<int, 8>::size at 0x80A4 (line 57).  The vtable at 0xA000 holds 12, the offset of the
 // virtual base; sq at 0xA010: its vtable pointer 0xA00C, id 7, side 5, c 9
 // (the Core part at 0xA010 + 12); Shape::count at 0xA020 holds 3; v at
-// 0xA024 is {2, 3}; paint at 0xA02C holds 1 (Colour::Green).
+// 0xA024 is {2, 3}; paint at 0xA02C holds 1 (Colour::Green); geom::unit
+// (the symbol _ZN4geom4unitE) at 0xA030 holds 6.
 
 namespace dbgctl {
 namespace cplusplus_session_test {
@@ -107,6 +109,14 @@ TEST_F(CplusplusSession, AnOverloadedNameBreaksInEveryOverloadAndFramesShowTheir
             "#1   0x00008070 in main at shapes.cpp:51\n"
             "#2   0x00008008 in _start+0x8\n");
   EXPECT_EQ(run("print b"), "b = 0x00000002\n");
+}
+
+TEST_F(CplusplusSession, AVariableOfANamespaceByItsSymbolsQualifiedName) {
+  EXPECT_EQ(run("print geom::unit"), "geom::unit = 0x00000006\n");
+}
+
+TEST_F(CplusplusSession, ATemplateMemberIsOneLocation) {
+  EXPECT_EQ(run("break Ring<int, 8>::size"), "Breakpoint set at 0x000080a4 in Ring<int, 8>::size at shapes.cpp:57\n");
 }
 
 TEST_F(CplusplusSession, TheProgramRunsToItsResult) {
