@@ -1,8 +1,10 @@
 // Breakpoints by address, procedure or source line, and watchpoints on what
 // an expression names.
 #include <string>
+#include <vector>
 
 #include "code_locations.h"
+#include "code_overloads.h"
 #include "code_positions.h"
 #include "command_parser.h"
 #include "command_support.h"
@@ -28,6 +30,20 @@ CommandStatus argument_address(CommandContext &context, const char *command, con
 }  // namespace
 
 CommandStatus command_break(CommandContext &context, const std::string &arguments) {
+  // An overloaded C++ name: a breakpoint on every procedure of the name.
+  command_line::CodeLocation location;
+  std::string problem;
+  if (command_line::parse_location(arguments, location, problem) &&
+      location.kind == command_line::CodeLocation::Procedure) {
+    std::vector<uint32_t> entries = overload_entries(context, location.procedure);
+    for (uint32_t entry : entries) {
+      int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), entry, 1,
+                                                                                 nullptr, kEitherInstructionSet);
+      if (result != 0) return report_failure(context, "break", result);
+      context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, entry)).c_str());
+    }
+    if (!entries.empty()) return CommandStatus::done;
+  }
   uint32_t address = 0;
   CommandStatus status = argument_address(context, "break", arguments, address);
   if (status != CommandStatus::done) return status;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "code_overloads.h"
 #include "command_support.h"
 #include "commands.h"
 
@@ -14,12 +15,13 @@ namespace {
 // base is cut here.
 constexpr int kMaxFrames = 256;
 
-std::string describe_frame(const Dbg_Pos &position) {
+// The parameter list follows the procedure's name when the name is overloaded.
+std::string describe_frame(const Dbg_Pos &position, const std::string &parameters) {
   char address[16];
   snprintf(address, sizeof address, "0x%08lx", static_cast<unsigned long>(position.address));
   std::string text = address;
   if (position.kind == DbgPos_Source && position.u.source.procedure_name) {
-    text += std::string(" in ") + position.u.source.procedure_name;
+    text += std::string(" in ") + position.u.source.procedure_name + parameters;
     if (position.u.source.file_name && position.u.source.line > 0)
       text += std::string(" at ") + position.u.source.file_name + ":" + std::to_string(position.u.source.line);
   } else if (position.kind == DbgPos_LowLevel && position.u.low_level.name) {
@@ -46,7 +48,10 @@ CommandStatus command_where(CommandContext &context, const std::string &argument
     Dbg_Pos position = {};
     result = toolbox.get<Export::Dbg_EnvironmentToPos>()(state, &env, &position);
     if (result != 0) return report_failure(context, "where", result);
-    context.console.print("#%-3d %s\n", level, describe_frame(position).c_str());
+    std::string parameters;
+    if (position.kind == DbgPos_Source && position.u.source.procedure_name)
+      parameters = overload_parameter_list(context, env, position.u.source.procedure_name);
+    context.console.print("#%-3d %s\n", level, describe_frame(position, parameters).c_str());
     result = toolbox.get<Export::Dbg_PrevFrame>()(state, &env);
     if (result == ErrMess_AtStackBase) return CommandStatus::done;
     if (result != 0) return report_failure(context, "where", result);

@@ -106,6 +106,8 @@ namespace debug_session {
   X(Dbgcpp_GetEnumerationName)           \
   X(Dbgcpp_GetCharString)                \
   X(Dbg_StringToEnv)                     \
+  X(Dbg_StringToEnvEx)                   \
+  X(Dbgcpp_TypeToChars)                  \
   X(Dbg_EnumerateDeclarationsEx)         \
   X(Dbg_NameOfDeclSpec)                  \
   X(Dbg_SortOfDeclSpec)                  \

@@ -219,7 +219,8 @@ class Unit1 {
     std::vector<std::uint8_t> modifiers;
     const Type *type = type_of(id);
     for (int guard = 0; type && guard < 64; ++guard) {
-      if (type->kind == TypeKind::pointer)
+      // These formats carry a C++ reference as a pointer.
+      if (type->kind == TypeKind::pointer || type->kind == TypeKind::reference)
         modifiers.push_back(dw1::MOD_pointer_to);
       else if (type->kind == TypeKind::constant)
         modifiers.push_back(dw1::MOD_const);
@@ -324,6 +325,7 @@ class Unit1 {
     switch (t.kind) {
       case TypeKind::base:
       case TypeKind::pointer:
+      case TypeKind::reference:
       case TypeKind::constant:
       case TypeKind::volatile_of: return false;
       case TypeKind::type_name:

@@ -52,4 +52,12 @@ Type struct_type(const std::string &name, std::uint32_t byte_size, std::vector<M
   return t;
 }
 
+Type reference_to(TypeId target) {
+  Type t;
+  t.kind = TypeKind::reference;
+  t.byte_size = 4;
+  t.target = target;
+  return t;
+}
+
 }  // namespace testkit::image

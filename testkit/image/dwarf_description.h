@@ -30,6 +30,7 @@ enum class TypeKind {
   union_type,   // name, byte_size, members
   enumeration,  // name, byte_size, enumerators
   subroutine,   // target is the result type; parameters
+  reference,    // target (DW_TAG_reference_type, a C++ reference)
 };
 
 struct Member {
@@ -44,6 +45,26 @@ struct Member {
   // false: the member has no DW_AT_data_member_location, as compilers write
   // union members (DWARF 2 places such a member at offset 0).
   bool located = true;
+  // C++ classes: a base class (DW_TAG_inheritance, type the base) or a static
+  // data member (a declaration, DW_AT_declaration, whose storage a global
+  // names by DW_AT_specification).
+  enum class Kind { data, base, static_data };
+  Kind kind = Kind::data;
+  bool virtual_base = false;  // DW_AT_virtuality 1 on a base
+  // A location expression over the object's address instead of the offset
+  // (the location of a virtual base).
+  std::optional<Expr> location = std::nullopt;
+};
+
+// A member function's declaration inside its class: its definition, a
+// procedure of the unit, names it by DW_AT_specification.
+struct Method {
+  std::string name;
+  TypeId result = kVoid;
+  std::vector<TypeId> parameters;  // the implicit 'this' first, marked artificial
+  bool has_this = true;
+  std::uint32_t decl_file = 0;
+  std::uint32_t decl_line = 0;
 };
 
 struct Enumerator {
@@ -71,6 +92,14 @@ struct Type {
   std::vector<Enumerator> enumerators;
   std::vector<Dimension> dimensions;
   std::vector<Parameter> parameters;
+  std::vector<Method> methods;  // classes and structures: member functions declared in the body
+};
+
+// A member of a class type: the type's index and the member's (or method's)
+// index in it.
+struct ClassMember {
+  TypeId type = kVoid;
+  std::size_t index = 0;
 };
 
 // One entry of a location list: the expression holds for [begin, end).
@@ -109,6 +138,10 @@ struct Variable {
   std::uint32_t decl_file = 0;  // 0: not given
   std::uint32_t decl_line = 0;
   std::optional<std::int32_t> const_value;
+  bool artificial = false;  // DW_AT_artificial (a member function's 'this')
+  // The definition of a static data member: the member it defines (its
+  // DW_AT_specification), which gives its name and type.
+  std::optional<ClassMember> specification;
 };
 
 struct LexicalBlock {
@@ -144,6 +177,10 @@ struct Subprogram {
   // range, frame base and variables, and takes its name, type and position
   // from the origin.
   std::optional<std::size_t> abstract_origin;
+  // The definition of a member function: the method it defines (its
+  // DW_AT_specification), which gives its name, type and class; the
+  // definition carries its pc range, frame base and variables.
+  std::optional<ClassMember> specification;
 };
 
 // A preprocessor macro of a unit, which only the older tables carry: a
@@ -195,5 +232,6 @@ Type const_of(TypeId target);
 Type typedef_of(const std::string &name, TypeId target);
 Type array_of(TypeId element, std::vector<Dimension> dimensions);
 Type struct_type(const std::string &name, std::uint32_t byte_size, std::vector<Member> members);
+Type reference_to(TypeId target);
 
 }  // namespace testkit::image

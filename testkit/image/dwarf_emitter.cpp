@@ -46,6 +46,7 @@ class UnitLowering {
     next_label_ += static_cast<int>(unit.types.size());
     subprogram_label_base_ = next_label_;
     next_label_ += static_cast<int>(unit.subprograms.size());
+    label_class_members();
   }
 
   bool lower(std::int64_t stmt_list, Die &root, std::string &error) {
@@ -126,10 +127,15 @@ class UnitLowering {
 
   Die lower_member(const Member &m) {
     Die die;
-    die.tag = dw::TAG_member;
+    die.tag = m.kind == Member::Kind::base ? dw::TAG_inheritance : dw::TAG_member;
     add_name(die, m.name);
     add_type_reference(die, m.type);
-    if (m.located) {
+    if (m.kind == Member::Kind::static_data) {
+      die.attributes.push_back(flag(dw::AT_external));
+      die.attributes.push_back(flag(dw::AT_declaration));
+    } else if (m.location) {
+      die.attributes.push_back(block(dw::AT_data_member_location, m.location->encode(order_)));
+    } else if (m.located) {
       ByteWriter where(order_);
       where.u8(dw::OP_plus_uconst);
       where.uleb(m.offset);
@@ -139,6 +145,52 @@ class UnitLowering {
       die.attributes.push_back(unsigned_constant(dw::AT_byte_size, m.container_size));
       die.attributes.push_back(unsigned_constant(dw::AT_bit_offset, m.bit_offset));
       die.attributes.push_back(unsigned_constant(dw::AT_bit_size, m.bit_size));
+    }
+    if (m.virtual_base) die.attributes.push_back(unsigned_constant(dw::AT_virtuality, 1));
+    return die;
+  }
+
+  // Labels for the members and member functions of class types, which the
+  // definitions of static members and member functions refer to.
+  void label_class_members() {
+    for (const Type &t : unit_.types) {
+      std::vector<int> members, methods;
+      for (std::size_t i = 0; i < t.members.size(); ++i) members.push_back(next_label_++);
+      for (std::size_t i = 0; i < t.methods.size(); ++i) methods.push_back(next_label_++);
+      member_labels_.push_back(std::move(members));
+      method_labels_.push_back(std::move(methods));
+    }
+  }
+
+  // The label of a member or method named by a definition, or -1 (and a failure).
+  int class_member_label(const ClassMember &member, bool method) {
+    if (member.type < 0 || member.type >= static_cast<TypeId>(unit_.types.size())) {
+      fail("a definition names type " + std::to_string(member.type) + ", which does not exist");
+      return -1;
+    }
+    const std::vector<int> &labels = (method ? method_labels_ : member_labels_)[static_cast<std::size_t>(member.type)];
+    if (member.index >= labels.size()) {
+      fail("a definition names a member that its class does not have");
+      return -1;
+    }
+    return labels[member.index];
+  }
+
+  Die lower_method(const Method &m, int label) {
+    Die die;
+    die.tag = dw::TAG_subprogram;
+    die.label = label;
+    add_name(die, m.name);
+    add_type_reference(die, m.result);
+    die.attributes.push_back(flag(dw::AT_external));
+    die.attributes.push_back(flag(dw::AT_declaration));
+    add_position(die, m.decl_file, m.decl_line);
+    for (std::size_t i = 0; i < m.parameters.size(); ++i) {
+      Die param;
+      param.tag = dw::TAG_formal_parameter;
+      add_type_reference(param, m.parameters[i]);
+      if (i == 0 && m.has_this) param.attributes.push_back(flag(dw::AT_artificial));
+      die.children.push_back(std::move(param));
     }
     return die;
   }
@@ -155,7 +207,8 @@ class UnitLowering {
         die.attributes.push_back(unsigned_constant(dw::AT_byte_size, t.byte_size));
         break;
       case TypeKind::pointer:
-        die.tag = dw::TAG_pointer_type;
+      case TypeKind::reference:
+        die.tag = t.kind == TypeKind::pointer ? dw::TAG_pointer_type : dw::TAG_reference_type;
         die.attributes.push_back(unsigned_constant(dw::AT_byte_size, t.byte_size));
         add_type_reference(die, t.target);
         break;
@@ -189,7 +242,12 @@ class UnitLowering {
                                                    : dw::TAG_union_type;
         add_name(die, t.name);
         die.attributes.push_back(unsigned_constant(dw::AT_byte_size, t.byte_size));
-        for (const Member &m : t.members) die.children.push_back(lower_member(m));
+        for (std::size_t i = 0; i < t.members.size(); ++i) {
+          die.children.push_back(lower_member(t.members[i]));
+          die.children.back().label = member_labels_[static_cast<std::size_t>(id)][i];
+        }
+        for (std::size_t i = 0; i < t.methods.size(); ++i)
+          die.children.push_back(lower_method(t.methods[i], method_labels_[static_cast<std::size_t>(id)][i]));
         break;
       case TypeKind::enumeration:
         die.tag = dw::TAG_enumeration_type;
@@ -221,13 +279,19 @@ class UnitLowering {
   Die lower_variable(const Variable &v, std::uint32_t tag) {
     Die die;
     die.tag = tag;
-    add_name(die, v.name);
-    add_type_reference(die, v.type);
+    if (v.specification) {
+      die.attributes.push_back(
+          DieAttribute::reference(dw::AT_specification, dw::FORM_ref4, class_member_label(*v.specification, false)));
+    } else {
+      add_name(die, v.name);
+      add_type_reference(die, v.type);
+    }
+    if (v.artificial) die.attributes.push_back(flag(dw::AT_artificial));
     if (v.const_value) die.attributes.push_back(signed_constant(dw::AT_const_value, *v.const_value));
     add_location(die, dw::AT_location, v.location);
     if (v.external) die.attributes.push_back(flag(dw::AT_external));
     add_position(die, v.decl_file, v.decl_line);
-    if (v.external && tag == dw::TAG_variable && !v.name.empty()) {
+    if (v.external && tag == dw::TAG_variable && !v.name.empty() && !v.specification) {
       die.label = next_label_++;
       public_names_.emplace_back(die.label, v.name);
     }
@@ -256,6 +320,9 @@ class UnitLowering {
       die.attributes.push_back(
           DieAttribute::reference(dw::AT_abstract_origin, dw::FORM_ref4,
                                   subprogram_label_base_ + static_cast<int>(*s.abstract_origin)));
+    } else if (s.specification) {
+      die.attributes.push_back(
+          DieAttribute::reference(dw::AT_specification, dw::FORM_ref4, class_member_label(*s.specification, true)));
     } else {
       add_name(die, s.name);
       add_type_reference(die, s.result);
@@ -266,7 +333,8 @@ class UnitLowering {
       die.attributes.push_back(address(dw::AT_low_pc, s.low_pc));
       die.attributes.push_back(address(dw::AT_high_pc, s.high_pc));
     }
-    if (s.external && !s.abstract_origin) die.attributes.push_back(flag(dw::AT_external));
+    bool named_elsewhere = s.abstract_origin || s.specification;
+    if (s.external && !named_elsewhere) die.attributes.push_back(flag(dw::AT_external));
     // The toolbox takes a new list base only together with a frame base list.
     if (s.location_list_base) {
       die.attributes.push_back(
@@ -274,11 +342,11 @@ class UnitLowering {
       if (s.frame_base.kind == Location::Kind::list) list_base_ = *s.location_list_base;
     }
     add_location(die, dw::AT_frame_base, s.frame_base);
-    if (!s.abstract_origin) add_position(die, s.decl_file, s.decl_line);
+    if (!named_elsewhere) add_position(die, s.decl_file, s.decl_line);
     for (const Variable &v : s.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
     for (const Variable &v : s.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
     for (const LexicalBlock &b : s.blocks) die.children.push_back(lower_block(b));
-    if (s.external && !s.name.empty() && !s.abstract_origin && !s.inline_value)
+    if (s.external && !s.name.empty() && !named_elsewhere && !s.inline_value)
       public_names_.emplace_back(die.label, s.name);
     return die;
   }
@@ -289,6 +357,8 @@ class UnitLowering {
   int &next_label_;
   int type_label_base_ = 0;
   int subprogram_label_base_ = 0;
+  std::vector<std::vector<int>> member_labels_;  // by type, of each member
+  std::vector<std::vector<int>> method_labels_;  // by type, of each member function
   std::uint32_t list_base_;
   bool string_section_;
   std::string error_;

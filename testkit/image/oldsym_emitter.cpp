@@ -183,7 +183,8 @@ class UnitWriter {
     std::uint8_t depth = 0;
     const Type *type = type_of(id);
     for (int guard = 0; type && guard < 64; ++guard) {
-      if (type->kind == TypeKind::pointer)
+      // These formats carry a C++ reference as a pointer.
+      if (type->kind == TypeKind::pointer || type->kind == TypeKind::reference)
         ++depth;
       else if (type->kind != TypeKind::constant && type->kind != TypeKind::volatile_of)
         break;
@@ -224,6 +225,7 @@ class UnitWriter {
     switch (t.kind) {
       case TypeKind::base:
       case TypeKind::pointer:
+      case TypeKind::reference:
       case TypeKind::constant:
       case TypeKind::volatile_of: return;
       case TypeKind::type_name:

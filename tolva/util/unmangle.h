@@ -20,6 +20,15 @@ enum { Unmangle_MaxText = 8192, Unmangle_MaxDepth = 32 };
  * (with Unmangle_ClassOnly, an empty text when the name did not demangle). */
 const char *unmangle3_or_name(const char *name, char *buffer, int size, int flags);
 
+/* The qualified name (namespaces and classes joined by "::", no parameters)
+ * of a symbol of a standard C++ compiler, mangled by the common C++ ABI:
+ * "_ZN4geom5scaleERK3Vecf" gives "geom::scale", "_ZN5Shape5countE"
+ * "Shape::count", a constructor or destructor the class name (with '~').
+ * 1 when the name is such a nested name and its text fitted the buffer;
+ * 0 for any other name, or one with parts this reading does not take
+ * (template arguments, operators, abbreviations). */
+int unmangle_standard_scope(const char *name, char *buffer, int size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -197,6 +197,11 @@ const LocationCase kLocationCases[] = {
      "a location is one word: 'add_point main'"},
     {"TwoWordsTrimmed", " fill\tmain ", false, CodeLocation::Address, 0, "", 0, "",
      "a location is one word: 'fill\tmain'"},
+    {"TemplateArguments", "Ring<int, 8>::push", true, CodeLocation::Procedure, 0, "", 0, "Ring<int, 8>::push", ""},
+    {"NestedTemplateArguments", "Map<Key<int, 2>, 8>::get", true, CodeLocation::Procedure, 0, "", 0,
+     "Map<Key<int, 2>, 8>::get", ""},
+    {"TemplateThenAWord", "Ring<int, 8>::push main", false, CodeLocation::Address, 0, "", 0, "",
+     "a location is one word: 'Ring<int, 8>::push main'"},
 };
 
 class ParseLocation : public ::testing::TestWithParam<LocationCase> {};

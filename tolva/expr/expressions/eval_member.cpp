@@ -14,9 +14,6 @@ namespace {
 // Base-class levels deeper than this are taken as corrupt.
 const int kMaxBaseLevels = 64;
 
-// Kind of a member that lies at the address its record holds.
-const int32_t kMemberAtAddress = 1;
-
 struct Candidate {
   const DbgAggregateRecord *record;
   int32_t offset;  // of the sub-object within the object
@@ -39,8 +36,52 @@ const DbgMemberRecord *direct_member(const DbgAggregateRecord *record, const cha
   return nullptr;
 }
 
+// A base-class part: a member whose name begins with a colon and a blank,
+// or one the reader made of an inheritance entry.
 bool is_base_class(const DbgMemberRecord *member) {
-  return member && member->name && member->name[0] == ':' && member->name[1] == ' ';
+  if (!member) return false;
+  if (member->flags & DbgMemberFlag_Base) return true;
+  return member->name && member->name[0] == ':' && member->name[1] == ' ';
+}
+
+struct PartInMemory {
+  const DbgAggregateRecord *record;
+  uint32_t address;  // of the part in target memory
+};
+
+// A member of an object in target memory, found as dbg_find_member finds it,
+// each base part at the address its offset or its location expression (a
+// virtual base) gives for this object: the member and its part's address.
+int find_member_in_memory(DbgProcessorState *state, const DbgAggregateRecord *record, uint32_t address,
+                          const char *name, const DbgMemberRecord **member, uint32_t *part) {
+  std::vector<PartInMemory> level = {{record, address}};
+  for (int depth = 0; depth < kMaxBaseLevels && !level.empty(); ++depth) {
+    for (const PartInMemory &candidate : level) {
+      if (const DbgMemberRecord *found = direct_member(candidate.record, name)) {
+        *member = found;
+        *part = candidate.address;
+        return 0;
+      }
+    }
+    std::vector<PartInMemory> bases;
+    for (const PartInMemory &candidate : level) {
+      if (!candidate.record->members) continue;
+      for (int32_t i = 0; i < candidate.record->member_count; ++i) {
+        const DbgMemberRecord *base = candidate.record->members[i];
+        if (!is_base_class(base)) continue;
+        const DbgAggregateRecord *base_record = aggregate_of(base->type);
+        if (!base_record) continue;
+        uint32_t base_address = candidate.address + dbg_member_offset(base);
+        if (base->location) {
+          int result = dbg_member_address(state, base, candidate.address, &base_address);
+          if (result != 0) return result;
+        }
+        bases.push_back(PartInMemory{base_record, base_address});
+      }
+    }
+    level.swap(bases);
+  }
+  return ErrMess_BadField;
 }
 
 // The object prepared for selection: register contents and what an
@@ -119,13 +160,23 @@ void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *
 
   *out = Dbg_Value{};
   out->type = member->type;
-  if (member->kind == kMemberAtAddress) {
+  if (member->kind == DbgMember_AtAddress) {
     out->kind = DbgValue_TargetMemory;
     out->location[0] = uint32_t(member->byte_offset);
     out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);
     return;
   }
   int32_t offset = int32_t(dbg_member_offset(member)) + base_offset;
+  if (prepared.kind == DbgValue_TargetMemory) {
+    // Base parts are placed for this object (a virtual base's place is read
+    // from the object).
+    uint32_t part = 0;
+    const DbgMemberRecord *placed = nullptr;
+    const DbgAggregateRecord *record = aggregate_of(object->type);
+    eval_check(ctx, find_member_in_memory(ctx->state, record, uint32_t(prepared.location[0]),
+                                          static_cast<const DbgExprName *>(name)->text, &placed, &part));
+    offset = int32_t(part - uint32_t(prepared.location[0]) + dbg_member_offset(placed));
+  }
   if (prepared.kind == DbgValue_Immediate) {
     member_of_immediate(ctx, prepared, member, offset, out);
     return;

@@ -89,6 +89,14 @@ void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const D
   out->count = 0;
   if (member.kind == DbgMember_Plain) {
     Dbg_PruneType(&out->type, &member.type);
+    // A virtual base lies where its expression over the object's address
+    // says (at the object's start when that cannot be run).
+    uint32_t address = 0;
+    if (member.location && object.kind == DbgValue_TargetMemory &&
+        dbg_member_address(state, &member, uint32_t(object.location[0]), &address) == 0) {
+      out->location[0] = address;
+      return;
+    }
     if (object.kind == DbgValue_Register && register_form == DbgMember_OffsetAsRegister)
       out->location[0] = uintptr_t(dbg_member_offset(&member));
     else

@@ -1,6 +1,9 @@
 // Where a value lives: the processor a location names, moving locations
 // resolved at their environment's program counter, accessor calls, and
 // registers that a frame saved in memory.
+#include <stdlib.h>
+#include <string.h>
+
 #include "dbg_errors.h"
 #include "dwarf2_loc.h"
 #include "value_ops.h"
@@ -71,4 +74,32 @@ extern "C" int Dbg_RealLocation(DbgProcessorState *state, Dbg_Value *value) {
   value->location[1] = reinterpret_cast<uintptr_t>(processor);
   value->location[2] = 0;
   return 1;
+}
+
+int dbg_member_address(DbgProcessorState *state, const DbgMemberRecord *member, uint32_t object, uint32_t *address) {
+  // DW_OP_constu pushes the object's address (5 bytes of ULEB128 at most),
+  // then the member's expression runs.
+  enum : uint8_t { OpConstu = 0x10 };
+  enum { Pieces = 2, AddressRoom = 6 };
+  if (!member->location) return ErrMess_Type;
+  const uint32_t length = AddressRoom + member->location_size;
+  uint8_t *bytes = static_cast<uint8_t *>(malloc(length));
+  if (!bytes) return ErrMess_OutOfStore;
+  uint32_t used = 0;
+  bytes[used++] = OpConstu;
+  uint32_t rest = object;
+  do {
+    uint8_t byte = uint8_t(rest & 0x7F);
+    rest >>= 7;
+    bytes[used++] = uint8_t(byte | (rest ? 0x80 : 0));
+  } while (rest);
+  memcpy(bytes + used, member->location, member->location_size);
+  DbgLocPiece pieces[Pieces];
+  int32_t count = Pieces;
+  int result = dwarf2_eval_location(state, bytes, int32_t(used + member->location_size), 0, 0, &count, pieces);
+  free(bytes);
+  if (result != 0) return result;
+  if (count != 1 || pieces[0].kind != DbgLocPiece_Address) return ErrMess_Type;
+  *address = pieces[0].value;
+  return 0;
 }

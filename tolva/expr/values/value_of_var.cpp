@@ -132,6 +132,20 @@ int value_by_static_kind(DbgProcessorState *state, Dbg_Environment *env, DbgVarI
   }
 }
 
+// A reference variable's location holds the address of the object it refers
+// to: read it, and make the value that object.
+int refer_through(DbgProcessorState *state, Dbg_Value *value) {
+  Dbg_Value address = *value;
+  ++address.type.pointer_depth;
+  address.print_proc = nullptr;
+  Dbg_ImmediateValue immediate = {};
+  int result = Dbg_DereferenceValue(state, &address, &immediate);
+  if (result != 0) return result;
+  for (uintptr_t &word : value->location) word = 0;
+  set_memory(value, immediate.contents[0], state);
+  return 0;
+}
+
 }  // namespace
 
 int dbg_location_to_value(DbgProcessorState *state, Dbg_Environment *env, DbgVarItem *decl, Dbg_Value *value,
@@ -186,8 +200,10 @@ int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclIte
   value->count = 0;
   value->kind = DbgValue_Immediate;
   for (uintptr_t &word : value->location) word = 0;
-  if (decl->storage & DbgStorage_ClassMask) return value_by_class(state, env, decl, value);
-  return value_by_static_kind(state, env, decl, value);
+  int result = (decl->storage & DbgStorage_ClassMask) ? value_by_class(state, env, decl, value)
+                                                       : value_by_static_kind(state, env, decl, value);
+  if (result != 0 || !(decl->flags & DbgDeclFlag_Reference)) return result;
+  return refer_through(state, value);
 }
 
 extern "C" int Dbg_ValueOfVar(DbgProcessorState *state, Dbg_Environment *env, const Dbg_DeclSpec *decl,

@@ -40,6 +40,11 @@ int dbg_array_lower_bound(DbgProcessorState *state, const DbgArrayRecord *array,
 
 // ---- Variables and locations ----
 int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclItem *decl, Dbg_Value *value);
+// The address of a member placed by a location expression (a virtual base)
+// in the object at an address: the expression run with that address on its
+// stack.  0, or the location machine's code; 0x1039 for a result that is no
+// address.
+int dbg_member_address(DbgProcessorState *state, const DbgMemberRecord *member, uint32_t object, uint32_t *address);
 // The address of a declaration: a variable's in target memory (its value made
 // in the environment), a procedure's entry; 0x1020 for anything else.
 int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,

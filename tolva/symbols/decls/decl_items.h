@@ -22,6 +22,9 @@ struct Dbg_DeclItem;
 enum : uint32_t {
   DbgDeclFlag_Virtual = 0x1,
   DbgDeclFlag_Inlined = 0x2,
+  // A C++ reference variable: its type is the referred type, and its
+  // location holds the address of the object it refers to.
+  DbgDeclFlag_Reference = 0x8,
   DbgDeclFlag_Protected = 0x10,
   DbgDeclFlag_Private = 0x20,
   DbgDeclFlag_NestedTypes = 0x4000000,  // the scope holds nested types

@@ -30,6 +30,12 @@ struct DbgArrayRecord {
 
 // Kinds of an aggregate's member.
 enum { DbgMember_Plain = 0, DbgMember_Static = 2 };
+// A member that lies at the address its byte offset holds, with the type it
+// declares: a static member whose definition the reader found.
+enum { DbgMember_AtAddress = 1 };
+
+// Flag bits of a member besides the accessibility bits of its declaration.
+enum : uint32_t { DbgMemberFlag_Base = 0x4 };  // a base-class part (an inheritance entry)
 
 struct DbgMemberRecord {
   DbgMemberRecord *next;
@@ -39,6 +45,10 @@ struct DbgMemberRecord {
   const char *name;
   uint32_t position;
   uint32_t flags;
+  // A member placed by a location expression over the address of the object
+  // (a virtual base): the expression, null when the byte offset places it.
+  const uint8_t *location = nullptr;
+  uint32_t location_size = 0;
 };
 
 // Where a plain member lies in its aggregate: its byte offset, and 0 for a

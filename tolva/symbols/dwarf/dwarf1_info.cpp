@@ -626,6 +626,7 @@ void note_language(const DbgreadReader *reader, DbgProducerRecord *producer) {
 
 const DbgreadCallbacks kDwarf1Callbacks = {
     dwarf1_read_dies, dwarf1_read_type_attr, dwarf1_location_attr, dwarf1_type_of_ref, dwarf1_make_variable,
+    nullptr,  // no reference types
 };
 
 const DbgDebugSection *section_named(DbgDebugSection *sections, const char *name) {

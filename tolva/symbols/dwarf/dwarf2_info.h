@@ -111,6 +111,8 @@ struct DbgreadCallbacks {
   int (*type_of_ref)(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
   // Makes a variable item (none for a nameless variable: *item null, result 0).
   int (*make_variable)(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
+  // Whether the entry at an offset is a C++ reference type (null: the format has none).
+  bool (*is_reference_type)(DbgreadReader *reader, uint32_t offset);
 };
 
 // How deep the reader goes into data that nests, before taking it as corrupt:
@@ -151,6 +153,7 @@ struct DbgreadReader {
   DbgProcItem *unit_item;
   int32_t unit_abandoned;  // a value of an unknown form ended the unit
   int32_t nesting;         // depth of the entry walk
+  const char *name_prefix;  // the namespaces being read ("geom::"), null outside every one
   int32_t type_chain_depth;
   uint32_t type_chain[DbgRead_TypeChainLimit];  // derived-type entries being decoded
 };
@@ -183,6 +186,7 @@ int dwarf2_abbrev_of_code(const Dwarf2AbbrevTable *table, uint32_t code, const D
 
 int dwarf2_read_type_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type);
 int dwarf2_type_of_ref(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *type);
+bool dwarf2_is_reference_type(DbgreadReader *reader, uint32_t offset);
 int dwarf2_location_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, DbgreadLocation *location);
 int dwarf2_make_variable(DbgreadReader *reader, const DbgreadNewVariable *variable, DbgVarItem **item);
 
@@ -216,6 +220,16 @@ int dbgread_type_for_entry(DbgreadReader *reader, uint32_t tag, uint32_t positio
 
 // ---- Small services of the entry routines ----
 
+// The name an entry of the unit's top level declares, qualified by the
+// namespaces being read (other producers' units; the name itself outside
+// every namespace); null when memory runs out.
+const char *dbgread_scoped_name(DbgreadReader *reader, const char *name);
+// The qualified name of a C++ procedure or variable of another producer's
+// unit, from the mangled name of the symbol at its address ("scale" at
+// _ZN4geom5scaleERK3Vecf gives "geom::scale", a pool string): null when the
+// name is qualified already, or the symbol gives no qualified name ending
+// in it.
+const char *dbgread_symbol_qualified_name(DbgreadReader *reader, const char *name, uint32_t address);
 // Whether the current unit is a C++ unit.
 inline bool dbgread_cplusplus(const DbgreadReader *reader) { return reader->info.unit_language == 5; }
 // The position word (file << 16) | line, each half 0 when 0x10000 or more.

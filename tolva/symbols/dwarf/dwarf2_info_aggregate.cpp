@@ -70,8 +70,11 @@ int add_type_names(DbgreadReader *reader, const DbgreadEntry *entry, const char 
     result = add_type_name(reader, entry->scope, "class$", name, type);
     if (result == 0) result = add_type_name(reader, entry->scope, "struct$", name, type);
   }
-  if (result == 0 && reader->maker && reader->build_number > kPlainNameBuild)
-    result = add_type_name(reader, entry->scope, nullptr, name, type);
+  // In C++ a class name is a type name: the maker's compilers say so from a
+  // build on, other producers' units always.
+  bool plain_name = reader->maker ? reader->build_number > kPlainNameBuild : strcmp(name, "<NULL>") != 0;
+  const char *scope = entry->context == DbgCtx_Unit ? reader->name_prefix : nullptr;  // a namespace's
+  if (result == 0 && plain_name) result = add_type_name(reader, entry->scope, scope, name, type);
   return result;
 }
 
@@ -96,7 +99,8 @@ int dbgread_aggregate(DbgreadReader *reader, DbgreadEntry *entry) {
   Dbg_DeclItem *owner = entry->owner;
   Dbg_Block *scope = entry->scope;
   if (!keyword_name) {
-    const char *class_name = dbgread_pool_string(info.table, aggregate.name);
+    const char *class_name = entry->context == DbgCtx_Unit ? dbgread_scoped_name(reader, aggregate.name)
+                                                             : dbgread_pool_string(info.table, aggregate.name);
     DbgClassItem *item = class_name ? dbg_hl_new_class(info.table, class_name, entry->scope, type) : nullptr;
     if (!item) return ErrMess_OutOfStore;
     item->position = dbgread_position_word(aggregate.decl_file, aggregate.decl_line);

@@ -178,7 +178,30 @@ const TagRule *rule_for(uint32_t tag, int context, bool *known) {
   return first;
 }
 
+// DW_TAG_namespace, which other producers write in C++ units (DWARF 2 has
+// no such tag, and the maker's units and C units read it as unknown): its
+// entries are read as the level's own, their names qualified by it.
+const uint32_t kTagNamespace = 0x39;
+
+int read_namespace(DbgreadReader *reader, DbgreadEntry *entry) {
+  const char *name = dbgread_string_of(reader, dbgread_find_attribute(&reader->info, 0x03));
+  const char *outer = reader->name_prefix;
+  if (name && *name) {
+    reader->name_prefix = dbgread_pool_concat(reader->info.table, outer, name, "::");
+    if (!reader->name_prefix) {
+      reader->name_prefix = outer;
+      return ErrMess_OutOfStore;
+    }
+  }
+  int result = walk_children(reader, entry, entry->owner, entry->scope, entry->context, entry->collector);
+  reader->name_prefix = outer;
+  return result;
+}
+
 int dispatch(DbgreadReader *reader, DbgreadEntry *entry) {
+  if (entry->tag == kTagNamespace && !reader->maker && dbgread_cplusplus(reader) &&
+      entry->context == DbgCtx_Unit)
+    return read_namespace(reader, entry);
   bool known = false;
   const TagRule *rule = rule_for(entry->tag, entry->context, &known);
   if (!known) {

@@ -58,6 +58,7 @@ int dbgread_enumeration(DbgreadReader *reader, DbgreadEntry *entry, const char *
   }
   // Items are made in declaration order: the array is filled from its end
   // with the nodes first, then each node gives way to its item.
+  bool qualify = dbgread_cplusplus(reader) && !reader->maker && name && *name;
   int32_t index = count;
   for (DbgreadEnumeratorNode *node = enumerators; result == 0 && node; node = node->next)
     items[--index] = reinterpret_cast<Dbg_DeclItem *>(node);
@@ -69,6 +70,22 @@ int dbgread_enumeration(DbgreadReader *reader, DbgreadEntry *entry, const char *
       result = ErrMess_OutOfStore;
     else
       record->count = index + 1;
+    // Other producers' C++ enumerators are also named by their enumeration,
+    // as C++ names those of a scoped one (DWARF 2 does not tell them apart).
+    if (result == 0 && qualify && node->name) {
+      const char *qualified = dbgread_pool_concat(table, name, "::", node->name);
+      if (!qualified || !dbg_hl_new_enumerator(table, qualified, entry->scope, type, node->value))
+        result = ErrMess_OutOfStore;
+    }
+  }
+  // ... and the enumeration's name is a type name, as a class's is.
+  if (result == 0 && qualify) {
+    const char *type_name = dbgread_pool_string(table, name);
+    Dbg_DeclItem *item = type_name ? dbg_hl_new_typename(table, type_name, entry->scope, type, nullptr) : nullptr;
+    if (item)
+      item->flags |= DbgDeclFlag_Artificial;
+    else
+      result = ErrMess_OutOfStore;
   }
   if (result == 0)
     record->enumerators = items;

@@ -50,6 +50,7 @@ struct MemberAttributes {
   uint32_t decl_file;
   uint32_t decl_line;
   bool declaration;
+  const DbgreadAttribute *location;  // a location block that is no plain offset
 };
 
 // The byte offset a member location block gives.
@@ -90,7 +91,10 @@ int read_attributes(DbgreadReader *reader, MemberAttributes *member) {
       case AtByteSize: member->has_byte_size = true, member->byte_size = attribute.value; break;
       case AtLocationOld:
       case AtDataMemberLocation:
-        if (offset_of(reader, attribute, &member->byte_offset)) member->has_offset = true;
+        if (offset_of(reader, attribute, &member->byte_offset))
+          member->has_offset = true;
+        else if (attribute.is_block && attribute.value > 0)
+          member->location = &info.attributes[i];
         break;
       case AtName: member->name = dbgread_string_of(reader, &attribute); break;
       case AtAccessibility: member->flags |= dbgread_access_flags(attribute.value); break;
@@ -168,6 +172,16 @@ int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry) {
   if (named && !node->name) return ErrMess_OutOfStore;
   node->position = dbgread_position_word(member.decl_file, member.decl_line);
   node->flags = member.flags;
+  if (entry->tag == TagInheritance) node->flags |= DbgMemberFlag_Base;
+  // Other producers place a virtual base by an expression over the object's
+  // address: it is kept, to be run over each object.
+  if (member.location && !reader->maker) {
+    uint8_t *copy = static_cast<uint8_t *>(symtab_alloc_uncleared(info.table, member.location->value));
+    if (!copy) return ErrMess_OutOfStore;
+    memcpy(copy, member.location->data, member.location->value);
+    node->location = copy;
+    node->location_size = member.location->value;
+  }
 
   if (member.declaration) {
     DbgreadNewVariable variable = {};

@@ -7,6 +7,7 @@ namespace {
 
 const DbgreadCallbacks kDwarf2Callbacks = {
     dwarf2_read_dies, dwarf2_read_type_attr, dwarf2_location_attr, dwarf2_type_of_ref, dwarf2_make_variable,
+    dwarf2_is_reference_type,
 };
 
 }  // namespace

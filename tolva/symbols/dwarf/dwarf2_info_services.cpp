@@ -9,6 +9,8 @@
 #include "dbg_errors.h"
 #include "dwarf2_info.h"
 #include "host_print.h"
+#include "llsym.h"
+#include "unmangle.h"
 
 namespace {
 
@@ -103,4 +105,23 @@ const char *dbgread_string_of(const DbgreadReader *reader, const DbgreadAttribut
       !terminated_inside(info.strings, info.strings_size, attribute->data, attribute->value))
     return nullptr;
   return reinterpret_cast<const char *>(attribute->data);
+}
+
+const char *dbgread_scoped_name(DbgreadReader *reader, const char *name) {
+  if (!reader->name_prefix || !name) return dbgread_pool_string(reader->info.table, name);
+  return dbgread_pool_concat(reader->info.table, reader->name_prefix, name);
+}
+
+const char *dbgread_symbol_qualified_name(DbgreadReader *reader, const char *name, uint32_t address) {
+  enum { Room = 512 };
+  if (reader->maker || !dbgread_cplusplus(reader) || !name || !*name || strstr(name, "::")) return nullptr;
+  const Dbg_LLSymbol *symbol = llsym_nearest_named_in(reader->info.table, address);
+  if (!symbol || symbol->address != address) return nullptr;
+  char qualified[Room];
+  if (!unmangle_standard_scope(symbol->name, qualified, Room)) return nullptr;
+  size_t whole = strlen(qualified);
+  size_t own = strlen(name);
+  if (whole < own + 2 || strcmp(qualified + whole - own, name) != 0 || qualified[whole - own - 1] != ':')
+    return nullptr;
+  return dbgread_pool_string(reader->info.table, qualified);
 }

@@ -54,6 +54,7 @@ struct ProcAttributes {
   bool declaration;
   bool inlined;
   bool has_origin;  // DW_AT_abstract_origin: the attributes of the origin follow the entry's own
+  Dbg_DeclItem *specified;  // the declaration DW_AT_specification names, when read
   int entry_kind;   // 0 low pc, 1 low pc + offset, 2 absolute
   uint32_t entry_value;
 };
@@ -114,6 +115,7 @@ int read_attributes(DbgreadReader *reader, ProcAttributes *proc) {
                                        &proc->nested_specification);
         if (result != 0) return result;
         proc->name_from_specification = true;
+        proc->specified = declaration;
         break;
       }
       case AtEntryOffset: proc->entry_kind = 1, proc->entry_value = attribute.value; break;
@@ -146,11 +148,34 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   // and typed by its origin, whose frame is unwound like any other.
   if (entry->tag == kTagSubprogram && proc.has_origin && (proc.has_low || proc.has_high)) proc.inlined = false;
 
-  const char *name = proc.name_from_specification ? proc.name : dbgread_pool_string(info.table, proc.name);
+  // Other producers' C++ procedures go by their qualified names: those of
+  // the namespaces read around them, or their symbols' (a strict DWARF 2
+  // unit writes no namespaces).
+  const char *name = proc.name;
+  if (!proc.name_from_specification) {
+    const char *qualified = nullptr;
+    if (entry->tag == kTagSubprogram && proc.has_low)
+      qualified = dbgread_symbol_qualified_name(reader, proc.name, proc.low_pc);
+    name = qualified                        ? qualified
+           : in_class_body || proc.inlined ? dbgread_pool_string(info.table, proc.name)
+                                            : dbgread_scoped_name(reader, proc.name);
+  }
   DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
   if (!item) return ErrMess_OutOfStore;
   item->argument_count = 0;
-  if ((in_class_body && cplusplus) || proc.name_from_specification || proc.declaration ||
+  // Other producers write a member function's definition outside its class,
+  // named only by DW_AT_specification: a real procedure under the qualified
+  // name of its declaration, in that declaration's class (an abstract
+  // instance without code stays hidden; its out-of-line copies are the
+  // procedures).  The maker's definitions so named stay hidden.
+  bool defines_declaration = proc.name_from_specification && proc.specified && !reader->maker &&
+                             !proc.declaration && (proc.has_low || proc.has_high);
+  Dbg_DeclItem *declared_class = nullptr;
+  if (defines_declaration) {
+    Dbg_DeclItem *owner = dbg_hl_owner(proc.specified);
+    if (owner && owner->kind == DbgDecl_ClassScope) declared_class = owner;
+  }
+  if ((in_class_body && cplusplus) || (proc.name_from_specification && !defines_declaration) || proc.declaration ||
       (proc.inlined && !proc.has_low && !proc.has_high))
     item->kind = DbgDecl_Hidden;
 
@@ -171,8 +196,9 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   item->block.start = proc.low_pc;
   item->block.end = proc.high_pc;
   item->file = info.unit_file;
-  item->class_scope = in_class_body ? entry->owner : nullptr;
+  item->class_scope = in_class_body ? entry->owner : declared_class;
   item->position = dbgread_position_word(proc.decl_file, proc.decl_line);
+  if (defines_declaration && item->position == 0) item->position = proc.specified->position;
   item->flags |= proc.flags;
   if (proc.inlined) item->flags |= DbgDeclFlag_Inlined;
   if (proc.declaration) item->flags |= DbgDeclFlag_Declaration;

@@ -1,6 +1,8 @@
 // Types of the DWARF 2 reader: a type attribute read by the offset it names,
 // the entry at that offset decoded on the spot (derived and base types) or
 // given its type record, and every result kept in the type map.
+#include <string.h>
+
 #include "dbg_buf.h"
 #include "dbg_errors.h"
 #include "dwarf2_info.h"
@@ -67,6 +69,7 @@ struct EntryValues {
   bool has_encoding;
   uint32_t encoding;
   bool other_attributes;
+  const char *name;  // DW_AT_name, null when none
 };
 
 int read_entry_values(DbgreadReader *reader, uint32_t offset, EntryValues *values) {
@@ -98,7 +101,7 @@ int read_entry_values(DbgreadReader *reader, uint32_t offset, EntryValues *value
         values->has_encoding = constant;
         values->encoding = value.value;
         break;
-      case AtName: break;
+      case AtName: values->name = dbgread_string_of(reader, &value); break;
       default: values->other_attributes = true; break;
     }
   }
@@ -205,8 +208,34 @@ int dwarf2_type_of_ref(DbgreadReader *reader, uint32_t offset, Dbg_TypeSpec *typ
     case TagConst:
     case TagVolatile: return derived_type(reader, offset, values, type);
     case TagBase: return base_type(reader, offset, values, type);
-    default: return dbgread_type_for_entry(reader, values.abbrev->tag, offset, type);
+    default: break;
   }
+  result = dbgread_type_for_entry(reader, values.abbrev->tag, offset, type);
+  if (result != 0) return result;
+  // A class named before its own entry is read (a derived class's base, say)
+  // has its name from the start.
+  if ((type->sort == DbgSort_Structure || type->sort == DbgSort_Class || type->sort == DbgSort_Union) &&
+      values.name) {
+    DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(dbg_type_record(*type));
+    if (record && !record->name) {
+      bool keyword_name = dbgread_cplusplus(reader) && strncmp(values.name, "__K_", 4) == 0;
+      record->name = dbgread_pool_string(reader->info.table, keyword_name ? values.name + 4 : values.name);
+      if (!record->name) return ErrMess_OutOfStore;
+    }
+  }
+  return 0;
+}
+
+bool dwarf2_is_reference_type(DbgreadReader *reader, uint32_t offset) {
+  const dbgread_context &info = reader->info;
+  if (offset >= info.size) return false;
+  const Dwarf2AbbrevTable *table = dwarf2_unit_abbrevs(reader, offset);
+  DbgCursor cursor = dbg_cursor(info.buffer, info.size);
+  cursor.position += offset;
+  uint32_t code = dbgread_uleb(&cursor);
+  const Dwarf2Abbrev *abbrev = nullptr;
+  if (cursor.overrun || !table || dwarf2_abbrev_of_code(table, code, &abbrev) != 0) return false;
+  return abbrev->tag == TagReference;
 }
 
 int dwarf2_read_type_attr(DbgreadReader *reader, const DbgreadAttribute *attribute, Dbg_TypeSpec *type) {

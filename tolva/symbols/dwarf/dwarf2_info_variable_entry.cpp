@@ -41,6 +41,8 @@ struct VarAttributes {
   bool external;
   bool specification;
   bool name_in_pool;  // the name came from the specification
+  bool reference;     // the type attribute names a C++ reference type
+  Dbg_DeclItem *specified;  // the declaration DW_AT_specification names, when read
 };
 
 // The address of a location that is a plain DW_OP_addr, else 0.
@@ -61,6 +63,8 @@ int read_attributes(DbgreadReader *reader, VarAttributes *variable) {
     if (dbgread_is_type_attribute(attribute.code)) {
       result = reader->callbacks.read_type_attr(reader, &attribute, &variable->type);
       if (result != 0) return result;
+      variable->reference = !attribute.is_block && reader->callbacks.is_reference_type &&
+                            reader->callbacks.is_reference_type(reader, attribute.value);
       continue;
     }
     switch (attribute.code) {
@@ -98,6 +102,7 @@ int read_attributes(DbgreadReader *reader, VarAttributes *variable) {
         result = dbgread_specification(reader, attribute.value, address_of(reader, variable->location),
                                        &variable->name, &variable->type, &declaration, &nested);
         variable->name_in_pool = true;
+        variable->specified = declaration;
         break;
       }
       default: result = dbgread_strict_check(&info); break;
@@ -115,6 +120,27 @@ void mark_incomplete(const VarAttributes &variable) {
   if (type.pointer_depth != 0 || (type.sort != DbgSort_Structure && type.sort != DbgSort_Union)) return;
   DbgAggregateRecord *record = static_cast<DbgAggregateRecord *>(dbg_type_record(type));
   if (record && record->member_count == 0) record->incomplete = 1;
+}
+
+// The definition of a static data member gives the member its address: the
+// member then lies there, never in the object's own storage.
+void place_static_member(const DbgreadReader *reader, const VarAttributes &variable) {
+  if (!variable.specified || reader->maker) return;
+  const Dbg_DeclItem *owner = dbg_hl_owner(variable.specified);
+  uint32_t address = address_of(reader, variable.location);
+  if (!owner || owner->kind != DbgDecl_ClassScope || address == 0) return;
+  const Dbg_TypeSpec &type = owner->type;
+  if (type.sort != DbgSort_Structure && type.sort != DbgSort_Class && type.sort != DbgSort_Union) return;
+  const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(type));
+  if (!record || !record->members) return;
+  for (int32_t i = 0; i < record->member_count; ++i) {
+    DbgMemberRecord *member = record->members[i];
+    if (member && member->kind == DbgMember_Static && member->name && variable.specified->name &&
+        strcmp(member->name, variable.specified->name) == 0) {
+      member->kind = DbgMember_AtAddress;
+      member->byte_offset = int32_t(address);
+    }
+  }
 }
 
 }  // namespace
@@ -143,19 +169,32 @@ int dbgread_variable(DbgreadReader *reader, DbgreadEntry *entry) {
   DbgreadNewVariable made = {};
   bool pooled = variable.name_in_pool && name == variable.name;
   made.name = name && !pooled ? dbgread_pool_string(info.table, name) : name;
+  // Other producers' C++ variables of the top level go by their qualified
+  // names: those of the namespaces read around them, or their symbols'.
+  if (name && !pooled && !parameter && entry->context == DbgCtx_Unit) {
+    const char *qualified = dbgread_symbol_qualified_name(reader, name, address_of(reader, variable.location));
+    made.name = qualified ? qualified : dbgread_scoped_name(reader, name);
+  }
   if (name && !made.name) return ErrMess_OutOfStore;
   made.type = variable.type;
+  // Other producers' references are used as the object they refer to, as in
+  // C++: the variable takes the referred type and reads its address from its
+  // location (the maker's units read a reference as a pointer).
+  bool reference = variable.reference && !reader->maker && variable.type.pointer_depth > 0;
+  if (reference) --made.type.pointer_depth;
   made.scope = entry->scope;
   made.location = variable.location;
   made.const_value = variable.const_value;
   made.scope_bits = dbgread_scope_bits(entry->scope, variable.external);
   made.flags = variable.flags | (parameter ? uint32_t(DbgDeclFlag_Parameter) : 0u) |
-               (variable.declaration ? uint32_t(DbgDeclFlag_Declaration) : 0u);
+               (variable.declaration ? uint32_t(DbgDeclFlag_Declaration) : 0u) |
+               (reference ? uint32_t(DbgDeclFlag_Reference) : 0u);
   made.position = dbgread_position_word(variable.decl_file, variable.decl_line);
   made.scope_start = variable.scope_start;
   DbgVarItem *item = nullptr;
   result = reader->callbacks.make_variable(reader, &made, &item);
   if (result != 0) return result;
   mark_incomplete(variable);
+  place_static_member(reader, variable);
   return 0;
 }

@@ -45,6 +45,12 @@ const char *scan_component(const char *p, bool *named, bool *broken) {
       ++p;
     }
     while (is_name_char(*p)) ++p;
+    // A C++ qualified name (Shape::count, Colour::Green) is one name: "::"
+    // belongs to a name, as in every scope text.
+    while (p[0] == ':' && p[1] == ':' && (is_letter(p[2]) || p[2] == '_')) {
+      p += 2;
+      while (is_name_char(*p)) ++p;
+    }
   } else {
     return nullptr;
   }

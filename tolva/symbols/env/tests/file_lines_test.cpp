@@ -135,7 +135,12 @@ TEST(QualifiedNames, TheScannerFindsTheEndOfAQualifiedName) {
       {"#[sample.elf", 0, 0},
       {"+x", 0, 0},
       {"", 0, 0},
-      {"a::b", 1, 1},
+      // A C++ qualified name is one name; "::" not followed by a name ends it.
+      {"a::b", 1, 4},
+      {"Colour::Green+1", 1, 13},
+      {"geom::Vec::x:pt", 1, 15},
+      {"a::", 1, 1},
+      {"a::1", 1, 1},
   };
   for (const Row &row : rows) {
     const char *end = nullptr;

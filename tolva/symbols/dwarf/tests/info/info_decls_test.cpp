@@ -8,6 +8,7 @@
 
 #include "dwarf2_readers.h"
 #include "dwarf_line.h"
+#include "dwarf_producer.h"
 #include "dwarf_info_fixture.h"
 
 namespace dwarf_info_test {
@@ -340,16 +341,19 @@ TEST(Aggregates, TypeNamesByLanguageTagAndCompiler) {
   const TypeNameCase cases[] = {
       {"C structure", dw::LANG_C, dw::TAG_structure_type, "", {"struct$S"}, {"class$S", "S", "union$S"}},
       {"C union", dw::LANG_C, dw::TAG_union_type, "", {"struct$S"}, {"union$S", "S"}},
-      {"C++ structure", dw::LANG_C_plus_plus, dw::TAG_structure_type, "", {"struct$S", "class$S"}, {"S", "union$S"}},
-      {"C++ class", dw::LANG_C_plus_plus, dw::TAG_class_type, "", {"struct$S", "class$S"}, {"S"}},
-      {"C++ union", dw::LANG_C_plus_plus, dw::TAG_union_type, "", {"union$S"}, {"struct$S", "class$S", "S"}},
+      // Another producer's C++ class name is a type name, as C++ has it.
+      {"C++ structure", dw::LANG_C_plus_plus, dw::TAG_structure_type, "", {"struct$S", "class$S", "S"}, {"union$S"}},
+      {"C++ class", dw::LANG_C_plus_plus, dw::TAG_class_type, "", {"struct$S", "class$S", "S"}, {}},
+      {"C++ union", dw::LANG_C_plus_plus, dw::TAG_union_type, "", {"union$S", "S"}, {"struct$S", "class$S"}},
+      {"maker's C++ class of build 629", dw::LANG_C_plus_plus, dw::TAG_class_type, "Quintarc C, Build number 629 [Build 629]", {"struct$S", "class$S"}, {"S"}},
+      {"maker's C++ union of build 629", dw::LANG_C_plus_plus, dw::TAG_union_type, "Quintarc C, Build number 629 [Build 629]", {"union$S"}, {"struct$S", "class$S", "S"}},
       {"maker's build 700", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C, Build number 700 [Build 700]", {"struct$S", "class$S", "S"}, {}},
       {"maker's build 630", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C, Build number 630 [Build 630]", {"S"}, {}},
       {"maker's build 629", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C, Build number 629 [Build 629]", {"struct$S"}, {"S"}},
       {"maker's build 600", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C, Build number 600 [Build 600]", {"class$S"}, {"S"}},
       {"short producer", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Qor C [Build 700]", {"S"}, {}},
       {"unreleased build", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C, Build number 0 [unreleased build]", {"S"}, {}},
-      {"build 700 without the words", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C [Build 700]", {}, {"S"}},
+      {"build 700 without the words", dw::LANG_C_plus_plus, dw::TAG_structure_type, "Quintarc C [Build 700]", {"S"}, {}},
       {"maker's C", dw::LANG_C, dw::TAG_structure_type, "Quintarc C, Build number 700 [Build 700]", {"struct$S"}, {"S"}},
   };
   // clang-format on
@@ -551,7 +555,10 @@ TEST(Specifications, AMemberOfAClassIsQualifiedByItsClasses) {
         int_type(3),
         die(dw::TAG_subprogram, with({ref(0x47, 2)}, range(0x8000, 0x8010))),
     };
-    ASSERT_EQ(0, read_dwarf(toolbox, table, encode({unit("q.c", dw::LANG_C, children)}))) << c.declared;
+    ASSERT_EQ(0, read_dwarf(toolbox, table,
+                            encode({unit("q.c", dw::LANG_C, children, 0x8000, 0x9000,
+                                         testkit::image::maker_producer(700))})))
+        << c.declared;
     DbgProcItem *item = procedure(table, c.qualified);
     ASSERT_NE(nullptr, item) << c.qualified;
     EXPECT_EQ(DbgDecl_Hidden, item->kind);
