@@ -51,15 +51,15 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
     op->kind = SkivBlockOp_Contained;
     // Data processing whose handler has its operation fixed, Rd not the PC
     // (a contained handler), and a second operand the block pass forms itself.
+    const uint32_t opcode = qor::opcode(instruction);
     if (group <= 1 && !skivdata::is_multiply_or_extra(instruction) && !skivdata::is_miscellaneous(instruction) &&
         !qor::shifts_by_register(instruction)) {
-      op->kind = SkivBlockOp_DataShifted;
       op->shift_type = uint8_t(qor::shift_type(instruction));
       op->shift_amount = uint8_t(qor::shift_amount(instruction));
       // LSL #0 (bits 11-4 clear): the register as it is.
-      if ((instruction & 0xFF0u) == 0) op->shift_amount = 0;
+      op->kind = uint8_t(((instruction & 0xFF0u) == 0 ? SkivBlockOp_DataRegister : SkivBlockOp_DataShifted) + opcode);
     } else if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction)) {
-      op->kind = SkivBlockOp_DataImmediate;
+      op->kind = uint8_t(SkivBlockOp_DataImmediate + opcode);
       op->operand = qor::rotated_immediate(instruction);
       op->rotated = (instruction & 0xF00u) ? 1 : 0;
     }
@@ -75,3 +75,4 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
   op->kind = SkivBlockOp_Plain;
   return true;
 }
+

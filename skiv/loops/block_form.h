@@ -23,15 +23,20 @@
 #include <stdint.h>
 
 #include "decode_cache.h"
+#include "hot_path.h"
+#include "isa/data_processing.h"
+#include "isa/shifter.h"
 #include "skiv_state.h"
 
-// How the block pass executes an operation.
+// How the block pass executes an operation.  Data processing (Rd not the
+// PC) has one kind per form and opcode: SkivBlockOp_Data* + the opcode.
 enum : uint8_t {
-  SkivBlockOp_DataImmediate,  // data processing, immediate form, Rd not the PC
-  SkivBlockOp_DataShifted,    // data processing, register shifted by an immediate amount, Rd not the PC
-  SkivBlockOp_Branch,         // B or BL
-  SkivBlockOp_Contained,      // any other contained instruction: its fast handler
-  SkivBlockOp_Plain           // a load or store with a plain handler, else its fast handler
+  SkivBlockOp_DataImmediate = 0,  // immediate form
+  SkivBlockOp_DataRegister = 16,  // a register as it is (LSL #0)
+  SkivBlockOp_DataShifted = 32,   // a register shifted by an immediate amount
+  SkivBlockOp_Branch = 48,        // B or BL
+  SkivBlockOp_Contained = 49,     // any other contained instruction: its fast handler
+  SkivBlockOp_Plain = 50          // a load or store with a plain handler, else its fast handler
 };
 
 struct SkivBlockOp {
@@ -42,7 +47,7 @@ struct SkivBlockOp {
   uint8_t sets_flags;      // data processing: the S bit
   uint8_t rd, rn, rm;      // data processing
   uint8_t shift_type;      // the register form's shift type (bits 6-5)
-  uint8_t shift_amount;    // the register form's amount (bits 11-7); 0 with LSL: the register as it is
+  uint8_t shift_amount;    // the register form's amount (bits 11-7)
   uint8_t rotated;         // the immediate form: the rotate field is non-zero (the carry is bit 31)
   uint8_t link;            // B or BL: the L bit
   uint8_t forward;         // B or BL: the offset is not negative
@@ -88,5 +93,38 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op);
 
 // Whether an operation ends its block (B and BL).
 inline bool Skiv_BlockEnds(const SkivBlockOp &op) { return op.kind == SkivBlockOp_Branch; }
+
+// Data processing in line, as the fixed-form handler of the fast loop does it
+// (timed_data_forms.h) for an Rd other than the PC, without its one cycle:
+// the operands (R15 reads as the instruction's address + 8, which the block
+// pass keeps in R15), the shifter carry, the last index, the result and the
+// flags.  Form is SkivBlockOp_DataImmediate, _DataRegister or _DataShifted.
+template <uint32_t Opcode, uint32_t Form>
+SKIV_HOT_INLINE void Skiv_BlockData(SkivState *state, const SkivBlockOp *op) {
+  namespace qor = isa::qor;
+  const uint32_t a = qor::is_move(Opcode) ? 0u : state->R[op->rn];
+  uint32_t b, carry;
+  if (Form == SkivBlockOp_DataImmediate) {
+    b = op->operand;
+    carry = op->rotated ? b >> 31 : state->C;
+  } else if (Form == SkivBlockOp_DataRegister) {
+    b = state->R[op->rm];
+    carry = state->C;
+  } else {
+    const isa::ShiftResult shifted = isa::shift_by_immediate(op->shift_type, state->R[op->rm], op->shift_amount, state->C);
+    b = shifted.value;
+    carry = shifted.carry;
+  }
+  state->ShifterCarry = carry;
+  if (Form != SkivBlockOp_DataImmediate) state->BrisaLastIndex = state->R[op->rm];
+  const qor::DataResult result = qor::data_operation(Opcode, a, b, state->C, carry, state->V);
+  if (!qor::is_comparison(Opcode)) state->R[op->rd] = result.value;
+  if (op->sets_flags) {
+    state->N = result.value >> 31;
+    state->Z = result.value == 0;
+    state->C = result.carry;
+    state->V = result.overflow;
+  }
+}
 
 #endif

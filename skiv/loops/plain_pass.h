@@ -306,75 +306,67 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   // instruction that left the plain configuration, whose end of pass the
   // general pass does.
   const auto run_blocks = [&]() -> BlockRun {
+    // The core's count and R15 in locals of their own, handed back on every return.
+    uint64_t core = now;
+    uint32_t r15 = pc;
     SkivBlock *previous = nullptr;
     uint32_t via = 0;
     for (;;) {
-      const uint32_t address = pc - 8;
+      const uint32_t address = r15 - 8;
       SkivBlock *block = previous ? previous->next[via] : nullptr;
       if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
-      if ((block->start != address || block->checked != generation) && !block_at(block, address))
-        return BlocksStopped;
-      if (block->count == 0 || state->BrisaImmediate != 0) return BlocksStopped;
+      if ((block->start != address || block->checked != generation) && !block_at(block, address)) break;
+      if (block->count == 0 || state->BrisaImmediate != 0) break;
       if (previous) previous->next[via] = block;
       uint64_t instructions = kept.instructions();
       // The pass alone runs an instruction that reaches a yield point.
-      if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) return BlocksStopped;
+      if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
 
       uint64_t mem = kept.memory_count(), done = 0;
-      const SkivBlockOp *last = nullptr;
+      const SkivBlockOp *op = block->op, *const end = block->op + block->count;
       bool entry_pending = true, leave_block = false;
+      // What the pass below keeps, as it would have kept it after the fetch of `op`.
       const auto write_back = [&] {
-        kept.fetched_in_block(&last->words, done, mem, instructions, entry_pending);
-        CoreBus_SetCycles(prefetch, now);
+        kept.fetched_in_block(&op->words, done, mem, instructions, entry_pending);
+        CoreBus_SetCycles(prefetch, core);
+        now = core;
+        pc = r15;
       };
       via = 0;
-      for (const SkivBlockOp *op = block->op, *end = block->op + block->count; op != end && !leave_block; ++op) {
+      for (;; ++op) {
         // The fetch: one memory cycle, the core one cycle before its completion.
-        const uint64_t start = mem >= now ? mem : now;
-        now = start;
-        mem = done = start + 1;
+        core = mem >= core ? mem : core;
+        mem = done = core + 1;
         ++instructions;
-        last = op;
         entry_pending = true;
-        const uint32_t instruction = op->words.instruction;
         const uint32_t condition = op->condition;
         if (condition == isa::ConditionAL ||
             isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V))) {
           switch (op->kind) {
-            case SkivBlockOp_DataImmediate:
-            case SkivBlockOp_DataShifted: {
-              namespace qor = isa::qor;
-              const uint32_t opcode = op->opcode;
-              const uint32_t a = qor::is_move(opcode) ? 0u : state->R[op->rn];
-              uint32_t b;
-              if (op->kind == SkivBlockOp_DataImmediate) {
-                b = op->operand;
-                state->ShifterCarry = op->rotated ? b >> 31 : state->C;
-              } else {
-                const isa::ShiftResult shifted =
-                    isa::shift_by_immediate(op->shift_type, state->R[op->rm], op->shift_amount, state->C);
-                b = shifted.value;
-                state->ShifterCarry = shifted.carry;
-              }
-              now += 1;
-              if (op->kind == SkivBlockOp_DataShifted) state->BrisaLastIndex = state->R[op->rm];
-              const qor::DataResult result =
-                  qor::data_operation(opcode, a, b, state->C, state->ShifterCarry, state->V);
-              if (!qor::is_comparison(opcode)) state->R[op->rd] = result.value;
-              if (op->sets_flags) {
-                state->N = result.value >> 31;
-                state->Z = result.value == 0;
-                state->C = result.carry;
-                state->V = result.overflow;
-              }
-              break;
-            }
+#define SKIV_BLOCK_DATA_CASE(form, opcode)       \
+  case form + opcode:                           \
+    Skiv_BlockData<opcode, form>(state, op);    \
+    core += 1;                                  \
+    break;
+#define SKIV_BLOCK_DATA_FORM(form)                                                                            \
+  SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)                   \
+  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)                   \
+  SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)                   \
+  SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)                 \
+  SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14)                \
+  SKIV_BLOCK_DATA_CASE(form, 15)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataShifted)
+#undef SKIV_BLOCK_DATA_FORM
+#undef SKIV_BLOCK_DATA_CASE
             case SkivBlockOp_Branch: {
-              const uint32_t target = pc + op->operand;
-              if (op->link) state->R[14] = pc - 4;
+              // B and BL as SkivDecode_FastBranch, in the 32-bit state.
+              const uint32_t target = r15 + op->operand;
+              if (op->link) state->R[14] = r15 - 4;
               uint64_t cycles = 4;
               if ((!op->forward || condition == isa::ConditionAL) && state->BranchPrediction) {
-                const uint64_t since = now - state->LastBranchTime;
+                const uint64_t since = core - state->LastBranchTime;
                 const bool bit2 = (state->LastBranchTarget & 4u) != 0;
                 switch (since) {
                   case 0: cycles = bit2 ? 2 : 4; break;
@@ -384,36 +376,35 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
                   default: cycles = op->link; break;
                 }
               }
-              now += cycles;
-              pc = (target & ~3u) + 4;
-              state->R[15] = pc;
+              core += cycles;
+              r15 = (target & ~3u) + 4;
+              state->R[15] = r15;
               state->LastBranchTarget = target;
-              state->LastBranchTime = now;
+              state->LastBranchTime = core;
               via = 1;
               break;
             }
             case SkivBlockOp_Contained:
-              CoreBus_SetCycles(prefetch, now);
-              op->handler(state, instruction);
-              now = CoreBus_Cycles(prefetch);
+              CoreBus_SetCycles(prefetch, core);
+              op->handler(state, op->words.instruction);
+              core = CoreBus_Cycles(prefetch);
               break;
             default: {  // SkivBlockOp_Plain
-              CoreBus_SetCycles(prefetch, now);
-              bool served = false;
+              const uint32_t instruction = op->words.instruction;
+              CoreBus_SetCycles(prefetch, core);
               if (data_plain) {
                 CoreBus_SetCycles(kept.memory_bus(), mem);
-                served = op->plain(state, instruction);
-              }
-              if (served) {
-                mem = CoreBus_Cycles(kept.memory_bus());
-                if (shared_entry) entry_pending = false;
-                // A store to the checked page may have written over code.
-                if (!isa::qor::loads(instruction) && state->PlainWritePage == checked_page) {
-                  next_generation();
-                  leave_block = true;
+                if (op->plain(state, instruction)) {
+                  mem = CoreBus_Cycles(kept.memory_bus());
+                  if (shared_entry) entry_pending = false;
+                  // A store to the checked page may have written over code.
+                  if (!isa::qor::loads(instruction) && state->PlainWritePage == checked_page) {
+                    next_generation();
+                    leave_block = true;
+                  }
+                  core = CoreBus_Cycles(prefetch);
+                  break;
                 }
-                now = CoreBus_Cycles(prefetch);
-                break;
               }
               // Declined: the loop's handler, after which everything is
               // learnt again and the pass below ends this pass.
@@ -441,32 +432,33 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
           }
         } else {
           // A skipped instruction only takes its cycles.
-          const uint32_t kind = instruction & 0x0F000000u;
+          const uint32_t kind = op->words.instruction & 0x0F000000u;
           if (kind == 0x0A000000u) {
             if (!op->forward) {
               // A backward branch was predicted taken: the fetch restarts after it.
-              now += 4;
-              state->LastBranchTime = now;
-              state->LastBranchTarget = pc - 4;
+              core += 4;
+              state->LastBranchTime = core;
+              state->LastBranchTarget = r15 - 4;
             } else {
-              const uint64_t since = now - state->LastBranchTime;
+              const uint64_t since = core - state->LastBranchTime;
               const bool bit2 = (state->LastBranchTarget & 4u) != 0;
-              if (bit2 ? (since == 0 || since == 1 || since == 3) : (since == 0 || since == 2)) now += 1;
+              if (bit2 ? (since == 0 || since == 1 || since == 3) : (since == 0 || since == 2)) core += 1;
             }
           } else if (kind != 0x0B000000u) {
-            now += 1;
+            core += 1;
           }
         }
         // The end of the pass.
-        if (buffer_due < now) {
+        if (buffer_due < core) {
           write_back();
           kept.keep();
           hints->plain = hints->contained = false;
           return BlocksLeft;
         }
-        if (mem < now) mem = now + 1;
-        pc += 4;
-        state->R[15] = pc;
+        if (mem < core) mem = core + 1;
+        r15 += 4;
+        state->R[15] = r15;
+        if (leave_block || op + 1 == end) break;
       }
       write_back();
       if (state->BlockCheck) {
@@ -475,6 +467,9 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       }
       previous = block;
     }
+    now = core;
+    pc = r15;
+    return BlocksStopped;
   };
 
   for (;;) {
