@@ -13,7 +13,10 @@
 // (compiled_kernels.h: a table CRC, a matrix multiply, an insertion sort) run
 // on flat memory in both loops, each beside the same C compiled for the host
 // in this process, with the checksum of each simulated run checked against
-// the host's.
+// the host's; the fast loop runs each twice, in its block form and
+// instruction by instruction, side by side.  With --differential the block
+// form's differential runner (skiv/loops/tests/block_differential.h) runs its
+// full set instead.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +24,12 @@
 #include <vector>
 
 #include "assembler.h"
+#include "block_differential.h"
 #include "bench_configuration.h"
 #include "compiled_kernels.h"
 #include "host_services.h"
 #include "rdi_info.h"
+#include "sample_texts.h"
 #include "skiv_state.h"
 #include "test_support.h"
 
@@ -375,6 +380,44 @@ bool run_compiled_kernels(const std::string &only_loop, const std::string &only_
   return ok;
 }
 
+// The block form's differential runner on its full set: the runner's own
+// programs and the sample compared after every block; the kernels in their
+// short sizes after every block and in their full sizes at the end of the
+// run.  The answer is whether every program ran the same on both passes.
+bool run_differential() {
+  struct Entry {
+    blockcheck::Program program;
+    blockcheck::Mode mode;
+  };
+  std::vector<Entry> entries;
+  for (const blockcheck::Program &program : blockcheck::special_programs())
+    entries.push_back({program, blockcheck::Mode::Checking});
+  blockcheck::Program sample;
+  sample.name = "sample";
+  sample.source = testkit::sample::sample_assembly();
+  sample.compared = {{0, 0x100}, {0x8000, 0x8400}, {0x7F000, 0x80000}};
+  entries.push_back({sample, blockcheck::Mode::Checking});
+  for (bool short_runs : {true, false})
+    for (const CompiledKernel &kernel : compiled_kernels_of(short_runs)) {
+      blockcheck::Program program;
+      program.name = std::string(kernel.name) + (short_runs ? " (short)" : "");
+      program.source = kernel.source;
+      program.compared = {{0x8000, 0x9000}, {0x100000, 0x108000}, {0x120000, 0x124000}};
+      entries.push_back({program, short_runs ? blockcheck::Mode::Checking : blockcheck::Mode::EndToEnd});
+    }
+  bool ok = true;
+  for (const Entry &entry : entries) {
+    const blockcheck::Outcome outcome = blockcheck::run(entry.program, entry.mode);
+    std::printf("%-32s %-11s %s  %12llu instructions %12llu cycles %10llu checks\n", entry.program.name.c_str(),
+                entry.mode == blockcheck::Mode::Checking ? "checking" : "end to end", outcome.ok ? "equal" : "DIFFER",
+                (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles,
+                (unsigned long long)outcome.checks);
+    if (!outcome.ok) std::printf("  %s\n", outcome.report.c_str());
+    ok = ok && outcome.ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -394,6 +437,9 @@ int main(int argc, char **argv) {
     const std::string loop = argc > next + 1 ? argv[next + 1] : "", kernel = argc > next + 2 ? argv[next + 2] : "";
     return run_compiled_kernels(loop, kernel) ? 0 : 1;
   }
+  // --differential: the block form against the per-instruction pass on the
+  // differential runner's full set.
+  if (argc > next && std::string(argv[next]) == "--differential") return run_differential() ? 0 : 1;
   // --only LOOP KERNEL: one run (timed or fast; compute or copy on flat
   // memory, compute-cached or copy-cached with the caches and the MMU on)
   // alone, for a profile of that run.

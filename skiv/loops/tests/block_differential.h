@@ -23,6 +23,8 @@
 #include "test_support.h"
 
 struct SkivState;
+struct CoreBus;
+struct BusTransaction;
 
 namespace blockcheck {
 
@@ -94,19 +96,29 @@ class Side {
   bool &state_flag() { return flag_; }
 
  private:
-  static int peripheral(void *context, struct BusTransaction *transaction);
+  static int peripheral(void *context, BusTransaction *transaction);
   std::unique_ptr<skivtest::WorkingSetup> setup_;
   skivtest::Simulator simulator_;
   bool opened_ = false;
   std::string error_;
   std::vector<uint8_t> region_;
-  struct CoreBus *bus_ = nullptr;
+  CoreBus *bus_ = nullptr;
   RDI_PointHandle point_ = 0;
   bool flag_ = false;
 };
 
 // Runs the program on both sides and compares them.
 Outcome run(const Program &program, Mode mode);
+
+// Memory most programs compare: the vectors, the code and the data at 0x9000.
+extern const std::vector<std::pair<uint32_t, uint32_t>> kCompared;
+
+// The runner's own programs: a store into its own block and into another
+// block, every in-line data-processing form, branch prediction, modes and
+// page tables, an interrupt and an abort inside a block, a breakpoint set
+// inside a block already built and a watchpoint hit inside one; each with
+// the stop reasons and the registers worked out by hand.
+std::vector<Program> special_programs();
 
 }  // namespace blockcheck
 
