@@ -14,6 +14,7 @@
 
 #include "block_differential.h"
 #include "compiled_kernels.h"
+#include "rdi_info.h"
 #include "sample_texts.h"
 
 namespace block_form_test {
@@ -21,6 +22,7 @@ namespace {
 
 using blockcheck::Mode;
 using blockcheck::Program;
+using blockcheck::Side;
 
 enum : uint32_t { StopSoftwareInterrupt = 3 };
 
@@ -48,6 +50,55 @@ TEST_P(BlockForm, EqualsThePerInstructionPassAfterEveryBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, BlockForm, ::testing::ValuesIn(blockcheck::special_programs()),
                          [](const auto &info) { return info.param.name; });
+
+// The yield callback sees the same instructions in the block form as
+// instruction by instruction: a block that would reach a yield point is run
+// one instruction at a time.  MOV, then three instructions a pass, 600
+// passes: the 512th instruction is the ADD of pass 171 (r0 430, r1 still
+// 170), the 1024th the BNE of pass 341 (r0 259, r1 341), the 1536th the SUBS
+// of pass 512 (r0 still 89, r1 512); the callback comes before each.  A stop
+// asked for at the first ends the run after that ADD.
+struct YieldPoint {
+  uint32_t pc, r0, r1;
+  bool operator==(const YieldPoint &other) const { return pc == other.pc && r0 == other.r0 && r1 == other.r1; }
+};
+std::vector<YieldPoint> yield_points;
+bool yield_stops = false;
+
+void note_yield(void *argument) {
+  Side *side = static_cast<Side *>(argument);
+  yield_points.push_back({side->read_register(RDIMode_Current, 15), side->read_register(RDIMode_Current, 0),
+                          side->read_register(RDIMode_Current, 1)});
+  if (yield_stops) side->simulator().info(RDIInfo_Signal, nullptr, nullptr);
+}
+
+TEST(BlockForm, YieldsAtTheSameInstructions) {
+  Program loop = program("YieldPoints", "MOV r1,#0\nloop: ADD r1,r1,#1\nSUBS r0,r0,#1\nBNE loop\nSWI 0\n");
+  loop.registers = {{0, 600}};
+  const std::vector<YieldPoint> expected = {{0x8004, 430, 170}, {0x800C, 259, 341}, {0x8008, 89, 512}};
+  for (bool per_instruction : {false, true}) {
+    for (bool stops : {false, true}) {
+      SCOPED_TRACE(std::string(per_instruction ? "per-instruction" : "blocks") + (stops ? ", stopping" : ""));
+      Side side(loop, per_instruction);
+      ASSERT_TRUE(side.opened()) << side.error();
+      yield_points.clear();
+      yield_stops = stops;
+      side.simulator().sordi()->RegisterYieldCallback(note_yield, &side);
+      const int stop = side.execute();
+      side.simulator().sordi()->RegisterYieldCallback(nullptr, nullptr);
+      if (stops) {
+        EXPECT_EQ(stop, 147);
+        ASSERT_EQ(yield_points.size(), 1u);
+        EXPECT_TRUE(yield_points[0] == expected[0]);
+        EXPECT_EQ(side.read_register(RDIMode_Current, 15), 0x8008u);
+        EXPECT_EQ(side.read_register(RDIMode_Current, 1), 171u);
+      } else {
+        EXPECT_EQ(stop, StopSoftwareInterrupt);
+        EXPECT_TRUE(yield_points == expected);
+      }
+    }
+  }
+}
 
 // The bench's kernels in small sizes, and the sample program, whose start-up
 // calls main through BLX and ends with the exit call (SWI 0x123456).
