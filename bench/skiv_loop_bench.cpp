@@ -13,7 +13,10 @@
 // (compiled_kernels.h: a table CRC, a matrix multiply, an insertion sort) run
 // on flat memory in both loops, each beside the same C compiled for the host
 // in this process, with the checksum of each simulated run checked against
-// the host's.
+// the host's; the fast loop runs each twice, in its block form and
+// instruction by instruction, side by side.  With --differential the block
+// form's differential runner (skiv/loops/tests/block_differential.h) runs its
+// full set instead.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +24,13 @@
 #include <vector>
 
 #include "assembler.h"
+#include "block_differential.h"
 #include "bench_configuration.h"
 #include "compiled_kernels.h"
 #include "host_services.h"
 #include "rdi_info.h"
+#include "sample_texts.h"
+#include "skiv_state.h"
 #include "test_support.h"
 
 namespace {
@@ -126,7 +132,12 @@ bool set_up_caches(skivtest::Simulator &simulator, const char *name) {
   return reason == 3;
 }
 
-Outcome run(const char *name, const char *source, bool cached, const char *accuracy) {
+// How the fast loop runs: its block form, or instruction by instruction
+// (the pass the block form replaced, kept as the differential runner's
+// reference); the timed loop has one pass.
+enum class Pass { Blocks, PerInstruction };
+
+Outcome run(const char *name, const char *source, bool cached, const char *accuracy, Pass pass = Pass::Blocks) {
   Outcome outcome;
   skivtest::WorkingSetup setup(cached ? skivtest::processor_file("Corvel-B", {"HASMMU=TRUE"})
                                       : skivtest::processor_file("Corvel-B"),
@@ -138,6 +149,8 @@ Outcome run(const char *name, const char *source, bool cached, const char *accur
   }
   uint32_t mask = kCatchSoftwareInterrupt;
   simulator.info(RDIVector_Catch, &mask, nullptr);
+  // The processor's module handle is its instance record.
+  static_cast<SkivState *>(simulator.processor_handle())->PerInstructionPass = pass == Pass::PerInstruction ? 1 : 0;
   if (cached && !set_up_caches(simulator, name)) return outcome;
   if (!load(simulator, name, source, kOrigin)) return outcome;
   uint32_t counters_before[16] = {0};
@@ -305,8 +318,12 @@ std::vector<CompiledKernel> compiled_kernels_of(bool short_runs) {
 
 bool g_short = false;
 
-// Each kernel in both loops beside the host: the rates, the fast loop's gain
-// over the timed loop and the slowdown against the host, with the aims.
+// Each kernel in both loops beside the host, the fast loop in its block form
+// and instruction by instruction, side by side: the rates, the block form's
+// gain over the per-instruction pass (with the end state of both compared:
+// result, instruction and cycle counts), the fast loop's gain over the timed
+// loop and the slowdown against the host, with the aims.  `only_loop` names
+// one run (timed, fast or per-instruction) for a profile.
 bool run_compiled_kernels(const std::string &only_loop, const std::string &only_kernel) {
   bool ok = true;
   std::printf("compiled-code kernels (flat memory):\n");
@@ -316,17 +333,21 @@ bool run_compiled_kernels(const std::string &only_loop, const std::string &only_
     uint32_t expected = 0;
     const double host_seconds = only_loop.empty() ? host_seconds_per_run([&] { expected = kernel.host(size); })
                                                   : (expected = kernel.host(size), 0.0);
-    Outcome timed, fast;
+    Outcome timed, fast, single;
     const std::string name = kernel.name;
     if (only_loop.empty() || only_loop == "timed") {
       timed = run(("timed " + name).c_str(), kernel.source.c_str(), false, "100");
       report(("timed " + name).c_str(), timed);
     }
+    if (only_loop.empty() || only_loop == "per-instruction") {
+      single = run(("per-instruction " + name).c_str(), kernel.source.c_str(), false, "49", Pass::PerInstruction);
+      report(("per-instruction " + name).c_str(), single);
+    }
     if (only_loop.empty() || only_loop == "fast") {
       fast = run(("fast " + name).c_str(), kernel.source.c_str(), false, "49");
       report(("fast " + name).c_str(), fast);
     }
-    for (const Outcome *outcome : {&timed, &fast}) {
+    for (const Outcome *outcome : {&timed, &single, &fast}) {
       if (!outcome->ok) continue;
       if (outcome->result != expected) {
         std::printf("%s: the simulated checksum 0x%08X differs from the host's 0x%08X\n", kernel.name,
@@ -335,18 +356,64 @@ bool run_compiled_kernels(const std::string &only_loop, const std::string &only_
       }
     }
     if (!only_loop.empty()) {
-      ok = ok && (only_loop == "timed" ? timed.ok : fast.ok);
+      ok = ok && (only_loop == "timed" ? timed.ok : only_loop == "fast" ? fast.ok : single.ok);
       continue;
     }
-    ok = ok && timed.ok && fast.ok;
-    if (!timed.ok || !fast.ok) continue;
+    ok = ok && timed.ok && fast.ok && single.ok;
+    if (!timed.ok || !fast.ok || !single.ok) continue;
+    if (fast.instructions != single.instructions || fast.cycles != single.cycles) {
+      std::printf("%s: the block form ran %llu instructions in %llu cycles, the per-instruction pass %llu in %llu\n",
+                  kernel.name, (unsigned long long)fast.instructions, (unsigned long long)fast.cycles,
+                  (unsigned long long)single.instructions, (unsigned long long)single.cycles);
+      ok = false;
+    }
     const double gain = rate(timed) > 0 ? rate(fast) / rate(timed) : 0.0;
-    std::printf("%-8s timed %7.2f M/s (aim 150: %s)  fast %7.2f M/s (aim 250: %s)  fast/timed %.2fx (aim 1.5: %s)"
+    const double blocks = rate(single) > 0 ? rate(fast) / rate(single) : 0.0;
+    std::printf("%-8s timed %7.2f M/s (aim 150: %s)  per-instruction %7.2f M/s  fast %7.2f M/s (aim 250: %s)"
+                "  fast/per-instruction %.2fx (aim 2.5: %s)  fast/timed %.2fx (aim 1.5: %s)"
                 "  host %.4f s, fast %.1fx slower, timed %.1fx slower\n",
-                kernel.name, rate(timed), rate(timed) >= 150 ? "met" : "not met", rate(fast),
-                rate(fast) >= 250 ? "met" : "not met", gain, gain >= 1.5 ? "met" : "not met", host_seconds,
-                host_seconds > 0 ? fast.seconds / host_seconds : 0.0,
+                kernel.name, rate(timed), rate(timed) >= 150 ? "met" : "not met", rate(single), rate(fast),
+                rate(fast) >= 250 ? "met" : "not met", blocks, blocks >= 2.5 ? "met" : "not met", gain,
+                gain >= 1.5 ? "met" : "not met", host_seconds, host_seconds > 0 ? fast.seconds / host_seconds : 0.0,
                 host_seconds > 0 ? timed.seconds / host_seconds : 0.0);
+  }
+  return ok;
+}
+
+// The block form's differential runner on its full set: the runner's own
+// programs and the sample compared after every block; the kernels in their
+// short sizes after every block and in their full sizes at the end of the
+// run.  The answer is whether every program ran the same on both passes.
+bool run_differential() {
+  struct Entry {
+    blockcheck::Program program;
+    blockcheck::Mode mode;
+  };
+  std::vector<Entry> entries;
+  for (const blockcheck::Program &program : blockcheck::special_programs())
+    entries.push_back({program, blockcheck::Mode::Checking});
+  blockcheck::Program sample;
+  sample.name = "sample";
+  sample.source = testkit::sample::sample_assembly();
+  sample.compared = {{0, 0x100}, {0x8000, 0x8400}, {0x7F000, 0x80000}};
+  entries.push_back({sample, blockcheck::Mode::Checking});
+  for (bool short_runs : {true, false})
+    for (const CompiledKernel &kernel : compiled_kernels_of(short_runs)) {
+      blockcheck::Program program;
+      program.name = std::string(kernel.name) + (short_runs ? " (short)" : "");
+      program.source = kernel.source;
+      program.compared = {{0x8000, 0x9000}, {0x100000, 0x108000}, {0x120000, 0x124000}};
+      entries.push_back({program, short_runs ? blockcheck::Mode::Checking : blockcheck::Mode::EndToEnd});
+    }
+  bool ok = true;
+  for (const Entry &entry : entries) {
+    const blockcheck::Outcome outcome = blockcheck::run(entry.program, entry.mode);
+    std::printf("%-32s %-11s %s  %12llu instructions %12llu cycles %10llu checks\n", entry.program.name.c_str(),
+                entry.mode == blockcheck::Mode::Checking ? "checking" : "end to end", outcome.ok ? "equal" : "DIFFER",
+                (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles,
+                (unsigned long long)outcome.checks);
+    if (!outcome.ok) std::printf("  %s\n", outcome.report.c_str());
+    ok = ok && outcome.ok;
   }
   return ok;
 }
@@ -364,12 +431,15 @@ int main(int argc, char **argv) {
     ++next;
   }
   // --kernels [LOOP [KERNEL]]: the compiled-code kernels alone, or one run of
-  // them (timed or fast; crc, matrix or sort) for a profile.
+  // them (timed, fast or per-instruction; crc, matrix or sort) for a profile.
   if (argc > next && std::string(argv[next]) == "--kernels") {
     bench_print_configuration();
     const std::string loop = argc > next + 1 ? argv[next + 1] : "", kernel = argc > next + 2 ? argv[next + 2] : "";
     return run_compiled_kernels(loop, kernel) ? 0 : 1;
   }
+  // --differential: the block form against the per-instruction pass on the
+  // differential runner's full set.
+  if (argc > next && std::string(argv[next]) == "--differential") return run_differential() ? 0 : 1;
   // --only LOOP KERNEL: one run (timed or fast; compute or copy on flat
   // memory, compute-cached or copy-cached with the caches and the MMU on)
   // alone, for a profile of that run.

@@ -92,9 +92,9 @@ SkivInstructionHandler *Skiv_DecodeInto(SkivState *state, SkivDecodedInstruction
   SkivInstructionHandler *const handlers[2] = {Skiv_DecodeHandler(*instruction, 0),
                                                Skiv_DecodeHandler(*instruction, 1)};
   if (lisk && (raw > 0xFFFFu || writes_link_register(raw))) return handlers[loop];
-  entry->key = key;
-  entry->raw = raw;
-  entry->instruction = *instruction;
+  entry->words.key = key;
+  entry->words.raw = raw;
+  entry->words.instruction = *instruction;
   entry->contained = *contained ? 1u : 0u;
   entry->checked = 0;
   entry->handler[0] = handlers[0];

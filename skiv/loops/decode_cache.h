@@ -32,10 +32,17 @@ typedef void SkivInstructionHandler(SkivState *state, uint32_t instruction);
 // still holds afterwards.
 typedef bool SkivPlainHandler(SkivState *state, uint32_t instruction);
 
-struct SkivDecodedInstruction {
+// What a fetch found, as the fetch record holds it; the plain pass keeps the
+// last one it fetched (from a decode entry or a block's operation) until
+// something may read the record.
+struct SkivFetchedWords {
   uint32_t key;          // instruction address, bit 0 set in the Lisk state
   uint32_t raw;          // the fetched word or halfword
   uint32_t instruction;  // in 32-bit form
+};
+
+struct SkivDecodedInstruction {
+  SkivFetchedWords words;
   // Nonzero when the handler touches only registers and the core's cycle
   // count (data processing without a PC write, multiplies of a defined form
   // without a PC destination, B and BL): no memory, no
@@ -102,8 +109,8 @@ inline SkivInstructionHandler *Skiv_Decoded(SkivDecodeCache *cache, SkivState *s
                                             uint32_t raw, uint32_t loop, uint32_t *instruction, bool *contained) {
   SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, lisk);
   const uint32_t key = address | (lisk ? 1u : 0u);
-  if (entry->key == key && entry->raw == raw) {
-    *instruction = entry->instruction;
+  if (entry->words.key == key && entry->words.raw == raw) {
+    *instruction = entry->words.instruction;
     *contained = entry->contained != 0;
     return entry->handler[loop];
   }

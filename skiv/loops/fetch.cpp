@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "block_form.h"
 #include "branch_target_buffer.h"
 #include "brisa_handover.h"
 #include "bus_access.h"
@@ -41,6 +42,7 @@ void Skiv_InitExecutePath(SkivState *state) {
 
 void Skiv_FreeExecutePath(SkivState *state) {
   Skiv_FreeDecodeCache(state->DecodeCache);
+  Skiv_FreeBlockCache(state);
   state->DecodeCache = nullptr;
 }
 

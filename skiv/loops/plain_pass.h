@@ -20,11 +20,16 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
+#include "block_form.h"
 #include "decode_cache.h"
 #include "fetch.h"
 #include "hot_path.h"
 #include "isa/conditions.h"
+#include "isa/data_processing.h"
 #include "isa/qor_fields.h"
+#include "isa/shifter.h"
 #include "plain_access.h"
 #include "run_control.h"
 #include "skiv_state.h"
@@ -90,11 +95,26 @@ class PlainFetchKeeper {
   // The fetch of a 32-bit-state instruction: its cache entry holds the
   // address (the key), the fetched word and the instruction, and stays as it
   // is until the next fetch; `done` is its memory cycle's completion.
-  void fetched(const SkivDecodedInstruction *entry, uint64_t done) {
+  void fetched(const SkivFetchedWords *entry, uint64_t done) {
     entry_ = entry;
     done_ = done;
     memory_count_ = done;
     pending_ = FlatEntryPending | RecordPending | MemoryPending | CountPending;
+  }
+  // The instruction count as the pass last left it.
+  uint64_t instructions() const { return instructions_; }
+  CoreBus *memory_bus() const { return memory_bus_; }
+  // What a run of the block form left in its locals: the last fetch (whose
+  // flat entry is still to be written unless a served data access on a
+  // shared entry wrote it later), the memory bus's count and the instruction
+  // count, all still to be written.
+  void fetched_in_block(const SkivFetchedWords *words, uint64_t done, uint64_t memory_count, uint64_t instructions,
+                        bool entry_pending) {
+    entry_ = words;
+    done_ = done;
+    memory_count_ = memory_count;
+    instructions_ = instructions;
+    pending_ = RecordPending | MemoryPending | CountPending | (entry_pending ? FlatEntryPending : 0u);
   }
   void keep_memory() {
     if (!(pending_ & MemoryPending)) return;
@@ -141,7 +161,7 @@ class PlainFetchKeeper {
   CoreBus *memory_bus_;
   uint64_t memory_count_;
   uint64_t instructions_;
-  const SkivDecodedInstruction *entry_ = nullptr;
+  const SkivFetchedWords *entry_ = nullptr;
   uint64_t done_ = 0;
   uint32_t pending_ = 0;
 };
@@ -186,6 +206,12 @@ class PlainCodePage {
 // after executing an instruction that left the configuration, whose end of
 // pass (the write buffer, the memory catch-up, the hook, the PC advance) the
 // general pass then does.
+// Whether a policy runs the block form (block_form.h) in the plain configuration.
+template <class Policy, class = void>
+struct RunsBlocks : std::false_type {};
+template <class Policy>
+struct RunsBlocks<Policy, std::void_t<decltype(Policy::Blocks)>> : std::bool_constant<Policy::Blocks> {};
+
 template <class Policy>
 SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, SkivDecodeCache *cache,
                                      SkivFetchHints *hints) {
@@ -231,7 +257,225 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   // by its plain handler, and the host's yield callback.
   uint64_t now = CoreBus_Cycles(prefetch);
   uint32_t pc = state->R[15];
+
+  // The block form: the blocks of the fast loop, none for the
+  // per-instruction pass.
+  SkivBlockCache *blocks = nullptr;
+  if constexpr (RunsBlocks<Policy>::value) {
+    if (!state->PerInstructionPass) blocks = Skiv_BlockCache(state);
+  }
+  // The block at the address, compared with memory in this generation (or
+  // built from it); false where no block can start (a page the pass does not
+  // keep, or an instruction a block cannot hold), which the pass then runs
+  // alone.
+  const auto block_at = [&](SkivBlock *block, uint32_t address) -> bool {
+    const uint32_t page = Skiv_PlainRemapFor(process_id, address) >> 16;
+    if (page != checked_page) {
+      if (checked_page != NoPage) next_generation();
+      checked_page = page;
+    }
+    if (block->start == address && block->count != 0) {
+      uint32_t k = 0, word;
+      while (k < block->count && code.read(memory, process_id, address + 4 * k, &word) &&
+             word == block->op[k].words.raw)
+        ++k;
+      if (k == block->count) {
+        block->checked = generation;
+        return true;
+      }
+    }
+    block->start = address;
+    block->count = 0;
+    block->next[0] = block->next[1] = nullptr;
+    for (uint32_t k = 0; k < SkivBlock_MaxOps; ++k) {
+      const uint32_t at = address + 4 * k;
+      uint32_t word;
+      // A block ends at the end of its code page.
+      if ((k != 0 && (at & 0xFFFFu) == 0) || !code.read(memory, process_id, at, &word)) break;
+      if (!Skiv_BlockDecode(at, word, &block->op[k])) break;
+      block->count = k + 1;
+      if (Skiv_BlockEnds(block->op[k])) break;
+    }
+    block->checked = generation;
+    return block->count != 0;
+  };
+  enum BlockRun { BlocksStopped, BlocksLeft };
+  // Runs blocks back to back from the PC, each instruction as the pass below
+  // runs it: BlocksStopped where the pass runs the next instruction alone (no
+  // block there, or its yield point in the block), BlocksLeft after an
+  // instruction that left the plain configuration, whose end of pass the
+  // general pass does.
+  const auto run_blocks = [&]() -> BlockRun {
+    // The core's count and R15 in locals of their own, handed back on every return.
+    uint64_t core = now;
+    uint32_t r15 = pc;
+    SkivBlock *previous = nullptr;
+    uint32_t via = 0;
+    for (;;) {
+      const uint32_t address = r15 - 8;
+      SkivBlock *block = previous ? previous->next[via] : nullptr;
+      if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
+      if ((block->start != address || block->checked != generation) && !block_at(block, address)) break;
+      if (block->count == 0 || state->BrisaImmediate != 0) break;
+      if (previous) previous->next[via] = block;
+      uint64_t instructions = kept.instructions();
+      // The pass alone runs an instruction that reaches a yield point.
+      if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
+
+      uint64_t mem = kept.memory_count(), done = 0;
+      const SkivBlockOp *op = block->op, *const end = block->op + block->count;
+      bool entry_pending = true, leave_block = false;
+      // What the pass below keeps, as it would have kept it after the fetch of `op`.
+      const auto write_back = [&] {
+        kept.fetched_in_block(&op->words, done, mem, instructions, entry_pending);
+        CoreBus_SetCycles(prefetch, core);
+        now = core;
+        pc = r15;
+      };
+      via = 0;
+      for (;; ++op) {
+        // The fetch: one memory cycle, the core one cycle before its completion.
+        core = mem >= core ? mem : core;
+        mem = done = core + 1;
+        ++instructions;
+        entry_pending = true;
+        const uint32_t condition = op->condition;
+        if (condition == isa::ConditionAL ||
+            isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V))) {
+          switch (op->kind) {
+#define SKIV_BLOCK_DATA_CASE(form, opcode)       \
+  case form + opcode:                           \
+    Skiv_BlockData<opcode, form>(state, op);    \
+    core += 1;                                  \
+    break;
+#define SKIV_BLOCK_DATA_FORM(form)                                                                            \
+  SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)                   \
+  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)                   \
+  SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)                   \
+  SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)                 \
+  SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14)                \
+  SKIV_BLOCK_DATA_CASE(form, 15)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataShifted)
+#undef SKIV_BLOCK_DATA_FORM
+#undef SKIV_BLOCK_DATA_CASE
+            case SkivBlockOp_Branch: {
+              // B and BL as SkivDecode_FastBranch, in the 32-bit state.
+              const uint32_t target = r15 + op->operand;
+              if (op->link) state->R[14] = r15 - 4;
+              uint64_t cycles = 4;
+              if ((!op->forward || condition == isa::ConditionAL) && state->BranchPrediction) {
+                const uint64_t since = core - state->LastBranchTime;
+                const bool bit2 = (state->LastBranchTarget & 4u) != 0;
+                switch (since) {
+                  case 0: cycles = bit2 ? 2 : 4; break;
+                  case 1: cycles = bit2 ? 4 : 1; break;
+                  case 2: cycles = bit2 ? 1 : 4; break;
+                  case 3: cycles = bit2 ? 4 : op->link; break;
+                  default: cycles = op->link; break;
+                }
+              }
+              core += cycles;
+              r15 = (target & ~3u) + 4;
+              state->R[15] = r15;
+              state->LastBranchTarget = target;
+              state->LastBranchTime = core;
+              via = 1;
+              break;
+            }
+            case SkivBlockOp_Contained:
+              CoreBus_SetCycles(prefetch, core);
+              op->handler(state, op->words.instruction);
+              core = CoreBus_Cycles(prefetch);
+              break;
+            default: {  // SkivBlockOp_Plain
+              const uint32_t instruction = op->words.instruction;
+              CoreBus_SetCycles(prefetch, core);
+              if (data_plain) {
+                CoreBus_SetCycles(kept.memory_bus(), mem);
+                if (op->plain(state, instruction)) {
+                  mem = CoreBus_Cycles(kept.memory_bus());
+                  if (shared_entry) entry_pending = false;
+                  // A store to the checked page may have written over code.
+                  if (!isa::qor::loads(instruction) && state->PlainWritePage == checked_page) {
+                    next_generation();
+                    leave_block = true;
+                  }
+                  core = CoreBus_Cycles(prefetch);
+                  break;
+                }
+              }
+              // Declined: the loop's handler, after which everything is
+              // learnt again and the pass below ends this pass.
+              write_back();
+              kept.keep();
+              op->handler(state, instruction);
+              if (!plain_pass_applies<Policy>(state, cache)) {
+                hints->plain = hints->contained = false;
+                return BlocksLeft;
+              }
+              learn();
+              kept.learn_again(memory.MemoryBus);
+              pc = state->R[15];
+              now = CoreBus_Cycles(prefetch);
+              if (buffer_due < now) {
+                kept.keep();
+                hints->plain = hints->contained = false;
+                return BlocksLeft;
+              }
+              if (kept.memory_count() < now) kept.memory_at(now + 1);
+              pc += 4;
+              state->R[15] = pc;
+              return BlocksStopped;
+            }
+          }
+        } else {
+          // A skipped instruction only takes its cycles.
+          const uint32_t kind = op->words.instruction & 0x0F000000u;
+          if (kind == 0x0A000000u) {
+            if (!op->forward) {
+              // A backward branch was predicted taken: the fetch restarts after it.
+              core += 4;
+              state->LastBranchTime = core;
+              state->LastBranchTarget = r15 - 4;
+            } else {
+              const uint64_t since = core - state->LastBranchTime;
+              const bool bit2 = (state->LastBranchTarget & 4u) != 0;
+              if (bit2 ? (since == 0 || since == 1 || since == 3) : (since == 0 || since == 2)) core += 1;
+            }
+          } else if (kind != 0x0B000000u) {
+            core += 1;
+          }
+        }
+        // The end of the pass.
+        if (buffer_due < core) {
+          write_back();
+          kept.keep();
+          hints->plain = hints->contained = false;
+          return BlocksLeft;
+        }
+        if (mem < core) mem = core + 1;
+        r15 += 4;
+        state->R[15] = r15;
+        if (leave_block || op + 1 == end) break;
+      }
+      write_back();
+      if (state->BlockCheck) {
+        kept.keep();
+        state->BlockCheck(state, state->BlockCheckContext);
+      }
+      previous = block;
+    }
+    now = core;
+    pc = r15;
+    return BlocksStopped;
+  };
+
   for (;;) {
+    if constexpr (RunsBlocks<Policy>::value) {
+      if (blocks && run_blocks() == BlocksLeft) return true;
+    }
     // The fetch: the word read from its page, then one memory cycle for the
     // prefetch bus, which (as the core's count) ends one cycle before its
     // completion, where every instruction starts.  The word is not read
@@ -240,7 +484,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // not changed since.
     const uint32_t address = pc - 8;
     SkivDecodedInstruction *entry = Skiv_DecodeEntry(cache, address, false);
-    if (entry->key != address || entry->checked != generation) {
+    if (entry->words.key != address || entry->checked != generation) {
       const uint32_t page = Skiv_PlainRemapFor(process_id, address) >> 16;
       if (page != checked_page) {
         if (checked_page != NoPage) next_generation();
@@ -256,7 +500,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         raw = FlatMemory_WordAt(memory, mva);
       }
       // The predecoded instruction (a 32-bit-state entry is always kept).
-      if (entry->key != address || entry->raw != raw) {
+      if (entry->words.key != address || entry->words.raw != raw) {
         uint32_t made;
         bool made_contained;
         Skiv_DecodeInto(state, entry, address, raw, loop, &made, &made_contained);
@@ -267,11 +511,11 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     const uint64_t done = (memory_count >= now ? memory_count : now) + 1;
     CoreBus_SetCycles(prefetch, done - 1);
 
-    const uint32_t instruction = entry->instruction;
+    const uint32_t instruction = entry->words.instruction;
     const bool contained = entry->contained != 0;
     SkivInstructionHandler *const handler = entry->handler[loop];
     SkivPlainHandler *const plain = entry->plain[loop];
-    kept.fetched(entry, done);
+    kept.fetched(&entry->words, done);
 
     // The host's yield callback may change anything.  It may also turn the
     // trace on, which then starts with this instruction, as in the general

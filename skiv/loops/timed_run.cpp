@@ -35,6 +35,7 @@ struct TimedPolicy {
   static constexpr bool Traces = Fast == 0;
   static constexpr bool RaisesEvents = false;
   static constexpr bool Predecodes = true;
+  static constexpr bool Blocks = Fast != 0;  // the fast loop runs the block form
   static void Execute(SkivState *state, uint32_t instruction) {
     skivpass::TimedDecoders[isa::qor::group(instruction)](state, instruction);
   }

@@ -382,6 +382,15 @@ struct SkivState {
   const uint32_t *FetchLine;            // the words of that line (or of FetchBuffer)
   uint32_t FetchBuffer[2];              // one prefetch-bus-width unit read uncached
   struct SkivDecodeCache *DecodeCache;  // the timed and fast loops' predecoded instructions
+  // The fast loop's block form (loops/block_form.h): its blocks, made at the
+  // first use; PerInstructionPass non-zero runs the fast loop instruction by
+  // instruction instead (the reference the differential runner compares the
+  // block form with); BlockCheck, when set, is called after every block with
+  // everything the pass keeps in locals written back (the runner's checking mode).
+  struct SkivBlockCache *BlockCache;
+  uint32_t PerInstructionPass;
+  void (*BlockCheck)(struct SkivState *state, void *context);
+  void *BlockCheckContext;
   // XSTRAL: the last two uncached instruction lines, by physical line address
   uint32_t FillBufferCount;    // lines held, 0-2
   uint32_t FillBufferCurrent;  // the buffer the last line went into

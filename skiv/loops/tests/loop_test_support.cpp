@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "assembler.h"
+#include "block_differential.h"
 
 namespace looptest {
 
@@ -102,6 +103,20 @@ uint64_t Machine::instructions() {
 void run_program_case(const ProgramCase &test, const char *core_type, std::initializer_list<const char *> lines) {
   Machine machine(core_type, lines);
   run_program_case_on(machine, test);
+  // The same program on the fast loop: its block form against its
+  // per-instruction pass, compared after every block.
+  blockcheck::Program program;
+  program.name = test.name;
+  program.source = test.source;
+  program.lisk = test.lisk;
+  program.core_type = core_type;
+  program.lines.assign(lines.begin(), lines.end());
+  for (const RegisterValue &value : test.registers_in) program.registers.push_back(value);
+  program.memory = test.memory_in;
+  program.compared = {{0, 0x40}, {ProgramOrigin, ProgramOrigin + 0x200}};
+  for (const MemoryWord &word : test.memory_out) program.compared.push_back({word.first, word.first + 4});
+  const blockcheck::Outcome outcome = blockcheck::run(program, blockcheck::Mode::Checking);
+  EXPECT_TRUE(outcome.ok) << outcome.report;
 }
 
 void run_program_case_on(Machine &machine, const ProgramCase &test) {

@@ -1,0 +1,78 @@
+// The block form's cache and the decode of an instruction into a block's
+// operation (the block pass itself is part of the plain pass, plain_pass.h).
+#include "block_form.h"
+
+#include <stdlib.h>
+
+#include "decode_handlers.h"
+#include "isa/immediates.h"
+#include "isa/qor_fields.h"
+#include "timed_data_forms.h"
+
+namespace qor = isa::qor;
+
+namespace {
+
+enum : uint32_t { FastLoop = 1, NegativeOffsetBit = 1u << 23 };
+
+}  // namespace
+
+SkivBlockCache *Skiv_BlockCache(SkivState *state) {
+  if (state->BlockCache) return state->BlockCache;
+  SkivBlockCache *cache = static_cast<SkivBlockCache *>(calloc(1, sizeof(SkivBlockCache)));
+  if (!cache) return nullptr;
+  for (SkivBlock &block : cache->slot) block.start = SkivBlock_NoStart;
+  state->BlockCache = cache;
+  return cache;
+}
+
+void Skiv_FreeBlockCache(SkivState *state) {
+  free(state->BlockCache);
+  state->BlockCache = nullptr;
+}
+
+bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
+  const uint32_t instruction = raw;
+  const uint32_t condition = qor::condition(instruction);
+  if (condition == 15) return false;
+  *op = SkivBlockOp{};
+  op->words = SkivFetchedWords{address, raw, instruction};
+  op->condition = uint8_t(condition);
+  op->handler = Skiv_DecodeHandler(instruction, FastLoop);
+  const uint32_t group = qor::group(instruction);
+  if (group == 0xA || group == 0xB) {
+    op->kind = SkivBlockOp_Branch;
+    op->link = qor::links(instruction) ? 1 : 0;
+    op->forward = (instruction & NegativeOffsetBit) ? 0 : 1;
+    op->operand = qor::branch_displacement(instruction);
+    return true;
+  }
+  if (Skiv_DecodeContained(instruction)) {
+    op->kind = SkivBlockOp_Contained;
+    // Data processing whose handler has its operation fixed, Rd not the PC
+    // (a contained handler), and a second operand the block pass forms itself.
+    const uint32_t opcode = qor::opcode(instruction);
+    if (group <= 1 && !skivdata::is_multiply_or_extra(instruction) && !skivdata::is_miscellaneous(instruction) &&
+        !qor::shifts_by_register(instruction)) {
+      op->shift_type = uint8_t(qor::shift_type(instruction));
+      op->shift_amount = uint8_t(qor::shift_amount(instruction));
+      // LSL #0 (bits 11-4 clear): the register as it is.
+      op->kind = uint8_t(((instruction & 0xFF0u) == 0 ? SkivBlockOp_DataRegister : SkivBlockOp_DataShifted) + opcode);
+    } else if ((group == 2 || group == 3) && !skivdata::is_miscellaneous(instruction)) {
+      op->kind = uint8_t(SkivBlockOp_DataImmediate + opcode);
+      op->operand = qor::rotated_immediate(instruction);
+      op->rotated = (instruction & 0xF00u) ? 1 : 0;
+    }
+    op->opcode = uint8_t(qor::opcode(instruction));
+    op->sets_flags = qor::sets_flags(instruction) ? 1 : 0;
+    op->rd = uint8_t(qor::rd(instruction));
+    op->rn = uint8_t(qor::rn(instruction));
+    op->rm = uint8_t(qor::rm(instruction));
+    return true;
+  }
+  op->plain = Skiv_DecodePlainHandler(instruction, FastLoop);
+  if (!op->plain) return false;
+  op->kind = SkivBlockOp_Plain;
+  return true;
+}
+
