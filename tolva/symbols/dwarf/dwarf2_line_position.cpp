@@ -52,8 +52,9 @@ int gather_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, voi
 
 // The statement of a line found by running the program: by column, the first
 // statement of that column, else the nearest one before it; by number, the
-// Nth statement.  The end column is the next larger column of the line.  In
-// collect mode every address of the chosen column goes to the address set.
+// Nth statement in program order.  The end column is the next larger column
+// of the line.  In collect mode every address of the chosen column goes to
+// the address set.
 int search_directly(DbgProcessorState *state, Dbg_LineSequence *sequence, const char *name, int32_t line,
                     int has_column, uint16_t column, uint16_t statement, bool collect, Candidate *found) {
   LineRows gathered = {};
@@ -134,11 +135,14 @@ int statement_without_code(DbgProcessorState *state, Dbg_LineSequence *sequence,
 }
 
 // A candidate is kept when its address converts back to the line, at a column
-// inside the candidate's columns.
-bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line, const Candidate *candidate) {
+// inside the candidate's columns (any column of the line when only_line).
+bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line, const Candidate *candidate,
+                   bool only_line) {
   DbgLineInfoPos back = {};
   if (dwarf2_addr_to_pos(state, file, candidate->address, 0, &back, nullptr, 0) != 0) return false;
-  if (back.line != line || back.column < candidate->column) return false;
+  if (back.line != line) return false;
+  if (only_line) return true;
+  if (back.column < candidate->column) return false;
   return candidate->end_column == 0 || back.column < candidate->end_column;
 }
 
@@ -195,12 +199,21 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
   const bool collect = dbg_address_set_active(state) != 0;
   const int32_t before = dbg_address_set_count(state);
   Candidate accepted = {};
+  // The units of other compilers write a line as several rows, the row of the
+  // smallest column often not the first; their statements are counted in
+  // program order, so that the first is the line's lowest address in each
+  // sequence, and a collection takes that one address of every sequence.
+  // The maker's units keep the statements of the line-index cache.
+  const bool program_order = !has_column && !(file->flags & DbgSourceFile_FromMaker);
 
   for (Dbg_LineSequence *sequence = list->first; sequence; sequence = sequence->next) {
     if (line < sequence->lowest_line || line > sequence->highest_line) continue;
     Candidate candidate = {};
     int result;
-    if (dwarf2_line_index_switch(state)) {
+    if (program_order) {
+      // The candidate joins a collection below, once it converts back.
+      result = search_directly(state, sequence, file->name, line, 0, 0, position->statement, false, &candidate);
+    } else if (dwarf2_line_index_switch(state)) {
       DbgLineInfoPos query = *position;
       result = dwarf2_stmt_search(state, sequence, file->name, &query, has_column, &candidate.address);
       candidate.column = query.column;
@@ -211,7 +224,7 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
     }
     if (result == LineIdx_NotFound) continue;
     if (result != LineIdx_Found && result != LineIdx_FoundSeveral) return result;
-    if (!converts_back(state, file, line, &candidate)) continue;
+    if (!converts_back(state, file, line, &candidate, program_order)) continue;
 
     if (!collect) {
       position->column = candidate.column;
