@@ -1,6 +1,7 @@
 // Breakpoints by address, procedure or source line, and watchpoints on what
 // an expression names.
 #include <string>
+#include <vector>
 
 #include "code_locations.h"
 #include "code_positions.h"
@@ -16,36 +17,41 @@ constexpr int kEitherInstructionSet = 0;
 // The toolbox's answer when a moving variable is the key of a replacement.
 constexpr int kMovingVariable = 0x1093;
 
-// The address of the location argument.
-CommandStatus argument_address(CommandContext &context, const char *command, const std::string &arguments,
-                               uint32_t &address) {
+// The addresses of the location argument: one, or one for each place where
+// a source line has code.
+CommandStatus argument_addresses(CommandContext &context, const char *command, const std::string &arguments,
+                                 std::vector<uint32_t> &addresses) {
   command_line::CodeLocation location;
   std::string problem;
   if (!command_line::parse_location(arguments, location, problem)) return report_problem(context, command, problem);
-  return location_address(context, command, location, address);
+  return location_addresses(context, command, location, addresses);
 }
 
 }  // namespace
 
 CommandStatus command_break(CommandContext &context, const std::string &arguments) {
-  uint32_t address = 0;
-  CommandStatus status = argument_address(context, "break", arguments, address);
+  std::vector<uint32_t> addresses;
+  CommandStatus status = argument_addresses(context, "break", arguments, addresses);
   if (status != CommandStatus::done) return status;
-  int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
-                                                                             nullptr, kEitherInstructionSet);
-  if (result != 0) return report_failure(context, "break", result);
-  context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
+  for (uint32_t address : addresses) {
+    int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
+                                                                               nullptr, kEitherInstructionSet);
+    if (result != 0) return report_failure(context, "break", result);
+    context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
+  }
   return CommandStatus::done;
 }
 
 CommandStatus command_clear(CommandContext &context, const std::string &arguments) {
-  uint32_t address = 0;
-  CommandStatus status = argument_address(context, "clear", arguments, address);
+  std::vector<uint32_t> addresses;
+  CommandStatus status = argument_addresses(context, "clear", arguments, addresses);
   if (status != CommandStatus::done) return status;
-  int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
-  if (result != 0) return report_failure(context, "clear", result);
-  context.console.print("Breakpoint cleared at %s\n",
-                        describe_position(find_code_position(context, address)).c_str());
+  for (uint32_t address : addresses) {
+    int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
+    if (result != 0) return report_failure(context, "clear", result);
+    context.console.print("Breakpoint cleared at %s\n",
+                          describe_position(find_code_position(context, address)).c_str());
+  }
   return CommandStatus::done;
 }
 
