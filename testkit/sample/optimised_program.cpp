@@ -63,7 +63,8 @@ sum_end:
         .size   _Z3sumii, sum_end - _Z3sumii
 
 ; int main(): line 20 in three rows (largest<int>, largest<short>, then the
-; call of sum, the smallest column, after both calls); twice(t) inlined.
+; call of sum, the smallest column, after both calls); twice(t) inlined, its
+; code all that line 21 has (two rows at one address).
         .global main
         .type   main, function
 main:
@@ -86,6 +87,7 @@ main_sum:
         MOV     r0, r4
         BL      _Z3sumii
 main_twice:
+        .line   largest.cpp, 21, 12
         .line   largest.cpp, 10, 14
         ADD     r0, r0, r0
 main_twice_end:

@@ -18,7 +18,8 @@
 // at 0x8038 (largest<short>(5, 2) called at 0x8040, returning to 0x8044), its
 // column 13 at 0x8048 (sum called at 0x804C, the last code of the line,
 // returning to 0x8050); twice(t) inlined at 0x8050 (largest.cpp:10, v = 9 in
-// r0), main's return at 0x8054 (line 22); largest<int> at 0x8100 and
+// r0; line 21's row at the same address before it), main's return at 0x8054
+// (line 22); largest<int> at 0x8100 and
 // largest<short int> at 0x8200, each with line 5 at its first two
 // instructions (columns 12 and 5).
 
@@ -100,6 +101,11 @@ TEST_F(OptimisedSession, InlinedCodeIsAFrameInsideTheProcedureHoldingIt) {
             "#1   0x00008050 in main\n"
             "#2   0x00008008 in _start+0x8\n");
   EXPECT_EQ(run("print v"), "v = 0x00000009\n");
+}
+
+TEST_F(OptimisedSession, ALineWhoseCodeIsInlinedBreaksAtTheInlinedCode) {
+  // Line 21's only row shares its address with the first row of twice's code.
+  EXPECT_EQ(run("break largest.cpp:21"), "Breakpoint set at 0x00008050 in twice at largest.cpp:10\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
+#include "decl_items.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_line.h"
 #include "dwarf2_line_index.h"
@@ -135,14 +136,11 @@ int statement_without_code(DbgProcessorState *state, Dbg_LineSequence *sequence,
 }
 
 // A candidate is kept when its address converts back to the line, at a column
-// inside the candidate's columns (any column of the line when only_line).
-bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line, const Candidate *candidate,
-                   bool only_line) {
+// inside the candidate's columns.
+bool converts_back(DbgProcessorState *state, Dbg_SourceFile *file, int32_t line, const Candidate *candidate) {
   DbgLineInfoPos back = {};
   if (dwarf2_addr_to_pos(state, file, candidate->address, 0, &back, nullptr, 0) != 0) return false;
-  if (back.line != line) return false;
-  if (only_line) return true;
-  if (back.column < candidate->column) return false;
+  if (back.line != line || back.column < candidate->column) return false;
   return candidate->end_column == 0 || back.column < candidate->end_column;
 }
 
@@ -203,15 +201,20 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
   // smallest column often not the first; their statements are counted in
   // program order, so that the first is the line's lowest address in each
   // sequence, and a collection takes that one address of every sequence.
-  // The maker's units keep the statements of the line-index cache.
-  const bool program_order = !has_column && !(file->flags & DbgSourceFile_FromMaker);
+  // Such a row is the line's own: it needs no converting back, and a row at
+  // the same address after it (code inlined there) makes it a statement
+  // without code.  The maker's units (a build number in the unit) keep the
+  // statements of the line-index cache.
+  const DbgProcItem *unit = static_cast<const DbgProcItem *>(file->unit_item);
+  const bool program_order =
+      !has_column && !(file->flags & DbgSourceFile_FromMaker) && !(unit && unit->build_number != 0);
 
   for (Dbg_LineSequence *sequence = list->first; sequence; sequence = sequence->next) {
     if (line < sequence->lowest_line || line > sequence->highest_line) continue;
     Candidate candidate = {};
     int result;
     if (program_order) {
-      // The candidate joins a collection below, once it converts back.
+      // The candidate joins a collection below.
       result = search_directly(state, sequence, file->name, line, 0, 0, position->statement, false, &candidate);
     } else if (dwarf2_line_index_switch(state)) {
       DbgLineInfoPos query = *position;
@@ -224,7 +227,7 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
     }
     if (result == LineIdx_NotFound) continue;
     if (result != LineIdx_Found && result != LineIdx_FoundSeveral) return result;
-    if (!converts_back(state, file, line, &candidate, program_order)) continue;
+    if (!program_order && !converts_back(state, file, line, &candidate)) continue;
 
     if (!collect) {
       position->column = candidate.column;

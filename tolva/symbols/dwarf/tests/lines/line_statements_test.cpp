@@ -20,7 +20,8 @@ using testkit::image::LineSequence;
 
 // Sequence 1 (rows: address, line, column):
 //   0x8628 125 14, 0x8630 125 9, 0x8638 125 14 (the call), 0x8640 125 5,
-//   0x8644 126 5, 0x8648 127 9, 0x864C 126 5 (the loop's test again), 0x8650 128 1;
+//   0x8644 126 5, 0x8648 127 9, 0x864C 126 5 (the loop's test again), 0x8650 128 1,
+//   0x8654 130 5 and 0x8654 8 14 (code inlined from line 8 is all line 130 has);
 // sequences 2 and 3, one template line compiled twice:
 //   0x9000 40 16, 0x9004 40 9, 0x9008 41 1;  0x9100 40 16, 0x9104 40 9, 0x9108 41 1.
 LineProgram vector_program() {
@@ -29,8 +30,9 @@ LineProgram vector_program() {
   LineSequence body;
   body.rows = {LineRow{0x8628, 1, 125, 14}, LineRow{0x8630, 1, 125, 9}, LineRow{0x8638, 1, 125, 14},
                LineRow{0x8640, 1, 125, 5},  LineRow{0x8644, 1, 126, 5}, LineRow{0x8648, 1, 127, 9},
-               LineRow{0x864C, 1, 126, 5},  LineRow{0x8650, 1, 128, 1}};
-  body.end_address = 0x8654;
+               LineRow{0x864C, 1, 126, 5},  LineRow{0x8650, 1, 128, 1}, LineRow{0x8654, 1, 130, 5},
+               LineRow{0x8654, 1, 8, 14}};
+  body.end_address = 0x8658;
   LineSequence first_instance;
   first_instance.rows = {LineRow{0x9000, 1, 40, 16}, LineRow{0x9004, 1, 40, 9}, LineRow{0x9008, 1, 41, 1}};
   first_instance.end_address = 0x900C;
@@ -72,13 +74,14 @@ TEST_P(LineStatements, AStatementNumberCountsTheRowsOfTheLineInAddressOrder) {
       {125, 5, ErrMess_LineNotFound, 0, 0},
       {126, 1, 0, 0x8644, 5},  // the loop's test, before the body
       {40, 1, 0, 0x9000, 16},  // the first sequence that holds the line
+      {130, 1, ErrMess_EmptyStatement, 0x8654, 5},  // the line's own row, whose code is line 8's
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(::testing::Message() << "line " << c.line << " statement " << c.statement);
     DbgLineInfoPos position = {nullptr, c.line, c.statement, 0, 0};
     uint32_t address = 0;
     ASSERT_EQ(c.result, dwarf2_pos_to_addr(toolbox_.state(), file, &position, &address));
-    if (c.result != 0) continue;
+    if (c.result != 0 && c.result != ErrMess_EmptyStatement) continue;
     EXPECT_EQ(c.address, address);
     EXPECT_EQ(c.column, position.column);
   }
@@ -99,6 +102,7 @@ TEST_P(LineStatements, ACollectionTakesTheFirstRowOfTheLineInEverySequence) {
       {40, ErrMess_Ambiguous, {0x9000, 0x9100}},  // both instances, each at its first row
       {125, 0, {0x8628}},                         // four rows, one sequence: one address
       {126, 0, {0x8644}},
+      {130, 0, {0x8654}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
