@@ -38,11 +38,21 @@ int describe_frame(DbgProcessorState *state, Dbg_Environment *env, bool innermos
   return innermost ? env_describe_address(state, env) : env_describe_caller(state, env);
 }
 
+// The innermost block of env's procedure at its address, one byte back in a
+// caller's frame (as env_describe_caller looks its procedure up).
+void find_frame_block(DbgProcessorState *state, Dbg_Environment *env) {
+  const Dbg_Environment *current = dbg_env_current(state);
+  const uint32_t address = env->address;
+  if (current && env->frame_address != current->frame_address && address != 0) env->address = address - 1;
+  dbg_env_find_block(env);
+  env->address = address;
+}
+
 // A procedure of another compiler inlined into its caller is a frame of its
 // own, and the procedure it was inlined into the next frame out, at the same
 // address and stack frame.  DWARF 2 does not tell where the inlined call
 // stands, so that frame has no source position.
-bool step_out_of_inlined(Dbg_Environment *env) {
+bool step_out_of_inlined(DbgProcessorState *state, Dbg_Environment *env) {
   // The holder is a procedure: not a class, and not a compile unit (whose
   // owner is the table's $root).
   Dbg_DeclItem *holder = dbg_hl_owner(env->procedure);
@@ -50,7 +60,7 @@ bool step_out_of_inlined(Dbg_Environment *env) {
       holder->kind == DbgDecl_ClassScope)
     return false;
   env->procedure = holder;
-  dbg_env_find_block(env);
+  find_frame_block(state, env);
   env->position = Dbg_SourcePos{nullptr, -1, 0, 0, 0, nullptr};
   return true;
 }
@@ -72,7 +82,7 @@ bool step_into_inlined(DbgProcessorState *state, Dbg_Environment *env, bool inne
     return true;
   }
   env->procedure = held;
-  dbg_env_find_block(env);
+  find_frame_block(state, env);
   return true;
 }
 
@@ -109,7 +119,7 @@ int Dbg_PrevFrame(DbgProcessorState *state, Dbg_Environment *env) {
     if (result != 0) return result;
   }
   if (env->procedure && (env->procedure->flags & DbgDeclFlag_Inlined) && env_read_as_published(env->procedure) &&
-      step_out_of_inlined(env))
+      step_out_of_inlined(state, env))
     return 0;
   // A procedure inlined into its caller has no frame of its own: its caller
   // is shown as the placeholder "..." in the same frame.
