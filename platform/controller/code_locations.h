@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "command_parser.h"
 #include "command_table.h"
@@ -17,6 +18,11 @@ namespace dbgctl {
 // not_available when this build lacks an export the location needs).
 CommandStatus location_address(CommandContext &context, const char *command,
                                const command_line::CodeLocation &location, uint32_t &address);
+
+// Every code address of the location, in the toolbox's order: a source line
+// may have code in several places, each of which is given.
+CommandStatus location_addresses(CommandContext &context, const char *command,
+                                 const command_line::CodeLocation &location, std::vector<uint32_t> &addresses);
 
 }  // namespace dbgctl
 

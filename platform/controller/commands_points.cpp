@@ -18,50 +18,51 @@ constexpr int kEitherInstructionSet = 0;
 // The toolbox's answer when a moving variable is the key of a replacement.
 constexpr int kMovingVariable = 0x1093;
 
-// The address of the location argument.
-CommandStatus argument_address(CommandContext &context, const char *command, const std::string &arguments,
-                               uint32_t &address) {
+// The addresses of the location argument: one, or one for each place where
+// a source line has code.
+CommandStatus argument_addresses(CommandContext &context, const char *command, const std::string &arguments,
+                                 std::vector<uint32_t> &addresses) {
   command_line::CodeLocation location;
   std::string problem;
   if (!command_line::parse_location(arguments, location, problem)) return report_problem(context, command, problem);
-  return location_address(context, command, location, address);
+  return location_addresses(context, command, location, addresses);
 }
 
 }  // namespace
 
 CommandStatus command_break(CommandContext &context, const std::string &arguments) {
-  // An overloaded C++ name: a breakpoint on every procedure of the name.
+  // An overloaded C++ name: a breakpoint on every procedure of the name;
+  // otherwise on every address of the location (a line with code in several
+  // places has one in each).
+  std::vector<uint32_t> addresses;
   command_line::CodeLocation location;
   std::string problem;
   if (command_line::parse_location(arguments, location, problem) &&
-      location.kind == command_line::CodeLocation::Procedure) {
-    std::vector<uint32_t> entries = overload_entries(context, location.procedure);
-    for (uint32_t entry : entries) {
-      int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), entry, 1,
-                                                                                 nullptr, kEitherInstructionSet);
-      if (result != 0) return report_failure(context, "break", result);
-      context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, entry)).c_str());
-    }
-    if (!entries.empty()) return CommandStatus::done;
+      location.kind == command_line::CodeLocation::Procedure)
+    addresses = overload_entries(context, location.procedure);
+  if (addresses.empty()) {
+    CommandStatus status = argument_addresses(context, "break", arguments, addresses);
+    if (status != CommandStatus::done) return status;
   }
-  uint32_t address = 0;
-  CommandStatus status = argument_address(context, "break", arguments, address);
-  if (status != CommandStatus::done) return status;
-  int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
-                                                                             nullptr, kEitherInstructionSet);
-  if (result != 0) return report_failure(context, "break", result);
-  context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
+  for (uint32_t address : addresses) {
+    int result = context.session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(context.session.state(), address, 1,
+                                                                               nullptr, kEitherInstructionSet);
+    if (result != 0) return report_failure(context, "break", result);
+    context.console.print("Breakpoint set at %s\n", describe_position(find_code_position(context, address)).c_str());
+  }
   return CommandStatus::done;
 }
 
 CommandStatus command_clear(CommandContext &context, const std::string &arguments) {
-  uint32_t address = 0;
-  CommandStatus status = argument_address(context, "clear", arguments, address);
+  std::vector<uint32_t> addresses;
+  CommandStatus status = argument_addresses(context, "clear", arguments, addresses);
   if (status != CommandStatus::done) return status;
-  int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
-  if (result != 0) return report_failure(context, "clear", result);
-  context.console.print("Breakpoint cleared at %s\n",
-                        describe_position(find_code_position(context, address)).c_str());
+  for (uint32_t address : addresses) {
+    int result = context.session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(context.session.state(), address);
+    if (result != 0) return report_failure(context, "clear", result);
+    context.console.print("Breakpoint cleared at %s\n",
+                          describe_position(find_code_position(context, address)).c_str());
+  }
   return CommandStatus::done;
 }
 

@@ -45,6 +45,7 @@ namespace debug_session {
   X(Dbg_AddressToProcPos)                \
   X(Dbg_AddressToLLPos)                  \
   X(Dbg_ProcPosToAddress)                \
+  X(Dbgcpp_FilePosToAddress)             \
   X(Dbg_StringToBreakPos)                \
   X(Dbgcpp_SetBreakPoint)                \
   X(Dbgcpp_RemoveBreakPoint)             \

@@ -152,6 +152,19 @@ struct LexicalBlock {
   std::vector<LexicalBlock> blocks;
 };
 
+// A call inlined into a procedure (DW_TAG_inlined_subroutine): its code over
+// [low_pc, high_pc) is the procedure of its abstract origin, the index among
+// the unit's subprograms of an abstract instance, which gives its name, type
+// and position; the call's own variables carry their locations.
+struct InlinedCall {
+  std::size_t origin = 0;
+  std::uint32_t low_pc = 0;
+  std::uint32_t high_pc = 0;
+  std::vector<Variable> parameters;
+  std::vector<Variable> locals;
+  std::vector<InlinedCall> calls;  // calls inlined into this one
+};
+
 struct Subprogram {
   std::string name;
   TypeId result = kVoid;
@@ -181,6 +194,8 @@ struct Subprogram {
   // DW_AT_specification), which gives its name, type and class; the
   // definition carries its pc range, frame base and variables.
   std::optional<ClassMember> specification;
+  // Calls inlined into it, each a child entry of its own.
+  std::vector<InlinedCall> inlined_calls;
 };
 
 // A preprocessor macro of a unit, which only the older tables carry: a

@@ -310,6 +310,21 @@ class UnitLowering {
     return die;
   }
 
+  Die lower_inlined_call(const InlinedCall &c) {
+    Die die;
+    die.tag = dw::TAG_inlined_subroutine;
+    if (c.origin >= unit_.subprograms.size() || !unit_.subprograms[c.origin].inline_value)
+      fail("an inlined call names an abstract instance that does not exist");
+    die.attributes.push_back(DieAttribute::reference(dw::AT_abstract_origin, dw::FORM_ref4,
+                                                     subprogram_label_base_ + static_cast<int>(c.origin)));
+    die.attributes.push_back(address(dw::AT_low_pc, c.low_pc));
+    die.attributes.push_back(address(dw::AT_high_pc, c.high_pc));
+    for (const Variable &v : c.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
+    for (const Variable &v : c.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
+    for (const InlinedCall &inner : c.calls) die.children.push_back(lower_inlined_call(inner));
+    return die;
+  }
+
   Die lower_subprogram(const Subprogram &s, int label) {
     Die die;
     die.tag = dw::TAG_subprogram;
@@ -346,6 +361,7 @@ class UnitLowering {
     for (const Variable &v : s.parameters) die.children.push_back(lower_variable(v, dw::TAG_formal_parameter));
     for (const Variable &v : s.locals) die.children.push_back(lower_variable(v, dw::TAG_variable));
     for (const LexicalBlock &b : s.blocks) die.children.push_back(lower_block(b));
+    for (const InlinedCall &c : s.inlined_calls) die.children.push_back(lower_inlined_call(c));
     if (s.external && !s.name.empty() && !named_elsewhere && !s.inline_value)
       public_names_.emplace_back(die.label, s.name);
     return die;

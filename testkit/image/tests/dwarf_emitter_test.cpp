@@ -455,6 +455,76 @@ TEST(DwarfEmitterTest, OtherCompilersShapesReadBack) {
                     "out-of-line copy");
 }
 
+// A procedure with a call inlined into it, and a call inlined into that one:
+// each an inlined-subroutine entry under its caller, naming its abstract
+// instance, with its range and its own variables.
+TEST(DwarfEmitterTest, InlinedCallsReadBack) {
+  DebugInfo info;
+  CompileUnit u;
+  u.name = "i.cpp";
+  u.language = dw::LANG_C_plus_plus;
+  u.low_pc = 0x8000;
+  u.high_pc = 0x8020;
+  TypeId t_int = u.add_type(base_type("int", dw::ATE_signed, 4));
+  Subprogram abstract;
+  abstract.name = "twice";
+  abstract.result = t_int;
+  abstract.external = false;
+  abstract.inline_value = dw::INL_declared_inlined;
+  Subprogram caller;
+  caller.name = "main";
+  caller.low_pc = 0x8000;
+  caller.high_pc = 0x8020;
+  Variable v;
+  v.name = "v";
+  v.type = t_int;
+  v.location = Location::at(Expr().reg(0));
+  InlinedCall inner;
+  inner.origin = 0;
+  inner.low_pc = 0x8008;
+  inner.high_pc = 0x800C;
+  InlinedCall outer;
+  outer.origin = 0;
+  outer.low_pc = 0x8004;
+  outer.high_pc = 0x8010;
+  outer.parameters = {v};
+  outer.calls = {inner};
+  caller.inlined_calls = {outer};
+  u.subprograms = {abstract, caller};
+  info.units = {u};
+  DwarfResult r = emit_dwarf(info, ByteOrder::little);
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<test::ReadUnit> units =
+      test::read_units(section(r, ".debug_info"), section(r, ".debug_abbrev"), ByteOrder::little);
+  ASSERT_EQ(units.size(), 1u);
+  const ReadDie &root = units[0].root;
+  ASSERT_EQ(root.children.size(), 3u);
+  const ReadDie &twice = root.children[1];
+  const ReadDie &main_die = root.children[2];
+  ASSERT_EQ(main_die.children.size(), 1u);
+  const ReadDie &call = main_die.children[0];
+  EXPECT_EQ(call.tag, dw::TAG_inlined_subroutine);
+  expect_attributes(call,
+                    {{dw::AT_abstract_origin, dw::FORM_ref4, twice.offset},
+                     {dw::AT_low_pc, dw::FORM_addr, 0x8004},
+                     {dw::AT_high_pc, dw::FORM_addr, 0x8010}},
+                    "inlined call");
+  ASSERT_EQ(call.children.size(), 2u);
+  EXPECT_EQ(call.children[0].tag, dw::TAG_formal_parameter);
+  EXPECT_EQ(attr(call.children[0], dw::AT_location).block, (Bytes{dw::OP_reg0}));
+  EXPECT_EQ(call.children[1].tag, dw::TAG_inlined_subroutine);
+  expect_attributes(call.children[1],
+                    {{dw::AT_abstract_origin, dw::FORM_ref4, twice.offset},
+                     {dw::AT_low_pc, dw::FORM_addr, 0x8008},
+                     {dw::AT_high_pc, dw::FORM_addr, 0x800C}},
+                    "call inlined into the inlined call");
+
+  // An inlined call must name an abstract instance.
+  info.units[0].subprograms[1].inlined_calls[0].origin = 1;
+  EXPECT_EQ(emit_dwarf(info, ByteOrder::little).error,
+            "unit 'i.cpp': an inlined call names an abstract instance that does not exist");
+}
+
 TEST(DwarfEmitterTest, ProducerTexts) {
   EXPECT_EQ(maker_producer(629), "Quintarc C, Build number 629 [Build 629]");
   EXPECT_EQ(maker_unreleased_producer(), "Quintarc C, Build number 0 [unreleased build]");

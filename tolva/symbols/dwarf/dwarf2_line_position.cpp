@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "dbg_errors.h"
+#include "decl_items.h"
 #include "dwarf2_frame_state.h"
 #include "dwarf2_line.h"
 #include "dwarf2_line_index.h"
@@ -52,8 +53,9 @@ int gather_row(DbgProcessorState *, const Dbg_LineRow *row, const uint8_t *, voi
 
 // The statement of a line found by running the program: by column, the first
 // statement of that column, else the nearest one before it; by number, the
-// Nth statement.  The end column is the next larger column of the line.  In
-// collect mode every address of the chosen column goes to the address set.
+// Nth statement in program order.  The end column is the next larger column
+// of the line.  In collect mode every address of the chosen column goes to
+// the address set.
 int search_directly(DbgProcessorState *state, Dbg_LineSequence *sequence, const char *name, int32_t line,
                     int has_column, uint16_t column, uint16_t statement, bool collect, Candidate *found) {
   LineRows gathered = {};
@@ -195,12 +197,26 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
   const bool collect = dbg_address_set_active(state) != 0;
   const int32_t before = dbg_address_set_count(state);
   Candidate accepted = {};
+  // The units of other compilers write a line as several rows, the row of the
+  // smallest column often not the first; their statements are counted in
+  // program order, so that the first is the line's lowest address in each
+  // sequence, and a collection takes that one address of every sequence.
+  // Such a row is the line's own: it needs no converting back, and a row at
+  // the same address after it (code inlined there) makes it a statement
+  // without code.  The maker's units (a build number in the unit) keep the
+  // statements of the line-index cache.
+  const DbgProcItem *unit = static_cast<const DbgProcItem *>(file->unit_item);
+  const bool program_order =
+      !has_column && !(file->flags & DbgSourceFile_FromMaker) && !(unit && unit->build_number != 0);
 
   for (Dbg_LineSequence *sequence = list->first; sequence; sequence = sequence->next) {
     if (line < sequence->lowest_line || line > sequence->highest_line) continue;
     Candidate candidate = {};
     int result;
-    if (dwarf2_line_index_switch(state)) {
+    if (program_order) {
+      // The candidate joins a collection below.
+      result = search_directly(state, sequence, file->name, line, 0, 0, position->statement, false, &candidate);
+    } else if (dwarf2_line_index_switch(state)) {
       DbgLineInfoPos query = *position;
       result = dwarf2_stmt_search(state, sequence, file->name, &query, has_column, &candidate.address);
       candidate.column = query.column;
@@ -211,7 +227,7 @@ int dwarf2_pos_to_addr(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineIn
     }
     if (result == LineIdx_NotFound) continue;
     if (result != LineIdx_Found && result != LineIdx_FoundSeveral) return result;
-    if (!converts_back(state, file, line, &candidate)) continue;
+    if (!program_order && !converts_back(state, file, line, &candidate)) continue;
 
     if (!collect) {
       position->column = candidate.column;

@@ -144,12 +144,21 @@ int Dbg_FilePosToProc(DbgProcessorState *state, const Dbg_FilePos *position, con
 }
 
 // Reports the addresses still collected in the processor's address set, each
-// as proc(argument, 0, address), and ends the collection.
-static int report_address_set(DbgProcessorState *state, Dbgcpp_AddressProc *proc, void *arg) {
+// as proc(argument, 0, address), and ends the collection.  A reader that
+// answers one address has also put it into the set: with skip, that address
+// (just reported) is passed over.
+static int report_address_set(DbgProcessorState *state, Dbgcpp_AddressProc *proc, void *arg, bool skip = false,
+                              uint32_t skipped = 0) {
   int32_t count = dbg_address_set_count(state);
-  for (int32_t i = 0; i < count; ++i) proc(arg, 0, dbg_address_set_at(state, i));
+  int reported = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t address = dbg_address_set_at(state, i);
+    if (skip && address == skipped) continue;
+    proc(arg, 0, address);
+    ++reported;
+  }
   dbg_address_set_discard(state);
-  return count;
+  return reported;
 }
 
 int Dbgcpp_FilePosToAddress(DbgProcessorState *state, Dbgcpp_FilePos *position, Dbgcpp_AddressProc *proc,
@@ -192,7 +201,7 @@ int Dbgcpp_FilePosToAddress(DbgProcessorState *state, Dbgcpp_FilePos *position, 
     }
     // The addresses earlier files collected are reported before the set goes,
     // so that a file answering one address does not drop them.
-    reported += report_address_set(state, proc, arg);
+    reported += report_address_set(state, proc, arg, have_last, last);
   }
   reported += report_address_set(state, proc, arg);
   if (reported == 0) return ErrMess_NotFound;

@@ -6,6 +6,7 @@
 
 #include "dbg_errors.h"
 #include "dwarf2_frame_state.h"
+#include "dwarf2_readers.h"
 #include "dbg_environment.h"
 #include "decl_api.h"
 #include "llsym.h"
@@ -78,6 +79,27 @@ int env_find_procedure(DbgProcessorState *state, Dbg_Environment *env, Dbg_Addre
 int env_describe_address(DbgProcessorState *state, Dbg_Environment *env) {
   env_reset_scope(state, env, env->address);
   return env_find_procedure(state, env, nullptr);
+}
+
+bool env_read_as_published(const Dbg_DeclItem *procedure) {
+  if (!procedure || dbg_hl_is_root(procedure) ||
+      (procedure->kind != DbgDecl_Procedure && procedure->kind != DbgDecl_Hidden &&
+       procedure->kind != DbgDecl_ProcedureLike))
+    return false;
+  const Dbg_SourceFile *file = static_cast<const DbgProcItem *>(procedure)->file;
+  return file && file->line_info == &kDwarf2LineInfo && !(file->flags & DbgSourceFile_FromMaker);
+}
+
+int env_describe_caller(DbgProcessorState *state, Dbg_Environment *env) {
+  const uint32_t return_address = env->address;
+  Dbg_DeclItem *procedure = nullptr;
+  if (return_address == 0 || dbg_dec_proc_of(state, return_address - 1, &procedure) != 0 ||
+      !env_read_as_published(procedure))
+    return env_describe_address(state, env);
+  env->address = return_address - 1;
+  int result = env_describe_address(state, env);
+  env->address = return_address;
+  return result;
 }
 
 int dbg_env_set_from_pc(DbgProcessorState *state, Dbg_Environment *env, uint32_t pc, Dbg_AddressRange *hint) {

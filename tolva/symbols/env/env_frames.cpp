@@ -26,10 +26,64 @@ int walk_activations(DbgProcessorState *state, const Dbg_DeclItem *procedure, in
       ++matches;
     }
     result = outerstack(state, &walker);
-    if (result == 0) result = env_describe_address(state, &walker);
+    if (result == 0) result = env_describe_caller(state, &walker);
   }
   if (count) *count = matches;
   return result == ErrMess_AtStackBase ? ErrMess_ActivationNotPresent : result;
+}
+
+// The procedure, block and position of env's frame looked up again: the
+// innermost procedure at its address (one byte back in a caller's frame).
+int describe_frame(DbgProcessorState *state, Dbg_Environment *env, bool innermost) {
+  return innermost ? env_describe_address(state, env) : env_describe_caller(state, env);
+}
+
+// The innermost block of env's procedure at its address, one byte back in a
+// caller's frame (as env_describe_caller looks its procedure up).
+void find_frame_block(DbgProcessorState *state, Dbg_Environment *env) {
+  const Dbg_Environment *current = dbg_env_current(state);
+  const uint32_t address = env->address;
+  if (current && env->frame_address != current->frame_address && address != 0) env->address = address - 1;
+  dbg_env_find_block(env);
+  env->address = address;
+}
+
+// A procedure of another compiler inlined into its caller is a frame of its
+// own, and the procedure it was inlined into the next frame out, at the same
+// address and stack frame.  DWARF 2 does not tell where the inlined call
+// stands, so that frame has no source position.
+bool step_out_of_inlined(DbgProcessorState *state, Dbg_Environment *env) {
+  // The holder is a procedure: not a class, and not a compile unit (whose
+  // owner is the table's $root).
+  Dbg_DeclItem *holder = dbg_hl_owner(env->procedure);
+  if (!holder || dbg_hl_is_root(holder) || dbg_hl_is_root(dbg_hl_owner(holder)) || !dbg_hl_block_of(holder) ||
+      holder->kind == DbgDecl_ClassScope)
+    return false;
+  env->procedure = holder;
+  find_frame_block(state, env);
+  env->position = Dbg_SourcePos{nullptr, -1, 0, 0, 0, nullptr};
+  return true;
+}
+
+// One frame inward within the procedures inlined at env's address: env's
+// procedure holds the innermost procedure there, directly or through other
+// inlined ones; env becomes the one it holds directly.  False when env's
+// procedure is the innermost.
+bool step_into_inlined(DbgProcessorState *state, Dbg_Environment *env, bool innermost) {
+  if (!env->procedure || !env_read_as_published(env->procedure)) return false;
+  Dbg_Environment inner = *env;
+  if (describe_frame(state, &inner, innermost) != 0 || inner.procedure == env->procedure) return false;
+  Dbg_DeclItem *held = inner.procedure;
+  while (held && (held->flags & DbgDeclFlag_Inlined) && dbg_hl_owner(held) != env->procedure)
+    held = dbg_hl_owner(held);
+  if (!held || !(held->flags & DbgDeclFlag_Inlined)) return false;
+  if (held == inner.procedure) {
+    *env = inner;
+    return true;
+  }
+  env->procedure = held;
+  find_frame_block(state, env);
+  return true;
 }
 
 }  // namespace
@@ -64,6 +118,9 @@ int Dbg_PrevFrame(DbgProcessorState *state, Dbg_Environment *env) {
     int result = dbg_env_locate_frame(state, env);
     if (result != 0) return result;
   }
+  if (env->procedure && (env->procedure->flags & DbgDeclFlag_Inlined) && env_read_as_published(env->procedure) &&
+      step_out_of_inlined(state, env))
+    return 0;
   // A procedure inlined into its caller has no frame of its own: its caller
   // is shown as the placeholder "..." in the same frame.
   if (env->procedure && (env->procedure->flags & DbgDeclFlag_Inlined)) {
@@ -75,7 +132,7 @@ int Dbg_PrevFrame(DbgProcessorState *state, Dbg_Environment *env) {
   }
   int result = dbg_frame_select(state, env->frame_address);
   if (result == 0) result = outerstack(state, env);
-  if (result == 0) result = env_describe_address(state, env);
+  if (result == 0) result = env_describe_caller(state, env);
   return result;
 }
 
@@ -87,6 +144,7 @@ int Dbg_NextFrame(DbgProcessorState *state, Dbg_Environment *env) {
   }
   const Dbg_Environment *current = dbg_env_current(state);
   if (!current) return ErrMess_OutOfStore;
+  if (step_into_inlined(state, env, env->frame_address == current->frame_address)) return 0;
   if (env->frame_address == current->frame_address) return ErrMess_AtStackTop;
   Dbg_Environment walker;
   int result = env_start_walk(state, &walker);
@@ -100,7 +158,7 @@ int Dbg_NextFrame(DbgProcessorState *state, Dbg_Environment *env) {
   env->frame_address = inner.frame_address;
   env->frame_base = inner.frame_base;
   env->frame_known = 1;
-  return env_describe_address(state, env);
+  return describe_frame(state, env, inner.frame_address == current->frame_address);
 }
 
 }  // extern "C"

@@ -22,6 +22,17 @@ int env_find_procedure(DbgProcessorState *state, Dbg_Environment *env, Dbg_Addre
 // frame.
 int env_describe_address(DbgProcessorState *state, Dbg_Environment *env);
 
+// What a caller's frame stands for.  For the procedures of other compilers
+// than the maker's, the procedure, block and source position are those of
+// the byte before the return address, inside the call: a call that ends its
+// line returns to the next line's first instruction, and a call that ends
+// its procedure returns past it.  The address stays the return address.
+int env_describe_caller(DbgProcessorState *state, Dbg_Environment *env);
+
+// Whether a procedure comes from a DWARF 2 unit of another compiler than the
+// maker's, whose frames are read as DWARF 2 publishes them.
+bool env_read_as_published(const Dbg_DeclItem *procedure);
+
 // The current environment when the processor has one already (never makes it).
 Dbg_Environment *env_current_existing(const DbgProcessorState *state);
 

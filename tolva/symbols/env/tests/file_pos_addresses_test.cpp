@@ -46,6 +46,9 @@ int pos_to_address(DbgProcessorState *state, Dbg_SourceFile *file, DbgLineInfoPo
       return 0;
     }
     for (uint32_t each : answer.to_set) EXPECT_EQ(0, dbgcpp_address_set_add(state, each));
+  } else if (dbg_address_set_active(state)) {
+    // A collecting reader puts its one address into the set as well.
+    for (uint32_t each : answer.to_set) EXPECT_EQ(0, dbgcpp_address_set_add(state, each));
   }
   *address = answer.address;
   return answer.result;
@@ -112,6 +115,7 @@ TEST_F(FilePosAddresses, EveryFileAndEveryCollectedAddressIsReported) {
       {"collected addresses survive a later single answer", {{ErrMess_Ambiguous, 0, {0x200, 0x210}, 5, 6}, {0, 0x300, {}, 7, 8}}, {{0, 0x300}, {0, 0x200}, {0, 0x210}}, 0, 3, 9},
       {"two files collecting share the set", {{ErrMess_Ambiguous, 0, {0x600, 0x604}, 0, 0}, {ErrMess_Ambiguous, 0, {0x604, 0x608}, 0, 0}}, {{0, 0x600}, {0, 0x604}, {0, 0x608}}, 0, 3, 9},
       {"a file without the line passes on; an empty statement is remembered", {{ErrMess_LineNotFound, 0, {}, 1, 1}, {ErrMess_EmptyStatement, 0x400, {}, 4, 5}}, {{0, 0x400}}, ErrMess_EmptyStatement, 4, 5},
+      {"a reader's one answer, which it also collected, is reported once", {{0, 0x800, {0x800}, 2, 3}}, {{0, 0x800}}, 0, 2, 3},
       {"the same address twice running is reported once", {{0, 0x500, {}, 2, 3}, {0, 0x500, {}, 2, 3}}, {{0, 0x500}}, 0, 2, 3},
       // After a file's own answer the set no longer collects: the next
       // collecting reader answers its first address alone.
