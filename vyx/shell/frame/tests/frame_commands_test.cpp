@@ -865,20 +865,26 @@ TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirS
   EXPECT_EQ(refreshed[0].data.GetLong(), 0);
 
   // Toggle Profiling switches it on (operation 1) and off (2); Clear
-  // Collected is operation 3.
-  std::vector<int> operations;
+  // Collected is operation 3; Write To File is operation 4 with the file
+  // chosen in the save dialog, and nothing when the dialog is cancelled.
+  std::vector<std::string> operations;
   EngineScript profile;
   profile.fill = [&operations](CQuillet *first, CQuillet *) {
     if (CDBEC_FileRequest *request = dynamic_cast<CDBEC_FileRequest *>(first))
-      operations.push_back(static_cast<int>(request->GetProfileOperation()));
+      operations.push_back(std::to_string(request->GetProfileOperation()) + " " +
+                           static_cast<LPCSTR>(request->GetName()));
   };
-  for (int i = 0; i < 3; i++) FakeEngineControl::Script(30, profile);
+  for (int i = 0; i < 4; i++) FakeEngineControl::Script(30, profile);
   Command(ID_OPTIONS_PROFILING);
   EXPECT_TRUE(image->IsProfiling());
   Command(ID_OPTIONS_PROFILING);
   EXPECT_FALSE(image->IsProfiling());
   Command(ID_OPTIONS_PROFILE_CLEAR);
-  EXPECT_EQ(operations, (std::vector<int>{1, 2, 3}));
+  dialogs().save_file_path = "C:\\out\\run.prf";
+  dialogs().answers = {IDOK, IDCANCEL};
+  Command(ID_OPTIONS_PROFILE_WRITE);
+  Command(ID_OPTIONS_PROFILE_WRITE);
+  EXPECT_EQ(operations, (std::vector<std::string>{"1 ", "2 ", "3 ", "4 C:\\out\\run.prf"}));
 
   // Unload Current Image: the image is no longer the current one.
   Command(ID_FILE_UNLOAD_IMAGE);
