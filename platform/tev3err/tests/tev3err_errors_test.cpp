@@ -139,7 +139,8 @@ TEST(TEVErrorTest, AutomationErrorReachesTheRunningCall) {
   EXCEPINFO info = {};
   HRESULT hr = dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr);
   EXPECT_EQ(hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(info.scode, SCODE(846));
+  // The code with the top bit set: a failure every script language raises.
+  EXPECT_EQ(info.scode, SCODE(0x8000034EUL));
   EXPECT_STREQ(CString(info.bstrDescription), "The object is not connected to the debug engine.");
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrSource);

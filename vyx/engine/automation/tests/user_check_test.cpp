@@ -2,8 +2,7 @@
 // debug engine (QorEngine.dll) and the default display-format control
 // (GenericEDM.dll), both registered for the user as the debugger finds them,
 // on the simulator.  The user starts the debugger once, which registers
-// "TEV3.Session" for the user (mirrored into the machine's class root, the
-// only one this system's COM reads, for the test's duration), and closes it;
+// "TEV3.Session" where the system's class lookup finds it, and closes it;
 // then a script run by the system's script host (user_check.js) creates the
 // root, which starts the debugger as its server, loads the sample program,
 // sets a breakpoint on line 30 of sample.c, runs to it, reads pt.y and ends
@@ -133,7 +132,7 @@ class UserCheck : public ::testing::Test {
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hThread);
     const DWORD id = pi.dwProcessId;
-    bool registered = WaitUntil([] { return !UserRegistration().server.empty(); }, 120000);
+    bool registered = WaitUntil([] { return !ClassRegistration().server.empty(); }, 120000);
     HWND main = nullptr;
     bool shown = registered && WaitUntil([&] { return (main = MainWindowOf(id)) != nullptr; }, 120000);
     // The start is over when the program first waits for input.
@@ -142,7 +141,7 @@ class UserCheck : public ::testing::Test {
     if (main) PostMessageA(main, WM_CLOSE, 0, 0);
     std::string windows;
     bool ended = Ended(id, 60000, &windows);
-    ASSERT_TRUE(registered) << "the debugger's start wrote no per-user registration";
+    ASSERT_TRUE(registered) << "the debugger's start wrote no registration the class lookup finds";
     ASSERT_TRUE(shown) << "the debugger's main window did not come up";
     ASSERT_TRUE(ended) << "the debugger did not end when its main window was closed; it showed:\n" << windows;
   }
@@ -156,9 +155,7 @@ TEST_F(UserCheck, AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
   ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
   ViewBoxAnswerer answerer;
   ASSERT_NO_FATAL_FAILURE(StartAndCloseOnce());
-  Registration user = UserRegistration();
-  EXPECT_EQ(kClsidText, user.clsid);
-  MirrorRegistration(user);
+  EXPECT_EQ(kClsidText, ClassRegistration().clsid);
 
   const std::set<DWORD> earlier = ProcessesOf(kProgram);
   bool ended = false;
