@@ -591,7 +591,9 @@ Outcome EngineCore::expand_list(CQuillet *item, CQuillet *second) {
     if (!outcome.ok()) return outcome;
     for (const engine::ValueFacts &child : children) {
       CDBE_Value *made = make_value(child, record.context);
-      made->SetParent(nullptr);
+      // A member names the value it was expanded from; that value may go
+      // first, so its readers check that it lives.
+      made->SetParent(value);
       list->AddValue(made);
     }
     return Outcome();

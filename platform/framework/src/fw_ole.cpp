@@ -190,28 +190,36 @@ HRESULT CCmdTarget::InvokeDispatch(DISPID dispid, WORD wFlags, DISPPARAMS *pDisp
   if (bSet && pEntry->kind != afxDispProperty) return DISP_E_MEMBERNOTFOUND;
 
   PendingError pending;
-  PendingError *pOuter = pending_error;
-  pending_error = &pending;
+  // The call's pending error stands while the member runs, and the outer
+  // call's comes back however the member ends (an exception that leaves
+  // this call included).
+  struct PendingScope {
+    PendingError *outer;
+    explicit PendingScope(PendingError *inner) : outer(pending_error) { pending_error = inner; }
+    ~PendingScope() { pending_error = outer; }
+  };
   VARIANT result;
   VariantInit(&result);
   HRESULT hr;
-  try {
-    if (bSet)
-      hr = pEntry->pfnSet ? pEntry->pfnSet(this, pDispParams, nullptr, puArgErr) : fw_disp::refuse_set();
-    else
-      hr = pEntry->pfnGet(this, pDispParams, &result, puArgErr);
-  } catch (COleDispatchException *e) {
-    fill_excepinfo(pExcepInfo, e->m_wCode, e->m_strDescription, e->m_scError);
-    e->Delete();
-    hr = DISP_E_EXCEPTION;
-  } catch (CException *e) {
-    char text[512] = "";
-    e->GetErrorMessage(text, sizeof text);
-    fill_excepinfo(pExcepInfo, 0, text, COleException::Process(e));
-    e->Delete();
-    hr = DISP_E_EXCEPTION;
+  {
+    PendingScope scope(&pending);
+    try {
+      if (bSet)
+        hr = pEntry->pfnSet ? pEntry->pfnSet(this, pDispParams, nullptr, puArgErr) : fw_disp::refuse_set();
+      else
+        hr = pEntry->pfnGet(this, pDispParams, &result, puArgErr);
+    } catch (COleDispatchException *e) {
+      fill_excepinfo(pExcepInfo, e->m_wCode, e->m_strDescription, e->m_scError);
+      e->Delete();
+      hr = DISP_E_EXCEPTION;
+    } catch (CException *e) {
+      char text[512] = "";
+      e->GetErrorMessage(text, sizeof text);
+      fill_excepinfo(pExcepInfo, 0, text, COleException::Process(e));
+      e->Delete();
+      hr = DISP_E_EXCEPTION;
+    }
   }
-  pending_error = pOuter;
   if (SUCCEEDED(hr) && pending.bSet) {
     // The member reported a failure and returned its empty result.
     VariantClear(&result);

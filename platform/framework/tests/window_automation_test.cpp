@@ -373,3 +373,47 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
 }
 
 }  // namespace window_automation_test
+
+namespace window_automation_test {
+
+// A member that an exception of another kind leaves: its call ends with it,
+// so that nothing after takes itself for part of that call or writes into
+// its pending error.
+class AutoEscaping : public CCmdTarget {
+ public:
+  AutoEscaping() { EnableAutomation(); }
+  long InCall() { return InDispatchCall() ? 1 : 0; }
+  long Escapes() {
+    SetPendingDispatchError(0, "left", E_FAIL);
+    throw 5;
+  }
+  DECLARE_DISPATCH_MAP()
+};
+BEGIN_DISPATCH_MAP(AutoEscaping, CCmdTarget)
+DISP_FUNCTION(AutoEscaping, "InCall", InCall, VT_I4, VTS_NONE)    // 1
+DISP_FUNCTION(AutoEscaping, "Escapes", Escapes, VT_I4, VTS_NONE)  // 2
+END_DISPATCH_MAP()
+
+TEST(DispatchCalls, AMemberKnowsItsCallAndAnExceptionLeavingItEndsTheCall) {
+  AutoEscaping thing;
+  IDispatch *dispatch = thing.GetIDispatch(FALSE);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+  ASSERT_EQ(S_OK, dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr));
+  EXPECT_EQ(1, result.lVal);
+  bool thrown = false;
+  try {
+    dispatch->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr);
+  } catch (int) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+  CString text;
+  SCODE code = 0;
+  EXPECT_FALSE(CCmdTarget::GetPendingDispatchError(text, code));
+}
+
+}  // namespace window_automation_test

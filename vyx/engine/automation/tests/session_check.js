@@ -97,6 +97,9 @@ say("stopped in scale: hits " + onScale.GetCount() + ", stack " + stack());
 onScale.Remove();
 runTo("fill", line30, "1/1");
 say("stopped in fill: counter " + value("counter") + ", table[1] " + value("table[1]"));
+var pt = unit.CreateExpression("pt");
+var y = pt.Dereference().Item(1);
+say("pt.y " + y.GetValue() + ", parent " + y.Parent.GetName());
 
 // A variable written, and memory read.
 unit.CreateExpression("counter").SetValue("40");

@@ -217,7 +217,8 @@ TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserve
 // second call, scale(1) from add_point from fill from main; the point on
 // line 30 with the condition counter == 2 stops when the loop comes to line
 // 30 for i = 2, after two calls of add_point: counter 2, table[1] = 2*1 + 10
-// = 12 (its low byte at offset 4 of table's 16 bytes); with counter set to
+// = 12 (its low byte at offset 4 of table's 16 bytes), pt.y 10 (line 29),
+// a member whose parent is pt; with counter set to
 // 40, running to line 33 ends the loop: total = 10 + 12 + 14 + 16 = 52 and
 // counter 42.  The VBScript session puts counter == 3 on line 30: i = 3,
 // table[2] = 14.  Every bad call answers at once with its reason: the
@@ -241,6 +242,7 @@ const SessionScript kSessions[] = {
      "breakpoints 3, enabled true\n"
      "stopped in scale: hits 2/2, stack scale add_point fill main\n"
      "stopped in fill: counter 2, table[1] 12\n"
+     "pt.y 10, parent pt\n"
      "counter 40\n"
      "memory 12 16\n"
      "line 33: total 52, counter 42\n"},
