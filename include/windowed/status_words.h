@@ -91,6 +91,14 @@ enum tagAUTO_STATUS : unsigned long {
   AUTO_WrongObject = 846,    // no engine object, or one of the wrong class
   AUTO_NoCollection = 1102,  // a list request failed or a collection was not made
   AUTO_PointNotKept = 1614,  // an action point set on the target could not be added to the list
+  AUTO_BadRange = 1870,      // a memory size or length outside 1 to AUTO_MaxMemoryRange bytes, or more
+                             // than AUTO_MaxCollection lines asked for
 };
+
+// The largest block of target memory an automation member reads, fills or
+// saves at once (16 MB).
+constexpr unsigned long AUTO_MaxMemoryRange = 0x1000000;
+// The most items a collection hands out (its Count is a 16-bit number).
+constexpr unsigned long AUTO_MaxCollection = 0x7FFF;
 
 #endif

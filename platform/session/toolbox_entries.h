@@ -86,6 +86,7 @@ namespace debug_session {
   X(Dbg_WriteFPRegister)                 \
   X(Dbg_CurrentPC)                       \
   X(Dbgcpp_SetCurrentContext)            \
+  X(Dbgcpp_SetACICommand)                \
   X(Dbg_ReadSymbols)                     \
   X(Dbg_Reload)                          \
   X(Dbg_DeleteSymbols)                   \

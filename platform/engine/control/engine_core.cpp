@@ -254,6 +254,7 @@ void EngineCore::describe_target() {
   const SORDIVector *sordi = session_.target().sordi();
   const char *description = sordi && sordi->Description ? sordi->Description() : nullptr;
   target_->SetName(description && *description ? description : "Target");
+  target_->SetHasACICommand(session_.toolbox().has(engine::Export::Dbgcpp_SetACICommand));
   for (DbgProcessorState *state : engine::processor_states(session_)) {
     engine::ProcessorFacts facts;
     if (engine::describe_processor(session_, state, facts) != 0 || !engine::runs_programs(facts.device_type))

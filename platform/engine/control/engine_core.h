@@ -174,6 +174,8 @@ class EngineCore {
   ProcessorRecord *processor_of_thread(CDBE_Thread *thread);
   ProcessorRecord *processor_of_context(CQuillet *context);
   ProcessorRecord *first_processor();
+  // Sends the target's changed ACI command to the toolbox.
+  Outcome write_aci_command(CDBE_Target *target);
   ProcessorRecord *processor_of_request(CDBEC_FileRequest *request);
   ImageRecord *image_of(CDBE_Image *image);
 

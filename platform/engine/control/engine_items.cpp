@@ -492,10 +492,23 @@ Outcome EngineCore::set_data(CQuillet *item) {
     if (written.ok()) thread->ClearExceptionCatchMask();
     return written;
   }
-  if (dynamic_cast<CDBE_Target *>(item) || dynamic_cast<CDBE_LocalOptions *>(item) ||
-      dynamic_cast<CDBE_GlobalOptions *>(item))
-    return Outcome();
+  if (CDBE_Target *target = dynamic_cast<CDBE_Target *>(item)) return write_aci_command(target);
+  if (dynamic_cast<CDBE_LocalOptions *>(item) || dynamic_cast<CDBE_GlobalOptions *>(item)) return Outcome();
   return failure(engine::EngineFailure_WrongObject);
+}
+
+Outcome EngineCore::write_aci_command(CDBE_Target *target) {
+  if (!target->HasACICommand() || !target->IsACICommandChanged()) return Outcome();
+  ProcessorRecord *processor = first_processor();
+  if (!processor) return failure(engine::EngineFailure_NotConnected);
+  if (processor->running) return failure(engine::EngineFailure_Running);
+  // The toolbox takes the command as a quoted text.
+  std::string text = static_cast<const char *>(target->GetACICommand());
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') text = "\"" + text + "\"";
+  Outcome outcome =
+      toolbox_outcome(session_.toolbox().get<Export::Dbgcpp_SetACICommand>()(processor->state, text.c_str()));
+  if (outcome.ok()) target->ClearACICommandChanged();
+  return outcome;
 }
 
 Outcome EngineCore::create_item(CQuillet *item, CQuillet *out) {
@@ -578,7 +591,9 @@ Outcome EngineCore::expand_list(CQuillet *item, CQuillet *second) {
     if (!outcome.ok()) return outcome;
     for (const engine::ValueFacts &child : children) {
       CDBE_Value *made = make_value(child, record.context);
-      made->SetParent(nullptr);
+      // A member names the value it was expanded from; that value may go
+      // first, so its readers check that it lives.
+      made->SetParent(value);
       list->AddValue(made);
     }
     return Outcome();

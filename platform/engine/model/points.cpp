@@ -64,7 +64,8 @@ int breakpoint_count(const Session &session, DbgProcessorState *state, const Bre
   int count = 0;
   int result =
       session.toolbox().get<Export::Dbgcpp_GetBreakPointStatus>()(state, point.address, nullptr, nullptr, &count);
-  current = count;
+  const int32_t target = point.count > 0 ? point.count : 1;
+  current = count >= 0 && count <= target ? target - count : 0;
   return result;
 }
 

@@ -28,7 +28,9 @@ int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointR
 int remove_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point);
 // Suspends or reinstates it.
 int enable_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point, bool enabled);
-// The hits still to come before it stops (the toolbox's current count).
+// The hits so far towards its count: the count less the hits still to come
+// before it stops (the toolbox's current count); 0 before the first hit, the
+// count at the hit that stops.
 int breakpoint_count(const Session &session, DbgProcessorState *state, const BreakpointRecord &point,
                      int32_t &current);
 

@@ -116,6 +116,10 @@ class FW_API CCmdTarget : public CObject {
   // Reports a failure of the member being called to the automation client
   // (the member returns its empty result after it).
   static void SetPendingDispatchError(WORD wCode, LPCSTR lpszDescription, SCODE scError = 0);
+  // Whether the calling thread is inside a member called by an automation
+  // client, and the failure reported for that call so far (FALSE when none).
+  static BOOL InDispatchCall();
+  static BOOL GetPendingDispatchError(CString &description, SCODE &scError);
 
   // Invoke of the object's dispatch interface, and the name lookup behind
   // GetIDsOfNames (DISPID_UNKNOWN when no map holds the name).

@@ -122,6 +122,15 @@ void CCmdTarget::SetPendingDispatchError(WORD wCode, LPCSTR lpszDescription, SCO
   pending_error->scError = scError;
 }
 
+BOOL CCmdTarget::InDispatchCall() { return pending_error != nullptr; }
+
+BOOL CCmdTarget::GetPendingDispatchError(CString &description, SCODE &scError) {
+  if (pending_error == nullptr || !pending_error->bSet) return FALSE;
+  description = pending_error->strDescription;
+  scError = pending_error->scError;
+  return TRUE;
+}
+
 // ---------------------------------------------------------------- dispatch
 
 namespace {
@@ -181,28 +190,36 @@ HRESULT CCmdTarget::InvokeDispatch(DISPID dispid, WORD wFlags, DISPPARAMS *pDisp
   if (bSet && pEntry->kind != afxDispProperty) return DISP_E_MEMBERNOTFOUND;
 
   PendingError pending;
-  PendingError *pOuter = pending_error;
-  pending_error = &pending;
+  // The call's pending error stands while the member runs, and the outer
+  // call's comes back however the member ends (an exception that leaves
+  // this call included).
+  struct PendingScope {
+    PendingError *outer;
+    explicit PendingScope(PendingError *inner) : outer(pending_error) { pending_error = inner; }
+    ~PendingScope() { pending_error = outer; }
+  };
   VARIANT result;
   VariantInit(&result);
   HRESULT hr;
-  try {
-    if (bSet)
-      hr = pEntry->pfnSet ? pEntry->pfnSet(this, pDispParams, nullptr, puArgErr) : fw_disp::refuse_set();
-    else
-      hr = pEntry->pfnGet(this, pDispParams, &result, puArgErr);
-  } catch (COleDispatchException *e) {
-    fill_excepinfo(pExcepInfo, e->m_wCode, e->m_strDescription, e->m_scError);
-    e->Delete();
-    hr = DISP_E_EXCEPTION;
-  } catch (CException *e) {
-    char text[512] = "";
-    e->GetErrorMessage(text, sizeof text);
-    fill_excepinfo(pExcepInfo, 0, text, COleException::Process(e));
-    e->Delete();
-    hr = DISP_E_EXCEPTION;
+  {
+    PendingScope scope(&pending);
+    try {
+      if (bSet)
+        hr = pEntry->pfnSet ? pEntry->pfnSet(this, pDispParams, nullptr, puArgErr) : fw_disp::refuse_set();
+      else
+        hr = pEntry->pfnGet(this, pDispParams, &result, puArgErr);
+    } catch (COleDispatchException *e) {
+      fill_excepinfo(pExcepInfo, e->m_wCode, e->m_strDescription, e->m_scError);
+      e->Delete();
+      hr = DISP_E_EXCEPTION;
+    } catch (CException *e) {
+      char text[512] = "";
+      e->GetErrorMessage(text, sizeof text);
+      fill_excepinfo(pExcepInfo, 0, text, COleException::Process(e));
+      e->Delete();
+      hr = DISP_E_EXCEPTION;
+    }
   }
-  pending_error = pOuter;
   if (SUCCEEDED(hr) && pending.bSet) {
     // The member reported a failure and returned its empty result.
     VariantClear(&result);
@@ -374,10 +391,22 @@ CString clsid_text(REFCLSID clsid) {
   CoTaskMemFree(wide);
   return text;
 }
-BOOL set_user_class_value(const CString &key, LPCSTR lpszValue) {
+// The class root a registration is written to: the machine's, where the
+// system's class lookup reads, when the user may write there; else the
+// user's own.
+HKEY writable_class_root() {
   HKEY hKey = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, CString("Software\\Classes\\") + key, 0, nullptr, 0, KEY_WRITE, nullptr,
-                      &hKey, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) ==
+      ERROR_SUCCESS) {
+    RegCloseKey(hKey);
+    return HKEY_LOCAL_MACHINE;
+  }
+  return HKEY_CURRENT_USER;
+}
+BOOL set_class_value(HKEY root, const CString &key, LPCSTR lpszValue) {
+  HKEY hKey = nullptr;
+  if (RegCreateKeyExA(root, CString("Software\\Classes\\") + key, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
+                      nullptr) != ERROR_SUCCESS)
     return FALSE;
   LONG rc = RegSetValueExA(hKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(lpszValue),
                            DWORD(lstrlenA(lpszValue) + 1));
@@ -389,18 +418,22 @@ BOOL set_user_class_value(const CString &key, LPCSTR lpszValue) {
 BOOL COleObjectFactory::UpdateRegistry(BOOL bRegister) {
   CString clsid = clsid_text(m_clsid);
   if (!bRegister) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, CString("Software\\Classes\\CLSID\\") + clsid);
-    if (m_lpszProgID) RegDeleteTreeA(HKEY_CURRENT_USER, CString("Software\\Classes\\") + m_lpszProgID);
+    // Both roots: a registration of an earlier start may be in either.
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+      RegDeleteTreeA(root, CString("Software\\Classes\\CLSID\\") + clsid);
+      if (m_lpszProgID) RegDeleteTreeA(root, CString("Software\\Classes\\") + m_lpszProgID);
+    }
     return TRUE;
   }
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   CString server;
   server.Format("\"%s\" -Automation", exe);
-  BOOL ok = set_user_class_value("CLSID\\" + clsid + "\\LocalServer32", server);
+  const HKEY root = writable_class_root();
+  BOOL ok = set_class_value(root, "CLSID\\" + clsid + "\\LocalServer32", server);
   if (m_lpszProgID) {
-    ok &= set_user_class_value("CLSID\\" + clsid + "\\ProgID", m_lpszProgID);
-    ok &= set_user_class_value(CString(m_lpszProgID) + "\\CLSID", clsid);
+    ok &= set_class_value(root, "CLSID\\" + clsid + "\\ProgID", m_lpszProgID);
+    ok &= set_class_value(root, CString(m_lpszProgID) + "\\CLSID", clsid);
   }
   return ok;
 }
@@ -513,7 +546,8 @@ HRESULT AfxRegisterControlLibrary(HMODULE hLibrary) {
   GetModuleFileNameA(hLibrary, path, MAX_PATH);
   for (const ControlClassEntry &e : control_classes()) {
     if (e.hModule != hLibrary) continue;
-    if (!set_user_class_value("CLSID\\" + clsid_text(e.clsid) + "\\InprocServer32", path)) return SELFREG_E_CLASS;
+    if (!set_class_value(HKEY_CURRENT_USER, "CLSID\\" + clsid_text(e.clsid) + "\\InprocServer32", path))
+      return SELFREG_E_CLASS;
   }
   return S_OK;
 }

@@ -329,7 +329,7 @@ long process_of(IDispatch *p) {
 }
 
 TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
-  // The server writes its per-user registration.
+  // The server writes its registration.
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -339,20 +339,14 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
 
-  // The registration is per user.  This system's COM looks classes up in the
-  // machine's class root only, so the test mirrors the server's key there
-  // for its own duration.
+  // The registration is where the system's class lookup finds it: the
+  // machine's class root, which the user may write here.
   const char *key = "CLSID\\{3F8A2C61-5D4B-4E7A-9C10-6B2E8D4F1A23}\\LocalServer32";
   char server[MAX_PATH * 2] = "";
   LONG size = sizeof server;
-  ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + key).c_str(), server, &size),
+  ASSERT_EQ(RegQueryValueA(HKEY_LOCAL_MACHINE, (std::string("Software\\Classes\\") + key).c_str(), server, &size),
             ERROR_SUCCESS);
   EXPECT_NE(std::string(server).find("fw_test_server.exe"), std::string::npos);
-  HKEY hMirror = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &hMirror, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(hMirror, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(server), DWORD(strlen(server) + 1));
-  RegCloseKey(hMirror);
 
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   IDispatch *first = nullptr, *second = nullptr;
@@ -372,9 +366,54 @@ TEST(ClassFactories, SingleUseGivesEachClientAProcessOfItsOwn) {
   if (first) first->Release();
   if (second) second->Release();
   CoUninitialize();
-  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\CLSID\\{3F8A2C61-5D4B-4E7A-9C10-6B2E8D4F1A23}");
-  RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\FwTest.Server");
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, "CLSID\\{3F8A2C61-5D4B-4E7A-9C10-6B2E8D4F1A23}");
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    RegDeleteTreeA(root, "Software\\Classes\\CLSID\\{3F8A2C61-5D4B-4E7A-9C10-6B2E8D4F1A23}");
+    RegDeleteTreeA(root, "Software\\Classes\\FwTest.Server");
+  }
+}
+
+}  // namespace window_automation_test
+
+namespace window_automation_test {
+
+// A member that an exception of another kind leaves: its call ends with it,
+// so that nothing after takes itself for part of that call or writes into
+// its pending error.
+class AutoEscaping : public CCmdTarget {
+ public:
+  AutoEscaping() { EnableAutomation(); }
+  long InCall() { return InDispatchCall() ? 1 : 0; }
+  long Escapes() {
+    SetPendingDispatchError(0, "left", E_FAIL);
+    throw 5;
+  }
+  DECLARE_DISPATCH_MAP()
+};
+BEGIN_DISPATCH_MAP(AutoEscaping, CCmdTarget)
+DISP_FUNCTION(AutoEscaping, "InCall", InCall, VT_I4, VTS_NONE)    // 1
+DISP_FUNCTION(AutoEscaping, "Escapes", Escapes, VT_I4, VTS_NONE)  // 2
+END_DISPATCH_MAP()
+
+TEST(DispatchCalls, AMemberKnowsItsCallAndAnExceptionLeavingItEndsTheCall) {
+  AutoEscaping thing;
+  IDispatch *dispatch = thing.GetIDispatch(FALSE);
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+  ASSERT_EQ(S_OK, dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr));
+  EXPECT_EQ(1, result.lVal);
+  bool thrown = false;
+  try {
+    dispatch->Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr);
+  } catch (int) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+  CString text;
+  SCODE code = 0;
+  EXPECT_FALSE(CCmdTarget::GetPendingDispatchError(text, code));
 }
 
 }  // namespace window_automation_test

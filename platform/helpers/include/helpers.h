@@ -305,7 +305,10 @@ class HELPERS_API CTEV3IORequest {
 // ------------------------------------------------------------------ message box
 // The debugger's message box, by text or by string id (through the resource
 // chain), with the box type and a help id; answers the button pressed.  Shown
-// through the framework's one message-box function.
+// through the framework's one message-box function.  Inside a member called
+// by an automation client no box is shown: the text goes to the client as
+// the call's failure and the refusing button (OK, Cancel, No or Abort) is
+// answered.
 HELPERS_API int VYXMessageBox(const char *text, UINT type = MB_OK, UINT helpId = 0);
 HELPERS_API int VYXMessageBox(unsigned stringId, UINT type = MB_OK, UINT helpId = UINT(-1));
 

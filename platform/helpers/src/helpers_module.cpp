@@ -84,8 +84,39 @@ void CTEV3IORequest::Release() {
 }
 
 // ------------------------------------------------------------------ message box
-int VYXMessageBox(const char *text, UINT type, UINT helpId) { return AfxMessageBox(text, type, helpId); }
+namespace {
+
+// Inside a member called by an automation client no box is shown, since no
+// person may be there to close it: its text goes to the client as the call's
+// failure (after the text of a failure met before it, whose code it keeps),
+// and the box answers its refusing button.
+int ReportBoxToClient(const CString &text, UINT type) {
+  CString description = text, earlier;
+  SCODE code = E_FAIL;
+  if (CCmdTarget::GetPendingDispatchError(earlier, code) && !earlier.IsEmpty()) description += "\n" + earlier;
+  CCmdTarget::SetPendingDispatchError(0, description, code);
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+  }
+}
+
+}  // namespace
+
+int VYXMessageBox(const char *text, UINT type, UINT helpId) {
+  if (CCmdTarget::InDispatchCall()) return ReportBoxToClient(text ? text : "", type);
+  return AfxMessageBox(text, type, helpId);
+}
 
 int VYXMessageBox(unsigned stringId, UINT type, UINT helpId) {
+  if (CCmdTarget::InDispatchCall()) {
+    CString text;
+    text.LoadString(stringId);
+    return ReportBoxToClient(text, type);
+  }
   return AfxMessageBox(static_cast<UINT>(stringId), type, helpId);
 }

@@ -670,6 +670,18 @@ class QUILLET_API CDBE_Target : public CDBE_External {
   CDBE_Processor *GetNextProcessor(CDBE_Index &index) const {
     return static_cast<CDBE_Processor *>(m_processors.GetNext(index));
   }
+  // The ACI command of the target: offered when the engine can send one
+  // (set by the engine); a text set here is sent when the target is written
+  // (SetData), which clears the changed mark.
+  bool HasACICommand() const { return m_bACI != 0; }
+  void SetHasACICommand(bool on) { m_bACI = on ? 1 : 0; }
+  const CString &GetACICommand() const { return m_strACI; }
+  void SetACICommand(const char *text) {
+    m_strACI = text ? text : "";
+    m_bACIChanged = 1;
+  }
+  bool IsACICommandChanged() const { return m_bACIChanged != 0; }
+  void ClearACICommandChanged() { m_bACIChanged = 0; }
 
  private:
   unsigned short m_nProcessors;
@@ -677,6 +689,9 @@ class QUILLET_API CDBE_Target : public CDBE_External {
   CDBE_GlobalOptions *m_pGlobalOptions;
   unsigned long m_nCompleteness;
   CDBE_Array m_processors;
+  int m_bACI;
+  int m_bACIChanged;
+  CString m_strACI;
 };
 
 class QUILLET_API CDBE_Environment : public CDBE_External {
@@ -1077,6 +1092,9 @@ class QUILLET_API CDBE_BreakPoint : public CDBE_ActionPoint {
   void SetBreakSize(unsigned long size) { m_nSize = size; }
   // Every attribute of another breakpoint; a position the other owns is
   // copied into one this breakpoint owns, one it does not own is shared.
+  // The copied position names copies of the other's source and assembly
+  // lines, which this breakpoint owns too: the lines of a point the engine
+  // made go with that point, and the copy outlives it.
   void CopyAttributes(const CDBE_BreakPoint &other);
 
  private:
@@ -1086,6 +1104,8 @@ class QUILLET_API CDBE_BreakPoint : public CDBE_ActionPoint {
   unsigned long m_nSize;
   int m_bOwnsPosition;
   int m_nSourceFlag;
+  CDBE_SourceLine *m_pOwnedSourceLine;
+  CDBE_AsmLine *m_pOwnedAsmLine;
 };
 
 class QUILLET_API CDBE_WatchPoint : public CDBE_ActionPoint {

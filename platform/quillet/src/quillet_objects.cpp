@@ -191,7 +191,9 @@ CDBE_Target::CDBE_Target()
       m_nProcessors(0),
       m_nMainProcessors(0),
       m_pGlobalOptions(nullptr),
-      m_nCompleteness(0) {}
+      m_nCompleteness(0),
+      m_bACI(0),
+      m_bACIChanged(0) {}
 
 void CDBE_Target::AddProcessor(CDBE_Processor *processor) {
   m_processors.Add(processor);
@@ -459,7 +461,13 @@ CDBE_ActionPoint *CDBE_ActionPoint::MakeCopy() const {
 }
 
 CDBE_BreakPoint::CDBE_BreakPoint()
-    : CDBE_ActionPoint(QC_BreakPoint), m_pPosition(nullptr), m_nSize(0), m_bOwnsPosition(0), m_nSourceFlag(0) {}
+    : CDBE_ActionPoint(QC_BreakPoint),
+      m_pPosition(nullptr),
+      m_nSize(0),
+      m_bOwnsPosition(0),
+      m_nSourceFlag(0),
+      m_pOwnedSourceLine(nullptr),
+      m_pOwnedAsmLine(nullptr) {}
 
 CDBE_BreakPoint::~CDBE_BreakPoint() { DropPosition(); }
 
@@ -467,6 +475,10 @@ void CDBE_BreakPoint::DropPosition() {
   if (m_bOwnsPosition) delete m_pPosition;
   m_pPosition = nullptr;
   m_bOwnsPosition = 0;
+  delete m_pOwnedSourceLine;
+  m_pOwnedSourceLine = nullptr;
+  delete m_pOwnedAsmLine;
+  m_pOwnedAsmLine = nullptr;
 }
 
 void CDBE_BreakPoint::CopyAttributes(const CDBE_BreakPoint &other) {
@@ -479,11 +491,24 @@ void CDBE_BreakPoint::CopyAttributes(const CDBE_BreakPoint &other) {
     position->SetName(from.GetName());
     position->SetImage(from.GetImage());
     position->SetFile(from.GetFile());
-    position->SetSourceLine(from.GetSourceLine());
+    // The lines by value (a line already gone is not named).
+    if (const CDBE_SourceLine *line = from.GetSourceLine(); line && CQuillet::IsLiveObject(line)) {
+      m_pOwnedSourceLine = new CDBE_SourceLine(line->GetLineNumber(), line->GetLine());
+      m_pOwnedSourceLine->SetCodeStart(line->IsCodeStart(), line->GetCodeAddress());
+      position->SetSourceLine(m_pOwnedSourceLine);
+    }
     position->SetColumn(from.GetColumn());
     position->SetLastColumn(from.GetLastColumn());
     position->SetStatement(from.IsStatement());
-    position->SetAsmLine(from.GetAsmLine());
+    if (const CDBE_AsmLine *line = from.GetAsmLine(); line && CQuillet::IsLiveObject(line)) {
+      m_pOwnedAsmLine = new CDBE_AsmLine(line->GetAddress(), line->GetByteCount());
+      m_pOwnedAsmLine->SetLine(line->GetLine());
+      m_pOwnedAsmLine->SetFunctionName(line->GetFunctionName());
+      m_pOwnedAsmLine->SetInstructionSet(line->GetInstructionSet());
+      m_pOwnedAsmLine->SetCode(line->GetCode());
+      m_pOwnedAsmLine->SetOptions(~0ul, line->GetOptions(~0ul));
+      position->SetAsmLine(m_pOwnedAsmLine);
+    }
     position->SetPositionType(from.GetPositionType());
     m_pPosition = position;
     m_bOwnsPosition = 1;

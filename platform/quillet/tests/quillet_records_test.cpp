@@ -328,3 +328,39 @@ TEST(QuilletLayoutTest, WordsReadByPositionHoldTheirFields) {
 }
 
 }  // namespace quillet_records_test
+
+namespace quillet_records_test {
+
+// A copy of a breakpoint keeps the point's position when the lines the
+// original's position named are gone: the engine frees a point's lines with
+// the point, and a point being modified is re-created from its copy.
+TEST(QuilletBreakPointCopyTest, ACopyKeepsThePositionWhenTheOriginalsLinesAreGone) {
+  CDBE_Image image("sample.elf");
+  CDBE_File file("sample.c");
+  auto source = std::make_unique<CDBE_SourceLine>(29);  // line 30
+  auto code = std::make_unique<CDBE_AsmLine>(0x8124ull, 4);
+  auto original = std::make_unique<CDBE_BreakPoint>();
+  original->SetPosition(&image, &file, source.get(), 1);
+  original->GetPosition()->SetAsmLine(code.get());
+  original->SetCondition("i == 2");
+  original->SetTargetCount(3);
+
+  std::unique_ptr<CDBE_ActionPoint> copy(original->MakeCopy());
+  original.reset();
+  source.reset();
+  code.reset();
+
+  ASSERT_EQ(QC_BreakPoint, copy->Type());
+  CDBE_Position *position = static_cast<CDBE_BreakPoint *>(copy.get())->GetPosition();
+  ASSERT_NE(nullptr, position);
+  EXPECT_EQ(&image, position->GetImage());
+  EXPECT_EQ(&file, position->GetFile());
+  ASSERT_TRUE(CQuillet::IsLiveObject(position->GetSourceLine()));
+  EXPECT_EQ(29UL, position->GetSourceLine()->GetLineNumber());
+  ASSERT_TRUE(CQuillet::IsLiveObject(position->GetAsmLine()));
+  EXPECT_EQ(0x8124ull, position->GetAsmLine()->GetAddress());
+  EXPECT_EQ(CString("i == 2"), copy->GetCondition());
+  EXPECT_EQ(3UL, copy->GetTargetCount());
+}
+
+}  // namespace quillet_records_test

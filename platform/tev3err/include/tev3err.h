@@ -50,12 +50,27 @@ class TEV3ERR_API CTEVError {
 
   // Shows the code's text (after the context text, when given) in a box with
   // OK (go on) and Cancel; answers TEV_ERROR_GoOn for OK, else TEV_ERROR_Stop.
+  // Inside a member called by an automation client no box is shown (nobody
+  // could answer it): the code goes to the client (ProcessAutoErrorCode) and
+  // the answer is TEV_ERROR_Stop.
   tagTEV_ERROR_RETURN ProcessErrorCode(const char *context);
   // Reports the code to the running automation call: the call answers
-  // DISP_E_EXCEPTION with the code and its text.  Outside a call the code is
-  // only recorded (LastAutoErrorCode).
+  // DISP_E_EXCEPTION with the code (AutoErrorScode) and its text.  When the
+  // call met an engine error of the same code on its way, the engine's text
+  // stays; the text of another failure met on the way follows the code's own
+  // text.  Outside a call the code is only recorded (LastAutoErrorCode).
   void ProcessAutoErrorCode();
   static unsigned long LastAutoErrorCode();
+  // Whether the calling thread is inside a member called by an automation
+  // client.
+  static bool InAutomationCall();
+  // The status an automation client sees for a code: the code with its top
+  // bit set (a failure, which every script language raises as such; the code
+  // is the status's low 31 bits); a code whose top bit is set already stays.
+  static long AutoErrorScode(unsigned long code);
+  // Reports an engine error to the running automation call: its text as
+  // Trace composes it, and its highest code (AutoErrorScode).
+  void ProcessAutoDBEError(CDBE_Error *error);
   // The text of every code of the engine error, in order: "text (0xXXXXXXXX)"
   // per code, joined by "; ".  Without codes, the text of this error's code.
   void Trace(CDBE_Error *error, CString &text);

@@ -38,6 +38,7 @@ const CodeText kCodeTexts[] = {
     {1358, "The value cannot be dereferenced."},
     {1542, "The object cannot be made current."},
     {1798, "There is no such register or processor."},
+    {1870, "The range is empty or too large (at most 16777216 bytes, 32767 lines)."},
     {2054, "The object is not an image."},
     {2113, "The debug engine reported a warning."},
     {2369, "The debug engine reported a warning about the target."},
@@ -136,6 +137,10 @@ CString CTEVError::TextOf(unsigned long code) {
 }
 
 tagTEV_ERROR_RETURN CTEVError::ProcessErrorCode(const char *context) {
+  if (InAutomationCall()) {
+    ProcessAutoErrorCode();
+    return TEV_ERROR_Stop;
+  }
   CString text = TextOf(m_nCode);
   if (context && *context) text = CString(context) + "\n\n" + text;
   int answer = AfxShowMessageBox(box_owner(), text, severity_caption(m_nCode), MB_OKCANCEL | severity_icon(m_nCode));
@@ -144,7 +149,26 @@ tagTEV_ERROR_RETURN CTEVError::ProcessErrorCode(const char *context) {
 
 void CTEVError::ProcessAutoErrorCode() {
   last_auto_error = m_nCode;
-  CCmdTarget::SetPendingDispatchError(0, TextOf(m_nCode), static_cast<SCODE>(m_nCode));
+  if (m_nCode == 0) return;
+  const SCODE code = static_cast<SCODE>(AutoErrorScode(m_nCode));
+  CString text = TextOf(m_nCode), earlier;
+  SCODE earlier_code = 0;
+  if (CCmdTarget::GetPendingDispatchError(earlier, earlier_code)) {
+    if (earlier_code == code) return;  // the engine's own text of this code
+    if (!earlier.IsEmpty()) text += "\n" + earlier;
+  }
+  CCmdTarget::SetPendingDispatchError(0, text, code);
+}
+
+bool CTEVError::InAutomationCall() { return CCmdTarget::InDispatchCall() != FALSE; }
+
+long CTEVError::AutoErrorScode(unsigned long code) { return static_cast<long>(code | 0x80000000UL); }
+
+void CTEVError::ProcessAutoDBEError(CDBE_Error *error) {
+  last_auto_error = m_nCode;
+  CString text;
+  Trace(error, text);
+  CCmdTarget::SetPendingDispatchError(0, text, static_cast<SCODE>(AutoErrorScode(m_nCode)));
 }
 
 unsigned long CTEVError::LastAutoErrorCode() { return last_auto_error; }

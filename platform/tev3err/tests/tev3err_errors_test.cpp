@@ -139,12 +139,66 @@ TEST(TEVErrorTest, AutomationErrorReachesTheRunningCall) {
   EXCEPINFO info = {};
   HRESULT hr = dispatch->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr);
   EXPECT_EQ(hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(info.scode, SCODE(846));
+  // The code with the top bit set: a failure every script language raises.
+  EXPECT_EQ(info.scode, SCODE(0x8000034EUL));
   EXPECT_STREQ(CString(info.bstrDescription), "The object is not connected to the debug engine.");
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrSource);
   VariantClear(&result);
   EXPECT_EQ(CTEVError::LastAutoErrorCode(), 846UL);
+}
+
+// A member that meets an engine error on its way and then reports the same
+// code, and one whose error would have been shown in a box.
+class EngineThing : public CCmdTarget {
+ public:
+  EngineThing() { EnableAutomation(); }
+  long MeetsEngineError() {
+    CDBE_Error error;
+    error.AddError(0x01101A42UL, "Not found");
+    CTEVError(0x01101A42UL).ProcessAutoDBEError(&error);
+    CTEVError(0x01101A42UL).ProcessAutoErrorCode();
+    return 0;
+  }
+  long WouldShowABox() {
+    answer = CTEVError(334).ProcessErrorCode("Loading");
+    return 0;
+  }
+  tagTEV_ERROR_RETURN answer = TEV_ERROR_GoOn;
+  DECLARE_DISPATCH_MAP()
+};
+BEGIN_DISPATCH_MAP(EngineThing, CCmdTarget)
+DISP_FUNCTION(EngineThing, "MeetsEngineError", MeetsEngineError, VT_I4, VTS_NONE)
+DISP_FUNCTION(EngineThing, "WouldShowABox", WouldShowABox, VT_I4, VTS_NONE)
+END_DISPATCH_MAP()
+
+TEST(TEVErrorTest, InsideAnAutomationCallTheClientGetsTheEnginesTextAndNoBoxIsShown) {
+  ScriptedBoxes boxes({});
+  EngineThing thing;
+  IDispatch *dispatch = thing.GetIDispatch(FALSE);
+  struct Case {
+    DISPID id;
+    SCODE code;
+    const char *text;
+  };
+  const Case cases[] = {
+      {1, SCODE(0x81101A42UL), "Not found (0x01101A42)"},
+      {2, SCODE(0x8000014EUL), "The operation is not allowed now."},
+  };
+  for (const Case &c : cases) {
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO info = {};
+    EXPECT_EQ(DISP_E_EXCEPTION, dispatch->Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr));
+    EXPECT_EQ(c.code, info.scode) << c.id;
+    EXPECT_STREQ(c.text, CString(info.bstrDescription)) << c.id;
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    VariantClear(&result);
+  }
+  EXPECT_EQ(TEV_ERROR_Stop, thing.answer);
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST(TEVErrorTest, LastInternalError) {

@@ -85,18 +85,27 @@ long CActionPt::GetHandle() { return HandleOf(GetDBEObject()); }
 BOOL CActionPt::IsEnabled() { return m_nState == kEnabled; }
 
 BOOL CActionPt::SetEnabled(BOOL bEnable) {
+  // TRUE when the point is in the state asked for; a failure reaches the
+  // client as its status (a BOOL cannot carry it) and answers FALSE.
+  auto failed = [](unsigned long code) {
+    ReportAutoError(code);
+    return FALSE;
+  };
   CDBE_ActionPoint *point = GetDBEObject();
-  if (!point) return AUTO_WrongObject;
+  if (!point) return failed(AUTO_WrongObject);
+  if (m_nState == kNotCreated) return FALSE;
   bool matches = bEnable ? m_nState == kEnabled : m_nState == kDisabled;
-  if (matches || m_nState == kNotCreated) return 0;
+  if (matches) return TRUE;
   CDBE_Thread *thread = point->GetThread();
-  if (!thread) return AUTO_NoPosition;
-  if (!ChangeAllowed(thread)) return AUTO_ActionRefused;
+  if (!thread) return failed(AUTO_NoPosition);
+  if (!ChangeAllowed(thread)) return failed(AUTO_ActionRefused);
+  int before = m_nState;
   ToggleEnabled();
+  if (m_nState == before) return failed(AUTO_ActionRefused);
   if (CActionPtList *list = List()) {
     if (list->IndexOf(this) >= 0) list->NotifyChange(0, this, CActionPtList::kChangeEnabled, FALSE, 0);
   }
-  return 0;
+  return TRUE;
 }
 
 LPDISPATCH CActionPt::GetThread() {

@@ -9,6 +9,20 @@
 
 using namespace objects_auto;
 
+// {A5C1C4E5-626D-11D2-BD8D-0060B0C2F8F1}
+const IID IID_IPosition = {0xA5C1C4E5, 0x626D, 0x11D2, {0xBD, 0x8D, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
+
+namespace {
+
+// A part of a position while the engine object lives: an image or file of a
+// position outlives the position only while its image is loaded.
+template <class T>
+T *PositionLivePart(T *part) {
+  return part && CQuillet::IsLiveObject(part) ? part : nullptr;
+}
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CPosition, CCmdTarget)
 
 CPosition::CPosition() : m_pEngineObject(nullptr), m_nEngineHandle(0), m_bAttached(false) { EnableAutomation(); }
@@ -49,6 +63,10 @@ DISP_PROPERTY_EX(CPosition, "SourceLine", GetSourceLine, SetNotSupported, VT_DIS
 DISP_FUNCTION(CPosition, "PosObjectStatus", PosObjectStatus, VT_BOOL, VTS_I2)
 END_DISPATCH_MAP()
 
+BEGIN_INTERFACE_MAP(CPosition, CCmdTarget)
+INTERFACE_DISPATCH(CPosition, IID_IPosition)
+END_INTERFACE_MAP()
+
 long CPosition::GetHandle() {
   CDBE_Position *position = GetEnginePosition();
   return HandleOf(position ? static_cast<CQuillet *>(position) : GetLiveEngineObject());
@@ -56,15 +74,16 @@ long CPosition::GetHandle() {
 
 LPDISPATCH CPosition::GetAsmLine() {
   CDBE_Position *position = GetEnginePosition();
-  if (!position || !position->GetAsmLine()) return nullptr;
+  CDBE_AsmLine *asm_line = position ? PositionLivePart(position->GetAsmLine()) : nullptr;
+  if (!asm_line) return nullptr;
   ILineObjects *lines = GetLineObjects();
-  LPDISPATCH line = lines ? lines->AsmLineOf(position->GetAsmLine()) : nullptr;
+  LPDISPATCH line = lines ? lines->AsmLineOf(asm_line) : nullptr;
   return line ? line : NoCollection();
 }
 
 LPDISPATCH CPosition::GetFile() {
   CDBE_Position *position = GetEnginePosition();
-  CDBE_File *file = position ? position->GetFile() : nullptr;
+  CDBE_File *file = position ? PositionLivePart(position->GetFile()) : nullptr;
   if (!file) return nullptr;
   if (CCmdTarget *attached = static_cast<CTEV3File *>(file->GetGUIHandle())) return DispatchOf(attached);
   // A new wrapper keeps its creation reference for the client.
@@ -73,7 +92,7 @@ LPDISPATCH CPosition::GetFile() {
 
 LPDISPATCH CPosition::GetImage() {
   CDBE_Position *position = GetEnginePosition();
-  CDBE_Image *image = position ? position->GetImage() : nullptr;
+  CDBE_Image *image = position ? PositionLivePart(position->GetImage()) : nullptr;
   if (!image) return nullptr;
   if (CCmdTarget *attached = static_cast<CImage *>(image->GetGUIHandle())) return DispatchOf(attached);
   return (new CImage(image))->GetIDispatch(FALSE);
@@ -81,9 +100,10 @@ LPDISPATCH CPosition::GetImage() {
 
 LPDISPATCH CPosition::GetSourceLine() {
   CDBE_Position *position = GetEnginePosition();
-  if (!position || !position->GetSourceLine()) return nullptr;
+  CDBE_SourceLine *source_line = position ? PositionLivePart(position->GetSourceLine()) : nullptr;
+  if (!source_line) return nullptr;
   ILineObjects *lines = GetLineObjects();
-  LPDISPATCH line = lines ? lines->SourceLineOf(position->GetSourceLine()) : nullptr;
+  LPDISPATCH line = lines ? lines->SourceLineOf(source_line) : nullptr;
   return line ? line : NoCollection();
 }
 
@@ -91,10 +111,10 @@ BOOL CPosition::PosObjectStatus(short nPart) {
   if (!GetLiveEngineObject()) return FALSE;
   CDBE_Position *position = GetEnginePosition();
   switch (nPart) {
-    case 0: return position && position->GetImage();
-    case 1: return position && position->GetFile();
-    case 2: return position && position->GetSourceLine();
-    case 3: return position && position->GetAsmLine();
+    case 0: return position && PositionLivePart(position->GetImage());
+    case 1: return position && PositionLivePart(position->GetFile());
+    case 2: return position && PositionLivePart(position->GetSourceLine());
+    case 3: return position && PositionLivePart(position->GetAsmLine());
     case 4: return TRUE;
     default: return FALSE;
   }

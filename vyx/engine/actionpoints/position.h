@@ -47,6 +47,7 @@ class CPosition : public CCmdTarget {
   bool m_bAttached;                // this object set the engine object's user word
 
   DECLARE_DISPATCH_MAP()
+  DECLARE_INTERFACE_MAP()
 };
 
 #endif

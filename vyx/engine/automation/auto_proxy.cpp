@@ -228,13 +228,14 @@ short CTEV3AutoProxy::TraceToggle(BOOL bOn) {
   return frame->EnableTracing(bOn) == 0 ? 1 : 2;
 }
 
-BOOL CTEV3AutoProxy::SetAci(LPCSTR) {
+BOOL CTEV3AutoProxy::SetAci(LPCSTR lpszText) {
   IAutomationFrame *frame = Frame();
   CDBE_Target *target = frame ? frame->GetConnectedEngineTarget() : nullptr;
-  if (!target) return FALSE;
-  // The engine's target carries no ACI command object in this engine
-  // model: there is nothing to set.
-  return FALSE;
+  IAutomationHost *host = GetAutomationHost();
+  CRouter *router = host ? host->GetRouter() : nullptr;
+  if (!target || !router || !target->HasACICommand()) return FALSE;
+  target->SetACICommand(lpszText ? lpszText : "");
+  return router->SetData(target) == ROUTER_Ok;
 }
 
 // ------------------------------------------------------------------ internals, display formats and statistics

@@ -23,7 +23,7 @@ using namespace objects_auto;
 namespace {
 
 // The largest range a memory dump saves (the memory file dialog's limit).
-const unsigned long kDumpLimit = 0x1000000;
+const unsigned long kDumpLimit = AUTO_MaxMemoryRange;
 
 CSiteMan *FilesSiteManager() {
   IAutomationHost *host = GetAutomationHost();
@@ -119,8 +119,12 @@ BOOL CTEV3AutoProxy::LoadFileToMem(LPCSTR lpszPath, LPCSTR lpszAddress, long nPr
 BOOL CTEV3AutoProxy::DumpMemToFile(LPCSTR lpszPath, LPCSTR lpszStart, LPCSTR lpszEnd, long nProcessor) {
   CString path = Backslashed(lpszPath);
   unsigned long start = Low32(lpszStart), end = Low32(lpszEnd);
-  // An end below the start, or a range beyond the limit, saves nothing.
-  if (end < start || end - start >= kDumpLimit) return FALSE;
+  // An end below the start, or a range beyond the limit, saves nothing, and
+  // the client is told.
+  if (end < start || end - start >= kDumpLimit) {
+    ReportAutoError(AUTO_BadRange);
+    return FALSE;
+  }
   unsigned long length = end - start + 1;
   CDBE_Processor *processor = EngineProcessorOfHandle(nProcessor);
   CSiteMan *site_man = FilesSiteManager();

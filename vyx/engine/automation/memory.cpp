@@ -165,7 +165,8 @@ LPDISPATCH CMemory::GetThread() {
 void CMemory::SetRange(LPCSTR start, long size) {
   CDBE_Memory *memory = GetEngineMemory();
   if (!memory) return ReportAutoError(AUTO_WrongObject);
-  if (size < 1 || size > kMaxRange) return;
+  // A size outside the bound changes nothing, and the client is told.
+  if (size < 1 || size > kMaxRange) return ReportAutoError(AUTO_BadRange);
   memory->AskForArea(static_cast<unsigned long long>(TEV3atoi64(start ? start : "")), static_cast<unsigned long>(size));
   memory->SetMemOptions(DBE_MEM_Write);
 }

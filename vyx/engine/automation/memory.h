@@ -19,7 +19,7 @@ class CTargetObj;
 class CMemory : public CCmdTarget {
   DECLARE_DYNCREATE(CMemory)
  public:
-  // The largest block SetRange accepts.
+  // The largest block SetRange accepts (AUTO_MaxMemoryRange).
   enum : long { kMaxRange = 0x1000000 };
 
   // Wraps no memory block.

@@ -234,6 +234,8 @@ LPDISPATCH CImage::AsmLines(LPCSTR address, long length, short mode) {
   CDBE_Processor *processor = m_pEngineImage->GetProcessor();
   CDBE_Thread *thread = processor ? processor->GetDefaultThread() : nullptr;
   if (!objects_auto::ActionAllowed(184, UnitOf(thread), thread)) return nullptr;
+  if (length < 1 || static_cast<unsigned long>(length) > AUTO_MaxMemoryRange)
+    return ReportAutoError(AUTO_BadRange), nullptr;
   std::vector<CDBE_External *> lines;
   unsigned long status = ImageAsmLineItems(this, static_cast<unsigned long long>(TEV3atoi64(address ? address : "")),
                                            length, mode, lines);

@@ -83,6 +83,13 @@ LPDISPATCH LineCollectionOf(LPDISPATCH (ILineObjects::*make)(const std::vector<C
     GiveBack(lines);
     return NoCollection();
   }
+  // A collection counts its items in 16 bits: more lines than that are
+  // refused rather than counted wrong.
+  if (lines.size() > static_cast<size_t>(AUTO_MaxCollection)) {
+    GiveBack(lines);
+    ReportAutoError(AUTO_BadRange);
+    return nullptr;
+  }
   LPDISPATCH collection = (maker->*make)(lines);
   return collection ? collection : NoCollection();
 }

@@ -161,7 +161,8 @@ void CUnit::SetStepMode(int mode) {
 
 void CUnit::OverrideStepMode(int mode) {
   if (!m_pEngineThread) return;
-  m_nKeptStepMode = static_cast<int>(m_pEngineThread->GetStepMode());
+  // A second override before the stop keeps the unit's own mode kept.
+  if (!m_bStepModeKept) m_nKeptStepMode = static_cast<int>(m_pEngineThread->GetStepMode());
   m_bStepModeKept = true;
   m_pEngineThread->SetStepMode(static_cast<tagDBE_STEP_MODE>(mode));
 }

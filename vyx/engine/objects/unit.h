@@ -97,7 +97,8 @@ class CUnit : public CTargetObj {
   int GetStepMode() const { return m_nStepMode; }
   // The unit's copy and the engine thread's mode word.
   void SetStepMode(int mode);
-  // Keeps the engine thread's mode word and sets the new one in the thread.
+  // Keeps the engine thread's mode word and sets the new one in the thread;
+  // while a word is kept (a step before the stop) the kept one stays.
   void OverrideStepMode(int mode);
   // Puts the kept word back (when execution stops); nothing is kept after.
   void RestoreStepMode();

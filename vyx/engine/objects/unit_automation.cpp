@@ -41,6 +41,9 @@ enum {
 
 bool Failed(unsigned long status) { return (status & 3) != 0; }
 
+// A memory size or length of a client within the bound of a memory block.
+bool WithinMemoryBound(long size) { return size >= 1 && static_cast<unsigned long>(size) <= AUTO_MaxMemoryRange; }
+
 // A failing router status reported to the user the way commands report it.
 void ProcessFailure(unsigned long status) {
   if (Failed(status)) CTEVError(status).ProcessErrorCode(nullptr);
@@ -242,6 +245,11 @@ LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
+  // The engine's buffer is made at once: a size outside the bound is refused.
+  if (!WithinMemoryBound(size)) {
+    ReportAutoError(AUTO_BadRange);
+    return nullptr;
+  }
   CDBE_Memory item;
   item.SetThread(m_pEngineThread);
   item.SetBank(FirstMemBank(m_pEngineThread));
@@ -295,6 +303,10 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
   }
+  if (!WithinMemoryBound(length)) {
+    ReportAutoError(AUTO_BadRange);
+    return nullptr;
+  }
   CDBE_Index index;
   CDBE_Image *image = processor->GetNextImage(index);
   AsmLinesPlan plan = PlanAsmLines(mode, image != nullptr);
@@ -309,7 +321,7 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
   CDBEC_List lines;
   unsigned long status = router->GetLines(&request, &lines);
   if (Failed(status)) {
-    ReportAutoError(AUTO_NoCollection);
+    ReportAutoError(status);
     return nullptr;
   }
   std::vector<CDBE_External *> items;
@@ -338,7 +350,10 @@ void CUnit::AutomationStep(int action, BOOL source, unsigned long (IEngineReques
   }
   // The unit's own mode comes back when execution stops (RestoreStepMode).
   OverrideStepMode(source ? DBE_STEP_WeakSource : DBE_STEP_Disassembly);
-  ReportFailure((router->*step)(m_pEngineThread));
+  unsigned long status = (router->*step)(m_pEngineThread);
+  // A step that did not start brings no stop: the unit's mode is back at once.
+  if (Failed(status)) RestoreStepMode();
+  ReportFailure(status);
 }
 
 // The count of the three step members is not used: one step is made.
@@ -475,8 +490,12 @@ BSTR CUnit::SetProcProperties(short property, long value) {
 void CUnit::FillMemoryUnits(LPCSTR address, long length, long value, short unit_size) {
   if (!ActionAllowed(kActionFillMemory, this, m_pEngineThread)) return;
   IEngineRequests *router = Router();
+  if (!m_pEngineThread || !router) return ReportAutoError(AUTO_WrongObject);
   FillMemoryPlan plan = PlanFillMemory(length, value, unit_size);
-  if (!m_pEngineThread || !router || !plan.valid) return;
+  // A length outside the bound, or a unit size other than 1, 2 and 4, fills
+  // nothing, and the client is told.
+  if (!plan.valid || !WithinMemoryBound(length)) return ReportAutoError(AUTO_BadRange);
+  if (plan.count == 0) return;
   CDBE_Memory item;
   item.SetThread(m_pEngineThread);
   item.SetBank(FirstMemBank(m_pEngineThread));
@@ -488,8 +507,8 @@ void CUnit::FillMemoryUnits(LPCSTR address, long length, long value, short unit_
   else
     item.AskForAreaFill(start, plan.count, plan.value);
   CDBEC_Single single(&item);
-  // No error is reported to the client.
-  router->ModifyItem(&item, &single);
+  unsigned long status = router->ModifyItem(&item, &single);
   single.GetValueOut();
   router->DeleteItem(&item);
+  ReportFailure(status);
 }

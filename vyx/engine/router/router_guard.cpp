@@ -82,7 +82,12 @@ unsigned long CRouter::ProcessEngineError(CDBE_Error *pError) {
     error.Trace(pError, text);
     siteMan->WriteToOutput(1, text, 0);
   }
-  if (box) error.ProcessDBEError(pError);
+  // A failure met inside a member that an automation client called goes to
+  // that client with the engine's text and code; no box waits there for a
+  // person to close it.
+  bool automation = severity == 2 && CTEVError::InAutomationCall();
+  if (automation) error.ProcessAutoDBEError(pError);
+  if (box && !automation) error.ProcessDBEError(pError);
   CallDeleteItem(pError);
   return code;
 }

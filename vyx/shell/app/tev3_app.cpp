@@ -153,6 +153,13 @@ BOOL CTEV3App::InitInstance() {
 }
 
 BOOL CTEV3App::StartInstance() {
+  // "/regserver" and "/unregserver" write or remove the automation
+  // registration and end the program.
+  switch (CAppCommandLineInfo::ProcessRegistrationRequest()) {
+    case CAppCommandLineInfo::kRegister: COleObjectFactory::UpdateRegistryAll(TRUE); return FALSE;
+    case CAppCommandLineInfo::kUnregister: COleObjectFactory::UpdateRegistryAll(FALSE); return FALSE;
+    default: break;
+  }
   bool existed = false;
   m_hMutex = vyx_shell_host::create_mutex(kMutexName, existed);
   m_bFirstInstance = m_hMutex == nullptr || !existed;

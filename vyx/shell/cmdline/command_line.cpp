@@ -89,6 +89,22 @@ void CAppCommandLineInfo::ParseCommandLine() {
   ParseCommandLine(argc, argv);
 }
 
+CAppCommandLineInfo::RegistrationRequest CAppCommandLineInfo::RegistrationRequestOf(int argc,
+                                                                                 const char *const *argv) {
+  if (!argv || argc < 2 || !argv[1]) return kNoRegistration;
+  const char *word = argv[1];
+  if (word[0] != '/' && word[0] != '-') return kNoRegistration;
+  if (lstrcmpiA(word + 1, "regserver") == 0) return kRegister;
+  if (lstrcmpiA(word + 1, "unregserver") == 0) return kUnregister;
+  return kNoRegistration;
+}
+
+CAppCommandLineInfo::RegistrationRequest CAppCommandLineInfo::ProcessRegistrationRequest() {
+  int argc = 0;
+  const char *const *argv = vyx_shell_host::process_arguments(argc);
+  return RegistrationRequestOf(argc, argv);
+}
+
 int CAppCommandLineInfo::FindOption(const CommandLineOption *&pOption, LPCSTR lpszName) {
   pOption = nullptr;
   int length = lpszName ? static_cast<int>(std::strlen(lpszName)) : 0;

@@ -65,6 +65,13 @@ class CAppCommandLineInfo : public CCommandLineInfo {
   // Replaces the text by its full path.
   static void MakeAbsolutePath(CString &strPath);
 
+  // What a first word "/regserver" or "/unregserver" (also with "-", in any
+  // case) asks for: the automation registration written or removed, and
+  // nothing else.  Either stands alone, apart from the options above.
+  enum RegistrationRequest { kNoRegistration = 0, kRegister = 1, kUnregister = 2 };
+  static RegistrationRequest RegistrationRequestOf(int argc, const char *const *argv);
+  static RegistrationRequest ProcessRegistrationRequest();
+
   BOOL IsEmbedding() const { return m_bRunEmbedded; }
   BOOL IsAutomation() const { return m_bRunAutomated; }
   int ShowLogo() const { return m_bLogo; }

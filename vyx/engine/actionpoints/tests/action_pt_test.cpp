@@ -65,26 +65,28 @@ TEST_F(ActionPtTest, AWatchExpressionIsSplitAtItsFirstDoubleEquals) {
   }
 }
 
-// SetEnabled(TRUE) answers its failure; only a disabled point of a thread
-// whose change is allowed goes to the engine.
+// SetEnabled(TRUE) answers TRUE when the point is enabled afterwards; a
+// failure is reported to the client with its status and answers FALSE; only
+// a disabled point of a thread whose change is allowed goes to the engine.
 struct EnableCase {
   const char *name;
   int state;              // the point's state; -1: no engine point
   bool thread;            // the engine point has a thread
   int allowed;            // the command availability answer
-  unsigned long answer;
+  BOOL answer;
+  unsigned long reported;      // the status the client sees; 0: none
   unsigned long engine_state;  // the state SetData sent; -1: no SetData
 };
 const EnableCase kEnableCases[] = {
-    {"enabled point", CActionPt::kEnabled, true, 1, 0, static_cast<unsigned long>(-1)},
-    {"state 3", CActionPt::kNotCreated, true, 1, 0, static_cast<unsigned long>(-1)},
-    {"no engine point", -1, true, 1, AUTO_WrongObject, static_cast<unsigned long>(-1)},
-    {"no thread", CActionPt::kDisabled, false, 1, AUTO_NoPosition, static_cast<unsigned long>(-1)},
-    {"action 120 refused", CActionPt::kDisabled, true, 0, AUTO_ActionRefused, static_cast<unsigned long>(-1)},
-    {"disabled point", CActionPt::kDisabled, true, 1, 0, 0},
+    {"enabled point", CActionPt::kEnabled, true, 1, TRUE, 0, static_cast<unsigned long>(-1)},
+    {"state 3", CActionPt::kNotCreated, true, 1, FALSE, 0, static_cast<unsigned long>(-1)},
+    {"no engine point", -1, true, 1, FALSE, AUTO_WrongObject, static_cast<unsigned long>(-1)},
+    {"no thread", CActionPt::kDisabled, false, 1, FALSE, AUTO_NoPosition, static_cast<unsigned long>(-1)},
+    {"action 120 refused", CActionPt::kDisabled, true, 0, FALSE, AUTO_ActionRefused, static_cast<unsigned long>(-1)},
+    {"disabled point", CActionPt::kDisabled, true, 1, TRUE, 0, 0},
 };
 
-TEST_F(ActionPtTest, SetEnabledAnswersWhyItCouldNotAndEnablesADisabledPointOnTheEngine) {
+TEST_F(ActionPtTest, SetEnabledAnswersWhetherThePointIsEnabledAndReportsWhyNot) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   for (const EnableCase &c : kEnableCases) {
     SCOPED_TRACE(c.name);
@@ -99,9 +101,11 @@ TEST_F(ActionPtTest, SetEnabledAnswersWhyItCouldNotAndEnablesADisabledPointOnThe
       point->GetDBEObject()->SetState(c.state == CActionPt::kDisabled ? 1 : 0);
       if (!c.thread) point->GetDBEObject()->SetThread(nullptr);
     }
+    ClearReported();
     size_t set_data = router_.CallsOf("SetData").size();
     size_t changed = views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointChanged).size();
-    EXPECT_EQ(c.answer, static_cast<unsigned long>(point->SetEnabled(TRUE)));
+    EXPECT_EQ(c.answer, point->SetEnabled(TRUE));
+    EXPECT_EQ(c.reported, Reported());
     std::vector<vyx_fakes::EngineRequestCall> calls = router_.CallsOf("SetData");
     if (c.engine_state == static_cast<unsigned long>(-1)) {
       EXPECT_EQ(set_data, calls.size());
@@ -149,7 +153,9 @@ TEST_F(ActionPtTest, APointTheListRemovedWhileAClientHoldsItAnswersWrongObject) 
   ClearReported();
   EXPECT_EQ("", TakeText(point->GetCondition()));
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
-  EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), static_cast<unsigned long>(point->SetEnabled(TRUE)));
+  ClearReported();
+  EXPECT_FALSE(point->SetEnabled(TRUE));
+  EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
 }
 
 TEST_F(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds) {

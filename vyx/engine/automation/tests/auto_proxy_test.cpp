@@ -55,12 +55,6 @@ class TestAutomationHost : public IAutomationHost {
   CString default_session;
 };
 
-std::vector<std::string> BoxTexts(const testkit::MessageBoxSink &sink) {
-  std::vector<std::string> texts;
-  for (const auto &box : sink.boxes()) texts.push_back(box.text);
-  return texts;
-}
-
 class AutoProxyTest : public EngineObjectsFixture {
  protected:
   void SetUp() override {
@@ -201,20 +195,21 @@ TEST_F(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTh
   EXPECT_TRUE(IsEqualCLSID(kClsid, CTEV3AutoProxy::factory.m_clsid));
   EXPECT_STREQ("TEV3.Session", CTEV3AutoProxy::factory.m_lpszProgID);
   EXPECT_FALSE(CTEV3AutoProxy::factory.m_bMultiInstance);  // single use
-  // Its registration is the current user's: the program as the class's
-  // local server under the ProgID's class identifier.
+  // Its registration is where the system's class lookup finds it (the
+  // class root): the program as the class's local server under the ProgID's
+  // class identifier.  Removing it leaves nothing there.
   ASSERT_TRUE(CTEV3AutoProxy::factory.UpdateRegistry(TRUE));
   char value[128] = "";
   LONG size = sizeof value;
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\TEV3.Session\\CLSID", value, &size));
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT, "TEV3.Session\\CLSID", value, &size));
   EXPECT_STREQ("{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}", value);
   size = sizeof value;
-  EXPECT_EQ(ERROR_SUCCESS,
-            RegQueryValueA(HKEY_CURRENT_USER,
-                           "Software\\Classes\\CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value,
-                           &size));
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT,
+                                          "CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value, &size));
   EXPECT_NE(nullptr, std::strstr(value, "vyx_automation_root_tests.exe"));
   CTEV3AutoProxy::factory.UpdateRegistry(FALSE);
+  size = sizeof value;
+  EXPECT_NE(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT, "TEV3.Session\\CLSID", value, &size));
 
   LONG before = AfxOleGetLockCount();
   CCmdTarget *made = CTEV3AutoProxy::factory.OnCreateObject();
@@ -383,25 +378,34 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
   EXPECT_EQ(0x8000u, start);
   EXPECT_EQ(1u, length);  // start = end: one byte
 
+  // A range the dump cannot take is the client's error (AUTO_BadRange); a
+  // handle of no processor answers FALSE.
   struct Case {
     const char *what;
     DISPID id;
     std::vector<std::string> texts;
     long handle;
+    unsigned long reported;
   };
   const long unit_handle = long(unit->GetEngineThread()->Handle());
   const Case refused[] = {
-      {"end below start", 13, {"root_test_dump.bin", "0x8004", "0x8000"}, 0},
-      {"longer than 0x1000000", 13, {"root_test_dump.bin", "0", "0x1000000"}, 0},
-      {"a unit's handle (dump)", 13, {"root_test_dump.bin", "0", "3"}, unit_handle},
-      {"a unit's handle (load)", 12, {"root_test_dump.bin", "0x8000"}, unit_handle},
-      {"a dead handle (load)", 12, {"root_test_dump.bin", "0x8000"}, 0x7FFFFFF0},
+      {"end below start", 13, {"root_test_dump.bin", "0x8004", "0x8000"}, 0, AUTO_BadRange},
+      {"longer than 0x1000000", 13, {"root_test_dump.bin", "0", "0x1000000"}, 0, AUTO_BadRange},
+      {"a unit's handle (dump)", 13, {"root_test_dump.bin", "0", "3"}, unit_handle, 0},
+      {"a unit's handle (load)", 12, {"root_test_dump.bin", "0x8000"}, unit_handle, 0},
+      {"a dead handle (load)", 12, {"root_test_dump.bin", "0x8000"}, 0x7FFFFFF0, 0},
   };
   for (const Case &c : refused) {
     std::vector<VARIANT> args;
     for (const std::string &t : c.texts) args.push_back(TextVariant(t));
     args.push_back(I4Variant(c.handle));
-    EXPECT_EQ(0, CallNumber(c.id, args)) << c.what;
+    ClearReported();
+    VARIANT result;
+    HRESULT hr = Call(c.id, args, &result);
+    EXPECT_EQ(c.reported ? DISP_E_EXCEPTION : S_OK, hr) << c.what;
+    if (hr == S_OK) EXPECT_FALSE(result.boolVal) << c.what;
+    VariantClear(&result);
+    EXPECT_EQ(c.reported, Reported()) << c.what;
   }
   EXPECT_EQ(1u, Calls("DumpMemory").size());
   EXPECT_TRUE(Calls("LoadMemory").empty());
@@ -459,31 +463,37 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   CString missing_format, missing_text;
   missing_format.LoadString(IDS_SESSION_NOT_FOUND);
   missing_text.Format(missing_format, "root_test_missing.ses");
+  // The messages go to the client as the call's failure, not into boxes
+  // that no one at a script could close.
+  CString invalid_format, invalid_text;
+  invalid_format.LoadString(IDS_SESSION_INVALID);
+  invalid_text.Format(invalid_format, "root_test_broken.ses");
   struct Case {
     const char *what;
     const char *path;
+    HRESULT hr;
     long answer;
-    std::vector<std::string> boxes;
+    std::string error;
     int posted;
   };
   const Case cases[] = {
-      {"the missing default file", "root_test_default.ses", 0, {}, 0},
-      {"another missing file", "root_test_missing.ses", 0, {std::string(missing_text)}, 0},
-      {"a valid file", "root_test_valid.ses", 1, {}, 1},
+      {"the missing default file", "root_test_default.ses", S_OK, 0, "", 0},
+      {"another missing file", "root_test_missing.ses", DISP_E_EXCEPTION, 0, std::string(missing_text), 0},
+      {"a file that is no session", "root_test_broken.ses", DISP_E_EXCEPTION, 0, std::string(invalid_text), 0},
+      {"a valid file", "root_test_valid.ses", S_OK, 1, "", 1},
   };
   for (const Case &c : cases) {
     main_frame_.Clear();
-    testkit::MessageBoxSink boxes({IDOK});
-    EXPECT_EQ(c.answer, CallNumber(26, {TextVariant(c.path)})) << c.what;
-    EXPECT_EQ(c.boxes, BoxTexts(boxes)) << c.what;
+    testkit::MessageBoxSink boxes;
+    VARIANT result;
+    std::string error;
+    EXPECT_EQ(c.hr, Call(26, {TextVariant(c.path)}, &result, &error)) << c.what;
+    if (c.hr == S_OK) EXPECT_EQ(c.answer, result.boolVal ? 1 : 0) << c.what;
+    VariantClear(&result);
+    EXPECT_EQ(c.error, error) << c.what;
+    EXPECT_TRUE(boxes.boxes().empty()) << c.what;
     testkit::pump_pending();
     EXPECT_EQ(c.posted, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
-  }
-  // A file that is no session: one box, nothing posted.
-  {
-    testkit::MessageBoxSink boxes({IDOK});
-    EXPECT_EQ(0, CallNumber(26, {TextVariant("root_test_broken.ses")}));
-    EXPECT_EQ(1u, boxes.boxes().size());
   }
   std::remove("root_test_valid.ses");
 }
@@ -650,7 +660,7 @@ TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAF
     long answer;
     size_t reloads;  // reloads asked of the engine, all of the image
     unsigned long reported;
-    size_t boxes;    // the site manager's error box of a failed reload
+    size_t boxes;    // error boxes: none, the client has the failure
   };
   const long image_handle = long(engine_image->Handle());
   const Case cases[] = {
@@ -658,7 +668,7 @@ TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAF
       {"0: the current image", 0, ROUTER_Ok, S_OK, 1, 1, 0, 0},
       {"a unit's handle", long(unit->GetEngineThread()->Handle()), ROUTER_Ok, S_OK, 0, 0, 0, 0},
       {"a handle of nothing", 0x7FFFFFF0, ROUTER_Ok, S_OK, 0, 0, 0, 0},
-      {"the engine refuses", image_handle, 0x102, DISP_E_EXCEPTION, 0, 1, 0x102, 1},
+      {"the engine refuses", image_handle, 0x102, DISP_E_EXCEPTION, 0, 1, 0x102, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

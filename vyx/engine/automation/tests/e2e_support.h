@@ -1,7 +1,5 @@
 // What the end-to-end tests of the automation root share: the registry keys
-// of "TEV3.Session" (the program's per-user registration, mirrored into the
-// machine's class root, the only one this system's COM reads, for a suite's
-// duration), the program's "Auto Session" setting, the processes of a
+// of "TEV3.Session" (as the program's own start writes them), the program's "Auto Session" setting, the processes of a
 // server program and a bounded wait for their end, and a script run by the
 // system's script host with its output.  Every wait has a bound, which grows
 // with the test time factor (time_limit.h).
@@ -41,32 +39,26 @@ inline bool WriteValue(HKEY root, const std::string &key, const std::string &val
   return rc == ERROR_SUCCESS;
 }
 
-// The registration a start of the program wrote for the current user.
+// The registration of "TEV3.Session" as the system's class lookup finds it
+// (the class root), which a start of the program writes.
 struct Registration {
   std::string clsid, server, progid;
 };
 
-inline Registration UserRegistration() {
-  const std::string classes = "Software\\Classes\\";
+inline Registration ClassRegistration() {
   Registration found;
-  found.clsid = ReadValue(HKEY_CURRENT_USER, classes + kProgId + "\\CLSID");
-  found.server = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\LocalServer32");
-  found.progid = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\ProgID");
+  found.clsid = ReadValue(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID");
+  found.server = ReadValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\LocalServer32");
+  found.progid = ReadValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\ProgID");
   return found;
 }
 
-// The per-user keys copied into the machine's class root.
-inline void MirrorRegistration(const Registration &user) {
-  WriteValue(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID", user.clsid);
-  WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\LocalServer32", user.server);
-  WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\ProgID", user.progid);
-}
-
+// Removes the registration from the machine's and the user's class roots.
 inline void RemoveRegistration() {
-  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\CLSID\\") + kClsidText).c_str());
-  RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + kProgId).c_str());
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsidText).c_str());
-  RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    RegDeleteTreeA(root, (std::string("Software\\Classes\\CLSID\\") + kClsidText).c_str());
+    RegDeleteTreeA(root, (std::string("Software\\Classes\\") + kProgId).c_str());
+  }
 }
 
 // The program's "Auto Session" setting: on, a start loads the session the

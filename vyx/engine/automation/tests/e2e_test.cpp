@@ -2,10 +2,9 @@
 // of its own, of the debugger started by the system as a local server
 // (vyx_automation_server.exe, the program's start-up over the fake engine
 // with a target of one processor "Qor core").  The server's own start
-// writes the per-user registration; this system's COM reads the machine's
-// class root only, so the suite mirrors the keys there for its duration and
-// removes both when it ends, whatever the tests did.  Members are called by
-// their ids.  Every wait has a bound.
+// writes the registration where the system's class lookup finds it; the
+// suite removes it when it ends, whatever the tests did.  Members are called
+// by their ids.  Every wait has a bound.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -170,8 +169,7 @@ bool TargetConnected(IDispatch *root) {
 
 class AutomationEndToEnd : public ::testing::Test {
  protected:
-  // The server's own start writes its per-user registration, which the
-  // suite mirrors into the machine's class root.
+  // The server's own start writes its registration.
   static void SetUpTestSuite() {
     RemoveRegistration();
     auto_session_ = SetAutoSession(0);
@@ -193,14 +191,10 @@ class AutomationEndToEnd : public ::testing::Test {
     if (!registration_start_ended_) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    const std::string classes = "Software\\Classes\\";
-    user_clsid_ = ReadValue(HKEY_CURRENT_USER, classes + kProgId + "\\CLSID");
-    user_server_ = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\LocalServer32");
-    user_progid_ = ReadValue(HKEY_CURRENT_USER, classes + "CLSID\\" + kClsidText + "\\ProgID");
-    if (user_clsid_.empty() || user_server_.empty()) return;
-    WriteValue(HKEY_CLASSES_ROOT, std::string(kProgId) + "\\CLSID", user_clsid_);
-    WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\LocalServer32", user_server_);
-    WriteValue(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsidText + "\\ProgID", user_progid_);
+    const Registration found = ClassRegistration();
+    user_clsid_ = found.clsid;
+    user_server_ = found.server;
+    user_progid_ = found.progid;
   }
   static void TearDownTestSuite() {
     RemoveRegistration();
@@ -209,7 +203,7 @@ class AutomationEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(registration_start_ended_) << "the server's own start did not end";
-    ASSERT_FALSE(user_server_.empty()) << "the server's start wrote no per-user registration";
+    ASSERT_FALSE(user_server_.empty()) << "the server's start wrote no registration the class lookup finds";
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     before_ = ServerProcesses();
   }

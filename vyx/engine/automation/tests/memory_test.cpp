@@ -257,10 +257,12 @@ TEST_F(MemoryTest, BufferAndRangeMembersStayInsideTheBlock) {
   }
   EXPECT_EQ(FromBuffer(0), 1);
   EXPECT_EQ(FromBuffer(3), 4);
-  // SetRange: a size from 1 to 0x1000000 takes the range, others change nothing.
+  // SetRange: a size from 1 to 0x1000000 takes the range, others change
+  // nothing and the client is told.
   for (long refused : {0L, -4L, 0x1000001L}) {
     Variant start("4096"), size(refused);
-    EXPECT_EQ(Call(kSetRange, {start.v, size.v}), S_OK);
+    EXPECT_EQ(Call(kSetRange, {start.v, size.v}), DISP_E_EXCEPTION) << refused;
+    EXPECT_EQ(CTEVError::LastAutoErrorCode(), static_cast<unsigned long>(AUTO_BadRange)) << refused;
   }
   EXPECT_EQ(TextOf(block_, kGetStartAddr), std::to_string(0x8000));
   EXPECT_EQ(FromBuffer(3), 4);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "image.h"
+#include "position.h"
 #include "symbols_fixture.h"
 
 namespace automation_symbols_test {
@@ -176,6 +177,39 @@ TEST_F(SymbolsTest, AWrapperWhoseEngineSymbolIsFreedHasNone) {
   EXPECT_EQ("", CallText(f.get(), kName));
   EXPECT_EQ("", CallText(f.get(), kFunctionType));
   EXPECT_EQ(0, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2Variant(4)}));
+}
+
+// A position whose image was unloaded (the engine freed the image and its
+// files) has no image and no file any more, rather than the freed ones.
+TEST_F(SymbolsTest, APositionWhoseImageIsGoneHasNoImageOrFile) {
+  enum { kImageThroughSymbol = 0x10004, kFileThroughSymbol = 0x10003 };
+  CDBE_Image *other = new CDBE_Image("other.axf");
+  CDBE_File *file = new CDBE_File("other.c");
+  CDBE_Function *function = new CDBE_Function("elsewhere");
+  function->SetImage(other);
+  function->SetFile(file);
+  image_.AddFunction(function);
+  Held f(FirstOf(kImageFunctions));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(-1, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2Variant(0)}));  // TRUE
+  delete file;
+  delete other;
+  EXPECT_EQ(0, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2Variant(0)}));
+  EXPECT_EQ(0, CallNumber(f.get(), kPositionStatusThroughSymbol, {I2Variant(1)}));
+  EXPECT_EQ(nullptr, CallObject(f.get(), kImageThroughSymbol));
+  EXPECT_EQ(nullptr, CallObject(f.get(), kFileThroughSymbol));
+}
+
+// A position answers its own dispatch interface.
+TEST_F(SymbolsTest, APositionAnswersItsOwnInterface) {
+  // {A5C1C4E5-626D-11D2-BD8D-0060B0C2F8F1}
+  const IID kPositionInterface = {0xA5C1C4E5, 0x626D, 0x11D2, {0xBD, 0x8D, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
+  CPosition *position = new CPosition;
+  IUnknown *answered = nullptr;
+  EXPECT_EQ(S_OK, position->GetIDispatch(FALSE)->QueryInterface(kPositionInterface,
+                                                                reinterpret_cast<void **>(&answered)));
+  if (answered) answered->Release();
+  position->ExternalRelease();
 }
 
 // ------------------------------------------------------------------ stack entries

@@ -2,8 +2,7 @@
 // debug engine (QorEngine.dll) and the default display-format control
 // (GenericEDM.dll), both registered for the user as the debugger finds them,
 // on the simulator.  The user starts the debugger once, which registers
-// "TEV3.Session" for the user (mirrored into the machine's class root, the
-// only one this system's COM reads, for the test's duration), and closes it;
+// "TEV3.Session" where the system's class lookup finds it, and closes it;
 // then a script run by the system's script host (user_check.js) creates the
 // root, which starts the debugger as its server, loads the sample program,
 // sets a breakpoint on line 30 of sample.c, runs to it, reads pt.y and ends
@@ -133,7 +132,7 @@ class UserCheck : public ::testing::Test {
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hThread);
     const DWORD id = pi.dwProcessId;
-    bool registered = WaitUntil([] { return !UserRegistration().server.empty(); }, 120000);
+    bool registered = WaitUntil([] { return !ClassRegistration().server.empty(); }, 120000);
     HWND main = nullptr;
     bool shown = registered && WaitUntil([&] { return (main = MainWindowOf(id)) != nullptr; }, 120000);
     // The start is over when the program first waits for input.
@@ -142,7 +141,7 @@ class UserCheck : public ::testing::Test {
     if (main) PostMessageA(main, WM_CLOSE, 0, 0);
     std::string windows;
     bool ended = Ended(id, 60000, &windows);
-    ASSERT_TRUE(registered) << "the debugger's start wrote no per-user registration";
+    ASSERT_TRUE(registered) << "the debugger's start wrote no registration the class lookup finds";
     ASSERT_TRUE(shown) << "the debugger's main window did not come up";
     ASSERT_TRUE(ended) << "the debugger did not end when its main window was closed; it showed:\n" << windows;
   }
@@ -156,9 +155,7 @@ TEST_F(UserCheck, AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
   ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
   ViewBoxAnswerer answerer;
   ASSERT_NO_FATAL_FAILURE(StartAndCloseOnce());
-  Registration user = UserRegistration();
-  EXPECT_EQ(kClsidText, user.clsid);
-  MirrorRegistration(user);
+  EXPECT_EQ(kClsidText, ClassRegistration().clsid);
 
   const std::set<DWORD> earlier = ProcessesOf(kProgram);
   bool ended = false;
@@ -182,6 +179,121 @@ TEST_F(UserCheck, AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
   EXPECT_TRUE(ended) << "the script host did not end within its time-out";
   EXPECT_TRUE(server_ended) << "the debugger did not end after QuitDebugger within its time-out; it showed:\n"
                             << windows;
+}
+
+// The registration the program writes on request: "/regserver" writes it
+// where the class lookup finds it, "/unregserver" removes it; neither opens
+// a window.
+bool RunRegistration(const char *option) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string command = "\"" + ProgramFolder() + kProgram + "\" " + option;
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  bool ended = WaitForSingleObject(pi.hProcess, DWORD(testkit::time_limit_ms(60000))) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return ended;
+}
+
+TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserverRemovesIt) {
+  ASSERT_TRUE(RunRegistration("/regserver"));
+  Registration found = ClassRegistration();
+  EXPECT_EQ(kClsidText, found.clsid);
+  EXPECT_EQ(kProgId, found.progid);
+  EXPECT_NE(std::string::npos, found.server.find(kProgram)) << found.server;
+  ASSERT_TRUE(RunRegistration("/unregserver"));
+  EXPECT_EQ("", ClassRegistration().clsid);
+  EXPECT_EQ("", ClassRegistration().server);
+}
+
+// A whole session, as a user writes it in each of the script host's two
+// languages (session_check.js and session_check.vbs), against the
+// registration the program wrote itself on "/regserver".  Worked from
+// sample.c: the point on line 12 (in scale) with a count of 2 stops at the
+// second call, scale(1) from add_point from fill from main; the point on
+// line 30 with the condition counter == 2 stops when the loop comes to line
+// 30 for i = 2, after two calls of add_point: counter 2, table[1] = 2*1 + 10
+// = 12 (its low byte at offset 4 of table's 16 bytes), pt.y 10 (line 29),
+// a member whose parent is pt; with counter set to
+// 40, running to line 33 ends the loop: total = 10 + 12 + 14 + 16 = 52 and
+// counter 42.  The VBScript session puts counter == 3 on line 30: i = 3,
+// table[2] = 14.  Every bad call answers at once with its reason: the
+// debugger's own text with its status (top bit set) or the engine's text
+// with its code; none waits on a box.
+struct SessionScript {
+  const char *script;
+  const char *expected;
+};
+
+const char kRangeError[] = "0x8000074E The range is empty or too large (at most 16777216 bytes, 32767 lines).\n";
+
+const SessionScript kSessions[] = {
+    {"session_check.js",
+     "processors 1\n"
+     "loaded sample.elf, sample.c\n"
+     "breakpoints 3\n"
+     "condition true counter == 2\n"
+     "count true 0/2\n"
+     "size true, thread true\n"
+     "breakpoints 3, enabled true\n"
+     "stopped in scale: hits 2/2, stack scale add_point fill main\n"
+     "stopped in fill: counter 2, table[1] 12\n"
+     "pt.y 10, parent pt\n"
+     "counter 40\n"
+     "memory 12 16\n"
+     "line 33: total 52, counter 42\n"},
+    {"session_check.vbs",
+     "processors 1\n"
+     "loaded sample.elf, sample.c\n"
+     "condition True counter == 3\n"
+     "breakpoints 2\n"
+     "stopped in fill: counter 3, table[2] 14\n"
+     "counter 7\n"},
+};
+
+std::string JsErrors() {
+  return std::string("memory -1: ") + kRangeError + "memory 2147483647: " + kRangeError + "fill -1: " + kRangeError +
+         "range 32 MB: " + kRangeError + "dump 32 MB: " + kRangeError + "lines 0: " + kRangeError +
+         "expression: 0x81101A42 Not found (0x01101A42)\n"
+         "file to memory: 0x81100342 File not found (0x01100342)\n"
+         "symbols: 0x81100342 File not found (0x01100342)\n"
+         "aci: 0x81101A42 Not found (0x01101A42)\n"
+         "breakpoints 0\n"
+         "quit\n";
+}
+
+std::string VbsErrors() {
+  return std::string("memory -16: ") + kRangeError + "fill 2147483647: " + kRangeError +
+         "expression: 0x81101A42 Not found (0x01101A42)\n"
+         "file to memory: 0x81100342 File not found (0x01100342)\n"
+         "quit\n";
+}
+
+TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEveryErrorWithItsReason) {
+  ASSERT_EQ(S_OK, RegisterLibrary("QorEngine.dll"));
+  ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
+  ViewBoxAnswerer answerer;
+  ASSERT_TRUE(RunRegistration("/regserver"));
+  const std::string sample = ProgramFolder() + "sample.elf";
+  for (const SessionScript &session : kSessions) {
+    SCOPED_TRACE(session.script);
+    const std::set<DWORD> earlier = ProcessesOf(kProgram);
+    bool ended = false;
+    const std::string output =
+        RunScript(std::string(session.script) + " \"" + sample + "\" " + TimeFactorText(), 240000, &ended);
+    std::string windows;
+    bool server_ended = true;
+    for (DWORD id : ProcessesOf(kProgram))
+      if (!earlier.count(id)) server_ended = Ended(id, 60000, &windows) && server_ended;
+    const bool js = std::string(session.script).find(".js") != std::string::npos;
+    EXPECT_EQ(session.expected + (js ? JsErrors() : VbsErrors()), output);
+    EXPECT_TRUE(ended) << "the script host did not end within its time-out";
+    EXPECT_TRUE(server_ended) << "the debugger did not end after QuitDebugger; it showed:\n" << windows;
+  }
 }
 
 }  // namespace automation_user_check_test

@@ -210,6 +210,9 @@ TEST_F(UnitTest, AnOverriddenStepModeComesBackOnceAndSetStepModeSetsBothCopies) 
   EXPECT_EQ(DBE_STEP_StrongSource, thread->GetStepMode());
   unit->OverrideStepMode(0);
   EXPECT_EQ(DBE_STEP_Disassembly, thread->GetStepMode());
+  // A second override before the stop keeps the unit's own mode kept.
+  unit->OverrideStepMode(2);
+  EXPECT_EQ(DBE_STEP_WeakSource, thread->GetStepMode());
   unit->RestoreStepMode();
   EXPECT_EQ(DBE_STEP_StrongSource, thread->GetStepMode());
   // Nothing kept any more: a second restore leaves a later change alone.
