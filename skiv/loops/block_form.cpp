@@ -49,6 +49,17 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
   }
   if (Skiv_DecodeContained(instruction)) {
     op->kind = SkivBlockOp_Contained;
+    // MUL and MLA (a contained multiply has no PC destination).
+    const uint32_t form = (instruction >> 21) & 7u;
+    if ((instruction & 0x0F0000F0u) == 0x00000090u && form <= 1) {
+      op->kind = form == 0 ? SkivBlockOp_Multiply : SkivBlockOp_MultiplyAdd;
+      op->sets_flags = qor::sets_flags(instruction) ? 1 : 0;
+      op->rd = uint8_t(qor::multiply_rd(instruction));
+      op->rn = uint8_t(qor::multiply_rn(instruction));
+      op->rs = uint8_t(qor::rs(instruction));
+      op->rm = uint8_t(qor::rm(instruction));
+      return true;
+    }
     // Data processing whose handler has its operation fixed, Rd not the PC
     // (a contained handler), and a second operand the block pass forms itself.
     const uint32_t opcode = qor::opcode(instruction);

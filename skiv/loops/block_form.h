@@ -27,6 +27,7 @@
 #include "isa/data_processing.h"
 #include "isa/shifter.h"
 #include "skiv_state.h"
+#include "timed_loop.h"
 
 // How the block pass executes an operation.  Data processing (Rd not the
 // PC) has one kind per form and opcode: SkivBlockOp_Data* + the opcode.
@@ -36,7 +37,9 @@ enum : uint8_t {
   SkivBlockOp_DataShifted = 32,   // a register shifted by an immediate amount
   SkivBlockOp_Branch = 48,        // B or BL
   SkivBlockOp_Contained = 49,     // any other contained instruction: its fast handler
-  SkivBlockOp_Plain = 50          // a load or store with a plain handler, else its fast handler
+  SkivBlockOp_Plain = 50,         // a load or store with a plain handler, else its fast handler
+  SkivBlockOp_Multiply = 51,      // MUL, Rd not the PC
+  SkivBlockOp_MultiplyAdd = 52    // MLA, Rd not the PC
 };
 
 struct SkivBlockOp {
@@ -45,7 +48,8 @@ struct SkivBlockOp {
   uint8_t condition;       // bits 31-28
   uint8_t opcode;          // data processing: bits 24-21
   uint8_t sets_flags;      // data processing: the S bit
-  uint8_t rd, rn, rm;      // data processing
+  uint8_t rd, rn, rm;      // data processing; MUL and MLA: Rd (bits 19-16), Rn (bits 15-12), Rm
+  uint8_t rs;              // MUL and MLA
   uint8_t shift_type;      // the register form's shift type (bits 6-5)
   uint8_t shift_amount;    // the register form's amount (bits 11-7)
   uint8_t rotated;         // the immediate form: the rotate field is non-zero (the carry is bit 31)
@@ -93,6 +97,27 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op);
 
 // Whether an operation ends its block (B and BL).
 inline bool Skiv_BlockEnds(const SkivBlockOp &op) { return op.kind == SkivBlockOp_Branch; }
+
+// MUL and MLA in line, as the fast loop's multiply handler does them for an
+// Rd other than the PC: MUL takes 1 cycle and 1 more unless Rs finishes the
+// multiplier early, MLA 2; Rd = Rm makes the result 0; S sets N and Z.  The
+// answer is the cycles taken.
+template <bool Accumulate>
+SKIV_HOT_INLINE uint32_t Skiv_BlockMultiply(SkivState *state, const SkivBlockOp *op) {
+  const uint32_t multiplier = state->R[op->rs];
+  const uint32_t cycles = Accumulate ? 2u : 1u + Skiv_MultiplierCycles(multiplier);
+  uint32_t result = 0;
+  if (op->rd != op->rm) {
+    result = state->R[op->rm] * multiplier;
+    if (Accumulate) result += state->R[op->rn];
+  }
+  state->R[op->rd] = result;
+  if (op->sets_flags) {
+    state->N = result >> 31;
+    state->Z = result == 0;
+  }
+  return cycles;
+}
 
 // Data processing in line, as the fixed-form handler of the fast loop does it
 // (timed_data_forms.h) for an Rd other than the PC, without its one cycle:

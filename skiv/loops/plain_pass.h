@@ -384,6 +384,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
               via = 1;
               break;
             }
+            case SkivBlockOp_Multiply: core += Skiv_BlockMultiply<false>(state, op); break;
+            case SkivBlockOp_MultiplyAdd: core += Skiv_BlockMultiply<true>(state, op); break;
             case SkivBlockOp_Contained:
               CoreBus_SetCycles(prefetch, core);
               op->handler(state, op->words.instruction);

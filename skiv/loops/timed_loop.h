@@ -51,7 +51,12 @@ uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words
 uint32_t Skiv_ScaledRegisterOffset(SkivState *state, uint32_t instruction);
 // The multiplier's early-termination count of an operand: 1 when a bit above
 // bit 15 differs from bit 31, else 0.
-uint32_t Skiv_MultiplierCycles(uint32_t value);
+inline uint32_t Skiv_MultiplierCycles(uint32_t value) {
+  // The bits that differ from bit 31: a value whose differing bits all lie
+  // below bit 16 finishes early.
+  const uint32_t differing = value ^ (uint32_t(int32_t(value) >> 31));
+  return differing >= 0x10000u ? 1u : 0u;
+}
 // Coprocessor data operation.
 void Skiv_CDP(SkivState *state, uint32_t instruction);
 

@@ -23,17 +23,6 @@ enum MultiplyForm : uint32_t {
   SMLAL = 7
 };
 
-}  // namespace
-
-uint32_t Skiv_MultiplierCycles(uint32_t value) {
-  // The bits that differ from bit 31: a value whose differing bits all lie
-  // below bit 16 finishes early.
-  const uint32_t differing = value ^ (uint32_t(int32_t(value) >> 31));
-  return differing >= 0x10000u ? 1u : 0u;
-}
-
-namespace {
-
 // A result the multiplier has ready at the time (no pending mark in the fast loop).
 template <class Timing>
 inline void mark_loaded(SkivState *state, unsigned reg, uint64_t ready) {

@@ -298,6 +298,19 @@ std::vector<Program> special_programs() {
     programs.push_back(p);
   }
   {
+    // MUL and MLA in a block: Rd = Rm gives 0, a multiplier whose bits above
+    // bit 15 all equal bit 31 takes one cycle less (0xFFFF8000 and 0x7FFF
+    // do, 0x10000 does not), MULS sets N and Z for the conditional
+    // instructions after it.
+    Program p = program("Multiplies",
+                        "MOV r9,#0\nloop: MOV r2,#7\nMUL r2,r2,r3\nMUL r4,r3,r5\nMUL r6,r3,r7\nMLA r8,r3,r5,r8\n"
+                        "MULS r10,r5,r9\nADDEQ r11,r11,#1\nMULS r10,r7,r7\nADDMI r12,r12,#1\nADD r9,r9,#1\nCMP r9,#4\n"
+                        "BNE loop\nSWI 0\n");
+    p.registers = {{3, 0x10000u}, {5, 0x7FFFu}, {7, 0xFFFF8000u}, {8, 0}, {11, 0}, {12, 0}};
+    p.expected = {{2, 0}, {4, 0x7FFF0000u}, {6, 0x80000000u}, {8, 4 * 0x7FFF0000u}, {11, 1}, {12, 0}};
+    programs.push_back(p);
+  }
+  {
     // Branch prediction on (CP15 control bit 11): taken and skipped branches,
     // forward and backward, B and BL, one to four cycles after the last PC
     // write, to targets with bit 2 set and clear, so that every row of the
