@@ -7,6 +7,9 @@
 #include "command_support.h"
 
 namespace dbgctl {
+// The file's helpers, in a namespace of its own (the controller is built in
+// unity batches).
+namespace code_overloads {
 namespace {
 
 // More procedures of one name than this are not looked for.
@@ -40,6 +43,7 @@ int note_parameter(DbgProcessorState *, Dbg_Environment *env, Dbg_DeclSpec *decl
 }
 
 }  // namespace
+}  // namespace code_overloads
 
 std::vector<uint32_t> overload_entries(CommandContext &context, const std::string &name) {
   std::vector<uint32_t> entries;
@@ -47,7 +51,7 @@ std::vector<uint32_t> overload_entries(CommandContext &context, const std::strin
   Dbg_Environment scope;
   if (current_environment(context, scope) != 0) return entries;
   std::vector<Dbg_DeclItem *> seen;
-  for (int n = 1; n <= kMostOverloads; ++n) {
+  for (int n = 1; n <= code_overloads::kMostOverloads; ++n) {
     std::vector<char> text(name.begin(), name.end());
     text.push_back('\0');
     Dbg_Environment env = {};
@@ -62,10 +66,6 @@ std::vector<uint32_t> overload_entries(CommandContext &context, const std::strin
   return entries;
 }
 
-}  // namespace dbgctl
-
-namespace dbgctl {
-
 std::string overload_parameter_list(CommandContext &context, const Dbg_Environment &frame,
                                     const std::string &procedure) {
   const ToolboxEntries &toolbox = context.session.toolbox();
@@ -74,12 +74,12 @@ std::string overload_parameter_list(CommandContext &context, const Dbg_Environme
   for (Export e : needed)
     if (!toolbox.has(e)) return "";
   if (procedure.empty() || overload_entries(context, procedure).empty()) return "";
-  ParameterWalk walk;
+  code_overloads::ParameterWalk walk;
   walk.toolbox = &toolbox;
   walk.procedure = frame.procedure;
   Dbg_Environment copy = frame;
   if (toolbox.get<Export::Dbg_EnumerateDeclarationsEx>()(context.session.state(), &copy, DbgEnum_Enclosing,
-                                                         note_parameter, &walk) != 0)
+                                                         code_overloads::note_parameter, &walk) != 0)
     return "";
   std::string list = "(";
   for (size_t i = 0; i < walk.types.size(); ++i) list += (i ? ", " : "") + walk.types[i];

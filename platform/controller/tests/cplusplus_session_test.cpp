@@ -85,6 +85,8 @@ TEST_F(CplusplusSession, AReferenceParameterIsTheObjectItRefersTo) {
   run("go");
   EXPECT_EQ(run("print w"), "w = {x = 0x00000002, y = 0x00000003}\n");
   EXPECT_EQ(run("print w.y"), "w.y = 0x00000003\n");
+  // The address of a reference is its object's (v at 0xA024).
+  EXPECT_EQ(run("print &w"), "&w = 0x0000a024\n");
   EXPECT_EQ(run("where"),
             "#0   0x00008030 in sum at shapes.cpp:35\n"
             "#1   0x00008060 in main at shapes.cpp:50\n"
