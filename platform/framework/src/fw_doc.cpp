@@ -480,11 +480,17 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEnt
 CRecentFileList::~CRecentFileList() { delete[] m_arrNames; }
 
 void CRecentFileList::Add(LPCSTR lpszPathName) {
+  // A name is kept as its full path, so that one file named two ways (a bare
+  // name in the current folder and its full path) is one entry.
+  CString name(lpszPathName);
+  char full[MAX_PATH * 2];
+  DWORD nFull = name.IsEmpty() ? 0 : ::GetFullPathNameA(name, DWORD(sizeof full), full, nullptr);
+  if (nFull > 0 && nFull < sizeof full) name = full;
   int i;
   for (i = 0; i < m_nSize - 1; i++)
-    if (m_arrNames[i].CompareNoCase(lpszPathName) == 0) break;  // already there: moves to the top
+    if (m_arrNames[i].CompareNoCase(name) == 0) break;  // already there: moves to the top
   for (; i > 0; i--) m_arrNames[i] = m_arrNames[i - 1];
-  if (m_nSize > 0) m_arrNames[0] = lpszPathName;
+  if (m_nSize > 0) m_arrNames[0] = name;
 }
 
 void CRecentFileList::Remove(int nIndex) {

@@ -472,9 +472,15 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR *pNMHDR, LRESULT *pResult) {
   int nl = full.Find('\n');
   tip = nl >= 0 ? full.Mid(nl + 1) : CString();
   if (pNMHDR->code == TTN_NEEDTEXTA) {
-    lstrcpynA(reinterpret_cast<NMTTDISPINFOA *>(pNMHDR)->szText, tip, 80);
+    NMTTDISPINFOA *pInfo = reinterpret_cast<NMTTDISPINFOA *>(pNMHDR);
+    lstrcpynA(pInfo->szText, tip, 80);
+    pInfo->lpszText = pInfo->szText;
+    pInfo->hinst = nullptr;
   } else {
-    MultiByteToWideChar(CP_ACP, 0, tip, -1, reinterpret_cast<NMTTDISPINFOW *>(pNMHDR)->szText, 80);
+    NMTTDISPINFOW *pInfo = reinterpret_cast<NMTTDISPINFOW *>(pNMHDR);
+    MultiByteToWideChar(CP_ACP, 0, tip, -1, pInfo->szText, 80);
+    pInfo->lpszText = pInfo->szText;
+    pInfo->hinst = nullptr;
   }
   *pResult = 0;
   return TRUE;
