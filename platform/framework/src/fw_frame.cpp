@@ -228,7 +228,14 @@ void CFrameWnd::OnSize(UINT nType, int, int) {
   if (nType != SIZE_MINIMIZED) RecalcLayout();
 }
 
-BOOL CFrameWnd::OnEraseBkgnd(CDC *) { return TRUE; }  // the pane covers it
+BOOL CFrameWnd::OnEraseBkgnd(CDC *pDC) {
+  // The pane and the bars cover most of the client area; what they leave
+  // (the rest of a row of toolbars) has the bars' face.
+  CRect client;
+  GetClientRect(&client);
+  ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  return TRUE;
+}
 
 void CFrameWnd::OnSetFocus(CWnd *) {
   CWnd *pView = m_pViewActive ? m_pViewActive : GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
