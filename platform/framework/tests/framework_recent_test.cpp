@@ -1,6 +1,6 @@
 // The recent-file list: adding to the top, moving a name already there, the
-// last dropping off, names kept as full paths, and names shown relative to a
-// folder and shortened.
+// last dropping off, one file named two ways as one entry, and names shown
+// relative to a folder and shortened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,8 +31,8 @@ TEST(RecentFiles, AddMovesUpAndDropsTheLast) {
 }
 
 // One file named by its bare name in the current folder and by its full
-// path is one entry, kept as the full path.
-TEST(RecentFiles, ANameIsKeptAsItsFullPath) {
+// path is one entry, named as it was named last.
+TEST(RecentFiles, OneFileNamedTwoWaysIsOneEntry) {
   char dir[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, dir);
   const std::string full = std::string(dir) + "\\sample.elf";
@@ -40,6 +40,8 @@ TEST(RecentFiles, ANameIsKeptAsItsFullPath) {
   list.Add(full.c_str());
   list.Add("C:\\other.elf");
   list.Add("sample.elf");
+  EXPECT_EQ(names(list), (std::vector<std::string>{"sample.elf", "C:\\other.elf", "", ""}));
+  list.Add(full.c_str());
   EXPECT_EQ(names(list), (std::vector<std::string>{full, "C:\\other.elf", "", ""}));
 }
 
