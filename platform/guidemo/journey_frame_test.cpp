@@ -406,14 +406,27 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
   EXPECT_TRUE(Await("the Go button's prompt", [&] { return StatusPrompt() == "Run the program"; }))
       << StatusPrompt();
+  // A tooltip shows while its window is the active one and the mouse rests
+  // on the button: when a window of another program took the activation
+  // meanwhile, the debugger's is brought to the front again and the mouse
+  // set down anew (now and then, so that it rests long enough between).
   HWND tip = nullptr;
+  DWORD rested = GetTickCount();
+  int nudge = 0;
   EXPECT_TRUE(Await("the Go button's tooltip", [&] {
     for (HWND window : guidemo::process_windows(Process()))
       if (guidemo::class_of(window) == TOOLTIPS_CLASSA && guidemo::text_of(window) == "Go") tip = window;
+    if (!tip && GetTickCount() - rested >= 3000) {
+      SetForegroundWindow(frame_);
+      SetCursorPos((button.left + button.right) / 2 + (++nudge % 2), (button.top + button.bottom) / 2);
+      rested = GetTickCount();
+    }
     return tip != nullptr;
   }));
   Picture("journey-toolbar-tooltip.png");
+  // The mouse leaves the toolbar: the idle prompt again.
   SetCursorPos(0, 0);
+  EXPECT_TRUE(Await("the idle prompt", [&] { return StatusPrompt() == "For Help, press F1"; })) << StatusPrompt();
 
   // A menu item's prompt while it is selected (the menu's own state lives in
   // the debugger's process: its check marks are the frame tests').
