@@ -33,7 +33,7 @@ const DemoStep kDemoSteps[] = {
     {DemoStep::type, kCli, 0, "where", "in main at sample.c:38"},
     {DemoStep::type, kCli, 0, "print pt.y", "pt.y = 10"},
     {DemoStep::type, kCli, 0, "clear sample.c:30", "Breakpoint cleared at sample.c:30"},
-    {DemoStep::type, kCli, 0, "go", "Stopped"},
+    {DemoStep::type, kCli, 0, "go", "Program terminated normally."},
     {DemoStep::wait, "Output", 0, nullptr, "Program terminated normally."},
     {DemoStep::picture, nullptr, 0, "end-of-run.png", nullptr},
 };

@@ -1,5 +1,7 @@
-// PNG writing and reading with stored deflate blocks.
+// PNG writing and reading: deflate of the fixed codes (deflate.h).
 #include "png_image.h"
+
+#include "deflate.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -71,20 +73,11 @@ std::vector<uint8_t> encode_png(const Picture &picture) {
       raw.insert(raw.end(), {p.r, p.g, p.b});
     }
   }
-  // zlib stream of stored blocks of at most 65535 bytes.
+  // zlib stream: one block of the fixed codes, matches at the byte, the
+  // pixel and the row before.
   std::vector<uint8_t> z = {0x78, 0x01};
-  size_t pos = 0;
-  do {
-    size_t n = std::min<size_t>(65535, raw.size() - pos);
-    bool last = pos + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(uint8_t(n));
-    z.push_back(uint8_t(n >> 8));
-    z.push_back(uint8_t(~n));
-    z.push_back(uint8_t(~n >> 8));
-    z.insert(z.end(), raw.begin() + long(pos), raw.begin() + long(pos + n));
-    pos += n;
-  } while (pos < raw.size());
+  std::vector<uint8_t> block = deflate_fixed(raw, 3, 1 + 3 * size_t(picture.width));
+  z.insert(z.end(), block.begin(), block.end());
   put32(z, adler32_of(raw));
   chunk(out, "IDAT", z);
   chunk(out, "IEND", {});
@@ -114,21 +107,9 @@ bool decode_png(const std::vector<uint8_t> &bytes, Picture &picture) {
     pos += 12 + len;
   }
   if (width <= 0 || height <= 0 || z.size() < 6) return false;
-  // Stored blocks only.
-  std::vector<uint8_t> raw;
-  size_t pos = 2;
-  for (bool last = false; !last;) {
-    if (pos + 5 > z.size()) return false;
-    uint8_t header = z[pos];
-    if ((header >> 1 & 3) != 0) return false;  // a compressed block: not for this reader
-    last = header & 1;
-    size_t n = size_t(z[pos + 1]) | size_t(z[pos + 2]) << 8;
-    pos += 5;
-    if (pos + n > z.size()) return false;
-    raw.insert(raw.end(), z.begin() + long(pos), z.begin() + long(pos + n));
-    pos += n;
-  }
   size_t stride = 1 + size_t(channels) * size_t(width);
+  std::vector<uint8_t> raw;
+  if (!inflate_simple(z, 2, raw, stride * size_t(height))) return false;
   if (raw.size() < stride * size_t(height)) return false;
   picture.width = width;
   picture.height = height;

@@ -1,7 +1,7 @@
-// A small PNG writer and reader for window tests: 8-bit RGB pictures in
-// stored (uncompressed) deflate blocks.  The reader reads what the writer
-// writes (and any PNG of that kind: 8-bit RGB or RGBA, no interlace, stored or
-// filter-free rows in stored blocks).
+// A small PNG writer and reader for window tests: 8-bit RGB pictures,
+// compressed with deflate's fixed codes (deflate.h).  The reader reads what
+// the writer writes (and any PNG of that kind: 8-bit RGB or RGBA, no
+// interlace, filter-free rows in stored or fixed-code blocks).
 #ifndef TESTKIT_PNG_IMAGE_H
 #define TESTKIT_PNG_IMAGE_H
 

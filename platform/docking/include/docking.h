@@ -28,15 +28,22 @@ class CTEVSizeControlBar;
 // Its layout: the framework's own bars (tool bars, the status bar) as the
 // framework places them; then the sides in the order their first sizeable
 // bar was made, each side's docked bars sharing it: the bars at the left or
-// right stand in one column, one above the other, each an equal share of
-// the column's height, the column as wide as its widest bar; the bars at
-// the top or bottom stand side by side in one row, each an equal share of
-// its width, the row as high as its highest bar.  The MDI client takes the
-// rest.  A bar's control id may be any 32-bit value (a view's id names its
-// kind and instance).
+// right stand in a column, one above the other, each an equal share of the
+// column's height, the column as wide as its widest bar; the bars at the
+// top or bottom stand side by side in a row, each an equal share of its
+// width, the row as high as its highest bar.  A side holds as many bars in
+// a line (row or column) as get at least their least share of its length
+// each (kLeastRowShare, kLeastColumnShare); more bars open further lines,
+// each as deep as the first, nearer the middle, the bars spread evenly over
+// the lines; the lines together take no more than the room there is.  The
+// MDI client takes the rest.  A bar's control id may be any 32-bit value (a
+// view's id names its kind and instance).
 class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CTEVMDIFrameWndSizeDock)
  public:
+  // The least width of a bar in a row, and height of a bar in a column.
+  enum { kLeastRowShare = 240, kLeastColumnShare = 120 };
+
   CTEVMDIFrameWndSizeDock();
   ~CTEVMDIFrameWndSizeDock() override;
 

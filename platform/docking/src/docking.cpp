@@ -149,29 +149,51 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
     if (count == 0) continue;
     const bool horizontal = (side & CBRS_ORIENT_HORZ) != 0;
     CRect free(layout.rect);
-    // The depth of the side: its widest (column) or highest (row) bar, no more than there is.
-    int depth = 0;
+    const int length = horizontal ? free.Width() : free.Height();
+    const int room = horizontal ? free.Height() : free.Width();
+    // As many bars share a line of the side as get their least share of its
+    // length each; the others go to further lines, nearer the middle.
+    const int least = horizontal ? kLeastRowShare : kLeastColumnShare;
+    const int per_line = std::max(1, length / least);
+    const int lines = (count + per_line - 1) / per_line;
+    // The depth of a line: the side's widest (column) or highest (row) bar,
+    // no more than there is room for all its lines.
+    int line_depth = 0;
     for (int i = 0; i < count; i++) {
       CSize size = static_cast<CTEVSizeControlBar *>(bars.GetAt(i))->GetBarSize();
-      depth = std::max(depth, int(horizontal ? size.cy : size.cx));
+      line_depth = std::max(line_depth, int(horizontal ? size.cy : size.cx));
     }
-    depth = std::max(0, std::min(depth, horizontal ? free.Height() : free.Width()));
-    const int length = horizontal ? free.Width() : free.Height();
-    for (int i = 0; i < count; i++) {
-      // Equal shares; the last bar takes what the division left over.
-      int from = length * i / count, to = length * (i + 1) / count;
-      CRect place;
-      if (horizontal) {
-        int top = side == CBRS_ALIGN_TOP ? free.top : free.bottom - depth;
-        place = CRect(free.left + from, top, free.left + to, top + depth);
-      } else {
-        int left = side == CBRS_ALIGN_LEFT ? free.left : free.right - depth;
-        place = CRect(left, free.top + from, left + depth, free.top + to);
+    line_depth = std::max(0, std::min(line_depth, room / lines));
+    const int depth = line_depth * lines;
+    for (int line = 0, first = 0; line < lines; line++) {
+      // The bars spread evenly over the lines, the earlier lines taking one
+      // more when they do not divide.
+      const int in_line = count / lines + (line < count % lines ? 1 : 0);
+      const int outer = line * line_depth;  // from the side's edge
+      for (int j = 0; j < in_line; j++) {
+        // Equal shares; the last bar takes what the division left over.
+        int from = length * j / in_line, to = length * (j + 1) / in_line;
+        CRect place;
+        switch (side) {
+          case CBRS_ALIGN_TOP:
+            place = CRect(free.left + from, free.top + outer, free.left + to, free.top + outer + line_depth);
+            break;
+          case CBRS_ALIGN_BOTTOM:
+            place = CRect(free.left + from, free.bottom - outer - line_depth, free.left + to, free.bottom - outer);
+            break;
+          case CBRS_ALIGN_LEFT:
+            place = CRect(free.left + outer, free.top + from, free.left + outer + line_depth, free.top + to);
+            break;
+          default:
+            place = CRect(free.right - outer - line_depth, free.top + from, free.right - outer, free.top + to);
+            break;
+        }
+        HWND hBar = static_cast<CControlBar *>(bars.GetAt(first + j))->m_hWnd;
+        if (layout.hDWP)
+          layout.hDWP = ::DeferWindowPos(layout.hDWP, hBar, nullptr, place.left, place.top, place.Width(),
+                                         place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
       }
-      HWND hBar = static_cast<CControlBar *>(bars.GetAt(i))->m_hWnd;
-      if (layout.hDWP)
-        layout.hDWP = ::DeferWindowPos(layout.hDWP, hBar, nullptr, place.left, place.top, place.Width(),
-                                       place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      first += in_line;
     }
     switch (side) {
       case CBRS_ALIGN_TOP: layout.rect.top += depth; break;

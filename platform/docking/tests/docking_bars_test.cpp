@@ -1,10 +1,12 @@
 // A docking frame with a bar at its left and one at its bottom: the MDI client
-// takes the area between them, a dragged border resizes a bar, sizes and open
+// takes the area between them, bars of a side share it in as many rows as
+// give each its least share, a dragged border resizes a bar, sizes and open
 // states are saved below an instance key and read back, and a bar floats in a
 // frame of its own and docks again.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "docking.h"
 #include "window_harness.h"
@@ -148,6 +150,37 @@ TEST_F(DockingTest, BarsOfOneSideShareItWhateverTheirControlIds) {
   delete left2;
   delete left3;
   delete bottom2;
+}
+
+// Five bars at the bottom of a frame 640 wide: two get their least share of
+// 240 in a row, so the five stand in three rows (two, two and one), each 80
+// high, the first row at the frame's bottom edge.
+TEST_F(DockingTest, BarsBeyondTheirLeastShareOpenFurtherRows) {
+  std::vector<CTEVSizeControlBar *> bars;
+  for (UINT id = 0; id < 5; id++) bars.push_back(make_bar(kBottomId + id, kBottomStyle, CRect(0, 0, 0, 80)));
+  frame_->RecalcLayout();
+  const int w = client_.Width(), h = client_.Height();
+  const CRect kPlaces[] = {
+      CRect(0, h - 80, w / 2, h),        CRect(w / 2, h - 80, w, h),        // the first row
+      CRect(0, h - 160, w / 2, h - 80),  CRect(w / 2, h - 160, w, h - 80),  // the second
+      CRect(0, h - 240, w, h - 160),                                        // the third, one bar
+  };
+  for (size_t i = 0; i < bars.size(); i++) {
+    CRect place;
+    bars[i]->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    EXPECT_EQ(place, kPlaces[i]) << "bar " << i;
+    EXPECT_GE(place.Width(), int(CTEVMDIFrameWndSizeDock::kLeastRowShare));
+  }
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 240));
+  // Less room than the rows want: they share what there is.
+  for (CTEVSizeControlBar *bar : bars) bar->SetBarSize(CSize(0, 400));
+  frame_->RecalcLayout();
+  CRect first;
+  bars[0]->GetWindowRect(&first);
+  frame_->ScreenToClient(&first);
+  EXPECT_EQ(first, CRect(0, h - h / 3, w / 2, h));
+  for (CTEVSizeControlBar *bar : bars) delete bar;
 }
 
 TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {

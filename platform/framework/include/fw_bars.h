@@ -58,7 +58,10 @@ class FW_API CControlBar : public CWnd {
   virtual void DelayShow(BOOL bShow);
   virtual BOOL IsVisible() const;
   DWORD GetBarStyle() const { return m_dwStyle; }
+  // Sets the CBRS_ styles; a bar that shows them (tooltips, prompts) takes
+  // the change at once (OnBarStyleChange).
   void SetBarStyle(DWORD dwStyle);
+  virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
   void EnableDocking(DWORD dwDockStyle);
   BOOL IsFloating() const { return FALSE; }
   BOOL IsDockBar() const { return FALSE; }
@@ -185,12 +188,21 @@ class FW_API CToolBar : public CControlBar {
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd *pTarget, BOOL bDisableIfNoHndler) override;
+  // CBRS_TOOLTIPS: each button's tooltip is the text after "\n" of its
+  // command's string (the frame answers it); CBRS_FLYBY: while the mouse is
+  // over a button the frame's message pane shows the command's prompt, and
+  // the idle prompt again when it leaves.
+  void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) override;
 
  protected:
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnHotItemChange(NMHDR *pNMHDR, LRESULT *pResult);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  // The message pane shows the prompt of this command (0: the idle prompt).
+  void ShowPrompt(UINT nID);
   HBITMAP m_hbmImageWell;
   CSize m_sizeButton, m_sizeImage;
+  UINT m_nIDPrompt;  // the command whose prompt the mouse put up, or 0
 };
 
 // Status pane ids are looked up in the string table; a frame shows in its

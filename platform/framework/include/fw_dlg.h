@@ -171,6 +171,9 @@ class FW_API CFileDialog : public CCommonDialog {
               CWnd *pParentWnd = nullptr);
   ~CFileDialog() override;
   INT_PTR DoModal() override;
+  // The chosen path; while the dialog runs, the name it would answer now,
+  // and inside OnFileNameOK the name the user confirmed (a typed full path
+  // as it was typed, a bare name in the folder shown).
   CString GetPathName() const;
   CString GetFileName() const;
   CString GetFileExt() const;
@@ -195,6 +198,9 @@ class FW_API CFileDialog : public CCommonDialog {
   CString m_strDefExt;
   char m_szFileName[4096];
   char m_szFileTitle[256];
+  // Set while OnFileNameOK runs: the dialog has put the confirmed name into
+  // the file-name buffer.
+  BOOL m_bFileNameConfirmed;
 };
 
 // The font dialog; CF_FIXEDPITCHONLY in m_cf.Flags offers fixed-pitch faces only.

@@ -59,10 +59,14 @@ CFrameWnd *CControlBar::GetDockingFrame() const { return m_pDockSite ? m_pDockSi
 
 void CControlBar::SetBarStyle(DWORD dwStyle) {
   if (m_dwStyle != dwStyle) {
+    DWORD dwOld = m_dwStyle;
     m_dwStyle = dwStyle;
+    OnBarStyleChange(dwOld, dwStyle);
     Invalidate();
   }
 }
+
+void CControlBar::OnBarStyleChange(DWORD, DWORD) {}
 
 void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
@@ -526,13 +530,14 @@ class ToolButtonUpdate : public CCmdUpdate {
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() : m_hbmImageWell(nullptr), m_sizeButton(23, 22), m_sizeImage(16, 15) {}
+CToolBar::CToolBar() : m_hbmImageWell(nullptr), m_sizeButton(23, 22), m_sizeImage(16, 15), m_nIDPrompt(0) {}
 CToolBar::~CToolBar() {
   if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
 }
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, OnHotItemChange)
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
 END_MESSAGE_MAP()
 
 BOOL CToolBar::Create(CWnd *pParentWnd, DWORD dwStyle, UINT nID) {
@@ -543,10 +548,20 @@ BOOL CToolBar::CreateEx(CWnd *pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   m_dwStyle = dwStyle & CBRS_ALL;
   DWORD dwWinStyle =
       (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER | dwCtrlStyle;
-  if (m_dwStyle & CBRS_TOOLTIPS) dwWinStyle |= TBSTYLE_TOOLTIPS;
+  // The control's tooltip is always made (the bar style may ask for it
+  // later) and is active only while the bar has CBRS_TOOLTIPS.
+  dwWinStyle |= TBSTYLE_TOOLTIPS;
   if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, dwWinStyle, CRect(0, 0, 0, 0), pParentWnd, nID)) return FALSE;
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+  OnBarStyleChange(0, m_dwStyle);
   return TRUE;
+}
+
+void CToolBar::OnBarStyleChange(DWORD, DWORD dwNewStyle) {
+  if (m_hWnd == nullptr) return;
+  if (HWND hTip = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)))
+    ::SendMessageA(hTip, TTM_ACTIVATE, (dwNewStyle & CBRS_TOOLTIPS) ? TRUE : FALSE, 0);
+  if ((dwNewStyle & CBRS_FLYBY) == 0 && m_nIDPrompt != 0) ShowPrompt(0);
 }
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
@@ -685,11 +700,29 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd *pTarget, BOOL bDisableIfNoHndler) {
   }
 }
 
-void CToolBar::OnHotItemChange(NMHDR *pNMHDR, LRESULT *pResult) {
-  // The message pane shows the prompt of the button under the mouse.
-  NMTBHOTITEM *pHot = reinterpret_cast<NMTBHOTITEM *>(pNMHDR);
-  if (CFrameWnd *pFrame = GetDockingFrame())
-    pFrame->SendMessage(WM_SETMESSAGESTRING,
-                        (pHot->dwFlags & HICF_LEAVING) ? AFX_IDS_IDLEMESSAGE : UINT(pHot->idNew));
-  *pResult = 0;
+void CToolBar::ShowPrompt(UINT nID) {
+  m_nIDPrompt = nID;
+  if (CFrameWnd *pFrame = GetDockingFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, nID ? nID : AFX_IDS_IDLEMESSAGE);
+}
+
+void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_dwStyle & CBRS_FLYBY) {
+    // The button under the mouse (a negative answer is a gap or no button).
+    POINT at = {point.x, point.y};
+    int index = int(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&at)));
+    UINT nID = index >= 0 ? GetItemID(index) : 0;
+    if (nID != m_nIDPrompt) {
+      ShowPrompt(nID);
+      if (nID != 0) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&track);
+      }
+    }
+  }
+  CControlBar::OnMouseMove(nFlags, point);
+}
+
+LRESULT CToolBar::OnMouseLeave(WPARAM, LPARAM) {
+  if (m_nIDPrompt != 0) ShowPrompt(0);
+  return Default();
 }

@@ -1,4 +1,5 @@
 // Dialogs, data exchange, property sheets, the file and font dialogs.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +162,23 @@ void CDialog::EndDialog(int nResult) {
     ::EndDialog(m_hWnd, nResult);
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  CRect before;
+  GetWindowRect(&before);
+  DWORD dwStyleBefore = GetStyle();
+  LRESULT lResult = OnInitDialog();
+  // A dialog that is about to appear for the first time over a disabled
+  // owner (a modal one), or with no owner, opens centred on its owner (or
+  // on the screen), unless it placed or showed itself while initialising.
+  CRect after;
+  GetWindowRect(&after);
+  DWORD dwStyle = GetStyle();
+  HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+  if ((dwStyleBefore & WS_VISIBLE) == 0 && (dwStyle & (WS_VISIBLE | WS_CHILD)) == 0 && (dwStyle & DS_CENTER) == 0 &&
+      before.TopLeft() == after.TopLeft() && (hOwner == nullptr || !::IsWindowEnabled(hOwner)))
+    CenterWindow();
+  return lResult;
+}
 
 BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);
@@ -626,7 +643,7 @@ IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
                          LPCSTR lpszFilter, CWnd *pParentWnd)
-    : CCommonDialog(pParentWnd), m_ofn(), m_bOpenFileDialog(bOpenFileDialog) {
+    : CCommonDialog(pParentWnd), m_ofn(), m_bOpenFileDialog(bOpenFileDialog), m_bFileNameConfirmed(FALSE) {
   m_szFileName[0] = '\0';
   m_szFileTitle[0] = '\0';
   m_ofn.lStructSize = sizeof m_ofn;
@@ -668,7 +685,10 @@ INT_PTR CFileDialog::DoModal() {
 BOOL CFileDialog::OnInitDialog() { return TRUE; }
 
 CString CFileDialog::GetPathName() const {
-  if (m_hWnd && ::IsWindow(m_hWnd)) {
+  // The running dialog's own answer joins the folder shown and the text
+  // typed, which is wrong for a typed full path: once the name is
+  // confirmed, the buffer holds the path as the dialog resolved it.
+  if (m_hWnd && ::IsWindow(m_hWnd) && !m_bFileNameConfirmed) {
     // While the dialog runs: the name it would answer now.
     char buf[MAX_PATH * 2];
     if (::SendMessageA(::GetParent(m_hWnd), CDM_GETFILEPATH, sizeof buf, reinterpret_cast<LPARAM>(buf)) > 0)
@@ -733,7 +753,20 @@ BOOL CFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
     case CDN_SELCHANGE: OnFileNameChange(); break;
     case CDN_FOLDERCHANGE: OnFolderChange(); break;
     case CDN_TYPECHANGE: OnTypeChange(); break;
-    case CDN_FILEOK: lResult = OnFileNameOK() ? 1 : 0; break;  // nonzero keeps the dialog open
+    case CDN_FILEOK: {
+      // The dialog has written the confirmed name into its structure's
+      // buffer (the caller's own, or a copy the system made).
+      const OPENFILENAMEA *pOfn = reinterpret_cast<OFNOTIFYA *>(pNMHDR)->lpOFN;
+      if (pOfn && pOfn->lpstrFile && pOfn->lpstrFile != m_szFileName) {
+        size_t nBytes = std::min<size_t>(sizeof m_szFileName, pOfn->nMaxFile);
+        std::memcpy(m_szFileName, pOfn->lpstrFile, nBytes);
+        m_szFileName[sizeof m_szFileName - 1] = '\0';
+      }
+      m_bFileNameConfirmed = TRUE;
+      lResult = OnFileNameOK() ? 1 : 0;  // nonzero keeps the dialog open
+      m_bFileNameConfirmed = FALSE;
+      break;
+    }
     default: return CCommonDialog::OnNotify(wParam, lParam, pResult);
   }
   ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);

@@ -479,10 +479,25 @@ CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEnt
 
 CRecentFileList::~CRecentFileList() { delete[] m_arrNames; }
 
+namespace {
+
+// A name as a full path (relative names from the current folder), for
+// comparing; the name itself when it makes none.
+CString full_path_of(const CString &name) {
+  char full[MAX_PATH * 2];
+  DWORD nFull = name.IsEmpty() ? 0 : ::GetFullPathNameA(name, DWORD(sizeof full), full, nullptr);
+  return nFull > 0 && nFull < sizeof full ? CString(full) : name;
+}
+
+}  // namespace
+
 void CRecentFileList::Add(LPCSTR lpszPathName) {
+  // One file named two ways (a bare name in the current folder and its full
+  // path) is one entry: names are compared as full paths.
+  CString full = full_path_of(lpszPathName);
   int i;
   for (i = 0; i < m_nSize - 1; i++)
-    if (m_arrNames[i].CompareNoCase(lpszPathName) == 0) break;  // already there: moves to the top
+    if (full_path_of(m_arrNames[i]).CompareNoCase(full) == 0) break;  // already there: moves to the top
   for (; i > 0; i--) m_arrNames[i] = m_arrNames[i - 1];
   if (m_nSize > 0) m_arrNames[0] = lpszPathName;
 }

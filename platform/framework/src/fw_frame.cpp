@@ -228,7 +228,14 @@ void CFrameWnd::OnSize(UINT nType, int, int) {
   if (nType != SIZE_MINIMIZED) RecalcLayout();
 }
 
-BOOL CFrameWnd::OnEraseBkgnd(CDC *) { return TRUE; }  // the pane covers it
+BOOL CFrameWnd::OnEraseBkgnd(CDC *pDC) {
+  // The pane and the bars cover most of the client area; what they leave
+  // (the rest of a row of toolbars) has the bars' face.
+  CRect client;
+  GetClientRect(&client);
+  ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  return TRUE;
+}
 
 void CFrameWnd::OnSetFocus(CWnd *) {
   CWnd *pView = m_pViewActive ? m_pViewActive : GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
@@ -472,9 +479,15 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR *pNMHDR, LRESULT *pResult) {
   int nl = full.Find('\n');
   tip = nl >= 0 ? full.Mid(nl + 1) : CString();
   if (pNMHDR->code == TTN_NEEDTEXTA) {
-    lstrcpynA(reinterpret_cast<NMTTDISPINFOA *>(pNMHDR)->szText, tip, 80);
+    NMTTDISPINFOA *pInfo = reinterpret_cast<NMTTDISPINFOA *>(pNMHDR);
+    lstrcpynA(pInfo->szText, tip, 80);
+    pInfo->lpszText = pInfo->szText;
+    pInfo->hinst = nullptr;
   } else {
-    MultiByteToWideChar(CP_ACP, 0, tip, -1, reinterpret_cast<NMTTDISPINFOW *>(pNMHDR)->szText, 80);
+    NMTTDISPINFOW *pInfo = reinterpret_cast<NMTTDISPINFOW *>(pNMHDR);
+    MultiByteToWideChar(CP_ACP, 0, tip, -1, pInfo->szText, 80);
+    pInfo->lpszText = pInfo->szText;
+    pInfo->hinst = nullptr;
   }
   *pResult = 0;
   return TRUE;

@@ -1,5 +1,6 @@
 // The recent-file list: adding to the top, moving a name already there, the
-// last dropping off, and names shown relative to a folder and shortened.
+// last dropping off, one file named two ways as one entry, and names shown
+// relative to a folder and shortened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,21 @@ TEST(RecentFiles, AddMovesUpAndDropsTheLast) {
   EXPECT_EQ(names(list), (std::vector<std::string>{"C:\\d.c", "c:\\A.C", "C:\\c.c"}));
   list.Remove(1);
   EXPECT_EQ(names(list), (std::vector<std::string>{"C:\\d.c", "C:\\c.c", ""}));
+}
+
+// One file named by its bare name in the current folder and by its full
+// path is one entry, named as it was named last.
+TEST(RecentFiles, OneFileNamedTwoWaysIsOneEntry) {
+  char dir[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, dir);
+  const std::string full = std::string(dir) + "\\sample.elf";
+  CRecentFileList list(0, "RecentImageList", "File_%d", 4);
+  list.Add(full.c_str());
+  list.Add("C:\\other.elf");
+  list.Add("sample.elf");
+  EXPECT_EQ(names(list), (std::vector<std::string>{"sample.elf", "C:\\other.elf", "", ""}));
+  list.Add(full.c_str());
+  EXPECT_EQ(names(list), (std::vector<std::string>{full, "C:\\other.elf", "", ""}));
 }
 
 TEST(RecentFiles, DisplayNamesRelativeAndShortened) {

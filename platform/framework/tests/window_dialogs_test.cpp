@@ -2,10 +2,12 @@
 // failing item and the layer's message in the sink; the test driver's reach
 // (a dialog never activated, a dialog its action leaves open); a property
 // page's Apply;
-// a file dialog whose name check refuses stays open.
+// a file dialog whose name check refuses stays open, and its check sees the
+// path the user typed.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "window_harness.h"
 #include "window_test_ids.h"
@@ -70,6 +72,70 @@ TEST(Dialogs, TextChecksAndCancel) {
   // leaves them as that left them.
   EXPECT_EQ(dlg.m_nValue, 2);
   EXPECT_STREQ(dlg.m_strName, "toolong");
+}
+
+// A modal dialog that does not place itself opens centred on its owner,
+// wherever the owner is; one that places itself stays where it put itself.
+class PlacedDialog : public RangeDialog {
+ public:
+  BOOL OnInitDialog() override {
+    RangeDialog::OnInitDialog();
+    SetWindowPos(nullptr, 7, 9, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+  }
+};
+
+// The place of each dialog of this thread when it is first activated, that
+// is when it is shown.
+class PlaceAtActivation {
+ public:
+  PlaceAtActivation() : hook_(SetWindowsHookExA(WH_CBT, &Look, nullptr, GetCurrentThreadId())) { places_.clear(); }
+  ~PlaceAtActivation() { UnhookWindowsHookEx(hook_); }
+  PlaceAtActivation(const PlaceAtActivation &) = delete;
+  PlaceAtActivation &operator=(const PlaceAtActivation &) = delete;
+  const std::vector<RECT> &places() const { return places_; }
+
+ private:
+  static LRESULT CALLBACK Look(int nCode, WPARAM wParam, LPARAM lParam) {
+    char cls[32] = "";
+    if (nCode == HCBT_ACTIVATE) GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
+    if (std::string(cls) == "#32770") {
+      RECT place;
+      GetWindowRect(reinterpret_cast<HWND>(wParam), &place);
+      places_.push_back(place);
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+  }
+  static std::vector<RECT> places_;
+  HHOOK hook_;
+};
+std::vector<RECT> PlaceAtActivation::places_;
+
+TEST(Dialogs, AModalDialogOpensCentredOnItsOwner) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 600, 500,
+                             nullptr, nullptr));
+  for (bool places_itself : {false, true}) {
+    RangeDialog centred;
+    PlacedDialog placed;
+    CDialog &dlg = places_itself ? static_cast<CDialog &>(placed) : static_cast<CDialog &>(centred);
+    dlg.m_pParentWnd = &owner;
+    testkit::DialogDriver driver;
+    driver.on_template(IDD_RANGE_DIALOG, [&](HWND hDlg) { testkit::click(hDlg, IDCANCEL); });
+    PlaceAtActivation activation;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_FALSE(activation.places().empty());
+    const RECT shown = activation.places().front();
+    if (places_itself) {
+      EXPECT_EQ(shown.left, 7);
+      EXPECT_EQ(shown.top, 9);
+    } else {
+      // The owner's centre is (600, 450).
+      EXPECT_EQ((shown.left + shown.right) / 2, 600) << shown.left << "," << shown.right;
+      EXPECT_EQ((shown.top + shown.bottom) / 2, 450) << shown.top << "," << shown.bottom;
+    }
+  }
+  owner.DestroyWindow();
 }
 
 // Refuses the activation of every dialog of this thread while it lives, as
@@ -186,8 +252,10 @@ class PickyFileDialog : public CFileDialog {
   PickyFileDialog()
       : CFileDialog(TRUE, "txt", nullptr, OFN_HIDEREADONLY, "Text files (*.txt)|*.txt|All files|*.*||") {}
   int m_nChecks = 0;
+  std::string m_strChecked;  // the path the last check saw
   BOOL OnFileNameOK() override {
     m_nChecks++;
+    m_strChecked = static_cast<LPCSTR>(GetPathName());
     return TRUE;  // refuses every name
   }
 };
@@ -215,6 +283,43 @@ TEST(FileDialogs, RefusingNameCheckKeepsTheDialogOpen) {
   EXPECT_EQ(checks_seen, 1);
   EXPECT_TRUE(still_open);
   DeleteFileA(path.c_str());
+}
+
+// The name check sees the file the user named: a full path typed into the
+// file-name box names that file wherever the dialog's folder is; a bare
+// name names the file in the folder shown.
+TEST(FileDialogs, NameCheckSeesTheTypedPath) {
+  char dir[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, dir);
+  const std::string here = std::string(dir) + "\\fw-typed-here.txt";
+  const std::string folder = std::string(dir) + "\\fw-typed-folder";
+  const std::string there = folder + "\\fw-typed-there.txt";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const std::string &file : {here, there})
+    CloseHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  struct Case {
+    std::string typed, checked;
+  };
+  const Case kCases[] = {
+      {there, there},                 // a full path elsewhere
+      {"fw-typed-here.txt", here},    // a bare name in the folder shown
+  };
+  for (const Case &c : kCases) {
+    PickyFileDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = dir;
+    testkit::DialogDriver driver;
+    driver.on_caption("Open", [&](HWND hDlg) {
+      testkit::set_item_text(hDlg, 0x047C, c.typed.c_str());
+      SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+      SendMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_nChecks, 1) << c.typed;
+    EXPECT_EQ(dlg.m_strChecked, c.checked) << c.typed;
+  }
+  DeleteFileA(there.c_str());
+  DeleteFileA(here.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST(FileDialogs, FiltersAndMultipleSelectionResults) {

@@ -1,12 +1,52 @@
 // Drawing: device contexts over a memory bitmap, fills, clip regions saved
 // and restored, text without prefix processing, icons in image lists and the
-// mono state of an icon.
+// mono state of an icon; pictures written as compressed PNG and read back.
 #include <gtest/gtest.h>
+
+#include "png_image.h"
 
 #include "window_harness.h"
 #include "window_test_ids.h"
 
 namespace window_drawing_test {
+
+// A picture of a window's kind (faces of one colour, a few lines of text)
+// and one of noise: each comes back from its PNG as it was, the first in a
+// small part of its raw size, whatever the runs cross (rows, pixels).
+TEST(Pictures, PngKeepsEveryPixelAndCompressesAWindowsPicture) {
+  struct Case {
+    const char *name;
+    int width, height;
+    bool noise;
+  };
+  const Case kCases[] = {{"window", 301, 200, false}, {"noise", 37, 23, true}, {"one pixel", 1, 1, false}};
+  for (const Case &c : kCases) {
+    testkit::Picture picture;
+    picture.width = c.width;
+    picture.height = c.height;
+    picture.pixels.resize(size_t(c.width) * size_t(c.height));
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.height; y++)
+      for (int x = 0; x < c.width; x++) {
+        seed = seed * 1103515245u + 12345u;
+        testkit::Rgb face{212, 208, 200};
+        if (!c.noise && y % 20 == 5 && x % 7 < 4) face = testkit::Rgb{0, 0, 0};  // "text"
+        if (!c.noise && x > 150) face = testkit::Rgb{255, 255, 255};
+        if (c.noise) face = testkit::Rgb{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8)};
+        picture.at(x, y) = face;
+      }
+    std::vector<uint8_t> png = testkit::encode_png(picture);
+    testkit::Picture back;
+    ASSERT_TRUE(testkit::decode_png(png, back)) << c.name;
+    EXPECT_EQ(back.width, c.width);
+    EXPECT_EQ(back.height, c.height);
+    EXPECT_TRUE(back.pixels == picture.pixels) << c.name;
+    size_t raw = size_t(c.height) * (1 + 3 * size_t(c.width));
+    if (!c.noise && c.width > 1) {
+      EXPECT_LT(png.size(), raw / 20) << c.name;
+    }
+  }
+}
 
 struct Canvas {
   CDC dc;

@@ -1,7 +1,8 @@
 // Frames and documents: an MDI frame with a document template whose frames
 // make a splitter of scrolling views, the template's menu while a document is
 // open, command routing to the document, toolbars from the framework's button
-// tables, bar visibility commands and bar state in the profile.
+// tables with their tooltips and prompts, bar visibility commands and bar
+// state in the profile.
 #include <gtest/gtest.h>
 
 #include "window_harness.h"
@@ -138,6 +139,27 @@ TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
   tip.hdr.code = TTN_NEEDTEXTA;
   pMain->SendMessage(WM_NOTIFY, ID_TEST_HANDLED, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(tip.szText, "Handled");
+
+  // The toolbar's own tooltip asks the frame for a button's tip; with
+  // CBRS_FLYBY the message pane shows the prompt of the button under the
+  // mouse, and the idle prompt once the mouse leaves the bar.
+  HWND hTip = reinterpret_cast<HWND>(::SendMessageA(pMain->m_wndToolBar.m_hWnd, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(hTip, nullptr);
+  char tipText[80] = "";
+  TTTOOLINFOA tool = {};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.hwnd = pMain->m_wndToolBar.m_hWnd;
+  tool.uId = ID_TEST_HANDLED;
+  tool.lpszText = tipText;
+  ::SendMessageA(hTip, TTM_GETTEXTA, sizeof tipText, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(tipText, "Handled");
+  pMain->m_wndToolBar.SetBarStyle(pMain->m_wndToolBar.GetBarStyle() | CBRS_FLYBY);
+  RECT button;
+  pMain->m_wndToolBar.GetItemRect(0, &button);
+  pMain->m_wndToolBar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.left + 3, button.top + 3));
+  EXPECT_EQ(testkit::status_pane_text(pMain->m_wndStatusBar.m_hWnd, 0), "Handled command");
+  pMain->m_wndToolBar.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(testkit::status_pane_text(pMain->m_wndStatusBar.m_hWnd, 0), "For Help, press F1");
 
   // The status bar toggle, and the bars' state in a profile section.
   EXPECT_TRUE(pMain->m_wndStatusBar.IsVisible());

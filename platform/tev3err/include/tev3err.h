@@ -47,9 +47,16 @@ class TEV3ERR_API CTEVError {
 
   // The code's short text; "Error 0x%08X" for a code without one.
   static CString TextOf(unsigned long code);
+  // The text a report of the code shows: the engine's words for the code as
+  // the last trace of it composed them ("text (0xXXXXXXXX)"), else TextOf.
+  static CString ReportText(unsigned long code);
 
-  // Shows the code's text (after the context text, when given) in a box with
-  // OK (go on) and Cancel; answers TEV_ERROR_GoOn for OK, else TEV_ERROR_Stop.
+  // Reports the code in an error box owned by the window the user works in.
+  // Without a context text: its report text and OK (answers TEV_ERROR_Stop);
+  // nothing is shown when the engine's box of the same code was the last
+  // error box shown (the caller reports the failure the box has just
+  // reported).  With a context: the context, then the text, with OK (go on)
+  // and Cancel; answers TEV_ERROR_GoOn for OK, else TEV_ERROR_Stop.
   // Inside a member called by an automation client no box is shown (nobody
   // could answer it): the code goes to the client (ProcessAutoErrorCode) and
   // the answer is TEV_ERROR_Stop.
@@ -73,6 +80,7 @@ class TEV3ERR_API CTEVError {
   void ProcessAutoDBEError(CDBE_Error *error);
   // The text of every code of the engine error, in order: "text (0xXXXXXXXX)"
   // per code, joined by "; ".  Without codes, the text of this error's code.
+  // Each code's text is kept for ReportText.
   void Trace(CDBE_Error *error, CString &text);
   // Shows the engine error's text in an error box; answers the button.
   int ProcessDBEError(CDBE_Error *error);

@@ -3,7 +3,9 @@
 #include "tev3err.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -82,9 +84,64 @@ const char *severity_caption(unsigned long code) {
 
 UINT severity_icon(unsigned long code) { return (code & 3) == 1 ? MB_ICONEXCLAMATION : MB_ICONSTOP; }
 
+// The owner of a box: the window the user works in, which is the main
+// window or the dialog it is running.  A box owned by the main window while
+// a modal dialog runs would give the main window back the activation when
+// it closes, leaving the dialog open behind it.
 HWND box_owner() {
   CWnd *main = AfxGetMainWnd();
-  return main ? main->GetSafeHwnd() : nullptr;
+  HWND owner = main ? main->GetSafeHwnd() : nullptr;
+  if (!owner || !::IsWindow(owner)) return owner;
+  HWND popup = ::GetLastActivePopup(owner);
+  if (popup && popup != owner && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup)) return popup;
+  return owner;
+}
+
+// The texts of the engine's codes as the last traces composed them, so that
+// a caller reporting only the code shows the engine's words; and the engine
+// code whose box was shown last, so that the same failure reported again by
+// its caller is not shown twice.
+std::mutex engine_texts_lock;
+const size_t kEngineTextsKept = 32;
+std::deque<std::pair<unsigned long, CString>> engine_texts;
+unsigned long boxed_engine_code = 0;
+bool engine_code_boxed = false;
+
+void remember_engine_text(unsigned long code, const CString &text) {
+  std::lock_guard<std::mutex> hold(engine_texts_lock);
+  for (auto at = engine_texts.begin(); at != engine_texts.end(); ++at) {
+    if (at->first == code) {
+      engine_texts.erase(at);
+      break;
+    }
+  }
+  engine_texts.push_front({code, text});
+  if (engine_texts.size() > kEngineTextsKept) engine_texts.pop_back();
+}
+
+bool remembered_engine_text(unsigned long code, CString &text) {
+  std::lock_guard<std::mutex> hold(engine_texts_lock);
+  for (const auto &entry : engine_texts) {
+    if (entry.first == code) {
+      text = entry.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+void mark_boxed(bool boxed, unsigned long code) {
+  std::lock_guard<std::mutex> hold(engine_texts_lock);
+  engine_code_boxed = boxed;
+  boxed_engine_code = code;
+}
+
+// Whether the code's box was the last one shown; the mark is used once.
+bool take_boxed(unsigned long code) {
+  std::lock_guard<std::mutex> hold(engine_texts_lock);
+  bool same = engine_code_boxed && boxed_engine_code == code;
+  engine_code_boxed = false;
+  return same;
 }
 
 }  // namespace
@@ -136,13 +193,27 @@ CString CTEVError::TextOf(unsigned long code) {
   return text;
 }
 
+CString CTEVError::ReportText(unsigned long code) {
+  CString text;
+  if (remembered_engine_text(code, text)) return text;
+  return TextOf(code);
+}
+
 tagTEV_ERROR_RETURN CTEVError::ProcessErrorCode(const char *context) {
   if (InAutomationCall()) {
     ProcessAutoErrorCode();
     return TEV_ERROR_Stop;
   }
-  CString text = TextOf(m_nCode);
-  if (context && *context) text = CString(context) + "\n\n" + text;
+  bool with_context = context && *context;
+  // The engine's box of this failure was just shown: once is enough.
+  if (take_boxed(m_nCode) && !with_context) return TEV_ERROR_Stop;
+  CString text = ReportText(m_nCode);
+  if (!with_context) {
+    AfxShowMessageBox(box_owner(), text, severity_caption(m_nCode), MB_OK | severity_icon(m_nCode));
+    return TEV_ERROR_Stop;
+  }
+  // With a context the user chooses whether the caller goes on.
+  text = CString(context) + "\n\n" + text;
   int answer = AfxShowMessageBox(box_owner(), text, severity_caption(m_nCode), MB_OKCANCEL | severity_icon(m_nCode));
   return answer == IDOK ? TEV_ERROR_GoOn : TEV_ERROR_Stop;
 }
@@ -175,6 +246,7 @@ unsigned long CTEVError::LastAutoErrorCode() { return last_auto_error; }
 
 void CTEVError::Trace(CDBE_Error *error, CString &text) {
   text.Empty();
+  mark_boxed(false, 0);
   CDBE_Index index;
   if (error) {
     for (int i = 0; i < error->GetHighest(); i++) {
@@ -184,6 +256,7 @@ void CTEVError::Trace(CDBE_Error *error, CString &text) {
       CString own = error->GetText(i + 1);
       CString line;
       line.Format("%s (0x%08lX)", static_cast<const char *>(own.IsEmpty() ? TextOf(code) : own), code);
+      remember_engine_text(code, line);
       if (!text.IsEmpty()) text += "; ";
       text += line;
     }
@@ -194,7 +267,9 @@ void CTEVError::Trace(CDBE_Error *error, CString &text) {
 int CTEVError::ProcessDBEError(CDBE_Error *error) {
   CString text;
   Trace(error, text);
-  return AfxShowMessageBox(box_owner(), text, severity_caption(m_nCode), MB_OK | severity_icon(m_nCode));
+  int answer = AfxShowMessageBox(box_owner(), text, severity_caption(m_nCode), MB_OK | severity_icon(m_nCode));
+  mark_boxed(true, m_nCode);
+  return answer;
 }
 
 int CTEVError::ProcessDBEFatal(CDBE_Error *error, DBE_Action &action) {

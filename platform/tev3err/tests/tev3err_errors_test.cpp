@@ -48,14 +48,69 @@ std::deque<int> ScriptedBoxes::answers_;
 std::vector<Box> ScriptedBoxes::boxes_;
 
 TEST(TEVErrorTest, GoOnIsTheAnswerOfTheOkButton) {
-  ScriptedBoxes boxes({IDOK, IDCANCEL});
+  ScriptedBoxes boxes({IDOK, IDCANCEL, IDOK});
   CTEVError error(10);
   EXPECT_EQ(error.ProcessErrorCode("EDM one"), TEV_ERROR_GoOn);
+  EXPECT_EQ(error.ProcessErrorCode("EDM two"), TEV_ERROR_Stop);
   EXPECT_EQ(error.ProcessErrorCode(nullptr), TEV_ERROR_Stop);
-  ASSERT_EQ(boxes.boxes().size(), 2U);
+  ASSERT_EQ(boxes.boxes().size(), 3U);
   EXPECT_EQ(boxes.boxes()[0].text, "EDM one\n\nThe display format control could not be started.");
-  EXPECT_EQ(boxes.boxes()[1].text, "The display format control could not be started.");
   EXPECT_EQ(boxes.boxes()[0].type & 0xF, UINT(MB_OKCANCEL));
+  // Without a context there is nothing to choose: a report with OK.
+  EXPECT_EQ(boxes.boxes()[2].text, "The display format control could not be started.");
+  EXPECT_EQ(boxes.boxes()[2].type & 0xF, UINT(MB_OK));
+  EXPECT_EQ(boxes.boxes()[2].caption, "Error");
+}
+
+// A caller that reports only the code of an engine failure shows the
+// engine's words for it, as the trace of the failure composed them.
+TEST(TEVErrorTest, ReportOfAnEngineCodeShowsTheEnginesText) {
+  const unsigned long kNotFound = 0x01100342UL;
+  {
+    ScriptedBoxes boxes({IDOK});
+    CTEVError(0x01FFFF42UL).ProcessErrorCode(nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 1U);
+    EXPECT_EQ(boxes.boxes()[0].text, "Error 0x01FFFF42");
+  }
+  CDBE_Error error;
+  error.AddError(kNotFound, "File not found");
+  CString trace;
+  CTEVError(kNotFound).Trace(&error, trace);
+  EXPECT_STREQ(trace, "File not found (0x01100342)");
+  ScriptedBoxes boxes({IDOK, IDOK});
+  EXPECT_EQ(CTEVError(kNotFound).ProcessErrorCode(nullptr), TEV_ERROR_Stop);
+  CTEVError(kNotFound).ProcessErrorCode("Loading c:\\prog.elf");
+  ASSERT_EQ(boxes.boxes().size(), 2U);
+  EXPECT_EQ(boxes.boxes()[0].text, "File not found (0x01100342)");
+  EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+  EXPECT_EQ(boxes.boxes()[0].type, UINT(MB_OK | MB_ICONSTOP));
+  EXPECT_EQ(boxes.boxes()[1].text, "Loading c:\\prog.elf\n\nFile not found (0x01100342)");
+  EXPECT_STREQ(CTEVError::ReportText(kNotFound), "File not found (0x01100342)");
+}
+
+// The engine's box of a failure, then its caller's report of the same code:
+// one box.  Another code, or the same code after another engine error was
+// traced, is reported.
+TEST(TEVErrorTest, FailureShownByTheEnginesBoxIsNotShownAgain) {
+  const unsigned long kLoadFailed = 15170, kBankFailed = 6722;
+  CDBE_Error error;
+  error.AddError(kLoadFailed);
+  ScriptedBoxes boxes({IDOK, IDOK, IDOK, IDOK, IDOK, IDOK});
+  CTEVError(kLoadFailed).ProcessDBEError(&error);
+  CTEVError(kLoadFailed).ProcessErrorCode(nullptr);  // the same failure: no box
+  CTEVError(kLoadFailed).ProcessErrorCode(nullptr);  // reported anew
+  CTEVError(kLoadFailed).ProcessDBEError(&error);
+  CTEVError(kBankFailed).ProcessErrorCode(nullptr);
+  CDBE_Error other;
+  other.AddError(kBankFailed);
+  CTEVError(kLoadFailed).ProcessDBEError(&error);
+  CString text;
+  CTEVError(kBankFailed).Trace(&other, text);
+  CTEVError(kLoadFailed).ProcessErrorCode(nullptr);
+  std::vector<std::string> texts;
+  for (const Box &box : boxes.boxes()) texts.push_back(box.text);
+  const std::string kLoad = "The image could not be loaded. (0x00003B42)";
+  EXPECT_EQ(texts, (std::vector<std::string>{kLoad, kLoad, kLoad, "The memory could not be read.", kLoad, kLoad}));
 }
 
 TEST(TEVErrorTest, UnknownCodesReadAsErrorAndTheirNumber) {

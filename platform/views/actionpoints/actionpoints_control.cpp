@@ -1,6 +1,8 @@
 // The Breakpoints and Watchpoints view controls.
 #include "actionpoints_control.h"
 
+#include <algorithm>
+
 #include "status_words.h"
 #include "view_clsids.h"
 
@@ -160,12 +162,26 @@ void CActionPointsControl::Fill() {
       m_list.SetItemText(item, static_cast<int>(column), texts[column]);
     m_list.SetItemData(item, reinterpret_cast<DWORD_PTR>(rows[i].point));
   }
+  FitColumns();
   // The selected point stays selected; when it went, the row now in its
   // place (or the last one) is.
   if (selected < 0 || rows.empty()) return;
   int reselect = m_table.Find(kept);
   if (reselect < 0) reselect = selected < static_cast<int>(rows.size()) ? selected : static_cast<int>(rows.size()) - 1;
   m_list.SetItemState(reselect, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CActionPointsControl::FitColumns() {
+  // Each column at least its first width, and as wide as its heading and
+  // its cells' texts: what a row says is never cut.
+  const int kRoom = 16;
+  const std::vector<CString> headings = views_actionpoints::ColumnHeadings(m_table.Kind());
+  for (int column = 0; column < static_cast<int>(headings.size()); ++column) {
+    int width = std::max(kColumnWidth, m_list.GetStringWidth(headings[static_cast<size_t>(column)]) + kRoom);
+    for (int row = 0, rows = m_list.GetItemCount(); row < rows; ++row)
+      width = std::max(width, m_list.GetStringWidth(m_list.GetItemText(row, column)) + kRoom);
+    m_list.SetColumnWidth(column, width);
+  }
 }
 
 // ------------------------------------------------------------------ the two views

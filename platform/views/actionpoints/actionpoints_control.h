@@ -43,6 +43,8 @@ class CActionPointsControl : public CQorViewControl, private views_actionpoints:
   void SendSiteRequest(long code, void *block) override;
   // The list window shows the table's rows again, the selected point kept.
   void Fill();
+  // Widens the columns to their headings' and cells' texts.
+  void FitColumns();
 
   views_actionpoints::CPointTable m_table;
   CListCtrl m_list;

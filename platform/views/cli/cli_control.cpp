@@ -2,6 +2,7 @@
 #include "cli_control.h"
 
 #include "cli_dispatch.h"
+#include "engine_threads.h"
 #include "site_events.h"
 #include "status_words.h"
 #include "view_clsids.h"
@@ -14,7 +15,12 @@ ON_MESSAGE(CCommandLineViewControl::WM_CLI_EVENT, OnCliEvent)
 END_MESSAGE_MAP()
 
 CCommandLineViewControl::CCommandLineViewControl()
-    : m_interpreter([this](const std::string &line) { AddLine(line); }) {}
+    : m_interpreter([this](const std::string &line) { AddLine(line); }) {
+  m_interpreter.SetProgramEnded([this] {
+    CDBE_Thread *thread = m_thread.Live();
+    return thread && thread->IsTerminated();
+  });
+}
 
 CCommandLineViewControl::~CCommandLineViewControl() {
   m_interpreter.SetRoot(nullptr);
@@ -64,6 +70,7 @@ long CCommandLineViewControl::OnCommandLine(const ViewCommandLine &record) {
   // of the framework with automation.
   CCmdTarget *unit = reinterpret_cast<CCmdTarget *>(record.unit);
   if (!unit) return VIEWCTL_BadRequest;
+  m_thread.Follow(LiveThread(record.engine));
   return m_interpreter.SetUnit(qor_views::MakeDispatchObject(unit)) ? VIEWCTL_Ok : VIEWCTL_BadRequest;
 }
 

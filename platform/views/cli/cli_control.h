@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli_model.h"
+#include "engine_threads.h"
 #include "qor_view_control.h"
 
 class CCommandLineViewControl : public CQorViewControl {
@@ -53,6 +54,9 @@ class CCommandLineViewControl : public CQorViewControl {
 
   qor_views::CliInterpreter m_interpreter;
   qor_views::CliHistory m_history;
+  // The engine thread of the unit of the command line record: whether its
+  // program has ended.
+  FollowedThread m_thread;
   CListBox m_output;
   CEdit m_input;
   int m_nWidest = 0;

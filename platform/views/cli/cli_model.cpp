@@ -186,6 +186,10 @@ void CliInterpreter::Enter(const std::string &line) {
 }
 
 void CliInterpreter::ReportDone() {
+  if (pending_ == Pending::stop && program_ended_ && program_ended_()) {
+    Print("Program terminated normally.");
+    return;
+  }
   Print(pending_ == Pending::load ? "Loaded " + pending_subject_ : std::string("Stopped"));
   std::string problem;
   AutoRef unit = root_ ? FindUnit(problem) : nullptr;

@@ -112,6 +112,9 @@ class CliInterpreter : private CliContext {
   void RunScript(const std::string &name, const std::vector<std::string> &lines);
   // The session an automation client asked for was not loaded.
   void SessionLoadFailed();
+  // Asked when an execution request ends: whether the unit's program has
+  // ended, which is then reported in place of the stop's position.
+  void SetProgramEnded(std::function<bool()> ended) { program_ended_ = std::move(ended); }
 
   // A request is under way (its end not yet reported).
   bool Waiting() const { return waiting_; }
@@ -132,6 +135,7 @@ class CliInterpreter : private CliContext {
   void ReportDone();
 
   Printer print_;
+  std::function<bool()> program_ended_;
   AutoRef root_;
   bool have_unit_id_ = false;
   long long unit_id_ = 0;

@@ -54,14 +54,34 @@ bool ControlModel::Linked(const void *object, const void *related, int value,
   if (!object || !related || object == related) return false;
   const void *child = object;
   const void *holder = related;
-  if (value == CONTROL_LinkContainerOf) {
-    std::swap(child, holder);
-  } else if (value != CONTROL_LinkById && value != CONTROL_LinkChild && value != CONTROL_LinkContained) {
-    return false;  // peers have no place of their own
-  }
   // Both sides were reported before their link; a link of an object the
   // view does not know (never reported, or removed) is ignored.
-  if (!Knows(child) || !Knows(holder) || WouldLoop(child, holder)) return false;
+  if (!Knows(child) || !Knows(holder)) return false;
+  const int child_kind = m_nodes[child].kind, holder_kind = m_nodes[holder].kind;
+  if (value == CONTROL_LinkPeer) {
+    // A source file linked to an image is shown under it, when it has no
+    // place yet; other peers have no place of their own.
+    if (child_kind == CONTROL_Image && holder_kind == CONTROL_SourceFile) std::swap(child, holder);
+    else if (!(child_kind == CONTROL_SourceFile && holder_kind == CONTROL_Image)) return false;
+    if (PlaceOf(m_nodes[child])) return false;
+    value = CONTROL_LinkContained;
+  } else if (value == CONTROL_LinkContainerOf) {
+    std::swap(child, holder);
+  } else if (value != CONTROL_LinkById && value != CONTROL_LinkChild && value != CONTROL_LinkContained) {
+    return false;
+  }
+  if (value == CONTROL_LinkContained || value == CONTROL_LinkContainerOf) {
+    // An image holds the processor and the units that run it: it is shown
+    // under its unit (under its processor while it names no unit), so that
+    // the processor and its unit keep their places.
+    const int kind = m_nodes[child].kind;
+    if (m_nodes[holder].kind == CONTROL_Image && (kind == CONTROL_Unit || kind == CONTROL_Processor)) {
+      std::swap(child, holder);
+      const void *now = PlaceOf(m_nodes[child]);
+      if (kind == CONTROL_Processor && now && m_nodes[now].kind == CONTROL_Unit) return false;
+    }
+  }
+  if (WouldLoop(child, holder)) return false;
   Node &node = m_nodes[child];
   if (child == object && !name.empty()) node.name = name;
   const void *before = PlaceOf(node);

@@ -1,6 +1,7 @@
 // The Memory view control (see memory_control.h).
 #include "memory_control.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -96,18 +97,30 @@ bool CMemoryView::OnCreateView(CWnd *panel) {
 
 void CMemoryView::OnLayout(int cx, int cy) {
   const int bar = 24, gap = 4, status = 18;
-  int x = gap;
-  m_address.MoveWindow(x, gap, 140, bar - 2);
-  x += 140 + gap;
-  m_size.MoveWindow(x, gap, 100, 120);
-  x += 100 + gap;
-  m_previous.MoveWindow(x, gap, 70, bar - 2);
-  x += 70 + gap;
-  m_next.MoveWindow(x, gap, 70, bar - 2);
-  int top = gap + bar + gap;
+  // The address box, the size box and the two buttons stand in a line while
+  // they fit, and go on in further lines when the view is narrower; a
+  // control wider than the view gets the view's width.
+  struct Placed {
+    CWnd *control;
+    int width, height;
+  };
+  const Placed kControls[] = {
+      {&m_address, 140, bar - 2}, {&m_size, 100, 120}, {&m_previous, 70, bar - 2}, {&m_next, 70, bar - 2}};
+  const int room = cx > 2 * gap ? cx - 2 * gap : 0;
+  int x = gap, top = gap;
+  for (const Placed &placed : kControls) {
+    int width = std::min(placed.width, room);
+    if (x > gap && x + width > gap + room) {
+      x = gap;
+      top += bar;
+    }
+    if (placed.control->GetSafeHwnd()) placed.control->MoveWindow(x, top, width, placed.height);
+    x += width + gap;
+  }
+  top += bar + gap;
   int height = cy - top - status - gap;
-  m_list.MoveWindow(gap, top, cx > 2 * gap ? cx - 2 * gap : 0, height > 0 ? height : 0);
-  m_statusLine.MoveWindow(gap, cy - status, cx > 2 * gap ? cx - 2 * gap : 0, status);
+  m_list.MoveWindow(gap, top, room, height > 0 ? height : 0);
+  m_statusLine.MoveWindow(gap, cy - status, room, status);
 }
 
 void CMemoryView::MakeColumns() {
@@ -116,13 +129,35 @@ void CMemoryView::MakeColumns() {
   }
   m_columns = static_cast<int>(m_layout.bytes_per_row / m_layout.unit_size);
   m_list.InsertColumn(0, "Address", LVCFMT_LEFT, kAddressColumnWidth);
-  int unitWidth = 14 * static_cast<int>(m_layout.unit_size) + 16;
   for (int column = 0; column < m_columns; ++column) {
     char title[8];
     std::snprintf(title, sizeof title, "+%X", static_cast<unsigned>(column * m_layout.unit_size));
-    m_list.InsertColumn(column + 1, title, LVCFMT_LEFT, unitWidth);
+    m_list.InsertColumn(column + 1, title, LVCFMT_LEFT, 0);
   }
   m_list.InsertColumn(m_columns + 1, "Characters", LVCFMT_LEFT, kCharactersColumnWidth);
+  FitColumns();
+}
+
+void CMemoryView::FitColumns() {
+  if (!m_list.GetSafeHwnd()) return;
+  // Each column as wide as the widest of its heading, its cells and, for
+  // the unit columns, a unit's text: what it shows is never cut.
+  const int kRoom = 16;
+  const std::string unit = memory_view::hex_text(0, m_layout.unit_size);
+  for (int column = 0; column <= m_columns + 1; ++column) {
+    char heading[32] = "";
+    LVCOLUMNA info = {};
+    info.mask = LVCF_TEXT;
+    info.pszText = heading;
+    info.cchTextMax = sizeof heading;
+    m_list.SendMessage(LVM_GETCOLUMNA, WPARAM(column), reinterpret_cast<LPARAM>(&info));
+    int width = m_list.GetStringWidth(heading);
+    if (column == 0) width = std::max(width, m_list.GetStringWidth(AddressText(m_start).c_str()));
+    if (column >= 1 && column <= m_columns) width = std::max(width, m_list.GetStringWidth(unit.c_str()));
+    for (int row = 0, rows = m_list.GetItemCount(); row < rows; ++row)
+      width = std::max(width, m_list.GetStringWidth(m_list.GetItemText(row, column)));
+    m_list.SetColumnWidth(column, width + kRoom);
+  }
 }
 
 void CMemoryView::SetStatus(const std::string &text) {
@@ -419,6 +454,7 @@ void CMemoryView::FillList() {
       m_list.SetItemText(item, static_cast<int>(u) + 1, m_texts[r][u].c_str());
     m_list.SetItemText(item, m_columns + 1, m_rows[r].characters.c_str());
   }
+  FitColumns();
 }
 
 std::string CMemoryView::UnitText(size_t row, size_t column) const {

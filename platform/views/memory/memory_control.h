@@ -70,6 +70,8 @@ class CMemoryView : public CQorViewControl {
   bool FormatThroughHost();
   void FillList();
   void MakeColumns();
+  // Widens every column to its heading's, its cells' and a unit's text.
+  void FitColumns();
   void SetStatus(const std::string &text);
   // An expression evaluated by the engine in the unit's context: its value
   // as an address; false when the engine cannot evaluate it.

@@ -1,7 +1,7 @@
 // The main frame's one update handler for its menus and toolbars: each
 // command id becomes an action of the command availability, with the check
 // marks the frame itself knows (the system views' bars, the disassembly
-// modes, profiling, timed refresh) and the conditions of the trace commands.
+// modes, profiling, timed refresh, the status bar) and the conditions of the trace commands.
 #include <algorithm>
 
 #include "command_availability.h"
@@ -27,6 +27,7 @@ enum Extra {
   kDisassemblyMode,  // value: the mode word
   kProfilingCheck,
   kTimedRefreshCheck,
+  kStatusBarCheck,  // checked while the status bar is shown
   kTraceView,      // enabled only while action 190 is
   kTraceStateOne,  // enabled by the trace state alone: state 1
   kTraceStateAny,  // above 0
@@ -98,7 +99,7 @@ const UpdateRow kRows[] = {
     {ID_OPTIONS_PROCESSOR, 55, kPlain, 0},
     {ID_PROFILING_BUTTON, 56, kPlain, 0},
     {ID_OPTIONS_SOURCE_PATH, 57, kPlain, 0},
-    {ID_OPTIONS_STATUS_BAR, 36, kPlain, 0},
+    {ID_OPTIONS_STATUS_BAR, 36, kStatusBarCheck, 0},
     {ID_OPTIONS_PROFILING, 58, kProfilingCheck, 0},
     {ID_OPTIONS_PROFILE_CLEAR, 59, kPlain, 0},
     {ID_OPTIONS_PROFILE_WRITE, 60, kPlain, 0},
@@ -176,6 +177,9 @@ void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
       break;
     }
     case kTimedRefreshCheck: pCmdUI->SetCheck(m_bTimedRefresh ? 1 : 0); break;
+    case kStatusBarCheck:
+      pCmdUI->SetCheck(m_wndStatusBar.m_hWnd && (m_wndStatusBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+      break;
     case kTraceView: condition = IsActionAllowed(190) != 0; break;
     case kPlain: break;
   }

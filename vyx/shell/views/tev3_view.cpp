@@ -428,13 +428,15 @@ void CTEV3View::DrawRow(CDC &dc, CDC &marginDC, long nRow) {
 
 void CTEV3View::DrawIcon(CDC &dc, int nIcon, int nTop) {
   if (nIcon == 0) return;
-  int side = 7 * m_nLineHeight / 4;
-  int y = nTop + (m_nLineHeight - side) / 2;
+  // The icon stays inside the icon column (line height + 4 wide) and its
+  // row, clear of the label after it.
+  int side = m_nLineHeight;
+  int y = nTop;
   HICON icon = static_cast<HICON>(
       ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, side, side, LR_DEFAULTCOLOR));
   if (!icon) return;
   int oldMode = dc.SetBkMode(TRANSPARENT);
-  ::DrawIconEx(dc.m_hDC, 0, y, icon, side, side, 0, nullptr, DI_NORMAL);
+  ::DrawIconEx(dc.m_hDC, 2, y, icon, side, side, 0, nullptr, DI_NORMAL);
   dc.SetBkMode(oldMode);
   ::DestroyIcon(icon);
 }

@@ -402,6 +402,17 @@ TEST_F(CliFixture, AnExecutionCommandReportsTheStopWhenItsRequestIsDone) {
   EXPECT_EQ(output.size(), 4u);
 }
 
+// A run to the program's end says so, as the Output view does, in place of
+// the stop's position.
+TEST_F(CliFixture, ARunToTheProgramsEndSaysTheProgramTerminated) {
+  bool ended = false;
+  cli.SetProgramEnded([&ended] { return ended; });
+  cli.Enter("go");
+  ended = true;
+  cli.RequestDone();
+  EXPECT_EQ(output, (std::vector<std::string>{"> go", "Program terminated normally."}));
+}
+
 // The engine's stop positions name their source line by number only: the
 // line object they hand out has no text, so the text shown is the file's.
 TEST_F(CliFixture, AStopWhoseLineObjectHasNoTextShowsTheFilesTextOfTheLine) {

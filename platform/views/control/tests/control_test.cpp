@@ -65,6 +65,27 @@ TEST(ControlModel, ReportsBuildTheTree) {
             Shown(model));
 }
 
+// The reports of an image load as the site manager sends them: the unit and
+// the processor contained in the image (each link both ways), the source
+// file linked to it as a peer.  The processor and its unit keep their
+// places; the image goes under the unit, the file under the image.
+TEST(ControlModel, AnImageStandsUnderTheUnitThatRunsIt) {
+  ControlModel model;
+  model.Added(P, CONTROL_Processor, "CORVEL_A");
+  model.Added(U, CONTROL_Unit, "CORVEL_A");
+  model.Linked(U, P, CONTROL_LinkContained, "");
+  model.Linked(P, U, CONTROL_LinkContainerOf, "");
+  model.Added(I, CONTROL_Image, "sample.elf");
+  model.Linked(U, I, CONTROL_LinkContained, "");
+  model.Linked(I, U, CONTROL_LinkContainerOf, "");
+  model.Linked(P, I, CONTROL_LinkContained, "");
+  model.Linked(I, P, CONTROL_LinkContainerOf, "");
+  model.Added(F, CONTROL_SourceFile, "sample.c");
+  model.Linked(I, F, CONTROL_LinkPeer, "");
+  model.Linked(F, I, CONTROL_LinkPeer, "");
+  EXPECT_EQ((std::vector<std::string>{"0:CORVEL_A", "1:CORVEL_A", "2:sample.elf", "3:sample.c"}), Shown(model));
+}
+
 TEST(ControlModel, LinksThatPlaceNothing) {
   struct Case {
     const void *object;

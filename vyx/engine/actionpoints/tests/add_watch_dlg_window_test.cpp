@@ -266,7 +266,8 @@ struct EvaluationCase {
 const EvaluationCase kEvaluationCases[] = {
     {"success", 0, true, 2, {}},
     {"13634, accepted", 13634, true, 2, {}},
-    {"another failure", 1358, false, 0, {"The value cannot be dereferenced."}},
+    // The box shows the engine's error as the router's trace of it composed it.
+    {"another failure", 1358, false, 0, {"The value cannot be dereferenced. (0x0000054E)"}},
 };
 
 TEST_F(AddWatchDlgWindowTest, AnEvaluationIsAddedUnlessTheEngineFailsOtherThanWith13634) {

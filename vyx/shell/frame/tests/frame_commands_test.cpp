@@ -1188,6 +1188,22 @@ TEST_F(FrameCommandsTest, TimedRefreshIsCheckedWhileOn) {
   }
 }
 
+// Options > Status Bar is checked while the status bar is shown.
+TEST_F(FrameCommandsTest, StatusBarIsCheckedWhileShown) {
+  struct Probe : public CCmdUpdate {
+    int check = -1;
+    void SetCheck(int nCheck) override { check = nCheck; }
+  };
+  CStatusBar &bar = MainFrame()->GetStatusBar();
+  for (BOOL shown : {TRUE, FALSE, TRUE}) {
+    MainFrame()->ShowControlBar(&bar, shown, FALSE);
+    Probe probe;
+    probe.m_nID = ID_OPTIONS_STATUS_BAR;
+    MainFrame()->OnUpdateCommandUI(&probe);
+    EXPECT_EQ(probe.check, shown ? 1 : 0);
+  }
+}
+
 TEST_F(FrameCommandsTest, GoAndStopButtonsFollowTheRunningUnitsCapabilities) {
   ConnectTarget();
   CDBE_Thread thread("main thread");

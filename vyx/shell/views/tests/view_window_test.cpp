@@ -255,6 +255,13 @@ TEST_F(ViewWindowTest, SourceViewPaintsMarginIconsBreakPointCharactersAndMarkers
   EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 6), IconColour(IDI_PC_MARKER)));
   EXPECT_TRUE(testkit::rect_has_color(picture, MarginCell(view, 8), IconColour(IDI_CONTEXT_MARKER)));
   EXPECT_FALSE(testkit::rect_has_color(picture, MarginCell(view, 0), IconColour(IDI_BREAKPOINT_ENABLED)));
+  // The icons keep to their column: the line numbers after it are clear.
+  for (long row : {2L, 4L, 6L, 8L}) {
+    RECT cell = MarginCell(view, row);
+    RECT numbers = {cell.right, cell.top, cell.left + view->GetMarginWidth(), cell.bottom};
+    for (UINT icon : {IDI_BREAKPOINT_ENABLED, IDI_BREAKPOINT_DISABLED, IDI_PC_MARKER, IDI_CONTEXT_MARKER})
+      EXPECT_FALSE(testkit::rect_has_color(picture, numbers, IconColour(icon))) << "row " << row << ", icon " << icon;
+  }
   // The breakpoint characters: red for the enabled point, pale red for the
   // disabled one, at expanded column 4 only.
   EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 2, 4), testkit::rgb_of(RGB(255, 0, 0))));
