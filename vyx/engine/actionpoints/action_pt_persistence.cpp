@@ -264,6 +264,12 @@ BOOL CActionPtList::RestoreBreakPoint(const CSavedActionPoint &saved) {
   unsigned long status = 0;
   CDBE_External *line = FirstLine(request, status);
   if (!line) return FALSE;
+  // A point already on that line (main's, set by the load, or one restored
+  // before) is the saved point: it is not made twice.
+  if (!FindBreakPointsAtLine(unit, line, static_cast<int>(saved.column), by_source ? file : nullptr, image).empty()) {
+    router->DeleteItem(line);
+    return TRUE;
+  }
   CActionPt *point =
       new CActionPt(by_source ? file : nullptr, line, static_cast<int>(saved.column), image, unit,
                     static_cast<int>(saved.action), saved.log_text, saved.target_count, saved.condition,
@@ -277,6 +283,12 @@ BOOL CActionPtList::RestoreWatchPoint(const CSavedActionPoint &saved) {
   int position = 0;
   CUnit *unit = static_cast<CUnit *>(processor->GetNextContainedOfKind(TARGETOBJ_Unit, position));
   if (!unit) return FALSE;
+  // A watchpoint of the unit on the same expressions is the saved one.
+  for (CActionPt *existing : m_points) {
+    CDBE_WatchPoint *engine = existing->GetEngineWatchPoint();
+    if (existing->GetUnit() == unit && engine && engine->GetExpr1() == saved.item && engine->GetExpr2() == saved.value)
+      return TRUE;
+  }
   CActionPt *point = new CActionPt(unit, saved.item, saved.value, saved.forced ? TRUE : FALSE, saved.forced_size,
                                    saved.target_count, static_cast<int>(saved.action), saved.log_text,
                                    saved.condition, static_cast<int>(saved.state));

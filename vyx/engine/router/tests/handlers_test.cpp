@@ -492,17 +492,19 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
 
 // Sessions are kept by the fake frame (the shell's sessions come later).
 #ifndef VYX_REAL_SHELL
-TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
+TEST_F(ImageLoadedTest, EveryLoadOfAnImageRestoresItsSession) {
+  // Whatever road loaded it (a dialog, a recent list, a session, a reload
+  // as a new load), the image's action points and views saved in the
+  // session come back with it.
   image_.SetProcessor(&processor_);
-  router_->SetRestoreImageSession(TRUE);
-  CImage *firstObject = nullptr;  // the object the first load made
+  std::vector<CImage *> loaded;
   for (int load = 0; load < 2; load++) {
     ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
     RaiseLoaded({});
-    if (load == 0) firstObject = ImageObjectOf(&image_);
+    loaded.push_back(ImageObjectOf(&image_));
   }
-  ASSERT_NE(firstObject, nullptr);
-  EXPECT_EQ(frame_.sessions_restored, std::vector<CImage *>{firstObject});
+  ASSERT_NE(loaded[0], nullptr);
+  EXPECT_EQ(frame_.sessions_restored, loaded);
 }
 #endif
 
