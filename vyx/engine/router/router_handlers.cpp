@@ -303,7 +303,7 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
            function = pImage->GetNextFunction(index)) {
         if (function->GetName().CompareNoCase("main") != 0) continue;
         GetData(function);
-        if (points) points->ToggleBreakPointAtPosition(unit, function);
+        if (points) points->SetBreakPointForLoad(unit, function);
         break;
       }
     }
