@@ -5,8 +5,9 @@
 // its menus, dialogs, mouse and keys from another process.
 //
 // First session (started with the default settings restored): File > Load
-// Image with the image's name typed; Processor Views > Source before the
-// program has run, sample.c chosen in the Open Source dialog; breakpoints
+// Image with the image's name typed; before the program has run, File >
+// Open File with sample.c and Processor Views > Source, sample.c chosen in
+// the Open Source dialog; breakpoints
 // on lines 18 and 30 set by double-clicks in the source window's margin; a
 // watch on counter added through the Add Watch dialog; File > Exit.  Second
 // session (started with nothing: the default session of the first is
@@ -41,7 +42,7 @@ namespace journey_test {
 namespace {
 
 // The main frame's commands the user picks from the menus (and keys).
-const unsigned kLoadImage = 32772, kExit = 32779, kSource = 32784, kGo = 32840, kBacktrace = 32812,
+const unsigned kLoadImage = 32772, kOpenFile = 33012, kExit = 32779, kSource = 32784, kGo = 32840, kBacktrace = 32812,
                kBreakpoints = 32926, kFirstRecentImage = 32941;
 // The source view's Watch... command (its context menu's).
 const unsigned kSourceViewWatch = 32910;
@@ -228,10 +229,12 @@ class Debugger {
 
   // The source window of a file: the MDI child titled with the unit's name
   // and the file's name.
-  HWND SourceWindow(const std::string &file) const {
+  HWND SourceWindow(const std::string &file) const { return MdiWindow(" - " + file); }
+  // The MDI child whose title ends with the text.
+  HWND MdiWindow(const std::string &title_end) const {
     for (HWND child : guidemo::descendants(frame_))
-      if (IsWindowVisible(child) && EndsWith(guidemo::text_of(child), " - " + file) &&
-          GetParent(child) && guidemo::class_of(GetParent(child)) == "MDIClient")
+      if (IsWindowVisible(child) && EndsWith(guidemo::text_of(child), title_end) && GetParent(child) &&
+          guidemo::class_of(GetParent(child)) == "MDIClient")
         return child;
     return nullptr;
   }
@@ -277,6 +280,15 @@ class Debugger {
   PROCESS_INFORMATION process_ = {};
   HWND frame_ = nullptr;
 };
+
+// The file name box of a file dialog: its first edit box that takes text.
+HWND NameBox(HWND dialog) {
+  for (HWND child : guidemo::descendants(dialog))
+    if (guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
+        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
+      return child;
+  return nullptr;
+}
 
 // The font of the source windows (the debugger's default fixed font:
 // Courier New, 16 pixels high when the desktop's text is taller than 16
@@ -355,11 +367,7 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(kLoadImage);
     HWND load = vyx.Dialog("Load Image");
     ASSERT_NE(load, nullptr) << "File > Load Image opened no dialog";
-    HWND name_box = nullptr;
-    for (HWND child : guidemo::descendants(load))
-      if (!name_box && guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
-          (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
-        name_box = child;
+    HWND name_box = NameBox(load);
     ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file name box";
     // The dialog may open in the folder of an earlier run: the programs'
     // folder typed first (the dialog goes there), then the image's name.
@@ -371,6 +379,21 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     PostMessageA(load, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(load, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     ASSERT_TRUE(vyx.ViewShows("Control", folder + "sample.elf"));
+
+    // File > Open File, sample.c chosen: a window of the file (of no unit).
+    vyx.Command(kOpenFile);
+    HWND open_file = vyx.Dialog("Open File");
+    ASSERT_NE(open_file, nullptr) << "File > Open File opened no dialog";
+    HWND file_box = NameBox(open_file);
+    ASSERT_NE(file_box, nullptr) << "the Open File dialog has no file name box";
+    guidemo::send_to(file_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    guidemo::send_to(open_file, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(open_file, IDOK)));
+    guidemo::send_to(file_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("sample.c"));
+    PostMessageA(open_file, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(open_file, IDOK)));
+    ASSERT_TRUE(vyx.DialogGone());
+    ASSERT_TRUE(vyx.Await([&] { return vyx.MdiWindow("sample.c") != nullptr; }, "the window File > Open File opens"));
 
     // Processor Views > Source: the image's source files, sample.c chosen.
     vyx.Command(kSource);
