@@ -69,6 +69,24 @@ struct tagVIEW_DOCKING_RECORD {
   const char *text;  // 0x30 the status text
 };
 
+// The record of VIEW_ListWatches: a Watch view writes its watches, in tab
+// and row order, into the entries the sender gives (at most `capacity`) and
+// the number it holds in all into `count`.  An entry names the tab, the unit
+// of the watch (the debugger's object, opaque to the view) and its
+// expression, cut to the field.
+enum { kViewWatchTextLength = 260 };
+struct tagVIEW_WATCH_ENTRY {
+  long tab;                                // 0 to 3
+  CUnit *unit;                             // the watch's unit, null when it has none
+  char expression[kViewWatchTextLength];  // NUL-terminated
+};
+struct tagVIEW_WATCH_LIST_RECORD {
+  long size;                     // sizeof the record
+  tagVIEW_WATCH_ENTRY *entries;  // the sender's entries
+  long capacity;                 // how many entries there are
+  long count;                    // out: the watches of the view
+};
+
 #if !defined(_WIN64)
 static_assert(sizeof(CPtrArray) == 20, "a pointer array has 20 bytes");
 static_assert(sizeof(tagVIEW_INIT_RECORD) == 108, "the initialisation record has 108 bytes");

@@ -2,6 +2,7 @@
 // memory files, the source, disassembly and interleaved lines of the line
 // requests, opening a file and its interleaved listing, and profiling.
 #include <algorithm>
+#include <cctype>
 
 #include "disassembly.h"
 #include "engine_codes.h"
@@ -36,6 +37,21 @@ engine::InstructionSetChoice choice_of(unsigned long mode) {
 }
 
 bool same_name(const CString &a, const std::string &b) { return a.CompareNoCase(b.c_str()) == 0; }
+
+// Whether a path on the host names a source file of the debug data: its
+// last components are the file's name (either slash, any letter case), as a
+// file dialog gives the full path of the file the data names by its name.
+bool path_ends_with_name(const std::string &path, const CString &name) {
+  auto folded = [](std::string text) {
+    for (char &c : text) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::string whole = folded(path), tail = folded(static_cast<const char *>(name));
+  if (tail.empty() || whole.size() <= tail.size()) return false;
+  if (whole.compare(whole.size() - tail.size(), tail.size(), tail) != 0) return false;
+  char before = whole[whole.size() - tail.size() - 1];
+  return before == '\\' || before == ':';
+}
 
 }  // namespace
 
@@ -258,13 +274,18 @@ Outcome EngineCore::open_file(CQuillet *argument, CQuillet *second) {
   if (!request || !single) return failure(engine::EngineFailure_WrongObject);
   std::string wanted = static_cast<const char *>(request->GetName());
   CDBE_Image *image = request->GetImage();
-  for (auto &record : images_) {
-    if (image && record->image != image) continue;
-    for (CDBE_File *file : record->files) {
-      // A file is found by its name in the debug data or by its path on the host.
-      if (same_name(file->GetName(), wanted) || same_name(file->GetOriginalName(), wanted)) {
-        single->SetValue(file);
-        return Outcome();
+  // A file is found by its name in the debug data or by its path on the
+  // host; failing both, by a host path that ends with its name.
+  for (bool by_tail : {false, true}) {
+    for (auto &record : images_) {
+      if (image && record->image != image) continue;
+      for (CDBE_File *file : record->files) {
+        bool found = by_tail ? path_ends_with_name(wanted, file->GetName())
+                             : same_name(file->GetName(), wanted) || same_name(file->GetOriginalName(), wanted);
+        if (found) {
+          single->SetValue(file);
+          return Outcome();
+        }
       }
     }
   }

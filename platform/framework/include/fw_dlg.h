@@ -182,6 +182,9 @@ class FW_API CFileDialog : public CCommonDialog {
   // Multiple selection: the chosen paths in turn.
   POSITION GetStartPosition() const;
   CString GetNextPathName(POSITION &pos) const;
+  // The buffer of the names answered: m_ofn.lpstrFile (a caller may give
+  // its own, longer one), else the dialog's own.
+  LPCSTR FileNames() const;
   // Called when the user presses Open or Save with a name; TRUE refuses the
   // name and keeps the dialog open.
   virtual BOOL OnFileNameOK();

@@ -694,7 +694,7 @@ CString CFileDialog::GetPathName() const {
     if (::SendMessageA(::GetParent(m_hWnd), CDM_GETFILEPATH, sizeof buf, reinterpret_cast<LPARAM>(buf)) > 0)
       return buf;
   }
-  if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) == 0) return m_ofn.lpstrFile;
+  if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) == 0) return FileNames();
   POSITION pos = GetStartPosition();
   return pos ? GetNextPathName(pos) : CString();
 }
@@ -713,17 +713,20 @@ CString CFileDialog::GetFileTitle() const {
   return dot < 0 ? name : name.Left(dot);
 }
 
-// The names are read from the buffer the dialog wrote: the dialog's own,
-// or one the caller put in m_ofn.lpstrFile.
+// The names the dialog answered, in the buffer it was given: the dialog's
+// own, or one the caller put in m_ofn.lpstrFile for a longer selection.
+LPCSTR CFileDialog::FileNames() const { return m_ofn.lpstrFile ? m_ofn.lpstrFile : m_szFileName; }
+
 POSITION CFileDialog::GetStartPosition() const {
-  return m_ofn.lpstrFile && m_ofn.lpstrFile[0] ? reinterpret_cast<POSITION>(m_ofn.lpstrFile) : nullptr;
+  LPCSTR names = FileNames();
+  return names[0] ? reinterpret_cast<POSITION>(const_cast<char *>(names)) : nullptr;
 }
 
 CString CFileDialog::GetNextPathName(POSITION &pos) const {
   // One name: the path itself.  Several: the folder, then NUL-separated
   // names, ended by two NULs.
   LPCSTR p = reinterpret_cast<LPCSTR>(pos);
-  LPCSTR dir = m_ofn.lpstrFile;
+  LPCSTR dir = FileNames();
   size_t dirLen = std::strlen(dir);
   BOOL bMulti = (m_ofn.Flags & OFN_ALLOWMULTISELECT) && dir[dirLen + 1] != '\0';
   if (!bMulti) {

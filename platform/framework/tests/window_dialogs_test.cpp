@@ -340,6 +340,16 @@ TEST(FileDialogs, FiltersAndMultipleSelectionResults) {
   EXPECT_STREQ(dlg.GetNextPathName(pos), "C:\\one.zof");
   EXPECT_EQ(pos, nullptr);
   EXPECT_STREQ(dlg.GetFileExt(), "zof");
+  // A caller's own, longer buffer in m_ofn.lpstrFile holds the result.
+  char own[2048] = {};
+  memcpy(own, result, sizeof result);
+  dlg.m_ofn.lpstrFile = own;
+  dlg.m_ofn.nMaxFile = sizeof own;
+  pos = dlg.GetStartPosition();
+  ASSERT_NE(pos, nullptr);
+  EXPECT_STREQ(dlg.GetNextPathName(pos), "C:\\work\\a.c");
+  EXPECT_STREQ(dlg.GetNextPathName(pos), "C:\\work\\b.c");
+  EXPECT_EQ(pos, nullptr);
 }
 
 // ---------------------------------------------------------------- profile

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "site_events.h"
+#include "site_request_blocks.h"
 #include "status_words.h"
 #include "view_clsids.h"
 
@@ -60,6 +61,33 @@ long CControlViewControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
     case kTraceState: m_nTraceState = static_cast<long>(data); return VIEWCTL_Ok;
     default: return CQorViewControl::OnSiteEvent(code, data, argument);
   }
+}
+
+BOOL CControlViewControl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
+  const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
+  if (header && header->idFrom == kTreeId && header->code == NM_DBLCLK && m_tree.m_hWnd) {
+    // The row under the pointer (the first click of the double-click has
+    // selected it).
+    DWORD at = ::GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)));
+    m_tree.ScreenToClient(&point);
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(m_tree.SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!item || !(hit.flags & TVHT_ONITEM)) item = m_tree.GetSelectedItem();
+    if (item) OpenSourceFile(reinterpret_cast<const void *>(m_tree.GetItemData(item)));
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CQorViewControl::OnNotify(wParam, lParam, pResult);
+}
+
+long CControlViewControl::OpenSourceFile(const void *object) {
+  if (!object || m_model.KindOf(object) != CONTROL_SourceFile) return 0;
+  tagSITE_UNIT_BLOCK block = {};
+  block.object = static_cast<CQuillet *>(static_cast<CDBE_External *>(const_cast<void *>(object)));
+  SiteRequest(REQ_SelectSourceFiles, &block);
+  return block.status;
 }
 
 void CControlViewControl::Refill() {

@@ -127,6 +127,11 @@ uint32_t ControlModel::StateOf(const void *object) const {
   return found == m_nodes.end() ? 0 : found->second.state;
 }
 
+int ControlModel::KindOf(const void *object) const {
+  auto found = m_nodes.find(object);
+  return found == m_nodes.end() ? -1 : found->second.kind;
+}
+
 void ControlModel::AddRows(const void *place, int depth, std::vector<ControlRow> &rows) const {
   std::vector<std::pair<long, const void *>> here;
   for (const auto &entry : m_nodes)

@@ -60,6 +60,8 @@ class ControlModel {
 
   bool Knows(const void *object) const { return m_nodes.count(object) != 0; }
   uint32_t StateOf(const void *object) const;
+  // The kind of a known object, -1 for one the view does not know.
+  int KindOf(const void *object) const;
   // The rows, depth first, children in the order they were placed.
   std::vector<ControlRow> Rows() const;
 

@@ -9,6 +9,7 @@
 #include "list_requests.h"
 #include "site_events.h"
 #include "status_words.h"
+#include "view_control_requests.h"
 #include "view_clsids.h"
 
 IMPLEMENT_DYNCREATE(CWatchControl, CQorViewControl)
@@ -134,6 +135,16 @@ long CWatchControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
       return VIEWCTL_Ok;
     }
     case SITE_RefreshAll: Refresh(nullptr, nullptr, false); return VIEWCTL_Ok;
+    case VIEW_ListWatches: {
+      // The debugger keeps the watches in its session.
+      if (!MayBeRecordAddress(data)) return VIEWCTL_BadRequest;
+      auto &record = *reinterpret_cast<tagVIEW_WATCH_LIST_RECORD *>(data);
+      if (record.size < static_cast<long>(sizeof record) || record.capacity < 0) return VIEWCTL_BadRequest;
+      record.count = 0;
+      for (int tab = 0; tab < kWatchTabs; ++tab)
+        if (m_lists[tab].GetSafeHwnd()) WriteWatchEntries(ShownWatches(m_lists[tab]), tab, record);
+      return VIEWCTL_Ok;
+    }
     default: return CQorViewControl::OnSiteEvent(code, data, argument);
   }
 }

@@ -4,6 +4,8 @@
 
 #include "update_entries.h"
 
+#include <cstring>
+
 CDBE_Context *LiveContext(const void *word) {
   if (!word || !CQuillet::IsLiveObject(word)) return nullptr;
   return dynamic_cast<CDBE_Context *>(static_cast<CQuillet *>(const_cast<void *>(word)));
@@ -48,4 +50,32 @@ CListOrgWatchData *MakeWatchRow(IRowHost &list, const WatchEntry &entry) {
 void RefreshWatches(IRowHost &list, CDBE_Thread *thread, CDBE_Context *context, bool takeReference) {
   bool rebuildNeeded = false;
   UpdateShownRows(list, 0, takeReference ? 1 : 0, context, thread, false, rebuildNeeded);
+}
+
+std::vector<ShownWatch> ShownWatches(const IRowHost &list) {
+  std::vector<ShownWatch> watches;
+  for (int i = 0; i < list.GetRowCount(); ++i) {
+    CListOrgWatchData *row = dynamic_cast<CListOrgWatchData *>(list.GetRow(i));
+    if (!row) continue;
+    CListItemData *parent = row->GetParent();
+    if (parent && !dynamic_cast<CListUnitData *>(parent)) continue;  // a member of an opened value
+    ShownWatch watch;
+    watch.unit = row->GetUnit();
+    if (!StatusOK(row->ReturnIDExpression(watch.expression)) || watch.expression.IsEmpty()) continue;
+    watches.push_back(watch);
+  }
+  return watches;
+}
+
+void WriteWatchEntries(const std::vector<ShownWatch> &watches, int tab, tagVIEW_WATCH_LIST_RECORD &record) {
+  for (const ShownWatch &watch : watches) {
+    if (record.entries && record.count >= 0 && record.count < record.capacity) {
+      tagVIEW_WATCH_ENTRY &entry = record.entries[record.count];
+      entry.tab = tab;
+      entry.unit = watch.unit;
+      std::strncpy(entry.expression, watch.expression, sizeof entry.expression - 1);
+      entry.expression[sizeof entry.expression - 1] = '\0';
+    }
+    ++record.count;
+  }
 }

@@ -18,6 +18,7 @@
 
 #include "list_rows.h"
 #include "site_request_blocks.h"
+#include "view_records.h"
 
 // The Watch view's tabs.
 enum { kWatchTabs = 4 };
@@ -62,6 +63,20 @@ CListOrgWatchData *MakeWatchRow(IRowHost &list, const WatchEntry &entry);
 // the last stop.  context, when given, is the selected stack entry to
 // evaluate the top-level watches in.
 void RefreshWatches(IRowHost &list, CDBE_Thread *thread, CDBE_Context *context, bool takeReference);
+
+// The watches a list shows, in row order: every watch row of its own (a
+// top-level row, or in the system view a row right under its unit's group
+// row; not the members of an opened structure), with its unit and its
+// expression.
+struct ShownWatch {
+  CUnit *unit = nullptr;
+  CString expression;
+};
+std::vector<ShownWatch> ShownWatches(const IRowHost &list);
+
+// Writes watches of a tab into a watch list record (VIEW_ListWatches) after
+// the `count` entries it holds, as many as fit, and counts them all.
+void WriteWatchEntries(const std::vector<ShownWatch> &watches, int tab, tagVIEW_WATCH_LIST_RECORD &record);
 
 // The engine context an event word names: a live engine context (a thread
 // or a stack entry), else null.  (The thread an event word names:

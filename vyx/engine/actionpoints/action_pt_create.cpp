@@ -29,13 +29,14 @@ UINT FailedTextOf(const CActionPt *point) {
 
 // ------------------------------------------------------------------ creation
 
-BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index) {
+BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index, unsigned long *status_out) {
   if (!point) return FALSE;
   bool messages = (flags & kNoMessages) == 0;
   bool shown = false, replaced = false;
   int failures = 0;
   CDBEC_List results;
   unsigned long status = point->CreateOnEngine(&results);
+  if (status_out) *status_out = status;
 
   if (CreateFailed(status)) {
     if (status == kEnginePointAtPosition) {
@@ -135,6 +136,14 @@ void CActionPtList::ToggleBreakPointAtPosition(CUnit *unit, CDBE_Position *posit
     Remove(point);
   else
     AddBreakPointAtPosition(nullptr, unit, position);
+}
+
+void CActionPtList::SetBreakPointForLoad(CUnit *unit, CDBE_Position *position) {
+  // The user touched no line: nothing is removed and nothing is asked.  A
+  // point the engine refuses (one of its own is at that address, left by an
+  // image loaded before) is not added.
+  if (!unit || !position || FindBreakPointAtPosition(unit, position)) return;
+  CreateOnTarget(nullptr, new CActionPt(unit, position), kNoMessages, 0);
 }
 
 int CActionPtList::ToggleWatchPoint(CUnit *unit, unsigned long address, long size) {

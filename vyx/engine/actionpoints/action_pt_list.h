@@ -108,8 +108,9 @@ class CActionPtList : public IActionPointList {
 
   // ------------------------------------------------ creation
   // Creates the point on the target and adds it and the engine's further
-  // points (appended to out when given); see the flags.
-  BOOL CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index);
+  // points (appended to out when given); see the flags.  The engine's
+  // status goes to *status when given.
+  BOOL CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index, unsigned long *status = nullptr);
   BOOL AddBreakPointAtLine(CPtrArray *out, CTEV3File *file, CDBE_Param line, int column, CTargetObj *image,
                            CUnit *unit, int action, LPCSTR text, long target_count, LPCSTR condition, long size,
                            BOOL toggling) override;
@@ -120,6 +121,7 @@ class CActionPtList : public IActionPointList {
   // assembly line), else makes one there.
   void ToggleBreakPointAtLine(CUnit *unit, CDBE_Param line, int column, CTEV3File *file, CImage *image, long size);
   void ToggleBreakPointAtPosition(CUnit *unit, CDBE_Position *position) override;
+  void SetBreakPointForLoad(CUnit *unit, CDBE_Position *position) override;
   int ToggleWatchPoint(CUnit *unit, unsigned long address, long size) override;
 
   // ------------------------------------------------ finding

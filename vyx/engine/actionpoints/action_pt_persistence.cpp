@@ -5,6 +5,7 @@
 
 #include "action_point_host.h"
 #include "action_point_keys.h"
+#include "engine_point_statuses.h"
 #include "engine_requests.h"
 #include "helpers.h"
 #include "image.h"
@@ -264,11 +265,21 @@ BOOL CActionPtList::RestoreBreakPoint(const CSavedActionPoint &saved) {
   unsigned long status = 0;
   CDBE_External *line = FirstLine(request, status);
   if (!line) return FALSE;
+  // A point already on that line (main's, set by the load, or one restored
+  // before) is the saved point: it is not made twice.
+  if (!FindBreakPointsAtLine(unit, line, static_cast<int>(saved.column), by_source ? file : nullptr, image).empty()) {
+    router->DeleteItem(line);
+    return TRUE;
+  }
   CActionPt *point =
       new CActionPt(by_source ? file : nullptr, line, static_cast<int>(saved.column), image, unit,
                     static_cast<int>(saved.action), saved.log_text, saved.target_count, saved.condition,
                     static_cast<int>(saved.state), saved.size);
-  return CreateOnTarget(nullptr, point, kNoMessages, 0);
+  // The engine has a point at that place already (one of the same image
+  // loaded before this one): the saved point is set.
+  unsigned long created = 0;
+  if (CreateOnTarget(nullptr, point, kNoMessages, 0, &created)) return TRUE;
+  return created == kEnginePointAtPosition || created == kEnginePointExists;
 }
 
 BOOL CActionPtList::RestoreWatchPoint(const CSavedActionPoint &saved) {
@@ -277,6 +288,12 @@ BOOL CActionPtList::RestoreWatchPoint(const CSavedActionPoint &saved) {
   int position = 0;
   CUnit *unit = static_cast<CUnit *>(processor->GetNextContainedOfKind(TARGETOBJ_Unit, position));
   if (!unit) return FALSE;
+  // A watchpoint of the unit on the same expressions is the saved one.
+  for (CActionPt *existing : m_points) {
+    CDBE_WatchPoint *engine = existing->GetEngineWatchPoint();
+    if (existing->GetUnit() == unit && engine && engine->GetExpr1() == saved.item && engine->GetExpr2() == saved.value)
+      return TRUE;
+  }
   CActionPt *point = new CActionPt(unit, saved.item, saved.value, saved.forced ? TRUE : FALSE, saved.forced_size,
                                    saved.target_count, static_cast<int>(saved.action), saved.log_text,
                                    saved.condition, static_cast<int>(saved.state));
@@ -299,10 +316,13 @@ CProcessor *CActionPtList::FindProcessorByName(const CString &name) const {
 CImage *CActionPtList::FindImageByName(CProcessor *processor, const CString &name) const {
   CDBE_Processor *engine = processor ? processor->GetEngineProcessor() : nullptr;
   if (!engine || name.IsEmpty()) return nullptr;
+  // The image loaded last of that name: one loaded again over an earlier
+  // load of the same file is the one whose points are restored.
+  CImage *found = nullptr;
   CDBE_Index index(0);
   while (CDBE_Image *image = engine->GetNextImage(index))
-    if (image->GetName() == name) return ImageObjectOf(image);
-  return nullptr;
+    if (image->GetName() == name && ImageObjectOf(image)) found = ImageObjectOf(image);
+  return found;
 }
 
 CTEV3File *CActionPtList::FindFileByName(CImage *image, const CString &name) const {

@@ -60,6 +60,9 @@ class IActionPointList {
 
   // ---- toggles
   virtual void ToggleBreakPointAtPosition(CUnit *unit, CDBE_Position *position) = 0;
+  // The breakpoint an image load sets (on main): made without a message
+  // when no breakpoint is at the position; one that is there stays.
+  virtual void SetBreakPointForLoad(CUnit *unit, CDBE_Position *position) = 0;
   // A breakpoint on an engine line (source or assembly line; a file object
   // for a source line) with its action, text, counts, condition and size,
   // appended to out when given; FALSE when none was made.

@@ -303,15 +303,16 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
            function = pImage->GetNextFunction(index)) {
         if (function->GetName().CompareNoCase("main") != 0) continue;
         GetData(function);
-        if (points) points->ToggleBreakPointAtPosition(unit, function);
+        if (points) points->SetBreakPointForLoad(unit, function);
         break;
       }
     }
     m_bSkipMain = 0;
-    if (m_bRestoreImageSession) {
-      if (m_pMainFrame) m_pMainFrame->RestoreImageSession(ImageObjectOf(pImage), 0);
-      m_bRestoreImageSession = 0;
-    }
+    // The image's session data (its action points and views) comes back
+    // with every load of the image, by whichever road it is loaded: the
+    // points saved for it were left out while it was not loaded.
+    if (m_pMainFrame) m_pMainFrame->RestoreImageSession(ImageObjectOf(pImage), 0);
+    m_bRestoreImageSession = 0;
     if (unit) {
       unit->SetStateChanged(true);
       if (!m_bStopNotificationsSuspended && siteMan) siteMan->Notify(unit, SITE_ExecutionState, thread, 0, 0);

@@ -171,6 +171,22 @@ class CSiteMan : public IObjectSite {
   int RestoreViews();
   int RestoreDockedViews();
   int SaveViewStates();
+  // A watch of a Watch view: its unit, expression and tab, and whether it
+  // is in the system view.
+  struct ShownWatch {
+    CUnit *unit;
+    CString expression;
+    int tab;
+    bool system_view;
+  };
+  // The watches of the system Watch view, then of every unit's Watch view,
+  // in each view's tab and row order (VIEW_ListWatches).
+  std::vector<ShownWatch> ListWatches();
+  // A watch added to the unit's Watch view (or the system view) through the
+  // Add Watch dialog not shown, when its expression can be evaluated in the
+  // unit's context; one that cannot (a local out of its scope) is left out
+  // without a message.  False when it was not added.
+  bool AddWatchQuietly(CUnit *unit, LPCSTR expression, int tab, bool system_view);
   void RestoreBarSize(IViewBar *bar, CSiteDescriptor *descriptor);
 
   // Text views.

@@ -256,8 +256,9 @@ int CSiteMan::SelectSourceFiles(CTEV3Object *object, CImage *image) {
   ISiteDialogs *dialogs = Dialogs();
   CPtrArray chosen;
   CImage *chosen_image = nullptr;
-  if (!dialogs || dialogs->RunOpenSourceDlg(TARGETOBJ_File, image ? static_cast<CTEV3Object *>(image) : unit, unit,
-                                            chosen, chosen_image) != IDOK)
+  // The dialog lists the files of the image given, or of every image of the
+  // unit when none is given (the unit itself has no files).
+  if (!dialogs || dialogs->RunOpenSourceDlg(TARGETOBJ_File, image, unit, chosen, chosen_image) != IDOK)
     return SITEMAN_Ok;
   for (int i = 0; i < chosen.GetSize(); ++i) {
     CTEV3File *file = dynamic_cast<CTEV3File *>(static_cast<CTEV3Object *>(chosen.GetAt(i)));

@@ -1,16 +1,21 @@
 // The site manager's bars: opening the system and processor views, the
 // Memory view of an address range, the Output view, the shown and hidden
 // notices, restoring the docked views after a session load and the view
-// states saved before one, and a bar's saved size.
+// states saved before one, the watches of the Watch views listed and added
+// again, and a bar's saved size.
+#include <algorithm>
+
 #include "banks.h"
 #include "image.h"
 #include "proc_properties.h"
+#include "site_dialogs.h"
 #include "site_frame.h"
 #include "site_host.h"
 #include "site_man.h"
 #include "target_objects.h"
 #include "tev3_file.h"
 #include "view_bar_site.h"
+#include "view_control_requests.h"
 #include "view_host.h"
 
 namespace {
@@ -206,6 +211,52 @@ int CSiteMan::RestoreDockedViews() {
 int CSiteMan::SaveViewStates() {
   ForEveryBar([&](IViewBar *bar, int ordinal) { NotifySite(bar, SITE_SaveViewState, 0L, ordinal, 1); });
   return SITEMAN_Ok;
+}
+
+std::vector<CSiteMan::ShownWatch> CSiteMan::ListWatches() {
+  std::vector<ShownWatch> watches;
+  auto list = [&](CSiteDescriptor *descriptor, bool system_view) {
+    if (!descriptor) return;
+    IViewBar *bar = nullptr;
+    for (POSITION position = descriptor->NextBar(nullptr, bar); bar;
+         position = position ? descriptor->NextBar(position, bar) : nullptr) {
+      std::vector<tagVIEW_WATCH_ENTRY> entries(64);
+      tagVIEW_WATCH_LIST_RECORD record = {};
+      for (int pass = 0; pass < 2; ++pass) {
+        record = {static_cast<long>(sizeof record), entries.data(), static_cast<long>(entries.size()), 0};
+        if (!StatusOK(static_cast<unsigned long>(bar->SendRequest(VIEW_ListWatches, &record, 0L, 1)))) record.count = 0;
+        if (record.count <= static_cast<long>(entries.size())) break;
+        entries.resize(static_cast<size_t>(record.count));
+      }
+      long count = std::min(record.count, static_cast<long>(entries.size()));
+      for (long i = 0; i < count; ++i) {
+        tagVIEW_WATCH_ENTRY &entry = entries[static_cast<size_t>(i)];
+        entry.expression[sizeof entry.expression - 1] = '\0';
+        watches.push_back({entry.unit, entry.expression, static_cast<int>(entry.tab), system_view});
+      }
+      if (!position) break;
+    }
+  };
+  list(SystemDescriptor(SYSVIEW_Watch), true);
+  int position = 0;
+  CUnit *unit = nullptr;
+  while (GetNextUnit(position, unit) == SITEMAN_Ok) list(unit->GetDescriptor(PROCVIEW_Watch), false);
+  return watches;
+}
+
+bool CSiteMan::AddWatchQuietly(CUnit *unit, LPCSTR expression, int tab, bool system_view) {
+  ISiteDialogs *dialogs = Dialogs();
+  if (!unit || !expression || !*expression || !dialogs || !m_pRouter) return false;
+  CDBE_Expression item(expression, unit->GetEngineThread());
+  CDBEC_Single result;
+  unsigned long status = m_pRouter->CreateItem(&item, &result);
+  CDBE_Param value = result.GetValueOut();
+  if (value) m_pRouter->DeleteItem(value);
+  // The status the Add Watch dialog takes with its value counts as made.
+  if ((!StatusOK(status) && status != LIST_CopyAccepted) || !value) return false;
+  LONG_PTR word2 = 0, word3 = 0;
+  return StatusOK(static_cast<unsigned long>(
+      dialogs->AddWatches(expression, tab, unit, system_view ? 1 : 0, &word2, &word3)));
 }
 
 void CSiteMan::RestoreBarSize(IViewBar *bar, CSiteDescriptor *descriptor) {

@@ -195,6 +195,7 @@ int CMainFrame::SaveSession(LPCSTR lpszPath) {
     WriteImages();
     WriteViews();
     SaveActionPoints();
+    SaveWatches();
     if (m_pSiteMan) m_pSiteMan->SaveViewStates();
     if (HKEY key = settings.GetInstanceKey()) {
       status = settings.SaveSessionFile(key, lpszPath);

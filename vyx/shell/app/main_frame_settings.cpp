@@ -38,6 +38,11 @@ namespace {
 // ---- sections and values
 const char kMainWnd[] = "MainWnd";
 const char kWndPlacement[] = "WndPlacement";
+const char kWatches[] = "Watches";
+const char kWatchProcessor[] = "Processor";
+const char kWatchSystem[] = "System";
+const char kWatchTab[] = "Tab";
+const char kWatchExpression[] = "Expression";
 const char kGeneral[] = "Interface\\General";
 const char kViews[] = "Interface\\Views";
 const char kFormatting[] = "Interface\\Formatting";
@@ -602,14 +607,65 @@ void CMainFrame::RestoreImageSession(CImage *pImage, int nWord) {
     if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_pApp->GetActionPtList()))
       points->RestoreFromProfile(pImage, nWord, TRUE);
     if (m_pSiteMan) m_pSiteMan->NotifyAllUnits(SITE_SessionRestored, CDBE_Param(pImage), 0, 0);
+    RestoreWatches(pImage);
   }
   ReadViews(pImage);
 }
 
 void CMainFrame::SaveImageSession(CImage *pImage) {
   SaveActionPoints();
+  SaveWatches();
   if (pImage && m_pSiteMan) m_pSiteMan->NotifyAllUnits(SITE_SessionSaving, CDBE_Param(pImage), 0, 0);
   WriteViews();
+}
+
+// ------------------------------------------------------------------ watches
+// The Watch views' watches: "Watches\1", "Watches\2", ... each with the
+// unit's name, the view (1 the system view), the tab and the expression.
+// They come back when an image of their unit is loaded.
+void CMainFrame::SaveWatches() {
+  if (!m_pSiteMan) return;
+  CInstanceSettings &settings = m_pApp->GetSettings();
+  settings.DeleteSessionSection(kWatches);
+  int number = 1;
+  for (const CSiteMan::ShownWatch &watch : m_pSiteMan->ListWatches()) {
+    CString section;
+    section.Format("%s\\%d", kWatches, number++);
+    settings.WriteSessionString(section, kWatchProcessor, watch.unit ? watch.unit->GetName() : CString());
+    settings.WriteSessionInt(section, kWatchSystem, watch.system_view ? 1 : 0);
+    settings.WriteSessionInt(section, kWatchTab, watch.tab);
+    settings.WriteSessionString(section, kWatchExpression, watch.expression);
+  }
+}
+
+void CMainFrame::RestoreWatches(CImage *pImage) {
+  if (!m_pSiteMan || !pImage) return;
+  CInstanceSettings &settings = m_pApp->GetSettings();
+  std::vector<CSiteMan::ShownWatch> shown = m_pSiteMan->ListWatches();
+  for (int number = 1;; ++number) {
+    CString section;
+    section.Format("%s\\%d", kWatches, number);
+    CString expression = settings.GetSessionString(section, kWatchExpression, "");
+    if (expression.IsEmpty()) break;
+    CString name = settings.GetSessionString(section, kWatchProcessor, "");
+    bool system_view = settings.GetSessionInt(section, kWatchSystem, 0) != 0;
+    int tab = static_cast<int>(settings.GetSessionInt(section, kWatchTab, 0));
+    if (tab < 0 || tab > 3) tab = 0;
+    // Its unit, by name, among the units of the loaded image.
+    CUnit *unit = nullptr;
+    int position = 0;
+    while (CTargetObj *object = pImage->GetNextContainedOfKind(TARGETOBJ_Unit, position))
+      if (object->GetName() == name) {
+        unit = static_cast<CUnit *>(object);
+        break;
+      }
+    if (!unit) continue;
+    bool present = false;
+    for (const CSiteMan::ShownWatch &watch : shown)
+      present = present || (watch.unit == unit && watch.system_view == system_view && watch.tab == tab &&
+                            watch.expression == expression);
+    if (!present) m_pSiteMan->AddWatchQuietly(unit, expression, tab, system_view);
+  }
 }
 
 // ------------------------------------------------------------------ view settings words

@@ -127,6 +127,10 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void SaveToolbarState();
   void RestoreActionPoints(int bReloadImages);
   void SaveActionPoints();
+  // The Watch views' watches in the session, and those of an image's units
+  // added again when the image is loaded.
+  void SaveWatches();
+  void RestoreWatches(CImage *pImage);
   // The pieces of a ";"-separated list inserted into the source directories
   // at a position, in order; 1 (0 when there is no memory).
   int InsertSourcePaths(LPCSTR lpszText, int nPosition);

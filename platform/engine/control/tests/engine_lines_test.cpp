@@ -63,6 +63,39 @@ TEST_F(EngineLines, TheLoadNamesTheImageAndItsFile) {
   EXPECT_EQ(at->GetAddress(), 0x8000u);
 }
 
+TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
+  ASSERT_NE(sample_c(), nullptr);
+  // Open File (method 23): the file's name in the debug data, or the full
+  // path a file dialog gives for it; a path that only ends with the same
+  // letters, or names another file, finds nothing.
+  struct Case {
+    const char *path;
+    bool found;
+  };
+  const Case cases[] = {
+      {"sample.c", true},
+      {"SAMPLE.C", true},
+      {"C:\\work\\bin\\sample.c", true},
+      {"Z:/work/bin/Sample.c", true},
+      {"D:sample.c", true},
+      {"C:\\work\\bin\\mysample.c", false},
+      {"C:\\work\\bin\\other.c", false},
+  };
+  for (const Case &each : cases) {
+    CDBEC_FileRequest request(each.path);
+    CDBEC_Single single;
+    long answer = engine_.Call(23, &request, &single);
+    if (each.found) {
+      EXPECT_EQ(answer, 0) << each.path;
+      EXPECT_EQ(single.GetValue().GetObject(), sample_c()) << each.path;
+    } else {
+      EXPECT_NE(answer, 0) << each.path;
+      if (answer) error_of(answer);
+    }
+    single.Clear();
+  }
+}
+
 TEST_F(EngineLines, SourceLinesMarkTheLinesThatHoldStatements) {
   ASSERT_NE(sample_c(), nullptr);
   CDBEC_LineRequest request;

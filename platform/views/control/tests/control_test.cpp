@@ -13,6 +13,7 @@
 #include "control_model.h"
 #include "site_events.h"
 #include "status_words.h"
+#include "site_request_blocks.h"
 #include "view_clsids.h"
 #include "view_test_host.h"
 #include "view_test_program.h"
@@ -269,6 +270,45 @@ TEST_F(ControlView, ConfigureProcessorSelectsItsRowAndTheTraceStateIsKept) {
   // The selection stays on its object when the tree is filled again.
   EXPECT_EQ(VIEWCTL_Ok, State(U, 0x10000000, 0x10000000));
   EXPECT_EQ("core0", SelectedText());
+}
+
+TEST_F(ControlView, ADoubleClickedSourceFileIsOpenedThroughTheSiteManager) {
+  ConnectThroughRequests();
+  EXPECT_EQ(VIEWCTL_Ok, Report(SITE_Add, F, CONTROL_SourceFile, nullptr, 0, "sample.c"));
+  // The site manager's answer to the request: the object it was given.
+  std::vector<const void *> asked;
+  host_.OnEvent([&](const views_testing::ViewEvent &event) {
+    if (event.event == 1 && event.code == REQ_SelectSourceFiles) {
+      auto *block = reinterpret_cast<tagSITE_UNIT_BLOCK *>(event.block);
+      asked.push_back(static_cast<CDBE_External *>(block->object));
+      block->status = SITEMAN_Ok;
+    }
+    return TRUE;
+  });
+  // Only a source file is opened.
+  EXPECT_EQ(0, view_->OpenSourceFile(I));
+  EXPECT_TRUE(asked.empty());
+  // The file's row double-clicked as the user does.
+  HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  for (; item; item = reinterpret_cast<HTREEITEM>(
+                   ::SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    TVITEMA data = {};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    ::SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    if (reinterpret_cast<const void *>(data.lParam) == F) break;
+  }
+  ASSERT_NE(nullptr, item);
+  RECT row = {};
+  *reinterpret_cast<HTREEITEM *>(&row) = item;
+  ASSERT_TRUE(::SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+  int x = (row.left + row.right) / 2, y = (row.top + row.bottom) / 2;
+  testkit::post_mouse(tree_, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  testkit::post_mouse(tree_, WM_LBUTTONUP, x, y);
+  testkit::post_mouse(tree_, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  testkit::post_mouse(tree_, WM_LBUTTONUP, x, y);
+  ASSERT_TRUE(testkit::pump_until([&] { return !asked.empty(); }));
+  EXPECT_EQ(std::vector<const void *>{F}, asked);
 }
 
 }  // namespace

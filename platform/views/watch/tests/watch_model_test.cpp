@@ -1,7 +1,7 @@
 // The Watch view's logic without a window: add-watch blocks in both shapes
 // their senders use, damaged blocks, the rows made for the entries through
-// the copy request, and the refresh after a stop marking the changed values
-// of the stopped unit only.
+// the copy request, the refresh after a stop marking the changed values of
+// the stopped unit only, and the watches listed for the debugger's session.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -242,6 +242,49 @@ TEST_F(WatchModelTest, AStopMarksTheChangedValuesOfTheStoppedUnit) {
     EXPECT_EQ(mark(1), MOD_Unchanged) << s.counter;
     EXPECT_EQ(mark(2), s.otherMark) << s.counter;
   }
+}
+
+// The watches a list shows, for the debugger's session: the watch rows of
+// their own (top level, or under their unit's group row in the system
+// view), not the members of an opened value; written into the entries that
+// fit, all of them counted.
+TEST_F(WatchModelTest, TheShownWatchesAreListedForTheSession) {
+  ScriptedRowHost host;
+  CDBE_Value *counter = Value("counter", 0), *pt = Value("pt", 0), *member = Value("pt.x", 0);
+  CListUnitData group(1, 0);
+  group.SetUnit(unitB_);
+  CListOrgWatchData top(0, 0), grouped(1, 0), opened(0, 1);
+  top.SetExpression(counter, 0);
+  top.SetUnit(unitA_);
+  grouped.SetExpression(pt, 0);
+  grouped.SetUnit(unitB_);
+  grouped.SetParent(&group);
+  opened.SetExpression(member, 0);
+  opened.SetUnit(unitB_);
+  opened.SetParent(&grouped);
+  for (CListItemData *row : std::vector<CListItemData *>{&top, &group, &grouped, &opened})
+    host.InsertRow(host.GetRowCount(), row);
+  std::vector<ShownWatch> shown = ShownWatches(host);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].unit, unitA_);
+  EXPECT_STREQ(shown[0].expression, "counter");
+  EXPECT_EQ(shown[1].unit, unitB_);
+  EXPECT_STREQ(shown[1].expression, "pt");
+
+  tagVIEW_WATCH_ENTRY entries[3] = {};
+  tagVIEW_WATCH_LIST_RECORD record = {static_cast<long>(sizeof record), entries, 3, 0};
+  WriteWatchEntries(shown, 2, record);
+  WriteWatchEntries(shown, 3, record);  // only one more fits
+  EXPECT_EQ(record.count, 4);
+  EXPECT_EQ(entries[0].tab, 2);
+  EXPECT_STREQ(entries[1].expression, "pt");
+  EXPECT_EQ(entries[1].unit, unitB_);
+  EXPECT_EQ(entries[2].tab, 3);
+  EXPECT_STREQ(entries[2].expression, "counter");
+  for (int i = 0; i < 4; ++i) host.DeleteRow(0);
+  // The rows' parents go before them.
+  opened.SetParent(nullptr);
+  grouped.SetParent(nullptr);
 }
 
 }  // namespace views_watch_test

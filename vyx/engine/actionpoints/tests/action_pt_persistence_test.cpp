@@ -394,6 +394,27 @@ TEST_F(ActionPtPersistenceTest, ARestoreAfterASaveSetsTheSamePointsAgain) {
   EXPECT_EQ(0u, watch->GetEngineWatchPoint()->GetState());
 }
 
+TEST_F(ActionPtPersistenceTest, ASavedPointThatIsAlreadySetIsNotMadeTwice) {
+  // An image loaded again (or a session loaded after its images) restores
+  // its points while some of them are set: main's breakpoint, set by the
+  // load, or points restored before.  Those stay as they are.
+  CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
+  ASSERT_TRUE(action_points_.AddBreakPointAtLine(nullptr, nullptr, line, 0, nullptr, unit_, 0, "", 1, "", 0, FALSE));
+  ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x==5", unit_, 0, "", TRUE, 4, 1, ""));
+  action_points_.SaveToProfile(nullptr);
+  CActionPt *breakpoint = action_points_.GetAt(1);
+  CActionPt *watch = action_points_.GetAt(0);
+
+  ScriptLine(0x8000);
+  testkit::MessageBoxSink boxes;
+  action_points_.RestoreFromProfile(nullptr, FALSE, TRUE);
+  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_EQ(2, action_points_.GetCount());
+  EXPECT_EQ(watch, action_points_.GetAt(0));
+  EXPECT_EQ(breakpoint, action_points_.GetAt(1));
+  EXPECT_EQ(CActionPt::kEnabled, breakpoint->GetState());
+}
+
 // Sections written by hand, restored without leaving out scoped points
 // unless said; how many points come back and the message.
 struct RestoreCase {

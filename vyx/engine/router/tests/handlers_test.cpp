@@ -490,19 +490,54 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   EXPECT_FALSE(unit_->IsFlashDownload());
 }
 
+TEST_F(ImageLoadedTest, AnImageLoadedOverOneWithABreakpointOnMainAsksNothing) {
+  // The image loaded again while the first load of it is still there: the
+  // engine has main's breakpoint at that address already and refuses a
+  // second one.  The user touched no line: nothing is asked, and the
+  // breakpoint there stays.
+  testkit::MessageBoxSink boxes;
+  CDBE_AsmLine first_at(0x80bc), second_at(0x80bc);
+  CDBE_Function first_main("main"), second_main("main");
+  first_main.SetAsmLine(&first_at);
+  second_main.SetAsmLine(&second_at);
+  CDBE_Image first("sample.elf"), second("sample.elf");
+  first.AddFunction(&first_main);
+  second.AddFunction(&second_main);
+  for (CDBE_Image *image : {&first, &second}) {
+    image->SetProcessor(&processor_);
+    ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
+    ASSERT_TRUE(Raise([&](CRouter *router) {
+      CDBEC_EventList event;
+      event.SetOriginator(&processor_);
+      event.AddValue(image);
+      router->DBEE_ImageLoaded(CDBE_Param(), &event);
+    }));
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_EQ(action_points().GetCount(), 1);
+  EXPECT_EQ(action_points().GetAt(0)->GetEngineBreakPoint()->GetPosition(), &first_main);
+  DropActionPoints();
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&second)), 4);
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&first)), 4);
+  first_main.SetAsmLine(nullptr);
+  second_main.SetAsmLine(nullptr);
+}
+
 // Sessions are kept by the fake frame (the shell's sessions come later).
 #ifndef VYX_REAL_SHELL
-TEST_F(ImageLoadedTest, TheNextImageLoadRestoresTheImagesSessionOnce) {
+TEST_F(ImageLoadedTest, EveryLoadOfAnImageRestoresItsSession) {
+  // Whatever road loaded it (a dialog, a recent list, a session, a reload
+  // as a new load), the image's action points and views saved in the
+  // session come back with it.
   image_.SetProcessor(&processor_);
-  router_->SetRestoreImageSession(TRUE);
-  CImage *firstObject = nullptr;  // the object the first load made
+  std::vector<CImage *> loaded;
   for (int load = 0; load < 2; load++) {
     ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
     RaiseLoaded({});
-    if (load == 0) firstObject = ImageObjectOf(&image_);
+    loaded.push_back(ImageObjectOf(&image_));
   }
-  ASSERT_NE(firstObject, nullptr);
-  EXPECT_EQ(frame_.sessions_restored, std::vector<CImage *>{firstObject});
+  ASSERT_NE(loaded[0], nullptr);
+  EXPECT_EQ(frame_.sessions_restored, loaded);
 }
 #endif
 

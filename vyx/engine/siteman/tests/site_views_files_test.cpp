@@ -376,6 +376,35 @@ TEST_F(SiteViewsFilesTest, SourceForAnImageWithTwoThreadsOpensNothing) {
   EXPECT_EQ(SITEMAN_BadId, block.status);
 }
 
+TEST_F(SiteViewsFilesTest, SourceForAUnitOffersTheFilesOfItsImagesAndOpensTheChosenOne) {
+  // Processor Views > Source before the program has stopped anywhere: the
+  // dialog is asked for the source files of the unit's images (no image
+  // given, so none of its own), and the file chosen opens in the unit.
+  CImage *image = MakeImage("prog.axf");
+  CDBE_Image *engine = image->GetEngineImage();
+  engine->AddThread(unit_->GetEngineThread());
+  CDBE_File *engine_file = Own(new CDBE_File("main.c"));
+  engine_file->SetImage(engine);
+  ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file, FALSE));
+  CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
+  ASSERT_NE(nullptr, file);
+  site_->LinkPeers(image, file);
+  dialogs_.answers.push_back(IDOK);
+  dialogs_.chosen = {file};
+  EXPECT_EQ(SITEMAN_Ok, site_->SelectSourceFiles(unit_, nullptr));
+  std::vector<vyx_fakes::FakeDialogs::Run> runs = dialogs_.RunsOf("COpenSourceDlg");
+  ASSERT_EQ(1u, runs.size());
+  EXPECT_EQ(nullptr, runs[0].object);
+  EXPECT_EQ(unit_, runs[0].other);
+  EXPECT_EQ(TARGETOBJ_File, runs[0].word);
+  int position = 0;
+  ITextView *view = nullptr;
+  ASSERT_EQ(SITEMAN_Ok, site_->GetNextAttachedView(unit_, position, view));
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(file, view->GetTEV3Document()->GetFile());
+  EXPECT_EQ(image, view->GetTEV3Document()->GetImage());
+}
+
 // ------------------------------------------------------------------ console routing
 TEST_F(SiteViewsFilesTest, ConsoleEventsReachTheConsoleViewByKind) {
   CDBE_Thread *thread = unit_->GetEngineThread();
