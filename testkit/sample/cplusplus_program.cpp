@@ -3,21 +3,16 @@
 // and its debug data as a standard compiler writes it.
 #include "cplusplus_program.h"
 
-#include "assembler.h"
 #include "assembly_image.h"
-#include "dwarf_emitter.h"
 #include "dwarf_producer.h"
-#include "elf_writer.h"
+#include "program_parts.h"
 
 namespace testkit::sample {
 namespace {
 
 using namespace testkit::image;
 
-constexpr unsigned kStackPointer = 13;
-constexpr unsigned kLinkRegister = 14;
 constexpr std::uint32_t kSourceFile = 1;           // shapes.cpp
-constexpr std::uint32_t kStandardElfFlags = 0x05000000;  // a standard linker's: ABI version 5
 
 // Compiled by hand from kCplusplusProgramSource.  Calling convention as the
 // sample's: r0-r3 arguments and result ('this' first), r4 kept by the callee,
@@ -25,32 +20,6 @@ constexpr std::uint32_t kStandardElfFlags = 0x05000000;  // a standard linker's:
 // Shape part (id), side, and its virtual Core part, whose offset (12) the
 // vtable holds 12 bytes before the point the vtable pointer names.
 const char *const kAssembly = R"(
-        .section .vectors, 0x0, x
-vectors:
-        B       _start              ; reset
-        B       vectors + 4
-        B       vectors + 8         ; software interrupt: the exit call parks here
-        B       vectors + 12
-        B       vectors + 16
-        B       vectors + 20
-        B       vectors + 24
-        B       vectors + 28
-
-        .section .text, 0x8000, x
-        .global _start
-        .type   _start, function
-_start:
-        MOV     sp, #0x80000
-        BL      main
-        MOV     r1, #0x20000        ; reason 0x20026: the application exited
-        ADD     r1, r1, #0x26
-        MOV     r0, #0x18
-        SWI     0x123456
-halt:
-        B       halt
-_start_end:
-        .size   _start, _start_end - _start
-
 ; int Square::area() const: 'this' kept on the stack.
         .global _ZNK6Square4areaEv
         .type   _ZNK6Square4areaEv, function
@@ -191,21 +160,6 @@ _ZN4geom4unitE:
         .word   6
         .size   _ZN4geom4unitE, 4
 )";
-
-class Labels {
- public:
-  explicit Labels(const asm_::Result &assembled) {
-    for (const asm_::Symbol &s : assembled.symbols) values[s.name] = s.value;
-  }
-  std::uint32_t operator()(const std::string &name) {
-    auto found = values.find(name);
-    if (found != values.end()) return found->second;
-    if (missing.empty()) missing = name;
-    return 0;
-  }
-  std::map<std::string, std::uint32_t> values;
-  std::string missing;
-};
 
 Member data_member(const std::string &name, TypeId type, std::uint32_t offset) {
   Member m;
@@ -490,7 +444,7 @@ const char *const kCplusplusProgramSource =
 
 CplusplusProgram build_cplusplus_program() {
   CplusplusProgram out;
-  asm_::Result assembled = asm_::assemble(kAssembly, asm_::Options{});
+  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + kAssembly, asm_::Options{});
   Labels at(assembled);
   AssembledImage converted = convert_assembly(assembled, ByteOrder::little, at("_start"), SymbolStyle::standard);
   if (!converted.ok()) {
@@ -507,21 +461,10 @@ CplusplusProgram build_cplusplus_program() {
     out.error = "the program has no label '" + at.missing + "'";
     return out;
   }
-  DwarfResult dwarf = emit_dwarf(debug, ByteOrder::little);
-  if (!dwarf.ok()) {
-    out.error = dwarf.error;
-    return out;
-  }
-  out.image.debug_sections = dwarf.sections;
-
   ElfOptions elf_options;
   elf_options.flags = kStandardElfFlags;
-  WriteResult elf = write_elf(out.image, elf_options);
-  if (!elf.ok()) {
-    out.error = elf.error;
-    return out;
-  }
-  out.elf = std::move(elf.bytes);
+  out.error = write_program_elf(out.image, debug, ByteOrder::little, elf_options, out.elf);
+  if (!out.ok()) return out;
   out.labels = at.values;
   return out;
 }

@@ -3,54 +3,21 @@
 // writes them.
 #include "producer_program.h"
 
-#include "assembler.h"
 #include "assembly_image.h"
-#include "dwarf_emitter.h"
 #include "dwarf_producer.h"
-#include "elf_writer.h"
+#include "program_parts.h"
 
 namespace testkit::sample {
 namespace {
 
 using namespace testkit::image;
 
-constexpr unsigned kStackPointer = 13;
-constexpr unsigned kLinkRegister = 14;
 constexpr std::uint32_t kSourceFile = 1;  // prog.c, the first file of the line program
-// The flags word of a standard linker: its ABI version (5) in the top byte,
-// bit 1 (the maker's has-entry bit) clear.
-constexpr std::uint32_t kStandardElfFlags = 0x05000000;
 
 // Compiled by hand from kProducerProgramSource (the .line marks give its
 // lines and columns).  Calling convention as the sample's: r0-r3 arguments
 // and result, r4 kept by the callee, r13 sp (full descending), r14 lr.
 const char *const kAssembly = R"(
-        .section .vectors, 0x0, x
-vectors:
-        B       _start              ; reset
-        B       vectors + 4
-        B       vectors + 8         ; software interrupt: the exit call parks here
-        B       vectors + 12
-        B       vectors + 16
-        B       vectors + 20
-        B       vectors + 24
-        B       vectors + 28
-
-        .section .text, 0x8000, x
-        .global _start
-        .type   _start, function
-_start:
-        MOV     sp, #0x80000
-        BL      main
-        MOV     r1, #0x20000        ; reason 0x20026: the application exited
-        ADD     r1, r1, #0x26
-        MOV     r0, #0x18
-        SWI     0x123456
-halt:
-        B       halt
-_start_end:
-        .size   _start, _start_end - _start
-
 ; int twice(int v): the out-of-line copy of the inlined procedure.
         .type   twice, function
 twice:
@@ -155,21 +122,6 @@ w:
         .word   0x80FF4142
         .size   w, 4
 )";
-
-class Labels {
- public:
-  explicit Labels(const asm_::Result &assembled) {
-    for (const asm_::Symbol &s : assembled.symbols) values[s.name] = s.value;
-  }
-  std::uint32_t operator()(const std::string &name) {
-    auto found = values.find(name);
-    if (found != values.end()) return found->second;
-    if (missing.empty()) missing = name;
-    return 0;
-  }
-  std::map<std::string, std::uint32_t> values;
-  std::string missing;
-};
 
 Variable variable(const std::string &name, TypeId type, Location location, std::uint32_t line) {
   Variable v;
@@ -357,7 +309,7 @@ ProducerProgram build_producer_program(Producer producer, ByteOrder order) {
   const bool standard = producer == Producer::standard;
   asm_::Options options;
   options.big_endian = order == ByteOrder::big;
-  asm_::Result assembled = asm_::assemble(kAssembly, options);
+  asm_::Result assembled = asm_::assemble(std::string(kStartupAssembly) + kAssembly, options);
   Labels at(assembled);
   AssembledImage converted =
       convert_assembly(assembled, order, at("_start"), standard ? SymbolStyle::standard : SymbolStyle::maker);
@@ -377,22 +329,11 @@ ProducerProgram build_producer_program(Producer producer, ByteOrder order) {
     out.error = "the program has no label '" + at.missing + "'";
     return out;
   }
-  DwarfResult dwarf = emit_dwarf(debug, order);
-  if (!dwarf.ok()) {
-    out.error = dwarf.error;
-    return out;
-  }
-  out.image.debug_sections = dwarf.sections;
-
   ElfOptions elf_options;
   if (standard) elf_options.flags = kStandardElfFlags;
   out.elf_flags = standard ? kStandardElfFlags : 2;
-  WriteResult elf = write_elf(out.image, elf_options);
-  if (!elf.ok()) {
-    out.error = elf.error;
-    return out;
-  }
-  out.elf = std::move(elf.bytes);
+  out.error = write_program_elf(out.image, debug, order, elf_options, out.elf);
+  if (!out.ok()) return out;
   out.labels = at.values;
   return out;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "dwarf_producer.h"
+#include "program_parts.h"
 
 namespace testkit::sample {
 namespace {
@@ -12,27 +13,7 @@ namespace {
 using namespace testkit::image;
 
 constexpr unsigned kFramePointer = 11;
-constexpr unsigned kStackPointer = 13;
-constexpr unsigned kLinkRegister = 14;
 constexpr std::uint32_t kSourceFile = 1;  // sample.c, the first file of the line program
-
-class Labels {
- public:
-  explicit Labels(const asm_::Result &assembled) {
-    for (const asm_::Symbol &s : assembled.symbols) values_[s.name] = s.value;
-  }
-  std::uint32_t operator()(const std::string &name) {
-    auto found = values_.find(name);
-    if (found != values_.end()) return found->second;
-    if (missing_.empty()) missing_ = name;
-    return 0;
-  }
-  const std::string &missing() const { return missing_; }
-
- private:
-  std::map<std::string, std::uint32_t> values_;
-  std::string missing_;
-};
 
 Variable variable(const std::string &name, TypeId type, Location location, std::uint32_t line) {
   Variable v;
@@ -182,8 +163,8 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
 
   out.frames.fdes = {scale_frame, add_point_frame, fill_frame, main_frame};
 
-  if (!at.missing().empty()) {
-    error = "the sample assembly has no label '" + at.missing() + "'";
+  if (!at.missing.empty()) {
+    error = "the sample assembly has no label '" + at.missing + "'";
     return false;
   }
   return true;

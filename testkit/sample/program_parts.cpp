@@ -1,0 +1,58 @@
+// What the test kit's hand-compiled programs share (see program_parts.h).
+#include "program_parts.h"
+
+#include "dwarf_emitter.h"
+
+namespace testkit::sample {
+
+const char *const kStartupAssembly = R"(
+        .section .vectors, 0x0, x
+vectors:
+        B       _start              ; reset
+        B       vectors + 4
+        B       vectors + 8         ; software interrupt: the exit call parks here
+        B       vectors + 12
+        B       vectors + 16
+        B       vectors + 20
+        B       vectors + 24
+        B       vectors + 28
+
+        .section .text, 0x8000, x
+        .global _start
+        .type   _start, function
+_start:
+        MOV     sp, #0x80000
+        BL      main
+        MOV     r1, #0x20000        ; reason 0x20026: the application exited
+        ADD     r1, r1, #0x26
+        MOV     r0, #0x18
+        SWI     0x123456
+halt:
+        B       halt
+_start_end:
+        .size   _start, _start_end - _start
+)";
+
+Labels::Labels(const asm_::Result &assembled) {
+  for (const asm_::Symbol &s : assembled.symbols) values[s.name] = s.value;
+}
+
+std::uint32_t Labels::operator()(const std::string &name) {
+  auto found = values.find(name);
+  if (found != values.end()) return found->second;
+  if (missing.empty()) missing = name;
+  return 0;
+}
+
+std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
+                              const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
+  image::DwarfResult dwarf = image::emit_dwarf(debug, order);
+  if (!dwarf.ok()) return dwarf.error;
+  image.debug_sections = dwarf.sections;
+  image::WriteResult written = image::write_elf(image, elf_options);
+  if (!written.ok()) return written.error;
+  elf = std::move(written.bytes);
+  return std::string();
+}
+
+}  // namespace testkit::sample
