@@ -166,8 +166,22 @@ UINT add_many(LPVOID p) {
 
 TEST(Synchronisation, WorkerThreadsUnderOneSectionLock) {
   Shared s;
-  for (int i = 0; i < 4; i++) ASSERT_NE(AfxBeginThread(add_many, &s), nullptr);
+  // The thread objects are kept until their threads have ended: a worker
+  // still ending while the test (and then the process) goes on would use
+  // what is gone by then.
+  std::vector<CWinThread *> threads;
+  for (int i = 0; i < 4; i++) {
+    CWinThread *thread = AfxBeginThread(add_many, &s, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    thread->ResumeThread();
+    threads.push_back(thread);
+  }
   ASSERT_TRUE(s.done.Lock(60000));
+  for (CWinThread *thread : threads) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(*thread, 60000));
+    delete thread;
+  }
   CSectionLock lock(s.section);
   EXPECT_EQ(s.counter, 20000);
 }

@@ -331,7 +331,10 @@ TEST_F(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersL
   ASSERT_NE(nullptr, made->GetEngineBreakPoint());
   EXPECT_EQ(unit_a_, made->GetUnit());
   EXPECT_EQ(0, made->GetActionCode());
-  EXPECT_EQ(first, made->GetEngineBreakPoint()->GetPosition()->GetAsmLine());
+  // The point keeps a copy of the first line of its own.
+  const CDBE_AsmLine *kept = made->GetEngineBreakPoint()->GetPosition()->GetAsmLine();
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ(first->GetAddress(), kept->GetAddress());
   EXPECT_EQ(2u, made->GetEngineBreakPoint()->GetBreakSize());
 
   // The breakpoint at the address is removed; the engine is not asked.

@@ -168,8 +168,8 @@ TEST_F(LineObjectsAutomationTest, WithoutALineMakerOrWhenTheEngineRefusesThereIs
     unsigned long refuse;
     unsigned long reported;
   };
-  // The unit reports any failed request as 1102; the image and the file
-  // pass the router's status on.
+  // Without a line maker no collection is made (1102); a request the engine
+  // refuses reports the router's status, from the unit, the image and the file.
   const Case cases[] = {{"no maker", false, 0, 1102}, {"refused", true, 0x102, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,7 +197,7 @@ TEST_F(LineObjectsAutomationTest, WithoutALineMakerOrWhenTheEngineRefusesThereIs
         collection = ObjectOf(file->GetIDispatch(FALSE), kFileLines, {I4Variant(1), I4Variant(10)}, raised);
       VariantClear(&address);
       EXPECT_EQ(nullptr, collection);
-      unsigned long expected = c.reported ? c.reported : (member == 0 ? 1102ul : c.refuse);
+      unsigned long expected = c.reported ? c.reported : c.refuse;
       EXPECT_EQ(expected, Reported());
       // Every engine line read was given back.
       EXPECT_EQ(0u, LinesHeld());
