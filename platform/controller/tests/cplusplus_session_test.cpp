@@ -37,17 +37,11 @@ std::string image_bytes() {
 
 class CplusplusSession : public ControllerSession {
  protected:
-  static constexpr unsigned kVectorCatch = 0x180;
-  static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;
-
   void SetUp() override {
     ControllerSession::SetUp();
     if (HasFatalFailure()) return;
-    std::string shown = run("load " + image.name());
-    EXPECT_EQ(last, CommandStatus::done) << shown;
+    std::string shown = load_caught(image.name());
     EXPECT_FALSE(contains(shown, "WARNING")) << shown;
-    uint32_t mask = kCatchSoftwareInterrupt;
-    EXPECT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), kVectorCatch, &mask, nullptr), 0);
   }
   testkit::ScratchFile image{"shapes.elf", image_bytes()};
 };

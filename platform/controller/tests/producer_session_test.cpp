@@ -45,27 +45,12 @@ std::string image_bytes(Producer producer) {
   return std::string(program.elf.begin(), program.elf.end());
 }
 
-class ProducerSession : public ControllerSession {
- protected:
-  static constexpr unsigned kVectorCatch = 0x180;
-  static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;
-
-  // Loads the image, with the end of the program caught.
-  std::string load(const std::string &name) {
-    std::string shown = run("load " + name);
-    EXPECT_EQ(last, CommandStatus::done) << shown;
-    uint32_t mask = kCatchSoftwareInterrupt;
-    EXPECT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), kVectorCatch, &mask, nullptr), 0);
-    return shown;
-  }
-};
-
-class BothProducers : public ProducerSession, public ::testing::WithParamInterface<Producer> {
+class BothProducers : public ControllerSession, public ::testing::WithParamInterface<Producer> {
  protected:
   void SetUp() override {
-    ProducerSession::SetUp();
+    ControllerSession::SetUp();
     if (HasFatalFailure()) return;
-    load(image.name());
+    load_caught(image.name());
   }
   testkit::ScratchFile image{image_name(GetParam()), image_bytes(GetParam())};
 };
@@ -129,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(Producers, BothProducers, ::testing::Values(Producer::m
                            return std::string(info.param == Producer::maker ? "Maker" : "Standard");
                          });
 
-class StandardProducer : public ProducerSession {
+class StandardProducer : public ControllerSession {
  protected:
   testkit::ScratchFile image{"producer_standard.elf", image_bytes(Producer::standard)};
 };
 
 TEST_F(StandardProducer, TheUnreadableUnitIsPassedOverAndTheRestDebugged) {
-  std::string shown = load(image.name());
+  std::string shown = load_caught(image.name());
   EXPECT_TRUE(contains(shown, "WARNING: Compile unit 'lib.c' at 0x")) << shown;
   EXPECT_TRUE(contains(shown, " is of DWARF version 3, which this reader does not read: passed over\n")) << shown;
   // The entry point stands though the flags word lacks the has-entry bit.
@@ -147,7 +132,7 @@ TEST_F(StandardProducer, TheUnreadableUnitIsPassedOverAndTheRestDebugged) {
 }
 
 TEST_F(StandardProducer, LiskCodeIsListedAsLiskAndItsLiteralPoolAsData) {
-  load(image.name());
+  load_caught(image.name());
   std::vector<std::string> lines = lines_of(run("disassemble 0x8074 5"));
   ASSERT_EQ(lines.size(), 5u);
   const char *const addresses[] = {"   0x00008074 ", "   0x00008076 ", "   0x00008078 ", "   0x0000807a ",
@@ -184,7 +169,7 @@ TEST_F(StandardProducer, AnImageWithoutSymbolsLoadsEverySegment) {
   testkit::image::WriteResult stripped = testkit::image::write_elf(program.image, options);
   ASSERT_TRUE(stripped.ok()) << stripped.error;
   testkit::ScratchFile file("producer_stripped.elf", std::string(stripped.bytes.begin(), stripped.bytes.end()));
-  load(file.name());
+  load_caught(file.name());
   // The four segments are in memory: the start-up (MOV sp, #0x80000), the
   // library routine (MOV r0, #0; MOV pc, lr) and the data.
   EXPECT_EQ(run("memory 0x8000 1"), "0x00008000: e3a0d702\n");

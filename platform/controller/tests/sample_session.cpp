@@ -31,12 +31,17 @@ bool ControllerSession::available_for(const std::string &line, std::initializer_
 void SampleSession::SetUp() {
   ControllerSession::SetUp();
   if (HasFatalFailure()) return;
-  std::string shown = run("load sample.elf");
-  ASSERT_EQ(last, CommandStatus::done) << shown;
-  catch_vectors(kCatchSoftwareInterrupt);
+  load_caught("sample.elf");
 }
 
-void SampleSession::catch_vectors(uint32_t mask) {
+std::string ControllerSession::load_caught(const std::string &name) {
+  std::string shown = run("load " + name);
+  EXPECT_EQ(last, CommandStatus::done) << shown;
+  if (last == CommandStatus::done) catch_vectors(kCatchSoftwareInterrupt);
+  return shown;
+}
+
+void ControllerSession::catch_vectors(uint32_t mask) {
   ASSERT_TRUE(session.toolbox().has(Export::Dbg_RDIInfo));
   ASSERT_EQ(session.toolbox().get<Export::Dbg_RDIInfo>()(session.state(), kVectorCatch, &mask, nullptr), 0);
 }

@@ -30,6 +30,14 @@ class ControllerSession : public ::testing::Test {
   // Whether this build's toolbox has every export named; when not, checks
   // that the command says so instead of running, and answers false.
   bool available_for(const std::string &line, std::initializer_list<Export> needed);
+  // Loads an image with its end caught (see catch_vectors) and answers what
+  // the load printed; a load that fails is a test failure.
+  std::string load_caught(const std::string &name);
+
+  static constexpr unsigned kVectorCatch = 0x180;               // the vector-catch request
+  static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;  // the software-interrupt vector
+  // Sets the target's vector-catch mask.
+  void catch_vectors(uint32_t mask);
 
   StringConsole console;
   Session session{console};
@@ -42,12 +50,7 @@ class ControllerSession : public ::testing::Test {
 // the run there, so that no run of a test goes on for ever.
 class SampleSession : public ControllerSession {
  protected:
-  static constexpr unsigned kVectorCatch = 0x180;               // the vector-catch request
-  static constexpr uint32_t kCatchSoftwareInterrupt = 1u << 2;  // the software-interrupt vector
-
   void SetUp() override;
-  // Sets the target's vector-catch mask.
-  void catch_vectors(uint32_t mask);
 };
 
 }  // namespace dbgctl
