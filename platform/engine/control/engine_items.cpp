@@ -240,7 +240,7 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     if (!CQuillet::IsLiveObject(position) || !address_of_position(position, address))
       return failure(engine::EngineFailure_NoPosition);
     for (auto &entry : breakpoints_)
-      if (entry.second.processor == processor && entry.second.point.address == address)
+      if (entry.second.processor == processor && engine::breakpoint_at(entry.second.point, address))
         return failure(engine::EngineFailure_PointExists);
     BreakRecord record;
     record.processor = processor;
