@@ -225,7 +225,7 @@ CDBEC_Exec *EngineCore::stop_event(ProcessorRecord &processor, const engine::Sto
   } else if (stop.program_state == DbgState_Breakpoint) {
     for (auto &entry : breakpoints_) {
       BreakRecord &record = entry.second;
-      if (record.processor != &processor || record.point.address != stop.pc) continue;
+      if (record.processor != &processor || !engine::breakpoint_at(record.point, stop.pc)) continue;
       int32_t current = 0;
       if (engine::breakpoint_count(session_, processor.state, record.point, current) == 0)
         entry.first->SetCurrentCount(static_cast<unsigned long>(current));

@@ -217,6 +217,7 @@ void EngineCore::resolve_breakpoints_again(ImageRecord &image) {
       continue;
     }
     record.point.address = address;
+    engine::spread_over_line(session_, image.processor->state, image.table, record.file, record.line, record.point);
     engine::set_breakpoint(session_, image.processor->state, record.point);
   }
 }

@@ -240,7 +240,7 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
     if (!CQuillet::IsLiveObject(position) || !address_of_position(position, address))
       return failure(engine::EngineFailure_NoPosition);
     for (auto &entry : breakpoints_)
-      if (entry.second.processor == processor && entry.second.point.address == address)
+      if (entry.second.processor == processor && engine::breakpoint_at(entry.second.point, address))
         return failure(engine::EngineFailure_PointExists);
     BreakRecord record;
     record.processor = processor;
@@ -253,6 +253,11 @@ Outcome EngineCore::create_point(CQuillet *point, CQuillet *out) {
       record.line = static_cast<int32_t>(position->GetSourceLine()->GetLineNumber()) + 1;
     }
     if (!record.image) record.image = image_holding(address);
+    // A source line with code in several places (the instances of a
+    // template) is set at each of them: one point for the user.
+    if (record.image && !record.file.empty())
+      engine::spread_over_line(session_, processor->state, record.image->table, record.file, record.line,
+                               record.point);
     Outcome outcome = toolbox_outcome(engine::set_breakpoint(session_, processor->state, record.point));
     if (!outcome.ok()) return outcome;
     CDBE_BreakPoint *made = new CDBE_BreakPoint;

@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include "toolbox_results.h"
 #include "values.h"
 
@@ -24,49 +26,89 @@ int watch_hit(DbgProcessorState *, void *arg, Dbg_Value *) {
 
 }  // namespace
 
+std::vector<uint32_t> breakpoint_addresses(const BreakpointRecord &point) {
+  return point.addresses.empty() ? std::vector<uint32_t>{point.address} : point.addresses;
+}
+
+bool breakpoint_at(const BreakpointRecord &point, uint32_t address) {
+  for (uint32_t at : breakpoint_addresses(point))
+    if (at == address) return true;
+  return false;
+}
+
 int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
   if (int missing = need(session, {Export::Dbgcpp_SetBreakPoint, Export::Dbg_SuspendBreakPoint})) return missing;
-  int result =
-      session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(state, point.address, point.count > 0 ? point.count : 1,
-                                                            point.condition.empty() ? nullptr
-                                                                                    : point.condition.c_str(),
-                                                            DbgInstructionSet_Either);
-  if (result != 0) return result;
-  point.set = true;
-  if (!point.enabled) {
-    DbgBreakPosition position = address_position(point.address);
-    result = session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
+  const std::vector<uint32_t> addresses = breakpoint_addresses(point);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    int result = session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(
+        state, addresses[i], point.count > 0 ? point.count : 1,
+        point.condition.empty() ? nullptr : point.condition.c_str(), DbgInstructionSet_Either);
+    if (result == 0 && !point.enabled) {
+      DbgBreakPosition position = address_position(addresses[i]);
+      result = session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
+      if (result != 0) session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, addresses[i]);
+    }
+    if (result != 0) {
+      // All or nothing: the addresses set so far come off again.
+      for (size_t j = 0; j < i; ++j) session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, addresses[j]);
+      return result;
+    }
   }
-  return result;
+  point.set = true;
+  return 0;
 }
 
 int remove_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
   if (!point.set) return 0;
   if (int missing = need(session, {Export::Dbgcpp_RemoveBreakPoint})) return missing;
-  int result = session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, point.address);
+  int first_failure = 0;
+  for (uint32_t address : breakpoint_addresses(point)) {
+    int result = session.toolbox().get<Export::Dbgcpp_RemoveBreakPoint>()(state, address);
+    if (first_failure == 0) first_failure = result;
+  }
   point.set = false;
-  return result;
+  return first_failure;
 }
 
 int enable_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point, bool enabled) {
   if (int missing = need(session, {Export::Dbg_SuspendBreakPoint, Export::Dbg_ReinstateBreakPoint})) return missing;
   if (point.enabled == enabled) return 0;
-  DbgBreakPosition position = address_position(point.address);
-  int result = enabled ? session.toolbox().get<Export::Dbg_ReinstateBreakPoint>()(state, &position)
-                       : session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
-  if (result == 0) point.enabled = enabled;
-  return result;
+  const std::vector<uint32_t> addresses = breakpoint_addresses(point);
+  auto change = [&](uint32_t address, bool on) {
+    DbgBreakPosition position = address_position(address);
+    return on ? session.toolbox().get<Export::Dbg_ReinstateBreakPoint>()(state, &position)
+              : session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
+  };
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    int result = change(addresses[i], enabled);
+    if (result != 0) {
+      // All or nothing: the addresses changed so far go back.
+      for (size_t j = 0; j < i; ++j) change(addresses[j], !enabled);
+      return result;
+    }
+  }
+  point.enabled = enabled;
+  return 0;
 }
 
 int breakpoint_count(const Session &session, DbgProcessorState *state, const BreakpointRecord &point,
                      int32_t &current) {
   if (int missing = need(session, {Export::Dbgcpp_GetBreakPointStatus})) return missing;
-  int count = 0;
-  int result =
-      session.toolbox().get<Export::Dbgcpp_GetBreakPointStatus>()(state, point.address, nullptr, nullptr, &count);
   const int32_t target = point.count > 0 ? point.count : 1;
-  current = count >= 0 && count <= target ? target - count : 0;
-  return result;
+  current = 0;
+  int first_failure = 0;
+  for (uint32_t address : breakpoint_addresses(point)) {
+    int count = 0;
+    int result =
+        session.toolbox().get<Export::Dbgcpp_GetBreakPointStatus>()(state, address, nullptr, nullptr, &count);
+    if (result != 0) {
+      if (first_failure == 0) first_failure = result;
+      continue;
+    }
+    const int32_t hits = count >= 0 && count <= target ? target - count : 0;
+    if (hits > current) current = hits;
+  }
+  return first_failure;
 }
 
 int line_address(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
@@ -78,6 +120,45 @@ int line_address(const Session &session, DbgProcessorState *state, Dbg_SymTable 
   position.line = line;
   position.statement = 1;
   return session.toolbox().get<Export::Dbg_ProcPosToAddress>()(state, &position, &address);
+}
+
+namespace {
+
+void note_line_address(void *arg, int error, uint32_t address) {
+  if (error == 0) static_cast<std::vector<uint32_t> *>(arg)->push_back(address);
+}
+
+}  // namespace
+
+int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
+                   int32_t line, std::vector<uint32_t> &addresses) {
+  addresses.clear();
+  if (session.toolbox().has(Export::Dbgcpp_FilePosToAddress)) {
+    Dbgcpp_FilePos position = {};
+    position.table = table;
+    position.file_name = file.c_str();
+    position.line = line;
+    position.statement = 1;
+    int result =
+        session.toolbox().get<Export::Dbgcpp_FilePosToAddress>()(state, &position, note_line_address, &addresses);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    if (!addresses.empty()) return 0;
+    if (result != 0) return result;
+  }
+  uint32_t address = 0;
+  int result = line_address(session, state, table, file, line, address);
+  if (result == 0) addresses.push_back(address);
+  return result;
+}
+
+void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,
+                      const std::string &file, int32_t line, BreakpointRecord &point) {
+  point.addresses.clear();
+  std::vector<uint32_t> addresses;
+  if (line_addresses(session, state, table, file, line, addresses) == 0 && addresses.size() > 1 &&
+      std::find(addresses.begin(), addresses.end(), point.address) != addresses.end())
+    point.addresses = std::move(addresses);
 }
 
 bool address_watch_expression(uint32_t address, uint32_t size, std::string &expression) {

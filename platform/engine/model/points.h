@@ -15,12 +15,21 @@
 namespace engine {
 
 struct BreakpointRecord {
-  uint32_t address = 0;
+  uint32_t address = 0;  // where it is shown: the lowest of its addresses
+  // Every address it is set at, when there are several (a source line with
+  // code in several places: the instances of a template, a copy of an
+  // inline procedure in each unit); empty: the address alone.
+  std::vector<uint32_t> addresses;
   int32_t count = 1;  // stops at the count-th hit
   std::string condition;
   bool enabled = true;
   bool set = false;  // on the toolbox now
 };
+
+// The addresses the breakpoint is set at.
+std::vector<uint32_t> breakpoint_addresses(const BreakpointRecord &point);
+// Whether the breakpoint is set at the address.
+bool breakpoint_at(const BreakpointRecord &point, uint32_t address);
 
 // Sets the breakpoint on the toolbox (suspended there when not enabled).
 int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point);
@@ -30,13 +39,23 @@ int remove_breakpoint(const Session &session, DbgProcessorState *state, Breakpoi
 int enable_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point, bool enabled);
 // The hits so far towards its count: the count less the hits still to come
 // before it stops (the toolbox's current count); 0 before the first hit, the
-// count at the hit that stops.
+// count at the hit that stops.  Set at several addresses, the count of the
+// one hit most.
 int breakpoint_count(const Session &session, DbgProcessorState *state, const BreakpointRecord &point,
                      int32_t &current);
 
 // The code address of a source line of a table's file: its first statement.
 int line_address(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
                  int32_t line, uint32_t &address);
+// Every code address of a source line of a table's file, ascending: the
+// first statement of the line in each place it has code.
+int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
+                   int32_t line, std::vector<uint32_t> &addresses);
+// Spreads a breakpoint at a source line's address over every address of
+// the line, when the line has code in several places and one of them is
+// its address; otherwise it stays at its address alone.
+void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,
+                      const std::string &file, int32_t line, BreakpointRecord &point);
 
 struct WatchpointRecord {
   std::string expression;  // what is watched: an expression, or "*(type *)address" of an address and size

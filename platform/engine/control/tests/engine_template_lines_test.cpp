@@ -1,0 +1,76 @@
+// A breakpoint on a source line with code in several places, through the
+// engine: the optimised C++ program of the test kit (largest.cpp at -O2),
+// whose template largest is compiled for two types, each instance a line
+// sequence of its own.  Line 5 starts largest<int> at 0x8100 and
+// largest<short int> at 0x8200; main calls the int instance first.  One
+// point of the user's stops in both.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "optimised_program.h"
+#include "scratch_file.h"
+
+namespace engine_control_test {
+namespace template_lines {
+namespace {
+
+constexpr unsigned long kVectorSoftwareInterrupt = 1ul << 2;
+constexpr const char *kProgramFile = "engine_optimised.elf";
+
+std::string optimised_bytes() {
+  testkit::sample::OptimisedProgram program = testkit::sample::build_optimised_program();
+  EXPECT_TRUE(program.ok()) << program.error;
+  return std::string(program.elf.begin(), program.elf.end());
+}
+
+class EngineTemplateLines : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_NO_FATAL_FAILURE(load_program(program_.name()));
+    thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt, 0xFFFFFFFFul);
+    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  }
+  CDBE_File *largest_cpp() {
+    for (CQuillet *file : image_files_)
+      if (static_cast<CDBE_File *>(file)->GetName() == "largest.cpp") return static_cast<CDBE_File *>(file);
+    return nullptr;
+  }
+
+  testkit::ScratchFile program_{kProgramFile, optimised_bytes()};
+};
+
+TEST_F(EngineTemplateLines, ALineBreakpointStopsInEveryInstanceOfTheTemplate) {
+  ASSERT_NE(largest_cpp(), nullptr);
+  CDBE_SourceLine source(5 - 1);
+  CDBE_BreakPoint asked;
+  asked.SetPosition(image_, largest_cpp(), &source, 1);
+  asked.SetThread(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
+  CDBE_Index index(0);
+  CDBE_BreakPoint *point = static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+  ASSERT_NE(point, nullptr);
+  // The point stands at the line's lowest address.
+  ASSERT_NE(point->GetPosition(), nullptr);
+  ASSERT_NE(point->GetPosition()->GetAsmLine(), nullptr);
+  EXPECT_EQ(point->GetPosition()->GetAsmLine()->GetAddress(), 0x8100u);
+
+  for (unsigned long long address : {0x8100ull, 0x8200ull}) {
+    SCOPED_TRACE(address);
+    RecordedEvent stop = run(17, thread());
+    ASSERT_EQ(stop.causes.size(), 1u);
+    EXPECT_EQ(stop.causes[0].object, point);
+    EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), address);
+  }
+  hand_back(point);
+}
+
+}  // namespace
+}  // namespace template_lines
+}  // namespace engine_control_test
