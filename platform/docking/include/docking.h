@@ -56,7 +56,7 @@ class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
   void SaveSizeBarState(LPCSTR lpszInstanceKey);
   // The least size of a new bar: room for a view's controls and several
   // rows of its list.
-  enum { kNewBarWidth = 280, kNewBarHeight = 260 };
+  enum { kNewBarWidth = 280, kNewBarHeight = 200 };
   // A new bar's size in a client area of this size: a quarter of its width
   // and a sixth of its height, no less than kNewBarWidth x kNewBarHeight and
   // no more than half the client area either way.

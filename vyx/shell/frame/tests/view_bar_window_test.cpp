@@ -211,18 +211,18 @@ TEST_F(ViewBarTest, AnEmptyRectangleGivesANewBarRoomForItsView) {
   CViewBar *bar = MakeBar(site_->SystemDescriptor(SYSVIEW_Output), CRect(0, 0, 0, 0));
   ASSERT_NE(nullptr, bar);
   // In the 800 x 600 frame a quarter of the width and a sixth of the height
-  // are below the least 280 x 260, which is below half of each.
+  // are below the least 280 x 200, which is below half of each.
   CRect client;
   frame_wnd_->GetClientRect(&client);
-  ASSERT_GT(client.Height(), 520);
+  ASSERT_GT(client.Height(), 400);
   ASSERT_LT(client.Width(), 1120);
-  EXPECT_EQ(CSize(280, 260), bar->GetBarSize());
+  EXPECT_EQ(CSize(280, 200), bar->GetBarSize());
   // The docked window has that depth.
   frame_wnd_->RecalcLayout();
   CRect shown;
   ::GetWindowRect(bar->m_hWnd, &shown);
   if (bar->GetDockSide() & CBRS_ORIENT_HORZ)
-    EXPECT_EQ(260, shown.Height());
+    EXPECT_EQ(200, shown.Height());
   else
     EXPECT_EQ(280, shown.Width());
   EXPECT_EQ(DWORD(0x42000000), bar->GetStyle() & 0x42000000);
