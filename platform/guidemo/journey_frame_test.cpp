@@ -7,7 +7,8 @@
 //   and an OK button and leaves the dialog in front of the disabled main
 //   window; then the sample program, which loads.
 // - Processor Views > Memory and System Views > Breakpoints: each bar has
-//   room to show its view, the Memory view's controls lie side by side, and
+//   room to show its view (several rows of the Memory view's list), the
+//   Memory view's controls lie side by side, and
 //   every column is as wide as the texts it shows.
 // - The mouse over the Execute toolbar's Go button: the tooltip "Go" and the
 //   prompt "Run the program" in the status bar; the Go menu item selected:
@@ -369,6 +370,8 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
     EXPECT_GE(place.right - place.left, kUsableWidth) << guidemo::text_of(bar);
     EXPECT_GE(place.bottom - place.top, kUsableHeight) << guidemo::text_of(bar);
   }
+  // The Memory view's list shows several rows at once.
+  EXPECT_GE(guidemo::send_to(memoryList, LVM_GETCOUNTPERPAGE, 0, 0), 5);
   ExpectColumnsShowTheirTexts(memoryList, "Memory");
   ExpectColumnsShowTheirTexts(pointList, "Breakpoints");
   // The Memory view's controls lie inside its bar, none over another.

@@ -54,10 +54,17 @@ class DOCKING_API CTEVMDIFrameWndSizeDock : public CMDIFrameWnd {
 
   // Saves every sizeable bar of the frame below the instance key.
   void SaveSizeBarState(LPCSTR lpszInstanceKey);
+  // The least size of a new bar: room for a view's controls and several
+  // rows of its list.
+  enum { kNewBarWidth = 280, kNewBarHeight = 200 };
+  // A new bar's size in a client area of this size: a quarter of its width
+  // and a sixth of its height, no less than kNewBarWidth x kNewBarHeight and
+  // no more than half the client area either way.
+  static CSize NewBarSize(CSize client);
   // The size saved for the bar of this control id and view state (0 restored,
-  // 1 maximised); without one, a quarter of the frame's client width (a bar
-  // docked left or right) or a sixth of its height (top or bottom), the other
-  // dimension taken from the client area.
+  // 1 maximised); without one, a new bar's width (a bar docked left or right)
+  // or height (top or bottom), the other dimension taken from the client
+  // area.
   CSize GetBarSize(UINT nControlId, DWORD dwDockStyle, int nViewState, LPCSTR lpszInstanceKey);
   // Whether the bar of this control id was open when it was last saved.
   BOOL IsWindowOpen(UINT nControlId, LPCSTR lpszInstanceKey);

@@ -86,12 +86,17 @@ void CTEVMDIFrameWndSizeDock::SaveSizeBarState(LPCSTR lpszInstanceKey) {
   }
 }
 
+CSize CTEVMDIFrameWndSizeDock::NewBarSize(CSize client) {
+  auto share = [](int length, int part, int least) { return std::min(std::max(length / part, least), length / 2); };
+  return CSize(share(int(client.cx), 4, kNewBarWidth), share(int(client.cy), 6, kNewBarHeight));
+}
+
 CSize CTEVMDIFrameWndSizeDock::GetBarSize(UINT nControlId, DWORD dwDockStyle, int nViewState,
                                           LPCSTR lpszInstanceKey) {
   CRect client(0, 0, 0, 0);
   if (m_hWnd) GetClientRect(&client);
-  CSize size = (dwDockStyle & CBRS_ORIENT_HORZ) ? CSize(client.Width(), client.Height() / 6)
-                                                : CSize(client.Width() / 4, client.Height());
+  const CSize first = NewBarSize(client.Size());
+  CSize size = (dwDockStyle & CBRS_ORIENT_HORZ) ? CSize(client.Width(), first.cy) : CSize(first.cx, client.Height());
   CWinApp *app = AfxGetApp();
   if (!app) return size;
   CString section = bar_section(lpszInstanceKey, nControlId);

@@ -207,10 +207,16 @@ TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   frame_->SaveSizeBarState("Inst1");
   const int state = frame_->GetViewState();
   EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst1"), CSize(140, 150));
-  // Another instance key has nothing saved: a quarter of the client's width.
-  EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst2"), CSize(client_.Width() / 4, client_.Height()));
+  // Another instance key has nothing saved: a new bar's size, which in this
+  // small client area (560 to 1120 wide, 400 to 1200 high) is the least
+  // size.
+  ASSERT_GT(client_.Width(), 560);
+  ASSERT_LT(client_.Width(), 1120);
+  ASSERT_GT(client_.Height(), 400);
+  ASSERT_LT(client_.Height(), 1200);
+  EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst2"), CSize(280, client_.Height()));
   EXPECT_EQ(frame_->GetBarSize(kBottomId, kBottomStyle, state, "Inst2"),
-            CSize(client_.Width(), client_.Height() / 6));
+            CSize(client_.Width(), 200));
 
   // A new bar made at the saved size takes it.
   delete left_;
@@ -221,6 +227,22 @@ TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   left_ = make_bar(kLeftId, kLeftStyle, CRect(CPoint(0, 0), saved));
   frame_->RecalcLayout();
   EXPECT_EQ(mdi_client_rect().left, 140);
+}
+
+TEST(DockingSizes, ANewBarHasRoomForAViewsControlsAndRows) {
+  // A quarter of the width and a sixth of the height, no less than 280 x 200,
+  // no more than half the client area.
+  const struct {
+    CSize client, bar;
+  } kCases[] = {
+      {CSize(1280, 900), CSize(320, 200)},   // a quarter 320; a sixth 150, raised
+      {CSize(2400, 1800), CSize(600, 300)},  // a quarter and a sixth
+      {CSize(1000, 900), CSize(280, 200)},   // a quarter 250 and a sixth 150, raised
+      {CSize(500, 360), CSize(250, 180)},    // half the client area
+      {CSize(0, 0), CSize(0, 0)},            // no client area
+  };
+  for (const auto &c : kCases)
+    EXPECT_EQ(CTEVMDIFrameWndSizeDock::NewBarSize(c.client), c.bar) << c.client.cx << " x " << c.client.cy;
 }
 
 TEST_F(DockingTest, OpenStatesAfterSaveBarInfo) {

@@ -207,6 +207,7 @@ class FW_API CMDIChildWnd : public CFrameWnd {
   afx_msg int OnCreate(LPCREATESTRUCTA lpcs);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnWindowPosChanged(WINDOWPOS *lpwndpos);
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
 
   HMENU m_hMenuShared;  // the template's menu
   HACCEL m_hAccelShared;

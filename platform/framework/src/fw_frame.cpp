@@ -658,6 +658,7 @@ ON_WM_MDIACTIVATE()
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_WINDOWPOSCHANGED()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCTA &cs) {
@@ -789,6 +790,19 @@ void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
 void CMDIChildWnd::OnWindowPosChanged(WINDOWPOS *lpwndpos) {
   CWnd::OnWindowPosChanged(lpwndpos);
   if (CMDIFrameWnd *pFrame = GetMDIFrame()) pFrame->m_nIdleFlags |= CFrameWnd::idleTitle;
+}
+
+LRESULT CMDIChildWnd::OnSetText(WPARAM, LPARAM) {
+  LRESULT result = Default();
+  // The client's window list keeps the text a frame had when the list was
+  // last built; a new title rebuilds it so that the Window menu names the
+  // frame as its caption does.
+  HWND hClient = ::GetParent(m_hWnd);
+  if (hClient && (GetStyle() & WS_VISIBLE)) {
+    ::SendMessageA(hClient, WM_MDIREFRESHMENU, 0, 0);
+    if (CMDIFrameWnd *pFrame = GetMDIFrame()) ::DrawMenuBar(pFrame->m_hWnd);
+  }
+  return result;
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {

@@ -177,6 +177,12 @@ TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
   HMENU hWindowMenu = pMain->GetWindowMenuPopup(GetMenu(pMain->m_hWnd));
   ASSERT_NE(hWindowMenu, nullptr);
   EXPECT_FALSE(testkit::menu_state_after_popup(pMain, hWindowMenu, ID_WINDOW_CASCADE) & MF_GRAYED);
+  // The window list names a document frame by its title, also a title given
+  // after the frame was shown.
+  pChild->SetWindowText("CORE - main.c");
+  char entry[80] = "";
+  ::GetMenuStringA(hWindowMenu, 0xFF00, entry, sizeof entry, MF_BYCOMMAND);
+  EXPECT_STREQ(entry, "&1 CORE - main.c");
 
   // Closing the last document gives the frame its own menu back.
   pApp->CloseAllDocuments(FALSE);

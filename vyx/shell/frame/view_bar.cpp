@@ -112,7 +112,7 @@ int CViewBar::CreateViewWindow(CFrameWnd *pFrame, DWORD dwStyle, const RECT &rec
   if (place.IsRectNull() && pFrame) {
     CRect client;
     pFrame->GetClientRect(&client);
-    place = CRect(client.left, client.top, client.left + client.Width() / 4, client.top + client.Height() / 6);
+    place = CRect(client.TopLeft(), CTEVMDIFrameWndSizeDock::NewBarSize(client.Size()));
   }
   // One class for every bar of the run: double clicks, no cursor, brush or
   // icon.

@@ -207,12 +207,24 @@ TEST_F(ViewBarTest, CreationFailuresShowTheirTextAndAnswer8710) {
   }
 }
 
-TEST_F(ViewBarTest, AnEmptyRectangleIsAQuarterWideAndASixthHigh) {
+TEST_F(ViewBarTest, AnEmptyRectangleGivesANewBarRoomForItsView) {
   CViewBar *bar = MakeBar(site_->SystemDescriptor(SYSVIEW_Output), CRect(0, 0, 0, 0));
   ASSERT_NE(nullptr, bar);
+  // In the 800 x 600 frame a quarter of the width and a sixth of the height
+  // are below the least 280 x 200, which is below half of each.
   CRect client;
   frame_wnd_->GetClientRect(&client);
-  EXPECT_EQ(CSize(client.Width() / 4, client.Height() / 6), bar->GetBarSize());
+  ASSERT_GT(client.Height(), 400);
+  ASSERT_LT(client.Width(), 1120);
+  EXPECT_EQ(CSize(280, 200), bar->GetBarSize());
+  // The docked window has that depth.
+  frame_wnd_->RecalcLayout();
+  CRect shown;
+  ::GetWindowRect(bar->m_hWnd, &shown);
+  if (bar->GetDockSide() & CBRS_ORIENT_HORZ)
+    EXPECT_EQ(200, shown.Height());
+  else
+    EXPECT_EQ(280, shown.Width());
   EXPECT_EQ(DWORD(0x42000000), bar->GetStyle() & 0x42000000);
 }
 
