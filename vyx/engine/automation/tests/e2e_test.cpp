@@ -224,8 +224,15 @@ class AutomationEndToEnd : public ::testing::Test {
     EXPECT_EQ(S_OK, CLSIDFromProgID(L"TEV3.Session", &clsid));
     EXPECT_TRUE(IsEqualCLSID(clsid, kClsid));
     IDispatch *root = nullptr;
-    HRESULT hr =
-        CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void **>(&root));
+    // The system's activation service starts on demand: a request that
+    // arrives while it is still starting finds no server to ask
+    // (RPC_S_SERVER_UNAVAILABLE) and is made again, a few times.
+    HRESULT hr = S_OK;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, reinterpret_cast<void **>(&root));
+      if (hr != HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)) break;
+      Sleep(500);
+    }
     EXPECT_EQ(S_OK, hr);
     roots_.push_back(root);
     return root;
