@@ -31,9 +31,8 @@ std::vector<uint32_t> breakpoint_addresses(const BreakpointRecord &point) {
 }
 
 bool breakpoint_at(const BreakpointRecord &point, uint32_t address) {
-  for (uint32_t at : breakpoint_addresses(point))
-    if (at == address) return true;
-  return false;
+  if (point.addresses.empty()) return point.address == address;
+  return std::find(point.addresses.begin(), point.addresses.end(), address) != point.addresses.end();
 }
 
 int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointRecord &point) {
