@@ -55,13 +55,16 @@ class TestAutomationHost : public IAutomationHost {
   CString default_session;
 };
 
+// Over the real shell: the root reads the program's main frame.
 class AutoProxyTest : public EngineObjectsFixture {
  protected:
+  AutoProxyTest() : EngineObjectsFixture(vyx_fakes::ShellKind::kRealShell) {}
+
   void SetUp() override {
     // The site manager keeps the program's statistics table.
     host_.make_statistic_table = [this] { return new CStatisticStore(&router_host_); };
     EngineObjectsFixture::SetUp();
-    frame_.SetFrame(main_frame_.Frame());
+    frame_.SetFrame(main_frame_->Frame());
     auto_host_.site_man = site_man_;
     auto_host_.router = router_host_.router;
     auto_host_.list = &action_points_;
@@ -152,7 +155,7 @@ class AutoProxyTest : public EngineObjectsFixture {
     host_.command_state = &refusing_;
     return &refusing_;
   }
-  void StopRefusing() { host_.command_state = &command_state_; }
+  void StopRefusing() { host_.command_state = command_state_.get(); }
 
   TestAutomationHost auto_host_;
   CMainFrameAutomation frame_;
@@ -449,7 +452,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   // Action 9 refused for the current unit: 334 (the client's exception),
   // nothing posted.
   vyx_fakes::FakeCommandState *refusing = Refuse();
-  main_frame_.Clear();
+  main_frame_->Clear();
   ClearReported();
   EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {TextVariant("root_test_valid.ses")}));
   EXPECT_EQ(334u, Reported());
@@ -458,7 +461,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   EXPECT_EQ(unit, refusing->calls[0].object);
   StopRefusing();
   testkit::pump_pending();
-  EXPECT_EQ(0, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION));
+  EXPECT_EQ(0, main_frame_->Posted(WM_MAINFRAME_LOAD_SESSION));
 
   CString missing_format, missing_text;
   missing_format.LoadString(IDS_SESSION_NOT_FOUND);
@@ -483,7 +486,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
       {"a valid file", "root_test_valid.ses", S_OK, 1, "", 1},
   };
   for (const Case &c : cases) {
-    main_frame_.Clear();
+    main_frame_->Clear();
     testkit::MessageBoxSink boxes;
     VARIANT result;
     std::string error;
@@ -493,7 +496,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
     EXPECT_EQ(c.error, error) << c.what;
     EXPECT_TRUE(boxes.boxes().empty()) << c.what;
     testkit::pump_pending();
-    EXPECT_EQ(c.posted, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
+    EXPECT_EQ(c.posted, main_frame_->Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
   }
   std::remove("root_test_valid.ses");
 }
@@ -515,7 +518,7 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
       return 0;
     }
     std::vector<std::string> seen;
-  } seeing(main_frame_.Frame());
+  } seeing(main_frame_->Frame());
   {
     ScratchFile kept("root_test_kept.ses", "keep");
     auto_host_.frame = &seeing;
@@ -747,7 +750,7 @@ TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
 }
 
 TEST_F(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
-  CMainFrame *frame = main_frame_.Frame();
+  CMainFrame *frame = main_frame_->Frame();
   ASSERT_NE(nullptr, frame);
   HWND window = frame->m_hWnd;
   MSG message;
@@ -765,14 +768,14 @@ TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLib
   // no trace support, so the frame's trace state is 0.
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(nullptr, trace);
-  main_frame_.SetTraceLibrary(trace);
+  main_frame_->SetTraceLibrary(trace);
   router_test::SetTraceAnswer(trace, "Trace_LoadCaptureRules", 0);
   router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
-  ASSERT_EQ(0, main_frame_.Frame()->GetTraceState());
+  ASSERT_EQ(0, main_frame_->Frame()->GetTraceState());
   EXPECT_EQ(0, CallNumber(31, {TextVariant("rules.tcr")}));
   EXPECT_EQ(0, CallNumber(32, {I4Variant(1)}));
   EXPECT_TRUE(router_test::TraceCalls(trace).empty());
-  main_frame_.SetTraceLibrary(nullptr);
+  main_frame_->SetTraceLibrary(nullptr);
 }
 
 }  // namespace automation_root_test
@@ -785,7 +788,7 @@ namespace automation_root_test {
 TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(nullptr, trace);
-  main_frame_.SetTraceLibrary(trace);
+  main_frame_->SetTraceLibrary(trace);
   // The trace tools' installation key, below a scratch key that stands for
   // the machine's.
   router_test::ScratchProductKey machine("RootTrace");
@@ -795,10 +798,10 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
   ::RegCloseKey(tools);
   router_test::SetTraceAnswer(trace, "Trace_InitTraceControl", 1);
   // The frame lets go of its target first, as reconfiguring does.
-  main_frame_.Frame()->ResetDebugState();
-  ASSERT_TRUE(connection_.Connect(main_frame_, router_host_, true));
+  main_frame_->Frame()->ResetDebugState();
+  ASSERT_TRUE(connection_.Connect(*main_frame_, router_host_, true));
   auto_host_.router = router_host_.router;
-  ASSERT_EQ(1, main_frame_.Frame()->GetTraceState());
+  ASSERT_EQ(1, main_frame_->Frame()->GetTraceState());
   struct Case {
     DISPID id;
     const char *entry;
@@ -822,7 +825,7 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
       EXPECT_EQ(c.answer, CallNumber(32, {I4Variant(1)}));
     EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
   }
-  main_frame_.SetTraceLibrary(nullptr);
+  main_frame_->SetTraceLibrary(nullptr);
 }
 
 }  // namespace automation_root_test
