@@ -8,7 +8,7 @@
 
 namespace current_objects_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
 struct StateReport {
   CDBE_External *object;
@@ -20,7 +20,7 @@ struct StateReport {
   }
 };
 
-class CurrentObjectsTest : public SiteFixture {
+class CurrentObjectsTest : public SiteTest {
  protected:
   // The Control view's state reports, in order.
   std::vector<StateReport> StateReports() const {

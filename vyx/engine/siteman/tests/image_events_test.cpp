@@ -8,16 +8,16 @@
 
 namespace image_events_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class ImageEventsTest : public SiteFixture {};
+class ImageEventsTest : public SiteTest {};
 
-class ImageFixture : public SiteFixture {
+class ImageFixture : public SiteTest {
  protected:
   // P1 with its own thread T0 (unit U0, current); an image on P1 with the
   // threads T0 and T1 and an event naming the image and two source files.
   void SetUp() override {
-    SiteFixture::SetUp();
+    SiteTest::SetUp();
     processor_ = AddProcessor("P1");
     u0_ = OwnUnit(processor_);
     site_->SelectProcessor(processor_);

@@ -11,9 +11,9 @@
 
 namespace notify_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class NotifyTest : public SiteFixture {
+class NotifyTest : public SiteTest {
  protected:
   // The (processor view, index) of every request of a code that reached a
   // control, in order.

@@ -10,9 +10,9 @@
 
 namespace object_table_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class ObjectTableTest : public SiteFixture {};
+class ObjectTableTest : public SiteTest {};
 
 TEST_P(ObjectTableTest, IdsStartAtOneAndAreNotReused) {
   CProcessor *processor = AddProcessor("P1");

@@ -8,9 +8,9 @@
 
 namespace site_descriptor_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class SiteDescriptorTest : public SiteFixture {};
+class SiteDescriptorTest : public SiteTest {};
 
 // The kinds as the design's tables give them.
 struct KindCase {

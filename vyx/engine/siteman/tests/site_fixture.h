@@ -29,7 +29,6 @@
 #include "fake_views.h"
 #include "real_shell.h"
 #include "real_view_bars.h"
-#include "recording_view_controls.h"
 #include "shell_kinds.h"
 #include "site_events.h"
 #include "site_man.h"
@@ -45,21 +44,24 @@ namespace siteman_test {
 // The bars a test opens: the fakes, or the real bars.
 using BarUnderTest = IViewBar;
 
-// The recording view control registered under every view CLSID, once in
-// the program (the real bars make their controls by CLSID).
-inline void RegisterRecordingViewsOnce() {
-  static bool registered = false;
-  if (!registered) RegisterRecordingViewControls();
-  registered = true;
-}
+// The kind a fixture made without one runs over: the fakes, but in the test
+// programs still built once per shell, the kind they are built for.
+#if defined(VYX_REAL_SHELL)
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealShell;
+#elif defined(VYX_REAL_VIEW_BAR)
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealBars;
+#else
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kFakes;
+#endif
 
-class SiteFixture : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
+class SiteFixture : public ::testing::Test {
  public:
+  explicit SiteFixture(vyx_fakes::ShellKind kind = kBuiltShellKind) : kind_(kind) {}
+
   void SetUp() override {
-    if (RealBars()) RegisterRecordingViewsOnce();
     host_.frame = &frame_;
     host_.dialogs = &dialogs_;
-    host_.command_state = command_state_.get();
+    host_.command_state = CommandState();
     host_.action_points = &action_points_;
     host_.router = &router_;
     scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
@@ -71,23 +73,22 @@ class SiteFixture : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
       static_cast<vyx_real_bars::RealBarMainFrame &>(frame_).app.site = site_;
       static_cast<vyx_real_bars::RealBarMainFrame &>(frame_).app.points = &action_points_;
     }
-    app_->site_man = site_;
-    app_->command_state = command_state_.get();
+    app_.site_man = site_;
+    app_.command_state = CommandState();
     if (RealShell()) {
-      main_frame_.reset(new vyx_real_shell::RealRouterFrame);
-      main_frame_->Connect(*app_, static_cast<vyx_real_shell::RealSiteHost *>(&host_));
-      ASSERT_NE(main_frame_->Window(), nullptr);
+      main_frame_.Connect(app_, static_cast<vyx_real_shell::RealSiteHost *>(&host_));
+      ASSERT_NE(main_frame_.Window(), nullptr);
     }
     point_host_.site_man = site_;
     point_host_.router = &router_;
-    point_host_.command_state = command_state_.get();
+    point_host_.command_state = CommandState();
     point_host_.list = &action_points_;
     point_scope_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
   }
   void TearDown() override {
     while (CActionPt *point = action_points_.GetAt(0)) action_points_.RemoveSilently(point);
     point_scope_.reset();
-    if (main_frame_) main_frame_->Destroy();
+    if (RealShell()) main_frame_.Destroy();
     delete site_;
     site_ = nullptr;
     host_.site_man = nullptr;
@@ -201,10 +202,10 @@ class SiteFixture : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
   // The status names the frame was given, in order: the fake's record, or
   // the texts the shell's frame set in its unit and image panes.
   std::vector<std::string> UnitNamesShown() const {
-    return main_frame_ ? main_frame_->PaneTexts(6) : frame_.status_unit_names;
+    return RealShell() ? main_frame_.PaneTexts(6) : frame_.status_unit_names;
   }
   std::vector<std::string> ImageNamesShown() const {
-    return main_frame_ ? main_frame_->PaneTexts(7) : frame_.status_image_names;
+    return RealShell() ? main_frame_.PaneTexts(7) : frame_.status_image_names;
   }
   // Names given in turn as the frame shows them: the fake keeps each; the
   // shell's pane shows a name given again unchanged once, and an empty image
@@ -228,22 +229,27 @@ class SiteFixture : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
   bool RealShell() const { return kind_ == vyx_fakes::ShellKind::kRealShell; }
   bool RealBars() const { return kind_ == vyx_fakes::ShellKind::kRealBars; }
 
-  const vyx_fakes::ShellKind kind_ = GetParam();
+  const vyx_fakes::ShellKind kind_;
   vyx_fakes::FakeViewLog views_;
   // The main frame's fake with its bars (the real bars' frame over them).
   std::unique_ptr<vyx_fakes::FakeMainFrame> frame_made_{RealBars() ? new vyx_real_bars::RealBarMainFrame(views_)
                                                                    : new vyx_fakes::FakeMainFrame(views_)};
   vyx_fakes::FakeMainFrame &frame_ = *frame_made_;
   vyx_fakes::FakeDialogs dialogs_;
-  // The application as the main frame sees it, and the main frame (made
-  // over the real shell only).
-  std::unique_ptr<vyx_fakes::FakeRouterHost> app_{RealShell() ? new vyx_real_shell::RealRouterHost
-                                                              : new vyx_fakes::FakeRouterHost};
-  std::unique_ptr<vyx_real_shell::RealRouterFrame> main_frame_;
-  // The command availability: the fake's, or the shell's command state.
-  std::unique_ptr<ICommandAvailability> command_state_{
-      RealShell() ? static_cast<ICommandAvailability *>(new vyx_real_shell::RealCommandState(app_.get()))
-                  : new vyx_fakes::FakeCommandState};
+  // The application as the main frame sees it, and the main frame (its
+  // window made over the real shell only).
+  std::unique_ptr<vyx_fakes::FakeRouterHost> app_made_{RealShell() ? new vyx_real_shell::RealRouterHost
+                                                                  : new vyx_fakes::FakeRouterHost};
+  vyx_fakes::FakeRouterHost &app_ = *app_made_;
+  vyx_real_shell::RealRouterFrame main_frame_;
+  // The command availability: the recording fake, or over the real shell
+  // the shell's command state (which keeps the questions put to it too).
+  vyx_fakes::FakeCommandState command_state_;
+  std::unique_ptr<vyx_real_shell::RealCommandState> real_command_state_{
+      RealShell() ? new vyx_real_shell::RealCommandState(&app_) : nullptr};
+  ICommandAvailability *CommandState() {
+    return real_command_state_ ? static_cast<ICommandAvailability *>(real_command_state_.get()) : &command_state_;
+  }
   vyx_fakes::FakeEngineRequests router_;
   CActionPtList action_points_;
   // The application as the site manager sees it (its frame split between
@@ -256,6 +262,12 @@ class SiteFixture : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
   std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;
+};
+
+// The fixture over the shell kind its test is instantiated with.
+class SiteTest : public SiteFixture, public ::testing::WithParamInterface<vyx_fakes::ShellKind> {
+ public:
+  SiteTest() : SiteFixture(GetParam()) {}
 };
 
 }  // namespace siteman_test

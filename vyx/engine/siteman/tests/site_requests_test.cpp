@@ -20,10 +20,10 @@
 
 namespace site_requests_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
 // The site manager with the recording action point list and the fake router.
-class SiteRequestsTest : public SiteFixture {
+class SiteRequestsTest : public SiteTest {
  protected:
   // A processor "core0" with its own unit, a second unit "task1" that is a
   // child of the first, and an image "prog.axf" that contains both.

@@ -19,7 +19,7 @@
 
 namespace site_views_files_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 using vyx_fakes::EngineRequestScript;
 
 // A router answer of a status only.
@@ -36,10 +36,10 @@ std::vector<uint32_t> Words(const std::vector<unsigned char> &record) {
   return words;
 }
 
-class SiteViewsFilesTest : public SiteFixture {
+class SiteViewsFilesTest : public SiteTest {
  protected:
   void SetUp() override {
-    SiteFixture::SetUp();
+    SiteTest::SetUp();
     processor_ = AddProcessor("core0");
     unit_ = OwnUnit(processor_);
   }

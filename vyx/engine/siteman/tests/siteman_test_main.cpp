@@ -1,7 +1,9 @@
 // The test application of the site manager's tests: the program's own
 // application object (its start-up is not run), over which the tests of the
 // real shell make the main frame, with the main frame's profile below a
-// scratch key.
+// scratch key; the recording view control under every view CLSID, which
+// the tests of the real bars host.
+#include "recording_view_controls.h"
 #include "tev3_app.h"
 #include "window_harness.h"
 #include "windowed_test_environment.h"
@@ -9,6 +11,7 @@
 namespace siteman_test {
 
 CTEV3App the_app;
-::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxSiteManTests");
+::testing::Environment *const environment =
+    vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxSiteManTests", RegisterRecordingViewControls);
 
 }  // namespace siteman_test
