@@ -150,7 +150,9 @@ TEST_P(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
   EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(sent[0].data));
 }
 
-VYX_TEST_OVER_SHELLS(CurrentFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell, vyx_fakes::ShellKind::kRealBars);
-VYX_TEST_OVER_SHELLS(CurrentObjectsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(CurrentFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(CurrentObjectsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace current_objects_test

@@ -197,7 +197,9 @@ TEST_P(ImageEventsTest, ResetAndTheEndDeleteEveryObject) {
   EXPECT_EQ(nullptr, UnitOf(second->GetDefaultThread()));
 }
 
-VYX_TEST_OVER_SHELLS(ImageFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell, vyx_fakes::ShellKind::kRealBars);
-VYX_TEST_OVER_SHELLS(ImageEventsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(ImageFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(ImageEventsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace image_events_test

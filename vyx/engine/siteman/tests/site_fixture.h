@@ -239,7 +239,7 @@ class SiteFixture : public ::testing::Test {
   // The application as the main frame sees it, and the main frame (its
   // window made over the real shell only).
   std::unique_ptr<vyx_fakes::FakeRouterHost> app_made_{RealShell() ? new vyx_real_shell::RealRouterHost
-                                                                  : new vyx_fakes::FakeRouterHost};
+                                                                   : new vyx_fakes::FakeRouterHost};
   vyx_fakes::FakeRouterHost &app_ = *app_made_;
   vyx_real_shell::RealRouterFrame main_frame_;
   // The command availability: the recording fake, or over the real shell

@@ -511,6 +511,7 @@ TEST_P(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
   }
 }
 
-VYX_TEST_OVER_SHELLS(SiteViewsFilesTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(SiteViewsFilesTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace site_views_files_test
