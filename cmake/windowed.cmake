@@ -46,9 +46,11 @@ endfunction()
 
 # A test program of the windowed side: as qor_test_program, with the shared
 # runtime libraries.  DISPLAY makes CTest start it under an X display of its own
-# when no display is handed in (see testkit/window/with-display).
+# when no display is handed in (see testkit/window/with-display).  ARGS are
+# the program's arguments in its CTest run (a GoogleTest filter that picks the
+# part of its tests this run is for).
 function(qor_windowed_test_program name)
-  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   if(NOT QOR_BUILD_EVERY_TEST)
@@ -60,12 +62,26 @@ function(qor_windowed_test_program name)
   qor_use_pch(${name} qor_windowed_test_pch)
   qor_shared_runtime(${name})
   if(T_DISPLAY)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testkit/window/with-display $<TARGET_FILE:${name}>)
+    qor_windowed_test_run(${name} PROGRAM ${name} DISPLAY ARGS ${T_ARGS})
+  else()
+    qor_windowed_test_run(${name} PROGRAM ${name} ARGS ${T_ARGS})
+  endif()
+endfunction()
+
+# One CTest run of a windowed test program, under its own name: the
+# program's own run (above), or another run of the same program with other
+# ARGS, as a program whose tests run over two implementations runs the part
+# that needs no display on its own and the part that needs one under the
+# display.  DISPLAY as above.
+function(qor_windowed_test_run name)
+  cmake_parse_arguments(T "DISPLAY" "PROGRAM" "ARGS" ${ARGN})
+  if(T_DISPLAY)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testkit/window/with-display $<TARGET_FILE:${T_PROGRAM}> ${T_ARGS})
     # One window test program at a time: they share one display, and their
     # pixel probes read the screen, where another program's window may lie.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK shared_display)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${T_PROGRAM} ${T_ARGS})
   endif()
   math(EXPR timeout "600 * ${QOR_TEST_TIMEOUT_FACTOR}")
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${timeout})

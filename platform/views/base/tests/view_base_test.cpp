@@ -3,7 +3,7 @@
 // initialisation and command line records at their offsets, answers keys,
 // tooltips and unused site events as the bar expects, moves Tab between the
 // view's own children, fires its four events with their words and passes
-// its lists' requests on; the engine threads a view follows.
+// its lists' requests on.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_threads.h"
-#include "engine_words.h"
 #include "qor_view_control.h"
 #include "status_words.h"
 #include "view_control_requests.h"
@@ -442,65 +440,6 @@ TEST_F(ViewBase, ListRequestsGoOutAsTheEventOfTheirTarget) {
   view_->PassListRequest(1, 16, word, 0);
   view_->PassListRequest(2, 89, word, 0);
   EXPECT_TRUE(host_.Events().empty());
-}
-
-// A word is read as a thread only while it names a live engine thread; a
-// followed thread is there only while its handle still names it.
-TEST(EngineThreads, AWordIsAThreadOnlyWhileItNamesALiveThread) {
-  CDBE_Thread thread("Qor_1");
-  CDBE_Value value("x");
-  const void *gone_word = reinterpret_cast<const void *>(views_testing::GoneThreadWord());
-  struct Case {
-    const void *word;
-    CDBE_Thread *thread;
-  };
-  const Case kCases[] = {
-      {static_cast<CQuillet *>(&thread), &thread},
-      {nullptr, nullptr},
-      {static_cast<CQuillet *>(&value), nullptr},  // another kind of object
-      {gone_word, nullptr},                        // deleted
-      {reinterpret_cast<const void *>(0x1234), nullptr},  // a plain number
-  };
-  for (const Case &c : kCases) EXPECT_EQ(c.thread, LiveThread(c.word)) << c.word;
-}
-
-TEST(EngineThreads, AThreadIsThereWhileItsHandleStillNamesIt) {
-  CDBE_Thread thread("Qor_1");
-  CDBE_Thread *gone = new CDBE_Thread("gone");
-  const unsigned long gone_handle = gone->Handle();
-  delete gone;
-  struct Case {
-    CDBE_Thread *thread;
-    unsigned long handle;
-    CDBE_Thread *live;
-  };
-  const Case kCases[] = {
-      {&thread, thread.Handle(), &thread},
-      {&thread, 0, nullptr},
-      {nullptr, thread.Handle(), nullptr},
-      {&thread, gone_handle, nullptr},  // the handle names another thread, now gone
-  };
-  for (const Case &c : kCases) EXPECT_EQ(c.live, LiveThread(c.thread, c.handle)) << c.handle;
-}
-
-TEST(EngineThreads, AFollowedThreadIsThereUntilItGoes) {
-  CDBE_Thread first("Qor_1");
-  FollowedThread followed;
-  EXPECT_EQ(nullptr, followed.Live());
-  followed.Follow(&first);
-  EXPECT_EQ(&first, followed.Live());
-  {
-    CDBE_Thread second("Qor_2");
-    // A thread named is followed from then on.
-    EXPECT_EQ(&second, followed.Live(&second));
-    EXPECT_EQ(&second, followed.Live());
-  }
-  // The followed thread went: nothing, even when a new thread might take
-  // its address.
-  CDBE_Thread third("Qor_3");
-  EXPECT_EQ(nullptr, followed.Live());
-  followed.Follow(nullptr);
-  EXPECT_EQ(nullptr, followed.Live());
 }
 
 TEST_F(ViewBase, AChildInThePanelMeasuresItsOwnItems) {

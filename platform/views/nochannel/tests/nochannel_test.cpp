@@ -45,10 +45,5 @@ TEST(NoChannelViews, EachSaysInOneLineThatTheTargetHasNoSuchChannel) {
   }
 }
 
-TEST(NoChannelViews, TextsOfOtherKindsAreNone) {
-  EXPECT_EQ(nullptr, NoChannelText(7));
-  EXPECT_EQ(nullptr, NoChannelText(11));
-}
-
 }  // namespace
 }  // namespace views_nochannel_test

@@ -32,7 +32,7 @@
 
 namespace automation_root_test {
 
-using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::EngineObjectsTest;
 using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
 using testkit::I4Variant;
@@ -55,17 +55,21 @@ class TestAutomationHost : public IAutomationHost {
   CString default_session;
 };
 
-class AutoProxyTest : public EngineObjectsFixture {
+// The root over a shell kind: over the real shell it reads the program's
+// main frame, with a target connected through it; over the fakes there is
+// no frame (the frame's members give their empty results), no router of the
+// engine library and the command availability allows every action.
+class AutoProxyTest : public EngineObjectsTest {
  protected:
   void SetUp() override {
     // The site manager keeps the program's statistics table.
     host_.make_statistic_table = [this] { return new CStatisticStore(&router_host_); };
-    EngineObjectsFixture::SetUp();
-    frame_.SetFrame(main_frame_.Frame());
+    EngineObjectsTest::SetUp();
+    if (main_frame_) frame_.SetFrame(main_frame_->Frame());
     auto_host_.site_man = site_man_;
     auto_host_.router = router_host_.router;
     auto_host_.list = &action_points_;
-    auto_host_.frame = &frame_;
+    auto_host_.frame = main_frame_ ? &frame_ : nullptr;
     auto_host_.default_session = "root_test_default.ses";
     previous_host_ = GetAutomationHost();
     SetAutomationHost(&auto_host_);
@@ -74,7 +78,7 @@ class AutoProxyTest : public EngineObjectsFixture {
   void TearDown() override {
     root_->ExternalRelease();
     SetAutomationHost(previous_host_);
-    EngineObjectsFixture::TearDown();
+    EngineObjectsTest::TearDown();
   }
 
   // Calls a member by id with its arguments left to right; the answer, the
@@ -152,7 +156,7 @@ class AutoProxyTest : public EngineObjectsFixture {
     host_.command_state = &refusing_;
     return &refusing_;
   }
-  void StopRefusing() { host_.command_state = &command_state_; }
+  void StopRefusing() { host_.command_state = command_state_.get(); }
 
   TestAutomationHost auto_host_;
   CMainFrameAutomation frame_;
@@ -176,7 +180,12 @@ class ScratchFile {
   std::string name_;
 };
 
-TEST_F(AutoProxyTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
+// The members that need neither the main frame nor a router of the engine
+// library: the object table, the action point list, the class factory and
+// the site manager's engine calls (over its fake router).
+class RootWithoutFrameTest : public AutoProxyTest {};
+
+TEST_P(RootWithoutFrameTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
   const char *kNames[] = {"GetObjectFromID", "Threads",          "Processors",      "Images",        "BreakPoints",
                           "WatchPoints",     "CreateWatchPoint", "CreateBreakPoint", "LoadImage",     "ReloadImage",
                           "LoadSymbols",     "LoadFileToMem",    "DumpMemToFile",   "SetCurrentThread", "GetCurrentThread",
@@ -190,7 +199,9 @@ TEST_F(AutoProxyTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
   own->Release();
 }
 
-TEST_F(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTheApplication) {
+// Run with the window tests: the debugger's start in any of them writes the
+// same per-user registration of the class.
+TEST_P(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTheApplication) {
   const GUID kClsid = {0x7CCBD7EC, 0x4702, 0x11D2, {0xBD, 0x87, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
   EXPECT_TRUE(IsEqualCLSID(kClsid, CTEV3AutoProxy::factory.m_clsid));
   EXPECT_STREQ("TEV3.Session", CTEV3AutoProxy::factory.m_lpszProgID);
@@ -219,7 +230,7 @@ TEST_F(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTh
   EXPECT_EQ(before, AfxOleGetLockCount());
 }
 
-TEST_F(AutoProxyTest, GetObjectFromIDAnswersTheObjectOfALiveSlotOnly) {
+TEST_P(RootWithoutFrameTest, GetObjectFromIDAnswersTheObjectOfALiveSlotOnly) {
   CUnit *unit = MakeUnit("core0");
   CDBE_Image *engine_image = Own(new CDBE_Image("gone.axf"));
   ASSERT_EQ(4, site_man_->AddImageObject(engine_image));
@@ -244,7 +255,7 @@ TEST_F(AutoProxyTest, GetObjectFromIDAnswersTheObjectOfALiveSlotOnly) {
   }
 }
 
-TEST_F(AutoProxyTest, TheObjectCollectionsFollowTheTableAndTheListsFollowTheirKinds) {
+TEST_P(RootWithoutFrameTest, TheObjectCollectionsFollowTheTableAndTheListsFollowTheirKinds) {
   CUnit *first = MakeUnit("core0");
   CUnit *second = MakeUnit("core1");
   EXPECT_EQ((std::vector<CCmdTarget *>{first, second}), TakeItems(CallObject(2)));
@@ -258,7 +269,7 @@ TEST_F(AutoProxyTest, TheObjectCollectionsFollowTheTableAndTheListsFollowTheirKi
   EXPECT_EQ((std::vector<CCmdTarget *>{points[0], points[2]}), TakeItems(CallObject(6)));
 }
 
-TEST_F(AutoProxyTest, DeletingTheNthPointCountsOnlyItsKindAndAMissingOneRaisesItsText) {
+TEST_P(RootWithoutFrameTest, DeletingTheNthPointCountsOnlyItsKindAndAMissingOneRaisesItsText) {
   CUnit *unit = MakeUnit("core0");
   AddPoints(unit, "wbwb");
   std::string error;
@@ -273,7 +284,7 @@ TEST_F(AutoProxyTest, DeletingTheNthPointCountsOnlyItsKindAndAMissingOneRaisesIt
   EXPECT_EQ("wb", PointKinds());
 }
 
-TEST_F(AutoProxyTest, DeleteAllActionPtOfOneRemovesTheBreakpointsAndOfAnyOtherTheWatchpoints) {
+TEST_P(RootWithoutFrameTest, DeleteAllActionPtOfOneRemovesTheBreakpointsAndOfAnyOtherTheWatchpoints) {
   CUnit *unit = MakeUnit("core0");
   struct Case {
     long kind;
@@ -288,7 +299,7 @@ TEST_F(AutoProxyTest, DeleteAllActionPtOfOneRemovesTheBreakpointsAndOfAnyOtherTh
   }
 }
 
-TEST_F(AutoProxyTest, ANewPointIsTheClientsAloneUntilItIsSet) {
+TEST_P(RootWithoutFrameTest, ANewPointIsTheClientsAloneUntilItIsSet) {
   for (DISPID id : {7, 8}) {
     LPDISPATCH point = CallObject(id);
     ASSERT_NE(nullptr, point);
@@ -301,7 +312,7 @@ TEST_F(AutoProxyTest, ANewPointIsTheClientsAloneUntilItIsSet) {
   }
 }
 
-TEST_F(AutoProxyTest, TheCurrentThreadIsSetOnlyByAThreadHandle) {
+TEST_P(RootWithoutFrameTest, TheCurrentThreadIsSetOnlyByAThreadHandle) {
   CUnit *first = MakeUnit("core0");
   CUnit *second = MakeUnit("core1");
   site_man_->SelectUnit(first);
@@ -323,7 +334,7 @@ TEST_F(AutoProxyTest, TheCurrentThreadIsSetOnlyByAThreadHandle) {
   }
 }
 
-TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcessor) {
+TEST_P(RootWithoutFrameTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcessor) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   site_man_->SelectUnit(unit);
@@ -361,7 +372,7 @@ TEST_F(AutoProxyTest, LoadImageReadsSlashesAsBackslashesAndNeedsAFileAndAProcess
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
+TEST_P(RootWithoutFrameTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   site_man_->SelectUnit(unit);
@@ -417,7 +428,7 @@ TEST_F(AutoProxyTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
   EXPECT_EQ(1u, Calls("LoadMemory").size());
 }
 
-TEST_F(AutoProxyTest, AddSourceDirInsertsByPositionFromOne) {
+TEST_P(AutoProxyTest, AddSourceDirInsertsByPositionFromOne) {
   struct Case {
     const char *what;
     long position;
@@ -439,7 +450,7 @@ TEST_F(AutoProxyTest, AddSourceDirInsertsByPositionFromOne) {
   }
 }
 
-TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
+TEST_P(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   CUnit *unit = MakeUnit("core0");
   site_man_->SelectUnit(unit);
   AllowActions(true);
@@ -449,7 +460,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   // Action 9 refused for the current unit: 334 (the client's exception),
   // nothing posted.
   vyx_fakes::FakeCommandState *refusing = Refuse();
-  main_frame_.Clear();
+  main_frame_->Clear();
   ClearReported();
   EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {TextVariant("root_test_valid.ses")}));
   EXPECT_EQ(334u, Reported());
@@ -458,7 +469,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   EXPECT_EQ(unit, refusing->calls[0].object);
   StopRefusing();
   testkit::pump_pending();
-  EXPECT_EQ(0, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION));
+  EXPECT_EQ(0, main_frame_->Posted(WM_MAINFRAME_LOAD_SESSION));
 
   CString missing_format, missing_text;
   missing_format.LoadString(IDS_SESSION_NOT_FOUND);
@@ -483,7 +494,7 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
       {"a valid file", "root_test_valid.ses", S_OK, 1, "", 1},
   };
   for (const Case &c : cases) {
-    main_frame_.Clear();
+    main_frame_->Clear();
     testkit::MessageBoxSink boxes;
     VARIANT result;
     std::string error;
@@ -493,12 +504,12 @@ TEST_F(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
     EXPECT_EQ(c.error, error) << c.what;
     EXPECT_TRUE(boxes.boxes().empty()) << c.what;
     testkit::pump_pending();
-    EXPECT_EQ(c.posted, main_frame_.Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
+    EXPECT_EQ(c.posted, main_frame_->Posted(WM_MAINFRAME_LOAD_SESSION)) << c.what;
   }
   std::remove("root_test_valid.ses");
 }
 
-TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsAction) {
+TEST_P(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsAction) {
   CUnit *unit = MakeUnit("core0");
   site_man_->SelectUnit(unit);
   AllowActions(true);
@@ -515,7 +526,7 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
       return 0;
     }
     std::vector<std::string> seen;
-  } seeing(main_frame_.Frame());
+  } seeing(main_frame_->Frame());
   {
     ScratchFile kept("root_test_kept.ses", "keep");
     auto_host_.frame = &seeing;
@@ -534,7 +545,7 @@ TEST_F(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
   std::remove("root_test_saved.ses");
 }
 
-TEST_F(AutoProxyTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
+TEST_P(RootWithoutFrameTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
   auto_host_.frame = nullptr;
   testkit::MessageBoxSink boxes;
   EXPECT_EQ(0, CallNumber(20, {TextVariant("a"), I4Variant(0)}));
@@ -549,7 +560,7 @@ TEST_F(AutoProxyTest, WithoutAMainFrameTheFrameMembersGiveTheirEmptyResults) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSizeAsked) {
+TEST_P(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSizeAsked) {
   struct Entry {
     const char *key;
     int size;
@@ -590,7 +601,7 @@ TEST_F(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSi
   EXPECT_EQ(1102u, Reported());
 }
 
-TEST_F(AutoProxyTest, TheInternalVariablesAreExpressionsThatGiveTheirValuesBackAtTheEnd) {
+TEST_P(AutoProxyTest, TheInternalVariablesAreExpressionsThatGiveTheirValuesBackAtTheEnd) {
   std::vector<CDBE_Value *> values;
   for (const char *name : {"$a", "$b", "$c"}) {
     values.push_back(Own(new CDBE_Value(name)));
@@ -617,7 +628,7 @@ TEST_F(AutoProxyTest, TheInternalVariablesAreExpressionsThatGiveTheirValuesBackA
   EXPECT_EQ(3, deletions());
 }
 
-TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
+TEST_P(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
   // The live counters, read from the engine's "$statistics" value.
   CDBE_Value *counter = Own(new CDBE_Value("$statistics.Cycles"));
   counter->SetExprString("$statistics.Cycles");
@@ -645,7 +656,7 @@ TEST_F(AutoProxyTest, TheStatisticsMembersReachTheSiteManagersTable) {
 
 namespace automation_root_test {
 
-TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAFailure) {
+TEST_P(RootWithoutFrameTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAFailure) {
   CUnit *unit = MakeUnit("core0");
   CDBE_Image *engine_image = Own(new CDBE_Image("loaded.axf"));
   ASSERT_EQ(4, site_man_->AddImageObject(engine_image));
@@ -697,7 +708,7 @@ TEST_F(AutoProxyTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndReportsAF
   }
 }
 
-TEST_F(AutoProxyTest, LoadSymbolsPassesThePathUnchangedForAProcessorHandleOrTheCurrentProcessor) {
+TEST_P(RootWithoutFrameTest, LoadSymbolsPassesThePathUnchangedForAProcessorHandleOrTheCurrentProcessor) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   site_man_->SelectUnit(unit);
@@ -718,7 +729,7 @@ TEST_F(AutoProxyTest, LoadSymbolsPassesThePathUnchangedForAProcessorHandleOrTheC
   EXPECT_EQ(2u, Calls("LoadSymbols").size());
 }
 
-TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithALineEnd) {
+TEST_P(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithALineEnd) {
   ASSERT_NE(nullptr, router_host_.router);
   if (router_host_.router->GetEDMCount() == 0) {
     ASSERT_EQ(ROUTER_Ok, router_host_.router->AddDefaultEDM());
@@ -746,8 +757,8 @@ TEST_F(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
   EXPECT_EQ(32, seen.status);
 }
 
-TEST_F(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
-  CMainFrame *frame = main_frame_.Frame();
+TEST_P(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
+  CMainFrame *frame = main_frame_->Frame();
   ASSERT_NE(nullptr, frame);
   HWND window = frame->m_hWnd;
   MSG message;
@@ -760,19 +771,19 @@ TEST_F(AutoProxyTest, QuitDebuggerPostsCloseToTheMainFrame) {
   EXPECT_FALSE(::PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
-TEST_F(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLibraryAlone) {
+TEST_P(AutoProxyTest, WithoutTraceSupportTheTraceMembersAnswerZeroAndLeaveTheLibraryAlone) {
   // The trace library's stand-in would answer that it did; the target has
   // no trace support, so the frame's trace state is 0.
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(nullptr, trace);
-  main_frame_.SetTraceLibrary(trace);
+  main_frame_->SetTraceLibrary(trace);
   router_test::SetTraceAnswer(trace, "Trace_LoadCaptureRules", 0);
   router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
-  ASSERT_EQ(0, main_frame_.Frame()->GetTraceState());
+  ASSERT_EQ(0, main_frame_->Frame()->GetTraceState());
   EXPECT_EQ(0, CallNumber(31, {TextVariant("rules.tcr")}));
   EXPECT_EQ(0, CallNumber(32, {I4Variant(1)}));
   EXPECT_TRUE(router_test::TraceCalls(trace).empty());
-  main_frame_.SetTraceLibrary(nullptr);
+  main_frame_->SetTraceLibrary(nullptr);
 }
 
 }  // namespace automation_root_test
@@ -782,10 +793,10 @@ namespace automation_root_test {
 // A trace target connected as the program connects one: the trace library
 // (its stand-in), initialised for it, gives the frame trace state 1, and the
 // trace members reach the library through the frame.
-TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
+TEST_P(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnswersZeroElseTwo) {
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(nullptr, trace);
-  main_frame_.SetTraceLibrary(trace);
+  main_frame_->SetTraceLibrary(trace);
   // The trace tools' installation key, below a scratch key that stands for
   // the machine's.
   router_test::ScratchProductKey machine("RootTrace");
@@ -795,10 +806,10 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
   ::RegCloseKey(tools);
   router_test::SetTraceAnswer(trace, "Trace_InitTraceControl", 1);
   // The frame lets go of its target first, as reconfiguring does.
-  main_frame_.Frame()->ResetDebugState();
-  ASSERT_TRUE(connection_.Connect(main_frame_, router_host_, true));
+  main_frame_->Frame()->ResetDebugState();
+  ASSERT_TRUE(connection_.Connect(*main_frame_, router_host_, true));
   auto_host_.router = router_host_.router;
-  ASSERT_EQ(1, main_frame_.Frame()->GetTraceState());
+  ASSERT_EQ(1, main_frame_->Frame()->GetTraceState());
   struct Case {
     DISPID id;
     const char *entry;
@@ -822,7 +833,10 @@ TEST_F(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
       EXPECT_EQ(c.answer, CallNumber(32, {I4Variant(1)}));
     EXPECT_EQ(std::vector<std::string>{c.call}, router_test::TraceCalls(trace));
   }
-  main_frame_.SetTraceLibrary(nullptr);
+  main_frame_->SetTraceLibrary(nullptr);
 }
+
+VYX_TEST_OVER_SHELLS(RootWithoutFrameTest, vyx_fakes::ShellKind::kFakes);
+VYX_TEST_OVER_SHELLS(AutoProxyTest, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace automation_root_test

@@ -14,11 +14,11 @@
 
 namespace banks_test {
 
-using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::EngineObjectsTest;
 using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
 
-class BanksTest : public EngineObjectsFixture {
+class BanksTest : public EngineObjectsTest {
  protected:
   // A register bank of the fixture's with registers of these widths.
   CDBE_RegBank *Bank(std::initializer_list<unsigned short> widths) {
@@ -33,7 +33,7 @@ class BanksTest : public EngineObjectsFixture {
   }
 };
 
-TEST_F(BanksTest, SizeInBytesRoundsUpToWholeBytesAndMarksWideRegisters) {
+TEST_P(BanksTest, SizeInBytesRoundsUpToWholeBytesAndMarksWideRegisters) {
   struct Case {
     unsigned short bits;
     short bytes;
@@ -49,7 +49,7 @@ TEST_F(BanksTest, SizeInBytesRoundsUpToWholeBytesAndMarksWideRegisters) {
   EXPECT_EQ(bare.GetSizeInBytes(), 0);
 }
 
-TEST_F(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
+TEST_P(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
   CDBE_RegBank *bank = Bank({64});
   CDBE_Thread *thread = Own(new CDBE_Thread("core"));
   bank->SetThread(thread);
@@ -69,11 +69,11 @@ TEST_F(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
   std::vector<vyx_fakes::EngineRequestCall> reads = Calls("GetData");
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_EQ(reads[0].first, CDBE_Param(engine));
-  ASSERT_EQ(command_state_.calls.size(), 1u);
-  EXPECT_EQ(command_state_.calls[0].action, 133);
+  ASSERT_EQ(CommandCalls().size(), 1u);
+  EXPECT_EQ(CommandCalls()[0].action, 133);
 }
 
-TEST_F(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
+TEST_P(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
   CRegister reg(RegisterAt(Bank({32}), 0));
   AllowActions(false);
   ClearReported();
@@ -82,7 +82,7 @@ TEST_F(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
   EXPECT_TRUE(Calls("GetData").empty());
 }
 
-TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister) {
+TEST_P(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister) {
   CDBE_Reg *engine = RegisterAt(Bank({64}), 0);
   engine->SetOptions(CDBE_Reg::kCached | CDBE_Reg::kReadable, CDBE_Reg::kCached | CDBE_Reg::kReadable);
   CRegister reg(engine);
@@ -93,8 +93,8 @@ TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
   std::vector<vyx_fakes::EngineRequestCall> writes = Calls("SetData");
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].first, CDBE_Param(engine));
-  ASSERT_EQ(command_state_.calls.size(), 1u);
-  EXPECT_EQ(command_state_.calls[0].action, 143);
+  ASSERT_EQ(CommandCalls().size(), 1u);
+  EXPECT_EQ(CommandCalls()[0].action, 143);
 
   // Refused: nothing changes.
   AllowActions(false);
@@ -105,7 +105,7 @@ TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
 
 // The router's EDM forward takes the value description first and the record
 // second (the control itself receives them the other way round).
-TEST_F(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl) {
+TEST_P(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl) {
   CDBE_Reg *engine = RegisterAt(Bank({33}), 0);
   engine->SetData(0x1F0000000ull);
   engine->SetRegType(17);
@@ -142,7 +142,7 @@ TEST_F(BanksTest, FormatHandsTheValueAndTheNamedFormatToTheDisplayFormatControl)
   EXPECT_EQ(TakeText(bare.Format("Bits", "")), "");
 }
 
-TEST_F(BanksTest, RegistersAskedTwiceAreTheSameObjects) {
+TEST_P(BanksTest, RegistersAskedTwiceAreTheSameObjects) {
   CDBE_RegBank *bank = Bank({32, 32, 16});
   std::vector<CRegister *> first = RegBankRegisterItems(bank);
   std::vector<CRegister *> second = RegBankRegisterItems(bank);
@@ -157,7 +157,7 @@ TEST_F(BanksTest, RegistersAskedTwiceAreTheSameObjects) {
   EXPECT_TRUE(RegBankRegisterItems(nullptr).empty());
 }
 
-TEST_F(BanksTest, TheRegistersMemberHandsOutTheRegisterObjectsInEngineOrder) {
+TEST_P(BanksTest, TheRegistersMemberHandsOutTheRegisterObjectsInEngineOrder) {
   CDBE_RegBank *bank = Bank({32, 32});
   CRegBank object(bank);
   ClearReported();
@@ -173,7 +173,7 @@ TEST_F(BanksTest, TheRegistersMemberHandsOutTheRegisterObjectsInEngineOrder) {
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_WrongObject));
 }
 
-TEST_F(BanksTest, NumRegistersAnswersASixteenBitCount) {
+TEST_P(BanksTest, NumRegistersAnswersASixteenBitCount) {
   CDBE_RegBank *bank = Own(new CDBE_RegBank("Wide"));
   for (int i = 0; i < 300; i++) bank->AddReg(new CDBE_Reg("r"));
   CRegBank object(bank);
@@ -181,7 +181,7 @@ TEST_F(BanksTest, NumRegistersAnswersASixteenBitCount) {
   EXPECT_EQ(bank->GetGUIHandle(), &object);
 }
 
-TEST_F(BanksTest, BankIsTheObjectOfTheRegistersEngineBank) {
+TEST_P(BanksTest, BankIsTheObjectOfTheRegistersEngineBank) {
   CDBE_RegBank *bank = Bank({32});
   CRegBank bank_object(bank);
   CRegister reg(RegisterAt(bank, 0));
@@ -191,7 +191,7 @@ TEST_F(BanksTest, BankIsTheObjectOfTheRegistersEngineBank) {
   dispatch->Release();
 }
 
-TEST_F(BanksTest, MemoryBankAnswersItsByteOrderAndHandle) {
+TEST_P(BanksTest, MemoryBankAnswersItsByteOrderAndHandle) {
   CDBE_MemBank *engine = Own(new CDBE_MemBank());
   engine->SetName("SRAM");
   CMemBank bank(engine);
@@ -210,7 +210,7 @@ TEST_F(BanksTest, MemoryBankAnswersItsByteOrderAndHandle) {
   EXPECT_EQ(bare.GetHandle(), 0);
 }
 
-TEST_F(BanksTest, DispatchIdsFollowTheMapOrder) {
+TEST_P(BanksTest, DispatchIdsFollowTheMapOrder) {
   struct Case {
     CCmdTarget *object;
     std::vector<const char *> members;
@@ -237,5 +237,7 @@ TEST_F(BanksTest, DispatchIdsFollowTheMapOrder) {
   EXPECT_HRESULT_FAILED(
       reg.GetIDispatch(FALSE)->Invoke(1, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr));
 }
+
+VYX_TEST_OVER_SHELLS(BanksTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace banks_test

@@ -12,10 +12,10 @@
 
 namespace image_test {
 
-using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::EngineObjectsTest;
 using engine_objects_test::TakeItems;
 
-class ImageTest : public EngineObjectsFixture {
+class ImageTest : public EngineObjectsTest {
  protected:
   CDBE_Image *EngineImage(const char *name = "C:\\Work\\app\\prog.axf") { return Own(new CDBE_Image(name)); }
   // A symbol the engine image owns.
@@ -26,7 +26,7 @@ class ImageTest : public EngineObjectsFixture {
   }
 };
 
-TEST_F(ImageTest, LookupSignExtendsTheAddress) {
+TEST_P(ImageTest, LookupSignExtendsTheAddress) {
   CDBE_Image *engine = EngineImage();
   CDBE_LowLevel *high = Symbol(engine, "high", 0xFFFFFFFF80001000ull);
   CDBE_LowLevel *unextended = Symbol(engine, "unextended", 0x80002000ull);
@@ -45,7 +45,7 @@ TEST_F(ImageTest, LookupSignExtendsTheAddress) {
   EXPECT_EQ(found, low);
 }
 
-TEST_F(ImageTest, BuildingTheIndexAgainStartsEmptyAndTheLastSymbolOfAnAddressWins) {
+TEST_P(ImageTest, BuildingTheIndexAgainStartsEmptyAndTheLastSymbolOfAnAddressWins) {
   CDBE_Image *engine = EngineImage();
   Symbol(engine, "first", 0x8000);
   CDBE_LowLevel *second = Symbol(engine, "second", 0x8000);
@@ -59,7 +59,7 @@ TEST_F(ImageTest, BuildingTheIndexAgainStartsEmptyAndTheLastSymbolOfAnAddressWin
   EXPECT_EQ(found, second);
 }
 
-TEST_F(ImageTest, LoadOptionsComeFromTheEngineImageAndGoBackBeforeAReload) {
+TEST_P(ImageTest, LoadOptionsComeFromTheEngineImageAndGoBackBeforeAReload) {
   struct Case {
     bool profiling, call_graph;
     unsigned long options;
@@ -84,7 +84,7 @@ TEST_F(ImageTest, LoadOptionsComeFromTheEngineImageAndGoBackBeforeAReload) {
   }
 }
 
-TEST_F(ImageTest, DeletingAnImageClearsItsUnitsImageSlotAndLeavesItsFilesLinks) {
+TEST_P(ImageTest, DeletingAnImageClearsItsUnitsImageSlotAndLeavesItsFilesLinks) {
   CDBE_Image *engine = EngineImage();
   CImage *image = new CImage(engine);
   EXPECT_EQ(engine->GetGUIHandle(), image);
@@ -109,7 +109,7 @@ TEST_F(ImageTest, DeletingAnImageClearsItsUnitsImageSlotAndLeavesItsFilesLinks) 
   EXPECT_EQ(engine->GetGUIHandle(), nullptr);
 }
 
-TEST_F(ImageTest, FilesAreTheLinkedSourceFilesInOrder) {
+TEST_P(ImageTest, FilesAreTheLinkedSourceFilesInOrder) {
   CImage image(EngineImage());
   CTargetObj file_a(nullptr, "a.c", 5), unit(nullptr, "unit", 4), file_b(nullptr, "b.c", 5);
   image.AddLinked(&file_a);
@@ -122,7 +122,7 @@ TEST_F(ImageTest, FilesAreTheLinkedSourceFilesInOrder) {
   EXPECT_TRUE(ImageFileItems(nullptr).empty());
 }
 
-TEST_F(ImageTest, SymbolListsAreSortedByNameBeforeTheyAreHandedOut) {
+TEST_P(ImageTest, SymbolListsAreSortedByNameBeforeTheyAreHandedOut) {
   CDBE_Image *engine = EngineImage();
   for (const char *name : {"zeta", "alpha", "mid"}) {
     engine->AddFunction(new CDBE_Function(name));
@@ -150,7 +150,7 @@ TEST_F(ImageTest, SymbolListsAreSortedByNameBeforeTheyAreHandedOut) {
   EXPECT_STREQ(symbols[1]->GetName(), "a");
 }
 
-TEST_F(ImageTest, ThreadsAreTheUnitsOfTheImagesThreads) {
+TEST_P(ImageTest, ThreadsAreTheUnitsOfTheImagesThreads) {
   // The image owns its threads; the processor's own thread has a unit, the
   // other none.
   CDBE_Processor *processor = Own(new CDBE_Processor("core"));
@@ -176,7 +176,7 @@ TEST_F(ImageTest, ThreadsAreTheUnitsOfTheImagesThreads) {
   EXPECT_EQ(items[0], unit);
 }
 
-TEST_F(ImageTest, AsmLinesModeWords) {
+TEST_P(ImageTest, AsmLinesModeWords) {
   struct Case {
     short mode;
     unsigned long word;
@@ -185,7 +185,7 @@ TEST_F(ImageTest, AsmLinesModeWords) {
   for (const Case &c : kWords) EXPECT_EQ(AsmLinesModeWord(c.mode), c.word) << c.mode;
 }
 
-TEST_F(ImageTest, AsmLinesAsksForTheRangeWithTheModeWordPlusEight) {
+TEST_P(ImageTest, AsmLinesAsksForTheRangeWithTheModeWordPlusEight) {
   CDBE_Image *engine = EngineImage();
   CImage image(engine);
   CDBE_AsmLine *line_a = Own(new CDBE_AsmLine());
@@ -217,7 +217,7 @@ TEST_F(ImageTest, AsmLinesAsksForTheRangeWithTheModeWordPlusEight) {
   EXPECT_EQ(lines[1], line_b);
 }
 
-TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
+TEST_P(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   // The check names the processor through its own thread.
   CDBE_Processor *processor = Own(new CDBE_Processor("core"));
   CDBE_Thread *thread = Own(new CDBE_Thread("core"));
@@ -231,9 +231,9 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   EXPECT_EQ(image.AsmLines("0x8000", 16, 0), nullptr);
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
   EXPECT_TRUE(Calls("GetLines").empty());
-  ASSERT_EQ(command_state_.calls.size(), 1u);
-  EXPECT_EQ(command_state_.calls[0].action, 184);
-  EXPECT_EQ(command_state_.calls[0].processor, processor);
+  ASSERT_EQ(CommandCalls().size(), 1u);
+  EXPECT_EQ(CommandCalls()[0].action, 184);
+  EXPECT_EQ(CommandCalls()[0].processor, processor);
 
   // Allowed: the lines are read; without a line maker (the views') no
   // collection can be handed out.
@@ -247,7 +247,7 @@ TEST_F(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   SetLineObjects(maker);
 }
 
-TEST_F(ImageTest, MembersWithoutAnEngineImageReport846) {
+TEST_P(ImageTest, MembersWithoutAnEngineImageReport846) {
   CImage image;
   ClearReported();
   EXPECT_EQ(image.Functions(), nullptr);
@@ -259,7 +259,7 @@ TEST_F(ImageTest, MembersWithoutAnEngineImageReport846) {
   EXPECT_EQ(engine_objects_test::TakeText(image.GetCmdLine()), "");
 }
 
-TEST_F(ImageTest, CommandLineAndHandleAreTheEngineImages) {
+TEST_P(ImageTest, CommandLineAndHandleAreTheEngineImages) {
   CDBE_Image *engine = EngineImage();
   CImage image(engine);
   image.SetCmdLine("-v input.txt");
@@ -269,7 +269,7 @@ TEST_F(ImageTest, CommandLineAndHandleAreTheEngineImages) {
   EXPECT_EQ(engine_objects_test::TakeText(image.GetNameText()), "C:\\Work\\app\\prog.axf");
 }
 
-TEST_F(ImageTest, ProcessorIsTheObjectOfTheEngineImagesProcessor) {
+TEST_P(ImageTest, ProcessorIsTheObjectOfTheEngineImagesProcessor) {
   CDBE_Processor *processor = Own(new CDBE_Processor("core"));
   ASSERT_EQ(site_man_->AddProcessorObject(processor), 4);
   CDBE_Image *engine = EngineImage();
@@ -283,11 +283,13 @@ TEST_F(ImageTest, ProcessorIsTheObjectOfTheEngineImagesProcessor) {
   EXPECT_EQ(bare.GetProcessor(), nullptr);
 }
 
-TEST_F(ImageTest, DispatchIdsFollowTheMapOrder) {
+TEST_P(ImageTest, DispatchIdsFollowTheMapOrder) {
   const char *kMembers[] = {"Handle",    "Name",      "Processor", "ID",         "Threads",    "LowLevel", "Files",
                             "Functions", "Variables", "Classes",   "SetCmdLine", "GetCmdLine", "AsmLines"};
   CImage image;
   for (int i = 0; i < 13; i++) EXPECT_EQ(image.FindDispatchName(kMembers[i]), i + 1) << kMembers[i];
 }
+
+VYX_TEST_OVER_SHELLS(ImageTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace image_test

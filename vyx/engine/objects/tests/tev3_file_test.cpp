@@ -12,12 +12,12 @@
 
 namespace tev3_file_test {
 
-using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::EngineObjectsTest;
 
-class FileTest : public EngineObjectsFixture {
+class FileTest : public EngineObjectsTest {
  protected:
   void SetUp() override {
-    EngineObjectsFixture::SetUp();
+    EngineObjectsTest::SetUp();
     engine_image_ = Own(new CDBE_Image("C:\\Work\\app\\prog.axf"));
   }
   CDBE_File *EngineFile(const char *name, unsigned long lines = 0) {
@@ -29,7 +29,7 @@ class FileTest : public EngineObjectsFixture {
   CDBE_Image *engine_image_ = nullptr;
 };
 
-TEST_F(FileTest, IsNamedByItsPathSplitAgainstTheImagesDirectory) {
+TEST_P(FileTest, IsNamedByItsPathSplitAgainstTheImagesDirectory) {
   CTEV3File beside(EngineFile("c:\\work\\APP\\main.c"));
   EXPECT_STREQ(beside.GetName(), "main.c");
   EXPECT_STREQ(beside.GetPathPieces().directory, "");
@@ -39,7 +39,7 @@ TEST_F(FileTest, IsNamedByItsPathSplitAgainstTheImagesDirectory) {
   EXPECT_EQ(elsewhere.GetEngineFile()->GetGUIHandle(), &elsewhere);
 }
 
-TEST_F(FileTest, LastLineAskedIsCutAtOneBeyondTheFile) {
+TEST_P(FileTest, LastLineAskedIsCutAtOneBeyondTheFile) {
   struct Case {
     long first, count, line_count, last;
   };
@@ -53,7 +53,7 @@ TEST_F(FileTest, LastLineAskedIsCutAtOneBeyondTheFile) {
     EXPECT_EQ(FileLinesLast(c.first, c.count, c.line_count), c.last) << c.first << " " << c.count;
 }
 
-TEST_F(FileTest, LinesOfAFileOfFiveLinesAsksForLinesOneToSix) {
+TEST_P(FileTest, LinesOfAFileOfFiveLinesAsksForLinesOneToSix) {
   CDBE_File *engine = EngineFile("C:\\Work\\app\\main.c", 5);
   CTEV3File file(engine);
   CDBE_SourceLine *line = Own(new CDBE_SourceLine(1));
@@ -88,7 +88,7 @@ TEST_F(FileTest, LinesOfAFileOfFiveLinesAsksForLinesOneToSix) {
   EXPECT_EQ(log[1].member, "GetLines");
 }
 
-TEST_F(FileTest, LinesReportsAFailedReadAndAsksForNoLines) {
+TEST_P(FileTest, LinesReportsAFailedReadAndAsksForNoLines) {
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c", 5));
   vyx_fakes::EngineRequestScript refuse;
   refuse.status = 0x1D;  // the router's answer to a warning it reports nowhere
@@ -109,7 +109,7 @@ TEST_F(FileTest, LinesReportsAFailedReadAndAsksForNoLines) {
   SetLineObjects(maker);
 }
 
-TEST_F(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {
+TEST_P(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {
   CDBE_File *engine = EngineFile("C:\\Work\\app\\main.c");
   CTEV3File file(engine);
   CImage image(engine_image_);
@@ -134,7 +134,7 @@ TEST_F(FileTest, InterleaveKeepsTheListingAndAsksOnlyOnce) {
   EXPECT_EQ(Calls("InterleaveFile").size(), 1u);
 }
 
-TEST_F(FileTest, ARefusedInterleaveShowsItsBoxAndKeepsNothing) {
+TEST_P(FileTest, ARefusedInterleaveShowsItsBoxAndKeepsNothing) {
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c"));
   CImage image(engine_image_);
   vyx_fakes::EngineRequestScript refuse;
@@ -148,7 +148,7 @@ TEST_F(FileTest, ARefusedInterleaveShowsItsBoxAndKeepsNothing) {
   EXPECT_EQ(shown[0].text, "Failed to interleave file");
 }
 
-TEST_F(FileTest, ADroppedListingIsMadeAgainAfterTheReloadOnce) {
+TEST_P(FileTest, ADroppedListingIsMadeAgainAfterTheReloadOnce) {
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c"));
   CImage image(engine_image_);
   CDBE_Interleave *before = Own(new CDBE_Interleave());
@@ -177,7 +177,7 @@ TEST_F(FileTest, ADroppedListingIsMadeAgainAfterTheReloadOnce) {
   EXPECT_EQ(Calls("InterleaveFile").size(), 2u);
 }
 
-TEST_F(FileTest, DestructionGivesBackEveryEngineReferenceAndTheListing) {
+TEST_P(FileTest, DestructionGivesBackEveryEngineReferenceAndTheListing) {
   CDBE_File *engine = EngineFile("C:\\Work\\app\\main.c");
   CDBE_Interleave *listing = Own(new CDBE_Interleave());
   vyx_fakes::EngineRequestScript script;
@@ -196,7 +196,7 @@ TEST_F(FileTest, DestructionGivesBackEveryEngineReferenceAndTheListing) {
   EXPECT_EQ(engine->GetGUIHandle(), nullptr);
 }
 
-TEST_F(FileTest, ImageIsTheObjectOfTheEngineFilesImage) {
+TEST_P(FileTest, ImageIsTheObjectOfTheEngineFilesImage) {
   CImage image(engine_image_);
   CTEV3File file(EngineFile("C:\\Work\\app\\main.c", 42));
   EXPECT_EQ(file.GetImageObject(), &image);
@@ -207,10 +207,12 @@ TEST_F(FileTest, ImageIsTheObjectOfTheEngineFilesImage) {
   EXPECT_EQ(bare.GetHandle(), 0);
 }
 
-TEST_F(FileTest, DispatchIdsFollowTheMapOrder) {
+TEST_P(FileTest, DispatchIdsFollowTheMapOrder) {
   const char *kMembers[] = {"Handle", "Name", "Image", "NumLines", "ID", "Lines"};
   CTEV3File file;
   for (int i = 0; i < 6; i++) EXPECT_EQ(file.FindDispatchName(kMembers[i]), i + 1) << kMembers[i];
 }
+
+VYX_TEST_OVER_SHELLS(FileTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace tev3_file_test

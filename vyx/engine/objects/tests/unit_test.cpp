@@ -25,11 +25,11 @@
 
 namespace unit_test {
 
-using engine_objects_test::EngineObjectsFixture;
+using engine_objects_test::EngineObjectsTest;
 using engine_objects_test::TakeItems;
 using engine_objects_test::TakeText;
 
-class UnitTest : public EngineObjectsFixture {
+class UnitTest : public EngineObjectsTest {
  protected:
   // A processor with its own thread, made by the site manager: its unit.
   CUnit *MakeUnit(const char *name = "core0") {
@@ -54,7 +54,7 @@ class UnitTest : public EngineObjectsFixture {
 
 // ------------------------------------------------------------------ construction and destruction
 
-TEST_F(UnitTest, ANewUnitCopiesTheElevenTemplatesWithoutBarsAndPointsItsThreadBack) {
+TEST_P(UnitTest, ANewUnitCopiesTheElevenTemplatesWithoutBarsAndPointsItsThreadBack) {
   CDBE_Thread *thread = Own(new CDBE_Thread("t"));
   CUnit *unit = new CUnit(thread);
   EXPECT_EQ(unit, thread->GetGUIHandle());
@@ -83,7 +83,7 @@ TEST_F(UnitTest, ANewUnitCopiesTheElevenTemplatesWithoutBarsAndPointsItsThreadBa
   EXPECT_EQ(nullptr, thread->GetGUIHandle());
 }
 
-TEST_F(UnitTest, DestructionTellsTheActionPointsAndTheAttachedViews) {
+TEST_P(UnitTest, DestructionTellsTheActionPointsAndTheAttachedViews) {
   CDBE_Thread *thread = Own(new CDBE_Thread("t"));
   host_.action_points = &action_points_;
   CUnit *unit = new CUnit(thread);
@@ -111,7 +111,7 @@ TEST_F(UnitTest, DestructionTellsTheActionPointsAndTheAttachedViews) {
 
 // ------------------------------------------------------------------ views and sites
 
-TEST_F(UnitTest, ViewsTakeSlotsFromOneAndAFreedSlotIsSkippedByTheWalk) {
+TEST_P(UnitTest, ViewsTakeSlotsFromOneAndAFreedSlotIsSkippedByTheWalk) {
   CUnit *unit = MakeUnit();
   vyx_fakes::FakeTextView *a = NewView(), *b = NewView(), *c = NewView();
   EXPECT_EQ(1, unit->AddView(a));
@@ -137,7 +137,7 @@ TEST_F(UnitTest, ViewsTakeSlotsFromOneAndAFreedSlotIsSkippedByTheWalk) {
   EXPECT_EQ(3, position);
 }
 
-TEST_F(UnitTest, AWalkOfBarsGivesTheFirstBarOfEachKindInKindOrder) {
+TEST_P(UnitTest, AWalkOfBarsGivesTheFirstBarOfEachKindInKindOrder) {
   CUnit *unit = MakeUnit();
   auto open = [&](int kind) { return frame_.OpenBar(unit->GetDescriptor(kind), unit); };
   IViewBar *console = open(PROCVIEW_Console);
@@ -154,7 +154,7 @@ TEST_F(UnitTest, AWalkOfBarsGivesTheFirstBarOfEachKindInKindOrder) {
   EXPECT_EQ((std::vector<int>{3, 7}), positions);
 }
 
-TEST_F(UnitTest, AWalkOfBarsWithoutBarsEndsAtOnce) {
+TEST_P(UnitTest, AWalkOfBarsWithoutBarsEndsAtOnce) {
   CUnit *unit = MakeUnit();
   int position = 0;
   void *site = &position;
@@ -162,7 +162,7 @@ TEST_F(UnitTest, AWalkOfBarsWithoutBarsEndsAtOnce) {
   EXPECT_EQ(nullptr, site);
 }
 
-TEST_F(UnitTest, APositionBeyondTheEndAnswers773WithoutABoxAndIsWrittenToTheDumpLog) {
+TEST_P(UnitTest, APositionBeyondTheEndAnswers773WithoutABoxAndIsWrittenToTheDumpLog) {
   CUnit *unit = MakeUnit();
   CDumpLog().Close();
   DeleteFileA(testkit::dump_log_path().c_str());
@@ -181,7 +181,7 @@ TEST_F(UnitTest, APositionBeyondTheEndAnswers773WithoutABoxAndIsWrittenToTheDump
 
 // ------------------------------------------------------------------ marks, step modes and names
 
-TEST_F(UnitTest, ResetMarksPutsEveryMarkBack) {
+TEST_P(UnitTest, ResetMarksPutsEveryMarkBack) {
   CUnit *unit = MakeUnit();
   unit->SetShowingDisassembly(true);
   unit->SetWeakSource(0);
@@ -200,7 +200,7 @@ TEST_F(UnitTest, ResetMarksPutsEveryMarkBack) {
   EXPECT_FALSE(unit->IsStateChanged());
 }
 
-TEST_F(UnitTest, AnOverriddenStepModeComesBackOnceAndSetStepModeSetsBothCopies) {
+TEST_P(UnitTest, AnOverriddenStepModeComesBackOnceAndSetStepModeSetsBothCopies) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   // The site manager made the unit in weak-source mode.
@@ -221,7 +221,7 @@ TEST_F(UnitTest, AnOverriddenStepModeComesBackOnceAndSetStepModeSetsBothCopies) 
   EXPECT_EQ(DBE_STEP_Disassembly, thread->GetStepMode());
 }
 
-TEST_F(UnitTest, AUnitsNameFollowsItsProcessorsName) {
+TEST_P(UnitTest, AUnitsNameFollowsItsProcessorsName) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   unit->SetName("thread-a");
@@ -233,7 +233,7 @@ TEST_F(UnitTest, AUnitsNameFollowsItsProcessorsName) {
   EXPECT_STREQ("alone", orphan.GetName());
 }
 
-TEST_F(UnitTest, FindImageObjectWalksTheProcessorsImages) {
+TEST_P(UnitTest, FindImageObjectWalksTheProcessorsImages) {
   CUnit *unit = MakeUnit();
   CDBE_Processor *processor = unit->GetEngineThread()->GetParent();
   CDBE_Image *first = Own(new CDBE_Image("a.axf"));
@@ -249,7 +249,7 @@ TEST_F(UnitTest, FindImageObjectWalksTheProcessorsImages) {
 
 // ------------------------------------------------------------------ automation: execution
 
-TEST_F(UnitTest, AnInstructionStepOnAWeakSourceUnitLeavesModeTwoAfterTheStop) {
+TEST_P(UnitTest, AnInstructionStepOnAWeakSourceUnitLeavesModeTwoAfterTheStop) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   ASSERT_EQ(DBE_STEP_WeakSource, thread->GetStepMode());
@@ -265,7 +265,7 @@ TEST_F(UnitTest, AnInstructionStepOnAWeakSourceUnitLeavesModeTwoAfterTheStop) {
   EXPECT_EQ(DBE_STEP_WeakSource, thread->GetStepMode());
 }
 
-TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag) {
+TEST_P(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag) {
   struct Case {
     const char *member;
     void (CUnit::*step)(BOOL, short);
@@ -281,7 +281,7 @@ TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.member) + (c.source ? " source" : " instruction"));
     router_.calls.clear();
-    command_state_.calls.clear();
+    CommandCalls().clear();
     CUnit *unit = MakeUnit();
     CDBE_Thread *thread = unit->GetEngineThread();
     thread->SetStepMode(DBE_STEP_StrongSource);
@@ -292,15 +292,15 @@ TEST_F(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
     (unit->*c.step)(c.source, 3);
     EXPECT_EQ(1u, Calls(c.member).size());
     EXPECT_EQ(c.mode, mode_at_step);
-    ASSERT_FALSE(command_state_.calls.empty());
-    EXPECT_EQ(c.action, command_state_.calls[0].action);
-    EXPECT_EQ(unit, command_state_.calls[0].object);
+    ASSERT_FALSE(CommandCalls().empty());
+    EXPECT_EQ(c.action, CommandCalls()[0].action);
+    EXPECT_EQ(unit, CommandCalls()[0].object);
     unit->RestoreStepMode();
     EXPECT_EQ(DBE_STEP_StrongSource, thread->GetStepMode());
   }
 }
 
-TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
+TEST_P(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
   CUnit *unit = MakeUnit();
   router_.calls.clear();  // the processor's format files asked for when it was made
   AllowActions(false);
@@ -325,7 +325,7 @@ TEST_F(UnitTest, ARefusedActionAnswers334AndReachesNoEngine) {
   AllowActions(true);
 }
 
-TEST_F(UnitTest, RunToPosNeedsALivePositionHandle) {
+TEST_P(UnitTest, RunToPosNeedsALivePositionHandle) {
   CUnit *unit = MakeUnit();
   CDBE_Position *dead = new CDBE_Position;
   long dead_handle = static_cast<long>(dead->Handle());
@@ -354,7 +354,7 @@ TEST_F(UnitTest, RunToPosNeedsALivePositionHandle) {
   EXPECT_EQ(1u, Calls("RunTo").size());
 }
 
-TEST_F(UnitTest, RunToLineAndRunToAddressCheckTheirArguments) {
+TEST_P(UnitTest, RunToLineAndRunToAddressCheckTheirArguments) {
   CUnit *unit = MakeUnit();
   CDBE_Image *image = Own(new CDBE_Image("a.axf"));
   CDBE_File *file = Own(new CDBE_File("a.c"));
@@ -385,7 +385,7 @@ TEST_F(UnitTest, RunToLineAndRunToAddressCheckTheirArguments) {
   EXPECT_EQ(2u, Calls("RunTo").size());
 }
 
-TEST_F(UnitTest, SetPCAsksForTheAddressOfTheThread) {
+TEST_P(UnitTest, SetPCAsksForTheAddressOfTheThread) {
   CUnit *unit = MakeUnit();
   unsigned long long pc = 0;
   CDBE_Thread *asked = nullptr;
@@ -400,10 +400,10 @@ TEST_F(UnitTest, SetPCAsksForTheAddressOfTheThread) {
   ASSERT_EQ(1u, Calls("SetPC").size());
   EXPECT_EQ(0x8040ull, pc);
   EXPECT_EQ(unit->GetEngineThread(), asked);
-  EXPECT_EQ(43, command_state_.calls.back().action);
+  EXPECT_EQ(43, CommandCalls().back().action);
 }
 
-TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
+TEST_P(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   CUnit *unit = MakeUnit();
   CDBE_Processor *processor = unit->GetEngineThread()->GetParent();
   struct Asked {
@@ -448,10 +448,10 @@ TEST_F(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   EXPECT_EQ(0x801Full, asked[1].end);
   EXPECT_EQ(0x2010ul, asked[2].mode_word);
   EXPECT_EQ(nullptr, asked[2].image);
-  EXPECT_EQ(184, command_state_.calls.back().action);
+  EXPECT_EQ(184, CommandCalls().back().action);
 }
 
-TEST_F(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {
+TEST_P(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   CDBE_VariableScope *scope = Own(new CDBE_VariableScope);
@@ -490,7 +490,7 @@ TEST_F(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {
   }
 }
 
-TEST_F(UnitTest, BreakWithoutAThreadAnswers334) {
+TEST_P(UnitTest, BreakWithoutAThreadAnswers334) {
   CUnit unit;
   ClearReported();
   unit.Break();
@@ -522,7 +522,7 @@ TEST(StackEntryItems, APositiveCountKeepsTheLastEntries) {
   EXPECT_TRUE(StackEntryItems(nullptr, 3).empty());
 }
 
-TEST_F(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
+TEST_P(UnitTest, GetStackEntriesReadsTheStackFirstWhileTheMarkAsksForIt) {
   CUnit *unit = MakeUnit();
   CDBE_CallStack *stack = Own(new CDBE_CallStack);
   unit->GetEngineThread()->SetCallStack(stack);
@@ -567,7 +567,7 @@ class StackEntryRecorder : public IAutomationObjects {
 
 // The engine reads a stack anew by giving the thread a new stack and
 // deleting the one it read: the entries listed are the new stack's.
-TEST_F(UnitTest, GetStackEntriesListsTheStackTheReadGaveTheThread) {
+TEST_P(UnitTest, GetStackEntriesListsTheStackTheReadGaveTheThread) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   thread->SetCallStack(new CDBE_CallStack);
@@ -592,7 +592,7 @@ TEST_F(UnitTest, GetStackEntriesListsTheStackTheReadGaveTheThread) {
   EXPECT_EQ(recorder.listed, (std::vector<CDBE_CallStackEntry *>{inner, outer}));
 }
 
-TEST_F(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
+TEST_P(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   CDBE_RegBank *current = Own(new CDBE_RegBank("Current"));
@@ -615,7 +615,7 @@ TEST_F(UnitTest, RegisterBankItemsLeaveOutSystemAndMakeMissingObjects) {
   EXPECT_EQ(banks[1], items[1]);
 }
 
-TEST_F(UnitTest, SetProcPropertiesRefusesWithoutTheCapabilityAndWritesNothing) {
+TEST_P(UnitTest, SetProcPropertiesRefusesWithoutTheCapabilityAndWritesNothing) {
   CUnit *unit = MakeUnit();
   CDBE_Thread *thread = unit->GetEngineThread();
   thread->SetCapabilities(0x100 | 0x400);  // semihosting without DCC
@@ -639,7 +639,7 @@ TEST_F(UnitTest, SetProcPropertiesRefusesWithoutTheCapabilityAndWritesNothing) {
   EXPECT_EQ("Failed to set property.", TakeText(unit->SetProcProperties(2, 1)));
 }
 
-TEST_F(UnitTest, FillMemoryWithUnitSizeTwoAndLengthSevenFillsThreeUnits) {
+TEST_P(UnitTest, FillMemoryWithUnitSizeTwoAndLengthSevenFillsThreeUnits) {
   CUnit *unit = MakeUnit();
   CDBE_MemBank *bank = Own(new CDBE_MemBank);
   unit->GetEngineThread()->GetParent()->AddMemBank(bank);
@@ -719,7 +719,7 @@ TEST(AddressOfText, TheLowThirtyTwoBitsOfTheNumber) {
 
 // ------------------------------------------------------------------ processors
 
-TEST_F(UnitTest, ProcessorItemsFollowTheEngineOrder) {
+TEST_P(UnitTest, ProcessorItemsFollowTheEngineOrder) {
   CUnit *unit = MakeUnit();
   CProcessor *processor = ProcessorOf(unit);
   CDBE_Processor *engine = processor->GetEngineProcessor();
@@ -747,7 +747,7 @@ TEST_F(UnitTest, ProcessorItemsFollowTheEngineOrder) {
   EXPECT_FALSE(ProcessorHasThreadObject(&bare));
 }
 
-TEST_F(UnitTest, AProcessorStartsInQorModeAndGivesItsEngineNameAndType) {
+TEST_P(UnitTest, AProcessorStartsInQorModeAndGivesItsEngineNameAndType) {
   CDBE_Processor *engine = Own(new CDBE_Processor("dsp"));
   engine->SetProcType(0x41);
   CProcessor processor(engine);
@@ -759,7 +759,7 @@ TEST_F(UnitTest, AProcessorStartsInQorModeAndGivesItsEngineNameAndType) {
   EXPECT_EQ(&processor, engine->GetGUIHandle());
 }
 
-TEST_F(UnitTest, TheTargetAnswersEightAndIsGivenBackToTheEngineWhenDeleted) {
+TEST_P(UnitTest, TheTargetAnswersEightAndIsGivenBackToTheEngineWhenDeleted) {
   CDBE_Target *engine = Own(new CDBE_Target);
   CDBE_Processor *processor = Own(new CDBE_Processor("core0"));
   engine->AddProcessor(processor);
@@ -776,7 +776,7 @@ TEST_F(UnitTest, TheTargetAnswersEightAndIsGivenBackToTheEngineWhenDeleted) {
   EXPECT_EQ(nullptr, engine->GetNextProcessor(index));
 }
 
-TEST_F(UnitTest, AProcessorHandsOutTheUnitOfItsThreadAndTheObjectOfItsParent) {
+TEST_P(UnitTest, AProcessorHandsOutTheUnitOfItsThreadAndTheObjectOfItsParent) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   CDBE_Processor *child_engine = Own(new CDBE_Processor("coproc"));
@@ -811,7 +811,7 @@ TEST_F(UnitTest, AProcessorHandsOutTheUnitOfItsThreadAndTheObjectOfItsParent) {
   EXPECT_EQ(0u, Reported());
 }
 
-TEST_F(UnitTest, MembersWithoutAnEngineObjectReport846) {
+TEST_P(UnitTest, MembersWithoutAnEngineObjectReport846) {
   CUnit unit;
   CProcessor processor;
   struct Case {
@@ -836,7 +836,7 @@ TEST_F(UnitTest, MembersWithoutAnEngineObjectReport846) {
   EXPECT_EQ(0, processor.GetProcType());
 }
 
-TEST_F(UnitTest, AUnitTheSiteManagerDeletesWhileAClientHoldsItAnswers846UntilReleased) {
+TEST_P(UnitTest, AUnitTheSiteManagerDeletesWhileAClientHoldsItAnswers846UntilReleased) {
   CUnit *unit = MakeUnit("core0");
   CProcessor *processor = ProcessorOf(unit);
   CDBE_Thread *thread = unit->GetEngineThread();
@@ -881,7 +881,7 @@ TEST_F(UnitTest, AUnitTheSiteManagerDeletesWhileAClientHoldsItAnswers846UntilRel
 
 // ------------------------------------------------------------------ dispatch
 
-TEST_F(UnitTest, MembersSitAtTheirDispatchIds) {
+TEST_P(UnitTest, MembersSitAtTheirDispatchIds) {
   CUnit unit;
   CProcessor processor;
   struct Case {
@@ -928,7 +928,7 @@ TEST_F(UnitTest, MembersSitAtTheirDispatchIds) {
   for (const Case &c : cases) EXPECT_EQ(c.id, c.object->FindDispatchName(c.name)) << c.name;
 }
 
-TEST_F(UnitTest, TheHandleMethodAnswersTheThreadsHandleNumberThroughDispatch) {
+TEST_P(UnitTest, TheHandleMethodAnswersTheThreadsHandleNumberThroughDispatch) {
   CUnit *unit = MakeUnit();
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   VARIANT result;
@@ -949,5 +949,7 @@ TEST_F(UnitTest, TheHandleMethodAnswersTheThreadsHandleNumberThroughDispatch) {
   ASSERT_EQ(S_OK, unit->InvokeDispatch(11, DISPATCH_METHOD, &step, nullptr, nullptr, nullptr));
   EXPECT_EQ(1u, Calls("Step").size());
 }
+
+VYX_TEST_OVER_SHELLS(UnitTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace unit_test

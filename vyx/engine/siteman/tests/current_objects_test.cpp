@@ -8,7 +8,7 @@
 
 namespace current_objects_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
 struct StateReport {
   CDBE_External *object;
@@ -20,7 +20,7 @@ struct StateReport {
   }
 };
 
-class CurrentObjectsTest : public SiteFixture {
+class CurrentObjectsTest : public SiteTest {
  protected:
   // The Control view's state reports, in order.
   std::vector<StateReport> StateReports() const {
@@ -49,7 +49,7 @@ class CurrentFixture : public CurrentObjectsTest {
   CUnit *u1_ = nullptr;
 };
 
-TEST_F(CurrentFixture, AProcessorsOwnThreadDecidesTheUnit) {
+TEST_P(CurrentFixture, AProcessorsOwnThreadDecidesTheUnit) {
   MakeTwoUnits();
   // U1 is passed, but the processor is new: the unit of its own thread wins.
   EXPECT_EQ(SITEMAN_Ok, site_->SetCurrentUnit(u1_, p1_));
@@ -67,7 +67,7 @@ TEST_F(CurrentFixture, AProcessorsOwnThreadDecidesTheUnit) {
   EXPECT_EQ(AsShown({"P1", "P1"}, false), UnitNamesShown());
 }
 
-TEST_F(CurrentFixture, ProcessorsThatDoNotFitAreRefused) {
+TEST_P(CurrentFixture, ProcessorsThatDoNotFitAreRefused) {
   MakeTwoUnits();
   CProcessor *p2 = AddProcessor("P2");
   EXPECT_EQ(SITEMAN_WrongProcessor, site_->SetCurrentUnit(u1_, p2));
@@ -80,7 +80,7 @@ TEST_F(CurrentFixture, ProcessorsThatDoNotFitAreRefused) {
   EXPECT_EQ(OwnUnit(p2), unit);
 }
 
-TEST_F(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
+TEST_P(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
   OpenSystemBar(SYSVIEW_Control);
   MakeTwoUnits();
   CProcessor *p2 = AddProcessor("P2");
@@ -113,7 +113,7 @@ TEST_F(CurrentFixture, SwitchingProcessorsReportsProcessorsImagesAndUnits) {
   EXPECT_TRUE(StateReports().empty());
 }
 
-TEST_F(CurrentObjectsTest, SelectingTheCurrentImageAgainSendsNoReport) {
+TEST_P(CurrentObjectsTest, SelectingTheCurrentImageAgainSendsNoReport) {
   OpenSystemBar(SYSVIEW_Control);
   CDBE_Image *first = EngineImage("first.axf", nullptr);
   CDBE_Image *second = EngineImage("second.axf", nullptr);
@@ -133,13 +133,13 @@ TEST_F(CurrentObjectsTest, SelectingTheCurrentImageAgainSendsNoReport) {
   EXPECT_EQ(SITEMAN_NotImage, site_->SetCurrentImage(nullptr));
 }
 
-TEST_F(CurrentObjectsTest, NoCurrentImageAnswersZero) {
+TEST_P(CurrentObjectsTest, NoCurrentImageAnswersZero) {
   CImage *image = reinterpret_cast<CImage *>(1);
   EXPECT_EQ(0, site_->GetCurrentImage(image));
   EXPECT_EQ(nullptr, image);
 }
 
-TEST_F(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
+TEST_P(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
   siteman_test::BarUnderTest *cli = OpenSystemBar(SYSVIEW_CommandLine);
   ASSERT_NE(nullptr, cli);
   MakeTwoUnits();
@@ -149,5 +149,10 @@ TEST_F(CurrentFixture, TheCommandLineInterfaceIsGivenTheUnit) {
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ(static_cast<const void *>(u0_), static_cast<const void *>(sent[0].data));
 }
+
+VYX_TEST_OVER_SHELLS(CurrentFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(CurrentObjectsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace current_objects_test

@@ -8,14 +8,16 @@
 
 namespace image_events_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class ImageFixture : public SiteFixture {
+class ImageEventsTest : public SiteTest {};
+
+class ImageFixture : public SiteTest {
  protected:
   // P1 with its own thread T0 (unit U0, current); an image on P1 with the
   // threads T0 and T1 and an event naming the image and two source files.
   void SetUp() override {
-    SiteFixture::SetUp();
+    SiteTest::SetUp();
     processor_ = AddProcessor("P1");
     u0_ = OwnUnit(processor_);
     site_->SelectProcessor(processor_);
@@ -40,7 +42,7 @@ class ImageFixture : public SiteFixture {
   CDBEC_EventList event_;
 };
 
-TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
+TEST_P(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
   siteman_test::BarUnderTest *watch = OpenUnitBar(u0_, PROCVIEW_Watch);
   ASSERT_NE(nullptr, watch);
   vyx_fakes::FakeTextView *main = OpenTextView(u0_, ITextView::kModeDisassembly);
@@ -86,13 +88,13 @@ TEST_F(ImageFixture, ALoadedImageGetsItsUnitsAndFiles) {
   EXPECT_TRUE(frame_.recent_symbols.empty());
 }
 
-TEST_F(ImageFixture, SymbolsGoToTheRecentSymbolFiles) {
+TEST_P(ImageFixture, SymbolsGoToTheRecentSymbolFiles) {
   EXPECT_EQ(SITEMAN_Ok, site_->LoadedImage(image_, &event_, TRUE));
   EXPECT_EQ((std::vector<std::string>{"prog.axf"}), frame_.recent_symbols);
   EXPECT_TRUE(frame_.recent_images.empty());
 }
 
-TEST_F(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
+TEST_P(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
   site_->LoadedImage(image_, &event_, FALSE);
   CUnit *u1 = UnitOf(t1_);
   siteman_test::BarUnderTest *backtrace = OpenUnitBar(u1, PROCVIEW_Backtrace);
@@ -116,7 +118,7 @@ TEST_F(ImageFixture, AReloadedImageClearsItsUnitsMarks) {
 }
 
 // SITE_ExecutionState: the execution-context update of the unit's text views.
-TEST_F(SiteFixture, AStopWithoutSourceIsShownInTheMainView) {
+TEST_P(ImageEventsTest, AStopWithoutSourceIsShownInTheMainView) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   CDBE_Thread *thread = unit->GetEngineThread();
   vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeDisassembly);
@@ -138,7 +140,7 @@ TEST_F(SiteFixture, AStopWithoutSourceIsShownInTheMainView) {
   EXPECT_TRUE(unit->IsShowingDisassembly());
 }
 
-TEST_F(SiteFixture, TheMainViewServedAsFileViewGetsTheEventTwice) {
+TEST_P(ImageEventsTest, TheMainViewServedAsFileViewGetsTheEventTwice) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));  // step mode 2 (weak source)
   CDBE_Thread *thread = unit->GetEngineThread();
   vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeDisassembly);
@@ -154,7 +156,7 @@ TEST_F(SiteFixture, TheMainViewServedAsFileViewGetsTheEventTwice) {
   EXPECT_TRUE(views_.view_actions(main, "ToggleInterleave").empty());
 }
 
-TEST_F(SiteFixture, InstructionStepsInASourceViewSwitchItToInterleaved) {
+TEST_P(ImageEventsTest, InstructionStepsInASourceViewSwitchItToInterleaved) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   CDBE_Thread *thread = unit->GetEngineThread();
   vyx_fakes::FakeTextView *main = OpenTextView(unit, ITextView::kModeSource);
@@ -167,7 +169,7 @@ TEST_F(SiteFixture, InstructionStepsInASourceViewSwitchItToInterleaved) {
   EXPECT_EQ(1u, views_.view_actions(main, "ToggleInterleave").size());
 }
 
-TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
+TEST_P(ImageEventsTest, ResetAndTheEndDeleteEveryObject) {
   CProcessor *processor = AddProcessor("P1");
   CDBE_Thread *thread = processor->GetEngineProcessor()->GetDefaultThread();
   site_->SelectProcessor(processor);
@@ -194,5 +196,10 @@ TEST_F(SiteFixture, ResetAndTheEndDeleteEveryObject) {
   host_.site_man = nullptr;
   EXPECT_EQ(nullptr, UnitOf(second->GetDefaultThread()));
 }
+
+VYX_TEST_OVER_SHELLS(ImageFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(ImageEventsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace image_events_test

@@ -11,9 +11,9 @@
 
 namespace notify_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-class NotifyTest : public SiteFixture {
+class NotifyTest : public SiteTest {
  protected:
   // The (processor view, index) of every request of a code that reached a
   // control, in order.
@@ -25,7 +25,7 @@ class NotifyTest : public SiteFixture {
   }
 };
 
-TEST_F(NotifyTest, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
+TEST_P(NotifyTest, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
   siteman_test::BarUnderTest *output = OpenSystemBar(SYSVIEW_Output);
   ASSERT_NE(nullptr, output);
   EXPECT_EQ(SITEMAN_NoUnit, site_->Notify(nullptr, SITE_ExecutionState, 0L, 0, 0));
@@ -40,7 +40,7 @@ TEST_F(NotifyTest, NotifyWithoutAUnitStillBracketsARunningBroadcast) {
   EXPECT_EQ(2u, sent.size());
 }
 
-TEST_F(NotifyTest, AUnitsBroadcastReachesItsBarsBetweenTheTwoMessages) {
+TEST_P(NotifyTest, AUnitsBroadcastReachesItsBarsBetweenTheTwoMessages) {
   CProcessor *processor = AddProcessor("P1");
   CUnit *unit = OwnUnit(processor);
   OpenUnitBar(unit, PROCVIEW_Variables);
@@ -59,7 +59,7 @@ TEST_F(NotifyTest, AUnitsBroadcastReachesItsBarsBetweenTheTwoMessages) {
   EXPECT_LT(output[0].sequence, sent[1].sequence);
 }
 
-TEST_F(NotifyTest, SystemViewsAreNotifiedInTheirOrder) {
+TEST_P(NotifyTest, SystemViewsAreNotifiedInTheirOrder) {
   for (int index = 0; index < 9; ++index) ASSERT_NE(nullptr, OpenSystemBar(index));
   EXPECT_EQ(SITEMAN_Ok, site_->NotifyAllUnits(SITE_RefreshAll, 1L, 0, 0));
   // Watch, Registers, Debugger Internals, Output, Control, Breakpoints,
@@ -75,7 +75,7 @@ TEST_F(NotifyTest, SystemViewsAreNotifiedInTheirOrder) {
             Reached(SITE_RefreshAll));
 }
 
-TEST_F(NotifyTest, EveryUnitsBarsComeBeforeTheSystemViews) {
+TEST_P(NotifyTest, EveryUnitsBarsComeBeforeTheSystemViews) {
   CUnit *u1 = OwnUnit(AddProcessor("P1"));
   CUnit *u2 = OwnUnit(AddProcessor("P2"));
   OpenSystemBar(SYSVIEW_Watch);
@@ -94,7 +94,7 @@ TEST_F(NotifyTest, EveryUnitsBarsComeBeforeTheSystemViews) {
   EXPECT_TRUE(frame_.messages.empty());
 }
 
-TEST_F(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
+TEST_P(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   OpenSystemBar(SYSVIEW_Control, false);
   OpenSystemBar(SYSVIEW_CommandLine, false);
@@ -127,12 +127,11 @@ TEST_F(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.reached, Reached(c.code).size()) << c.what;
-#ifndef VYX_REAL_VIEW_BAR
     // A real bar keeps them back unseen: its controls never got them.
+    if (RealBars()) continue;
     size_t withheld = 0;
     for (const vyx_fakes::BarRequest &r : views_.withheld) withheld += r.code == c.code;
     EXPECT_EQ(c.withheld, withheld) << c.what;
-#endif
   }
 
   // Clearing the sites tells the hidden Command Line Interface that its
@@ -145,7 +144,7 @@ TEST_F(NotifyTest, AHiddenBarGetsOnlyForcedRequests) {
   EXPECT_EQ(1, cleared[0].force);
 }
 
-TEST_F(NotifyTest, RegisterViewsAreTheUnitsRegistersBarAndTheSystemView) {
+TEST_P(NotifyTest, RegisterViewsAreTheUnitsRegistersBarAndTheSystemView) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   OpenUnitBar(unit, PROCVIEW_Registers);
   OpenUnitBar(unit, PROCVIEW_Variables);
@@ -167,7 +166,7 @@ struct ViewEventCase {
   std::vector<std::string> actions;
 };
 
-TEST_F(NotifyTest, TextViewsActOnTheirEvents) {
+TEST_P(NotifyTest, TextViewsActOnTheirEvents) {
   CUnit *unit = OwnUnit(AddProcessor("P1"));
   vyx_fakes::FakeTextView *disassembly = OpenTextView(unit, ITextView::kModeDisassembly);
   vyx_fakes::FakeTextView *source = OpenTextView(unit, ITextView::kModeSource);
@@ -249,13 +248,13 @@ class WriteFixture : public NotifyTest {
   siteman_test::BarUnderTest *internals_ = nullptr;
 };
 
-TEST_F(WriteFixture, NothingIsRefreshedWithoutACurrentUnit) {
+TEST_P(WriteFixture, NothingIsRefreshedWithoutACurrentUnit) {
   CDBE_Reg reg("r0");
   EXPECT_EQ(SITEMAN_Ok, site_->OnRegisterChanged(&reg));
   EXPECT_TRUE(Reached(SITE_Update).empty());
 }
 
-TEST_F(WriteFixture, EachKindRefreshesItsViewsInOrder) {
+TEST_P(WriteFixture, EachKindRefreshesItsViewsInOrder) {
   site_->SelectProcessor(processor_);
   const void *address = reinterpret_cast<const void *>(std::uintptr_t(0x8000));
 
@@ -310,14 +309,15 @@ TEST_F(WriteFixture, EachKindRefreshesItsViewsInOrder) {
   EXPECT_TRUE(Reached(SITE_Update).empty());
 }
 
-#ifndef VYX_REAL_VIEW_BAR
 // A real bar is inside a request of its own only while its control's event
 // runs, which a test cannot hold open around a write: the fake bars only.
-TEST_F(WriteFixture, BarsInsideARequestOfTheirOwnAreSkipped) {
+class WriteFakeBarsTest : public WriteFixture {};
+
+TEST_P(WriteFakeBarsTest, BarsInsideARequestOfTheirOwnAreSkipped) {
   site_->SelectProcessor(processor_);
-  memory_[0]->SetRequestNesting(1);
-  rtos_->SetRequestNesting(1);
-  internals_->SetRequestNesting(2);
+  static_cast<vyx_fakes::FakeViewBar *>(memory_[0])->SetRequestNesting(1);
+  static_cast<vyx_fakes::FakeViewBar *>(rtos_)->SetRequestNesting(1);
+  static_cast<vyx_fakes::FakeViewBar *>(internals_)->SetRequestNesting(2);
   views_.requests.clear();
   CDBE_Value value("x");
   value.SetAddress(true, 0x8000);
@@ -335,6 +335,9 @@ TEST_F(WriteFixture, BarsInsideARequestOfTheirOwnAreSkipped) {
   ASSERT_EQ(1u, memory.size());
   EXPECT_EQ(memory_[1], memory[0].bar);
 }
-#endif
+
+VYX_TEST_OVER_SHELLS(NotifyTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(WriteFixture, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(WriteFakeBarsTest, vyx_fakes::ShellKind::kFakes);
 
 }  // namespace notify_test

@@ -10,9 +10,11 @@
 
 namespace object_table_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
-TEST_F(SiteFixture, IdsStartAtOneAndAreNotReused) {
+class ObjectTableTest : public SiteTest {};
+
+TEST_P(ObjectTableTest, IdsStartAtOneAndAreNotReused) {
   CProcessor *processor = AddProcessor("P1");
   CUnit *unit = OwnUnit(processor);
   ASSERT_TRUE(processor && unit);
@@ -44,7 +46,7 @@ TEST_F(SiteFixture, IdsStartAtOneAndAreNotReused) {
   EXPECT_EQ(1, again->GetId());
 }
 
-TEST_F(SiteFixture, WalkingAKindThatHasNoObjectsEndsAtOnce) {
+TEST_P(ObjectTableTest, WalkingAKindThatHasNoObjectsEndsAtOnce) {
   int position = 0;
   CUnit *unit = reinterpret_cast<CUnit *>(1);
   EXPECT_EQ(SITEMAN_EndOfWalk, site_->GetNextUnit(position, unit));
@@ -67,7 +69,7 @@ TEST_F(SiteFixture, WalkingAKindThatHasNoObjectsEndsAtOnce) {
   EXPECT_EQ(SITEMAN_EndOfWalk, site_->GetNextImage(position, image));
 }
 
-TEST_F(SiteFixture, ProcessorsAreFoundByNameAndByTheirOwnThread) {
+TEST_P(ObjectTableTest, ProcessorsAreFoundByNameAndByTheirOwnThread) {
   CProcessor *p1 = AddProcessor("P1");
   AddProcessor("Bare", false);
   EXPECT_EQ(p1, site_->GetOnlyFlaggedProcessor());  // the one with a thread
@@ -78,7 +80,7 @@ TEST_F(SiteFixture, ProcessorsAreFoundByNameAndByTheirOwnThread) {
   EXPECT_EQ(nullptr, site_->GetOnlyFlaggedProcessor());  // two of them
 }
 
-TEST_F(SiteFixture, ByIdOperationsAnswerTheirStatuses) {
+TEST_P(ObjectTableTest, ByIdOperationsAnswerTheirStatuses) {
   CProcessor *processor = AddProcessor("P1");  // 1, unit 2
   processor->GetEngineProcessor()->SetProcType(0x1234);
   struct Case {
@@ -124,7 +126,7 @@ std::vector<int> Values(const std::vector<tagVIEW_OBJECT_RECORD> &records) {
   return values;
 }
 
-TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
+TEST_P(ObjectTableTest, AProcessorWithItsThreadIsReportedWithItsUnit) {
   OpenSystemBar(SYSVIEW_Control);
   CProcessor *processor = AddProcessor("P1");
   CUnit *unit = OwnUnit(processor);
@@ -164,7 +166,7 @@ TEST_F(SiteFixture, AProcessorWithItsThreadIsReportedWithItsUnit) {
   EXPECT_EQ(3, ControlRecords(SITE_Add).back().value);
 }
 
-TEST_F(SiteFixture, ProcessorsBelowAParentAreLinkedToIt) {
+TEST_P(ObjectTableTest, ProcessorsBelowAParentAreLinkedToIt) {
   OpenSystemBar(SYSVIEW_Control);
   CProcessor *parent = AddProcessor("Board", false);
   CDBE_Processor *core = EngineProcessor("Core", false);
@@ -179,7 +181,7 @@ TEST_F(SiteFixture, ProcessorsBelowAParentAreLinkedToIt) {
   EXPECT_TRUE(ControlRecords(SITE_Add).empty());  // neither had a thread
 }
 
-TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
+TEST_P(ObjectTableTest, LinkReportsByIdAndPeers) {
   OpenSystemBar(SYSVIEW_Control);
   CDBE_File *a = Own(new CDBE_File("a.c"));
   CDBE_File *b = Own(new CDBE_File("b.c"));
@@ -206,7 +208,7 @@ TEST_F(SiteFixture, LinkReportsByIdAndPeers) {
   EXPECT_EQ(file_a, file_b->GetContainer(5));
 }
 
-TEST_F(SiteFixture, ARemovedImageIsReportedWithoutItsName) {
+TEST_P(ObjectTableTest, ARemovedImageIsReportedWithoutItsName) {
   OpenSystemBar(SYSVIEW_Control);
   CDBE_Image *engine = EngineImage("prog.axf", nullptr);
   site_->AddImageObject(engine);
@@ -218,7 +220,7 @@ TEST_F(SiteFixture, ARemovedImageIsReportedWithoutItsName) {
   EXPECT_EQ('\0', removed[0].name[0]);
 }
 
-TEST_F(SiteFixture, ALongNameIsCutInsideTheRecord) {
+TEST_P(ObjectTableTest, ALongNameIsCutInsideTheRecord) {
   OpenSystemBar(SYSVIEW_Control);
   std::string name(400, 'n');
   CDBE_Processor *processor = EngineProcessor(name.c_str());  // with its thread: reported
@@ -227,7 +229,7 @@ TEST_F(SiteFixture, ALongNameIsCutInsideTheRecord) {
   EXPECT_EQ(std::string(259, 'n'), std::string(record.name));
 }
 
-TEST_F(SiteFixture, ObjectsOfEveryKindAreMadeAndRegistered) {
+TEST_P(ObjectTableTest, ObjectsOfEveryKindAreMadeAndRegistered) {
   OpenSystemBar(SYSVIEW_Control);
   CDBE_Processor *processor = EngineProcessor("P1");
   CDBE_MemBank *bank = Own(new CDBE_MemBank);
@@ -246,5 +248,7 @@ TEST_F(SiteFixture, ObjectsOfEveryKindAreMadeAndRegistered) {
   EXPECT_EQ(3, site_->GetObjectById(3)->GetId());
   (void)processor;
 }
+
+VYX_TEST_OVER_SHELLS(ObjectTableTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace object_table_test

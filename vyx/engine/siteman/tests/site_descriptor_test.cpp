@@ -8,7 +8,9 @@
 
 namespace site_descriptor_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
+
+class SiteDescriptorTest : public SiteTest {};
 
 // The kinds as the design's tables give them.
 struct KindCase {
@@ -43,7 +45,7 @@ const KindCase kKinds[] = {
     {true, 11, "Memory Locate", "{D271F6A5-F15D-11D0-8018-00805F01D194}", 33280, 1, 0},
 };
 
-TEST_F(SiteFixture, EveryKindHasItsTextsAndStyles) {
+TEST_P(SiteDescriptorTest, EveryKindHasItsTextsAndStyles) {
   for (const KindCase &c : kKinds) {
     SCOPED_TRACE(std::string(c.processor_view ? "processor view " : "system view ") + std::to_string(c.index));
     CSiteDescriptor *d = c.processor_view ? site_->ProcessorTemplate(c.index) : site_->SystemDescriptor(c.index);
@@ -64,7 +66,7 @@ TEST_F(SiteFixture, EveryKindHasItsTextsAndStyles) {
   EXPECT_EQ(0, site_->GetNamingFlag());
 }
 
-TEST_F(SiteFixture, InitSiteTablesKeepsTheDescriptorsItHas) {
+TEST_P(SiteDescriptorTest, InitSiteTablesKeepsTheDescriptorsItHas) {
   CSiteDescriptor *control = site_->SystemDescriptor(0);
   CSiteDescriptor *memory = site_->ProcessorTemplate(3);
   site_->InitSiteTables();
@@ -90,7 +92,7 @@ const IdCase kIds[] = {
     {true, 10, 1, (1 << 20) | (1 << 16) | 10},  // RTOS Support Development
 };
 
-TEST_F(SiteFixture, ControlIdsNameKindFlagAndInstance) {
+TEST_P(SiteDescriptorTest, ControlIdsNameKindFlagAndInstance) {
   for (const IdCase &c : kIds) {
     SCOPED_TRACE(c.id);
     CSiteDescriptor *d = c.processor_view ? site_->ProcessorTemplate(c.index) : site_->SystemDescriptor(c.index);
@@ -101,7 +103,7 @@ TEST_F(SiteFixture, ControlIdsNameKindFlagAndInstance) {
   EXPECT_EQ(31, CSiteDescriptor::InstanceFromId((31 << 20) | (1 << 16) | 10));
 }
 
-TEST_F(SiteFixture, AllocInstanceTakesTheLowestFreeInstance) {
+TEST_P(SiteDescriptorTest, AllocInstanceTakesTheLowestFreeInstance) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   const int base = (1 << 16) | 3;
   EXPECT_EQ(base, memory.AllocInstance());  // none in use: instance 0
@@ -130,7 +132,7 @@ TEST_F(SiteFixture, AllocInstanceTakesTheLowestFreeInstance) {
   EXPECT_EQ((1 << 16) | 2, registers.AllocInstance());
 }
 
-TEST_F(SiteFixture, AThirtyThirdMemoryViewIsRefused) {
+TEST_P(SiteDescriptorTest, AThirtyThirdMemoryViewIsRefused) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   for (int i = 0; i < 32; ++i) ASSERT_NE(nullptr, OpenBar(&memory)) << "bar " << i;
   EXPECT_EQ(0xFFFFFFFFu, memory.GetInstanceMask());
@@ -144,7 +146,7 @@ TEST_F(SiteFixture, AThirtyThirdMemoryViewIsRefused) {
   EXPECT_NE(std::string::npos, testkit::TestApp::boxes()[0].find("Internal limit exceeded."));
 }
 
-TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
+TEST_P(SiteDescriptorTest, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   siteman_test::BarUnderTest *bar = OpenBar(&memory);  // instance 0, added and marked
   ASSERT_NE(nullptr, bar);
@@ -159,7 +161,7 @@ TEST_F(SiteFixture, AddAndRemoveAnswerWhetherTheInstanceWasMarked) {
   delete bar;
 }
 
-TEST_F(SiteFixture, BarsAreListedMostRecentFirst) {
+TEST_P(SiteDescriptorTest, BarsAreListedMostRecentFirst) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   siteman_test::BarUnderTest *first = OpenBar(&memory);
   siteman_test::BarUnderTest *second = OpenBar(&memory);
@@ -176,7 +178,7 @@ TEST_F(SiteFixture, BarsAreListedMostRecentFirst) {
   EXPECT_EQ(third, memory.GetFirstBar());
 }
 
-TEST_F(SiteFixture, CloseAllBarsDeletesThemAndFreesEveryInstance) {
+TEST_P(SiteDescriptorTest, CloseAllBarsDeletesThemAndFreesEveryInstance) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   for (int i = 0; i < 3; ++i) OpenBar(&memory);
   int deleted = views_.deleted;
@@ -187,7 +189,7 @@ TEST_F(SiteFixture, CloseAllBarsDeletesThemAndFreesEveryInstance) {
   EXPECT_EQ((1 << 16) | 3, memory.AllocInstance());
 }
 
-TEST_F(SiteFixture, ACopyKeepsTheMaskButHasNoBars) {
+TEST_P(SiteDescriptorTest, ACopyKeepsTheMaskButHasNoBars) {
   CSiteDescriptor memory(*site_->ProcessorTemplate(3));
   OpenBar(&memory);
   OpenBar(&memory);
@@ -211,7 +213,7 @@ TEST_F(SiteFixture, ACopyKeepsTheMaskButHasNoBars) {
   EXPECT_EQ(2, memory.GetBarCount());
 }
 
-TEST_F(SiteFixture, DeletingADescriptorDeletesItsBars) {
+TEST_P(SiteDescriptorTest, DeletingADescriptorDeletesItsBars) {
   auto *memory = new CSiteDescriptor(*site_->ProcessorTemplate(3));
   OpenBar(memory);
   OpenBar(memory);
@@ -219,5 +221,7 @@ TEST_F(SiteFixture, DeletingADescriptorDeletesItsBars) {
   delete memory;
   EXPECT_EQ(deleted + 2, views_.deleted);
 }
+
+VYX_TEST_OVER_SHELLS(SiteDescriptorTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace site_descriptor_test

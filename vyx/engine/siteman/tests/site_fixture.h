@@ -3,13 +3,14 @@
 // dialogs and command availability object are fakes the fixture owns, with
 // a fake router of the engine calls (FakeEngineRequests), the program's
 // action point list, and engine objects of the fake model.  The host is the
-// target objects' and the action points' host for the test's time.  No
-// window is made, but over the real shell (VYX_REAL_SHELL), where the
-// status names go to the shell's own main frame, made hidden over the site
-// manager, and the command availability object is the shell's.  Built over
-// the real bar (VYX_REAL_VIEW_BAR) the view bars are the shell's own over
-// the recording view control, docked in a hidden frame, and the fake's log
-// is read from the control (real_view_bars.h).
+// target objects' and the action points' host for the test's time.  The
+// fixture runs over the shell kind its test is instantiated with
+// (shell_kinds.h): over the fakes no window is made; over the real shell
+// the status names go to the shell's own main frame, made hidden over the
+// site manager, and the command availability object is the shell's; over
+// the real bars the view bars are the shell's own over the recording view
+// control, docked in a hidden frame, and the fake's log is read from the
+// control (real_view_bars.h).
 #ifndef VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 #define VYX_SITEMAN_TESTS_SITE_FIXTURE_H
 
@@ -26,7 +27,9 @@
 #include "fake_main_frame.h"
 #include "fake_shell.h"
 #include "fake_views.h"
-#include "shell_under_test.h"
+#include "real_shell.h"
+#include "real_view_bars.h"
+#include "shell_kinds.h"
 #include "site_events.h"
 #include "site_man.h"
 #include "status_words.h"
@@ -35,28 +38,30 @@
 #include "view_control_requests.h"
 #include "view_requests.h"
 #include "window_messages.h"
-#ifdef VYX_REAL_VIEW_BAR
-#include "real_view_bars.h"
-#endif
 
 namespace siteman_test {
 
-// The main frame's fake with its bars, and the bars a test opens: the fakes,
-// or the real bars.
-#ifdef VYX_REAL_VIEW_BAR
-using FrameUnderTest = vyx_real_bars::RealBarMainFrame;
-using BarUnderTest = CViewBar;
+// The bars a test opens: the fakes, or the real bars.
+using BarUnderTest = IViewBar;
+
+// The kind a fixture made without one runs over: the fakes, but in the test
+// programs still built once per shell, the kind they are built for.
+#if defined(VYX_REAL_SHELL)
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealShell;
+#elif defined(VYX_REAL_VIEW_BAR)
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealBars;
 #else
-using FrameUnderTest = vyx_fakes::FakeMainFrame;
-using BarUnderTest = vyx_fakes::FakeViewBar;
+constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kFakes;
 #endif
 
 class SiteFixture : public ::testing::Test {
  public:
+  explicit SiteFixture(vyx_fakes::ShellKind kind = kBuiltShellKind) : kind_(kind) {}
+
   void SetUp() override {
     host_.frame = &frame_;
     host_.dialogs = &dialogs_;
-    host_.command_state = &command_state_;
+    host_.command_state = CommandState();
     host_.action_points = &action_points_;
     host_.router = &router_;
     scope_.reset(new vyx_fakes::TargetObjectHostScope(&host_));
@@ -64,28 +69,26 @@ class SiteFixture : public ::testing::Test {
     site_->SetHost(&host_);
     host_.site_man = site_;
     site_->InitSiteTables();
-#ifdef VYX_REAL_VIEW_BAR
-    frame_.app.site = site_;
-    frame_.app.points = &action_points_;
-#endif
+    if (RealBars()) {
+      static_cast<vyx_real_bars::RealBarMainFrame &>(frame_).app.site = site_;
+      static_cast<vyx_real_bars::RealBarMainFrame &>(frame_).app.points = &action_points_;
+    }
     app_.site_man = site_;
-    app_.command_state = &command_state_;
-    vyx_fakes::ConnectFrame(main_frame_, app_, host_);
-#ifdef VYX_REAL_SHELL
-    ASSERT_NE(main_frame_.Window(), nullptr);
-#endif
+    app_.command_state = CommandState();
+    if (RealShell()) {
+      main_frame_.Connect(app_, static_cast<vyx_real_shell::RealSiteHost *>(&host_));
+      ASSERT_NE(main_frame_.Window(), nullptr);
+    }
     point_host_.site_man = site_;
     point_host_.router = &router_;
-    point_host_.command_state = &command_state_;
+    point_host_.command_state = CommandState();
     point_host_.list = &action_points_;
     point_scope_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
   }
   void TearDown() override {
     while (CActionPt *point = action_points_.GetAt(0)) action_points_.RemoveSilently(point);
     point_scope_.reset();
-#ifdef VYX_REAL_SHELL
-    main_frame_.Destroy();
-#endif
+    if (RealShell()) main_frame_.Destroy();
     delete site_;
     site_ = nullptr;
     host_.site_man = nullptr;
@@ -97,6 +100,7 @@ class SiteFixture : public ::testing::Test {
   // A bar of the descriptor, made as the site manager makes one (instance,
   // unit) and added to the descriptor; shown or hidden.
   BarUnderTest *OpenBar(CSiteDescriptor *descriptor, CUnit *unit = nullptr, bool shown = true) {
+    if (RealBars()) return static_cast<vyx_real_bars::RealBarMainFrame &>(frame_).OpenBar(descriptor, unit, shown);
     return frame_.OpenBar(descriptor, unit, shown);
   }
   BarUnderTest *OpenSystemBar(int index, bool shown = true) {
@@ -197,28 +201,23 @@ class SiteFixture : public ::testing::Test {
 
   // The status names the frame was given, in order: the fake's record, or
   // the texts the shell's frame set in its unit and image panes.
-#ifdef VYX_REAL_SHELL
-  std::vector<std::string> UnitNamesShown() const { return main_frame_.PaneTexts(6); }
-  std::vector<std::string> ImageNamesShown() const { return main_frame_.PaneTexts(7); }
-#else
-  std::vector<std::string> UnitNamesShown() const { return frame_.status_unit_names; }
-  std::vector<std::string> ImageNamesShown() const { return frame_.status_image_names; }
-#endif
+  std::vector<std::string> UnitNamesShown() const {
+    return RealShell() ? main_frame_.PaneTexts(6) : frame_.status_unit_names;
+  }
+  std::vector<std::string> ImageNamesShown() const {
+    return RealShell() ? main_frame_.PaneTexts(7) : frame_.status_image_names;
+  }
   // Names given in turn as the frame shows them: the fake keeps each; the
   // shell's pane shows a name given again unchanged once, and an empty image
   // name as "<No Image Name>".
-  static std::vector<std::string> AsShown(const std::vector<std::string> &names, bool image) {
-#ifdef VYX_REAL_SHELL
+  std::vector<std::string> AsShown(const std::vector<std::string> &names, bool image) const {
+    if (!RealShell()) return names;
     std::vector<std::string> shown;
     for (std::string name : names) {
       if (image && name.empty()) name = "<No Image Name>";
       if (shown.empty() || shown.back() != name) shown.push_back(name);
     }
     return shown;
-#else
-    (void)image;
-    return names;
-#endif
   }
 
   // The router calls of one member so far; how often an engine object was
@@ -226,22 +225,49 @@ class SiteFixture : public ::testing::Test {
   int RouterCalls(const char *member) const { return static_cast<int>(router_.CallsOf(member).size()); }
   int Deletions(const void *object) const { return router_.Deletions(object); }
 
+  // The kind of shell the test runs over.
+  bool RealShell() const { return kind_ == vyx_fakes::ShellKind::kRealShell; }
+  bool RealBars() const { return kind_ == vyx_fakes::ShellKind::kRealBars; }
+
+  const vyx_fakes::ShellKind kind_;
   vyx_fakes::FakeViewLog views_;
-  FrameUnderTest frame_{views_};
+  // The main frame's fake with its bars (the real bars' frame over them).
+  std::unique_ptr<vyx_fakes::FakeMainFrame> frame_made_{RealBars() ? new vyx_real_bars::RealBarMainFrame(views_)
+                                                                   : new vyx_fakes::FakeMainFrame(views_)};
+  vyx_fakes::FakeMainFrame &frame_ = *frame_made_;
   vyx_fakes::FakeDialogs dialogs_;
-  // The application as the main frame sees it, and the main frame (made
-  // over the real shell only).
-  vyx_fakes::RouterHostUnderTest app_;
-  vyx_fakes::RouterFrameUnderTest main_frame_;
-  vyx_fakes::CommandStateUnderTest command_state_{&app_};
+  // The application as the main frame sees it, and the main frame (its
+  // window made over the real shell only).
+  std::unique_ptr<vyx_fakes::FakeRouterHost> app_made_{RealShell() ? new vyx_real_shell::RealRouterHost
+                                                                   : new vyx_fakes::FakeRouterHost};
+  vyx_fakes::FakeRouterHost &app_ = *app_made_;
+  vyx_real_shell::RealRouterFrame main_frame_;
+  // The command availability: the recording fake, or over the real shell
+  // the shell's command state (which keeps the questions put to it too).
+  vyx_fakes::FakeCommandState command_state_;
+  std::unique_ptr<vyx_real_shell::RealCommandState> real_command_state_{
+      RealShell() ? new vyx_real_shell::RealCommandState(&app_) : nullptr};
+  ICommandAvailability *CommandState() {
+    return real_command_state_ ? static_cast<ICommandAvailability *>(real_command_state_.get()) : &command_state_;
+  }
   vyx_fakes::FakeEngineRequests router_;
   CActionPtList action_points_;
-  vyx_fakes::SiteHostUnderTest host_;
+  // The application as the site manager sees it (its frame split between
+  // the real frame and the fake over the real shell).
+  std::unique_ptr<vyx_fakes::FakeSiteHost> host_made_{RealShell() ? new vyx_real_shell::RealSiteHost
+                                                                  : new vyx_fakes::FakeSiteHost};
+  vyx_fakes::FakeSiteHost &host_ = *host_made_;
   vyx_fakes::FakeActionPointHost point_host_;
   CSiteMan *site_ = nullptr;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> scope_;
   std::unique_ptr<vyx_fakes::ActionPointHostScope> point_scope_;
   std::vector<std::unique_ptr<CQuillet>> engine_;
+};
+
+// The fixture over the shell kind its test is instantiated with.
+class SiteTest : public SiteFixture, public ::testing::WithParamInterface<vyx_fakes::ShellKind> {
+ public:
+  SiteTest() : SiteFixture(GetParam()) {}
 };
 
 }  // namespace siteman_test

@@ -20,10 +20,10 @@
 
 namespace site_requests_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 
 // The site manager with the recording action point list and the fake router.
-class SiteRequestsTest : public SiteFixture {
+class SiteRequestsTest : public SiteTest {
  protected:
   // A processor "core0" with its own unit, a second unit "task1" that is a
   // child of the first, and an image "prog.axf" that contains both.
@@ -47,7 +47,7 @@ class SiteRequestsTest : public SiteFixture {
   CImage *image_ = nullptr;
 };
 
-TEST_F(SiteRequestsTest, TheUnitsOfAnObjectAreWalkedInTurnThenTheEndIsAnswered) {
+TEST_P(SiteRequestsTest, TheUnitsOfAnObjectAreWalkedInTurnThenTheEndIsAnswered) {
   MakeTree();
   site_->LinkParentChild(unit_a_, unit_b_);  // the first unit has a child
 
@@ -78,7 +78,7 @@ TEST_F(SiteRequestsTest, TheUnitsOfAnObjectAreWalkedInTurnThenTheEndIsAnswered) 
   EXPECT_EQ(32, block.position);
 }
 
-TEST_F(SiteRequestsTest, MakingAnObjectCurrentAnswersByKind) {
+TEST_P(SiteRequestsTest, MakingAnObjectCurrentAnswersByKind) {
   MakeTree();
   CDBE_RegBank *bank = Own(new CDBE_RegBank("Core"));
   ASSERT_EQ(SITEMAN_Ok, site_->AddRegBankObject(bank));
@@ -103,7 +103,7 @@ TEST_F(SiteRequestsTest, MakingAnObjectCurrentAnswersByKind) {
   EXPECT_EQ(image_, current);
 }
 
-TEST_F(SiteRequestsTest, CodesOutsideTheTableAnswer0AndTheNoOperationsTouchNothing) {
+TEST_P(SiteRequestsTest, CodesOutsideTheTableAnswer0AndTheNoOperationsTouchNothing) {
   MakeTree();
   struct Case {
     int code;
@@ -134,7 +134,7 @@ TEST_F(SiteRequestsTest, CodesOutsideTheTableAnswer0AndTheNoOperationsTouchNothi
   EXPECT_EQ(0, RouterCalls("ModifyActionPoint"));
 }
 
-TEST_F(SiteRequestsTest, MissingBlocksAndEngineObjectsWithoutObjectsAreNotServed) {
+TEST_P(SiteRequestsTest, MissingBlocksAndEngineObjectsWithoutObjectsAreNotServed) {
   MakeTree();
   for (int code :
        {REQ_NextContainedUnit, REQ_HasChildren, REQ_RenameObject, REQ_MakeCurrent, REQ_GetThread,
@@ -166,7 +166,7 @@ TEST_F(SiteRequestsTest, MissingBlocksAndEngineObjectsWithoutObjectsAreNotServed
   EXPECT_EQ(0, RouterCalls("ModifyActionPoint"));
 }
 
-TEST_F(SiteRequestsTest, ARenameTakesAtMost259CharactersOfAnUnterminatedName) {
+TEST_P(SiteRequestsTest, ARenameTakesAtMost259CharactersOfAnUnterminatedName) {
   MakeTree();
   tagSITE_OBJECT_BLOCK block{};
   block.object = unit_b_->GetEngineThread();
@@ -176,7 +176,7 @@ TEST_F(SiteRequestsTest, ARenameTakesAtMost259CharactersOfAnUnterminatedName) {
   EXPECT_EQ(CString(std::string(259, 'r').c_str()), unit_b_->CTEV3Object::GetName());
 }
 
-TEST_F(SiteRequestsTest, LoadOptionsRoundTripThroughTheReadAndWriteRequests) {
+TEST_P(SiteRequestsTest, LoadOptionsRoundTripThroughTheReadAndWriteRequests) {
   MakeTree();
   image_->SetLoadOptions(CImage::kLoadProfiling | CImage::kLoadCallGraph);
   image_->SetProfilingInterval(250);
@@ -222,7 +222,7 @@ TEST_F(SiteRequestsTest, LoadOptionsRoundTripThroughTheReadAndWriteRequests) {
   EXPECT_EQ(SITEMAN_NoImageObject, none.status);
 }
 
-TEST_F(SiteRequestsTest, RegistersAreFoundByNameInAnyCaseAndReadOrWrittenThroughTheRouter) {
+TEST_P(SiteRequestsTest, RegistersAreFoundByNameInAnyCaseAndReadOrWrittenThroughTheRouter) {
   MakeTree();
   CDBE_Thread *thread = processor_->GetEngineProcessor()->GetDefaultThread();
   CDBE_RegBank *other = Own(new CDBE_RegBank("User"));
@@ -277,7 +277,7 @@ TEST_F(SiteRequestsTest, RegistersAreFoundByNameInAnyCaseAndReadOrWrittenThrough
   EXPECT_EQ(0u, refused.low);
 }
 
-TEST_F(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersLineRequest) {
+TEST_P(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersLineRequest) {
   MakeTree();
   CDBE_AsmLine *first = Own(new CDBE_AsmLine(0x8000, 4));
   CDBE_AsmLine *second = Own(new CDBE_AsmLine(0x8004, 4));
@@ -360,7 +360,7 @@ TEST_F(SiteRequestsTest, ABreakpointAtAnAddressIsMadeOnTheFirstLineOfTheRoutersL
   EXPECT_EQ(2u, watch->GetForcedSize());
 }
 
-TEST_F(SiteRequestsTest, TheEngineThreadOfAListsUnitIsAnsweredOnlyForARegisteredUnit) {
+TEST_P(SiteRequestsTest, TheEngineThreadOfAListsUnitIsAnsweredOnlyForARegisteredUnit) {
   MakeTree();
   tagREQ_GETTHREAD block{12, unit_b_, nullptr};
   ASSERT_EQ(1, site_->HandleRequest(0, REQ_GetThread, &block));
@@ -370,5 +370,7 @@ TEST_F(SiteRequestsTest, TheEngineThreadOfAListsUnitIsAnsweredOnlyForARegistered
   ASSERT_EQ(1, site_->HandleRequest(0, REQ_GetThread, &stray));
   EXPECT_EQ(nullptr, stray.thread);
 }
+
+VYX_TEST_OVER_SHELLS(SiteRequestsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace site_requests_test

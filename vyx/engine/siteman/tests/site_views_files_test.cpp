@@ -19,7 +19,7 @@
 
 namespace site_views_files_test {
 
-using siteman_test::SiteFixture;
+using siteman_test::SiteTest;
 using vyx_fakes::EngineRequestScript;
 
 // A router answer of a status only.
@@ -36,10 +36,10 @@ std::vector<uint32_t> Words(const std::vector<unsigned char> &record) {
   return words;
 }
 
-class SiteViewsFilesTest : public SiteFixture {
+class SiteViewsFilesTest : public SiteTest {
  protected:
   void SetUp() override {
-    SiteFixture::SetUp();
+    SiteTest::SetUp();
     processor_ = AddProcessor("core0");
     unit_ = OwnUnit(processor_);
   }
@@ -65,7 +65,7 @@ class SiteViewsFilesTest : public SiteFixture {
 };
 
 // ------------------------------------------------------------------ views
-TEST_F(SiteViewsFilesTest, ASingleInstanceViewOpenedAgainIsShownAndAnswersAlreadyOpen) {
+TEST_P(SiteViewsFilesTest, ASingleInstanceViewOpenedAgainIsShownAndAnswersAlreadyOpen) {
   EXPECT_EQ(SITEMAN_Ok, site_->OpenProcessorView(unit_, PROCVIEW_Registers));
   IViewBar *bar = unit_->GetDescriptor(PROCVIEW_Registers)->GetFirstBar();
   ASSERT_NE(nullptr, bar);
@@ -81,7 +81,7 @@ TEST_F(SiteViewsFilesTest, ASingleInstanceViewOpenedAgainIsShownAndAnswersAlread
   EXPECT_EQ(2, init[0].arg.GetLong());
 }
 
-TEST_F(SiteViewsFilesTest, TheThirdMemoryViewTakesInstance2AndTheUnitsCaption) {
+TEST_P(SiteViewsFilesTest, TheThirdMemoryViewTakesInstance2AndTheUnitsCaption) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(SITEMAN_Ok, site_->OpenProcessorView(unit_, PROCVIEW_Memory));
   // The newest is first.
   IViewBar *third = unit_->GetDescriptor(PROCVIEW_Memory)->GetFirstBar();
@@ -93,7 +93,7 @@ TEST_F(SiteViewsFilesTest, TheThirdMemoryViewTakesInstance2AndTheUnitsCaption) {
   EXPECT_EQ(third, titles[2].bar);
 }
 
-TEST_F(SiteViewsFilesTest, A33rdMemoryViewOfOneUnitIsRefused) {
+TEST_P(SiteViewsFilesTest, A33rdMemoryViewOfOneUnitIsRefused) {
   for (int i = 0; i < 32; ++i) ASSERT_EQ(SITEMAN_Ok, site_->OpenProcessorView(unit_, PROCVIEW_Memory)) << i;
   testkit::MessageBoxSink boxes({IDOK});
   EXPECT_EQ(SITEMAN_BarNotMade, site_->OpenProcessorView(unit_, PROCVIEW_Memory));
@@ -101,7 +101,7 @@ TEST_F(SiteViewsFilesTest, A33rdMemoryViewOfOneUnitIsRefused) {
   EXPECT_EQ(1u, boxes.boxes().size());
 }
 
-TEST_F(SiteViewsFilesTest, AProcessorViewNeedsTheUnitsProcessor) {
+TEST_P(SiteViewsFilesTest, AProcessorViewNeedsTheUnitsProcessor) {
   CDBE_Thread *thread = EngineThread("loose", processor_->GetEngineProcessor());
   ASSERT_EQ(SITEMAN_Ok, site_->AddUnitObject(thread));
   CUnit *loose = UnitOf(thread);  // contained in no processor
@@ -110,7 +110,7 @@ TEST_F(SiteViewsFilesTest, AProcessorViewNeedsTheUnitsProcessor) {
   EXPECT_EQ(0, views_.created);
 }
 
-TEST_F(SiteViewsFilesTest, TheMemoryViewOfARangeGetsItsFirstAndLastAddress) {
+TEST_P(SiteViewsFilesTest, TheMemoryViewOfARangeGetsItsFirstAndLastAddress) {
   EXPECT_EQ(SITEMAN_Ok, site_->OpenMemoryView(unit_, 0x1000, 0x20));
   std::vector<vyx_fakes::BarRequest> ranges = views_.unit_requests(unit_, PROCVIEW_Memory, SITE_MemoryRange);
   ASSERT_EQ(1u, ranges.size());
@@ -123,7 +123,7 @@ TEST_F(SiteViewsFilesTest, TheMemoryViewOfARangeGetsItsFirstAndLastAddress) {
   EXPECT_EQ(0x2000u, Words(ranges[1].record)[4]);
 }
 
-TEST_F(SiteViewsFilesTest, OutputLinesOpenTheOutputViewOnce) {
+TEST_P(SiteViewsFilesTest, OutputLinesOpenTheOutputViewOnce) {
   EXPECT_EQ(SITEMAN_Ok, site_->WriteToOutput(1, "first", 0));
   EXPECT_EQ(SITEMAN_Ok, site_->WriteToOutput(1, "second", 0));
   EXPECT_EQ((std::vector<std::string>{"first", "second"}), views_.output_lines(1));
@@ -134,7 +134,7 @@ TEST_F(SiteViewsFilesTest, OutputLinesOpenTheOutputViewOnce) {
   EXPECT_EQ(3u, views_.output_lines(1).size());
 }
 
-TEST_F(SiteViewsFilesTest, DockedViewsAreRestoredFromTheOpenStatesOfInstances0To31) {
+TEST_P(SiteViewsFilesTest, DockedViewsAreRestoredFromTheOpenStatesOfInstances0To31) {
   host_.instance_name = "Debugger-2";
   frame_.open_windows = {
       4,                            // the Output system view
@@ -152,7 +152,7 @@ TEST_F(SiteViewsFilesTest, DockedViewsAreRestoredFromTheOpenStatesOfInstances0To
   EXPECT_EQ(1, frame_.restores_ended);
 }
 
-TEST_F(SiteViewsFilesTest, RestoredViewsGetTheSettingsAndSavedViewsTheirOrdinals) {
+TEST_P(SiteViewsFilesTest, RestoredViewsGetTheSettingsAndSavedViewsTheirOrdinals) {
   frame_.view_settings[0] = 11;
   frame_.view_settings[1] = 22;
   OpenSystemBar(SYSVIEW_Watch, false);  // hidden: the requests are forced
@@ -176,7 +176,7 @@ TEST_F(SiteViewsFilesTest, RestoredViewsGetTheSettingsAndSavedViewsTheirOrdinals
 }
 
 // ------------------------------------------------------------------ profiling
-TEST_F(SiteViewsFilesTest, ACancelledWriteProfileDialogSendsNothingToTheEngine) {
+TEST_P(SiteViewsFilesTest, ACancelledWriteProfileDialogSendsNothingToTheEngine) {
   CImage *image = MakeImage("prog.axf");
   ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentImage(image));
   dialogs_.answers = {IDCANCEL};
@@ -224,7 +224,7 @@ TEST_F(SiteViewsFilesTest, ACancelledWriteProfileDialogSendsNothingToTheEngine) 
 }
 
 // ------------------------------------------------------------------ unloading and reloading
-TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther) {
+TEST_P(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther) {
   CUnit *second = nullptr;
   CImage *image = MakeImage("prog.axf", &second);
   CDBE_Image *engine = image->GetEngineImage();
@@ -271,7 +271,7 @@ TEST_F(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   EXPECT_EQ(0, action_points_.GetCount());
 }
 
-TEST_F(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfilingOptions) {
+TEST_P(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfilingOptions) {
   CImage *image = MakeImage("prog.axf");
   CDBE_Image *engine = image->GetEngineImage();
   image->SetLoadOptions(CImage::kLoadProfiling | CImage::kLoadCallGraph);
@@ -316,7 +316,7 @@ TEST_F(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfil
   EXPECT_EQ(0, action_points_.GetCount());
 }
 
-TEST_F(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViewsReload) {
+TEST_P(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViewsReload) {
   CImage *image = MakeImage("prog.axf");
   CDBE_File *engine_file = Own(new CDBE_File("main.c"));
   engine_file->SetImage(image->GetEngineImage());
@@ -351,7 +351,7 @@ TEST_F(SiteViewsFilesTest, ARefusedReloadInterleavesTheFilesAgainAndEndsTheViews
 }
 
 // ------------------------------------------------------------------ source files
-TEST_F(SiteViewsFilesTest, SourceForAnImageWithTwoThreadsOpensNothing) {
+TEST_P(SiteViewsFilesTest, SourceForAnImageWithTwoThreadsOpensNothing) {
   CUnit *second = nullptr;
   CImage *image = MakeImage("prog.axf", &second);
   CDBE_Image *engine = image->GetEngineImage();
@@ -376,7 +376,7 @@ TEST_F(SiteViewsFilesTest, SourceForAnImageWithTwoThreadsOpensNothing) {
   EXPECT_EQ(SITEMAN_BadId, block.status);
 }
 
-TEST_F(SiteViewsFilesTest, SourceForAUnitOffersTheFilesOfItsImagesAndOpensTheChosenOne) {
+TEST_P(SiteViewsFilesTest, SourceForAUnitOffersTheFilesOfItsImagesAndOpensTheChosenOne) {
   // Processor Views > Source before the program has stopped anywhere: the
   // dialog is asked for the source files of the unit's images (no image
   // given, so none of its own), and the file chosen opens in the unit.
@@ -406,7 +406,7 @@ TEST_F(SiteViewsFilesTest, SourceForAUnitOffersTheFilesOfItsImagesAndOpensTheCho
 }
 
 // ------------------------------------------------------------------ console routing
-TEST_F(SiteViewsFilesTest, ConsoleEventsReachTheConsoleViewByKind) {
+TEST_P(SiteViewsFilesTest, ConsoleEventsReachTheConsoleViewByKind) {
   CDBE_Thread *thread = unit_->GetEngineThread();
   // Kind 12 opens nothing.
   {
@@ -460,7 +460,7 @@ TEST_F(SiteViewsFilesTest, ConsoleEventsReachTheConsoleViewByKind) {
   EXPECT_EQ(1u, views_.unit_requests(unit_, PROCVIEW_Console, SITE_ConsoleStopped).size());
 }
 
-TEST_F(SiteViewsFilesTest, CommsRequestsOpenTheCommsViewAndAreForced) {
+TEST_P(SiteViewsFilesTest, CommsRequestsOpenTheCommsViewAndAreForced) {
   CDBE_Thread *thread = unit_->GetEngineThread();
   const int kinds[] = {8, 9, 2};
   for (int kind : kinds) {
@@ -484,7 +484,7 @@ TEST_F(SiteViewsFilesTest, CommsRequestsOpenTheCommsViewAndAreForced) {
   EXPECT_EQ(SITEMAN_NoUnit, site_->RouteIORequest(&request));
 }
 
-TEST_F(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
+TEST_P(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
   CDBE_Thread *thread = unit_->GetEngineThread();
   struct Case {
     unsigned long capabilities;
@@ -510,5 +510,8 @@ TEST_F(SiteViewsFilesTest, TheCommsViewIsToldTheChannelState) {
     EXPECT_EQ(c.state, states.back().data.GetLong()) << c.capabilities << " " << c.channel;
   }
 }
+
+VYX_TEST_OVER_SHELLS(SiteViewsFilesTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace site_views_files_test

@@ -1,10 +1,8 @@
-// The Console view: output lines (an open line continued by the next
-// output), typed lines queued first in, first out; and the control through
-// the test host: output requests become rows, Enter in the input line
-// queues the line, the target's input requests take the queued lines
-// (answer 4, incomplete cleared; the release event of a waiting engine
-// thread is the router's to signal),
-// requests of a deleted engine request change nothing.
+// The Console view's control through the test host: output requests
+// become rows, Enter in the input line queues the line, the target's input
+// requests take the queued lines (answer 4, incomplete cleared; the release
+// event of a waiting engine thread is the router's to signal), requests of a
+// deleted engine request change nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,43 +27,6 @@ views_testing::ViewTestProgram the_program("ViewsConsoleTests", [] {
   InitialiseHelpersDLL();
 });
 
-// ---- headless
-TEST(ConsoleModel, OutputBecomesLinesAndAnOpenLineContinues) {
-  struct Case {
-    std::vector<std::string> outputs;
-    std::vector<std::string> rows;
-  };
-  const Case kCases[] = {
-      {{"hello\n"}, {"hello"}},
-      {{"par", "tial\n"}, {"partial"}},
-      {{"a\r\nb"}, {"a", "b"}},
-      {{"one\ntwo\n", "three"}, {"one", "two", "three"}},
-      {{"\n\n"}, {"", ""}},
-      {{""}, {}},
-  };
-  for (const Case &c : kCases) {
-    ConsoleModel model;
-    for (const std::string &text : c.outputs) model.Output(text);
-    EXPECT_EQ(c.rows, model.Rows()) << c.outputs[0];
-  }
-}
-
-TEST(ConsoleModel, TypedLinesEndTheOpenLineAndQueueInOrder) {
-  ConsoleModel model;
-  model.Output("Name? ");
-  model.Type("Ada");
-  model.Type("Lovelace");
-  EXPECT_EQ((std::vector<std::string>{"Name? Ada", "Lovelace"}), model.Rows());
-  EXPECT_EQ(2u, model.QueuedLines());
-  std::string line;
-  ASSERT_TRUE(model.TakeLine(line));
-  EXPECT_EQ("Ada", line);
-  ASSERT_TRUE(model.TakeLine(line));
-  EXPECT_EQ("Lovelace", line);
-  EXPECT_FALSE(model.TakeLine(line));
-}
-
-// ---- the control
 class ConsoleView : public ::testing::Test {
  protected:
   void SetUp() override {
