@@ -14,7 +14,13 @@
 
 namespace vyx_fakes {
 
-class FakeRouterFrame : public CFrameWnd, public IRouterFrame {
+class FakeRouterFrame : public CFrameWnd,
+                        public IRouterFrame,
+                        public IRouterSettings,
+                        public IRouterProgress,
+                        public IRouterConnection,
+                        public IRouterTracing,
+                        public IRouterSessions {
  public:
   FakeRouterFrame() = default;
   ~FakeRouterFrame() override;
@@ -27,6 +33,12 @@ class FakeRouterFrame : public CFrameWnd, public IRouterFrame {
   // window stays).
   void Clear();
 
+  // Each of the router's interfaces is the fake itself.
+  IRouterSettings *GetRouterSettings() override { return this; }
+  IRouterProgress *GetRouterProgress() override { return this; }
+  IRouterConnection *GetRouterConnection() override { return this; }
+  IRouterTracing *GetRouterTracing() override { return this; }
+  IRouterSessions *GetRouterSessions() override { return this; }
   int GetReportAllWarnings() const override { return report_all_warnings; }
   int GetReportExceptions() const override { return report_exceptions; }
   int GetArrayThreshold() const override { return array_threshold; }

@@ -361,7 +361,7 @@ int CMainFrame::ReadDebugEnvironment() {
     }
   }
   // The session's trace capture rules, for a target that has trace.
-  if (m_nTraceState > 0) {
+  if (GetTraceState() > 0) {
     CString rules = settings.GetSessionString(kTrace, kTraceFilename, "");
     if (!rules.IsEmpty()) LoadCaptureRules(rules);
   }
@@ -403,7 +403,7 @@ void CMainFrame::WriteDebugEnvironment() {
     }
   }
   // The trace capture rules go beside the session file.
-  if (m_nTraceState > 0) {
+  if (GetTraceState() > 0) {
     CString rules;
     rules.Format(kCaptureRulesFormat, static_cast<LPCSTR>(settings.GetSessionPath()));
     SaveCaptureRules(rules);

@@ -479,7 +479,7 @@ INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
 }
 
 INT_PTR CTEV3App::RunSetSourcePathDlg(CMainFrame *pFrame) {
-  CSetSourcePathDlg dialog(pFrame, pFrame);
+  CSetSourcePathDlg dialog(pFrame->GetRouterSessions(), pFrame);
   return dialog.DoModal();
 }
 

@@ -77,25 +77,6 @@ ON_MESSAGE(WM_MAINFRAME_REQUEST_DONE, OnRequestDone)
 ON_MESSAGE(WM_MAINFRAME_LOAD_SESSION, OnLoadSessionRequest)
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(kCloseSessionMessage, OnCloseSession)
-// trace support (trace_support.cpp)
-ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
-ON_UPDATE_COMMAND_UI(ID_START_STOP_TRACING, OnUpdateStartStopTracing)
-ON_COMMAND(ID_TRACE_CONFIGURE_CAPTURE, OnTraceConfigureCapture)
-ON_COMMAND(ID_TRACE_CONFIGURE_PRIZM, OnTraceConfigurePrizm)
-ON_COMMAND(ID_TRACE_PRIZM_STATE, OnTracePrizmState)
-ON_COMMAND(ID_TRACE_HELP, OnTraceHelp)
-ON_MESSAGE(WM_TRACE_EVALUATE, OnTraceEvaluate)
-ON_MESSAGE(WM_TRACE_OBTAIN_OBJECTS, OnTraceObtainObjects)
-ON_MESSAGE(WM_TRACE_READ_RUN, OnTraceReadRun)
-ON_MESSAGE(WM_TRACE_SET_RUN, OnTraceSetRun)
-ON_MESSAGE(WM_TRACE_READ_WORD48, OnTraceReadWord48)
-ON_MESSAGE(WM_TRACE_SET_WORD1C, OnTraceSetWord1C)
-ON_MESSAGE(WM_TRACE_ENABLE, OnTraceEnable)
-ON_MESSAGE(WM_TRACE_SET_WORD20, OnTraceSetWord20)
-ON_MESSAGE(WM_TRACE_SET_WORDS30, OnTraceSetWords30)
-ON_MESSAGE(WM_TRACE_SET_WORD2C, OnTraceSetWord2C)
-ON_MESSAGE(WM_TRACE_CONTROL_FIRST, OnTraceControlFirst)
-ON_MESSAGE(WM_TRACE_CONTROL_SECOND, OnTraceControlSecond)
 // the commands and their update (main_frame_commands.cpp, main_frame_update.cpp)
 ON_COMMAND(ID_FILE_LOAD_IMAGE, OnLoadImage)
 ON_COMMAND(ID_FILE_LOAD_SYMBOLS, OnLoadSymbols)
@@ -252,6 +233,20 @@ CMainFrame::~CMainFrame() {
   }
 }
 
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) {
+  if (m_trace.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CTEVMDIFrameWndSizeDock::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
+  LRESULT answer = 0;
+  if (m_trace.OnTraceMessage(message, wParam, lParam, answer)) {
+    if (pResult) *pResult = answer;
+    return TRUE;
+  }
+  return CTEVMDIFrameWndSizeDock::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 int CMainFrame::GetDesktopTextMetrics(int &nHeight) {
   nHeight = vyx_shell_host::desktop_text_height();
   return nHeight > 16 ? 1 : 0;
@@ -265,7 +260,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA &cs) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
   if (CTEVMDIFrameWndSizeDock::OnCreate(lpcs) == -1) return -1;
-  BeginTraceMessages();
+  m_trace.BeginTraceMessages();
   m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
   CreateRecentLists();
   if (CreateBars() == -1) return -1;
@@ -307,7 +302,7 @@ void CMainFrame::OnDestroy() {
   app->WriteProfileInt("", kAutoSession, m_bAutoSession);
   SaveRecentSessionList();
   DestroyBars();
-  EndTraceMessages();
+  m_trace.EndTraceMessages();
   EndConsoleLog(FALSE);
   CTEVMDIFrameWndSizeDock::OnDestroy();
 }
@@ -371,7 +366,7 @@ void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 // the frame's own thread sent it: an address that another thread or
 // program names is not written.
 LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM lParam) {
-  if (lParam && TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
+  if (lParam && m_trace.TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
   return m_nTargetConnection;
 }
 

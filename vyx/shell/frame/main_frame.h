@@ -10,9 +10,13 @@
 //
 // It is the main frame as the engine sees it: the frame of the status bar
 // and recent lists (ISiteFrame), the host of the view bars and documents
-// (IViewHost) and the router's parent (IRouterFrame).  It reaches the
-// application only through IFrameHost.  GUI thread only, except
-// SetStatusMessage with a text.
+// (IViewHost) and the router's parent (IRouterFrame), which hands the router
+// the frame's parts one concern each: the status bar and busy indicator
+// (CFrameStatus, frame_status.h), trace support (CTraceSupport,
+// trace_support.h), and the frame's settings, target connection and
+// sessions.  The members of those parts that callers name on the frame
+// forward to them.  It reaches the application only through IFrameHost.
+// GUI thread only, except SetStatusMessage with a text.
 #ifndef VYX_SHELL_FRAME_MAIN_FRAME_H
 #define VYX_SHELL_FRAME_MAIN_FRAME_H
 
@@ -22,10 +26,12 @@
 #include <vector>
 
 #include "docking.h"
+#include "frame_status.h"
 #include "framework.h"
 #include "quillet.h"
 #include "router_frame.h"
 #include "site_frame.h"
+#include "trace_support.h"
 #include "view_host.h"
 
 class CAppCommandLineInfo;
@@ -41,17 +47,13 @@ class CTarget;
 class IFrameHost;
 class ITextView;
 
-// The record of the trace view's run control read (WM_TRACE_READ_RUN): the
-// selector and where the answered words go.
-struct tagTRACE_READ_RECORD {
-  unsigned long selector;      // 0x00
-  unsigned long *destination;  // 0x04
-};
-#if !defined(_WIN64)
-static_assert(sizeof(tagTRACE_READ_RECORD) == 8, "the read record has two words");
-#endif
-
-class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IViewHost, public IRouterFrame {
+class CMainFrame : public CTEVMDIFrameWndSizeDock,
+                   public ISiteFrame,
+                   public IViewHost,
+                   public IRouterFrame,
+                   public IRouterSettings,
+                   public IRouterConnection,
+                   public IRouterSessions {
   DECLARE_DYNAMIC(CMainFrame)
  public:
   // The six toolbars in the order they are created.
@@ -170,59 +172,52 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   CString GetConfigScript() const { return m_strConfigScript; }
   const CStringArray &GetSourceDirectoryList() const { return m_sourceDirectories; }
 
-  // ------------------------------------------------ status bar and progress (main_frame_status.cpp)
-  void SetStatusPosition(int nColumn, int nLine);
-  void ClearStatusPosition();
-  // Any thread: with a text, stores it and posts WM_MAINFRAME_STATUS_TEXT;
-  // with null (GUI thread), shows the stored text in pane 3.
-  void SetStatusMessage(const char *text) override;
-  void ClearStatusMessage();
-  void SetStatusImageName(LPCSTR lpszName) override;
-  void ResetStatusImage();
-  void SetStatusUnitName(LPCSTR lpszName) override;
-  void SetStatusTarget(LPCSTR lpszName);
-  void ResetStatusUnit();
-  void ResetStatusTarget();
-  void SetStatusOperation(LPCSTR lpszText);
-  // The text's extent in the status bar's font; FALSE when no drawing
-  // context is available.
-  BOOL GetStatusTextWidth(LPCSTR lpszText, CSize &size);
-  void RepositionProgressControl();
+  // ------------------------------------------------ status bar and progress (CFrameStatus)
+  CFrameStatus &Status() { return m_status; }
+  void SetStatusPosition(int nColumn, int nLine) { m_status.SetStatusPosition(nColumn, nLine); }
+  void ClearStatusPosition() { m_status.ClearStatusPosition(); }
+  void SetStatusMessage(const char *text) { m_status.SetStatusMessage(text); }
+  void ClearStatusMessage() { m_status.ClearStatusMessage(); }
+  void SetStatusImageName(LPCSTR lpszName) override { m_status.SetStatusImageName(lpszName); }
+  void ResetStatusImage() { m_status.ResetStatusImage(); }
+  void SetStatusUnitName(LPCSTR lpszName) override { m_status.SetStatusUnitName(lpszName); }
+  void SetStatusTarget(LPCSTR lpszName) { m_status.SetStatusTarget(lpszName); }
+  void ResetStatusUnit() { m_status.ResetStatusUnit(); }
+  void ResetStatusTarget() { m_status.ResetStatusTarget(); }
+  void SetStatusOperation(LPCSTR lpszText) { m_status.SetStatusOperation(lpszText); }
+  BOOL GetStatusTextWidth(LPCSTR lpszText, CSize &size) { return m_status.GetStatusTextWidth(lpszText, size); }
+  void RepositionProgressControl() { m_status.RepositionProgressControl(); }
+  void BeginProgress(UINT nTextId) { m_status.BeginProgress(nTextId); }
+  void EndProgress() { m_status.EndProgress(); }
+  void CheckRunningProcessors(int nFlags) { m_status.CheckRunningProcessors(nFlags); }
+  CStatusBar &GetStatusBar() { return m_status.GetStatusBar(); }
+
+  // ------------------------------------------------ toolbars, timers and run polling (main_frame_status.cpp)
   void GetMessageString(UINT nID, CString &rMessage) const override;
   int CreateBars();
   void DestroyBars();
   void ShowToolbar(UINT nToolbarId, BOOL bShow);
   CToolBar *GetToolbar(UINT nToolbarId);
-  CStatusBar &GetStatusBar() { return m_wndStatusBar; }
-
-  void BeginProgress(UINT nTextId) override;
-  void EndProgress() override;
-  int CheckRunningProcessorsNow(int nFlag);
-  void CheckRunningProcessors(int nFlags) override { CheckRunningProcessorsNow(nFlags); }
   void RefreshAllViews(int nFlag, int bTimed);
   void OnTimedRefresh();
   void ApplyTimedRefreshSettings(int bEnable);
   void StartRunPolling(CDBE_Thread *pThread) override;
   void StopRunPolling();
-  // The whole seconds since the busy indicator began (the counter read
-  // through the seam below).
-  uint64_t SecondsSinceProgressStart() const;
-  // The high-resolution counter the loading dialog's delay is measured
-  // with; tests put their own in place.
-  using CounterProc = uint64_t (*)();
-  static void SetCounter(CounterProc pNow, CounterProc pFrequency);
 
   // ------------------------------------------------ the frame's state read by others
-  BOOL IsBusyIndicatorOn() const { return m_nProgressTimer != 0; }
-  CProgressCtrl *GetProgressControl() const { return m_pProgressCtrl; }
-  CLoadProgressDlg *GetLoadingDialog() const { return m_pLoadingDlg; }
+  IFrameHost *GetHost() const { return m_pApp; }
+  CSiteMan *GetSiteMan() const { return m_pSiteMan; }
+  CUnit *CurrentUnit() const;
+  CProcessor *CurrentProcessor() const;
+  CImage *CurrentImage() const;
+  CRouter *Router() const;
   int GetTargetConnection() const { return m_nTargetConnection; }
   int GetAutoSession() const { return m_bAutoSession; }
   void SetAutoSession(int bOn) { m_bAutoSession = bOn; }
   BOOL IsTimedRefreshOn() const { return m_bTimedRefresh; }
   int GetBroadcastNesting() const { return m_nBroadcastNesting; }
   BOOL IsConnectWarning() const { return m_bConnectWarning; }
-  int GetTraceState() const { return m_nTraceState; }
+  int GetTraceState() const { return m_trace.GetTraceState(); }
   // The tab size the source views expand tabs with.
   enum { kDefaultTabSize = 4 };
   int GetTabSize() const { return m_nTabSize; }
@@ -303,10 +298,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
  private:
   struct ConsoleLogRun;
-  CUnit *CurrentUnit() const;
-  CProcessor *CurrentProcessor() const;
-  CImage *CurrentImage() const;
-  CRouter *Router() const;
   ISiteDialogs *SiteDialogs() const;
   // Shown or hidden through the site manager's view host.
   void ShowSystemBar(IViewBar *bar, BOOL bShow);
@@ -385,14 +376,18 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   CDocumentTemplate *GetFirstDocTemplate() override;
   ITextDocument *OpenTextDocument(CDocumentTemplate *doc_template) override;
 
-  // ------------------------------------------------ IRouterFrame (main_frame_sites.cpp)
+  // ------------------------------------------------ IRouterFrame and the router's parts (main_frame_sites.cpp)
+  IRouterSettings *GetRouterSettings() override { return this; }
+  IRouterProgress *GetRouterProgress() override { return &m_status; }
+  IRouterConnection *GetRouterConnection() override { return this; }
+  IRouterTracing *GetRouterTracing() override { return &m_trace; }
+  IRouterSessions *GetRouterSessions() override { return this; }
   int GetReportAllWarnings() const override { return m_bReportAllWarnings; }
   int GetReportExceptions() const override { return m_bReportExceptions; }
   int GetArrayThreshold() const override { return m_nArrayThreshold; }
   BOOL GetCapabilityFlag() const override { return m_bCapabilityFlag; }
   void SetCapabilityFlag(BOOL bOn) override { m_bCapabilityFlag = bOn ? 1 : 0; }
   void SetConnectWarning(BOOL bOn) override { m_bConnectWarning = bOn ? 1 : 0; }
-  BOOL IsTracingEnabled() const override { return m_bTracing; }
   void RestoreImageSession(CImage *pImage, int nWord) override;
   CStringArray &GetSourceDirectories() override { return m_sourceDirectories; }
   void ApplySourcePaths() override;
@@ -400,71 +395,28 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // ------------------------------------------------ trace support (trace_support.cpp)
-  // The trace state (0 none, 1 Prizm, 2 XStral: GetTraceState) and the
-  // tracing flag (IsTracingEnabled) are kept here; the trace library's
-  // entry points are looked up by name at each use, a missing one doing
-  // nothing.
-  // Initialises the library for a connected target: trace state 0 to 2,
-  // the tracing flag cleared, the trace menu.
-  void InitTraceControl(CDBE_Target *pTarget);
-  // The "&Trace" submenu of Processor Views and "&Kelvane Help" of Help:
-  // made once, then only enabled or grayed by the trace state.
-  void UpdateTraceMenu();
-  // The library's switch: its answer (0 without it); when it answers
-  // nonzero the tracing flag is stored and the current unit's Trace view
-  // told (SITE_Tracing).
-  int EnableTracing(BOOL bOn) override;
-  // 1 when the library is loaded (whether or not it has the entry point).
-  int StartTracing() override;
-  int StopTracing() override;
-  // The reprogrammings the router asks for after an image load: the trace
-  // state.
-  int GetReprogramCount() const override { return m_nTraceState; }
-  void ReprogramPrizm() override;
-  // The capture rules file read and written by the library: its answer, 0
-  // without the library or the entry point.
-  int LoadCaptureRules(LPCSTR lpszFile);
-  int SaveCaptureRules(LPCSTR lpszFile);
+  // ------------------------------------------------ trace support (CTraceSupport)
+  CTraceSupport &Trace() { return m_trace; }
+  // The connected target's trace library initialised (the stop question's
+  // first flag tells a trace target with its macrocell).
+  void InitTraceControl(CDBE_Target *pTarget) { m_trace.InitTraceControl(pTarget, m_bStopQuestion[0]); }
+  void UpdateTraceMenu() { m_trace.UpdateTraceMenu(); }
+  BOOL IsTracingEnabled() const { return m_trace.IsTracingEnabled(); }
+  int EnableTracing(BOOL bOn) { return m_trace.EnableTracing(bOn); }
+  int StartTracing() { return m_trace.StartTracing(); }
+  int StopTracing() { return m_trace.StopTracing(); }
+  int GetReprogramCount() const { return m_trace.GetReprogramCount(); }
+  void ReprogramPrizm() { m_trace.ReprogramPrizm(); }
+  int LoadCaptureRules(LPCSTR lpszFile) { return m_trace.LoadCaptureRules(lpszFile); }
+  int SaveCaptureRules(LPCSTR lpszFile) { return m_trace.SaveCaptureRules(lpszFile); }
+  void OnStartStopTracing() { m_trace.OnStartStopTracing(); }
 
- protected:
-  afx_msg void OnStartStopTracing();
-  afx_msg void OnUpdateStartStopTracing(CCmdUpdate *pCmdUI);
-  afx_msg void OnTraceConfigureCapture();
-  afx_msg void OnTraceConfigurePrizm();
-  afx_msg void OnTracePrizmState();
-  afx_msg void OnTraceHelp();
-  // The trace view's messages (window_messages.h).
-  afx_msg LRESULT OnTraceEvaluate(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceObtainObjects(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceReadRun(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetRun(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceReadWord48(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord1C(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceEnable(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord20(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWords30(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord2C(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceControlFirst(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceControlSecond(WPARAM wParam, LPARAM lParam);
-  // Posted trace messages are dropped from the frame's creation to its
-  // destruction.
-  void BeginTraceMessages();
-  void EndTraceMessages();
-
- private:
-  FARPROC TraceEntry(const char *lpszName) const;
-  BOOL HasTraceLibrary() const;
-  // Calls an entry point without arguments: its answer, 0 when missing.
-  int CallTraceEntry(const char *lpszName);
-  // Whether a trace message may be served: sent by the frame's own thread.
-  BOOL TraceMessageAllowed() const;
-  CDBE_TraceBufferControl *CurrentBufferControl() const;
-  CDBE_TraceRunControl *CurrentRunControl() const;
-  LRESULT SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue);
-  LRESULT BufferControl(unsigned long nControl);
-
- public:
+  // ------------------------------------------------ command routing and the parts' messages
+  // Commands go to trace support first (it alone handles the trace
+  // commands), then the framework's order.
+  BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  // The trace view's messages go to trace support.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
 
  protected:
   // ------------------------------------------------ handlers
@@ -504,11 +456,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
  private:
   // The timers' ticks.
-  void OnProgressTick();
   void OnRefreshTick();
   void OnRunPollingTick();
-  // Sizes a status pane to a text and shows the text in it.
-  void ShowPaneText(int nPane, LPCSTR lpszText, UINT nStyle);
   // Opens a file (the Open File command's service).
   unsigned long OpenFile(LPCSTR lpszPath, int bAddToRecent);
   // Creates the session list and reads it from the application profile, and
@@ -526,8 +475,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   void UpdateRecentList(int nList, CCmdUpdate *pCmdUI, BOOL bCondition);
   // The site manager's bar of a system view index, or null.
   IViewBar *SystemViewBar(int nIndex) const;
-  // A status pane's text set through the status bar.
-  void SetPane(int nPane, LPCSTR lpszText, UINT nStyle, int cxWidth);
   // The request of another program (WM_COPYDATA) of a type and its path.
   BOOL AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath);
   // Fills the instance key from a session file after the subtree was
@@ -566,7 +513,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
   // ---- bars and dialogs
   CToolBar m_wndToolBars[kToolbars];
-  CStatusBar m_wndStatusBar;
   CDialog *m_pSearchSourceDlg;
   CDialog *m_pSearchMemoryDlg;
 
@@ -578,8 +524,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_bCapabilityFlag = 0;
   int m_bStopQuestion[2] = {0, 0};
   CPtrArray m_stoppedProcessors;  // engine threads stopped only for closing
-  int m_bTracing = 0;
-  int m_nTraceState = 0;
   int m_bEnvironmentHeld = 0;
   CStringArray m_sourceDirectories;
 
@@ -588,14 +532,11 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_nSessionBusy = 0;             // a session load or save runs
   int m_bSessionLoadDeferred = 0;     // WM_MAINFRAME_LOAD_SESSION waits for it to end
 
-  // ---- busy indicator, refresh and polling
-  UINT_PTR m_nProgressTimer = 0;
-  CProgressCtrl *m_pProgressCtrl = nullptr;
-  uint64_t m_nProgressStart = 0;
-  uint64_t m_nCounterFrequency = 1;
-  CLoadProgressDlg *m_pLoadingDlg = nullptr;
-  std::mutex m_statusLock;  // guards the stored status message
-  CString m_strStatusMessage;
+  // ---- the frame's parts
+  CFrameStatus m_status{*this};
+  CTraceSupport m_trace{*this};
+
+  // ---- polling
   CDBE_Thread *m_pPolledThread = nullptr;
   int m_bCloseRetryPending = 0;  // the close retry's timer runs
 };

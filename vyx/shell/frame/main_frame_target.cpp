@@ -85,9 +85,9 @@ int CMainFrame::ApplyTargetEnvironment(CDBE_Environment *pEnvironment) {
     m_bStopQuestion[1] = (flags & kRTMTarget) != 0;
     InitTraceControl(target);
     ApplySourcePaths();
-    if (m_nTraceState > 0) {
+    if (GetTraceState() > 0) {
       if (IViewBar *bar = SystemViewBar(SYSVIEW_Control))
-        bar->SendRequest(SITE_TraceState, CDBE_Param(static_cast<long>(m_nTraceState)), CDBE_Param(), 0);
+        bar->SendRequest(SITE_TraceState, CDBE_Param(static_cast<long>(GetTraceState())), CDBE_Param(), 0);
     }
   }
   if (status == ROUTER_ConnectFailed) {
