@@ -2,7 +2,8 @@
 // window is its child) that records what the router gave it and asked of it
 // (progress, flags, tracing, run polling, sessions restored, source paths
 // applied, status messages, and the messages posted and sent to it) and
-// answers the settings a test sets.  The window is made on first use of
+// answers the settings a test sets.  It is each of the router's small
+// interfaces of the frame itself.  The window is made on first use of
 // Window(), on the calling thread.
 #ifndef VYX_ENGINE_TESTING_FAKE_ROUTER_FRAME_H
 #define VYX_ENGINE_TESTING_FAKE_ROUTER_FRAME_H

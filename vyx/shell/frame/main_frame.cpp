@@ -5,6 +5,7 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame_host.h"
 #include "load_progress_dlg.h"
@@ -24,19 +25,13 @@ namespace {
 // The message other programs close the debugger with.
 const UINT kCloseSessionMessage = ::RegisterWindowMessageA("VYXCloseSession");
 
-const char kGeneralFontFace[] = "MS Sans Serif";
-const char kFixedFontFace[] = "Courier New";
 const char kAutoSession[] = "Auto Session";
 const char kOpenFileTitle[] = "Open File";
 const DWORD kOpenFileFlags = 0x206;  // hide read-only, overwrite prompt, multiple selection
 const int kOpenFileBuffer = 2048;
-
-void InitFont(LOGFONTA &font, const char *face, BYTE pitch, LONG height) {
-  font = LOGFONTA();
-  font.lfHeight = height;
-  font.lfPitchAndFamily = pitch;
-  lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
-}
+// The path buffer of another program's session request (WM_COPYDATA): 259
+// characters and the terminator.
+const size_t kCopyPathLength = 259;
 
 }  // namespace
 
@@ -209,13 +204,10 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
       m_pSiteMan(pApp ? pApp->GetSiteMan() : nullptr),
       m_pSearchSourceDlg(pApp ? pApp->NewSearchSourceDlg() : nullptr),
       m_pSearchMemoryDlg(nullptr) {
-  int height = 0;
-  LONG font_height = GetDesktopTextMetrics(height) == 1 ? -16 : -12;
-  InitFont(m_lfGeneral, kGeneralFontFace, DEFAULT_PITCH, font_height);
-  InitFont(m_lfFixed, kFixedFontFace, FIXED_PITCH, font_height);
-  static const UINT kFormatIds[kFormats] = {IDS_FORMAT_DECIMAL, IDS_FORMAT_HEX, IDS_FORMAT_DOUBLE,
-                                            IDS_FORMAT_SINGLE,  IDS_FORMAT_Q15, IDS_FORMAT_Q31};
-  for (int i = 0; i < kFormats; i++) m_strFormats[i].LoadString(kFormatIds[i]);
+  if (pApp) {
+    m_pSettingsGroups.reset(pApp->NewSettingsGroups(*this));
+    m_pSessions.reset(pApp->NewSessions(*this));
+  }
 }
 
 CMainFrame::~CMainFrame() {
@@ -261,7 +253,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA &cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
   if (CTEVMDIFrameWndSizeDock::OnCreate(lpcs) == -1) return -1;
   m_trace.BeginTraceMessages();
-  m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
+  m_settings.m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
   CreateRecentLists();
   if (CreateBars() == -1) return -1;
   ResetStatusImage();
@@ -299,7 +291,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
 
 void CMainFrame::OnDestroy() {
   CWinApp *app = AfxGetApp();
-  app->WriteProfileInt("", kAutoSession, m_bAutoSession);
+  app->WriteProfileInt("", kAutoSession, m_settings.m_bAutoSession);
   SaveRecentSessionList();
   DestroyBars();
   m_trace.EndTraceMessages();
@@ -366,18 +358,18 @@ void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 // the frame's own thread sent it: an address that another thread or
 // program names is not written.
 LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM lParam) {
-  if (lParam && m_trace.TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
-  return m_nTargetConnection;
+  if (lParam && m_trace.TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_settings.m_nTargetConnection;
+  return m_settings.m_nTargetConnection;
 }
 
 LRESULT CMainFrame::OnSetTargetConnection(WPARAM, LPARAM lParam) {
-  m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;
+  m_settings.m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;
   return 0;
 }
 
 LRESULT CMainFrame::OnBroadcastBegin(WPARAM wParam, LPARAM) {
   m_nBroadcastNesting++;
-  if (wParam != 0 && m_bTerminateOnSuspend) m_bTimedRefresh = 0;
+  if (wParam != 0 && m_settings.m_bTerminateOnSuspend) m_settings.m_bTimedRefresh = 0;
   return 1;
 }
 
@@ -390,6 +382,25 @@ LRESULT CMainFrame::OnRequestDone(WPARAM, LPARAM) {
   if (IViewBar *bar = SystemViewBar(SYSVIEW_CommandLine))
     m_pSiteMan->NotifySite(bar, SITE_RequestDone, CDBE_Param(), CDBE_Param(), 0);
   return 0;
+}
+
+// ------------------------------------------------------------------ session requests
+LRESULT CMainFrame::OnLoadSessionRequest(WPARAM, LPARAM) {
+  return m_pSessions ? m_pSessions->LoadPendingSession() : 0;
+}
+
+BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct) {
+  if (!pCopyDataStruct || !m_pSessions) return FALSE;
+  const bool has_data = pCopyDataStruct->lpData != nullptr && pCopyDataStruct->cbData != 0;
+  CString path;
+  if (has_data) {
+    char buffer[kCopyPathLength + 1];
+    size_t length = pCopyDataStruct->cbData < kCopyPathLength ? pCopyDataStruct->cbData : kCopyPathLength;
+    std::memcpy(buffer, pCopyDataStruct->lpData, length);
+    buffer[length] = '\0';
+    path = buffer;
+  }
+  return m_pSessions->AnswerCopyData(pCopyDataStruct->dwData, path, has_data);
 }
 
 // ------------------------------------------------------------------ system views

@@ -13,10 +13,11 @@
 // (IViewHost) and the router's parent (IRouterFrame), which hands the router
 // the frame's parts one concern each: the status bar and busy indicator
 // (CFrameStatus, frame_status.h), trace support (CTraceSupport,
-// trace_support.h), and the frame's settings, target connection and
-// sessions.  The members of those parts that callers name on the frame
-// forward to them.  It reaches the application only through IFrameHost.
-// GUI thread only, except SetStatusMessage with a text.
+// trace_support.h), the settings (CFrameSettings, frame_settings.h), the
+// settings groups and the sessions (the application's objects behind
+// frame_sessions.h), while the frame answers for the target connection.
+// The members of those parts that callers name on the frame forward to them.  It reaches the application only
+// through IFrameHost. GUI thread only, except SetStatusMessage with a text.
 #ifndef VYX_SHELL_FRAME_MAIN_FRAME_H
 #define VYX_SHELL_FRAME_MAIN_FRAME_H
 
@@ -26,6 +27,10 @@
 #include <vector>
 
 #include "docking.h"
+#include <memory>
+
+#include "frame_sessions.h"
+#include "frame_settings.h"
 #include "frame_status.h"
 #include "framework.h"
 #include "quillet.h"
@@ -51,7 +56,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
                    public ISiteFrame,
                    public IViewHost,
                    public IRouterFrame,
-                   public IRouterSettings,
                    public IRouterConnection,
                    public IRouterSessions {
   DECLARE_DYNAMIC(CMainFrame)
@@ -59,9 +63,23 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   // The six toolbars in the order they are created.
   enum { kToolbars = 6 };
   // The display formats, in the order of their string ids.
-  enum { kFormatDecimal, kFormatHex, kFormatDouble, kFormatSingle, kFormatQ15, kFormatQ31, kFormats };
+  enum {
+    kFormatDecimal = CFrameSettings::kFormatDecimal,
+    kFormatHex = CFrameSettings::kFormatHex,
+    kFormatDouble = CFrameSettings::kFormatDouble,
+    kFormatSingle = CFrameSettings::kFormatSingle,
+    kFormatQ15 = CFrameSettings::kFormatQ15,
+    kFormatQ31 = CFrameSettings::kFormatQ31,
+    kFormats = CFrameSettings::kFormats
+  };
   // The recent lists.
-  enum { kRecentFiles, kRecentImages, kRecentSymbols, kRecentSessions, kRecentLists };
+  enum {
+    kRecentFiles = CFrameSettings::kRecentFiles,
+    kRecentImages = CFrameSettings::kRecentImages,
+    kRecentSymbols = CFrameSettings::kRecentSymbols,
+    kRecentSessions = CFrameSettings::kRecentSessions,
+    kRecentLists = CFrameSettings::kRecentLists
+  };
   // A processor's state flags that closing reads.
   enum : unsigned long { kStateTerminated = 0x04, kStateRunning = 0x08, kStatePolled = 0x20 };
 
@@ -79,6 +97,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   // The view of a system view index 0-8 shown or hidden; made when it has
   // no bar (the Command Line Interface gets its automation root first).
   void ToggleSystemView(int nIndex);
+  // The site manager's bar of a system view index, or null.
+  IViewBar *SystemViewBar(int nIndex) const;
 
   // ------------------------------------------------ closing (main_frame_close.cpp)
   // 1 to go on closing.
@@ -100,77 +120,105 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   CDBE_Environment *GetHeldEnvironment() const { return m_pHeldEnvironment; }
   CTarget *GetConnectedTarget() const { return m_pConnectedTarget; }
 
-  // ------------------------------------------------ settings and sessions
-  // (vyx/shell/app: main_frame_settings.cpp and main_frame_session.cpp,
-  // built with the application because they reach the views, the dialogs
-  // and the recent lists above the frame; SaveImageSession,
-  // RestoreImageSession and GetViewSettingsWord, declared with the
-  // interfaces below, are defined in main_frame_settings.cpp.)
-  // The settings groups of the instance subtree: each reader applies what
-  // it reads, each writer collects the current state.
-  void ReadWindowPlacement();
-  void WriteWindowPlacement();
-  void ReadInterfaceSettings();
-  void WriteInterfaceSettings();
-  // The stored environment connected (ApplyTargetEnvironment's answer), the
-  // processors' thread values and "$top_of_memory" set; 0 without one.
-  int ReadDebugEnvironment();
-  void WriteDebugEnvironment();
-  // The stored images loaded; the last load's answer, 1 without images.
-  int ReadImages();
-  void WriteImages();
-  // The stored views restored (only those of the image when one is given).
-  void ReadViews(CImage *pImage);
+  // ------------------------------------------------ settings, settings groups and sessions
+  // The settings (CFrameSettings) and the application's two objects
+  // (frame_sessions.h, null without a host).
+  CFrameSettings &Settings() { return m_settings; }
+  const CFrameSettings &Settings() const { return m_settings; }
+  IFrameSettingsGroups *SettingsGroups() const { return m_pSettingsGroups.get(); }
+  IFrameSessions *Sessions() const { return m_pSessions.get(); }
+  // The settings groups of the instance subtree (IFrameSettingsGroups).
+  void ReadWindowPlacement() {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadWindowPlacement();
+  }
+  void WriteWindowPlacement() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteWindowPlacement();
+  }
+  void ReadInterfaceSettings() {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadInterfaceSettings();
+  }
+  void WriteInterfaceSettings() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteInterfaceSettings();
+  }
+  int ReadDebugEnvironment() { return m_pSettingsGroups ? m_pSettingsGroups->ReadDebugEnvironment() : 0; }
+  void WriteDebugEnvironment() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteDebugEnvironment();
+  }
+  int ReadImages() { return m_pSettingsGroups ? m_pSettingsGroups->ReadImages() : 1; }
+  void WriteImages() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteImages();
+  }
+  void ReadViews(CImage *pImage) {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadViews(pImage);
+  }
   void RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR lpszFileName, int bMixed, int bShowMargin,
-                   int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement);
-  void WriteViews();
-  void WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView);
-  void LoadToolbarState();
-  void SaveToolbarState();
-  void RestoreActionPoints(int bReloadImages);
-  void SaveActionPoints();
-  // The Watch views' watches in the session, and those of an image's units
-  // added again when the image is loaded.
-  void SaveWatches();
-  void RestoreWatches(CImage *pImage);
-  // The pieces of a ";"-separated list inserted into the source directories
-  // at a position, in order; 1 (0 when there is no memory).
-  int InsertSourcePaths(LPCSTR lpszText, int nPosition);
-  // The non-empty source directories joined with ";".
-  void GetSourcePaths(CString &rText) const;
-  // The settings words of the views' controls, from "Interface\Views":
-  // 0 show tooltips, 1 the initial view state.
-  enum { kViewWordTooltips, kViewWordInitialState };
+                   int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement) {
+    if (m_pSettingsGroups)
+      m_pSettingsGroups->RestoreView(lpszUnitName, lpszImageName, lpszFileName, bMixed, bShowMargin,
+                                     bShowLineNumbers, pPlacement);
+  }
+  void WriteViews() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteViews();
+  }
+  void WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView) {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteView(lpszUnitName, pView, nView);
+  }
+  void LoadToolbarState() {
+    if (m_pSettingsGroups) m_pSettingsGroups->LoadToolbarState();
+  }
+  void SaveToolbarState() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveToolbarState();
+  }
+  void RestoreActionPoints(int bReloadImages) {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreActionPoints(bReloadImages);
+  }
+  void SaveActionPoints() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveActionPoints();
+  }
+  void SaveWatches() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveWatches();
+  }
+  void RestoreWatches(CImage *pImage) {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreWatches(pImage);
+  }
+  // The source directories (CFrameSettings).
+  int InsertSourcePaths(LPCSTR lpszText, int nPosition) { return m_settings.InsertSourcePaths(lpszText, nPosition); }
+  void GetSourcePaths(CString &rText) const { m_settings.GetSourcePaths(rText); }
+  enum {
+    kViewWordTooltips = CFrameSettings::kViewWordTooltips,
+    kViewWordInitialState = CFrameSettings::kViewWordInitialState
+  };
 
-  // 0 for a valid session file, 2 when it cannot be opened, else the
-  // read's status (1017: a corrupt registry form).
-  int ProbeSessionFile(LPCSTR lpszPath);
-  // 1 when the session was loaded.
-  int LoadSession(LPCSTR lpszPath, int bAddToRecent);
-  // Writes the session to a file (the default session path at closing); 1
-  // when the file was written, else 0.
-  int SaveSession(LPCSTR lpszPath);
-  // The start-up's session choice and first target connection.
-  void ProcessStartupOptions(CAppCommandLineInfo &info);
-  // The path WM_MAINFRAME_LOAD_SESSION loads.
-  void SetPendingSessionFile(LPCSTR lpszPath);
-  CString GetPendingSessionFile() const { return m_strPendingSession; }
-  // The user formats of a file imported into the display-format control.
-  void ImportFormats(LPCSTR lpszPath);
-  // A session load or save runs, or one of the router's nested message
-  // loops: requests of other programs wait or are refused.
-  BOOL IsSessionRequestBlocked() const;
-  int GetInitViewState() const { return m_nInitViewState; }
-  int GetReloadImages() const { return m_bReloadImages; }
-  int GetReselectTarget() const { return m_bReselectTarget; }
-  int GetRefreshInterval() const { return m_nRefreshInterval; }
-  int IsFormatUser(int nFormat) const { return m_bFormatIsUser[nFormat]; }
-  int GetShowMargin() const { return m_bShowMargin; }
-  int GetShowLineNumbers() const { return m_bShowLineNumbers; }
-  int GetShowTooltips() const { return m_bShowTooltips; }
-  int GetRunConfigScript() const { return m_bRunConfigScript; }
-  CString GetConfigScript() const { return m_strConfigScript; }
-  const CStringArray &GetSourceDirectoryList() const { return m_sourceDirectories; }
+  // Session files (IFrameSessions).
+  int ProbeSessionFile(LPCSTR lpszPath) { return m_pSessions ? m_pSessions->ProbeSessionFile(lpszPath) : 2; }
+  int LoadSession(LPCSTR lpszPath, int bAddToRecent) {
+    return m_pSessions ? m_pSessions->LoadSession(lpszPath, bAddToRecent) : 0;
+  }
+  int SaveSession(LPCSTR lpszPath) { return m_pSessions ? m_pSessions->SaveSession(lpszPath) : 0; }
+  void ProcessStartupOptions(CAppCommandLineInfo &info) {
+    if (m_pSessions) m_pSessions->ProcessStartupOptions(info);
+  }
+  void SetPendingSessionFile(LPCSTR lpszPath) {
+    if (m_pSessions) m_pSessions->SetPendingSessionFile(lpszPath);
+  }
+  CString GetPendingSessionFile() const { return m_pSessions ? m_pSessions->GetPendingSessionFile() : CString(); }
+  void ImportFormats(LPCSTR lpszPath) {
+    if (m_pSessions) m_pSessions->ImportFormats(lpszPath);
+  }
+  BOOL IsSessionRequestBlocked() const { return m_pSessions ? m_pSessions->IsSessionRequestBlocked() : FALSE; }
+
+  // The settings' values as the views and dialogs read them.
+  int GetInitViewState() const { return m_settings.m_nInitViewState; }
+  int GetReloadImages() const { return m_settings.m_bReloadImages; }
+  int GetReselectTarget() const { return m_settings.m_bReselectTarget; }
+  int GetRefreshInterval() const { return m_settings.m_nRefreshInterval; }
+  int IsFormatUser(int nFormat) const { return m_settings.m_bFormatIsUser[nFormat]; }
+  int GetShowMargin() const { return m_settings.m_bShowMargin; }
+  int GetShowLineNumbers() const { return m_settings.m_bShowLineNumbers; }
+  int GetShowTooltips() const { return m_settings.m_bShowTooltips; }
+  int GetRunConfigScript() const { return m_settings.m_bRunConfigScript; }
+  CString GetConfigScript() const { return m_settings.m_strConfigScript; }
+  const CStringArray &GetSourceDirectoryList() const { return m_settings.m_sourceDirectories; }
 
   // ------------------------------------------------ status bar and progress (CFrameStatus)
   CFrameStatus &Status() { return m_status; }
@@ -211,23 +259,23 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   CProcessor *CurrentProcessor() const;
   CImage *CurrentImage() const;
   CRouter *Router() const;
-  int GetTargetConnection() const { return m_nTargetConnection; }
-  int GetAutoSession() const { return m_bAutoSession; }
-  void SetAutoSession(int bOn) { m_bAutoSession = bOn; }
-  BOOL IsTimedRefreshOn() const { return m_bTimedRefresh; }
+  int GetTargetConnection() const { return m_settings.m_nTargetConnection; }
+  int GetAutoSession() const { return m_settings.m_bAutoSession; }
+  void SetAutoSession(int bOn) { m_settings.m_bAutoSession = bOn; }
+  BOOL IsTimedRefreshOn() const { return m_settings.m_bTimedRefresh; }
   int GetBroadcastNesting() const { return m_nBroadcastNesting; }
   BOOL IsConnectWarning() const { return m_bConnectWarning; }
   int GetTraceState() const { return m_trace.GetTraceState(); }
   // The tab size the source views expand tabs with.
-  enum { kDefaultTabSize = 4 };
-  int GetTabSize() const { return m_nTabSize; }
+  enum { kDefaultTabSize = CFrameSettings::kDefaultTabSize };
+  int GetTabSize() const { return m_settings.m_nTabSize; }
   CDialog *GetSearchSourceDlg() const { return m_pSearchSourceDlg; }
   CDialog *GetSearchMemoryDlg() const { return m_pSearchMemoryDlg; }
   int GetStopQuestionFlag(int nIndex) const { return m_bStopQuestion[nIndex]; }
   CDBE_Thread *GetPolledThread() const { return m_pPolledThread; }
-  const LOGFONTA &GetGeneralFont() const { return m_lfGeneral; }
-  const LOGFONTA &GetFixedFont() const { return m_lfFixed; }
-  CString GetFormat(int nFormat) const { return m_strFormats[nFormat]; }
+  const LOGFONTA &GetGeneralFont() const { return m_settings.m_lfGeneral; }
+  const LOGFONTA &GetFixedFont() const { return m_settings.m_lfFixed; }
+  CString GetFormat(int nFormat) const { return m_settings.m_strFormats[nFormat]; }
 
   // ------------------------------------------------ commands and their update
   // (main_frame_commands.cpp, main_frame_update.cpp)
@@ -307,13 +355,12 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   // the router is gone (no message of it can name them any more).
   void EndConsoleLog(BOOL bRouterGone);
   std::vector<ConsoleLogRun *> m_consoleLogs;  // the console log runs not yet let go
-  std::set<UINT> m_unknownUpdateIds;  // ids without a row already written to the dump log
+  std::set<UINT> m_unknownUpdateIds;           // ids without a row already written to the dump log
 
  public:
-
   // ------------------------------------------------ recent lists (recent_list.cpp) and the
-  // ------------------------------------------------ configuration pages (settings_actions.cpp, app/config_pages.cpp)
-  // Each adds the name to the top of its list; nothing without the list.
+  // ------------------------------------------------ configuration pages (settings_actions.cpp,
+  // app/config_pages.cpp) Each adds the name to the top of its list; nothing without the list.
   void AddToRecentImages(LPCSTR lpszPath) override;
   void AddToRecentSymbols(LPCSTR lpszPath) override;
   void AddToRecentFiles(LPCSTR lpszPath);
@@ -327,26 +374,23 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   // Loads debug symbols onto the current processor; 0 (with a box) without one.
   int LoadSymbolsByName(LPCSTR lpszPath);
   CAppRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
-  int GetRecentSize(int nList) const { return m_nRecentSizes[nList]; }
+  // A list put in place of the one before it, which goes.
+  void ReplaceRecentList(int nList, CAppRecentFileList *pList);
+  int GetRecentSize(int nList) const { return m_settings.m_nRecentSizes[nList]; }
   // The modal sheet "Configure Interface" with the six configuration pages,
   // run by the application (IFrameHost::ShowConfigureInterface); the sheet's
   // answer, -1 when there is none.
   INT_PTR ShowConfigureInterface();
   // The Configure Interface command (32860).
   afx_msg void OnConfigureInterface();
-  // The pages read and write the settings they show.
-  friend class CConfigGeneral;
-  friend class CConfigView;
-  friend class CConfigFormat;
-  friend class CConfigSession;
-  friend class CConfigToolbar;
-  friend class CConfigRefresh;
 
   // ------------------------------------------------ ISiteFrame (main_frame_sites.cpp)
-  void SaveImageSession(CImage *pImage) override;
+  void SaveImageSession(CImage *pImage) override {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveImageSession(pImage);
+  }
   void OpenProcessorView(int nKind) override;
-  int GetInterleaveSetting() const override { return m_nInterleave; }
-  long GetViewSettingsWord(int nIndex) const override;
+  int GetInterleaveSetting() const override { return m_settings.m_nInterleave; }
+  long GetViewSettingsWord(int nIndex) const override { return m_settings.GetViewSettingsWord(nIndex); }
   void ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText) override;
   // Sets up and shows the Search Memory dialog unless it is visible.
   void ShowSearchMemory(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd);
@@ -377,19 +421,18 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   ITextDocument *OpenTextDocument(CDocumentTemplate *doc_template) override;
 
   // ------------------------------------------------ IRouterFrame and the router's parts (main_frame_sites.cpp)
-  IRouterSettings *GetRouterSettings() override { return this; }
+  IRouterSettings *GetRouterSettings() override { return &m_settings; }
   IRouterProgress *GetRouterProgress() override { return &m_status; }
   IRouterConnection *GetRouterConnection() override { return this; }
   IRouterTracing *GetRouterTracing() override { return &m_trace; }
   IRouterSessions *GetRouterSessions() override { return this; }
-  int GetReportAllWarnings() const override { return m_bReportAllWarnings; }
-  int GetReportExceptions() const override { return m_bReportExceptions; }
-  int GetArrayThreshold() const override { return m_nArrayThreshold; }
   BOOL GetCapabilityFlag() const override { return m_bCapabilityFlag; }
   void SetCapabilityFlag(BOOL bOn) override { m_bCapabilityFlag = bOn ? 1 : 0; }
   void SetConnectWarning(BOOL bOn) override { m_bConnectWarning = bOn ? 1 : 0; }
-  void RestoreImageSession(CImage *pImage, int nWord) override;
-  CStringArray &GetSourceDirectories() override { return m_sourceDirectories; }
+  void RestoreImageSession(CImage *pImage, int nWord) override {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreImageSession(pImage, nWord);
+  }
+  CStringArray &GetSourceDirectories() override { return m_settings.m_sourceDirectories; }
   void ApplySourcePaths() override;
   CDBE_Target *GetConnectedEngineTarget() const override;
   void PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -440,7 +483,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   afx_msg LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCloseRetry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRequestDone(WPARAM wParam, LPARAM lParam);
-  // main_frame_session.cpp
+  // Session requests (IFrameSessions).
   afx_msg LRESULT OnLoadSessionRequest(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
   // The recent lists' commands (each answers 1) and updates (recent_list.cpp).
@@ -473,43 +516,14 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   CString GetRecentName(int nList, int nEntry) const;
   // The update of one list's menu when its condition holds (recent_list.cpp).
   void UpdateRecentList(int nList, CCmdUpdate *pCmdUI, BOOL bCondition);
-  // The site manager's bar of a system view index, or null.
-  IViewBar *SystemViewBar(int nIndex) const;
-  // The request of another program (WM_COPYDATA) of a type and its path.
-  BOOL AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath);
-  // Fills the instance key from a session file after the subtree was
-  // deleted; the registry's code.
-  LONG FillInstanceKey(LPCSTR lpszPath);
 
   IFrameHost *m_pApp;
   CSiteMan *m_pSiteMan;
 
-  // ---- display settings and the settings groups' words
-  LOGFONTA m_lfGeneral;
-  LOGFONTA m_lfFixed;
-  int m_nInterleave = 0;
-  int m_bShowLineNumbers = 1;
-  int m_bShowMargin = 1;
-  int m_bShowTooltips = 1;
-  int m_nTabSize = kDefaultTabSize;
-  int m_bReportExceptions = 1;
-  int m_bReportAllWarnings = 0;
-  int m_nTargetConnection = 1;
-  int m_bAutoSession = 1;
-  int m_bReselectTarget = 1;
-  int m_bReloadImages = 0;
-  int m_bRunConfigScript = 0;
-  CString m_strConfigScript;
-  int m_bFormatIsUser[kFormats] = {};
-  CString m_strFormats[kFormats];
-  int m_nArrayThreshold = 16;
-  int m_bTimedRefresh = 0;
-  int m_nRefreshInterval = 100;
-  int m_bTerminateOnSuspend = 0;
+  // ---- the settings, the recent lists and the broadcast bracket
+  CFrameSettings m_settings;
   int m_nBroadcastNesting = 0;
-  int m_nRecentSizes[kRecentLists] = {4, 4, 4, 4};
   CAppRecentFileList *m_pRecentLists[kRecentLists] = {};
-  int m_nInitViewState = 0;  // a new view: 0 docked, 1 undocked, 2 floating
 
   // ---- bars and dialogs
   CToolBar m_wndToolBars[kToolbars];
@@ -525,16 +539,12 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock,
   int m_bStopQuestion[2] = {0, 0};
   CPtrArray m_stoppedProcessors;  // engine threads stopped only for closing
   int m_bEnvironmentHeld = 0;
-  CStringArray m_sourceDirectories;
-
-  // ---- sessions
-  CString m_strPendingSession;        // the path of WM_MAINFRAME_LOAD_SESSION
-  int m_nSessionBusy = 0;             // a session load or save runs
-  int m_bSessionLoadDeferred = 0;     // WM_MAINFRAME_LOAD_SESSION waits for it to end
 
   // ---- the frame's parts
   CFrameStatus m_status{*this};
   CTraceSupport m_trace{*this};
+  std::unique_ptr<IFrameSettingsGroups> m_pSettingsGroups;
+  std::unique_ptr<IFrameSessions> m_pSessions;
 
   // ---- polling
   CDBE_Thread *m_pPolledThread = nullptr;

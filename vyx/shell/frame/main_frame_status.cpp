@@ -97,11 +97,11 @@ void CMainFrame::GetMessageString(UINT nID, CString &rMessage) const {
 
 // ------------------------------------------------------------------ timed refresh
 void CMainFrame::OnTimedRefresh() {
-  if (m_bTimedRefresh)
+  if (m_settings.m_bTimedRefresh)
     KillTimer(IDT_MAINFRAME_REFRESH);
   else
-    SetTimer(IDT_MAINFRAME_REFRESH, static_cast<UINT>(m_nRefreshInterval));
-  m_bTimedRefresh = !m_bTimedRefresh;
+    SetTimer(IDT_MAINFRAME_REFRESH, static_cast<UINT>(m_settings.m_nRefreshInterval));
+  m_settings.m_bTimedRefresh = !m_settings.m_bTimedRefresh;
 }
 
 void CMainFrame::ApplyTimedRefreshSettings(int bEnable) {
@@ -109,7 +109,7 @@ void CMainFrame::ApplyTimedRefreshSettings(int bEnable) {
 }
 
 void CMainFrame::OnRefreshTick() {
-  if (!m_bTimedRefresh) {
+  if (!m_settings.m_bTimedRefresh) {
     KillTimer(IDT_MAINFRAME_REFRESH);
     return;
   }
@@ -117,10 +117,10 @@ void CMainFrame::OnRefreshTick() {
 }
 
 void CMainFrame::RefreshAllViews(int nFlag, int bTimed) {
-  if (m_bTimedRefresh) KillTimer(IDT_MAINFRAME_REFRESH);
+  if (m_settings.m_bTimedRefresh) KillTimer(IDT_MAINFRAME_REFRESH);
   if (!(bTimed && m_nBroadcastNesting != 0) && m_pSiteMan)
     m_pSiteMan->NotifyAllUnits(SITE_RefreshAll, CDBE_Param(nFlag != 0 ? 1L : 0L), 0, 0);
-  if (m_bTimedRefresh) SetTimer(IDT_MAINFRAME_REFRESH, static_cast<UINT>(m_nRefreshInterval));
+  if (m_settings.m_bTimedRefresh) SetTimer(IDT_MAINFRAME_REFRESH, static_cast<UINT>(m_settings.m_nRefreshInterval));
 }
 
 // ------------------------------------------------------------------ run polling

@@ -176,7 +176,7 @@ void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
       pCmdUI->SetCheck(image && image->IsProfiling() ? 1 : 0);
       break;
     }
-    case kTimedRefreshCheck: pCmdUI->SetCheck(m_bTimedRefresh ? 1 : 0); break;
+    case kTimedRefreshCheck: pCmdUI->SetCheck(m_settings.m_bTimedRefresh ? 1 : 0); break;
     case kStatusBarCheck:
       pCmdUI->SetCheck(GetStatusBar().m_hWnd && (GetStatusBar().GetStyle() & WS_VISIBLE) ? 1 : 0);
       break;
