@@ -1,34 +1,35 @@
 // CMainFrame: the program's multiple-document frame window, on the docking
-// library's frame.  It owns the toolbars and the status bar, the four recent
-// lists, the two modeless search dialogs, the display settings the views
-// copy and the state of the target connection; it builds itself, shuts the
-// debugger down in order when it closes, shows the debugger's state in its
-// status bar, runs the busy indicator, the timed refresh and the run polling,
-// and handles the private messages of the router, the site manager and
-// other programs.  It connects the target (ApplyTargetEnvironment, the only
-// road to a connection) and makes the first connection at start-up.
+// library's frame.  It keeps the window, the docking of the toolbars and
+// view bars, and command routing: it owns the toolbars, the four recent
+// lists, the two modeless search dialogs and the state of the target
+// connection; it builds itself, shuts the debugger down in order when it
+// closes, runs the timed refresh and the run polling, and handles the
+// private messages of the router, the site manager and other programs.  It
+// connects the target (ApplyTargetEnvironment, the only road to a
+// connection) and makes the first connection at start-up.
+//
+// Its parts are objects of their own, each with a small interface: the
+// status bar and busy indicator (CFrameStatus, frame_status.h), trace
+// support (CTraceSupport, trace_support.h), the settings (CFrameSettings,
+// frame_settings.h), and the settings groups and sessions, which the
+// application makes for it (frame_sessions.h).  The members of those parts
+// that callers name on the frame forward to them.
 //
 // It is the main frame as the engine sees it: the frame of the status bar
 // and recent lists (ISiteFrame), the host of the view bars and documents
-// (IViewHost) and the router's parent (IRouterFrame), which hands the router
-// the frame's parts one concern each: the status bar and busy indicator
-// (CFrameStatus, frame_status.h), trace support (CTraceSupport,
-// trace_support.h), the settings (CFrameSettings, frame_settings.h), the
-// settings groups and the sessions (the application's objects behind
-// frame_sessions.h), while the frame answers for the target connection.
-// The members of those parts that callers name on the frame forward to them.  It reaches the application only
-// through IFrameHost. GUI thread only, except SetStatusMessage with a text.
+// (IViewHost) and the router's parent (IRouterFrame), which hands the
+// router each part as the small interface of its concern; the frame itself
+// answers for the target connection and the image sessions.  It reaches the
+// application only through IFrameHost.  GUI thread only, except
+// SetStatusMessage with a text.
 #ifndef VYX_SHELL_FRAME_MAIN_FRAME_H
 #define VYX_SHELL_FRAME_MAIN_FRAME_H
 
-#include <cstdint>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "docking.h"
-#include <memory>
-
 #include "frame_sessions.h"
 #include "frame_settings.h"
 #include "frame_status.h"
@@ -46,7 +47,6 @@ class CRouter;
 class CUnit;
 class ISiteDialogs;
 class CAppRecentFileList;
-class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
 class IFrameHost;
