@@ -32,8 +32,13 @@
 class CSiteMan;
 class CTEV3Reg;
 class IActionPointList;
+class IRouterConnection;
 class IRouterFrame;
 class IRouterHost;
+class IRouterProgress;
+class IRouterSessions;
+class IRouterSettings;
+class IRouterTracing;
 
 // The control id of the router window and of the engine control, and the
 // first control id of the EDM hosts.
@@ -49,8 +54,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // ------------------------------------------------ construction and EDM table
   // The application the router asks (given before Initialise).
   void SetHost(IRouterHost *host) { m_pApp = host; }
-  // Keeps the host's site manager and the main frame (the parent, seen
-  // through IRouterFrame), creates the router window with the engine
+  // Keeps the host's site manager and the main frame's objects (the parent,
+  // seen through IRouterFrame), creates the router window with the engine
   // control, then the default EDM and the registry's EDMs: the last status,
   // ROUTER_WindowFailed when the window failed.
   virtual unsigned long Initialise(CWnd *pParent);
@@ -366,7 +371,12 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   int m_bWindowCreated = 0;                   // the router window exists
   IRouterHost *m_pApp = nullptr;
   CSiteMan *m_pSiteMan = nullptr;
-  IRouterFrame *m_pMainFrame = nullptr;
+  IRouterFrame *m_pMainFrame = nullptr;              // the parent's messages
+  IRouterSettings *m_pFrameSettings = nullptr;       // the frame's settings
+  IRouterProgress *m_pProgress = nullptr;            // the status message and progress display
+  IRouterConnection *m_pConnection = nullptr;        // the frame's target connection
+  IRouterTracing *m_pTracing = nullptr;              // trace support
+  IRouterSessions *m_pSessions = nullptr;            // image sessions and source directories
   CString m_strPendingOutput;                        // console output without originating thread, until a newline
   CString m_strPendingConsole;                       // kind-6 console output, until a newline
   int m_bReGo = 0;                                   // set by Go, cleared by the other execution requests

@@ -48,6 +48,11 @@ CRouter::~CRouter() {
 unsigned long CRouter::Initialise(CWnd *pParent) {
   m_pSiteMan = m_pApp != nullptr ? m_pApp->GetSiteMan() : nullptr;
   m_pMainFrame = dynamic_cast<IRouterFrame *>(pParent);
+  m_pFrameSettings = m_pMainFrame ? m_pMainFrame->GetRouterSettings() : nullptr;
+  m_pProgress = m_pMainFrame ? m_pMainFrame->GetRouterProgress() : nullptr;
+  m_pConnection = m_pMainFrame ? m_pMainFrame->GetRouterConnection() : nullptr;
+  m_pTracing = m_pMainFrame ? m_pMainFrame->GetRouterTracing() : nullptr;
+  m_pSessions = m_pMainFrame ? m_pMainFrame->GetRouterSessions() : nullptr;
   const RECT rect = {1, 1, 1, 1};
   m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
   if (!m_bWindowCreated) return ROUTER_WindowFailed;
@@ -210,6 +215,6 @@ unsigned long CRouter::EDMGetExternalFormat(LONG_PTR record) {
 }
 
 unsigned long CRouter::GetArrayThreshold(int *pValue) {
-  if (pValue != nullptr && m_pMainFrame != nullptr) *pValue = m_pMainFrame->GetArrayThreshold();
+  if (pValue != nullptr && m_pFrameSettings != nullptr) *pValue = m_pFrameSettings->GetArrayThreshold();
   return ROUTER_Ok;
 }

@@ -154,7 +154,7 @@ class CRouterRequests {
     return router.TraceRequest(ParamOf(first));
   }
   static unsigned long SwitchTracing(CRouter &router, long, LONG_PTR, LONG_PTR) {
-    if (router.m_pMainFrame) router.m_pMainFrame->EnableTracing(!router.m_pMainFrame->IsTracingEnabled());
+    if (router.m_pTracing) router.m_pTracing->EnableTracing(!router.m_pTracing->IsTracingEnabled());
     return ROUTER_Ok;
   }
   static unsigned long TraceCommand(CRouter &router, long code, LONG_PTR, LONG_PTR) {

@@ -63,7 +63,7 @@ unsigned long CRouter::ProcessEngineError(CDBE_Error *pError) {
   unsigned long severity = code & 3;
   if (severity == 3) return ProcessEngineFatal(pError, true);
 
-  bool reportAll = m_pMainFrame != nullptr && m_pMainFrame->GetReportAllWarnings() != 0;
+  bool reportAll = m_pFrameSettings != nullptr && m_pFrameSettings->GetReportAllWarnings() != 0;
   bool write = false, box = false;
   if (reportAll) {
     write = true;
@@ -189,7 +189,7 @@ LRESULT CALLBACK CRouter::CentreHookProc(int nCode, WPARAM wParam, LPARAM lParam
 LRESULT CRouter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ROUTER_STATUS_TEXT) {
     char *text = reinterpret_cast<char *>(lParam);
-    if (m_pMainFrame != nullptr && text != nullptr) m_pMainFrame->SetStatusMessage(text);
+    if (m_pProgress != nullptr && text != nullptr) m_pProgress->SetStatusMessage(text);
     delete[] text;
     return 0;
   }

@@ -168,7 +168,7 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
   CEngineHold hold(*this, record);
   CQuillet *generation = m_pTargetConfig.load();
   m_bEngineEventPending.store(0);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   if (!hold.Outstanding() || !RouterPresent()) return 0;
   CDBE_Error *error = ErrorOf(wParam);
   CDBEC_Event *event = dynamic_cast<CDBEC_Event *>(record->m_event.GetObject());
@@ -311,7 +311,7 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
     // The image's session data (its action points and views) comes back
     // with every load of the image, by whichever road it is loaded: the
     // points saved for it were left out while it was not loaded.
-    if (m_pMainFrame) m_pMainFrame->RestoreImageSession(ImageObjectOf(pImage), 0);
+    if (m_pSessions) m_pSessions->RestoreImageSession(ImageObjectOf(pImage), 0);
     m_bRestoreImageSession = 0;
     if (unit) {
       unit->SetStateChanged(true);
@@ -321,7 +321,7 @@ void CRouter::FinishImageLoad(CDBE_Image *pImage, BOOL bLoad) {
   } else if (unit) {
     NotifyStoppedUnit(unit);
   }
-  if (m_pMainFrame && m_pMainFrame->GetReprogramCount() > 0) m_pMainFrame->ReprogramPrizm();
+  if (m_pTracing && m_pTracing->GetReprogramCount() > 0) m_pTracing->ReprogramPrizm();
 }
 
 // ------------------------------------------------------------------ memory
@@ -329,7 +329,7 @@ LRESULT CRouter::OnMemoryLoaded(WPARAM wParam, LPARAM lParam) {
   CEngineEventRecord *record = reinterpret_cast<CEngineEventRecord *>(lParam);
   CEngineHold hold(*this, record);
   m_bEngineEventPending.store(0);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   if (!hold.Outstanding() || !RouterPresent()) return 0;
   CDBE_Error *error = ErrorOf(wParam);
   bool fatal = error && IsFatal(HighestCode(error));
@@ -349,7 +349,7 @@ LRESULT CRouter::OnMemoryLoaded(WPARAM wParam, LPARAM lParam) {
 LRESULT CRouter::OnMemoryDumped(WPARAM, LPARAM lParam) {
   CEngineHold hold(*this, reinterpret_cast<const void *>(lParam));
   m_bEngineEventPending.store(0);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   hold.Release();
   if (RouterPresent()) PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   return 0;
@@ -360,7 +360,7 @@ void CRouter::ReportProcessorException(CDBE_Exception *pException, CDBE_Thread *
   CString cause = ExceptionCauseText(pException->GetExceptionCode());
   CString name;
   if (pThread && pThread->GetParent()) name = pThread->GetParent()->GetName();
-  if (m_pMainFrame && m_pMainFrame->GetReportExceptions()) {
+  if (m_pFrameSettings && m_pFrameSettings->GetReportExceptions()) {
     CString text;
     AfxFormatString2(text, IDS_ROUTER_EXCEPTION_BOX, name, cause);
     VYXMessageBox(text, MB_OK);
@@ -376,7 +376,7 @@ LRESULT CRouter::OnExecutionStopped(WPARAM wParam, LPARAM lParam) {
   CEngineEventRecord *record = reinterpret_cast<CEngineEventRecord *>(lParam);
   CEngineHold hold(*this, record);
   m_bEngineEventPending.store(0);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   CQuillet *generation = m_pTargetConfig.load();
   if (!hold.Outstanding() || !RouterPresent()) return 0;
   CDBE_Error *error = ErrorOf(wParam);
@@ -464,7 +464,7 @@ LRESULT CRouter::OnExecutionStopped(WPARAM wParam, LPARAM lParam) {
       ::PostMessageA(m_hWnd, WM_ROUTER_RESUME, reinterpret_cast<WPARAM>(static_cast<CQuillet *>(stopping)), 0);
   }
   if (originUnit) originUnit->RestoreStepMode();
-  if (m_pMainFrame && m_pMainFrame->IsTracingEnabled()) m_pMainFrame->StopTracing();
+  if (m_pTracing && m_pTracing->IsTracingEnabled()) m_pTracing->StopTracing();
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   return 0;
 }
@@ -501,7 +501,7 @@ LRESULT CRouter::OnInterrupted(WPARAM wParam, LPARAM lParam) {
   if (siteMan->GetCurrentUnit(current) != SITEMAN_Ok || !current) return 0;
   CDBE_Thread *currentThread = current->GetEngineThread();
   if (currentThread && currentThread->IsInaccessible()) {
-    if (m_pMainFrame) m_pMainFrame->StartRunPolling(thread);
+    if (m_pConnection) m_pConnection->StartRunPolling(thread);
   } else if (CDBE_Error *error = CallPollExecution(thread)) {
     ProcessEngineError(error);
   }
@@ -527,7 +527,7 @@ LRESULT CRouter::OnTracePacketsRead(WPARAM wParam, LPARAM lParam) {
   CEngineHold hold(*this, record);
   if (!hold.Outstanding() || !RouterPresent()) return 0;
   m_bEngineEventPending.store(0);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   CDBE_Error *error = ErrorOf(wParam);
   if (error && IsFatal(HighestCode(error))) {
     ProcessEngineError(error);

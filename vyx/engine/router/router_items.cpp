@@ -50,13 +50,13 @@ CDBE_Error *CRouter::CallTraceRequest(CDBE_Param processor, CDBE_Param request) 
 
 // ------------------------------------------------------------------ items
 void CRouter::AppendSourceDirectory(const CString &strDirectory) {
-  if (!m_pMainFrame) return;
-  CStringArray &directories = m_pMainFrame->GetSourceDirectories();
+  if (!m_pSessions) return;
+  CStringArray &directories = m_pSessions->GetSourceDirectories();
   CString key = DirectoryKey(strDirectory);
   for (int i = 0; i < directories.GetSize(); i++)
     if (DirectoryKey(directories[i]) == key) return;  // listed already
   directories.Add(strDirectory);
-  m_pMainFrame->ApplySourcePaths();
+  m_pSessions->ApplySourcePaths();
 }
 
 unsigned long CRouter::GetData(CDBE_Param container) {
@@ -72,7 +72,7 @@ unsigned long CRouter::GetData(CDBE_Param container) {
   if (!object) return status;
   if (object->Type() == QC_File) {
     // A file read: the engine's source directory joins the main frame's list.
-    CDBE_Target *target = m_pMainFrame ? m_pMainFrame->GetConnectedEngineTarget() : nullptr;
+    CDBE_Target *target = m_pConnection ? m_pConnection->GetConnectedEngineTarget() : nullptr;
     CDBE_GlobalOptions *options = target ? target->GetGlobalOptions() : nullptr;
     if (options) {
       if (CDBE_Error *optionsError = CallGetData(options))
@@ -93,7 +93,7 @@ unsigned long CRouter::SetData(CDBE_Param container) {
   CSiteMan *siteMan = SiteMan();
   if (error)
     status = ProcessEngineError(error);
-  else if (siteMan && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
+  else if (siteMan && !(m_pConnection && m_pConnection->GetCapabilityFlag()))
     siteMan->OnRegisterChanged(container);
   if (container && container.Type() == QC_Thread && siteMan) {
     siteMan->NotifyAllUnits(SITE_ThreadModes, container, 0, 0);
@@ -125,7 +125,7 @@ unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
   if (error) return ProcessEngineError(error);
   CSiteMan *siteMan = SiteMan();
   CDBEC_Single *container = dynamic_cast<CDBEC_Single *>(single.GetObject());
-  if (siteMan && container && !(m_pMainFrame && m_pMainFrame->GetCapabilityFlag()))
+  if (siteMan && container && !(m_pConnection && m_pConnection->GetCapabilityFlag()))
     siteMan->OnRegisterChanged(container->GetValue());
   return ROUTER_Ok;
 }
@@ -149,23 +149,23 @@ unsigned long CRouter::Execute(CDBE_Thread *pThread, BOOL bGo, UINT nProgress,
   if (!pThread || pThread->IsRunning() || pThread->IsTerminated()) return ROUTER_Ok;
   CUnit *unit = UnitOf(pThread);
   if (unit && unit->IsRunning()) return ROUTER_Ok;  // a request is outstanding already
-  bool tracing = m_pMainFrame && m_pMainFrame->IsTracingEnabled();
+  bool tracing = m_pTracing && m_pTracing->IsTracingEnabled();
   CDBE_Error *error = nullptr;
   BOOL called = Guard(nLine, [&] {
-    if (tracing) m_pMainFrame->StartTracing();
+    if (tracing) m_pTracing->StartTracing();
     if (unit) unit->SetRunning(true);
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(nProgress);
+    if (m_pProgress) m_pProgress->BeginProgress(nProgress);
     error = (this->*call)(argument);
   });
   if (!called) {
     if (unit) unit->SetRunning(false);
-    if (tracing) m_pMainFrame->StopTracing();
+    if (tracing) m_pTracing->StopTracing();
     return ROUTER_Ok;
   }
   if (!error) return ROUTER_Ok;  // the engine runs the target; its events follow
   if (unit) {
     unit->SetRunning(false);
-    if (tracing) m_pMainFrame->StopTracing();
+    if (tracing) m_pTracing->StopTracing();
     PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
   }
   return ProcessEngineError(error);
@@ -189,7 +189,7 @@ unsigned long CRouter::RunTo(CDBEC_RunToRequest *pRequest) {
 }
 
 unsigned long CRouter::PollRunning(CDBE_Thread *pThread) {
-  if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_RUNNING);
+  if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_RUNNING);
   CDBE_Error *error = CallPollExecution(pThread);
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
@@ -238,7 +238,7 @@ unsigned long CRouter::ExpandList(CDBE_Param item, CDBE_Param list) {
 }
 
 unsigned long CRouter::GetInternalList(CDBE_Param list) {
-  CDBE_Target *target = m_pMainFrame ? m_pMainFrame->GetConnectedEngineTarget() : nullptr;
+  CDBE_Target *target = m_pConnection ? m_pConnection->GetConnectedEngineTarget() : nullptr;
   if (!target) return ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] { error = m_dbe.GetInternalList(target, list); });

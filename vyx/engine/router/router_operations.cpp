@@ -75,7 +75,7 @@ unsigned long CRouter::ConnectResult(CDBE_Error *pError) {
   for (unsigned long warning : kConnectWarnings)
     if (code == warning) return ROUTER_Ok;
   if (code == kConnectWarningStopRefused) {
-    if (m_pMainFrame) m_pMainFrame->SetConnectWarning(TRUE);
+    if (m_pConnection) m_pConnection->SetConnectWarning(TRUE);
     return ROUTER_Ok;
   }
   return ROUTER_ConnectFailed;
@@ -128,9 +128,9 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
          processor = target->GetNextProcessor(index)) {
       if (!first) first = processor;
       if (siteMan) siteMan->AddProcessorObject(processor);
-      if (m_pMainFrame) m_pMainFrame->CheckRunningProcessors(0);
-      if (processor->GetDefaultThread() && commands && commands->HasAnyCapabilitySet(processor) == 1 && m_pMainFrame)
-        m_pMainFrame->SetCapabilityFlag(TRUE);
+      if (m_pProgress) m_pProgress->CheckRunningProcessors(0);
+      if (processor->GetDefaultThread() && commands && commands->HasAnyCapabilitySet(processor) == 1 && m_pConnection)
+        m_pConnection->SetCapabilityFlag(TRUE);
     }
     if (first && siteMan) siteMan->SelectProcessor(ProcessorObjectOf(first));
     status = ROUTER_Ok;
@@ -150,7 +150,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
   // every road here (ConnectTarget's and a direct call alike); after an
   // exception there is no engine error and the container holds what arrived.
   Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
     error = m_dbe.LoadTarget(connection, CDBE_Param());
     NestedLoopScope nested(m_nNestedLoops);
     while (!error) {
@@ -170,7 +170,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
               ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
               ::PostQuitMessage(static_cast<int>(msg.wParam));
             }
-            if (m_pMainFrame) m_pMainFrame->EndProgress();
+            if (m_pProgress) m_pProgress->EndProgress();
             SetShuttingDown(TRUE);
             abandoned = true;
             return;
@@ -189,7 +189,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
     }
   });
   if (abandoned) return nullptr;
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   return error;
 }
 
@@ -220,7 +220,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
   const unsigned loadsBefore = m_nLoadsCompleted;
   CDBE_Error *error = nullptr;
   BOOL called = Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_IMAGE);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_IMAGE);
     m_nCurrentLoadText = IDS_PROGRESS_LOAD_IMAGE;
     error = m_dbe.LoadImage(pRequest);
   });
@@ -229,7 +229,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
     PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
     CompleteLoad();
     unsigned long status = error ? ProcessEngineError(error) : ROUTER_Ok;
-    if (m_pMainFrame) m_pMainFrame->EndProgress();
+    if (m_pProgress) m_pProgress->EndProgress();
     return status;
   }
   RecordFileRequest(pRequest, 1);
@@ -255,7 +255,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
 unsigned long CRouter::LoadSymbols(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_SYMBOLS);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_SYMBOLS);
     m_nCurrentLoadText = IDS_PROGRESS_LOAD_SYMBOLS;
     error = m_dbe.LoadSymbols(pRequest);
   });
@@ -271,14 +271,14 @@ unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
   CQuillet *generation = m_pTargetConfig.load();
   CDBE_Error *error = nullptr;
   BOOL called = Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_RELOAD_IMAGE);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_RELOAD_IMAGE);
     error = m_dbe.ReloadImage(pImage);
   });
   if (called && !error) {
     unit->SetReloading(true);  // cleared when the reload event has been handled
     return ROUTER_Ok;
   }
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   if (!error) return ROUTER_Ok;
   if (HighestCode(error) != kImageChanged) return ProcessEngineError(error);
   int answer = VYXMessageBox(IDS_ROUTER_RELOAD_CHANGED, MB_OKCANCEL);
@@ -292,36 +292,36 @@ unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
 unsigned long CRouter::LoadMemory(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_MEMORY);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_MEMORY);
     error = m_dbe.LoadMemory(pRequest);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   return ProcessEngineError(error);
 }
 
 unsigned long CRouter::DumpMemory(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_DUMP_MEMORY);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_DUMP_MEMORY);
     error = m_dbe.DumpMemory(pRequest);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   return ProcessEngineError(error);
 }
 
 unsigned long CRouter::LoadTraceData(CDBE_Param request) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
-    if (m_pMainFrame) m_pMainFrame->BeginProgress(IDS_PROGRESS_LOAD_TRACE);
+    if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_TRACE);
     error = m_dbe.LoadTraceData(request);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
-  if (m_pMainFrame) m_pMainFrame->EndProgress();
+  if (m_pProgress) m_pProgress->EndProgress();
   return ProcessEngineError(error);
 }
 
@@ -385,7 +385,7 @@ unsigned long CRouter::DeleteAllItems(CDBE_Param owner) {
   });
   if (error) status = ProcessEngineError(error);
   m_bFatalReported = 0;
-  if (m_pMainFrame) m_pMainFrame->SetStatusMessage("");
+  if (m_pProgress) m_pProgress->SetStatusMessage("");
   m_strPendingOutput.Empty();
   m_strPendingConsole.Empty();
   ClearRequests();

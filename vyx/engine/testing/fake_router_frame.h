@@ -2,7 +2,8 @@
 // window is its child) that records what the router gave it and asked of it
 // (progress, flags, tracing, run polling, sessions restored, source paths
 // applied, status messages, and the messages posted and sent to it) and
-// answers the settings a test sets.  The window is made on first use of
+// answers the settings a test sets.  It is each of the router's small
+// interfaces of the frame itself.  The window is made on first use of
 // Window(), on the calling thread.
 #ifndef VYX_ENGINE_TESTING_FAKE_ROUTER_FRAME_H
 #define VYX_ENGINE_TESTING_FAKE_ROUTER_FRAME_H
@@ -14,7 +15,13 @@
 
 namespace vyx_fakes {
 
-class FakeRouterFrame : public CFrameWnd, public IRouterFrame {
+class FakeRouterFrame : public CFrameWnd,
+                        public IRouterFrame,
+                        public IRouterSettings,
+                        public IRouterProgress,
+                        public IRouterConnection,
+                        public IRouterTracing,
+                        public IRouterSessions {
  public:
   FakeRouterFrame() = default;
   ~FakeRouterFrame() override;
@@ -27,6 +34,12 @@ class FakeRouterFrame : public CFrameWnd, public IRouterFrame {
   // window stays).
   void Clear();
 
+  // Each of the router's interfaces is the fake itself.
+  IRouterSettings *GetRouterSettings() override { return this; }
+  IRouterProgress *GetRouterProgress() override { return this; }
+  IRouterConnection *GetRouterConnection() override { return this; }
+  IRouterTracing *GetRouterTracing() override { return this; }
+  IRouterSessions *GetRouterSessions() override { return this; }
   int GetReportAllWarnings() const override { return report_all_warnings; }
   int GetReportExceptions() const override { return report_exceptions; }
   int GetArrayThreshold() const override { return array_threshold; }

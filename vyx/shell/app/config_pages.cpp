@@ -111,11 +111,11 @@ ON_EN_CHANGE(IDC_CONFIG_RECENT_SESSIONS, OnSizeChanged)
 END_MESSAGE_MAP()
 
 CConfigGeneral::CConfigGeneral(CMainFrame *pFrame) : CConfigPage(IDD_CONFIG_GENERAL, pFrame) {
-  m_bReportExceptions = m_pFrame ? m_pFrame->m_bReportExceptions : 1;
-  m_bReportAllWarnings = m_pFrame ? m_pFrame->m_bReportAllWarnings : 0;
-  m_bAutoSession = m_pFrame ? m_pFrame->m_bAutoSession : 1;
-  m_nTargetConnection = m_pFrame ? m_pFrame->m_nTargetConnection : 1;
-  for (int i = 0; i < 4; i++) m_nRecentSizes[i] = m_pFrame ? m_pFrame->m_nRecentSizes[i] : 4;
+  m_bReportExceptions = m_pFrame ? m_pFrame->Settings().m_bReportExceptions : 1;
+  m_bReportAllWarnings = m_pFrame ? m_pFrame->Settings().m_bReportAllWarnings : 0;
+  m_bAutoSession = m_pFrame ? m_pFrame->Settings().m_bAutoSession : 1;
+  m_nTargetConnection = m_pFrame ? m_pFrame->Settings().m_nTargetConnection : 1;
+  for (int i = 0; i < 4; i++) m_nRecentSizes[i] = m_pFrame ? m_pFrame->Settings().m_nRecentSizes[i] : 4;
   m_nConnectionIndex = ConnectionIndex(m_nTargetConnection);
 }
 
@@ -161,16 +161,16 @@ void CConfigGeneral::OnSizeChanged() {
 
 BOOL CConfigGeneral::OnApply() {
   if (!CConfigPage::OnApply() || !m_pFrame) return FALSE;
-  m_pFrame->m_bReportAllWarnings = m_bReportAllWarnings;
-  m_pFrame->m_bReportExceptions = m_bReportExceptions;
+  m_pFrame->Settings().m_bReportAllWarnings = m_bReportAllWarnings;
+  m_pFrame->Settings().m_bReportExceptions = m_bReportExceptions;
   if (m_bSizesChanged) {
-    for (int i = 0; i < 4; i++) m_pFrame->m_nRecentSizes[i] = m_nRecentSizes[i];
+    for (int i = 0; i < 4; i++) m_pFrame->Settings().m_nRecentSizes[i] = m_nRecentSizes[i];
     m_pFrame->SetRecentListSizes();
     m_bSizesChanged = FALSE;
   }
-  m_pFrame->m_bAutoSession = m_bAutoSession;
+  m_pFrame->Settings().m_bAutoSession = m_bAutoSession;
   m_nTargetConnection = ConnectionOfIndex(m_nConnectionIndex);
-  m_pFrame->m_nTargetConnection = m_nTargetConnection;
+  m_pFrame->Settings().m_nTargetConnection = m_nTargetConnection;
   return TRUE;
 }
 
@@ -191,14 +191,14 @@ ON_BN_CLICKED(IDC_CONFIG_FLOATING, OnControlChanged)
 END_MESSAGE_MAP()
 
 CConfigView::CConfigView(CMainFrame *pFrame) : CConfigPage(IDD_CONFIG_VIEWS, pFrame) {
-  m_lfGeneral = m_pFrame ? m_pFrame->m_lfGeneral : LOGFONTA();
-  m_lfFixed = m_pFrame ? m_pFrame->m_lfFixed : LOGFONTA();
-  m_nTabSize = m_pFrame ? m_pFrame->m_nTabSize : CMainFrame::kDefaultTabSize;
-  m_nInterleave = m_pFrame ? m_pFrame->m_nInterleave : 0;
-  m_bShowLineNumbers = m_pFrame ? m_pFrame->m_bShowLineNumbers : 1;
-  m_bShowMargin = m_pFrame ? m_pFrame->m_bShowMargin : 1;
-  m_bShowTooltips = m_pFrame ? m_pFrame->m_bShowTooltips : 1;
-  m_nViewState = m_pFrame ? m_pFrame->m_nInitViewState : 0;
+  m_lfGeneral = m_pFrame ? m_pFrame->Settings().m_lfGeneral : LOGFONTA();
+  m_lfFixed = m_pFrame ? m_pFrame->Settings().m_lfFixed : LOGFONTA();
+  m_nTabSize = m_pFrame ? m_pFrame->Settings().m_nTabSize : CMainFrame::kDefaultTabSize;
+  m_nInterleave = m_pFrame ? m_pFrame->Settings().m_nInterleave : 0;
+  m_bShowLineNumbers = m_pFrame ? m_pFrame->Settings().m_bShowLineNumbers : 1;
+  m_bShowMargin = m_pFrame ? m_pFrame->Settings().m_bShowMargin : 1;
+  m_bShowTooltips = m_pFrame ? m_pFrame->Settings().m_bShowTooltips : 1;
+  m_nViewState = m_pFrame ? m_pFrame->Settings().m_nInitViewState : 0;
   // Any other state selects Docked.
   if (m_nViewState < 0 || m_nViewState > 2) m_nViewState = 0;
 }
@@ -259,17 +259,17 @@ void CConfigView::OnTabSizeFocus() {
 
 BOOL CConfigView::OnApply() {
   if (!CConfigPage::OnApply() || !m_pFrame) return FALSE;
-  m_pFrame->m_nInterleave = m_nInterleave;
-  m_pFrame->m_bShowLineNumbers = m_bShowLineNumbers;
-  m_pFrame->m_bShowMargin = m_bShowMargin;
-  m_pFrame->m_bShowTooltips = m_bShowTooltips;
-  m_pFrame->m_nTabSize = m_nTabSize;
-  m_pFrame->m_lfGeneral = m_lfGeneral;
-  m_pFrame->m_lfFixed = m_lfFixed;
+  m_pFrame->Settings().m_nInterleave = m_nInterleave;
+  m_pFrame->Settings().m_bShowLineNumbers = m_bShowLineNumbers;
+  m_pFrame->Settings().m_bShowMargin = m_bShowMargin;
+  m_pFrame->Settings().m_bShowTooltips = m_bShowTooltips;
+  m_pFrame->Settings().m_nTabSize = m_nTabSize;
+  m_pFrame->Settings().m_lfGeneral = m_lfGeneral;
+  m_pFrame->Settings().m_lfFixed = m_lfFixed;
   if (m_bFontsChanged) GetSettingsActions().BroadcastViewFonts(m_pFrame);
   if (m_bTabSizeChanged) GetSettingsActions().BroadcastTabSize(m_pFrame);
   m_bFontsChanged = m_bTabSizeChanged = FALSE;
-  m_pFrame->m_nInitViewState = m_nViewState;
+  m_pFrame->Settings().m_nInitViewState = m_nViewState;
   return TRUE;
 }
 
@@ -300,10 +300,10 @@ END_MESSAGE_MAP()
 CConfigFormat::CConfigFormat(CMainFrame *pFrame) : CConfigPage(IDD_CONFIG_FORMAT, pFrame) {
   for (int i = 0; i < kGroups; i++) {
     int format = kFormatGroups[i].frame_format;
-    m_nKind[i] = m_pFrame && m_pFrame->m_bFormatIsUser[format] ? 1 : 0;
-    if (m_pFrame) m_strFormat[i] = m_pFrame->m_strFormats[format];
+    m_nKind[i] = m_pFrame && m_pFrame->Settings().m_bFormatIsUser[format] ? 1 : 0;
+    if (m_pFrame) m_strFormat[i] = m_pFrame->Settings().m_strFormats[format];
   }
-  m_nThreshold = m_pFrame ? m_pFrame->m_nArrayThreshold : 16;
+  m_nThreshold = m_pFrame ? m_pFrame->Settings().m_nArrayThreshold : 16;
 }
 
 void CConfigFormat::DoDataExchange(CDataExchangeRecord *pDX) {
@@ -332,10 +332,10 @@ BOOL CConfigFormat::OnApply() {
   if (!CConfigPage::OnApply() || !m_pFrame) return FALSE;
   for (int i = 0; i < kGroups; i++) {
     int format = kFormatGroups[i].frame_format;
-    m_pFrame->m_bFormatIsUser[format] = m_nKind[i] == 1 ? 1 : 0;
-    m_pFrame->m_strFormats[format] = m_strFormat[i];
+    m_pFrame->Settings().m_bFormatIsUser[format] = m_nKind[i] == 1 ? 1 : 0;
+    m_pFrame->Settings().m_strFormats[format] = m_strFormat[i];
   }
-  m_pFrame->m_nArrayThreshold = m_nThreshold;
+  m_pFrame->Settings().m_nArrayThreshold = m_nThreshold;
   GetSettingsActions().ApplyDisplayFormats(m_pFrame);
   return TRUE;
 }
@@ -351,10 +351,10 @@ ON_EN_CHANGE(IDC_CONFIG_SCRIPT_NAME, OnControlChanged)
 END_MESSAGE_MAP()
 
 CConfigSession::CConfigSession(CMainFrame *pFrame) : CConfigPage(IDD_CONFIG_SESSION, pFrame) {
-  m_bReselectTarget = m_pFrame ? m_pFrame->m_bReselectTarget : 1;
-  m_bReloadImages = m_pFrame ? m_pFrame->m_bReloadImages : 0;
-  m_bRunScript = m_pFrame ? m_pFrame->m_bRunConfigScript : 0;
-  if (m_pFrame) m_strScript = m_pFrame->m_strConfigScript;
+  m_bReselectTarget = m_pFrame ? m_pFrame->Settings().m_bReselectTarget : 1;
+  m_bReloadImages = m_pFrame ? m_pFrame->Settings().m_bReloadImages : 0;
+  m_bRunScript = m_pFrame ? m_pFrame->Settings().m_bRunConfigScript : 0;
+  if (m_pFrame) m_strScript = m_pFrame->Settings().m_strConfigScript;
 }
 
 void CConfigSession::DoDataExchange(CDataExchangeRecord *pDX) {
@@ -403,10 +403,10 @@ BOOL CConfigSession::OnApply() {
     VYXMessageBox(kNoScriptName, 0, 0);
     return FALSE;
   }
-  m_pFrame->m_bReselectTarget = m_bReselectTarget;
-  m_pFrame->m_bReloadImages = m_bReloadImages;
-  m_pFrame->m_bRunConfigScript = m_bRunScript;
-  m_pFrame->m_strConfigScript = m_strScript;
+  m_pFrame->Settings().m_bReselectTarget = m_bReselectTarget;
+  m_pFrame->Settings().m_bReloadImages = m_bReloadImages;
+  m_pFrame->Settings().m_bRunConfigScript = m_bRunScript;
+  m_pFrame->Settings().m_strConfigScript = m_strScript;
   return TRUE;
 }
 
@@ -457,9 +457,9 @@ ON_NOTIFY(UDN_DELTAPOS, IDC_CONFIG_REFRESH_SPIN, OnSpin)
 END_MESSAGE_MAP()
 
 CConfigRefresh::CConfigRefresh(CMainFrame *pFrame) : CConfigPage(IDD_CONFIG_REFRESH, pFrame) {
-  m_bEnable = m_pFrame ? m_pFrame->m_bTimedRefresh : 0;
-  m_nTenths = (m_pFrame ? m_pFrame->m_nRefreshInterval : 100) / kMillisecondsPerTenth;
-  m_bTerminate = m_pFrame ? m_pFrame->m_bTerminateOnSuspend : 0;
+  m_bEnable = m_pFrame ? m_pFrame->Settings().m_bTimedRefresh : 0;
+  m_nTenths = (m_pFrame ? m_pFrame->Settings().m_nRefreshInterval : 100) / kMillisecondsPerTenth;
+  m_bTerminate = m_pFrame ? m_pFrame->Settings().m_bTerminateOnSuspend : 0;
 }
 
 void CConfigRefresh::DoDataExchange(CDataExchangeRecord *pDX) {
@@ -503,9 +503,9 @@ void CConfigRefresh::OnSpin(NMHDR *pNMHDR, LRESULT *pResult) {
 
 BOOL CConfigRefresh::OnApply() {
   if (!CConfigPage::OnApply() || !m_pFrame) return FALSE;
-  m_pFrame->m_nRefreshInterval = m_nTenths * kMillisecondsPerTenth;
-  if ((m_bEnable != 0) != (m_pFrame->m_bTimedRefresh != 0)) m_pFrame->ApplyTimedRefreshSettings(1);
-  m_pFrame->m_bTerminateOnSuspend = m_bTerminate;
+  m_pFrame->Settings().m_nRefreshInterval = m_nTenths * kMillisecondsPerTenth;
+  if ((m_bEnable != 0) != (m_pFrame->Settings().m_bTimedRefresh != 0)) m_pFrame->ApplyTimedRefreshSettings(1);
+  m_pFrame->Settings().m_bTerminateOnSuspend = m_bTerminate;
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
-// The main frame's sessions: probing a session file, loading a session
-// (the instance subtree filled from the file, then every settings group
-// read back and the stored target, images, views and action points
-// restored), saving one, the start-up's choice of the session and the
+// The main frame's sessions (CFrameSessions): probing a session file,
+// loading a session (the instance subtree filled from the file, then every
+// settings group read back and the stored target, images, views and action
+// points restored), saving one, the start-up's choice of the session and the
 // first target connection, the session requests of other programs
 // (WM_COPYDATA and the automation root's WM_MAINFRAME_LOAD_SESSION), and
 // the import of user format descriptions.
@@ -19,6 +19,7 @@
 #include "frame_host.h"
 #include "instance_settings.h"
 #include "main_frame.h"
+#include "session_files.h"
 #include "router.h"
 #include "shell_host.h"
 #include "site_events.h"
@@ -45,8 +46,6 @@ enum : ULONG_PTR {
   kCopySaveDefault = 5,
   kCopyIsCurrentSession = 6
 };
-// The path buffer of a request: 259 characters and the terminator.
-const size_t kCopyPathLength = 259;
 
 // Import of user formats: the second text and the two words of the request.
 const char kImportMode[] = "m";
@@ -86,7 +85,7 @@ void CALLBACK RetrySessionLoad(HWND hWnd, UINT, UINT_PTR nIDEvent, DWORD) {
 }  // namespace
 
 // ------------------------------------------------------------------ probing and loading
-int CMainFrame::ProbeSessionFile(LPCSTR lpszPath) {
+int CFrameSessions::ProbeSessionFile(LPCSTR lpszPath) {
   if (!lpszPath || !vyx_shell_host::can_open_file(lpszPath, false)) return kProbeCannotOpen;
   CWinApp *app = AfxGetApp();
   HKEY application = app ? app->GetAppRegistryKey() : nullptr;
@@ -97,7 +96,7 @@ int CMainFrame::ProbeSessionFile(LPCSTR lpszPath) {
   HKEY probe = vyx_shell_host::create_key(application, name);
   LONG status = ERROR_INVALID_HANDLE;
   if (probe) {
-    status = m_pApp->GetSettings().ReadSessionFile(probe, lpszPath);
+    status = m_frame.GetHost()->GetSettings().ReadSessionFile(probe, lpszPath);
     // A file that filled nothing holds no session.
     if (status == ERROR_SUCCESS && vyx_shell_host::subkey_names(probe).empty() &&
         vyx_shell_host::value_names(probe).empty())
@@ -109,8 +108,8 @@ int CMainFrame::ProbeSessionFile(LPCSTR lpszPath) {
   return static_cast<int>(status);
 }
 
-LONG CMainFrame::FillInstanceKey(LPCSTR lpszPath) {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+LONG CFrameSessions::FillInstanceKey(LPCSTR lpszPath) {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   HKEY key = settings.GetInstanceKey();
   if (!key) return ERROR_INVALID_HANDLE;
   LONG status = settings.ReadSessionFile(key, lpszPath);
@@ -118,9 +117,9 @@ LONG CMainFrame::FillInstanceKey(LPCSTR lpszPath) {
   return status;
 }
 
-int CMainFrame::LoadSession(LPCSTR lpszPath, int bAddToRecent) {
+int CFrameSessions::LoadSession(LPCSTR lpszPath, int bAddToRecent) {
   CWaitCursor wait;
-  CInstanceSettings &settings = m_pApp->GetSettings();
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   int loaded = 0;
   {
     SessionBusy busy(m_nSessionBusy);
@@ -139,76 +138,79 @@ int CMainFrame::LoadSession(LPCSTR lpszPath, int bAddToRecent) {
       if (FillInstanceKey(lpszPath) != ERROR_SUCCESS) {
         ShowFileBox(IDS_SESSION_NOT_LOADED, lpszPath, 0);
       } else {
-        ReadWindowPlacement();
-        LoadToolbarState();
-        ReadInterfaceSettings();
-        ResetDebugState();
-        if (m_pSiteMan) m_pSiteMan->OpenSystemView(SYSVIEW_Control);
-        if (m_bReselectTarget && ReadDebugEnvironment()) {
-          if (m_bRunConfigScript && !m_strConfigScript.IsEmpty()) {
-            if (settings.SessionFileExists(m_strConfigScript)) {
-              IViewBar *bar = SystemViewBar(SYSVIEW_CommandLine);
+        m_frame.ReadWindowPlacement();
+        m_frame.LoadToolbarState();
+        m_frame.ReadInterfaceSettings();
+        m_frame.ResetDebugState();
+        if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->OpenSystemView(SYSVIEW_Control);
+        if (m_frame.Settings().m_bReselectTarget && m_frame.ReadDebugEnvironment()) {
+          if (m_frame.Settings().m_bRunConfigScript && !m_frame.Settings().m_strConfigScript.IsEmpty()) {
+            if (settings.SessionFileExists(m_frame.Settings().m_strConfigScript)) {
+              IViewBar *bar = m_frame.SystemViewBar(SYSVIEW_CommandLine);
               if (!bar)
-                ToggleSystemView(SYSVIEW_CommandLine);
+                m_frame.ToggleSystemView(SYSVIEW_CommandLine);
               else if (!bar->IsBarVisible())
-                ShowViewBar(bar, TRUE);
+                m_frame.ShowViewBar(bar, TRUE);
               CUnit *unit = nullptr;
-              if (m_pSiteMan && m_pSiteMan->GetCurrentUnit(unit) == SITEMAN_Ok && unit) {
-                const std::string script = vyx_shell_host::full_path(m_strConfigScript);
-                m_pSiteMan->Notify(unit, SITE_SessionLoaded, static_cast<const void *>(script.c_str()), 0, 0);
+              if (m_frame.GetSiteMan() && m_frame.GetSiteMan()->GetCurrentUnit(unit) == SITEMAN_Ok && unit) {
+                const std::string script = vyx_shell_host::full_path(m_frame.Settings().m_strConfigScript);
+                m_frame.GetSiteMan()->Notify(unit, SITE_SessionLoaded, static_cast<const void *>(script.c_str()), 0,
+                                             0);
               }
             } else {
-              ShowFileBox(IDS_CONFIG_SCRIPT_MISSING, m_strConfigScript, MB_ICONINFORMATION);
+              ShowFileBox(IDS_CONFIG_SCRIPT_MISSING, m_frame.Settings().m_strConfigScript, MB_ICONINFORMATION);
             }
           }
-          if (m_bReloadImages) {
-            if (ReadImages()) {
-              RestoreActionPoints(1);
-              ReadViews(nullptr);
+          if (m_frame.Settings().m_bReloadImages) {
+            if (m_frame.ReadImages()) {
+              m_frame.RestoreActionPoints(1);
+              m_frame.ReadViews(nullptr);
             }
           } else {
-            RestoreActionPoints(0);
+            m_frame.RestoreActionPoints(0);
           }
-          if (m_pSiteMan) m_pSiteMan->RestoreViews();
+          if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->RestoreViews();
         }
-        if (bAddToRecent) AddToRecentSessions(lpszPath);
+        if (bAddToRecent) m_frame.AddToRecentSessions(lpszPath);
         loaded = 1;
       }
     }
   }
   // A load the automation root asked for while this one ran comes now.
-  if (m_bSessionLoadDeferred && !IsSessionRequestBlocked() && m_hWnd) PostMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0);
+  if (m_bSessionLoadDeferred && !IsSessionRequestBlocked() && m_frame.m_hWnd)
+    m_frame.PostMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0);
   return loaded;
 }
 
-int CMainFrame::SaveSession(LPCSTR lpszPath) {
+int CFrameSessions::SaveSession(LPCSTR lpszPath) {
   CWaitCursor wait;
-  CInstanceSettings &settings = m_pApp->GetSettings();
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   LONG status = ERROR_INVALID_HANDLE;
   {
     SessionBusy busy(m_nSessionBusy);
-    WriteWindowPlacement();
-    SaveToolbarState();
-    if (m_hWnd) SaveSizeBarState(settings.GetInstanceName());
-    WriteInterfaceSettings();
-    WriteDebugEnvironment();
-    WriteImages();
-    WriteViews();
-    SaveActionPoints();
-    SaveWatches();
-    if (m_pSiteMan) m_pSiteMan->SaveViewStates();
+    m_frame.WriteWindowPlacement();
+    m_frame.SaveToolbarState();
+    if (m_frame.m_hWnd) m_frame.SaveSizeBarState(settings.GetInstanceName());
+    m_frame.WriteInterfaceSettings();
+    m_frame.WriteDebugEnvironment();
+    m_frame.WriteImages();
+    m_frame.WriteViews();
+    m_frame.SaveActionPoints();
+    m_frame.SaveWatches();
+    if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->SaveViewStates();
     if (HKEY key = settings.GetInstanceKey()) {
       status = settings.SaveSessionFile(key, lpszPath);
       vyx_shell_host::close_key(key);
     }
   }
-  if (m_bSessionLoadDeferred && !IsSessionRequestBlocked() && m_hWnd) PostMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0);
+  if (m_bSessionLoadDeferred && !IsSessionRequestBlocked() && m_frame.m_hWnd)
+    m_frame.PostMessage(WM_MAINFRAME_LOAD_SESSION, 0, 0);
   return status == ERROR_SUCCESS ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ start-up
-void CMainFrame::ProcessStartupOptions(CAppCommandLineInfo &info) {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSessions::ProcessStartupOptions(CAppCommandLineInfo &info) {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   CString path;
   int mode = 0;
   bool plain_start = false;
@@ -220,7 +222,7 @@ void CMainFrame::ProcessStartupOptions(CAppCommandLineInfo &info) {
   } else if (info.IsSession()) {
     path = info.GetSessionFileName();
     mode = 2;
-  } else if (!m_bAutoSession) {
+  } else if (!m_frame.Settings().m_bAutoSession) {
     plain_start = true;
   } else {
     path = settings.GetDefaultSessionPath();
@@ -228,78 +230,64 @@ void CMainFrame::ProcessStartupOptions(CAppCommandLineInfo &info) {
   }
   const int show = AfxGetApp() ? AfxGetApp()->m_nCmdShow : SW_SHOW;
   if (plain_start) {
-    ShowWindow(show);
-    if (m_pSiteMan) m_pSiteMan->OpenSystemView(SYSVIEW_Control);
-    ApplyTargetEnvironment(nullptr);
+    m_frame.ShowWindow(show);
+    if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->OpenSystemView(SYSVIEW_Control);
+    m_frame.ApplyTargetEnvironment(nullptr);
     return;
   }
   const bool opened = vyx_shell_host::can_open_file(path, false);
   if (opened) path = vyx_shell_host::full_path(path).c_str();
   if (mode == 1 && !opened) {
-    ShowWindow(show);
-    if (m_pSiteMan) m_pSiteMan->OpenSystemView(SYSVIEW_Control);
-    ApplyTargetEnvironment(nullptr);
+    m_frame.ShowWindow(show);
+    if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->OpenSystemView(SYSVIEW_Control);
+    m_frame.ApplyTargetEnvironment(nullptr);
     return;
   }
   while (ProbeSessionFile(path) != 0) {
-    m_pApp->HideSplash();
+    m_frame.GetHost()->HideSplash();
     ShowFileBox(IDS_SESSION_NOT_LOADED, path, 0);
-    CLoadSessionDlg dialog(this);
+    CLoadSessionDlg dialog(&m_frame);
     if (dialog.DoModal() != IDOK) {
-      ShowWindow(show);
-      if (m_pSiteMan) m_pSiteMan->OpenSystemView(SYSVIEW_Control);
+      m_frame.ShowWindow(show);
+      if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->OpenSystemView(SYSVIEW_Control);
       return;
     }
     path = dialog.GetPathName();
   }
   // A session that could not be filled read no placement: the frame is
   // shown as it is.
-  if (!LoadSession(path, mode == 2) && m_hWnd && !IsWindowVisible()) ShowWindow(show);
-  if (mode == 1 && !m_bReselectTarget) {
-    ApplyTargetEnvironment(nullptr);
-    if (m_pSiteMan) m_pSiteMan->RestoreViews();
+  if (!LoadSession(path, mode == 2) && m_frame.m_hWnd && !m_frame.IsWindowVisible()) m_frame.ShowWindow(show);
+  if (mode == 1 && !m_frame.Settings().m_bReselectTarget) {
+    m_frame.ApplyTargetEnvironment(nullptr);
+    if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->RestoreViews();
   }
 }
 
 // ------------------------------------------------------------------ requests of other programs
-BOOL CMainFrame::IsSessionRequestBlocked() const {
+BOOL CFrameSessions::IsSessionRequestBlocked() const {
   if (m_nSessionBusy > 0) return TRUE;
-  CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
+  CRouter *router = m_frame.GetHost() ? m_frame.GetHost()->GetRouter() : nullptr;
   return router && router->IsInNestedLoop();
 }
 
-void CMainFrame::SetPendingSessionFile(LPCSTR lpszPath) { m_strPendingSession = lpszPath ? lpszPath : ""; }
+void CFrameSessions::SetPendingSessionFile(LPCSTR lpszPath) { m_strPendingSession = lpszPath ? lpszPath : ""; }
 
-LRESULT CMainFrame::OnLoadSessionRequest(WPARAM, LPARAM) {
+LRESULT CFrameSessions::LoadPendingSession() {
   if (IsSessionRequestBlocked()) {
     // Kept until the running load, save or nested loop has ended.
     m_bSessionLoadDeferred = 1;
-    if (m_nSessionBusy == 0 && m_hWnd)
-      ::SetTimer(m_hWnd, kSessionRetryTimer, kSessionRetryPeriodMs, &RetrySessionLoad);
+    if (m_nSessionBusy == 0 && m_frame.m_hWnd)
+      ::SetTimer(m_frame.m_hWnd, kSessionRetryTimer, kSessionRetryPeriodMs, &RetrySessionLoad);
     return 0;
   }
   m_bSessionLoadDeferred = 0;
   if (LoadSession(m_strPendingSession, 1)) return 1;
-  IViewBar *bar = SystemViewBar(SYSVIEW_CommandLine);
+  IViewBar *bar = m_frame.SystemViewBar(SYSVIEW_CommandLine);
   return bar ? bar->SendRequest(SITE_SessionLoadFailed, CDBE_Param(), CDBE_Param(), 0) : 0;
 }
 
-BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct) {
-  if (!pCopyDataStruct) return FALSE;
-  const bool has_data = pCopyDataStruct->lpData != nullptr && pCopyDataStruct->cbData != 0;
-  CString path;
-  if (has_data) {
-    char buffer[kCopyPathLength + 1];
-    size_t length = pCopyDataStruct->cbData < kCopyPathLength ? pCopyDataStruct->cbData : kCopyPathLength;
-    std::memcpy(buffer, pCopyDataStruct->lpData, length);
-    buffer[length] = '\0';
-    path = buffer;
-  }
-  return AnswerCopyData(pCopyDataStruct->dwData, path, has_data);
-}
-
-BOOL CMainFrame::AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath) {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+BOOL CFrameSessions::AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath) {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   switch (nType) {
     case kCopyLoadSession:
       if (!bHasPath || IsSessionRequestBlocked()) return FALSE;
@@ -324,8 +312,8 @@ BOOL CMainFrame::AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bH
 }
 
 // ------------------------------------------------------------------ user formats
-void CMainFrame::ImportFormats(LPCSTR lpszPath) {
-  CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
+void CFrameSessions::ImportFormats(LPCSTR lpszPath) {
+  CRouter *router = m_frame.GetHost() ? m_frame.GetHost()->GetRouter() : nullptr;
   if (!router) return;
   char result[kImportResultLength] = "";
   // The record's file list ends each name with a line end.

@@ -1,10 +1,11 @@
-// The main frame's settings groups in the instance subtree: one reader and
-// one writer per group (the frame's placement, the interface settings with
-// the recent lists, the debug environment with the processors' thread
-// values, the loaded images, the open source and disassembly views, the
-// toolbar layout and the action points), an image's own action points and
-// views, and the source directories.  Every value goes through the typed
-// access of the instance settings; a reader applies what it reads.
+// The main frame's settings groups in the instance subtree
+// (CFrameSettingsGroups): one reader and one writer per group (the frame's
+// placement, the interface settings with the recent lists and the source
+// directories, the debug environment with the processors' thread values,
+// the loaded images, the open source and disassembly views, the toolbar
+// layout and the action points), and an image's own action points, watches
+// and views.  Every value goes through the typed access of the instance
+// settings; a reader applies what it reads to the frame's settings.
 //
 // Values come from session files that anyone can write: a binary value of
 // another size than its record counts as missing, a font's face name is
@@ -18,6 +19,7 @@
 #include "image.h"
 #include "instance_settings.h"
 #include "main_frame.h"
+#include "settings_groups.h"
 #include "processor.h"
 #include "recent_list.h"
 #include "router.h"
@@ -94,9 +96,9 @@ const ToolbarFlag kToolbarFlags[] = {
     {"TBProcView", IDR_TOOLBAR_PROCESSOR_VIEWS},
     {"TBHelp", IDR_TOOLBAR_HELP},
 };
-const UINT kToolbarApplyOrder[] = {IDR_TOOLBAR_FILE,         IDR_TOOLBAR_SEARCH,
-                                   IDR_TOOLBAR_SYSTEM_VIEWS, IDR_TOOLBAR_PROCESSOR_VIEWS,
-                                   IDR_TOOLBAR_EXECUTE,      IDR_TOOLBAR_HELP};
+const UINT kToolbarReadOrder[] = {IDR_TOOLBAR_FILE,         IDR_TOOLBAR_SEARCH,
+                                  IDR_TOOLBAR_SYSTEM_VIEWS, IDR_TOOLBAR_PROCESSOR_VIEWS,
+                                  IDR_TOOLBAR_EXECUTE,      IDR_TOOLBAR_HELP};
 
 // The thread values of a processor's Target section; -1 is "not stored"
 // for the first six, which never hold it.
@@ -171,151 +173,139 @@ CDBE_Value *EvaluateTopOfMemory(CRouter *router, CDBE_Thread *thread) {
   return value;
 }
 
-// The pieces of a ";"-separated text: the text before each ";", then the
-// rest when it is not empty.
-void SplitAtSemicolons(const CString &text, bool bKeepEmpty, CStringArray &pieces) {
-  int start = 0;
-  const int length = text.GetLength();
-  while (start < length) {
-    int end = text.Find(';', start);
-    if (end < 0) end = length;
-    CString piece = text.Mid(start, end - start);
-    if (bKeepEmpty || !piece.IsEmpty()) pieces.Add(piece);
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
+CFrameSettingsGroups::CFrameSettingsGroups(CMainFrame &frame) : m_frame(frame), m_settings(frame.Settings()) {}
+
 // ------------------------------------------------------------------ window placement
-void CMainFrame::ReadWindowPlacement() {
+void CFrameSettingsGroups::ReadWindowPlacement() {
   WINDOWPLACEMENT placement;
-  BOOL stored = ReadRecord(m_pApp->GetSettings(), kMainWnd, kWndPlacement, &placement, sizeof placement);
-  if (!m_hWnd) return;
+  BOOL stored = ReadRecord(m_frame.GetHost()->GetSettings(), kMainWnd, kWndPlacement, &placement, sizeof placement);
+  if (!m_frame.m_hWnd) return;
   if (!stored) {
-    ShowWindow(SW_RESTORE);
+    m_frame.ShowWindow(SW_RESTORE);
     return;
   }
   if (placement.showCmd == SW_SHOWMINIMIZED) placement.showCmd = SW_RESTORE;
   placement.length = sizeof placement;
-  ::SetWindowPlacement(m_hWnd, &placement);
+  ::SetWindowPlacement(m_frame.m_hWnd, &placement);
 }
 
-void CMainFrame::WriteWindowPlacement() {
-  if (!m_hWnd) return;
+void CFrameSettingsGroups::WriteWindowPlacement() {
+  if (!m_frame.m_hWnd) return;
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
-  if (!::GetWindowPlacement(m_hWnd, &placement)) return;
-  m_pApp->GetSettings().WriteSessionBinary(kMainWnd, kWndPlacement, reinterpret_cast<LPBYTE>(&placement),
-                                           sizeof placement);
+  if (!::GetWindowPlacement(m_frame.m_hWnd, &placement)) return;
+  m_frame.GetHost()->GetSettings().WriteSessionBinary(kMainWnd, kWndPlacement, reinterpret_cast<LPBYTE>(&placement),
+                                                      sizeof placement);
 }
 
 // ------------------------------------------------------------------ interface settings
-void CMainFrame::ReadInterfaceSettings() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
-  m_nTargetConnection = int(settings.GetSessionInt(kGeneral, "Target Connection", 1));
-  m_bReportAllWarnings = int(settings.GetSessionInt(kGeneral, "Report All Warnings", 0));
-  m_bReportExceptions = int(settings.GetSessionInt(kGeneral, "Report Exceptions", 1));
+void CFrameSettingsGroups::ReadInterfaceSettings() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
+  m_settings.m_nTargetConnection = int(settings.GetSessionInt(kGeneral, "Target Connection", 1));
+  m_settings.m_bReportAllWarnings = int(settings.GetSessionInt(kGeneral, "Report All Warnings", 0));
+  m_settings.m_bReportExceptions = int(settings.GetSessionInt(kGeneral, "Report Exceptions", 1));
 
   // The three lists of the session, made anew and read from the instance
   // subtree.
-  for (int list = kRecentFiles; list <= kRecentSymbols; list++) {
-    delete m_pRecentLists[list];
-    m_pRecentLists[list] = new CAppRecentFileList(0, kRecentSections[list], "File_%d", 4, 30);
-    m_pRecentLists[list]->SetSessionSettings(&settings);
-    m_pRecentLists[list]->ReadList(kRecentSections[list], 1);
-    m_nRecentSizes[list] = m_pRecentLists[list]->GetSize();
+  for (int list = CMainFrame::kRecentFiles; list <= CMainFrame::kRecentSymbols; list++) {
+    CAppRecentFileList *recent = new CAppRecentFileList(0, kRecentSections[list], "File_%d", 4, 30);
+    m_frame.ReplaceRecentList(list, recent);
+    recent->SetSessionSettings(&settings);
+    recent->ReadList(kRecentSections[list], 1);
+    m_settings.m_nRecentSizes[list] = recent->GetSize();
   }
 
-  ReadFont(settings, "Default General Font", m_lfGeneral);
-  ReadFont(settings, "Default Fixed Font", m_lfFixed);
-  m_nTabSize = int(settings.GetSessionInt(kViews, "Tab Size", kDefaultTabSize));
-  m_nInterleave = int(settings.GetSessionInt(kViews, "Interleave", 0));
-  m_bShowLineNumbers = int(settings.GetSessionInt(kViews, "Show Line Numbers", 1));
-  m_bShowMargin = int(settings.GetSessionInt(kViews, "Show Margin", 1));
-  m_bShowTooltips = int(settings.GetSessionInt(kViews, "Show Tooltips", 1));
-  m_nInitViewState = int(settings.GetSessionInt(kViews, "InitViewState", 0));
+  ReadFont(settings, "Default General Font", m_settings.m_lfGeneral);
+  ReadFont(settings, "Default Fixed Font", m_settings.m_lfFixed);
+  m_settings.m_nTabSize = int(settings.GetSessionInt(kViews, "Tab Size", CMainFrame::kDefaultTabSize));
+  m_settings.m_nInterleave = int(settings.GetSessionInt(kViews, "Interleave", 0));
+  m_settings.m_bShowLineNumbers = int(settings.GetSessionInt(kViews, "Show Line Numbers", 1));
+  m_settings.m_bShowMargin = int(settings.GetSessionInt(kViews, "Show Margin", 1));
+  m_settings.m_bShowTooltips = int(settings.GetSessionInt(kViews, "Show Tooltips", 1));
+  m_settings.m_nInitViewState = int(settings.GetSessionInt(kViews, "InitViewState", 0));
 
   for (const FormatRow &row : kFormatRows) {
-    m_bFormatIsUser[row.frame_format] = int(settings.GetSessionInt(kFormatting, row.is_user, 0));
+    m_settings.m_bFormatIsUser[row.frame_format] = int(settings.GetSessionInt(kFormatting, row.is_user, 0));
     CString format = settings.GetSessionString(kFormatting, row.format, "");
     if (format.IsEmpty()) format.LoadString(row.default_string);
-    m_strFormats[row.frame_format] = format;
+    m_settings.m_strFormats[row.frame_format] = format;
   }
-  m_nArrayThreshold = int(settings.GetSessionInt(kFormatting, "ArrayThreshold", 16));
+  m_settings.m_nArrayThreshold = int(settings.GetSessionInt(kFormatting, "ArrayThreshold", 16));
   // The display-format controls and the views take the formats just read.
-  ApplyDisplayFormats();
+  m_frame.ApplyDisplayFormats();
 
-  m_bReselectTarget = int(settings.GetSessionInt(kSessionFiles, "Reselect Target", 1));
-  m_bReloadImages = int(settings.GetSessionInt(kSessionFiles, "Reload Images", 1));
-  m_bRunConfigScript = int(settings.GetSessionInt(kSessionFiles, "Run Config Script", 0));
-  m_strConfigScript = settings.GetSessionString(kSessionFiles, "Config Script Name", "");
+  m_settings.m_bReselectTarget = int(settings.GetSessionInt(kSessionFiles, "Reselect Target", 1));
+  m_settings.m_bReloadImages = int(settings.GetSessionInt(kSessionFiles, "Reload Images", 1));
+  m_settings.m_bRunConfigScript = int(settings.GetSessionInt(kSessionFiles, "Run Config Script", 0));
+  m_settings.m_strConfigScript = settings.GetSessionString(kSessionFiles, "Config Script Name", "");
 
-  int shown[kToolbars] = {};
-  for (int i = 0; i < kToolbars; i++)
+  int shown[CMainFrame::kToolbars] = {};
+  for (int i = 0; i < CMainFrame::kToolbars; i++)
     shown[i] = int(settings.GetSessionInt(kToolbarsSection, kToolbarFlags[i].name, 1));
-  for (UINT toolbar : kToolbarApplyOrder)
-    for (int i = 0; i < kToolbars; i++)
-      if (kToolbarFlags[i].toolbar == toolbar) ShowToolbar(toolbar, shown[i] != 0);
+  for (UINT toolbar : kToolbarReadOrder)
+    for (int i = 0; i < CMainFrame::kToolbars; i++)
+      if (kToolbarFlags[i].toolbar == toolbar) m_frame.ShowToolbar(toolbar, shown[i] != 0);
 
   int enabled = int(settings.GetSessionInt(kAutoRefresh, "Enabled", 0));
-  m_nRefreshInterval = int(settings.GetSessionInt(kAutoRefresh, "Interval", 100));
-  m_bTerminateOnSuspend = int(settings.GetSessionInt(kAutoRefresh, "TerminateOnSuspend", 0));
-  if ((enabled != 0) != (m_bTimedRefresh != 0)) ApplyTimedRefreshSettings(1);
+  m_settings.m_nRefreshInterval = int(settings.GetSessionInt(kAutoRefresh, "Interval", 100));
+  m_settings.m_bTerminateOnSuspend = int(settings.GetSessionInt(kAutoRefresh, "TerminateOnSuspend", 0));
+  if ((enabled != 0) != (m_settings.m_bTimedRefresh != 0)) m_frame.ApplyTimedRefreshSettings(1);
 
-  m_sourceDirectories.RemoveAll();
-  SplitAtSemicolons(settings.GetSessionString(kSourcePaths, "Paths", ""), true, m_sourceDirectories);
-  ApplySourcePaths();
+  m_settings.SetSourcePaths(settings.GetSessionString(kSourcePaths, "Paths", ""));
+  m_frame.ApplySourcePaths();
 }
 
-void CMainFrame::WriteInterfaceSettings() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
-  settings.WriteSessionInt(kGeneral, "Target Connection", m_nTargetConnection);
-  settings.WriteSessionInt(kGeneral, "Report All Warnings", m_bReportAllWarnings);
-  settings.WriteSessionInt(kGeneral, "Report Exceptions", m_bReportExceptions);
+void CFrameSettingsGroups::WriteInterfaceSettings() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
+  settings.WriteSessionInt(kGeneral, "Target Connection", m_settings.m_nTargetConnection);
+  settings.WriteSessionInt(kGeneral, "Report All Warnings", m_settings.m_bReportAllWarnings);
+  settings.WriteSessionInt(kGeneral, "Report Exceptions", m_settings.m_bReportExceptions);
 
-  for (int list = kRecentFiles; list <= kRecentSymbols; list++)
-    if (m_pRecentLists[list]) m_pRecentLists[list]->WriteList(kRecentSections[list], 1);
+  for (int list = CMainFrame::kRecentFiles; list <= CMainFrame::kRecentSymbols; list++)
+    if (CAppRecentFileList *recent = m_frame.GetRecentList(list)) recent->WriteList(kRecentSections[list], 1);
 
-  settings.WriteSessionBinary(kViews, "Default Fixed Font", reinterpret_cast<LPBYTE>(&m_lfFixed), sizeof m_lfFixed);
-  settings.WriteSessionBinary(kViews, "Default General Font", reinterpret_cast<LPBYTE>(&m_lfGeneral),
-                              sizeof m_lfGeneral);
-  settings.WriteSessionInt(kViews, "Tab Size", m_nTabSize);
-  settings.WriteSessionInt(kViews, "Interleave", m_nInterleave);
-  settings.WriteSessionInt(kViews, "Show Line Numbers", m_bShowLineNumbers);
-  settings.WriteSessionInt(kViews, "Show Margin", m_bShowMargin);
-  settings.WriteSessionInt(kViews, "Show Tooltips", m_bShowTooltips);
-  settings.WriteSessionInt(kViews, "InitViewState", m_nInitViewState);
+  settings.WriteSessionBinary(kViews, "Default Fixed Font", reinterpret_cast<LPBYTE>(&m_settings.m_lfFixed),
+                              sizeof m_settings.m_lfFixed);
+  settings.WriteSessionBinary(kViews, "Default General Font", reinterpret_cast<LPBYTE>(&m_settings.m_lfGeneral),
+                              sizeof m_settings.m_lfGeneral);
+  settings.WriteSessionInt(kViews, "Tab Size", m_settings.m_nTabSize);
+  settings.WriteSessionInt(kViews, "Interleave", m_settings.m_nInterleave);
+  settings.WriteSessionInt(kViews, "Show Line Numbers", m_settings.m_bShowLineNumbers);
+  settings.WriteSessionInt(kViews, "Show Margin", m_settings.m_bShowMargin);
+  settings.WriteSessionInt(kViews, "Show Tooltips", m_settings.m_bShowTooltips);
+  settings.WriteSessionInt(kViews, "InitViewState", m_settings.m_nInitViewState);
 
   for (const FormatRow &row : kFormatRows) {
-    settings.WriteSessionInt(kFormatting, row.is_user, m_bFormatIsUser[row.frame_format]);
-    settings.WriteSessionString(kFormatting, row.format, m_strFormats[row.frame_format]);
+    settings.WriteSessionInt(kFormatting, row.is_user, m_settings.m_bFormatIsUser[row.frame_format]);
+    settings.WriteSessionString(kFormatting, row.format, m_settings.m_strFormats[row.frame_format]);
   }
-  settings.WriteSessionInt(kFormatting, "ArrayThreshold", m_nArrayThreshold);
+  settings.WriteSessionInt(kFormatting, "ArrayThreshold", m_settings.m_nArrayThreshold);
 
-  settings.WriteSessionInt(kSessionFiles, "Reselect Target", m_bReselectTarget);
-  settings.WriteSessionInt(kSessionFiles, "Reload Images", m_bReloadImages);
-  settings.WriteSessionInt(kSessionFiles, "Run Config Script", m_bRunConfigScript);
-  settings.WriteSessionString(kSessionFiles, "Config Script Name", m_strConfigScript);
+  settings.WriteSessionInt(kSessionFiles, "Reselect Target", m_settings.m_bReselectTarget);
+  settings.WriteSessionInt(kSessionFiles, "Reload Images", m_settings.m_bReloadImages);
+  settings.WriteSessionInt(kSessionFiles, "Run Config Script", m_settings.m_bRunConfigScript);
+  settings.WriteSessionString(kSessionFiles, "Config Script Name", m_settings.m_strConfigScript);
 
   for (const ToolbarFlag &flag : kToolbarFlags) {
-    CToolBar *bar = GetToolbar(flag.toolbar);
+    CToolBar *bar = m_frame.GetToolbar(flag.toolbar);
     int visible = bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE) != 0;
     settings.WriteSessionInt(kToolbarsSection, flag.name, visible);
   }
 
-  settings.WriteSessionInt(kAutoRefresh, "Enabled", m_bTimedRefresh);
-  settings.WriteSessionInt(kAutoRefresh, "Interval", m_nRefreshInterval);
-  settings.WriteSessionInt(kAutoRefresh, "TerminateOnSuspend", m_bTerminateOnSuspend);
+  settings.WriteSessionInt(kAutoRefresh, "Enabled", m_settings.m_bTimedRefresh);
+  settings.WriteSessionInt(kAutoRefresh, "Interval", m_settings.m_nRefreshInterval);
+  settings.WriteSessionInt(kAutoRefresh, "TerminateOnSuspend", m_settings.m_bTerminateOnSuspend);
 
   CString paths;
-  GetSourcePaths(paths);
+  m_frame.GetSourcePaths(paths);
   settings.WriteSessionString(kSourcePaths, "Paths", paths);
 }
 
 // ------------------------------------------------------------------ debug environment
-int CMainFrame::ReadDebugEnvironment() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+int CFrameSettingsGroups::ReadDebugEnvironment() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   LPBYTE data = nullptr;
   UINT bytes = 0;
   if (!settings.GetSessionBinary(kDebugEnvironment, kDebugEnvironment, &data, &bytes)) return 0;
@@ -326,13 +316,13 @@ int CMainFrame::ReadDebugEnvironment() {
   CDBE_Environment environment;
   environment.Reinstate(0, reinterpret_cast<const char *>(data), int(bytes));
   settings.FreeSessionBuffer(data);
-  int result = ApplyTargetEnvironment(&environment);
+  int result = m_frame.ApplyTargetEnvironment(&environment);
 
-  CRouter *router = m_pApp->GetRouter();
-  if (router && m_pSiteMan) {
+  CRouter *router = m_frame.GetHost()->GetRouter();
+  if (router && m_frame.GetSiteMan()) {
     int position = 0;
     CProcessor *processor = nullptr;
-    while (m_pSiteMan->GetNextProcessor(position, processor) == SITEMAN_Ok) {
+    while (m_frame.GetSiteMan()->GetNextProcessor(position, processor) == SITEMAN_Ok) {
       CDBE_Thread *thread = ThreadOf(processor);
       if (!thread) continue;
       const CString section = TargetSection(processor);
@@ -361,29 +351,29 @@ int CMainFrame::ReadDebugEnvironment() {
     }
   }
   // The session's trace capture rules, for a target that has trace.
-  if (m_nTraceState > 0) {
+  if (m_frame.GetTraceState() > 0) {
     CString rules = settings.GetSessionString(kTrace, kTraceFilename, "");
-    if (!rules.IsEmpty()) LoadCaptureRules(rules);
+    if (!rules.IsEmpty()) m_frame.LoadCaptureRules(rules);
   }
   return result;
 }
 
-void CMainFrame::WriteDebugEnvironment() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::WriteDebugEnvironment() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   settings.DeleteSessionSection(kDebugEnvironment);
-  if (!m_pConnectedEnvironment) return;
-  const void *data = m_pConnectedEnvironment->GetData();
-  UINT bytes = m_pConnectedEnvironment->GetDataSize();
+  if (!m_frame.GetConnectedEnvironment()) return;
+  const void *data = m_frame.GetConnectedEnvironment()->GetData();
+  UINT bytes = m_frame.GetConnectedEnvironment()->GetDataSize();
   if (data && bytes > 0)
     settings.WriteSessionBinary(kDebugEnvironment, kDebugEnvironment, static_cast<LPBYTE>(const_cast<void *>(data)),
                                 bytes);
 
   settings.DeleteSessionSection(kTarget);
-  CRouter *router = m_pApp->GetRouter();
-  if (m_pSiteMan) {
+  CRouter *router = m_frame.GetHost()->GetRouter();
+  if (m_frame.GetSiteMan()) {
     int position = 0;
     CProcessor *processor = nullptr;
-    while (m_pSiteMan->GetNextProcessor(position, processor) == SITEMAN_Ok) {
+    while (m_frame.GetSiteMan()->GetNextProcessor(position, processor) == SITEMAN_Ok) {
       CDBE_Thread *thread = ThreadOf(processor);
       if (!thread) continue;
       const CString section = TargetSection(processor);
@@ -403,17 +393,17 @@ void CMainFrame::WriteDebugEnvironment() {
     }
   }
   // The trace capture rules go beside the session file.
-  if (m_nTraceState > 0) {
+  if (m_frame.GetTraceState() > 0) {
     CString rules;
     rules.Format(kCaptureRulesFormat, static_cast<LPCSTR>(settings.GetSessionPath()));
-    SaveCaptureRules(rules);
+    m_frame.SaveCaptureRules(rules);
     settings.WriteSessionString(kTrace, kTraceFilename, rules);
   }
 }
 
 // ------------------------------------------------------------------ images
-int CMainFrame::ReadImages() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+int CFrameSettingsGroups::ReadImages() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   int result = 1;
   for (int n = 0;; n++) {
     const CString section = ImagesEntry(n);
@@ -423,18 +413,18 @@ int CMainFrame::ReadImages() {
     CString arguments = settings.GetSessionString(section, "CommandLineArgs", "");
     unsigned long state = settings.GetSessionInt(section, "ProfileState", 0);
     unsigned long interval = settings.GetSessionInt(section, "ProfileInterval", -1);
-    result = LoadImageByName(file, processor, arguments, int(state), int(interval), FALSE, TRUE);
+    result = m_frame.LoadImageByName(file, processor, arguments, int(state), int(interval), FALSE, TRUE);
   }
   return result;
 }
 
-void CMainFrame::WriteImages() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::WriteImages() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   settings.DeleteSessionSection(kImages);
-  if (!m_pSiteMan) return;
+  if (!m_frame.GetSiteMan()) return;
   int position = 0, n = 0;
   CImage *image = nullptr;
-  while (m_pSiteMan->GetNextImage(position, image) == SITEMAN_Ok) {
+  while (m_frame.GetSiteMan()->GetNextImage(position, image) == SITEMAN_Ok) {
     const CString section = ImagesEntry(n++);
     CDBE_Image *engine = image->GetEngineImage();
     settings.WriteSessionString(section, "Filename", image->GetName());
@@ -449,8 +439,8 @@ void CMainFrame::WriteImages() {
 }
 
 // ------------------------------------------------------------------ views
-void CMainFrame::ReadViews(CImage *pImage) {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::ReadViews(CImage *pImage) {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   const int last = int(settings.GetSessionInt(kViewsSection, "LastView", -1));
   // Only the sections that exist: a stored last number is no bound.
   for (int n = 0; n <= last; n++) {
@@ -470,21 +460,21 @@ void CMainFrame::ReadViews(CImage *pImage) {
   }
 }
 
-void CMainFrame::RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR lpszFileName, int bMixed,
-                             int bShowMargin, int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement) {
-  if (!m_pSiteMan) return;
+void CFrameSettingsGroups::RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR lpszFileName, int bMixed,
+                                       int bShowMargin, int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement) {
+  if (!m_frame.GetSiteMan()) return;
   CUnit *unit = nullptr;
   if (lpszUnitName && *lpszUnitName) {
     int position = 0;
     CUnit *candidate = nullptr;
-    while (!unit && m_pSiteMan->GetNextUnit(position, candidate) == SITEMAN_Ok)
+    while (!unit && m_frame.GetSiteMan()->GetNextUnit(position, candidate) == SITEMAN_Ok)
       if (candidate->GetName() == lpszUnitName) unit = candidate;
   }
   CImage *image = nullptr;
   if (lpszImageName && *lpszImageName) {
     int position = 0;
     CImage *candidate = nullptr;
-    while (!image && m_pSiteMan->GetNextImage(position, candidate) == SITEMAN_Ok)
+    while (!image && m_frame.GetSiteMan()->GetNextImage(position, candidate) == SITEMAN_Ok)
       if (candidate->GetName() == lpszImageName) image = candidate;
   }
   CTEV3File *file = nullptr;
@@ -503,12 +493,12 @@ void CMainFrame::RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR l
           break;
         }
       }
-    } else if (CRouter *router = m_pApp->GetRouter()) {
+    } else if (CRouter *router = m_frame.GetHost()->GetRouter()) {
       CDBEC_FileRequest request(lpszFileName);
       CDBEC_Single single;
       if (router->OpenFile(&request, &single) == ROUTER_Ok) {
         if (CDBE_File *engine = dynamic_cast<CDBE_File *>(single.GetValue().GetObject())) {
-          m_pSiteMan->AddFileObject(engine, FALSE);
+          m_frame.GetSiteMan()->AddFileObject(engine, FALSE);
           file = static_cast<CTEV3File *>(engine->GetGUIHandle());
         }
       }
@@ -516,7 +506,7 @@ void CMainFrame::RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR l
     }
   }
   ITextView *view = nullptr;
-  m_pSiteMan->OpenDocumentDefault(unit, view, file);
+  m_frame.GetSiteMan()->OpenDocumentDefault(unit, view, file);
   CTEV3View *text_view = dynamic_cast<CTEV3View *>(view);
   if (!text_view) return;
   if (bMixed && text_view->GetMode() == ITextView::kModeSource) text_view->OnToggleInterleave();
@@ -532,29 +522,29 @@ void CMainFrame::RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR l
   }
 }
 
-void CMainFrame::WriteViews() {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::WriteViews() {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   settings.DeleteSessionSection(kViewsSection);
   int n = 0;
-  if (m_pSiteMan) {
+  if (m_frame.GetSiteMan()) {
     int units = 0;
     CUnit *unit = nullptr;
-    while (m_pSiteMan->GetNextUnit(units, unit) == SITEMAN_Ok) {
+    while (m_frame.GetSiteMan()->GetNextUnit(units, unit) == SITEMAN_Ok) {
       int position = 0;
       ITextView *view = nullptr;
-      while (m_pSiteMan->GetNextAttachedView(unit, position, view) == SITEMAN_Ok)
+      while (m_frame.GetSiteMan()->GetNextAttachedView(unit, position, view) == SITEMAN_Ok)
         if (view) WriteView(unit->GetName(), view, n++);
     }
     int position = 0;
     ITextView *view = nullptr;
-    while (m_pSiteMan->GetNextViewWithoutUnit(position, view) == SITEMAN_Ok)
+    while (m_frame.GetSiteMan()->GetNextViewWithoutUnit(position, view) == SITEMAN_Ok)
       if (view) WriteView(nullptr, view, n++);
   }
   settings.WriteSessionInt(kViewsSection, "LastView", n - 1);
 }
 
-void CMainFrame::WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView) {
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView) {
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   const CString section = ViewEntry(nView);
   ITextDocument *document = pView->GetTEV3Document();
   CImage *image = document ? document->GetImage() : nullptr;
@@ -583,39 +573,42 @@ void CMainFrame::WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView) {
 }
 
 // ------------------------------------------------------------------ toolbar layout
-void CMainFrame::LoadToolbarState() {
-  if (m_hWnd) LoadBarState(m_pApp->GetSettings().GetInstanceName() + "\\ToolBars\\ToolBarID");
+void CFrameSettingsGroups::LoadToolbarState() {
+  if (m_frame.m_hWnd)
+    m_frame.LoadBarState(m_frame.GetHost()->GetSettings().GetInstanceName() + "\\ToolBars\\ToolBarID");
 }
 
-void CMainFrame::SaveToolbarState() {
-  if (m_hWnd) SaveBarState(m_pApp->GetSettings().GetInstanceName() + "\\ToolBars\\ToolBarID");
+void CFrameSettingsGroups::SaveToolbarState() {
+  if (m_frame.m_hWnd)
+    m_frame.SaveBarState(m_frame.GetHost()->GetSettings().GetInstanceName() + "\\ToolBars\\ToolBarID");
 }
 
 // ------------------------------------------------------------------ action points
-void CMainFrame::RestoreActionPoints(int bReloadImages) {
-  if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_pApp->GetActionPtList()))
+void CFrameSettingsGroups::RestoreActionPoints(int bReloadImages) {
+  if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_frame.GetHost()->GetActionPtList()))
     points->RestoreFromProfile(nullptr, FALSE, bReloadImages);
 }
 
-void CMainFrame::SaveActionPoints() {
-  if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_pApp->GetActionPtList()))
+void CFrameSettingsGroups::SaveActionPoints() {
+  if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_frame.GetHost()->GetActionPtList()))
     points->SaveToProfile(nullptr);
 }
 
-void CMainFrame::RestoreImageSession(CImage *pImage, int nWord) {
+void CFrameSettingsGroups::RestoreImageSession(CImage *pImage, int nWord) {
   if (pImage && pImage->GetEngineImage()) {
-    if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_pApp->GetActionPtList()))
+    if (CActionPtList *points = dynamic_cast<CActionPtList *>(m_frame.GetHost()->GetActionPtList()))
       points->RestoreFromProfile(pImage, nWord, TRUE);
-    if (m_pSiteMan) m_pSiteMan->NotifyAllUnits(SITE_SessionRestored, CDBE_Param(pImage), 0, 0);
+    if (m_frame.GetSiteMan()) m_frame.GetSiteMan()->NotifyAllUnits(SITE_SessionRestored, CDBE_Param(pImage), 0, 0);
     RestoreWatches(pImage);
   }
   ReadViews(pImage);
 }
 
-void CMainFrame::SaveImageSession(CImage *pImage) {
+void CFrameSettingsGroups::SaveImageSession(CImage *pImage) {
   SaveActionPoints();
   SaveWatches();
-  if (pImage && m_pSiteMan) m_pSiteMan->NotifyAllUnits(SITE_SessionSaving, CDBE_Param(pImage), 0, 0);
+  if (pImage && m_frame.GetSiteMan())
+    m_frame.GetSiteMan()->NotifyAllUnits(SITE_SessionSaving, CDBE_Param(pImage), 0, 0);
   WriteViews();
 }
 
@@ -623,12 +616,12 @@ void CMainFrame::SaveImageSession(CImage *pImage) {
 // The Watch views' watches: "Watches\1", "Watches\2", ... each with the
 // unit's name, the view (1 the system view), the tab and the expression.
 // They come back when an image of their unit is loaded.
-void CMainFrame::SaveWatches() {
-  if (!m_pSiteMan) return;
-  CInstanceSettings &settings = m_pApp->GetSettings();
+void CFrameSettingsGroups::SaveWatches() {
+  if (!m_frame.GetSiteMan()) return;
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
   settings.DeleteSessionSection(kWatches);
   int number = 1;
-  for (const CSiteMan::ShownWatch &watch : m_pSiteMan->ListWatches()) {
+  for (const CSiteMan::ShownWatch &watch : m_frame.GetSiteMan()->ListWatches()) {
     CString section;
     section.Format("%s\\%d", kWatches, number++);
     settings.WriteSessionString(section, kWatchProcessor, watch.unit ? watch.unit->GetName() : CString());
@@ -638,10 +631,10 @@ void CMainFrame::SaveWatches() {
   }
 }
 
-void CMainFrame::RestoreWatches(CImage *pImage) {
-  if (!m_pSiteMan || !pImage) return;
-  CInstanceSettings &settings = m_pApp->GetSettings();
-  std::vector<CSiteMan::ShownWatch> shown = m_pSiteMan->ListWatches();
+void CFrameSettingsGroups::RestoreWatches(CImage *pImage) {
+  if (!m_frame.GetSiteMan() || !pImage) return;
+  CInstanceSettings &settings = m_frame.GetHost()->GetSettings();
+  std::vector<CSiteMan::ShownWatch> shown = m_frame.GetSiteMan()->ListWatches();
   for (int number = 1;; ++number) {
     CString section;
     section.Format("%s\\%d", kWatches, number);
@@ -664,40 +657,6 @@ void CMainFrame::RestoreWatches(CImage *pImage) {
     for (const CSiteMan::ShownWatch &watch : shown)
       present = present || (watch.unit == unit && watch.system_view == system_view && watch.tab == tab &&
                             watch.expression == expression);
-    if (!present) m_pSiteMan->AddWatchQuietly(unit, expression, tab, system_view);
-  }
-}
-
-// ------------------------------------------------------------------ view settings words
-long CMainFrame::GetViewSettingsWord(int nIndex) const {
-  switch (nIndex) {
-    case kViewWordTooltips: return m_bShowTooltips;
-    case kViewWordInitialState: return m_nInitViewState;
-    default: return 0;
-  }
-}
-
-// ------------------------------------------------------------------ source directories
-int CMainFrame::InsertSourcePaths(LPCSTR lpszText, int nPosition) {
-  CStringArray pieces;
-  SplitAtSemicolons(lpszText ? lpszText : "", true, pieces);
-  int position = nPosition < 0                               ? 0
-                 : nPosition > m_sourceDirectories.GetSize() ? int(m_sourceDirectories.GetSize())
-                                                             : nPosition;
-  for (int i = 0; i < pieces.GetSize(); i++) {
-    CString piece = pieces.GetAt(i);
-    piece.TrimLeft();
-    m_sourceDirectories.InsertAt(position++, piece);
-  }
-  return 1;
-}
-
-void CMainFrame::GetSourcePaths(CString &rText) const {
-  rText.Empty();
-  for (int i = 0; i < m_sourceDirectories.GetSize(); i++) {
-    const CString &entry = m_sourceDirectories.GetAt(i);
-    if (entry.IsEmpty()) continue;
-    if (!rText.IsEmpty()) rText += ";";
-    rText += entry;
+    if (!present) m_frame.GetSiteMan()->AddWatchQuietly(unit, expression, tab, system_view);
   }
 }

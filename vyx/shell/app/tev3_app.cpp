@@ -24,7 +24,9 @@
 #include "search_memory_dlg.h"
 #include "search_source_dlg.h"
 #include "source_path_dlg.h"
+#include "session_files.h"
 #include "session_names.h"
+#include "settings_groups.h"
 #include "shell_host.h"
 #include "site_events.h"
 #include "site_man.h"
@@ -128,6 +130,10 @@ void CTEV3App::FrameDestroyed(CMainFrame *pFrame) {
 }
 
 INT_PTR CTEV3App::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
+
+IFrameSettingsGroups *CTEV3App::NewSettingsGroups(CMainFrame &frame) { return new CFrameSettingsGroups(frame); }
+
+IFrameSessions *CTEV3App::NewSessions(CMainFrame &frame) { return new CFrameSessions(frame); }
 
 INT_PTR CTEV3App::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) {
   return RunFrameFileDialog(kind, pParent, rPath);
@@ -479,7 +485,7 @@ INT_PTR CTEV3App::RunFlashDownloadDlg(CWnd *pParent) {
 }
 
 INT_PTR CTEV3App::RunSetSourcePathDlg(CMainFrame *pFrame) {
-  CSetSourcePathDlg dialog(pFrame, pFrame);
+  CSetSourcePathDlg dialog(pFrame->GetRouterSessions(), pFrame);
   return dialog.DoModal();
 }
 

@@ -145,6 +145,8 @@ class CTEV3App : public CWinApp,
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
   // ---- frame_file_dialogs.cpp: the session and format file dialogs
   INT_PTR RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) override;
+  IFrameSettingsGroups *NewSettingsGroups(CMainFrame &frame) override;
+  IFrameSessions *NewSessions(CMainFrame &frame) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

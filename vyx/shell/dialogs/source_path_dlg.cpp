@@ -294,8 +294,8 @@ ON_BN_CLICKED(IDC_SOURCEPATH_DOWN, OnDown)
 ON_LBN_SELCHANGE(IDC_SOURCEPATH_LIST, OnSelectionChange)
 END_MESSAGE_MAP()
 
-CSetSourcePathDlg::CSetSourcePathDlg(IRouterFrame *pFrame, CWnd *pParentWnd)
-    : CTEV3Dialog(IDD_SET_SOURCE_PATH, pParentWnd), m_pFrame(pFrame) {
+CSetSourcePathDlg::CSetSourcePathDlg(IRouterSessions *pSessions, CWnd *pParentWnd)
+    : CTEV3Dialog(IDD_SET_SOURCE_PATH, pParentWnd), m_pSessions(pSessions) {
   m_list.SetFolderBrowser(ShellFolderBrowser());
 }
 
@@ -306,8 +306,8 @@ BOOL CSetSourcePathDlg::OnInitDialog() {
   m_list.SendMessage(LB_SETITEMHEIGHT, 0, MAKELPARAM(height + height / 4, 0));
   m_list.Prepare();
   std::vector<std::string> paths;
-  if (m_pFrame) {
-    CStringArray &directories = m_pFrame->GetSourceDirectories();
+  if (m_pSessions) {
+    CStringArray &directories = m_pSessions->GetSourceDirectories();
     for (int i = 0; i < directories.GetSize(); ++i) paths.push_back(std::string(LPCSTR(directories.GetAt(i))));
   }
   m_list.Load(paths);
@@ -334,11 +334,11 @@ void CSetSourcePathDlg::OnDown() { m_list.MoveDown(); }
 void CSetSourcePathDlg::OnSelectionChange() { UpdateButtons(); }
 
 void CSetSourcePathDlg::OnOK() {
-  if (m_pFrame) {
-    CStringArray &directories = m_pFrame->GetSourceDirectories();
+  if (m_pSessions) {
+    CStringArray &directories = m_pSessions->GetSourceDirectories();
     directories.RemoveAll();
     for (const std::string &path : m_list.Result()) directories.Add(path.c_str());
-    m_pFrame->ApplySourcePaths();
+    m_pSessions->ApplySourcePaths();
   }
   EndDialog(IDOK);
 }

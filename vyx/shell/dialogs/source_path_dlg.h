@@ -14,7 +14,7 @@
 #include "source_path_rules.h"
 
 class CPathListBox;
-class IRouterFrame;
+class IRouterSessions;
 
 // The folder browser of the "..." button: the window that owns it and the
 // folder it starts at; true with the chosen folder, false when cancelled.
@@ -110,8 +110,9 @@ class CPathListBox : public CListBox {
 
 class CSetSourcePathDlg : public CTEV3Dialog {
  public:
-  // The frame whose source directories are edited and applied.
-  explicit CSetSourcePathDlg(IRouterFrame *pFrame, CWnd *pParentWnd = nullptr);
+  // The session whose source directories are edited and applied (the main
+  // frame's).
+  explicit CSetSourcePathDlg(IRouterSessions *pSessions, CWnd *pParentWnd = nullptr);
 
   void SetFolderBrowser(FolderBrowser browser) { m_list.SetFolderBrowser(std::move(browser)); }
   CPathListBox &PathList() { return m_list; }
@@ -130,7 +131,7 @@ class CSetSourcePathDlg : public CTEV3Dialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  IRouterFrame *m_pFrame;
+  IRouterSessions *m_pSessions;
   CPathListBox m_list;
 };
 

@@ -19,6 +19,8 @@ class CRouter;
 class CSiteMan;
 class IActionPointList;
 class ICommandAvailability;
+class IFrameSessions;
+class IFrameSettingsGroups;
 class CUnit;
 
 // The Search Memory dialog as the frame holds it (the dialog lives above
@@ -111,6 +113,12 @@ class IFrameHost {
   // rPath, else the dialog's answer (IDCANCEL from a host without them).
   enum FileDialogKind { kLoadSessionFile, kSaveSessionFile, kImportFormatsFile };
   virtual INT_PTR RunFileDialog(FileDialogKind, CWnd *, CString &) { return IDCANCEL; }
+
+  // The frame's settings groups and sessions (frame_sessions.h), made by the
+  // application for a frame under construction (they keep it and use it
+  // later); the frame owns and deletes them.
+  virtual IFrameSettingsGroups *NewSettingsGroups(CMainFrame &frame) = 0;
+  virtual IFrameSessions *NewSessions(CMainFrame &frame) = 0;
 };
 
 #endif

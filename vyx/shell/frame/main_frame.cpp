@@ -5,6 +5,7 @@
 #include "main_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame_host.h"
 #include "load_progress_dlg.h"
@@ -24,19 +25,13 @@ namespace {
 // The message other programs close the debugger with.
 const UINT kCloseSessionMessage = ::RegisterWindowMessageA("VYXCloseSession");
 
-const char kGeneralFontFace[] = "MS Sans Serif";
-const char kFixedFontFace[] = "Courier New";
 const char kAutoSession[] = "Auto Session";
 const char kOpenFileTitle[] = "Open File";
 const DWORD kOpenFileFlags = 0x206;  // hide read-only, overwrite prompt, multiple selection
 const int kOpenFileBuffer = 2048;
-
-void InitFont(LOGFONTA &font, const char *face, BYTE pitch, LONG height) {
-  font = LOGFONTA();
-  font.lfHeight = height;
-  font.lfPitchAndFamily = pitch;
-  lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
-}
+// The path buffer of another program's session request (WM_COPYDATA): 259
+// characters and the terminator.
+const size_t kCopyPathLength = 259;
 
 }  // namespace
 
@@ -77,25 +72,6 @@ ON_MESSAGE(WM_MAINFRAME_REQUEST_DONE, OnRequestDone)
 ON_MESSAGE(WM_MAINFRAME_LOAD_SESSION, OnLoadSessionRequest)
 ON_WM_COPYDATA()
 ON_REGISTERED_MESSAGE(kCloseSessionMessage, OnCloseSession)
-// trace support (trace_support.cpp)
-ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
-ON_UPDATE_COMMAND_UI(ID_START_STOP_TRACING, OnUpdateStartStopTracing)
-ON_COMMAND(ID_TRACE_CONFIGURE_CAPTURE, OnTraceConfigureCapture)
-ON_COMMAND(ID_TRACE_CONFIGURE_PRIZM, OnTraceConfigurePrizm)
-ON_COMMAND(ID_TRACE_PRIZM_STATE, OnTracePrizmState)
-ON_COMMAND(ID_TRACE_HELP, OnTraceHelp)
-ON_MESSAGE(WM_TRACE_EVALUATE, OnTraceEvaluate)
-ON_MESSAGE(WM_TRACE_OBTAIN_OBJECTS, OnTraceObtainObjects)
-ON_MESSAGE(WM_TRACE_READ_RUN, OnTraceReadRun)
-ON_MESSAGE(WM_TRACE_SET_RUN, OnTraceSetRun)
-ON_MESSAGE(WM_TRACE_READ_WORD48, OnTraceReadWord48)
-ON_MESSAGE(WM_TRACE_SET_WORD1C, OnTraceSetWord1C)
-ON_MESSAGE(WM_TRACE_ENABLE, OnTraceEnable)
-ON_MESSAGE(WM_TRACE_SET_WORD20, OnTraceSetWord20)
-ON_MESSAGE(WM_TRACE_SET_WORDS30, OnTraceSetWords30)
-ON_MESSAGE(WM_TRACE_SET_WORD2C, OnTraceSetWord2C)
-ON_MESSAGE(WM_TRACE_CONTROL_FIRST, OnTraceControlFirst)
-ON_MESSAGE(WM_TRACE_CONTROL_SECOND, OnTraceControlSecond)
 // the commands and their update (main_frame_commands.cpp, main_frame_update.cpp)
 ON_COMMAND(ID_FILE_LOAD_IMAGE, OnLoadImage)
 ON_COMMAND(ID_FILE_LOAD_SYMBOLS, OnLoadSymbols)
@@ -228,13 +204,10 @@ CMainFrame::CMainFrame(IFrameHost *pApp)
       m_pSiteMan(pApp ? pApp->GetSiteMan() : nullptr),
       m_pSearchSourceDlg(pApp ? pApp->NewSearchSourceDlg() : nullptr),
       m_pSearchMemoryDlg(nullptr) {
-  int height = 0;
-  LONG font_height = GetDesktopTextMetrics(height) == 1 ? -16 : -12;
-  InitFont(m_lfGeneral, kGeneralFontFace, DEFAULT_PITCH, font_height);
-  InitFont(m_lfFixed, kFixedFontFace, FIXED_PITCH, font_height);
-  static const UINT kFormatIds[kFormats] = {IDS_FORMAT_DECIMAL, IDS_FORMAT_HEX, IDS_FORMAT_DOUBLE,
-                                            IDS_FORMAT_SINGLE,  IDS_FORMAT_Q15, IDS_FORMAT_Q31};
-  for (int i = 0; i < kFormats; i++) m_strFormats[i].LoadString(kFormatIds[i]);
+  if (pApp) {
+    m_pSettingsGroups.reset(pApp->NewSettingsGroups(*this));
+    m_pSessions.reset(pApp->NewSessions(*this));
+  }
 }
 
 CMainFrame::~CMainFrame() {
@@ -252,6 +225,20 @@ CMainFrame::~CMainFrame() {
   }
 }
 
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) {
+  if (m_trace.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CTEVMDIFrameWndSizeDock::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) {
+  LRESULT answer = 0;
+  if (m_trace.OnTraceMessage(message, wParam, lParam, answer)) {
+    if (pResult) *pResult = answer;
+    return TRUE;
+  }
+  return CTEVMDIFrameWndSizeDock::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 int CMainFrame::GetDesktopTextMetrics(int &nHeight) {
   nHeight = vyx_shell_host::desktop_text_height();
   return nHeight > 16 ? 1 : 0;
@@ -265,8 +252,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA &cs) {
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
   if (CTEVMDIFrameWndSizeDock::OnCreate(lpcs) == -1) return -1;
-  BeginTraceMessages();
-  m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
+  m_trace.BeginTraceMessages();
+  m_settings.m_bAutoSession = static_cast<int>(AfxGetApp()->GetProfileInt("", kAutoSession, 1));
   CreateRecentLists();
   if (CreateBars() == -1) return -1;
   ResetStatusImage();
@@ -304,10 +291,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
 
 void CMainFrame::OnDestroy() {
   CWinApp *app = AfxGetApp();
-  app->WriteProfileInt("", kAutoSession, m_bAutoSession);
+  app->WriteProfileInt("", kAutoSession, m_settings.m_bAutoSession);
   SaveRecentSessionList();
   DestroyBars();
-  EndTraceMessages();
+  m_trace.EndTraceMessages();
   EndConsoleLog(FALSE);
   CTEVMDIFrameWndSizeDock::OnDestroy();
 }
@@ -371,18 +358,18 @@ void CMainFrame::OnToggleTimedRefresh() { OnTimedRefresh(); }
 // the frame's own thread sent it: an address that another thread or
 // program names is not written.
 LRESULT CMainFrame::OnGetTargetConnection(WPARAM, LPARAM lParam) {
-  if (lParam && TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_nTargetConnection;
-  return m_nTargetConnection;
+  if (lParam && m_trace.TraceMessageAllowed()) *reinterpret_cast<int *>(lParam) = m_settings.m_nTargetConnection;
+  return m_settings.m_nTargetConnection;
 }
 
 LRESULT CMainFrame::OnSetTargetConnection(WPARAM, LPARAM lParam) {
-  m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;
+  m_settings.m_nTargetConnection = lParam >= 1 && lParam <= 3 ? static_cast<int>(lParam) : 1;
   return 0;
 }
 
 LRESULT CMainFrame::OnBroadcastBegin(WPARAM wParam, LPARAM) {
   m_nBroadcastNesting++;
-  if (wParam != 0 && m_bTerminateOnSuspend) m_bTimedRefresh = 0;
+  if (wParam != 0 && m_settings.m_bTerminateOnSuspend) m_settings.m_bTimedRefresh = 0;
   return 1;
 }
 
@@ -395,6 +382,25 @@ LRESULT CMainFrame::OnRequestDone(WPARAM, LPARAM) {
   if (IViewBar *bar = SystemViewBar(SYSVIEW_CommandLine))
     m_pSiteMan->NotifySite(bar, SITE_RequestDone, CDBE_Param(), CDBE_Param(), 0);
   return 0;
+}
+
+// ------------------------------------------------------------------ session requests
+LRESULT CMainFrame::OnLoadSessionRequest(WPARAM, LPARAM) {
+  return m_pSessions ? m_pSessions->LoadPendingSession() : 0;
+}
+
+BOOL CMainFrame::OnCopyData(CWnd *, COPYDATASTRUCT *pCopyDataStruct) {
+  if (!pCopyDataStruct || !m_pSessions) return FALSE;
+  const bool has_data = pCopyDataStruct->lpData != nullptr && pCopyDataStruct->cbData != 0;
+  CString path;
+  if (has_data) {
+    char buffer[kCopyPathLength + 1];
+    size_t length = pCopyDataStruct->cbData < kCopyPathLength ? pCopyDataStruct->cbData : kCopyPathLength;
+    std::memcpy(buffer, pCopyDataStruct->lpData, length);
+    buffer[length] = '\0';
+    path = buffer;
+  }
+  return m_pSessions->AnswerCopyData(pCopyDataStruct->dwData, path, has_data);
 }
 
 // ------------------------------------------------------------------ system views

@@ -1,31 +1,43 @@
 // CMainFrame: the program's multiple-document frame window, on the docking
-// library's frame.  It owns the toolbars and the status bar, the four recent
-// lists, the two modeless search dialogs, the display settings the views
-// copy and the state of the target connection; it builds itself, shuts the
-// debugger down in order when it closes, shows the debugger's state in its
-// status bar, runs the busy indicator, the timed refresh and the run polling,
-// and handles the private messages of the router, the site manager and
-// other programs.  It connects the target (ApplyTargetEnvironment, the only
-// road to a connection) and makes the first connection at start-up.
+// library's frame.  It keeps the window, the docking of the toolbars and
+// view bars, and command routing: it owns the toolbars, the four recent
+// lists, the two modeless search dialogs and the state of the target
+// connection; it builds itself, shuts the debugger down in order when it
+// closes, runs the timed refresh and the run polling, and handles the
+// private messages of the router, the site manager and other programs.  It
+// connects the target (ApplyTargetEnvironment, the only road to a
+// connection) and makes the first connection at start-up.
+//
+// Its parts are objects of their own, each with a small interface: the
+// status bar and busy indicator (CFrameStatus, frame_status.h), trace
+// support (CTraceSupport, trace_support.h), the settings (CFrameSettings,
+// frame_settings.h), and the settings groups and sessions, which the
+// application makes for it (frame_sessions.h).  The members of those parts
+// that callers name on the frame forward to them.
 //
 // It is the main frame as the engine sees it: the frame of the status bar
 // and recent lists (ISiteFrame), the host of the view bars and documents
-// (IViewHost) and the router's parent (IRouterFrame).  It reaches the
+// (IViewHost) and the router's parent (IRouterFrame), which hands the
+// router each part as the small interface of its concern; the frame itself
+// answers for the target connection and the image sessions.  It reaches the
 // application only through IFrameHost.  GUI thread only, except
 // SetStatusMessage with a text.
 #ifndef VYX_SHELL_FRAME_MAIN_FRAME_H
 #define VYX_SHELL_FRAME_MAIN_FRAME_H
 
-#include <cstdint>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "docking.h"
+#include "frame_sessions.h"
+#include "frame_settings.h"
+#include "frame_status.h"
 #include "framework.h"
 #include "quillet.h"
 #include "router_frame.h"
 #include "site_frame.h"
+#include "trace_support.h"
 #include "view_host.h"
 
 class CAppCommandLineInfo;
@@ -35,31 +47,39 @@ class CRouter;
 class CUnit;
 class ISiteDialogs;
 class CAppRecentFileList;
-class CLoadProgressDlg;
 class CSiteMan;
 class CTarget;
 class IFrameHost;
 class ITextView;
 
-// The record of the trace view's run control read (WM_TRACE_READ_RUN): the
-// selector and where the answered words go.
-struct tagTRACE_READ_RECORD {
-  unsigned long selector;      // 0x00
-  unsigned long *destination;  // 0x04
-};
-#if !defined(_WIN64)
-static_assert(sizeof(tagTRACE_READ_RECORD) == 8, "the read record has two words");
-#endif
-
-class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IViewHost, public IRouterFrame {
+class CMainFrame : public CTEVMDIFrameWndSizeDock,
+                   public ISiteFrame,
+                   public IViewHost,
+                   public IRouterFrame,
+                   public IRouterConnection,
+                   public IRouterSessions {
   DECLARE_DYNAMIC(CMainFrame)
  public:
   // The six toolbars in the order they are created.
   enum { kToolbars = 6 };
   // The display formats, in the order of their string ids.
-  enum { kFormatDecimal, kFormatHex, kFormatDouble, kFormatSingle, kFormatQ15, kFormatQ31, kFormats };
+  enum {
+    kFormatDecimal = CFrameSettings::kFormatDecimal,
+    kFormatHex = CFrameSettings::kFormatHex,
+    kFormatDouble = CFrameSettings::kFormatDouble,
+    kFormatSingle = CFrameSettings::kFormatSingle,
+    kFormatQ15 = CFrameSettings::kFormatQ15,
+    kFormatQ31 = CFrameSettings::kFormatQ31,
+    kFormats = CFrameSettings::kFormats
+  };
   // The recent lists.
-  enum { kRecentFiles, kRecentImages, kRecentSymbols, kRecentSessions, kRecentLists };
+  enum {
+    kRecentFiles = CFrameSettings::kRecentFiles,
+    kRecentImages = CFrameSettings::kRecentImages,
+    kRecentSymbols = CFrameSettings::kRecentSymbols,
+    kRecentSessions = CFrameSettings::kRecentSessions,
+    kRecentLists = CFrameSettings::kRecentLists
+  };
   // A processor's state flags that closing reads.
   enum : unsigned long { kStateTerminated = 0x04, kStateRunning = 0x08, kStatePolled = 0x20 };
 
@@ -77,6 +97,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // The view of a system view index 0-8 shown or hidden; made when it has
   // no bar (the Command Line Interface gets its automation root first).
   void ToggleSystemView(int nIndex);
+  // The site manager's bar of a system view index, or null.
+  IViewBar *SystemViewBar(int nIndex) const;
 
   // ------------------------------------------------ closing (main_frame_close.cpp)
   // 1 to go on closing.
@@ -98,141 +120,162 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   CDBE_Environment *GetHeldEnvironment() const { return m_pHeldEnvironment; }
   CTarget *GetConnectedTarget() const { return m_pConnectedTarget; }
 
-  // ------------------------------------------------ settings and sessions
-  // (vyx/shell/app: main_frame_settings.cpp and main_frame_session.cpp,
-  // built with the application because they reach the views, the dialogs
-  // and the recent lists above the frame; SaveImageSession,
-  // RestoreImageSession and GetViewSettingsWord, declared with the
-  // interfaces below, are defined in main_frame_settings.cpp.)
-  // The settings groups of the instance subtree: each reader applies what
-  // it reads, each writer collects the current state.
-  void ReadWindowPlacement();
-  void WriteWindowPlacement();
-  void ReadInterfaceSettings();
-  void WriteInterfaceSettings();
-  // The stored environment connected (ApplyTargetEnvironment's answer), the
-  // processors' thread values and "$top_of_memory" set; 0 without one.
-  int ReadDebugEnvironment();
-  void WriteDebugEnvironment();
-  // The stored images loaded; the last load's answer, 1 without images.
-  int ReadImages();
-  void WriteImages();
-  // The stored views restored (only those of the image when one is given).
-  void ReadViews(CImage *pImage);
+  // ------------------------------------------------ settings, settings groups and sessions
+  // The settings (CFrameSettings) and the application's two objects
+  // (frame_sessions.h, null without a host).
+  CFrameSettings &Settings() { return m_settings; }
+  const CFrameSettings &Settings() const { return m_settings; }
+  IFrameSettingsGroups *SettingsGroups() const { return m_pSettingsGroups.get(); }
+  IFrameSessions *Sessions() const { return m_pSessions.get(); }
+  // The settings groups of the instance subtree (IFrameSettingsGroups).
+  void ReadWindowPlacement() {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadWindowPlacement();
+  }
+  void WriteWindowPlacement() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteWindowPlacement();
+  }
+  void ReadInterfaceSettings() {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadInterfaceSettings();
+  }
+  void WriteInterfaceSettings() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteInterfaceSettings();
+  }
+  int ReadDebugEnvironment() { return m_pSettingsGroups ? m_pSettingsGroups->ReadDebugEnvironment() : 0; }
+  void WriteDebugEnvironment() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteDebugEnvironment();
+  }
+  int ReadImages() { return m_pSettingsGroups ? m_pSettingsGroups->ReadImages() : 1; }
+  void WriteImages() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteImages();
+  }
+  void ReadViews(CImage *pImage) {
+    if (m_pSettingsGroups) m_pSettingsGroups->ReadViews(pImage);
+  }
   void RestoreView(LPCSTR lpszUnitName, LPCSTR lpszImageName, LPCSTR lpszFileName, int bMixed, int bShowMargin,
-                   int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement);
-  void WriteViews();
-  void WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView);
-  void LoadToolbarState();
-  void SaveToolbarState();
-  void RestoreActionPoints(int bReloadImages);
-  void SaveActionPoints();
-  // The Watch views' watches in the session, and those of an image's units
-  // added again when the image is loaded.
-  void SaveWatches();
-  void RestoreWatches(CImage *pImage);
-  // The pieces of a ";"-separated list inserted into the source directories
-  // at a position, in order; 1 (0 when there is no memory).
-  int InsertSourcePaths(LPCSTR lpszText, int nPosition);
-  // The non-empty source directories joined with ";".
-  void GetSourcePaths(CString &rText) const;
-  // The settings words of the views' controls, from "Interface\Views":
-  // 0 show tooltips, 1 the initial view state.
-  enum { kViewWordTooltips, kViewWordInitialState };
+                   int bShowLineNumbers, const WINDOWPLACEMENT *pPlacement) {
+    if (m_pSettingsGroups)
+      m_pSettingsGroups->RestoreView(lpszUnitName, lpszImageName, lpszFileName, bMixed, bShowMargin,
+                                     bShowLineNumbers, pPlacement);
+  }
+  void WriteViews() {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteViews();
+  }
+  void WriteView(LPCSTR lpszUnitName, ITextView *pView, int nView) {
+    if (m_pSettingsGroups) m_pSettingsGroups->WriteView(lpszUnitName, pView, nView);
+  }
+  void LoadToolbarState() {
+    if (m_pSettingsGroups) m_pSettingsGroups->LoadToolbarState();
+  }
+  void SaveToolbarState() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveToolbarState();
+  }
+  void RestoreActionPoints(int bReloadImages) {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreActionPoints(bReloadImages);
+  }
+  void SaveActionPoints() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveActionPoints();
+  }
+  void SaveWatches() {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveWatches();
+  }
+  void RestoreWatches(CImage *pImage) {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreWatches(pImage);
+  }
+  // The source directories (CFrameSettings).
+  int InsertSourcePaths(LPCSTR lpszText, int nPosition) { return m_settings.InsertSourcePaths(lpszText, nPosition); }
+  void GetSourcePaths(CString &rText) const { m_settings.GetSourcePaths(rText); }
+  enum {
+    kViewWordTooltips = CFrameSettings::kViewWordTooltips,
+    kViewWordInitialState = CFrameSettings::kViewWordInitialState
+  };
 
-  // 0 for a valid session file, 2 when it cannot be opened, else the
-  // read's status (1017: a corrupt registry form).
-  int ProbeSessionFile(LPCSTR lpszPath);
-  // 1 when the session was loaded.
-  int LoadSession(LPCSTR lpszPath, int bAddToRecent);
-  // Writes the session to a file (the default session path at closing); 1
-  // when the file was written, else 0.
-  int SaveSession(LPCSTR lpszPath);
-  // The start-up's session choice and first target connection.
-  void ProcessStartupOptions(CAppCommandLineInfo &info);
-  // The path WM_MAINFRAME_LOAD_SESSION loads.
-  void SetPendingSessionFile(LPCSTR lpszPath);
-  CString GetPendingSessionFile() const { return m_strPendingSession; }
-  // The user formats of a file imported into the display-format control.
-  void ImportFormats(LPCSTR lpszPath);
-  // A session load or save runs, or one of the router's nested message
-  // loops: requests of other programs wait or are refused.
-  BOOL IsSessionRequestBlocked() const;
-  int GetInitViewState() const { return m_nInitViewState; }
-  int GetReloadImages() const { return m_bReloadImages; }
-  int GetReselectTarget() const { return m_bReselectTarget; }
-  int GetRefreshInterval() const { return m_nRefreshInterval; }
-  int IsFormatUser(int nFormat) const { return m_bFormatIsUser[nFormat]; }
-  int GetShowMargin() const { return m_bShowMargin; }
-  int GetShowLineNumbers() const { return m_bShowLineNumbers; }
-  int GetShowTooltips() const { return m_bShowTooltips; }
-  int GetRunConfigScript() const { return m_bRunConfigScript; }
-  CString GetConfigScript() const { return m_strConfigScript; }
-  const CStringArray &GetSourceDirectoryList() const { return m_sourceDirectories; }
+  // Session files (IFrameSessions).
+  int ProbeSessionFile(LPCSTR lpszPath) { return m_pSessions ? m_pSessions->ProbeSessionFile(lpszPath) : 2; }
+  int LoadSession(LPCSTR lpszPath, int bAddToRecent) {
+    return m_pSessions ? m_pSessions->LoadSession(lpszPath, bAddToRecent) : 0;
+  }
+  int SaveSession(LPCSTR lpszPath) { return m_pSessions ? m_pSessions->SaveSession(lpszPath) : 0; }
+  void ProcessStartupOptions(CAppCommandLineInfo &info) {
+    if (m_pSessions) m_pSessions->ProcessStartupOptions(info);
+  }
+  void SetPendingSessionFile(LPCSTR lpszPath) {
+    if (m_pSessions) m_pSessions->SetPendingSessionFile(lpszPath);
+  }
+  CString GetPendingSessionFile() const { return m_pSessions ? m_pSessions->GetPendingSessionFile() : CString(); }
+  void ImportFormats(LPCSTR lpszPath) {
+    if (m_pSessions) m_pSessions->ImportFormats(lpszPath);
+  }
+  BOOL IsSessionRequestBlocked() const { return m_pSessions ? m_pSessions->IsSessionRequestBlocked() : FALSE; }
 
-  // ------------------------------------------------ status bar and progress (main_frame_status.cpp)
-  void SetStatusPosition(int nColumn, int nLine);
-  void ClearStatusPosition();
-  // Any thread: with a text, stores it and posts WM_MAINFRAME_STATUS_TEXT;
-  // with null (GUI thread), shows the stored text in pane 3.
-  void SetStatusMessage(const char *text) override;
-  void ClearStatusMessage();
-  void SetStatusImageName(LPCSTR lpszName) override;
-  void ResetStatusImage();
-  void SetStatusUnitName(LPCSTR lpszName) override;
-  void SetStatusTarget(LPCSTR lpszName);
-  void ResetStatusUnit();
-  void ResetStatusTarget();
-  void SetStatusOperation(LPCSTR lpszText);
-  // The text's extent in the status bar's font; FALSE when no drawing
-  // context is available.
-  BOOL GetStatusTextWidth(LPCSTR lpszText, CSize &size);
-  void RepositionProgressControl();
+  // The settings' values as the views and dialogs read them.
+  int GetInitViewState() const { return m_settings.m_nInitViewState; }
+  int GetReloadImages() const { return m_settings.m_bReloadImages; }
+  int GetReselectTarget() const { return m_settings.m_bReselectTarget; }
+  int GetRefreshInterval() const { return m_settings.m_nRefreshInterval; }
+  int IsFormatUser(int nFormat) const { return m_settings.m_bFormatIsUser[nFormat]; }
+  int GetShowMargin() const { return m_settings.m_bShowMargin; }
+  int GetShowLineNumbers() const { return m_settings.m_bShowLineNumbers; }
+  int GetShowTooltips() const { return m_settings.m_bShowTooltips; }
+  int GetRunConfigScript() const { return m_settings.m_bRunConfigScript; }
+  CString GetConfigScript() const { return m_settings.m_strConfigScript; }
+  const CStringArray &GetSourceDirectoryList() const { return m_settings.m_sourceDirectories; }
+
+  // ------------------------------------------------ status bar and progress (CFrameStatus)
+  CFrameStatus &Status() { return m_status; }
+  void SetStatusPosition(int nColumn, int nLine) { m_status.SetStatusPosition(nColumn, nLine); }
+  void ClearStatusPosition() { m_status.ClearStatusPosition(); }
+  void SetStatusMessage(const char *text) { m_status.SetStatusMessage(text); }
+  void ClearStatusMessage() { m_status.ClearStatusMessage(); }
+  void SetStatusImageName(LPCSTR lpszName) override { m_status.SetStatusImageName(lpszName); }
+  void ResetStatusImage() { m_status.ResetStatusImage(); }
+  void SetStatusUnitName(LPCSTR lpszName) override { m_status.SetStatusUnitName(lpszName); }
+  void SetStatusTarget(LPCSTR lpszName) { m_status.SetStatusTarget(lpszName); }
+  void ResetStatusUnit() { m_status.ResetStatusUnit(); }
+  void ResetStatusTarget() { m_status.ResetStatusTarget(); }
+  void SetStatusOperation(LPCSTR lpszText) { m_status.SetStatusOperation(lpszText); }
+  BOOL GetStatusTextWidth(LPCSTR lpszText, CSize &size) { return m_status.GetStatusTextWidth(lpszText, size); }
+  void RepositionProgressControl() { m_status.RepositionProgressControl(); }
+  void BeginProgress(UINT nTextId) { m_status.BeginProgress(nTextId); }
+  void EndProgress() { m_status.EndProgress(); }
+  void CheckRunningProcessors(int nFlags) { m_status.CheckRunningProcessors(nFlags); }
+  CStatusBar &GetStatusBar() { return m_status.GetStatusBar(); }
+
+  // ------------------------------------------------ toolbars, timers and run polling (main_frame_status.cpp)
   void GetMessageString(UINT nID, CString &rMessage) const override;
   int CreateBars();
   void DestroyBars();
   void ShowToolbar(UINT nToolbarId, BOOL bShow);
   CToolBar *GetToolbar(UINT nToolbarId);
-  CStatusBar &GetStatusBar() { return m_wndStatusBar; }
-
-  void BeginProgress(UINT nTextId) override;
-  void EndProgress() override;
-  int CheckRunningProcessorsNow(int nFlag);
-  void CheckRunningProcessors(int nFlags) override { CheckRunningProcessorsNow(nFlags); }
   void RefreshAllViews(int nFlag, int bTimed);
   void OnTimedRefresh();
   void ApplyTimedRefreshSettings(int bEnable);
   void StartRunPolling(CDBE_Thread *pThread) override;
   void StopRunPolling();
-  // The whole seconds since the busy indicator began (the counter read
-  // through the seam below).
-  uint64_t SecondsSinceProgressStart() const;
-  // The high-resolution counter the loading dialog's delay is measured
-  // with; tests put their own in place.
-  using CounterProc = uint64_t (*)();
-  static void SetCounter(CounterProc pNow, CounterProc pFrequency);
 
   // ------------------------------------------------ the frame's state read by others
-  BOOL IsBusyIndicatorOn() const { return m_nProgressTimer != 0; }
-  CProgressCtrl *GetProgressControl() const { return m_pProgressCtrl; }
-  CLoadProgressDlg *GetLoadingDialog() const { return m_pLoadingDlg; }
-  int GetTargetConnection() const { return m_nTargetConnection; }
-  int GetAutoSession() const { return m_bAutoSession; }
-  void SetAutoSession(int bOn) { m_bAutoSession = bOn; }
-  BOOL IsTimedRefreshOn() const { return m_bTimedRefresh; }
+  IFrameHost *GetHost() const { return m_pApp; }
+  CSiteMan *GetSiteMan() const { return m_pSiteMan; }
+  CUnit *CurrentUnit() const;
+  CProcessor *CurrentProcessor() const;
+  CImage *CurrentImage() const;
+  CRouter *Router() const;
+  int GetTargetConnection() const { return m_settings.m_nTargetConnection; }
+  int GetAutoSession() const { return m_settings.m_bAutoSession; }
+  void SetAutoSession(int bOn) { m_settings.m_bAutoSession = bOn; }
+  BOOL IsTimedRefreshOn() const { return m_settings.m_bTimedRefresh; }
   int GetBroadcastNesting() const { return m_nBroadcastNesting; }
   BOOL IsConnectWarning() const { return m_bConnectWarning; }
-  int GetTraceState() const { return m_nTraceState; }
+  int GetTraceState() const { return m_trace.GetTraceState(); }
   // The tab size the source views expand tabs with.
-  enum { kDefaultTabSize = 4 };
-  int GetTabSize() const { return m_nTabSize; }
+  enum { kDefaultTabSize = CFrameSettings::kDefaultTabSize };
+  int GetTabSize() const { return m_settings.m_nTabSize; }
   CDialog *GetSearchSourceDlg() const { return m_pSearchSourceDlg; }
   CDialog *GetSearchMemoryDlg() const { return m_pSearchMemoryDlg; }
   int GetStopQuestionFlag(int nIndex) const { return m_bStopQuestion[nIndex]; }
   CDBE_Thread *GetPolledThread() const { return m_pPolledThread; }
-  const LOGFONTA &GetGeneralFont() const { return m_lfGeneral; }
-  const LOGFONTA &GetFixedFont() const { return m_lfFixed; }
-  CString GetFormat(int nFormat) const { return m_strFormats[nFormat]; }
+  const LOGFONTA &GetGeneralFont() const { return m_settings.m_lfGeneral; }
+  const LOGFONTA &GetFixedFont() const { return m_settings.m_lfFixed; }
+  CString GetFormat(int nFormat) const { return m_settings.m_strFormats[nFormat]; }
 
   // ------------------------------------------------ commands and their update
   // (main_frame_commands.cpp, main_frame_update.cpp)
@@ -303,10 +346,6 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
  private:
   struct ConsoleLogRun;
-  CUnit *CurrentUnit() const;
-  CProcessor *CurrentProcessor() const;
-  CImage *CurrentImage() const;
-  CRouter *Router() const;
   ISiteDialogs *SiteDialogs() const;
   // Shown or hidden through the site manager's view host.
   void ShowSystemBar(IViewBar *bar, BOOL bShow);
@@ -316,13 +355,12 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // the router is gone (no message of it can name them any more).
   void EndConsoleLog(BOOL bRouterGone);
   std::vector<ConsoleLogRun *> m_consoleLogs;  // the console log runs not yet let go
-  std::set<UINT> m_unknownUpdateIds;  // ids without a row already written to the dump log
+  std::set<UINT> m_unknownUpdateIds;           // ids without a row already written to the dump log
 
  public:
-
   // ------------------------------------------------ recent lists (recent_list.cpp) and the
-  // ------------------------------------------------ configuration pages (settings_actions.cpp, app/config_pages.cpp)
-  // Each adds the name to the top of its list; nothing without the list.
+  // ------------------------------------------------ configuration pages (settings_actions.cpp,
+  // app/config_pages.cpp) Each adds the name to the top of its list; nothing without the list.
   void AddToRecentImages(LPCSTR lpszPath) override;
   void AddToRecentSymbols(LPCSTR lpszPath) override;
   void AddToRecentFiles(LPCSTR lpszPath);
@@ -336,26 +374,23 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   // Loads debug symbols onto the current processor; 0 (with a box) without one.
   int LoadSymbolsByName(LPCSTR lpszPath);
   CAppRecentFileList *GetRecentList(int nList) const { return m_pRecentLists[nList]; }
-  int GetRecentSize(int nList) const { return m_nRecentSizes[nList]; }
+  // A list put in place of the one before it, which goes.
+  void ReplaceRecentList(int nList, CAppRecentFileList *pList);
+  int GetRecentSize(int nList) const { return m_settings.m_nRecentSizes[nList]; }
   // The modal sheet "Configure Interface" with the six configuration pages,
   // run by the application (IFrameHost::ShowConfigureInterface); the sheet's
   // answer, -1 when there is none.
   INT_PTR ShowConfigureInterface();
   // The Configure Interface command (32860).
   afx_msg void OnConfigureInterface();
-  // The pages read and write the settings they show.
-  friend class CConfigGeneral;
-  friend class CConfigView;
-  friend class CConfigFormat;
-  friend class CConfigSession;
-  friend class CConfigToolbar;
-  friend class CConfigRefresh;
 
   // ------------------------------------------------ ISiteFrame (main_frame_sites.cpp)
-  void SaveImageSession(CImage *pImage) override;
+  void SaveImageSession(CImage *pImage) override {
+    if (m_pSettingsGroups) m_pSettingsGroups->SaveImageSession(pImage);
+  }
   void OpenProcessorView(int nKind) override;
-  int GetInterleaveSetting() const override { return m_nInterleave; }
-  long GetViewSettingsWord(int nIndex) const override;
+  int GetInterleaveSetting() const override { return m_settings.m_nInterleave; }
+  long GetViewSettingsWord(int nIndex) const override { return m_settings.GetViewSettingsWord(nIndex); }
   void ShowSearchMemoryDlg(CUnit *pUnit, unsigned long nStart, unsigned long nLength, LPCSTR lpszText) override;
   // Sets up and shows the Search Memory dialog unless it is visible.
   void ShowSearchMemory(CUnit *pUnit, unsigned long nStart, unsigned long nEnd, LPCSTR lpszText, BOOL bHasEnd);
@@ -385,86 +420,46 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   CDocumentTemplate *GetFirstDocTemplate() override;
   ITextDocument *OpenTextDocument(CDocumentTemplate *doc_template) override;
 
-  // ------------------------------------------------ IRouterFrame (main_frame_sites.cpp)
-  int GetReportAllWarnings() const override { return m_bReportAllWarnings; }
-  int GetReportExceptions() const override { return m_bReportExceptions; }
-  int GetArrayThreshold() const override { return m_nArrayThreshold; }
+  // ------------------------------------------------ IRouterFrame and the router's parts (main_frame_sites.cpp)
+  IRouterSettings *GetRouterSettings() override { return &m_settings; }
+  IRouterProgress *GetRouterProgress() override { return &m_status; }
+  IRouterConnection *GetRouterConnection() override { return this; }
+  IRouterTracing *GetRouterTracing() override { return &m_trace; }
+  IRouterSessions *GetRouterSessions() override { return this; }
   BOOL GetCapabilityFlag() const override { return m_bCapabilityFlag; }
   void SetCapabilityFlag(BOOL bOn) override { m_bCapabilityFlag = bOn ? 1 : 0; }
   void SetConnectWarning(BOOL bOn) override { m_bConnectWarning = bOn ? 1 : 0; }
-  BOOL IsTracingEnabled() const override { return m_bTracing; }
-  void RestoreImageSession(CImage *pImage, int nWord) override;
-  CStringArray &GetSourceDirectories() override { return m_sourceDirectories; }
+  void RestoreImageSession(CImage *pImage, int nWord) override {
+    if (m_pSettingsGroups) m_pSettingsGroups->RestoreImageSession(pImage, nWord);
+  }
+  CStringArray &GetSourceDirectories() override { return m_settings.m_sourceDirectories; }
   void ApplySourcePaths() override;
   CDBE_Target *GetConnectedEngineTarget() const override;
   void PostFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SendFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // ------------------------------------------------ trace support (trace_support.cpp)
-  // The trace state (0 none, 1 Prizm, 2 XStral: GetTraceState) and the
-  // tracing flag (IsTracingEnabled) are kept here; the trace library's
-  // entry points are looked up by name at each use, a missing one doing
-  // nothing.
-  // Initialises the library for a connected target: trace state 0 to 2,
-  // the tracing flag cleared, the trace menu.
-  void InitTraceControl(CDBE_Target *pTarget);
-  // The "&Trace" submenu of Processor Views and "&Kelvane Help" of Help:
-  // made once, then only enabled or grayed by the trace state.
-  void UpdateTraceMenu();
-  // The library's switch: its answer (0 without it); when it answers
-  // nonzero the tracing flag is stored and the current unit's Trace view
-  // told (SITE_Tracing).
-  int EnableTracing(BOOL bOn) override;
-  // 1 when the library is loaded (whether or not it has the entry point).
-  int StartTracing() override;
-  int StopTracing() override;
-  // The reprogrammings the router asks for after an image load: the trace
-  // state.
-  int GetReprogramCount() const override { return m_nTraceState; }
-  void ReprogramPrizm() override;
-  // The capture rules file read and written by the library: its answer, 0
-  // without the library or the entry point.
-  int LoadCaptureRules(LPCSTR lpszFile);
-  int SaveCaptureRules(LPCSTR lpszFile);
+  // ------------------------------------------------ trace support (CTraceSupport)
+  CTraceSupport &Trace() { return m_trace; }
+  // The connected target's trace library initialised (the stop question's
+  // first flag tells a trace target with its macrocell).
+  void InitTraceControl(CDBE_Target *pTarget) { m_trace.InitTraceControl(pTarget, m_bStopQuestion[0]); }
+  void UpdateTraceMenu() { m_trace.UpdateTraceMenu(); }
+  BOOL IsTracingEnabled() const { return m_trace.IsTracingEnabled(); }
+  int EnableTracing(BOOL bOn) { return m_trace.EnableTracing(bOn); }
+  int StartTracing() { return m_trace.StartTracing(); }
+  int StopTracing() { return m_trace.StopTracing(); }
+  int GetReprogramCount() const { return m_trace.GetReprogramCount(); }
+  void ReprogramPrizm() { m_trace.ReprogramPrizm(); }
+  int LoadCaptureRules(LPCSTR lpszFile) { return m_trace.LoadCaptureRules(lpszFile); }
+  int SaveCaptureRules(LPCSTR lpszFile) { return m_trace.SaveCaptureRules(lpszFile); }
+  void OnStartStopTracing() { m_trace.OnStartStopTracing(); }
 
- protected:
-  afx_msg void OnStartStopTracing();
-  afx_msg void OnUpdateStartStopTracing(CCmdUpdate *pCmdUI);
-  afx_msg void OnTraceConfigureCapture();
-  afx_msg void OnTraceConfigurePrizm();
-  afx_msg void OnTracePrizmState();
-  afx_msg void OnTraceHelp();
-  // The trace view's messages (window_messages.h).
-  afx_msg LRESULT OnTraceEvaluate(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceObtainObjects(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceReadRun(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetRun(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceReadWord48(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord1C(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceEnable(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord20(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWords30(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceSetWord2C(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceControlFirst(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnTraceControlSecond(WPARAM wParam, LPARAM lParam);
-  // Posted trace messages are dropped from the frame's creation to its
-  // destruction.
-  void BeginTraceMessages();
-  void EndTraceMessages();
-
- private:
-  FARPROC TraceEntry(const char *lpszName) const;
-  BOOL HasTraceLibrary() const;
-  // Calls an entry point without arguments: its answer, 0 when missing.
-  int CallTraceEntry(const char *lpszName);
-  // Whether a trace message may be served: sent by the frame's own thread.
-  BOOL TraceMessageAllowed() const;
-  CDBE_TraceBufferControl *CurrentBufferControl() const;
-  CDBE_TraceRunControl *CurrentRunControl() const;
-  LRESULT SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue);
-  LRESULT BufferControl(unsigned long nControl);
-
- public:
+  // ------------------------------------------------ command routing and the parts' messages
+  // Commands go to trace support first (it alone handles the trace
+  // commands), then the framework's order.
+  BOOL OnCmdMsg(UINT nID, int nCode, void *pExtra, AFX_CMDHANDLERINFO *pHandlerInfo) override;
+  // The trace view's messages go to trace support.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT *pResult) override;
 
  protected:
   // ------------------------------------------------ handlers
@@ -488,7 +483,7 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   afx_msg LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCloseRetry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRequestDone(WPARAM wParam, LPARAM lParam);
-  // main_frame_session.cpp
+  // Session requests (IFrameSessions).
   afx_msg LRESULT OnLoadSessionRequest(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnCopyData(CWnd *pWnd, COPYDATASTRUCT *pCopyDataStruct);
   // The recent lists' commands (each answers 1) and updates (recent_list.cpp).
@@ -504,11 +499,8 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
 
  private:
   // The timers' ticks.
-  void OnProgressTick();
   void OnRefreshTick();
   void OnRunPollingTick();
-  // Sizes a status pane to a text and shows the text in it.
-  void ShowPaneText(int nPane, LPCSTR lpszText, UINT nStyle);
   // Opens a file (the Open File command's service).
   unsigned long OpenFile(LPCSTR lpszPath, int bAddToRecent);
   // Creates the session list and reads it from the application profile, and
@@ -524,49 +516,17 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   CString GetRecentName(int nList, int nEntry) const;
   // The update of one list's menu when its condition holds (recent_list.cpp).
   void UpdateRecentList(int nList, CCmdUpdate *pCmdUI, BOOL bCondition);
-  // The site manager's bar of a system view index, or null.
-  IViewBar *SystemViewBar(int nIndex) const;
-  // A status pane's text set through the status bar.
-  void SetPane(int nPane, LPCSTR lpszText, UINT nStyle, int cxWidth);
-  // The request of another program (WM_COPYDATA) of a type and its path.
-  BOOL AnswerCopyData(ULONG_PTR nType, const CString &strPath, BOOL bHasPath);
-  // Fills the instance key from a session file after the subtree was
-  // deleted; the registry's code.
-  LONG FillInstanceKey(LPCSTR lpszPath);
 
   IFrameHost *m_pApp;
   CSiteMan *m_pSiteMan;
 
-  // ---- display settings and the settings groups' words
-  LOGFONTA m_lfGeneral;
-  LOGFONTA m_lfFixed;
-  int m_nInterleave = 0;
-  int m_bShowLineNumbers = 1;
-  int m_bShowMargin = 1;
-  int m_bShowTooltips = 1;
-  int m_nTabSize = kDefaultTabSize;
-  int m_bReportExceptions = 1;
-  int m_bReportAllWarnings = 0;
-  int m_nTargetConnection = 1;
-  int m_bAutoSession = 1;
-  int m_bReselectTarget = 1;
-  int m_bReloadImages = 0;
-  int m_bRunConfigScript = 0;
-  CString m_strConfigScript;
-  int m_bFormatIsUser[kFormats] = {};
-  CString m_strFormats[kFormats];
-  int m_nArrayThreshold = 16;
-  int m_bTimedRefresh = 0;
-  int m_nRefreshInterval = 100;
-  int m_bTerminateOnSuspend = 0;
+  // ---- the settings, the recent lists and the broadcast bracket
+  CFrameSettings m_settings;
   int m_nBroadcastNesting = 0;
-  int m_nRecentSizes[kRecentLists] = {4, 4, 4, 4};
   CAppRecentFileList *m_pRecentLists[kRecentLists] = {};
-  int m_nInitViewState = 0;  // a new view: 0 docked, 1 undocked, 2 floating
 
   // ---- bars and dialogs
   CToolBar m_wndToolBars[kToolbars];
-  CStatusBar m_wndStatusBar;
   CDialog *m_pSearchSourceDlg;
   CDialog *m_pSearchMemoryDlg;
 
@@ -578,24 +538,15 @@ class CMainFrame : public CTEVMDIFrameWndSizeDock, public ISiteFrame, public IVi
   int m_bCapabilityFlag = 0;
   int m_bStopQuestion[2] = {0, 0};
   CPtrArray m_stoppedProcessors;  // engine threads stopped only for closing
-  int m_bTracing = 0;
-  int m_nTraceState = 0;
   int m_bEnvironmentHeld = 0;
-  CStringArray m_sourceDirectories;
 
-  // ---- sessions
-  CString m_strPendingSession;        // the path of WM_MAINFRAME_LOAD_SESSION
-  int m_nSessionBusy = 0;             // a session load or save runs
-  int m_bSessionLoadDeferred = 0;     // WM_MAINFRAME_LOAD_SESSION waits for it to end
+  // ---- the frame's parts
+  CFrameStatus m_status{*this};
+  CTraceSupport m_trace{*this};
+  std::unique_ptr<IFrameSettingsGroups> m_pSettingsGroups;
+  std::unique_ptr<IFrameSessions> m_pSessions;
 
-  // ---- busy indicator, refresh and polling
-  UINT_PTR m_nProgressTimer = 0;
-  CProgressCtrl *m_pProgressCtrl = nullptr;
-  uint64_t m_nProgressStart = 0;
-  uint64_t m_nCounterFrequency = 1;
-  CLoadProgressDlg *m_pLoadingDlg = nullptr;
-  std::mutex m_statusLock;  // guards the stored status message
-  CString m_strStatusMessage;
+  // ---- polling
   CDBE_Thread *m_pPolledThread = nullptr;
   int m_bCloseRetryPending = 0;  // the close retry's timer runs
 };

@@ -45,8 +45,8 @@ void CMainFrame::OnClose() {
   // The console log test's worker calls the router: it ends (the router has
   // released its waits) before the router goes.
   EndConsoleLog(FALSE);
-  if (m_bAutoSession) SaveSession(m_pApp->GetSettings().GetDefaultSessionPath());
-  m_bTimedRefresh = 0;
+  if (m_settings.m_bAutoSession) SaveSession(m_pApp->GetSettings().GetDefaultSessionPath());
+  m_settings.m_bTimedRefresh = 0;
   ShowWindow(SW_HIDE);
   AfxGetApp()->CloseAllDocuments(TRUE);
 

@@ -424,8 +424,8 @@ void CMainFrame::BroadcastViewFonts() {
   int position = 0;
   CUnit *unit = nullptr;
   while (m_pSiteMan->GetNextUnit(position, unit) == SITEMAN_Ok && unit) {
-    m_pSiteMan->Notify(unit, SITE_FixedFont, CDBE_Param(static_cast<const void *>(&m_lfFixed)), 0, 1);
-    m_pSiteMan->Notify(unit, SITE_GeneralFont, CDBE_Param(static_cast<const void *>(&m_lfGeneral)), 0, 1);
+    m_pSiteMan->Notify(unit, SITE_FixedFont, CDBE_Param(static_cast<const void *>(&m_settings.m_lfFixed)), 0, 1);
+    m_pSiteMan->Notify(unit, SITE_GeneralFont, CDBE_Param(static_cast<const void *>(&m_settings.m_lfGeneral)), 0, 1);
   }
 }
 
@@ -434,19 +434,19 @@ void CMainFrame::BroadcastTabSize() {
   int position = 0;
   CUnit *unit = nullptr;
   while (m_pSiteMan->GetNextUnit(position, unit) == SITEMAN_Ok && unit)
-    m_pSiteMan->Notify(unit, SITE_TabSize, CDBE_Param(static_cast<long>(m_nTabSize)), 0, 0);
+    m_pSiteMan->Notify(unit, SITE_TabSize, CDBE_Param(static_cast<long>(m_settings.m_nTabSize)), 0, 0);
 }
 
 void CMainFrame::SetUserFormat(int nFormat, int bUser, LPCSTR lpszText) {
   if (nFormat < 0 || nFormat >= kFormats) return;
-  m_bFormatIsUser[nFormat] = bUser ? 1 : 0;
-  m_strFormats[nFormat] = lpszText ? lpszText : "";
+  m_settings.m_bFormatIsUser[nFormat] = bUser ? 1 : 0;
+  m_settings.m_strFormats[nFormat] = lpszText ? lpszText : "";
 }
 
 void CMainFrame::ApplyDisplayFormats() {
   CDisplayDefaultStyle style;
   for (const FormatStyle &entry : kFormatStyles)
-    if (m_bFormatIsUser[entry.format]) style.setStyle(entry.style, m_strFormats[entry.format]);
+    if (m_settings.m_bFormatIsUser[entry.format]) style.setStyle(entry.style, m_settings.m_strFormats[entry.format]);
   if (CRouter *router = Router()) router->EDMSetDefaultStyle(reinterpret_cast<LONG_PTR>(&style));
   RefreshAllViews(1, 0);
 }

@@ -10,7 +10,7 @@ void CMainFrame::ShowSearchSourceDlg(CUnit *pUnit, CView *pView, LPCSTR lpszText
   ISearchSourceSetup *setup = dynamic_cast<ISearchSourceSetup *>(dialog);
   if (!setup) return;
   CRouter *router = m_pApp ? m_pApp->GetRouter() : nullptr;
-  setup->Setup(router, pUnit, pView, lpszText ? lpszText : "", m_nTabSize);
+  setup->Setup(router, pUnit, pView, lpszText ? lpszText : "", m_settings.m_nTabSize);
   dialog->ShowWindow(SW_SHOW);
 }
 

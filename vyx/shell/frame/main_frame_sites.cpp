@@ -16,7 +16,7 @@
 
 // ------------------------------------------------------------------ views and files
 void CMainFrame::OpenProcessorView(int nKind) {
-  if (nKind == PROCVIEW_Trace && m_nTraceState == 0) return;
+  if (nKind == PROCVIEW_Trace && GetTraceState() == 0) return;
   CUnit *unit = nullptr;
   if (!m_pSiteMan || m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok || !unit) return;
   m_pSiteMan->OpenProcessorView(unit, nKind);

@@ -67,10 +67,10 @@ int CMainFrame::ApplyTargetEnvironment(CDBE_Environment *pEnvironment) {
   }
 
   if (m_pApp->GetConnectMode() != 0) {
-    m_nTargetConnection = m_pApp->GetConnectMode();
+    m_settings.m_nTargetConnection = m_pApp->GetConnectMode();
     m_pApp->SetConnectMode(0);
   }
-  environment->SetConnectMode(static_cast<tagDBE_Connect_Flags>(m_nTargetConnection));
+  environment->SetConnectMode(static_cast<tagDBE_Connect_Flags>(m_settings.m_nTargetConnection));
 
   CDBE_Param connection;
   CDBE_Target *target = nullptr;
@@ -85,9 +85,9 @@ int CMainFrame::ApplyTargetEnvironment(CDBE_Environment *pEnvironment) {
     m_bStopQuestion[1] = (flags & kRTMTarget) != 0;
     InitTraceControl(target);
     ApplySourcePaths();
-    if (m_nTraceState > 0) {
+    if (GetTraceState() > 0) {
       if (IViewBar *bar = SystemViewBar(SYSVIEW_Control))
-        bar->SendRequest(SITE_TraceState, CDBE_Param(static_cast<long>(m_nTraceState)), CDBE_Param(), 0);
+        bar->SendRequest(SITE_TraceState, CDBE_Param(static_cast<long>(GetTraceState())), CDBE_Param(), 0);
     }
   }
   if (status == ROUTER_ConnectFailed) {
@@ -190,8 +190,8 @@ void CMainFrame::ApplySourcePaths() {
   CDBE_GlobalOptions *options = target ? target->GetGlobalOptions() : nullptr;
   if (!options) return;
   CString paths;
-  for (int i = 0; i < m_sourceDirectories.GetSize(); i++) {
-    CString entry = m_sourceDirectories.GetAt(i);
+  for (int i = 0; i < m_settings.m_sourceDirectories.GetSize(); i++) {
+    CString entry = m_settings.m_sourceDirectories.GetAt(i);
     if (entry.IsEmpty()) continue;
     if (!paths.IsEmpty()) paths += ";";
     paths += entry;

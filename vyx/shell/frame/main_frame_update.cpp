@@ -157,8 +157,8 @@ void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
   int action = row->action;
   bool condition = true;
   switch (row->extra) {
-    case kTraceStateOne: pCmdUI->Enable(m_nTraceState == 1 ? TRUE : FALSE); return;
-    case kTraceStateAny: pCmdUI->Enable(m_nTraceState > 0 ? TRUE : FALSE); return;
+    case kTraceStateOne: pCmdUI->Enable(GetTraceState() == 1 ? TRUE : FALSE); return;
+    case kTraceStateAny: pCmdUI->Enable(GetTraceState() > 0 ? TRUE : FALSE); return;
     case kSystemViewCheck: pCmdUI->SetCheck(IsSystemViewShown(static_cast<int>(row->value)) ? 1 : 0); break;
     case kDisassemblyMode: {
       CUnit *unit = CurrentUnit();
@@ -176,9 +176,9 @@ void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
       pCmdUI->SetCheck(image && image->IsProfiling() ? 1 : 0);
       break;
     }
-    case kTimedRefreshCheck: pCmdUI->SetCheck(m_bTimedRefresh ? 1 : 0); break;
+    case kTimedRefreshCheck: pCmdUI->SetCheck(m_settings.m_bTimedRefresh ? 1 : 0); break;
     case kStatusBarCheck:
-      pCmdUI->SetCheck(m_wndStatusBar.m_hWnd && (m_wndStatusBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+      pCmdUI->SetCheck(GetStatusBar().m_hWnd && (GetStatusBar().GetStyle() & WS_VISIBLE) ? 1 : 0);
       break;
     case kTraceView: condition = IsActionAllowed(190) != 0; break;
     case kPlain: break;

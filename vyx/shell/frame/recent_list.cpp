@@ -176,7 +176,7 @@ void CMainFrame::CreateRecentLists() {
   delete m_pRecentLists[kRecentSessions];
   m_pRecentLists[kRecentSessions] = NewList(kRecentSessions);
   m_pRecentLists[kRecentSessions]->ReadList(kRecentListInfo[kRecentSessions].section, 0);
-  m_nRecentSizes[kRecentSessions] = m_pRecentLists[kRecentSessions]->GetSize();
+  m_settings.m_nRecentSizes[kRecentSessions] = m_pRecentLists[kRecentSessions]->GetSize();
   for (int list = kRecentFiles; list <= kRecentSymbols; list++) {
     delete m_pRecentLists[list];
     m_pRecentLists[list] = NewList(list);
@@ -189,6 +189,11 @@ void CMainFrame::DeleteRecentLists() {
     delete list;
     list = nullptr;
   }
+}
+
+void CMainFrame::ReplaceRecentList(int nList, CAppRecentFileList *pList) {
+  delete m_pRecentLists[nList];
+  m_pRecentLists[nList] = pList;
 }
 
 void CMainFrame::SaveRecentSessionList() {
@@ -212,7 +217,7 @@ void CMainFrame::AddToRecentSessions(LPCSTR lpszPath) { AddToRecent(kRecentSessi
 
 void CMainFrame::SetRecentListSizes() {
   for (int list = 0; list < kRecentLists; list++)
-    if (m_pRecentLists[list]) m_pRecentLists[list]->SetSize(m_nRecentSizes[list]);
+    if (m_pRecentLists[list]) m_pRecentLists[list]->SetSize(m_settings.m_nRecentSizes[list]);
 }
 
 // ------------------------------------------------------------------ commands

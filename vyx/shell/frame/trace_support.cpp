@@ -1,16 +1,18 @@
-// The main frame's trace support: the trace state and the tracing flag, the
-// trace support library's entry points (bound by name at each use; a
-// missing one makes the call do nothing), the library's initialisation for a
-// connected target, the "&Trace" submenu and the "&Kelvane Help" item, the
-// trace commands, and the trace view control's twelve messages, which carry
-// trace buffer requests to the engine through the current processor's two
-// trace objects.
+// The main frame's trace support (CTraceSupport): the trace state and the
+// tracing flag, the trace support library's entry points (bound by name at
+// each use; a missing one makes the call do nothing), the library's
+// initialisation for a connected target, the "&Trace" submenu and the
+// "&Kelvane Help" item, the trace commands, and the trace view control's
+// twelve messages, which carry trace buffer requests to the engine through
+// the current processor's two trace objects.
 //
 // The messages name addresses the frame writes to and reads from, so they
 // are acted on only when the GUI thread itself sends them (as the trace
 // view does): one sent from another thread or process answers 0, and one
 // posted to the frame is dropped before any message loop dispatches it
 // (BeginTraceMessages); neither touches anything.
+#include "trace_support.h"
+
 #include "command_availability.h"
 #include "frame_host.h"
 #include "helpers.h"
@@ -25,6 +27,7 @@
 #include "view_bar_site.h"
 #include "vyx_resources.h"
 #include "vyx_strings.h"
+#include "window_messages.h"
 
 namespace {
 
@@ -69,27 +72,65 @@ bool Done(unsigned long status) { return (status & 3) == 0; }
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CTraceSupport, CCmdTarget)
+ON_COMMAND(ID_START_STOP_TRACING, OnStartStopTracing)
+ON_UPDATE_COMMAND_UI(ID_START_STOP_TRACING, OnUpdateStartStopTracing)
+ON_COMMAND(ID_TRACE_CONFIGURE_CAPTURE, OnTraceConfigureCapture)
+ON_COMMAND(ID_TRACE_CONFIGURE_PRIZM, OnTraceConfigurePrizm)
+ON_COMMAND(ID_TRACE_PRIZM_STATE, OnTracePrizmState)
+ON_COMMAND(ID_TRACE_HELP, OnTraceHelp)
+END_MESSAGE_MAP()
+
+// The trace view's messages and their handlers.
+const CTraceSupport::MessageRow CTraceSupport::kMessages[] = {
+    {WM_TRACE_EVALUATE, &CTraceSupport::OnTraceEvaluate},
+    {WM_TRACE_OBTAIN_OBJECTS, &CTraceSupport::OnTraceObtainObjects},
+    {WM_TRACE_READ_RUN, &CTraceSupport::OnTraceReadRun},
+    {WM_TRACE_SET_RUN, &CTraceSupport::OnTraceSetRun},
+    {WM_TRACE_READ_WORD48, &CTraceSupport::OnTraceReadWord48},
+    {WM_TRACE_SET_WORD1C, &CTraceSupport::OnTraceSetWord1C},
+    {WM_TRACE_ENABLE, &CTraceSupport::OnTraceEnable},
+    {WM_TRACE_SET_WORD20, &CTraceSupport::OnTraceSetWord20},
+    {WM_TRACE_SET_WORDS30, &CTraceSupport::OnTraceSetWords30},
+    {WM_TRACE_SET_WORD2C, &CTraceSupport::OnTraceSetWord2C},
+    {WM_TRACE_CONTROL_FIRST, &CTraceSupport::OnTraceControlFirst},
+    {WM_TRACE_CONTROL_SECOND, &CTraceSupport::OnTraceControlSecond},
+};
+
+BOOL CTraceSupport::OnTraceMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &rResult) {
+  for (const MessageRow &row : kMessages) {
+    if (row.message != message) continue;
+    rResult = (this->*row.handler)(wParam, lParam);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 // ------------------------------------------------------------------ entry points
-FARPROC CMainFrame::TraceEntry(const char *lpszName) const {
-  HMODULE library = m_pApp ? m_pApp->GetTraceLibrary() : nullptr;
+FARPROC CTraceSupport::TraceEntry(const char *lpszName) const {
+  IFrameHost *host = m_frame.GetHost();
+  HMODULE library = host ? host->GetTraceLibrary() : nullptr;
   return library ? vyx_shell_host::entry_point(library, lpszName) : nullptr;
 }
 
-BOOL CMainFrame::HasTraceLibrary() const { return m_pApp && m_pApp->GetTraceLibrary() != nullptr; }
+BOOL CTraceSupport::HasTraceLibrary() const {
+  IFrameHost *host = m_frame.GetHost();
+  return host && host->GetTraceLibrary() != nullptr;
+}
 
-int CMainFrame::CallTraceEntry(const char *lpszName) {
+int CTraceSupport::CallTraceEntry(const char *lpszName) {
   auto entry = reinterpret_cast<TraceVoidProc>(reinterpret_cast<void (*)()>(TraceEntry(lpszName)));
   return entry ? entry() : 0;
 }
 
 // ------------------------------------------------------------------ initialisation
-void CMainFrame::InitTraceControl(CDBE_Target *pTarget) {
+void CTraceSupport::InitTraceControl(CDBE_Target *pTarget, int bTraceTarget) {
   int has_prizm = pTarget && pTarget->HasPrizm() ? 1 : 0;
   int has_xstral = pTarget && pTarget->HasXStralTrace() ? 1 : 0;
   int result = 0;
   if (HasTraceLibrary()) {
     CallTraceEntry("Trace_DestroyTraceControl");
-    if (m_bStopQuestion[0]) {
+    if (bTraceTarget) {
       CString key;
       key.Format(kTraceToolsKeyFormat, kTraceToolsMaker, kTraceToolsProduct);
       if (vyx_shell_host::key_exists(HKEY_LOCAL_MACHINE, key)) {
@@ -140,8 +181,8 @@ void AppendItem(HMENU menu, UINT nId, UINT nTextId, bool bEnabled) {
 
 }  // namespace
 
-void CMainFrame::UpdateTraceMenu() {
-  HMENU bar = m_hWnd ? ::GetMenu(m_hWnd) : nullptr;
+void CTraceSupport::UpdateTraceMenu() {
+  HMENU bar = m_frame.m_hWnd ? ::GetMenu(m_frame.m_hWnd) : nullptr;
   if (!bar) return;
   bool enabled = m_nTraceState > 0;
   UINT state = enabled ? MF_ENABLED : MF_GRAYED;
@@ -180,104 +221,103 @@ void CMainFrame::UpdateTraceMenu() {
       AppendItem(help_menu, ID_TRACE_HELP, IDS_MENU_KELVANE_HELP, enabled);
     }
   }
-  DrawMenuBar();
+  m_frame.DrawMenuBar();
 }
 
 // ------------------------------------------------------------------ frame operations
-int CMainFrame::StartTracing() {
+int CTraceSupport::StartTracing() {
   if (!HasTraceLibrary()) return 0;
   CallTraceEntry("Trace_StartTracing");
   return 1;
 }
 
-int CMainFrame::StopTracing() {
+int CTraceSupport::StopTracing() {
   if (!HasTraceLibrary()) return 0;
   CallTraceEntry("Trace_StopTracing");
   return 1;
 }
 
-void CMainFrame::ReprogramPrizm() {
+void CTraceSupport::ReprogramPrizm() {
   if (auto entry = reinterpret_cast<TraceSwitchProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_ReProgramPRIZM"))))
     entry(1);
 }
 
-int CMainFrame::LoadCaptureRules(LPCSTR lpszFile) {
+int CTraceSupport::LoadCaptureRules(LPCSTR lpszFile) {
   auto entry = reinterpret_cast<TraceFileProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_LoadCaptureRules")));
   return entry ? entry(lpszFile) : 0;
 }
 
-int CMainFrame::SaveCaptureRules(LPCSTR lpszFile) {
+int CTraceSupport::SaveCaptureRules(LPCSTR lpszFile) {
   auto entry = reinterpret_cast<TraceFileProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_SaveCaptureRules")));
   return entry ? entry(lpszFile) : 0;
 }
 
-int CMainFrame::EnableTracing(BOOL bOn) {
+int CTraceSupport::EnableTracing(BOOL bOn) {
   auto entry = reinterpret_cast<TraceSwitchProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_EnableTracing")));
   int answer = entry ? entry(bOn ? 1 : 0) : 0;
   if (answer == 0) return 0;
   m_bTracing = bOn ? 1 : 0;
-  CUnit *unit = nullptr;
-  if (m_pSiteMan && m_pSiteMan->GetCurrentUnit(unit) == SITEMAN_Ok && unit) {
+  CSiteMan *site_man = m_frame.GetSiteMan();
+  if (CUnit *unit = m_frame.CurrentUnit()) {
     CSiteDescriptor *descriptor = unit->GetDescriptor(PROCVIEW_Trace);
     if (IViewBar *bar = descriptor ? descriptor->GetFirstBar() : nullptr)
-      m_pSiteMan->NotifySite(bar, SITE_Tracing, CDBE_Param(static_cast<long>(m_bTracing)), CDBE_Param(), 0);
+      site_man->NotifySite(bar, SITE_Tracing, CDBE_Param(static_cast<long>(m_bTracing)), CDBE_Param(), 0);
   }
   return answer;
 }
 
 // ------------------------------------------------------------------ commands
-void CMainFrame::OnStartStopTracing() { EnableTracing(m_bTracing == 0 ? 1 : 0); }
+void CTraceSupport::OnStartStopTracing() { EnableTracing(m_bTracing == 0 ? 1 : 0); }
 
 // The Start/Stop Tracing item: its text follows action 188 (the tracing
 // flag) whether or not the command is enabled, which action 190 (the trace
 // state) decides.
-void CMainFrame::OnUpdateStartStopTracing(CCmdUpdate *pCmdUI) {
-  ICommandAvailability *commands = m_pApp ? m_pApp->GetCommandState() : nullptr;
-  CUnit *unit = nullptr;
-  if (m_pSiteMan && m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok) unit = nullptr;
+void CTraceSupport::OnUpdateStartStopTracing(CCmdUpdate *pCmdUI) {
+  IFrameHost *host = m_frame.GetHost();
+  ICommandAvailability *commands = host ? host->GetCommandState() : nullptr;
+  CUnit *unit = m_frame.CurrentUnit();
   CString text;
   text.LoadString(commands && commands->IsActionEnabled(kActionTracingText, unit, nullptr) ? IDS_MENU_STOP_TRACING
                                                                                            : IDS_MENU_START_TRACING);
   pCmdUI->SetText(text);
   pCmdUI->Enable(commands && commands->IsActionEnabled(kActionTracing, unit, nullptr));
 }
-void CMainFrame::OnTraceConfigureCapture() { CallTraceEntry("Trace_ConfigCapture"); }
-void CMainFrame::OnTraceConfigurePrizm() { CallTraceEntry("Trace_ConfigPRIZM"); }
-void CMainFrame::OnTracePrizmState() { CallTraceEntry("Trace_PRIZMState"); }
-void CMainFrame::OnTraceHelp() { CallTraceEntry("Trace_Help"); }
+void CTraceSupport::OnTraceConfigureCapture() { CallTraceEntry("Trace_ConfigCapture"); }
+void CTraceSupport::OnTraceConfigurePrizm() { CallTraceEntry("Trace_ConfigPRIZM"); }
+void CTraceSupport::OnTracePrizmState() { CallTraceEntry("Trace_PRIZMState"); }
+void CTraceSupport::OnTraceHelp() { CallTraceEntry("Trace_Help"); }
 
 // ------------------------------------------------------------------ the trace view's messages
-void CMainFrame::BeginTraceMessages() {
-  vyx_shell_host::drop_posted_messages(m_hWnd, WM_TRACE_EVALUATE, WM_TRACE_CONTROL_SECOND);
+void CTraceSupport::BeginTraceMessages() {
+  vyx_shell_host::drop_posted_messages(m_frame.m_hWnd, WM_TRACE_EVALUATE, WM_TRACE_CONTROL_SECOND);
 }
 
-void CMainFrame::EndTraceMessages() { vyx_shell_host::keep_posted_messages(m_hWnd); }
+void CTraceSupport::EndTraceMessages() { vyx_shell_host::keep_posted_messages(m_frame.m_hWnd); }
 
-BOOL CMainFrame::TraceMessageAllowed() const {
+BOOL CTraceSupport::TraceMessageAllowed() const {
   // Only the frame's own thread, sending: another thread's (or process's)
   // message is not served.  Posted ones never arrive (BeginTraceMessages).
-  return m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) == vyx_shell_host::current_thread_id() &&
+  return m_frame.m_hWnd && ::GetWindowThreadProcessId(m_frame.m_hWnd, nullptr) == vyx_shell_host::current_thread_id() &&
          !vyx_shell_host::sent_by_other_thread();
 }
 
-CDBE_TraceBufferControl *CMainFrame::CurrentBufferControl() const {
-  CProcessor *processor = CurrentProcessor();
+CDBE_TraceBufferControl *CTraceSupport::CurrentBufferControl() const {
+  CProcessor *processor = m_frame.CurrentProcessor();
   return processor ? processor->GetTraceBufferControl() : nullptr;
 }
 
-CDBE_TraceRunControl *CMainFrame::CurrentRunControl() const {
-  CProcessor *processor = CurrentProcessor();
+CDBE_TraceRunControl *CTraceSupport::CurrentRunControl() const {
+  CProcessor *processor = m_frame.CurrentProcessor();
   return processor ? processor->GetTraceRunControl() : nullptr;
 }
 
-LRESULT CMainFrame::OnTraceEvaluate(WPARAM wParam, LPARAM lParam) {
+LRESULT CTraceSupport::OnTraceEvaluate(WPARAM wParam, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   const char *text = reinterpret_cast<const char *>(wParam);
   unsigned long *word = reinterpret_cast<unsigned long *>(lParam);
-  CRouter *router = Router();
-  CUnit *unit = nullptr;
-  if (!text || !text[0] || !router || !m_pSiteMan || m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok || !unit)
-    return 0;
+  CRouter *router = m_frame.Router();
+  CUnit *unit = m_frame.CurrentUnit();
+  if (!text || !text[0] || !router || !unit) return 0;
   CDBE_Expression expression(text, unit->GetEngineThread());
   CDBEC_Single single;
   if (!Done(router->CreateItem(&expression, &single))) return 0;
@@ -293,16 +333,16 @@ LRESULT CMainFrame::OnTraceEvaluate(WPARAM wParam, LPARAM lParam) {
   return answer;
 }
 
-LRESULT CMainFrame::OnTraceObtainObjects(WPARAM, LPARAM) {
+LRESULT CTraceSupport::OnTraceObtainObjects(WPARAM, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!router) return 0;
   CDBEC_List list;
   if (router->TraceRequest(&list) != ROUTER_Ok) {
     VYXMessageBox(kNoTraceTarget);
     return 0;
   }
-  CProcessor *processor = CurrentProcessor();
+  CProcessor *processor = m_frame.CurrentProcessor();
   if (!processor) return 0;
   CDBE_Index index(0);
   CDBE_TraceBufferControl *buffer = dynamic_cast<CDBE_TraceBufferControl *>(list.GetNextValue(index).GetObject());
@@ -319,11 +359,11 @@ LRESULT CMainFrame::OnTraceObtainObjects(WPARAM, LPARAM) {
   return Done(router->SetData(run)) ? 1 : 0;
 }
 
-LRESULT CMainFrame::OnTraceReadRun(WPARAM wParam, LPARAM) {
+LRESULT CTraceSupport::OnTraceReadRun(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   tagTRACE_READ_RECORD *record = reinterpret_cast<tagTRACE_READ_RECORD *>(wParam);
   CDBE_TraceRunControl *run = CurrentRunControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!record || !run || !router) return 0;
   run->SetWord(CDBE_TraceRunControl::kSelectorWord, record->selector);
   if (!Done(router->GetData(run))) return 0;
@@ -335,11 +375,11 @@ LRESULT CMainFrame::OnTraceReadRun(WPARAM wParam, LPARAM) {
   return 1;
 }
 
-LRESULT CMainFrame::OnTraceSetRun(WPARAM wParam, LPARAM) {
+LRESULT CTraceSupport::OnTraceSetRun(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   const unsigned long *words = reinterpret_cast<const unsigned long *>(wParam);
   CDBE_TraceRunControl *run = CurrentRunControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!words || !run || !router) return 0;
   run->SetWord(CDBE_TraceRunControl::kSelectorWord, words[0]);
   run->SetWord(CDBE_TraceRunControl::kSecondWord, words[1]);
@@ -347,11 +387,11 @@ LRESULT CMainFrame::OnTraceSetRun(WPARAM wParam, LPARAM) {
   return Done(router->SetData(run)) ? 1 : 0;
 }
 
-LRESULT CMainFrame::OnTraceReadWord48(WPARAM, LPARAM lParam) {
+LRESULT CTraceSupport::OnTraceReadWord48(WPARAM, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   unsigned long *word = reinterpret_cast<unsigned long *>(lParam);
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!word || !buffer || !router) return 0;
   buffer->ActionMask(kReadWord48Mask);
   if (!Done(router->GetData(buffer))) return 0;
@@ -359,36 +399,36 @@ LRESULT CMainFrame::OnTraceReadWord48(WPARAM, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CMainFrame::SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue) {
+LRESULT CTraceSupport::SetBufferWord(unsigned long nFlag, int nOffset, unsigned long nValue) {
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!buffer || !router) return 0;
   buffer->SetWord(CDBE_TraceBufferControl::kFlagsWord, buffer->GetWord(CDBE_TraceBufferControl::kFlagsWord) | nFlag);
   buffer->SetWord(nOffset, nValue);
   return Done(router->SetData(buffer)) ? 1 : 0;
 }
 
-LRESULT CMainFrame::OnTraceSetWord1C(WPARAM, LPARAM lParam) {
+LRESULT CTraceSupport::OnTraceSetWord1C(WPARAM, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   return SetBufferWord(kSetWord1C, CDBE_TraceBufferControl::kWord1C, static_cast<unsigned long>(lParam));
 }
 
-LRESULT CMainFrame::OnTraceEnable(WPARAM wParam, LPARAM) {
+LRESULT CTraceSupport::OnTraceEnable(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   return EnableTracing(wParam != 0);
 }
 
-LRESULT CMainFrame::OnTraceSetWord20(WPARAM wParam, LPARAM) {
+LRESULT CTraceSupport::OnTraceSetWord20(WPARAM wParam, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   return SetBufferWord(kSetWord20, CDBE_TraceBufferControl::kWord20, static_cast<unsigned long>(wParam));
 }
 
-LRESULT CMainFrame::OnTraceSetWords30(WPARAM wParam, LPARAM lParam) {
+LRESULT CTraceSupport::OnTraceSetWords30(WPARAM wParam, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   unsigned long *first = reinterpret_cast<unsigned long *>(wParam);
   unsigned long *second = reinterpret_cast<unsigned long *>(lParam);
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!first || !second || !buffer || !router) return 0;
   buffer->SetWord(CDBE_TraceBufferControl::kFlagsWord,
                   buffer->GetWord(CDBE_TraceBufferControl::kFlagsWord) | kSetWords30);
@@ -400,25 +440,25 @@ LRESULT CMainFrame::OnTraceSetWords30(WPARAM wParam, LPARAM lParam) {
   return 1;
 }
 
-LRESULT CMainFrame::OnTraceSetWord2C(WPARAM, LPARAM lParam) {
+LRESULT CTraceSupport::OnTraceSetWord2C(WPARAM, LPARAM lParam) {
   if (!TraceMessageAllowed()) return 0;
   return SetBufferWord(kSetWord2C, CDBE_TraceBufferControl::kWord2C, static_cast<unsigned long>(lParam));
 }
 
-LRESULT CMainFrame::BufferControl(unsigned long nControl) {
+LRESULT CTraceSupport::BufferControl(unsigned long nControl) {
   CDBE_TraceBufferControl *buffer = CurrentBufferControl();
-  CRouter *router = Router();
+  CRouter *router = m_frame.Router();
   if (!buffer || !router) return 0;
   buffer->Control(nControl);
   return Done(router->SetData(buffer)) ? 1 : 0;
 }
 
-LRESULT CMainFrame::OnTraceControlFirst(WPARAM, LPARAM) {
+LRESULT CTraceSupport::OnTraceControlFirst(WPARAM, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   return BufferControl(kControlFirst);
 }
 
-LRESULT CMainFrame::OnTraceControlSecond(WPARAM, LPARAM) {
+LRESULT CTraceSupport::OnTraceControlSecond(WPARAM, LPARAM) {
   if (!TraceMessageAllowed()) return 0;
   return BufferControl(kControlSecond);
 }

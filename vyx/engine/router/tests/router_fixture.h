@@ -311,7 +311,7 @@ class RouterFixture : public ::testing::Test {
       if (!text.empty()) shown.push_back(text);
     return shown;
   }
-  bool ProgressOn() const { return MainFrame() && MainFrame()->IsBusyIndicatorOn(); }
+  bool ProgressOn() const { return MainFrame() && MainFrame()->Status().IsBusyIndicatorOn(); }
   // The status message shown now (status pane 3).
   std::string StatusMessage() const { return Pane(3); }
   bool ConnectWarning() const { return MainFrame() && MainFrame()->IsConnectWarning(); }

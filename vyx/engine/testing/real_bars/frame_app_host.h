@@ -6,6 +6,8 @@
 #include "frame_host.h"
 #include "instance_settings.h"
 #include "router.h"
+#include "session_files.h"
+#include "settings_groups.h"
 
 // The application as the frame's window tests see it: the site manager and
 // action point list a test gives it (none by default), a router of its own
@@ -33,6 +35,9 @@ class FrameAppHost : public IFrameHost {
   HMODULE GetTraceLibrary() const override { return nullptr; }
   DWORD GetGuiThreadId() const override { return ::GetCurrentThreadId(); }
   void FrameDestroyed(CMainFrame *) override {}
+  // The frame's settings groups and sessions are the application's.
+  IFrameSettingsGroups *NewSettingsGroups(CMainFrame &frame) override { return new CFrameSettingsGroups(frame); }
+  IFrameSessions *NewSessions(CMainFrame &frame) override { return new CFrameSessions(frame); }
 
   CSiteMan *site = nullptr;
   IActionPointList *points = nullptr;

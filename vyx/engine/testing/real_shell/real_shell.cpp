@@ -5,6 +5,8 @@
 #include "frame_file_dialogs.h"
 #include "instance_settings.h"
 #include "router.h"
+#include "session_files.h"
+#include "settings_groups.h"
 #include "test_doubles.h"
 #include "vyx_resources.h"
 #include "window_harness.h"
@@ -46,6 +48,10 @@ CDumpLog *TestFrameHost::GetDumpLog() {
 void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
 void TestFrameHost::HideSplash() { CSplashWnd::HideSplash(); }
 INT_PTR TestFrameHost::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
+IFrameSettingsGroups *TestFrameHost::NewSettingsGroups(CMainFrame &frame) { return new CFrameSettingsGroups(frame); }
+
+IFrameSessions *TestFrameHost::NewSessions(CMainFrame &frame) { return new CFrameSessions(frame); }
+
 INT_PTR TestFrameHost::RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) {
   return RunFrameFileDialog(kind, pParent, rPath);
 }

@@ -67,6 +67,9 @@ class TestFrameHost : public IFrameHost {
   INT_PTR ShowConfigureInterface(CMainFrame *pFrame) override;
   // The shell's own session and format file dialogs.
   INT_PTR RunFileDialog(FileDialogKind kind, CWnd *pParent, CString &rPath) override;
+  // The application's settings groups and sessions of the frame.
+  IFrameSettingsGroups *NewSettingsGroups(CMainFrame &frame) override;
+  IFrameSessions *NewSessions(CMainFrame &frame) override;
 
   // The trace library the frame is given (none unless a test sets one).
   HMODULE trace_library = nullptr;

@@ -138,7 +138,7 @@ TEST_F(ConfigPagesTest, ValuesOutsideTheirRangesAreRefusedAndThePageStaysOpen) {
   EXPECT_EQ(4, Frame()->GetRecentSize(CMainFrame::kRecentFiles));
   EXPECT_EQ(4, Frame()->GetTabSize());
   EXPECT_STREQ("%0X", Frame()->GetFormat(CMainFrame::kFormatHex));
-  EXPECT_EQ(16, Frame()->GetArrayThreshold());
+  EXPECT_EQ(16, Frame()->Settings().GetArrayThreshold());
   EXPECT_EQ(100, Frame()->GetRefreshInterval());
 }
 
@@ -170,7 +170,7 @@ TEST_F(ConfigPagesTest, ListsAreResizedOnlyWhenASizeChanged) {
     EXPECT_EQ(c.files_size, Frame()->GetRecentList(CMainFrame::kRecentFiles)->GetSize());
     EXPECT_EQ(c.images_size, Frame()->GetRecentList(CMainFrame::kRecentImages)->GetSize());
   }
-  EXPECT_EQ(1, Frame()->GetReportAllWarnings());
+  EXPECT_EQ(1, Frame()->Settings().GetReportAllWarnings());
 }
 
 TEST_F(ConfigPagesTest, IntervalShowsInTenthsAndIsStoredInMilliseconds) {

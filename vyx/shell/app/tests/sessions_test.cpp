@@ -423,8 +423,8 @@ TEST_F(SessionsTest, ARoundTripKeepsEveryInterfaceGroup) {
   EXPECT_EQ(frame->GetTabSize(), 7);
   EXPECT_EQ(std::string(frame->GetFormat(CMainFrame::kFormatHex)), "%08X");
   EXPECT_EQ(frame->IsFormatUser(CMainFrame::kFormatHex), 1);
-  EXPECT_EQ(frame->GetArrayThreshold(), 40);
-  EXPECT_EQ(frame->GetReportAllWarnings(), 1);
+  EXPECT_EQ(frame->Settings().GetArrayThreshold(), 40);
+  EXPECT_EQ(frame->Settings().GetReportAllWarnings(), 1);
   EXPECT_EQ(frame->GetFixedFont().lfHeight, -31);
   EXPECT_EQ(std::string(frame->GetFixedFont().lfFaceName), "Round Trip Mono");
   EXPECT_EQ(frame->GetToolbar(IDR_TOOLBAR_HELP)->GetStyle() & WS_VISIBLE, 0u);

@@ -367,7 +367,7 @@ TEST_F(SettingsSectionsTest, AStoredUserFormatIsKeptUnderItsName) {
   frame->ReadInterfaceSettings();
   EXPECT_EQ(std::string(frame->GetFormat(CMainFrame::kFormatSingle)), "%.3f");
   EXPECT_EQ(std::string(frame->GetFormat(CMainFrame::kFormatDouble)), "%.5e");
-  EXPECT_EQ(frame->GetArrayThreshold(), 16);
+  EXPECT_EQ(frame->Settings().GetArrayThreshold(), 16);
 }
 
 // ------------------------------------------------------------------ window placement

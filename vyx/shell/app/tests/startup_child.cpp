@@ -423,21 +423,21 @@ void ProbeTimers(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   frame->BeginProgress(61541);
   thread->SetStatus(status | CDBE_Thread::kRunning);
   frame->EndProgress();
-  report.line("end_running_busy", Flag(frame->IsBusyIndicatorOn()));
+  report.line("end_running_busy", Flag(frame->Status().IsBusyIndicatorOn()));
   report.line("end_running_text", Pane(frame, 1));
   thread->SetStatus(status);
   frame->EndProgress();
-  report.line("end_idle_busy", Flag(frame->IsBusyIndicatorOn()));
+  report.line("end_idle_busy", Flag(frame->Status().IsBusyIndicatorOn()));
 
   // The Loading Image dialog: made hidden on the first tick, shown once more
   // than two whole seconds have passed; its Stop stops the loading
   // processor.
-  CMainFrame::SetCounter(&CounterNow, &CounterFrequency);
+  CFrameStatus::SetCounter(&CounterNow, &CounterFrequency);
   g_counter = 0;
   processor->SetLoading(true);
   frame->BeginProgress(61541);
   frame->SendMessage(WM_TIMER, 7002, 0);
-  CLoadProgressDlg *dialog = frame->GetLoadingDialog();
+  CLoadProgressDlg *dialog = frame->Status().GetLoadingDialog();
   report.line("loading_made", Flag(dialog && dialog->m_hWnd));
   report.line("loading_visible_made", Flag(dialog && dialog->IsWindowVisible()));
   if (dialog && dialog->m_hWnd) {
@@ -456,7 +456,7 @@ void ProbeTimers(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   }
   processor->SetLoading(false);
   frame->EndProgress();
-  report.line("loading_after_end", Flag(frame->GetLoadingDialog() != nullptr));
+  report.line("loading_after_end", Flag(frame->Status().GetLoadingDialog() != nullptr));
 }
 
 // The command availability over the real command state and main frame with

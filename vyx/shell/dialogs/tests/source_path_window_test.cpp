@@ -216,7 +216,7 @@ class FrameHostWithSourcePath : public vyx_real_shell::TestFrameHost {
  public:
   using TestFrameHost::TestFrameHost;
   INT_PTR RunSetSourcePathDlg(CMainFrame *pFrame) override {
-    CSetSourcePathDlg dialog(pFrame, pFrame);
+    CSetSourcePathDlg dialog(pFrame->GetRouterSessions(), pFrame);
     return dialog.DoModal();
   }
 };
