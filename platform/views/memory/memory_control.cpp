@@ -95,9 +95,9 @@ bool CMemoryView::OnCreateView(CWnd *panel) {
   // The controls above and below the list show the view's general font, as
   // the other views' controls do (and lay out by it).
   if (CFont *font = ViewFont(false))
-    for (CWnd *control : {static_cast<CWnd *>(&m_address), static_cast<CWnd *>(&m_size),
-                          static_cast<CWnd *>(&m_previous), static_cast<CWnd *>(&m_next),
-                          static_cast<CWnd *>(&m_statusLine)})
+    for (CWnd *control :
+         {static_cast<CWnd *>(&m_address), static_cast<CWnd *>(&m_size), static_cast<CWnd *>(&m_previous),
+          static_cast<CWnd *>(&m_next), static_cast<CWnd *>(&m_statusLine)})
       control->SetFont(font);
   MakeColumns();
   return true;

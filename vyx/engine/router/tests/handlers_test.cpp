@@ -339,8 +339,8 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
 #ifndef VYX_REAL_SHELL
   EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
 #endif
-  EXPECT_EQ(ImageObjectOf(&old_), nullptr);                            // the site manager unloaded it
-  EXPECT_EQ(EngineCalls(9), 2);                                        // the image load again
+  EXPECT_EQ(ImageObjectOf(&old_), nullptr);  // the site manager unloaded it
+  EXPECT_EQ(EngineCalls(9), 2);              // the image load again
   EXPECT_EQ(EngineCalls(11), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
 }
