@@ -374,6 +374,22 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   EXPECT_GE(guidemo::send_to(memoryList, LVM_GETCOUNTPERPAGE, 0, 0), 5);
   ExpectColumnsShowTheirTexts(memoryList, "Memory");
   ExpectColumnsShowTheirTexts(pointList, "Breakpoints");
+  // At the default size the Memory view's controls stand in one row: the
+  // buttons beside the address box, Next after Previous.
+  HWND previous = nullptr, next = nullptr;
+  for (HWND child : guidemo::descendants(memory)) {
+    if (guidemo::class_of(child) != "Button") continue;
+    if (guidemo::text_of(child) == "Previous") previous = child;
+    if (guidemo::text_of(child) == "Next") next = child;
+  }
+  ASSERT_TRUE(previous && next) << "the Memory view has no Previous or Next button";
+  RECT addressPlace, previousPlace, nextPlace;
+  GetWindowRect(address, &addressPlace);
+  GetWindowRect(previous, &previousPlace);
+  GetWindowRect(next, &nextPlace);
+  EXPECT_EQ(nextPlace.top, addressPlace.top) << "Next wraps to a row of its own";
+  EXPECT_EQ(previousPlace.top, addressPlace.top) << "Previous wraps to a row of its own";
+  EXPECT_GT(nextPlace.left, previousPlace.left);
   // The Memory view's controls lie inside its bar, none over another.
   std::vector<std::pair<std::string, RECT>> controls;
   RECT inside;

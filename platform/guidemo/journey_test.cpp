@@ -252,6 +252,9 @@ class Debugger {
     });
     if (!problem.empty()) return ::testing::AssertionFailure() << problem;
     if (!ended) return ::testing::AssertionFailure() << "vyx.exe did not end after File > Exit";
+    DWORD status = 0;
+    GetExitCodeProcess(process_.hProcess, &status);
+    if (status != 0) return ::testing::AssertionFailure() << "vyx.exe ended with status 0x" << std::hex << status;
     return ::testing::AssertionSuccess();
   }
 
@@ -487,10 +490,22 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   ASSERT_TRUE(vyx.ViewShows("Watch", "counter"));
 
   // The image loaded again while it is loaded (File > Recent Images > 1):
-  // nothing is asked (the breakpoint the load sets on main and the
-  // breakpoints restored for the image are at places where points are set
-  // already), and the program starts again from its entry.
+  // the debugger asks whether the loaded image goes, naming it; on Yes it is
+  // replaced (one image in the Control view, every view reading the new
+  // one, its breakpoints kept), no other question comes (the breakpoint the load sets on main and
+  // the breakpoints restored for the image are at places where points are
+  // set already), and the program starts again from its entry.
+  const std::string image_path = ProgramFolder() + "sample.elf";
   vyx.Command(kFirstRecentImage);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (question = guidemo::process_dialog(vyx.process_id())) != nullptr; }))
+      << "loading the loaded image again asked nothing";
+  const std::string asked = BoxText(question);
+  EXPECT_NE(asked.find("Processor CORVEL_A already has these images loaded:"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("  - " + image_path), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Do you want to unload them and load the new image?"), std::string::npos) << asked;
+  PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); })) << "the question stays open";
   ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("_start", 0) == 0; }, "the new load"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:18"));
   ASSERT_TRUE(vyx.ViewShows("Breakpoints", "sample.c:30"));
@@ -498,7 +513,19 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
   ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("main  sample.c  37", 0) == 0; },
                         "the stop in main after the new load"));
   ASSERT_TRUE(vyx.Picture("journey-loaded-again.png"));
-  std::printf("---- Output\n%s", vyx.ViewText("Output").c_str());
+  // The image's breakpoints came back as the user left them: enabled.
+  vyx.Command(kGo);
+  ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind("fill  sample.c  30", 0) == 0; },
+                        "the stop on line 30 after the new load"));
+  // The Control view's nodes of the image: the new image's only.
+  int image_nodes = 0;
+  for (HWND child : guidemo::descendants(vyx.Bar("Control")))
+    if (guidemo::class_of(child) == WC_TREEVIEWA)
+      for (const std::string &item : TreeTexts(child, vyx.process_id())) image_nodes += item == image_path ? 1 : 0;
+  EXPECT_EQ(image_nodes, 1) << "the Control view shows:\n" << vyx.ViewText("Control");
+  const std::string output = vyx.ViewText("Output");
+  std::printf("---- Output\n%s", output.c_str());
+  EXPECT_EQ(output.find("No such symbol table"), std::string::npos);
   ASSERT_TRUE(vyx.Exit());
 }
 

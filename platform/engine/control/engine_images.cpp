@@ -38,15 +38,20 @@ engine::InstructionSetChoice choice_of(unsigned long mode) {
 
 bool same_name(const CString &a, const std::string &b) { return a.CompareNoCase(b.c_str()) == 0; }
 
+// A host path as compared: either slash, any letter case.
+std::string folded_path(std::string text) {
+  for (char &c : text) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether two host paths name the same file as they are written.
+bool same_path(const std::string &a, const std::string &b) { return folded_path(a) == folded_path(b); }
+
 // Whether a path on the host names a source file of the debug data: its
 // last components are the file's name (either slash, any letter case), as a
 // file dialog gives the full path of the file the data names by its name.
 bool path_ends_with_name(const std::string &path, const CString &name) {
-  auto folded = [](std::string text) {
-    for (char &c : text) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  std::string whole = folded(path), tail = folded(static_cast<const char *>(name));
+  std::string whole = folded_path(path), tail = folded_path(static_cast<const char *>(name));
   if (tail.empty() || whole.size() <= tail.size()) return false;
   if (whole.compare(whole.size() - tail.size(), tail.size(), tail) != 0) return false;
   char before = whole[whole.size() - tail.size() - 1];
@@ -74,6 +79,26 @@ Outcome EngineCore::load_image(CQuillet *argument, bool symbols_only) {
   if (!processor) return failure(engine::EngineFailure_WrongObject);
   if (processor->running) return failure(engine::EngineFailure_Running);
   std::string path = static_cast<const char *>(request->GetName());
+  // An image the processor already has is not loaded over itself: its
+  // record, symbols and points stay until the caller hands the image back
+  // (DeleteItem) and asks for the load again.  The refusal comes as the
+  // load's event: an entry naming each such image, then that nothing was
+  // loaded.
+  std::vector<CDBE_Image *> loaded_already;
+  for (auto &image : images_)
+    if (image->processor == processor && same_path(image->path, path)) loaded_already.push_back(image->image);
+  if (!loaded_already.empty()) {
+    CDBE_Error *refusal = new CDBE_Error;
+    for (CDBE_Image *image : loaded_already) refusal->AddError(engine::EngineFailure_ImageAlreadyLoaded, image);
+    refusal->AddError(engine::EngineFailure_ImageNotLoaded,
+                      engine::engine_failure_text(engine::EngineFailure_ImageNotLoaded));
+    refusal->SetReason(1);
+    keep(refusal);
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(processor->processor);
+    thread_.post([this, refusal, event] { raise(EngineEvent::image_loaded, refusal, event); });
+    return Outcome();
+  }
   Dbg_SymTable *table = nullptr;
   int result = engine::load_image(session_, processor->state, path, symbols_only, table);
   Outcome outcome = toolbox_outcome(result);

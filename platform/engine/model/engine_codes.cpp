@@ -24,6 +24,8 @@ const FailureText kFailureTexts[] = {
     {EngineFailure_FileNotInImage, "The image names no such source file"},
     {EngineFailure_NotRunning, "The target is not running"},
     {EngineFailure_PointExists, "A point already exists at that position"},
+    {EngineFailure_ImageAlreadyLoaded, "The image is already loaded on the processor"},
+    {EngineFailure_ImageNotLoaded, "The image was not loaded"},
     {EngineFailure_ItemsRemain, "The owner still holds items of the debug engine"},
 };
 

@@ -39,6 +39,10 @@ enum EngineFailure : uint32_t {
   // the error).
   EngineFailure_PointExists = 17730,
   EngineFailure_ItemsRemain = 0x20000543,
+  // A load of an image the processor already has: one entry per loaded
+  // image, naming it, then the load's own answer that nothing was loaded.
+  EngineFailure_ImageAlreadyLoaded = 18498,
+  EngineFailure_ImageNotLoaded = 18754,
 };
 
 // The code of a toolbox result (not 0): the toolbox's warnings are warnings.

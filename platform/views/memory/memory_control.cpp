@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "helpers.h"
@@ -91,21 +92,52 @@ bool CMemoryView::OnCreateView(CWnd *panel) {
     return false;
   m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   if (!m_statusLine.Create("", WS_CHILD | WS_VISIBLE | SS_LEFT, none, panel, kStatusId)) return false;
+  // The controls above and below the list show the view's general font, as
+  // the other views' controls do (and lay out by it).
+  if (CFont *font = ViewFont(false))
+    for (CWnd *control :
+         {static_cast<CWnd *>(&m_address), static_cast<CWnd *>(&m_size), static_cast<CWnd *>(&m_previous),
+          static_cast<CWnd *>(&m_next), static_cast<CWnd *>(&m_statusLine)})
+      control->SetFont(font);
   MakeColumns();
   return true;
 }
+
+namespace {
+
+// The width a control needs to show a text in its own font, with the room
+// its frame and margins take.
+int TextWidth(CWnd &control, const char *text, int room) {
+  if (!control.GetSafeHwnd()) return room;
+  CClientDC dc(&control);
+  HFONT font = reinterpret_cast<HFONT>(control.SendMessage(WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(dc.GetSafeHdc(), font) : nullptr;
+  SIZE size = {0, 0};
+  ::GetTextExtentPoint32A(dc.GetSafeHdc(), text, static_cast<int>(std::strlen(text)), &size);
+  if (old) ::SelectObject(dc.GetSafeHdc(), old);
+  return size.cx + room;
+}
+
+}  // namespace
 
 void CMemoryView::OnLayout(int cx, int cy) {
   const int bar = 24, gap = 4, status = 18;
   // The address box, the size box and the two buttons stand in a line while
   // they fit, and go on in further lines when the view is narrower; a
-  // control wider than the view gets the view's width.
+  // control wider than the view gets the view's width.  Each is as wide as
+  // its texts in its font: an address of eight digits, the widest size, a
+  // button's caption.
+  int size_width = 0;
+  for (const auto &size : kUnitSizes)
+    size_width = std::max(size_width, TextWidth(m_size, size.caption, ::GetSystemMetrics(SM_CXVSCROLL) + 12));
   struct Placed {
     CWnd *control;
     int width, height;
   };
-  const Placed kControls[] = {
-      {&m_address, 140, bar - 2}, {&m_size, 100, 120}, {&m_previous, 70, bar - 2}, {&m_next, 70, bar - 2}};
+  const Placed kControls[] = {{&m_address, TextWidth(m_address, "0x00000000", 14), bar - 2},
+                              {&m_size, size_width, 120},
+                              {&m_previous, std::max(TextWidth(m_previous, "Previous", 16), 48), bar - 2},
+                              {&m_next, std::max(TextWidth(m_next, "Next", 16), 48), bar - 2}};
   const int room = cx > 2 * gap ? cx - 2 * gap : 0;
   int x = gap, top = gap;
   for (const Placed &placed : kControls) {

@@ -74,6 +74,9 @@ class IRouterSessions {
   virtual ~IRouterSessions() = default;
   // The image's session data (action points and views) after its load.
   virtual void RestoreImageSession(CImage *pImage, int nWord) = 0;
+  // The image's session data kept before the image is unloaded to be
+  // loaded again, so that it comes back with the new load.
+  virtual void SaveImageSession(CImage *pImage) = 0;
   // The source directory list and its hand-over to the engine.
   virtual CStringArray &GetSourceDirectories() = 0;
   virtual void ApplySourcePaths() = 0;

@@ -204,6 +204,12 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
     if (!GenerationHolds(generation)) return 0;
     DWORD mode = 0;
     if (answer == IDYES) {
+      // What the user set for each image (its points as the user left them,
+      // not as the load suspended them; its views) is kept first: the
+      // repeated load brings it back.
+      if (points) points->ResumeAll();
+      for (CDBE_Image *image : images)
+        if (m_pMainFrame && ImageObjectOf(image)) m_pMainFrame->SaveImageSession(ImageObjectOf(image));
       for (CDBE_Image *image : images)
         if (siteMan) siteMan->UnloadImage(ImageObjectOf(image));
       void *saved = nullptr;

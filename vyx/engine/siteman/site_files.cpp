@@ -3,6 +3,8 @@
 // memory from a file and saving it to one, the profiling commands, the
 // import of a processor's format files, and the statistics requests of the
 // router.  Router failures are reported once and answered.
+#include <algorithm>
+
 #include "action_points.h"
 #include "banks.h"
 #include "engine_requests.h"
@@ -169,6 +171,26 @@ int CSiteMan::UnloadImage(CImage *image) {
   // Its source files.
   std::vector<CTEV3File *> files;
   ForImageFiles(image, [&](CTEV3File *file) { files.push_back(file); });
+  // The windows of no unit that show the image or one of its files go with
+  // them (nothing else tells them); a closed window may take others with it,
+  // so the list is read again after each one told.
+  std::vector<ITextView *> told;
+  for (bool again = true; again;) {
+    again = false;
+    int slot = 0;
+    ITextView *view = nullptr;
+    while (GetNextViewWithoutUnit(slot, view) == SITEMAN_Ok) {
+      if (std::find(told.begin(), told.end(), view) != told.end()) continue;
+      ITextDocument *doc = view->GetTEV3Document();
+      CTEV3File *file = doc ? doc->GetFile() : nullptr;
+      bool of_image = std::find(files.begin(), files.end(), file) != files.end();
+      if (!doc || (doc->GetImage() != image && !(file && of_image))) continue;
+      told.push_back(view);
+      view->OnImageRemoved(engine);
+      again = true;
+      break;
+    }
+  }
   for (CTEV3File *file : files) file->Discard();
   ReportObjectRemoved(image);
   if (m_pCurrentImage == image) {

@@ -64,6 +64,7 @@ class FakeRouterFrame : public CFrameWnd,
   void ReprogramPrizm() override { reprogrammed++; }
   void StartRunPolling(CDBE_Thread *pThread) override { run_polling.push_back(pThread); }
   void RestoreImageSession(CImage *pImage, int) override { sessions_restored.push_back(pImage); }
+  void SaveImageSession(CImage *pImage) override { sessions_saved.push_back(pImage); }
   CStringArray &GetSourceDirectories() override { return source_directories; }
   void ApplySourcePaths() override { source_paths_applied++; }
   CDBE_Target *GetConnectedEngineTarget() const override { return connected_target; }
@@ -104,6 +105,7 @@ class FakeRouterFrame : public CFrameWnd,
   int reprogrammed = 0;
   std::vector<CDBE_Thread *> run_polling;
   std::vector<CImage *> sessions_restored;
+  std::vector<CImage *> sessions_saved;
   CStringArray source_directories;
   int source_paths_applied = 0;
   std::vector<FrameMessage> posted;

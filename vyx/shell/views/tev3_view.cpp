@@ -248,10 +248,11 @@ void CTEV3View::OnDestroy() {
         CTEV3View *pane = dynamic_cast<CTEV3View *>(split->GetPane(0, col));
         if (pane && pane != this) other = pane;
       }
+    // A window of no unit leaves the site manager's list of such windows.
     CSiteMan *site = SiteMan();
-    if (site && m_pUnit) site->RemoveView(m_pUnit, this);
+    if (site) site->RemoveView(m_pUnit, this);
     m_pDoc->AttachView(other);
-    if (other && site && m_pUnit) site->AttachView(m_pUnit, other, m_pDoc->GetFile());
+    if (other && site) site->AttachView(m_pUnit, other, m_pDoc->GetFile());
   }
   CScrollingView::OnDestroy();
 }
@@ -857,8 +858,15 @@ void CTEV3View::UpdateActionPoint(CActionPt *pPoint, int nChange, LPARAM lExtra)
 // ---------------------------------------------------------------- images
 
 void CTEV3View::OnImageRemoved(CDBE_Image *pImage) {
-  CImage *image = m_pDoc ? m_pDoc->GetImage() : nullptr;
-  if (!image || image->GetEngineImage() != pImage) return;
+  if (!m_pDoc) return;
+  // The document shows the image, or a file of it (a window of no unit
+  // opened before the image was chosen): either goes with the image.
+  CImage *image = m_pDoc->GetImage();
+  CTEV3File *file = m_pDoc->GetFile();
+  CImage *file_image = file ? file->GetImageObject() : nullptr;
+  bool shows_image = image && image->GetEngineImage() == pImage;
+  bool shows_file = file_image && file_image->GetEngineImage() == pImage;
+  if (!shows_image && !shows_file) return;
   if (m_nMode != DOCMODE_Disassembly) {
     m_pDoc->OnCloseDocument();
     return;

@@ -18,6 +18,7 @@ void RecordingSink::record(EventKind kind, CDBE_Param error, CDBE_Param event) {
     for (int i = 1; i <= e->GetHighest(); ++i) {
       recorded.error_codes.push_back(e->GetCode(i));
       recorded.error_texts.push_back(static_cast<const char *>(e->GetText(i)));
+      recorded.error_reasons.push_back(e->GetEntryReason(i).GetObject());
     }
   }
   CQuillet *container = event.GetObject();

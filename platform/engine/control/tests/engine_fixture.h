@@ -57,6 +57,7 @@ struct RecordedEvent {
   EventKind kind;
   std::vector<unsigned long> error_codes;
   std::vector<std::string> error_texts;
+  std::vector<CQuillet *> error_reasons;  // the object each entry names, null when none
   CQuillet *originator = nullptr;
   std::vector<CQuillet *> values;  // event lists: the listed records
   std::vector<Cause> causes;       // a stop's cause records

@@ -156,6 +156,41 @@ tagVIEW_MEMORY_RANGE_RECORD Range(unsigned long start, unsigned long length) {
   return tagVIEW_MEMORY_RANGE_RECORD{24, 0, start, 0, start + length - 1, 0};
 }
 
+// The view's window of a class (and a text, when one is given), at any depth.
+HWND ChildOf(HWND parent, const char *class_name, const char *text = nullptr) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[64] = "", shown[64] = "";
+    GetClassNameA(child, name, sizeof name);
+    GetWindowTextA(child, shown, sizeof shown);
+    if (lstrcmpiA(name, class_name) == 0 && (!text || std::strcmp(shown, text) == 0)) return child;
+    if (HWND found = ChildOf(child, class_name, text)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MemoryControl, TheControlsStandInOneRowWhileTheyFitAndWrapWhenTheViewIsNarrow) {
+  HWND control = host_.ControlWindow();
+  HWND address = ChildOf(control, "Edit"), next = ChildOf(control, "Button", "Next");
+  ASSERT_TRUE(address && next);
+  struct Case {
+    int width;
+    bool one_row;
+  };
+  const Case cases[] = {{640, true}, {360, true}, {120, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.width);
+    ::MoveWindow(control, 0, 0, c.width, 400, TRUE);
+    RECT view, address_place, next_place;
+    GetWindowRect(control, &view);
+    GetWindowRect(address, &address_place);
+    GetWindowRect(next, &next_place);
+    EXPECT_EQ(next_place.top == address_place.top, c.one_row);
+    // Every control stays inside the view.
+    EXPECT_LE(next_place.right, view.right);
+    EXPECT_LE(address_place.right, view.right);
+  }
+}
+
 TEST_F(MemoryControl, ARangeShowsAPageOfWordsAndTheirCharactersReadFromTheUnit) {
   ASSERT_EQ(Init(&thread_), VIEWCTL_Ok);
   EXPECT_TRUE(calls_.empty()) << "nothing is read before an address is known";

@@ -336,6 +336,9 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("\n  - old.axf\n"), std::string::npos);
   EXPECT_NE(boxes.boxes()[0].text.find("core0"), std::string::npos);
+#ifndef VYX_REAL_SHELL
+  EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
+#endif
   EXPECT_EQ(ImageObjectOf(&old_), nullptr);  // the site manager unloaded it
   EXPECT_EQ(EngineCalls(9), 2);              // the image load again
   EXPECT_EQ(EngineCalls(11), 0);
@@ -363,6 +366,9 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRe
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   RaiseLoaded({18498, 18754});
   EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
+#ifndef VYX_REAL_SHELL
+  EXPECT_TRUE(frame_.sessions_saved.empty());
+#endif
   EXPECT_EQ(EngineCalls(9), 1);
   EXPECT_EQ(RequestsDone(), 1);
   // The saved request is gone: a later Yes has nothing to repeat.

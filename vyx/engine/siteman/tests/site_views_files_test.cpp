@@ -6,6 +6,7 @@
 // and the console routing of the target's input and output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -269,6 +270,44 @@ TEST_P(SiteViewsFilesTest, UnloadingKeepsTheProcessorsOwnUnitAndDeletesTheOther)
   EXPECT_EQ((std::vector<unsigned long>{1, 0}), *states);
   EXPECT_EQ(1, Deletions(lost_engine));
   EXPECT_EQ(0, action_points_.GetCount());
+}
+
+TEST_P(SiteViewsFilesTest, UnloadingTellsTheWindowsOfNoUnitThatShowTheImageOrOneOfItsFiles) {
+  CImage *image = MakeImage("prog.axf");
+  CImage *other = MakeImage("other.axf");
+  CDBE_File *engine_file = Own(new CDBE_File("main.c"));
+  ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file, FALSE));
+  CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
+  site_->LinkPeers(image, file);
+  // Windows of no unit: what each shows, and whether the unload tells it.
+  struct Case {
+    const char *name;
+    CImage *shown_image;
+    CTEV3File *shown_file;
+    int mode;
+    bool told;
+  };
+  const Case cases[] = {
+      {"the image's disassembly", image, nullptr, ITextView::kModeDisassembly, true},
+      {"a file of the image, no image chosen", nullptr, file, ITextView::kModeSource, true},
+      {"a file of the image with the image", image, file, ITextView::kModeSource, true},
+      {"another image's disassembly", other, nullptr, ITextView::kModeDisassembly, false},
+  };
+  std::vector<vyx_fakes::FakeTextView *> views;
+  for (const Case &c : cases) {
+    vyx_fakes::FakeTextDocument *doc = frame_.NewDocument();
+    doc->SetContents(c.shown_image, nullptr, c.shown_file, c.mode);
+    site_->AttachView(nullptr, doc->View(), c.shown_file);
+    views.push_back(doc->View());
+  }
+  views_.actions.clear();
+
+  EXPECT_EQ(SITEMAN_Ok, site_->UnloadImage(image));
+  for (size_t i = 0; i < views.size(); ++i) {
+    std::vector<std::string> actions = ActionNames(views[i]);
+    bool told = std::find(actions.begin(), actions.end(), "OnImageRemoved") != actions.end();
+    EXPECT_EQ(cases[i].told, told) << cases[i].name;
+  }
 }
 
 TEST_P(SiteViewsFilesTest, AConfirmedReloadUnloadsAndLoadsAgainWithTheSameProfilingOptions) {

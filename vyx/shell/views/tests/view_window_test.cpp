@@ -924,6 +924,18 @@ TEST_F(ViewWindowTest, AViewWhoseImageIsRemovedClosesOrTakesTheNextImage) {
   source->OnImageRemoved(first->GetEngineImage());
   testkit::pump_pending();
   EXPECT_FALSE(CTEV3View::IsLiveView(source));
+  // A window of no unit showing a file of the image, no image chosen for
+  // it, closes too.
+  CTEV3File *of_first = SourceFile("util.c", 4);
+  of_first->GetEngineFile()->SetImage(first->GetEngineImage());
+  CTEV3View *file_only = Open(nullptr, of_first, 0, nullptr);
+  ASSERT_NE(file_only, nullptr);
+  file_only->OnImageRemoved(second->GetEngineImage());
+  testkit::pump_pending();
+  EXPECT_TRUE(CTEV3View::IsLiveView(file_only));
+  file_only->OnImageRemoved(first->GetEngineImage());
+  testkit::pump_pending();
+  EXPECT_FALSE(CTEV3View::IsLiveView(file_only));
 
   CTEV3View *disassembly = Open(first, nullptr, 0, unit_);
   ASSERT_NE(disassembly, nullptr);
@@ -933,6 +945,23 @@ TEST_F(ViewWindowTest, AViewWhoseImageIsRemovedClosesOrTakesTheNextImage) {
   EXPECT_EQ(disassembly->GetDocument()->GetImage(), second);
   disassembly->OnImageRemoved(second->GetEngineImage());
   EXPECT_EQ(disassembly->GetDocument()->GetImage(), first);
+}
+
+// A window of no unit, closed, leaves the site manager's list of such
+// windows (the list is walked when the session is saved).
+TEST_F(ViewWindowTest, AClosedWindowOfNoUnitLeavesTheListOfSuchWindows) {
+  CTEV3File *file = SourceFile("main.c", 4);
+  CTEV3View *view = Open(nullptr, file, 0, nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(site_->AttachView(nullptr, view, file), SITEMAN_Ok);
+  int position = 0;
+  ITextView *listed = nullptr;
+  ASSERT_EQ(site_->GetNextViewWithoutUnit(position, listed), SITEMAN_Ok);
+  ASSERT_EQ(listed, static_cast<ITextView *>(view));
+  view->GetParentFrame()->DestroyWindow();
+  testkit::pump_pending();
+  position = 0;
+  EXPECT_NE(site_->GetNextViewWithoutUnit(position, listed), SITEMAN_Ok) << "a closed window is still listed";
 }
 
 // Watchpoints in a disassembly view (4-byte lines from 0, texts "op_8 [r8]"):

@@ -1,0 +1,140 @@
+// The sample image loaded while the processor has it: the load is refused
+// with an entry naming the loaded image and the answer that nothing was
+// loaded, the loaded image staying whole; once the image is handed back, the
+// load makes a new image that replaces it in everything (the processor's
+// list, breakpoints, runs).
+//
+// Hand-worked facts of sample.c: line 30 of fill starts at 0x8088; fill's
+// symbol is at 0x8060.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace engine_control_test {
+namespace {
+
+constexpr unsigned long kAlreadyLoaded = 18498, kNotLoaded = 18754;
+constexpr unsigned long kCatchSoftwareInterrupt = 1ul << 2;
+
+class EngineImageReload : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(connect());
+  }
+  // Asks for a load of the path onto the processor: its image-loaded event.
+  RecordedEvent request_load(const std::string &path) {
+    CDBEC_FileRequest request(path.c_str());
+    request.AddProcessor(processor());
+    size_t before = sink_.count(EV_ImageLoaded);
+    accept(9, &request);
+    EXPECT_TRUE(sink_.wait_for(EV_ImageLoaded, before + 1));
+    std::vector<RecordedEvent> events = sink_.events();
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->kind == EV_ImageLoaded) return *it;
+    return RecordedEvent();
+  }
+  std::vector<CDBE_Image *> processor_images() {
+    std::vector<CDBE_Image *> images;
+    CDBE_Index index(0);
+    while (CDBE_Image *image = processor()->GetNextImage(index)) images.push_back(image);
+    return images;
+  }
+  CDBE_Function *function_named(CDBE_Image *image, const char *name) {
+    CDBE_Index index(0);
+    while (CDBE_Function *function = image->GetNextFunction(index))
+      if (function->GetName() == name) return function;
+    return nullptr;
+  }
+  CDBE_File *sample_c() {
+    for (CQuillet *file : image_files_)
+      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
+    return nullptr;
+  }
+  CDBE_BreakPoint *break_at_line(unsigned long line) {
+    CDBE_SourceLine source(line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    CDBEC_List made;
+    accept(4, &asked, &made);
+    CDBE_Index index(0);
+    return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+  }
+  // Hands the image and its files back, as the debugger does at an unload.
+  void unload_image() {
+    for (CQuillet *file : image_files_) hand_back(file);
+    image_files_.clear();
+    hand_back(image_);
+    image_ = nullptr;
+  }
+};
+
+TEST_F(EngineImageReload, ALoadOfAnImageTheProcessorHasIsRefusedNamingTheImage) {
+  // The path of the first load, and the same file written otherwise.
+  struct Case {
+    const char *loaded;
+    const char *again;
+  };
+  const Case cases[] = {
+      {"sample.elf", "sample.elf"},
+      {"sample.elf", "SAMPLE.Elf"},
+      {"./sample.elf", ".\\Sample.elf"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.loaded) + " then " + c.again);
+    ASSERT_NO_FATAL_FAILURE(load_program(c.loaded));
+    CDBE_Image *loaded = image_;
+    RecordedEvent refused = request_load(c.again);
+    EXPECT_EQ(refused.originator, processor());
+    EXPECT_TRUE(refused.values.empty()) << "no image was made";
+    EXPECT_EQ(refused.error_codes, (std::vector<unsigned long>{kAlreadyLoaded, kNotLoaded}));
+    EXPECT_EQ(refused.error_reasons, (std::vector<CQuillet *>{loaded, nullptr}));
+    // The loaded image stays as it was.
+    EXPECT_EQ(processor_images(), std::vector<CDBE_Image *>{loaded});
+    ASSERT_TRUE(CQuillet::IsLiveObject(loaded));
+    CDBE_Function *fill = function_named(loaded, "fill");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetAddress(), 0x8060u);
+    ASSERT_NO_FATAL_FAILURE(unload_image());
+    EXPECT_TRUE(processor_images().empty());
+  }
+}
+
+TEST_F(EngineImageReload, TheImageHandedBackAndLoadedAgainIsReplacedWhole) {
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  CDBE_BreakPoint *old_point = break_at_line(30);
+  ASSERT_NE(old_point, nullptr);
+  RecordedEvent refused = request_load("sample.elf");
+  ASSERT_FALSE(refused.error_codes.empty());
+  // The image goes before its breakpoint: the point must not lead to it.
+  ASSERT_NO_FATAL_FAILURE(unload_image());
+  ASSERT_NO_FATAL_FAILURE(hand_back(old_point));
+
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  EXPECT_EQ(processor_images(), std::vector<CDBE_Image *>{image_});
+  std::vector<RecordedEvent> events = sink_.events();
+  EXPECT_TRUE(events.back().error_codes.empty());
+  EXPECT_EQ(events.back().originator, processor());
+  ASSERT_NE(function_named(image_, "fill"), nullptr);
+  EXPECT_EQ(function_named(image_, "fill")->GetAddress(), 0x8060u);
+  EXPECT_EQ(image_->GetProcessor(), processor());
+
+  // A breakpoint on the new image stops the run at line 30.
+  thread()->SetExceptionCatchVector(kCatchSoftwareInterrupt, 0xFFFFFFFFul);
+  ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  CDBE_BreakPoint *point = break_at_line(30);
+  ASSERT_NE(point, nullptr);
+  RecordedEvent stop = run(17, thread());
+  ASSERT_EQ(stop.causes.size(), 1u);
+  EXPECT_EQ(stop.causes[0].object, point);
+  ASSERT_NE(thread()->GetAsmLine(), nullptr);
+  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8088u);
+  EXPECT_EQ(thread()->GetFile(), sample_c());
+  hand_back(point);
+}
+
+}  // namespace
+}  // namespace engine_control_test
