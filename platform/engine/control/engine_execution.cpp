@@ -150,6 +150,10 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
     processor = processor_of_thread(thread);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
     if (processor->running) return failure(engine::EngineFailure_Running);
+    // A processor the toolbox would not start is refused here, with the
+    // toolbox's reason, rather than by a run that raises its events for
+    // nothing: the caller learns it from the answer.
+    if (int refused = engine::can_execute(session_, processor->state)) return toolbox_outcome(refused);
     processor->running = true;
     // A stop asked for from here on is this run's.
     stop_asked_.store(false);
@@ -362,13 +366,13 @@ EngineCore::ImageRecord *EngineCore::image_holding(uint32_t address) {
 }
 
 void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
-                       std::vector<std::unique_ptr<CDBE_Line>> *lines) {
+                       std::vector<std::unique_ptr<CDBE_Line>> *lines, ImageRecord *in_image) {
   if (!lines) lines = &processor.position_lines;
   auto asm_line = std::make_unique<CDBE_AsmLine>(address, 4);
   position.SetAsmLine(asm_line.get());
   position.SetSourceLine(nullptr);
   position.SetFile(nullptr);
-  ImageRecord *image = image_holding(address);
+  ImageRecord *image = in_image ? in_image : image_holding(address);
   position.SetImage(image ? image->image : nullptr);
   uint32_t types = DBE_POSITION_Asm;
   Dbg_ProcPos found = {};
@@ -430,7 +434,7 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
     }
     entry->SetParamCount(count);
     entry->SetParamText(parameters.c_str());
-    entry->SetTypeString(frame.procedure.empty() ? "" : "procedure");
+    entry->SetTypeString(frame.type_text.c_str());
     stack->AddEntry(entry);
     processor.entry_levels[entry] = frame.level;
   }
