@@ -420,7 +420,9 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
     entry->SetProcessor(processor.processor);
     entry->SetOffset(frame.offset);
     place(*entry, processor, frame.address);
-    // The parameters of the frame as "name = value" texts.
+    // The parameters of a procedure's frame as its list of "name = value"
+    // texts, as its procedure's parameter text lists their types:
+    // "(count = 0x00000004)".
     std::vector<engine::VariableFacts> variables;
     std::string parameters;
     unsigned long count = 0;
@@ -431,6 +433,7 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
         engine::evaluate(session_, processor.state, frame.env, variable.name, value);
         parameters += (count++ ? ", " : "") + variable.name + " = " + value.text;
       }
+      parameters = "(" + parameters + ")";
     }
     entry->SetParamCount(count);
     entry->SetParamText(parameters.c_str());
