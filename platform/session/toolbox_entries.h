@@ -120,7 +120,10 @@ namespace debug_session {
   X(Dbgcpp_DeleteWatchPoint_VH)          \
   X(Dbg_SuspendBreakPoint)               \
   X(Dbg_ReinstateBreakPoint)             \
-  X(Dbgcpp_GetBreakPointStatus)
+  X(Dbgcpp_GetBreakPointStatus)          \
+  X(Dbgcpp_DeclSpecOfEnvironment)        \
+  X(Dbg_ContainingEnvironment)           \
+  X(Dbg_CanGo)
 
 enum class Export : size_t {
 #define DEBUG_SESSION_EXPORT_ID(name) name,

@@ -111,9 +111,9 @@ class EngineCore {
     engine::LineMap lines;
     std::vector<CDBE_File *> files;
     std::vector<CDBE_External *> symbols;  // functions, variables, low-level symbols
-    // The line records each function's position names, made when its data
-    // is asked for: the function's own, since those of the thread's
-    // positions are made anew at every stop.
+    // The line records each function's position names, made when the image
+    // is described and again when its data is asked for: the function's
+    // own, since those of the thread's positions are made anew at every stop.
     std::unordered_map<const CDBE_Function *, std::vector<std::unique_ptr<CDBE_Line>>> function_lines;
   };
   struct ValueRecord {
@@ -233,11 +233,11 @@ class EngineCore {
   // statement of its source line (counted from 0) in its image's file.
   bool address_of_position(CDBE_Position *position, uint32_t &address);
   // Fills a position with where an address lies: image, file, source line
-  // and assembly line (made for it and kept by the processor's record).
-  // Fills a position at an address; the line records it names are kept in
-  // `lines` (the processor's per-stop records when none is given).
+  // and assembly line.  The line records it names are kept in `lines` (the
+  // processor's per-stop records when none is given); the image is the one
+  // holding the address unless one is given (an image being loaded).
   void place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
-             std::vector<std::unique_ptr<CDBE_Line>> *lines = nullptr);
+             std::vector<std::unique_ptr<CDBE_Line>> *lines = nullptr, ImageRecord *in_image = nullptr);
   ImageRecord *image_holding(uint32_t address);
 
   // ---- events (engine_events.cpp)

@@ -150,6 +150,10 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
     processor = processor_of_thread(thread);
     if (!processor) return failure(engine::EngineFailure_WrongObject);
     if (processor->running) return failure(engine::EngineFailure_Running);
+    // A processor the toolbox would not start is refused here, with the
+    // toolbox's reason, rather than by a run that raises its events for
+    // nothing: the caller learns it from the answer.
+    if (int refused = engine::can_execute(session_, processor->state)) return toolbox_outcome(refused);
     processor->running = true;
     // A stop asked for from here on is this run's.
     stop_asked_.store(false);
@@ -362,13 +366,13 @@ EngineCore::ImageRecord *EngineCore::image_holding(uint32_t address) {
 }
 
 void EngineCore::place(CDBE_Position &position, ProcessorRecord &processor, uint32_t address,
-                       std::vector<std::unique_ptr<CDBE_Line>> *lines) {
+                       std::vector<std::unique_ptr<CDBE_Line>> *lines, ImageRecord *in_image) {
   if (!lines) lines = &processor.position_lines;
   auto asm_line = std::make_unique<CDBE_AsmLine>(address, 4);
   position.SetAsmLine(asm_line.get());
   position.SetSourceLine(nullptr);
   position.SetFile(nullptr);
-  ImageRecord *image = image_holding(address);
+  ImageRecord *image = in_image ? in_image : image_holding(address);
   position.SetImage(image ? image->image : nullptr);
   uint32_t types = DBE_POSITION_Asm;
   Dbg_ProcPos found = {};
@@ -416,7 +420,9 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
     entry->SetProcessor(processor.processor);
     entry->SetOffset(frame.offset);
     place(*entry, processor, frame.address);
-    // The parameters of the frame as "name = value" texts.
+    // The parameters of a procedure's frame as its list of "name = value"
+    // texts, as its procedure's parameter text lists their types:
+    // "(count = 0x00000004)".
     std::vector<engine::VariableFacts> variables;
     std::string parameters;
     unsigned long count = 0;
@@ -427,10 +433,11 @@ void EngineCore::refresh_thread(ProcessorRecord &processor) {
         engine::evaluate(session_, processor.state, frame.env, variable.name, value);
         parameters += (count++ ? ", " : "") + variable.name + " = " + value.text;
       }
+      parameters = "(" + parameters + ")";
     }
     entry->SetParamCount(count);
     entry->SetParamText(parameters.c_str());
-    entry->SetTypeString(frame.procedure.empty() ? "" : "procedure");
+    entry->SetTypeString(frame.type_text.c_str());
     stack->AddEntry(entry);
     processor.entry_levels[entry] = frame.level;
   }

@@ -165,14 +165,17 @@ void EngineCore::fill_image(ImageRecord &record, CDBEC_EventList &event) {
   for (const engine::SymbolFacts &symbol : facts.functions) {
     CDBE_Function *function = new CDBE_Function(symbol.name.c_str());
     function->SetAddress(symbol.address);
+    function->SetTypeString(symbol.type_text.c_str());
+    function->SetParamString(symbol.params.c_str());
+    // Where the function's code starts: its source line and assembly line.
+    place(*function, *record.processor, symbol.address, &record.function_lines[function], &record);
     function->SetImage(image);
-    for (CDBE_File *file : record.files)
-      if (same_name(file->GetName(), symbol.file)) function->SetFile(file);
     image->AddFunction(function);
     record.symbols.push_back(function);
   }
   for (const engine::SymbolFacts &symbol : facts.variables) {
     CDBE_Variable *variable = new CDBE_Variable(symbol.name.c_str());
+    variable->SetTypeString(symbol.type_text.c_str());
     variable->SetImage(image);
     image->AddVariable(variable);
     record.symbols.push_back(variable);

@@ -14,6 +14,11 @@ void finish_stop(const Session &session, DbgProcessorState *state, StopFacts &ou
 
 }  // namespace
 
+int can_execute(const Session &session, DbgProcessorState *state) {
+  if (!session.toolbox().has(Export::Dbg_CanGo)) return 0;
+  return session.toolbox().get<Export::Dbg_CanGo>()(state) ? 0 : ErrMess_BadStatusForGo;
+}
+
 int run_program(Session &session, DbgProcessorState *state, RunKind kind, bool instruction, StopFacts &out,
                 const std::atomic<bool> *stop_asked) {
   out = StopFacts();

@@ -23,6 +23,11 @@ struct StopFacts {
   bool ran() const { return program_state >= 0; }
 };
 
+// Whether the processor can start a run now: 0, or the toolbox's refusal
+// (a failed load or a target stopped for good leaves it unable to run until
+// a load succeeds).  A toolbox that cannot tell lets the run find out.
+int can_execute(const Session &session, DbgProcessorState *state);
+
 // One run; the session is marked busy for its stop requests while it runs.
 // instruction: steps by instruction rather than by statement.  stop_asked:
 // a flag another thread sets before it asks the session to interrupt; a

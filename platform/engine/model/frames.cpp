@@ -7,12 +7,6 @@
 namespace engine {
 namespace {
 
-// The declaration flag of a parameter.
-constexpr int kParameterFlag = 0x20000000;
-// Storage classes as Dbg_StgClassOfDeclSpec answers them: 1 static, 2 at a
-// static address; a variable of a frame or a register answers 3 or 0.
-enum { ClassStatic = 1, ClassStaticAddress = 2 };
-
 struct VariableWalk {
   const Session *session;
   std::vector<VariableFacts> locals, parameters, statics;
@@ -40,6 +34,34 @@ int note_variable(DbgProcessorState *, Dbg_Environment *, Dbg_DeclSpec *decl, in
   return 0;
 }
 
+// Flag bits of a declaration: an implicit one ('this'), and a C++ reference.
+constexpr int kArtificialFlag = 0x40000000;
+constexpr int kReferenceFlag = 0x8;
+
+struct ParameterWalk {
+  const Session *session;
+  const Dbg_DeclItem *procedure;
+  std::vector<std::string> texts;
+};
+
+// Each parameter of the walk's procedure as its type around its name.
+int note_parameter(DbgProcessorState *, Dbg_Environment *env, Dbg_DeclSpec *decl, int kind, int, void *arg) {
+  ParameterWalk &walk = *static_cast<ParameterWalk *>(arg);
+  const ToolboxEntries &toolbox = walk.session->toolbox();
+  if (kind != DbgDecl_Variable || (env && env->procedure != walk.procedure)) return 0;
+  if (!toolbox.get<Export::Dbgcpp_AttrOfDeclSpec>()(decl, kParameterFlag) ||
+      toolbox.get<Export::Dbgcpp_AttrOfDeclSpec>()(decl, kArtificialFlag))
+    return 0;
+  const char *name = toolbox.get<Export::Dbg_NameOfDeclSpec>()(decl);
+  std::string declarator = name ? name : "";
+  if (toolbox.get<Export::Dbgcpp_AttrOfDeclSpec>()(decl, kReferenceFlag)) declarator = "&" + declarator;
+  ToolboxText buffer(toolbox, 256);
+  Dbg_Buf *out = buffer.empty();
+  if (out) toolbox.get<Export::Dbgcpp_TypeToChars>()(decl, declarator.c_str(), out);
+  walk.texts.push_back(out ? buffer.text() : declarator);
+  return 0;
+}
+
 int note_name(DbgProcessorState *, Dbg_Environment *, Dbg_DeclSpec *decl, int kind, int, void *arg) {
   auto &walk = *static_cast<std::pair<const Session *, std::vector<std::string> *> *>(arg);
   if (kind != DbgDecl_Variable) return 0;
@@ -49,6 +71,42 @@ int note_name(DbgProcessorState *, Dbg_Environment *, Dbg_DeclSpec *decl, int ki
 }
 
 }  // namespace
+
+std::string declaration_type_text(const Session &session, const Dbg_DeclSpec *decl) {
+  if (!session.toolbox().has(Export::Dbgcpp_TypeToChars)) return std::string();
+  ToolboxText buffer(session.toolbox(), 256);
+  Dbg_Buf *out = buffer.empty();
+  if (!out || session.toolbox().get<Export::Dbgcpp_TypeToChars>()(decl, kSymbolMarker, out) != 0)
+    return std::string();
+  return buffer.text();
+}
+
+int procedure_texts(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,
+                    ProcedureTexts &out) {
+  out = ProcedureTexts();
+  if (int missing = need(session, {Export::Dbgcpp_DeclSpecOfEnvironment, Export::Dbgcpp_TypeToChars,
+                                   Export::Dbg_EnumerateDeclarationsEx, Export::Dbgcpp_AttrOfDeclSpec,
+                                   Export::Dbg_NameOfDeclSpec}))
+    return missing;
+  const ToolboxEntries &toolbox = session.toolbox();
+  Dbg_DeclSpec procedure = {};
+  int result = toolbox.get<Export::Dbgcpp_DeclSpecOfEnvironment>()(&env, &procedure);
+  if (result != 0) return result;
+  std::string type = declaration_type_text(session, &procedure);
+  if (type.empty()) return ErrMess_NotFound;
+  ParameterWalk walk;
+  walk.session = &session;
+  walk.procedure = procedure.item;
+  Dbg_Environment copy = env;
+  result =
+      toolbox.get<Export::Dbg_EnumerateDeclarationsEx>()(state, &copy, DbgEnum_Enclosing, note_parameter, &walk);
+  if (result != 0) return result;
+  out.params = "(";
+  for (size_t i = 0; i < walk.texts.size(); ++i) out.params += (i ? ", " : "") + walk.texts[i];
+  out.params += ")";
+  out.type = type + out.params;
+  return 0;
+}
 
 int current_environment(const Session &session, DbgProcessorState *state, Dbg_Environment &env) {
   if (int missing = need(session, {Export::Dbg_CurrentEnvironment})) return missing;
@@ -67,9 +125,12 @@ int frame_position(const Session &session, DbgProcessorState *state, const Dbg_E
     out.procedure = position.u.source.procedure_name;
     if (position.u.source.file_name) out.file = position.u.source.file_name;
     out.line = position.u.source.line > 0 ? position.u.source.line : 0;
+    ProcedureTexts texts;
+    if (procedure_texts(session, state, env, texts) == 0) out.type_text = texts.type;
   } else if (position.kind == DbgPos_LowLevel && position.u.low_level.name) {
     out.symbol = position.u.low_level.name;
     out.offset = uint32_t(position.u.low_level.offset);
+    out.type_text = kLowLevelSymbolType;
   }
   return 0;
 }

@@ -23,6 +23,8 @@ struct FrameFacts {
   int32_t line = 0;
   std::string symbol;   // without a procedure: the nearest low-level symbol
   uint32_t offset = 0;  // and the distance from it
+  std::string type_text;  // the procedure's declaration around "$SYMBOL";
+                          // "$LLSYMBOL" for a frame known by its symbol alone
 };
 
 // The current environment of the processor.
@@ -44,6 +46,34 @@ struct VariableFacts {
 // first), then parameters, then statics.
 int scope_variables(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,
                     std::vector<VariableFacts> &out);
+
+// The declaration flag of a parameter.
+constexpr int kParameterFlag = 0x20000000;
+// Storage classes as Dbg_StgClassOfDeclSpec answers them: 1 static, 2 at a
+// static address; a variable of a frame or a register answers 3 or 0.
+enum { ClassStatic = 1, ClassStaticAddress = 2 };
+
+// A procedure's declaration as text.  The name's place is marked
+// "$SYMBOL": "int $SYMBOL(int value)"; the parameters alone, each with its
+// type, in their order: "(int value)", "()" for none.
+struct ProcedureTexts {
+  std::string type;
+  std::string params;
+};
+
+// The marker of the declared name's place in a type text, and the type text
+// of a frame known only by a low-level symbol.
+constexpr const char *kSymbolMarker = "$SYMBOL";
+constexpr const char *kLowLevelSymbolType = "$LLSYMBOL";
+
+// The texts of the procedure of an environment: 0, or the toolbox's failure
+// (an environment without a procedure is not found).
+int procedure_texts(const Session &session, DbgProcessorState *state, const Dbg_Environment &env,
+                    ProcedureTexts &out);
+
+// The type text of a declaration around the marker ("int $SYMBOL[4]");
+// empty when the toolbox cannot spell it.
+std::string declaration_type_text(const Session &session, const Dbg_DeclSpec *decl);
 
 // The names of the debugger's own variables ("$" prefixed), in the
 // toolbox's order.

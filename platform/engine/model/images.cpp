@@ -2,8 +2,10 @@
 // low-level symbols.
 #include "images.h"
 
+#include <map>
 #include <set>
 
+#include "frames.h"
 #include "toolbox_results.h"
 
 namespace engine {
@@ -22,6 +24,84 @@ int note_file(DbgProcessorState *, const char *name, Dbg_SourceFile *handle, voi
   file.handle = handle;
   walk.files->push_back(file);
   return 0;
+}
+
+// More procedures of one name than this are not looked through.
+constexpr int kMostOverloads = 64;
+
+// The environment of the procedure of a name that starts at the address:
+// the name's only procedure, or the n-th of an overloaded name.
+bool procedure_environment(const Session &session, DbgProcessorState *state, const std::string &name,
+                           uint32_t address, Dbg_Environment &env) {
+  if (!session.toolbox().has(Export::Dbg_StringToEnvEx)) return false;
+  for (int n = 0; n <= kMostOverloads; ++n) {
+    std::vector<char> text(name.begin(), name.end());
+    text.push_back('\0');
+    Dbg_Environment found = {};
+    int result = session.toolbox().get<Export::Dbg_StringToEnvEx>()(state, text.data(), &found, 0, nullptr, n);
+    // An overloaded name is no one procedure: its procedures are counted from 1.
+    if (result != 0 || !found.procedure) {
+      if (n == 0) continue;
+      return false;
+    }
+    // A Lisk procedure's symbol may carry the state in its lowest bit.
+    if ((found.address | 1u) == (address | 1u)) {
+      env = found;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct VariableTypes {
+  const Session *session;
+  std::map<std::string, std::string> *types;
+};
+
+// A variable at a static address: its type text, unless an earlier scope
+// gave its name one.
+int note_variable_type(DbgProcessorState *, Dbg_Environment *, Dbg_DeclSpec *decl, int kind, int, void *arg) {
+  VariableTypes &walk = *static_cast<VariableTypes *>(arg);
+  const ToolboxEntries &toolbox = walk.session->toolbox();
+  if (kind != DbgDecl_Variable || toolbox.get<Export::Dbgcpp_AttrOfDeclSpec>()(decl, kParameterFlag)) return 0;
+  int storage = toolbox.get<Export::Dbg_StgClassOfDeclSpec>()(decl);
+  if (storage != ClassStatic && storage != ClassStaticAddress) return 0;
+  const char *name = toolbox.get<Export::Dbg_NameOfDeclSpec>()(decl);
+  if (!name || !name[0] || walk.types->count(name)) return 0;
+  (*walk.types)[name] = declaration_type_text(*walk.session, decl);
+  return 0;
+}
+
+// The declarations of the image's procedures and variables: each
+// procedure's texts, and the types of the variables its compile unit (the
+// scope around the procedure, and the scopes around that) declares.
+void describe_declarations(const Session &session, DbgProcessorState *state, ImageFacts &out) {
+  const int missing =
+      need(session, {Export::Dbg_ContainingEnvironment, Export::Dbg_EnumerateDeclarationsEx,
+                     Export::Dbgcpp_AttrOfDeclSpec, Export::Dbg_StgClassOfDeclSpec, Export::Dbg_NameOfDeclSpec});
+  if (missing != 0) return;
+  const ToolboxEntries &toolbox = session.toolbox();
+  std::set<const Dbg_DeclItem *> units;
+  std::map<std::string, std::string> types;
+  for (SymbolFacts &function : out.functions) {
+    Dbg_Environment env;
+    if (!procedure_environment(session, state, function.name, function.address, env)) continue;
+    ProcedureTexts texts;
+    if (procedure_texts(session, state, env, texts) == 0) {
+      function.type_text = texts.type;
+      function.params = texts.params;
+    }
+    Dbg_Environment unit = {};
+    if (toolbox.get<Export::Dbg_ContainingEnvironment>()(state, &env, &unit) != 0 || !unit.procedure ||
+        !units.insert(unit.procedure).second)
+      continue;
+    VariableTypes walk{&session, &types};
+    toolbox.get<Export::Dbg_EnumerateDeclarationsEx>()(state, &unit, DbgEnum_Enclosing, note_variable_type, &walk);
+  }
+  for (SymbolFacts &variable : out.variables) {
+    auto found = types.find(variable.name);
+    if (found != types.end()) variable.type_text = found->second;
+  }
 }
 
 }  // namespace
@@ -97,6 +177,7 @@ int describe_image(const Session &session, DbgProcessorState *state, Dbg_SymTabl
       out.functions.push_back(symbol);
     }
   }
+  describe_declarations(session, state, out);
   return 0;
 }
 

@@ -27,6 +27,11 @@ struct SymbolFacts {
   bool code = false;
   std::string file;  // procedures: the source file and line of their entry
   int32_t line = 0;
+  // Procedures and variables: the declaration's type with "$SYMBOL" in the
+  // name's place ("int $SYMBOL(int value)", "int $SYMBOL[4]"); empty when
+  // the debug data does not declare the symbol.
+  std::string type_text;
+  std::string params;  // procedures: their parameters, "(int value)"
 };
 
 struct ImageFacts {

@@ -183,9 +183,23 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   // The call stack: fill, main and the start-up.
   std::vector<CQuillet *> frames = list_of(22, thread());
   ASSERT_EQ(frames.size(), 3u);
+  // Each entry's type: a procedure's declaration with "$SYMBOL" where its
+  // name stands; the start-up, which the debug data does not describe, is
+  // known by its low-level symbol alone.
   const char *const kFrames[] = {"fill", "main", "_start+0x10"};
-  for (size_t i = 0; i < frames.size(); ++i)
-    EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[i])->GetName(), kFrames[i]) << i;
+  // The parameters of a procedure's entry with their values (main calls
+  // fill(4); an int is shown in the toolbox's default form "0x%.8lx"); the
+  // start-up's entry has none.
+  const char *const kTypes[] = {"int $SYMBOL(int count)", "int $SYMBOL()", "$LLSYMBOL"};
+  const char *const kParams[] = {"(count = 0x00000004)", "()", ""};
+  for (size_t i = 0; i < frames.size(); ++i) {
+    CDBE_CallStackEntry *entry = static_cast<CDBE_CallStackEntry *>(frames[i]);
+    EXPECT_EQ(entry->GetName(), kFrames[i]) << i;
+    EXPECT_EQ(entry->GetTypeString(), kTypes[i]) << i;
+    CString params;
+    entry->GetParams(params);
+    EXPECT_EQ(params, kParams[i]) << i;
+  }
   EXPECT_EQ(static_cast<CDBE_CallStackEntry *>(frames[1])->GetAsmLine()->GetAddress(), 0x80c8u);
   // fill's variables: locals, then its parameter count.
   std::vector<CQuillet *> variables = list_of(22, frames[0]);

@@ -63,6 +63,68 @@ TEST_F(EngineLines, TheLoadNamesTheImageAndItsFile) {
   EXPECT_EQ(at->GetAddress(), 0x8000u);
 }
 
+// What the load tells of each procedure and variable, worked from sample.c
+// and sample.s: a procedure's type is its declaration with "$SYMBOL" where
+// its name stands, its parameters each typed and named; its position is
+// its symbol's address with the first line sample.s marks there (the line
+// record counts from 0: line 12 is record 11).  The .text section starts
+// at 0x8000 with the start-up's nine instructions, so scale follows at
+// 0x8024 (two instructions), add_point at 0x802c (eleven and a word),
+// fill at 0x8060 and main at 0x80bc.
+struct ProcedureCase {
+  const char *name;
+  unsigned long long address;
+  const char *type;
+  const char *params;
+  unsigned long line;
+};
+
+const ProcedureCase kProcedures[] = {
+    {"scale", 0x8024, "int $SYMBOL(int value)", "(int value)", 11},
+    {"add_point", 0x802c, "int $SYMBOL(struct point *p)", "(struct point *p)", 15},
+    {"fill", 0x8060, "int $SYMBOL(int count)", "(int count)", 22},
+    {"main", 0x80bc, "int $SYMBOL()", "()", 36},
+};
+
+TEST_F(EngineLines, EveryProcedureHasItsTypeParametersAndPositionFromTheLoad) {
+  for (const ProcedureCase &c : kProcedures) {
+    CDBE_Function *found = nullptr;
+    CDBE_Index index(0);
+    while (CDBE_Function *function = image_->GetNextFunction(index))
+      if (function->GetName() == c.name) found = function;
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(static_cast<const char *>(found->GetTypeString()), std::string(c.type)) << c.name;
+    EXPECT_EQ(static_cast<const char *>(found->GetParamString()), std::string(c.params)) << c.name;
+    ASSERT_NE(found->GetAsmLine(), nullptr) << c.name;
+    EXPECT_EQ(found->GetAsmLine()->GetAddress(), c.address) << c.name;
+    ASSERT_NE(found->GetSourceLine(), nullptr) << c.name;
+    EXPECT_EQ(found->GetSourceLine()->GetLineNumber(), c.line) << c.name;
+    EXPECT_EQ(found->GetFile(), sample_c()) << c.name;
+    EXPECT_EQ(found->GetImage(), image_) << c.name;
+  }
+}
+
+// The globals sample.c declares have their types; a data symbol the
+// debug data does not declare (the start-up's _RW_Limit) has none.
+TEST_F(EngineLines, EveryDeclaredVariableHasItsType) {
+  const struct {
+    const char *name;
+    const char *type;
+  } kVariables[] = {
+      {"counter", "int $SYMBOL"},
+      {"table", "int $SYMBOL[4]"},
+      {"_RW_Limit", ""},
+  };
+  for (const auto &c : kVariables) {
+    CDBE_Variable *found = nullptr;
+    CDBE_Index index(0);
+    while (CDBE_Variable *variable = image_->GetNextVariable(index))
+      if (variable->GetName() == c.name) found = variable;
+    ASSERT_NE(found, nullptr) << c.name;
+    EXPECT_EQ(static_cast<const char *>(found->GetTypeString()), std::string(c.type)) << c.name;
+  }
+}
+
 TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
   ASSERT_NE(sample_c(), nullptr);
   // Open File (method 23): the file's name in the debug data, or the full
@@ -201,6 +263,33 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
   EXPECT_FALSE(error.texts[0].empty());
   EXPECT_TRUE(sink_.events().empty()) << "a refused load raises no event";
   remove("engine_corrupt.elf");
+}
+
+// A symbol load that fails leaves the processor unable to run until a load
+// succeeds: each run method is refused at once with the toolbox's reason
+// (result 0x1030, carried as ((0x10000 + 0x1030) << 8) | 0x40 | 2), and no
+// run begins, so no event comes.  Loading the program again lets it run.
+TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason) {
+  CDBEC_FileRequest request("engine_no_such_image.elf");
+  request.AddProcessor(processor());
+  ErrorFacts load = error_of(engine_.Call(11, &request));
+  ASSERT_EQ(load.codes.size(), 1u);
+  sink_.clear();
+  const struct {
+    const char *name;
+    int id;
+  } kRuns[] = {{"StepIn", 14}, {"Step", 15}, {"StepOut", 16}, {"Go", 17}};
+  for (const auto &c : kRuns) {
+    ErrorFacts error = error_of(engine_.Call(c.id, thread()));
+    ASSERT_EQ(error.codes.size(), 1u) << c.name;
+    EXPECT_EQ(error.codes[0], 0x01103042ul) << c.name;
+    EXPECT_EQ(error.texts[0], "Cannot execute in the present state") << c.name;
+    EXPECT_FALSE(thread()->IsRunning()) << c.name;
+  }
+  EXPECT_TRUE(sink_.events().empty()) << "a refused run raises no event";
+  ASSERT_NO_FATAL_FAILURE(load_sample());
+  RecordedEvent stop = run(17, thread());
+  EXPECT_TRUE(stop.error_codes.empty());
 }
 
 }  // namespace

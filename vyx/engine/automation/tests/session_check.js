@@ -54,6 +54,14 @@ var source = find(image.Files(), "sample.c");
 say("loaded " + baseName(image.Name) + ", " + baseName(source.Name));
 var unit = debugger_.GetCurrentThread();
 
+// A function's declaration and the line its code starts on (counted from
+// 0), and a variable's type.
+var fillFunction = find(image.Functions(), "fill");
+say("function " + fillFunction.Type + fillFunction.Name + fillFunction.Params + ", line " +
+    fillFunction.SourceLine.LineNumber);
+var tableVariable = find(image.Variables(), "table");
+say("variable " + tableVariable.Type + tableVariable.Name);
+
 // A breakpoint on line 30, one on line 12 in scale; the load set one on main.
 function breakAt(number) {
   var line = source.Lines(number, 1).Item(0);
@@ -97,6 +105,8 @@ say("stopped in scale: hits " + onScale.GetCount() + ", stack " + stack());
 onScale.Remove();
 runTo("fill", line30, "1/1");
 say("stopped in fill: counter " + value("counter") + ", table[1] " + value("table[1]"));
+var entry = unit.CurrentStackEntry();
+say("stack entry " + entry.Type + entry.Name + entry.Params);
 var pt = unit.CreateExpression("pt");
 var y = pt.Dereference().Item(1);
 say("pt.y " + y.GetValue() + ", parent " + y.Parent.GetName());
@@ -125,6 +135,7 @@ say("lines 0: " + error(function () { unit.AsmLines(table, 0, 0); }));
 say("expression: " + error(function () { value("no_such_name"); }));
 say("file to memory: " + error(function () { debugger_.LoadFileToMem("no_such_file.bin", table, 0); }));
 say("symbols: " + error(function () { debugger_.LoadSymbols("no_such_file.elf", 0); }));
+say("run: " + error(function () { unit.Run(false); }));
 say("aci: " + error(function () { debugger_.SetAci("go"); }));
 
 debugger_.DeleteAllActionPt(1);

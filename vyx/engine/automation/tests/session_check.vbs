@@ -1,6 +1,7 @@
 ' A debugging session through the debugger's automation, in VBScript, as a
-' user writes it: start a debugger, load the sample program, set a
-' breakpoint and put a condition on it, run to it, read and write values,
+' user writes it: start a debugger, load the sample program, read a
+' function's and a variable's declaration, set a breakpoint and put a
+' condition on it, run to it, read the stack entry and read and write values,
 ' then the calls a script gets wrong with the error each raises, and end
 ' the debugger.  Its arguments: the program's full path and the test time
 ' factor (its waits grow with it).  One line a step.
@@ -81,6 +82,16 @@ Next
 Say "loaded " & BaseName(image.Name) & ", " & BaseName(source.Name)
 Set unit = debugger.GetCurrentThread()
 
+' A function's declaration and the line its code starts on (counted from
+' 0), and a variable's type.
+Dim item
+For Each item In image.Functions()
+  If item.Name = "main" Then Say "function " & item.Type & item.Name & item.Params & ", line " & item.SourceLine.LineNumber
+Next
+For Each item In image.Variables()
+  If item.Name = "counter" Then Say "variable " & item.Type & item.Name
+Next
+
 ' A breakpoint on line 30 with a condition put on it once it is set.
 ' (The script holds the line while it uses its handle.)
 Dim line, point
@@ -98,6 +109,9 @@ unit.Run False
 If Not StoppedIn(unit, "fill", point, "1/1", 60) Then Fail "run to fill"
 Say "stopped in fill: counter " & unit.CreateExpression("counter").GetValue() & _
     ", table[2] " & unit.CreateExpression("table[2]").GetValue()
+Dim entry
+Set entry = unit.CurrentStackEntry()
+Say "stack entry " & entry.Type & entry.Name & entry.Params
 unit.CreateExpression("counter").SetValue "7"
 Say "counter " & unit.CreateExpression("counter").GetValue()
 
@@ -113,6 +127,10 @@ unit.CreateExpression "no_such_name"
 Say "expression: " & LastError()
 debugger.LoadFileToMem "no_such_file.bin", table, 0
 Say "file to memory: " & LastError()
+debugger.LoadSymbols "no_such_file.elf", 0
+Say "symbols: " & LastError()
+unit.Run False
+Say "run: " & LastError()
 On Error GoTo 0
 
 debugger.QuitDebugger

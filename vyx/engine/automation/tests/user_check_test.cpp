@@ -221,13 +221,23 @@ TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserve
 // a member whose parent is pt; with counter set to
 // 40, running to line 33 ends the loop: total = 10 + 12 + 14 + 16 = 52 and
 // counter 42.  The VBScript session puts counter == 3 on line 30: i = 3,
-// table[2] = 14.  Every bad call answers at once with its reason: the
+// table[2] = 14.  A function's type is its declaration up to its name and
+// its parameters follow the name: "int fill(int count)", whose code starts
+// on line 23 (line numbers count from 0 here: 22), "int main()" on line 37
+// (36); a variable's type likewise stops at its name ("int table[4]" gives
+// "int "); the stack entry of fill, which main called as fill(4), reads
+// "int fill(count = 0x00000004)" (an int in the toolbox's form
+// "0x%.8lx").  Every bad call answers at once with its reason: the
 // debugger's own text with its status (top bit set) or the engine's text
-// with its code; none waits on a box.
+// with its code; none waits on a box.  After a symbol load that
+// failed the unit cannot run until a load succeeds: Run answers the
+// toolbox's reason (0x1030, the engine's code 0x01103042).
 struct SessionScript {
   const char *script;
   const char *expected;
 };
+
+const char kCannotRun[] = "0x81103042 Cannot execute in the present state (0x01103042)\n";
 
 const char kRangeError[] = "0x8000074E The range is empty or too large (at most 16777216 bytes, 32767 lines).\n";
 
@@ -235,6 +245,8 @@ const SessionScript kSessions[] = {
     {"session_check.js",
      "processors 1\n"
      "loaded sample.elf, sample.c\n"
+     "function int fill(int count), line 22\n"
+     "variable int table\n"
      "breakpoints 3\n"
      "condition true counter == 2\n"
      "count true 0/2\n"
@@ -242,6 +254,7 @@ const SessionScript kSessions[] = {
      "breakpoints 3, enabled true\n"
      "stopped in scale: hits 2/2, stack scale add_point fill main\n"
      "stopped in fill: counter 2, table[1] 12\n"
+     "stack entry int fill(count = 0x00000004)\n"
      "pt.y 10, parent pt\n"
      "counter 40\n"
      "memory 12 16\n"
@@ -249,9 +262,12 @@ const SessionScript kSessions[] = {
     {"session_check.vbs",
      "processors 1\n"
      "loaded sample.elf, sample.c\n"
+     "function int main(), line 36\n"
+     "variable int counter\n"
      "condition True counter == 3\n"
      "breakpoints 2\n"
      "stopped in fill: counter 3, table[2] 14\n"
+     "stack entry int fill(count = 0x00000004)\n"
      "counter 7\n"},
 };
 
@@ -261,6 +277,8 @@ std::string JsErrors() {
          "expression: 0x81101A42 Not found (0x01101A42)\n"
          "file to memory: 0x81100342 File not found (0x01100342)\n"
          "symbols: 0x81100342 File not found (0x01100342)\n"
+         "run: " +
+         kCannotRun +
          "aci: 0x81101A42 Not found (0x01101A42)\n"
          "breakpoints 0\n"
          "quit\n";
@@ -270,7 +288,9 @@ std::string VbsErrors() {
   return std::string("memory -16: ") + kRangeError + "fill 2147483647: " + kRangeError +
          "expression: 0x81101A42 Not found (0x01101A42)\n"
          "file to memory: 0x81100342 File not found (0x01100342)\n"
-         "quit\n";
+         "symbols: 0x81100342 File not found (0x01100342)\n"
+         "run: " +
+         kCannotRun + "quit\n";
 }
 
 TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEveryErrorWithItsReason) {
