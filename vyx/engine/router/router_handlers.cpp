@@ -209,7 +209,7 @@ LRESULT CRouter::OnImageLoaded(WPARAM wParam, LPARAM lParam) {
       // repeated load brings it back.
       if (points) points->ResumeAll();
       for (CDBE_Image *image : images)
-        if (m_pMainFrame && ImageObjectOf(image)) m_pMainFrame->SaveImageSession(ImageObjectOf(image));
+        if (m_pSessions && ImageObjectOf(image)) m_pSessions->SaveImageSession(ImageObjectOf(image));
       for (CDBE_Image *image : images)
         if (siteMan) siteMan->UnloadImage(ImageObjectOf(image));
       void *saved = nullptr;
