@@ -125,23 +125,16 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op);
 // Whether an operation ends its block (B and BL).
 inline bool Skiv_BlockEnds(const SkivBlockOp &op) { return op.kind == SkivBlockOp_Branch; }
 
-// What the block pass keeps in host locals rather than in the instance
-// record while blocks run: the flags packed as isa::nzcv() packs them, the
-// shifter carry and the last index and word loaded the Brisa stage reads.
-// Written back before anything else may read them (Skiv_BlockFlagsOut) and
-// read again after anything else may have written them (Skiv_BlockFlagsIn).
+// The flags as the block pass keeps them in a host local while blocks run,
+// packed as isa::nzcv() packs them: written back before anything else may
+// read them (Skiv_BlockFlagsOut) and read again after anything else may have
+// written them (Skiv_BlockFlagsIn).
 struct SkivBlockFlags {
   uint32_t nzcv;
-  uint32_t shifter_carry;
-  uint32_t last_index;
-  uint32_t last_load;
 };
 
 SKIV_HOT_INLINE void Skiv_BlockFlagsIn(const SkivState *state, SkivBlockFlags *flags) {
   flags->nzcv = isa::nzcv(state->N, state->Z, state->C, state->V);
-  flags->shifter_carry = state->ShifterCarry;
-  flags->last_index = state->BrisaLastIndex;
-  flags->last_load = state->BrisaLastLoad;
 }
 
 SKIV_HOT_INLINE void Skiv_BlockFlagsOut(SkivState *state, const SkivBlockFlags &flags) {
@@ -149,9 +142,6 @@ SKIV_HOT_INLINE void Skiv_BlockFlagsOut(SkivState *state, const SkivBlockFlags &
   state->Z = (flags.nzcv >> 2) & 1u;
   state->C = (flags.nzcv >> 1) & 1u;
   state->V = flags.nzcv & 1u;
-  state->ShifterCarry = flags.shifter_carry;
-  state->BrisaLastIndex = flags.last_index;
-  state->BrisaLastLoad = flags.last_load;
 }
 
 // MUL and MLA in line, as the fast loop's multiply handler does them for an
@@ -178,7 +168,7 @@ SKIV_HOT_INLINE uint32_t Skiv_BlockMultiply(uint32_t *r, const SkivBlockOp *op, 
 // pass keeps in R15), the shifter carry, the last index, the result and the
 // flags.  Form is one of the SkivBlockOp_Data* forms.
 template <uint32_t Opcode, uint32_t Form>
-SKIV_HOT_INLINE void Skiv_BlockData(uint32_t *r, const SkivBlockOp *op, SkivBlockFlags *flags) {
+SKIV_HOT_INLINE void Skiv_BlockData(SkivState *state, uint32_t *r, const SkivBlockOp *op, SkivBlockFlags *flags) {
   namespace qor = isa::qor;
   const uint32_t c = (flags->nzcv >> 1) & 1u;
   const uint32_t a = qor::is_move(Opcode) ? 0u : r[op->rn];
@@ -188,7 +178,7 @@ SKIV_HOT_INLINE void Skiv_BlockData(uint32_t *r, const SkivBlockOp *op, SkivBloc
     carry = op->rotated ? b >> 31 : c;
   } else {
     const uint32_t m = r[op->rm];
-    flags->last_index = m;
+    state->BrisaLastIndex = m;
     if (Form == SkivBlockOp_DataRegister) {
       b = m;
       carry = c;
@@ -207,7 +197,7 @@ SKIV_HOT_INLINE void Skiv_BlockData(uint32_t *r, const SkivBlockOp *op, SkivBloc
       carry = shifted.carry;
     }
   }
-  flags->shifter_carry = carry;
+  state->ShifterCarry = carry;
   const qor::DataResult result = qor::data_operation(Opcode, a, b, c, carry, flags->nzcv & 1u);
   if (!qor::is_comparison(Opcode)) r[op->rd] = result.value;
   if (op->sets_flags)
@@ -283,7 +273,7 @@ SKIV_HOT_INLINE bool Skiv_BlockTransfer(SkivState *state, uint32_t *r, const Ski
     clocks->unit = done;
     state->ReadLine = 0xFFFFFFFFu;
     const uint32_t value = word ? place : FlatMemory_ReadLane(place, mva, MemAccess_Byte, memory.big_endian);
-    if (word) flags->last_load = value;
+    if (word) state->BrisaLastLoad = value;
     if (Mode != SkivBlockTransfer_PreIndexed) r[op->rn] = moved;
     r[op->rd] = value;
   }

@@ -310,31 +310,32 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     CoreBus *const unit_bus = &st->Buses.LoadStoreBus;
     CoreBus *const memory_bus = kept.memory_bus();
     uint32_t *const r = st->R;
-    // The counts, R15, the instruction count and the flags stay in host
-    // locals while blocks run.  Only what is folded into this function sees
-    // them: a path that calls out gets a copy in a Live, which it hands back.
+    r[15] = pc;
+    // What a path that calls out gets of the host locals, and hands back.
     struct Live {
       SkivBlockClocks clocks;
       SkivBlockFlags flags;
       uint64_t instructions;
-      uint32_t r15;
-      bool leave_block;  // a store may have written over code: the block ends
       bool entry_written;  // a data access wrote the shared flat entry after the last fetch
+      bool leave_block;    // a store may have written over code: the block ends
     };
-    // Every fetch takes the later of the core's and the memory bus's counts
-    // and leaves the memory bus one past it; the end of each pass leaves the
-    // memory bus at or past the core, so after the first fetch the core
-    // starts each instruction at the memory bus's count.  The first fetch
-    // finds the same if the memory bus is first raised to the core.
+    // The counts and the flags stay in host locals while blocks run; R15 is
+    // written at the start of each instruction (its address + 8), by a branch
+    // and at the end of a block.  Every fetch takes the later of the core's
+    // and the memory bus's counts and leaves the memory bus one past it; the
+    // end of each pass leaves the memory bus at or past the core, so after
+    // the first fetch the core starts each instruction at the memory bus's
+    // count.  The first fetch finds the same if the memory bus is first
+    // raised to the core.
     uint64_t core = now, mem = kept.memory_count(), unit = CoreBus_Cycles(unit_bus);
     if (mem < core) mem = core;
-    uint64_t done = 0;  // the last fetch's completion
-    uint64_t instructions = kept.instructions();
-    uint32_t r15 = pc;
+    uint64_t done = 0;                  // the last fetch's completion
+    uint64_t instructions = kept.instructions();  // as at the start of the block
     SkivBlockFlags flags;
     Skiv_BlockFlagsIn(st, &flags);
-    const SkivBlockOp *last = nullptr;  // the last operation fetched
-    bool entry_written = false;
+    const SkivBlockOp *last = nullptr;   // the last operation fetched
+    const SkivBlockOp *first = nullptr;  // the first of the block running
+    const SkivBlockOp *entry_op = nullptr;  // the operation whose data access wrote the shared flat entry
     const uint64_t due = buffer_due;
     const bool shared = shared_entry;
     uint64_t checked = generation;
@@ -344,39 +345,48 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     const SkivBlockMemory data{memory.PageTable,    Skiv_FillPage(), memory.PeripheralLow, memory.PeripheralHigh,
                                process_id,          memory.MemBigEndian != 0, st->FlatDEntry};
     const bool inline_data = data_plain && !st->AbortFlag && !st->BrisaChecks && unit_bus->clock_ratio <= 1;
-    const auto held = [&]() SKIV_HOT_LAMBDA {
+    // The locals as they stand after the fetch of the operation.
+    const auto held = [&](const SkivBlockOp *op) SKIV_HOT_LAMBDA {
+      Live live;
+      live.clocks = SkivBlockClocks{core, mem, unit};
+      live.flags = flags;
+      live.instructions = instructions + uint64_t(op - first) + 1;
+      live.entry_written = entry_op == op;
+      live.leave_block = false;
+      return live;
+    };
+    // The locals as they stand between blocks.
+    const auto settled = [&]() SKIV_HOT_LAMBDA {
       Live live;
       live.clocks = SkivBlockClocks{core, mem, unit};
       live.flags = flags;
       live.instructions = instructions;
-      live.r15 = r15;
+      live.entry_written = last && entry_op == last;
       live.leave_block = false;
-      live.entry_written = entry_written;
       return live;
     };
-    const auto take = [&](const Live &live) SKIV_HOT_LAMBDA {
+    const auto take = [&](const SkivBlockOp *op, const Live &live) SKIV_HOT_LAMBDA {
       core = live.clocks.core;
       mem = live.clocks.memory;
       unit = live.clocks.unit;
       flags = live.flags;
-      entry_written = live.entry_written;
+      if (live.entry_written) entry_op = op;
     };
     // Everything kept in locals, handed to the instance and the pass below,
-    // as the pass would have left it after the fetch of the last operation
-    // (whose completion is the core's count then, plus one).
-    const auto hand_back = [&](const Live &live, const SkivBlockOp *fetched, uint64_t done) SKIV_HOT_LAMBDA {
+    // as the pass would have left it after the fetch of the last operation.
+    const auto hand_back = [&](const Live &live, const SkivBlockOp *fetched) SKIV_HOT_LAMBDA {
       if (fetched)
         kept.fetched_in_block(&fetched->words, done, live.clocks.memory, live.instructions, !live.entry_written);
       CoreBus_SetCycles(prefetch, live.clocks.core);
       CoreBus_SetCycles(unit_bus, live.clocks.unit);
       Skiv_BlockFlagsOut(st, live.flags);
       now = live.clocks.core;
-      pc = live.r15;
+      pc = r[15];
     };
     // A load or store the in-line path leaves, or any other with a plain
     // handler: the plain handler, else the loop's handler, after which
     // everything is learnt again and the pass below ends this pass.
-    const auto other_transfer = [&](const SkivBlockOp *op, uint64_t done, Live *live) SKIV_COLD -> BlockRun {
+    const auto other_transfer = [&](const SkivBlockOp *op, Live *live) SKIV_COLD -> BlockRun {
       const uint32_t instruction = op->words.instruction;
       CoreBus_SetCycles(prefetch, live->clocks.core);
       CoreBus_SetCycles(unit_bus, live->clocks.unit);
@@ -396,7 +406,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
           return BlocksGoOn;
         }
       }
-      hand_back(*live, op, done);
+      hand_back(*live, op);
       kept.keep();
       op->handler(st, instruction);
       if (!plain_pass_applies<Policy>(st, cache)) {
@@ -426,19 +436,23 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       live->clocks.core = CoreBus_Cycles(prefetch);
       Skiv_BlockFlagsIn(st, &live->flags);
     };
-    // The check after a block, when one is installed.
-    const auto check_block = [&](const Live *live, const SkivBlockOp *fetched, uint64_t done) SKIV_COLD {
-      hand_back(*live, fetched, done);
+    // The end of a pass that finds the write buffer due, and the check after
+    // a block, when one is installed.
+    const auto buffer_is_due = [&](const Live *live, const SkivBlockOp *op) SKIV_COLD {
+      hand_back(*live, op);
+      kept.keep();
+      hints->plain = hints->contained = false;
+    };
+    const auto check_block = [&](const Live *live) SKIV_COLD {
+      hand_back(*live, last);
       kept.keep();
       st->BlockCheck(st, st->BlockCheckContext);
     };
-    // The block at the address, compared with memory in this generation (or
-    // built from it); null where the pass runs the instruction alone.
 
     SkivBlock *previous = nullptr;
     uint32_t via = 0;
     for (;;) {
-      const uint32_t address = r15 - 8;
+      const uint32_t address = r[15] - 8;
       SkivBlock *block = previous ? previous->next[via] : nullptr;
       if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
       if (block->start != address || block->checked != checked) {
@@ -453,20 +467,21 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
 
       const SkivBlockOp *op = block->op, *end = block->op + block->count;
+      first = op;
+      entry_op = nullptr;
       via = 0;
       for (;; ++op) {
         // The fetch: one memory cycle, the core one cycle before its completion.
         core = mem;
         done = mem = core + 1;
-        ++instructions;
-        entry_written = false;
+        r[15] = op->words.key + 8;
         const uint32_t condition = op->condition;
         if (condition == isa::ConditionAL || isa::condition_passes(condition, flags.nzcv)) {
           switch (op->kind) {
-#define SKIV_BLOCK_DATA_CASE(form, opcode)       \
-  case form + opcode:                            \
-    Skiv_BlockData<opcode, form>(r, op, &flags); \
-    core += 1;                                   \
+#define SKIV_BLOCK_DATA_CASE(form, opcode)           \
+  case form + opcode:                                \
+    Skiv_BlockData<opcode, form>(st, r, op, &flags); \
+    core += 1;                                       \
     break;
 #define SKIV_BLOCK_DATA_FORM(form)                                                             \
   SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)    \
@@ -483,26 +498,26 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataShifted)
 #undef SKIV_BLOCK_DATA_FORM
 #undef SKIV_BLOCK_DATA_CASE
-#define SKIV_BLOCK_TRANSFER_CASE(kind, mode, offset)                                                        \
-  case Skiv_BlockTransferKind(kind, mode, offset): {                                                        \
-    uint32_t written = ~0u;                                                                                 \
-    SkivBlockClocks clocks{core, mem, unit};                                                                \
-    if (inline_data &&                                                                                      \
-        Skiv_BlockTransfer<kind, mode, offset != 0>(st, r, op, &flags, data, &clocks, &written)) {          \
-      core = clocks.core;                                                                                   \
-      mem = clocks.memory;                                                                                  \
-      unit = clocks.unit;                                                                                   \
-      entry_written = shared;                                                                               \
-      /* A store to the checked page may have written over code: the block ends. */                         \
-      if (written == page) {                                                                                \
-        next_generation();                                                                                  \
-        checked = generation;                                                                               \
-        page = checked_page;                                                                                \
-        end = op + 1;                                                                                       \
-      }                                                                                                     \
-      break;                                                                                                \
-    }                                                                                                       \
-    goto other;                                                                                             \
+#define SKIV_BLOCK_TRANSFER_CASE(kind, mode, offset)                                               \
+  case Skiv_BlockTransferKind(kind, mode, offset): {                                               \
+    uint32_t written = ~0u;                                                                        \
+    SkivBlockClocks clocks{core, mem, unit};                                                       \
+    if (inline_data &&                                                                             \
+        Skiv_BlockTransfer<kind, mode, offset != 0>(st, r, op, &flags, data, &clocks, &written)) { \
+      core = clocks.core;                                                                          \
+      mem = clocks.memory;                                                                         \
+      unit = clocks.unit;                                                                          \
+      if (shared) entry_op = op;                                                                   \
+      /* A store to the checked page may have written over code: the block ends. */                \
+      if (written == page) {                                                                       \
+        next_generation();                                                                         \
+        checked = generation;                                                                      \
+        page = checked_page;                                                                       \
+        end = op + 1;                                                                              \
+      }                                                                                            \
+      break;                                                                                       \
+    }                                                                                              \
+    goto other;                                                                                    \
   }
 #define SKIV_BLOCK_TRANSFER_KIND(kind)                                      \
   SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1) \
@@ -516,8 +531,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
 #undef SKIV_BLOCK_TRANSFER_CASE
             case SkivBlockOp_Branch: {
               // B and BL as SkivDecode_FastBranch, in the 32-bit state.
-              const uint32_t target = r15 + op->operand;
-              if (op->link) r[14] = r15 - 4;
+              const uint32_t target = op->words.key + 8 + op->operand;
+              if (op->link) r[14] = op->words.key + 4;
               uint64_t cycles = 4;
               if ((!op->forward || condition == isa::ConditionAL) && st->BranchPrediction) {
                 const uint64_t since = core - st->LastBranchTime;
@@ -531,7 +546,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
                 }
               }
               core += cycles;
-              r15 = (target & ~3u) + 4;
+              r[15] = (target & ~3u) + 4;
               st->LastBranchTarget = target;
               st->LastBranchTime = core;
               via = 1;
@@ -540,17 +555,17 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             case SkivBlockOp_Multiply: core += Skiv_BlockMultiply<false>(r, op, &flags); break;
             case SkivBlockOp_MultiplyAdd: core += Skiv_BlockMultiply<true>(r, op, &flags); break;
             case SkivBlockOp_Contained: {
-              Live live = held();
+              Live live = held(op);
               contained(op, &live);
-              take(live);
+              take(op, live);
               break;
             }
             case SkivBlockOp_Plain:
             other: {
-              Live live = held();
-              const BlockRun run = other_transfer(op, done, &live);
+              Live live = held(op);
+              const BlockRun run = other_transfer(op, &live);
               if (run != BlocksGoOn) return run;
-              take(live);
+              take(op, live);
               if (live.leave_block) {
                 end = op + 1;
                 checked = generation;
@@ -568,7 +583,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
               // A backward branch was predicted taken: the fetch restarts after it.
               core += 4;
               st->LastBranchTime = core;
-              st->LastBranchTarget = r15 - 4;
+              st->LastBranchTarget = op->words.key + 4;
             } else {
               const uint64_t since = core - st->LastBranchTime;
               const bool bit2 = (st->LastBranchTarget & 4u) != 0;
@@ -580,25 +595,24 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         }
         // The end of the pass.
         if (due < core) {
-          r[15] = r15;
-          hand_back(held(), op, done);
-          kept.keep();
-          hints->plain = hints->contained = false;
+          const Live live = held(op);
+          buffer_is_due(&live, op);
           return BlocksLeft;
         }
         if (mem < core) mem = core + 1;
-        r15 += 4;
-        r[15] = r15;
         if (op + 1 == end) break;
       }
+      r[15] += 4;
       last = op;
+      instructions += uint64_t(op - first) + 1;
+      first = op + 1;
       if (st->BlockCheck) {
-        const Live live = held();
-        check_block(&live, last, done);
+        const Live live = settled();
+        check_block(&live);
       }
       previous = block;
     }
-    hand_back(held(), last, done);
+    hand_back(settled(), last);
     return BlocksStopped;
   };
 
