@@ -59,6 +59,8 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
       op->rn = uint8_t(qor::multiply_rn(instruction));
       op->rs = uint8_t(qor::rs(instruction));
       op->rm = uint8_t(qor::rm(instruction));
+      // A PC operand is read through the handler, which finds R15 written.
+      if (op->rd == 15 || op->rn == 15 || op->rs == 15 || op->rm == 15) op->kind = SkivBlockOp_Contained;
       return true;
     }
     // Data processing whose handler has its operation fixed, Rd not the PC
@@ -88,13 +90,20 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
     op->rd = uint8_t(qor::rd(instruction));
     op->rn = uint8_t(qor::rn(instruction));
     op->rm = uint8_t(qor::rm(instruction));
+    // The block pass does not keep R15 for the forms it runs in line: a PC
+    // operand is read through the handler, which finds R15 written.
+    const bool reads_rn = !qor::is_move(opcode), register_form = op->kind >= SkivBlockOp_DataRegister;
+    if ((reads_rn && op->rn == 15) || (register_form && op->rm == 15)) op->kind = SkivBlockOp_Contained;
     return true;
   }
   op->plain = Skiv_DecodePlainHandler(instruction, FastLoop);
   if (!op->plain) return false;
   op->kind = SkivBlockOp_Plain;
   // A word or byte load or store its plain handler takes runs in line.
-  if (group >= 4 && group <= 7 && SkivDecode_PlainSingleTransfer(instruction, FastLoop)) {
+  // (One with a PC base or offset is left to the plain handler, which finds
+  // R15 written.)
+  const bool pc_operand = qor::rn(instruction) == 15 || (qor::immediate_form(instruction) && qor::rm(instruction) == 15);
+  if (group >= 4 && group <= 7 && !pc_operand && SkivDecode_PlainSingleTransfer(instruction, FastLoop)) {
     const bool pre = qor::pre_indexed(instruction), register_offset = qor::immediate_form(instruction);
     const uint32_t mode = !pre ? SkivBlockTransfer_PostIndexed
                           : qor::writes_back(instruction) ? SkivBlockTransfer_PreIndexedWriteBack

@@ -320,8 +320,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       bool leave_block;    // a store may have written over code: the block ends
     };
     // The counts and the flags stay in host locals while blocks run; R15 is
-    // written at the start of each instruction (its address + 8), by a branch
-    // and at the end of a block.  Every fetch takes the later of the core's
+    // written by a branch, at the end of a block and before anything that
+    // reads it (its address + 8): the forms run in line read no PC operand.  Every fetch takes the later of the core's
     // and the memory bus's counts and leaves the memory bus one past it; the
     // end of each pass leaves the memory bus at or past the core, so after
     // the first fetch the core starts each instruction at the memory bus's
@@ -344,6 +344,10 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     // and the load/store unit runs at the core clock.
     const SkivBlockMemory data{memory.PageTable,    Skiv_FillPage(), memory.PeripheralLow, memory.PeripheralHigh,
                                process_id,          memory.MemBigEndian != 0, st->FlatDEntry};
+    // A generated instruction's immediate is set only outside the plain
+    // configuration, and nothing in a block installs a block check.
+    if (st->BrisaImmediate != 0) return BlocksStopped;
+    void (*const block_check)(SkivState *, void *) = st->BlockCheck;
     const bool inline_data = data_plain && !st->AbortFlag && !st->BrisaChecks && unit_bus->clock_ratio <= 1;
     // The locals as they stand after the fetch of the operation.
     const auto held = [&](const SkivBlockOp *op) SKIV_HOT_LAMBDA {
@@ -461,7 +465,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         page = checked_page;
         if (!found) break;
       }
-      if (block->count == 0 || st->BrisaImmediate != 0) break;
+      if (block->count == 0) break;
       if (previous) previous->next[via] = block;
       // The pass alone runs an instruction that reaches a yield point.
       if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
@@ -474,7 +478,6 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         // The fetch: one memory cycle, the core one cycle before its completion.
         core = mem;
         done = mem = core + 1;
-        r[15] = op->words.key + 8;
         const uint32_t condition = op->condition;
         if (condition == isa::ConditionAL || isa::condition_passes(condition, flags.nzcv)) {
           switch (op->kind) {
@@ -482,7 +485,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   case form + opcode:                                \
     Skiv_BlockData<opcode, form>(st, r, op, &flags); \
     core += 1;                                       \
-    break;
+    goto pass_end;
 #define SKIV_BLOCK_DATA_FORM(form)                                                             \
   SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)    \
   SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)    \
@@ -509,7 +512,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       unit = clocks.unit;                                                                          \
       if (shared) entry_op = op;                                                                   \
       /* A store to the checked page may have written over code: the block ends. */                \
-      if (written == page) {                                                                       \
+      if ((kind & 1u) != 0 && written == page) {                                                   \
         next_generation();                                                                         \
         checked = generation;                                                                      \
         page = checked_page;                                                                       \
@@ -555,6 +558,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             case SkivBlockOp_Multiply: core += Skiv_BlockMultiply<false>(r, op, &flags); break;
             case SkivBlockOp_MultiplyAdd: core += Skiv_BlockMultiply<true>(r, op, &flags); break;
             case SkivBlockOp_Contained: {
+              r[15] = op->words.key + 8;
               Live live = held(op);
               contained(op, &live);
               take(op, live);
@@ -562,6 +566,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             }
             case SkivBlockOp_Plain:
             other: {
+              r[15] = op->words.key + 8;
               Live live = held(op);
               const BlockRun run = other_transfer(op, &live);
               if (run != BlocksGoOn) return run;
@@ -591,22 +596,27 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             }
           } else if (kind != 0x0B000000u) {
             core += 1;
+            goto pass_end;
           }
         }
-        // The end of the pass.
+        // The end of the pass (an instruction of one cycle leaves the memory
+        // bus at the core's count).
+        if (mem < core) mem = core + 1;
+      pass_end:
         if (due < core) {
+          // R15 as the pass leaves it before its advance.
+          if (!via) r[15] = op->words.key + 8;
           const Live live = held(op);
           buffer_is_due(&live, op);
           return BlocksLeft;
         }
-        if (mem < core) mem = core + 1;
         if (op + 1 == end) break;
       }
-      r[15] += 4;
+      r[15] = via ? r[15] + 4 : op->words.key + 12;
       last = op;
       instructions += uint64_t(op - first) + 1;
       first = op + 1;
-      if (st->BlockCheck) {
+      if (block_check) {
         const Live live = settled();
         check_block(&live);
       }
