@@ -102,14 +102,16 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
   // A word or byte load or store its plain handler takes runs in line.
   // (One with a PC base or offset is left to the plain handler, which finds
   // R15 written.)
-  const bool pc_operand = qor::rn(instruction) == 15 || (qor::immediate_form(instruction) && qor::rm(instruction) == 15);
+  const bool pc_operand =
+      qor::rn(instruction) == 15 || (qor::immediate_form(instruction) && qor::rm(instruction) == 15);
   if (group >= 4 && group <= 7 && !pc_operand && SkivDecode_PlainSingleTransfer(instruction, FastLoop)) {
     const bool pre = qor::pre_indexed(instruction), register_offset = qor::immediate_form(instruction);
-    const uint32_t mode = !pre ? SkivBlockTransfer_PostIndexed
+    const uint32_t mode = !pre                            ? SkivBlockTransfer_PostIndexed
                           : qor::writes_back(instruction) ? SkivBlockTransfer_PreIndexedWriteBack
                                                           : SkivBlockTransfer_PreIndexed;
-    const uint32_t kind = (qor::byte_transfer(instruction) ? SkivBlockTransfer_LoadByte : SkivBlockTransfer_LoadWord) +
-                          (qor::loads(instruction) ? 0u : 1u);
+    const uint32_t kind =
+        (qor::byte_transfer(instruction) ? SkivBlockTransfer_LoadByte : SkivBlockTransfer_LoadWord) +
+        (qor::loads(instruction) ? 0u : 1u);
     op->kind = uint8_t(Skiv_BlockTransferKind(kind, mode, register_offset ? 1u : 0u));
     op->rd = uint8_t(qor::rd(instruction));
     op->rn = uint8_t(qor::rn(instruction));
@@ -122,4 +124,3 @@ bool Skiv_BlockDecode(uint32_t address, uint32_t raw, SkivBlockOp *op) {
   }
   return true;
 }
-

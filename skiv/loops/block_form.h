@@ -69,20 +69,20 @@ constexpr uint32_t Skiv_BlockTransferKind(uint32_t kind, uint32_t mode, uint32_t
 }
 
 struct SkivBlockOp {
-  uint8_t kind;          // SkivBlockOp_*
-  uint8_t condition;     // bits 31-28
-  uint8_t sets_flags;    // data processing: the S bit
-  uint8_t rd, rn, rm;    // data processing and transfers; MUL and MLA: Rd (bits 19-16), Rn (bits 15-12), Rm
-  uint8_t rs;            // MUL and MLA
-  uint8_t shift_type;    // the register form's shift type (bits 6-5)
-  uint8_t shift_amount;  // the register form's amount (bits 11-7)
-  uint8_t rotated;       // the immediate form: the rotate field is non-zero (the carry is bit 31)
-  uint8_t link;          // B or BL: the L bit
-  uint8_t forward;       // B or BL: the offset is not negative
-  uint8_t up;            // transfers: the offset is added
-  uint8_t scaled;        // transfers: the register offset is shifted (bits 11-4 not clear)
-  uint32_t operand;      // the rotated immediate, the branch displacement or the transfer's immediate offset
-  SkivFetchedWords words;           // address, fetched word, instruction (the fetch record's words)
+  uint8_t kind;            // SkivBlockOp_*
+  uint8_t condition;       // bits 31-28
+  uint8_t sets_flags;      // data processing: the S bit
+  uint8_t rd, rn, rm;      // data processing and transfers; MUL and MLA: Rd (bits 19-16), Rn (bits 15-12), Rm
+  uint8_t rs;              // MUL and MLA
+  uint8_t shift_type;      // the register form's shift type (bits 6-5)
+  uint8_t shift_amount;    // the register form's amount (bits 11-7)
+  uint8_t rotated;         // the immediate form: the rotate field is non-zero (the carry is bit 31)
+  uint8_t link;            // B or BL: the L bit
+  uint8_t forward;         // B or BL: the offset is not negative
+  uint8_t up;              // transfers: the offset is added
+  uint8_t scaled;          // transfers: the register offset is shifted (bits 11-4 not clear)
+  uint32_t operand;        // the rotated immediate, the branch displacement or the transfer's immediate offset
+  SkivFetchedWords words;  // address, fetched word, instruction (the fetch record's words)
   SkivInstructionHandler *handler;  // the fast loop's handler
   SkivPlainHandler *plain;          // the fast loop's plain handler (SkivBlockOp_Plain and transfers)
 };
@@ -240,7 +240,8 @@ SKIV_HOT_INLINE bool Skiv_BlockTransfer(SkivState *state, uint32_t *r, const Ski
   uint32_t offset = op->operand;
   if (Register) {
     offset = r[op->rm];
-    if (op->scaled) offset = isa::shift_by_immediate(op->shift_type, offset, op->shift_amount, (flags->nzcv >> 1) & 1u).value;
+    if (op->scaled)
+      offset = isa::shift_by_immediate(op->shift_type, offset, op->shift_amount, (flags->nzcv >> 1) & 1u).value;
   }
   const uint32_t base = r[op->rn];
   if (word && ((base | offset) & 3u)) return false;
