@@ -81,6 +81,7 @@ struct SkivBlockOp {
   uint8_t forward;         // B or BL: the offset is not negative
   uint8_t up;              // transfers: the offset is added
   uint8_t scaled;          // transfers: the register offset is shifted (bits 11-4 not clear)
+  uint8_t index;           // the operation's place in its block
   uint32_t operand;        // the rotated immediate, the branch displacement or the transfer's immediate offset
   SkivFetchedWords words;  // address, fetched word, instruction (the fetch record's words)
   SkivInstructionHandler *handler;  // the fast loop's handler

@@ -293,6 +293,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       // A block ends at the end of its code page.
       if ((k != 0 && (at & 0xFFFFu) == 0) || !code.read(memory, process_id, at, &word)) break;
       if (!Skiv_BlockDecode(at, word, &block->op[k])) break;
+      block->op[k].index = uint8_t(k);
       block->count = k + 1;
       if (Skiv_BlockEnds(block->op[k])) break;
     }
@@ -305,12 +306,13 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
   // block there, or its yield point in the block), BlocksLeft after an
   // instruction that left the plain configuration, whose end of pass the
   // general pass does.
-  const auto run_blocks = [&]() -> BlockRun {
+  const auto run_blocks = [&]() SKIV_HOT_LAMBDA -> BlockRun {
     SkivState *const st = state;
     CoreBus *const unit_bus = &st->Buses.LoadStoreBus;
     CoreBus *const memory_bus = kept.memory_bus();
     uint32_t *const r = st->R;
     r[15] = pc;
+    uint32_t next = pc;  // R15 as the last block left it
     // What a path that calls out gets of the host locals, and hands back.
     struct Live {
       SkivBlockClocks clocks;
@@ -334,7 +336,6 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     SkivBlockFlags flags;
     Skiv_BlockFlagsIn(st, &flags);
     const SkivBlockOp *last = nullptr;   // the last operation fetched
-    const SkivBlockOp *first = nullptr;  // the first of the block running
     const SkivBlockOp *entry_op = nullptr;  // the operation whose data access wrote the shared flat entry
     const uint64_t due = buffer_due;
     const bool shared = shared_entry;
@@ -354,7 +355,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       Live live;
       live.clocks = SkivBlockClocks{core, mem, unit};
       live.flags = flags;
-      live.instructions = instructions + uint64_t(op - first) + 1;
+      live.instructions = instructions + op->index + 1;
       live.entry_written = entry_op == op;
       live.leave_block = false;
       return live;
@@ -456,7 +457,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     SkivBlock *previous = nullptr;
     uint32_t via = 0;
     for (;;) {
-      const uint32_t address = r[15] - 8;
+      const uint32_t address = next - 8;
       SkivBlock *block = previous ? previous->next[via] : nullptr;
       if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
       if (block->start != address || block->checked != checked) {
@@ -471,7 +472,6 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
 
       const SkivBlockOp *op = block->op, *end = block->op + block->count;
-      first = op;
       entry_op = nullptr;
       via = 0;
       for (;; ++op) {
@@ -549,7 +549,8 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
                 }
               }
               core += cycles;
-              r[15] = (target & ~3u) + 4;
+              next = (target & ~3u) + 4;
+              r[15] = next;
               st->LastBranchTarget = target;
               st->LastBranchTime = core;
               via = 1;
@@ -612,10 +613,10 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
         }
         if (op + 1 == end) break;
       }
-      r[15] = via ? r[15] + 4 : op->words.key + 12;
+      next = via ? next + 4 : op->words.key + 12;
+      r[15] = next;
       last = op;
-      instructions += uint64_t(op - first) + 1;
-      first = op + 1;
+      instructions += op->index + 1;
       if (block_check) {
         const Live live = settled();
         check_block(&live);
