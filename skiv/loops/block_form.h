@@ -6,11 +6,13 @@
 // its 64 KB code page and after SkivBlock_MaxOps instructions.  Each
 // instruction is decoded once into an operation with its operands taken out:
 // data processing with an immediate or a register shifted by an immediate,
-// B and BL are executed in line by the block pass; the other contained
-// instructions call their handler, the loads and stores their plain handler.
-// The pass keeps the core's cycle count, the memory bus's count, the PC and
-// the instruction count in locals and writes them back before anything else
-// may read them.  A block is used only in the generation of the decode cache
+// MUL, MLA, B, BL and the word and byte loads and stores on plain RAM are
+// executed in line by the block pass; the other contained instructions call
+// their handler, the other loads and stores (and those the in-line path
+// leaves) their plain handler, and a form with a PC operand its handler.
+// The pass keeps the core's, the memory bus's and the load/store unit's
+// counts, the flags and the instruction count in locals and writes them back,
+// with R15, before anything else may read them.  A block is used only in the generation of the decode cache
 // in which its words were compared with memory (the same rule as a decode
 // entry's), so a store into it, a debugger write, a new process ID, page
 // table or peripheral window leaves no stale block: the block is compared
