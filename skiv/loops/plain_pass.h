@@ -458,16 +458,20 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     uint32_t via = 0;
     for (;;) {
       const uint32_t address = next - 8;
+      // The block the last one chained to (one that ran, so not empty), else
+      // the one in the slot, compared or built in this generation.
       SkivBlock *block = previous ? previous->next[via] : nullptr;
-      if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
-      if (block->start != address || block->checked != checked) {
-        const bool found = block_at(block, address);
-        checked = generation;
-        page = checked_page;
-        if (!found) break;
+      if (!block || block->start != address || block->checked != checked) {
+        block = Skiv_BlockSlot(blocks, address);
+        if (block->start != address || block->checked != checked) {
+          const bool found = block_at(block, address);
+          checked = generation;
+          page = checked_page;
+          if (!found) break;
+        }
+        if (block->count == 0) break;
+        if (previous) previous->next[via] = block;
       }
-      if (block->count == 0) break;
-      if (previous) previous->next[via] = block;
       // The pass alone runs an instruction that reaches a yield point.
       if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
 
