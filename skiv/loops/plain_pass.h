@@ -293,81 +293,257 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
       // A block ends at the end of its code page.
       if ((k != 0 && (at & 0xFFFFu) == 0) || !code.read(memory, process_id, at, &word)) break;
       if (!Skiv_BlockDecode(at, word, &block->op[k])) break;
+      block->op[k].index = uint8_t(k);
       block->count = k + 1;
       if (Skiv_BlockEnds(block->op[k])) break;
     }
     block->checked = generation;
     return block->count != 0;
   };
-  enum BlockRun { BlocksStopped, BlocksLeft };
+  enum BlockRun { BlocksStopped, BlocksLeft, BlocksGoOn };
   // Runs blocks back to back from the PC, each instruction as the pass below
   // runs it: BlocksStopped where the pass runs the next instruction alone (no
   // block there, or its yield point in the block), BlocksLeft after an
   // instruction that left the plain configuration, whose end of pass the
   // general pass does.
-  const auto run_blocks = [&]() -> BlockRun {
-    // The core's count and R15 in locals of their own, handed back on every return.
-    uint64_t core = now;
-    uint32_t r15 = pc;
+  const auto run_blocks = [&]() SKIV_HOT_LAMBDA -> BlockRun {
+    SkivState *const st = state;
+    CoreBus *const unit_bus = &st->Buses.LoadStoreBus;
+    CoreBus *const memory_bus = kept.memory_bus();
+    uint32_t *const r = st->R;
+    r[15] = pc;
+    uint32_t next = pc;  // R15 as the last block left it
+    // What a path that calls out gets of the host locals, and hands back.
+    struct Live {
+      SkivBlockClocks clocks;
+      SkivBlockFlags flags;
+      uint64_t instructions;
+      bool entry_written;  // a data access wrote the shared flat entry after the last fetch
+      bool leave_block;    // a store may have written over code: the block ends
+    };
+    // The counts and the flags stay in host locals while blocks run; R15 is
+    // written by a branch, at the end of a block and before anything that
+    // reads it (its address + 8): the forms run in line read no PC operand.  Every fetch takes the later of the core's
+    // and the memory bus's counts and leaves the memory bus one past it; the
+    // end of each pass leaves the memory bus at or past the core, so after
+    // the first fetch the core starts each instruction at the memory bus's
+    // count.  The first fetch finds the same if the memory bus is first
+    // raised to the core.
+    uint64_t core = now, mem = kept.memory_count(), unit = CoreBus_Cycles(unit_bus);
+    if (mem < core) mem = core;
+    uint64_t done = 0;                  // the last fetch's completion
+    uint64_t instructions = kept.instructions();  // as at the start of the block
+    SkivBlockFlags flags;
+    Skiv_BlockFlagsIn(st, &flags);
+    const SkivBlockOp *last = nullptr;   // the last operation fetched
+    const SkivBlockOp *entry_op = nullptr;  // the operation whose data access wrote the shared flat entry
+    const uint64_t due = buffer_due;
+    const bool shared = shared_entry;
+    uint64_t checked = generation;
+    uint32_t page = checked_page;
+    // Loads and stores run in line while the plain handlers would serve them
+    // and the load/store unit runs at the core clock.
+    const SkivBlockMemory data{memory.PageTable,    Skiv_FillPage(), memory.PeripheralLow, memory.PeripheralHigh,
+                               process_id,          memory.MemBigEndian != 0, st->FlatDEntry};
+    // A generated instruction's immediate is set only outside the plain
+    // configuration, and nothing in a block installs a block check.
+    if (st->BrisaImmediate != 0) return BlocksStopped;
+    void (*const block_check)(SkivState *, void *) = st->BlockCheck;
+    const bool inline_data = data_plain && !st->AbortFlag && !st->BrisaChecks && unit_bus->clock_ratio <= 1;
+    // The locals as they stand after the fetch of the operation.
+    const auto held = [&](const SkivBlockOp *op) SKIV_HOT_LAMBDA {
+      Live live;
+      live.clocks = SkivBlockClocks{core, mem, unit};
+      live.flags = flags;
+      live.instructions = instructions + op->index + 1;
+      live.entry_written = entry_op == op;
+      live.leave_block = false;
+      return live;
+    };
+    // The locals as they stand between blocks.
+    const auto settled = [&]() SKIV_HOT_LAMBDA {
+      Live live;
+      live.clocks = SkivBlockClocks{core, mem, unit};
+      live.flags = flags;
+      live.instructions = instructions;
+      live.entry_written = last && entry_op == last;
+      live.leave_block = false;
+      return live;
+    };
+    const auto take = [&](const SkivBlockOp *op, const Live &live) SKIV_HOT_LAMBDA {
+      core = live.clocks.core;
+      mem = live.clocks.memory;
+      unit = live.clocks.unit;
+      flags = live.flags;
+      if (live.entry_written) entry_op = op;
+    };
+    // Everything kept in locals, handed to the instance and the pass below,
+    // as the pass would have left it after the fetch of the last operation.
+    const auto hand_back = [&](const Live &live, const SkivBlockOp *fetched) SKIV_HOT_LAMBDA {
+      if (fetched)
+        kept.fetched_in_block(&fetched->words, done, live.clocks.memory, live.instructions, !live.entry_written);
+      CoreBus_SetCycles(prefetch, live.clocks.core);
+      CoreBus_SetCycles(unit_bus, live.clocks.unit);
+      Skiv_BlockFlagsOut(st, live.flags);
+      now = live.clocks.core;
+      pc = r[15];
+    };
+    // A load or store the in-line path leaves, or any other with a plain
+    // handler: the plain handler, else the loop's handler, after which
+    // everything is learnt again and the pass below ends this pass.
+    const auto other_transfer = [&](const SkivBlockOp *op, Live *live) SKIV_COLD -> BlockRun {
+      const uint32_t instruction = op->words.instruction;
+      CoreBus_SetCycles(prefetch, live->clocks.core);
+      CoreBus_SetCycles(unit_bus, live->clocks.unit);
+      Skiv_BlockFlagsOut(st, live->flags);
+      if (data_plain) {
+        CoreBus_SetCycles(memory_bus, live->clocks.memory);
+        if (op->plain(st, instruction)) {
+          live->clocks =
+              SkivBlockClocks{CoreBus_Cycles(prefetch), CoreBus_Cycles(memory_bus), CoreBus_Cycles(unit_bus)};
+          Skiv_BlockFlagsIn(st, &live->flags);
+          if (shared) live->entry_written = true;
+          // A store to the checked page may have written over code.
+          if (!isa::qor::loads(instruction) && st->PlainWritePage == checked_page) {
+            next_generation();
+            live->leave_block = true;
+          }
+          return BlocksGoOn;
+        }
+      }
+      hand_back(*live, op);
+      kept.keep();
+      op->handler(st, instruction);
+      if (!plain_pass_applies<Policy>(st, cache)) {
+        hints->plain = hints->contained = false;
+        return BlocksLeft;
+      }
+      learn();
+      kept.learn_again(memory.MemoryBus);
+      pc = st->R[15];
+      now = CoreBus_Cycles(prefetch);
+      if (buffer_due < now) {
+        kept.keep();
+        hints->plain = hints->contained = false;
+        return BlocksLeft;
+      }
+      if (kept.memory_count() < now) kept.memory_at(now + 1);
+      pc += 4;
+      st->R[15] = pc;
+      return BlocksStopped;
+    };
+    // A contained instruction not run in line: its handler, which touches
+    // only registers, the flags and the core's count.
+    const auto contained = [&](const SkivBlockOp *op, Live *live) SKIV_COLD {
+      CoreBus_SetCycles(prefetch, live->clocks.core);
+      Skiv_BlockFlagsOut(st, live->flags);
+      op->handler(st, op->words.instruction);
+      live->clocks.core = CoreBus_Cycles(prefetch);
+      Skiv_BlockFlagsIn(st, &live->flags);
+    };
+    // The end of a pass that finds the write buffer due, and the check after
+    // a block, when one is installed.
+    const auto buffer_is_due = [&](const Live *live, const SkivBlockOp *op) SKIV_COLD {
+      hand_back(*live, op);
+      kept.keep();
+      hints->plain = hints->contained = false;
+    };
+    const auto check_block = [&](const Live *live) SKIV_COLD {
+      hand_back(*live, last);
+      kept.keep();
+      st->BlockCheck(st, st->BlockCheckContext);
+    };
+
     SkivBlock *previous = nullptr;
     uint32_t via = 0;
     for (;;) {
-      const uint32_t address = r15 - 8;
+      const uint32_t address = next - 8;
+      // The block the last one chained to (one that ran, so not empty), else
+      // the one in the slot, compared or built in this generation.
       SkivBlock *block = previous ? previous->next[via] : nullptr;
-      if (!block || block->start != address) block = Skiv_BlockSlot(blocks, address);
-      if ((block->start != address || block->checked != generation) && !block_at(block, address)) break;
-      if (block->count == 0 || state->BrisaImmediate != 0) break;
-      if (previous) previous->next[via] = block;
-      uint64_t instructions = kept.instructions();
+      if (!block || block->start != address || block->checked != checked) {
+        block = Skiv_BlockSlot(blocks, address);
+        if (block->start != address || block->checked != checked) {
+          const bool found = block_at(block, address);
+          checked = generation;
+          page = checked_page;
+          if (!found) break;
+        }
+        if (block->count == 0) break;
+        if (previous) previous->next[via] = block;
+      }
       // The pass alone runs an instruction that reaches a yield point.
       if ((instructions & (Skiv_YieldInterval - 1)) + block->count >= Skiv_YieldInterval) break;
 
-      uint64_t mem = kept.memory_count(), done = 0;
-      const SkivBlockOp *op = block->op, *const end = block->op + block->count;
-      bool entry_pending = true, leave_block = false;
-      // What the pass below keeps, as it would have kept it after the fetch of `op`.
-      const auto write_back = [&] {
-        kept.fetched_in_block(&op->words, done, mem, instructions, entry_pending);
-        CoreBus_SetCycles(prefetch, core);
-        now = core;
-        pc = r15;
-      };
+      const SkivBlockOp *op = block->op, *end = block->op + block->count;
+      entry_op = nullptr;
       via = 0;
       for (;; ++op) {
         // The fetch: one memory cycle, the core one cycle before its completion.
-        core = mem >= core ? mem : core;
-        mem = done = core + 1;
-        ++instructions;
-        entry_pending = true;
+        core = mem;
+        done = mem = core + 1;
         const uint32_t condition = op->condition;
-        if (condition == isa::ConditionAL ||
-            isa::condition_passes(condition, isa::nzcv(state->N, state->Z, state->C, state->V))) {
+        if (condition == isa::ConditionAL || isa::condition_passes(condition, flags.nzcv)) {
           switch (op->kind) {
-#define SKIV_BLOCK_DATA_CASE(form, opcode)       \
-  case form + opcode:                           \
-    Skiv_BlockData<opcode, form>(state, op);    \
-    core += 1;                                  \
-    break;
-#define SKIV_BLOCK_DATA_FORM(form)                                                                            \
-  SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)                   \
-  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)                   \
-  SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)                   \
-  SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)                 \
-  SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14)                \
+#define SKIV_BLOCK_DATA_CASE(form, opcode)           \
+  case form + opcode:                                \
+    Skiv_BlockData<opcode, form>(st, r, op, &flags); \
+    core += 1;                                       \
+    goto pass_end;
+#define SKIV_BLOCK_DATA_FORM(form)                                                             \
+  SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)    \
+  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)    \
+  SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)    \
+  SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)  \
+  SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14) \
   SKIV_BLOCK_DATA_CASE(form, 15)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataLSL)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataLSR)
+            SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataASR)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataShifted)
 #undef SKIV_BLOCK_DATA_FORM
 #undef SKIV_BLOCK_DATA_CASE
+#define SKIV_BLOCK_TRANSFER_CASE(kind, mode, offset)                                               \
+  case Skiv_BlockTransferKind(kind, mode, offset): {                                               \
+    uint32_t written = ~0u;                                                                        \
+    SkivBlockClocks clocks{core, mem, unit};                                                       \
+    if (inline_data &&                                                                             \
+        Skiv_BlockTransfer<kind, mode, offset != 0>(st, r, op, &flags, data, &clocks, &written)) { \
+      core = clocks.core;                                                                          \
+      mem = clocks.memory;                                                                         \
+      unit = clocks.unit;                                                                          \
+      if (shared) entry_op = op;                                                                   \
+      /* A store to the checked page may have written over code: the block ends. */                \
+      if ((kind & 1u) != 0 && written == page) {                                                   \
+        next_generation();                                                                         \
+        checked = generation;                                                                      \
+        page = checked_page;                                                                       \
+        end = op + 1;                                                                              \
+      }                                                                                            \
+      break;                                                                                       \
+    }                                                                                              \
+    goto other;                                                                                    \
+  }
+#define SKIV_BLOCK_TRANSFER_KIND(kind)                                      \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 1, 1) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 2, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 1)
+            SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadWord)
+            SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_StoreWord)
+            SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadByte)
+            SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_StoreByte)
+#undef SKIV_BLOCK_TRANSFER_KIND
+#undef SKIV_BLOCK_TRANSFER_CASE
             case SkivBlockOp_Branch: {
               // B and BL as SkivDecode_FastBranch, in the 32-bit state.
-              const uint32_t target = r15 + op->operand;
-              if (op->link) state->R[14] = r15 - 4;
+              const uint32_t target = op->words.key + 8 + op->operand;
+              if (op->link) r[14] = op->words.key + 4;
               uint64_t cycles = 4;
-              if ((!op->forward || condition == isa::ConditionAL) && state->BranchPrediction) {
-                const uint64_t since = core - state->LastBranchTime;
-                const bool bit2 = (state->LastBranchTarget & 4u) != 0;
+              if ((!op->forward || condition == isa::ConditionAL) && st->BranchPrediction) {
+                const uint64_t since = core - st->LastBranchTime;
+                const bool bit2 = (st->LastBranchTarget & 4u) != 0;
                 switch (since) {
                   case 0: cycles = bit2 ? 2 : 4; break;
                   case 1: cycles = bit2 ? 4 : 1; break;
@@ -377,60 +553,37 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
                 }
               }
               core += cycles;
-              r15 = (target & ~3u) + 4;
-              state->R[15] = r15;
-              state->LastBranchTarget = target;
-              state->LastBranchTime = core;
+              next = (target & ~3u) + 4;
+              r[15] = next;
+              st->LastBranchTarget = target;
+              st->LastBranchTime = core;
               via = 1;
               break;
             }
-            case SkivBlockOp_Multiply: core += Skiv_BlockMultiply<false>(state, op); break;
-            case SkivBlockOp_MultiplyAdd: core += Skiv_BlockMultiply<true>(state, op); break;
-            case SkivBlockOp_Contained:
-              CoreBus_SetCycles(prefetch, core);
-              op->handler(state, op->words.instruction);
-              core = CoreBus_Cycles(prefetch);
+            case SkivBlockOp_Multiply: core += Skiv_BlockMultiply<false>(r, op, &flags); break;
+            case SkivBlockOp_MultiplyAdd: core += Skiv_BlockMultiply<true>(r, op, &flags); break;
+            case SkivBlockOp_Contained: {
+              r[15] = op->words.key + 8;
+              Live live = held(op);
+              contained(op, &live);
+              take(op, live);
               break;
-            default: {  // SkivBlockOp_Plain
-              const uint32_t instruction = op->words.instruction;
-              CoreBus_SetCycles(prefetch, core);
-              if (data_plain) {
-                CoreBus_SetCycles(kept.memory_bus(), mem);
-                if (op->plain(state, instruction)) {
-                  mem = CoreBus_Cycles(kept.memory_bus());
-                  if (shared_entry) entry_pending = false;
-                  // A store to the checked page may have written over code.
-                  if (!isa::qor::loads(instruction) && state->PlainWritePage == checked_page) {
-                    next_generation();
-                    leave_block = true;
-                  }
-                  core = CoreBus_Cycles(prefetch);
-                  break;
-                }
-              }
-              // Declined: the loop's handler, after which everything is
-              // learnt again and the pass below ends this pass.
-              write_back();
-              kept.keep();
-              op->handler(state, instruction);
-              if (!plain_pass_applies<Policy>(state, cache)) {
-                hints->plain = hints->contained = false;
-                return BlocksLeft;
-              }
-              learn();
-              kept.learn_again(memory.MemoryBus);
-              pc = state->R[15];
-              now = CoreBus_Cycles(prefetch);
-              if (buffer_due < now) {
-                kept.keep();
-                hints->plain = hints->contained = false;
-                return BlocksLeft;
-              }
-              if (kept.memory_count() < now) kept.memory_at(now + 1);
-              pc += 4;
-              state->R[15] = pc;
-              return BlocksStopped;
             }
+            case SkivBlockOp_Plain:
+            other: {
+              r[15] = op->words.key + 8;
+              Live live = held(op);
+              const BlockRun run = other_transfer(op, &live);
+              if (run != BlocksGoOn) return run;
+              take(op, live);
+              if (live.leave_block) {
+                end = op + 1;
+                checked = generation;
+                page = checked_page;
+              }
+              break;
+            }
+            default: SKIV_UNREACHABLE();
           }
         } else {
           // A skipped instruction only takes its cycles.
@@ -439,38 +592,42 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             if (!op->forward) {
               // A backward branch was predicted taken: the fetch restarts after it.
               core += 4;
-              state->LastBranchTime = core;
-              state->LastBranchTarget = r15 - 4;
+              st->LastBranchTime = core;
+              st->LastBranchTarget = op->words.key + 4;
             } else {
-              const uint64_t since = core - state->LastBranchTime;
-              const bool bit2 = (state->LastBranchTarget & 4u) != 0;
+              const uint64_t since = core - st->LastBranchTime;
+              const bool bit2 = (st->LastBranchTarget & 4u) != 0;
               if (bit2 ? (since == 0 || since == 1 || since == 3) : (since == 0 || since == 2)) core += 1;
             }
           } else if (kind != 0x0B000000u) {
             core += 1;
+            goto pass_end;
           }
         }
-        // The end of the pass.
-        if (buffer_due < core) {
-          write_back();
-          kept.keep();
-          hints->plain = hints->contained = false;
+        // The end of the pass (an instruction of one cycle leaves the memory
+        // bus at the core's count).
+        if (mem < core) mem = core + 1;
+      pass_end:
+        if (due < core) {
+          // R15 as the pass leaves it before its advance.
+          if (!via) r[15] = op->words.key + 8;
+          const Live live = held(op);
+          buffer_is_due(&live, op);
           return BlocksLeft;
         }
-        if (mem < core) mem = core + 1;
-        r15 += 4;
-        state->R[15] = r15;
-        if (leave_block || op + 1 == end) break;
+        if (op + 1 == end) break;
       }
-      write_back();
-      if (state->BlockCheck) {
-        kept.keep();
-        state->BlockCheck(state, state->BlockCheckContext);
+      next = via ? next + 4 : op->words.key + 12;
+      r[15] = next;
+      last = op;
+      instructions += op->index + 1;
+      if (block_check) {
+        const Live live = settled();
+        check_block(&live);
       }
       previous = block;
     }
-    now = core;
-    pc = r15;
+    hand_back(settled(), last);
     return BlocksStopped;
   };
 

@@ -10,10 +10,16 @@
 #define SKIV_HOT_INLINE inline __attribute__((always_inline))
 #define SKIV_COLD       __attribute__((noinline, cold))
 #define SKIV_OWN_FRAME  __attribute__((noinline))
+// SKIV_HOT_INLINE for a lambda, written after its parameter list.
+#define SKIV_HOT_LAMBDA __attribute__((always_inline))
+// A case a switch never meets.
+#define SKIV_UNREACHABLE() __builtin_unreachable()
 #else
 #define SKIV_HOT_INLINE inline
 #define SKIV_COLD
 #define SKIV_OWN_FRAME
+#define SKIV_HOT_LAMBDA
+#define SKIV_UNREACHABLE() break
 #endif
 
 #endif

@@ -325,6 +325,31 @@ std::vector<Program> special_programs() {
     programs.push_back(p);
   }
   {
+    // Word and byte loads and stores in a block, two passes: immediate and
+    // scaled register offsets, up and down, pre-indexed with and without
+    // write-back and post-indexed, a load into its own base, a literal (PC
+    // base), a word store to a page that has no chunk yet (the first pass
+    // only), a byte store read back as a word, a word load whose base and
+    // offset are unaligned though their sum is not (the second pass only;
+    // the first skips it by its condition).  Memory is little-endian:
+    // 0x9000 holds 0x11223344, 0x9004 0x55667788, 0x9008 0x99AABBCC,
+    // 0x901C and 0x9020 zero.
+    Program p = program("LoadsAndStores",
+                        "MOV r13,#2\nloop: MOV r1,#0x9000\nMOV r9,#0x9000\nLDR r6,two\nLDR r2,[r1,#4]\n"
+                        "LDRB r3,[r1,#1]\nLDR r4,[r1],#8\nLDRB r5,[r1,#-5]!\nLDR r8,[r9,r6,LSL #2]\n"
+                        "STRB r3,[r9,#0x20]\nSTR r2,[r9,#0x24]!\nSTR r4,[r9],#-4\nLDR r10,[r9]\nLDR r11,[r9,#4]\n"
+                        "LDRB r7,[r9,-r6]\nMOV r12,#0x9000\nLDR r12,[r12],#4\nMOV r14,#0x30000\n"
+                        "STR r8,[r14,r13,LSL #2]\nLDR r0,[r14,#8]\nCMP r13,#1\nLDREQ r0,[r1,#-3]\nSUBS r13,r13,#1\n"
+                        "BNE loop\nSWI 0\ntwo: .word 2\n");
+    p.memory = {{Data, 0x11223344u}, {Data + 4, 0x55667788u}, {Data + 8, 0x99AABBCCu}, {Data + 0x1C, 0},
+                {Data + 0x20, 0}};
+    p.compared.push_back({0x30000, 0x30010});
+    p.expected = {{0, 0x11223344u}, {1, 0x9003},       {2, 0x55667788u}, {3, 0x33},         {4, 0x11223344u},
+                  {5, 0x11},        {6, 2},            {7, 0},           {8, 0x99AABBCCu},  {9, 0x9020},
+                  {10, 0x33},       {11, 0x11223344u}, {12, 0x11223344u}};
+    programs.push_back(p);
+  }
+  {
     // The store rewrites the instruction right after it in the same block
     // (MOV r1,#1 becomes MOV r1,#42) before it runs, on every pass.
     Program p = program("StoreIntoItsOwnBlock",
