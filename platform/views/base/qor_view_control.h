@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "framework.h"
+#include "view_control_events.h"
 #include "view_records.h"
 
 class CDBE_External;
@@ -92,8 +93,7 @@ class CQorViewPanel : public CWnd {
 class CQorViewControl : public COleControl {
   DECLARE_DYNAMIC(CQorViewControl)
  public:
-  // Event ids and the targets of events 1 and 2.
-  enum { kEventSite = 1, kEventRouter = 2, kEventDock = 3, kEventFocus = 4 };
+  // The targets of the two request events (view_control_events.h).
   enum { kTargetSiteMan = 1, kTargetRouter = 2 };
 
   CQorViewControl();

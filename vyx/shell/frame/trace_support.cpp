@@ -61,10 +61,6 @@ enum : unsigned long {
   kControlSecond = 0x20000,
 };
 
-// The command availability's actions of Start/Stop Tracing: its text and
-// the command.
-const int kActionTracingText = 188, kActionTracing = 190;
-
 bool Done(unsigned long status) { return (status & 3) == 0; }
 
 }  // namespace
@@ -228,18 +224,18 @@ int CMainFrame::EnableTracing(BOOL bOn) {
 // ------------------------------------------------------------------ commands
 void CMainFrame::OnStartStopTracing() { EnableTracing(m_bTracing == 0 ? 1 : 0); }
 
-// The Start/Stop Tracing item: its text follows action 188 (the tracing
-// flag) whether or not the command is enabled, which action 190 (the trace
-// state) decides.
+// The Start/Stop Tracing item: its text follows GUI_TracingText (the
+// tracing flag) whether or not the command is enabled, which GUI_Tracing
+// (the trace state) decides.
 void CMainFrame::OnUpdateStartStopTracing(CCmdUpdate *pCmdUI) {
   ICommandAvailability *commands = m_pApp ? m_pApp->GetCommandState() : nullptr;
   CUnit *unit = nullptr;
   if (m_pSiteMan && m_pSiteMan->GetCurrentUnit(unit) != SITEMAN_Ok) unit = nullptr;
   CString text;
-  text.LoadString(commands && commands->IsActionEnabled(kActionTracingText, unit, nullptr) ? IDS_MENU_STOP_TRACING
-                                                                                           : IDS_MENU_START_TRACING);
+  text.LoadString(commands && commands->IsActionEnabled(GUI_TracingText, unit, nullptr) ? IDS_MENU_STOP_TRACING
+                                                                                        : IDS_MENU_START_TRACING);
   pCmdUI->SetText(text);
-  pCmdUI->Enable(commands && commands->IsActionEnabled(kActionTracing, unit, nullptr));
+  pCmdUI->Enable(commands && commands->IsActionEnabled(GUI_Tracing, unit, nullptr));
 }
 void CMainFrame::OnTraceConfigureCapture() { CallTraceEntry("Trace_ConfigCapture"); }
 void CMainFrame::OnTraceConfigurePrizm() { CallTraceEntry("Trace_ConfigPRIZM"); }

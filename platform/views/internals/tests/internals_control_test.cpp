@@ -81,7 +81,7 @@ class InternalsControl : public ::testing::Test {
   }
 
   BOOL Answer(const views_testing::ViewEvent &event) {
-    if (event.event != CQorViewControl::kEventRouter) return TRUE;
+    if (event.event != VIEWEVENT_RouterRequest) return TRUE;
     tagROUTER_BLOCK &block = *reinterpret_cast<tagROUTER_BLOCK *>(event.block);
     debugger_.codes.push_back(event.code);
     block.status = ROUTER_Ok;

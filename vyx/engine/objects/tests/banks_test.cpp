@@ -70,7 +70,7 @@ TEST_F(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_EQ(reads[0].first, CDBE_Param(engine));
   ASSERT_EQ(command_state_.calls.size(), 1u);
-  EXPECT_EQ(command_state_.calls[0].action, 133);
+  EXPECT_EQ(command_state_.calls[0].action, GUI_ReadRegister);
 }
 
 TEST_F(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
@@ -94,7 +94,7 @@ TEST_F(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].first, CDBE_Param(engine));
   ASSERT_EQ(command_state_.calls.size(), 1u);
-  EXPECT_EQ(command_state_.calls[0].action, 143);
+  EXPECT_EQ(command_state_.calls[0].action, GUI_WriteRegister);
 
   // Refused: nothing changes.
   AllowActions(false);

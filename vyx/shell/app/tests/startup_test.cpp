@@ -272,8 +272,8 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   std::string calls = run.one("engine");
   EXPECT_TRUE(InOrder(calls, {"32", "6", "7"})) << calls;
   EXPECT_FALSE(InOrder(calls, {"7", "7"})) << calls;
-  // While the connection was under way the router was not idle: actions 54
-  // and 9 were refused.
+  // While the connection was under way the router was not idle:
+  // GUI_ConfigureTarget and GUI_LoadSession were refused.
   EXPECT_EQ(run.one("connecting_actions"), "connecting 0 0");
   EXPECT_EQ(run.one("end"), "1");
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
