@@ -858,7 +858,7 @@ TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirS
   ASSERT_EQ(action_points().GetCount(), 1);
   EXPECT_EQ(action_points().GetAt(0), watch);
 
-  // Refresh All: event 33 with 0 to every unit.
+  // Refresh All: SITE_RefreshAll with 0 to every unit.
   Command(ID_WINDOW_REFRESH_ALL);
   std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
   ASSERT_EQ(refreshed.size(), 1u);

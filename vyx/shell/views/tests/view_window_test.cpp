@@ -704,8 +704,8 @@ TEST_F(ViewWindowTest, AnImageUnloadedOrReloadedMarksTheActionPointsAgain) {
     const char *name;
     void (ITextView::*event)();
   } kEvents[] = {
-      {"unloaded (event 7)", &ITextView::OnImageUnloadedEvent},
-      {"reloaded (event 9)", &ITextView::OnImageReloadedEvent},
+      {"unloaded (SITE_ImagesUnloaded)", &ITextView::OnImageUnloadedEvent},
+      {"reloaded (SITE_ImageReloaded)", &ITextView::OnImageReloadedEvent},
   };
   CTEV3File *file = SourceFile("main.c", 10);
   CTEV3View *view = Open(nullptr, file, 0, unit_);
