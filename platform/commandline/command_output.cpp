@@ -1,3 +1,5 @@
+// The plain-text output forms: register values laid out in columns, rows of
+// memory words, and an "ADDRESS [COUNT]" argument taken apart.
 #include "command_output.h"
 
 #include <stdio.h>

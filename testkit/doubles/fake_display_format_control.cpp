@@ -16,19 +16,19 @@ unsigned long long edit_data = 0;
 
 IMPLEMENT_DYNCREATE(FakeDisplayFormatControl, COleControl)
 
-#define FAKE_FORMAT(n, name) \
-  DISP_FUNCTION_ID(FakeDisplayFormatControl, name, n, Call<n>, VT_EMPTY, VTS_ADDRESS VTS_ADDRESS)
+#define FAKE_FORMAT(name) \
+  DISP_FUNCTION_ID(FakeDisplayFormatControl, #name, EDM_##name, Call<EDM_##name>, VT_EMPTY, VTS_ADDRESS VTS_ADDRESS)
 BEGIN_DISPATCH_MAP(FakeDisplayFormatControl, COleControl)
-FAKE_FORMAT(1, "FormatValue")
-FAKE_FORMAT(2, "QueryFormat")
-FAKE_FORMAT(3, "QueryDefFormat")
-FAKE_FORMAT(4, "EditValue")
-FAKE_FORMAT(5, "Request96")
-FAKE_FORMAT(6, "EnumDisplayFormats")
-FAKE_FORMAT(7, "SetDefaultStyle")
-FAKE_FORMAT(8, "Request104")
-FAKE_FORMAT(9, "ImportFormats")
-FAKE_FORMAT(10, "GetExternalFormat")
+FAKE_FORMAT(FormatValue)
+FAKE_FORMAT(QueryFormat)
+FAKE_FORMAT(QueryDefFormat)
+FAKE_FORMAT(EditValue)
+FAKE_FORMAT(Request96)
+FAKE_FORMAT(EnumDisplayFormats)
+FAKE_FORMAT(SetDefaultStyle)
+FAKE_FORMAT(Request104)
+FAKE_FORMAT(ImportFormats)
+FAKE_FORMAT(GetExternalFormat)
 END_DISPATCH_MAP()
 #undef FAKE_FORMAT
 
@@ -80,7 +80,7 @@ void FakeDisplayFormatControl::Dispatch(long dispid, LONG_PTR first, LONG_PTR se
     data = edit_data;
   }
   DisplayRecordView *record = reinterpret_cast<DisplayRecordView *>(first);
-  if (dispid == 1 && record) {
+  if (dispid == EDM_FormatValue && record) {
     unsigned long long value = 0;
     if (CDBE_Reg *reg = dynamic_cast<CDBE_Reg *>(record->object)) value = reg->GetData();
     if (CDBE_Value *v = dynamic_cast<CDBE_Value *>(record->object)) value = v->GetData();
@@ -91,7 +91,7 @@ void FakeDisplayFormatControl::Dispatch(long dispid, LONG_PTR first, LONG_PTR se
     ::DrawTextA(record->dc, text, -1, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     ::SetBkMode(record->dc, mode);
     record->status = status;
-  } else if (dispid == 4 && record) {
+  } else if (dispid == EDM_EditValue && record) {
     record->status = result;
     if (CDBE_Reg *reg = dynamic_cast<CDBE_Reg *>(record->object)) reg->SetData(data);
     if (CDBE_Value *v = dynamic_cast<CDBE_Value *>(record->object)) v->SetData(data);

@@ -115,8 +115,8 @@ long RecordingViewControl::Request(long code, LONG_PTR data, long argument) {
 }
 
 void RecordingViewControl::Fire(int event, long target, long code, LONG_PTR block, long extra) {
-  if (event == 4) {
-    FireEvent(4, reinterpret_cast<const BYTE *>(VTS_I4), target);
+  if (event == VIEWEVENT_Focus) {
+    FireEvent(VIEWEVENT_Focus, reinterpret_cast<const BYTE *>(VTS_I4), target);
   } else {
     FireEvent(event, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), target, code, block, extra);
   }

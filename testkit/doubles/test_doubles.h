@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "framework.h"
+#include "display_format_methods.h"
 #include "quillet.h"
+#include "view_control_events.h"
 
 namespace testkit {
 
@@ -51,8 +53,9 @@ class MessageBoxSink {
 // record (code 0, 108 bytes), the object record (304 bytes, its first word
 // 304) and the Output record (code 17 whose first word is a kind: kind, text,
 // value).  It answers per code from a script (0 when none), and fires any of
-// its four events on request: 1 to 3 with (target, code, block address,
-// extra), 4 with one word.
+// its four events (view_control_events.h) on request: the request and
+// context-menu events with (target, code, block address, extra), the focus
+// event with one word.
 #define RECORDING_VIEW_CLSID "{7C1F2A90-3D4B-4E5F-8A6B-1C2D3E4F5A60}"
 
 struct ViewRequest {
@@ -89,7 +92,8 @@ class RecordingViewControl : public COleControl {
   RecordingViewControl();
   ~RecordingViewControl() override;
   long Request(long code, LONG_PTR data, long argument);
-  // Fires event 1, 2 or 3 with four words, or event 4 with its first.
+  // Fires a request or context-menu event with four words, or the focus
+  // event with its first.
   void Fire(int event, long target, long code, LONG_PTR block, long extra);
   DECLARE_DISPATCH_MAP()
 };
@@ -240,10 +244,8 @@ class FakeEngineControl : public COleControl {
 
 // ------------------------------------------------------------------ display-format control
 // The fake display-format control: answers the Generic CLSID and any CLSID a
-// test registers for it; ten methods of two address arguments (1 FormatValue,
-// 2 QueryFormat, 3 QueryDefFormat, 4 EditValue, 5 Request96, 6
-// EnumDisplayFormats, 7 SetDefaultStyle, 8 Request104, 9 ImportFormats, 10
-// GetExternalFormat), every call logged.  FormatValue draws "v=%lld" of the
+// test registers for it; the ten methods of two address arguments
+// (display_format_methods.h), every call logged.  FormatValue draws "v=%lld" of the
 // record's engine value (a register's or a value's data) into the record's
 // rectangle and device context in the context's current text colour and sets
 // the record's status; EditValue writes the scripted edit result into the
@@ -265,7 +267,7 @@ struct DisplayRecordView {
 };
 
 struct DisplayFormatCall {
-  long dispid;
+  long dispid;  // a tagEDM_METHOD
   LONG_PTR first, second;
   UINT control_id = 0;  // the control id of the control's window: which host was called
 };

@@ -138,13 +138,7 @@ BOOL CWatchAndVarList::HandleDoubleClick(int index, POINT &point) {
   CListOrgWatchData *watch = watch_row(row);
   CDBE_Value *value = watch ? watch->GetValue() : nullptr;
   if (!value) return FALSE;
-  const RECT &box = row->GetBoxRect();
-  int scroll = GetScrollPos(SB_HORZ);
-  RECT cell;
-  cell.top = box.top + 2;
-  cell.bottom = box.bottom + 3;
-  cell.left = GetColumnWidth(0) + 1 - scroll;
-  cell.right = cell.left + GetColumnWidth(1);
+  RECT cell = ValueCellRect(row);
   if (!::PtInRect(&cell, point)) return FALSE;
   int type = static_cast<int>(value->GetType());
   BOOL editable = row->IsEditable();

@@ -562,6 +562,16 @@ POINT CWatchList::PlusMinusCentre(CListItemData *row) const {
   return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
 }
 
+RECT CWatchList::ValueCellRect(const CListItemData *row) const {
+  const RECT &box = row->GetBoxRect();
+  RECT cell;
+  cell.top = box.top + 2;
+  cell.bottom = box.bottom + 3;
+  cell.left = GetColumnWidth(0) + 1 - GetScrollPos(SB_HORZ);
+  cell.right = cell.left + GetColumnWidth(1);
+  return cell;
+}
+
 BOOL CWatchList::ProcessReturnKey() {
   BOOL any = FALSE;
   for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {

@@ -174,6 +174,10 @@ class TEV3LIST_API CWatchList : public CListCtrl, public IRowHost {
   void ResizeAndRedraw();
   // The centre of a row's +/- box where it was drawn last.
   POINT PlusMinusCentre(CListItemData *row) const;
+  // The value cell of a row where it was drawn last, as the in-place editor
+  // takes it: the row's box from 2 below its top to 3 below its bottom, the
+  // value column's span at the list's horizontal scroll.
+  RECT ValueCellRect(const CListItemData *row) const;
   // The item under a point of the client area (the whole row counts); -1.
   int ItemAtPoint(POINT point) const;
   BOOL PreCreateWindow(CREATESTRUCTA &cs) override;

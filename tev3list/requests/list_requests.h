@@ -13,6 +13,7 @@
 
 #include <cstddef>
 
+#include "command_actions.h"
 #include "helpers.h"
 #include "row_host.h"
 #include "status_words.h"
@@ -23,13 +24,6 @@
 class CUnit;  // the host's execution unit; the library only passes it on
 class CListOrgWatchData;
 class CWatchAndVarList;
-
-// Actions asked of the host through REQ_CommandAllowed (the host's action
-// numbers).
-enum GUICommands : long {
-  GUI_RegisterExpand = 75,
-  GUI_WatchExpand = 86,
-};
 
 // ------------------------------------------------------------------ target 1 blocks
 // REQ_GetThread: the engine thread of a unit.

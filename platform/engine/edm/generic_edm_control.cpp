@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "display_format_methods.h"
 #include "helpers.h"
 #include "quillet.h"
 #include "list_requests.h"
@@ -13,20 +14,21 @@ using namespace display_formats;
 IMPLEMENT_DYNCREATE(CGenericEDM, COleControl)
 IMPLEMENT_CONTROL_CLASS(CGenericEDM, GENERIC_EDM_CLSID)
 
-#define EDM_METHOD(n, name) DISP_FUNCTION_ID(CGenericEDM, #name, n, name, VT_EMPTY, VTS_ADDRESS VTS_ADDRESS)
+#define GENERIC_EDM_METHOD(name) \
+  DISP_FUNCTION_ID(CGenericEDM, #name, EDM_##name, name, VT_EMPTY, VTS_ADDRESS VTS_ADDRESS)
 BEGIN_DISPATCH_MAP(CGenericEDM, COleControl)
-EDM_METHOD(1, FormatValue)
-EDM_METHOD(2, QueryFormat)
-EDM_METHOD(3, QueryDefFormat)
-EDM_METHOD(4, EditValue)
-EDM_METHOD(5, Request96)
-EDM_METHOD(6, EnumDisplayFormats)
-EDM_METHOD(7, SetDefaultStyle)
-EDM_METHOD(8, Request104)
-EDM_METHOD(9, ImportFormats)
-EDM_METHOD(10, GetExternalFormat)
+GENERIC_EDM_METHOD(FormatValue)
+GENERIC_EDM_METHOD(QueryFormat)
+GENERIC_EDM_METHOD(QueryDefFormat)
+GENERIC_EDM_METHOD(EditValue)
+GENERIC_EDM_METHOD(Request96)
+GENERIC_EDM_METHOD(EnumDisplayFormats)
+GENERIC_EDM_METHOD(SetDefaultStyle)
+GENERIC_EDM_METHOD(Request104)
+GENERIC_EDM_METHOD(ImportFormats)
+GENERIC_EDM_METHOD(GetExternalFormat)
 END_DISPATCH_MAP()
-#undef EDM_METHOD
+#undef GENERIC_EDM_METHOD
 
 namespace {
 

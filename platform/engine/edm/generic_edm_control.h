@@ -1,6 +1,6 @@
 // The default display-format control, "Generic": a control of the
-// framework's control host, made from its CLSID, whose ten methods (by
-// dispatch id) format, edit and describe values over the records of the
+// framework's control host, made from its CLSID, whose ten methods
+// (display_format_methods.h) format, edit and describe values over the records of the
 // value lists (display records, format queries, default-format records,
 // format enumerations, default styles and external-format records).
 #ifndef ENGINE_EDM_GENERIC_EDM_CONTROL_H
@@ -22,32 +22,32 @@ class CGenericEDM : public COleControl {
   CGenericEDM();
   ~CGenericEDM() override;
 
-  // 1: formats the display data's value into the record (drawn into its
+  // Formats the display data's value into the record (drawn into its
   // device context and rectangle, or written into its output text).
   void FormatValue(LONG_PTR record, LONG_PTR data);
-  // 2: the number of formats that apply to the value, into the query record.
+  // The number of formats that apply to the value, into the query record.
   void QueryFormat(LONG_PTR record, LONG_PTR data);
-  // 3: the value's default format, into its display data.
+  // The value's default format, into its display data.
   void QueryDefFormat(LONG_PTR record, LONG_PTR data);
-  // 4: the in-place editor over the record's cell; the typed text read back
+  // The in-place editor over the record's cell; the typed text read back
   // into the display data's value, or refused with a message.
   void EditValue(LONG_PTR record, LONG_PTR data);
-  // 5: formats a batch: an array of display records and an array of their
+  // Formats a batch: an array of display records and an array of their
   // display data (two CPtrArray), each record's output text filled.
   void Request96(LONG_PTR records, LONG_PTR data);
-  // 6: every format the control offers, into a format enumeration.
+  // Every format the control offers, into a format enumeration.
   void EnumDisplayFormats(LONG_PTR record, LONG_PTR unused);
-  // 7: the user's default styles (a CDisplayDefaultStyle).
+  // The user's default styles (a CDisplayDefaultStyle).
   void SetDefaultStyle(LONG_PTR record, LONG_PTR unused);
-  // 8: how many formats the control offers for a value size: a record of
+  // How many formats the control offers for a value size: a record of
   // seven words {its size, the value size in bytes, the count (out), four
   // words of which the last is the status (32)}.
   void Request104(LONG_PTR record, LONG_PTR unused);
-  // 9: imports format descriptions: the control has none of its own, so an
+  // Imports format descriptions: the control has none of its own, so an
   // import of no files answers 0 and one of files answers 1 with the reason
   // in the record's result text (at most 256 bytes).
   void ImportFormats(LONG_PTR record, LONG_PTR unused);
-  // 10: the external name and parameters of a format id: the control's own
+  // The external name and parameters of a format id: the control's own
   // formats are not external, so both are empty; status 32.
   void GetExternalFormat(LONG_PTR record, LONG_PTR unused);
 

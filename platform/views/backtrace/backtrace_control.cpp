@@ -1,3 +1,5 @@
+// The Backtrace view control: its list of call-stack entries, its answers to
+// the site events, and the selection of another entry.
 #include "backtrace_control.h"
 
 #include "site_events.h"

@@ -4,8 +4,8 @@
 // entry makes it the unit's selected stack entry and announces it to the
 // site manager (REQ_SelectStackFrame), which moves the source views there
 // and has the unit's Variables, Watch and Registers views read the new
-// context.  The lines are read anew on every stop (site event 32); event 22
-// names an entry selected elsewhere.
+// context.  The lines are read anew on every stop (SITE_ExecutionState);
+// SITE_Update names an entry selected elsewhere.
 #ifndef QOR_VIEWS_BACKTRACE_BACKTRACE_CONTROL_H
 #define QOR_VIEWS_BACKTRACE_BACKTRACE_CONTROL_H
 

@@ -1,3 +1,5 @@
+// The Backtrace view's plain logic: the call stack as lines, the selected
+// entry's line, and the request that selects an entry.
 #include "backtrace_model.h"
 
 #include <cstdio>

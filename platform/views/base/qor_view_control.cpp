@@ -221,13 +221,13 @@ long CQorViewControl::OnToolTip(POINT, TOOLINFOA *) { return -1; }
 long CQorViewControl::OnSiteEvent(long, LONG_PTR, long) { return VIEWCTL_Ok; }
 
 void CQorViewControl::SiteRequest(long code, void *block) {
-  FireEvent(kEventSite, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), long(kTargetSiteMan), code,
-            reinterpret_cast<LONG_PTR>(block), 0L);
+  FireEvent(VIEWEVENT_SiteRequest, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4),
+            long(kTargetSiteMan), code, reinterpret_cast<LONG_PTR>(block), 0L);
 }
 
 void CQorViewControl::RouterRequest(long code, void *block, long extra) {
-  FireEvent(kEventRouter, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), long(kTargetRouter),
-            code, reinterpret_cast<LONG_PTR>(block), extra);
+  FireEvent(VIEWEVENT_RouterRequest, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4),
+            long(kTargetRouter), code, reinterpret_cast<LONG_PTR>(block), extra);
 }
 
 void CQorViewControl::PassListRequest(long target, long code, LONG_PTR block, long reserved) {
@@ -245,11 +245,11 @@ void CQorViewControl::PassListRequest(long target, long code, LONG_PTR block, lo
 }
 
 void CQorViewControl::DockOperation(long operation, tagVIEW_DOCKING_RECORD *record) {
-  FireEvent(kEventDock, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), 0L, operation,
+  FireEvent(VIEWEVENT_ContextMenu, reinterpret_cast<const BYTE *>(VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4), 0L, operation,
             reinterpret_cast<LONG_PTR>(record), 0L);
 }
 
-void CQorViewControl::AskFocus() { FireEvent(kEventFocus, reinterpret_cast<const BYTE *>(VTS_I4), 0L); }
+void CQorViewControl::AskFocus() { FireEvent(VIEWEVENT_Focus, reinterpret_cast<const BYTE *>(VTS_I4), 0L); }
 
 namespace {
 

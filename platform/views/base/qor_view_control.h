@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "framework.h"
+#include "view_control_events.h"
 #include "view_records.h"
 
 class CDBE_External;
@@ -92,8 +93,7 @@ class CQorViewPanel : public CWnd {
 class CQorViewControl : public COleControl {
   DECLARE_DYNAMIC(CQorViewControl)
  public:
-  // Event ids and the targets of events 1 and 2.
-  enum { kEventSite = 1, kEventRouter = 2, kEventDock = 3, kEventFocus = 4 };
+  // The targets of the two request events (view_control_events.h).
   enum { kTargetSiteMan = 1, kTargetRouter = 2 };
 
   CQorViewControl();
@@ -112,7 +112,8 @@ class CQorViewControl : public COleControl {
 
   // A request of one of the view's lists (the list library's request hook:
   // target 1 the site manager, 2 the router), passed on as a view request
-  // (event 1 or 2; another target goes nowhere).  After StopListRequests
+  // (VIEWEVENT_SiteRequest or VIEWEVENT_RouterRequest; another target goes
+  // nowhere).  After StopListRequests
   // nothing is passed on: the block's presets stand for the answer.
   void PassListRequest(long target, long code, LONG_PTR block, long reserved);
   // Whether a list's request is under way: a row may be in the middle of
@@ -153,16 +154,19 @@ class CQorViewControl : public COleControl {
   virtual long OnSiteEvent(long code, LONG_PTR data, long argument);
 
   // ---- the events
-  // A view request to the site manager (event 1); the answer comes in the block.
+  // A view request to the site manager (VIEWEVENT_SiteRequest); the answer
+  // comes in the block.
   void SiteRequest(long code, void *block);
-  // A view request to the router (event 2); the status comes in the block.
+  // A view request to the router (VIEWEVENT_RouterRequest); the status comes
+  // in the block.
   void RouterRequest(long code, void *block, long extra = 0);
   // The view lets its lists go (at its end): their requests are no longer
   // passed on.
   void StopListRequests() { m_bListRequestsStopped = true; }
-  // A docking or menu operation of the bar (event 3, operations 1 to 7).
+  // A docking or menu operation of the bar (VIEWEVENT_ContextMenu, the
+  // operations of tagVIEW_DOCKING_RECORD).
   void DockOperation(long operation, tagVIEW_DOCKING_RECORD *record);
-  // The bar gives the focus to its floating frame (event 4).
+  // The bar gives the focus to its floating frame (VIEWEVENT_Focus).
   void AskFocus();
 
   // The view's font: the fixed or the general font of the initialisation

@@ -3,10 +3,11 @@
 // interpreter (cli_model.h) over the debugger's command-line automation
 // object of the initialisation record; Up and Down walk the history.  The
 // unit of the command line record is the one the commands act on; a script
-// handed over at start-up (site event 38, its path) runs line by line, each
-// request that ends with a stop waiting for site event 37.  Both events are
-// taken up from the control's own message queue, never inside the sender's
-// call, so the debugger's window stays responsive while a script waits.
+// handed over at start-up (SITE_SessionLoaded, its path) runs line by line,
+// each request that ends with a stop waiting for SITE_RequestDone.  Both
+// events are taken up from the control's own message queue, never inside
+// the sender's call, so the debugger's window stays responsive while a
+// script waits.
 #ifndef QOR_VIEWS_CLI_CLI_CONTROL_H
 #define QOR_VIEWS_CLI_CLI_CONTROL_H
 

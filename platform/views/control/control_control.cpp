@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "site_events.h"
+#include "view_control_requests.h"
 #include "site_request_blocks.h"
 #include "status_words.h"
 #include "view_clsids.h"
@@ -12,10 +13,6 @@ IMPLEMENT_DYNCREATE(CControlViewControl, CQorViewControl)
 IMPLEMENT_CONTROL_CLASS(CControlViewControl, view_clsid::kControl)
 
 namespace {
-
-// The requests of the Control view besides the site events.
-constexpr long kConfigureProcessor = 51;
-constexpr long kTraceState = 54;
 
 // The object record's name, cut at its field's end.
 std::string NameOf(const tagVIEW_OBJECT_RECORD &record) {
@@ -55,10 +52,8 @@ long CControlViewControl::OnSiteEvent(long code, LONG_PTR data, long argument) {
       if (changed) Refill();
       return VIEWCTL_Ok;
     }
-    case kConfigureProcessor:
-      SelectObject(reinterpret_cast<const void *>(data));
-      return VIEWCTL_Ok;
-    case kTraceState: m_nTraceState = static_cast<long>(data); return VIEWCTL_Ok;
+    case VIEW_ConfigureProcessor: SelectObject(reinterpret_cast<const void *>(data)); return VIEWCTL_Ok;
+    case SITE_TraceState: m_nTraceState = static_cast<long>(data); return VIEWCTL_Ok;
     default: return CQorViewControl::OnSiteEvent(code, data, argument);
   }
 }

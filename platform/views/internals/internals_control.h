@@ -5,8 +5,8 @@
 // it has the router list the debugger's internal variables (which refreshes
 // the table) and copies the table (router requests 100 and 109) when it is
 // shown, after every stop and write, and when a snapshot is added or
-// deleted (by its own buttons, requests 107 and 108, or by an automation
-// client, site events 17 and 19).
+// deleted (by its own buttons, REQ_AddStatistic and REQ_DeleteStatistic, or
+// by an automation client, SITE_Add and SITE_ObjectRemoved).
 #ifndef VIEWS_INTERNALS_INTERNALS_CONTROL_H
 #define VIEWS_INTERNALS_INTERNALS_CONTROL_H
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "display_format_methods.h"
 #include "helpers.h"
 #include "list_requests.h"
 #include "quillet.h"
@@ -439,7 +440,7 @@ bool CMemoryView::FormatThroughHost() {
   CWnd *host = Init().default_format_host;
   if (!host || !host->GetSafeHwnd()) return false;
   // One value description and one display record a unit, in the rows'
-  // order, formatted in one batch call (the control's method 5).
+  // order, formatted in one batch call.
   std::vector<std::unique_ptr<unsigned long long>> numbers;
   std::vector<std::unique_ptr<CDTBBaseData>> data;
   std::vector<std::unique_ptr<CDisplayData>> records;
@@ -465,7 +466,8 @@ bool CMemoryView::FormatThroughHost() {
       recordList.Add(&record);
     }
   }
-  host->InvokeHelper(5, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS),
+  host->InvokeHelper(EDM_Request96, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                     reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS),
                      reinterpret_cast<LONG_PTR>(&recordList), reinterpret_cast<LONG_PTR>(&dataList));
   size_t next = 0;
   for (size_t r = 0; r < m_rows.size(); ++r)

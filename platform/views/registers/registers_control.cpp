@@ -33,14 +33,7 @@ BOOL CRegisterList::HandleDoubleClick(int index, POINT &point) {
   CListOrgRegData *row = dynamic_cast<CListOrgRegData *>(GetRow(index));
   CDBE_Reg *reg = row ? row->GetReg() : nullptr;
   if (!reg || !row->IsEditable() || !reg->IsWriteable()) return FALSE;
-  // The value cell of the row, as the watch rows' editor takes it.
-  const RECT &box = row->GetBoxRect();
-  int scroll = GetScrollPos(SB_HORZ);
-  RECT cell;
-  cell.top = box.top + 2;
-  cell.bottom = box.bottom + 3;
-  cell.left = GetColumnWidth(0) + 1 - scroll;
-  cell.right = cell.left + GetColumnWidth(1);
+  RECT cell = ValueCellRect(row);
   if (!::PtInRect(&cell, point)) return FALSE;
   CDisplayData record = CDisplayData::Make();
   record.cell = cell;

@@ -9,7 +9,7 @@
 //
 // The list asks for everything through its hook; the control passes each
 // request on as a view request: the site manager's requests (target 1) as
-// event 1, the router's (target 2) as event 2.
+// VIEWEVENT_SiteRequest, the router's (target 2) as VIEWEVENT_RouterRequest.
 #ifndef VIEWS_REGISTERS_REGISTERS_CONTROL_H
 #define VIEWS_REGISTERS_REGISTERS_CONTROL_H
 

@@ -1,3 +1,5 @@
+// The Variables view control: its variable list, its answers to the site
+// events, and the reading of the current context's variables into the list.
 #include "variables_control.h"
 
 #include <vector>

@@ -2,11 +2,12 @@
 // of the unit's current context (the selected stack entry, or where the
 // thread stands) in a variable list of the list library, whose structures,
 // arrays and pointers open into their members.  The values are read anew on
-// every stop and whenever another stack entry is selected (site event 32),
-// re-evaluated in place after a register or memory write (22), and dropped
-// when the image goes (6, 7).  Every request of the list goes to the
-// debugger as a view request: target 1 through event 1, target 2 through
-// event 2.
+// every stop and whenever another stack entry is selected
+// (SITE_ExecutionState), re-evaluated in place after a register or memory
+// write (SITE_Update), and dropped when the image goes (SITE_ImageRemoved,
+// SITE_ImagesUnloaded).  Every request of the list goes to the debugger as
+// a view request: target 1 through VIEWEVENT_SiteRequest, target 2 through
+// VIEWEVENT_RouterRequest.
 #ifndef QOR_VIEWS_VARIABLES_VARIABLES_CONTROL_H
 #define QOR_VIEWS_VARIABLES_VARIABLES_CONTROL_H
 

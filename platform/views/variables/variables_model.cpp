@@ -1,3 +1,5 @@
+// The Variables view's plain logic: what each site event asks of the view,
+// the reading of a context's variables, and the values handed to the list.
 #include "variables_model.h"
 
 #include "list_requests.h"

@@ -9,7 +9,8 @@
 // system view files its watches under their unit's group row.
 //
 // The lists ask for everything through their hook; the control passes each
-// request on as a view request: target 1 as event 1, target 2 as event 2.
+// request on as a view request: target 1 as VIEWEVENT_SiteRequest, target 2
+// as VIEWEVENT_RouterRequest.
 #ifndef VIEWS_WATCH_WATCH_CONTROL_H
 #define VIEWS_WATCH_WATCH_CONTROL_H
 

@@ -179,12 +179,12 @@ class ViewHost : public CWnd {
  public:
   BOOL OnRequestEvent(UINT nID, long target, long code, LONG_PTR block, long extra) {
     last_id = nID;
-    seen.push_back({1, target, code, block, extra});
+    seen.push_back({VIEWEVENT_SiteRequest, target, code, block, extra});
     return TRUE;
   }
   BOOL OnFocusEvent(UINT nID, long word) {
     last_id = nID;
-    seen.push_back({4, word, 0, 0, 0});
+    seen.push_back({VIEWEVENT_Focus, word, 0, 0, 0});
     return TRUE;
   }
   struct Seen {
@@ -198,8 +198,8 @@ class ViewHost : public CWnd {
   DECLARE_EVENTSINK_MAP()
 };
 BEGIN_EVENTSINK_MAP(ViewHost, CWnd)
-ON_EVENT_RANGE(ViewHost, 4200, 4399, 1, OnRequestEvent, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT_RANGE(ViewHost, 4200, 4399, 4, OnFocusEvent, VTS_I4)
+ON_EVENT_RANGE(ViewHost, 4200, 4399, VIEWEVENT_SiteRequest, OnRequestEvent, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT_RANGE(ViewHost, 4200, 4399, VIEWEVENT_Focus, OnFocusEvent, VTS_I4)
 END_EVENTSINK_MAP()
 
 TEST(ViewControlDoubleTest, LogsRequestsWithRecordsAnswersAndFiresEvents) {
@@ -250,15 +250,15 @@ TEST(ViewControlDoubleTest, LogsRequestsWithRecordsAnswersAndFiresEvents) {
   long block[4] = {0, 7, 0, 32};
   testkit::RecordingViewControl *control = testkit::RecordingViewControl::Last();
   ASSERT_NE(control, nullptr);
-  control->Fire(1, 2, 96, reinterpret_cast<LONG_PTR>(block), 0);
-  control->Fire(4, 9, 0, 0, 0);
+  control->Fire(VIEWEVENT_SiteRequest, 2, 96, reinterpret_cast<LONG_PTR>(block), 0);
+  control->Fire(VIEWEVENT_Focus, 9, 0, 0, 0);
   ASSERT_EQ(host.seen.size(), 2U);
   EXPECT_EQ(host.last_id, 4201U);
-  EXPECT_EQ(host.seen[0].event, 1);
+  EXPECT_EQ(host.seen[0].event, VIEWEVENT_SiteRequest);
   EXPECT_EQ(host.seen[0].target, 2);
   EXPECT_EQ(host.seen[0].code, 96);
   EXPECT_EQ(host.seen[0].block, reinterpret_cast<LONG_PTR>(block));
-  EXPECT_EQ(host.seen[1].event, 4);
+  EXPECT_EQ(host.seen[1].event, VIEWEVENT_Focus);
   EXPECT_EQ(host.seen[1].target, 9);
   view.DestroyWindow();
   host.DestroyWindow();
@@ -286,8 +286,9 @@ TEST(DisplayFormatDoubleTest, FormattedTextIsDrawnInTheTextColourInsideTheRectan
   CDBE_Value value("v");
   value.SetData(42);
   testkit::DisplayRecordView record = {80, 1, 32, 0, {20, 5, 100, 35}, nullptr, dc, &value};
-  edm.InvokeHelper(1, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS),
-                   reinterpret_cast<LONG_PTR>(&record), LONG_PTR(0));
+  edm.InvokeHelper(EDM_FormatValue, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                   reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS), reinterpret_cast<LONG_PTR>(&record),
+                   LONG_PTR(0));
   int inside = 0, outside = 0;
   for (int y = 0; y < 40; y++) {
     for (int x = 0; x < 120; x++) {
@@ -302,12 +303,13 @@ TEST(DisplayFormatDoubleTest, FormattedTextIsDrawnInTheTextColourInsideTheRectan
 
   // Editing writes the scripted result and data.
   testkit::FakeDisplayFormatControl::SetEdit(789, 7);
-  edm.InvokeHelper(4, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS),
-                   reinterpret_cast<LONG_PTR>(&record), LONG_PTR(0));
+  edm.InvokeHelper(EDM_EditValue, DISPATCH_METHOD, VT_EMPTY, nullptr,
+                   reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS), reinterpret_cast<LONG_PTR>(&record),
+                   LONG_PTR(0));
   EXPECT_EQ(record.status, 789);
   EXPECT_EQ(value.GetData(), 7ULL);
   ASSERT_EQ(testkit::FakeDisplayFormatControl::Log().size(), 2U);
-  EXPECT_EQ(testkit::FakeDisplayFormatControl::Log()[1].dispid, 4);
+  EXPECT_EQ(testkit::FakeDisplayFormatControl::Log()[1].dispid, EDM_EditValue);
 
   ::SelectObject(dc, old);
   ::DeleteObject(bitmap);

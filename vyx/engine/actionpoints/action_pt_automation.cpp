@@ -20,9 +20,6 @@ using namespace objects_auto;
 
 namespace {
 
-// The command availability action of enabling and removing a point.
-constexpr int kActionChangePoint = 120;
-
 CActionPtList *List() {
   IActionPointHost *host = GetActionPointHost();
   return host ? host->GetActionPtList() : nullptr;
@@ -32,7 +29,7 @@ CActionPtList *List() {
 bool ChangeAllowed(CDBE_Thread *thread) {
   IActionPointHost *host = GetActionPointHost();
   ICommandAvailability *state = host ? host->GetCommandState() : nullptr;
-  return state && state->IsActionEnabled(kActionChangePoint, UnitOf(thread), thread->GetParent()) != 0;
+  return state && state->IsActionEnabled(GUI_ChangePoint, UnitOf(thread), thread->GetParent()) != 0;
 }
 
 }  // namespace

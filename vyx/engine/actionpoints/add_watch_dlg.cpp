@@ -20,8 +20,6 @@ static_assert(IDC_ADDWATCH_HELP == ID_HELP, "the Help button is the framework's 
 
 namespace {
 
-// The command availability action of evaluating an expression.
-constexpr int kActionEvaluate = 148;
 // The engine's status of an expression it accepts with a remark.
 constexpr unsigned long kExpressionAccepted = LIST_CopyAccepted;
 // The Properties... command of the context menu (the display formats of the
@@ -182,7 +180,7 @@ unsigned long CAddWatchDlg::CreateExpression(CDBE_Context *pContext, LPCSTR lpsz
   pValue = nullptr;
   ICommandAvailability *state = CommandState();
   CDBE_Thread *thread = m_pUnit ? m_pUnit->GetEngineThread() : nullptr;
-  if (!state || !state->IsActionEnabled(kActionEvaluate, m_pUnit, thread ? thread->GetParent() : nullptr))
+  if (!state || !state->IsActionEnabled(GUI_CreateExpression, m_pUnit, thread ? thread->GetParent() : nullptr))
     return kEvaluateRefused;
   if (!m_pRouter) return kNothingSent;
   CDBE_Expression expression(lpszText ? lpszText : "", pContext);

@@ -144,7 +144,7 @@ BOOL CTEV3AutoProxy::LoadSession(LPCSTR lpszPath) {
   if (probe == 0) {
     // The load itself runs when the frame takes the message.
     CUnit *unit = CurrentUnit();
-    if (!ActionAllowed(9, unit, unit ? unit->GetEngineThread() : nullptr)) return FALSE;
+    if (!ActionAllowed(GUI_LoadSession, unit, unit ? unit->GetEngineThread() : nullptr)) return FALSE;
     frame->SetPendingSessionFile(path);
     return frame->PostFrameMessage(WM_MAINFRAME_LOAD_SESSION);
   }
@@ -161,7 +161,7 @@ BOOL CTEV3AutoProxy::LoadSession(LPCSTR lpszPath) {
 short CTEV3AutoProxy::SaveSession(LPCSTR lpszPath) {
   CString path = Backslashed(lpszPath);
   CUnit *unit = CurrentUnit();
-  if (!ActionAllowed(10, unit, unit ? unit->GetEngineThread() : nullptr)) return 0;
+  if (!ActionAllowed(GUI_SaveSession, unit, unit ? unit->GetEngineThread() : nullptr)) return 0;
   // The file is only tried: an existing one is left whole for the save.
   if (!vyx_host::can_open_for_writing(path)) return 0;
   IAutomationFrame *frame = Frame();

@@ -20,9 +20,6 @@ const IID IID_IContextVar = {0xA5C1C500, 0x626D, 0x11D2, {0xBD, 0x8D, 0x00, 0x60
 
 const char kLowLevelMarker[] = "$LLSYMBOL";
 
-// Command availability: list the variables of a context.
-enum { kActionListVariables = 126 };
-
 // The scope's groups of values: the option (2 local, 4 class, 1 global)
 // with the flag 0x40, then with the flag 0x20.  The engine model keeps one
 // list per option, which is the group of flag 0x40; it has no group of
@@ -201,7 +198,7 @@ LPDISPATCH CContextVar::VariablesOf(unsigned long option) {
   }
   CDBE_Thread *thread = scope->GetThread();
   if (thread && !CQuillet::IsLiveObject(thread)) thread = nullptr;
-  if (!ActionAllowed(kActionListVariables, UnitOf(thread), thread)) return nullptr;
+  if (!ActionAllowed(GUI_ListVariables, UnitOf(thread), thread)) return nullptr;
   std::vector<CCmdTarget *> items;
   IEngineRequests *router = Router();
   for (unsigned long flag : {kFirstGroupFlag, kSecondGroupFlag}) {

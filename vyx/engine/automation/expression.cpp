@@ -17,9 +17,6 @@ namespace {
 // {A5C1C4FD-626D-11D2-BD8D-0060B0C2F8F1}
 const IID IID_IExpression = {0xA5C1C4FD, 0x626D, 0x11D2, {0xBD, 0x8D, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
 
-// Command availability actions of a value.
-enum { kActionReadValue = 125, kActionWriteValue = 141, kActionDereference = 180 };
-
 // The display data's kind of an automation value, and the row kind of its
 // record.
 enum { kAutomationValueKind = 6, kAutomationRowKind = 2 };
@@ -111,7 +108,7 @@ CUnit *CExpression::UnitOfValue(CDBE_Value *value, CDBE_Thread *&thread) const {
 bool CExpression::ReadValue(CDBE_Value *value) {
   CDBE_Thread *thread = nullptr;
   CUnit *unit = UnitOfValue(value, thread);
-  if (!ActionAllowed(kActionReadValue, unit, thread)) return false;
+  if (!ActionAllowed(GUI_ReadValue, unit, thread)) return false;
   IEngineRequests *router = Router();
   unsigned long status = router ? router->GetData(value) : AUTO_WrongObject;
   if (Failed(status)) {
@@ -216,7 +213,7 @@ void CExpression::SetValue(LPCSTR number) {
   if (!value) return ReportAutoError(AUTO_WrongObject);
   CDBE_Thread *thread = nullptr;
   CUnit *unit = UnitOfValue(value, thread);
-  if (!ActionAllowed(kActionWriteValue, unit, thread)) return;
+  if (!ActionAllowed(GUI_WriteValue, unit, thread)) return;
   value->SetData(static_cast<unsigned long long>(TEV3atoi64(number ? number : "")));
   WriteValue(value);
 }
@@ -226,7 +223,7 @@ void CExpression::SetString(LPCSTR text) {
   if (!value) return ReportAutoError(AUTO_WrongObject);
   CDBE_Thread *thread = nullptr;
   CUnit *unit = UnitOfValue(value, thread);
-  if (!ActionAllowed(kActionWriteValue, unit, thread)) return;
+  if (!ActionAllowed(GUI_WriteValue, unit, thread)) return;
   value->SetString(text ? text : "");
   WriteValue(value);
 }
@@ -246,7 +243,7 @@ LPDISPATCH CExpression::Dereference() {
   if (!value->IsDereferenciable()) return ReportAutoError(AUTO_NotDereferenceable), nullptr;
   CDBE_Thread *thread = nullptr;
   CUnit *unit = UnitOfValue(value, thread);
-  if (!ActionAllowed(kActionDereference, unit, thread)) return nullptr;
+  if (!ActionAllowed(GUI_Dereference, unit, thread)) return nullptr;
   CRouter *router = dynamic_cast<CRouter *>(Router());
   if (!router) return ReportAutoError(AUTO_WrongObject), nullptr;
   CDBEC_List list;

@@ -60,10 +60,10 @@ class CExpression : public CCmdTarget {
   // The unit and thread of the value (its context's processor's default
   // thread); both null when any of them is gone.
   CUnit *UnitOfValue(CDBE_Value *value, CDBE_Thread *&thread) const;
-  // Reads the value through the router after action 125; false (reported)
+  // Reads the value through the router after GUI_ReadValue; false (reported)
   // when refused or failing.
   bool ReadValue(CDBE_Value *value);
-  // Writes the value through the router after action 141.
+  // Writes the value through the router after GUI_WriteValue.
   void WriteValue(CDBE_Value *value);
 
   CLiveEngineRef<CDBE_Value> m_value;

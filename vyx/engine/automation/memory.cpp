@@ -17,9 +17,6 @@ using namespace objects_auto;
 
 namespace {
 
-// Command availability actions of the block's target accesses.
-enum { kActionReadMemory = 132, kActionWriteMemory = 142 };
-
 // The display record's row kind and the value descriptions' type and kind
 // words of the value rows and the text rows.
 enum { kRowKind = 8, kValueType = 4, kValueKind = 6, kTextType = 8, kTextKind = 0 };
@@ -203,7 +200,7 @@ long CMemory::GetFromBuffer(long offset, short) {
 void CMemory::GetFromTarget() {
   CDBE_Memory *memory = GetEngineMemory();
   if (!memory) return ReportAutoError(AUTO_WrongObject);
-  if (!ActionAllowed(kActionReadMemory, Unit(memory), memory->GetThread())) return;
+  if (!ActionAllowed(GUI_ReadMemory, Unit(memory), memory->GetThread())) return;
   IEngineRequests *router = Router();
   unsigned long status = router ? router->GetData(memory) : static_cast<unsigned long>(AUTO_WrongObject);
   if (MemoryFailed(status)) ReportAutoError(status);
@@ -212,7 +209,7 @@ void CMemory::GetFromTarget() {
 void CMemory::SetToTarget() {
   CDBE_Memory *memory = GetEngineMemory();
   if (!memory) return ReportAutoError(AUTO_WrongObject);
-  if (!ActionAllowed(kActionWriteMemory, Unit(memory), memory->GetThread())) return;
+  if (!ActionAllowed(GUI_WriteMemory, Unit(memory), memory->GetThread())) return;
   memory->SetMemOptions(DBE_MEM_Write);
   IEngineRequests *router = Router();
   unsigned long status = router ? router->SetData(memory) : static_cast<unsigned long>(AUTO_WrongObject);

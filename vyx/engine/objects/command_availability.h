@@ -1,10 +1,11 @@
 // ICommandAvailability: what the engine asks of the command availability
-// object (CCommandState): whether an action (0 to 190) is allowed now, and
-// whether an engine processor has any of the capabilities that make the
-// main frame's capability flag.
+// object (CCommandState): whether an action (command_actions.h) is allowed
+// now, and whether an engine processor has any of the capabilities that make
+// the main frame's capability flag.
 #ifndef VYX_ENGINE_OBJECTS_COMMAND_AVAILABILITY_H
 #define VYX_ENGINE_OBJECTS_COMMAND_AVAILABILITY_H
 
+#include "command_actions.h"
 #include "quillet.h"
 
 class CTargetObj;

@@ -233,7 +233,7 @@ LPDISPATCH CImage::AsmLines(LPCSTR address, long length, short mode) {
   // The check is made for the processor's own thread and its unit.
   CDBE_Processor *processor = m_pEngineImage->GetProcessor();
   CDBE_Thread *thread = processor ? processor->GetDefaultThread() : nullptr;
-  if (!objects_auto::ActionAllowed(184, UnitOf(thread), thread)) return nullptr;
+  if (!objects_auto::ActionAllowed(GUI_DisassemblyLines, UnitOf(thread), thread)) return nullptr;
   if (length < 1 || static_cast<unsigned long>(length) > AUTO_MaxMemoryRange)
     return ReportAutoError(AUTO_BadRange), nullptr;
   std::vector<CDBE_External *> lines;

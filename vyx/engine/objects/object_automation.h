@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "command_actions.h"
 #include "framework.h"
 #include "quillet.h"
 #include "status_words.h"

@@ -15,10 +15,6 @@ using objects_auto::Router;
 
 namespace {
 
-// Actions of the availability checks: read and write a register.
-constexpr int kActionReadRegister = 133;
-constexpr int kActionWriteRegister = 143;
-
 // The availability check of a register operation: the action for the unit of
 // the thread that owns the register's bank (a refusal is reported).
 bool RegisterActionAllowed(int action, CDBE_Reg *reg) {
@@ -98,7 +94,7 @@ BSTR CRegister::Format(LPCSTR format_name, LPCSTR definition) {
 
 void CRegister::SetValue(LPCSTR value) {
   if (!m_pEngineReg) return ReportAutoError(AUTO_WrongObject);
-  if (!RegisterActionAllowed(kActionWriteRegister, m_pEngineReg)) return;
+  if (!RegisterActionAllowed(GUI_WriteRegister, m_pEngineReg)) return;
   m_pEngineReg->SetData(static_cast<unsigned long long>(TEV3atoi64(value ? value : "")));
   m_pEngineReg->SetOptions(CDBE_Reg::kCached, 0);
   IEngineRequests *router = Router();
@@ -108,7 +104,7 @@ void CRegister::SetValue(LPCSTR value) {
 
 BSTR CRegister::GetValue() {
   if (!m_pEngineReg) return ReportAutoError(AUTO_WrongObject), objects_auto::TextResult("");
-  if (!RegisterActionAllowed(kActionReadRegister, m_pEngineReg)) return objects_auto::TextResult("");
+  if (!RegisterActionAllowed(GUI_ReadRegister, m_pEngineReg)) return objects_auto::TextResult("");
   IEngineRequests *router = Router();
   unsigned long status = router ? router->GetData(m_pEngineReg) : AUTO_WrongObject;
   if ((status & 3) != 0) return ReportAutoError(status), objects_auto::TextResult("");

@@ -23,22 +23,6 @@ using namespace objects_auto;
 
 namespace {
 
-// Command availability actions of the unit's members.
-enum {
-  kActionRun = 37,
-  kActionBreak = 38,
-  kActionStepIn = 39,
-  kActionStep = 40,
-  kActionStepOut = 41,
-  kActionSetPC = 43,
-  kActionStack = 135,
-  kActionCreateExpression = 148,
-  kActionCreateMemory = 149,
-  kActionFillMemory = 152,
-  kActionRunTo = 176,
-  kActionAsmLines = 184,
-};
-
 bool Failed(unsigned long status) { return (status & 3) != 0; }
 
 // A memory size or length of a client within the bound of a memory block.
@@ -181,7 +165,7 @@ LPDISPATCH CUnit::Context() {
 }
 
 LPDISPATCH CUnit::GetStackEntries(short count) {
-  if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
+  if (!ActionAllowed(GUI_Stack, this, m_pEngineThread)) return nullptr;
   if (!m_pEngineThread) {
     ReportAutoError(AUTO_WrongObject);
     return nullptr;
@@ -205,7 +189,7 @@ LPDISPATCH CUnit::GetStackEntries(short count) {
 }
 
 LPDISPATCH CUnit::CurrentStackEntry() {
-  if (!ActionAllowed(kActionStack, this, m_pEngineThread)) return nullptr;
+  if (!ActionAllowed(GUI_Stack, this, m_pEngineThread)) return nullptr;
   CDBE_VariableScope *scope = m_pEngineThread ? m_pEngineThread->GetVariableScope() : nullptr;
   CDBE_CallStack *stack = m_pEngineThread ? m_pEngineThread->GetCallStack() : nullptr;
   if (!stack || !scope) return nullptr;
@@ -239,7 +223,7 @@ LPDISPATCH CUnit::GetProcProperties() {
 }
 
 LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
-  if (!ActionAllowed(kActionCreateMemory, this, m_pEngineThread)) return nullptr;
+  if (!ActionAllowed(GUI_CreateMemory, this, m_pEngineThread)) return nullptr;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
     ReportAutoError(AUTO_WrongObject);
@@ -271,7 +255,7 @@ LPDISPATCH CUnit::CreateMemory(LPCSTR address, long size) {
 }
 
 LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
-  if (!ActionAllowed(kActionCreateExpression, this, m_pEngineThread)) return nullptr;
+  if (!ActionAllowed(GUI_CreateExpression, this, m_pEngineThread)) return nullptr;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
     ReportAutoError(AUTO_WrongObject);
@@ -296,7 +280,7 @@ LPDISPATCH CUnit::CreateExpression(LPCSTR text) {
 }
 
 LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
-  if (!ActionAllowed(kActionAsmLines, this, m_pEngineThread)) return nullptr;
+  if (!ActionAllowed(GUI_DisassemblyLines, this, m_pEngineThread)) return nullptr;
   IEngineRequests *router = Router();
   CDBE_Processor *processor = m_pEngineThread ? m_pEngineThread->GetParent() : nullptr;
   if (!processor || !router) {
@@ -332,7 +316,7 @@ LPDISPATCH CUnit::AsmLines(LPCSTR address, long length, short mode) {
 // ------------------------------------------------------------------ execution
 
 void CUnit::Break() {
-  if (!ActionAllowed(kActionBreak, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_Stop, this, m_pEngineThread)) return;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
     ReportAutoError(AUTO_ActionRefused);
@@ -357,12 +341,12 @@ void CUnit::AutomationStep(int action, BOOL source, unsigned long (IEngineReques
 }
 
 // The count of the three step members is not used: one step is made.
-void CUnit::Step(BOOL source, short) { AutomationStep(kActionStep, source, &IEngineRequests::Step); }
-void CUnit::StepIn(BOOL source, short) { AutomationStep(kActionStepIn, source, &IEngineRequests::StepIn); }
-void CUnit::StepOut(BOOL source, short) { AutomationStep(kActionStepOut, source, &IEngineRequests::StepOut); }
+void CUnit::Step(BOOL source, short) { AutomationStep(GUI_Step, source, &IEngineRequests::Step); }
+void CUnit::StepIn(BOOL source, short) { AutomationStep(GUI_StepIn, source, &IEngineRequests::StepIn); }
+void CUnit::StepOut(BOOL source, short) { AutomationStep(GUI_StepOut, source, &IEngineRequests::StepOut); }
 
 void CUnit::Run(BOOL) {
-  if (!ActionAllowed(kActionRun, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_Go, this, m_pEngineThread)) return;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
     ReportAutoError(AUTO_WrongObject);
@@ -372,7 +356,7 @@ void CUnit::Run(BOOL) {
 }
 
 void CUnit::RunToPos(long position) {
-  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_RunTo, this, m_pEngineThread)) return;
   if (position == 0) {
     ReportAutoError(AUTO_NoPosition);
     return;
@@ -392,7 +376,7 @@ void CUnit::RunToPos(long position) {
 }
 
 void CUnit::RunToLine(long image, long file, long line, long column) {
-  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_RunTo, this, m_pEngineThread)) return;
   if (image == 0 && file == 0 && line == 0) {
     ReportAutoError(AUTO_NoPosition);
     return;
@@ -412,7 +396,7 @@ void CUnit::RunToLine(long image, long file, long line, long column) {
 }
 
 void CUnit::RunToAddress(long image, long line) {
-  if (!ActionAllowed(kActionRunTo, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_RunTo, this, m_pEngineThread)) return;
   if (image == 0 && line == 0) {
     ReportAutoError(AUTO_NoPosition);
     return;
@@ -430,7 +414,7 @@ void CUnit::RunToAddress(long image, long line) {
 }
 
 void CUnit::SetPC(long address) {
-  if (!ActionAllowed(kActionSetPC, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_SetNextStatement, this, m_pEngineThread)) return;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) {
     ReportAutoError(AUTO_WrongObject);
@@ -488,7 +472,7 @@ BSTR CUnit::SetProcProperties(short property, long value) {
 }
 
 void CUnit::FillMemoryUnits(LPCSTR address, long length, long value, short unit_size) {
-  if (!ActionAllowed(kActionFillMemory, this, m_pEngineThread)) return;
+  if (!ActionAllowed(GUI_FillMemory, this, m_pEngineThread)) return;
   IEngineRequests *router = Router();
   if (!m_pEngineThread || !router) return ReportAutoError(AUTO_WrongObject);
   FillMemoryPlan plan = PlanFillMemory(length, value, unit_size);

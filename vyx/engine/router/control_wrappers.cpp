@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "display_format_methods.h"
+
 // ------------------------------------------------------------------ CDBE
 IMPLEMENT_DYNCREATE(CDBE, CWnd)
 
@@ -92,16 +94,16 @@ void CDefEDM::Call(DISPID id, LONG_PTR first, LONG_PTR second) {
                first, second);
 }
 
-void CDefEDM::FormatValue(LONG_PTR record, LONG_PTR data) { Call(1, record, data); }
-void CDefEDM::QueryFormat(LONG_PTR record, LONG_PTR data) { Call(2, record, data); }
-void CDefEDM::QueryDefFormat(LONG_PTR record, LONG_PTR data) { Call(3, record, data); }
-void CDefEDM::EditValue(LONG_PTR record, LONG_PTR data) { Call(4, record, data); }
-void CDefEDM::Request96(LONG_PTR first, LONG_PTR second) { Call(5, first, second); }
-void CDefEDM::EnumDisplayFormats(LONG_PTR record) { Call(6, record, 0); }
-void CDefEDM::SetDefaultStyle(LONG_PTR record) { Call(7, record, 0); }
-void CDefEDM::Request104(LONG_PTR record) { Call(8, record, 0); }
-void CDefEDM::ImportFormats(LONG_PTR record) { Call(9, record, 0); }
-void CDefEDM::GetExternalFormat(LONG_PTR record) { Call(10, record, 0); }
+void CDefEDM::FormatValue(LONG_PTR record, LONG_PTR data) { Call(EDM_FormatValue, record, data); }
+void CDefEDM::QueryFormat(LONG_PTR record, LONG_PTR data) { Call(EDM_QueryFormat, record, data); }
+void CDefEDM::QueryDefFormat(LONG_PTR record, LONG_PTR data) { Call(EDM_QueryDefFormat, record, data); }
+void CDefEDM::EditValue(LONG_PTR record, LONG_PTR data) { Call(EDM_EditValue, record, data); }
+void CDefEDM::Request96(LONG_PTR first, LONG_PTR second) { Call(EDM_Request96, first, second); }
+void CDefEDM::EnumDisplayFormats(LONG_PTR record) { Call(EDM_EnumDisplayFormats, record, 0); }
+void CDefEDM::SetDefaultStyle(LONG_PTR record) { Call(EDM_SetDefaultStyle, record, 0); }
+void CDefEDM::Request104(LONG_PTR record) { Call(EDM_Request104, record, 0); }
+void CDefEDM::ImportFormats(LONG_PTR record) { Call(EDM_ImportFormats, record, 0); }
+void CDefEDM::GetExternalFormat(LONG_PTR record) { Call(EDM_GetExternalFormat, record, 0); }
 
 // ------------------------------------------------------------------ CActiveXHostWnd
 CActiveXHostWnd::~CActiveXHostWnd() {

@@ -95,19 +95,19 @@ class CDefEDM : public CWnd {
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
               UINT nID, CCreateContext *pContext = nullptr) override;
 
-  // The ten methods, by dispatch id.  The two-word methods take the view
-  // request's second word first; the record-only methods take the record
-  // (the second word travels as 0).
-  void FormatValue(LONG_PTR record, LONG_PTR data);     // 1
-  void QueryFormat(LONG_PTR record, LONG_PTR data);     // 2
-  void QueryDefFormat(LONG_PTR record, LONG_PTR data);  // 3
-  void EditValue(LONG_PTR record, LONG_PTR data);       // 4
-  void Request96(LONG_PTR first, LONG_PTR second);      // 5
-  void EnumDisplayFormats(LONG_PTR record);             // 6
-  void SetDefaultStyle(LONG_PTR record);                // 7
-  void Request104(LONG_PTR record);                     // 8
-  void ImportFormats(LONG_PTR record);                  // 9
-  void GetExternalFormat(LONG_PTR record);              // 10
+  // The ten methods (display_format_methods.h).  The two-word methods take
+  // the view request's second word first; the record-only methods take the
+  // record (the second word travels as 0).
+  void FormatValue(LONG_PTR record, LONG_PTR data);
+  void QueryFormat(LONG_PTR record, LONG_PTR data);
+  void QueryDefFormat(LONG_PTR record, LONG_PTR data);
+  void EditValue(LONG_PTR record, LONG_PTR data);
+  void Request96(LONG_PTR first, LONG_PTR second);
+  void EnumDisplayFormats(LONG_PTR record);
+  void SetDefaultStyle(LONG_PTR record);
+  void Request104(LONG_PTR record);
+  void ImportFormats(LONG_PTR record);
+  void GetExternalFormat(LONG_PTR record);
 
  private:
   void Call(DISPID id, LONG_PTR first, LONG_PTR second);

@@ -25,7 +25,7 @@ BOOL CWatchOnlyListEx::IsCommandAllowed() {
   ICommandAvailability *state = host != nullptr ? host->GetCommandState() : nullptr;
   if (state == nullptr) return FALSE;
   CTargetObj *unit = m_pOwner != nullptr ? m_pOwner->GetUnit() : nullptr;
-  return state->IsActionEnabled(kWriteValueAction, unit, nullptr) != 0;
+  return state->IsActionEnabled(GUI_WriteValue, unit, nullptr) != 0;
 }
 
 unsigned long CWatchOnlyListEx::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {

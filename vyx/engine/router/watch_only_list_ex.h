@@ -10,9 +10,6 @@
 
 class CWatchOnlyListEx : public CWatchOnlyList {
  public:
-  // The action whose availability the list's commands follow.
-  enum { kWriteValueAction = 141 };
-
   CWatchOnlyListEx();
   ~CWatchOnlyListEx() override;
 

@@ -16,9 +16,8 @@ namespace {
 
 const unsigned long kStateTerminated = 0x04, kStateRunning = 0x08, kStatePolled = 0x20;
 const unsigned long kKindNoStepping = 3;     // a processor kind that cannot step
-const unsigned long kTargetFlag4 = 0x10;     // the engine target's option bit of action 8
+const unsigned long kTargetFlag4 = 0x10;     // the engine target's option bit of GUI_FlashDownload
 const int kLastAction = CCommandState::kActions - 1;
-const int kStop = 38;
 // The capability words whose value 1 sets the main frame's capability flag.
 const int kFlagCapabilities[] = {4, 5, 6, 12, 13, 14, 15, 30, 31, 32, 33};
 
@@ -82,21 +81,22 @@ int CCommandState::IsActionEnabledFor(int action, CTargetObj *object, CQuillet *
 
 int CCommandState::IsAllowedWhileRestricted(int action, int bRouterIdle) {
   switch (action) {
-    case 5:
-    case 12:
-    case 52:
-    case 53:
-    case 57:
-      return 1;
-    case 4:
-    case 9:
-    case 10:
-    case 11:
-    case 13:
-    case 54:
-      return bRouterIdle ? 1 : 0;
+    case GUI_External5:
+    case GUI_Exit:
+    case GUI_ConfigureInterface:
+    case GUI_ConfigureToolbox:
+    case GUI_SourcePath: return 1;
+    case GUI_OpenFile:
+    case GUI_LoadSession:
+    case GUI_SaveSession:
+    case GUI_ImportFormats:
+    case GUI_SearchSource:
+    case GUI_ConfigureTarget: return bRouterIdle ? 1 : 0;
     default:
-      return (action >= 61 && action <= 69) || (action >= 115 && action <= 118) ? 1 : 0;
+      return (action >= GUI_Cascade && action <= GUI_External69) ||
+                     (action >= GUI_ViewProperties && action <= GUI_SourceSelect)
+                 ? 1
+                 : 0;
   }
 }
 
@@ -105,10 +105,10 @@ int CCommandState::IsEnabledFor(int action, CQuillet *engine) {
   EngineProcessor processor = Read(engine);
   bool warning = m_pMainFrame && m_pMainFrame->IsConnectWarning();
   if (processor.flags & kStatePolled) {
-    if (action == kStop && warning) return 0;
+    if (action == GUI_Stop && warning) return 0;
     if (m_defaultEnables[action] == 0) return 0;
   } else if (processor.flags & kStateRunning) {
-    if (action == kStop && warning) return 0;
+    if (action == GUI_Stop && warning) return 0;
     if (CheckRequirements(action, engine) == 0) return 0;
   }
   return PerActionTest(action, engine);
@@ -138,43 +138,37 @@ int CCommandState::HasAnyCapabilitySet(CDBE_Processor *processor) {
 int CCommandState::PerActionTest(int action, CQuillet *engine) {
   EngineProcessor processor = Read(engine);
   switch (action) {
-    case 0:
-    case 1:
-    case 6:
-    case 7:
-    case 27:
-    case 28:
-      return HaveProcessor();
-    case 2:
-    case 3:
-    case 25:
-      return HaveCurrentImage();
-    case 8:
-      return HaveCurrentUnit() && TargetFlag4();
-    case 13: {
+    case GUI_LoadImage:
+    case GUI_LoadSymbols:
+    case GUI_LoadMemory:
+    case GUI_SaveMemory:
+    case GUI_SystemRegistersView:
+    case GUI_SystemWatchView: return HaveProcessor();
+    case GUI_ReloadImage:
+    case GUI_UnloadImage:
+    case GUI_OpenSource: return HaveCurrentImage();
+    case GUI_FlashDownload: return HaveCurrentUnit() && TargetFlag4();
+    case GUI_SearchSource: {
       CDialog *dialog = m_pMainFrame ? m_pMainFrame->GetSearchSourceDlg() : nullptr;
       return dialog && dialog->m_hWnd && (HaveActiveView() || HaveCurrentImage()) && !dialog->IsWindowVisible();
     }
-    case 14: {
+    case GUI_SearchMemory: {
       CDialog *dialog = m_pMainFrame ? m_pMainFrame->GetSearchMemoryDlg() : nullptr;
       return HaveCurrentUnit() && dialog && dialog->m_hWnd && !dialog->IsWindowVisible();
     }
-    case 37:
-    case 42:
-      return processor.present && !(processor.flags & kStateTerminated) && HaveCurrentUnit();
-    case kStop:
-      return processor.present ? static_cast<int>(processor.flags & kStateRunning) : 0;
-    case 39:
-    case 40:
-    case 41:
+    case GUI_Go:
+    case GUI_RunToCursor: return processor.present && !(processor.flags & kStateTerminated) && HaveCurrentUnit();
+    case GUI_Stop: return processor.present ? static_cast<int>(processor.flags & kStateRunning) : 0;
+    case GUI_StepIn:
+    case GUI_Step:
+    case GUI_StepOut:
       return processor.present && processor.kind != kKindNoStepping && !(processor.flags & kStateTerminated) &&
              HaveCurrentUnit();
-    case 45:
-      return processor.present && HaveCurrentUnit();
-    case 56:
-    case 58:
-    case 59:
-    case 60: {
+    case GUI_ShowExecutionContext: return processor.present && HaveCurrentUnit();
+    case GUI_ProfilingButton:
+    case GUI_ToggleProfiling:
+    case GUI_ClearProfile:
+    case GUI_WriteProfile: {
       if (!HaveCurrentImage()) return 0;
       CImage *image = nullptr;
       CSiteMan *siteMan = m_pApp ? m_pApp->GetSiteMan() : nullptr;
@@ -182,15 +176,15 @@ int CCommandState::PerActionTest(int action, CQuillet *engine) {
       CDBE_Image *engine_image = dynamic_cast<CDBE_Image *>(image->GetEngineObject());
       return engine_image && engine_image->WantProfiling();
     }
-    case 188:
-      return m_pMainFrame && m_pMainFrame->IsTracingEnabled();
-    case 190: {
+    case GUI_TracingText: return m_pMainFrame && m_pMainFrame->IsTracingEnabled();
+    case GUI_Tracing: {
       int state = m_pMainFrame ? m_pMainFrame->GetTraceState() : 0;
       return state > 0 && !(state == 2 && (processor.flags & kStateRunning));
     }
     default:
-      if ((action >= 15 && action <= 24) || action == 43 || action == 44 || (action >= 48 && action <= 50) ||
-          action == 55 || action == 189)
+      if ((action >= GUI_RegistersView && action <= GUI_DisassemblyView) || action == GUI_SetNextStatement ||
+          action == GUI_DisassemblyPage || (action >= GUI_ModeQor && action <= GUI_ModeMixed) ||
+          action == GUI_ConfigureProcessor || action == GUI_External189)
         return HaveCurrentUnit();
       return 1;
   }

@@ -1,6 +1,6 @@
 // CCommandState: the command availability of the debugger.  Every command
 // (menus, toolbars, keys, views, lists, automation, view controls) is put
-// to it as an action number 0 to 190 with the target object or engine
+// to it as an action (command_actions.h) with the target object or engine
 // processor it is meant for; the answer both enables the command and lets
 // it run.  Three layers decide: what may be done while the router connects
 // a target or no target is connected (the restricted set); while a
@@ -15,6 +15,7 @@
 #ifndef VYX_SHELL_APP_COMMAND_STATE_H
 #define VYX_SHELL_APP_COMMAND_STATE_H
 
+#include "command_actions.h"
 #include "command_availability.h"
 #include "framework.h"
 #include "quillet.h"
@@ -24,7 +25,7 @@ class IRouterHost;
 
 class CCommandState : public ICommandAvailability {
  public:
-  enum { kActions = 191, kRequirementBytes = 5, kEndOfRow = 82 };
+  enum { kActions = GUI_ActionCount, kRequirementBytes = 5, kEndOfRow = 82 };
 
   // The application: its router and site manager are read through it.
   explicit CCommandState(IRouterHost *pApp);

@@ -1,3 +1,5 @@
+// The main frame's file dialogs (Load Session, Save Session, Import
+// Formats), run for the frame by the application.
 #include "frame_file_dialogs.h"
 
 #include <memory>

@@ -21,6 +21,7 @@
 #include "shell_host.h"
 #include "site_dialogs.h"
 #include "site_events.h"
+#include "view_control_requests.h"
 #include "site_host.h"
 #include "site_man.h"
 #include "site_tables.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-// The Control Monitor's request that opens the processor's configuration.
-const int kConfigureProcessorRequest = 51;
 // The help topic of Using Help.
 const DWORD kUsingHelpTopic = 131;
 
@@ -323,7 +322,7 @@ void CMainFrame::OnConfigureProcessor() {
     return;
   }
   if (IViewBar *bar = SystemViewBar(SYSVIEW_Control))
-    bar->SendRequest(kConfigureProcessorRequest, CDBE_Param(engine), CDBE_Param(), 1);
+    bar->SendRequest(VIEW_ConfigureProcessor, CDBE_Param(engine), CDBE_Param(), 1);
 }
 
 void CMainFrame::OnToggleProfiling() {

@@ -18,7 +18,7 @@
 namespace {
 
 // The action of an id that has no row.
-const int kNoRowAction = 191;
+const int kNoRowAction = GUI_ActionCount;
 
 // What an id adds before the final enable.
 enum Extra {
@@ -28,9 +28,9 @@ enum Extra {
   kProfilingCheck,
   kTimedRefreshCheck,
   kStatusBarCheck,  // checked while the status bar is shown
-  kTraceView,      // enabled only while action 190 is
-  kTraceStateOne,  // enabled by the trace state alone: state 1
-  kTraceStateAny,  // above 0
+  kTraceView,       // enabled only while GUI_Tracing is
+  kTraceStateOne,   // enabled by the trace state alone: state 1
+  kTraceStateAny,   // above 0
 };
 
 struct UpdateRow {
@@ -42,84 +42,85 @@ struct UpdateRow {
 
 const UpdateRow kRows[] = {
     // File
-    {ID_FILE_LOAD_IMAGE, 0, kPlain, 0},
-    {ID_FILE_LOAD_SYMBOLS, 1, kPlain, 0},
-    {ID_FILE_RELOAD_IMAGE, 2, kPlain, 0},
-    {ID_FILE_UNLOAD_IMAGE, 3, kPlain, 0},
-    {ID_FILE_OPEN_SOURCE, 4, kPlain, 0},
-    {ID_FILE_LOAD_MEMORY, 6, kPlain, 0},
-    {ID_FILE_SAVE_MEMORY, 7, kPlain, 0},
-    {ID_FILE_FLASH_DOWNLOAD, 8, kPlain, 0},
-    {ID_FILE_LOAD_SESSION, 9, kPlain, 0},
-    {ID_FILE_SAVE_SESSION, 10, kPlain, 0},
-    {ID_FILE_IMPORT_FORMATS, 11, kPlain, 0},
-    {ID_FILE_EXIT, 12, kPlain, 0},
+    {ID_FILE_LOAD_IMAGE, GUI_LoadImage, kPlain, 0},
+    {ID_FILE_LOAD_SYMBOLS, GUI_LoadSymbols, kPlain, 0},
+    {ID_FILE_RELOAD_IMAGE, GUI_ReloadImage, kPlain, 0},
+    {ID_FILE_UNLOAD_IMAGE, GUI_UnloadImage, kPlain, 0},
+    {ID_FILE_OPEN_SOURCE, GUI_OpenFile, kPlain, 0},
+    {ID_FILE_LOAD_MEMORY, GUI_LoadMemory, kPlain, 0},
+    {ID_FILE_SAVE_MEMORY, GUI_SaveMemory, kPlain, 0},
+    {ID_FILE_FLASH_DOWNLOAD, GUI_FlashDownload, kPlain, 0},
+    {ID_FILE_LOAD_SESSION, GUI_LoadSession, kPlain, 0},
+    {ID_FILE_SAVE_SESSION, GUI_SaveSession, kPlain, 0},
+    {ID_FILE_IMPORT_FORMATS, GUI_ImportFormats, kPlain, 0},
+    {ID_FILE_EXIT, GUI_Exit, kPlain, 0},
     // Search
-    {ID_SEARCH_SOURCE, 13, kPlain, 0},
-    {ID_SEARCH_MEMORY, 14, kPlain, 0},
+    {ID_SEARCH_SOURCE, GUI_SearchSource, kPlain, 0},
+    {ID_SEARCH_MEMORY, GUI_SearchMemory, kPlain, 0},
     // Processor Views
-    {ID_PROCVIEW_REGISTERS, 15, kPlain, 0},
-    {ID_PROCVIEW_WATCH, 16, kPlain, 0},
-    {ID_PROCVIEW_VARIABLES, 17, kPlain, 0},
-    {ID_PROCVIEW_BACKTRACE, 18, kPlain, 0},
-    {ID_PROCVIEW_MEMORY, 20, kPlain, 0},
-    {ID_PROCVIEW_LOCATE, 20, kPlain, 0},
-    {ID_PROCVIEW_LOWLEVEL, 21, kPlain, 0},
-    {ID_PROCVIEW_COMMS, 22, kPlain, 0},
-    {ID_PROCVIEW_CONSOLE, 23, kPlain, 0},
-    {ID_PROCVIEW_DISASSEMBLY, 24, kPlain, 0},
-    {ID_PROCVIEW_SOURCE, 25, kPlain, 0},
-    {ID_PROCVIEW_RTOS, 35, kPlain, 0},
-    {ID_PROCVIEW_TRACE, 19, kTraceView, 0},
+    {ID_PROCVIEW_REGISTERS, GUI_RegistersView, kPlain, 0},
+    {ID_PROCVIEW_WATCH, GUI_WatchView, kPlain, 0},
+    {ID_PROCVIEW_VARIABLES, GUI_VariablesView, kPlain, 0},
+    {ID_PROCVIEW_BACKTRACE, GUI_BacktraceView, kPlain, 0},
+    {ID_PROCVIEW_MEMORY, GUI_MemoryView, kPlain, 0},
+    {ID_PROCVIEW_LOCATE, GUI_MemoryView, kPlain, 0},
+    {ID_PROCVIEW_LOWLEVEL, GUI_LowLevelView, kPlain, 0},
+    {ID_PROCVIEW_COMMS, GUI_CommsView, kPlain, 0},
+    {ID_PROCVIEW_CONSOLE, GUI_ConsoleView, kPlain, 0},
+    {ID_PROCVIEW_DISASSEMBLY, GUI_DisassemblyView, kPlain, 0},
+    {ID_PROCVIEW_SOURCE, GUI_OpenSource, kPlain, 0},
+    {ID_PROCVIEW_RTOS, GUI_RtosView, kPlain, 0},
+    {ID_PROCVIEW_TRACE, GUI_TraceView, kTraceView, 0},
     // System Views
-    {ID_SYSVIEW_CONTROL, 26, kSystemViewCheck, SYSVIEW_Control},
-    {ID_SYSVIEW_REGISTERS, 27, kSystemViewCheck, SYSVIEW_Registers},
-    {ID_SYSVIEW_WATCH, 28, kSystemViewCheck, SYSVIEW_Watch},
-    {ID_SYSVIEW_OUTPUT, 29, kSystemViewCheck, SYSVIEW_Output},
-    {ID_SYSVIEW_CLI, 30, kSystemViewCheck, SYSVIEW_CommandLine},
-    {ID_SYSVIEW_WATCHPOINTS, 32, kSystemViewCheck, SYSVIEW_Watchpoints},
-    {ID_SYSVIEW_BREAKPOINTS, 33, kSystemViewCheck, SYSVIEW_Breakpoints},
-    {ID_SYSVIEW_INTERNALS, 34, kSystemViewCheck, SYSVIEW_Internals},
+    {ID_SYSVIEW_CONTROL, GUI_ControlMonitorView, kSystemViewCheck, SYSVIEW_Control},
+    {ID_SYSVIEW_REGISTERS, GUI_SystemRegistersView, kSystemViewCheck, SYSVIEW_Registers},
+    {ID_SYSVIEW_WATCH, GUI_SystemWatchView, kSystemViewCheck, SYSVIEW_Watch},
+    {ID_SYSVIEW_OUTPUT, GUI_OutputView, kSystemViewCheck, SYSVIEW_Output},
+    {ID_SYSVIEW_CLI, GUI_CommandLineView, kSystemViewCheck, SYSVIEW_CommandLine},
+    {ID_SYSVIEW_WATCHPOINTS, GUI_WatchpointsView, kSystemViewCheck, SYSVIEW_Watchpoints},
+    {ID_SYSVIEW_BREAKPOINTS, GUI_BreakpointsView, kSystemViewCheck, SYSVIEW_Breakpoints},
+    {ID_SYSVIEW_INTERNALS, GUI_InternalsView, kSystemViewCheck, SYSVIEW_Internals},
     // Execute
-    {ID_EXECUTE_DELETE_BREAKS, 31, kPlain, 0},
-    {ID_EXECUTE_GO, 37, kPlain, 0},
-    {ID_EXECUTE_STOP, 38, kPlain, 0},
-    {ID_EXECUTE_STEP_IN, 39, kPlain, 0},
-    {ID_EXECUTE_STEP, 40, kPlain, 0},
-    {ID_EXECUTE_STEP_OUT, 41, kPlain, 0},
-    {ID_EXECUTE_SHOW_CONTEXT, 45, kPlain, 0},
+    {ID_EXECUTE_DELETE_BREAKS, GUI_DeleteAllBreakpoints, kPlain, 0},
+    {ID_EXECUTE_GO, GUI_Go, kPlain, 0},
+    {ID_EXECUTE_STOP, GUI_Stop, kPlain, 0},
+    {ID_EXECUTE_STEP_IN, GUI_StepIn, kPlain, 0},
+    {ID_EXECUTE_STEP, GUI_Step, kPlain, 0},
+    {ID_EXECUTE_STEP_OUT, GUI_StepOut, kPlain, 0},
+    {ID_EXECUTE_SHOW_CONTEXT, GUI_ShowExecutionContext, kPlain, 0},
     // Options
-    {ID_OPTIONS_MODE_QOR, 48, kDisassemblyMode, CProcessor::kModeQor},
-    {ID_OPTIONS_MODE_LISK, 49, kDisassemblyMode, CProcessor::kModeLisk},
-    {ID_OPTIONS_MODE_BYTECODE, 49, kDisassemblyMode, CProcessor::kModeBytecode},
-    {ID_OPTIONS_MODE_MIXED, 50, kDisassemblyMode, CProcessor::kModeAuto},
-    {ID_OPTIONS_INTERFACE, 52, kPlain, 0},
-    {ID_OPTIONS_TOOLBOX, 53, kPlain, 0},
-    {ID_OPTIONS_TARGET, 54, kPlain, 0},
-    {ID_OPTIONS_PROCESSOR, 55, kPlain, 0},
-    {ID_PROFILING_BUTTON, 56, kPlain, 0},
-    {ID_OPTIONS_SOURCE_PATH, 57, kPlain, 0},
-    {ID_OPTIONS_STATUS_BAR, 36, kStatusBarCheck, 0},
-    {ID_OPTIONS_PROFILING, 58, kProfilingCheck, 0},
-    {ID_OPTIONS_PROFILE_CLEAR, 59, kPlain, 0},
-    {ID_OPTIONS_PROFILE_WRITE, 60, kPlain, 0},
+    {ID_OPTIONS_MODE_QOR, GUI_ModeQor, kDisassemblyMode, CProcessor::kModeQor},
+    {ID_OPTIONS_MODE_LISK, GUI_ModeLisk, kDisassemblyMode, CProcessor::kModeLisk},
+    {ID_OPTIONS_MODE_BYTECODE, GUI_ModeLisk, kDisassemblyMode, CProcessor::kModeBytecode},
+    {ID_OPTIONS_MODE_MIXED, GUI_ModeMixed, kDisassemblyMode, CProcessor::kModeAuto},
+    {ID_OPTIONS_INTERFACE, GUI_ConfigureInterface, kPlain, 0},
+    {ID_OPTIONS_TOOLBOX, GUI_ConfigureToolbox, kPlain, 0},
+    {ID_OPTIONS_TARGET, GUI_ConfigureTarget, kPlain, 0},
+    {ID_OPTIONS_PROCESSOR, GUI_ConfigureProcessor, kPlain, 0},
+    {ID_PROFILING_BUTTON, GUI_ProfilingButton, kPlain, 0},
+    {ID_OPTIONS_SOURCE_PATH, GUI_SourcePath, kPlain, 0},
+    {ID_OPTIONS_STATUS_BAR, GUI_StatusBar, kStatusBarCheck, 0},
+    {ID_OPTIONS_PROFILING, GUI_ToggleProfiling, kProfilingCheck, 0},
+    {ID_OPTIONS_PROFILE_CLEAR, GUI_ClearProfile, kPlain, 0},
+    {ID_OPTIONS_PROFILE_WRITE, GUI_WriteProfile, kPlain, 0},
     // Window
-    {ID_WINDOW_CASCADE, 61, kPlain, 0},
-    {ID_WINDOW_TILE_HORZ, 62, kPlain, 0},
-    {ID_WINDOW_TILE_VERT, 62, kPlain, 0},
-    {ID_WINDOW_ARRANGE, 63, kPlain, 0},
-    {ID_WINDOW_REFRESH_ALL, 186, kPlain, 0},
-    {ID_WINDOW_TIMED_REFRESH, 186, kTimedRefreshCheck, 0},
+    {ID_WINDOW_CASCADE, GUI_Cascade, kPlain, 0},
+    {ID_WINDOW_TILE_HORZ, GUI_Tile, kPlain, 0},
+    {ID_WINDOW_TILE_VERT, GUI_Tile, kPlain, 0},
+    {ID_WINDOW_ARRANGE, GUI_ArrangeIcons, kPlain, 0},
+    {ID_WINDOW_REFRESH_ALL, GUI_Refresh, kPlain, 0},
+    {ID_WINDOW_TIMED_REFRESH, GUI_Refresh, kTimedRefreshCheck, 0},
     // Help
-    {ID_HELP_FINDER, 64, kPlain, 0},
-    {ID_HELP_INDEX, 65, kPlain, 0},
-    {ID_HELP_USING, 66, kPlain, 0},
-    {ID_APP_ABOUT, 67, kPlain, 0},
+    {ID_HELP_FINDER, GUI_HelpContents, kPlain, 0},
+    {ID_HELP_INDEX, GUI_HelpTopics, kPlain, 0},
+    {ID_HELP_USING, GUI_UsingHelp, kPlain, 0},
+    {ID_APP_ABOUT, GUI_About, kPlain, 0},
     // Trace
-    {ID_TRACE_CONFIGURE_CAPTURE, 190, kPlain, 0},
-    {ID_TRACE_CONFIGURE_PRIZM, 0, kTraceStateOne, 0},
-    {ID_TRACE_PRIZM_STATE, 0, kTraceStateOne, 0},
-    {ID_TRACE_HELP, 0, kTraceStateAny, 0},
+    {ID_TRACE_CONFIGURE_CAPTURE, GUI_Tracing, kPlain, 0},
+    // (no action: the trace state alone decides)
+    {ID_TRACE_CONFIGURE_PRIZM, kNoRowAction, kTraceStateOne, 0},
+    {ID_TRACE_PRIZM_STATE, kNoRowAction, kTraceStateOne, 0},
+    {ID_TRACE_HELP, kNoRowAction, kTraceStateAny, 0},
 };
 
 const UpdateRow *FindRow(UINT id) {
@@ -180,7 +181,7 @@ void CMainFrame::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
     case kStatusBarCheck:
       pCmdUI->SetCheck(GetStatusBar().m_hWnd && (GetStatusBar().GetStyle() & WS_VISIBLE) ? 1 : 0);
       break;
-    case kTraceView: condition = IsActionAllowed(190) != 0; break;
+    case kTraceView: condition = IsActionAllowed(GUI_Tracing) != 0; break;
     case kPlain: break;
   }
   pCmdUI->Enable(IsActionAllowed(action) && condition ? TRUE : FALSE);

@@ -34,10 +34,10 @@ struct RecentListInfo {
 };
 // In the order of the frame's list indices (files, images, symbols, sessions).
 const RecentListInfo kRecentListInfo[CMainFrame::kRecentLists] = {
-    {"RecentFileList", ID_RECENT_FILE_FIRST, ID_RECENT_FILE_LAST, 13, 4},
-    {"RecentImageList", ID_RECENT_IMAGE_FIRST, ID_RECENT_IMAGE_LAST, 14, 0},
-    {"RecentSymbolsList", ID_RECENT_SYMBOLS_FIRST, ID_RECENT_SYMBOLS_LAST, 15, 1},
-    {"RecentSessionList", ID_RECENT_SESSION_FIRST, ID_RECENT_SESSION_LAST, 16, 9},
+    {"RecentFileList", ID_RECENT_FILE_FIRST, ID_RECENT_FILE_LAST, 13, GUI_OpenFile},
+    {"RecentImageList", ID_RECENT_IMAGE_FIRST, ID_RECENT_IMAGE_LAST, 14, GUI_LoadImage},
+    {"RecentSymbolsList", ID_RECENT_SYMBOLS_FIRST, ID_RECENT_SYMBOLS_LAST, 15, GUI_LoadSymbols},
+    {"RecentSessionList", ID_RECENT_SESSION_FIRST, ID_RECENT_SESSION_LAST, 16, GUI_LoadSession},
 };
 
 CAppRecentFileList *NewList(int nList) {
@@ -274,7 +274,8 @@ void CMainFrame::OnUpdateRecentFile(CCmdUpdate *pCmdUI) {
   ICommandAvailability *state = m_pApp ? m_pApp->GetCommandState() : nullptr;
   CUnit *unit = nullptr;
   if (m_pSiteMan) m_pSiteMan->GetCurrentUnit(unit);
-  BOOL allowed = !ListEmpty(m_pRecentLists[kRecentFiles]) && state && state->IsActionEnabled(4, unit, nullptr);
+  BOOL allowed =
+      !ListEmpty(m_pRecentLists[kRecentFiles]) && state && state->IsActionEnabled(GUI_OpenFile, unit, nullptr);
   UpdateRecentList(kRecentFiles, pCmdUI, allowed);
 }
 
@@ -282,7 +283,7 @@ void CMainFrame::OnUpdateRecentImage(CCmdUpdate *pCmdUI) {
   ICommandAvailability *state = m_pApp ? m_pApp->GetCommandState() : nullptr;
   CUnit *unit = nullptr;
   if (m_pSiteMan) m_pSiteMan->GetCurrentUnit(unit);
-  BOOL allowed = m_pConnectedTarget && unit && state && state->IsActionEnabled(0, unit, nullptr) &&
+  BOOL allowed = m_pConnectedTarget && unit && state && state->IsActionEnabled(GUI_LoadImage, unit, nullptr) &&
                  !ListEmpty(m_pRecentLists[kRecentImages]);
   UpdateRecentList(kRecentImages, pCmdUI, allowed);
 }
@@ -292,7 +293,7 @@ void CMainFrame::OnUpdateRecentSymbols(CCmdUpdate *pCmdUI) {
   CUnit *unit = nullptr;
   if (m_pSiteMan) m_pSiteMan->GetCurrentUnit(unit);
   BOOL allowed = m_pConnectedTarget && unit && !ListEmpty(m_pRecentLists[kRecentSymbols]) && state &&
-                 state->IsActionEnabled(1, unit, nullptr);
+                 state->IsActionEnabled(GUI_LoadSymbols, unit, nullptr);
   UpdateRecentList(kRecentSymbols, pCmdUI, allowed);
 }
 
@@ -300,7 +301,8 @@ void CMainFrame::OnUpdateRecentSession(CCmdUpdate *pCmdUI) {
   ICommandAvailability *state = m_pApp ? m_pApp->GetCommandState() : nullptr;
   CUnit *unit = nullptr;
   if (m_pConnectedTarget && m_pSiteMan) m_pSiteMan->GetCurrentUnit(unit);
-  BOOL allowed = !ListEmpty(m_pRecentLists[kRecentSessions]) && state && state->IsActionEnabled(9, unit, nullptr);
+  BOOL allowed =
+      !ListEmpty(m_pRecentLists[kRecentSessions]) && state && state->IsActionEnabled(GUI_LoadSession, unit, nullptr);
   UpdateRecentList(kRecentSessions, pCmdUI, allowed);
 }
 

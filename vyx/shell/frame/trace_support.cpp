@@ -64,10 +64,6 @@ enum : unsigned long {
   kControlSecond = 0x20000,
 };
 
-// The command availability's actions of Start/Stop Tracing: its text and
-// the command.
-const int kActionTracingText = 188, kActionTracing = 190;
-
 bool Done(unsigned long status) { return (status & 3) == 0; }
 
 }  // namespace
@@ -269,18 +265,19 @@ int CTraceSupport::EnableTracing(BOOL bOn) {
 // ------------------------------------------------------------------ commands
 void CTraceSupport::OnStartStopTracing() { EnableTracing(m_bTracing == 0 ? 1 : 0); }
 
-// The Start/Stop Tracing item: its text follows action 188 (the tracing
-// flag) whether or not the command is enabled, which action 190 (the trace
-// state) decides.
+// The Start/Stop Tracing item: its text follows GUI_TracingText (the
+// tracing flag) whether or not the command is enabled, which GUI_Tracing
+// (the trace state) decides.
 void CTraceSupport::OnUpdateStartStopTracing(CCmdUpdate *pCmdUI) {
   IFrameHost *host = m_frame.GetHost();
   ICommandAvailability *commands = host ? host->GetCommandState() : nullptr;
   CUnit *unit = m_frame.CurrentUnit();
+
   CString text;
-  text.LoadString(commands && commands->IsActionEnabled(kActionTracingText, unit, nullptr) ? IDS_MENU_STOP_TRACING
-                                                                                           : IDS_MENU_START_TRACING);
+  text.LoadString(commands && commands->IsActionEnabled(GUI_TracingText, unit, nullptr) ? IDS_MENU_STOP_TRACING
+                                                                                        : IDS_MENU_START_TRACING);
   pCmdUI->SetText(text);
-  pCmdUI->Enable(commands && commands->IsActionEnabled(kActionTracing, unit, nullptr));
+  pCmdUI->Enable(commands && commands->IsActionEnabled(GUI_Tracing, unit, nullptr));
 }
 void CTraceSupport::OnTraceConfigureCapture() { CallTraceEntry("Trace_ConfigCapture"); }
 void CTraceSupport::OnTraceConfigurePrizm() { CallTraceEntry("Trace_ConfigPRIZM"); }

@@ -12,6 +12,7 @@
 #include "site_man.h"
 #include "status_words.h"
 #include "target_objects.h"
+#include "view_control_events.h"
 #include "view_control_requests.h"
 
 namespace {
@@ -79,13 +80,14 @@ ON_MESSAGE(WM_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CViewBar, CTEVSizeControlBar)
-ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, 1, OnViewEventRequest,
+ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, VIEWEVENT_SiteRequest,
+               OnViewEventRequest, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, VIEWEVENT_RouterRequest, OnViewEvent2,
                VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, 2, OnViewEvent2,
-               VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, 3, OnViewEventContextMenu,
-               VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, 4, OnViewEventFocus, VTS_I4)
+ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, VIEWEVENT_ContextMenu,
+               OnViewEventContextMenu, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT_RANGE(CViewBar, CViewBar::kControlIdBase, CViewBar::kControlIdLimit, VIEWEVENT_Focus, OnViewEventFocus,
+               VTS_I4)
 END_EVENTSINK_MAP()
 
 CViewBar::CViewBar(IFrameHost *pApp, CSiteDescriptor *pDescriptor, DWORD dwStyleFlags)

@@ -2,9 +2,8 @@
 // for one site descriptor.  It hosts the control through the wrapper
 // CTev3monx, passes the program's requests and the site events to the
 // control's request entry (a hidden bar only the forced ones), and answers
-// the control's four events: view requests for the site manager (event 1)
-// and for the router (event 2), docking and menu operations (event 3) and
-// focus (event 4).
+// the control's four events (view_control_events.h): view requests for the
+// site manager and for the router, docking and menu operations, and focus.
 //
 // The site manager owns the bar and deletes it; a bar that its control ends
 // (WM_VYX_HIDE_VIEW_BAR) deletes itself once its window is gone.  Deleting a
@@ -52,7 +51,7 @@ class CViewBar : public CTEVSizeControlBar, public IViewBar {
   // The first and last control ids of view controls; the event range.
   enum { kControlIdBase = 4200, kControlIdLimit = 4399 };
   enum { kBaseArgument = 20, kControlInset = 4 };
-  // Docking operations of control event 3.
+  // Docking operations of VIEWEVENT_ContextMenu.
   enum { OP_AddMenuItems = 1, OP_Hide, OP_Close, OP_FloatAsMDI, OP_ToggleDocking, OP_Dock, OP_StatusText };
   enum { kUnknownOperation = 11782 };
 

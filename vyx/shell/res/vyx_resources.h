@@ -119,6 +119,7 @@
 #define ID_EXECUTE_TOGGLE_WATCH   32864
 #define ID_EXECUTE_SET_WATCH      33008
 #define ID_EXECUTE_DELETE_BREAKS  32936
+#define ID_EXECUTE_SET_NEXT       32919
 // ---- Options
 #define ID_OPTIONS_MODE_MIXED     32894
 #define ID_OPTIONS_MODE_QOR       32895
@@ -157,6 +158,26 @@
 // the trace commands of the Trace menu (their update is the main frame's)
 #define ID_TRACE_COMMAND_FIRST    33990
 #define ID_TRACE_COMMAND_LAST     33993
+
+// ---- the source and disassembly views: their context menu and keys
+// (besides the Execute and Options commands above; the page buttons' ids are
+// the splitter's, tev3_split.h)
+#define ID_TEXTVIEW_SET_PC              32907
+#define ID_TEXTVIEW_CONTEXT_SOURCE      32905
+#define ID_TEXTVIEW_CONTEXT_DISASSEMBLY 32906
+#define ID_TEXTVIEW_WATCH               32910  // the Add Watch dialog preset with the selection
+#define ID_TEXTVIEW_ADD_TO_WATCH        32918
+#define ID_TEXTVIEW_GOTO                32902
+#define ID_TEXTVIEW_INTERLEAVE          32899
+#define ID_TEXTVIEW_TOGGLE_MARGIN       32908
+#define ID_TEXTVIEW_TOGGLE_ADDRESSES    32897
+#define ID_TEXTVIEW_TOGGLE_LINE_NUMBERS 32898
+#define ID_TEXTVIEW_SET_FONT            32903
+#define ID_TEXTVIEW_PROPERTIES          32780
+#define ID_TEXTVIEW_REFRESH             32940
+#define ID_TEXTVIEW_STEP_DISASSEMBLY    32917
+#define ID_TEXTVIEW_STEP_STRONG_SOURCE  32912
+#define ID_TEXTVIEW_STEP_WEAK_SOURCE    32911
 
 // The status bar's window id (the framework's).
 #define ID_STATUS_BAR 59393

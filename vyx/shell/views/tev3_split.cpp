@@ -142,7 +142,8 @@ LRESULT CChildFrame::OnWindowPosChanging(WPARAM wParam, LPARAM lParam) {
   if (view && position) {
     IActionPointHost *host = GetActionPointHost();
     ICommandAvailability *state = host ? host->GetCommandState() : nullptr;
-    if (!state || !state->IsActionEnabled(117, view->GetUnit(), nullptr)) position->flags |= SWP_NOSIZE | SWP_NOMOVE;
+    if (!state || !state->IsActionEnabled(GUI_MoveSourceFrame, view->GetUnit(), nullptr))
+      position->flags |= SWP_NOSIZE | SWP_NOMOVE;
   }
   return DefWindowProc(WM_WINDOWPOSCHANGING, wParam, lParam);
 }

@@ -22,6 +22,7 @@
 #include "tev3_file.h"
 #include "tev3_split.h"
 #include "unit.h"
+#include "vyx_resources.h"
 #include "vyx_strings.h"
 
 namespace {
@@ -123,52 +124,52 @@ ON_WM_SETCURSOR()
 ON_WM_NCHITTEST()
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_NOTIFY_EX(TTN_NEEDTEXTA, kTooltipToolId, OnTooltipNeedText)
-ON_COMMAND(32840, OnGo)
-ON_COMMAND(32841, OnStop)
-ON_COMMAND(32842, OnStep)
-ON_COMMAND(32843, OnStepIn)
-ON_COMMAND(32844, OnStepOut)
-ON_COMMAND(32845, OnRunToCursor)
-ON_COMMAND(32919, OnSetNextStatement)
-ON_COMMAND(32907, OnSetPC)
-ON_COMMAND(32910, OnEvaluateExpression)
-ON_COMMAND(32918, OnAddToWatch)
-ON_COMMAND(32846, OnShowExecutionContext)
-ON_COMMAND(32905, OnShowContextInSource)
-ON_COMMAND(32906, OnShowContextInDisassembly)
-ON_COMMAND(32863, OnToggleBreakpoint)
-ON_COMMAND(32864, OnToggleWatchpoint)
-ON_COMMAND(33008, OnSetWatchpoint)
+ON_COMMAND(ID_EXECUTE_GO, OnGo)
+ON_COMMAND(ID_EXECUTE_STOP, OnStop)
+ON_COMMAND(ID_EXECUTE_STEP, OnStep)
+ON_COMMAND(ID_EXECUTE_STEP_IN, OnStepIn)
+ON_COMMAND(ID_EXECUTE_STEP_OUT, OnStepOut)
+ON_COMMAND(ID_EXECUTE_RUN_TO_CURSOR, OnRunToCursor)
+ON_COMMAND(ID_EXECUTE_SET_NEXT, OnSetNextStatement)
+ON_COMMAND(ID_TEXTVIEW_SET_PC, OnSetPC)
+ON_COMMAND(ID_TEXTVIEW_WATCH, OnEvaluateExpression)
+ON_COMMAND(ID_TEXTVIEW_ADD_TO_WATCH, OnAddToWatch)
+ON_COMMAND(ID_EXECUTE_SHOW_CONTEXT, OnShowExecutionContext)
+ON_COMMAND(ID_TEXTVIEW_CONTEXT_SOURCE, OnShowContextInSource)
+ON_COMMAND(ID_TEXTVIEW_CONTEXT_DISASSEMBLY, OnShowContextInDisassembly)
+ON_COMMAND(ID_EXECUTE_TOGGLE_BREAK, OnToggleBreakpoint)
+ON_COMMAND(ID_EXECUTE_TOGGLE_WATCH, OnToggleWatchpoint)
+ON_COMMAND(ID_EXECUTE_SET_WATCH, OnSetWatchpoint)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_FIND, OnEditFind)
-ON_COMMAND(32902, OnGoto)
-ON_COMMAND(32899, OnToggleInterleave)
-ON_COMMAND(32908, OnToggleMargin)
-ON_COMMAND(32897, OnToggleLineNumbers)
-ON_COMMAND(32898, OnToggleLineNumbers)
-ON_COMMAND(32903, OnSetFont)
-ON_COMMAND(32780, OnProperties)
-ON_COMMAND(32940, OnRefreshCommand)
-ON_COMMAND(32894, OnDisassemblyModeMixed)
-ON_COMMAND(32895, OnDisassemblyModeQor)
-ON_COMMAND(32896, OnDisassemblyModeLisk)
-ON_COMMAND(33007, OnDisassemblyModeByteCode)
-ON_COMMAND(32917, OnStepModeDisassembly)
-ON_COMMAND(32912, OnStepModeStrongSource)
-ON_COMMAND(32911, OnStepModeWeakSource)
-ON_COMMAND(101, OnPageBack)
-ON_COMMAND(102, OnPageForward)
+ON_COMMAND(ID_TEXTVIEW_GOTO, OnGoto)
+ON_COMMAND(ID_TEXTVIEW_INTERLEAVE, OnToggleInterleave)
+ON_COMMAND(ID_TEXTVIEW_TOGGLE_MARGIN, OnToggleMargin)
+ON_COMMAND(ID_TEXTVIEW_TOGGLE_ADDRESSES, OnToggleLineNumbers)
+ON_COMMAND(ID_TEXTVIEW_TOGGLE_LINE_NUMBERS, OnToggleLineNumbers)
+ON_COMMAND(ID_TEXTVIEW_SET_FONT, OnSetFont)
+ON_COMMAND(ID_TEXTVIEW_PROPERTIES, OnProperties)
+ON_COMMAND(ID_TEXTVIEW_REFRESH, OnRefreshCommand)
+ON_COMMAND(ID_OPTIONS_MODE_MIXED, OnDisassemblyModeMixed)
+ON_COMMAND(ID_OPTIONS_MODE_QOR, OnDisassemblyModeQor)
+ON_COMMAND(ID_OPTIONS_MODE_LISK, OnDisassemblyModeLisk)
+ON_COMMAND(ID_OPTIONS_MODE_BYTECODE, OnDisassemblyModeByteCode)
+ON_COMMAND(ID_TEXTVIEW_STEP_DISASSEMBLY, OnStepModeDisassembly)
+ON_COMMAND(ID_TEXTVIEW_STEP_STRONG_SOURCE, OnStepModeStrongSource)
+ON_COMMAND(ID_TEXTVIEW_STEP_WEAK_SOURCE, OnStepModeWeakSource)
+ON_COMMAND(IDC_PAGE_BACK, OnPageBack)
+ON_COMMAND(IDC_PAGE_FORWARD, OnPageForward)
 ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
-ON_UPDATE_COMMAND_UI_RANGE(32840, 32846, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(32919, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(32907, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(32863, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(32864, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(33008, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI_RANGE(ID_EXECUTE_GO, ID_EXECUTE_SHOW_CONTEXT, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI(ID_EXECUTE_SET_NEXT, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI(ID_TEXTVIEW_SET_PC, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI(ID_EXECUTE_TOGGLE_BREAK, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI(ID_EXECUTE_TOGGLE_WATCH, OnUpdateCommandUI)
+ON_UPDATE_COMMAND_UI(ID_EXECUTE_SET_WATCH, OnUpdateCommandUI)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommandUI)
-ON_UPDATE_COMMAND_UI(32902, OnUpdateGoto)
+ON_UPDATE_COMMAND_UI(ID_TEXTVIEW_GOTO, OnUpdateGoto)
 END_MESSAGE_MAP()
 
 CSiteMan *CTEV3View::SiteMan() const {
@@ -526,7 +527,7 @@ BOOL CTEV3View::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
   BYTE horizontal = LOBYTE(nScrollCode), vertical = HIBYTE(nScrollCode);
   BOOL result = FALSE;
   if (vertical <= SB_ENDSCROLL) {
-    if (!Allowed(116)) return FALSE;
+    if (!Allowed(GUI_SourceScroll)) return FALSE;
     if ((vertical == SB_THUMBTRACK || vertical == SB_THUMBPOSITION) && m_nLineHeight > 0)
       nPos = (nPos + m_nLineHeight - 1) / m_nLineHeight * m_nLineHeight;
     result = CScrollingView::OnScroll(MAKEWORD(0xFF, vertical == SB_THUMBPOSITION ? SB_THUMBTRACK : vertical), nPos,
@@ -648,7 +649,7 @@ void CTEV3View::OnRefresh() {
     }
     return;
   }
-  if (!Allowed(119)) return;
+  if (!Allowed(GUI_ViewRefresh)) return;
   m_strTimeStamp = TimeStampText();
   UpdateFrameTitle();
   m_pDoc->RefreshDisassembly();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "action_point_host.h"
+#include "command_actions.h"
 #include "action_pt_list.h"
 #include "add_watch_dlg.h"
 #include "engine_requests.h"
@@ -14,6 +15,7 @@
 #include "tev3_view.h"
 #include "unit.h"
 #include "view_dialogs.h"
+#include "vyx_resources.h"
 #include "vyx_strings.h"
 
 namespace {
@@ -51,7 +53,7 @@ void CTEV3View::OnStop() {
 
 void CTEV3View::OnStep() {
   CUnit *unit = ExecutionUnit();
-  if (unit && Allowed(40) && !unit->IsRunning() && Router()) Router()->Step(unit->GetEngineThread());
+  if (unit && Allowed(GUI_Step) && !unit->IsRunning() && Router()) Router()->Step(unit->GetEngineThread());
 }
 
 void CTEV3View::OnStepIn() {
@@ -471,7 +473,7 @@ void CTEV3View::OnStepModeWeakSource() {
 // ---------------------------------------------------------------- pages
 
 void CTEV3View::OnPageBack() {
-  if (!m_pDoc || !Allowed(44)) return;
+  if (!m_pDoc || !Allowed(GUI_DisassemblyPage)) return;
   const CTEV3LineWindow &window = m_pDoc->GetActiveWindow();
   if (window.GetCount() == 0) return;
   unsigned long first = window.GetLineAddress(static_cast<int>(window.GetFirst()));
@@ -484,7 +486,7 @@ void CTEV3View::OnPageBack() {
 }
 
 void CTEV3View::OnPageForward() {
-  if (!m_pDoc || !Allowed(44)) return;
+  if (!m_pDoc || !Allowed(GUI_DisassemblyPage)) return;
   const CTEV3LineWindow &window = m_pDoc->GetActiveWindow();
   unsigned long last =
       window.GetCount() ? window.GetLineAddress(static_cast<int>(window.GetFirst() + window.GetCount() - 1)) : 0;
@@ -503,19 +505,19 @@ void CTEV3View::OnUpdateCommandUI(CCmdUpdate *pCmdUI) {
   bool one_row = m_selStart.row == m_selEnd.row && m_selStart.column != m_selEnd.column;
   bool on = false;
   switch (pCmdUI->m_nID) {
-    case 32840: on = Allowed(37); break;
-    case 32841: on = Allowed(38); break;
-    case 32842: on = Allowed(40); break;
-    case 32843: on = Allowed(39); break;
-    case 32844: on = Allowed(41); break;
-    case 32845: on = m_pUnit && Allowed(42); break;
-    case 32919: on = m_pUnit && Allowed(43); break;
-    case 32907: on = Allowed(107); break;
-    case 32846: on = Allowed(45); break;
-    case 32863: on = m_pUnit && Allowed(46); break;
-    case 32864: on = Allowed(47) && assembly; break;
-    case 33008: on = Allowed(137) && one_row && !assembly; break;
-    case ID_EDIT_COPY: on = (m_selStart != m_selEnd || m_bWholeLine) && Allowed(114); break;
+    case ID_EXECUTE_GO: on = Allowed(GUI_Go); break;
+    case ID_EXECUTE_STOP: on = Allowed(GUI_Stop); break;
+    case ID_EXECUTE_STEP: on = Allowed(GUI_Step); break;
+    case ID_EXECUTE_STEP_IN: on = Allowed(GUI_StepIn); break;
+    case ID_EXECUTE_STEP_OUT: on = Allowed(GUI_StepOut); break;
+    case ID_EXECUTE_RUN_TO_CURSOR: on = m_pUnit && Allowed(GUI_RunToCursor); break;
+    case ID_EXECUTE_SET_NEXT: on = m_pUnit && Allowed(GUI_SetNextStatement); break;
+    case ID_TEXTVIEW_SET_PC: on = Allowed(GUI_ViewSetPC); break;
+    case ID_EXECUTE_SHOW_CONTEXT: on = Allowed(GUI_ShowExecutionContext); break;
+    case ID_EXECUTE_TOGGLE_BREAK: on = m_pUnit && Allowed(GUI_ToggleBreakpoint); break;
+    case ID_EXECUTE_TOGGLE_WATCH: on = Allowed(GUI_ToggleWatchpoint) && assembly; break;
+    case ID_EXECUTE_SET_WATCH: on = Allowed(GUI_SetWatchpoint) && one_row && !assembly; break;
+    case ID_EDIT_COPY: on = (m_selStart != m_selEnd || m_bWholeLine) && Allowed(GUI_Copy); break;
     default: pCmdUI->m_bContinueRouting = TRUE; return;
   }
   pCmdUI->Enable(on ? TRUE : FALSE);
@@ -554,65 +556,69 @@ HMENU CTEV3View::BuildContextMenu() {
   bool assembly = m_pDoc && dynamic_cast<CTEV3AsmLine *>(m_pDoc->GetLine(m_nCaretRow)) != nullptr;
   if (m_pUnit) {
     HMENU execute = ::CreatePopupMenu();
-    AddItem(execute, 32841, IDS_VIEW_MENU_STOP, !Allowed(38));
-    AddItem(execute, 32840, IDS_VIEW_MENU_GO, !Allowed(37));
-    AddItem(execute, 32843, IDS_VIEW_MENU_STEP_IN, !Allowed(39));
-    AddItem(execute, 32842, IDS_VIEW_MENU_STEP, !Allowed(40));
-    AddItem(execute, 32844, IDS_VIEW_MENU_STEP_OUT, !Allowed(41));
-    AddItem(execute, 32845, IDS_VIEW_MENU_RUN_TO_CURSOR, !Allowed(42));
-    AddItem(execute, 32919, IDS_VIEW_MENU_SET_NEXT, !Allowed(43));
+    AddItem(execute, ID_EXECUTE_STOP, IDS_VIEW_MENU_STOP, !Allowed(GUI_Stop));
+    AddItem(execute, ID_EXECUTE_GO, IDS_VIEW_MENU_GO, !Allowed(GUI_Go));
+    AddItem(execute, ID_EXECUTE_STEP_IN, IDS_VIEW_MENU_STEP_IN, !Allowed(GUI_StepIn));
+    AddItem(execute, ID_EXECUTE_STEP, IDS_VIEW_MENU_STEP, !Allowed(GUI_Step));
+    AddItem(execute, ID_EXECUTE_STEP_OUT, IDS_VIEW_MENU_STEP_OUT, !Allowed(GUI_StepOut));
+    AddItem(execute, ID_EXECUTE_RUN_TO_CURSOR, IDS_VIEW_MENU_RUN_TO_CURSOR, !Allowed(GUI_RunToCursor));
+    AddItem(execute, ID_EXECUTE_SET_NEXT, IDS_VIEW_MENU_SET_NEXT, !Allowed(GUI_SetNextStatement));
     AddPopup(menu, execute, IDS_VIEW_MENU_EXECUTE);
     HMENU stepping = ::CreatePopupMenu();
-    bool grey = !Allowed(51);
+    bool grey = !Allowed(GUI_SteppingMode);
     int step = m_pUnit->GetStepMode();
-    AddItem(stepping, 32917, IDS_VIEW_MENU_STEP_DISASSEMBLY, grey, step == 0);
-    AddItem(stepping, 32912, IDS_VIEW_MENU_STRONG_SOURCE, grey, step == 1);
-    AddItem(stepping, 32911, IDS_VIEW_MENU_WEAK_SOURCE, grey, step == 2);
+    AddItem(stepping, ID_TEXTVIEW_STEP_DISASSEMBLY, IDS_VIEW_MENU_STEP_DISASSEMBLY, grey, step == 0);
+    AddItem(stepping, ID_TEXTVIEW_STEP_STRONG_SOURCE, IDS_VIEW_MENU_STRONG_SOURCE, grey, step == 1);
+    AddItem(stepping, ID_TEXTVIEW_STEP_WEAK_SOURCE, IDS_VIEW_MENU_WEAK_SOURCE, grey, step == 2);
     AddPopup(menu, stepping, IDS_VIEW_MENU_STEPPING_MODE);
     if (m_nMode == DOCMODE_Disassembly) {
       HMENU display = ::CreatePopupMenu();
-      bool greyModes = !Allowed(48);
+      bool greyModes = !Allowed(GUI_ModeQor);
       unsigned long mode = m_pDoc ? m_pDoc->GetDisplayMode() : DISMODE_Mixed;
-      AddItem(display, 32894, IDS_VIEW_MENU_MIXED, greyModes || !m_pDoc->GetImage(), mode == DISMODE_Mixed);
-      AddItem(display, 32895, IDS_VIEW_MENU_QOR, greyModes, mode == DISMODE_Qor);
-      AddItem(display, 32896, IDS_VIEW_MENU_LISK, greyModes, mode == DISMODE_Lisk);
-      AddItem(display, 33007, IDS_VIEW_MENU_BYTECODE, greyModes, mode == DISMODE_ByteCode);
+      AddItem(display, ID_OPTIONS_MODE_MIXED, IDS_VIEW_MENU_MIXED, greyModes || !m_pDoc->GetImage(),
+              mode == DISMODE_Mixed);
+      AddItem(display, ID_OPTIONS_MODE_QOR, IDS_VIEW_MENU_QOR, greyModes, mode == DISMODE_Qor);
+      AddItem(display, ID_OPTIONS_MODE_LISK, IDS_VIEW_MENU_LISK, greyModes, mode == DISMODE_Lisk);
+      AddItem(display, ID_OPTIONS_MODE_BYTECODE, IDS_VIEW_MENU_BYTECODE, greyModes, mode == DISMODE_ByteCode);
       AddPopup(menu, display, IDS_VIEW_MENU_DISASSEMBLY_MODE);
     }
-    AddItem(menu, 32863, IDS_VIEW_MENU_TOGGLE_BREAKPOINT, !Allowed(46));
+    AddItem(menu, ID_EXECUTE_TOGGLE_BREAK, IDS_VIEW_MENU_TOGGLE_BREAKPOINT, !Allowed(GUI_ToggleBreakpoint));
     if (assembly) {
-      AddItem(menu, 32864, IDS_VIEW_MENU_TOGGLE_WATCHPOINT, !Allowed(47));
-      AddItem(menu, 32907, IDS_VIEW_MENU_SET_PC, !Allowed(43));
+      AddItem(menu, ID_EXECUTE_TOGGLE_WATCH, IDS_VIEW_MENU_TOGGLE_WATCHPOINT, !Allowed(GUI_ToggleWatchpoint));
+      AddItem(menu, ID_TEXTVIEW_SET_PC, IDS_VIEW_MENU_SET_PC, !Allowed(GUI_SetNextStatement));
     } else {
-      AddItem(menu, 33008, IDS_VIEW_MENU_SET_WATCHPOINT, !Allowed(137) || !one_row);
+      AddItem(menu, ID_EXECUTE_SET_WATCH, IDS_VIEW_MENU_SET_WATCHPOINT, !Allowed(GUI_SetWatchpoint) || !one_row);
     }
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     if (m_nMode != DOCMODE_Disassembly) {
-      AddItem(menu, 32899, IDS_VIEW_MENU_INTERLEAVE, !Allowed(110), m_nMode == DOCMODE_Interleaved);
+      AddItem(menu, ID_TEXTVIEW_INTERLEAVE, IDS_VIEW_MENU_INTERLEAVE, !Allowed(GUI_Interleave),
+              m_nMode == DOCMODE_Interleaved);
       ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     }
-    if (Allowed(45)) AddItem(menu, 32846, IDS_VIEW_MENU_SHOW_CONTEXT, false);
+    if (Allowed(GUI_ShowExecutionContext)) AddItem(menu, ID_EXECUTE_SHOW_CONTEXT, IDS_VIEW_MENU_SHOW_CONTEXT, false);
     if (m_nMode == DOCMODE_Disassembly) {
       CDBE_Thread *thread = m_pUnit->GetEngineThread();
-      AddItem(menu, 32905, IDS_VIEW_MENU_SOURCE, !Allowed(25) || !thread || !thread->GetSourceLine());
+      AddItem(menu, ID_TEXTVIEW_CONTEXT_SOURCE, IDS_VIEW_MENU_SOURCE,
+              !Allowed(GUI_OpenSource) || !thread || !thread->GetSourceLine());
     } else {
-      AddItem(menu, 32906, IDS_VIEW_MENU_DISASSEMBLY, !Allowed(24));
+      AddItem(menu, ID_TEXTVIEW_CONTEXT_DISASSEMBLY, IDS_VIEW_MENU_DISASSEMBLY, !Allowed(GUI_DisassemblyView));
     }
   }
-  AddItem(menu, 32902, IDS_VIEW_MENU_GOTO, m_nMode == DOCMODE_Source ? !Allowed(25) : !Allowed(112));
+  AddItem(menu, ID_TEXTVIEW_GOTO, IDS_VIEW_MENU_GOTO,
+          m_nMode == DOCMODE_Source ? !Allowed(GUI_OpenSource) : !Allowed(GUI_DisassemblyGoto));
   if (m_pUnit) {
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AddItem(menu, 32910, IDS_VIEW_MENU_WATCH, !Allowed(79));
-    AddItem(menu, 32918, IDS_VIEW_MENU_ADD_TO_WATCH, !Allowed(79) || !one_row);
+    AddItem(menu, ID_TEXTVIEW_WATCH, IDS_VIEW_MENU_WATCH, !Allowed(GUI_EvaluateSelection));
+    AddItem(menu, ID_TEXTVIEW_ADD_TO_WATCH, IDS_VIEW_MENU_ADD_TO_WATCH, !Allowed(GUI_EvaluateSelection) || !one_row);
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   }
   AddItem(menu, ID_EDIT_COPY, IDS_VIEW_MENU_COPY, m_selStart == m_selEnd && !m_bWholeLine);
   ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   if (m_nMode == DOCMODE_Disassembly) {
-    AddItem(menu, 32940, IDS_VIEW_MENU_REFRESH, !Allowed(119));
+    AddItem(menu, ID_TEXTVIEW_REFRESH, IDS_VIEW_MENU_REFRESH, !Allowed(GUI_ViewRefresh));
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   }
-  AddItem(menu, 32780, IDS_VIEW_MENU_PROPERTIES, !Allowed(115));
+  AddItem(menu, ID_TEXTVIEW_PROPERTIES, IDS_VIEW_MENU_PROPERTIES, !Allowed(GUI_ViewProperties));
   return menu;
 }
 

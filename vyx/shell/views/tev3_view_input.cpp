@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "action_point_host.h"
+#include "command_actions.h"
 #include "engine_requests.h"
 #include "tev3_view.h"
 #include "unit.h"
@@ -146,7 +147,7 @@ void CTEV3View::ApplyCaretState(const CCaretState &state) {
   CPoint scroll = GetScrollPosition();
   CPoint wanted(state.first_column * m_nCharWidth, static_cast<int>(state.first_row) * m_nLineHeight);
   if (wanted != scroll) {
-    if (wanted.y != scroll.y && !Allowed(116)) wanted.y = scroll.y;
+    if (wanted.y != scroll.y && !Allowed(GUI_SourceScroll)) wanted.y = scroll.y;
     ScrollToPosition(wanted);
     if (m_bMarginShown) {
       CRect strip(0, 0, m_nMarginWidth, 0x7FFF);
@@ -215,7 +216,7 @@ void CTEV3View::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
 // ---------------------------------------------------------------- mouse
 
 void CTEV3View::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (Allowed(118)) {
+  if (Allowed(GUI_SourceSelect)) {
     SetFocus();
     SetCapture();
     m_bShiftHeld = (nFlags & MK_SHIFT) != 0;
@@ -240,7 +241,7 @@ void CTEV3View::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CTEV3View::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (Allowed(118)) {
+  if (Allowed(GUI_SourceSelect)) {
     KillTimer(IDT_VIEW_DRAG);
     m_nDragTimer = 0;
     if (m_bResizingMargin) {
@@ -260,7 +261,7 @@ void CTEV3View::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CTEV3View::OnMouseMove(UINT nFlags, CPoint point) {
-  if (Allowed(118)) {
+  if (Allowed(GUI_SourceSelect)) {
     if (m_bResizingMargin) {
       ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
       if ((nFlags & MK_LBUTTON) && point.x >= m_nLineHeight + 4) {
@@ -324,11 +325,11 @@ void CTEV3View::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CTEV3View::OnLButtonDblClk(UINT nFlags, CPoint point) {
-  if (Allowed(118)) {
+  if (Allowed(GUI_SourceSelect)) {
     if (point.x < m_nMarginWidth) {
       m_bWholeLine = false;
       RepaintAll();
-      if (Allowed(46)) OnToggleBreakpoint();
+      if (Allowed(GUI_ToggleBreakpoint)) OnToggleBreakpoint();
     } else {
       SelectWordAtCaret();
     }
@@ -355,7 +356,7 @@ BOOL CTEV3View::PreTranslateMessage(MSG *pMsg) {
 
 void CTEV3View::TrackTooltip(CPoint point) {
   if (!m_tooltip.m_hWnd) return;
-  if (!m_bShowTooltips || !Allowed(187)) {
+  if (!m_bShowTooltips || !Allowed(GUI_ValueTooltip)) {
     if (m_tipRange.row >= 0 || m_tipRange.start >= 0 || m_tipRange.end >= 0) {
       m_tipRange = CTooltipRange();
       m_tooltip.UpdateTipText(LPSTR_TEXTCALLBACKA, this, kTooltipToolId);
@@ -375,7 +376,7 @@ void CTEV3View::TrackTooltip(CPoint point) {
 
 CString CTEV3View::GetTooltipValueText() {
   CString text;
-  if (!Allowed(187) || !m_pDoc || m_tipRange.row < 0 || m_tipRange.row >= m_nLineCount) return text;
+  if (!Allowed(GUI_ValueTooltip) || !m_pDoc || m_tipRange.row < 0 || m_tipRange.row >= m_nLineCount) return text;
   CTEV3Line *line = m_pDoc->GetLine(m_tipRange.row);
   if (!line) return text;
   if (m_bLabelsShown && m_tipRange.start == -1) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "display_format_methods.h"
 #include "helpers.h"
 #include "quillet.h"
 #include "list_requests.h"
@@ -34,7 +35,7 @@ class EDMClient : public CWnd {
     static const RECT empty = {0, 0, 0, 0};
     return CreateControl("{AAFF9B46-D675-11D0-8F1E-000021814717}", nullptr, 0, empty, parent, 4000);
   }
-  void Call(int id, const void *first, const void *second = nullptr) {
+  void Call(tagEDM_METHOD id, const void *first, const void *second = nullptr) {
     InvokeHelper(id, DISPATCH_METHOD, VT_EMPTY, nullptr, reinterpret_cast<const BYTE *>(VTS_ADDRESS VTS_ADDRESS),
                  reinterpret_cast<LONG_PTR>(first), reinterpret_cast<LONG_PTR>(second));
   }
@@ -61,7 +62,7 @@ class GenericEDM : public ::testing::Test {
     CDisplayData record = CDisplayData::Make();
     record.object = object;
     record.output = &output;
-    edm_.Call(1, &record, &display);
+    edm_.Call(EDM_FormatValue, &record, &display);
     EXPECT_EQ(record.status, 32);
     return static_cast<const char *>(output);
   }
@@ -99,7 +100,7 @@ TEST_F(GenericEDM, ValuesAreFormattedIntoTheRecord) {
 
 TEST_F(GenericEDM, TheFormatsAreListedBySize) {
   CDisplayEnumeration formats;
-  edm_.Call(6, &formats);
+  edm_.Call(EDM_EnumDisplayFormats, &formats);
   EXPECT_EQ(formats.getTevErrorReturn(), 32);
   bool hex4 = false, double8 = false, character1 = false;
   for (int i = 0; i < formats.size(); ++i) {
@@ -121,11 +122,11 @@ TEST_F(GenericEDM, TheDefaultFormatFollowsTheListOrTheType) {
   display.SetType(static_cast<tagVAR_TYPE>(512));
   tagDM_DEFAULT request = tagDM_DEFAULT::Make();
   request.format = -1;
-  edm_.Call(3, &request, &display);
+  edm_.Call(EDM_QueryDefFormat, &request, &display);
   EXPECT_EQ(request.status, 32);
   EXPECT_EQ(display.GetMenuOption(), 8u) << "a double";
   request.format = 2;
-  edm_.Call(3, &request, &display);
+  edm_.Call(EDM_QueryDefFormat, &request, &display);
   EXPECT_EQ(display.GetMenuOption(), 2u) << "the list's signed decimal";
 }
 
@@ -152,7 +153,7 @@ TEST_F(GenericEDM, TheEditorReadsTheTypedTextBackIntoTheValue) {
   typed_text = "0x10";
   typed_key = VK_RETURN;
   ::SetTimer(nullptr, 0, 20, type_into_editor);
-  edm_.Call(4, &record, &display);
+  edm_.Call(EDM_EditValue, &record, &display);
   EXPECT_EQ(record.status, 533) << "a new value was entered";
   EXPECT_EQ(data, 0x10u);
   EXPECT_TRUE(testkit::TestApp::boxes().empty());
@@ -168,7 +169,7 @@ TEST_F(GenericEDM, TheEditorRefusesAValueThatDoesNotFit) {
   typed_text = "300";
   typed_key = VK_RETURN;
   ::SetTimer(nullptr, 0, 20, type_into_editor);
-  edm_.Call(4, &record, &display);
+  edm_.Call(EDM_EditValue, &record, &display);
   EXPECT_NE(record.status, 533);
   EXPECT_EQ(data, 7u) << "the value is left as it was";
   ASSERT_EQ(testkit::TestApp::boxes().size(), 1u);
@@ -186,11 +187,11 @@ struct ImportRecord {
 TEST_F(GenericEDM, AnEmptyImportIsDoneAndAFileIsRefusedWithItsReason) {
   char result[512] = "";
   ImportRecord empty = {"\n", "", result, 1, 32};
-  edm_.Call(9, &empty);
+  edm_.Call(EDM_ImportFormats, &empty);
   EXPECT_EQ(empty.status, 0);
   EXPECT_STREQ(result, "");
   ImportRecord files = {"formats.sdm\n", "m", result, 0, 32};
-  edm_.Call(9, &files);
+  edm_.Call(EDM_ImportFormats, &files);
   EXPECT_EQ(files.status, 1);
   EXPECT_STREQ(result, "The Generic display format control has no user formats: formats.sdm was not imported");
 }
@@ -198,7 +199,7 @@ TEST_F(GenericEDM, AnEmptyImportIsDoneAndAFileIsRefusedWithItsReason) {
 TEST_F(GenericEDM, ItsOwnFormatsHaveNoExternalName) {
   CString name = "old", parameters = "old";
   tagEXTERNAL_FORMAT record = {&name, &parameters, 0, 1, 32};
-  edm_.Call(10, &record);
+  edm_.Call(EDM_GetExternalFormat, &record);
   EXPECT_EQ(record.status, 32);
   EXPECT_TRUE(name.IsEmpty());
   EXPECT_TRUE(parameters.IsEmpty());

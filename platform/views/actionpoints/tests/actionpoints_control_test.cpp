@@ -53,7 +53,7 @@ struct FakeDebugger {
   views_testing::ViewTestHost *host = nullptr;
 
   BOOL Answer(const ViewEvent &event) {
-    if (event.event != 1) return TRUE;
+    if (event.event != VIEWEVENT_SiteRequest) return TRUE;
     Sent s{event.code};
     void *block = reinterpret_cast<void *>(event.block);
     switch (event.code) {

@@ -40,7 +40,7 @@ class BacktraceView : public backtrace_test::CallStackFixture {
     ASSERT_NE(nullptr, view_);
     // Every frame selection is recorded as the site manager received it.
     host_.OnEvent([this](const views_testing::ViewEvent &event) {
-      if (event.event == 1 && event.code == REQ_SelectStackFrame && event.block)
+      if (event.event == VIEWEVENT_SiteRequest && event.code == REQ_SelectStackFrame && event.block)
         selections_.push_back(*reinterpret_cast<const tagSITE_FRAME_BLOCK *>(event.block));
       return TRUE;
     });
@@ -105,7 +105,7 @@ TEST_F(BacktraceView, ChoosingALineMakesItsEntryTheSelectedOneAndAnnouncesIt) {
     EXPECT_EQ(c.line, view_->SelectedLine());
   }
   // Nothing goes to the router.
-  EXPECT_TRUE(host_.EventsOf(2).empty());
+  EXPECT_TRUE(host_.EventsOf(VIEWEVENT_RouterRequest).empty());
 }
 
 TEST_F(BacktraceView, AStopReadsTheStackAnewAndShowsTheSelectedEntryWithoutAnnouncingIt) {

@@ -1,6 +1,7 @@
 // The test host of the view controls.
 #include "view_test_host.h"
 
+#include "view_control_events.h"
 #include "view_control_requests.h"
 #include "view_records.h"
 
@@ -13,10 +14,13 @@ bool IsKeyPress(UINT message) { return message == WM_KEYDOWN || message == WM_SY
 }  // namespace
 
 BEGIN_EVENTSINK_MAP(ViewTestHost, CWnd)
-ON_EVENT(ViewTestHost, ViewTestHost::kControlId, 1, OnControlEvent1, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT(ViewTestHost, ViewTestHost::kControlId, 2, OnControlEvent2, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT(ViewTestHost, ViewTestHost::kControlId, 3, OnControlEvent3, VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
-ON_EVENT(ViewTestHost, ViewTestHost::kControlId, 4, OnControlEvent4, VTS_I4)
+ON_EVENT(ViewTestHost, ViewTestHost::kControlId, VIEWEVENT_SiteRequest, OnControlEvent1,
+         VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT(ViewTestHost, ViewTestHost::kControlId, VIEWEVENT_RouterRequest, OnControlEvent2,
+         VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT(ViewTestHost, ViewTestHost::kControlId, VIEWEVENT_ContextMenu, OnControlEvent3,
+         VTS_I4 VTS_I4 VTS_ADDRESS VTS_I4)
+ON_EVENT(ViewTestHost, ViewTestHost::kControlId, VIEWEVENT_Focus, OnControlEvent4, VTS_I4)
 END_EVENTSINK_MAP()
 
 ViewTestHost::ViewTestHost() {}
@@ -73,7 +77,7 @@ long ViewTestHost::SendKey(UINT vk, UINT message) {
   msg.message = message;
   msg.wParam = vk;
   msg.lParam = 1;
-  return Send(39, &msg);
+  return Send(VIEW_Key, &msg);
 }
 
 std::vector<ViewEvent> ViewTestHost::EventsOf(int event) const {
@@ -89,7 +93,7 @@ BOOL ViewTestHost::PreTranslateMessage(MSG *pMsg) {
   HWND child = ::GetWindow(control, GW_CHILD);
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && child) return ::IsDialogMessageA(child, pMsg);
   if (IsKeyPress(pMsg->message)) {
-    long answer = Send(39, pMsg);
+    long answer = Send(VIEW_Key, pMsg);
     return pMsg->message == WM_KEYDOWN && answer == 1;
   }
   return child ? ::IsDialogMessageA(child, pMsg) : FALSE;
@@ -101,17 +105,17 @@ BOOL ViewTestHost::Record(const ViewEvent &event) {
 }
 
 BOOL ViewTestHost::OnControlEvent1(long target, long code, LONG_PTR block, long extra) {
-  return Record({1, target, code, block, extra});
+  return Record({VIEWEVENT_SiteRequest, target, code, block, extra});
 }
 
 BOOL ViewTestHost::OnControlEvent2(long target, long code, LONG_PTR block, long extra) {
-  return Record({2, target, code, block, extra});
+  return Record({VIEWEVENT_RouterRequest, target, code, block, extra});
 }
 
 BOOL ViewTestHost::OnControlEvent3(long target, long code, LONG_PTR block, long extra) {
-  return Record({3, target, code, block, extra});
+  return Record({VIEWEVENT_ContextMenu, target, code, block, extra});
 }
 
-BOOL ViewTestHost::OnControlEvent4(long target) { return Record({4, target, 0, 0, 0}); }
+BOOL ViewTestHost::OnControlEvent4(long target) { return Record({VIEWEVENT_Focus, target, 0, 0, 0}); }
 
 }  // namespace views_testing

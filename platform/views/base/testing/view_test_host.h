@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "framework.h"
+#include "view_control_events.h"
 
 class CDBE_External;
 
 namespace views_testing {
 
-// One event of the control: 1 site request, 2 router request, 3 docking
-// operation (code is the operation), 4 focus (only target is set).
+// One event of the control (view_control_events.h): a site or router
+// request, a docking operation (code is the operation), or the focus (only
+// target is set).
 struct ViewEvent {
-  int event = 0;
+  int event = 0;  // a tagVIEW_EVENT
   long target = 0;
   long code = 0;
   LONG_PTR block = 0;

@@ -359,7 +359,8 @@ TEST_F(ViewBase, EventsReachTheHostWithTheirWords) {
   } site_block = {0, 0}, router_block = {0, 0};
   tagVIEW_DOCKING_RECORD dock = {};
   host_.OnEvent([](const views_testing::ViewEvent &event) {
-    if (event.event == 1 || event.event == 2) reinterpret_cast<Block *>(event.block)->status = 4 * event.event;
+    if (event.event == VIEWEVENT_SiteRequest || event.event == VIEWEVENT_RouterRequest)
+      reinterpret_cast<Block *>(event.block)->status = 4 * event.event;
     return TRUE;
   });
   view_->SiteRequest(55, &site_block);
@@ -375,10 +376,10 @@ TEST_F(ViewBase, EventsReachTheHostWithTheirWords) {
     long extra;
   };
   const Expected kExpected[] = {
-      {1, 1, 55, reinterpret_cast<LONG_PTR>(&site_block), 0},
-      {2, 2, 89, reinterpret_cast<LONG_PTR>(&router_block), 6},
-      {3, 0, 2, reinterpret_cast<LONG_PTR>(&dock), 0},
-      {4, 0, 0, 0, 0},
+      {VIEWEVENT_SiteRequest, 1, 55, reinterpret_cast<LONG_PTR>(&site_block), 0},
+      {VIEWEVENT_RouterRequest, 2, 89, reinterpret_cast<LONG_PTR>(&router_block), 6},
+      {VIEWEVENT_ContextMenu, 0, 2, reinterpret_cast<LONG_PTR>(&dock), 0},
+      {VIEWEVENT_Focus, 0, 0, 0, 0},
   };
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(kExpected[i].event, events[i].event) << i;
@@ -412,9 +413,9 @@ TEST_F(ViewBase, ListRequestsGoOutAsTheEventOfTheirTarget) {
     long extra;
   };
   const Case kCases[] = {
-      {1, 16, 7, 1, 0},  // the site manager's: event 1, no extra word
-      {2, 89, 6, 2, 6},  // the router's: event 2 with the extra word
-      {3, 89, 0, 0, 0},  // no such target
+      {1, 16, 7, VIEWEVENT_SiteRequest, 0},    // the site manager's: no extra word
+      {2, 89, 6, VIEWEVENT_RouterRequest, 6},  // the router's: with the extra word
+      {3, 89, 0, 0, 0},                        // no such target
       {0, 16, 0, 0, 0},
   };
   for (const Case &c : kCases) {

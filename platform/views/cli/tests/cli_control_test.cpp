@@ -1,9 +1,10 @@
 // The Command Line Interface's control through the views' test host: Enter
 // runs the input line, Up and Down walk the history, key requests answer 1
 // only for the keys the view used; commands reach the debugger's automation
-// objects through their dispatch interfaces; a script handed over by site
-// event 38 runs line by line and waits for site event 37; request 50, site
-// events it does not use, and records that are missing.
+// objects through their dispatch interfaces; a script handed over by
+// SITE_SessionLoaded runs line by line and waits for SITE_RequestDone;
+// SITE_SessionLoadFailed, site events it does not use, and records that are
+// missing.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -13,6 +13,7 @@
 #include "status_words.h"
 #include "site_request_blocks.h"
 #include "view_clsids.h"
+#include "view_control_requests.h"
 #include "view_test_host.h"
 #include "view_test_program.h"
 #include "window_harness.h"
@@ -145,12 +146,12 @@ TEST_F(ControlView, MissingOrShortRecordsAreRefused) {
 
 TEST_F(ControlView, ConfigureProcessorSelectsItsRowAndTheTraceStateIsKept) {
   ConnectThroughRequests();
-  EXPECT_EQ(VIEWCTL_Ok, host_.Send(51, P));
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(VIEW_ConfigureProcessor, P));
   EXPECT_EQ("core0", SelectedText());
   char unknown = 0;
-  EXPECT_EQ(VIEWCTL_Ok, host_.Send(51, &unknown));
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(VIEW_ConfigureProcessor, &unknown));
   EXPECT_EQ("core0", SelectedText());
-  EXPECT_EQ(VIEWCTL_Ok, host_.Send(54, LONG_PTR(2)));
+  EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_TraceState, LONG_PTR(2)));
   EXPECT_EQ(2, view_->TraceState());
   // The selection stays on its object when the tree is filled again.
   EXPECT_EQ(VIEWCTL_Ok, State(U, 0x10000000, 0x10000000));
@@ -163,7 +164,7 @@ TEST_F(ControlView, ADoubleClickedSourceFileIsOpenedThroughTheSiteManager) {
   // The site manager's answer to the request: the object it was given.
   std::vector<const void *> asked;
   host_.OnEvent([&](const views_testing::ViewEvent &event) {
-    if (event.event == 1 && event.code == REQ_SelectSourceFiles) {
+    if (event.event == VIEWEVENT_SiteRequest && event.code == REQ_SelectSourceFiles) {
       auto *block = reinterpret_cast<tagSITE_UNIT_BLOCK *>(event.block);
       asked.push_back(static_cast<CDBE_External *>(block->object));
       block->status = SITEMAN_Ok;

@@ -3,8 +3,8 @@
 // the statistics table into a table record of its own, and shows each
 // counter with its live value and its increase since every snapshot; its
 // buttons add and delete snapshots, stops and writes refresh the counters,
-// an automation client's snapshots (site events 17 and 19) are copied in;
-// refused requests and bad records leave the table as it was.
+// an automation client's snapshots (SITE_Add, SITE_ObjectRemoved) are
+// copied in; refused requests and bad records leave the table as it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,7 +81,7 @@ class InternalsControl : public ::testing::Test {
   }
 
   BOOL Answer(const views_testing::ViewEvent &event) {
-    if (event.event != CQorViewControl::kEventRouter) return TRUE;
+    if (event.event != VIEWEVENT_RouterRequest) return TRUE;
     tagROUTER_BLOCK &block = *reinterpret_cast<tagROUTER_BLOCK *>(event.block);
     debugger_.codes.push_back(event.code);
     block.status = ROUTER_Ok;

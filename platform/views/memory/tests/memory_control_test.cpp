@@ -80,7 +80,7 @@ class MemoryControl : public ::testing::Test {
   }
 
   BOOL Answer(const views_testing::ViewEvent &event) {
-    if (event.event != CQorViewControl::kEventRouter) return TRUE;
+    if (event.event != VIEWEVENT_RouterRequest) return TRUE;
     tagROUTER_BLOCK &block = *reinterpret_cast<tagROUTER_BLOCK *>(event.block);
     CQuillet *first = reinterpret_cast<CQuillet *>(block.first);
     switch (event.code) {
@@ -338,7 +338,7 @@ TEST_F(MemoryControl, UnitTextsComeFromTheDisplayFormatControl) {
   FormatHost format;
   ASSERT_TRUE(format.Make(&host_));
   int batch = 0;
-  testkit::FakeDisplayFormatControl::Script(5, [&batch](LONG_PTR first, LONG_PTR second) {
+  testkit::FakeDisplayFormatControl::Script(EDM_Request96, [&batch](LONG_PTR first, LONG_PTR second) {
     const CPtrArray *records = reinterpret_cast<const CPtrArray *>(first);
     batch = static_cast<int>(records->GetSize());
     const CPtrArray *data = reinterpret_cast<const CPtrArray *>(second);
@@ -354,7 +354,7 @@ TEST_F(MemoryControl, UnitTextsComeFromTheDisplayFormatControl) {
   view_->ShowAddress(0x8000);
   std::vector<testkit::DisplayFormatCall> log = testkit::FakeDisplayFormatControl::Log();
   ASSERT_EQ(log.size(), 1u) << "one batch call a page";
-  EXPECT_EQ(log[0].dispid, 5);
+  EXPECT_EQ(log[0].dispid, EDM_Request96);
   EXPECT_EQ(batch, 16 * 8) << "every halfword of the page";
   EXPECT_EQ(view_->UnitText(0, 0), "v256");  // 0x0100
   EXPECT_EQ(view_->UnitText(0, 1), "v770");  // 0x0302

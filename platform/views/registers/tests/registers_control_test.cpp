@@ -46,20 +46,20 @@ class RegistersControlTest : public ::testing::Test {
   void TearDown() override { host_.Destroy(); }
 
   BOOL Answer(const ViewEvent &e) {
-    if (e.event == 1 && e.code == REQ_CommandAllowed)
+    if (e.event == VIEWEVENT_SiteRequest && e.code == REQ_CommandAllowed)
       reinterpret_cast<tagREQ_COMMANDALLOWED *>(e.block)->allowed = TRUE;
-    if (e.event == 1 && e.code == REQ_GetThread) {
+    if (e.event == VIEWEVENT_SiteRequest && e.code == REQ_GetThread) {
       tagREQ_GETTHREAD &b = *reinterpret_cast<tagREQ_GETTHREAD *>(e.block);
       if (b.unit == unit_) b.thread = target_.Thread();
     }
-    if (e.event == 1 && e.code == REQ_ListProcessors) {
+    if (e.event == VIEWEVENT_SiteRequest && e.code == REQ_ListProcessors) {
       tagSITE_PROCESSORS_BLOCK &b = *reinterpret_cast<tagSITE_PROCESSORS_BLOCK *>(e.block);
       for (CDBE_Processor *processor : processors_) {
         b.processors->Add(processor);
         b.names->AddTail(processor->GetName());
       }
     }
-    if (e.event != 2) return TRUE;
+    if (e.event != VIEWEVENT_RouterRequest) return TRUE;
     tagROUTER_BLOCK &b = *reinterpret_cast<tagROUTER_BLOCK *>(e.block);
     switch (e.code) {
       case REQ_ReadValue:
@@ -112,7 +112,7 @@ class RegistersControlTest : public ::testing::Test {
   }
   std::vector<ViewEvent> Router(long code) {
     std::vector<ViewEvent> found;
-    for (const ViewEvent &e : host_.EventsOf(2))
+    for (const ViewEvent &e : host_.EventsOf(VIEWEVENT_RouterRequest))
       if (e.code == code) found.push_back(e);
     return found;
   }
@@ -133,9 +133,9 @@ TEST_F(RegistersControlTest, AProcessorViewShowsItsUnitsBanksCurrentFirst) {
   EXPECT_EQ(target_.Reg("Current", "pc")->GetData(), 0x8000u);
   // The bank was opened with the site manager's leave, the registers read
   // through the router.
-  ASSERT_FALSE(host_.EventsOf(1).empty());
-  EXPECT_EQ(host_.EventsOf(1)[0].code, REQ_CommandAllowed);
-  EXPECT_EQ(host_.EventsOf(1)[0].target, 1);
+  ASSERT_FALSE(host_.EventsOf(VIEWEVENT_SiteRequest).empty());
+  EXPECT_EQ(host_.EventsOf(VIEWEVENT_SiteRequest)[0].code, REQ_CommandAllowed);
+  EXPECT_EQ(host_.EventsOf(VIEWEVENT_SiteRequest)[0].target, 1);
   ASSERT_FALSE(Router(REQ_ReadValue).empty());
   EXPECT_EQ(Router(REQ_ReadValue)[0].target, 2);
 }

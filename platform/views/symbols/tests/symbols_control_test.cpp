@@ -48,7 +48,7 @@ class SymbolsControl : public ::testing::Test {
     view_ = host_.ControlAs<CLowLevelSymbolsView>();
     ASSERT_NE(view_, nullptr);
     host_.OnEvent([this](const views_testing::ViewEvent &event) {
-      if (event.event == CQorViewControl::kEventSite && event.code == REQ_ShowAddress) {
+      if (event.event == VIEWEVENT_SiteRequest && event.code == REQ_ShowAddress) {
         tagSITE_LOCATE_BLOCK &block = *reinterpret_cast<tagSITE_LOCATE_BLOCK *>(event.block);
         shown_.push_back({block.unit, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(block.position))});
         block.status = SITEMAN_Ok;

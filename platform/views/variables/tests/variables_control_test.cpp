@@ -86,11 +86,11 @@ class VariablesView : public ::testing::Test {
 
   BOOL Answer(const views_testing::ViewEvent &event) {
     ++codes_[event.code];
-    if (event.event == 1 && event.code == REQ_CommandAllowed) {
+    if (event.event == VIEWEVENT_SiteRequest && event.code == REQ_CommandAllowed) {
       reinterpret_cast<tagREQ_COMMANDALLOWED *>(event.block)->allowed = TRUE;
-    } else if (event.event == 1 && event.code == REQ_GetThread) {
+    } else if (event.event == VIEWEVENT_SiteRequest && event.code == REQ_GetThread) {
       reinterpret_cast<tagREQ_GETTHREAD *>(event.block)->thread = &thread_;
-    } else if (event.event == 2) {
+    } else if (event.event == VIEWEVENT_RouterRequest) {
       tagROUTER_BLOCK *block = reinterpret_cast<tagROUTER_BLOCK *>(event.block);
       if (event.code == REQ_GetChildren) {
         CDBEC_List *list = reinterpret_cast<CDBEC_List *>(block->second);
@@ -168,8 +168,8 @@ TEST_F(VariablesView, AfterTheInitialisationTheRowsAreTheVariablesOfTheCurrentCo
   EXPECT_FALSE(Row(1)->IsExpandable());
   // Every request went to the debugger through the events, none unanswered.
   for (const views_testing::ViewEvent &event : host_.Events()) {
-    EXPECT_EQ(event.event == 1 ? 1 : 2, event.target) << event.code;
-    EXPECT_TRUE(event.event == 1 || event.event == 2) << event.code;
+    EXPECT_EQ(event.event == VIEWEVENT_SiteRequest ? 1 : 2, event.target) << event.code;
+    EXPECT_TRUE(event.event == VIEWEVENT_SiteRequest || event.event == VIEWEVENT_RouterRequest) << event.code;
   }
 }
 

@@ -58,13 +58,13 @@ class WatchControlTest : public ::testing::Test {
   }
 
   BOOL Answer(const ViewEvent &e) {
-    if (e.event == 1 && e.code == REQ_CommandAllowed)
+    if (e.event == VIEWEVENT_SiteRequest && e.code == REQ_CommandAllowed)
       reinterpret_cast<tagREQ_COMMANDALLOWED *>(e.block)->allowed = TRUE;
-    if (e.event == 1 && e.code == REQ_GetThread) {
+    if (e.event == VIEWEVENT_SiteRequest && e.code == REQ_GetThread) {
       tagREQ_GETTHREAD &b = *reinterpret_cast<tagREQ_GETTHREAD *>(e.block);
       if (b.unit == unit_) b.thread = &thread_;
     }
-    if (e.event != 2) return TRUE;
+    if (e.event != VIEWEVENT_RouterRequest) return TRUE;
     tagROUTER_BLOCK &b = *reinterpret_cast<tagROUTER_BLOCK *>(e.block);
     switch (e.code) {
       case REQ_CopyExpression: {

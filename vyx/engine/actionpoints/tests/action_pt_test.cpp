@@ -82,7 +82,8 @@ const EnableCase kEnableCases[] = {
     {"state 3", CActionPt::kNotCreated, true, 1, FALSE, 0, static_cast<unsigned long>(-1)},
     {"no engine point", -1, true, 1, FALSE, AUTO_WrongObject, static_cast<unsigned long>(-1)},
     {"no thread", CActionPt::kDisabled, false, 1, FALSE, AUTO_NoPosition, static_cast<unsigned long>(-1)},
-    {"action 120 refused", CActionPt::kDisabled, true, 0, FALSE, AUTO_ActionRefused, static_cast<unsigned long>(-1)},
+    {"GUI_ChangePoint refused", CActionPt::kDisabled, true, 0, FALSE, AUTO_ActionRefused,
+     static_cast<unsigned long>(-1)},
     {"disabled point", CActionPt::kDisabled, true, 1, TRUE, 0, 0},
 };
 

@@ -34,7 +34,7 @@ TEST_F(AddWatchDlgRulesTest, AnEvaluationTheCommandStateRefusesAnswers11WithoutA
   dialog.AddWatches(unit, TRUE, nullptr, nullptr);
   EXPECT_TRUE(boxes.boxes().empty());
   ASSERT_FALSE(command_state_.calls.empty());
-  EXPECT_EQ(148, command_state_.calls.back().action);
+  EXPECT_EQ(GUI_CreateExpression, command_state_.calls.back().action);
   command_state_.answer = 1;
 }
 

@@ -342,7 +342,7 @@ TEST_F(AddWatchDlgWindowTest, ADismissedContextMenuLeavesTheFormatsAsTheyWere) {
 // the row's display format; Properties opens the list's display options.
 TEST_F(AddWatchDlgWindowTest, TheContextMenuSetsAChosenFormatOrOpensTheProperties) {
   // The control offers two formats, commands 32 and 33.
-  testkit::FakeDisplayFormatControl::Script(2, [](LONG_PTR first, LONG_PTR second) {
+  testkit::FakeDisplayFormatControl::Script(EDM_QueryFormat, [](LONG_PTR first, LONG_PTR second) {
     for (LONG_PTR record : {first, second}) {
       const tagDM_QUERY *query = reinterpret_cast<const tagDM_QUERY *>(record);
       if (!query || query->size != static_cast<long>(sizeof(tagDM_QUERY))) continue;

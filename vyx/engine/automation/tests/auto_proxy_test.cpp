@@ -465,7 +465,7 @@ TEST_P(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
   EXPECT_EQ(DISP_E_EXCEPTION, Call(26, {TextVariant("root_test_valid.ses")}));
   EXPECT_EQ(334u, Reported());
   ASSERT_EQ(1u, refusing->calls.size());
-  EXPECT_EQ(9, refusing->calls[0].action);
+  EXPECT_EQ(GUI_LoadSession, refusing->calls[0].action);
   EXPECT_EQ(unit, refusing->calls[0].object);
   StopRefusing();
   testkit::pump_pending();
@@ -540,7 +540,7 @@ TEST_P(AutoProxyTest, SaveSessionKeepsAnExistingFileUntilTheSaveAndNeedsItsActio
   EXPECT_EQ(DISP_E_EXCEPTION, Call(27, {TextVariant("root_test_saved.ses")}));
   EXPECT_EQ(334u, Reported());
   ASSERT_EQ(1u, refusing->calls.size());
-  EXPECT_EQ(10, refusing->calls[0].action);
+  EXPECT_EQ(GUI_SaveSession, refusing->calls[0].action);
   StopRefusing();
   std::remove("root_test_saved.ses");
 }
@@ -567,7 +567,7 @@ TEST_P(AutoProxyTest, ListFormatLeavesOutPrintfAndFixedPointFormatsAndKeepsTheSi
   };
   const std::vector<Entry> entries = {{"dec", 4}, {"myprintf", 4}, {"Q15", 2}, {"uq31", 4}, {"hex", 2}};
   auto offer = [&entries](long status) {
-    testkit::FakeDisplayFormatControl::Script(6, [entries, status](LONG_PTR first, LONG_PTR) {
+    testkit::FakeDisplayFormatControl::Script(EDM_EnumDisplayFormats, [entries, status](LONG_PTR first, LONG_PTR) {
       CDisplayEnumeration *formats = reinterpret_cast<CDisplayEnumeration *>(first);
       for (const Entry &e : entries) formats->add(e.key, CString(e.key) + " name", "", e.size, 1);
       formats->setTevErrorReturn(status);
@@ -738,7 +738,7 @@ TEST_P(AutoProxyTest, ImportFormatHandsTheFileToTheControlAndAnswersItsTextWithA
     std::string files, second;
     long flag = -1, status = -1;
   } seen;
-  testkit::FakeDisplayFormatControl::Script(9, [&seen](LONG_PTR first, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [&seen](LONG_PTR first, LONG_PTR) {
     CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
     seen.files = record->files;
     seen.second = record->second;

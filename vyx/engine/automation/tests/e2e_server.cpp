@@ -62,7 +62,7 @@ void RegisterViewControl(UINT clsid_id) {
 void ScriptEngine() {
   FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
-  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
   for (const SiteKindEntry &entry : kSystemViewTable) RegisterViewControl(entry.clsid_id);

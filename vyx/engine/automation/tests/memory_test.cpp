@@ -35,8 +35,6 @@ enum {
 };
 // The unit's CreateMemory member.
 enum { kUnitCreateMemory = 14 };
-// The display-format control's batch call.
-enum { kRequest96 = 5 };
 
 const char kEvenHex[] = "You must enter an even number of hexadecimal characters.\r\n";
 const char kIllegalHex[] = "Illegal hex string.\r\n";
@@ -76,7 +74,7 @@ class MemoryTest : public AutomationFixture {
     // into each record's output text.
     rows_ = std::make_shared<std::vector<FormatRow>>();
     auto rows = rows_;
-    testkit::FakeDisplayFormatControl::Script(kRequest96, [rows](LONG_PTR first, LONG_PTR second) {
+    testkit::FakeDisplayFormatControl::Script(EDM_Request96, [rows](LONG_PTR first, LONG_PTR second) {
       const CPtrArray *records = reinterpret_cast<const CPtrArray *>(first);
       const CPtrArray *data = reinterpret_cast<const CPtrArray *>(second);
       for (int i = 0; i < records->GetSize() && i < data->GetSize(); ++i) {
@@ -137,7 +135,7 @@ class MemoryTest : public AutomationFixture {
   int Request96Calls() const {
     int calls = 0;
     for (const testkit::DisplayFormatCall &call : testkit::FakeDisplayFormatControl::Log())
-      if (call.dispid == kRequest96) ++calls;
+      if (call.dispid == EDM_Request96) ++calls;
     return calls;
   }
 
@@ -282,7 +280,7 @@ TEST_F(MemoryTest, TargetAccessesAskTheCommandAvailabilityFirst) {
     int action;
     long engine_method;
   };
-  const Case cases[] = {{kGetFromTarget, 132, kGetData}, {kSetToTarget, 142, kSetData}};
+  const Case cases[] = {{kGetFromTarget, GUI_ReadMemory, kGetData}, {kSetToTarget, GUI_WriteMemory, kSetData}};
   Block({1, 2});
   for (const Case &c : cases) {
     command_state().calls.clear();

@@ -121,8 +121,6 @@ class SymbolsFixture : public router_test::RouterFixture {
  protected:
   // The engine's method numbers the tests script and read.
   enum { kGetData = 1, kSetData = 2, kCreateItem = 3, kDeleteItem = 5, kExpandList = 21 };
-  // The display-format control's FormatValue.
-  enum { kFormatValue = 1 };
 
   void SetUp() override {
     RouterFixture::SetUp();

@@ -250,7 +250,7 @@ void RecordFormatRequest(LONG_PTR first, LONG_PTR second) {
 }
 
 TEST_F(ValuesTest, FormatHandsTheControlTheAddressOrTheFirstEightBytes) {
-  testkit::FakeDisplayFormatControl::Script(kFormatValue, RecordFormatRequest);
+  testkit::FakeDisplayFormatControl::Script(EDM_FormatValue, RecordFormatRequest);
   struct Case {
     const char *what;
     tagVAR_TYPE type;

@@ -70,7 +70,7 @@ TEST_P(BanksTest, GetValueReadsTheRegisterAndAnswersItsDecimalText) {
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_EQ(reads[0].first, CDBE_Param(engine));
   ASSERT_EQ(CommandCalls().size(), 1u);
-  EXPECT_EQ(CommandCalls()[0].action, 133);
+  EXPECT_EQ(CommandCalls()[0].action, GUI_ReadRegister);
 }
 
 TEST_P(BanksTest, GetValueRefusedAnswersEmptyWithoutReading) {
@@ -94,7 +94,7 @@ TEST_P(BanksTest, SetValueStoresTheNumberClearsTheCachedBitAndWritesTheRegister)
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].first, CDBE_Param(engine));
   ASSERT_EQ(CommandCalls().size(), 1u);
-  EXPECT_EQ(CommandCalls()[0].action, 143);
+  EXPECT_EQ(CommandCalls()[0].action, GUI_WriteRegister);
 
   // Refused: nothing changes.
   AllowActions(false);

@@ -232,7 +232,7 @@ TEST_P(ImageTest, AsmLinesRefusedAsksTheEngineNothing) {
   EXPECT_EQ(Reported(), static_cast<unsigned long>(AUTO_ActionRefused));
   EXPECT_TRUE(Calls("GetLines").empty());
   ASSERT_EQ(CommandCalls().size(), 1u);
-  EXPECT_EQ(CommandCalls()[0].action, 184);
+  EXPECT_EQ(CommandCalls()[0].action, GUI_DisassemblyLines);
   EXPECT_EQ(CommandCalls()[0].processor, processor);
 
   // Allowed: the lines are read; without a line maker (the views') no

@@ -274,9 +274,9 @@ TEST_P(UnitTest, TheStepMembersAskTheirActionAndStepOnceInTheModeOfTheSourceFlag
     int mode;
   };
   const Case cases[] = {
-      {"Step", &CUnit::Step, 40, TRUE, 2},       {"Step", &CUnit::Step, 40, FALSE, 0},
-      {"StepIn", &CUnit::StepIn, 39, TRUE, 2},   {"StepIn", &CUnit::StepIn, 39, FALSE, 0},
-      {"StepOut", &CUnit::StepOut, 41, TRUE, 2}, {"StepOut", &CUnit::StepOut, 41, FALSE, 0},
+      {"Step", &CUnit::Step, GUI_Step, TRUE, 2},          {"Step", &CUnit::Step, GUI_Step, FALSE, 0},
+      {"StepIn", &CUnit::StepIn, GUI_StepIn, TRUE, 2},    {"StepIn", &CUnit::StepIn, GUI_StepIn, FALSE, 0},
+      {"StepOut", &CUnit::StepOut, GUI_StepOut, TRUE, 2}, {"StepOut", &CUnit::StepOut, GUI_StepOut, FALSE, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.member) + (c.source ? " source" : " instruction"));
@@ -400,7 +400,7 @@ TEST_P(UnitTest, SetPCAsksForTheAddressOfTheThread) {
   ASSERT_EQ(1u, Calls("SetPC").size());
   EXPECT_EQ(0x8040ull, pc);
   EXPECT_EQ(unit->GetEngineThread(), asked);
-  EXPECT_EQ(43, CommandCalls().back().action);
+  EXPECT_EQ(GUI_SetNextStatement, CommandCalls().back().action);
 }
 
 TEST_P(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
@@ -448,7 +448,7 @@ TEST_P(UnitTest, AsmLinesAsksByImageOnlyInMixedModeWithAnImage) {
   EXPECT_EQ(0x801Full, asked[1].end);
   EXPECT_EQ(0x2010ul, asked[2].mode_word);
   EXPECT_EQ(nullptr, asked[2].image);
-  EXPECT_EQ(184, CommandCalls().back().action);
+  EXPECT_EQ(GUI_DisassemblyLines, CommandCalls().back().action);
 }
 
 TEST_P(UnitTest, CallStackLocateSelectsTheEntryAndTellsTheUnitsBars) {

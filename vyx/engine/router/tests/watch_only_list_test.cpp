@@ -1,7 +1,7 @@
 // The watch-only list of a dialog: the four words of every request reach
 // the owner dialog unchanged and success is answered; after an in-place
 // edit only the selected row is redrawn, none without a selection; the
-// command check asks the command availability object for action 141 with
+// command check asks the command availability object for GUI_WriteValue with
 // the dialog's unit.
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ TEST_F(WatchOnlyListTest, CommandsFollowTheWriteValueActionOfTheDialogsUnit) {
     EXPECT_EQ(list_.IsCommandAllowed(), answer != 0);
   }
   ASSERT_EQ(command_state().calls.size(), 2u);
-  EXPECT_EQ(command_state().calls[0].action, 141);
+  EXPECT_EQ(command_state().calls[0].action, GUI_WriteValue);
   EXPECT_EQ(command_state().calls[0].object, unit);
   EXPECT_EQ(command_state().calls[0].processor, nullptr);
 }

@@ -133,17 +133,17 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
   // reset of the control's log).
   auto script = [] {
     FakeDisplayFormatControl::SetEdit(789, 0);
-    FakeDisplayFormatControl::Script(6, [](LONG_PTR record, LONG_PTR) {
+    FakeDisplayFormatControl::Script(EDM_EnumDisplayFormats, [](LONG_PTR record, LONG_PTR) {
       reinterpret_cast<CDisplayEnumeration *>(record)->setTevErrorReturn(0x112);
     });
-    FakeDisplayFormatControl::Script(7,
+    FakeDisplayFormatControl::Script(EDM_SetDefaultStyle,
                                      [](LONG_PTR record, LONG_PTR) { reinterpret_cast<long *>(record)[1] = 0x22; });
-    FakeDisplayFormatControl::Script(8,
+    FakeDisplayFormatControl::Script(EDM_Request104,
                                      [](LONG_PTR record, LONG_PTR) { reinterpret_cast<long *>(record)[6] = 0x33; });
-    FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
       reinterpret_cast<CFormatImportRecord *>(record)->status = 0x44;
     });
-    FakeDisplayFormatControl::Script(10, [](LONG_PTR record, LONG_PTR) {
+    FakeDisplayFormatControl::Script(EDM_GetExternalFormat, [](LONG_PTR record, LONG_PTR) {
       reinterpret_cast<tagEXTERNAL_FORMAT *>(record)->status = 0x56;
     });
   };
@@ -152,16 +152,16 @@ TEST_F(WrappersTest, EveryEDMForwardCallsItsMethodAndAnswersFromTheRecord) {
   auto words_record = [&] { return as(words); };
   // clang-format off
   const ForwardCase cases[] = {
-      {"FormatValue", 1, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMFormatValue(a, b); }, display_record},
-      {"QueryFormat", 2, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryFormat(a, b); }, display_record},
-      {"QueryDefFormat", 3, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryDefFormat(a, b); }, display_record},
-      {"EditValue", 4, true, 789, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMEditValue(a, b); }, display_record},
-      {"Request96", 5, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMRequest96(a, b); }, display_record},
-      {"EnumDisplayFormats", 6, false, 0x112, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMEnumDisplayFormats(b); }, [&] { return as(&enumeration); }},
-      {"SetDefaultStyle", 7, false, 0x22, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMSetDefaultStyle(b); }, words_record},
-      {"Request104", 8, false, 0x33, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMRequest104(b); }, words_record},
-      {"ImportFormats", 9, false, 0x44, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMImportFormats(b); }, [&] { return as(&import_record); }},
-      {"GetExternalFormat", 10, false, 0x56, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMGetExternalFormat(b); }, [&] { return as(&external); }},
+      {"FormatValue", EDM_FormatValue, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMFormatValue(a, b); }, display_record},
+      {"QueryFormat", EDM_QueryFormat, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryFormat(a, b); }, display_record},
+      {"QueryDefFormat", EDM_QueryDefFormat, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMQueryDefFormat(a, b); }, display_record},
+      {"EditValue", EDM_EditValue, true, 789, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMEditValue(a, b); }, display_record},
+      {"Request96", EDM_Request96, true, ROUTER_Ok, [](CRouter &r, LONG_PTR a, LONG_PTR b) { return r.EDMRequest96(a, b); }, display_record},
+      {"EnumDisplayFormats", EDM_EnumDisplayFormats, false, 0x112, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMEnumDisplayFormats(b); }, [&] { return as(&enumeration); }},
+      {"SetDefaultStyle", EDM_SetDefaultStyle, false, 0x22, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMSetDefaultStyle(b); }, words_record},
+      {"Request104", EDM_Request104, false, 0x33, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMRequest104(b); }, words_record},
+      {"ImportFormats", EDM_ImportFormats, false, 0x44, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMImportFormats(b); }, [&] { return as(&import_record); }},
+      {"GetExternalFormat", EDM_GetExternalFormat, false, 0x56, [](CRouter &r, LONG_PTR, LONG_PTR b) { return r.EDMGetExternalFormat(b); }, [&] { return as(&external); }},
   };
   // clang-format on
   for (const ForwardCase &c : cases) {

@@ -1,3 +1,5 @@
+// The environment of a windowed test program: its set-up of the libraries
+// and the scratch profile, and its tear-down.
 #include "windowed_test_environment.h"
 
 #include "helpers.h"

@@ -1,3 +1,5 @@
+// The recording view control's registration under its own CLSID and that of
+// every view kind of the site tables.
 #include "recording_view_controls.h"
 
 #include <set>

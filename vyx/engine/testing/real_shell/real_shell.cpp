@@ -1,3 +1,6 @@
+// The real shell's classes set up for the engine libraries' tests: the test
+// frame host, the site and router frames over the real main frame, and the
+// command state over the test's router host.
 #include "real_shell.h"
 
 #include "auto_proxy.h"

@@ -54,7 +54,7 @@ TEST(CommandStateTest, ActionsPastTheTableAreNeverAllowed) {
   host.router = &router;
   CCommandState state(&host);
   EngineProcessor running(0x08, {});
-  for (int action : {191, 200, -1}) {
+  for (int action : {int(GUI_ActionCount), 200, -1}) {
     SCOPED_TRACE(action);
     EXPECT_EQ(state.IsActionEnabled(action, nullptr, nullptr), 0);
     EXPECT_EQ(state.IsEnabledFor(action, &running.processor), 0);
@@ -69,8 +69,22 @@ TEST(CommandStateTest, WithoutATargetOnlyTheRestrictedSetPasses) {
     int idle;
     int no_router;
   } cases[] = {
-      {54, 1, 0}, {12, 1, 1}, {9, 1, 0}, {4, 1, 0},  {13, 0, 0},  {5, 1, 1},   {57, 1, 1},   {61, 1, 1},
-      {69, 1, 1}, {70, 0, 0}, {0, 0, 0}, {36, 0, 0}, {45, 0, 0}, {115, 1, 1}, {118, 1, 1}, {119, 0, 0},
+      {GUI_ConfigureTarget, 1, 0},
+      {GUI_Exit, 1, 1},
+      {GUI_LoadSession, 1, 0},
+      {GUI_OpenFile, 1, 0},
+      {GUI_SearchSource, 0, 0},
+      {GUI_External5, 1, 1},
+      {GUI_SourcePath, 1, 1},
+      {GUI_Cascade, 1, 1},
+      {GUI_External69, 1, 1},
+      {GUI_External70, 0, 0},
+      {GUI_LoadImage, 0, 0},
+      {GUI_StatusBar, 0, 0},
+      {GUI_ShowExecutionContext, 0, 0},
+      {GUI_ViewProperties, 1, 1},
+      {GUI_SourceSelect, 1, 1},
+      {GUI_ViewRefresh, 0, 0},
   };
   Host idle_host;
   CRouter router;
@@ -93,18 +107,18 @@ TEST(CommandStateTest, RunningProcessorNeedsTheCapabilitiesOfTheAction) {
   CCommandState state(&host);
   EngineProcessor lacking(0x08, {63, 65});
   EngineProcessor having(0x08, {64});
-  EngineProcessor partial(0x08, {4, 32, 13});  // action 16 needs 4, 32, 13 and 5
+  EngineProcessor partial(0x08, {4, 32, 13});  // GUI_WatchView needs 4, 32, 13 and 5
   EngineProcessor full(0x08, {4, 32, 13, 5});
-  EXPECT_EQ(state.CheckRequirements(40, &lacking.processor), 0);
-  EXPECT_EQ(state.CheckRequirements(40, &having.processor), 1);
-  EXPECT_EQ(state.CheckRequirements(40, &having.thread), 1);  // asked through its thread
-  EXPECT_EQ(state.CheckRequirements(16, &partial.processor), 0);
-  EXPECT_EQ(state.CheckRequirements(16, &full.processor), 1);
+  EXPECT_EQ(state.CheckRequirements(GUI_Step, &lacking.processor), 0);
+  EXPECT_EQ(state.CheckRequirements(GUI_Step, &having.processor), 1);
+  EXPECT_EQ(state.CheckRequirements(GUI_Step, &having.thread), 1);  // asked through its thread
+  EXPECT_EQ(state.CheckRequirements(GUI_WatchView, &partial.processor), 0);
+  EXPECT_EQ(state.CheckRequirements(GUI_WatchView, &full.processor), 1);
   // A row that begins with the end byte needs nothing; without a record
   // nothing passes.
-  EXPECT_EQ(state.CheckRequirements(9, &lacking.processor), 1);
+  EXPECT_EQ(state.CheckRequirements(GUI_LoadSession, &lacking.processor), 1);
   CDBE_Thread bare;
-  EXPECT_EQ(state.CheckRequirements(9, &bare), 0);
+  EXPECT_EQ(state.CheckRequirements(GUI_LoadSession, &bare), 0);
 }
 
 TEST(CommandStateTest, StopFollowsTheRunningBitAndThePolledDefaults) {
@@ -114,22 +128,29 @@ TEST(CommandStateTest, StopFollowsTheRunningBitAndThePolledDefaults) {
   EngineProcessor polled(0x20, {});
   EngineProcessor running_with_stop(0x08, {68});
   EngineProcessor running_without_stop(0x08, {});
-  // The polled mode reads the default bytes (38 is 1), then the running bit.
-  EXPECT_EQ(state.IsEnabledFor(38, &polled_running.processor), 8);
-  EXPECT_EQ(state.IsEnabledFor(38, &polled.processor), 0);
-  // 40 is not among the polled defaults; 36 is, and has no per-action test.
-  EXPECT_EQ(state.IsEnabledFor(40, &polled_running.processor), 0);
-  EXPECT_EQ(state.IsEnabledFor(36, &polled_running.processor), 1);
-  // Running, not polled: the requirement row of 38 is capability 68.
-  EXPECT_EQ(state.IsEnabledFor(38, &running_with_stop.processor), 8);
-  EXPECT_EQ(state.IsEnabledFor(38, &running_without_stop.processor), 0);
+  // The polled mode reads the default bytes (GUI_Stop's is 1), then the running bit.
+  EXPECT_EQ(state.IsEnabledFor(GUI_Stop, &polled_running.processor), 8);
+  EXPECT_EQ(state.IsEnabledFor(GUI_Stop, &polled.processor), 0);
+  // GUI_Step is not among the polled defaults; GUI_StatusBar is, and has no
+  // per-action test.
+  EXPECT_EQ(state.IsEnabledFor(GUI_Step, &polled_running.processor), 0);
+  EXPECT_EQ(state.IsEnabledFor(GUI_StatusBar, &polled_running.processor), 1);
+  // Running, not polled: the requirement row of GUI_Stop is capability 68.
+  EXPECT_EQ(state.IsEnabledFor(GUI_Stop, &running_with_stop.processor), 8);
+  EXPECT_EQ(state.IsEnabledFor(GUI_Stop, &running_without_stop.processor), 0);
 }
 
 TEST(CommandStateTest, DefaultBytesAreTheListedActions) {
   Host host;
   CCommandState state(&host);
-  const int allowed[] = {11, 12, 22, 29, 30, 36, 38, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 78, 80,
-                         83, 85, 89, 90, 98, 99, 100, 103, 104, 105, 108, 109, 114, 186, 188, 190};
+  const int allowed[] = {GUI_ImportFormats, GUI_Exit,        GUI_CommsView,    GUI_OutputView,   GUI_CommandLineView,
+                         GUI_StatusBar,     GUI_Stop,        GUI_ArrangeIcons, GUI_HelpContents, GUI_HelpTopics,
+                         GUI_UsingHelp,     GUI_About,       GUI_External68,   GUI_External69,   GUI_External70,
+                         GUI_External71,    GUI_External72,  GUI_External73,   GUI_External78,   GUI_External80,
+                         GUI_External83,    GUI_External85,  GUI_External89,   GUI_External90,   GUI_External98,
+                         GUI_External99,    GUI_External100, GUI_External103,  GUI_External104,  GUI_External105,
+                         GUI_External108,   GUI_External109, GUI_Copy,         GUI_Refresh,      GUI_TracingText,
+                         GUI_Tracing};
   for (int action = 0; action < CCommandState::kActions; action++) {
     bool listed = std::find(std::begin(allowed), std::end(allowed), action) != std::end(allowed);
     EXPECT_EQ(state.GetDefaultEnable(action), listed ? 1 : 0) << action;
@@ -141,9 +162,18 @@ TEST(CommandStateTest, RequirementRowsNamedByHand) {
     int action;
     unsigned char row[5];
   } cases[] = {
-      {0, {57, 82}},           {13, {76, 78, 7, 47, 45}}, {38, {68, 82}},     {81, {73, 32, 5, 43, 82}},
-      {87, {73, 32, 5, 43, 6}}, {120, {0, 82}},           {184, {82}},        {189, {80, 81, 82}},
-      {190, {80, 82}},          {9, {82}},                {167, {52, 82}},    {119, {77, 44, 82}},
+      {GUI_LoadImage, {57, 82}},
+      {GUI_SearchSource, {76, 78, 7, 47, 45}},
+      {GUI_Stop, {68, 82}},
+      {GUI_External81, {73, 32, 5, 43, 82}},
+      {GUI_External87, {73, 32, 5, 43, 6}},
+      {GUI_ChangePoint, {0, 82}},
+      {GUI_DisassemblyLines, {82}},
+      {GUI_External189, {80, 81, 82}},
+      {GUI_Tracing, {80, 82}},
+      {GUI_LoadSession, {82}},
+      {GUI_External167, {52, 82}},
+      {GUI_ViewRefresh, {77, 44, 82}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.action);
@@ -178,15 +208,15 @@ TEST(CommandStateTest, WithoutAFrameTheTargetHelpersAnswerNo) {
   host.router = &router;
   CCommandState state(&host);
   EXPECT_EQ(state.GetMainFrame(), nullptr);
-  EXPECT_EQ(state.IsActionEnabled(12, nullptr, nullptr), 1);
-  EXPECT_EQ(state.IsActionEnabled(45, nullptr, nullptr), 0);
+  EXPECT_EQ(state.IsActionEnabled(GUI_Exit, nullptr, nullptr), 1);
+  EXPECT_EQ(state.IsActionEnabled(GUI_ShowExecutionContext, nullptr, nullptr), 0);
   EXPECT_EQ(state.HaveCurrentUnit(), 0);
   EXPECT_EQ(state.HaveCurrentImage(), 0);
   EXPECT_EQ(state.TargetFlag4(), 0);
   EXPECT_EQ(state.HaveActiveView(), 0);
-  // Action 8 needs the target's flag 0x10, which no target gives.
+  // GUI_FlashDownload needs the target's flag 0x10, which no target gives.
   EngineProcessor processor(0, {});
-  EXPECT_EQ(state.IsEnabledFor(8, &processor.processor), 0);
+  EXPECT_EQ(state.IsEnabledFor(GUI_FlashDownload, &processor.processor), 0);
 }
 
 }  // namespace

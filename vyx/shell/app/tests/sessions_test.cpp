@@ -135,7 +135,7 @@ TEST_F(SessionsTest, ALoadedSessionReplacesTheSubtreeAndIsReadBack) {
 // stays automatic.
 TEST_F(SessionsTest, ALoadedSessionsUserFormatsReachTheDisplayFormatControl) {
   std::vector<std::pair<int, std::string>> styles;
-  testkit::FakeDisplayFormatControl::Script(7, [&styles](LONG_PTR first, LONG_PTR second) {
+  testkit::FakeDisplayFormatControl::Script(EDM_SetDefaultStyle, [&styles](LONG_PTR first, LONG_PTR second) {
     const CDisplayDefaultStyle *style = reinterpret_cast<const CDisplayDefaultStyle *>(first ? first : second);
     if (!style) return;
     styles.clear();  // the styles last handed over
@@ -159,7 +159,7 @@ TEST_F(SessionsTest, AMissingConfigurationScriptIsReportedAndTheLoadGoesOn) {
   router_test::ObjectsScope objects(site_man_);
   ScriptConnection(&target, &connection);
   // The connected processor's formats import without a word.
-  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
   std::string script = folder.File("missing.txt");
@@ -186,7 +186,7 @@ TEST_F(SessionsTest, AConfigurationScriptGoesToTheCurrentUnitByItsFullPath) {
   CDBE_Environment connection;
   router_test::ObjectsScope objects(site_man_);
   ScriptConnection(&target, &connection);
-  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
   // Once connected, the thread's values are written: its unit becomes the
@@ -640,7 +640,7 @@ TEST_F(SessionsTest, WhileAnImageLoadWaitsRequestsAreRefusedAndTheAutomationLoad
 TEST_F(SessionsTest, ImportingFormatsShowsTheControlsResult) {
   std::string files, second;
   long flag = -1, status = -1;
-  testkit::FakeDisplayFormatControl::Script(9, [&](LONG_PTR first, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [&](LONG_PTR first, LONG_PTR) {
     CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
     files = record->files;
     second = record->second;

@@ -191,7 +191,7 @@ void ScriptEngine() {
   FakeEngineControl::Register();
   testkit::FakeDisplayFormatControl::Register();
   // The display formats of a connected processor import without an error.
-  testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
     reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
   });
   // The recording view control stands in for every view's control; it
@@ -330,7 +330,7 @@ std::string g_connecting_actions;
 
 // Sends the close retry to the main frame once, from a timer's callback
 // (run while the target load waits); first reads the availability of
-// actions 54 and 9 while the connection is under way.
+// GUI_ConfigureTarget and GUI_LoadSession while the connection is under way.
 void CALLBACK SendCloseRetry(HWND, UINT, UINT_PTR timer, DWORD) {
   CWnd *frame = AfxGetMainWnd();
   if (!frame || !frame->m_hWnd) return;
@@ -339,8 +339,8 @@ void CALLBACK SendCloseRetry(HWND, UINT, UINT_PTR timer, DWORD) {
   CRouter *router = app->GetRouter();
   if (CCommandState *state = app->GetCommandStateObject())
     g_connecting_actions = std::string(router && router->IsConnectInProgress() ? "connecting" : "idle") + " " +
-                           std::to_string(state->IsActionEnabled(54, nullptr, nullptr)) + " " +
-                           std::to_string(state->IsActionEnabled(9, nullptr, nullptr));
+                           std::to_string(state->IsActionEnabled(GUI_ConfigureTarget, nullptr, nullptr)) + " " +
+                           std::to_string(state->IsActionEnabled(GUI_LoadSession, nullptr, nullptr));
   g_retry_sent = true;
   frame->SendMessage(0x2B6A);
 }
@@ -471,8 +471,8 @@ void ProbeAvailability(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
   // The router set the frame's capability flag at the connection: a
   // processor carries capability word 4.
   report.line("capability_flag", Flag(frame->GetCapabilityFlag() != 0));
-  report.line("avail40_all", std::to_string(state->IsActionEnabled(40, nullptr, nullptr)));
-  report.line("avail40_second", std::to_string(state->IsActionEnabled(40, nullptr, second)));
+  report.line("avail40_all", std::to_string(state->IsActionEnabled(GUI_Step, nullptr, nullptr)));
+  report.line("avail40_second", std::to_string(state->IsActionEnabled(GUI_Step, nullptr, second)));
 
   struct Own {
     CDBE_Processor processor;
@@ -492,18 +492,21 @@ void ProbeAvailability(CTEV3App &app, CMainFrame *frame, ChildReport &report) {
     }
   };
   Own polled_running(0x28, 0), terminated(0x04, 0), idle(0, 0), no_stepping(0, 3);
-  report.line("avail38_polled", std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
+  report.line("avail38_polled",
+              std::to_string(state->IsActionEnabled(GUI_Stop, nullptr, &polled_running.processor)));
   frame->SetConnectWarning(TRUE);
   report.line("avail38_polled_warning",
-              std::to_string(state->IsActionEnabled(38, nullptr, &polled_running.processor)));
+              std::to_string(state->IsActionEnabled(GUI_Stop, nullptr, &polled_running.processor)));
   frame->SetConnectWarning(FALSE);
-  report.line("avail37_terminated", std::to_string(state->IsActionEnabled(37, nullptr, &terminated.processor)));
-  report.line("avail37_idle", std::to_string(state->IsActionEnabled(37, nullptr, &idle.processor)));
-  report.line("avail39_kind3", std::to_string(state->IsActionEnabled(39, nullptr, &no_stepping.processor)));
-  report.line("avail39_kind0", std::to_string(state->IsActionEnabled(39, nullptr, &idle.processor)));
-  report.line("avail8_without_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  report.line("avail37_terminated", std::to_string(state->IsActionEnabled(GUI_Go, nullptr, &terminated.processor)));
+  report.line("avail37_idle", std::to_string(state->IsActionEnabled(GUI_Go, nullptr, &idle.processor)));
+  report.line("avail39_kind3", std::to_string(state->IsActionEnabled(GUI_StepIn, nullptr, &no_stepping.processor)));
+  report.line("avail39_kind0", std::to_string(state->IsActionEnabled(GUI_StepIn, nullptr, &idle.processor)));
+  report.line("avail8_without_flag",
+              std::to_string(state->IsActionEnabled(GUI_FlashDownload, nullptr, &idle.processor)));
   g_target->SetOptions(1, 1);  // the option word's bit 0x10
-  report.line("avail8_with_flag", std::to_string(state->IsActionEnabled(8, nullptr, &idle.processor)));
+  report.line("avail8_with_flag",
+              std::to_string(state->IsActionEnabled(GUI_FlashDownload, nullptr, &idle.processor)));
   g_target->SetOptions(1, 0);
 }
 

@@ -272,8 +272,8 @@ TEST(StartupTest, ACloseRetryWhileTheTargetLoadsAbandonsTheLoadAndClosesTheFrame
   std::string calls = run.one("engine");
   EXPECT_TRUE(InOrder(calls, {"32", "6", "7"})) << calls;
   EXPECT_FALSE(InOrder(calls, {"7", "7"})) << calls;
-  // While the connection was under way the router was not idle: actions 54
-  // and 9 were refused.
+  // While the connection was under way the router was not idle:
+  // GUI_ConfigureTarget and GUI_LoadSession were refused.
   EXPECT_EQ(run.one("connecting_actions"), "connecting 0 0");
   EXPECT_EQ(run.one("end"), "1");
   EXPECT_TRUE(FileExists(DefaultSessionFile()));
@@ -319,7 +319,7 @@ TEST(StartupTest, TimersAndRouterMessages) {
   EXPECT_EQ(run.one("start"), "1");
   ASSERT_EQ(run.one("timers_thread"), "1");
   // A tick inside a broadcast tells no view; outside it every view open
-  // gets event 33 with (0, 0).
+  // gets SITE_RefreshAll with (0, 0).
   EXPECT_EQ(run.one("refresh_in_broadcast"), "");
   std::string outside = run.one("refresh_outside");
   ASSERT_FALSE(outside.empty());
@@ -429,7 +429,7 @@ TEST(StartupTest, TheDocumentMenuWhileADocumentIsOpen) {
 }
 
 // -script: the Command Line Interface is shown and, with the Control view,
-// told of the script (event 38, the same text to both, no argument).
+// told of the script (SITE_SessionLoaded, the same text to both, no argument).
 TEST(StartupTest, AScriptShowsTheCommandLineInterfaceAndTellsTheViews) {
   ChildRun run = RunChild("-nologo -script s.txt", {"VYX_CHILD_PROBE=script"});
   ASSERT_TRUE(run.ended);

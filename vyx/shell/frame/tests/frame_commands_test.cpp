@@ -408,7 +408,7 @@ TEST_F(FrameCommandsTest, ConfigureProcessorAsksTheHiddenControlMonitor) {
   Command(ID_OPTIONS_PROCESSOR);
   std::vector<vyx_fakes::BarRequest> asked;
   for (const vyx_fakes::BarRequest &request : views().requests)
-    if (request.bar == control && request.code == 51) asked.push_back(request);
+    if (request.bar == control && request.code == VIEW_ConfigureProcessor) asked.push_back(request);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].data.GetObject(), static_cast<CQuillet *>(&unit_processor_));
   EXPECT_EQ(asked[0].force, 1);
@@ -528,7 +528,7 @@ TEST_F(SessionFileCommandsTest, ImportFormatsImportsTheChosenFileAndCancelImport
   std::string path = File("user.sdm");
   std::ofstream(path, std::ios::binary) << "formats";
   std::vector<std::string> imported;
-  testkit::FakeDisplayFormatControl::Script(9, [&imported](LONG_PTR first, LONG_PTR) {
+  testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [&imported](LONG_PTR first, LONG_PTR) {
     CFormatImportRecord *record = reinterpret_cast<CFormatImportRecord *>(first);
     imported.push_back(record->files);
     std::strcpy(record->result, "1 format imported");
@@ -603,7 +603,7 @@ class ConfigureTargetTest : public FrameCommandsTest {
   }
   // The connected processor's formats import without a word.
   static void QuietFormats() {
-    testkit::FakeDisplayFormatControl::Script(9, [](LONG_PTR record, LONG_PTR) {
+    testkit::FakeDisplayFormatControl::Script(EDM_ImportFormats, [](LONG_PTR record, LONG_PTR) {
       if (record) reinterpret_cast<CFormatImportRecord *>(record)->status = 0;
     });
   }
@@ -809,7 +809,7 @@ TEST_F(FrameCommandsTest, DisplayFormatsHandTheUserStylesOverThenRefreshEveryVie
     std::string text;
   };
   std::vector<Style> styles;
-  testkit::FakeDisplayFormatControl::Script(7, [&styles](LONG_PTR first, LONG_PTR second) {
+  testkit::FakeDisplayFormatControl::Script(EDM_SetDefaultStyle, [&styles](LONG_PTR first, LONG_PTR second) {
     const CDisplayDefaultStyle *style = reinterpret_cast<const CDisplayDefaultStyle *>(first ? first : second);
     if (!style) return;
     for (int id = 0; id < CDisplayDefaultStyle::kStyles; id++)
@@ -858,7 +858,7 @@ TEST_F(FrameCommandsTest, BreakpointRefreshProfilingAndUnloadCommandsReachTheirS
   ASSERT_EQ(action_points().GetCount(), 1);
   EXPECT_EQ(action_points().GetAt(0), watch);
 
-  // Refresh All: event 33 with 0 to every unit.
+  // Refresh All: SITE_RefreshAll with 0 to every unit.
   Command(ID_WINDOW_REFRESH_ALL);
   std::vector<router_test::Told> refreshed = Notifications(SITE_RefreshAll);
   ASSERT_EQ(refreshed.size(), 1u);
@@ -1107,18 +1107,18 @@ TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
   // clang-format off
   const Row kRows[] = {
       // id, action
-      {32772, 0}, {32875, 1}, {32876, 2}, {32885, 3}, {33012, 4}, {32872, 6}, {32871, 7}, {32879, 8},
-      {32873, 9}, {32874, 10}, {33005, 11}, {32779, 12}, {32877, 13}, {32878, 14}, {32810, 15}, {32783, 16},
-      {32880, 17}, {32812, 18}, {32813, 20}, {33013, 20}, {32881, 21}, {32882, 22}, {32823, 23}, {32814, 24},
-      {32784, 25}, {32936, 31}, {32821, 35}, {59393, 36}, {32840, 37}, {32841, 38}, {32843, 39}, {32842, 40},
-      {32844, 41}, {32846, 45}, {32915, 59}, {32916, 60}, {32860, 52}, {32861, 53}, {32862, 54}, {33010, 55},
-      {32859, 56}, {32802, 57}, {57650, 61}, {57651, 62}, {57652, 62}, {57649, 63}, {32939, 186}, {57667, 64},
-      {57666, 65}, {57668, 66}, {57664, 67}, {33991, 190},
+      {32772, GUI_LoadImage}, {32875, GUI_LoadSymbols}, {32876, GUI_ReloadImage}, {32885, GUI_UnloadImage}, {33012, GUI_OpenFile}, {32872, GUI_LoadMemory}, {32871, GUI_SaveMemory}, {32879, GUI_FlashDownload},
+      {32873, GUI_LoadSession}, {32874, GUI_SaveSession}, {33005, GUI_ImportFormats}, {32779, GUI_Exit}, {32877, GUI_SearchSource}, {32878, GUI_SearchMemory}, {32810, GUI_RegistersView}, {32783, GUI_WatchView},
+      {32880, GUI_VariablesView}, {32812, GUI_BacktraceView}, {32813, GUI_MemoryView}, {33013, GUI_MemoryView}, {32881, GUI_LowLevelView}, {32882, GUI_CommsView}, {32823, GUI_ConsoleView}, {32814, GUI_DisassemblyView},
+      {32784, GUI_OpenSource}, {32936, GUI_DeleteAllBreakpoints}, {32821, GUI_RtosView}, {59393, GUI_StatusBar}, {32840, GUI_Go}, {32841, GUI_Stop}, {32843, GUI_StepIn}, {32842, GUI_Step},
+      {32844, GUI_StepOut}, {32846, GUI_ShowExecutionContext}, {32915, GUI_ClearProfile}, {32916, GUI_WriteProfile}, {32860, GUI_ConfigureInterface}, {32861, GUI_ConfigureToolbox}, {32862, GUI_ConfigureTarget}, {33010, GUI_ConfigureProcessor},
+      {32859, GUI_ProfilingButton}, {32802, GUI_SourcePath}, {57650, GUI_Cascade}, {57651, GUI_Tile}, {57652, GUI_Tile}, {57649, GUI_ArrangeIcons}, {32939, GUI_Refresh}, {57667, GUI_HelpContents},
+      {57666, GUI_HelpTopics}, {57668, GUI_UsingHelp}, {57664, GUI_About}, {33991, GUI_Tracing},
       // with a check mark
-      {32786, 26}, {32787, 27}, {32788, 28}, {32792, 29}, {32795, 30}, {32927, 32}, {32926, 33}, {32891, 34},
-      {32913, 58}, {33009, 186},
+      {32786, GUI_ControlMonitorView}, {32787, GUI_SystemRegistersView}, {32788, GUI_SystemWatchView}, {32792, GUI_OutputView}, {32795, GUI_CommandLineView}, {32927, GUI_WatchpointsView}, {32926, GUI_BreakpointsView}, {32891, GUI_InternalsView},
+      {32913, GUI_ToggleProfiling}, {33009, GUI_Refresh},
       // the disassembly modes
-      {32895, 48}, {32896, 49}, {33007, 49}, {32894, 50},
+      {32895, GUI_ModeQor}, {32896, GUI_ModeLisk}, {33007, GUI_ModeLisk}, {32894, GUI_ModeMixed},
   };
   // clang-format on
   CDBE_Thread thread("main thread");
@@ -1140,11 +1140,11 @@ TEST_F(FrameCommandsTest, EveryUpdatedCommandFollowsItsOwnAction) {
       EXPECT_EQ(probe.enabled, all_but ? FALSE : TRUE) << row.id << (all_but ? " refused" : " allowed");
     }
   }
-  // The Trace view also needs action 190.
+  // The Trace view also needs GUI_Tracing.
   const struct {
     std::set<int> allowed;
     BOOL enabled;
-  } kTraceView[] = {{{19, 190}, TRUE}, {{19}, FALSE}, {{190}, FALSE}};
+  } kTraceView[] = {{{GUI_TraceView, GUI_Tracing}, TRUE}, {{GUI_TraceView}, FALSE}, {{GUI_Tracing}, FALSE}};
   for (const auto &c : kTraceView) {
     availability.actions = c.allowed;
     availability.all_but = false;

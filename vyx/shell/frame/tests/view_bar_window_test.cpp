@@ -390,7 +390,7 @@ TEST_F(ViewBarTest, TheControlsEventsReachTheBarThroughItsEventMap) {
   ASSERT_NE(nullptr, control);
   tagVIEW_DOCKING_RECORD record = {};
   record.text = "Fired";
-  control->Fire(3, 0, 7, reinterpret_cast<LONG_PTR>(&record), 0);
+  control->Fire(VIEWEVENT_ContextMenu, 0, 7, reinterpret_cast<LONG_PTR>(&record), 0);
   EXPECT_EQ("Fired", testkit::status_pane_text(frame_wnd_->status.m_hWnd, 0));
 }
 

@@ -381,7 +381,7 @@ TEST_F(ViewWindowTest, VerticalScrollFollowsActionAndHorizontalMovesAlways) {
   std::vector<std::string> texts(200, std::string(300, 'w'));
   CTEV3View *view = SourceView(texts, unit_);
   ASSERT_NE(view, nullptr);
-  commands_.refused = {116};
+  commands_.refused = {GUI_SourceScroll};
   view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(view->GetScrollPosition().y, 0);
   view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
@@ -491,7 +491,7 @@ TEST_F(ViewWindowTest, FrameKeepsItsPlaceWhileMovingIsRefused) {
   frame->SetActiveView(view);
   RECT before, after;
   frame->GetWindowRect(&before);
-  commands_.refused = {117};
+  commands_.refused = {GUI_MoveSourceFrame};
   frame->SetWindowPos(nullptr, 40, 30, 300, 200, SWP_NOZORDER);
   frame->GetWindowRect(&after);
   EXPECT_EQ(after.left, before.left);
@@ -512,7 +512,7 @@ TEST_F(ViewWindowTest, ViewPropertiesAppliesTheBoxesAndDisablesInterleaveForDisa
     ::SendMessageA(::GetDlgItem(dialog, IDC_VIEWPROP_MARGIN), BM_SETCHECK, BST_UNCHECKED, 0);
     testkit::click(dialog, IDOK);
   });
-  view->SendMessage(WM_COMMAND, 32780);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_PROPERTIES);
   EXPECT_EQ(title, "Qor_0 - main.c");
   EXPECT_FALSE(view->IsMarginShown());
   EXPECT_TRUE(view->AreLabelsShown());
@@ -524,7 +524,7 @@ TEST_F(ViewWindowTest, ViewPropertiesAppliesTheBoxesAndDisablesInterleaveForDisa
     interleave_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_VIEWPROP_INTERLEAVE)) != 0;
     testkit::click(dialog, IDCANCEL);
   });
-  disassembly->SendMessage(WM_COMMAND, 32780);
+  disassembly->SendMessage(WM_COMMAND, ID_TEXTVIEW_PROPERTIES);
   EXPECT_FALSE(interleave_enabled);
 }
 
@@ -542,7 +542,7 @@ TEST_F(ViewWindowTest, GotoKeepsItsHistoryAndRefusesBadEntries) {
     testkit::set_item_text(dialog, IDC_GOTO_VALUE, "40");
     testkit::click(dialog, IDOK);
   });
-  view->SendMessage(WM_COMMAND, 32902);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_GOTO);
   EXPECT_EQ(boxes_seen, std::vector<std::string>{"The location is not valid."});
   EXPECT_EQ(view->GetCaret().row, 39);
   EXPECT_EQ(view->GetGotoHistory(), std::vector<CString>{"40"});
@@ -555,7 +555,7 @@ TEST_F(ViewWindowTest, GotoKeepsItsHistoryAndRefusesBadEntries) {
     line_checked = ::SendMessageA(::GetDlgItem(dialog, IDC_GOTO_LINE), BM_GETCHECK, 0, 0) == BST_CHECKED;
     testkit::click(dialog, IDCANCEL);
   });
-  view->SendMessage(WM_COMMAND, 32902);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_GOTO);
   EXPECT_EQ(first_entry, "40");
   EXPECT_TRUE(line_checked);
 }
@@ -704,8 +704,8 @@ TEST_F(ViewWindowTest, AnImageUnloadedOrReloadedMarksTheActionPointsAgain) {
     const char *name;
     void (ITextView::*event)();
   } kEvents[] = {
-      {"unloaded (event 7)", &ITextView::OnImageUnloadedEvent},
-      {"reloaded (event 9)", &ITextView::OnImageReloadedEvent},
+      {"unloaded (SITE_ImagesUnloaded)", &ITextView::OnImageUnloadedEvent},
+      {"reloaded (SITE_ImageReloaded)", &ITextView::OnImageReloadedEvent},
   };
   CTEV3File *file = SourceFile("main.c", 10);
   CTEV3View *view = Open(nullptr, file, 0, unit_);
@@ -785,10 +785,10 @@ TEST_F(ViewWindowTest, AShortAnswerIsAskedOnceAndARefreshAsksAgain) {
   EXPECT_LE(asked, 1u);
   EXPECT_EQ(view->GetDocument()->GetLine(12), nullptr);
   EXPECT_EQ(lines_.requests.size(), asked);
-  // Refresh (command 32940) forgets the short answer: the rows are asked
+  // Refresh (ID_TEXTVIEW_REFRESH) forgets the short answer: the rows are asked
   // again and now read.
   lines_.file.assign(30, "x");
-  view->SendMessage(WM_COMMAND, 32940);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_REFRESH);
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   testkit::pump_pending();
   EXPECT_GT(lines_.requests.size(), asked);
@@ -848,7 +848,7 @@ TEST_F(ViewWindowTest, RunToCursorRunsToTheCaretRowsLine) {
     ASSERT_EQ(view->GetCaret().row, c.row);
     lines_.run_to.clear();
     testkit::TestApp::boxes().clear();
-    view->SendMessage(WM_COMMAND, 32845);
+    view->SendMessage(WM_COMMAND, ID_EXECUTE_RUN_TO_CURSOR);
     std::vector<std::string> expected;
     if (c.expected[0]) expected.push_back(c.expected);
     EXPECT_EQ(lines_.run_to, expected);
@@ -899,7 +899,7 @@ TEST_F(ViewWindowTest, GotoFindsLinesAndAddressesInInterleavedAndDisassemblyView
       testkit::click(dialog, IDOK);
     });
     testkit::TestApp::boxes().clear();
-    view->SendMessage(WM_COMMAND, 32902);
+    view->SendMessage(WM_COMMAND, ID_TEXTVIEW_GOTO);
     if (c.row >= 0) {
       EXPECT_EQ(view->GetCaret(), (CTextPos{0, c.row}));
       EXPECT_TRUE(testkit::TestApp::boxes().empty());
@@ -994,7 +994,7 @@ TEST_F(ViewWindowTest, SetFontOpensTheFontDialogAndCancelKeepsTheFont) {
     shown = true;
     testkit::click(dialog, IDCANCEL);
   });
-  view->SendMessage(WM_COMMAND, 32903);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_SET_FONT);
   EXPECT_TRUE(shown);
   EXPECT_EQ(view->GetLineHeight(), height);
 }
@@ -1032,7 +1032,7 @@ TEST_F(ViewWindowTest, ContextMenuFollowsModeUnitAndRefusedActions) {
   CTEV3View *source = SourceView({"x"}, unit_);
   ASSERT_NE(source, nullptr);
   unit_->SetStepMode(1);
-  commands_.refused = {46, 115};
+  commands_.refused = {GUI_ToggleBreakpoint, GUI_ViewProperties};
   HMENU menu = source->BuildContextMenu();
   EXPECT_EQ(MenuText(menu),
             "E&xecute[S&top|&Go|Step &In|&Step|Step &Out|&Run To Cursor|&Set Next Statement]|"
@@ -1043,7 +1043,7 @@ TEST_F(ViewWindowTest, ContextMenuFollowsModeUnitAndRefusedActions) {
 
   CTEV3View *disassembly = Open(Image("app.axf"), nullptr, 0, nullptr);
   ASSERT_NE(disassembly, nullptr);
-  commands_.refused = {119};
+  commands_.refused = {GUI_ViewRefresh};
   menu = disassembly->BuildContextMenu();
   EXPECT_EQ(MenuText(menu), "&Goto...|~Copy|-|~Refresh|-|Properties...");
   ::DestroyMenu(menu);
@@ -1429,7 +1429,7 @@ TEST_F(ViewWindowTest, SetPCShowsTheDialogOnTheCaretRowAndOnlyOKSendsIt) {
     view_host_.set_pc_answer = c.answer;
     size_t before = lines_.CallsOf("SetPC").size();
     testkit::MessageBoxSink sink(c.box ? std::deque<int>{IDOK} : std::deque<int>{});
-    c.view->SendMessage(WM_COMMAND, 32907);
+    c.view->SendMessage(WM_COMMAND, ID_TEXTVIEW_SET_PC);
     std::vector<std::string> boxes;
     for (const testkit::MessageBoxSink::Box &box : sink.boxes()) boxes.push_back(box.text);
     EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
@@ -1454,7 +1454,7 @@ TEST_F(ViewWindowTest, SetPCShowsTheDialogOnTheCaretRowAndOnlyOKSendsIt) {
 TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
   CTEV3View *view = SourceView({"  count = 1;"}, unit_);
   ASSERT_NE(view, nullptr);
-  commands_.refused = {148};
+  commands_.refused = {GUI_CreateExpression};
   // The dialog presets its expression for the current unit.
   ASSERT_EQ(SITEMAN_Ok, site_->SetCurrentUnit(unit_, processor_));
   struct Case {
@@ -1474,14 +1474,14 @@ TEST_F(ViewWindowTest, WatchAndAddToWatchTakeTheSelectedText) {
       shown = testkit::item_text(dialog, IDC_ADDWATCH_EXPRESSION);
       testkit::click(dialog, IDCANCEL);
     });
-    view->SendMessage(WM_COMMAND, 32910);
+    view->SendMessage(WM_COMMAND, ID_TEXTVIEW_WATCH);
     EXPECT_EQ(shown, c.expression);
   }
 
   view->SelectRange(2, 0, 5);
   commands_.asked.clear();
   testkit::MessageBoxSink sink;
-  view->SendMessage(WM_COMMAND, 32918);
+  view->SendMessage(WM_COMMAND, ID_TEXTVIEW_ADD_TO_WATCH);
   EXPECT_TRUE(sink.boxes().empty());
   ASSERT_FALSE(commands_.asked.empty());
   EXPECT_EQ(commands_.asked.back(), (std::pair<int, CTargetObj *>{148, unit_}));
@@ -1542,7 +1542,7 @@ TEST_F(ViewWindowTest, SettingADocumentsContentsRebuildsTheTraceMenu) {
 // Dragging the margin's right edge: the margin becomes the icon column
 // (line height + 4) and as many whole characters as fit up to the release
 // point; a release left of the icon column leaves only the icon column; a
-// refused action 118 leaves the margin alone.
+// refused GUI_SourceSelect leaves the margin alone.
 TEST_F(ViewWindowTest, DraggingTheMarginEdgeSetsTheLabelColumnInWholeCharacters) {
   CTEV3View *view = SourceView({"abcdefgh", "abcdefgh"}, unit_);
   ASSERT_NE(view, nullptr);
@@ -1560,7 +1560,7 @@ TEST_F(ViewWindowTest, DraggingTheMarginEdgeSetsTheLabelColumnInWholeCharacters)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.release_x);
-    commands_.refused = c.refused ? std::set<int>{118} : std::set<int>{};
+    commands_.refused = c.refused ? std::set<int>{GUI_SourceSelect} : std::set<int>{};
     int edge = view->GetMarginWidth();
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(edge - 1, y));
     view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.release_x, y));
