@@ -151,16 +151,16 @@ struct EngineCall {
 };
 
 // The engine's action points.  Asked to set a breakpoint or watchpoint
-// (ModifyItem, method 4, with the point and a result list) the fake makes a
+// (ModifyItem, with the point and a result list) the fake makes a
 // point of its own, a copy of the given point with its user word, in state 0
 // (1 when the given point asks for 1), its parent image from its position or
 // context, and puts it first in the result list; a watchpoint on "0x..." of
 // an address watches memory from there, with its forced size as its natural
 // size.  A breakpoint of a thread that already has one at the same position
 // (the same assembly address, or the same file, line and column) is refused
-// with 17730 and no point.  GetData (1) of a point answers 0 while the point
+// with 17730 and no point.  GetData of a point answers 0 while the point
 // is in the table, kNoSuchPoint once it is deleted or dropped by the test;
-// DeleteItem (5) takes it out and frees it; every deletion of a point is
+// DeleteItem takes it out and frees it; every deletion of a point is
 // logged by its handle number, a second one included.
 struct PointScript {
   std::vector<unsigned long> error_codes;  // the call fails with these codes
@@ -222,8 +222,8 @@ class FakeEngineControl : public COleControl {
 
  private:
   long Dispatch(long dispid, long first, long second);
-  // The point table's part of methods 1, 4 and 5: true when the call was
-  // a point's, with the answer in result.
+  // The point table's part of GetData, ModifyItem and DeleteItem: true when
+  // the call was a point's, with the answer in result.
   static bool PointCall(long dispid, CQuillet *first, CQuillet *second, long &result);
   void Queue(const std::vector<EngineEvent> &events);
   static DWORD WINAPI WorkerMain(LPVOID self);

@@ -42,11 +42,11 @@ class EngineErrorTest : public RouterFixture {
     for (unsigned long code : codes) errors_.back()->AddError(code);
     return errors_.back().get();
   }
-  // How many times the error was handed back to the engine (method 5).
+  // How many times the error was handed back to the engine (DeleteItem).
   int HandedBack(CDBE_Error *error) const {
     int n = 0;
     for (const testkit::EngineCall &call : FakeEngineControl::Log()) {
-      n += call.dispid == 5 && call.first == error->Handle();
+      n += call.dispid == DBE_METHOD_DeleteItem && call.first == error->Handle();
     }
     return n;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "action_pt_list.h"
+#include "engine_methods.h"
 #include "fake_main_frame.h"
 #include "fake_router_frame.h"
 #include "fake_shell.h"
