@@ -297,12 +297,26 @@ std::vector<EngineEvent> FakeEngineControl::RunningFor(CDBE_Thread *thread, DWOR
   return {started, stopped};
 }
 
-FakeEngineControl::FakeEngineControl() : stopping_(0), busy_(0) {
-  wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  worker_ = ::CreateThread(nullptr, 0, &FakeEngineControl::WorkerMain, this, 0, nullptr);
+FakeEngineControl::FakeEngineControl() : events_([this] { return Sink(); }) {}
+
+FakeEngineControl::~FakeEngineControl() = default;
+
+CDBEX_EventSink *FakeEngineControl::Sink() const {
+  return m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
 }
 
-FakeEngineControl::~FakeEngineControl() {
+long FakeEngineControl::Dispatch(long dispid, long first, long second) {
+  return Answer(dispid, first, second, events_);
+}
+
+// ------------------------------------------------------------------ the event worker
+FakeEngineEvents::FakeEngineEvents(std::function<CDBEX_EventSink *()> sink)
+    : sink_(std::move(sink)), stopping_(0), busy_(0) {
+  wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  worker_ = ::CreateThread(nullptr, 0, &FakeEngineEvents::WorkerMain, this, 0, nullptr);
+}
+
+FakeEngineEvents::~FakeEngineEvents() {
   ::InterlockedExchange(&stopping_, 1);
   ::SetEvent(wake_);
   ::WaitForSingleObject(worker_, 10000);
@@ -310,7 +324,7 @@ FakeEngineControl::~FakeEngineControl() {
   ::CloseHandle(wake_);
 }
 
-long FakeEngineControl::Dispatch(long dispid, long first, long second) {
+long FakeEngineControl::Answer(long dispid, long first, long second, FakeEngineEvents &events) {
   EngineScript script;
   bool scripted = false;
   {
@@ -352,7 +366,7 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
     script.fill(CQuillet::FromHandle(static_cast<unsigned long>(first)),
                 CQuillet::FromHandle(static_cast<unsigned long>(second)));
   }
-  Queue(script.events);
+  events.Queue(script.events);
   if (script.action != EngineScript::fail) return 0;
   CDBE_Error *error = make_error(script.error_codes, script.entry_reasons, script.reason);
   std::lock_guard<std::mutex> hold(engine_lock);
@@ -360,7 +374,7 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
   return static_cast<long>(error->Handle());
 }
 
-void FakeEngineControl::Queue(const std::vector<EngineEvent> &events) {
+void FakeEngineEvents::Queue(const std::vector<EngineEvent> &events) {
   if (events.empty()) return;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -370,7 +384,7 @@ void FakeEngineControl::Queue(const std::vector<EngineEvent> &events) {
   ::SetEvent(wake_);
 }
 
-bool FakeEngineControl::WaitIdle(DWORD timeout_ms) {
+bool FakeEngineEvents::WaitIdle(DWORD timeout_ms) {
   DWORD start = ::GetTickCount();
   for (;;) {
     {
@@ -382,8 +396,8 @@ bool FakeEngineControl::WaitIdle(DWORD timeout_ms) {
   }
 }
 
-DWORD WINAPI FakeEngineControl::WorkerMain(LPVOID self) {
-  FakeEngineControl *engine = static_cast<FakeEngineControl *>(self);
+DWORD WINAPI FakeEngineEvents::WorkerMain(LPVOID self) {
+  FakeEngineEvents *engine = static_cast<FakeEngineEvents *>(self);
   while (!engine->stopping_) {
     ::WaitForSingleObject(engine->wake_, INFINITE);
     for (;;) {
@@ -403,10 +417,9 @@ DWORD WINAPI FakeEngineControl::WorkerMain(LPVOID self) {
   return 0;
 }
 
-void FakeEngineControl::Raise(const EngineEvent &event) {
+void FakeEngineEvents::Raise(const EngineEvent &event) {
   if (event.delay_ms) ::Sleep(event.delay_ms);
-  // The sink bound to the control id of this control's own window.
-  CDBEX_EventSink *sink = m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
+  CDBEX_EventSink *sink = sink_();
   std::unique_ptr<CDBE_Error> error(
       event.error_codes.empty() ? nullptr : make_error(event.error_codes, event.entry_reasons, 0));
   std::unique_ptr<CDBEC_Event> container(event.make_container ? event.make_container() : nullptr);

@@ -169,6 +169,32 @@ struct PointScript {
   std::vector<unsigned long> further;      // further points, each in this state, after it
 };
 
+// The worker thread of a fake engine: raises the queued events in order,
+// each to the sink asked for when it is raised (none: the event is dropped).
+class FakeEngineEvents {
+ public:
+  explicit FakeEngineEvents(std::function<CDBEX_EventSink *()> sink);
+  ~FakeEngineEvents();
+  FakeEngineEvents(const FakeEngineEvents &) = delete;
+  FakeEngineEvents &operator=(const FakeEngineEvents &) = delete;
+
+  void Queue(const std::vector<EngineEvent> &events);
+  // Waits until the worker has raised every queued event (or the time-out).
+  bool WaitIdle(DWORD timeout_ms = 5000);
+
+ private:
+  static DWORD WINAPI WorkerMain(LPVOID self);
+  void Raise(const EngineEvent &event);
+
+  std::function<CDBEX_EventSink *()> sink_;
+  std::mutex lock_;
+  std::deque<EngineEvent> pending_;
+  HANDLE wake_;
+  HANDLE worker_;
+  volatile LONG stopping_;
+  volatile LONG busy_;
+};
+
 class FakeEngineControl : public COleControl {
   DECLARE_DYNCREATE(FakeEngineControl)
  public:
@@ -206,10 +232,15 @@ class FakeEngineControl : public COleControl {
   // after ms (the thread's running bit set and cleared by the events).
   static std::vector<EngineEvent> RunningFor(CDBE_Thread *thread, DWORD ms);
 
+  // The fake's answer to a method (the log, the scripts and the point
+  // table, as for a call of the control): 0 or the handle of its error; the
+  // script's events are queued on the given worker.
+  static long Answer(long dispid, long first, long second, FakeEngineEvents &events);
+
   FakeEngineControl();
   ~FakeEngineControl() override;
   // Waits until the worker has raised every queued event (or the time-out).
-  bool WaitIdle(DWORD timeout_ms = 5000);
+  bool WaitIdle(DWORD timeout_ms = 5000) { return events_.WaitIdle(timeout_ms); }
 
   template <int N>
   long Call1(long first) {
@@ -225,16 +256,10 @@ class FakeEngineControl : public COleControl {
   // The point table's part of GetData, ModifyItem and DeleteItem: true when
   // the call was a point's, with the answer in result.
   static bool PointCall(long dispid, CQuillet *first, CQuillet *second, long &result);
-  void Queue(const std::vector<EngineEvent> &events);
-  static DWORD WINAPI WorkerMain(LPVOID self);
-  void Raise(const EngineEvent &event);
+  // The sink bound to the control id of this control's own window.
+  CDBEX_EventSink *Sink() const;
 
-  std::mutex lock_;
-  std::deque<EngineEvent> pending_;
-  HANDLE wake_;
-  HANDLE worker_;
-  volatile LONG stopping_;
-  volatile LONG busy_;
+  FakeEngineEvents events_;
   DECLARE_DISPATCH_MAP()
 };
 

@@ -45,9 +45,13 @@ CRouter::~CRouter() {
   ClearRequests();
 }
 
-unsigned long CRouter::Initialise(CWnd *pParent) {
+void CRouter::Attach(IRouterFrame *pFrame) {
   m_pSiteMan = m_pApp != nullptr ? m_pApp->GetSiteMan() : nullptr;
-  m_pMainFrame = dynamic_cast<IRouterFrame *>(pParent);
+  m_pMainFrame = pFrame;
+}
+
+unsigned long CRouter::Initialise(CWnd *pParent) {
+  Attach(dynamic_cast<IRouterFrame *>(pParent));
   const RECT rect = {1, 1, 1, 1};
   m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
   if (!m_bWindowCreated) return ROUTER_WindowFailed;

@@ -1,7 +1,10 @@
 // A router over the fake engine with the program's site manager (over the
 // fake view bars) and the fake action point list, and engine threads of the
 // test's own that call the router's DBEE_ overrides the way the engine does
-// while the test's GUI thread pumps messages.
+// while the test's GUI thread pumps messages.  A fixture that needs no
+// engine event asks for the router without its window: over the fake shell
+// it then calls the fake engine without a window, and its tests need no
+// display.
 #ifndef VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 #define VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 
@@ -45,11 +48,29 @@ class EngineThread {
   std::thread thread_;
 };
 
+// Whether a test's router is made with its window (the engine's events are
+// posted to it) or without (requests, operations and handlers only).
+enum class RouterWindow { made, none };
+
+// Over the shell's own frame or bars (windows themselves) the router is
+// always made with its window.
+#if defined(VYX_REAL_SHELL) || defined(VYX_REAL_VIEW_BAR)
+constexpr bool kRouterWithoutWindow = false;
+#else
+constexpr bool kRouterWithoutWindow = true;
+#endif
+
 class EngineFixture : public router_test::RouterFixture {
  protected:
+  explicit EngineFixture(RouterWindow window = RouterWindow::made) : window_(window) {}
+
   void SetUp() override {
     RouterFixture::SetUp();
     MakeSiteMan();
+    if (window_ == RouterWindow::none && kRouterWithoutWindow) {
+      MakeWithoutWindow();
+      return;
+    }
     ASSERT_EQ(Make(), ROUTER_Ok);
   }
   void TearDown() override {
@@ -76,6 +97,9 @@ class EngineFixture : public router_test::RouterFixture {
     testkit::pump_pending();
     return frame_.Posted(WM_MAINFRAME_REQUEST_DONE);
   }
+
+ private:
+  RouterWindow window_;
 };
 
 }  // namespace router_engine_test
