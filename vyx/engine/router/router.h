@@ -57,9 +57,11 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // Keeps the host's site manager and the frame the router asks (Initialise
   // does this first, with its parent).  Attached to a frame and given an
   // engine (SetEngine), the router serves requests and runs its operations
-  // and handlers without a window; only the engine's events need the window
-  // (they are posted to it).
+  // and handlers without a window of the frame's; the engine's events are
+  // posted to its window, which CreateMessageWindow makes a message-only
+  // window (no engine control, no display-format control, nothing shown).
   void Attach(IRouterFrame *pFrame);
+  BOOL CreateMessageWindow();
   // Loads string 518 as the window name, binds the sink to the router
   // control id, creates the hidden window and the engine control inside it.
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,

@@ -50,6 +50,13 @@ void CRouter::Attach(IRouterFrame *pFrame) {
   m_pMainFrame = pFrame;
 }
 
+BOOL CRouter::CreateMessageWindow() {
+  CString title;
+  if (!title.LoadString(IDS_TEV3ERR_ROUTER_TITLE)) return FALSE;
+  m_bWindowCreated = CreateEx(0, nullptr, title, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr) ? 1 : 0;
+  return m_bWindowCreated;
+}
+
 unsigned long CRouter::Initialise(CWnd *pParent) {
   Attach(dynamic_cast<IRouterFrame *>(pParent));
   const RECT rect = {1, 1, 1, 1};

@@ -1,12 +1,12 @@
-// The router's request dispatcher without the router's window: unknown
-// codes, the codes that run engine operations, resuming "stopped"
-// notifications with none deferred, the Set PC dialog, the statistics and
-// trace requests.
+// The router's request dispatcher: unknown codes, the codes that run engine
+// operations, the deferral of "stopped" notifications, the Set PC dialog,
+// the statistics and trace requests and the question whether every engine
+// event was handled.
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "dispatcher_fixture.h"
+#include "engine_fixture.h"
 #include "statistic_records.h"
 #ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
@@ -14,14 +14,33 @@
 
 namespace router_dispatcher_test {
 
-using router_engine_test::RouterWindow;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-// Requests need no engine event: the router without its window.
-class RouterDispatcherTest : public RouterDispatcherFixture {
+class RouterDispatcherTest : public HeadlessEngineFixture {
  protected:
-  RouterDispatcherTest() : RouterDispatcherFixture(RouterWindow::none) {}
+  // Sends a target-2 request; the block's status word is returned in status.
+  BOOL Send(long code, LONG_PTR first, LONG_PTR second, long &status) {
+    tagROUTER_BLOCK block{0, first, second, -1};
+    BOOL known = router_->HandleRequest(2, code, reinterpret_cast<LONG_PTR>(&block), 0);
+    status = block.status;
+    return known;
+  }
+  unsigned long Send(long code, LONG_PTR first = 0, LONG_PTR second = 0) {
+    long status = 0;
+    Send(code, first, second, status);
+    return static_cast<unsigned long>(status);
+  }
+  // Raises a stop of a thread.
+  void Stop(CDBE_Thread &thread) {
+    ASSERT_TRUE(Raise([&](CRouter *router) {
+      CDBEC_Exec exec;
+      exec.SetOriginator(&thread);
+      exec.AddThread(&thread);
+      router->DBEE_ExecutionStopped(CDBE_Param(), &exec);
+    }));
+  }
 };
 
 TEST_F(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
@@ -106,6 +125,31 @@ TEST_F(RouterDispatcherTest, AnOperationsStatusIsWritten) {
   EXPECT_EQ(Send(REQ_ReadValue, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&value))), 2626u);
 }
 
+TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
+  CDBE_Thread first("first"), second("second");
+  router_test::ObjectsScope objects(site_man_);
+  CUnit *one = MakeUnit(&first);
+  CUnit *two = MakeUnit(&second);
+  EXPECT_EQ(Send(REQ_SuspendStopNotices, 1), ROUTER_Ok);
+  EXPECT_EQ(Send(REQ_SuspendStopNotices, 1), ROUTER_Ok);
+  Stop(first);
+  Stop(second);
+  Stop(first);
+  EXPECT_TRUE(Notifications(SITE_ExecutionState).empty());
+  // A watchpoint the engine lost meanwhile: the resumed notices purge it.
+  ASSERT_TRUE(action_points().AddWatchPoint(nullptr, "x", one, 0, "", FALSE, 0, 1, ""));
+  testkit::FakeEngineControl::DropPoint(action_points().GetAt(0)->GetDBEObject());
+  EXPECT_EQ(Send(REQ_SuspendStopNotices, 0), ROUTER_Ok);
+  std::vector<router_test::Told> told = Notifications(SITE_ExecutionState);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ((std::set<CUnit *>{told[0].unit, told[1].unit}), (std::set<CUnit *>{one, two}));
+  EXPECT_EQ(action_points().GetCount(), 0);
+  // The map is empty now: resuming again tells nobody.
+  EXPECT_EQ(Send(REQ_SuspendStopNotices, 1), ROUTER_Ok);
+  EXPECT_EQ(Send(REQ_SuspendStopNotices, 0), ROUTER_Ok);
+  EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 2u);
+}
+
 TEST_F(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
   CDBE_Thread thread("only");
   router_test::ObjectsScope objects(site_man_);
@@ -131,6 +175,23 @@ TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
   EXPECT_EQ(Send(REQ_SetPCDialog, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&request))), ROUTER_Ok);
   ASSERT_EQ(FakeEngineControl::Log().size(), 1u);
   EXPECT_EQ(FakeEngineControl::Log()[0].dispid, DBE_METHOD_SetPC);
+}
+
+TEST_F(RouterDispatcherTest, TheNoEventPendingRequestAnswersWhetherEveryEventWasHandled) {
+  CDBE_Thread thread("main thread");
+  router_test::ObjectsScope objects(site_man_);
+  MakeUnit(&thread);
+  Stop(thread);
+  int answer = -1;
+  EXPECT_EQ(Send(REQ_NoEventPending, reinterpret_cast<LONG_PTR>(&answer)), ROUTER_Ok);
+  EXPECT_EQ(answer, 1);
+  // An event dropped at shut-down stays pending.
+  router_->SetShuttingDown(TRUE);
+  CDBEC_Event event;
+  router_->DBEE_TargetReset(CDBE_Param(), &event);
+  router_->SetShuttingDown(FALSE);
+  EXPECT_EQ(Send(REQ_NoEventPending, reinterpret_cast<LONG_PTR>(&answer)), ROUTER_Ok);
+  EXPECT_EQ(answer, 0);
 }
 
 TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) {

@@ -13,7 +13,7 @@
 
 namespace router_events_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using router_engine_test::EngineThread;
 using testkit::EngineEvent;
 using testkit::EngineScript;
@@ -35,7 +35,7 @@ struct KeptIORequest : public CDBEC_IORequest {
   std::string text_;
 };
 
-class RouterEventsTest : public EngineFixture {};
+class RouterEventsTest : public HeadlessEngineFixture {};
 
 TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   testkit::MessageBoxSink boxes;  // no box is expected
@@ -71,7 +71,7 @@ TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
   EngineScript script;
   script.events = {started, interrupted};
   FakeEngineControl::Script(DBE_METHOD_Method29, script);
-  router_->GetEngine().Method29(CDBE_Param());
+  router_->Engine().Method29(CDBE_Param());
   ASSERT_TRUE(testkit::pump_until([] {
     for (const testkit::EngineCall &call : FakeEngineControl::Log())
       if (call.dispid == DBE_METHOD_PollExecution) return true;

@@ -11,7 +11,7 @@
 
 namespace router_handlers_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
@@ -22,7 +22,7 @@ int EngineCalls(long dispid) {
   return n;
 }
 
-class RouterHandlersTest : public EngineFixture {
+class RouterHandlersTest : public HeadlessEngineFixture {
  protected:
   // A stopped program: the thread (with its unit) stopped at line.
   void RaiseStop(const std::vector<CDBE_Param> &causes) {
@@ -58,7 +58,7 @@ class RouterHandlersTest : public EngineFixture {
   }
   void TearDown() override {
     DropActionPoints();
-    EngineFixture::TearDown();
+    HeadlessEngineFixture::TearDown();
   }
 
   CDBE_Processor processor_{"core0"};
@@ -291,10 +291,10 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
 }
 
 // ------------------------------------------------------------------ image loaded
-class ImageLoadedTest : public EngineFixture {
+class ImageLoadedTest : public HeadlessEngineFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
+    HeadlessEngineFixture::SetUp();
     processor_.SetDefaultThread(&thread_);
     thread_.SetParent(&processor_);
     unit_ = MakeUnit(&thread_);

@@ -1,8 +1,7 @@
-// The router's engine operations over the fake engine, without the router's
-// window: connection results, the target load with its wait, close retry
-// and quit, image and symbol loads, reloads, execution requests, Set PC,
-// Stop, evaluation, internal variables and the source directory of file
-// reads.
+// The router's engine operations over the fake engine: connection results,
+// the target load with its wait, close retry and quit, image and symbol
+// loads, reloads, the session reset, execution requests, Set PC, Stop,
+// evaluation, internal variables and the source directory of file reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,17 +14,12 @@
 
 namespace router_operations_test {
 
-using router_engine_test::EngineFixture;
-using router_engine_test::RouterWindow;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-// Operations that wait for no engine event: the router without its window.
-class RouterOperationsTest : public EngineFixture {
- protected:
-  RouterOperationsTest() : EngineFixture(RouterWindow::none) {}
-};
+class RouterOperationsTest : public HeadlessEngineFixture {};
 
 // ------------------------------------------------------------------ connecting
 struct ConnectCase {
@@ -197,6 +191,35 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   EXPECT_TRUE(ProgressOn());  // the event's handler ends it
 }
 
+TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
+  CDBE_Processor processor("core0");
+  CDBE_Image image("prog.axf");
+  image.SetProcessor(&processor);
+  EngineEvent memory;
+  memory.kind = testkit::EE_MemoryLoaded;
+  memory.make_container = [&processor]() -> CDBEC_Event * { return new CDBEC_Event(&processor); };
+  EngineEvent loaded;
+  loaded.kind = testkit::EE_ImageLoaded;
+  loaded.delay_ms = 300;
+  loaded.make_container = [&processor, &image]() -> CDBEC_Event * {
+    CDBEC_EventList *event = new CDBEC_EventList;
+    event->SetOriginator(&processor);
+    event->AddValue(&image);
+    return event;
+  };
+  EngineScript script;
+  script.events = {memory, loaded};
+  FakeEngineControl::Script(DBE_METHOD_LoadImage, script);
+  CDBEC_FileRequest request("prog.axf");
+  request.AddProcessor(&processor);
+  EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
+  // The loop ran until the image was loaded, past the memory load's completion message.
+  EXPECT_EQ(ImagesLoaded(), 1u);
+  EXPECT_NE(ImageObjectOf(&image), nullptr);
+  EXPECT_EQ(site_man_->UnloadImage(ImageObjectOf(&image)), 4);  // before the image goes
+  EXPECT_EQ(RequestsDone(), 2);
+}
+
 TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop) {
   CDBEC_FileRequest request("prog.axf");
   ::PostQuitMessage(9);
@@ -275,6 +298,42 @@ TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
   EXPECT_EQ(router_->LoadMemory(&request), ROUTER_Ok);
   EXPECT_EQ(RequestsDone(), 2);
   EXPECT_EQ(ProgressTexts(), (std::vector<std::string>{"Loading Memory", "Dumping Memory", "Loading Memory"}));
+}
+
+// ------------------------------------------------------------------ session reset
+// ------------------------------------------------------------------ session reset
+TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
+  CDBE_Value first("a"), second("b");
+  EngineScript listed = Refuse({0x20000543});
+  listed.fill = FakeEngineControl::PutList(2, {&first, &second});
+  FakeEngineControl::Script(DBE_METHOD_GetItemList, listed);
+  std::vector<CQuillet *> deleted;
+  EngineScript deleteScript;
+  deleteScript.fill = [&deleted](CQuillet *items, CQuillet *) {
+    CDBEC_InList *list = dynamic_cast<CDBEC_InList *>(items);
+    if (!list) return;
+    CDBE_Index index(0);
+    for (CDBE_Param value = list->GetNextValue(index); value; value = list->GetNextValue(index))
+      deleted.push_back(value.GetObject());
+  };
+  FakeEngineControl::Script(DBE_METHOD_DeleteItem, deleteScript);
+  router_->PushRequest("typed ahead");
+  // A status message shown before: the reset clears it.
+  router_->ShowMessageBox(nullptr, "Stale", "VYX", 6);
+  ASSERT_TRUE(testkit::pump_until([this] { return StatusMessage() == "Stale"; }));
+  CDBE_Target owner;
+  EXPECT_EQ(router_->DeleteAllItems(&owner), ROUTER_Ok);
+  ASSERT_EQ(deleted.size(), 3u);
+  EXPECT_EQ(deleted[0], &first);
+  EXPECT_EQ(deleted[1], &second);
+  CDBE_Error *error = dynamic_cast<CDBE_Error *>(deleted[2]);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(CRouter::HighestCode(error), 0x20000543u);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_GetItemList), 2);
+  char *line = nullptr;
+  EXPECT_EQ(router_->PopRequest(line), 0);
+  testkit::pump_pending();
+  EXPECT_EQ(StatusMessage(), "");
 }
 
 // ------------------------------------------------------------------ execution

@@ -188,11 +188,11 @@ class RouterFixture : public ::testing::Test {
     if (site_man_) site_man_->InitSiteTables();
     return status;
   }
-  // Makes the router without a window: attached to the fake frame, its
-  // engine the fake engine without a window (the same scripts and log as
-  // the fake engine control's), no display-format control.  The engine's
-  // events reach the router but are not handled (they have no window to be
-  // posted to).
+  // Makes the router without a window of the frame's: attached to the fake
+  // frame, its engine the fake engine without a window (the same scripts and
+  // log as the fake engine control's), its own window message-only (the
+  // engine's events are posted to it), no display-format control.  Needs no
+  // display.
   void MakeWithoutWindow() {
     router_ = new CRouter;
     router_->SetHost(&router_host_);
@@ -206,6 +206,7 @@ class RouterFixture : public ::testing::Test {
 #else
     router_->Attach(&frame_);
 #endif
+    ASSERT_TRUE(router_->CreateMessageWindow());
     if (site_man_) site_man_->InitSiteTables();
   }
   void Destroy() {
