@@ -59,7 +59,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // engine (SetEngine), the router serves requests and runs its operations
   // and handlers without a window of the frame's; the engine's events are
   // posted to its window, which CreateMessageWindow makes a message-only
-  // window (no engine control, no display-format control, nothing shown).
+  // window (no engine control, no display-format control, nothing shown),
+  // the sink bound to the router control id as Create binds it.
   void Attach(IRouterFrame *pFrame);
   BOOL CreateMessageWindow();
   // Loads string 518 as the window name, binds the sink to the router

@@ -53,6 +53,7 @@ void CRouter::Attach(IRouterFrame *pFrame) {
 BOOL CRouter::CreateMessageWindow() {
   CString title;
   if (!title.LoadString(IDS_TEV3ERR_ROUTER_TITLE)) return FALSE;
+  if (!CDBEX_EventSink::Create(m_nRouterId)) return FALSE;
   m_bWindowCreated = CreateEx(0, nullptr, title, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr) ? 1 : 0;
   return m_bWindowCreated;
 }

@@ -1,9 +1,9 @@
 // The fake debug engine without a window: the router's engine (IDebugEngine)
 // answered as the fake engine control answers its calls (the same log,
 // scripts and point table, testkit::FakeEngineControl), with the scripted
-// events raised on a worker thread of its own to the sink it was given.  A
-// router given it (CRouter::SetEngine) calls the engine with no control
-// window.
+// events raised on a worker thread of its own to the sink bound to its
+// control id, as the control raises them.  A router given it
+// (CRouter::SetEngine) calls the engine with no control window.
 #ifndef VYX_ENGINE_TESTING_FAKE_DEBUG_ENGINE_H
 #define VYX_ENGINE_TESTING_FAKE_DEBUG_ENGINE_H
 
@@ -15,8 +15,10 @@ namespace vyx_fakes {
 
 class FakeDebugEngine : public IDebugEngine {
  public:
-  // The sink may be null: the events are dropped then.
-  explicit FakeDebugEngine(CDBEX_EventSink *sink) : events_([sink] { return sink; }) {}
+  // The events go to the sink bound to the control id when each is raised
+  // (none: the event is dropped).
+  explicit FakeDebugEngine(unsigned sink_id)
+      : events_([sink_id] { return CDBEX_EventSink::FromControlId(sink_id); }) {}
 
   bool IsAvailable() const override { return true; }
 

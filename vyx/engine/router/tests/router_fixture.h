@@ -199,7 +199,7 @@ class RouterFixture : public ::testing::Test {
     router_host_.router = router_;
     site_host_.router = router_;
     point_host_.router = router_;
-    engine_.reset(new vyx_fakes::FakeDebugEngine(router_));
+    engine_.reset(new vyx_fakes::FakeDebugEngine(VYX_ROUTER_CONTROL_ID));
     router_->SetEngine(engine_.get());
 #ifdef VYX_REAL_SHELL
     router_->Attach(dynamic_cast<IRouterFrame *>(frame_.Window()));
@@ -210,8 +210,8 @@ class RouterFixture : public ::testing::Test {
     if (site_man_) site_man_->InitSiteTables();
   }
   void Destroy() {
+    delete router_;  // its sink unbound first: the engine's last events go nowhere
     engine_.reset();
-    delete router_;
     router_ = nullptr;
     router_host_.router = nullptr;
     site_host_.router = nullptr;
