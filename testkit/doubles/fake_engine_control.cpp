@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine_methods.h"
 #include "test_doubles.h"
 
 namespace testkit {
@@ -61,49 +62,22 @@ void call_handler(CDBEX_EventSink *sink, EngineEventKind kind, CDBE_Param error,
   }
 }
 
-// The number of arguments of each method (1 to 36).
-int argument_count(long dispid) {
-  switch (dispid) {
-    case 1:
-    case 2:
-    case 5:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 29:
-    case 36: return 1;
-    default: return 2;
-  }
-}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(FakeEngineControl, COleControl)
 
-#define FAKE_ENGINE_1(n) DISP_FUNCTION_ID(FakeEngineControl, "Method" #n, n, Call1<n>, VT_I4, VTS_I4)
-#define FAKE_ENGINE_2(n) DISP_FUNCTION_ID(FakeEngineControl, "Method" #n, n, Call2<n>, VT_I4, VTS_I4 VTS_I4)
+// The 36 methods, each by its name and dispatch id with its one or two
+// arguments.
+#define FAKE_ENGINE_METHOD(name, id, arguments) \
+  DISP_FUNCTION_ID(FakeEngineControl, #name, id, Call##arguments<id>, VT_I4, VTS_I4)
+// clang-format off
 BEGIN_DISPATCH_MAP(FakeEngineControl, COleControl)
-FAKE_ENGINE_1(1)
-FAKE_ENGINE_1(2)
-FAKE_ENGINE_2(3)
-FAKE_ENGINE_2(4) FAKE_ENGINE_1(5) FAKE_ENGINE_2(6) FAKE_ENGINE_2(7) FAKE_ENGINE_2(8) FAKE_ENGINE_1(9)
-    FAKE_ENGINE_1(10) FAKE_ENGINE_1(11) FAKE_ENGINE_1(12) FAKE_ENGINE_1(13) FAKE_ENGINE_1(14) FAKE_ENGINE_1(15)
-        FAKE_ENGINE_1(16) FAKE_ENGINE_1(17) FAKE_ENGINE_1(18) FAKE_ENGINE_1(19) FAKE_ENGINE_2(20) FAKE_ENGINE_2(21)
-            FAKE_ENGINE_2(22) FAKE_ENGINE_2(23) FAKE_ENGINE_2(24) FAKE_ENGINE_2(25) FAKE_ENGINE_2(26)
-                FAKE_ENGINE_2(27) FAKE_ENGINE_2(28) FAKE_ENGINE_1(29) FAKE_ENGINE_2(30) FAKE_ENGINE_2(31)
-                    FAKE_ENGINE_2(32) FAKE_ENGINE_2(33) FAKE_ENGINE_2(34) FAKE_ENGINE_2(35) FAKE_ENGINE_1(36)
-                        END_DISPATCH_MAP()
-#undef FAKE_ENGINE_1
-#undef FAKE_ENGINE_2
+  QOR_ENGINE_METHODS(FAKE_ENGINE_METHOD)
+END_DISPATCH_MAP()
+// clang-format on
+#undef FAKE_ENGINE_METHOD
 
-                            void FakeEngineControl::Register() {
+void FakeEngineControl::Register() {
   static bool registered = false;
   if (registered) return;
   registered = true;
@@ -218,7 +192,7 @@ CDBE_ActionPoint *make_engine_point(const CDBE_ActionPoint *given, unsigned long
 
 bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second, long &result) {
   std::lock_guard<std::mutex> hold(engine_lock);
-  if (dispid == 5) {
+  if (dispid == DBE_METHOD_DeleteItem) {
     if (!first) {
       stray_deletions++;
       return false;
@@ -237,7 +211,7 @@ bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second
   }
   if (!is_action_point(first)) return false;
   CDBE_ActionPoint *given = static_cast<CDBE_ActionPoint *>(first);
-  if (dispid == 1) {
+  if (dispid == DBE_METHOD_GetData) {
     auto found = std::find_if(point_table.begin(), point_table.end(),
                               [given](const TablePoint &entry) { return entry.point == given && !entry.dropped; });
     if (found != point_table.end()) {
@@ -249,7 +223,7 @@ bool FakeEngineControl::PointCall(long dispid, CQuillet *first, CQuillet *second
     }
     return true;
   }
-  if (dispid != 4) return false;
+  if (dispid != DBE_METHOD_ModifyItem) return false;
   PointScript script;
   if (!point_scripts.empty()) {
     script = point_scripts.front();
@@ -323,12 +297,26 @@ std::vector<EngineEvent> FakeEngineControl::RunningFor(CDBE_Thread *thread, DWOR
   return {started, stopped};
 }
 
-FakeEngineControl::FakeEngineControl() : stopping_(0), busy_(0) {
-  wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  worker_ = ::CreateThread(nullptr, 0, &FakeEngineControl::WorkerMain, this, 0, nullptr);
+FakeEngineControl::FakeEngineControl() : events_([this] { return Sink(); }) {}
+
+FakeEngineControl::~FakeEngineControl() = default;
+
+CDBEX_EventSink *FakeEngineControl::Sink() const {
+  return m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
 }
 
-FakeEngineControl::~FakeEngineControl() {
+long FakeEngineControl::Dispatch(long dispid, long first, long second) {
+  return Answer(dispid, first, second, events_);
+}
+
+// ------------------------------------------------------------------ the event worker
+FakeEngineEvents::FakeEngineEvents(std::function<CDBEX_EventSink *()> sink)
+    : sink_(std::move(sink)), stopping_(0), busy_(0) {
+  wake_ = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  worker_ = ::CreateThread(nullptr, 0, &FakeEngineEvents::WorkerMain, this, 0, nullptr);
+}
+
+FakeEngineEvents::~FakeEngineEvents() {
   ::InterlockedExchange(&stopping_, 1);
   ::SetEvent(wake_);
   ::WaitForSingleObject(worker_, 10000);
@@ -336,13 +324,13 @@ FakeEngineControl::~FakeEngineControl() {
   ::CloseHandle(wake_);
 }
 
-long FakeEngineControl::Dispatch(long dispid, long first, long second) {
+long FakeEngineControl::Answer(long dispid, long first, long second, FakeEngineEvents &events) {
   EngineScript script;
   bool scripted = false;
   {
     std::lock_guard<std::mutex> hold(engine_lock);
     engine_log.push_back({dispid, static_cast<unsigned long>(first),
-                          argument_count(dispid) == 2 ? static_cast<unsigned long>(second) : 0UL,
+                          EngineMethodArguments(dispid) == 2 ? static_cast<unsigned long>(second) : 0UL,
                           ::GetCurrentThreadId()});
     auto &queue = engine_scripts[dispid];
     if (!queue.empty()) {
@@ -353,10 +341,11 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
   }
   long point_result = 0;
   if (PointCall(dispid, CQuillet::FromHandle(static_cast<unsigned long>(first)),
-                argument_count(dispid) == 2 ? CQuillet::FromHandle(static_cast<unsigned long>(second)) : nullptr,
+                EngineMethodArguments(dispid) == 2 ? CQuillet::FromHandle(static_cast<unsigned long>(second))
+                                                   : nullptr,
                 point_result))
     return point_result;
-  if (dispid == 5) {  // DeleteItem: an error the fake made is handed back
+  if (dispid == DBE_METHOD_DeleteItem) {  // an error the fake made is handed back
     std::lock_guard<std::mutex> hold(engine_lock);
     CQuillet *item = CQuillet::FromHandle(static_cast<unsigned long>(first));
     for (auto it = engine_errors.begin(); it != engine_errors.end(); ++it) {
@@ -377,7 +366,7 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
     script.fill(CQuillet::FromHandle(static_cast<unsigned long>(first)),
                 CQuillet::FromHandle(static_cast<unsigned long>(second)));
   }
-  Queue(script.events);
+  events.Queue(script.events);
   if (script.action != EngineScript::fail) return 0;
   CDBE_Error *error = make_error(script.error_codes, script.entry_reasons, script.reason);
   std::lock_guard<std::mutex> hold(engine_lock);
@@ -385,7 +374,7 @@ long FakeEngineControl::Dispatch(long dispid, long first, long second) {
   return static_cast<long>(error->Handle());
 }
 
-void FakeEngineControl::Queue(const std::vector<EngineEvent> &events) {
+void FakeEngineEvents::Queue(const std::vector<EngineEvent> &events) {
   if (events.empty()) return;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -395,7 +384,7 @@ void FakeEngineControl::Queue(const std::vector<EngineEvent> &events) {
   ::SetEvent(wake_);
 }
 
-bool FakeEngineControl::WaitIdle(DWORD timeout_ms) {
+bool FakeEngineEvents::WaitIdle(DWORD timeout_ms) {
   DWORD start = ::GetTickCount();
   for (;;) {
     {
@@ -407,8 +396,8 @@ bool FakeEngineControl::WaitIdle(DWORD timeout_ms) {
   }
 }
 
-DWORD WINAPI FakeEngineControl::WorkerMain(LPVOID self) {
-  FakeEngineControl *engine = static_cast<FakeEngineControl *>(self);
+DWORD WINAPI FakeEngineEvents::WorkerMain(LPVOID self) {
+  FakeEngineEvents *engine = static_cast<FakeEngineEvents *>(self);
   while (!engine->stopping_) {
     ::WaitForSingleObject(engine->wake_, INFINITE);
     for (;;) {
@@ -428,11 +417,11 @@ DWORD WINAPI FakeEngineControl::WorkerMain(LPVOID self) {
   return 0;
 }
 
-void FakeEngineControl::Raise(const EngineEvent &event) {
+void FakeEngineEvents::Raise(const EngineEvent &event) {
   if (event.delay_ms) ::Sleep(event.delay_ms);
-  // The sink bound to the control id of this control's own window.
-  CDBEX_EventSink *sink = m_hWnd ? CDBEX_EventSink::FromControlId(UINT(::GetDlgCtrlID(m_hWnd))) : nullptr;
-  std::unique_ptr<CDBE_Error> error(event.error_codes.empty() ? nullptr : make_error(event.error_codes, event.entry_reasons, 0));
+  CDBEX_EventSink *sink = sink_();
+  std::unique_ptr<CDBE_Error> error(
+      event.error_codes.empty() ? nullptr : make_error(event.error_codes, event.entry_reasons, 0));
   std::unique_ptr<CDBEC_Event> container(event.make_container ? event.make_container() : nullptr);
   if (sink) call_handler(sink, event.kind, error.get(), container.get());
   // The objects named in the event die only now that the handler returned.

@@ -155,22 +155,48 @@ struct EngineCall {
 };
 
 // The engine's action points.  Asked to set a breakpoint or watchpoint
-// (ModifyItem, method 4, with the point and a result list) the fake makes a
+// (ModifyItem, with the point and a result list) the fake makes a
 // point of its own, a copy of the given point with its user word, in state 0
 // (1 when the given point asks for 1), its parent image from its position or
 // context, and puts it first in the result list; a watchpoint on "0x..." of
 // an address watches memory from there, with its forced size as its natural
 // size.  A breakpoint of a thread that already has one at the same position
 // (the same assembly address, or the same file, line and column) is refused
-// with 17730 and no point.  GetData (1) of a point answers 0 while the point
+// with 17730 and no point.  GetData of a point answers 0 while the point
 // is in the table, kNoSuchPoint once it is deleted or dropped by the test;
-// DeleteItem (5) takes it out and frees it; every deletion of a point is
+// DeleteItem takes it out and frees it; every deletion of a point is
 // logged by its handle number, a second one included.
 struct PointScript {
   std::vector<unsigned long> error_codes;  // the call fails with these codes
   bool with_point = false;                 // with an error: the point is made all the same
   bool not_created = false;                // the point is made in state 3
   std::vector<unsigned long> further;      // further points, each in this state, after it
+};
+
+// The worker thread of a fake engine: raises the queued events in order,
+// each to the sink asked for when it is raised (none: the event is dropped).
+class FakeEngineEvents {
+ public:
+  explicit FakeEngineEvents(std::function<CDBEX_EventSink *()> sink);
+  ~FakeEngineEvents();
+  FakeEngineEvents(const FakeEngineEvents &) = delete;
+  FakeEngineEvents &operator=(const FakeEngineEvents &) = delete;
+
+  void Queue(const std::vector<EngineEvent> &events);
+  // Waits until the worker has raised every queued event (or the time-out).
+  bool WaitIdle(DWORD timeout_ms = 5000);
+
+ private:
+  static DWORD WINAPI WorkerMain(LPVOID self);
+  void Raise(const EngineEvent &event);
+
+  std::function<CDBEX_EventSink *()> sink_;
+  std::mutex lock_;
+  std::deque<EngineEvent> pending_;
+  HANDLE wake_;
+  HANDLE worker_;
+  volatile LONG stopping_;
+  volatile LONG busy_;
 };
 
 class FakeEngineControl : public COleControl {
@@ -210,10 +236,15 @@ class FakeEngineControl : public COleControl {
   // after ms (the thread's running bit set and cleared by the events).
   static std::vector<EngineEvent> RunningFor(CDBE_Thread *thread, DWORD ms);
 
+  // The fake's answer to a method (the log, the scripts and the point
+  // table, as for a call of the control): 0 or the handle of its error; the
+  // script's events are queued on the given worker.
+  static long Answer(long dispid, long first, long second, FakeEngineEvents &events);
+
   FakeEngineControl();
   ~FakeEngineControl() override;
   // Waits until the worker has raised every queued event (or the time-out).
-  bool WaitIdle(DWORD timeout_ms = 5000);
+  bool WaitIdle(DWORD timeout_ms = 5000) { return events_.WaitIdle(timeout_ms); }
 
   template <int N>
   long Call1(long first) {
@@ -226,19 +257,13 @@ class FakeEngineControl : public COleControl {
 
  private:
   long Dispatch(long dispid, long first, long second);
-  // The point table's part of methods 1, 4 and 5: true when the call was
-  // a point's, with the answer in result.
+  // The point table's part of GetData, ModifyItem and DeleteItem: true when
+  // the call was a point's, with the answer in result.
   static bool PointCall(long dispid, CQuillet *first, CQuillet *second, long &result);
-  void Queue(const std::vector<EngineEvent> &events);
-  static DWORD WINAPI WorkerMain(LPVOID self);
-  void Raise(const EngineEvent &event);
+  // The sink bound to the control id of this control's own window.
+  CDBEX_EventSink *Sink() const;
 
-  std::mutex lock_;
-  std::deque<EngineEvent> pending_;
-  HANDLE wake_;
-  HANDLE worker_;
-  volatile LONG stopping_;
-  volatile LONG busy_;
+  FakeEngineEvents events_;
   DECLARE_DISPATCH_MAP()
 };
 

@@ -1,5 +1,5 @@
 // The debug engine's control: a control of the framework's control host,
-// made from the engine's CLSID, whose 36 methods (by dispatch id) take the
+// made from the engine's CLSID, whose 36 methods (engine_methods.h) take the
 // engine object model's records as handle numbers and answer 0 or the handle
 // number of the error the engine made.  Its events go to the event sink
 // bound to the control id of its own window.
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine_core.h"
+#include "engine_methods.h"
 #include "framework.h"
 
 // The CLSID the engine control is made from.
@@ -20,7 +21,8 @@ class CEngineControl : public COleControl {
   CEngineControl();
   ~CEngineControl() override;
 
-  // The methods by dispatch id, with one or two arguments.
+  // The methods by dispatch id, with one or two arguments (the dispatch map
+  // names each).
   template <int N>
   long Method1(long first) {
     return Dispatch(N, first, 0);

@@ -1,4 +1,5 @@
-// The engine's dispatch of its methods by id, its errors and the records it
+// The engine's dispatch of its methods by a table of (method, handler,
+// thread), its errors and the records it
 // owns, and the connection: environments, connecting, the target's
 // description, the items an owner holds and handing records back.
 #include "engine_core.h"
@@ -7,6 +8,7 @@
 #include <mutex>
 
 #include "engine_codes.h"
+#include "engine_methods.h"
 #include "environment_options.h"
 #include "toolbox_results.h"
 
@@ -59,65 +61,150 @@ EngineCore::~EngineCore() {
 
 // ------------------------------------------------------------------ dispatch
 
+// The handlers of the method table: each serves its method with the two
+// arguments (null for none) and answers the outcome.
+class EngineMethods {
+ public:
+  static Outcome GetData(EngineCore &core, CQuillet *first, CQuillet *) { return core.get_data(first); }
+  static Outcome SetData(EngineCore &core, CQuillet *first, CQuillet *) { return core.set_data(first); }
+  static Outcome CreateItem(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.create_item(first, second);
+  }
+  static Outcome ModifyItem(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.modify_item(first, second);
+  }
+  static Outcome DeleteItem(EngineCore &core, CQuillet *first, CQuillet *) { return core.delete_item(first); }
+  static Outcome Connect(EngineCore &core, CQuillet *first, CQuillet *second) { return core.connect(first, second); }
+  static Outcome LoadTarget(EngineCore &core, CQuillet *first, CQuillet *) { return core.load_target(first); }
+  static Outcome GetItemList(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.get_item_list(first, second);
+  }
+  static Outcome LoadImage(EngineCore &core, CQuillet *first, CQuillet *) { return core.load_image(first, false); }
+  static Outcome ReloadImage(EngineCore &core, CQuillet *first, CQuillet *) { return core.reload_image(first); }
+  static Outcome LoadSymbols(EngineCore &core, CQuillet *first, CQuillet *) { return core.load_image(first, true); }
+  static Outcome LoadMemory(EngineCore &core, CQuillet *first, CQuillet *) { return core.load_memory(first); }
+  static Outcome DumpMemory(EngineCore &core, CQuillet *first, CQuillet *) { return core.dump_memory(first); }
+  static Outcome StepIn(EngineCore &core, CQuillet *first, CQuillet *) {
+    return core.execute(DBE_METHOD_StepIn, first);
+  }
+  static Outcome Step(EngineCore &core, CQuillet *first, CQuillet *) { return core.execute(DBE_METHOD_Step, first); }
+  static Outcome StepOut(EngineCore &core, CQuillet *first, CQuillet *) {
+    return core.execute(DBE_METHOD_StepOut, first);
+  }
+  static Outcome Go(EngineCore &core, CQuillet *first, CQuillet *) { return core.execute(DBE_METHOD_Go, first); }
+  static Outcome RunTo(EngineCore &core, CQuillet *first, CQuillet *) {
+    return core.execute(DBE_METHOD_RunTo, first);
+  }
+  static Outcome Stop(EngineCore &core, CQuillet *first, CQuillet *) { return core.stop(first); }
+  static Outcome SetPC(EngineCore &core, CQuillet *first, CQuillet *) { return core.set_pc(first); }
+  static Outcome ExpandList(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.expand_list(first, second);
+  }
+  static Outcome GetInternalList(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.get_internal_list(first, second);
+  }
+  static Outcome OpenFile(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.open_file(first, second);
+  }
+  static Outcome GetLines(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.get_lines(first, second);
+  }
+  static Outcome InterleaveFile(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.interleave_file(first, second);
+  }
+  static Outcome Profile(EngineCore &core, CQuillet *first, CQuillet *) { return core.profile(first); }
+  static Outcome SetEnvironment(EngineCore &core, CQuillet *first, CQuillet *second) {
+    return core.set_environment(first, second);
+  }
+  static Outcome PollExecution(EngineCore &core, CQuillet *first, CQuillet *) { return core.poll_execution(first); }
+  static Outcome GetFormatFiles(EngineCore &, CQuillet *, CQuillet *second) {
+    CDBEC_List *list = dynamic_cast<CDBEC_List *>(second);
+    if (!list) return EngineCore::failure(engine::EngineFailure_WrongObject);
+    list->Clear();  // no processor of ours comes with format files
+    return Outcome();
+  }
+  // Methods of the table that the engine does not serve.
+  static Outcome NotSupported(EngineCore &, CQuillet *, CQuillet *) {
+    return EngineCore::failure(engine::EngineFailure_NotSupported);
+  }
+  // A target with a trace model would answer these; none of ours has one.
+  static Outcome NoTrace(EngineCore &, CQuillet *, CQuillet *) {
+    return EngineCore::failure(engine::EngineFailure_NoTrace);
+  }
+};
+
+namespace {
+
+// Where a method runs: answered at once on the caller's thread (the
+// execution methods are accepted there and completed on the engine thread),
+// or run on the engine thread while the caller waits.
+enum class MethodThread { caller, engine };
+
+struct EngineMethodEntry {
+  long method;
+  Outcome (*handler)(EngineCore &core, CQuillet *first, CQuillet *second);
+  MethodThread thread;
+};
+
+using M = EngineMethods;
+constexpr MethodThread kCaller = MethodThread::caller, kEngine = MethodThread::engine;
+const EngineMethodEntry kEngineMethods[] = {
+    {DBE_METHOD_GetData, M::GetData, kEngine},
+    {DBE_METHOD_SetData, M::SetData, kEngine},
+    {DBE_METHOD_CreateItem, M::CreateItem, kEngine},
+    {DBE_METHOD_ModifyItem, M::ModifyItem, kEngine},
+    {DBE_METHOD_DeleteItem, M::DeleteItem, kEngine},
+    {DBE_METHOD_Connect, M::Connect, kEngine},
+    {DBE_METHOD_LoadTarget, M::LoadTarget, kCaller},
+    {DBE_METHOD_GetItemList, M::GetItemList, kEngine},
+    {DBE_METHOD_LoadImage, M::LoadImage, kEngine},
+    {DBE_METHOD_ReloadImage, M::ReloadImage, kEngine},
+    {DBE_METHOD_LoadSymbols, M::LoadSymbols, kEngine},
+    {DBE_METHOD_LoadMemory, M::LoadMemory, kEngine},
+    {DBE_METHOD_DumpMemory, M::DumpMemory, kEngine},
+    {DBE_METHOD_StepIn, M::StepIn, kCaller},
+    {DBE_METHOD_Step, M::Step, kCaller},
+    {DBE_METHOD_StepOut, M::StepOut, kCaller},
+    {DBE_METHOD_Go, M::Go, kCaller},
+    {DBE_METHOD_RunTo, M::RunTo, kCaller},
+    {DBE_METHOD_Stop, M::Stop, kCaller},
+    {DBE_METHOD_SetPC, M::SetPC, kEngine},
+    {DBE_METHOD_ExpandList, M::ExpandList, kEngine},
+    {DBE_METHOD_GetInternalList, M::GetInternalList, kEngine},
+    {DBE_METHOD_OpenFile, M::OpenFile, kEngine},
+    {DBE_METHOD_GetLines, M::GetLines, kEngine},
+    {DBE_METHOD_InterleaveFile, M::InterleaveFile, kEngine},
+    {DBE_METHOD_Method26, M::NotSupported, kCaller},
+    {DBE_METHOD_Method27, M::NotSupported, kCaller},
+    {DBE_METHOD_Method28, M::NotSupported, kCaller},
+    {DBE_METHOD_Method29, M::NotSupported, kCaller},
+    {DBE_METHOD_Profile, M::Profile, kEngine},
+    {DBE_METHOD_Method31, M::NotSupported, kCaller},
+    {DBE_METHOD_SetEnvironment, M::SetEnvironment, kEngine},
+    {DBE_METHOD_PollExecution, M::PollExecution, kCaller},
+    {DBE_METHOD_GetFormatFiles, M::GetFormatFiles, kCaller},
+    {DBE_METHOD_TraceRequest, M::NoTrace, kCaller},
+    {DBE_METHOD_LoadTraceData, M::NoTrace, kCaller},
+};
+
+const EngineMethodEntry *engine_method(long id) {
+  for (const EngineMethodEntry &entry : kEngineMethods)
+    if (entry.method == id) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
 long EngineCore::dispatch(long id, unsigned long first_handle, unsigned long second_handle) {
   try {
     CQuillet *first = CQuillet::FromHandle(first_handle);
     CQuillet *second = CQuillet::FromHandle(second_handle);
     if ((first_handle && !first) || (second_handle && !second))
       return finish(failure(engine::EngineFailure_NoSuchObject));
-    switch (id) {
-      // Answered at once on the caller's thread.
-      case 19: return finish(stop(first));
-      case 33: return poll_execution(first);
-      case 26:
-      case 27:
-      case 28:
-      case 29:
-      case 31: return finish(failure(engine::EngineFailure_NotSupported));
-      case 34: {
-        CDBEC_List *list = dynamic_cast<CDBEC_List *>(second);
-        if (!list) return finish(failure(engine::EngineFailure_WrongObject));
-        list->Clear();  // no processor of ours comes with format files
-        return 0;
-      }
-      // A target with a trace model would answer these; none of ours has one.
-      case 35:
-      case 36: return finish(failure(engine::EngineFailure_NoTrace));
-      // Accepted here, completed on the engine thread.
-      case 7: return finish(load_target(first));
-      case 14:
-      case 15:
-      case 16:
-      case 17:
-      case 18: return finish(execute(id, first));
-      default: break;
-    }
-    Outcome outcome = run_on_engine([&]() -> Outcome {
-      switch (id) {
-        case 1: return get_data(first);
-        case 2: return set_data(first);
-        case 3: return create_item(first, second);
-        case 4: return modify_item(first, second);
-        case 5: return delete_item(first);
-        case 6: return connect(first, second);
-        case 8: return get_item_list(first, second);
-        case 9: return load_image(first, false);
-        case 10: return reload_image(first);
-        case 11: return load_image(first, true);
-        case 12: return load_memory(first);
-        case 13: return dump_memory(first);
-        case 20: return set_pc(first);
-        case 21: return expand_list(first, second);
-        case 22: return get_internal_list(first, second);
-        case 23: return open_file(first, second);
-        case 24: return get_lines(first, second);
-        case 25: return interleave_file(first, second);
-        case 30: return profile(first);
-        case 32: return set_environment(first, second);
-        default: return failure(engine::EngineFailure_NotSupported);
-      }
-    });
-    return finish(outcome);
+    const EngineMethodEntry *entry = engine_method(id);
+    if (!entry) return finish(failure(engine::EngineFailure_NotSupported));
+    if (entry->thread == MethodThread::caller) return finish(entry->handler(*this, first, second));
+    return finish(run_on_engine([&] { return entry->handler(*this, first, second); }));
   } catch (...) {
     return finish(failure(engine::EngineFailure_Internal));
   }

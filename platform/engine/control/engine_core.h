@@ -2,7 +2,8 @@
 // owns, the engine object model records it makes and fills from the
 // model's facts (the target, its processors and threads, images and files,
 // values, lines, frames, points), the errors it answers, and the events it
-// raises.  The control hands each of its 36 methods here by dispatch id.
+// raises.  The control hands each of its 36 methods (engine_methods.h) here
+// by dispatch id.
 //
 // Ownership: the engine owns every record it makes.  The records of the
 // connection (target, processors, threads, banks, images and their files and
@@ -70,6 +71,8 @@ enum class EngineEvent {
 };
 
 class EngineCore {
+  friend class EngineMethods;  // the handlers of the method table
+
  public:
   // The sink is asked for afresh at every event: the control's host may bind
   // one or let it go at any time.
@@ -221,7 +224,7 @@ class EngineCore {
   Outcome execute(long id, CQuillet *argument);
   Outcome stop(CQuillet *thread);
   Outcome set_pc(CQuillet *request);
-  long poll_execution(CQuillet *thread);
+  Outcome poll_execution(CQuillet *thread);
   void run(ProcessorRecord &processor, engine::RunKind kind, bool instruction, bool run_to, uint32_t address);
   void free_causes();
   // ended: the program made its exit call (its thread is terminated).

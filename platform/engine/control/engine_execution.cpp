@@ -8,6 +8,7 @@
 
 #include "engine_codes.h"
 #include "engine_core.h"
+#include "engine_methods.h"
 #include "execution.h"
 #include "memory_files.h"
 #include "toolbox_results.h"
@@ -130,7 +131,7 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
   uint32_t address = 0;
   Outcome checked = run_on_engine([&]() -> Outcome {
     CDBE_Thread *thread = nullptr;
-    if (id == 18) {
+    if (id == DBE_METHOD_RunTo) {
       CDBEC_RunToRequest *request = dynamic_cast<CDBEC_RunToRequest *>(argument);
       if (!request) return failure(engine::EngineFailure_WrongObject);
       thread = request->GetThread();
@@ -141,10 +142,10 @@ Outcome EngineCore::execute(long id, CQuillet *argument) {
     } else {
       thread = dynamic_cast<CDBE_Thread *>(argument);
       if (!thread) return failure(engine::EngineFailure_WrongObject);
-      kind = id == 14   ? engine::RunKind::step_into
-             : id == 15 ? engine::RunKind::step_over
-             : id == 16 ? engine::RunKind::step_out
-                        : engine::RunKind::go;
+      kind = id == DBE_METHOD_StepIn    ? engine::RunKind::step_into
+             : id == DBE_METHOD_Step    ? engine::RunKind::step_over
+             : id == DBE_METHOD_StepOut ? engine::RunKind::step_out
+                                        : engine::RunKind::go;
       instruction = instruction_steps(*thread);
     }
     processor = processor_of_thread(thread);
@@ -293,11 +294,11 @@ Outcome EngineCore::stop(CQuillet *argument) {
   return Outcome();
 }
 
-long EngineCore::poll_execution(CQuillet *argument) {
-  if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return finish(failure(engine::EngineFailure_WrongObject));
+Outcome EngineCore::poll_execution(CQuillet *argument) {
+  if (argument && !dynamic_cast<CDBE_Thread *>(argument)) return failure(engine::EngineFailure_WrongObject);
   // The runs are synchronous on the engine thread: the stop's event says
   // when one ends, so a poll has nothing more to report.
-  return 0;
+  return Outcome();
 }
 
 Outcome EngineCore::set_pc(CQuillet *argument) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine_methods.h"
 #include "test_doubles.h"
 #include "window_harness.h"
 
@@ -75,9 +76,9 @@ TEST_F(EngineDoubleTest, TargetConfigurationFromTheWorkerThreadReachesTheSink) {
     return list;
   };
   script.events.push_back(config);
-  testkit::FakeEngineControl::Script(7, script);
+  testkit::FakeEngineControl::Script(DBE_METHOD_LoadTarget, script);
 
-  EXPECT_EQ(call(7, long(connection.Handle()), 0), 0);  // accepted
+  EXPECT_EQ(call(DBE_METHOD_LoadTarget, long(connection.Handle()), 0), 0);  // accepted
   ASSERT_TRUE(testkit::pump_until([&] { return sink.calls == 1; }));
   EXPECT_NE(sink.thread, ::GetCurrentThreadId());
   EXPECT_FALSE(sink.had_error);
@@ -88,7 +89,7 @@ TEST_F(EngineDoubleTest, TargetConfigurationFromTheWorkerThreadReachesTheSink) {
 
   std::vector<testkit::EngineCall> log = testkit::FakeEngineControl::Log();
   ASSERT_EQ(log.size(), 1U);
-  EXPECT_EQ(log[0].dispid, 7);
+  EXPECT_EQ(log[0].dispid, DBE_METHOD_LoadTarget);
   EXPECT_EQ(log[0].first, connection.Handle());
   EXPECT_EQ(log[0].second, 0UL);
 }
@@ -98,26 +99,26 @@ TEST_F(EngineDoubleTest, ScriptedErrorsFillsAndDefaults) {
   failing.action = testkit::EngineScript::fail;
   failing.error_codes = {5186, 7234};
   failing.reason = 2;
-  testkit::FakeEngineControl::Script(1, failing);
+  testkit::FakeEngineControl::Script(DBE_METHOD_GetData, failing);
   CDBE_Value value("v");
   testkit::EngineScript filling;
   filling.fill = testkit::FakeEngineControl::PutSingle(2, &value);
-  testkit::FakeEngineControl::Script(3, filling);
+  testkit::FakeEngineControl::Script(DBE_METHOD_CreateItem, filling);
 
   CDBEC_Single single;
-  long answer = call(1, long(single.Handle()));
+  long answer = call(DBE_METHOD_GetData, long(single.Handle()));
   CDBE_Error *error = dynamic_cast<CDBE_Error *>(CQuillet::FromHandle(static_cast<unsigned long>(answer)));
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->GetHighest(), 2);
   EXPECT_TRUE(error->Find(7234));
   EXPECT_EQ(error->GetReason(), 2);
-  EXPECT_EQ(call(5, answer), 0);  // handed back: the fake destroys it
+  EXPECT_EQ(call(DBE_METHOD_DeleteItem, answer), 0);  // handed back: the fake destroys it
   EXPECT_EQ(CQuillet::FromHandle(static_cast<unsigned long>(answer)), nullptr);
 
   CDBE_Expression expr("x");
-  EXPECT_EQ(call(3, long(expr.Handle()), long(single.Handle())), 0);
+  EXPECT_EQ(call(DBE_METHOD_CreateItem, long(expr.Handle()), long(single.Handle())), 0);
   EXPECT_EQ(static_cast<CDBE_Value *>(single.GetValue()), &value);
-  EXPECT_EQ(call(1, long(single.Handle())), 0);  // the script was used up: accepted
+  EXPECT_EQ(call(DBE_METHOD_GetData, long(single.Handle())), 0);  // the script was used up: accepted
 }
 
 // A sink that records the running bit of a thread when execution starts and
@@ -149,8 +150,8 @@ TEST_F(EngineDoubleTest, ThreadStaysRunningForTheScriptedTime) {
   CDBE_Thread thread("t");
   testkit::EngineScript go;
   go.events = testkit::FakeEngineControl::RunningFor(&thread, 300);
-  testkit::FakeEngineControl::Script(17, go);
-  EXPECT_EQ(call(17, long(thread.Handle())), 0);
+  testkit::FakeEngineControl::Script(DBE_METHOD_Go, go);
+  EXPECT_EQ(call(DBE_METHOD_Go, long(thread.Handle())), 0);
   ASSERT_TRUE(testkit::pump_until([&] { return sink.calls == 2; }));
   EXPECT_TRUE(sink.running_at_start);
   EXPECT_FALSE(sink.running_at_stop);
@@ -161,10 +162,10 @@ TEST_F(EngineDoubleTest, ThreadStaysRunningForTheScriptedTime) {
 TEST_F(EngineDoubleTest, ScriptedThrowReachesTheCaller) {
   testkit::EngineScript throwing;
   throwing.action = testkit::EngineScript::throw_cpp;
-  testkit::FakeEngineControl::Script(17, throwing);
+  testkit::FakeEngineControl::Script(DBE_METHOD_Go, throwing);
   bool raised = false;
   try {
-    call(17, 1);
+    call(DBE_METHOD_Go, 1);
   } catch (CException *e) {
     raised = true;
     e->Delete();

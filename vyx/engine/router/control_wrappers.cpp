@@ -44,42 +44,66 @@ CDBE_Error *CDBE::Call2(DISPID id, CDBE_Param first, CDBE_Param second) {
   return WrapperErrorOf(answer);
 }
 
-CDBE_Error *CDBE::GetData(CDBE_Param container) { return Call1(1, container); }
-CDBE_Error *CDBE::SetData(CDBE_Param container) { return Call1(2, container); }
-CDBE_Error *CDBE::CreateItem(CDBE_Param item, CDBE_Param single) { return Call2(3, item, single); }
-CDBE_Error *CDBE::ModifyItem(CDBE_Param item, CDBE_Param single) { return Call2(4, item, single); }
-CDBE_Error *CDBE::DeleteItem(CDBE_Param item) { return Call1(5, item); }
-CDBE_Error *CDBE::Connect(CDBE_Param environment, CDBE_Param single) { return Call2(6, environment, single); }
-CDBE_Error *CDBE::LoadTarget(CDBE_Param connection, CDBE_Param zero) { return Call2(7, connection, zero); }
-CDBE_Error *CDBE::GetItemList(CDBE_Param owner, CDBE_Param list) { return Call2(8, owner, list); }
-CDBE_Error *CDBE::LoadImage(CDBE_Param request) { return Call1(9, request); }
-CDBE_Error *CDBE::ReloadImage(CDBE_Param image) { return Call1(10, image); }
-CDBE_Error *CDBE::LoadSymbols(CDBE_Param request) { return Call1(11, request); }
-CDBE_Error *CDBE::LoadMemory(CDBE_Param request) { return Call1(12, request); }
-CDBE_Error *CDBE::DumpMemory(CDBE_Param request) { return Call1(13, request); }
-CDBE_Error *CDBE::StepIn(CDBE_Param thread) { return Call1(14, thread); }
-CDBE_Error *CDBE::Step(CDBE_Param thread) { return Call1(15, thread); }
-CDBE_Error *CDBE::StepOut(CDBE_Param thread) { return Call1(16, thread); }
-CDBE_Error *CDBE::Go(CDBE_Param thread) { return Call1(17, thread); }
-CDBE_Error *CDBE::RunTo(CDBE_Param request) { return Call1(18, request); }
-CDBE_Error *CDBE::Stop(CDBE_Param thread) { return Call1(19, thread); }
-CDBE_Error *CDBE::SetPC(CDBE_Param request, CDBE_Param zero) { return Call2(20, request, zero); }
-CDBE_Error *CDBE::ExpandList(CDBE_Param item, CDBE_Param list) { return Call2(21, item, list); }
-CDBE_Error *CDBE::GetInternalList(CDBE_Param owner, CDBE_Param list) { return Call2(22, owner, list); }
-CDBE_Error *CDBE::OpenFile(CDBE_Param request, CDBE_Param single) { return Call2(23, request, single); }
-CDBE_Error *CDBE::GetLines(CDBE_Param request, CDBE_Param list) { return Call2(24, request, list); }
-CDBE_Error *CDBE::InterleaveFile(CDBE_Param input, CDBE_Param single) { return Call2(25, input, single); }
-CDBE_Error *CDBE::Method26(CDBE_Param first, CDBE_Param second) { return Call2(26, first, second); }
-CDBE_Error *CDBE::Method27(CDBE_Param first, CDBE_Param second) { return Call2(27, first, second); }
-CDBE_Error *CDBE::Method28(CDBE_Param first, CDBE_Param second) { return Call2(28, first, second); }
-CDBE_Error *CDBE::Method29(CDBE_Param value) { return Call1(29, value); }
-CDBE_Error *CDBE::Profile(CDBE_Param request, CDBE_Param zero) { return Call2(30, request, zero); }
-CDBE_Error *CDBE::Method31(CDBE_Param first, CDBE_Param second) { return Call2(31, first, second); }
-CDBE_Error *CDBE::SetEnvironment(CDBE_Param zero, CDBE_Param environment) { return Call2(32, zero, environment); }
-CDBE_Error *CDBE::PollExecution(CDBE_Param thread, CDBE_Param zero) { return Call2(33, thread, zero); }
-CDBE_Error *CDBE::GetFormatFiles(CDBE_Param processor, CDBE_Param list) { return Call2(34, processor, list); }
-CDBE_Error *CDBE::TraceRequest(CDBE_Param processor, CDBE_Param request) { return Call2(35, processor, request); }
-CDBE_Error *CDBE::LoadTraceData(CDBE_Param request) { return Call1(36, request); }
+CDBE_Error *CDBE::GetData(CDBE_Param container) { return Call1(DBE_METHOD_GetData, container); }
+CDBE_Error *CDBE::SetData(CDBE_Param container) { return Call1(DBE_METHOD_SetData, container); }
+CDBE_Error *CDBE::CreateItem(CDBE_Param item, CDBE_Param single) {
+  return Call2(DBE_METHOD_CreateItem, item, single);
+}
+CDBE_Error *CDBE::ModifyItem(CDBE_Param item, CDBE_Param single) {
+  return Call2(DBE_METHOD_ModifyItem, item, single);
+}
+CDBE_Error *CDBE::DeleteItem(CDBE_Param item) { return Call1(DBE_METHOD_DeleteItem, item); }
+CDBE_Error *CDBE::Connect(CDBE_Param environment, CDBE_Param single) {
+  return Call2(DBE_METHOD_Connect, environment, single);
+}
+CDBE_Error *CDBE::LoadTarget(CDBE_Param connection, CDBE_Param zero) {
+  return Call2(DBE_METHOD_LoadTarget, connection, zero);
+}
+CDBE_Error *CDBE::GetItemList(CDBE_Param owner, CDBE_Param list) {
+  return Call2(DBE_METHOD_GetItemList, owner, list);
+}
+CDBE_Error *CDBE::LoadImage(CDBE_Param request) { return Call1(DBE_METHOD_LoadImage, request); }
+CDBE_Error *CDBE::ReloadImage(CDBE_Param image) { return Call1(DBE_METHOD_ReloadImage, image); }
+CDBE_Error *CDBE::LoadSymbols(CDBE_Param request) { return Call1(DBE_METHOD_LoadSymbols, request); }
+CDBE_Error *CDBE::LoadMemory(CDBE_Param request) { return Call1(DBE_METHOD_LoadMemory, request); }
+CDBE_Error *CDBE::DumpMemory(CDBE_Param request) { return Call1(DBE_METHOD_DumpMemory, request); }
+CDBE_Error *CDBE::StepIn(CDBE_Param thread) { return Call1(DBE_METHOD_StepIn, thread); }
+CDBE_Error *CDBE::Step(CDBE_Param thread) { return Call1(DBE_METHOD_Step, thread); }
+CDBE_Error *CDBE::StepOut(CDBE_Param thread) { return Call1(DBE_METHOD_StepOut, thread); }
+CDBE_Error *CDBE::Go(CDBE_Param thread) { return Call1(DBE_METHOD_Go, thread); }
+CDBE_Error *CDBE::RunTo(CDBE_Param request) { return Call1(DBE_METHOD_RunTo, request); }
+CDBE_Error *CDBE::Stop(CDBE_Param thread) { return Call1(DBE_METHOD_Stop, thread); }
+CDBE_Error *CDBE::SetPC(CDBE_Param request, CDBE_Param zero) { return Call2(DBE_METHOD_SetPC, request, zero); }
+CDBE_Error *CDBE::ExpandList(CDBE_Param item, CDBE_Param list) { return Call2(DBE_METHOD_ExpandList, item, list); }
+CDBE_Error *CDBE::GetInternalList(CDBE_Param owner, CDBE_Param list) {
+  return Call2(DBE_METHOD_GetInternalList, owner, list);
+}
+CDBE_Error *CDBE::OpenFile(CDBE_Param request, CDBE_Param single) {
+  return Call2(DBE_METHOD_OpenFile, request, single);
+}
+CDBE_Error *CDBE::GetLines(CDBE_Param request, CDBE_Param list) { return Call2(DBE_METHOD_GetLines, request, list); }
+CDBE_Error *CDBE::InterleaveFile(CDBE_Param input, CDBE_Param single) {
+  return Call2(DBE_METHOD_InterleaveFile, input, single);
+}
+CDBE_Error *CDBE::Method26(CDBE_Param first, CDBE_Param second) { return Call2(DBE_METHOD_Method26, first, second); }
+CDBE_Error *CDBE::Method27(CDBE_Param first, CDBE_Param second) { return Call2(DBE_METHOD_Method27, first, second); }
+CDBE_Error *CDBE::Method28(CDBE_Param first, CDBE_Param second) { return Call2(DBE_METHOD_Method28, first, second); }
+CDBE_Error *CDBE::Method29(CDBE_Param value) { return Call1(DBE_METHOD_Method29, value); }
+CDBE_Error *CDBE::Profile(CDBE_Param request, CDBE_Param zero) { return Call2(DBE_METHOD_Profile, request, zero); }
+CDBE_Error *CDBE::Method31(CDBE_Param first, CDBE_Param second) { return Call2(DBE_METHOD_Method31, first, second); }
+CDBE_Error *CDBE::SetEnvironment(CDBE_Param zero, CDBE_Param environment) {
+  return Call2(DBE_METHOD_SetEnvironment, zero, environment);
+}
+CDBE_Error *CDBE::PollExecution(CDBE_Param thread, CDBE_Param zero) {
+  return Call2(DBE_METHOD_PollExecution, thread, zero);
+}
+CDBE_Error *CDBE::GetFormatFiles(CDBE_Param processor, CDBE_Param list) {
+  return Call2(DBE_METHOD_GetFormatFiles, processor, list);
+}
+CDBE_Error *CDBE::TraceRequest(CDBE_Param processor, CDBE_Param request) {
+  return Call2(DBE_METHOD_TraceRequest, processor, request);
+}
+CDBE_Error *CDBE::LoadTraceData(CDBE_Param request) { return Call1(DBE_METHOD_LoadTraceData, request); }
 
 // ------------------------------------------------------------------ CDefEDM
 IMPLEMENT_DYNCREATE(CDefEDM, CWnd)

@@ -13,6 +13,8 @@
 #ifndef VYX_ENGINE_ROUTER_CONTROL_WRAPPERS_H
 #define VYX_ENGINE_ROUTER_CONTROL_WRAPPERS_H
 
+#include "debug_engine.h"
+#include "engine_methods.h"
 #include "framework.h"
 #include "quillet.h"
 
@@ -27,8 +29,9 @@ enum : unsigned long {
   kHostNoMemory = 35,    // no memory for the name
 };
 
-// The debug engine control.
-class CDBE : public CWnd {
+// The debug engine control: the router's engine (IDebugEngine) over the
+// control's dispatch.
+class CDBE : public CWnd, public IDebugEngine {
   DECLARE_DYNCREATE(CDBE)
  public:
   CDBE() = default;
@@ -37,44 +40,48 @@ class CDBE : public CWnd {
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
               UINT nID, CCreateContext *pContext = nullptr) override;
 
-  // The 36 methods, by dispatch id; each answers null (accepted) or the
-  // engine's error, which the caller hands back through DeleteItem.
-  CDBE_Error *GetData(CDBE_Param container);                            // 1
-  CDBE_Error *SetData(CDBE_Param container);                            // 2
-  CDBE_Error *CreateItem(CDBE_Param item, CDBE_Param single);           // 3
-  CDBE_Error *ModifyItem(CDBE_Param item, CDBE_Param single);           // 4
-  CDBE_Error *DeleteItem(CDBE_Param item);                              // 5
-  CDBE_Error *Connect(CDBE_Param environment, CDBE_Param single);       // 6
-  CDBE_Error *LoadTarget(CDBE_Param connection, CDBE_Param zero);       // 7
-  CDBE_Error *GetItemList(CDBE_Param owner, CDBE_Param list);           // 8
-  CDBE_Error *LoadImage(CDBE_Param request);                            // 9
-  CDBE_Error *ReloadImage(CDBE_Param image);                            // 10
-  CDBE_Error *LoadSymbols(CDBE_Param request);                          // 11
-  CDBE_Error *LoadMemory(CDBE_Param request);                           // 12
-  CDBE_Error *DumpMemory(CDBE_Param request);                           // 13
-  CDBE_Error *StepIn(CDBE_Param thread);                                // 14
-  CDBE_Error *Step(CDBE_Param thread);                                  // 15
-  CDBE_Error *StepOut(CDBE_Param thread);                               // 16
-  CDBE_Error *Go(CDBE_Param thread);                                    // 17
-  CDBE_Error *RunTo(CDBE_Param request);                                // 18
-  CDBE_Error *Stop(CDBE_Param thread);                                  // 19
-  CDBE_Error *SetPC(CDBE_Param request, CDBE_Param zero);               // 20
-  CDBE_Error *ExpandList(CDBE_Param item, CDBE_Param list);             // 21
-  CDBE_Error *GetInternalList(CDBE_Param owner, CDBE_Param list);       // 22
-  CDBE_Error *OpenFile(CDBE_Param request, CDBE_Param single);          // 23
-  CDBE_Error *GetLines(CDBE_Param request, CDBE_Param list);            // 24
-  CDBE_Error *InterleaveFile(CDBE_Param input, CDBE_Param single);      // 25
-  CDBE_Error *Method26(CDBE_Param first, CDBE_Param second);            // 26
-  CDBE_Error *Method27(CDBE_Param first, CDBE_Param second);            // 27
-  CDBE_Error *Method28(CDBE_Param first, CDBE_Param second);            // 28
-  CDBE_Error *Method29(CDBE_Param value);                               // 29
-  CDBE_Error *Profile(CDBE_Param request, CDBE_Param zero);             // 30
-  CDBE_Error *Method31(CDBE_Param first, CDBE_Param second);            // 31
-  CDBE_Error *SetEnvironment(CDBE_Param zero, CDBE_Param environment);  // 32
-  CDBE_Error *PollExecution(CDBE_Param thread, CDBE_Param zero);        // 33
-  CDBE_Error *GetFormatFiles(CDBE_Param processor, CDBE_Param list);    // 34
-  CDBE_Error *TraceRequest(CDBE_Param processor, CDBE_Param request);   // 35
-  CDBE_Error *LoadTraceData(CDBE_Param request);                        // 36
+  // The control has been made.
+  bool IsAvailable() const override { return GetControlDispatch() != nullptr; }
+
+  // The 36 methods, each by its dispatch id (engine_methods.h); each
+  // answers null (accepted) or the engine's error, which the caller hands
+  // back through DeleteItem.
+  CDBE_Error *GetData(CDBE_Param container) override;
+  CDBE_Error *SetData(CDBE_Param container) override;
+  CDBE_Error *CreateItem(CDBE_Param item, CDBE_Param single) override;
+  CDBE_Error *ModifyItem(CDBE_Param item, CDBE_Param single) override;
+  CDBE_Error *DeleteItem(CDBE_Param item) override;
+  CDBE_Error *Connect(CDBE_Param environment, CDBE_Param single) override;
+  CDBE_Error *LoadTarget(CDBE_Param connection, CDBE_Param zero) override;
+  CDBE_Error *GetItemList(CDBE_Param owner, CDBE_Param list) override;
+  CDBE_Error *LoadImage(CDBE_Param request) override;
+  CDBE_Error *ReloadImage(CDBE_Param image) override;
+  CDBE_Error *LoadSymbols(CDBE_Param request) override;
+  CDBE_Error *LoadMemory(CDBE_Param request) override;
+  CDBE_Error *DumpMemory(CDBE_Param request) override;
+  CDBE_Error *StepIn(CDBE_Param thread) override;
+  CDBE_Error *Step(CDBE_Param thread) override;
+  CDBE_Error *StepOut(CDBE_Param thread) override;
+  CDBE_Error *Go(CDBE_Param thread) override;
+  CDBE_Error *RunTo(CDBE_Param request) override;
+  CDBE_Error *Stop(CDBE_Param thread) override;
+  CDBE_Error *SetPC(CDBE_Param request, CDBE_Param zero) override;
+  CDBE_Error *ExpandList(CDBE_Param item, CDBE_Param list) override;
+  CDBE_Error *GetInternalList(CDBE_Param owner, CDBE_Param list) override;
+  CDBE_Error *OpenFile(CDBE_Param request, CDBE_Param single) override;
+  CDBE_Error *GetLines(CDBE_Param request, CDBE_Param list) override;
+  CDBE_Error *InterleaveFile(CDBE_Param input, CDBE_Param single) override;
+  CDBE_Error *Method26(CDBE_Param first, CDBE_Param second) override;
+  CDBE_Error *Method27(CDBE_Param first, CDBE_Param second) override;
+  CDBE_Error *Method28(CDBE_Param first, CDBE_Param second) override;
+  CDBE_Error *Method29(CDBE_Param value) override;
+  CDBE_Error *Profile(CDBE_Param request, CDBE_Param zero) override;
+  CDBE_Error *Method31(CDBE_Param first, CDBE_Param second) override;
+  CDBE_Error *SetEnvironment(CDBE_Param zero, CDBE_Param environment) override;
+  CDBE_Error *PollExecution(CDBE_Param thread, CDBE_Param zero) override;
+  CDBE_Error *GetFormatFiles(CDBE_Param processor, CDBE_Param list) override;
+  CDBE_Error *TraceRequest(CDBE_Param processor, CDBE_Param request) override;
+  CDBE_Error *LoadTraceData(CDBE_Param request) override;
 
   // The number an engine argument travels as: the object's handle number,
   // or the plain value of a parameter that names no object (0 for none).

@@ -59,6 +59,15 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // control, then the default EDM and the registry's EDMs: the last status,
   // ROUTER_WindowFailed when the window failed.
   virtual unsigned long Initialise(CWnd *pParent);
+  // Keeps the host's site manager and the frame the router asks (Initialise
+  // does this first, with its parent).  Attached to a frame and given an
+  // engine (SetEngine), the router serves requests and runs its operations
+  // and handlers without a window of the frame's; the engine's events are
+  // posted to its window, which CreateMessageWindow makes a message-only
+  // window (no engine control, no display-format control, nothing shown),
+  // the sink bound to the router control id as Create binds it.
+  void Attach(IRouterFrame *pFrame);
+  BOOL CreateMessageWindow();
   // Loads string 518 as the window name, binds the sink to the router
   // control id, creates the hidden window and the engine control inside it.
   BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT &rect, CWnd *pParentWnd,
@@ -92,7 +101,12 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // address is left alone); ROUTER_Ok.
   virtual unsigned long GetArrayThreshold(int *pValue);
 
+  // The engine control (the router's engine unless a test gave another).
   CDBE &GetEngine() { return m_dbe; }
+  // The engine every call goes to: the engine control, or the one given
+  // (null: the engine control again).  The engine given outlives its use.
+  IDebugEngine &Engine() { return *m_pEngine; }
+  void SetEngine(IDebugEngine *pEngine) { m_pEngine = pEngine != nullptr ? pEngine : &m_dbe; }
   int GetEDMCount() const { return m_EDMs.GetSize(); }
   CActiveXHostWnd *GetEDM(int nIndex) const { return static_cast<CActiveXHostWnd *>(m_EDMs.GetAt(nIndex)); }
   // The EDM that serves a display-format id (index 0 when the id is absent).
@@ -134,7 +148,7 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // The code an engine error stands for: its code of the highest index, 0
   // when it holds none.
   static unsigned long HighestCode(const CDBE_Error *pError);
-  // Hands an engine error back to the engine (method 5), outside the guard.
+  // Hands an engine error back to the engine (DeleteItem), outside the guard.
   void CallDeleteItem(CDBE_Param item);
 
   // The message-box service of the engine's console requests (any thread):
@@ -252,8 +266,8 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   // ------------------------------------------------ engine operations
   unsigned long ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param &connection, CDBE_Target *&pConfiguration);
   unsigned long Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSingle);
-  // Engine method 32 with the argument: a single-value container in which
-  // the engine answers its current (or a newly chosen) environment.
+  // The engine's SetEnvironment with the argument: a single-value container
+  // in which the engine answers its current (or a newly chosen) environment.
   unsigned long SetEnvironment(CDBE_Param container);
   unsigned long LoadTargetPumped(CDBE_Param connection, CDBEC_Single *pSingle);
   CDBE_Error *LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle);
@@ -364,6 +378,7 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
 
   // ------------------------------------------------ data, in order
   CDBE m_dbe;                                 // the engine control, a child of the router window
+  IDebugEngine *m_pEngine = &m_dbe;           // the engine the calls go to
   DWORD m_nRouterId = VYX_ROUTER_CONTROL_ID;  // control id of the router window and the engine control
   WORD m_nNextEDMId = VYX_FIRST_EDM_ID;       // control id of the next EDM host
   std::atomic<int> m_bShuttingDown{0};        // shared: no engine event is posted or waited for while set

@@ -45,14 +45,26 @@ CRouter::~CRouter() {
   ClearRequests();
 }
 
-unsigned long CRouter::Initialise(CWnd *pParent) {
+void CRouter::Attach(IRouterFrame *pFrame) {
   m_pSiteMan = m_pApp != nullptr ? m_pApp->GetSiteMan() : nullptr;
-  m_pMainFrame = dynamic_cast<IRouterFrame *>(pParent);
+  m_pMainFrame = pFrame;
   m_pFrameSettings = m_pMainFrame ? m_pMainFrame->GetRouterSettings() : nullptr;
   m_pProgress = m_pMainFrame ? m_pMainFrame->GetRouterProgress() : nullptr;
   m_pConnection = m_pMainFrame ? m_pMainFrame->GetRouterConnection() : nullptr;
   m_pTracing = m_pMainFrame ? m_pMainFrame->GetRouterTracing() : nullptr;
   m_pSessions = m_pMainFrame ? m_pMainFrame->GetRouterSessions() : nullptr;
+}
+
+BOOL CRouter::CreateMessageWindow() {
+  CString title;
+  if (!title.LoadString(IDS_TEV3ERR_ROUTER_TITLE)) return FALSE;
+  if (!CDBEX_EventSink::Create(m_nRouterId)) return FALSE;
+  m_bWindowCreated = CreateEx(0, nullptr, title, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr) ? 1 : 0;
+  return m_bWindowCreated;
+}
+
+unsigned long CRouter::Initialise(CWnd *pParent) {
+  Attach(dynamic_cast<IRouterFrame *>(pParent));
   const RECT rect = {1, 1, 1, 1};
   m_bWindowCreated = Create(nullptr, nullptr, WS_CHILD, rect, pParent, VYX_ROUTER_CONTROL_ID, nullptr) ? 1 : 0;
   if (!m_bWindowCreated) return ROUTER_WindowFailed;

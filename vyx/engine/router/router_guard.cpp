@@ -43,8 +43,8 @@ unsigned long CRouter::HighestCode(const CDBE_Error *pError) {
 }
 
 void CRouter::CallDeleteItem(CDBE_Param item) {
-  if (!item || m_dbe.GetControlDispatch() == nullptr) return;
-  m_dbe.DeleteItem(item);
+  if (!item || !m_pEngine->IsAvailable()) return;
+  m_pEngine->DeleteItem(item);
 }
 
 int CRouter::ClassifyEngineError(unsigned long nCode) {

@@ -34,18 +34,18 @@ CString DirectoryKey(const CString &directory) {
 }  // namespace
 
 // ------------------------------------------------------------------ thin calls
-CDBE_Error *CRouter::CallGetData(CDBE_Param container) { return m_dbe.GetData(container); }
-CDBE_Error *CRouter::CallStepIn(CDBE_Param thread) { return m_dbe.StepIn(thread); }
-CDBE_Error *CRouter::CallStep(CDBE_Param thread) { return m_dbe.Step(thread); }
-CDBE_Error *CRouter::CallStepOut(CDBE_Param thread) { return m_dbe.StepOut(thread); }
-CDBE_Error *CRouter::CallGo(CDBE_Param thread) { return m_dbe.Go(thread); }
-CDBE_Error *CRouter::CallRunTo(CDBE_Param request) { return m_dbe.RunTo(request); }
-CDBE_Error *CRouter::CallPollExecution(CDBE_Param thread) { return m_dbe.PollExecution(thread, CDBE_Param()); }
+CDBE_Error *CRouter::CallGetData(CDBE_Param container) { return m_pEngine->GetData(container); }
+CDBE_Error *CRouter::CallStepIn(CDBE_Param thread) { return m_pEngine->StepIn(thread); }
+CDBE_Error *CRouter::CallStep(CDBE_Param thread) { return m_pEngine->Step(thread); }
+CDBE_Error *CRouter::CallStepOut(CDBE_Param thread) { return m_pEngine->StepOut(thread); }
+CDBE_Error *CRouter::CallGo(CDBE_Param thread) { return m_pEngine->Go(thread); }
+CDBE_Error *CRouter::CallRunTo(CDBE_Param request) { return m_pEngine->RunTo(request); }
+CDBE_Error *CRouter::CallPollExecution(CDBE_Param thread) { return m_pEngine->PollExecution(thread, CDBE_Param()); }
 CDBE_Error *CRouter::CallGetFormatFiles(CDBE_Param processor, CDBE_Param list) {
-  return m_dbe.GetFormatFiles(processor, list);
+  return m_pEngine->GetFormatFiles(processor, list);
 }
 CDBE_Error *CRouter::CallTraceRequest(CDBE_Param processor, CDBE_Param request) {
-  return m_dbe.TraceRequest(processor, request);
+  return m_pEngine->TraceRequest(processor, request);
 }
 
 // ------------------------------------------------------------------ items
@@ -62,7 +62,7 @@ void CRouter::AppendSourceDirectory(const CString &strDirectory) {
 unsigned long CRouter::GetData(CDBE_Param container) {
   unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.GetData(container); });
+  Guard(__LINE__, [&] { error = m_pEngine->GetData(container); });
   if (error) {
     bool fatal = ItemIsFatal(HighestCode(error));
     status = ProcessEngineError(error);
@@ -89,7 +89,7 @@ unsigned long CRouter::GetData(CDBE_Param container) {
 unsigned long CRouter::SetData(CDBE_Param container) {
   unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.SetData(container); });
+  Guard(__LINE__, [&] { error = m_pEngine->SetData(container); });
   CSiteMan *siteMan = SiteMan();
   if (error)
     status = ProcessEngineError(error);
@@ -106,13 +106,13 @@ unsigned long CRouter::SetData(CDBE_Param container) {
 
 unsigned long CRouter::CreateItem(CDBE_Param item, CDBE_Param single) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
+  Guard(__LINE__, [&] { error = m_pEngine->CreateItem(item, single); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.CreateItem(item, single); });
+  Guard(__LINE__, [&] { error = m_pEngine->CreateItem(item, single); });
   if (!error) return ROUTER_Ok;
   if (bReport) return ProcessEngineError(error);
   CallDeleteItem(error);  // handed back unseen
@@ -121,7 +121,7 @@ unsigned long CRouter::Evaluate(CDBE_Param item, CDBE_Param single, BOOL bReport
 
 unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(item, single); });
+  Guard(__LINE__, [&] { error = m_pEngine->ModifyItem(item, single); });
   if (error) return ProcessEngineError(error);
   CSiteMan *siteMan = SiteMan();
   CDBEC_Single *container = dynamic_cast<CDBEC_Single *>(single.GetObject());
@@ -132,13 +132,13 @@ unsigned long CRouter::ModifyItem(CDBE_Param item, CDBE_Param single) {
 
 unsigned long CRouter::ModifyActionPoint(CDBE_Param point, CDBE_Param list) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.ModifyItem(point, list); });
+  Guard(__LINE__, [&] { error = m_pEngine->ModifyItem(point, list); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::DeleteItem(CDBE_Param item) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.DeleteItem(item); });
+  Guard(__LINE__, [&] { error = m_pEngine->DeleteItem(item); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
@@ -197,7 +197,7 @@ unsigned long CRouter::PollRunning(CDBE_Thread *pThread) {
 unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
   CQuillet *generation = m_pTargetConfig.load();
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
+  if (!Guard(__LINE__, [&] { error = m_pEngine->SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
   if (error) {
     CDBE_Index index(0);
     if (error->GetNextError(index) != kSetPCOutsideStack) return ProcessEngineError(error);
@@ -206,7 +206,7 @@ unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
     if (!GenerationHolds(generation)) return ROUTER_Ok;
     if (!m_pApp || m_pApp->RunSetPCDlg(pRequest) != IDOK) return ROUTER_Ok;
     CDBE_Error *again = nullptr;
-    if (!Guard(__LINE__, [&] { again = m_dbe.SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
+    if (!Guard(__LINE__, [&] { again = m_pEngine->SetPC(pRequest, CDBE_Param()); })) return ROUTER_Ok;
     if (again) return ProcessEngineError(again);
   }
   // The PC moved: the thread's selected frame is the innermost again.
@@ -219,7 +219,7 @@ unsigned long CRouter::SetPC(CDBEC_SetPCRequest *pRequest) {
 unsigned long CRouter::Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) {
   if (pThread) pThread->SetBreakMode(nBreakMode);
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.Stop(pThread); });
+  Guard(__LINE__, [&] { error = m_pEngine->Stop(pThread); });
   if (!error) return ROUTER_Ok;
   if (!error->Find(kStopNotRunning)) return ProcessEngineError(error);
   if (HighestCode(error) == kStopNotRunning)
@@ -233,7 +233,7 @@ unsigned long CRouter::Stop(CDBE_Thread *pThread, tagDBE_BREAK_MODE nBreakMode) 
 // ------------------------------------------------------------------ data lists
 unsigned long CRouter::ExpandList(CDBE_Param item, CDBE_Param list) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.ExpandList(item, list); });
+  Guard(__LINE__, [&] { error = m_pEngine->ExpandList(item, list); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
@@ -241,12 +241,12 @@ unsigned long CRouter::GetInternalList(CDBE_Param list) {
   CDBE_Target *target = m_pConnection ? m_pConnection->GetConnectedEngineTarget() : nullptr;
   if (!target) return ROUTER_Ok;
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.GetInternalList(target, list); });
+  Guard(__LINE__, [&] { error = m_pEngine->GetInternalList(target, list); });
   if (error) return ProcessEngineError(error);
   // Every listing refreshes the statistics table from "$statistics".
   CDBEC_List fresh;
   CDBE_Error *freshError = nullptr;
-  Guard(__LINE__, [&] { freshError = m_dbe.GetInternalList(target, &fresh); });
+  Guard(__LINE__, [&] { freshError = m_pEngine->GetInternalList(target, &fresh); });
   if (freshError) {
     CallDeleteItem(freshError);
     return ROUTER_Ok;
@@ -273,7 +273,7 @@ unsigned long CRouter::GetInternalList(CDBE_Param list) {
 
 unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.OpenFile(request, pSingle); });
+  Guard(__LINE__, [&] { error = m_pEngine->OpenFile(request, pSingle); });
   if (error) return ProcessEngineError(error);
   CDBE_Param file = pSingle ? pSingle->GetValueOut() : CDBE_Param();
   if (!file) return ROUTER_Ok;
@@ -289,19 +289,19 @@ unsigned long CRouter::OpenFile(CDBE_Param request, CDBEC_Single *pSingle) {
 
 unsigned long CRouter::GetLines(CDBE_Param request, CDBE_Param list) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.GetLines(request, list); });
+  Guard(__LINE__, [&] { error = m_pEngine->GetLines(request, list); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::InterleaveFile(CDBE_Param input, CDBE_Param single) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.InterleaveFile(input, single); });
+  Guard(__LINE__, [&] { error = m_pEngine->InterleaveFile(input, single); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 
 unsigned long CRouter::Profile(CDBE_Param request) {
   CDBE_Error *error = nullptr;
-  Guard(__LINE__, [&] { error = m_dbe.Profile(request, CDBE_Param()); });
+  Guard(__LINE__, [&] { error = m_pEngine->Profile(request, CDBE_Param()); });
   return error ? ProcessEngineError(error) : ROUTER_Ok;
 }
 

@@ -83,14 +83,14 @@ unsigned long CRouter::ConnectResult(CDBE_Error *pError) {
 
 unsigned long CRouter::Connect(CDBE_Environment *pEnvironment, CDBEC_Single *pSingle) {
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.Connect(pEnvironment, pSingle); })) return ROUTER_ConnectFailed;
+  if (!Guard(__LINE__, [&] { error = m_pEngine->Connect(pEnvironment, pSingle); })) return ROUTER_ConnectFailed;
   return ConnectResult(error);
 }
 
 unsigned long CRouter::SetEnvironment(CDBE_Param container) {
   if (m_pApp) m_pApp->HideSplash();
   CDBE_Error *error = nullptr;
-  if (!Guard(__LINE__, [&] { error = m_dbe.SetEnvironment(CDBE_Param(), container); }))
+  if (!Guard(__LINE__, [&] { error = m_pEngine->SetEnvironment(CDBE_Param(), container); }))
     return ROUTER_ConnectFailed;
   return ConnectResult(error);
 }
@@ -151,7 +151,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
   // exception there is no engine error and the container holds what arrived.
   Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_TARGET);
-    error = m_dbe.LoadTarget(connection, CDBE_Param());
+    error = m_pEngine->LoadTarget(connection, CDBE_Param());
     NestedLoopScope nested(m_nNestedLoops);
     while (!error) {
       // Wait for the configuration while keeping the GUI alive: input is
@@ -185,7 +185,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
       error = m_pTargetConfigError.load();
       CDBE_Target *target = dynamic_cast<CDBE_Target *>(configuration);
       if (error || !target || target->IsComplete()) break;
-      error = m_dbe.LoadTarget(connection, CDBE_Param());  // not complete yet: ask again
+      error = m_pEngine->LoadTarget(connection, CDBE_Param());  // not complete yet: ask again
     }
   });
   if (abandoned) return nullptr;
@@ -222,7 +222,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
   BOOL called = Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_IMAGE);
     m_nCurrentLoadText = IDS_PROGRESS_LOAD_IMAGE;
-    error = m_dbe.LoadImage(pRequest);
+    error = m_pEngine->LoadImage(pRequest);
   });
   if (!called || error) {
     // No completion event will come: end the waiting loops now.
@@ -257,7 +257,7 @@ unsigned long CRouter::LoadSymbols(CDBEC_FileRequest *pRequest) {
   Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_SYMBOLS);
     m_nCurrentLoadText = IDS_PROGRESS_LOAD_SYMBOLS;
-    error = m_dbe.LoadSymbols(pRequest);
+    error = m_pEngine->LoadSymbols(pRequest);
   });
   if (error) return ProcessEngineError(error);
   RecordFileRequest(pRequest, 2);
@@ -272,7 +272,7 @@ unsigned long CRouter::ReloadImage(CDBE_Image *pImage) {
   CDBE_Error *error = nullptr;
   BOOL called = Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_RELOAD_IMAGE);
-    error = m_dbe.ReloadImage(pImage);
+    error = m_pEngine->ReloadImage(pImage);
   });
   if (called && !error) {
     unit->SetReloading(true);  // cleared when the reload event has been handled
@@ -293,7 +293,7 @@ unsigned long CRouter::LoadMemory(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_MEMORY);
-    error = m_dbe.LoadMemory(pRequest);
+    error = m_pEngine->LoadMemory(pRequest);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
@@ -305,7 +305,7 @@ unsigned long CRouter::DumpMemory(CDBEC_FileRequest *pRequest) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_DUMP_MEMORY);
-    error = m_dbe.DumpMemory(pRequest);
+    error = m_pEngine->DumpMemory(pRequest);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
@@ -317,7 +317,7 @@ unsigned long CRouter::LoadTraceData(CDBE_Param request) {
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
     if (m_pProgress) m_pProgress->BeginProgress(IDS_PROGRESS_LOAD_TRACE);
-    error = m_dbe.LoadTraceData(request);
+    error = m_pEngine->LoadTraceData(request);
   });
   if (!error) return ROUTER_Ok;
   PostToMainFrame(WM_MAINFRAME_REQUEST_DONE);
@@ -369,16 +369,16 @@ unsigned long CRouter::DeleteAllItems(CDBE_Param owner) {
   unsigned long status = ROUTER_Ok;
   CDBE_Error *error = nullptr;
   Guard(__LINE__, [&] {
-    error = m_dbe.GetItemList(owner, list);
+    error = m_pEngine->GetItemList(owner, list);
     if (error && HighestCode(error) == kItemsToDelete) {
       // The error carries the owner's items: they and the error go back.
       CDBEC_InList items;
       for (CDBE_Param value = list->GetNextValueOut(); value; value = list->GetNextValueOut()) items.AddValue(value);
       items.AddValue(error);
-      if (CDBE_Error *deleteError = m_dbe.DeleteItem(&items)) m_dbe.DeleteItem(deleteError);
+      if (CDBE_Error *deleteError = m_pEngine->DeleteItem(&items)) m_pEngine->DeleteItem(deleteError);
       items.Clear();
       list->Clear();
-      if (CDBE_Error *again = m_dbe.GetItemList(owner, list)) m_dbe.DeleteItem(again);
+      if (CDBE_Error *again = m_pEngine->GetItemList(owner, list)) m_pEngine->DeleteItem(again);
       list->Clear();
       error = nullptr;
     }

@@ -86,7 +86,7 @@ TEST_F(EngineConnection, TheEnvironmentNamesTheConfiguration) {
   EXPECT_EQ(static_cast<const char *>(processor()->GetName()), std::string("CORVEL_B"));
   // The engine answers the environment it works with.
   CDBEC_Single current;
-  ASSERT_NO_FATAL_FAILURE(accept(32, nullptr, &current));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetEnvironment, nullptr, &current));
   CDBE_Environment *answered = current.GetValueOut();
   ASSERT_NE(answered, nullptr);
   hand_back(answered);
@@ -96,7 +96,7 @@ TEST_F(EngineConnection, TheEnvironmentNamesTheConfiguration) {
 TEST_F(EngineConnection, AnEnvironmentWithAnUnknownOptionIsRefused) {
   const char kData[] = "SPEED=9\n";
   environment_.Reinstate(0x151, kData, int(sizeof kData - 1));
-  ErrorFacts error = error_of(engine_.Call(6, &environment_, &single_));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_Connect, &environment_, &single_));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.codes[0] & 3, 2u);
   EXPECT_EQ(error.texts[0], "the environment has no option 'SPEED'");
@@ -131,9 +131,41 @@ TEST_F(EngineConnection, MethodsWithoutAnActionAnswerTheirError) {
   }
   // The format-file list is empty.
   CDBEC_List files;
-  ASSERT_NO_FATAL_FAILURE(accept(34, processor(), &files));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_GetFormatFiles, processor(), &files));
   EXPECT_EQ(files.GetNumEntries(), 0);
   EXPECT_TRUE(sink_.events().empty()) << "no event comes of an error";
+}
+
+// The control's methods by name: a client that looks a method up by its
+// name finds its dispatch id.
+struct NamedMethod {
+  const wchar_t *name;
+  DISPID id;
+};
+const NamedMethod kNamedMethods[] = {
+    {L"GetData", 1},        {L"SetData", 2},         {L"CreateItem", 3},       {L"ModifyItem", 4},
+    {L"DeleteItem", 5},     {L"Connect", 6},         {L"LoadTarget", 7},       {L"GetItemList", 8},
+    {L"LoadImage", 9},      {L"ReloadImage", 10},    {L"LoadSymbols", 11},     {L"LoadMemory", 12},
+    {L"DumpMemory", 13},    {L"StepIn", 14},         {L"Step", 15},            {L"StepOut", 16},
+    {L"Go", 17},            {L"RunTo", 18},          {L"Stop", 19},            {L"SetPC", 20},
+    {L"ExpandList", 21},    {L"GetInternalList", 22}, {L"OpenFile", 23},       {L"GetLines", 24},
+    {L"InterleaveFile", 25}, {L"Method26", 26},      {L"Method27", 27},        {L"Method28", 28},
+    {L"Method29", 29},      {L"Profile", 30},        {L"Method31", 31},        {L"SetEnvironment", 32},
+    {L"PollExecution", 33}, {L"GetFormatFiles", 34}, {L"TraceRequest", 35},    {L"LoadTraceData", 36},
+};
+
+TEST_F(EngineConnection, EachMethodIsFoundByItsName) {
+  LPDISPATCH dispatch = engine_.GetControlDispatch();
+  ASSERT_NE(dispatch, nullptr);
+  for (const NamedMethod &c : kNamedMethods) {
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK) << c.id;
+    EXPECT_EQ(id, c.id);
+  }
+  LPOLESTR unknown = const_cast<LPOLESTR>(L"Method1");
+  DISPID id = 0;
+  EXPECT_NE(dispatch->GetIDsOfNames(IID_NULL, &unknown, 1, 0, &id), S_OK);
 }
 
 TEST_F(EngineConnection, AHandleThatNamesNothingIsAnError) {
@@ -141,7 +173,7 @@ TEST_F(EngineConnection, AHandleThatNamesNothingIsAnError) {
   CDBE_Processor *gone = new CDBE_Processor("gone");
   unsigned long handle = gone->Handle();
   delete gone;
-  ErrorFacts error = error_of(engine_.Call(1, long(handle), 0));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_GetData, long(handle), 0));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.codes[0], kNoSuchObject);
   EXPECT_EQ(error.texts[0], "The object passed to the debug engine no longer exists");

@@ -54,7 +54,7 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     ASSERT_NO_FATAL_FAILURE(load_sample());
     // The program's exit call is caught at its vector, so that no run goes on for ever.
     thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt, 0xFFFFFFFFul);
-    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   }
   void TearDown() override {
     EngineFixture::TearDown();
@@ -73,7 +73,7 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     asked.SetThread(thread());
     asked.SetTargetCount(1);
     CDBEC_List made;
-    accept(4, &asked, &made);
+    accept(DBE_METHOD_ModifyItem, &asked, &made);
     CDBE_Index index(0);
     return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   }
@@ -81,7 +81,7 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
   CDBE_Value *evaluate(const char *text, CDBE_Context *context = nullptr) {
     CDBE_Expression expression(text, context ? context : thread());
     CDBEC_Single single;
-    accept(3, &expression, &single);
+    accept(DBE_METHOD_CreateItem, &expression, &single);
     return single.GetValueOut();
   }
   std::vector<CQuillet *> list_of(int id, CQuillet *owner) {
@@ -149,7 +149,7 @@ TEST_P(EngineExecution, AFunctionKeepsItsPositionAcrossStops) {
   while (CDBE_Function *function = image_->GetNextFunction(index))
     if (function->GetName() == "fill") fill = function;
   ASSERT_NE(fill, nullptr);
-  ASSERT_NO_FATAL_FAILURE(accept(1, fill));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_GetData, fill));
   CDBE_BreakPoint *point = break_at_line(30);
   ASSERT_NE(point, nullptr);
   run(17, thread());
@@ -238,7 +238,7 @@ TEST_P(EngineExecution, WritingAValueChangesTheTarget) {
   CDBE_Value *counter = evaluate("counter");
   ASSERT_NE(counter, nullptr);
   counter->SetData(5);
-  ASSERT_NO_FATAL_FAILURE(accept(2, counter));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, counter));
   CDBE_Value *again = evaluate("counter");
   EXPECT_EQ(again->GetData(), 5u);
   hand_back(again);
@@ -251,7 +251,7 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   asked.SetContext(thread());
   asked.SetTargetCount(1);
   CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
   CDBE_Index index(0);
   CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
   ASSERT_NE(watch, nullptr);
@@ -299,11 +299,11 @@ TEST_P(EngineExecution, TheExitCallEndsTheProgramWithoutTheUsersCatch) {
   };
   for (unsigned long long before : kCatchesBefore) {
     SCOPED_TRACE(before);
-    ASSERT_NO_FATAL_FAILURE(accept(10, image_));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ReloadImage, image_));
     CDBE_Value *vector = evaluate("$vector_catch");
     ASSERT_NE(vector, nullptr);
     vector->SetData(before);
-    ASSERT_NO_FATAL_FAILURE(accept(2, vector));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, vector));
     hand_back(vector);
     // First to line 30 and a step, as a session does; then on to the end.
     CDBE_BreakPoint *point = break_at_line(30);
@@ -323,7 +323,7 @@ TEST_P(EngineExecution, TheExitCallEndsTheProgramWithoutTheUsersCatch) {
     vector = evaluate("$vector_catch");
     EXPECT_EQ(vector->GetData(), 0u);
     hand_back(vector);
-    ASSERT_NO_FATAL_FAILURE(accept(10, image_));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ReloadImage, image_));
     EXPECT_FALSE(thread()->IsTerminated());
   }
 }
@@ -333,15 +333,15 @@ TEST_P(EngineExecution, TheExitCallEndsTheProgramWithoutTheUsersCatch) {
 // the program has not ended.
 TEST_P(EngineExecution, AnotherSoftwareInterruptGoesOnIntoItsHandler) {
   thread()->SetExceptionCatchVector(0, 0xFFFFFFFFul);
-  ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   CDBE_AsmLine swi(0x801c);
   CDBEC_SetPCRequest request(thread());
   request.SetPC(image_, &swi);
-  ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetPC, &request, nullptr));
   CDBE_Value *r0 = evaluate("r0");
   ASSERT_NE(r0, nullptr);
   r0->SetData(0x17);  // not the exit report
-  ASSERT_NO_FATAL_FAILURE(accept(2, r0));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, r0));
   hand_back(r0);
   CQuillet *point = break_at_address(0x8);
   ASSERT_NE(point, nullptr);
@@ -358,19 +358,19 @@ TEST_P(EngineExecution, StopEndsAnEndlessLoop) {
   CDBE_AsmLine halt(0x8020);
   CDBEC_SetPCRequest request(thread());
   request.SetPC(image_, &halt);
-  ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetPC, &request, nullptr));
   EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8020u);
   size_t stops = sink_.count(EV_ExecutionStopped);
-  ASSERT_NO_FATAL_FAILURE(accept(17, thread()));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Go, thread()));
   ASSERT_TRUE(sink_.wait_for(EV_ExecutionStarted));
-  ASSERT_NO_FATAL_FAILURE(accept(19, thread()));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Stop, thread()));
   ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
   RecordedEvent stop = sink_.events().back();
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].type, QC_Position);
   EXPECT_FALSE(stop.causes[0].name.empty()) << "the toolbox's text of a stop request";
   // Stopped, the thread answers Stop with the warning its callers pass over.
-  ErrorFacts error = error_of(engine_.Call(19, thread()));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_Stop, thread()));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.codes[0], 4673u);
 }
@@ -410,7 +410,7 @@ TEST_P(EngineExecution, SetPCByAddressKeepsOrSetsTheStackPointer) {
     request.SetMode(c.mode);
     request.SetPC(c.pc);
     request.SetFramePointer(c.frame_pointer);
-    ASSERT_NO_FATAL_FAILURE(accept(20, &request, nullptr));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetPC, &request, nullptr));
     EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), c.pc) << c.mode;
     unsigned long long stack = 0;
     ASSERT_NO_FATAL_FAILURE(stack_pointer(stack));
@@ -424,7 +424,7 @@ TEST_P(EngineExecution, AThreadWriteSetsOnlyTheCatchBitsOfItsMask) {
     CDBE_Value *value = evaluate("$vector_catch");
     ASSERT_NE(value, nullptr);
     value->SetData(vector);
-    ASSERT_NO_FATAL_FAILURE(accept(2, value));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, value));
     hand_back(value);
   };
   auto target_vector = [this]() {
@@ -452,7 +452,7 @@ TEST_P(EngineExecution, AThreadWriteSetsOnlyTheCatchBitsOfItsMask) {
     SCOPED_TRACE(c.target_before);
     ASSERT_NO_FATAL_FAILURE(set_target(c.target_before));
     if (c.mask) thread()->SetExceptionCatchVector(c.vector, c.mask);
-    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
     EXPECT_EQ(target_vector(), c.target_after);
   }
 }
@@ -462,7 +462,7 @@ TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   // An expression that does not parse: the toolbox's code and text, no value.
   CDBE_Expression expression("(counter", thread());
   CDBEC_Single single;
-  ErrorFacts error = error_of(engine_.Call(3, &expression, &single));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_CreateItem, &expression, &single));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.codes[0], ((0x10000ul + 0x105D) << 8) | 0x42) << "ErrMess_Brackets";
   EXPECT_FALSE(error.texts[0].empty());
@@ -471,7 +471,7 @@ TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   CDBE_Value *value = evaluate("counter");
   unsigned long handle = value->Handle();
   hand_back(value);
-  error = error_of(engine_.Call(5, long(handle), 0));
+  error = error_of(engine_.Call(DBE_METHOD_DeleteItem, long(handle), 0));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.texts[0], "The object passed to the debug engine no longer exists");
   EXPECT_TRUE(sink_.events().empty());

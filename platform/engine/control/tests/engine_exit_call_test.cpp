@@ -104,7 +104,7 @@ TEST_P(EngineExitCall, TheExitCallEndsTheRunInEitherOrderAndState) {
 
   // No catch of the user's; a breakpoint on the vector's loop at 0x8.
   thread()->SetExceptionCatchVector(0, 0xFFFFFFFFul);
-  ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   CQuillet *point = break_at_address(0x8);
   ASSERT_NE(point, nullptr);
 

@@ -109,8 +109,8 @@ void EngineFixture::SetUp() {
 
 void EngineFixture::TearDown() {
   for (CQuillet *file : image_files_)
-    if (CQuillet::IsLiveObject(file)) engine_.Call(5, file);
-  if (image_ && CQuillet::IsLiveObject(image_)) engine_.Call(5, image_);
+    if (CQuillet::IsLiveObject(file)) engine_.Call(DBE_METHOD_DeleteItem, file);
+  if (image_ && CQuillet::IsLiveObject(image_)) engine_.Call(DBE_METHOD_DeleteItem, image_);
   engine_.DestroyWindow();
   host_.DestroyWindow();
 }
@@ -123,7 +123,7 @@ ErrorFacts EngineFixture::error_of(long answer) {
     facts.codes.push_back(error->GetCode(i));
     facts.texts.push_back(static_cast<const char *>(error->GetText(i)));
   }
-  engine_.Call(5, error);
+  engine_.Call(DBE_METHOD_DeleteItem, error);
   return facts;
 }
 
@@ -134,10 +134,10 @@ void EngineFixture::accept(int id, CQuillet *first, CQuillet *second) {
 }
 
 void EngineFixture::connect() {
-  ASSERT_NO_FATAL_FAILURE(accept(6, &environment_, &single_));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Connect, &environment_, &single_));
   connection_ = single_.GetValueOut();
   ASSERT_NE(connection_, nullptr);
-  ASSERT_NO_FATAL_FAILURE(accept(7, connection_, nullptr));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_LoadTarget, connection_, nullptr));
   ASSERT_TRUE(sink_.wait_for(EV_GotTargetConfig));
   for (const RecordedEvent &event : sink_.events())
     if (event.kind == EV_GotTargetConfig && !event.values.empty())
@@ -151,7 +151,7 @@ void EngineFixture::load_program(const std::string &path) {
   CDBEC_FileRequest request(path.c_str());
   request.AddProcessor(processor());
   size_t before = sink_.count(EV_ImageLoaded);
-  ASSERT_NO_FATAL_FAILURE(accept(9, &request));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_LoadImage, &request));
   ASSERT_TRUE(sink_.wait_for(EV_ImageLoaded, before + 1));
   std::vector<RecordedEvent> events = sink_.events();
   for (const RecordedEvent &event : events) {
@@ -185,7 +185,7 @@ CQuillet *EngineFixture::break_at_address(unsigned long long address) {
   asked.SetThread(thread());
   asked.SetTargetCount(1);
   CDBEC_List made;
-  long answer = engine_.Call(4, &asked, &made);
+  long answer = engine_.Call(DBE_METHOD_ModifyItem, &asked, &made);
   ErrorFacts facts = error_of(answer);
   EXPECT_EQ(answer, 0) << (facts.texts.empty() ? "" : facts.texts[0]);
   if (answer != 0) return nullptr;
@@ -193,7 +193,7 @@ CQuillet *EngineFixture::break_at_address(unsigned long long address) {
   return made.GetNextValue(index).GetObject();
 }
 
-void EngineFixture::hand_back(CQuillet *item) { accept(5, item); }
+void EngineFixture::hand_back(CQuillet *item) { accept(DBE_METHOD_DeleteItem, item); }
 
 CDBE_Processor *EngineFixture::processor() {
   if (!target_) return nullptr;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_methods.h"
 #include "framework.h"
 #include "quillet.h"
 
@@ -124,7 +125,7 @@ class EngineFixture : public ::testing::Test {
   ErrorFacts error_of(long answer);
   // Calls a method and expects it accepted.
   void accept(int id, CQuillet *first, CQuillet *second = nullptr);
-  // Connects (6) and loads the target (7), waiting for its configuration.
+  // Connects and loads the target, waiting for its configuration.
   void connect();
   // Loads the sample image onto the first processor and waits for its event.
   void load_sample();

@@ -26,7 +26,7 @@ class EngineLines : public EngineFixture {
   // The lines of a request, each handed back after the test read it.
   std::vector<CDBE_Line *> lines_of(CDBEC_LineRequest &request) {
     CDBEC_List list;
-    accept(24, &request, &list);
+    accept(DBE_METHOD_GetLines, &request, &list);
     std::vector<CDBE_Line *> lines;
     while (CDBE_Param line = list.GetNextValueOut()) lines.push_back(static_cast<CDBE_Line *>(line.GetObject()));
     return lines;
@@ -127,7 +127,7 @@ TEST_F(EngineLines, EveryDeclaredVariableHasItsType) {
 
 TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
   ASSERT_NE(sample_c(), nullptr);
-  // Open File (method 23): the file's name in the debug data, or the full
+  // OpenFile: the file's name in the debug data, or the full
   // path a file dialog gives for it; a path that only ends with the same
   // letters, or names another file, finds nothing.
   struct Case {
@@ -146,7 +146,7 @@ TEST_F(EngineLines, AFileIsOpenedByItsNameOrByAHostPathEndingWithIt) {
   for (const Case &each : cases) {
     CDBEC_FileRequest request(each.path);
     CDBEC_Single single;
-    long answer = engine_.Call(23, &request, &single);
+    long answer = engine_.Call(DBE_METHOD_OpenFile, &request, &single);
     if (each.found) {
       EXPECT_EQ(answer, 0) << each.path;
       EXPECT_EQ(single.GetValue().GetObject(), sample_c()) << each.path;
@@ -225,7 +225,7 @@ TEST_F(EngineLines, DisassemblyOfFillStartsAtItsSymbol) {
 TEST_F(EngineLines, TheInterleavedListingFollowsALineWithItsInstructions) {
   CDBEC_InterleaveRequest request(image_, sample_c());
   CDBEC_Single single;
-  ASSERT_NO_FATAL_FAILURE(accept(25, &request, &single));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_InterleaveFile, &request, &single));
   CDBE_Interleave *interleave = single.GetValueOut();
   ASSERT_NE(interleave, nullptr);
   ASSERT_EQ(interleave->GetNumLines(), 40u) << "a row per source line";
@@ -255,7 +255,7 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
   sink_.clear();
   CDBEC_FileRequest request("engine_corrupt.elf");
   request.AddProcessor(processor());
-  ErrorFacts error = error_of(engine_.Call(9, &request));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_LoadImage, &request));
   ASSERT_EQ(error.codes.size(), 1u);
   unsigned long result = (error.codes[0] >> 8) - 0x10000;
   EXPECT_GE(result, 0x1000u) << "a toolbox result";

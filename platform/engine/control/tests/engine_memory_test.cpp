@@ -25,7 +25,7 @@ class EngineMemory : public EngineFixture {
     asked.SetThread(thread());
     asked.AskForArea(address, size);
     CDBEC_Single single;
-    accept(3, &asked, &single);
+    accept(DBE_METHOD_CreateItem, &asked, &single);
     CDBE_Memory *made = single.GetValueOut();
     std::vector<unsigned char> bytes;
     if (!made) return bytes;
@@ -42,12 +42,12 @@ TEST_F(EngineMemory, ABlockRoundTripsThroughAFile) {
   block.SetThread(thread());
   block.AskForArea(kScratch, sizeof bytes, bytes);
   block.SetMemOptions(DBE_MEM_Write);
-  ASSERT_NO_FATAL_FAILURE(accept(2, &block));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, &block));
 
   CDBEC_FileRequest dump("engine_memory.bin");
   dump.AddProcessor(processor());
   dump.SetRange(kScratch, sizeof bytes);
-  ASSERT_NO_FATAL_FAILURE(accept(13, &dump));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_DumpMemory, &dump));
   ASSERT_TRUE(sink_.wait_for(EV_MemoryDumped));
   FILE *file = fopen("engine_memory.bin", "rb");
   ASSERT_NE(file, nullptr);
@@ -60,7 +60,7 @@ TEST_F(EngineMemory, ABlockRoundTripsThroughAFile) {
   CDBEC_FileRequest load("engine_memory.bin");
   load.AddProcessor(processor());
   load.SetRange(kScratch + 0x1000, 0);  // the whole file
-  ASSERT_NO_FATAL_FAILURE(accept(12, &load));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_LoadMemory, &load));
   ASSERT_TRUE(sink_.wait_for(EV_MemoryLoaded));
   for (const RecordedEvent &event : sink_.events()) {
     if (event.kind == EV_MemoryLoaded || event.kind == EV_MemoryDumped) {
@@ -76,7 +76,7 @@ TEST_F(EngineMemory, AFileThatIsNotThereIsRefusedWithoutAnEvent) {
   CDBEC_FileRequest load("no_such_memory.bin");
   load.AddProcessor(processor());
   load.SetRange(kScratch, 0);
-  ErrorFacts error = error_of(engine_.Call(12, &load));
+  ErrorFacts error = error_of(engine_.Call(DBE_METHOD_LoadMemory, &load));
   ASSERT_EQ(error.codes.size(), 1u);
   EXPECT_EQ(error.codes[0], ((0x10000ul + 0x1003) << 8) | 0x42) << "ErrMess_FileNotFound";
   EXPECT_FALSE(error.texts[0].empty());

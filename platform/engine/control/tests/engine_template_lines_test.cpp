@@ -33,7 +33,7 @@ class EngineTemplateLines : public EngineFixture {
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_NO_FATAL_FAILURE(load_program(program_.name()));
     thread()->SetExceptionCatchVector(kVectorSoftwareInterrupt, 0xFFFFFFFFul);
-    ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   }
   CDBE_File *largest_cpp() {
     for (CQuillet *file : image_files_)
@@ -52,7 +52,7 @@ TEST_F(EngineTemplateLines, ALineBreakpointStopsInEveryInstanceOfTheTemplate) {
   asked.SetThread(thread());
   asked.SetTargetCount(1);
   CDBEC_List made;
-  ASSERT_NO_FATAL_FAILURE(accept(4, &asked, &made));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_ModifyItem, &asked, &made));
   CDBE_Index index(0);
   CDBE_BreakPoint *point = static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   ASSERT_NE(point, nullptr);

@@ -14,11 +14,11 @@
 
 namespace router_dispatcher_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-class RouterDispatcherTest : public EngineFixture {
+class RouterDispatcherTest : public HeadlessEngineFixture {
  protected:
   // Sends a target-2 request; the block's status word is returned in status.
   BOOL Send(long code, LONG_PTR first, LONG_PTR second, long &status) {
@@ -82,22 +82,22 @@ struct OperationCase {
   long dispid;  // the engine method's dispatch id
 };
 const OperationCase kOperations[] = {
-    {REQ_ReadValue, 1},  // GetData
-    {REQ_EvaluateValues, 1},
-    {REQ_WriteValue, 2},  // SetData
-    {REQ_SetStringInChildren, 2},
-    {REQ_CopyExpression, 3},  // CreateItem
-    {REQ_ModifyItem, 4},      // ModifyItem
-    {REQ_ReleaseValue, 5},    // DeleteItem
-    {REQ_DeleteItem, 5},
-    {REQ_GetChildren, 21},  // ExpandList
-    {REQ_GetLines, 24},     // GetLines
-    {REQ_GetLines2, 24},
-    {REQ_StepIn, 14},
-    {REQ_Step, 15},
-    {REQ_StepOut, 16},
-    {REQ_Go, 17},
-    {REQ_Stop, 19},
+    {REQ_ReadValue, DBE_METHOD_GetData},
+    {REQ_EvaluateValues, DBE_METHOD_GetData},
+    {REQ_WriteValue, DBE_METHOD_SetData},
+    {REQ_SetStringInChildren, DBE_METHOD_SetData},
+    {REQ_CopyExpression, DBE_METHOD_CreateItem},
+    {REQ_ModifyItem, DBE_METHOD_ModifyItem},
+    {REQ_ReleaseValue, DBE_METHOD_DeleteItem},
+    {REQ_DeleteItem, DBE_METHOD_DeleteItem},
+    {REQ_GetChildren, DBE_METHOD_ExpandList},
+    {REQ_GetLines, DBE_METHOD_GetLines},
+    {REQ_GetLines2, DBE_METHOD_GetLines},
+    {REQ_StepIn, DBE_METHOD_StepIn},
+    {REQ_Step, DBE_METHOD_Step},
+    {REQ_StepOut, DBE_METHOD_StepOut},
+    {REQ_Go, DBE_METHOD_Go},
+    {REQ_Stop, DBE_METHOD_Stop},
 };
 
 TEST_F(RouterDispatcherTest, OperationCodesCallTheirEngineMethodWithTheFirstWord) {
@@ -120,7 +120,7 @@ TEST_F(RouterDispatcherTest, AnOperationsStatusIsWritten) {
   EngineScript refused;
   refused.action = EngineScript::fail;
   refused.error_codes = {2626};  // an error shown in a box
-  FakeEngineControl::Script(1, refused);
+  FakeEngineControl::Script(DBE_METHOD_GetData, refused);
   CDBE_Value value("x");
   EXPECT_EQ(Send(REQ_ReadValue, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&value))), 2626u);
 }
@@ -174,7 +174,7 @@ TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
   dialogs().set_pc_answers = {IDOK};
   EXPECT_EQ(Send(REQ_SetPCDialog, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&request))), ROUTER_Ok);
   ASSERT_EQ(FakeEngineControl::Log().size(), 1u);
-  EXPECT_EQ(FakeEngineControl::Log()[0].dispid, 20);
+  EXPECT_EQ(FakeEngineControl::Log()[0].dispid, DBE_METHOD_SetPC);
 }
 
 TEST_F(RouterDispatcherTest, TheNoEventPendingRequestAnswersWhetherEveryEventWasHandled) {

@@ -1,7 +1,7 @@
 // The engine error filter: the classes of error codes, the warnings that are
 // written, "Report All Warnings" on and off, errors handed back to the
 // engine in every case, and fatal errors: one choice per session, posted to
-// the main frame once.
+// the main frame once; over a router without its window.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,7 +34,7 @@ class EngineErrorTest : public RouterFixture {
   void SetUp() override {
     RouterFixture::SetUp();
     MakeSiteMan();
-    ASSERT_EQ(Make(), ROUTER_Ok);
+    MakeWithoutWindow();
   }
   // An engine error holding these codes, kept by the test.
   CDBE_Error *Error(std::initializer_list<unsigned long> codes) {
@@ -42,11 +42,11 @@ class EngineErrorTest : public RouterFixture {
     for (unsigned long code : codes) errors_.back()->AddError(code);
     return errors_.back().get();
   }
-  // How many times the error was handed back to the engine (method 5).
+  // How many times the error was handed back to the engine (DeleteItem).
   int HandedBack(CDBE_Error *error) const {
     int n = 0;
     for (const testkit::EngineCall &call : FakeEngineControl::Log()) {
-      n += call.dispid == 5 && call.first == error->Handle();
+      n += call.dispid == DBE_METHOD_DeleteItem && call.first == error->Handle();
     }
     return n;
   }

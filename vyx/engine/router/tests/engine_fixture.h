@@ -1,7 +1,10 @@
 // A router over the fake engine with the program's site manager (over the
 // fake view bars) and the fake action point list, and engine threads of the
 // test's own that call the router's DBEE_ overrides the way the engine does
-// while the test's GUI thread pumps messages.
+// while the test's GUI thread pumps messages.  A headless fixture's router,
+// over the fake shell, has no window of the frame's: its engine is the fake
+// engine without a window and its own window, to which the engine's events
+// are posted, is message-only, so its tests need no display.
 #ifndef VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 #define VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 
@@ -45,11 +48,29 @@ class EngineThread {
   std::thread thread_;
 };
 
+// Whether a test's router is made with its window under the frame (the
+// engine control and the display-format controls its children) or without.
+enum class RouterWindow { made, none };
+
+// Over the shell's own frame or bars (windows themselves) the router is
+// always made with its window.
+#if defined(VYX_REAL_SHELL) || defined(VYX_REAL_VIEW_BAR)
+constexpr bool kRouterWithoutWindow = false;
+#else
+constexpr bool kRouterWithoutWindow = true;
+#endif
+
 class EngineFixture : public router_test::RouterFixture {
  protected:
+  explicit EngineFixture(RouterWindow window = RouterWindow::made) : window_(window) {}
+
   void SetUp() override {
     RouterFixture::SetUp();
     MakeSiteMan();
+    if (window_ == RouterWindow::none && kRouterWithoutWindow) {
+      MakeWithoutWindow();
+      return;
+    }
     ASSERT_EQ(Make(), ROUTER_Ok);
   }
   void TearDown() override {
@@ -76,6 +97,15 @@ class EngineFixture : public router_test::RouterFixture {
     testkit::pump_pending();
     return frame_.Posted(WM_MAINFRAME_REQUEST_DONE);
   }
+
+ private:
+  RouterWindow window_;
+};
+
+// The router without a window of the frame's (over the fake shell).
+class HeadlessEngineFixture : public EngineFixture {
+ protected:
+  HeadlessEngineFixture() : EngineFixture(RouterWindow::none) {}
 };
 
 }  // namespace router_engine_test

@@ -13,7 +13,7 @@
 
 namespace router_events_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using router_engine_test::EngineThread;
 using testkit::EngineEvent;
 using testkit::EngineScript;
@@ -35,7 +35,7 @@ struct KeptIORequest : public CDBEC_IORequest {
   std::string text_;
 };
 
-class RouterEventsTest : public EngineFixture {};
+class RouterEventsTest : public HeadlessEngineFixture {};
 
 TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   testkit::MessageBoxSink boxes;  // no box is expected
@@ -70,17 +70,17 @@ TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
   interrupted.make_container = [&thread]() -> CDBEC_Event * { return new CDBEC_Event(&thread); };
   EngineScript script;
   script.events = {started, interrupted};
-  FakeEngineControl::Script(29, script);
-  router_->GetEngine().Method29(CDBE_Param());
+  FakeEngineControl::Script(DBE_METHOD_Method29, script);
+  router_->Engine().Method29(CDBE_Param());
   ASSERT_TRUE(testkit::pump_until([] {
     for (const testkit::EngineCall &call : FakeEngineControl::Log())
-      if (call.dispid == 33) return true;
+      if (call.dispid == DBE_METHOD_PollExecution) return true;
     return false;
   }));
   EXPECT_TRUE(unit->IsRunning());
   // The interrupted thread was polled at once (its unit's thread is accessible).
   std::vector<testkit::EngineCall> log = FakeEngineControl::Log();
-  EXPECT_EQ(log.back().dispid, 33);
+  EXPECT_EQ(log.back().dispid, DBE_METHOD_PollExecution);
   EXPECT_EQ(log.back().first, thread.Handle());
   EXPECT_FALSE(router_->IsEngineEventPending());
 }
@@ -248,7 +248,7 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   };
   EngineScript script;
   script.events = {box, loaded};
-  FakeEngineControl::Script(9, script);
+  FakeEngineControl::Script(DBE_METHOD_LoadImage, script);
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
   KeptIORequest::last_answer() = 77;
@@ -286,7 +286,7 @@ TEST_F(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
   };
   EngineScript script;
   script.events = {output, config};
-  FakeEngineControl::Script(7, script);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, script);
   CDBEC_Single single;
   CDBE_Environment connection;
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);

@@ -45,7 +45,7 @@ int main() {
   }
   testkit::EngineScript fault;
   fault.action = testkit::EngineScript::fault;
-  testkit::FakeEngineControl::Script(15, fault);
+  testkit::FakeEngineControl::Script(DBE_METHOD_Step, fault);
   CDBE_Thread thread;
   router->Guard(4321, [&] { router->GetEngine().Step(&thread); });
   std::fprintf(stderr, "guard returned\n");

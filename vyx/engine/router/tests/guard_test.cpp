@@ -73,7 +73,7 @@ TEST_F(GuardTest, AFakeEngineMethodThatThrowsIsReportedWithTheGuardedLine) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::EngineScript failing;
   failing.action = testkit::EngineScript::throw_cpp;
-  FakeEngineControl::Script(15, failing);
+  FakeEngineControl::Script(DBE_METHOD_Step, failing);
   CDBE_Thread thread;
   CDBE_Error *error = reinterpret_cast<CDBE_Error *>(1);
   testkit::MessageBoxSink sink({IDOK});

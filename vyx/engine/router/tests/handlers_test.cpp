@@ -11,7 +11,7 @@
 
 namespace router_handlers_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
@@ -22,7 +22,7 @@ int EngineCalls(long dispid) {
   return n;
 }
 
-class RouterHandlersTest : public EngineFixture {
+class RouterHandlersTest : public HeadlessEngineFixture {
  protected:
   // A stopped program: the thread (with its unit) stopped at line.
   void RaiseStop(const std::vector<CDBE_Param> &causes) {
@@ -58,7 +58,7 @@ class RouterHandlersTest : public EngineFixture {
   }
   void TearDown() override {
     DropActionPoints();
-    EngineFixture::TearDown();
+    HeadlessEngineFixture::TearDown();
   }
 
   CDBE_Processor processor_{"core0"};
@@ -108,7 +108,7 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
     EXPECT_TRUE(unit->IsRunning());
     RaiseStop(causes);
     EXPECT_EQ(views().output_lines(1), c.lines);
-    EXPECT_EQ(EngineCalls(17), (c.request == 17 ? 1 : 0) + c.resumes);
+    EXPECT_EQ(EngineCalls(DBE_METHOD_Go), (c.request == 17 ? 1 : 0) + c.resumes);
     EXPECT_EQ(unit->IsRunning(), c.resumes > 0);
     EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // the unit was told it stopped
     EXPECT_EQ(unit->GetStepMode(), 1);
@@ -166,7 +166,7 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
             std::vector<std::string>{"Processor core0 raised an exception.Cause: Undefined instruction"});
   bool handedBack = false;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
-    if (call.dispid == 5 && call.first == exception.Handle()) handedBack = true;
+    if (call.dispid == DBE_METHOD_DeleteItem && call.first == exception.Handle()) handedBack = true;
   EXPECT_TRUE(handedBack);
 }
 
@@ -277,7 +277,7 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     CDBEC_Event event(&thread_);
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(EngineCalls(33), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_PollExecution), 1);
   EXPECT_EQ(PolledThread(), nullptr);
   // While the current unit's thread is inaccessible the timer polls it.
   thread_.SetStatus(thread_.GetStatus() | 0x20);  // inaccessible
@@ -286,15 +286,15 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
     CDBEC_Event event(&thread_);
     router->DBEE_Interrupted(CDBE_Param(), &event);
   }));
-  EXPECT_EQ(EngineCalls(33), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_PollExecution), 1);
   EXPECT_EQ(PolledThread(), &thread_);
 }
 
 // ------------------------------------------------------------------ image loaded
-class ImageLoadedTest : public EngineFixture {
+class ImageLoadedTest : public HeadlessEngineFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
+    HeadlessEngineFixture::SetUp();
     processor_.SetDefaultThread(&thread_);
     thread_.SetParent(&processor_);
     unit_ = MakeUnit(&thread_);
@@ -340,8 +340,8 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
   EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
 #endif
   EXPECT_EQ(ImageObjectOf(&old_), nullptr);  // the site manager unloaded it
-  EXPECT_EQ(EngineCalls(9), 2);              // the image load again
-  EXPECT_EQ(EngineCalls(11), 0);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);              // the image load again
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadSymbols), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
 }
 
@@ -358,7 +358,7 @@ TEST_F(ImageLoadedTest, TheImagesListedAndUnloadedAreThoseTheEntriesName) {
   EXPECT_EQ(boxes.boxes()[0].text.find("old.axf"), std::string::npos) << boxes.boxes()[0].text;
   EXPECT_EQ(ImageObjectOf(&second), nullptr);   // unloaded
   EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
-  EXPECT_EQ(EngineCalls(9), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);
 }
 
 TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {
@@ -369,19 +369,19 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRe
 #ifndef VYX_REAL_SHELL
   EXPECT_TRUE(frame_.sessions_saved.empty());
 #endif
-  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
   EXPECT_EQ(RequestsDone(), 1);
   // The saved request is gone: a later Yes has nothing to repeat.
   RaiseLoaded({18498});
-  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
 }
 
 TEST_F(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
   testkit::MessageBoxSink boxes({IDYES});
   ASSERT_EQ(router_->LoadSymbols(&request_), ROUTER_Ok);
   RaiseLoaded({18498});
-  EXPECT_EQ(EngineCalls(11), 2);
-  EXPECT_EQ(EngineCalls(9), 0);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadSymbols), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 0);
 }
 
 TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
@@ -399,7 +399,7 @@ TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
   RaiseLoaded({18498});
   AfxSetMessageBoxSink(before);
   EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
-  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
 }
 
 struct MainCase {
@@ -479,7 +479,7 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
   ASSERT_NE(ImageObjectOf(&image_), nullptr);
-  EXPECT_EQ(EngineCalls(17), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_Go), 1);
   EXPECT_TRUE(unit_->IsFlashDownload());
   EXPECT_FALSE(object->IsFlashDownloadPending());
   // The program stops where the flash image runs.
@@ -564,7 +564,7 @@ TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
-  EXPECT_EQ(EngineCalls(17), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_Go), 1);
   EXPECT_STREQ(image_.GetArguments(), "-v 3");
   EXPECT_STREQ(object->GetPendingArguments(), "");
   EXPECT_FALSE(object->IsRunAfterLoad());

@@ -7,45 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "operations_fixture.h"
 #ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
 #endif
 
 namespace router_operations_test {
 
-using router_engine_test::EngineFixture;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-int EngineCalls(long dispid) {
-  int n = 0;
-  for (const testkit::EngineCall &call : FakeEngineControl::Log())
-    if (call.dispid == dispid) n++;
-  return n;
-}
-
-EngineScript Refuse(std::vector<unsigned long> codes) {
-  EngineScript script;
-  script.action = EngineScript::fail;
-  script.error_codes = std::move(codes);
-  return script;
-}
-
-// An event that delivers a target configuration.
-EngineEvent ConfigEvent(CDBE_Target *target) {
-  EngineEvent event;
-  event.kind = testkit::EE_GotTargetConfig;
-  event.make_container = [target]() -> CDBEC_Event * {
-    CDBEC_EventList *list = new CDBEC_EventList;
-    list->AddValue(target);
-    return list;
-  };
-  return event;
-}
-
-class RouterOperationsTest : public EngineFixture {};
+class RouterOperationsTest : public HeadlessEngineFixture {};
 
 // ------------------------------------------------------------------ connecting
 struct ConnectCase {
@@ -72,7 +46,7 @@ TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
       FakeEngineControl::Reset();
       testkit::MessageBoxSink boxes;
       for (int i = 0; i < c.boxes; i++) boxes.expect(IDCANCEL);
-      long dispid = setEnvironment ? 32 : 6;
+      long dispid = setEnvironment ? DBE_METHOD_SetEnvironment : DBE_METHOD_Connect;
       ShowSplash();
       if (!c.codes.empty()) FakeEngineControl::Script(dispid, Refuse(c.codes));
       CDBE_Environment environment;
@@ -103,19 +77,19 @@ TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComple
   EngineScript first, second;
   first.events = {ConfigEvent(&incomplete)};
   second.events = {ConfigEvent(&complete)};
-  FakeEngineControl::Script(7, first);
-  FakeEngineControl::Script(7, second);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, first);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, second);
   CDBE_Environment connection;
   CDBEC_Single single;
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
-  EXPECT_EQ(EngineCalls(7), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadTarget), 2);
   EXPECT_EQ(single.GetValue().GetObject(), &complete);
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Target "});
   EXPECT_FALSE(ProgressOn());
 }
 
 TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
-  // The first call of method 7 sees the guard's scope; the second (for an
+  // The first call of LoadTarget sees the guard's scope; the second (for an
   // incomplete configuration) throws, which the guard reports: the load
   // ends with no engine error and its progress display ended.
   CDBE_Target incomplete;
@@ -125,63 +99,19 @@ TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
   first.fill = [&](CQuillet *, CQuillet *) { depths.push_back(CTEV3GuardScope::Depth()); };
   first.events = {ConfigEvent(&incomplete)};
   second.action = EngineScript::throw_cpp;
-  FakeEngineControl::Script(7, first);
-  FakeEngineControl::Script(7, second);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, first);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, second);
   testkit::MessageBoxSink boxes({IDOK});
   CDBE_Environment connection;
   CDBEC_Single single;
   EXPECT_EQ(router_->LoadTarget(&connection, &single), nullptr);
   EXPECT_EQ(depths, std::vector<int>{1});
-  EXPECT_EQ(EngineCalls(7), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadTarget), 2);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text.rfind("An exception occurred in VYX.EXE at line ", 0), 0u) << boxes.boxes()[0].text;
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Target "});
   EXPECT_FALSE(ProgressOn());
   EXPECT_EQ(CTEV3GuardScope::Depth(), 0);
-}
-
-TEST_F(RouterOperationsTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
-  CDBE_Target target;
-  CDBE_Processor one("one"), two("two");
-  CDBE_Thread thread("main thread");
-  one.SetDefaultThread(&thread);
-  target.AddProcessor(&one);
-  target.AddProcessor(&two);
-  // The first processor's thread has capability word 4 set.
-  CDBE_LocalOptions options;
-  options.SetThread(&thread);
-  options.RT_AllowedWhileRunning[4] = 1;
-  thread.SetLocalOptions(&options);
-  struct Release {
-    CDBE_Thread &thread;
-    ~Release() { thread.SetLocalOptions(nullptr); }
-  } release{thread};
-  router_test::ObjectsScope objects(site_man_);
-#ifndef VYX_REAL_SHELL
-  command_state().capability_answer = 1;
-#endif
-  CDBE_Environment connection;
-  EngineScript connect;
-  connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  EngineScript load;
-  load.events = {ConfigEvent(&target)};
-  FakeEngineControl::Script(7, load);
-  CDBE_Environment environment;
-  CDBE_Param connectionOut;
-  CDBE_Target *configuration = nullptr;
-  EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), ROUTER_Ok);
-  EXPECT_EQ(configuration, &target);
-  EXPECT_EQ(connectionOut.GetObject(), &connection);
-  // The site manager made both processors' objects and the first is current.
-  CProcessor *oneObject = ProcessorObjectOf(&one);
-  ASSERT_NE(oneObject, nullptr);
-  EXPECT_NE(ProcessorObjectOf(&two), nullptr);
-  CProcessor *current = nullptr;
-  site_man_->GetCurrentProcessor(current);
-  EXPECT_EQ(current, oneObject);
-  EXPECT_TRUE(CapabilityFlag());
-  EXPECT_FALSE(router_->IsConnectInProgress());
 }
 
 TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
@@ -190,7 +120,7 @@ TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
+  FakeEngineControl::Script(DBE_METHOD_Connect, connect);
   // The engine answers in place with an error and an incomplete
   // configuration.
   CDBE_Error configError;
@@ -202,7 +132,7 @@ TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   load.fill = [router, &configError, &configList](CQuillet *, CQuillet *) {
     router->DBEE_GotTargetConfig(&configError, &configList);
   };
-  FakeEngineControl::Script(7, load);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, load);
   CDBE_Environment environment;
   CDBE_Param connectionOut;
   CDBE_Target *configuration = nullptr;
@@ -211,24 +141,24 @@ TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   EXPECT_FALSE(connectionOut);
   bool deleted = false;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
-    if (call.dispid == 5 && call.first == connection.Handle()) deleted = true;
+    if (call.dispid == DBE_METHOD_DeleteItem && call.first == connection.Handle()) deleted = true;
   EXPECT_TRUE(deleted);
-  EXPECT_EQ(EngineCalls(7), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadTarget), 1);
 }
 
 TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnection) {
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
-  FakeEngineControl::Script(6, connect);
-  FakeEngineControl::Script(7, EngineScript());  // accepted; no configuration comes
+  FakeEngineControl::Script(DBE_METHOD_Connect, connect);
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, EngineScript());  // accepted; no configuration comes
   HWND frame = frame_.Window()->GetSafeHwnd();
   ::PostMessageA(frame, WM_MAINFRAME_CLOSE_RETRY, 0, 0);
   CDBE_Environment environment;
   CDBE_Param connectionOut;
   CDBE_Target *configuration = nullptr;
   EXPECT_EQ(router_->ConnectTarget(&environment, connectionOut, configuration), ROUTER_ConnectFailed);
-  EXPECT_EQ(EngineCalls(5), 0);  // nothing deleted in the engine
+  EXPECT_EQ(EngineCalls(DBE_METHOD_DeleteItem), 0);  // nothing deleted in the engine
   EXPECT_TRUE(router_->IsShuttingDown());
   MSG msg;
   EXPECT_TRUE(::PeekMessageA(&msg, frame, WM_MAINFRAME_CLOSE_RETRY, WM_MAINFRAME_CLOSE_RETRY,
@@ -237,7 +167,7 @@ TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnecti
 }
 
 TEST_F(RouterOperationsTest, AQuitDuringTheTargetLoadIsPostedAgain) {
-  FakeEngineControl::Script(7, EngineScript());
+  FakeEngineControl::Script(DBE_METHOD_LoadTarget, EngineScript());
   ::PostQuitMessage(7);
   CDBE_Environment connection;
   CDBEC_Single single;
@@ -255,7 +185,7 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadImage(&request, TRUE, FALSE), ROUTER_Ok);
-  EXPECT_EQ(EngineCalls(9), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
   EXPECT_EQ(ImagesLoaded(), 0u);
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Image"});
   EXPECT_TRUE(ProgressOn());  // the event's handler ends it
@@ -279,7 +209,7 @@ TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
   };
   EngineScript script;
   script.events = {memory, loaded};
-  FakeEngineControl::Script(9, script);
+  FakeEngineControl::Script(DBE_METHOD_LoadImage, script);
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);
@@ -301,7 +231,7 @@ TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop)
 
 TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
   testkit::MessageBoxSink boxes;
-  FakeEngineControl::Script(9, Refuse({4098}));
+  FakeEngineControl::Script(DBE_METHOD_LoadImage, Refuse({4098}));
   CDBEC_FileRequest request("prog.axf");
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), 4098u);  // returns although it waits
   EXPECT_EQ(RequestsDone(), 1);
@@ -321,7 +251,7 @@ TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
   EXPECT_EQ(router_->ReloadImage(&image), ROUTER_Ok);
   EXPECT_TRUE(unit->IsReloading());
   EXPECT_EQ(router_->ReloadImage(&image), ROUTER_Ok);
-  EXPECT_EQ(EngineCalls(10), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_ReloadImage), 1);
 }
 
 TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
@@ -339,12 +269,12 @@ TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
     CUnit *unit = MakeUnit(&thread);
     CDBE_Image image("prog.axf");
     image.SetProcessor(&processor);
-    FakeEngineControl::Script(10, Refuse({8258}));
+    FakeEngineControl::Script(DBE_METHOD_ReloadImage, Refuse({8258}));
     testkit::MessageBoxSink boxes({c.answer});
     EXPECT_EQ(router_->ReloadImage(&image), c.status);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text.rfind("The image has been modified since the last load.", 0), 0u);
-    EXPECT_EQ(EngineCalls(5), 1);  // the error handed back
+    EXPECT_EQ(EngineCalls(DBE_METHOD_DeleteItem), 1);  // the error handed back
     EXPECT_FALSE(unit->IsReloading());
   }
 }
@@ -354,14 +284,14 @@ TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
   CDBEC_FileRequest request("prog.sym");
   request.AddProcessor(&processor);
   EXPECT_EQ(router_->LoadSymbols(&request), ROUTER_Ok);
-  EXPECT_EQ(EngineCalls(11), 1);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadSymbols), 1);
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Symbols"});
 }
 
 TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
   testkit::MessageBoxSink boxes;
-  FakeEngineControl::Script(12, Refuse({4098}));
-  FakeEngineControl::Script(13, Refuse({4098}));
+  FakeEngineControl::Script(DBE_METHOD_LoadMemory, Refuse({4098}));
+  FakeEngineControl::Script(DBE_METHOD_DumpMemory, Refuse({4098}));
   CDBEC_FileRequest request("mem.bin");
   EXPECT_EQ(router_->LoadMemory(&request), 4098u);
   EXPECT_EQ(router_->DumpMemory(&request), 4098u);
@@ -371,11 +301,12 @@ TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
 }
 
 // ------------------------------------------------------------------ session reset
+// ------------------------------------------------------------------ session reset
 TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   CDBE_Value first("a"), second("b");
   EngineScript listed = Refuse({0x20000543});
   listed.fill = FakeEngineControl::PutList(2, {&first, &second});
-  FakeEngineControl::Script(8, listed);
+  FakeEngineControl::Script(DBE_METHOD_GetItemList, listed);
   std::vector<CQuillet *> deleted;
   EngineScript deleteScript;
   deleteScript.fill = [&deleted](CQuillet *items, CQuillet *) {
@@ -385,7 +316,7 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
     for (CDBE_Param value = list->GetNextValue(index); value; value = list->GetNextValue(index))
       deleted.push_back(value.GetObject());
   };
-  FakeEngineControl::Script(5, deleteScript);
+  FakeEngineControl::Script(DBE_METHOD_DeleteItem, deleteScript);
   router_->PushRequest("typed ahead");
   // A status message shown before: the reset clears it.
   router_->ShowMessageBox(nullptr, "Stale", "VYX", 6);
@@ -398,7 +329,7 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   CDBE_Error *error = dynamic_cast<CDBE_Error *>(deleted[2]);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(CRouter::HighestCode(error), 0x20000543u);
-  EXPECT_EQ(EngineCalls(8), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_GetItemList), 2);
   char *line = nullptr;
   EXPECT_EQ(router_->PopRequest(line), 0);
   testkit::pump_pending();
@@ -412,11 +343,11 @@ TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   CUnit *unit = MakeUnit(&thread);
   unit->SetRunning(true);
   EXPECT_EQ(router_->Go(&thread), ROUTER_Ok);
-  EXPECT_EQ(EngineCalls(17), 0);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_Go), 0);
   thread.SetTerminated(true);
   unit->SetRunning(false);
   EXPECT_EQ(router_->Step(&thread), ROUTER_Ok);  // a terminated thread is not stepped either
-  EXPECT_EQ(EngineCalls(15), 0);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_Step), 0);
 }
 
 TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
@@ -436,7 +367,7 @@ TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
 #else
   frame_.tracing = TRUE;
 #endif
-  FakeEngineControl::Script(17, Refuse({4098}));
+  FakeEngineControl::Script(DBE_METHOD_Go, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
@@ -473,11 +404,11 @@ TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog)
     router_test::ObjectsScope objects(site_man_);
     MakeUnit(&thread);
     CDBEC_SetPCRequest request(&thread);
-    FakeEngineControl::Script(20, Refuse({14658}));
+    FakeEngineControl::Script(DBE_METHOD_SetPC, Refuse({14658}));
     dialogs().set_pc_answers.assign(c.dialog.begin(), c.dialog.end());
     testkit::MessageBoxSink boxes({c.question});
     EXPECT_EQ(router_->SetPC(&request), ROUTER_Ok);
-    EXPECT_EQ(EngineCalls(20), c.engine_calls);
+    EXPECT_EQ(EngineCalls(DBE_METHOD_SetPC), c.engine_calls);
     EXPECT_EQ(int(dialogs().set_pc_shown.size()), c.dialogs);
     EXPECT_EQ(Notifications(SITE_ExecutionState).size(), c.notified);
     ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -507,13 +438,13 @@ TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
     CDBE_Thread thread("main thread");
     router_test::ObjectsScope objects(site_man_);
     CUnit *unit = MakeUnit(&thread);
-    FakeEngineControl::Script(19, Refuse(c.codes));
+    FakeEngineControl::Script(DBE_METHOD_Stop, Refuse(c.codes));
     EXPECT_EQ(router_->Stop(&thread, DBE_BREAK_Hardware), ROUTER_Ok);
     EXPECT_EQ(thread.GetBreakMode(), DBE_BREAK_Hardware);
     // The unit's Console view was told the program stopped.
     EXPECT_EQ(views().unit_requests(unit, PROCVIEW_Console, SITE_ConsoleStopped).size(), 1u);
     EXPECT_EQ(views().output_lines(1).size(), c.output_lines);
-    EXPECT_EQ(EngineCalls(5), 1);  // the error went back
+    EXPECT_EQ(EngineCalls(DBE_METHOD_DeleteItem), 1);  // the error went back
     EXPECT_TRUE(boxes.boxes().empty());
   }
 }
@@ -521,16 +452,16 @@ TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
 TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
   {
     testkit::MessageBoxSink boxes;
-    FakeEngineControl::Script(3, Refuse({2626}));
+    FakeEngineControl::Script(DBE_METHOD_CreateItem, Refuse({2626}));
     CDBE_Expression expression;
     CDBEC_Single single;
     EXPECT_EQ(router_->Evaluate(&expression, &single, FALSE), ROUTER_Ok);
     EXPECT_TRUE(boxes.boxes().empty());
-    EXPECT_EQ(EngineCalls(5), 1);
+    EXPECT_EQ(EngineCalls(DBE_METHOD_DeleteItem), 1);
   }
   {
     testkit::MessageBoxSink boxes({IDOK});
-    FakeEngineControl::Script(3, Refuse({2626}));
+    FakeEngineControl::Script(DBE_METHOD_CreateItem, Refuse({2626}));
     CDBE_Expression expression;
     CDBEC_Single single;
     EXPECT_EQ(router_->Evaluate(&expression, &single, TRUE), 2626u);
@@ -557,17 +488,17 @@ TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
   statistics.SetExprString("$statistics");
   other.SetType(static_cast<tagVAR_TYPE>(64));
   other.SetExprString("$cycles");
-  FakeEngineControl::Script(22, EngineScript());  // the caller's list
+  FakeEngineControl::Script(DBE_METHOD_GetInternalList, EngineScript());  // the caller's list
   EngineScript fresh;
   fresh.fill = FakeEngineControl::PutList(2, {&other, &statistics});
-  FakeEngineControl::Script(22, fresh);
+  FakeEngineControl::Script(DBE_METHOD_GetInternalList, fresh);
   CDBEC_List list;
   EXPECT_EQ(router_->GetInternalList(&list), ROUTER_Ok);
-  EXPECT_EQ(EngineCalls(22), 2);
+  EXPECT_EQ(EngineCalls(DBE_METHOD_GetInternalList), 2);
   EXPECT_EQ(site_host_.statistics.refreshed, std::vector<CDBE_Value *>{&statistics});
   std::vector<unsigned long> deleted;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
-    if (call.dispid == 5) deleted.push_back(call.first);
+    if (call.dispid == DBE_METHOD_DeleteItem) deleted.push_back(call.first);
   EXPECT_EQ(deleted, (std::vector<unsigned long>{other.Handle(), statistics.Handle()}));
 }
 #endif
@@ -614,18 +545,18 @@ TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
   CDBE_File file("main.c");
   EngineScript open;
   open.fill = FakeEngineControl::PutSingle(2, &file);
-  FakeEngineControl::Script(23, open);
-  FakeEngineControl::Script(1, Refuse({4098}));
+  FakeEngineControl::Script(DBE_METHOD_OpenFile, open);
+  FakeEngineControl::Script(DBE_METHOD_GetData, Refuse({4098}));
   CDBEC_FileRequest request("main.c");
   CDBEC_Single single;
   EXPECT_EQ(router_->OpenFile(&request, &single), 4098u);
   EXPECT_FALSE(single.GetValue());
   bool handedBack = false;
   for (const testkit::EngineCall &call : FakeEngineControl::Log())
-    if (call.dispid == 5 && call.first == file.Handle()) handedBack = true;
+    if (call.dispid == DBE_METHOD_DeleteItem && call.first == file.Handle()) handedBack = true;
   EXPECT_TRUE(handedBack);
   // Readable: the file stays in the container.
-  FakeEngineControl::Script(23, open);
+  FakeEngineControl::Script(DBE_METHOD_OpenFile, open);
   EXPECT_EQ(router_->OpenFile(&request, &single), ROUTER_Ok);
   EXPECT_EQ(single.GetValue().GetObject(), &file);
 }

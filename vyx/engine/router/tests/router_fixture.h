@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "action_pt_list.h"
+#include "engine_methods.h"
+#include "fake_debug_engine.h"
 #include "fake_main_frame.h"
 #include "fake_router_frame.h"
 #include "fake_shell.h"
@@ -186,8 +188,30 @@ class RouterFixture : public ::testing::Test {
     if (site_man_) site_man_->InitSiteTables();
     return status;
   }
+  // Makes the router without a window of the frame's: attached to the fake
+  // frame, its engine the fake engine without a window (the same scripts and
+  // log as the fake engine control's), its own window message-only (the
+  // engine's events are posted to it), no display-format control.  Needs no
+  // display.
+  void MakeWithoutWindow() {
+    router_ = new CRouter;
+    router_->SetHost(&router_host_);
+    router_host_.router = router_;
+    site_host_.router = router_;
+    point_host_.router = router_;
+    engine_.reset(new vyx_fakes::FakeDebugEngine(VYX_ROUTER_CONTROL_ID));
+    router_->SetEngine(engine_.get());
+#ifdef VYX_REAL_SHELL
+    router_->Attach(dynamic_cast<IRouterFrame *>(frame_.Window()));
+#else
+    router_->Attach(&frame_);
+#endif
+    ASSERT_TRUE(router_->CreateMessageWindow());
+    if (site_man_) site_man_->InitSiteTables();
+  }
   void Destroy() {
-    delete router_;
+    delete router_;  // its sink unbound first: the engine's last events go nowhere
+    engine_.reset();
     router_ = nullptr;
     router_host_.router = nullptr;
     site_host_.router = nullptr;
@@ -350,6 +374,7 @@ class RouterFixture : public ::testing::Test {
   vyx_fakes::SiteHostUnderTest site_host_;
   vyx_fakes::FakeActionPointHost point_host_;
   CRouter *router_ = nullptr;
+  std::unique_ptr<vyx_fakes::FakeDebugEngine> engine_;  // the engine of a router without a window
   CSiteMan *site_man_ = nullptr;
   // The processor of units whose engine thread has none.
   CDBE_Processor unit_processor_{"core"};
