@@ -138,6 +138,14 @@ class EngineFixture : public ::testing::Test {
   CQuillet *break_at_address(unsigned long long address);
   // Hands a record the engine made back to it.
   void hand_back(CQuillet *item);
+  // Hands the loaded image and its files back, as the debugger does at an
+  // unload (a processor's image is loaded again only after that).
+  void unload_image() {
+    for (CQuillet *file : image_files_) hand_back(file);
+    image_files_.clear();
+    hand_back(image_);
+    image_ = nullptr;
+  }
 
   CDBE_Target *target() { return target_; }
   CDBE_Processor *processor();

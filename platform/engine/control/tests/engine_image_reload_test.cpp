@@ -63,13 +63,6 @@ class EngineImageReload : public EngineFixture {
     CDBE_Index index(0);
     return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   }
-  // Hands the image and its files back, as the debugger does at an unload.
-  void unload_image() {
-    for (CQuillet *file : image_files_) hand_back(file);
-    image_files_.clear();
-    hand_back(image_);
-    image_ = nullptr;
-  }
 };
 
 TEST_F(EngineImageReload, ALoadOfAnImageTheProcessorHasIsRefusedNamingTheImage) {

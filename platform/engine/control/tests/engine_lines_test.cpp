@@ -268,7 +268,8 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
 // A symbol load that fails leaves the processor unable to run until a load
 // succeeds: each run method is refused at once with the toolbox's reason
 // (result 0x1030, carried as ((0x10000 + 0x1030) << 8) | 0x40 | 2), and no
-// run begins, so no event comes.  Loading the program again lets it run.
+// run begins, so no event comes.  Unloading the image and loading it again
+// lets it run.
 TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason) {
   CDBEC_FileRequest request("engine_no_such_image.elf");
   request.AddProcessor(processor());
@@ -287,6 +288,7 @@ TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason
     EXPECT_FALSE(thread()->IsRunning()) << c.name;
   }
   EXPECT_TRUE(sink_.events().empty()) << "a refused run raises no event";
+  unload_image();
   ASSERT_NO_FATAL_FAILURE(load_sample());
   RecordedEvent stop = run(17, thread());
   EXPECT_TRUE(stop.error_codes.empty());
