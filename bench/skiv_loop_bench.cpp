@@ -369,13 +369,14 @@ bool run_compiled_kernels(const std::string &only_loop, const std::string &only_
     }
     const double gain = rate(timed) > 0 ? rate(fast) / rate(timed) : 0.0;
     const double blocks = rate(single) > 0 ? rate(fast) / rate(single) : 0.0;
-    std::printf("%-8s timed %7.2f M/s (aim 150: %s)  per-instruction %7.2f M/s  fast %7.2f M/s (aim 250: %s)"
-                "  fast/per-instruction %.2fx (aim 2.5: %s)  fast/timed %.2fx (aim 1.5: %s)"
-                "  host %.4f s, fast %.1fx slower, timed %.1fx slower\n",
-                kernel.name, rate(timed), rate(timed) >= 150 ? "met" : "not met", rate(single), rate(fast),
-                rate(fast) >= 250 ? "met" : "not met", blocks, blocks >= 2.5 ? "met" : "not met", gain,
-                gain >= 1.5 ? "met" : "not met", host_seconds, host_seconds > 0 ? fast.seconds / host_seconds : 0.0,
-                host_seconds > 0 ? timed.seconds / host_seconds : 0.0);
+    std::printf(
+        "%-8s timed %7.2f M/s (aim 150: %s)  per-instruction %7.2f M/s  fast %7.2f M/s (aim 250: %s)"
+        "  fast/per-instruction %.2fx (aim 2.5: %s)  fast/timed %.2fx (aim 1.5: %s)"
+        "  host %.4f s, fast %.1fx slower, timed %.1fx slower\n",
+        kernel.name, rate(timed), rate(timed) >= 150 ? "met" : "not met", rate(single), rate(fast),
+        rate(fast) >= 250 ? "met" : "not met", blocks, blocks >= 2.5 ? "met" : "not met", gain,
+        gain >= 1.5 ? "met" : "not met", host_seconds, host_seconds > 0 ? fast.seconds / host_seconds : 0.0,
+        host_seconds > 0 ? timed.seconds / host_seconds : 0.0);
   }
   return ok;
 }
@@ -409,9 +410,9 @@ bool run_differential() {
   for (const Entry &entry : entries) {
     const blockcheck::Outcome outcome = blockcheck::run(entry.program, entry.mode);
     std::printf("%-32s %-11s %s  %12llu instructions %12llu cycles %10llu checks\n", entry.program.name.c_str(),
-                entry.mode == blockcheck::Mode::Checking ? "checking" : "end to end", outcome.ok ? "equal" : "DIFFER",
-                (unsigned long long)outcome.instructions, (unsigned long long)outcome.cycles,
-                (unsigned long long)outcome.checks);
+                entry.mode == blockcheck::Mode::Checking ? "checking" : "end to end",
+                outcome.ok ? "equal" : "DIFFER", (unsigned long long)outcome.instructions,
+                (unsigned long long)outcome.cycles, (unsigned long long)outcome.checks);
     if (!outcome.ok) std::printf("  %s\n", outcome.report.c_str());
     ok = ok && outcome.ok;
   }
@@ -448,8 +449,8 @@ int main(int argc, char **argv) {
     const char *accuracy = loop == "fast" ? "49" : "100";
     const bool cached = kernel.find("-cached") != std::string::npos;
     const bool copy = kernel.compare(0, 4, "copy") == 0;
-    const Outcome outcome = run((loop + " " + kernel).c_str(), copy ? g_copy_loop.c_str() : g_compute_loop.c_str(),
-                                cached, accuracy);
+    const Outcome outcome =
+        run((loop + " " + kernel).c_str(), copy ? g_copy_loop.c_str() : g_compute_loop.c_str(), cached, accuracy);
     report((loop + " " + kernel).c_str(), outcome);
     return outcome.ok ? 0 : 1;
   }

@@ -34,7 +34,7 @@ enum tagSITE_EVENT : int {
   SITE_ExecutionState = 32,  // data the unit's engine thread (and a stack entry)
   SITE_RefreshAll = 33,
   SITE_SystemColours = 35,
-  SITE_RequestDone = 37,  // Command Line Interface: a long request has completed
+  SITE_RequestDone = 37,    // Command Line Interface: a long request has completed
   SITE_SessionLoaded = 38,  // a session was loaded or a command-line target opened
   SITE_BreakPointSet = 41,  // data the action point record (also the five below)
   SITE_BreakPointChanged = 42,
@@ -42,16 +42,16 @@ enum tagSITE_EVENT : int {
   SITE_WatchPointSet = 44,
   SITE_WatchPointChanged = 45,
   SITE_WatchPointRemoved = 46,
-  SITE_RestoreViews = 47,   // data the view-settings record, argument the bar's ordinal
-  SITE_SaveViewState = 48,  // argument the bar's ordinal
+  SITE_RestoreViews = 47,       // data the view-settings record, argument the bar's ordinal
+  SITE_SaveViewState = 48,      // argument the bar's ordinal
   SITE_SessionLoadFailed = 50,  // Command Line Interface: a session automation asked for was not loaded
-  SITE_ThreadModes = 52,    // a thread's modes changed; Comms Channel Viewer: data the comms state
-  SITE_TraceState = 54,     // Control view: data the trace state of the connected target
-  SITE_TraceBuffer = 55,    // data the trace value
-  SITE_TracePackets = 56,   // data the packets read
-  SITE_Tracing = 57,        // the unit's Trace view: data the tracing flag (1 on, 0 off)
-  SITE_MemoryLocate = 58,   // Memory Locate view: the request block or the located-position record
-  SITE_ConsoleStopped = 59  // Console view: the engine stopped the program
+  SITE_ThreadModes = 52,        // a thread's modes changed; Comms Channel Viewer: data the comms state
+  SITE_TraceState = 54,         // Control view: data the trace state of the connected target
+  SITE_TraceBuffer = 55,        // data the trace value
+  SITE_TracePackets = 56,       // data the packets read
+  SITE_Tracing = 57,            // the unit's Trace view: data the tracing flag (1 on, 0 off)
+  SITE_MemoryLocate = 58,       // Memory Locate view: the request block or the located-position record
+  SITE_ConsoleStopped = 59      // Console view: the engine stopped the program
 };
 
 #endif

@@ -76,8 +76,8 @@ struct tagVIEW_DOCKING_RECORD {
 // expression, cut to the field.
 enum { kViewWatchTextLength = 260 };
 struct tagVIEW_WATCH_ENTRY {
-  long tab;                                // 0 to 3
-  CUnit *unit;                             // the watch's unit, null when it has none
+  long tab;                               // 0 to 3
+  CUnit *unit;                            // the watch's unit, null when it has none
   char expression[kViewWatchTextLength];  // NUL-terminated
 };
 struct tagVIEW_WATCH_LIST_RECORD {

@@ -32,11 +32,11 @@ enum : unsigned {
   // ---- a list control: its own
   WM_LIST_HEADER_CHANGE = 0x2B4C,  // a column width is read again
   // ---- the main frame
-  WM_MAINFRAME_FATAL_ERROR = 0x2B24,      // a fatal engine error was handled: read the router's fatal action
-  WM_MAINFRAME_STATUS_TEXT = 0x2B25,      // show the stored status message (posted by any thread)
-  WM_MAINFRAME_CLOSE_RETRY = 0x2B6A,      // closing is retried while a target connects
-  WM_MAINFRAME_REQUEST_DONE = 0x2B6B,     // a long request has completed
-  WM_MAINFRAME_LOAD_SESSION = 0x2B44,     // load the session file stored by SetPendingSessionFile (posted)
+  WM_MAINFRAME_FATAL_ERROR = 0x2B24,   // a fatal engine error was handled: read the router's fatal action
+  WM_MAINFRAME_STATUS_TEXT = 0x2B25,   // show the stored status message (posted by any thread)
+  WM_MAINFRAME_CLOSE_RETRY = 0x2B6A,   // closing is retried while a target connects
+  WM_MAINFRAME_REQUEST_DONE = 0x2B6B,  // a long request has completed
+  WM_MAINFRAME_LOAD_SESSION = 0x2B44,  // load the session file stored by SetPendingSessionFile (posted)
   // Other programs' messages: get the Target Connection setting (answered),
   // and set it to lParam (1, 2 or 3; any other value sets 1).
   WM_MAINFRAME_GET_TARGET_CONNECTION = 0x2B6C,
@@ -45,18 +45,18 @@ enum : unsigned {
   WM_MAINFRAME_BROADCAST_END = 0x2B6F,    // and ends
   // The trace view's requests (sent by the GUI thread): wParam and lParam as
   // each names, the answer 1 done and 0 otherwise.
-  WM_TRACE_EVALUATE = 0x2B74,         // expression text, address of the word that receives the value
-  WM_TRACE_OBTAIN_OBJECTS = 0x2B75,   // the current processor's two trace objects
-  WM_TRACE_READ_RUN = 0x2B76,         // address of {selector, destination}: the words the engine answers
-  WM_TRACE_SET_RUN = 0x2B77,          // address of the run control's three words
-  WM_TRACE_READ_WORD48 = 0x2B78,      // -, address of the word that receives the buffer control's word 0x48
-  WM_TRACE_SET_WORD1C = 0x2B79,       // -, the value of the buffer control's word 0x1C
-  WM_TRACE_ENABLE = 0x2B7A,           // the tracing flag to set: the library's answer
-  WM_TRACE_SET_WORD20 = 0x2B7B,       // the value of the buffer control's word 0x20, -
-  WM_TRACE_SET_WORDS30 = 0x2B7C,      // addresses of two words: set at 0x30 and 0x34, read back from 0x5C and 0x60
-  WM_TRACE_SET_WORD2C = 0x2B7D,       // -, the value of the buffer control's word 0x2C
-  WM_TRACE_CONTROL_FIRST = 0x2B7E,    // the buffer control's control 0x10000
-  WM_TRACE_CONTROL_SECOND = 0x2B7F    // and 0x20000
+  WM_TRACE_EVALUATE = 0x2B74,        // expression text, address of the word that receives the value
+  WM_TRACE_OBTAIN_OBJECTS = 0x2B75,  // the current processor's two trace objects
+  WM_TRACE_READ_RUN = 0x2B76,        // address of {selector, destination}: the words the engine answers
+  WM_TRACE_SET_RUN = 0x2B77,         // address of the run control's three words
+  WM_TRACE_READ_WORD48 = 0x2B78,     // -, address of the word that receives the buffer control's word 0x48
+  WM_TRACE_SET_WORD1C = 0x2B79,      // -, the value of the buffer control's word 0x1C
+  WM_TRACE_ENABLE = 0x2B7A,          // the tracing flag to set: the library's answer
+  WM_TRACE_SET_WORD20 = 0x2B7B,      // the value of the buffer control's word 0x20, -
+  WM_TRACE_SET_WORDS30 = 0x2B7C,     // addresses of two words: set at 0x30 and 0x34, read back from 0x5C and 0x60
+  WM_TRACE_SET_WORD2C = 0x2B7D,      // -, the value of the buffer control's word 0x2C
+  WM_TRACE_CONTROL_FIRST = 0x2B7E,   // the buffer control's control 0x10000
+  WM_TRACE_CONTROL_SECOND = 0x2B7F   // and 0x20000
 };
 
 #endif

@@ -48,8 +48,7 @@ bool RegisterColumns::add(const std::string &name, const std::string &value, std
   const size_t value_start = pending_.size();
   pending_ += value;
   pad_to(pending_, value_start, layout_.value_width);
-  if (++on_line_ < layout_.per_line && (layout_.full_value == 0 || value.size() < layout_.full_value))
-    return false;
+  if (++on_line_ < layout_.per_line && (layout_.full_value == 0 || value.size() < layout_.full_value)) return false;
   take_line(line);
   return !line.empty();
 }

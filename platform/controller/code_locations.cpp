@@ -106,7 +106,8 @@ CommandStatus file_line_addresses(CommandContext &context, const char *command,
   position.statement = 1;
   LineAddresses found;
   int result = toolbox.get<Export::Dbgcpp_FilePosToAddress>()(state, &position, note_line_address, &found);
-  if (found.addresses.empty()) return report_failure(context, command, found.first_error ? found.first_error : result);
+  if (found.addresses.empty())
+    return report_failure(context, command, found.first_error ? found.first_error : result);
   if (!succeeded(context, command, result)) return report_failure(context, command, result);
   addresses = std::move(found.addresses);
   return CommandStatus::done;

@@ -75,18 +75,13 @@ class Demo {
   bool Run(const DemoStep &step) {
     if (!CheckNoBox()) return false;
     switch (step.action) {
-      case DemoStep::wait:
-        return WaitInView(step.view, step.expect, 0);
+      case DemoStep::wait: return WaitInView(step.view, step.expect, 0);
       case DemoStep::open_view:
         return OpenView(step.view, step.command) && (!step.expect || WaitInView(step.view, step.expect, 0));
-      case DemoStep::docked:
-        return Docked();
-      case DemoStep::type:
-        return Type(step.text, step.expect);
-      case DemoStep::add_watch:
-        return AddWatch(step.text, step.expect);
-      case DemoStep::picture:
-        return Picture(step.text);
+      case DemoStep::docked: return Docked();
+      case DemoStep::type: return Type(step.text, step.expect);
+      case DemoStep::add_watch: return AddWatch(step.text, step.expect);
+      case DemoStep::picture: return Picture(step.text);
     }
     return false;
   }
@@ -174,8 +169,8 @@ class Demo {
       if (!IsWindowVisible(child)) continue;
       std::string text = guidemo::text_of(child);
       if (text == title) return child;
-      if (text.size() > title.size() + 3 && text.compare(text.size() - title.size() - 3, std::string::npos,
-                                                         " - " + title) == 0)
+      if (text.size() > title.size() + 3 &&
+          text.compare(text.size() - title.size() - 3, std::string::npos, " - " + title) == 0)
         return child;
     }
     return nullptr;
@@ -193,8 +188,8 @@ class Demo {
       return text.size() > from && text.find(expect, from) != std::string::npos;
     });
     if (!seen)
-      std::fprintf(stderr, "gui demo: the %s view never showed \"%s\"; it shows:\n%s\n", title.c_str(), expect.c_str(),
-                   ViewText(title).substr(from).c_str());
+      std::fprintf(stderr, "gui demo: the %s view never showed \"%s\"; it shows:\n%s\n", title.c_str(),
+                   expect.c_str(), ViewText(title).substr(from).c_str());
     return seen;
   }
 

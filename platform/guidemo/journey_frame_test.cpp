@@ -106,7 +106,8 @@ class FrameJourney : public ::testing::Test {
     std::string command = "vyx.exe -nologo -restore_default";
     STARTUPINFOA start = {};
     start.cb = sizeof start;
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process_))
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process_))
         << "vyx.exe could not be started";
     ASSERT_TRUE(WaitFor([this] { return (frame_ = MainFrame()) != nullptr; })) << "vyx.exe showed no main window";
   }
@@ -195,8 +196,8 @@ class FrameJourney : public ::testing::Test {
         request.pszText = reinterpret_cast<LPSTR>(buffer.address() + sizeof(TVITEMA));
         request.cchTextMax = 255;
         char name[256] = "";
-        if (buffer.Put(&request, sizeof request) &&
-            guidemo::send_to(tree, TVM_GETITEMA, 0, buffer.address()) && buffer.Get(&request, sizeof request)) {
+        if (buffer.Put(&request, sizeof request) && guidemo::send_to(tree, TVM_GETITEMA, 0, buffer.address()) &&
+            buffer.Get(&request, sizeof request)) {
           char all[sizeof(TVITEMA) + 256];
           if (buffer.Get(all, sizeof all)) std::snprintf(name, sizeof name, "%s", all + sizeof(TVITEMA));
         }
@@ -287,8 +288,8 @@ class FrameJourney : public ::testing::Test {
       item.pszText = reinterpret_cast<LPSTR>(text.address() + sizeof item);
       item.cchTextMax = 200;
       char all[sizeof item + 200] = "";
-      if (header && text.Put(&item, sizeof item) && guidemo::send_to(header, HDM_GETITEMA, WPARAM(column), text.address()) &&
-          text.Get(all, sizeof all))
+      if (header && text.Put(&item, sizeof item) &&
+          guidemo::send_to(header, HDM_GETITEMA, WPARAM(column), text.address()) && text.Get(all, sizeof all))
         shown.push_back(all + sizeof item);
       for (int row = 0; row < rows.rows(); row++) shown.push_back(rows.text(row, column));
       for (const std::string &cell : shown) {

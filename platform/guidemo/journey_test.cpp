@@ -42,8 +42,8 @@ namespace journey_test {
 namespace {
 
 // The main frame's commands the user picks from the menus (and keys).
-const unsigned kLoadImage = 32772, kOpenFile = 33012, kExit = 32779, kSource = 32784, kGo = 32840, kBacktrace = 32812,
-               kBreakpoints = 32926, kFirstRecentImage = 32941;
+const unsigned kLoadImage = 32772, kOpenFile = 33012, kExit = 32779, kSource = 32784, kGo = 32840,
+               kBacktrace = 32812, kBreakpoints = 32926, kFirstRecentImage = 32941;
 // The source view's Watch... command (its context menu's).
 const unsigned kSourceViewWatch = 32910;
 // The margin of a source window: a column of icons one line high plus 4
@@ -192,8 +192,8 @@ class Debugger {
   ::testing::AssertionResult DialogGone() {
     if (WaitUntil([&] { return guidemo::process_dialog(process_.dwProcessId) == nullptr; }))
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "a dialog stays open: "
-                                         << BoxText(guidemo::process_dialog(process_.dwProcessId));
+    return ::testing::AssertionFailure()
+           << "a dialog stays open: " << BoxText(guidemo::process_dialog(process_.dwProcessId));
   }
 
   // The bar of a view: titled with the view's title, alone or after the
@@ -376,7 +376,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     // folder typed first (the dialog goes there), then the image's name.
     std::string folder = ProgramFolder();
     guidemo::send_to(name_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-    guidemo::send_to(load, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(load, IDOK)));
+    guidemo::send_to(load, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(load, IDOK)));
     ASSERT_EQ(guidemo::process_dialog(vyx.process_id()), load) << "the dialog did not stay to show the folder";
     guidemo::send_to(name_box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("sample.elf"));
     PostMessageA(load, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(load, IDOK)));
@@ -396,20 +397,23 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     PostMessageA(open_file, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(open_file, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
-    ASSERT_TRUE(vyx.Await([&] { return vyx.MdiWindow("sample.c") != nullptr; }, "the window File > Open File opens"));
+    ASSERT_TRUE(
+        vyx.Await([&] { return vyx.MdiWindow("sample.c") != nullptr; }, "the window File > Open File opens"));
 
     // Processor Views > Source: the image's source files, sample.c chosen.
     vyx.Command(kSource);
     HWND open = vyx.Dialog("Open Source");
     ASSERT_NE(open, nullptr) << "Processor Views > Source opened no dialog";
-    ASSERT_TRUE(WaitUntil([&] { return guidemo::shown_text(open, vyx.process_id()).find("sample.c") != std::string::npos; }))
-        << "the Open Source dialog lists no sample.c";
+    ASSERT_TRUE(WaitUntil([&] {
+      return guidemo::shown_text(open, vyx.process_id()).find("sample.c") != std::string::npos;
+    })) << "the Open Source dialog lists no sample.c";
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(1012, BN_CLICKED), 0);  // Select All
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(open, IDOK)) != FALSE; }));
     PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(open, IDOK)));
     ASSERT_TRUE(vyx.DialogGone());
     HWND source = nullptr;
-    ASSERT_TRUE(vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
+    ASSERT_TRUE(
+        vyx.Await([&] { return (source = vyx.SourceWindow("sample.c")) != nullptr; }, "the sample.c window"));
     ASSERT_TRUE(vyx.Picture("journey-source-before-the-run.png"));
 
     // Breakpoints on lines 18 and 30: a double-click in the margin of each
@@ -484,7 +488,8 @@ TEST_F(UserJourney, BreakpointsAndAWatchSetBeforeTheFirstRunComeBackInTheNextSes
     vyx.Command(kGo);
     ASSERT_TRUE(vyx.Await([&] { return vyx.ViewText("Backtrace").rfind(stop.frame, 0) == 0; },
                           std::string("the stop in ") + stop.frame))
-        << "the Backtrace view shows:\n" << vyx.ViewText("Backtrace");
+        << "the Backtrace view shows:\n"
+        << vyx.ViewText("Backtrace");
     if (stop.picture) ASSERT_TRUE(vyx.Picture(stop.picture));
   }
   ASSERT_TRUE(vyx.ViewShows("Watch", "counter"));

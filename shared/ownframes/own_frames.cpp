@@ -63,12 +63,13 @@ __attribute__((constructor)) void register_own_frames() {
   if (_Unwind_Find_FDE(pc, &bases)) return;  // registered with this module's unwinder already
   HMODULE shared = GetModuleHandleA("libgcc_s_dw2-1.dll");
   if (!shared) return;
-  auto shared_find = reinterpret_cast<FindFdeProc>(reinterpret_cast<void (*)()>(GetProcAddress(shared, "_Unwind_Find_FDE")));
+  auto shared_find =
+      reinterpret_cast<FindFdeProc>(reinterpret_cast<void (*)()>(GetProcAddress(shared, "_Unwind_Find_FDE")));
   const void *entry = shared_find ? shared_find(pc, &bases) : nullptr;
   HMODULE self = nullptr;
-  if (!entry || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                    static_cast<LPCSTR>(pc), &self))
+  if (!entry ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCSTR>(pc), &self))
     return;
   // The frame table is a section of its own, which begins with its first record.
   if (const uint8_t *table = section_start(reinterpret_cast<const uint8_t *>(self), entry))

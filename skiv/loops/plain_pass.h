@@ -323,19 +323,18 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     };
     // The counts and the flags stay in host locals while blocks run; R15 is
     // written by a branch, at the end of a block and before anything that
-    // reads it (its address + 8): the forms run in line read no PC operand.  Every fetch takes the later of the core's
-    // and the memory bus's counts and leaves the memory bus one past it; the
-    // end of each pass leaves the memory bus at or past the core, so after
-    // the first fetch the core starts each instruction at the memory bus's
+    // reads it (its address + 8): the forms run in line read no PC operand.  Every fetch takes the later of the
+    // core's and the memory bus's counts and leaves the memory bus one past it; the end of each pass leaves the
+    // memory bus at or past the core, so after the first fetch the core starts each instruction at the memory bus's
     // count.  The first fetch finds the same if the memory bus is first
     // raised to the core.
     uint64_t core = now, mem = kept.memory_count(), unit = CoreBus_Cycles(unit_bus);
     if (mem < core) mem = core;
-    uint64_t done = 0;                  // the last fetch's completion
+    uint64_t done = 0;                            // the last fetch's completion
     uint64_t instructions = kept.instructions();  // as at the start of the block
     SkivBlockFlags flags;
     Skiv_BlockFlagsIn(st, &flags);
-    const SkivBlockOp *last = nullptr;   // the last operation fetched
+    const SkivBlockOp *last = nullptr;      // the last operation fetched
     const SkivBlockOp *entry_op = nullptr;  // the operation whose data access wrote the shared flat entry
     const uint64_t due = buffer_due;
     const bool shared = shared_entry;
@@ -343,8 +342,9 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     uint32_t page = checked_page;
     // Loads and stores run in line while the plain handlers would serve them
     // and the load/store unit runs at the core clock.
-    const SkivBlockMemory data{memory.PageTable,    Skiv_FillPage(), memory.PeripheralLow, memory.PeripheralHigh,
-                               process_id,          memory.MemBigEndian != 0, st->FlatDEntry};
+    const SkivBlockMemory data{memory.PageTable,      Skiv_FillPage(), memory.PeripheralLow,
+                               memory.PeripheralHigh, process_id,      memory.MemBigEndian != 0,
+                               st->FlatDEntry};
     // A generated instruction's immediate is set only outside the plain
     // configuration, and nothing in a block installs a block check.
     if (st->BrisaImmediate != 0) return BlocksStopped;
@@ -490,13 +490,14 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     Skiv_BlockData<opcode, form>(st, r, op, &flags); \
     core += 1;                                       \
     goto pass_end;
-#define SKIV_BLOCK_DATA_FORM(form)                                                             \
-  SKIV_BLOCK_DATA_CASE(form, 0) SKIV_BLOCK_DATA_CASE(form, 1) SKIV_BLOCK_DATA_CASE(form, 2)    \
-  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)    \
-  SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)    \
-  SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)  \
-  SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14) \
-  SKIV_BLOCK_DATA_CASE(form, 15)
+#define SKIV_BLOCK_DATA_FORM(form)                                                                         \
+  SKIV_BLOCK_DATA_CASE(form, 0)                                                                            \
+  SKIV_BLOCK_DATA_CASE(form, 1)                                                                            \
+  SKIV_BLOCK_DATA_CASE(form, 2) SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4)                \
+      SKIV_BLOCK_DATA_CASE(form, 5) SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7)            \
+          SKIV_BLOCK_DATA_CASE(form, 8) SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10)       \
+              SKIV_BLOCK_DATA_CASE(form, 11) SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) \
+                  SKIV_BLOCK_DATA_CASE(form, 14) SKIV_BLOCK_DATA_CASE(form, 15)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataLSL)
@@ -505,31 +506,31 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataShifted)
 #undef SKIV_BLOCK_DATA_FORM
 #undef SKIV_BLOCK_DATA_CASE
-#define SKIV_BLOCK_TRANSFER_CASE(kind, mode, offset)                                               \
-  case Skiv_BlockTransferKind(kind, mode, offset): {                                               \
-    uint32_t written = ~0u;                                                                        \
-    SkivBlockClocks clocks{core, mem, unit};                                                       \
-    if (inline_data &&                                                                             \
-        Skiv_BlockTransfer<kind, mode, offset != 0>(st, r, op, &flags, data, &clocks, &written)) { \
-      core = clocks.core;                                                                          \
-      mem = clocks.memory;                                                                         \
-      unit = clocks.unit;                                                                          \
-      if (shared) entry_op = op;                                                                   \
-      /* A store to the checked page may have written over code: the block ends. */                \
-      if ((kind & 1u) != 0 && written == page) {                                                   \
-        next_generation();                                                                         \
-        checked = generation;                                                                      \
-        page = checked_page;                                                                       \
-        end = op + 1;                                                                              \
-      }                                                                                            \
-      break;                                                                                       \
-    }                                                                                              \
-    goto other;                                                                                    \
+#define SKIV_BLOCK_TRANSFER_CASE(kind, mode, offset)                                                              \
+  case Skiv_BlockTransferKind(kind, mode, offset): {                                                              \
+    uint32_t written = ~0u;                                                                                       \
+    SkivBlockClocks clocks{core, mem, unit};                                                                      \
+    if (inline_data && Skiv_BlockTransfer<kind, mode, offset != 0>(st, r, op, &flags, data, &clocks, &written)) { \
+      core = clocks.core;                                                                                         \
+      mem = clocks.memory;                                                                                        \
+      unit = clocks.unit;                                                                                         \
+      if (shared) entry_op = op;                                                                                  \
+      /* A store to the checked page may have written over code: the block ends. */                               \
+      if ((kind & 1u) != 0 && written == page) {                                                                  \
+        next_generation();                                                                                        \
+        checked = generation;                                                                                     \
+        page = checked_page;                                                                                      \
+        end = op + 1;                                                                                             \
+      }                                                                                                           \
+      break;                                                                                                      \
+    }                                                                                                             \
+    goto other;                                                                                                   \
   }
-#define SKIV_BLOCK_TRANSFER_KIND(kind)                                      \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1) \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 1, 1) \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 2, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 1)
+#define SKIV_BLOCK_TRANSFER_KIND(kind)                                                                           \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0)                                                                           \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1)                                                                           \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 1, 1) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 0) \
+      SKIV_BLOCK_TRANSFER_CASE(kind, 2, 1)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadWord)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_StoreWord)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadByte)
@@ -570,7 +571,7 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
               break;
             }
             case SkivBlockOp_Plain:
-            other: {
+            other : {
               r[15] = op->words.key + 8;
               Live live = held(op);
               const BlockRun run = other_transfer(op, &live);

@@ -39,10 +39,10 @@ struct KindTraits {
 };
 
 constexpr KindTraits kKinds[SkivPlainSingle_Kinds] = {
-    {true, false, false, MemAccess_Word},     {false, false, false, MemAccess_Word},
-    {true, false, false, MemAccess_Byte},     {false, false, false, MemAccess_Byte},
-    {true, true, false, MemAccess_Halfword},  {false, true, false, MemAccess_Halfword},
-    {true, true, true, MemAccess_Byte},       {true, true, true, MemAccess_Halfword},
+    {true, false, false, MemAccess_Word},    {false, false, false, MemAccess_Word},
+    {true, false, false, MemAccess_Byte},    {false, false, false, MemAccess_Byte},
+    {true, true, false, MemAccess_Halfword}, {false, true, false, MemAccess_Halfword},
+    {true, true, true, MemAccess_Byte},      {true, true, true, MemAccess_Halfword},
 };
 
 template <class Timing, uint32_t Kind, uint32_t Mode, bool Register>
@@ -97,7 +97,8 @@ bool plain_single_transfer(SkivState *state, uint32_t instruction) {
   SkivTimed_SynchroniseBy<Timing>(state);
   const uint64_t completion = Skiv_PlainDataRunTime<false>(state, address, 1, nullptr);
   uint32_t value = FlatMemory_ReadLane(*place, address, kind.width, big_endian);
-  if (kind.sign) value = kind.width == MemAccess_Byte ? uint32_t(int32_t(int8_t(value))) : uint32_t(int32_t(int16_t(value)));
+  if (kind.sign)
+    value = kind.width == MemAccess_Byte ? uint32_t(int32_t(int8_t(value))) : uint32_t(int32_t(int16_t(value)));
   if (kind.width == MemAccess_Word) state->BrisaLastLoad = value;
   if (kind.width == MemAccess_Halfword) SkivTimed_ClearStatusBit9(state);
   if (Mode != PreIndexed) state->R[rn] = moved;
@@ -150,8 +151,9 @@ SkivPlainHandler *SkivDecode_PlainSingleTransfer(uint32_t instruction, uint32_t 
     register_offset = (instruction & qor::ImmediateOffsetBit) == 0;
     if (qor::loads(instruction)) {
       if (form == 0) return nullptr;
-      kind = form == 1 ? SkivPlainSingle_LoadHalf : form == 2 ? SkivPlainSingle_LoadSignedByte
-                                                              : SkivPlainSingle_LoadSignedHalf;
+      kind = form == 1   ? SkivPlainSingle_LoadHalf
+             : form == 2 ? SkivPlainSingle_LoadSignedByte
+                         : SkivPlainSingle_LoadSignedHalf;
     } else {
       if (form != 1) return nullptr;
       kind = SkivPlainSingle_StoreHalf;

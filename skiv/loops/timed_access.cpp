@@ -78,13 +78,15 @@ uint64_t run_words(SkivState *state, uint32_t address, uint32_t *words, uint32_t
 uint64_t Skiv_LSURead(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                       uint64_t *times) {
   if (count == 1) return times[0] = SkivLsu_Read(state, address, words, kind);
-  return run_words<SkivLoop_DataRead, Skiv_PlainDataRead, lsu_cached_read_run>(state, address, words, kind, count, times);
+  return run_words<SkivLoop_DataRead, Skiv_PlainDataRead, lsu_cached_read_run>(state, address, words, kind, count,
+                                                                               times);
 }
 
 uint64_t Skiv_LSUWrite(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind, uint32_t count,
                        uint64_t *times) {
   if (count == 1) return times[0] = SkivLsu_Write(state, address, words, kind);
-  return run_words<SkivLoop_DataWrite, Skiv_PlainDataWrite, lsu_cached_write_run>(state, address, words, kind, count, times);
+  return run_words<SkivLoop_DataWrite, Skiv_PlainDataWrite, lsu_cached_write_run>(state, address, words, kind, count,
+                                                                                  times);
 }
 
 uint64_t Skiv_ReadAtCoreTime(SkivState *state, uint32_t address, uint32_t *words, uint32_t kind) {

@@ -100,4 +100,5 @@ void multiply(SkivState *state, uint32_t instruction) {
 
 void SkivTimed_Multiply(SkivState *state, uint32_t instruction) { multiply<SkivRuntimeTiming>(state, instruction); }
 
-SkivInstructionHandler *const SkivDecode_Multiplies[2] = {multiply<SkivFixedTiming<0>>, multiply<SkivFixedTiming<1>>};
+SkivInstructionHandler *const SkivDecode_Multiplies[2] = {multiply<SkivFixedTiming<0>>,
+                                                          multiply<SkivFixedTiming<1>>};

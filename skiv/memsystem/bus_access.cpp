@@ -77,8 +77,8 @@ void Skiv_RaiseBusAbort(SkivState *state, MemAccessKind kind, uint32_t *data) {
   Skiv_MemAbortFor(state, kind, data);
 }
 
-bool Skiv_BusLineRead(SkivState *state, CoreBus *requester, uint32_t line_address, uint32_t accesses,
-                      uint32_t *line, uint64_t *first_done) {
+bool Skiv_BusLineRead(SkivState *state, CoreBus *requester, uint32_t line_address, uint32_t accesses, uint32_t *line,
+                      uint64_t *first_done) {
   FlatMemoryModel &memory = state->Memory;
   const MemoryInterface &flat = memory.FlatMemory;
   CoreBus *memory_bus = memory.MemoryBus;

@@ -31,8 +31,8 @@ uint64_t Skiv_BusAccess(SkivState *state, CoreBus *requester, uint32_t address, 
 // the accesses leave it, `line` receives the eight words and *first_done
 // the completion of the first access.  False, with nothing changed, when the
 // accesses must go one by one through Skiv_BusAccess.
-bool Skiv_BusLineRead(SkivState *state, CoreBus *requester, uint32_t line_address, uint32_t accesses,
-                      uint32_t *line, uint64_t *first_done);
+bool Skiv_BusLineRead(SkivState *state, CoreBus *requester, uint32_t line_address, uint32_t accesses, uint32_t *line,
+                      uint64_t *first_done);
 // Raises the memory abort for an access of this kind (an instruction read
 // also gets 0xEFFFFFFF as its data).
 void Skiv_RaiseBusAbort(SkivState *state, MemAccessKind kind, uint32_t *data);

@@ -21,9 +21,10 @@ inline uint32_t byte_bits(uint32_t offset, uint32_t size) { return ((1u << size)
 
 // The bytes of a word selected by a 4-bit lane mask.
 inline uint32_t lane_mask(uint32_t lanes) {
-  static const uint32_t kLaneMasks[16] = {
-      0x00000000u, 0x000000FFu, 0x0000FF00u, 0x0000FFFFu, 0x00FF0000u, 0x00FF00FFu, 0x00FFFF00u, 0x00FFFFFFu,
-      0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu, 0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
+  static const uint32_t kLaneMasks[16] = {0x00000000u, 0x000000FFu, 0x0000FF00u, 0x0000FFFFu,
+                                          0x00FF0000u, 0x00FF00FFu, 0x00FFFF00u, 0x00FFFFFFu,
+                                          0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu,
+                                          0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu};
   return kLaneMasks[lanes & 15u];
 }
 

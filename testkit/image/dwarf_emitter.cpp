@@ -168,7 +168,8 @@ class UnitLowering {
       fail("a definition names type " + std::to_string(member.type) + ", which does not exist");
       return -1;
     }
-    const std::vector<int> &labels = (method ? method_labels_ : member_labels_)[static_cast<std::size_t>(member.type)];
+    const std::vector<int> &labels =
+        (method ? method_labels_ : member_labels_)[static_cast<std::size_t>(member.type)];
     if (member.index >= labels.size()) {
       fail("a definition names a member that its class does not have");
       return -1;

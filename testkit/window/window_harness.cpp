@@ -79,8 +79,8 @@ bool pump_until(const std::function<bool()> &cond, DWORD timeout_ms) {
 HRESULT register_control_library(const char *name) {
   HMODULE library = ::LoadLibraryA(name);
   if (!library) return E_FAIL;
-  auto entry =
-      reinterpret_cast<HRESULT(WINAPI *)()>(reinterpret_cast<void *>(::GetProcAddress(library, "DllRegisterServer")));
+  auto entry = reinterpret_cast<HRESULT(WINAPI *)()>(
+      reinterpret_cast<void *>(::GetProcAddress(library, "DllRegisterServer")));
   return entry ? entry() : E_FAIL;
 }
 

@@ -718,7 +718,7 @@ TEST_F(RegisterRowTest, BankOpensIntoItsRegistersInOrder) {
   EXPECT_EQ(row->Contract(0), LIST_Success);
   EXPECT_EQ(row->Expand(0, true), LIST_Success);
   EXPECT_EQ(host_.GetItemCount(), 4);
-  EXPECT_EQ(host_.Count(REQ_ReadValue), reads);  // needs-read was not set again
+  EXPECT_EQ(host_.Count(REQ_ReadValue), reads);   // needs-read was not set again
   EXPECT_EQ(row->Expand(0, true), LIST_NotDone);  // already open
 }
 

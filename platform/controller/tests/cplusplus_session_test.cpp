@@ -66,8 +66,9 @@ TEST_F(CplusplusSession, AMemberFunctionByItsQualifiedNameWithThisAndItsClassMem
 TEST_F(CplusplusSession, BasesStaticMembersAndAVirtualBase) {
   // The Shape part at 4 holds id; Core is found through the vtable (offset
   // 12: c at 0xA01C); count is Shape::count's own word, not the object's.
-  EXPECT_EQ(run("print sq"),
-            "sq = {::Shape = {count = 0x00000003, id = 0x00000007}, ::Core = {c = 0x00000009}, side = 0x00000005}\n");
+  EXPECT_EQ(
+      run("print sq"),
+      "sq = {::Shape = {count = 0x00000003, id = 0x00000007}, ::Core = {c = 0x00000009}, side = 0x00000005}\n");
   EXPECT_EQ(run("print sq.id"), "sq.id = 0x00000007\n");
   EXPECT_EQ(run("print sq.c"), "sq.c = 0x00000009\n");
   EXPECT_EQ(run("print Shape::count"), "Shape::count = 0x00000003\n");
@@ -112,7 +113,8 @@ TEST_F(CplusplusSession, AVariableOfANamespaceByItsSymbolsQualifiedName) {
 }
 
 TEST_F(CplusplusSession, ATemplateMemberIsOneLocation) {
-  EXPECT_EQ(run("break Ring<int, 8>::size"), "Breakpoint set at 0x000080a4 in Ring<int, 8>::size at shapes.cpp:57\n");
+  EXPECT_EQ(run("break Ring<int, 8>::size"),
+            "Breakpoint set at 0x000080a4 in Ring<int, 8>::size at shapes.cpp:57\n");
 }
 
 TEST_F(CplusplusSession, TheProgramRunsToItsResult) {

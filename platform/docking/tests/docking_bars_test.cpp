@@ -118,10 +118,8 @@ TEST_F(DockingTest, BarsOfOneSideShareItWhateverTheirControlIds) {
     CRect place;
   };
   const Case cases[] = {
-      {left_, CRect(0, 0, 120, h / 3)},
-      {left2, CRect(0, h / 3, 120, 2 * h / 3)},
-      {left3, CRect(0, 2 * h / 3, 120, h)},
-      {bottom_, CRect(120, h - 80, half, h)},
+      {left_, CRect(0, 0, 120, h / 3)},     {left2, CRect(0, h / 3, 120, 2 * h / 3)},
+      {left3, CRect(0, 2 * h / 3, 120, h)}, {bottom_, CRect(120, h - 80, half, h)},
       {bottom2, CRect(half, h - 80, w, h)},
   };
   for (const Case &c : cases) {
@@ -161,9 +159,9 @@ TEST_F(DockingTest, BarsBeyondTheirLeastShareOpenFurtherRows) {
   frame_->RecalcLayout();
   const int w = client_.Width(), h = client_.Height();
   const CRect kPlaces[] = {
-      CRect(0, h - 80, w / 2, h),        CRect(w / 2, h - 80, w, h),        // the first row
-      CRect(0, h - 160, w / 2, h - 80),  CRect(w / 2, h - 160, w, h - 80),  // the second
-      CRect(0, h - 240, w, h - 160),                                        // the third, one bar
+      CRect(0, h - 80, w / 2, h),       CRect(w / 2, h - 80, w, h),        // the first row
+      CRect(0, h - 160, w / 2, h - 80), CRect(w / 2, h - 160, w, h - 80),  // the second
+      CRect(0, h - 240, w, h - 160),                                       // the third, one bar
   };
   for (size_t i = 0; i < bars.size(); i++) {
     CRect place;
@@ -215,8 +213,7 @@ TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   ASSERT_GT(client_.Height(), 400);
   ASSERT_LT(client_.Height(), 1200);
   EXPECT_EQ(frame_->GetBarSize(kLeftId, kLeftStyle, state, "Inst2"), CSize(280, client_.Height()));
-  EXPECT_EQ(frame_->GetBarSize(kBottomId, kBottomStyle, state, "Inst2"),
-            CSize(client_.Width(), 200));
+  EXPECT_EQ(frame_->GetBarSize(kBottomId, kBottomStyle, state, "Inst2"), CSize(client_.Width(), 200));
 
   // A new bar made at the saved size takes it.
   delete left_;

@@ -52,8 +52,7 @@ constexpr SoftwareInterruptForm kLiskSoftwareInterrupt = {2, 0xFF00u, 0xDF00u, 0
 // the target's byte order.
 uint32_t instruction_of(const uint8_t *bytes, uint32_t size, bool big_endian) {
   uint32_t instruction = 0;
-  for (uint32_t i = 0; i < size; ++i)
-    instruction |= uint32_t(bytes[i]) << (8 * (big_endian ? size - 1 - i : i));
+  for (uint32_t i = 0; i < size; ++i) instruction |= uint32_t(bytes[i]) << (8 * (big_endian ? size - 1 - i : i));
   return instruction;
 }
 
@@ -107,8 +106,8 @@ bool EngineCore::exit_called(ProcessorRecord &processor) {
     return false;
   if (r0 != kReportException || r1 != kApplicationExit) return false;
   // Without a saved status word to read, the interrupt is taken as the Qor state's.
-  const bool lisk = register_value(session_, processor.state, env, "spsr", saved_status) &&
-                    (saved_status & kLiskStateBit) != 0;
+  const bool lisk =
+      register_value(session_, processor.state, env, "spsr", saved_status) && (saved_status & kLiskStateBit) != 0;
   const SoftwareInterruptForm &form = lisk ? kLiskSoftwareInterrupt : kQorSoftwareInterrupt;
   if (r14 < form.size) return false;
   uint8_t bytes[4] = {0, 0, 0, 0};
@@ -118,8 +117,9 @@ bool EngineCore::exit_called(ProcessorRecord &processor) {
   const uint32_t instruction = instruction_of(bytes, form.size, big_endian);
   const unsigned long asked =
       lisk ? processor.thread->GetSemiHostingLiskSWI() : processor.thread->GetSemiHostingQorSWI();
-  const uint32_t number =
-      asked ? static_cast<uint32_t>(asked) : lisk ? kUsualLiskSemihostingSwi : kUsualQorSemihostingSwi;
+  const uint32_t number = asked  ? static_cast<uint32_t>(asked)
+                          : lisk ? kUsualLiskSemihostingSwi
+                                 : kUsualQorSemihostingSwi;
   return (instruction & form.mask) == form.marks && (instruction & form.number) == number;
 }
 

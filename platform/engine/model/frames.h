@@ -21,8 +21,8 @@ struct FrameFacts {
   std::string procedure;  // the procedure holding the address, or empty
   std::string file;
   int32_t line = 0;
-  std::string symbol;   // without a procedure: the nearest low-level symbol
-  uint32_t offset = 0;  // and the distance from it
+  std::string symbol;     // without a procedure: the nearest low-level symbol
+  uint32_t offset = 0;    // and the distance from it
   std::string type_text;  // the procedure's declaration around "$SYMBOL";
                           // "$LLSYMBOL" for a frame known by its symbol alone
 };

@@ -39,9 +39,11 @@ int set_breakpoint(const Session &session, DbgProcessorState *state, BreakpointR
   if (int missing = need(session, {Export::Dbgcpp_SetBreakPoint, Export::Dbg_SuspendBreakPoint})) return missing;
   const std::vector<uint32_t> addresses = breakpoint_addresses(point);
   for (size_t i = 0; i < addresses.size(); ++i) {
-    int result = session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(
-        state, addresses[i], point.count > 0 ? point.count : 1,
-        point.condition.empty() ? nullptr : point.condition.c_str(), DbgInstructionSet_Either);
+    int result =
+        session.toolbox().get<Export::Dbgcpp_SetBreakPoint>()(state, addresses[i], point.count > 0 ? point.count : 1,
+                                                              point.condition.empty() ? nullptr
+                                                                                      : point.condition.c_str(),
+                                                              DbgInstructionSet_Either);
     if (result == 0 && !point.enabled) {
       DbgBreakPosition position = address_position(addresses[i]);
       result = session.toolbox().get<Export::Dbg_SuspendBreakPoint>()(state, &position);
@@ -151,8 +153,8 @@ int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTabl
   return result;
 }
 
-void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,
-                      const std::string &file, int32_t line, BreakpointRecord &point) {
+void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
+                      int32_t line, BreakpointRecord &point) {
   point.addresses.clear();
   std::vector<uint32_t> addresses;
   if (line_addresses(session, state, table, file, line, addresses) == 0 && addresses.size() > 1 &&

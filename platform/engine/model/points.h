@@ -54,8 +54,8 @@ int line_addresses(const Session &session, DbgProcessorState *state, Dbg_SymTabl
 // Spreads a breakpoint at a source line's address over every address of
 // the line, when the line has code in several places and one of them is
 // its address; otherwise it stays at its address alone.
-void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table,
-                      const std::string &file, int32_t line, BreakpointRecord &point);
+void spread_over_line(const Session &session, DbgProcessorState *state, Dbg_SymTable *table, const std::string &file,
+                      int32_t line, BreakpointRecord &point);
 
 struct WatchpointRecord {
   std::string expression;  // what is watched: an expression, or "*(type *)address" of an address and size

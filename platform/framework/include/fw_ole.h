@@ -386,18 +386,18 @@ FW_API HRESULT AfxUnregisterControlLibrary(HMODULE hLibrary);
 // The two registration entries of a control library, expanded once in one
 // of its sources: its control classes registered (or removed) for the
 // current user with the library that expands this as their server.
-#define IMPLEMENT_CONTROL_LIBRARY_REGISTRATION()                                                             \
-  static HMODULE AfxThisControlLibrary() {                                                                   \
-    HMODULE module = nullptr;                                                                                \
+#define IMPLEMENT_CONTROL_LIBRARY_REGISTRATION()                                                                \
+  static HMODULE AfxThisControlLibrary() {                                                                      \
+    HMODULE module = nullptr;                                                                                   \
     ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, \
-                         reinterpret_cast<LPCSTR>(&AfxThisControlLibrary), &module);                         \
-    return module;                                                                                           \
-  }                                                                                                          \
-  extern "C" __declspec(dllexport) HRESULT DllRegisterServer() {                                             \
-    return AfxRegisterControlLibrary(AfxThisControlLibrary());                                               \
-  }                                                                                                          \
-  extern "C" __declspec(dllexport) HRESULT DllUnregisterServer() {                                           \
-    return AfxUnregisterControlLibrary(AfxThisControlLibrary());                                             \
+                         reinterpret_cast<LPCSTR>(&AfxThisControlLibrary), &module);                            \
+    return module;                                                                                              \
+  }                                                                                                             \
+  extern "C" __declspec(dllexport) HRESULT DllRegisterServer() {                                                \
+    return AfxRegisterControlLibrary(AfxThisControlLibrary());                                                  \
+  }                                                                                                             \
+  extern "C" __declspec(dllexport) HRESULT DllUnregisterServer() {                                              \
+    return AfxUnregisterControlLibrary(AfxThisControlLibrary());                                                \
   }
 
 // ---------------------------------------------------------------- control-event maps

@@ -702,7 +702,8 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd *pTarget, BOOL bDisableIfNoHndler) {
 
 void CToolBar::ShowPrompt(UINT nID) {
   m_nIDPrompt = nID;
-  if (CFrameWnd *pFrame = GetDockingFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, nID ? nID : AFX_IDS_IDLEMESSAGE);
+  if (CFrameWnd *pFrame = GetDockingFrame())
+    pFrame->SendMessage(WM_SETMESSAGESTRING, nID ? nID : AFX_IDS_IDLEMESSAGE);
 }
 
 void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {

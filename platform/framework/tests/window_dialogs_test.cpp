@@ -113,8 +113,8 @@ std::vector<RECT> PlaceAtActivation::places_;
 
 TEST(Dialogs, AModalDialogOpensCentredOnItsOwner) {
   CWnd owner;
-  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 600, 500,
-                             nullptr, nullptr));
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 600,
+                             500, nullptr, nullptr));
   for (bool places_itself : {false, true}) {
     RangeDialog centred;
     PlacedDialog placed;
@@ -301,8 +301,8 @@ TEST(FileDialogs, NameCheckSeesTheTypedPath) {
     std::string typed, checked;
   };
   const Case kCases[] = {
-      {there, there},                 // a full path elsewhere
-      {"fw-typed-here.txt", here},    // a bare name in the folder shown
+      {there, there},               // a full path elsewhere
+      {"fw-typed-here.txt", here},  // a bare name in the folder shown
   };
   for (const Case &c : kCases) {
     PickyFileDialog dlg;

@@ -48,9 +48,8 @@ TEST(Smoke, PictureAndStatusPaneOfTheSmokeProgram) {
 
   // The picture is written; the program lingers so that its status pane can
   // be read through the system.
-  bool written =
-      testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; },
-                          testkit::time_limit_ms(30000));
+  bool written = testkit::pump_until([&] { return GetFileAttributesA(txt.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                     testkit::time_limit_ms(30000));
   HWND hFrame = FindWindowA(nullptr, "Framework Smoke");
   std::string pane;
   if (hFrame) {

@@ -1282,9 +1282,7 @@ class QUILLET_API CDBE_TraceBufferControl : public CDBE_External {
   void Control(unsigned long control) { SetWord(kControlWord, control); }
   // A word by its 32-bit offset (0x14 to 0x60, a multiple of 4); an offset
   // that names no word reads 0 and sets nothing.
-  unsigned long GetWord(int offset) const {
-    return IsWord(offset) ? m_nWords[(offset - kFirstWord) / 4] : 0;
-  }
+  unsigned long GetWord(int offset) const { return IsWord(offset) ? m_nWords[(offset - kFirstWord) / 4] : 0; }
   void SetWord(int offset, unsigned long value) {
     if (IsWord(offset)) m_nWords[(offset - kFirstWord) / 4] = value;
   }
@@ -1332,10 +1330,10 @@ class QUILLET_API CDBE_TraceRunControl : public CDBE_External {
       default: return nullptr;
     }
   }
-  unsigned long m_nWords[3];         // 0x14, 0x18, 0x1C
-  const unsigned long *m_pBuffer;    // 0x20
-  unsigned long m_nCount;            // 0x24
-  unsigned long m_nStarted;          // 0x28
+  unsigned long m_nWords[3];       // 0x14, 0x18, 0x1C
+  const unsigned long *m_pBuffer;  // 0x20
+  unsigned long m_nCount;          // 0x24
+  unsigned long m_nStarted;        // 0x28
   CDBE_Thread *m_pThread;
 };
 

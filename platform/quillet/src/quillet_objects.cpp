@@ -646,7 +646,11 @@ CDBE_Exception::CDBE_Exception(unsigned long code, CDBE_Thread *thread)
 CDBE_TraceBufferControl::CDBE_TraceBufferControl() : CDBE_External(QC_TraceBufferControl), m_nWords() {}
 
 CDBE_TraceRunControl::CDBE_TraceRunControl()
-    : CDBE_External(QC_TraceRunControl), m_nWords(), m_pBuffer(nullptr), m_nCount(0), m_nStarted(0),
+    : CDBE_External(QC_TraceRunControl),
+      m_nWords(),
+      m_pBuffer(nullptr),
+      m_nCount(0),
+      m_nStarted(0),
       m_pThread(nullptr) {}
 
 CDBE_TracePacket::CDBE_TracePacket() : CDBE_TracePacket(QC_TracePacket) {}

@@ -245,7 +245,8 @@ TEST(TEVErrorTest, InsideAnAutomationCallTheClientGetsTheEnginesTextAndNoBoxIsSh
     VARIANT result;
     VariantInit(&result);
     EXCEPINFO info = {};
-    EXPECT_EQ(DISP_E_EXCEPTION, dispatch->Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr));
+    EXPECT_EQ(DISP_E_EXCEPTION,
+              dispatch->Invoke(c.id, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr));
     EXPECT_EQ(c.code, info.scode) << c.id;
     EXPECT_STREQ(c.text, CString(info.bstrDescription)) << c.id;
     SysFreeString(info.bstrDescription);

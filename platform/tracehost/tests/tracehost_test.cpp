@@ -44,10 +44,18 @@ const char kCurrent[] = "tracehost_current\\tracehost.dll";
 const char kOlder[] = "tracehost_older\\tracehost.dll";
 
 TEST(TraceHostTest, EveryEntryPointOfEachBuild) {
-  const char *const kEntries[] = {"Trace_InitialiseSupportDLL", "Trace_DestroyTraceControl", "Trace_InitTraceControl",
-                                  "Trace_ConfigCapture",        "Trace_ConfigPRIZM",         "Trace_PRIZMState",
-                                  "Trace_Help",                 "Trace_StartTracing",        "Trace_StopTracing",
-                                  "Trace_ReProgramPRIZM",       "Trace_LoadCaptureRules",    "Trace_SaveCaptureRules",
+  const char *const kEntries[] = {"Trace_InitialiseSupportDLL",
+                                  "Trace_DestroyTraceControl",
+                                  "Trace_InitTraceControl",
+                                  "Trace_ConfigCapture",
+                                  "Trace_ConfigPRIZM",
+                                  "Trace_PRIZMState",
+                                  "Trace_Help",
+                                  "Trace_StartTracing",
+                                  "Trace_StopTracing",
+                                  "Trace_ReProgramPRIZM",
+                                  "Trace_LoadCaptureRules",
+                                  "Trace_SaveCaptureRules",
                                   "Trace_EnableTracing"};
   Library current(kCurrent), older(kOlder);
   ASSERT_TRUE(current.loaded());

@@ -111,8 +111,8 @@ void CActionPointsControl::OnContextMenu(CWnd *, CPoint point) {
   if (!menu.CreatePopupMenu()) return;
   for (const MenuItem &item : kMenu) {
     if (m_table.Kind() == PointKind::kWatchPoint && !item.watchpoints) continue;
-    bool offered = item.command == kEnable      ? !row.enabled && row.created
-                   : item.command == kDisable   ? row.enabled
+    bool offered = item.command == kEnable       ? !row.enabled && row.created
+                   : item.command == kDisable    ? row.enabled
                    : item.command == kGoToSource ? row.has_position
                                                  : true;
     menu.AppendMenu(MF_STRING | (offered ? 0 : MF_GRAYED), item.command, item.text);
@@ -167,7 +167,8 @@ void CActionPointsControl::Fill() {
   // place (or the last one) is.
   if (selected < 0 || rows.empty()) return;
   int reselect = m_table.Find(kept);
-  if (reselect < 0) reselect = selected < static_cast<int>(rows.size()) ? selected : static_cast<int>(rows.size()) - 1;
+  if (reselect < 0)
+    reselect = selected < static_cast<int>(rows.size()) ? selected : static_cast<int>(rows.size()) - 1;
   m_list.SetItemState(reselect, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 

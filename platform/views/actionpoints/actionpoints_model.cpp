@@ -43,7 +43,8 @@ void ReadBreakPoint(CDBE_BreakPoint &engine, PointRow &row) {
 void ReadWatchPoint(CDBE_WatchPoint &engine, PointRow &row) {
   row.location = engine.GetExpr1();
   row.value = engine.GetExpr2();
-  bool memory = (engine.GetLocationFlags() & (CDBE_WatchPoint::kFixedLocation | CDBE_WatchPoint::kMemoryLocation)) != 0;
+  bool memory =
+      (engine.GetLocationFlags() & (CDBE_WatchPoint::kFixedLocation | CDBE_WatchPoint::kMemoryLocation)) != 0;
   if (engine.IsLocationInitialised() && memory) row.address = Hex(engine.GetMemoryAddress());
 }
 
@@ -101,8 +102,8 @@ const Column kBreakColumns[] = {
     {"Action", &PointRow::action},     {"Count", &PointRow::count}, {"Condition", &PointRow::condition},
 };
 const Column kWatchColumns[] = {
-    {"Item", &PointRow::location}, {"Value", &PointRow::value},   {"Address", &PointRow::address},
-    {"Unit", &PointRow::unit},     {"State", &PointRow::state},   {"Action", &PointRow::action},
+    {"Item", &PointRow::location}, {"Value", &PointRow::value},         {"Address", &PointRow::address},
+    {"Unit", &PointRow::unit},     {"State", &PointRow::state},         {"Action", &PointRow::action},
     {"Count", &PointRow::count},   {"Condition", &PointRow::condition},
 };
 

@@ -37,20 +37,20 @@ enum class PointKind { kBreakPoint, kWatchPoint };
 
 // One row of a view.
 struct PointRow {
-  CQuillet *point = nullptr;       // the engine point: the key, never followed after the row was made
-  LONG_PTR action_point = 0;       // the debugger's point as the engine point's user word names it
-  CQuillet *processor = nullptr;   // the engine processor of the point's thread, or null
-  bool enabled = false;            // the engine point's state is 0
-  bool created = false;            // the engine point's state is 0 or 1
-  bool has_position = false;       // a breakpoint with an assembly line: it can be shown in the source view
-  CString location;                // breakpoints: "file:line" or the address; watchpoints: the item
-  CString value;                   // watchpoints: the value the item is compared with, or empty
-  CString address;                 // watchpoints: the watched address once the engine knows it
-  CString unit;                    // the unit's name
-  CString state;                   // "Enabled", "Disabled" or "Not set"
-  CString action;                  // "Stop" or "Log"
-  CString action_text;             // the log text
-  CString count;                   // hits so far "/" the target count
+  CQuillet *point = nullptr;      // the engine point: the key, never followed after the row was made
+  LONG_PTR action_point = 0;      // the debugger's point as the engine point's user word names it
+  CQuillet *processor = nullptr;  // the engine processor of the point's thread, or null
+  bool enabled = false;           // the engine point's state is 0
+  bool created = false;           // the engine point's state is 0 or 1
+  bool has_position = false;      // a breakpoint with an assembly line: it can be shown in the source view
+  CString location;               // breakpoints: "file:line" or the address; watchpoints: the item
+  CString value;                  // watchpoints: the value the item is compared with, or empty
+  CString address;                // watchpoints: the watched address once the engine knows it
+  CString unit;                   // the unit's name
+  CString state;                  // "Enabled", "Disabled" or "Not set"
+  CString action;                 // "Stop" or "Log"
+  CString action_text;            // the log text
+  CString count;                  // hits so far "/" the target count
   CString condition;
 };
 

@@ -119,4 +119,3 @@ void CBacktraceControl::Choose(int line) {
   tagSITE_FRAME_BLOCK block = FrameSelection(thread, entry);
   SiteRequest(REQ_SelectStackFrame, &block);
 }
-

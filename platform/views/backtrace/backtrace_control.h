@@ -53,7 +53,7 @@ class CBacktraceControl : public CQorViewControl {
   CListCtrl m_list;
   std::vector<BacktraceRow> m_rows;
   FollowedThread m_thread;  // the unit's engine thread
-  bool m_bSetting = false;           // the view itself is changing the selection
+  bool m_bSetting = false;  // the view itself is changing the selection
 };
 
 #endif

@@ -15,10 +15,10 @@
 
 // One line of the view: a call stack entry, innermost first.
 struct BacktraceRow {
-  std::string procedure;      // the entry's name
-  std::string file;           // the source file's name; empty without source
-  unsigned long line;         // the source line (from 1); 0 without source
-  bool hasAddress;            // the entry has a code address
+  std::string procedure;  // the entry's name
+  std::string file;       // the source file's name; empty without source
+  unsigned long line;     // the source line (from 1); 0 without source
+  bool hasAddress;        // the entry has a code address
   unsigned long long address;
   CDBE_CallStackEntry *entry;  // the engine's entry (it goes with the next stop)
   unsigned long handle;        // the entry's handle number

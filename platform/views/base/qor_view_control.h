@@ -45,9 +45,9 @@ struct ViewInit {
   long instance = 0;             // the bar's instance number
   long naming_flag = 0;
   long capability_flag = 0;
-  CDBE_External *engine = nullptr;         // the target object's engine object
-  CCmdTarget *automation = nullptr;        // the command-line automation object
-  CWnd *default_format_host = nullptr;     // the host of the default display-format control
+  CDBE_External *engine = nullptr;      // the target object's engine object
+  CCmdTarget *automation = nullptr;     // the command-line automation object
+  CWnd *default_format_host = nullptr;  // the host of the default display-format control
   bool has_general_font = false;
   LOGFONTA general_font = {};
   bool has_fixed_font = false;

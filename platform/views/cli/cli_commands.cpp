@@ -421,8 +421,8 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
     if (!FindFile(context, command, location.file, image, file) ||
         !FileLines(context, command, file, location.line, location.line, lines))
       return CliStatus::failed;
-    if (lines.empty()) return Problem(context, command, "no line " + std::to_string(location.line) + " in '" +
-                                                            location.file + "'");
+    if (lines.empty())
+      return Problem(context, command, "no line " + std::to_string(location.line) + " in '" + location.file + "'");
     method = "SetPosFromSource";
     position = {Quiet(image, "Handle"), Quiet(file, "Handle"), Quiet(lines.front(), "Handle")};
   } else {
@@ -431,9 +431,9 @@ CliStatus CliBreak(CliContext &context, const std::string &arguments) {
     for (const AutoRef &candidate : images) {
       lines.clear();
       std::string error;
-      AutoValue found = Quiet(candidate, "AsmLines",
-                              {AutoValue::Of(std::to_string(location.address)), AutoValue::Of(4LL),
-                               AutoValue::Of(kModeByImage)});
+      AutoValue found =
+          Quiet(candidate, "AsmLines",
+                {AutoValue::Of(std::to_string(location.address)), AutoValue::Of(4LL), AutoValue::Of(kModeByImage)});
       if (CollectionItems(found.AsObject(), lines, error) && !lines.empty()) {
         image = candidate;
         method = "SetPosFromAsm";

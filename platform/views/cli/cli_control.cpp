@@ -22,9 +22,7 @@ CCommandLineViewControl::CCommandLineViewControl()
   });
 }
 
-CCommandLineViewControl::~CCommandLineViewControl() {
-  m_interpreter.SetRoot(nullptr);
-}
+CCommandLineViewControl::~CCommandLineViewControl() { m_interpreter.SetRoot(nullptr); }
 
 bool CCommandLineViewControl::OnCreateView(CWnd *panel) {
   const DWORD output_style =

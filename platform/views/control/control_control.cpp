@@ -22,8 +22,8 @@ std::string NameOf(const tagVIEW_OBJECT_RECORD &record) {
 }  // namespace
 
 bool CControlViewControl::OnCreateView(CWnd *panel) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS |
-                      TVS_SHOWSELALWAYS;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
   return m_tree.Create(style, CRect(0, 0, 10, 10), panel, kTreeId) != FALSE;
 }
 

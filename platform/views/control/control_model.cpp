@@ -49,8 +49,7 @@ bool ControlModel::WouldLoop(const void *object, const void *place) const {
   return place != nullptr;
 }
 
-bool ControlModel::Linked(const void *object, const void *related, int value,
-                          const std::string &name) {
+bool ControlModel::Linked(const void *object, const void *related, int value, const std::string &name) {
   if (!object || !related || object == related) return false;
   const void *child = object;
   const void *holder = related;
@@ -61,8 +60,10 @@ bool ControlModel::Linked(const void *object, const void *related, int value,
   if (value == CONTROL_LinkPeer) {
     // A source file linked to an image is shown under it, when it has no
     // place yet; other peers have no place of their own.
-    if (child_kind == CONTROL_Image && holder_kind == CONTROL_SourceFile) std::swap(child, holder);
-    else if (!(child_kind == CONTROL_SourceFile && holder_kind == CONTROL_Image)) return false;
+    if (child_kind == CONTROL_Image && holder_kind == CONTROL_SourceFile)
+      std::swap(child, holder);
+    else if (!(child_kind == CONTROL_SourceFile && holder_kind == CONTROL_Image))
+      return false;
     if (PlaceOf(m_nodes[child])) return false;
     value = CONTROL_LinkContained;
   } else if (value == CONTROL_LinkContainerOf) {
@@ -106,8 +107,7 @@ bool ControlModel::Removed(const void *object) {
   std::vector<const void *> going{object};
   for (size_t i = 0; i < going.size(); ++i)
     for (const auto &entry : m_nodes)
-      if (PlaceOf(entry.second) == going[i] &&
-          std::find(going.begin(), going.end(), entry.first) == going.end())
+      if (PlaceOf(entry.second) == going[i] && std::find(going.begin(), going.end(), entry.first) == going.end())
         going.push_back(entry.first);
   for (const void *gone : going) m_nodes.erase(gone);
   // Links to the removed objects are forgotten.

@@ -79,7 +79,6 @@ class ControlModel {
   void AddRows(const void *place, int depth, std::vector<ControlRow> &rows) const;
   Node &Ensure(const void *object, int kind);
 
-
   std::map<const void *, Node> m_nodes;
   long m_next = 0;
 };

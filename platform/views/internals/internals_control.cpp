@@ -42,7 +42,8 @@ bool CInternalsView::OnCreateView(CWnd *panel) {
   const RECT none = {0, 0, 0, 0};
   if (!m_add.Create("Add Snapshot", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, panel, kAddId))
     return false;
-  if (!m_delete.Create("Delete Snapshot", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, panel, kDeleteId))
+  if (!m_delete.Create("Delete Snapshot", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none, panel,
+                       kDeleteId))
     return false;
   if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, none, panel,
                      kListId))
@@ -79,9 +80,7 @@ long CInternalsView::OnSiteEvent(long code, LONG_PTR data, long argument) {
       CopyTable();
       return VIEWCTL_Ok;
     case SITE_ExecutionState:
-    case SITE_Update:
-      Refresh();
-      return VIEWCTL_Ok;
+    case SITE_Update: Refresh(); return VIEWCTL_Ok;
     default: return CQorViewControl::OnSiteEvent(code, data, argument);
   }
 }
@@ -140,7 +139,8 @@ void CInternalsView::ShowRows() {
   }
   std::vector<std::string> titles = internals_view::column_titles(m_table);
   for (size_t c = 0; c < titles.size(); ++c)
-    m_list.InsertColumn(static_cast<int>(c), titles[c].c_str(), c == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT, c == 0 ? 120 : 90);
+    m_list.InsertColumn(static_cast<int>(c), titles[c].c_str(), c == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT,
+                        c == 0 ? 120 : 90);
   for (size_t r = 0; r < m_rows.size(); ++r) {
     int item = m_list.InsertItem(static_cast<int>(r), m_rows[r].counter.c_str());
     m_list.SetItemText(item, 1, m_rows[r].live.c_str());

@@ -236,9 +236,7 @@ long CMemoryView::OnSiteEvent(long code, LONG_PTR data, long argument) {
       return VIEWCTL_Ok;
     }
     case SITE_Update:
-    case SITE_ExecutionState:
-      Reread();
-      return VIEWCTL_Ok;
+    case SITE_ExecutionState: Reread(); return VIEWCTL_Ok;
     default: return CQorViewControl::OnSiteEvent(code, data, argument);
   }
 }
@@ -389,9 +387,8 @@ bool CMemoryView::EvaluateAddress(const std::string &text, uint64_t &address) {
                            reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&result)), 0};
   RouterRequest(REQ_CopyExpression, &block);
   CDBE_Param made = result.GetValueOut();
-  CDBE_Value *value = made && CQuillet::IsLiveObject(made.GetObject())
-                          ? dynamic_cast<CDBE_Value *>(made.GetObject())
-                          : nullptr;
+  CDBE_Value *value =
+      made && CQuillet::IsLiveObject(made.GetObject()) ? dynamic_cast<CDBE_Value *>(made.GetObject()) : nullptr;
   bool found = Succeeded(block.status) && block.status != 0 && value;
   if (found) address = value->GetData();
   if (made) {

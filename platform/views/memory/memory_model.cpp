@@ -58,7 +58,9 @@ uint64_t page_start(uint64_t wanted, const MemoryLayout &layout) {
   return start;
 }
 
-uint64_t next_page(uint64_t start, const MemoryLayout &layout) { return page_start(start + layout.page_bytes(), layout); }
+uint64_t next_page(uint64_t start, const MemoryLayout &layout) {
+  return page_start(start + layout.page_bytes(), layout);
+}
 
 uint64_t previous_page(uint64_t start, const MemoryLayout &layout) {
   uint64_t page = layout.page_bytes();
@@ -99,7 +101,9 @@ bool parse_digits(const std::string &digits, unsigned radix, uint64_t &value) {
   return true;
 }
 
-bool has_hex_prefix(const std::string &text) { return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
+bool has_hex_prefix(const std::string &text) {
+  return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
 
 }  // namespace
 

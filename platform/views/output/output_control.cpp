@@ -117,5 +117,6 @@ void COutputViewControl::ClearLines() {
 }
 
 void COutputViewControl::SelectAllLines() {
-  if (m_list.m_hWnd && m_list.GetCount() > 0) m_list.SendMessage(LB_SELITEMRANGE, TRUE, MAKELPARAM(0, m_list.GetCount() - 1));
+  if (m_list.m_hWnd && m_list.GetCount() > 0)
+    m_list.SendMessage(LB_SELITEMRANGE, TRUE, MAKELPARAM(0, m_list.GetCount() - 1));
 }

@@ -56,9 +56,7 @@ long CLowLevelSymbolsView::OnSiteEvent(long code, LONG_PTR data, long argument) 
   switch (code) {
     case SITE_ImageLoaded:
     case SITE_ImagesUnloaded:
-    case SITE_ImageReloaded:
-      ReadSymbols();
-      return VIEWCTL_Ok;
+    case SITE_ImageReloaded: ReadSymbols(); return VIEWCTL_Ok;
     case SITE_ImageRemoved:
       // The image is still there while the event runs: its symbols leave now.
       ReadSymbols(reinterpret_cast<const CDBE_Image *>(data));

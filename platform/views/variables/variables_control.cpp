@@ -156,8 +156,9 @@ void CVariablesControl::Update(CDBE_Thread *named) {
   // The values are evaluated where they were read: the selected stack entry,
   // or where the thread stands.
   CDBE_VariableScope *scope = thread->GetVariableScope();
-  CDBE_Context *context = scope && scope->GetCallStackEntry() ? static_cast<CDBE_Context *>(scope->GetCallStackEntry())
-                                                              : static_cast<CDBE_Context *>(thread);
+  CDBE_Context *context = scope && scope->GetCallStackEntry()
+                              ? static_cast<CDBE_Context *>(scope->GetCallStackEntry())
+                              : static_cast<CDBE_Context *>(thread);
   bool rebuild = false;
   m_list.UpdateEntries(0, -1, TRUE, context, nullptr, false, rebuild);
 }

@@ -52,7 +52,8 @@ CWatchControl::CWatchControl() {
 CWatchControl::~CWatchControl() = default;
 
 bool CWatchControl::OnCreateView(CWnd *panel) {
-  if (!m_tabs.Create(WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 10, 10), panel, kTabsId))
+  if (!m_tabs.Create(WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 10, 10), panel,
+                     kTabsId))
     return false;
   m_tabs.SetFont(ViewFont(false), FALSE);
   for (int i = 0; i < kWatchTabs; ++i) {
@@ -173,7 +174,8 @@ CString CWatchControl::UnitName(const WatchEntry &entry) {
 long CWatchControl::AddWatches(LONG_PTR data) {
   if (!MayBeRecordAddress(data)) return VIEWCTL_BadRequest;
   std::vector<WatchEntry> entries;
-  if (ReadAddWatchBlock(reinterpret_cast<const void *>(data), entries) != AddWatchRead::kOk) return VIEWCTL_BadRequest;
+  if (ReadAddWatchBlock(reinterpret_cast<const void *>(data), entries) != AddWatchRead::kOk)
+    return VIEWCTL_BadRequest;
   int added = 0, lastTab = m_nTab;
   for (const WatchEntry &entry : entries) {
     CWatchViewList &list = m_lists[entry.tab];

@@ -46,8 +46,10 @@ std::string compare_states(const SkivState *blocks, const SkivState *single, con
   for (unsigned reg = 0; reg < 16; ++reg)
     if (blocks->R[reg] != single->R[reg])
       return "r" + std::to_string(reg) + " " + hex(blocks->R[reg]) + " against " + hex(single->R[reg]);
-  const uint32_t flags[2][7] = {{blocks->N, blocks->Z, blocks->C, blocks->V, blocks->Q, blocks->Mode, blocks->LiskState},
-                                {single->N, single->Z, single->C, single->V, single->Q, single->Mode, single->LiskState}};
+  const uint32_t flags[2][7] = {{blocks->N, blocks->Z, blocks->C, blocks->V, blocks->Q, blocks->Mode,
+                                 blocks->LiskState},
+                                {single->N, single->Z, single->C, single->V, single->Q, single->Mode,
+                                 single->LiskState}};
   static const char *const kFlagNames[7] = {"N", "Z", "C", "V", "Q", "mode", "Lisk state"};
   for (unsigned i = 0; i < 7; ++i)
     if (flags[0][i] != flags[1][i])
@@ -183,7 +185,8 @@ Side::Side(const Program &program, bool per_instruction) {
 }
 
 Side::~Side() {
-  if (!region_.empty() && bus_ && bus_->request) bus_->request(BusRequest_Remove, reinterpret_cast<BusRegion *>(region_.data()));
+  if (!region_.empty() && bus_ && bus_->request)
+    bus_->request(BusRequest_Remove, reinterpret_cast<BusRegion *>(region_.data()));
   if (opened_ || simulator_.agent()) simulator_.close_agent();
 }
 
@@ -234,8 +237,8 @@ void Side::set_break(uint32_t address) {
 }
 
 void Side::set_write_watch(uint32_t address) {
-  simulator_.processor_vector()->set_watch(simulator_.processor_handle(), address, RDIPoint_Exact, RDIWatch_DataWrites,
-                                           0, 0, &point_);
+  simulator_.processor_vector()->set_watch(simulator_.processor_handle(), address, RDIPoint_Exact,
+                                           RDIWatch_DataWrites, 0, 0, &point_);
 }
 
 void Side::clear_point() { simulator_.processor_vector()->clear_break(simulator_.processor_handle(), point_); }
@@ -286,14 +289,15 @@ std::vector<Program> special_programs() {
     // the operand), every shift by an immediate with its carry (LSR and ASR
     // #32, RRX), the carry-in forms, comparisons, and conditional
     // instructions on the flags each leaves; r12 collects the flags.
-    Program p = program("DataProcessingForms",
-                        "MOV r12,#0\nloop: MOVS r1,#0x80000000\nADC r12,r12,r12\nANDS r2,r0,#0xFF000000\nADCS r12,r12,r12\n"
-                        "MOVS r3,r0,LSR #32\nADC r12,r12,r12\nMOVS r4,r0,ASR #32\nADCMI r12,r12,#1\nMOVS r5,r0,RRX\n"
-                        "ADC r12,r12,r12\nEORS r6,r0,r0,ROR #7\nADDCS r12,r12,#3\nSUBS r7,r0,r0,LSL #1\nSBC r12,r12,r7\n"
-                        "RSCS r8,r0,#0x3F0\nADCVS r12,r12,#5\nCMP r0,#0x10000\nADDHI r12,r12,#7\nCMN r0,r0\nSUBLT r12,r12,#1\n"
-                        "TST r0,#0x80\nADDEQ r12,r12,#9\nTEQ r0,r0,LSL #3\nBICS r9,r0,#0xF0000000\nMVNS r10,r0,ASR #3\n"
-                        "ORRPL r12,r12,#0x100\nRSB r11,r0,#0\nADD r0,r0,r11,LSR #1\nADD r0,r0,#0x01100000\nSUBS r13,r13,#1\n"
-                        "BNE loop\nSWI 0\n");
+    Program p = program(
+        "DataProcessingForms",
+        "MOV r12,#0\nloop: MOVS r1,#0x80000000\nADC r12,r12,r12\nANDS r2,r0,#0xFF000000\nADCS r12,r12,r12\n"
+        "MOVS r3,r0,LSR #32\nADC r12,r12,r12\nMOVS r4,r0,ASR #32\nADCMI r12,r12,#1\nMOVS r5,r0,RRX\n"
+        "ADC r12,r12,r12\nEORS r6,r0,r0,ROR #7\nADDCS r12,r12,#3\nSUBS r7,r0,r0,LSL #1\nSBC r12,r12,r7\n"
+        "RSCS r8,r0,#0x3F0\nADCVS r12,r12,#5\nCMP r0,#0x10000\nADDHI r12,r12,#7\nCMN r0,r0\nSUBLT r12,r12,#1\n"
+        "TST r0,#0x80\nADDEQ r12,r12,#9\nTEQ r0,r0,LSL #3\nBICS r9,r0,#0xF0000000\nMVNS r10,r0,ASR #3\n"
+        "ORRPL r12,r12,#0x100\nRSB r11,r0,#0\nADD r0,r0,r11,LSR #1\nADD r0,r0,#0x01100000\nSUBS r13,r13,#1\n"
+        "BNE loop\nSWI 0\n");
     p.registers = {{0, 0x9ABCDEF1u}, {13, 40}};
     programs.push_back(p);
   }
@@ -302,10 +306,11 @@ std::vector<Program> special_programs() {
     // bit 15 all equal bit 31 takes one cycle less (0xFFFF8000 and 0x7FFF
     // do, 0x10000 does not), MULS sets N and Z for the conditional
     // instructions after it.
-    Program p = program("Multiplies",
-                        "MOV r9,#0\nloop: MOV r2,#7\nMUL r2,r2,r3\nMUL r4,r3,r5\nMUL r6,r3,r7\nMLA r8,r3,r5,r8\n"
-                        "MULS r10,r5,r9\nADDEQ r11,r11,#1\nMULS r10,r7,r7\nADDMI r12,r12,#1\nADD r9,r9,#1\nCMP r9,#4\n"
-                        "BNE loop\nSWI 0\n");
+    Program p =
+        program("Multiplies",
+                "MOV r9,#0\nloop: MOV r2,#7\nMUL r2,r2,r3\nMUL r4,r3,r5\nMUL r6,r3,r7\nMLA r8,r3,r5,r8\n"
+                "MULS r10,r5,r9\nADDEQ r11,r11,#1\nMULS r10,r7,r7\nADDMI r12,r12,#1\nADD r9,r9,#1\nCMP r9,#4\n"
+                "BNE loop\nSWI 0\n");
     p.registers = {{3, 0x10000u}, {5, 0x7FFFu}, {7, 0xFFFF8000u}, {8, 0}, {11, 0}, {12, 0}};
     p.expected = {{2, 0}, {4, 0x7FFF0000u}, {6, 0x80000000u}, {8, 4 * 0x7FFF0000u}, {11, 1}, {12, 0}};
     programs.push_back(p);
@@ -315,12 +320,13 @@ std::vector<Program> special_programs() {
     // forward and backward, B and BL, one to four cycles after the last PC
     // write, to targets with bit 2 set and clear, so that every row of the
     // taken-branch table and the skipped forward branch's stall are met.
-    Program p = program("BranchPrediction",
-                        "MRC p15,0,r0,c1,c0,0\nORR r0,r0,#0x800\nMCR p15,0,r0,c1,c0,0\nMOV r1,#0\nMOV r2,#0\n"
-                        "loop: B t1\nt1: B t2\nMOV r0,r0\nt2: MOV r0,r0\nB t3\nMOV r0,r0\nt3: ADD r2,r2,#1\nMOV r0,r0\n"
-                        "B t4\nt4: TST r1,#1\nBEQ t5\nMOV r0,r0\nMOV r0,r0\nt5: BLNE sub\nTST r1,#2\nBNE t6\nADD r2,r2,#2\n"
-                        "MOV r0,r0\nMOV r0,r0\nt6: BL sub\nCMP r1,#3\nBLT t7\nMOV r0,r0\nt7: ADD r1,r1,#1\nCMP r1,#40\n"
-                        "BLT loop\nBGE t8\nt8: SWI 0\nsub: ADD r2,r2,r1\nMOV r0,r0\nMOV pc,lr\n");
+    Program p =
+        program("BranchPrediction",
+                "MRC p15,0,r0,c1,c0,0\nORR r0,r0,#0x800\nMCR p15,0,r0,c1,c0,0\nMOV r1,#0\nMOV r2,#0\n"
+                "loop: B t1\nt1: B t2\nMOV r0,r0\nt2: MOV r0,r0\nB t3\nMOV r0,r0\nt3: ADD r2,r2,#1\nMOV r0,r0\n"
+                "B t4\nt4: TST r1,#1\nBEQ t5\nMOV r0,r0\nMOV r0,r0\nt5: BLNE sub\nTST r1,#2\nBNE t6\nADD r2,r2,#2\n"
+                "MOV r0,r0\nMOV r0,r0\nt6: BL sub\nCMP r1,#3\nBLT t7\nMOV r0,r0\nt7: ADD r1,r1,#1\nCMP r1,#40\n"
+                "BLT loop\nBGE t8\nt8: SWI 0\nsub: ADD r2,r2,r1\nMOV r0,r0\nMOV pc,lr\n");
     p.lines = {"HASMMU=TRUE"};
     programs.push_back(p);
   }
@@ -341,12 +347,12 @@ std::vector<Program> special_programs() {
                         "LDRB r7,[r9,-r6]\nMOV r12,#0x9000\nLDR r12,[r12],#4\nMOV r14,#0x30000\n"
                         "STR r8,[r14,r13,LSL #2]\nLDR r0,[r14,#8]\nCMP r13,#1\nLDREQ r0,[r1,#-3]\nSUBS r13,r13,#1\n"
                         "BNE loop\nSWI 0\ntwo: .word 2\n");
-    p.memory = {{Data, 0x11223344u}, {Data + 4, 0x55667788u}, {Data + 8, 0x99AABBCCu}, {Data + 0x1C, 0},
-                {Data + 0x20, 0}};
+    p.memory = {
+        {Data, 0x11223344u}, {Data + 4, 0x55667788u}, {Data + 8, 0x99AABBCCu}, {Data + 0x1C, 0}, {Data + 0x20, 0}};
     p.compared.push_back({0x30000, 0x30010});
-    p.expected = {{0, 0x11223344u}, {1, 0x9003},       {2, 0x55667788u}, {3, 0x33},         {4, 0x11223344u},
-                  {5, 0x11},        {6, 2},            {7, 0},           {8, 0x99AABBCCu},  {9, 0x9020},
-                  {10, 0x33},       {11, 0x11223344u}, {12, 0x11223344u}};
+    p.expected = {{0, 0x11223344u}, {1, 0x9003}, {2, 0x55667788u}, {3, 0x33},   {4, 0x11223344u}, {5, 0x11},
+                  {6, 2},           {7, 0},      {8, 0x99AABBCCu}, {9, 0x9020}, {10, 0x33},       {11, 0x11223344u},
+                  {12, 0x11223344u}};
     programs.push_back(p);
   }
   {
@@ -385,8 +391,11 @@ std::vector<Program> special_programs() {
                         "MOV r5,#0x200000\nLDR r10,[r5,#12]\nMOV r5,#0x100000\nLDR r11,[r5,#16]\nSWI 0\n"
                         "entry: .word 0x00100C02\n");
     p.lines = {"HASMMU=TRUE"};
-    p.memory = {{0x4000, 0x00000C02u},   {0x4004, 0x00200C02u}, {0x4000 + 4 * 0x400, 0x40000C02u},
-                {0x100008, 0x1111u}, {0x100010, 0x2222u}};
+    p.memory = {{0x4000, 0x00000C02u},
+                {0x4004, 0x00200C02u},
+                {0x4000 + 4 * 0x400, 0x40000C02u},
+                {0x100008, 0x1111u},
+                {0x100010, 0x2222u}};
     p.compared.push_back({0x100000, 0x100100});
     p.compared.push_back({0x200000, 0x200100});
     // The stores went through section 1 to 0x200000; after the rewrite the
@@ -411,10 +420,11 @@ std::vector<Program> special_programs() {
     // Each pass reads from the peripheral's aborting word: the data abort is
     // taken inside the block, the handler counts in r11 and goes on after
     // the load.
-    Program p = program("AbortInsideABlock",
-                        "MOV r9,#0x40000000\nMOV r0,#0\nMOV r11,#0\nloop: ADD r0,r0,#1\nLDR r1,[r9,#8]\nADD r2,r0,r0\n"
-                        "CMP r0,#20\nBNE loop\nSWI 0\n"
-                        ".section abort, 0x10, x\nADD r11,r11,#1\nSUBS pc,lr,#4\n");
+    Program p =
+        program("AbortInsideABlock",
+                "MOV r9,#0x40000000\nMOV r0,#0\nMOV r11,#0\nloop: ADD r0,r0,#1\nLDR r1,[r9,#8]\nADD r2,r0,r0\n"
+                "CMP r0,#20\nBNE loop\nSWI 0\n"
+                ".section abort, 0x10, x\nADD r11,r11,#1\nSUBS pc,lr,#4\n");
     p.catches = CatchSoftwareInterrupt;
     p.expected = {{0, 20}, {11, 20}};
     programs.push_back(p);

@@ -49,12 +49,12 @@ struct Program {
   std::vector<std::pair<unsigned, uint32_t>> registers;  // 0-15, 17 CPSR (before the first run)
   std::vector<std::pair<uint32_t, uint32_t>> memory;     // words written before the first run
   const char *core_type = "Corvel-B";
-  std::vector<const char *> lines;                        // more lines of the processor's configuration (two at most)
-  std::vector<std::pair<uint32_t, uint32_t>> compared;    // memory compared: [first, end) ranges
-  uint32_t catches = 0x1Eu;                               // the vectors that stop a run
-  unsigned runs = 1;                                      // runs, with `between` before each after the first
-  SideStep prepare = nullptr;                             // on each side before the first run
-  SideStep between = nullptr;                             // on each side between two runs
+  std::vector<const char *> lines;                      // more lines of the processor's configuration (two at most)
+  std::vector<std::pair<uint32_t, uint32_t>> compared;  // memory compared: [first, end) ranges
+  uint32_t catches = 0x1Eu;                             // the vectors that stop a run
+  unsigned runs = 1;                                    // runs, with `between` before each after the first
+  SideStep prepare = nullptr;                           // on each side before the first run
+  SideStep between = nullptr;                           // on each side between two runs
   // For the caller's own checks: registers worked out by hand and the stop reasons.
   std::vector<std::pair<unsigned, uint32_t>> expected;
   std::vector<int> stops;
@@ -68,7 +68,7 @@ struct Outcome {
   std::vector<int> stops;     // the block form's stop reasons
   uint64_t instructions = 0;  // the block form's instruction count
   uint64_t cycles = 0;
-  uint64_t checks = 0;  // the comparisons after blocks (checking mode)
+  uint64_t checks = 0;              // the comparisons after blocks (checking mode)
   std::vector<uint32_t> registers;  // the block form's r0-r15 at the end
 };
 

@@ -202,24 +202,38 @@ enum : uint32_t { ProcessOne = 0x02000000u };  // process ID 1: the first 32 MB 
 const PageCase kPageCases[] = {
     // Two passes over the last word of page 0 and the first of page 1.
     {"RunsAcrossAPageBoundary",
-     "MOV r0,#0\nMOV r1,#3\nback: ADD r0,r0,#1\nSUBS r1,r1,#1\nBNE back\nSWI 0\n", 0xFFF4, {}, {{0, 3}, {1, 0}},
+     "MOV r0,#0\nMOV r1,#3\nback: ADD r0,r0,#1\nSUBS r1,r1,#1\nBNE back\nSWI 0\n",
+     0xFFF4,
+     {},
+     {{0, 3}, {1, 0}},
      2 + 3 * 3 + 1},
     // The first pass stores the two words at `patch` over the two ADDs:
     // 1 + 2, then 16 + 32.
     {"InstructionsStoredOverByABlockStore",
      "MOV r0,#0\nMOV r2,#2\nloop: ADD r0,r0,#1\nADD r0,r0,#2\nLDMIA r5,{r3,r6}\nSTMIA r4,{r3,r6}\n"
      "SUBS r2,r2,#1\nBNE loop\nSWI 0\npatch: ADD r0,r0,#16\nADD r0,r0,#32\n",
-     looptest::ProgramOrigin, {{4, 0x8008}, {5, 0x8024}}, {{0, 3 + 48}, {2, 0}}, 2 + 2 * 6 + 1},
+     looptest::ProgramOrigin,
+     {{4, 0x8008}, {5, 0x8024}},
+     {{0, 3 + 48}, {2, 0}},
+     2 + 2 * 6 + 1},
     // The first pass stores ADD r0,r0,#16 over the ADD at `loop` from the
     // next page, where the branch took it: 1, then 16.
     {"InstructionStoredOverFromAnotherPage",
      "MOV r0,#0\nMOV r2,#2\nloop: ADD r0,r0,#1\nB far\nback: SUBS r2,r2,#1\nBNE loop\nSWI 0\nMOV r0,r0\n"
      "far: LDR r3,patch\nSTR r3,loop\nB back\npatch: ADD r0,r0,#16\n",
-     0xFFE0, {}, {{0, 17}, {2, 0}}, 2 + 2 * 7 + 1},
+     0xFFE0,
+     {},
+     {{0, 17}, {2, 0}},
+     2 + 2 * 7 + 1},
     // From the instruction after the MCR on, the fetches of process 1 come
     // from 32 MB up, where the other program has MOV r7,#3 in that place.
-    {"ProcessIdMovesTheCode", "MOV r7,#1\nMCR p15,0,r2,c13,c0,0\nMOV r7,#2\nSWI 0\n", looptest::ProgramOrigin,
-     {{2, ProcessOne}}, {{7, 3}}, 4, "MOV r7,#4\nMOV r7,#5\nMOV r7,#3\nSWI 0\n",
+    {"ProcessIdMovesTheCode",
+     "MOV r7,#1\nMCR p15,0,r2,c13,c0,0\nMOV r7,#2\nSWI 0\n",
+     looptest::ProgramOrigin,
+     {{2, ProcessOne}},
+     {{7, 3}},
+     4,
+     "MOV r7,#4\nMOV r7,#5\nMOV r7,#3\nSWI 0\n",
      ProcessOne + looptest::ProgramOrigin},
 };
 

@@ -109,40 +109,77 @@ const char *const kProcessMoved =
 
 const TransferCase kCases[] = {
     // The stored register is the base: its value before the write-back.
-    {"StoreOfTheBaseWithWriteBack", "STR r1,[r1,#4]!\nSWI 0\n", {{1, Data}}, {}, {{1, Data + 4}},
+    {"StoreOfTheBaseWithWriteBack",
+     "STR r1,[r1,#4]!\nSWI 0\n",
+     {{1, Data}},
+     {},
+     {{1, Data + 4}},
      {{Data + 4, Data}}},
     // A load into the base wins over the write-back.
     {"LoadIntoTheBasePostIndexed", "LDR r1,[r1],#4\nSWI 0\n", {{1, Data}}, {{Data, 0x77}}, {{1, 0x77}}, {}},
     // The loaded word is the next PC: MOV r0,#1 is passed over.
-    {"LoadIntoThePc", "LDR pc,[r1]\nMOV r0,#1\nSWI 0\nMOV r0,#2\nSWI 0\n", {{1, Data}}, {{Data, 0x800C}},
-     {{0, 2}}, {}},
+    {"LoadIntoThePc",
+     "LDR pc,[r1]\nMOV r0,#1\nSWI 0\nMOV r0,#2\nSWI 0\n",
+     {{1, Data}},
+     {{Data, 0x800C}},
+     {{0, 2}},
+     {}},
     // An unaligned word: the aligned word rotated right by 8.
     {"UnalignedWordRotates", "LDR r0,[r1,#1]\nSWI 0\n", {{1, Data}}, {{Data, 0x44332211}}, {{0, 0x11443322}}, {}},
     // Base and offset both unaligned, their sum aligned: the word there unrotated.
-    {"UnalignedBaseAlignedAddress", "LDR r0,[r1,#3]!\nSWI 0\n", {{1, Data + 1}}, {{Data + 4, 0xA1B2C3D4}},
-     {{0, 0xA1B2C3D4}, {1, Data + 4}}, {}},
+    {"UnalignedBaseAlignedAddress",
+     "LDR r0,[r1,#3]!\nSWI 0\n",
+     {{1, Data + 1}},
+     {{Data + 4, 0xA1B2C3D4}},
+     {{0, 0xA1B2C3D4}, {1, Data + 4}},
+     {}},
     // An odd halfword: the aligned halfword with its bytes exchanged.
     {"OddHalfwordSwapsItsBytes", "LDRH r0,[r1,#1]\nSWI 0\n", {{1, Data}}, {{Data, 0x44332211}}, {{0, 0x1122}}, {}},
     // The upper halfword 0x8001, sign-extended; the base moves down by 2.
-    {"SignedHalfwordNegativeOffsetWriteBack", "LDRSH r0,[r1,#-2]!\nSWI 0\n", {{1, Data + 4}},
-     {{Data, 0x8001FFFF}}, {{0, 0xFFFF8001}, {1, Data + 2}}, {}},
+    {"SignedHalfwordNegativeOffsetWriteBack",
+     "LDRSH r0,[r1,#-2]!\nSWI 0\n",
+     {{1, Data + 4}},
+     {{Data, 0x8001FFFF}},
+     {{0, 0xFFFF8001}, {1, Data + 2}},
+     {}},
     // Byte 2 of the word, 0x80, sign-extended; the base moves on by the register.
-    {"SignedBytePostIndexedRegister", "LDRSB r0,[r1],r2\nSWI 0\n", {{1, Data + 2}, {2, 6}}, {{Data, 0x00801234}},
-     {{0, 0xFFFFFF80}, {1, Data + 8}}, {}},
+    {"SignedBytePostIndexedRegister",
+     "LDRSB r0,[r1],r2\nSWI 0\n",
+     {{1, Data + 2}, {2, 6}},
+     {{Data, 0x00801234}},
+     {{0, 0xFFFFFF80}, {1, Data + 8}},
+     {}},
     // Word 1 of the array (offset 1 << 2) takes the low byte 0xAB.
-    {"ScaledRegisterOffsetByteStore", "STRB r0,[r1,r2,LSL #2]\nSWI 0\n", {{0, 0x1AB}, {1, Data}, {2, 1}},
-     {{Data + 4, 0x11111111}}, {}, {{Data + 4, 0x111111AB}}},
+    {"ScaledRegisterOffsetByteStore",
+     "STRB r0,[r1,r2,LSL #2]\nSWI 0\n",
+     {{0, 0x1AB}, {1, Data}, {2, 1}},
+     {{Data + 4, 0x11111111}},
+     {},
+     {{Data + 4, 0x111111AB}}},
     // The halfword at Data + 2 from the base below it, the base moved back.
-    {"HalfwordStorePostIndexedDown", "STRH r0,[r1],#-8\nSWI 0\n", {{0, 0xCAFEBEEF}, {1, Data + 2}},
-     {{Data, 0x11111111}}, {{1, Data - 6}}, {{Data, 0xBEEF1111}}},
+    {"HalfwordStorePostIndexedDown",
+     "STRH r0,[r1],#-8\nSWI 0\n",
+     {{0, 0xCAFEBEEF}, {1, Data + 2}},
+     {{Data, 0x11111111}},
+     {{1, Data - 6}},
+     {{Data, 0xBEEF1111}}},
     // The first store gives the page its memory, the second and the load are in line.
-    {"StoresToAFreshPage", "STR r0,[r1]\nSTR r0,[r1,#4]\nLDR r2,[r1,#4]\nSWI 0\n", {{0, 0x5A5A1234}, {1, Fresh}},
-     {}, {{2, 0x5A5A1234}}, {{Fresh, 0x5A5A1234}, {Fresh + 4, 0x5A5A1234}}},
+    {"StoresToAFreshPage",
+     "STR r0,[r1]\nSTR r0,[r1,#4]\nLDR r2,[r1,#4]\nSWI 0\n",
+     {{0, 0x5A5A1234}, {1, Fresh}},
+     {},
+     {{2, 0x5A5A1234}},
+     {{Fresh, 0x5A5A1234}, {Fresh + 4, 0x5A5A1234}}},
     // 1 on the first pass, then 16 from the instruction stored over it.
     {"InstructionStoredOverOnItsPage", kStoredOver, {}, {}, {{0, 17}, {2, 0}}, {}},
     // Word 0x44332211 and its byte 1 in process 0, then 0x88776655 and 0x66.
-    {"ProcessIdMovesTheData", kProcessMoved, {{1, Data}, {2, Moved}}, {{Data, 0x44332211}, {Moved + Data, 0x88776655}},
-     {{0, 0x44332211}, {4, 0x22}, {3, 0x88776655}, {6, 0x66}}, {}, Moved + looptest::ProgramOrigin},
+    {"ProcessIdMovesTheData",
+     kProcessMoved,
+     {{1, Data}, {2, Moved}},
+     {{Data, 0x44332211}, {Moved + Data, 0x88776655}},
+     {{0, 0x44332211}, {4, 0x22}, {3, 0x88776655}, {6, 0x66}},
+     {},
+     Moved + looptest::ProgramOrigin},
     // r1 = 0 + 1, then 1 + 2, then 2 + 3 from the calls; R14 from the last
     // call, at 0x8008.
     {"BranchesAndSkippedInstructions", kBranchesAndSkips, {{5, 0}}, {}, {{0, 3}, {1, 6}, {5, 0}, {6, 0x800C}}, {}},
@@ -153,17 +190,25 @@ const TransferCase kCases[] = {
     {"MultipliesAndThePcAsAnOperand",
      "MUL r2,r0,r1\nMLA r3,r0,r1,r2\nUMULL r4,r5,r0,r1\nSMLAL r4,r5,r1,r1\nADD r6,pc,#4\nMOV r7,pc,LSL #1\n"
      "LDR r8,[pc,#-4]\nSWI 0\n",
-     {{0, 3}, {1, 0x10000}}, {},
-     {{2, 0x30000}, {3, 0x60000}, {4, 0x30000}, {5, 1}, {6, 0x801C}, {7, 0x10038}, {8, 0xEF000000}}, {}},
+     {{0, 3}, {1, 0x10000}},
+     {},
+     {{2, 0x30000}, {3, 0x60000}, {4, 0x30000}, {5, 1}, {6, 0x801C}, {7, 0x10038}, {8, 0xEF000000}},
+     {}},
     // 1 from the first pass, 7 from the second; the base moves on by two words.
-    {"StoreOverTheInstructionJustAhead", kStoredJustAhead, {{4, Data}}, {{Data, 0xE3A01001}, {Data + 4, 0xE3A01007}},
-     {{0, 8}, {1, 7}, {2, 0}, {4, Data + 8}}, {{0x8010, 0xE3A01007}}},
+    {"StoreOverTheInstructionJustAhead",
+     kStoredJustAhead,
+     {{4, Data}},
+     {{Data, 0xE3A01001}, {Data + 4, 0xE3A01007}},
+     {{0, 8}, {1, 7}, {2, 0}, {4, Data + 8}},
+     {{0x8010, 0xE3A01007}}},
     // Bytes 2, 0 and 1 pick table words 0x3000, 0x10 and 0x200.
     {"ByteLoadsIndexTableWords",
      "MOV r0,#0\nMOV r2,#3\nloop: LDRB r12,[r1],#1\nLDR r12,[r3,r12,LSL #2]\nADD r0,r0,r12\nSUBS r2,r2,#1\n"
      "BNE loop\nSWI 0\n",
-     {{1, Data}, {3, Data + 0x40}}, {{Data, 0x00010002}, {Data + 0x40, 0x10}, {Data + 0x44, 0x200}, {Data + 0x48, 0x3000}},
-     {{0, 0x3210}, {1, Data + 3}, {2, 0}}, {}},
+     {{1, Data}, {3, Data + 0x40}},
+     {{Data, 0x00010002}, {Data + 0x40, 0x10}, {Data + 0x44, 0x200}, {Data + 0x48, 0x3000}},
+     {{0, 0x3210}, {1, Data + 3}, {2, 0}},
+     {}},
 };
 
 struct Outcome {
@@ -188,7 +233,8 @@ Outcome run(const TransferCase &test, const char *accuracy, bool watched) {
     EXPECT_EQ(machine.watch_writes(Unwatched), 0);
   }
   outcome.stop = machine.execute();
-  for (const RegisterValue &value : test.registers_out) outcome.registers.push_back(machine.get_register(value.first));
+  for (const RegisterValue &value : test.registers_out)
+    outcome.registers.push_back(machine.get_register(value.first));
   for (const MemoryWord &word : test.memory_out) outcome.memory.push_back(machine.read_word(word.first));
   outcome.cycles = machine.cycles();
   outcome.instructions = machine.instructions();

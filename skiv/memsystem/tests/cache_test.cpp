@@ -15,8 +15,8 @@
 namespace cache_test {
 
 using looptest::Machine;
-using memsystem_test::mmu_program;
 using looptest::ScriptedRegion;
+using memsystem_test::mmu_program;
 typedef ScriptedRegion::Access Access;
 
 enum : uint32_t {

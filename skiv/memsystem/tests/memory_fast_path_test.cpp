@@ -21,9 +21,9 @@
 namespace memory_fast_path_test {
 
 using looptest::Machine;
+using looptest::ScriptedRegion;
 using memsystem_test::core_of;
 using memsystem_test::mmu_program;
-using looptest::ScriptedRegion;
 typedef ScriptedRegion::Access Access;
 
 enum : uint32_t {

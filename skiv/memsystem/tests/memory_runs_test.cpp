@@ -26,9 +26,9 @@
 namespace memory_runs_test {
 
 using looptest::Machine;
+using looptest::ScriptedRegion;
 using memsystem_test::core_of;
 using memsystem_test::mmu_program;
-using looptest::ScriptedRegion;
 
 enum : uint32_t {
   TableBase = 0x10000,

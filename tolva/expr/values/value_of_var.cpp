@@ -201,7 +201,7 @@ int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclIte
   value->kind = DbgValue_Immediate;
   for (uintptr_t &word : value->location) word = 0;
   int result = (decl->storage & DbgStorage_ClassMask) ? value_by_class(state, env, decl, value)
-                                                       : value_by_static_kind(state, env, decl, value);
+                                                      : value_by_static_kind(state, env, decl, value);
   if (result != 0 || !(decl->flags & DbgDeclFlag_Reference)) return result;
   return refer_through(state, value);
 }

@@ -151,8 +151,8 @@ struct DbgreadReader {
   uint32_t unit_end;
   uint32_t loc_base;  // base address of location lists
   DbgProcItem *unit_item;
-  int32_t unit_abandoned;  // a value of an unknown form ended the unit
-  int32_t nesting;         // depth of the entry walk
+  int32_t unit_abandoned;   // a value of an unknown form ended the unit
+  int32_t nesting;          // depth of the entry walk
   const char *name_prefix;  // the namespaces being read ("geom::"), null outside every one
   int32_t type_chain_depth;
   uint32_t type_chain[DbgRead_TypeChainLimit];  // derived-type entries being decoded

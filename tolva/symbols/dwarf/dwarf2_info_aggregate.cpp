@@ -100,7 +100,7 @@ int dbgread_aggregate(DbgreadReader *reader, DbgreadEntry *entry) {
   Dbg_Block *scope = entry->scope;
   if (!keyword_name) {
     const char *class_name = entry->context == DbgCtx_Unit ? dbgread_scoped_name(reader, aggregate.name)
-                                                             : dbgread_pool_string(info.table, aggregate.name);
+                                                           : dbgread_pool_string(info.table, aggregate.name);
     DbgClassItem *item = class_name ? dbg_hl_new_class(info.table, class_name, entry->scope, type) : nullptr;
     if (!item) return ErrMess_OutOfStore;
     item->position = dbgread_position_word(aggregate.decl_file, aggregate.decl_line);

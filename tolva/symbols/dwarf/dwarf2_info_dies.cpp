@@ -199,8 +199,7 @@ int read_namespace(DbgreadReader *reader, DbgreadEntry *entry) {
 }
 
 int dispatch(DbgreadReader *reader, DbgreadEntry *entry) {
-  if (entry->tag == kTagNamespace && !reader->maker && dbgread_cplusplus(reader) &&
-      entry->context == DbgCtx_Unit)
+  if (entry->tag == kTagNamespace && !reader->maker && dbgread_cplusplus(reader) && entry->context == DbgCtx_Unit)
     return read_namespace(reader, entry);
   bool known = false;
   const TagRule *rule = rule_for(entry->tag, entry->context, &known);

@@ -6,8 +6,8 @@
 namespace {
 
 const DbgreadCallbacks kDwarf2Callbacks = {
-    dwarf2_read_dies, dwarf2_read_type_attr, dwarf2_location_attr, dwarf2_type_of_ref, dwarf2_make_variable,
-    dwarf2_is_reference_type,
+    dwarf2_read_dies,   dwarf2_read_type_attr, dwarf2_location_attr,
+    dwarf2_type_of_ref, dwarf2_make_variable,  dwarf2_is_reference_type,
 };
 
 }  // namespace

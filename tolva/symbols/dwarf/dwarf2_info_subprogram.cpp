@@ -53,9 +53,9 @@ struct ProcAttributes {
   uint32_t decl_line;
   bool declaration;
   bool inlined;
-  bool has_origin;  // DW_AT_abstract_origin: the attributes of the origin follow the entry's own
+  bool has_origin;          // DW_AT_abstract_origin: the attributes of the origin follow the entry's own
   Dbg_DeclItem *specified;  // the declaration DW_AT_specification names, when read
-  int entry_kind;   // 0 low pc, 1 low pc + offset, 2 absolute
+  int entry_kind;           // 0 low pc, 1 low pc + offset, 2 absolute
   uint32_t entry_value;
 };
 
@@ -156,9 +156,9 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
     const char *qualified = nullptr;
     if (entry->tag == kTagSubprogram && proc.has_low)
       qualified = dbgread_symbol_qualified_name(reader, proc.name, proc.low_pc);
-    name = qualified                        ? qualified
+    name = qualified                       ? qualified
            : in_class_body || proc.inlined ? dbgread_pool_string(info.table, proc.name)
-                                            : dbgread_scoped_name(reader, proc.name);
+                                           : dbgread_scoped_name(reader, proc.name);
   }
   DbgProcItem *item = name ? dbg_hl_new_proc(info.table, name, entry->scope, -1, proc.type) : nullptr;
   if (!item) return ErrMess_OutOfStore;
@@ -168,8 +168,8 @@ int dbgread_subprogram(DbgreadReader *reader, DbgreadEntry *entry) {
   // name of its declaration, in that declaration's class (an abstract
   // instance without code stays hidden; its out-of-line copies are the
   // procedures).  The maker's definitions so named stay hidden.
-  bool defines_declaration = proc.name_from_specification && proc.specified && !reader->maker &&
-                             !proc.declaration && (proc.has_low || proc.has_high);
+  bool defines_declaration = proc.name_from_specification && proc.specified && !reader->maker && !proc.declaration &&
+                             (proc.has_low || proc.has_high);
   Dbg_DeclItem *declared_class = nullptr;
   if (defines_declaration) {
     Dbg_DeclItem *owner = dbg_hl_owner(proc.specified);

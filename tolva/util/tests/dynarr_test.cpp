@@ -79,7 +79,8 @@ TEST(DynArr, ElementsAreZeroWhereTheMemoryWasWrittenBefore) {
     for (int element = 0; element < 10; ++element) {
       unsigned char *bytes = static_cast<unsigned char *>(dynarr_add(&array));
       ASSERT_NE(bytes, nullptr);
-      for (int i = 0; i < 24; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " element " << element << " byte " << i;
+      for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(bytes[i], 0) << "round " << round << " element " << element << " byte " << i;
       for (int i = 0; i < 24; ++i) bytes[i] = 0xA5;
     }
     dynarr_free(array);

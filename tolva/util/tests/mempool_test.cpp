@@ -97,7 +97,8 @@ TEST(MemPool, PiecesAreZeroWhereTheMemoryWasWrittenBefore) {
     for (int piece = 0; piece < 12; ++piece) {
       unsigned char *bytes = static_cast<unsigned char *>(mempool_alloc(&pool, 40));
       ASSERT_NE(bytes, nullptr);
-      for (int i = 0; i < 40; ++i) ASSERT_EQ(bytes[i], 0) << "round " << round << " piece " << piece << " byte " << i;
+      for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(bytes[i], 0) << "round " << round << " piece " << piece << " byte " << i;
       for (int i = 0; i < 40; ++i) bytes[i] = 0xA5;
     }
     mempool_free(pool);
@@ -115,10 +116,10 @@ TEST(MemPool, UnclearedPiecesShareTheBlocksAndRulesOfClearedOnes) {
     bool new_block;
   };
   const std::vector<Row> rows =
-      kPointers32 ? std::vector<Row>{{false, 5, 8, false},   {true, 7, 16, false},  {false, 40, 56, false},
-                                     {true, 8, 64, false},   {false, 1, 4, true},   {true, 30, 36, false}}
-                  : std::vector<Row>{{false, 5, 8, false},   {true, 7, 16, false},  {false, 40, 56, false},
-                                     {true, 8, 64, false},   {false, 1, 8, true},   {true, 30, 40, false}};
+      kPointers32 ? std::vector<Row>{{false, 5, 8, false}, {true, 7, 16, false}, {false, 40, 56, false},
+                                     {true, 8, 64, false}, {false, 1, 4, true},  {true, 30, 36, false}}
+                  : std::vector<Row>{{false, 5, 8, false}, {true, 7, 16, false}, {false, 40, 56, false},
+                                     {true, 8, 64, false}, {false, 1, 8, true},  {true, 30, 40, false}};
   for (int round = 0; round < 2; ++round) {
     mempool *pool = mempool_new(64);
     ASSERT_NE(pool, nullptr);

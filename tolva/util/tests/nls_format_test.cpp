@@ -80,10 +80,10 @@ TEST(NlsFormat, ConversionsWithoutAFittingArgumentStandAsWritten) {
       {"abc%*", {5}, "abc%*"},   // an unfinished one uses no argument for its star
       {"%.*", {3}, "%.*"},
       {"%1$*2$", {1, 2}, "%1$*2$"},
-      {"%4097d|", {7}, "%4097d|"},            // a width past 4096 characters
+      {"%4097d|", {7}, "%4097d|"},              // a width past 4096 characters
       {"%2000000000d|", {7}, "%2000000000d|"},  // ... however many digits it has
-      {"%.5000f|", {1.5}, "%.5000f|"},        // a precision likewise
-      {"%*d|", {100000, 7}, "%*d|"},          // and a star's number
+      {"%.5000f|", {1.5}, "%.5000f|"},          // a precision likewise
+      {"%*d|", {100000, 7}, "%*d|"},            // and a star's number
       {"%.*s|", {-100000, "ab"}, "%.*s|"},
   };
   for (const FormatCase &c : cases) EXPECT_EQ(format_list(c.format, c.args), c.expected) << c.format;

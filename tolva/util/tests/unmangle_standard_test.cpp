@@ -26,10 +26,10 @@ TEST(UnmangleStandardScope, NestedNamesGiveTheirQualifiedNames) {
       {"main", nullptr},
       {"_ZN4RingIiLi8EE4pushEi", nullptr},
       {"_ZN1AplERKS_", nullptr},
-      {"_ZN1A", nullptr},       // no end
-      {"_ZN9short", nullptr},   // a length past the text
-      {"_ZNC1Ev", nullptr},     // a constructor without a class
-      {"f__1AFv", nullptr},     // the maker's scheme
+      {"_ZN1A", nullptr},      // no end
+      {"_ZN9short", nullptr},  // a length past the text
+      {"_ZNC1Ev", nullptr},    // a constructor without a class
+      {"f__1AFv", nullptr},    // the maker's scheme
   };
   for (const Case &c : cases) {
     char buffer[64];

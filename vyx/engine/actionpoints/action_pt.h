@@ -159,17 +159,17 @@ class CActionPt : public CPosition, public IActionPoint {
   // Notifies the list's views of a change when the list holds the point.
   void NotifyListed(int nChange);
 
-  CDBE_ActionPoint *m_pBackup;        // local copy kept while the point is re-created
-  bool m_bLocal;                      // the engine point is the point's own local object
-  int m_nKind;                        // kBreakPoint or kWatchPoint
-  int m_nState;                       // kEnabled, kDisabled or kNotCreated
-  int m_nSavedState;                  // the state before a suspension
-  long m_nAction;                     // ACTIONPT_LogAndContinue logs; any other value stops
-  CString m_strActionText;            // the log text
-  CUnit *m_pUnit;                     // the unit the point was set for
-  CImage *m_pSuspendingImage;         // the image whose reload suspended the point
-  BOOL m_bWatchSizeForced;            // copy of the engine watchpoint's forced flag
-  BOOL m_bShownValid;                 // where the disassembly view last drew the point
+  CDBE_ActionPoint *m_pBackup;  // local copy kept while the point is re-created
+  bool m_bLocal;                // the engine point is the point's own local object
+  int m_nKind;                  // kBreakPoint or kWatchPoint
+  int m_nState;                 // kEnabled, kDisabled or kNotCreated
+  int m_nSavedState;            // the state before a suspension
+  long m_nAction;               // ACTIONPT_LogAndContinue logs; any other value stops
+  CString m_strActionText;      // the log text
+  CUnit *m_pUnit;               // the unit the point was set for
+  CImage *m_pSuspendingImage;   // the image whose reload suspended the point
+  BOOL m_bWatchSizeForced;      // copy of the engine watchpoint's forced flag
+  BOOL m_bShownValid;           // where the disassembly view last drew the point
   unsigned long long m_nShownAddress;
   unsigned long m_nShownSize;
   bool m_bDiscarded;

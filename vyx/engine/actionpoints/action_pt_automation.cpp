@@ -121,7 +121,8 @@ void CActionPt::InitThread(long nThread) {
     return;
   }
   m_pUnit = UnitOf(thread);
-  if (CDBE_WatchPoint *watch = GetEngineWatchPoint()) watch->SetContext(m_pUnit ? m_pUnit->GetEngineThread() : thread);
+  if (CDBE_WatchPoint *watch = GetEngineWatchPoint())
+    watch->SetContext(m_pUnit ? m_pUnit->GetEngineThread() : thread);
   point->SetThread(thread);
 }
 
@@ -326,7 +327,7 @@ void CBreakPt::SetPosFromAsm(long nImage, long nLine) {
 
 void CBreakPt::SetPosFromObject(long nObject) {
   static const tagQuilletClass kPositionClasses[] = {QC_Function, QC_Variable, QC_LowLevel,
-                                                      QC_Class,    QC_Context,  QC_CallStackEntry};
+                                                     QC_Class,    QC_Context,  QC_CallStackEntry};
   CQuillet *object = nullptr;
   for (tagQuilletClass tag : kPositionClasses)
     if (!object) object = ResolveHandle(nObject, tag);

@@ -29,7 +29,8 @@ UINT FailedTextOf(const CActionPt *point) {
 
 // ------------------------------------------------------------------ creation
 
-BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index, unsigned long *status_out) {
+BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, int index,
+                                   unsigned long *status_out) {
   if (!point) return FALSE;
   bool messages = (flags & kNoMessages) == 0;
   bool shown = false, replaced = false;
@@ -94,8 +95,8 @@ BOOL CActionPtList::AddBreakPointAtLine(CPtrArray *out, CTEV3File *file, CDBE_Pa
                                         CTargetObj *image, CUnit *unit, int action, LPCSTR text, long target_count,
                                         LPCSTR condition, long size, BOOL toggling) {
   if (!unit) return FALSE;
-  CActionPt *point = new CActionPt(file, dynamic_cast<CDBE_External *>(line.GetObject()), column, image, unit, action,
-                                   text, target_count, condition, CActionPt::kEnabled, size);
+  CActionPt *point = new CActionPt(file, dynamic_cast<CDBE_External *>(line.GetObject()), column, image, unit,
+                                   action, text, target_count, condition, CActionPt::kEnabled, size);
   return CreateOnTarget(out, point, toggling ? kReplaceExisting : 0, 0);
 }
 
@@ -221,7 +222,8 @@ BOOL CActionPtList::Modify(CActionPt *point, Change change) {
 }
 
 BOOL CActionPtList::ModifyTargetCount(CActionPt *point, long count) {
-  return Modify(point, [count](CDBE_ActionPoint *engine) { engine->SetTargetCount(static_cast<unsigned long>(count)); });
+  return Modify(point,
+                [count](CDBE_ActionPoint *engine) { engine->SetTargetCount(static_cast<unsigned long>(count)); });
 }
 
 BOOL CActionPtList::ModifyBreakPointSize(CActionPt *point, short size) {

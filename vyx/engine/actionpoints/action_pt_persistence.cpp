@@ -52,7 +52,9 @@ CString EngineNameOf(const CDBE_External *engine) { return engine ? engine->GetN
 
 CSavedKey IntKey(const char *name, long number) { return {name, CSavedKey::kInt, number, CString(), 0}; }
 CSavedKey StringKey(const char *name, const CString &text) { return {name, CSavedKey::kString, 0, text, 0}; }
-CSavedKey WideKey(const char *name, unsigned long long wide) { return {name, CSavedKey::kInt64, 0, CString(), wide}; }
+CSavedKey WideKey(const char *name, unsigned long long wide) {
+  return {name, CSavedKey::kInt64, 0, CString(), wide};
+}
 
 }  // namespace
 
@@ -252,8 +254,8 @@ BOOL CActionPtList::RestoreBreakPoint(const CSavedActionPoint &saved) {
     request.SetRange(line, line);
     SetSavedModeWord(request, kSavedSourceLinesWord);
   } else {
-    unsigned long long address =
-        (static_cast<unsigned long long>(saved.address_high) << 32) | static_cast<unsigned long long>(saved.address_low);
+    unsigned long long address = (static_cast<unsigned long long>(saved.address_high) << 32) |
+                                 static_cast<unsigned long long>(saved.address_low);
     if (image) {
       request.AskForDisassembly(image->GetEngineImage(), address, address);
       SetSavedModeWord(request, kSavedAsmByImageWord);
@@ -267,14 +269,14 @@ BOOL CActionPtList::RestoreBreakPoint(const CSavedActionPoint &saved) {
   if (!line) return FALSE;
   // A point already on that line (main's, set by the load, or one restored
   // before) is the saved point: it is not made twice.
-  if (!FindBreakPointsAtLine(unit, line, static_cast<int>(saved.column), by_source ? file : nullptr, image).empty()) {
+  if (!FindBreakPointsAtLine(unit, line, static_cast<int>(saved.column), by_source ? file : nullptr, image)
+           .empty()) {
     router->DeleteItem(line);
     return TRUE;
   }
-  CActionPt *point =
-      new CActionPt(by_source ? file : nullptr, line, static_cast<int>(saved.column), image, unit,
-                    static_cast<int>(saved.action), saved.log_text, saved.target_count, saved.condition,
-                    static_cast<int>(saved.state), saved.size);
+  CActionPt *point = new CActionPt(by_source ? file : nullptr, line, static_cast<int>(saved.column), image, unit,
+                                   static_cast<int>(saved.action), saved.log_text, saved.target_count,
+                                   saved.condition, static_cast<int>(saved.state), saved.size);
   // The engine has a point at that place already (one of the same image
   // loaded before this one): the saved point is set.
   unsigned long created = 0;
@@ -291,7 +293,8 @@ BOOL CActionPtList::RestoreWatchPoint(const CSavedActionPoint &saved) {
   // A watchpoint of the unit on the same expressions is the saved one.
   for (CActionPt *existing : m_points) {
     CDBE_WatchPoint *engine = existing->GetEngineWatchPoint();
-    if (existing->GetUnit() == unit && engine && engine->GetExpr1() == saved.item && engine->GetExpr2() == saved.value)
+    if (existing->GetUnit() == unit && engine && engine->GetExpr1() == saved.item &&
+        engine->GetExpr2() == saved.value)
       return TRUE;
   }
   CActionPt *point = new CActionPt(unit, saved.item, saved.value, saved.forced ? TRUE : FALSE, saved.forced_size,

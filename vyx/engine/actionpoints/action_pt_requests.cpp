@@ -142,10 +142,10 @@ int CActionPtList::AddBreakPointFromRequest(void *record) {
     }
     if (column == 0) column = 1;
   }
-  CActionPt *point = new CActionPt(request.by_source ? file : nullptr, line, column, image, unit,
-                                   ActionCodeOf(request.action), request.action_text, request.target_count,
-                                   request.condition, request.enabled ? CActionPt::kEnabled : CActionPt::kDisabled,
-                                   request.size);
+  CActionPt *point =
+      new CActionPt(request.by_source ? file : nullptr, line, column, image, unit, ActionCodeOf(request.action),
+                    request.action_text, request.target_count, request.condition,
+                    request.enabled ? CActionPt::kEnabled : CActionPt::kDisabled, request.size);
   return CreateOnTarget(nullptr, point, 0, 0) ? SITEMAN_Ok : SITEMAN_NotMade;
 }
 

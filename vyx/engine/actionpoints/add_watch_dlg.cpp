@@ -239,21 +239,25 @@ void CAddWatchDlg::AddWatches(CUnit *pUnit, BOOL bSystem, LONG_PTR *, LONG_PTR *
       row->SetExpression(value, OwnerOf(pUnit));
       row->SetUnit(pUnit);
       CPtrArray entries;
-      entries.Add(new tagADD_SELECTION{static_cast<long>(sizeof(tagADD_SELECTION)), row, m_nTab, CString(), pUnit, nullptr});
+      entries.Add(
+          new tagADD_SELECTION{static_cast<long>(sizeof(tagADD_SELECTION)), row, m_nTab, CString(), pUnit, nullptr});
       status = AddEntriesToView(entries);
       delete row;
       if (m_pRouter) m_pRouter->DeleteItem(value);
       return;  // AddEntriesToView reported its own failure
     }
     if (status == kEvaluateRefused) return;
-    if (!Failed(status)) status = kNothingSent;  // accepted without a value
-    else return;                                 // reported by CreateExpression
+    if (!Failed(status))
+      status = kNothingSent;  // accepted without a value
+    else
+      return;  // reported by CreateExpression
   }
   CTEVError(status).ProcessErrorCode(nullptr);
 }
 
 CPtrArray &CAddWatchDlg::SelectedRows(CPtrArray &rows) {
-  for (int index = m_list.GetNextItem(-1, LVNI_SELECTED); index >= 0; index = m_list.GetNextItem(index, LVNI_SELECTED))
+  for (int index = m_list.GetNextItem(-1, LVNI_SELECTED); index >= 0;
+       index = m_list.GetNextItem(index, LVNI_SELECTED))
     if (CListItemData *row = m_list.GetRow(index)) rows.Add(row);
   return rows;
 }
@@ -263,9 +267,8 @@ void CAddWatchDlg::OnContextMenu(CWnd *, CPoint point) {
   if (!menu.CreatePopupMenu()) return;
   CPtrArray rows;
   SelectedRows(rows);
-  CListOrgWatchData *first = rows.GetSize() > 0 ? dynamic_cast<CListOrgWatchData *>(
-                                                      static_cast<CListItemData *>(rows.GetAt(0)))
-                                                : nullptr;
+  CListOrgWatchData *first =
+      rows.GetSize() > 0 ? dynamic_cast<CListOrgWatchData *>(static_cast<CListItemData *>(rows.GetAt(0))) : nullptr;
   CMenu formats;
   CDTBWatchData merged(0, VS_Unknown, MOD_NeverRead, nullptr);
   if (rows.GetSize() > 0 && formats.CreatePopupMenu()) {
@@ -310,8 +313,9 @@ void CAddWatchDlg::OnListItemChanged(NMHDR *, LRESULT *pResult) {
 
 unsigned long CAddWatchDlg::FireControlEvent(tagTARGETS target, long code, LONG_PTR block, long reserved) {
   if (target == TARGETS_SiteMan)
-    return m_pSiteMan ? static_cast<unsigned long>(m_pSiteMan->HandleRequest(1, code, reinterpret_cast<void *>(block)))
-                      : 0;
+    return m_pSiteMan
+               ? static_cast<unsigned long>(m_pSiteMan->HandleRequest(1, code, reinterpret_cast<void *>(block)))
+               : 0;
   if (target == TARGETS_Router) return m_pRouter ? m_pRouter->HandleRequest(2, code, block, reserved) : 0;
   return static_cast<unsigned long>(target) - 2;
 }

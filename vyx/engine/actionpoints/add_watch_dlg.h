@@ -25,14 +25,14 @@ class CUnit;
 // 32-bit configuration the offsets are the sender's (static asserts below);
 // in the 64-bit one the fields that carry addresses are pointer-sized.
 struct tagADD_WATCH_RECORD {
-  long word0;             // 0
-  unsigned long owner;    // 4: out: the owner word of the unit's processor
-  CUnit *unit;            // 8
-  CString name;           // 12: the row's name
-  long word4;             // 16
-  CDBE_Value *value;      // 20: the engine value to show
-  long system_view;       // 24: nonzero: the System Watch view
-  long tab;               // 28: the Watch view's tab, 0 to 3
+  long word0;           // 0
+  unsigned long owner;  // 4: out: the owner word of the unit's processor
+  CUnit *unit;          // 8
+  CString name;         // 12: the row's name
+  long word4;           // 16
+  CDBE_Value *value;    // 20: the engine value to show
+  long system_view;     // 24: nonzero: the System Watch view
+  long tab;             // 28: the Watch view's tab, 0 to 3
 };
 #if !defined(_WIN64)
 static_assert(offsetof(tagADD_WATCH_RECORD, owner) == 4 && offsetof(tagADD_WATCH_RECORD, unit) == 8 &&

@@ -38,7 +38,8 @@ CPosition::CPosition(CDBE_External *pEngine)
 
 CPosition::~CPosition() {
   CDBE_External *engine = GetLiveEngineObject();
-  if (m_bAttached && engine && engine->GetGUIHandle() == static_cast<CCmdTarget *>(this)) engine->SetGUIHandle(nullptr);
+  if (m_bAttached && engine && engine->GetGUIHandle() == static_cast<CCmdTarget *>(this))
+    engine->SetGUIHandle(nullptr);
 }
 
 CDBE_External *CPosition::GetLiveEngineObject() const {

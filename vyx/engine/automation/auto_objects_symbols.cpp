@@ -52,7 +52,8 @@ LPDISPATCH CAutomationObjects::StackEntryCollection(const std::vector<CDBE_CallS
   return OwningCollectionOf(items);
 }
 
-LPDISPATCH CAutomationObjects::ProcPropertyCollection(const std::vector<std::pair<bool, unsigned long>> &properties) {
+LPDISPATCH CAutomationObjects::ProcPropertyCollection(
+    const std::vector<std::pair<bool, unsigned long>> &properties) {
   std::vector<CCmdTarget *> items;
   for (const std::pair<bool, unsigned long> &property : properties) {
     CProcProperty *item = new CProcProperty;

@@ -281,9 +281,8 @@ LPDISPATCH CTEV3AutoProxy::ListFormat(short nSize) {
   CRouter *router = AutomationRouter();
   CDisplayEnumeration formats;
   // Without a display-format control there is nothing to enumerate.
-  unsigned long status = router && router->GetEDMCount() > 0
-                             ? router->EDMEnumDisplayFormats(reinterpret_cast<LONG_PTR>(&formats))
-                             : 0;
+  unsigned long status =
+      router && router->GetEDMCount() > 0 ? router->EDMEnumDisplayFormats(reinterpret_cast<LONG_PTR>(&formats)) : 0;
   if (status != 8 && status != 32) {
     ReportAutoError(AUTO_NoCollection);
     return collection->GetIDispatch(FALSE);
@@ -299,7 +298,9 @@ LPDISPATCH CTEV3AutoProxy::ListFormat(short nSize) {
 }
 
 LPDISPATCH CTEV3AutoProxy::GetStatistics() { return AutoGetStatistics(SiteManager(), AutomationRouter()); }
-BOOL CTEV3AutoProxy::AddStatEntry(LPCSTR lpszName) { return AutoAddStatEntry(SiteManager(), AutomationRouter(), lpszName); }
+BOOL CTEV3AutoProxy::AddStatEntry(LPCSTR lpszName) {
+  return AutoAddStatEntry(SiteManager(), AutomationRouter(), lpszName);
+}
 BOOL CTEV3AutoProxy::DeleteStatEntry(LPCSTR lpszName) {
   return AutoDeleteStatEntry(SiteManager(), AutomationRouter(), lpszName);
 }

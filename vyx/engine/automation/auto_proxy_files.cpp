@@ -54,7 +54,8 @@ void SessionBox(UINT nId, const CString &path) {
 }  // namespace
 
 CProcessor *CTEV3AutoProxy::ProcessorOfHandle(long nProcessor) {
-  if (nProcessor != 0) return ProcessorObjectOf(static_cast<CDBE_Processor *>(ResolveHandle(nProcessor, QC_Processor)));
+  if (nProcessor != 0)
+    return ProcessorObjectOf(static_cast<CDBE_Processor *>(ResolveHandle(nProcessor, QC_Processor)));
   CProcessor *processor = nullptr;
   if (CSiteMan *site_man = FilesSiteManager()) site_man->GetCurrentProcessor(processor);
   return processor;

@@ -25,7 +25,8 @@ bool Failed(unsigned long status) { return (status & 3) != 0; }
 
 // The value's context when it is a live context, thread or call-stack entry.
 CDBE_Context *LiveContextOf(const CDBE_Value *value) {
-  return static_cast<CDBE_Context *>(LiveObjectOfTags(value->GetContext(), {QC_Context, QC_Thread, QC_CallStackEntry}));
+  return static_cast<CDBE_Context *>(
+      LiveObjectOfTags(value->GetContext(), {QC_Context, QC_Thread, QC_CallStackEntry}));
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ struct FormatRows {
   CPtrArray data_list;
   CPtrArray record_list;
 
-  void Add(unsigned long long number, int size, long type, long kind, const char *format_name, const char *definition,
-           CTargetObj *unit, const char *annotation) {
+  void Add(unsigned long long number, int size, long type, long kind, const char *format_name,
+           const char *definition, CTargetObj *unit, const char *annotation) {
     numbers.push_back(std::make_unique<unsigned long long>(number));
     data.push_back(std::make_unique<CDTBBaseData>(static_cast<unsigned>(-1), static_cast<tagVAR_SIZES>(size),
                                                   MOD_NeverRead, numbers.back().get()));
@@ -164,7 +164,8 @@ void CMemory::SetRange(LPCSTR start, long size) {
   if (!memory) return ReportAutoError(AUTO_WrongObject);
   // A size outside the bound changes nothing, and the client is told.
   if (size < 1 || size > kMaxRange) return ReportAutoError(AUTO_BadRange);
-  memory->AskForArea(static_cast<unsigned long long>(TEV3atoi64(start ? start : "")), static_cast<unsigned long>(size));
+  memory->AskForArea(static_cast<unsigned long long>(TEV3atoi64(start ? start : "")),
+                     static_cast<unsigned long>(size));
   memory->SetMemOptions(DBE_MEM_Write);
 }
 
@@ -264,8 +265,8 @@ std::string CMemory::FindReport(const std::string &pattern, const unsigned char 
   std::string report;
   if (bytes.size() <= size && (buffer || size == 0)) {
     for (unsigned long offset = 0; offset + bytes.size() <= size; ++offset) {
-      if (!bytes.empty() && bytes.compare(0, bytes.size(), reinterpret_cast<const char *>(buffer) + offset,
-                                          bytes.size()) != 0)
+      if (!bytes.empty() &&
+          bytes.compare(0, bytes.size(), reinterpret_cast<const char *>(buffer) + offset, bytes.size()) != 0)
         continue;
       char line[80];
       std::snprintf(line, sizeof line, kFoundFormat, static_cast<unsigned>((base_address + offset) & 0xFFFFFFFFul));
@@ -278,8 +279,9 @@ std::string CMemory::FindReport(const std::string &pattern, const unsigned char 
 BSTR CMemory::FindInMemory(LPCSTR pattern, long base_address) {
   CDBE_Memory *memory = GetEngineMemory();
   if (!memory) return ReportAutoError(AUTO_WrongObject), TextResult("");
-  std::string report = FindReport(pattern ? pattern : "", memory->GetBuffer(), memory->GetBuffer() ? memory->GetSize() : 0,
-                                  static_cast<unsigned long>(base_address));
+  std::string report =
+      FindReport(pattern ? pattern : "", memory->GetBuffer(), memory->GetBuffer() ? memory->GetSize() : 0,
+                 static_cast<unsigned long>(base_address));
   return TextResult(report.c_str());
 }
 

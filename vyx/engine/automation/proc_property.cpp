@@ -62,8 +62,7 @@ CString FormatProcPropertyValue(short form, bool flag, unsigned long value) {
       else
         text = "N/A.";
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }
@@ -82,6 +81,8 @@ BEGIN_INTERFACE_MAP(CProcProperty, CCmdTarget)
 INTERFACE_DISPATCH(CProcProperty, IID_IProcProperty)
 END_INTERFACE_MAP()
 
-BSTR CProcProperty::FormatValue(short form) { return FormatProcPropertyValue(form, m_bFlag, m_nValue).AllocSysString(); }
+BSTR CProcProperty::FormatValue(short form) {
+  return FormatProcPropertyValue(form, m_bFlag, m_nValue).AllocSysString();
+}
 long CProcProperty::GetValue() { return static_cast<long>(m_nValue); }
 BOOL CProcProperty::GetFlag() { return m_bFlag ? TRUE : FALSE; }

@@ -130,7 +130,9 @@ void CStatisticTable::TrimToLive() {
 
 // ------------------------------------------------------------------ the site manager's table
 
-void CStatisticStore::Refresh(CDBE_Value *value) { m_table.Refresh(value, m_pHost ? m_pHost->GetRouter() : nullptr); }
+void CStatisticStore::Refresh(CDBE_Value *value) {
+  m_table.Refresh(value, m_pHost ? m_pHost->GetRouter() : nullptr);
+}
 
 int CStatisticStore::CopyTo(IStatisticTable *table) {
   CStatisticStore *other = dynamic_cast<CStatisticStore *>(table);

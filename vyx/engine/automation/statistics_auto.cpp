@@ -58,7 +58,8 @@ LPDISPATCH AutoGetStatistics(CSiteMan *site_man, CRouter *router) {
   const CStatisticTable &copy = local.Table();
   if (const StatisticSnapshot *live = copy.GetSnapshot(0)) {
     collection->Add(new CStatisticInc(*live));
-    for (unsigned i = 1; i < copy.GetCount(); ++i) collection->Add(new CStatisticInc(Increase(*live, *copy.GetSnapshot(i))));
+    for (unsigned i = 1; i < copy.GetCount(); ++i)
+      collection->Add(new CStatisticInc(Increase(*live, *copy.GetSnapshot(i))));
   }
   return collection->GetIDispatch(FALSE);
 }

@@ -37,7 +37,8 @@ CString SymbolTypeBeforeMarker(const CString &type, bool whole_without_marker) {
 }
 
 CString SymbolAccessText(unsigned long attributes) {
-  static const UINT kAccessTexts[4] = {0, IDS_AUTO_ACCESS_PRIVATE, IDS_AUTO_ACCESS_PUBLIC, IDS_AUTO_ACCESS_PROTECTED};
+  static const UINT kAccessTexts[4] = {0, IDS_AUTO_ACCESS_PRIVATE, IDS_AUTO_ACCESS_PUBLIC,
+                                       IDS_AUTO_ACCESS_PROTECTED};
   CString text;
   if (UINT id = kAccessTexts[(attributes >> 4) & 3]) text.LoadString(id);
   return text;
@@ -89,14 +90,16 @@ LPDISPATCH CTEV3Class::Functions() {
   CDBE_Class *engine = EngineClass();
   if (!engine) return nullptr;
   engine->SortFunctions();
-  return SymbolCollection<CTEV3Function, CDBE_Function>([engine](CDBE_Index &i) { return engine->GetNextFunction(i); });
+  return SymbolCollection<CTEV3Function, CDBE_Function>(
+      [engine](CDBE_Index &i) { return engine->GetNextFunction(i); });
 }
 
 LPDISPATCH CTEV3Class::Variables() {
   CDBE_Class *engine = EngineClass();
   if (!engine) return nullptr;
   engine->SortVariables();
-  return SymbolCollection<CTEV3Variable, CDBE_Variable>([engine](CDBE_Index &i) { return engine->GetNextVariable(i); });
+  return SymbolCollection<CTEV3Variable, CDBE_Variable>(
+      [engine](CDBE_Index &i) { return engine->GetNextVariable(i); });
 }
 
 LPDISPATCH CTEV3Class::Classes() {

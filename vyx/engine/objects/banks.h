@@ -20,6 +20,7 @@ class CMemBank : public CTargetObj {
   // The user word is set only when a bank is given.
   explicit CMemBank(CDBE_MemBank *bank);
   ~CMemBank() override;
+
  protected:
   void OnDispose() override;
 
@@ -42,6 +43,7 @@ class CRegBank : public CTargetObj {
   CRegBank();
   explicit CRegBank(CDBE_RegBank *bank);
   ~CRegBank() override;
+
  protected:
   void OnDispose() override;
 
@@ -66,6 +68,7 @@ class CRegister : public CTargetObj {
   CRegister();
   explicit CRegister(CDBE_Reg *reg);
   ~CRegister() override;
+
  protected:
   void OnDispose() override;
 

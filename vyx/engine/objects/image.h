@@ -25,11 +25,11 @@ class CImage : public CTargetObj {
   CImage();
   explicit CImage(CDBE_Image *image);
   ~CImage() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   CDBE_Image *GetEngineImage() const { return m_pEngineImage; }
 
   // Empties the address index and enters every low-level symbol of the

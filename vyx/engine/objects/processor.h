@@ -29,11 +29,11 @@ class CProcessor : public CTargetObj {
   explicit CProcessor(CDBE_Processor *processor);
   // Clears the engine processor's user word.
   ~CProcessor() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   CDBE_Processor *GetEngineProcessor() const { return m_pEngineProcessor; }
   CString GetName() const override;
   unsigned long GetDisassemblyMode() const { return m_nDisassemblyMode; }

@@ -15,11 +15,11 @@ class CTarget : public CTargetObj {
   // Empties the engine target's processor list and releases the engine
   // target through the router.
   ~CTarget() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   // Always 8.
   virtual int GetStatus() const;
   CDBE_Target *GetEngineTarget() const { return m_pEngineTarget; }

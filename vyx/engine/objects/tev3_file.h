@@ -19,11 +19,11 @@ class CTEV3File : public CTargetObj {
   CTEV3File();
   explicit CTEV3File(CDBE_File *file);
   ~CTEV3File() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   CDBE_File *GetEngineFile() const { return m_pEngineFile; }
   const PathPieces &GetPathPieces() const { return m_path; }
 

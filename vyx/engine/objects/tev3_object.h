@@ -119,11 +119,11 @@ class CTargetObj : public CTEV3Object {
   CTargetObj(CTargetObj *parent, CDBE_External *engine, int kind);
   // Undoes every relation so that no other object keeps a reference to it.
   ~CTargetObj() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   virtual void SetParent(CTargetObj *parent);
   void ClearParent() { m_pParent = nullptr; }
   CTargetObj *GetParent() const { return m_pParent; }

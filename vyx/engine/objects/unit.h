@@ -32,11 +32,11 @@ class CUnit : public CTargetObj {
   // marks reset.
   explicit CUnit(CDBE_Thread *thread);
   ~CUnit() override;
+
  protected:
   void OnDispose() override;
 
  public:
-
   CDBE_Thread *GetEngineThread() const { return m_pEngineThread; }
   // The name of the unit's processor when it has one, else its own.
   CString GetName() const override;

@@ -407,10 +407,10 @@ class CRouter : public CDBEX_EventSink, public IEngineRequests {
   std::atomic<int> m_bWaitingForInput{0};                   // shared: the target waits for console input
   int m_bFatalReported = 0;                                 // one fatal error per session shows a choice
   CTEVError::DBE_Action m_nFatalAction =
-      CTEVError::DBE_HoldAndReconfigure;  // read by the main frame on WM_MAINFRAME_FATAL_ERROR
-  UINT m_nCurrentLoadText = 0;                                               // 61534 image load, 61554 symbol load
-  CMapPtrToPtr m_savedLoadRequests;                                          // engine processor -> CDBEC_FileRequest
-  CMapPtrToWord m_loadModes;                                                 // engine processor -> load mode word
+      CTEVError::DBE_HoldAndReconfigure;      // read by the main frame on WM_MAINFRAME_FATAL_ERROR
+  UINT m_nCurrentLoadText = 0;                // 61534 image load, 61554 symbol load
+  CMapPtrToPtr m_savedLoadRequests;           // engine processor -> CDBEC_FileRequest
+  CMapPtrToWord m_loadModes;                  // engine processor -> load mode word
   CMapPtrToPtr m_deferredStops;               // unit -> unit, waiting for REQ_SuspendStopNotices to end
   CMapWordToWord m_EDMIdMap;                  // display-format id -> EDM index (key 0: the default EDM)
   CPtrArray m_EDMs;                           // CActiveXHostWnd hosts in creation order; 0 is the default

@@ -95,9 +95,7 @@ bool IsFatal(unsigned long code) { return (code & 3) == 3; }
 // lies, its length and its text), to tell whether a view put a new one in.
 struct ConsoleLine {
   explicit ConsoleLine(const CDBEC_IORequest &request)
-      : answer(request.GetAnswer()),
-        buffer(request.GetBuffer()),
-        text(buffer ? buffer : "", request.GetLength()) {}
+      : answer(request.GetAnswer()), buffer(request.GetBuffer()), text(buffer ? buffer : "", request.GetLength()) {}
   bool operator==(const ConsoleLine &other) const {
     return answer == other.answer && buffer == other.buffer && text == other.text;
   }

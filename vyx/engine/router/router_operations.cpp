@@ -129,7 +129,8 @@ unsigned long CRouter::ConnectTarget(CDBE_Environment *pEnvironment, CDBE_Param 
       if (!first) first = processor;
       if (siteMan) siteMan->AddProcessorObject(processor);
       if (m_pProgress) m_pProgress->CheckRunningProcessors(0);
-      if (processor->GetDefaultThread() && commands && commands->HasAnyCapabilitySet(processor) == 1 && m_pConnection)
+      if (processor->GetDefaultThread() && commands && commands->HasAnyCapabilitySet(processor) == 1 &&
+          m_pConnection)
         m_pConnection->SetCapabilityFlag(TRUE);
     }
     if (first && siteMan) siteMan->SelectProcessor(ProcessorObjectOf(first));

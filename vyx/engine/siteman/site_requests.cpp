@@ -611,9 +611,8 @@ void CSiteMan::ShowActionPointRequest(tagSITE_WORDS_BLOCK &block) {
   }
   // A point has a position when its engine point is a breakpoint whose
   // position has an assembly line.
-  CDBE_Position *position = engine && engine->Type() == QC_BreakPoint
-                                ? static_cast<CDBE_BreakPoint *>(engine)->GetPosition()
-                                : nullptr;
+  CDBE_Position *position =
+      engine && engine->Type() == QC_BreakPoint ? static_cast<CDBE_BreakPoint *>(engine)->GetPosition() : nullptr;
   if (!view || !position || !position->GetAsmLine()) return;
   view->ShowAddress(static_cast<unsigned long>(position->GetAsmLine()->GetAddress()), 1, 0);
   SiteActivateViewFrame(view);

@@ -224,7 +224,8 @@ std::vector<CSiteMan::ShownWatch> CSiteMan::ListWatches() {
       tagVIEW_WATCH_LIST_RECORD record = {};
       for (int pass = 0; pass < 2; ++pass) {
         record = {static_cast<long>(sizeof record), entries.data(), static_cast<long>(entries.size()), 0};
-        if (!StatusOK(static_cast<unsigned long>(bar->SendRequest(VIEW_ListWatches, &record, 0L, 1)))) record.count = 0;
+        if (!StatusOK(static_cast<unsigned long>(bar->SendRequest(VIEW_ListWatches, &record, 0L, 1))))
+          record.count = 0;
         if (record.count <= static_cast<long>(entries.size())) break;
         entries.resize(static_cast<size_t>(record.count));
       }
@@ -255,8 +256,8 @@ bool CSiteMan::AddWatchQuietly(CUnit *unit, LPCSTR expression, int tab, bool sys
   // The status the Add Watch dialog takes with its value counts as made.
   if ((!StatusOK(status) && status != LIST_CopyAccepted) || !value) return false;
   LONG_PTR word2 = 0, word3 = 0;
-  return StatusOK(static_cast<unsigned long>(
-      dialogs->AddWatches(expression, tab, unit, system_view ? 1 : 0, &word2, &word3)));
+  return StatusOK(
+      static_cast<unsigned long>(dialogs->AddWatches(expression, tab, unit, system_view ? 1 : 0, &word2, &word3)));
 }
 
 void CSiteMan::RestoreBarSize(IViewBar *bar, CSiteDescriptor *descriptor) {

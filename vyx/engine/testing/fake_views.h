@@ -41,8 +41,8 @@ struct BarRequest {
   int code;
   CDBE_Param data;  // VIEW_Init and VIEW_CommandLine: the target object (the real bar's record names it)
   CDBE_Param arg;   // VIEW_Init: the view number
-  int force;  // the bar's force flag (VIEW_Init and VIEW_Closing: 1)
-  int scope;                          // VIEW_Init: the scope given to InitView
+  int force;        // the bar's force flag (VIEW_Init and VIEW_Closing: 1)
+  int scope;        // VIEW_Init: the scope given to InitView
   std::vector<unsigned char> record;  // a sized record (its first word is its size), copied
   std::string text;                   // VIEW_Title: the title; Output SITE_Add: the line; console: the IO text
   int kind;       // Output SITE_Add: the line's kind; console and comms: the IO event's kind; else -1

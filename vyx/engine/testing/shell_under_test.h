@@ -20,7 +20,8 @@ using RouterFrameUnderTest = vyx_real_shell::RealRouterFrame;
 using RouterHostUnderTest = vyx_real_shell::RealRouterHost;
 using SiteHostUnderTest = vyx_real_shell::RealSiteHost;
 using CommandStateUnderTest = vyx_real_shell::RealCommandState;
-inline void ConnectFrame(RouterFrameUnderTest &frame, RouterHostUnderTest &router_host, SiteHostUnderTest &site_host) {
+inline void ConnectFrame(RouterFrameUnderTest &frame, RouterHostUnderTest &router_host,
+                         SiteHostUnderTest &site_host) {
   frame.Connect(router_host, &site_host);
 }
 #else

@@ -15,8 +15,8 @@
 namespace {
 
 const unsigned long kStateTerminated = 0x04, kStateRunning = 0x08, kStatePolled = 0x20;
-const unsigned long kKindNoStepping = 3;     // a processor kind that cannot step
-const unsigned long kTargetFlag4 = 0x10;     // the engine target's option bit of GUI_FlashDownload
+const unsigned long kKindNoStepping = 3;  // a processor kind that cannot step
+const unsigned long kTargetFlag4 = 0x10;  // the engine target's option bit of GUI_FlashDownload
 const int kLastAction = CCommandState::kActions - 1;
 // The capability words whose value 1 sets the main frame's capability flag.
 const int kFlagCapabilities[] = {4, 5, 6, 12, 13, 14, 15, 30, 31, 32, 33};

@@ -14,7 +14,7 @@ namespace {
 const char kUpdatesKey[] = "DllUpdates";
 // The seven values of an entry, in the order they are read.
 enum { kInstallRoot, kInstallKey, kInstallValueName, kInstallPath, kDllName, kDllVersion, kNewDllPath, kValues };
-const char *const kValueNames[kValues] = {"Install Root", "Install Key",  "Install Value Name", "Install Path",
+const char *const kValueNames[kValues] = {"Install Root", "Install Key", "Install Value Name", "Install Path",
                                           "Dll Name",     "Dll Version", "New Dll Path"};
 const char kUpdated[] = "Updated %s to version %s";
 const char kUpdateFailed[] = "Error in automatic update of %s, please reinstall";
@@ -60,8 +60,8 @@ HKEY RootOfName(const char *name) {
     HKEY key;
   };
   static const Root kRoots[] = {
-      {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT}, {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-      {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKEY_USERS", HKEY_USERS},
+      {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},     {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+      {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},   {"HKEY_USERS", HKEY_USERS},
       {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
   };
   for (const Root &root : kRoots)

@@ -73,8 +73,8 @@ CString LoadText(UINT nId) {
 
 }  // namespace
 
-const UINT CTEV3App::kIconIds[kIcons] = {IDI_VYX_UNIT,       IDI_VYX_IMAGE,      IDI_VYX_PROCESSOR, IDI_VYX_TARGET,
-                                         IDI_VYX_FILE,       IDI_VYX_BREAKPOINT, IDI_VYX_WATCHPOINT, IDI_VYX_MEMORY,
+const UINT CTEV3App::kIconIds[kIcons] = {IDI_VYX_UNIT,      IDI_VYX_IMAGE,      IDI_VYX_PROCESSOR,  IDI_VYX_TARGET,
+                                         IDI_VYX_FILE,      IDI_VYX_BREAKPOINT, IDI_VYX_WATCHPOINT, IDI_VYX_MEMORY,
                                          IDI_VYX_REGISTERS, IDR_TEVTYPE};
 
 BEGIN_MESSAGE_MAP(CTEV3App, CWinApp)
@@ -199,8 +199,8 @@ BOOL CTEV3App::StartInstance() {
   // itself; the container's window class and the common controls remain.
   RegisterControlContainerClass();
   vyx_shell_host::init_common_controls(kCommonControlClasses);
-  AddDocTemplate(new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CTEV3Doc),
-                                            RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTEV3View)));
+  AddDocTemplate(new CMultiDocumentTemplate(IDR_TEVTYPE, RUNTIME_CLASS(CTEV3Doc), RUNTIME_CLASS(CChildFrame),
+                                            RUNTIME_CLASS(CTEV3View)));
   COleObjectFactory::RegisterAll();
   SeTranslationFunction();
   if (!CreateMainFrame()) return FALSE;

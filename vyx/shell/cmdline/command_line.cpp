@@ -90,7 +90,7 @@ void CAppCommandLineInfo::ParseCommandLine() {
 }
 
 CAppCommandLineInfo::RegistrationRequest CAppCommandLineInfo::RegistrationRequestOf(int argc,
-                                                                                 const char *const *argv) {
+                                                                                    const char *const *argv) {
   if (!argv || argc < 2 || !argv[1]) return kNoRegistration;
   const char *word = argv[1];
   if (word[0] != '/' && word[0] != '-') return kNoRegistration;
@@ -137,7 +137,9 @@ void CAppCommandLineInfo::Fail(LPCSTR lpszText) {
 
 void CAppCommandLineInfo::ShowUsage() { VYXMessageBox(kCommandLineUsage, 0, 0); }
 
-void CAppCommandLineInfo::MakeAbsolutePath(CString &strPath) { strPath = vyx_shell_host::full_path(strPath).c_str(); }
+void CAppCommandLineInfo::MakeAbsolutePath(CString &strPath) {
+  strPath = vyx_shell_host::full_path(strPath).c_str();
+}
 
 void CAppCommandLineInfo::ParseCommandLine(int argc, const char *const *argv) {
   m_ppArgs = argv;

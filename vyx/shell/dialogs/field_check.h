@@ -11,7 +11,7 @@
 namespace vyx_dialogs {
 
 struct FieldCheck {
-  unsigned message = 0;       // string id; 0 accepted
+  unsigned message = 0;        // string id; 0 accepted
   unsigned long argument = 0;  // the number a formatted message takes
   bool formatted = false;      // the message's text is a format of argument
   int field = 0;               // the control to focus

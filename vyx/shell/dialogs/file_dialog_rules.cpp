@@ -18,7 +18,8 @@ constexpr unsigned long kShareAware = 0x4000;
 
 constexpr unsigned long kOpenFlags = kHideReadOnly | kPathMustExist | kFileMustExist;
 constexpr unsigned long kSaveFlags = kOverwritePrompt | kHideReadOnly | kPathMustExist;
-constexpr unsigned long kImageFlags = kShareAware | kFileMustExist | kPathMustExist | kEnableTemplate | kHideReadOnly;
+constexpr unsigned long kImageFlags =
+    kShareAware | kFileMustExist | kPathMustExist | kEnableTemplate | kHideReadOnly;
 constexpr unsigned long kMemoryFlags = kFileMustExist | kPathMustExist | kEnableTemplate | kHideReadOnly;
 
 // The "All Files" pattern is "*.*" without a blank before it: the system's
@@ -36,13 +37,14 @@ bool Failed(unsigned long status) { return (status & 3) != 0; }
 const FileDialogSettings kImportFormatsSettings = {true, ".sdm", kOpenFlags, kFormatsFilter, "Import Formats", 0};
 const FileDialogSettings kLoadSessionSettings = {true, ".ses", kOpenFlags, kSessionsFilter, "Load Session", 0};
 const FileDialogSettings kSaveSessionSettings = {false, ".ses", kSaveFlags, kSessionsFilter, "Save Session", 0};
-const FileDialogSettings kLoadImageSettings = {true, "zof", kImageFlags, kImagesFilter, "Load Image", IDD_LOAD_IMAGE_OPTIONS};
-const FileDialogSettings kLoadSymbolsSettings = {true,          "zof", kImageFlags, kImagesFilter, "Load Debug Symbols",
-                                         IDD_LOAD_SYMBOLS_OPTIONS};
-const FileDialogSettings kLoadMemorySettings = {true,           nullptr, kMemoryFlags, kAllFilesFilter, "Load Memory From File ",
-                                        IDD_LOAD_MEMORY_OPTIONS};
-const FileDialogSettings kSaveMemorySettings = {false,         nullptr, kMemoryFlags, kAllFilesFilter, "Save Memory To File",
-                                        IDD_SAVE_MEMORY_OPTIONS};
+const FileDialogSettings kLoadImageSettings = {true,          "zof",        kImageFlags,
+                                               kImagesFilter, "Load Image", IDD_LOAD_IMAGE_OPTIONS};
+const FileDialogSettings kLoadSymbolsSettings = {
+    true, "zof", kImageFlags, kImagesFilter, "Load Debug Symbols", IDD_LOAD_SYMBOLS_OPTIONS};
+const FileDialogSettings kLoadMemorySettings = {
+    true, nullptr, kMemoryFlags, kAllFilesFilter, "Load Memory From File ", IDD_LOAD_MEMORY_OPTIONS};
+const FileDialogSettings kSaveMemorySettings = {
+    false, nullptr, kMemoryFlags, kAllFilesFilter, "Save Memory To File", IDD_SAVE_MEMORY_OPTIONS};
 
 ProcessorList BuildProcessorList(const std::vector<ProcessorCandidate> &processors, ProcessorListKind kind,
                                  const void *preselected) {

@@ -16,12 +16,12 @@ namespace vyx_dialogs {
 
 // How one file dialog is made (flags in the common dialog's bits).
 struct FileDialogSettings {
-  bool open;                 // open, else save
-  const char *default_ext;   // null: none
+  bool open;                // open, else save
+  const char *default_ext;  // null: none
   unsigned long flags;
-  const char *filter;        // "text|pattern|...||"
+  const char *filter;  // "text|pattern|...||"
   const char *title;
-  unsigned template_id;      // 0: none
+  unsigned template_id;  // 0: none
 };
 
 extern const FileDialogSettings kImportFormatsSettings;
@@ -69,7 +69,7 @@ class IFileDialogActions {
  public:
   virtual ~IFileDialogActions() = default;
   virtual unsigned long LoadImageFile(const std::string &path, const std::vector<const void *> &processors,
-                                  unsigned long flags, unsigned long interval) = 0;
+                                      unsigned long flags, unsigned long interval) = 0;
   virtual unsigned long LoadSymbols(const std::string &path, const std::vector<const void *> &processors,
                                     unsigned long flags, unsigned long interval) = 0;
   virtual unsigned long LoadMemory(const std::string &path, const void *processor, uint32_t address) = 0;

@@ -50,7 +50,8 @@ std::vector<ProcessorCandidate> ProcessorCandidates(CSiteMan *pSiteMan) {
 }
 
 CVyxFileDialog::CVyxFileDialog(const FileDialogSettings &settings, CWnd *pParentWnd)
-    : CFileDialog(settings.open, settings.default_ext, nullptr, settings.flags, settings.filter, pParentWnd), m_strTitle(settings.title) {
+    : CFileDialog(settings.open, settings.default_ext, nullptr, settings.flags, settings.filter, pParentWnd),
+      m_strTitle(settings.title) {
   m_ofn.lpstrTitle = m_strTitle;
   if (settings.template_id) m_ofn.lpTemplateName = MAKEINTRESOURCEA(settings.template_id);
 }
@@ -93,7 +94,8 @@ std::vector<const void *> CProcessorFileDialog::SelectedProcessors(int nListId) 
   int current = multiple ? -1 : int(SendDlgItemMessage(nListId, LB_GETCURSEL));
   for (int i = 0; i < count; ++i) {
     bool chosen = multiple ? SendDlgItemMessage(nListId, LB_GETSEL, WPARAM(i)) > 0 : i == current;
-    if (chosen) selected.push_back(reinterpret_cast<const void *>(SendDlgItemMessage(nListId, LB_GETITEMDATA, WPARAM(i))));
+    if (chosen)
+      selected.push_back(reinterpret_cast<const void *>(SendDlgItemMessage(nListId, LB_GETITEMDATA, WPARAM(i))));
   }
   return selected;
 }
@@ -125,11 +127,13 @@ std::vector<CProcessor *> CProcessorFileDialog::ProcessorObjects(const std::vect
   return objects;
 }
 
-unsigned long CProcessorFileDialog::LoadImageFile(const std::string &path, const std::vector<const void *> &processors,
-                                              unsigned long flags, unsigned long interval) {
+unsigned long CProcessorFileDialog::LoadImageFile(const std::string &path,
+                                                  const std::vector<const void *> &processors, unsigned long flags,
+                                                  unsigned long interval) {
   std::vector<CProcessor *> objects = ProcessorObjects(processors);
   if (!m_pSiteMan || objects.empty()) return SITEMAN_WrongProcessor;
-  return unsigned(m_pSiteMan->LoadImage(path.c_str(), objects.data(), int(objects.size()), flags, interval, TRUE, FALSE));
+  return unsigned(
+      m_pSiteMan->LoadImage(path.c_str(), objects.data(), int(objects.size()), flags, interval, TRUE, FALSE));
 }
 
 unsigned long CProcessorFileDialog::LoadSymbols(const std::string &path, const std::vector<const void *> &processors,
@@ -141,15 +145,17 @@ unsigned long CProcessorFileDialog::LoadSymbols(const std::string &path, const s
 
 unsigned long CProcessorFileDialog::LoadMemory(const std::string &path, const void *processor, uint32_t address) {
   if (!m_pSiteMan) return SITEMAN_WrongProcessor;
-  return unsigned(m_pSiteMan->LoadMemoryFromFile(
-      path.c_str(), static_cast<CDBE_Processor *>(const_cast<void *>(processor)), address));
+  return unsigned(m_pSiteMan->LoadMemoryFromFile(path.c_str(),
+                                                 static_cast<CDBE_Processor *>(const_cast<void *>(processor)),
+                                                 address));
 }
 
 unsigned long CProcessorFileDialog::SaveMemory(const std::string &path, const void *processor, uint32_t start,
                                                uint32_t length) {
   if (!m_pSiteMan) return SITEMAN_WrongProcessor;
-  return unsigned(m_pSiteMan->SaveMemoryToFile(
-      path.c_str(), static_cast<CDBE_Processor *>(const_cast<void *>(processor)), start, length));
+  return unsigned(m_pSiteMan->SaveMemoryToFile(path.c_str(),
+                                               static_cast<CDBE_Processor *>(const_cast<void *>(processor)), start,
+                                               length));
 }
 
 // ------------------------------------------------------------------ Load Image
@@ -160,7 +166,8 @@ ON_BN_CLICKED(IDC_LOADSYMBOLS_FLAT, OnFlat)
 END_MESSAGE_MAP()
 
 CLoadImageDlg::CLoadImageDlg(CWnd *pParentWnd, CSiteMan *pSiteMan, CDBE_Processor *pPreselected, BOOL bLoadImage)
-    : CProcessorFileDialog(bLoadImage ? kLoadImageSettings : kLoadSymbolsSettings, pParentWnd, pSiteMan, pPreselected),
+    : CProcessorFileDialog(bLoadImage ? kLoadImageSettings : kLoadSymbolsSettings, pParentWnd, pSiteMan,
+                           pPreselected),
       m_bLoadImage(bLoadImage) {}
 
 BOOL CLoadImageDlg::OnInitDialog() {
@@ -176,8 +183,8 @@ BOOL CLoadImageDlg::OnInitDialog() {
 void CLoadImageDlg::EnableProfiling() {
   if (m_bLoadImage) {
     BOOL enable = IsDlgButtonChecked(IDC_LOADIMAGE_PROFILE) == BST_CHECKED;
-    for (int id : {IDC_LOADIMAGE_INTERVAL_LABEL, IDC_LOADIMAGE_UNITS_LABEL, IDC_LOADIMAGE_CALL_GRAPH, IDC_LOADIMAGE_FLAT,
-                   IDC_LOADIMAGE_INTERVAL})
+    for (int id : {IDC_LOADIMAGE_INTERVAL_LABEL, IDC_LOADIMAGE_UNITS_LABEL, IDC_LOADIMAGE_CALL_GRAPH,
+                   IDC_LOADIMAGE_FLAT, IDC_LOADIMAGE_INTERVAL})
       if (CWnd *control = GetDlgItem(id)) control->EnableWindow(enable);
   } else if (CWnd *interval = GetDlgItem(IDC_LOADIMAGE_INTERVAL)) {
     interval->EnableWindow(IsDlgButtonChecked(IDC_LOADSYMBOLS_FLAT) == BST_CHECKED);
@@ -274,7 +281,7 @@ BOOL CSaveMemoryDlg::OnInitDialog() {
 
 BOOL CSaveMemoryDlg::OnFileNameOK() {
   std::vector<const void *> selected = SelectedProcessors(IDC_SAVEMEMORY_PROCESSOR);
-  return Answer(ConfirmSaveMemory(*this, std::string(GetPathName()), std::string(ControlText(IDC_SAVEMEMORY_ADDRESS)),
-                                  std::string(ControlText(IDC_SAVEMEMORY_LENGTH)),
-                                  selected.empty() ? nullptr : selected[0]));
+  return Answer(
+      ConfirmSaveMemory(*this, std::string(GetPathName()), std::string(ControlText(IDC_SAVEMEMORY_ADDRESS)),
+                        std::string(ControlText(IDC_SAVEMEMORY_LENGTH)), selected.empty() ? nullptr : selected[0]));
 }

@@ -27,15 +27,18 @@ class CVyxFileDialog : public CFileDialog {
 
 class CImportFormatsDlg : public CVyxFileDialog {
  public:
-  explicit CImportFormatsDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kImportFormatsSettings, pParentWnd) {}
+  explicit CImportFormatsDlg(CWnd *pParentWnd = nullptr)
+      : CVyxFileDialog(vyx_dialogs::kImportFormatsSettings, pParentWnd) {}
 };
 class CLoadSessionDlg : public CVyxFileDialog {
  public:
-  explicit CLoadSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kLoadSessionSettings, pParentWnd) {}
+  explicit CLoadSessionDlg(CWnd *pParentWnd = nullptr)
+      : CVyxFileDialog(vyx_dialogs::kLoadSessionSettings, pParentWnd) {}
 };
 class CSaveSessionDlg : public CVyxFileDialog {
  public:
-  explicit CSaveSessionDlg(CWnd *pParentWnd = nullptr) : CVyxFileDialog(vyx_dialogs::kSaveSessionSettings, pParentWnd) {}
+  explicit CSaveSessionDlg(CWnd *pParentWnd = nullptr)
+      : CVyxFileDialog(vyx_dialogs::kSaveSessionSettings, pParentWnd) {}
 };
 
 // A file dialog with a processor list, for a site manager and a
@@ -58,12 +61,11 @@ class CProcessorFileDialog : public CVyxFileDialog, protected vyx_dialogs::IFile
   BOOL Answer(const vyx_dialogs::Confirmation &answer);
 
   unsigned long LoadImageFile(const std::string &path, const std::vector<const void *> &processors,
-                          unsigned long flags, unsigned long interval) override;
+                              unsigned long flags, unsigned long interval) override;
   unsigned long LoadSymbols(const std::string &path, const std::vector<const void *> &processors,
                             unsigned long flags, unsigned long interval) override;
   unsigned long LoadMemory(const std::string &path, const void *processor, uint32_t address) override;
-  unsigned long SaveMemory(const std::string &path, const void *processor, uint32_t start,
-                           uint32_t length) override;
+  unsigned long SaveMemory(const std::string &path, const void *processor, uint32_t start, uint32_t length) override;
 
   CSiteMan *m_pSiteMan;
   CDBE_Processor *m_pPreselected;

@@ -55,7 +55,8 @@ std::vector<RegisterItem> BankItems(const std::vector<BankSource> &banks) {
 }
 
 std::vector<RegisterItem> RegisterTree(const std::vector<UnitSource> &units, bool all_units) {
-  if (!all_units) return units.empty() || !units[0].has_processor ? std::vector<RegisterItem>() : BankItems(units[0].banks);
+  if (!all_units)
+    return units.empty() || !units[0].has_processor ? std::vector<RegisterItem>() : BankItems(units[0].banks);
   std::vector<RegisterItem> roots;
   for (const UnitSource &unit : units) {
     if (!unit.has_processor) continue;

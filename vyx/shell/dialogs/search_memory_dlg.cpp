@@ -93,7 +93,8 @@ void CSearchMemoryDlg::Setup(CUnit *pUnit, unsigned long nStart, unsigned long n
   while (site_man && site_man->GetNextUnit(position, unit) == SITEMAN_Ok) {
     if (!unit) continue;
     CString name = unit->GetName();
-    int index = int(SendDlgItemMessage(IDC_SEARCHMEM_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LPCSTR(name))));
+    int index =
+        int(SendDlgItemMessage(IDC_SEARCHMEM_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LPCSTR(name))));
     SendDlgItemMessage(IDC_SEARCHMEM_PROCESSOR, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(unit));
     if (unit == selected) SendDlgItemMessage(IDC_SEARCHMEM_PROCESSOR, CB_SETCURSEL, WPARAM(index));
   }

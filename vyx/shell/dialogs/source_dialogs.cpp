@@ -151,7 +151,8 @@ BOOL COpenSourceDlg::OnInitDialog() {
   }
   for (CTargetObj *each : objects) {
     CString name = each->GetName();
-    int index = int(SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LPCSTR(name))));
+    int index =
+        int(SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LPCSTR(name))));
     SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(each));
   }
   SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_SETHORIZONTALEXTENT, 2000);
@@ -182,7 +183,8 @@ void COpenSourceDlg::OnOK() {
   std::vector<CTEV3Object *> lines;
   std::vector<bool> selected;
   for (int i = 0; i < count; ++i) {
-    lines.push_back(reinterpret_cast<CTEV3Object *>(SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_GETITEMDATA, WPARAM(i))));
+    lines.push_back(
+        reinterpret_cast<CTEV3Object *>(SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_GETITEMDATA, WPARAM(i))));
     selected.push_back(SendDlgItemMessage(IDC_OPENSOURCE_LIST, LB_GETSEL, WPARAM(i)) > 0);
   }
   std::vector<CTEV3Object *> chosen = ChosenInListOrder(lines, selected);

@@ -318,10 +318,11 @@ BOOL CSetSourcePathDlg::OnInitDialog() {
 void CSetSourcePathDlg::UpdateButtons() {
   if (!m_list.GetSafeHwnd()) return;
   SourcePathButtons buttons = m_list.Buttons();
-  const std::pair<int, bool> states[] = {
-      {IDC_SOURCEPATH_INSERT, buttons.insert}, {IDC_SOURCEPATH_DELETE, buttons.remove},
-      {IDC_SOURCEPATH_DELETE_ALL, buttons.remove_all}, {IDC_SOURCEPATH_UP, buttons.up},
-      {IDC_SOURCEPATH_DOWN, buttons.down}};
+  const std::pair<int, bool> states[] = {{IDC_SOURCEPATH_INSERT, buttons.insert},
+                                         {IDC_SOURCEPATH_DELETE, buttons.remove},
+                                         {IDC_SOURCEPATH_DELETE_ALL, buttons.remove_all},
+                                         {IDC_SOURCEPATH_UP, buttons.up},
+                                         {IDC_SOURCEPATH_DOWN, buttons.down}};
   for (const auto &state : states)
     if (CWnd *button = GetDlgItem(state.first)) button->EnableWindow(state.second ? TRUE : FALSE);
 }

@@ -23,7 +23,8 @@ ON_BN_CLICKED(IDC_SETPC_RETAIN, OnStackChoice)
 ON_BN_CLICKED(IDC_SETPC_USER_DEFINED, OnStackChoice)
 END_MESSAGE_MAP()
 
-CSetPCDlg::CSetPCDlg(CWnd *pParentWnd) : CTEV3Dialog(IDD_SET_PC, pParentWnd), m_nStackChoice(0), m_pRequest(nullptr) {}
+CSetPCDlg::CSetPCDlg(CWnd *pParentWnd)
+    : CTEV3Dialog(IDD_SET_PC, pParentWnd), m_nStackChoice(0), m_pRequest(nullptr) {}
 
 void CSetPCDlg::SetRequest(CDBEC_SetPCRequest *pRequest) {
   m_pRequest = pRequest;
@@ -101,7 +102,8 @@ BOOL CFlashDownloadDlg::OnInitDialog() {
   ProcessorList list =
       BuildFlashProcessorList(ProcessorCandidates(m_pSiteMan), current ? current->GetEngineProcessor() : nullptr);
   for (const ProcessorLine &line : list.lines) {
-    int index = int(SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str())));
+    int index =
+        int(SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str())));
     SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_SETITEMDATA, WPARAM(index), reinterpret_cast<LPARAM>(line.engine));
   }
   if (list.selected >= 0) SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_SETCURSEL, WPARAM(list.selected));
@@ -136,9 +138,10 @@ void CFlashDownloadDlg::OnBrowse() {
 void CFlashDownloadDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   int selected = int(SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_GETCURSEL));
-  CDBE_Processor *engine =
-      selected < 0 ? nullptr
-                   : reinterpret_cast<CDBE_Processor *>(SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_GETITEMDATA, WPARAM(selected)));
+  CDBE_Processor *engine = selected < 0
+                               ? nullptr
+                               : reinterpret_cast<CDBE_Processor *>(
+                                     SendDlgItemMessage(IDC_FLASH_PROCESSOR, CB_GETITEMDATA, WPARAM(selected)));
   CProcessor *processor = m_pSiteMan ? ProcessorObjectOf(engine) : nullptr;
   if (!processor) {
     VYXMessageBox(IDS_SELECT_PROCESSOR);

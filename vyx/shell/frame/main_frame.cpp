@@ -263,8 +263,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA lpcs) {
   // The toolbars docked in one row at the top, each at the screen rectangle
   // of the one before it moved one pixel right.
   EnableDocking(CBRS_ALIGN_ANY);
-  static const UINT kDockOrder[kToolbars] = {IDR_TOOLBAR_FILE,         IDR_TOOLBAR_SEARCH,  IDR_TOOLBAR_PROCESSOR_VIEWS,
-                                             IDR_TOOLBAR_SYSTEM_VIEWS, IDR_TOOLBAR_EXECUTE, IDR_TOOLBAR_HELP};
+  static const UINT kDockOrder[kToolbars] = {
+      IDR_TOOLBAR_FILE,         IDR_TOOLBAR_SEARCH,  IDR_TOOLBAR_PROCESSOR_VIEWS,
+      IDR_TOOLBAR_SYSTEM_VIEWS, IDR_TOOLBAR_EXECUTE, IDR_TOOLBAR_HELP};
   CToolBar *previous = nullptr;
   for (UINT id : kDockOrder) {
     CToolBar *bar = GetToolbar(id);

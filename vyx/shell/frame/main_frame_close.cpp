@@ -69,7 +69,8 @@ void CMainFrame::OnClose() {
 
   delete m_pConnectedTarget;
   m_pConnectedTarget = nullptr;
-  if (m_pConnectedEnvironment && router) router->DeleteAllItems(static_cast<CDBE_External *>(m_pConnectedEnvironment));
+  if (m_pConnectedEnvironment && router)
+    router->DeleteAllItems(static_cast<CDBE_External *>(m_pConnectedEnvironment));
   m_pConnectedEnvironment = nullptr;
   m_pApp->DeleteRouter();
   EndConsoleLog(TRUE);

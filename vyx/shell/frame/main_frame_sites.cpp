@@ -13,7 +13,6 @@
 #include "view_bar.h"
 #include "vyx_resources.h"
 
-
 // ------------------------------------------------------------------ views and files
 void CMainFrame::OpenProcessorView(int nKind) {
   if (nKind == PROCVIEW_Trace && GetTraceState() == 0) return;

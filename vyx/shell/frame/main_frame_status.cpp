@@ -20,7 +20,7 @@
 
 namespace {
 
-const DWORD kToolBarStyle = 0x50002800;    // visible child at the top
+const DWORD kToolBarStyle = 0x50002800;  // visible child at the top
 
 // The toolbars in the order they are created, with their titles.
 struct ToolbarRow {
@@ -28,9 +28,12 @@ struct ToolbarRow {
   UINT title;
 };
 const ToolbarRow kToolbarRows[CMainFrame::kToolbars] = {
-    {IDR_TOOLBAR_FILE, IDS_TOOLBAR_FILE},         {IDR_TOOLBAR_PROCESSOR_VIEWS, IDS_TOOLBAR_PROCVIEWS},
-    {IDR_TOOLBAR_SYSTEM_VIEWS, IDS_TOOLBAR_SYSVIEWS}, {IDR_TOOLBAR_EXECUTE, IDS_TOOLBAR_EXECUTE},
-    {IDR_TOOLBAR_SEARCH, IDS_TOOLBAR_SEARCH},     {IDR_TOOLBAR_HELP, IDS_TOOLBAR_HELP},
+    {IDR_TOOLBAR_FILE, IDS_TOOLBAR_FILE},
+    {IDR_TOOLBAR_PROCESSOR_VIEWS, IDS_TOOLBAR_PROCVIEWS},
+    {IDR_TOOLBAR_SYSTEM_VIEWS, IDS_TOOLBAR_SYSVIEWS},
+    {IDR_TOOLBAR_EXECUTE, IDS_TOOLBAR_EXECUTE},
+    {IDR_TOOLBAR_SEARCH, IDS_TOOLBAR_SEARCH},
+    {IDR_TOOLBAR_HELP, IDS_TOOLBAR_HELP},
 };
 
 // The recent lists' command ranges with the prompt of an entry.

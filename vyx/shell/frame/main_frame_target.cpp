@@ -110,7 +110,8 @@ void CMainFrame::ResetDebugState() {
   ResumeStoppedProcessors();
   delete m_pConnectedTarget;
   m_pConnectedTarget = nullptr;
-  if (m_pConnectedEnvironment && router) router->DeleteAllItems(static_cast<CDBE_External *>(m_pConnectedEnvironment));
+  if (m_pConnectedEnvironment && router)
+    router->DeleteAllItems(static_cast<CDBE_External *>(m_pConnectedEnvironment));
   m_pConnectedEnvironment = nullptr;
   m_bCapabilityFlag = 0;
   m_bStopQuestion[0] = m_bStopQuestion[1] = 0;

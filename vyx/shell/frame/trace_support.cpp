@@ -132,7 +132,8 @@ void CTraceSupport::InitTraceControl(CDBE_Target *pTarget, int bTraceTarget) {
       if (vyx_shell_host::key_exists(HKEY_LOCAL_MACHINE, key)) {
         FARPROC init = TraceEntry("Trace_InitTraceControl");
         if (TraceEntry("Trace_GetVersion")) {
-          if (init) result = reinterpret_cast<TraceInitProc>(reinterpret_cast<void (*)()>(init))(has_prizm, has_xstral);
+          if (init)
+            result = reinterpret_cast<TraceInitProc>(reinterpret_cast<void (*)()>(init))(has_prizm, has_xstral);
         } else if (!has_prizm) {
           VYXMessageBox(kPrizmOnly);
         } else if (init) {
@@ -211,7 +212,8 @@ void CTraceSupport::UpdateTraceMenu() {
     CString help_text;
     help_text.LoadString(IDS_MENU_KELVANE_HELP);
     bool present = false;
-    for (int i = 0; i < ::GetMenuItemCount(help_menu) && !present; i++) present = MenuText(help_menu, i) == help_text;
+    for (int i = 0; i < ::GetMenuItemCount(help_menu) && !present; i++)
+      present = MenuText(help_menu, i) == help_text;
     if (!present) {
       ::AppendMenuA(help_menu, MF_SEPARATOR, 0, nullptr);
       AppendItem(help_menu, ID_TRACE_HELP, IDS_MENU_KELVANE_HELP, enabled);
@@ -234,7 +236,8 @@ int CTraceSupport::StopTracing() {
 }
 
 void CTraceSupport::ReprogramPrizm() {
-  if (auto entry = reinterpret_cast<TraceSwitchProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_ReProgramPRIZM"))))
+  if (auto entry =
+          reinterpret_cast<TraceSwitchProc>(reinterpret_cast<void (*)()>(TraceEntry("Trace_ReProgramPRIZM"))))
     entry(1);
 }
 
@@ -294,7 +297,8 @@ void CTraceSupport::EndTraceMessages() { vyx_shell_host::keep_posted_messages(m_
 BOOL CTraceSupport::TraceMessageAllowed() const {
   // Only the frame's own thread, sending: another thread's (or process's)
   // message is not served.  Posted ones never arrive (BeginTraceMessages).
-  return m_frame.m_hWnd && ::GetWindowThreadProcessId(m_frame.m_hWnd, nullptr) == vyx_shell_host::current_thread_id() &&
+  return m_frame.m_hWnd &&
+         ::GetWindowThreadProcessId(m_frame.m_hWnd, nullptr) == vyx_shell_host::current_thread_id() &&
          !vyx_shell_host::sent_by_other_thread();
 }
 

@@ -103,8 +103,7 @@ HANDLE lock_file(const char *path);
 // The file's version information block; empty when it has none.
 std::vector<uint8_t> version_block(const char *path);
 // A sub-block of a version information block; false when it is not there.
-bool query_version_value(const std::vector<uint8_t> &block, const char *sub_block, const void *&value,
-                         UINT &length);
+bool query_version_value(const std::vector<uint8_t> &block, const char *sub_block, const void *&value, UINT &length);
 
 // ------------------------------------------------------------------ resources and windows
 // Whether the module holds a bitmap resource of that name.

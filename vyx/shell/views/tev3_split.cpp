@@ -37,9 +37,9 @@ BOOL CTEV3Split::CreateScrollBarCtrl(DWORD dwStyle, UINT nID) {
     DWORD style = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP;
     m_hBack = ::CreateWindowExA(0, "BUTTON", nullptr, style, 0, 0, cx, cy, m_hWnd,
                                 reinterpret_cast<HMENU>(UINT_PTR(IDC_PAGE_BACK)), AfxGetInstanceHandle(), nullptr);
-    m_hForward = ::CreateWindowExA(0, "BUTTON", nullptr, style, 0, 0, cx, cy, m_hWnd,
-                                   reinterpret_cast<HMENU>(UINT_PTR(IDC_PAGE_FORWARD)), AfxGetInstanceHandle(),
-                                   nullptr);
+    m_hForward =
+        ::CreateWindowExA(0, "BUTTON", nullptr, style, 0, 0, cx, cy, m_hWnd,
+                          reinterpret_cast<HMENU>(UINT_PTR(IDC_PAGE_FORWARD)), AfxGetInstanceHandle(), nullptr);
     LoadPictures();
   }
   return TRUE;

@@ -372,9 +372,7 @@ BOOL CTEV3View::OnEraseBkgnd(CDC *pDC) {
 
 // ---------------------------------------------------------------- painting
 
-long CTEV3View::FirstRow() const {
-  return m_nLineHeight > 0 ? GetScrollPosition().y / m_nLineHeight : 0;
-}
+long CTEV3View::FirstRow() const { return m_nLineHeight > 0 ? GetScrollPosition().y / m_nLineHeight : 0; }
 
 void CTEV3View::OnDraw(CDC *pDC) {
   if (!m_bInitialised || m_bSuspendDrawing || !m_pDoc || m_nLineHeight <= 0) return;
@@ -392,7 +390,8 @@ void CTEV3View::OnDraw(CDC *pDC) {
   CClientDC marginDC(this);
   CFont *oldMarginFont = marginDC.SelectObject(&m_font);
   m_nLineCount = std::max<long>(0, m_pDoc->GetLineCount());
-  for (long row = first; row <= first + m_nLinesPerPage + 2 && row < m_nLineCount; ++row) DrawRow(*pDC, marginDC, row);
+  for (long row = first; row <= first + m_nLinesPerPage + 2 && row < m_nLineCount; ++row)
+    DrawRow(*pDC, marginDC, row);
   if (oldMarginFont) marginDC.SelectObject(oldMarginFont);
   pDC->SelectObject(old);
 }
@@ -575,7 +574,8 @@ void CTEV3View::EnsureLineVisible(long nRow, long nMargin) {
   if (frame && frame->IsIconic()) frame->ShowWindow(SW_RESTORE);
   if (m_nLinesPerPage < 2 * nMargin) nMargin = std::max<long>(0, m_nLinesPerPage / 2 - 1);
   long first = FirstRow();
-  if (nRow < first + nMargin || nRow > first + m_nLinesPerPage - nMargin - 1) ScrollToLine(nRow - m_nLinesPerPage / 2);
+  if (nRow < first + nMargin || nRow > first + m_nLinesPerPage - nMargin - 1)
+    ScrollToLine(nRow - m_nLinesPerPage / 2);
 }
 
 // ---------------------------------------------------------------- repaint helpers
@@ -752,14 +752,11 @@ void CTEV3View::SetExecutionContext(CDBE_Param p, CDBE_Param q, int nRepaint) {
     case 1:
       if (show(P, 0)) name_view();
       break;
-    case 2:
-      show(P, 0);
-      break;
+    case 2: show(P, 0); break;
     case 3:
       if (show(Q, 1)) name_view();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -26,7 +26,8 @@ void CTEV3View::UpdateCaret() {
       m_nCaretShown++;
     }
   }
-  if (ITextViewHost *host = GetTextViewHost()) host->SetStatusPosition(m_nCaretColumn, static_cast<int>(m_nCaretRow));
+  if (ITextViewHost *host = GetTextViewHost())
+    host->SetStatusPosition(m_nCaretColumn, static_cast<int>(m_nCaretRow));
 }
 
 void CTEV3View::OnSetFocus(CWnd *pOldWnd) {
@@ -185,12 +186,8 @@ void CTEV3View::KeyMove(unsigned nKey) {
 
 void CTEV3View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   switch (nChar) {
-    case VK_SHIFT:
-      m_bShiftHeld = true;
-      break;
-    case VK_CONTROL:
-      m_bCtrlHeld = true;
-      break;
+    case VK_SHIFT: m_bShiftHeld = true; break;
+    case VK_CONTROL: m_bCtrlHeld = true; break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
@@ -198,11 +195,8 @@ void CTEV3View::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_PRIOR:
     case VK_NEXT:
     case VK_HOME:
-    case VK_END:
-      KeyMove(nChar);
-      break;
-    default:
-      break;
+    case VK_END: KeyMove(nChar); break;
+    default: break;
   }
   CScrollingView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -40,7 +40,8 @@ BOOL CViewPropertiesDlg::OnInitDialog() {
 void CViewPropertiesDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   if ((m_nMargin != 0) != m_pView->IsMarginShown()) m_pView->OnToggleMargin();
-  if (m_pView->GetMode() != DOCMODE_Disassembly && (m_nInterleave != 0) != (m_pView->GetMode() == DOCMODE_Interleaved))
+  if (m_pView->GetMode() != DOCMODE_Disassembly &&
+      (m_nInterleave != 0) != (m_pView->GetMode() == DOCMODE_Interleaved))
     m_pView->OnToggleInterleave();
   if ((m_nLabels != 0) != m_pView->AreLabelsShown()) m_pView->OnToggleLineNumbers();
   EndDialog(IDOK);

@@ -241,7 +241,8 @@ std::vector<CString> GotoHistoryNewestFirst(const std::vector<CString> &history)
   return std::vector<CString>(history.rbegin(), history.rend());
 }
 
-CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd, bool bTrim) {
+CString SelectionExpression(const CString &expandedRow, const CTextPos &selStart, const CTextPos &selEnd,
+                            bool bTrim) {
   if (selStart.row != selEnd.row || selStart.column >= selEnd.column) return CString();
   int from = selStart.column < 0 ? 0 : selStart.column;
   int to = selEnd.column > expandedRow.GetLength() ? expandedRow.GetLength() : selEnd.column;

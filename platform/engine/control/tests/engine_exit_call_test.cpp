@@ -122,7 +122,9 @@ TEST_P(EngineExitCall, TheExitCallEndsTheRunInEitherOrderAndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineExitCall, ::testing::ValuesIn(kExitCases),
-                         [](const ::testing::TestParamInfo<ExitCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExitCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace exit_call

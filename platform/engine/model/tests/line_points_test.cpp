@@ -113,9 +113,15 @@ TEST_F(OptimisedRuns, DisabledOrRemovedTheLineBreakpointLetsEveryInstancePass) {
     ASSERT_EQ(reload_image(session, state(), table), 0);
     BreakpointRecord point = line_point(5);
     ASSERT_EQ(set_breakpoint(session, state(), point), 0);
-    if (c.disable) { ASSERT_EQ(enable_breakpoint(session, state(), point, false), 0); }
-    if (c.enable_again) { ASSERT_EQ(enable_breakpoint(session, state(), point, true), 0); }
-    if (c.remove) { ASSERT_EQ(remove_breakpoint(session, state(), point), 0); }
+    if (c.disable) {
+      ASSERT_EQ(enable_breakpoint(session, state(), point, false), 0);
+    }
+    if (c.enable_again) {
+      ASSERT_EQ(enable_breakpoint(session, state(), point, true), 0);
+    }
+    if (c.remove) {
+      ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
+    }
     StopFacts stop;
     for (uint32_t expected : {c.first_stop, c.second_stop}) {
       ASSERT_EQ(run_program(session, state(), RunKind::go, false, stop), 0);
@@ -123,7 +129,9 @@ TEST_F(OptimisedRuns, DisabledOrRemovedTheLineBreakpointLetsEveryInstancePass) {
       EXPECT_EQ(stop.program_state, DbgState_Breakpoint);
       EXPECT_EQ(stop.pc, expected);
     }
-    if (c.first_stop == 0) { EXPECT_EQ(stop.program_state, DbgState_CaughtSWI); }
+    if (c.first_stop == 0) {
+      EXPECT_EQ(stop.program_state, DbgState_CaughtSWI);
+    }
     ASSERT_EQ(remove_breakpoint(session, state(), point), 0);
   }
 }

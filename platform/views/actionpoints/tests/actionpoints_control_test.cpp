@@ -25,9 +25,7 @@
 namespace actionpoints_control_test {
 namespace {
 
-views_testing::ViewTestProgram the_program("ViewsActionPointsTests", [] {
-  InitialiseQuilletDLL();
-});
+views_testing::ViewTestProgram the_program("ViewsActionPointsTests", [] { InitialiseQuilletDLL(); });
 
 using views_testing::ViewEvent;
 
@@ -193,9 +191,9 @@ struct EnginePoints {
     address->SetPosition(&address_position, 0);
     watch->SetExpr1("counter");
     int i = 0;
-    for (CDBE_ActionPoint *p : {static_cast<CDBE_ActionPoint *>(source.get()),
-                                static_cast<CDBE_ActionPoint *>(address.get()),
-                                static_cast<CDBE_ActionPoint *>(watch.get())}) {
+    for (CDBE_ActionPoint *p :
+         {static_cast<CDBE_ActionPoint *>(source.get()), static_cast<CDBE_ActionPoint *>(address.get()),
+          static_cast<CDBE_ActionPoint *>(watch.get())}) {
       p->SetThread(&thread);
       p->SetState(0);
       p->SetTargetCount(1);

@@ -130,13 +130,21 @@ TEST(ActionPointRows, AnEntryIsReadFromItsEnginePoint) {
     const void *entry;
     Shown shown;
   } cases[] = {
-      {"source breakpoint", PointKind::kBreakPoint, &source,
+      {"source breakpoint",
+       PointKind::kBreakPoint,
+       &source,
        {"sample.c:30", "", "", "core", "Enabled", "Stop", "", "0/1", ""}},
-      {"address breakpoint that logs", PointKind::kBreakPoint, &address,
+      {"address breakpoint that logs",
+       PointKind::kBreakPoint,
+       &address,
        {"0x00008010", "", "", "core", "Disabled", "Log", "hit", "1/3", "i > 2"}},
-      {"watchpoint without a location yet", PointKind::kWatchPoint, &watch,
+      {"watchpoint without a location yet",
+       PointKind::kWatchPoint,
+       &watch,
        {"counter", "", "", "core", "Enabled", "Stop", "", "0/1", ""}},
-      {"watchpoint on memory with a value", PointKind::kWatchPoint, &memory,
+      {"watchpoint on memory with a value",
+       PointKind::kWatchPoint,
+       &memory,
        {"buffer[2]", "7", "0x00020000", "dsp", "Not set", "Log", "seen", "0/2", ""}},
   };
   for (const auto &c : cases) {
@@ -156,7 +164,8 @@ TEST(ActionPointRows, AnEntryIsReadFromItsEnginePoint) {
   // The columns: a logging point shows its text with its action.
   ASSERT_TRUE(ReadEntry(PointKind::kBreakPoint, &address, row));
   std::vector<std::string> texts;
-  for (const CString &text : views_actionpoints::ColumnTexts(PointKind::kBreakPoint, row)) texts.push_back(Text(text));
+  for (const CString &text : views_actionpoints::ColumnTexts(PointKind::kBreakPoint, row))
+    texts.push_back(Text(text));
   EXPECT_EQ((std::vector<std::string>{"0x00008010", "core", "Disabled", "Log: hit", "1/3", "i > 2"}), texts);
   // Every column has its heading.
   for (PointKind kind : {PointKind::kBreakPoint, PointKind::kWatchPoint})
@@ -289,8 +298,7 @@ std::vector<std::string> Locations(const CPointTable &table) {
 TEST(ActionPointTable, ReloadListsThePointsTheDebuggerDescribes) {
   EnginePoints engine;
   FakeSite site;
-  site.points = {{engine.source_break.get(), "core", kStop},
-                 {engine.address_break.get(), "core", kLog}};
+  site.points = {{engine.source_break.get(), "core", kStop}, {engine.address_break.get(), "core", kLog}};
   CPointTable table(PointKind::kBreakPoint, site);
   // The record's array said two: one list request with two entries, no
   // validity check (a view removes nothing).
@@ -357,27 +365,71 @@ TEST(ActionPointTable, SiteEventsKeepTheRowsCurrent) {
     std::vector<std::string> breaks, watches;  // the rows after the event
   } steps[] = {
       {"a breakpoint set", &breaks, SITE_BreakPointSet, &source, EventEffect::kAdded, {"sample.c:30"}, {}},
-      {"a second one goes first", &breaks, SITE_BreakPointSet, &address, EventEffect::kAdded,
-       {"0x00008010", "sample.c:30"}, {}},
-      {"a watchpoint event is not the Breakpoints view's", &breaks, SITE_WatchPointSet, &watch,
-       EventEffect::kNotMine, {"0x00008010", "sample.c:30"}, {}},
-      {"the watchpoint set", &watches, SITE_WatchPointSet, &watch, EventEffect::kAdded,
-       {"0x00008010", "sample.c:30"}, {"counter"}},
-      {"changed", &breaks, SITE_BreakPointChanged, &address_logs, EventEffect::kChanged,
-       {"0x00008010", "sample.c:30"}, {"counter"}},
-      {"changed, a point already deleted", &breaks, SITE_BreakPointChanged, &gone_entry, EventEffect::kBadRecord,
-       {"0x00008010", "sample.c:30"}, {"counter"}},
+      {"a second one goes first",
+       &breaks,
+       SITE_BreakPointSet,
+       &address,
+       EventEffect::kAdded,
+       {"0x00008010", "sample.c:30"},
+       {}},
+      {"a watchpoint event is not the Breakpoints view's",
+       &breaks,
+       SITE_WatchPointSet,
+       &watch,
+       EventEffect::kNotMine,
+       {"0x00008010", "sample.c:30"},
+       {}},
+      {"the watchpoint set",
+       &watches,
+       SITE_WatchPointSet,
+       &watch,
+       EventEffect::kAdded,
+       {"0x00008010", "sample.c:30"},
+       {"counter"}},
+      {"changed",
+       &breaks,
+       SITE_BreakPointChanged,
+       &address_logs,
+       EventEffect::kChanged,
+       {"0x00008010", "sample.c:30"},
+       {"counter"}},
+      {"changed, a point already deleted",
+       &breaks,
+       SITE_BreakPointChanged,
+       &gone_entry,
+       EventEffect::kBadRecord,
+       {"0x00008010", "sample.c:30"},
+       {"counter"}},
       {"removed", &breaks, SITE_BreakPointRemoved, &source, EventEffect::kRemoved, {"0x00008010"}, {"counter"}},
-      {"changed, a point the view no longer lists", &breaks, SITE_BreakPointChanged, &source,
-       EventEffect::kUnknownPoint, {"0x00008010"}, {"counter"}},
-      {"removed again", &breaks, SITE_BreakPointRemoved, &source, EventEffect::kUnknownPoint, {"0x00008010"},
+      {"changed, a point the view no longer lists",
+       &breaks,
+       SITE_BreakPointChanged,
+       &source,
+       EventEffect::kUnknownPoint,
+       {"0x00008010"},
        {"counter"}},
-      {"removed, a point already deleted", &breaks, SITE_BreakPointRemoved, &gone_entry,
-       EventEffect::kUnknownPoint, {"0x00008010"}, {"counter"}},
+      {"removed again",
+       &breaks,
+       SITE_BreakPointRemoved,
+       &source,
+       EventEffect::kUnknownPoint,
+       {"0x00008010"},
+       {"counter"}},
+      {"removed, a point already deleted",
+       &breaks,
+       SITE_BreakPointRemoved,
+       &gone_entry,
+       EventEffect::kUnknownPoint,
+       {"0x00008010"},
+       {"counter"}},
       {"no record", &breaks, SITE_BreakPointSet, nullptr, EventEffect::kBadRecord, {"0x00008010"}, {"counter"}},
-      {"another event", &watches, SITE_ExecutionState, &watch, EventEffect::kNotMine, {"0x00008010"},
-       {"counter"}},
-      {"the watchpoint removed", &watches, SITE_WatchPointRemoved, &watch, EventEffect::kRemoved, {"0x00008010"},
+      {"another event", &watches, SITE_ExecutionState, &watch, EventEffect::kNotMine, {"0x00008010"}, {"counter"}},
+      {"the watchpoint removed",
+       &watches,
+       SITE_WatchPointRemoved,
+       &watch,
+       EventEffect::kRemoved,
+       {"0x00008010"},
        {}},
   };
   for (const auto &s : steps) {
@@ -429,13 +481,35 @@ TEST(ActionPointTable, CommandsSendTheirRequestBlocks) {
     bool done;
     std::vector<Expected> sent;  // the requests before the list is read again
   } cases[] = {
-      {"disable a breakpoint", PointKind::kBreakPoint, source, 0, true,
+      {"disable a breakpoint",
+       PointKind::kBreakPoint,
+       source,
+       0,
+       true,
        {{REQ_ModifyBreakPoint, source, kSetEnabled, 0, 0, 0}}},
-      {"enable a breakpoint", PointKind::kBreakPoint, source, 1, true,
+      {"enable a breakpoint",
+       PointKind::kBreakPoint,
+       source,
+       1,
+       true,
        {{REQ_ModifyBreakPoint, source, kSetEnabled, 1, 0, 0}}},
-      {"delete a breakpoint", PointKind::kBreakPoint, source, 2, true, {{REQ_RemoveBreakPoint, source, -1, -1, 0, 0}}},
-      {"show a breakpoint", PointKind::kBreakPoint, source, 3, true, {{REQ_ShowActionPoint, nullptr, -1, -1, processor, user0}}},
-      {"disable a watchpoint", PointKind::kWatchPoint, watch, 0, true,
+      {"delete a breakpoint",
+       PointKind::kBreakPoint,
+       source,
+       2,
+       true,
+       {{REQ_RemoveBreakPoint, source, -1, -1, 0, 0}}},
+      {"show a breakpoint",
+       PointKind::kBreakPoint,
+       source,
+       3,
+       true,
+       {{REQ_ShowActionPoint, nullptr, -1, -1, processor, user0}}},
+      {"disable a watchpoint",
+       PointKind::kWatchPoint,
+       watch,
+       0,
+       true,
        {{REQ_ModifyWatchPoint, watch, kSetEnabled, 0, 0, 0}}},
       {"delete a watchpoint", PointKind::kWatchPoint, watch, 2, true, {{REQ_RemoveWatchPoint, watch, -1, -1, 0, 0}}},
       {"a watchpoint has no position to show", PointKind::kWatchPoint, watch, 3, false, {}},
@@ -449,7 +523,7 @@ TEST(ActionPointTable, CommandsSendTheirRequestBlocks) {
     site.table = &table;
     table.Reload(1);
     site.requests.clear();
-    bool done = c.command == 0 ? table.SetEnabled(0, false)
+    bool done = c.command == 0   ? table.SetEnabled(0, false)
                 : c.command == 1 ? table.SetEnabled(0, true)
                 : c.command == 2 ? table.Delete(0)
                                  : table.Show(0);
@@ -477,8 +551,7 @@ TEST(ActionPointTable, TheViewShowsTheOutcomeOfItsOwnCommands) {
   // reads the list again.
   EnginePoints engine;
   FakeSite site;
-  site.points = {{engine.source_break.get(), "core", kStop},
-                 {engine.address_break.get(), "core", kStop}};
+  site.points = {{engine.source_break.get(), "core", kStop}, {engine.address_break.get(), "core", kStop}};
   CPointTable table(PointKind::kBreakPoint, site);
   site.table = &table;
   table.Reload(2);

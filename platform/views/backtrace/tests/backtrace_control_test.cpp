@@ -64,7 +64,9 @@ class BacktraceView : public backtrace_test::CallStackFixture {
     return lines;
   }
   // The user selects a line of the list.
-  void Select(int line) { view_->List().SetItemState(line, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+  void Select(int line) {
+    view_->List().SetItemState(line, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
 
   int unit_ = 0;  // stands for the debugger's unit object: the view only hands it on
   views_testing::ViewTestHost host_;

@@ -26,7 +26,8 @@ TEST_F(StackFixture, EveryEntryBecomesALineInStackOrderWithItsCells) {
   const CDBE_CallStackEntry *entries[] = {fill_, main_, start_};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].entry, entries[i]) << i;
-    for (int c = 0; c < kBacktraceColumns; ++c) EXPECT_EQ(BacktraceCell(rows[i], c), expected[i].cells[c]) << i << "," << c;
+    for (int c = 0; c < kBacktraceColumns; ++c)
+      EXPECT_EQ(BacktraceCell(rows[i], c), expected[i].cells[c]) << i << "," << c;
   }
   EXPECT_EQ(BacktraceCell(rows[0], kBacktraceColumns), "");
 }
@@ -46,10 +47,10 @@ TEST_F(StackFixture, TheSelectedLineIsTheScopesEntryOrTheInnermost) {
     int line;
   };
   const Case cases[] = {
-      {nullptr, 0},     // nothing selected: where the thread stands
-      {main_, 1},       //
-      {start_, 2},      //
-      {&stranger, 0},   // an entry of no line of the view
+      {nullptr, 0},    // nothing selected: where the thread stands
+      {main_, 1},      //
+      {start_, 2},     //
+      {&stranger, 0},  // an entry of no line of the view
   };
   for (const Case &c : cases) {
     scope_->SetCallStackEntry(c.selected);

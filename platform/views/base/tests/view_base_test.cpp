@@ -111,7 +111,8 @@ IMPLEMENT_CONTROL_CLASS(TestView, TEST_VIEW_CLSID)
 // then three 32-bit words, padded).
 struct InitLayout {
   size_t target, view_number, scope, instance, naming, capability, engine, automation, format_host, general_font,
-      fixed_font, start_directory, registry_key, profile_name, instance_name, breakpoints, watchpoints, tab_size, size;
+      fixed_font, start_directory, registry_key, profile_name, instance_name, breakpoints, watchpoints, tab_size,
+      size;
 };
 struct CommandLineLayout {
   size_t unit, engine, title, size;

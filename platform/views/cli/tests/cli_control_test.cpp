@@ -128,8 +128,8 @@ TEST_F(CliView, EnterRunsTheLineAndUpAndDownWalkTheHistory) {
     UINT key;
     const char *shown;
   };
-  const Walk walk[] = {{VK_UP, "frobnicate"}, {VK_UP, "help go"}, {VK_UP, "help go"},
-                       {VK_DOWN, "frobnicate"}, {VK_DOWN, "wh"}};
+  const Walk walk[] = {
+      {VK_UP, "frobnicate"}, {VK_UP, "help go"}, {VK_UP, "help go"}, {VK_DOWN, "frobnicate"}, {VK_DOWN, "wh"}};
   for (const Walk &w : walk) {
     SCOPED_TRACE(w.shown);
     EXPECT_EQ(1, host_.SendKey(w.key));
@@ -187,9 +187,9 @@ TEST_F(CliView, AScriptOfSiteEvent38RunsLineByLineWaitingForRequestDone) {
 
   EXPECT_EQ(VIEWCTL_Ok, host_.Send(SITE_RequestDone));
   ASSERT_TRUE(testkit::pump_until([this] { return !view_->Interpreter().ScriptActive(); }));
-  const std::vector<std::string> expected = {"> go", "Stopped", "> frobnicate",
-                                             "frobnicate: no such command (try 'help')", "> help stop",
-                                             "  stop  stop the running target"};
+  const std::vector<std::string> expected = {"> go",         "Stopped",
+                                             "> frobnicate", "frobnicate: no such command (try 'help')",
+                                             "> help stop",  "  stop  stop the running target"};
   EXPECT_EQ(view_->OutputLines(), expected);
 }
 

@@ -47,7 +47,9 @@ class FakeDebugger {
     fill->Answer("SourceLine", Obj(SourceLine(28)));
     main_fn->Answer("Name", Text("main")).Answer("Handle", Num(4002));
     image->Answer("Handle", Num(3001));
-    image->Answer("Functions", Obj(Collection("functions", log, [this] { return std::vector<FakeRef>{fill, main_fn}; })));
+    image->Answer("Functions", Obj(Collection("functions", log, [this] {
+                    return std::vector<FakeRef>{fill, main_fn};
+                  })));
     image->Answer("Files", Obj(Collection("files", log, [this] { return std::vector<FakeRef>{file}; })));
     image->On("AsmLines", [this](const std::vector<AutoValue> &args) {
       std::vector<FakeRef> lines;
@@ -144,7 +146,8 @@ class FakeDebugger {
     reg->Answer("Name", Text(name)).Answer("GetValue", Text(value)).Answer("SizeInBytes", Num(4));
     return reg;
   }
-  FakeRef Value(const std::string &name, long long type, const std::string &value, std::vector<FakeRef> members = {}) {
+  FakeRef Value(const std::string &name, long long type, const std::string &value,
+                std::vector<FakeRef> members = {}) {
     FakeRef v = Make("expr(" + name + ")");
     v->Answer("GetName", Text(name)).Answer("GetType", Num(type)).Answer("GetValue", Text(value));
     v->Answer("IsValid", Num(1)).Answer("GetSize", Num(4));
@@ -214,15 +217,18 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
       {"break fill",
        {"root.CreateBreakPoint()", "bp1.SetPosFromObject(4001)", "unit.Handle()", "bp1.InitThread(1001)",
         "bp1.InitSet()"},
-       {"Breakpoint set at fill"}, false},
+       {"Breakpoint set at fill"},
+       false},
       {"b sample.c:30",
        {"file.Lines(29, 2)", "root.CreateBreakPoint()", "bp1.SetPosFromSource(3001, 5001, 7030)",
         "bp1.InitThread(1001)", "bp1.InitSet()"},
-       {"Breakpoint set at sample.c:30"}, false},
+       {"Breakpoint set at sample.c:30"},
+       false},
       {"break 0x8000",
        {"image.AsmLines('32768', 4, 2)", "root.CreateBreakPoint()", "bp1.SetPosFromAsm(3001, 6001)",
         "bp1.InitThread(1001)", "bp1.InitSet()"},
-       {"Breakpoint set at 0x00008000"}, false},
+       {"Breakpoint set at 0x00008000"},
+       false},
       {"break nosuch", {"image.Functions()"}, {"break: no procedure 'nosuch'"}, false},
       {"break other.c:3", {"image.Files()"}, {"break: no source file 'other.c'"}, false},
       {"break sample.c:41", {"file.Lines(40, 2)"}, {"break: no line 41 in 'sample.c'"}, false},
@@ -241,10 +247,12 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
       {"print", {}, {"print: name the expression to show"}, false},
       {"set counter = 0x10",
        {"unit.CreateExpression('counter')", "expr(counter).SetValue('16')", "expr(counter).GetValue()"},
-       {"counter = 16"}, false},
+       {"counter = 16"},
+       false},
       {"set counter = counter + 1",
        {"unit.CreateExpression('counter + 1')", "unit.CreateExpression('counter')", "expr(counter).SetValue('8')"},
-       {"counter = 8"}, false},
+       {"counter = 8"},
+       false},
       {"set counter =", {}, {"set: no value after '='"}, false},
       {"set counter", {}, {"set: give LVALUE = EXPRESSION"}, false},
       {"where",
@@ -297,7 +305,8 @@ TEST_F(CliFixture, EachCommandMakesItsAutomationCallsAndPrintsItsForm) {
     interpreter.Enter(c.line);
     std::vector<std::string> calls;
     for (const std::string &call : *fresh.log)
-      if (call.find(".Count(") == std::string::npos && call.find(".Item(") == std::string::npos) calls.push_back(call);
+      if (call.find(".Count(") == std::string::npos && call.find(".Item(") == std::string::npos)
+        calls.push_back(call);
     size_t at = 0;
     for (const std::string &call : calls)
       if (at < c.calls.size() && call == c.calls[at]) ++at;
@@ -315,8 +324,8 @@ TEST_F(CliFixture, HelpListsEveryCommandWithItsSynopsis) {
   cli.Enter("help");
   ASSERT_GE(output.size(), 3u);
   EXPECT_EQ(output[1], "Commands:");
-  const char *names[] = {"load", "break", "clear", "go", "step", "stepin", "stepout", "stop",
-                         "print", "set", "where", "registers", "memory", "list", "help"};
+  const char *names[] = {"load",  "break", "clear", "go",        "step",   "stepin", "stepout", "stop",
+                         "print", "set",   "where", "registers", "memory", "list",   "help"};
   for (const char *name : names) {
     bool found = false;
     for (const std::string &line : output) found = found || line.rfind(std::string("  ") + name + " ", 0) == 0;
@@ -436,9 +445,9 @@ TEST_F(CliFixture, AStopWhoseLineObjectHasNoTextShowsTheFilesTextOfTheLine) {
     debugger.log->clear();
     cli.Enter("go");
     cli.RequestDone();
-    EXPECT_EQ(output, (std::vector<std::string>{"> go", "Stopped",
-                                                "  at 0x0000804c in fill at sample.c:" + std::to_string(c.line),
-                                                c.shown}));
+    EXPECT_EQ(output,
+              (std::vector<std::string>{"> go", "Stopped",
+                                        "  at 0x0000804c in fill at sample.c:" + std::to_string(c.line), c.shown}));
     EXPECT_TRUE(MadeCalls({"file.Lines(" + std::to_string(c.line - 1) + ", 2)"}));
   }
 }
@@ -619,9 +628,12 @@ TEST(CliHistoryTest, WalksBackAndForthAndKeepsTheTypedLine) {
     const char *shown;
   };
   const Walk walk[] = {
-      {true, true, "print counter"}, {true, true, "step"}, {true, true, "go"},
+      {true, true, "print counter"},
+      {true, true, "step"},
+      {true, true, "go"},
       {true, true, "go"},  // stays at the oldest
-      {false, true, "step"}, {false, true, "print counter"},
+      {false, true, "step"},
+      {false, true, "print counter"},
       {false, true, "wh"},  // past the newest: the line being typed
       {false, false, "wh"},
   };

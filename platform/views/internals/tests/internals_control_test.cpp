@@ -26,9 +26,7 @@
 namespace internals_control_test {
 namespace {
 
-views_testing::ViewTestProgram the_program("ViewsInternalsTests", [] {
-  InitialiseQuilletDLL();
-});
+views_testing::ViewTestProgram the_program("ViewsInternalsTests", [] { InitialiseQuilletDLL(); });
 
 // The debugger's side in the tests: its table (snapshot 0 the live counters)
 // and what it was asked.

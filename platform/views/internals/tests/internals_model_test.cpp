@@ -15,7 +15,7 @@ using namespace internals_view;
 TEST(InternalsModel, EachCounterShowsItsValueAndItsIncreaseSinceEachSnapshot) {
   StatisticsTable table;
   table.snapshots.push_back({"$statistics", {"Cycles", "Instructions"}, {1000, 25}});
-  table.snapshots.push_back({"A", {"Cycles"}, {400}});            // taken when one counter was known
+  table.snapshots.push_back({"A", {"Cycles"}, {400}});  // taken when one counter was known
   table.snapshots.push_back({"B", {"Cycles", "Instructions"}, {1000, 30}});
   EXPECT_EQ(column_titles(table), (std::vector<std::string>{"Counter", "Value", "A", "B"}));
   std::vector<StatisticsRow> rows = make_rows(table);

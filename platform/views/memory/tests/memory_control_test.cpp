@@ -88,7 +88,8 @@ class MemoryControl : public ::testing::Test {
         CDBE_Memory *memory = dynamic_cast<CDBE_Memory *>(first);
         calls_.push_back({event.code, memory->GetStart(), memory->GetSize(), memory->GetThread(), {}});
         if (read_status_ == ROUTER_Ok)
-          for (unsigned long i = 0; i < memory->GetSize(); ++i) memory->GetBuffer()[i] = ByteAt(memory->GetStart() + i);
+          for (unsigned long i = 0; i < memory->GetSize(); ++i)
+            memory->GetBuffer()[i] = ByteAt(memory->GetStart() + i);
         block.status = read_status_;
         break;
       }
@@ -220,8 +221,8 @@ TEST_F(MemoryControl, UnitsFollowTheChosenSizeAndTheBanksByteOrder) {
     size_t columns;
     const char *first, *second;
   } cases[] = {
-      {1, false, 16, "00", "01"},       {2, false, 8, "0100", "0302"},         {4, false, 4, "03020100", "07060504"},
-      {2, true, 8, "0001", "0203"},     {4, true, 4, "00010203", "04050607"},
+      {1, false, 16, "00", "01"},   {2, false, 8, "0100", "0302"},        {4, false, 4, "03020100", "07060504"},
+      {2, true, 8, "0001", "0203"}, {4, true, 4, "00010203", "04050607"},
   };
   for (const auto &c : cases) {
     bank_.SetBigEndian(c.big_endian);
@@ -356,8 +357,8 @@ TEST_F(MemoryControl, UnitTextsComeFromTheDisplayFormatControl) {
   ASSERT_EQ(log.size(), 1u) << "one batch call a page";
   EXPECT_EQ(log[0].dispid, EDM_Request96);
   EXPECT_EQ(batch, 16 * 8) << "every halfword of the page";
-  EXPECT_EQ(view_->UnitText(0, 0), "v256");  // 0x0100
-  EXPECT_EQ(view_->UnitText(0, 1), "v770");  // 0x0302
+  EXPECT_EQ(view_->UnitText(0, 0), "v256");     // 0x0100
+  EXPECT_EQ(view_->UnitText(0, 1), "v770");     // 0x0302
   EXPECT_EQ(view_->UnitText(15, 7), "v65534");  // 0xFFFE
 }
 

@@ -28,8 +28,8 @@ TEST(MemoryModel, UnitsAreReadInTheBanksByteOrder) {
     bool big_endian;
     uint64_t value;
   } cases[] = {
-      {1, false, 0x01},       {1, true, 0x01},       {2, false, 0x0201},
-      {2, true, 0x0102},      {4, false, 0x04030201}, {4, true, 0x01020304},
+      {1, false, 0x01},  {1, true, 0x01},        {2, false, 0x0201},
+      {2, true, 0x0102}, {4, false, 0x04030201}, {4, true, 0x01020304},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(read_unit(bytes, c.size, c.big_endian), c.value) << c.size << " " << c.big_endian;
@@ -42,7 +42,8 @@ TEST(MemoryModel, OnlyPrintableBytesShowAsCharacters) {
   const struct {
     uint8_t byte;
     char shown;
-  } cases[] = {{0x00, '.'}, {0x1F, '.'}, {0x20, ' '}, {0x41, 'A'}, {0x7E, '~'}, {0x7F, '.'}, {0x80, '.'}, {0xFF, '.'}};
+  } cases[] = {{0x00, '.'}, {0x1F, '.'}, {0x20, ' '}, {0x41, 'A'},
+               {0x7E, '~'}, {0x7F, '.'}, {0x80, '.'}, {0xFF, '.'}};
   for (const auto &c : cases) EXPECT_EQ(shown_character(c.byte), c.shown) << int(c.byte);
 }
 
@@ -88,13 +89,19 @@ TEST(MemoryModel, PagesStayInsideTheAddressSpace) {
     uint64_t from;
     uint64_t to;
   } cases[] = {
-      {"start", 0x8003, 0x8000},          {"start", 0xFFFFFFF0, 0xFFFFFF00}, {"start", 0x1FFFFFFFF, 0xFFFFFF00},
-      {"next", 0x8000, 0x8100},           {"next", 0xFFFFFE00, 0xFFFFFF00},  {"next", 0xFFFFFF00, 0xFFFFFF00},
-      {"previous", 0x8000, 0x7F00},       {"previous", 0x80, 0},             {"previous", 0, 0},
+      {"start", 0x8003, 0x8000},
+      {"start", 0xFFFFFFF0, 0xFFFFFF00},
+      {"start", 0x1FFFFFFFF, 0xFFFFFF00},
+      {"next", 0x8000, 0x8100},
+      {"next", 0xFFFFFE00, 0xFFFFFF00},
+      {"next", 0xFFFFFF00, 0xFFFFFF00},
+      {"previous", 0x8000, 0x7F00},
+      {"previous", 0x80, 0},
+      {"previous", 0, 0},
   };
   for (const auto &c : cases) {
     std::string move = c.move;
-    uint64_t to = move == "start" ? page_start(c.from, layout)
+    uint64_t to = move == "start"  ? page_start(c.from, layout)
                   : move == "next" ? next_page(c.from, layout)
                                    : previous_page(c.from, layout);
     EXPECT_EQ(to, c.to) << move << " " << std::hex << c.from;
@@ -110,7 +117,7 @@ TEST(MemoryModel, TheAddressBoxTakesHexadecimalOrDecimalNumbers) {
     bool number;
     uint64_t address;
   } cases[] = {
-      {"0x8000", true, 0x8000},   {" 32768 ", true, 32768}, {"0XFFFFFFFF", true, 0xFFFFFFFF},
+      {"0x8000", true, 0x8000},  {" 32768 ", true, 32768}, {"0XFFFFFFFF", true, 0xFFFFFFFF},
       {"0x100000000", false, 0}, {"4294967296", false, 0}, {"pt", false, 0},
       {"&counter", false, 0},    {"", false, 0},           {"0x", false, 0},
       {"12a", false, 0},         {"0x8000 + 4", false, 0},

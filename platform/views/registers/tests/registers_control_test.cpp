@@ -120,7 +120,7 @@ class RegistersControlTest : public ::testing::Test {
   RegisterTarget target_;
   CUnit *const unit_ = reinterpret_cast<CUnit *>(0x5000);
   unsigned long long typed_ = 0;
-  std::vector<CDBE_Reg *> written_;  // the registers the router was asked to write
+  std::vector<CDBE_Reg *> written_;           // the registers the router was asked to write
   std::vector<CDBE_Processor *> processors_;  // the processors that have a thread
   ViewTestHost host_;
   CRegistersControl *view_ = nullptr;

@@ -31,7 +31,8 @@ TEST(RegisterBanksOrderTest, CurrentFirstThenTheThreadsOrder) {
     std::vector<BankShape> banks;
     const char *expected;
   } cases[] = {
-      {{{"User", {}}, {"System", {}}, {"Current", {}}, {"Floating Point", {}}}, "Current,User,System,Floating Point"},
+      {{{"User", {}}, {"System", {}}, {"Current", {}}, {"Floating Point", {}}},
+       "Current,User,System,Floating Point"},
       {{{"Current", {}}, {"User", {}}}, "Current,User"},
       {{{"User", {}}, {"System", {}}}, "User,System"},
       {{}, ""},
@@ -104,7 +105,7 @@ TEST_F(RegistersModelTest, AStopMarksExactlyTheRegistersThatChanged) {
     unsigned long long r0, pc;
     tagMODIFIED r0Mark, pcMark;
   } steps[] = {
-      {1, 0x8004, MOD_Unchanged, MOD_Changed},  // a step moves the pc
+      {1, 0x8004, MOD_Unchanged, MOD_Changed},    // a step moves the pc
       {1, 0x8004, MOD_Unchanged, MOD_Unchanged},  // a refresh with nothing new
       {7, 0x8008, MOD_Changed, MOD_Changed},
   };

@@ -24,9 +24,7 @@
 namespace symbols_control_test {
 namespace {
 
-views_testing::ViewTestProgram the_program("ViewsSymbolsTests", [] {
-  InitialiseQuilletDLL();
-});
+views_testing::ViewTestProgram the_program("ViewsSymbolsTests", [] { InitialiseQuilletDLL(); });
 
 using symbols_view::SortKey;
 
@@ -73,8 +71,8 @@ class SymbolsControl : public ::testing::Test {
   }
   // The texts of the list's rows, column by column.
   std::vector<std::string> ListRow(int item) const {
-    HWND list = ::GetDlgItem(::GetDlgItem(host_.ControlWindow(), CQorViewPanel::kPanelId),
-                             CLowLevelSymbolsView::kListId);
+    HWND list =
+        ::GetDlgItem(::GetDlgItem(host_.ControlWindow(), CQorViewPanel::kPanelId), CLowLevelSymbolsView::kListId);
     std::vector<std::string> texts;
     for (int column = 0; column < 3; ++column) {
       char text[64] = "";

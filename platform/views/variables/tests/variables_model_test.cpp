@@ -21,15 +21,11 @@ TEST(VariablesEvents, EachSiteEventAsksForItsAction) {
   };
   const Case cases[] = {
       {SITE_ExecutionState, VariablesAction::Rebuild},  // a stop, or another stack entry selected
-      {SITE_RefreshAll, VariablesAction::Rebuild},
-      {SITE_ImageReloaded, VariablesAction::Rebuild},
+      {SITE_RefreshAll, VariablesAction::Rebuild},     {SITE_ImageReloaded, VariablesAction::Rebuild},
       {SITE_Update, VariablesAction::Update},  // a register or memory write
-      {SITE_ImageRemoved, VariablesAction::Clear},
-      {SITE_ImagesUnloaded, VariablesAction::Clear},
-      {SITE_ImageLoaded, VariablesAction::None},
-      {SITE_Add, VariablesAction::None},
-      {SITE_BreakPointSet, VariablesAction::None},
-      {SITE_RestoreViews, VariablesAction::None},
+      {SITE_ImageRemoved, VariablesAction::Clear},     {SITE_ImagesUnloaded, VariablesAction::Clear},
+      {SITE_ImageLoaded, VariablesAction::None},       {SITE_Add, VariablesAction::None},
+      {SITE_BreakPointSet, VariablesAction::None},     {SITE_RestoreViews, VariablesAction::None},
   };
   for (const Case &c : cases) EXPECT_EQ(VariablesActionFor(c.code), c.action) << c.code;
 }

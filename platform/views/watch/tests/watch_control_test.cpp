@@ -31,7 +31,6 @@ views_testing::ViewTestProgram the_program("ViewsWatchTests");
 using views_testing::ViewEvent;
 using views_testing::ViewTestHost;
 
-
 class WatchControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,7 +109,9 @@ class WatchControlTest : public ::testing::Test {
     return TRUE;
   }
 
-  long Init(bool processorView) { return processorView ? host_.SendInit(1, 1, unit_, &thread_) : host_.SendInit(2, 3); }
+  long Init(bool processorView) {
+    return processorView ? host_.SendInit(1, 1, unit_, &thread_) : host_.SendInit(2, 3);
+  }
 
   // A row of the sender's list (the Add Watch dialog's) for the unit.
   CListOrgWatchData *SenderRow(const char *expression, tagVAR_TYPE type) {

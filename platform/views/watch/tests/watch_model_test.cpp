@@ -42,8 +42,8 @@ class WatchModelTest : public ::testing::Test {
   // An item as a view's add-watch request carries it (the tab in the
   // object word).
   tagSITE_WATCH_ITEM *Item(CListOrgWatchData *row, long tab, const char *name = "", CQuillet *context = nullptr) {
-    items_.push_back(new tagSITE_WATCH_ITEM{0, row, reinterpret_cast<CQuillet *>(static_cast<LONG_PTR>(tab)), name, 0,
-                                            context});
+    items_.push_back(
+        new tagSITE_WATCH_ITEM{0, row, reinterpret_cast<CQuillet *>(static_cast<LONG_PTR>(tab)), name, 0, context});
     return items_.back();
   }
   // A selection record as the Add Watch dialog makes it.
@@ -227,8 +227,8 @@ TEST_F(WatchModelTest, AStopMarksTheChangedValuesOfTheStoppedUnit) {
   } steps[] = {
       {1, 1, &threadA, true, "counter,limit", MOD_Changed, MOD_Unchanged},
       {1, 1, &threadA, true, "counter,limit", MOD_Unchanged, MOD_Unchanged},
-      {2, 9, &threadA, true, "counter,limit", MOD_Changed, MOD_Unchanged},  // B did not stop
-      {2, 9, &threadB, true, "other", MOD_Changed, MOD_Changed},            // A's marks stay
+      {2, 9, &threadA, true, "counter,limit", MOD_Changed, MOD_Unchanged},      // B did not stop
+      {2, 9, &threadB, true, "other", MOD_Changed, MOD_Changed},                // A's marks stay
       {3, 9, nullptr, false, "counter,limit,other", MOD_Changed, MOD_Changed},  // a write: against the last stop
   };
   for (const Step &s : steps) {

@@ -444,8 +444,13 @@ TEST(ImageBytes, RangesInsideTheFileAreReadAndOthersRefused) {
     int result;
   };
   const Case cases[] = {
-      {0, 70000, 0}, {65537, 100, 0}, {69999, 1, 0}, {70000, 0, 0},
-      {69999, 2, ErrMess_FileTooShort}, {70001, 0, ErrMess_FileTooShort}, {0xFFFFFFFFu, 2, ErrMess_FileTooShort},
+      {0, 70000, 0},
+      {65537, 100, 0},
+      {69999, 1, 0},
+      {70000, 0, 0},
+      {69999, 2, ErrMess_FileTooShort},
+      {70001, 0, ErrMess_FileTooShort},
+      {0xFFFFFFFFu, 2, ErrMess_FileTooShort},
   };
   for (const Case &c : cases) {
     DbgImageBytes bytes = {};

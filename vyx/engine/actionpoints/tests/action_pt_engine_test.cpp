@@ -107,12 +107,33 @@ const EngineAnswerCase kEngineAnswerCases[] = {
     {"16706 without flag bit 1", 0x8004, Answer({16706}), 0, {IDOK}, {kAlready}, {}, true, 1},
     {"0x80008746 with a point", 0x8004, Answer({0x80008746}, true), 0, {}, {}, {"(0x80008746)"}, true, 2},
     {"3649 with a point", 0x8004, Answer({3649}, true), 0, {}, {}, {}, true, 2},
-    {"an Output-class failure", 0x8004, Answer({1358}), 0, {IDOK}, {kBreakFailed},
-     {"The value cannot be dereferenced. (0x0000054E)"}, true, 1},
-    {"an Output-class failure of a watchpoint", 0, Answer({1358}), 0, {IDOK}, {kWatchFailed},
-     {"The value cannot be dereferenced. (0x0000054E)"}, true, 1},
-    {"an Output-class failure with flag bit 0", 0x8004, Answer({1358}), 1, {}, {},
-     {"The value cannot be dereferenced. (0x0000054E)"}, true, 1},
+    {"an Output-class failure",
+     0x8004,
+     Answer({1358}),
+     0,
+     {IDOK},
+     {kBreakFailed},
+     {"The value cannot be dereferenced. (0x0000054E)"},
+     true,
+     1},
+    {"an Output-class failure of a watchpoint",
+     0,
+     Answer({1358}),
+     0,
+     {IDOK},
+     {kWatchFailed},
+     {"The value cannot be dereferenced. (0x0000054E)"},
+     true,
+     1},
+    {"an Output-class failure with flag bit 0",
+     0x8004,
+     Answer({1358}),
+     1,
+     {},
+     {},
+     {"The value cannot be dereferenced. (0x0000054E)"},
+     true,
+     1},
     {"further points in states 0 and 3", 0x8004, Answer({}, false, {0, 3}), 0, {IDOK}, {kBreakFailed}, {}, true, 3},
 };
 
@@ -137,7 +158,8 @@ TEST_F(ActionPtEngineTest, TheEnginesAnswerToANewPointDecidesWhatIsKeptAndShown)
     }
     EXPECT_EQ(c.old_kept, action_points().IndexOf(old) >= 0);
     EXPECT_EQ(c.count, action_points().GetCount());
-    for (int i = 0; i < action_points().GetCount(); ++i) EXPECT_NE(nullptr, action_points().GetAt(i)->GetDBEObject());
+    for (int i = 0; i < action_points().GetCount(); ++i)
+      EXPECT_NE(nullptr, action_points().GetAt(i)->GetDBEObject());
     // No engine point is left that the list does not hold.
     EXPECT_EQ(c.count, FakeEngineControl::LivePoints());
   }

@@ -181,9 +181,9 @@ TEST_F(ActionPtListTest, AWatchToggleLeavesAnotherUnitsWatchpointOnTheAddress) {
 struct CreateCase {
   const char *name;
   unsigned long status;
-  bool with_point;                   // the engine made the point all the same
+  bool with_point;                     // the engine made the point all the same
   std::vector<unsigned long> further;  // further engine points, by state
-  bool watch;                        // a watchpoint instead
+  bool watch;                          // a watchpoint instead
   int flags;
   std::deque<int> answers;
   std::vector<std::string> boxes;
@@ -433,8 +433,7 @@ TEST_F(ActionPtListTest, ASourceBreakpointIsFoundByTheColumnsItCovers) {
   ASSERT_NE(nullptr, file);
   CDBE_SourceLine *line = Own(new CDBE_SourceLine(12));
   for (const ColumnCase &c : kColumnCases) {
-    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last) + ", asked " +
-                 std::to_string(c.asked));
+    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last) + ", asked " + std::to_string(c.asked));
     DropAll();
     CDBE_Position *position = Own(new CDBE_Position);
     position->SetFile(engine_file);

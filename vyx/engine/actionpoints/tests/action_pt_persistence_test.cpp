@@ -168,32 +168,13 @@ std::vector<std::string> Written(const CSavedKeys &keys) {
 // by source position, one by address above 4 GB, a watchpoint of a forced
 // size and one created out of its scope.
 const std::vector<std::string> kSourceBreakPointKeys = {
-    "Processor=core",
-    "Target Count=3",
-    "Condition=i>2",
-    "Action=1",
-    "Log Text=hit",
-    "State=1",
-    "Parent Image=prog.axf",
-    "Set By Source Pos=1",
-    "Image=prog.axf",
-    "File=src\\main.c",
-    "Line=10",
-    "Column=4",
+    "Processor=core",        "Target Count=3",      "Condition=i>2",  "Action=1",         "Log Text=hit", "State=1",
+    "Parent Image=prog.axf", "Set By Source Pos=1", "Image=prog.axf", "File=src\\main.c", "Line=10",      "Column=4",
     "Breakpoint Size=2",
 };
 const std::vector<std::string> kAddressBreakPointKeys = {
-    "Processor=core",
-    "Target Count=1",
-    "Condition=",
-    "Action=0",
-    "Log Text=",
-    "State=0",
-    "Parent Image=",
-    "Set By Source Pos=0",
-    "AddressLo=32768",
-    "AddressHi=1",
-    "Breakpoint Size=0",
+    "Processor=core", "Target Count=1",      "Condition=",      "Action=0",    "Log Text=",         "State=0",
+    "Parent Image=",  "Set By Source Pos=0", "AddressLo=32768", "AddressHi=1", "Breakpoint Size=0",
 };
 const std::vector<std::string> kForcedWatchPointKeys = {
     "Processor=core",
@@ -243,7 +224,8 @@ class ActionPtSessionTest : public ActionPtPersistenceTest {
     SetBreakPoint(unit_, nullptr, 0x100008000ull);
     CTEV3File *file = static_cast<CTEV3File *>(engine_file_->GetGUIHandle());
     ASSERT_TRUE(action_points_.AddBreakPointAtLine(nullptr, file, Own(new CDBE_SourceLine(9)), 4,
-                                                   ImageObjectOf(engine_image_), unit_, 1, "hit", 3, "i>2", 2, FALSE));
+                                                   ImageObjectOf(engine_image_), unit_, 1, "hit", 3, "i>2", 2,
+                                                   FALSE));
     action_points_.GetAt(0)->ToggleEnabled();  // disabled
     ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x==5", unit_, 1, "seen", TRUE, 4, 2, "x>1"));
     ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "y", unit_, 0, "", FALSE, 0, 1, ""));
@@ -330,8 +312,8 @@ TEST_F(ActionPtSessionTest, PointsSavedToASessionFileAndReadBackAreTheSamePoints
   CActionPtList &fresh = holder.list;
   // The lines the breakpoints are restored at, asked for in section order.
   std::vector<std::pair<unsigned long, unsigned long long>> asked;  // mode word, line or address
-  for (CDBE_External *line : std::vector<CDBE_External *>{Own(new CDBE_SourceLine(9)),
-                                                          Own(new CDBE_AsmLine(0x100008000ull))}) {
+  for (CDBE_External *line :
+       std::vector<CDBE_External *>{Own(new CDBE_SourceLine(9)), Own(new CDBE_AsmLine(0x100008000ull))}) {
     EngineRequestScript script;
     script.fill = [&asked, line](CDBE_Param request, CDBE_Param list) {
       if (CDBEC_LineRequest *lines = dynamic_cast<CDBEC_LineRequest *>(request.GetObject()))

@@ -70,9 +70,9 @@ TEST_F(ActionPtTest, AWatchExpressionIsSplitAtItsFirstDoubleEquals) {
 // a disabled point of a thread whose change is allowed goes to the engine.
 struct EnableCase {
   const char *name;
-  int state;              // the point's state; -1: no engine point
-  bool thread;            // the engine point has a thread
-  int allowed;            // the command availability answer
+  int state;    // the point's state; -1: no engine point
+  bool thread;  // the engine point has a thread
+  int allowed;  // the command availability answer
   BOOL answer;
   unsigned long reported;      // the status the client sees; 0: none
   unsigned long engine_state;  // the state SetData sent; -1: no SetData
@@ -168,9 +168,15 @@ TEST_F(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds)
     const char *member;
     long id;
   } cases[] = {
-      {plain, "Handle", 1},          {plain, "GetBPSize", 19},          {plain, "GetExpr2", 32},
-      {plain, "PosObjectStatus", 0x10006}, {breakpoint, "GetBPSize", 0x10013}, {breakpoint, "SetPosFromAsm", 1},
-      {breakpoint, "SetPosFromSource", 3}, {watch, "IsInScope", 7},         {watch, "Handle", 0x10001},
+      {plain, "Handle", 1},
+      {plain, "GetBPSize", 19},
+      {plain, "GetExpr2", 32},
+      {plain, "PosObjectStatus", 0x10006},
+      {breakpoint, "GetBPSize", 0x10013},
+      {breakpoint, "SetPosFromAsm", 1},
+      {breakpoint, "SetPosFromSource", 3},
+      {watch, "IsInScope", 7},
+      {watch, "Handle", 0x10001},
   };
   for (const auto &c : cases) EXPECT_EQ(c.id, c.object->FindDispatchName(c.member)) << c.member;
 }

@@ -156,7 +156,8 @@ TEST_F(AddWatchDlgWindowTest, AddToViewIsEnabledForMoreThanOneRowOrOneRowThatIsN
     }
   });
   ASSERT_EQ(sizeof kSelectionCases / sizeof kSelectionCases[0], enabled.size());
-  for (size_t i = 0; i < enabled.size(); ++i) EXPECT_EQ(kSelectionCases[i].enabled, enabled[i]) << kSelectionCases[i].name;
+  for (size_t i = 0; i < enabled.size(); ++i)
+    EXPECT_EQ(kSelectionCases[i].enabled, enabled[i]) << kSelectionCases[i].name;
 }
 
 // Add To View with a view and a tab chosen: the closed Watch view opened and
@@ -239,7 +240,8 @@ TEST_F(AddWatchDlgWindowTest, AddWatchesSendsOneEntryOfTheInitialExpressionAndHa
     ASSERT_FALSE(Asked().empty());
     EXPECT_EQ("total", Asked().back().text);
     EXPECT_EQ(static_cast<CDBE_Context *>(unit->GetEngineThread()), Asked().back().context);
-    CSiteDescriptor *watch = c.system ? site_man_->SystemDescriptor(SYSVIEW_Watch) : unit->GetDescriptor(PROCVIEW_Watch);
+    CSiteDescriptor *watch =
+        c.system ? site_man_->SystemDescriptor(SYSVIEW_Watch) : unit->GetDescriptor(PROCVIEW_Watch);
     ASSERT_NE(nullptr, watch);
     EXPECT_NE(nullptr, watch->GetFirstBar());
     ASSERT_EQ(1u, sent_.size());

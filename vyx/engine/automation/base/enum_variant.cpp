@@ -81,7 +81,9 @@ HRESULT CEnumVariant::Clone(IEnumVARIANT **ppEnum) {
 STDMETHODIMP CEnumVariant::XEnumVariant::Next(ULONG celt, VARIANT *rgVar, ULONG *pCeltFetched) {
   return static_cast<CEnumVariant *>(m_pOwner)->Next(celt, rgVar, pCeltFetched);
 }
-STDMETHODIMP CEnumVariant::XEnumVariant::Skip(ULONG celt) { return static_cast<CEnumVariant *>(m_pOwner)->Skip(celt); }
+STDMETHODIMP CEnumVariant::XEnumVariant::Skip(ULONG celt) {
+  return static_cast<CEnumVariant *>(m_pOwner)->Skip(celt);
+}
 STDMETHODIMP CEnumVariant::XEnumVariant::Reset() { return static_cast<CEnumVariant *>(m_pOwner)->Reset(); }
 STDMETHODIMP CEnumVariant::XEnumVariant::Clone(IEnumVARIANT **ppEnum) {
   return static_cast<CEnumVariant *>(m_pOwner)->Clone(ppEnum);

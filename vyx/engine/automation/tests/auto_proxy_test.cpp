@@ -88,8 +88,10 @@ class AutoProxyTest : public EngineObjectsTest {
     if (!result) result = &local;
     EXCEPINFO info = {};
     HRESULT hr = InvokeById(root_->GetIDispatch(FALSE), id, DISPATCH_METHOD, args, result, &info);
-    if (error) *error = info.bstrDescription ? TakeText(info.bstrDescription) : std::string();
-    else SysFreeString(info.bstrDescription);
+    if (error)
+      *error = info.bstrDescription ? TakeText(info.bstrDescription) : std::string();
+    else
+      SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
     for (VARIANT &v : args) VariantClear(&v);
     if (result == &local) VariantClear(&local);
@@ -186,13 +188,39 @@ class ScratchFile {
 class RootWithoutFrameTest : public AutoProxyTest {};
 
 TEST_P(RootWithoutFrameTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
-  const char *kNames[] = {"GetObjectFromID", "Threads",          "Processors",      "Images",        "BreakPoints",
-                          "WatchPoints",     "CreateWatchPoint", "CreateBreakPoint", "LoadImage",     "ReloadImage",
-                          "LoadSymbols",     "LoadFileToMem",    "DumpMemToFile",   "SetCurrentThread", "GetCurrentThread",
-                          "DeleteBreakPoint", "DeleteWatchPoint", "GetDbgInternals", "QuitDebugger",  "AddSourceDir",
-                          "SetSourceDir",    "SourceDir",        "ListFormat",      "ImportFormat",  "DeleteAllActionPt",
-                          "LoadSession",     "SaveSession",      "GetStatistics",   "AddStatEntry",  "DeleteStatEntry",
-                          "TraceLoad",       "TraceToggle",      "SetAci"};
+  const char *kNames[] = {"GetObjectFromID",
+                          "Threads",
+                          "Processors",
+                          "Images",
+                          "BreakPoints",
+                          "WatchPoints",
+                          "CreateWatchPoint",
+                          "CreateBreakPoint",
+                          "LoadImage",
+                          "ReloadImage",
+                          "LoadSymbols",
+                          "LoadFileToMem",
+                          "DumpMemToFile",
+                          "SetCurrentThread",
+                          "GetCurrentThread",
+                          "DeleteBreakPoint",
+                          "DeleteWatchPoint",
+                          "GetDbgInternals",
+                          "QuitDebugger",
+                          "AddSourceDir",
+                          "SetSourceDir",
+                          "SourceDir",
+                          "ListFormat",
+                          "ImportFormat",
+                          "DeleteAllActionPt",
+                          "LoadSession",
+                          "SaveSession",
+                          "GetStatistics",
+                          "AddStatEntry",
+                          "DeleteStatEntry",
+                          "TraceLoad",
+                          "TraceToggle",
+                          "SetAci"};
   for (int i = 0; i < 33; i++) EXPECT_EQ(i + 1, root_->FindDispatchName(kNames[i])) << kNames[i];
   IUnknown *own = nullptr;
   ASSERT_EQ(S_OK, root_->GetIDispatch(FALSE)->QueryInterface(IID_ITEV3AutoProxy, reinterpret_cast<void **>(&own)));
@@ -215,8 +243,9 @@ TEST_P(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTh
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT, "TEV3.Session\\CLSID", value, &size));
   EXPECT_STREQ("{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}", value);
   size = sizeof value;
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT,
-                                          "CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value, &size));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueA(HKEY_CLASSES_ROOT, "CLSID\\{7CCBD7EC-4702-11D2-BD87-0060B0C2F8F1}\\LocalServer32", value,
+                           &size));
   EXPECT_NE(nullptr, std::strstr(value, "vyx_automation_root_tests.exe"));
   CTEV3AutoProxy::factory.UpdateRegistry(FALSE);
   size = sizeof value;
@@ -671,7 +700,7 @@ TEST_P(RootWithoutFrameTest, ReloadImageTakesAnImageHandleOrTheCurrentImageAndRe
     long answer;
     size_t reloads;  // reloads asked of the engine, all of the image
     unsigned long reported;
-    size_t boxes;    // error boxes: none, the client has the failure
+    size_t boxes;  // error boxes: none, the client has the failure
   };
   const long image_handle = long(engine_image->Handle());
   const Case cases[] = {
@@ -802,7 +831,7 @@ TEST_P(AutoProxyTest, WithTraceSupportTheTraceMembersAnswerOneWhenTheLibraryAnsw
   router_test::ScratchProductKey machine("RootTrace");
   HKEY tools = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Qor Limited\\Qor Kelvane", 0, nullptr, 0,
-                                              KEY_ALL_ACCESS, nullptr, &tools, nullptr));
+                                             KEY_ALL_ACCESS, nullptr, &tools, nullptr));
   ::RegCloseKey(tools);
   router_test::SetTraceAnswer(trace, "Trace_InitTraceControl", 1);
   // The frame lets go of its target first, as reconfiguring does.

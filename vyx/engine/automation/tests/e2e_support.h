@@ -1,8 +1,7 @@
 // What the end-to-end tests of the automation root share: the registry keys
-// of "TEV3.Session" (as the program's own start writes them), the program's "Auto Session" setting, the processes of a
-// server program and a bounded wait for their end, and a script run by the
-// system's script host with its output.  Every wait has a bound, which grows
-// with the test time factor (time_limit.h).
+// of "TEV3.Session" (as the program's own start writes them), the program's "Auto Session" setting, the processes of
+// a server program and a bounded wait for their end, and a script run by the system's script host with its output.
+// Every wait has a bound, which grows with the test time factor (time_limit.h).
 #pragma once
 
 #include <windows.h>

@@ -437,7 +437,8 @@ TEST_F(AutomationEndToEnd, ScriptsOfBothScriptEnginesDriveTheDebugger) {
       if (!earlier.count(id)) {
         std::string shown;
         EXPECT_TRUE(Ended(id, 30000, &shown))
-            << script << ": the server did not end after QuitDebugger within its time-out; it showed:\n" << shown;
+            << script << ": the server did not end after QuitDebugger within its time-out; it showed:\n"
+            << shown;
       }
     }
     // One server was started for the script, and it ended through its exit.

@@ -80,7 +80,8 @@ class MemoryTest : public AutomationFixture {
       for (int i = 0; i < records->GetSize() && i < data->GetSize(); ++i) {
         CDisplayData *record = static_cast<CDisplayData *>(records->GetAt(i));
         const CDTBBaseData *value = static_cast<const CDTBBaseData *>(data->GetAt(i));
-        const CDisplayFormatExternal *format = static_cast<const CDisplayFormatExternal *>(value->GetDisplayFormat());
+        const CDisplayFormatExternal *format =
+            static_cast<const CDisplayFormatExternal *>(value->GetDisplayFormat());
         unsigned long long number = *static_cast<const unsigned long long *>(value->GetDataPtr());
         rows->push_back({static_cast<const char *>(format->getFormat()), number, static_cast<int>(value->GetSize()),
                          static_cast<long>(value->GetType()), value->GetSubType(), record->rowKind, record->unit,
@@ -228,14 +229,9 @@ TEST_F(MemoryTest, FormatOutsideTheBlockOrWithABadUnitAnswersEmptyWithoutACall) 
     short length;
   };
   const Case cases[] = {
-      {"length below the unit size", 4, 0, 3},
-      {"unit size 0", 0, 0, 8},
-      {"unit size 9", 9, 0, 9},
-      {"negative unit size", -1, 0, 8},
-      {"past the end", 4, 6, 4},
-      {"offset at the size", 1, 8, 1},
-      {"negative offset", 1, -1, 2},
-      {"negative length", 1, 0, -2},
+      {"length below the unit size", 4, 0, 3}, {"unit size 0", 0, 0, 8},      {"unit size 9", 9, 0, 9},
+      {"negative unit size", -1, 0, 8},        {"past the end", 4, 6, 4},     {"offset at the size", 1, 8, 1},
+      {"negative offset", 1, -1, 2},           {"negative length", 1, 0, -2},
   };
   Block({1, 2, 3, 4, 5, 6, 7, 8});
   for (const Case &c : cases) EXPECT_EQ(Format("hex", c.unit, c.offset, c.length), "") << c.what;
@@ -306,7 +302,8 @@ TEST_F(MemoryTest, ABlockWithoutMemoryReportsWrongObject) {
   const struct {
     DISPID id;
     std::vector<VARIANT> arguments;
-  } calls[] = {{kHandle, {}}, {kGetSizeInBytes, {}}, {kGetStartAddr, {}}, {kFindInMemory, {p.v, b.v}},
+  } calls[] = {{kHandle, {}},        {kGetSizeInBytes, {}},
+               {kGetStartAddr, {}},  {kFindInMemory, {p.v, b.v}},
                {kGetFromTarget, {}}, {kBank, {}}};
   for (const auto &call : calls) {
     Answer answer;

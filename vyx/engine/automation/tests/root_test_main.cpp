@@ -10,9 +10,10 @@
 namespace automation_root_test {
 
 CTEV3App the_app;
-::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxAutomationRootTests", [] {
-  testkit::FakeEngineControl::Register();
-  testkit::FakeDisplayFormatControl::Register();
-});
+::testing::Environment *const environment =
+    vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxAutomationRootTests", [] {
+      testkit::FakeEngineControl::Register();
+      testkit::FakeDisplayFormatControl::Register();
+    });
 
 }  // namespace automation_root_test

@@ -39,8 +39,7 @@ TEST_F(StatisticTableTest, RefreshMakesSnapshotZeroFromTheExpandedCounters) {
 
 TEST_F(StatisticTableTest, MoreThanTwoHundredCountersKeepTheFirstAndReleaseAll) {
   std::vector<CQuillet *> counters;
-  for (int i = 0; i < 201; ++i)
-    counters.push_back(Counter(("$statistics.C" + std::to_string(i)).c_str(), i));
+  for (int i = 0; i < 201; ++i) counters.push_back(Counter(("$statistics.C" + std::to_string(i)).c_str(), i));
   RefreshWith(counters);
   const StatisticSnapshot *live = Table().GetSnapshot(0);
   ASSERT_NE(live, nullptr);
@@ -72,9 +71,9 @@ TEST_F(StatisticTableTest, NamedSnapshotsAreAddedOnceAndDeletedByName) {
   };
   const Step steps[] = {
       {1, "$statistics", 1},  // only the named snapshots are compared
-      {1, "A", 1},  {1, "A", 0}, {1, "a", 1}, {1, "", 0},
+      {1, "A", 1},           {1, "A", 0}, {1, "a", 1}, {1, "", 0},
       {0, "$statistics", 1},  // the named one, never snapshot 0
-      {0, "$statistics", 0}, {0, "B", 0},  {0, "A", 1},
+      {0, "$statistics", 0}, {0, "B", 0}, {0, "A", 1},
   };
   for (const Step &step : steps)
     EXPECT_EQ(step.add ? table->AddSnapshot(step.name) : table->DeleteSnapshot(step.name), step.answer)
@@ -166,8 +165,7 @@ class StatisticMembersTest : public AutomationFixture {
   // The snapshot names the Debugger Internals view was sent with a code.
   std::vector<std::string> InternalsEvents(int code) {
     std::vector<std::string> names;
-    for (const vyx_fakes::BarRequest &request : views().system_requests(
-             SYSVIEW_Internals, code))
+    for (const vyx_fakes::BarRequest &request : views().system_requests(SYSVIEW_Internals, code))
       names.push_back(request.text);
     return names;
   }
@@ -202,7 +200,8 @@ TEST_F(StatisticMembersTest, GetStatisticsRightAfterAddStatEntryShowsNoIncrease)
 }
 
 TEST_F(StatisticMembersTest, IncreasesAreMatchedByPositionAndFewerCountersGiveZero) {
-  ScriptInternalVariables({Counter("$statistics.I", 100), Counter("$statistics.C", 50), Counter("$statistics.X", 7)});
+  ScriptInternalVariables(
+      {Counter("$statistics.I", 100), Counter("$statistics.C", 50), Counter("$statistics.X", 7)});
   ASSERT_TRUE(Add("A"));
   ScriptInternalVariables({Counter("$statistics.I", 130), Counter("$statistics.C", 45)});
   std::vector<IncShown> shown = GetStatistics();

@@ -37,8 +37,9 @@ struct Answer {
   Answer(const Answer &) = delete;
   Answer &operator=(const Answer &) = delete;
   std::string text() const {
-    return value.vt == VT_BSTR && value.bstrVal ? static_cast<const char *>(CString(static_cast<LPCWSTR>(value.bstrVal)))
-                                                : std::string();
+    return value.vt == VT_BSTR && value.bstrVal
+               ? static_cast<const char *>(CString(static_cast<LPCWSTR>(value.bstrVal)))
+               : std::string();
   }
   long number() const {
     VARIANT copy;

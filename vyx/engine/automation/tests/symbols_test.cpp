@@ -81,7 +81,8 @@ TEST_F(SymbolsTest, TypeTextsEndAtTheDeclaredNamesMarker) {
   ASSERT_TRUE(variables);
   long next_function = 0, next_variable = 0;
   for (const Case &c : cases) {
-    Held symbol(ItemOf(c.variable ? variables.get() : functions.get(), c.variable ? next_variable++ : next_function++));
+    Held symbol(
+        ItemOf(c.variable ? variables.get() : functions.get(), c.variable ? next_variable++ : next_function++));
     ASSERT_TRUE(symbol) << c.what;
     EXPECT_EQ(c.expected, CallText(symbol.get(), c.variable ? int{kVariableType} : int{kFunctionType})) << c.what;
   }
@@ -206,8 +207,8 @@ TEST_F(SymbolsTest, APositionAnswersItsOwnInterface) {
   const IID kPositionInterface = {0xA5C1C4E5, 0x626D, 0x11D2, {0xBD, 0x8D, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
   CPosition *position = new CPosition;
   IUnknown *answered = nullptr;
-  EXPECT_EQ(S_OK, position->GetIDispatch(FALSE)->QueryInterface(kPositionInterface,
-                                                                reinterpret_cast<void **>(&answered)));
+  EXPECT_EQ(S_OK,
+            position->GetIDispatch(FALSE)->QueryInterface(kPositionInterface, reinterpret_cast<void **>(&answered)));
   if (answered) answered->Release();
   position->ExternalRelease();
 }

@@ -41,7 +41,8 @@ const char kProgram[] = "vyx.exe";
 HRESULT RegisterLibrary(const char *name) {
   HMODULE library = LoadLibraryA(name);
   if (!library) return E_FAIL;
-  auto entry = reinterpret_cast<HRESULT(WINAPI *)()>(reinterpret_cast<void *>(GetProcAddress(library, "DllRegisterServer")));
+  auto entry =
+      reinterpret_cast<HRESULT(WINAPI *)()>(reinterpret_cast<void *>(GetProcAddress(library, "DllRegisterServer")));
   return entry ? entry() : E_FAIL;
 }
 
@@ -160,8 +161,7 @@ TEST_F(UserCheck, AScriptDebugsTheSampleThroughTheDebuggersAutomation) {
   const std::set<DWORD> earlier = ProcessesOf(kProgram);
   bool ended = false;
   const std::string sample = ProgramFolder() + "sample.elf";
-  const std::string output =
-      RunScript("user_check.js \"" + sample + "\" " + TimeFactorText(), 240000, &ended);
+  const std::string output = RunScript("user_check.js \"" + sample + "\" " + TimeFactorText(), 240000, &ended);
   std::string windows;
   bool server_ended = true;
   for (DWORD id : ProcessesOf(kProgram))

@@ -245,7 +245,8 @@ void RecordFormatRequest(LONG_PTR first, LONG_PTR second) {
   CString text;
   text.Format("%I64x/%d/%lu/%lu/%s/%s", bits, static_cast<int>(data->GetSize()),
               static_cast<unsigned long>(data->GetType()), data->GetSubType(), record->annotation,
-              static_cast<const char *>(static_cast<CDisplayFormatExternal *>(data->GetDisplayFormat())->getFormat()));
+              static_cast<const char *>(
+                  static_cast<CDisplayFormatExternal *>(data->GetDisplayFormat())->getFormat()));
   *record->output = text;
 }
 

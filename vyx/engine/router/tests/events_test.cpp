@@ -13,8 +13,8 @@
 
 namespace router_events_test {
 
-using router_engine_test::HeadlessEngineFixture;
 using router_engine_test::EngineThread;
+using router_engine_test::HeadlessEngineFixture;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
@@ -422,12 +422,10 @@ const WaitingCase kWaitingEvents[] = {
 TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngineThread) {
   router_host_.router = nullptr;
   for (const WaitingCase &c : kWaitingEvents) {
-    EXPECT_TRUE(Raise(
-        [&](CRouter *router) {
-          CDBEC_Exec event;  // an execution event is also an event list's kin
-          (router->*c.event)(CDBE_Param(), &event);
-        }))
-        << c.name;
+    EXPECT_TRUE(Raise([&](CRouter *router) {
+      CDBEC_Exec event;  // an execution event is also an event list's kin
+      (router->*c.event)(CDBE_Param(), &event);
+    })) << c.name;
   }
   router_host_.router = router_;
   EXPECT_TRUE(views().requests.empty());  // no view was told anything

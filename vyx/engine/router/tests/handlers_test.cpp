@@ -97,8 +97,8 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
     unit->OverrideStepMode(0);
     std::vector<CDBE_Param> causes;
     for (size_t i = 0; i < c.action_codes.size(); i++) {
-      CActionPt *point = SetPoint(unit, 0x2000 + 4 * static_cast<unsigned long>(i), c.action_codes[i],
-                                  "hit " + std::to_string(i));
+      CActionPt *point =
+          SetPoint(unit, 0x2000 + 4 * static_cast<unsigned long>(i), c.action_codes[i], "hit " + std::to_string(i));
       causes.push_back(point->GetDBEObject());
     }
     if (c.request == 17)
@@ -339,8 +339,8 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepea
 #ifndef VYX_REAL_SHELL
   EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
 #endif
-  EXPECT_EQ(ImageObjectOf(&old_), nullptr);  // the site manager unloaded it
-  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);              // the image load again
+  EXPECT_EQ(ImageObjectOf(&old_), nullptr);         // the site manager unloaded it
+  EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);  // the image load again
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadSymbols), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
 }

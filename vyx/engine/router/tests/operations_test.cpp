@@ -108,7 +108,8 @@ TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
   EXPECT_EQ(depths, std::vector<int>{1});
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadTarget), 2);
   ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text.rfind("An exception occurred in VYX.EXE at line ", 0), 0u) << boxes.boxes()[0].text;
+  EXPECT_EQ(boxes.boxes()[0].text.rfind("An exception occurred in VYX.EXE at line ", 0), 0u)
+      << boxes.boxes()[0].text;
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Target "});
   EXPECT_FALSE(ProgressOn());
   EXPECT_EQ(CTEV3GuardScope::Depth(), 0);
@@ -372,7 +373,8 @@ TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
 #ifdef VYX_REAL_SHELL
-  EXPECT_EQ(router_test::TraceCalls(trace), (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
+  EXPECT_EQ(router_test::TraceCalls(trace),
+            (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
   frame_.SetTraceLibrary(nullptr);
 #else
   EXPECT_EQ(frame_.tracing_started, 1);

@@ -18,16 +18,17 @@ namespace router_test {
 #ifdef VYX_REAL_SHELL
 // The program's own application object (its start-up is not run).
 CTEV3App the_app;
-::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxRouterShellTests", [] {
+::testing::Environment *const environment =
+    vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxRouterShellTests", [] {
 #else
 testkit::TestApp the_app("VyxRouterTests");
 ::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(nullptr, nullptr, [] {
 #endif
-  testkit::FakeEngineControl::Register();
-  testkit::FakeDisplayFormatControl::Register();
+      testkit::FakeEngineControl::Register();
+      testkit::FakeDisplayFormatControl::Register();
 #ifdef VYX_REAL_VIEW_BAR
-  RegisterRecordingViewControls();
+      RegisterRecordingViewControls();
 #endif
-});
+    });
 
 }  // namespace router_test

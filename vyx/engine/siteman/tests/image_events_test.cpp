@@ -178,8 +178,8 @@ TEST_P(ImageEventsTest, ResetAndTheEndDeleteEveryObject) {
   int deleted = views_.deleted;
 
   site_->Reset();
-  EXPECT_EQ(nullptr, UnitOf(thread));                  // the unit went and cleared the user word
-  EXPECT_EQ(deleted + 1, views_.deleted);              // with its bar
+  EXPECT_EQ(nullptr, UnitOf(thread));      // the unit went and cleared the user word
+  EXPECT_EQ(deleted + 1, views_.deleted);  // with its bar
   CUnit *unit = nullptr;
   CProcessor *current = nullptr;
   site_->GetCurrentUnit(unit);

@@ -11,7 +11,8 @@ namespace vyx_testing {
 
 WindowedTestEnvironment::WindowedTestEnvironment(CWinApp *app, const char *scratch_name, std::function<void()> also)
     : app_(app), also_(std::move(also)) {
-  if (scratch_name) scratch_key_ = std::string("QorTests\\") + scratch_name + "-" + std::to_string(GetCurrentProcessId());
+  if (scratch_name)
+    scratch_key_ = std::string("QorTests\\") + scratch_name + "-" + std::to_string(GetCurrentProcessId());
 }
 
 void WindowedTestEnvironment::SetUp() {

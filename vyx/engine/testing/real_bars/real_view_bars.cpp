@@ -48,9 +48,8 @@ class ProbedViewBar : public CViewBar {
 
 RealBarMainFrame::RealBarMainFrame(vyx_fakes::FakeViewLog &log) : FakeMainFrame(log) {
   RecordingViewControl::Reset();
-  RecordingViewControl::OnRequest([this](long code, LONG_PTR data, long argument) {
-    OnControlRequest(code, data, argument);
-  });
+  RecordingViewControl::OnRequest(
+      [this](long code, LONG_PTR data, long argument) { OnControlRequest(code, data, argument); });
 }
 
 RealBarMainFrame::~RealBarMainFrame() {

@@ -48,7 +48,9 @@ CDumpLog *TestFrameHost::GetDumpLog() {
   return dump_log_.get();
 }
 
-void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) { CSplashWnd::ShowSplashScreen(pParent, bDismiss); }
+void TestFrameHost::ShowSplashScreen(CWnd *pParent, BOOL bDismiss) {
+  CSplashWnd::ShowSplashScreen(pParent, bDismiss);
+}
 void TestFrameHost::HideSplash() { CSplashWnd::HideSplash(); }
 INT_PTR TestFrameHost::ShowConfigureInterface(CMainFrame *pFrame) { return RunConfigureInterface(pFrame); }
 IFrameSettingsGroups *TestFrameHost::NewSettingsGroups(CMainFrame &frame) { return new CFrameSettingsGroups(frame); }
@@ -120,7 +122,8 @@ void RealRouterFrame::Connect(vyx_fakes::FakeRouterHost &host, RealSiteHost *sit
 
 void RealRouterFrame::Attach() {
   if (router_host_)
-    if (CCommandState *state = dynamic_cast<CCommandState *>(router_host_->command_state)) state->SetMainFrame(frame_);
+    if (CCommandState *state = dynamic_cast<CCommandState *>(router_host_->command_state))
+      state->SetMainFrame(frame_);
   if (site_host_) site_host_->split.real = frame_;
 }
 

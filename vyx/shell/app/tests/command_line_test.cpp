@@ -54,8 +54,10 @@ TEST(CommandLineTest, EachErrorShowsOneBoxAndFailsTheParse) {
       {"-script s.txt -debug", "ERROR: -debug and -script cannot be specified at the same time"},
       {"-session", "ERROR: A session filename must follow -session"},
       {"-session -halt", "ERROR: A session filename must follow -session"},
-      {"-restore_default -session a.ses", "ERROR: -restore_default and -session cannot be specified at the same time"},
-      {"-session a.ses -restore_default", "ERROR: -restore_default and -session cannot be specified at the same time"},
+      {"-restore_default -session a.ses",
+       "ERROR: -restore_default and -session cannot be specified at the same time"},
+      {"-session a.ses -restore_default",
+       "ERROR: -restore_default and -session cannot be specified at the same time"},
       {"-script -exec", "ERROR: A script filename must follow -script"},
       {"-script", "ERROR: A script filename must follow -script"},
       {"-hal -help", "Invalid option found: -hal"},
@@ -173,8 +175,8 @@ TEST(CommandLineTest, FindOptionIgnoresCaseAndNeedsTheWholeName) {
   const struct {
     const char *name;
     int id;
-  } cases[] = {{"SeSsIoN", OPTION_Session}, {"clear-registry", OPTION_ClearRegistry}, {"hel", 0},
-               {"helpx", 0},                {"", 0}};
+  } cases[] = {
+      {"SeSsIoN", OPTION_Session}, {"clear-registry", OPTION_ClearRegistry}, {"hel", 0}, {"helpx", 0}, {"", 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const CommandLineOption *option = nullptr;

@@ -68,7 +68,7 @@ class DllUpdateTest : public ::testing::Test {
   void AddEntry(const Entry &e) {
     std::string path = product_ + "\\DllUpdates\\" + e.name;
     const std::pair<const char *, std::string> values[] = {
-        {"Install Root", e.root},        {"Install Key", e.key},     {"Install Value Name", e.value_name},
+        {"Install Root", e.root},         {"Install Key", e.key},   {"Install Value Name", e.value_name},
         {"Install Path", e.install_path}, {"Dll Name", e.dll_name}, {"Dll Version", e.dll_version},
         {"New Dll Path", e.new_path}};
     for (const auto &[name, text] : values)
@@ -97,7 +97,8 @@ class DllUpdateTest : public ::testing::Test {
 };
 
 TEST_F(DllUpdateTest, VersionTextsAreReadFromTheVersionResource) {
-  for (const char *version : {"1, 2, 0, 5", "1, 2, 1", "2.0", "3.1.0.0"}) EXPECT_EQ(VersionOf(LibraryOf(version)), version);
+  for (const char *version : {"1, 2, 0, 5", "1, 2, 1", "2.0", "3.1.0.0"})
+    EXPECT_EQ(VersionOf(LibraryOf(version)), version);
   EXPECT_EQ(VersionOf("no such file.dll"), "(none)");
   char tiny[4];
   EXPECT_FALSE(GetDllFileVersion(LibraryOf("1, 2, 0, 5"), tiny, sizeof tiny));
@@ -170,8 +171,8 @@ TEST_F(DllUpdateTest, EntriesThatCannotApplyArePassedOverAndTheNextIsHandled) {
   EXPECT_EQ(VersionOf(slash), "1, 2, 1");
   files_.push_back(plain + "_0");
   files_.push_back(slash + "_0");
-  EXPECT_EQ(testkit::TestApp::boxes(),
-            (std::vector<std::string>{"Updated plain.dll to version 1, 2, 1", "Updated slash.dll to version 1, 2, 1"}));
+  EXPECT_EQ(testkit::TestApp::boxes(), (std::vector<std::string>{"Updated plain.dll to version 1, 2, 1",
+                                                                 "Updated slash.dll to version 1, 2, 1"}));
 }
 
 TEST_F(DllUpdateTest, TheBackupTakesTheFirstFreeNumber) {

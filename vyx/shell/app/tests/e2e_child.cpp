@@ -177,7 +177,7 @@ std::vector<ValueRow> ValueRows(HWND list) {
     if (CListOrgWatchData *watch = dynamic_cast<CListOrgWatchData *>(row.data)) {
       if (CDBE_Value *value = watch->GetValue()) {
         row.name = static_cast<const char *>(value->GetName());
-        row.value = !value->IsValid()             ? std::string("?")
+        row.value = !value->IsValid()            ? std::string("?")
                     : value->IsDereferenciable() ? std::string("{...}")
                                                  : std::to_string(value->GetData());
       }
@@ -390,7 +390,8 @@ class ChildApp : public CTEV3App {
   bool TypeCommand(const std::string &line) {
     HWND bar = BarWindow(SystemBar(GetSiteMan(), SYSVIEW_CommandLine));
     for (HWND child : Descendants(bar)) {
-      if (ClassOf(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) != 0) continue;
+      if (ClassOf(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)) != 0)
+        continue;
       SetWindowTextA(child, line.c_str());
       ::PostMessageA(child, WM_KEYDOWN, VK_RETURN, 0x001C0001);
       ::PostMessageA(child, WM_KEYUP, VK_RETURN, LPARAM(0xC01C0001));
@@ -403,8 +404,10 @@ class ChildApp : public CTEV3App {
   void First(CMainFrame *frame, ChildReport &report) {
     // The script: load, break at line 30, go to main, go to line 30.  The
     // lines' addresses are the test's, read from the image's line table.
-    const unsigned long long kLine30 = std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
-    const unsigned long long kLine31 = std::strtoull(testkit::environment_value("VYX_E2E_LINE31").c_str(), nullptr, 10);
+    const unsigned long long kLine30 =
+        std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    const unsigned long long kLine31 =
+        std::strtoull(testkit::environment_value("VYX_E2E_LINE31").c_str(), nullptr, 10);
     bool stopped = kLine30 != 0 && WaitForStopAt(kLine30);
     report.line("stopped_at", Hex(StoppedAt()));
     CUnit *unit = CurrentUnit();
@@ -540,7 +543,8 @@ class ChildApp : public CTEV3App {
 
   // The start after the first: what the automatic session restored.
   void Second(CMainFrame *, ChildReport &report) {
-    const unsigned long long kLine30 = std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
+    const unsigned long long kLine30 =
+        std::strtoull(testkit::environment_value("VYX_E2E_LINE30").c_str(), nullptr, 10);
     testkit::pump_until([&] { return BreakPoints(GetActionPtList()).find(Hex(kLine30)) != std::string::npos; });
     testkit::pump_pending();
     report.line("breakpoints", BreakPoints(GetActionPtList()));
@@ -554,9 +558,12 @@ class ChildApp : public CTEV3App {
       IViewBar *bar;
     };
     const Kind kinds[] = {
-        {"Variables", UnitBar(unit, PROCVIEW_Variables)},    {"Registers", UnitBar(unit, PROCVIEW_Registers)},
-        {"Backtrace", UnitBar(unit, PROCVIEW_Backtrace)},    {"Watch", UnitBar(unit, PROCVIEW_Watch)},
-        {"Output", SystemBar(GetSiteMan(), SYSVIEW_Output)}, {"Breakpoints", SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)},
+        {"Variables", UnitBar(unit, PROCVIEW_Variables)},
+        {"Registers", UnitBar(unit, PROCVIEW_Registers)},
+        {"Backtrace", UnitBar(unit, PROCVIEW_Backtrace)},
+        {"Watch", UnitBar(unit, PROCVIEW_Watch)},
+        {"Output", SystemBar(GetSiteMan(), SYSVIEW_Output)},
+        {"Breakpoints", SystemBar(GetSiteMan(), SYSVIEW_Breakpoints)},
         {"Command Line Interface", SystemBar(GetSiteMan(), SYSVIEW_CommandLine)},
     };
     for (const Kind &kind : kinds)

@@ -255,7 +255,8 @@ std::vector<std::vector<std::string>> Rows(const std::string &text) {
     size_t cell_start = 0;
     for (;;) {
       size_t cell_end = row.find(';', cell_start);
-      std::string cell = row.substr(cell_start, cell_end == std::string::npos ? std::string::npos : cell_end - cell_start);
+      std::string cell =
+          row.substr(cell_start, cell_end == std::string::npos ? std::string::npos : cell_end - cell_start);
       size_t first = cell.find_first_not_of(" +-");
       size_t last = cell.find_last_not_of(' ');
       cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
@@ -270,7 +271,8 @@ std::vector<std::vector<std::string>> Rows(const std::string &text) {
 }
 
 // The row whose first cell is `name`, or null.
-const std::vector<std::string> *RowNamed(const std::vector<std::vector<std::string>> &rows, const std::string &name) {
+const std::vector<std::string> *RowNamed(const std::vector<std::vector<std::string>> &rows,
+                                         const std::string &name) {
   for (const auto &row : rows)
     if (!row.empty() && row[0] == name) return &row;
   return nullptr;
@@ -352,7 +354,8 @@ class EndToEndTest : public ::testing::Test {
                        ProgramDirectory().c_str(), &start, &process)) {
       if (job) AssignProcessToJobObject(job, process.hProcess);
       ResumeThread(process.hThread);
-      if (WaitForSingleObject(process.hProcess, testkit::time_limit_ms(8 * testkit::kGenerousWaitMs)) != WAIT_OBJECT_0) {
+      if (WaitForSingleObject(process.hProcess, testkit::time_limit_ms(8 * testkit::kGenerousWaitMs)) !=
+          WAIT_OBJECT_0) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, testkit::time_limit_ms(testkit::kGenerousWaitMs));
       }

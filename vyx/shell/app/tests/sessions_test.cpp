@@ -142,9 +142,10 @@ TEST_F(SessionsTest, ALoadedSessionsUserFormatsReachTheDisplayFormatControl) {
     for (int id = 0; id < CDisplayDefaultStyle::kStyles; id++)
       if (style->isUserStyle(id)) styles.push_back({id, static_cast<LPCSTR>(style->getStyle(id))});
   });
-  std::string path = folder.Write(
-      "formats.ses", SessionText("[Interface\\Formatting]\r\ndwHexIsUser=1\r\nHexFormat=%08X\r\n"
-                                 "dwDecIsUser=1\r\nDecFormat=%5d\r\ndwQ15IsUser=0\r\nQ15Format=%.2f\r\n"));
+  std::string path =
+      folder.Write("formats.ses",
+                   SessionText("[Interface\\Formatting]\r\ndwHexIsUser=1\r\nHexFormat=%08X\r\n"
+                               "dwDecIsUser=1\r\nDecFormat=%5d\r\ndwQ15IsUser=0\r\nQ15Format=%.2f\r\n"));
   ASSERT_EQ(frame->LoadSession(path.c_str(), 0), 1);
   ASSERT_EQ(frame->IsFormatUser(CMainFrame::kFormatHex), 1);
   EXPECT_EQ(styles, (std::vector<std::pair<int, std::string>>{{4, "%08X"}, {5, "%5d"}}));

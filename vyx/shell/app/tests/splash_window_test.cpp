@@ -71,9 +71,9 @@ TEST_F(SplashTest, TheLogoSitsInTheFramedSquare) {
     int x, y;
     testkit::Rgb colour;
   } probes[] = {
-      {0, 0, kBlack},     {1, 1, kBlack},     {3, 48, kWhite},    {10, 49, kNavy},
-      {10, 130, kOrange}, {10, 249, kWhite},  {321, 100, kNavy},  {322, 100, kWhite},
-      {10, 128, kNavy},   {10, 168, kOrange}, {10, 169, kNavy},   {picture.width - 1, 299, kBlack},
+      {0, 0, kBlack},     {1, 1, kBlack},     {3, 48, kWhite},   {10, 49, kNavy},
+      {10, 130, kOrange}, {10, 249, kWhite},  {321, 100, kNavy}, {322, 100, kWhite},
+      {10, 128, kNavy},   {10, 168, kOrange}, {10, 169, kNavy},  {picture.width - 1, 299, kBlack},
   };
   for (const auto &p : probes) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));

@@ -721,9 +721,9 @@ class ChildApp : public CTEV3App {
         for (const auto &request : requests) {
           int before = m_nHelpCalls;
           WinHelp(request.data, request.command);
-          report.line("help" + std::to_string(request.data),
-                      std::to_string(m_nHelpCalls - before) + " " + std::to_string(m_dwLastHelpData) + " " +
-                          std::to_string(m_nLastHelpCommand));
+          report.line("help" + std::to_string(request.data), std::to_string(m_nHelpCalls - before) + " " +
+                                                                 std::to_string(m_dwLastHelpData) + " " +
+                                                                 std::to_string(m_nLastHelpCommand));
         }
       }
       std::string probe = testkit::environment_value("VYX_CHILD_PROBE");
@@ -754,10 +754,10 @@ class ChildApp : public CTEV3App {
       std::string picture_path = testkit::environment_value("VYX_CHILD_PICTURE");
       if (!picture_path.empty()) {
         testkit::Picture picture;
-        report.line("picture", testkit::capture_window(frame->m_hWnd, picture) &&
-                                       testkit::write_png_file(picture_path, picture)
-                                   ? "written"
-                                   : "failed");
+        report.line("picture",
+                    testkit::capture_window(frame->m_hWnd, picture) && testkit::write_png_file(picture_path, picture)
+                        ? "written"
+                        : "failed");
       }
     }
     report.line("image_request", g_image_request);
@@ -793,8 +793,8 @@ class ChildApp : public CTEV3App {
       for (const std::string &box : g_boxes) report.line("box", box);
       report.line("closing_engine", EngineCalls(g_calls_at_start));
       report.line("go", g_go_report);
-      report.line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") + (GetRouter() ? "router " : "") +
-                                      (GetSiteMan() ? "siteman " : "") +
+      report.line("objects_left", std::string(GetMainFrameWindow() ? "frame " : "") +
+                                      (GetRouter() ? "router " : "") + (GetSiteMan() ? "siteman " : "") +
                                       (GetCommandStateObject() ? "commands " : "") +
                                       (GetActionPtList() ? "actionpoints " : "") + (GetDumpLog() ? "dumplog" : ""));
       if (!g_instance_key.empty()) report.line("instance_key_left", KeyExists(g_instance_key) ? "1" : "0");

@@ -362,17 +362,17 @@ TEST(StartupTest, CommandAvailabilityWithATargetConnected) {
     const char *line;
     const char *expected;
   } cases[] = {
-      {"capability_flag", "1"},        // set by the connection: word 4 is 1
-      {"avail40_all", "0"},            // every unit asked: the first lacks 64
-      {"avail40_second", "1"},         // the second unit alone
-      {"avail38_polled", "8"},         // polled and running: the running bit
-      {"avail38_polled_warning", "0"}, // with the connect warning
+      {"capability_flag", "1"},         // set by the connection: word 4 is 1
+      {"avail40_all", "0"},             // every unit asked: the first lacks 64
+      {"avail40_second", "1"},          // the second unit alone
+      {"avail38_polled", "8"},          // polled and running: the running bit
+      {"avail38_polled_warning", "0"},  // with the connect warning
       {"avail37_terminated", "0"},
       {"avail37_idle", "1"},
-      {"avail39_kind3", "0"},          // a processor kind that cannot step
+      {"avail39_kind3", "0"},  // a processor kind that cannot step
       {"avail39_kind0", "1"},
       {"avail8_without_flag", "0"},
-      {"avail8_with_flag", "1"},       // the target's option bit 0x10
+      {"avail8_with_flag", "1"},  // the target's option bit 0x10
   };
   for (const auto &c : cases) EXPECT_EQ(run.one(c.line), c.expected) << c.line;
   EXPECT_EQ(run.one("objects_left"), "");
@@ -391,9 +391,17 @@ TEST(StartupTest, ClosingAnsweredNoKeepsTheFrame) {
     const char *calls;
     std::vector<std::string> boxes;
   } cases[] = {
-      {"an image loads", "", "close-loading", "7", "",
+      {"an image loads",
+       "",
+       "close-loading",
+       "7",
+       "",
        {"The debugger is loading an image, do you really want to quit?"}},
-      {"the stop is refused", "stop-fails", "close-stop", "6,6,7", "19,5",
+      {"the stop is refused",
+       "stop-fails",
+       "close-stop",
+       "6,6,7",
+       "19,5",
        {"A processor is still running. Continue closing the debugger?",
         "Current processor Qor core is still executing. Should execution be stopped?",
         "The target cannot be shut down properly. Should the application be terminated? Note that this may leave "
@@ -401,9 +409,9 @@ TEST(StartupTest, ClosingAnsweredNoKeepsTheFrame) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    ChildRun run = RunChild("-nologo", {std::string("VYX_CHILD_TARGET=") + c.target,
-                                        std::string("VYX_CHILD_PROBE=") + c.probe,
-                                        std::string("VYX_CHILD_ANSWERS=") + c.answers});
+    ChildRun run =
+        RunChild("-nologo", {std::string("VYX_CHILD_TARGET=") + c.target, std::string("VYX_CHILD_PROBE=") + c.probe,
+                             std::string("VYX_CHILD_ANSWERS=") + c.answers});
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.one("start"), "1");
     EXPECT_EQ(run.one("refused_close_calls"), c.calls);
@@ -474,12 +482,8 @@ TEST(StartupTest, CtrlWithAboutShowsTheSplashWindowUntilEscape) {
     const char *line;
     const char *expected;
   } cases[] = {
-      {"splash_at_start", "0"},
-      {"about_dialogs", "0"},
-      {"splash_after_about", "1"},
-      {"splash_after_press", "1"},
-      {"splash_after_key", "1"},
-      {"splash_after_escape", "0"},
+      {"splash_at_start", "0"},    {"about_dialogs", "0"},    {"splash_after_about", "1"},
+      {"splash_after_press", "1"}, {"splash_after_key", "1"}, {"splash_after_escape", "0"},
   };
   for (const auto &c : cases) EXPECT_EQ(run.one(c.line), c.expected) << c.line;
   EXPECT_TRUE(run.all("box").empty()) << run.one("box");
@@ -569,7 +573,8 @@ TEST(StartupTest, FailedAndPartialStarts) {
     const char *start;
     const char *box;
   } cases[] = {
-      {"-nologo", "VYX_CHILD_ENGINE=none", "0", "VYX initialisation failed. Ensure all the relevant OCXs are registered."},
+      {"-nologo", "VYX_CHILD_ENGINE=none", "0",
+       "VYX initialisation failed. Ensure all the relevant OCXs are registered."},
       {"-nologo child.zof", "VYX_CHILD_TARGET=empty", "1", "Please select a processor."},
       {"-exec", "", "1", "No file was specified on command line!"},
       {"-hal", "", "0", "Invalid option found: -hal"},

@@ -68,7 +68,7 @@ class RecordingActions : public IFileDialogActions {
     unsigned long a, b;
   };
   unsigned long LoadImageFile(const std::string &path, const std::vector<const void *> &processors,
-                          unsigned long flags, unsigned long interval) override {
+                              unsigned long flags, unsigned long interval) override {
     calls.push_back({"LoadImage", path, processors, flags, interval});
     return answer;
   }
@@ -105,7 +105,8 @@ TEST(LoadImageConfirmTest, ProfilingFlagsAndInterval) {
   };
   for (const Case &c : cases) {
     RecordingActions actions;
-    Confirmation answer = ConfirmLoadImage(actions, "C:\\a.zof", {P1, P2}, true, c.profile, c.call_graph, c.interval);
+    Confirmation answer =
+        ConfirmLoadImage(actions, "C:\\a.zof", {P1, P2}, true, c.profile, c.call_graph, c.interval);
     EXPECT_FALSE(answer.stay_open);
     ASSERT_EQ(1u, actions.calls.size());
     EXPECT_EQ("LoadImage", actions.calls[0].what);

@@ -44,8 +44,8 @@ TEST(FileDialogsTest, Constructions) {
        "Load Debug Symbols", 211},
       {std::make_unique<CLoadMemoryDlg>(nullptr, nullptr, nullptr), TRUE, 0x1844, nullptr, "All Files (*.*) |*.*|",
        "Load Memory From File ", 103},
-      {std::make_unique<CSaveMemoryDlg>(nullptr, nullptr, nullptr), FALSE, 0x1844, nullptr,
-       "All Files (*.*) |*.*|", "Save Memory To File", 104},
+      {std::make_unique<CSaveMemoryDlg>(nullptr, nullptr, nullptr), FALSE, 0x1844, nullptr, "All Files (*.*) |*.*|",
+       "Save Memory To File", 104},
   };
   for (const Case &c : cases) {
     const CFileDialog &d = *c.dialog;

@@ -121,8 +121,9 @@ TEST(FileDialogsWindowTest, ARefusedLoadMemoryStaysOpen) {
   EXPECT_EQ(std::vector<std::string>{"open"}, after_refusals);
   std::vector<testkit::MessageBoxSink::Box> shown = boxes.boxes();
   ASSERT_EQ(2u, shown.size());
-  EXPECT_EQ("The address is invalid or is not in an acceptable format.\n Hexadecimal values should be prefixed with 0x.",
-            shown[0].text);
+  EXPECT_EQ(
+      "The address is invalid or is not in an acceptable format.\n Hexadecimal values should be prefixed with 0x.",
+      shown[0].text);
   EXPECT_EQ("Please select a processor.", shown[1].text);
 }
 

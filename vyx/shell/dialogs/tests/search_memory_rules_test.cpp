@@ -56,11 +56,8 @@ TEST(SearchCheckTest, PatternBytes) {
     std::vector<unsigned char> bytes;
   };
   const Case cases[] = {
-      {"0xABC", true, {0x0A, 0xBC}},
-      {"ABCD", true, {0xAB, 0xCD}},
-      {"0X1f", true, {0x1F}},
-      {"abc", true, {0x0A, 0xBC}},
-      {"Hi!", false, {'H', 'i', '!'}},
+      {"0xABC", true, {0x0A, 0xBC}}, {"ABCD", true, {0xAB, 0xCD}},    {"0X1f", true, {0x1F}},
+      {"abc", true, {0x0A, 0xBC}},   {"Hi!", false, {'H', 'i', '!'}},
   };
   for (const Case &c : cases) {
     SearchRange range;

@@ -76,7 +76,9 @@ class FrameHostWithSearch : public vyx_real_shell::TestFrameHost {
  public:
   FrameHostWithSearch(vyx_fakes::FakeRouterHost &router_host, FakeMemory &memory)
       : TestFrameHost(router_host), memory_(memory) {}
-  CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override { return new SearchOverFakeMemory(pFrame, this, memory_); }
+  CDialog *NewSearchMemoryDlg(CMainFrame *pFrame) override {
+    return new SearchOverFakeMemory(pFrame, this, memory_);
+  }
 
  private:
   FakeMemory &memory_;

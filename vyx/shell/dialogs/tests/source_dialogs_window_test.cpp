@@ -77,8 +77,9 @@ class SourceDialogsTest : public siteman_test::SiteFixture {
 };
 
 TEST_F(SourceDialogsTest, TheAddRegisterRequestShowsTheUnitsBanksAndAddsNothingWithoutASelection) {
-  CUnit *unit = UnitWithBanks("P1", 7, {{"User", {"r0", "r1"}}, {"System", {"r13_svc"}}, {"Current", {"pc"}},
-                                        {"Float", {"f0"}}});
+  CUnit *unit =
+      UnitWithBanks("P1", 7,
+                    {{"User", {"r0", "r1"}}, {"System", {"r13_svc"}}, {"Current", {"pc"}}, {"Float", {"f0"}}});
   std::string shown;
   bool open_after_add = false;
   testkit::DialogDriver driver;

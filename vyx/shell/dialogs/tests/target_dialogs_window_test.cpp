@@ -18,7 +18,8 @@ namespace target_dialogs_window_test {
 
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
 
-const char kBadAddress[] = "An address is not in an acceptable format.\n Hexadecimal values should be prefixed with 0x.";
+const char kBadAddress[] =
+    "An address is not in an acceptable format.\n Hexadecimal values should be prefixed with 0x.";
 
 TEST(SetPCDialogWindowTest, ShowsTheRequestRefusesABadPCThenSetsAUserStack) {
   CDBE_Thread thread("main thread");

@@ -39,9 +39,7 @@ std::string ProgramFolder() {
 }
 
 // A library beside the programs, loaded once for the run.
-HMODULE Library(const char *relative) {
-  return ::LoadLibraryA((ProgramFolder() + relative).c_str());
-}
+HMODULE Library(const char *relative) { return ::LoadLibraryA((ProgramFolder() + relative).c_str()); }
 HMODULE CurrentLibrary() {
   static HMODULE module = Library("tracehost_current\\tracehost.dll");
   return module;
@@ -141,7 +139,7 @@ class TraceTest : public router_engine_test::EngineFixture {
   void InstallKelvane() {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKelvaneKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                nullptr, &key, nullptr));
+                                               nullptr, &key, nullptr));
     ::RegCloseKey(key);
   }
   // Connects the target through the frame, the connection's environment
@@ -725,10 +723,14 @@ TEST_F(TraceMessageTest, WithoutAProcessorOrItsObjectsTheMessagesAnswerZero) {
     LPARAM lParam;
   };
   const Case kCases[] = {
-      {0x2B76, reinterpret_cast<WPARAM>(&record), 0}, {0x2B77, reinterpret_cast<WPARAM>(words), 0},
-      {0x2B78, 0, reinterpret_cast<LPARAM>(&word)},   {0x2B79, 0, 5},
-      {0x2B7B, 5, 0},                                 {0x2B7C, reinterpret_cast<WPARAM>(&word), reinterpret_cast<LPARAM>(&word)},
-      {0x2B7D, 0, 5},                                 {0x2B7E, 0, 0},
+      {0x2B76, reinterpret_cast<WPARAM>(&record), 0},
+      {0x2B77, reinterpret_cast<WPARAM>(words), 0},
+      {0x2B78, 0, reinterpret_cast<LPARAM>(&word)},
+      {0x2B79, 0, 5},
+      {0x2B7B, 5, 0},
+      {0x2B7C, reinterpret_cast<WPARAM>(&word), reinterpret_cast<LPARAM>(&word)},
+      {0x2B7D, 0, 5},
+      {0x2B7E, 0, 0},
       {0x2B7F, 0, 0},
   };
   for (const Case &c : kCases) EXPECT_EQ(0, Send(c.message, c.wParam, c.lParam)) << std::hex << c.message;

@@ -75,7 +75,6 @@ class TestFrame : public CTEVMDIFrameWndSizeDock {
   std::vector<int> sys_chars;
 };
 
-
 // The view host of the site manager: real bars in the test's frame.
 class BarViewHost : public vyx_fakes::FakeMainFrame {
  public:

@@ -58,8 +58,9 @@ long NumberOf(IDispatch *object, DISPID id, std::vector<VARIANT> arguments = {})
 std::string TextOf(IDispatch *object, DISPID id) {
   VARIANT result;
   EXPECT_EQ(S_OK, Call(object, id, {}, result));
-  std::string text =
-      result.vt == VT_BSTR && result.bstrVal ? static_cast<const char *>(CString(static_cast<LPCWSTR>(result.bstrVal))) : "?";
+  std::string text = result.vt == VT_BSTR && result.bstrVal
+                         ? static_cast<const char *>(CString(static_cast<LPCWSTR>(result.bstrVal)))
+                         : "?";
   VariantClear(&result);
   return text;
 }

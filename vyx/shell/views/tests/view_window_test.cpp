@@ -260,7 +260,8 @@ TEST_F(ViewWindowTest, SourceViewPaintsMarginIconsBreakPointCharactersAndMarkers
     RECT cell = MarginCell(view, row);
     RECT numbers = {cell.right, cell.top, cell.left + view->GetMarginWidth(), cell.bottom};
     for (UINT icon : {IDI_BREAKPOINT_ENABLED, IDI_BREAKPOINT_DISABLED, IDI_PC_MARKER, IDI_CONTEXT_MARKER})
-      EXPECT_FALSE(testkit::rect_has_color(picture, numbers, IconColour(icon))) << "row " << row << ", icon " << icon;
+      EXPECT_FALSE(testkit::rect_has_color(picture, numbers, IconColour(icon)))
+          << "row " << row << ", icon " << icon;
   }
   // The breakpoint characters: red for the enabled point, pale red for the
   // disabled one, at expanded column 4 only.
@@ -456,7 +457,8 @@ TEST_F(ViewWindowTest, SplitPanesShowOneDocumentEachWithItsOwnTooltip) {
   int y = view->GetLineHeight() / 2;
   view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(view->GetMarginWidth() + view->GetCharWidth() / 2, y));
   second->SendMessage(WM_MOUSEMOVE, 0,
-                      MAKELPARAM(second->GetMarginWidth() + 9 * second->GetCharWidth() + second->GetCharWidth() / 2, y));
+                      MAKELPARAM(second->GetMarginWidth() + 9 * second->GetCharWidth() + second->GetCharWidth() / 2,
+                                 y));
   NMTTDISPINFOA info = {};
   info.hdr.hwndFrom = second->GetTooltip().m_hWnd;
   info.hdr.idFrom = kTooltipToolId;
@@ -597,8 +599,8 @@ TEST_F(ViewWindowTest, RefusedRangeIsAskedOnceOverManyRepaints) {
   EXPECT_TRUE(testkit::TestApp::boxes().empty());
   testkit::Picture picture;
   ASSERT_TRUE(Capture(view, picture));
-  EXPECT_TRUE(testkit::rect_has_color(picture, TextCell(view, 0, 0, 20),
-                                      testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT))));
+  EXPECT_TRUE(
+      testkit::rect_has_color(picture, TextCell(view, 0, 0, 20), testkit::rgb_of(::GetSysColor(COLOR_WINDOWTEXT))));
   // A refresh forgets the refusal: the range is asked again.
   lines_.refuse_status = 0;
   view->OnImageReloadedEvent();
@@ -817,9 +819,9 @@ TEST_F(ViewWindowTest, ARefusedRangeIsAskedAgainAtARefresh) {
 TEST_F(ViewWindowTest, RunToCursorRunsToTheCaretRowsLine) {
   struct Case {
     const char *name;
-    int mode;      // 0 source, 1 interleaved, 2 disassembly
+    int mode;  // 0 source, 1 interleaved, 2 disassembly
     bool image;
-    long row;      // the caret row
+    long row;              // the caret row
     const char *expected;  // the position asked for, or "" for none
     const char *box;       // the message, or nullptr
   };
@@ -830,8 +832,7 @@ TEST_F(ViewWindowTest, RunToCursorRunsToTheCaretRowsLine) {
       {"interleaved, source line", 1, true, 2, "main.c:1", nullptr},
       {"interleaved, assembly line", 1, true, 3, "asm 0x104", nullptr},
       {"disassembly", 2, true, 2, "asm 0x8", nullptr},
-      {"disassembly, no address", 2, true, 4, "",
-       "The current position could not be evaluated or is ambiguous."},
+      {"disassembly, no address", 2, true, 4, "", "The current position could not be evaluated or is ambiguous."},
   };
   lines_.asm_flags = [](unsigned long address) { return address == 0x10ul ? 0x10ul : 0ul; };
   for (const Case &c : kCases) {
@@ -1154,7 +1155,8 @@ class SearchSourceTest : public ViewWindowTest {
     ::CheckDlgButton(dialog, IDC_SRCSEARCH_WHOLE_WORD, options.whole_word ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(dialog, IDC_SRCSEARCH_MATCH_CASE, options.match_case ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(dialog, IDC_SRCSEARCH_WRAP, options.wrap ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckRadioButton(dialog, IDC_SRCSEARCH_UP, IDC_SRCSEARCH_DOWN, options.up ? IDC_SRCSEARCH_UP : IDC_SRCSEARCH_DOWN);
+    ::CheckRadioButton(dialog, IDC_SRCSEARCH_UP, IDC_SRCSEARCH_DOWN,
+                       options.up ? IDC_SRCSEARCH_UP : IDC_SRCSEARCH_DOWN);
   }
   // Find Next with the boxes answered in order; the texts of the boxes.
   std::vector<std::string> FindNext(std::deque<int> answers = {}) {
@@ -1194,8 +1196,8 @@ class SearchSourceTest : public ViewWindowTest {
 // the search a further one (the start moves one column on); an empty preset
 // with the text typed afterwards makes it the first.
 TEST_F(SearchSourceTest, FindNextInASourceFile) {
-  CTEV3View *view = SourceView({"int count = 0;", "count++; count--;", "counter = recount + count_x;", "return Count;"},
-                               nullptr);
+  CTEV3View *view =
+      SourceView({"int count = 0;", "count++; count--;", "counter = recount + count_x;", "return Count;"}, nullptr);
   ASSERT_NE(view, nullptr);
   struct Case {
     int column;
@@ -1413,8 +1415,8 @@ TEST_F(ViewWindowTest, SetPCShowsTheDialogOnTheCaretRowAndOnlyOKSendsIt) {
     unsigned long long pc;
     size_t sent;
   } cases[] = {
-      {no_unit, 0, IDOK, "There is no valid source file or the source file is not associated with a running image.", -2,
-       0, 0},
+      {no_unit, 0, IDOK, "There is no valid source file or the source file is not associated with a running image.",
+       -2, 0, 0},
       {no_image, 1, IDOK, "The current position could not be evaluated or is ambiguous.", -2, 0, 0},
       {disassembly, 0x2000, IDOK, "The current position could not be evaluated or is ambiguous.", -2, 0, 0},
       {source, 2, IDOK, nullptr, 2, 0, 1},

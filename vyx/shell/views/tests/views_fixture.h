@@ -126,7 +126,8 @@ class FakeLineSource : public vyx_fakes::FakeEngineRequests {
              std::to_string(position->GetSourceLine()->GetLineNumber());
     } else if (position && position->GetAsmLine()) {
       char text[32];
-      std::snprintf(text, sizeof text, "asm 0x%lx", static_cast<unsigned long>(position->GetAsmLine()->GetAddress()));
+      std::snprintf(text, sizeof text, "asm 0x%lx",
+                    static_cast<unsigned long>(position->GetAsmLine()->GetAddress()));
       seen = text;
     }
     run_to.push_back(seen);

@@ -7,7 +7,6 @@
 namespace views_window_test {
 
 testkit::TestApp the_app("VyxViewWindowTests");
-::testing::Environment *const environment =
-    vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxViewWindows");
+::testing::Environment *const environment = vyx_testing::AddWindowedTestEnvironment(&the_app, "VyxViewWindows");
 
 }  // namespace views_window_test

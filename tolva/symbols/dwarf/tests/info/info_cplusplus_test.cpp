@@ -53,8 +53,8 @@ std::vector<Die> circle_entries() {
   return {
       int_type(1),
       die(dw::TAG_class_type, {text(dw::AT_name, "Circle"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
-          {die(dw::TAG_member,
-               {text(dw::AT_name, "r"), ref(dw::AT_type, 1), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})}),
+          {die(dw::TAG_member, {text(dw::AT_name, "r"), ref(dw::AT_type, 1),
+                                block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})}),
            die(dw::TAG_subprogram,
                {text(dw::AT_name, "area"), ref(dw::AT_type, 1), flag(dw::AT_declaration), flag(dw::AT_external),
                 constant(dw::AT_decl_file, dw::FORM_data1, 1), constant(dw::AT_decl_line, dw::FORM_data1, 5)},
@@ -131,7 +131,8 @@ std::vector<Die> reference_entries() {
               2),
           die(dw::TAG_reference_type, {constant(dw::AT_byte_size, dw::FORM_data1, 4), ref(dw::AT_type, 2)}, {}, 3),
           die(dw::TAG_pointer_type, {constant(dw::AT_byte_size, dw::FORM_data1, 4), ref(dw::AT_type, 2)}, {}, 4),
-          die(dw::TAG_subprogram, joined({text(dw::AT_name, "sum"), ref(dw::AT_type, 1)}, code_range(0x8000, 0x8010)),
+          die(dw::TAG_subprogram,
+              joined({text(dw::AT_name, "sum"), ref(dw::AT_type, 1)}, code_range(0x8000, 0x8010)),
               {die(dw::TAG_formal_parameter,
                    {text(dw::AT_name, "v"), ref(dw::AT_type, 3), block(dw::AT_location, frame_offset(-4))}),
                die(dw::TAG_formal_parameter,
@@ -165,8 +166,9 @@ TEST(References, AReferenceVariableHasTheReferredTypeAndReadsItsAddress) {
 std::vector<Die> static_member_entries() {
   return {int_type(1),
           die(dw::TAG_structure_type, {text(dw::AT_name, "Shape"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
-              {die(dw::TAG_member, {text(dw::AT_name, "count"), ref(dw::AT_type, 1), flag(dw::AT_external),
-                                    flag(dw::AT_declaration)},
+              {die(dw::TAG_member,
+                   {text(dw::AT_name, "count"), ref(dw::AT_type, 1), flag(dw::AT_external),
+                    flag(dw::AT_declaration)},
                    {}, 3),
                die(dw::TAG_member, {text(dw::AT_name, "id"), ref(dw::AT_type, 1),
                                     block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})})},
@@ -201,7 +203,8 @@ TEST(StaticMembers, TheDefinitionGivesTheMemberItsAddress) {
 // struct Plate : Base, virtual Core { int p; }, read before its bases: int
 // (1), Plate (2), Base (3), Core (4).  Core lies where the vtable says: the
 // expression of a standard compiler's virtual base.
-const Bytes kVirtualBasePlace = {dw::OP_dup, dw::OP_deref, dw::OP_constu, 12, dw::OP_minus, dw::OP_deref, dw::OP_plus};
+const Bytes kVirtualBasePlace = {dw::OP_dup,   dw::OP_deref, dw::OP_constu, 12,
+                                 dw::OP_minus, dw::OP_deref, dw::OP_plus};
 
 std::vector<Die> base_entries() {
   auto structure = [](int label, const char *name, uint32_t size, std::vector<Die> members) {
@@ -210,10 +213,11 @@ std::vector<Die> base_entries() {
   };
   return {int_type(1),
           structure(2, "Plate", 16,
-                    {die(dw::TAG_inheritance, {ref(dw::AT_type, 3), block(dw::AT_data_member_location,
-                                                                          {dw::OP_plus_uconst, 4})}),
-                     die(dw::TAG_inheritance, {ref(dw::AT_type, 4), block(dw::AT_data_member_location, kVirtualBasePlace),
-                                               constant(dw::AT_virtuality, dw::FORM_data1, 1)}),
+                    {die(dw::TAG_inheritance,
+                         {ref(dw::AT_type, 3), block(dw::AT_data_member_location, {dw::OP_plus_uconst, 4})}),
+                     die(dw::TAG_inheritance,
+                         {ref(dw::AT_type, 4), block(dw::AT_data_member_location, kVirtualBasePlace),
+                          constant(dw::AT_virtuality, dw::FORM_data1, 1)}),
                      die(dw::TAG_member, {text(dw::AT_name, "p"), ref(dw::AT_type, 1),
                                           block(dw::AT_data_member_location, {dw::OP_plus_uconst, 8})})}),
           structure(3, "Base", 4,
@@ -251,10 +255,10 @@ TEST(BaseClasses, BasesAreNamedMarkedAndAVirtualBaseKeepsItsExpression) {
 }
 
 TEST(Enumerations, AnEnumeratorIsAlsoNamedByItsEnumerationAndTheEnumerationIsATypeName) {
-  std::vector<Die> children = {die(
-      dw::TAG_enumeration_type, {text(dw::AT_name, "Colour"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
-      {die(dw::TAG_enumerator, {text(dw::AT_name, "Red"), constant(dw::AT_const_value, dw::FORM_data1, 0)}),
-       die(dw::TAG_enumerator, {text(dw::AT_name, "Green"), constant(dw::AT_const_value, dw::FORM_data1, 1)})})};
+  std::vector<Die> children = {
+      die(dw::TAG_enumeration_type, {text(dw::AT_name, "Colour"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
+          {die(dw::TAG_enumerator, {text(dw::AT_name, "Red"), constant(dw::AT_const_value, dw::FORM_data1, 0)}),
+           die(dw::TAG_enumerator, {text(dw::AT_name, "Green"), constant(dw::AT_const_value, dw::FORM_data1, 1)})})};
   for (bool maker : {false, true}) {
     Toolbox toolbox;
     Dbg_SymTable *table = toolbox.new_table();
@@ -287,7 +291,8 @@ std::vector<Die> namespace_entries() {
                    {}, 2),
                die(dw::TAG_variable, {text(dw::AT_name, "unit"), ref(dw::AT_type, 1), flag(dw::AT_external),
                                       block(dw::AT_location, address_expression(0xA000))}),
-               die(dw::TAG_subprogram, joined({text(dw::AT_name, "scale"), ref(dw::AT_type, 1)}, code_range(0x8000, 0x8010))),
+               die(dw::TAG_subprogram,
+                   joined({text(dw::AT_name, "scale"), ref(dw::AT_type, 1)}, code_range(0x8000, 0x8010))),
                die(0x39, {text(dw::AT_name, "inner")},
                    {die(dw::TAG_subprogram, joined({text(dw::AT_name, "f")}, code_range(0x8010, 0x8020)))})}),
           die(dw::TAG_subprogram, joined({text(dw::AT_name, "outside")}, code_range(0x8020, 0x8030)))};
@@ -327,8 +332,7 @@ TEST(QualifiedNames, ProceduresAndVariablesTakeTheQualifiedNamesOfTheirSymbols) 
                             {"_ZN1A5rightEv", LLKind_QorCode, 0x8020},
                             {"_ZN4geom4unitE", LLKind_Data, 0xA000}};
   std::vector<Die> children = {
-      int_type(1),
-      die(dw::TAG_subprogram, joined({text(dw::AT_name, "scale")}, code_range(0x8000, 0x8010))),
+      int_type(1), die(dw::TAG_subprogram, joined({text(dw::AT_name, "scale")}, code_range(0x8000, 0x8010))),
       die(dw::TAG_subprogram, joined({text(dw::AT_name, "sum")}, code_range(0x8010, 0x8020))),
       // A symbol that names another procedure gives no name.
       die(dw::TAG_subprogram, joined({text(dw::AT_name, "wrong")}, code_range(0x8020, 0x8030))),

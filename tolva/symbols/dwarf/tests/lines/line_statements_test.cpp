@@ -72,8 +72,8 @@ TEST_P(LineStatements, AStatementNumberCountsTheRowsOfTheLineInAddressOrder) {
       {125, 2, 0, 0x8630, 9},
       {125, 4, 0, 0x8640, 5},
       {125, 5, ErrMess_LineNotFound, 0, 0},
-      {126, 1, 0, 0x8644, 5},  // the loop's test, before the body
-      {40, 1, 0, 0x9000, 16},  // the first sequence that holds the line
+      {126, 1, 0, 0x8644, 5},                       // the loop's test, before the body
+      {40, 1, 0, 0x9000, 16},                       // the first sequence that holds the line
       {130, 1, ErrMess_EmptyStatement, 0x8654, 5},  // the line's own row, whose code is line 8's
   };
   for (const auto &c : cases) {
