@@ -64,8 +64,9 @@ uint64_t WriteBuffer_Write(SkivState *state, uint32_t address, const uint32_t *d
 // within one block of the buffer's width, each with coalescing allowed: as
 // many WriteBuffer_Write calls would leave the buffer, in one step (the first
 // word finds or makes the block's entry, every later word merges into it).
-// When the first word had to drain entries to find room, it is the only one
-// written and *count becomes 1.  Returns the core cycle count + 1, each
+// When the first word had to drain entries to find room and a drain went
+// anywhere but straight into plain RAM, it is the only one written and
+// *count becomes 1.  Returns the core cycle count + 1, each
 // word's completion.
 uint64_t WriteBuffer_WriteBlockWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count);
 // Drains every entry; *time becomes the completion time of the last one
