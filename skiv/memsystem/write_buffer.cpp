@@ -136,10 +136,27 @@ bool drain_one(SkivState *state) {
   const uint32_t *words = nullptr;
   uint32_t mask = 0;
   if (!WriteBufferFIFO_Pop(fifo, address_and_key, &words, &mask)) return true;
+  const bool plain = plain_block(state, address_and_key[0], fifo->Width);
+  if (plain && mask == (1u << fifo->Width) - 1u) {
+    // A whole entry into plain RAM: its double words one after the other,
+    // each timed as emit times it.
+    uint32_t *page = &state->Memory.PageTable[address_and_key[0] >> 16][(address_and_key[0] & 0xFFFFu) >> 2];
+    CoreBus *unit = &state->Buses.LoadStoreBus, *memory_bus = state->Memory.MemoryBus;
+    for (uint32_t word = 0; word < fifo->Width / 4; word += 2) {
+      const uint64_t start = state->WriteBufferDue > CoreBus_Cycles(unit) ? state->WriteBufferDue : CoreBus_Cycles(unit);
+      CoreBus_SetCycles(unit, start);
+      const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), 1, start) + 1;
+      CoreBus_SetCycles(memory_bus, count);
+      page[word] = words[word];
+      page[word + 1] = words[word + 1];
+      state->WriteBufferDue = count;
+    }
+    state->AbortFlag = 0;
+    return true;
+  }
   WriteBufferEntry entry = {};
   entry.Address = address_and_key[0];
   memcpy(entry.Data, words, sizeof entry.Data);
-  const bool plain = plain_block(state, entry.Address, fifo->Width);
   for (uint32_t group = 0; group < fifo->Width; group += 8) {
     if (((mask >> group) & 0xFFu) == 0xFFu) {
       // A whole group is one double word.
