@@ -36,6 +36,7 @@ inline uint32_t fifo_next_entry(const WriteBufferFIFO *fifo, uint32_t index) {
 
 // The oldest entry holding the block, or null.
 inline WriteBufferEntry *fifo_find_block(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
+  if (fifo->Count == 0 || block < fifo->LowBlock || block > fifo->HighBlock) return nullptr;
   for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = fifo_next_entry(fifo, index)) {
     WriteBufferEntry *entry = &fifo->Entry[index];
     if (entry->Address == block && entry->Key == key) return entry;
@@ -46,6 +47,8 @@ inline WriteBufferEntry *fifo_find_block(WriteBufferFIFO *fifo, uint32_t block, 
 // A new entry for the block at the tail, or null when the FIFO is full.
 inline WriteBufferEntry *fifo_new_entry(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
   if (fifo->Count == fifo->Size) return nullptr;
+  if (fifo->Count == 0 || block < fifo->LowBlock) fifo->LowBlock = block;
+  if (fifo->Count == 0 || block > fifo->HighBlock) fifo->HighBlock = block;
   WriteBufferEntry *entry = &fifo->Entry[fifo->Tail];
   memset(entry, 0, sizeof *entry);
   entry->Address = block;

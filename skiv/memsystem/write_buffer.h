@@ -33,6 +33,9 @@ struct WriteBufferFIFO {
   uint32_t Tail;   // next free entry
   uint32_t Width;  // bytes per entry
   WriteBufferEntry Entry[WriteBuffer_Entries];
+  // The lowest and highest block address of every entry made since the FIFO
+  // was last empty: a block outside them has no entry.
+  uint32_t LowBlock, HighBlock;
 };
 
 // The FIFO on its own.  New: NULL when out of memory (or more entries than a
