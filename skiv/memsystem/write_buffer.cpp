@@ -146,7 +146,8 @@ bool drain_one(SkivState *state) {
     uint32_t *page = &state->Memory.PageTable[address_and_key[0] >> 16][(address_and_key[0] & 0xFFFFu) >> 2];
     CoreBus *unit = &state->Buses.LoadStoreBus, *memory_bus = state->Memory.MemoryBus;
     for (uint32_t word = 0; word < fifo->Width / 4; word += 2) {
-      const uint64_t start = state->WriteBufferDue > CoreBus_Cycles(unit) ? state->WriteBufferDue : CoreBus_Cycles(unit);
+      const uint64_t start =
+          state->WriteBufferDue > CoreBus_Cycles(unit) ? state->WriteBufferDue : CoreBus_Cycles(unit);
       CoreBus_SetCycles(unit, start);
       const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), 1, start) + 1;
       CoreBus_SetCycles(memory_bus, count);
