@@ -3,7 +3,9 @@
 // buffer on, one with the fetch line, the read and write lines and the data
 // translation kept from access to access and the block transfers' runs, the
 // other with SkivState::KeptPathsOff, where every fetch and every word goes
-// through the entries one by one.  Both must end with the same stop reasons,
+// through the entries one by one and the write buffer drains through the
+// bus access; on the fast loop, and the copies and changes on the timed loop
+// too.  Both must end with the same stop reasons,
 // registers of every mode, memory (as the debugger reads it and as the flat
 // memory holds it), core, load/store-unit and memory-bus cycle counts,
 // instruction count, fault registers, cache tags, presence, dirty bits,
@@ -33,6 +35,7 @@
 #include "core_requests.h"
 #include "hook_lists.h"
 #include "mmu.h"
+#include "run_control.h"
 #include "skiv_state.h"
 #include "write_buffer.h"
 
@@ -77,6 +80,7 @@ struct Case {
   uint32_t domains = Manager0;
   uint32_t control = CachesOn;
   uint32_t cleared = 0;  // bits cleared in every descriptor (C: the pages only bufferable)
+  bool timed = false;    // the timed loop instead of the fast loop
   std::vector<std::pair<uint32_t, uint32_t>> descriptors;  // megabyte base, descriptor (other than the identity)
 };
 
@@ -87,6 +91,7 @@ class KeptSide {
     if (!side_.opened()) return;
     SkivState *state = side_.state();
     state->KeptPathsOff = kept_paths_off ? 1 : 0;
+    if (test.timed) Skiv_SelectRunLoop(state, 100);
     for (uint32_t megabyte = 0; megabyte < 4096; ++megabyte)
       side_.write_word(TableBase + megabyte * 4, ((megabyte << 20) | Identity) & ~test.cleared);
     for (const auto &descriptor : test.descriptors)
@@ -471,6 +476,20 @@ std::vector<Case> buffered_change_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferedChanges, KeptPaths, ::testing::ValuesIn(buffered_change_cases()), case_name);
+
+// The copies and the changes again on the timed loop, which marks each
+// register with its word's completion.
+std::vector<Case> timed_cases() {
+  std::vector<Case> cases = copy_cases();
+  for (const Case &c : change_cases()) cases.push_back(c);
+  for (Case &c : cases) {
+    c.program.name += "Timed";
+    c.timed = true;
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(TimedLoop, KeptPaths, ::testing::ValuesIn(timed_cases()), case_name);
 
 // The block form's own programs (stores into code, modes and page tables,
 // interrupts and aborts, points and watches) with the memory system on.
