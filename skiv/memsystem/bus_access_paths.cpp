@@ -417,11 +417,12 @@ uint32_t Skiv_CachedWriteRun(SkivState *state, uint32_t address, const uint32_t 
     uint32_t served = 1;
     uint64_t done;
     if (entry->Coalesce && state->CoalesceEnabled) {
-      // The following words of the same block merge into its entry.
-      const uint32_t width = state->WriteBuffer->Width;
-      const uint32_t room = (width - ((physical & ~3u) & (width - 1))) / 4;
+      // The following words on the same line (so in the same page and
+      // alike in the data cache) go in with it, each block's merged into
+      // its entry.
+      const uint32_t room = (32u - (mva & 0x1Cu)) / 4;
       served = count - n < room ? count - n : room;
-      done = WriteBuffer_WriteBlockWords(state, physical, &words[n], &served);
+      done = WriteBuffer_WriteWords(state, physical, &words[n], &served);
     } else {
       done = WriteBuffer_Write(state, physical, &words[n],
                                MemAccess_DataSide | MemAccess_Sequential | MemAccess_Write | MemAccess_Word, 0);

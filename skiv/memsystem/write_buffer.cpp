@@ -264,26 +264,36 @@ void WriteBuffer_Free(SkivState *state) {
   state->WriteBuffer = nullptr;
 }
 
-uint64_t WriteBuffer_WriteBlockWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count) {
+uint64_t WriteBuffer_WriteWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count) {
   WriteBufferFIFO *fifo = state->WriteBuffer;
-  const uint32_t aligned = address & ~3u;
-  const uint32_t block = aligned & ~(fifo->Width - 1);
-  // The first word's write finds the oldest entry of the block or makes one,
-  // draining the oldest entries while the FIFO is full; every later word
-  // then finds that entry.  After a drain that was not plain (see
-  // drain_one) only the first word is written: what the drain's accesses
-  // did is for the caller to look at before the next word.
-  WriteBufferEntry *entry;
-  while (!(entry = fifo_find_block(fifo, block, 0)) && !(entry = fifo_new_entry(fifo, block, 0))) {
-    state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
-    if (!drain_one(state)) *count = 1;
+  const uint32_t total = *count;
+  uint32_t written = 0;
+  while (written < total) {
+    const uint32_t aligned = (address & ~3u) + 4 * written;
+    const uint32_t block = aligned & ~(fifo->Width - 1);
+    const uint32_t first = aligned & (fifo->Width - 1);
+    uint32_t in_block = (fifo->Width - first) / 4;
+    if (in_block > total - written) in_block = total - written;
+    // The block's first word finds the oldest entry of the block or makes
+    // one, draining the oldest entries while the FIFO is full; every later
+    // word then finds that entry.  After a drain that was not plain (see
+    // drain_one) only that word is written: what the drain's accesses did
+    // is for the caller to look at before the next word.
+    bool stop = false;
+    WriteBufferEntry *entry;
+    while (!(entry = fifo_find_block(fifo, block, 0)) && !(entry = fifo_new_entry(fifo, block, 0))) {
+      state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+      if (!drain_one(state)) stop = true;
+    }
+    if (stop) in_block = 1;
+    for (uint32_t i = 0; i < in_block; ++i) {
+      entry->ByteMask |= 15u << (first + 4 * i);
+      entry->Data[(first >> 2) + i] = words[written + i];
+    }
+    written += in_block;
+    if (stop) break;
   }
-  const uint32_t first = aligned & (fifo->Width - 1);
-  const uint32_t count_written = *count;
-  for (uint32_t i = 0; i < count_written; ++i) {
-    entry->ByteMask |= 15u << (first + 4 * i);
-    entry->Data[(first >> 2) + i] = words[i];
-  }
+  *count = written;
   state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
   return Skiv_CoreCycles(state) + 1;
 }
