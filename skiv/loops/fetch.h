@@ -80,7 +80,8 @@ SKIV_HOT_INLINE SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, 
     if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Halfword, &time))) {
       // The full path may reach a plug-in, which may change what the plain path depends on.
       plain = false;
-      Skiv_FetchFromMemory(state, address, &raw, MemAccess_Halfword, &time);
+      if (!Skiv_KeptLineFetch(state, address, &raw, MemAccess_Halfword, &time))
+        Skiv_FetchFromMemory(state, address, &raw, MemAccess_Halfword, &time);
     }
     if (cache)
       handler =
@@ -94,7 +95,8 @@ SKIV_HOT_INLINE SkivInstructionHandler *Skiv_FetchInstruction(SkivState *state, 
     const uint32_t address = state->R[15] - 8;
     if (!(plain && Skiv_PlainFetch(state, address, &raw, MemAccess_Word, &time))) {
       plain = false;
-      Skiv_FetchFromMemory(state, address, &raw, MemAccess_Word, &time);
+      if (!Skiv_KeptLineFetch(state, address, &raw, MemAccess_Word, &time))
+        Skiv_FetchFromMemory(state, address, &raw, MemAccess_Word, &time);
     }
     if (cache)
       handler =

@@ -65,7 +65,8 @@ int Skiv_CachedDataWrite(void *state, uint32_t address, uint32_t *data, MemAcces
 // write buffer (the words of one block merged at once when the page allows
 // coalescing).
 inline bool Skiv_CachedRunsApply(const SkivState *state) {
-  return !state->DataAccessHooks && (state->HookKindMask & 0xC00u) == 0 && !state->CacheAddressHack &&
+  return !state->KeptPathsOff && !state->DataAccessHooks && (state->HookKindMask & 0xC00u) == 0 &&
+         !state->CacheAddressHack &&
          !(state->Memory.MemoryBus && state->Memory.MemoryBus->callbacks);
 }
 uint32_t Skiv_CachedReadRun(SkivState *state, uint32_t address, uint32_t *words, uint32_t count, uint64_t *times);

@@ -46,11 +46,15 @@ inline uint32_t data_address(const SkivState *state, uint32_t address) {
   return state->CacheAddressHack ? address & 0xFFFu : address;
 }
 
-// The fetch fast path on a line of the I-cache image.
-void point_at_line(SkivState *state, const uint8_t *page, uint32_t mva) {
+// A fetch out of a line of the I-cache image, which the fetch fast path
+// keeps for the next fetches on the line.
+uint32_t fetch_from_line(SkivState *state, const uint8_t *page, uint32_t mva, MemAccessKind kind) {
   state->FetchLine = reinterpret_cast<const uint32_t *>(page + (mva & 0xFFE0));
   state->FetchTag = mva & ~31u;
   state->FetchMask = ~31u;
+  const uint32_t data = read_fetch_line(state, mva, kind);
+  if (state->KeptPathsOff) Skiv_InvalidateFetchPath(state);
+  return data;
 }
 
 // Whether an access the entry allowed would be allowed in every processor
@@ -67,7 +71,7 @@ bool same_in_every_mode(const SkivState *state, const TLBEntry *entry, bool writ
 
 // The read fast path on the line just read from the data cache.
 void point_read_path(SkivState *state, const TLBEntry *entry, uint32_t mva) {
-  if (!same_in_every_mode(state, entry, false)) return;
+  if (state->KeptPathsOff || !same_in_every_mode(state, entry, false)) return;
   state->ReadLine = mva >> 5;
   state->ReadPage = state->DCacheImage[mva >> 16];
 }
@@ -77,7 +81,7 @@ void point_read_path(SkivState *state, const TLBEntry *entry, uint32_t mva) {
 // processor mode (the runs skip the check).  A translation covers the addresses from its
 // virtual base through its offset mask; the flat entry covers them all.
 void keep_data_page(SkivState *state, TLBEntry *entry) {
-  if (!same_in_every_mode(state, entry, true)) return;
+  if (state->KeptPathsOff || !same_in_every_mode(state, entry, true)) return;
   state->KeptDataEntry = entry;
   state->KeptDataMask = ~entry->OffsetMask;
   state->KeptDataBase = entry->Valid ? entry->VirtualBase & ~entry->OffsetMask : 0u;
@@ -165,8 +169,7 @@ int Skiv_CachedFetch(void *core, uint32_t address, uint32_t *data, MemAccessKind
     }
     const bool cached = state->ICacheEnabled && state->CacheSections;
     if (cached && Cache_IValid(state, mva)) {
-      point_at_line(state, state->ICacheImage[mva >> 16], mva);
-      *data = read_fetch_line(state, mva, kind);
+      *data = fetch_from_line(state, state->ICacheImage[mva >> 16], mva, kind);
     } else {
       count_hooks(state, SkivHookEvent_InstructionMiss, 1);
       const uint32_t width_code = bus->width_code;
@@ -176,8 +179,7 @@ int Skiv_CachedFetch(void *core, uint32_t address, uint32_t *data, MemAccessKind
         bool filled = false;
         done = ICache_Fill(state, mva, physical, &filled);
         if (filled) {
-          point_at_line(state, state->ICacheImage[mva >> 16], mva);
-          *data = read_fetch_line(state, mva, kind);
+          *data = fetch_from_line(state, state->ICacheImage[mva >> 16], mva, kind);
         } else {
           MMU_RecordPrefetchAbort(state, entry, mva, 1);
           Skiv_InvalidateFetchPath(state);
@@ -347,7 +349,7 @@ int Skiv_CachedDataWrite(void *core, uint32_t address, uint32_t *data, MemAccess
     uint64_t t = walked;
     if (entry->WriteBack) {
       Cache_MarkDirty(state, mva);
-      if (same_in_every_mode(state, entry, true)) {
+      if (!state->KeptPathsOff && same_in_every_mode(state, entry, true)) {
         state->WriteTag = mva & state->WriteMask;
         state->WritePage = page;
       }
@@ -415,11 +417,12 @@ uint32_t Skiv_CachedWriteRun(SkivState *state, uint32_t address, const uint32_t 
     uint32_t served = 1;
     uint64_t done;
     if (entry->Coalesce && state->CoalesceEnabled) {
-      // The following words of the same block merge into its entry.
-      const uint32_t width = state->WriteBuffer->Width;
-      const uint32_t room = (width - ((physical & ~3u) & (width - 1))) / 4;
+      // The following words on the same line (so in the same page and
+      // alike in the data cache) go in with it, each block's merged into
+      // its entry.
+      const uint32_t room = (32u - (mva & 0x1Cu)) / 4;
       served = count - n < room ? count - n : room;
-      done = WriteBuffer_WriteBlockWords(state, physical, &words[n], &served);
+      done = WriteBuffer_WriteWords(state, physical, &words[n], &served);
     } else {
       done = WriteBuffer_Write(state, physical, &words[n],
                                MemAccess_DataSide | MemAccess_Sequential | MemAccess_Write | MemAccess_Word, 0);

@@ -152,6 +152,24 @@ SKIV_HOT_INLINE bool Skiv_PlainFetch(SkivState *state, uint32_t address, uint32_
   return true;
 }
 
+// The fetch fast path of the core's fetch entry (Skiv_CachedFetch) in line,
+// for the loops outside the plain configuration: a fetch on the I-cache line,
+// fill-buffer line or fetch-buffer unit the entry kept from the last fetch
+// (see there for what drops it) is answered as the entry answers it, one
+// prefetch-bus cycle after the bus's count.  False, with nothing changed,
+// for every other fetch, while the trace model's pipeline records the entries'
+// traffic, and while data-access hooks watch fetches.
+SKIV_HOT_INLINE bool Skiv_KeptLineFetch(SkivState *state, uint32_t address, uint32_t *data, uint32_t kind,
+                                        uint64_t *time) {
+  const uint32_t mva = Skiv_PlainRemap(state, address);
+  if ((mva & state->FetchMask) != state->FetchTag || state->DataAccessHooks ||
+      (state->TraceModel && state->CachedMemory))
+    return false;
+  *data = Skiv_PlainFetchLine(state, mva, kind & MemAccess_WidthMask);
+  *time = CoreBus_Cycles(&state->Buses.PrefetchBus) + 1;
+  return true;
+}
+
 // ---- Data reads and writes ----
 
 // Data accesses also need the data cache off, no write-back line held, the

@@ -7,8 +7,10 @@
 #include <string.h>
 
 #include "bus_access.h"
+#include "flat_memory_direct.h"
 #include "instance_errors.h"
 #include "memory_allocation.h"
+#include "plain_access.h"
 #include "processor_state.h"
 
 namespace {
@@ -35,6 +37,7 @@ inline uint32_t fifo_next_entry(const WriteBufferFIFO *fifo, uint32_t index) {
 
 // The oldest entry holding the block, or null.
 inline WriteBufferEntry *fifo_find_block(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
+  if (fifo->Count == 0 || block < fifo->LowBlock || block > fifo->HighBlock) return nullptr;
   for (uint32_t i = 0, index = fifo->Head; i < fifo->Count; ++i, index = fifo_next_entry(fifo, index)) {
     WriteBufferEntry *entry = &fifo->Entry[index];
     if (entry->Address == block && entry->Key == key) return entry;
@@ -45,6 +48,8 @@ inline WriteBufferEntry *fifo_find_block(WriteBufferFIFO *fifo, uint32_t block, 
 // A new entry for the block at the tail, or null when the FIFO is full.
 inline WriteBufferEntry *fifo_new_entry(WriteBufferFIFO *fifo, uint32_t block, uint32_t key) {
   if (fifo->Count == fifo->Size) return nullptr;
+  if (fifo->Count == 0 || block < fifo->LowBlock) fifo->LowBlock = block;
+  if (fifo->Count == 0 || block > fifo->HighBlock) fifo->HighBlock = block;
   WriteBufferEntry *entry = &fifo->Entry[fifo->Tail];
   memset(entry, 0, sizeof *entry);
   entry->Address = block;
@@ -72,8 +77,29 @@ inline uint32_t lane_offset(uint32_t offset, uint32_t size, bool big_endian) {
   return (big_endian && size < 4) ? offset ^ (4u - size) : offset;
 }
 
-// One access of a drain: `size` bytes (1, 2, 4 or 8) from the block offset.
-void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint32_t size, uint32_t log2) {
+// Whether the drain of a block can go straight into the flat memory's page
+// with nothing able to tell it from the bus accesses: the flat memory itself
+// behind a memory bus without callbacks, the load/store unit and the memory
+// bus at the core clock, and the block in plain RAM outside the peripheral
+// window on a page that already has its own chunk (an aligned block never
+// crosses a chunk).  Not while the kept paths are off: their reference
+// drains through the bus access.
+bool plain_block(const SkivState *state, uint32_t block, uint32_t width) {
+  if (state->KeptPathsOff) return false;
+  const FlatMemoryModel &memory = state->Memory;
+  const CoreBus *memory_bus = memory.MemoryBus;
+  if (memory.FlatMemory.access != Skiv_FlatMemAccess || memory.FlatMemory.state != &memory || !memory_bus ||
+      memory_bus->callbacks || (memory_bus->clock_ratio | state->Buses.LoadStoreBus.clock_ratio) > 1)
+    return false;
+  if (block + width - 1 >= memory.PeripheralLow && block <= memory.PeripheralHigh) return false;
+  return memory.PageTable[block >> 16] != Skiv_FillPage();
+}
+
+// One access of a drain: `size` bytes (1, 2, 4 or 8) from the block offset;
+// with `plain` (see plain_block) the bus access as Skiv_BusAccess times it,
+// served by the flat memory's direct path.
+void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint32_t size, uint32_t log2,
+          bool plain) {
   uint32_t data[2];
   if (size == 8) {
     data[0] = entry->Data[offset >> 2];
@@ -89,26 +115,57 @@ void emit(SkivState *state, const WriteBufferEntry *entry, uint32_t offset, uint
   CoreBus_SetCycles(bus, start);
   // Only bytes and halfwords have lanes to mirror.
   const uint32_t address = entry->Address + lane_offset(offset, size, size < 4 && Skiv_IsDataBigEndian(state) != 0);
-  state->WriteBufferDue = Skiv_BusAccess(state, bus, address, data, MemAccess_Byte + MemAccess_Write + log2);
+  const MemAccessKind kind = MemAccess_Byte + MemAccess_Write + log2;
+  if (plain) {
+    // The memory bus catches up with the unit and takes one cycle.
+    CoreBus *memory_bus = state->Memory.MemoryBus;
+    const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), 1, start) + 1;
+    CoreBus_SetCycles(memory_bus, count);
+    Skiv_FlatDirectAccess(&state->Memory, Skiv_FillPage(), address, data, kind);
+    state->WriteBufferDue = count;
+  } else {
+    state->WriteBufferDue = Skiv_BusAccess(state, bus, address, data, kind);
+  }
   // Aborts of buffered writes reach nobody.
   if (state->AbortFlag) state->AbortFlag = 0;
 }
 
 // Drains the oldest entry: from each valid byte the access doubles while the
-// doubled access stays aligned and every byte of it is valid.
-void drain_one(SkivState *state) {
+// doubled access stays aligned and every byte of it is valid.  True when the
+// accesses went straight into plain RAM (see plain_block), where they can
+// have changed nothing but the memory, the buses' counts and the buffer.
+bool drain_one(SkivState *state) {
   WriteBufferFIFO *fifo = state->WriteBuffer;
   uint32_t address_and_key[2];
   const uint32_t *words = nullptr;
   uint32_t mask = 0;
-  if (!WriteBufferFIFO_Pop(fifo, address_and_key, &words, &mask)) return;
+  if (!WriteBufferFIFO_Pop(fifo, address_and_key, &words, &mask)) return true;
+  const bool plain = plain_block(state, address_and_key[0], fifo->Width);
+  if (plain && mask == (1u << fifo->Width) - 1u) {
+    // A whole entry into plain RAM: its double words one after the other,
+    // each timed as emit times it.
+    uint32_t *page = &state->Memory.PageTable[address_and_key[0] >> 16][(address_and_key[0] & 0xFFFFu) >> 2];
+    CoreBus *unit = &state->Buses.LoadStoreBus, *memory_bus = state->Memory.MemoryBus;
+    for (uint32_t word = 0; word < fifo->Width / 4; word += 2) {
+      const uint64_t start =
+          state->WriteBufferDue > CoreBus_Cycles(unit) ? state->WriteBufferDue : CoreBus_Cycles(unit);
+      CoreBus_SetCycles(unit, start);
+      const uint64_t count = Skiv_MemoryBusCaughtUp(CoreBus_Cycles(memory_bus), 1, start) + 1;
+      CoreBus_SetCycles(memory_bus, count);
+      page[word] = words[word];
+      page[word + 1] = words[word + 1];
+      state->WriteBufferDue = count;
+    }
+    state->AbortFlag = 0;
+    return true;
+  }
   WriteBufferEntry entry = {};
   entry.Address = address_and_key[0];
   memcpy(entry.Data, words, sizeof entry.Data);
   for (uint32_t group = 0; group < fifo->Width; group += 8) {
     if (((mask >> group) & 0xFFu) == 0xFFu) {
       // A whole group is one double word.
-      emit(state, &entry, group, 8, 3);
+      emit(state, &entry, group, 8, 3, plain);
       continue;
     }
     uint32_t offset = 0;
@@ -126,10 +183,11 @@ void drain_one(SkivState *state) {
         if ((mask & bits) != bits) break;
         ++log2;
       }
-      emit(state, &entry, at, 1u << log2, log2);
+      emit(state, &entry, at, 1u << log2, log2, plain);
       offset += 1u << log2;
     }
   }
+  return plain;
 }
 
 }  // namespace
@@ -207,27 +265,36 @@ void WriteBuffer_Free(SkivState *state) {
   state->WriteBuffer = nullptr;
 }
 
-uint64_t WriteBuffer_WriteBlockWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count) {
+uint64_t WriteBuffer_WriteWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count) {
   WriteBufferFIFO *fifo = state->WriteBuffer;
-  const uint32_t aligned = address & ~3u;
-  const uint32_t block = aligned & ~(fifo->Width - 1);
-  // The first word's write finds the oldest entry of the block or makes one,
-  // draining the oldest entries while the FIFO is full; every later word
-  // then finds that entry.  After a drain only the first word is written:
-  // what the drain's accesses did is for the caller to look at before the
-  // next word.
-  WriteBufferEntry *entry;
-  while (!(entry = fifo_find_block(fifo, block, 0)) && !(entry = fifo_new_entry(fifo, block, 0))) {
-    state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
-    drain_one(state);
-    *count = 1;
+  const uint32_t total = *count;
+  uint32_t written = 0;
+  while (written < total) {
+    const uint32_t aligned = (address & ~3u) + 4 * written;
+    const uint32_t block = aligned & ~(fifo->Width - 1);
+    const uint32_t first = aligned & (fifo->Width - 1);
+    uint32_t in_block = (fifo->Width - first) / 4;
+    if (in_block > total - written) in_block = total - written;
+    // The block's first word finds the oldest entry of the block or makes
+    // one, draining the oldest entries while the FIFO is full; every later
+    // word then finds that entry.  After a drain that was not plain (see
+    // drain_one) only that word is written: what the drain's accesses did
+    // is for the caller to look at before the next word.
+    bool stop = false;
+    WriteBufferEntry *entry;
+    while (!(entry = fifo_find_block(fifo, block, 0)) && !(entry = fifo_new_entry(fifo, block, 0))) {
+      state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
+      if (!drain_one(state)) stop = true;
+    }
+    if (stop) in_block = 1;
+    for (uint32_t i = 0; i < in_block; ++i) {
+      entry->ByteMask |= 15u << (first + 4 * i);
+      entry->Data[(first >> 2) + i] = words[written + i];
+    }
+    written += in_block;
+    if (stop) break;
   }
-  const uint32_t first = aligned & (fifo->Width - 1);
-  const uint32_t count_written = *count;
-  for (uint32_t i = 0; i < count_written; ++i) {
-    entry->ByteMask |= 15u << (first + 4 * i);
-    entry->Data[(first >> 2) + i] = words[i];
-  }
+  *count = written;
   state->WriteBufferDue = Skiv_CoreCycles(state) + 1;
   return Skiv_CoreCycles(state) + 1;
 }

@@ -33,6 +33,9 @@ struct WriteBufferFIFO {
   uint32_t Tail;   // next free entry
   uint32_t Width;  // bytes per entry
   WriteBufferEntry Entry[WriteBuffer_Entries];
+  // The lowest and highest block address of every entry made since the FIFO
+  // was last empty: a block outside them has no entry.
+  uint32_t LowBlock, HighBlock;
 };
 
 // The FIFO on its own.  New: NULL when out of memory (or more entries than a
@@ -60,14 +63,15 @@ void WriteBuffer_Free(SkivState *state);
 // core cycle count + 1: a buffered write costs the core one cycle.
 uint64_t WriteBuffer_Write(SkivState *state, uint32_t address, const uint32_t *data, MemAccessKind kind,
                            uint32_t coalesce);
-// *count word writes at consecutive physical addresses from `address`, all
-// within one block of the buffer's width, each with coalescing allowed: as
-// many WriteBuffer_Write calls would leave the buffer, in one step (the first
-// word finds or makes the block's entry, every later word merges into it).
-// When the first word had to drain entries to find room, it is the only one
-// written and *count becomes 1.  Returns the core cycle count + 1, each
+// *count word writes at consecutive physical addresses from `address`, each
+// with coalescing allowed: as many WriteBuffer_Write calls would leave the
+// buffer, in one step (in each block the first word finds or makes the
+// block's entry, every later word merges into it).  When a block's first
+// word had to drain entries to find room and a drain went anywhere but
+// straight into plain RAM, that word is the last one written, and *count
+// becomes the number written.  Returns the core cycle count + 1, each
 // word's completion.
-uint64_t WriteBuffer_WriteBlockWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count);
+uint64_t WriteBuffer_WriteWords(SkivState *state, uint32_t address, const uint32_t *words, uint32_t *count);
 // Drains every entry; *time becomes the completion time of the last one
 // (unchanged when the buffer was empty).  The memory-abort flag is left as
 // it was found.

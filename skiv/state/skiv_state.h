@@ -372,6 +372,12 @@ struct SkivState {
   TLBEntry *KeptDataEntry;  // null: none kept
   uint32_t KeptDataBase;    // the page's MVA (the address bits above its offset)
   uint32_t KeptDataMask;    // NOT the page's offset mask
+  // Non-zero: the cached fetch, read and write paths keep no line and no
+  // translation from one access to the next, block transfers go word by
+  // word through the entries and the write buffer drains through the bus
+  // access (the reference that the tests compare the kept paths with; the
+  // model's own buffers, the fetch buffer and the fill buffers, stay).
+  uint32_t KeptPathsOff;
   uint32_t CacheAddressHack;
   uint32_t PlainWritePage;  // MVA >> 16 of the plain path's last run of data writes
 

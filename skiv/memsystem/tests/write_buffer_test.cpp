@@ -50,6 +50,9 @@ const DrainCase kDrainCases[] = {
     // Big-endian bytes 0-3 hold the most significant byte first: one word.
     {"BigEndianBytesMakeAWord", true, true, 8, {{0, PutByte, 0x11}, {1, PutByte, 0x22}, {2, PutByte, 0x33}, {3, PutByte, 0x44}}, {{0, Word, 0x11223344}}},
     {"BigEndianHalfwordKeepsItsAddress", true, true, 8, {{2, PutHalf, 0xBEEF}}, {{2, Half, 0xBEEF}}},
+    // A write merges into its block's entry wherever that block lies among the others.
+    {"BlockBelowTheOthersStillMerges", true, false, 8, {{16, PutWord, 1}, {8, PutWord, 2}, {0, PutByte, 0x11}, {1, PutByte, 0x22}}, {{16, Word, 1}, {8, Word, 2}, {0, Half, 0x2211}}},
+    {"BlockBetweenTheOthersStillMerges", true, false, 8, {{0, PutWord, 1}, {16, PutWord, 2}, {8, PutByte, 0x11}, {9, PutByte, 0x22}, {24, PutWord, 3}, {10, PutHalf, 0x4433}}, {{0, Word, 1}, {16, Word, 2}, {8, Word, 0x44332211}, {24, Word, 3}}},
     {"SixteenByteBlockDrainsAsTwoDoubleWords", true, false, 16, {{16, PutWord, 1}, {20, PutWord, 2}, {24, PutWord, 3}, {28, PutWord, 4}}, {{16, Double, 1}, {24, Double, 3}}},
 };
 // clang-format on
