@@ -493,11 +493,12 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
 #define SKIV_BLOCK_DATA_FORM(form)                                                                         \
   SKIV_BLOCK_DATA_CASE(form, 0)                                                                            \
   SKIV_BLOCK_DATA_CASE(form, 1)                                                                            \
-  SKIV_BLOCK_DATA_CASE(form, 2) SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4)                \
-      SKIV_BLOCK_DATA_CASE(form, 5) SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7)            \
-          SKIV_BLOCK_DATA_CASE(form, 8) SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10)       \
-              SKIV_BLOCK_DATA_CASE(form, 11) SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) \
-                  SKIV_BLOCK_DATA_CASE(form, 14) SKIV_BLOCK_DATA_CASE(form, 15)
+  SKIV_BLOCK_DATA_CASE(form, 2)                                                                            \
+  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)                \
+      SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)            \
+          SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)      \
+              SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14) \
+                  SKIV_BLOCK_DATA_CASE(form, 15)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataLSL)
@@ -526,11 +527,11 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     }                                                                                                             \
     goto other;                                                                                                   \
   }
-#define SKIV_BLOCK_TRANSFER_KIND(kind)                                                                           \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0)                                                                           \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1)                                                                           \
-  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 1, 1) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 0) \
-      SKIV_BLOCK_TRANSFER_CASE(kind, 2, 1)
+#define SKIV_BLOCK_TRANSFER_KIND(kind) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 0) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 0, 1) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 0) \
+  SKIV_BLOCK_TRANSFER_CASE(kind, 1, 1) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 0) SKIV_BLOCK_TRANSFER_CASE(kind, 2, 1)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadWord)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_StoreWord)
             SKIV_BLOCK_TRANSFER_KIND(SkivBlockTransfer_LoadByte)

@@ -66,8 +66,7 @@ int Skiv_CachedDataWrite(void *state, uint32_t address, uint32_t *data, MemAcces
 // coalescing).
 inline bool Skiv_CachedRunsApply(const SkivState *state) {
   return !state->KeptPathsOff && !state->DataAccessHooks && (state->HookKindMask & 0xC00u) == 0 &&
-         !state->CacheAddressHack &&
-         !(state->Memory.MemoryBus && state->Memory.MemoryBus->callbacks);
+         !state->CacheAddressHack && !(state->Memory.MemoryBus && state->Memory.MemoryBus->callbacks);
 }
 uint32_t Skiv_CachedReadRun(SkivState *state, uint32_t address, uint32_t *words, uint32_t count, uint64_t *times);
 uint32_t Skiv_CachedWriteRun(SkivState *state, uint32_t address, const uint32_t *words, uint32_t count,
