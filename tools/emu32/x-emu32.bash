@@ -182,6 +182,15 @@ EMU32_CI_TESTS=(
   kyn_dbgctl_tests kyn_nosup_dbgctl_tests kynv2_dbgctl_tests
   quillet_tests vyx_session_format_tests
   tev3list_list_window_tests
+  # One program for each windowed library whose records cross a boundary in
+  # their 32-bit layouts, the headless one where the library has one: the
+  # framework, the display-format control, the view controls, the target
+  # objects, the site manager, the router, the action points, automation and
+  # the shell's logic and source views.
+  framework_tests generic_edm_tests views_base_model_tests
+  vyx_objects_tests vyx_siteman_tests vyx_router_engine_tests vyx_actionpoints_tests
+  vyx_automation_base_tests vyx_automation_model_tests
+  vyx_shell_logic_tests vyx_views_tests
 )
 
 # Whether a run tests only CI's part of win32: a plain ./x test in CI (picked is
