@@ -60,23 +60,6 @@ class EngineExecution : public EngineFixture, public ::testing::WithParamInterfa
     EngineFixture::TearDown();
     remove(kConfigurationFile);
   }
-  CDBE_File *sample_c() {
-    for (CQuillet *file : image_files_)
-      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
-    return nullptr;
-  }
-  // Sets a breakpoint at a line of sample.c (counted from 1): the engine's point.
-  CDBE_BreakPoint *break_at_line(unsigned long line) {
-    CDBE_SourceLine source(line - 1);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(image_, sample_c(), &source, 1);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    CDBEC_List made;
-    accept(DBE_METHOD_ModifyItem, &asked, &made);
-    CDBE_Index index(0);
-    return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
-  }
   // Evaluates an expression in the thread's context: the engine's value.
   CDBE_Value *evaluate(const char *text, CDBE_Context *context = nullptr) {
     CDBE_Expression expression(text, context ? context : thread());
@@ -98,7 +81,7 @@ TEST_P(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(point->GetState(), 0u) << "enabled";
   sink_.clear();
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   std::vector<RecordedEvent> events = sink_.events();
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0].kind, EV_ExecutionStarted);
@@ -126,8 +109,8 @@ TEST_P(EngineExecution, ABreakpointAtALineStopsThereWithItsCause) {
 TEST_P(EngineExecution, ABreakpointKeepsItsPositionAcrossStops) {
   CDBE_BreakPoint *point = break_at_line(30);
   ASSERT_NE(point, nullptr);
-  run(17, thread());
-  run(16, thread());
+  run(DBE_METHOD_Go, thread());
+  run(DBE_METHOD_StepOut, thread());
   CDBE_Position *position = point->GetPosition();
   ASSERT_NE(position, nullptr);
   ASSERT_NE(position->GetAsmLine(), nullptr);
@@ -152,8 +135,8 @@ TEST_P(EngineExecution, AFunctionKeepsItsPositionAcrossStops) {
   ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_GetData, fill));
   CDBE_BreakPoint *point = break_at_line(30);
   ASSERT_NE(point, nullptr);
-  run(17, thread());
-  run(16, thread());
+  run(DBE_METHOD_Go, thread());
+  run(DBE_METHOD_StepOut, thread());
   ASSERT_NE(fill->GetAsmLine(), nullptr);
   EXPECT_EQ(fill->GetAsmLine()->GetAddress(), 0x8060u);
   EXPECT_EQ(static_cast<const char *>(fill->GetAsmLine()->GetFunctionName()), std::string("fill"));
@@ -165,7 +148,7 @@ TEST_P(EngineExecution, AFunctionKeepsItsPositionAcrossStops) {
 
 TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
   CDBE_BreakPoint *point = break_at_line(30);
-  run(17, thread());
+  run(DBE_METHOD_Go, thread());
   // pt holds two members, x 0 and y 10.
   CDBE_Value *pt = evaluate("pt");
   ASSERT_NE(pt, nullptr);
@@ -224,9 +207,9 @@ TEST_P(EngineExecution, AtTheStopValuesFramesAndRegistersAreRead) {
 
 TEST_P(EngineExecution, StepOutStopsInMainAtLine38) {
   CDBE_BreakPoint *point = break_at_line(30);
-  run(17, thread());
+  run(DBE_METHOD_Go, thread());
   hand_back(point);
-  RecordedEvent stop = run(16, thread());
+  RecordedEvent stop = run(DBE_METHOD_StepOut, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].type, QC_Position) << "a step done is told by its position";
   EXPECT_EQ(stop.causes[0].address, 0x80c8u);
@@ -256,7 +239,7 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
   CDBE_WatchPoint *watch = static_cast<CDBE_WatchPoint *>(made.GetNextValue(index).GetObject());
   ASSERT_NE(watch, nullptr);
   EXPECT_EQ(watch->GetMemoryAddress(), 0xa000u);
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   // The first call of add_point counts counter from 0 to 1.
   ASSERT_EQ(stop.causes.size(), 3u);
   EXPECT_EQ(stop.causes[0].type, QC_WatchPoint);
@@ -269,7 +252,7 @@ TEST_P(EngineExecution, AWatchpointStopsAtTheNextWriteWithOldAndNewValue) {
 }
 
 TEST_P(EngineExecution, TheEndIsTheCaughtSoftwareInterrupt) {
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].type, QC_Exception);
   EXPECT_EQ(stop.causes[0].code, kVectorSoftwareInterrupt);
@@ -308,11 +291,11 @@ TEST_P(EngineExecution, TheExitCallEndsTheProgramWithoutTheUsersCatch) {
     // First to line 30 and a step, as a session does; then on to the end.
     CDBE_BreakPoint *point = break_at_line(30);
     ASSERT_NE(point, nullptr);
-    run(17, thread());
+    run(DBE_METHOD_Go, thread());
     hand_back(point);
-    run(15, thread());
+    run(DBE_METHOD_Step, thread());
     EXPECT_FALSE(thread()->IsTerminated());
-    RecordedEvent stop = run(17, thread());
+    RecordedEvent stop = run(DBE_METHOD_Go, thread());
     ASSERT_EQ(stop.causes.size(), 1u);
     EXPECT_EQ(stop.causes[0].type, QC_Position);
     EXPECT_EQ(stop.causes[0].address, 0x8u);
@@ -345,7 +328,7 @@ TEST_P(EngineExecution, AnotherSoftwareInterruptGoesOnIntoItsHandler) {
   hand_back(r0);
   CQuillet *point = break_at_address(0x8);
   ASSERT_NE(point, nullptr);
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].object, point);
   EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8u);

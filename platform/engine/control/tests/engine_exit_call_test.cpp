@@ -108,7 +108,7 @@ TEST_P(EngineExitCall, TheExitCallEndsTheRunInEitherOrderAndState) {
   CQuillet *point = break_at_address(0x8);
   ASSERT_NE(point, nullptr);
 
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   if (c.ends) {
     EXPECT_EQ(stop.causes[0].type, QC_Position);

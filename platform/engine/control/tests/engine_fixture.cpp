@@ -206,4 +206,16 @@ CDBE_Thread *EngineFixture::thread() {
   return first ? first->GetDefaultThread() : nullptr;
 }
 
+CDBE_BreakPoint *EngineFixture::break_at_line(unsigned long line) {
+  CDBE_SourceLine source(line - 1);
+  CDBE_BreakPoint asked;
+  asked.SetPosition(image_, sample_c(), &source, 1);
+  asked.SetThread(thread());
+  asked.SetTargetCount(1);
+  CDBEC_List made;
+  accept(DBE_METHOD_ModifyItem, &asked, &made);
+  CDBE_Index index(0);
+  return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
+}
+
 }  // namespace engine_control_test

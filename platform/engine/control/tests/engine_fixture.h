@@ -138,6 +138,15 @@ class EngineFixture : public ::testing::Test {
   CQuillet *break_at_address(unsigned long long address);
   // Hands a record the engine made back to it.
   void hand_back(CQuillet *item);
+  // The loaded sample image's sample.c, null before the load.
+  CDBE_File *sample_c() {
+    for (CQuillet *file : image_files_)
+      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
+    return nullptr;
+  }
+  // Sets a breakpoint for the thread at a line of sample.c (counted from 1):
+  // the engine's point.
+  CDBE_BreakPoint *break_at_line(unsigned long line);
   // Hands the loaded image and its files back, as the debugger does at an
   // unload (a processor's image is loaded again only after that).
   void unload_image() {

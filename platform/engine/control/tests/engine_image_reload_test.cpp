@@ -28,7 +28,7 @@ class EngineImageReload : public EngineFixture {
     CDBEC_FileRequest request(path.c_str());
     request.AddProcessor(processor());
     size_t before = sink_.count(EV_ImageLoaded);
-    accept(9, &request);
+    accept(DBE_METHOD_LoadImage, &request);
     EXPECT_TRUE(sink_.wait_for(EV_ImageLoaded, before + 1));
     std::vector<RecordedEvent> events = sink_.events();
     for (auto it = events.rbegin(); it != events.rend(); ++it)
@@ -46,22 +46,6 @@ class EngineImageReload : public EngineFixture {
     while (CDBE_Function *function = image->GetNextFunction(index))
       if (function->GetName() == name) return function;
     return nullptr;
-  }
-  CDBE_File *sample_c() {
-    for (CQuillet *file : image_files_)
-      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
-    return nullptr;
-  }
-  CDBE_BreakPoint *break_at_line(unsigned long line) {
-    CDBE_SourceLine source(line - 1);
-    CDBE_BreakPoint asked;
-    asked.SetPosition(image_, sample_c(), &source, 1);
-    asked.SetThread(thread());
-    asked.SetTargetCount(1);
-    CDBEC_List made;
-    accept(4, &asked, &made);
-    CDBE_Index index(0);
-    return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   }
 };
 
@@ -117,10 +101,10 @@ TEST_F(EngineImageReload, TheImageHandedBackAndLoadedAgainIsReplacedWhole) {
 
   // A breakpoint on the new image stops the run at line 30.
   thread()->SetExceptionCatchVector(kCatchSoftwareInterrupt, 0xFFFFFFFFul);
-  ASSERT_NO_FATAL_FAILURE(accept(2, thread()));
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_SetData, thread()));
   CDBE_BreakPoint *point = break_at_line(30);
   ASSERT_NE(point, nullptr);
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   ASSERT_EQ(stop.causes.size(), 1u);
   EXPECT_EQ(stop.causes[0].object, point);
   ASSERT_NE(thread()->GetAsmLine(), nullptr);

@@ -18,11 +18,6 @@ class EngineLines : public EngineFixture {
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_NO_FATAL_FAILURE(load_sample());
   }
-  CDBE_File *sample_c() {
-    for (CQuillet *file : image_files_)
-      if (static_cast<CDBE_File *>(file)->GetName() == "sample.c") return static_cast<CDBE_File *>(file);
-    return nullptr;
-  }
   // The lines of a request, each handed back after the test read it.
   std::vector<CDBE_Line *> lines_of(CDBEC_LineRequest &request) {
     CDBEC_List list;
@@ -273,13 +268,18 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
 TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason) {
   CDBEC_FileRequest request("engine_no_such_image.elf");
   request.AddProcessor(processor());
-  ErrorFacts load = error_of(engine_.Call(11, &request));
+  ErrorFacts load = error_of(engine_.Call(DBE_METHOD_LoadSymbols, &request));
   ASSERT_EQ(load.codes.size(), 1u);
   sink_.clear();
   const struct {
     const char *name;
     int id;
-  } kRuns[] = {{"StepIn", 14}, {"Step", 15}, {"StepOut", 16}, {"Go", 17}};
+  } kRuns[] = {
+      {"StepIn", DBE_METHOD_StepIn},
+      {"Step", DBE_METHOD_Step},
+      {"StepOut", DBE_METHOD_StepOut},
+      {"Go", DBE_METHOD_Go},
+  };
   for (const auto &c : kRuns) {
     ErrorFacts error = error_of(engine_.Call(c.id, thread()));
     ASSERT_EQ(error.codes.size(), 1u) << c.name;
@@ -290,7 +290,7 @@ TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason
   EXPECT_TRUE(sink_.events().empty()) << "a refused run raises no event";
   unload_image();
   ASSERT_NO_FATAL_FAILURE(load_sample());
-  RecordedEvent stop = run(17, thread());
+  RecordedEvent stop = run(DBE_METHOD_Go, thread());
   EXPECT_TRUE(stop.error_codes.empty());
 }
 

@@ -63,7 +63,7 @@ TEST_F(EngineTemplateLines, ALineBreakpointStopsInEveryInstanceOfTheTemplate) {
 
   for (unsigned long long address : {0x8100ull, 0x8200ull}) {
     SCOPED_TRACE(address);
-    RecordedEvent stop = run(17, thread());
+    RecordedEvent stop = run(DBE_METHOD_Go, thread());
     ASSERT_EQ(stop.causes.size(), 1u);
     EXPECT_EQ(stop.causes[0].object, point);
     EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), address);
