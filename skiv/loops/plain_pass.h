@@ -490,15 +490,25 @@ SKIV_OWN_FRAME bool run_plain_passes(SkivState *state, FetchRecord *record, Skiv
     Skiv_BlockData<opcode, form>(st, r, op, &flags); \
     core += 1;                                       \
     goto pass_end;
-#define SKIV_BLOCK_DATA_FORM(form)                                                                         \
-  SKIV_BLOCK_DATA_CASE(form, 0)                                                                            \
-  SKIV_BLOCK_DATA_CASE(form, 1)                                                                            \
-  SKIV_BLOCK_DATA_CASE(form, 2)                                                                            \
-  SKIV_BLOCK_DATA_CASE(form, 3) SKIV_BLOCK_DATA_CASE(form, 4) SKIV_BLOCK_DATA_CASE(form, 5)                \
-      SKIV_BLOCK_DATA_CASE(form, 6) SKIV_BLOCK_DATA_CASE(form, 7) SKIV_BLOCK_DATA_CASE(form, 8)            \
-          SKIV_BLOCK_DATA_CASE(form, 9) SKIV_BLOCK_DATA_CASE(form, 10) SKIV_BLOCK_DATA_CASE(form, 11)      \
-              SKIV_BLOCK_DATA_CASE(form, 12) SKIV_BLOCK_DATA_CASE(form, 13) SKIV_BLOCK_DATA_CASE(form, 14) \
-                  SKIV_BLOCK_DATA_CASE(form, 15)
+// clang-format off
+#define SKIV_BLOCK_DATA_FORM(form) \
+  SKIV_BLOCK_DATA_CASE(form, 0) \
+  SKIV_BLOCK_DATA_CASE(form, 1) \
+  SKIV_BLOCK_DATA_CASE(form, 2) \
+  SKIV_BLOCK_DATA_CASE(form, 3) \
+  SKIV_BLOCK_DATA_CASE(form, 4) \
+  SKIV_BLOCK_DATA_CASE(form, 5) \
+  SKIV_BLOCK_DATA_CASE(form, 6) \
+  SKIV_BLOCK_DATA_CASE(form, 7) \
+  SKIV_BLOCK_DATA_CASE(form, 8) \
+  SKIV_BLOCK_DATA_CASE(form, 9) \
+  SKIV_BLOCK_DATA_CASE(form, 10) \
+  SKIV_BLOCK_DATA_CASE(form, 11) \
+  SKIV_BLOCK_DATA_CASE(form, 12) \
+  SKIV_BLOCK_DATA_CASE(form, 13) \
+  SKIV_BLOCK_DATA_CASE(form, 14) \
+  SKIV_BLOCK_DATA_CASE(form, 15)
+            // clang-format on
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataImmediate)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataRegister)
             SKIV_BLOCK_DATA_FORM(SkivBlockOp_DataLSL)
