@@ -448,12 +448,26 @@ TEST_F(FrameJourney, LoadImageByTypedPathViewsWithRoomAndHelpOnTheToolbar) {
   SetCursorPos(0, 0);
   EXPECT_TRUE(Await("the idle prompt", [&] { return StatusPrompt() == "For Help, press F1"; })) << StatusPrompt();
 
-  // A menu item's prompt while it is selected (the menu's own state lives in
-  // the debugger's process: its check marks are the frame tests').
-  guidemo::send_to(frame_, WM_MENUSELECT, MAKEWPARAM(kGo, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(frame_)));
-  EXPECT_EQ(StatusPrompt(), "Run the program");
-  guidemo::send_to(frame_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-  EXPECT_EQ(StatusPrompt(), "For Help, press F1");
+  // A menu item's prompt while it is selected: Alt+E (the menu key the
+  // window procedure is given) opens the Execute menu with its first item,
+  // Go, selected; Escape twice leaves the menus.
+  SetForegroundWindow(frame_);
+  PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'e');
+  EXPECT_TRUE(Await("the Go item's prompt", [&] { return StatusPrompt() == "Run the program"; })) << StatusPrompt();
+  Picture("journey-menu-prompt.png");
+  // The prompt is in sight: the message pane keeps a third of the bar
+  // beside the target's long description in the status pane.
+  HWND status = GetDlgItem(frame_, kStatusBarToggle);
+  RemoteBuffer pane(Process(), sizeof(RECT));
+  RECT message = {}, bar = {};
+  ASSERT_TRUE(guidemo::send_to(status, SB_GETRECT, 0, pane.address()) && pane.Get(&message, sizeof message));
+  GetClientRect(status, &bar);
+  EXPECT_GE(message.right - message.left, (bar.right - bar.left) / 3 - 8);
+  // Escape twice, as the menu's own loop reads its keys from the thread's
+  // queue.
+  for (int press = 0; press < 2; press++) PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(Await("the idle prompt after the menu", [&] { return StatusPrompt() == "For Help, press F1"; }))
+      << StatusPrompt();
 }
 
 }  // namespace journey_frame_test

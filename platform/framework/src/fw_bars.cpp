@@ -1,5 +1,8 @@
 // Control bars: layout on a side of the frame, idle updates, the status bar,
 // the toolbar; the frame's bar services.
+#include <algorithm>
+#include <vector>
+
 #include "fw_internal.h"
 
 // ---------------------------------------------------------------- CControlBar
@@ -393,23 +396,68 @@ BOOL CStatusBar::SetIndicators(const UINT *lpIDArray, int nIDCount) {
   return bResult;
 }
 
+// The widths of the panes, in order: each fixed pane its text's width with
+// room for its borders, the first stretching pane what they leave.  The
+// stretching pane (the message pane, where prompts go) keeps at least a
+// third of the bar: where the fixed panes' texts would leave it less, the
+// widest of them are narrowed to one common width, their texts clipped, so
+// that a long status text never pushes the prompts out of sight.
+static std::vector<int> status_pane_widths(const std::vector<int> &text_widths, const std::vector<bool> &stretching,
+                                           int bar_width) {
+  const int pad = 8;  // room for the pane's borders around its text
+  const size_t n = text_widths.size();
+  std::vector<int> widths(n, 0);
+  size_t stretch = n;
+  int fixed = 0;
+  for (size_t i = 0; i < n; i++) {
+    if (stretching[i] && stretch == n) {
+      stretch = i;
+      continue;
+    }
+    widths[i] = std::max(0, text_widths[i]) + pad;
+    fixed += widths[i];
+  }
+  if (stretch == n) return widths;
+  const int room = std::max(0, bar_width - bar_width / 3);
+  if (fixed > room) {
+    // The common width: the largest one at which the fixed panes fit.
+    std::vector<int> sorted;
+    for (size_t i = 0; i < n; i++)
+      if (i != stretch) sorted.push_back(widths[i]);
+    std::sort(sorted.begin(), sorted.end());
+    int below = 0, cap = 0;
+    for (size_t k = 0; k < sorted.size(); k++) {
+      const int left = int(sorted.size() - k);  // panes at or above sorted[k]
+      cap = (room - below) / left;
+      if (cap <= sorted[k]) break;
+      below += sorted[k];
+    }
+    fixed = 0;
+    for (size_t i = 0; i < n; i++) {
+      if (i == stretch) continue;
+      widths[i] = std::min(widths[i], cap);
+      fixed += widths[i];
+    }
+  }
+  widths[stretch] = std::max(0, bar_width - fixed);
+  return widths;
+}
+
 void CStatusBar::UpdateAllPanes() {
   if (m_hWnd == nullptr || m_nCount == 0) return;
   CRect client;
   GetClientRect(&client);
-  const int pad = 8;  // room for the pane's borders around its text
-  int fixed = 0, stretch = -1;
-  for (int i = 0; i < m_nCount; i++) {
-    if (m_pPanes[i].nStyle & SBPS_STRETCH)
-      stretch = stretch < 0 ? i : stretch;
-    else
-      fixed += m_pPanes[i].cxText + pad;
-  }
-  int parts[256];
   int n = std::min(m_nCount, 256), x = 0;
+  std::vector<int> text_widths(size_t(n), 0);
+  std::vector<bool> stretching(size_t(n), false);
   for (int i = 0; i < n; i++) {
-    int w = i == stretch ? std::max(0, client.Width() - fixed) : m_pPanes[i].cxText + pad;
-    x += w;
+    text_widths[size_t(i)] = m_pPanes[i].cxText;
+    stretching[size_t(i)] = (m_pPanes[i].nStyle & SBPS_STRETCH) != 0;
+  }
+  const std::vector<int> widths = status_pane_widths(text_widths, stretching, client.Width());
+  int parts[256];
+  for (int i = 0; i < n; i++) {
+    x += widths[size_t(i)];
     parts[i] = i == n - 1 ? -1 : x;
   }
   ::SendMessageA(m_hWnd, SB_SETPARTS, WPARAM(n), reinterpret_cast<LPARAM>(parts));

@@ -5,6 +5,8 @@
 // state in the profile.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "window_harness.h"
 #include "window_test_ids.h"
 
@@ -195,6 +197,44 @@ TEST(Frames, DocumentsInMdiFramesWithSplittersAndBars) {
   delete pMain;
   pApp->m_templateList.RemoveAll();
   delete pTemplate;
+  testkit::pump_pending();
+}
+
+// The status bar's panes: the fixed panes as wide as their texts (with room
+// for their borders) and the message pane what they leave; a fixed pane's
+// long text is clipped rather than pushing the message pane, where prompts
+// go, below a third of the bar.
+TEST(Frames, StatusBarKeepsItsMessagePaneInSight) {
+  TestMainFrame *pMain = new TestMainFrame;
+  ASSERT_TRUE(pMain->LoadFrame(IDR_TEST_MDI, WS_OVERLAPPEDWINDOW));
+  pMain->MoveWindow(0, 0, 640, 300);
+  pMain->ShowWindow(SW_SHOW);
+  CStatusBar &bar = pMain->m_wndStatusBar;
+  static const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR};
+  bar.SetIndicators(indicators, 3);
+  CRect client;
+  bar.GetClientRect(&client);
+  const int width = client.Width();
+  ASSERT_GT(width, 300);
+  auto edges = [&] {
+    int parts[3] = {};
+    bar.SendMessage(SB_GETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    return std::vector<int>(parts, parts + 3);
+  };
+  // Both fixed texts fit: 40 + 8 and 100 + 8.
+  bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 40);
+  bar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 100);
+  EXPECT_EQ(edges(), (std::vector<int>{width - 156, width - 108, -1}));
+  // The second text far wider than the bar: the fixed panes get two thirds
+  // of it, the narrow one keeps its width, the wide one the rest.
+  const int room = width - width / 3;
+  bar.SetPaneInfo(2, ID_SEPARATOR, SBPS_NORMAL, 5000);
+  EXPECT_EQ(edges(), (std::vector<int>{width - room, width - room + 48, -1}));
+  // Both wide: each gets half the room.
+  bar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, 3000);
+  EXPECT_EQ(edges(), (std::vector<int>{width - room / 2 * 2, width - room / 2, -1}));
+  pMain->DestroyWindow();
+  delete pMain;
   testkit::pump_pending();
 }
 
