@@ -21,7 +21,7 @@ namespace actionpoints_test {
 
 using vyx_fakes::EngineRequestScript;
 
-class ActionPtListTest : public siteman_test::SiteFixture {
+class ActionPtListTest : public siteman_test::SiteTest {
  protected:
   void SetUp() override {
     SiteFixture::SetUp();
@@ -86,7 +86,7 @@ class ActionPtListTest : public siteman_test::SiteFixture {
   CUnit *unit_ = nullptr;
 };
 
-TEST_F(ActionPtListTest, TheNewestPointIsFirstAndIndexesOutsideTheListAnswerNull) {
+TEST_P(ActionPtListTest, TheNewestPointIsFirstAndIndexesOutsideTheListAnswerNull) {
   CActionPt *first = SetBreakPoint(unit_, nullptr, 0x8000);
   CActionPt *second = SetBreakPoint(unit_, nullptr, 0x8004);
   ASSERT_EQ(2, action_points_.GetCount());
@@ -96,7 +96,7 @@ TEST_F(ActionPtListTest, TheNewestPointIsFirstAndIndexesOutsideTheListAnswerNull
   EXPECT_EQ(nullptr, action_points_.GetAt(2));
 }
 
-TEST_F(ActionPtListTest, ToggleOnALineRemovesItsBreakpointThenMakesANewOne) {
+TEST_P(ActionPtListTest, ToggleOnALineRemovesItsBreakpointThenMakesANewOne) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
   action_points_.ToggleBreakPointAtLine(unit_, line, 0, nullptr, nullptr, 0);
@@ -114,7 +114,7 @@ TEST_F(ActionPtListTest, ToggleOnALineRemovesItsBreakpointThenMakesANewOne) {
   EXPECT_EQ(2u, views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointSet).size());
 }
 
-TEST_F(ActionPtListTest, AWatchToggleWatchesFromTheAddressAndASecondInsideItsRangeRemovesIt) {
+TEST_P(ActionPtListTest, AWatchToggleWatchesFromTheAddressAndASecondInsideItsRangeRemovesIt) {
   const unsigned long a = 0x1000;
   // The engine reports a watchpoint on "0x..." as watching memory from there.
   auto watch_memory = [](CActionPt *point, unsigned long long from) {
@@ -150,7 +150,7 @@ TEST_F(ActionPtListTest, AWatchToggleWatchesFromTheAddressAndASecondInsideItsRan
 // A toggle acts on the points of its own unit: another processor's
 // watchpoint on the same address is neither removed nor counted as the
 // toggle's, and stays when the toggle's own goes again.
-TEST_F(ActionPtListTest, AWatchToggleLeavesAnotherUnitsWatchpointOnTheAddress) {
+TEST_P(ActionPtListTest, AWatchToggleLeavesAnotherUnitsWatchpointOnTheAddress) {
   const unsigned long a = 0x2000;
   CUnit *other = OwnUnit(AddProcessor("second core"));
   ASSERT_NE(other, nullptr);
@@ -210,7 +210,7 @@ const CreateCase kCreateCases[] = {
     {"a further point in state 3", ROUTER_Ok, true, {0, 3}, false, 0, {IDOK}, {kBreakFailed}, true, 3},
 };
 
-TEST_F(ActionPtListTest, TheEnginesAnswerToANewPointDecidesWhatIsAddedRemovedAndShown) {
+TEST_P(ActionPtListTest, TheEnginesAnswerToANewPointDecidesWhatIsAddedRemovedAndShown) {
   for (const CreateCase &c : kCreateCases) {
     SCOPED_TRACE(c.name);
     DropAll();
@@ -241,7 +241,7 @@ const RequestCase kRequestCases[] = {
     {"an address that does not evaluate", 5, "Address is not valid.\nFailed to set breakpoint(s)."},
 };
 
-TEST_F(ActionPtListTest, ABreakpointRequestLackingAPartShowsItsMessageAndMakesNothing) {
+TEST_P(ActionPtListTest, ABreakpointRequestLackingAPartShowsItsMessageAndMakesNothing) {
   CProcessor *bare = AddProcessor("bare", false);
   CDBE_Image *image = EngineImage("prog.axf", processor_->GetEngineProcessor());
   ASSERT_EQ(SITEMAN_Ok, site_->AddImageObject(image));
@@ -277,7 +277,7 @@ TEST_F(ActionPtListTest, ABreakpointRequestLackingAPartShowsItsMessageAndMakesNo
   }
 }
 
-TEST_F(ActionPtListTest, ARequestsActionTwoMakesAStoppingPointAndAnyOtherALoggingOne) {
+TEST_P(ActionPtListTest, ARequestsActionTwoMakesAStoppingPointAndAnyOtherALoggingOne) {
   struct {
     long action;
     long listed;
@@ -309,7 +309,7 @@ TEST_F(ActionPtListTest, ARequestsActionTwoMakesAStoppingPointAndAnyOtherALoggin
   }
 }
 
-TEST_F(ActionPtListTest, ListingWithTheCheckRemovesAPointTheEngineLostAndListsTheRest) {
+TEST_P(ActionPtListTest, ListingWithTheCheckRemovesAPointTheEngineLostAndListsTheRest) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   CActionPt *a = SetBreakPoint(unit_, nullptr, 0x8000);
   CActionPt *b = SetBreakPoint(unit_, nullptr, 0x8004);
@@ -333,7 +333,7 @@ TEST_F(ActionPtListTest, ListingWithTheCheckRemovesAPointTheEngineLostAndListsTh
   EXPECT_EQ(1u, views_.system_requests(SYSVIEW_Breakpoints, SITE_BreakPointRemoved).size());
 }
 
-TEST_F(ActionPtListTest, AModificationTheEngineRefusesPutsTheOldPointBackAtItsIndex) {
+TEST_P(ActionPtListTest, AModificationTheEngineRefusesPutsTheOldPointBackAtItsIndex) {
   SetBreakPoint(unit_, nullptr, 0x8000);
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8004);
   SetBreakPoint(unit_, nullptr, 0x8008);
@@ -372,7 +372,7 @@ const ChangeCase kChangeCases[] = {
     {"watchpoint from elsewhere", true, 0, true, true},
 };
 
-TEST_F(ActionPtListTest, AnEnabledStateChangedByTheActionPointViewsIsNotSentBackToThem) {
+TEST_P(ActionPtListTest, AnEnabledStateChangedByTheActionPointViewsIsNotSentBackToThem) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   OpenSystemBar(SYSVIEW_Watchpoints);
   vyx_fakes::FakeTextView *view = OpenTextView(unit_, ITextView::kModeSource);
@@ -397,7 +397,7 @@ TEST_F(ActionPtListTest, AnEnabledStateChangedByTheActionPointViewsIsNotSentBack
   }
 }
 
-TEST_F(ActionPtListTest, APointTheValidityCheckTakesOutIsNotAnsweredAsAdded) {
+TEST_P(ActionPtListTest, APointTheValidityCheckTakesOutIsNotAnsweredAsAdded) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   CDBE_ActionPoint *made = nullptr;
   EngineRequestScript lost;  // the engine no longer knows the point it just made
@@ -426,7 +426,7 @@ const ColumnCase kColumnCases[] = {
     {4, 9, 4, true}, {4, 9, 8, true}, {4, 9, 9, false}, {4, 0, 3, false}, {4, 0, 10, true},
 };
 
-TEST_F(ActionPtListTest, ASourceBreakpointIsFoundByTheColumnsItCovers) {
+TEST_P(ActionPtListTest, ASourceBreakpointIsFoundByTheColumnsItCovers) {
   CDBE_File *engine_file = Own(new CDBE_File("main.c"));
   ASSERT_EQ(SITEMAN_Ok, site_->AddFileObject(engine_file, FALSE));
   CTEV3File *file = static_cast<CTEV3File *>(engine_file->GetGUIHandle());
@@ -447,7 +447,7 @@ TEST_F(ActionPtListTest, ASourceBreakpointIsFoundByTheColumnsItCovers) {
   }
 }
 
-TEST_F(ActionPtListTest, RequestsNamingAPointTheListDoesNotHoldChangeNothing) {
+TEST_P(ActionPtListTest, RequestsNamingAPointTheListDoesNotHoldChangeNothing) {
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
   CDBE_BreakPoint *stranger = Own(new CDBE_BreakPoint);
   stranger->SetGUIHandle(static_cast<CCmdTarget *>(point));  // names the point, but is not its engine point
@@ -472,7 +472,7 @@ TEST_F(ActionPtListTest, RequestsNamingAPointTheListDoesNotHoldChangeNothing) {
 
 // Showing an action point in the main view (request 70): the block's point
 // word is looked up among the list's points, never followed.
-TEST_F(ActionPtListTest, ShowingAPointInTheMainViewTakesOnlyAPointOfTheList) {
+TEST_P(ActionPtListTest, ShowingAPointInTheMainViewTakesOnlyAPointOfTheList) {
   vyx_fakes::FakeTextView *view = OpenTextView(unit_, ITextView::kModeDisassembly);
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8004);
   int stranger = 0;  // a word that names nothing of the list's
@@ -495,5 +495,7 @@ TEST_F(ActionPtListTest, ShowingAPointInTheMainViewTakesOnlyAPointOfTheList) {
     EXPECT_EQ(c.shown, shown);
   }
 }
+
+VYX_TEST_OVER_SHELLS(ActionPtListTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace actionpoints_test

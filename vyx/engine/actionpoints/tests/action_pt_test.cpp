@@ -25,7 +25,7 @@ std::string TakeText(BSTR text) {
   return result;
 }
 
-class ActionPtTest : public siteman_test::SiteFixture {
+class ActionPtTest : public siteman_test::SiteTest {
  protected:
   void SetUp() override {
     SiteFixture::SetUp();
@@ -49,7 +49,7 @@ class ActionPtTest : public siteman_test::SiteFixture {
   std::vector<CActionPt *> kept_;
 };
 
-TEST_F(ActionPtTest, AWatchExpressionIsSplitAtItsFirstDoubleEquals) {
+TEST_P(ActionPtTest, AWatchExpressionIsSplitAtItsFirstDoubleEquals) {
   struct {
     const char *expression, *expr1, *expr2;
   } cases[] = {{"x==5", "x", "5"}, {"x", "x", ""}, {"a==b==c", "a", "b==c"}};
@@ -87,7 +87,7 @@ const EnableCase kEnableCases[] = {
     {"disabled point", CActionPt::kDisabled, true, 1, TRUE, 0, 0},
 };
 
-TEST_F(ActionPtTest, SetEnabledAnswersWhetherThePointIsEnabledAndReportsWhyNot) {
+TEST_P(ActionPtTest, SetEnabledAnswersWhetherThePointIsEnabledAndReportsWhyNot) {
   OpenSystemBar(SYSVIEW_Breakpoints);
   for (const EnableCase &c : kEnableCases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +121,7 @@ TEST_F(ActionPtTest, SetEnabledAnswersWhetherThePointIsEnabledAndReportsWhyNot) 
   command_state_.answer = 1;
 }
 
-TEST_F(ActionPtTest, ARefusedToggleShowsItsMessageAndKeepsBothStates) {
+TEST_P(ActionPtTest, ARefusedToggleShowsItsMessageAndKeepsBothStates) {
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
   vyx_fakes::EngineRequestScript refused;
   refused.status = 0x80000006;
@@ -134,7 +134,7 @@ TEST_F(ActionPtTest, ARefusedToggleShowsItsMessageAndKeepsBothStates) {
   EXPECT_EQ(0u, point->GetDBEObject()->GetState());
 }
 
-TEST_F(ActionPtTest, TheWatchedAddressIsItsLow32BitsInEightHexDigits) {
+TEST_P(ActionPtTest, TheWatchedAddressIsItsLow32BitsInEightHexDigits) {
   ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x", unit_, 0, "", FALSE, 0, 1, ""));
   CActionPt *point = action_points_.GetAt(0);
   point->GetEngineWatchPoint()->SetMemoryAddress(0x123456789ull);
@@ -143,7 +143,7 @@ TEST_F(ActionPtTest, TheWatchedAddressIsItsLow32BitsInEightHexDigits) {
   EXPECT_EQ("", TakeText(none->GetWatchMemAddress()));
 }
 
-TEST_F(ActionPtTest, APointTheListRemovedWhileAClientHoldsItAnswersWrongObject) {
+TEST_P(ActionPtTest, APointTheListRemovedWhileAClientHoldsItAnswersWrongObject) {
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
   CDBE_ActionPoint *engine = point->GetDBEObject();
   point->ExternalAddRef();  // a client's reference
@@ -159,7 +159,7 @@ TEST_F(ActionPtTest, APointTheListRemovedWhileAClientHoldsItAnswersWrongObject) 
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
 }
 
-TEST_F(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds) {
+TEST_P(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds) {
   CActionPt *plain = Keep(new CActionPt);
   CBreakPt *breakpoint = Keep(new CBreakPt);
   CWatchPt *watch = Keep(new CWatchPt);
@@ -181,14 +181,14 @@ TEST_F(ActionPtTest, MembersSitAtTheirDispatchIdsOneLevelUpOnTheAutomationKinds)
   for (const auto &c : cases) EXPECT_EQ(c.id, c.object->FindDispatchName(c.member)) << c.member;
 }
 
-TEST_F(ActionPtTest, TheCountIsHitsOverTarget) {
+TEST_P(ActionPtTest, TheCountIsHitsOverTarget) {
   CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
   point->GetDBEObject()->SetTargetCount(3);
   point->GetDBEObject()->SetCurrentCount(1);
   EXPECT_EQ("1/3", TakeText(point->GetCount()));
 }
 
-TEST_F(ActionPtTest, HandlesOfTheWrongKindAreRefusedAndChangeNothing) {
+TEST_P(ActionPtTest, HandlesOfTheWrongKindAreRefusedAndChangeNothing) {
   CDBE_Processor *engine_processor = EngineProcessor("other");
   CDBE_SourceLine *source_line = Own(new CDBE_SourceLine(4));
   CDBE_AsmLine *asm_line = Own(new CDBE_AsmLine(0x8000));
@@ -222,7 +222,7 @@ TEST_F(ActionPtTest, HandlesOfTheWrongKindAreRefusedAndChangeNothing) {
 
 // ModifyTargetProcessor takes a live thread only: the point is re-created
 // with it; anything else answers 590 and changes nothing.
-TEST_F(ActionPtTest, ModifyTargetProcessorTakesALiveThreadAndRefusesAnyOtherHandle) {
+TEST_P(ActionPtTest, ModifyTargetProcessorTakesALiveThreadAndRefusesAnyOtherHandle) {
   CUnit *other = OwnUnit(AddProcessor("other"));
   CDBE_Thread *other_thread = other->GetEngineThread();
   long dead = 0;
@@ -256,7 +256,7 @@ TEST_F(ActionPtTest, ModifyTargetProcessorTakesALiveThreadAndRefusesAnyOtherHand
   }
 }
 
-TEST_F(ActionPtTest, AClientsBreakpointIsNamedByItsEngineHandleAndAnswers846OnceTheListRemovedIt) {
+TEST_P(ActionPtTest, AClientsBreakpointIsNamedByItsEngineHandleAndAnswers846OnceTheListRemovedIt) {
   CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
   CBreakPt *point = Keep(new CBreakPt);  // the client's reference
   point->SetPosFromAsm(0, static_cast<long>(line->Handle()));
@@ -271,7 +271,7 @@ TEST_F(ActionPtTest, AClientsBreakpointIsNamedByItsEngineHandleAndAnswers846Once
   EXPECT_EQ(static_cast<unsigned long>(AUTO_WrongObject), Reported());
 }
 
-TEST_F(ActionPtTest, ASizeModificationForcesTheWatchSize) {
+TEST_P(ActionPtTest, ASizeModificationForcesTheWatchSize) {
   ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x", unit_, 0, "", FALSE, 0, 1, ""));
   CActionPt *point = action_points_.GetAt(0);
   EXPECT_TRUE(point->ModifyTargetWPSize(FALSE, 4));
@@ -283,7 +283,7 @@ TEST_F(ActionPtTest, ASizeModificationForcesTheWatchSize) {
 }
 
 // InitSet of an automation client's breakpoint against the engine's answer.
-TEST_F(ActionPtTest, InitSetKeepsTheClientsObjectWhenRefusedAndAppendsItWhenSet) {
+TEST_P(ActionPtTest, InitSetKeepsTheClientsObjectWhenRefusedAndAppendsItWhenSet) {
   SetBreakPoint(unit_, nullptr, 0x9000);  // an earlier point at index 0
   CDBE_AsmLine *line = Own(new CDBE_AsmLine(0x8000));
   struct {
@@ -330,5 +330,7 @@ TEST_F(ActionPtTest, InitSetKeepsTheClientsObjectWhenRefusedAndAppendsItWhenSet)
     }
   }
 }
+
+VYX_TEST_OVER_SHELLS(ActionPtTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace actionpoints_test

@@ -8,9 +8,9 @@
 
 namespace router_operations_test {
 
-class RouterConnectionWindowTest : public router_engine_test::EngineFixture {};
+class RouterConnectionWindowTest : public router_engine_test::EngineTest {};
 
-TEST_F(RouterConnectionWindowTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
+TEST_P(RouterConnectionWindowTest, ConnectingAddsTheProcessorsAndSelectsTheFirst) {
   CDBE_Target target;
   CDBE_Processor one("one"), two("two");
   CDBE_Thread thread("main thread");
@@ -27,9 +27,7 @@ TEST_F(RouterConnectionWindowTest, ConnectingAddsTheProcessorsAndSelectsTheFirst
     ~Release() { thread.SetLocalOptions(nullptr); }
   } release{thread};
   router_test::ObjectsScope objects(site_man_);
-#ifndef VYX_REAL_SHELL
-  command_state().capability_answer = 1;
-#endif
+  if (!RealShell()) command_state().capability_answer = 1;
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
@@ -53,5 +51,8 @@ TEST_F(RouterConnectionWindowTest, ConnectingAddsTheProcessorsAndSelectsTheFirst
   EXPECT_TRUE(CapabilityFlag());
   EXPECT_FALSE(router_->IsConnectInProgress());
 }
+
+VYX_TEST_OVER_SHELLS(RouterConnectionWindowTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace router_operations_test

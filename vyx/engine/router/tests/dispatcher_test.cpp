@@ -8,17 +8,15 @@
 
 #include "engine_fixture.h"
 #include "statistic_records.h"
-#ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
-#endif
 
 namespace router_dispatcher_test {
 
-using router_engine_test::HeadlessEngineFixture;
+using router_engine_test::HeadlessEngineTest;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-class RouterDispatcherTest : public HeadlessEngineFixture {
+class RouterDispatcherTest : public HeadlessEngineTest {
  protected:
   // Sends a target-2 request; the block's status word is returned in status.
   BOOL Send(long code, LONG_PTR first, LONG_PTR second, long &status) {
@@ -43,7 +41,7 @@ class RouterDispatcherTest : public HeadlessEngineFixture {
   }
 };
 
-TEST_F(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
+TEST_P(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
   // Site manager codes and codes without a request.
   for (long code :
        {0L, long(REQ_GetThread), long(REQ_CommandAllowed), 77L, 118L, long(REQ_ShowAddressInMemoryLocate), 123L}) {
@@ -56,19 +54,16 @@ TEST_F(RouterDispatcherTest, CodesOfOtherTargetsAnswerUnknownAndResultZero) {
 
 // A view's request without a block: the router fails it and runs nothing,
 // for an operation code and a router service alike.
-TEST_F(RouterDispatcherTest, ARequestWithoutABlockFailsAndRunsNothing) {
+TEST_P(RouterDispatcherTest, ARequestWithoutABlockFailsAndRunsNothing) {
   for (long code : {long(REQ_ReadValue), long(REQ_NoEventPending), long(REQ_GetThread)})
     EXPECT_FALSE(router_->HandleRequest(2, code, 0, 0)) << code;
   EXPECT_TRUE(FakeEngineControl::Log().empty());
 }
 
-TEST_F(RouterDispatcherTest, ArrayThresholdIsWrittenIntoTheFirstWord) {
-#ifdef VYX_REAL_SHELL
-  const int expected = 16;  // the main frame's own until the settings are read
-#else
-  const int expected = 40;
-  frame_.array_threshold = expected;
-#endif
+TEST_P(RouterDispatcherTest, ArrayThresholdIsWrittenIntoTheFirstWord) {
+  // Over the real shell, the main frame's own until the settings are read.
+  const int expected = RealShell() ? 16 : 40;
+  if (!RealShell()) frame_.array_threshold = expected;
   int threshold = 0;
   long status = 0;
   EXPECT_TRUE(Send(REQ_ArrayExpansionLimit, reinterpret_cast<LONG_PTR>(&threshold), 0, status));
@@ -100,7 +95,7 @@ const OperationCase kOperations[] = {
     {REQ_Stop, DBE_METHOD_Stop},
 };
 
-TEST_F(RouterDispatcherTest, OperationCodesCallTheirEngineMethodWithTheFirstWord) {
+TEST_P(RouterDispatcherTest, OperationCodesCallTheirEngineMethodWithTheFirstWord) {
   for (const OperationCase &c : kOperations) {
     FakeEngineControl::Reset();
     CDBE_Thread thread("main thread");  // also a plain item for the data codes
@@ -115,7 +110,7 @@ TEST_F(RouterDispatcherTest, OperationCodesCallTheirEngineMethodWithTheFirstWord
   }
 }
 
-TEST_F(RouterDispatcherTest, AnOperationsStatusIsWritten) {
+TEST_P(RouterDispatcherTest, AnOperationsStatusIsWritten) {
   testkit::MessageBoxSink boxes({IDOK});
   EngineScript refused;
   refused.action = EngineScript::fail;
@@ -125,7 +120,7 @@ TEST_F(RouterDispatcherTest, AnOperationsStatusIsWritten) {
   EXPECT_EQ(Send(REQ_ReadValue, reinterpret_cast<LONG_PTR>(static_cast<CQuillet *>(&value))), 2626u);
 }
 
-TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
+TEST_P(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
   CDBE_Thread first("first"), second("second");
   router_test::ObjectsScope objects(site_man_);
   CUnit *one = MakeUnit(&first);
@@ -150,7 +145,7 @@ TEST_F(RouterDispatcherTest, DeferredStopsAreNotifiedOnceEachWhenResumed) {
   EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 2u);
 }
 
-TEST_F(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
+TEST_P(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
   CDBE_Thread thread("only");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -163,7 +158,7 @@ TEST_F(RouterDispatcherTest, ResumingWhileNothingIsSuspendedDoesNothing) {
   DropActionPoints();
 }
 
-TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
+TEST_P(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
   CDBE_Thread thread("main thread");
   CDBEC_SetPCRequest request(&thread);
   dialogs().set_pc_answers = {IDCANCEL};
@@ -177,7 +172,7 @@ TEST_F(RouterDispatcherTest, SetPCThroughTheDialogCallsTheEngineOnlyOnOK) {
   EXPECT_EQ(FakeEngineControl::Log()[0].dispid, DBE_METHOD_SetPC);
 }
 
-TEST_F(RouterDispatcherTest, TheNoEventPendingRequestAnswersWhetherEveryEventWasHandled) {
+TEST_P(RouterDispatcherTest, TheNoEventPendingRequestAnswersWhetherEveryEventWasHandled) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   MakeUnit(&thread);
@@ -194,7 +189,7 @@ TEST_F(RouterDispatcherTest, TheNoEventPendingRequestAnswersWhetherEveryEventWas
   EXPECT_EQ(answer, 0);
 }
 
-TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) {
+TEST_P(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) {
   // The statistics table refuses: the site manager answers that it failed.
   vyx_fakes::FakeStatistics &record = site_host_.statistics;
   record.answer = 0;
@@ -216,13 +211,15 @@ TEST_F(RouterDispatcherTest, StatisticsRequestsGoToTheSiteManagerWithItsStatus) 
   EXPECT_EQ(record.deleted, std::vector<std::string>{"after reset"});
 }
 
-#ifdef VYX_REAL_SHELL
+// The tests of the shell's own frame's trace support: over the real shell.
+class RouterDispatcherShellTest : public RouterDispatcherTest {};
+
 // Tracing switched on and off through the frame's trace support over the
 // trace library's stand-in, which answers that it did.
-TEST_F(RouterDispatcherTest, TheTracingRequestSwitchesTheFramesTracing) {
+TEST_P(RouterDispatcherShellTest, TheTracingRequestSwitchesTheFramesTracing) {
   HMODULE trace = router_test::TraceStandIn();
   ASSERT_NE(trace, nullptr);
-  frame_.SetTraceLibrary(trace);
+  main_frame_.SetTraceLibrary(trace);
   router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
   EXPECT_TRUE(MainFrame()->IsTracingEnabled());
@@ -230,11 +227,15 @@ TEST_F(RouterDispatcherTest, TheTracingRequestSwitchesTheFramesTracing) {
   EXPECT_FALSE(MainFrame()->IsTracingEnabled());
   EXPECT_EQ(router_test::TraceCalls(trace),
             (std::vector<std::string>{"Trace_EnableTracing(1)", "Trace_EnableTracing(0)"}));
-  frame_.SetTraceLibrary(nullptr);
+  main_frame_.SetTraceLibrary(nullptr);
 }
-#else
+
+// The tests of what the fake frame keeps: over the fakes and the real bars,
+// whose main frame is the fake one.
+class RouterDispatcherFakeFrameTest : public RouterDispatcherTest {};
+
 // Tracing and its commands, kept by the fake frame.
-TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) {
+TEST_P(RouterDispatcherFakeFrameTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) {
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
   EXPECT_EQ(Send(REQ_SwitchTracing), ROUTER_Ok);
   EXPECT_EQ(frame_.tracing_switched, (std::vector<BOOL>{TRUE, FALSE}));
@@ -245,6 +246,10 @@ TEST_F(RouterDispatcherTest, TraceRequestsSwitchTracingAndSendTheFrameCommands) 
   EXPECT_EQ(frame_.Sent(WM_COMMAND, 33990), 1);
   EXPECT_EQ(frame_.Sent(WM_COMMAND, 33992), 1);
 }
-#endif
+
+VYX_TEST_OVER_SHELLS(RouterDispatcherTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(RouterDispatcherShellTest, vyx_fakes::ShellKind::kRealShell);
+VYX_TEST_OVER_SHELLS(RouterDispatcherFakeFrameTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace router_dispatcher_test

@@ -1,10 +1,12 @@
 // A router over the fake engine with the program's site manager (over the
-// fake view bars) and the fake action point list, and engine threads of the
-// test's own that call the router's DBEE_ overrides the way the engine does
-// while the test's GUI thread pumps messages.  A headless fixture's router,
-// over the fake shell, has no window of the frame's: its engine is the fake
-// engine without a window and its own window, to which the engine's events
-// are posted, is message-only, so its tests need no display.
+// view bars of the fixture's shell kind) and the program's action point list,
+// and engine threads of the test's own that call the router's DBEE_
+// overrides the way the engine does while the test's GUI thread pumps
+// messages.  A headless fixture's router, over the fakes, has no window of
+// the frame's: its engine is the fake engine without a window and its own
+// window, to which the engine's events are posted, is message-only, so its
+// tests need no display.  EngineTest and HeadlessEngineTest are the fixtures
+// over the shell kind their test is instantiated with.
 #ifndef VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 #define VYX_ROUTER_TESTS_ENGINE_FIXTURE_H
 
@@ -52,22 +54,18 @@ class EngineThread {
 // engine control and the display-format controls its children) or without.
 enum class RouterWindow { made, none };
 
-// Over the shell's own frame or bars (windows themselves) the router is
-// always made with its window.
-#if defined(VYX_REAL_SHELL) || defined(VYX_REAL_VIEW_BAR)
-constexpr bool kRouterWithoutWindow = false;
-#else
-constexpr bool kRouterWithoutWindow = true;
-#endif
-
 class EngineFixture : public router_test::RouterFixture {
  protected:
-  explicit EngineFixture(RouterWindow window = RouterWindow::made) : window_(window) {}
+  explicit EngineFixture(vyx_fakes::ShellKind kind = vyx_fakes::ShellKind::kFakes,
+                         RouterWindow window = RouterWindow::made)
+      : RouterFixture(kind), window_(window) {}
 
   void SetUp() override {
     RouterFixture::SetUp();
     MakeSiteMan();
-    if (window_ == RouterWindow::none && kRouterWithoutWindow) {
+    // Over the shell's own frame or bars (windows themselves) the router is
+    // always made with its window.
+    if (window_ == RouterWindow::none && kind_ == vyx_fakes::ShellKind::kFakes) {
       MakeWithoutWindow();
       return;
     }
@@ -95,17 +93,28 @@ class EngineFixture : public router_test::RouterFixture {
   // messages waiting in the queue are handled).
   int RequestsDone() {
     testkit::pump_pending();
-    return frame_.Posted(WM_MAINFRAME_REQUEST_DONE);
+    return Posted(WM_MAINFRAME_REQUEST_DONE);
   }
 
  private:
   RouterWindow window_;
 };
 
-// The router without a window of the frame's (over the fake shell).
+// The router without a window of the frame's (over the fakes).
 class HeadlessEngineFixture : public EngineFixture {
  protected:
-  HeadlessEngineFixture() : EngineFixture(RouterWindow::none) {}
+  explicit HeadlessEngineFixture(vyx_fakes::ShellKind kind = vyx_fakes::ShellKind::kFakes)
+      : EngineFixture(kind, RouterWindow::none) {}
+};
+
+// The fixtures over the shell kind their test is instantiated with.
+class EngineTest : public EngineFixture, public ::testing::WithParamInterface<vyx_fakes::ShellKind> {
+ protected:
+  EngineTest() : EngineFixture(GetParam()) {}
+};
+class HeadlessEngineTest : public HeadlessEngineFixture, public ::testing::WithParamInterface<vyx_fakes::ShellKind> {
+ protected:
+  HeadlessEngineTest() : HeadlessEngineFixture(GetParam()) {}
 };
 
 }  // namespace router_engine_test

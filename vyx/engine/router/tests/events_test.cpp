@@ -14,7 +14,7 @@
 namespace router_events_test {
 
 using router_engine_test::EngineThread;
-using router_engine_test::HeadlessEngineFixture;
+using router_engine_test::HeadlessEngineTest;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
@@ -35,9 +35,9 @@ struct KeptIORequest : public CDBEC_IORequest {
   std::string text_;
 };
 
-class RouterEventsTest : public HeadlessEngineFixture {};
+class RouterEventsTest : public HeadlessEngineTest {};
 
-TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
+TEST_P(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   testkit::MessageBoxSink boxes;  // no box is expected
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ThreadCreated(CDBE_Param(), &event); });
@@ -51,7 +51,7 @@ TEST_F(RouterEventsTest, AWaitingEventHoldsTheEngineThreadUntilItsHandlerRan) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
+TEST_P(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
   // ExecutionStarted waits for its handler; Interrupted does not wait.
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
@@ -85,7 +85,7 @@ TEST_F(RouterEventsTest, EventsOfTheFakeEnginesWorkerThreadReachTheirHandlers) {
   EXPECT_FALSE(router_->IsEngineEventPending());
 }
 
-TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
+TEST_P(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -105,7 +105,7 @@ TEST_F(RouterEventsTest, WhileShuttingDownAStopReturnsAtOnceAndIsNotPosted) {
   router_->SetShuttingDown(FALSE);
 }
 
-TEST_F(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
+TEST_P(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
   // The pushed text's buffer is reused for the second line, as the console
   // view does: the queue must hold copies.
   char buffer[16];
@@ -146,7 +146,7 @@ TEST_F(RouterEventsTest, QueuedLinesAreCopiesAndReachReadRequestsOldestFirst) {
   EXPECT_EQ(RoutedRequests()[0].code, SITE_ConsoleInput);
 }
 
-TEST_F(RouterEventsTest, AReadRequestWithAnEmptyQueueIsAnsweredZero) {
+TEST_P(RouterEventsTest, AReadRequestWithAnEmptyQueueIsAnsweredZero) {
   CDBE_Thread thread("main thread");
   CDBEC_IORequest request(&thread, 9);
   request.SetAnswer(99);
@@ -183,7 +183,7 @@ const ReadLineCase kReadLines[] = {
     {"queued line, view types one", {"first"}, {"a"}, 2, {"a"}},
 };
 
-TEST_F(RouterEventsTest, AReadRequestIsRoutedAgainOnlyWhileTheViewTypesNewLines) {
+TEST_P(RouterEventsTest, AReadRequestIsRoutedAgainOnlyWhileTheViewTypesNewLines) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   MakeUnit(&thread);
@@ -216,7 +216,7 @@ TEST_F(RouterEventsTest, AReadRequestIsRoutedAgainOnlyWhileTheViewTypesNewLines)
   }
 }
 
-TEST_F(RouterEventsTest, ClearRequestsEmptiesTheQueue) {
+TEST_P(RouterEventsTest, ClearRequestsEmptiesTheQueue) {
   router_->PushRequest("one");
   router_->PushRequest("two");
   router_->ClearRequests();
@@ -224,7 +224,7 @@ TEST_F(RouterEventsTest, ClearRequestsEmptiesTheQueue) {
   EXPECT_EQ(router_->PopRequest(line), 0);
 }
 
-TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheImageLoadLoop) {
+TEST_P(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheImageLoadLoop) {
   testkit::MessageBoxSink boxes({IDNO});
   CDBE_Processor processor("core");
   CDBE_Image image("prog.axf");
@@ -261,15 +261,15 @@ TEST_F(RouterEventsTest, AMessageBoxRequestIsAnsweredWhileTheGuiThreadSitsInTheI
   EXPECT_EQ(shown[0].caption, "VYX");
   EXPECT_NE(shown[0].thread, ::GetCurrentThreadId());
   EXPECT_EQ(KeptIORequest::last_answer(), 3u);  // No
-#ifdef VYX_REAL_SHELL
-  EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the box
-#else
-  EXPECT_GE(dialogs().splash_hidden, 1);  // hidden before the box
-#endif
+  if (RealShell()) {
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the box
+  } else {
+    EXPECT_GE(dialogs().splash_hidden, 1);  // hidden before the box
+  }
   EXPECT_EQ(ImagesLoaded(), 1u);
 }
 
-TEST_F(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
+TEST_P(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
   // Kind 6 holds the engine thread until the GUI thread has handled it; the
   // GUI thread meanwhile waits for the target configuration.
   CDBE_Thread thread("main thread");
@@ -294,7 +294,7 @@ TEST_F(RouterEventsTest, ConsoleOutputDuringTheTargetLoadDoesNotDeadlock) {
   EXPECT_EQ(views().output_lines(2), std::vector<std::string>{"hello"});
 }
 
-TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
+TEST_P(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_TargetReset(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
@@ -308,7 +308,7 @@ TEST_F(RouterEventsTest, AnUndeliveredWaitEndsWhenTheRouterWindowIsDestroyed) {
   EXPECT_TRUE(views().output_lines(1).empty());  // the handler never ran
 }
 
-TEST_F(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
+TEST_P(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
   router_->DestroyWindow();
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ExecutionStarted(CDBE_Param(), &event); });
@@ -317,7 +317,7 @@ TEST_F(RouterEventsTest, AfterTheWindowIsGoneNoEventWaits) {
   EXPECT_TRUE(engine.done());
 }
 
-TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
+TEST_P(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
   CDBEC_Event event;
   EngineThread engine([this, &event] { router_->DBEE_ProcessorPanicked(CDBE_Param(), &event); });
   DWORD start = ::GetTickCount();
@@ -334,7 +334,7 @@ TEST_F(RouterEventsTest, SettingTheShutDownReleasesAWaitingEngineThread) {
 }
 
 // ------------------------------------------------------------------ console requests by kind
-TEST_F(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
+TEST_P(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -353,7 +353,7 @@ TEST_F(RouterEventsTest, ConsoleOutputWithoutANewlineStaysPending) {
   EXPECT_EQ(after[2], (std::vector<std::string>{"abcdef", "ghi"}));
 }
 
-TEST_F(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
+TEST_P(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   MakeUnit(&thread);
@@ -369,7 +369,7 @@ TEST_F(RouterEventsTest, OutputWithoutAThreadWaitsForTheNextRequestWithOne) {
   EXPECT_EQ(views().output_lines(2), (std::vector<std::string>{"early", "later"}));
 }
 
-TEST_F(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) {
+TEST_P(RouterEventsTest, KindTwelveRunsOnTheGuiThreadWhileTheEngineThreadWaits) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -419,7 +419,7 @@ const WaitingCase kWaitingEvents[] = {
     {"trace packets read", &CRouter::DBEE_TracePacketsRead},
 };
 
-TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngineThread) {
+TEST_P(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngineThread) {
   router_host_.router = nullptr;
   for (const WaitingCase &c : kWaitingEvents) {
     EXPECT_TRUE(Raise([&](CRouter *router) {
@@ -432,7 +432,7 @@ TEST_F(RouterEventsTest, WithoutItsRouterEveryWaitingHandlerStillReleasesTheEngi
   EXPECT_EQ(RequestsDone(), 0);
 }
 
-TEST_F(RouterEventsTest, AConsoleRequestWhoseRoutingThrowsStillReleasesTheEngineThread) {
+TEST_P(RouterEventsTest, AConsoleRequestWhoseRoutingThrowsStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes;  // the exception is recorded, not shown
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
@@ -467,7 +467,7 @@ const KindCase kKinds[] = {
     {13, 0, 0, false}, {1, 0, 0, false},  {10, 7, 31, true}, {11, 7, 31, true},
 };
 
-TEST_F(RouterEventsTest, ConsoleRequestsGoToTheirViewByKind) {
+TEST_P(RouterEventsTest, ConsoleRequestsGoToTheirViewByKind) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -508,7 +508,7 @@ const DiagnosticCase kDiagnostics[] = {
     {&CRouter::DBEE_Panic, "Panic event in main thread"},
 };
 
-TEST_F(RouterEventsTest, DiagnosticEventsWriteAnOutputLineAndShowNoBox) {
+TEST_P(RouterEventsTest, DiagnosticEventsWriteAnOutputLineAndShowNoBox) {
   testkit::MessageBoxSink boxes;
   for (const DiagnosticCase &c : kDiagnostics) {
     views().requests.clear();
@@ -520,5 +520,8 @@ TEST_F(RouterEventsTest, DiagnosticEventsWriteAnOutputLineAndShowNoBox) {
   }
   EXPECT_TRUE(boxes.boxes().empty());
 }
+
+VYX_TEST_OVER_SHELLS(RouterEventsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace router_events_test

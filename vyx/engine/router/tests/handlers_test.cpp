@@ -11,7 +11,7 @@
 
 namespace router_handlers_test {
 
-using router_engine_test::HeadlessEngineFixture;
+using router_engine_test::HeadlessEngineTest;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
@@ -22,7 +22,7 @@ int EngineCalls(long dispid) {
   return n;
 }
 
-class RouterHandlersTest : public HeadlessEngineFixture {
+class RouterHandlersTest : public HeadlessEngineTest {
  protected:
   // A stopped program: the thread (with its unit) stopped at line.
   void RaiseStop(const std::vector<CDBE_Param> &causes) {
@@ -58,7 +58,7 @@ class RouterHandlersTest : public HeadlessEngineFixture {
   }
   void TearDown() override {
     DropActionPoints();
-    HeadlessEngineFixture::TearDown();
+    HeadlessEngineTest::TearDown();
   }
 
   CDBE_Processor processor_{"core0"};
@@ -83,7 +83,7 @@ const HitCase kHitCases[] = {
     {"ordinary point after Go", 17, {2}, {}, 0},
 };
 
-TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
+TEST_P(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
   thread_.SetParent(&processor_);
   thread_.SetAsmLine(&line_);
   for (const HitCase &c : kHitCases) {
@@ -117,7 +117,7 @@ TEST_F(RouterHandlersTest, LogPointHitsWriteALineEachAndResumeOnlyAfterGo) {
   }
 }
 
-TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
+TEST_P(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
   MakeUnit(&thread_);
   thread_.SetTerminated(true);
   CDBE_BreakPoint exitPoint;  // a cause that is not a processor exception
@@ -126,7 +126,7 @@ TEST_F(RouterHandlersTest, ATerminatedThreadWritesThatTheProgramEnded) {
   thread_.SetTerminated(false);
 }
 
-TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
+TEST_P(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   CUnit *unit = MakeUnit(&thread_);
   // A point the engine still has and one it lost: the stop purges the lost
   // one.
@@ -135,14 +135,12 @@ TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   unsigned long lost_handle = lost->GetDBEObject()->Handle();
   FakeEngineControl::DropPoint(lost->GetDBEObject());
   unit->SetRunning(true);
-#ifndef VYX_REAL_SHELL
-  frame_.tracing = TRUE;  // tracing is the trace support's
-#endif
+  if (!RealShell()) frame_.tracing = TRUE;  // tracing is the trace support's
   RaiseStop({});
   EXPECT_FALSE(unit->IsRunning());
-#ifndef VYX_REAL_SHELL
-  EXPECT_EQ(frame_.tracing_stopped, 1);
-#endif
+  if (!RealShell()) {
+    EXPECT_EQ(frame_.tracing_stopped, 1);
+  }
   EXPECT_EQ(RequestsDone(), 1);
   ASSERT_EQ(action_points().GetCount(), 1);
   EXPECT_EQ(action_points().GetAt(0), kept);
@@ -154,7 +152,7 @@ TEST_F(RouterHandlersTest, AStopEndsTheBusyStateAndClearsTheRunningFlag) {
   EXPECT_EQ(answer, 1);
 }
 
-TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
+TEST_P(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
   testkit::MessageBoxSink boxes({IDOK});
   thread_.SetParent(&processor_);
   MakeUnit(&thread_);
@@ -170,9 +168,12 @@ TEST_F(RouterHandlersTest, AProcessorExceptionIsShownAndWrittenAndHandedBack) {
   EXPECT_TRUE(handedBack);
 }
 
+// The tests of what the fake frame keeps: over the fakes and the real bars,
+// whose main frame is the fake one.
+class RouterHandlersFakeFrameTest : public RouterHandlersTest {};
+
 // The setting is read from the fake frame (the settings sections come later).
-#ifndef VYX_REAL_SHELL
-TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
+TEST_P(RouterHandlersFakeFrameTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   testkit::MessageBoxSink boxes;
   frame_.report_exceptions = 0;
   MakeUnit(&thread_);
@@ -182,9 +183,8 @@ TEST_F(RouterHandlersTest, WithoutReportExceptionsTheExceptionIsOnlyWritten) {
   EXPECT_EQ(views().output_lines(1),
             std::vector<std::string>{"Processor  raised an exception.Cause: Undefined error. Error code: 0x100"});
 }
-#endif
 
-TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSeconds) {
+TEST_P(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSeconds) {
   CUnit *unit = MakeUnit(&thread_);
   thread_.SetRunning(true);  // the engine never clears it
   DWORD start = ::GetTickCount();
@@ -199,7 +199,7 @@ TEST_F(RouterHandlersTest, AThreadStillRunningAfterTheStopIsWaitedForAtMostTwoSe
 }
 
 // ------------------------------------------------------------------ other events
-TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
+TEST_P(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
   processor_.SetDefaultThread(&thread_);
   CUnit *unit = MakeUnit(&thread_);
   ASSERT_TRUE(Raise([&](CRouter *router) {
@@ -214,14 +214,14 @@ TEST_F(RouterHandlersTest, MemoryEventsEndTheRequestAndTellTheProcessorsUnit) {
   }));
   EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);  // a dump changes nothing
   EXPECT_EQ(RequestsDone(), 2);
-#ifdef VYX_REAL_SHELL
-  EXPECT_FALSE(ProgressOn());
-#else
-  EXPECT_EQ(frame_.progress_ended, 2);
-#endif
+  if (RealShell()) {
+    EXPECT_FALSE(ProgressOn());
+  } else {
+    EXPECT_EQ(frame_.progress_ended, 2);
+  }
 }
 
-TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
+TEST_P(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
   CUnit *unit = MakeUnit(&thread_);
   site_man_->SelectUnit(unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
@@ -236,7 +236,7 @@ TEST_F(RouterHandlersTest, ATraceBufferChangeTellsTheCurrentUnitItsValue) {
   EXPECT_EQ(told[0].data.GetLong(), 0x77);
 }
 
-TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
+TEST_P(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
   CUnit *unit = MakeUnit(&thread_);
   site_man_->SelectUnit(unit);
   CDBE_TraceRunControl control;
@@ -254,7 +254,7 @@ TEST_F(RouterHandlersTest, TracePacketsOfAUnitsRunControlReachTheCurrentUnit) {
   EXPECT_EQ(RequestsDone(), 1);
 }
 
-TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
+TEST_P(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
   CUnit *unit = MakeUnit(&thread_);
   CActionPt *in_scope = SetWatch(unit, "a");
   CActionPt *gone = SetWatch(unit, "b");
@@ -270,7 +270,7 @@ TEST_F(RouterHandlersTest, WatchpointsThatLeftTheirScopeAreRemoved) {
   EXPECT_EQ(FakeEngineControl::Deletions(gone_handle), 1);
 }
 
-TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
+TEST_P(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer) {
   CUnit *unit = MakeUnit(&thread_);
   site_man_->SelectUnit(unit);
   ASSERT_TRUE(Raise([&](CRouter *router) {
@@ -291,10 +291,10 @@ TEST_F(RouterHandlersTest, AnInterruptedThreadIsPolledOrLeftToTheRunPollingTimer
 }
 
 // ------------------------------------------------------------------ image loaded
-class ImageLoadedTest : public HeadlessEngineFixture {
+class ImageLoadedTest : public HeadlessEngineTest {
  protected:
   void SetUp() override {
-    HeadlessEngineFixture::SetUp();
+    HeadlessEngineTest::SetUp();
     processor_.SetDefaultThread(&thread_);
     thread_.SetParent(&processor_);
     unit_ = MakeUnit(&thread_);
@@ -329,23 +329,23 @@ class ImageLoadedTest : public HeadlessEngineFixture {
   CImage *oldObject_ = nullptr;
 };
 
-TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepeated) {
+TEST_P(ImageLoadedTest, ImagesAlreadyLoadedAnsweredYesAreUnloadedAndTheLoadRepeated) {
   testkit::MessageBoxSink boxes({IDYES});
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   RaiseLoaded({18498});
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("\n  - old.axf\n"), std::string::npos);
   EXPECT_NE(boxes.boxes()[0].text.find("core0"), std::string::npos);
-#ifndef VYX_REAL_SHELL
-  EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
-#endif
+  if (!RealShell()) {
+    EXPECT_EQ(frame_.sessions_saved, std::vector<CImage *>{oldObject_});  // kept before the unload
+  }
   EXPECT_EQ(ImageObjectOf(&old_), nullptr);         // the site manager unloaded it
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);  // the image load again
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadSymbols), 0);
   EXPECT_EQ(RequestsDone(), 0);  // the repeated load posts it when it completes
 }
 
-TEST_F(ImageLoadedTest, TheImagesListedAndUnloadedAreThoseTheEntriesName) {
+TEST_P(ImageLoadedTest, TheImagesListedAndUnloadedAreThoseTheEntriesName) {
   // Two images are loaded; the one entry names the second.
   CDBE_Image second("second.axf");
   processor_.AddImage(&second);
@@ -361,14 +361,14 @@ TEST_F(ImageLoadedTest, TheImagesListedAndUnloadedAreThoseTheEntriesName) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 2);
 }
 
-TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {
+TEST_P(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRequest) {
   testkit::MessageBoxSink boxes({IDNO, IDYES});
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   RaiseLoaded({18498, 18754});
   EXPECT_EQ(ImageObjectOf(&old_), oldObject_);  // still loaded
-#ifndef VYX_REAL_SHELL
-  EXPECT_TRUE(frame_.sessions_saved.empty());
-#endif
+  if (!RealShell()) {
+    EXPECT_TRUE(frame_.sessions_saved.empty());
+  }
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
   EXPECT_EQ(RequestsDone(), 1);
   // The saved request is gone: a later Yes has nothing to repeat.
@@ -376,7 +376,7 @@ TEST_F(ImageLoadedTest, ImagesAlreadyLoadedAnsweredNoKeepTheImagesAndForgetTheRe
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 1);
 }
 
-TEST_F(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
+TEST_P(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
   testkit::MessageBoxSink boxes({IDYES});
   ASSERT_EQ(router_->LoadSymbols(&request_), ROUTER_Ok);
   RaiseLoaded({18498});
@@ -384,7 +384,7 @@ TEST_F(ImageLoadedTest, ASymbolLoadIsRepeatedAsASymbolLoad) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadImage), 0);
 }
 
-TEST_F(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
+TEST_P(ImageLoadedTest, AReconnectionInsideTheBoxStopsTheHandler) {
   ASSERT_EQ(router_->LoadImage(&request_, TRUE, FALSE), ROUTER_Ok);
   // The box's answer comes after a new target configuration arrived.
   static CRouter *router;
@@ -415,7 +415,7 @@ const MainCase kMainCases[] = {
     {"main not wanted", {"main"}, FALSE, -1},
 };
 
-TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
+TEST_P(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
   testkit::MessageBoxSink boxes;  // nothing is shown in any case
   for (const MainCase &c : kMainCases) {
     SCOPED_TRACE(c.name);
@@ -451,10 +451,8 @@ TEST_F(ImageLoadedTest, TheBreakpointGoesToTheFirstMainWhenOneIsWanted) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
-#ifndef VYX_REAL_SHELL
-  frame_.reprogram_count = 1;  // the trace support's
-#endif
+TEST_P(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
+  if (!RealShell()) frame_.reprogram_count = 1;  // the trace support's
   ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
   image_.SetProcessor(&processor_);
   RaiseLoaded({});
@@ -466,12 +464,12 @@ TEST_F(ImageLoadedTest, ACompletedLoadTellsTheSiteManagerAndEndsTheRequest) {
   EXPECT_EQ(ImageNameShown(), "new.axf");
   EXPECT_EQ(RequestsDone(), 1);
   EXPECT_EQ(Notifications(SITE_ExecutionState).size(), 1u);
-#ifndef VYX_REAL_SHELL
-  EXPECT_EQ(frame_.reprogrammed, 1);
-#endif  // the trace macrocell after the load
+  if (!RealShell()) {
+    EXPECT_EQ(frame_.reprogrammed, 1);  // the trace macrocell after the load
+  }
 }
 
-TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
+TEST_P(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   testkit::MessageBoxSink boxes({IDOK});
   CProcessor *object = MakeProcessor(&processor_);
   object->SetFlashDownloadPending(true);
@@ -496,7 +494,7 @@ TEST_F(ImageLoadedTest, AFlashDownloadRunsTheImageAndUnloadsItWhenItStops) {
   EXPECT_FALSE(unit_->IsFlashDownload());
 }
 
-TEST_F(ImageLoadedTest, AnImageLoadedOverOneWithABreakpointOnMainAsksNothing) {
+TEST_P(ImageLoadedTest, AnImageLoadedOverOneWithABreakpointOnMainAsksNothing) {
   // The image loaded again while the first load of it is still there: the
   // engine has main's breakpoint at that address already and refuses a
   // second one.  The user touched no line: nothing is asked, and the
@@ -529,9 +527,11 @@ TEST_F(ImageLoadedTest, AnImageLoadedOverOneWithABreakpointOnMainAsksNothing) {
   second_main.SetAsmLine(nullptr);
 }
 
+// The tests of what the fake frame keeps, as above.
+class ImageLoadedFakeFrameTest : public ImageLoadedTest {};
+
 // Sessions are kept by the fake frame (the shell's sessions come later).
-#ifndef VYX_REAL_SHELL
-TEST_F(ImageLoadedTest, EveryLoadOfAnImageRestoresItsSession) {
+TEST_P(ImageLoadedFakeFrameTest, EveryLoadOfAnImageRestoresItsSession) {
   // Whatever road loaded it (a dialog, a recent list, a session, a reload
   // as a new load), the image's action points and views saved in the
   // session come back with it.
@@ -545,9 +545,8 @@ TEST_F(ImageLoadedTest, EveryLoadOfAnImageRestoresItsSession) {
   ASSERT_NE(loaded[0], nullptr);
   EXPECT_EQ(frame_.sessions_restored, loaded);
 }
-#endif
 
-TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
+TEST_P(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread) {
   testkit::MessageBoxSink boxes({IDOK});  // the framework reports what the handler left
   site_frame().on_recent_image = [] { throw new CMemoryException(TRUE); };
   ASSERT_EQ(router_->LoadImage(&request_, FALSE, FALSE), ROUTER_Ok);
@@ -557,7 +556,7 @@ TEST_F(ImageLoadedTest, AnExceptionInsideTheHandlerStillReleasesTheEngineThread)
   EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
-TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
+TEST_P(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
   CProcessor *object = MakeProcessor(&processor_);
   object->SetRunAfterLoad(true);
   object->SetPendingArguments("-v 3");
@@ -569,5 +568,12 @@ TEST_F(ImageLoadedTest, RunAfterLoadStartsTheProgramWithThePendingArguments) {
   EXPECT_STREQ(object->GetPendingArguments(), "");
   EXPECT_FALSE(object->IsRunAfterLoad());
 }
+
+VYX_TEST_OVER_SHELLS(RouterHandlersTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(RouterHandlersFakeFrameTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(ImageLoadedTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(ImageLoadedFakeFrameTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace router_handlers_test

@@ -14,7 +14,7 @@
 namespace router_test {
 namespace {
 
-class MessageBoxTest : public RouterFixture {
+class MessageBoxTest : public RouterTest {
  protected:
   // Removes the splash messages the service posted to the router window.
   int TakeSplashMessages() {
@@ -33,7 +33,7 @@ struct BoxCase {
   int answer;     // the service's answer
 };
 
-TEST_F(MessageBoxTest, ButtonsIconsAndAnswersFollowTheType) {
+TEST_P(MessageBoxTest, ButtonsIconsAndAnswersFollowTheType) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   const BoxCase cases[] = {
       {0x101, MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK, 0},
@@ -60,7 +60,7 @@ TEST_F(MessageBoxTest, ButtonsIconsAndAnswersFollowTheType) {
   }
 }
 
-TEST_F(MessageBoxTest, TypesWithoutABox) {
+TEST_P(MessageBoxTest, TypesWithoutABox) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::MessageBoxSink sink;  // any box fails the test
   EXPECT_EQ(router_->ShowMessageBox(nullptr, "Waiting for the board", "VYX", 6), 0);
@@ -70,12 +70,12 @@ TEST_F(MessageBoxTest, TypesWithoutABox) {
   EXPECT_TRUE(sink.boxes().empty());
   ASSERT_TRUE(testkit::pump_until([this] { return StatusMessage() == "Waiting for the board"; }));
   testkit::pump_pending();
-#ifndef VYX_REAL_SHELL
-  EXPECT_EQ(frame_.status_messages.size(), 1u);
-#endif
+  if (!RealShell()) {
+    EXPECT_EQ(frame_.status_messages.size(), 1u);
+  }
 }
 
-TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
+TEST_P(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   int answer = -2;
   std::thread engine([&] {
@@ -88,12 +88,12 @@ TEST_F(MessageBoxTest, StatusTextOfAnEngineThreadIsShownOnTheGuiThread) {
   EXPECT_EQ(StatusMessage(), "");  // nothing shown on the engine thread
   ASSERT_TRUE(testkit::pump_until([this] { return !StatusMessage().empty(); }));
   EXPECT_EQ(StatusMessage(), "Board reset");
-#ifndef VYX_REAL_SHELL
-  EXPECT_EQ(frame_.status_messages[0].thread, ::GetCurrentThreadId());
-#endif
+  if (!RealShell()) {
+    EXPECT_EQ(frame_.status_messages[0].thread, ::GetCurrentThreadId());
+  }
 }
 
-TEST_F(MessageBoxTest, ABoxOfAnEngineThreadIsShownOnThatThread) {
+TEST_P(MessageBoxTest, ABoxOfAnEngineThreadIsShownOnThatThread) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   testkit::MessageBoxSink sink({IDYES});
   int answer = -2;
@@ -121,7 +121,7 @@ int SlowBox(HWND, LPCSTR, LPCSTR, UINT) {
   return IDOK;
 }
 
-TEST_F(MessageBoxTest, BoxesOfTwoEngineThreadsAreShownOneAtATime) {
+TEST_P(MessageBoxTest, BoxesOfTwoEngineThreadsAreShownOneAtATime) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   AFX_MESSAGEBOX_SINK before = AfxSetMessageBoxSink(&SlowBox);
   std::thread first([&] { router_->ShowMessageBox(nullptr, "one", "VYX", 0); });
@@ -135,7 +135,7 @@ TEST_F(MessageBoxTest, BoxesOfTwoEngineThreadsAreShownOneAtATime) {
 
 // A real box (no sink) shown by an engine thread is centred over its owner,
 // a window in the screen's corner, through the hook of that thread.
-TEST_F(MessageBoxTest, ARealBoxOfAnEngineThreadIsCentredOverItsOwner) {
+TEST_P(MessageBoxTest, ARealBoxOfAnEngineThreadIsCentredOverItsOwner) {
   ASSERT_EQ(Make(), ROUTER_Ok);
   // Destroying a shown top-level window waits for the window manager: the
   // owner lives until the program ends.
@@ -176,6 +176,8 @@ TEST_F(MessageBoxTest, ARealBoxOfAnEngineThreadIsCentredOverItsOwner) {
   EXPECT_NEAR((rect.left + rect.right) / 2, 150, 1);
   EXPECT_NEAR((rect.top + rect.bottom) / 2, 100, 1);
 }
+
+VYX_TEST_OVER_SHELLS(MessageBoxTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace
 }  // namespace router_test

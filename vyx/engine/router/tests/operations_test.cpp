@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "operations_fixture.h"
-#ifdef VYX_REAL_SHELL
 #include "trace_stand_in.h"
-#endif
 
 namespace router_operations_test {
 
-using router_engine_test::HeadlessEngineFixture;
+using router_engine_test::HeadlessEngineTest;
 using testkit::EngineEvent;
 using testkit::EngineScript;
 using testkit::FakeEngineControl;
 
-class RouterOperationsTest : public HeadlessEngineFixture {};
+class RouterOperationsTest : public HeadlessEngineTest {};
+
+// The tests of what only the fake frame holds: over the fakes and the real
+// bars, whose main frame is the fake one.
+class RouterOperationsFakeFrameTest : public RouterOperationsTest {};
 
 // ------------------------------------------------------------------ connecting
 struct ConnectCase {
@@ -36,7 +38,7 @@ const ConnectCase kConnectCases[] = {
     {"other error", {4098}, 1035, FALSE, 0}, {"other warning", {2113}, 1035, FALSE, 0},
 };
 
-TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
+TEST_P(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
   for (int setEnvironment = 0; setEnvironment < 2; setEnvironment++) {
     for (const ConnectCase &c : kConnectCases) {
       SCOPED_TRACE(std::string(c.name) + (setEnvironment ? " (set environment)" : " (connect)"));
@@ -61,17 +63,17 @@ TEST_F(RouterOperationsTest, ConnectAndSetEnvironmentResults) {
       if (setEnvironment) {
         EXPECT_EQ(FakeEngineControl::Log()[0].first, 0u);
         EXPECT_EQ(FakeEngineControl::Log()[0].second, environment.Handle());
-#ifdef VYX_REAL_SHELL
-        EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the call
-#else
-        EXPECT_EQ(dialogs().splash_hidden, 1 + c.boxes);
-#endif
+        if (RealShell()) {
+          EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);  // hidden before the call
+        } else {
+          EXPECT_EQ(dialogs().splash_hidden, 1 + c.boxes);
+        }
       }
     }
   }
 }
 
-TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComplete) {
+TEST_P(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComplete) {
   CDBE_Target incomplete, complete;
   incomplete.SetCompleteness(1);
   EngineScript first, second;
@@ -88,7 +90,7 @@ TEST_F(RouterOperationsTest, AnIncompleteConfigurationIsAskedForAgainUntilComple
   EXPECT_FALSE(ProgressOn());
 }
 
-TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
+TEST_P(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
   // The first call of LoadTarget sees the guard's scope; the second (for an
   // incomplete configuration) throws, which the guard reports: the load
   // ends with no engine error and its progress display ended.
@@ -115,7 +117,7 @@ TEST_F(RouterOperationsTest, ADirectTargetLoadCallsTheEngineInsideTheGuard) {
   EXPECT_EQ(CTEV3GuardScope::Depth(), 0);
 }
 
-TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
+TEST_P(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   CDBE_Target incomplete;
   incomplete.SetCompleteness(1);
   CDBE_Environment connection;
@@ -147,13 +149,13 @@ TEST_F(RouterOperationsTest, AnIncompleteTargetFailsTheConnectionAndDeletesIt) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_LoadTarget), 1);
 }
 
-TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnection) {
+TEST_P(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnection) {
   CDBE_Environment connection;
   EngineScript connect;
   connect.fill = FakeEngineControl::PutSingle(2, &connection);
   FakeEngineControl::Script(DBE_METHOD_Connect, connect);
   FakeEngineControl::Script(DBE_METHOD_LoadTarget, EngineScript());  // accepted; no configuration comes
-  HWND frame = frame_.Window()->GetSafeHwnd();
+  HWND frame = FrameWindow()->GetSafeHwnd();
   ::PostMessageA(frame, WM_MAINFRAME_CLOSE_RETRY, 0, 0);
   CDBE_Environment environment;
   CDBE_Param connectionOut;
@@ -167,7 +169,7 @@ TEST_F(RouterOperationsTest, TheCloseRetryDuringTheTargetLoadAbandonsTheConnecti
   router_->SetShuttingDown(FALSE);
 }
 
-TEST_F(RouterOperationsTest, AQuitDuringTheTargetLoadIsPostedAgain) {
+TEST_P(RouterOperationsTest, AQuitDuringTheTargetLoadIsPostedAgain) {
   FakeEngineControl::Script(DBE_METHOD_LoadTarget, EngineScript());
   ::PostQuitMessage(7);
   CDBE_Environment connection;
@@ -181,7 +183,7 @@ TEST_F(RouterOperationsTest, AQuitDuringTheTargetLoadIsPostedAgain) {
 }
 
 // ------------------------------------------------------------------ loading
-TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
+TEST_P(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   CDBE_Processor processor("core0");
   CDBEC_FileRequest request("prog.axf");
   request.AddProcessor(&processor);
@@ -192,7 +194,7 @@ TEST_F(RouterOperationsTest, LoadImageWithoutWaitReturnsAtOnce) {
   EXPECT_TRUE(ProgressOn());  // the event's handler ends it
 }
 
-TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
+TEST_P(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
   CDBE_Processor processor("core0");
   CDBE_Image image("prog.axf");
   image.SetProcessor(&processor);
@@ -221,7 +223,7 @@ TEST_F(RouterOperationsTest, LoadImageWithWaitIgnoresTheEndOfAMemoryLoad) {
   EXPECT_EQ(RequestsDone(), 2);
 }
 
-TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop) {
+TEST_P(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop) {
   CDBEC_FileRequest request("prog.axf");
   ::PostQuitMessage(9);
   EXPECT_EQ(router_->LoadImage(&request, FALSE, TRUE), ROUTER_Ok);  // no completion event comes
@@ -230,7 +232,7 @@ TEST_F(RouterOperationsTest, AQuitInTheImageLoadLoopIsPostedAgainAndEndsTheLoop)
   EXPECT_EQ(msg.wParam, 9u);
 }
 
-TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
+TEST_P(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
   testkit::MessageBoxSink boxes;
   FakeEngineControl::Script(DBE_METHOD_LoadImage, Refuse({4098}));
   CDBEC_FileRequest request("prog.axf");
@@ -241,7 +243,7 @@ TEST_F(RouterOperationsTest, ARefusedImageLoadEndsTheWaitingLoops) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
+TEST_P(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
   CDBE_Processor processor("core0");
   CDBE_Thread thread("main thread");
   processor.SetDefaultThread(&thread);
@@ -255,7 +257,7 @@ TEST_F(RouterOperationsTest, ASecondReloadOfAPendingUnitSendsNothing) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_ReloadImage), 1);
 }
 
-TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
+TEST_P(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
   struct Case {
     int answer;
     unsigned long status;
@@ -280,7 +282,7 @@ TEST_F(RouterOperationsTest, AChangedImageAsksBeforeReloading) {
   }
 }
 
-TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
+TEST_P(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
   CDBE_Processor processor("core0");
   CDBEC_FileRequest request("prog.sym");
   request.AddProcessor(&processor);
@@ -289,7 +291,7 @@ TEST_F(RouterOperationsTest, ASymbolLoadRecordsModeTwo) {
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Loading Symbols"});
 }
 
-TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
+TEST_P(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
   testkit::MessageBoxSink boxes;
   FakeEngineControl::Script(DBE_METHOD_LoadMemory, Refuse({4098}));
   FakeEngineControl::Script(DBE_METHOD_DumpMemory, Refuse({4098}));
@@ -303,7 +305,7 @@ TEST_F(RouterOperationsTest, MemoryLoadsAndDumpsEndTheRequestOnARefusal) {
 
 // ------------------------------------------------------------------ session reset
 // ------------------------------------------------------------------ session reset
-TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
+TEST_P(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
   CDBE_Value first("a"), second("b");
   EngineScript listed = Refuse({0x20000543});
   listed.fill = FakeEngineControl::PutList(2, {&first, &second});
@@ -338,7 +340,7 @@ TEST_F(RouterOperationsTest, DeleteAllItemsHandsBackTheListedItemsAndTheError) {
 }
 
 // ------------------------------------------------------------------ execution
-TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
+TEST_P(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
@@ -351,35 +353,36 @@ TEST_F(RouterOperationsTest, GoOnAUnitMarkedRunningSendsNothing) {
   EXPECT_EQ(EngineCalls(DBE_METHOD_Step), 0);
 }
 
-TEST_F(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
+TEST_P(RouterOperationsTest, ARefusedGoClearsTheRunningFlagAndEndsTheRequest) {
   testkit::MessageBoxSink boxes;
   CDBE_Thread thread("main thread");
   router_test::ObjectsScope objects(site_man_);
   CUnit *unit = MakeUnit(&thread);
-#ifdef VYX_REAL_SHELL
-  // Tracing switched on through the frame's trace support over the trace
-  // library's stand-in.
-  HMODULE trace = router_test::TraceStandIn();
-  ASSERT_NE(trace, nullptr);
-  frame_.SetTraceLibrary(trace);
-  router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
-  ASSERT_EQ(MainFrame()->EnableTracing(TRUE), 1);
-  router_test::TraceStandIn();  // its calls forgotten
-#else
-  frame_.tracing = TRUE;
-#endif
+  HMODULE trace = nullptr;
+  if (RealShell()) {
+    // Tracing switched on through the frame's trace support over the trace
+    // library's stand-in.
+    trace = router_test::TraceStandIn();
+    ASSERT_NE(trace, nullptr);
+    main_frame_.SetTraceLibrary(trace);
+    router_test::SetTraceAnswer(trace, "Trace_EnableTracing", 1);
+    ASSERT_EQ(MainFrame()->EnableTracing(TRUE), 1);
+    router_test::TraceStandIn();  // its calls forgotten
+  } else {
+    frame_.tracing = TRUE;
+  }
   FakeEngineControl::Script(DBE_METHOD_Go, Refuse({4098}));
   EXPECT_EQ(router_->Go(&thread), 4098u);
   EXPECT_FALSE(unit->IsRunning());
   EXPECT_EQ(RequestsDone(), 1);
-#ifdef VYX_REAL_SHELL
-  EXPECT_EQ(router_test::TraceCalls(trace),
-            (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
-  frame_.SetTraceLibrary(nullptr);
-#else
-  EXPECT_EQ(frame_.tracing_started, 1);
-  EXPECT_EQ(frame_.tracing_stopped, 1);
-#endif
+  if (RealShell()) {
+    EXPECT_EQ(router_test::TraceCalls(trace),
+              (std::vector<std::string>{"Trace_StartTracing()", "Trace_StopTracing()"}));
+    main_frame_.SetTraceLibrary(nullptr);
+  } else {
+    EXPECT_EQ(frame_.tracing_started, 1);
+    EXPECT_EQ(frame_.tracing_stopped, 1);
+  }
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Running Image"});
 }
 
@@ -397,7 +400,7 @@ const SetPCCase kSetPCCases[] = {
     {"question cancelled", IDCANCEL, {}, 1, 0, 0},
 };
 
-TEST_F(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog) {
+TEST_P(RouterOperationsTest, SetPCOutsideTheStackAsksAndRetriesThroughTheDialog) {
   for (const SetPCCase &c : kSetPCCases) {
     SCOPED_TRACE(c.name);
     ResetObjects();
@@ -431,7 +434,7 @@ const StopCase kStopCases[] = {
     {"4673 with a later error", {4673, 4098}, 1},
 };
 
-TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
+TEST_P(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
   for (const StopCase &c : kStopCases) {
     SCOPED_TRACE(c.name);
     ResetObjects();
@@ -451,7 +454,7 @@ TEST_F(RouterOperationsTest, StopRefusedBecauseNotRunningTellsTheConsole) {
   }
 }
 
-TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
+TEST_P(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
   {
     testkit::MessageBoxSink boxes;
     FakeEngineControl::Script(DBE_METHOD_CreateItem, Refuse({2626}));
@@ -472,7 +475,7 @@ TEST_F(RouterOperationsTest, EvaluateReportsOnlyWhenAsked) {
 }
 
 // ------------------------------------------------------------------ data
-TEST_F(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothing) {
+TEST_P(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothing) {
   CDBEC_List list;
   EXPECT_EQ(router_->GetInternalList(&list), ROUTER_Ok);
   EXPECT_TRUE(FakeEngineControl::Log().empty());
@@ -481,8 +484,7 @@ TEST_F(RouterOperationsTest, InternalVariablesWithoutATargetAnswer8AndCallNothin
 
 // The connected target is set on the fake frame (the shell's frame connects
 // only through its own target environment, which the start-up tests run).
-#ifndef VYX_REAL_SHELL
-TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
+TEST_P(RouterOperationsFakeFrameTest, InternalVariablesRefreshTheStatisticsTable) {
   CDBE_Target target;
   frame_.connected_target = &target;
   CDBE_Value statistics("stats"), other("other");
@@ -503,7 +505,6 @@ TEST_F(RouterOperationsTest, InternalVariablesRefreshTheStatisticsTable) {
     if (call.dispid == DBE_METHOD_DeleteItem) deleted.push_back(call.first);
   EXPECT_EQ(deleted, (std::vector<unsigned long>{other.Handle(), statistics.Handle()}));
 }
-#endif
 
 struct DirectoryCase {
   const char *name;
@@ -520,8 +521,8 @@ const DirectoryCase kDirectoryCases[] = {
     {"empty", {"C:\\lib"}, "", {"C:\\lib"}},
 };
 
-#ifndef VYX_REAL_SHELL
-TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
+// The connected target is set on the fake frame, as above.
+TEST_P(RouterOperationsFakeFrameTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
   CDBE_Target target;
   CDBE_GlobalOptions options;
   target.SetGlobalOptions(&options);
@@ -540,9 +541,8 @@ TEST_F(RouterOperationsTest, AFileReadAddsTheSourceDirectoryOnlyOnce) {
     EXPECT_EQ(after, c.after);
   }
 }
-#endif
 
-TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
+TEST_P(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
   testkit::MessageBoxSink boxes;
   CDBE_File file("main.c");
   EngineScript open;
@@ -562,5 +562,9 @@ TEST_F(RouterOperationsTest, OpenFileReadsTheFileAndHandsItBackWhenUnreadable) {
   EXPECT_EQ(router_->OpenFile(&request, &single), ROUTER_Ok);
   EXPECT_EQ(single.GetValue().GetObject(), &file);
 }
+
+VYX_TEST_OVER_SHELLS(RouterOperationsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell,
+                     vyx_fakes::ShellKind::kRealBars);
+VYX_TEST_OVER_SHELLS(RouterOperationsFakeFrameTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealBars);
 
 }  // namespace router_operations_test

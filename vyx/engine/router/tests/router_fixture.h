@@ -1,12 +1,16 @@
 // A router made and initialised for one test over the fake engine and the
-// fake display-format control, its parent the fake main frame (a hidden
-// window of the test's), its application the fake router host; the real
-// site manager over the fakes of its neighbours when the test asks for one.
-// The registry's EDM list is read through the registry key object from a
-// scratch key of the test's own (none unless the test writes one).  Built
-// over the real bar (VYX_REAL_VIEW_BAR) the site manager's bars are the
-// shell's own over the recording view control, and the fake's log is read
-// from the control (real_view_bars.h).
+// fake display-format control, its parent the main frame (a hidden window of
+// the test's), its application the fake router host; the real site manager
+// over the fakes of its neighbours when the test asks for one.  The registry's
+// EDM list is read through the registry key object from a scratch key of the
+// test's own (none unless the test writes one).  The fixture runs over the
+// shell kind it is made with (shell_kinds.h): over the fakes the main frame is
+// the recording fake; over the real shell it is the shell's own main frame
+// (made hidden from the program's resources) with the shell's command state
+// and splash window, what the fake recorded read through the frame's status
+// panes, flags and messages (real_shell.h); over the real bars the site
+// manager's bars are the shell's own over the recording view control, and the
+// fake's log is read from the control (real_view_bars.h).
 #ifndef VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 #define VYX_ROUTER_TESTS_ROUTER_FIXTURE_H
 
@@ -22,9 +26,11 @@
 #include "fake_main_frame.h"
 #include "fake_router_frame.h"
 #include "fake_shell.h"
-#include "shell_under_test.h"
 #include "fake_views.h"
+#include "real_shell.h"
+#include "real_view_bars.h"
 #include "router.h"
+#include "shell_kinds.h"
 #include "site_descriptor.h"
 #include "site_events.h"
 #include "site_man.h"
@@ -33,9 +39,6 @@
 #include "test_doubles.h"
 #include "tev3_reg.h"
 #include "window_messages.h"
-#ifdef VYX_REAL_VIEW_BAR
-#include "real_view_bars.h"
-#endif
 
 namespace router_test {
 
@@ -128,33 +131,41 @@ class ObjectsScope {
 
 // The neighbours of the site manager and the router in the shell that a
 // test reads: the fakes of the view bars and text views (one log), of the
-// main frame as the site manager sees it and of the dialogs with the Set PC
-// dialog and the splash window; the command availability object (the fake,
-// or the shell's own over the router host); and the program's action point
-// list.
+// main frame as the site manager sees it (over the real bars, the frame of
+// the shell's own bars) and of the dialogs with the Set PC dialog and the
+// splash window; the command availability object (the fake, or over the real
+// shell the shell's own over the router host); and the program's action
+// point list.
 struct ShellFakes {
-  explicit ShellFakes(IRouterHost *router_host) : command_state(router_host) {}
+  ShellFakes(vyx_fakes::ShellKind kind, IRouterHost *router_host)
+      : site_frame_made(kind == vyx_fakes::ShellKind::kRealBars ? new vyx_real_bars::RealBarMainFrame(views)
+                                                                : new vyx_fakes::FakeMainFrame(views)),
+        real_command_state(
+            kind == vyx_fakes::ShellKind::kRealShell ? new vyx_real_shell::RealCommandState(router_host) : nullptr) {
+  }
+  // The command availability object the shell's neighbours are given.
+  ICommandAvailability *CommandState() {
+    return real_command_state ? static_cast<ICommandAvailability *>(real_command_state.get()) : &command_state;
+  }
   vyx_fakes::FakeViewLog views;
-#ifdef VYX_REAL_VIEW_BAR
-  vyx_real_bars::RealBarMainFrame site_frame{views};
-#else
-  vyx_fakes::FakeMainFrame site_frame{views};
-#endif
+  std::unique_ptr<vyx_fakes::FakeMainFrame> site_frame_made;
+  vyx_fakes::FakeMainFrame &site_frame = *site_frame_made;
   vyx_fakes::FakeDialogs dialogs;
-  vyx_fakes::CommandStateUnderTest command_state;
+  vyx_fakes::FakeCommandState command_state;
+  std::unique_ptr<vyx_real_shell::RealCommandState> real_command_state;
   CActionPtList action_points;
 };
 
 class RouterFixture : public ::testing::Test {
  protected:
+  explicit RouterFixture(vyx_fakes::ShellKind kind = vyx_fakes::ShellKind::kFakes) : kind_(kind) {}
+
   void SetUp() override {
-    shell_.reset(new ShellFakes(&router_host_));
+    shell_.reset(new ShellFakes(kind_, &router_host_));
     ConnectShell();
-#ifndef VYX_REAL_SHELL
     // Made before any scratch key stands for the registry's root (the real
     // frame is made by Make, over the site manager made before it).
-    frame_.Window();
-#endif
+    if (!RealShell()) frame_.Window();
     objects_host_.reset(new vyx_fakes::TargetObjectHostScope(&site_host_));
     points_host_.reset(new vyx_fakes::ActionPointHostScope(&point_host_));
     testkit::FakeEngineControl::Reset();
@@ -177,7 +188,7 @@ class RouterFixture : public ::testing::Test {
     router_host_.router = router_;
     site_host_.router = router_;
     point_host_.router = router_;
-    CWnd *frame = frame_.Window();
+    CWnd *frame = FrameWindow();
     unsigned long status;
     if (ScratchProductKey::Active()) {
       status = router_->Initialise(frame);
@@ -201,11 +212,7 @@ class RouterFixture : public ::testing::Test {
     point_host_.router = router_;
     engine_.reset(new vyx_fakes::FakeDebugEngine(VYX_ROUTER_CONTROL_ID));
     router_->SetEngine(engine_.get());
-#ifdef VYX_REAL_SHELL
-    router_->Attach(dynamic_cast<IRouterFrame *>(frame_.Window()));
-#else
-    router_->Attach(&frame_);
-#endif
+    router_->Attach(dynamic_cast<IRouterFrame *>(FrameWindow()));
     ASSERT_TRUE(router_->CreateMessageWindow());
     if (site_man_) site_man_->InitSiteTables();
   }
@@ -226,9 +233,7 @@ class RouterFixture : public ::testing::Test {
     site_host_.site_man = site_man_;
     router_host_.site_man = site_man_;
     point_host_.site_man = site_man_;
-#ifdef VYX_REAL_VIEW_BAR
-    shell_->site_frame.app.site = site_man_;
-#endif
+    if (RealBars()) BarFrame().app.site = site_man_;
     if (router_) site_man_->InitSiteTables();
   }
   void DestroySiteMan() {
@@ -238,9 +243,7 @@ class RouterFixture : public ::testing::Test {
     site_host_.site_man = nullptr;
     router_host_.site_man = nullptr;
     point_host_.site_man = nullptr;
-#ifdef VYX_REAL_VIEW_BAR
-    shell_->site_frame.app.site = nullptr;
-#endif
+    if (RealBars()) BarFrame().app.site = nullptr;
   }
 
   // Every object of the site manager deleted, its tables made again, and
@@ -249,10 +252,13 @@ class RouterFixture : public ::testing::Test {
     DropActionPoints();
     if (site_man_) site_man_->Reset();
     shell_.reset();  // its bars' hook goes before the new one's is set
-    shell_.reset(new ShellFakes(&router_host_));
+    shell_.reset(new ShellFakes(kind_, &router_host_));
     ConnectShell();
     site_host_.statistics = vyx_fakes::FakeStatistics();
-    frame_.Clear();
+    if (RealShell())
+      main_frame_.Clear();
+    else
+      frame_.Clear();
   }
 
   // The unit of an engine thread, made by the site manager in the object of
@@ -308,13 +314,15 @@ class RouterFixture : public ::testing::Test {
     return shell_->site_frame.recent_images.size() + shell_->site_frame.recent_symbols.size();
   }
   // The messages of a number posted to the main frame so far.
-  int Posted(UINT message) const { return frame_.Posted(message); }
+  int Posted(UINT message) const { return RealShell() ? main_frame_.Posted(message) : frame_.Posted(message); }
 
   // The fakes of the neighbours now.
   vyx_fakes::FakeViewLog &views() { return shell_->views; }
   vyx_fakes::FakeMainFrame &site_frame() { return shell_->site_frame; }
   vyx_fakes::FakeDialogs &dialogs() { return shell_->dialogs; }
-  vyx_fakes::CommandStateUnderTest &command_state() { return shell_->command_state; }
+  // The fake command availability object (asked over the fakes and the real
+  // bars; over the real shell the shell's own is asked).
+  vyx_fakes::FakeCommandState &command_state() { return shell_->command_state; }
   CActionPtList &action_points() { return shell_->action_points; }
   // Every point of the list let go without telling anyone (their engine
   // points deleted).
@@ -324,32 +332,18 @@ class RouterFixture : public ::testing::Test {
 
   // What the main frame showed and holds: read through the shell's own
   // frame (its status panes and flags) or from what the fake recorded.
-#ifdef VYX_REAL_SHELL
-  // A status pane of the main frame.
-  std::string Pane(int pane) const { return frame_.Pane(pane); }
-  CMainFrame *MainFrame() const { return frame_.Frame(); }
+  // A status pane of the shell's main frame.
+  std::string Pane(int pane) const { return main_frame_.Pane(pane); }
+  // The shell's main frame (null over the fakes and the real bars).
+  CMainFrame *MainFrame() const { return main_frame_.Frame(); }
   // The progress display's texts, in order (status pane 1).
   std::vector<std::string> ProgressTexts() const {
     std::vector<std::string> shown;
-    for (const std::string &text : frame_.PaneTexts(1))
-      if (!text.empty()) shown.push_back(text);
-    return shown;
-  }
-  bool ProgressOn() const { return MainFrame() && MainFrame()->Status().IsBusyIndicatorOn(); }
-  // The status message shown now (status pane 3).
-  std::string StatusMessage() const { return Pane(3); }
-  bool ConnectWarning() const { return MainFrame() && MainFrame()->IsConnectWarning(); }
-  bool CapabilityFlag() const { return MainFrame() && MainFrame()->GetCapabilityFlag(); }
-  // The thread the run polling polls (none: null).
-  CDBE_Thread *PolledThread() const { return MainFrame() ? MainFrame()->GetPolledThread() : nullptr; }
-  // The image name shown (status pane 7).
-  std::string ImageNameShown() const { return Pane(7); }
-  // The splash window shown (over the custom library's logo), to be hidden.
-  void ShowSplash() { ASSERT_TRUE(vyx_real_shell::ShowSplashWindow()); }
-#else
-  void ShowSplash() {}
-  std::vector<std::string> ProgressTexts() const {
-    std::vector<std::string> shown;
+    if (RealShell()) {
+      for (const std::string &text : main_frame_.PaneTexts(1))
+        if (!text.empty()) shown.push_back(text);
+      return shown;
+    }
     for (UINT id : frame_.progress_begun) {
       CString text;
       text.LoadString(id);
@@ -357,21 +351,70 @@ class RouterFixture : public ::testing::Test {
     }
     return shown;
   }
-  bool ProgressOn() const { return frame_.progress_begun.size() > size_t(frame_.progress_ended); }
+  bool ProgressOn() const {
+    if (RealShell()) return MainFrame() && MainFrame()->Status().IsBusyIndicatorOn();
+    return frame_.progress_begun.size() > size_t(frame_.progress_ended);
+  }
+  // The status message shown now (status pane 3).
   std::string StatusMessage() const {
+    if (RealShell()) return Pane(3);
     return frame_.status_messages.empty() ? "" : frame_.status_messages.back().text;
   }
-  bool ConnectWarning() const { return frame_.connect_warning != FALSE; }
-  bool CapabilityFlag() const { return frame_.capability != FALSE; }
-  CDBE_Thread *PolledThread() const { return frame_.run_polling.empty() ? nullptr : frame_.run_polling.back(); }
+  bool ConnectWarning() const {
+    if (RealShell()) return MainFrame() && MainFrame()->IsConnectWarning();
+    return frame_.connect_warning != FALSE;
+  }
+  bool CapabilityFlag() const {
+    if (RealShell()) return MainFrame() && MainFrame()->GetCapabilityFlag();
+    return frame_.capability != FALSE;
+  }
+  // The thread the run polling polls (none: null).
+  CDBE_Thread *PolledThread() const {
+    if (RealShell()) return MainFrame() ? MainFrame()->GetPolledThread() : nullptr;
+    return frame_.run_polling.empty() ? nullptr : frame_.run_polling.back();
+  }
+  // The image name shown (status pane 7).
   std::string ImageNameShown() const {
+    if (RealShell()) return Pane(7);
     return shell_->site_frame.status_image_names.empty() ? "(none)" : shell_->site_frame.status_image_names.back();
   }
-#endif
+  // Over the real shell, the splash window shown (over the custom library's
+  // logo), to be hidden; over the others the fake dialogs count its hiding.
+  void ShowSplash() {
+    if (RealShell()) {
+      ASSERT_TRUE(vyx_real_shell::ShowSplashWindow());
+    }
+  }
 
-  vyx_fakes::RouterFrameUnderTest frame_;
-  vyx_fakes::RouterHostUnderTest router_host_;
-  vyx_fakes::SiteHostUnderTest site_host_;
+  // The kind of shell the test runs over.
+  bool RealShell() const { return kind_ == vyx_fakes::ShellKind::kRealShell; }
+  bool RealBars() const { return kind_ == vyx_fakes::ShellKind::kRealBars; }
+  // The main frame's window, made when it has none: the shell's own over the
+  // real shell, else the fake's.
+  CWnd *FrameWindow() { return RealShell() ? main_frame_.Window() : frame_.Window(); }
+  // The site manager's frame over the real bars.
+  vyx_real_bars::RealBarMainFrame &BarFrame() {
+    return static_cast<vyx_real_bars::RealBarMainFrame &>(site_frame());
+  }
+  // The application as the site manager sees it over the real shell (its
+  // frame split between the real frame and the fake).
+  vyx_real_shell::RealSiteHost &real_site_host() { return static_cast<vyx_real_shell::RealSiteHost &>(site_host_); }
+
+  const vyx_fakes::ShellKind kind_;
+  // The router's main frame: the recording fake (its window made over the
+  // fakes and the real bars), and the shell's own (made over the real shell
+  // only).
+  vyx_fakes::FakeRouterFrame frame_;
+  vyx_real_shell::RealRouterFrame main_frame_;
+  // The application as the router and as the site manager see it (over the
+  // real shell, the router host hides the shell's splash window and the site
+  // manager's frame is split between the real frame and the fake).
+  std::unique_ptr<vyx_fakes::FakeRouterHost> router_host_made_{RealShell() ? new vyx_real_shell::RealRouterHost
+                                                                           : new vyx_fakes::FakeRouterHost};
+  vyx_fakes::FakeRouterHost &router_host_ = *router_host_made_;
+  std::unique_ptr<vyx_fakes::FakeSiteHost> site_host_made_{RealShell() ? new vyx_real_shell::RealSiteHost
+                                                                       : new vyx_fakes::FakeSiteHost};
+  vyx_fakes::FakeSiteHost &site_host_ = *site_host_made_;
   vyx_fakes::FakeActionPointHost point_host_;
   CRouter *router_ = nullptr;
   std::unique_ptr<vyx_fakes::FakeDebugEngine> engine_;  // the engine of a router without a window
@@ -383,23 +426,29 @@ class RouterFixture : public ::testing::Test {
   void ConnectShell() {
     site_host_.frame = &shell_->site_frame;
     site_host_.dialogs = &shell_->dialogs;
-    site_host_.command_state = &shell_->command_state;
+    site_host_.command_state = shell_->CommandState();
     site_host_.action_points = &shell_->action_points;
     router_host_.dialogs = &shell_->dialogs;
-    router_host_.command_state = &shell_->command_state;
+    router_host_.command_state = shell_->CommandState();
     router_host_.action_points = &shell_->action_points;
-    point_host_.command_state = &shell_->command_state;
+    point_host_.command_state = shell_->CommandState();
     point_host_.list = &shell_->action_points;
-#ifdef VYX_REAL_VIEW_BAR
-    shell_->site_frame.app.site = site_man_;
-    shell_->site_frame.app.points = &shell_->action_points;
-#endif
-    vyx_fakes::ConnectFrame(frame_, router_host_, site_host_);
+    if (RealBars()) {
+      BarFrame().app.site = site_man_;
+      BarFrame().app.points = &shell_->action_points;
+    }
+    if (RealShell()) main_frame_.Connect(router_host_, &real_site_host());
   }
 
   std::unique_ptr<ShellFakes> shell_;
   std::unique_ptr<vyx_fakes::TargetObjectHostScope> objects_host_;
   std::unique_ptr<vyx_fakes::ActionPointHostScope> points_host_;
+};
+
+// The fixture over the shell kind its test is instantiated with.
+class RouterTest : public RouterFixture, public ::testing::WithParamInterface<vyx_fakes::ShellKind> {
+ protected:
+  RouterTest() : RouterFixture(GetParam()) {}
 };
 
 }  // namespace router_test

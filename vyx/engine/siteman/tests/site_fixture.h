@@ -44,19 +44,10 @@ namespace siteman_test {
 // The bars a test opens: the fakes, or the real bars.
 using BarUnderTest = IViewBar;
 
-// The kind a fixture made without one runs over: the fakes, but in the test
-// programs still built once per shell, the kind they are built for.
-#if defined(VYX_REAL_SHELL)
-constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealShell;
-#elif defined(VYX_REAL_VIEW_BAR)
-constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kRealBars;
-#else
-constexpr vyx_fakes::ShellKind kBuiltShellKind = vyx_fakes::ShellKind::kFakes;
-#endif
-
 class SiteFixture : public ::testing::Test {
  public:
-  explicit SiteFixture(vyx_fakes::ShellKind kind = kBuiltShellKind) : kind_(kind) {}
+  // A fixture made without a kind runs over the fakes.
+  explicit SiteFixture(vyx_fakes::ShellKind kind = vyx_fakes::ShellKind::kFakes) : kind_(kind) {}
 
   void SetUp() override {
     host_.frame = &frame_;

@@ -66,7 +66,7 @@ class SessionFileTest : public SettingsTest {
   FakeHiveLoader loader_;
 };
 
-TEST_F(SessionFileTest, SubtreeWithTopValuesStartsWithRoot) {
+TEST_P(SessionFileTest, SubtreeWithTopValuesStartsWithRoot) {
   using settings_test::WriteDword;
   using settings_test::WriteRaw;
   using settings_test::WriteText;
@@ -95,14 +95,14 @@ TEST_F(SessionFileTest, SubtreeWithTopValuesStartsWithRoot) {
             "dwWidth=300\r\n");
 }
 
-TEST_F(SessionFileTest, SubtreeWithoutTopValuesHasNoRoot) {
+TEST_P(SessionFileTest, SubtreeWithoutTopValuesHasNoRoot) {
   settings_test::WriteDword(key_, "Interface", "Left", 4);
   const std::string file = File("noroot.ses");
   EXPECT_EQ(app_.SaveSessionFile(key_, file.c_str()), ERROR_SUCCESS);
   EXPECT_EQ(ReadFileText(file), "[Interface]\r\ndwLeft=4\r\n");
 }
 
-TEST_F(SessionFileTest, RoundTripKeepsTypesAndLosesEmptyStrings) {
+TEST_P(SessionFileTest, RoundTripKeepsTypesAndLosesEmptyStrings) {
   using settings_test::WriteDword;
   using settings_test::WriteRaw;
   using settings_test::WriteText;
@@ -145,7 +145,7 @@ TEST_F(SessionFileTest, RoundTripKeepsTypesAndLosesEmptyStrings) {
   EXPECT_EQ(ReadRaw(Path("Names"), "bi").type, DWORD(REG_SZ));
 }
 
-TEST_F(SessionFileTest, HandWrittenFileWithRootInAnyCaseAndOddBinary) {
+TEST_P(SessionFileTest, HandWrittenFileWithRootInAnyCaseAndOddBinary) {
   const std::string file = File("hand.ses");
   WriteFileText(file,
                 "[ROOT]\r\n"
@@ -164,7 +164,7 @@ TEST_F(SessionFileTest, HandWrittenFileWithRootInAnyCaseAndOddBinary) {
   EXPECT_EQ(ReadRaw(Path("Interface"), "Neg").dword(), 0xFFFFFFFEu);
 }
 
-TEST_F(SessionFileTest, TextWithTabsAndNonAsciiLettersIsText) {
+TEST_P(SessionFileTest, TextWithTabsAndNonAsciiLettersIsText) {
   const std::string file = File("letters.ses");
   const std::string path_text = "C:\\Users\\J\xF6rg\\M\xE9moire\\main.c";
   WriteFileText(file, "[Root]\r\nTitle=Main\twindow\r\nSource=" + path_text + "\r\n");
@@ -175,7 +175,7 @@ TEST_F(SessionFileTest, TextWithTabsAndNonAsciiLettersIsText) {
   EXPECT_EQ(std::string(app_.GetSessionString("", "Source", "")), path_text);
 }
 
-TEST_F(SessionFileTest, FileBeginningWithTheHiveSignatureGoesToTheHiveLoader) {
+TEST_P(SessionFileTest, FileBeginningWithTheHiveSignatureGoesToTheHiveLoader) {
   const std::string file = File("hive.ses");
   // Read as text, the lines after the signature would be a value.
   WriteFileText(file, "regf\r\n[Root]\r\nName=text\r\n");
@@ -189,7 +189,7 @@ TEST_F(SessionFileTest, FileBeginningWithTheHiveSignatureGoesToTheHiveLoader) {
   EXPECT_FALSE(ReadRaw(Path(""), "Name").present);
 }
 
-TEST_F(SessionFileTest, WhatCountsAsText) {
+TEST_P(SessionFileTest, WhatCountsAsText) {
   const std::string late = File("late.ses");
   WriteFileText(late, "[Root]\r\nName=regf\r\n");
   const std::string empty = File("empty.ses");
@@ -207,7 +207,7 @@ TEST_F(SessionFileTest, WhatCountsAsText) {
   EXPECT_TRUE(loader_.calls.empty());
 }
 
-TEST_F(SessionFileTest, WritingOneKeyReplacesItsSectionOnly) {
+TEST_P(SessionFileTest, WritingOneKeyReplacesItsSectionOnly) {
   const std::string file = File("part.ses");
   WriteFileText(file, "[Root]\r\nKeep=1\r\n[Interface\\General]\r\nOld=1\r\n[Other]\r\nx=2\r\n");
   settings_test::WriteDword(key_, "Interface\\General", "Width", 5);
@@ -218,7 +218,7 @@ TEST_F(SessionFileTest, WritingOneKeyReplacesItsSectionOnly) {
   EXPECT_EQ(ReadFileText(file), "[Root]\r\nKeep=1\r\n[Other]\r\nx=2\r\n[Interface\\General]\r\ndwWidth=5\r\n");
 }
 
-TEST_F(SessionFileTest, WritingSingleValues) {
+TEST_P(SessionFileTest, WritingSingleValues) {
   const std::string file = File("values.ses");
   const BYTE number[] = {0x2C, 0x01, 0x00, 0x00};
   const BYTE bytes[] = {0x3C, 0x01};
@@ -234,7 +234,7 @@ TEST_F(SessionFileTest, WritingSingleValues) {
   EXPECT_EQ(ReadFileText(file), "[Root]\r\ndwWidth=300\r\n[View]\r\nbiMask=MDBA\r\nName=Mem\r\n");
 }
 
-TEST_F(SessionFileTest, CopyRegistryTreeCopiesValuesAndSubkeys) {
+TEST_P(SessionFileTest, CopyRegistryTreeCopiesValuesAndSubkeys) {
   using settings_test::WriteDword;
   using settings_test::WriteRaw;
   using settings_test::WriteText;
@@ -255,5 +255,7 @@ TEST_F(SessionFileTest, CopyRegistryTreeCopiesValuesAndSubkeys) {
   EXPECT_EQ(data.type, DWORD(REG_BINARY));
   EXPECT_EQ(data.data, (std::vector<uint8_t>{0x01, 0x02}));
 }
+
+VYX_TEST_OVER_SHELLS(SessionFileTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace session_files_test

@@ -27,7 +27,7 @@ std::string ThreadPart(DWORD thread_id) {
   return text;
 }
 
-TEST_F(SettingsTest, InstanceNameIsDateTimeAndConstructingThread) {
+TEST_P(SettingsTest, InstanceNameIsDateTimeAndConstructingThread) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   std::string name(app_.GetInstanceName());
@@ -49,7 +49,7 @@ TEST_F(SettingsTest, InstanceNameIsDateTimeAndConstructingThread) {
   EXPECT_EQ(std::string(app_.GetInstanceName()), name);  // fixed for the object's life
 }
 
-TEST_F(SettingsTest, TypedValuesLandInTheInstanceSubtree) {
+TEST_P(SettingsTest, TypedValuesLandInTheInstanceSubtree) {
   const std::string general = InstancePath() + "\\Interface\\General";
   EXPECT_TRUE(app_.WriteSessionInt("Interface\\General", "Width", -2));
   EXPECT_TRUE(app_.WriteSessionString("Interface\\General", "Title", "Main"));
@@ -84,14 +84,14 @@ TEST_F(SettingsTest, TypedValuesLandInTheInstanceSubtree) {
   EXPECT_EQ(data, nullptr);
 }
 
-TEST_F(SettingsTest, SixtyFourBitValueWithOnlyOneHalfStored) {
+TEST_P(SettingsTest, SixtyFourBitValueWithOnlyOneHalfStored) {
   ASSERT_TRUE(app_.WriteSessionInt("Memory", "BaseHi", 0x10));
   EXPECT_EQ(app_.GetSessionInt64("Memory", "Base", 0x2000, 0x30), 0x0000001000002000ull);
   ASSERT_TRUE(app_.WriteSessionInt("Memory", "EndLo", 0x40));
   EXPECT_EQ(app_.GetSessionInt64("Memory", "End", 0x2000, 0x30), 0x0000003000000040ull);
 }
 
-TEST_F(SettingsTest, DeletingSectionsAndTheSubtree) {
+TEST_P(SettingsTest, DeletingSectionsAndTheSubtree) {
   ASSERT_TRUE(app_.WriteSessionInt("Breakpoints\\1", "Line", 10));
   ASSERT_TRUE(app_.WriteSessionInt("Breakpoints\\2\\Condition", "Count", 3));
   ASSERT_TRUE(app_.WriteSessionInt("Watchpoints", "Count", 1));
@@ -113,7 +113,7 @@ TEST_F(SettingsTest, DeletingSectionsAndTheSubtree) {
 // removing their subtree go, and so do left-over probe keys; the key of a
 // copy that still runs (holding the object of its instance name) stays, as
 // do keys whose names do not begin with two digits.
-TEST_F(SettingsTest, SweepSparesTheKeysOfRunningCopies) {
+TEST_P(SettingsTest, SweepSparesTheKeysOfRunningCopies) {
   // A second running copy: its application object made on a thread of its
   // own, so that its instance name differs from ours.
   CInstanceSettings *second = nullptr;
@@ -170,7 +170,7 @@ class EnvironmentVariable {
   std::string old_;
 };
 
-TEST_F(SettingsTest, DefaultSessionPathFromTheHomeDirectory) {
+TEST_P(SettingsTest, DefaultSessionPathFromTheHomeDirectory) {
   {
     EnvironmentVariable home("USERPROFILE", "C:\\Users\\me\\");
     EXPECT_EQ(std::string(app_.MakeDefaultSessionPath()), "C:\\Users\\me\\default-1-2-0-0.ses");
@@ -189,7 +189,7 @@ TEST_F(SettingsTest, DefaultSessionPathFromTheHomeDirectory) {
   }
 }
 
-TEST_F(SettingsTest, CurrentSessionPathStartsAsTheDefault) {
+TEST_P(SettingsTest, CurrentSessionPathStartsAsTheDefault) {
   EXPECT_EQ(std::string(app_.GetSessionPath()), std::string(app_.GetDefaultSessionPath()));
   EXPECT_NE(std::string(app_.GetDefaultSessionPath()).find("\\default-1-2-0-0.ses"), std::string::npos);
   app_.SetSessionPath("C:\\work\\one.ses");
@@ -197,7 +197,7 @@ TEST_F(SettingsTest, CurrentSessionPathStartsAsTheDefault) {
   EXPECT_NE(std::string(app_.GetDefaultSessionPath()), "C:\\work\\one.ses");
 }
 
-TEST_F(SettingsTest, StartDirectoryIsTheCurrentDirectory) {
+TEST_P(SettingsTest, StartDirectoryIsTheCurrentDirectory) {
   char current[MAX_PATH];
   DWORD n = GetCurrentDirectoryA(MAX_PATH, current);
   testkit::TestApp::boxes().clear();
@@ -206,7 +206,7 @@ TEST_F(SettingsTest, StartDirectoryIsTheCurrentDirectory) {
   EXPECT_TRUE(testkit::TestApp::boxes().empty());
 }
 
-TEST_F(SettingsTest, SessionFileExistsRefusesWildcards) {
+TEST_P(SettingsTest, SessionFileExistsRefusesWildcards) {
   const std::string file = File("exists.ses");
   settings_test::WriteFileText(file, "[Root]\r\n");
   const std::string folder = settings_test::ProgramDirectory();
@@ -218,9 +218,11 @@ TEST_F(SettingsTest, SessionFileExistsRefusesWildcards) {
   EXPECT_FALSE(app_.SessionFileExists(nullptr));
 }
 
-TEST_F(SettingsTest, PrivilegesOnlyByTheirNames) {
+TEST_P(SettingsTest, PrivilegesOnlyByTheirNames) {
   EXPECT_EQ(app_.GetPlatformId(), DWORD(VER_PLATFORM_WIN32_NT));
   EXPECT_FALSE(app_.EnablePrivilege("SeNoSuchPrivilege", TRUE));
 }
+
+VYX_TEST_OVER_SHELLS(SettingsTest, vyx_fakes::ShellKind::kFakes, vyx_fakes::ShellKind::kRealShell);
 
 }  // namespace settings_access_test

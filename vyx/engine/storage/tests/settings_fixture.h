@@ -1,9 +1,10 @@
 // What the settings tests share: the application key of the test program's
 // profile, raw registry access to check what the application object wrote,
-// and scratch files beside the test program.  The settings under test are a
-// settings object of the test's own, or, built over the real shell
-// (VYX_REAL_SHELL), the program's application object's own (CTEV3App, the
-// test program's application object).
+// and scratch files beside the test program.  The settings under test are,
+// by the shell kind the test is instantiated with (shell_kinds.h), a
+// settings object of the test's own (over the fakes), or the program's
+// application object's own (over the real shell: CTEV3App, the test
+// program's application object).
 #ifndef VYX_ENGINE_STORAGE_TESTS_SETTINGS_FIXTURE_H
 #define VYX_ENGINE_STORAGE_TESTS_SETTINGS_FIXTURE_H
 
@@ -11,14 +12,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "instance_settings.h"
-#ifdef VYX_REAL_SHELL
+#include "shell_kinds.h"
 #include "tev3_app.h"
-#endif
 
 namespace settings_test {
 
@@ -109,7 +110,7 @@ inline void WriteFileText(const std::string &path, const std::string &text) {
 // The application object's settings: a fresh settings object per test, or
 // the program's application object's, with its instance subtree removed
 // after each test.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::TestWithParam<vyx_fakes::ShellKind> {
  protected:
   void TearDown() override {
     app_.DeleteInstanceKey();
@@ -122,11 +123,9 @@ class SettingsTest : public ::testing::Test {
     return files_.back();
   }
 
-#ifdef VYX_REAL_SHELL
-  CInstanceSettings &app_ = static_cast<CTEV3App *>(AfxGetApp())->GetSettings();
-#else
-  CInstanceSettings app_;
-#endif
+  std::unique_ptr<CInstanceSettings> own_{GetParam() == vyx_fakes::ShellKind::kRealShell ? nullptr
+                                                                                         : new CInstanceSettings};
+  CInstanceSettings &app_ = own_ ? *own_ : static_cast<CTEV3App *>(AfxGetApp())->GetSettings();
   std::vector<std::string> files_;
 };
 

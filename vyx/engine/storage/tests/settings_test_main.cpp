@@ -1,7 +1,8 @@
-// The test application of the settings tests (over the real shell, the
-// program's application object): its profile lives below a scratch key of
-// the current user (Software\QorTests\VyxSettings-<process id>), removed
-// when the tests end; boxes go to the harness's sink.
+// The test application of the settings tests, the program's own application
+// object (its start-up is not run), whose settings the tests of the real
+// shell use: its profile lives below a scratch key of the current user
+// (Software\QorTests\VyxSettings-<process id>), removed when the tests end;
+// boxes go to the harness's sink.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +12,7 @@
 
 namespace settings_test {
 
-#ifdef VYX_REAL_SHELL
-// The program's own application object (its start-up is not run).
 CTEV3App the_app;
-#else
-testkit::TestApp the_app("VyxSettingsTests");
-#endif
 
 std::string ScratchRegistryKey() { return "QorTests\\VyxSettings-" + std::to_string(GetCurrentProcessId()); }
 

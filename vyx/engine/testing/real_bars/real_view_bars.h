@@ -1,6 +1,6 @@
 // The shell's docking view bars (CViewBar) over the recording view control in
-// place of the fake bars, for the engine tests built a second time over the
-// real bar (compiled with VYX_REAL_VIEW_BAR).  The main frame as the site
+// place of the fake bars, for the engine tests over the real bars (a
+// fixture's kRealBars kind, shell_kinds.h).  The main frame as the site
 // manager sees it stays the fake one; only its bars are real: they dock in a
 // hidden docking frame of the test's own, their application is a
 // FrameAppHost, and every request that reaches one of their controls is

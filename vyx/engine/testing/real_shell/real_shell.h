@@ -1,6 +1,6 @@
 // The shell's own classes in place of the recording fakes, for the engine
-// libraries' tests built a second time over the real shell (compiled with
-// VYX_REAL_SHELL): the main frame (CMainFrame, made hidden from the
+// libraries' tests over the real shell (a fixture's kRealShell kind,
+// shell_kinds.h): the main frame (CMainFrame, made hidden from the
 // program's resources) as the router's parent and frame and as the site
 // manager's status bar, the command state (CCommandState) over the test's
 // router host and that frame, and the splash window's hiding (CSplashWnd).

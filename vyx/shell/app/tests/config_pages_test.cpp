@@ -33,6 +33,7 @@ class RecordingActions : public ISettingsActions {
 
 class ConfigPagesTest : public siteman_test::SiteFixture {
  public:
+  ConfigPagesTest() : SiteFixture(vyx_fakes::ShellKind::kRealShell) {}
   CMainFrame *Frame() { return main_frame_.Frame(); }
 
   // Runs the frame's sheet; the action gets the sheet's window and ends it.

@@ -203,6 +203,7 @@ TEST_F(RecentListTest, EmptyListShowsItsPlaceholderDisabled) {
 
 class FrameRecentTest : public siteman_test::SiteFixture {
  public:
+  FrameRecentTest() : SiteFixture(vyx_fakes::ShellKind::kRealShell) {}
   // The frame reads the user's session list when it is made and writes it
   // when it goes: each test starts and ends without one.
   void SetUp() override {

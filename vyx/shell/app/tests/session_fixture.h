@@ -90,6 +90,8 @@ inline std::string HiveBytes() { return std::string("regf\x01\x00\x00\x00\x9a\x7
 
 class SessionTest : public router_engine_test::EngineFixture {
  protected:
+  SessionTest() : EngineFixture(vyx_fakes::ShellKind::kRealShell) {}
+
   void SetUp() override {
     router_engine_test::EngineFixture::SetUp();
     frame = MainFrame();
@@ -98,7 +100,7 @@ class SessionTest : public router_engine_test::EngineFixture {
     Settings().DeleteInstanceKey();
   }
   void TearDown() override {
-    if (frame_.Host()) {
+    if (main_frame_.Host()) {
       Settings().SetHiveLoader(nullptr);
       Settings().DeleteInstanceKey();
       Settings().SetSessionPath(Settings().GetDefaultSessionPath());
@@ -106,7 +108,7 @@ class SessionTest : public router_engine_test::EngineFixture {
     router_engine_test::EngineFixture::TearDown();
   }
 
-  CInstanceSettings &Settings() { return frame_.Host()->GetSettings(); }
+  CInstanceSettings &Settings() { return main_frame_.Host()->GetSettings(); }
   int Int(const char *section, const char *name, int missing = -7) {
     return int(Settings().GetSessionInt(section, name, missing));
   }

@@ -241,7 +241,7 @@ TEST_F(SettingsSectionsTest, TheCaptureRulesGoWithTheSessionWhileTheTargetHasTra
     }
     TraceEntry<TraceHost_ResetProc>("TraceHost_Reset")();
     TraceEntry<TraceHost_SetAnswerProc>("TraceHost_SetAnswer")("Trace_InitTraceControl", 1);
-    frame_.SetTraceLibrary(TraceLibrary());
+    main_frame_.SetTraceLibrary(TraceLibrary());
     Settings().DeleteInstanceKey();
     Settings().SetSessionPath(session.c_str());
 
@@ -270,7 +270,7 @@ TEST_F(SettingsSectionsTest, TheCaptureRulesGoWithTheSessionWhileTheTargetHasTra
     EXPECT_EQ(Text("Trace", "Filename"), c.saved ? session + ".tcf" : std::string("(missing)"));
     frame->ResetDebugState();
   }
-  frame_.SetTraceLibrary(nullptr);
+  main_frame_.SetTraceLibrary(nullptr);
 }
 
 // ------------------------------------------------------------------ source directories

@@ -89,7 +89,7 @@ TEST(SetPCDialogWindowTest, AUserStackRequestShowsItsFramePointerAndRetainKeepsI
 }
 
 // The router's application with the program's Set PC dialog.
-class SetPCDialogHost : public vyx_fakes::RouterHostUnderTest {
+class SetPCDialogHost : public vyx_fakes::FakeRouterHost {
  public:
   INT_PTR RunSetPCDlg(CDBEC_SetPCRequest *pRequest) override {
     CSetPCDlg dialog;
@@ -102,7 +102,7 @@ class RouterSetPCRequestTest : public router_engine_test::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    static_cast<vyx_fakes::RouterHostUnderTest &>(host_) = router_host_;
+    static_cast<vyx_fakes::FakeRouterHost &>(host_) = router_host_;
     router_->SetHost(&host_);
   }
   unsigned long Send(CDBEC_SetPCRequest &request) {

@@ -89,6 +89,8 @@ class AvailabilityScope {
 
 class FrameCommandsTest : public router_engine_test::EngineFixture {
  protected:
+  FrameCommandsTest() : EngineFixture(vyx_fakes::ShellKind::kRealShell) {}
+
   void SetUp() override {
     EngineFixture::SetUp();
     ASSERT_NE(MainFrame(), nullptr);
@@ -222,7 +224,7 @@ TEST_F(FrameCommandsTest, TheControlMonitorOnlyFlipsItsBar) {
 // automation root for the command line first, unless it holds one.
 TEST_F(FrameCommandsTest, TheCommandLineViewWithoutABarMakesTheAutomationRootOnlyWhenNoneIsHeld) {
   ConnectTarget();
-  vyx_real_shell::TestFrameHost *host = frame_.Host();
+  vyx_real_shell::TestFrameHost *host = main_frame_.Host();
   ASSERT_NE(host, nullptr);
   ASSERT_EQ(host->GetActiveObject(), nullptr);
   // Another view without a bar makes no root.
@@ -244,7 +246,7 @@ TEST_F(FrameCommandsTest, TheCommandLineViewWithoutABarMakesTheAutomationRootOnl
 
 TEST_F(FrameCommandsTest, AHeldCommandLineObjectIsKeptWhenTheCommandLineViewIsOpened) {
   ConnectTarget();
-  vyx_real_shell::TestFrameHost *host = frame_.Host();
+  vyx_real_shell::TestFrameHost *host = main_frame_.Host();
   ASSERT_NE(host, nullptr);
   CCmdTarget *held = new CTEV3AutoProxy;
   host->SetActiveObject(held);
@@ -441,15 +443,15 @@ class SessionFileCommandsTest : public FrameCommandsTest {
   void TearDown() override {
     for (const char *name : {"chosen.ses", "saved.ses", "user.sdm", "main.c"}) ::DeleteFileA(File(name).c_str());
     ::RemoveDirectoryA(folder_.c_str());
-    if (frame_.Host()) {
-      CInstanceSettings &settings = frame_.Host()->GetSettings();
+    if (main_frame_.Host()) {
+      CInstanceSettings &settings = main_frame_.Host()->GetSettings();
       settings.DeleteInstanceKey();
       settings.SetSessionPath(settings.GetDefaultSessionPath());
     }
     FrameCommandsTest::TearDown();
   }
   std::string File(const char *name) const { return folder_ + "\\" + name; }
-  std::string SessionPath() { return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionPath()); }
+  std::string SessionPath() { return static_cast<LPCSTR>(main_frame_.Host()->GetSettings().GetSessionPath()); }
   // The command run with its dialog answered: the path typed and OK, or
   // Cancel (an empty path); whether the dialog of that title came.
   bool Choose(UINT id, const char *title, const std::string &path) {
@@ -633,7 +635,8 @@ class ConfigureTargetTest : public FrameCommandsTest {
     target->AddProcessor(core);
   }
   std::string StoredImage() {
-    return static_cast<LPCSTR>(frame_.Host()->GetSettings().GetSessionString("Images\\Image_0", "Filename", ""));
+    return static_cast<LPCSTR>(
+        main_frame_.Host()->GetSettings().GetSessionString("Images\\Image_0", "Filename", ""));
   }
   int DeletedItems(CQuillet *item) {
     int n = 0;
@@ -664,7 +667,7 @@ TEST_F(ConfigureTargetTest, TheStoredImageIsLoadedAgainOnlyWhenTheUserSaysYes) {
     ConnectTarget();
     router_test::ObjectsScope objects(site_man_);
     ASSERT_NE(MakeImageObject(&image_), nullptr);
-    frame_.Host()->GetSettings().DeleteSessionSection("Images");
+    main_frame_.Host()->GetSettings().DeleteSessionSection("Images");
     FakeEngineControl::Reset();
     ScriptReconfiguration();
     EngineScript refused;  // the load is refused at once: nothing waits for it
@@ -1026,7 +1029,7 @@ TEST_F(FrameCommandsTest, ClosingDuringTheConsoleLogEndsItsWorkerFirst) {
   site_frame().OpenBar(unit->GetDescriptor(PROCVIEW_Console), unit);
   Command(ID_CONSOLE_LOG);
   ASSERT_TRUE(MainFrame()->IsConsoleLogRunning());
-  frame_.Close();
+  main_frame_.Close();
   ASSERT_EQ(MainFrame(), nullptr);
   EXPECT_TRUE(router_->IsShuttingDown());
   testkit::pump_pending();
@@ -1044,7 +1047,7 @@ TEST_F(FrameCommandsTest, AFrameDestroyedWithoutClosingLetsGoOfItsConsoleLog) {
   int before = CMainFrame::GetConsoleLogRunCount();
   Command(ID_CONSOLE_LOG);
   ASSERT_EQ(CMainFrame::GetConsoleLogRunCount(), before + 1);
-  frame_.Destroy();
+  main_frame_.Destroy();
   ASSERT_EQ(MainFrame(), nullptr);
   EXPECT_EQ(CMainFrame::GetConsoleLogRunCount(), before);
 }

@@ -113,6 +113,8 @@ struct EngineTarget {
 
 class TraceTest : public router_engine_test::EngineFixture {
  protected:
+  TraceTest() : EngineFixture(vyx_fakes::ShellKind::kRealShell) {}
+
   enum : unsigned char { kTraceTarget = 0x10 };
   static constexpr const char *kKelvaneKey = "Software\\Qor Limited\\Qor Kelvane";
 
@@ -128,13 +130,13 @@ class TraceTest : public router_engine_test::EngineFixture {
   void TearDown() override {
     // The frame goes before the engine objects it holds.
     if (site_man_) site_man_->Reset();
-    frame_.Destroy();
+    main_frame_.Destroy();
     scratch_.reset();
     EngineFixture::TearDown();
   }
 
   CMainFrame *Frame() { return MainFrame(); }
-  void UseLibrary(HMODULE module) { frame_.SetTraceLibrary(module); }
+  void UseLibrary(HMODULE module) { main_frame_.SetTraceLibrary(module); }
   // The Kelvane installation key below the scratch root.
   void InstallKelvane() {
     HKEY key = nullptr;
@@ -812,7 +814,7 @@ TEST_F(TraceMessageTest, MessageSevenASwitchesTracing) {
 // frame: the frame's capability flag and, after the breakpoints, the engine
 // object of each watchpoint.
 TEST_F(TraceTest, TheRegistersRecordCarriesTheCapabilityFlagAndTheWatchpoints) {
-  site_host_.view_host = Frame();
+  real_site_host().view_host = Frame();
   testkit::RecordingViewControl::Reset();
   testkit::RecordingViewControl::Answer(VIEW_Init, SITEMAN_Ok);
   Connect(0, false, false);
@@ -846,7 +848,7 @@ TEST_F(TraceTest, TheRegistersRecordCarriesTheCapabilityFlagAndTheWatchpoints) {
 }
 
 TEST_F(TraceTest, TheMainWindowWithItsViewBarsAndTheTraceMenu) {
-  site_host_.view_host = Frame();
+  real_site_host().view_host = Frame();
   testkit::RecordingViewControl::Reset();
   testkit::RecordingViewControl::Answer(VIEW_Init, SITEMAN_Ok);
   ConnectPrizm();
