@@ -228,7 +228,7 @@ TEST_P(RootWithoutFrameTest, MembersSitAtIdsOneToThirtyThreeInOrder) {
 }
 
 // Run with the window tests: the debugger's start in any of them writes the
-// same per-user registration of the class.
+// same registration of the class.
 TEST_P(AutoProxyTest, TheFactoryMakesTheSessionRootForOneClientAndTheRootHoldsTheApplication) {
   const GUID kClsid = {0x7CCBD7EC, 0x4702, 0x11D2, {0xBD, 0x87, 0x00, 0x60, 0xB0, 0xC2, 0xF8, 0xF1}};
   EXPECT_TRUE(IsEqualCLSID(kClsid, CTEV3AutoProxy::factory.m_clsid));
@@ -443,7 +443,9 @@ TEST_P(RootWithoutFrameTest, MemoryFilesNeedALiveProcessorAndASoundRange) {
     VARIANT result;
     HRESULT hr = Call(c.id, args, &result);
     EXPECT_EQ(c.reported ? DISP_E_EXCEPTION : S_OK, hr) << c.what;
-    if (hr == S_OK) EXPECT_FALSE(result.boolVal) << c.what;
+    if (hr == S_OK) {
+      EXPECT_FALSE(result.boolVal) << c.what;
+    }
     VariantClear(&result);
     EXPECT_EQ(c.reported, Reported()) << c.what;
   }
@@ -528,7 +530,9 @@ TEST_P(AutoProxyTest, LoadSessionProbesThenPostsTheLoadOrShowsWhyNot) {
     VARIANT result;
     std::string error;
     EXPECT_EQ(c.hr, Call(26, {TextVariant(c.path)}, &result, &error)) << c.what;
-    if (c.hr == S_OK) EXPECT_EQ(c.answer, result.boolVal ? 1 : 0) << c.what;
+    if (c.hr == S_OK) {
+      EXPECT_EQ(c.answer, result.boolVal ? 1 : 0) << c.what;
+    }
     VariantClear(&result);
     EXPECT_EQ(c.error, error) << c.what;
     EXPECT_TRUE(boxes.boxes().empty()) << c.what;

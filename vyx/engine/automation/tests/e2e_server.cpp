@@ -4,7 +4,7 @@
 // target (one processor "Qor core" with its thread "main thread") whose
 // statistics count Instructions 1000 and Cycles 25.  Its
 // start-up registers the root's class factory as the program does: every
-// start that is not an automation start writes the per-user registration,
+// start that is not an automation start writes the class's registration,
 // and such a start then closes its main window and ends.  Started by the
 // system for a client ("-Automation"), it serves until the client asks it to
 // quit.  Every box goes through the sink, is answered with its default and

@@ -71,6 +71,7 @@ function breakAt(number) {
   point.InitSet();
   return point;
 }
+var onMain = debugger_.BreakPoints().Item(0);
 var line30 = breakAt(30);
 var onScale = breakAt(12);
 say("breakpoints " + debugger_.BreakPoints().Count);
@@ -79,6 +80,7 @@ say("breakpoints " + debugger_.BreakPoints().Count);
 say("condition " + line30.ModifyTargetCondition("counter == 2") + " " + line30.GetCondition());
 say("count " + onScale.ModifyTargetCount(2) + " " + onScale.GetCount());
 say("size " + onScale.ModifyTargetBPSize(0) + ", thread " + onScale.ModifyTargetProcessor(unit.Handle()));
+say("main " + onMain.ModifyTargetCount(1) + " " + onMain.GetCount());
 say("breakpoints " + debugger_.BreakPoints().Count + ", enabled " + onScale.SetEnabled(true));
 
 // Runs on until the unit stops in the function named (its stack can be read

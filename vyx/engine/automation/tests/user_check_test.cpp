@@ -213,7 +213,8 @@ TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserve
 // A whole session, as a user writes it in each of the script host's two
 // languages (session_check.js and session_check.vbs), against the
 // registration the program wrote itself on "/regserver".  Worked from
-// sample.c: the point on line 12 (in scale) with a count of 2 stops at the
+// sample.c: the load's point on main takes a count of 1 and still stops
+// there first; the point on line 12 (in scale) with a count of 2 stops at the
 // second call, scale(1) from add_point from fill from main; the point on
 // line 30 with the condition counter == 2 stops when the loop comes to line
 // 30 for i = 2, after two calls of add_point: counter 2, table[1] = 2*1 + 10
@@ -251,6 +252,7 @@ const SessionScript kSessions[] = {
      "condition true counter == 2\n"
      "count true 0/2\n"
      "size true, thread true\n"
+     "main true 0/1\n"
      "breakpoints 3, enabled true\n"
      "stopped in scale: hits 2/2, stack scale add_point fill main\n"
      "stopped in fill: counter 2, table[1] 12\n"
