@@ -40,7 +40,7 @@ struct VarAttributes {
   bool declaration;
   bool external;
   bool specification;
-  bool name_in_pool;        // the name came from the specification
+  bool name_in_pool;        // the name came from the declaration it completes
   bool reference;           // the type attribute names a C++ reference type
   Dbg_DeclItem *specified;  // the declaration DW_AT_specification names, when read
 };
