@@ -260,21 +260,21 @@ Subprogram own_procedure(const std::string &name, TypeId result, Labels &at, con
 }
 
 // A unit as a standard compiler writes it in strict DWARF 2: its address
-// range is its own code only (DWARF 2 has no list of ranges), its line
-// program a sequence for that code and one for each instance's section.
-CompileUnit unit_of(const std::string &name, std::uint32_t low, std::uint32_t high, const LineProgram &lines) {
+// range is its own code only (DWARF 2 has no list of ranges); its line
+// program, a sequence for that code and one for each instance's section,
+// comes when the image is laid out.
+CompileUnit unit_of(const std::string &name, std::uint32_t low, std::uint32_t high) {
   CompileUnit unit;
   unit.name = name;
   unit.producer = other_producer();
   unit.language = dw::LANG_C_plus_plus;
   unit.low_pc = low;
   unit.high_pc = high;
-  unit.lines = lines;
   return unit;
 }
 
-CompileUnit main_unit(Labels &at, const LineProgram &lines) {
-  CompileUnit unit = unit_of("main.cpp", at("main"), at("main_end"), lines);
+CompileUnit main_unit(Labels &at) {
+  CompileUnit unit = unit_of("main.cpp", at("main"), at("main_end"));
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
   TypeId t_ring = add_instances(unit, at,
                                 {"int", 4, 8, "_ZN4RingIiLi8EE4pushEi", "push_int_body", "push_int_end",
@@ -286,8 +286,8 @@ CompileUnit main_unit(Labels &at, const LineProgram &lines) {
   return unit;
 }
 
-CompileUnit stats_unit(Labels &at, const LineProgram &lines) {
-  CompileUnit unit = unit_of("stats.cpp", at("_Z5statsv"), at("stats_end"), lines);
+CompileUnit stats_unit(Labels &at) {
+  CompileUnit unit = unit_of("stats.cpp", at("_Z5statsv"), at("stats_end"));
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
   TypeId t_short = unit.add_type(base_type("short int", dw::ATE_signed, 2));
   TypeId t_ring = add_instances(unit, at,
@@ -386,36 +386,27 @@ TemplateProgram build_template_program() {
   out.image = converted.image;
   converted.lines.version = 3;
 
-  // Each unit's input sections in the order its compiler wrote them: its own
-  // code, then its instances.
-  const std::vector<InputSection> main_sections = {{at("main"), at("main_end")},
-                                                   {at("_ZN4RingIiLi8EE4pushEi"), at("push_int_end")},
-                                                   {at("_Z7largestIiET_S0_S0_"), at("largest_int_end")}};
-  const std::vector<InputSection> stats_sections = {{at("_Z5statsv"), at("stats_end")},
-                                                    {at("_ZN4RingIsLi4EE4pushEs"), at("push_short_end")},
-                                                    {at("_Z7largestIsET_S0_S0_"), at("largest_short_end")}};
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
-  }
-  LineProgram main_lines = unit_line_program(converted.lines, main_sections, out.error);
-  if (!out.ok()) return out;
-  LineProgram stats_lines = unit_line_program(converted.lines, stats_sections, out.error);
-  if (!out.ok()) return out;
-
   DebugInfo debug;
   debug.names_in_string_section = true;
-  debug.units = {main_unit(at, main_lines), stats_unit(at, stats_lines)};
+  debug.units = {main_unit(at), stats_unit(at)};
   debug.frames = frames(at);
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
+  // Each unit's line program: its input sections in the order its compiler
+  // wrote them, its own code, then its instances.
+  const std::vector<InputSection> unit_sections[] = {
+      {{at("main"), at("main_end")},
+       {at("_ZN4RingIiLi8EE4pushEi"), at("push_int_end")},
+       {at("_Z7largestIiET_S0_S0_"), at("largest_int_end")}},
+      {{at("_Z5statsv"), at("stats_end")},
+       {at("_ZN4RingIsLi4EE4pushEs"), at("push_short_end")},
+       {at("_Z7largestIsET_S0_S0_"), at("largest_short_end")}},
+  };
+  for (std::size_t i = 0; i < debug.units.size() && at.missing.empty(); ++i) {
+    debug.units[i].lines = unit_line_program(converted.lines, unit_sections[i], out.error);
+    if (!out.ok()) return out;
   }
   ElfOptions elf_options;
   elf_options.flags = kStandardElfFlags;
-  out.error = write_program_elf(out.image, debug, ByteOrder::little, elf_options, out.elf);
-  if (!out.ok()) return out;
-  out.labels = at.values;
+  out.error = finish_program(out.image, debug, at, ByteOrder::little, elf_options, out.elf, out.labels);
   return out;
 }
 
