@@ -45,7 +45,7 @@ class TemplateLines : public ::testing::Test {
   std::vector<uint32_t> addresses_of(const char *file, int32_t line) {
     Dbgcpp_FilePos position = {table_, file, line, 1, 0, 0};
     std::vector<uint32_t> found;
-    Dbgcpp_FilePosToAddress(toolbox_.state(), &position, note, &found);
+    EXPECT_EQ(0, Dbgcpp_FilePosToAddress(toolbox_.state(), &position, note, &found));
     std::sort(found.begin(), found.end());
     return found;
   }
