@@ -2,6 +2,7 @@
 #include "assembly_image.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace testkit::image {
@@ -98,6 +99,42 @@ AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, 
     out.lines.sequences.push_back(std::move(sequence));
   }
   return out;
+}
+
+LineProgram unit_line_program(const LineProgram &linked, const std::vector<InputSection> &sections,
+                              std::string &error) {
+  LineProgram unit = linked;
+  unit.files.clear();
+  unit.sequences.clear();
+  std::map<std::uint32_t, std::uint32_t> numbers;  // the linked program's file number to the unit's
+  for (const InputSection &section : sections) {
+    LineSequence sequence;
+    sequence.end_address = section.end;
+    for (const LineSequence &from : linked.sequences) {
+      for (LineRow row : from.rows) {
+        if (row.address < section.start || row.address >= section.end) continue;
+        if (row.file == 0 || row.file > linked.files.size()) {
+          error = "a line row names a file that does not exist";
+          return {};
+        }
+        auto number = numbers.find(row.file);
+        if (number == numbers.end()) {
+          unit.files.push_back(linked.files[row.file - 1]);
+          number = numbers.emplace(row.file, static_cast<std::uint32_t>(unit.files.size())).first;
+        }
+        row.file = number->second;
+        sequence.rows.push_back(row);
+      }
+    }
+    if (sequence.rows.empty()) {
+      char start[16];
+      std::snprintf(start, sizeof start, "0x%x", static_cast<unsigned>(section.start));
+      error = std::string("no line row lies in the input section at ") + start;
+      return {};
+    }
+    unit.sequences.push_back(std::move(sequence));
+  }
+  return unit;
 }
 
 }  // namespace testkit::image

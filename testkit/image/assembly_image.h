@@ -2,7 +2,9 @@
 // program of its line marks, ready for the image writers and the DWARF emitter.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assembler.h"
 #include "dwarf_line.h"
@@ -38,5 +40,22 @@ enum class SymbolStyle {
 // end of its section.
 AssembledImage convert_assembly(const asm_::Result &assembled, ByteOrder order, std::uint32_t entry,
                                 SymbolStyle style = SymbolStyle::maker);
+
+// The part [start, end) of a linked section that one object file gave it (an
+// input section: a unit's own code, or a template instance a compiler put in
+// a section of its own).
+struct InputSection {
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+};
+
+// The line program of one compile unit of a linked image, cut from the
+// converted program of the whole image as a linker leaves it: a sequence for
+// each of the unit's input sections, in the order given (the order the
+// unit's compiler wrote them), holding the rows that lie in it and ending at
+// its end; the files of those rows numbered again in order of first use.
+// Empty with a message in `error` when an input section holds no row.
+LineProgram unit_line_program(const LineProgram &linked, const std::vector<InputSection> &sections,
+                              std::string &error);
 
 }  // namespace testkit::image

@@ -237,15 +237,9 @@ OptimisedProgram build_optimised_program() {
   debug.names_in_string_section = true;
   debug.units = {program_unit(at, converted.lines)};
   debug.frames = frames(at);
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
-  }
   ElfOptions elf_options;
   elf_options.flags = kStandardElfFlags;
-  out.error = write_program_elf(out.image, debug, ByteOrder::little, elf_options, out.elf);
-  if (!out.ok()) return out;
-  out.labels = at.values;
+  out.error = finish_program(out.image, debug, at, ByteOrder::little, elf_options, out.elf, out.labels);
   return out;
 }
 

@@ -325,16 +325,10 @@ ProducerProgram build_producer_program(Producer producer, ByteOrder order) {
   debug.units = {program_unit(producer, at, converted.lines)};
   if (standard) debug.units.push_back(library_unit(at));
   debug.frames = frames(producer, at);
-  if (!at.missing.empty()) {
-    out.error = "the program has no label '" + at.missing + "'";
-    return out;
-  }
   ElfOptions elf_options;
   if (standard) elf_options.flags = kStandardElfFlags;
   out.elf_flags = standard ? kStandardElfFlags : 2;
-  out.error = write_program_elf(out.image, debug, order, elf_options, out.elf);
-  if (!out.ok()) return out;
-  out.labels = at.values;
+  out.error = finish_program(out.image, debug, at, order, elf_options, out.elf, out.labels);
   return out;
 }
 

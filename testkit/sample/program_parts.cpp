@@ -55,4 +55,13 @@ std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &d
   return std::string();
 }
 
+std::string finish_program(image::ImageSpec &image, const image::DebugInfo &debug, const Labels &at,
+                           image::ByteOrder order, const image::ElfOptions &elf_options,
+                           std::vector<std::uint8_t> &elf, std::map<std::string, std::uint32_t> &labels) {
+  if (!at.missing.empty()) return "the program has no label '" + at.missing + "'";
+  std::string error = write_program_elf(image, debug, order, elf_options, elf);
+  if (error.empty()) labels = at.values;
+  return error;
+}
+
 }  // namespace testkit::sample

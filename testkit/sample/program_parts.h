@@ -42,4 +42,12 @@ class Labels {
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf);
 
+// The last steps of a program's builder: fails naming the first label the
+// builder asked for that the assembly lacks; otherwise writes the image as
+// write_program_elf does and keeps the assembly's labels.  Answers the error
+// text, empty when all went well.
+std::string finish_program(image::ImageSpec &image, const image::DebugInfo &debug, const Labels &at,
+                           image::ByteOrder order, const image::ElfOptions &elf_options,
+                           std::vector<std::uint8_t> &elf, std::map<std::string, std::uint32_t> &labels);
+
 }  // namespace testkit::sample

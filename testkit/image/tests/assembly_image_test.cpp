@@ -140,6 +140,40 @@ TEST(AssemblyImageTest, LineMarksBecomeOneSequencePerSection) {
   }
 }
 
+TEST(AssemblyImageTest, AUnitsProgramIsCutFromTheLinkedOneByItsInputSections) {
+  AssembledImage a = convert_assembly(two_sections(), ByteOrder::little, 0x8000);
+  ASSERT_TRUE(a.ok()) << a.error;
+  struct Row {
+    std::uint32_t address, file, line;
+    bool operator==(const Row &other) const {
+      return address == other.address && file == other.file && line == other.line;
+    }
+  };
+  auto rows_of = [](const LineSequence &sequence) {
+    std::vector<Row> rows;
+    for (const LineRow &r : sequence.rows) rows.push_back({r.address, r.file, r.line});
+    return rows;
+  };
+  // The unit's sections in its compiler's order, the second below the first;
+  // util.h is met first, so it is the unit's file 1.
+  std::string error;
+  LineProgram unit = unit_line_program(a.lines, {{0x8004, 0x8010}, {0x8000, 0x8004}}, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(unit.files.size(), 2u);
+  EXPECT_EQ(unit.files[0].name, "util.h");
+  EXPECT_EQ(unit.files[1].name, "prog.c");
+  EXPECT_EQ(unit.version, a.lines.version);
+  ASSERT_EQ(unit.sequences.size(), 2u);
+  EXPECT_EQ(rows_of(unit.sequences[0]), (std::vector<Row>{{0x8004, 1, 2}, {0x8004, 2, 11}}));
+  EXPECT_EQ(unit.sequences[0].end_address, 0x8010u);
+  EXPECT_EQ(rows_of(unit.sequences[1]), (std::vector<Row>{{0x8000, 2, 10}}));
+  EXPECT_EQ(unit.sequences[1].end_address, 0x8004u);
+
+  unit = unit_line_program(a.lines, {{0x8000, 0x8010}, {0x8014, 0x8020}}, error);
+  EXPECT_EQ(error, "no line row lies in the input section at 0x8014");
+  EXPECT_TRUE(unit.sequences.empty());
+}
+
 TEST(AssemblyImageTest, FailuresAreReported) {
   struct Case {
     const char *what;

@@ -190,8 +190,23 @@ bool full_entry_name(const Dbg_LineTable *table, const DbgLineFileEntry *entry, 
   return true;
 }
 
+// The record of a file the program names besides its units' own: the one
+// of that name, taking the program's sequences.  A header that programs of
+// several units name (the templates each instantiates for types of its own)
+// keeps one record for the maker's units, the last program's sequences
+// standing; for any other producer a program whose name is already taken by
+// another program's sequences makes a record of its own, so that every
+// unit's code of the header is found by the header's name.
+Dbg_SourceFile *entry_record(ReadContext *read, const char *name, const DbgLineSequenceList *list, bool maker_only) {
+  Dbg_SourceFile *file = srcfile_find_or_add(read->table, name, 0, 0);
+  if (!file || !file->reader_data || file->reader_data == list) return file;
+  if (maker_only && (file->flags & DbgSourceFile_FromMaker)) return file;
+  return srcfile_find_or_add(read->table, name, 0, 1);
+}
+
 // Gives every used file entry its list of source files.
-bool attach_entries(ReadContext *read, Dbg_LineTable *table, ProgramUsers users, DbgLineSequenceList *list) {
+bool attach_entries(ReadContext *read, Dbg_LineTable *table, ProgramUsers users, DbgLineSequenceList *list,
+                    bool maker_only) {
   Dbg_SourceFile *unit_file = (*users.first)->file;
   for (int32_t i = 1; i <= table->file_count; ++i) {
     DbgLineFileEntry *entry = &table->files[i];
@@ -209,7 +224,7 @@ bool attach_entries(ReadContext *read, Dbg_LineTable *table, ProgramUsers users,
     char name[FullNameSize];
     // A name too long to join stays with the unit's file.
     if (!full_entry_name(table, entry, name) || same_name(name, unit_file->name)) continue;
-    Dbg_SourceFile *file = srcfile_find_or_add(read->table, name, 0, 0);
+    Dbg_SourceFile *file = entry_record(read, name, list, maker_only);
     if (!file) return false;
     file->flags = unit_file->flags;
     file->language = unit_file->language;
@@ -290,7 +305,7 @@ int read_program(ReadContext *read, uint32_t offset, uint32_t unit_cursor, Progr
     dwarf2_load_problem(read->state, read->warning, kBadProgram, (unsigned long)unit_cursor, (unsigned long)offset);
 
   // The sequences share the header record, so they see the files its entries get now.
-  if (!attach_entries(read, kept, users, list)) return ErrMess_OutOfStore;
+  if (!attach_entries(read, kept, users, list, maker_only)) return ErrMess_OutOfStore;
   return 0;
 }
 

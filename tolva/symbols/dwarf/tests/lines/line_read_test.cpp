@@ -171,6 +171,73 @@ TEST(LineRead, UnitsOfTwoProgramsInTurnEachKeepTheirOwnOrder) {
   EXPECT_EQ(units[0]->reader_data, main_file->reader_data);
 }
 
+// The programs of two units that include ring.h, each with the header's
+// line 7 in an instance of its own: a.cpp's at 0x8100, b.cpp's at 0x8200.
+struct TwoPrograms {
+  Bytes section;
+  uint32_t second_offset;
+};
+
+TwoPrograms two_units_of_one_header() {
+  using testkit::image::LineFile;
+  using testkit::image::LineProgram;
+  using testkit::image::LineRow;
+  using testkit::image::LineSequence;
+  auto program_of = [](const char *unit, uint32_t code, uint32_t instance) {
+    LineProgram program;
+    program.files = {LineFile{unit, 0, 0, 0}, LineFile{"ring.h", 0, 0, 0}};
+    LineSequence own;
+    own.rows = {LineRow{code, 1, 3, 1, true}};
+    own.end_address = code + 4;
+    LineSequence in_header;
+    in_header.rows = {LineRow{instance, 2, 7, 9, true}};
+    in_header.end_address = instance + 4;
+    program.sequences = {own, in_header};
+    return encode(program);
+  };
+  TwoPrograms programs = {program_of("a.cpp", 0x8000, 0x8100), 0};
+  programs.second_offset = uint32_t(programs.section.size());
+  Bytes second = program_of("b.cpp", 0x8040, 0x8200);
+  programs.section.insert(programs.section.end(), second.begin(), second.end());
+  return programs;
+}
+
+TEST(LineRead, AHeaderOfSeveralUnitsProgramsHasARecordForEachProgramButInTheMakersUnits) {
+  const TwoPrograms programs = two_units_of_one_header();
+  // Each record of ring.h, newest first, by the unit whose sequences it takes.
+  const struct {
+    const char *name;
+    bool maker;
+    std::vector<int> units;  // index of the unit whose program's sequences the record has
+  } cases[] = {
+      {"other producers: a record for each program", false, {1, 0}},
+      {"the maker's units: one record, the last program's", true, {1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table("header");
+    LinesRead read = read_lines(toolbox, table, programs.section,
+                                {{"a.cpp", 0, 0x0B, c.maker}, {"b.cpp", programs.second_offset, 0x80, c.maker}});
+    ASSERT_EQ(0, read.result);
+    EXPECT_EQ(0, read.warning);
+    std::vector<int> units;
+    for (Dbg_SourceFile *file = table->source_files; file; file = file->next) {
+      if (std::string(file->name) != "ring.h") continue;
+      EXPECT_EQ(&kDwarf2LineInfo, file->line_info);
+      for (int unit = 0; unit < 2; ++unit)
+        if (file->reader_data == read.unit_files[size_t(unit)]->reader_data) units.push_back(unit);
+    }
+    EXPECT_EQ(c.units, units);
+    // The header's instance in a program is the sequence after the unit's own code.
+    for (int unit : c.units) {
+      std::vector<Dbg_LineSequence *> sequences = sequences_of(read.unit_files[size_t(unit)]);
+      ASSERT_EQ(2u, sequences.size());
+      EXPECT_EQ(unit == 0 ? 0x8100u : 0x8200u, sequences[1]->low_address);
+    }
+  }
+}
+
 TEST(LineRead, AProgramOffsetOutsideTheSectionEndsTheReading) {
   Toolbox toolbox;
   Dbg_SymTable *table = toolbox.new_table("outside");
