@@ -71,15 +71,6 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-bool WaitFor(const std::function<bool()> &condition, unsigned long usual_ms = 60000) {
-  const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
-  for (DWORD start = GetTickCount();;) {
-    if (condition()) return true;
-    if (GetTickCount() - start > bound) return condition();
-    Sleep(50);
-  }
-}
-
 testkit::Rgb ContextMarkerColour() {
   for (const VyxIconColour &colour : kVyxIconColours)
     if (colour.icon == kContextMarker) return testkit::Rgb{colour.red, colour.green, colour.blue};
@@ -122,7 +113,7 @@ class StopJourney : public ::testing::Test {
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, ProgramFolder().c_str(),
                                &start, &process_))
         << "vyx.exe could not be started";
-    ASSERT_TRUE(WaitFor([this] { return (frame_ = guidemo::main_window(Process())) != nullptr; }))
+    ASSERT_TRUE(guidemo::wait_for([this] { return (frame_ = guidemo::main_window(Process())) != nullptr; }))
         << "vyx.exe showed no main window";
     // The start-up is over when the simulator's banner is in the Output view.
     ASSERT_TRUE(Await("the start-up", [this] { return ViewText("Output").find("Simulator") != std::string::npos; }));
@@ -149,7 +140,7 @@ class StopJourney : public ::testing::Test {
   // end, fails the wait at once with what it shows.
   ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
     std::string trouble;
-    bool seen = WaitFor([&] {
+    bool seen = guidemo::wait_for([&] {
       if (HWND box = guidemo::process_dialog(Process())) trouble = "vyx.exe shows a box: " + guidemo::box_text(box);
       if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) trouble = "vyx.exe has ended";
       return !trouble.empty() || condition();
@@ -252,7 +243,7 @@ class StopJourney : public ::testing::Test {
         // as the menu's own loop reads them from the thread's queue.
         SetForegroundWindow(frame_);
         PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'e');
-        WaitFor([&] {
+        guidemo::wait_for([&] {
           for (HWND window : guidemo::process_windows(Process()))
             if (guidemo::class_of(window) == "#32768") return true;
           return false;
@@ -273,7 +264,7 @@ class StopJourney : public ::testing::Test {
       case Road::key: {
         // Shift+F5 pressed on the keyboard of the debugger's window.
         SetForegroundWindow(frame_);
-        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == frame_; }, 5000));
+        ASSERT_TRUE(guidemo::wait_for([&] { return GetForegroundWindow() == frame_; }, 5000));
         INPUT keys[4] = {};
         const WORD pressed[4] = {VK_SHIFT, VK_F5, VK_F5, VK_SHIFT};
         for (int i = 0; i < 4; ++i) {
@@ -319,7 +310,7 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   // File > Load Image, the image's full path typed into the file-name box.
   Command(kLoadImage);
   HWND load = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(guidemo::wait_for([&] {
     HWND box = guidemo::process_dialog(Process());
     if (box && guidemo::text_of(box) == "Load Image") load = box;
     return load != nullptr;
@@ -331,7 +322,8 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
       name_box = child;
   ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file-name box";
   guidemo::type_line(name_box, folder_ + "\\looping.elf");
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(load) || !IsWindowVisible(load); })) << "the dialog stays open";
+  ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(load) || !IsWindowVisible(load); }))
+      << "the dialog stays open";
   // The image's name (its path, shortened) in the status bar: loaded.
   ASSERT_TRUE(Await("the image loaded", [&] {
     const std::string image = StatusPane(kImagePane);
@@ -374,14 +366,14 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
   ASSERT_TRUE(Run([&] { Command(kGo); }));
   Command(kExit);
   HWND question = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (question = guidemo::process_dialog(Process())) != nullptr; }))
+  ASSERT_TRUE(guidemo::wait_for([&] { return (question = guidemo::process_dialog(Process())) != nullptr; }))
       << "File > Exit asked nothing while the program runs";
   EXPECT_NE(guidemo::box_text(question).find("A processor is still running. Continue closing the debugger?"),
             std::string::npos)
       << guidemo::box_text(question);
   PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   std::string other_box;
-  bool ended = WaitFor([&] {
+  bool ended = guidemo::wait_for([&] {
     HWND box = guidemo::process_dialog(Process());
     if (box && box != question) other_box = guidemo::box_text(box);
     return !other_box.empty() || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;

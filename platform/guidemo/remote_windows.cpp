@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "time_limit.h"
+
 namespace guidemo {
 
 namespace {
@@ -66,6 +68,15 @@ std::string list_box_line(HWND list, int index) {
 }
 
 }  // namespace
+
+bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms) {
+  const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
+  for (DWORD start = GetTickCount();;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > bound) return condition();
+    Sleep(50);
+  }
+}
 
 std::vector<HWND> process_windows(DWORD process_id) {
   ProcessSearch search{process_id, {}};

@@ -9,10 +9,16 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace guidemo {
+
+// Asks the condition again every 50 ms until it holds or the usual bound
+// (grown by the test time factor, time_limit.h) has passed: whether it
+// holds.
+bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms = 60000);
 
 // The visible top-level windows of a process, in the system's order.
 std::vector<HWND> process_windows(DWORD process_id);

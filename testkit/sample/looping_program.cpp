@@ -60,18 +60,6 @@ ticks:
         .size   ticks, 4
 )";
 
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
-                     std::uint32_t line) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
-  s.decl_file = kSourceFile;
-  s.decl_line = line;
-  return s;
-}
-
 CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   CompileUnit unit;
   unit.name = kLoopingProgramFile;
@@ -91,9 +79,8 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   unit.globals = {ticks};
 
   // spin never moves sp; main pushes r4 and lr in its first instruction.
-  Subprogram spin = procedure("spin", kVoid, at("spin"), at("spin_end"), 4);
-  spin.frame_base = Location::at(Expr().breg(kStackPointer, 0));
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 11);
+  Subprogram spin = unit_procedure("spin", kVoid, at("spin"), at("spin_end"), 4);
+  Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 11);
   main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
                                     {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
   unit.subprograms = {spin, main};
@@ -105,12 +92,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
 FrameInfo frames(Labels &at) {
   FrameInfo frames;
   frames.convention = CfaConvention::maker;
-  Cie cie;
-  cie.code_alignment = 4;
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  frames.cies = {cie};
+  frames.cies = {entry_cie()};
   Fde spin;
   spin.start = at("spin");
   spin.length = at("spin_end") - at("spin");
