@@ -571,11 +571,21 @@ class ChildApp : public CTEV3App {
 
   void Running(CMainFrame *frame, ChildReport &report) {
     // The script ran the sample to its end: it can be loaded again but
-    // neither run, stepped nor stopped.
+    // neither run, stepped nor stopped; loaded without profiling, it offers
+    // none of the profiling commands.
     bool ended = testkit::pump_until([&] { return CurrentThread() && CurrentThread()->IsTerminated(); });
     report.line("ended", Flag(ended));
-    const int kEndedActions[] = {GUI_LoadImage, GUI_Go,      GUI_Stop,       GUI_StepIn,
-                                 GUI_Step,      GUI_StepOut, GUI_RunToCursor};
+    const int kEndedActions[] = {GUI_LoadImage,
+                                 GUI_Go,
+                                 GUI_Stop,
+                                 GUI_StepIn,
+                                 GUI_Step,
+                                 GUI_StepOut,
+                                 GUI_RunToCursor,
+                                 GUI_ProfilingButton,
+                                 GUI_ToggleProfiling,
+                                 GUI_ClearProfile,
+                                 GUI_WriteProfile};
     report.line("ended_allowed", Allowed([&](int action) {
                   return std::find(std::begin(kEndedActions), std::end(kEndedActions), action) !=
                          std::end(kEndedActions);

@@ -507,7 +507,9 @@ TEST_F(EndToEndTest, TheNextStartRestoresTheViewsAndTheBreakpointFromTheAutomati
 // A program that ended (the sample after its exit call) can be loaded again
 // but neither run, stepped nor stopped: of Load Image (0), Go (37), Stop
 // (38), Step In (39), Step (40), Step Out (41) and Run To Cursor (42) only
-// Load Image is allowed.
+// Load Image is allowed.  The script's load asked for no profiling: the
+// image's profiling word is 0, so the profiling button (56), Toggle
+// Profiling (58), Clear Collected (59) and Write To File (60) are refused.
 TEST_F(EndToEndTest, AProgramThatEndedCanBeLoadedAgainButNotRunStepOrStopped) {
   const RunReport &run = *running_;
   ASSERT_EQ(run.one("start"), "1");
