@@ -17,8 +17,8 @@
 // Command Line Interface after a `go` typed there.  Each time the program
 // stands in spin on line 6 or 7 of looping.c: the Backtrace's first row
 // says so, the source window of looping.c shows the context marker (the
-// blue badge, vyx_icon_colours.h) on that line and on no other, and the
-// status bar no longer says "Running Image".  Last, File > Exit while the
+// blue badge, vyx_icon_colours.h) on that line, and the status bar no
+// longer says "Running Image" nor is the toolbar's Stop enabled.  Last, File > Exit while the
 // program runs: the debugger asks "A processor is still running. Continue
 // closing the debugger?" and nothing else; on Yes it stops the program and
 // ends with status 0.
@@ -37,7 +37,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "looping_program.h"
 #include "png_image.h"
@@ -243,11 +242,11 @@ class StopJourney : public ::testing::Test {
         // as the menu's own loop reads them from the thread's queue.
         SetForegroundWindow(frame_);
         PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'e');
-        guidemo::wait_for([&] {
+        ASSERT_TRUE(guidemo::wait_for([&] {
           for (HWND window : guidemo::process_windows(Process()))
             if (guidemo::class_of(window) == "#32768") return true;
           return false;
-        });
+        })) << "Alt+E opened no menu";
         PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
         Picture("journey-stop-menu-open.png");
         PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
@@ -345,7 +344,7 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
       ASSERT_TRUE(Run([&] { Command(kGo); }));
     Picture(std::string("journey-stop-running-") + road.name + ".png");
     const DWORD asked = GetTickCount();
-    StopBy(road.road);
+    ASSERT_NO_FATAL_FAILURE(StopBy(road.road));
     ASSERT_TRUE(Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
         << "the Backtrace shows:\n"
         << ViewText("Backtrace") << "the status bar's operation: " << Operation();
@@ -355,7 +354,7 @@ TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
     EXPECT_TRUE(line == kLoopLines[0] || line == kLoopLines[1]) << ViewText("Backtrace");
     EXPECT_TRUE(Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
         << "the marker is on line " << MarkedLine() << ", the Backtrace names line " << line;
-    EXPECT_FALSE(ToolbarStopEnabled());
+    EXPECT_TRUE(Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
     Picture(std::string("journey-stop-") + road.name + ".png");
   }
   const std::string command_line = ViewText("Command Line Interface");
