@@ -36,9 +36,9 @@
 
 #include "action_pt.h"
 #include "action_pt_list.h"
-#include "command_state.h"
 #include "add_watch_dlg.h"
 #include "child_report.h"
+#include "command_state.h"
 #include "image.h"
 #include "list_rows.h"
 #include "main_frame.h"
@@ -603,8 +603,8 @@ class ChildApp : public CTEV3App {
     report.line("properties_settable", settable);
     report.line("trace_state", std::to_string(frame->GetTraceState()));
 
-    // The looping program over it (the debugger asks whether the sample
-    // goes), run to main and on into its loop.
+    // The looping program in the sample's place, run to main and on into
+    // its loop.
     TypeCommand("load " + testkit::environment_value("VYX_E2E_LOOPING"));
     CImage *image = nullptr;
     testkit::pump_until([&] {
