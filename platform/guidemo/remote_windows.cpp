@@ -3,6 +3,10 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
+#include "time_limit.h"
+
 namespace guidemo {
 
 namespace {
@@ -65,6 +69,15 @@ std::string list_box_line(HWND list, int index) {
 
 }  // namespace
 
+bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms) {
+  const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
+  for (DWORD start = GetTickCount();;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > bound) return condition();
+    Sleep(50);
+  }
+}
+
 std::vector<HWND> process_windows(DWORD process_id) {
   ProcessSearch search{process_id, {}};
   EnumWindows(&CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
@@ -112,18 +125,68 @@ HWND find_titled(HWND root, const std::string &title) {
   return nullptr;
 }
 
-// ------------------------------------------------------------------ list views of another process
-RemoteListView::RemoteListView(HWND list, DWORD process_id) : list_(list) {
-  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (process_)
-    remote_ = static_cast<char *>(
-        VirtualAllocEx(process_, nullptr, sizeof(LVITEMA) + kCellLength, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+HWND main_window(DWORD process_id) {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND window : process_windows(process_id)) {
+    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+    if (area > best_area) best = window, best_area = area;
+  }
+  return best;
 }
 
-RemoteListView::~RemoteListView() {
+std::string box_text(HWND box) {
+  std::string text = text_of(box) + ": ";
+  for (HWND child : descendants(box))
+    if (class_of(child) == "Static") text += text_of(child);
+  return text;
+}
+
+// ------------------------------------------------------------------ memory of another process
+RemoteBuffer::RemoteBuffer(DWORD process_id, size_t size) : size_(size) {
+  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (process_) remote_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+RemoteBuffer::~RemoteBuffer() {
   if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
   if (process_) CloseHandle(process_);
 }
+
+bool RemoteBuffer::put(const void *data, size_t size) const {
+  SIZE_T done = 0;
+  return remote_ && size <= size_ && WriteProcessMemory(process_, remote_, data, size, &done) && done == size;
+}
+
+bool RemoteBuffer::get(void *data, size_t size) const {
+  SIZE_T done = 0;
+  return remote_ && size <= size_ && ReadProcessMemory(process_, remote_, data, size, &done) && done == size;
+}
+
+std::string status_pane_text(HWND status_bar, int pane, DWORD process_id) {
+  LRESULT length = LOWORD(send_to(status_bar, SB_GETTEXTLENGTHA, WPARAM(pane), 0));
+  if (length <= 0 || size_t(length) > kTextLimit) return std::string();
+  // Room for the text as the control counts it, whatever characters it
+  // writes them in.
+  std::string text(2 * size_t(length) + 2, '\0');
+  RemoteBuffer buffer(process_id, text.size());
+  if (!buffer.put(text.data(), text.size())) return std::string();
+  send_to(status_bar, SB_GETTEXTA, WPARAM(pane), buffer.address());
+  if (!buffer.get(&text[0], text.size())) return std::string();
+  return text.c_str();
+}
+
+bool toolbar_button_rect(HWND toolbar, UINT command, DWORD process_id, RECT &rect) {
+  RemoteBuffer buffer(process_id, sizeof rect);
+  return send_to(toolbar, TB_GETRECT, command, buffer.address()) && buffer.get(&rect, sizeof rect);
+}
+
+// ------------------------------------------------------------------ list views of another process
+RemoteListView::RemoteListView(HWND list, DWORD process_id)
+    : list_(list), buffer_(process_id, sizeof(LVITEMA) + kCellLength + 1) {}
 
 int RemoteListView::rows() const { return int(send_to(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -134,20 +197,17 @@ int RemoteListView::columns() const {
 }
 
 std::string RemoteListView::text(int row, int column) const {
-  if (!remote_) return std::string();
+  std::vector<char> block(sizeof(LVITEMA) + kCellLength + 1, '\0');
   LVITEMA item = {};
   item.iSubItem = column;
-  item.pszText = remote_ + sizeof(LVITEMA);
+  item.pszText = reinterpret_cast<LPSTR>(buffer_.address() + LPARAM(sizeof(LVITEMA)));
   item.cchTextMax = int(kCellLength);
-  SIZE_T done = 0;
-  if (!WriteProcessMemory(process_, remote_, &item, sizeof item, &done) || done != sizeof item) return std::string();
-  char empty = '\0';
-  WriteProcessMemory(process_, item.pszText, &empty, 1, &done);
-  send_to(list_, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote_));
-  char text[kCellLength + 1] = "";
-  if (!ReadProcessMemory(process_, item.pszText, text, kCellLength, &done)) return std::string();
-  text[kCellLength] = '\0';
-  return text;
+  std::memcpy(block.data(), &item, sizeof item);
+  if (!buffer_.put(block.data(), block.size())) return std::string();
+  send_to(list_, LVM_GETITEMTEXTA, WPARAM(row), buffer_.address());
+  if (!buffer_.get(block.data(), block.size())) return std::string();
+  block.back() = '\0';
+  return block.data() + sizeof(LVITEMA);
 }
 
 // ------------------------------------------------------------------ what a view shows

@@ -2,16 +2,23 @@
 // window interfaces: its top-level windows, their descendants, the text of
 // edit boxes, list boxes and list views (a list view's item texts are read
 // through a buffer in the other process, since the system copies no text
-// of that control across processes), posted keys and menu commands.
+// of that control across processes), status bar panes and toolbar buttons,
+// posted keys and menu commands.
 #ifndef QOR_GUIDEMO_REMOTE_WINDOWS_H
 #define QOR_GUIDEMO_REMOTE_WINDOWS_H
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace guidemo {
+
+// Asks the condition again every 50 ms until it holds or the usual bound
+// (grown by the test time factor, time_limit.h) has passed: whether it
+// holds.
+bool wait_for(const std::function<bool()> &condition, unsigned long usual_ms = 60000);
 
 // The visible top-level windows of a process, in the system's order.
 std::vector<HWND> process_windows(DWORD process_id);
@@ -30,11 +37,40 @@ std::string text_of(HWND window);  // WM_GETTEXT
 // The first descendant (or the window itself) whose window text is `title`.
 HWND find_titled(HWND root, const std::string &title);
 
+// The main window of a process: its largest visible top-level window with a
+// menu that no other window owns and that is no dialog; null when none.
+HWND main_window(DWORD process_id);
+// A box's caption and its static texts: "caption: texts".
+std::string box_text(HWND box);
+
+// Memory of another process, for the requests whose answers come through a
+// pointer.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(DWORD process_id, size_t size);
+  ~RemoteBuffer();
+  RemoteBuffer(const RemoteBuffer &) = delete;
+  RemoteBuffer &operator=(const RemoteBuffer &) = delete;
+  LPARAM address() const { return reinterpret_cast<LPARAM>(remote_); }
+  bool put(const void *data, size_t size) const;
+  bool get(void *data, size_t size) const;
+
+ private:
+  size_t size_;
+  HANDLE process_ = nullptr;
+  void *remote_ = nullptr;
+};
+
+// A pane's text of another program's status bar.
+std::string status_pane_text(HWND status_bar, int pane, DWORD process_id);
+// A toolbar button's rectangle, in the toolbar's client coordinates; false
+// when the toolbar has no button of the command.
+bool toolbar_button_rect(HWND toolbar, UINT command, DWORD process_id, RECT &rect);
+
 // A list view of another process: its rows, each the texts of its columns.
 class RemoteListView {
  public:
   RemoteListView(HWND list, DWORD process_id);
-  ~RemoteListView();
   RemoteListView(const RemoteListView &) = delete;
   RemoteListView &operator=(const RemoteListView &) = delete;
 
@@ -44,8 +80,7 @@ class RemoteListView {
 
  private:
   HWND list_;
-  HANDLE process_ = nullptr;
-  char *remote_ = nullptr;  // an LVITEM followed by its text buffer, in the other process
+  RemoteBuffer buffer_;  // an LVITEM followed by its text buffer
 };
 
 // The text a view shows, whatever its controls: every edit box's text,

@@ -349,12 +349,7 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
 FrameInfo frames(Labels &at) {
   FrameInfo frames;
   frames.convention = CfaConvention::standard;
-  Cie cie;
-  cie.code_alignment = 2;
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  frames.cies = {cie};
+  frames.cies = {entry_cie(2)};
   auto pushing = [&](const char *start, const char *body, const char *end) {
     Fde fde;
     fde.start = at(start);

@@ -104,23 +104,10 @@ Variable in_register(const std::string &name, TypeId type, unsigned reg, std::ui
   return v;
 }
 
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
-                     std::uint32_t line) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
-  s.decl_file = kSourceFile;
-  s.decl_line = line;
-  s.frame_base = Location::at(Expr().breg(kStackPointer, 0));
-  return s;
-}
-
 // An instance of largest: a and b in r0 and r1 up to the MOVLT, which
 // overwrites a.
 Subprogram largest_instance(const std::string &name, TypeId type, std::uint32_t start, std::uint32_t end) {
-  Subprogram s = procedure(name, type, start, end, 3);
+  Subprogram s = unit_procedure(name, type, start, end, 3);
   s.parameters = {in_register("a", type, 0, start, start + 4, 3), in_register("b", type, 1, start, end, 3)};
   return s;
 }
@@ -151,11 +138,11 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
   v.decl_line = 8;
   twice.parameters = {v};
 
-  Subprogram sum = procedure("sum", t_int, at("_Z3sumii"), at("sum_end"), 13);
+  Subprogram sum = unit_procedure("sum", t_int, at("_Z3sumii"), at("sum_end"), 13);
   sum.parameters = {in_register("a", t_int, 0, at("_Z3sumii"), at("sum_end"), 13),
                     in_register("b", t_int, 1, at("_Z3sumii"), at("sum_end"), 13)};
 
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 18);
+  Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 18);
   main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
                                     {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
   InlinedCall call;
@@ -176,12 +163,7 @@ CompileUnit program_unit(Labels &at, const LineProgram &lines) {
 FrameInfo frames(Labels &at) {
   FrameInfo frames;
   frames.convention = CfaConvention::standard;
-  Cie cie;
-  cie.code_alignment = 4;
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  frames.cies = {cie};
+  frames.cies = {entry_cie()};
   auto leaf = [&](const char *start, const char *end) {
     Fde fde;
     fde.start = at(start);

@@ -133,19 +133,6 @@ Variable variable(const std::string &name, TypeId type, Location location, std::
   return v;
 }
 
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
-                     std::uint32_t line) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
-  s.decl_file = kSourceFile;
-  s.decl_line = line;
-  s.frame_base = Location::at(Expr().breg(kStackPointer, 0));
-  return s;
-}
-
 // The unit of prog.c.
 CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines) {
   CompileUnit unit;
@@ -197,13 +184,13 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
   inner.variables = {variable("t", t_int, Location(), 14)};
   twice_abstract.blocks = {inner};
 
-  Subprogram twice_copy = procedure("", kVoid, at("twice"), at("twice_end"), 0);
+  Subprogram twice_copy = unit_procedure("", kVoid, at("twice"), at("twice_end"), 0);
   twice_copy.external = false;
   twice_copy.decl_file = 0;
   twice_copy.abstract_origin = 0;  // the abstract instance above
   twice_copy.parameters = {variable("v", t_int, Location::list({{at("twice"), at("twice_doubled"), Expr().reg(0)}}), 10)};
 
-  Subprogram down = procedure("down", t_int, at("down"), at("down_end"), 20);
+  Subprogram down = unit_procedure("down", t_int, at("down"), at("down_end"), 20);
   down.frame_base = Location::list({{at("down"), at("down_body"), Expr().breg(kStackPointer, 0)},
                                     {at("down_body"), at("down_end"), Expr().breg(kStackPointer, 8)}});
   down.parameters = {variable("n", t_int,
@@ -211,12 +198,12 @@ CompileUnit program_unit(Producer producer, Labels &at, const LineProgram &lines
                                               {at("down_kept"), at("down_end"), Expr().reg(4)}}),
                               20)};
 
-  Subprogram lisk_sum = procedure("lisk_sum", t_int, at("lisk_sum"), at("lisk_end"), 27);
+  Subprogram lisk_sum = unit_procedure("lisk_sum", t_int, at("lisk_sum"), at("lisk_end"), 27);
   lisk_sum.parameters = {
       variable("a", t_int, Location::list({{at("lisk_sum"), at("lisk_sum") + 2, Expr().reg(0)}}), 27),
       variable("b", t_int, Location::list({{at("lisk_sum"), at("lisk_sum") + 2, Expr().reg(1)}}), 27)};
 
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 32);
+  Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 32);
   main.frame_base = Location::list({{at("main"), at("main_body"), Expr().breg(kStackPointer, 0)},
                                     {at("main_body"), at("main_end"), Expr().breg(kStackPointer, 8)}});
 
@@ -233,7 +220,7 @@ CompileUnit library_unit(Labels &at) {
   unit.producer = other_producer();
   unit.low_pc = at("lib_clear");
   unit.high_pc = at("lib_end");
-  unit.subprograms = {procedure("lib_clear", kVoid, at("lib_clear"), at("lib_end"), 1)};
+  unit.subprograms = {unit_procedure("lib_clear", kVoid, at("lib_clear"), at("lib_end"), 1)};
   return unit;
 }
 
@@ -241,12 +228,7 @@ CompileUnit library_unit(Labels &at) {
 FrameInfo frames(Producer producer, Labels &at) {
   FrameInfo frames;
   frames.convention = producer == Producer::maker ? CfaConvention::maker : CfaConvention::standard;
-  Cie cie;
-  cie.code_alignment = 2;  // Lisk code advances by halfwords
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  frames.cies = {cie};
+  frames.cies = {entry_cie(2)};  // Lisk code advances by halfwords
   auto leaf = [&](const char *start, const char *end) {
     Fde fde;
     fde.start = at(start);

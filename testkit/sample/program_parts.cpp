@@ -44,6 +44,28 @@ std::uint32_t Labels::operator()(const std::string &name) {
   return 0;
 }
 
+image::Subprogram unit_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
+                                 std::uint32_t high, std::uint32_t line) {
+  image::Subprogram s;
+  s.name = name;
+  s.result = result;
+  s.low_pc = low;
+  s.high_pc = high;
+  s.decl_file = 1;
+  s.decl_line = line;
+  s.frame_base = image::Location::at(image::Expr().breg(kStackPointer, 0));
+  return s;
+}
+
+image::Cie entry_cie(std::uint32_t code_alignment) {
+  image::Cie cie;
+  cie.code_alignment = code_alignment;
+  cie.data_alignment = -4;
+  cie.return_register = kLinkRegister;
+  cie.initial.def_cfa(kStackPointer, 0);
+  return cie;
+}
+
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,
                               const image::ElfOptions &elf_options, std::vector<std::uint8_t> &elf) {
   image::DwarfResult dwarf = image::emit_dwarf(debug, order);

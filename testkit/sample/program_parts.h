@@ -37,6 +37,16 @@ class Labels {
   std::string missing;
 };
 
+// A procedure declared on a line of its unit's first file (the line
+// program's file 1), over a code range; its frame base is sp, which a
+// procedure that moves sp or keeps a frame pointer replaces.
+image::Subprogram unit_procedure(const std::string &name, image::TypeId result, std::uint32_t low,
+                                 std::uint32_t high, std::uint32_t line);
+// The call frames' common entry of these programs: the CFA is sp on entry
+// and lr holds the return address, data offsets factored by -4; code
+// advances by `code_alignment` bytes (2 where Lisk code is).
+image::Cie entry_cie(std::uint32_t code_alignment = 4);
+
 // Emits the debug data into the image's debug sections and writes the image
 // as an ELF file; answers the error text, empty when both succeeded.
 std::string write_program_elf(image::ImageSpec &image, const image::DebugInfo &debug, image::ByteOrder order,

@@ -25,18 +25,6 @@ Variable variable(const std::string &name, TypeId type, Location location, std::
   return v;
 }
 
-Subprogram procedure(const std::string &name, TypeId result, std::uint32_t low, std::uint32_t high,
-                     std::uint32_t line) {
-  Subprogram s;
-  s.name = name;
-  s.result = result;
-  s.low_pc = low;
-  s.high_pc = high;
-  s.decl_file = kSourceFile;
-  s.decl_line = line;
-  return s;
-}
-
 // A frame base equal to the CFA of a procedure that pushes `pushed` bytes in its
 // first instruction: sp before the push, sp + pushed after it.
 Location pushed_frame_base(std::uint32_t start, std::uint32_t after_push, std::uint32_t end, std::int32_t pushed) {
@@ -68,13 +56,13 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
   unit.globals = {counter, table};
 
   // scale: a leaf that never moves sp; value is in r0 until it is doubled.
-  Subprogram scale = procedure("scale", t_int, at("scale"), at("scale_end"), 10);
+  Subprogram scale = unit_procedure("scale", t_int, at("scale"), at("scale_end"), 10);
   scale.frame_base = Location::at(Expr().breg(kStackPointer, 0));
   scale.parameters = {
       variable("value", t_int, Location::list({{at("scale"), at("scale_doubled"), Expr().reg(0)}}), 10)};
 
   // add_point: pushes r4 and lr; p moves from r0 to r4, which later holds sum.
-  Subprogram add_point = procedure("add_point", t_int, at("add_point"), at("add_point_end"), 15);
+  Subprogram add_point = unit_procedure("add_point", t_int, at("add_point"), at("add_point_end"), 15);
   add_point.frame_base = pushed_frame_base(at("add_point"), at("add_point_body"), at("add_point_end"), 8);
   add_point.parameters = {variable("p", t_point_ptr,
                                    Location::list({{at("add_point"), at("add_point_p_kept"), Expr().reg(0)},
@@ -84,7 +72,7 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
       variable("sum", t_int, Location::list({{at("add_point_sum"), at("add_point_end"), Expr().reg(4)}}), 17)};
 
   // fill: r11 is the frame base; pt lives on the stack below it.
-  Subprogram fill = procedure("fill", t_int, at("fill"), at("fill_end"), 22);
+  Subprogram fill = unit_procedure("fill", t_int, at("fill"), at("fill_end"), 22);
   fill.frame_base = Location::at(Expr().reg(kFramePointer));
   fill.parameters = {variable("count", t_int,
                               Location::list({{at("fill"), at("fill_count_kept"), Expr().reg(0)},
@@ -95,7 +83,7 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
                  variable("total", t_int, Location::at(Expr().reg(6)), 26)};
 
   // main: pushes r4 and lr; result is kept in r4.
-  Subprogram main = procedure("main", t_int, at("main"), at("main_end"), 36);
+  Subprogram main = unit_procedure("main", t_int, at("main"), at("main_end"), 36);
   main.frame_base = pushed_frame_base(at("main"), at("main_body"), at("main_end"), 8);
   main.locals = {
       variable("result", t_int, Location::list({{at("main_result"), at("main_end"), Expr().reg(4)}}), 38)};
@@ -121,12 +109,7 @@ bool describe_sample(const asm_::Result &assembled, const LineProgram &lines, De
   // compiler, whose frame data gives the CFA offsets of def_cfa and
   // def_cfa_offset factored by the data alignment factor.
   out.frames.convention = CfaConvention::maker;
-  Cie cie;
-  cie.code_alignment = 4;
-  cie.data_alignment = -4;
-  cie.return_register = kLinkRegister;
-  cie.initial.def_cfa(kStackPointer, 0);
-  out.frames.cies = {cie};
+  out.frames.cies = {entry_cie()};
 
   Fde scale_frame;
   scale_frame.start = at("scale");

@@ -20,6 +20,15 @@ constexpr unsigned long kStartedDefaultThread = CDBE_Thread::kDefaultThread | CD
 // The thread's capability of the vector catch (the only one of the
 // simulator's that the thread's properties name).
 constexpr unsigned long kVectorCatchCapability = 0x400000;
+// What a thread of the simulator allows while it runs, by the capability
+// indexes the debugger's commands need: stopping it (68) and closing the
+// debugger (56), which stops it first.  A stop request is answered on the
+// caller's thread while the engine thread runs the target; every other
+// request that needs a capability reads or changes the target on the
+// engine thread, which the run holds until the target stops, so none of
+// them is allowed while the target runs.
+constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
+constexpr int kAllowedWhileRunning[] = {kCapabilityExit, kCapabilityStop};
 
 // The guard of the records the engine hands out: the caller's thread makes
 // and keeps its errors while the engine thread works on the rest.
@@ -365,6 +374,7 @@ void EngineCore::describe_target() {
     thread->SetCapabilities(kVectorCatchCapability);
     thread->SetProcessorMode(DBE_PROCESSOR_Qor);
     record->options = new CDBE_LocalOptions(thread);
+    for (int capability : kAllowedWhileRunning) record->options->RT_AllowedWhileRunning[capability] = 1;
     thread->SetLocalOptions(record->options);
     record->scope = new CDBE_VariableScope;
     record->scope->SetThread(thread);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "looping_program.h"
 #include "time_limit.h"
 
 namespace automation_user_check_test {
@@ -316,6 +317,44 @@ TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEvery
     EXPECT_TRUE(ended) << "the script host did not end within its time-out";
     EXPECT_TRUE(server_ended) << "the debugger did not end after QuitDebugger; it showed:\n" << windows;
   }
+}
+
+// A script stops a program that never ends: the test kit's looping program
+// (written with its source into a folder of the test's own), whose main
+// calls spin, whose loop (lines 6 and 7 of looping.c) never ends.  The load
+// sets the debugger's own breakpoint on main: the first run stops there,
+// every later one runs for ever.  While it runs, reading the program's state
+// (creating an expression, action 148) is refused with the debugger's "not
+// allowed now" (its code 334 with the top bit set); Break stops it in spin's
+// loop.  Twice, then the debugger ends.
+TEST_F(UserCheck, AScriptBreaksAProgramThatNeverEndsThroughTheDebuggersAutomation) {
+  ASSERT_EQ(S_OK, RegisterLibrary("QorEngine.dll"));
+  ASSERT_EQ(S_OK, RegisterLibrary("GenericEDM.dll"));
+  ViewBoxAnswerer answerer;
+  ASSERT_TRUE(RunRegistration("/regserver"));
+  char temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "vyx-stop-check-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  ASSERT_EQ(testkit::sample::write_looping_program(folder), "");
+
+  const std::set<DWORD> earlier = ProcessesOf(kProgram);
+  bool ended = false;
+  const std::string output =
+      RunScript("stop_check.js \"" + folder + "\\looping.elf\" " + TimeFactorText(), 240000, &ended);
+  std::string windows;
+  bool server_ended = true;
+  for (DWORD id : ProcessesOf(kProgram))
+    if (!earlier.count(id)) server_ended = Ended(id, 60000, &windows) && server_ended;
+  for (const char *name : {"looping.elf", "looping.c"}) DeleteFileA((folder + "\\" + name).c_str());
+  RemoveDirectoryA(folder.c_str());
+  const std::string round =
+      "running: reading refused: 0x8000014E The operation is not allowed now.\n"
+      "stopped in spin, in its loop\n";
+  EXPECT_EQ("loaded looping.elf\nstopped in main\n" + round + round + "quit\n", output);
+  EXPECT_TRUE(ended) << "the script host did not end within its time-out";
+  EXPECT_TRUE(server_ended) << "the debugger did not end after QuitDebugger within its time-out; it showed:\n"
+                            << windows;
 }
 
 }  // namespace automation_user_check_test

@@ -14,6 +14,12 @@
 // main window as the user would (the automatic session is written).
 // VYX_E2E_PHASE=second: a start without arguments, which restores the
 // automatic session.
+// VYX_E2E_PHASE=running: the command line's script runs the sample to its
+// end; the child reads what the program's command state allows then, loads
+// the looping program (VYX_E2E_LOOPING gives its path) through the Command
+// Line Interface, runs it past main, reads what is allowed while it runs
+// and the main frame's flags of the connection, and closes the main window
+// while the program runs.
 //
 // It writes what it saw to the report named by VYX_E2E_REPORT, one
 // "name=value" a line, read through the program's own objects (the source
@@ -21,6 +27,7 @@
 // and the view controls' windows (their list views' and list boxes' rows,
 // the pixels of a row the list painted into a bitmap of the child's), never
 // by comparing whole pictures.  Every wait is bounded on its condition.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -31,9 +38,11 @@
 #include "action_pt_list.h"
 #include "add_watch_dlg.h"
 #include "child_report.h"
+#include "command_state.h"
 #include "image.h"
 #include "list_rows.h"
 #include "main_frame.h"
+#include "proc_properties.h"
 #include "router.h"
 #include "site_descriptor.h"
 #include "site_man.h"
@@ -341,8 +350,11 @@ class ChildApp : public CTEV3App {
     report.line("start", Flag(started));
     CMainFrame *frame = GetMainFrameWindow();
     if (started && frame && frame->m_hWnd) {
-      if (testkit::environment_value("VYX_E2E_PHASE") == "first")
+      const std::string phase = testkit::environment_value("VYX_E2E_PHASE");
+      if (phase == "first")
         First(frame, report);
+      else if (phase == "running")
+        Running(frame, report);
       else
         Second(frame, report);
       frame->PostMessage(WM_CLOSE);
@@ -539,6 +551,84 @@ class ChildApp : public CTEV3App {
       frame->ShowConfigureInterface();
     }
     report.line("reload_images", std::to_string(frame->GetReloadImages()));
+  }
+
+  // The actions the program's command state allows for the current unit,
+  // as the frame's command update asks, among those chosen; "," between.
+  std::string Allowed(const std::function<bool(int)> &chosen) {
+    std::string allowed;
+    CCommandState *state = GetCommandStateObject();
+    for (int action = 0; state && action < CCommandState::kActions; ++action)
+      if (chosen(action) && state->IsActionEnabled(action, CurrentUnit(), nullptr))
+        allowed += (allowed.empty() ? "" : ",") + std::to_string(action);
+    return allowed;
+  }
+
+  CDBE_Thread *CurrentThread() {
+    CUnit *unit = CurrentUnit();
+    return unit ? unit->GetEngineThread() : nullptr;
+  }
+
+  void Running(CMainFrame *frame, ChildReport &report) {
+    // The script ran the sample to its end: it can be loaded again but
+    // neither run, stepped nor stopped; loaded without profiling, it offers
+    // none of the profiling commands.
+    bool ended = testkit::pump_until([&] { return CurrentThread() && CurrentThread()->IsTerminated(); });
+    report.line("ended", Flag(ended));
+    const int kEndedActions[] = {GUI_LoadImage,
+                                 GUI_Go,
+                                 GUI_Stop,
+                                 GUI_StepIn,
+                                 GUI_Step,
+                                 GUI_StepOut,
+                                 GUI_RunToCursor,
+                                 GUI_ProfilingButton,
+                                 GUI_ToggleProfiling,
+                                 GUI_ClearProfile,
+                                 GUI_WriteProfile};
+    report.line("ended_allowed", Allowed([&](int action) {
+                  return std::find(std::begin(kEndedActions), std::end(kEndedActions), action) !=
+                         std::end(kEndedActions);
+                }));
+    // The processor properties the thread offers: those shown as available,
+    // and those a script may set (to 1).
+    std::string available, settable;
+    for (int property = 0; ended && property < PROCPROP_Count; ++property) {
+      if (ReadProcProperty(property, *CurrentThread()).available)
+        available += (available.empty() ? "" : ",") + std::to_string(property);
+      if (!ProcPropertySetRefusal(property, 1, CurrentThread()->GetCapabilities()))
+        settable += (settable.empty() ? "" : ",") + std::to_string(property);
+    }
+    report.line("properties_available", available);
+    report.line("properties_settable", settable);
+    report.line("trace_state", std::to_string(frame->GetTraceState()));
+
+    // The looping program in the sample's place, run to main and on into
+    // its loop.
+    TypeCommand("load " + testkit::environment_value("VYX_E2E_LOOPING"));
+    CImage *image = nullptr;
+    testkit::pump_until([&] {
+      return GetSiteMan()->GetCurrentImage(image) && image &&
+             std::string(image->GetName()).find("looping.elf") != std::string::npos;
+    });
+    TypeCommand("go");
+    testkit::pump_until([&] {
+      CDBE_AsmLine *line = StoppedAt() ? CurrentThread()->GetAsmLine() : nullptr;
+      return line && std::string(line->GetFunctionName()) == "main";
+    });
+    TypeCommand("go");
+    bool running = testkit::pump_until([&] { return CurrentThread() && CurrentThread()->IsRunning(); });
+    report.line("running", Flag(running));
+    // Of the actions whose requirement row names capabilities, those allowed
+    // while the program runs.
+    report.line("running_allowed", Allowed([](int action) {
+                  return CCommandState::kRequirements[action][0] != CCommandState::kEndOfRow;
+                }));
+    report.line("capability_flag", Flag(frame->GetCapabilityFlag() != 0));
+    report.line("connect_warning", Flag(frame->IsConnectWarning() != 0));
+    report.line("stop_questions",
+                Flag(frame->GetStopQuestionFlag(0) != 0) + "," + Flag(frame->GetStopQuestionFlag(1) != 0));
+    // The main window closes while the program runs.
   }
 
   // The start after the first: what the automatic session restored.

@@ -2,7 +2,9 @@
 // application object over the real debug engine on the simulator and the
 // view controls of QorViews.dll) runs twice with a scratch user profile, so
 // that the automatic session the first run writes at its close is the one
-// the second start restores.  The tests read the reports the runs write.
+// the second start restores; a third start runs the sample to its end and
+// then the test kit's looping program, which never ends, and is closed
+// while that runs.  The tests read the reports the runs write.
 //
 // The code addresses of lines 30 and 31 of sample.c come from the image
 // itself: the line-number program of sample.elf's .debug_line, read here,
@@ -26,6 +28,7 @@
 #include "framework.h"
 #include "image/dwarf_constants.h"
 #include "image/elf_format.h"
+#include "looping_program.h"
 #include "time_limit.h"
 #include "window_harness.h"
 
@@ -304,11 +307,19 @@ class EndToEndTest : public ::testing::Test {
     std::ofstream(script) << "load sample.elf\nbreak sample.c:30\ngo\ngo\n";
     first_ = Run("first", "-nologo -restore_default -script \"" + script + "\"");
     second_ = Run("second", "-nologo");
+    // The sample run to its end (main's breakpoint, then on), then the
+    // looping program.
+    if (testkit::sample::write_looping_program(folder_) != "") return;
+    std::string running_script = folder_ + "\\running.script";
+    std::ofstream(running_script) << "load sample.elf\ngo\ngo\n";
+    SetEnvironmentVariableA("VYX_E2E_LOOPING", (folder_ + "\\looping.elf").c_str());
+    running_ = Run("running", "-nologo -restore_default -script \"" + running_script + "\"");
   }
   static void TearDownTestSuite() {
     delete first_;
     delete second_;
-    first_ = second_ = nullptr;
+    delete running_;
+    first_ = second_ = running_ = nullptr;
     std::string command = "cmd /c rmdir /s /q \"" + folder_ + "\"";
     STARTUPINFOA start = {};
     start.cb = sizeof start;
@@ -326,6 +337,7 @@ class EndToEndTest : public ::testing::Test {
     ASSERT_NE(line31_, 0u) << "no line 31 of sample.c in sample.elf's line table";
     ASSERT_NE(main_, 0u) << "no main in sample.elf's symbol table";
     ASSERT_TRUE(first_ && second_);
+    ASSERT_TRUE(running_) << "the looping program could not be written";
   }
 
   // One run of the child in the scratch profile; its report.  The child
@@ -370,6 +382,7 @@ class EndToEndTest : public ::testing::Test {
   static std::uint32_t line30_, line31_, main_;
   static RunReport *first_;
   static RunReport *second_;
+  static RunReport *running_;
 };
 
 std::string EndToEndTest::folder_;
@@ -378,6 +391,7 @@ std::uint32_t EndToEndTest::line31_ = 0;
 std::uint32_t EndToEndTest::main_ = 0;
 RunReport *EndToEndTest::first_ = nullptr;
 RunReport *EndToEndTest::second_ = nullptr;
+RunReport *EndToEndTest::running_ = nullptr;
 
 // "0x" and the address in upper-case hexadecimal, as the report writes one.
 std::string Hex(std::uint32_t value) {
@@ -487,6 +501,60 @@ TEST_F(EndToEndTest, TheNextStartRestoresTheViewsAndTheBreakpointFromTheAutomati
   std::string open = "," + run.one("open_views") + ",";
   for (const char *view : {"Variables", "Registers", "Backtrace", "Watch", "Output", "Breakpoints"})
     EXPECT_NE(open.find(std::string(",") + view + ","), std::string::npos) << view << " in " << open;
+  EXPECT_EQ(run.one("end"), "1");
+}
+
+// A program that ended (the sample after its exit call) can be loaded again
+// but neither run, stepped nor stopped: of Load Image (0), Go (37), Stop
+// (38), Step In (39), Step (40), Step Out (41) and Run To Cursor (42) only
+// Load Image is allowed.  The script's load asked for no profiling: the
+// image's profiling word is 0, so the profiling button (56), Toggle
+// Profiling (58), Clear Collected (59) and Write To File (60) are refused.
+TEST_F(EndToEndTest, AProgramThatEndedCanBeLoadedAgainButNotRunStepOrStopped) {
+  const RunReport &run = *running_;
+  ASSERT_EQ(run.one("start"), "1");
+  ASSERT_EQ(run.one("ended"), "1");
+  EXPECT_EQ(run.one("ended_allowed"), "0");
+}
+
+// What the simulator's thread offers as its processor properties: its
+// capability flags name the vector catch alone (0x400000), which a script
+// may set but which is never shown as available; the comms channel
+// (0x100000), semihosting (0x100, 0x400, 0x4000) and its vector and SWI
+// numbers (0x1000, 0x10000, 0x40000) are not offered.  Nor is trace: the
+// trace state stays 0.
+TEST_F(EndToEndTest, TheSimulatorsThreadOffersTheVectorCatchAloneAndNoTrace) {
+  const RunReport &run = *running_;
+  ASSERT_EQ(run.one("ended"), "1");
+  EXPECT_EQ(run.one("properties_available"), "");
+  EXPECT_EQ(run.one("properties_settable"), "0");
+  EXPECT_EQ(run.one("trace_state"), "0");
+}
+
+// While the looping program runs, of the actions whose requirement row
+// names capabilities only those whose row the engine's declaration meets
+// are allowed: Exit (12, row 56), Stop (38, row 68) and action 171 (row
+// 56); all others name a capability a running simulator does not offer.
+// The connection sets none of the frame's flags that change what is asked
+// or allowed: the capability flag (no capability word of 4, 5, 6, 12 to 15
+// and 30 to 33 is 1), the connect warning and the stop questions.
+TEST_F(EndToEndTest, WhileAProgramRunsOnlyTheCommandsWhoseCapabilitiesTheEngineOffersAreAllowed) {
+  const RunReport &run = *running_;
+  ASSERT_EQ(run.one("running"), "1");
+  EXPECT_EQ(run.one("running_allowed"), "12,38,171");
+  EXPECT_EQ(run.one("capability_flag"), "0");
+  EXPECT_EQ(run.one("connect_warning"), "0");
+  EXPECT_EQ(run.one("stop_questions"), "0,0");
+}
+
+// Closed while the program runs, the debugger asks once whether to close
+// anyway (answered Yes), asks nothing about stopping the processor (none of
+// the frame's flags is set), stops it and ends.
+TEST_F(EndToEndTest, ClosingWhileAProgramRunsAsksOnceStopsItAndEnds) {
+  const RunReport &run = *running_;
+  std::string shown;
+  for (const std::string &box : run.all("box")) shown += box + "\n";
+  EXPECT_EQ(shown, "A processor is still running. Continue closing the debugger?\n");
   EXPECT_EQ(run.one("end"), "1");
 }
 

@@ -1,0 +1,122 @@
+// A thread of the simulator that runs: what its local options allow while
+// it runs, and the stop request that ends a loop that never ends by itself.
+// The program is the test kit's looping program (looping.c): main calls
+// spin on line 13, and spin's loop (line 6, "for (;;)", around line 7,
+// "ticks = ticks + 1;") never ends, so a stop lands on line 6 or 7 in spin,
+// which main called, which _start called: _start (0x8000, no procedure of
+// the debug data) sets sp and calls main from 0x8004, so its frame stands
+// 8 bytes into it.
+//
+// The capability indexes are those the debugger's commands need while a
+// processor runs: Stop needs 68 and Exit 56 (each its command's whole
+// requirement); every other command that needs one reads or changes the
+// target, which the engine does on its own thread, held by the run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "looping_program.h"
+#include "scratch_file.h"
+
+namespace engine_control_test {
+namespace running {
+namespace {
+
+constexpr const char *kProgramFile = "engine_looping.elf";
+constexpr int kCapabilityExit = 56, kCapabilityStop = 68;
+// The thread's status bit of a run the debugger polls with its run timer.
+constexpr unsigned long kPolledRun = 0x20;
+
+std::string looping_bytes() {
+  testkit::sample::LoopingProgram program = testkit::sample::build_looping_program();
+  EXPECT_TRUE(program.ok()) << program.error;
+  return std::string(program.elf.begin(), program.elf.end());
+}
+
+class EngineRunning : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_NO_FATAL_FAILURE(load_program(program_.name()));
+  }
+  // Starts the program and waits until the thread runs.
+  void Start() {
+    size_t started = sink_.count(EV_ExecutionStarted);
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Go, thread()));
+    ASSERT_TRUE(sink_.wait_for(EV_ExecutionStarted, started + 1));
+  }
+  // The capability words of the thread's local options that are not 0, by
+  // index.
+  std::map<int, unsigned> AllowedWhileRunning() {
+    std::map<int, unsigned> allowed;
+    const CDBE_LocalOptions *options = thread()->GetLocalOptions();
+    for (int index = 0; options && index < CDBE_LocalOptions::kCapabilities; ++index)
+      if (unsigned word = options->AllowedWhileRunning(index)) allowed[index] = word;
+    return allowed;
+  }
+  // The names of the thread's call stack entries, innermost first.
+  std::vector<std::string> Stack() {
+    std::vector<std::string> names;
+    CDBE_CallStack *stack = thread()->GetCallStack();
+    CDBE_Index index(0);
+    while (CDBE_CallStackEntry *entry = stack ? stack->GetNextStackEntry(index) : nullptr)
+      names.push_back(static_cast<const char *>(entry->GetName()));
+    return names;
+  }
+
+  testkit::ScratchFile program_{kProgramFile, looping_bytes()};
+};
+
+TEST_F(EngineRunning, ARunningThreadAllowsItsStopAndClosingTheDebuggerAndNothingElse) {
+  const std::map<int, unsigned> expected = {{kCapabilityExit, 1}, {kCapabilityStop, 1}};
+  ASSERT_NE(thread()->GetLocalOptions(), nullptr);
+  EXPECT_EQ(thread()->GetLocalOptions()->GetThread(), thread());
+  EXPECT_EQ(AllowedWhileRunning(), expected);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The run is the engine's own, which tells its end by an event: it is
+  // not one the debugger polls.
+  EXPECT_TRUE(thread()->IsRunning());
+  EXPECT_EQ(thread()->GetStatus() & kPolledRun, 0ul);
+  EXPECT_EQ(AllowedWhileRunning(), expected);
+  size_t stops = sink_.count(EV_ExecutionStopped);
+  ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Stop, thread()));
+  ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
+  EXPECT_FALSE(thread()->IsRunning());
+}
+
+TEST_F(EngineRunning, AStopEndsTheEndlessLoopOnALineOfTheLoopingFunction) {
+  // Twice: a program stopped in its loop runs on and stops again.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    size_t stops = sink_.count(EV_ExecutionStopped);
+    ASSERT_NO_FATAL_FAILURE(accept(DBE_METHOD_Stop, thread()));
+    ASSERT_TRUE(sink_.wait_for(EV_ExecutionStopped, stops + 1));
+    RecordedEvent stop = sink_.events().back();
+    ASSERT_EQ(stop.kind, EV_ExecutionStopped);
+    EXPECT_TRUE(stop.error_codes.empty());
+    EXPECT_EQ(stop.threads, std::vector<CQuillet *>{thread()});
+    ASSERT_EQ(stop.causes.size(), 1u);
+    EXPECT_EQ(stop.causes[0].type, QC_Position) << "a stop request's cause is where it stopped";
+    EXPECT_TRUE(stop.causes[0].line == 6 || stop.causes[0].line == 7) << stop.causes[0].line;
+    EXPECT_FALSE(thread()->IsRunning());
+    EXPECT_FALSE(thread()->IsTerminated());
+    ASSERT_NE(thread()->GetAsmLine(), nullptr);
+    EXPECT_EQ(static_cast<const char *>(thread()->GetAsmLine()->GetFunctionName()), std::string("spin"));
+    ASSERT_NE(thread()->GetFile(), nullptr);
+    EXPECT_EQ(thread()->GetFile()->GetName(), "looping.c");
+    ASSERT_NE(thread()->GetSourceLine(), nullptr);
+    const unsigned long line = thread()->GetSourceLine()->GetLineNumber() + 1;
+    EXPECT_TRUE(line == 6 || line == 7) << line;
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"spin", "main", "_start+0x8"}));
+  }
+}
+
+}  // namespace
+}  // namespace running
+}  // namespace engine_control_test

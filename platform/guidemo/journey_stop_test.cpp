@@ -1,0 +1,388 @@
+// A user stops a program that never ends, by every road the windowed
+// debugger offers: vyx.exe itself over the debug engine, the default
+// display-format control and the view controls (registered for the user, as
+// an installation registers them), on the simulator, driven from this
+// process through the system's window interfaces as a user drives it.
+//
+// The program is the test kit's looping program, written with its source
+// into a folder of the test's own (looping.elf, looping.c): main, whose
+// code opens on line 12, calls spin, whose loop (line 6 "for (;;)" around
+// line 7 "ticks = ticks + 1;") never ends.  File > Load Image with the
+// image's full path typed; the first Go stops on main (the breakpoint every
+// load sets), every later one runs for ever.  While the program runs the
+// status bar says "Running Image" and the Execute toolbar's Stop button is
+// enabled.  Each road stops it: Execute > Stop picked from the menu with its
+// keys (Alt+E opens the menu on Go, Down moves to Stop, Enter picks it), the
+// toolbar's Stop button clicked, Shift+F5 pressed, and `stop` typed into the
+// Command Line Interface after a `go` typed there.  Each time the program
+// stands in spin on line 6 or 7 of looping.c: the Backtrace's first row
+// says so, the source window of looping.c shows the context marker (the
+// blue badge, vyx_icon_colours.h) on that line, and the status bar no
+// longer says "Running Image" nor is the toolbar's Stop enabled.  Last, File > Exit while the
+// program runs: the debugger asks "A processor is still running. Continue
+// closing the debugger?" and nothing else; on Yes it stops the program and
+// ends with status 0.
+//
+// Pictures of the main window go beside the demo's (build/<config>/demo-gui,
+// "journey-stop-*.png").  Every wait has a bound and ends at once when the
+// debugger shows a box it was not asked for or ends; how long each stop took
+// is printed, never asserted.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "looping_program.h"
+#include "png_image.h"
+#include "remote_windows.h"
+#include "source_windows.h"
+#include "time_limit.h"
+#include "vyx_icon_colours.h"
+#include "window_harness.h"
+
+namespace journey_stop_test {
+namespace {
+
+// The main frame's commands (the program's resources).
+const UINT kLoadImage = 32772, kExit = 32779, kGo = 32840, kStop = 32841, kBacktrace = 32812,
+           kCommandLineInterface = 32795;
+const UINT kExecuteToolbar = 177, kStatusBar = 59393;
+// The status bar's panes: the operation, where the busy indicator names what
+// the debugger waits for, and the loaded image's name ("<No Image>" before a
+// load).
+const int kOperationPane = 1, kImagePane = 7;
+const char kRunning[] = "Running Image";
+const int kContextMarker = 197;
+// The lines of spin's loop in looping.c, and main's first.
+const int kLoopLines[] = {6, 7};
+const char kMainFrame[] = "main  looping.c  12";
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+testkit::Rgb ContextMarkerColour() {
+  for (const VyxIconColour &colour : kVyxIconColours)
+    if (colour.icon == kContextMarker) return testkit::Rgb{colour.red, colour.green, colour.blue};
+  return testkit::Rgb{};
+}
+
+// How the user stops the running program.
+enum class Road { menu, toolbar, key, command_line };
+
+struct RoadCase {
+  Road road;
+  const char *name;  // of the road, and of its picture
+};
+
+const RoadCase kRoads[] = {
+    {Road::menu, "menu"},
+    {Road::toolbar, "toolbar"},
+    {Road::key, "key"},
+    {Road::command_line, "command-line"},
+};
+
+class StopJourney : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
+      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
+    // A folder of the run's own: the program and its source, and the
+    // debugger's home, where it keeps its default session.
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "vyx-journey-stop-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    const std::string written = testkit::sample::write_looping_program(folder_);
+    ASSERT_EQ(written, "");
+    SetEnvironmentVariableA("USERPROFILE", folder_.c_str());
+
+    std::string command = ProgramFolder() + "vyx.exe -nologo -restore_default";
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, ProgramFolder().c_str(),
+                               &start, &process_))
+        << "vyx.exe could not be started";
+    ASSERT_TRUE(guidemo::wait_for([this] { return (frame_ = guidemo::main_window(Process())) != nullptr; }))
+        << "vyx.exe showed no main window";
+    // The start-up is over when the simulator's banner is in the Output view.
+    ASSERT_TRUE(Await("the start-up", [this] { return ViewText("Output").find("Simulator") != std::string::npos; }));
+    WaitForInputIdle(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
+  }
+
+  void TearDown() override {
+    if (process_.hProcess) {
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    for (const char *name : {"looping.elf", "looping.c", "default-1-2-0-0.ses"})
+      DeleteFileA((folder_ + "\\" + name).c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+
+  DWORD Process() const { return process_.dwProcessId; }
+
+  // A menu command, as the user picks it.
+  void Command(UINT id) { PostMessageA(frame_, WM_COMMAND, id, 0); }
+
+  // Waits for a state; a box the test did not ask for, or the debugger's
+  // end, fails the wait at once with what it shows.
+  ::testing::AssertionResult Await(const std::string &what, const std::function<bool()> &condition) {
+    std::string trouble;
+    bool seen = guidemo::wait_for([&] {
+      if (HWND box = guidemo::process_dialog(Process())) trouble = "vyx.exe shows a box: " + guidemo::box_text(box);
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) trouble = "vyx.exe has ended";
+      return !trouble.empty() || condition();
+    });
+    if (seen && trouble.empty()) return ::testing::AssertionSuccess();
+    Picture("journey-stop-failed.png");
+    return ::testing::AssertionFailure() << what << ": " << (trouble.empty() ? "not seen in time" : trouble);
+  }
+
+  // The bar of a view: titled with the view's title, alone or after the
+  // unit's name ("unit - title").
+  HWND Bar(const std::string &title) const {
+    for (HWND child : guidemo::descendants(frame_)) {
+      if (!IsWindowVisible(child)) continue;
+      const std::string text = guidemo::text_of(child);
+      if (text == title || (text.size() > title.size() + 3 &&
+                            text.compare(text.size() - title.size() - 3, std::string::npos, " - " + title) == 0))
+        return child;
+    }
+    return nullptr;
+  }
+  std::string ViewText(const std::string &title) const {
+    HWND bar = Bar(title);
+    return bar ? guidemo::shown_text(bar, Process()) : std::string();
+  }
+  ::testing::AssertionResult OpenView(const std::string &title, UINT command) {
+    if (!Bar(title)) Command(command);
+    return Await("the " + title + " view opening", [&] { return Bar(title) != nullptr; });
+  }
+
+  // The MDI child whose title ends with the text.
+  HWND MdiWindow(const std::string &title_end) const {
+    for (HWND child : guidemo::descendants(frame_)) {
+      const std::string text = guidemo::text_of(child);
+      if (IsWindowVisible(child) && text.size() >= title_end.size() &&
+          text.compare(text.size() - title_end.size(), std::string::npos, title_end) == 0 && GetParent(child) &&
+          guidemo::class_of(GetParent(child)) == "MDIClient")
+        return child;
+    }
+    return nullptr;
+  }
+
+  std::string StatusPane(int pane) const {
+    return guidemo::status_pane_text(GetDlgItem(frame_, kStatusBar), pane, Process());
+  }
+  std::string Operation() const { return StatusPane(kOperationPane); }
+  bool ToolbarStopEnabled() const {
+    HWND toolbar = GetDlgItem(frame_, kExecuteToolbar);
+    return toolbar && (guidemo::send_to(toolbar, TB_GETSTATE, kStop, 0) & TBSTATE_ENABLED) != 0;
+  }
+
+  // The line of looping.c the Backtrace's first row names in spin, 0 when
+  // it names none there.
+  int SpinLine() const {
+    const std::string text = ViewText("Backtrace");
+    const std::string spin = "spin  looping.c  ";
+    if (text.compare(0, spin.size(), spin) != 0) return 0;
+    return std::atoi(text.c_str() + spin.size());
+  }
+
+  // The line of the source window of looping.c whose margin shows the most
+  // of the context marker's colour, 0 when none shows it.  The rows lie
+  // one line high from the text's top, less how far the window is
+  // scrolled (its vertical scroll bar's position, in pixels).
+  int MarkedLine() {
+    HWND source = MdiWindow(" - looping.c");
+    HWND view = source ? guidemo::source_text_view(source) : nullptr;
+    testkit::Picture picture;
+    if (!view || !testkit::capture_window(view, picture)) return 0;
+    int line_height = 0, char_width = 0;
+    guidemo::source_font_metrics(line_height, char_width);
+    if (line_height <= 0) return 0;
+    int scrolled = 0;
+    for (HWND child : guidemo::descendants(source))
+      if (IsWindowVisible(child) && guidemo::class_of(child) == "ScrollBar" &&
+          (GetWindowLongA(child, GWL_STYLE) & SBS_VERT))
+        scrolled = int(guidemo::send_to(child, SBM_GETPOS, 0, 0));
+    int best = 0, most = 0;
+    for (int line = 1; (line - 1) * line_height - scrolled < picture.height; ++line) {
+      const int top = (line - 1) * line_height - scrolled;
+      if (top + line_height <= 0) continue;
+      RECT row = {0, top, line_height + guidemo::kSourceIconColumnExtra, top + line_height};
+      int count = testkit::count_color(picture, row, ContextMarkerColour());
+      if (count > most) best = line, most = count;
+    }
+    return best;
+  }
+
+  // Runs the program from where it stands and waits until it runs: the
+  // status bar says so and the toolbar's Stop is enabled.
+  ::testing::AssertionResult Run(const std::function<void()> &go) {
+    go();
+    return Await("the program running", [&] { return Operation() == kRunning && ToolbarStopEnabled(); });
+  }
+
+  void StopBy(Road road) {
+    switch (road) {
+      case Road::menu:
+        // Alt+E opens the Execute menu with Go selected: Down, then Enter,
+        // as the menu's own loop reads them from the thread's queue.
+        SetForegroundWindow(frame_);
+        PostMessageA(frame_, WM_SYSCOMMAND, SC_KEYMENU, 'e');
+        ASSERT_TRUE(guidemo::wait_for([&] {
+          for (HWND window : guidemo::process_windows(Process()))
+            if (guidemo::class_of(window) == "#32768") return true;
+          return false;
+        })) << "Alt+E opened no menu";
+        PostMessageA(frame_, WM_KEYDOWN, VK_DOWN, 0);
+        Picture("journey-stop-menu-open.png");
+        PostMessageA(frame_, WM_KEYDOWN, VK_RETURN, 0);
+        break;
+      case Road::toolbar: {
+        HWND toolbar = GetDlgItem(frame_, kExecuteToolbar);
+        RECT button = {};
+        ASSERT_TRUE(toolbar && guidemo::toolbar_button_rect(toolbar, kStop, Process(), button));
+        const int x = (button.left + button.right) / 2, y = (button.top + button.bottom) / 2;
+        testkit::post_mouse(toolbar, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        testkit::post_mouse(toolbar, WM_LBUTTONUP, x, y);
+        break;
+      }
+      case Road::key: {
+        // Shift+F5 pressed on the keyboard of the debugger's window.
+        SetForegroundWindow(frame_);
+        ASSERT_TRUE(guidemo::wait_for([&] { return GetForegroundWindow() == frame_; }, 5000));
+        INPUT keys[4] = {};
+        const WORD pressed[4] = {VK_SHIFT, VK_F5, VK_F5, VK_SHIFT};
+        for (int i = 0; i < 4; ++i) {
+          keys[i].type = INPUT_KEYBOARD;
+          keys[i].ki.wVk = pressed[i];
+          keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+        }
+        ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+        break;
+      }
+      case Road::command_line: TypeCommand("stop"); break;
+    }
+  }
+
+  // Types a line into the Command Line Interface's input line and presses
+  // Enter.
+  void TypeCommand(const std::string &line) {
+    HWND bar = Bar("Command Line Interface");
+    for (HWND child : guidemo::descendants(bar)) {
+      if (guidemo::class_of(child) != "Edit" || (GetWindowLongA(child, GWL_STYLE) & (ES_MULTILINE | ES_READONLY)))
+        continue;
+      guidemo::type_line(child, line);
+      return;
+    }
+    ADD_FAILURE() << "the Command Line Interface has no input line";
+  }
+
+  void Picture(const std::string &name) {
+    RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::string folder = ProgramFolder() + "..\\demo-gui";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    testkit::Picture picture;
+    const std::string path = folder + "\\" + name;
+    EXPECT_TRUE(testkit::capture_window(frame_, picture) && testkit::write_png_file(path, picture)) << path;
+  }
+
+  std::string folder_;
+  PROCESS_INFORMATION process_ = {};
+  HWND frame_ = nullptr;
+};
+
+TEST_F(StopJourney, ARunningProgramStopsByEveryRoadAndExitStopsItAndEnds) {
+  // File > Load Image, the image's full path typed into the file-name box.
+  Command(kLoadImage);
+  HWND load = nullptr;
+  ASSERT_TRUE(guidemo::wait_for([&] {
+    HWND box = guidemo::process_dialog(Process());
+    if (box && guidemo::text_of(box) == "Load Image") load = box;
+    return load != nullptr;
+  })) << "File > Load Image showed no dialog";
+  HWND name_box = nullptr;
+  for (HWND child : guidemo::descendants(load))
+    if (!name_box && guidemo::class_of(child) == "Edit" && IsWindowVisible(child) &&
+        (GetWindowLongA(child, GWL_STYLE) & ES_READONLY) == 0)
+      name_box = child;
+  ASSERT_NE(name_box, nullptr) << "the Load Image dialog has no file-name box";
+  guidemo::type_line(name_box, folder_ + "\\looping.elf");
+  ASSERT_TRUE(guidemo::wait_for([&] { return !IsWindow(load) || !IsWindowVisible(load); }))
+      << "the dialog stays open";
+  // The image's name (its path, shortened) in the status bar: loaded.
+  ASSERT_TRUE(Await("the image loaded", [&] {
+    const std::string image = StatusPane(kImagePane);
+    return !image.empty() && image != "<No Image>";
+  }));
+  ASSERT_TRUE(OpenView("Backtrace", kBacktrace));
+  ASSERT_TRUE(OpenView("Command Line Interface", kCommandLineInterface));
+
+  // The first Go stops on main.
+  Command(kGo);
+  ASSERT_TRUE(Await("the stop on main", [&] { return ViewText("Backtrace").rfind(kMainFrame, 0) == 0; }))
+      << ViewText("Backtrace");
+
+  for (const RoadCase &road : kRoads) {
+    SCOPED_TRACE(road.name);
+    if (road.road == Road::command_line)
+      ASSERT_TRUE(Run([&] { TypeCommand("go"); }));
+    else
+      ASSERT_TRUE(Run([&] { Command(kGo); }));
+    Picture(std::string("journey-stop-running-") + road.name + ".png");
+    const DWORD asked = GetTickCount();
+    ASSERT_NO_FATAL_FAILURE(StopBy(road.road));
+    ASSERT_TRUE(Await("the stop in spin", [&] { return SpinLine() != 0 && Operation() != kRunning; }))
+        << "the Backtrace shows:\n"
+        << ViewText("Backtrace") << "the status bar's operation: " << Operation();
+    std::printf("%s: stopped %lu ms after the stop was asked\n", road.name,
+                static_cast<unsigned long>(GetTickCount() - asked));
+    const int line = SpinLine();
+    EXPECT_TRUE(line == kLoopLines[0] || line == kLoopLines[1]) << ViewText("Backtrace");
+    EXPECT_TRUE(Await("the context marker on the stop's line", [&] { return MarkedLine() == line; }))
+        << "the marker is on line " << MarkedLine() << ", the Backtrace names line " << line;
+    EXPECT_TRUE(Await("the Stop button greyed", [&] { return !ToolbarStopEnabled(); }));
+    Picture(std::string("journey-stop-") + road.name + ".png");
+  }
+  const std::string command_line = ViewText("Command Line Interface");
+  EXPECT_NE(command_line.find("Stopped"), std::string::npos) << command_line;
+  EXPECT_EQ(command_line.find("not allowed"), std::string::npos) << command_line;
+
+  // File > Exit while the program runs: the one question, answered Yes.
+  ASSERT_TRUE(Run([&] { Command(kGo); }));
+  Command(kExit);
+  HWND question = nullptr;
+  ASSERT_TRUE(guidemo::wait_for([&] { return (question = guidemo::process_dialog(Process())) != nullptr; }))
+      << "File > Exit asked nothing while the program runs";
+  EXPECT_NE(guidemo::box_text(question).find("A processor is still running. Continue closing the debugger?"),
+            std::string::npos)
+      << guidemo::box_text(question);
+  PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+  std::string other_box;
+  bool ended = guidemo::wait_for([&] {
+    HWND box = guidemo::process_dialog(Process());
+    if (box && box != question) other_box = guidemo::box_text(box);
+    return !other_box.empty() || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+  });
+  ASSERT_EQ(other_box, "") << "closing asked more";
+  ASSERT_TRUE(ended) << "vyx.exe did not end after File > Exit";
+  DWORD status = 1;
+  GetExitCodeProcess(process_.hProcess, &status);
+  EXPECT_EQ(status, 0u);
+}
+
+}  // namespace
+}  // namespace journey_stop_test

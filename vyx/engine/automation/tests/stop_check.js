@@ -1,0 +1,81 @@
+// A user's script that stops a program that never ends through the
+// debugger's automation, run by the script host: it starts a debugger,
+// loads the program and runs it to main (the breakpoint every load sets);
+// then twice runs it on, sees a read refused while it runs, breaks it and
+// reads where it stopped; and ends the debugger.  Its arguments: the
+// program's full path and the test time factor (its waits grow with it).
+// One line a step; a step that fails says so on its line and ends the
+// script.
+var image_path = WScript.Arguments.Item(0);
+var factor = WScript.Arguments.length > 1 ? Number(WScript.Arguments.Item(1)) : 1;
+
+function say(text) { WScript.Echo(text); }
+function fail(step, e) {
+  say(step + " failed" + (e ? " " + e.description : ""));
+  WScript.Quit(1);
+}
+function hex(n) { return "0x" + ("0000000" + (n >>> 0).toString(16).toUpperCase()).slice(-8); }
+// Asks `test` again within a bound of `seconds` (times the factor); a call
+// refused meanwhile (the program runs) counts as "not yet".
+function waitFor(test, seconds) {
+  var deadline = new Date().getTime() + seconds * 1000 * factor;
+  do {
+    try {
+      if (test()) return true;
+    } catch (e) {
+    }
+  } while (new Date().getTime() < deadline);
+  return false;
+}
+function baseName(path) { return String(path).replace(/^.*[\\\/]/, ""); }
+
+var debugger_;
+try {
+  debugger_ = new ActiveXObject("TEV3.Session");
+} catch (e) {
+  fail("create", e);
+}
+if (!waitFor(function () { return debugger_.Processors().Count > 0; }, 60)) fail("connect");
+if (!debugger_.LoadImage(image_path, 0)) fail("load");
+if (!waitFor(function () { return debugger_.Images().Count > 0; }, 60)) fail("image");
+say("loaded " + baseName(debugger_.Images().Item(0).Name));
+
+var unit = debugger_.GetCurrentThread();
+// The name of the function the unit stands in, once it has stopped.
+function stoppedIn(name) {
+  return waitFor(function () {
+    var entry = unit.CurrentStackEntry();
+    return entry && entry.Name == name;
+  }, 60);
+}
+unit.Run(false);
+if (!stoppedIn("main")) fail("run to main");
+say("stopped in main");
+
+for (var round = 0; round < 2; round++) {
+  unit.Run(false);
+  // While the program runs, a read of its state is refused.
+  var refused = "";
+  if (!waitFor(function () {
+    try {
+      unit.CreateExpression("ticks");
+    } catch (e) {
+      refused = hex(e.number) + " " + e.description;
+      return true;
+    }
+    return false;
+  }, 60))
+    fail("run");
+  say("running: reading refused: " + refused);
+  try {
+    unit.Break();
+  } catch (e) {
+    fail("break", e);
+  }
+  if (!stoppedIn("spin")) fail("stop in spin");
+  var line = unit.CurrentStackEntry().SourceLine.LineNumber + 1;
+  say("stopped in spin, " + (line == 6 || line == 7 ? "in its loop" : "on line " + line));
+}
+
+debugger_.QuitDebugger();
+say("quit");
