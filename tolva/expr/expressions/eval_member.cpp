@@ -1,10 +1,11 @@
 // Member selection: the member of a structure, class or union found by name,
 // through its base classes breadth-first, and the member's value at the
-// object's location.
+// object's location (a static member's at its own address, or its constant).
 #include <string.h>
 
 #include "dbg_errors.h"
 #include "eval_internal.h"
+#include "print_elements.h"
 #include "value_ops.h"
 
 namespace {
@@ -61,17 +62,18 @@ void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *
   if (result != 0) eval_fail(result);
 
   Dbg_Value prepared = prepared_object(ctx, *object);
-  // A static member has no place in the object: the evaluation stops.
-  if (member->kind == DbgMember_Static) eval_fail(ErrMess_DbgTable_Corrupt);
+  switch (member->kind) {
+    case DbgMember_Plain: break;
+    // A static member has no place in the object: the evaluation stops.
+    case DbgMember_Static: eval_fail(ErrMess_DbgTable_Corrupt);
+    // Nor has it a value when the debug data gives none.
+    case DbgMember_NoValue: eval_fail(ErrMess_NoVarDef);
+    // Any other static member is its own address or its constant.
+    default: dbg_member_value(ctx->state, prepared, *member, DbgMember_OffsetAsRegister, out); return;
+  }
 
   *out = Dbg_Value{};
   out->type = member->type;
-  if (member->kind == DbgMember_AtAddress) {
-    out->kind = DbgValue_TargetMemory;
-    out->location[0] = uint32_t(member->byte_offset);
-    out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);
-    return;
-  }
   int32_t offset = int32_t(dbg_member_offset(member) + base_offset);
   if (prepared.kind == DbgValue_TargetMemory) {
     // Base parts are placed for this object (a virtual base's place is read

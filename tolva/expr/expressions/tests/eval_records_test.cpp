@@ -1,8 +1,9 @@
 // The evaluator on declarations and type records made in code: members found
 // through base classes, a member of `this` met inside a larger expression,
-// members of bases by their own names in a member function, static members,
-// register variables, types without records, bounds that no environment
-// gives, the value history, and the node kinds only clients make.
+// members of bases and static members by their own names in a member
+// function, static members, register variables, types without records,
+// bounds that no environment gives, the value history, and the node kinds
+// only clients make.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,13 @@ DbgMemberRecord base_part(const char *name, int32_t offset, Dbg_TypeSpec type, c
   return record;
 }
 
+// A static member with its constant.
+DbgMemberRecord constant_member(const char *name, uint32_t value) {
+  DbgMemberRecord record = member(name, -1, int_type(), DbgMember_Constant);
+  record.constant = value;
+  return record;
+}
+
 // Where a standard compiler places a virtual base: the object's address,
 // the vtable pointer read from offset 16 of it, the offset read 12 bytes
 // before the point that pointer names, added to the object's address
@@ -110,16 +118,18 @@ class ExprRecords : public ::testing::Test {
                        member(": R", 8, record_type(DbgSort_Structure, &r_struct.record))}};
   // A structure with a static member.
   Aggregate s_struct{"S", 4, {member("p", 0, int_type()), member("s", 0, int_type(), DbgMember_Static)}};
-  // The class whose member functions see m and n and the members of its
-  // bases: class C : B, virtual V { int m; int n; } with B's part at 8 (a at
-  // 12 through B's base A), its vtable pointer at 16 and V's part where the
+  // The class whose member functions see m and n, the members of its bases
+  // and its static members: class C : B, virtual V { int m; int n; static
+  // const int capacity = 8; static int limit; } with B's part at 8 (a at 12
+  // through B's base A), its vtable pointer at 16 and V's part where the
   // vtable says.
   Aggregate v_struct{"V", 4, {member("v", 0, int_type())}};
   Aggregate c_class{"C",
                     28,
                     {member("m", 0, int_type()), member("n", 4, int_type()),
                      base_part("::B", 8, record_type(DbgSort_Structure, &b_struct.record), nullptr),
-                     base_part("::V", -1, record_type(DbgSort_Structure, &v_struct.record), &kVirtualBasePlace)}};
+                     base_part("::V", -1, record_type(DbgSort_Structure, &v_struct.record), &kVirtualBasePlace),
+                     constant_member("capacity", 8), member("limit", -1, int_type(), DbgMember_NoValue)}};
   // An array whose upper bound lies in a frame (no environment gives it).
   DbgArrayRecord dynamic_array = {DbgArray_LowerConstant, int_type(), 0, 8};
   DbgArrayRecord four_ints = {DbgArray_LowerConstant | DbgArray_UpperConstant, int_type(), 0, 3};
@@ -251,17 +261,21 @@ TEST_F(ExprRecords, MembersOfThisInsideALargerExpressionKeepTheOuterTree) {
   }
 }
 
-TEST_F(ExprRecords, InAMemberFunctionTheMembersOfBasesAreFoundByTheirOwnNames) {
+TEST_F(ExprRecords, InAMemberFunctionBaseMembersAndStaticMembersAreFoundByTheirOwnNames) {
   check_rows(&method_env, {
                               {"b", 0, DbgValue_TargetMemory, AddrThisObject + 8, 22},
                               {"a", 0, DbgValue_TargetMemory, AddrThisObject + 12, 33},
                               {"v", 0, DbgValue_TargetMemory, AddrThisObject + 24, 77},
                               {"this->v", 0, DbgValue_TargetMemory, AddrThisObject + 24, 77},
                               {"m + a + v", 0, DbgValue_Immediate, 116, 116},
+                              {"capacity", 0, DbgValue_Immediate, 8, 8},
+                              {"capacity * n", 0, DbgValue_Immediate, 72, 72},
+                              {"limit", ErrMess_NoVarDef, 0, 0, 0},
+                              {"&capacity", ErrMess_NotAvailable, 0, 0, 0},
                               {"zz", ErrMess_NotFound, 0, 0, 0},
                           });
   // Outside the class's member functions the names are not seen.
-  check_rows(&file_env, {{"b", ErrMess_NotFound, 0, 0, 0}});
+  check_rows(&file_env, {{"b", ErrMess_NotFound, 0, 0, 0}, {"capacity", ErrMess_NotFound, 0, 0, 0}});
 }
 
 TEST_F(ExprRecords, RegisterVariablesReadButHaveNoAddress) {
