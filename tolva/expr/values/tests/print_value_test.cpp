@@ -475,7 +475,7 @@ TEST(PrintMembers, AStaticMemberNoDefinitionPlacesIsItsConstantOrHasNoValueWhere
     EXPECT_EQ(flag, 1);
     Dbg_ImmediateValue read = {};
     EXPECT_EQ(Dbg_DereferenceValue(session.state(), &member, &read), m.read);
-    if (m.read == 0) EXPECT_EQ(read.contents[0], m.contents);
+    EXPECT_EQ(read.contents[0], m.contents);
     Dbg_Value five = immediate(kInt, {5});
     EXPECT_EQ(Dbg_Assign(session.state(), &member, &five), m.written);
   }

@@ -229,7 +229,7 @@ TEST(StaticMembers, AConstantDeclaredInTheClassIsItsValueAndNoPartOfTheObject) {
     const char *name;
     int32_t kind;
     int32_t offset;
-    uint32_t constant;  // of the member
+    uint32_t constant;  // of the member (kept when a definition places it)
     uint32_t storage;   // the location class of its variable in the class
   };
   // The maker's units pass the constant over (no strict reading here).
@@ -256,7 +256,7 @@ TEST(StaticMembers, AConstantDeclaredInTheClassIsItsValueAndNoPartOfTheObject) {
     ASSERT_NE(nullptr, member);
     EXPECT_EQ(c.kind, member->kind);
     EXPECT_EQ(c.offset, member->byte_offset);
-    if (c.kind == DbgMember_Constant) EXPECT_EQ(c.constant, member->constant);
+    EXPECT_EQ(c.constant, member->constant);
     EXPECT_EQ(uintptr_t(DbgPrim_Int), member->type.detail);
     // The member is a variable of its class too, a constant when its value
     // is given.
@@ -267,7 +267,8 @@ TEST(StaticMembers, AConstantDeclaredInTheClassIsItsValueAndNoPartOfTheObject) {
     ASSERT_EQ(DbgDecl_Variable, item->kind);
     const DbgVarItem *variable_item = static_cast<const DbgVarItem *>(item);
     EXPECT_EQ(c.storage, variable_item->storage & DbgStorage_ClassMask);
-    if (c.storage == DbgStorage_Constant) EXPECT_EQ(uintptr_t(c.constant), variable_item->location[0]);
+    // Its first location word: the constant, or no expression.
+    EXPECT_EQ(uintptr_t(c.constant), variable_item->location[0]);
   }
 }
 
