@@ -50,6 +50,9 @@ struct Member {
   // names by DW_AT_specification).
   enum class Kind { data, base, static_data };
   Kind kind = Kind::data;
+  // A static data member initialised in its class (static const int n = 8;):
+  // its value, written as DW_AT_const_value on the declaration.
+  std::optional<std::int32_t> const_value = std::nullopt;
   bool virtual_base = false;  // DW_AT_virtuality 1 on a base
   // A location expression over the object's address instead of the offset
   // (the location of a virtual base).

@@ -133,6 +133,7 @@ class UnitLowering {
     if (m.kind == Member::Kind::static_data) {
       die.attributes.push_back(flag(dw::AT_external));
       die.attributes.push_back(flag(dw::AT_declaration));
+      if (m.const_value) die.attributes.push_back(signed_constant(dw::AT_const_value, *m.const_value));
     } else if (m.location) {
       die.attributes.push_back(block(dw::AT_data_member_location, m.location->encode(order_)));
     } else if (m.located) {

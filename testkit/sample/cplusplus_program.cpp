@@ -18,7 +18,9 @@ constexpr std::uint32_t kSourceFile = 1;           // shapes.cpp
 // sample's: r0-r3 arguments and result ('this' first), r4 kept by the callee,
 // r13 sp (full descending), r14 lr.  The object sq: its vtable pointer, its
 // Shape part (id), side, and its virtual Core part, whose offset (12) the
-// vtable holds 12 bytes before the point the vtable pointer names.
+// vtable holds 12 bytes before the point the vtable pointer names.  The
+// object ring: its items and used; Ring's capacity, a constant the compiler
+// folds into room's code, has no storage.
 const char *const kAssembly = R"(
 ; int Square::area() const: 'this' kept on the stack.
         .global _ZNK6Square4areaEv
@@ -73,6 +75,9 @@ main_sum_back:
         MOV     r1, #2
         BL      _Z3mixii
 main_mix_back:
+        ADD     r4, r4, r0
+        BL      _Z4roomv
+main_room_back:
         ADD     r0, r4, r0
         .line   shapes.cpp, 52, 1
         LDMIA   sp!, {r4, pc}
@@ -122,6 +127,23 @@ _ZNK4RingIiLi8EE4sizeEv:
 ring_size_end:
         .size   _ZNK4RingIiLi8EE4sizeEv, ring_size_end - _ZNK4RingIiLi8EE4sizeEv
 
+; int room(): the capacity less ring.size().
+        .global _Z4roomv
+        .type   _Z4roomv, function
+_Z4roomv:
+        .line   shapes.cpp, 65, 1
+        STMDB   sp!, {r4, lr}
+room_body:
+        .line   shapes.cpp, 65, 14
+        MOV     r0, #0xA000
+        ADD     r0, r0, #0x34       ; &ring
+        BL      _ZNK4RingIiLi8EE4sizeEv
+room_size_back:
+        RSB     r0, r0, #8          ; Ring<int, 8>::capacity
+        LDMIA   sp!, {r4, pc}
+room_end:
+        .size   _Z4roomv, room_end - _Z4roomv
+
         .section .data, 0xA000, w
         .type   _ZTV6Square, object
 _ZTV6Square:
@@ -159,6 +181,12 @@ paint:
 _ZN4geom4unitE:
         .word   6
         .size   _ZN4geom4unitE, 4
+        .global ring
+        .type   ring, object
+ring:
+        .word   1, 2, 3, 0, 0, 0, 0, 0
+        .word   3                   ; used
+        .size   ring, 36
 )";
 
 Member data_member(const std::string &name, TypeId type, std::uint32_t offset) {
@@ -192,7 +220,7 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   unit.producer = other_producer();
   unit.language = dw::LANG_C_plus_plus;
   unit.low_pc = at("_ZNK6Square4areaEv");
-  unit.high_pc = at("ring_size_end");
+  unit.high_pc = at("room_end");
   unit.lines = lines;
 
   TypeId t_int = unit.add_type(base_type("int", dw::ATE_signed, 4));
@@ -241,7 +269,7 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   unit.globals = {count_definition, global("sq", t_square, at("sq"), 24), global("v", t_vec, at("v"), 25),
                   global("paint", t_colour, at("paint"), 26),
                   // Strict DWARF 2 has no namespaces: geom::unit is named by its symbol.
-                  global("unit", t_int, at("_ZN4geom4unitE"), 61)};
+                  global("unit", t_int, at("_ZN4geom4unitE"), 62)};
 
   // Square::area, named by its declaration in the class.
   Subprogram area_definition;
@@ -315,10 +343,14 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   main.decl_line = 48;
   main.frame_base = pushing_frame_base(main.low_pc, at("main_body"), main.high_pc);
 
-  // Ring<int, 8>, the instance of a class template, with its member size.
+  // Ring<int, 8>, the instance of a class template, with its member size and
+  // its static constant capacity, declared with its value and never defined.
+  Member capacity = data_member("capacity", unit.add_type(const_of(t_int)), 0);
+  capacity.kind = Member::Kind::static_data;
+  capacity.const_value = 8;
   Type ring = struct_type("Ring<int, 8>", 36,
                           {data_member("items", unit.add_type(array_of(t_int, {{0, 7}})), 0),
-                           data_member("used", t_int, 32)});
+                           data_member("used", t_int, 32), capacity});
   const TypeId t_ring = static_cast<TypeId>(unit.types.size());
   Method size;
   size.name = "size";
@@ -340,8 +372,18 @@ CompileUnit shapes_unit(Labels &at, const LineProgram &lines) {
   ring_this.artificial = true;
   ring_this.location = Location::list({{size_definition.low_pc, size_definition.low_pc + 4, Expr().reg(0)}});
   size_definition.parameters = {ring_this};
+  unit.globals.push_back(global("ring", t_ring, at("ring"), 64));
 
-  unit.subprograms = {area_definition, sum, mix_ints, mix_vecs, main, size_definition};
+  Subprogram room;
+  room.name = "room";
+  room.result = t_int;
+  room.low_pc = at("_Z4roomv");
+  room.high_pc = at("room_end");
+  room.decl_file = kSourceFile;
+  room.decl_line = 65;
+  room.frame_base = pushing_frame_base(room.low_pc, at("room_body"), room.high_pc);
+
+  unit.subprograms = {area_definition, sum, mix_ints, mix_vecs, main, size_definition, room};
   return unit;
 }
 
@@ -363,12 +405,16 @@ FrameInfo frames(Labels &at) {
   Fde mix_ints;
   mix_ints.start = at("_Z3mixii");
   mix_ints.length = at("mix_ints_end") - mix_ints.start;
+  Fde ring_size;
+  ring_size.start = at("_ZNK4RingIiLi8EE4sizeEv");
+  ring_size.length = at("ring_size_end") - ring_size.start;
   Fde mix_vecs;
   mix_vecs.start = at("_Z3mix3VecS_");
   mix_vecs.length = at("mix_vecs_end") - mix_vecs.start;
   mix_vecs.instructions.advance(at("mix_vecs_body") - mix_vecs.start).def_cfa_offset(16);
   frames.fdes = {pushing("_ZNK6Square4areaEv", "area_body", "area_end"), leaf,
-                 pushing("main", "main_body", "main_end"), mix_ints, mix_vecs};
+                 pushing("main", "main_body", "main_end"), mix_ints, mix_vecs, ring_size,
+                 pushing("_Z4roomv", "room_body", "room_end")};
   return frames;
 }
 
@@ -421,21 +467,25 @@ const char *const kCplusplusProgramSource =
     "{\n"
     "    return p.x * q.y;\n"
     "}\n"
-    "\n"
+    "int room();\n"
     "int main()\n"
     "{\n"
     "    int a = sq.area() + sum(v);\n"
-    "    return a + mix(1, 2);\n"
+    "    return a + mix(1, 2) + room();\n"
     "}\n"
     "\n"
     "template <typename T, int N> struct Ring {\n"
     "    T items[N];\n"
     "    int used;\n"
     "    int size() const { return used; }\n"
+    "    static const int capacity = 8;\n"
     "};\n"
     "template struct Ring<int, 8>;\n"
     "\n"
-    "namespace geom { int unit = 6; }\n";
+    "namespace geom { int unit = 6; }\n"
+    "\n"
+    "Ring<int, 8> ring = {{1, 2, 3}, 3};\n"
+    "int room() { return ring.capacity - ring.size(); }\n";
 
 CplusplusProgram build_cplusplus_program() {
   CplusplusProgram out;

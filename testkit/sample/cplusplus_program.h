@@ -1,7 +1,9 @@
 // A C++ program, shapes.cpp, as a standard C++ compiler and linker for Qor
 // write it (strict DWARF 2): a member function defined outside its class, a
 // reference parameter, a static data member, a class with a base and a
-// virtual base, a scoped enumeration and an overloaded function.
+// virtual base, a scoped enumeration, an overloaded function, and an
+// instance of a class template with a static constant member that is never
+// defined.
 #pragma once
 
 #include <cstdint>

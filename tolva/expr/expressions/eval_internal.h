@@ -60,10 +60,4 @@ Dbg_TypeSpec eval_pointee(const Dbg_TypeSpec &type);
 // The type with one more pointer level: 0x1048 past the deepest level.
 Dbg_TypeSpec eval_pointer_to(const Dbg_TypeSpec &type);
 
-// A member of a structure, class or union by name, searching base classes
-// breadth-first: 0 with the member and the offset of the base class sub-object
-// that holds it; 0x1048 for a type that has no members, 0x104B when absent.
-int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const DbgMemberRecord **member,
-                    int32_t *base_offset);
-
 #endif

@@ -1,23 +1,14 @@
 // Member selection: the member of a structure, class or union found by name,
 // through its base classes breadth-first, and the member's value at the
-// object's location.
+// object's location (a static member's at its own address, or its constant).
 #include <string.h>
-
-#include <vector>
 
 #include "dbg_errors.h"
 #include "eval_internal.h"
+#include "print_elements.h"
 #include "value_ops.h"
 
 namespace {
-
-// Base-class levels deeper than this are taken as corrupt.
-const int kMaxBaseLevels = 64;
-
-struct Candidate {
-  const DbgAggregateRecord *record;
-  int32_t offset;  // of the sub-object within the object
-};
 
 const DbgAggregateRecord *aggregate_of(const Dbg_TypeSpec &type) {
   Dbg_TypeSpec pruned = eval_pruned(type);
@@ -25,63 +16,6 @@ const DbgAggregateRecord *aggregate_of(const Dbg_TypeSpec &type) {
   if (pruned.sort != DbgSort_Structure && pruned.sort != DbgSort_Class && pruned.sort != DbgSort_Union)
     return nullptr;
   return reinterpret_cast<const DbgAggregateRecord *>(pruned.detail);
-}
-
-const DbgMemberRecord *direct_member(const DbgAggregateRecord *record, const char *name) {
-  if (!record->members) return nullptr;
-  for (int32_t i = 0; i < record->member_count; ++i) {
-    const DbgMemberRecord *member = record->members[i];
-    if (member && member->name && strcmp(member->name, name) == 0) return member;
-  }
-  return nullptr;
-}
-
-// A base-class part: a member whose name begins with a colon and a blank,
-// or one the reader made of an inheritance entry.
-bool is_base_class(const DbgMemberRecord *member) {
-  if (!member) return false;
-  if (member->flags & DbgMemberFlag_Base) return true;
-  return member->name && member->name[0] == ':' && member->name[1] == ' ';
-}
-
-struct PartInMemory {
-  const DbgAggregateRecord *record;
-  uint32_t address;  // of the part in target memory
-};
-
-// A member of an object in target memory, found as dbg_find_member finds it,
-// each base part at the address its offset or its location expression (a
-// virtual base) gives for this object: the member and its part's address.
-int find_member_in_memory(DbgProcessorState *state, const DbgAggregateRecord *record, uint32_t address,
-                          const char *name, const DbgMemberRecord **member, uint32_t *part) {
-  std::vector<PartInMemory> level = {{record, address}};
-  for (int depth = 0; depth < kMaxBaseLevels && !level.empty(); ++depth) {
-    for (const PartInMemory &candidate : level) {
-      if (const DbgMemberRecord *found = direct_member(candidate.record, name)) {
-        *member = found;
-        *part = candidate.address;
-        return 0;
-      }
-    }
-    std::vector<PartInMemory> bases;
-    for (const PartInMemory &candidate : level) {
-      if (!candidate.record->members) continue;
-      for (int32_t i = 0; i < candidate.record->member_count; ++i) {
-        const DbgMemberRecord *base = candidate.record->members[i];
-        if (!is_base_class(base)) continue;
-        const DbgAggregateRecord *base_record = aggregate_of(base->type);
-        if (!base_record) continue;
-        uint32_t base_address = candidate.address + dbg_member_offset(base);
-        if (base->location) {
-          int result = dbg_member_address(state, base, candidate.address, &base_address);
-          if (result != 0) return result;
-        }
-        bases.push_back(PartInMemory{base_record, base_address});
-      }
-    }
-    level.swap(bases);
-  }
-  return ErrMess_BadField;
 }
 
 // The object prepared for selection: register contents and what an
@@ -118,64 +52,36 @@ void member_of_immediate(EvalContext *ctx, const Dbg_Value &object, const DbgMem
 
 }  // namespace
 
-int dbg_find_member(const Dbg_TypeSpec *type, const char *name, const DbgMemberRecord **member,
-                    int32_t *base_offset) {
-  const DbgAggregateRecord *record = aggregate_of(*type);
-  if (!record) return ErrMess_Type;
-  std::vector<Candidate> level = {{record, 0}};
-  for (int depth = 0; depth < kMaxBaseLevels && !level.empty(); ++depth) {
-    for (const Candidate &candidate : level) {
-      if (const DbgMemberRecord *found = direct_member(candidate.record, name)) {
-        *member = found;
-        *base_offset = candidate.offset;
-        return 0;
-      }
-    }
-    std::vector<Candidate> bases;
-    for (const Candidate &candidate : level) {
-      if (!candidate.record->members) continue;
-      for (int32_t i = 0; i < candidate.record->member_count; ++i) {
-        const DbgMemberRecord *base = candidate.record->members[i];
-        if (!is_base_class(base)) continue;
-        if (const DbgAggregateRecord *base_record = aggregate_of(base->type))
-          bases.push_back(Candidate{base_record, candidate.offset + int32_t(dbg_member_offset(base))});
-      }
-    }
-    level.swap(bases);
-  }
-  return ErrMess_BadField;
-}
-
 void dbg_eval_member(EvalContext *ctx, const Dbg_Value *object, const Dbg_Expr *name, Dbg_Value *out) {
   if (!aggregate_of(object->type)) eval_fail(ErrMess_Type);
   if (!name || name->kind != DbgExpr_Name) eval_fail(ErrMess_Select);
+  const char *text = static_cast<const DbgExprName *>(name)->text;
   const DbgMemberRecord *member = nullptr;
-  int32_t base_offset = 0;
-  int result = dbg_find_member(&object->type, static_cast<const DbgExprName *>(name)->text, &member, &base_offset);
+  uint32_t base_offset = 0;
+  int result = dbg_find_member(ctx->state, &object->type, text, nullptr, &member, &base_offset);
   if (result != 0) eval_fail(result);
 
   Dbg_Value prepared = prepared_object(ctx, *object);
-  // A static member has no place in the object: the evaluation stops.
-  if (member->kind == DbgMember_Static) eval_fail(ErrMess_DbgTable_Corrupt);
+  switch (member->kind) {
+    case DbgMember_Plain: break;
+    // A static member has no place in the object: the evaluation stops.
+    case DbgMember_Static: eval_fail(ErrMess_DbgTable_Corrupt);
+    // Nor has it a value when the debug data gives none.
+    case DbgMember_NoValue: eval_fail(ErrMess_NoVarDef);
+    // Any other static member is its own address or its constant.
+    default: dbg_member_value(ctx->state, prepared, *member, DbgMember_OffsetAsRegister, out); return;
+  }
 
   *out = Dbg_Value{};
   out->type = member->type;
-  if (member->kind == DbgMember_AtAddress) {
-    out->kind = DbgValue_TargetMemory;
-    out->location[0] = uint32_t(member->byte_offset);
-    out->location[1] = reinterpret_cast<uintptr_t>(ctx->state);
-    return;
-  }
-  int32_t offset = int32_t(dbg_member_offset(member)) + base_offset;
+  int32_t offset = int32_t(dbg_member_offset(member) + base_offset);
   if (prepared.kind == DbgValue_TargetMemory) {
     // Base parts are placed for this object (a virtual base's place is read
     // from the object).
+    uint32_t object_address = uint32_t(prepared.location[0]);
     uint32_t part = 0;
-    const DbgMemberRecord *placed = nullptr;
-    const DbgAggregateRecord *record = aggregate_of(object->type);
-    eval_check(ctx, find_member_in_memory(ctx->state, record, uint32_t(prepared.location[0]),
-                                          static_cast<const DbgExprName *>(name)->text, &placed, &part));
-    offset = int32_t(part - uint32_t(prepared.location[0]) + dbg_member_offset(placed));
+    eval_check(ctx, dbg_find_member(ctx->state, &object->type, text, &object_address, &member, &part));
+    offset = int32_t(part - object_address + dbg_member_offset(member));
   }
   if (prepared.kind == DbgValue_Immediate) {
     member_of_immediate(ctx, prepared, member, offset, out);

@@ -4,6 +4,7 @@
 #include "decl_items.h"
 #include "eval_internal.h"
 #include "target_records.h"
+#include "value_ops.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ Dbg_TypeSpec additive_type(int32_t op, const Dbg_TypeSpec &left, const Dbg_TypeS
 Dbg_TypeSpec member_type(const Dbg_TypeSpec &object, const Dbg_Expr *name) {
   if (!name || name->kind != DbgExpr_Name) eval_fail(ErrMess_Select);
   const DbgMemberRecord *member = nullptr;
-  int32_t base_offset = 0;
-  int result = dbg_find_member(&object, static_cast<const DbgExprName *>(name)->text, &member, &base_offset);
+  uint32_t part = 0;
+  int result =
+      dbg_find_member(nullptr, &object, static_cast<const DbgExprName *>(name)->text, nullptr, &member, &part);
   if (result != 0) eval_fail(result);
   return member->type;
 }

@@ -10,6 +10,7 @@
 #include "scope_text.h"
 #include "scope_text_scan.h"
 #include "type_records.h"
+#include "value_ops.h"
 
 namespace {
 
@@ -60,28 +61,25 @@ Dbg_DeclItem *class_scope_of(const Dbg_DeclItem *procedure) {
   return scope && scope->kind == DbgDecl_ClassScope ? scope : nullptr;
 }
 
-// A member of the class named exactly like name, written into buffer as a
-// variable item; false when the class has none.
+// A member of the class named exactly like name, or of one of its bases,
+// as C++ finds it, written into buffer as a variable item; false when the
+// class has none.
 bool find_member(Dbg_DeclItem *class_scope, const char *name, DbgVarItem *buffer) {
-  const Dbg_TypeSpec &type = class_scope->type;
-  if (type.pointer_depth != 0 || type.sort < DbgSort_Structure || type.sort > DbgSort_Union) return false;
-  const DbgAggregateRecord *record = static_cast<const DbgAggregateRecord *>(dbg_type_record(type));
-  if (!record || !record->members) return false;
-  for (int32_t i = 0; i < record->member_count; ++i) {
-    const DbgMemberRecord *member = record->members[i];
-    if (!member || !member->name || strcmp(member->name, "__VPTR") == 0 || strcmp(member->name, name) != 0) continue;
-    memset(buffer, 0, sizeof *buffer);
-    buffer->scope = dbg_hl_block_of(class_scope);
-    buffer->table = class_scope->table;
-    buffer->kind = DbgDecl_Variable;
-    buffer->name = member->name;
-    buffer->type = member->type;
-    buffer->position = member->position;
-    buffer->flags = member->flags;
-    buffer->location[0] = uintptr_t(member->byte_offset);
-    return true;
-  }
-  return false;
+  const DbgMemberRecord *member = nullptr;
+  uint32_t part = 0;
+  if (strcmp(name, "__VPTR") == 0 ||
+      dbg_find_member(nullptr, &class_scope->type, name, nullptr, &member, &part) != 0)
+    return false;
+  memset(buffer, 0, sizeof *buffer);
+  buffer->scope = dbg_hl_block_of(class_scope);
+  buffer->table = class_scope->table;
+  buffer->kind = DbgDecl_Variable;
+  buffer->name = member->name;
+  buffer->type = member->type;
+  buffer->position = member->position;
+  buffer->flags = member->flags;
+  buffer->location[0] = uintptr_t(member->byte_offset);
+  return true;
 }
 
 struct Lookup {

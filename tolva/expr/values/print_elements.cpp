@@ -65,6 +65,10 @@ int member_of_aggregate(DbgProcessorState *state, const Dbg_Value &value, int32_
   return 0;
 }
 
+// What a static member without a value is served by: it has nothing to read
+// or to write.
+int element_without_value(DbgProcessorState *, int, void *, void *) { return ErrMess_NoVarDef; }
+
 }  // namespace
 
 Dbg_TypeSpec dbg_static_member_type() { return dbg_primitive_type(DbgPrim_Int); }
@@ -103,8 +107,22 @@ void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const D
       out->location[0] = object.location[0] + uintptr_t(dbg_member_offset(&member));
     return;
   }
-  // Any other member lies at the target address its record holds, whatever
-  // kind of storage holds the object.
+  // Static members hold no part of the object, whatever kind of storage
+  // holds it.
+  if (member.kind == DbgMember_Constant || member.kind == DbgMember_NoValue) {
+    Dbg_PruneType(&out->type, &member.type);
+    for (uintptr_t &word : out->location) word = 0;
+    if (member.kind == DbgMember_Constant) {
+      out->kind = DbgValue_Immediate;
+      out->location[0] = member.constant;
+    } else {
+      out->kind = DbgValue_Accessor;
+      out->location[0] = reinterpret_cast<uintptr_t>(&element_without_value);
+      out->location[2] = reinterpret_cast<uintptr_t>(dbg_value_processor(state, &object));
+    }
+    return;
+  }
+  // Any other member lies at the target address its record holds.
   out->type = member.kind == DbgMember_Static ? dbg_static_member_type() : member.type;
   out->kind = DbgValue_TargetMemory;
   out->location[0] = uint32_t(member.byte_offset);

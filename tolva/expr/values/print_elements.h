@@ -31,7 +31,9 @@ enum DbgMemberRegisterForm {
 };
 
 // The value of a member of an object: a plain member at the object's
-// location plus its offset, any other member in target memory at the
+// location plus its offset; a constant member its constant, held in the
+// value; a member without a value one that refuses to be read or written
+// ("No definition of variable"); any other member in target memory at the
 // address its record holds.
 void dbg_member_value(DbgProcessorState *state, const Dbg_Value &object, const DbgMemberRecord &member,
                       DbgMemberRegisterForm register_form, Dbg_Value *out);

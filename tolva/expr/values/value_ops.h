@@ -45,6 +45,15 @@ int dbg_var_to_value(DbgProcessorState *state, Dbg_Environment *env, Dbg_DeclIte
 // stack.  0, or the location machine's code; 0x1039 for a result that is no
 // address.
 int dbg_member_address(DbgProcessorState *state, const DbgMemberRecord *member, uint32_t object, uint32_t *address);
+// A member of a structure, class or union by name, searched in the aggregate
+// and then breadth-first through its base classes: 0 with the member and
+// where the part that holds it lies.  Without an object that is the part's
+// offset in the aggregate; with the address of an object in target memory it
+// is the part's address in that object, a virtual base placed by its
+// expression.  0x1048 for a type that has no members, 0x104B when absent, or
+// the failure of a virtual base's expression.
+int dbg_find_member(DbgProcessorState *state, const Dbg_TypeSpec *type, const char *name, const uint32_t *object,
+                    const DbgMemberRecord **member, uint32_t *part);
 // The address of a declaration: a variable's in target memory (its value made
 // in the environment), a procedure's entry; 0x1020 for anything else.
 int dbg_addr_of_decl_spec(const Dbg_DeclSpec *decl, uint32_t *address, DbgProcessorState *state,

@@ -33,6 +33,11 @@ enum { DbgMember_Plain = 0, DbgMember_Static = 2 };
 // A member that lies at the address its byte offset holds, with the type it
 // declares: a static member whose definition the reader found.
 enum { DbgMember_AtAddress = 1 };
+// Static members of other producers' classes that no definition places: one
+// declared with its value in the class (the declaration's constant, which
+// `constant` holds), and one of which the debug data gives no value at all.
+// Neither occupies the object.
+enum { DbgMember_Constant = 3, DbgMember_NoValue = 4 };
 
 // Flag bits of a member besides the accessibility bits of its declaration.
 enum : uint32_t { DbgMemberFlag_Base = 0x4 };  // a base-class part (an inheritance entry)
@@ -49,6 +54,7 @@ struct DbgMemberRecord {
   // (a virtual base): the expression, null when the byte offset places it.
   const uint8_t *location = nullptr;
   uint32_t location_size = 0;
+  uint32_t constant = 0;  // the value of a constant member
 };
 
 // Where a plain member lies in its aggregate: its byte offset, and 0 for a

@@ -1,6 +1,7 @@
 // Member and inheritance entries of an aggregate: the member record with its
 // byte offset and type, bit fields with their storage unit, the C++ spellings
-// of compiler-made member names, and static members as variables.
+// of compiler-made member names, and static members with their values and as
+// variables.
 #include <string.h>
 
 #include "dbg_errors.h"
@@ -16,6 +17,7 @@ enum : uint32_t {
   AtByteSize = 0x0B,
   AtBitOffset = 0x0C,
   AtBitSize = 0x0D,
+  AtConstValue = 0x1C,
   AtVirtualOld = 0x30,
   AtAccessibility = 0x32,
   AtDataMemberLocation = 0x38,
@@ -50,7 +52,8 @@ struct MemberAttributes {
   uint32_t decl_file;
   uint32_t decl_line;
   bool declaration;
-  const DbgreadAttribute *location;  // a location block that is no plain offset
+  const DbgreadAttribute *location;     // a location block that is no plain offset
+  const DbgreadAttribute *const_value;  // other producers' static member's value
 };
 
 // The byte offset a member location block gives.
@@ -101,6 +104,14 @@ int read_attributes(DbgreadReader *reader, MemberAttributes *member) {
       case AtDeclFile: member->decl_file = attribute.value; break;
       case AtDeclLine: member->decl_line = attribute.value; break;
       case kAtDeclaration: member->declaration = true; break;
+      case AtConstValue:
+        // Other producers give a static member initialised in its class its
+        // value here (the maker's units do not).
+        if (reader->maker)
+          result = dbgread_strict_check(&info);
+        else
+          member->const_value = &info.attributes[i];
+        break;
       default: result = dbgread_strict_check(&info); break;
     }
     if (result != 0) return result;
@@ -148,6 +159,15 @@ const char *member_name(DbgreadReader *reader, const DbgreadEntry *entry, const 
   return member.name ? dbgread_pool_string(table, member.name) : nullptr;
 }
 
+// The kind of a static member: the maker's units read it at the address its
+// record holds; other producers' is a constant when its declaration gives a
+// value that fits a word (as a variable's does), else it has none until a
+// definition places it.
+int32_t static_kind(const DbgreadReader *reader, const MemberAttributes &member) {
+  if (reader->maker) return DbgMember_Static;
+  return member.const_value && !member.const_value->is_block ? DbgMember_Constant : DbgMember_NoValue;
+}
+
 }  // namespace
 
 int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry) {
@@ -160,8 +180,9 @@ int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry) {
 
   DbgMemberRecord *node = static_cast<DbgMemberRecord *>(symtab_alloc(info.table, sizeof(DbgMemberRecord)));
   if (!node) return ErrMess_OutOfStore;
-  node->kind = member.declaration ? DbgMember_Static : DbgMember_Plain;
+  node->kind = member.declaration ? static_kind(reader, member) : DbgMember_Plain;
   node->byte_offset = member.byte_offset;
+  if (node->kind == DbgMember_Constant) node->constant = member.const_value->value;
   node->type = member.type;
   if (member.has_bit_size) {
     result = bit_field_type(reader, member, &node->type);
@@ -191,6 +212,7 @@ int dbgread_member(DbgreadReader *reader, DbgreadEntry *entry) {
     variable.scope_bits = dbgread_scope_bits(entry->scope, false);
     variable.flags = member.flags | DbgDeclFlag_Declaration;
     variable.position = node->position;
+    variable.const_value = member.const_value;
     DbgVarItem *item = nullptr;
     result = reader->callbacks.make_variable(reader, &variable, &item);
     if (result != 0) return result;

@@ -135,8 +135,8 @@ void place_static_member(const DbgreadReader *reader, const VarAttributes &varia
   if (!record || !record->members) return;
   for (int32_t i = 0; i < record->member_count; ++i) {
     DbgMemberRecord *member = record->members[i];
-    if (member && member->kind == DbgMember_Static && member->name && variable.specified->name &&
-        strcmp(member->name, variable.specified->name) == 0) {
+    if (member && (member->kind == DbgMember_NoValue || member->kind == DbgMember_Constant) && member->name &&
+        variable.specified->name && strcmp(member->name, variable.specified->name) == 0) {
       member->kind = DbgMember_AtAddress;
       member->byte_offset = int32_t(address);
     }

@@ -1,7 +1,9 @@
 // The evaluator on declarations and type records made in code: members found
 // through base classes, a member of `this` met inside a larger expression,
-// static members, register variables, types without records, bounds that no
-// environment gives, the value history, and the node kinds only clients make.
+// members of bases and static members by their own names in a member
+// function, static members, register variables, types without records,
+// bounds that no environment gives, the value history, and the node kinds
+// only clients make.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +53,33 @@ DbgMemberRecord member(const char *name, int32_t offset, Dbg_TypeSpec type, int3
   return record;
 }
 
+// A base part as the reader makes it of an inheritance entry: named by its
+// class, flagged, placed by its offset or by an expression over the address
+// of the object.
+DbgMemberRecord base_part(const char *name, int32_t offset, Dbg_TypeSpec type, const std::vector<uint8_t> *place) {
+  DbgMemberRecord record = member(name, offset, type);
+  record.flags = DbgMemberFlag_Base;
+  if (place) {
+    record.location = place->data();
+    record.location_size = uint32_t(place->size());
+  }
+  return record;
+}
+
+// A static member with its constant.
+DbgMemberRecord constant_member(const char *name, uint32_t value) {
+  DbgMemberRecord record = member(name, -1, int_type(), DbgMember_Constant);
+  record.constant = value;
+  return record;
+}
+
+// Where a standard compiler places a virtual base: the object's address,
+// the vtable pointer read from offset 16 of it, the offset read 12 bytes
+// before the point that pointer names, added to the object's address
+// (DW_OP_dup, DW_OP_plus_uconst 16, DW_OP_deref, DW_OP_constu 12,
+// DW_OP_minus, DW_OP_deref, DW_OP_plus).
+const std::vector<uint8_t> kVirtualBasePlace = {0x12, 0x23, 16, 0x06, 0x10, 12, 0x1C, 0x06, 0x22};
+
 // Addresses of the objects the variables below name.
 enum : uint32_t {
   AddrObj = 0x9300,
@@ -59,7 +88,8 @@ enum : uint32_t {
   AddrNull = 0x9400,
   AddrDyn = 0x9500,
   AddrThisWord = 0x9600,
-  AddrThisObject = 0x9610
+  AddrThisObject = 0x9610,
+  AddrVtablePoint = 0x9640
 };
 
 struct RecordRow {
@@ -88,8 +118,18 @@ class ExprRecords : public ::testing::Test {
                        member(": R", 8, record_type(DbgSort_Structure, &r_struct.record))}};
   // A structure with a static member.
   Aggregate s_struct{"S", 4, {member("p", 0, int_type()), member("s", 0, int_type(), DbgMember_Static)}};
-  // The class whose member functions see m and n.
-  Aggregate c_class{"C", 8, {member("m", 0, int_type()), member("n", 4, int_type())}};
+  // The class whose member functions see m and n, the members of its bases
+  // and its static members: class C : B, virtual V { int m; int n; static
+  // const int capacity = 8; static int limit; } with B's part at 8 (a at 12
+  // through B's base A), its vtable pointer at 16 and V's part where the
+  // vtable says.
+  Aggregate v_struct{"V", 4, {member("v", 0, int_type())}};
+  Aggregate c_class{"C",
+                    28,
+                    {member("m", 0, int_type()), member("n", 4, int_type()),
+                     base_part("::B", 8, record_type(DbgSort_Structure, &b_struct.record), nullptr),
+                     base_part("::V", -1, record_type(DbgSort_Structure, &v_struct.record), &kVirtualBasePlace),
+                     constant_member("capacity", 8), member("limit", -1, int_type(), DbgMember_NoValue)}};
   // An array whose upper bound lies in a frame (no environment gives it).
   DbgArrayRecord dynamic_array = {DbgArray_LowerConstant, int_type(), 0, 8};
   DbgArrayRecord four_ints = {DbgArray_LowerConstant | DbgArray_UpperConstant, int_type(), 0, 3};
@@ -151,8 +191,13 @@ class ExprRecords : public ::testing::Test {
     agent.store_word(AddrDyn, 5);
     agent.store_word(AddrDyn + 4, 6);
     agent.store_word(AddrThisWord, AddrThisObject);
-    agent.store_word(AddrThisObject, 6);      // m
-    agent.store_word(AddrThisObject + 4, 9);  // n
+    agent.store_word(AddrThisObject, 6);        // m
+    agent.store_word(AddrThisObject + 4, 9);    // n
+    agent.store_word(AddrThisObject + 8, 22);   // b
+    agent.store_word(AddrThisObject + 12, 33);  // a
+    agent.store_word(AddrThisObject + 16, AddrVtablePoint);
+    agent.store_word(AddrVtablePoint - 12, 24);  // the offset of V's part
+    agent.store_word(AddrThisObject + 24, 77);   // v
     target.registers[3] = 0x55;
   }
 
@@ -214,6 +259,23 @@ TEST_F(ExprRecords, MembersOfThisInsideALargerExpressionKeepTheOuterTree) {
     EXPECT_EQ(value.location[0], 55u);
     if (flags & DbgParse_HeapNodes) Dbg_FreeExpr(tree);
   }
+}
+
+TEST_F(ExprRecords, InAMemberFunctionBaseMembersAndStaticMembersAreFoundByTheirOwnNames) {
+  check_rows(&method_env, {
+                              {"b", 0, DbgValue_TargetMemory, AddrThisObject + 8, 22},
+                              {"a", 0, DbgValue_TargetMemory, AddrThisObject + 12, 33},
+                              {"v", 0, DbgValue_TargetMemory, AddrThisObject + 24, 77},
+                              {"this->v", 0, DbgValue_TargetMemory, AddrThisObject + 24, 77},
+                              {"m + a + v", 0, DbgValue_Immediate, 116, 116},
+                              {"capacity", 0, DbgValue_Immediate, 8, 8},
+                              {"capacity * n", 0, DbgValue_Immediate, 72, 72},
+                              {"limit", ErrMess_NoVarDef, 0, 0, 0},
+                              {"&capacity", ErrMess_NotAvailable, 0, 0, 0},
+                              {"zz", ErrMess_NotFound, 0, 0, 0},
+                          });
+  // Outside the class's member functions the names are not seen.
+  check_rows(&file_env, {{"b", ErrMess_NotFound, 0, 0, 0}, {"capacity", ErrMess_NotFound, 0, 0, 0}});
 }
 
 TEST_F(ExprRecords, RegisterVariablesReadButHaveNoAddress) {

@@ -421,6 +421,66 @@ TEST(PrintMembers, EachMemberGoesToTheProcedureWithItsName) {
             ErrMess_BadValueSort);
 }
 
+// The text of a value printed alone, or the failure.
+std::string value_text(DbgProcessorState *state, Dbg_Value value, int *result) {
+  Buffer buffer;
+  *result = Dbg_ValToChars(state, &value, 0, nullptr, nullptr, nullptr, buffer.get());
+  return buffer.text();
+}
+
+TEST(PrintMembers, AStaticMemberNoDefinitionPlacesIsItsConstantOrHasNoValueWhereverTheObjectLies) {
+  // struct ring { int used; static const int capacity = 8; static int
+  // limit; } as another producer writes it: neither static member has a
+  // place in the object.
+  ValueSession session;
+  ASSERT_NE(session.state(), nullptr);
+  Types types;
+  Dbg_TypeSpec record = types.aggregate(DbgSort_Structure, "ring", 4,
+                                        {{"used", 0, kInt},
+                                         {"capacity", -1, kInt, DbgMember_Constant, 8},
+                                         {"limit", -1, kInt, DbgMember_NoValue}});
+  session.store(0x3000, little(3));
+  uint8_t host[4] = {3, 0, 0, 0};
+  Dbg_Value in_target = in_memory(record, 0x3000), on_host = in_host(record, host), held = in_register(record, 5);
+  for (Dbg_Value *value : {&in_target, &on_host, &held}) {
+    SCOPED_TRACE(value->kind);
+    ElementLog log;
+    Buffer buffer;
+    ASSERT_EQ(Dbg_ValToChars(session.state(), value, 0, log_element, &log, nullptr, buffer.get()), 0);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"used", "capacity", "limit"}));
+    ASSERT_EQ(log.values.size(), 3u);
+    int result = -1;
+    EXPECT_EQ(value_text(session.state(), log.values[1], &result), "0x00000008");
+    EXPECT_EQ(result, 0);
+    value_text(session.state(), log.values[2], &result);
+    EXPECT_EQ(result, ErrMess_NoVarDef);
+  }
+  // Taken as elements they are the same, flagged as static members, and
+  // neither can be written.
+  const struct {
+    int32_t n;
+    int read;  // the result of reading the member
+    uint32_t contents;
+    int written;  // the result of assigning 5 to it
+  } members[] = {
+      {2, 0, 8, ErrMess_VarReadOnly},
+      {3, ErrMess_NoVarDef, 0, ErrMess_NoVarDef},
+  };
+  for (const auto &m : members) {
+    SCOPED_TRACE(m.n);
+    const char *name = nullptr;
+    int32_t flag = -1;
+    Dbg_Value member = {};
+    ASSERT_EQ(Dbg_NthElementEx(session.state(), &in_target, m.n, &name, &member, &flag), 0);
+    EXPECT_EQ(flag, 1);
+    Dbg_ImmediateValue read = {};
+    EXPECT_EQ(Dbg_DereferenceValue(session.state(), &member, &read), m.read);
+    EXPECT_EQ(read.contents[0], m.contents);
+    Dbg_Value five = immediate(kInt, {5});
+    EXPECT_EQ(Dbg_Assign(session.state(), &member, &five), m.written);
+  }
+}
+
 TEST(PrintMembers, AUnionMemberWithoutAnOffsetLiesAtTheStartForEveryReader) {
   // The reader leaves a member without a location at offset -1 (a union
   // member as compilers write it): the whole object printed, one element

@@ -140,6 +140,7 @@ Dbg_TypeSpec Types::aggregate(uint8_t sort, const char *name, uint32_t size, con
   member_lists_.emplace_back();
   for (const Member &member : members) {
     members_.push_back(DbgMemberRecord{nullptr, member.kind, member.offset, member.type, member.name, 0, 0});
+    members_.back().constant = member.constant;
     member_lists_.back().push_back(&members_.back());
   }
   aggregates_.push_back(DbgAggregateRecord{int32_t(members.size()), size, 0, name, member_lists_.back().data()});

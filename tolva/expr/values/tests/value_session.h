@@ -89,6 +89,7 @@ class Types {
     int32_t offset;
     Dbg_TypeSpec type;
     int32_t kind = DbgMember_Plain;
+    uint32_t constant = 0;  // of a constant member
   };
 
   static Dbg_TypeSpec primitive(int32_t code, uint8_t depth = 0);

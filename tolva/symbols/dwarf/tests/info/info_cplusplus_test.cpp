@@ -200,6 +200,78 @@ TEST(StaticMembers, TheDefinitionGivesTheMemberItsAddress) {
   }
 }
 
+// struct Ring { int used; static const int capacity = 8; static int limit;
+// static const int step = 2; }; const int Ring::step; (at 0xA010), the
+// other two never defined: int (1), Ring (2), const int (3), step's
+// declaration (4).
+std::vector<Die> static_constant_entries() {
+  auto declared = [](const char *name, std::vector<DieAttribute> value, int label) {
+    return die(dw::TAG_member,
+               joined({text(dw::AT_name, name), ref(dw::AT_type, 3), flag(dw::AT_external),
+                       flag(dw::AT_declaration)},
+                      value),
+               {}, label);
+  };
+  return {int_type(1),
+          die(dw::TAG_structure_type, {text(dw::AT_name, "Ring"), constant(dw::AT_byte_size, dw::FORM_data1, 4)},
+              {die(dw::TAG_member, {text(dw::AT_name, "used"), ref(dw::AT_type, 1),
+                                    block(dw::AT_data_member_location, {dw::OP_plus_uconst, 0})}),
+               declared("capacity", {constant(dw::AT_const_value, dw::FORM_data1, 8)}, -1),
+               declared("limit", {}, -1), declared("step", {constant(dw::AT_const_value, dw::FORM_data1, 2)}, 4)},
+              2),
+          die(dw::TAG_const_type, {ref(dw::AT_type, 1)}, {}, 3),
+          die(dw::TAG_variable, {ref(dw::AT_specification, 4), block(dw::AT_location, address_expression(0xA010))})};
+}
+
+TEST(StaticMembers, AConstantDeclaredInTheClassIsItsValueAndNoPartOfTheObject) {
+  struct Case {
+    bool maker;
+    const char *name;
+    int32_t kind;
+    int32_t offset;
+    uint32_t constant;  // of the member (kept when a definition places it)
+    uint32_t storage;   // the location class of its variable in the class
+  };
+  // The maker's units pass the constant over (no strict reading here).
+  const Case cases[] = {
+      {false, "capacity", DbgMember_Constant, -1, 8, DbgStorage_Constant},
+      {false, "limit", DbgMember_NoValue, -1, 0, DbgStorage_Expression},
+      {false, "step", DbgMember_AtAddress, 0xA010, 2, DbgStorage_Constant},
+      {true, "capacity", DbgMember_Static, -1, 0, DbgStorage_Expression},
+      {true, "limit", DbgMember_Static, -1, 0, DbgStorage_Expression},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.maker ? " of the maker's unit" : ""));
+    Toolbox toolbox;
+    Dbg_SymTable *table = toolbox.new_table();
+    ASSERT_EQ(0, read_cplusplus(toolbox, table, static_constant_entries(), c.maker));
+    DbgClassItem *ring = class_scope(table, "Ring");
+    ASSERT_NE(nullptr, ring);
+    DbgAggregateRecord *record = record_of<DbgAggregateRecord>(ring->type);
+    ASSERT_EQ(4, record->member_count);
+    EXPECT_EQ(DbgMember_Plain, record->members[0]->kind);
+    const DbgMemberRecord *member = nullptr;
+    for (int32_t i = 0; i < record->member_count; ++i)
+      if (std::string(record->members[i]->name) == c.name) member = record->members[i];
+    ASSERT_NE(nullptr, member);
+    EXPECT_EQ(c.kind, member->kind);
+    EXPECT_EQ(c.offset, member->byte_offset);
+    EXPECT_EQ(c.constant, member->constant);
+    EXPECT_EQ(uintptr_t(DbgPrim_Int), member->type.detail);
+    // The member is a variable of its class too, a constant when its value
+    // is given.
+    Dbg_DeclItem *item = nullptr;
+    for (Dbg_DeclItem *candidate : items_named(table, c.name, false))
+      if (candidate->scope == &ring->block) item = candidate;
+    ASSERT_NE(nullptr, item);
+    ASSERT_EQ(DbgDecl_Variable, item->kind);
+    const DbgVarItem *variable_item = static_cast<const DbgVarItem *>(item);
+    EXPECT_EQ(c.storage, variable_item->storage & DbgStorage_ClassMask);
+    // Its first location word: the constant, or no expression.
+    EXPECT_EQ(uintptr_t(c.constant), variable_item->location[0]);
+  }
+}
+
 // struct Plate : Base, virtual Core { int p; }, read before its bases: int
 // (1), Plate (2), Base (3), Core (4).  Core lies where the vtable says: the
 // expression of a standard compiler's virtual base.

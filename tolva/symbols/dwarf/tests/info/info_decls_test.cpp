@@ -397,7 +397,9 @@ TEST(Aggregates, AClassScopeHoldsTheMembersReadInItsBody) {
   auto *record = record_of<DbgAggregateRecord>(scope->type);
   ASSERT_EQ(2, record->member_count);
   EXPECT_EQ(DbgMember_Plain, record->members[0]->kind);
-  EXPECT_EQ(DbgMember_Static, record->members[1]->kind);
+  // A static member only declared, in a unit of a producer other than the
+  // maker's: it has no value (the maker's units read it as DbgMember_Static).
+  EXPECT_EQ(DbgMember_NoValue, record->members[1]->kind);
   EXPECT_EQ(-1, record->members[1]->byte_offset);
   DbgVarItem *count = variable(table, "count");
   ASSERT_NE(nullptr, count);
