@@ -492,11 +492,7 @@ TEST_P(EngineExecution, AConditionNamesTheLocalsWhereItsBreakpointStands) {
   CDBE_Index index(0);
   CQuillet *point = made.GetNextValue(index).GetObject();
   ASSERT_NE(point, nullptr);
-  RecordedEvent stop = run(DBE_METHOD_Go, thread());
-  ASSERT_EQ(stop.causes.size(), 1u);
-  EXPECT_EQ(stop.causes[0].object, point);
-  ASSERT_NE(thread()->GetAsmLine(), nullptr);
-  EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8088u);
+  ASSERT_TRUE(stopped_at(run(DBE_METHOD_Go, thread()), point, 0x8088));
   const struct {
     const char *name;
     unsigned long long value;

@@ -299,10 +299,7 @@ TEST_F(EngineLines, ALoadThatFailsLeavesTheImageAndTheTargetAsTheyWere) {
     EXPECT_EQ(processor()->GetNextImage(index), nullptr) << c.name;
     RecordedEvent stop = run(DBE_METHOD_Go, thread());
     EXPECT_TRUE(stop.error_codes.empty()) << c.name;
-    ASSERT_EQ(stop.causes.size(), 1u) << c.name;
-    EXPECT_EQ(stop.causes[0].object, point) << c.name;
-    ASSERT_NE(thread()->GetAsmLine(), nullptr) << c.name;
-    EXPECT_EQ(thread()->GetAsmLine()->GetAddress(), 0x8088u) << c.name;
+    EXPECT_TRUE(stopped_at(stop, point, 0x8088)) << c.name;
   }
   hand_back(point);
   remove(kNoImage);
