@@ -57,12 +57,12 @@ Dbg_Environment *condition_scope(DbgProcessorState *state, const DbgBreakPositio
   Dbg_ProcPos procedure;
   if (position->kind == DbgBreak_Address) {
     if (Dbg_AddressToProcPos(state, uint32_t(position->words[0]), &procedure) != 0) return current;
-    if (Dbg_ProcPosToEnvironment(state, &procedure, 1, current, scope) != 0) return current;
-    return scope;
+  } else if (position->kind == DbgBreak_ProcPos || position->kind == DbgBreak_ProcExit) {
+    memcpy(&procedure, position->words, sizeof procedure);
+    if (table_gone(procedure)) return current;
+  } else {
+    return current;
   }
-  if (position->kind != DbgBreak_ProcPos && position->kind != DbgBreak_ProcExit) return current;
-  memcpy(&procedure, position->words, sizeof procedure);
-  if (table_gone(procedure)) return current;
   if (position->kind == DbgBreak_ProcExit) {
     Dbg_ProcPos exit = {procedure.table, procedure.file_name, procedure.procedure_name, 0, 0, 0};
     Dbg_LinePos line = {};
