@@ -18,40 +18,6 @@ bool ends_with(const std::string &text, const std::string &tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The item texts of a tree view of another process, depth first (the item
-// record and its text buffer are made in the other process).
-std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
-  std::vector<std::string> texts;
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-  if (!process) return texts;
-  const size_t kText = 300;
-  char *remote = static_cast<char *>(
-      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
-    for (; item; item = reinterpret_cast<HTREEITEM>(
-                     send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-      TVITEMA data = {};
-      data.mask = TVIF_TEXT;
-      data.hItem = item;
-      data.pszText = remote + sizeof(TVITEMA);
-      data.cchTextMax = int(kText);
-      char text[kText] = "";
-      SIZE_T done = 0;
-      if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
-          send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
-          ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kText - 1, &done))
-        texts.push_back(text);
-      walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
-    }
-  };
-  if (remote) {
-    walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return texts;
-}
-
 // The debugger's default fixed font for source windows (Courier New, 16
 // pixels high when the desktop's text is taller than 16 pixels, else 12)
 // measured here: the line height and character width of the rows.
@@ -114,6 +80,64 @@ std::string box_text(HWND box) {
   return text;
 }
 
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
+  std::vector<std::string> texts;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return texts;
+  const size_t kText = 300;
+  char *remote = static_cast<char *>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+      TVITEMA data = {};
+      data.mask = TVIF_TEXT;
+      data.hItem = item;
+      data.pszText = remote + sizeof(TVITEMA);
+      data.cchTextMax = int(kText);
+      char text[kText] = "";
+      SIZE_T done = 0;
+      if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
+          send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+          ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kText - 1, &done))
+        texts.push_back(text);
+      walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+    }
+  };
+  if (remote) {
+    walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return texts;
+}
+
+JourneyHome::~JourneyHome() {
+  if (folder_.empty()) return;
+  DeleteFileA(session().c_str());
+  RemoveDirectoryA(folder_.c_str());
+}
+
+::testing::AssertionResult JourneyHome::Make(const std::string &name) {
+  for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
+    if (testkit::register_control_library(library) != S_OK)
+      return ::testing::AssertionFailure() << library << " could not be registered";
+  char temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, temp);
+  folder_ = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder_.c_str(), nullptr);
+  DeleteFileA(session().c_str());
+  SetEnvironmentVariableA("USERPROFILE", folder_.c_str());
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Qor Limited\\Kestova\\v1.2\\VYX", 0, nullptr, 0, KEY_WRITE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "the debugger's settings could not be written";
+  DWORD on = 1;
+  RegSetValueExA(key, "Auto Session", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
+  RegCloseKey(key);
+  return ::testing::AssertionSuccess();
+}
+
 JourneyDebugger::~JourneyDebugger() {
   if (!process_.hProcess) return;
   if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
@@ -137,6 +161,16 @@ JourneyDebugger::~JourneyDebugger() {
 }
 
 void JourneyDebugger::Command(unsigned id) const { PostMessageA(frame_, WM_COMMAND, id, 0); }
+
+HWND JourneyDebugger::Dialog(const std::string &title) const {
+  HWND dialog = nullptr;
+  wait_until([&] {
+    HWND box = process_dialog(process_.dwProcessId);
+    if (box && text_of(box) == title) dialog = box;
+    return dialog != nullptr;
+  });
+  return dialog;
+}
 
 HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const {
   HWND dialog = nullptr;
@@ -238,9 +272,11 @@ std::vector<std::vector<std::string>> JourneyDebugger::ListRows(const std::strin
   return Await([&] { return Bar(title) != nullptr; }, "the " + title + " view opening");
 }
 
-HWND JourneyDebugger::SourceWindow(const std::string &file) const {
+HWND JourneyDebugger::SourceWindow(const std::string &file) const { return MdiWindow(" - " + file); }
+
+HWND JourneyDebugger::MdiWindow(const std::string &title_end) const {
   for (HWND child : descendants(frame_))
-    if (IsWindowVisible(child) && ends_with(text_of(child), " - " + file) && GetParent(child) &&
+    if (IsWindowVisible(child) && ends_with(text_of(child), title_end) && GetParent(child) &&
         class_of(GetParent(child)) == "MDIClient")
       return child;
   return nullptr;

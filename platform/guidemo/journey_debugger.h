@@ -22,6 +22,7 @@ namespace guidemo {
 enum : unsigned {
   kLoadImageCommand = 32772,
   kExitCommand = 32779,
+  kOpenFileCommand = 33012,
   kSourceCommand = 32784,
   kBacktraceCommand = 32812,
   kGoCommand = 32840,
@@ -39,6 +40,34 @@ bool wait_until(const std::function<bool()> &condition, unsigned long usual_ms =
 // A box's caption, ": ", then its static texts.
 std::string box_text(HWND box);
 
+// The item texts of a tree view of another process, depth first (the
+// system copies no text of that control across processes: the item record
+// and its text buffer are made in the other process).
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id);
+
+// The place a journey runs in: the control libraries registered for the
+// user, as an installation registers them, and a home folder of the run's
+// own (the debugger's USERPROFILE, empty), where the debugger keeps its
+// default session, saved at the end of a run and loaded at the start of the
+// next.  The session file and the folder go when the object does.
+class JourneyHome {
+ public:
+  JourneyHome() = default;
+  ~JourneyHome();
+  JourneyHome(const JourneyHome &) = delete;
+  JourneyHome &operator=(const JourneyHome &) = delete;
+
+  // Registers the libraries and makes the folder, named for the journey and
+  // this process.
+  ::testing::AssertionResult Make(const std::string &name);
+  const std::string &folder() const { return folder_; }
+  // The default session file.
+  std::string session() const { return folder_ + "\\default-1-2-0-0.ses"; }
+
+ private:
+  std::string folder_;
+};
+
 class JourneyDebugger {
  public:
   JourneyDebugger() = default;
@@ -55,6 +84,9 @@ class JourneyDebugger {
 
   // A menu command, as the user picks it.
   void Command(unsigned id) const;
+  // The dialog of the program titled `title`, waited for; null when none
+  // came.
+  HWND Dialog(const std::string &title) const;
   // A command the frame refuses until its next idle update allows it (the
   // first after a dialog closed or the program stopped): picked again
   // every two seconds until the dialog titled so is up; the dialog, or null.
@@ -81,6 +113,8 @@ class JourneyDebugger {
   // The source window of a file: the MDI child whose title ends with " - "
   // and the file's name.
   HWND SourceWindow(const std::string &file) const;
+  // The MDI child whose title ends with the text.
+  HWND MdiWindow(const std::string &title_end) const;
   // Double-clicks in the margin of a line of a source window that shows
   // the file from its first line (maximised first, so that the line is in
   // it); false when the line lies below the window.

@@ -102,38 +102,18 @@ std::vector<int> SavedBreakpointStates(const std::string &path) {
 class FailedLoadJourney : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
-      ASSERT_EQ(testkit::register_control_library(library), S_OK) << library;
-    // The debugger's home, where its default session is kept: a folder of
-    // this run's own, empty but for the file that is no image.
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    home_ = std::string(temp) + "vyx-failed-load-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(home_.c_str(), nullptr);
-    DeleteFileA(Session().c_str());
+    ASSERT_TRUE(home_.Make("vyx-failed-load"));
+    // Beside the session: the file that is no image.
     FILE *file = std::fopen(NoImage().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("This text is no program image, however long it is made.\n", file);
     std::fclose(file);
-    SetEnvironmentVariableA("USERPROFILE", home_.c_str());
-    // The default session is saved at the end and loaded at the start.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Qor Limited\\Kestova\\v1.2\\VYX", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    DWORD on = 1;
-    RegSetValueExA(key, "Auto Session", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
-    RegCloseKey(key);
   }
-  void TearDown() override {
-    DeleteFileA(Session().c_str());
-    DeleteFileA(NoImage().c_str());
-    RemoveDirectoryA(home_.c_str());
-  }
-  std::string Session() const { return home_ + "\\default-1-2-0-0.ses"; }
-  std::string NoImage() const { return home_ + "\\not-an-image.elf"; }
+  void TearDown() override { DeleteFileA(NoImage().c_str()); }
+  std::string Session() const { return home_.session(); }
+  std::string NoImage() const { return home_.folder() + "\\not-an-image.elf"; }
 
-  std::string home_;
+  guidemo::JourneyHome home_;
 };
 
 TEST_F(FailedLoadJourney, ALoadImageThatFailsKeepsTheBreakpointsEnabledNowAndInTheNextSession) {
