@@ -46,14 +46,23 @@ int procedure_returns(DbgProcessorState *state, const Dbg_ProcPos *position, int
 int table_is_loaded(DbgProcessorState *state, Dbg_SymTable *table) { return symtab_task_holds(state, table); }
 
 // The scope of a condition: the environment of the breakpoint's position
-// (for a procedure exit, the procedure's own line), else the current one.
+// (for a procedure exit, the procedure's own line; for an address, the
+// procedure and line that hold it), else the current one.  A condition is
+// met where its breakpoint stands: its names are those in scope there,
+// wherever the program happens to stand when the breakpoint is set or its
+// image loaded again.
 Dbg_Environment *condition_scope(DbgProcessorState *state, const DbgBreakPosition *position,
                                  Dbg_Environment *scope) {
   Dbg_Environment *current = dbg_env_current(state);
-  if (position->kind != DbgBreak_ProcPos && position->kind != DbgBreak_ProcExit) return current;
   Dbg_ProcPos procedure;
-  memcpy(&procedure, position->words, sizeof procedure);
-  if (table_gone(procedure)) return current;
+  if (position->kind == DbgBreak_Address) {
+    if (Dbg_AddressToProcPos(state, uint32_t(position->words[0]), &procedure) != 0) return current;
+  } else if (position->kind == DbgBreak_ProcPos || position->kind == DbgBreak_ProcExit) {
+    memcpy(&procedure, position->words, sizeof procedure);
+    if (table_gone(procedure)) return current;
+  } else {
+    return current;
+  }
   if (position->kind == DbgBreak_ProcExit) {
     Dbg_ProcPos exit = {procedure.table, procedure.file_name, procedure.procedure_name, 0, 0, 0};
     Dbg_LinePos line = {};

@@ -157,6 +157,23 @@ class FW_API CCmdTarget : public CObject {
   friend struct XDispatch;
 };
 
+// While it lives the calling thread runs no automation call: a message
+// that reaches a window meanwhile from outside the running call (sent by
+// another thread or program, or taken from the queue by a loop that waits
+// inside the call) is handled as it would be outside any call, its boxes
+// shown and its failures its own.  The call comes back, with the failure it
+// reported so far, when the pause ends.
+class FW_API CDispatchCallPause {
+ public:
+  CDispatchCallPause();
+  ~CDispatchCallPause();
+  CDispatchCallPause(const CDispatchCallPause &) = delete;
+  CDispatchCallPause &operator=(const CDispatchCallPause &) = delete;
+
+ private:
+  void *m_pCall;
+};
+
 // The wait cursor for as long as the object lives.
 class FW_API CWaitCursor {
  public:

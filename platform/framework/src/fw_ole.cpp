@@ -2,6 +2,7 @@
 // interface maps and reference counting, class factories, controls and their
 // host.
 #include <cstring>
+#include <new>
 
 #include "fw_internal.h"
 #include "fw_ole.h"
@@ -124,6 +125,10 @@ void CCmdTarget::SetPendingDispatchError(WORD wCode, LPCSTR lpszDescription, SCO
 
 BOOL CCmdTarget::InDispatchCall() { return pending_error != nullptr; }
 
+CDispatchCallPause::CDispatchCallPause() : m_pCall(pending_error) { pending_error = nullptr; }
+
+CDispatchCallPause::~CDispatchCallPause() { pending_error = static_cast<PendingError *>(m_pCall); }
+
 BOOL CCmdTarget::GetPendingDispatchError(CString &description, SCODE &scError) {
   if (pending_error == nullptr || !pending_error->bSet) return FALSE;
   description = pending_error->strDescription;
@@ -218,6 +223,10 @@ HRESULT CCmdTarget::InvokeDispatch(DISPID dispid, WORD wFlags, DISPPARAMS *pDisp
       fill_excepinfo(pExcepInfo, 0, text, COleException::Process(e));
       e->Delete();
       hr = DISP_E_EXCEPTION;
+    } catch (const std::bad_alloc &) {
+      // Memory ran out inside the member: the client hears so, and the
+      // program goes on (no exception may leave a dispatch call).
+      hr = E_OUTOFMEMORY;
     }
   }
   if (SUCCEEDED(hr) && pending.bSet) {

@@ -1,6 +1,7 @@
 // Windows: the handle maps, creation through a CBT hook, the window procedure,
 // default processing, reflection and command dispatch, and the thin members.
 #include <cstdio>
+#include <optional>
 
 #include "fw_internal.h"
 
@@ -312,6 +313,10 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
   fw::current_message.wParam = wParam;
   fw::current_message.lParam = lParam;
   LRESULT lResult = 0;
+  // A message another thread or program sent while an automation call
+  // waits here is that sender's, not the call's.
+  std::optional<CDispatchCallPause> pause;
+  if (CCmdTarget::InDispatchCall() && ::InSendMessage()) pause.emplace();
   try {
     if (message == WM_NCDESTROY) {
       // The last message: default processing, then the object lets go of

@@ -3,6 +3,11 @@
 // address argument and an event back into the host's event map.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
+#include <thread>
+#include <vector>
+
 #include "dispatch_call.h"
 #include "test_control.h"
 #include "time_limit.h"
@@ -393,6 +398,107 @@ BEGIN_DISPATCH_MAP(AutoEscaping, CCmdTarget)
 DISP_FUNCTION(AutoEscaping, "InCall", InCall, VT_I4, VTS_NONE)    // 1
 DISP_FUNCTION(AutoEscaping, "Escapes", Escapes, VT_I4, VTS_NONE)  // 2
 END_DISPATCH_MAP()
+
+// A member that runs out of memory.
+class AutoHungry : public CCmdTarget {
+ public:
+  AutoHungry() { EnableAutomation(); }
+  long Allocates() {
+    SetPendingDispatchError(0, "half done", E_FAIL);
+    throw std::bad_alloc();
+  }
+  DECLARE_DISPATCH_MAP()
+};
+BEGIN_DISPATCH_MAP(AutoHungry, CCmdTarget)
+DISP_FUNCTION(AutoHungry, "Allocates", Allocates, VT_I4, VTS_NONE)  // 1
+END_DISPATCH_MAP()
+
+TEST(DispatchCalls, AMemberThatRunsOutOfMemoryAnswersSoAndTheProgramGoesOn) {
+  AutoHungry thing;
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(E_OUTOFMEMORY,
+            thing.GetIDispatch(FALSE)->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr));
+  EXPECT_EQ(VT_EMPTY, result.vt);
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+}
+
+// A window that notes, for each probe it handles, whether the running
+// automation call took it for its own; a probe with wParam 1 meets a
+// failure and reports it.
+class ProbeWindow : public CWnd {
+ public:
+  static const UINT kProbe = WM_APP + 7;
+  std::vector<bool> in_call;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kProbe) return CWnd::WindowProc(message, wParam, lParam);
+    in_call.push_back(CCmdTarget::InDispatchCall() != FALSE);
+    if (wParam == 1) CCmdTarget::SetPendingDispatchError(0, "the probe's own failure", E_FAIL);
+    return 1;
+  }
+};
+
+// A member that sends the probe itself, then waits, taking sent messages,
+// while another thread sends one, then dispatches one from the queue as a
+// loop waiting inside it would for someone else (in a pause); it answers
+// whether its call is running again after all that.
+class AutoWaiting : public CCmdTarget {
+ public:
+  explicit AutoWaiting(HWND window) : window_(window) { EnableAutomation(); }
+  long Waits() {
+    ::SendMessageA(window_, ProbeWindow::kProbe, 0, 0);
+    std::atomic<bool> sent{false};
+    HWND window = window_;
+    const DWORD limit = testkit::time_limit_ms(10000), start = ::GetTickCount();
+    std::thread sender([window, &sent, limit] {
+      DWORD_PTR answer = 0;
+      ::SendMessageTimeoutA(window, ProbeWindow::kProbe, 1, 0, SMTO_NORMAL, limit, &answer);
+      sent.store(true);
+    });
+    while (!sent.load() && ::GetTickCount() - start < limit) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+      MSG msg;
+      ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    sender.join();
+    ::PostMessageA(window_, ProbeWindow::kProbe, 1, 0);
+    MSG msg;
+    if (::PeekMessageA(&msg, window_, ProbeWindow::kProbe, ProbeWindow::kProbe, PM_REMOVE)) {
+      CDispatchCallPause outside;
+      ::DispatchMessageA(&msg);
+    }
+    return InDispatchCall() ? 1 : 0;
+  }
+  DECLARE_DISPATCH_MAP()
+
+ private:
+  HWND window_;
+};
+BEGIN_DISPATCH_MAP(AutoWaiting, CCmdTarget)
+DISP_FUNCTION(AutoWaiting, "Waits", Waits, VT_I4, VTS_NONE)  // 1
+END_DISPATCH_MAP()
+
+// Only what the member does itself is part of its call: a message another
+// thread sends while it waits, and one a waiting loop dispatches in a pause,
+// are handled outside it, and their failures do not become the call's.
+TEST(DispatchCalls, OnlyWhatAMemberDoesItselfIsPartOfItsCall) {
+  ProbeWindow window;
+  ASSERT_TRUE(window.CreateEx(0, AFX_WND_CLASS, "probe", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+  AutoWaiting thing(window.GetSafeHwnd());
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info = {};
+  EXPECT_EQ(S_OK, thing.GetIDispatch(FALSE)->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr))
+      << static_cast<const char *>(CString(static_cast<LPCWSTR>(info.bstrDescription)));
+  EXPECT_EQ(1, result.lVal) << "the call runs again after the pause";
+  EXPECT_EQ(window.in_call, (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(CCmdTarget::InDispatchCall());
+  ::SysFreeString(info.bstrDescription);
+  ::SysFreeString(info.bstrSource);
+  window.DestroyWindow();
+}
 
 TEST(DispatchCalls, AMemberKnowsItsCallAndAnExceptionLeavingItEndsTheCall) {
   AutoEscaping thing;

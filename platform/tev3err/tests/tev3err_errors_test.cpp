@@ -115,7 +115,8 @@ TEST(TEVErrorTest, FailureShownByTheEnginesBoxIsNotShownAgain) {
 
 TEST(TEVErrorTest, UnknownCodesReadAsErrorAndTheirNumber) {
   EXPECT_STREQ(CTEVError::TextOf(0xABCD), "Error 0x0000ABCD");
-  EXPECT_STREQ(CTEVError::TextOf(846), "The object is not connected to the debug engine.");
+  EXPECT_STREQ(CTEVError::TextOf(846),
+               "The object is not connected to the debug engine, or is not of the kind the member needs.");
 }
 
 TEST(TEVErrorTest, TraceHoldsEveryCodeOfTheError) {
@@ -127,7 +128,8 @@ TEST(TEVErrorTest, TraceHoldsEveryCodeOfTheError) {
   EXPECT_STREQ(text, "The source file is not available. (0x00001442); Error 0x12345678 (0x12345678)");
   CDBE_Error empty;
   CTEVError(846).Trace(&empty, text);
-  EXPECT_STREQ(text, "The object is not connected to the debug engine. (0x0000034E)");
+  EXPECT_STREQ(
+      text, "The object is not connected to the debug engine, or is not of the kind the member needs. (0x0000034E)");
   // A code the engine gave a text of its own shows that text.
   CDBE_Error own;
   own.AddError(5186, "Cannot read file");
@@ -196,7 +198,8 @@ TEST(TEVErrorTest, AutomationErrorReachesTheRunningCall) {
   EXPECT_EQ(hr, DISP_E_EXCEPTION);
   // The code with the top bit set: a failure every script language raises.
   EXPECT_EQ(info.scode, SCODE(0x8000034EUL));
-  EXPECT_STREQ(CString(info.bstrDescription), "The object is not connected to the debug engine.");
+  EXPECT_STREQ(CString(info.bstrDescription),
+               "The object is not connected to the debug engine, or is not of the kind the member needs.");
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrSource);
   VariantClear(&result);

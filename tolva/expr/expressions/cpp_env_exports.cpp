@@ -23,7 +23,7 @@ int assign_register(DbgProcessorState *state, Dbg_Environment *env, const char *
   snprintf(register_text, sizeof register_text, "%s", name);
   Dbg_Value destination = {};
   int result = Dbg_EvalExpr(state, env, register_text, DbgParse_HeapNodes, &destination);
-  if (result == ErrMess_NotFound) {
+  if (result == ErrMess_ExprNotFound || result == ErrMess_NotFound) {
     for (char *c = register_text; *c; ++c) *c = char(tolower(static_cast<unsigned char>(*c)));
     destination = Dbg_Value{};
     result = Dbg_EvalExpr(state, env, register_text, DbgParse_HeapNodes, &destination);

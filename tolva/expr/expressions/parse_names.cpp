@@ -37,7 +37,10 @@ void find_declaration(ExprParseState *ps, const char *name, Declaration *found) 
   found->result = dbg_dec_find_declaration(ps->state, text.data(), ps->env, &name_end, &found->item, &found->env,
                                            &found->member_found, &found->member);
   if (dbg_error_is_warning(found->result) && found->item) found->result = 0;
-  if (found->result == 0 && !found->item) found->result = ErrMess_ExprNotFound;
+  // A name no table declares fails as one the expression names, so that
+  // its text ("Name not found: x") says which.
+  if (found->result == ErrMess_NotFound || (found->result == 0 && !found->item))
+    found->result = ErrMess_ExprNotFound;
 }
 
 bool is_procedure_kind(int32_t kind) {

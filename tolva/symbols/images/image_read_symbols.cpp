@@ -1,6 +1,6 @@
 // Reading an image's symbols and debug data without downloading it: the
 // table is made, the image's bytes go into the memory cache only, and the
-// client is told.
+// client is told; a file that cannot be used changes nothing.
 #include <stdlib.h>
 
 #include "dbg_errors.h"
@@ -20,14 +20,19 @@ namespace {
 enum { SymbolsStateLoaded = 0, SymbolsStateStopped = 5 };
 
 int read_symbols(DbgProcessorState *state, DbgTask *task, const char *path, Dbg_SymTable **out) {
+  // The file is opened and recognised before anything of the processor's
+  // state is touched, so that a bad path changes nothing: the images read
+  // before stay, and the program can run as it could.
   Dbg_ImageInfo info = {};
   FILE *file = nullptr;
   int result = image_open(state, path, &info, &file);
-  Dbg_SymTable *table = nullptr;
-  if (result == 0) {
-    table = Dbg_NewSymTable(state, path);
-    if (!table) result = ErrMess_OutOfStore;
+  if (result != 0) {
+    image_info_free(&info);
+    if (file) fclose(file);
+    return result;
   }
+  Dbg_SymTable *table = Dbg_NewSymTable(state, path);
+  if (!table) result = ErrMess_OutOfStore;
   if (result == 0) {
     if (out) *out = table;
     *table->info = info;

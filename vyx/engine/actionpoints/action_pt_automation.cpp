@@ -32,6 +32,23 @@ bool ChangeAllowed(CDBE_Thread *thread) {
   return state && state->IsActionEnabled(GUI_ChangePoint, UnitOf(thread), thread->GetParent()) != 0;
 }
 
+// The breakpoint sizes a point takes: the instruction set it stops in, as
+// the source window sets it (0 either, 16 Lisk, 32 Qor).
+const short kMemberBreakSizes[] = {0, 16, 32};
+
+bool IsMemberBreakSize(short size) {
+  for (short known : kMemberBreakSizes)
+    if (size == known) return true;
+  return false;
+}
+
+// A member's failure: the client gets the status (a BOOL cannot carry it)
+// and the member answers FALSE, the point as it was.
+BOOL MemberFailed(unsigned long code) {
+  ReportAutoError(code);
+  return FALSE;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ CActionPt
@@ -82,23 +99,18 @@ long CActionPt::GetHandle() { return HandleOf(GetDBEObject()); }
 BOOL CActionPt::IsEnabled() { return m_nState == kEnabled; }
 
 BOOL CActionPt::SetEnabled(BOOL bEnable) {
-  // TRUE when the point is in the state asked for; a failure reaches the
-  // client as its status (a BOOL cannot carry it) and answers FALSE.
-  auto failed = [](unsigned long code) {
-    ReportAutoError(code);
-    return FALSE;
-  };
+  // TRUE when the point is in the state asked for.
   CDBE_ActionPoint *point = GetDBEObject();
-  if (!point) return failed(AUTO_WrongObject);
+  if (!point) return MemberFailed(AUTO_WrongObject);
   if (m_nState == kNotCreated) return FALSE;
   bool matches = bEnable ? m_nState == kEnabled : m_nState == kDisabled;
   if (matches) return TRUE;
   CDBE_Thread *thread = point->GetThread();
-  if (!thread) return failed(AUTO_NoPosition);
-  if (!ChangeAllowed(thread)) return failed(AUTO_ActionRefused);
+  if (!thread) return MemberFailed(AUTO_NoPosition);
+  if (!ChangeAllowed(thread)) return MemberFailed(AUTO_ActionRefused);
   int before = m_nState;
   ToggleEnabled();
-  if (m_nState == before) return failed(AUTO_ActionRefused);
+  if (m_nState == before) return MemberFailed(AUTO_ActionRefused);
   if (CActionPtList *list = List()) {
     if (list->IndexOf(this) >= 0) list->NotifyChange(0, this, CActionPtList::kChangeEnabled, FALSE, 0);
   }
@@ -127,7 +139,13 @@ void CActionPt::InitThread(long nThread) {
 }
 
 void CActionPt::InitCount(short nCount) {
-  if (CDBE_ActionPoint *point = CheckedPoint()) point->SetTargetCount(static_cast<unsigned long>(nCount));
+  CDBE_ActionPoint *point = CheckedPoint();
+  if (!point) return;
+  if (nCount < 1) {
+    ReportAutoError(AUTO_BadValue);
+    return;
+  }
+  point->SetTargetCount(static_cast<unsigned long>(nCount));
 }
 
 BSTR CActionPt::GetCount() {
@@ -211,7 +229,10 @@ BOOL CActionPt::SwProperty() {
 
 BOOL CActionPt::ModifyTargetBPSize(short nSize) {
   CActionPtList *list = List();
-  return CheckedPoint() && list ? list->ModifyBreakPointSize(this, nSize) : FALSE;
+  if (!CheckedPoint() || !list) return FALSE;
+  if (m_nKind != kBreakPoint) return MemberFailed(AUTO_WrongObject);
+  if (!IsMemberBreakSize(nSize)) return MemberFailed(AUTO_BadValue);
+  return list->ModifyBreakPointSize(this, nSize);
 }
 
 short CActionPt::GetBPSize() {
@@ -222,7 +243,9 @@ short CActionPt::GetBPSize() {
 
 BOOL CActionPt::ModifyTargetWPSize(BOOL, short nSize) {
   CActionPtList *list = List();
-  return CheckedPoint() && list ? list->ModifyWatchPointSize(this, nSize) : FALSE;
+  if (!CheckedPoint() || !list) return FALSE;
+  if (m_nKind != kWatchPoint) return MemberFailed(AUTO_WrongObject);
+  return list->ModifyWatchPointSize(this, nSize);
 }
 
 short CActionPt::GetHWResource() {
@@ -252,7 +275,9 @@ short CActionPt::GetTargetCount() {
 
 BOOL CActionPt::ModifyTargetCount(short nCount) {
   CActionPtList *list = List();
-  return CheckedPoint() && list ? list->ModifyTargetCount(this, nCount) : FALSE;
+  if (!CheckedPoint() || !list) return FALSE;
+  if (nCount < 1) return MemberFailed(AUTO_BadValue);
+  return list->ModifyTargetCount(this, nCount);
 }
 
 short CActionPt::GetWPSize() {
@@ -286,7 +311,9 @@ BOOL CActionPt::GetWatchIsForced() { return m_bWatchSizeForced; }
 
 BOOL CActionPt::ModifyTargetValue(LPCSTR lpszValue) {
   CActionPtList *list = List();
-  return CheckedPoint() && list ? list->ModifyValue(this, lpszValue) : FALSE;
+  if (!CheckedPoint() || !list) return FALSE;
+  if (m_nKind != kWatchPoint) return MemberFailed(AUTO_WrongObject);
+  return list->ModifyValue(this, lpszValue);
 }
 
 BSTR CActionPt::GetExpr2() {

@@ -10,6 +10,7 @@
 #include "status_words.h"
 #include "target_objects.h"
 #include "tev3_file.h"
+#include "tev3err.h"
 #include "vyx_strings.h"
 
 namespace {
@@ -45,7 +46,12 @@ BOOL CActionPtList::CreateOnTarget(CPtrArray *out, CActionPt *point, int flags, 
         replaced = RemoveSamePosition(point) != FALSE;
       } else if (messages) {
         shown = true;
-        if (VYXMessageBox(IDS_APT_REMOVE_EXISTING, MB_YESNO) == IDYES) replaced = RemoveSamePosition(point) != FALSE;
+        // An automation client cannot be asked whether the point there goes:
+        // it is told that a point is there, and the point stays.
+        if (CTEVError::InAutomationCall())
+          VYXMessageBox(IDS_APT_ALREADY_EXISTS);
+        else if (VYXMessageBox(IDS_APT_REMOVE_EXISTING, MB_YESNO) == IDYES)
+          replaced = RemoveSamePosition(point) != FALSE;
       }
     } else if (status == kEnginePointExists) {
       if (flags & kReplaceExisting) {

@@ -31,6 +31,21 @@ class NestedLoopScope {
   int &count_;
 };
 
+// Dispatches a message that a nested loop of the router took from the
+// queue.  One for the router's own window (an engine event) completes the
+// request the loop waits for; any other (the user's input and commands,
+// timers, painting) is no part of an automation call that runs the loop,
+// and is handled as it would be outside it.
+void DispatchFromNestedLoop(const MSG &msg, HWND own, bool translate) {
+  if (msg.hwnd && msg.hwnd == own) {
+    ::DispatchMessageA(&msg);
+    return;
+  }
+  CDispatchCallPause outside;
+  if (translate) ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+}
+
 // Connection warnings that count as success; 2625 also marks the main
 // frame's connection warning.
 constexpr unsigned long kConnectWarnings[] = {1089, 1345, 1601};
@@ -177,7 +192,7 @@ CDBE_Error *CRouter::LoadTarget(CDBE_Param connection, CDBEC_Single *pSingle) {
             return;
           }
           if (!::PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE)) break;
-          ::DispatchMessageA(&msg);
+          DispatchFromNestedLoop(msg, m_hWnd, false);
         }
         if (::WaitForSingleObject(event, 0) == WAIT_OBJECT_0) break;
       }
@@ -246,8 +261,7 @@ unsigned long CRouter::LoadImage(CDBEC_FileRequest *pRequest, BOOL bLookForMain,
         break;
       }
       if (got == -1) break;
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      DispatchFromNestedLoop(msg, m_hWnd, true);
     }
   }
   return ROUTER_Ok;

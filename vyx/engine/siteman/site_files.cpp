@@ -55,7 +55,13 @@ int CSiteMan::LoadImage(const char *path, CProcessor **processors, int count, un
   FillLoadRequest(request, processors, count, options, interval, true);
   if (IActionPointList *points = ActionPoints()) points->SuspendAll();
   if (m_pStatistics) m_pStatistics->TrimToLive();
-  return ReportedStatus(m_pRouter->LoadImage(&request, look_for_main, wait));
+  unsigned long status = m_pRouter->LoadImage(&request, look_for_main, wait);
+  // A load the engine refused loaded nothing and no image-loaded event will
+  // resume the points: they are resumed here, so that the target and the
+  // session keep them as the user left them.
+  if (RouterFailed(status))
+    if (IActionPointList *points = ActionPoints()) points->ResumeAll();
+  return ReportedStatus(status);
 }
 
 int CSiteMan::LoadSymbols(const char *path, CProcessor **processors, int count, unsigned long options,

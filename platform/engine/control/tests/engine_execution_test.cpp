@@ -460,6 +460,52 @@ TEST_P(EngineExecution, ItemsGoneOrUnparsableAreErrors) {
   EXPECT_TRUE(sink_.events().empty());
 }
 
+// A breakpoint's condition is read where the breakpoint stands, not where
+// the program happens to be: one on line 30 naming fill's local i is taken
+// while the program still stands at its entry, and the run stops there when
+// i is 2, the third pass of fill's loop (counter 2, after add_point for i =
+// 0 and 1).  A name that fill does not know is refused with the text that
+// names it, and no point is set.
+TEST_P(EngineExecution, AConditionNamesTheLocalsWhereItsBreakpointStands) {
+  struct Asked {
+    unsigned long line;
+    const char *condition;
+  };
+  auto set = [this](const Asked &a, CDBEC_List &made) {
+    CDBE_SourceLine source(a.line - 1);
+    CDBE_BreakPoint asked;
+    asked.SetPosition(image_, sample_c(), &source, 1);
+    asked.SetThread(thread());
+    asked.SetTargetCount(1);
+    asked.SetCondition(a.condition);
+    return error_of(engine_.Call(DBE_METHOD_ModifyItem, &asked, &made));
+  };
+  CDBEC_List unknown;
+  ErrorFacts refused = set({31, "nosuch == 2"}, unknown);
+  ASSERT_EQ(refused.codes.size(), 1u);
+  EXPECT_EQ(refused.codes[0], 0x01101C42ul);
+  EXPECT_EQ(refused.texts[0], "Name not found: nosuch");
+  EXPECT_EQ(unknown.GetNumEntries(), 0u);
+  CDBEC_List made;
+  ErrorFacts taken = set({30, "i == 2"}, made);
+  EXPECT_TRUE(taken.codes.empty()) << (taken.texts.empty() ? "" : taken.texts[0]);
+  CDBE_Index index(0);
+  CQuillet *point = made.GetNextValue(index).GetObject();
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(stopped_at(run(DBE_METHOD_Go, thread()), point, 0x8088));
+  const struct {
+    const char *name;
+    unsigned long long value;
+  } kValues[] = {{"i", 2}, {"counter", 2}};
+  for (const auto &v : kValues) {
+    CDBE_Value *value = evaluate(v.name);
+    ASSERT_NE(value, nullptr) << v.name;
+    EXPECT_EQ(value->GetData(), v.value) << v.name;
+    hand_back(value);
+  }
+  hand_back(point);
+}
+
 INSTANTIATE_TEST_SUITE_P(Loops, EngineExecution, ::testing::ValuesIn(kLoops),
                          [](const ::testing::TestParamInfo<Loop> &info) { return std::string(info.param.name); });
 

@@ -178,6 +178,17 @@ RecordedEvent EngineFixture::run(int id, CQuillet *argument) {
   return RecordedEvent();
 }
 
+::testing::AssertionResult EngineFixture::stopped_at(const RecordedEvent &stop, CQuillet *point,
+                                                     unsigned long long address) {
+  if (stop.causes.size() != 1 || stop.causes[0].object != point)
+    return ::testing::AssertionFailure() << "the stop had " << stop.causes.size() << " causes, not the point alone";
+  CDBE_AsmLine *at = thread() ? thread()->GetAsmLine() : nullptr;
+  if (!at) return ::testing::AssertionFailure() << "the thread stands nowhere";
+  if (at->GetAddress() != address)
+    return ::testing::AssertionFailure() << "the thread stands at 0x" << std::hex << at->GetAddress();
+  return ::testing::AssertionSuccess();
+}
+
 CQuillet *EngineFixture::break_at_address(unsigned long long address) {
   CDBE_AsmLine line(address);
   CDBE_BreakPoint asked;

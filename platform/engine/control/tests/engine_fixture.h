@@ -133,6 +133,9 @@ class EngineFixture : public ::testing::Test {
   void load_program(const std::string &path);
   // Runs a method that starts the program (14 to 18) and waits for its stop.
   RecordedEvent run(int id, CQuillet *argument);
+  // Whether a stop was a point's: the point its one cause, and the thread
+  // standing at the address.
+  ::testing::AssertionResult stopped_at(const RecordedEvent &stop, CQuillet *point, unsigned long long address);
   // Sets a breakpoint at an address of the loaded image for the thread: the
   // engine's point, null when none was made.
   CQuillet *break_at_address(unsigned long long address);

@@ -260,38 +260,49 @@ TEST_F(EngineLines, ACorruptImageIsRefusedWithTheToolboxsText) {
   remove("engine_corrupt.elf");
 }
 
-// A symbol load that fails leaves the processor unable to run until a load
-// succeeds: each run method is refused at once with the toolbox's reason
-// (result 0x1030, carried as ((0x10000 + 0x1030) << 8) | 0x40 | 2), and no
-// run begins, so no event comes.  Unloading the image and loading it again
-// lets it run.
-TEST_F(EngineLines, AfterAFailedSymbolLoadEveryRunIsRefusedWithTheToolboxsReason) {
-  CDBEC_FileRequest request("engine_no_such_image.elf");
-  request.AddProcessor(processor());
-  ErrorFacts load = error_of(engine_.Call(DBE_METHOD_LoadSymbols, &request));
-  ASSERT_EQ(load.codes.size(), 1u);
-  sink_.clear();
+// A load that fails (a file that is missing or is no image, loaded or read
+// for its symbols) is refused at once with the toolbox's reason (result r
+// carried as ((0x10000 + r) << 8) | 0x40 | 2: 0x1003 file not found, 0x1033
+// no reader knows the file) and raises no event; the loaded image and the
+// target stay as they were: the image is still the processor's only one,
+// and each Go after a failed load stops again at the breakpoint on line 30
+// (0x8088), which the four passes of fill's loop reach once each.
+TEST_F(EngineLines, ALoadThatFailsLeavesTheImageAndTheTargetAsTheyWere) {
+  const char *kNoImage = "engine_not_an_image.elf";
+  FILE *file = fopen(kNoImage, "wb");
+  ASSERT_NE(file, nullptr);
+  fputs("This text is no program image, however long it is made.\n", file);
+  fclose(file);
+  CDBE_BreakPoint *point = break_at_line(30);
+  ASSERT_NE(point, nullptr);
   const struct {
     const char *name;
-    int id;
-  } kRuns[] = {
-      {"StepIn", DBE_METHOD_StepIn},
-      {"Step", DBE_METHOD_Step},
-      {"StepOut", DBE_METHOD_StepOut},
-      {"Go", DBE_METHOD_Go},
+    int method;
+    const char *path;
+    unsigned long code;
+  } kLoads[] = {
+      {"symbols of a missing file", DBE_METHOD_LoadSymbols, "engine_no_such_image.elf", 0x01100342},
+      {"symbols of no image", DBE_METHOD_LoadSymbols, kNoImage, 0x01103342},
+      {"image of a missing file", DBE_METHOD_LoadImage, "engine_no_such_image.elf", 0x01100342},
+      {"image of no image", DBE_METHOD_LoadImage, kNoImage, 0x01103342},
   };
-  for (const auto &c : kRuns) {
-    ErrorFacts error = error_of(engine_.Call(c.id, thread()));
-    ASSERT_EQ(error.codes.size(), 1u) << c.name;
-    EXPECT_EQ(error.codes[0], 0x01103042ul) << c.name;
-    EXPECT_EQ(error.texts[0], "Cannot execute in the present state") << c.name;
-    EXPECT_FALSE(thread()->IsRunning()) << c.name;
+  for (const auto &c : kLoads) {
+    sink_.clear();
+    CDBEC_FileRequest request(c.path);
+    request.AddProcessor(processor());
+    ErrorFacts load = error_of(engine_.Call(c.method, &request));
+    ASSERT_EQ(load.codes.size(), 1u) << c.name;
+    EXPECT_EQ(load.codes[0], c.code) << c.name;
+    EXPECT_TRUE(sink_.events().empty()) << c.name << ": a refused load raises no event";
+    CDBE_Index index(0);
+    EXPECT_EQ(processor()->GetNextImage(index), image_) << c.name;
+    EXPECT_EQ(processor()->GetNextImage(index), nullptr) << c.name;
+    RecordedEvent stop = run(DBE_METHOD_Go, thread());
+    EXPECT_TRUE(stop.error_codes.empty()) << c.name;
+    EXPECT_TRUE(stopped_at(stop, point, 0x8088)) << c.name;
   }
-  EXPECT_TRUE(sink_.events().empty()) << "a refused run raises no event";
-  unload_image();
-  ASSERT_NO_FATAL_FAILURE(load_sample());
-  RecordedEvent stop = run(DBE_METHOD_Go, thread());
-  EXPECT_TRUE(stop.error_codes.empty());
+  hand_back(point);
+  remove(kNoImage);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(SampleValues, WritingAValueChangesTheTarget) {
 TEST_F(SampleValues, AnExpressionThatDoesNotParseIsRefused) {
   ValueFacts facts;
   EXPECT_EQ(evaluate(session, state(), environment(), "(counter", facts), ErrMess_Brackets);
-  EXPECT_EQ(evaluate(session, state(), environment(), "no_such_name", facts), ErrMess_NotFound);
+  EXPECT_EQ(evaluate(session, state(), environment(), "no_such_name", facts), ErrMess_ExprNotFound);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbg_buf.h"
 #include "dbg_errors.h"
 #include "dbg_expr.h"
 #include "expr_image.h"
@@ -196,6 +197,22 @@ TEST(ExprImage, CastsConvertScalarsAndReinterpretAggregates) {
     // little-endian target.
     uint32_t first_half = config.options.order == DbgOrder_Little ? 42 : 0;
     check_values(image, {{"*(short *)&counter", 0, DbgPrim_Int, first_half, 0}});
+  }
+}
+
+// A name no symbol table declares is refused with the code whose text names
+// it, wherever it stands in the expression.
+TEST(ExprImage, ANameNoTableDeclaresIsNamedInTheFailure) {
+  LoadedImage image{TargetOptions()};
+  ASSERT_NE(image.table, nullptr);
+  DbgProcessorState *state = image.target.state();
+  for (const char *text : {"nosuch", "nosuch + 1", "counter == nosuch"}) {
+    Dbg_Value value = {};
+    EXPECT_EQ(eval_text(state, &image.env, text, &value), ErrMess_ExprNotFound) << text;
+    char area[256] = {};
+    Dbg_Buf buf = {area, int32_t(sizeof area), 0, nullptr, 0};
+    Dbg_ErrorToChars(state, ErrMess_ExprNotFound, &buf);
+    EXPECT_EQ(std::string(area, size_t(buf.length)), "Name not found: nosuch") << text;
   }
 }
 

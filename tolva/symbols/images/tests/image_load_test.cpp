@@ -151,27 +151,45 @@ TEST_F(ImageLoad, NullPathLoadsTheLastImageAgain) {
   EXPECT_EQ(Dbg_LastImage(records.state()), second);
 }
 
+// A file that is missing or is no image, loaded or read for its symbols,
+// changes nothing: the images already there stay, the breakpoints stay set,
+// the target hears nothing and the program can go on as it could.
 TEST_F(ImageLoad, FileThatCannotBeUsedChangesNothing) {
+  ScratchFile loaded("loaded.elf", elf_of(small_program(ByteOrder::little)));
+  Dbg_SymTable *before = nullptr;
+  ASSERT_EQ(Dbg_LoadFile(records.state(), loaded.path(), &before), 0);
   ScratchFile garbage("garbage.elf", Bytes(100, 'g'));
+  using Entry = int (*)(DbgProcessorState *, const char *, Dbg_SymTable **);
   struct Case {
+    const char *name;
+    Entry entry;
     const char *path;
     int result;
   };
-  const Case cases[] = {{"symbols_no_such_file.elf", ErrMess_FileNotFound}, {garbage.path(), ErrMess_BadQIF}};
+  const Case cases[] = {
+      {"load of a missing file", Dbg_LoadFile, "symbols_no_such_file.elf", ErrMess_FileNotFound},
+      {"load of no image", Dbg_LoadFile, garbage.path(), ErrMess_BadQIF},
+      {"symbols of a missing file", Dbg_ReadSymbols, "symbols_no_such_file.elf", ErrMess_FileNotFound},
+      {"symbols of no image", Dbg_ReadSymbols, garbage.path(), ErrMess_BadQIF},
+  };
   DbgPointInstance *breakpoint = records.set_breakpoint(0x8000);
+  notices.tables.clear();
   records.agent().log().clear();
+  const int discards_before = records.discard_calls;
   records.state()->program_state = DbgState_Waiting;
   for (const Case &c : cases) {
     Dbg_SymTable *table = nullptr;
-    EXPECT_EQ(Dbg_LoadFile(records.state(), c.path, &table), c.result);
-    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(c.entry(records.state(), c.path, &table), c.result) << c.name;
+    EXPECT_EQ(table, nullptr) << c.name;
+    EXPECT_EQ(records.state()->program_state, DbgState_Waiting) << c.name;
   }
-  EXPECT_EQ(records.discard_calls, 0);
+  EXPECT_EQ(records.discard_calls, discards_before);
   EXPECT_EQ(agent_calls(), 0u);
   EXPECT_EQ(breakpoint->lift_count, 0);
   EXPECT_EQ(records.agent().points().size(), 1u);
-  EXPECT_EQ(records.state()->program_state, DbgState_Waiting);
-  EXPECT_TRUE(records.image_table_names().empty());
+  EXPECT_TRUE(notices.tables.empty()) << "the client heard of no image";
+  EXPECT_EQ(records.image_table_names(), std::vector<std::string>{loaded.path()});
+  EXPECT_EQ(Dbg_LastImage(records.state()), before);
 }
 
 TEST_F(ImageLoad, BreakpointsAreSuspendedForTheLoadAndReinstatedAfterIt) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +281,99 @@ TEST_P(ActionPtTest, ASizeModificationForcesTheWatchSize) {
   EXPECT_EQ(4, point->GetWPSize());
   EXPECT_TRUE(point->GetWatchIsForced());
   EXPECT_EQ(point, action_points_.GetAt(0));
+}
+
+// A Modify member that would change nothing, or change a point to what it
+// cannot be, is refused before the engine hears of it: a watchpoint's
+// member on a breakpoint (and the breakpoint's size on a watchpoint) with
+// 846, a count below 1 or a breakpoint size other than 0, 16 and 32 with
+// 2126; the point keeps its place, its size and its count.  What a member
+// takes is re-created with it.
+TEST_P(ActionPtTest, AModificationThatWouldChangeNothingIsRefusedWithItsReason) {
+  struct Case {
+    const char *name;
+    bool watch;  // the point is a watchpoint
+    std::function<BOOL(CActionPt *)> modify;
+    BOOL answer;
+    unsigned long reported;
+  };
+  const Case cases[] = {
+      {"the value of a breakpoint", false, [](CActionPt *p) { return p->ModifyTargetValue("5"); }, FALSE,
+       AUTO_WrongObject},
+      {"the watch size of a breakpoint", false, [](CActionPt *p) { return p->ModifyTargetWPSize(TRUE, 4); }, FALSE,
+       AUTO_WrongObject},
+      {"the breakpoint size of a watchpoint", true, [](CActionPt *p) { return p->ModifyTargetBPSize(16); }, FALSE,
+       AUTO_WrongObject},
+      {"breakpoint size -3", false, [](CActionPt *p) { return p->ModifyTargetBPSize(-3); }, FALSE, AUTO_BadValue},
+      {"breakpoint size 4", false, [](CActionPt *p) { return p->ModifyTargetBPSize(4); }, FALSE, AUTO_BadValue},
+      {"count -1", false, [](CActionPt *p) { return p->ModifyTargetCount(-1); }, FALSE, AUTO_BadValue},
+      {"count 0", false, [](CActionPt *p) { return p->ModifyTargetCount(0); }, FALSE, AUTO_BadValue},
+      {"breakpoint size 16", false, [](CActionPt *p) { return p->ModifyTargetBPSize(16); }, TRUE, 0},
+      {"count 3", false, [](CActionPt *p) { return p->ModifyTargetCount(3); }, TRUE, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    while (CActionPt *old = action_points_.GetAt(0)) action_points_.RemoveSilently(old);
+    CActionPt *point = nullptr;
+    if (c.watch) {
+      ASSERT_TRUE(action_points_.AddWatchPoint(nullptr, "x", unit_, 0, "", FALSE, 0, 1, ""));
+      point = action_points_.GetAt(0);
+    } else {
+      point = SetBreakPoint(unit_, nullptr, 0x8000);
+    }
+    const int sets = RouterCalls("ModifyActionPoint");
+    ClearReported();
+    EXPECT_EQ(c.answer, c.modify(point));
+    EXPECT_EQ(c.reported, Reported());
+    EXPECT_EQ(c.answer ? sets + 1 : sets, RouterCalls("ModifyActionPoint"));
+    EXPECT_EQ(point, action_points_.GetAt(0));
+    if (!c.answer && !c.watch) {
+      EXPECT_EQ(0, point->GetBPSize());
+      EXPECT_EQ("0/1", TakeText(point->GetCount()));
+    }
+  }
+}
+
+TEST_P(ActionPtTest, ACountBelowOneIsNotTakenBeforeThePointIsSet) {
+  CBreakPt *point = Keep(new CBreakPt);
+  point->InitCount(3);
+  for (short count : {0, -1}) {
+    ClearReported();
+    point->InitCount(count);
+    EXPECT_EQ(static_cast<unsigned long>(AUTO_BadValue), Reported()) << count;
+    EXPECT_EQ(3, point->GetTargetCount()) << count;
+  }
+}
+
+// Inside an automation call nobody can be asked whether a point goes: when
+// a modification puts the old point back and the engine finds its place
+// taken (17730), the client is told that the point exists, not asked to
+// remove it, and no box is shown.
+TEST_P(ActionPtTest, AClientIsToldThatAPointExistsWhereItSetsOneAgainNotAskedToRemoveIt) {
+  CActionPt *point = SetBreakPoint(unit_, nullptr, 0x8000);
+  point->ExternalAddRef();  // the client's reference
+  Keep(point);
+  vyx_fakes::EngineRequestScript taken;
+  taken.status = 17730;
+  router_.Script("ModifyActionPoint", taken);  // the point with its new count
+  router_.Script("ModifyActionPoint", taken);  // the old point put back
+  testkit::MessageBoxSink boxes;               // none may come
+  VARIANT count;
+  count.vt = VT_I2;
+  count.iVal = 2;
+  DISPPARAMS params{&count, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info{};
+  EXPECT_EQ(DISP_E_EXCEPTION,
+            point->GetIDispatch(FALSE)->Invoke(point->FindDispatchName("ModifyTargetCount"), IID_NULL, 0,
+                                               DISPATCH_METHOD, &params, &result, &info, nullptr));
+  const std::string text = static_cast<const char *>(CString(static_cast<LPCWSTR>(info.bstrDescription)));
+  EXPECT_EQ("You were trying to set a breakpoint that already exists.", text);
+  EXPECT_TRUE(boxes.boxes().empty());
+  ::SysFreeString(info.bstrDescription);
+  ::SysFreeString(info.bstrSource);
+  VariantClear(&result);
 }
 
 // InitSet of an automation client's breakpoint against the engine's answer.

@@ -1,8 +1,9 @@
 // A debugging session through the debugger's automation, in JScript, as a
 // user writes it: start a debugger, load the sample program, look at it,
 // set breakpoints and change them, run, read the stop, the stack and
-// values, write a variable, read memory, run to a line, then the calls a
-// script gets wrong (bad sizes, bad files, bad names) with the error each
+// values, write a variable, read memory, fail to load symbols and run to a
+// line all the same, then the calls a script gets wrong (bad sizes, bad
+// files, bad names, changes a point cannot take) with the error each
 // raises, and end the debugger.  Its arguments: the program's full path and
 // the test time factor (its waits grow with it).  One line a step.
 var image_path = WScript.Arguments.Item(0);
@@ -76,12 +77,25 @@ var line30 = breakAt(30);
 var onScale = breakAt(12);
 say("breakpoints " + debugger_.BreakPoints().Count);
 
-// A set point takes a condition and a count, and keeps its place.
-say("condition " + line30.ModifyTargetCondition("counter == 2") + " " + line30.GetCondition());
+// A set point takes a condition (one naming a local of the function the
+// point is in, while the program stands elsewhere) and a count, and keeps
+// its place.
+say("condition " + line30.ModifyTargetCondition("i == 2") + " " + line30.GetCondition());
 say("count " + onScale.ModifyTargetCount(2) + " " + onScale.GetCount());
 say("size " + onScale.ModifyTargetBPSize(0) + ", thread " + onScale.ModifyTargetProcessor(unit.Handle()));
 say("main " + onMain.ModifyTargetCount(1) + " " + onMain.GetCount());
 say("breakpoints " + debugger_.BreakPoints().Count + ", enabled " + onScale.SetEnabled(true));
+
+// A point set again on a line that has one: the script is told that the
+// point exists, when it sets it and when it changes it.
+// (The script holds the line while it uses its handle.)
+var line12 = source.Lines(12, 1).Item(0);
+var again = debugger_.CreateBreakPoint();
+again.InitThread(unit.Handle());
+again.SetPosFromSource(image.Handle, source.Handle, line12.Handle);
+say("set again: " + error(function () { again.InitSet(); }));
+say("again with a count: " + error(function () { again.ModifyTargetCount(3); }));
+say("breakpoints " + debugger_.BreakPoints().Count);
 
 // Runs on until the unit stops in the function named (its stack can be read
 // again) with the hits of a breakpoint as given.
@@ -121,6 +135,9 @@ var memory = unit.CreateMemory(table, 16);
 memory.GetFromTarget();
 say("memory " + memory.GetFromBuffer(4, 1) + " " + memory.GetSizeInBytes());
 
+// A symbol load that fails changes nothing: the program runs on as before.
+say("symbols: " + error(function () { debugger_.LoadSymbols("no_such_file.elf", 0); }));
+
 // Run to line 33: the loop ends.
 var line33 = source.Lines(33, 1).Item(0);
 unit.RunToLine(image.Handle, source.Handle, line33.Handle, 0);
@@ -136,8 +153,12 @@ say("dump 32 MB: " + error(function () { debugger_.DumpMemToFile("dump.bin", "0"
 say("lines 0: " + error(function () { unit.AsmLines(table, 0, 0); }));
 say("expression: " + error(function () { value("no_such_name"); }));
 say("file to memory: " + error(function () { debugger_.LoadFileToMem("no_such_file.bin", table, 0); }));
-say("symbols: " + error(function () { debugger_.LoadSymbols("no_such_file.elf", 0); }));
-say("run: " + error(function () { unit.Run(false); }));
+say("condition nosuch: " + error(function () { line30.ModifyTargetCondition("nosuch == 2"); }));
+say("value of a breakpoint: " + error(function () { line30.ModifyTargetValue("5"); }));
+say("watch size of a breakpoint: " + error(function () { line30.ModifyTargetWPSize(true, 4); }));
+say("breakpoint size -3: " + error(function () { line30.ModifyTargetBPSize(-3); }));
+say("count -1: " + error(function () { line30.ModifyTargetCount(-1); }));
+say("line 30: " + line30.GetCondition() + ", size " + line30.GetBPSize() + ", count " + line30.GetTargetCount());
 say("aci: " + error(function () { debugger_.SetAci("go"); }));
 
 debugger_.DeleteAllActionPt(1);

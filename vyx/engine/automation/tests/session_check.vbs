@@ -1,10 +1,11 @@
 ' A debugging session through the debugger's automation, in VBScript, as a
 ' user writes it: start a debugger, load the sample program, read a
 ' function's and a variable's declaration, set a breakpoint and put a
-' condition on it, run to it, read the stack entry and read and write values,
-' then the calls a script gets wrong with the error each raises, and end
-' the debugger.  Its arguments: the program's full path and the test time
-' factor (its waits grow with it).  One line a step.
+' condition on it, fail to load symbols and run to it all the same, read the
+' stack entry and read and write values, then the calls a script gets wrong
+' with the error each raises, and end the debugger.  Its arguments: the
+' program's full path and the test time factor (its waits grow with it).
+' One line a step.
 Option Explicit
 Dim imagePath, factor
 imagePath = WScript.Arguments.Item(0)
@@ -103,6 +104,12 @@ point.InitSet
 Say "condition " & point.ModifyTargetCondition("counter == 3") & " " & point.GetCondition()
 Say "breakpoints " & debugger.BreakPoints().Count
 
+' A symbol load that fails changes nothing: the program runs as before.
+On Error Resume Next
+debugger.LoadSymbols "no_such_file.elf", 0
+Say "symbols: " & LastError()
+On Error GoTo 0
+
 unit.Run False
 If Not StoppedIn(unit, "main", Nothing, "", 60) Then Fail "run to main"
 unit.Run False
@@ -127,10 +134,6 @@ unit.CreateExpression "no_such_name"
 Say "expression: " & LastError()
 debugger.LoadFileToMem "no_such_file.bin", table, 0
 Say "file to memory: " & LastError()
-debugger.LoadSymbols "no_such_file.elf", 0
-Say "symbols: " & LastError()
-unit.Run False
-Say "run: " & LastError()
 On Error GoTo 0
 
 debugger.QuitDebugger

@@ -214,15 +214,20 @@ TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserve
 // A whole session, as a user writes it in each of the script host's two
 // languages (session_check.js and session_check.vbs), against the
 // registration the program wrote itself on "/regserver".  Worked from
-// sample.c: the load's point on main takes a count of 1 and still stops
-// there first; the point on line 12 (in scale) with a count of 2 stops at the
-// second call, scale(1) from add_point from fill from main; the point on
-// line 30 with the condition counter == 2 stops when the loop comes to line
-// 30 for i = 2, after two calls of add_point: counter 2, table[1] = 2*1 + 10
-// = 12 (its low byte at offset 4 of table's 16 bytes), pt.y 10 (line 29),
-// a member whose parent is pt; with counter set to
-// 40, running to line 33 ends the loop: total = 10 + 12 + 14 + 16 = 52 and
-// counter 42.  The VBScript session puts counter == 3 on line 30: i = 3,
+// sample.c (a file's Lines count from 0, so the scripts' points on "line 12"
+// and "line 30" stand on lines 13 and 31): the load's point on main takes a
+// count of 1 and still stops there first; the point in scale with a count
+// of 2 stops at the second call, scale(1) from add_point from fill from
+// main; a point set again there is refused with the engine's words that a
+// point is there, and changing it says that the point exists (no
+// question); the point on line 31 with the condition i == 2 (fill's local,
+// taken while the program stands at its entry) stops after the third call
+// of add_point: counter 3, table[1] = 2*1 + 10 = 12 (its low byte at offset
+// 4 of table's 16 bytes), pt.y 10, a member whose parent is pt; with
+// counter set to 40, a symbol load of a missing file changes nothing, and
+// running to the end of the loop calls add_point once more: total = 10 + 12
+// + 14 + 16 = 52 and counter 41.  The VBScript session fails a symbol load
+// before it runs and puts counter == 3 on line 31: it stops for i = 2,
 // table[2] = 14.  A function's type is its declaration up to its name and
 // its parameters follow the name: "int fill(int count)", whose code starts
 // on line 23 (line numbers count from 0 here: 22), "int main()" on line 37
@@ -231,69 +236,85 @@ TEST_F(UserCheck, RegserverWritesTheRegistrationTheClassLookupFindsAndUnregserve
 // "int fill(count = 0x00000004)" (an int in the toolbox's form
 // "0x%.8lx").  Every bad call answers at once with its reason: the
 // debugger's own text with its status (top bit set) or the engine's text
-// with its code; none waits on a box.  After a symbol load that
-// failed the unit cannot run until a load succeeds: Run answers the
-// toolbox's reason (0x1030, the engine's code 0x01103042).
+// with its code, a name not found named in it; none waits on a box.  A
+// change a point cannot take (a watchpoint's member on a breakpoint, a
+// size or a count it does not take) is refused and leaves the point as it
+// was: keeps i == 2, size 0 and count 1.
 struct SessionScript {
   const char *script;
-  const char *expected;
+  std::string expected;
 };
 
-const char kCannotRun[] = "0x81103042 Cannot execute in the present state (0x01103042)\n";
+const char kWrongKind[] =
+    "0x8000034E The object is not connected to the debug engine, or is not of the kind the member needs.\n";
+
+const char kBadValue[] =
+    "0x8000084E The value is not one the member takes (a count from 1, a breakpoint size of 0, 16 or 32).\n";
+
+const char kPointExists[] = "A point already exists at that position (0x00004542)\n";
+
+const char kNameNotFound[] = "0x81101C42 Name not found: no_such_name (0x01101C42)\n";
+
+const char kNoSymbols[] = "symbols: 0x81100342 File not found (0x01100342)\n";
 
 const char kRangeError[] = "0x8000074E The range is empty or too large (at most 16777216 bytes, 32767 lines).\n";
 
 const SessionScript kSessions[] = {
-    {"session_check.js",
-     "processors 1\n"
-     "loaded sample.elf, sample.c\n"
-     "function int fill(int count), line 22\n"
-     "variable int table\n"
-     "breakpoints 3\n"
-     "condition true counter == 2\n"
-     "count true 0/2\n"
-     "size true, thread true\n"
-     "main true 0/1\n"
-     "breakpoints 3, enabled true\n"
-     "stopped in scale: hits 2/2, stack scale add_point fill main\n"
-     "stopped in fill: counter 2, table[1] 12\n"
-     "stack entry int fill(count = 0x00000004)\n"
-     "pt.y 10, parent pt\n"
-     "counter 40\n"
-     "memory 12 16\n"
-     "line 33: total 52, counter 42\n"},
-    {"session_check.vbs",
-     "processors 1\n"
-     "loaded sample.elf, sample.c\n"
-     "function int main(), line 36\n"
-     "variable int counter\n"
-     "condition True counter == 3\n"
-     "breakpoints 2\n"
-     "stopped in fill: counter 3, table[2] 14\n"
-     "stack entry int fill(count = 0x00000004)\n"
-     "counter 7\n"},
+    {"session_check.js", std::string("processors 1\n"
+                                     "loaded sample.elf, sample.c\n"
+                                     "function int fill(int count), line 22\n"
+                                     "variable int table\n"
+                                     "breakpoints 3\n"
+                                     "condition true i == 2\n"
+                                     "count true 0/2\n"
+                                     "size true, thread true\n"
+                                     "main true 0/1\n"
+                                     "breakpoints 3, enabled true\n"
+                                     "set again: 0x80004542 Failed to set breakpoint(s).\n") +
+                             kPointExists +
+                             "again with a count: 0x80004542 You were trying to set a breakpoint that already "
+                             "exists.\n" +
+                             kPointExists +
+                             "breakpoints 3\n"
+                             "stopped in scale: hits 2/2, stack scale add_point fill main\n"
+                             "stopped in fill: counter 3, table[1] 12\n"
+                             "stack entry int fill(count = 0x00000004)\n"
+                             "pt.y 10, parent pt\n"
+                             "counter 40\n"
+                             "memory 12 16\n" +
+                             kNoSymbols + "line 33: total 52, counter 41\n"},
+    {"session_check.vbs", std::string("processors 1\n"
+                                      "loaded sample.elf, sample.c\n"
+                                      "function int main(), line 36\n"
+                                      "variable int counter\n"
+                                      "condition True counter == 3\n"
+                                      "breakpoints 2\n") +
+                              kNoSymbols +
+                              "stopped in fill: counter 3, table[2] 14\n"
+                              "stack entry int fill(count = 0x00000004)\n"
+                              "counter 7\n"},
 };
 
 std::string JsErrors() {
   return std::string("memory -1: ") + kRangeError + "memory 2147483647: " + kRangeError + "fill -1: " + kRangeError +
          "range 32 MB: " + kRangeError + "dump 32 MB: " + kRangeError + "lines 0: " + kRangeError +
-         "expression: 0x81101A42 Not found (0x01101A42)\n"
+         "expression: " + kNameNotFound +
          "file to memory: 0x81100342 File not found (0x01100342)\n"
-         "symbols: 0x81100342 File not found (0x01100342)\n"
-         "run: " +
-         kCannotRun +
-         "aci: 0x81101A42 Not found (0x01101A42)\n"
+         "condition nosuch: 0x81101C42 Name not found: nosuch (0x01101C42)\n"
+         "value of a breakpoint: " +
+         kWrongKind + "watch size of a breakpoint: " + kWrongKind + "breakpoint size -3: " + kBadValue +
+         "count -1: " + kBadValue +
+         "line 30: i == 2, size 0, count 1\n"
+         "aci: 0x81101C42 Name not found: $aci_command (0x01101C42)\n"
          "breakpoints 0\n"
          "quit\n";
 }
 
 std::string VbsErrors() {
   return std::string("memory -16: ") + kRangeError + "fill 2147483647: " + kRangeError +
-         "expression: 0x81101A42 Not found (0x01101A42)\n"
+         "expression: " + kNameNotFound +
          "file to memory: 0x81100342 File not found (0x01100342)\n"
-         "symbols: 0x81100342 File not found (0x01100342)\n"
-         "run: " +
-         kCannotRun + "quit\n";
+         "quit\n";
 }
 
 TEST_F(UserCheck, AWholeSessionInEachScriptLanguageGivesTheSamplesValuesAndEveryErrorWithItsReason) {

@@ -2,7 +2,9 @@
 // control, with the simulator and the sample program (sample.elf and
 // sample.c beside the tests): connecting with the wait for the target's
 // configuration, an image load with its nested loop, a go and a step whose
-// stops reach the unit's sites, the lines of a source document, an
+// stops reach the unit's sites, a load the engine refuses with breakpoints
+// set through the action point list, a user's command during an automation
+// call that waits for its load, the lines of a source document, an
 // evaluation and its expansion with a member's value formatted by the
 // default display-format control, and the session's reset.
 //
@@ -11,10 +13,14 @@
 // at the first stop on line 30 pt is {0, 10}.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
+#include "action_pt.h"
 #include "engine_fixture.h"
+#include "helpers.h"
 #include "image.h"
 #include "tev3_file.h"
 
@@ -25,6 +31,37 @@ using router_engine_test::EngineFixture;
 
 constexpr unsigned long long kFillLine30 = 0x8088;
 constexpr unsigned long long kFillLine31 = 0x8098;
+
+// A member of an automation object that loads the sample and waits in the
+// router's nested loop until it is loaded, as a long member of the
+// debugger's would.
+class AutoLoader : public CCmdTarget {
+ public:
+  AutoLoader(CSiteMan *site_man, CProcessor *processor) : site_man_(site_man), processor_(processor) {
+    EnableAutomation();
+  }
+  long Load() { return site_man_->LoadImage("sample.elf", &processor_, 1, 0, 0, FALSE, TRUE); }
+  DECLARE_DISPATCH_MAP()
+
+ private:
+  CSiteMan *site_man_;
+  CProcessor *processor_;
+};
+BEGIN_DISPATCH_MAP(AutoLoader, CCmdTarget)
+DISP_FUNCTION(AutoLoader, "Load", Load, VT_I4, VTS_NONE)  // 1
+END_DISPATCH_MAP()
+
+// A window of the user's: a command it gets asks the user a question.
+class UserWindow : public CWnd {
+ public:
+  static const UINT kCommand = WM_APP + 11;
+  std::vector<int> answers;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != kCommand) return CWnd::WindowProc(message, wParam, lParam);
+    answers.push_back(VYXMessageBox("Shall the user's own command go on?", MB_YESNO));
+    return 0;
+  }
+};
 
 class RouterRealEngineTest : public EngineFixture {
  protected:
@@ -88,6 +125,27 @@ class RouterRealEngineTest : public EngineFixture {
     return static_cast<CDBE_BreakPoint *>(made.GetNextValue(index).GetObject());
   }
 
+  // A breakpoint at a line of sample.c set through the action point list,
+  // as a double-click in the source window's margin sets it.
+  bool BreakAtLineThroughTheList(CUnit *unit, unsigned long number) {
+    CImage *image = ImageObjectOf(image_);
+    CTEV3File *file = nullptr;
+    for (CTEV3File *item : ImageFileItems(image))
+      if (item->GetEngineFile() == SampleC()) file = item;
+    if (!file) return false;
+    CDBEC_LineRequest request;
+    request.AskForSource(image_, SampleC(), number - 1);
+    request.SetModeAndOptions(0, 2);
+    request.SetRange(number - 1, number - 1);
+    CDBEC_List lines;
+    if (router_->GetLines(&request, &lines) != ROUTER_Ok) return false;
+    CDBE_Param line = lines.GetNextValueOut();
+    if (!line) return false;
+    BOOL made = action_points().AddBreakPointAtLine(nullptr, file, line, 1, image, unit, 0, "", 1, "", 0, FALSE);
+    router_->DeleteItem(line);
+    return made != FALSE;
+  }
+
   CDBE_Param connection_;
   CDBE_Target *target_ = nullptr;
   CDBE_Processor *processor_ = nullptr;
@@ -146,6 +204,77 @@ TEST_F(RouterRealEngineTest, AGoAndAStepReachTheUnitsSitesWhenTheyStop) {
   EXPECT_EQ(thread_->GetAsmLine()->GetAddress(), kFillLine31);
   ASSERT_NE(thread_->GetSourceLine(), nullptr);
   EXPECT_EQ(thread_->GetSourceLine()->GetLineNumber(), 30u) << "line 31, counted from 0";
+}
+
+// A load the engine refuses (a file that is no image) loads nothing and
+// changes none of the breakpoints the user set: after the error box each
+// is enabled as before, and two Go commands stop at line 30 and then at
+// line 31 of fill.
+TEST_F(RouterRealEngineTest, ALoadTheEngineRefusesLeavesEveryBreakpointEnabledAndStopping) {
+  ASSERT_NO_FATAL_FAILURE(LoadSample());
+  CUnit *unit = WatchUnit();
+  ASSERT_NE(unit, nullptr);
+  ASSERT_TRUE(BreakAtLineThroughTheList(unit, 31));
+  ASSERT_TRUE(BreakAtLineThroughTheList(unit, 30));
+  ASSERT_EQ(action_points().GetCount(), 2);
+  const char *kNoImage = "router_not_an_image.elf";
+  FILE *file = fopen(kNoImage, "wb");
+  ASSERT_NE(file, nullptr);
+  fputs("This text is no program image, however long it is made.\n", file);
+  fclose(file);
+  CProcessor *processor = ProcessorObjectOf(processor_);
+  {
+    testkit::MessageBoxSink boxes({IDOK});
+    EXPECT_NE(site_man_->LoadImage(kNoImage, &processor, 1, 0, 0, FALSE, FALSE), SITEMAN_Ok);
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "the engine's reason";
+  }
+  remove(kNoImage);
+  CDBE_Index index(0);
+  EXPECT_EQ(processor_->GetNextImage(index), image_);
+  EXPECT_EQ(processor_->GetNextImage(index), nullptr) << "nothing else was loaded";
+  for (int i = 0; i < action_points().GetCount(); i++) {
+    CActionPt *point = action_points().GetAt(i);
+    EXPECT_EQ(point->GetState(), CActionPt::kEnabled) << i;
+    ASSERT_NE(point->GetDBEObject(), nullptr) << i;
+    EXPECT_EQ(point->GetDBEObject()->GetState(), 0u) << i << ": enabled in the engine";
+  }
+  const unsigned long long kStops[] = {kFillLine30, kFillLine31};
+  for (size_t stop = 0; stop < 2; stop++) {
+    EXPECT_EQ(router_->Go(thread_), ROUTER_Ok);
+    ASSERT_TRUE(StopsTold(stop + 1));
+    ASSERT_NE(thread_->GetAsmLine(), nullptr);
+    EXPECT_EQ(thread_->GetAsmLine()->GetAddress(), kStops[stop]) << stop;
+  }
+}
+
+// An automation call that waits in the router's nested loop for its load
+// owns only what it does itself: a command of the user's that the loop
+// takes from the queue meanwhile asks its question in a box, the user's
+// answer goes back to it, and the call succeeds.
+TEST_F(RouterRealEngineTest, AUsersCommandDuringAnAutomationCallsLoadShowsItsBox) {
+  UserWindow user;
+  ASSERT_TRUE(user.CreateEx(0, AFX_WND_CLASS, "user", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+  AutoLoader loader(site_man_, ProcessorObjectOf(processor_));
+  testkit::MessageBoxSink boxes({IDYES});
+  // The user's command waits in the queue when the call begins.
+  ASSERT_TRUE(::PostMessageA(user.GetSafeHwnd(), UserWindow::kCommand, 0, 0));
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO info = {};
+  EXPECT_EQ(S_OK,
+            loader.GetIDispatch(FALSE)->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, &result, &info, nullptr))
+      << static_cast<const char *>(CString(static_cast<LPCWSTR>(info.bstrDescription)));
+  EXPECT_EQ(SITEMAN_Ok, result.lVal);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Shall the user's own command go on?");
+  EXPECT_EQ(user.answers, std::vector<int>{IDYES});
+  CDBE_Index index(0);
+  image_ = processor_->GetNextImage(index);
+  EXPECT_NE(image_, nullptr) << "the call's load";
+  ::SysFreeString(info.bstrDescription);
+  ::SysFreeString(info.bstrSource);
+  user.DestroyWindow();
 }
 
 TEST_F(RouterRealEngineTest, TheLinesOfASourceDocumentCarryTheirCodeMarks) {

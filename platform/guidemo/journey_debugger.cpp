@@ -1,0 +1,341 @@
+#include "journey_debugger.h"
+
+#include <commctrl.h>
+
+#include "png_image.h"
+#include "remote_windows.h"
+#include "time_limit.h"
+#include "window_harness.h"
+
+namespace guidemo {
+namespace {
+
+// The margin of a source window: a column of icons one line high plus 4
+// pixels, then nine character widths of line numbers.
+const int kIconColumnExtra = 4, kLabelCharacters = 9;
+
+bool ends_with(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The debugger's default fixed font for source windows (Courier New, 16
+// pixels high when the desktop's text is taller than 16 pixels, else 12)
+// measured here: the line height and character width of the rows.
+void source_font_metrics(int &line_height, int &char_width) {
+  HDC desktop = GetDC(nullptr);
+  SetMapMode(desktop, MM_TEXT);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(desktop, &metrics);
+  LOGFONTA font = {};
+  font.lfHeight = metrics.tmHeight > 16 ? -16 : -12;
+  font.lfPitchAndFamily = FIXED_PITCH;
+  lstrcpyA(font.lfFaceName, "Courier New");
+  HFONT made = CreateFontIndirectA(&font);
+  HGDIOBJ old = SelectObject(desktop, made);
+  GetTextMetricsA(desktop, &metrics);
+  SelectObject(desktop, old);
+  DeleteObject(made);
+  ReleaseDC(nullptr, desktop);
+  line_height = metrics.tmHeight + metrics.tmExternalLeading;
+  char_width = metrics.tmAveCharWidth;
+}
+
+// The text view of a source window: its largest descendant without children
+// of its own (the splitter holds it with its scroll bars).
+HWND text_view_of(HWND source_window) {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND child : descendants(source_window)) {
+    if (!IsWindowVisible(child) || GetWindow(child, GW_CHILD) || class_of(child) == "ScrollBar") continue;
+    RECT rect;
+    GetClientRect(child, &rect);
+    long area = long(rect.right) * long(rect.bottom);
+    if (area > best_area) best = child, best_area = area;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string program_folder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+bool wait_until(const std::function<bool()> &condition, unsigned long usual_ms) {
+  const DWORD bound = DWORD(testkit::time_limit_ms(usual_ms));
+  for (DWORD start = GetTickCount();;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > bound) return condition();
+    Sleep(100);
+  }
+}
+
+std::string box_text(HWND box) {
+  std::string text = text_of(box) + ": ";
+  for (HWND child : descendants(box))
+    if (class_of(child) == "Static") text += text_of(child);
+  return text;
+}
+
+std::vector<std::string> tree_texts(HWND tree, DWORD process_id) {
+  std::vector<std::string> texts;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (!process) return texts;
+  const size_t kText = 300;
+  char *remote = static_cast<char *>(
+      VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     send_to(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+      TVITEMA data = {};
+      data.mask = TVIF_TEXT;
+      data.hItem = item;
+      data.pszText = remote + sizeof(TVITEMA);
+      data.cchTextMax = int(kText);
+      char text[kText] = "";
+      SIZE_T done = 0;
+      if (WriteProcessMemory(process, remote, &data, sizeof data, &done) &&
+          send_to(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote)) &&
+          ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kText - 1, &done))
+        texts.push_back(text);
+      walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+    }
+  };
+  if (remote) {
+    walk(reinterpret_cast<HTREEITEM>(send_to(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return texts;
+}
+
+JourneyHome::~JourneyHome() {
+  if (folder_.empty()) return;
+  DeleteFileA(session().c_str());
+  RemoveDirectoryA(folder_.c_str());
+}
+
+::testing::AssertionResult JourneyHome::Make(const std::string &name) {
+  for (const char *library : {"QorEngine.dll", "GenericEDM.dll", "QorViews.dll"})
+    if (testkit::register_control_library(library) != S_OK)
+      return ::testing::AssertionFailure() << library << " could not be registered";
+  char temp[MAX_PATH] = "";
+  GetTempPathA(MAX_PATH, temp);
+  folder_ = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder_.c_str(), nullptr);
+  DeleteFileA(session().c_str());
+  SetEnvironmentVariableA("USERPROFILE", folder_.c_str());
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Qor Limited\\Kestova\\v1.2\\VYX", 0, nullptr, 0, KEY_WRITE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "the debugger's settings could not be written";
+  DWORD on = 1;
+  RegSetValueExA(key, "Auto Session", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
+  RegCloseKey(key);
+  return ::testing::AssertionSuccess();
+}
+
+JourneyDebugger::~JourneyDebugger() {
+  if (!process_.hProcess) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+  CloseHandle(process_.hProcess);
+  CloseHandle(process_.hThread);
+}
+
+::testing::AssertionResult JourneyDebugger::Start(const std::string &arguments) {
+  std::string command = program_folder() + "vyx.exe " + arguments;
+  STARTUPINFOA start = {};
+  start.cb = sizeof start;
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, program_folder().c_str(), &start,
+                      &process_))
+    return ::testing::AssertionFailure() << "vyx.exe could not be started";
+  if (!wait_until([this] { return (frame_ = MainFrame()) != nullptr; }))
+    return ::testing::AssertionFailure() << "vyx.exe showed no main window";
+  ::testing::AssertionResult started =
+      Await([this] { return ViewText("Control").find("CORVEL_A") != std::string::npos; }, "the start-up");
+  if (started) WaitForInputIdle(process_.hProcess, DWORD(testkit::time_limit_ms(60000)));
+  return started;
+}
+
+void JourneyDebugger::Command(unsigned id) const { PostMessageA(frame_, WM_COMMAND, id, 0); }
+
+HWND JourneyDebugger::Dialog(const std::string &title) const {
+  HWND dialog = nullptr;
+  wait_until([&] {
+    HWND box = process_dialog(process_.dwProcessId);
+    if (box && text_of(box) == title) dialog = box;
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
+HWND JourneyDebugger::CommandDialog(unsigned id, const std::string &title) const {
+  HWND dialog = nullptr;
+  DWORD asked = 0;
+  wait_until([&] {
+    HWND box = process_dialog(process_.dwProcessId);
+    if (box && text_of(box) == title) dialog = box;
+    if (dialog) return true;
+    if (GetTickCount() - asked >= 2000) {
+      Command(id);
+      asked = GetTickCount();
+    }
+    return false;
+  });
+  return dialog;
+}
+
+::testing::AssertionResult JourneyDebugger::Await(const std::function<bool()> &condition, const std::string &what) {
+  std::string problem;
+  bool seen = wait_until([&] {
+    if (HWND box = process_dialog(process_.dwProcessId)) {
+      problem = "vyx.exe shows a box: " + box_text(box);
+      return true;
+    }
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) {
+      problem = "vyx.exe has ended";
+      return true;
+    }
+    return condition();
+  });
+  if (problem.empty() && seen) return ::testing::AssertionSuccess();
+  // The main window as it was, for whoever looks into the failure.
+  Picture("journey-failed.png");
+  if (!problem.empty()) return ::testing::AssertionFailure() << what << ": " << problem;
+  return ::testing::AssertionFailure() << what << ": not seen in time";
+}
+
+HWND JourneyDebugger::OtherDialog(HWND except) const {
+  HWND found = nullptr;
+  wait_until([&] {
+    for (HWND window : process_windows(process_.dwProcessId))
+      if (window != except && class_of(window) == "#32770") found = window;
+    return found != nullptr;
+  });
+  return found;
+}
+
+::testing::AssertionResult JourneyDebugger::DialogGone() const {
+  if (wait_until([&] { return process_dialog(process_.dwProcessId) == nullptr; }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "a dialog stays open: " << box_text(process_dialog(process_.dwProcessId));
+}
+
+HWND JourneyDebugger::Bar(const std::string &title) const {
+  for (HWND child : descendants(frame_)) {
+    if (!IsWindowVisible(child)) continue;
+    std::string text = text_of(child);
+    if (text == title || ends_with(text, " - " + title)) return child;
+  }
+  return nullptr;
+}
+
+std::string JourneyDebugger::ViewText(const std::string &title) const {
+  HWND bar = Bar(title);
+  if (!bar) return std::string();
+  std::string text = shown_text(bar, process_.dwProcessId);
+  for (HWND child : descendants(bar))
+    if (class_of(child) == WC_TREEVIEWA)
+      for (const std::string &item : tree_texts(child, process_.dwProcessId)) text += item + "\n";
+  return text;
+}
+
+::testing::AssertionResult JourneyDebugger::ViewShows(const std::string &title, const std::string &expect) {
+  ::testing::AssertionResult seen =
+      Await([&] { return ViewText(title).find(expect) != std::string::npos; }, "the " + title + " view");
+  if (!seen) seen << " (waiting for \"" << expect << "\"; it shows:\n" << ViewText(title) << ")";
+  return seen;
+}
+
+std::vector<std::vector<std::string>> JourneyDebugger::ListRows(const std::string &title) const {
+  std::vector<std::vector<std::string>> rows;
+  HWND bar = Bar(title);
+  if (!bar) return rows;
+  for (HWND child : descendants(bar)) {
+    if (class_of(child) != WC_LISTVIEWA) continue;
+    RemoteListView list(child, process_.dwProcessId);
+    for (int row = 0; row < list.rows(); row++) {
+      std::vector<std::string> texts;
+      for (int column = 0; column < list.columns(); column++) texts.push_back(list.text(row, column));
+      rows.push_back(texts);
+    }
+    break;
+  }
+  return rows;
+}
+
+::testing::AssertionResult JourneyDebugger::OpenView(const std::string &title, unsigned command) {
+  if (!Bar(title)) Command(command);
+  return Await([&] { return Bar(title) != nullptr; }, "the " + title + " view opening");
+}
+
+HWND JourneyDebugger::SourceWindow(const std::string &file) const { return MdiWindow(" - " + file); }
+
+HWND JourneyDebugger::MdiWindow(const std::string &title_end) const {
+  for (HWND child : descendants(frame_))
+    if (IsWindowVisible(child) && ends_with(text_of(child), title_end) && GetParent(child) &&
+        class_of(GetParent(child)) == "MDIClient")
+      return child;
+  return nullptr;
+}
+
+bool JourneyDebugger::DoubleClickMargin(HWND source_window, int line) const {
+  send_to(GetParent(source_window), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(source_window), 0);
+  HWND view = text_view_of(source_window);
+  int line_height = 0, char_width = 0;
+  source_font_metrics(line_height, char_width);
+  RECT client = {};
+  if (!view || line_height <= 0 || !GetClientRect(view, &client)) return false;
+  const int margin = line_height + kIconColumnExtra + kLabelCharacters * char_width;
+  const int x = margin / 2, y = (line - 1) * line_height + line_height / 2;
+  if (y >= client.bottom) return false;
+  testkit::post_mouse(view, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
+  testkit::post_mouse(view, WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+  testkit::post_mouse(view, WM_LBUTTONUP, x, y);
+  return true;
+}
+
+::testing::AssertionResult JourneyDebugger::Exit() {
+  Command(kExitCommand);
+  std::string problem;
+  bool ended = wait_until([&] {
+    if (HWND box = process_dialog(process_.dwProcessId)) {
+      problem = "closing shows a box: " + box_text(box);
+      return true;
+    }
+    return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+  });
+  if (!problem.empty()) return ::testing::AssertionFailure() << problem;
+  if (!ended) return ::testing::AssertionFailure() << "vyx.exe did not end after File > Exit";
+  DWORD status = 0;
+  GetExitCodeProcess(process_.hProcess, &status);
+  if (status != 0) return ::testing::AssertionFailure() << "vyx.exe ended with status 0x" << std::hex << status;
+  return ::testing::AssertionSuccess();
+}
+
+bool JourneyDebugger::Picture(const std::string &name) const {
+  RedrawWindow(frame_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  CreateDirectoryA((program_folder() + "..\\demo-gui").c_str(), nullptr);
+  testkit::Picture picture;
+  std::string path = program_folder() + "..\\demo-gui\\" + name;
+  return testkit::capture_window(frame_, picture) && testkit::write_png_file(path, picture);
+}
+
+HWND JourneyDebugger::MainFrame() const {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND window : process_windows(process_.dwProcessId)) {
+    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+    if (area > best_area) best = window, best_area = area;
+  }
+  return best;
+}
+
+}  // namespace guidemo
