@@ -168,16 +168,56 @@ TEST_F(DockingTest, BarsBeyondTheirLeastShareOpenFurtherRows) {
     bars[i]->GetWindowRect(&place);
     frame_->ScreenToClient(&place);
     EXPECT_EQ(place, kPlaces[i]) << "bar " << i;
-    EXPECT_GE(place.Width(), int(CTEVMDIFrameWndSizeDock::kLeastRowShare));
+    EXPECT_GE(place.Width(), int(dock_layout::kLeastRowShare));
   }
   EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 240));
-  // Less room than the rows want: they share what there is.
+  // Less room than the rows want: they share what there is less the 120
+  // pixels the middle keeps (the frame's client area is over 240 high).
+  ASSERT_GT(h, 240);
   for (CTEVSizeControlBar *bar : bars) bar->SetBarSize(CSize(0, 400));
   frame_->RecalcLayout();
   CRect first;
   bars[0]->GetWindowRect(&first);
   frame_->ScreenToClient(&first);
-  EXPECT_EQ(first, CRect(0, h - h / 3, w / 2, h));
+  EXPECT_EQ(first, CRect(0, h - (h - 120) / 3, w / 2, h));
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 3 * ((h - 120) / 3)));
+  for (CTEVSizeControlBar *bar : bars) delete bar;
+}
+
+// The border of a bar in the third row from the edge stands three rows deep:
+// dragged 30 up, each row takes 10 more and the border follows the mouse.
+// The rows stay rows when the frame grows wide enough for all five bars in
+// one, and come back as they were when it shrinks again.
+TEST_F(DockingTest, ADraggedBorderFollowsTheMouseAndRowsStayRows) {
+  std::vector<CTEVSizeControlBar *> bars;
+  for (UINT id = 0; id < 5; id++) bars.push_back(make_bar(kBottomId + id, kBottomStyle, CRect(0, 0, 0, 80)));
+  frame_->RecalcLayout();
+  const int w = client_.Width(), h = client_.Height();
+  auto place_of = [this](CTEVSizeControlBar *bar) {
+    CRect place;
+    bar->GetWindowRect(&place);
+    frame_->ScreenToClient(&place);
+    return place;
+  };
+  ASSERT_EQ(place_of(bars[4]), CRect(0, h - 240, w, h - 160));
+  bars[4]->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 2));
+  bars[4]->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  bars[4]->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, static_cast<WORD>(2 - 30)));
+  EXPECT_EQ(place_of(bars[4]), CRect(0, h - 270, w, h - 180));
+  EXPECT_EQ(place_of(bars[0]), CRect(0, h - 90, w / 2, h));
+  EXPECT_EQ(mdi_client_rect(), CRect(0, 0, w, h - 270));
+
+  std::vector<CRect> before;
+  for (CTEVSizeControlBar *bar : bars) before.push_back(place_of(bar));
+  // 1300 wide: room for five bars of 240 in a row, yet three rows stay.
+  frame_->SetWindowPos(nullptr, 0, 0, 1300, 480, SWP_NOMOVE | SWP_NOZORDER);
+  CRect wide;
+  frame_->GetClientRect(&wide);
+  EXPECT_EQ(place_of(bars[0]), CRect(0, wide.Height() - 90, wide.Width() / 2, wide.Height()));
+  EXPECT_EQ(place_of(bars[4]), CRect(0, wide.Height() - 270, wide.Width(), wide.Height() - 180));
+  EXPECT_EQ(bars[3]->GetDockLine(), 1);
+  frame_->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+  for (size_t i = 0; i < bars.size(); i++) EXPECT_EQ(place_of(bars[i]), before[i]) << "bar " << i;
   for (CTEVSizeControlBar *bar : bars) delete bar;
 }
 
