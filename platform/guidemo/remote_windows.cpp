@@ -63,7 +63,26 @@ std::string list_box_line(HWND list, int index) {
   return line;
 }
 
+bool ends_with(const std::string &text, const std::string &tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace
+
+std::string program_folder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+bool wait_for(const std::function<bool()> &condition, unsigned long bound_ms) {
+  for (DWORD start = GetTickCount();;) {
+    if (condition()) return true;
+    if (GetTickCount() - start > bound_ms) return condition();
+    Sleep(100);
+  }
+}
 
 std::vector<HWND> process_windows(DWORD process_id) {
   ProcessSearch search{process_id, {}};
@@ -112,6 +131,40 @@ HWND find_titled(HWND root, const std::string &title) {
   return nullptr;
 }
 
+HWND main_window(DWORD process_id) {
+  HWND best = nullptr;
+  long best_area = 0;
+  for (HWND window : process_windows(process_id)) {
+    if (GetWindow(window, GW_OWNER) || class_of(window) == "#32770" || !GetMenu(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    long area = long(rect.right - rect.left) * long(rect.bottom - rect.top);
+    if (area > best_area) best = window, best_area = area;
+  }
+  return best;
+}
+
+bool close_program(HWND main, HANDLE process, DWORD process_id, unsigned long bound_ms) {
+  if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+  bool ended = wait_for(
+      [&] {
+        if (HWND box = process_dialog(process_id)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+      },
+      bound_ms);
+  if (!ended) TerminateProcess(process, 1);
+  return ended;
+}
+
+HWND view_bar(HWND frame, const std::string &title) {
+  for (HWND child : descendants(frame)) {
+    if (!IsWindowVisible(child)) continue;
+    std::string text = text_of(child);
+    if (text == title || ends_with(text, " - " + title)) return child;
+  }
+  return nullptr;
+}
+
 // ------------------------------------------------------------------ list views of another process
 RemoteListView::RemoteListView(HWND list, DWORD process_id) : list_(list) {
   process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
@@ -148,6 +201,15 @@ std::string RemoteListView::text(int row, int column) const {
   if (!ReadProcessMemory(process_, item.pszText, text, kCellLength, &done)) return std::string();
   text[kCellLength] = '\0';
   return text;
+}
+
+bool RemoteListView::label_rect(int row, RECT &rect) const {
+  if (!remote_) return false;
+  RECT asked = {LVIR_LABEL, 0, 0, 0};
+  SIZE_T done = 0;
+  if (!WriteProcessMemory(process_, remote_, &asked, sizeof asked, &done) || done != sizeof asked) return false;
+  if (!send_to(list_, LVM_GETITEMRECT, WPARAM(row), LPARAM(remote_))) return false;
+  return ReadProcessMemory(process_, remote_, &rect, sizeof rect, &done) && done == sizeof rect;
 }
 
 // ------------------------------------------------------------------ what a view shows

@@ -8,10 +8,17 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace guidemo {
+
+// The folder of the running program, with its closing separator.
+std::string program_folder();
+// Asks again every 100 ms until the condition holds or `bound_ms` have
+// passed; the condition's last answer.
+bool wait_for(const std::function<bool()> &condition, unsigned long bound_ms);
 
 // The visible top-level windows of a process, in the system's order.
 std::vector<HWND> process_windows(DWORD process_id);
@@ -30,6 +37,17 @@ std::string text_of(HWND window);  // WM_GETTEXT
 // The first descendant (or the window itself) whose window text is `title`.
 HWND find_titled(HWND root, const std::string &title);
 
+// The main window of a process: its largest visible top-level window with a
+// menu, neither owned nor a dialog; null while it has none.
+HWND main_window(DWORD process_id);
+// Closes a program through its main window, answering its closing
+// questions with their default button, and waits at most `bound_ms` for its
+// end: whether it ended (a program that did not is ended here).
+bool close_program(HWND main, HANDLE process, DWORD process_id, unsigned long bound_ms);
+// The bar of a view in a main window: a visible descendant titled with the
+// view's title, alone or after a unit's name ("unit - title").
+HWND view_bar(HWND frame, const std::string &title);
+
 // A list view of another process: its rows, each the texts of its columns.
 class RemoteListView {
  public:
@@ -41,6 +59,9 @@ class RemoteListView {
   int rows() const;
   int columns() const;
   std::string text(int row, int column) const;
+  // The rectangle of a row's first column, in the list's client
+  // coordinates; false when the list gives none.
+  bool label_rect(int row, RECT &rect) const;
 
  private:
   HWND list_;
