@@ -89,6 +89,25 @@ const Case kCases[] = {
          {B, 200, 1, 1, CRect(380, 120, 500, 260)},
      },
      CRect(260, 0, 500, 120)},
+    // The rows made first, the column of five below them in two lines (as
+    // a taller frame gave them); the frame lowered to a 255-pixel column,
+    // room for 255 / 120 = 2 bars a line, keeps the two lines: quarters of
+    // 255 (63, 127, 191) and the fifth alone; 716 of the 1192 width.
+    {"a lower column keeps its lines",
+     CRect(0, 0, 1192, 655),
+     {B, L},
+     {
+         {B, 200, 0, 0, CRect(0, 455, 596, 655)},
+         {B, 200, 0, 0, CRect(596, 455, 1192, 655)},
+         {B, 200, 1, 1, CRect(0, 255, 596, 455)},
+         {B, 200, 1, 1, CRect(596, 255, 1192, 455)},
+         {L, 358, 0, 0, CRect(0, 0, 358, 63)},
+         {L, 358, 0, 0, CRect(0, 63, 358, 127)},
+         {L, 358, 0, 0, CRect(0, 127, 358, 191)},
+         {L, 358, 0, 0, CRect(0, 191, 358, 255)},
+         {L, 358, 1, 1, CRect(358, 0, 716, 255)},
+     },
+     CRect(716, 0, 1192, 255)},
     // Lines 0 and 2 close up to 0 and 1; the new bar joins line 0, which
     // holds one of the 1000 / 240 = 4 it has room for.
     {"a gap closed up, a new bar in the first line with room",
