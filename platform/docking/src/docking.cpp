@@ -172,9 +172,15 @@ void CTEVMDIFrameWndSizeDock::RecalcLayout(BOOL) {
     docked.push_back(pBar);
     places.push_back(place);
   }
+  // A frame without room (minimised) gives no bar a line to keep: the lines
+  // would be made for a side of no length.
+  const bool keep_new_lines =
+      !::IsIconic(m_hWnd) && layout.rect.right > layout.rect.left && layout.rect.bottom > layout.rect.top;
+  std::vector<bool> had_line;
+  for (const dock_layout::DockedBar &place : places) had_line.push_back(place.line >= 0);
   const CRect middle = dock_layout::LayOutDockedBars(layout.rect, sides, places);
   for (size_t i = 0; i < docked.size(); i++) {
-    docked[i]->m_nLine = places[i].line;
+    docked[i]->m_nLine = keep_new_lines || had_line[i] ? places[i].line : -1;
     docked[i]->m_dwLineSide = places[i].side;
     const CRect &place = places[i].place;
     if (layout.hDWP)

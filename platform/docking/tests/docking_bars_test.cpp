@@ -221,6 +221,26 @@ TEST_F(DockingTest, ADraggedBorderFollowsTheMouseAndRowsStayRows) {
   for (CTEVSizeControlBar *bar : bars) delete bar;
 }
 
+// Two bars made while the frame is minimised (no room: a line each) share
+// one row of the 640-pixel frame once it is restored.
+TEST_F(DockingTest, BarsMadeInAMinimisedFrameTakeTheirRowsWhenItIsRestored) {
+  frame_->ShowWindow(SW_MINIMIZE);
+  bottom_ = make_bar(kBottomId, kBottomStyle, CRect(0, 0, 0, 80));
+  CTEVSizeControlBar *bottom2 = make_bar(kBottomId + 1, kBottomStyle, CRect(0, 0, 0, 80));
+  frame_->RecalcLayout();
+  frame_->ShowWindow(SW_RESTORE);
+  frame_->RecalcLayout();
+  CRect first, second;
+  bottom_->GetWindowRect(&first);
+  bottom2->GetWindowRect(&second);
+  frame_->ScreenToClient(&first);
+  frame_->ScreenToClient(&second);
+  const int w = client_.Width(), h = client_.Height();
+  EXPECT_EQ(first, CRect(0, h - 80, w / 2, h));
+  EXPECT_EQ(second, CRect(w / 2, h - 80, w, h));
+  delete bottom2;
+}
+
 TEST_F(DockingTest, DraggedBorderResizesAndTheSizeIsSavedAndRestored) {
   left_ = make_bar(kLeftId, kLeftStyle, CRect(0, 0, 100, 0));
   frame_->RecalcLayout();
