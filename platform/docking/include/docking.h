@@ -24,9 +24,10 @@ class CTEVSizeControlBar;
 // framework places them; then the sizeable bars as dock_layout.h lays them
 // out: the sides in the order their first sizeable bar was made, the bars at
 // the left or right in columns, those at the top or bottom in rows, each bar
-// keeping its row or column when the frame grows or shrinks.  The MDI client
-// takes the rest.  A bar's control id may be any 32-bit value (a view's id
-// names its kind and instance).
+// keeping its row or column when the frame grows or shrinks (a bar laid out
+// while the frame is minimised takes its line when the frame is restored).
+// The MDI client takes the rest.  A bar's control id may be any 32-bit value
+// (a view's id names its kind and instance).
 //
 // Every window the layout moves or sizes (a bar, the MDI client, a tool
 // bar) is drawn again whole, its child windows with it, so no view keeps
