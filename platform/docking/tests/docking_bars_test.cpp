@@ -5,6 +5,9 @@
 // frame of its own and docks again.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -329,6 +332,89 @@ TEST_F(DockingTest, FloatsInASmallFrameAndDocksAgain) {
   EXPECT_FALSE(left_->IsBarFloating());
   EXPECT_EQ(left_->GetParent(), static_cast<CWnd *>(frame_));
   EXPECT_EQ(mdi_client_rect().left, 100);
+}
+
+// A bar whose view, a list with a header, rows and scroll bars, fills the
+// bar and follows its size, as the debugger's view bars keep their views.
+class ListBar : public CTEVSizeControlBar {
+ public:
+  ListBar() : CTEVSizeControlBar(20) {}
+  HWND view = nullptr;
+  afx_msg void OnSize(UINT, int cx, int cy) {
+    if (view) ::MoveWindow(view, 0, 0, cx, cy, TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ListBar, CTEVSizeControlBar)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+ListBar *make_list_bar(CFrameWnd *frame, UINT id, DWORD style, const CRect &rect) {
+  ListBar *bar = new ListBar;
+  EXPECT_TRUE(bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE | style, rect, frame, id));
+  CRect client;
+  bar->GetClientRect(&client);
+  bar->view = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 0,
+                                client.Width(), client.Height(), bar->m_hWnd, nullptr, nullptr, nullptr);
+  LVCOLUMNA column = {};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 90;
+  column.pszText = const_cast<char *>("Name");
+  ::SendMessageA(bar->view, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+  column.pszText = const_cast<char *>("Value");
+  ::SendMessageA(bar->view, LVM_INSERTCOLUMNA, 1, reinterpret_cast<LPARAM>(&column));
+  for (int row = 0; row < 30; row++) {
+    char text[16];
+    std::snprintf(text, sizeof text, "row %d", row);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = text;
+    ::SendMessageA(bar->view, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  return bar;
+}
+
+// How many pixels of a window on the screen, once it has drawn what it was
+// asked to, differ from the same window made to draw everything again.
+size_t stale_pixels(HWND window) {
+  testkit::pump_pending();
+  testkit::Picture seen, again;
+  EXPECT_TRUE(testkit::capture_window(window, seen));
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  testkit::pump_pending();
+  EXPECT_TRUE(testkit::capture_window(window, again));
+  EXPECT_EQ(seen.pixels.size(), again.pixels.size());
+  size_t stale = 0;
+  for (size_t i = 0; i < seen.pixels.size() && i < again.pixels.size(); i++)
+    stale += seen.pixels[i] == again.pixels[i] ? 0 : 1;
+  return stale;
+}
+
+// Bars that change places and sizes show what they draw: three bars at the
+// left and two at the bottom, each a list, the frame lowered and a fourth
+// bar opened in the column, so that bars move partly into each other's
+// places; once everything is drawn the frame on the screen is the frame
+// drawn again whole.  (The system moves the windows one after the other,
+// and a window that copied its pixels along would copy into its new place
+// the pixels of a bar not yet moved off it.)
+TEST_F(DockingTest, BarsThatChangePlacesShowWhatTheyDraw) {
+  ::SetWindowPos(frame_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  std::vector<CTEVSizeControlBar *> bars;
+  for (UINT i = 0; i < 3; i++) bars.push_back(make_list_bar(frame_, kLeftId + i, kLeftStyle, CRect(0, 0, 150, 0)));
+  for (UINT i = 0; i < 2; i++)
+    bars.push_back(make_list_bar(frame_, kBottomId + i, kBottomStyle, CRect(0, 0, 0, 120)));
+  frame_->RecalcLayout();
+  frame_->UpdateWindow();
+  testkit::pump_pending();
+  CRect window;
+  frame_->GetWindowRect(&window);
+  frame_->SetWindowPos(nullptr, 0, 0, window.Width() + 70, window.Height() - 60, SWP_NOMOVE | SWP_NOZORDER);
+  testkit::pump_pending();
+  bars.push_back(make_list_bar(frame_, kLeftId + 3, kLeftStyle, CRect(0, 0, 150, 0)));
+  frame_->RecalcLayout();
+  EXPECT_EQ(stale_pixels(frame_->m_hWnd), 0u) << "pixels of the frame differ from the frame drawn again whole";
+  for (CTEVSizeControlBar *bar : bars) delete bar;
 }
 
 TEST_F(DockingTest, ContextMenuItems) {
