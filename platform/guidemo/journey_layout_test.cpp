@@ -11,7 +11,9 @@
 // hidden again); then, one step after the other: the main window grown to
 // 1597 x 997 and shrunk back, the border between the rows and the source
 // dragged up, the border between the column and the source dragged right,
-// Window > Refresh All, and Processor Views > Watch opened into the column.
+// Window > Refresh All (after a colour was drawn over the whole client area
+// from outside, which Refresh All has to clear), and Processor Views >
+// Watch opened into the column.
 //
 // After every step:
 // - places: no view over another or over the source windows' area, which
@@ -59,6 +61,9 @@ const unsigned kVariables = 32880, kRegisters = 32810, kBacktrace = 32812, kMemo
 // The sizes of the main window, and what the source windows' area keeps.
 const SIZE kSmall = {1200, 750}, kLarge = {1597, 997};
 const LONG kMiddleWidth = 240, kMiddleHeight = 120;
+// The colour of the block drawn over the views before Refresh All: one that
+// no view shows.
+const COLORREF kScribble = RGB(0xFF, 0x00, 0xFF);
 // The drags: the rows' border up, the column's border right.
 const int kRowsDrag = 50, kColumnDrag = 80;
 
@@ -392,6 +397,21 @@ class LayoutJourney : public ::testing::Test {
       for (int i = 0; i < 2; i++) ExpectRowsShown(step, row[i], again);
   }
 
+  // Draws kScribble over the whole of the main window's client area,
+  // straight on the screen, as stale pixels lie there; the area in the main
+  // window's client coordinates.
+  RECT Scribble() const {
+    RECT client;
+    GetClientRect(frame_, &client);
+    HDC dc = GetDCEx(frame_, nullptr, DCX_CACHE);
+    HBRUSH brush = CreateSolidBrush(kScribble);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(frame_, dc);
+    GdiFlush();
+    return client;
+  }
+
   // Drags the border of a view's bar as the mouse does: pressed on it,
   // moved in steps (each drawn before the next), released.
   void DragBorder(const std::string &view, POINT on_border, int dx, int dy) {
@@ -485,8 +505,21 @@ TEST_F(LayoutJourney, ViewsKeepTheirPlacesAndRowsThroughResizesDragsAndANewView)
   EXPECT_EQ(Place(MdiClient()).left, variables.right + kColumnDrag);
   ExpectSeen("column-dragged", column);
 
-  // Window > Refresh All.
+  // Window > Refresh All clears what lies stale on the screen: a colour
+  // drawn over the whole client area from outside the debugger (no window
+  // of it is told to draw) shows until Refresh All, and is gone after it.
+  const RECT scribble = Scribble();
+  testkit::Picture scribbled;
+  ASSERT_TRUE(testkit::capture_window(frame_, scribbled));
+  Save(scribbled, "journey-layout-scribbled.png");
+  EXPECT_EQ(testkit::count_color(scribbled, InPicture(scribble), testkit::rgb_of(kScribble)),
+            (scribble.right - scribble.left) * (scribble.bottom - scribble.top))
+      << "the colour drawn over the views is not on the screen";
   Command(kRefreshAll);
+  testkit::Picture refreshed;
+  ASSERT_TRUE(Seen(refreshed));
+  EXPECT_EQ(testkit::count_color(refreshed, InPicture(scribble), testkit::rgb_of(kScribble)), 0)
+      << "Refresh All left the colour drawn over the views";
   ExpectSeen("refreshed", column);
 
   // Processor Views > Watch: a fourth view in the column; the views already
